@@ -1,0 +1,71 @@
+// Numbers (a 32-bit signed integer or a 64-bit real), their parsing from text, the strict
+// conversions of text to integers, reals and booleans, and integers in bases 2 to 36. All text
+// is read in the C locale whatever the process locale is.
+#pragma once
+
+#include "foundation/api/base.h"
+
+QD_EXTERN_C_BEGIN
+
+// Shared numbers, alive from QdNumberInitialize to QdNumberFinalize.
+QD_EXPORT extern QdNumberRef kQdZero;
+QD_EXPORT extern QdNumberRef kQdOne;
+QD_EXPORT extern QdNumberRef kQdMinusOne;
+
+QD_EXPORT bool QdNumberCreateWithInteger(int32_t value, QdNumberRef *r_number);
+// An integer number up to 2147483647, else a real number of the same value.
+QD_EXPORT bool QdNumberCreateWithUnsignedInteger(uint32_t value, QdNumberRef *r_number);
+// Always a real number, even for an integral value.
+QD_EXPORT bool QdNumberCreateWithReal(double value, QdNumberRef *r_number);
+
+QD_EXPORT bool QdNumberIsInteger(QdNumberRef number);
+QD_EXPORT bool QdNumberIsReal(QdNumberRef number);
+// Negative, 0 or positive; a real on either side compares both as reals (NaN compares equal).
+QD_EXPORT int32_t QdNumberCompareTo(QdNumberRef left, QdNumberRef right);
+
+// A real is rounded half away from zero; outside the 32-bit range or NaN gives INT32_MIN.
+QD_EXPORT int32_t QdNumberFetchAsInteger(QdNumberRef number);
+// Negative values and NaN give 0; otherwise the low 32 bits of the rounded value.
+QD_EXPORT uint32_t QdNumberFetchAsUnsignedInteger(QdNumberRef number);
+QD_EXPORT double QdNumberFetchAsReal(QdNumberRef number);
+// Succeeds for an integer, or for a real that is exactly a 32-bit integer.
+QD_EXPORT bool QdNumberStrictFetchAsIndex(QdNumberRef number, int32_t *r_index);
+
+// Parsing. Each fails with false and no pending error when the text is not a number (only
+// running out of memory leaves an error pending). "0x" starts a hexadecimal integer; decimal
+// text that does not fit an integer becomes a real.
+QD_EXPORT bool QdNumberParse(QdStringRef string, QdNumberRef *r_number);
+// Decimal integers only.
+QD_EXPORT bool QdNumberParseInteger(QdStringRef string, QdNumberRef *r_number);
+// The range {start, count}, clamped to the string, as a whole.
+QD_EXPORT bool QdNumberParseOffset(QdStringRef string, uint32_t start, uint32_t count,
+                                   QdNumberRef *r_number);
+// The longest number at the offset (clamped) and how many characters it took.
+QD_EXPORT bool QdNumberParseOffsetPartial(QdStringRef string, uint32_t offset,
+                                          uint32_t *r_chars_used, QdNumberRef *r_number);
+QD_EXPORT bool QdNumberParseUnicodeChars(const char16_t *chars, uint32_t count,
+                                         QdNumberRef *r_number);
+
+// Strict conversions of text; each fails with false and no pending error.
+// A decimal or "0x" integer with surrounding white space; a point followed only by zeros is
+// allowed.
+QD_EXPORT bool QdTypeConvertStringToLongInteger(QdStringRef string, int32_t *r_value);
+// An integer as above ("0" first means octal when the flag is set), else a C real.
+QD_EXPORT bool QdTypeConvertStringToReal(QdStringRef string, double *r_value, bool octal);
+QD_EXPORT bool QdTypeConvertDataToReal(QdDataRef data, double *r_value, bool octal);
+// "true" or "false" in any case.
+QD_EXPORT bool QdTypeConvertStringToBool(QdStringRef string, bool *r_value);
+
+// Integers in bases 2 to 36 with the digits 0-9 then A-Z.
+QD_EXPORT bool QdBaseConvFormatInteger(uint32_t value, bool negative, uint32_t base,
+                                       QdStringRef *r_string);
+// An optional sign, then digits of either case below the base, accumulated modulo 2^32. An
+// empty text or a bad digit sets the error flag and fails.
+QD_EXPORT bool QdBaseConvParseInteger(QdStringRef string, uint32_t base, bool *r_negative,
+                                      uint32_t *r_value, bool *r_error);
+
+// Module start-up and shutdown, called by QdInitialize and QdFinalize.
+QD_EXPORT bool QdNumberInitialize(void);
+QD_EXPORT void QdNumberFinalize(void);
+
+QD_EXTERN_C_END

@@ -1,0 +1,587 @@
+// Arrays: the slot table with its lookup and resizing, copy on write, keyed and
+// path access, traversal and the value-core steps of type code 6.
+#include "foundation/array.h"
+
+#include <assert.h>
+
+#include "foundation/api/error.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/name.h"
+#include "foundation/api/string.h"
+#include "foundation/api/string_format.h"
+#include "foundation/hash_table_capacity.h"
+
+QdArrayRef kQdEmptyArray = nullptr;
+
+namespace {
+
+constexpr uint32_t kNoSlot = UINT32_MAX;
+// The largest capacity index a table may take; the entry after it is a
+// sentinel.
+constexpr uint32_t kLargestCapacityIndex = kQdHashTableCapacityCount - 2;
+
+QdValueRef DeletedMark() {
+  return reinterpret_cast<QdValueRef>(~uintptr_t{0});
+}
+
+bool IsMutable(const __QdArray *array) {
+  return (array->flags & kQdArrayFlagIsMutable) != 0;
+}
+bool IsIndirect(const __QdArray *array) {
+  return (array->flags & kQdArrayFlagIsIndirect) != 0;
+}
+bool IsInterned(const __QdArray *array) {
+  return (array->flags & kQdValueFlagInterned) != 0;
+}
+bool IsLive(const QdArraySlot &slot) {
+  return slot.key != nullptr;
+}
+
+uint32_t CapacityIndex(const __QdArray *array) {
+  return array->flags & kQdArrayFlagCapacityMask;
+}
+uint32_t Capacity(const __QdArray *array) {
+  return kQdHashTableCapacities[CapacityIndex(array)];
+}
+
+void SetCapacityIndex(__QdArray *array, uint32_t index) {
+  array->flags = (array->flags & ~kQdArrayFlagCapacityMask) | index;
+}
+
+// The record that holds the table.
+const __QdArray *Resolve(const __QdArray *array) {
+  return IsIndirect(array) ? array->shared : array;
+}
+
+// A key to look up, with what its comparison needs computed once.
+struct Key {
+  Key(QdNameRef name, bool case_sensitive)
+      : name(name),
+        search_key(case_sensitive ? nullptr : QdNameGetCaselessSearchKey(name)),
+        hash(QdValueHash(name)) {}
+
+  bool Matches(QdNameRef other) const {
+    return other == name ||
+           (search_key != nullptr && QdNameGetCaselessSearchKey(other) == search_key);
+  }
+
+  QdNameRef name;
+  QdNameRef search_key;  // null: exact comparison
+  uint32_t hash;
+};
+
+// Finds the key's slot, or the slot an insertion would use (kNoSlot when none
+// is free).
+bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
+  uint32_t capacity = Capacity(array);
+  if (capacity == 0 || array->slots == nullptr) {
+    *r_slot = kNoSlot;
+    return false;
+  }
+  uint32_t index = key.hash % capacity;
+  uint32_t deleted = kNoSlot;
+  for (uint32_t probes = 0; probes < capacity; ++probes) {
+    const QdArraySlot &slot = array->slots[index];
+    if (slot.value == nullptr) {
+      *r_slot = index;
+      return false;
+    }
+    if (slot.key == nullptr) {
+      if (deleted == kNoSlot) deleted = index;
+    } else if (key.Matches(slot.key)) {
+      *r_slot = index;
+      return true;
+    }
+    if (++index == capacity) index = 0;
+  }
+  *r_slot = deleted;
+  return false;
+}
+
+bool CreateRecord(uint32_t flags, __QdArray **r_array) {
+  QdValueRef value;
+  if (!QdValueCreateRaw(kQdValueTypeCodeArray, sizeof(__QdArray), &value)) return false;
+  __QdArray *array = static_cast<__QdArray *>(value);
+  array->flags |= flags;
+  *r_array = array;
+  return true;
+}
+
+bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
+  if (capacity == 0) {
+    *r_slots = nullptr;
+    return true;
+  }
+  void *block;
+  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdArraySlot), &block)) return false;
+  *r_slots = static_cast<QdArraySlot *>(block);
+  return true;
+}
+
+// Rebuilds a direct table at the capacity that fits its count changed by delta,
+// dropping the deleted slots.
+bool Resize(__QdArray *array, int delta) {
+  uint64_t wanted = uint64_t{array->count} + (delta > 0 ? uint64_t(delta) : 0);
+  uint32_t index = 0;
+  if (wanted != 0) {
+    index = 1;
+    while (index < kLargestCapacityIndex && kQdHashTableMaxCounts[index] < wanted) ++index;
+    if (kQdHashTableMaxCounts[index] < wanted) return QdErrorThrowOutOfMemory();
+  }
+  uint32_t capacity = kQdHashTableCapacities[index];
+  QdArraySlot *slots;
+  if (!AllocateSlots(capacity, &slots)) return false;
+  uint32_t old_capacity = Capacity(array);
+  for (uint32_t i = 0; i < old_capacity; ++i) {
+    const QdArraySlot &slot = array->slots[i];
+    if (!IsLive(slot)) continue;
+    // Keys are distinct, so the first empty slot of the probe is the one a
+    // lookup gives.
+    uint32_t target = QdValueHash(slot.key) % capacity;
+    while (slots[target].value != nullptr) {
+      if (++target == capacity) target = 0;
+    }
+    slots[target] = slot;
+  }
+  QdMemoryFreeArray(array->slots);
+  array->slots = slots;
+  SetCapacityIndex(array, index);
+  return true;
+}
+
+// Makes an indirect array direct before its first change. The shared table is
+// taken over when no one else holds it, except from an interned array: the
+// uniquing table finds its records by hash, so an interned record must keep its
+// entries until it is destroyed.
+bool Thaw(__QdArray *array) {
+  assert(IsMutable(array));
+  if (!IsIndirect(array)) return true;
+  __QdArray *shared = array->shared;
+  uint32_t index = CapacityIndex(shared);
+  if (QdValueGetRetainCount(shared) == 1 && !IsInterned(shared)) {
+    array->slots = shared->slots;
+    array->count = shared->count;
+    shared->slots = nullptr;
+    shared->count = 0;
+    SetCapacityIndex(shared, 0);
+  } else {
+    uint32_t capacity = Capacity(shared);
+    QdArraySlot *slots = nullptr;
+    if (shared->slots != nullptr) {
+      if (!AllocateSlots(capacity, &slots)) return false;
+      for (uint32_t i = 0; i < capacity; ++i) {
+        slots[i] = shared->slots[i];
+        if (IsLive(slots[i])) {
+          QdValueRetain(slots[i].key);
+          QdValueRetain(slots[i].value);
+        }
+      }
+    }
+    array->slots = slots;
+    array->count = shared->count;
+  }
+  array->shared = nullptr;
+  array->flags &= ~kQdArrayFlagIsIndirect;
+  SetCapacityIndex(array, index);
+  QdValueRelease(shared);
+  return true;
+}
+
+// Replaces every value of a direct mutable array by its immutable copy, so that
+// nested mutable arrays, strings and data cannot change under a frozen table.
+bool MakeValuesImmutable(__QdArray *array) {
+  uint32_t capacity = Capacity(array);
+  for (uint32_t i = 0; i < capacity; ++i) {
+    QdArraySlot &slot = array->slots[i];
+    if (!IsLive(slot)) continue;
+    QdValueRef copy;
+    if (!QdValueCopyAndRelease(slot.value, &copy)) return false;
+    slot.value = copy;
+  }
+  return true;
+}
+
+// Moves the table of a direct mutable array into a new immutable array, which
+// the mutable array then refers to; hands out that array (borrowed). The values
+// must already be immutable.
+bool Freeze(__QdArray *array, __QdArray **r_shared) {
+  assert(IsMutable(array) && !IsIndirect(array));
+  __QdArray *shared;
+  if (!CreateRecord(CapacityIndex(array), &shared)) return false;
+  shared->slots = array->slots;
+  shared->count = array->count;
+  array->slots = nullptr;
+  array->count = 0;
+  array->shared = shared;
+  array->flags |= kQdArrayFlagIsIndirect;
+  SetCapacityIndex(array, 0);
+  *r_shared = shared;
+  return true;
+}
+
+bool CreateIndirect(__QdArray *shared, QdArrayRef *r_array) {
+  __QdArray *array;
+  if (!CreateRecord(kQdArrayFlagIsMutable | kQdArrayFlagIsIndirect, &array)) return false;
+  array->shared = static_cast<__QdArray *>(QdValueRetain(shared));
+  *r_array = array;
+  return true;
+}
+
+// Makes the array held in a slot mutable so that a path can descend into it: a
+// mutable array is used as it is, an immutable one held only by the slot
+// becomes mutable (unless interned), any other is replaced in the slot by a
+// mutable copy.
+bool MakeMutableInSlot(QdArraySlot &slot, __QdArray **r_nested) {
+  __QdArray *nested = static_cast<__QdArray *>(slot.value);
+  if (!IsMutable(nested)) {
+    if (QdValueGetRetainCount(nested) == 1 && !IsInterned(nested)) {
+      nested->flags |= kQdArrayFlagIsMutable;
+    } else {
+      QdArrayRef copy;
+      if (!QdArrayMutableCopy(nested, &copy)) return false;
+      QdValueRelease(nested);
+      slot.value = copy;
+      nested = copy;
+    }
+  }
+  *r_nested = nested;
+  return true;
+}
+
+bool IsArray(QdValueRef value) {
+  return QdValueGetTypeCode(value) == kQdValueTypeCodeArray;
+}
+
+bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, uint32_t count,
+                 QdValueRef value);
+
+// A new mutable array holding the value on the path.
+bool CreateNested(bool case_sensitive, const QdNameRef *path, uint32_t count, QdValueRef value,
+                  QdValueRef *r_nested) {
+  QdArrayRef nested;
+  if (!QdArrayCreateMutable(&nested)) return false;
+  if (!StoreOnPath(nested, case_sensitive, path, count, value)) {
+    QdValueRelease(nested);
+    return false;
+  }
+  *r_nested = nested;
+  return true;
+}
+
+bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, uint32_t count,
+                 QdValueRef value) {
+  assert(IsMutable(array) && count != 0);
+  if (!Thaw(array)) return false;
+  Key key(path[0], case_sensitive);
+  uint32_t index;
+  if (!Lookup(array, key, &index)) {
+    if (index == kNoSlot || array->count >= kQdHashTableMaxCounts[CapacityIndex(array)]) {
+      if (!Resize(array, +1)) return false;
+      Lookup(array, key, &index);
+    }
+    QdValueRef stored;
+    if (count == 1) {
+      stored = QdValueRetain(value);
+    } else if (!CreateNested(case_sensitive, path + 1, count - 1, value, &stored)) {
+      return false;
+    }
+    array->slots[index] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
+    array->count += 1;
+    return true;
+  }
+  QdArraySlot &slot = array->slots[index];
+  if (count == 1) {
+    QdValueRetain(value);
+    QdValueRelease(slot.value);
+    slot.value = value;
+    return true;
+  }
+  if (!IsArray(slot.value)) {
+    QdValueRef nested;
+    if (!CreateNested(case_sensitive, path + 1, count - 1, value, &nested)) return false;
+    QdValueRelease(slot.value);
+    slot.value = nested;
+    return true;
+  }
+  __QdArray *nested;
+  if (!MakeMutableInSlot(slot, &nested)) return false;
+  return StoreOnPath(nested, case_sensitive, path + 1, count - 1, value);
+}
+
+bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, uint32_t count) {
+  assert(IsMutable(array) && count != 0);
+  if (!Thaw(array)) return false;
+  uint32_t index;
+  if (!Lookup(array, Key(path[0], case_sensitive), &index)) return true;
+  QdArraySlot &slot = array->slots[index];
+  if (count > 1) {
+    if (!IsArray(slot.value)) return true;
+    __QdArray *nested;
+    if (!MakeMutableInSlot(slot, &nested)) return false;
+    return RemoveOnPath(nested, case_sensitive, path + 1, count - 1);
+  }
+  QdValueRelease(slot.key);
+  QdValueRelease(slot.value);
+  slot = {nullptr, DeletedMark()};
+  array->count -= 1;
+  uint32_t capacity_index = CapacityIndex(array);
+  if (capacity_index > 2 && array->count < kQdHashTableMaxCounts[capacity_index - 2]) {
+    return Resize(array, -1);
+  }
+  return true;
+}
+
+void Finalize(QdValueRef value) {
+  __QdArray *array = static_cast<__QdArray *>(value);
+  if (IsIndirect(array)) {
+    QdValueRelease(array->shared);
+    return;
+  }
+  uint32_t capacity = Capacity(array);
+  for (uint32_t i = 0; i < capacity && array->slots != nullptr; ++i) {
+    QdArraySlot &slot = array->slots[i];
+    if (!IsLive(slot)) continue;
+    QdValueRelease(slot.key);
+    QdValueRelease(slot.value);
+  }
+  QdMemoryFreeArray(array->slots);
+}
+
+bool CopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {
+  QdArrayRef array = static_cast<QdArrayRef>(value);
+  QdArrayRef *r_array = reinterpret_cast<QdArrayRef *>(r_copy);
+  return release ? QdArrayCopyAndRelease(array, r_array) : QdArrayCopy(array, r_array);
+}
+
+bool IsEqualStep(QdValueRef left, QdValueRef right) {
+  const __QdArray *a = Resolve(static_cast<__QdArray *>(left));
+  const __QdArray *b = Resolve(static_cast<__QdArray *>(right));
+  if (a->count != b->count) return false;
+  uint32_t capacity = Capacity(a);
+  for (uint32_t i = 0; i < capacity; ++i) {
+    const QdArraySlot &slot = a->slots[i];
+    if (!IsLive(slot)) continue;
+    uint32_t index;
+    if (!Lookup(b, Key(slot.key, true), &index)) return false;
+    if (!QdValueIsEqualTo(slot.value, b->slots[index].value)) return false;
+  }
+  return true;
+}
+
+uint32_t HashStep(QdValueRef value) {
+  return QdArrayGetCount(static_cast<QdArrayRef>(value));
+}
+
+// Every entry as "key: value" in slot order, joined by ", " and put between
+// braces.
+bool DescribeStep(QdValueRef value, QdStringRef *r_description) {
+  const __QdArray *array = Resolve(static_cast<__QdArray *>(value));
+  if (array->count == 0) return QdStringFormat(r_description, "{}");
+  QdStringRef text;
+  if (!QdStringCreateMutable(0, &text)) return false;
+  const char *format = "{%@: %@";
+  uint32_t capacity = Capacity(array);
+  for (uint32_t i = 0; i < capacity; ++i) {
+    const QdArraySlot &slot = array->slots[i];
+    if (!IsLive(slot)) continue;
+    if (!QdStringAppendFormat(text, format, slot.key, slot.value)) {
+      QdValueRelease(text);
+      return false;
+    }
+    format = ", %@: %@";
+  }
+  if (!QdStringAppendFormat(text, "}") || !QdStringCopyAndRelease(text, r_description)) {
+    QdValueRelease(text);
+    return false;
+  }
+  return true;
+}
+
+const QdValueTypeOps kArrayTypeOps = {Finalize, CopyStep, IsEqualStep, HashStep, DescribeStep};
+
+}  // namespace
+
+bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef *values,
+                   uint32_t count, QdArrayRef *r_array) {
+  if (count == 0) {
+    *r_array = static_cast<QdArrayRef>(QdValueRetain(kQdEmptyArray));
+    return true;
+  }
+  QdArrayRef array;
+  if (!QdArrayCreateMutable(&array)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!QdArrayStoreValue(array, case_sensitive, keys[i], values[i])) {
+      QdValueRelease(array);
+      return false;
+    }
+  }
+  if (!QdArrayCopyAndRelease(array, r_array)) {
+    QdValueRelease(array);
+    return false;
+  }
+  return true;
+}
+
+bool QdArrayCreateMutable(QdArrayRef *r_array) {
+  return CreateRecord(kQdArrayFlagIsMutable, r_array);
+}
+
+bool QdArrayCopy(QdArrayRef array, QdArrayRef *r_copy) {
+  if (!IsMutable(array)) {
+    *r_copy = static_cast<QdArrayRef>(QdValueRetain(array));
+    return true;
+  }
+  __QdArray *shared = array->shared;
+  if (!IsIndirect(array) && !(MakeValuesImmutable(array) && Freeze(array, &shared))) return false;
+  *r_copy = static_cast<QdArrayRef>(QdValueRetain(shared));
+  return true;
+}
+
+bool QdArrayCopyAndRelease(QdArrayRef array, QdArrayRef *r_copy) {
+  if (!IsMutable(array)) {
+    *r_copy = array;
+    return true;
+  }
+  if (!IsIndirect(array)) {
+    if (!MakeValuesImmutable(array)) return false;
+    if (QdValueGetRetainCount(array) == 1) {
+      array->flags &= ~kQdArrayFlagIsMutable;
+      *r_copy = array;
+      return true;
+    }
+  }
+  if (!QdArrayCopy(array, r_copy)) return false;
+  QdValueRelease(array);
+  return true;
+}
+
+bool QdArrayMutableCopy(QdArrayRef array, QdArrayRef *r_copy) {
+  __QdArray *shared = array;
+  if (IsMutable(array)) {
+    shared = array->shared;
+    if (!IsIndirect(array) && !(MakeValuesImmutable(array) && Freeze(array, &shared))) {
+      return false;
+    }
+  }
+  return CreateIndirect(shared, r_copy);
+}
+
+bool QdArrayMutableCopyAndRelease(QdArrayRef array, QdArrayRef *r_copy) {
+  // An interned record is never changed in place: it gets a mutable copy like a
+  // shared one.
+  if (QdValueGetRetainCount(array) == 1 && !IsInterned(array)) {
+    array->flags |= kQdArrayFlagIsMutable;
+    *r_copy = array;
+    return true;
+  }
+  if (!QdArrayMutableCopy(array, r_copy)) return false;
+  QdValueRelease(array);
+  return true;
+}
+
+bool QdArrayIsMutable(QdArrayRef array) {
+  return IsMutable(array);
+}
+
+uint32_t QdArrayGetCount(QdArrayRef array) {
+  return Resolve(array)->count;
+}
+
+bool QdArrayIsEmpty(QdArrayRef array) {
+  return Resolve(array)->count == 0;
+}
+
+bool QdArrayFetchValue(QdArrayRef array, bool case_sensitive, QdNameRef key, QdValueRef *r_value) {
+  const __QdArray *table = Resolve(array);
+  uint32_t index;
+  if (!Lookup(table, Key(key, case_sensitive), &index)) return false;
+  *r_value = table->slots[index].value;
+  return true;
+}
+
+bool QdArrayStoreValue(QdArrayRef array, bool case_sensitive, QdNameRef key, QdValueRef value) {
+  return StoreOnPath(array, case_sensitive, &key, 1, value);
+}
+
+bool QdArrayRemoveValue(QdArrayRef array, bool case_sensitive, QdNameRef key) {
+  return RemoveOnPath(array, case_sensitive, &key, 1);
+}
+
+bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {
+  QdNameRef key = QdNameLookupIndex(index);
+  return key != nullptr && QdArrayFetchValue(array, true, key, r_value);
+}
+
+bool QdArrayStoreValueAtIndex(QdArrayRef array, int32_t index, QdValueRef value) {
+  QdNameRef key;
+  if (!QdNameCreateWithIndex(index, &key)) return false;
+  bool ok = StoreOnPath(array, true, &key, 1, value);
+  QdValueRelease(key);
+  return ok;
+}
+
+bool QdArrayRemoveValueAtIndex(QdArrayRef array, int32_t index) {
+  QdNameRef key = QdNameLookupIndex(index);
+  return key == nullptr || RemoveOnPath(array, true, &key, 1);
+}
+
+bool QdArrayFetchValueOnPath(QdArrayRef array, bool case_sensitive, const QdNameRef *path,
+                             uint32_t count, QdValueRef *r_value) {
+  QdValueRef value = array;
+  for (uint32_t level = 0; level < count; ++level) {
+    if (!IsArray(value)) return false;
+    if (!QdArrayFetchValue(static_cast<QdArrayRef>(value), case_sensitive, path[level], &value)) {
+      return false;
+    }
+  }
+  *r_value = value;
+  return true;
+}
+
+bool QdArrayStoreValueOnPath(QdArrayRef array, bool case_sensitive, const QdNameRef *path,
+                             uint32_t count, QdValueRef value) {
+  if (count == 0) return true;
+  return StoreOnPath(array, case_sensitive, path, count, value);
+}
+
+bool QdArrayRemoveValueOnPath(QdArrayRef array, bool case_sensitive, const QdNameRef *path,
+                              uint32_t count) {
+  if (count == 0) return true;
+  return RemoveOnPath(array, case_sensitive, path, count);
+}
+
+bool QdArrayApply(QdArrayRef array, QdArrayApplyCallback callback, void *context) {
+  const __QdArray *table = Resolve(array);
+  uint32_t capacity = Capacity(table);
+  for (uint32_t i = 0; i < capacity; ++i) {
+    const QdArraySlot &slot = table->slots[i];
+    if (IsLive(slot) && !callback(context, array, slot.key, slot.value)) return false;
+  }
+  return true;
+}
+
+bool QdArrayIterate(QdArrayRef array, uintptr_t *x_iterator, QdNameRef *r_key,
+                    QdValueRef *r_value) {
+  const __QdArray *table = Resolve(array);
+  uint32_t capacity = Capacity(table);
+  for (uintptr_t i = *x_iterator; i < capacity; ++i) {
+    const QdArraySlot &slot = table->slots[i];
+    if (!IsLive(slot)) continue;
+    *r_key = slot.key;
+    *r_value = slot.value;
+    *x_iterator = i + 1;
+    return true;
+  }
+  *x_iterator = capacity;
+  return false;
+}
+
+bool QdArrayInitialize(void) {
+  QdValueRegisterTypeOps(kQdValueTypeCodeArray, &kArrayTypeOps);
+  return CreateRecord(0, &kQdEmptyArray);
+}
+
+void QdArrayFinalize(void) {
+  QdValueRelease(kQdEmptyArray);
+  kQdEmptyArray = nullptr;
+}

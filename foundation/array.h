@@ -1,0 +1,24 @@
+// The array record: an open-addressing table of {key, value} slots (direct), or a reference to
+// an immutable array whose table it reads until its first change (indirect, mutable only).
+#pragma once
+
+#include "foundation/api/array.h"
+#include "foundation/value.h"
+
+// Low flag bits: the capacity index into kQdHashTableCapacities, then the state bits.
+constexpr uint32_t kQdArrayFlagCapacityMask = 0x3F;
+constexpr uint32_t kQdArrayFlagIsMutable = 1u << 6;
+constexpr uint32_t kQdArrayFlagIsIndirect = 1u << 7;
+
+// Empty: value null. Deleted: key null, value all bits set. Live: both retained.
+struct QdArraySlot {
+  QdNameRef key;
+  QdValueRef value;
+};
+
+// A direct array reads slots and count; an indirect one reads only shared.
+struct __QdArray : __QdValue {
+  QdArraySlot *slots;  // capacity(index) slots, or null for capacity 0
+  uint32_t count;      // live entries
+  __QdArray *shared;   // indirect: an immutable, direct array
+};

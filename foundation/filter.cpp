@@ -1,0 +1,398 @@
+// Filters between data and text: base64 (RFC 4648 alphabet, 72-character lines), gzip members
+// (RFC 1952) deflated and inflated by zlib, and URL encoding of UTF-8 bytes.
+#include <zlib.h>
+
+#include <string.h>
+
+#include "foundation/api/data.h"
+#include "foundation/api/error.h"
+#include "foundation/api/filter.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/string.h"
+#include "foundation/api/value.h"
+
+namespace {
+
+constexpr uint32_t kBase64LineLength = 72;
+constexpr size_t kGzipHeaderSize = 10;
+constexpr size_t kGzipTrailerSize = 8;
+
+constexpr uint8_t kGzipFlagHeaderCrc = 0x02;
+constexpr uint8_t kGzipFlagExtra = 0x04;
+constexpr uint8_t kGzipFlagName = 0x08;
+constexpr uint8_t kGzipFlagComment = 0x10;
+constexpr uint8_t kGzipFlagsReserved = 0xE0;
+
+// A block from the foundation allocator, freed on scope exit unless released to a new owner.
+class Block {
+ public:
+  Block() = default;
+  Block(const Block &) = delete;
+  Block &operator=(const Block &) = delete;
+  ~Block() { QdMemoryDeallocate(bytes_); }
+
+  bool allocate(size_t size) {
+    void *block;
+    if (!QdMemoryAllocate(size, &block)) return false;
+    bytes_ = static_cast<uint8_t *>(block);
+    return true;
+  }
+  bool resize(size_t size) {
+    void *block;
+    if (!QdMemoryReallocate(bytes_, size, &block)) return false;
+    bytes_ = static_cast<uint8_t *>(block);
+    return true;
+  }
+  // Hands a block of the given size to a foundation allocator owner (shrunk to fit).
+  bool releaseAsData(uint32_t count, QdDataRef *r_data) {
+    if (count == 0) {
+      *r_data = static_cast<QdDataRef>(QdValueRetain(kQdEmptyData));
+      return true;
+    }
+    if (!resize(count)) return false;
+    if (!QdDataCreateWithBytesAndRelease(bytes_, count, r_data)) return false;
+    bytes_ = nullptr;
+    return true;
+  }
+  // Native text of count characters; the block must hold count + 1 bytes.
+  bool releaseAsNativeString(uint32_t count, QdStringRef *r_string) {
+    if (!resize(size_t{count} + 1)) return false;
+    bytes_[count] = 0;
+    char *chars = reinterpret_cast<char *>(bytes_);
+    if (!QdStringCreateWithNativeCharBufferAndRelease(chars, count, count + 1, r_string))
+      return false;
+    bytes_ = nullptr;
+    return true;
+  }
+
+  // Takes over a block from the foundation allocator.
+  void adopt(void *block) {
+    QdMemoryDeallocate(bytes_);
+    bytes_ = static_cast<uint8_t *>(block);
+  }
+  uint8_t *bytes() const { return bytes_; }
+
+ private:
+  uint8_t *bytes_ = nullptr;
+};
+
+// Values of base64 characters by native code: 0-63 for the alphabet, kBase64End for the
+// characters that end the data, kBase64Skip for the rest.
+constexpr uint8_t kBase64Skip = 0xFF;
+constexpr uint8_t kBase64End = 0xFE;
+
+struct Base64Table {
+  uint8_t values[256];
+  constexpr Base64Table() : values() {
+    for (int c = 0; c < 256; ++c) values[c] = kBase64Skip;
+    for (int i = 0; i < 26; ++i) {
+      values['A' + i] = static_cast<uint8_t>(i);
+      values['a' + i] = static_cast<uint8_t>(26 + i);
+    }
+    for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<uint8_t>(52 + i);
+    values['+'] = 62;
+    values['/'] = 63;
+    values['='] = kBase64End;
+    values[0] = kBase64End;
+  }
+};
+
+constexpr Base64Table kBase64Values;
+
+uint32_t ReadLE32(const uint8_t *p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+void WriteLE32(uint8_t *p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// The offset of the deflate stream after a member's header, or false when the header runs
+// past the end of the data.
+bool SkipGzipHeader(const uint8_t *bytes, size_t count, size_t *r_offset) {
+  uint8_t flags = bytes[3];
+  size_t p = kGzipHeaderSize;
+  if ((flags & kGzipFlagExtra) != 0) {
+    if (count < p + 2) return false;
+    p += 2 + (size_t{bytes[p]} | size_t{bytes[p + 1]} << 8);
+  }
+  static const uint8_t kTextFields[] = {kGzipFlagName, kGzipFlagComment};
+  for (uint8_t flag : kTextFields) {
+    if ((flags & flag) == 0) continue;
+    if (p >= count) return false;
+    const void *end = memchr(bytes + p, 0, count - p);
+    if (end == nullptr) return false;
+    p = static_cast<const uint8_t *>(end) - bytes + 1;
+  }
+  if ((flags & kGzipFlagHeaderCrc) != 0) p += 2;
+  if (p > count) return false;
+  *r_offset = p;
+  return true;
+}
+
+bool IsUrlSafe(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+         c == '-' || c == '.' || c == '_';
+}
+
+int HexValue(uint8_t c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdFilterEncodeBase64(QdDataRef data, QdStringRef *r_string) {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const uint8_t *input = QdDataGetBytePtr(data);
+  uint64_t count = QdDataGetLength(data);
+
+  // Sized in advance for the text and its line feeds, then shrunk to the result.
+  uint64_t capacity = count / 54 + 4 * count / 3 + 5;
+  if (capacity > UINT32_MAX) return QdErrorThrowOutOfMemory();
+  Block output;
+  if (!output.allocate(capacity)) return false;
+  char *out = reinterpret_cast<char *>(output.bytes());
+
+  uint32_t written = 0, line = 0;
+  for (uint64_t i = 0; i < count; i += 3) {
+    uint64_t left = count - i;
+    uint32_t group = uint32_t{input[i]} << 16;
+    if (left > 1) group |= uint32_t{input[i + 1]} << 8;
+    if (left > 2) group |= input[i + 2];
+    out[written++] = kAlphabet[group >> 18];
+    out[written++] = kAlphabet[(group >> 12) & 63];
+    out[written++] = left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+    out[written++] = left > 2 ? kAlphabet[group & 63] : '=';
+    line += 4;
+    if (line == kBase64LineLength) {
+      out[written++] = '\n';
+      line = 0;
+    }
+  }
+  return output.releaseAsNativeString(written, r_string);
+}
+
+bool QdFilterDecodeBase64(QdStringRef string, QdDataRef *r_data) {
+  char *chars;
+  uint32_t count;
+  if (!QdStringConvertToNative(string, &chars, &count)) return false;
+  Block text;
+  text.adopt(chars);
+  const uint8_t *in = text.bytes();
+
+  Block output;
+  if (!output.allocate(count)) return false;
+  uint8_t *out = output.bytes();
+
+  uint32_t written = 0, group = 0, filled = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t value = kBase64Values.values[in[i]];
+    if (value == kBase64Skip) continue;
+    if (value == kBase64End) break;
+    group = group << 6 | value;
+    if (++filled == 4) {
+      out[written++] = static_cast<uint8_t>(group >> 16);
+      out[written++] = static_cast<uint8_t>(group >> 8);
+      out[written++] = static_cast<uint8_t>(group);
+      group = filled = 0;
+    }
+  }
+  // The group in progress is completed with zero values.
+  if (filled >= 2) {
+    group <<= 6 * (4 - filled);
+    out[written++] = static_cast<uint8_t>(group >> 16);
+    if (filled == 3) out[written++] = static_cast<uint8_t>(group >> 8);
+  }
+  return output.releaseAsData(written, r_data);
+}
+
+bool QdFilterCompress(QdDataRef data, QdDataRef *r_data) {
+  const uint8_t *input = QdDataGetBytePtr(data);
+  uint32_t count = QdDataGetLength(data);
+
+  uint64_t block_size = uint64_t{count} + 30;
+  block_size += block_size / 999;
+  if (block_size > UINT32_MAX) block_size = UINT32_MAX;
+  Block output;
+  if (!output.allocate(block_size)) return false;
+  uint8_t *out = output.bytes();
+
+  static const uint8_t kHeader[kGzipHeaderSize] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0x03};
+  memcpy(out, kHeader, sizeof kHeader);
+
+  z_stream stream = {};
+  int status =
+      deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  if (status == Z_MEM_ERROR) return QdErrorThrowOutOfMemory();
+  if (status != Z_OK) return false;
+  stream.next_in = const_cast<Bytef *>(input);
+  stream.avail_in = count;
+  stream.next_out = out + kGzipHeaderSize;
+  stream.avail_out = static_cast<uInt>(block_size - kGzipHeaderSize - kGzipTrailerSize);
+  status = deflate(&stream, Z_FINISH);
+  uint32_t deflated = static_cast<uint32_t>(stream.total_out);
+  if (deflateEnd(&stream) != Z_OK || status != Z_STREAM_END) return false;
+
+  uint8_t *trailer = out + kGzipHeaderSize + deflated;
+  WriteLE32(trailer, static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), input, count)));
+  WriteLE32(trailer + 4, count);
+  return output.releaseAsData(deflated + kGzipHeaderSize + kGzipTrailerSize, r_data);
+}
+
+bool QdFilterIsCompressed(QdDataRef data) {
+  const uint8_t *bytes = QdDataGetBytePtr(data);
+  return QdDataGetLength(data) >= kGzipHeaderSize && bytes[0] == 0x1F && bytes[1] == 0x8B &&
+         bytes[2] == 0x08 && (bytes[3] & kGzipFlagsReserved) == 0;
+}
+
+bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
+  if (!QdFilterIsCompressed(data)) return false;
+  const uint8_t *bytes = QdDataGetBytePtr(data);
+  size_t count = QdDataGetLength(data);
+  size_t offset;
+  if (!SkipGzipHeader(bytes, count, &offset) || count < offset + kGzipTrailerSize) return false;
+
+  const uint8_t *trailer = bytes + count - kGzipTrailerSize;
+  uint32_t expected_crc = ReadLE32(trailer);
+  uint32_t expected_size = ReadLE32(trailer + 4);
+  size_t deflated = count - kGzipTrailerSize - offset;
+
+  // The trailer's size only sizes the first buffer, and not beyond what the stream could yield:
+  // inflating gives at most about 1032 bytes per input byte.
+  // One byte more than the claim leaves room for inflate to see the end of the stream.
+  uint64_t capacity = uint64_t{expected_size} + 1;
+  uint64_t plausible = uint64_t{deflated} * 1032 + 64;
+  if (capacity > plausible) capacity = plausible;
+  if (capacity < 64) capacity = 64;
+  if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+  Block output;
+  if (!output.allocate(capacity)) return false;
+
+  z_stream stream = {};
+  int status = inflateInit2(&stream, -MAX_WBITS);
+  if (status == Z_MEM_ERROR) return QdErrorThrowOutOfMemory();
+  if (status != Z_OK) return false;
+  stream.next_in = const_cast<Bytef *>(bytes + offset);
+  stream.avail_in = static_cast<uInt>(deflated);
+
+  bool ok = true, zlib_out_of_memory = false;
+  uint64_t produced = 0;
+  for (;;) {
+    stream.next_out = output.bytes() + produced;
+    stream.avail_out = static_cast<uInt>(capacity - produced);
+    status = inflate(&stream, Z_NO_FLUSH);
+    produced = capacity - stream.avail_out;
+    if (status == Z_STREAM_END) break;
+    if (status == Z_OK || (status == Z_BUF_ERROR && stream.avail_out == 0)) {
+      if (stream.avail_out != 0) continue;
+      if (capacity == UINT32_MAX) {
+        ok = false;  // more than a data value can hold
+        break;
+      }
+      uint64_t grown = capacity * 2;
+      if (grown > UINT32_MAX) grown = UINT32_MAX;
+      if (!output.resize(grown)) {
+        inflateEnd(&stream);
+        return false;  // out of memory, pending
+      }
+      capacity = grown;
+      continue;
+    }
+    // Truncated input (no progress possible with output room left), bad data or no memory.
+    if (status == Z_MEM_ERROR) zlib_out_of_memory = true;
+    ok = false;
+    break;
+  }
+  // Bytes between the end of the stream and the trailer mean the trailer is not this stream's.
+  if (ok && stream.avail_in != 0) ok = false;
+  inflateEnd(&stream);
+  if (zlib_out_of_memory) return QdErrorThrowOutOfMemory();
+  if (!ok) return false;
+
+  uint32_t length = static_cast<uint32_t>(produced);
+  uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), output.bytes(), length));
+  if (crc != expected_crc || length != expected_size) return false;
+  return output.releaseAsData(length, r_data);
+}
+
+bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string) {
+  char *utf8;
+  uint32_t count;
+  if (!QdStringConvertToUTF8(string, &utf8, &count)) return false;
+  Block text;
+  text.adopt(utf8);
+  const uint8_t *in = text.bytes();
+
+  uint64_t size = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    size += IsUrlSafe(in[i]) || in[i] == ' ' ? 1 : in[i] == '\n' ? 6 : 3;
+  if (size >= UINT32_MAX) return QdErrorThrowOutOfMemory();
+  Block output;
+  if (!output.allocate(size + 1)) return false;
+
+  static const char kHex[] = "0123456789ABCDEF";
+  char *out = reinterpret_cast<char *>(output.bytes());
+  uint32_t written = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t c = in[i];
+    if (IsUrlSafe(c)) {
+      out[written++] = static_cast<char>(c);
+    } else if (c == ' ') {
+      out[written++] = '+';
+    } else if (c == '\n') {
+      memcpy(out + written, "%0D%0A", 6);
+      written += 6;
+    } else {
+      out[written++] = '%';
+      out[written++] = kHex[c >> 4];
+      out[written++] = kHex[c & 15];
+    }
+  }
+  return output.releaseAsNativeString(written, r_string);
+}
+
+bool QdFilterDecodeURL(QdStringRef string, QdStringRef *r_string) {
+  char *chars;
+  uint32_t count;
+  if (!QdStringConvertToNative(string, &chars, &count)) return false;
+  Block text;
+  text.adopt(chars);
+  const uint8_t *in = text.bytes();
+
+  Block output;
+  if (!output.allocate(count)) return false;
+  uint8_t *out = output.bytes();
+  uint32_t written = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t c = in[i];
+    if (c == '%') {
+      // Both digits are consumed; a missing one counts as a non-digit and ends the text.
+      bool complete = count - i > 2;
+      int high = i + 1 < count ? HexValue(in[i + 1]) : 0;
+      int low = i + 2 < count ? HexValue(in[i + 2]) : 0;
+      uint8_t decoded = static_cast<uint8_t>(high << 4 | low);
+      if (decoded != '\r') out[written++] = decoded;
+      if (!complete) break;
+      i += 2;
+    } else if (c == '+') {
+      out[written++] = ' ';
+    } else if (c == '\r') {
+      out[written++] = '\n';
+      if (i + 1 < count && in[i + 1] == '\n') ++i;
+    } else {
+      out[written++] = c;
+    }
+  }
+  return QdStringCreateWithBytes(output.bytes(), written, kQdStringEncodingUTF8, false, r_string);
+}
+
+}  // extern "C"

@@ -1,0 +1,21 @@
+// The foundation value library: every function and constant other libraries may use.
+#pragma once
+
+#include "foundation/api/array.h"
+#include "foundation/api/base.h"
+#include "foundation/api/bidi.h"
+#include "foundation/api/data.h"
+#include "foundation/api/error.h"
+#include "foundation/api/filter.h"
+#include "foundation/api/locale.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/name.h"
+#include "foundation/api/number.h"
+#include "foundation/api/string.h"
+#include "foundation/api/string_compare.h"
+#include "foundation/api/string_format.h"
+#include "foundation/api/string_index.h"
+#include "foundation/api/text_codec.h"
+#include "foundation/api/type_info.h"
+#include "foundation/api/unicode.h"
+#include "foundation/api/value.h"

@@ -1,0 +1,440 @@
+// Names: the process-wide table of interned strings grouped caselessly, its growth and
+// shrinking, the name functions and the value-core steps of type code 3. The table holds no
+// reference to a name; a name unlinks itself when it is destroyed.
+#include "foundation/name.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "foundation/api/error.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/string.h"
+#include "foundation/api/string_compare.h"
+
+QdNameRef kQdEmptyName = nullptr;
+QdNameRef kQdTrueName = nullptr;
+QdNameRef kQdFalseName = nullptr;
+
+namespace {
+
+constexpr uint32_t kQdNameMinimumCapacity = 1024;
+constexpr uint32_t kQdNameHashFlagMask = 0x0FFFFFFFu;
+constexpr uintptr_t kQdNameTagMask = 3;
+
+// The bucket array lives on the C heap directly: a failure to resize it is not an error, so
+// it must not leave the out-of-memory error pending.
+__QdName **gBuckets = nullptr;
+uint32_t gCapacity = 0;
+uint32_t gGroupCount = 0;
+
+// The names handed out by QdNAME, each holding one reference the module releases at shutdown.
+// An open-addressing set of pointers whose capacity is a power of two.
+QdNameRef *gConstants = nullptr;
+uint32_t gConstantCapacity = 0;
+uint32_t gConstantCount = 0;
+
+inline __QdName *NextOf(const __QdName *name) {
+  return reinterpret_cast<__QdName *>(name->next & ~kQdNameTagMask);
+}
+
+inline __QdName *KeyOf(const __QdName *name) {
+  return reinterpret_cast<__QdName *>(name->key & ~kQdNameTagMask);
+}
+
+inline void SetNext(__QdName *name, __QdName *next) {
+  name->next = reinterpret_cast<uintptr_t>(next) | (name->next & kQdNameTagMask);
+}
+
+inline void SetKey(__QdName *name, __QdName *key) {
+  name->key = reinterpret_cast<uintptr_t>(key) | (name->key & kQdNameTagMask);
+}
+
+inline uint32_t HashOf(const __QdName *name) {
+  return (name->flags & kQdNameHashFlagMask) | uint32_t(name->next & kQdNameTagMask) << 28 |
+         uint32_t(name->key & kQdNameTagMask) << 30;
+}
+
+inline void StoreHash(__QdName *name, uint32_t hash) {
+  name->flags = (name->flags & ~kQdNameHashFlagMask) | (hash & kQdNameHashFlagMask);
+  name->next = (name->next & ~kQdNameTagMask) | ((hash >> 28) & kQdNameTagMask);
+  name->key = (name->key & ~kQdNameTagMask) | ((hash >> 30) & kQdNameTagMask);
+}
+
+inline bool IsKey(const __QdName *name) {
+  return KeyOf(name) == name;
+}
+
+// The first entry after the group that starts at the given key.
+inline __QdName *SkipGroup(__QdName *key) {
+  __QdName *entry = NextOf(key);
+  while (entry != nullptr && KeyOf(entry) == key) entry = NextOf(entry);
+  return entry;
+}
+
+// Moves the chains of buckets [start, end) to their buckets under the new mask, in runs of
+// consecutive entries bound for the same bucket. Members share their key's hash, so groups
+// move whole and stay behind their keys.
+void Redistribute(uint32_t start, uint32_t end, uint32_t mask) {
+  for (uint32_t i = start; i < end; i++) {
+    __QdName *previous = nullptr;
+    __QdName *entry = gBuckets[i];
+    while (entry != nullptr) {
+      uint32_t target = HashOf(entry) & mask;
+      __QdName *last = entry;
+      while (NextOf(last) != nullptr && (HashOf(NextOf(last)) & mask) == target)
+        last = NextOf(last);
+      __QdName *after = NextOf(last);
+      if (target != i) {
+        if (previous == nullptr)
+          gBuckets[i] = after;
+        else
+          SetNext(previous, after);
+        SetNext(last, gBuckets[target]);
+        gBuckets[target] = entry;
+      } else {
+        previous = last;
+      }
+      entry = after;
+    }
+  }
+}
+
+void GrowTable() {
+  uint32_t old_capacity = gCapacity;
+  if (old_capacity > UINT32_MAX / 2) return;
+  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(old_capacity) * 2);
+  if (block == nullptr) return;
+  gBuckets = static_cast<__QdName **>(block);
+  memset(gBuckets + old_capacity, 0, sizeof(__QdName *) * old_capacity);
+  gCapacity = old_capacity * 2;
+  Redistribute(0, old_capacity, gCapacity - 1);
+}
+
+void ShrinkTable() {
+  uint32_t half = gCapacity / 2;
+  Redistribute(half, gCapacity, half - 1);
+  gCapacity = half;
+  // When the smaller block cannot be had, the larger one stays in use at the halved capacity.
+  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(half));
+  if (block != nullptr) gBuckets = static_cast<__QdName **>(block);
+}
+
+// The key of the group in the hash's bucket whose key text equals the string caselessly.
+__QdName *FindGroup(uint32_t hash, QdStringRef string) {
+  if (gBuckets == nullptr) return nullptr;
+  __QdName *entry = gBuckets[hash & (gCapacity - 1)];
+  while (entry != nullptr) {
+    if (HashOf(entry) == hash &&
+        QdStringIsEqualTo(entry->string, string, kQdStringOptionCompareCaselessNormalized))
+      return entry;
+    entry = SkipGroup(entry);
+  }
+  return nullptr;
+}
+
+// A new name record holding an immutable copy of the string, linked nowhere yet.
+bool CreateRecord(QdStringRef string, uint32_t hash, __QdName **r_name) {
+  QdValueRef record;
+  if (!QdValueCreateRaw(kQdValueTypeCodeName, sizeof(__QdName), &record)) return false;
+  __QdName *name = static_cast<__QdName *>(record);
+  QdStringRef copy;
+  if (!QdStringCopy(string, &copy)) {
+    // Nothing is linked yet, so the finaliser must not run on the bare record.
+    QdMemoryDelete(record);
+    return false;
+  }
+  name->string = copy;
+  StoreHash(name, hash);
+  *r_name = name;
+  return true;
+}
+
+void LinkNewGroup(__QdName *name, uint32_t hash) {
+  if (gGroupCount == gCapacity) GrowTable();
+  SetKey(name, name);
+  uint32_t bucket = hash & (gCapacity - 1);
+  SetNext(name, gBuckets[bucket]);
+  gBuckets[bucket] = name;
+  gGroupCount++;
+}
+
+void LinkIntoGroup(__QdName *name, __QdName *key) {
+  SetKey(name, key);
+  SetNext(name, NextOf(key));
+  SetNext(key, name);
+  QdValueRetain(key);
+}
+
+void Unlink(__QdName *name) {
+  uint32_t bucket = HashOf(name) & (gCapacity - 1);
+  __QdName *entry = gBuckets[bucket];
+  if (entry == name) {
+    gBuckets[bucket] = NextOf(name);
+    return;
+  }
+  while (entry != nullptr && NextOf(entry) != name) entry = NextOf(entry);
+  if (entry != nullptr) SetNext(entry, NextOf(name));
+}
+
+void FinalizeName(QdValueRef value) {
+  __QdName *name = static_cast<__QdName *>(value);
+  bool key = IsKey(name);
+  // After shutdown the table is gone; a name that outlives it only frees what it holds.
+  if (gBuckets != nullptr) {
+    Unlink(name);
+    if (key) {
+      gGroupCount--;
+      if (gCapacity > kQdNameMinimumCapacity && (uint64_t(gGroupCount) * 16) / gCapacity < 5)
+        ShrinkTable();
+    }
+  }
+  if (!key) QdValueRelease(KeyOf(name));
+  QdValueRelease(name->string);
+}
+
+uint32_t HashName(QdValueRef value) {
+  return HashOf(static_cast<__QdName *>(value));
+}
+
+bool DescribeName(QdValueRef value, QdStringRef *r_description) {
+  return QdStringCopy(static_cast<__QdName *>(value)->string, r_description);
+}
+
+const QdValueTypeOps kNameOps = {FinalizeName, nullptr, nullptr, HashName, DescribeName};
+
+// Decimal text of an index, two digits at a time; at most 11 characters, not terminated.
+uint32_t FormatIndex(int32_t index, char *r_text) {
+  static const char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char scratch[12];
+  char *end = scratch + sizeof(scratch);
+  char *cursor = end;
+  uint32_t magnitude = index < 0 ? 0u - uint32_t(index) : uint32_t(index);
+  while (magnitude >= 100) {
+    uint32_t pair = (magnitude % 100) * 2;
+    magnitude /= 100;
+    *--cursor = kDigitPairs[pair + 1];
+    *--cursor = kDigitPairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--cursor = kDigitPairs[magnitude * 2 + 1];
+    *--cursor = kDigitPairs[magnitude * 2];
+  } else {
+    *--cursor = char('0' + magnitude);
+  }
+  if (index < 0) *--cursor = '-';
+  uint32_t length = uint32_t(end - cursor);
+  memcpy(r_text, cursor, length);
+  return length;
+}
+
+// The group key whose text is exactly the decimal text; digits and '-' have no case, so such
+// a name is always the key of its own group.
+__QdName *FindIndexKey(const char *text, uint32_t length, uint32_t hash) {
+  if (gBuckets == nullptr) return nullptr;
+  __QdName *entry = gBuckets[hash & (gCapacity - 1)];
+  while (entry != nullptr) {
+    if (HashOf(entry) == hash &&
+        QdStringIsEqualToNativeChars(entry->string, text, length, kQdStringOptionCompareExact))
+      return entry;
+    entry = SkipGroup(entry);
+  }
+  return nullptr;
+}
+
+bool FindConstant(QdNameRef name) {
+  if (gConstants == nullptr) return false;
+  uint32_t mask = gConstantCapacity - 1;
+  for (uint32_t slot = QdHashPointer(name) & mask;; slot = (slot + 1) & mask) {
+    if (gConstants[slot] == name) return true;
+    if (gConstants[slot] == nullptr) return false;
+  }
+}
+
+void PlaceConstant(QdNameRef *slots, uint32_t capacity, QdNameRef name) {
+  uint32_t mask = capacity - 1;
+  uint32_t slot = QdHashPointer(name) & mask;
+  while (slots[slot] != nullptr) slot = (slot + 1) & mask;
+  slots[slot] = name;
+}
+
+// Adds a name to the constant set, which then owns the caller's reference.
+bool AddConstant(QdNameRef name) {
+  if ((uint64_t(gConstantCount) + 1) * 2 > gConstantCapacity) {
+    uint32_t capacity = gConstantCapacity == 0 ? 64 : gConstantCapacity * 2;
+    void *block;
+    if (!QdMemoryNewZeroedArray(capacity, sizeof(QdNameRef), &block)) return false;
+    QdNameRef *slots = static_cast<QdNameRef *>(block);
+    for (uint32_t i = 0; i < gConstantCapacity; i++)
+      if (gConstants[i] != nullptr) PlaceConstant(slots, capacity, gConstants[i]);
+    QdMemoryFreeArray(gConstants);
+    gConstants = slots;
+    gConstantCapacity = capacity;
+  }
+  PlaceConstant(gConstants, gConstantCapacity, name);
+  gConstantCount++;
+  return true;
+}
+
+void ReleaseConstants() {
+  for (uint32_t i = 0; i < gConstantCapacity; i++) QdValueRelease(gConstants[i]);
+  QdMemoryFreeArray(gConstants);
+  gConstants = nullptr;
+  gConstantCapacity = 0;
+  gConstantCount = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
+  if (kQdEmptyName != nullptr && QdStringIsEmpty(string)) {
+    *r_name = static_cast<QdNameRef>(QdValueRetain(kQdEmptyName));
+    return true;
+  }
+  uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
+  __QdName *key = FindGroup(hash, string);
+  if (key != nullptr) {
+    for (__QdName *entry = key; entry != nullptr && KeyOf(entry) == key; entry = NextOf(entry)) {
+      if (QdStringIsEqualTo(entry->string, string, kQdStringOptionCompareExact)) {
+        *r_name = static_cast<QdNameRef>(QdValueRetain(entry));
+        return true;
+      }
+    }
+  }
+  __QdName *name;
+  if (!CreateRecord(string, hash, &name)) return false;
+  if (key != nullptr)
+    LinkIntoGroup(name, key);
+  else
+    LinkNewGroup(name, hash);
+  *r_name = name;
+  return true;
+}
+
+bool QdNameCreateAndRelease(QdStringRef string, QdNameRef *r_name) {
+  if (!QdNameCreate(string, r_name)) return false;
+  QdValueRelease(string);
+  return true;
+}
+
+bool QdNameCreateWithChars(const char16_t *chars, uint32_t count, QdNameRef *r_name) {
+  QdStringRef string;
+  if (!QdStringCreateWithChars(chars, count, &string)) return false;
+  if (QdNameCreateAndRelease(string, r_name)) return true;
+  QdValueRelease(string);
+  return false;
+}
+
+bool QdNameCreateWithNativeChars(const char *chars, uint32_t count, QdNameRef *r_name) {
+  QdStringRef string;
+  if (!QdStringCreateWithNativeChars(chars, count, &string)) return false;
+  if (QdNameCreateAndRelease(string, r_name)) return true;
+  QdValueRelease(string);
+  return false;
+}
+
+bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
+  char text[12];
+  uint32_t length = FormatIndex(index, text);
+  uint32_t hash = QdHashNativeChars(text, length);
+  __QdName *existing = FindIndexKey(text, length, hash);
+  if (existing != nullptr) {
+    *r_name = static_cast<QdNameRef>(QdValueRetain(existing));
+    return true;
+  }
+  QdStringRef string;
+  if (!QdStringCreateWithNativeChars(text, length, &string)) return false;
+  __QdName *name;
+  bool created = CreateRecord(string, hash, &name);
+  QdValueRelease(string);
+  if (!created) return false;
+  LinkNewGroup(name, hash);
+  *r_name = name;
+  return true;
+}
+
+QdNameRef QdNameLookupCaseless(QdStringRef string) {
+  uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
+  return FindGroup(hash, string);
+}
+
+QdNameRef QdNameLookupIndex(int32_t index) {
+  char text[12];
+  uint32_t length = FormatIndex(index, text);
+  return FindIndexKey(text, length, QdHashNativeChars(text, length));
+}
+
+QdNameRef QdNameGetCaselessSearchKey(QdNameRef name) {
+  return KeyOf(name);
+}
+
+QdStringRef QdNameGetString(QdNameRef name) {
+  return name->string;
+}
+
+bool QdNameIsEmpty(QdNameRef name) {
+  return name == kQdEmptyName;
+}
+
+bool QdNameIsEqualTo(QdNameRef left, QdNameRef right, QdStringOptions options) {
+  if (left == right) return true;
+  if (options == kQdStringOptionCompareExact) return false;
+  if (options == kQdStringOptionCompareCaselessNormalized) return KeyOf(left) == KeyOf(right);
+  return QdStringIsEqualTo(left->string, right->string, options);
+}
+
+bool QdNameIsEqualToCaseless(QdNameRef left, QdNameRef right) {
+  return KeyOf(left) == KeyOf(right);
+}
+
+QdNameRef QdNAME(const char *text) {
+  QdNameRef name;
+  if (!QdNameCreateWithNativeChars(text, uint32_t(strlen(text)), &name)) return nullptr;
+  if (FindConstant(name)) {
+    QdValueRelease(name);
+    return name;
+  }
+  if (!AddConstant(name)) {
+    QdValueRelease(name);
+    return nullptr;
+  }
+  return name;
+}
+
+bool QdNameInitialize(void) {
+  QdValueRegisterTypeOps(kQdValueTypeCodeName, &kNameOps);
+  gBuckets = static_cast<__QdName **>(calloc(kQdNameMinimumCapacity, sizeof(__QdName *)));
+  if (gBuckets == nullptr) return QdErrorThrowOutOfMemory();
+  gCapacity = kQdNameMinimumCapacity;
+  gGroupCount = 0;
+  return QdNameCreate(kQdEmptyString, &kQdEmptyName) && QdNameCreate(kQdTrueString, &kQdTrueName) &&
+         QdNameCreate(kQdFalseString, &kQdFalseName);
+}
+
+void QdNameFinalize(void) {
+  ReleaseConstants();
+  QdValueRelease(kQdFalseName);
+  QdValueRelease(kQdTrueName);
+  QdValueRelease(kQdEmptyName);
+  kQdFalseName = nullptr;
+  kQdTrueName = nullptr;
+  kQdEmptyName = nullptr;
+  free(gBuckets);
+  gBuckets = nullptr;
+  gCapacity = 0;
+  gGroupCount = 0;
+}
+
+uint32_t QdNameTableGetCapacity(void) {
+  return gCapacity;
+}
+
+uint32_t QdNameTableGetGroupCount(void) {
+  return gGroupCount;
+}
+
+}  // extern "C"

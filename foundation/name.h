@@ -1,0 +1,19 @@
+// The name record and the name table's internal queries. Names live in one process-wide
+// table of bucket chains in which each caseless group follows its search key; the record's
+// spare bits (flag bits 0-27 and the two low bits of each pointer) hold the caseless hash.
+#pragma once
+
+#include "foundation/api/name.h"
+#include "foundation/value.h"
+
+struct __QdName : __QdValue {
+  uintptr_t next;      // next name in the bucket chain; low two bits: hash bits 28-29
+  uintptr_t key;       // the group's search key (itself for a key); low two bits: hash bits 30-31
+  QdStringRef string;  // immutable, owned
+};
+
+extern "C" {
+// The bucket count and the number of caseless groups in the table.
+uint32_t QdNameTableGetCapacity(void);
+uint32_t QdNameTableGetGroupCount(void);
+}

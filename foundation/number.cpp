@@ -1,0 +1,152 @@
+// Number values: creation, comparison, the fetches as integers and reals, the shared numbers
+// and the value-core steps of type code 2. Parsing lives in number_parse.cpp.
+#include "foundation/number.h"
+
+#include <math.h>
+#include <stdio.h>
+
+#include "foundation/api/memory.h"
+#include "foundation/api/string.h"
+
+QdNumberRef kQdZero = nullptr;
+QdNumberRef kQdOne = nullptr;
+QdNumberRef kQdMinusOne = nullptr;
+
+namespace {
+
+inline bool IsRealRecord(const __QdNumber *number) {
+  return (number->flags & kQdNumberFlagIsReal) != 0;
+}
+
+bool CreateNumber(bool real, int32_t integer, double value, QdNumberRef *r_number) {
+  QdValueRef record;
+  if (!QdValueCreateRaw(kQdValueTypeCodeNumber, sizeof(__QdNumber), &record)) return false;
+  __QdNumber *number = static_cast<__QdNumber *>(record);
+  if (real) {
+    number->flags |= kQdNumberFlagIsReal;
+    number->real = value;
+  } else {
+    number->integer = integer;
+  }
+  *r_number = number;
+  return true;
+}
+
+bool IsEqualNumber(QdValueRef left, QdValueRef right) {
+  return QdNumberCompareTo(static_cast<QdNumberRef>(left), static_cast<QdNumberRef>(right)) == 0;
+}
+
+// Integral reals hash like the equal integer, so equal numbers hash alike.
+uint32_t HashNumber(QdValueRef value) {
+  __QdNumber *number = static_cast<__QdNumber *>(value);
+  return IsRealRecord(number) ? QdHashDouble(number->real) : QdHashInteger(number->integer);
+}
+
+// "%d" or "%lf" in the C locale. Written here rather than through the general formatter
+// because descriptions are the common way numbers become text.
+bool DescribeNumber(QdValueRef value, QdStringRef *r_description) {
+  __QdNumber *number = static_cast<__QdNumber *>(value);
+  // Room for the longest "%lf" text: the 309 integer digits of the largest real, a sign, the
+  // point and six decimals.
+  char text[384];
+  int length;
+  if (IsRealRecord(number)) {
+    locale_t previous = uselocale(QdNumberCLocale());
+    length = snprintf(text, sizeof(text), "%lf", number->real);
+    uselocale(previous);
+  } else {
+    length = snprintf(text, sizeof(text), "%d", number->integer);
+  }
+  if (length < 0) length = 0;
+  return QdStringCreateWithNativeChars(text, uint32_t(length), r_description);
+}
+
+const QdValueTypeOps kNumberOps = {nullptr, nullptr, IsEqualNumber, HashNumber, DescribeNumber};
+
+}  // namespace
+
+extern "C" {
+
+bool QdNumberCreateWithInteger(int32_t value, QdNumberRef *r_number) {
+  return CreateNumber(false, value, 0, r_number);
+}
+
+bool QdNumberCreateWithUnsignedInteger(uint32_t value, QdNumberRef *r_number) {
+  if (value <= uint32_t(INT32_MAX)) return CreateNumber(false, int32_t(value), 0, r_number);
+  return CreateNumber(true, 0, double(value), r_number);
+}
+
+bool QdNumberCreateWithReal(double value, QdNumberRef *r_number) {
+  return CreateNumber(true, 0, value, r_number);
+}
+
+bool QdNumberIsInteger(QdNumberRef number) {
+  return !IsRealRecord(number);
+}
+
+bool QdNumberIsReal(QdNumberRef number) {
+  return IsRealRecord(number);
+}
+
+int32_t QdNumberCompareTo(QdNumberRef left, QdNumberRef right) {
+  if (IsRealRecord(left) || IsRealRecord(right)) {
+    double a = QdNumberFetchAsReal(left);
+    double b = QdNumberFetchAsReal(right);
+    if (a < b) return -1;
+    if (a > b) return 1;
+    return 0;
+  }
+  if (left->integer < right->integer) return -1;
+  return left->integer > right->integer ? 1 : 0;
+}
+
+int32_t QdNumberFetchAsInteger(QdNumberRef number) {
+  if (!IsRealRecord(number)) return number->integer;
+  double x = number->real;
+  double rounded = x < 0 ? trunc(x - 0.5) : trunc(x + 0.5);
+  if (!(rounded >= double(INT32_MIN) && rounded <= double(INT32_MAX))) return INT32_MIN;
+  return int32_t(rounded);
+}
+
+uint32_t QdNumberFetchAsUnsignedInteger(QdNumberRef number) {
+  if (!IsRealRecord(number)) return number->integer < 0 ? 0 : uint32_t(number->integer);
+  double x = number->real;
+  if (!(x >= 0)) return 0;
+  double rounded = trunc(x + 0.5);
+  // Beyond the 64-bit range the conversion has no value; the processor's answer there (the
+  // "indefinite" integer 2^63) has zero low bits, so that is the result.
+  if (rounded >= 9223372036854775808.0) return 0;
+  return uint32_t(uint64_t(int64_t(rounded)));
+}
+
+double QdNumberFetchAsReal(QdNumberRef number) {
+  return IsRealRecord(number) ? number->real : double(number->integer);
+}
+
+bool QdNumberStrictFetchAsIndex(QdNumberRef number, int32_t *r_index) {
+  if (!IsRealRecord(number)) {
+    *r_index = number->integer;
+    return true;
+  }
+  double x = number->real;
+  if (!(x >= double(INT32_MIN) && x <= double(INT32_MAX)) || x != trunc(x)) return false;
+  *r_index = int32_t(x);
+  return true;
+}
+
+bool QdNumberInitialize(void) {
+  QdValueRegisterTypeOps(kQdValueTypeCodeNumber, &kNumberOps);
+  return QdNumberCreateWithInteger(0, &kQdZero) && QdNumberCreateWithInteger(1, &kQdOne) &&
+         QdNumberCreateWithInteger(-1, &kQdMinusOne);
+}
+
+void QdNumberFinalize(void) {
+  QdValueRelease(kQdMinusOne);
+  QdValueRelease(kQdOne);
+  QdValueRelease(kQdZero);
+  kQdMinusOne = nullptr;
+  kQdOne = nullptr;
+  kQdZero = nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,108 @@
+// The string record, its flag bits and the internal steps shared by the string modules:
+// resolving indirect records, growth, form conversion in place and the character check.
+#pragma once
+
+#include "foundation/api/string.h"
+#include "foundation/value.h"
+
+// Low byte of the header flags.
+constexpr uint32_t kQdStringFlagIsIndirect = 0x01;
+constexpr uint32_t kQdStringFlagIsMutable = 0x02;
+constexpr uint32_t kQdStringFlagIsUnicode = 0x04;
+constexpr uint32_t kQdStringFlagIsBasic = 0x08;
+constexpr uint32_t kQdStringFlagIsChecked = 0x10;
+constexpr uint32_t kQdStringFlagIsTrivial = 0x20;
+constexpr uint32_t kQdStringFlagHasNumber = 0x40;
+constexpr uint32_t kQdStringFlagCanBeNative = 0x80;
+// The record is one of the constants made by QdSTR, which the module releases at shutdown.
+constexpr uint32_t kQdStringFlagIsConstant = 0x100;
+
+// The bits that describe the text itself (as opposed to the record's state).
+constexpr uint32_t kQdStringFlagsNativeText =
+    kQdStringFlagCanBeNative | kQdStringFlagIsTrivial | kQdStringFlagIsBasic;
+
+constexpr uint32_t kQdStringMaxLength = 0x7FFFFFFE;
+
+struct __QdString : __QdValue {
+  union {
+    struct {
+      uint32_t length;    // code units, without the terminator
+      uint32_t capacity;  // units besides the terminator; 0: exactly length + 1
+    };
+    __QdString *target;  // indirect records: the immutable direct string holding the text
+  };
+  union {
+    char *native;     // native bytes, NUL-terminated
+    char16_t *units;  // UTF-16 units, NUL-terminated
+  };
+  double numeric_value;  // valid while kQdStringFlagHasNumber is set
+  // A native rendering handed out when the text could not be made native in place; owned by
+  // the record and freed with it.
+  char *native_view;
+  uint32_t native_view_length;
+};
+
+inline bool QdStringFlagIsSet(const __QdString *string, uint32_t flag) {
+  return (string->flags & flag) != 0;
+}
+
+// The record that holds the text: the target of an indirect string, else the string itself.
+inline __QdString *QdStringGetDirect(QdStringRef string) {
+  return QdStringFlagIsSet(string, kQdStringFlagIsIndirect) ? string->target : string;
+}
+
+inline bool QdStringIsUnicodeRecord(const __QdString *direct) {
+  return QdStringFlagIsSet(direct, kQdStringFlagIsUnicode);
+}
+
+// The units the buffer holds besides the terminator.
+inline uint32_t QdStringBufferCapacity(const __QdString *direct) {
+  return direct->capacity != 0 ? direct->capacity : direct->length;
+}
+
+// Clamps a range to a text of the given length.
+inline QdRange QdStringClampRange(QdRange range, uint32_t length) {
+  uint32_t start = range.offset < length ? range.offset : length;
+  uint32_t room = UINT32_MAX - range.offset;
+  uint64_t end = uint64_t(range.offset) + (range.length < room ? range.length : room);
+  if (end > length) end = length;
+  if (end < start) end = start;
+  return QdRangeMake(start, uint32_t(end) - start);
+}
+
+extern "C" {
+// A new zero-filled string record (count 1, code 4, no flags).
+bool QdStringCreateRecord(__QdString **r_string);
+// A new immutable string that takes over a buffer of length + 1 units (terminator written by
+// the caller); empty text gives kQdEmptyString and frees the buffer.
+bool QdStringCreateWithBuffer(void *buffer, uint32_t length, uint32_t capacity, bool unicode,
+                              QdStringRef *r_string);
+
+// Makes an indirect mutable string direct (before its text changes or its buffer is handed out).
+bool QdStringResolveIndirect(QdStringRef string);
+// Opens a gap of count units at index of a direct mutable string; the caller fills it.
+bool QdStringExpandAt(QdStringRef string, uint32_t index, uint32_t count);
+// Removes count units at index of a direct string; the buffer keeps its size.
+void QdStringShrinkAt(QdStringRef string, uint32_t index, uint32_t count);
+// Reallocates the buffer of a direct string to exactly length + 1 units.
+bool QdStringCompactBuffer(QdStringRef string);
+
+// Converts the text to native bytes in place, lossily; r_length (may be null) gets the length.
+bool QdStringMakeNative(QdStringRef string, uint32_t *r_length);
+// Converts the text to UTF-16 in place.
+bool QdStringMakeUnicode(QdStringRef string);
+// An immutable copy in native (lossy) or UTF-16 form.
+bool QdStringCopyInForm(QdStringRef string, bool unicode, QdStringRef *r_copy);
+// Sets the basic, trivial and can-be-native bits of UTF-16 text from a walk of its units.
+void QdStringCheckCharacters(QdStringRef string);
+// Copies units into a string's buffer while checking each for a native form; true when all
+// have one.
+bool QdStringCopyCharsCheckingNative(char16_t *r_target, const char16_t *chars, uint32_t count);
+// The flag upkeep after a change of native text, and after one of UTF-16 text.
+void QdStringNoteNativeChange(QdStringRef string);
+void QdStringNoteUnicodeChange(QdStringRef string, bool all_native_checked);
+
+// The lossy native rendering of UTF-16 text: NFC, then one byte per grapheme cluster ("?" for
+// a cluster without a single native character). A new buffer of length + 1 bytes.
+bool QdStringRenderNative(const char16_t *units, uint32_t count, char **r_chars, uint32_t *r_count);
+}

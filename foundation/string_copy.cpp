@@ -1,0 +1,187 @@
+// Copies between immutable and mutable strings. A mutable string is copied by moving its
+// buffer into a new immutable string and referring to it (copy on write); text is copied back
+// only when the mutable string next changes.
+#include <string.h>
+
+#include "foundation/api/error.h"
+#include "foundation/api/memory.h"
+#include "foundation/string.h"
+
+namespace {
+
+inline QdStringRef Retained(QdStringRef string) {
+  return static_cast<QdStringRef>(QdValueRetain(string));
+}
+
+// Moves the text of a direct mutable string into a new immutable string and makes the mutable
+// string indirect to it. r_frozen borrows the new string (the mutable string holds it).
+bool Freeze(QdStringRef string, QdStringRef *r_frozen) {
+  QdStringRef frozen;
+  if (string->length == 0) {
+    frozen = Retained(kQdEmptyString);
+    QdMemoryDeallocate(string->native);
+  } else {
+    __QdString *record;
+    if (!QdStringCreateRecord(&record)) return false;
+    if (!QdStringCompactBuffer(string)) {
+      QdValueRelease(record);
+      return false;
+    }
+    record->length = string->length;
+    record->capacity = 0;
+    record->native = string->native;
+    record->flags |= QdStringIsUnicodeRecord(string)
+                         ? kQdStringFlagIsUnicode | (string->flags & kQdStringFlagCanBeNative)
+                         : kQdStringFlagsNativeText;
+    frozen = record;
+  }
+  string->native = nullptr;
+  string->target = frozen;
+  string->flags &= ~0xFCu;
+  string->flags |= kQdStringFlagIsIndirect | kQdStringFlagIsMutable;
+  *r_frozen = frozen;
+  return true;
+}
+
+bool CreateIndirect(QdStringRef target, QdStringRef *r_copy) {
+  __QdString *record;
+  if (!QdStringCreateRecord(&record)) return false;
+  record->target = Retained(target);
+  record->flags |= kQdStringFlagIsIndirect | kQdStringFlagIsMutable;
+  *r_copy = record;
+  return true;
+}
+
+// A new immutable string of a range of a direct record's text, in its form.
+bool CreateRangeCopy(const __QdString *direct, QdRange range, QdStringRef *r_copy) {
+  if (range.length == 0) {
+    *r_copy = Retained(kQdEmptyString);
+    return true;
+  }
+  bool unicode = QdStringIsUnicodeRecord(direct);
+  size_t unit = unicode ? sizeof(char16_t) : sizeof(char);
+  void *block;
+  if (!QdMemoryAllocate((size_t(range.length) + 1) * unit, &block)) return false;
+  char *bytes = static_cast<char *>(block);
+  memcpy(bytes, direct->native + size_t(range.offset) * unit, size_t(range.length) * unit);
+  memset(bytes + size_t(range.length) * unit, 0, unit);
+  if (!QdStringCreateWithBuffer(block, range.length, 0, unicode, r_copy)) {
+    QdMemoryDeallocate(block);
+    return false;
+  }
+  if (unicode) (*r_copy)->flags |= direct->flags & kQdStringFlagCanBeNative;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdStringCopy(QdStringRef string, QdStringRef *r_copy) {
+  if (!QdStringFlagIsSet(string, kQdStringFlagIsMutable)) {
+    *r_copy = Retained(string);
+    return true;
+  }
+  if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) {
+    QdStringRef frozen;
+    if (!Freeze(string, &frozen)) return false;
+  }
+  *r_copy = Retained(string->target);
+  return true;
+}
+
+bool QdStringCopyAndRelease(QdStringRef string, QdStringRef *r_copy) {
+  if (!QdStringFlagIsSet(string, kQdStringFlagIsMutable)) {
+    *r_copy = string;
+    return true;
+  }
+  if (QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) {
+    *r_copy = Retained(string->target);
+    QdValueRelease(string);
+    return true;
+  }
+  if (string->references == 1) {
+    if (!QdStringCompactBuffer(string)) return false;
+    string->flags &= ~(kQdStringFlagIsMutable | kQdStringFlagHasNumber);
+    *r_copy = string;
+    return true;
+  }
+  if (!QdStringCopy(string, r_copy)) return false;
+  QdValueRelease(string);
+  return true;
+}
+
+bool QdStringMutableCopy(QdStringRef string, QdStringRef *r_copy) {
+  QdStringRef target = string;
+  if (QdStringFlagIsSet(string, kQdStringFlagIsMutable)) {
+    if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect) && !Freeze(string, &target))
+      return false;
+    target = string->target;
+  }
+  return CreateIndirect(target, r_copy);
+}
+
+bool QdStringMutableCopyAndRelease(QdStringRef string, QdStringRef *r_copy) {
+  // An interned string must stay immutable: its text is the key of its table entry.
+  if (string->references == 1 && !QdStringFlagIsSet(string, kQdValueFlagInterned)) {
+    string->flags |= kQdStringFlagIsMutable;
+    *r_copy = string;
+    return true;
+  }
+  if (!QdStringMutableCopy(string, r_copy)) return false;
+  QdValueRelease(string);
+  return true;
+}
+
+bool QdStringCopySubstring(QdStringRef string, QdRange range, QdStringRef *r_copy) {
+  __QdString *direct = QdStringGetDirect(string);
+  QdRange clamped = QdStringClampRange(range, direct->length);
+  if (clamped.offset == 0 && clamped.length == direct->length) return QdStringCopy(string, r_copy);
+  return CreateRangeCopy(direct, clamped, r_copy);
+}
+
+bool QdStringCopySubstringAndRelease(QdStringRef string, QdRange range, QdStringRef *r_copy) {
+  if (!QdStringCopySubstring(string, range, r_copy)) return false;
+  QdValueRelease(string);
+  return true;
+}
+
+bool QdStringMutableCopySubstring(QdStringRef string, QdRange range, QdStringRef *r_copy) {
+  __QdString *direct = QdStringGetDirect(string);
+  QdRange clamped = QdStringClampRange(range, direct->length);
+  bool unicode = QdStringIsUnicodeRecord(direct);
+  __QdString *record;
+  if (!QdStringCreateRecord(&record)) return false;
+  record->flags |= kQdStringFlagIsMutable |
+                   (unicode ? kQdStringFlagIsUnicode | (direct->flags & kQdStringFlagCanBeNative)
+                            : kQdStringFlagsNativeText);
+  // Room for the range and one more unit.
+  if (!QdStringExpandAt(record, 0, clamped.length + 1)) {
+    QdValueRelease(record);
+    return false;
+  }
+  size_t unit = unicode ? sizeof(char16_t) : sizeof(char);
+  memcpy(record->native, direct->native + size_t(clamped.offset) * unit,
+         size_t(clamped.length) * unit);
+  memset(record->native + size_t(clamped.length) * unit, 0, unit);
+  record->length = clamped.length;
+  *r_copy = record;
+  return true;
+}
+
+bool QdStringMutableCopySubstringAndRelease(QdStringRef string, QdRange range,
+                                            QdStringRef *r_copy) {
+  if (!QdStringMutableCopySubstring(string, range, r_copy)) return false;
+  QdValueRelease(string);
+  return true;
+}
+
+bool QdStringNativeCopy(QdStringRef string, QdStringRef *r_copy) {
+  return QdStringCopyInForm(string, false, r_copy);
+}
+
+bool QdStringUnicodeCopy(QdStringRef string, QdStringRef *r_copy) {
+  return QdStringCopyInForm(string, true, r_copy);
+}
+
+}  // extern "C"

@@ -1,0 +1,418 @@
+// Option-driven comparison, prefix and suffix matching, search, hashing and wildcard matching
+// of text runs. Every operand is read as a stream of code points through a codepoint filter
+// chain made with the compare options, so caseless and normalised comparisons never copy or
+// convert the texts; results are code-unit offsets into the operands.
+#include <unicode/uchar.h>
+
+#include "foundation/api/unicode.h"
+#include "foundation/unicode/codepoint_filter.h"
+
+namespace {
+
+struct QdOperand {
+  const void *chars;
+  uint32_t length;
+  bool native;
+
+  // The operand from a code-unit offset to its end.
+  QdOperand From(uint32_t offset) const {
+    if (offset > length) offset = length;
+    const void *start =
+        native ? static_cast<const void *>(static_cast<const char *>(chars) + offset)
+               : static_cast<const void *>(static_cast<const char16_t *>(chars) + offset);
+    return {start, length - offset, native};
+  }
+  // The first units of the operand.
+  QdOperand To(uint32_t end) const { return {chars, end < length ? end : length, native}; }
+};
+
+QdTextFilterHolder QdOperandFilter(const QdOperand &operand, uint32_t options, bool reversed) {
+  return QdTextFilterHolder(QdTextFilterCreate(
+      operand.chars, operand.length,
+      operand.native ? kQdStringEncodingNative : kQdStringEncodingUTF16, options, reversed));
+}
+
+bool QdCaseless(uint32_t options) {
+  return options == 2 || options == 3;
+}
+
+// The longest common prefix (or suffix, read backwards) of a and b, as lengths in each.
+void QdSharedRun(const QdOperand &a, const QdOperand &b, uint32_t options, bool reversed,
+                 uint32_t *r_a_length, uint32_t *r_b_length) {
+  *r_a_length = 0;
+  *r_b_length = 0;
+  if (a.length == 0 || b.length == 0) return;
+  QdTextFilterHolder fa = QdOperandFilter(a, options, reversed);
+  QdTextFilterHolder fb = QdOperandFilter(b, options, reversed);
+  if (fa == nullptr || fb == nullptr) return;
+  if (fa->currentCodepoint() != fb->currentCodepoint()) return;
+  for (;;) {
+    fa->mark();
+    fb->mark();
+    bool a_more = fa->advance();
+    bool b_more = fb->advance();
+    if (!a_more || !b_more) break;
+    if (fa->currentCodepoint() != fb->currentCodepoint()) break;
+  }
+  fa->mark();
+  fb->mark();
+  *r_a_length = fa->markedLength() - 1;
+  *r_b_length = fb->markedLength() - 1;
+}
+
+// A needle of one code unit that is a whole code point is searched as a character.
+bool QdIsSingleCodepoint(const QdOperand &b, uint32_t *r_codepoint) {
+  if (b.length != 1) return false;
+  uint32_t unit = b.native ? static_cast<unsigned char>(*static_cast<const char *>(b.chars))
+                           : *static_cast<const char16_t *>(b.chars);
+  if (unit >= (b.native ? 0x80u : 0xD800u)) return false;
+  *r_codepoint = unit;
+  return true;
+}
+
+uint32_t QdSoughtCodepoint(uint32_t codepoint, uint32_t options) {
+  if (!QdCaseless(options)) return codepoint;
+  return static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT));
+}
+
+bool QdFirstIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options,
+                        uint32_t *r_offset) {
+  uint32_t sought = QdSoughtCodepoint(codepoint, options);
+  if (a.length == 0) return false;
+  QdTextFilterHolder fa = QdOperandFilter(a, options, false);
+  if (fa == nullptr) return false;
+  while (fa->hasData()) {
+    if (fa->currentCodepoint() == sought) {
+      fa->mark();
+      *r_offset = fa->markedLength() - 1;
+      return true;
+    }
+    fa->advance();
+  }
+  return false;
+}
+
+bool QdLastIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options,
+                       uint32_t *r_offset) {
+  uint32_t sought = QdSoughtCodepoint(codepoint, options);
+  if (a.length == 0) return false;
+  QdTextFilterHolder fa = QdOperandFilter(a, options, true);
+  if (fa == nullptr) return false;
+  while (fa->hasData()) {
+    uint32_t current = fa->currentCodepoint();
+    if (current == sought) {
+      fa->mark();
+      uint32_t offset = a.length - fa->markedLength();
+      // The cursor is on the last unit of the code point; a pair starts one unit earlier.
+      if (current > 0xFFFF && offset > 0) offset -= 1;
+      *r_offset = offset;
+      return true;
+    }
+    fa->advance();
+  }
+  return false;
+}
+
+enum class QdWildcardStep { kMatch, kMismatch, kStar };
+
+// Matches the source against the pattern up to a result or the first "*". At a "*" it gives
+// the source offset there and the pattern offset after the run of "*"; a run that ends the
+// pattern matches whatever remains.
+QdWildcardStep QdWildcardRun(const QdOperand &source, const QdOperand &pattern, uint32_t options,
+                             uint32_t *r_source_offset, uint32_t *r_pattern_offset) {
+  QdTextFilterHolder fs = QdOperandFilter(source, options, false);
+  QdTextFilterHolder fp = QdOperandFilter(pattern, options, false);
+  if (fs == nullptr || fp == nullptr) return QdWildcardStep::kMismatch;
+
+  while (fs->hasData() && fp->hasData()) {
+    uint32_t p = fp->currentCodepoint();
+    uint32_t c = fs->currentCodepoint();
+    if (p == 0) return c == 0 ? QdWildcardStep::kMatch : QdWildcardStep::kMismatch;
+
+    if (p == '*') {
+      fs->mark();
+      *r_source_offset = fs->markedLength() - 1;
+      do {
+        if (!fp->advance()) return QdWildcardStep::kMatch;
+        p = fp->currentCodepoint();
+      } while (p == '*');
+      fp->mark();
+      *r_pattern_offset = fp->markedLength() - 1;
+      return QdWildcardStep::kStar;
+    }
+
+    if (p == '[') {
+      // Reads the next pattern code point into q; false when the pattern ends first.
+      uint32_t q = 0;
+      auto next = [&]() {
+        if (!fp->advance()) return false;
+        q = fp->currentCodepoint();
+        return true;
+      };
+      if (!next()) return QdWildcardStep::kMismatch;
+      bool negate = false;
+      if (q == '!') {
+        negate = true;
+        if (!next()) return QdWildcardStep::kMismatch;
+      }
+      bool any = false;
+      bool first = true;
+      for (;;) {
+        if (q == ']' && !first) break;
+        first = false;
+        uint32_t x = q;
+        if (!next()) return QdWildcardStep::kMismatch;
+        if (q != '-') {
+          any = any || x == c;
+          continue;
+        }
+        if (!next()) return QdWildcardStep::kMismatch;
+        if (q == ']') {
+          // A "-" just before the closing bracket is a member of its own.
+          any = any || x == c || c == '-';
+          break;
+        }
+        any = any || (x <= c && c <= q);
+        if (!next()) return QdWildcardStep::kMismatch;
+      }
+      if (any == negate) return QdWildcardStep::kMismatch;
+    } else if (p != '?' && p != c) {
+      return QdWildcardStep::kMismatch;
+    }
+    fs->advance();
+    fp->advance();
+  }
+
+  while (fp->hasData()) {
+    if (fp->currentCodepoint() != '*') return QdWildcardStep::kMismatch;
+    fp->advance();
+  }
+  return fs->hasData() ? QdWildcardStep::kMismatch : QdWildcardStep::kMatch;
+}
+
+// After a "*" the rest of the pattern is tried at each later source position in turn. Only the
+// latest "*" needs retrying: every other pattern element matches exactly one code point, so
+// this gives the answer of trying every combination, without recursion (whose depth a long
+// pattern could drive past the stack) and in time bounded by the product of the lengths.
+bool QdWildcardMatch(const QdOperand &source, const QdOperand &pattern, uint32_t options) {
+  QdOperand attempt_source = source;
+  QdOperand attempt_pattern = pattern;
+  QdOperand star_source{};
+  QdOperand star_pattern{};
+  QdTextFilterHolder star_cursor;  // the source position of the current attempt after a "*"
+  for (;;) {
+    uint32_t source_offset = 0;
+    uint32_t pattern_offset = 0;
+    switch (
+        QdWildcardRun(attempt_source, attempt_pattern, options, &source_offset, &pattern_offset)) {
+      case QdWildcardStep::kMatch:
+        return true;
+      case QdWildcardStep::kStar:
+        star_source = attempt_source.From(source_offset);
+        star_pattern = attempt_pattern.From(pattern_offset);
+        star_cursor = QdOperandFilter(star_source, options, false);
+        if (star_cursor == nullptr) return false;
+        attempt_source = star_source;
+        attempt_pattern = star_pattern;
+        break;
+      case QdWildcardStep::kMismatch:
+        if (star_cursor == nullptr) return false;
+        star_cursor->currentCodepoint();
+        if (!star_cursor->advance()) return false;
+        star_cursor->mark();
+        attempt_source = star_source.From(star_cursor->markedLength() - 1);
+        attempt_pattern = star_pattern;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t QdUnicodeCompare(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
+                         uint32_t b_length, bool b_native, uint32_t options) {
+  QdTextFilterHolder fa = QdOperandFilter({a_chars, a_length, a_native}, options, false);
+  QdTextFilterHolder fb = QdOperandFilter({b_chars, b_length, b_native}, options, false);
+  if (fa == nullptr || fb == nullptr)
+    return a_length == b_length ? 0 : a_length < b_length ? -1 : 1;
+  while (fa->hasData() && fb->hasData()) {
+    uint32_t ca = fa->currentCodepoint();
+    uint32_t cb = fb->currentCodepoint();
+    if (ca != cb) return static_cast<int32_t>(ca - cb);
+    fa->advance();
+    fb->advance();
+  }
+  if (fa->hasData()) return 1;
+  if (fb->hasData()) return -1;
+  return 0;
+}
+
+void QdUnicodeSharedPrefix(const void *a_chars, uint32_t a_length, bool a_native,
+                           const void *b_chars, uint32_t b_length, bool b_native, uint32_t options,
+                           uint32_t *r_a_length, uint32_t *r_b_length) {
+  QdSharedRun({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, false,
+              r_a_length, r_b_length);
+}
+
+void QdUnicodeSharedSuffix(const void *a_chars, uint32_t a_length, bool a_native,
+                           const void *b_chars, uint32_t b_length, bool b_native, uint32_t options,
+                           uint32_t *r_a_length, uint32_t *r_b_length) {
+  QdSharedRun({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, true,
+              r_a_length, r_b_length);
+}
+
+bool QdUnicodeBeginsWith(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
+                         uint32_t b_length, bool b_native, uint32_t options, uint32_t *r_a_length) {
+  uint32_t a_matched = 0;
+  uint32_t b_matched = 0;
+  QdSharedRun({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, false,
+              &a_matched, &b_matched);
+  if (r_a_length != nullptr) *r_a_length = a_matched;
+  return b_matched == b_length;
+}
+
+bool QdUnicodeEndsWith(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
+                       uint32_t b_length, bool b_native, uint32_t options, uint32_t *r_a_length) {
+  uint32_t a_matched = 0;
+  uint32_t b_matched = 0;
+  QdSharedRun({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, true,
+              &a_matched, &b_matched);
+  if (r_a_length != nullptr) *r_a_length = a_matched;
+  return b_matched == b_length;
+}
+
+bool QdUnicodeFirstIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
+                           const void *b_chars, uint32_t b_length, bool b_native, uint32_t options,
+                           uint32_t *r_offset) {
+  const QdOperand a{a_chars, a_length, a_native};
+  const QdOperand b{b_chars, b_length, b_native};
+  if (a.length == 0 || b.length == 0) return false;
+  uint32_t single = 0;
+  if (QdIsSingleCodepoint(b, &single)) return QdFirstIndexOfChar(a, single, options, r_offset);
+
+  QdTextFilterHolder fa = QdOperandFilter(a, options, false);
+  QdTextFilterHolder fb = QdOperandFilter(b, options, false);
+  if (fa == nullptr || fb == nullptr) return false;
+  uint32_t b_first = fb->currentCodepoint();
+  while (fa->hasData()) {
+    if (fa->currentCodepoint() == b_first) {
+      fa->mark();
+      uint32_t offset = fa->markedLength() - 1;
+      uint32_t a_matched = 0;
+      uint32_t b_matched = 0;
+      QdSharedRun(a.From(offset), b, options, false, &a_matched, &b_matched);
+      if (b_matched == b.length) {
+        *r_offset = offset;
+        return true;
+      }
+    }
+    fa->advance();
+  }
+  return false;
+}
+
+bool QdUnicodeLastIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
+                          const void *b_chars, uint32_t b_length, bool b_native, uint32_t options,
+                          uint32_t *r_offset) {
+  const QdOperand a{a_chars, a_length, a_native};
+  const QdOperand b{b_chars, b_length, b_native};
+  if (a.length == 0 || b.length == 0) return false;
+  uint32_t single = 0;
+  if (QdIsSingleCodepoint(b, &single)) return QdLastIndexOfChar(a, single, options, r_offset);
+
+  QdTextFilterHolder fa = QdOperandFilter(a, options, true);
+  QdTextFilterHolder fb = QdOperandFilter(b, options, true);
+  if (fa == nullptr || fb == nullptr) return false;
+  uint32_t b_last = fb->currentCodepoint();
+  while (fa->hasData()) {
+    if (fa->currentCodepoint() == b_last) {
+      fa->mark();
+      // The offset just past the code point at the cursor.
+      uint32_t cut = a.length - fa->markedLength() + 1;
+      uint32_t a_matched = 0;
+      uint32_t b_matched = 0;
+      QdSharedRun(a.To(cut), b, options, true, &a_matched, &b_matched);
+      if (b_matched == b.length) {
+        *r_offset = cut - a_matched;
+        return true;
+      }
+    }
+    fa->advance();
+  }
+  return false;
+}
+
+bool QdUnicodeContains(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
+                       uint32_t b_length, bool b_native, uint32_t options) {
+  uint32_t offset = 0;
+  return QdUnicodeFirstIndexOf(a_chars, a_length, a_native, b_chars, b_length, b_native, options,
+                               &offset);
+}
+
+bool QdUnicodeFirstIndexOfChar(const void *chars, uint32_t length, bool native, uint32_t codepoint,
+                               uint32_t options, uint32_t *r_offset) {
+  return QdFirstIndexOfChar({chars, length, native}, codepoint, options, r_offset);
+}
+
+bool QdUnicodeLastIndexOfChar(const void *chars, uint32_t length, bool native, uint32_t codepoint,
+                              uint32_t options, uint32_t *r_offset) {
+  return QdLastIndexOfChar({chars, length, native}, codepoint, options, r_offset);
+}
+
+bool QdUnicodeFind(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
+                   uint32_t b_length, bool b_native, uint32_t options, QdRange *r_range) {
+  const QdOperand a{a_chars, a_length, a_native};
+  const QdOperand b{b_chars, b_length, b_native};
+  if (b.length == 0) return false;
+  for (uint32_t start = 0; start < a.length; ++start) {
+    QdTextFilterHolder fa = QdOperandFilter(a.From(start), options, false);
+    QdTextFilterHolder fb = QdOperandFilter(b, options, false);
+    if (fa == nullptr || fb == nullptr) return false;
+    fa->mark();
+    fb->mark();
+    while (fa->hasData() && fb->hasData()) {
+      if (fa->currentCodepoint() != fb->currentCodepoint()) break;
+      fa->advance();
+      fb->advance();
+      fa->mark();
+      fb->mark();
+    }
+    if (fb->markedLength() - 1 == b.length) {
+      *r_range = QdRangeMake(start, fa->markedLength() - 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t QdUnicodeHash(const char16_t *chars, uint32_t length, uint32_t options) {
+  uint32_t hash = 0x811C9DC5;
+  auto add_unit = [&hash](uint32_t unit) {
+    hash = (hash ^ (unit & 0xFF)) * 16777619u;
+    hash = (hash ^ ((unit >> 8) & 0xFF)) * 16777619u;
+  };
+  QdTextFilterHolder filter = QdOperandFilter({chars, length, false}, options, false);
+  if (filter == nullptr) return hash;
+  while (filter->hasData()) {
+    uint32_t codepoint = filter->currentCodepoint();
+    if (codepoint > 0xFFFF) {
+      add_unit(0xD7C0 + (codepoint >> 10));
+      add_unit(0xDC00 | (codepoint & 0x3FF));
+    } else {
+      add_unit(codepoint);
+    }
+    filter->advance();
+  }
+  return hash;
+}
+
+bool QdUnicodeWildcardMatch(const void *source_chars, uint32_t source_length, bool source_native,
+                            const void *pattern_chars, uint32_t pattern_length, bool pattern_native,
+                            uint32_t options) {
+  return QdWildcardMatch({source_chars, source_length, source_native},
+                         {pattern_chars, pattern_length, pattern_native}, options);
+}
+
+}  // extern "C"

@@ -1,0 +1,325 @@
+// The value core: record creation with the free pools, retain and release, the generic
+// operations that dispatch on the type code, the null and boolean constants and custom values.
+#include "foundation/value.h"
+
+#include <malloc.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "foundation/api/error.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/string.h"
+#include "foundation/value_intern.h"
+
+QdValueRef kQdNull = nullptr;
+QdBooleanRef kQdTrue = nullptr;
+QdBooleanRef kQdFalse = nullptr;
+
+// A custom value's payload follows its header and type reference.
+struct __QdCustomValue : __QdTypedValue {};
+
+namespace {
+
+constexpr uint32_t kQdValueTypeCodeCount = 16;
+constexpr uint32_t kQdValuePooledCodeCount = 8;
+constexpr uint32_t kQdValuePoolLimit = 32;
+constexpr size_t kQdValueMinimumRecordSize = 16;
+
+// A stack of freed records of one type code.
+struct QdValuePool {
+  uint32_t count;
+  QdValueRef records[kQdValuePoolLimit];
+};
+
+QdValueTypeOps gTypeOps[kQdValueTypeCodeCount];
+QdValuePool *gPools = nullptr;
+
+const QdValueCustomCallbacks kQdDefaultCustomCallbacks = {};
+
+inline QdValueTypeCode QdValueCodeOf(QdValueRef value) {
+  return QdValueTypeCodeOf(value);
+}
+
+const QdValueCustomCallbacks *QdCustomCallbacksOf(QdValueRef value) {
+  // A type that is not custom, or a named type still unbound, gives the default callbacks.
+  const QdValueCustomCallbacks *callbacks =
+      QdCustomTypeInfoGetCallbacks(static_cast<__QdCustomValue *>(value)->type_info);
+  return callbacks != nullptr ? callbacks : &kQdDefaultCustomCallbacks;
+}
+
+bool QdValueHandOutSame(QdValueRef value, bool release, QdValueRef *r_copy) {
+  *r_copy = release ? value : QdValueRetain(value);
+  return true;
+}
+
+// The copy step shared by QdValueCopy, QdValueCopyAndRelease and interning.
+bool QdValueCopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {
+  QdValueTypeCode code = QdValueCodeOf(value);
+  if (code == kQdValueTypeCodeCustom) {
+    const QdValueCustomCallbacks *callbacks = QdCustomCallbacksOf(value);
+    if (callbacks->copy != nullptr) return callbacks->copy(value, release, r_copy);
+    if (QdValueIsMutable(value)) return false;
+    return QdValueHandOutSame(value, release, r_copy);
+  }
+  bool has_copy_step = (code >= kQdValueTypeCodeString && code <= kQdValueTypeCodeProperList) ||
+                       code == kQdValueTypeCodeRecord;
+  if (has_copy_step && gTypeOps[code].copy != nullptr)
+    return gTypeOps[code].copy(value, release, r_copy);
+  return QdValueHandOutSame(value, release, r_copy);
+}
+
+bool QdValueMutableCopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {
+  if (QdValueCodeOf(value) != kQdValueTypeCodeCustom) return false;
+  const QdValueCustomCallbacks *callbacks = QdCustomCallbacksOf(value);
+  if (callbacks->mutable_copy == nullptr) return false;
+  return callbacks->mutable_copy(value, release, r_copy);
+}
+
+void QdValueFinalizeRecord(QdValueRef value, QdValueTypeCode code) {
+  if (code == kQdValueTypeCodeCustom) {
+    const QdValueCustomCallbacks *callbacks = QdCustomCallbacksOf(value);
+    if (callbacks->destroy != nullptr) callbacks->destroy(value);
+    QdValueRelease(static_cast<__QdCustomValue *>(value)->type_info);
+    return;
+  }
+  if (code == kQdValueTypeCodeNull || code == kQdValueTypeCodeBoolean) return;
+  if (gTypeOps[code].finalize != nullptr) gTypeOps[code].finalize(value);
+}
+
+// A pooled record is reused only when the heap block can hold the requested size.
+bool QdValueTakePooled(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
+  if (gPools == nullptr || code >= kQdValuePooledCodeCount) return false;
+  QdValuePool &pool = gPools[code];
+  while (pool.count > 0) {
+    QdValueRef record = pool.records[--pool.count];
+    if (malloc_usable_size(record) >= size) {
+      *r_value = record;
+      return true;
+    }
+    QdMemoryDelete(record);
+  }
+  return false;
+}
+
+void QdValueInitializeHeader(QdValueRef value, QdValueTypeCode code) {
+  __QdValue *header = QdValueHeader(value);
+  header->references = 1;
+  header->flags = static_cast<uint32_t>(code) << kQdValueTypeCodeShift;
+}
+
+}  // namespace
+
+extern "C" {
+
+void QdValueRegisterTypeOps(QdValueTypeCode code, const QdValueTypeOps *ops) {
+  gTypeOps[code] = ops != nullptr ? *ops : QdValueTypeOps{};
+}
+
+bool QdValueCreateRaw(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
+  if (size < kQdValueMinimumRecordSize) size = kQdValueMinimumRecordSize;
+  QdValueRef record;
+  if (QdValueTakePooled(code, size, &record)) {
+    memset(record, 0, size);
+  } else {
+    void *block;
+    if (!QdMemoryNew(size, &block)) return false;
+    record = block;
+  }
+  QdValueInitializeHeader(record, code);
+  *r_value = record;
+  return true;
+}
+
+void QdValueDestroy(QdValueRef value) {
+  QdValueTypeCode code = QdValueCodeOf(value);
+  if (code != kQdValueTypeCodeName && (QdValueGetFlagsOf(value) & kQdValueFlagInterned) != 0)
+    QdValueInternRemove(value);
+  QdValueFinalizeRecord(value, code);
+  if (gPools != nullptr && code < kQdValuePooledCodeCount &&
+      gPools[code].count < kQdValuePoolLimit) {
+    QdValuePool &pool = gPools[code];
+    pool.records[pool.count++] = value;
+    return;
+  }
+  QdMemoryDelete(value);
+}
+
+QdValueRef QdValueRetain(QdValueRef value) {
+  QdValueHeader(value)->references++;
+  return value;
+}
+
+void QdValueRelease(QdValueRef value) {
+  if (value == nullptr) return;
+  __QdValue *header = QdValueHeader(value);
+  if (header->references == 1)
+    QdValueDestroy(value);
+  else
+    header->references--;
+}
+
+uint32_t QdValueGetRetainCount(QdValueRef value) {
+  return QdValueHeader(value)->references;
+}
+
+QdValueTypeCode QdValueGetTypeCode(QdValueRef value) {
+  return QdValueCodeOf(value);
+}
+
+bool QdValueIsMutable(QdValueRef value) {
+  if (QdValueCodeOf(value) != kQdValueTypeCodeCustom) return false;
+  const QdValueCustomCallbacks *callbacks = QdCustomCallbacksOf(value);
+  return callbacks->is_mutable != nullptr && callbacks->is_mutable(value);
+}
+
+bool QdValueCopy(QdValueRef value, QdValueRef *r_copy) {
+  return QdValueCopyStep(value, false, r_copy);
+}
+
+bool QdValueCopyAndRelease(QdValueRef value, QdValueRef *r_copy) {
+  return QdValueCopyStep(value, true, r_copy);
+}
+
+bool QdValueMutableCopy(QdValueRef value, QdValueRef *r_copy) {
+  return QdValueMutableCopyStep(value, false, r_copy);
+}
+
+bool QdValueMutableCopyAndRelease(QdValueRef value, QdValueRef *r_copy) {
+  return QdValueMutableCopyStep(value, true, r_copy);
+}
+
+bool QdValueIsEqualTo(QdValueRef left, QdValueRef right) {
+  if (left == right) return true;
+  QdValueTypeCode code = QdValueCodeOf(left);
+  if (code != QdValueCodeOf(right)) return false;
+  if (QdValueIsUnique(left) && QdValueIsUnique(right)) return false;
+  switch (code) {
+    case kQdValueTypeCodeNull:
+    case kQdValueTypeCodeBoolean:
+    case kQdValueTypeCodeName:
+    case kQdValueTypeCodeHandler:
+      return false;
+    case kQdValueTypeCodeCustom: {
+      if (static_cast<__QdCustomValue *>(left)->type_info !=
+          static_cast<__QdCustomValue *>(right)->type_info)
+        return false;
+      const QdValueCustomCallbacks *callbacks = QdCustomCallbacksOf(left);
+      return callbacks->equal != nullptr && callbacks->equal(left, right);
+    }
+    default:
+      return gTypeOps[code].is_equal != nullptr && gTypeOps[code].is_equal(left, right);
+  }
+}
+
+uint32_t QdValueHash(QdValueRef value) {
+  QdValueTypeCode code = QdValueCodeOf(value);
+  switch (code) {
+    case kQdValueTypeCodeNull:
+      return 0xDEADBEEFu;
+    case kQdValueTypeCodeBoolean:
+      return value == kQdTrue ? 0xFEEDBEEFu : 0xDEADFEEDu;
+    case kQdValueTypeCodeCustom: {
+      const QdValueCustomCallbacks *callbacks = QdCustomCallbacksOf(value);
+      return callbacks->hash != nullptr ? callbacks->hash(value) : QdHashPointer(value);
+    }
+    case kQdValueTypeCodeHandler:
+      return QdHashPointer(value);
+    default:
+      // A type without a hash step compares by identity, so the address hash agrees with it.
+      return gTypeOps[code].hash != nullptr ? gTypeOps[code].hash(value) : QdHashPointer(value);
+  }
+}
+
+bool QdValueCopyDescription(QdValueRef value, QdStringRef *r_description) {
+  QdValueTypeCode code = QdValueCodeOf(value);
+  switch (code) {
+    case kQdValueTypeCodeNull:
+      return QdStringCreateWithCString("<null>", r_description);
+    case kQdValueTypeCodeBoolean:
+      return QdStringCreateWithCString(value == kQdTrue ? "true" : "false", r_description);
+    case kQdValueTypeCodeCustom: {
+      const QdValueCustomCallbacks *callbacks = QdCustomCallbacksOf(value);
+      if (callbacks->describe != nullptr) return callbacks->describe(value, r_description);
+      char text[48];
+      snprintf(text, sizeof(text), "<custom: %p>", value);
+      return QdStringCreateWithCString(text, r_description);
+    }
+    case kQdValueTypeCodeRecord:
+      return false;
+    default:
+      return gTypeOps[code].describe != nullptr && gTypeOps[code].describe(value, r_description);
+  }
+}
+
+bool QdValueIsUnique(QdValueRef value) {
+  QdValueTypeCode code = QdValueCodeOf(value);
+  switch (code) {
+    case kQdValueTypeCodeNull:
+    case kQdValueTypeCodeBoolean:
+    case kQdValueTypeCodeName:
+      return true;
+    case kQdValueTypeCodeCustom:
+      if ((QdCustomCallbacksOf(value)->flags & kQdValueCustomFlagIsUnique) != 0) return true;
+      break;
+    default:
+      break;
+  }
+  return (QdValueGetFlagsOf(value) & kQdValueFlagInterned) != 0;
+}
+
+bool QdBooleanCreateWithBool(bool truth, QdBooleanRef *r_boolean) {
+  *r_boolean = static_cast<QdBooleanRef>(QdValueRetain(truth ? kQdTrue : kQdFalse));
+  return true;
+}
+
+bool QdValueCreateCustom(QdTypeInfoRef type, size_t payload_size, QdCustomValueRef *r_value) {
+  size_t size;
+  if (__builtin_add_overflow(sizeof(__QdCustomValue), payload_size, &size))
+    return QdErrorThrowOutOfMemory();
+  if (size < kQdValueMinimumRecordSize) size = kQdValueMinimumRecordSize;
+  void *block;
+  if (!QdMemoryNew(size, &block)) return false;
+  __QdCustomValue *custom = static_cast<__QdCustomValue *>(block);
+  QdValueInitializeHeader(custom, kQdValueTypeCodeCustom);
+  custom->type_info = static_cast<QdTypeInfoRef>(QdValueRetain(type));
+  *r_value = custom;
+  return true;
+}
+
+void *QdValueGetCustomPayload(QdCustomValueRef value) {
+  return reinterpret_cast<char *>(value) + sizeof(__QdCustomValue);
+}
+
+void QdValueLog(QdValueRef value) {}
+
+bool QdValueInitialize(void) {
+  void *pools;
+  if (!QdMemoryNewZeroedArray(kQdValuePooledCodeCount, sizeof(QdValuePool), &pools)) return false;
+  gPools = static_cast<QdValuePool *>(pools);
+  QdValueRef null_value, true_value, false_value;
+  if (!QdValueCreateRaw(kQdValueTypeCodeNull, sizeof(__QdValue), &null_value)) return false;
+  kQdNull = null_value;
+  if (!QdValueCreateRaw(kQdValueTypeCodeBoolean, sizeof(__QdValue), &true_value)) return false;
+  kQdTrue = static_cast<QdBooleanRef>(true_value);
+  if (!QdValueCreateRaw(kQdValueTypeCodeBoolean, sizeof(__QdValue), &false_value)) return false;
+  kQdFalse = static_cast<QdBooleanRef>(false_value);
+  return QdValueInternInitialize();
+}
+
+void QdValueFinalize(void) {
+  QdValueRelease(kQdFalse);
+  QdValueRelease(kQdTrue);
+  QdValueRelease(kQdNull);
+  kQdFalse = nullptr;
+  kQdTrue = nullptr;
+  kQdNull = nullptr;
+  QdValueInternFinalize();
+  if (gPools != nullptr) {
+    for (uint32_t code = 0; code < kQdValuePooledCodeCount; code++)
+      for (uint32_t i = 0; i < gPools[code].count; i++) QdMemoryDelete(gPools[code].records[i]);
+    QdMemoryFreeArray(gPools);
+    gPools = nullptr;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds every test under AddressSanitizer and UndefinedBehaviorSanitizer and runs them in
+# parallel; builds the benchmarks optimised and runs each once; runs each fuzz target briefly.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+jobs=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quaverline-ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON
+cmake --build "$root/build-test" -j "$jobs"
+
+cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQD_BUILD_TESTS=OFF -DQD_BUILD_BENCH=ON
+cmake --build "$root/build-bench" -j "$jobs"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_BUILD_TESTS=OFF -DQD_BUILD_FUZZ=ON
+cmake --build "$root/build-fuzz" -j "$jobs"
+
+# Each benchmark once, so they keep working; figures come from hand runs.
+for b in "$root"/build-bench/bench/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_min_time=0 >/dev/null
+done
+
+# Each fuzz target for a short while, from its seed corpus when there is one.
+for f in "$root"/build-fuzz/fuzz/*_fuzz; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus=$(mktemp -d)
+  [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$corpus/"
+  echo "== $name"
+  "$f" -max_total_time="${QD_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
+  rm -rf "$corpus"
+done
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$root/build-test"
+ctest -j "$jobs" --output-on-failure

@@ -1,0 +1,433 @@
+// Arrays: keyed, caseless, integer and path access, copy on write, table growth
+// and shrinking, traversal, conversion and the value-core steps.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/array.h"
+#include "foundation/foundation.h"
+#include "foundation/hash_table_capacity.h"
+
+namespace {
+
+// Owns one reference; releases it at the end of the scope.
+template <typename T>
+struct Held {
+  T ref = nullptr;
+  ~Held() { QdValueRelease(ref); }
+  T *operator&() { return &ref; }
+  operator T() const { return ref; }
+};
+
+QdNameRef Name(const char *text) {
+  return QdNAME(text);
+}
+
+std::string Text(QdValueRef value) {
+  QdStringRef string = nullptr;
+  EXPECT_TRUE(QdValueCopyDescription(value, &string));
+  std::string text = QdStringGetCString(string);
+  QdValueRelease(string);
+  return text;
+}
+
+QdStringRef Str(const char *text) {
+  return QdSTR(text);
+}
+
+uint32_t CapacityIndexOf(QdArrayRef array) {
+  return array->flags & kQdArrayFlagCapacityMask;
+}
+
+std::string KeyText(QdNameRef key) {
+  return QdStringGetCString(QdNameGetString(key));
+}
+
+TEST(ArrayTest, StoreFetchAndRemove) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  EXPECT_TRUE(QdArrayIsMutable(array));
+  EXPECT_TRUE(QdArrayIsEmpty(array));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("alpha"), Str("one")));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("beta"), Str("two")));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("alpha"), Str("uno")));
+  EXPECT_EQ(QdArrayGetCount(array), 2u);
+
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayFetchValue(array, false, Name("alpha"), &value));
+  EXPECT_EQ(value, Str("uno"));
+  EXPECT_FALSE(QdArrayFetchValue(array, false, Name("gamma"), &value));
+  EXPECT_FALSE(QdErrorIsPending());
+
+  EXPECT_TRUE(QdArrayRemoveValue(array, false, Name("gamma")));
+  EXPECT_TRUE(QdArrayRemoveValue(array, false, Name("alpha")));
+  EXPECT_FALSE(QdArrayFetchValue(array, false, Name("alpha"), &value));
+  EXPECT_EQ(QdArrayGetCount(array), 1u);
+}
+
+TEST(ArrayTest, CaselessStoreKeepsTheFirstSpelling) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("Colour"), Str("red")));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("COLOUR"), Str("blue")));
+  EXPECT_EQ(QdArrayGetCount(array), 1u);
+  uintptr_t iterator = 0;
+  QdNameRef key = nullptr;
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayIterate(array, &iterator, &key, &value));
+  EXPECT_EQ(KeyText(key), "Colour");
+  EXPECT_EQ(value, Str("blue"));
+
+  ASSERT_TRUE(QdArrayFetchValue(array, false, Name("colour"), &value));
+  EXPECT_EQ(value, Str("blue"));
+  EXPECT_FALSE(QdArrayFetchValue(array, true, Name("colour"), &value));
+
+  // The case-sensitive choice tells the spellings apart.
+  ASSERT_TRUE(QdArrayStoreValue(array, true, Name("COLOUR"), Str("green")));
+  EXPECT_EQ(QdArrayGetCount(array), 2u);
+  ASSERT_TRUE(QdArrayFetchValue(array, true, Name("Colour"), &value));
+  EXPECT_EQ(value, Str("blue"));
+  ASSERT_TRUE(QdArrayRemoveValue(array, true, Name("colour")));
+  EXPECT_EQ(QdArrayGetCount(array), 2u);
+}
+
+TEST(ArrayTest, IntegerKeys) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (int32_t i : {1, -7, 0, 2147483647}) {
+    ASSERT_TRUE(QdArrayStoreValueAtIndex(array, i, Str("v")));
+  }
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayFetchValueAtIndex(array, -7, &value));
+  ASSERT_TRUE(QdArrayFetchValue(array, true, Name("-7"), &value));
+  ASSERT_TRUE(QdArrayFetchValueAtIndex(array, 2147483647, &value));
+
+  // An index whose name was never made is missing without the name being made.
+  constexpr int32_t kFresh = 918273645;
+  ASSERT_EQ(QdNameLookupIndex(kFresh), nullptr);
+  EXPECT_FALSE(QdArrayFetchValueAtIndex(array, kFresh, &value));
+  EXPECT_TRUE(QdArrayRemoveValueAtIndex(array, kFresh));
+  EXPECT_EQ(QdNameLookupIndex(kFresh), nullptr);
+
+  EXPECT_TRUE(QdArrayRemoveValueAtIndex(array, 0));
+  EXPECT_FALSE(QdArrayFetchValueAtIndex(array, 0, &value));
+  EXPECT_EQ(QdArrayGetCount(array), 3u);
+}
+
+TEST(ArrayTest, CreateStoresPairsInOrder) {
+  QdNameRef keys[] = {Name("a"), Name("B"), Name("b")};
+  QdValueRef values[] = {Str("1"), Str("2"), Str("3")};
+  Held<QdArrayRef> caseless;
+  ASSERT_TRUE(QdArrayCreate(false, keys, values, 3, &caseless));
+  EXPECT_FALSE(QdArrayIsMutable(caseless));
+  EXPECT_EQ(QdArrayGetCount(caseless), 2u);
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayFetchValue(caseless, true, Name("B"), &value));
+  EXPECT_EQ(value, Str("3"));
+
+  Held<QdArrayRef> exact;
+  ASSERT_TRUE(QdArrayCreate(true, keys, values, 3, &exact));
+  EXPECT_EQ(QdArrayGetCount(exact), 3u);
+
+  Held<QdArrayRef> empty;
+  ASSERT_TRUE(QdArrayCreate(true, nullptr, nullptr, 0, &empty));
+  EXPECT_EQ(empty.ref, kQdEmptyArray);
+}
+
+TEST(ArrayTest, TableGrowsThroughTheCapacityIndexes) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  EXPECT_EQ(CapacityIndexOf(array), 0u);
+  std::vector<std::string> keys;
+  for (int i = 0; i < 400; ++i) keys.push_back("key" + std::to_string(i));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_TRUE(QdArrayStoreValue(array, false, Name(keys[i].c_str()), Str(keys[i].c_str())));
+    uint32_t count = static_cast<uint32_t>(i + 1);
+    uint32_t index = CapacityIndexOf(array);
+    // The smallest capacity whose maximum count holds every entry.
+    EXPECT_GE(kQdHashTableMaxCounts[index], count);
+    EXPECT_LT(kQdHashTableMaxCounts[index - 1], count);
+    if (count == 1) EXPECT_EQ(kQdHashTableCapacities[index], 3u);
+    if (count == 4) EXPECT_EQ(kQdHashTableCapacities[index], 7u);
+  }
+  for (const std::string &key : keys) {
+    QdValueRef value = nullptr;
+    ASSERT_TRUE(QdArrayFetchValue(array, false, Name(key.c_str()), &value)) << key;
+    EXPECT_EQ(value, Str(key.c_str()));
+  }
+}
+
+TEST(ArrayTest, TableShrinksTwoStepsBelowItsMaximum) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (int32_t i = 0; i < 200; ++i) ASSERT_TRUE(QdArrayStoreValueAtIndex(array, i, Str("x")));
+  ASSERT_EQ(CapacityIndexOf(array), 10u);  // 383 slots for up to 237 entries
+  // Index 10 holds on until the count falls below the maximum of index 8 (118).
+  int32_t next = 0;
+  while (QdArrayGetCount(array) > 118) {
+    ASSERT_TRUE(QdArrayRemoveValueAtIndex(array, next++));
+    EXPECT_EQ(CapacityIndexOf(array), 10u);
+  }
+  ASSERT_TRUE(QdArrayRemoveValueAtIndex(array, next++));
+  EXPECT_EQ(QdArrayGetCount(array), 117u);
+  EXPECT_EQ(CapacityIndexOf(array), 8u);
+  for (int32_t i = 0; i < 200; ++i) {
+    QdValueRef value = nullptr;
+    EXPECT_EQ(QdArrayFetchValueAtIndex(array, i, &value), i >= next) << i;
+  }
+  while (next < 200) ASSERT_TRUE(QdArrayRemoveValueAtIndex(array, next++));
+  EXPECT_TRUE(QdArrayIsEmpty(array));
+  EXPECT_LE(CapacityIndexOf(array), 2u);
+}
+
+TEST(ArrayTest, AFullTableReusesADeletedSlot) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (const char *key : {"p", "q", "r"})
+    ASSERT_TRUE(QdArrayStoreValue(array, true, Name(key), Str(key)));
+  ASSERT_EQ(CapacityIndexOf(array), 1u);  // three slots, all live
+  ASSERT_TRUE(QdArrayRemoveValue(array, true, Name("q")));
+  ASSERT_TRUE(QdArrayStoreValue(array, true, Name("s"), Str("s")));
+  EXPECT_EQ(CapacityIndexOf(array),
+            1u);  // no empty slot: the deleted one took the new key
+  EXPECT_EQ(QdArrayGetCount(array), 3u);
+  for (const char *key : {"p", "r", "s"}) {
+    QdValueRef value = nullptr;
+    ASSERT_TRUE(QdArrayFetchValue(array, true, Name(key), &value)) << key;
+    EXPECT_EQ(value, Str(key));
+  }
+}
+
+TEST(ArrayTest, IterationAndApplyVisitEachEntryOnce) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (int32_t i = 0; i < 30; ++i) ASSERT_TRUE(QdArrayStoreValueAtIndex(array, i, Str("x")));
+  for (int32_t i = 0; i < 30; i += 3) ASSERT_TRUE(QdArrayRemoveValueAtIndex(array, i));
+
+  std::multiset<std::string> seen;
+  uintptr_t iterator = 0;
+  QdNameRef key = nullptr;
+  QdValueRef value = nullptr;
+  while (QdArrayIterate(array, &iterator, &key, &value)) seen.insert(KeyText(key));
+  EXPECT_FALSE(QdArrayIterate(array, &iterator, &key, &value));
+  EXPECT_EQ(seen.size(), 20u);
+  for (int32_t i = 0; i < 30; ++i) EXPECT_EQ(seen.count(std::to_string(i)), i % 3 == 0 ? 0u : 1u);
+
+  struct Visit {
+    int calls = 0;
+    int stop_after = 1000;
+  } visit;
+  auto callback = [](void *context, QdArrayRef, QdNameRef, QdValueRef) {
+    Visit *v = static_cast<Visit *>(context);
+    return ++v->calls < v->stop_after;
+  };
+  EXPECT_TRUE(QdArrayApply(array, callback, &visit));
+  EXPECT_EQ(visit.calls, 20);
+  visit = {0, 5};
+  EXPECT_FALSE(QdArrayApply(array, callback, &visit));
+  EXPECT_EQ(visit.calls, 5);
+}
+
+TEST(ArrayTest, PathStoreCreatesAndReusesNestedArrays) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  QdNameRef abc[] = {Name("a"), Name("b"), Name("c")};
+  QdNameRef abd[] = {Name("A"), Name("b"), Name("d")};
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, abc, 3, Str("C")));
+  QdValueRef a = nullptr;
+  QdValueRef b = nullptr;
+  ASSERT_TRUE(QdArrayFetchValueOnPath(array, false, abc, 1, &a));
+  ASSERT_TRUE(QdArrayFetchValueOnPath(array, false, abc, 2, &b));
+  ASSERT_EQ(QdValueGetTypeCode(a), kQdValueTypeCodeArray);
+  EXPECT_TRUE(QdArrayIsMutable(static_cast<QdArrayRef>(a)));
+  EXPECT_TRUE(QdArrayIsMutable(static_cast<QdArrayRef>(b)));
+
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, QdSpan<QdNameRef>{abd, 3}, Str("D")));
+  QdValueRef again = nullptr;
+  ASSERT_TRUE(QdArrayFetchValueOnPath(array, false, abd, 2, &again));
+  EXPECT_EQ(again, b);
+  EXPECT_EQ(QdArrayGetCount(static_cast<QdArrayRef>(b)), 2u);
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayFetchValueOnPath(array, false, abd, 3, &value));
+  EXPECT_EQ(value, Str("D"));
+  EXPECT_FALSE(QdArrayFetchValueOnPath(array, true, abd, 3, &value));
+
+  // Through a value that is not an array: a fetch fails, a store replaces it by
+  // an array.
+  QdNameRef cx[] = {Name("a"), Name("b"), Name("c"), Name("x")};
+  EXPECT_FALSE(QdArrayFetchValueOnPath(array, false, cx, 4, &value));
+  EXPECT_TRUE(QdArrayRemoveValueOnPath(array, false, cx, 4));
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, cx, 4, Str("X")));
+  ASSERT_TRUE(QdArrayFetchValueOnPath(array, false, cx, 4, &value));
+  EXPECT_EQ(value, Str("X"));
+
+  ASSERT_TRUE(QdArrayRemoveValueOnPath(array, false, abd, 3));
+  EXPECT_FALSE(QdArrayFetchValueOnPath(array, false, abd, 3, &value));
+  EXPECT_EQ(QdArrayGetCount(static_cast<QdArrayRef>(b)), 1u);
+}
+
+TEST(ArrayTest, AMutableCopyLeavesItsSourceAlone) {
+  QdNameRef ab[] = {Name("a"), Name("b")};
+  QdNameRef ac[] = {Name("a"), Name("c")};
+  Held<QdArrayRef> source;
+  {
+    QdArrayRef building = nullptr;
+    ASSERT_TRUE(QdArrayCreateMutable(&building));
+    ASSERT_TRUE(QdArrayStoreValueOnPath(building, false, ab, 2, Str("old")));
+    ASSERT_TRUE(QdArrayCopyAndRelease(building, &source));
+  }
+  ASSERT_FALSE(QdArrayIsMutable(source));
+  Held<QdArrayRef> copy;
+  ASSERT_TRUE(QdArrayMutableCopy(source, &copy));
+  ASSERT_TRUE(QdArrayStoreValueOnPath(copy, false, ab, 2, Str("new")));
+  ASSERT_TRUE(QdArrayStoreValueOnPath(copy, false, ac, 2, Str("added")));
+  ASSERT_TRUE(QdArrayStoreValue(copy, false, Name("top"), Str("t")));
+
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayFetchValueOnPath(source, false, ab, 2, &value));
+  EXPECT_EQ(value, Str("old"));
+  EXPECT_FALSE(QdArrayFetchValueOnPath(source, false, ac, 2, &value));
+  EXPECT_EQ(QdArrayGetCount(source), 1u);
+  ASSERT_TRUE(QdArrayFetchValueOnPath(copy, false, ab, 2, &value));
+  EXPECT_EQ(value, Str("new"));
+
+  // Removing through the copy leaves the source's nested array alone too.
+  ASSERT_TRUE(QdArrayRemoveValueOnPath(copy, false, ab, 2));
+  ASSERT_TRUE(QdArrayFetchValueOnPath(source, false, ab, 2, &value));
+  EXPECT_EQ(value, Str("old"));
+}
+
+TEST(ArrayTest, CopiesFreezeNestedValues) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  QdNameRef path[] = {Name("outer"), Name("inner")};
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, path, 2, Str("v")));
+  Held<QdDataRef> bytes;
+  ASSERT_TRUE(QdDataCreateMutable(2, &bytes));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("bytes"), bytes));
+
+  Held<QdArrayRef> copy;
+  ASSERT_TRUE(QdArrayCopy(array, &copy));
+  EXPECT_FALSE(QdArrayIsMutable(copy));
+  QdValueRef nested = nullptr;
+  ASSERT_TRUE(QdArrayFetchValue(copy, false, Name("outer"), &nested));
+  EXPECT_FALSE(QdArrayIsMutable(static_cast<QdArrayRef>(nested)));
+  QdValueRef data = nullptr;
+  ASSERT_TRUE(QdArrayFetchValue(copy, false, Name("bytes"), &data));
+  EXPECT_FALSE(QdDataIsMutable(static_cast<QdDataRef>(data)));
+
+  // Without changes in between, copies are the same record; after one, the old
+  // copy stays.
+  Held<QdArrayRef> second;
+  ASSERT_TRUE(QdArrayCopy(array, &second));
+  EXPECT_EQ(second.ref, copy.ref);
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, path, 2, Str("w")));
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayFetchValueOnPath(copy, false, path, 2, &value));
+  EXPECT_EQ(value, Str("v"));
+  ASSERT_TRUE(QdArrayFetchValueOnPath(array, false, path, 2, &value));
+  EXPECT_EQ(value, Str("w"));
+}
+
+TEST(ArrayTest, SoleOwnerCopiesWorkInPlace) {
+  QdArrayRef array = nullptr;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("k"), Str("v")));
+  QdArrayRef frozen = nullptr;
+  ASSERT_TRUE(QdArrayCopyAndRelease(array, &frozen));
+  EXPECT_EQ(frozen, array);
+  EXPECT_FALSE(QdArrayIsMutable(frozen));
+  QdArrayRef thawed = nullptr;
+  ASSERT_TRUE(QdArrayMutableCopyAndRelease(frozen, &thawed));
+  EXPECT_EQ(thawed, frozen);
+  EXPECT_TRUE(QdArrayIsMutable(thawed));
+  QdValueRelease(thawed);
+}
+
+TEST(ArrayTest, AnInternedRecordIsNeverChangedInPlace) {
+  QdNameRef key = Name("k");
+  QdValueRef unique = nullptr;
+  {
+    QdArrayRef array = nullptr;
+    QdValueRef value = kQdEmptyString;
+    ASSERT_TRUE(QdArrayCreate(false, &key, &value, 1, &array));
+    ASSERT_TRUE(QdValueInterAndRelease(array, &unique));
+  }
+  ASSERT_EQ(QdValueGetRetainCount(unique), 1u);
+  const QdArraySlot *interned_slots = static_cast<QdArrayRef>(unique)->slots;
+
+  // Held once, yet interned: it gets a mutable copy, and that copy's first
+  // change copies the table instead of taking it from the interned record.
+  QdArrayRef copy = nullptr;
+  ASSERT_TRUE(QdArrayMutableCopyAndRelease(static_cast<QdArrayRef>(unique), &copy));
+  EXPECT_NE(copy, unique);
+  EXPECT_FALSE(QdArrayIsMutable(static_cast<QdArrayRef>(unique)));
+  ASSERT_TRUE(QdArrayStoreValue(copy, false, Name("more"), kQdEmptyString));
+  EXPECT_EQ(QdArrayGetCount(copy), 2u);
+  EXPECT_EQ(CapacityIndexOf(copy), 1u);  // not resized: the table is the thawed one
+  EXPECT_NE(copy->slots, interned_slots);
+
+  // An interned array held only by its slot is copied before a path goes
+  // through it.
+  QdArrayRef nested = nullptr;
+  QdValueRef true_text = kQdTrueString;
+  ASSERT_TRUE(QdArrayCreate(false, &key, &true_text, 1, &nested));
+  QdValueRef interned = nullptr;
+  ASSERT_TRUE(QdValueInterAndRelease(nested, &interned));
+  ASSERT_TRUE(QdArrayStoreValue(copy, false, Name("nested"), interned));
+  QdValueRelease(interned);
+  ASSERT_EQ(QdValueGetRetainCount(interned), 1u);
+  QdNameRef path[] = {Name("nested"), Name("extra")};
+  ASSERT_TRUE(QdArrayStoreValueOnPath(copy, false, path, 2, kQdEmptyString));
+  QdValueRef through = nullptr;
+  ASSERT_TRUE(QdArrayFetchValue(copy, false, Name("nested"), &through));
+  EXPECT_NE(through, interned);
+  QdValueRelease(copy);
+
+  // The table dropped both records at their destruction: equal arrays intern
+  // afresh.
+  for (QdValueRef text : {QdValueRef(kQdEmptyString), QdValueRef(kQdTrueString)}) {
+    QdArrayRef fresh = nullptr;
+    ASSERT_TRUE(QdArrayCreate(false, &key, &text, 1, &fresh));
+    QdValueRef first = nullptr;
+    QdValueRef second = nullptr;
+    ASSERT_TRUE(QdValueInterAndRelease(fresh, &first));
+    ASSERT_TRUE(QdValueInter(first, &second));
+    EXPECT_EQ(first, second);
+    QdValueRelease(second);
+    QdValueRelease(first);
+  }
+}
+
+TEST(ArrayTest, EqualityHashAndDescription) {
+  QdNameRef keys[] = {Name("x"), Name("y")};
+  QdValueRef values[] = {Str("1"), Str("2")};
+  QdNameRef reversed_keys[] = {Name("y"), Name("x")};
+  QdValueRef reversed_values[] = {Str("2"), Str("1")};
+  Held<QdArrayRef> a;
+  Held<QdArrayRef> b;
+  Held<QdArrayRef> mutable_b;
+  ASSERT_TRUE(QdArrayCreate(true, keys, values, 2, &a));
+  ASSERT_TRUE(QdArrayCreate(true, reversed_keys, reversed_values, 2, &b));
+  ASSERT_TRUE(QdArrayMutableCopy(b, &mutable_b));
+  EXPECT_TRUE(QdValueIsEqualTo(a, b));
+  EXPECT_TRUE(QdValueIsEqualTo(a, mutable_b));
+  EXPECT_EQ(QdValueHash(a), 2u);
+  EXPECT_EQ(QdValueHash(mutable_b), 2u);
+  ASSERT_TRUE(QdArrayStoreValue(mutable_b, true, Name("x"), Str("other")));
+  EXPECT_FALSE(QdValueIsEqualTo(a, mutable_b));
+  ASSERT_TRUE(QdArrayStoreValue(mutable_b, true, Name("x"), Str("1")));
+  ASSERT_TRUE(QdArrayStoreValue(mutable_b, true, Name("X"), Str("1")));
+  EXPECT_FALSE(QdValueIsEqualTo(a, mutable_b));
+
+  EXPECT_EQ(Text(kQdEmptyArray), "{}");
+  Held<QdArrayRef> one;
+  ASSERT_TRUE(QdArrayCreate(true, keys, values, 1, &one));
+  EXPECT_EQ(Text(one), "{x: 1}");
+  std::string two = Text(a);
+  EXPECT_TRUE(two == "{x: 1, y: 2}" || two == "{y: 2, x: 1}") << two;
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// Names: uniqueness by exact text, caseless groups and their search keys, integer names, the
+// table's growth and shrinking, and names as values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/foundation.h"
+#include "foundation/name.h"
+
+namespace {
+
+QdNameRef MakeName(const char *text) {
+  QdNameRef name = nullptr;
+  EXPECT_TRUE(QdNameCreateWithNativeChars(text, uint32_t(strlen(text)), &name));
+  return name;
+}
+
+QdStringRef MakeString(const char *text) {
+  QdStringRef string = nullptr;
+  EXPECT_TRUE(QdStringCreateWithCString(text, &string));
+  return string;
+}
+
+bool TextIs(QdNameRef name, const char *text) {
+  return QdStringIsEqualToCString(QdNameGetString(name), text, kQdStringOptionCompareExact);
+}
+
+TEST(NameTest, CaseVariantsAreDistinctNamesWithOneSearchKey) {
+  QdNameRef first = MakeName("FooCaseGroup");
+  QdNameRef lower = MakeName("foocasegroup");
+  QdNameRef upper = MakeName("FOOCASEGROUP");
+  ASSERT_NE(first, lower);
+  ASSERT_NE(first, upper);
+  ASSERT_NE(lower, upper);
+  for (QdNameRef name : {first, lower, upper}) {
+    EXPECT_EQ(QdNameGetCaselessSearchKey(name), first);
+    EXPECT_EQ(QdValueGetTypeCode(name), kQdValueTypeCodeName);
+  }
+  QdNameRef names[] = {first, lower, upper};
+  for (QdNameRef a : names) {
+    for (QdNameRef b : names) {
+      EXPECT_TRUE(QdNameIsEqualToCaseless(a, b));
+      EXPECT_TRUE(QdNameIsEqualTo(a, b, kQdStringOptionCompareCaselessNormalized));
+      EXPECT_TRUE(QdNameIsEqualTo(a, b, kQdStringOptionCompareCaseless));
+      EXPECT_EQ(QdNameIsEqualTo(a, b, kQdStringOptionCompareExact), a == b);
+      EXPECT_EQ(QdNameIsEqualTo(a, b, kQdStringOptionCompareNormalized), a == b);
+      // Names are unique, so the generic equality is identity; hashes are caseless.
+      EXPECT_EQ(QdValueIsEqualTo(a, b), a == b);
+      EXPECT_EQ(QdValueHash(a), QdValueHash(b));
+    }
+  }
+  QdStringRef probe = MakeString("fOoCaSeGrOuP");
+  EXPECT_EQ(QdNameLookupCaseless(probe), first);
+  QdValueRelease(probe);
+  QdValueRelease(upper);
+  QdValueRelease(lower);
+  QdValueRelease(first);
+}
+
+TEST(NameTest, SameTextGivesSameRecord) {
+  QdNameRef once = MakeName("twice made");
+  uint32_t count = QdValueGetRetainCount(once);
+  QdNameRef again = MakeName("twice made");
+  EXPECT_EQ(once, again);
+  EXPECT_EQ(QdValueGetRetainCount(once), count + 1);
+  // Every creation path reaches the same record.
+  const char16_t units[] = u"twice made";
+  QdNameRef from_units = nullptr;
+  ASSERT_TRUE(QdNameCreateWithChars(units, 10, &from_units));
+  EXPECT_EQ(from_units, once);
+  QdStringRef string = MakeString("twice made");
+  QdNameRef from_string = nullptr;
+  ASSERT_TRUE(QdNameCreateAndRelease(string, &from_string));
+  EXPECT_EQ(from_string, once);
+  for (QdNameRef name : {from_string, from_units, again, once}) QdValueRelease(name);
+}
+
+TEST(NameTest, NameKeepsItsOwnImmutableText) {
+  QdStringRef mutable_text = nullptr;
+  ASSERT_TRUE(QdStringCreateMutable(0, &mutable_text));
+  ASSERT_TRUE(QdStringAppendFormat(mutable_text, "%s", "builder text"));
+  QdNameRef name = nullptr;
+  ASSERT_TRUE(QdNameCreate(mutable_text, &name));
+  ASSERT_TRUE(QdStringAppendFormat(mutable_text, "%s", " changed"));
+  EXPECT_TRUE(TextIs(name, "builder text"));
+  EXPECT_FALSE(QdStringIsMutable(QdNameGetString(name)));
+  QdStringRef description = nullptr;
+  ASSERT_TRUE(QdValueCopyDescription(name, &description));
+  EXPECT_TRUE(QdStringIsEqualToCString(description, "builder text", kQdStringOptionCompareExact));
+  QdValueRelease(description);
+  QdValueRelease(name);
+  QdValueRelease(mutable_text);
+}
+
+TEST(NameTest, UnicodeTextGroupsCaselessly) {
+  const char16_t upper[] = u"\u0394\u0395\u039b\u03a4\u0391";  // Greek capitals
+  const char16_t lower[] = u"\u03b4\u03b5\u03bb\u03c4\u03b1";
+  QdNameRef a = nullptr, b = nullptr;
+  ASSERT_TRUE(QdNameCreateWithChars(upper, 5, &a));
+  ASSERT_TRUE(QdNameCreateWithChars(lower, 5, &b));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(QdNameGetCaselessSearchKey(b), a);
+  QdValueRelease(b);
+  QdValueRelease(a);
+}
+
+TEST(NameTest, ReleasingMembersKeepsTheGroupConsistent) {
+  QdNameRef key = MakeName("Grouped");
+  QdNameRef middle = MakeName("grouped");
+  QdNameRef last = MakeName("GROUPED");
+  // Each member holds its key.
+  EXPECT_EQ(QdValueGetRetainCount(key), 3u);
+
+  QdValueRelease(middle);
+  EXPECT_EQ(QdValueGetRetainCount(key), 2u);
+  QdNameRef remade = MakeName("grouped");
+  EXPECT_EQ(QdNameGetCaselessSearchKey(remade), key);
+  EXPECT_TRUE(TextIs(remade, "grouped"));
+  EXPECT_EQ(MakeName("GROUPED"), last);
+  QdValueRelease(last);
+
+  // The key outlives the caller's reference while members live.
+  QdValueRelease(key);
+  EXPECT_EQ(QdValueGetRetainCount(key), 2u);
+  EXPECT_EQ(MakeName("Grouped"), key);
+  QdValueRelease(key);
+  QdStringRef probe = MakeString("gRoUpEd");
+  EXPECT_EQ(QdNameLookupCaseless(probe), key);
+
+  QdValueRelease(last);
+  QdValueRelease(remade);
+  // The last member went and took the key with it: the group is gone.
+  EXPECT_EQ(QdNameLookupCaseless(probe), nullptr);
+  QdNameRef fresh = MakeName("GROUPED");
+  EXPECT_EQ(QdNameGetCaselessSearchKey(fresh), fresh);
+  EXPECT_EQ(QdNameLookupCaseless(probe), fresh);
+  QdValueRelease(fresh);
+  QdValueRelease(probe);
+}
+
+TEST(NameTest, SharedNamesAndEmptyText) {
+  EXPECT_TRUE(TextIs(kQdEmptyName, ""));
+  EXPECT_TRUE(TextIs(kQdTrueName, "true"));
+  EXPECT_TRUE(TextIs(kQdFalseName, "false"));
+  EXPECT_TRUE(QdNameIsEmpty(kQdEmptyName));
+  EXPECT_FALSE(QdNameIsEmpty(kQdTrueName));
+  QdNameRef empty = nullptr;
+  ASSERT_TRUE(QdNameCreate(kQdEmptyString, &empty));
+  EXPECT_EQ(empty, kQdEmptyName);
+  QdValueRelease(empty);
+  QdNameRef upper_true = MakeName("TRUE");
+  EXPECT_NE(upper_true, kQdTrueName);
+  EXPECT_EQ(QdNameGetCaselessSearchKey(upper_true), kQdTrueName);
+  QdValueRelease(upper_true);
+}
+
+TEST(NameTest, IndexNames) {
+  struct Case {
+    int32_t index;
+    const char *text;
+  } cases[] = {{-7, "-7"},
+               {0, "0"},
+               {9, "9"},
+               {10, "10"},
+               {99, "99"},
+               {100, "100"},
+               {12345, "12345"},
+               {INT32_MAX, "2147483647"},
+               {INT32_MIN, "-2147483648"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithIndex(c.index, &name));
+    EXPECT_TRUE(TextIs(name, c.text));
+    // The index name and the name of the same text are one record.
+    QdNameRef by_text = MakeName(c.text);
+    EXPECT_EQ(by_text, name);
+    EXPECT_EQ(QdNameLookupIndex(c.index), name);
+    QdValueRelease(by_text);
+    QdValueRelease(name);
+  }
+}
+
+TEST(NameTest, LookupIndexFindsOnlyExistingNames) {
+  EXPECT_EQ(QdNameLookupIndex(424242), nullptr);
+  QdNameRef name = MakeName("424242");
+  EXPECT_EQ(QdNameLookupIndex(424242), name);
+  QdNameRef again = nullptr;
+  ASSERT_TRUE(QdNameCreateWithIndex(424242, &again));
+  EXPECT_EQ(again, name);
+  QdValueRelease(again);
+  QdValueRelease(name);
+  EXPECT_EQ(QdNameLookupIndex(424242), nullptr);
+}
+
+TEST(NameTest, ConstantNamesAreSharedAndNeverReleasedByCallers) {
+  QdNameRef constant = QdNAME("constant name text");
+  ASSERT_NE(constant, nullptr);
+  uint32_t count = QdValueGetRetainCount(constant);
+  EXPECT_EQ(QdNAME("constant name text"), constant);
+  EXPECT_EQ(QdValueGetRetainCount(constant), count);
+  // A name made elsewhere and released there does not take the constant with it.
+  QdNameRef made = MakeName("constant name text");
+  EXPECT_EQ(made, constant);
+  QdValueRelease(made);
+  EXPECT_TRUE(TextIs(QdNAME("constant name text"), "constant name text"));
+}
+
+TEST(NameTest, TableDoublesWhenFullAndHalvesWhenSparse) {
+  uint32_t capacity = QdNameTableGetCapacity();
+  uint32_t groups = QdNameTableGetGroupCount();
+  ASSERT_GE(capacity, 1024u);
+  ASSERT_LE(groups, capacity);
+  std::vector<QdNameRef> names;
+  uint32_t to_fill = capacity - groups;
+  for (uint32_t i = 0; i < to_fill; i++) {
+    names.push_back(MakeName(("fill group " + std::to_string(i)).c_str()));
+  }
+  EXPECT_EQ(QdNameTableGetCapacity(), capacity);
+  names.push_back(MakeName("one group too many"));
+  EXPECT_EQ(QdNameTableGetCapacity(), capacity * 2);
+  // Every name is still found after the redistribution.
+  for (uint32_t i = 0; i < to_fill; i++) {
+    QdStringRef probe = MakeString(("FILL GROUP " + std::to_string(i)).c_str());
+    EXPECT_EQ(QdNameLookupCaseless(probe), names[i]);
+    QdValueRelease(probe);
+  }
+  // A member linked before the shrink stays behind its key after it.
+  QdNameRef member = MakeName("FILL GROUP 0");
+  while (names.size() > 1) {
+    QdValueRelease(names.back());
+    names.pop_back();
+  }
+  EXPECT_EQ(QdNameTableGetCapacity(), capacity);
+  EXPECT_GE(QdNameTableGetCapacity(), 1024u);
+  QdStringRef probe = MakeString("fill group 0");
+  EXPECT_EQ(QdNameLookupCaseless(probe), names[0]);
+  EXPECT_EQ(QdNameGetCaselessSearchKey(member), names[0]);
+  QdValueRelease(probe);
+  QdValueRelease(member);
+  QdValueRelease(names[0]);
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+// Numbers: creation, comparison and hashing across integers and reals, the fetches, parsing
+// in the C locale, the strict type conversions and base conversion.
+#include <gtest/gtest.h>
+
+#include <locale.h>
+#include <math.h>
+
+#include <string>
+
+#include "foundation/foundation.h"
+
+namespace {
+
+// A released-on-scope-exit reference, so failing assertions do not leak.
+template <typename T>
+struct Held {
+  T ref = nullptr;
+  ~Held() { QdValueRelease(ref); }
+  T *out() { return &ref; }
+};
+
+QdStringRef MakeString(const std::string &text) {
+  QdStringRef string = nullptr;
+  EXPECT_TRUE(QdStringCreateWithNativeChars(text.data(), uint32_t(text.size()), &string));
+  return string;
+}
+
+bool TextIs(QdStringRef string, const char *text) {
+  return QdStringIsEqualToCString(string, text, kQdStringOptionCompareExact);
+}
+
+TEST(NumberTest, CreationAndKinds) {
+  Held<QdNumberRef> integer, big_unsigned, small_unsigned, real;
+  ASSERT_TRUE(QdNumberCreateWithInteger(-5, integer.out()));
+  ASSERT_TRUE(QdNumberCreateWithUnsignedInteger(4294967295u, big_unsigned.out()));
+  ASSERT_TRUE(QdNumberCreateWithUnsignedInteger(2147483647u, small_unsigned.out()));
+  ASSERT_TRUE(QdNumberCreateWithReal(2.0, real.out()));
+  EXPECT_EQ(QdValueGetTypeCode(integer.ref), kQdValueTypeCodeNumber);
+  EXPECT_TRUE(QdNumberIsInteger(integer.ref));
+  EXPECT_TRUE(QdNumberIsReal(big_unsigned.ref));
+  EXPECT_EQ(QdNumberFetchAsReal(big_unsigned.ref), 4294967295.0);
+  EXPECT_EQ(QdNumberFetchAsUnsignedInteger(big_unsigned.ref), 4294967295u);
+  EXPECT_TRUE(QdNumberIsInteger(small_unsigned.ref));
+  EXPECT_EQ(QdNumberFetchAsInteger(small_unsigned.ref), INT32_MAX);
+  EXPECT_TRUE(QdNumberIsReal(real.ref));
+  EXPECT_FALSE(QdNumberIsInteger(real.ref));
+
+  EXPECT_TRUE(QdNumberIsInteger(kQdZero));
+  EXPECT_EQ(QdNumberFetchAsInteger(kQdZero), 0);
+  EXPECT_EQ(QdNumberFetchAsInteger(kQdOne), 1);
+  EXPECT_EQ(QdNumberFetchAsInteger(kQdMinusOne), -1);
+}
+
+TEST(NumberTest, CompareMixesIntegersAndReals) {
+  const double nan = NAN;
+  struct Case {
+    bool left_real;
+    double left;
+    bool right_real;
+    double right;
+    int sign;
+  } cases[] = {
+      {false, INT32_MIN, false, 1, -1}, {false, INT32_MAX, false, INT32_MIN, 1},
+      {false, 2, true, 2.0, 0},         {true, 1.5, false, 2, -1},
+      {true, 2.5, true, 2.25, 1},       {true, nan, false, 3, 0},
+      {false, 3, true, nan, 0},         {true, -0.0, true, 0.0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " vs " << c.right);
+    Held<QdNumberRef> left, right;
+    ASSERT_TRUE(c.left_real ? QdNumberCreateWithReal(c.left, left.out())
+                            : QdNumberCreateWithInteger(int32_t(c.left), left.out()));
+    ASSERT_TRUE(c.right_real ? QdNumberCreateWithReal(c.right, right.out())
+                             : QdNumberCreateWithInteger(int32_t(c.right), right.out()));
+    int result = QdNumberCompareTo(left.ref, right.ref);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    EXPECT_EQ(QdValueIsEqualTo(left.ref, right.ref), c.sign == 0);
+  }
+}
+
+TEST(NumberTest, EqualNumbersHashAlikeAndInternTogether) {
+  Held<QdNumberRef> five, five_real, minus_five, minus_five_real, fraction;
+  ASSERT_TRUE(QdNumberCreateWithInteger(5, five.out()));
+  ASSERT_TRUE(QdNumberCreateWithReal(5.0, five_real.out()));
+  ASSERT_TRUE(QdNumberCreateWithInteger(-5, minus_five.out()));
+  ASSERT_TRUE(QdNumberCreateWithReal(-5.0, minus_five_real.out()));
+  ASSERT_TRUE(QdNumberCreateWithReal(5.25, fraction.out()));
+  EXPECT_TRUE(QdValueIsEqualTo(five.ref, five_real.ref));
+  EXPECT_EQ(QdValueHash(five.ref), QdValueHash(five_real.ref));
+  EXPECT_EQ(QdValueHash(minus_five.ref), QdValueHash(minus_five_real.ref));
+  EXPECT_FALSE(QdValueIsEqualTo(five.ref, fraction.ref));
+  EXPECT_NE(QdValueHash(five.ref), QdValueHash(fraction.ref));
+
+  // The uniquing table relies on the agreement: the real finds the interned integer.
+  Held<QdValueRef> unique_integer, unique_real;
+  ASSERT_TRUE(QdValueInter(five.ref, unique_integer.out()));
+  ASSERT_TRUE(QdValueInter(five_real.ref, unique_real.out()));
+  EXPECT_EQ(unique_real.ref, unique_integer.ref);
+}
+
+TEST(NumberTest, Descriptions) {
+  Held<QdNumberRef> integer, real;
+  ASSERT_TRUE(QdNumberCreateWithInteger(-42, integer.out()));
+  ASSERT_TRUE(QdNumberCreateWithReal(1.5, real.out()));
+  Held<QdStringRef> integer_text, real_text;
+  ASSERT_TRUE(QdValueCopyDescription(integer.ref, integer_text.out()));
+  ASSERT_TRUE(QdValueCopyDescription(real.ref, real_text.out()));
+  EXPECT_TRUE(TextIs(integer_text.ref, "-42"));
+  EXPECT_TRUE(TextIs(real_text.ref, "1.500000"));
+}
+
+TEST(NumberTest, FetchesRoundAndClamp) {
+  struct Case {
+    double real;
+    int32_t as_integer;
+    uint32_t as_unsigned;
+  } cases[] = {
+      {-2.5, -3, 0},
+      {2.5, 3, 3},
+      {2.4999, 2, 2},
+      {-2.4, -2, 0},
+      {2147483647.4, INT32_MAX, 2147483647u},
+      {2147483647.6, INT32_MIN, 2147483648u},
+      {-2147483648.4, INT32_MIN, 0},
+      {3e9, INT32_MIN, 3000000000u},
+      {4294967296.0, INT32_MIN, 0},  // low 32 bits of 2^32
+      {1e300, INT32_MIN, 0},
+      {INFINITY, INT32_MIN, 0},
+      {-INFINITY, INT32_MIN, 0},
+      {NAN, INT32_MIN, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.real);
+    Held<QdNumberRef> number;
+    ASSERT_TRUE(QdNumberCreateWithReal(c.real, number.out()));
+    EXPECT_EQ(QdNumberFetchAsInteger(number.ref), c.as_integer);
+    EXPECT_EQ(QdNumberFetchAsUnsignedInteger(number.ref), c.as_unsigned);
+  }
+  EXPECT_EQ(QdNumberFetchAsUnsignedInteger(kQdMinusOne), 0u);
+  EXPECT_EQ(QdNumberFetchAsReal(kQdMinusOne), -1.0);
+}
+
+TEST(NumberTest, StrictFetchAsIndex) {
+  struct Case {
+    double real;
+    bool ok;
+    int32_t index;
+  } cases[] = {{3.0, true, 3},
+               {-7.0, true, -7},
+               {3.5, false, 0},
+               {3e9, false, 0},
+               {-2147483648.0, true, INT32_MIN},
+               {2147483648.0, false, 0},
+               {NAN, false, 0},
+               {INFINITY, false, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.real);
+    Held<QdNumberRef> number;
+    ASSERT_TRUE(QdNumberCreateWithReal(c.real, number.out()));
+    int32_t index = 0;
+    EXPECT_EQ(QdNumberStrictFetchAsIndex(number.ref, &index), c.ok);
+    if (c.ok) EXPECT_EQ(index, c.index);
+  }
+  int32_t index = 0;
+  EXPECT_TRUE(QdNumberStrictFetchAsIndex(kQdMinusOne, &index));
+  EXPECT_EQ(index, -1);
+}
+
+enum class Kind { kFails, kInteger, kReal };
+
+struct ParseCase {
+  const char *text;
+  Kind kind;
+  double value;
+};
+
+void ExpectParsed(bool ok, QdNumberRef number, const ParseCase &c) {
+  ASSERT_EQ(ok, c.kind != Kind::kFails);
+  if (!ok) {
+    EXPECT_FALSE(QdErrorIsPending());
+    return;
+  }
+  EXPECT_EQ(QdNumberIsInteger(number), c.kind == Kind::kInteger);
+  EXPECT_EQ(QdNumberFetchAsReal(number), c.value);
+}
+
+TEST(NumberTest, ParseWholeText) {
+  const ParseCase cases[] = {
+      {"12", Kind::kInteger, 12},
+      {"-12", Kind::kInteger, -12},
+      {"+12", Kind::kInteger, 12},
+      {" 7", Kind::kInteger, 7},
+      {"7 ", Kind::kFails, 0},
+      {"3000000000", Kind::kReal, 3e9},
+      {"2147483647", Kind::kInteger, 2147483647.0},
+      {"-2147483648", Kind::kInteger, -2147483648.0},
+      {"2147483648", Kind::kReal, 2147483648.0},
+      {"1.5", Kind::kReal, 1.5},
+      {".5", Kind::kReal, 0.5},
+      {"1e3", Kind::kReal, 1000},
+      {"0x1F", Kind::kInteger, 31},
+      {"0X10", Kind::kInteger, 16},
+      {"0x", Kind::kFails, 0},
+      {"0x1.8", Kind::kFails, 0},
+      {"0xFFFFFFFF", Kind::kFails, 0},
+      {"1e400", Kind::kFails, 0},
+      {"abc", Kind::kFails, 0},
+      {"12abc", Kind::kFails, 0},
+      {"", Kind::kFails, 0},
+      {"  ", Kind::kFails, 0},
+      {"-", Kind::kFails, 0},
+  };
+  for (const ParseCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> string;
+    string.ref = MakeString(c.text);
+    Held<QdNumberRef> number;
+    bool ok = QdNumberParse(string.ref, number.out());
+    ExpectParsed(ok, number.ref, c);
+  }
+}
+
+TEST(NumberTest, ParseIntegerOnly) {
+  const ParseCase cases[] = {
+      {"12", Kind::kInteger, 12}, {" -3", Kind::kInteger, -3},     {"0x10", Kind::kFails, 0},
+      {"1.5", Kind::kFails, 0},   {"3000000000", Kind::kFails, 0}, {"1e3", Kind::kFails, 0},
+      {"", Kind::kFails, 0},
+  };
+  for (const ParseCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> string;
+    string.ref = MakeString(c.text);
+    Held<QdNumberRef> number;
+    bool ok = QdNumberParseInteger(string.ref, number.out());
+    ExpectParsed(ok, number.ref, c);
+  }
+}
+
+TEST(NumberTest, ParseRangesAndPrefixes) {
+  Held<QdStringRef> string;
+  string.ref = MakeString("xx42yy");
+  Held<QdNumberRef> middle, tail, past_end;
+  ASSERT_TRUE(QdNumberParseOffset(string.ref, 2, 2, middle.out()));
+  EXPECT_EQ(QdNumberFetchAsInteger(middle.ref), 42);
+  EXPECT_FALSE(QdNumberParseOffset(string.ref, 2, UINT32_MAX, tail.out()));
+  EXPECT_FALSE(QdNumberParseOffset(string.ref, 9, 3, past_end.out()));
+
+  struct PartialCase {
+    const char *text;
+    uint32_t offset;
+    Kind kind;
+    double value;
+    uint32_t used;
+  } cases[] = {
+      {"12abc", 0, Kind::kInteger, 12, 2},
+      {"a1.5x", 1, Kind::kReal, 1.5, 3},  // the longest number, not its integer part
+      {"1e3+", 0, Kind::kReal, 1000, 3},
+      {"12e", 0, Kind::kInteger, 12, 2},
+      {"0x1Fg", 0, Kind::kInteger, 31, 4},
+      {"  -8,", 0, Kind::kInteger, -8, 4},
+      {"3000000000!", 0, Kind::kReal, 3e9, 10},
+      {"abc", 0, Kind::kFails, 0, 0},
+      {"12", 5, Kind::kFails, 0, 0},
+  };
+  for (const PartialCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> text;
+    text.ref = MakeString(c.text);
+    Held<QdNumberRef> number;
+    uint32_t used = 0;
+    bool ok = QdNumberParseOffsetPartial(text.ref, c.offset, &used, number.out());
+    ExpectParsed(ok, number.ref, ParseCase{c.text, c.kind, c.value});
+    if (ok) EXPECT_EQ(used, c.used);
+  }
+}
+
+TEST(NumberTest, ParseUtf16Text) {
+  Held<QdNumberRef> plain, foreign, foreign_string;
+  ASSERT_TRUE(QdNumberParseUnicodeChars(u" 2.25", 5, plain.out()));
+  EXPECT_EQ(QdNumberFetchAsReal(plain.ref), 2.25);
+  // A unit without a native form reads as '?', never as a digit.
+  EXPECT_FALSE(QdNumberParseUnicodeChars(u"4\u4E2D", 2, foreign.out()));
+  EXPECT_FALSE(QdNumberParseUnicodeChars(u"\u0664\u0662", 2, foreign.out()));
+  Held<QdStringRef> utf16;
+  ASSERT_TRUE(QdStringCreateWithChars(u"1\u4E2D", 2, utf16.out()));
+  EXPECT_FALSE(QdNumberParse(utf16.ref, foreign_string.out()));
+}
+
+// The C library reads "1,5" as a number in a comma-decimal locale; the parsers must not.
+TEST(NumberTest, ParsingIgnoresTheProcessLocale) {
+  const char *candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                              "de_DE",       "fr_FR",      "nl_NL.UTF-8", "ru_RU.UTF-8"};
+  std::string saved = setlocale(LC_ALL, nullptr);
+  const char *chosen = nullptr;
+  for (const char *name : candidates) {
+    if (setlocale(LC_ALL, name) != nullptr && localeconv()->decimal_point[0] == ',') {
+      chosen = name;
+      break;
+    }
+  }
+  if (chosen == nullptr) {
+    setlocale(LC_ALL, saved.c_str());
+    GTEST_SKIP() << "no comma-decimal locale is installed";
+  }
+  Held<QdStringRef> point, comma;
+  point.ref = MakeString("1.5");
+  comma.ref = MakeString("1,5");
+  Held<QdNumberRef> parsed, rejected;
+  bool point_ok = QdNumberParse(point.ref, parsed.out());
+  bool comma_ok = QdNumberParse(comma.ref, rejected.out());
+  double real = 0, comma_real = 0;
+  bool convert_ok = QdTypeConvertStringToReal(point.ref, &real, false);
+  bool convert_comma_ok = QdTypeConvertStringToReal(comma.ref, &comma_real, false);
+  Held<QdStringRef> description;
+  bool described = point_ok && QdValueCopyDescription(parsed.ref, description.out());
+  setlocale(LC_ALL, saved.c_str());
+  ASSERT_TRUE(point_ok);
+  EXPECT_EQ(QdNumberFetchAsReal(parsed.ref), 1.5);
+  EXPECT_FALSE(comma_ok);
+  EXPECT_TRUE(convert_ok);
+  EXPECT_EQ(real, 1.5);
+  EXPECT_FALSE(convert_comma_ok);
+  ASSERT_TRUE(described);
+  EXPECT_TRUE(TextIs(description.ref, "1.500000"));
+}
+
+TEST(NumberTest, ConvertStringToLongInteger) {
+  struct Case {
+    const char *text;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {" 42 ", true, 42},
+      {"42.000", true, 42},
+      {"42.", true, 42},
+      {"42.0 ", true, 42},
+      {"42.5", false, 0},
+      {"-0x1A", true, -26},
+      {"0xff", true, 255},
+      {"0xFFFFFFFF", true, -1},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"-2147483647", true, -INT32_MAX},
+      {"4 2", false, 0},
+      {"", false, 0},
+      {"  ", false, 0},
+      {"-", false, 0},
+      {".", false, 0},
+      {"+.0", true, 0},
+      {"0x", false, 0},
+      {"0xg", false, 0},
+      {"010", true, 10},
+      {"1e3", false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> string;
+    string.ref = MakeString(c.text);
+    int32_t value = 0;
+    EXPECT_EQ(QdTypeConvertStringToLongInteger(string.ref, &value), c.ok);
+    if (c.ok) EXPECT_EQ(value, c.value);
+  }
+  // Embedded NUL is not the end of the text.
+  Held<QdStringRef> with_nul;
+  with_nul.ref = MakeString(std::string("42\0", 3));
+  int32_t value = 0;
+  EXPECT_FALSE(QdTypeConvertStringToLongInteger(with_nul.ref, &value));
+}
+
+TEST(NumberTest, ConvertStringAndDataToReal) {
+  struct Case {
+    const char *text;
+    bool octal;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"1.5", false, true, 1.5},
+      {" -5.5 ", false, true, -5.5},
+      {"010", true, true, 8.0},
+      {"010", false, true, 10.0},
+      {"019", true, true, 17.0},
+      {"1e400", false, true, INFINITY},
+      {"1-2", false, false, 0},
+      {"12 34", false, false, 0},
+      {"--5", false, false, 0},
+      {"0x1A", false, true, 26.0},
+      {"0x", false, false, 0},
+      {"0xZ", false, false, 0},
+      {".5", false, true, 0.5},
+      {".", false, false, 0},
+      {"", false, false, 0},
+      {"1.5x", false, false, 0},
+      {"4294967296", false, true, 4294967296.0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> string;
+    string.ref = MakeString(c.text);
+    double value = 0;
+    EXPECT_EQ(QdTypeConvertStringToReal(string.ref, &value, c.octal), c.ok);
+    if (c.ok) EXPECT_EQ(value, c.value);
+    Held<QdDataRef> data;
+    ASSERT_TRUE(QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(c.text),
+                                      uint32_t(strlen(c.text)), data.out()));
+    double data_value = 0;
+    EXPECT_EQ(QdTypeConvertDataToReal(data.ref, &data_value, c.octal), c.ok);
+    if (c.ok) EXPECT_EQ(data_value, c.value);
+  }
+  // Only up to 384 characters go to the C library.
+  double value = 0;
+  Held<QdStringRef> long_fraction, too_long;
+  long_fraction.ref = MakeString("0." + std::string(382, '5'));
+  too_long.ref = MakeString("0." + std::string(383, '5'));
+  EXPECT_TRUE(QdTypeConvertStringToReal(long_fraction.ref, &value, false));
+  EXPECT_FALSE(QdTypeConvertStringToReal(too_long.ref, &value, false));
+  // Text with a character that has no native form is never a number.
+  Held<QdStringRef> foreign;
+  ASSERT_TRUE(QdStringCreateWithChars(u"5\u4E2D", 2, foreign.out()));
+  EXPECT_FALSE(QdTypeConvertStringToReal(foreign.ref, &value, false));
+  EXPECT_FALSE(QdErrorIsPending());
+}
+
+TEST(NumberTest, ConvertStringToBool) {
+  struct Case {
+    const char *text;
+    bool ok;
+    bool value;
+  } cases[] = {{"TRUE", true, true},  {"true", true, true}, {"False", true, false},
+               {"yes", false, false}, {"", false, false},   {" true", false, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> string;
+    string.ref = MakeString(c.text);
+    bool value = !c.value;
+    EXPECT_EQ(QdTypeConvertStringToBool(string.ref, &value), c.ok);
+    if (c.ok) EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(NumberTest, BaseConversionFormats) {
+  struct Case {
+    uint32_t value;
+    bool negative;
+    uint32_t base;
+    const char *text;
+  } cases[] = {{255, false, 16, "FF"},
+               {255, true, 16, "-FF"},
+               {0, false, 10, "0"},
+               {0, true, 2, "-0"},
+               {35, false, 36, "Z"},
+               {UINT32_MAX, false, 2, "11111111111111111111111111111111"},
+               {UINT32_MAX, true, 10, "-4294967295"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> string;
+    ASSERT_TRUE(QdBaseConvFormatInteger(c.value, c.negative, c.base, string.out()));
+    EXPECT_TRUE(TextIs(string.ref, c.text));
+  }
+  for (uint32_t base : {0u, 1u, 37u}) {
+    Held<QdStringRef> string;
+    EXPECT_FALSE(QdBaseConvFormatInteger(10, false, base, string.out()));
+  }
+}
+
+TEST(NumberTest, BaseConversionParses) {
+  struct Case {
+    const char *text;
+    uint32_t base;
+    bool ok;
+    bool negative;
+    uint32_t value;
+  } cases[] = {
+      {"ff", 16, true, false, 255},
+      {"-101", 2, true, true, 5},
+      {"+Z", 36, true, false, 35},
+      {"-", 10, true, true, 0},
+      {"FFFFFFFFF", 16, true, false, UINT32_MAX},  // wraps modulo 2^32
+      {"G", 16, false, false, 0},
+      {"9", 8, false, false, 0},
+      {"", 10, false, false, 0},
+      {"1 2", 10, false, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Held<QdStringRef> string;
+    string.ref = MakeString(c.text);
+    bool negative = false, error = false;
+    uint32_t value = 0;
+    EXPECT_EQ(QdBaseConvParseInteger(string.ref, c.base, &negative, &value, &error), c.ok);
+    EXPECT_EQ(error, !c.ok);
+    if (c.ok) {
+      EXPECT_EQ(negative, c.negative);
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+}  // namespace

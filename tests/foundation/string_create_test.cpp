@@ -1,0 +1,397 @@
+// String creation from text, bytes and data, and conversion back to bytes in each encoding.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/bstr.h"
+#include "foundation/foundation.h"
+#include "foundation/string.h"
+
+namespace {
+
+struct Str {
+  QdStringRef ref = nullptr;
+  Str() = default;
+  explicit Str(QdStringRef r) : ref(r) {}
+  Str(const Str &) = delete;
+  ~Str() { QdValueRelease(ref); }
+  QdStringRef *out() { return &ref; }
+  operator QdStringRef() const { return ref; }
+  QdStringRef operator->() const { return ref; }
+};
+
+std::u16string Units(QdStringRef string) {
+  std::u16string units(QdStringGetLength(string), u'\0');
+  QdStringGetChars(string, kQdRangeAll, units.data());
+  return units;
+}
+
+std::string NativeText(QdStringRef string) {
+  std::string chars(QdStringGetLength(string), '\0');
+  QdStringGetNativeChars(string, kQdRangeAll, chars.data());
+  return chars;
+}
+
+QdStringRef Wide(const std::u16string &units) {
+  QdStringRef string = nullptr;
+  EXPECT_TRUE(QdStringCreateWithChars(units.data(), uint32_t(units.size()), &string));
+  return string;
+}
+
+char *Block(const std::string &bytes, size_t size) {
+  void *block = nullptr;
+  EXPECT_TRUE(QdMemoryAllocate(size, &block));
+  memcpy(block, bytes.data(), bytes.size());
+  return static_cast<char *>(block);
+}
+
+std::vector<uint8_t> Bytes(QdStringRef string, QdStringEncoding encoding) {
+  uint8_t *bytes = nullptr;
+  uint32_t count = 0;
+  EXPECT_TRUE(QdStringConvertToBytes(string, encoding, false, &bytes, &count));
+  std::vector<uint8_t> result(bytes, bytes + count);
+  QdMemoryDeallocate(bytes);
+  return result;
+}
+
+TEST(StringCreate, FromNativeText) {
+  Str empty, null_text, chars, cstring;
+  ASSERT_TRUE(QdStringCreateWithNativeChars("abc", 0, empty.out()));
+  EXPECT_EQ(empty.ref, kQdEmptyString);
+  ASSERT_TRUE(QdStringCreateWithCString(nullptr, null_text.out()));
+  EXPECT_EQ(null_text.ref, kQdEmptyString);
+  ASSERT_TRUE(QdStringCreateWithNativeChars("a\0b", 3, chars.out()));
+  EXPECT_EQ(NativeText(chars), std::string("a\0b", 3));
+  ASSERT_TRUE(QdStringCreateWithCString("caf\xE9", cstring.out()));
+  EXPECT_EQ(Units(cstring), u"caf\u00E9");
+
+  Str released;
+  ASSERT_TRUE(
+      QdStringCreateWithCStringAndRelease(Block(std::string("owned", 6), 6), released.out()));
+  EXPECT_EQ(NativeText(released), "owned");
+}
+
+TEST(StringCreate, NativeBufferIsTakenOver) {
+  Str exact;
+  ASSERT_TRUE(QdStringCreateWithNativeCharBufferAndRelease(Block("xyz", 3), 3, 3, exact.out()));
+  EXPECT_EQ(NativeText(exact), "xyz");
+  EXPECT_EQ(exact->capacity, 3u);  // reallocated to count + 1 bytes
+  EXPECT_EQ(exact->native[3], '\0');
+
+  char *roomy = Block("hi", 16);
+  Str spare;
+  ASSERT_TRUE(QdStringCreateWithNativeCharBufferAndRelease(roomy, 2, 16, spare.out()));
+  EXPECT_EQ(spare->native, roomy);
+  EXPECT_EQ(spare->capacity, 15u);
+
+  Str none;
+  ASSERT_TRUE(QdStringCreateWithNativeCharsAndRelease(Block("", 1), 0, none.out()));
+  EXPECT_EQ(none.ref, kQdEmptyString);
+}
+
+TEST(StringCreate, FromUtf16PrefersNative) {
+  Str native(Wide(u"A\u00E9"));
+  EXPECT_TRUE(QdStringIsNative(native));
+  EXPECT_EQ(QdStringGetLength(native), 2u);
+  Str wide(Wide(u"A\u00E9\u4E2D"));
+  EXPECT_FALSE(QdStringIsNative(wide));
+  EXPECT_EQ(QdStringGetLength(wide), 3u);
+  Str lone(Wide(std::u16string(1, 0xDC00)));
+  EXPECT_EQ(Units(lone), std::u16string(1, 0xDC00));
+
+  Str from_wstring;
+  ASSERT_TRUE(QdStringCreateWithWString(u"w\u4E2D\0ignored", from_wstring.out()));
+  EXPECT_EQ(Units(from_wstring), u"w\u4E2D");
+
+  void *block;
+  ASSERT_TRUE(QdMemoryAllocate(4 * sizeof(char16_t), &block));
+  memcpy(block, u"\u4E2Dab", 4 * sizeof(char16_t));
+  Str released;
+  ASSERT_TRUE(QdStringCreateWithCharsAndRelease(static_cast<char16_t *>(block), 3, released.out()));
+  EXPECT_EQ(Units(released), u"\u4E2Dab");
+}
+
+TEST(StringCreate, AutomationStringsKeepEmbeddedNuls) {
+  const char16_t units[] = {u'a', 0, u'b'};
+  QdBSTR bstr = QdSysAllocStringLen(units, 3);
+  ASSERT_NE(bstr, nullptr);
+  EXPECT_EQ(QdSysStringLen(bstr), 3u);
+  Str string;
+  ASSERT_TRUE(QdStringCreateWithBSTR(bstr, string.out()));
+  EXPECT_EQ(Units(string), std::u16string(units, 3));
+  QdSysFreeString(bstr);
+
+  // Conversion goes through the allocator that stops at the first NUL.
+  QdBSTR back = nullptr;
+  ASSERT_TRUE(QdStringConvertToBSTR(string, &back));
+  EXPECT_EQ(QdSysStringLen(back), 1u);
+  EXPECT_EQ(back[0], u'a');
+  QdSysFreeString(back);
+
+  Str empty;
+  ASSERT_TRUE(QdStringCreateWithBSTR(nullptr, empty.out()));
+  EXPECT_EQ(empty.ref, kQdEmptyString);
+}
+
+TEST(StringCreate, PascalStrings) {
+  const uint8_t empty[] = {0};
+  const uint8_t full[] = {2, 'h', 'i'};
+  Str string;
+  ASSERT_TRUE(QdStringCreateWithPascalString(empty, string.out()));
+  EXPECT_EQ(string.ref, kQdEmptyString);
+  QdStringRef untouched = nullptr;
+  EXPECT_FALSE(QdStringCreateWithPascalString(full, &untouched));
+  EXPECT_EQ(untouched, nullptr);
+  EXPECT_FALSE(QdErrorIsPending());
+}
+
+TEST(StringCreate, Concatenation) {
+  Str a, b, wide, joined, mixed, separated, wide_separator, empty;
+  ASSERT_TRUE(QdStringCreateWithCString("ab", a.out()));
+  ASSERT_TRUE(QdStringCreateWithCString("cd", b.out()));
+  wide.ref = Wide(u"\u4E2D");
+  ASSERT_TRUE(QdStringCreateWithStrings(joined.out(), a, b));
+  EXPECT_TRUE(QdStringIsNative(joined));
+  EXPECT_EQ(NativeText(joined), "abcd");
+  EXPECT_EQ(joined->capacity, 0u);
+
+  ASSERT_TRUE(QdStringCreateWithStrings(mixed.out(), a, wide));
+  EXPECT_FALSE(QdStringIsNative(mixed));
+  EXPECT_EQ(Units(mixed), u"ab\u4E2D");
+
+  ASSERT_TRUE(QdStringCreateWithStringsAndSeparator(separated.out(), u',', a, b));
+  EXPECT_TRUE(QdStringIsNative(separated));
+  EXPECT_EQ(NativeText(separated), "ab,cd");
+
+  ASSERT_TRUE(QdStringCreateWithStringsAndSeparator(wide_separator.out(), u'\u4E2D', a, b));
+  EXPECT_FALSE(QdStringIsNative(wide_separator));
+  EXPECT_FALSE(QdStringCanBeNative(wide_separator));
+  EXPECT_EQ(Units(wide_separator), u"ab\u4E2Dcd");
+
+  ASSERT_TRUE(QdStringCreateWithStrings(empty.out(), kQdEmptyString, kQdEmptyString));
+  EXPECT_EQ(empty.ref, kQdEmptyString);
+}
+
+TEST(StringCreate, MutableStrings) {
+  Str string;
+  ASSERT_TRUE(QdStringCreateMutable(100, string.out()));
+  EXPECT_TRUE(QdStringIsMutable(string));
+  EXPECT_TRUE(QdStringIsNative(string));
+  EXPECT_EQ(QdStringGetLength(string), 0u);
+  EXPECT_GE(string->capacity, 100u);
+  EXPECT_EQ(string->native[0], '\0');
+}
+
+TEST(StringCreate, EmptyBytesGiveTheEmptyStringInAnyEncoding) {
+  const uint8_t byte = 'x';
+  for (QdStringEncoding encoding : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 10u, 11u, 99u}) {
+    QdStringRef string = nullptr;
+    ASSERT_TRUE(QdStringCreateWithBytes(&byte, 0, encoding, false, &string)) << encoding;
+    EXPECT_EQ(string, kQdEmptyString);
+    QdValueRelease(string);
+  }
+}
+
+TEST(StringCreate, UnsupportedEncodingsAreRefused) {
+  const uint8_t bytes[] = {'a', 'b'};
+  Str string;
+  ASSERT_TRUE(QdStringCreateWithCString("ab", string.out()));
+  for (QdStringEncoding encoding : {2u, 3u, 11u, 0xFFFFFFFFu}) {
+    QdStringRef created = nullptr;
+    EXPECT_FALSE(QdStringCreateWithBytes(bytes, 2, encoding, false, &created)) << encoding;
+    EXPECT_EQ(created, nullptr);
+    uint8_t *out = nullptr;
+    uint32_t count = 0;
+    EXPECT_FALSE(QdStringConvertToBytes(string, encoding, false, &out, &count)) << encoding;
+    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(QdErrorIsPending());
+  }
+  // A refused AndRelease leaves the buffer with the caller.
+  char *buffer = Block("ab", 2);
+  QdStringRef created = nullptr;
+  EXPECT_FALSE(QdStringCreateWithBytesAndRelease(reinterpret_cast<uint8_t *>(buffer), 2, 3, false,
+                                                 &created));
+  QdMemoryDeallocate(buffer);
+}
+
+TEST(StringCreate, DecodingBytes) {
+  struct Case {
+    std::string bytes;
+    QdStringEncoding encoding;
+    std::u16string units;
+    bool native;
+  } cases[] = {
+      {"A\xE9", kQdStringEncodingASCII, u"A\u00E9", true},
+      {"\x80", kQdStringEncodingNative, u"\u20AC", true},
+      {std::string("\x00\x41", 2), kQdStringEncodingUTF16BE, u"A", true},
+      {std::string("\x41\x00\x42", 3), kQdStringEncodingUTF16LE, u"A", true},
+      {std::string("\x2D\x4E", 2), kQdStringEncodingUTF16, u"\u4E2D", false},
+      {std::string("\x00\x00\x01\x00", 4), kQdStringEncodingUTF32LE, u"\U00010000", false},
+      {std::string("\x00\x01\xF6\x00\x41", 5), kQdStringEncodingUTF32BE, u"\U0001F600", false},
+      {std::string("\xE9\x00\x00\x00", 4), kQdStringEncodingUTF32, u"\u00E9", true},
+      {"caf\xC3\xA9", kQdStringEncodingUTF8, u"caf\u00E9", true},
+      {"\xC3\x28\xF0\x9F\x98\x80", kQdStringEncodingUTF8, u"(\U0001F600", false},
+  };
+  for (const Case &c : cases) {
+    Str string;
+    ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(c.bytes.data()),
+                                        uint32_t(c.bytes.size()), c.encoding, true, string.out()))
+        << c.encoding;
+    EXPECT_EQ(Units(string), c.units) << c.encoding;
+    EXPECT_EQ(QdStringIsNative(string), c.native) << c.encoding;
+  }
+  Str surrogates;
+  ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>("\x00\x00\x01\x00"), 4,
+                                      kQdStringEncodingUTF32LE, false, surrogates.out()));
+  EXPECT_EQ(QdStringGetLength(surrogates), 2u);
+}
+
+TEST(StringCreate, DecodingWithReleaseReusesANativeBuffer) {
+  char *buffer = Block("native", 6);
+  Str string;
+  ASSERT_TRUE(QdStringCreateWithBytesAndRelease(reinterpret_cast<uint8_t *>(buffer), 6,
+                                                kQdStringEncodingNative, false, string.out()));
+  EXPECT_EQ(NativeText(string), "native");
+  Str utf8;
+  ASSERT_TRUE(
+      QdStringCreateWithBytesAndRelease(reinterpret_cast<uint8_t *>(Block("\xE4\xB8\xAD", 3)), 3,
+                                        kQdStringEncodingUTF8, false, utf8.out()));
+  EXPECT_EQ(Units(utf8), u"\u4E2D");
+}
+
+TEST(StringCreate, EncodingBytes) {
+  Str a;
+  ASSERT_TRUE(QdStringCreateWithCString("A", a.out()));
+  EXPECT_EQ(Bytes(a, kQdStringEncodingUTF16BE), (std::vector<uint8_t>{0x00, 0x41}));
+  EXPECT_EQ(Bytes(a, kQdStringEncodingUTF16LE), (std::vector<uint8_t>{0x41, 0x00}));
+  EXPECT_EQ(Bytes(a, kQdStringEncodingUTF32BE), (std::vector<uint8_t>{0, 0, 0, 0x41}));
+  EXPECT_EQ(Bytes(a, kQdStringEncodingUTF32), (std::vector<uint8_t>{0x41, 0, 0, 0}));
+
+  Str accented;
+  ASSERT_TRUE(QdStringCreateWithCString("\xE9", accented.out()));
+  EXPECT_EQ(Bytes(accented, kQdStringEncodingASCII), (std::vector<uint8_t>{'?'}));
+  EXPECT_EQ(Bytes(accented, kQdStringEncodingNative), (std::vector<uint8_t>{0xE9}));
+  EXPECT_EQ(Bytes(accented, kQdStringEncodingUTF8), (std::vector<uint8_t>{0xC3, 0xA9}));
+
+  Str chinese(Wide(u"\u4E2D"));
+  EXPECT_EQ(Bytes(chinese, kQdStringEncodingNative), (std::vector<uint8_t>{'?'}));
+  EXPECT_EQ(Bytes(chinese, kQdStringEncodingASCII), (std::vector<uint8_t>{'?'}));
+}
+
+// Every supported encoding carries text that it can represent there and back.
+TEST(StringCreate, EncodingsRoundTrip) {
+  Str text(Wide(u"Qu\u00E9 \u20AC \u4E2D \U0001F600"));
+  for (QdStringEncoding encoding : {4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
+    std::vector<uint8_t> bytes = Bytes(text, encoding);
+    Str back;
+    ASSERT_TRUE(
+        QdStringCreateWithBytes(bytes.data(), uint32_t(bytes.size()), encoding, false, back.out()));
+    EXPECT_EQ(Units(back), Units(text)) << encoding;
+  }
+  Str native;
+  ASSERT_TRUE(QdStringCreateWithCString("caf\xE9 \x80", native.out()));
+  for (QdStringEncoding encoding : {1u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
+    std::vector<uint8_t> bytes = Bytes(native, encoding);
+    Str back;
+    ASSERT_TRUE(
+        QdStringCreateWithBytes(bytes.data(), uint32_t(bytes.size()), encoding, false, back.out()));
+    EXPECT_EQ(NativeText(back), "caf\xE9 \x80") << encoding;
+    EXPECT_TRUE(QdStringIsNative(back));
+  }
+}
+
+TEST(StringCreate, Utf32Output) {
+  Str native;
+  ASSERT_TRUE(QdStringCreateWithCString("\x80", native.out()));
+  uint32_t *codepoints = nullptr;
+  uint32_t count = 0;
+  ASSERT_TRUE(QdStringConvertToUTF32(native, &codepoints, &count));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(codepoints[0], 0x20ACu);
+  EXPECT_EQ(codepoints[1], 0u);
+  QdMemoryDeallocate(codepoints);
+
+  Str pair(Wide(u"\U0001F600\xDC00x\xD800"));
+  ASSERT_TRUE(QdStringConvertToUTF32(pair, &codepoints, &count));
+  ASSERT_EQ(count, 4u);
+  EXPECT_EQ(codepoints[0], 0x1F600u);
+  EXPECT_EQ(codepoints[1], 0xDC00u);  // a lone low surrogate is copied
+  EXPECT_EQ(codepoints[3], 0xD800u);  // so is a high one in the last unit
+  QdMemoryDeallocate(codepoints);
+
+  Str broken(Wide(u"\xD800x"));
+  codepoints = nullptr;
+  EXPECT_FALSE(QdStringConvertToUTF32(broken, &codepoints, &count));
+  EXPECT_EQ(codepoints, nullptr);
+  EXPECT_FALSE(QdErrorIsPending());
+}
+
+TEST(StringCreate, TextConversions) {
+  Str decomposed(Wide(u"e\u0301\u4E2D"));
+  char *chars = nullptr;
+  uint32_t count = 0;
+  ASSERT_TRUE(QdStringNormalizeAndConvertToNative(decomposed, &chars, &count));
+  EXPECT_EQ(std::string(chars, count), "\xE9?");
+  QdMemoryDeallocate(chars);
+  ASSERT_TRUE(QdStringConvertToNative(decomposed, &chars, &count));
+  EXPECT_EQ(std::string(chars, count), "e??");
+  QdMemoryDeallocate(chars);
+
+  char *cstring = nullptr;
+  ASSERT_TRUE(QdStringNormalizeAndConvertToCString(decomposed, &cstring));
+  EXPECT_STREQ(cstring, "\xE9?");
+  QdMemoryDeallocate(cstring);
+  ASSERT_TRUE(QdStringConvertToUTF8String(decomposed, &cstring));
+  EXPECT_STREQ(cstring, "e\xCC\x81\xE4\xB8\xAD");
+  QdMemoryDeallocate(cstring);
+
+  Str native;
+  ASSERT_TRUE(QdStringCreateWithCString("\x80z", native.out()));
+  char16_t *wstring = nullptr;
+  ASSERT_TRUE(QdStringConvertToWString(native, &wstring));
+  EXPECT_EQ(std::u16string(wstring), u"\u20ACz");
+  QdMemoryDeallocate(wstring);
+  ASSERT_TRUE(QdStringConvertToCString(native, &cstring));
+  EXPECT_STREQ(cstring, "\x80z");
+  QdMemoryDeallocate(cstring);
+}
+
+TEST(StringCreate, SystemStringUsesTheLocaleCharacterSet) {
+  // The test process runs in the C locale unless told otherwise, whose set is ASCII.
+  Str text(Wide(u"ab\u4E2D"));
+  char *bytes = nullptr;
+  uint32_t count = 0;
+  ASSERT_TRUE(QdStringConvertToSysString(text, &bytes, &count));
+  EXPECT_EQ(std::string(bytes, count), "ab?");
+  EXPECT_EQ(bytes[count], '\0');
+  QdMemoryDeallocate(bytes);
+  EXPECT_FALSE(QdStringIsNative(text));
+}
+
+TEST(StringCreate, DataValues) {
+  const uint8_t utf8[] = {'o', 0xC3, 0xA9};
+  QdDataRef data = nullptr;
+  ASSERT_TRUE(QdDataCreateWithBytes(utf8, 3, &data));
+  Str decoded, latin1;
+  ASSERT_TRUE(QdStringDecode(data, kQdStringEncodingUTF8, false, decoded.out()));
+  EXPECT_EQ(Units(decoded), u"o\u00E9");
+  ASSERT_TRUE(QdStringCreateWithDataAsLatin1(data, latin1.out()));
+  EXPECT_FALSE(QdStringIsNative(latin1));
+  EXPECT_EQ(Units(latin1), u"o\u00C3\u00A9");
+  Str released;
+  ASSERT_TRUE(QdStringDecodeAndRelease(data, kQdStringEncodingNative, false, released.out()));
+  EXPECT_EQ(NativeText(released), "o\xC3\xA9");
+
+  QdDataRef encoded = nullptr;
+  ASSERT_TRUE(QdStringEncode(decoded, kQdStringEncodingUTF16BE, false, &encoded));
+  ASSERT_EQ(QdDataGetLength(encoded), 4u);
+  EXPECT_EQ(QdDataGetByteAtIndex(encoded, 3), 0xE9);
+  QdValueRelease(encoded);
+
+  Str empty;
+  ASSERT_TRUE(QdStringCreateWithDataAsLatin1(kQdEmptyData, empty.out()));
+  EXPECT_EQ(empty.ref, kQdEmptyString);
+}
+
+}  // namespace

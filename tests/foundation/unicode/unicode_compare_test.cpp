@@ -1,0 +1,298 @@
+// Option-driven comparison, prefix and suffix matching, search, hashing and wildcard matching
+// of native and UTF-16 runs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "foundation/foundation.h"
+
+namespace {
+
+constexpr uint32_t kExact = 0;
+constexpr uint32_t kNormalised = 1;
+constexpr uint32_t kCaseless = 2;
+constexpr uint32_t kFolded = 3;
+
+// An operand: native bytes or UTF-16 units.
+struct Text {
+  const void *chars;
+  uint32_t length;
+  bool native;
+  Text(std::string_view bytes)
+      : chars(bytes.data()), length(static_cast<uint32_t>(bytes.size())), native(true) {}
+  Text(std::u16string_view units)
+      : chars(units.data()), length(static_cast<uint32_t>(units.size())), native(false) {}
+};
+Text N(std::string_view bytes) {
+  return Text(bytes);
+}
+Text U(std::u16string_view units) {
+  return Text(units);
+}
+
+int32_t Compare(Text a, Text b, uint32_t options) {
+  return QdUnicodeCompare(a.chars, a.length, a.native, b.chars, b.length, b.native, options);
+}
+
+TEST(UnicodeCompare, FirstDifferingCodePointDecides) {
+  struct Case {
+    Text a, b;
+    uint32_t options;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {U(u"abc"), U(u"abd"), kExact, -1},
+      {U(u"ab"), U(u"abc"), kExact, -1},
+      {U(u"abc"), U(u"ab"), kExact, 1},
+      {U(u"abc"), U(u"abc"), kExact, 0},
+      {U(u""), U(u""), kExact, 0},
+      {U(u"STRASSE"), U(u"strasse"), kCaseless, 0},
+      {U(u"STRASSE"), U(u"strasse"), kExact, 'S' - 's'},
+      {U(u"e\u0301"), U(u"\u00E9"), kNormalised, 0},
+      {U(u"e\u0301"), U(u"\u00E9"), kExact, 'e' - 0xE9},
+      {U(u"E\u0301"), U(u"\u00E9"), kFolded, 0},
+      {N("ABC"), U(u"abc"), kCaseless, 0},
+      {N("\xE9"), U(u"e\u0301"), kNormalised, 0},  // native text is read as it stands
+      {N("\xE9"), U(u"e\u0301"), kExact, 0xE9 - 'e'},
+      {N("\x80"), U(u"\u20AC"), kExact, 0},     // the native code page
+      {N("\xB5"), U(u"\u03BC"), kCaseless, 0},  // micro sign folds to mu
+      {U(u"\U0001F600"), U(u"\uFFFF"), kExact, 0x1F600 - 0xFFFF},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Compare(c.a, c.b, c.options), c.expected);
+}
+
+TEST(UnicodeCompare, SharedPrefixAndSuffixInUnitsOfEachOperand) {
+  struct Case {
+    Text a, b;
+    uint32_t options;
+    bool suffix;
+    uint32_t a_length, b_length;
+  };
+  const Case cases[] = {
+      {U(u"abcdef"), U(u"abcxyz"), kExact, false, 3, 3},
+      {U(u"abc"), U(u"abc"), kExact, false, 3, 3},
+      {U(u"abc"), U(u"xbc"), kExact, false, 0, 0},
+      {U(u""), U(u"abc"), kExact, false, 0, 0},
+      {U(u"ABcd"), N("abx"), kCaseless, false, 2, 2},
+      {U(u"e\u0301tude"), U(u"\u00E9tx"), kNormalised, false, 3, 2},
+      {U(u"\U0001F600x"), U(u"\U0001F600y"), kExact, false, 2, 2},
+      {U(u"xxabc"), U(u"yabc"), kExact, true, 3, 3},
+      {U(u"abc"), U(u"abd"), kExact, true, 0, 0},
+      {N("HELLO"), U(u"jello"), kCaseless, true, 4, 4},
+  };
+  for (const Case &c : cases) {
+    uint32_t a_length = 99, b_length = 99;
+    auto shared = c.suffix ? QdUnicodeSharedSuffix : QdUnicodeSharedPrefix;
+    shared(c.a.chars, c.a.length, c.a.native, c.b.chars, c.b.length, c.b.native, c.options,
+           &a_length, &b_length);
+    EXPECT_EQ(a_length, c.a_length);
+    EXPECT_EQ(b_length, c.b_length);
+  }
+}
+
+TEST(UnicodeCompare, BeginsAndEndsWith) {
+  Text a = U(u"E\u0301COLE");
+  uint32_t matched = 0;
+  Text prefix = U(u"\u00E9c");
+  EXPECT_TRUE(QdUnicodeBeginsWith(a.chars, a.length, false, prefix.chars, prefix.length, false,
+                                  kFolded, &matched));
+  EXPECT_EQ(matched, 3u);
+  EXPECT_FALSE(QdUnicodeBeginsWith(a.chars, a.length, false, prefix.chars, prefix.length, false,
+                                   kCaseless, nullptr));
+  Text suffix = N("ole");
+  EXPECT_TRUE(QdUnicodeEndsWith(a.chars, a.length, false, suffix.chars, suffix.length, true,
+                                kCaseless, &matched));
+  EXPECT_EQ(matched, 3u);
+  Text longer = U(u"xE\u0301COLE");
+  EXPECT_FALSE(QdUnicodeEndsWith(a.chars, a.length, false, longer.chars, longer.length, false,
+                                 kExact, &matched));
+}
+
+struct Search {
+  Text a, b;
+  uint32_t options;
+  bool found;
+  uint32_t offset;
+};
+
+TEST(UnicodeSearch, FirstIndexOf) {
+  const Search cases[] = {
+      {U(u"abab"), U(u"ab"), kExact, true, 0},
+      {U(u"xxab"), U(u"ab"), kExact, true, 2},
+      {U(u"xxab"), U(u"abc"), kExact, false, 0},
+      {U(u"abc"), U(u""), kExact, false, 0},
+      {U(u""), U(u"a"), kExact, false, 0},
+      {U(u"abc"), U(u"b"), kExact, true, 1},  // one code point
+      {U(u"abc"), N("B"), kCaseless, true, 1},
+      {U(u"abc"), N("B"), kExact, false, 0},
+      {N("x\xB5y"), U(u"\u039C"), kCaseless, true, 1},
+      {U(u"a\U0001F600b"), U(u"\U0001F600b"), kExact, true, 1},
+      {U(u"na\u00EFve"), U(u"i\u0308v"), kNormalised, true, 2},
+      {U(u"STRASSE"), N("asse"), kCaseless, true, 3},
+  };
+  for (const Search &c : cases) {
+    uint32_t offset = 0;
+    EXPECT_EQ(QdUnicodeFirstIndexOf(c.a.chars, c.a.length, c.a.native, c.b.chars, c.b.length,
+                                    c.b.native, c.options, &offset),
+              c.found);
+    EXPECT_EQ(QdUnicodeContains(c.a.chars, c.a.length, c.a.native, c.b.chars, c.b.length,
+                                c.b.native, c.options),
+              c.found);
+    if (c.found) {
+      EXPECT_EQ(offset, c.offset);
+    }
+  }
+}
+
+TEST(UnicodeSearch, LastIndexOf) {
+  const Search cases[] = {
+      {U(u"xab"), U(u"ab"), kExact, true, 1},
+      {U(u"abab"), U(u"ab"), kExact, true, 2},
+      {U(u"abax"), U(u"ab"), kExact, true, 0},
+      {U(u"abc"), U(u""), kExact, false, 0},
+      {U(u""), U(u"ab"), kExact, false, 0},
+      {U(u"abcb"), U(u"b"), kExact, true, 3},
+      {U(u"ABab"), N("AB"), kCaseless, true, 2},
+      {U(u"x\U0001F600\U0001F600y"), U(u"\U0001F600"), kExact, true, 3},
+      {N("one two one"), U(u"one"), kExact, true, 8},
+  };
+  for (const Search &c : cases) {
+    uint32_t offset = 0;
+    EXPECT_EQ(QdUnicodeLastIndexOf(c.a.chars, c.a.length, c.a.native, c.b.chars, c.b.length,
+                                   c.b.native, c.options, &offset),
+              c.found);
+    if (c.found) {
+      EXPECT_EQ(offset, c.offset);
+    }
+  }
+}
+
+TEST(UnicodeSearch, IndexOfCharFoldsTheSoughtCodePoint) {
+  std::u16string_view text = u"x\U0001F600yAa\U0001F600";
+  const void *chars = text.data();
+  uint32_t length = static_cast<uint32_t>(text.size());
+  uint32_t offset = 0;
+  ASSERT_TRUE(QdUnicodeFirstIndexOfChar(chars, length, false, 0x1F600, kExact, &offset));
+  EXPECT_EQ(offset, 1u);
+  ASSERT_TRUE(QdUnicodeLastIndexOfChar(chars, length, false, 0x1F600, kExact, &offset));
+  EXPECT_EQ(offset, 6u);
+  ASSERT_TRUE(QdUnicodeFirstIndexOfChar(chars, length, false, 'a', kCaseless, &offset));
+  EXPECT_EQ(offset, 4u);
+  ASSERT_TRUE(QdUnicodeFirstIndexOfChar(chars, length, false, 'A', kCaseless, &offset));
+  EXPECT_EQ(offset, 4u);
+  ASSERT_TRUE(QdUnicodeLastIndexOfChar(chars, length, false, 'A', kExact, &offset));
+  EXPECT_EQ(offset, 4u);
+  EXPECT_FALSE(QdUnicodeFirstIndexOfChar(chars, length, false, 'z', kExact, &offset));
+  EXPECT_FALSE(QdUnicodeLastIndexOfChar(chars, 0, false, 'x', kExact, &offset));
+  ASSERT_TRUE(
+      QdUnicodeLastIndexOfChar("A\x80"
+                               "a",
+                               3, true, 0x20AC, kExact, &offset));
+  EXPECT_EQ(offset, 1u);
+}
+
+TEST(UnicodeSearch, FindGivesTheMatchedLengthInTheText) {
+  struct Case {
+    Text a, b;
+    uint32_t options;
+    bool found;
+    QdRange range;
+  };
+  const Case cases[] = {
+      {U(u"hay needle"), U(u"needle"), kExact, true, {4, 6}},
+      {U(u"hay needle"), U(u"needles"), kExact, false, {}},
+      {U(u"Cafe\u0301 au lait"), U(u"CAF\u00C9"), kFolded, true, {0, 5}},
+      {U(u"xSTRASSE"), N("strasse"), kCaseless, true, {1, 7}},
+      {U(u"abc"), U(u""), kExact, false, {}},
+      {U(u""), U(u"a"), kExact, false, {}},
+  };
+  for (const Case &c : cases) {
+    QdRange range = {99, 99};
+    EXPECT_EQ(QdUnicodeFind(c.a.chars, c.a.length, c.a.native, c.b.chars, c.b.length, c.b.native,
+                            c.options, &range),
+              c.found);
+    if (c.found) {
+      EXPECT_EQ(range.offset, c.range.offset);
+      EXPECT_EQ(range.length, c.range.length);
+    }
+  }
+}
+
+TEST(UnicodeHash, AgreesWithEqualityUnderEachOption) {
+  auto hash = [](std::u16string_view text, uint32_t options) {
+    return QdUnicodeHash(text.data(), static_cast<uint32_t>(text.size()), options);
+  };
+  // Exact hashing is FNV-1a over the little-endian bytes of the units.
+  EXPECT_EQ(hash(u"abc\U0001F600", kExact), QdHashChars(u"abc\U0001F600", 5));
+  EXPECT_EQ(hash(u"ABC", kCaseless), hash(u"abc", kCaseless));
+  EXPECT_NE(hash(u"ABC", kExact), hash(u"abc", kExact));
+  EXPECT_EQ(hash(u"e\u0301", kNormalised), hash(u"\u00E9", kNormalised));
+  EXPECT_NE(hash(u"e\u0301", kExact), hash(u"\u00E9", kExact));
+  EXPECT_EQ(hash(u"E\u0301", kFolded), hash(u"\u00E9", kFolded));
+  EXPECT_EQ(hash(u"\u00B5", kCaseless), hash(u"\u03BC", kExact));
+  EXPECT_EQ(hash(u"", kExact), 0x811C9DC5u);
+}
+
+TEST(UnicodeWildcard, Patterns) {
+  struct Case {
+    Text source, pattern;
+    uint32_t options;
+    bool matches;
+  };
+  const Case cases[] = {
+      {U(u"abbbc"), U(u"a*c"), kExact, true},
+      {U(u"ac"), U(u"a*c"), kExact, true},
+      {U(u"ab"), U(u"a*c"), kExact, false},
+      {U(u"abcbc"), U(u"a*bc"), kExact, true},
+      {U(u"dx"), U(u"[!a-c]x"), kExact, true},
+      {U(u"bx"), U(u"[!a-c]x"), kExact, false},
+      {U(u"bx"), U(u"[a-c]x"), kExact, true},
+      {U(u"a"), U(u"[a-"), kExact, false},
+      {U(u"a"), U(u"[abc"), kExact, false},
+      {U(u""), U(u"*"), kExact, true},
+      {U(u""), U(u"*x"), kExact, false},
+      {U(u"abc"), U(u"a?c"), kExact, true},
+      {U(u"ac"), U(u"a?c"), kExact, false},
+      {U(u"ab"), U(u"ab**"), kExact, true},
+      {U(u"-"), U(u"[a-]"), kExact, true},
+      {U(u"]"), U(u"[]a]"), kExact, true},
+      {U(u"x"), U(u"[]a]"), kExact, false},
+      {U(u"zx"), U(u"*[xy]"), kExact, true},
+      {U(u"ABC"), N("a*c"), kCaseless, true},
+      {U(u"ABC"), N("a*c"), kExact, false},
+      {U(u"\u00C9t\u00C9"), U(u"e\u0301*"), kFolded, true},
+      {U(u"\U0001F600"), U(u"?"), kExact, true},  // one code point, two units
+      {N("abc"), N("abc"), kExact, true},
+      {N("abcd"), N("abc"), kExact, false},
+      {U(u"abcabd"), U(u"*abd"), kExact, true},
+      {U(u"aXbXc"), U(u"*X*c"), kExact, true},
+      {U(u"aXbXd"), U(u"*X*c"), kExact, false},
+      // A NUL in the pattern matches a NUL and ends the match.
+      {U(std::u16string_view(u"a\0x", 3)), U(std::u16string_view(u"*\0", 2)), kExact, true},
+      {U(u"ab"), U(std::u16string_view(u"a\0", 2)), kExact, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(
+        QdUnicodeWildcardMatch(c.source.chars, c.source.length, c.source.native, c.pattern.chars,
+                               c.pattern.length, c.pattern.native, c.options),
+        c.matches);
+}
+
+TEST(UnicodeWildcard, LongPatternsNeitherExhaustTheStackNorTakeExponentialTime) {
+  std::u16string pattern;
+  for (int i = 0; i < 50000; ++i) pattern += u"*a";
+  std::u16string source(50000, u'a');
+  EXPECT_TRUE(QdUnicodeWildcardMatch(source.data(), static_cast<uint32_t>(source.size()), false,
+                                     pattern.data(), static_cast<uint32_t>(pattern.size()), false,
+                                     kExact));
+  std::u16string stars;
+  for (int i = 0; i < 30; ++i) stars += u"*a";
+  stars += u"z";
+  std::u16string many(200, u'a');
+  EXPECT_FALSE(QdUnicodeWildcardMatch(many.data(), static_cast<uint32_t>(many.size()), false,
+                                      stars.data(), static_cast<uint32_t>(stars.size()), false,
+                                      kExact));
+}
+
+}  // namespace
