@@ -2,3 +2,4 @@
 #pragma once
 
 #include "engine/util/digest.h"
+#include "engine/util/javascript_value.h"

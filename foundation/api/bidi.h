@@ -13,8 +13,8 @@ QD_EXTERN_C_BEGIN
 // releases with QdMemoryDeallocate; an empty string gives no buffer and a count of 0. The
 // paragraph level is 0, 1 or kQdBidiParagraphLevelAuto. False (out-of-memory pending) when the
 // buffers cannot be made; nothing is then allocated.
-QD_EXPORT bool QdBidiComputeLevels(QdStringRef string, int32_t paragraph_level,
-                                   uint8_t **r_levels, uint32_t *r_count);
+QD_EXPORT bool QdBidiComputeLevels(QdStringRef string, int32_t paragraph_level, uint8_t **r_levels,
+                                   uint32_t *r_count);
 // True when the first strong character from the start index on is right-to-left (R or AL);
 // characters inside left-to-right and right-to-left isolates are skipped.
 QD_EXPORT bool QdBidiFirstStrongIsRtl(QdStringRef string, uint32_t start);

@@ -27,9 +27,9 @@ bool TextIs(QdNameRef name, const char *text) {
 }
 
 TEST(NameTest, CaseVariantsAreDistinctNamesWithOneSearchKey) {
-  QdNameRef first = MakeName("FooCaseGroup");
-  QdNameRef lower = MakeName("foocasegroup");
-  QdNameRef upper = MakeName("FOOCASEGROUP");
+  QdNameRef first = MakeName("Foo");
+  QdNameRef lower = MakeName("foo");
+  QdNameRef upper = MakeName("FOO");
   ASSERT_NE(first, lower);
   ASSERT_NE(first, upper);
   ASSERT_NE(lower, upper);
@@ -50,7 +50,7 @@ TEST(NameTest, CaseVariantsAreDistinctNamesWithOneSearchKey) {
       EXPECT_EQ(QdValueHash(a), QdValueHash(b));
     }
   }
-  QdStringRef probe = MakeString("fOoCaSeGrOuP");
+  QdStringRef probe = MakeString("fOO");
   EXPECT_EQ(QdNameLookupCaseless(probe), first);
   QdValueRelease(probe);
   QdValueRelease(upper);
@@ -101,6 +101,15 @@ TEST(NameTest, UnicodeTextGroupsCaselessly) {
   ASSERT_TRUE(QdNameCreateWithChars(lower, 5, &b));
   EXPECT_NE(a, b);
   EXPECT_EQ(QdNameGetCaselessSearchKey(b), a);
+  // Native text and decomposed UTF-16 text of the same word fall in one group.
+  QdNameRef native = MakeName("Caf\xe9");
+  const char16_t decomposed[] = u"CAFE\u0301";
+  QdNameRef composed_later = nullptr;
+  ASSERT_TRUE(QdNameCreateWithChars(decomposed, 5, &composed_later));
+  EXPECT_NE(native, composed_later);
+  EXPECT_EQ(QdNameGetCaselessSearchKey(composed_later), native);
+  QdValueRelease(composed_later);
+  QdValueRelease(native);
   QdValueRelease(b);
   QdValueRelease(a);
 }

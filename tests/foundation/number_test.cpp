@@ -107,6 +107,15 @@ TEST(NumberTest, Descriptions) {
   ASSERT_TRUE(QdValueCopyDescription(real.ref, real_text.out()));
   EXPECT_TRUE(TextIs(integer_text.ref, "-42"));
   EXPECT_TRUE(TextIs(real_text.ref, "1.500000"));
+  // The largest real writes all 309 of its integer digits.
+  Held<QdNumberRef> largest;
+  ASSERT_TRUE(QdNumberCreateWithReal(-1.7976931348623157e308, largest.out()));
+  Held<QdStringRef> largest_text;
+  ASSERT_TRUE(QdValueCopyDescription(largest.ref, largest_text.out()));
+  EXPECT_EQ(QdStringGetLength(largest_text.ref), 1u + 309u + 7u);
+  EXPECT_TRUE(QdStringBeginsWithCString(largest_text.ref, "-17976931348623157",
+                                        kQdStringOptionCompareExact));
+  EXPECT_TRUE(QdStringEndsWithCString(largest_text.ref, ".000000", kQdStringOptionCompareExact));
 }
 
 TEST(NumberTest, FetchesRoundAndClamp) {
@@ -244,6 +253,12 @@ TEST(NumberTest, ParseRangesAndPrefixes) {
   EXPECT_EQ(QdNumberFetchAsInteger(middle.ref), 42);
   EXPECT_FALSE(QdNumberParseOffset(string.ref, 2, UINT32_MAX, tail.out()));
   EXPECT_FALSE(QdNumberParseOffset(string.ref, 9, 3, past_end.out()));
+  // Text longer than the parser's stack buffer.
+  Held<QdStringRef> long_text;
+  long_text.ref = MakeString(std::string(300, ' ') + "-17");
+  Held<QdNumberRef> long_number;
+  ASSERT_TRUE(QdNumberParse(long_text.ref, long_number.out()));
+  EXPECT_EQ(QdNumberFetchAsInteger(long_number.ref), -17);
 
   struct PartialCase {
     const char *text;

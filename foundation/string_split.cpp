@@ -1,0 +1,272 @@
+// String splitting and delimited regions. Every delimiter is found with the forward search of
+// the comparison module, which takes byte loops when the texts are native and reports the
+// matched length in the text's units when case or canonical form are ignored.
+#include "foundation/api/string_split.h"
+
+#include <algorithm>
+
+#include "foundation/api/array.h"
+#include "foundation/api/error.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/name.h"
+#include "foundation/api/proper_list.h"
+#include "foundation/api/string.h"
+#include "foundation/api/text_codec.h"
+#include "foundation/string.h"
+
+namespace {
+
+inline uint32_t EndOf(QdRange range) {
+  return range.offset + range.length;
+}
+
+inline QdRange Between(uint32_t start, uint32_t end) {
+  return QdRangeMake(start, end - start);
+}
+
+// The first occurrence of the needle in [start, end).
+bool FindIn(QdStringRef string, uint32_t start, uint32_t end, QdStringRef needle,
+            QdStringOptions options, QdRange *r_found) {
+  return start < end && QdStringFind(string, Between(start, end), needle, options, r_found);
+}
+
+// Where the search resumes after an occurrence; an occurrence always moves it on.
+inline uint32_t After(QdRange found) {
+  return found.offset + std::max<uint32_t>(found.length, 1);
+}
+
+// The n-th (n >= 1) delimiter occurrence in [start, end); false when there are fewer.
+bool FindNth(QdStringRef string, uint32_t start, uint32_t end, QdStringRef delimiter, uint32_t n,
+             QdStringOptions options, QdRange *r_found) {
+  QdRange found;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!FindIn(string, start, end, delimiter, options, &found)) return false;
+    start = After(found);
+  }
+  *r_found = found;
+  return true;
+}
+
+// Calls `store` (chunk range, key delimiter occurrence or null) for each chunk of the text.
+template <typename Store>
+bool WalkChunks(QdStringRef string, QdStringRef element_delimiter, QdStringRef key_delimiter,
+                QdStringOptions options, Store store) {
+  uint32_t length = QdStringGetLength(string);
+  uint32_t position = 0;
+  for (;;) {
+    QdRange element;
+    bool has_end = FindIn(string, position, length, element_delimiter, options, &element);
+    uint32_t end = has_end ? element.offset : length;
+    // The key delimiter counts only inside the chunk, so a chunk without one does not send
+    // the search to the end of the text.
+    QdRange key;
+    bool has_key =
+        key_delimiter != nullptr && FindIn(string, position, end, key_delimiter, options, &key);
+    if (!store(Between(position, end), has_key ? &key : nullptr)) return false;
+    if (!has_end) return true;
+    position = After(element);
+    if (position >= length) return true;
+  }
+}
+
+bool CreateName(QdStringRef string, QdRange range, QdNameRef *r_name) {
+  const __QdString *direct = QdStringGetDirect(string);
+  if (QdStringIsUnicodeRecord(direct))
+    return QdNameCreateWithChars(direct->units + range.offset, range.length, r_name);
+  return QdNameCreateWithNativeChars(direct->native + range.offset, range.length, r_name);
+}
+
+bool StorePair(QdArrayRef array, QdStringRef string, QdRange chunk, const QdRange *key) {
+  QdRange key_range = key != nullptr ? Between(chunk.offset, key->offset) : chunk;
+  uint32_t value_start = key != nullptr ? std::min(EndOf(*key), EndOf(chunk)) : EndOf(chunk);
+  QdNameRef name;
+  if (!CreateName(string, key_range, &name)) return false;
+  QdStringRef value;
+  if (!QdStringCopySubstring(string, Between(value_start, EndOf(chunk)), &value)) {
+    QdValueRelease(name);
+    return false;
+  }
+  bool ok = QdArrayStoreValue(array, true, name, value);
+  QdValueRelease(name);
+  QdValueRelease(value);
+  return ok;
+}
+
+bool StoreAtIndex(QdArrayRef array, int32_t index, QdStringRef string, QdRange chunk) {
+  QdStringRef value;
+  if (!QdStringCopySubstring(string, chunk, &value)) return false;
+  bool ok = QdArrayStoreValueAtIndex(array, index, value);
+  QdValueRelease(value);
+  return ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdStringSplit(QdStringRef string, QdStringRef element_delimiter, QdStringRef key_delimiter,
+                   QdStringOptions options, QdArrayRef *r_array) {
+  if (QdStringIsEmpty(string)) {
+    *r_array = static_cast<QdArrayRef>(QdValueRetain(kQdEmptyArray));
+    return true;
+  }
+  QdArrayRef array;
+  if (!QdArrayCreateMutable(&array)) return false;
+  int32_t index = 0;
+  bool ok = WalkChunks(string, element_delimiter, key_delimiter, options,
+                       [&](QdRange chunk, const QdRange *key) {
+                         if (key_delimiter != nullptr) return StorePair(array, string, chunk, key);
+                         return StoreAtIndex(array, ++index, string, chunk);
+                       });
+  if (!ok || !QdArrayCopyAndRelease(array, r_array)) {
+    QdValueRelease(array);
+    return false;
+  }
+  return true;
+}
+
+bool QdStringSplitByDelimiter(QdStringRef string, QdStringRef delimiter, QdStringOptions options,
+                              QdProperListRef *r_list) {
+  if (QdStringIsEmpty(string)) {
+    *r_list = static_cast<QdProperListRef>(QdValueRetain(kQdEmptyProperList));
+    return true;
+  }
+  QdProperListRef list;
+  if (!QdProperListCreateMutable(&list)) return false;
+  bool ok = WalkChunks(string, delimiter, nullptr, options, [&](QdRange chunk, const QdRange *) {
+    QdStringRef value;
+    if (!QdStringCopySubstring(string, chunk, &value)) return false;
+    bool pushed = QdProperListPushElementOntoBack(list, value);
+    QdValueRelease(value);
+    return pushed;
+  });
+  if (!ok || !QdProperListCopyAndRelease(list, r_list)) {
+    QdValueRelease(list);
+    return false;
+  }
+  return true;
+}
+
+bool QdStringDivideAtChar(QdStringRef string, uint32_t codepoint, QdStringOptions options,
+                          QdStringRef *r_head, QdStringRef *r_tail) {
+  uint32_t index;
+  if (!QdStringFirstIndexOfCharInRange(string, codepoint, kQdRangeAll, options, &index)) {
+    if (!QdStringCopy(string, r_head)) return false;
+    *r_tail = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return true;
+  }
+  // A character beyond U+FFFF occupies two units; both belong to neither part.
+  uint32_t width = codepoint > 0xFFFF && !QdStringIsNative(string) ? 2 : 1;
+  QdStringRef head;
+  if (!QdStringCopySubstring(string, QdRangeMake(0, index), &head)) return false;
+  if (!QdStringCopySubstring(string, QdRangeMake(index + width, UINT32_MAX), r_tail)) {
+    QdValueRelease(head);
+    return false;
+  }
+  *r_head = head;
+  return true;
+}
+
+bool QdStringDivideAtIndex(QdStringRef string, uint32_t index, QdStringRef *r_head,
+                           QdStringRef *r_tail) {
+  if (index >= QdStringGetLength(string)) {
+    if (!QdStringCopy(string, r_head)) return false;
+    *r_tail = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return true;
+  }
+  QdStringRef head;
+  if (!QdStringCopySubstring(string, QdRangeMake(0, index), &head)) return false;
+  if (!QdStringCopySubstring(string, QdRangeMake(index + 1, UINT32_MAX), r_tail)) {
+    QdValueRelease(head);
+    return false;
+  }
+  *r_head = head;
+  return true;
+}
+
+bool QdStringBreakIntoChunks(QdStringRef string, char delimiter, QdStringOptions options,
+                             QdRange **r_ranges, uint32_t *r_count) {
+  char16_t unit = QdUnicodeMapFromNative(delimiter);
+  uint32_t length = QdStringGetLength(string);
+  uint32_t capacity = QdStringCountChar(string, kQdRangeAll, unit, options) + 1;
+  void *block;
+  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdRange), &block)) return false;
+  QdRange *ranges = static_cast<QdRange *>(block);
+  uint32_t count = 0;
+  if (length == 0) ranges[count++] = QdRangeMake(0, 0);
+  uint32_t position = 0;
+  while (position < length && count < capacity) {
+    uint32_t hit;
+    if (QdStringFirstIndexOfCharInRange(string, unit, Between(position, length), options, &hit)) {
+      ranges[count++] = Between(position, hit);
+      position = hit + 1;
+    } else {
+      ranges[count++] = Between(position, length);
+      position = length;
+    }
+  }
+  *r_ranges = ranges;
+  *r_count = count;
+  return true;
+}
+
+bool QdStringDelimitedOffset(QdStringRef string, QdRange range, QdStringRef needle,
+                             QdStringRef delimiter, uint32_t skip, QdStringOptions options,
+                             uint32_t *r_index, QdRange *r_found, QdRange *r_before,
+                             QdRange *r_after) {
+  QdRange clamped = QdStringClampRange(range, QdStringGetLength(string));
+  uint32_t start = clamped.offset;
+  uint32_t end = EndOf(clamped);
+
+  QdRange before = QdRangeMake(start, 0);
+  uint32_t position = start;
+  if (skip != 0) {
+    if (!FindNth(string, start, end, delimiter, skip, options, &before)) return false;
+    position = std::min(After(before), end);
+  }
+  QdRange found;
+  if (QdStringIsEmpty(needle) || !FindIn(string, position, end, needle, options, &found))
+    return false;
+
+  uint32_t index = skip;
+  QdRange delimiter_found;
+  while (FindIn(string, position, found.offset, delimiter, options, &delimiter_found)) {
+    ++index;
+    before = delimiter_found;
+    position = After(delimiter_found);
+  }
+  QdRange after = QdRangeMake(end, 0);
+  if (FindIn(string, EndOf(found), end, delimiter, options, &delimiter_found))
+    after = delimiter_found;
+
+  *r_index = index;
+  if (r_found != nullptr) *r_found = found;
+  if (r_before != nullptr) *r_before = before;
+  if (r_after != nullptr) *r_after = after;
+  return true;
+}
+
+bool QdStringForwardDelimitedRegion(QdStringRef string, QdRange range, QdStringRef delimiter,
+                                    QdRange chunks, QdStringOptions options, QdRange *r_region) {
+  QdRange clamped = QdStringClampRange(range, QdStringGetLength(string));
+  uint32_t start = clamped.offset;
+  uint32_t end = EndOf(clamped);
+  QdRange found;
+  if (chunks.offset != 0) {
+    if (!FindNth(string, start, end, delimiter, chunks.offset, options, &found)) {
+      *r_region = QdRangeMake(end, 0);
+      return true;
+    }
+    start = std::min(After(found), end);
+  }
+  if (chunks.length == 0) {
+    *r_region = QdRangeMake(start, 0);
+  } else if (FindNth(string, start, end, delimiter, chunks.length, options, &found)) {
+    *r_region = Between(start, found.offset);
+  } else {
+    *r_region = Between(start, end);
+  }
+  return true;
+}
+
+}  // extern "C"

@@ -1,0 +1,214 @@
+// Whole-file reads and writes, deletion, directories, file types and the current directory.
+// A file's new contents are written to a temporary file beside it and renamed over it, so the
+// file is either unchanged or wholly replaced.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/api/data.h"
+#include "foundation/api/error.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/string.h"
+#include "foundation/api/system.h"
+#include "foundation/api/value.h"
+#include "foundation/system/file_error.h"
+#include "foundation/system/path.h"
+
+namespace {
+
+// A descriptor closed when the holder goes out of scope.
+class QdSFileDescriptor {
+ public:
+  explicit QdSFileDescriptor(int fd) : fd_(fd) {}
+  QdSFileDescriptor(const QdSFileDescriptor &) = delete;
+  QdSFileDescriptor &operator=(const QdSFileDescriptor &) = delete;
+  ~QdSFileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, answering the system's result.
+  int closeNow() {
+    int result = close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+bool QdSWriteAll(int fd, const uint8_t *bytes, size_t count) {
+  while (count > 0) {
+    ssize_t written = write(fd, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The mode a new file would get: the existing target's permissions, or the usual 0666 less
+// the process's mask (mkstemp itself makes the file private to its owner).
+mode_t QdSReplacementMode(const char *target) {
+  struct stat status;
+  if (stat(target, &status) == 0) return status.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes the bytes to a new temporary file in the target's folder and renames it over the
+// target. On every failure the temporary file is gone again.
+bool QdSReplaceFileContents(QdStringRef path, const char *target, const uint8_t *bytes,
+                            size_t count) {
+  const char *slash = strrchr(target, '/');
+  std::string temp(target, slash == nullptr ? 0 : static_cast<size_t>(slash - target + 1));
+  temp += ".tmpXXXXXX";
+  QdSFileDescriptor fd(mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0)
+    return QdSThrowFileError("Failed to create temporary file; mkstemp() failed: %{description}",
+                             path, errno);
+
+  bool written = fchmod(fd.get(), QdSReplacementMode(target)) == 0 &&
+                 QdSWriteAll(fd.get(), bytes, count) && fsync(fd.get()) == 0;
+  int error_code = errno;
+  if (fd.closeNow() != 0 && written) {
+    written = false;
+    error_code = errno;
+  }
+  if (!written) {
+    unlink(temp.c_str());
+    return QdSThrowStreamError("Failed to write to stream: %{description}", error_code);
+  }
+
+  if (rename(temp.c_str(), target) != 0) {
+    error_code = errno;
+    unlink(temp.c_str());
+    QdStringRef temp_path;
+    if (!QdSPathCreateFromNative(temp.data(), temp.size(), &temp_path)) return false;
+    QdSThrowFileErrorWithTempPath(
+        "Failed to rename file '%{temp_path}' to '%{path}': %{description}", path, temp_path,
+        error_code);
+    QdValueRelease(temp_path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdSFileGetCurrentDirectory(QdStringRef *r_path) {
+  std::string buffer(256, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (SIZE_MAX >> 2))
+      return QdSThrowFileError("Failed to get current working directory: %{description}",
+                               kQdEmptyString, errno);
+    buffer.resize(buffer.size() * 2);
+  }
+  return QdSPathCreateFromNative(buffer.data(), buffer.size(), r_path);
+}
+
+bool QdSFilePathIsAbsolute(QdStringRef path) {
+  QdSNativePath native;
+  if (!native.set(path)) return false;
+  return native.get()[0] == '/';
+}
+
+bool QdSFileGetContents(QdStringRef path, QdDataRef *r_data) {
+  QdSNativePath native;
+  if (!native.set(path)) return false;
+  QdSFileDescriptor fd(open(native.get(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return QdSThrowFileError("Failed to open file '%{path}': %{description}", path, errno);
+
+  struct stat status;
+  if (fstat(fd.get(), &status) != 0)
+    return QdSThrowFileError("Failed to read from '%{path}'; fstat() failed: %{description}", path,
+                             errno);
+  // A data value holds at most 2^32 - 1 bytes.
+  if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > UINT32_MAX)
+    return QdSThrowFileError("File '%{path}' is too large", path, 0);
+  size_t size = static_cast<size_t>(status.st_size);
+
+  void *block;
+  if (!QdMemoryAllocate(size, &block)) return false;
+  uint8_t *bytes = static_cast<uint8_t *>(block);
+  size_t total = 0;
+  while (total < size) {
+    ssize_t got = read(fd.get(), bytes + total, size - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int error_code = errno;
+      QdMemoryDeallocate(bytes);
+      return QdSThrowFileError("Failed to read from file '%{path}': %{description}", path,
+                               error_code);
+    }
+    if (got == 0) break;  // the file shrank while it was read
+    total += static_cast<size_t>(got);
+  }
+  fd.closeNow();
+  if (!QdDataCreateWithBytesAndRelease(bytes, static_cast<uint32_t>(total), r_data)) {
+    QdMemoryDeallocate(bytes);
+    return false;
+  }
+  return true;
+}
+
+bool QdSFileSetContents(QdStringRef path, QdDataRef data) {
+  QdSNativePath native;
+  if (!native.set(path)) return false;
+  return QdSReplaceFileContents(path, native.get(), QdDataGetBytePtr(data), QdDataGetLength(data));
+}
+
+bool QdSFileDelete(QdStringRef path) {
+  QdSNativePath native;
+  if (!native.set(path)) return false;
+  if (unlink(native.get()) != 0)
+    return QdSThrowFileError("Failed to delete file %{path}: %{description}", path, errno);
+  return true;
+}
+
+bool QdSFileCreateDirectory(QdStringRef path) {
+  QdSNativePath native;
+  if (!native.set(path)) return false;
+  if (mkdir(native.get(), 0777) != 0)
+    return QdSThrowFileError("Failed to create directory %{path}: %{description}", path, errno);
+  return true;
+}
+
+bool QdSFileDeleteDirectory(QdStringRef path) {
+  QdSNativePath native;
+  if (!native.set(path)) return false;
+  if (rmdir(native.get()) != 0)
+    return QdSThrowFileError("Failed to delete directory %{path}: %{description}", path, errno);
+  return true;
+}
+
+bool QdSFileGetType(QdStringRef path, bool follow_links, QdSFileType *r_type) {
+  QdSNativePath native;
+  if (!native.set(path)) return false;
+  struct stat status;
+  int result = follow_links ? stat(native.get(), &status) : lstat(native.get(), &status);
+  if (result != 0)
+    return QdSThrowFileError("Failed to get attributes from file '%{path}': %{description}", path,
+                             errno);
+  if (S_ISLNK(status.st_mode))
+    *r_type = kQdSFileTypeSymbolicLink;
+  else if (S_ISDIR(status.st_mode))
+    *r_type = kQdSFileTypeDirectory;
+  else
+    *r_type = kQdSFileTypeRegular;
+  return true;
+}
+
+}  // extern "C"

@@ -1,0 +1,210 @@
+// Lists: element texts and delimiters, emptiness, copies, and the value-core steps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/foundation.h"
+#include "foundation/list.h"
+
+namespace {
+
+template <typename T>
+struct Held {
+  T ref = nullptr;
+  ~Held() { QdValueRelease(ref); }
+  T *operator&() { return &ref; }
+  operator T() const { return ref; }
+};
+
+QdStringRef Str(const char *text) {
+  return QdSTR(text);
+}
+
+std::string TextOf(QdListRef list) {
+  QdStringRef string = nullptr;
+  EXPECT_TRUE(QdListCopyAsString(list, &string));
+  std::string text = string != nullptr ? QdStringGetCString(string) : "<failed>";
+  QdValueRelease(string);
+  return text;
+}
+
+bool IsMutable(QdListRef list) {
+  return (list->flags & kQdListFlagIsMutable) != 0;
+}
+
+QdListRef CommaList() {
+  QdListRef list = nullptr;
+  EXPECT_TRUE(QdListCreateWithDelimiterChar(',', &list));
+  return list;
+}
+
+TEST(ListTest, DelimiterGoesBetweenElementsOnly) {
+  Held<QdListRef> list;
+  list.ref = CommaList();
+  EXPECT_TRUE(IsMutable(list));
+  for (const char *text : {"a", "", "b"}) ASSERT_TRUE(QdListAppend(list, Str(text)));
+  EXPECT_EQ(TextOf(list), "a,,b");
+}
+
+TEST(ListTest, EmptyUntilTheFirstAppendEvenOfAnEmptyElement) {
+  Held<QdListRef> list;
+  list.ref = CommaList();
+  EXPECT_TRUE(QdListIsEmpty(list));
+  EXPECT_EQ(TextOf(list), "");
+  Held<QdStringRef> text;
+  ASSERT_TRUE(QdListCopyAsString(list, &text));
+  EXPECT_EQ(text.ref, kQdEmptyString);
+  ASSERT_TRUE(QdListAppend(list, kQdEmptyString));
+  EXPECT_FALSE(QdListIsEmpty(list));
+  EXPECT_EQ(TextOf(list), "");
+  ASSERT_TRUE(QdListAppend(list, kQdEmptyString));
+  EXPECT_EQ(TextOf(list), ",");
+}
+
+TEST(ListTest, ElementTextOfEachKind) {
+  Held<QdListRef> inner;
+  inner.ref = CommaList();
+  ASSERT_TRUE(QdListAppend(inner, Str("x")));
+  ASSERT_TRUE(QdListAppend(inner, Str("y")));
+  Held<QdListRef> nothing;
+  nothing.ref = CommaList();
+  Held<QdNumberRef> number;
+  ASSERT_TRUE(QdNumberCreateWithInteger(42, &number));
+
+  Held<QdListRef> list;
+  ASSERT_TRUE(QdListCreateWithDelimiter(Str(" | "), &list));
+  ASSERT_TRUE(QdListAppend(list, kQdTrue));
+  ASSERT_TRUE(QdListAppend(list, kQdFalse));
+  ASSERT_TRUE(QdListAppend(list, number));
+  ASSERT_TRUE(QdListAppend(list, QdNAME("Name")));
+  ASSERT_TRUE(QdListAppend(list, inner));
+  ASSERT_TRUE(QdListAppend(list, nothing));
+  ASSERT_TRUE(QdListAppend(list, kQdEmptyProperList));
+  EXPECT_EQ(TextOf(list), "true | false | 42 | Name | x,y |  | []");
+}
+
+TEST(ListTest, AppendFormatSubstringAndChars) {
+  Held<QdListRef> list;
+  list.ref = CommaList();
+  ASSERT_TRUE(QdListAppendFormat(list, "%d-%s", 7, "seven"));
+  ASSERT_TRUE(QdListAppendSubstring(list, Str("abcdef"), QdRangeMake(2, 3)));
+  ASSERT_TRUE(QdListAppendSubstring(list, Str("abcdef"), QdRangeMake(4, UINT32_MAX)));
+  ASSERT_TRUE(QdListAppendNativeChars(list, "xyz", 2));
+  EXPECT_EQ(TextOf(list), "7-seven,cde,ef,xy");
+}
+
+TEST(ListTest, AppendingAListToItselfRepeatsItsText) {
+  Held<QdListRef> list;
+  list.ref = CommaList();
+  ASSERT_TRUE(QdListAppend(list, Str("a")));
+  ASSERT_TRUE(QdListAppend(list, Str("b")));
+  ASSERT_TRUE(QdListAppend(list, list));
+  EXPECT_EQ(TextOf(list), "a,b,a,b");
+}
+
+TEST(ListTest, LaterChangesToAMutableDelimiterDoNotReachTheList) {
+  Held<QdStringRef> delimiter;
+  ASSERT_TRUE(QdStringMutableCopy(Str(";"), &delimiter));
+  Held<QdListRef> list;
+  ASSERT_TRUE(QdListCreateWithDelimiter(delimiter, &list));
+  ASSERT_TRUE(QdStringAppend(delimiter, Str(";;")));
+  ASSERT_TRUE(QdListAppend(list, Str("a")));
+  ASSERT_TRUE(QdListAppend(list, Str("b")));
+  EXPECT_EQ(TextOf(list), "a;b");
+}
+
+bool FailToDescribe(QdValueRef, QdStringRef *) {
+  return false;
+}
+
+TEST(ListTest, AnElementWithoutTextLeavesAnEmptyListEmpty) {
+  QdValueCustomCallbacks callbacks = {};
+  callbacks.describe = FailToDescribe;
+  Held<QdTypeInfoRef> type;
+  ASSERT_TRUE(QdCustomTypeInfoCreate(kQdNullTypeInfo, &callbacks, &type));
+  Held<QdCustomValueRef> value;
+  ASSERT_TRUE(QdValueCreateCustom(type, 0, &value));
+  Held<QdListRef> list;
+  list.ref = CommaList();
+  EXPECT_FALSE(QdListAppend(list, value));
+  EXPECT_TRUE(QdListIsEmpty(list));
+  ASSERT_TRUE(QdListAppend(list, Str("a")));
+  EXPECT_EQ(TextOf(list), "a");
+  QdErrorReset();
+}
+
+TEST(ListTest, CopiesAreImmutableAndKeepTheirText) {
+  Held<QdListRef> list;
+  list.ref = CommaList();
+  ASSERT_TRUE(QdListAppend(list, Str("a")));
+  Held<QdListRef> copy;
+  ASSERT_TRUE(QdListCopy(list, &copy));
+  EXPECT_NE(copy.ref, list.ref);
+  EXPECT_FALSE(IsMutable(copy));
+  ASSERT_TRUE(QdListAppend(list, Str("b")));
+  EXPECT_EQ(TextOf(copy), "a");
+  EXPECT_EQ(TextOf(list), "a,b");
+
+  // A copy of an immutable list is the list itself.
+  Held<QdListRef> again;
+  ASSERT_TRUE(QdListCopy(copy, &again));
+  EXPECT_EQ(again.ref, copy.ref);
+
+  // With the only reference, the list itself becomes immutable.
+  QdListRef sole = CommaList();
+  ASSERT_TRUE(QdListAppend(sole, Str("s")));
+  QdListRef frozen;
+  ASSERT_TRUE(QdListCopyAndRelease(sole, &frozen));
+  EXPECT_EQ(frozen, sole);
+  EXPECT_FALSE(IsMutable(frozen));
+  QdStringRef text;
+  ASSERT_TRUE(QdListCopyAsStringAndRelease(frozen, &text));
+  EXPECT_STREQ(QdStringGetCString(text), "s");
+  EXPECT_FALSE(QdStringIsMutable(text));
+  QdValueRelease(text);
+
+  // With another reference, a new immutable list is made and the argument released.
+  Held<QdListRef> shared;
+  shared.ref = CommaList();
+  ASSERT_TRUE(QdListAppend(shared, Str("t")));
+  QdValueRetain(shared);
+  Held<QdListRef> made;
+  ASSERT_TRUE(QdListCopyAndRelease(shared, &made));
+  EXPECT_NE(made.ref, shared.ref);
+  EXPECT_EQ(QdValueGetRetainCount(shared), 1u);
+  EXPECT_TRUE(IsMutable(shared));
+  EXPECT_EQ(TextOf(made), "t");
+}
+
+TEST(ListTest, EqualityAndHashFollowTheTextAlone) {
+  Held<QdListRef> commas, tabs, other;
+  commas.ref = CommaList();
+  ASSERT_TRUE(QdListCreateWithDelimiterChar('\t', &tabs));
+  other.ref = CommaList();
+  ASSERT_TRUE(QdListAppendFormat(commas, "a\tb"));
+  ASSERT_TRUE(QdListAppend(tabs, Str("a")));
+  ASSERT_TRUE(QdListAppend(tabs, Str("b")));
+  ASSERT_TRUE(QdListAppend(other, Str("a")));
+  EXPECT_TRUE(QdValueIsEqualTo(commas, tabs));
+  EXPECT_EQ(QdValueHash(commas), QdValueHash(tabs));
+  EXPECT_FALSE(QdValueIsEqualTo(commas, other));
+  // No text counts as the empty text.
+  Held<QdListRef> fresh;
+  fresh.ref = CommaList();
+  EXPECT_TRUE(QdValueIsEqualTo(kQdEmptyList, fresh));
+  EXPECT_EQ(QdValueHash(kQdEmptyList), QdStringHash(kQdEmptyString, kQdStringOptionCompareExact));
+
+  QdStringRef description;
+  ASSERT_TRUE(QdValueCopyDescription(tabs, &description));
+  EXPECT_STREQ(QdStringGetCString(description), "a\tb");
+  QdValueRelease(description);
+}
+
+TEST(ListTest, EmptyListConstant) {
+  EXPECT_FALSE(IsMutable(kQdEmptyList));
+  EXPECT_TRUE(QdListIsEmpty(kQdEmptyList));
+  EXPECT_TRUE(QdStringIsEqualToCString(kQdEmptyList->delimiter, "\n", kQdStringOptionCompareExact));
+  EXPECT_EQ(TextOf(kQdEmptyList), "");
+}
+
+}  // namespace
