@@ -7,6 +7,7 @@
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
+#include "foundation/api/proper_list.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_format.h"
 #include "foundation/hash_table_capacity.h"
@@ -574,6 +575,26 @@ bool QdArrayIterate(QdArrayRef array, uintptr_t *x_iterator, QdNameRef *r_key,
   }
   *x_iterator = capacity;
   return false;
+}
+
+bool QdArrayConvertToProperList(QdArrayRef array, QdProperListRef *r_list) {
+  uint32_t count = QdArrayGetCount(array);
+  if (count == 0) return QdProperListCreate(nullptr, 0, r_list);
+  // Every key from 1 to count must be present; with count entries there is then no other.
+  // Tables hold far fewer than 2^31 entries, so every key fits an integer index.
+  void *block;
+  if (!QdMemoryNewZeroedArray(count, sizeof(QdValueRef), &block)) return false;
+  QdValueRef *elements = static_cast<QdValueRef *>(block);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!QdArrayFetchValueAtIndex(array, int32_t(i + 1), &elements[i])) {
+      QdMemoryFreeArray(block);
+      *r_list = nullptr;
+      return true;
+    }
+  }
+  bool ok = QdProperListCreate(elements, count, r_list);
+  QdMemoryFreeArray(block);
+  return ok;
 }
 
 bool QdArrayInitialize(void) {

@@ -166,16 +166,21 @@ bool MakeRoom(__QdData *data, uint32_t position, uint32_t count) {
 bool Splice(QdDataRef target, uint32_t start, uint32_t end, const uint8_t *bytes, uint32_t count) {
   __QdData *data = static_cast<__QdData *>(target);
   assert(IsMutable(data));
-  if (!Thaw(data)) return false;
-  // New bytes read from the target's own buffer would move under the change: copy them first.
+  // New bytes read from the target's own buffer would move under the change, and a thaw may
+  // free the shared buffer they point into: copy them first, before the thaw.
   uint8_t *copy = nullptr;
-  uintptr_t buffer = reinterpret_cast<uintptr_t>(data->bytes);
+  const __QdData *readable = Resolve(data);
+  uintptr_t buffer = reinterpret_cast<uintptr_t>(readable->bytes);
   uintptr_t source = reinterpret_cast<uintptr_t>(bytes);
-  if (count != 0 && buffer != 0 && source >= buffer && source < buffer + AllocatedSize(data)) {
+  if (count != 0 && buffer != 0 && source >= buffer && source < buffer + AllocatedSize(readable)) {
     void *block;
     if (!QdMemoryAllocateCopy(bytes, count, &block)) return false;
     copy = static_cast<uint8_t *>(block);
     bytes = copy;
+  }
+  if (!Thaw(data)) {
+    QdMemoryDeallocate(copy);
+    return false;
   }
   uint32_t removed = end - start;
   bool ok = true;

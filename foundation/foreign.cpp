@@ -5,6 +5,9 @@
 #include <string.h>
 #include <sys/types.h>
 
+#include <array>
+#include <utility>
+
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
@@ -339,10 +342,8 @@ int64_t LoadSigned(QdForeignLayoutCode code, const void *contents) {
   }
 }
 
-bool DescribeBuiltin(const QdForeignTypeDescriptor *descriptor, const void *contents,
-                     QdStringRef *r_description) {
-  const QdForeignBuiltin *builtin = QdForeignBuiltinOfDescriptor(descriptor);
-  if (builtin == nullptr) return false;
+bool QdForeignDescribeBuiltin(const QdForeignBuiltin *builtin, const void *contents,
+                              QdStringRef *r_description) {
   QdForeignLayoutCode code = builtin->code;
   const char *format = builtin->format;
   switch (builtin->describe_as) {
@@ -386,7 +387,30 @@ bool DescribeBuiltin(const QdForeignTypeDescriptor *descriptor, const void *cont
   return false;
 }
 
-QdForeignTypeDescriptor QdForeignBuiltinDescriptor(const QdForeignBuiltin &builtin) {
+// Each builtin's describe knows its own row, so a descriptor copied into another type still
+// describes with the row's format.
+using QdForeignDescribeFunction = bool (*)(const QdForeignTypeDescriptor *, const void *,
+                                           QdStringRef *);
+
+template <size_t Row>
+bool QdForeignDescribeRow(const QdForeignTypeDescriptor *descriptor, const void *contents,
+                          QdStringRef *r_description) {
+  return QdForeignDescribeBuiltin(&kQdForeignBuiltins[Row], contents, r_description);
+}
+
+template <size_t... Rows>
+constexpr std::array<QdForeignDescribeFunction, sizeof...(Rows)> QdForeignDescribeRows(
+    std::index_sequence<Rows...>) {
+  return {QdForeignDescribeRow<Rows>...};
+}
+
+constexpr size_t kQdForeignBuiltinCount =
+    sizeof(kQdForeignBuiltins) / sizeof(kQdForeignBuiltins[0]);
+constexpr auto kQdForeignDescribers =
+    QdForeignDescribeRows(std::make_index_sequence<kQdForeignBuiltinCount>{});
+
+QdForeignTypeDescriptor QdForeignBuiltinDescriptor(size_t row) {
+  const QdForeignBuiltin &builtin = kQdForeignBuiltins[row];
   const QdForeignCodeOps &ops = kQdForeignCodeOps[builtin.code];
   bool is_pointer = builtin.code == kQdForeignLayoutPointer;
   QdForeignTypeDescriptor descriptor = {};
@@ -404,14 +428,15 @@ QdForeignTypeDescriptor QdForeignBuiltinDescriptor(const QdForeignBuiltin &built
   descriptor.hash = ops.hash;
   descriptor.importValue = ops.importValue;
   descriptor.exportValue = ops.exportValue;
-  descriptor.describe = DescribeBuiltin;
+  descriptor.describe = kQdForeignDescribers[row];
   descriptor.promotedType = ops.promoted != nullptr ? *ops.promoted : kQdNullTypeInfo;
   descriptor.promote = ops.promote;
   return descriptor;
 }
 
-bool QdForeignRegisterBuiltin(const QdForeignBuiltin &builtin) {
-  QdForeignTypeDescriptor descriptor = QdForeignBuiltinDescriptor(builtin);
+bool QdForeignRegisterBuiltin(size_t row) {
+  const QdForeignBuiltin &builtin = kQdForeignBuiltins[row];
+  QdForeignTypeDescriptor descriptor = QdForeignBuiltinDescriptor(row);
   QdStringRef string;
   if (!QdStringCreateWithCString(builtin.name, &string)) return false;
   QdNameRef name;
@@ -660,8 +685,8 @@ QdTypeInfoRef QdForeignSIntTypeInfo(void) {
 
 bool QdForeignInitialize(void) {
   QdValueRegisterTypeOps(kQdValueTypeCodeForeignValue, &kQdForeignValueTypeOps);
-  for (const QdForeignBuiltin &builtin : kQdForeignBuiltins) {
-    if (!QdForeignRegisterBuiltin(builtin)) return false;
+  for (size_t row = 0; row < kQdForeignBuiltinCount; row++) {
+    if (!QdForeignRegisterBuiltin(row)) return false;
   }
   QdNameRef domain;
   if (!QdNameCreateWithNativeChars("runtime", 7, &domain)) return false;
@@ -680,7 +705,7 @@ void QdForeignFinalize(void) {
     *error_type.global = nullptr;
   }
   // Later builtins retain earlier ones as their promoted types, so release in reverse.
-  for (size_t i = sizeof(kQdForeignBuiltins) / sizeof(kQdForeignBuiltins[0]); i-- > 0;) {
+  for (size_t i = kQdForeignBuiltinCount; i-- > 0;) {
     QdValueRelease(*kQdForeignBuiltins[i].global);
     *kQdForeignBuiltins[i].global = nullptr;
   }

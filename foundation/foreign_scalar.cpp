@@ -8,6 +8,7 @@
 #include "foundation/api/error.h"
 #include "foundation/api/number.h"
 #include "foundation/api/string.h"
+#include "foundation/api/value.h"
 #include "foundation/foreign.h"
 
 namespace {
@@ -15,10 +16,22 @@ namespace {
 // 2^53: every integer up to this magnitude is exact as a double.
 constexpr double kQdForeignExactLimit = 9007199254740992.0;
 
-bool QdForeignThrowOverflow(QdTypeInfoRef error_type, const QdForeignTypeDescriptor *descriptor) {
+bool QdForeignThrow(QdTypeInfoRef error_type, const QdForeignTypeDescriptor *descriptor,
+                    QdStringRef reason) {
   QdTypeInfoRef type = QdForeignBuiltinTypeOfDescriptor(descriptor);
   return QdErrorCreateAndThrow(error_type, "type", type != nullptr ? type : kQdNullTypeInfo,
-                               "reason", QdSTR("numeric overflow"), nullptr);
+                               "reason", reason, nullptr);
+}
+
+bool QdForeignThrowOverflow(QdTypeInfoRef error_type, const QdForeignTypeDescriptor *descriptor) {
+  return QdForeignThrow(error_type, descriptor, QdSTR("numeric overflow"));
+}
+
+// Numeric exports read the value's number record; any other value (a handler result of the
+// wrong kind, say) is refused rather than read as one.
+bool QdForeignCheckNumber(const QdForeignTypeDescriptor *descriptor, QdValueRef value) {
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeNumber) return true;
+  return QdForeignThrow(kQdForeignExportErrorTypeInfo, descriptor, QdSTR("type mismatch"));
 }
 
 struct QdForeignIntegerRange {
@@ -114,6 +127,7 @@ bool QdForeignIntegerImport(const QdForeignTypeDescriptor *descriptor, void *con
 // byte. NaN passes no range test and is refused like any other value out of range.
 bool QdForeignIntegerExport(const QdForeignTypeDescriptor *descriptor, QdValueRef value,
                             bool release, void *contents) {
+  if (!QdForeignCheckNumber(descriptor, value)) return false;
   QdForeignLayoutCode code = descriptor->layout[0];
   double x = QdNumberFetchAsReal(static_cast<QdNumberRef>(value));
   QdForeignIntegerRange range = QdForeignRangeOf(code);
@@ -160,9 +174,11 @@ bool QdForeignRealImport(const QdForeignTypeDescriptor *descriptor, void *conten
   return QdNumberCreateWithReal(value, reinterpret_cast<QdNumberRef *>(r_value));
 }
 
-// A float takes the nearest float; values beyond the float range become infinities.
+// A float takes the nearest float; values beyond the float range become infinities. Numbers
+// never fail.
 bool QdForeignRealExport(const QdForeignTypeDescriptor *descriptor, QdValueRef value, bool release,
                          void *contents) {
+  if (!QdForeignCheckNumber(descriptor, value)) return false;
   double x = QdNumberFetchAsReal(static_cast<QdNumberRef>(value));
   if (descriptor->layout[0] == kQdForeignLayoutFloat)
     QdForeignStore<float>(contents, static_cast<float>(x));

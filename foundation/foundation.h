@@ -5,6 +5,7 @@
 #include "foundation/api/base.h"
 #include "foundation/api/bidi.h"
 #include "foundation/api/bridge.h"
+#include "foundation/api/chunk.h"
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/filter.h"

@@ -1,4 +1,4 @@
-// The pieces shared by the pickle reader, writer and release: field access inside a record,
+// What the pickle reader, writer and release share: field access inside a record,
 // the variant case lookup and the nesting limit both directions keep.
 #pragma once
 

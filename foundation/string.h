@@ -102,6 +102,10 @@ bool QdStringCopyCharsCheckingNative(char16_t *r_target, const char16_t *chars, 
 void QdStringNoteNativeChange(QdStringRef string);
 void QdStringNoteUnicodeChange(QdStringRef string, bool all_native_checked);
 
+// Renders the native view of a direct string again, so that a view made while the string was
+// mutable matches its text before the string becomes immutable (immutable strings reuse it).
+bool QdStringRefreshNativeView(QdStringRef string);
+
 // The lossy native rendering of UTF-16 text: NFC, then one byte per grapheme cluster ("?" for
 // a cluster without a single native character). A new buffer of length + 1 bytes.
 bool QdStringRenderNative(const char16_t *units, uint32_t count, char **r_chars, uint32_t *r_count);

@@ -101,7 +101,7 @@ bool QdStringCopyAndRelease(QdStringRef string, QdStringRef *r_copy) {
     return true;
   }
   if (string->references == 1) {
-    if (!QdStringCompactBuffer(string)) return false;
+    if (!QdStringRefreshNativeView(string) || !QdStringCompactBuffer(string)) return false;
     string->flags &= ~(kQdStringFlagIsMutable | kQdStringFlagHasNumber);
     *r_copy = string;
     return true;

@@ -312,6 +312,42 @@ void QdStringNoteUnicodeChange(QdStringRef string, bool all_native_checked) {
     string->flags &= ~kQdStringFlagsNativeText;
 }
 
+// Stores a fresh native rendering as the record's view. A mutable string's text may have
+// changed since the last rendering; an unchanged rendering keeps its old buffer so that
+// pointers handed out before stay valid.
+static void KeepNativeView(QdStringRef string, char *chars, uint32_t count) {
+  if (string->native_view != nullptr && string->native_view_length == count &&
+      memcmp(string->native_view, chars, count) == 0) {
+    QdMemoryDeallocate(chars);
+  } else {
+    QdMemoryDeallocate(string->native_view);
+    string->native_view = chars;
+    string->native_view_length = count;
+  }
+}
+
+bool QdStringRefreshNativeView(QdStringRef string) {
+  if (string->native_view == nullptr) return true;
+  if (!QdStringIsUnicodeRecord(string)) {
+    // Native text needs no view; one left from an earlier UTF-16 text would be handed out again
+    // if the string is widened later.
+    if (string->native_view_length != string->length ||
+        memcmp(string->native_view, string->native, string->length) != 0) {
+      QdMemoryDeallocate(string->native_view);
+      string->native_view = nullptr;
+      string->native_view_length = 0;
+    }
+    return true;
+  }
+  char *chars;
+  bool exact;
+  if (!TryExactNative(string, &chars, &exact)) return false;
+  uint32_t count = string->length;
+  if (!exact && !QdStringRenderNative(string->units, string->length, &chars, &count)) return false;
+  KeepNativeView(string, chars, count);
+  return true;
+}
+
 // The native text of a string for the pointer getters. The text is made native in place only
 // when that loses nothing and nobody else can see the change; otherwise the string keeps its
 // form and the caller gets a native rendering owned by the record.
@@ -337,16 +373,7 @@ static const char *NativeText(QdStringRef string, uint32_t *r_length) {
   }
   if (!exact && !QdStringRenderNative(string->units, string->length, &chars, &count))
     return nullptr;
-  // A mutable string's text may have changed since the last rendering; an unchanged rendering
-  // keeps its old buffer so that pointers handed out before stay valid.
-  if (string->native_view != nullptr && string->native_view_length == count &&
-      memcmp(string->native_view, chars, count) == 0) {
-    QdMemoryDeallocate(chars);
-  } else {
-    QdMemoryDeallocate(string->native_view);
-    string->native_view = chars;
-    string->native_view_length = count;
-  }
+  KeepNativeView(string, chars, count);
   *r_length = count;
   return string->native_view;
 }

@@ -215,6 +215,7 @@ bool QdStringLastIndexOfChar(QdStringRef string, uint32_t codepoint, uint32_t be
 
 bool QdStringFind(QdStringRef string, QdRange range, QdStringRef needle, QdStringOptions options,
                   QdRange *r_found) {
+  if (needle == nullptr) return false;
   QdTextRun whole = QdStringGetTextRun(string);
   QdRange clamped = QdStringClampRange(range, whole.length);
   QdTextRun wanted = QdStringGetTextRun(needle);
@@ -235,6 +236,7 @@ bool QdStringFind(QdStringRef string, QdRange range, QdStringRef needle, QdStrin
 
 uint32_t QdStringCount(QdStringRef string, QdRange range, QdStringRef needle,
                        QdStringOptions options) {
+  if (needle == nullptr) return 0;
   QdTextRun text = QdTextRunSubrange(QdStringGetTextRun(string), range);
   QdTextRun wanted = QdStringGetTextRun(needle);
   bool can_be_native = QdStringCanBeNative(needle);

@@ -2,27 +2,13 @@
 // in it.
 #include "foundation/api/array.h"
 #include "foundation/api/data.h"
+#include "foundation/api/list.h"
 #include "foundation/api/name.h"
 #include "foundation/api/number.h"
+#include "foundation/api/proper_list.h"
+#include "foundation/api/set.h"
 #include "foundation/api/string.h"
 #include "foundation/type_info.h"
-
-// The empty list, set and proper list belong to modules that are built after this one; until
-// they are linked in, these weak references are null and the three kinds have no default.
-extern "C" {
-extern QdListRef kQdEmptyList __attribute__((weak));
-extern QdSetRef kQdEmptySet __attribute__((weak));
-extern QdProperListRef kQdEmptyProperList __attribute__((weak));
-}
-
-namespace {
-
-template <typename T>
-QdValueRef QdTypeInfoWeakConstant(T *const *constant) {
-  return constant != nullptr ? *constant : nullptr;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -51,11 +37,11 @@ QdValueRef QdTypeInfoGetDefault(QdTypeInfoRef type) {
       case kQdTypeInfoKindArray:
         return kQdEmptyArray;
       case kQdTypeInfoKindList:
-        return QdTypeInfoWeakConstant(&kQdEmptyList);
+        return kQdEmptyList;
       case kQdTypeInfoKindSet:
-        return QdTypeInfoWeakConstant(&kQdEmptySet);
+        return kQdEmptySet;
       case kQdTypeInfoKindProperList:
-        return QdTypeInfoWeakConstant(&kQdEmptyProperList);
+        return kQdEmptyProperList;
       default:
         return nullptr;
     }

@@ -26,9 +26,9 @@ enum {
   kQdTextUnitByte = 10,
 };
 
-// Counts the units of a container, or of the optional sub-range of it (the sub-range's
-// length cut to what the container holds past its start). A negative count stands for the
-// largest signed 32-bit value.
+// Counts the units of a container, or of the optional sub-range of them (given in the same
+// units: the sub-range's length cut to what the container holds past its start). A negative count
+// stands for the largest signed 32-bit value.
 typedef int32_t (*QdChunkCountCallback)(void *context, const QdRange *range);
 
 // Range resolution. first and last are 1-based; negative values count from the end (-1 is the
@@ -52,32 +52,30 @@ QD_EXPORT bool QdChunkResolveIndex(QdChunkCountCallback callback, void *context,
 // string, elements of a proper list.
 QD_EXPORT bool QdChunkResolveByteRange(QdDataRef data, const QdRange *range, int32_t first,
                                        int32_t last, bool strict, bool allow_before_first,
-                                       bool allow_after_last, uint32_t *r_start,
-                                       uint32_t *r_count);
+                                       bool allow_after_last, uint32_t *r_start, uint32_t *r_count);
 QD_EXPORT bool QdChunkResolveByteIndex(QdDataRef data, const QdRange *range, int32_t index,
                                        bool strict, bool allow_before_first, bool allow_after_last,
                                        uint32_t *r_start, uint32_t *r_count);
-QD_EXPORT bool QdChunkResolveCodeunitRange(QdStringRef string, const QdRange *range,
-                                           int32_t first, int32_t last, bool strict,
-                                           bool allow_before_first, bool allow_after_last,
-                                           uint32_t *r_start, uint32_t *r_count);
-QD_EXPORT bool QdChunkResolveCodeunitIndex(QdStringRef string, const QdRange *range,
-                                           int32_t index, bool strict, bool allow_before_first,
+QD_EXPORT bool QdChunkResolveCodeunitRange(QdStringRef string, const QdRange *range, int32_t first,
+                                           int32_t last, bool strict, bool allow_before_first,
+                                           bool allow_after_last, uint32_t *r_start,
+                                           uint32_t *r_count);
+QD_EXPORT bool QdChunkResolveCodeunitIndex(QdStringRef string, const QdRange *range, int32_t index,
+                                           bool strict, bool allow_before_first,
                                            bool allow_after_last, uint32_t *r_start,
                                            uint32_t *r_count);
 QD_EXPORT bool QdChunkResolveCharRange(QdStringRef string, const QdRange *range, int32_t first,
                                        int32_t last, bool strict, bool allow_before_first,
-                                       bool allow_after_last, uint32_t *r_start,
-                                       uint32_t *r_count);
+                                       bool allow_after_last, uint32_t *r_start, uint32_t *r_count);
 QD_EXPORT bool QdChunkResolveCharIndex(QdStringRef string, const QdRange *range, int32_t index,
                                        bool strict, bool allow_before_first, bool allow_after_last,
                                        uint32_t *r_start, uint32_t *r_count);
-QD_EXPORT bool QdChunkResolveElementRange(QdProperListRef list, const QdRange *range,
-                                          int32_t first, int32_t last, bool strict,
-                                          bool allow_before_first, bool allow_after_last,
-                                          uint32_t *r_start, uint32_t *r_count);
-QD_EXPORT bool QdChunkResolveElementIndex(QdProperListRef list, const QdRange *range,
-                                          int32_t index, bool strict, bool allow_before_first,
+QD_EXPORT bool QdChunkResolveElementRange(QdProperListRef list, const QdRange *range, int32_t first,
+                                          int32_t last, bool strict, bool allow_before_first,
+                                          bool allow_after_last, uint32_t *r_start,
+                                          uint32_t *r_count);
+QD_EXPORT bool QdChunkResolveElementIndex(QdProperListRef list, const QdRange *range, int32_t index,
+                                          bool strict, bool allow_before_first,
                                           bool allow_after_last, uint32_t *r_start,
                                           uint32_t *r_count);
 

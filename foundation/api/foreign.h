@@ -1,4 +1,4 @@
-// Foreign values: immutable values that carry a piece of plain C memory inline together with the
+// Foreign values: immutable values that carry a block of plain C memory inline together with the
 // foreign type that says how to copy, compare, hash, describe and convert it; the builtin scalar
 // foreign types, aggregate (C structure) types made from a signature, and the foreign errors.
 // Foreign type informations themselves are made through type_info.h.

@@ -29,8 +29,9 @@ QD_EXPORT bool QdHandlerExternalInvoke(QdHandlerRef handler, QdValueRef *argumen
                                        uint32_t argument_count, QdValueRef *r_result);
 
 // Invokes with the elements of the list; on success the list variable receives a new list of
-// the (possibly replaced) arguments and the result is null. On failure the result value is
-// null and the caught error is returned (the caller releases it).
+// the (possibly replaced) arguments, the result holds invoke's result and null is returned.
+// On failure the result value is null and the caught error is returned (the caller releases
+// it).
 QD_EXPORT QdErrorRef QdHandlerTryToInvokeWithList(QdHandlerRef handler,
                                                   QdProperListRef *x_arguments,
                                                   QdValueRef *r_result);

@@ -1,9 +1,16 @@
 // Option-driven comparison, prefix and suffix matching, search, hashing and wildcard matching
 // of text runs. Every operand is read as a stream of code points through a codepoint filter
 // chain made with the compare options, so caseless and normalised comparisons never copy or
-// convert the texts; results are code-unit offsets into the operands.
+// convert the texts; forward searches that need no normalising read the code points inline
+// instead. Results are code-unit offsets into the operands.
+#include <string.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
+#include <array>
+#include <string>
+
+#include "foundation/api/text_codec.h"
 #include "foundation/api/unicode.h"
 #include "foundation/unicode/codepoint_filter.h"
 
@@ -24,6 +31,8 @@ struct QdOperand {
   }
   // The first units of the operand.
   QdOperand To(uint32_t end) const { return {chars, end < length ? end : length, native}; }
+  const char *bytes() const { return static_cast<const char *>(chars); }
+  const char16_t *units() const { return static_cast<const char16_t *>(chars); }
 };
 
 QdTextFilterHolder QdOperandFilter(const QdOperand &operand, uint32_t options, bool reversed) {
@@ -75,10 +84,175 @@ uint32_t QdSoughtCodepoint(uint32_t codepoint, uint32_t options) {
   return static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT));
 }
 
+// Searches under options whose chains do not normalise (every option over native text, options
+// 0 and 2 over UTF-16) decode and fold the operands inline: such a chain only decodes, pairing
+// surrogates greedily, and folds each code point, so the answers are the chains' own without a
+// pair of chains at every candidate position.
+
+bool QdNormalises(const QdOperand &operand, uint32_t options) {
+  return !operand.native && (options == 1 || options == 3);
+}
+
+// The code point of each native byte, as the native decoder widens it.
+const char16_t *QdWidenedBytes() {
+  static const std::array<char16_t, 256> table = [] {
+    std::array<char16_t, 256> widened{};
+    for (uint32_t byte = 0; byte < 256; ++byte)
+      widened[byte] = QdUnicodeMapFromNative(static_cast<char>(byte));
+    return widened;
+  }();
+  return table.data();
+}
+
+// Simple case folding as the folding filter does it; ASCII needs no table look-up.
+inline uint32_t QdFold(uint32_t codepoint, bool caseless) {
+  if (!caseless) return codepoint;
+  if (codepoint < 0x80) return codepoint - 'A' < 26u ? codepoint + 0x20 : codepoint;
+  return static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT));
+}
+
+// The code point that a forward decoder started at the offset reads there, and its width.
+inline uint32_t QdDecodeAt(const QdOperand &operand, uint32_t offset, uint32_t *r_width) {
+  *r_width = 1;
+  if (operand.native) return QdWidenedBytes()[static_cast<unsigned char>(operand.bytes()[offset])];
+  const char16_t *units = operand.units();
+  char16_t unit = units[offset];
+  if (U16_IS_LEAD(unit) && offset + 1 < operand.length && U16_IS_TRAIL(units[offset + 1])) {
+    *r_width = 2;
+    return U16_GET_SUPPLEMENTARY(unit, units[offset + 1]);
+  }
+  return unit;
+}
+
+// Whether a decoder started at the beginning of the operand reaches the offset: only the trail
+// of a pair is passed over, and a lead surrogate always starts a code point.
+inline bool QdIsCodepointStart(const QdOperand &operand, uint32_t offset) {
+  if (operand.native || offset == 0) return true;
+  const char16_t *units = operand.units();
+  return !(U16_IS_TRAIL(units[offset]) && U16_IS_LEAD(units[offset - 1]));
+}
+
+// Whether the whole needle matches the text read from the offset; r_end is where the match
+// ends in the text.
+bool QdDirectMatchAt(const QdOperand &a, uint32_t start, const QdOperand &b, bool caseless,
+                     uint32_t *r_end) {
+  if (!caseless && !a.native && !b.native) {
+    // Equal code point streams come from equal units; only the needle's last unit can pair
+    // differently, when it is a lead surrogate that the text follows with a trail.
+    uint32_t end = start + b.length;
+    if (b.length > a.length - start ||
+        memcmp(a.units() + start, b.units(), size_t(b.length) * sizeof(char16_t)) != 0)
+      return false;
+    if (U16_IS_LEAD(b.units()[b.length - 1]) && end < a.length && U16_IS_TRAIL(a.units()[end]))
+      return false;
+    *r_end = end;
+    return true;
+  }
+  uint32_t i = start;
+  uint32_t j = 0;
+  while (i < a.length && j < b.length) {
+    uint32_t a_width, b_width;
+    uint32_t ca = QdFold(QdDecodeAt(a, i, &a_width), caseless);
+    uint32_t cb = QdFold(QdDecodeAt(b, j, &b_width), caseless);
+    if (ca != cb) return false;
+    i += a_width;
+    j += b_width;
+  }
+  if (j < b.length) return false;
+  *r_end = i;
+  return true;
+}
+
+// Offers accept() each offset of the text, in order, whose code point folds to `sought`: every
+// unit offset, or with starts_only the offsets a decoder from the beginning reaches. Stops at
+// the first offset accepted and gives it.
+template <typename Accept>
+bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool starts_only,
+                  Accept accept, uint32_t *r_offset) {
+  if (a.native) {
+    const char16_t *widened = QdWidenedBytes();
+    bool hits[256];
+    uint32_t hit_count = 0;
+    unsigned char hit = 0;
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+      hits[byte] = QdFold(widened[byte], caseless) == sought;
+      if (hits[byte]) {
+        hit_count += 1;
+        hit = static_cast<unsigned char>(byte);
+      }
+    }
+    if (hit_count == 0) return false;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(a.bytes());
+    for (uint32_t p = 0; p < a.length; ++p) {
+      if (hit_count == 1) {
+        const void *found = memchr(bytes + p, hit, a.length - p);
+        if (found == nullptr) return false;
+        p = static_cast<uint32_t>(static_cast<const unsigned char *>(found) - bytes);
+      } else if (!hits[bytes[p]]) {
+        continue;
+      }
+      if (accept(p)) {
+        *r_offset = p;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const char16_t *units = a.units();
+  if (!caseless) {
+    // Every match starts with the first unit of the sought code point.
+    char16_t lead = sought > 0xFFFF ? U16_LEAD(sought) : static_cast<char16_t>(sought);
+    for (uint32_t p = 0; p < a.length; ++p) {
+      const char16_t *found = std::char_traits<char16_t>::find(units + p, a.length - p, lead);
+      if (found == nullptr) return false;
+      p = static_cast<uint32_t>(found - units);
+      uint32_t width;
+      if (QdDecodeAt(a, p, &width) != sought) continue;
+      if (starts_only && !QdIsCodepointStart(a, p)) continue;
+      if (accept(p)) {
+        *r_offset = p;
+        return true;
+      }
+    }
+    return false;
+  }
+  for (uint32_t p = 0; p < a.length; ++p) {
+    uint32_t unit = units[p];
+    if (unit < 0x80) {
+      if (QdFold(unit, true) != sought) continue;
+    } else {
+      uint32_t width;
+      if (QdFold(QdDecodeAt(a, p, &width), true) != sought) continue;
+      if (starts_only && !QdIsCodepointStart(a, p)) continue;
+    }
+    if (accept(p)) {
+      *r_offset = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first offset where the needle matches: at any unit offset for Find, at code point starts
+// for the first-index functions.
+bool QdDirectFind(const QdOperand &a, const QdOperand &b, uint32_t options, bool starts_only,
+                  uint32_t *r_offset, uint32_t *r_end) {
+  bool caseless = QdCaseless(options);
+  uint32_t width;
+  uint32_t first = QdFold(QdDecodeAt(b, 0, &width), caseless);
+  return QdDirectScan(
+      a, first, caseless, starts_only,
+      [&](uint32_t p) { return QdDirectMatchAt(a, p, b, caseless, r_end); }, r_offset);
+}
+
 bool QdFirstIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options,
                         uint32_t *r_offset) {
   uint32_t sought = QdSoughtCodepoint(codepoint, options);
   if (a.length == 0) return false;
+  if (!QdNormalises(a, options))
+    return QdDirectScan(
+        a, sought, QdCaseless(options), true, [](uint32_t) { return true; }, r_offset);
   QdTextFilterHolder fa = QdOperandFilter(a, options, false);
   if (fa == nullptr) return false;
   while (fa->hasData()) {
@@ -291,6 +465,10 @@ bool QdUnicodeFirstIndexOf(const void *a_chars, uint32_t a_length, bool a_native
   if (a.length == 0 || b.length == 0) return false;
   uint32_t single = 0;
   if (QdIsSingleCodepoint(b, &single)) return QdFirstIndexOfChar(a, single, options, r_offset);
+  if (!QdNormalises(a, options) && !QdNormalises(b, options)) {
+    uint32_t end = 0;
+    return QdDirectFind(a, b, options, true, r_offset, &end);
+  }
 
   QdTextFilterHolder fa = QdOperandFilter(a, options, false);
   QdTextFilterHolder fb = QdOperandFilter(b, options, false);
@@ -365,7 +543,14 @@ bool QdUnicodeFind(const void *a_chars, uint32_t a_length, bool a_native, const 
                    uint32_t b_length, bool b_native, uint32_t options, QdRange *r_range) {
   const QdOperand a{a_chars, a_length, a_native};
   const QdOperand b{b_chars, b_length, b_native};
-  if (b.length == 0) return false;
+  if (a.length == 0 || b.length == 0) return false;
+  if (!QdNormalises(a, options) && !QdNormalises(b, options)) {
+    uint32_t offset = 0;
+    uint32_t end = 0;
+    if (!QdDirectFind(a, b, options, false, &offset, &end)) return false;
+    *r_range = QdRangeMake(offset, end - offset);
+    return true;
+  }
   for (uint32_t start = 0; start < a.length; ++start) {
     QdTextFilterHolder fa = QdOperandFilter(a.From(start), options, false);
     QdTextFilterHolder fb = QdOperandFilter(b, options, false);

@@ -116,6 +116,43 @@ TEST(ArrayTest, IntegerKeys) {
   EXPECT_EQ(QdArrayGetCount(array), 3u);
 }
 
+TEST(ArrayTest, ConvertToProperListTakesKeysOneToCount) {
+  Held<QdArrayRef> ordered;
+  ASSERT_TRUE(QdArrayCreateMutable(&ordered));
+  // Stored out of order: the list follows the keys, not the slots or the stores.
+  const char *texts[] = {"one", "two", "three"};
+  for (int32_t key : {3, 1, 2}) {
+    ASSERT_TRUE(QdArrayStoreValueAtIndex(ordered, key, Str(texts[key - 1])));
+  }
+  Held<QdProperListRef> list;
+  ASSERT_TRUE(QdArrayConvertToProperList(ordered, &list));
+  ASSERT_NE(list.ref, nullptr);
+  EXPECT_FALSE(QdProperListIsMutable(list));
+  ASSERT_EQ(QdProperListGetLength(list), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(QdValueIsEqualTo(QdProperListFetchElementAtIndex(list, i), Str(texts[i]))) << i;
+  }
+
+  Held<QdProperListRef> empty;
+  ASSERT_TRUE(QdArrayConvertToProperList(kQdEmptyArray, &empty));
+  ASSERT_NE(empty.ref, nullptr);
+  EXPECT_TRUE(QdProperListIsEmpty(empty));
+
+  // A gap in the keys, or a key that is not an integer, gives no list but no failure.
+  const std::vector<std::vector<const char *>> gapped = {{"1", "2", "4"}, {"1", "2", "x"}};
+  for (const auto &keys : gapped) {
+    Held<QdArrayRef> array;
+    ASSERT_TRUE(QdArrayCreateMutable(&array));
+    for (const char *key : keys) {
+      ASSERT_TRUE(QdArrayStoreValue(array, true, Name(key), Str("v")));
+    }
+    QdProperListRef none = reinterpret_cast<QdProperListRef>(&array);
+    EXPECT_TRUE(QdArrayConvertToProperList(array, &none)) << keys.back();
+    EXPECT_EQ(none, nullptr) << keys.back();
+  }
+  EXPECT_FALSE(QdErrorIsPending());
+}
+
 TEST(ArrayTest, CreateStoresPairsInOrder) {
   QdNameRef keys[] = {Name("a"), Name("B"), Name("b")};
   QdValueRef values[] = {Str("1"), Str("2"), Str("3")};

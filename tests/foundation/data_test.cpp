@@ -327,6 +327,38 @@ TEST(DataTest, AnInternedRecordIsNeverChangedInPlace) {
   QdValueRelease(copy);
 }
 
+TEST(DataTest, OwnBytesSurviveTheThawThatFreesTheirBuffer) {
+  // A mutable copy that is the last holder of an interned record reads that record's bytes;
+  // its first change copies them and destroys the record, so bytes taken from the copy's own
+  // pointer must be saved before the thaw.
+  struct Case {
+    const char *name;
+    bool (*edit)(QdDataRef, const uint8_t *, uint32_t);
+    const char *expected;
+  } cases[] = {
+      {"append",
+       [](QdDataRef d, const uint8_t *b, uint32_t n) { return QdDataAppendBytes(d, b, n); },
+       "shared tailshared tail"},
+      {"insert",
+       [](QdDataRef d, const uint8_t *b, uint32_t n) { return QdDataInsertBytes(d, 0, b + 7, 4); },
+       "tailshared tail"},
+      {"replace",
+       [](QdDataRef d, const uint8_t *b, uint32_t n) {
+         return QdDataReplaceBytes(d, QdRangeMake(0, 6), b + 7, 4);
+       },
+       "tail tail"},
+  };
+  for (const Case &c : cases) {
+    QdValueRef unique = nullptr;
+    ASSERT_TRUE(QdValueInterAndRelease(Make("shared tail"), &unique));
+    QdDataRef copy = nullptr;
+    ASSERT_TRUE(QdDataMutableCopyAndRelease(static_cast<QdDataRef>(unique), &copy));
+    ASSERT_TRUE(c.edit(copy, QdDataGetBytePtr(copy), QdDataGetLength(copy))) << c.name;
+    EXPECT_EQ(Bytes(copy), c.expected) << c.name;
+    QdValueRelease(copy);
+  }
+}
+
 TEST(DataTest, ComparisonAndEquality) {
   struct Case {
     const char *left;

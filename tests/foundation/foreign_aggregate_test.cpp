@@ -328,10 +328,6 @@ TEST(ForeignAggregateTest, ListOfAnotherLengthFailsSilently) {
   EXPECT_FALSE(QdErrorIsPending());
 }
 
-bool IgnoreDescribe(const QdForeignTypeDescriptor *, const void *, QdStringRef *) {
-  return false;
-}
-
 TEST(ForeignAggregateTest, ForeignElementsAreCopiedOrConvertedThroughTheirBridge) {
   Held type(Aggregate("EE"));
   int32_t contents = -9;
@@ -340,7 +336,6 @@ TEST(ForeignAggregateTest, ForeignElementsAreCopiedOrConvertedThroughTheirBridge
 
   // An unnamed foreign type that bridges to numbers converts through a number.
   QdForeignTypeDescriptor unnamed_descriptor = *QdForeignTypeInfoGetDescriptor(kQdSInt16TypeInfo);
-  unnamed_descriptor.describe = IgnoreDescribe;
   QdTypeInfoRef unnamed = nullptr;
   ASSERT_TRUE(QdForeignTypeInfoCreate(&unnamed_descriptor, &unnamed));
   Held hold_unnamed(unnamed);

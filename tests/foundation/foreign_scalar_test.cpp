@@ -250,6 +250,28 @@ TEST(ForeignScalarExportTest, RealExportsNeverFail) {
   QdValueRelease(seven);
 }
 
+TEST(ForeignScalarExportTest, ValuesThatAreNotNumbersAreRefused) {
+  QdValueRef values[] = {QdSTR("a string of some length"), kQdNull, kQdTrue};
+  QdTypeInfoRef types[] = {kQdSInt32TypeInfo, kQdUInt8TypeInfo, kQdUInt64TypeInfo, kQdFloatTypeInfo,
+                           kQdDoubleTypeInfo};
+  for (QdTypeInfoRef type : types) {
+    SCOPED_TRACE(NameOf(type));
+    const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(type);
+    for (QdValueRef value : values) {
+      uint32_t count = QdValueGetRetainCount(value);
+      uint8_t bytes[8] = {0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB};
+      EXPECT_FALSE(descriptor->exportValue(descriptor, value, true, bytes));
+      Caught caught = CatchError();
+      EXPECT_EQ(caught.error_type, kQdForeignExportErrorTypeInfo);
+      EXPECT_EQ(caught.type, type);
+      EXPECT_EQ(caught.message,
+                "error exporting foreign '<type: " + NameOf(type) + ">' value: type mismatch");
+      for (uint8_t byte : bytes) EXPECT_EQ(byte, 0xAB);
+      EXPECT_EQ(QdValueGetRetainCount(value), count);
+    }
+  }
+}
+
 // Imports a value of the type from the little-endian low bytes of bits.
 bool Import(QdTypeInfoRef type, uint64_t bits, QdValueRef *r_value) {
   const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(type);

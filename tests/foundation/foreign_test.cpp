@@ -264,6 +264,13 @@ TEST(ForeignValueTest, BuiltinsDescribeTheirContents) {
   char expected[64];
   snprintf(expected, sizeof(expected), "<foreign pointer %p>", static_cast<void *>(&anchor));
   EXPECT_EQ(Description(pointer.get()), expected);
+
+  // A builtin's descriptor copied into an unnamed type keeps its description.
+  QdTypeInfoRef copy = nullptr;
+  ASSERT_TRUE(QdForeignTypeInfoCreate(QdForeignTypeInfoGetDescriptor(kQdUIntSizeTypeInfo), &copy));
+  Held hold_copy(copy);
+  Held sized(MakeValue<uint64_t>(copy, 21));
+  EXPECT_EQ(Description(sized.get()), "<foreign unsigned size 21>");
 }
 
 // A type of counted 4-byte contents: its finalize, copy and move record their calls, its copy

@@ -283,6 +283,11 @@ TEST_F(HandlerTest, FailingClosureZeroesItsResult) {
   Invoke fail = [](QdValueRef *arguments, uint32_t count, QdValueRef *r_result) {
     return QdErrorThrowGeneric(QdSTR("invoke failed"));
   };
+  // A result that is not a number cannot become a foreign integer.
+  Invoke wrong_kind = [](QdValueRef *arguments, uint32_t count, QdValueRef *r_result) {
+    *r_result = QdValueRetain(QdSTR("not a number"));
+    return true;
+  };
 
   std::vector<QdHandlerTypeFieldInfo> seventeen(17, {kQdStringTypeInfo, kIn});
   std::vector<QdHandlerTypeFieldInfo> with_out = {{kQdStringTypeInfo, kIn},
@@ -301,6 +306,8 @@ TEST_F(HandlerTest, FailingClosureZeroesItsResult) {
        &fail, "invoke failed"},
       {"failing invoke, foreign result", MakeType({{kQdStringTypeInfo, kIn}}, kQdSInt64TypeInfo),
        &fail, "invoke failed"},
+      {"string result, foreign return", MakeType({{kQdStringTypeInfo, kIn}}, kQdSInt32TypeInfo),
+       &wrong_kind, "error exporting foreign '<type: __builtin__.sint32>' value: type mismatch"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);

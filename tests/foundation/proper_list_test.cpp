@@ -242,14 +242,21 @@ uint32_t InternedCount() {
   return statistics.live_count;
 }
 
+// An immutable list of count copies of true; its hash is its length.
+QdProperListRef Trues(uint32_t count) {
+  std::vector<QdValueRef> elements(count, kQdTrue);
+  QdProperListRef list = nullptr;
+  EXPECT_TRUE(QdProperListCreate(elements.data(), count, &list));
+  return list;
+}
+
 // The uniquing table finds an interned record by its hash, so the record must keep its
-// elements until it is destroyed and removed from the table.
+// elements until it is destroyed and removed from the table. (A long list is used so that an
+// emptied record's hash would probe far from where the record sits.)
 TEST(ProperListTest, InternedListIsNeverChangedInPlace) {
-  Str("interned"), Str("pair"), Str("more");  // the constant strings are interned too
   uint32_t baseline = InternedCount();
   QdProperListRef unique;
-  ASSERT_TRUE(QdValueInterAndRelease(ListOf({"interned", "pair"}),
-                                     reinterpret_cast<QdValueRef *>(&unique)));
+  ASSERT_TRUE(QdValueInterAndRelease(Trues(37), reinterpret_cast<QdValueRef *>(&unique)));
   ASSERT_EQ(QdValueGetRetainCount(unique), 1u);
   EXPECT_EQ(InternedCount(), baseline + 1);
   QdValueRef record = unique;
@@ -260,13 +267,13 @@ TEST(ProperListTest, InternedListIsNeverChangedInPlace) {
   ASSERT_TRUE(QdProperListMutableCopyAndRelease(unique, &changing));
   EXPECT_NE(static_cast<QdValueRef>(changing), record);
   EXPECT_TRUE(QdProperListIsMutable(changing));
-  ASSERT_TRUE(QdProperListPushElementOntoBack(changing, Str("more")));
-  EXPECT_EQ(Texts(changing), (Strings{"interned", "pair", "more"}));
+  ASSERT_TRUE(QdProperListPushElementOntoBack(changing, kQdFalse));
+  EXPECT_EQ(QdProperListGetLength(changing), 38u);
   EXPECT_EQ(InternedCount(), baseline);
 
   Held<QdValueRef> found;
-  ASSERT_TRUE(QdValueInterAndRelease(ListOf({"interned", "pair"}), &found));
-  EXPECT_EQ(Texts(static_cast<QdProperListRef>(found.ref)), (Strings{"interned", "pair"}));
+  ASSERT_TRUE(QdValueInterAndRelease(Trues(37), &found));
+  EXPECT_EQ(QdProperListGetLength(static_cast<QdProperListRef>(found.ref)), 37u);
   QdValueRelease(changing);
 }
 

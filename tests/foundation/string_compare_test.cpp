@@ -303,6 +303,15 @@ TEST(StringCompareTest, EmptyAndNullNeedlesAreNeverFound) {
     EXPECT_FALSE(QdStringLastIndexOf(Utf16(u"\u4E2D"), kQdEmptyString, 1, options, &index));
     EXPECT_FALSE(QdStringFind(Native("abc"), kQdRangeAll, kQdEmptyString, options, &found));
     EXPECT_EQ(QdStringCount(Native("abc"), kQdRangeAll, kQdEmptyString, options), 0u);
+    // A null needle is never found by any search, over native and UTF-16 text alike.
+    Str native = Native("abc"), unicode = Utf16(u"a\u4E2D");
+    for (QdStringRef text : {QdStringRef(native), QdStringRef(unicode)}) {
+      EXPECT_FALSE(QdStringSubstringContains(text, kQdRangeAll, nullptr, options));
+      EXPECT_FALSE(QdStringFirstIndexOf(text, nullptr, 0, options, &index));
+      EXPECT_FALSE(QdStringLastIndexOf(text, nullptr, 2, options, &index));
+      EXPECT_FALSE(QdStringFind(text, kQdRangeAll, nullptr, options, &found));
+      EXPECT_EQ(QdStringCount(text, kQdRangeAll, nullptr, options), 0u);
+    }
   }
 }
 

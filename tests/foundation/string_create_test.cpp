@@ -90,6 +90,19 @@ TEST(StringCreate, NativeBufferIsTakenOver) {
   EXPECT_EQ(none.ref, kQdEmptyString);
 }
 
+TEST(StringCreate, RefusedNativeBufferStaysWithTheCaller) {
+  // A count past the longest string fails; the caller still owns the buffer as it was, so
+  // reading and freeing it here must be sound.
+  char *buffer = Block("keep", 5);
+  QdStringRef created = nullptr;
+  EXPECT_FALSE(QdStringCreateWithNativeCharsAndRelease(buffer, 0x7FFFFFFFu, &created));
+  EXPECT_EQ(created, nullptr);
+  EXPECT_TRUE(QdErrorIsPending());
+  QdErrorReset();
+  EXPECT_STREQ(buffer, "keep");
+  QdMemoryDeallocate(buffer);
+}
+
 TEST(StringCreate, FromUtf16PrefersNative) {
   Str native(Wide(u"A\u00E9"));
   EXPECT_TRUE(QdStringIsNative(native));

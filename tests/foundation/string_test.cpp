@@ -424,6 +424,44 @@ TEST(String, CStringOfAMutableStringFollowsItsText) {
   QdValueRelease(string);
 }
 
+// A rendering made while the string was mutable must not outlive a change once the string is
+// frozen in place.
+TEST(String, CStringAfterFreezingInPlaceFollowsTheLastText) {
+  QdStringRef string = nullptr;
+  ASSERT_TRUE(QdStringCreateMutable(0, &string));
+  Str wide(Wide(u"\u4E2D"));
+  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.ref));
+  EXPECT_STREQ(QdStringGetCString(string), "?");
+  ASSERT_TRUE(QdStringAppendFormat(string, "z"));
+  Str frozen;
+  ASSERT_TRUE(QdStringCopyAndRelease(string, frozen.out()));
+  ASSERT_EQ(frozen.ref, string);
+  EXPECT_FALSE(QdStringIsMutable(frozen));
+  EXPECT_STREQ(QdStringGetCString(frozen), "?z");
+  uint32_t length = 0;
+  EXPECT_STREQ(QdStringGetNativeCharPtrAndLength(frozen, &length), "?z");
+  EXPECT_EQ(length, 2u);
+}
+
+// The same when the text became native in place before the freeze and is widened after it.
+TEST(String, CStringOfAFrozenStringWidenedAgainFollowsItsText) {
+  QdStringRef string = nullptr;
+  ASSERT_TRUE(QdStringCreateMutable(0, &string));
+  Str wide(Wide(u"\u4E2D"));
+  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.ref));
+  QdValueRetain(string);  // shared, so the lossy text gets a rendering of its own
+  EXPECT_STREQ(QdStringGetCString(string), "?");
+  QdValueRelease(string);
+  QdStringShrinkAt(string, 0, 1);
+  ASSERT_TRUE(QdStringAppendFormat(string, "k"));
+  EXPECT_STREQ(QdStringGetCString(string), "k");  // lossless and private: native in place
+  Str frozen;
+  ASSERT_TRUE(QdStringCopyAndRelease(string, frozen.out()));
+  ASSERT_NE(QdStringGetCharPtr(frozen), nullptr);
+  EXPECT_FALSE(QdStringIsNative(frozen));
+  EXPECT_STREQ(QdStringGetCString(frozen), "k");
+}
+
 TEST(String, NativizeLeavesSharedStringsAlone) {
   Str string(Wide(u"\u4E2D"));
   QdValueRetain(string);

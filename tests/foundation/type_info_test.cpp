@@ -632,6 +632,9 @@ TEST_F(TypeInfoTest, Defaults) {
       {"string through a named alias", named_alias, kQdEmptyString},
       {"data", kQdDataTypeInfo, kQdEmptyData},
       {"array", kQdArrayTypeInfo, kQdEmptyArray},
+      {"list", kQdListTypeInfo, kQdEmptyList},
+      {"set", kQdSetTypeInfo, kQdEmptySet},
+      {"proper list", kQdProperListTypeInfo, kQdEmptyProperList},
       {"any", kQdAnyTypeInfo, nullptr},
       {"custom", custom, nullptr},
       {"record", record_type, nullptr},
@@ -640,20 +643,10 @@ TEST_F(TypeInfoTest, Defaults) {
   };
   for (const auto &c : cases) EXPECT_EQ(QdTypeInfoGetDefault(c.type), c.value) << c.label;
   EXPECT_FALSE(QdErrorIsPending());
-
-  // The empty containers of the list, set and proper-list modules.
-  const struct {
-    QdTypeInfoRef type;
-    QdValueTypeCode code;
-  } containers[] = {
-      {kQdListTypeInfo, kQdValueTypeCodeList},
-      {kQdSetTypeInfo, kQdValueTypeCodeSet},
-      {kQdProperListTypeInfo, kQdValueTypeCodeProperList},
-  };
-  for (const auto &c : containers) {
-    QdValueRef value = QdTypeInfoGetDefault(c.type);
-    if (value != nullptr) EXPECT_EQ(QdValueGetTypeCode(value), c.code);
-  }
+  // The shared empty containers exist once the foundation is up, so these defaults are values.
+  EXPECT_NE(kQdEmptyList, nullptr);
+  EXPECT_NE(kQdEmptySet, nullptr);
+  EXPECT_NE(kQdEmptyProperList, nullptr);
 }
 
 extern "C" int32_t AddInts(int32_t left, int32_t right) {

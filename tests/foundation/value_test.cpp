@@ -30,6 +30,15 @@ TEST(ValueTest, EqualityOfConstantsIsIdentity) {
   }
 }
 
+// Builtin codes answer their module's type; a type-information value answers the null type.
+TEST(ValueTest, TypeInfoOfBuiltinCodes) {
+  EXPECT_EQ(QdValueGetTypeInfo(kQdNull), kQdNullTypeInfo);
+  EXPECT_EQ(QdValueGetTypeInfo(kQdTrue), kQdBooleanTypeInfo);
+  EXPECT_EQ(QdValueGetTypeInfo(kQdEmptyString), kQdStringTypeInfo);
+  EXPECT_EQ(QdValueGetTypeInfo(kQdEmptyArray), kQdArrayTypeInfo);
+  EXPECT_EQ(QdValueGetTypeInfo(kQdStringTypeInfo), kQdNullTypeInfo);
+}
+
 TEST(ValueTest, RetainAndRelease) {
   uint32_t references = QdValueGetRetainCount(kQdTrue);
   EXPECT_EQ(QdValueRetain(kQdTrue), kQdTrue);

@@ -175,7 +175,7 @@ TEST_F(FileTest, InvalidPathsAreRefused) {
   }
 }
 
-TEST_F(FileTest, WindowsOnlyNamesAreOrdinaryNames) {
+TEST_F(FileTest, DeviceNamesAndBackslashesAreOrdinaryNames) {
   for (const char *name : {"NUL.txt", "con", "a\\b", "c:x"}) {
     writeFile(at(name), name);
     Owned<QdStringRef> path(MakeString(at(name)));

@@ -1,11 +1,14 @@
 // Option-driven comparison, prefix and suffix matching, search, hashing and wildcard matching
 // of native and UTF-16 runs.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/foundation.h"
+#include "foundation/unicode/codepoint_filter.h"
 
 namespace {
 
@@ -215,6 +218,164 @@ TEST(UnicodeSearch, FindGivesTheMatchedLengthInTheText) {
     if (c.found) {
       EXPECT_EQ(range.offset, c.range.offset);
       EXPECT_EQ(range.length, c.range.length);
+    }
+  }
+}
+
+// Searches as the filter chains define them, one fresh pair of chains per start: the answers
+// that the searches must give however they get there.
+QdTextFilterHolder Chain(Text text, uint32_t from, uint32_t options) {
+  const void *start =
+      text.native ? static_cast<const void *>(static_cast<const char *>(text.chars) + from)
+                  : static_cast<const void *>(static_cast<const char16_t *>(text.chars) + from);
+  return QdTextFilterHolder(QdTextFilterCreate(
+      start, text.length - from, text.native ? kQdStringEncodingNative : kQdStringEncodingUTF16,
+      options, false));
+}
+
+// The offsets where a decoder from the beginning starts a code point.
+std::vector<uint32_t> CodepointStarts(Text text) {
+  std::vector<uint32_t> starts;
+  if (text.length == 0) return starts;
+  QdTextFilterHolder chain = Chain(text, 0, kExact);
+  while (chain->hasData()) {
+    chain->mark();
+    starts.push_back(chain->markedLength() - 1);
+    chain->advance();
+  }
+  return starts;
+}
+
+struct Reference {
+  bool found = false;
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
+Reference ChainSearch(Text a, Text b, uint32_t options, bool starts_only) {
+  if (b.length == 0) return {};
+  std::vector<uint32_t> starts;
+  if (starts_only) {
+    starts = CodepointStarts(a);
+  } else {
+    for (uint32_t i = 0; i < a.length; ++i) starts.push_back(i);
+  }
+  for (uint32_t start : starts) {
+    QdTextFilterHolder fa = Chain(a, start, options);
+    QdTextFilterHolder fb = Chain(b, 0, options);
+    fa->mark();
+    fb->mark();
+    while (fa->hasData() && fb->hasData() && fa->currentCodepoint() == fb->currentCodepoint()) {
+      fa->advance();
+      fb->advance();
+      fa->mark();
+      fb->mark();
+    }
+    if (fb->markedLength() - 1 == b.length) return {true, start, fa->markedLength() - 1};
+  }
+  return {};
+}
+
+Reference ChainIndexOfChar(Text a, uint32_t codepoint, uint32_t options) {
+  bool caseless = options == kCaseless || options == kFolded;
+  uint32_t sought =
+      caseless ? uint32_t(u_foldCase(UChar32(codepoint), U_FOLD_CASE_DEFAULT)) : codepoint;
+  if (a.length == 0) return {};
+  QdTextFilterHolder fa = Chain(a, 0, options);
+  while (fa->hasData()) {
+    if (fa->currentCodepoint() == sought) {
+      fa->mark();
+      return {true, fa->markedLength() - 1, 0};
+    }
+    fa->advance();
+  }
+  return {};
+}
+
+TEST(UnicodeSearch, ForwardSearchesGiveTheAnswersOfTheFilterChains) {
+  const Text texts[] = {
+      U(u"abcabc"),
+      U(u"a\U0001F600b\U0001F600"),
+      U(u"\xD83D"
+        u"a\xDE00\xD83D"),             // lone surrogates, one at the very end
+      U(u"\xD83D\xD83D\xDE00\xDE00"),  // lead, pair, trail
+      U(u"KELVIN \u212A, long \u017F, \u03A3\u03C2\u03C3 \u00B5"),
+      U(u"hay hay hay NEEDLE"),
+      N("caf\xE9 \x80 end \xB5"),
+      N("needle"),
+      N(""),
+  };
+  const Text needles[] = {
+      U(u"bc"),
+      N("BC"),
+      U(u"c"),
+      N("a"),
+      U(u"\U0001F600"),
+      U(u"\U0001F600b"),
+      U(u"\xD83D"),
+      U(u"\xDE00"),
+      U(u"\xDE00\xDE00"),
+      U(u"\xD83D\xDE00"),
+      U(u"b\xD83D"),
+      U(u"\xDE00\xD83D"),
+      U(u"a\xDE00"),
+      U(u"k, LONG s"),
+      N("K, LONG S"),
+      U(u"\u03C3\u03C3\u03A3"),
+      N("\x80 END"),
+      U(u"\u20AC end \u039C"),
+      N("needle"),
+      U(u"NEEDLE"),
+      U(u"zzz"),
+      N("needles!"),
+      U(u""),
+      N(""),
+  };
+  for (uint32_t options : {kExact, kNormalised, kCaseless, kFolded}) {
+    bool normalises = options == kNormalised || options == kFolded;
+    for (size_t t = 0; t < std::size(texts); ++t) {
+      for (size_t n = 0; n < std::size(needles); ++n) {
+        const Text &a = texts[t];
+        const Text &b = needles[n];
+        // Normalising chains report approximate positions inside changed segments; the cases
+        // here are about the chains that only decode and fold.
+        if (normalises && (!a.native || !b.native)) continue;
+        SCOPED_TRACE(testing::Message()
+                     << "options " << options << ", text " << t << ", needle " << n);
+        Reference any = ChainSearch(a, b, options, false);
+        QdRange range = {99, 99};
+        ASSERT_EQ(QdUnicodeFind(a.chars, a.length, a.native, b.chars, b.length, b.native, options,
+                                &range),
+                  any.found);
+        if (any.found) {
+          EXPECT_EQ(range.offset, any.offset);
+          EXPECT_EQ(range.length, any.length);
+        }
+        Reference first = ChainSearch(a, b, options, true);
+        uint32_t offset = 99;
+        ASSERT_EQ(QdUnicodeFirstIndexOf(a.chars, a.length, a.native, b.chars, b.length, b.native,
+                                        options, &offset),
+                  first.found);
+        if (first.found) {
+          EXPECT_EQ(offset, first.offset);
+        }
+      }
+      const uint32_t codepoints[] = {'a',   'C',    'k',     's',    0x212A, 0x17F, 0x3C2,
+                                     0x39C, 0x20AC, 0x1F600, 0xD83D, 0xDE00, 0xE9,  0x10FFFF + 1};
+      for (uint32_t codepoint : codepoints) {
+        const Text &a = texts[t];
+        if (normalises && !a.native) continue;
+        SCOPED_TRACE(testing::Message()
+                     << "options " << options << ", text " << t << ", code point " << codepoint);
+        Reference expected = ChainIndexOfChar(a, codepoint, options);
+        uint32_t offset = 99;
+        ASSERT_EQ(
+            QdUnicodeFirstIndexOfChar(a.chars, a.length, a.native, codepoint, options, &offset),
+            expected.found);
+        if (expected.found) {
+          EXPECT_EQ(offset, expected.offset);
+        }
+      }
     }
   }
 }
