@@ -213,8 +213,11 @@ bool QdListIsEmpty(QdListRef list) {
   return list->text == nullptr;
 }
 
+// The empty list lives as long as the process: it is made once, the first time the
+// foundation starts, and a later start-up finds it still in place.
 bool QdListInitialize(void) {
   QdValueRegisterTypeOps(kQdValueTypeCodeList, &kListTypeOps);
+  if (kQdEmptyList != nullptr) return true;
   QdListRef list;
   if (!QdListCreateWithDelimiterChar('\n', &list)) return false;
   list->flags &= ~kQdListFlagIsMutable;
@@ -222,9 +225,8 @@ bool QdListInitialize(void) {
   return true;
 }
 
-void QdListFinalize(void) {
-  QdValueRelease(kQdEmptyList);
-  kQdEmptyList = nullptr;
-}
+// Nothing to do: the empty list is never released, so code that still runs during shutdown
+// can use it.
+void QdListFinalize(void) {}
 
 }  // extern "C"

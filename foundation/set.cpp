@@ -94,7 +94,8 @@ uint32_t HashStep(QdValueRef value) {
   return QdHashBytes(count > 0 ? set->limbs : nullptr, size_t{count} * sizeof(uint32_t));
 }
 
-// "{1,5,7}": the indices in increasing order, comma-separated.
+// "{1,5,7}": the indices in increasing order, comma-separated. Indices are unsigned 32-bit
+// values, so they are written unsigned; a signed format would show those past 2^31 negative.
 bool DescribeStep(QdValueRef value, QdStringRef *r_description) {
   QdSetRef set = static_cast<QdSetRef>(value);
   QdStringRef text;

@@ -99,8 +99,7 @@ class QdDelimitedChunkIterator final : public QdTextChunkIterator {
 
   uint32_t findChunk(QdStringRef needle, uint32_t skip, uint32_t limit, bool whole) override {
     if (IsEmptyNeedle(needle)) return QdTextChunkIterator::findChunk(needle, skip, limit, whole);
-    for (uint64_t step = 0; step <= skip; ++step)
-      if (!next()) return 0;
+    if (!skipChunks(skip)) return 0;
     uint32_t examined = chunk_.offset;
     QdRange found;
     if (!findOccurrence(needle, examined, whole, &found)) return 0;
@@ -342,8 +341,9 @@ class QdCodeunitChunkIterator final : public QdTextChunkIterator {
     return true;
   }
 
+  // Without skipping, the current unit is the first one examined.
   uint32_t findChunk(QdStringRef needle, uint32_t skip, uint32_t limit, bool whole) override {
-    uint64_t first = uint64_t(nextStart()) + skip;
+    uint64_t first = skip == kQdChunkSkipNone ? chunk_.offset : uint64_t(nextStart()) + skip;
     if (first >= end_) return 0;
     QdRange found;
     if (!findUnit(needle, uint32_t(first), whole, &found)) return 0;
@@ -417,10 +417,16 @@ bool QdTextChunkIterator::chunkMatches(QdStringRef needle, bool whole) const {
   return QdStringSubstringContains(text_, chunk_, needle, options_);
 }
 
+bool QdTextChunkIterator::skipChunks(uint32_t skip) {
+  if (skip == kQdChunkSkipNone) return true;
+  for (uint64_t step = 0; step <= skip; ++step)
+    if (!next()) return false;
+  return true;
+}
+
 uint32_t QdTextChunkIterator::findChunk(QdStringRef needle, uint32_t skip, uint32_t limit,
                                         bool whole) {
-  for (uint64_t step = 0; step <= skip; ++step)
-    if (!next()) return 0;
+  if (!skipChunks(skip)) return 0;
   for (uint32_t number = 1; number <= limit; ++number) {
     if (chunkMatches(needle, whole)) return number;
     if (number == UINT32_MAX || !next()) break;

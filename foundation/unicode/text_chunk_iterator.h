@@ -10,6 +10,9 @@
 
 #include "foundation/api/chunk.h"
 
+// The skip count of findChunk that stands for -1: the search goes on from the current chunk.
+constexpr uint32_t kQdChunkSkipNone = UINT32_MAX;
+
 class QdTextChunkIterator {
  public:
   // Over the whole string, or over the code units of range (clamped to the string; a length
@@ -22,7 +25,8 @@ class QdTextChunkIterator {
 
   // Moves to the next chunk; false when there is none.
   virtual bool next() = 0;
-  // Advances skip + 1 times, then numbers the current chunk 1 and answers the number of the
+  // Advances skip + 1 times (not at all for a skip of kQdChunkSkipNone, so the search starts
+  // at the current chunk), then numbers the current chunk 1 and answers the number of the
   // first chunk that equals the needle (whole) or contains it, under the compare options; 0
   // when the text runs out or the number would pass limit.
   virtual uint32_t findChunk(QdStringRef needle, uint32_t skip, uint32_t limit, bool whole);
@@ -60,6 +64,9 @@ class QdTextChunkIterator {
  protected:
   // Where the chunk after the current one may start when chunks follow each other directly.
   uint32_t chunkEnd() const { return chunk_.offset + chunk_.length; }
+  // The first step of findChunk: advances skip + 1 times (none for kQdChunkSkipNone); false
+  // when the chunks run out first.
+  bool skipChunks(uint32_t skip);
   // The current chunk equals the needle (whole) or contains it.
   bool chunkMatches(QdStringRef needle, bool whole) const;
 

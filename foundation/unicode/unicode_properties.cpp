@@ -73,10 +73,11 @@ char16_t *QdUnicodeCreateStringProperty(int32_t codepoint, uint32_t property) {
       if (property == 88)
         u_strFoldCase(units, kQdCaseMappingUnits, source, source_length, U_FOLD_CASE_DEFAULT,
                       &status);
+      // A null locale name is ICU's default locale; an empty one would be the root locale.
       else if (property == 90)
-        u_strToLower(units, kQdCaseMappingUnits, source, source_length, "", &status);
+        u_strToLower(units, kQdCaseMappingUnits, source, source_length, nullptr, &status);
       else
-        u_strToUpper(units, kQdCaseMappingUnits, source, source_length, "", &status);
+        u_strToUpper(units, kQdCaseMappingUnits, source, source_length, nullptr, &status);
       // A full mapping is at most three code points, so the buffer always has room for the
       // terminator; a failure still leaves a valid empty string.
       if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) units[0] = 0;

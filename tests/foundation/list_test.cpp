@@ -207,4 +207,17 @@ TEST(ListTest, EmptyListConstant) {
   EXPECT_EQ(TextOf(kQdEmptyList), "");
 }
 
+// The constant is never released: shutting the module down leaves it usable, and starting it
+// again keeps the same record.
+TEST(ListTest, EmptyListOutlivesTheModuleShutdown) {
+  QdListRef constant = kQdEmptyList;
+  uint32_t references = QdValueGetRetainCount(constant);
+  QdListFinalize();
+  ASSERT_EQ(kQdEmptyList, constant);
+  EXPECT_EQ(QdValueGetRetainCount(constant), references);
+  EXPECT_EQ(TextOf(kQdEmptyList), "");
+  ASSERT_TRUE(QdListInitialize());
+  EXPECT_EQ(kQdEmptyList, constant);
+}
+
 }  // namespace

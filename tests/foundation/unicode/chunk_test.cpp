@@ -458,6 +458,31 @@ TEST(ChunkSearch, Codeunits) {
   EXPECT_EQ(3u, walked->countChunks());
 }
 
+// A skip of -1 advances nothing: the current chunk is numbered 1 and the search goes on from it.
+TEST(ChunkSearch, FindWithoutSkippingStartsAtTheCurrentChunk) {
+  Str items("a,b,c"), with_empty("a,,b"), words("one two three"), units("abcb");
+  Str a("a"), b("b"), two("two"), empty("");
+  struct {
+    QdStringRef text;
+    QdTextUnit unit;
+    uint32_t steps;  // advances before the search
+    QdStringRef needle;
+    uint32_t number;
+  } cases[] = {
+      {items, kQdTextUnitItem, 1, a, 1},          {items, kQdTextUnitItem, 1, b, 2},
+      {items, kQdTextUnitItem, 2, b, 1},          {items, kQdTextUnitItem, 3, b, 0},
+      {with_empty, kQdTextUnitItem, 1, empty, 2}, {words, kQdTextUnitWord, 1, two, 2},
+      {words, kQdTextUnitWord, 2, two, 1},        {units, kQdTextUnitCodeunit, 1, b, 2},
+      {units, kQdTextUnitCodeunit, 2, b, 1},      {units, kQdTextUnitCodeunit, 3, b, 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    Iterator iterator = Make(c.text, c.unit);
+    for (uint32_t i = 0; i < c.steps; ++i) ASSERT_TRUE(iterator->next());
+    EXPECT_EQ(c.number, iterator->findChunk(c.needle, kQdChunkSkipNone, UINT32_MAX, true));
+  }
+}
+
 TEST(ChunkSearch, AmongCharactersAndCodepoints) {
   Str decomposed(u"xe\u0301"), e("e"), e_acute(u"e\u0301"), precomposed(u"\u00E9"), empty("");
   EXPECT_FALSE(Make(decomposed, kQdTextUnitCharacter)->isAmong(e));

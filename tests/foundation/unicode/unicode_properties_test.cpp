@@ -1,6 +1,7 @@
 // Character properties by foundation property number, the predicates, the fixed layout
 // tables and the grapheme-cluster boundary rule.
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <cmath>
 #include <string>
@@ -48,6 +49,18 @@ TEST(UnicodeProperties, StringPropertiesShareOneBuffer) {
   EXPECT_EQ(QdUnicodeGetStringProperty('A', 89), nullptr);
   EXPECT_EQ(QdUnicodeGetStringProperty('A', 92), nullptr);
   EXPECT_EQ(QdUnicodeGetStringProperty('A', 12), nullptr);
+}
+
+TEST(UnicodeProperties, FullCaseMappingsFollowIcusDefaultLocale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale previous = icu::Locale::getDefault();
+  icu::Locale::setDefault(icu::Locale("tr"), status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  std::u16string upper(QdUnicodeGetStringProperty('i', 94));
+  std::u16string lower(QdUnicodeGetStringProperty('I', 90));
+  icu::Locale::setDefault(previous, status);
+  EXPECT_EQ(upper, u"\u0130");
+  EXPECT_EQ(lower, u"\u0131");
 }
 
 TEST(UnicodeProperties, PropertyRunGivesBothHalvesOfAPairOneValue) {
