@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/api/array.h"
+#include "foundation/api/auto_ref.h"
 #include "foundation/api/base.h"
 #include "foundation/api/bidi.h"
 #include "foundation/api/bridge.h"

@@ -70,10 +70,10 @@ char16_t *QdUnicodeCreateStringProperty(int32_t codepoint, uint32_t property) {
     case 94: {
       if (!QdMemoryAllocate(kQdCaseMappingUnits * sizeof(char16_t), &block)) return nullptr;
       char16_t *units = static_cast<char16_t *>(block);
+      // The mappings use ICU's default locale (a null name); an empty name would be root.
       if (property == 88)
         u_strFoldCase(units, kQdCaseMappingUnits, source, source_length, U_FOLD_CASE_DEFAULT,
                       &status);
-      // A null locale name is ICU's default locale; an empty one would be the root locale.
       else if (property == 90)
         u_strToLower(units, kQdCaseMappingUnits, source, source_length, nullptr, &status);
       else
