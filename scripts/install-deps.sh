@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing the engine need; only what is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git locales
   clang libclang-rt-14-dev
   libicu-dev zlib1g-dev libffi-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

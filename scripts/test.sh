@@ -37,6 +37,13 @@ for f in "$root"/build-fuzz/fuzz/*_fuzz; do
   rm -rf "$corpus"
 done
 
+# A locale with a decimal comma, private to the build, so the tests that show number text
+# ignores the process locale have one to switch to.
+locales="$root/build-test/locales"
+mkdir -p "$locales"
+[ -d "$locales/de_DE.UTF-8" ] || localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" || true
+export LOCPATH="$locales"
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$root/build-test"
