@@ -11,6 +11,7 @@
 #include "foundation/api/string.h"
 #include "foundation/api/string_format.h"
 #include "foundation/hash_table_capacity.h"
+#include "foundation/name.h"
 
 QdArrayRef kQdEmptyArray = nullptr;
 
@@ -20,6 +21,8 @@ constexpr uint32_t kNoSlot = UINT32_MAX;
 // The largest capacity index a table may take; the entry after it is a
 // sentinel.
 constexpr uint32_t kLargestCapacityIndex = kQdHashTableCapacityCount - 2;
+// How many slots ahead a walk over a table fetches the key records it will read.
+constexpr uint32_t kPrefetchDistance = 8;
 
 QdValueRef DeletedMark() {
   return reinterpret_cast<QdValueRef>(~uintptr_t{0});
@@ -59,7 +62,7 @@ struct Key {
   Key(QdNameRef name, bool case_sensitive)
       : name(name),
         search_key(case_sensitive ? nullptr : QdNameGetCaselessSearchKey(name)),
-        hash(QdValueHash(name)) {}
+        hash(QdNameGetStoredHash(name)) {}
 
   bool Matches(QdNameRef other) const {
     return other == name ||
@@ -99,6 +102,12 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
   return false;
 }
 
+// Starts loading the key record of a slot that a walk in slot order will soon read; the key
+// records lie scattered in memory, so each one would otherwise stall the walk.
+inline void PrefetchKey(const QdArraySlot *slots, uint32_t capacity, uint32_t index) {
+  if (index < capacity && slots[index].key != nullptr) __builtin_prefetch(slots[index].key);
+}
+
 bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   QdValueRef value;
   if (!QdValueCreateRaw(kQdValueTypeCodeArray, sizeof(__QdArray), &value)) return false;
@@ -134,11 +143,12 @@ bool Resize(__QdArray *array, int delta) {
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
   for (uint32_t i = 0; i < old_capacity; ++i) {
+    PrefetchKey(array->slots, old_capacity, i + kPrefetchDistance);
     const QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     // Keys are distinct, so the first empty slot of the probe is the one a
     // lookup gives.
-    uint32_t target = QdValueHash(slot.key) % capacity;
+    uint32_t target = QdNameGetStoredHash(slot.key) % capacity;
     while (slots[target].value != nullptr) {
       if (++target == capacity) target = 0;
     }
@@ -340,6 +350,11 @@ void Finalize(QdValueRef value) {
   }
   uint32_t capacity = Capacity(array);
   for (uint32_t i = 0; i < capacity && array->slots != nullptr; ++i) {
+    // The key two steps ahead is loaded by now; start on what releasing it reads.
+    PrefetchKey(array->slots, capacity, i + 2 * kPrefetchDistance);
+    uint32_t ahead = i + kPrefetchDistance;
+    if (ahead < capacity && IsLive(array->slots[ahead]))
+      QdNamePrefetchForRelease(array->slots[ahead].key);
     QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     QdValueRelease(slot.key);

@@ -10,6 +10,7 @@
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
+#include "foundation/string.h"
 
 QdNameRef kQdEmptyName = nullptr;
 QdNameRef kQdTrueName = nullptr;
@@ -33,6 +34,19 @@ QdNameRef *gConstants = nullptr;
 uint32_t gConstantCapacity = 0;
 uint32_t gConstantCount = 0;
 
+// The group keys whose texts are the decimal texts of the indices 0 .. kQdIndexNameLimit - 1,
+// borrowed and indexed by the index, so that integer keys skip formatting, hashing and the
+// chain walk. While gIndexNamesComplete holds, every such key is in the block (a missing entry,
+// or an index past its end, means no such name exists); a name clears its entry when it is
+// destroyed. Like the buckets, the block lives on the C heap: when it cannot grow, it stops
+// being complete and serves only as a cache of the entries it holds.
+constexpr uint32_t kQdIndexNameMinimumCapacity = 1024;
+constexpr uint32_t kQdIndexNameLimit = 1u << 20;
+constexpr uint32_t kQdIndexNameMaxDigits = 7;  // kQdIndexNameLimit - 1 has seven digits
+__QdName **gIndexNames = nullptr;
+uint32_t gIndexNameCapacity = 0;
+bool gIndexNamesComplete = true;
+
 inline __QdName *NextOf(const __QdName *name) {
   return reinterpret_cast<__QdName *>(name->next & ~kQdNameTagMask);
 }
@@ -50,8 +64,7 @@ inline void SetKey(__QdName *name, __QdName *key) {
 }
 
 inline uint32_t HashOf(const __QdName *name) {
-  return (name->flags & kQdNameHashFlagMask) | uint32_t(name->next & kQdNameTagMask) << 28 |
-         uint32_t(name->key & kQdNameTagMask) << 30;
+  return QdNameGetStoredHash(name);
 }
 
 inline void StoreHash(__QdName *name, uint32_t hash) {
@@ -176,12 +189,78 @@ void Unlink(__QdName *name) {
   if (entry != nullptr) SetNext(entry, NextOf(name));
 }
 
+// Whether the index is one the block accounts for.
+inline bool IsTrackedIndex(int32_t index) {
+  return index >= 0 && uint32_t(index) < kQdIndexNameLimit;
+}
+
+// The key of the index's decimal text when the block knows it; *r_known tells whether a null
+// result means that no such name exists.
+__QdName *KnownIndexName(int32_t index, bool *r_known) {
+  if (!IsTrackedIndex(index)) {
+    *r_known = false;
+    return nullptr;
+  }
+  __QdName *name = uint32_t(index) < gIndexNameCapacity ? gIndexNames[index] : nullptr;
+  *r_known = name != nullptr || gIndexNamesComplete;
+  return name;
+}
+
+void RememberIndexName(uint32_t index, __QdName *name) {
+  if (index >= gIndexNameCapacity) {
+    uint32_t capacity = gIndexNameCapacity == 0 ? kQdIndexNameMinimumCapacity : gIndexNameCapacity;
+    while (capacity <= index) capacity *= 2;
+    void *block = realloc(gIndexNames, sizeof(__QdName *) * size_t(capacity));
+    if (block == nullptr) {
+      gIndexNamesComplete = false;
+      return;
+    }
+    gIndexNames = static_cast<__QdName **>(block);
+    memset(gIndexNames + gIndexNameCapacity, 0,
+           sizeof(__QdName *) * size_t(capacity - gIndexNameCapacity));
+    gIndexNameCapacity = capacity;
+  }
+  gIndexNames[index] = name;
+}
+
+// Whether the name's text is the decimal text of a tracked index, and which.
+bool TrackedIndexOfText(const __QdName *name, uint32_t *r_index) {
+  const __QdString *text = QdStringGetDirect(name->string);
+  uint32_t length = text->length;
+  if (length == 0 || length > kQdIndexNameMaxDigits) return false;
+  bool unicode = QdStringIsUnicodeRecord(text);
+  uint32_t index = 0;
+  for (uint32_t i = 0; i < length; i++) {
+    uint32_t unit = unicode ? uint32_t(text->units[i]) : uint8_t(text->native[i]);
+    if (unit < '0' || unit > '9' || (i == 0 && unit == '0' && length > 1)) return false;
+    index = index * 10 + (unit - '0');
+  }
+  if (index >= kQdIndexNameLimit) return false;
+  *r_index = index;
+  return true;
+}
+
+// Records a new group key when its text is that of a tracked index.
+void NoteNewKey(__QdName *name) {
+  uint32_t index;
+  if (TrackedIndexOfText(name, &index)) RememberIndexName(index, name);
+}
+
+void ForgetIndexName(const __QdName *name) {
+  uint32_t index;
+  if (gIndexNameCapacity != 0 && TrackedIndexOfText(name, &index) && index < gIndexNameCapacity &&
+      gIndexNames[index] == name)
+    gIndexNames[index] = nullptr;
+}
+
 void FinalizeName(QdValueRef value) {
   __QdName *name = static_cast<__QdName *>(value);
   bool key = IsKey(name);
   // After shutdown the table is gone; a name that outlives it only frees what it holds.
   if (gBuckets != nullptr) {
     Unlink(name);
+    // Only a key can be an index name: digits have no case.
+    if (key) ForgetIndexName(name);
     if (key) {
       gGroupCount--;
       if (gCapacity > kQdNameMinimumCapacity && (uint64_t(gGroupCount) * 16) / gCapacity < 5)
@@ -307,10 +386,12 @@ bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
   }
   __QdName *name;
   if (!CreateRecord(string, hash, &name)) return false;
-  if (key != nullptr)
+  if (key != nullptr) {
     LinkIntoGroup(name, key);
-  else
+  } else {
     LinkNewGroup(name, hash);
+    NoteNewKey(name);
+  }
   *r_name = name;
   return true;
 }
@@ -338,10 +419,12 @@ bool QdNameCreateWithNativeChars(const char *chars, uint32_t count, QdNameRef *r
 }
 
 bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
+  bool known;
+  __QdName *existing = KnownIndexName(index, &known);
   char text[12];
   uint32_t length = FormatIndex(index, text);
   uint32_t hash = QdHashNativeChars(text, length);
-  __QdName *existing = FindIndexKey(text, length, hash);
+  if (!known) existing = FindIndexKey(text, length, hash);
   if (existing != nullptr) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(existing));
     return true;
@@ -353,6 +436,7 @@ bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
   QdValueRelease(string);
   if (!created) return false;
   LinkNewGroup(name, hash);
+  if (IsTrackedIndex(index)) RememberIndexName(uint32_t(index), name);
   *r_name = name;
   return true;
 }
@@ -363,6 +447,9 @@ QdNameRef QdNameLookupCaseless(QdStringRef string) {
 }
 
 QdNameRef QdNameLookupIndex(int32_t index) {
+  bool known;
+  __QdName *existing = KnownIndexName(index, &known);
+  if (known) return existing;
   char text[12];
   uint32_t length = FormatIndex(index, text);
   return FindIndexKey(text, length, QdHashNativeChars(text, length));
@@ -411,6 +498,7 @@ bool QdNameInitialize(void) {
   if (gBuckets == nullptr) return QdErrorThrowOutOfMemory();
   gCapacity = kQdNameMinimumCapacity;
   gGroupCount = 0;
+  gIndexNamesComplete = true;
   return QdNameCreate(kQdEmptyString, &kQdEmptyName) && QdNameCreate(kQdTrueString, &kQdTrueName) &&
          QdNameCreate(kQdFalseString, &kQdFalseName);
 }
@@ -427,6 +515,15 @@ void QdNameFinalize(void) {
   gBuckets = nullptr;
   gCapacity = 0;
   gGroupCount = 0;
+  free(gIndexNames);
+  gIndexNames = nullptr;
+  gIndexNameCapacity = 0;
+  gIndexNamesComplete = true;
+}
+
+void QdNamePrefetchForRelease(QdNameRef name) {
+  __builtin_prefetch(name->string);
+  if (gBuckets != nullptr) __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
 }
 
 uint32_t QdNameTableGetCapacity(void) {

@@ -12,8 +12,17 @@ struct __QdName : __QdValue {
   QdStringRef string;  // immutable, owned
 };
 
+// The caseless hash kept in the record's spare bits.
+inline uint32_t QdNameGetStoredHash(const __QdName *name) {
+  return (name->flags & 0x0FFFFFFFu) | uint32_t(name->next & 3) << 28 |
+         uint32_t(name->key & 3) << 30;
+}
+
 extern "C" {
 // The bucket count and the number of caseless groups in the table.
 uint32_t QdNameTableGetCapacity(void);
 uint32_t QdNameTableGetGroupCount(void);
+// Starts loading what destroying the name would read (its text record and its bucket); a walk
+// that releases many names calls it for names a few steps ahead.
+void QdNamePrefetchForRelease(QdNameRef name);
 }

@@ -3,6 +3,7 @@
 // written characters allow it; the case and copy transformations are in string_transform.cpp.
 #include "foundation/api/string_edit.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -103,11 +104,52 @@ bool Splice(QdStringRef string, QdRange range, QdTextRun run, uint32_t repeat) {
   return true;
 }
 
+bool PointsInto(const void *chars, const void *block, size_t bytes) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(chars);
+  uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  return block != nullptr && at >= start && at - start < bytes;
+}
+
+// Whether the characters lie in a buffer the record owns: its text or its native view.
+bool PointsIntoRecord(const void *chars, const __QdString *record) {
+  if (PointsInto(chars, record->native_view, size_t(record->native_view_length) + 1)) return true;
+  // An indirect record's length and capacity fields hold its target instead.
+  if (QdStringFlagIsSet(record, kQdStringFlagIsIndirect)) return false;
+  size_t unit = QdStringIsUnicodeRecord(record) ? sizeof(char16_t) : sizeof(char);
+  return PointsInto(chars, record->native, (size_t(QdStringBufferCapacity(record)) + 1) * unit);
+}
+
+// A run that may point into the edited string's own buffers, or those of the record an indirect
+// string reads through: opening the gap moves that text, growing reallocates it and resolving
+// may free the shared record. Such a run is copied before the edit starts.
+class DetachedRun {
+ public:
+  DetachedRun(QdStringRef string, QdTextRun run) : run_(run) {
+    if (!PointsIntoRecord(run.chars, string) &&
+        !(QdStringFlagIsSet(string, kQdStringFlagIsIndirect) &&
+          PointsIntoRecord(run.chars, string->target)))
+      return;
+    size_t bytes = size_t(run.length) * (run.native ? sizeof(char) : sizeof(char16_t));
+    ok_ = QdMemoryAllocateCopy(run.chars, bytes, &copy_);
+    run_.chars = copy_;
+  }
+  DetachedRun(const DetachedRun &) = delete;
+  ~DetachedRun() { QdMemoryDeallocate(copy_); }
+  bool ok() const { return ok_; }
+  QdTextRun get() const { return run_; }
+
+ private:
+  QdTextRun run_;
+  void *copy_ = nullptr;
+  bool ok_ = true;
+};
+
 bool AddRun(QdStringRef string, uint32_t index, QdTextRun run) {
   if (run.length == 0) return true;
-  if (!QdStringResolveIndirect(string)) return false;
+  DetachedRun source(string, run);
+  if (!source.ok() || !QdStringResolveIndirect(string)) return false;
   uint32_t at = std::min(index, string->length);
-  return Splice(string, QdRangeMake(at, 0), run, 1);
+  return Splice(string, QdRangeMake(at, 0), source.get(), 1);
 }
 
 bool AddString(QdStringRef string, uint32_t index, QdStringRef other, QdRange range) {

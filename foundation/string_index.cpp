@@ -54,6 +54,13 @@ bool RangeFits(QdRange range, uint32_t length) {
 }
 
 // The index after the cluster that starts at index, or the text's length when it ends the text.
+// Indices of this kind are code unit indices already, so mapping either way changes nothing.
+bool IndicesAreUnits(QdStringRef string, QdStringIndexKind kind) {
+  return kind == kQdStringIndexKindCodeunit ||
+         (kind == kQdStringIndexKindCodepoint && QdStringIsBasic(string)) ||
+         (kind >= kQdStringIndexKindCharacter && QdStringIsTrivial(string));
+}
+
 uint32_t ClusterEnd(const UnitText &text, uint32_t index) {
   int32_t left = text.codepointAt(index);
   index += text.widthAt(index);
@@ -82,9 +89,7 @@ extern "C" {
 
 bool QdStringMapIndices(QdStringRef string, QdStringIndexKind kind, QdRange range,
                         QdRange *r_range) {
-  if (kind == kQdStringIndexKindCodeunit ||
-      (kind == kQdStringIndexKindCodepoint && QdStringIsBasic(string)) ||
-      (kind >= kQdStringIndexKindCharacter && QdStringIsTrivial(string))) {
+  if (IndicesAreUnits(string, kind)) {
     *r_range = range;
     return true;
   }
@@ -95,9 +100,7 @@ bool QdStringMapIndices(QdStringRef string, QdStringIndexKind kind, QdRange rang
 
 bool QdStringUnmapIndices(QdStringRef string, QdStringIndexKind kind, QdRange range,
                           QdRange *r_range) {
-  if (kind == kQdStringIndexKindCodeunit ||
-      (kind == kQdStringIndexKindCodepoint && QdStringIsBasic(string)) ||
-      (kind >= kQdStringIndexKindCharacter && QdStringIsTrivial(string))) {
+  if (IndicesAreUnits(string, kind)) {
     *r_range = range;
     return true;
   }

@@ -33,10 +33,14 @@ class QdAutoRef {
 
   T get() const { return value_; }
   operator T() const { return value_; }
+  T operator->() const { return value_; }
   explicit operator bool() const { return value_ != nullptr; }
 
   // Hands the reference to the caller and empties the holder.
   T take() { return std::exchange(value_, nullptr); }
+
+  // Takes over a reference the caller owns, releasing the one held before.
+  void reset(T value = nullptr) { QdValueRelease(std::exchange(value_, value)); }
 
   // For out-parameters: releases the current value and gives the slot to fill.
   T *operator&() {

@@ -5,6 +5,7 @@
 // instead. Results are code-unit offsets into the operands.
 #include <string.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 
 #include <array>
@@ -79,11 +80,6 @@ bool QdIsSingleCodepoint(const QdOperand &b, uint32_t *r_codepoint) {
   return true;
 }
 
-uint32_t QdSoughtCodepoint(uint32_t codepoint, uint32_t options) {
-  if (!QdCaseless(options)) return codepoint;
-  return static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT));
-}
-
 // Searches under options whose chains do not normalise (every option over native text, options
 // 0 and 2 over UTF-16) decode and fold the operands inline: such a chain only decodes, pairing
 // surrogates greedily, and folds each code point, so the answers are the chains' own without a
@@ -109,6 +105,29 @@ inline uint32_t QdFold(uint32_t codepoint, bool caseless) {
   if (!caseless) return codepoint;
   if (codepoint < 0x80) return codepoint - 'A' < 26u ? codepoint + 0x20 : codepoint;
   return static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT));
+}
+
+// The code point that a sought code point reads as through a UTF-16 chain of its own: folded
+// under options 2 and 3 and normalised under options 1 and 3, as a longer needle would be.
+// False when it normalises to more than one code point, which only a search for the whole
+// sequence can find.
+bool QdSoughtCodepoint(uint32_t codepoint, uint32_t options, uint32_t *r_sought) {
+  uint32_t folded = QdFold(codepoint, QdCaseless(options));
+  // A code point that is quick-check "yes" for NFC is its own NFC form; most need no chain.
+  if ((options != 1 && options != 3) || codepoint > 0x10FFFF ||
+      u_getIntPropertyValue(static_cast<UChar32>(folded), UCHAR_NFC_QUICK_CHECK) == UNORM_YES) {
+    *r_sought = folded;
+    return true;
+  }
+  char16_t units[2];
+  uint32_t count = 0;
+  U16_APPEND_UNSAFE(units, count, codepoint);
+  QdTextFilterHolder filter = QdOperandFilter({units, count, false}, options, false);
+  if (filter == nullptr) return false;
+  uint32_t sought = filter->currentCodepoint();
+  if (filter->advance()) return false;
+  *r_sought = sought;
+  return true;
 }
 
 // The code point that a forward decoder started at the offset reads there, and its width.
@@ -246,10 +265,65 @@ bool QdDirectFind(const QdOperand &a, const QdOperand &b, uint32_t options, bool
       [&](uint32_t p) { return QdDirectMatchAt(a, p, b, caseless, r_end); }, r_offset);
 }
 
+// The first and last offsets where the needle's code point stream matches, with a pair of
+// chains at each candidate: the general searches, for operands that normalise.
+bool QdChainFirstIndexOf(const QdOperand &a, const QdOperand &b, uint32_t options,
+                         uint32_t *r_offset) {
+  QdTextFilterHolder fa = QdOperandFilter(a, options, false);
+  QdTextFilterHolder fb = QdOperandFilter(b, options, false);
+  if (fa == nullptr || fb == nullptr) return false;
+  uint32_t b_first = fb->currentCodepoint();
+  while (fa->hasData()) {
+    if (fa->currentCodepoint() == b_first) {
+      fa->mark();
+      uint32_t offset = fa->markedLength() - 1;
+      uint32_t a_matched = 0;
+      uint32_t b_matched = 0;
+      QdSharedRun(a.From(offset), b, options, false, &a_matched, &b_matched);
+      if (b_matched == b.length) {
+        *r_offset = offset;
+        return true;
+      }
+    }
+    fa->advance();
+  }
+  return false;
+}
+
+bool QdChainLastIndexOf(const QdOperand &a, const QdOperand &b, uint32_t options,
+                        uint32_t *r_offset) {
+  QdTextFilterHolder fa = QdOperandFilter(a, options, true);
+  QdTextFilterHolder fb = QdOperandFilter(b, options, true);
+  if (fa == nullptr || fb == nullptr) return false;
+  uint32_t b_last = fb->currentCodepoint();
+  while (fa->hasData()) {
+    if (fa->currentCodepoint() == b_last) {
+      fa->mark();
+      // The offset just past the code point at the cursor.
+      uint32_t cut = a.length - fa->markedLength() + 1;
+      uint32_t a_matched = 0;
+      uint32_t b_matched = 0;
+      QdSharedRun(a.To(cut), b, options, true, &a_matched, &b_matched);
+      if (b_matched == b.length) {
+        *r_offset = cut - a_matched;
+        return true;
+      }
+    }
+    fa->advance();
+  }
+  return false;
+}
+
 bool QdFirstIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options,
                         uint32_t *r_offset) {
-  uint32_t sought = QdSoughtCodepoint(codepoint, options);
   if (a.length == 0) return false;
+  uint32_t sought = 0;
+  if (!QdSoughtCodepoint(codepoint, options, &sought)) {
+    char16_t units[2];
+    uint32_t count = 0;
+    U16_APPEND_UNSAFE(units, count, codepoint);
+    return QdChainFirstIndexOf(a, {units, count, false}, options, r_offset);
+  }
   if (!QdNormalises(a, options))
     return QdDirectScan(
         a, sought, QdCaseless(options), true, [](uint32_t) { return true; }, r_offset);
@@ -268,21 +342,26 @@ bool QdFirstIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options
 
 bool QdLastIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options,
                        uint32_t *r_offset) {
-  uint32_t sought = QdSoughtCodepoint(codepoint, options);
   if (a.length == 0) return false;
+  uint32_t sought = 0;
+  if (!QdSoughtCodepoint(codepoint, options, &sought)) {
+    char16_t units[2];
+    uint32_t count = 0;
+    U16_APPEND_UNSAFE(units, count, codepoint);
+    return QdChainLastIndexOf(a, {units, count, false}, options, r_offset);
+  }
   QdTextFilterHolder fa = QdOperandFilter(a, options, true);
   if (fa == nullptr) return false;
   while (fa->hasData()) {
-    uint32_t current = fa->currentCodepoint();
-    if (current == sought) {
+    bool found = fa->currentCodepoint() == sought;
+    fa->advance();
+    if (found) {
+      // Past the match the mark counts the units from the end through the match's first one,
+      // however many units a pair or a composition took.
       fa->mark();
-      uint32_t offset = a.length - fa->markedLength();
-      // The cursor is on the last unit of the code point; a pair starts one unit earlier.
-      if (current > 0xFFFF && offset > 0) offset -= 1;
-      *r_offset = offset;
+      *r_offset = a.length - (fa->markedLength() - 1);
       return true;
     }
-    fa->advance();
   }
   return false;
 }
@@ -469,26 +548,7 @@ bool QdUnicodeFirstIndexOf(const void *a_chars, uint32_t a_length, bool a_native
     uint32_t end = 0;
     return QdDirectFind(a, b, options, true, r_offset, &end);
   }
-
-  QdTextFilterHolder fa = QdOperandFilter(a, options, false);
-  QdTextFilterHolder fb = QdOperandFilter(b, options, false);
-  if (fa == nullptr || fb == nullptr) return false;
-  uint32_t b_first = fb->currentCodepoint();
-  while (fa->hasData()) {
-    if (fa->currentCodepoint() == b_first) {
-      fa->mark();
-      uint32_t offset = fa->markedLength() - 1;
-      uint32_t a_matched = 0;
-      uint32_t b_matched = 0;
-      QdSharedRun(a.From(offset), b, options, false, &a_matched, &b_matched);
-      if (b_matched == b.length) {
-        *r_offset = offset;
-        return true;
-      }
-    }
-    fa->advance();
-  }
-  return false;
+  return QdChainFirstIndexOf(a, b, options, r_offset);
 }
 
 bool QdUnicodeLastIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
@@ -499,27 +559,7 @@ bool QdUnicodeLastIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
   if (a.length == 0 || b.length == 0) return false;
   uint32_t single = 0;
   if (QdIsSingleCodepoint(b, &single)) return QdLastIndexOfChar(a, single, options, r_offset);
-
-  QdTextFilterHolder fa = QdOperandFilter(a, options, true);
-  QdTextFilterHolder fb = QdOperandFilter(b, options, true);
-  if (fa == nullptr || fb == nullptr) return false;
-  uint32_t b_last = fb->currentCodepoint();
-  while (fa->hasData()) {
-    if (fa->currentCodepoint() == b_last) {
-      fa->mark();
-      // The offset just past the code point at the cursor.
-      uint32_t cut = a.length - fa->markedLength() + 1;
-      uint32_t a_matched = 0;
-      uint32_t b_matched = 0;
-      QdSharedRun(a.To(cut), b, options, true, &a_matched, &b_matched);
-      if (b_matched == b.length) {
-        *r_offset = cut - a_matched;
-        return true;
-      }
-    }
-    fa->advance();
-  }
-  return false;
+  return QdChainLastIndexOf(a, b, options, r_offset);
 }
 
 bool QdUnicodeContains(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,

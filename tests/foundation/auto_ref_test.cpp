@@ -49,4 +49,18 @@ TEST(AutoRef, RetainedAndTake) {
   QdValueRelease(taken);
 }
 
+TEST(AutoRef, ResetReleasesThePreviousValueAndArrowReachesTheValue) {
+  QdAutoRef<QdStringRef> held = MakeString("old text");
+  QdStringRef old = held;
+  QdValueRetain(old);
+  const uint32_t before = QdValueGetRetainCount(old);
+  held.reset(MakeString("new text").take());
+  EXPECT_EQ(QdValueGetRetainCount(old), before - 1);
+  EXPECT_EQ(held.operator->(), held.get());
+  EXPECT_TRUE(QdStringIsEqualToCString(held, "new text", kQdStringOptionCompareExact));
+  held.reset();
+  EXPECT_FALSE(held);
+  QdValueRelease(old);
+}
+
 }  // namespace

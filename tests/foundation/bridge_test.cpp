@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-std::string Text(QdStringRef string) {
-  return QdStringGetCString(string);
-}
 
 std::string Pointer(const void *pointer) {
   char text[32];
@@ -28,21 +25,21 @@ std::string Description(QdValueRef value) {
     EXPECT_FALSE(QdErrorIsPending());
     return "<none>";
   }
-  std::string text = Text(description);
+  std::string text = QdTestText(description);
   QdValueRelease(description);
   return text;
 }
 
 std::string TypeName(QdTypeInfoRef type) {
-  return Text(QdNameGetString(QdNamedTypeInfoGetName(type)));
+  return QdTestText(QdNameGetString(QdNamedTypeInfoGetName(type)));
 }
 
 // The message and domain of the pending error, which is then cleared.
 std::string CaughtMessage(std::string *r_domain = nullptr) {
   QdErrorRef error = nullptr;
   if (!QdErrorCatch(&error)) return "<nothing pending>";
-  std::string message = Text(QdErrorGetMessage(error));
-  if (r_domain != nullptr) *r_domain = Text(QdNameGetString(QdErrorGetDomain(error)));
+  std::string message = QdTestText(QdErrorGetMessage(error));
+  if (r_domain != nullptr) *r_domain = QdTestText(QdNameGetString(QdErrorGetDomain(error)));
   QdValueRelease(error);
   return message;
 }

@@ -6,13 +6,9 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-std::string Text(QdStringRef string) {
-  const char *chars = QdStringGetCString(string);
-  return chars == nullptr ? std::string() : std::string(chars);
-}
 
 QdNameRef MakeName(const char *text) {
   QdNameRef name = nullptr;
@@ -59,18 +55,18 @@ TEST_F(ErrorCreateTest, CoreErrorTypes) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.type, nullptr);
     ASSERT_TRUE(QdTypeInfoIsNamed(c.type));
-    EXPECT_EQ(Text(QdNameGetString(QdNamedTypeInfoGetName(c.type))), c.name);
+    EXPECT_EQ(QdTestText(QdNameGetString(QdNamedTypeInfoGetName(c.type))), c.name);
     EXPECT_TRUE(QdTypeInfoIsError(QdNamedTypeInfoGetBoundTypeInfo(c.type)));
-    EXPECT_EQ(Text(QdNameGetString(QdErrorTypeInfoGetDomain(c.type))), "runtime");
-    EXPECT_EQ(Text(QdErrorTypeInfoGetMessage(c.type)), c.message_template);
+    EXPECT_EQ(QdTestText(QdNameGetString(QdErrorTypeInfoGetDomain(c.type))), "runtime");
+    EXPECT_EQ(QdTestText(QdErrorTypeInfoGetMessage(c.type)), c.message_template);
   }
   // The pre-made out-of-memory error carries its type.
   QdErrorThrowOutOfMemory();
   QdErrorRef error = QdErrorPeek();
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(QdValueGetTypeInfo(error), kQdOutOfMemoryErrorTypeInfo);
-  EXPECT_EQ(Text(QdErrorGetMessage(error)), "out of memory");
-  EXPECT_EQ(Text(QdNameGetString(QdErrorGetDomain(error))), "runtime");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), "out of memory");
+  EXPECT_EQ(QdTestText(QdNameGetString(QdErrorGetDomain(error))), "runtime");
   EXPECT_EQ(QdErrorGetInfo(error), nullptr);
 }
 
@@ -102,7 +98,7 @@ TEST_F(ErrorCreateTest, MessageTemplates) {
     QdErrorRef error = nullptr;
     ASSERT_TRUE(QdErrorCreateWithMessageS(&error, kQdGenericErrorTypeInfo, message_template, "path",
                                           path, static_cast<const char *>(nullptr)));
-    EXPECT_EQ(Text(QdErrorGetMessage(error)), c.message);
+    EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), c.message);
     EXPECT_EQ(QdErrorGetDepth(error), 0u);
     QdValueRelease(error);
     QdValueRelease(path);
@@ -114,7 +110,7 @@ TEST_F(ErrorCreateTest, WithoutInformationPlaceholdersAreEmpty) {
   QdStringRef message_template = MakeString("[%{path}] 100%%");
   QdErrorRef error = nullptr;
   ASSERT_TRUE(QdErrorCreateWithMessage(kQdGenericErrorTypeInfo, message_template, nullptr, &error));
-  EXPECT_EQ(Text(QdErrorGetMessage(error)), "[] 100%");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), "[] 100%");
   EXPECT_EQ(QdErrorGetInfo(error), nullptr);
   QdValueRelease(error);
   QdValueRelease(message_template);
@@ -133,17 +129,17 @@ TEST_F(ErrorCreateTest, PairsBuildTheInformation) {
   EXPECT_EQ(InfoValue(error, "reason"), second);  // the later pair replaces the earlier
   EXPECT_EQ(InfoValue(error, "skipped"), nullptr);
   EXPECT_EQ(InfoValue(error, "kind"), kQdNumberTypeInfo);
-  EXPECT_EQ(Text(QdErrorGetMessage(error)), "second");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), "second");
   QdValueRelease(error);
 
   // A value that is not a string appears by its description.
   QdStringRef message_template = MakeString("expected %{kind}");
   ASSERT_TRUE(QdErrorCreateWithMessageS(&error, kQdGenericErrorTypeInfo, message_template, "kind",
                                         kQdNumberTypeInfo, static_cast<const char *>(nullptr)));
-  EXPECT_EQ(Text(QdErrorGetMessage(error)), "expected <type: zortavel.lang.number>");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), "expected <type: zortavel.lang.number>");
   QdStringRef description = nullptr;
   ASSERT_TRUE(QdValueCopyDescription(error, &description));
-  EXPECT_EQ(Text(description), "expected <type: zortavel.lang.number>");
+  EXPECT_EQ(QdTestText(description), "expected <type: zortavel.lang.number>");
   QdValueRelease(description);
   QdValueRelease(error);
   QdValueRelease(message_template);
@@ -189,7 +185,7 @@ TEST_F(ErrorCreateTest, NamedErrorTypes) {
   QdStringRef path = MakeString("/tmp/x");
   QdErrorRef error = nullptr;
   ASSERT_TRUE(QdErrorCreateS(&error, type, "path", path, static_cast<const char *>(nullptr)));
-  EXPECT_EQ(Text(QdErrorGetMessage(error)), "cannot open '/tmp/x'");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), "cannot open '/tmp/x'");
   EXPECT_EQ(QdErrorGetDomain(error), domain);
   EXPECT_EQ(QdValueGetTypeInfo(error), type);
   QdValueRelease(error);
@@ -213,7 +209,7 @@ TEST_F(ErrorCreateTest, Throwers) {
   QdErrorRef first = QdErrorPeek();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(QdValueGetTypeInfo(first), kQdGenericErrorTypeInfo);
-  EXPECT_EQ(Text(QdErrorGetMessage(first)), "no disk");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(first)), "no disk");
   EXPECT_EQ(InfoValue(first, "reason"), reason);
   QdValueRetain(first);
 
@@ -221,19 +217,19 @@ TEST_F(ErrorCreateTest, Throwers) {
   EXPECT_FALSE(QdErrorThrowGeneric(nullptr));
   EXPECT_EQ(QdValueGetRetainCount(first), 1u);
   QdValueRelease(first);
-  EXPECT_EQ(Text(QdErrorGetMessage(QdErrorPeek())), "");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(QdErrorPeek())), "");
   EXPECT_EQ(InfoValue(QdErrorPeek(), "reason"), nullptr);
 
   EXPECT_FALSE(QdErrorThrowUnimplemented(reason));
   EXPECT_EQ(QdValueGetTypeInfo(QdErrorPeek()), kQdUnimplementedErrorTypeInfo);
-  EXPECT_EQ(Text(QdErrorGetMessage(QdErrorPeek())), "no disk");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(QdErrorPeek())), "no disk");
 
   QdNameRef type_name = MakeName("test.errors.Missing");
   QdTypeInfoRef unbound = nullptr;
   ASSERT_TRUE(QdNamedTypeInfoCreate(type_name, &unbound));
   EXPECT_FALSE(QdErrorThrowUnboundType(unbound));
   EXPECT_EQ(QdValueGetTypeInfo(QdErrorPeek()), kQdUnboundTypeErrorTypeInfo);
-  EXPECT_EQ(Text(QdErrorGetMessage(QdErrorPeek())),
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(QdErrorPeek())),
             "attempt to use unbound named type test.errors.Missing");
   EXPECT_EQ(InfoValue(QdErrorPeek(), "type"), type_name);
 
@@ -242,14 +238,14 @@ TEST_F(ErrorCreateTest, Throwers) {
   EXPECT_FALSE(QdErrorThrowGenericWithMessage(message_template, "count", count,
                                               static_cast<const char *>(nullptr)));
   EXPECT_EQ(QdValueGetTypeInfo(QdErrorPeek()), kQdGenericErrorTypeInfo);
-  EXPECT_EQ(Text(QdErrorGetMessage(QdErrorPeek())), "3 files left");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(QdErrorPeek())), "3 files left");
 
   EXPECT_FALSE(QdErrorCreateAndThrow(kQdUnimplementedErrorTypeInfo, "reason", count,
                                      static_cast<const char *>(nullptr)));
-  EXPECT_EQ(Text(QdErrorGetMessage(QdErrorPeek())), "3");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(QdErrorPeek())), "3");
   EXPECT_FALSE(QdErrorCreateAndThrowWithMessage(kQdUnimplementedErrorTypeInfo, message_template,
                                                 static_cast<const char *>(nullptr)));
-  EXPECT_EQ(Text(QdErrorGetMessage(QdErrorPeek())), " files left");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(QdErrorPeek())), " files left");
 
   QdErrorRef caught = nullptr;
   ASSERT_TRUE(QdErrorCatch(&caught));

@@ -10,29 +10,16 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Releases the value it holds when it goes out of scope.
-template <typename Ref>
-struct Held {
-  Ref ref = nullptr;
-  Held() = default;
-  explicit Held(Ref value) : ref(value) {}
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ~Held() {
-    if (ref != nullptr) QdValueRelease(ref);
-  }
-  Ref *out() { return &ref; }
-};
-
-Held<QdDataRef> MakeData(const Bytes &bytes) {
-  Held<QdDataRef> data;
-  EXPECT_TRUE(QdDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), data.out()));
-  return Held<QdDataRef>(std::exchange(data.ref, nullptr));
+QdAutoRef<QdDataRef> MakeData(const Bytes &bytes) {
+  QdAutoRef<QdDataRef> data;
+  EXPECT_TRUE(QdDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), &data));
+  return data;
 }
 
 Bytes BytesOf(QdDataRef data) {
@@ -44,12 +31,12 @@ Bytes BytesOf(const std::string &text) {
   return Bytes(text.begin(), text.end());
 }
 
-Held<QdStringRef> MakeString(const std::string &utf8) {
-  Held<QdStringRef> string;
+QdAutoRef<QdStringRef> MakeString(const std::string &utf8) {
+  QdAutoRef<QdStringRef> string;
   EXPECT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(utf8.data()),
                                       static_cast<uint32_t>(utf8.size()), kQdStringEncodingUTF8,
-                                      false, string.out()));
-  return Held<QdStringRef>(std::exchange(string.ref, nullptr));
+                                      false, &string));
+  return string;
 }
 
 std::string Utf8Of(QdStringRef string) {
@@ -77,37 +64,37 @@ Bytes RandomBytes(std::mt19937 &random, size_t count) {
 }
 
 std::string EncodeBase64(const Bytes &bytes) {
-  Held<QdDataRef> data = MakeData(bytes);
-  Held<QdStringRef> text;
-  EXPECT_TRUE(QdFilterEncodeBase64(data.ref, text.out()));
-  return NativeOf(text.ref);
+  QdAutoRef<QdDataRef> data = MakeData(bytes);
+  QdAutoRef<QdStringRef> text;
+  EXPECT_TRUE(QdFilterEncodeBase64(data.get(), &text));
+  return NativeOf(text.get());
 }
 
 Bytes DecodeBase64(const std::string &native) {
-  Held<QdStringRef> text;
-  EXPECT_TRUE(QdStringCreateWithNativeChars(native.data(), static_cast<uint32_t>(native.size()),
-                                            text.out()));
-  Held<QdDataRef> data;
-  EXPECT_TRUE(QdFilterDecodeBase64(text.ref, data.out()));
-  return BytesOf(data.ref);
+  QdAutoRef<QdStringRef> text;
+  EXPECT_TRUE(
+      QdStringCreateWithNativeChars(native.data(), static_cast<uint32_t>(native.size()), &text));
+  QdAutoRef<QdDataRef> data;
+  EXPECT_TRUE(QdFilterDecodeBase64(text.get(), &data));
+  return BytesOf(data.get());
 }
 
 Bytes Compress(const Bytes &bytes) {
-  Held<QdDataRef> data = MakeData(bytes);
-  Held<QdDataRef> member;
-  EXPECT_TRUE(QdFilterCompress(data.ref, member.out()));
-  return BytesOf(member.ref);
+  QdAutoRef<QdDataRef> data = MakeData(bytes);
+  QdAutoRef<QdDataRef> member;
+  EXPECT_TRUE(QdFilterCompress(data.get(), &member));
+  return BytesOf(member.get());
 }
 
 // Decompresses, reporting failure as false; a failure must leave no error pending.
 bool Decompress(const Bytes &member, Bytes *r_bytes) {
-  Held<QdDataRef> data = MakeData(member);
-  Held<QdDataRef> result;
-  if (!QdFilterDecompress(data.ref, result.out())) {
+  QdAutoRef<QdDataRef> data = MakeData(member);
+  QdAutoRef<QdDataRef> result;
+  if (!QdFilterDecompress(data.get(), &result)) {
     EXPECT_FALSE(QdErrorIsPending());
     return false;
   }
-  *r_bytes = BytesOf(result.ref);
+  *r_bytes = BytesOf(result.get());
   return true;
 }
 
@@ -251,8 +238,8 @@ TEST(FilterGzipTest, RecognisesMembers) {
       {{0x1F, 0x8B, 0x08, 0x1F, 0, 0, 0, 0, 0, 3}, true},
   };
   for (const auto &[bytes, expected] : cases) {
-    Held<QdDataRef> data = MakeData(bytes);
-    EXPECT_EQ(QdFilterIsCompressed(data.ref), expected);
+    QdAutoRef<QdDataRef> data = MakeData(bytes);
+    EXPECT_EQ(QdFilterIsCompressed(data.get()), expected);
   }
 }
 
@@ -315,10 +302,10 @@ TEST(FilterUrlTest, Encodes) {
       {"", ""},
   };
   for (const auto &[plain, encoded] : cases) {
-    Held<QdStringRef> text = MakeString(plain);
-    Held<QdStringRef> result;
-    ASSERT_TRUE(QdFilterEncodeURL(text.ref, result.out()));
-    EXPECT_EQ(NativeOf(result.ref), encoded) << plain;
+    QdAutoRef<QdStringRef> text = MakeString(plain);
+    QdAutoRef<QdStringRef> result;
+    ASSERT_TRUE(QdFilterEncodeURL(text.get(), &result));
+    EXPECT_EQ(NativeOf(result.get()), encoded) << plain;
   }
 }
 
@@ -334,21 +321,21 @@ TEST(FilterUrlTest, Decodes) {
       {"", ""},
   };
   for (const auto &[encoded, plain] : cases) {
-    Held<QdStringRef> text = MakeString(encoded);
-    Held<QdStringRef> result;
-    ASSERT_TRUE(QdFilterDecodeURL(text.ref, result.out()));
-    EXPECT_EQ(Utf8Of(result.ref), plain) << encoded;
+    QdAutoRef<QdStringRef> text = MakeString(encoded);
+    QdAutoRef<QdStringRef> result;
+    ASSERT_TRUE(QdFilterDecodeURL(text.get(), &result));
+    EXPECT_EQ(Utf8Of(result.get()), plain) << encoded;
   }
 }
 
 TEST(FilterUrlTest, DecodingUndoesEncoding) {
   const std::string texts[] = {"caf\xC3\xA9 & cr\xC3\xA8me\nline two", "x=1+2*3/4"};
   for (const std::string &plain : texts) {
-    Held<QdStringRef> text = MakeString(plain);
-    Held<QdStringRef> encoded, decoded;
-    ASSERT_TRUE(QdFilterEncodeURL(text.ref, encoded.out()));
-    ASSERT_TRUE(QdFilterDecodeURL(encoded.ref, decoded.out()));
-    EXPECT_EQ(Utf8Of(decoded.ref), plain);
+    QdAutoRef<QdStringRef> text = MakeString(plain);
+    QdAutoRef<QdStringRef> encoded, decoded;
+    ASSERT_TRUE(QdFilterEncodeURL(text.get(), &encoded));
+    ASSERT_TRUE(QdFilterDecodeURL(encoded.get(), &decoded));
+    EXPECT_EQ(Utf8Of(decoded.get()), plain);
   }
 }
 

@@ -10,22 +10,9 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-std::string Text(QdStringRef string) {
-  const char *chars = QdStringGetCString(string);
-  return chars == nullptr ? std::string() : std::string(chars);
-}
-
-// The message of the pending error, which is then cleared.
-std::string CaughtMessage() {
-  QdErrorRef error = nullptr;
-  if (!QdErrorCatch(&error)) return "<nothing pending>";
-  std::string message = Text(QdErrorGetMessage(error));
-  QdValueRelease(error);
-  return message;
-}
 
 QdTypeInfoRef Aggregate(const char *signature) {
   QdTypeInfoRef type = nullptr;
@@ -46,23 +33,6 @@ QdProperListRef ListOf(std::initializer_list<QdValueRef> values) {
   for (QdValueRef value : values) QdValueRelease(value);
   return list;
 }
-
-// Holds one reference and releases it at the end of the scope.
-class Held {
- public:
-  explicit Held(QdValueRef value = nullptr) : value_(value) {}
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ~Held() { QdValueRelease(value_); }
-  QdValueRef get() const { return value_; }
-  template <typename T>
-  T as() const {
-    return static_cast<T>(value_);
-  }
-
- private:
-  QdValueRef value_;
-};
 
 struct Tail {
   int64_t a;
@@ -142,9 +112,8 @@ TEST(ForeignAggregateTest, SizesAreThoseOfTheMatchingCStructures) {
   };
   for (const LayoutCase &c : cases) {
     SCOPED_TRACE(c.signature);
-    Held type(Aggregate(c.signature));
-    const QdForeignTypeDescriptor *descriptor =
-        QdForeignTypeInfoGetDescriptor(type.as<QdTypeInfoRef>());
+    QdAutoRef type(Aggregate(c.signature));
+    const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(type.get());
     EXPECT_EQ(descriptor->size, c.c_size);
     EXPECT_EQ(descriptor->layoutLength, strlen(c.signature));
     EXPECT_EQ(descriptor->bridgeType, kQdProperListTypeInfo);
@@ -152,7 +121,7 @@ TEST(ForeignAggregateTest, SizesAreThoseOfTheMatchingCStructures) {
     EXPECT_EQ(descriptor->promotedType, kQdNullTypeInfo);
 
     // libffi lays the structure out as C does; the slot the type reserves must agree.
-    ffi_type *layout = QdForeignTypeInfoGetLayoutType(type.as<QdTypeInfoRef>());
+    ffi_type *layout = QdForeignTypeInfoGetLayoutType(type.get());
     ASSERT_NE(layout, nullptr);
     ffi_cif cif;
     ASSERT_EQ(ffi_prep_cif(&cif, FFI_DEFAULT_ABI, 0, layout, nullptr), FFI_OK);
@@ -161,14 +130,13 @@ TEST(ForeignAggregateTest, SizesAreThoseOfTheMatchingCStructures) {
 }
 
 TEST(ForeignAggregateTest, SignatureLettersMapToTheirScalarTypes) {
-  Held single(Aggregate("e"));
-  EXPECT_EQ(QdForeignTypeInfoGetLayoutType(single.as<QdTypeInfoRef>()), &ffi_type_uint32);
+  QdAutoRef single(Aggregate("e"));
+  EXPECT_EQ(QdForeignTypeInfoGetLayoutType(single.get()), &ffi_type_uint32);
 
-  Held all(Aggregate("achbCHdiDIefjoEFJOgklmpGKLMPnNqr"));
+  QdAutoRef all(Aggregate("achbCHdiDIefjoEFJOgklmpGKLMPnNqr"));
   const QdForeignLayoutCode expected[] = {1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 6, 6, 6,  6,  7,  7,
                                           7, 7, 8, 8, 8, 8, 8, 9, 9, 9, 9, 9, 10, 11, 11, 12};
-  const QdForeignTypeDescriptor *descriptor =
-      QdForeignTypeInfoGetDescriptor(all.as<QdTypeInfoRef>());
+  const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(all.get());
   ASSERT_EQ(descriptor->layoutLength, sizeof(expected));
   for (uint32_t i = 0; i < descriptor->layoutLength; i++)
     EXPECT_EQ(descriptor->layout[i], expected[i]) << "letter " << i;
@@ -183,17 +151,17 @@ TEST(ForeignAggregateTest, SignatureLettersMapToTheirScalarTypes) {
 }
 
 TEST(ForeignAggregateTest, ExportPlacesFieldsAsCDoesAndImportReadsThemBack) {
-  Held type(Aggregate("cIeGnqr"));
+  QdAutoRef type(Aggregate("cIeGnqr"));
   int anchor = 0;
   QdForeignValueRef pointer = nullptr;
   void *address = &anchor;
   ASSERT_TRUE(QdForeignValueCreate(kQdPointerTypeInfo, &address, &pointer));
-  Held list(ListOf({Number(200), Number(-300), Number(4000000000.0), Number(-1099511627776.0),
-                    Number(1.5), Number(-2.25), pointer}));
+  QdAutoRef list(ListOf({Number(200), Number(-300), Number(4000000000.0), Number(-1099511627776.0),
+                         Number(1.5), Number(-2.25), pointer}));
 
   QdForeignValueRef value = nullptr;
-  ASSERT_TRUE(QdForeignValueExport(type.as<QdTypeInfoRef>(), list.get(), &value));
-  Held hold_value(value);
+  ASSERT_TRUE(QdForeignValueExport(type.get(), list.get(), &value));
+  QdAutoRef hold_value(value);
   Mixed fields;
   memcpy(&fields, QdForeignValueGetContentsPtr(value), sizeof(fields));
   EXPECT_EQ(fields.c, 200);
@@ -204,37 +172,35 @@ TEST(ForeignAggregateTest, ExportPlacesFieldsAsCDoesAndImportReadsThemBack) {
   EXPECT_EQ(fields.q, -2.25);
   EXPECT_EQ(fields.r, &anchor);
 
-  const QdForeignTypeDescriptor *descriptor =
-      QdForeignTypeInfoGetDescriptor(type.as<QdTypeInfoRef>());
+  const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(type.get());
   QdValueRef imported = nullptr;
   ASSERT_TRUE(
       descriptor->importValue(descriptor, QdForeignValueGetContentsPtr(value), false, &imported));
-  Held hold_imported(imported);
+  QdAutoRef hold_imported(imported);
   ASSERT_EQ(QdValueGetTypeCode(imported), kQdValueTypeCodeProperList);
-  EXPECT_FALSE(QdProperListIsMutable(hold_imported.as<QdProperListRef>()));
+  EXPECT_FALSE(QdProperListIsMutable(static_cast<QdProperListRef>(hold_imported.get())));
   EXPECT_TRUE(QdValueIsEqualTo(imported, list.get()));
-  EXPECT_EQ(
-      QdValueGetTypeInfo(QdProperListFetchElementAtIndex(hold_imported.as<QdProperListRef>(), 6)),
-      kQdPointerTypeInfo);
+  EXPECT_EQ(QdValueGetTypeInfo(QdProperListFetchElementAtIndex(
+                static_cast<QdProperListRef>(hold_imported.get()), 6)),
+            kQdPointerTypeInfo);
 
   QdStringRef description = nullptr;
   ASSERT_TRUE(QdValueCopyDescription(value, &description));
-  EXPECT_EQ(Text(description), "<foreign aggregate>");
+  EXPECT_EQ(QdTestText(description), "<foreign aggregate>");
   QdValueRelease(description);
 }
 
 TEST(ForeignAggregateTest, NullPointerFieldsImportAsNull) {
-  Held type(Aggregate("cr"));
-  const QdForeignTypeDescriptor *descriptor =
-      QdForeignTypeInfoGetDescriptor(type.as<QdTypeInfoRef>());
+  QdAutoRef type(Aggregate("cr"));
+  const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(type.get());
   struct {
     uint8_t c;
     void *r;
   } contents = {7, nullptr};
   QdValueRef imported = nullptr;
   ASSERT_TRUE(descriptor->importValue(descriptor, &contents, false, &imported));
-  Held hold(imported);
-  QdProperListRef list = hold.as<QdProperListRef>();
+  QdAutoRef hold(imported);
+  QdProperListRef list = static_cast<QdProperListRef>(hold.get());
   ASSERT_EQ(QdProperListGetLength(list), 2u);
   EXPECT_EQ(
       QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(list, 0))),
@@ -248,9 +214,8 @@ TEST(ForeignAggregateTest, NullPointerFieldsImportAsNull) {
 }
 
 TEST(ForeignAggregateTest, ImportFailureOfAFieldFailsTheWholeImport) {
-  Held type(Aggregate("cg"));
-  const QdForeignTypeDescriptor *descriptor =
-      QdForeignTypeInfoGetDescriptor(type.as<QdTypeInfoRef>());
+  QdAutoRef type(Aggregate("cg"));
+  const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(type.get());
   struct {
     uint8_t c;
     uint64_t g;
@@ -258,7 +223,7 @@ TEST(ForeignAggregateTest, ImportFailureOfAFieldFailsTheWholeImport) {
   QdValueRef imported = nullptr;
   EXPECT_FALSE(descriptor->importValue(descriptor, &contents, false, &imported));
   EXPECT_EQ(imported, nullptr);
-  EXPECT_EQ(CaughtMessage(),
+  EXPECT_EQ(QdTestCaughtMessage(),
             "error importing foreign '<type: __builtin__.uint64>' value: numeric overflow");
 }
 
@@ -292,24 +257,23 @@ TEST(ForeignAggregateTest, FieldFailuresRaiseTheAggregateError) {
   };
   for (const ExportFailureCase &c : cases) {
     SCOPED_TRACE(c.label);
-    Held type(Aggregate(c.signature));
+    QdAutoRef type(Aggregate(c.signature));
     bool two = strlen(c.signature) == 2;
-    Held list(two ? ListOf({c.element(), Number(1)}) : ListOf({c.element()}));
+    QdAutoRef list(two ? ListOf({c.element(), Number(1)}) : ListOf({c.element()}));
     QdForeignValueRef value = nullptr;
-    EXPECT_FALSE(QdForeignValueExport(type.as<QdTypeInfoRef>(), list.get(), &value));
+    EXPECT_FALSE(QdForeignValueExport(type.get(), list.get(), &value));
     EXPECT_EQ(value, nullptr);
-    EXPECT_EQ(CaughtMessage(), c.message);
+    EXPECT_EQ(QdTestCaughtMessage(), c.message);
   }
 
   // The field number counts from 1 and earlier fields stay written.
-  Held type(Aggregate("eec"));
-  const QdForeignTypeDescriptor *descriptor =
-      QdForeignTypeInfoGetDescriptor(type.as<QdTypeInfoRef>());
-  Held list(ListOf({Number(1), Number(2), Number(256)}));
+  QdAutoRef type(Aggregate("eec"));
+  const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(type.get());
+  QdAutoRef list(ListOf({Number(1), Number(2), Number(256)}));
   uint8_t bytes[12];
   memset(bytes, 0xEE, sizeof(bytes));
   EXPECT_FALSE(descriptor->exportValue(descriptor, list.get(), false, bytes));
-  EXPECT_EQ(CaughtMessage(),
+  EXPECT_EQ(QdTestCaughtMessage(),
             "error exporting aggregate field 3: error exporting foreign '<type: "
             "__builtin__.uint8>' value: numeric overflow");
   uint32_t first, second;
@@ -321,15 +285,15 @@ TEST(ForeignAggregateTest, FieldFailuresRaiseTheAggregateError) {
 }
 
 TEST(ForeignAggregateTest, ListOfAnotherLengthFailsSilently) {
-  Held type(Aggregate("e"));
-  Held list(ListOf({Number(1), Number(2)}));
+  QdAutoRef type(Aggregate("e"));
+  QdAutoRef list(ListOf({Number(1), Number(2)}));
   QdForeignValueRef value = nullptr;
-  EXPECT_FALSE(QdForeignValueExport(type.as<QdTypeInfoRef>(), list.get(), &value));
+  EXPECT_FALSE(QdForeignValueExport(type.get(), list.get(), &value));
   EXPECT_FALSE(QdErrorIsPending());
 }
 
 TEST(ForeignAggregateTest, ForeignElementsAreCopiedOrConvertedThroughTheirBridge) {
-  Held type(Aggregate("EE"));
+  QdAutoRef type(Aggregate("EE"));
   int32_t contents = -9;
   QdForeignValueRef sint32 = nullptr;
   ASSERT_TRUE(QdForeignValueCreate(kQdSInt32TypeInfo, &contents, &sint32));
@@ -338,14 +302,14 @@ TEST(ForeignAggregateTest, ForeignElementsAreCopiedOrConvertedThroughTheirBridge
   QdForeignTypeDescriptor unnamed_descriptor = *QdForeignTypeInfoGetDescriptor(kQdSInt16TypeInfo);
   QdTypeInfoRef unnamed = nullptr;
   ASSERT_TRUE(QdForeignTypeInfoCreate(&unnamed_descriptor, &unnamed));
-  Held hold_unnamed(unnamed);
+  QdAutoRef hold_unnamed(unnamed);
   int16_t short_contents = -5;
   QdForeignValueRef converted = nullptr;
   ASSERT_TRUE(QdForeignValueCreate(unnamed, &short_contents, &converted));
 
-  Held list(ListOf({sint32, converted}));
+  QdAutoRef list(ListOf({sint32, converted}));
   QdForeignValueRef value = nullptr;
-  ASSERT_TRUE(QdForeignValueExport(type.as<QdTypeInfoRef>(), list.get(), &value));
+  ASSERT_TRUE(QdForeignValueExport(type.get(), list.get(), &value));
   int32_t fields[2];
   memcpy(fields, QdForeignValueGetContentsPtr(value), sizeof(fields));
   EXPECT_EQ(fields[0], -9);
@@ -354,27 +318,27 @@ TEST(ForeignAggregateTest, ForeignElementsAreCopiedOrConvertedThroughTheirBridge
 }
 
 TEST(ForeignAggregateTest, ValuesAreEqualOnlyWhenEveryByteAndTheTypeAgree) {
-  Held type(Aggregate("ec"));
+  QdAutoRef type(Aggregate("ec"));
   uint8_t bytes[8] = {1, 0, 0, 0, 2, 0, 0, 0};
   QdForeignValueRef a = nullptr, b = nullptr, gap = nullptr, other = nullptr;
-  ASSERT_TRUE(QdForeignValueCreate(type.as<QdTypeInfoRef>(), bytes, &a));
-  ASSERT_TRUE(QdForeignValueCreate(type.as<QdTypeInfoRef>(), bytes, &b));
-  Held hold_a(a), hold_b(b);
+  ASSERT_TRUE(QdForeignValueCreate(type.get(), bytes, &a));
+  ASSERT_TRUE(QdForeignValueCreate(type.get(), bytes, &b));
+  QdAutoRef hold_a(a), hold_b(b);
   EXPECT_TRUE(QdValueIsEqualTo(a, b));
   EXPECT_EQ(QdValueHash(a), QdValueHash(b));
   EXPECT_EQ(QdValueHash(a), QdHashBytes(bytes, sizeof(bytes)));
 
   bytes[6] = 9;  // a padding byte
-  ASSERT_TRUE(QdForeignValueCreate(type.as<QdTypeInfoRef>(), bytes, &gap));
-  Held hold_gap(gap);
+  ASSERT_TRUE(QdForeignValueCreate(type.get(), bytes, &gap));
+  QdAutoRef hold_gap(gap);
   EXPECT_FALSE(QdValueIsEqualTo(a, gap));
 
   // Every signature makes a new type, so equal bytes of two such types still differ.
-  Held again(Aggregate("ec"));
+  QdAutoRef again(Aggregate("ec"));
   EXPECT_NE(again.get(), type.get());
   bytes[6] = 0;
-  ASSERT_TRUE(QdForeignValueCreate(again.as<QdTypeInfoRef>(), bytes, &other));
-  Held hold_other(other);
+  ASSERT_TRUE(QdForeignValueCreate(again.get(), bytes, &other));
+  QdAutoRef hold_other(other);
   EXPECT_FALSE(QdValueIsEqualTo(a, other));
 }
 
@@ -393,18 +357,16 @@ int64_t SumTail(Tail tail) {
 
 TEST(ForeignAggregateTest, StructuresReturnedThroughLibffiFitTheirSlot) {
   // A structure returned in registers, with 7 bytes of tail padding.
-  Held tail_type(Aggregate("Gb"));
+  QdAutoRef tail_type(Aggregate("Gb"));
   QdHandlerTypeFieldInfo parameters[] = {{kQdSInt64TypeInfo, kQdHandlerTypeFieldModeIn},
                                          {kQdSInt8TypeInfo, kQdHandlerTypeFieldModeIn}};
   QdTypeInfoRef handler = nullptr;
-  ASSERT_TRUE(
-      QdForeignHandlerTypeInfoCreate(parameters, 2, tail_type.as<QdTypeInfoRef>(), &handler));
-  Held hold_handler(handler);
+  ASSERT_TRUE(QdForeignHandlerTypeInfoCreate(parameters, 2, tail_type.get(), &handler));
+  QdAutoRef hold_handler(handler);
   ffi_cif *cif = nullptr;
   ASSERT_TRUE(QdHandlerTypeInfoGetLayoutType(handler, FFI_DEFAULT_ABI, &cif));
 
-  const QdForeignTypeDescriptor *descriptor =
-      QdForeignTypeInfoGetDescriptor(tail_type.as<QdTypeInfoRef>());
+  const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(tail_type.get());
   EXPECT_EQ(cif->rtype->size, descriptor->size);
   // A slot of exactly the type's size: an overrun shows under the address sanitizer.
   std::unique_ptr<uint8_t[]> slot(new uint8_t[descriptor->size]);
@@ -414,13 +376,13 @@ TEST(ForeignAggregateTest, StructuresReturnedThroughLibffiFitTheirSlot) {
   ffi_call(cif, FFI_FN(MakeTail), slot.get(), arguments);
 
   QdForeignValueRef value = nullptr;
-  ASSERT_TRUE(QdForeignValueCreate(tail_type.as<QdTypeInfoRef>(), slot.get(), &value));
-  Held hold_value(value);
+  ASSERT_TRUE(QdForeignValueCreate(tail_type.get(), slot.get(), &value));
+  QdAutoRef hold_value(value);
   QdValueRef imported = nullptr;
   ASSERT_TRUE(
       descriptor->importValue(descriptor, QdForeignValueGetContentsPtr(value), false, &imported));
-  Held hold_imported(imported);
-  QdProperListRef list = hold_imported.as<QdProperListRef>();
+  QdAutoRef hold_imported(imported);
+  QdProperListRef list = static_cast<QdProperListRef>(hold_imported.get());
   EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(list, 0))),
             -40000000000.0);
   EXPECT_EQ(
@@ -429,7 +391,7 @@ TEST(ForeignAggregateTest, StructuresReturnedThroughLibffiFitTheirSlot) {
 
   // The same value passed back by value to a native function.
   ffi_cif sum_cif;
-  ffi_type *sum_arguments[] = {QdForeignTypeInfoGetLayoutType(tail_type.as<QdTypeInfoRef>())};
+  ffi_type *sum_arguments[] = {QdForeignTypeInfoGetLayoutType(tail_type.get())};
   ASSERT_EQ(ffi_prep_cif(&sum_cif, FFI_DEFAULT_ABI, 1, &ffi_type_sint64, sum_arguments), FFI_OK);
   int64_t sum = 0;
   void *sum_values[] = {QdForeignValueGetContentsPtr(value)};
@@ -437,14 +399,13 @@ TEST(ForeignAggregateTest, StructuresReturnedThroughLibffiFitTheirSlot) {
   EXPECT_EQ(sum, -40000000003);
 
   // A structure returned through memory, also with tail padding.
-  Held big_type(Aggregate("GGb"));
-  const QdForeignTypeDescriptor *big = QdForeignTypeInfoGetDescriptor(big_type.as<QdTypeInfoRef>());
+  QdAutoRef big_type(Aggregate("GGb"));
+  const QdForeignTypeDescriptor *big = QdForeignTypeInfoGetDescriptor(big_type.get());
   ffi_cif big_cif;
   ffi_type *big_arguments[] = {&ffi_type_sint64, &ffi_type_sint64, &ffi_type_sint8};
-  ASSERT_EQ(
-      ffi_prep_cif(&big_cif, FFI_DEFAULT_ABI, 3,
-                   QdForeignTypeInfoGetLayoutType(big_type.as<QdTypeInfoRef>()), big_arguments),
-      FFI_OK);
+  ASSERT_EQ(ffi_prep_cif(&big_cif, FFI_DEFAULT_ABI, 3,
+                         QdForeignTypeInfoGetLayoutType(big_type.get()), big_arguments),
+            FFI_OK);
   ASSERT_EQ(big->size, sizeof(BigTail));
   std::unique_ptr<uint8_t[]> big_slot(new uint8_t[big->size]);
   int64_t c = 7;

@@ -7,16 +7,12 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
-std::string Text(QdStringRef string) {
-  const char *chars = QdStringGetCString(string);
-  return chars == nullptr ? std::string() : std::string(chars);
-}
-
 std::string NameOf(QdTypeInfoRef named) {
-  return Text(QdNameGetString(QdNamedTypeInfoGetName(named)));
+  return QdTestText(QdNameGetString(QdNamedTypeInfoGetName(named)));
 }
 
 QdNumberRef Real(double value) {
@@ -43,7 +39,7 @@ Caught CatchError() {
   QdErrorRef error = nullptr;
   if (!QdErrorCatch(&error)) return caught;
   caught.error_type = QdValueGetTypeInfo(error);
-  caught.message = Text(QdErrorGetMessage(error));
+  caught.message = QdTestText(QdErrorGetMessage(error));
   QdValueRef type = nullptr;
   if (QdArrayFetchValue(QdErrorGetInfo(error), false, QdNAME("type"), &type)) caught.type = type;
   QdValueRelease(error);

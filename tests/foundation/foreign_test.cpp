@@ -8,31 +8,14 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-// Holds one reference and releases it at the end of the scope.
-class Held {
- public:
-  explicit Held(QdValueRef value = nullptr) : value_(value) {}
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ~Held() { QdValueRelease(value_); }
-  QdValueRef get() const { return value_; }
-
- private:
-  QdValueRef value_;
-};
-
-std::string Text(QdStringRef string) {
-  const char *chars = QdStringGetCString(string);
-  return chars == nullptr ? std::string() : std::string(chars);
-}
 
 std::string Description(QdValueRef value) {
   QdStringRef description = nullptr;
   if (!QdValueCopyDescription(value, &description)) return "<no description>";
-  std::string text = Text(description);
+  std::string text = QdTestText(description);
   QdValueRelease(description);
   return text;
 }
@@ -45,7 +28,7 @@ QdValueRef MakeValue(QdTypeInfoRef type, T contents) {
 }
 
 std::string NameOf(QdTypeInfoRef named) {
-  return Text(QdNameGetString(QdNamedTypeInfoGetName(named)));
+  return QdTestText(QdNameGetString(QdNamedTypeInfoGetName(named)));
 }
 
 struct BuiltinCase {
@@ -255,12 +238,12 @@ TEST(ForeignValueTest, BuiltinsDescribeTheirContents) {
   };
   for (const DescribeCase &c : cases) {
     SCOPED_TRACE(c.label);
-    Held value(MakeValue(*c.type, c.bits));
+    QdAutoRef value(MakeValue(*c.type, c.bits));
     EXPECT_EQ(Description(value.get()), c.expected);
   }
 
   int anchor = 0;
-  Held pointer(MakeValue<void *>(kQdPointerTypeInfo, &anchor));
+  QdAutoRef pointer(MakeValue<void *>(kQdPointerTypeInfo, &anchor));
   char expected[64];
   snprintf(expected, sizeof(expected), "<foreign pointer %p>", static_cast<void *>(&anchor));
   EXPECT_EQ(Description(pointer.get()), expected);
@@ -268,8 +251,8 @@ TEST(ForeignValueTest, BuiltinsDescribeTheirContents) {
   // A builtin's descriptor copied into an unnamed type keeps its description.
   QdTypeInfoRef copy = nullptr;
   ASSERT_TRUE(QdForeignTypeInfoCreate(QdForeignTypeInfoGetDescriptor(kQdUIntSizeTypeInfo), &copy));
-  Held hold_copy(copy);
-  Held sized(MakeValue<uint64_t>(copy, 21));
+  QdAutoRef hold_copy(copy);
+  QdAutoRef sized(MakeValue<uint64_t>(copy, 21));
   EXPECT_EQ(Description(sized.get()), "<foreign unsigned size 21>");
 }
 
@@ -378,55 +361,56 @@ TEST_F(CountedForeignTest, FailedCopyMakesNoValueAndFinalizesNothing) {
 }
 
 TEST(ForeignValueTest, EqualityFollowsTheTypeAndItsComparison) {
-  Held bool_two(MakeValue<uint8_t>(kQdBoolTypeInfo, 2));
-  Held bool_one(MakeValue<uint8_t>(kQdBoolTypeInfo, 1));
+  QdAutoRef bool_two(MakeValue<uint8_t>(kQdBoolTypeInfo, 2));
+  QdAutoRef bool_one(MakeValue<uint8_t>(kQdBoolTypeInfo, 1));
   EXPECT_EQ(Description(bool_two.get()), "<foreign bool true>");
   EXPECT_FALSE(QdValueIsEqualTo(bool_two.get(), bool_one.get()));
 
-  Held nan_a(MakeValue<double>(kQdDoubleTypeInfo, NAN));
-  Held nan_b(MakeValue<double>(kQdDoubleTypeInfo, NAN));
+  QdAutoRef nan_a(MakeValue<double>(kQdDoubleTypeInfo, NAN));
+  QdAutoRef nan_b(MakeValue<double>(kQdDoubleTypeInfo, NAN));
   EXPECT_FALSE(QdValueIsEqualTo(nan_a.get(), nan_b.get()));
   EXPECT_TRUE(QdValueIsEqualTo(nan_a.get(), nan_a.get()));
 
-  Held zero(MakeValue<double>(kQdDoubleTypeInfo, 0.0));
-  Held minus_zero(MakeValue<double>(kQdDoubleTypeInfo, -0.0));
+  QdAutoRef zero(MakeValue<double>(kQdDoubleTypeInfo, 0.0));
+  QdAutoRef minus_zero(MakeValue<double>(kQdDoubleTypeInfo, -0.0));
   EXPECT_TRUE(QdValueIsEqualTo(zero.get(), minus_zero.get()));
   EXPECT_EQ(QdValueHash(zero.get()), QdValueHash(minus_zero.get()));
-  Held float_zero(MakeValue<float>(kQdFloatTypeInfo, 0.0f));
-  Held float_minus_zero(MakeValue<float>(kQdFloatTypeInfo, -0.0f));
+  QdAutoRef float_zero(MakeValue<float>(kQdFloatTypeInfo, 0.0f));
+  QdAutoRef float_minus_zero(MakeValue<float>(kQdFloatTypeInfo, -0.0f));
   EXPECT_TRUE(QdValueIsEqualTo(float_zero.get(), float_minus_zero.get()));
   EXPECT_EQ(QdValueHash(float_zero.get()), QdValueHash(float_minus_zero.get()));
 
   // Different foreign types never compare equal, whatever their bytes.
-  Held unsigned_five(MakeValue<uint32_t>(kQdUInt32TypeInfo, 5));
-  Held signed_five(MakeValue<int32_t>(kQdSInt32TypeInfo, 5));
+  QdAutoRef unsigned_five(MakeValue<uint32_t>(kQdUInt32TypeInfo, 5));
+  QdAutoRef signed_five(MakeValue<int32_t>(kQdSInt32TypeInfo, 5));
   EXPECT_FALSE(QdValueIsEqualTo(unsigned_five.get(), signed_five.get()));
 
-  Held other_unsigned_five(MakeValue<uint32_t>(kQdUInt32TypeInfo, 5));
+  QdAutoRef other_unsigned_five(MakeValue<uint32_t>(kQdUInt32TypeInfo, 5));
   EXPECT_TRUE(QdValueIsEqualTo(unsigned_five.get(), other_unsigned_five.get()));
   EXPECT_EQ(QdValueHash(unsigned_five.get()), QdValueHash(other_unsigned_five.get()));
 
   // A value reached through the bound foreign type equals one made with the named type.
-  Held through_bound(MakeValue<uint32_t>(QdNamedTypeInfoGetBoundTypeInfo(kQdUInt32TypeInfo), 5));
+  QdAutoRef through_bound(
+      MakeValue<uint32_t>(QdNamedTypeInfoGetBoundTypeInfo(kQdUInt32TypeInfo), 5));
   EXPECT_TRUE(QdValueIsEqualTo(unsigned_five.get(), through_bound.get()));
 }
 
 TEST(ForeignValueTest, HashesFollowTheScalarFamilies) {
   constexpr uint32_t k = 0x9E3779B1u;
-  Held uint8_value(MakeValue<uint8_t>(kQdUInt8TypeInfo, 3));
+  QdAutoRef uint8_value(MakeValue<uint8_t>(kQdUInt8TypeInfo, 3));
   EXPECT_EQ(QdValueHash(uint8_value.get()), 3u * k);
-  Held sint8_min(MakeValue<int8_t>(kQdSInt8TypeInfo, -128));
+  QdAutoRef sint8_min(MakeValue<int8_t>(kQdSInt8TypeInfo, -128));
   EXPECT_EQ(QdValueHash(sint8_min.get()), 128u * k);
-  Held sint32_value(MakeValue<int32_t>(kQdSInt32TypeInfo, -77));
+  QdAutoRef sint32_value(MakeValue<int32_t>(kQdSInt32TypeInfo, -77));
   EXPECT_EQ(QdValueHash(sint32_value.get()), QdHashInteger(-77));
-  Held uint64_value(MakeValue<uint64_t>(kQdUInt64TypeInfo, 0x0000000500000007ull));
+  QdAutoRef uint64_value(MakeValue<uint64_t>(kQdUInt64TypeInfo, 0x0000000500000007ull));
   EXPECT_EQ(QdValueHash(uint64_value.get()), 7u * k + 5u * k);
-  Held bool_value(MakeValue<uint8_t>(kQdBoolTypeInfo, 9));
+  QdAutoRef bool_value(MakeValue<uint8_t>(kQdBoolTypeInfo, 9));
   EXPECT_EQ(QdValueHash(bool_value.get()), QdHashBool(true));
   int anchor = 0;
-  Held pointer_value(MakeValue<void *>(kQdPointerTypeInfo, &anchor));
+  QdAutoRef pointer_value(MakeValue<void *>(kQdPointerTypeInfo, &anchor));
   EXPECT_EQ(QdValueHash(pointer_value.get()), QdHashPointer(&anchor));
-  Held float_value(MakeValue<float>(kQdFloatTypeInfo, 0.1f));
+  QdAutoRef float_value(MakeValue<float>(kQdFloatTypeInfo, 0.1f));
   EXPECT_EQ(QdValueHash(float_value.get()), QdHashDouble(static_cast<double>(0.1f)));
 
   // Signed values v and -v hash alike in every width.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -29,28 +30,6 @@ const QdHandlerCallbacks kCallbacks = {sizeof(Invoke *), nullptr, InvokeTrampoli
 const QdHandlerCallbacks kDescribedCallbacks = {sizeof(Invoke *), nullptr, InvokeTrampoline,
                                                 DescribeTrampoline, nullptr};
 
-std::string Text(QdStringRef string) {
-  return QdStringGetCString(string);
-}
-
-std::string Description(QdValueRef value) {
-  QdStringRef description = nullptr;
-  EXPECT_TRUE(QdValueCopyDescription(value, &description));
-  if (description == nullptr) return "";
-  std::string text = Text(description);
-  QdValueRelease(description);
-  return text;
-}
-
-// The message of the pending error, which is then cleared.
-std::string CaughtMessage() {
-  QdErrorRef error = nullptr;
-  if (!QdErrorCatch(&error)) return "<nothing pending>";
-  std::string message = Text(QdErrorGetMessage(error));
-  QdValueRelease(error);
-  return message;
-}
-
 QdNumberRef Number(int32_t value) {
   QdNumberRef number = nullptr;
   EXPECT_TRUE(QdNumberCreateWithInteger(value, &number));
@@ -61,7 +40,7 @@ class HandlerTest : public testing::Test {
  protected:
   void TearDown() override {
     for (QdValueRef value : held_) QdValueRelease(value);
-    EXPECT_FALSE(QdErrorIsPending()) << CaughtMessage();
+    EXPECT_FALSE(QdErrorIsPending()) << QdTestCaughtMessage();
   }
 
   QdTypeInfoRef MakeType(std::vector<QdHandlerTypeFieldInfo> parameters, QdTypeInfoRef result) {
@@ -126,8 +105,8 @@ TEST_F(HandlerTest, InvokeRunsTheCallbackWithItsContext) {
   EXPECT_TRUE(QdValueIsEqualTo(handler, handler));
   EXPECT_FALSE(QdValueIsEqualTo(handler, twin));
   EXPECT_EQ(QdValueHash(handler), QdHashPointer(handler));
-  EXPECT_EQ(Description(handler), "<handler>");
-  EXPECT_EQ(Description(MakeHandler(type, &add, &kDescribedCallbacks)), "<test handler>");
+  EXPECT_EQ(QdTestDescription(handler), "<handler>");
+  EXPECT_EQ(QdTestDescription(MakeHandler(type, &add, &kDescribedCallbacks)), "<test handler>");
 }
 
 TEST_F(HandlerTest, InvokeWithListReplacesTheList) {
@@ -175,7 +154,7 @@ TEST_F(HandlerTest, FailingInvokeWithListHandsOutTheError) {
   QdValueRef result = QdSTR("stale");
   QdErrorRef error = QdHandlerTryToExternalInvokeWithList(handler, &list, &result);
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(Text(QdErrorGetMessage(error)), "invoke failed");
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), "invoke failed");
   QdValueRelease(error);
   EXPECT_FALSE(QdErrorIsPending());
   EXPECT_EQ(result, nullptr);
@@ -321,7 +300,7 @@ TEST_F(HandlerTest, FailingClosureZeroesItsResult) {
     uint64_t result = 0xAAAAAAAAAAAAAAAAull;
     ffi_call(cif, FFI_FN(function), &result, slots.data());
     EXPECT_EQ(result, 0u);
-    EXPECT_EQ(CaughtMessage(), c.message);
+    EXPECT_EQ(QdTestCaughtMessage(), c.message);
   }
 }
 
@@ -340,7 +319,7 @@ TEST_F(HandlerTest, ForeignResultOfWrongKindFailsWithZeroedResult) {
   ffi_arg result = 0x55;
   ffi_call(cif, FFI_FN(function), &result, nullptr);
   EXPECT_EQ(result, 0u);
-  EXPECT_NE(CaughtMessage().find("numeric overflow"), std::string::npos);
+  EXPECT_NE(QdTestCaughtMessage().find("numeric overflow"), std::string::npos);
 }
 
 }  // namespace

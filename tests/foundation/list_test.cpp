@@ -8,14 +8,6 @@
 
 namespace {
 
-template <typename T>
-struct Held {
-  T ref = nullptr;
-  ~Held() { QdValueRelease(ref); }
-  T *operator&() { return &ref; }
-  operator T() const { return ref; }
-};
-
 QdStringRef Str(const char *text) {
   return QdSTR(text);
 }
@@ -39,21 +31,21 @@ QdListRef CommaList() {
 }
 
 TEST(ListTest, DelimiterGoesBetweenElementsOnly) {
-  Held<QdListRef> list;
-  list.ref = CommaList();
+  QdAutoRef<QdListRef> list;
+  list.reset(CommaList());
   EXPECT_TRUE(IsMutable(list));
   for (const char *text : {"a", "", "b"}) ASSERT_TRUE(QdListAppend(list, Str(text)));
   EXPECT_EQ(TextOf(list), "a,,b");
 }
 
 TEST(ListTest, EmptyUntilTheFirstAppendEvenOfAnEmptyElement) {
-  Held<QdListRef> list;
-  list.ref = CommaList();
+  QdAutoRef<QdListRef> list;
+  list.reset(CommaList());
   EXPECT_TRUE(QdListIsEmpty(list));
   EXPECT_EQ(TextOf(list), "");
-  Held<QdStringRef> text;
+  QdAutoRef<QdStringRef> text;
   ASSERT_TRUE(QdListCopyAsString(list, &text));
-  EXPECT_EQ(text.ref, kQdEmptyString);
+  EXPECT_EQ(text.get(), kQdEmptyString);
   ASSERT_TRUE(QdListAppend(list, kQdEmptyString));
   EXPECT_FALSE(QdListIsEmpty(list));
   EXPECT_EQ(TextOf(list), "");
@@ -62,16 +54,16 @@ TEST(ListTest, EmptyUntilTheFirstAppendEvenOfAnEmptyElement) {
 }
 
 TEST(ListTest, ElementTextOfEachKind) {
-  Held<QdListRef> inner;
-  inner.ref = CommaList();
+  QdAutoRef<QdListRef> inner;
+  inner.reset(CommaList());
   ASSERT_TRUE(QdListAppend(inner, Str("x")));
   ASSERT_TRUE(QdListAppend(inner, Str("y")));
-  Held<QdListRef> nothing;
-  nothing.ref = CommaList();
-  Held<QdNumberRef> number;
+  QdAutoRef<QdListRef> nothing;
+  nothing.reset(CommaList());
+  QdAutoRef<QdNumberRef> number;
   ASSERT_TRUE(QdNumberCreateWithInteger(42, &number));
 
-  Held<QdListRef> list;
+  QdAutoRef<QdListRef> list;
   ASSERT_TRUE(QdListCreateWithDelimiter(Str(" | "), &list));
   ASSERT_TRUE(QdListAppend(list, kQdTrue));
   ASSERT_TRUE(QdListAppend(list, kQdFalse));
@@ -84,8 +76,8 @@ TEST(ListTest, ElementTextOfEachKind) {
 }
 
 TEST(ListTest, AppendFormatSubstringAndChars) {
-  Held<QdListRef> list;
-  list.ref = CommaList();
+  QdAutoRef<QdListRef> list;
+  list.reset(CommaList());
   ASSERT_TRUE(QdListAppendFormat(list, "%d-%s", 7, "seven"));
   ASSERT_TRUE(QdListAppendSubstring(list, Str("abcdef"), QdRangeMake(2, 3)));
   ASSERT_TRUE(QdListAppendSubstring(list, Str("abcdef"), QdRangeMake(4, UINT32_MAX)));
@@ -94,8 +86,8 @@ TEST(ListTest, AppendFormatSubstringAndChars) {
 }
 
 TEST(ListTest, AppendingAListToItselfRepeatsItsText) {
-  Held<QdListRef> list;
-  list.ref = CommaList();
+  QdAutoRef<QdListRef> list;
+  list.reset(CommaList());
   ASSERT_TRUE(QdListAppend(list, Str("a")));
   ASSERT_TRUE(QdListAppend(list, Str("b")));
   ASSERT_TRUE(QdListAppend(list, list));
@@ -103,9 +95,9 @@ TEST(ListTest, AppendingAListToItselfRepeatsItsText) {
 }
 
 TEST(ListTest, LaterChangesToAMutableDelimiterDoNotReachTheList) {
-  Held<QdStringRef> delimiter;
+  QdAutoRef<QdStringRef> delimiter;
   ASSERT_TRUE(QdStringMutableCopy(Str(";"), &delimiter));
-  Held<QdListRef> list;
+  QdAutoRef<QdListRef> list;
   ASSERT_TRUE(QdListCreateWithDelimiter(delimiter, &list));
   ASSERT_TRUE(QdStringAppend(delimiter, Str(";;")));
   ASSERT_TRUE(QdListAppend(list, Str("a")));
@@ -120,12 +112,12 @@ bool FailToDescribe(QdValueRef, QdStringRef *) {
 TEST(ListTest, AnElementWithoutTextLeavesAnEmptyListEmpty) {
   QdValueCustomCallbacks callbacks = {};
   callbacks.describe = FailToDescribe;
-  Held<QdTypeInfoRef> type;
+  QdAutoRef<QdTypeInfoRef> type;
   ASSERT_TRUE(QdCustomTypeInfoCreate(kQdNullTypeInfo, &callbacks, &type));
-  Held<QdCustomValueRef> value;
+  QdAutoRef<QdCustomValueRef> value;
   ASSERT_TRUE(QdValueCreateCustom(type, 0, &value));
-  Held<QdListRef> list;
-  list.ref = CommaList();
+  QdAutoRef<QdListRef> list;
+  list.reset(CommaList());
   EXPECT_FALSE(QdListAppend(list, value));
   EXPECT_TRUE(QdListIsEmpty(list));
   ASSERT_TRUE(QdListAppend(list, Str("a")));
@@ -134,21 +126,21 @@ TEST(ListTest, AnElementWithoutTextLeavesAnEmptyListEmpty) {
 }
 
 TEST(ListTest, CopiesAreImmutableAndKeepTheirText) {
-  Held<QdListRef> list;
-  list.ref = CommaList();
+  QdAutoRef<QdListRef> list;
+  list.reset(CommaList());
   ASSERT_TRUE(QdListAppend(list, Str("a")));
-  Held<QdListRef> copy;
+  QdAutoRef<QdListRef> copy;
   ASSERT_TRUE(QdListCopy(list, &copy));
-  EXPECT_NE(copy.ref, list.ref);
+  EXPECT_NE(copy.get(), list.get());
   EXPECT_FALSE(IsMutable(copy));
   ASSERT_TRUE(QdListAppend(list, Str("b")));
   EXPECT_EQ(TextOf(copy), "a");
   EXPECT_EQ(TextOf(list), "a,b");
 
   // A copy of an immutable list is the list itself.
-  Held<QdListRef> again;
+  QdAutoRef<QdListRef> again;
   ASSERT_TRUE(QdListCopy(copy, &again));
-  EXPECT_EQ(again.ref, copy.ref);
+  EXPECT_EQ(again.get(), copy.get());
 
   // With the only reference, the list itself becomes immutable.
   QdListRef sole = CommaList();
@@ -164,23 +156,23 @@ TEST(ListTest, CopiesAreImmutableAndKeepTheirText) {
   QdValueRelease(text);
 
   // With another reference, a new immutable list is made and the argument released.
-  Held<QdListRef> shared;
-  shared.ref = CommaList();
+  QdAutoRef<QdListRef> shared;
+  shared.reset(CommaList());
   ASSERT_TRUE(QdListAppend(shared, Str("t")));
   QdValueRetain(shared);
-  Held<QdListRef> made;
+  QdAutoRef<QdListRef> made;
   ASSERT_TRUE(QdListCopyAndRelease(shared, &made));
-  EXPECT_NE(made.ref, shared.ref);
+  EXPECT_NE(made.get(), shared.get());
   EXPECT_EQ(QdValueGetRetainCount(shared), 1u);
   EXPECT_TRUE(IsMutable(shared));
   EXPECT_EQ(TextOf(made), "t");
 }
 
 TEST(ListTest, EqualityAndHashFollowTheTextAlone) {
-  Held<QdListRef> commas, tabs, other;
-  commas.ref = CommaList();
+  QdAutoRef<QdListRef> commas, tabs, other;
+  commas.reset(CommaList());
   ASSERT_TRUE(QdListCreateWithDelimiterChar('\t', &tabs));
-  other.ref = CommaList();
+  other.reset(CommaList());
   ASSERT_TRUE(QdListAppendFormat(commas, "a\tb"));
   ASSERT_TRUE(QdListAppend(tabs, Str("a")));
   ASSERT_TRUE(QdListAppend(tabs, Str("b")));
@@ -189,8 +181,8 @@ TEST(ListTest, EqualityAndHashFollowTheTextAlone) {
   EXPECT_EQ(QdValueHash(commas), QdValueHash(tabs));
   EXPECT_FALSE(QdValueIsEqualTo(commas, other));
   // No text counts as the empty text.
-  Held<QdListRef> fresh;
-  fresh.ref = CommaList();
+  QdAutoRef<QdListRef> fresh;
+  fresh.reset(CommaList());
   EXPECT_TRUE(QdValueIsEqualTo(kQdEmptyList, fresh));
   EXPECT_EQ(QdValueHash(kQdEmptyList), QdStringHash(kQdEmptyString, kQdStringOptionCompareExact));
 

@@ -203,6 +203,41 @@ TEST(NameTest, LookupIndexFindsOnlyExistingNames) {
   EXPECT_EQ(QdNameLookupIndex(424242), nullptr);
 }
 
+// Index names are found however the name of their text was made, texts that merely look like
+// numbers are not index names, and a destroyed index name is never found again.
+TEST(NameTest, IndexLookupFollowsNamesMadeFromText) {
+  struct Case {
+    const char *text;
+    int32_t index;
+    bool is_index_text;
+  } cases[] = {
+      {"7", 7, true},     {"0", 0, true},   {"1048575", 1048575, true}, {"1048576", 1048576, true},
+      {"042", 42, false}, {"-0", 0, false}, {"+5", 5, false},           {"00", 0, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    std::u16string wide(c.text, c.text + strlen(c.text));
+    for (bool unicode : {false, true}) {
+      QdNameRef name = nullptr;
+      if (unicode) {
+        ASSERT_TRUE(QdNameCreateWithChars(wide.data(), uint32_t(wide.size()), &name));
+      } else {
+        name = MakeName(c.text);
+      }
+      EXPECT_EQ(QdNameLookupIndex(c.index) == name, c.is_index_text);
+      QdNameRef by_index = nullptr;
+      ASSERT_TRUE(QdNameCreateWithIndex(c.index, &by_index));
+      EXPECT_EQ(by_index == name, c.is_index_text);
+      QdValueRelease(by_index);
+      QdValueRelease(name);
+      EXPECT_EQ(QdNameLookupIndex(c.index), nullptr);
+    }
+    QdNameRef again = nullptr;
+    ASSERT_TRUE(QdNameCreateWithIndex(c.index, &again));
+    EXPECT_EQ(QdNameLookupIndex(c.index), again);
+    QdValueRelease(again);
+  }
+}
+
 TEST(NameTest, ConstantNamesAreSharedAndNeverReleasedByCallers) {
   QdNameRef constant = QdNAME("constant name text");
   ASSERT_NE(constant, nullptr);

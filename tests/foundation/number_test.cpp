@@ -8,42 +8,29 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-// A released-on-scope-exit reference, so failing assertions do not leak.
-template <typename T>
-struct Held {
-  T ref = nullptr;
-  ~Held() { QdValueRelease(ref); }
-  T *out() { return &ref; }
-};
-
-QdStringRef MakeString(const std::string &text) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdStringCreateWithNativeChars(text.data(), uint32_t(text.size()), &string));
-  return string;
-}
 
 bool TextIs(QdStringRef string, const char *text) {
   return QdStringIsEqualToCString(string, text, kQdStringOptionCompareExact);
 }
 
 TEST(NumberTest, CreationAndKinds) {
-  Held<QdNumberRef> integer, big_unsigned, small_unsigned, real;
-  ASSERT_TRUE(QdNumberCreateWithInteger(-5, integer.out()));
-  ASSERT_TRUE(QdNumberCreateWithUnsignedInteger(4294967295u, big_unsigned.out()));
-  ASSERT_TRUE(QdNumberCreateWithUnsignedInteger(2147483647u, small_unsigned.out()));
-  ASSERT_TRUE(QdNumberCreateWithReal(2.0, real.out()));
-  EXPECT_EQ(QdValueGetTypeCode(integer.ref), kQdValueTypeCodeNumber);
-  EXPECT_TRUE(QdNumberIsInteger(integer.ref));
-  EXPECT_TRUE(QdNumberIsReal(big_unsigned.ref));
-  EXPECT_EQ(QdNumberFetchAsReal(big_unsigned.ref), 4294967295.0);
-  EXPECT_EQ(QdNumberFetchAsUnsignedInteger(big_unsigned.ref), 4294967295u);
-  EXPECT_TRUE(QdNumberIsInteger(small_unsigned.ref));
-  EXPECT_EQ(QdNumberFetchAsInteger(small_unsigned.ref), INT32_MAX);
-  EXPECT_TRUE(QdNumberIsReal(real.ref));
-  EXPECT_FALSE(QdNumberIsInteger(real.ref));
+  QdAutoRef<QdNumberRef> integer, big_unsigned, small_unsigned, real;
+  ASSERT_TRUE(QdNumberCreateWithInteger(-5, &integer));
+  ASSERT_TRUE(QdNumberCreateWithUnsignedInteger(4294967295u, &big_unsigned));
+  ASSERT_TRUE(QdNumberCreateWithUnsignedInteger(2147483647u, &small_unsigned));
+  ASSERT_TRUE(QdNumberCreateWithReal(2.0, &real));
+  EXPECT_EQ(QdValueGetTypeCode(integer.get()), kQdValueTypeCodeNumber);
+  EXPECT_TRUE(QdNumberIsInteger(integer.get()));
+  EXPECT_TRUE(QdNumberIsReal(big_unsigned.get()));
+  EXPECT_EQ(QdNumberFetchAsReal(big_unsigned.get()), 4294967295.0);
+  EXPECT_EQ(QdNumberFetchAsUnsignedInteger(big_unsigned.get()), 4294967295u);
+  EXPECT_TRUE(QdNumberIsInteger(small_unsigned.get()));
+  EXPECT_EQ(QdNumberFetchAsInteger(small_unsigned.get()), INT32_MAX);
+  EXPECT_TRUE(QdNumberIsReal(real.get()));
+  EXPECT_FALSE(QdNumberIsInteger(real.get()));
 
   EXPECT_TRUE(QdNumberIsInteger(kQdZero));
   EXPECT_EQ(QdNumberFetchAsInteger(kQdZero), 0);
@@ -67,55 +54,55 @@ TEST(NumberTest, CompareMixesIntegersAndReals) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.left << " vs " << c.right);
-    Held<QdNumberRef> left, right;
-    ASSERT_TRUE(c.left_real ? QdNumberCreateWithReal(c.left, left.out())
-                            : QdNumberCreateWithInteger(int32_t(c.left), left.out()));
-    ASSERT_TRUE(c.right_real ? QdNumberCreateWithReal(c.right, right.out())
-                             : QdNumberCreateWithInteger(int32_t(c.right), right.out()));
-    int result = QdNumberCompareTo(left.ref, right.ref);
+    QdAutoRef<QdNumberRef> left, right;
+    ASSERT_TRUE(c.left_real ? QdNumberCreateWithReal(c.left, &left)
+                            : QdNumberCreateWithInteger(int32_t(c.left), &left));
+    ASSERT_TRUE(c.right_real ? QdNumberCreateWithReal(c.right, &right)
+                             : QdNumberCreateWithInteger(int32_t(c.right), &right));
+    int result = QdNumberCompareTo(left.get(), right.get());
     EXPECT_EQ((result > 0) - (result < 0), c.sign);
-    EXPECT_EQ(QdValueIsEqualTo(left.ref, right.ref), c.sign == 0);
+    EXPECT_EQ(QdValueIsEqualTo(left.get(), right.get()), c.sign == 0);
   }
 }
 
 TEST(NumberTest, EqualNumbersHashAlikeAndInternTogether) {
-  Held<QdNumberRef> five, five_real, minus_five, minus_five_real, fraction;
-  ASSERT_TRUE(QdNumberCreateWithInteger(5, five.out()));
-  ASSERT_TRUE(QdNumberCreateWithReal(5.0, five_real.out()));
-  ASSERT_TRUE(QdNumberCreateWithInteger(-5, minus_five.out()));
-  ASSERT_TRUE(QdNumberCreateWithReal(-5.0, minus_five_real.out()));
-  ASSERT_TRUE(QdNumberCreateWithReal(5.25, fraction.out()));
-  EXPECT_TRUE(QdValueIsEqualTo(five.ref, five_real.ref));
-  EXPECT_EQ(QdValueHash(five.ref), QdValueHash(five_real.ref));
-  EXPECT_EQ(QdValueHash(minus_five.ref), QdValueHash(minus_five_real.ref));
-  EXPECT_FALSE(QdValueIsEqualTo(five.ref, fraction.ref));
-  EXPECT_NE(QdValueHash(five.ref), QdValueHash(fraction.ref));
+  QdAutoRef<QdNumberRef> five, five_real, minus_five, minus_five_real, fraction;
+  ASSERT_TRUE(QdNumberCreateWithInteger(5, &five));
+  ASSERT_TRUE(QdNumberCreateWithReal(5.0, &five_real));
+  ASSERT_TRUE(QdNumberCreateWithInteger(-5, &minus_five));
+  ASSERT_TRUE(QdNumberCreateWithReal(-5.0, &minus_five_real));
+  ASSERT_TRUE(QdNumberCreateWithReal(5.25, &fraction));
+  EXPECT_TRUE(QdValueIsEqualTo(five.get(), five_real.get()));
+  EXPECT_EQ(QdValueHash(five.get()), QdValueHash(five_real.get()));
+  EXPECT_EQ(QdValueHash(minus_five.get()), QdValueHash(minus_five_real.get()));
+  EXPECT_FALSE(QdValueIsEqualTo(five.get(), fraction.get()));
+  EXPECT_NE(QdValueHash(five.get()), QdValueHash(fraction.get()));
 
   // The uniquing table relies on the agreement: the real finds the interned integer.
-  Held<QdValueRef> unique_integer, unique_real;
-  ASSERT_TRUE(QdValueInter(five.ref, unique_integer.out()));
-  ASSERT_TRUE(QdValueInter(five_real.ref, unique_real.out()));
-  EXPECT_EQ(unique_real.ref, unique_integer.ref);
+  QdAutoRef<QdValueRef> unique_integer, unique_real;
+  ASSERT_TRUE(QdValueInter(five.get(), &unique_integer));
+  ASSERT_TRUE(QdValueInter(five_real.get(), &unique_real));
+  EXPECT_EQ(unique_real.get(), unique_integer.get());
 }
 
 TEST(NumberTest, Descriptions) {
-  Held<QdNumberRef> integer, real;
-  ASSERT_TRUE(QdNumberCreateWithInteger(-42, integer.out()));
-  ASSERT_TRUE(QdNumberCreateWithReal(1.5, real.out()));
-  Held<QdStringRef> integer_text, real_text;
-  ASSERT_TRUE(QdValueCopyDescription(integer.ref, integer_text.out()));
-  ASSERT_TRUE(QdValueCopyDescription(real.ref, real_text.out()));
-  EXPECT_TRUE(TextIs(integer_text.ref, "-42"));
-  EXPECT_TRUE(TextIs(real_text.ref, "1.500000"));
+  QdAutoRef<QdNumberRef> integer, real;
+  ASSERT_TRUE(QdNumberCreateWithInteger(-42, &integer));
+  ASSERT_TRUE(QdNumberCreateWithReal(1.5, &real));
+  QdAutoRef<QdStringRef> integer_text, real_text;
+  ASSERT_TRUE(QdValueCopyDescription(integer.get(), &integer_text));
+  ASSERT_TRUE(QdValueCopyDescription(real.get(), &real_text));
+  EXPECT_TRUE(TextIs(integer_text.get(), "-42"));
+  EXPECT_TRUE(TextIs(real_text.get(), "1.500000"));
   // The largest real writes all 309 of its integer digits.
-  Held<QdNumberRef> largest;
-  ASSERT_TRUE(QdNumberCreateWithReal(-1.7976931348623157e308, largest.out()));
-  Held<QdStringRef> largest_text;
-  ASSERT_TRUE(QdValueCopyDescription(largest.ref, largest_text.out()));
-  EXPECT_EQ(QdStringGetLength(largest_text.ref), 1u + 309u + 7u);
-  EXPECT_TRUE(QdStringBeginsWithCString(largest_text.ref, "-17976931348623157",
+  QdAutoRef<QdNumberRef> largest;
+  ASSERT_TRUE(QdNumberCreateWithReal(-1.7976931348623157e308, &largest));
+  QdAutoRef<QdStringRef> largest_text;
+  ASSERT_TRUE(QdValueCopyDescription(largest.get(), &largest_text));
+  EXPECT_EQ(QdStringGetLength(largest_text.get()), 1u + 309u + 7u);
+  EXPECT_TRUE(QdStringBeginsWithCString(largest_text.get(), "-17976931348623157",
                                         kQdStringOptionCompareExact));
-  EXPECT_TRUE(QdStringEndsWithCString(largest_text.ref, ".000000", kQdStringOptionCompareExact));
+  EXPECT_TRUE(QdStringEndsWithCString(largest_text.get(), ".000000", kQdStringOptionCompareExact));
 }
 
 TEST(NumberTest, FetchesRoundAndClamp) {
@@ -140,10 +127,10 @@ TEST(NumberTest, FetchesRoundAndClamp) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.real);
-    Held<QdNumberRef> number;
-    ASSERT_TRUE(QdNumberCreateWithReal(c.real, number.out()));
-    EXPECT_EQ(QdNumberFetchAsInteger(number.ref), c.as_integer);
-    EXPECT_EQ(QdNumberFetchAsUnsignedInteger(number.ref), c.as_unsigned);
+    QdAutoRef<QdNumberRef> number;
+    ASSERT_TRUE(QdNumberCreateWithReal(c.real, &number));
+    EXPECT_EQ(QdNumberFetchAsInteger(number.get()), c.as_integer);
+    EXPECT_EQ(QdNumberFetchAsUnsignedInteger(number.get()), c.as_unsigned);
   }
   EXPECT_EQ(QdNumberFetchAsUnsignedInteger(kQdMinusOne), 0u);
   EXPECT_EQ(QdNumberFetchAsReal(kQdMinusOne), -1.0);
@@ -164,10 +151,10 @@ TEST(NumberTest, StrictFetchAsIndex) {
                {INFINITY, false, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.real);
-    Held<QdNumberRef> number;
-    ASSERT_TRUE(QdNumberCreateWithReal(c.real, number.out()));
+    QdAutoRef<QdNumberRef> number;
+    ASSERT_TRUE(QdNumberCreateWithReal(c.real, &number));
     int32_t index = 0;
-    EXPECT_EQ(QdNumberStrictFetchAsIndex(number.ref, &index), c.ok);
+    EXPECT_EQ(QdNumberStrictFetchAsIndex(number.get(), &index), c.ok);
     if (c.ok) EXPECT_EQ(index, c.index);
   }
   int32_t index = 0;
@@ -221,11 +208,11 @@ TEST(NumberTest, ParseWholeText) {
   };
   for (const ParseCase &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> string;
-    string.ref = MakeString(c.text);
-    Held<QdNumberRef> number;
-    bool ok = QdNumberParse(string.ref, number.out());
-    ExpectParsed(ok, number.ref, c);
+    QdAutoRef<QdStringRef> string;
+    string = QdTestNativeString(c.text);
+    QdAutoRef<QdNumberRef> number;
+    bool ok = QdNumberParse(string.get(), &number);
+    ExpectParsed(ok, number.get(), c);
   }
 }
 
@@ -237,28 +224,28 @@ TEST(NumberTest, ParseIntegerOnly) {
   };
   for (const ParseCase &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> string;
-    string.ref = MakeString(c.text);
-    Held<QdNumberRef> number;
-    bool ok = QdNumberParseInteger(string.ref, number.out());
-    ExpectParsed(ok, number.ref, c);
+    QdAutoRef<QdStringRef> string;
+    string = QdTestNativeString(c.text);
+    QdAutoRef<QdNumberRef> number;
+    bool ok = QdNumberParseInteger(string.get(), &number);
+    ExpectParsed(ok, number.get(), c);
   }
 }
 
 TEST(NumberTest, ParseRangesAndPrefixes) {
-  Held<QdStringRef> string;
-  string.ref = MakeString("xx42yy");
-  Held<QdNumberRef> middle, tail, past_end;
-  ASSERT_TRUE(QdNumberParseOffset(string.ref, 2, 2, middle.out()));
-  EXPECT_EQ(QdNumberFetchAsInteger(middle.ref), 42);
-  EXPECT_FALSE(QdNumberParseOffset(string.ref, 2, UINT32_MAX, tail.out()));
-  EXPECT_FALSE(QdNumberParseOffset(string.ref, 9, 3, past_end.out()));
+  QdAutoRef<QdStringRef> string;
+  string = QdTestNativeString("xx42yy");
+  QdAutoRef<QdNumberRef> middle, tail, past_end;
+  ASSERT_TRUE(QdNumberParseOffset(string.get(), 2, 2, &middle));
+  EXPECT_EQ(QdNumberFetchAsInteger(middle.get()), 42);
+  EXPECT_FALSE(QdNumberParseOffset(string.get(), 2, UINT32_MAX, &tail));
+  EXPECT_FALSE(QdNumberParseOffset(string.get(), 9, 3, &past_end));
   // Text longer than the parser's stack buffer.
-  Held<QdStringRef> long_text;
-  long_text.ref = MakeString(std::string(300, ' ') + "-17");
-  Held<QdNumberRef> long_number;
-  ASSERT_TRUE(QdNumberParse(long_text.ref, long_number.out()));
-  EXPECT_EQ(QdNumberFetchAsInteger(long_number.ref), -17);
+  QdAutoRef<QdStringRef> long_text;
+  long_text = QdTestNativeString(std::string(300, ' ') + "-17");
+  QdAutoRef<QdNumberRef> long_number;
+  ASSERT_TRUE(QdNumberParse(long_text.get(), &long_number));
+  EXPECT_EQ(QdNumberFetchAsInteger(long_number.get()), -17);
 
   struct PartialCase {
     const char *text;
@@ -279,26 +266,26 @@ TEST(NumberTest, ParseRangesAndPrefixes) {
   };
   for (const PartialCase &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> text;
-    text.ref = MakeString(c.text);
-    Held<QdNumberRef> number;
+    QdAutoRef<QdStringRef> text;
+    text = QdTestNativeString(c.text);
+    QdAutoRef<QdNumberRef> number;
     uint32_t used = 0;
-    bool ok = QdNumberParseOffsetPartial(text.ref, c.offset, &used, number.out());
-    ExpectParsed(ok, number.ref, ParseCase{c.text, c.kind, c.value});
+    bool ok = QdNumberParseOffsetPartial(text.get(), c.offset, &used, &number);
+    ExpectParsed(ok, number.get(), ParseCase{c.text, c.kind, c.value});
     if (ok) EXPECT_EQ(used, c.used);
   }
 }
 
 TEST(NumberTest, ParseUtf16Text) {
-  Held<QdNumberRef> plain, foreign, foreign_string;
-  ASSERT_TRUE(QdNumberParseUnicodeChars(u" 2.25", 5, plain.out()));
-  EXPECT_EQ(QdNumberFetchAsReal(plain.ref), 2.25);
+  QdAutoRef<QdNumberRef> plain, foreign, foreign_string;
+  ASSERT_TRUE(QdNumberParseUnicodeChars(u" 2.25", 5, &plain));
+  EXPECT_EQ(QdNumberFetchAsReal(plain.get()), 2.25);
   // A unit without a native form reads as '?', never as a digit.
-  EXPECT_FALSE(QdNumberParseUnicodeChars(u"4\u4E2D", 2, foreign.out()));
-  EXPECT_FALSE(QdNumberParseUnicodeChars(u"\u0664\u0662", 2, foreign.out()));
-  Held<QdStringRef> utf16;
-  ASSERT_TRUE(QdStringCreateWithChars(u"1\u4E2D", 2, utf16.out()));
-  EXPECT_FALSE(QdNumberParse(utf16.ref, foreign_string.out()));
+  EXPECT_FALSE(QdNumberParseUnicodeChars(u"4\u4E2D", 2, &foreign));
+  EXPECT_FALSE(QdNumberParseUnicodeChars(u"\u0664\u0662", 2, &foreign));
+  QdAutoRef<QdStringRef> utf16;
+  ASSERT_TRUE(QdStringCreateWithChars(u"1\u4E2D", 2, &utf16));
+  EXPECT_FALSE(QdNumberParse(utf16.get(), &foreign_string));
 }
 
 // The C library reads "1,5" as a number in a comma-decimal locale; the parsers must not.
@@ -317,26 +304,26 @@ TEST(NumberTest, ParsingIgnoresTheProcessLocale) {
     setlocale(LC_ALL, saved.c_str());
     GTEST_SKIP() << "no comma-decimal locale is installed";
   }
-  Held<QdStringRef> point, comma;
-  point.ref = MakeString("1.5");
-  comma.ref = MakeString("1,5");
-  Held<QdNumberRef> parsed, rejected;
-  bool point_ok = QdNumberParse(point.ref, parsed.out());
-  bool comma_ok = QdNumberParse(comma.ref, rejected.out());
+  QdAutoRef<QdStringRef> point, comma;
+  point = QdTestNativeString("1.5");
+  comma = QdTestNativeString("1,5");
+  QdAutoRef<QdNumberRef> parsed, rejected;
+  bool point_ok = QdNumberParse(point.get(), &parsed);
+  bool comma_ok = QdNumberParse(comma.get(), &rejected);
   double real = 0, comma_real = 0;
-  bool convert_ok = QdTypeConvertStringToReal(point.ref, &real, false);
-  bool convert_comma_ok = QdTypeConvertStringToReal(comma.ref, &comma_real, false);
-  Held<QdStringRef> description;
-  bool described = point_ok && QdValueCopyDescription(parsed.ref, description.out());
+  bool convert_ok = QdTypeConvertStringToReal(point.get(), &real, false);
+  bool convert_comma_ok = QdTypeConvertStringToReal(comma.get(), &comma_real, false);
+  QdAutoRef<QdStringRef> description;
+  bool described = point_ok && QdValueCopyDescription(parsed.get(), &description);
   setlocale(LC_ALL, saved.c_str());
   ASSERT_TRUE(point_ok);
-  EXPECT_EQ(QdNumberFetchAsReal(parsed.ref), 1.5);
+  EXPECT_EQ(QdNumberFetchAsReal(parsed.get()), 1.5);
   EXPECT_FALSE(comma_ok);
   EXPECT_TRUE(convert_ok);
   EXPECT_EQ(real, 1.5);
   EXPECT_FALSE(convert_comma_ok);
   ASSERT_TRUE(described);
-  EXPECT_TRUE(TextIs(description.ref, "1.500000"));
+  EXPECT_TRUE(TextIs(description.get(), "1.500000"));
 }
 
 TEST(NumberTest, ConvertStringToLongInteger) {
@@ -369,17 +356,17 @@ TEST(NumberTest, ConvertStringToLongInteger) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> string;
-    string.ref = MakeString(c.text);
+    QdAutoRef<QdStringRef> string;
+    string = QdTestNativeString(c.text);
     int32_t value = 0;
-    EXPECT_EQ(QdTypeConvertStringToLongInteger(string.ref, &value), c.ok);
+    EXPECT_EQ(QdTypeConvertStringToLongInteger(string.get(), &value), c.ok);
     if (c.ok) EXPECT_EQ(value, c.value);
   }
   // Embedded NUL is not the end of the text.
-  Held<QdStringRef> with_nul;
-  with_nul.ref = MakeString(std::string("42\0", 3));
+  QdAutoRef<QdStringRef> with_nul;
+  with_nul = QdTestNativeString(std::string("42\0", 3));
   int32_t value = 0;
-  EXPECT_FALSE(QdTypeConvertStringToLongInteger(with_nul.ref, &value));
+  EXPECT_FALSE(QdTypeConvertStringToLongInteger(with_nul.get(), &value));
 }
 
 TEST(NumberTest, ConvertStringAndDataToReal) {
@@ -409,29 +396,29 @@ TEST(NumberTest, ConvertStringAndDataToReal) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> string;
-    string.ref = MakeString(c.text);
+    QdAutoRef<QdStringRef> string;
+    string = QdTestNativeString(c.text);
     double value = 0;
-    EXPECT_EQ(QdTypeConvertStringToReal(string.ref, &value, c.octal), c.ok);
+    EXPECT_EQ(QdTypeConvertStringToReal(string.get(), &value, c.octal), c.ok);
     if (c.ok) EXPECT_EQ(value, c.value);
-    Held<QdDataRef> data;
+    QdAutoRef<QdDataRef> data;
     ASSERT_TRUE(QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(c.text),
-                                      uint32_t(strlen(c.text)), data.out()));
+                                      uint32_t(strlen(c.text)), &data));
     double data_value = 0;
-    EXPECT_EQ(QdTypeConvertDataToReal(data.ref, &data_value, c.octal), c.ok);
+    EXPECT_EQ(QdTypeConvertDataToReal(data.get(), &data_value, c.octal), c.ok);
     if (c.ok) EXPECT_EQ(data_value, c.value);
   }
   // Only up to 384 characters go to the C library.
   double value = 0;
-  Held<QdStringRef> long_fraction, too_long;
-  long_fraction.ref = MakeString("0." + std::string(382, '5'));
-  too_long.ref = MakeString("0." + std::string(383, '5'));
-  EXPECT_TRUE(QdTypeConvertStringToReal(long_fraction.ref, &value, false));
-  EXPECT_FALSE(QdTypeConvertStringToReal(too_long.ref, &value, false));
+  QdAutoRef<QdStringRef> long_fraction, too_long;
+  long_fraction = QdTestNativeString("0." + std::string(382, '5'));
+  too_long = QdTestNativeString("0." + std::string(383, '5'));
+  EXPECT_TRUE(QdTypeConvertStringToReal(long_fraction.get(), &value, false));
+  EXPECT_FALSE(QdTypeConvertStringToReal(too_long.get(), &value, false));
   // Text with a character that has no native form is never a number.
-  Held<QdStringRef> foreign;
-  ASSERT_TRUE(QdStringCreateWithChars(u"5\u4E2D", 2, foreign.out()));
-  EXPECT_FALSE(QdTypeConvertStringToReal(foreign.ref, &value, false));
+  QdAutoRef<QdStringRef> foreign;
+  ASSERT_TRUE(QdStringCreateWithChars(u"5\u4E2D", 2, &foreign));
+  EXPECT_FALSE(QdTypeConvertStringToReal(foreign.get(), &value, false));
   EXPECT_FALSE(QdErrorIsPending());
 }
 
@@ -444,10 +431,10 @@ TEST(NumberTest, ConvertStringToBool) {
                {"yes", false, false}, {"", false, false},   {" true", false, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> string;
-    string.ref = MakeString(c.text);
+    QdAutoRef<QdStringRef> string;
+    string = QdTestNativeString(c.text);
     bool value = !c.value;
-    EXPECT_EQ(QdTypeConvertStringToBool(string.ref, &value), c.ok);
+    EXPECT_EQ(QdTypeConvertStringToBool(string.get(), &value), c.ok);
     if (c.ok) EXPECT_EQ(value, c.value);
   }
 }
@@ -467,13 +454,13 @@ TEST(NumberTest, BaseConversionFormats) {
                {UINT32_MAX, true, 10, "-4294967295"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> string;
-    ASSERT_TRUE(QdBaseConvFormatInteger(c.value, c.negative, c.base, string.out()));
-    EXPECT_TRUE(TextIs(string.ref, c.text));
+    QdAutoRef<QdStringRef> string;
+    ASSERT_TRUE(QdBaseConvFormatInteger(c.value, c.negative, c.base, &string));
+    EXPECT_TRUE(TextIs(string.get(), c.text));
   }
   for (uint32_t base : {0u, 1u, 37u}) {
-    Held<QdStringRef> string;
-    EXPECT_FALSE(QdBaseConvFormatInteger(10, false, base, string.out()));
+    QdAutoRef<QdStringRef> string;
+    EXPECT_FALSE(QdBaseConvFormatInteger(10, false, base, &string));
   }
 }
 
@@ -497,11 +484,11 @@ TEST(NumberTest, BaseConversionParses) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    Held<QdStringRef> string;
-    string.ref = MakeString(c.text);
+    QdAutoRef<QdStringRef> string;
+    string = QdTestNativeString(c.text);
     bool negative = false, error = false;
     uint32_t value = 0;
-    EXPECT_EQ(QdBaseConvParseInteger(string.ref, c.base, &negative, &value, &error), c.ok);
+    EXPECT_EQ(QdBaseConvParseInteger(string.get(), c.base, &negative, &value, &error), c.ok);
     EXPECT_EQ(error, !c.ok);
     if (c.ok) {
       EXPECT_EQ(negative, c.negative);

@@ -9,28 +9,12 @@
 #include "foundation/foundation.h"
 #include "foundation/proper_list.h"
 #include "foundation/value_intern.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
-// Owns one reference; releases it at the end of the scope.
-template <typename T>
-struct Held {
-  T ref = nullptr;
-  ~Held() { QdValueRelease(ref); }
-  T *operator&() { return &ref; }
-  operator T() const { return ref; }
-};
-
 QdStringRef Str(const char *text) {
   return QdSTR(text);
-}
-
-std::string Text(QdValueRef value) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdValueCopyDescription(value, &string));
-  std::string text = string != nullptr ? QdStringGetCString(string) : "<failed>";
-  QdValueRelease(string);
-  return text;
 }
 
 // The texts of the elements (strings as they are, other values by their descriptions).
@@ -40,7 +24,7 @@ std::vector<std::string> Texts(QdProperListRef list) {
     QdValueRef element = QdProperListFetchElementAtIndex(list, i);
     texts.push_back(QdValueGetTypeCode(element) == kQdValueTypeCodeString
                         ? QdStringGetCString(static_cast<QdStringRef>(element))
-                        : Text(element));
+                        : QdTestDescription(element));
   }
   return texts;
 }
@@ -65,7 +49,7 @@ QdProperListRef ListOf(std::initializer_list<const char *> texts) {
 using Strings = std::vector<std::string>;
 
 TEST(ProperListTest, PushInsertAndPop) {
-  Held<QdProperListRef> list;
+  QdAutoRef<QdProperListRef> list;
   ASSERT_TRUE(QdProperListCreateMutable(&list));
   EXPECT_TRUE(QdProperListIsMutable(list));
   EXPECT_TRUE(QdProperListIsEmpty(list));
@@ -110,35 +94,35 @@ TEST(ProperListTest, PushInsertAndPop) {
 }
 
 TEST(ProperListTest, GrowsGeometricallyAndShrinksAfterRemovals) {
-  Held<QdProperListRef> list;
+  QdAutoRef<QdProperListRef> list;
   ASSERT_TRUE(QdProperListCreateMutable(&list));
   uint32_t reallocations = 0, capacity = 0;
   for (int i = 0; i < 10000; ++i) {
     ASSERT_TRUE(QdProperListPushElementOntoBack(list, kQdTrue));
-    if (list.ref->capacity != capacity) ++reallocations;
-    capacity = list.ref->capacity;
+    if (list->capacity != capacity) ++reallocations;
+    capacity = list->capacity;
   }
   EXPECT_EQ(QdProperListGetLength(list), 10000u);
   EXPECT_LE(reallocations, 20u);
   ASSERT_TRUE(QdProperListRemoveElements(list, 10, 9980));
   EXPECT_EQ(QdProperListGetLength(list), 20u);
-  EXPECT_LT(list.ref->capacity, 100u);
+  EXPECT_LT(list->capacity, 100u);
   QdValueRef popped;
   while (!QdProperListIsEmpty(list)) {
     ASSERT_TRUE(QdProperListPopFront(list, &popped));
     QdValueRelease(popped);
   }
-  EXPECT_EQ(list.ref->capacity, 0u);
+  EXPECT_EQ(list->capacity, 0u);
 }
 
 TEST(ProperListTest, CreateWithNoElementsIsANewEmptyList) {
-  Held<QdProperListRef> empty;
+  QdAutoRef<QdProperListRef> empty;
   ASSERT_TRUE(QdProperListCreate(nullptr, 0, &empty));
-  EXPECT_NE(empty.ref, kQdEmptyProperList);
+  EXPECT_NE(empty.get(), kQdEmptyProperList);
   EXPECT_FALSE(QdProperListIsMutable(empty));
   EXPECT_TRUE(QdValueIsEqualTo(empty, kQdEmptyProperList));
   EXPECT_EQ(QdValueHash(empty), QdValueHash(kQdEmptyProperList));
-  EXPECT_EQ(Text(empty), "[]");
+  EXPECT_EQ(QdTestDescription(empty), "[]");
 }
 
 TEST(ProperListTest, CreateWithElementsAndReleaseTakesOverTheArray) {
@@ -147,7 +131,7 @@ TEST(ProperListTest, CreateWithElementsAndReleaseTakesOverTheArray) {
   QdValueRef *elements = static_cast<QdValueRef *>(block);
   ASSERT_TRUE(QdStringFormat(reinterpret_cast<QdStringRef *>(&elements[0]), "x"));
   elements[1] = QdValueRetain(kQdTrue);
-  Held<QdProperListRef> list;
+  QdAutoRef<QdProperListRef> list;
   ASSERT_TRUE(QdProperListCreateWithElementsAndRelease(elements, 2, &list));
   EXPECT_FALSE(QdProperListIsMutable(list));
   EXPECT_EQ(Texts(list), (Strings{"x", "true"}));
@@ -171,10 +155,10 @@ void DestroyWatched(QdValueRef value) {
 TEST(ProperListTest, RemovedElementsAreReleasedAfterTheListDropsThem) {
   QdValueCustomCallbacks callbacks = {};
   callbacks.destroy = DestroyWatched;
-  Held<QdTypeInfoRef> type;
+  QdAutoRef<QdTypeInfoRef> type;
   ASSERT_TRUE(QdCustomTypeInfoCreate(kQdNullTypeInfo, &callbacks, &type));
   for (uint32_t extra : {0u, 40u}) {  // without and with shrinking the element array
-    Held<QdProperListRef> list;
+    QdAutoRef<QdProperListRef> list;
     ASSERT_TRUE(QdProperListCreateMutable(&list));
     for (uint32_t i = 0; i < extra; ++i)
       ASSERT_TRUE(QdProperListPushElementOntoBack(list, kQdTrue));
@@ -191,16 +175,16 @@ TEST(ProperListTest, RemovedElementsAreReleasedAfterTheListDropsThem) {
 }
 
 TEST(ProperListTest, CopiesShareUntilTheFirstChange) {
-  Held<QdProperListRef> source;
-  source.ref = ListOf({"a", "b"});
-  Held<QdProperListRef> changed;
+  QdAutoRef<QdProperListRef> source;
+  source.reset(ListOf({"a", "b"}));
+  QdAutoRef<QdProperListRef> changed;
   ASSERT_TRUE(QdProperListMutableCopy(source, &changed));
   ASSERT_TRUE(QdProperListPushElementOntoBack(changed, Str("c")));
   EXPECT_EQ(Texts(source), (Strings{"a", "b"}));
   EXPECT_EQ(Texts(changed), (Strings{"a", "b", "c"}));
 
   // A copy of a mutable list keeps its elements when the list changes later.
-  Held<QdProperListRef> frozen;
+  QdAutoRef<QdProperListRef> frozen;
   ASSERT_TRUE(QdProperListCopy(changed, &frozen));
   EXPECT_FALSE(QdProperListIsMutable(frozen));
   QdValueRef popped;
@@ -211,16 +195,16 @@ TEST(ProperListTest, CopiesShareUntilTheFirstChange) {
 }
 
 TEST(ProperListTest, CopyMakesMutableElementsImmutable) {
-  Held<QdProperListRef> outer;
+  QdAutoRef<QdProperListRef> outer;
   ASSERT_TRUE(QdProperListCreateMutable(&outer));
   QdProperListRef inner = MutableOf({"x"});
   ASSERT_TRUE(QdProperListPushElementOntoBack(outer, inner));
   QdValueRelease(inner);
-  Held<QdProperListRef> copy;
+  QdAutoRef<QdProperListRef> copy;
   ASSERT_TRUE(QdProperListCopy(outer, &copy));
   auto element = static_cast<QdProperListRef>(QdProperListFetchHead(copy));
   EXPECT_FALSE(QdProperListIsMutable(element));
-  EXPECT_EQ(Text(copy), "[[\"x\"]]");
+  EXPECT_EQ(QdTestDescription(copy), "[[\"x\"]]");
 }
 
 TEST(ProperListTest, CopyAndReleaseOfASoleReferenceChangesTheFlagInPlace) {
@@ -271,33 +255,33 @@ TEST(ProperListTest, InternedListIsNeverChangedInPlace) {
   EXPECT_EQ(QdProperListGetLength(changing), 38u);
   EXPECT_EQ(InternedCount(), baseline);
 
-  Held<QdValueRef> found;
+  QdAutoRef<QdValueRef> found;
   ASSERT_TRUE(QdValueInterAndRelease(Trues(37), &found));
-  EXPECT_EQ(QdProperListGetLength(static_cast<QdProperListRef>(found.ref)), 37u);
+  EXPECT_EQ(QdProperListGetLength(static_cast<QdProperListRef>(found.get())), 37u);
   QdValueRelease(changing);
 }
 
 TEST(ProperListTest, AppendAndInsertLists) {
-  Held<QdProperListRef> list;
-  list.ref = MutableOf({"a", "b"});
+  QdAutoRef<QdProperListRef> list;
+  list.reset(MutableOf({"a", "b"}));
   ASSERT_TRUE(QdProperListAppendList(list, list));
   EXPECT_EQ(Texts(list), (Strings{"a", "b", "a", "b"}));
-  Held<QdProperListRef> other;
-  other.ref = ListOf({"x", "y"});
+  QdAutoRef<QdProperListRef> other;
+  other.reset(ListOf({"x", "y"}));
   ASSERT_TRUE(QdProperListInsertList(list, other, 1));
   EXPECT_EQ(Texts(list), (Strings{"a", "x", "y", "b", "a", "b"}));
   ASSERT_TRUE(QdProperListInsertList(list, list, 6));
   EXPECT_EQ(QdProperListGetLength(list), 12u);
   // An indirect source is read through its shared list.
-  Held<QdProperListRef> indirect;
+  QdAutoRef<QdProperListRef> indirect;
   ASSERT_TRUE(QdProperListMutableCopy(other, &indirect));
   ASSERT_TRUE(QdProperListAppendList(indirect, other));
   EXPECT_EQ(Texts(indirect), (Strings{"x", "y", "x", "y"}));
 }
 
 TEST(ProperListTest, ElementSearch) {
-  Held<QdProperListRef> list;
-  list.ref = ListOf({"a", "b", "a", "c", "a"});
+  QdAutoRef<QdProperListRef> list;
+  list.reset(ListOf({"a", "b", "a", "c", "a"}));
   struct Case {
     bool last;
     const char *element;
@@ -333,7 +317,7 @@ TEST(ProperListTest, SublistSearch) {
   for (int i = 0; i < 5; ++i)
     ASSERT_TRUE(QdNumberCreateWithInteger(i < 3 ? i + 1 : i - 1,
                                           reinterpret_cast<QdNumberRef *>(&numbers[i])));
-  Held<QdProperListRef> list, needle, empty;
+  QdAutoRef<QdProperListRef> list, needle, empty;
   ASSERT_TRUE(QdProperListCreate(numbers, 5, &list));        // [1, 2, 3, 2, 3]
   ASSERT_TRUE(QdProperListCreate(numbers + 1, 2, &needle));  // [2, 3]
   ASSERT_TRUE(QdProperListCreate(nullptr, 0, &empty));
@@ -364,16 +348,16 @@ TEST(ProperListTest, SublistSearch) {
   EXPECT_FALSE(QdProperListBeginsWithList(needle, list));
   EXPECT_TRUE(QdProperListBeginsWithList(list, list));
 
-  Held<QdProperListRef> sub;
+  QdAutoRef<QdProperListRef> sub;
   ASSERT_TRUE(QdProperListCopySublist(list, QdRangeMake(3, 100), &sub));
   EXPECT_TRUE(QdProperListIsEqualTo(sub, needle));
   EXPECT_FALSE(QdProperListIsMutable(sub));
 }
 
 TEST(ProperListTest, TypeQueries) {
-  Held<QdProperListRef> empty, strings, mixed;
+  QdAutoRef<QdProperListRef> empty, strings, mixed;
   ASSERT_TRUE(QdProperListCreate(nullptr, 0, &empty));
-  strings.ref = ListOf({"a", "b"});
+  strings.reset(ListOf({"a", "b"}));
   QdValueRef elements[] = {kQdOne, Str("a")};
   ASSERT_TRUE(QdProperListCreate(elements, 2, &mixed));
   uint32_t code = 99;
@@ -398,8 +382,8 @@ int32_t CompareFirstChar(void *context, QdValueRef left, QdValueRef right) {
 
 TEST(ProperListTest, StableSortKeepsEqualElementsInOrderBothWays) {
   for (bool descending : {false, true}) {
-    Held<QdProperListRef> list;
-    list.ref = MutableOf({"3", "1a", "2", "1b"});
+    QdAutoRef<QdProperListRef> list;
+    list.reset(MutableOf({"3", "1a", "2", "1b"}));
     int calls = 0;
     ASSERT_TRUE(QdProperListStableSort(list, descending, CompareFirstChar, &calls));
     EXPECT_GT(calls, 0);
@@ -414,7 +398,7 @@ TEST(ProperListTest, StableSortAgreesWithAReferenceOnManyTies) {
   for (int i = 0; i < 300; ++i)
     texts.push_back(std::to_string((i * 7919) % 10) + "-" + std::to_string(i));
   for (bool descending : {false, true}) {
-    Held<QdProperListRef> list;
+    QdAutoRef<QdProperListRef> list;
     ASSERT_TRUE(QdProperListCreateMutable(&list));
     for (const std::string &text : texts) {
       QdStringRef string;
@@ -423,7 +407,7 @@ TEST(ProperListTest, StableSortAgreesWithAReferenceOnManyTies) {
       QdValueRelease(string);
     }
     // Sorting a shared list thaws it first.
-    Held<QdProperListRef> before;
+    QdAutoRef<QdProperListRef> before;
     ASSERT_TRUE(QdProperListCopy(list, &before));
     int calls = 0;
     ASSERT_TRUE(QdProperListStableSort(list, descending, CompareFirstChar, &calls));
@@ -444,8 +428,8 @@ int CompareSlots(const void *left, const void *right) {
 
 TEST(ProperListTest, QuicksortOrdersBothWays) {
   for (bool descending : {false, true}) {
-    Held<QdProperListRef> list;
-    list.ref = MutableOf({"d", "a", "c", "b", "e"});
+    QdAutoRef<QdProperListRef> list;
+    list.reset(MutableOf({"d", "a", "c", "b", "e"}));
     ASSERT_TRUE(QdProperListSort(list, descending, CompareSlots));
     EXPECT_EQ(Texts(list),
               descending ? (Strings{"e", "d", "c", "b", "a"}) : (Strings{"a", "b", "c", "d", "e"}));
@@ -453,17 +437,17 @@ TEST(ProperListTest, QuicksortOrdersBothWays) {
 }
 
 TEST(ProperListTest, IterateApplyAndMap) {
-  Held<QdProperListRef> list;
-  list.ref = ListOf({"a", "b", "c"});
+  QdAutoRef<QdProperListRef> list;
+  list.reset(ListOf({"a", "b", "c"}));
   uintptr_t iterator = 0;
   QdValueRef element;
   Strings seen;
-  while (QdProperListIterate(list, &iterator, &element)) seen.push_back(Text(element));
+  while (QdProperListIterate(list, &iterator, &element)) seen.push_back(QdTestDescription(element));
   EXPECT_EQ(seen, (Strings{"\"a\"", "\"b\"", "\"c\""}));
 
   seen.clear();
   auto collect_until_b = [](void *context, QdValueRef value) {
-    static_cast<Strings *>(context)->push_back(Text(value));
+    static_cast<Strings *>(context)->push_back(QdTestDescription(value));
     return value != Str("b");
   };
   EXPECT_FALSE(QdProperListApply(list, collect_until_b, &seen));
@@ -472,7 +456,7 @@ TEST(ProperListTest, IterateApplyAndMap) {
   auto doubled = [](void *, QdValueRef value, QdValueRef *r_value) {
     return QdStringFormat(reinterpret_cast<QdStringRef *>(r_value), "%@%@", value, value);
   };
-  Held<QdProperListRef> mapped;
+  QdAutoRef<QdProperListRef> mapped;
   ASSERT_TRUE(QdProperListMap(list, doubled, &mapped, nullptr));
   EXPECT_EQ(Texts(mapped), (Strings{"aa", "bb", "cc"}));
   EXPECT_FALSE(QdProperListIsMutable(mapped));
@@ -488,9 +472,9 @@ TEST(ProperListTest, IterateApplyAndMap) {
 }
 
 TEST(ProperListTest, ConvertToArrayUsesKeysFromOne) {
-  Held<QdProperListRef> list;
-  list.ref = ListOf({"x", "y"});
-  Held<QdArrayRef> array;
+  QdAutoRef<QdProperListRef> list;
+  list.reset(ListOf({"x", "y"}));
+  QdAutoRef<QdArrayRef> array;
   ASSERT_TRUE(QdProperListConvertToArray(list, &array));
   EXPECT_FALSE(QdArrayIsMutable(array));
   EXPECT_EQ(QdArrayGetCount(array), 2u);
@@ -502,29 +486,29 @@ TEST(ProperListTest, ConvertToArrayUsesKeysFromOne) {
 }
 
 TEST(ProperListTest, EqualityHashAndDescription) {
-  Held<QdProperListRef> a, b, c;
-  a.ref = ListOf({"p", "q"});
-  b.ref = MutableOf({"p", "q"});
-  c.ref = ListOf({"p", "r"});
+  QdAutoRef<QdProperListRef> a, b, c;
+  a.reset(ListOf({"p", "q"}));
+  b.reset(MutableOf({"p", "q"}));
+  c.reset(ListOf({"p", "r"}));
   EXPECT_TRUE(QdValueIsEqualTo(a, b));
   EXPECT_EQ(QdValueHash(a), QdValueHash(b));
   EXPECT_FALSE(QdValueIsEqualTo(a, c));
   QdValueRef elements[] = {kQdOne, Str("a"), kQdTrue};
-  Held<QdProperListRef> mixed;
+  QdAutoRef<QdProperListRef> mixed;
   ASSERT_TRUE(QdProperListCreate(elements, 3, &mixed));
-  EXPECT_EQ(Text(mixed), "[1, \"a\", true]");
-  EXPECT_EQ(Text(kQdEmptyProperList), "[]");
+  EXPECT_EQ(QdTestDescription(mixed), "[1, \"a\", true]");
+  EXPECT_EQ(QdTestDescription(kQdEmptyProperList), "[]");
 
   // The generic copy of a mutable list is an equal immutable one.
-  Held<QdValueRef> copy;
+  QdAutoRef<QdValueRef> copy;
   ASSERT_TRUE(QdValueCopy(b, &copy));
-  EXPECT_FALSE(QdProperListIsMutable(static_cast<QdProperListRef>(copy.ref)));
+  EXPECT_FALSE(QdProperListIsMutable(static_cast<QdProperListRef>(copy.get())));
   EXPECT_TRUE(QdValueIsEqualTo(copy, a));
 }
 
 TEST(ProperListTest, ForeignContentsRoundTrip) {
   const uint32_t numbers[] = {7, 0, 4000000000u};
-  Held<QdProperListRef> list;
+  QdAutoRef<QdProperListRef> list;
   ASSERT_TRUE(QdProperListCreateWithForeignValues(kQdUInt32TypeInfo, numbers, 3, &list));
   EXPECT_FALSE(QdProperListIsMutable(list));
   ASSERT_EQ(QdProperListGetLength(list), 3u);
@@ -538,18 +522,18 @@ TEST(ProperListTest, ForeignContentsRoundTrip) {
 
   // A foreign value of the type itself is copied byte for byte.
   uint32_t raw = 12345;
-  Held<QdForeignValueRef> foreign;
+  QdAutoRef<QdForeignValueRef> foreign;
   ASSERT_TRUE(QdForeignValueCreate(kQdUInt32TypeInfo, &raw, &foreign));
   QdValueRef one[] = {foreign};
-  Held<QdProperListRef> single;
+  QdAutoRef<QdProperListRef> single;
   ASSERT_TRUE(QdProperListCreate(one, 1, &single));
   ASSERT_TRUE(QdProperListConvertToForeignValues(single, kQdUInt32TypeInfo, &contents, &count));
   EXPECT_EQ(*static_cast<uint32_t *>(contents), 12345u);
   QdMemoryDelete(contents);
 
   // Any other element fails without an error of the list's own.
-  Held<QdProperListRef> strings;
-  strings.ref = ListOf({"nope"});
+  QdAutoRef<QdProperListRef> strings;
+  strings.reset(ListOf({"nope"}));
   contents = nullptr;
   EXPECT_FALSE(QdProperListConvertToForeignValues(strings, kQdUInt32TypeInfo, &contents, &count));
   EXPECT_EQ(contents, nullptr);

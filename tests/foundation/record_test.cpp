@@ -5,34 +5,9 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-// Owns one reference; releases it at the end of the scope.
-template <typename T>
-struct Held {
-  T ref = nullptr;
-  Held() = default;
-  explicit Held(T value) : ref(value) {}
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ~Held() { QdValueRelease(ref); }
-  T *operator&() { return &ref; }
-  operator T() const { return ref; }
-};
-
-std::string Text(QdStringRef string) {
-  return QdStringGetCString(string);
-}
-
-// The message of the pending error, which is then cleared.
-std::string CaughtMessage() {
-  QdErrorRef error = nullptr;
-  if (!QdErrorCatch(&error)) return "<nothing pending>";
-  std::string message = Text(QdErrorGetMessage(error));
-  QdValueRelease(error);
-  return message;
-}
 
 QdNumberRef Number(int32_t value) {
   QdNumberRef number = nullptr;
@@ -44,21 +19,19 @@ class RecordTest : public testing::Test {
  protected:
   void SetUp() override {
     // {name: string, age: number, note: optional string}
-    QdTypeInfoRef optional_string;
-    ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdStringTypeInfo, &optional_string));
-    optional_string_.ref = optional_string;
+    ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdStringTypeInfo, &optional_string_));
     QdRecordTypeFieldInfo fields[] = {
         {QdNAME("name"), kQdStringTypeInfo},
         {QdNAME("age"), kQdNumberTypeInfo},
-        {QdNAME("note"), optional_string},
+        {QdNAME("note"), optional_string_},
     };
-    ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 3, &type_.ref));
+    ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 3, &type_));
     QdRecordTypeFieldInfo pair_fields[] = {
         {QdNAME("left"), kQdStringTypeInfo},
         {QdNAME("right"), kQdStringTypeInfo},
     };
-    ASSERT_TRUE(QdRecordTypeInfoCreate(pair_fields, 2, &pair_type_.ref));
-    age_.ref = Number(42);
+    ASSERT_TRUE(QdRecordTypeInfoCreate(pair_fields, 2, &pair_type_));
+    age_ = QdAutoRef<QdNumberRef>(Number(42));
   }
 
   void TearDown() override { EXPECT_FALSE(QdErrorIsPending()); }
@@ -70,21 +43,21 @@ class RecordTest : public testing::Test {
     return record;
   }
 
-  Held<QdTypeInfoRef> optional_string_;
-  Held<QdTypeInfoRef> type_;
-  Held<QdTypeInfoRef> pair_type_;
-  Held<QdNumberRef> age_;
+  QdAutoRef<QdTypeInfoRef> optional_string_;
+  QdAutoRef<QdTypeInfoRef> type_;
+  QdAutoRef<QdTypeInfoRef> pair_type_;
+  QdAutoRef<QdNumberRef> age_;
 };
 
 TEST_F(RecordTest, CreateChecksCountAndConformance) {
   QdValueRef one[] = {QdSTR("a")};
   QdRecordRef record = nullptr;
   EXPECT_FALSE(QdRecordCreate(pair_type_, one, 1, &record));
-  EXPECT_EQ(CaughtMessage(), "record does not conform to target type: not enough fields");
+  EXPECT_EQ(QdTestCaughtMessage(), "record does not conform to target type: not enough fields");
 
   // Extra values are ignored: only the first two are kept.
   QdValueRef three[] = {QdSTR("a"), QdSTR("b"), QdSTR("c")};
-  Held<QdRecordRef> pair;
+  QdAutoRef<QdRecordRef> pair;
   ASSERT_TRUE(QdRecordCreate(pair_type_, three, 3, &pair));
   EXPECT_FALSE(QdRecordIsMutable(pair));
   uint32_t before = QdValueGetRetainCount(QdSTR("c"));
@@ -96,12 +69,12 @@ TEST_F(RecordTest, CreateChecksCountAndConformance) {
   // A number in a string field: the message shows the offending value.
   QdValueRef wrong[] = {QdSTR("a"), age_};
   EXPECT_FALSE(QdRecordCreate(pair_type_, wrong, 2, &record));
-  std::string message = CaughtMessage();
+  std::string message = QdTestCaughtMessage();
   EXPECT_EQ(message.rfind("record field 42 does not conform to target type ", 0), 0u) << message;
 }
 
 TEST_F(RecordTest, FetchAndStoreByCaselessName) {
-  Held<QdRecordRef> record;
+  QdAutoRef<QdRecordRef> record;
   ASSERT_TRUE(QdRecordCreateMutable(type_, &record));
   EXPECT_TRUE(QdRecordIsMutable(record));
   QdValueRef value = nullptr;
@@ -118,28 +91,28 @@ TEST_F(RecordTest, FetchAndStoreByCaselessName) {
   EXPECT_FALSE(QdRecordStoreValue(record, QdNAME("height"), age_));
   EXPECT_FALSE(QdErrorIsPending());
   EXPECT_FALSE(QdRecordStoreValue(record, QdNAME("name"), age_));
-  EXPECT_EQ(CaughtMessage(), "");
+  EXPECT_EQ(QdTestCaughtMessage(), "");
   ASSERT_TRUE(QdRecordFetchValue(record, QdNAME("name"), &value));
   EXPECT_EQ(value, QdSTR("Ada"));
 }
 
 TEST_F(RecordTest, CopiesFreezeAndThaw) {
-  Held<QdRecordRef> person(MakePerson("Ada"));
+  QdAutoRef<QdRecordRef> person(MakePerson("Ada"));
   QdRecordRef copy = nullptr;
   ASSERT_TRUE(QdRecordCopy(person, &copy));
-  EXPECT_EQ(copy, person.ref);
+  EXPECT_EQ(copy, person.get());
   QdValueRelease(copy);
 
-  Held<QdRecordRef> mutable_copy;
+  QdAutoRef<QdRecordRef> mutable_copy;
   ASSERT_TRUE(QdRecordMutableCopy(person, &mutable_copy));
-  EXPECT_NE(mutable_copy.ref, person.ref);
+  EXPECT_NE(mutable_copy.get(), person.get());
   EXPECT_TRUE(QdRecordIsMutable(mutable_copy));
   ASSERT_TRUE(QdRecordStoreValue(mutable_copy, QdNAME("note"), QdSTR("x")));
 
   // A copy of a mutable record is a new immutable one, equal to it.
-  Held<QdRecordRef> frozen;
+  QdAutoRef<QdRecordRef> frozen;
   ASSERT_TRUE(QdValueCopy(mutable_copy, reinterpret_cast<QdValueRef *>(&frozen)));
-  EXPECT_NE(frozen.ref, mutable_copy.ref);
+  EXPECT_NE(frozen.get(), mutable_copy.get());
   EXPECT_FALSE(QdRecordIsMutable(frozen));
   EXPECT_TRUE(QdValueIsEqualTo(frozen, mutable_copy));
 
@@ -164,17 +137,17 @@ TEST_F(RecordTest, CopiesFreezeAndThaw) {
 }
 
 TEST_F(RecordTest, CopyOfUnfilledMutableRecordRechecksFields) {
-  Held<QdRecordRef> record;
+  QdAutoRef<QdRecordRef> record;
   ASSERT_TRUE(QdRecordCreateMutable(type_, &record));
   QdRecordRef copy = nullptr;
   EXPECT_FALSE(QdRecordCopy(record, &copy));
-  EXPECT_NE(CaughtMessage(), "<nothing pending>");
+  EXPECT_NE(QdTestCaughtMessage(), "<nothing pending>");
 }
 
 TEST_F(RecordTest, EqualityAndHash) {
-  Held<QdRecordRef> ada(MakePerson("Ada"));
-  Held<QdRecordRef> ada_again(MakePerson("Ada"));
-  Held<QdRecordRef> bob(MakePerson("Bob"));
+  QdAutoRef<QdRecordRef> ada(MakePerson("Ada"));
+  QdAutoRef<QdRecordRef> ada_again(MakePerson("Ada"));
+  QdAutoRef<QdRecordRef> bob(MakePerson("Bob"));
   EXPECT_TRUE(QdValueIsEqualTo(ada, ada_again));
   EXPECT_EQ(QdValueHash(ada), QdValueHash(ada_again));
   EXPECT_FALSE(QdValueIsEqualTo(ada, bob));
@@ -194,9 +167,9 @@ TEST_F(RecordTest, EqualityAndHash) {
   QdValueRef strings[] = {QdSTR("Ada"), QdSTR("Ada")};
   QdRecordTypeFieldInfo fields[] = {{QdNAME("a"), kQdStringTypeInfo},
                                     {QdNAME("b"), kQdStringTypeInfo}};
-  Held<QdTypeInfoRef> other_type;
+  QdAutoRef<QdTypeInfoRef> other_type;
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 2, &other_type));
-  Held<QdRecordRef> left, right;
+  QdAutoRef<QdRecordRef> left, right;
   ASSERT_TRUE(QdRecordCreate(pair_type_, strings, 2, &left));
   ASSERT_TRUE(QdRecordCreate(other_type, strings, 2, &right));
   EXPECT_FALSE(QdValueIsEqualTo(left, right));
@@ -207,44 +180,44 @@ TEST_F(RecordTest, EqualityAndHash) {
 }
 
 TEST_F(RecordTest, NamedRecordTypeIsKeptAsGiven) {
-  Held<QdTypeInfoRef> named;
+  QdAutoRef<QdTypeInfoRef> named;
   ASSERT_TRUE(QdNamedTypeInfoCreate(QdNAME("test.record.Pair"), &named));
   ASSERT_TRUE(QdNamedTypeInfoBind(named, pair_type_));
   QdValueRef strings[] = {QdSTR("l"), QdSTR("r")};
-  Held<QdRecordRef> record;
+  QdAutoRef<QdRecordRef> record;
   ASSERT_TRUE(QdRecordCreate(named, strings, 2, &record));
-  EXPECT_EQ(QdValueGetTypeInfo(record), named.ref);
+  EXPECT_EQ(QdValueGetTypeInfo(record), named.get());
   QdValueRef value = nullptr;
   ASSERT_TRUE(QdRecordFetchValue(record, QdNAME("left"), &value));
   EXPECT_EQ(value, QdSTR("l"));
 
   // An unbound named type cannot make records.
-  Held<QdTypeInfoRef> unbound;
+  QdAutoRef<QdTypeInfoRef> unbound;
   ASSERT_TRUE(QdNamedTypeInfoCreate(QdNAME("test.record.Unbound"), &unbound));
   QdRecordRef none = nullptr;
   EXPECT_FALSE(QdRecordCreateMutable(unbound, &none));
-  EXPECT_NE(CaughtMessage().find("test.record.Unbound"), std::string::npos);
+  EXPECT_NE(QdTestCaughtMessage().find("test.record.Unbound"), std::string::npos);
   EXPECT_FALSE(QdRecordCreate(unbound, strings, 2, &none));
   QdErrorReset();
 }
 
 TEST_F(RecordTest, ArrayRoundTrip) {
-  Held<QdRecordRef> person(MakePerson("Ada"));
-  Held<QdArrayRef> array;
+  QdAutoRef<QdRecordRef> person(MakePerson("Ada"));
+  QdAutoRef<QdArrayRef> array;
   ASSERT_TRUE(QdRecordEncodeAsArray(person, &array));
   EXPECT_FALSE(QdArrayIsMutable(array));
   EXPECT_EQ(QdArrayGetCount(array), 3u);
   QdValueRef value = nullptr;
   ASSERT_TRUE(QdArrayFetchValue(array, false, QdNAME("AGE"), &value));
-  EXPECT_EQ(value, age_.ref);
+  EXPECT_EQ(value, age_.get());
 
-  Held<QdRecordRef> decoded;
+  QdAutoRef<QdRecordRef> decoded;
   ASSERT_TRUE(QdRecordDecodeFromArray(array, type_, &decoded));
   EXPECT_FALSE(QdRecordIsMutable(decoded));
   EXPECT_TRUE(QdValueIsEqualTo(decoded, person));
 
   // A missing field fails without an error; a wrong value fails with one.
-  Held<QdArrayRef> partial;
+  QdAutoRef<QdArrayRef> partial;
   ASSERT_TRUE(QdArrayMutableCopy(array, &partial));
   ASSERT_TRUE(QdArrayRemoveValue(partial, false, QdNAME("note")));
   QdRecordRef none = nullptr;
@@ -257,7 +230,7 @@ TEST_F(RecordTest, ArrayRoundTrip) {
 }
 
 TEST_F(RecordTest, IterateYieldsFieldsInOrder) {
-  Held<QdRecordRef> person(MakePerson("Ada"));
+  QdAutoRef<QdRecordRef> person(MakePerson("Ada"));
   uint64_t position = 0;
   QdNameRef field = nullptr;
   QdValueRef value = nullptr;
@@ -265,7 +238,7 @@ TEST_F(RecordTest, IterateYieldsFieldsInOrder) {
   QdValueRef values[] = {QdSTR("Ada"), age_, kQdNull};
   for (int i = 0; i < 3; i++) {
     ASSERT_TRUE(QdRecordIterate(person, &position, &field, &value));
-    EXPECT_EQ(Text(QdNameGetString(field)), names[i]);
+    EXPECT_EQ(QdTestText(QdNameGetString(field)), names[i]);
     EXPECT_EQ(value, values[i]);
   }
   EXPECT_FALSE(QdRecordIterate(person, &position, &field, &value));

@@ -8,16 +8,9 @@
 #include "foundation/foundation.h"
 #include "foundation/set.h"
 #include "foundation/value_intern.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-template <typename T>
-struct Held {
-  T ref = nullptr;
-  ~Held() { QdValueRelease(ref); }
-  T *operator&() { return &ref; }
-  operator T() const { return ref; }
-};
 
 QdSetRef SetOf(std::vector<uint32_t> indices) {
   QdSetRef set = nullptr;
@@ -38,14 +31,6 @@ std::vector<uint32_t> IndicesOf(QdSetRef set) {
   return indices;
 }
 
-std::string Describe(QdValueRef value) {
-  QdStringRef text = nullptr;
-  EXPECT_TRUE(QdValueCopyDescription(value, &text));
-  std::string result = text != nullptr ? QdStringGetCString(text) : "<failed>";
-  QdValueRelease(text);
-  return result;
-}
-
 using Indices = std::vector<uint32_t>;
 
 TEST(SetTest, IncludeGrowsToTheLimbOfTheIndex) {
@@ -54,11 +39,11 @@ TEST(SetTest, IncludeGrowsToTheLimbOfTheIndex) {
     uint32_t limbs;
   } cases[] = {{0, 1}, {31, 1}, {32, 2}, {100, 4}};
   for (const Case &c : cases) {
-    Held<QdSetRef> set;
+    QdAutoRef<QdSetRef> set;
     ASSERT_TRUE(QdSetCreateMutable(&set));
     EXPECT_TRUE(QdSetIsMutable(set));
     ASSERT_TRUE(QdSetIncludeIndex(set, c.index));
-    EXPECT_EQ(set.ref->limb_count, c.limbs) << c.index;
+    EXPECT_EQ(set->limb_count, c.limbs) << c.index;
     EXPECT_TRUE(QdSetContainsIndex(set, c.index));
     EXPECT_FALSE(QdSetContainsIndex(set, c.index + 1));
     EXPECT_FALSE(QdSetContainsIndex(set, 100000));
@@ -66,28 +51,28 @@ TEST(SetTest, IncludeGrowsToTheLimbOfTheIndex) {
 }
 
 TEST(SetTest, EmptiedByExclusionEqualsTheEmptySet) {
-  Held<QdSetRef> set;
+  QdAutoRef<QdSetRef> set;
   ASSERT_TRUE(QdSetCreateMutable(&set));
   ASSERT_TRUE(QdSetIncludeIndex(set, 100));
   ASSERT_TRUE(QdSetExcludeIndex(set, 100));
   ASSERT_TRUE(QdSetExcludeIndex(set, 5000));  // beyond the limbs: nothing to clear
-  EXPECT_EQ(set.ref->limb_count, 4u);
+  EXPECT_EQ(set->limb_count, 4u);
   EXPECT_TRUE(QdSetIsEmpty(set));
   EXPECT_TRUE(QdValueIsEqualTo(set, kQdEmptySet));
   EXPECT_TRUE(QdValueIsEqualTo(kQdEmptySet, set));
   EXPECT_EQ(QdValueHash(set), QdValueHash(kQdEmptySet));
-  EXPECT_EQ(Describe(set), "{}");
+  EXPECT_EQ(QdTestDescription(set), "{}");
 }
 
 TEST(SetTest, TrailingZeroLimbsDoNotAffectEqualityOrHash) {
-  Held<QdSetRef> wide, narrow;
-  wide.ref = MutableSetOf({3, 200});
+  QdAutoRef<QdSetRef> wide, narrow;
+  wide.reset(MutableSetOf({3, 200}));
   ASSERT_TRUE(QdSetExcludeIndex(wide, 200));
-  narrow.ref = SetOf({3});
+  narrow.reset(SetOf({3}));
   EXPECT_TRUE(QdValueIsEqualTo(wide, narrow));
   EXPECT_EQ(QdValueHash(wide), QdValueHash(narrow));
-  Held<QdSetRef> other;
-  other.ref = SetOf({4});
+  QdAutoRef<QdSetRef> other;
+  other.reset(SetOf({4}));
   EXPECT_FALSE(QdValueIsEqualTo(wide, other));
 }
 
@@ -104,14 +89,14 @@ TEST(SetTest, OperationsOnLimbsOfDifferentCounts) {
       {{5, 6}, {}, {5, 6}, {5, 6}, {}, true, false},
   };
   for (const Case &c : cases) {
-    Held<QdSetRef> other;
-    other.ref = SetOf(c.other);
-    Held<QdSetRef> target;
-    target.ref = SetOf(c.target);
+    QdAutoRef<QdSetRef> other;
+    other.reset(SetOf(c.other));
+    QdAutoRef<QdSetRef> target;
+    target.reset(SetOf(c.target));
     EXPECT_EQ(QdSetContains(target, other), c.contains);
     EXPECT_EQ(QdSetIntersects(target, other), c.intersects);
 
-    Held<QdSetRef> united, difference, intersection;
+    QdAutoRef<QdSetRef> united, difference, intersection;
     ASSERT_TRUE(QdSetMutableCopy(target, &united));
     ASSERT_TRUE(QdSetUnion(united, other));
     EXPECT_EQ(IndicesOf(united), c.united);
@@ -126,22 +111,22 @@ TEST(SetTest, OperationsOnLimbsOfDifferentCounts) {
 }
 
 TEST(SetTest, IntersectShrinksToTheSmallerLimbCount) {
-  Held<QdSetRef> target, other;
-  target.ref = MutableSetOf({1, 33});
-  other.ref = SetOf({1, 2});
+  QdAutoRef<QdSetRef> target, other;
+  target.reset(MutableSetOf({1, 33}));
+  other.reset(SetOf({1, 2}));
   ASSERT_TRUE(QdSetIntersect(target, other));
-  EXPECT_EQ(target.ref->limb_count, 1u);
+  EXPECT_EQ(target->limb_count, 1u);
   EXPECT_EQ(IndicesOf(target), (Indices{1}));
   // Difference keeps the limb count.
-  Held<QdSetRef> wide;
-  wide.ref = MutableSetOf({1, 33});
+  QdAutoRef<QdSetRef> wide;
+  wide.reset(MutableSetOf({1, 33}));
   ASSERT_TRUE(QdSetDifference(wide, other));
-  EXPECT_EQ(wide.ref->limb_count, 2u);
+  EXPECT_EQ(wide->limb_count, 2u);
 }
 
 TEST(SetTest, IterateFromAnyPoint) {
-  Held<QdSetRef> set;
-  set.ref = SetOf({32, 0, 31, 32});
+  QdAutoRef<QdSetRef> set;
+  set.reset(SetOf({32, 0, 31, 32}));
   EXPECT_EQ(IndicesOf(set), (Indices{0, 31, 32}));
   uint32_t iterator = 1, index = 0;
   ASSERT_TRUE(QdSetIterate(set, &iterator, &index));
@@ -155,19 +140,19 @@ TEST(SetTest, IterateFromAnyPoint) {
 }
 
 TEST(SetTest, Descriptions) {
-  Held<QdSetRef> small, large;
-  small.ref = SetOf({7, 1, 5});
-  large.ref = SetOf({3000000000u});
-  EXPECT_EQ(Describe(small), "{1,5,7}");
-  EXPECT_EQ(Describe(kQdEmptySet), "{}");
-  EXPECT_EQ(Describe(large), "{3000000000}");
+  QdAutoRef<QdSetRef> small, large;
+  small.reset(SetOf({7, 1, 5}));
+  large.reset(SetOf({3000000000u}));
+  EXPECT_EQ(QdTestDescription(small), "{1,5,7}");
+  EXPECT_EQ(QdTestDescription(kQdEmptySet), "{}");
+  EXPECT_EQ(QdTestDescription(large), "{3000000000}");
 }
 
 TEST(SetTest, ChangesToAnImmutableSetFailWithoutAnError) {
-  Held<QdSetRef> set;
-  set.ref = SetOf({1});
-  Held<QdSetRef> other;
-  other.ref = SetOf({2});
+  QdAutoRef<QdSetRef> set;
+  set.reset(SetOf({1}));
+  QdAutoRef<QdSetRef> other;
+  other.reset(SetOf({2}));
   EXPECT_FALSE(QdSetIncludeIndex(kQdEmptySet, 3));
   EXPECT_TRUE(QdSetIsEmpty(kQdEmptySet));
   EXPECT_EQ(kQdEmptySet->limb_count, 0u);
@@ -181,9 +166,9 @@ TEST(SetTest, ChangesToAnImmutableSetFailWithoutAnError) {
 }
 
 TEST(SetTest, CreationForms) {
-  Held<QdSetRef> none, single, limbs;
+  QdAutoRef<QdSetRef> none, single, limbs;
   ASSERT_TRUE(QdSetCreateWithIndices(nullptr, 0, &none));
-  EXPECT_EQ(none.ref, kQdEmptySet);
+  EXPECT_EQ(none.get(), kQdEmptySet);
   ASSERT_TRUE(QdSetCreateSingleton(64, &single));
   EXPECT_FALSE(QdSetIsMutable(single));
   EXPECT_EQ(IndicesOf(single), (Indices{64}));
@@ -195,17 +180,17 @@ TEST(SetTest, CreationForms) {
 }
 
 TEST(SetTest, CopiesAndTheirOwnership) {
-  Held<QdSetRef> immutable;
-  immutable.ref = SetOf({1});
-  Held<QdSetRef> same;
+  QdAutoRef<QdSetRef> immutable;
+  immutable.reset(SetOf({1}));
+  QdAutoRef<QdSetRef> same;
   ASSERT_TRUE(QdSetCopy(immutable, &same));
-  EXPECT_EQ(same.ref, immutable.ref);
+  EXPECT_EQ(same.get(), immutable.get());
 
   // Mutable copies have limbs of their own in both directions.
-  Held<QdSetRef> mutable_set;
+  QdAutoRef<QdSetRef> mutable_set;
   ASSERT_TRUE(QdSetMutableCopy(immutable, &mutable_set));
   ASSERT_TRUE(QdSetIncludeIndex(mutable_set, 2));
-  Held<QdSetRef> snapshot;
+  QdAutoRef<QdSetRef> snapshot;
   ASSERT_TRUE(QdSetCopy(mutable_set, &snapshot));
   EXPECT_FALSE(QdSetIsMutable(snapshot));
   ASSERT_TRUE(QdSetIncludeIndex(mutable_set, 3));
@@ -253,9 +238,9 @@ TEST(SetTest, InternedSetIsNeverChangedInPlace) {
   EXPECT_EQ(InternedCount(), baseline);  // the interned record was released and removed
   ASSERT_TRUE(QdSetIncludeIndex(changing, 4));
 
-  Held<QdValueRef> found;
+  QdAutoRef<QdValueRef> found;
   ASSERT_TRUE(QdValueInterAndRelease(SetOf({3}), &found));
-  EXPECT_EQ(IndicesOf(static_cast<QdSetRef>(found.ref)), (Indices{3}));
+  EXPECT_EQ(IndicesOf(static_cast<QdSetRef>(found.get())), (Indices{3}));
   QdValueRelease(changing);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -16,44 +17,23 @@ constexpr QdStringOptions kCaseless = kQdStringOptionCompareCaseless;
 constexpr QdStringOptions kCaselessNormalized = kQdStringOptionCompareCaselessNormalized;
 constexpr QdStringOptions kAllOptions[] = {kExact, kNormalized, kCaseless, kCaselessNormalized};
 
-// Holds one reference to a string.
-class Str {
- public:
-  Str() = default;
-  explicit Str(QdStringRef string) : string_(string) {}
-  Str(const Str &other) : string_(other.string_) {
-    if (string_ != nullptr) QdValueRetain(string_);
-  }
-  Str &operator=(const Str &) = delete;
-  ~Str() {
-    if (string_ != nullptr) QdValueRelease(string_);
-  }
-  operator QdStringRef() const { return string_; }
-
- private:
-  QdStringRef string_ = nullptr;
-};
-
-Str Native(const std::string &text) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdStringCreateWithNativeChars(text.data(), uint32_t(text.size()), &string));
+QdAutoRef<QdStringRef> Native(const std::string &text) {
+  QdAutoRef<QdStringRef> string = QdTestNativeString(text);
   EXPECT_TRUE(QdStringIsNative(string));
-  return Str(string);
+  return string;
 }
 
 // The text held as UTF-16, even when every character has a native form.
-Str Utf16(const std::u16string &text) {
-  QdStringRef created = nullptr, unicode = nullptr;
-  EXPECT_TRUE(QdStringCreateWithChars(text.data(), uint32_t(text.size()), &created));
-  EXPECT_TRUE(QdStringUnicodeCopy(created, &unicode));
-  QdValueRelease(created);
+QdAutoRef<QdStringRef> Utf16(const std::u16string &text) {
+  QdAutoRef<QdStringRef> unicode;
+  EXPECT_TRUE(QdStringUnicodeCopy(QdTestString(text), &unicode));
   EXPECT_TRUE(text.empty() || !QdStringIsNative(unicode));
-  return Str(unicode);
+  return unicode;
 }
 
 struct EqualityCase {
   const char *name;
-  Str a, b;
+  QdAutoRef<QdStringRef> a, b;
   bool equal[4];  // under options 0-3
 };
 
@@ -113,7 +93,7 @@ TEST(StringCompareTest, EqualityUnderEachOptionAndHashesAgree) {
 
 TEST(StringCompareTest, NativeBytePathAgreesWithTheCodePointPath) {
   // Every pair of native characters, caselessly: byte loop against the UTF-16 path.
-  std::vector<Str> natives, unicodes;
+  std::vector<QdAutoRef<QdStringRef>> natives, unicodes;
   for (int byte = 0; byte < 256; ++byte) {
     char c = char(byte);
     natives.push_back(Native(std::string(1, c)));
@@ -133,7 +113,7 @@ TEST(StringCompareTest, NativeBytePathAgreesWithTheCodePointPath) {
 
 TEST(StringCompareTest, HashIsFnvOverTheUtf16Form) {
   const char16_t units[] = {'a', 0x20AC, 0xD83D, 0xDE00};
-  Str unicode = Utf16(std::u16string(units, 4));
+  QdAutoRef<QdStringRef> unicode = Utf16(std::u16string(units, 4));
   EXPECT_EQ(QdStringHash(unicode, kExact), QdHashChars(units, 4));
   const char16_t euro[] = {'a', 0x20AC};
   EXPECT_EQ(QdStringHash(Native("a\x80"), kExact), QdHashChars(euro, 2));
@@ -141,13 +121,13 @@ TEST(StringCompareTest, HashIsFnvOverTheUtf16Form) {
 }
 
 TEST(StringCompareTest, EqualityWithNativeCharsAndRanges) {
-  Str text = Native("Hello World");
+  QdAutoRef<QdStringRef> text = Native("Hello World");
   EXPECT_TRUE(QdStringIsEqualToCString(text, "hello world", kCaseless));
   EXPECT_FALSE(QdStringIsEqualToCString(text, "hello world", kExact));
   EXPECT_TRUE(QdStringIsEqualToNativeChars(Utf16(u"\u00E9t\u00E9"), "\xE9t\xE9", 3, kExact));
   EXPECT_TRUE(QdStringSubstringIsEqualToCString(text, QdRangeMake(6, 100), "WORLD", kCaseless));
   EXPECT_TRUE(QdStringSubstringIsEqualToNativeChars(text, QdRangeMake(0, 5), "Hello", 5, kExact));
-  Str other = Utf16(u"say hello");
+  QdAutoRef<QdStringRef> other = Utf16(u"say hello");
   EXPECT_TRUE(QdStringSubstringIsEqualToSubstring(text, QdRangeMake(0, 5), other, QdRangeMake(4, 5),
                                                   kCaseless));
   EXPECT_TRUE(QdStringSubstringIsEqualTo(other, QdRangeMake(4, 5), Native("HELLO"), kCaseless));
@@ -161,10 +141,10 @@ TEST(StringCompareTest, CantBeEqualToNativeRulesOutOnlyWhatNoNativeTextMatches) 
   EXPECT_FALSE(QdStringCantBeEqualToNative(Utf16(u"abc"), kExact));
   for (QdStringOptions options : kAllOptions)
     EXPECT_TRUE(QdStringCantBeEqualToNative(Utf16(u"a\u4E2D"), options)) << options;
-  Str mu = Utf16(u"\u03BC");
+  QdAutoRef<QdStringRef> mu = Utf16(u"\u03BC");
   EXPECT_TRUE(QdStringCantBeEqualToNative(mu, kExact));
   EXPECT_FALSE(QdStringCantBeEqualToNative(mu, kCaseless));
-  Str angstrom = Utf16(u"\u212B");
+  QdAutoRef<QdStringRef> angstrom = Utf16(u"\u212B");
   EXPECT_TRUE(QdStringCantBeEqualToNative(angstrom, kExact));
   EXPECT_FALSE(QdStringCantBeEqualToNative(angstrom, kNormalized));
   EXPECT_FALSE(QdStringCantBeEqualToNative(Utf16(u"e\u0301"), kNormalized));
@@ -173,10 +153,10 @@ TEST(StringCompareTest, CantBeEqualToNativeRulesOutOnlyWhatNoNativeTextMatches) 
 TEST(StringCompareTest, UnmarkedUtf16TextStillEqualsNativeText) {
   // A UTF-16 substring of text with a CJK character need not be marked can-be-native; its
   // characters all have native forms all the same.
-  Str source = Utf16(u"\r\n\u00B5\u4E2D");
+  QdAutoRef<QdStringRef> source = Utf16(u"\r\n\u00B5\u4E2D");
   QdStringRef part = nullptr;
   ASSERT_TRUE(QdStringCopySubstring(source, QdRangeMake(0, 3), &part));
-  Str held(part);
+  QdAutoRef<QdStringRef> held(part);
   if (QdStringIsNative(held)) GTEST_SKIP() << "substring was made native";
   for (QdStringOptions options : kAllOptions) {
     EXPECT_FALSE(QdStringCantBeEqualToNative(held, options)) << options;
@@ -228,7 +208,7 @@ TEST(StringCompareTest, PrefixesAndSuffixes) {
 
 TEST(StringCompareTest, SharedPrefixAndSuffixOfARange) {
   uint32_t length = 99;
-  Str text = Native("abcdef");
+  QdAutoRef<QdStringRef> text = Native("abcdef");
   EXPECT_FALSE(QdStringSharedPrefix(text, QdRangeMake(1, 100), Native("bcx"), kExact, &length));
   EXPECT_EQ(length, 2u);
   EXPECT_TRUE(QdStringSharedPrefix(text, QdRangeMake(1, 100), Utf16(u"BC"), kCaseless, &length));
@@ -304,7 +284,7 @@ TEST(StringCompareTest, EmptyAndNullNeedlesAreNeverFound) {
     EXPECT_FALSE(QdStringFind(Native("abc"), kQdRangeAll, kQdEmptyString, options, &found));
     EXPECT_EQ(QdStringCount(Native("abc"), kQdRangeAll, kQdEmptyString, options), 0u);
     // A null needle is never found by any search, over native and UTF-16 text alike.
-    Str native = Native("abc"), unicode = Utf16(u"a\u4E2D");
+    QdAutoRef<QdStringRef> native = Native("abc"), unicode = Utf16(u"a\u4E2D");
     for (QdStringRef text : {QdStringRef(native), QdStringRef(unicode)}) {
       EXPECT_FALSE(QdStringSubstringContains(text, kQdRangeAll, nullptr, options));
       EXPECT_FALSE(QdStringFirstIndexOf(text, nullptr, 0, options, &index));
@@ -355,7 +335,7 @@ TEST(StringCompareTest, CodePointSearch) {
   EXPECT_EQ(index, 1u);
   EXPECT_TRUE(QdStringLastIndexOfChar(Native("abcABC"), 'b', 100, kCaseless, &index));
   EXPECT_EQ(index, 4u);
-  Str wide = Utf16(u"x\U0001F600y\U0001F600");
+  QdAutoRef<QdStringRef> wide = Utf16(u"x\U0001F600y\U0001F600");
   EXPECT_TRUE(QdStringFirstIndexOfChar(wide, 0x1F600, 0, kExact, &index));
   EXPECT_EQ(index, 1u);
   EXPECT_TRUE(QdStringLastIndexOfChar(wide, 0x1F600, 100, kExact, &index));

@@ -7,37 +7,9 @@
 #include "foundation/bstr.h"
 #include "foundation/foundation.h"
 #include "foundation/string.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-struct Str {
-  QdStringRef ref = nullptr;
-  Str() = default;
-  explicit Str(QdStringRef r) : ref(r) {}
-  Str(const Str &) = delete;
-  ~Str() { QdValueRelease(ref); }
-  QdStringRef *out() { return &ref; }
-  operator QdStringRef() const { return ref; }
-  QdStringRef operator->() const { return ref; }
-};
-
-std::u16string Units(QdStringRef string) {
-  std::u16string units(QdStringGetLength(string), u'\0');
-  QdStringGetChars(string, kQdRangeAll, units.data());
-  return units;
-}
-
-std::string NativeText(QdStringRef string) {
-  std::string chars(QdStringGetLength(string), '\0');
-  QdStringGetNativeChars(string, kQdRangeAll, chars.data());
-  return chars;
-}
-
-QdStringRef Wide(const std::u16string &units) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdStringCreateWithChars(units.data(), uint32_t(units.size()), &string));
-  return string;
-}
 
 char *Block(const std::string &bytes, size_t size) {
   void *block = nullptr;
@@ -56,38 +28,37 @@ std::vector<uint8_t> Bytes(QdStringRef string, QdStringEncoding encoding) {
 }
 
 TEST(StringCreate, FromNativeText) {
-  Str empty, null_text, chars, cstring;
-  ASSERT_TRUE(QdStringCreateWithNativeChars("abc", 0, empty.out()));
-  EXPECT_EQ(empty.ref, kQdEmptyString);
-  ASSERT_TRUE(QdStringCreateWithCString(nullptr, null_text.out()));
-  EXPECT_EQ(null_text.ref, kQdEmptyString);
-  ASSERT_TRUE(QdStringCreateWithNativeChars("a\0b", 3, chars.out()));
-  EXPECT_EQ(NativeText(chars), std::string("a\0b", 3));
-  ASSERT_TRUE(QdStringCreateWithCString("caf\xE9", cstring.out()));
-  EXPECT_EQ(Units(cstring), u"caf\u00E9");
+  QdAutoRef<QdStringRef> empty, null_text, chars, cstring;
+  ASSERT_TRUE(QdStringCreateWithNativeChars("abc", 0, &empty));
+  EXPECT_EQ(empty.get(), kQdEmptyString);
+  ASSERT_TRUE(QdStringCreateWithCString(nullptr, &null_text));
+  EXPECT_EQ(null_text.get(), kQdEmptyString);
+  ASSERT_TRUE(QdStringCreateWithNativeChars("a\0b", 3, &chars));
+  EXPECT_EQ(QdTestNativeText(chars), std::string("a\0b", 3));
+  ASSERT_TRUE(QdStringCreateWithCString("caf\xE9", &cstring));
+  EXPECT_EQ(QdTestUnits(cstring), u"caf\u00E9");
 
-  Str released;
-  ASSERT_TRUE(
-      QdStringCreateWithCStringAndRelease(Block(std::string("owned", 6), 6), released.out()));
-  EXPECT_EQ(NativeText(released), "owned");
+  QdAutoRef<QdStringRef> released;
+  ASSERT_TRUE(QdStringCreateWithCStringAndRelease(Block(std::string("owned", 6), 6), &released));
+  EXPECT_EQ(QdTestNativeText(released), "owned");
 }
 
 TEST(StringCreate, NativeBufferIsTakenOver) {
-  Str exact;
-  ASSERT_TRUE(QdStringCreateWithNativeCharBufferAndRelease(Block("xyz", 3), 3, 3, exact.out()));
-  EXPECT_EQ(NativeText(exact), "xyz");
+  QdAutoRef<QdStringRef> exact;
+  ASSERT_TRUE(QdStringCreateWithNativeCharBufferAndRelease(Block("xyz", 3), 3, 3, &exact));
+  EXPECT_EQ(QdTestNativeText(exact), "xyz");
   EXPECT_EQ(exact->capacity, 3u);  // reallocated to count + 1 bytes
   EXPECT_EQ(exact->native[3], '\0');
 
   char *roomy = Block("hi", 16);
-  Str spare;
-  ASSERT_TRUE(QdStringCreateWithNativeCharBufferAndRelease(roomy, 2, 16, spare.out()));
+  QdAutoRef<QdStringRef> spare;
+  ASSERT_TRUE(QdStringCreateWithNativeCharBufferAndRelease(roomy, 2, 16, &spare));
   EXPECT_EQ(spare->native, roomy);
   EXPECT_EQ(spare->capacity, 15u);
 
-  Str none;
-  ASSERT_TRUE(QdStringCreateWithNativeCharsAndRelease(Block("", 1), 0, none.out()));
-  EXPECT_EQ(none.ref, kQdEmptyString);
+  QdAutoRef<QdStringRef> none;
+  ASSERT_TRUE(QdStringCreateWithNativeCharsAndRelease(Block("", 1), 0, &none));
+  EXPECT_EQ(none.get(), kQdEmptyString);
 }
 
 TEST(StringCreate, RefusedNativeBufferStaysWithTheCaller) {
@@ -104,25 +75,25 @@ TEST(StringCreate, RefusedNativeBufferStaysWithTheCaller) {
 }
 
 TEST(StringCreate, FromUtf16PrefersNative) {
-  Str native(Wide(u"A\u00E9"));
+  auto native = QdTestString(u"A\u00E9");
   EXPECT_TRUE(QdStringIsNative(native));
   EXPECT_EQ(QdStringGetLength(native), 2u);
-  Str wide(Wide(u"A\u00E9\u4E2D"));
+  auto wide = QdTestString(u"A\u00E9\u4E2D");
   EXPECT_FALSE(QdStringIsNative(wide));
   EXPECT_EQ(QdStringGetLength(wide), 3u);
-  Str lone(Wide(std::u16string(1, 0xDC00)));
-  EXPECT_EQ(Units(lone), std::u16string(1, 0xDC00));
+  auto lone = QdTestString(std::u16string(1, 0xDC00));
+  EXPECT_EQ(QdTestUnits(lone), std::u16string(1, 0xDC00));
 
-  Str from_wstring;
-  ASSERT_TRUE(QdStringCreateWithWString(u"w\u4E2D\0ignored", from_wstring.out()));
-  EXPECT_EQ(Units(from_wstring), u"w\u4E2D");
+  QdAutoRef<QdStringRef> from_wstring;
+  ASSERT_TRUE(QdStringCreateWithWString(u"w\u4E2D\0ignored", &from_wstring));
+  EXPECT_EQ(QdTestUnits(from_wstring), u"w\u4E2D");
 
   void *block;
   ASSERT_TRUE(QdMemoryAllocate(4 * sizeof(char16_t), &block));
   memcpy(block, u"\u4E2Dab", 4 * sizeof(char16_t));
-  Str released;
-  ASSERT_TRUE(QdStringCreateWithCharsAndRelease(static_cast<char16_t *>(block), 3, released.out()));
-  EXPECT_EQ(Units(released), u"\u4E2Dab");
+  QdAutoRef<QdStringRef> released;
+  ASSERT_TRUE(QdStringCreateWithCharsAndRelease(static_cast<char16_t *>(block), 3, &released));
+  EXPECT_EQ(QdTestUnits(released), u"\u4E2Dab");
 }
 
 TEST(StringCreate, AutomationStringsKeepEmbeddedNuls) {
@@ -130,9 +101,9 @@ TEST(StringCreate, AutomationStringsKeepEmbeddedNuls) {
   QdBSTR bstr = QdSysAllocStringLen(units, 3);
   ASSERT_NE(bstr, nullptr);
   EXPECT_EQ(QdSysStringLen(bstr), 3u);
-  Str string;
-  ASSERT_TRUE(QdStringCreateWithBSTR(bstr, string.out()));
-  EXPECT_EQ(Units(string), std::u16string(units, 3));
+  QdAutoRef<QdStringRef> string;
+  ASSERT_TRUE(QdStringCreateWithBSTR(bstr, &string));
+  EXPECT_EQ(QdTestUnits(string), std::u16string(units, 3));
   QdSysFreeString(bstr);
 
   // Conversion goes through the allocator that stops at the first NUL.
@@ -142,17 +113,17 @@ TEST(StringCreate, AutomationStringsKeepEmbeddedNuls) {
   EXPECT_EQ(back[0], u'a');
   QdSysFreeString(back);
 
-  Str empty;
-  ASSERT_TRUE(QdStringCreateWithBSTR(nullptr, empty.out()));
-  EXPECT_EQ(empty.ref, kQdEmptyString);
+  QdAutoRef<QdStringRef> empty;
+  ASSERT_TRUE(QdStringCreateWithBSTR(nullptr, &empty));
+  EXPECT_EQ(empty.get(), kQdEmptyString);
 }
 
 TEST(StringCreate, PascalStrings) {
   const uint8_t empty[] = {0};
   const uint8_t full[] = {2, 'h', 'i'};
-  Str string;
-  ASSERT_TRUE(QdStringCreateWithPascalString(empty, string.out()));
-  EXPECT_EQ(string.ref, kQdEmptyString);
+  QdAutoRef<QdStringRef> string;
+  ASSERT_TRUE(QdStringCreateWithPascalString(empty, &string));
+  EXPECT_EQ(string.get(), kQdEmptyString);
   QdStringRef untouched = nullptr;
   EXPECT_FALSE(QdStringCreateWithPascalString(full, &untouched));
   EXPECT_EQ(untouched, nullptr);
@@ -160,35 +131,35 @@ TEST(StringCreate, PascalStrings) {
 }
 
 TEST(StringCreate, Concatenation) {
-  Str a, b, wide, joined, mixed, separated, wide_separator, empty;
-  ASSERT_TRUE(QdStringCreateWithCString("ab", a.out()));
-  ASSERT_TRUE(QdStringCreateWithCString("cd", b.out()));
-  wide.ref = Wide(u"\u4E2D");
-  ASSERT_TRUE(QdStringCreateWithStrings(joined.out(), a, b));
+  QdAutoRef<QdStringRef> a, b, wide, joined, mixed, separated, wide_separator, empty;
+  ASSERT_TRUE(QdStringCreateWithCString("ab", &a));
+  ASSERT_TRUE(QdStringCreateWithCString("cd", &b));
+  wide.reset(QdTestString(u"\u4E2D").take());
+  ASSERT_TRUE(QdStringCreateWithStrings(&joined, a, b));
   EXPECT_TRUE(QdStringIsNative(joined));
-  EXPECT_EQ(NativeText(joined), "abcd");
+  EXPECT_EQ(QdTestNativeText(joined), "abcd");
   EXPECT_EQ(joined->capacity, 0u);
 
-  ASSERT_TRUE(QdStringCreateWithStrings(mixed.out(), a, wide));
+  ASSERT_TRUE(QdStringCreateWithStrings(&mixed, a, wide));
   EXPECT_FALSE(QdStringIsNative(mixed));
-  EXPECT_EQ(Units(mixed), u"ab\u4E2D");
+  EXPECT_EQ(QdTestUnits(mixed), u"ab\u4E2D");
 
-  ASSERT_TRUE(QdStringCreateWithStringsAndSeparator(separated.out(), u',', a, b));
+  ASSERT_TRUE(QdStringCreateWithStringsAndSeparator(&separated, u',', a, b));
   EXPECT_TRUE(QdStringIsNative(separated));
-  EXPECT_EQ(NativeText(separated), "ab,cd");
+  EXPECT_EQ(QdTestNativeText(separated), "ab,cd");
 
-  ASSERT_TRUE(QdStringCreateWithStringsAndSeparator(wide_separator.out(), u'\u4E2D', a, b));
+  ASSERT_TRUE(QdStringCreateWithStringsAndSeparator(&wide_separator, u'\u4E2D', a, b));
   EXPECT_FALSE(QdStringIsNative(wide_separator));
   EXPECT_FALSE(QdStringCanBeNative(wide_separator));
-  EXPECT_EQ(Units(wide_separator), u"ab\u4E2Dcd");
+  EXPECT_EQ(QdTestUnits(wide_separator), u"ab\u4E2Dcd");
 
-  ASSERT_TRUE(QdStringCreateWithStrings(empty.out(), kQdEmptyString, kQdEmptyString));
-  EXPECT_EQ(empty.ref, kQdEmptyString);
+  ASSERT_TRUE(QdStringCreateWithStrings(&empty, kQdEmptyString, kQdEmptyString));
+  EXPECT_EQ(empty.get(), kQdEmptyString);
 }
 
 TEST(StringCreate, MutableStrings) {
-  Str string;
-  ASSERT_TRUE(QdStringCreateMutable(100, string.out()));
+  QdAutoRef<QdStringRef> string;
+  ASSERT_TRUE(QdStringCreateMutable(100, &string));
   EXPECT_TRUE(QdStringIsMutable(string));
   EXPECT_TRUE(QdStringIsNative(string));
   EXPECT_EQ(QdStringGetLength(string), 0u);
@@ -208,8 +179,8 @@ TEST(StringCreate, EmptyBytesGiveTheEmptyStringInAnyEncoding) {
 
 TEST(StringCreate, UnsupportedEncodingsAreRefused) {
   const uint8_t bytes[] = {'a', 'b'};
-  Str string;
-  ASSERT_TRUE(QdStringCreateWithCString("ab", string.out()));
+  QdAutoRef<QdStringRef> string;
+  ASSERT_TRUE(QdStringCreateWithCString("ab", &string));
   for (QdStringEncoding encoding : {2u, 3u, 11u, 0xFFFFFFFFu}) {
     QdStringRef created = nullptr;
     EXPECT_FALSE(QdStringCreateWithBytes(bytes, 2, encoding, false, &created)) << encoding;
@@ -247,76 +218,76 @@ TEST(StringCreate, DecodingBytes) {
       {"\xC3\x28\xF0\x9F\x98\x80", kQdStringEncodingUTF8, u"(\U0001F600", false},
   };
   for (const Case &c : cases) {
-    Str string;
+    QdAutoRef<QdStringRef> string;
     ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(c.bytes.data()),
-                                        uint32_t(c.bytes.size()), c.encoding, true, string.out()))
+                                        uint32_t(c.bytes.size()), c.encoding, true, &string))
         << c.encoding;
-    EXPECT_EQ(Units(string), c.units) << c.encoding;
+    EXPECT_EQ(QdTestUnits(string), c.units) << c.encoding;
     EXPECT_EQ(QdStringIsNative(string), c.native) << c.encoding;
   }
-  Str surrogates;
+  QdAutoRef<QdStringRef> surrogates;
   ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>("\x00\x00\x01\x00"), 4,
-                                      kQdStringEncodingUTF32LE, false, surrogates.out()));
+                                      kQdStringEncodingUTF32LE, false, &surrogates));
   EXPECT_EQ(QdStringGetLength(surrogates), 2u);
 }
 
 TEST(StringCreate, DecodingWithReleaseReusesANativeBuffer) {
   char *buffer = Block("native", 6);
-  Str string;
+  QdAutoRef<QdStringRef> string;
   ASSERT_TRUE(QdStringCreateWithBytesAndRelease(reinterpret_cast<uint8_t *>(buffer), 6,
-                                                kQdStringEncodingNative, false, string.out()));
-  EXPECT_EQ(NativeText(string), "native");
-  Str utf8;
+                                                kQdStringEncodingNative, false, &string));
+  EXPECT_EQ(QdTestNativeText(string), "native");
+  QdAutoRef<QdStringRef> utf8;
   ASSERT_TRUE(
       QdStringCreateWithBytesAndRelease(reinterpret_cast<uint8_t *>(Block("\xE4\xB8\xAD", 3)), 3,
-                                        kQdStringEncodingUTF8, false, utf8.out()));
-  EXPECT_EQ(Units(utf8), u"\u4E2D");
+                                        kQdStringEncodingUTF8, false, &utf8));
+  EXPECT_EQ(QdTestUnits(utf8), u"\u4E2D");
 }
 
 TEST(StringCreate, EncodingBytes) {
-  Str a;
-  ASSERT_TRUE(QdStringCreateWithCString("A", a.out()));
+  QdAutoRef<QdStringRef> a;
+  ASSERT_TRUE(QdStringCreateWithCString("A", &a));
   EXPECT_EQ(Bytes(a, kQdStringEncodingUTF16BE), (std::vector<uint8_t>{0x00, 0x41}));
   EXPECT_EQ(Bytes(a, kQdStringEncodingUTF16LE), (std::vector<uint8_t>{0x41, 0x00}));
   EXPECT_EQ(Bytes(a, kQdStringEncodingUTF32BE), (std::vector<uint8_t>{0, 0, 0, 0x41}));
   EXPECT_EQ(Bytes(a, kQdStringEncodingUTF32), (std::vector<uint8_t>{0x41, 0, 0, 0}));
 
-  Str accented;
-  ASSERT_TRUE(QdStringCreateWithCString("\xE9", accented.out()));
+  QdAutoRef<QdStringRef> accented;
+  ASSERT_TRUE(QdStringCreateWithCString("\xE9", &accented));
   EXPECT_EQ(Bytes(accented, kQdStringEncodingASCII), (std::vector<uint8_t>{'?'}));
   EXPECT_EQ(Bytes(accented, kQdStringEncodingNative), (std::vector<uint8_t>{0xE9}));
   EXPECT_EQ(Bytes(accented, kQdStringEncodingUTF8), (std::vector<uint8_t>{0xC3, 0xA9}));
 
-  Str chinese(Wide(u"\u4E2D"));
+  auto chinese = QdTestString(u"\u4E2D");
   EXPECT_EQ(Bytes(chinese, kQdStringEncodingNative), (std::vector<uint8_t>{'?'}));
   EXPECT_EQ(Bytes(chinese, kQdStringEncodingASCII), (std::vector<uint8_t>{'?'}));
 }
 
 // Every supported encoding carries text that it can represent there and back.
 TEST(StringCreate, EncodingsRoundTrip) {
-  Str text(Wide(u"Qu\u00E9 \u20AC \u4E2D \U0001F600"));
+  auto text = QdTestString(u"Qu\u00E9 \u20AC \u4E2D \U0001F600");
   for (QdStringEncoding encoding : {4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
     std::vector<uint8_t> bytes = Bytes(text, encoding);
-    Str back;
+    QdAutoRef<QdStringRef> back;
     ASSERT_TRUE(
-        QdStringCreateWithBytes(bytes.data(), uint32_t(bytes.size()), encoding, false, back.out()));
-    EXPECT_EQ(Units(back), Units(text)) << encoding;
+        QdStringCreateWithBytes(bytes.data(), uint32_t(bytes.size()), encoding, false, &back));
+    EXPECT_EQ(QdTestUnits(back), QdTestUnits(text)) << encoding;
   }
-  Str native;
-  ASSERT_TRUE(QdStringCreateWithCString("caf\xE9 \x80", native.out()));
+  QdAutoRef<QdStringRef> native;
+  ASSERT_TRUE(QdStringCreateWithCString("caf\xE9 \x80", &native));
   for (QdStringEncoding encoding : {1u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
     std::vector<uint8_t> bytes = Bytes(native, encoding);
-    Str back;
+    QdAutoRef<QdStringRef> back;
     ASSERT_TRUE(
-        QdStringCreateWithBytes(bytes.data(), uint32_t(bytes.size()), encoding, false, back.out()));
-    EXPECT_EQ(NativeText(back), "caf\xE9 \x80") << encoding;
+        QdStringCreateWithBytes(bytes.data(), uint32_t(bytes.size()), encoding, false, &back));
+    EXPECT_EQ(QdTestNativeText(back), "caf\xE9 \x80") << encoding;
     EXPECT_TRUE(QdStringIsNative(back));
   }
 }
 
 TEST(StringCreate, Utf32Output) {
-  Str native;
-  ASSERT_TRUE(QdStringCreateWithCString("\x80", native.out()));
+  QdAutoRef<QdStringRef> native;
+  ASSERT_TRUE(QdStringCreateWithCString("\x80", &native));
   uint32_t *codepoints = nullptr;
   uint32_t count = 0;
   ASSERT_TRUE(QdStringConvertToUTF32(native, &codepoints, &count));
@@ -325,7 +296,7 @@ TEST(StringCreate, Utf32Output) {
   EXPECT_EQ(codepoints[1], 0u);
   QdMemoryDeallocate(codepoints);
 
-  Str pair(Wide(u"\U0001F600\xDC00x\xD800"));
+  auto pair = QdTestString(u"\U0001F600\xDC00x\xD800");
   ASSERT_TRUE(QdStringConvertToUTF32(pair, &codepoints, &count));
   ASSERT_EQ(count, 4u);
   EXPECT_EQ(codepoints[0], 0x1F600u);
@@ -333,7 +304,7 @@ TEST(StringCreate, Utf32Output) {
   EXPECT_EQ(codepoints[3], 0xD800u);  // so is a high one in the last unit
   QdMemoryDeallocate(codepoints);
 
-  Str broken(Wide(u"\xD800x"));
+  auto broken = QdTestString(u"\xD800x");
   codepoints = nullptr;
   EXPECT_FALSE(QdStringConvertToUTF32(broken, &codepoints, &count));
   EXPECT_EQ(codepoints, nullptr);
@@ -341,7 +312,7 @@ TEST(StringCreate, Utf32Output) {
 }
 
 TEST(StringCreate, TextConversions) {
-  Str decomposed(Wide(u"e\u0301\u4E2D"));
+  auto decomposed = QdTestString(u"e\u0301\u4E2D");
   char *chars = nullptr;
   uint32_t count = 0;
   ASSERT_TRUE(QdStringNormalizeAndConvertToNative(decomposed, &chars, &count));
@@ -359,8 +330,8 @@ TEST(StringCreate, TextConversions) {
   EXPECT_STREQ(cstring, "e\xCC\x81\xE4\xB8\xAD");
   QdMemoryDeallocate(cstring);
 
-  Str native;
-  ASSERT_TRUE(QdStringCreateWithCString("\x80z", native.out()));
+  QdAutoRef<QdStringRef> native;
+  ASSERT_TRUE(QdStringCreateWithCString("\x80z", &native));
   char16_t *wstring = nullptr;
   ASSERT_TRUE(QdStringConvertToWString(native, &wstring));
   EXPECT_EQ(std::u16string(wstring), u"\u20ACz");
@@ -372,7 +343,7 @@ TEST(StringCreate, TextConversions) {
 
 TEST(StringCreate, SystemStringUsesTheLocaleCharacterSet) {
   // The test process runs in the C locale unless told otherwise, whose set is ASCII.
-  Str text(Wide(u"ab\u4E2D"));
+  auto text = QdTestString(u"ab\u4E2D");
   char *bytes = nullptr;
   uint32_t count = 0;
   ASSERT_TRUE(QdStringConvertToSysString(text, &bytes, &count));
@@ -386,15 +357,15 @@ TEST(StringCreate, DataValues) {
   const uint8_t utf8[] = {'o', 0xC3, 0xA9};
   QdDataRef data = nullptr;
   ASSERT_TRUE(QdDataCreateWithBytes(utf8, 3, &data));
-  Str decoded, latin1;
-  ASSERT_TRUE(QdStringDecode(data, kQdStringEncodingUTF8, false, decoded.out()));
-  EXPECT_EQ(Units(decoded), u"o\u00E9");
-  ASSERT_TRUE(QdStringCreateWithDataAsLatin1(data, latin1.out()));
+  QdAutoRef<QdStringRef> decoded, latin1;
+  ASSERT_TRUE(QdStringDecode(data, kQdStringEncodingUTF8, false, &decoded));
+  EXPECT_EQ(QdTestUnits(decoded), u"o\u00E9");
+  ASSERT_TRUE(QdStringCreateWithDataAsLatin1(data, &latin1));
   EXPECT_FALSE(QdStringIsNative(latin1));
-  EXPECT_EQ(Units(latin1), u"o\u00C3\u00A9");
-  Str released;
-  ASSERT_TRUE(QdStringDecodeAndRelease(data, kQdStringEncodingNative, false, released.out()));
-  EXPECT_EQ(NativeText(released), "o\xC3\xA9");
+  EXPECT_EQ(QdTestUnits(latin1), u"o\u00C3\u00A9");
+  QdAutoRef<QdStringRef> released;
+  ASSERT_TRUE(QdStringDecodeAndRelease(data, kQdStringEncodingNative, false, &released));
+  EXPECT_EQ(QdTestNativeText(released), "o\xC3\xA9");
 
   QdDataRef encoded = nullptr;
   ASSERT_TRUE(QdStringEncode(decoded, kQdStringEncodingUTF16BE, false, &encoded));
@@ -402,9 +373,9 @@ TEST(StringCreate, DataValues) {
   EXPECT_EQ(QdDataGetByteAtIndex(encoded, 3), 0xE9);
   QdValueRelease(encoded);
 
-  Str empty;
-  ASSERT_TRUE(QdStringCreateWithDataAsLatin1(kQdEmptyData, empty.out()));
-  EXPECT_EQ(empty.ref, kQdEmptyString);
+  QdAutoRef<QdStringRef> empty;
+  ASSERT_TRUE(QdStringCreateWithDataAsLatin1(kQdEmptyData, &empty));
+  EXPECT_EQ(empty.get(), kQdEmptyString);
 }
 
 }  // namespace

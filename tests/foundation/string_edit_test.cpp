@@ -151,6 +151,129 @@ TEST(StringEdit, AddingAStringToItself) {
   EXPECT_EQ(Bytes(source), "pq");
 }
 
+// Adds count characters at chars with one of the three families: 0 appends, 1 prepends, 2
+// inserts at index 1.
+bool AddNative(int family, QdStringRef string, const char *chars, uint32_t count) {
+  if (family == 0) return QdStringAppendNativeChars(string, chars, count);
+  if (family == 1) return QdStringPrependNativeChars(string, chars, count);
+  return QdStringInsertNativeChars(string, 1, chars, count);
+}
+
+bool AddUnits(int family, QdStringRef string, const char16_t *units, uint32_t count) {
+  if (family == 0) return QdStringAppendChars(string, units, count);
+  if (family == 1) return QdStringPrependChars(string, units, count);
+  return QdStringInsertChars(string, 1, units, count);
+}
+
+std::u16string Added(int family, const std::u16string &text, const std::u16string &added) {
+  if (family == 0) return text + added;
+  if (family == 1) return added + text;
+  return text.substr(0, 1) + added + text.substr(1);
+}
+
+std::u16string Widened(const char *chars, uint32_t count) {
+  std::u16string units;
+  for (uint32_t i = 0; i < count; ++i) units += QdUnicodeMapFromNative(chars[i]);
+  return units;
+}
+
+// Characters read from the string's own buffer: the buffer is exactly full, so the first
+// addition reallocates it, and an insertion moves the characters it reads.
+TEST(StringEdit, AddingCharsFromTheStringsOwnBuffer) {
+  for (int family : {0, 1, 2}) {
+    SCOPED_TRACE(family);
+    Str native(MutableNative("abcd"));
+    const char *bytes = QdStringGetNativeCharPtr(native);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_TRUE(AddNative(family, native, bytes + 1, 3));
+    EXPECT_EQ(Units(native), Added(family, u"abcd", u"bcd"));
+    EXPECT_TRUE(QdStringIsNative(native));
+
+    Str wide(MutableWide(u"\u4E2Dbcd"));
+    const char16_t *units = QdStringGetCharPtr(wide);
+    ASSERT_NE(units, nullptr);
+    ASSERT_TRUE(AddUnits(family, wide, units, 4));
+    EXPECT_EQ(Units(wide), Added(family, u"\u4E2Dbcd", u"\u4E2Dbcd"));
+
+    // Room to spare: nothing is reallocated, but the gap moves the text being read.
+    Str roomy(MutableNative("abcd"));
+    ASSERT_TRUE(QdStringAppendNativeChars(roomy, "0123456789", 10));
+    ASSERT_TRUE(QdStringRemove(roomy, QdRangeMake(4, 10)));
+    ASSERT_GE(QdStringBufferCapacity(QdStringGetDirect(roomy)), 8u);
+    ASSERT_TRUE(AddNative(family, roomy, QdStringGetNativeCharPtr(roomy), 4));
+    EXPECT_EQ(Units(roomy), Added(family, u"abcd", u"abcd"));
+
+    // Doubling again and again reads the text the string holds at each step.
+    Str doubled(MutableNative("xy"));
+    std::u16string expected = u"xy";
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_TRUE(AddNative(family, doubled, QdStringGetNativeCharPtr(doubled),
+                            QdStringGetLength(doubled)));
+      expected = Added(family, expected, expected);
+    }
+    EXPECT_EQ(Units(doubled), expected);
+  }
+}
+
+// Characters read from the record that a mutable copy still shares: the first change makes
+// the copy direct and drops the shared record, which may free it and its buffers.
+TEST(StringEdit, AddingCharsFromTheSharedRecordOfAMutableCopy) {
+  struct Source {
+    const char *name;
+    bool interned;
+    std::u16string text;
+    bool wide;
+  };
+  const Source sources[] = {
+      {"interned native", true, u"table key", false},
+      {"interned UTF-16", true, u"\u4E2D key", true},
+      {"shared native", false, u"plain", false},
+      {"shared UTF-16", false, u"\u4E2D plain", true},
+  };
+  for (int family : {0, 1, 2}) {
+    for (const Source &source : sources) {
+      SCOPED_TRACE(testing::Message() << source.name << ", family " << family);
+      QdStringRef original = source.wide ? Wide(source.text) : Either(source.text, true);
+      if (source.interned) {
+        QdValueRef unique = nullptr;
+        ASSERT_TRUE(QdValueInterAndRelease(original, &unique));
+        original = static_cast<QdStringRef>(unique);
+      }
+      Str copy(MutableOf(original));
+      uint32_t length = QdStringGetLength(original);
+      if (source.wide) {
+        const char16_t *units = QdStringGetCharPtr(original);
+        ASSERT_NE(units, nullptr);
+        QdValueRelease(original);  // the copy now holds the record alone
+        ASSERT_TRUE(AddUnits(family, copy, units, length));
+      } else {
+        const char *bytes = QdStringGetNativeCharPtr(original);
+        ASSERT_NE(bytes, nullptr);
+        QdValueRelease(original);
+        ASSERT_TRUE(AddNative(family, copy, bytes, length));
+      }
+      EXPECT_EQ(Units(copy), Added(family, source.text, source.text));
+    }
+  }
+}
+
+// The native rendering of UTF-16 text belongs to the record too, and goes with it.
+TEST(StringEdit, AddingTheNativeViewOfTheSharedRecord) {
+  for (int family : {0, 1, 2}) {
+    SCOPED_TRACE(family);
+    QdStringRef original = Wide(u"\u4E2Dxy");
+    uint32_t count = 0;
+    const char *view = QdStringGetNativeCharPtrAndLength(original, &count);
+    ASSERT_NE(view, nullptr);
+    std::u16string added = Widened(view, count);
+    ASSERT_EQ(added, u"?xy");
+    Str copy(MutableOf(original));
+    QdValueRelease(original);
+    ASSERT_TRUE(AddNative(family, copy, view, count));
+    EXPECT_EQ(Units(copy), Added(family, u"\u4E2Dxy", added));
+  }
+}
+
 TEST(StringEdit, SubstringsAndIndices) {
   Str wxyz(Native("wxyz"));
   Str string(MutableNative("ab"));

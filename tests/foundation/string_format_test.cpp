@@ -7,36 +7,16 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-struct Str {
-  QdStringRef ref = nullptr;
-  Str() = default;
-  Str(const Str &) = delete;
-  ~Str() { QdValueRelease(ref); }
-  QdStringRef *out() { return &ref; }
-  operator QdStringRef() const { return ref; }
-};
-
-std::u16string Units(QdStringRef string) {
-  std::u16string units(QdStringGetLength(string), u'\0');
-  QdStringGetChars(string, kQdRangeAll, units.data());
-  return units;
-}
-
-std::string NativeText(QdStringRef string) {
-  std::string chars(QdStringGetLength(string), '\0');
-  QdStringGetNativeChars(string, kQdRangeAll, chars.data());
-  return chars;
-}
 
 template <typename... Args>
 std::string Format(const char *format, Args... args) {
   QdStringRef string = nullptr;
   EXPECT_TRUE(QdStringFormat(&string, format, args...)) << format;
   if (string == nullptr) return "<failed>";
-  std::string text = NativeText(string);
+  std::string text = QdTestNativeText(string);
   QdValueRelease(string);
   return text;
 }
@@ -106,20 +86,20 @@ TEST(StringFormat, Values) {
 
 TEST(StringFormat, ValuesWithoutNativeFormSwitchTheResultToUtf16) {
   const char16_t units[] = {u'\u4E2D', u'x'};
-  Str wide;
-  ASSERT_TRUE(QdStringCreateWithChars(units, 2, wide.out()));
-  Str result;
-  ASSERT_TRUE(QdStringFormat(result.out(), "<%@> %d\xE9", wide.ref, 5));
+  QdAutoRef<QdStringRef> wide;
+  ASSERT_TRUE(QdStringCreateWithChars(units, 2, &wide));
+  QdAutoRef<QdStringRef> result;
+  ASSERT_TRUE(QdStringFormat(&result, "<%@> %d\xE9", wide.get(), 5));
   EXPECT_FALSE(QdStringIsNative(result));
-  EXPECT_EQ(Units(result), u"<\u4E2Dx> 5\u00E9");
+  EXPECT_EQ(QdTestUnits(result), u"<\u4E2Dx> 5\u00E9");
 }
 
 TEST(StringFormat, ResultIsAnImmutableRecordOfItsOwn) {
-  Str empty;
-  ASSERT_TRUE(QdStringFormat(empty.out(), ""));
+  QdAutoRef<QdStringRef> empty;
+  ASSERT_TRUE(QdStringFormat(&empty, ""));
   EXPECT_TRUE(QdStringIsEmpty(empty));
   EXPECT_FALSE(QdStringIsMutable(empty));
-  EXPECT_NE(empty.ref, kQdEmptyString);
+  EXPECT_NE(empty.get(), kQdEmptyString);
 }
 
 TEST(StringFormat, MalformedFormatsFailWithoutAnError) {
@@ -132,21 +112,21 @@ TEST(StringFormat, MalformedFormatsFailWithoutAnError) {
 }
 
 TEST(StringFormat, AppendFormat) {
-  Str target;
-  ASSERT_TRUE(QdStringCreateMutable(0, target.out()));
+  QdAutoRef<QdStringRef> target;
+  ASSERT_TRUE(QdStringCreateMutable(0, &target));
   ASSERT_TRUE(QdStringAppendFormat(target, "%s=", "key"));
   ASSERT_TRUE(QdStringAppendFormat(target, "%d", 10));
-  EXPECT_EQ(NativeText(target), "key=10");
+  EXPECT_EQ(QdTestNativeText(target), "key=10");
   EXPECT_FALSE(QdStringAppendFormat(target, "%k", 1));
-  EXPECT_EQ(NativeText(target), "key=10");
+  EXPECT_EQ(QdTestNativeText(target), "key=10");
 
   // A mutable copy of a shared string is changed alone.
   QdStringRef base = QdSTR("base");
-  Str copy;
-  ASSERT_TRUE(QdStringMutableCopy(base, copy.out()));
+  QdAutoRef<QdStringRef> copy;
+  ASSERT_TRUE(QdStringMutableCopy(base, &copy));
   ASSERT_TRUE(QdStringAppendFormat(copy, "+%@", base));
-  EXPECT_EQ(NativeText(copy), "base+base");
-  EXPECT_EQ(NativeText(base), "base");
+  EXPECT_EQ(QdTestNativeText(copy), "base+base");
+  EXPECT_EQ(QdTestNativeText(base), "base");
 }
 
 TEST(StringFormat, LongOutput) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 // Found by argument-dependent lookup, so they live beside QdRange.
 static bool operator==(QdRange a, QdRange b) {
@@ -16,18 +17,6 @@ static void PrintTo(QdRange range, std::ostream *out) {
 }
 
 namespace {
-
-// Owns one string reference for the length of a test.
-struct Str {
-  QdStringRef ref = nullptr;
-  explicit Str(const std::u16string &units) {
-    EXPECT_TRUE(QdStringCreateWithChars(units.data(), uint32_t(units.size()), &ref));
-  }
-  explicit Str(const char *text) { EXPECT_TRUE(QdStringCreateWithCString(text, &ref)); }
-  Str(const Str &) = delete;
-  ~Str() { QdValueRelease(ref); }
-  operator QdStringRef() const { return ref; }
-};
 
 QdRange R(uint32_t offset, uint32_t length) {
   return QdRangeMake(offset, length);
@@ -42,7 +31,7 @@ struct MapCase {
 };
 
 TEST(StringIndexTest, CodepointRangesCountSurrogatePairsAsOne) {
-  Str text(u"\U0001F600a");
+  auto text = QdTestString(u"\U0001F600a");
   const MapCase maps[] = {
       {R(1, 1), R(2, 1)}, {R(0, 1), R(0, 2)}, {R(0, 2), R(0, 3)}, {R(1, 9), R(2, 1)},
       {R(2, 0), R(3, 0)}, {R(5, 1), R(3, 0)}, {R(0, 0), R(0, 0)}, {R(0, UINT32_MAX), R(0, 3)},
@@ -67,7 +56,7 @@ TEST(StringIndexTest, CodepointRangesCountSurrogatePairsAsOne) {
 }
 
 TEST(StringIndexTest, LoneSurrogatesAreCodepointsOfTheirOwn) {
-  Str text(
+  auto text = QdTestString(
       u"\xDC00\xD800"
       u"a\xD800");  // low before high, then a high at the end
   QdRange got{};
@@ -78,7 +67,7 @@ TEST(StringIndexTest, LoneSurrogatesAreCodepointsOfTheirOwn) {
 }
 
 TEST(StringIndexTest, CharacterRangesKeepCombiningSequencesWhole) {
-  Str text(kCombining);
+  auto text = QdTestString(kCombining);
   const MapCase maps[] = {
       {R(1, 1), R(2, 1)}, {R(0, 1), R(0, 2)}, {R(0, 2), R(0, 3)},
       {R(5, 1), R(3, 0)}, {R(2, 0), R(3, 0)}, {R(1, UINT32_MAX), R(2, 1)},
@@ -100,7 +89,7 @@ TEST(StringIndexTest, CharacterRangesKeepCombiningSequencesWhole) {
 }
 
 TEST(StringIndexTest, GraphemeBoundariesStepOverMarksAndPairs) {
-  Str combining(kCombining);
+  auto combining = QdTestString(kCombining);
   EXPECT_EQ(QdStringNextGraphemeBoundary(combining, 0), 2);
   EXPECT_EQ(QdStringNextGraphemeBoundary(combining, 2), -1);
   EXPECT_EQ(QdStringNextGraphemeBoundary(combining, 3), -1);
@@ -111,7 +100,7 @@ TEST(StringIndexTest, GraphemeBoundariesStepOverMarksAndPairs) {
   for (uint32_t i = 0; i < 5; ++i)
     EXPECT_EQ(QdStringIsGraphemeClusterBoundary(combining, i), combining_boundaries[i]) << i;
 
-  Str pair(u"a\U0001F600b");
+  auto pair = QdTestString(u"a\U0001F600b");
   EXPECT_EQ(QdStringNextGraphemeBoundary(pair, 1), 3);
   EXPECT_EQ(QdStringPreviousGraphemeBoundary(pair, 3), 1);
   EXPECT_EQ(QdStringPreviousGraphemeBoundary(pair, 4), 3);
@@ -120,7 +109,7 @@ TEST(StringIndexTest, GraphemeBoundariesStepOverMarksAndPairs) {
     EXPECT_EQ(QdStringIsGraphemeClusterBoundary(pair, i), pair_boundaries[i]) << i;
 
   // A Hangul leading consonant and vowel make one character.
-  Str hangul(u"\u1100\u1161a");
+  auto hangul = QdTestString(u"\u1100\u1161a");
   EXPECT_EQ(QdStringNextGraphemeBoundary(hangul, 0), 2);
   EXPECT_FALSE(QdStringIsGraphemeClusterBoundary(hangul, 1));
   EXPECT_EQ(QdStringPreviousGraphemeBoundary(hangul, 2), 0);
@@ -129,8 +118,8 @@ TEST(StringIndexTest, GraphemeBoundariesStepOverMarksAndPairs) {
 TEST(StringIndexTest, TrivialTextTakesTheFastPathWithTheSameAnswers) {
   // Native Latin letters never walk; the Hebrew UTF-16 text walks but is one unit per
   // character too, so every answer must agree.
-  Str native("abc");
-  Str hebrew(kHebrew);
+  auto native = QdTestString("abc");
+  auto hebrew = QdTestString(kHebrew);
   ASSERT_TRUE(QdStringIsNative(native));
   ASSERT_FALSE(QdStringIsNative(hebrew));
   const QdRange ranges[] = {R(0, 0), R(0, 1), R(1, 1), R(1, 5),         R(2, 1),
@@ -157,9 +146,9 @@ TEST(StringIndexTest, TrivialTextTakesTheFastPathWithTheSameAnswers) {
 }
 
 TEST(StringIndexTest, DispatchPassesCodeUnitsThroughAndWalksTheRest) {
-  Str native("abc");
-  Str combining(kCombining);
-  Str pair(u"\U0001F600a");
+  auto native = QdTestString("abc");
+  auto combining = QdTestString(kCombining);
+  auto pair = QdTestString(u"\U0001F600a");
   QdRange got{};
   // Code units, and every unit on text that needs no walk, pass unchanged and unclamped.
   ASSERT_TRUE(QdStringMapIndices(combining, kQdStringIndexKindCodeunit, R(9, 4), &got));
@@ -183,8 +172,8 @@ TEST(StringIndexTest, DispatchPassesCodeUnitsThroughAndWalksTheRest) {
 }
 
 TEST(StringIndexTest, TrueWordsSkipSpacesAndPunctuation) {
-  Str native("one, two three");
-  Str wide(u"one, two three\u2026");  // UTF-16 text with the same words
+  auto native = QdTestString("one, two three");
+  auto wide = QdTestString(u"one, two three\u2026");  // UTF-16 text with the same words
   const MapCase maps[] = {
       {R(1, 1), R(5, 3)}, {R(0, 1), R(0, 3)},  {R(0, 2), R(0, 8)},  {R(2, 1), R(9, 5)},
       {R(1, 9), R(5, 9)}, {R(3, 1), R(14, 0)}, {R(0, 0), R(0, 14)},  // 0: to the last word
@@ -210,13 +199,13 @@ TEST(StringIndexTest, TrueWordsSkipSpacesAndPunctuation) {
   QdRange got{};
   EXPECT_FALSE(QdStringUnmapTrueWordIndices(native, kQdDefaultLocale, R(10, 5), &got));
 
-  Str hebrew(u"\u05E9\u05DC\u05D5\u05DD, \u05E2\u05D5\u05DC\u05DD 42");
+  auto hebrew = QdTestString(u"\u05E9\u05DC\u05D5\u05DD, \u05E2\u05D5\u05DC\u05DD 42");
   ASSERT_TRUE(QdStringMapTrueWordIndices(hebrew, kQdDefaultLocale, R(1, 2), &got));
   EXPECT_EQ(got, R(6, 7));  // the second word through the number
 }
 
 TEST(StringIndexTest, SentencesMapBetweenBoundaries) {
-  Str text("One. Two. Three.");  // boundaries at 0, 5, 10 and 16
+  auto text = QdTestString("One. Two. Three.");  // boundaries at 0, 5, 10 and 16
   const MapCase maps[] = {
       {R(1, 1), R(5, 5)},  {R(0, 2), R(0, 10)}, {R(2, 5), R(10, 6)},
       {R(3, 1), R(16, 0)}, {R(4, 1), R(16, 0)}, {R(1, 0), R(5, 0)},
@@ -237,7 +226,7 @@ TEST(StringIndexTest, SentencesMapBetweenBoundaries) {
   }
   QdRange got{};
   EXPECT_FALSE(QdStringUnmapSentenceIndices(text, kQdDefaultLocale, R(16, 1), &got));
-  Str empty("");
+  auto empty = QdTestString("");
   ASSERT_TRUE(QdStringMapSentenceIndices(empty, kQdDefaultLocale, R(0, 1), &got));
   EXPECT_EQ(got, R(0, 0));
 }
@@ -256,12 +245,12 @@ TEST(StringIndexTest, SurrogateConversions) {
   EXPECT_EQ(QdStringCodepointToSurrogates(0xFFFF, units), 1u);
   EXPECT_EQ(units[0], 0xFFFF);
 
-  Str pair(
+  auto pair = QdTestString(
       u"\U0001F600\xDE00\xD83D"
       u"a\xD83D");
   const bool valid[] = {true, false, false, false, false, false, false};
   for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(QdStringIsValidSurrogatePair(pair, i), valid[i]) << i;
-  Str native("ab");
+  auto native = QdTestString("ab");
   EXPECT_FALSE(QdStringIsValidSurrogatePair(native, 0));
 }
 
@@ -287,10 +276,10 @@ TEST(StringIndexTest, DirectionComesFromTheFirstStrongCharacter) {
       {u"\u2026 \u00BF", true},                     // no strong character
   };
   for (const auto &[text, expected] : cases) {
-    Str string(text);
+    auto string = QdTestString(text);
     EXPECT_EQ(QdStringResolvesLeftToRight(string), expected) << testing::PrintToString(text);
   }
-  Str native("123abc");
+  auto native = QdTestString("123abc");
   EXPECT_TRUE(QdStringResolvesLeftToRight(native));
 }
 

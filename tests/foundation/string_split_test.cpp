@@ -7,48 +7,9 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-struct Val {
-  QdValueRef ref = nullptr;
-  Val() = default;
-  explicit Val(QdValueRef r) : ref(r) {}
-  Val(const Val &) = delete;
-  ~Val() { QdValueRelease(ref); }
-  template <typename T>
-  T *out() {
-    return reinterpret_cast<T *>(&ref);
-  }
-  template <typename T>
-  T as() const {
-    return static_cast<T>(ref);
-  }
-};
-
-QdStringRef Native(const std::string &text) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdStringCreateWithNativeChars(text.data(), uint32_t(text.size()), &string));
-  return string;
-}
-
-QdStringRef Wide(const std::u16string &units) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdStringCreateWithChars(units.data(), uint32_t(units.size()), &string));
-  return string;
-}
-
-std::u16string Units(QdStringRef string) {
-  std::u16string units(QdStringGetLength(string), u'\0');
-  QdStringGetChars(string, kQdRangeAll, units.data());
-  return units;
-}
-
-std::string Text(QdStringRef string) {
-  std::string chars(QdStringGetLength(string), '\0');
-  QdStringGetNativeChars(string, kQdRangeAll, chars.data());
-  return chars;
-}
 
 // The elements at keys 1 ... count of an array of strings; count must match.
 std::vector<std::string> Indexed(QdArrayRef array) {
@@ -56,7 +17,8 @@ std::vector<std::string> Indexed(QdArrayRef array) {
   for (uint32_t i = 1; i <= QdArrayGetCount(array); ++i) {
     QdValueRef value = nullptr;
     EXPECT_TRUE(QdArrayFetchValueAtIndex(array, int32_t(i), &value)) << i;
-    items.push_back(value != nullptr ? Text(static_cast<QdStringRef>(value)) : "<missing>");
+    items.push_back(value != nullptr ? QdTestNativeText(static_cast<QdStringRef>(value))
+                                     : "<missing>");
   }
   return items;
 }
@@ -67,14 +29,16 @@ std::map<std::string, std::string> Pairs(QdArrayRef array) {
   QdNameRef key;
   QdValueRef value;
   while (QdArrayIterate(array, &iterator, &key, &value))
-    pairs[Text(QdNameGetString(key))] = Text(static_cast<QdStringRef>(value));
+    pairs[QdTestNativeText(QdNameGetString(key))] =
+        QdTestNativeText(static_cast<QdStringRef>(value));
   return pairs;
 }
 
 std::vector<std::string> ListItems(QdProperListRef list) {
   std::vector<std::string> items;
   for (uint32_t i = 0; i < QdProperListGetLength(list); ++i)
-    items.push_back(Text(static_cast<QdStringRef>(QdProperListFetchElementAtIndex(list, i))));
+    items.push_back(
+        QdTestNativeText(static_cast<QdStringRef>(QdProperListFetchElementAtIndex(list, i))));
   return items;
 }
 
@@ -97,26 +61,25 @@ TEST(StringSplit, SplitIntoIndexedChunks) {
       {"1x2X3", "x", 0, {"1", "2X3"}},
   };
   for (const Case &c : cases) {
-    Val string(Native(c.text)), delimiter(Native(c.delimiter)), array;
-    ASSERT_TRUE(QdStringSplit(string.as<QdStringRef>(), delimiter.as<QdStringRef>(), nullptr,
-                              c.options, array.out<QdArrayRef>()));
-    EXPECT_EQ(Indexed(array.as<QdArrayRef>()), c.expected) << c.text;
-    EXPECT_FALSE(QdArrayIsMutable(array.as<QdArrayRef>()));
+    auto string = QdTestNativeString(c.text), delimiter = QdTestNativeString(c.delimiter);
+    QdAutoRef<QdArrayRef> array;
+    ASSERT_TRUE(QdStringSplit(string, delimiter, nullptr, c.options, &array));
+    EXPECT_EQ(Indexed(array.get()), c.expected) << c.text;
+    EXPECT_FALSE(QdArrayIsMutable(array));
 
-    Val list;
-    ASSERT_TRUE(QdStringSplitByDelimiter(string.as<QdStringRef>(), delimiter.as<QdStringRef>(),
-                                         c.options, list.out<QdProperListRef>()));
-    EXPECT_EQ(ListItems(list.as<QdProperListRef>()), c.expected) << c.text;
+    QdAutoRef<QdProperListRef> list;
+    ASSERT_TRUE(QdStringSplitByDelimiter(string, delimiter, c.options, &list));
+    EXPECT_EQ(ListItems(list.get()), c.expected) << c.text;
   }
 }
 
 TEST(StringSplit, EmptyTextGivesTheEmptyContainers) {
-  Val array, list;
-  ASSERT_TRUE(QdStringSplit(kQdEmptyString, kQdCommaString, nullptr, 0, array.out<QdArrayRef>()));
-  EXPECT_EQ(array.ref, kQdEmptyArray);
-  ASSERT_TRUE(
-      QdStringSplitByDelimiter(kQdEmptyString, kQdCommaString, 0, list.out<QdProperListRef>()));
-  EXPECT_EQ(list.ref, kQdEmptyProperList);
+  QdAutoRef<QdArrayRef> array;
+  QdAutoRef<QdProperListRef> list;
+  ASSERT_TRUE(QdStringSplit(kQdEmptyString, kQdCommaString, nullptr, 0, &array));
+  EXPECT_EQ(array.get(), kQdEmptyArray);
+  ASSERT_TRUE(QdStringSplitByDelimiter(kQdEmptyString, kQdCommaString, 0, &list));
+  EXPECT_EQ(list.get(), kQdEmptyProperList);
 }
 
 TEST(StringSplit, SplitIntoKeysAndValues) {
@@ -134,69 +97,69 @@ TEST(StringSplit, SplitIntoKeysAndValues) {
       {"a&b=2", "&", "=", Map{{"a", ""}, {"b", "2"}}},
   };
   for (const Case &c : cases) {
-    Val string(Native(c.text)), element(Native(c.element)), key(Native(c.key)), array;
-    ASSERT_TRUE(QdStringSplit(string.as<QdStringRef>(), element.as<QdStringRef>(),
-                              key.as<QdStringRef>(), 0, array.out<QdArrayRef>()));
-    EXPECT_EQ(Pairs(array.as<QdArrayRef>()), c.expected) << c.text;
+    auto string = QdTestNativeString(c.text), element = QdTestNativeString(c.element),
+         key = QdTestNativeString(c.key);
+    QdAutoRef<QdArrayRef> array;
+    ASSERT_TRUE(QdStringSplit(string, element, key, 0, &array));
+    EXPECT_EQ(Pairs(array.get()), c.expected) << c.text;
   }
   // Keys are compared exactly.
-  Val string(Native("K=1&k=2")), element(Native("&")), key(Native("=")), array;
-  ASSERT_TRUE(QdStringSplit(string.as<QdStringRef>(), element.as<QdStringRef>(),
-                            key.as<QdStringRef>(), 0, array.out<QdArrayRef>()));
-  EXPECT_EQ(QdArrayGetCount(array.as<QdArrayRef>()), 2u);
+  auto string = QdTestNativeString("K=1&k=2"), element = QdTestNativeString("&"),
+       key = QdTestNativeString("=");
+  QdAutoRef<QdArrayRef> array;
+  ASSERT_TRUE(QdStringSplit(string, element, key, 0, &array));
+  EXPECT_EQ(QdArrayGetCount(array.get()), 2u);
 }
 
 TEST(StringSplit, SplitUnicodeText) {
-  Val string(Wide(u"\u4E2D=\u00E9\u2028b=2")), element(Wide(u"\u2028")), key(Native("=")), array;
-  ASSERT_TRUE(QdStringSplit(string.as<QdStringRef>(), element.as<QdStringRef>(),
-                            key.as<QdStringRef>(), 0, array.out<QdArrayRef>()));
-  EXPECT_EQ(QdArrayGetCount(array.as<QdArrayRef>()), 2u);
+  auto string = QdTestString(u"\u4E2D=\u00E9\u2028b=2"), element = QdTestString(u"\u2028"),
+       key = QdTestNativeString("=");
+  QdAutoRef<QdArrayRef> array;
+  ASSERT_TRUE(QdStringSplit(string, element, key, 0, &array));
+  EXPECT_EQ(QdArrayGetCount(array.get()), 2u);
   QdValueRef value = nullptr;
-  Val name;
-  ASSERT_TRUE(QdNameCreateWithChars(u"\u4E2D", 1, name.out<QdNameRef>()));
-  ASSERT_TRUE(QdArrayFetchValue(array.as<QdArrayRef>(), true, name.as<QdNameRef>(), &value));
-  EXPECT_EQ(Units(static_cast<QdStringRef>(value)), u"\u00E9");
+  QdAutoRef<QdNameRef> name;
+  ASSERT_TRUE(QdNameCreateWithChars(u"\u4E2D", 1, &name));
+  ASSERT_TRUE(QdArrayFetchValue(array, true, name, &value));
+  EXPECT_EQ(QdTestUnits(static_cast<QdStringRef>(value)), u"\u00E9");
 
   // Caseless matches report their length in the text's units.
-  Val text(Wide(u"a\u00C9b\u00E9c")), delimiter(Wide(u"e\u0301")), list;
-  ASSERT_TRUE(QdStringSplitByDelimiter(text.as<QdStringRef>(), delimiter.as<QdStringRef>(),
-                                       kQdStringOptionCompareCaselessNormalized,
-                                       list.out<QdProperListRef>()));
-  EXPECT_EQ(ListItems(list.as<QdProperListRef>()), (Items{"a", "b", "c"}));
+  auto text = QdTestString(u"a\u00C9b\u00E9c"), delimiter = QdTestString(u"e\u0301");
+  QdAutoRef<QdProperListRef> list;
+  ASSERT_TRUE(
+      QdStringSplitByDelimiter(text, delimiter, kQdStringOptionCompareCaselessNormalized, &list));
+  EXPECT_EQ(ListItems(list.get()), (Items{"a", "b", "c"}));
 }
 
 TEST(StringSplit, DivideAtIndexAndChar) {
-  Val string(Native("key=value"));
+  auto string = QdTestNativeString("key=value");
   struct Case {
     uint32_t index;
     const char *head, *tail;
   };
   for (Case c : {Case{3, "key", "value"}, Case{9, "key=value", ""}, Case{0, "", "ey=value"},
                  Case{UINT32_MAX, "key=value", ""}}) {
-    Val head, tail;
-    ASSERT_TRUE(QdStringDivideAtIndex(string.as<QdStringRef>(), c.index, head.out<QdStringRef>(),
-                                      tail.out<QdStringRef>()));
-    EXPECT_EQ(Text(head.as<QdStringRef>()), c.head);
-    EXPECT_EQ(Text(tail.as<QdStringRef>()), c.tail);
+    QdAutoRef<QdStringRef> head, tail;
+    ASSERT_TRUE(QdStringDivideAtIndex(string, c.index, &head, &tail));
+    EXPECT_EQ(QdTestNativeText(head.get()), c.head);
+    EXPECT_EQ(QdTestNativeText(tail.get()), c.tail);
   }
-  Val head, tail;
-  ASSERT_TRUE(QdStringDivideAtChar(string.as<QdStringRef>(), 'V', kQdStringOptionCompareCaseless,
-                                   head.out<QdStringRef>(), tail.out<QdStringRef>()));
-  EXPECT_EQ(Text(head.as<QdStringRef>()), "key=");
-  EXPECT_EQ(Text(tail.as<QdStringRef>()), "alue");
+  QdAutoRef<QdStringRef> head, tail;
+  ASSERT_TRUE(QdStringDivideAtChar(string, 'V', kQdStringOptionCompareCaseless, &head, &tail));
+  EXPECT_EQ(QdTestNativeText(head.get()), "key=");
+  EXPECT_EQ(QdTestNativeText(tail.get()), "alue");
 
-  Val whole, empty;
-  ASSERT_TRUE(QdStringDivideAtChar(string.as<QdStringRef>(), '#', 0, whole.out<QdStringRef>(),
-                                   empty.out<QdStringRef>()));
-  EXPECT_EQ(whole.ref, string.ref);
-  EXPECT_EQ(empty.ref, kQdEmptyString);
+  QdAutoRef<QdStringRef> whole, empty;
+  ASSERT_TRUE(QdStringDivideAtChar(string, '#', 0, &whole, &empty));
+  EXPECT_EQ(whole.get(), string.get());
+  EXPECT_EQ(empty.get(), kQdEmptyString);
 
   // A character beyond U+FFFF is divided out whole: no half of it stays in the tail.
-  Val wide(Wide(u"ab\U0001F600cd")), wide_head, wide_tail;
-  ASSERT_TRUE(QdStringDivideAtChar(wide.as<QdStringRef>(), 0x1F600, 0, wide_head.out<QdStringRef>(),
-                                   wide_tail.out<QdStringRef>()));
-  EXPECT_EQ(Units(wide_head.as<QdStringRef>()), u"ab");
-  EXPECT_EQ(Units(wide_tail.as<QdStringRef>()), u"cd");
+  auto wide = QdTestString(u"ab\U0001F600cd");
+  QdAutoRef<QdStringRef> wide_head, wide_tail;
+  ASSERT_TRUE(QdStringDivideAtChar(wide, 0x1F600, 0, &wide_head, &wide_tail));
+  EXPECT_EQ(QdTestUnits(wide_head.get()), u"ab");
+  EXPECT_EQ(QdTestUnits(wide_tail.get()), u"cd");
 }
 
 TEST(StringSplit, BreakIntoChunks) {
@@ -213,20 +176,20 @@ TEST(StringSplit, BreakIntoChunks) {
       {"abc", 0, {{0, 3}}},
   };
   for (const Case &c : cases) {
-    Val string(Native(c.text));
+    auto string = QdTestNativeString(c.text);
     QdRange *ranges = nullptr;
     uint32_t count = 0;
-    ASSERT_TRUE(QdStringBreakIntoChunks(string.as<QdStringRef>(), ',', c.options, &ranges, &count));
+    ASSERT_TRUE(QdStringBreakIntoChunks(string, ',', c.options, &ranges, &count));
     std::vector<std::pair<uint32_t, uint32_t>> got;
     for (uint32_t i = 0; i < count; ++i) got.emplace_back(ranges[i].offset, ranges[i].length);
     QdMemoryFreeArray(ranges);
     EXPECT_EQ(got, c.expected) << c.text;
   }
-  Val string(Native("aXbxc"));
+  auto string = QdTestNativeString("aXbxc");
   QdRange *ranges = nullptr;
   uint32_t count = 0;
-  ASSERT_TRUE(QdStringBreakIntoChunks(string.as<QdStringRef>(), 'x', kQdStringOptionCompareCaseless,
-                                      &ranges, &count));
+  ASSERT_TRUE(
+      QdStringBreakIntoChunks(string, 'x', kQdStringOptionCompareCaseless, &ranges, &count));
   EXPECT_EQ(count, 3u);
   QdMemoryFreeArray(ranges);
 }
@@ -250,12 +213,11 @@ TEST(StringSplit, DelimitedOffset) {
       {"a,b,c", "z", 0, false, 0, {}, {}, {}},
   };
   for (const Case &c : cases) {
-    Val string(Native(c.text)), needle(Native(c.needle));
+    auto string = QdTestNativeString(c.text), needle = QdTestNativeString(c.needle);
     uint32_t index = 99;
     QdRange found{}, before{}, after{};
-    bool result =
-        QdStringDelimitedOffset(string.as<QdStringRef>(), kQdRangeAll, needle.as<QdStringRef>(),
-                                kQdCommaString, c.skip, 0, &index, &found, &before, &after);
+    bool result = QdStringDelimitedOffset(string, kQdRangeAll, needle, kQdCommaString, c.skip, 0,
+                                          &index, &found, &before, &after);
     ASSERT_EQ(result, c.found) << c.needle << " skip " << c.skip;
     EXPECT_FALSE(QdErrorIsPending());
     if (!result) continue;
@@ -268,12 +230,12 @@ TEST(StringSplit, DelimitedOffset) {
     EXPECT_EQ(after.length, c.after.length);
   }
   // Within a range, the defaults are the range's own ends; the outputs may be null.
-  Val string(Native("x;a,b;y")), needle(Native("B"));
+  auto string = QdTestNativeString("x;a,b;y"), needle = QdTestNativeString("B");
   uint32_t index = 0;
   QdRange before, after;
-  ASSERT_TRUE(QdStringDelimitedOffset(
-      string.as<QdStringRef>(), QdRangeMake(2, 3), needle.as<QdStringRef>(), kQdCommaString, 0,
-      kQdStringOptionCompareCaseless, &index, nullptr, &before, &after));
+  ASSERT_TRUE(QdStringDelimitedOffset(string, QdRangeMake(2, 3), needle, kQdCommaString, 0,
+                                      kQdStringOptionCompareCaseless, &index, nullptr, &before,
+                                      &after));
   EXPECT_EQ(index, 1u);
   EXPECT_EQ(before.offset, 3u);
   EXPECT_EQ(after.offset, 5u);
@@ -293,10 +255,10 @@ TEST(StringSplit, ForwardDelimitedRegion) {
       {"a,,", kQdRangeAll, {2, 1}, {3, 0}},
   };
   for (const Case &c : cases) {
-    Val string(Native(c.text));
+    auto string = QdTestNativeString(c.text);
     QdRange region{99, 99};
-    ASSERT_TRUE(QdStringForwardDelimitedRegion(string.as<QdStringRef>(), c.range, kQdCommaString,
-                                               c.chunks, 0, &region));
+    ASSERT_TRUE(
+        QdStringForwardDelimitedRegion(string, c.range, kQdCommaString, c.chunks, 0, &region));
     EXPECT_EQ(region.offset, c.expected.offset) << c.chunks.offset << "," << c.chunks.length;
     EXPECT_EQ(region.length, c.expected.length) << c.chunks.offset << "," << c.chunks.length;
   }

@@ -6,48 +6,12 @@
 
 #include "foundation/foundation.h"
 #include "foundation/string.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
-// Owns one string reference for the length of a test.
-struct Str {
-  QdStringRef ref = nullptr;
-  Str() = default;
-  explicit Str(QdStringRef r) : ref(r) {}
-  Str(const Str &) = delete;
-  ~Str() { QdValueRelease(ref); }
-  QdStringRef *out() { return &ref; }
-  operator QdStringRef() const { return ref; }
-  QdStringRef operator->() const { return ref; }
-};
-
-QdStringRef Native(const char *text) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdStringCreateWithCString(text, &string));
-  return string;
-}
-
-QdStringRef Wide(const std::u16string &units) {
-  QdStringRef string = nullptr;
-  EXPECT_TRUE(QdStringCreateWithChars(units.data(), uint32_t(units.size()), &string));
-  return string;
-}
-
-// A string's text as UTF-16, read without changing its form.
-std::u16string Units(QdStringRef string) {
-  std::u16string units(QdStringGetLength(string), u'\0');
-  QdStringGetChars(string, kQdRangeAll, units.data());
-  return units;
-}
-
-std::string NativeText(QdStringRef string) {
-  std::string chars(QdStringGetLength(string), '\0');
-  QdStringGetNativeChars(string, kQdRangeAll, chars.data());
-  return chars;
-}
-
 QdStringRef MutableOf(const char *text) {
-  Str source(Native(text));
+  auto source = QdTestString(text);
   QdStringRef copy = nullptr;
   EXPECT_TRUE(QdStringMutableCopySubstring(source, kQdRangeAll, &copy));
   return copy;
@@ -56,13 +20,13 @@ QdStringRef MutableOf(const char *text) {
 TEST(String, Constants) {
   EXPECT_TRUE(QdStringIsEmpty(kQdEmptyString));
   EXPECT_TRUE(QdStringIsEmpty(nullptr));
-  EXPECT_EQ(NativeText(kQdTrueString), "true");
-  EXPECT_EQ(NativeText(kQdFalseString), "false");
-  EXPECT_EQ(NativeText(kQdMixedString), "mixed");
-  EXPECT_EQ(NativeText(kQdCommaString), ",");
-  EXPECT_EQ(NativeText(kQdLineEndString), "\n");
-  EXPECT_EQ(NativeText(kQdTabString), "\t");
-  EXPECT_EQ(NativeText(kQdNulString), std::string(1, '\0'));
+  EXPECT_EQ(QdTestNativeText(kQdTrueString), "true");
+  EXPECT_EQ(QdTestNativeText(kQdFalseString), "false");
+  EXPECT_EQ(QdTestNativeText(kQdMixedString), "mixed");
+  EXPECT_EQ(QdTestNativeText(kQdCommaString), ",");
+  EXPECT_EQ(QdTestNativeText(kQdLineEndString), "\n");
+  EXPECT_EQ(QdTestNativeText(kQdTabString), "\t");
+  EXPECT_EQ(QdTestNativeText(kQdNulString), std::string(1, '\0'));
   for (QdStringRef constant : {kQdEmptyString, kQdTrueString, kQdNulString}) {
     EXPECT_TRUE(QdStringIsNative(constant));
     EXPECT_FALSE(QdStringIsMutable(constant));
@@ -74,15 +38,15 @@ TEST(String, InternedConstantsAreShared) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(QdSTR("shared constant"), first);
   EXPECT_TRUE(QdValueIsUnique(first));
-  EXPECT_EQ(NativeText(first), "shared constant");
+  EXPECT_EQ(QdTestNativeText(first), "shared constant");
 }
 
 TEST(String, CreationPrefersNativeText) {
-  Str native(Wide(u"A\u00E9\u20AC"));
+  auto native = QdTestString(u"A\u00E9\u20AC");
   EXPECT_TRUE(QdStringIsNative(native));
   EXPECT_STREQ(QdStringGetNativeCharPtr(native), "A\xE9\x80");
 
-  Str wide(Wide(u"A\u00E9\u4E2D"));
+  auto wide = QdTestString(u"A\u00E9\u4E2D");
   EXPECT_FALSE(QdStringIsNative(wide));
   EXPECT_EQ(QdStringGetLength(wide), 3u);
   EXPECT_EQ(QdStringGetNativeCharPtr(wide), nullptr);
@@ -90,109 +54,109 @@ TEST(String, CreationPrefersNativeText) {
 }
 
 TEST(String, CopyingAMutableStringSharesItsText) {
-  Str mutable_string(MutableOf("abc"));
-  Str first, second;
-  ASSERT_TRUE(QdStringCopy(mutable_string, first.out()));
-  ASSERT_TRUE(QdStringCopy(mutable_string, second.out()));
-  EXPECT_EQ(first.ref, second.ref);
+  QdAutoRef<QdStringRef> mutable_string(MutableOf("abc"));
+  QdAutoRef<QdStringRef> first, second;
+  ASSERT_TRUE(QdStringCopy(mutable_string, &first));
+  ASSERT_TRUE(QdStringCopy(mutable_string, &second));
+  EXPECT_EQ(first.get(), second.get());
   EXPECT_FALSE(QdStringIsMutable(first));
   EXPECT_TRUE(QdStringIsMutable(mutable_string));
 
   // A change copies the text back; the copies keep the old text.
   ASSERT_TRUE(QdStringAppendFormat(mutable_string, "%s", "def"));
-  EXPECT_EQ(NativeText(mutable_string), "abcdef");
-  EXPECT_EQ(NativeText(first), "abc");
-  Str third;
-  ASSERT_TRUE(QdStringCopy(mutable_string, third.out()));
-  EXPECT_NE(third.ref, first.ref);
-  EXPECT_EQ(NativeText(third), "abcdef");
+  EXPECT_EQ(QdTestNativeText(mutable_string), "abcdef");
+  EXPECT_EQ(QdTestNativeText(first), "abc");
+  QdAutoRef<QdStringRef> third;
+  ASSERT_TRUE(QdStringCopy(mutable_string, &third));
+  EXPECT_NE(third.get(), first.get());
+  EXPECT_EQ(QdTestNativeText(third), "abcdef");
 }
 
 TEST(String, MutableCopyOfAnImmutableStringLeavesItAlone) {
-  Str original(Native("base"));
-  Str copy;
-  ASSERT_TRUE(QdStringMutableCopy(original, copy.out()));
+  auto original = QdTestString("base");
+  QdAutoRef<QdStringRef> copy;
+  ASSERT_TRUE(QdStringMutableCopy(original, &copy));
   EXPECT_TRUE(QdStringIsMutable(copy));
-  EXPECT_EQ(NativeText(copy), "base");
+  EXPECT_EQ(QdTestNativeText(copy), "base");
   ASSERT_TRUE(QdStringAppendFormat(copy, "%d", 42));
-  EXPECT_EQ(NativeText(copy), "base42");
-  EXPECT_EQ(NativeText(original), "base");
+  EXPECT_EQ(QdTestNativeText(copy), "base42");
+  EXPECT_EQ(QdTestNativeText(original), "base");
 }
 
 TEST(String, CopyAndReleaseFreezesAStringHeldAlone) {
   QdStringRef string = MutableOf("frozen");
   QdStringRef frozen = nullptr;
   ASSERT_TRUE(QdStringCopyAndRelease(string, &frozen));
-  Str owner(frozen);
+  QdAutoRef<QdStringRef> owner(frozen);
   EXPECT_EQ(frozen, string);
   EXPECT_FALSE(QdStringIsMutable(frozen));
   EXPECT_EQ(frozen->capacity, 0u);
-  EXPECT_EQ(NativeText(frozen), "frozen");
+  EXPECT_EQ(QdTestNativeText(frozen), "frozen");
 
   // A shared mutable string is frozen into a new record instead.
-  Str shared(MutableOf("shared"));
+  QdAutoRef<QdStringRef> shared(MutableOf("shared"));
   QdValueRetain(shared);
   QdStringRef copy = nullptr;
   ASSERT_TRUE(QdStringCopyAndRelease(shared, &copy));
-  Str copy_owner(copy);
-  EXPECT_NE(copy, shared.ref);
+  QdAutoRef<QdStringRef> copy_owner(copy);
+  EXPECT_NE(copy, shared.get());
   EXPECT_TRUE(QdStringIsMutable(shared));
   EXPECT_EQ(QdValueGetRetainCount(shared), 1u);
-  EXPECT_EQ(NativeText(copy), "shared");
+  EXPECT_EQ(QdTestNativeText(copy), "shared");
 }
 
 TEST(String, MutableCopyAndReleaseWorksInPlaceOnlyForAPrivateString) {
-  QdStringRef string = Native("own");
+  QdStringRef string = QdTestString("own").take();
   QdStringRef mutable_string = nullptr;
   ASSERT_TRUE(QdStringMutableCopyAndRelease(string, &mutable_string));
-  Str owner(mutable_string);
+  QdAutoRef<QdStringRef> owner(mutable_string);
   EXPECT_EQ(mutable_string, string);
   EXPECT_TRUE(QdStringIsMutable(mutable_string));
 
   // An interned string held alone stays immutable and in the table.
   QdValueRef unique = nullptr;
-  ASSERT_TRUE(QdValueInterAndRelease(Native("interned alone"), &unique));
+  ASSERT_TRUE(QdValueInterAndRelease(QdTestString("interned alone").take(), &unique));
   ASSERT_EQ(QdValueGetRetainCount(unique), 1u);
   QdStringRef edited = nullptr;
   ASSERT_TRUE(QdStringMutableCopyAndRelease(static_cast<QdStringRef>(unique), &edited));
-  Str edited_owner(edited);
+  QdAutoRef<QdStringRef> edited_owner(edited);
   EXPECT_NE(static_cast<QdValueRef>(edited), unique);
   ASSERT_TRUE(QdStringAppendFormat(edited, "!"));
-  Str again;
-  ASSERT_TRUE(QdValueInterAndRelease(Native("interned alone"),
-                                     reinterpret_cast<QdValueRef *>(again.out())));
-  EXPECT_EQ(NativeText(again), "interned alone");
+  QdAutoRef<QdStringRef> again;
+  ASSERT_TRUE(QdValueInterAndRelease(QdTestString("interned alone").take(),
+                                     reinterpret_cast<QdValueRef *>(&again)));
+  EXPECT_EQ(QdTestNativeText(again), "interned alone");
 }
 
 TEST(String, EditingACopyOfAnInternedStringLeavesTheTableSound) {
   QdValueRef unique = nullptr;
-  ASSERT_TRUE(QdValueInterAndRelease(Native("table key"), &unique));
-  Str mutable_string;
-  ASSERT_TRUE(QdStringMutableCopy(static_cast<QdStringRef>(unique), mutable_string.out()));
+  ASSERT_TRUE(QdValueInterAndRelease(QdTestString("table key").take(), &unique));
+  QdAutoRef<QdStringRef> mutable_string;
+  ASSERT_TRUE(QdStringMutableCopy(static_cast<QdStringRef>(unique), &mutable_string));
   QdValueRelease(unique);  // the mutable string now holds the interned record alone
   ASSERT_TRUE(QdStringAppendFormat(mutable_string, " changed"));
-  EXPECT_EQ(NativeText(mutable_string), "table key changed");
-  Str fresh;
-  ASSERT_TRUE(
-      QdValueInterAndRelease(Native("table key"), reinterpret_cast<QdValueRef *>(fresh.out())));
-  EXPECT_EQ(NativeText(fresh), "table key");
+  EXPECT_EQ(QdTestNativeText(mutable_string), "table key changed");
+  QdAutoRef<QdStringRef> fresh;
+  ASSERT_TRUE(QdValueInterAndRelease(QdTestString("table key").take(),
+                                     reinterpret_cast<QdValueRef *>(&fresh)));
+  EXPECT_EQ(QdTestNativeText(fresh), "table key");
 }
 
 TEST(String, NumericCache) {
-  Str immutable(Native("12.5"));
+  auto immutable = QdTestString("12.5");
   double value = 0;
   EXPECT_FALSE(QdStringGetNumericValue(immutable, &value));
   EXPECT_TRUE(QdStringSetNumericValue(immutable, 12.5));
   EXPECT_TRUE(QdStringGetNumericValue(immutable, &value));
   EXPECT_EQ(value, 12.5);
 
-  Str mutable_string(MutableOf("7"));
+  QdAutoRef<QdStringRef> mutable_string(MutableOf("7"));
   EXPECT_FALSE(QdStringSetNumericValue(mutable_string, 7));
   EXPECT_FALSE(QdStringGetNumericValue(mutable_string, &value));
 
   // A change of a mutable string's text drops a number it took over.
-  Str from_cached;
-  ASSERT_TRUE(QdStringMutableCopy(immutable, from_cached.out()));
+  QdAutoRef<QdStringRef> from_cached;
+  ASSERT_TRUE(QdStringMutableCopy(immutable, &from_cached));
   EXPECT_TRUE(QdStringGetNumericValue(from_cached, &value));
   ASSERT_TRUE(QdStringAppendFormat(from_cached, "0"));
   EXPECT_FALSE(QdStringGetNumericValue(from_cached, &value));
@@ -206,20 +170,20 @@ TEST(String, IsInteger) {
                {"007", false}, {"-", false}, {"", false},  {"+1", false},  {"1a", false},
                {"-01", false}, {"9", true},  {" 1", false}};
   for (const Case &c : cases) {
-    Str string(Native(c.text));
+    auto string = QdTestString(c.text);
     EXPECT_EQ(QdStringIsInteger(string), c.integer) << c.text;
   }
-  Str wide(Wide(u"12\u4E2D"));
+  auto wide = QdTestString(u"12\u4E2D");
   EXPECT_FALSE(QdStringIsInteger(wide));
 }
 
 TEST(String, ElementAccess) {
-  Str native(Native("a\x80z"));
+  auto native = QdTestString("a\x80z");
   EXPECT_EQ(QdStringGetCharAtIndex(native, 1), u'\u20AC');
   EXPECT_EQ(QdStringGetCodepointAtIndex(native, 1), 0x20ACu);
   EXPECT_EQ(QdStringGetNativeCharAtIndex(native, 1), char(0x80));
 
-  Str wide(Wide(u"x\U0001F600\xD800y\u4E2D"));
+  auto wide = QdTestString(u"x\U0001F600\xD800y\u4E2D");
   EXPECT_EQ(QdStringGetCodepointAtIndex(wide, 1), 0x1F600u);
   EXPECT_EQ(QdStringGetCodepointAtIndex(wide, 2), 0xDE00u);  // a low surrogate stands alone
   EXPECT_EQ(QdStringGetCodepointAtIndex(wide, 3), 0xD800u);  // a lone high surrogate too
@@ -246,48 +210,48 @@ TEST(String, RangeClamping) {
     EXPECT_EQ(clamped.offset, c.offset);
     EXPECT_EQ(clamped.length, c.length);
   }
-  Str text(Native("abcdefgh"));
-  Str tail, past, whole;
-  ASSERT_TRUE(QdStringCopySubstring(text, QdRangeMake(5, 10), tail.out()));
-  EXPECT_EQ(NativeText(tail), "fgh");
-  ASSERT_TRUE(QdStringCopySubstring(text, QdRangeMake(9, 2), past.out()));
-  EXPECT_EQ(past.ref, kQdEmptyString);
-  ASSERT_TRUE(QdStringCopySubstring(text, QdRangeMake(0, 100), whole.out()));
-  EXPECT_EQ(whole.ref, text.ref);
+  auto text = QdTestString("abcdefgh");
+  QdAutoRef<QdStringRef> tail, past, whole;
+  ASSERT_TRUE(QdStringCopySubstring(text, QdRangeMake(5, 10), &tail));
+  EXPECT_EQ(QdTestNativeText(tail), "fgh");
+  ASSERT_TRUE(QdStringCopySubstring(text, QdRangeMake(9, 2), &past));
+  EXPECT_EQ(past.get(), kQdEmptyString);
+  ASSERT_TRUE(QdStringCopySubstring(text, QdRangeMake(0, 100), &whole));
+  EXPECT_EQ(whole.get(), text.get());
 }
 
 TEST(String, SubstringsKeepTheSourceForm) {
-  Str wide(Wide(u"ab\u4E2D"));
-  Str head;
-  ASSERT_TRUE(QdStringCopySubstring(wide, QdRangeMake(0, 2), head.out()));
+  auto wide = QdTestString(u"ab\u4E2D");
+  QdAutoRef<QdStringRef> head;
+  ASSERT_TRUE(QdStringCopySubstring(wide, QdRangeMake(0, 2), &head));
   EXPECT_FALSE(QdStringIsNative(head));
-  EXPECT_EQ(Units(head), u"ab");
+  EXPECT_EQ(QdTestUnits(head), u"ab");
 
-  Str editable;
-  ASSERT_TRUE(QdStringMutableCopySubstring(wide, QdRangeMake(1, 2), editable.out()));
+  QdAutoRef<QdStringRef> editable;
+  ASSERT_TRUE(QdStringMutableCopySubstring(wide, QdRangeMake(1, 2), &editable));
   EXPECT_TRUE(QdStringIsMutable(editable));
   EXPECT_FALSE(QdStringIsNative(editable));
-  EXPECT_EQ(Units(editable), u"b\u4E2D");
+  EXPECT_EQ(QdTestUnits(editable), u"b\u4E2D");
   EXPECT_GE(editable->capacity, 3u);
 }
 
 TEST(String, FormCopies) {
-  Str native(Native("caf\xE9"));
-  Str wide, back;
-  ASSERT_TRUE(QdStringUnicodeCopy(native, wide.out()));
+  auto native = QdTestString("caf\xE9");
+  QdAutoRef<QdStringRef> wide, back;
+  ASSERT_TRUE(QdStringUnicodeCopy(native, &wide));
   EXPECT_FALSE(QdStringIsNative(wide));
   EXPECT_TRUE(QdStringCanBeNative(wide));
-  EXPECT_EQ(Units(wide), u"caf\u00E9");
-  ASSERT_TRUE(QdStringNativeCopy(wide, back.out()));
+  EXPECT_EQ(QdTestUnits(wide), u"caf\u00E9");
+  ASSERT_TRUE(QdStringNativeCopy(wide, &back));
   EXPECT_TRUE(QdStringIsNative(back));
-  EXPECT_EQ(NativeText(back), "caf\xE9");
+  EXPECT_EQ(QdTestNativeText(back), "caf\xE9");
   EXPECT_FALSE(QdStringIsNative(wide));  // the source keeps its form
 
-  Str lossy(Wide(u"e\u0301x\u4E2D"));
-  Str narrowed;
-  ASSERT_TRUE(QdStringNativeCopy(lossy, narrowed.out()));
-  EXPECT_EQ(NativeText(narrowed), "\xE9x?");
-  EXPECT_EQ(Units(lossy), u"e\u0301x\u4E2D");
+  auto lossy = QdTestString(u"e\u0301x\u4E2D");
+  QdAutoRef<QdStringRef> narrowed;
+  ASSERT_TRUE(QdStringNativeCopy(lossy, &narrowed));
+  EXPECT_EQ(QdTestNativeText(narrowed), "\xE9x?");
+  EXPECT_EQ(QdTestUnits(lossy), u"e\u0301x\u4E2D");
 }
 
 TEST(String, MakingNativeInPlace) {
@@ -300,16 +264,16 @@ TEST(String, MakingNativeInPlace) {
                {u"a\r\n\u4E2D", "a\r\n?"},
                {u"a\u0301\u0308b", "?b"}};  // a cluster with no single native character
   for (const Case &c : cases) {
-    QdStringRef string = Wide(c.units);
+    QdStringRef string = QdTestString(c.units).take();
     ASSERT_TRUE(QdStringNativize(string));
     EXPECT_TRUE(QdStringIsNative(string));
-    EXPECT_EQ(NativeText(string), c.native);
+    EXPECT_EQ(QdTestNativeText(string), c.native);
     QdValueRelease(string);
   }
 }
 
 TEST(String, MakingUnicodeInPlace) {
-  Str string(Native("\x80x"));
+  auto string = QdTestString("\x80x");
   const char16_t *units = QdStringGetCharPtr(string);
   ASSERT_NE(units, nullptr);
   EXPECT_EQ(std::u16string(units), u"\u20ACx");
@@ -319,19 +283,19 @@ TEST(String, MakingUnicodeInPlace) {
 }
 
 TEST(String, CharacterCheck) {
-  Str pair(Wide(u"a\U0001F600"));
+  auto pair = QdTestString(u"a\U0001F600");
   EXPECT_FALSE(QdStringIsBasic(pair));
   EXPECT_FALSE(QdStringIsTrivial(pair));
-  Str combining(Wide(u"e\u0301"));
+  auto combining = QdTestString(u"e\u0301");
   EXPECT_FALSE(QdStringIsTrivial(combining));
-  Str native(Native("\r\n"));
+  auto native = QdTestString("\r\n");
   EXPECT_TRUE(QdStringIsTrivial(native));
   EXPECT_TRUE(QdStringIsBasic(native));
 }
 
 TEST(String, MutableBuffersGrowGeometrically) {
-  Str string;
-  ASSERT_TRUE(QdStringCreateMutable(0, string.out()));
+  QdAutoRef<QdStringRef> string;
+  ASSERT_TRUE(QdStringCreateMutable(0, &string));
   EXPECT_EQ(string->capacity, 63u);
   ASSERT_TRUE(QdStringExpandAt(string, 0, 1));
   EXPECT_EQ(string->capacity, 63u);
@@ -352,7 +316,7 @@ TEST(String, MutableBuffersGrowGeometrically) {
 }
 
 TEST(String, ExpandAndShrinkMoveTheTail) {
-  Str string(MutableOf("abcd"));
+  QdAutoRef<QdStringRef> string(MutableOf("abcd"));
   ASSERT_TRUE(QdStringResolveIndirect(string));
   ASSERT_TRUE(QdStringExpandAt(string, 2, 2));
   string->native[2] = 'X';
@@ -365,13 +329,13 @@ TEST(String, ExpandAndShrinkMoveTheTail) {
 
 // The native pointers must not change text that others see.
 TEST(String, CStringOfSharedLossyTextLeavesTheStringAlone) {
-  Str string(Wide(u"a\u4E2Db"));
+  auto string = QdTestString(u"a\u4E2Db");
   QdValueRetain(string);  // a second holder
   const char *chars = QdStringGetCString(string);
   ASSERT_NE(chars, nullptr);
   EXPECT_STREQ(chars, "a?b");
   EXPECT_FALSE(QdStringIsNative(string));
-  EXPECT_EQ(Units(string), u"a\u4E2Db");
+  EXPECT_EQ(QdTestUnits(string), u"a\u4E2Db");
   uint32_t length = 0;
   EXPECT_EQ(QdStringGetNativeCharPtrAndLength(string, &length), chars);
   EXPECT_EQ(length, 3u);
@@ -379,18 +343,18 @@ TEST(String, CStringOfSharedLossyTextLeavesTheStringAlone) {
 }
 
 TEST(String, CStringOfAPrivateLossyStringKeepsItsText) {
-  Str string(Wide(u"x\U0001F600"));
+  auto string = QdTestString(u"x\U0001F600");
   EXPECT_STREQ(QdStringGetCString(string), "x?");
-  EXPECT_EQ(Units(string), u"x\U0001F600");
+  EXPECT_EQ(QdTestUnits(string), u"x\U0001F600");
 }
 
 TEST(String, CStringOfAnInternedStringKeepsItsFormAndEntry) {
-  Str wide;
-  Str source(Native("interned text"));
-  ASSERT_TRUE(QdStringUnicodeCopy(source, wide.out()));
+  QdAutoRef<QdStringRef> wide;
+  auto source = QdTestString("interned text");
+  ASSERT_TRUE(QdStringUnicodeCopy(source, &wide));
   QdValueRef unique = nullptr;
   ASSERT_TRUE(QdValueInter(wide, &unique));
-  Str unique_owner(static_cast<QdStringRef>(unique));
+  QdAutoRef<QdStringRef> unique_owner(static_cast<QdStringRef>(unique));
   EXPECT_STREQ(QdStringGetCString(static_cast<QdStringRef>(unique)), "interned text");
   EXPECT_FALSE(QdStringIsNative(static_cast<QdStringRef>(unique)));
   QdValueRef again = nullptr;
@@ -400,9 +364,9 @@ TEST(String, CStringOfAnInternedStringKeepsItsFormAndEntry) {
 }
 
 TEST(String, CStringOfAPrivateLosslessStringConvertsInPlace) {
-  Str source(Native("plain"));
-  Str wide;
-  ASSERT_TRUE(QdStringUnicodeCopy(source, wide.out()));
+  auto source = QdTestString("plain");
+  QdAutoRef<QdStringRef> wide;
+  ASSERT_TRUE(QdStringUnicodeCopy(source, &wide));
   ASSERT_FALSE(QdStringIsNative(wide));
   EXPECT_STREQ(QdStringGetCString(wide), "plain");
   EXPECT_TRUE(QdStringIsNative(wide));
@@ -410,11 +374,11 @@ TEST(String, CStringOfAPrivateLosslessStringConvertsInPlace) {
 }
 
 TEST(String, CStringOfAMutableStringFollowsItsText) {
-  Str string;
-  ASSERT_TRUE(QdStringCreateMutable(0, string.out()));
+  QdAutoRef<QdStringRef> string;
+  ASSERT_TRUE(QdStringCreateMutable(0, &string));
   ASSERT_TRUE(QdStringAppendFormat(string, "%@", QdSTR("k")));
-  Str wide(Wide(u"\u4E2D"));
-  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.ref));
+  auto wide = QdTestString(u"\u4E2D");
+  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.get()));
   QdValueRetain(string);
   EXPECT_STREQ(QdStringGetCString(string), "k?");
   const char *before = QdStringGetCString(string);
@@ -429,13 +393,13 @@ TEST(String, CStringOfAMutableStringFollowsItsText) {
 TEST(String, CStringAfterFreezingInPlaceFollowsTheLastText) {
   QdStringRef string = nullptr;
   ASSERT_TRUE(QdStringCreateMutable(0, &string));
-  Str wide(Wide(u"\u4E2D"));
-  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.ref));
+  auto wide = QdTestString(u"\u4E2D");
+  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.get()));
   EXPECT_STREQ(QdStringGetCString(string), "?");
   ASSERT_TRUE(QdStringAppendFormat(string, "z"));
-  Str frozen;
-  ASSERT_TRUE(QdStringCopyAndRelease(string, frozen.out()));
-  ASSERT_EQ(frozen.ref, string);
+  QdAutoRef<QdStringRef> frozen;
+  ASSERT_TRUE(QdStringCopyAndRelease(string, &frozen));
+  ASSERT_EQ(frozen.get(), string);
   EXPECT_FALSE(QdStringIsMutable(frozen));
   EXPECT_STREQ(QdStringGetCString(frozen), "?z");
   uint32_t length = 0;
@@ -447,48 +411,48 @@ TEST(String, CStringAfterFreezingInPlaceFollowsTheLastText) {
 TEST(String, CStringOfAFrozenStringWidenedAgainFollowsItsText) {
   QdStringRef string = nullptr;
   ASSERT_TRUE(QdStringCreateMutable(0, &string));
-  Str wide(Wide(u"\u4E2D"));
-  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.ref));
+  auto wide = QdTestString(u"\u4E2D");
+  ASSERT_TRUE(QdStringAppendFormat(string, "%@", wide.get()));
   QdValueRetain(string);  // shared, so the lossy text gets a rendering of its own
   EXPECT_STREQ(QdStringGetCString(string), "?");
   QdValueRelease(string);
   QdStringShrinkAt(string, 0, 1);
   ASSERT_TRUE(QdStringAppendFormat(string, "k"));
   EXPECT_STREQ(QdStringGetCString(string), "k");  // lossless and private: native in place
-  Str frozen;
-  ASSERT_TRUE(QdStringCopyAndRelease(string, frozen.out()));
+  QdAutoRef<QdStringRef> frozen;
+  ASSERT_TRUE(QdStringCopyAndRelease(string, &frozen));
   ASSERT_NE(QdStringGetCharPtr(frozen), nullptr);
   EXPECT_FALSE(QdStringIsNative(frozen));
   EXPECT_STREQ(QdStringGetCString(frozen), "k");
 }
 
 TEST(String, NativizeLeavesSharedStringsAlone) {
-  Str string(Wide(u"\u4E2D"));
+  auto string = QdTestString(u"\u4E2D");
   QdValueRetain(string);
   ASSERT_TRUE(QdStringNativize(string));
   EXPECT_FALSE(QdStringIsNative(string));
-  EXPECT_EQ(Units(string), u"\u4E2D");
+  EXPECT_EQ(QdTestUnits(string), u"\u4E2D");
   QdValueRelease(string);
 }
 
 TEST(String, ValueCoreOperations) {
-  Str native(Native("same"));
-  Str wide;
-  ASSERT_TRUE(QdStringUnicodeCopy(native, wide.out()));
+  auto native = QdTestString("same");
+  QdAutoRef<QdStringRef> wide;
+  ASSERT_TRUE(QdStringUnicodeCopy(native, &wide));
   EXPECT_TRUE(QdValueIsEqualTo(native, wide));
   EXPECT_EQ(QdValueHash(native), QdValueHash(wide));
-  Str other(Native("Same"));
+  auto other = QdTestString("Same");
   EXPECT_FALSE(QdValueIsEqualTo(native, other));
 
-  Str description;
-  ASSERT_TRUE(QdValueCopyDescription(native, description.out()));
-  EXPECT_EQ(NativeText(description), "\"same\"");
+  QdAutoRef<QdStringRef> description;
+  ASSERT_TRUE(QdValueCopyDescription(native, &description));
+  EXPECT_EQ(QdTestNativeText(description), "\"same\"");
 
-  Str mutable_string(MutableOf("m"));
-  Str copy;
-  ASSERT_TRUE(QdValueCopy(mutable_string, reinterpret_cast<QdValueRef *>(copy.out())));
+  QdAutoRef<QdStringRef> mutable_string(MutableOf("m"));
+  QdAutoRef<QdStringRef> copy;
+  ASSERT_TRUE(QdValueCopy(mutable_string, reinterpret_cast<QdValueRef *>(&copy)));
   EXPECT_FALSE(QdStringIsMutable(copy));
-  EXPECT_EQ(NativeText(copy), "m");
+  EXPECT_EQ(QdTestNativeText(copy), "m");
 }
 
 }  // namespace

@@ -6,49 +6,9 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-// Holds one reference and releases it at the end of the scope.
-class Held {
- public:
-  explicit Held(QdValueRef value = nullptr) : value_(value) {}
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ~Held() { QdValueRelease(value_); }
-  template <typename T>
-  T as() const {
-    return static_cast<T>(value_);
-  }
-  operator QdTypeInfoRef() const { return static_cast<QdTypeInfoRef>(value_); }
-  QdValueRef get() const { return value_; }
-
- private:
-  QdValueRef value_;
-};
-
-std::string Text(QdStringRef string) {
-  const char *chars = QdStringGetCString(string);
-  return chars == nullptr ? std::string() : std::string(chars);
-}
-
-std::string Description(QdValueRef value) {
-  QdStringRef description = nullptr;
-  EXPECT_TRUE(QdValueCopyDescription(value, &description));
-  if (description == nullptr) return std::string();
-  std::string text = Text(description);
-  QdValueRelease(description);
-  return text;
-}
-
-// The message of the pending error, which is then cleared.
-std::string CaughtMessage() {
-  QdErrorRef error = nullptr;
-  if (!QdErrorCatch(&error)) return "<nothing pending>";
-  std::string message = Text(QdErrorGetMessage(error));
-  QdValueRelease(error);
-  return message;
-}
 
 QdTypeInfoRef CaughtType() {
   QdErrorRef error = nullptr;
@@ -65,9 +25,9 @@ QdNameRef MakeName(const char *text) {
 }
 
 QdTypeInfoRef MakeNamed(const char *text) {
-  Held name(MakeName(text));
+  QdAutoRef name(MakeName(text));
   QdTypeInfoRef type = nullptr;
-  EXPECT_TRUE(QdNamedTypeInfoCreate(name.as<QdNameRef>(), &type));
+  EXPECT_TRUE(QdNamedTypeInfoCreate(name.get(), &type));
   return type;
 }
 
@@ -140,7 +100,7 @@ class TypeInfoTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(QdErrorIsPending()); }
   void TearDown() override {
-    EXPECT_FALSE(QdErrorIsPending()) << CaughtMessage();
+    EXPECT_FALSE(QdErrorIsPending()) << QdTestCaughtMessage();
     QdErrorReset();
   }
 };
@@ -173,85 +133,86 @@ TEST_F(TypeInfoTest, BuiltinNamedTypes) {
     EXPECT_EQ(QdValueGetTypeCode(c.type), kQdValueTypeCodeTypeInfo);
     EXPECT_TRUE(QdTypeInfoIsNamed(c.type));
     EXPECT_TRUE(QdValueIsUnique(c.type));
-    EXPECT_EQ(Text(QdNameGetString(QdNamedTypeInfoGetName(c.type))), c.name);
-    EXPECT_EQ(Description(c.type), std::string("<type: ") + c.name + ">");
+    EXPECT_EQ(QdTestText(QdNameGetString(QdNamedTypeInfoGetName(c.type))), c.name);
+    EXPECT_EQ(QdTestDescription(c.type), std::string("<type: ") + c.name + ">");
     QdTypeInfoRef created = nullptr;
     ASSERT_TRUE(QdBuiltinTypeInfoCreate(c.kind, &created));
-    Held hold(created);
+    QdAutoRef hold(created);
     EXPECT_EQ(QdNamedTypeInfoGetBoundTypeInfo(c.type), created);
     // Every creation of a named type with this name is the published record.
-    Held again(MakeNamed(c.name));
+    QdAutoRef again(MakeNamed(c.name));
     EXPECT_EQ(again.get(), c.type);
   }
 }
 
 TEST_F(TypeInfoTest, SharedKindsAreInterned) {
-  Held first_named(MakeNamed("test.Interned.Shape"));
-  Held second_named(MakeNamed("TEST.interned.SHAPE"));
+  QdAutoRef first_named(MakeNamed("test.Interned.Shape"));
+  QdAutoRef second_named(MakeNamed("TEST.interned.SHAPE"));
   EXPECT_EQ(first_named.get(), second_named.get());
 
-  Held anonymous_one(MakeNamed(""));
-  Held anonymous_two(MakeNamed(""));
+  QdAutoRef anonymous_one(MakeNamed(""));
+  QdAutoRef anonymous_two(MakeNamed(""));
   EXPECT_NE(anonymous_one.get(), anonymous_two.get());
 
   QdTypeInfoRef optional = nullptr, optional_again = nullptr, optional_of_optional = nullptr;
   ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdStringTypeInfo, &optional));
-  Held hold_optional(optional);
+  QdAutoRef hold_optional(optional);
   ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdStringTypeInfo, &optional_again));
-  Held hold_optional_again(optional_again);
+  QdAutoRef hold_optional_again(optional_again);
   EXPECT_EQ(optional, optional_again);
   ASSERT_TRUE(QdOptionalTypeInfoCreate(optional, &optional_of_optional));
-  Held hold_optional_of_optional(optional_of_optional);
+  QdAutoRef hold_optional_of_optional(optional_of_optional);
   EXPECT_EQ(optional_of_optional, optional);
   EXPECT_TRUE(QdTypeInfoIsOptional(optional));
   EXPECT_EQ(QdOptionalTypeInfoGetBaseTypeInfo(optional), kQdStringTypeInfo);
 
-  Held alias_name(MakeName("Distance"));
-  Held alias_name_lower(MakeName("distance"));
+  QdAutoRef alias_name(MakeName("Distance"));
+  QdAutoRef alias_name_lower(MakeName("distance"));
   QdTypeInfoRef alias = nullptr, alias_again = nullptr;
-  ASSERT_TRUE(QdAliasTypeInfoCreate(alias_name.as<QdNameRef>(), kQdNumberTypeInfo, &alias));
-  Held hold_alias(alias);
-  ASSERT_TRUE(
-      QdAliasTypeInfoCreate(alias_name_lower.as<QdNameRef>(), kQdNumberTypeInfo, &alias_again));
-  Held hold_alias_again(alias_again);
+  ASSERT_TRUE(QdAliasTypeInfoCreate(alias_name.get(), kQdNumberTypeInfo, &alias));
+  QdAutoRef hold_alias(alias);
+  ASSERT_TRUE(QdAliasTypeInfoCreate(alias_name_lower.get(), kQdNumberTypeInfo, &alias_again));
+  QdAutoRef hold_alias_again(alias_again);
   EXPECT_EQ(alias, alias_again);
   EXPECT_TRUE(QdTypeInfoIsAlias(alias));
-  EXPECT_EQ(QdAliasTypeInfoGetName(alias), alias_name.as<QdNameRef>());
+  EXPECT_EQ(QdAliasTypeInfoGetName(alias), alias_name.get());
   EXPECT_EQ(QdAliasTypeInfoGetTarget(alias), kQdNumberTypeInfo);
 
-  Held handler(MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn}}, kQdStringTypeInfo));
-  Held same_handler(
+  QdAutoRef handler(
       MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn}}, kQdStringTypeInfo));
-  Held other_mode(
+  QdAutoRef same_handler(
+      MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn}}, kQdStringTypeInfo));
+  QdAutoRef other_mode(
       MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeInOut}}, kQdStringTypeInfo));
   EXPECT_EQ(handler.get(), same_handler.get());
   EXPECT_NE(handler.get(), other_mode.get());
   QdHandlerTypeFieldInfo parameter = {kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn};
   QdTypeInfoRef foreign_handler = nullptr;
   ASSERT_TRUE(QdForeignHandlerTypeInfoCreate(&parameter, 1, kQdStringTypeInfo, &foreign_handler));
-  Held hold_foreign_handler(foreign_handler);
+  QdAutoRef hold_foreign_handler(foreign_handler);
   EXPECT_NE(foreign_handler, handler.get());
   EXPECT_TRUE(QdHandlerTypeInfoIsForeign(foreign_handler));
   EXPECT_FALSE(QdHandlerTypeInfoIsForeign(handler));
 }
 
 TEST_F(TypeInfoTest, CustomRecordAndForeignTypesAreAlwaysNew) {
-  Held custom(MakeCustom(kQdStringTypeInfo));
-  Held other_custom(MakeCustom(kQdStringTypeInfo));
+  QdAutoRef custom(MakeCustom(kQdStringTypeInfo));
+  QdAutoRef other_custom(MakeCustom(kQdStringTypeInfo));
   EXPECT_NE(custom.get(), other_custom.get());
   EXPECT_TRUE(QdTypeInfoIsCustom(custom));
 
-  Held field_name(MakeName("x"));
-  QdRecordTypeFieldInfo fields[] = {{field_name.as<QdNameRef>(), kQdNumberTypeInfo}};
+  QdAutoRef field_name(MakeName("x"));
+  QdRecordTypeFieldInfo fields[] = {{field_name.get(), kQdNumberTypeInfo}};
   QdTypeInfoRef record = nullptr, other_record = nullptr;
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 1, &record));
-  Held hold_record(record);
+  QdAutoRef hold_record(record);
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 1, &other_record));
-  Held hold_other_record(other_record);
+  QdAutoRef hold_other_record(other_record);
   EXPECT_NE(record, other_record);
 
-  Held foreign(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
-  Held other_foreign(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
+  QdAutoRef foreign(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
+  QdAutoRef other_foreign(
+      MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
   EXPECT_NE(foreign.get(), other_foreign.get());
   EXPECT_TRUE(QdTypeInfoIsForeign(foreign));
 }
@@ -261,54 +222,54 @@ TEST_F(TypeInfoTest, CustomCallbacksAreCopiedAndFoundThroughNames) {
   callbacks.flags = kQdValueCustomFlagIsUnique;
   QdTypeInfoRef custom = nullptr;
   ASSERT_TRUE(QdCustomTypeInfoCreate(kQdStringTypeInfo, &callbacks, &custom));
-  Held hold_custom(custom);
+  QdAutoRef hold_custom(custom);
   callbacks.flags = 0;
   const QdValueCustomCallbacks *copied = QdCustomTypeInfoGetCallbacks(custom);
   ASSERT_NE(copied, nullptr);
   EXPECT_NE(copied, &callbacks);
   EXPECT_EQ(copied->flags, kQdValueCustomFlagIsUnique);
 
-  Held name(MakeName("test.Callbacks.Custom"));
+  QdAutoRef name(MakeName("test.Callbacks.Custom"));
   QdTypeInfoRef named = nullptr;
-  ASSERT_TRUE(QdNamedCustomTypeInfoCreate(name.as<QdNameRef>(), kQdStringTypeInfo,
+  ASSERT_TRUE(QdNamedCustomTypeInfoCreate(name.get(), kQdStringTypeInfo,
                                           QdCustomTypeInfoGetCallbacks(custom), &named));
-  Held hold_named(named);
+  QdAutoRef hold_named(named);
   EXPECT_TRUE(QdTypeInfoIsNamed(named));
   ASSERT_NE(QdCustomTypeInfoGetCallbacks(named), nullptr);
   EXPECT_EQ(QdCustomTypeInfoGetCallbacks(named)->flags, kQdValueCustomFlagIsUnique);
 
   // The name is bound now: a second named creation fails.
   QdTypeInfoRef again = nullptr;
-  EXPECT_FALSE(
-      QdNamedCustomTypeInfoCreate(name.as<QdNameRef>(), kQdStringTypeInfo, &callbacks, &again));
+  EXPECT_FALSE(QdNamedCustomTypeInfoCreate(name.get(), kQdStringTypeInfo, &callbacks, &again));
   EXPECT_EQ(again, nullptr);
-  EXPECT_EQ(CaughtMessage().rfind("Can't bind typeinfo test.Callbacks.Custom: already bound to "
+  EXPECT_EQ(
+      QdTestCaughtMessage().rfind("Can't bind typeinfo test.Callbacks.Custom: already bound to "
                                   "<type: unnamed[",
                                   0),
-            0u);
+      0u);
 }
 
 TEST_F(TypeInfoTest, BindingUnbindingAndResolvingNamedTypes) {
-  Held named(MakeNamed("test.Binding.Point"));
+  QdAutoRef named(MakeNamed("test.Binding.Point"));
   EXPECT_FALSE(QdNamedTypeInfoIsBound(named));
   EXPECT_EQ(QdNamedTypeInfoGetBoundTypeInfo(named), nullptr);
 
   QdTypeInfoRef bound = nullptr;
   EXPECT_FALSE(QdNamedTypeInfoResolve(named, &bound));
-  EXPECT_EQ(CaughtMessage(), "Can't resolve typeinfo: not bound");
+  EXPECT_EQ(QdTestCaughtMessage(), "Can't resolve typeinfo: not bound");
   EXPECT_FALSE(QdNamedTypeInfoUnbind(named));
-  EXPECT_EQ(CaughtMessage(), "Can't unbind typeinfo: not bound");
+  EXPECT_EQ(QdTestCaughtMessage(), "Can't unbind typeinfo: not bound");
 
   ASSERT_TRUE(QdNamedTypeInfoBind(named, kQdNumberTypeInfo));
   // Binding is seen through every creation of the (caselessly) same name.
-  Held same(MakeNamed("TEST.BINDING.POINT"));
+  QdAutoRef same(MakeNamed("TEST.BINDING.POINT"));
   EXPECT_TRUE(QdNamedTypeInfoIsBound(same));
   ASSERT_TRUE(QdNamedTypeInfoResolve(same, &bound));
   EXPECT_EQ(bound, kQdNumberTypeInfo);
 
   EXPECT_FALSE(QdNamedTypeInfoBind(named, kQdStringTypeInfo));
   EXPECT_EQ(
-      CaughtMessage(),
+      QdTestCaughtMessage(),
       "Can't bind typeinfo test.Binding.Point: already bound to <type: zortavel.lang.number>");
   EXPECT_EQ(QdNamedTypeInfoGetBoundTypeInfo(named), kQdNumberTypeInfo);
 
@@ -319,12 +280,12 @@ TEST_F(TypeInfoTest, BindingUnbindingAndResolvingNamedTypes) {
 }
 
 TEST_F(TypeInfoTest, ResolutionFollowsAliasesNamesAndOptionals) {
-  Held alias_name(MakeName("Count"));
+  QdAutoRef alias_name(MakeName("Count"));
   QdTypeInfoRef alias = nullptr, optional = nullptr;
-  ASSERT_TRUE(QdAliasTypeInfoCreate(alias_name.as<QdNameRef>(), kQdNumberTypeInfo, &alias));
-  Held hold_alias(alias);
+  ASSERT_TRUE(QdAliasTypeInfoCreate(alias_name.get(), kQdNumberTypeInfo, &alias));
+  QdAutoRef hold_alias(alias);
   ASSERT_TRUE(QdOptionalTypeInfoCreate(alias, &optional));
-  Held hold_optional(optional);
+  QdAutoRef hold_optional(optional);
 
   QdResolvedTypeInfo resolved = {};
   ASSERT_TRUE(QdTypeInfoResolve(optional, &resolved));
@@ -332,41 +293,40 @@ TEST_F(TypeInfoTest, ResolutionFollowsAliasesNamesAndOptionals) {
   EXPECT_EQ(resolved.named_type, kQdNumberTypeInfo);
   EXPECT_EQ(resolved.type, QdNamedTypeInfoGetBoundTypeInfo(kQdNumberTypeInfo));
 
-  Held custom(MakeCustom(kQdNullTypeInfo));
+  QdAutoRef custom(MakeCustom(kQdNullTypeInfo));
   ASSERT_TRUE(QdTypeInfoResolve(custom, &resolved));
   EXPECT_FALSE(resolved.is_optional);
   EXPECT_EQ(resolved.named_type, nullptr);
   EXPECT_EQ(resolved.type, custom.get());
 
-  Held unbound(MakeNamed("test.Resolution.Unbound"));
+  QdAutoRef unbound(MakeNamed("test.Resolution.Unbound"));
   QdTypeInfoRef unbound_optional = nullptr;
   ASSERT_TRUE(QdOptionalTypeInfoCreate(unbound, &unbound_optional));
-  Held hold_unbound_optional(unbound_optional);
+  QdAutoRef hold_unbound_optional(unbound_optional);
   EXPECT_FALSE(QdTypeInfoResolve(unbound_optional, &resolved));
-  EXPECT_EQ(CaughtMessage(), "Can't resolve typeinfo: not bound");
+  EXPECT_EQ(QdTestCaughtMessage(), "Can't resolve typeinfo: not bound");
 }
 
 TEST_F(TypeInfoTest, RecordTypes) {
-  Held x(MakeName("x"));
-  Held y(MakeName("y"));
-  QdRecordTypeFieldInfo fields[] = {
-      {x.as<QdNameRef>(), kQdNumberTypeInfo}, {y.as<QdNameRef>(), kQdStringTypeInfo}, {}};
+  QdAutoRef x(MakeName("x"));
+  QdAutoRef y(MakeName("y"));
+  QdRecordTypeFieldInfo fields[] = {{x.get(), kQdNumberTypeInfo}, {y.get(), kQdStringTypeInfo}, {}};
   QdTypeInfoRef record = nullptr;
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, -1, &record));
-  Held hold_record(record);
+  QdAutoRef hold_record(record);
   EXPECT_TRUE(QdTypeInfoIsRecord(record));
   EXPECT_EQ(QdRecordTypeInfoGetFieldCount(record), 2u);
-  EXPECT_EQ(QdRecordTypeInfoGetFieldName(record, 1), y.as<QdNameRef>());
+  EXPECT_EQ(QdRecordTypeInfoGetFieldName(record, 1), y.get());
   EXPECT_EQ(QdRecordTypeInfoGetFieldType(record, 1), kQdStringTypeInfo);
 
-  Held named(MakeNamedBound("test.Record.Point", record));
+  QdAutoRef named(MakeNamedBound("test.Record.Point", record));
   EXPECT_FALSE(QdTypeInfoIsRecord(named));
   EXPECT_EQ(QdRecordTypeInfoGetFieldCount(named), 2u);
-  EXPECT_EQ(QdRecordTypeInfoGetFieldName(named, 0), x.as<QdNameRef>());
+  EXPECT_EQ(QdRecordTypeInfoGetFieldName(named, 0), x.get());
 
   QdTypeInfoRef empty = nullptr;
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 0, &empty));
-  Held hold_empty(empty);
+  QdAutoRef hold_empty(empty);
   EXPECT_EQ(QdRecordTypeInfoGetFieldCount(empty), 0u);
 }
 
@@ -379,7 +339,7 @@ TEST_F(TypeInfoTest, HandlerTypesAndVariadicParameters) {
   };
   QdTypeInfoRef handler = nullptr;
   ASSERT_TRUE(QdHandlerTypeInfoCreate(parameters, -1, kQdNullTypeInfo, &handler));
-  Held hold_handler(handler);
+  QdAutoRef hold_handler(handler);
   EXPECT_TRUE(QdTypeInfoIsHandler(handler));
   EXPECT_TRUE(QdHandlerTypeInfoIsVariadic(handler));
   EXPECT_FALSE(QdHandlerTypeInfoIsForeign(handler));
@@ -391,11 +351,11 @@ TEST_F(TypeInfoTest, HandlerTypesAndVariadicParameters) {
   // The same handler without the variadic tail is a different type.
   QdTypeInfoRef fixed = nullptr;
   ASSERT_TRUE(QdHandlerTypeInfoCreate(parameters, 2, kQdNullTypeInfo, &fixed));
-  Held hold_fixed(fixed);
+  QdAutoRef hold_fixed(fixed);
   EXPECT_NE(fixed, handler);
   EXPECT_FALSE(QdHandlerTypeInfoIsVariadic(fixed));
 
-  Held named(MakeNamedBound("test.Handler.Callback", handler));
+  QdAutoRef named(MakeNamedBound("test.Handler.Callback", handler));
   EXPECT_FALSE(QdTypeInfoIsHandler(named));
   EXPECT_EQ(QdHandlerTypeInfoGetParameterCount(named), 2u);
   EXPECT_TRUE(QdHandlerTypeInfoIsVariadic(named));
@@ -409,7 +369,7 @@ TEST_F(TypeInfoTest, HandlerTypesAndVariadicParameters) {
     QdTypeInfoRef refused = nullptr;
     EXPECT_FALSE(QdHandlerTypeInfoCreate(misplaced[i], counts[i], kQdNullTypeInfo, &refused));
     EXPECT_EQ(refused, nullptr);
-    EXPECT_EQ(CaughtMessage(), "Variadic parameter cannot be first, and must be last");
+    EXPECT_EQ(QdTestCaughtMessage(), "Variadic parameter cannot be first, and must be last");
   }
   QdHandlerTypeFieldInfo middle[] = {
       {kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn},
@@ -418,21 +378,21 @@ TEST_F(TypeInfoTest, HandlerTypesAndVariadicParameters) {
   };
   QdTypeInfoRef refused = nullptr;
   EXPECT_FALSE(QdHandlerTypeInfoCreate(middle, 3, kQdNullTypeInfo, &refused));
-  EXPECT_EQ(CaughtMessage(), "Variadic parameter cannot be first, and must be last");
+  EXPECT_EQ(QdTestCaughtMessage(), "Variadic parameter cannot be first, and must be last");
 }
 
 TEST_F(TypeInfoTest, Descriptions) {
   QdTypeInfoRef optional_named = nullptr;
   ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdStringTypeInfo, &optional_named));
-  Held hold_optional_named(optional_named);
-  EXPECT_EQ(Description(optional_named), "<type: optional zortavel.lang.string>");
+  QdAutoRef hold_optional_named(optional_named);
+  EXPECT_EQ(QdTestDescription(optional_named), "<type: optional zortavel.lang.string>");
 
-  Held custom(MakeCustom(kQdStringTypeInfo));
-  EXPECT_EQ(Description(custom.get()).rfind("<type: unnamed[", 0), 0u);
+  QdAutoRef custom(MakeCustom(kQdStringTypeInfo));
+  EXPECT_EQ(QdTestDescription(custom.get()).rfind("<type: unnamed[", 0), 0u);
   QdTypeInfoRef optional_unnamed = nullptr;
   ASSERT_TRUE(QdOptionalTypeInfoCreate(custom, &optional_unnamed));
-  Held hold_optional_unnamed(optional_unnamed);
-  std::string description = Description(optional_unnamed);
+  QdAutoRef hold_optional_unnamed(optional_unnamed);
+  std::string description = QdTestDescription(optional_unnamed);
   EXPECT_EQ(description.rfind("<type: optional unnamed[", 0), 0u) << description;
   EXPECT_EQ(description.back(), '>');
 }
@@ -447,33 +407,34 @@ struct ConformanceCase {
 TEST_F(TypeInfoTest, ConformanceTable) {
   QdTypeInfoRef optional_string = nullptr, optional_number = nullptr;
   ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdStringTypeInfo, &optional_string));
-  Held hold_optional_string(optional_string);
+  QdAutoRef hold_optional_string(optional_string);
   ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdNumberTypeInfo, &optional_number));
-  Held hold_optional_number(optional_number);
+  QdAutoRef hold_optional_number(optional_number);
 
   // A chain of named custom types: derived -> base -> string.
-  Held base_custom(MakeCustom(kQdStringTypeInfo));
-  Held base_named(MakeNamedBound("test.Conform.Base", base_custom));
-  Held derived_custom(MakeCustom(base_named));
-  Held derived_named(MakeNamedBound("test.Conform.Derived", derived_custom));
+  QdAutoRef base_custom(MakeCustom(kQdStringTypeInfo));
+  QdAutoRef base_named(MakeNamedBound("test.Conform.Base", base_custom));
+  QdAutoRef derived_custom(MakeCustom(base_named));
+  QdAutoRef derived_named(MakeNamedBound("test.Conform.Derived", derived_custom));
 
-  Held x(MakeName("x"));
-  QdRecordTypeFieldInfo fields[] = {{x.as<QdNameRef>(), kQdNumberTypeInfo}};
+  QdAutoRef x(MakeName("x"));
+  QdRecordTypeFieldInfo fields[] = {{x.get(), kQdNumberTypeInfo}};
   QdTypeInfoRef record = nullptr, twin_record = nullptr;
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 1, &record));
-  Held hold_record(record);
+  QdAutoRef hold_record(record);
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 1, &twin_record));
-  Held hold_twin_record(twin_record);
-  Held named_record(MakeNamedBound("test.Conform.Record", record));
-  Held named_record_again(MakeNamed("test.conform.record"));
+  QdAutoRef hold_twin_record(twin_record);
+  QdAutoRef named_record(MakeNamedBound("test.Conform.Record", record));
+  QdAutoRef named_record_again(MakeNamed("test.conform.record"));
 
   // Foreign types: a number-bridged scalar, one derived from it, and one with no bridge.
-  Held scalar(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
-  Held scalar_named(MakeNamedBound("test.Conform.Scalar", scalar));
-  Held other_scalar(MakeForeign(kQdForeignLayoutUInt16, 2, kQdNumberTypeInfo, kQdNullTypeInfo));
-  Held derived_scalar(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNullTypeInfo, scalar_named));
-  Held derived_scalar_named(MakeNamedBound("test.Conform.DerivedScalar", derived_scalar));
-  Held pointer(MakeForeign(kQdForeignLayoutPointer, 8, kQdNullTypeInfo, kQdNullTypeInfo));
+  QdAutoRef scalar(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
+  QdAutoRef scalar_named(MakeNamedBound("test.Conform.Scalar", scalar));
+  QdAutoRef other_scalar(
+      MakeForeign(kQdForeignLayoutUInt16, 2, kQdNumberTypeInfo, kQdNullTypeInfo));
+  QdAutoRef derived_scalar(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNullTypeInfo, scalar_named));
+  QdAutoRef derived_scalar_named(MakeNamedBound("test.Conform.DerivedScalar", derived_scalar));
+  QdAutoRef pointer(MakeForeign(kQdForeignLayoutPointer, 8, kQdNullTypeInfo, kQdNullTypeInfo));
 
   const ConformanceCase cases[] = {
       {"same record", kQdStringTypeInfo, kQdStringTypeInfo, true},
@@ -513,21 +474,26 @@ TEST_F(TypeInfoTest, ConformanceTable) {
 }
 
 TEST_F(TypeInfoTest, HandlerConformance) {
-  Held number_custom(MakeCustom(kQdNumberTypeInfo));
-  Held takes_number(MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
-  Held takes_string(MakeHandler({{kQdStringTypeInfo, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
-  Held takes_custom(MakeHandler({{number_custom, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
-  Held gives_number(
+  QdAutoRef number_custom(MakeCustom(kQdNumberTypeInfo));
+  QdAutoRef takes_number(
+      MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
+  QdAutoRef takes_string(
+      MakeHandler({{kQdStringTypeInfo, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
+  QdAutoRef takes_custom(
+      MakeHandler({{number_custom, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
+  QdAutoRef gives_number(
       MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeOut}}, kQdNullTypeInfo));
-  Held gives_custom(MakeHandler({{number_custom, kQdHandlerTypeFieldModeOut}}, kQdNullTypeInfo));
-  Held swaps_number(
+  QdAutoRef gives_custom(
+      MakeHandler({{number_custom, kQdHandlerTypeFieldModeOut}}, kQdNullTypeInfo));
+  QdAutoRef swaps_number(
       MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeInOut}}, kQdNullTypeInfo));
-  Held swaps_custom(MakeHandler({{number_custom, kQdHandlerTypeFieldModeInOut}}, kQdNullTypeInfo));
-  Held returns_custom(MakeHandler({}, number_custom));
-  Held returns_number(MakeHandler({}, kQdNumberTypeInfo));
-  Held takes_two(MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn},
-                              {kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn}},
-                             kQdNullTypeInfo));
+  QdAutoRef swaps_custom(
+      MakeHandler({{number_custom, kQdHandlerTypeFieldModeInOut}}, kQdNullTypeInfo));
+  QdAutoRef returns_custom(MakeHandler({}, number_custom));
+  QdAutoRef returns_number(MakeHandler({}, kQdNumberTypeInfo));
+  QdAutoRef takes_two(MakeHandler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn},
+                                   {kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn}},
+                                  kQdNullTypeInfo));
 
   const ConformanceCase cases[] = {
       {"in number to in string", takes_number, takes_string, false},
@@ -548,16 +514,16 @@ TEST_F(TypeInfoTest, HandlerConformance) {
 }
 
 TEST_F(TypeInfoTest, ConformanceOfAnUnboundTypeFailsWithTheErrorPending) {
-  Held unbound(MakeNamed("test.Conform.Unbound"));
+  QdAutoRef unbound(MakeNamed("test.Conform.Unbound"));
   EXPECT_FALSE(QdTypeInfoConforms(unbound, kQdAnyTypeInfo));
-  EXPECT_EQ(CaughtMessage(), "Can't resolve typeinfo: not bound");
+  EXPECT_EQ(QdTestCaughtMessage(), "Can't resolve typeinfo: not bound");
   // The same record conforms to itself without being resolved.
   EXPECT_TRUE(QdTypeInfoConforms(unbound, unbound));
 }
 
 TEST_F(TypeInfoTest, ABaseChainThatLoopsEndsTheWalk) {
-  Held looping(MakeNamed("test.Conform.Loop"));
-  Held custom(MakeCustom(looping));
+  QdAutoRef looping(MakeNamed("test.Conform.Loop"));
+  QdAutoRef custom(MakeCustom(looping));
   ASSERT_TRUE(QdNamedTypeInfoBind(looping, custom));
   EXPECT_FALSE(QdTypeInfoConforms(looping, kQdStringTypeInfo));
   EXPECT_FALSE(QdTypeInfoConforms(custom, kQdNumberTypeInfo));
@@ -575,8 +541,8 @@ TEST_F(TypeInfoTest, ForeignTypesCopyTheirDescriptor) {
   EXPECT_EQ(QdValueGetRetainCount(kQdNullTypeInfo), null_references + 3);
   codes[0] = kQdForeignLayoutUInt8;  // the type keeps its own copy
   {
-    Held hold_pair(pair);
-    Held named(MakeNamedBound("test.Foreign.Pair", pair));
+    QdAutoRef hold_pair(pair);
+    QdAutoRef named(MakeNamedBound("test.Foreign.Pair", pair));
     const QdForeignTypeDescriptor *copied = QdForeignTypeInfoGetDescriptor(named);
     EXPECT_NE(copied, &descriptor);
     EXPECT_EQ(copied->size, 16u);
@@ -595,28 +561,28 @@ TEST_F(TypeInfoTest, ForeignTypesCopyTheirDescriptor) {
   }
   EXPECT_EQ(QdValueGetRetainCount(kQdNullTypeInfo), null_references);
 
-  Held scalar(MakeForeign(kQdForeignLayoutFloat, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
+  QdAutoRef scalar(MakeForeign(kQdForeignLayoutFloat, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
   EXPECT_EQ(QdForeignTypeInfoGetLayoutType(scalar), &ffi_type_float);
-  Held unknown(MakeForeign(13, 1, kQdNullTypeInfo, kQdNullTypeInfo));
+  QdAutoRef unknown(MakeForeign(13, 1, kQdNullTypeInfo, kQdNullTypeInfo));
   EXPECT_EQ(QdForeignTypeInfoGetLayoutType(unknown), nullptr);
 }
 
 TEST_F(TypeInfoTest, Defaults) {
   QdTypeInfoRef optional = nullptr, alias = nullptr;
   ASSERT_TRUE(QdOptionalTypeInfoCreate(kQdNumberTypeInfo, &optional));
-  Held hold_optional(optional);
-  Held alias_name(MakeName("Label"));
-  ASSERT_TRUE(QdAliasTypeInfoCreate(alias_name.as<QdNameRef>(), kQdStringTypeInfo, &alias));
-  Held hold_alias(alias);
-  Held named_alias(MakeNamedBound("test.Default.Label", alias));
-  Held custom(MakeCustom(kQdStringTypeInfo));
-  Held x(MakeName("x"));
-  QdRecordTypeFieldInfo fields[] = {{x.as<QdNameRef>(), kQdNumberTypeInfo}};
+  QdAutoRef hold_optional(optional);
+  QdAutoRef alias_name(MakeName("Label"));
+  ASSERT_TRUE(QdAliasTypeInfoCreate(alias_name.get(), kQdStringTypeInfo, &alias));
+  QdAutoRef hold_alias(alias);
+  QdAutoRef named_alias(MakeNamedBound("test.Default.Label", alias));
+  QdAutoRef custom(MakeCustom(kQdStringTypeInfo));
+  QdAutoRef x(MakeName("x"));
+  QdRecordTypeFieldInfo fields[] = {{x.get(), kQdNumberTypeInfo}};
   QdTypeInfoRef record_type = nullptr;
   ASSERT_TRUE(QdRecordTypeInfoCreate(fields, 1, &record_type));
-  Held hold_record(record_type);
-  Held unbound(MakeNamed("test.Default.Unbound"));
-  Held handler(MakeHandler({}, kQdNullTypeInfo));
+  QdAutoRef hold_record(record_type);
+  QdAutoRef unbound(MakeNamed("test.Default.Unbound"));
+  QdAutoRef handler(MakeHandler({}, kQdNullTypeInfo));
 
   const struct {
     const char *label;
@@ -654,9 +620,9 @@ extern "C" int32_t AddInts(int32_t left, int32_t right) {
 }
 
 TEST_F(TypeInfoTest, HandlerCallLayoutsArePreparedAndCached) {
-  Held sint32(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
-  Held sint32_named(MakeNamedBound("test.Layout.SInt32", sint32));
-  Held adder(
+  QdAutoRef sint32(MakeForeign(kQdForeignLayoutSInt32, 4, kQdNumberTypeInfo, kQdNullTypeInfo));
+  QdAutoRef sint32_named(MakeNamedBound("test.Layout.SInt32", sint32));
+  QdAutoRef adder(
       MakeHandler({{sint32_named, kQdHandlerTypeFieldModeIn}, {sint32, kQdHandlerTypeFieldModeIn}},
                   sint32_named));
   ffi_cif *cif = nullptr;
@@ -675,46 +641,46 @@ TEST_F(TypeInfoTest, HandlerCallLayoutsArePreparedAndCached) {
   EXPECT_EQ(static_cast<int32_t>(result), 42);
 
   ffi_cif *again = nullptr;
-  Held named_adder(MakeNamedBound("test.Layout.Adder", adder));
+  QdAutoRef named_adder(MakeNamedBound("test.Layout.Adder", adder));
   ASSERT_TRUE(QdHandlerTypeInfoGetLayoutType(named_adder, FFI_DEFAULT_ABI, &again));
   EXPECT_EQ(again, cif);
 
   // Out and inout parameters, and values that are not foreign, pass by pointer; returning
   // undefined is void.
-  Held mixed(MakeHandler({{sint32, kQdHandlerTypeFieldModeOut},
-                          {sint32, kQdHandlerTypeFieldModeInOut},
-                          {kQdStringTypeInfo, kQdHandlerTypeFieldModeIn}},
-                         kQdNullTypeInfo));
+  QdAutoRef mixed(MakeHandler({{sint32, kQdHandlerTypeFieldModeOut},
+                               {sint32, kQdHandlerTypeFieldModeInOut},
+                               {kQdStringTypeInfo, kQdHandlerTypeFieldModeIn}},
+                              kQdNullTypeInfo));
   ASSERT_TRUE(QdHandlerTypeInfoGetLayoutType(mixed, FFI_DEFAULT_ABI, &cif));
   EXPECT_EQ(cif->rtype, &ffi_type_void);
   for (unsigned i = 0; i < 3; i++) EXPECT_EQ(cif->arg_types[i], &ffi_type_pointer);
-  Held returns_string(MakeHandler({}, kQdStringTypeInfo));
+  QdAutoRef returns_string(MakeHandler({}, kQdStringTypeInfo));
   ASSERT_TRUE(QdHandlerTypeInfoGetLayoutType(returns_string, FFI_DEFAULT_ABI, &cif));
   EXPECT_EQ(cif->rtype, &ffi_type_pointer);
   EXPECT_EQ(cif->nargs, 0u);
 }
 
 TEST_F(TypeInfoTest, CallLayoutFailures) {
-  Held unbound(MakeNamed("test.Layout.Unbound"));
-  Held takes_unbound(MakeHandler({{unbound, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
+  QdAutoRef unbound(MakeNamed("test.Layout.Unbound"));
+  QdAutoRef takes_unbound(MakeHandler({{unbound, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
   ffi_cif *cif = nullptr;
   EXPECT_FALSE(QdHandlerTypeInfoGetLayoutType(takes_unbound, FFI_DEFAULT_ABI, &cif));
   EXPECT_EQ(CaughtType(), kQdUnboundTypeErrorTypeInfo);
-  Held returns_unbound(MakeHandler({}, unbound));
+  QdAutoRef returns_unbound(MakeHandler({}, unbound));
   EXPECT_FALSE(QdHandlerTypeInfoGetLayoutType(returns_unbound, FFI_DEFAULT_ABI, &cif));
-  EXPECT_EQ(CaughtMessage(), "attempt to use unbound named type test.Layout.Unbound");
+  EXPECT_EQ(QdTestCaughtMessage(), "attempt to use unbound named type test.Layout.Unbound");
 
   // An empty structure, and a field code without a libffi type, cannot be passed by value.
   QdForeignTypeDescriptor empty_descriptor =
       MakeDescriptor(nullptr, 0, 0, kQdNullTypeInfo, kQdNullTypeInfo);
   QdTypeInfoRef empty = nullptr;
   ASSERT_TRUE(QdForeignTypeInfoCreate(&empty_descriptor, &empty));
-  Held hold_empty(empty);
-  Held unknown(MakeForeign(200, 1, kQdNullTypeInfo, kQdNullTypeInfo));
+  QdAutoRef hold_empty(empty);
+  QdAutoRef unknown(MakeForeign(200, 1, kQdNullTypeInfo, kQdNullTypeInfo));
   for (QdTypeInfoRef type : {empty, static_cast<QdTypeInfoRef>(unknown)}) {
-    Held takes(MakeHandler({{type, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
+    QdAutoRef takes(MakeHandler({{type, kQdHandlerTypeFieldModeIn}}, kQdNullTypeInfo));
     EXPECT_FALSE(QdHandlerTypeInfoGetLayoutType(takes, FFI_DEFAULT_ABI, &cif));
-    EXPECT_EQ(CaughtMessage(), "unexpected libffi failure");
+    EXPECT_EQ(QdTestCaughtMessage(), "unexpected libffi failure");
   }
 }
 

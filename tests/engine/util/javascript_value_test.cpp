@@ -7,6 +7,7 @@
 
 #include "engine/util/util.h"
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ std::vector<uintptr_t> gReleased;
 
 void RecordRelease(uintptr_t handle) {
   gReleased.push_back(handle);
-}
-
-std::string Description(QdValueRef value) {
-  QdStringRef description = nullptr;
-  EXPECT_TRUE(QdValueCopyDescription(value, &description));
-  if (description == nullptr) return "";
-  std::string text = QdStringGetCString(description);
-  QdValueRelease(description);
-  return text;
 }
 
 class JavaScriptValueTest : public testing::Test {
@@ -57,8 +49,8 @@ TEST_F(JavaScriptValueTest, EqualityHashAndDescriptionFollowTheHandle) {
   EXPECT_FALSE(QdValueIsEqualTo(a, c));
   EXPECT_EQ(QdValueHash(a), QdValueHash(b));
   EXPECT_EQ(QdValueHash(a), QdHashUInteger(17));
-  EXPECT_EQ(Description(a), "<javascript object 17>");
-  EXPECT_EQ(Description(b), Description(a));
+  EXPECT_EQ(QdTestDescription(a), "<javascript object 17>");
+  EXPECT_EQ(QdTestDescription(b), QdTestDescription(a));
   EXPECT_FALSE(QdValueIsUnique(a));
 
   // Copies are the same record.

@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/value_text.h"
 
 namespace {
-
-// Owns one string reference for the length of a test.
-struct Str {
-  QdStringRef ref = nullptr;
-  explicit Str(const std::u16string &units) {
-    EXPECT_TRUE(QdStringCreateWithChars(units.data(), uint32_t(units.size()), &ref));
-  }
-  explicit Str(const char *text) { EXPECT_TRUE(QdStringCreateWithCString(text, &ref)); }
-  Str(const Str &) = delete;
-  ~Str() { QdValueRelease(ref); }
-  operator QdStringRef() const { return ref; }
-};
 
 using Iterator = std::unique_ptr<QdTextChunkIterator>;
 
@@ -54,7 +43,7 @@ struct RangeCase {
 };
 
 TEST(ChunkResolve, CodeunitRangesOverHello) {
-  Str hello("hello");
+  auto hello = QdTestString("hello");
   const RangeCase cases[] = {
       {2, -1, false, false, false, true, 1, 4},
       {-2, -1, false, false, false, true, 3, 2},
@@ -89,7 +78,7 @@ TEST(ChunkResolve, CodeunitRangesOverHello) {
 }
 
 TEST(ChunkResolve, SubRangeCountsWithinIt) {
-  Str hello("hello");
+  auto hello = QdTestString("hello");
   uint32_t start, count;
   QdRange middle = QdRangeMake(1, 3);  // "ell"
   ASSERT_TRUE(
@@ -163,7 +152,7 @@ TEST(ChunkResolve, CountIsFetchedOnlyWhenNeeded) {
 }
 
 TEST(ChunkResolve, CharactersAndElements) {
-  Str text(u"e\u0301xy");  // four units, three characters
+  auto text = QdTestString(u"e\u0301xy");  // four units, three characters
   uint32_t start, count;
   ASSERT_TRUE(QdChunkResolveCharRange(text, nullptr, -2, -1, true, false, false, &start, &count));
   EXPECT_EQ(1u, start);
@@ -194,26 +183,26 @@ TEST(ChunkIterator, Lines) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
-    Str text(c.text);
+    auto text = QdTestString(c.text);
     Iterator lines = Make(text, kQdTextUnitLine);
     ASSERT_TRUE(lines);
     EXPECT_EQ(c.lines, Chunks(lines.get()));
     EXPECT_FALSE(lines->next());  // stays at the end
   }
   // UTF-16 text is cut the same way.
-  Str wide(u"\u4E2D\n\n\u6587\n");
+  auto wide = QdTestString(u"\u4E2D\n\n\u6587\n");
   EXPECT_EQ((U{u"\u4E2D", u"", u"\u6587"}), Chunks(Make(wide, kQdTextUnitLine).get()));
 }
 
 TEST(ChunkIterator, ItemsWithCustomAndCaselessDelimiters) {
-  Str text("a;;bc::d::");
-  Str semicolon(";"), pair("::");
+  auto text = QdTestString("a;;bc::d::");
+  auto semicolon = QdTestString(";"), pair = QdTestString("::");
   EXPECT_EQ((U{u"a", u"", u"bc::d::"}),
             Chunks(Make(text, kQdTextUnitItem, nullptr, kQdLineEndString, semicolon).get()));
   EXPECT_EQ((U{u"a;;bc", u"d"}),
             Chunks(Make(text, kQdTextUnitItem, nullptr, kQdLineEndString, pair).get()));
 
-  Str mixed("aXbxc"), x("x");
+  auto mixed = QdTestString("aXbxc"), x = QdTestString("x");
   EXPECT_EQ((U{u"a", u"b", u"c"}), Chunks(Make(mixed, kQdTextUnitItem, nullptr, kQdLineEndString, x,
                                                kQdStringOptionCompareCaseless)
                                               .get()));
@@ -222,20 +211,20 @@ TEST(ChunkIterator, ItemsWithCustomAndCaselessDelimiters) {
                                           .get()));
   // A delimiter matched in another length (normalised: the text's decomposed "e" and acute
   // accent for the delimiter's precomposed letter) is stepped over by what it covered.
-  Str composed(u"ae\u0301b\u00E9c"), acute(u"\u00E9");
+  auto composed = QdTestString(u"ae\u0301b\u00E9c"), acute = QdTestString(u"\u00E9");
   EXPECT_EQ((U{u"a", u"b", u"c"}), Chunks(Make(composed, kQdTextUnitItem, nullptr, kQdLineEndString,
                                                acute, kQdStringOptionCompareNormalized)
                                               .get()));
 }
 
 TEST(ChunkIterator, ParagraphsAlwaysCutAtLineFeeds) {
-  Str text("p1\np2;p3"), semicolon(";");
+  auto text = QdTestString("p1\np2;p3"), semicolon = QdTestString(";");
   EXPECT_EQ((U{u"p1", u"p2;p3"}),
             Chunks(Make(text, kQdTextUnitParagraph, nullptr, semicolon).get()));
 }
 
 TEST(ChunkIterator, SubRanges) {
-  Str text("aa\nbb\ncc");
+  auto text = QdTestString("aa\nbb\ncc");
   struct {
     QdRange range;
     U lines;
@@ -275,15 +264,15 @@ TEST(ChunkIterator, Words) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
-    Str text(c.text);
+    auto text = QdTestString(c.text);
     EXPECT_EQ(c.words, Chunks(Make(text, kQdTextUnitWord).get()));
   }
-  Str nbsp(u"a\u00A0b\u2003c");  // Unicode white space separates words too
+  auto nbsp = QdTestString(u"a\u00A0b\u2003c");  // Unicode white space separates words too
   EXPECT_EQ((U{u"a", u"b", u"c"}), Chunks(Make(nbsp, kQdTextUnitWord).get()));
 }
 
 TEST(ChunkIterator, SkipWord) {
-  Str text("ab   \"c d\" e");
+  auto text = QdTestString("ab   \"c d\" e");
   uint32_t index = 0;
   QdChunkSkipWord(text, kQdLineEndString, 3, false, &index);
   EXPECT_EQ(2u, index);
@@ -295,7 +284,7 @@ TEST(ChunkIterator, SkipWord) {
 }
 
 TEST(ChunkIterator, TrueWordsAndSentences) {
-  Str text("Hello, world! It's 42 today.  Bye");
+  auto text = QdTestString("Hello, world! It's 42 today.  Bye");
   EXPECT_EQ((U{u"Hello", u"world", u"It's", u"42", u"today", u"Bye"}),
             Chunks(Make(text, kQdTextUnitTrueWord).get()));
   EXPECT_EQ((U{u"Hello, world! ", u"It's 42 today.  ", u"Bye"}),
@@ -306,18 +295,18 @@ TEST(ChunkIterator, TrueWordsAndSentences) {
   ASSERT_TRUE(words->next());
   EXPECT_EQ(7u, words->getChunk().offset);
   EXPECT_EQ((U{u"It's"}), Chunks(words.get()));
-  Str empty("");
+  auto empty = QdTestString("");
   EXPECT_EQ(U{}, Chunks(Make(empty, kQdTextUnitSentence).get()));
 }
 
 TEST(ChunkIterator, CharactersCodepointsAndCodeunits) {
-  Str combining(u"e\u0301x");
+  auto combining = QdTestString(u"e\u0301x");
   Iterator chars = Make(combining, kQdTextUnitCharacter);
   EXPECT_EQ(kQdTextUnitCharacter, chars->getUnit());
   EXPECT_EQ((U{u"e\u0301", u"x"}), Chunks(chars.get()));
   EXPECT_EQ((U{u"e", u"\u0301", u"x"}), Chunks(Make(combining, kQdTextUnitCodepoint).get()));
 
-  Str astral(
+  auto astral = QdTestString(
       u"\U0001F600a\xD800"
       u"b");  // a pair, a letter, a lone surrogate, a letter
   EXPECT_EQ((U{u"\U0001F600", u"a", u"\xD800", u"b"}),
@@ -328,14 +317,15 @@ TEST(ChunkIterator, CharactersCodepointsAndCodeunits) {
   EXPECT_EQ((U{u"\xD83D"}), Chunks(Make(astral, kQdTextUnitCodepoint, &half).get()));
 
   // Strings whose every unit is a whole character are walked by code units.
-  Str plain("abc");
+  auto plain = QdTestString("abc");
   Iterator plain_chars = Make(plain, kQdTextUnitCharacter);
   EXPECT_EQ(kQdTextUnitCodeunit, plain_chars->getUnit());
   EXPECT_EQ((U{u"a", u"b", u"c"}), Chunks(plain_chars.get()));
 }
 
 TEST(ChunkIterator, UnitReductionAndFactoryGaps) {
-  Str plain("abc"), combining(u"e\u0301"), astral(u"\U0001F600");
+  auto plain = QdTestString("abc"), combining = QdTestString(u"e\u0301"),
+       astral = QdTestString(u"\U0001F600");
   EXPECT_EQ(kQdTextUnitCodeunit, QdChunkReduceTextUnit(plain, kQdTextUnitCharacter));
   EXPECT_EQ(kQdTextUnitCharacter, QdChunkReduceTextUnit(combining, kQdTextUnitCharacter));
   EXPECT_EQ(kQdTextUnitCodeunit, QdChunkReduceTextUnit(plain, kQdTextUnitCodepoint));
@@ -353,7 +343,7 @@ TEST(ChunkIterator, UnitReductionAndFactoryGaps) {
 }
 
 TEST(ChunkIterator, DelimiterChangedDuringAWalk) {
-  Str text("a\nb;c"), semicolon(";");
+  auto text = QdTestString("a\nb;c"), semicolon = QdTestString(";");
   Iterator lines = Make(text, kQdTextUnitLine);
   ASSERT_TRUE(lines->next());
   lines->setDelimiter(semicolon);
@@ -363,8 +353,11 @@ TEST(ChunkIterator, DelimiterChangedDuringAWalk) {
 // ---- Searching the chunks ----
 
 TEST(ChunkSearch, AmongItems) {
-  Str ab_cd("ab,cd"), abc_bc("abc,bc"), with_empty("a,,b"), trailing("a,b,"), mixed("Ab,CD");
-  Str cd("cd"), c("c"), bc("bc"), empty(""), upper_cd("CD");
+  auto ab_cd = QdTestString("ab,cd"), abc_bc = QdTestString("abc,bc"),
+       with_empty = QdTestString("a,,b"), trailing = QdTestString("a,b,"),
+       mixed = QdTestString("Ab,CD");
+  auto cd = QdTestString("cd"), c = QdTestString("c"), bc = QdTestString("bc"),
+       empty = QdTestString(""), upper_cd = QdTestString("CD");
   struct {
     QdStringRef text, needle;
     QdStringOptions options;
@@ -384,7 +377,8 @@ TEST(ChunkSearch, AmongItems) {
 
 TEST(ChunkSearch, AmongLinesWithCaselessDelimiter) {
   // The delimiter itself is compared caselessly when deciding whether an occurrence is bounded.
-  Str text("oneXtwoxthree"), x("x"), two("TWO"), wo("wo");
+  auto text = QdTestString("oneXtwoxthree"), x = QdTestString("x"), two = QdTestString("TWO"),
+       wo = QdTestString("wo");
   Iterator items =
       Make(text, kQdTextUnitItem, nullptr, kQdLineEndString, x, kQdStringOptionCompareCaseless);
   EXPECT_TRUE(items->isAmong(two));
@@ -394,8 +388,9 @@ TEST(ChunkSearch, AmongLinesWithCaselessDelimiter) {
 }
 
 TEST(ChunkSearch, FindItem) {
-  Str text("a,bb,b,B"), b("b"), bb("bb"), empty(""), abc("ab,a,,x");
-  Str wide(u"\u4E2D,bb,b"), wide_needle(u"\u4E2D");
+  auto text = QdTestString("a,bb,b,B"), b = QdTestString("b"), bb = QdTestString("bb"),
+       empty = QdTestString(""), abc = QdTestString("ab,a,,x");
+  auto wide = QdTestString(u"\u4E2D,bb,b"), wide_needle = QdTestString(u"\u4E2D");
   struct {
     QdStringRef text, needle;
     uint32_t skip, limit;
@@ -420,7 +415,7 @@ TEST(ChunkSearch, FindItem) {
 }
 
 TEST(ChunkSearch, FindWordAndLineThroughTheSharedSearch) {
-  Str words("one two three"), two("two"), thr("thr");
+  auto words = QdTestString("one two three"), two = QdTestString("two"), thr = QdTestString("thr");
   EXPECT_EQ(1u, Make(words, kQdTextUnitWord)->findMatch(two, 1, true));
   EXPECT_EQ(2u, Make(words, kQdTextUnitWord)->findMatch(two, 0, true));
   EXPECT_EQ(0u, Make(words, kQdTextUnitWord)->findMatch(thr, 0, true));
@@ -429,12 +424,13 @@ TEST(ChunkSearch, FindWordAndLineThroughTheSharedSearch) {
   EXPECT_TRUE(Make(words, kQdTextUnitWord)->isAmong(two));
   EXPECT_FALSE(Make(words, kQdTextUnitWord)->isAmong(thr));
   EXPECT_EQ(3u, Make(words, kQdTextUnitWord)->countChunks());
-  Str lines("a\nb\n");
+  auto lines = QdTestString("a\nb\n");
   EXPECT_EQ(2u, Make(lines, kQdTextUnitLine)->countChunks());
 }
 
 TEST(ChunkSearch, Codeunits) {
-  Str text("abcb"), b("b"), bc("bc"), upper_b("B"), empty("");
+  auto text = QdTestString("abcb"), b = QdTestString("b"), bc = QdTestString("bc"),
+       upper_b = QdTestString("B"), empty = QdTestString("");
   Iterator units = Make(text, kQdTextUnitCodeunit);
   EXPECT_EQ(2u, units->findChunk(b, 0, UINT32_MAX, true));
   EXPECT_EQ(2u, Make(text, kQdTextUnitCodeunit)->findChunk(b, 2, UINT32_MAX, true));
@@ -460,8 +456,10 @@ TEST(ChunkSearch, Codeunits) {
 
 // A skip of -1 advances nothing: the current chunk is numbered 1 and the search goes on from it.
 TEST(ChunkSearch, FindWithoutSkippingStartsAtTheCurrentChunk) {
-  Str items("a,b,c"), with_empty("a,,b"), words("one two three"), units("abcb");
-  Str a("a"), b("b"), two("two"), empty("");
+  auto items = QdTestString("a,b,c"), with_empty = QdTestString("a,,b"),
+       words = QdTestString("one two three"), units = QdTestString("abcb");
+  auto a = QdTestString("a"), b = QdTestString("b"), two = QdTestString("two"),
+       empty = QdTestString("");
   struct {
     QdStringRef text;
     QdTextUnit unit;
@@ -484,7 +482,9 @@ TEST(ChunkSearch, FindWithoutSkippingStartsAtTheCurrentChunk) {
 }
 
 TEST(ChunkSearch, AmongCharactersAndCodepoints) {
-  Str decomposed(u"xe\u0301"), e("e"), e_acute(u"e\u0301"), precomposed(u"\u00E9"), empty("");
+  auto decomposed = QdTestString(u"xe\u0301"), e = QdTestString("e"),
+       e_acute = QdTestString(u"e\u0301"), precomposed = QdTestString(u"\u00E9"),
+       empty = QdTestString("");
   EXPECT_FALSE(Make(decomposed, kQdTextUnitCharacter)->isAmong(e));
   EXPECT_TRUE(Make(decomposed, kQdTextUnitCharacter)->isAmong(e_acute));
   EXPECT_TRUE(Make(decomposed, kQdTextUnitCharacter)->isAmong(precomposed));  // normalised
@@ -496,7 +496,8 @@ TEST(ChunkSearch, AmongCharactersAndCodepoints) {
                      kQdStringOptionCompareExact)
                     ->findMatch(e, 0, false));
 
-  Str astral(u"a\U0001F600"), face(u"\U0001F600"), half(u"\xD83D");
+  auto astral = QdTestString(u"a\U0001F600"), face = QdTestString(u"\U0001F600"),
+       half = QdTestString(u"\xD83D");
   EXPECT_TRUE(Make(astral, kQdTextUnitCodepoint)->isAmong(face));
   EXPECT_FALSE(Make(astral, kQdTextUnitCodepoint)->isAmong(half));
   EXPECT_EQ(2u, Make(astral, kQdTextUnitCodepoint)->countChunks());

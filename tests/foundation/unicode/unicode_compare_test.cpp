@@ -195,6 +195,113 @@ TEST(UnicodeSearch, IndexOfCharFoldsTheSoughtCodePoint) {
   EXPECT_EQ(offset, 1u);
 }
 
+// A one-code-point needle reads through its own chain as a longer needle would: folded, and
+// under the normalising options composed or decomposed as NFC asks. Offsets are in the text's
+// units, the last search's at the first unit of a match composed from several.
+TEST(UnicodeSearch, OneCodePointNeedlesReadThroughTheirChains) {
+  constexpr uint32_t kNone = UINT32_MAX;
+  struct Case {
+    Text a;
+    uint32_t codepoint;
+    uint32_t options;
+    uint32_t first, last;  // kNone: not found
+  };
+  const Case cases[] = {
+      {U(u"\u212B"), 0x212B, kNormalised, 0, 0},  // Angstrom sign: both read as U+00C5
+      {U(u"\u00C5"), 0x212B, kNormalised, 0, 0},
+      {U(u"\u00C5"), 0x212B, kExact, kNone, kNone},
+      {U(u"A\u030A"), 0x212B, kNormalised, 0, 0},
+      {U(u"xA\u030A\u212By"), 0x212B, kNormalised, 1, 3},
+      {U(u"\u00E5"), 0x212B, kFolded, 0, 0},
+      {N("x\xC5"), 0x212B, kNormalised, 1, 1},    // native text is not normalised, the needle is
+      {U(u"\u212A"), 0x212A, kNormalised, 0, 0},  // Kelvin sign reads as K
+      {U(u"K"), 0x212A, kNormalised, 0, 0},
+      {U(u"k"), 0x212A, kNormalised, kNone, kNone},
+      {U(u"k\u212A"), 0x212A, kFolded, 0, 1},
+      {N("ok"), 0x212A, kFolded, 1, 1},
+      {U(u"\u2126"), 0x2126, kNormalised, 0, 0},  // ohm sign reads as omega
+      {U(u"\u03A9\u2126"), 0x2126, kNormalised, 0, 1},
+      {U(u"\u03C9"), 0x2126, kFolded, 0, 0},
+      {U(u"\u03A9"), 0x2126, kExact, kNone, kNone},
+      {U(u"abcb"), 'b', kNormalised, 1, 3},  // a plain letter
+      {U(u"aBcb"), 'b', kFolded, 1, 3},
+      {U(u"ae\u0301"), 'e', kNormalised, kNone, kNone},  // it composed with the accent
+      // U+0344 normalises to two code points, so only a search for both finds it.
+      {U(u"\u0344"), 0x0344, kNormalised, 0, 0},
+      {U(u"q\u0308\u0301"), 0x0344, kNormalised, 1, 1},
+      {U(u"x\u0308\u0301"), 0x0344, kNormalised, kNone, kNone},  // x with diaeresis
+      {U(u"x\u0308"), 0x0344, kNormalised, kNone, kNone},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "code point " << c.codepoint << ", options " << c.options);
+    char16_t needle = static_cast<char16_t>(c.codepoint);
+    uint32_t offset = 99;
+    EXPECT_EQ(QdUnicodeFirstIndexOf(c.a.chars, c.a.length, c.a.native, &needle, 1, false, c.options,
+                                    &offset),
+              c.first != kNone);
+    if (c.first != kNone) EXPECT_EQ(offset, c.first);
+    EXPECT_EQ(QdUnicodeContains(c.a.chars, c.a.length, c.a.native, &needle, 1, false, c.options),
+              c.first != kNone);
+    offset = 99;
+    EXPECT_EQ(QdUnicodeFirstIndexOfChar(c.a.chars, c.a.length, c.a.native, c.codepoint, c.options,
+                                        &offset),
+              c.first != kNone);
+    if (c.first != kNone) EXPECT_EQ(offset, c.first);
+    offset = 99;
+    EXPECT_EQ(QdUnicodeLastIndexOf(c.a.chars, c.a.length, c.a.native, &needle, 1, false, c.options,
+                                   &offset),
+              c.last != kNone);
+    if (c.last != kNone) EXPECT_EQ(offset, c.last);
+    offset = 99;
+    EXPECT_EQ(QdUnicodeLastIndexOfChar(c.a.chars, c.a.length, c.a.native, c.codepoint, c.options,
+                                       &offset),
+              c.last != kNone);
+    if (c.last != kNone) EXPECT_EQ(offset, c.last);
+  }
+  // U+1D15E normalises to a pair of supplementary code points.
+  for (std::u16string_view text : {u"a\U0001D15E", u"a\U0001D157\U0001D165"}) {
+    uint32_t offset = 99;
+    ASSERT_TRUE(QdUnicodeFirstIndexOfChar(text.data(), uint32_t(text.size()), false, 0x1D15E,
+                                          kNormalised, &offset));
+    EXPECT_EQ(offset, 1u);
+    offset = 99;
+    ASSERT_TRUE(QdUnicodeLastIndexOfChar(text.data(), uint32_t(text.size()), false, 0x1D15E,
+                                         kNormalised, &offset));
+    EXPECT_EQ(offset, 1u);
+  }
+}
+
+// The last match of a character starts where its first source unit is, however many units
+// it was composed from.
+TEST(UnicodeSearch, LastIndexOfCharGivesTheStartOfAComposedMatch) {
+  struct Case {
+    Text a;
+    uint32_t codepoint;
+    uint32_t options;
+    uint32_t offset;
+  };
+  const Case cases[] = {
+      {U(u"A\u030A"), 0xC5, kNormalised, 0},
+      {U(u"xA\u030Ay"), 0xC5, kNormalised, 1},
+      {U(u"\u00C5A\u030A"), 0xC5, kNormalised, 1},
+      {U(u"A\u030A\u00C5"), 0xC5, kNormalised, 2},  // not composed
+      {U(u"xa\u030A"), 0xC5, kFolded, 1},
+      {U(u"e\u0301\u0316"), 0xE9, kNormalised, 0},  // a mark left over after the composition
+      {U(u"x\u00C5y"), 0xC5, kNormalised, 1},
+      {U(u"a\U0001F600b"), 0x1F600, kNormalised, 1},  // a pair, as it stands
+      {U(u"a\U0001F600b"), 0x1F600, kExact, 1},
+      {U(u"a\U0001F600\U0001F600"), 0x1F600, kCaseless, 3},
+      {N("a\xC5"), 0xC5, kNormalised, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "code point " << c.codepoint << ", options " << c.options);
+    uint32_t offset = 99;
+    ASSERT_TRUE(QdUnicodeLastIndexOfChar(c.a.chars, c.a.length, c.a.native, c.codepoint, c.options,
+                                         &offset));
+    EXPECT_EQ(offset, c.offset);
+  }
+}
+
 TEST(UnicodeSearch, FindGivesTheMatchedLengthInTheText) {
   struct Case {
     Text a, b;
@@ -276,11 +383,25 @@ Reference ChainSearch(Text a, Text b, uint32_t options, bool starts_only) {
   return {};
 }
 
+// The code point is sought as a needle of its own would be: read through a UTF-16 chain, and
+// searched for as a sequence when that chain turns it into several code points.
 Reference ChainIndexOfChar(Text a, uint32_t codepoint, uint32_t options) {
   bool caseless = options == kCaseless || options == kFolded;
   uint32_t sought =
       caseless ? uint32_t(u_foldCase(UChar32(codepoint), U_FOLD_CASE_DEFAULT)) : codepoint;
   if (a.length == 0) return {};
+  if (codepoint <= 0x10FFFF) {
+    std::u16string units;
+    if (codepoint > 0xFFFF) {
+      units += char16_t(0xD7C0 + (codepoint >> 10));
+      units += char16_t(0xDC00 | (codepoint & 0x3FF));
+    } else {
+      units += char16_t(codepoint);
+    }
+    QdTextFilterHolder needle = Chain(U(units), 0, options);
+    sought = needle->currentCodepoint();
+    if (needle->advance()) return ChainSearch(a, U(units), options, true);
+  }
   QdTextFilterHolder fa = Chain(a, 0, options);
   while (fa->hasData()) {
     if (fa->currentCodepoint() == sought) {
@@ -302,6 +423,7 @@ TEST(UnicodeSearch, ForwardSearchesGiveTheAnswersOfTheFilterChains) {
       U(u"KELVIN \u212A, long \u017F, \u03A3\u03C2\u03C3 \u00B5"),
       U(u"hay hay hay NEEDLE"),
       N("caf\xE9 \x80 end \xB5"),
+      N("Kelvin \xC5ngstr\xF6m"),
       N("needle"),
       N(""),
   };
@@ -360,8 +482,9 @@ TEST(UnicodeSearch, ForwardSearchesGiveTheAnswersOfTheFilterChains) {
           EXPECT_EQ(offset, first.offset);
         }
       }
-      const uint32_t codepoints[] = {'a',   'C',    'k',     's',    0x212A, 0x17F, 0x3C2,
-                                     0x39C, 0x20AC, 0x1F600, 0xD83D, 0xDE00, 0xE9,  0x10FFFF + 1};
+      const uint32_t codepoints[] = {'a',    'C',   'k',    's',     0x212A,      0x212B,
+                                     0x17F,  0x3C2, 0x39C,  0x20AC,  0x1F600,     0xD83D,
+                                     0xDE00, 0xE9,  0x0344, 0x1D15E, 0x10FFFF + 1};
       for (uint32_t codepoint : codepoints) {
         const Text &a = texts[t];
         if (normalises && !a.native) continue;
