@@ -90,9 +90,9 @@ struct Base64Table {
       values['a' + i] = static_cast<uint8_t>(26 + i);
     }
     for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<uint8_t>(52 + i);
-    values['+'] = 62;
-    values['/'] = 63;
-    values['='] = kBase64End;
+    values[static_cast<uint8_t>('+')] = 62;
+    values[static_cast<uint8_t>('/')] = 63;
+    values[static_cast<uint8_t>('=')] = kBase64End;
     values[0] = kBase64End;
   }
 };

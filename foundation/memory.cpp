@@ -76,8 +76,8 @@ void QdMemoryClearSecure(void *block, size_t size) {
 
 bool QdMemoryNewCountedArray(uint32_t count, size_t element_size, void **r_array,
                              uint32_t *r_count) {
-  size_t bytes;
-  void *array;
+  size_t bytes = 0;
+  void *array = nullptr;
   if (!QdMemoryArrayByteCount(count, element_size, &bytes) || !QdMemoryNew(bytes, &array))
     return false;
   *r_array = array;
@@ -86,14 +86,14 @@ bool QdMemoryNewCountedArray(uint32_t count, size_t element_size, void **r_array
 }
 
 bool QdMemoryNewZeroedArray(uint32_t count, size_t element_size, void **r_array) {
-  size_t bytes;
+  size_t bytes = 0;
   return QdMemoryArrayByteCount(count, element_size, &bytes) && QdMemoryNew(bytes, r_array);
 }
 
 bool QdMemoryResizeCountedArray(uint32_t new_count, size_t element_size, void **x_array,
                                 uint32_t *x_count) {
-  size_t old_bytes, new_bytes;
-  void *array;
+  size_t old_bytes = 0, new_bytes = 0;
+  void *array = nullptr;
   if (!QdMemoryArrayByteCount(*x_count, element_size, &old_bytes) ||
       !QdMemoryArrayByteCount(new_count, element_size, &new_bytes) ||
       !QdMemoryReallocate(*x_array, new_bytes, &array))

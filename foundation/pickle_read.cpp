@@ -64,7 +64,7 @@ bool ReadVarint(Reader &reader, uint32_t *r_value) {
 // Reads a varint element count and checks that the stream can still hold that many elements
 // of at least min_bytes each.
 bool ReadCount(Reader &reader, uint64_t min_bytes, uint32_t *r_count) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!ReadVarint(reader, &count)) return false;
   if (min_bytes == 0 ? count > kMaxEmptyElementCount
                      : !QdStreamCanSupply(reader.stream, count, min_bytes))
@@ -92,7 +92,7 @@ bool Reserve(uint32_t index, uint32_t count, size_t element_size, void **x_array
 }
 
 bool ReadString(Reader &reader, QdStringRef *r_string) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!ReadVarint(reader, &count)) return false;
   if (count == 0) {
     *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
@@ -135,7 +135,7 @@ bool ReadPresentType(Reader &reader, QdTypeInfoRef *r_type) {
 }
 
 bool ReadHandlerType(Reader &reader, QdTypeInfoRef *r_type) {
-  uint32_t count;
+  uint32_t count = 0;
   // Each parameter takes a mode byte and at least one byte of type.
   if (!ReadCount(reader, 2, &count) || count > INT32_MAX) return false;
   void *array = nullptr;
@@ -248,7 +248,7 @@ bool ReadType(Reader &reader, QdTypeInfoRef *r_type) {
 }
 
 bool ReadArrayValue(Reader &reader, QdValueRef *r_value) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!ReadCount(reader, 2, &count)) return false;
   QdArrayRef array;
   if (!QdArrayCreateMutable(&array)) return false;
@@ -277,7 +277,7 @@ bool ReadArrayValue(Reader &reader, QdValueRef *r_value) {
 }
 
 bool ReadProperListValue(Reader &reader, QdValueRef *r_value) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!ReadCount(reader, 1, &count)) return false;
   QdProperListRef list;
   if (!QdProperListCreateMutable(&list)) return false;
@@ -299,7 +299,7 @@ bool ReadProperListValue(Reader &reader, QdValueRef *r_value) {
 }
 
 bool ReadDataValue(Reader &reader, QdValueRef *r_value) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!ReadVarint(reader, &count)) return false;
   if (count == 0) {
     *r_value = QdValueRetain(kQdEmptyData);
@@ -452,7 +452,7 @@ bool ReadVariantElement(Reader &reader, const QdPickleField &field, void *slot) 
 // far (zero-filled past the elements read), so a failure can be released like a whole array.
 bool ReadArrayField(Reader &reader, void *record, const QdPickleField &field, size_t element_size,
                     uint64_t min_bytes, ElementReader read_element) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!ReadCount(reader, min_bytes, &count)) return false;
   void **array = QdPickleFieldAt<void *>(record, field.offset);
   uint32_t *capacity = QdPickleFieldAt<uint32_t>(record, field.count_offset);
@@ -484,7 +484,7 @@ bool ReadField(Reader &reader, void *record, const QdPickleField &field) {
     case kQdPickleFieldKindTypeInfo:
       return ReadType(reader, QdPickleFieldAt<QdTypeInfoRef>(record, field.offset));
     case kQdPickleFieldKindBytes: {
-      uint32_t count;
+      uint32_t count = 0;
       void *bytes;
       if (!ReadVarint(reader, &count) || !QdStreamReadCountedBlock(reader.stream, count, &bytes))
         return false;

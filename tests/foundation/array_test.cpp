@@ -186,8 +186,12 @@ TEST(ArrayTest, TableGrowsThroughTheCapacityIndexes) {
     // The smallest capacity whose maximum count holds every entry.
     EXPECT_GE(kQdHashTableMaxCounts[index], count);
     EXPECT_LT(kQdHashTableMaxCounts[index - 1], count);
-    if (count == 1) EXPECT_EQ(kQdHashTableCapacities[index], 3u);
-    if (count == 4) EXPECT_EQ(kQdHashTableCapacities[index], 7u);
+    if (count == 1) {
+      EXPECT_EQ(kQdHashTableCapacities[index], 3u);
+    }
+    if (count == 4) {
+      EXPECT_EQ(kQdHashTableCapacities[index], 7u);
+    }
   }
   for (const std::string &key : keys) {
     QdValueRef value = nullptr;

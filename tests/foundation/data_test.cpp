@@ -91,7 +91,9 @@ TEST(DataTest, CopyRangeClampsAndSharesSmallResults) {
     QdDataRef copy = nullptr;
     ASSERT_TRUE(QdDataCopyRange(data, c.range, &copy));
     EXPECT_EQ(Bytes(copy), c.expected) << c.range.offset << "," << c.range.length;
-    if (*c.expected == '\0') EXPECT_EQ(copy, kQdEmptyData);
+    if (*c.expected == '\0') {
+      EXPECT_EQ(copy, kQdEmptyData);
+    }
     QdValueRelease(copy);
   }
 
@@ -375,7 +377,9 @@ TEST(DataTest, ComparisonAndEquality) {
     EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.left << " " << c.right;
     EXPECT_EQ(QdDataIsEqualTo(left, right), c.sign == 0);
     EXPECT_EQ(QdValueIsEqualTo(left, right), c.sign == 0);
-    if (c.sign == 0) EXPECT_EQ(QdValueHash(left), QdValueHash(right));
+    if (c.sign == 0) {
+      EXPECT_EQ(QdValueHash(left), QdValueHash(right));
+    }
     QdValueRelease(right);
     QdValueRelease(left);
   }
@@ -425,7 +429,9 @@ TEST(DataTest, IndexSearchesAreRelativeToTheRange) {
     EXPECT_EQ(offset, c.first) << c.needle;
     offset = 99;
     EXPECT_EQ(QdDataLastIndexOf(data, needle, c.range, &offset), c.last_found) << c.needle;
-    if (c.last_found) EXPECT_EQ(offset, c.last) << c.needle;
+    if (c.last_found) {
+      EXPECT_EQ(offset, c.last) << c.needle;
+    }
     QdValueRelease(needle);
   }
 

@@ -155,7 +155,9 @@ TEST(NumberTest, StrictFetchAsIndex) {
     ASSERT_TRUE(QdNumberCreateWithReal(c.real, &number));
     int32_t index = 0;
     EXPECT_EQ(QdNumberStrictFetchAsIndex(number.get(), &index), c.ok);
-    if (c.ok) EXPECT_EQ(index, c.index);
+    if (c.ok) {
+      EXPECT_EQ(index, c.index);
+    }
   }
   int32_t index = 0;
   EXPECT_TRUE(QdNumberStrictFetchAsIndex(kQdMinusOne, &index));
@@ -272,7 +274,9 @@ TEST(NumberTest, ParseRangesAndPrefixes) {
     uint32_t used = 0;
     bool ok = QdNumberParseOffsetPartial(text.get(), c.offset, &used, &number);
     ExpectParsed(ok, number.get(), ParseCase{c.text, c.kind, c.value});
-    if (ok) EXPECT_EQ(used, c.used);
+    if (ok) {
+      EXPECT_EQ(used, c.used);
+    }
   }
 }
 
@@ -360,7 +364,9 @@ TEST(NumberTest, ConvertStringToLongInteger) {
     string = QdTestNativeString(c.text);
     int32_t value = 0;
     EXPECT_EQ(QdTypeConvertStringToLongInteger(string.get(), &value), c.ok);
-    if (c.ok) EXPECT_EQ(value, c.value);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
   }
   // Embedded NUL is not the end of the text.
   QdAutoRef<QdStringRef> with_nul;
@@ -400,13 +406,17 @@ TEST(NumberTest, ConvertStringAndDataToReal) {
     string = QdTestNativeString(c.text);
     double value = 0;
     EXPECT_EQ(QdTypeConvertStringToReal(string.get(), &value, c.octal), c.ok);
-    if (c.ok) EXPECT_EQ(value, c.value);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
     QdAutoRef<QdDataRef> data;
     ASSERT_TRUE(QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(c.text),
                                       uint32_t(strlen(c.text)), &data));
     double data_value = 0;
     EXPECT_EQ(QdTypeConvertDataToReal(data.get(), &data_value, c.octal), c.ok);
-    if (c.ok) EXPECT_EQ(data_value, c.value);
+    if (c.ok) {
+      EXPECT_EQ(data_value, c.value);
+    }
   }
   // Only up to 384 characters go to the C library.
   double value = 0;
@@ -435,7 +445,9 @@ TEST(NumberTest, ConvertStringToBool) {
     string = QdTestNativeString(c.text);
     bool value = !c.value;
     EXPECT_EQ(QdTypeConvertStringToBool(string.get(), &value), c.ok);
-    if (c.ok) EXPECT_EQ(value, c.value);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
   }
 }
 

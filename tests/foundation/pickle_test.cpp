@@ -200,7 +200,9 @@ QdValueRef RoundTrip(QdValueRef value) {
   Bytes bytes = PickleValue(value);
   QdValueRef back = UnpickleValue(bytes);
   EXPECT_NE(back, nullptr);
-  if (back != nullptr) EXPECT_EQ(PickleValue(back), bytes);
+  if (back != nullptr) {
+    EXPECT_EQ(PickleValue(back), bytes);
+  }
   return back;
 }
 

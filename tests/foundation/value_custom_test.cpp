@@ -327,7 +327,9 @@ TEST_F(CustomValueTest, TableRebuildsWhenItsLoadWouldPassTheMaximum) {
     EXPECT_EQ(rebuilt.live_count, full.live_count + 1);
     EXPECT_EQ(rebuilt.deleted_count, 0u);
     // With no deleted slots left, the second round must move to the next capacity.
-    if (round == 1) EXPECT_EQ(expected, index + 1);
+    if (round == 1) {
+      EXPECT_EQ(expected, index + 1);
+    }
   }
   // Every value is still found after the rebuilds.
   for (QdValueRef value : values) {

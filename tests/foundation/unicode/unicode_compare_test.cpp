@@ -239,24 +239,32 @@ TEST(UnicodeSearch, OneCodePointNeedlesReadThroughTheirChains) {
     EXPECT_EQ(QdUnicodeFirstIndexOf(c.a.chars, c.a.length, c.a.native, &needle, 1, false, c.options,
                                     &offset),
               c.first != kNone);
-    if (c.first != kNone) EXPECT_EQ(offset, c.first);
+    if (c.first != kNone) {
+      EXPECT_EQ(offset, c.first);
+    }
     EXPECT_EQ(QdUnicodeContains(c.a.chars, c.a.length, c.a.native, &needle, 1, false, c.options),
               c.first != kNone);
     offset = 99;
     EXPECT_EQ(QdUnicodeFirstIndexOfChar(c.a.chars, c.a.length, c.a.native, c.codepoint, c.options,
                                         &offset),
               c.first != kNone);
-    if (c.first != kNone) EXPECT_EQ(offset, c.first);
+    if (c.first != kNone) {
+      EXPECT_EQ(offset, c.first);
+    }
     offset = 99;
     EXPECT_EQ(QdUnicodeLastIndexOf(c.a.chars, c.a.length, c.a.native, &needle, 1, false, c.options,
                                    &offset),
               c.last != kNone);
-    if (c.last != kNone) EXPECT_EQ(offset, c.last);
+    if (c.last != kNone) {
+      EXPECT_EQ(offset, c.last);
+    }
     offset = 99;
     EXPECT_EQ(QdUnicodeLastIndexOfChar(c.a.chars, c.a.length, c.a.native, c.codepoint, c.options,
                                        &offset),
               c.last != kNone);
-    if (c.last != kNone) EXPECT_EQ(offset, c.last);
+    if (c.last != kNone) {
+      EXPECT_EQ(offset, c.last);
+    }
   }
   // U+1D15E normalises to a pair of supplementary code points.
   for (std::u16string_view text : {u"a\U0001D15E", u"a\U0001D157\U0001D165"}) {
