@@ -5,6 +5,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <charconv>
+
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
 
@@ -50,12 +52,18 @@ bool DescribeNumber(QdValueRef value, QdStringRef *r_description) {
   // point and six decimals.
   char text[384];
   int length;
-  if (IsRealRecord(number)) {
+  if (IsRealRecord(number) && isfinite(number->real)) {
+    // Fixed notation with six decimals is exactly "%lf", without printf's cost or its locale.
+    std::to_chars_result end =
+        std::to_chars(text, text + sizeof(text), number->real, std::chars_format::fixed, 6);
+    length = end.ec == std::errc() ? int(end.ptr - text) : 0;
+  } else if (IsRealRecord(number)) {
     locale_t previous = uselocale(QdNumberCLocale());
     length = snprintf(text, sizeof(text), "%lf", number->real);
     uselocale(previous);
   } else {
-    length = snprintf(text, sizeof(text), "%d", number->integer);
+    std::to_chars_result end = std::to_chars(text, text + sizeof(text), number->integer);
+    length = int(end.ptr - text);
   }
   if (length < 0) length = 0;
   return QdStringCreateWithNativeChars(text, uint32_t(length), r_description);

@@ -105,6 +105,40 @@ TEST(NumberTest, Descriptions) {
   EXPECT_TRUE(QdStringEndsWithCString(largest_text.get(), ".000000", kQdStringOptionCompareExact));
 }
 
+// Descriptions are the C library's "%lf" and "%d" texts in the C locale, whatever path writes
+// them: rounding at the sixth decimal, tiny and huge magnitudes, negative zero and the
+// non-finite values.
+TEST(NumberTest, DescriptionsMatchTheCLibrarysText) {
+  const double reals[] = {0.0,
+                          -0.0,
+                          0.1,
+                          2.5e-7,
+                          5e-7,
+                          1.0000005,
+                          0.125,
+                          -3.14159265,
+                          123456789.987654321,
+                          1e22,
+                          9007199254740993.0,
+                          4.9e-324,
+                          INFINITY,
+                          -INFINITY,
+                          NAN};
+  for (double value : reals) {
+    char expected[400];
+    snprintf(expected, sizeof(expected), "%lf", value);
+    QdAutoRef<QdNumberRef> number;
+    ASSERT_TRUE(QdNumberCreateWithReal(value, &number));
+    EXPECT_EQ(QdTestDescription(number.get()), expected) << value;
+  }
+  const int32_t integers[] = {0, 7, -1, 2147483647, -2147483647 - 1};
+  for (int32_t value : integers) {
+    QdAutoRef<QdNumberRef> number;
+    ASSERT_TRUE(QdNumberCreateWithInteger(value, &number));
+    EXPECT_EQ(QdTestDescription(number.get()), std::to_string(value));
+  }
+}
+
 TEST(NumberTest, FetchesRoundAndClamp) {
   struct Case {
     double real;
