@@ -10,6 +10,7 @@
 #include "foundation/api/proper_list.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_format.h"
+#include "foundation/copy_on_write.h"
 #include "foundation/hash_table_capacity.h"
 #include "foundation/name.h"
 
@@ -230,13 +231,16 @@ bool Freeze(__QdArray *array, __QdArray **r_shared) {
   return true;
 }
 
-bool CreateIndirect(__QdArray *shared, QdArrayRef *r_array) {
-  __QdArray *array;
-  if (!CreateRecord(kQdArrayFlagIsMutable | kQdArrayFlagIsIndirect, &array)) return false;
-  array->shared = static_cast<__QdArray *>(QdValueRetain(shared));
-  *r_array = array;
-  return true;
-}
+struct ArrayCopyTraits {
+  using Ref = __QdArray *;
+  static constexpr uint32_t kMutableFlag = kQdArrayFlagIsMutable;
+  static constexpr uint32_t kIndirectFlag = kQdArrayFlagIsIndirect;
+  static bool MakeContentsImmutable(Ref array) { return MakeValuesImmutable(array); }
+  static bool CreateRecord(uint32_t flags, Ref *r_array) { return ::CreateRecord(flags, r_array); }
+  static bool Freeze(Ref array, Ref *r_shared) { return ::Freeze(array, r_shared); }
+};
+
+using ArrayCopies = QdCopySteps<ArrayCopyTraits>;
 
 // Makes the array held in a slot mutable so that a path can descend into it: a
 // mutable array is used as it is, an immutable one held only by the slot
@@ -423,19 +427,12 @@ bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef 
     *r_array = static_cast<QdArrayRef>(QdValueRetain(kQdEmptyArray));
     return true;
   }
-  QdArrayRef array;
-  if (!QdArrayCreateMutable(&array)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!QdArrayStoreValue(array, case_sensitive, keys[i], values[i])) {
-      QdValueRelease(array);
-      return false;
-    }
-  }
-  if (!QdArrayCopyAndRelease(array, r_array)) {
-    QdValueRelease(array);
-    return false;
-  }
-  return true;
+  auto fill = [&](QdArrayRef array) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (!QdArrayStoreValue(array, case_sensitive, keys[i], values[i])) return false;
+    return true;
+  };
+  return QdArrayCreateFilled(fill, r_array);
 }
 
 bool QdArrayCreateMutable(QdArrayRef *r_array) {
@@ -443,56 +440,19 @@ bool QdArrayCreateMutable(QdArrayRef *r_array) {
 }
 
 bool QdArrayCopy(QdArrayRef array, QdArrayRef *r_copy) {
-  if (!IsMutable(array)) {
-    *r_copy = static_cast<QdArrayRef>(QdValueRetain(array));
-    return true;
-  }
-  __QdArray *shared = array->shared;
-  if (!IsIndirect(array) && !(MakeValuesImmutable(array) && Freeze(array, &shared))) return false;
-  *r_copy = static_cast<QdArrayRef>(QdValueRetain(shared));
-  return true;
+  return ArrayCopies::Copy(array, r_copy);
 }
 
 bool QdArrayCopyAndRelease(QdArrayRef array, QdArrayRef *r_copy) {
-  if (!IsMutable(array)) {
-    *r_copy = array;
-    return true;
-  }
-  if (!IsIndirect(array)) {
-    if (!MakeValuesImmutable(array)) return false;
-    if (QdValueGetRetainCount(array) == 1) {
-      array->flags &= ~kQdArrayFlagIsMutable;
-      *r_copy = array;
-      return true;
-    }
-  }
-  if (!QdArrayCopy(array, r_copy)) return false;
-  QdValueRelease(array);
-  return true;
+  return ArrayCopies::CopyAndRelease(array, r_copy);
 }
 
 bool QdArrayMutableCopy(QdArrayRef array, QdArrayRef *r_copy) {
-  __QdArray *shared = array;
-  if (IsMutable(array)) {
-    shared = array->shared;
-    if (!IsIndirect(array) && !(MakeValuesImmutable(array) && Freeze(array, &shared))) {
-      return false;
-    }
-  }
-  return CreateIndirect(shared, r_copy);
+  return ArrayCopies::MutableCopy(array, r_copy);
 }
 
 bool QdArrayMutableCopyAndRelease(QdArrayRef array, QdArrayRef *r_copy) {
-  // An interned record is never changed in place: it gets a mutable copy like a
-  // shared one.
-  if (QdValueGetRetainCount(array) == 1 && !IsInterned(array)) {
-    array->flags |= kQdArrayFlagIsMutable;
-    *r_copy = array;
-    return true;
-  }
-  if (!QdArrayMutableCopy(array, r_copy)) return false;
-  QdValueRelease(array);
-  return true;
+  return ArrayCopies::MutableCopyAndRelease(array, r_copy);
 }
 
 bool QdArrayIsMutable(QdArrayRef array) {

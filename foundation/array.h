@@ -22,3 +22,14 @@ struct __QdArray : __QdValue {
   uint32_t count;      // live entries
   __QdArray *shared;   // indirect: an immutable, direct array
 };
+
+// Builds an immutable array: fill(array) stores into a new mutable array, which then becomes
+// the result. The array is released on any failure.
+template <typename Fill>
+bool QdArrayCreateFilled(Fill fill, QdArrayRef *r_array) {
+  QdArrayRef array;
+  if (!QdArrayCreateMutable(&array)) return false;
+  if (fill(array) && QdArrayCopyAndRelease(array, r_array)) return true;
+  QdValueRelease(array);
+  return false;
+}

@@ -70,6 +70,14 @@ class Block {
     QdMemoryDeallocate(bytes_);
     bytes_ = static_cast<uint8_t *>(block);
   }
+  // Takes over a string's text as convert gives it, with its length in bytes.
+  bool adoptText(bool (*convert)(QdStringRef, char **, uint32_t *), QdStringRef string,
+                 uint32_t *r_count) {
+    char *chars;
+    if (!convert(string, &chars, r_count)) return false;
+    adopt(chars);
+    return true;
+  }
   uint8_t *bytes() const { return bytes_; }
 
  private:
@@ -133,6 +141,22 @@ bool SkipGzipHeader(const uint8_t *bytes, size_t count, size_t *r_offset) {
   return true;
 }
 
+// Takes over a string's native text and allocates an output block as long, the most that
+// decoding it can write.
+bool StartDecoding(QdStringRef string, Block *text, uint32_t *r_count, Block *output) {
+  return text->adoptText(QdStringConvertToNative, string, r_count) && output->allocate(*r_count);
+}
+
+// Whether a zlib stream has started; running out of memory is the one failure with an error.
+bool ZlibStarted(int status) {
+  if (status == Z_MEM_ERROR) return QdErrorThrowOutOfMemory();
+  return status == Z_OK;
+}
+
+uint32_t Crc32(const uint8_t *bytes, uint32_t count) {
+  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, count));
+}
+
 bool IsUrlSafe(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
          c == '-' || c == '.' || c == '_';
@@ -182,15 +206,10 @@ bool QdFilterEncodeBase64(QdDataRef data, QdStringRef *r_string) {
 }
 
 bool QdFilterDecodeBase64(QdStringRef string, QdDataRef *r_data) {
-  char *chars;
+  Block text, output;
   uint32_t count;
-  if (!QdStringConvertToNative(string, &chars, &count)) return false;
-  Block text;
-  text.adopt(chars);
+  if (!StartDecoding(string, &text, &count, &output)) return false;
   const uint8_t *in = text.bytes();
-
-  Block output;
-  if (!output.allocate(count)) return false;
   uint8_t *out = output.bytes();
 
   uint32_t written = 0, group = 0, filled = 0;
@@ -230,20 +249,19 @@ bool QdFilterCompress(QdDataRef data, QdDataRef *r_data) {
   memcpy(out, kHeader, sizeof kHeader);
 
   z_stream stream = {};
-  int status =
-      deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  if (status == Z_MEM_ERROR) return QdErrorThrowOutOfMemory();
-  if (status != Z_OK) return false;
+  if (!ZlibStarted(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                                Z_DEFAULT_STRATEGY)))
+    return false;
   stream.next_in = const_cast<Bytef *>(input);
   stream.avail_in = count;
   stream.next_out = out + kGzipHeaderSize;
   stream.avail_out = static_cast<uInt>(block_size - kGzipHeaderSize - kGzipTrailerSize);
-  status = deflate(&stream, Z_FINISH);
+  int status = deflate(&stream, Z_FINISH);
   uint32_t deflated = static_cast<uint32_t>(stream.total_out);
   if (deflateEnd(&stream) != Z_OK || status != Z_STREAM_END) return false;
 
   uint8_t *trailer = out + kGzipHeaderSize + deflated;
-  WriteLE32(trailer, static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), input, count)));
+  WriteLE32(trailer, Crc32(input, count));
   WriteLE32(trailer + 4, count);
   return output.releaseAsData(deflated + kGzipHeaderSize + kGzipTrailerSize, r_data);
 }
@@ -278,9 +296,7 @@ bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
   if (!output.allocate(capacity)) return false;
 
   z_stream stream = {};
-  int status = inflateInit2(&stream, -MAX_WBITS);
-  if (status == Z_MEM_ERROR) return QdErrorThrowOutOfMemory();
-  if (status != Z_OK) return false;
+  if (!ZlibStarted(inflateInit2(&stream, -MAX_WBITS))) return false;
   stream.next_in = const_cast<Bytef *>(bytes + offset);
   stream.avail_in = static_cast<uInt>(deflated);
 
@@ -289,7 +305,7 @@ bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
   for (;;) {
     stream.next_out = output.bytes() + produced;
     stream.avail_out = static_cast<uInt>(capacity - produced);
-    status = inflate(&stream, Z_NO_FLUSH);
+    int status = inflate(&stream, Z_NO_FLUSH);
     produced = capacity - stream.avail_out;
     if (status == Z_STREAM_END) break;
     if (status == Z_OK || (status == Z_BUF_ERROR && stream.avail_out == 0)) {
@@ -319,17 +335,14 @@ bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
   if (!ok) return false;
 
   uint32_t length = static_cast<uint32_t>(produced);
-  uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), output.bytes(), length));
-  if (crc != expected_crc || length != expected_size) return false;
+  if (Crc32(output.bytes(), length) != expected_crc || length != expected_size) return false;
   return output.releaseAsData(length, r_data);
 }
 
 bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string) {
-  char *utf8;
-  uint32_t count;
-  if (!QdStringConvertToUTF8(string, &utf8, &count)) return false;
   Block text;
-  text.adopt(utf8);
+  uint32_t count;
+  if (!text.adoptText(QdStringConvertToUTF8, string, &count)) return false;
   const uint8_t *in = text.bytes();
 
   uint64_t size = 0;
@@ -361,15 +374,10 @@ bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string) {
 }
 
 bool QdFilterDecodeURL(QdStringRef string, QdStringRef *r_string) {
-  char *chars;
+  Block text, output;
   uint32_t count;
-  if (!QdStringConvertToNative(string, &chars, &count)) return false;
-  Block text;
-  text.adopt(chars);
+  if (!StartDecoding(string, &text, &count, &output)) return false;
   const uint8_t *in = text.bytes();
-
-  Block output;
-  if (!output.allocate(count)) return false;
   uint8_t *out = output.bytes();
   uint32_t written = 0;
   for (uint32_t i = 0; i < count; ++i) {

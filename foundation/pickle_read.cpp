@@ -94,18 +94,11 @@ bool Reserve(uint32_t index, uint32_t count, size_t element_size, void **x_array
 bool ReadString(Reader &reader, QdStringRef *r_string) {
   uint32_t count = 0;
   if (!ReadVarint(reader, &count)) return false;
-  if (count == 0) {
-    *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
-    return true;
-  }
-  void *bytes;
-  if (!QdStreamReadCountedBlock(reader.stream, count, &bytes)) return false;
-  if (!QdStringCreateWithBytesAndRelease(static_cast<uint8_t *>(bytes), count,
-                                         kQdStringEncodingUTF8, false, r_string)) {
-    QdMemoryDeallocate(bytes);
-    return false;
-  }
-  return true;
+  auto adopt = [count](void *bytes, QdStringRef *r_made) {
+    return QdStringCreateWithBytesAndRelease(static_cast<uint8_t *>(bytes), count,
+                                             kQdStringEncodingUTF8, false, r_made);
+  };
+  return QdStreamReadValueOnBlock(reader.stream, count, kQdEmptyString, adopt, r_string);
 }
 
 bool ReadName(Reader &reader, QdNameRef *r_name) {
@@ -252,25 +245,11 @@ bool ReadArrayValue(Reader &reader, QdValueRef *r_value) {
   if (!ReadCount(reader, 2, &count)) return false;
   QdArrayRef array;
   if (!QdArrayCreateMutable(&array)) return false;
-  for (uint32_t i = 0; i < count; i++) {
-    QdNameRef key;
-    QdValueRef value;
-    if (!ReadName(reader, &key)) {
-      QdValueRelease(array);
-      return false;
-    }
-    if (!ReadPresentValue(reader, &value)) {
-      QdValueRelease(key);
-      QdValueRelease(array);
-      return false;
-    }
-    bool stored = QdArrayStoreValue(array, true, key, value);
-    QdValueRelease(value);
-    QdValueRelease(key);
-    if (!stored) {
-      QdValueRelease(array);
-      return false;
-    }
+  if (!QdStreamReadArrayEntries(
+          array, count, [&reader](QdNameRef *r_key) { return ReadName(reader, r_key); },
+          [&reader](QdValueRef *r_entry) { return ReadPresentValue(reader, r_entry); })) {
+    QdValueRelease(array);
+    return false;
   }
   *r_value = array;
   return true;
@@ -301,17 +280,11 @@ bool ReadProperListValue(Reader &reader, QdValueRef *r_value) {
 bool ReadDataValue(Reader &reader, QdValueRef *r_value) {
   uint32_t count = 0;
   if (!ReadVarint(reader, &count)) return false;
-  if (count == 0) {
-    *r_value = QdValueRetain(kQdEmptyData);
-    return true;
-  }
-  void *bytes;
-  if (!QdStreamReadCountedBlock(reader.stream, count, &bytes)) return false;
+  auto adopt = [count](void *bytes, QdDataRef *r_made) {
+    return QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(bytes), count, r_made);
+  };
   QdDataRef data;
-  if (!QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(bytes), count, &data)) {
-    QdMemoryDeallocate(bytes);
-    return false;
-  }
+  if (!QdStreamReadValueOnBlock(reader.stream, count, kQdEmptyData, adopt, &data)) return false;
   *r_value = data;
   return true;
 }

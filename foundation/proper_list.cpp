@@ -17,6 +17,8 @@
 #include "foundation/api/string_format.h"
 #include "foundation/api/type_info.h"
 #include "foundation/api/value.h"
+#include "foundation/array.h"
+#include "foundation/copy_on_write.h"
 
 QdProperListRef kQdEmptyProperList = nullptr;
 
@@ -56,14 +58,6 @@ bool CreateRecord(uint32_t flags, __QdProperList **r_list) {
   if (!QdValueCreateRaw(kQdValueTypeCodeProperList, sizeof(__QdProperList), &value)) return false;
   __QdProperList *list = static_cast<__QdProperList *>(value);
   list->flags |= flags;
-  *r_list = list;
-  return true;
-}
-
-bool CreateIndirect(__QdProperList *shared, QdProperListRef *r_list) {
-  __QdProperList *list;
-  if (!CreateRecord(kQdProperListFlagIsMutable | kQdProperListFlagIsIndirect, &list)) return false;
-  list->shared = static_cast<__QdProperList *>(QdValueRetain(shared));
   *r_list = list;
   return true;
 }
@@ -114,14 +108,16 @@ bool Freeze(__QdProperList *list, __QdProperList **r_shared) {
   return true;
 }
 
-// The immutable list a mutable one shares after making its elements immutable.
-bool SharedOf(__QdProperList *list, __QdProperList **r_shared) {
-  if (IsIndirect(list)) {
-    *r_shared = list->shared;
-    return true;
-  }
-  return MakeElementsImmutable(list) && Freeze(list, r_shared);
-}
+struct ProperListCopyTraits {
+  using Ref = __QdProperList *;
+  static constexpr uint32_t kMutableFlag = kQdProperListFlagIsMutable;
+  static constexpr uint32_t kIndirectFlag = kQdProperListFlagIsIndirect;
+  static bool MakeContentsImmutable(Ref list) { return MakeElementsImmutable(list); }
+  static bool CreateRecord(uint32_t flags, Ref *r_list) { return ::CreateRecord(flags, r_list); }
+  static bool Freeze(Ref list, Ref *r_shared) { return ::Freeze(list, r_shared); }
+};
+
+using ProperListCopies = QdCopySteps<ProperListCopyTraits>;
 
 // A changing function's first step: the list must be mutable (the caller's duty) and direct.
 bool PrepareChange(__QdProperList *list) {
@@ -337,50 +333,19 @@ bool QdProperListCreateWithElementsAndRelease(QdValueRef *elements, uint32_t cou
 }
 
 bool QdProperListCopy(QdProperListRef list, QdProperListRef *r_copy) {
-  if (!IsMutable(list)) {
-    *r_copy = static_cast<QdProperListRef>(QdValueRetain(list));
-    return true;
-  }
-  __QdProperList *shared;
-  if (!SharedOf(list, &shared)) return false;
-  *r_copy = static_cast<QdProperListRef>(QdValueRetain(shared));
-  return true;
+  return ProperListCopies::Copy(list, r_copy);
 }
 
 bool QdProperListCopyAndRelease(QdProperListRef list, QdProperListRef *r_copy) {
-  if (!IsMutable(list)) {
-    *r_copy = list;
-    return true;
-  }
-  if (!IsIndirect(list)) {
-    if (!MakeElementsImmutable(list)) return false;
-    if (QdValueGetRetainCount(list) == 1) {
-      list->flags &= ~kQdProperListFlagIsMutable;
-      *r_copy = list;
-      return true;
-    }
-  }
-  if (!QdProperListCopy(list, r_copy)) return false;
-  QdValueRelease(list);
-  return true;
+  return ProperListCopies::CopyAndRelease(list, r_copy);
 }
 
 bool QdProperListMutableCopy(QdProperListRef list, QdProperListRef *r_copy) {
-  __QdProperList *shared = list;
-  if (IsMutable(list) && !SharedOf(list, &shared)) return false;
-  return CreateIndirect(shared, r_copy);
+  return ProperListCopies::MutableCopy(list, r_copy);
 }
 
 bool QdProperListMutableCopyAndRelease(QdProperListRef list, QdProperListRef *r_copy) {
-  // An interned record is never changed in place: it gets a mutable copy like a shared one.
-  if (QdValueGetRetainCount(list) == 1 && !IsInterned(list)) {
-    list->flags |= kQdProperListFlagIsMutable;
-    *r_copy = list;
-    return true;
-  }
-  if (!QdProperListMutableCopy(list, r_copy)) return false;
-  QdValueRelease(list);
-  return true;
+  return ProperListCopies::MutableCopyAndRelease(list, r_copy);
 }
 
 // Each value comes from the type's import when it has one, else it is a foreign value holding
@@ -694,20 +659,13 @@ bool QdProperListReverse(QdProperListRef list) {
 }
 
 bool QdProperListConvertToArray(QdProperListRef list, QdArrayRef *r_array) {
-  QdArrayRef array;
-  if (!QdArrayCreateMutable(&array)) return false;
-  const __QdProperList *source = Resolve(list);
-  for (uint32_t i = 0; i < source->length; ++i) {
-    if (!QdArrayStoreValueAtIndex(array, int32_t(i + 1), source->elements[i])) {
-      QdValueRelease(array);
-      return false;
-    }
-  }
-  if (!QdArrayCopyAndRelease(array, r_array)) {
-    QdValueRelease(array);
-    return false;
-  }
-  return true;
+  auto fill = [list](QdArrayRef array) {
+    const __QdProperList *source = Resolve(list);
+    for (uint32_t i = 0; i < source->length; ++i)
+      if (!QdArrayStoreValueAtIndex(array, int32_t(i + 1), source->elements[i])) return false;
+    return true;
+  };
+  return QdArrayCreateFilled(fill, r_array);
 }
 
 bool QdProperListInitialize(void) {

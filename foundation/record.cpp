@@ -9,6 +9,8 @@
 #include "foundation/api/name.h"
 #include "foundation/api/string.h"
 #include "foundation/api/type_info.h"
+#include "foundation/array.h"
+#include "foundation/copy_on_write.h"
 #include "foundation/type_info.h"
 
 namespace {
@@ -111,6 +113,19 @@ uint32_t QdRecordHashValue(QdValueRef value) {
   return hash;
 }
 
+// Records never share their values: a copy of a mutable record is a new record.
+struct RecordCopyTraits {
+  using Ref = QdRecordRef;
+  static constexpr uint32_t kMutableFlag = kQdRecordFlagIsMutable;
+  static constexpr uint32_t kIndirectFlag = 0;
+  static bool MakeContentsImmutable(Ref record) { return true; }
+  static bool CopyMutable(Ref record, Ref *r_copy) {
+    return QdRecordCreate(record->type_info, record->values, QdRecordFieldCountOf(record), r_copy);
+  }
+};
+
+using RecordCopies = QdCopySteps<RecordCopyTraits>;
+
 // Records have no description: the value core answers false for code 11 itself.
 const QdValueTypeOps kQdRecordTypeOps = {
     QdRecordFinalizeValue, QdRecordCopyValue, QdRecordIsEqualValue, QdRecordHashValue, nullptr,
@@ -150,26 +165,11 @@ bool QdRecordCreateMutable(QdTypeInfoRef type, QdRecordRef *r_record) {
 }
 
 bool QdRecordCopy(QdRecordRef record, QdRecordRef *r_copy) {
-  if (!QdRecordIsMutable(record)) {
-    *r_copy = static_cast<QdRecordRef>(QdValueRetain(record));
-    return true;
-  }
-  return QdRecordCreate(record->type_info, record->values, QdRecordFieldCountOf(record), r_copy);
+  return RecordCopies::Copy(record, r_copy);
 }
 
 bool QdRecordCopyAndRelease(QdRecordRef record, QdRecordRef *r_copy) {
-  if (!QdRecordIsMutable(record)) {
-    *r_copy = record;
-    return true;
-  }
-  if (QdValueGetRetainCount(record) == 1) {
-    record->flags &= ~kQdRecordFlagIsMutable;
-    *r_copy = record;
-    return true;
-  }
-  if (!QdRecordCopy(record, r_copy)) return false;
-  QdValueRelease(record);
-  return true;
+  return RecordCopies::CopyAndRelease(record, r_copy);
 }
 
 bool QdRecordMutableCopy(QdRecordRef record, QdRecordRef *r_copy) {
@@ -205,21 +205,16 @@ bool QdRecordStoreValue(QdRecordRef record, QdNameRef field, QdValueRef value) {
 }
 
 bool QdRecordEncodeAsArray(QdRecordRef record, QdArrayRef *r_array) {
-  QdArrayRef array;
-  if (!QdArrayCreateMutable(&array)) return false;
-  uint32_t count = QdRecordFieldCountOf(record);
-  for (uint32_t i = 0; i < count; i++) {
-    if (!QdArrayStoreValue(array, false, QdRecordTypeInfoGetFieldName(record->type_info, i),
-                           record->values[i])) {
-      QdValueRelease(array);
-      return false;
+  auto fill = [record](QdArrayRef array) {
+    uint32_t count = QdRecordFieldCountOf(record);
+    for (uint32_t i = 0; i < count; i++) {
+      if (!QdArrayStoreValue(array, false, QdRecordTypeInfoGetFieldName(record->type_info, i),
+                             record->values[i]))
+        return false;
     }
-  }
-  if (!QdArrayCopyAndRelease(array, r_array)) {
-    QdValueRelease(array);
-    return false;
-  }
-  return true;
+    return true;
+  };
+  return QdArrayCreateFilled(fill, r_array);
 }
 
 bool QdRecordDecodeFromArray(QdArrayRef array, QdTypeInfoRef type, QdRecordRef *r_record) {

@@ -18,6 +18,7 @@
 #include "foundation/api/string.h"
 #include "foundation/api/type_info.h"
 #include "foundation/api/value.h"
+#include "foundation/array.h"
 
 QdTypeInfoRef kQdStreamTypeInfo = nullptr;
 
@@ -492,17 +493,10 @@ bool QdStreamReadNumber(QdStreamRef stream, QdNumberRef *r_value) {
 bool QdStreamReadString(QdStreamRef stream, QdStringRef *r_string) {
   uint32_t count;
   if (!QdStreamReadUInt32(stream, &count)) return false;
-  if (count == 0) {
-    *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
-    return true;
-  }
-  void *chars;
-  if (!QdStreamReadCountedBlock(stream, count, &chars)) return false;
-  if (!QdStringCreateWithNativeCharsAndRelease(static_cast<char *>(chars), count, r_string)) {
-    QdMemoryDeallocate(chars);
-    return false;
-  }
-  return true;
+  auto adopt = [count](void *chars, QdStringRef *r_made) {
+    return QdStringCreateWithNativeCharsAndRelease(static_cast<char *>(chars), count, r_made);
+  };
+  return QdStreamReadValueOnBlock(stream, count, kQdEmptyString, adopt, r_string);
 }
 
 bool QdStreamReadName(QdStreamRef stream, QdNameRef *r_name) {
@@ -516,18 +510,11 @@ bool QdStreamReadName(QdStreamRef stream, QdNameRef *r_name) {
 bool QdStreamReadSet(QdStreamRef stream, QdSetRef *r_set) {
   uint32_t count;
   if (!QdStreamReadUInt32(stream, &count)) return false;
-  if (count == 0) {
-    *r_set = static_cast<QdSetRef>(QdValueRetain(kQdEmptySet));
-    return true;
-  }
-  void *limbs;
-  if (!QdStreamReadCountedBlock(stream, static_cast<uint64_t>(count) * sizeof(uint32_t), &limbs))
-    return false;
-  if (!QdSetCreateWithLimbsAndRelease(static_cast<uint32_t *>(limbs), count, r_set)) {
-    QdMemoryDeallocate(limbs);
-    return false;
-  }
-  return true;
+  auto adopt = [count](void *limbs, QdSetRef *r_made) {
+    return QdSetCreateWithLimbsAndRelease(static_cast<uint32_t *>(limbs), count, r_made);
+  };
+  return QdStreamReadValueOnBlock(stream, static_cast<uint64_t>(count) * sizeof(uint32_t),
+                                  kQdEmptySet, adopt, r_set);
 }
 
 bool QdStreamReadArray(QdStreamRef stream, QdArrayRef *r_array) {
@@ -537,33 +524,12 @@ bool QdStreamReadArray(QdStreamRef stream, QdArrayRef *r_array) {
     *r_array = static_cast<QdArrayRef>(QdValueRetain(kQdEmptyArray));
     return true;
   }
-  QdArrayRef array;
-  if (!QdArrayCreateMutable(&array)) return false;
-  for (uint32_t i = 0; i < count; i++) {
-    QdNameRef key;
-    if (!QdStreamReadName(stream, &key)) {
-      QdValueRelease(array);
-      return false;
-    }
-    QdValueRef value;
-    if (!QdStreamReadValue(stream, &value)) {
-      QdValueRelease(key);
-      QdValueRelease(array);
-      return false;
-    }
-    bool stored = QdArrayStoreValue(array, true, key, value);
-    QdValueRelease(value);
-    QdValueRelease(key);
-    if (!stored) {
-      QdValueRelease(array);
-      return false;
-    }
-  }
-  if (!QdArrayCopyAndRelease(array, r_array)) {
-    QdValueRelease(array);
-    return false;
-  }
-  return true;
+  auto fill = [stream, count](QdArrayRef array) {
+    return QdStreamReadArrayEntries(
+        array, count, [stream](QdNameRef *r_key) { return QdStreamReadName(stream, r_key); },
+        [stream](QdValueRef *r_entry) { return QdStreamReadValue(stream, r_entry); });
+  };
+  return QdArrayCreateFilled(fill, r_array);
 }
 
 bool QdStreamReadValue(QdStreamRef stream, QdValueRef *r_value) {

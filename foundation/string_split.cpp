@@ -12,6 +12,7 @@
 #include "foundation/api/proper_list.h"
 #include "foundation/api/string.h"
 #include "foundation/api/text_codec.h"
+#include "foundation/array.h"
 #include "foundation/string.h"
 
 namespace {
@@ -110,19 +111,15 @@ bool QdStringSplit(QdStringRef string, QdStringRef element_delimiter, QdStringRe
     *r_array = static_cast<QdArrayRef>(QdValueRetain(kQdEmptyArray));
     return true;
   }
-  QdArrayRef array;
-  if (!QdArrayCreateMutable(&array)) return false;
-  int32_t index = 0;
-  bool ok = WalkChunks(string, element_delimiter, key_delimiter, options,
-                       [&](QdRange chunk, const QdRange *key) {
-                         if (key_delimiter != nullptr) return StorePair(array, string, chunk, key);
-                         return StoreAtIndex(array, ++index, string, chunk);
-                       });
-  if (!ok || !QdArrayCopyAndRelease(array, r_array)) {
-    QdValueRelease(array);
-    return false;
-  }
-  return true;
+  auto fill = [&](QdArrayRef array) {
+    int32_t index = 0;
+    return WalkChunks(string, element_delimiter, key_delimiter, options,
+                      [&](QdRange chunk, const QdRange *key) {
+                        if (key_delimiter != nullptr) return StorePair(array, string, chunk, key);
+                        return StoreAtIndex(array, ++index, string, chunk);
+                      });
+  };
+  return QdArrayCreateFilled(fill, r_array);
 }
 
 bool QdStringSplitByDelimiter(QdStringRef string, QdStringRef delimiter, QdStringOptions options,

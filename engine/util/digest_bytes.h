@@ -1,5 +1,6 @@
-// Byte-order loads, stores and rotations shared by the digest implementations. Loads go
-// through memcpy, so blocks may be read straight from caller bytes at any alignment.
+// Byte-order loads, stores and rotations shared by the digest implementations, and the block
+// buffering and padding of the two with 64-byte blocks and a 32-bit word bit count (MD5, SHA-1).
+// Loads go through memcpy, so blocks may be read straight from caller bytes at any alignment.
 #pragma once
 
 #include <stdint.h>
@@ -50,6 +51,50 @@ inline uint64_t Rotl64(uint64_t v, int n) {
 }
 inline uint64_t Rotr64(uint64_t v, int n) {
   return (v >> n) | (v << (64 - n));
+}
+
+// The block buffering of MD5 and SHA-1, which differ only in their block function and in the
+// byte order of the length that ends the padding. A context holds state, a 64-bit message
+// length in bits as two words (low first) and a 64-byte buffer of the bytes not yet compressed.
+template <auto Compress, typename Context>
+inline void Absorb64(Context *context, const uint8_t *input, uint32_t count) {
+  uint32_t used = (context->bit_count[0] >> 3) & 63;
+  uint32_t low = context->bit_count[0] + (count << 3);
+  if (low < context->bit_count[0]) context->bit_count[1] += 1;
+  context->bit_count[0] = low;
+  context->bit_count[1] += count >> 29;
+
+  if (used != 0) {
+    uint32_t room = 64 - used;
+    if (count < room) {
+      memcpy(context->buffer + used, input, count);
+      return;
+    }
+    memcpy(context->buffer + used, input, room);
+    Compress(context->state, context->buffer);
+    input += room;
+    count -= room;
+  }
+  for (; count >= 64; input += 64, count -= 64) Compress(context->state, input);
+  if (count != 0) memcpy(context->buffer, input, count);
+}
+
+// Pads the message to 56 bytes past a block boundary through the digest's update step, then
+// appends its bit count (taken before the padding changes it) as a 64-bit word in the digest's
+// byte order.
+template <auto Update, bool kBigEndian, typename Context>
+inline void Pad64(Context *context) {
+  uint64_t bits = uint64_t{context->bit_count[1]} << 32 | context->bit_count[0];
+  uint8_t length[8];
+  if constexpr (kBigEndian)
+    StoreBE64(length, bits);
+  else
+    StoreLE64(length, bits);
+
+  static const uint8_t kPadding[64] = {0x80};
+  uint32_t used = (context->bit_count[0] >> 3) & 63;
+  Update(context, kPadding, used < 56 ? 56 - used : 120 - used);
+  Update(context, length, 8);
 }
 
 // Clears a finished context so no message state lingers on the caller's stack.

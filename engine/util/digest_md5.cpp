@@ -106,15 +106,7 @@ void Md5Compress(uint32_t state[4], const uint8_t *block) {
 
 // Pads the message and appends its bit count, then writes the digest. Changes the context.
 void Md5Finish(QdMd5Context *context, uint8_t *r_digest) {
-  uint8_t length[8];
-  StoreLE32(length, context->bit_count[0]);
-  StoreLE32(length + 4, context->bit_count[1]);
-
-  static const uint8_t kPadding[64] = {0x80};
-  uint32_t used = (context->bit_count[0] >> 3) & 63;
-  int32_t pad = used < 56 ? 56 - used : 120 - used;
-  QdMd5Update(context, kPadding, pad);
-  QdMd5Update(context, length, 8);
+  Pad64<QdMd5Update, false>(context);
 
   for (int i = 0; i < 4; ++i) StoreLE32(r_digest + 4 * i, context->state[i]);
 }
@@ -131,28 +123,8 @@ void QdMd5Init(QdMd5Context *context) {
 
 void QdMd5Update(QdMd5Context *context, const void *bytes, int32_t length) {
   if (length <= 0) return;
-  const uint8_t *input = static_cast<const uint8_t *>(bytes);
-  uint32_t count = static_cast<uint32_t>(length);
-
-  uint32_t used = (context->bit_count[0] >> 3) & 63;
-  uint32_t low = context->bit_count[0] + (count << 3);
-  if (low < context->bit_count[0]) context->bit_count[1] += 1;
-  context->bit_count[0] = low;
-  context->bit_count[1] += count >> 29;
-
-  if (used != 0) {
-    uint32_t room = 64 - used;
-    if (count < room) {
-      memcpy(context->buffer + used, input, count);
-      return;
-    }
-    memcpy(context->buffer + used, input, room);
-    Md5Compress(context->state, context->buffer);
-    input += room;
-    count -= room;
-  }
-  for (; count >= 64; input += 64, count -= 64) Md5Compress(context->state, input);
-  if (count != 0) memcpy(context->buffer, input, count);
+  Absorb64<Md5Compress>(context, static_cast<const uint8_t *>(bytes),
+                        static_cast<uint32_t>(length));
 }
 
 void QdMd5Final(QdMd5Context *context, uint8_t *r_digest) {

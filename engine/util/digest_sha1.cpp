@@ -57,39 +57,11 @@ void QdSha1Init(QdSha1Context *context) {
 
 void QdSha1Update(QdSha1Context *context, const void *bytes, uint32_t length) {
   if (length == 0) return;
-  const uint8_t *input = static_cast<const uint8_t *>(bytes);
-  uint32_t count = length;
-
-  uint32_t used = (context->bit_count[0] >> 3) & 63;
-  uint32_t low = context->bit_count[0] + (count << 3);
-  if (low < context->bit_count[0]) context->bit_count[1] += 1;
-  context->bit_count[0] = low;
-  context->bit_count[1] += count >> 29;
-
-  if (used != 0) {
-    uint32_t room = 64 - used;
-    if (count < room) {
-      memcpy(context->buffer + used, input, count);
-      return;
-    }
-    memcpy(context->buffer + used, input, room);
-    Sha1Compress(context->state, context->buffer);
-    input += room;
-    count -= room;
-  }
-  for (; count >= 64; input += 64, count -= 64) Sha1Compress(context->state, input);
-  if (count != 0) memcpy(context->buffer, input, count);
+  Absorb64<Sha1Compress>(context, static_cast<const uint8_t *>(bytes), length);
 }
 
 void QdSha1Final(QdSha1Context *context, uint8_t *r_digest) {
-  uint8_t length[8];
-  StoreBE32(length, context->bit_count[1]);
-  StoreBE32(length + 4, context->bit_count[0]);
-
-  static const uint8_t kPadding[64] = {0x80};
-  uint32_t used = (context->bit_count[0] >> 3) & 63;
-  QdSha1Update(context, kPadding, used < 56 ? 56 - used : 120 - used);
-  QdSha1Update(context, length, 8);
+  Pad64<QdSha1Update, true>(context);
 
   for (int i = 0; i < 5; ++i) StoreBE32(r_digest + 4 * i, context->state[i]);
   Wipe(context, sizeof *context);

@@ -105,33 +105,21 @@ bool QdSStreamSeek(QdStreamRef stream, uint64_t position) {
   return true;
 }
 
-const QdStreamCallbacks kQdSFileStreamCallbacks = {
-    QdSFileStreamDestroy,
-    QdSStreamIsFinished,
-    nullptr,
-    QdSStreamRead,
-    nullptr,
-    QdSStreamWrite,
-    nullptr,
-    nullptr,
-    nullptr,
-    QdSStreamTell,
-    QdSStreamSeek,
-};
+// File and standard streams differ only in what destroying the stream does to its file.
+constexpr QdStreamCallbacks QdSFileCallbacks(void (*destroy)(QdStreamRef stream)) {
+  QdStreamCallbacks callbacks = {};
+  callbacks.destroy = destroy;
+  callbacks.is_finished = QdSStreamIsFinished;
+  callbacks.read = QdSStreamRead;
+  callbacks.write = QdSStreamWrite;
+  callbacks.tell = QdSStreamTell;
+  callbacks.seek = QdSStreamSeek;
+  return callbacks;
+}
 
-const QdStreamCallbacks kQdSStandardStreamCallbacks = {
-    QdSStandardStreamDestroy,
-    QdSStreamIsFinished,
-    nullptr,
-    QdSStreamRead,
-    nullptr,
-    QdSStreamWrite,
-    nullptr,
-    nullptr,
-    nullptr,
-    QdSStreamTell,
-    QdSStreamSeek,
-};
+constexpr QdStreamCallbacks kQdSFileStreamCallbacks = QdSFileCallbacks(QdSFileStreamDestroy);
+constexpr QdStreamCallbacks kQdSStandardStreamCallbacks =
+    QdSFileCallbacks(QdSStandardStreamDestroy);
 
 // The stream takes the file; when it cannot be made the file is closed.
 bool QdSCreateStreamOverFile(const QdStreamCallbacks *callbacks, FILE *file, bool owns_file,

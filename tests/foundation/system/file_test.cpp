@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -16,27 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileTest : public SystemTest {
+class FileTest : public SystemFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qd-file-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(root_);
-    SystemTest::TearDown();
-  }
-
-  std::string at(const std::string &name) const { return root_ + "/" + name; }
-
-  static void writeFile(const std::string &path, const std::string &contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-  }
-  static std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // The names in the test folder, so stray temporary files show.
   std::set<std::string> rootNames() const {
     std::set<std::string> names;
@@ -55,8 +35,6 @@ class FileTest : public SystemTest {
     return std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(data)),
                        QdDataGetLength(data));
   }
-
-  std::string root_;
 };
 
 TEST_F(FileTest, ContentsRoundTrip) {

@@ -4,37 +4,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "foundation/api/stream.h"
 #include "tests/foundation/system/system_fixture.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class StreamTest : public SystemTest {
+class StreamTest : public SystemFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qd-stream-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(root_);
-    SystemTest::TearDown();
-  }
-
-  std::string at(const std::string &name) const { return root_ + "/" + name; }
-  static void writeFile(const std::string &path, const std::string &contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-  }
-  static std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   bool open(const std::string &name, QdSFileOpenMode mode, Owned<QdStreamRef> &stream) {
     Owned<QdStringRef> path(MakeString(at(name)));
     return QdSFileCreateStream(path, mode, stream.out());
@@ -44,8 +22,6 @@ class StreamTest : public SystemTest {
     EXPECT_TRUE(QdStreamGetCallbacks(stream)->is_finished(stream, &finished));
     return finished;
   }
-
-  std::string root_;
 };
 
 TEST_F(StreamTest, WriteThenReadBackToTheEnd) {

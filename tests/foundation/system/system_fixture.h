@@ -1,9 +1,14 @@
 // Shared helpers of the system layer's tests: a fixture that starts the layer around each
-// suite, owned references, and readers of the pending error.
+// suite (and one that adds a temporary folder for each test), owned references, and readers of
+// the pending error.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/api/proper_list.h"
@@ -76,4 +81,30 @@ class SystemTest : public testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(QdSInitialize()); }
   static void TearDownTestSuite() { QdSFinalize(); }
   void TearDown() override { QdErrorReset(); }
+};
+
+// Gives each test a fresh temporary folder, removed with everything in it afterwards.
+class SystemFolderTest : public SystemTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qd-system-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(root_);
+    SystemTest::TearDown();
+  }
+
+  std::string at(const std::string &name) const { return root_ + "/" + name; }
+
+  static void writeFile(const std::string &path, const std::string &contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+  }
+  static std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string root_;
 };
