@@ -282,12 +282,8 @@ class QdGraphemeChunkIterator final : public QdTextChunkIterator {
       : QdTextChunkIterator(string, kQdTextUnitCharacter, range) {}
 
   bool next() override {
-    if (at_last_) return false;
-    uint32_t start = chunkEnd();
-    if (start >= end_) {
-      at_last_ = true;
-      return false;
-    }
+    uint32_t start;
+    if (!startNextChunk(&start)) return false;
     int32_t boundary = QdStringNextGraphemeBoundary(text_, start);
     if (boundary < 0 || uint32_t(boundary) >= end_) {
       chunk_ = QdRangeMake(start, end_ - start);
@@ -308,12 +304,8 @@ class QdCodepointChunkIterator final : public QdTextChunkIterator {
       : QdTextChunkIterator(string, kQdTextUnitCodepoint, range) {}
 
   bool next() override {
-    if (at_last_) return false;
-    uint32_t start = chunkEnd();
-    if (start >= end_) {
-      at_last_ = true;
-      return false;
-    }
+    uint32_t start;
+    if (!startNextChunk(&start)) return false;
     uint32_t width = start + 1 < end_ && QdStringIsValidSurrogatePair(text_, start) ? 2 : 1;
     chunk_ = QdRangeMake(start, width);
     if (start + width >= end_) at_last_ = true;
@@ -330,12 +322,8 @@ class QdCodeunitChunkIterator final : public QdTextChunkIterator {
       : QdTextChunkIterator(string, kQdTextUnitCodeunit, range) {}
 
   bool next() override {
-    if (at_last_) return false;
-    uint32_t start = chunkEnd();
-    if (start >= end_) {
-      at_last_ = true;
-      return false;
-    }
+    uint32_t start;
+    if (!startNextChunk(&start)) return false;
     chunk_ = QdRangeMake(start, 1);
     if (start + 1 >= end_) at_last_ = true;
     return true;

@@ -64,6 +64,15 @@ class QdTextChunkIterator {
  protected:
   // Where the chunk after the current one may start when chunks follow each other directly.
   uint32_t chunkEnd() const { return chunk_.offset + chunk_.length; }
+  // For chunks that follow each other directly: the start of the next one, or false (with the
+  // walk marked finished) when the range holds no more.
+  bool startNextChunk(uint32_t *r_start) {
+    if (at_last_) return false;
+    *r_start = chunkEnd();
+    if (*r_start < end_) return true;
+    at_last_ = true;
+    return false;
+  }
   // The first step of findChunk: advances skip + 1 times (none for kQdChunkSkipNone); false
   // when the chunks run out first.
   bool skipChunks(uint32_t skip);
