@@ -65,11 +65,18 @@ bool WriteName(Writer &writer, QdNameRef name) {
 
 bool WriteHandlerType(Writer &writer, QdTypeInfoRef type) {
   uint32_t count = QdHandlerTypeInfoGetParameterCount(type);
-  if (!WriteByte(writer, 30) || !WriteVarint(writer, count)) return false;
+  // A variadic handler keeps only a flag for its last parameter. It goes on the stream as one
+  // more parameter of the variadic mode, which handler creation turns back into the flag when
+  // the type is read; without it the type would read back as a different, fixed-arity one.
+  bool variadic = QdHandlerTypeInfoIsVariadic(type);
+  if (!WriteByte(writer, 30) || !WriteVarint(writer, count + (variadic ? 1 : 0))) return false;
   for (uint32_t i = 0; i < count; i++)
     if (!WriteByte(writer, static_cast<uint8_t>(QdHandlerTypeInfoGetParameterMode(type, i))) ||
         !WriteType(writer, QdHandlerTypeInfoGetParameterType(type, i)))
       return false;
+  if (variadic &&
+      (!WriteByte(writer, kQdHandlerTypeFieldModeVariadic) || !WriteType(writer, kQdAnyTypeInfo)))
+    return false;
   return WriteType(writer, QdHandlerTypeInfoGetReturnType(type));
 }
 

@@ -343,6 +343,29 @@ TEST(PickleTest, TypeInformationRoundTrips) {
   QdValueRelease(optional);
 }
 
+TEST(PickleTest, VariadicHandlerTypesKeepTheirVariadicParameter) {
+  QdTypeInfoRef variadic = Handler({{kQdNumberTypeInfo, kQdHandlerTypeFieldModeIn},
+                                    {kQdAnyTypeInfo, kQdHandlerTypeFieldModeVariadic}},
+                                   kQdNullTypeInfo);
+  ASSERT_TRUE(QdHandlerTypeInfoIsVariadic(variadic));
+  ASSERT_EQ(QdHandlerTypeInfoGetParameterCount(variadic), 1u);
+  TypeRecord record = {variadic};
+  Bytes bytes;
+  ASSERT_TRUE(Pickle(&kTypeInfo, &record, &bytes));
+  // Two parameters on the stream: the fixed one and the variadic one.
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 2), (Bytes{0x1E, 0x02}));
+  TypeRecord back = {};
+  ASSERT_TRUE(Unpickle(&kTypeInfo, bytes, &back));
+  EXPECT_EQ(back.type, variadic);
+  EXPECT_TRUE(QdHandlerTypeInfoIsVariadic(back.type));
+  QdPickleRelease(&kTypeInfo, &back);
+  ASSERT_TRUE(Unpickle(&kTypeInfo, {0x1E, 0x02, 0x00, 0x17, 0x03, 0x14, 0x15}, &back));
+  EXPECT_EQ(back.type, variadic);
+  QdPickleRelease(&kTypeInfo, &back);
+  QdValueRelease(variadic);
+}
+
 TEST(PickleTest, TypeEncodingsRead) {
   TypeRecord record = {};
   ASSERT_TRUE(Unpickle(&kTypeInfo, {0x1E, 0x01, 0x00, 0x17, 0x15}, &record));
@@ -632,6 +655,32 @@ TEST(PickleTest, VariantKindsWithoutACaseFail) {
   Holder holder = {elements, 1};
   Bytes bytes;
   EXPECT_FALSE(Pickle(&info, &holder, &bytes));
+}
+
+TEST(PickleTest, ReleaseFreesVariantElementsWhoseKindHasNoCase) {
+  struct Holder {
+    void **variants;
+    uint32_t count;
+  };
+  const QdPickleField fields[] = {
+      {kQdPickleFieldKindVariantArray, "variants", offsetof(Holder, variants),
+       offsetof(Holder, count), &kVariantInfo},
+      {},
+  };
+  const QdPickleInfo info = {sizeof(Holder), fields};
+  // An element of an unknown kind is freed without being read field by field; a null slot is
+  // passed over.
+  Holder holder = {NewArray<void *>(3), 3};
+  VariantA *unknown = NewArray<VariantA>(1);
+  *unknown = {9, 0x11};
+  VariantB *known = NewArray<VariantB>(1);
+  known->kind = 2;
+  known->name = static_cast<QdNameRef>(QdValueRetain(QdNAME("kept")));
+  holder.variants[0] = unknown;
+  holder.variants[2] = known;
+  QdPickleRelease(&info, &holder);
+  EXPECT_EQ(holder.variants, nullptr);
+  EXPECT_EQ(holder.count, 0u);
 }
 
 TEST(PickleTest, SchemasWithoutFieldsReadAndWriteNothing) {
