@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/util/util.h"
+#include "engine/object/object.h"
 
 namespace {
 

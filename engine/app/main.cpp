@@ -2,7 +2,7 @@
 // it does with a few values, and shuts it down again.
 #include <stdio.h>
 
-#include "engine/util/util.h"
+#include "engine/object/object.h"
 #include "foundation/foundation.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/util.h"
+#include "engine/object/object.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // JavaScript object values: the custom type's callbacks (equality and hash by handle, the
 // release operation run at destruction) and the creation of the type and of its values.
-#include "engine/util/javascript_value.h"
+#include "engine/object/javascript_value.h"
 
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/util.h"
+#include "engine/object/object.h"
 #include "foundation/foundation.h"
 #include "tests/support/value_text.h"
 

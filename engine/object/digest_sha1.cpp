@@ -1,6 +1,6 @@
 // SHA-1 (FIPS 180-4): big-endian words, a 64-bit big-endian bit count, 64-byte blocks.
-#include "engine/util/digest.h"
-#include "engine/util/digest_bytes.h"
+#include "engine/object/digest.h"
+#include "engine/object/digest_bytes.h"
 
 using namespace qd_digest;
 

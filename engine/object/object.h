@@ -1,0 +1,5 @@
+// The object model core: what other engine libraries may use.
+#pragma once
+
+#include "engine/object/digest.h"
+#include "engine/object/javascript_value.h"
