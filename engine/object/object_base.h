@@ -20,6 +20,7 @@ class QdFont;
 class QdHandlerList;
 class QdNativeLayer;
 class QdParameter;
+class QdParentScript;
 class QdParentScriptUse;
 class QdPattern;
 struct QdUndoRecord;
@@ -128,10 +129,9 @@ struct QdObjectFontAttributes {
 
 // The global object-changed flag, raised when a watched object changes.
 extern bool gObjectChanged;
-// Object handles and the dispatcher that the base class reads. The dispatcher roots the object
-// tree; it is null until the stacks' library makes it.
+// Object handles that the base class reads and drops: the default stack, the object whose
+// script raised the last error, the drag-and-drop objects and the owner of a popped-up menu.
 extern QdObjectHandle gDefaultStack;
-extern QdObject *gDispatch;
 extern QdObjectHandle gErrorObject;
 extern QdObjectHandle gDragStartObject;
 extern QdObjectHandle gDragSource;
@@ -257,6 +257,10 @@ class QdObject : public QdListNode {
   bool setNativeLayerView(void *view);
   // Sets the rectangle and tells the native layer the new geometry.
   void setRectangleAndLayer(const QdRectangle &rectangle);
+  // The parent-script record of the behaviour use, or null.
+  QdParentScript *getParentScript() const;
+  // Binds a behaviour use made from a button id and a stack name; false when it cannot be made.
+  bool setParentScriptRef(uint32_t behaviorId, QdNameRef stackName);
   uint32_t getId() const { return id; }
   uint32_t getFlags() const { return flags; }
   uint32_t getState() const { return state; }
