@@ -138,10 +138,13 @@ extern QdObjectHandle gDragSource;
 extern QdObjectHandle gDragDestination;
 extern QdObjectHandle gPopupMenuOwner;
 
+// The virtual operations of saving and loading, visiting, keyboard and mouse input, menus and
+// properties are declared with the code that gives them their behaviour.
 class QdObject : public QdListNode {
  public:
   QdObject();
-  // The copy constructor: a new object with id 0 and its own proxy (see initCopy).
+  // A copy: id 0, the source's owner while it lives (else the default stack), its own proxy,
+  // no parsed script, effective font or native layer, not selected.
   QdObject(const QdObject &source);
   QdObject &operator=(const QdObject &) = delete;
   ~QdObject() override;
