@@ -332,3 +332,26 @@ TEST_F(ObjectBaseTest, BehaviorUseFollowsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectHeadless, ServicesAnswerWithoutStacks) {
+  ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
+  {
+    TestStack stack;
+    TestCard card(&stack);
+    TestButton button(&card);
+    // No stack library: no ids, no cards, no windows, no native layers.
+    button.open();
+    EXPECT_EQ(button.id, 0u);
+    EXPECT_EQ(button.getCard(0), nullptr);
+    EXPECT_EQ(button.getStackWindow(), nullptr);
+    EXPECT_FALSE(button.setNativeLayerView(&button));
+    EXPECT_EQ(button.handleMessage(kQdHandlerTypeMessage, kQdEmptyName, nullptr, nullptr),
+              kQdExecStatusNotHandled);
+    button.close();
+  }
+  QdDeletedObjectPoolsFinalize();
+}
+
+}  // namespace
