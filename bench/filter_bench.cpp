@@ -190,9 +190,7 @@ void BM_GzipDecompress(benchmark::State &state) {
 }
 
 void Sizes(benchmark::internal::Benchmark *bench) {
-  QdBenchSizes(bench, {kMegabyte, 100 * kMegabyte})
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
+  QdBenchSizes(bench, {kMegabyte, 100 * kMegabyte})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Base64Encode)->Apply(Sizes);

@@ -263,8 +263,8 @@ bool QdFilterCompress(QdDataRef data, QdDataRef *r_data) {
 
   uint64_t block_size = uint64_t{count} + 30;
   block_size += block_size / 999;
-  uint64_t bound = libdeflate_deflate_compress_bound(coders.compressor, count) +
-                   kGzipHeaderSize + kGzipTrailerSize;
+  uint64_t bound = libdeflate_deflate_compress_bound(coders.compressor, count) + kGzipHeaderSize +
+                   kGzipTrailerSize;
   if (block_size < bound) block_size = bound;
   if (block_size > UINT32_MAX) block_size = UINT32_MAX;
   Block output;
@@ -335,7 +335,7 @@ bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
           output.bytes() + produced, capacity - produced, &used, &made);
       if (result == LIBDEFLATE_SUCCESS) break;
       if (result != LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // bad or truncated data
-      if (capacity == UINT32_MAX) return false;  // more than a data value can hold
+      if (capacity == UINT32_MAX) return false;                   // more than a data value can hold
       uint64_t grown = capacity * 2;
       if (grown > UINT32_MAX) grown = UINT32_MAX;
       if (!output.resize(grown)) return false;  // out of memory, pending

@@ -178,8 +178,8 @@ bool QdDirectMatchAt(const QdOperand &a, uint32_t start, const QdOperand &b, boo
 // there, folds to `sought`: forwards from the start, or backwards from the end. Stops at the
 // first offset accepted and gives it.
 template <typename Accept>
-bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool backwards,
-                  Accept accept, uint32_t *r_offset) {
+bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool backwards, Accept accept,
+                  uint32_t *r_offset) {
   if (a.native) {
     const char16_t *widened = QdWidenedBytes();
     bool hits[256];
@@ -317,8 +317,7 @@ bool QdChainFind(const QdOperand &a, const QdOperand &b, uint32_t options, uint3
 
 // The last unit offset where the needle matches, for operands that normalise: each match found
 // forwards is followed by a search from the offset after it.
-bool QdChainFindLast(const QdOperand &a, const QdOperand &b, uint32_t options,
-                     uint32_t *r_offset) {
+bool QdChainFindLast(const QdOperand &a, const QdOperand &b, uint32_t options, uint32_t *r_offset) {
   bool found = false;
   uint32_t from = 0;
   uint32_t offset = 0;

@@ -234,8 +234,8 @@ TEST(FilterGzipTest, DecompressesEveryMemberInTurn) {
   Bytes second = RandomBytes(random, 70000);
   Bytes third = BytesOf("and the last one");
   Bytes file = Compress(first);
-  for (const Bytes &member : {BuildMember(second, 0x08, BytesOf(std::string("b\0", 2))), Compress({}),
-                              Compress(third)})
+  for (const Bytes &member :
+       {BuildMember(second, 0x08, BytesOf(std::string("b\0", 2))), Compress({}), Compress(third)})
     file.insert(file.end(), member.begin(), member.end());
   Bytes expected = first;
   expected.insert(expected.end(), second.begin(), second.end());
