@@ -5,12 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
-#include "bench/bench_sizes.h"
+#include "bench/bench_support.h"
 #include "engine/object/object.h"
 
 namespace {
@@ -42,13 +41,6 @@ void Ours(const uint8_t *bytes, size_t count, uint8_t *out) {
 }
 
 using DigestFunction = void (*)(const uint8_t *, size_t, uint8_t *);
-
-template <typename F>
-double Seconds(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void Compare(benchmark::State &state, DigestFunction ours, const EVP_MD *(*evp)()) {
   size_t size = static_cast<size_t>(state.range(0));

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_sizes.h"
+#include "bench/bench_support.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -50,13 +49,6 @@ QdAutoRef<QdDataRef> InputData(size_t size) {
   QdAutoRef<QdDataRef> data;
   if (!QdDataCreateWithBytes(Input(size).data(), static_cast<uint32_t>(size), &data)) abort();
   return data;
-}
-
-template <typename F>
-double Seconds(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Our rate, and each peer's rate with our time over theirs; a peer time of 0 is no peer.

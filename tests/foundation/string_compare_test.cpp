@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -408,5 +409,30 @@ TEST(StringCompareTest, EverySearchTriesEachStartPosition) {
     ASSERT_TRUE(QdStringMutableCopy(text, &edited));
     ASSERT_TRUE(QdStringFindAndReplace(edited, needle, Native("x"), c.options));
     EXPECT_EQ(QdTestUnits(edited), c.replaced);
+  }
+}
+
+// The caseless byte search, which tests sixteen start positions at a time, finds the first
+// position where the needle equals the text caselessly, near the end of the text as well.
+TEST(StringCompareTest, CaselessNativeSearchFindsTheFirstCaselessMatch) {
+  const char alphabet[] = "aAbB\x8A\x9A\xFF\x9F\xDF";
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 80, ' '), needle(1 + random() % 5, ' ');
+    for (char &c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+    for (char &c : needle) c = alphabet[random() % (sizeof alphabet - 1)];
+    QdAutoRef<QdStringRef> haystack = Native(text), wanted = Native(needle);
+    bool expected = false;
+    uint32_t expected_index = 0;
+    for (uint32_t p = 0; p + needle.size() <= text.size() && !expected; ++p) {
+      expected = QdStringSubstringIsEqualTo(haystack, QdRangeMake(p, uint32_t(needle.size())),
+                                            wanted, kCaseless);
+      expected_index = p;
+    }
+    uint32_t index = 0;
+    ASSERT_EQ(QdStringFirstIndexOf(haystack, wanted, 0, kCaseless, &index), expected) << round;
+    if (expected) {
+      ASSERT_EQ(index, expected_index) << round;
+    }
   }
 }
