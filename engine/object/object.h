@@ -3,3 +3,5 @@
 
 #include "engine/object/digest.h"
 #include "engine/object/javascript_value.h"
+#include "engine/object/number_text.h"
+#include "engine/object/rectangle.h"
