@@ -1,8 +1,8 @@
 // Construction and copying of execution contexts, and the raising of execution errors.
 #include "engine/script/exec_context.h"
 
-#include "engine/script/number_text.h"
 #include "engine/script/script_error_list.h"
+#include "engine/script/value_text.h"
 
 QdExecContext::QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler)
     : object_(object),
@@ -54,6 +54,6 @@ void QdExecContext::throwUserError(QdValueRef value) {
 }
 
 bool QdExecContext::formatNumber(double value, QdStringRef *r_string) const {
-  return QdScriptFormatNumber(value, numberFormat_.width, numberFormat_.trailing,
-                              numberFormat_.force, r_string);
+  return QdFormatNumber(value, numberFormat_.width, numberFormat_.trailing, numberFormat_.forced,
+                        r_string);
 }

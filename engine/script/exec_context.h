@@ -6,37 +6,14 @@
 
 #include <stdint.h>
 
+#include "engine/object/exec_status.h"
+#include "engine/object/number_text.h"
 #include "foundation/foundation.h"
 
 class QdObject;
 class QdHandlerList;
 class QdHandler;
 class QdParentScriptUse;
-
-enum QdExecStatus : uint32_t {
-  kQdExecStatusError = 0,
-  kQdExecStatusNormal = 1,
-  kQdExecStatusNextRepeat = 2,
-  kQdExecStatusExitRepeat = 3,
-  kQdExecStatusExitHandler = 4,
-  kQdExecStatusExitSwitch = 5,
-  kQdExecStatusExitAll = 6,
-  kQdExecStatusReturn = 7,
-  kQdExecStatusPass = 8,
-  kQdExecStatusPassAll = 9,
-  kQdExecStatusNotHandled = 10,
-  kQdExecStatusNotFound = 11,
-};
-
-// How reals become text: at least `width` characters, `trailing` digits after the point, of
-// which the first `force` are never trimmed.
-struct QdNumberFormat {
-  uint16_t width;
-  uint16_t trailing;
-  uint16_t force;
-};
-
-constexpr QdNumberFormat kQdDefaultNumberFormat = {8, 6, 0};
 
 class QdExecContext {
  public:

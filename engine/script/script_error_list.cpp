@@ -2,8 +2,9 @@
 // feeds, at most 1025 of them, with the position of the first entry that had a line.
 #include "engine/script/script_error_list.h"
 
-#include "engine/script/number_text.h"
+#include "engine/object/object_base.h"
 #include "engine/script/script_point.h"
+#include "engine/script/value_text.h"
 
 QdScriptErrorList *gParseErrors = nullptr;
 QdScriptErrorList *gExecErrors = nullptr;
@@ -103,6 +104,8 @@ void QdScriptErrorList::clear() {
   firstLine_ = firstColumn_ = count_ = 0;
   text_.reset();
   locked_ = false;
+  // The object that raised the errors is forgotten with them.
+  if (this == gExecErrors) gErrorObject.reset();
 }
 
 void QdScriptErrorList::getFirstPosition(uint16_t *r_line, uint16_t *r_column) const {

@@ -20,7 +20,7 @@ TEST_F(ExecContextTest, FreshContextHasTheDefaultOptions) {
   QdNumberFormat format = context.getNumberFormat();
   EXPECT_EQ(format.width, 8);
   EXPECT_EQ(format.trailing, 6);
-  EXPECT_EQ(format.force, 0);
+  EXPECT_EQ(format.forced, 0);
   EXPECT_EQ(context.getCenturyCutoff(), 35);
   EXPECT_EQ(context.getStringOptions(), 3u);
   EXPECT_FALSE(context.getCaseSensitive());

@@ -2,6 +2,8 @@
 // a list locked by a thrown value, the entry limit, and errors raised through a context.
 #include "engine/script/script_error_list.h"
 
+#include "engine/object/object.h"
+
 #include "script_fixture.h"
 
 namespace {
@@ -97,6 +99,20 @@ TEST_F(ScriptErrorListTest, ContextRaisesAtTheStatementAndFailsEvenWhenTheListIs
   context.throwError(349);
   EXPECT_EQ(context.getStatus(), kQdExecStatusError);
   EXPECT_EQ(ListText(gExecErrors), "thrown");
+}
+
+TEST_F(ScriptErrorListTest, ClearingTheExecutionListForgetsTheObjectThatRaisedIt) {
+  QdObject object;
+  gErrorObject = &object;
+  gParseErrors->clear();
+  EXPECT_TRUE(gErrorObject.refersTo(&object));
+  gExecErrors->clear();
+  EXPECT_FALSE(gErrorObject.isValid());
+}
+
+TEST_F(ScriptErrorListTest, ObjectModelErrorsReachTheExecutionListWithoutPosition) {
+  gScriptServices->addExecError(347, Utf8("button \"OK\""));
+  EXPECT_EQ(ListText(gExecErrors), "347,0,0,button \"OK\"");
 }
 
 }  // namespace
