@@ -9,6 +9,7 @@
 #include "engine/object/exec_status.h"
 #include "engine/object/number_text.h"
 #include "engine/script/exec_value.h"
+#include "engine/script/script_point.h"
 #include "foundation/foundation.h"
 
 class QdExpression;
@@ -199,6 +200,9 @@ class QdExecContext {
                              uint16_t code, double *r_value);
   bool trySetVarRefExecValue(QdVarRef *reference, uint16_t line, uint16_t column, uint16_t code,
                              QdExecValue &value);
+
+  // The name as a variable of the running handler; Error without a handler.
+  QdParseStatus findVariable(QdNameRef name, QdVarRef *&r_reference);
 
   // Elements of settings arrays: false when the key is absent (nothing raised).
   bool copyElementAsString(QdArrayRef array, QdNameRef key, bool case_sensitive,

@@ -181,6 +181,16 @@ TEST_F(VarRefTest, ByReferenceParametersChangeTheCallersVariableAndByValueOnesDo
   delete by_value;
 }
 
+TEST_F(VarRefTest, ContextsFindTheRunningHandlersVariables) {
+  ASSERT_TRUE(handler.declareParameter(QdNAME("pFirst"), false));
+  QdVarRef *reference = nullptr;
+  ASSERT_EQ(ctx.findVariable(QdNAME("PFIRST"), reference), kQdParseStatusNormal);
+  delete reference;
+  EXPECT_EQ(ctx.findVariable(QdNAME("tNone"), reference), kQdParseStatusNoMatch);
+  QdExecContext outside(nullptr, nullptr, nullptr);
+  EXPECT_EQ(outside.findVariable(QdNAME("pFirst"), reference), kQdParseStatusError);
+}
+
 TEST_F(VarRefTest, TypedEvaluationGivesDefaultsAndTellsEmptyFromZero) {
   QdExpression *empty = Parse("empty");
   uint32_t number = 9;
