@@ -60,6 +60,21 @@ class QdExecContext {
   // The thrown value becomes the whole execution error list, locked while it travels up.
   void throwUserError(QdValueRef value);
 
+  // Secure-mode refusals: the category's error at line 0, column 0 and the status Error.
+  bool ensurePrintingAllowed();
+  bool ensureDiskAllowed();
+  bool ensureProcessAllowed();
+  bool ensureNetworkAllowed();
+  bool ensurePrivacyAllowed();
+
+  // "It", the implicit local of the running handler; without a handler there is none and
+  // the setters do nothing.
+  QdVarRef *getItVarRef() const;
+  void setItToEmpty();
+  void setIt(QdValueRef value);
+  // The value is taken over.
+  void setItToExecValue(QdExecValue &value);
+
   // The options, read and written as the script's global properties see them.
   QdStringRef getItemDelimiter() const { return itemDelimiter_; }
   QdStringRef getColumnDelimiter() const { return columnDelimiter_; }
