@@ -1,0 +1,8 @@
+// The script execution library's text engine: what other libraries may use of engine/exec.
+#pragma once
+
+#include "engine/exec/regex.h"
+#include "engine/exec/regex_functions.h"
+#include "engine/exec/string_matcher.h"
+#include "engine/exec/value_text.h"
+#include "engine/exec/wildcard_native.h"
