@@ -1,6 +1,7 @@
 // The script execution library's text engine: what other libraries may use of engine/exec.
 #pragma once
 
+#include "engine/exec/date_time.h"
 #include "engine/exec/regex.h"
 #include "engine/exec/regex_functions.h"
 #include "engine/exec/string_matcher.h"
