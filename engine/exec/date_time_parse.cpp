@@ -324,15 +324,19 @@ bool FromSecondsChecked(double seconds, QdDateTime *r_when) {
   return QdDateTimeFromSeconds(seconds, r_when);
 }
 
-bool ParseDateItems(QdStringRef text, int32_t cutoff, QdDateTime *r_when) {
-  QdDateTime when = {};
+// A non-empty text matched strictly against one of the fixed English formats.
+bool MatchFixed(QdStringRef text, int32_t cutoff, const char *format, QdDateTime *r_when) {
   uint32_t pos = 0;
   uint32_t flags = 0;
-  if (QdStringIsEmpty(text) ||
-      !QdDateTimeParseWithFormat(gDateTimeEnglishLocale, cutoff, false,
-                                 QdSTR(kQdDateTimeDateItemsFormat), text, &pos, &when, &flags)) {
-    return false;
-  }
+  *r_when = {};
+  return !QdStringIsEmpty(text) &&
+         QdDateTimeParseWithFormat(gDateTimeEnglishLocale, cutoff, false, QdSTR(format), text,
+                                   &pos, r_when, &flags);
+}
+
+bool ParseDateItems(QdStringRef text, int32_t cutoff, QdDateTime *r_when) {
+  QdDateTime when = {};
+  if (!MatchFixed(text, cutoff, kQdDateTimeDateItemsFormat, &when)) return false;
   QdDateTimeNormalize(&when);
   if (!QdDateTimeLocalToUniversal(&when)) return false;
   *r_when = when;
@@ -341,12 +345,7 @@ bool ParseDateItems(QdStringRef text, int32_t cutoff, QdDateTime *r_when) {
 
 bool ParseInternet(QdStringRef text, int32_t cutoff, QdDateTime *r_when) {
   QdDateTime when = {};
-  uint32_t pos = 0;
-  uint32_t flags = 0;
-  if (QdStringIsEmpty(text) ||
-      !QdDateTimeParseWithFormat(gDateTimeEnglishLocale, cutoff, false,
-                                 QdSTR(kQdDateTimeInternetFormat), text, &pos, &when, &flags) ||
-      !QdDateTimeIsValid(when)) {
+  if (!MatchFixed(text, cutoff, kQdDateTimeInternetFormat, &when) || !QdDateTimeIsValid(when)) {
     return false;
   }
   when.minute -= when.bias;

@@ -4,6 +4,7 @@
 #include "engine/exec/date_time.h"
 #include "engine/exec/regex.h"
 #include "engine/exec/regex_functions.h"
+#include "engine/exec/sort.h"
 #include "engine/exec/string_matcher.h"
 #include "engine/exec/value_text.h"
 #include "engine/exec/wildcard_native.h"
