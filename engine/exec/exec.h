@@ -3,6 +3,7 @@
 
 #include "engine/exec/binary_format.h"
 #include "engine/exec/date_time.h"
+#include "engine/exec/format.h"
 #include "engine/exec/regex.h"
 #include "engine/exec/regex_functions.h"
 #include "engine/exec/sort.h"
