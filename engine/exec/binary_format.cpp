@@ -28,7 +28,9 @@ struct QdByteBuffer {
   }
 };
 
-bool IsNumericLetter(char16_t c) { return c != 0 && strchr("cCsSiInmNMfd", static_cast<char>(c)) && c < 128; }
+bool IsNumericLetter(char16_t c) {
+  return c != 0 && strchr("cCsSiInmNMfd", static_cast<char>(c)) && c < 128;
+}
 
 uint32_t NumericWidth(char16_t c) {
   switch (c) {
@@ -47,12 +49,15 @@ uint32_t NumericWidth(char16_t c) {
   }
 }
 
-bool BigEndian(char16_t c) { return c == 'n' || c == 'm' || c == 'N' || c == 'M'; }
+bool BigEndian(char16_t c) {
+  return c == 'n' || c == 'm' || c == 'N' || c == 'M';
+}
 
 // The signed forms take numbers outside the 32-bit range as 0x80000000; the unsigned forms
 // keep the low bytes of the whole integer.
 uint64_t Truncate(char16_t letter, double number) {
-  bool is_signed = letter == 'c' || letter == 's' || letter == 'i' || letter == 'n' || letter == 'N';
+  bool is_signed =
+      letter == 'c' || letter == 's' || letter == 'i' || letter == 'n' || letter == 'N';
   double t = std::trunc(number);
   if (is_signed) {
     if (!(t >= -2147483648.0 && t <= 2147483647.0)) return 0x80000000u;

@@ -136,19 +136,17 @@ bool QdExecDateTimeConvert(const QdDateTimeSettings &settings, QdValueRef value,
          QdExecValueCopyString(converted, r_text);
 }
 
-bool QdExecDateTimeGetDate(const QdDateTimeSettings &settings, uint32_t form,
-                           QdStringRef *r_text) {
+bool QdExecDateTimeGetDate(const QdDateTimeSettings &settings, uint32_t form, QdStringRef *r_text) {
   if (!QdDateTimeInitEnglishLocale()) return false;
   const QdDateTimeLocale *table = ChooseTable(settings, &form);
   if (form == 4) return RenderNow(gDateTimeEnglishLocale, QdSTR(kQdDateTimeInternetFormat), r_text);
-  uint32_t index = form == 2 ? kQdDateTimeAbbrevDate
+  uint32_t index = form == 2   ? kQdDateTimeAbbrevDate
                    : form == 3 ? kQdDateTimeLongDate
                                : kQdDateTimeShortDate;
   return RenderNow(table, table->strings[index], r_text);
 }
 
-bool QdExecDateTimeGetTime(const QdDateTimeSettings &settings, uint32_t form,
-                           QdStringRef *r_text) {
+bool QdExecDateTimeGetTime(const QdDateTimeSettings &settings, uint32_t form, QdStringRef *r_text) {
   if (!QdDateTimeInitEnglishLocale()) return false;
   const QdDateTimeLocale *table = ChooseTable(settings, &form);
   if (form == 4) return RenderNow(gDateTimeEnglishLocale, QdSTR(kQdDateTimeInternetFormat), r_text);
@@ -159,8 +157,8 @@ bool QdExecDateTimeGetMonthNames(const QdDateTimeSettings &settings, uint32_t fo
                                  QdStringRef *r_text) {
   if (!QdDateTimeInitEnglishLocale()) return false;
   const QdDateTimeLocale *table = ChooseTable(settings, &form);
-  return NameList(table, form == 1,
-                  form == 2 ? kQdDateTimeAbbrevMonthNames : kQdDateTimeMonthNames, 12, r_text);
+  return NameList(table, form == 1, form == 2 ? kQdDateTimeAbbrevMonthNames : kQdDateTimeMonthNames,
+                  12, r_text);
 }
 
 bool QdExecDateTimeGetWeekdayNames(const QdDateTimeSettings &settings, uint32_t form,
@@ -168,8 +166,7 @@ bool QdExecDateTimeGetWeekdayNames(const QdDateTimeSettings &settings, uint32_t 
   if (!QdDateTimeInitEnglishLocale()) return false;
   const QdDateTimeLocale *table = ChooseTable(settings, &form);
   return NameList(table, form == 1,
-                  form == 2 ? kQdDateTimeAbbrevWeekdayNames : kQdDateTimeWeekdayNames, 7,
-                  r_text);
+                  form == 2 ? kQdDateTimeAbbrevWeekdayNames : kQdDateTimeWeekdayNames, 7, r_text);
 }
 
 bool QdExecDateTimeGetDateFormat(uint32_t form, QdStringRef *r_text) {

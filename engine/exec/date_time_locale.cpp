@@ -17,15 +17,53 @@ bool gTwelveHourTime = true;
 
 namespace {
 
-const char *const kEnglish[kQdDateTimeLocaleCount] = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-    "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
-    "January", "February", "March", "April", "May", "June", "July", "August", "September",
-    "October", "November", "December",
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
-    "^%#m/%#d/%y", "%a, %b %#d, %#Y", "%A, %B %#d, %#Y",
-    "!%#I:%M %p", "!%#I:%M:%S %p", "!%H:%M", "!%H:%M:%S",
-    "AM", "PM"};
+const char *const kEnglish[kQdDateTimeLocaleCount] = {"Sunday",
+                                                      "Monday",
+                                                      "Tuesday",
+                                                      "Wednesday",
+                                                      "Thursday",
+                                                      "Friday",
+                                                      "Saturday",
+                                                      "Sun",
+                                                      "Mon",
+                                                      "Tue",
+                                                      "Wed",
+                                                      "Thu",
+                                                      "Fri",
+                                                      "Sat",
+                                                      "January",
+                                                      "February",
+                                                      "March",
+                                                      "April",
+                                                      "May",
+                                                      "June",
+                                                      "July",
+                                                      "August",
+                                                      "September",
+                                                      "October",
+                                                      "November",
+                                                      "December",
+                                                      "Jan",
+                                                      "Feb",
+                                                      "Mar",
+                                                      "Apr",
+                                                      "May",
+                                                      "Jun",
+                                                      "Jul",
+                                                      "Aug",
+                                                      "Sep",
+                                                      "Oct",
+                                                      "Nov",
+                                                      "Dec",
+                                                      "^%#m/%#d/%y",
+                                                      "%a, %b %#d, %#Y",
+                                                      "%A, %B %#d, %#Y",
+                                                      "!%#I:%M %p",
+                                                      "!%#I:%M:%S %p",
+                                                      "!%H:%M",
+                                                      "!%H:%M:%S",
+                                                      "AM",
+                                                      "PM"};
 
 QdDateTimeLocale *gDateTimeSystemLocale = nullptr;
 
@@ -48,8 +86,8 @@ void AppendRun(std::u16string *out, const char *const row[4], uint32_t count) {
 
 // Translates a picture whose letter runs are looked up by rows; quoted text is copied without
 // its quotes, other characters as they are.
-bool TranslatePicture(QdStringRef picture, const char *letters,
-                      const char *const (*rows)[4], QdStringRef *r_format, const char *prefix) {
+bool TranslatePicture(QdStringRef picture, const char *letters, const char *const (*rows)[4],
+                      QdStringRef *r_format, const char *prefix) {
   uint32_t length = QdStringGetLength(picture);
   std::u16string out;
   for (const char *c = prefix; *c != 0; c++) out.push_back(static_cast<char16_t>(*c));

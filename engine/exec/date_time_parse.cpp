@@ -10,7 +10,9 @@ namespace {
 
 constexpr uint32_t kYear = 1, kMonth = 2, kDay = 4, kHour = 8, kMinute = 0x10, kSecond = 0x20;
 
-bool IsWhite(char16_t c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool IsWhite(char16_t c) {
+  return c == ' ' || (c >= 9 && c <= 13);
+}
 
 std::u16string Units(QdStringRef string) {
   std::u16string units(QdStringGetLength(string), u'\0');
@@ -57,7 +59,9 @@ int32_t MonthLength(int32_t year, int32_t month) {
   return kLengths[month - 1];
 }
 
-int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+int32_t FloorDiv(int32_t a, int32_t b) {
+  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
 
 // Moves whole units of a field into the next larger one, borrowing below zero.
 void Carry(int32_t *small, int32_t *large, int32_t base) {
@@ -330,8 +334,8 @@ bool MatchFixed(QdStringRef text, int32_t cutoff, const char *format, QdDateTime
   uint32_t flags = 0;
   *r_when = {};
   return !QdStringIsEmpty(text) &&
-         QdDateTimeParseWithFormat(gDateTimeEnglishLocale, cutoff, false, QdSTR(format), text,
-                                   &pos, r_when, &flags);
+         QdDateTimeParseWithFormat(gDateTimeEnglishLocale, cutoff, false, QdSTR(format), text, &pos,
+                                   r_when, &flags);
 }
 
 bool ParseDateItems(QdStringRef text, int32_t cutoff, QdDateTime *r_when) {
@@ -390,8 +394,8 @@ bool ParseFreeText(const QdDateTimeLocale *table, int32_t cutoff, QdStringRef te
     uint32_t before = pos;
     if (!date_found) {
       for (uint32_t index : kDates) {
-        if (QdDateTimeParseWithFormat(table, cutoff, true, table->strings[index], text, &pos,
-                                      &when, &flags)) {
+        if (QdDateTimeParseWithFormat(table, cutoff, true, table->strings[index], text, &pos, &when,
+                                      &flags)) {
           date_found = true;
           break;
         }
@@ -406,8 +410,8 @@ bool ParseFreeText(const QdDateTimeLocale *table, int32_t cutoff, QdStringRef te
 }
 
 // One code's format matched from the position; time codes try every time format.
-bool ParseCode(const QdDateTimeSettings &settings, uint32_t code, QdStringRef text,
-               uint32_t *x_pos, QdDateTime *x_when, uint32_t *x_flags) {
+bool ParseCode(const QdDateTimeSettings &settings, uint32_t code, QdStringRef text, uint32_t *x_pos,
+               QdDateTime *x_when, uint32_t *x_flags) {
   const QdDateTimeLocale *table = nullptr;
   QdAutoRef<QdStringRef> format;
   bool is_time = false;

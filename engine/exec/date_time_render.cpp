@@ -101,8 +101,8 @@ bool QdDateTimeRender(const QdDateTimeLocale *table, QdStringRef format, const Q
         ok = QdStringAppendFormat(out, "%d", static_cast<int>(weekday + 1));
         break;
       case 'z':
-        ok = QdStringAppendFormat(out, "%+05d",
-                                  static_cast<int>(when.bias + (when.bias / 60) * 40));
+        ok =
+            QdStringAppendFormat(out, "%+05d", static_cast<int>(when.bias + (when.bias / 60) * 40));
         break;
       default:
         break;
@@ -147,7 +147,9 @@ bool LocalOf(time_t t, QdDateTime *r_when) {
 
 }  // namespace
 
-bool QdDateTimeNowLocal(QdDateTime *r_now) { return LocalOf(time(nullptr), r_now); }
+bool QdDateTimeNowLocal(QdDateTime *r_now) {
+  return LocalOf(time(nullptr), r_now);
+}
 
 bool QdDateTimeLocalToUniversal(QdDateTime *x_when) {
   struct tm tm = ToTm(*x_when);

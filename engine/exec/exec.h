@@ -10,5 +10,6 @@
 #include "engine/exec/string_matcher.h"
 #include "engine/exec/strings_encoding.h"
 #include "engine/exec/text_filters.h"
+#include "engine/exec/text_routines.h"
 #include "engine/exec/value_text.h"
 #include "engine/exec/wildcard_native.h"

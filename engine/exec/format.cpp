@@ -22,17 +22,39 @@ char Escape(const std::u16string &t, size_t *x_i) {
   char16_t c = t[i++];
   char out = 0;
   switch (c) {
-    case 'a': out = 7; break;
-    case 'b': out = 8; break;
-    case 'f': out = 12; break;
-    case 'n': out = 10; break;
-    case 'r': out = 13; break;
-    case 't': out = 9; break;
-    case 'v': out = 11; break;
-    case '\\': out = '\\'; break;
-    case '?': out = '?'; break;
-    case '\'': out = '\''; break;
-    case '"': out = '"'; break;
+    case 'a':
+      out = 7;
+      break;
+    case 'b':
+      out = 8;
+      break;
+    case 'f':
+      out = 12;
+      break;
+    case 'n':
+      out = 10;
+      break;
+    case 'r':
+      out = 13;
+      break;
+    case 't':
+      out = 9;
+      break;
+    case 'v':
+      out = 11;
+      break;
+    case '\\':
+      out = '\\';
+      break;
+    case '?':
+      out = '?';
+      break;
+    case '\'':
+      out = '\'';
+      break;
+    case '"':
+      out = '"';
+      break;
     case 'x': {
       int high = i < t.size() ? HexDigit(t[i]) : -1;
       if (high < 0) {

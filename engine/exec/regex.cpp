@@ -34,9 +34,9 @@ const char *const kCodeTexts[] = {"",
 
 // PCRE compile error n (counted from 1) gives entry n - 1, as PCRE's own POSIX wrapper maps
 // them; every number past the listed ones is a pattern error.
-const uint8_t kCompileCodes[51] = {9, 9,  9,  2,  2,  6,  8,  12, 4, 4, 1,  3, 13, 11, 15, 16, 16,
-                                   11, 13, 13, 14, 11, 1, 3,  3,  3, 3, 3,  3, 8,  3,  16, 3,  3,
-                                   3, 3,  9,  3,  3,  3,  3,  3,  3, 3, 3,  3, 3,  3,  3,  3,  3};
+const uint8_t kCompileCodes[51] = {9,  9,  9,  2,  2,  6, 8, 12, 4, 4, 1, 3, 13, 11, 15, 16, 16,
+                                   11, 13, 13, 14, 11, 1, 3, 3,  3, 3, 3, 3, 8,  3,  16, 3,  3,
+                                   3,  3,  9,  3,  3,  3, 3, 3,  3, 3, 3, 3, 3,  3,  3,  3,  3};
 
 void SetLastError(int32_t code) {
   QdStringRef text = nullptr;
@@ -93,9 +93,9 @@ int32_t QdRegexExecute(QdRegexPattern *entry, const char16_t *units, uint32_t le
     grown.resize(size_t{3} * pair_count);
     vector = grown.data();
   }
-  int result = pcre16_exec(entry->compiled, nullptr, reinterpret_cast<PCRE_SPTR16>(units),
-                           static_cast<int>(length), 0, 0, vector,
-                           static_cast<int>(3 * pair_count));
+  int result =
+      pcre16_exec(entry->compiled, nullptr, reinterpret_cast<PCRE_SPTR16>(units),
+                  static_cast<int>(length), 0, 0, vector, static_cast<int>(3 * pair_count));
   if (result == 0) result = static_cast<int>(pair_count);
   if (result < 0) {
     entry->error_offset = -1;

@@ -28,7 +28,9 @@ void ReleaseValues(QdValueRef *values, uint32_t count) {
 }
 
 // The group after g: 1, 2 ... 49, then 0 (the whole match), then 1 again.
-uint32_t NextGroup(uint32_t g) { return g == kQdRegexPairCount - 1 ? 0 : g + 1; }
+uint32_t NextGroup(uint32_t g) {
+  return g == kQdRegexPairCount - 1 ? 0 : g + 1;
+}
 
 }  // namespace
 
@@ -43,10 +45,10 @@ bool QdExecStringsEvalMatchtext(QdStringRef source, QdStringRef pattern, QdValue
     QdStringRef text = nullptr;
     bool made = true;
     if (*r_matched && pair.start >= 0) {
-      made = QdStringCopySubstring(
-          source,
-          QdRangeMake(static_cast<uint32_t>(pair.start), static_cast<uint32_t>(pair.end - pair.start)),
-          &text);
+      made = QdStringCopySubstring(source,
+                                   QdRangeMake(static_cast<uint32_t>(pair.start),
+                                               static_cast<uint32_t>(pair.end - pair.start)),
+                                   &text);
     } else {
       text = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
     }

@@ -82,7 +82,8 @@ void SortIndices(uint32_t *indices, uint32_t count, uint32_t *scratch, const Com
   SortIndices(indices, half, scratch, first);
   SortIndices(indices + half, count - half, scratch, first);
   uint32_t l = 0, r = half, o = 0;
-  while (l < half && r < count) scratch[o++] = first(indices[l], indices[r]) ? indices[l++] : indices[r++];
+  while (l < half && r < count)
+    scratch[o++] = first(indices[l], indices[r]) ? indices[l++] : indices[r++];
   while (l < half) scratch[o++] = indices[l++];
   while (r < count) scratch[o++] = indices[r++];
   std::copy(scratch, scratch + o, indices);

@@ -44,8 +44,7 @@ QdWildcardMatcher::QdWildcardMatcher(QdStringRef pattern, QdStringRef source,
     : QdStringMatcher(pattern, source, nullptr, options),
       native_(QdStringIsNative(pattern) && QdStringIsNative(source)) {}
 
-QdWildcardMatcher::QdWildcardMatcher(QdStringRef pattern, QdArrayRef array,
-                                     QdStringOptions options)
+QdWildcardMatcher::QdWildcardMatcher(QdStringRef pattern, QdArrayRef array, QdStringOptions options)
     : QdStringMatcher(pattern, nullptr, array, options), native_(false) {}
 
 bool QdWildcardMatcher::match(QdRange range) {
@@ -55,8 +54,8 @@ bool QdWildcardMatcher::match(QdRange range) {
     const char *text = QdStringGetNativeCharPtrAndLength(source_, &text_length);
     const char *pattern = QdStringGetNativeCharPtrAndLength(pattern_, &pattern_length);
     if (text != nullptr && pattern != nullptr && range.offset <= text_length) {
-      uint32_t length = range.length < text_length - range.offset ? range.length
-                                                                  : text_length - range.offset;
+      uint32_t length =
+          range.length < text_length - range.offset ? range.length : text_length - range.offset;
       return QdWildcardMatchNative(text + range.offset, length, pattern, pattern_length,
                                    options_ <= kQdStringOptionCompareNormalized);
     }
@@ -93,7 +92,9 @@ QdRegexMatcher::QdRegexMatcher(QdStringRef pattern, QdArrayRef array, QdStringOp
     : QdStringMatcher(QdAutoRef<QdStringRef>(RegexPattern(pattern, options)), nullptr, array,
                       options) {}
 
-QdRegexMatcher::~QdRegexMatcher() { delete match_; }
+QdRegexMatcher::~QdRegexMatcher() {
+  delete match_;
+}
 
 bool QdRegexMatcher::compile(QdStringRef *r_error) {
   match_ = QdRegexCompileCached(pattern_, options_ < kQdStringOptionCompareCaseless);
@@ -124,8 +125,8 @@ bool QdRegexMatcher::matchElement(QdNameRef key, bool match_key) {
 }
 
 bool QdExecStringsFilterText(QdStringRef source, bool without, QdStringRef delimiter,
-                             QdStringOptions options, QdStringMatcher &matcher,
-                             QdStringRef *r_text, uint32_t *r_error) {
+                             QdStringOptions options, QdStringMatcher &matcher, QdStringRef *r_text,
+                             uint32_t *r_error) {
   QdAutoRef<QdListRef> list;
   if (!QdListCreateWithDelimiter(delimiter, &list)) {
     *r_error = 1;

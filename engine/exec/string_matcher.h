@@ -63,8 +63,8 @@ class QdRegexMatcher : public QdStringMatcher {
 // with `without`, that fail it), joined by the delimiter. False with error 1 when a piece
 // cannot be kept; the result is then empty.
 bool QdExecStringsFilterText(QdStringRef source, bool without, QdStringRef delimiter,
-                             QdStringOptions options, QdStringMatcher &matcher,
-                             QdStringRef *r_text, uint32_t *r_error);
+                             QdStringOptions options, QdStringMatcher &matcher, QdStringRef *r_text,
+                             uint32_t *r_error);
 
 // The filter command's text forms; the lines flag chooses the line delimiter over the item
 // delimiter. A regular expression that does not compile raises 301.

@@ -13,12 +13,12 @@ struct EncodingRow {
 };
 
 const EncodingRow kEncodings[] = {
-    {"ascii", kQdStringEncodingASCII},      {"iso88591", kQdStringEncodingISO8859_1},
+    {"ascii", kQdStringEncodingASCII},       {"iso88591", kQdStringEncodingISO8859_1},
     {"macroman", kQdStringEncodingMacRoman}, {"native", kQdStringEncodingNative},
-    {"utf16", kQdStringEncodingUTF16},      {"utf16be", kQdStringEncodingUTF16BE},
-    {"utf16le", kQdStringEncodingUTF16LE},  {"utf32", kQdStringEncodingUTF32},
-    {"utf32be", kQdStringEncodingUTF32BE},  {"utf32le", kQdStringEncodingUTF32LE},
-    {"utf8", kQdStringEncodingUTF8},        {"cp1252", kQdStringEncodingNative},
+    {"utf16", kQdStringEncodingUTF16},       {"utf16be", kQdStringEncodingUTF16BE},
+    {"utf16le", kQdStringEncodingUTF16LE},   {"utf32", kQdStringEncodingUTF32},
+    {"utf32be", kQdStringEncodingUTF32BE},   {"utf32le", kQdStringEncodingUTF32LE},
+    {"utf8", kQdStringEncodingUTF8},         {"cp1252", kQdStringEncodingNative},
 };
 
 }  // namespace

@@ -1,48 +1,11 @@
 // Plain value conversions used by the text routines.
 #include "engine/exec/value_text.h"
 
-#include <cstdio>
-#include <cstring>
+#include "engine/script/script.h"
 
 bool QdExecValueCopyString(QdValueRef value, QdStringRef *r_string) {
-  switch (QdValueGetTypeCode(value)) {
-    case kQdValueTypeCodeNull:
-      *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
-      return true;
-    case kQdValueTypeCodeString:
-      *r_string = static_cast<QdStringRef>(QdValueRetain(value));
-      return true;
-    case kQdValueTypeCodeName:
-      *r_string =
-          static_cast<QdStringRef>(QdValueRetain(QdNameGetString(static_cast<QdNameRef>(value))));
-      return true;
-    case kQdValueTypeCodeBoolean:
-      return QdValueCopyDescription(value, r_string);
-    case kQdValueTypeCodeNumber: {
-      QdNumberRef number = static_cast<QdNumberRef>(value);
-      if (QdNumberIsInteger(number)) return QdValueCopyDescription(value, r_string);
-      // The default number format: up to six decimals, trailing zeros dropped.
-      char text[400];
-      int length = snprintf(text, sizeof(text), "%.6f", QdNumberFetchAsReal(number));
-      if (length < 0 || length >= static_cast<int>(sizeof(text))) return false;
-      if (strchr(text, '.') != nullptr) {
-        while (length > 0 && text[length - 1] == '0') length--;
-        if (length > 0 && text[length - 1] == '.') length--;
-      }
-      if (length == 2 && text[0] == '-' && text[1] == '0') {
-        text[0] = '0';
-        length = 1;
-      }
-      return QdStringCreateWithNativeChars(text, static_cast<uint32_t>(length), r_string);
-    }
-    case kQdValueTypeCodeData: {
-      QdDataRef data = static_cast<QdDataRef>(value);
-      return QdStringCreateWithNativeChars(reinterpret_cast<const char *>(QdDataGetBytePtr(data)),
-                                           QdDataGetLength(data), r_string);
-    }
-    default:
-      return false;
-  }
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeArray) return false;
+  return QdScriptCopyValueAsString(value, r_string);
 }
 
 bool QdExecValueToDouble(QdValueRef value, double *r_value) {

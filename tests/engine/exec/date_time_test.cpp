@@ -88,8 +88,8 @@ TEST_F(DateTimeTest, ParsesEachFormBack) {
   struct Case {
     uint32_t code;
     double expected;
-  } cases[] = {{4, moment}, {5, moment}, {6, moment}, {11, midnight}, {13, midnight},
-               {14, midnight}, {7, today_at}, {10, today_at + 9}};
+  } cases[] = {{4, moment},    {5, moment},    {6, moment},   {11, midnight},
+               {13, midnight}, {14, midnight}, {7, today_at}, {10, today_at + 9}};
   for (const Case &c : cases) {
     std::string text = Format(c.code);
     for (uint32_t from : {c.code, 0u}) {
@@ -174,8 +174,8 @@ TEST_F(DateTimeTest, FreeText) {
     ASSERT_TRUE(Parse(c.text, 0, &when)) << c.text;
     EXPECT_EQ(Seconds(when), c.expected) << c.text;
   }
-  for (const char *bad : {"31/12/26", "2/29/27", "25:00", "-5", "40000000000",
-                          "12/20/26 3:05 PM xyz", "hello"}) {
+  for (const char *bad :
+       {"31/12/26", "2/29/27", "25:00", "-5", "40000000000", "12/20/26 3:05 PM xyz", "hello"}) {
     QdDateTime when = {};
     EXPECT_FALSE(Parse(bad, 0, &when)) << bad;
   }

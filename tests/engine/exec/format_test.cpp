@@ -91,7 +91,9 @@ TEST(MergeTest, Constructs) {
     int evaluations;
   } cases[] = {
       {"[[1+1]]", "2", 1},
-      {"x[[]]y<?" "?>z", "xyz", 0},
+      {"x[[]]y<?"
+       "?>z",
+       "xyz", 0},
       {"a [[1+]] b", "a [[1+]] b", 1},
       {"[[a[1]]]!", "first!", 1},
       {"<?put 3 into x?>", "[[1+1]]", 1},

@@ -76,8 +76,7 @@ TEST(SortTest, DatesBinaryAndInternational) {
                    kQdSortAscending, 3),
               (Texts{"nonsense", "3:05 PM 1/1/26", "1/2/26", "12/20/26"}));
     EXPECT_EQ(sort({"b", "B", "a"}, kQdSortBinary, kQdSortAscending, 3), (Texts{"B", "a", "b"}));
-    EXPECT_EQ(sort({"\xe9t\xe9", "ete", "zoo", "Ete"}, kQdSortInternational,
-                   kQdSortAscending, 2),
+    EXPECT_EQ(sort({"\xe9t\xe9", "ete", "zoo", "Ete"}, kQdSortInternational, kQdSortAscending, 2),
               (Texts{"ete", "Ete", "\xe9t\xe9", "zoo"}));
   }
   QdDateTimeFinalizeEnglishLocale();

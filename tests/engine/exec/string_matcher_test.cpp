@@ -19,13 +19,17 @@ TEST(WildcardNativeTest, Syntax) {
     const char *text, *pattern;
     bool expected;
   } cases[] = {
-      {"abc", "a*c", true},   {"ac", "a*c", true},      {"abd", "a*c", false},
-      {"apple", "[!a]*", false}, {"pear", "[!a]*", true}, {"a", "[a-c]", true},
-      {"b", "[a-c]", true},   {"c", "[a-c]", true},     {"d", "[a-c]", false},
-      {"]", "[]]", true},     {"a", "[a", false},       {"-", "[a-]", true},
-      {"abc", "a?c", true},   {"ab", "a?c", false},     {"", "*", true},
-      {"", "", true},         {"a", "", false},         {"abc", "abc*", true},
-      {"xaxb", "*a*b", true},  {"aab", "*a*a*b", true}, {"ab", "*a*a*b", false},
+      {"abc", "a*c", true},    {"ac", "a*c", true},
+      {"abd", "a*c", false},   {"apple", "[!a]*", false},
+      {"pear", "[!a]*", true}, {"a", "[a-c]", true},
+      {"b", "[a-c]", true},    {"c", "[a-c]", true},
+      {"d", "[a-c]", false},   {"]", "[]]", true},
+      {"a", "[a", false},      {"-", "[a-]", true},
+      {"abc", "a?c", true},    {"ab", "a?c", false},
+      {"", "*", true},         {"", "", true},
+      {"a", "", false},        {"abc", "abc*", true},
+      {"xaxb", "*a*b", true},  {"aab", "*a*a*b", true},
+      {"ab", "*a*a*b", false},
   };
   for (const Case &c : cases) EXPECT_EQ(Native(c.text, c.pattern), c.expected) << c.pattern;
   EXPECT_TRUE(Native("apple", "[A]*", false));
@@ -47,8 +51,8 @@ TEST(WildcardNativeTest, ManyStarsStayPolynomial) {
   QdAutoRef<QdStringRef> pat = QdTestNativeString(pattern);
   QdAutoRef<QdStringRef> filtered;
   uint32_t error = 0;
-  ASSERT_TRUE(QdExecStringsExecFilterWildcard(wide, pat, false, kQdLineEndString, 0, &filtered,
-                                              &error));
+  ASSERT_TRUE(
+      QdExecStringsExecFilterWildcard(wide, pat, false, kQdLineEndString, 0, &filtered, &error));
   EXPECT_EQ(QdTestText(filtered), "");
 }
 
@@ -58,16 +62,15 @@ struct FilterCase {
   const char *expected;
 };
 
-void ExpectFilter(bool regex, const FilterCase &c, QdStringRef delimiter,
-                  QdStringOptions options) {
+void ExpectFilter(bool regex, const FilterCase &c, QdStringRef delimiter, QdStringOptions options) {
   QdAutoRef<QdStringRef> source = QdTestString(c.source);
   QdAutoRef<QdStringRef> pattern = QdTestString(c.pattern);
   QdAutoRef<QdStringRef> result;
   uint32_t error = 0;
   bool ok = regex ? QdExecStringsExecFilterRegex(source, pattern, c.without, delimiter, options,
                                                  &result, &error)
-                  : QdExecStringsExecFilterWildcard(source, pattern, c.without, delimiter,
-                                                    options, &result, &error);
+                  : QdExecStringsExecFilterWildcard(source, pattern, c.without, delimiter, options,
+                                                    &result, &error);
   ASSERT_TRUE(ok) << c.pattern;
   EXPECT_EQ(QdTestText(result), c.expected) << c.source << " / " << c.pattern;
 }
@@ -88,8 +91,8 @@ TEST(FilterTest, Wildcards) {
   QdAutoRef<QdStringRef> pattern = QdTestString(u"\u2603?");
   QdAutoRef<QdStringRef> result;
   uint32_t error = 0;
-  ASSERT_TRUE(QdExecStringsExecFilterWildcard(wide, pattern, true, kQdLineEndString, 3, &result,
-                                              &error));
+  ASSERT_TRUE(
+      QdExecStringsExecFilterWildcard(wide, pattern, true, kQdLineEndString, 3, &result, &error));
   EXPECT_EQ(QdTestText(result), "z");
 }
 
