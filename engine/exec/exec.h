@@ -8,6 +8,7 @@
 #include "engine/exec/regex_functions.h"
 #include "engine/exec/sort.h"
 #include "engine/exec/string_matcher.h"
+#include "engine/exec/strings.h"
 #include "engine/exec/strings_encoding.h"
 #include "engine/exec/text_filters.h"
 #include "engine/exec/text_routines.h"
