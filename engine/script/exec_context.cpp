@@ -2,7 +2,6 @@
 #include "engine/script/exec_context.h"
 
 #include "engine/script/script_error_list.h"
-#include "engine/script/value_text.h"
 
 QdExecContext::QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler)
     : object_(object),
@@ -49,7 +48,7 @@ void QdExecContext::throwErrorWithNumber(uint16_t code, uint32_t number) {
 
 void QdExecContext::throwUserError(QdValueRef value) {
   QdAutoRef<QdStringRef> text;
-  if (QdScriptCopyValueAsString(value, &text)) gExecErrors->setText(text, true);
+  if (convertToString(value, &text)) gExecErrors->setText(text, true);
   status_ = kQdExecStatusError;
 }
 

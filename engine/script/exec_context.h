@@ -8,6 +8,7 @@
 
 #include "engine/object/exec_status.h"
 #include "engine/object/number_text.h"
+#include "engine/script/exec_value.h"
 #include "foundation/foundation.h"
 
 class QdObject;
@@ -85,6 +86,58 @@ class QdExecContext {
 
   // The number written with the context's number format.
   bool formatNumber(double value, QdStringRef *r_string) const;
+
+  // Conversions that turn failure into status Error (without an error line). The input
+  // reference or payload is consumed.
+  bool convertValueRefToType(QdValueRef value, QdExecValueType type, QdExecPayload &r_payload);
+  bool convertToType(QdExecValueType from_type, QdExecPayload &payload, QdExecValueType to_type,
+                     QdExecPayload &r_payload);
+  bool convertStringToNumber(QdStringRef string, QdExecValueType type, QdExecPayload &r_payload);
+
+  // The single converters under the context's options: the input is borrowed, the status is
+  // left alone and false means the value has no such form.
+  bool convertToString(QdValueRef value, QdStringRef *r_string);
+  bool convertToName(QdValueRef value, QdNameRef *r_name);
+  // Null is the integer 0, the empty string the real 0; text is read (in octal too when
+  // convertOctals is set) and the value cached on the string unless octal reading is on.
+  bool convertToNumber(QdValueRef value, QdNumberRef *r_number);
+  // Empty values and arrays; without `strict` any other value with a text gives the empty
+  // array.
+  bool convertToArray(QdValueRef value, bool strict, QdArrayRef *r_array);
+  // Reals are rounded half away from zero.
+  bool convertToInt(QdValueRef value, int32_t *r_value);
+  // Negative values give 0, reals are rounded half up.
+  bool convertToUInt(QdValueRef value, uint32_t *r_value);
+  bool convertToDouble(QdValueRef value, double *r_value);
+  // A text of at most one character; the empty text gives 0.
+  bool convertToChar(QdValueRef value, char *r_char);
+  bool convertToPoint(QdValueRef value, QdPoint *r_point);
+  // "left,top,right,bottom", width and height at least 1.
+  bool convertToRectangle(QdValueRef value, QdRectangle *r_rectangle);
+  bool convertToColor(QdValueRef value, QdColor *r_color);
+
+  // The same, reporting through the flag.
+  void tryConvertToUInt(QdValueRef value, uint32_t *r_value, bool &r_success);
+  void tryConvertToDouble(QdValueRef value, double *r_value, bool &r_success);
+  void tryConvertToPoint(QdValueRef value, QdPoint *r_point, bool &r_success);
+  // Width and height are the plain differences, even when 0 or negative.
+  void tryConvertToRectangle(QdValueRef value, QdRectangle *r_rectangle, bool &r_success);
+  void tryConvertToColor(QdValueRef value, QdColor *r_color, bool &r_success);
+
+  // An operand of arithmetic that accepts arrays becomes a Double or an ArrayRef, in place.
+  bool convertToNumberOrArray(QdExecValue &value);
+
+  // The first visible entry whose tag equals the text ignoring case and form; error 855 when
+  // none does.
+  bool parseEnum(const QdExecEnumTypeInfo &type, QdValueRef value, uint32_t *r_value);
+
+  // Elements of settings arrays: false when the key is absent (nothing raised).
+  bool copyElementAsString(QdArrayRef array, QdNameRef key, bool case_sensitive,
+                           QdStringRef *r_value);
+  bool copyElementAsInt(QdArrayRef array, QdNameRef key, bool case_sensitive, int32_t *r_value);
+  bool copyElementAsUInt(QdArrayRef array, QdNameRef key, bool case_sensitive, uint32_t *r_value);
+  bool copyElementAsEnum(QdArrayRef array, QdNameRef key, bool case_sensitive,
+                         const QdExecEnumTypeInfo &type, uint32_t *r_value);
 
  private:
   static constexpr QdStringOptions kFormlessBit = 1;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/script/exec_context.h"
+#include "engine/script/exec_value.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/script_char_class.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_point.h"
 #include "engine/script/script_state.h"
-#include "engine/script/value_text.h"

@@ -4,7 +4,7 @@
 
 #include "engine/object/object_base.h"
 #include "engine/script/script_point.h"
-#include "engine/script/value_text.h"
+#include "engine/script/exec_context.h"
 
 QdScriptErrorList *gParseErrors = nullptr;
 QdScriptErrorList *gExecErrors = nullptr;
@@ -60,7 +60,11 @@ void QdScriptErrorList::addWithCString(uint32_t code, uint16_t line, uint16_t co
 void QdScriptErrorList::add(uint32_t code, uint16_t line, uint16_t column, QdValueRef hint) {
   if (ignoresAdds()) return;
   QdAutoRef<QdStringRef> text;
-  if (hint != nullptr) QdScriptCopyValueAsString(hint, &text);
+  if (hint != nullptr) {
+    // The hint's text in the default number format, whatever the failing script had set.
+    QdExecContext defaults(nullptr, nullptr, nullptr);
+    QdExecConvertToString(defaults, hint, &text);
+  }
   appendLine(code, line, column, text);
 }
 
