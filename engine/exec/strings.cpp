@@ -7,7 +7,6 @@
 
 #include "engine/exec/codepoint_properties.h"
 #include "engine/exec/strings_encoding.h"
-#include "engine/exec/value_text.h"
 
 namespace {
 
@@ -140,7 +139,7 @@ void QdExecStringsEvalNumtobyte(QdExecContext &context, int32_t code, QdDataRef 
 
 void QdExecStringsEvalChartonum(QdExecContext &context, QdValueRef value, QdValueRef *r_value) {
   QdAutoRef<QdDataRef> data;
-  if (!QdExecValueCopyData(value, &data)) return Fail(context);
+  if (!QdExecConvertToData(context, value, &data)) return Fail(context);
   uint32_t length = QdDataGetLength(data);
   if (length == 0) {
     *r_value = QdValueRetain(kQdEmptyString);
@@ -362,8 +361,9 @@ void QdExecStringsEvalIsNotAmongTheBytesOf(QdExecContext &context, QdDataRef nee
 
 void QdExecStringsEvalIsAscii(QdExecContext &context, QdValueRef value, bool *r_result) {
   *r_result = false;
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeArray) return;
   QdAutoRef<QdStringRef> text;
-  if (!QdExecValueCopyString(value, &text) || QdStringIsEmpty(text)) return;
+  if (!QdExecConvertToString(context, value, &text) || QdStringIsEmpty(text)) return;
   char *chars = nullptr;
   if (!QdStringConvertToCString(text, &chars)) {
     QdErrorReset();

@@ -56,6 +56,7 @@ QdDateTimeSettings QdExecDateTimeSettingsOf(const QdExecContext &context) {
 void QdExecStringsExecFilterWildcard(QdExecContext &context, QdStringRef source,
                                      QdStringRef pattern, bool without, bool lines,
                                      QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecStringsExecFilterWildcard(source, pattern, without, Delimiter(context, lines),
                                             context.getStringOptions(), r_text, &error);
@@ -64,6 +65,7 @@ void QdExecStringsExecFilterWildcard(QdExecContext &context, QdStringRef source,
 
 void QdExecStringsExecFilterRegex(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                   bool without, bool lines, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecStringsExecFilterRegex(source, pattern, without, Delimiter(context, lines),
                                          context.getStringOptions(), r_text, &error);
@@ -72,6 +74,7 @@ void QdExecStringsExecFilterRegex(QdExecContext &context, QdStringRef source, Qd
 
 void QdExecStringsEvalMatchtext(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                 QdValueRef *r_values, uint32_t count, bool *r_matched) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecStringsEvalMatchtext(source, pattern, r_values, count, r_matched, &error);
   Report(context, ok, error);
@@ -79,6 +82,7 @@ void QdExecStringsEvalMatchtext(QdExecContext &context, QdStringRef source, QdSt
 
 void QdExecStringsEvalMatchchunk(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                  QdValueRef *r_values, uint32_t count, bool *r_matched) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecStringsEvalMatchchunk(source, pattern, r_values, count, r_matched, &error);
   Report(context, ok, error);
@@ -86,6 +90,7 @@ void QdExecStringsEvalMatchchunk(QdExecContext &context, QdStringRef source, QdS
 
 void QdExecStringsEvalReplacetext(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                   QdStringRef replacement, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecStringsEvalReplacetext(source, pattern, replacement, r_text, &error);
   Report(context, ok, error);
@@ -93,6 +98,7 @@ void QdExecStringsEvalReplacetext(QdExecContext &context, QdStringRef source, Qd
 
 void QdExecStringsEvalFormat(QdExecContext &context, QdStringRef format,
                              const QdValueRef *arguments, uint32_t count, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecStringsEvalFormat(format, arguments, count, r_text, &error);
   Report(context, ok, error);
@@ -101,18 +107,21 @@ void QdExecStringsEvalFormat(QdExecContext &context, QdStringRef format,
 void QdExecStringsSortValues(QdExecContext &context, uint32_t direction, uint32_t type,
                              const QdValueRef *values, uint32_t count,
                              std::vector<QdValueRef> *r_sorted) {
+  QdExecConversionScope scope(context);
   QdExecStringsSortValues(context.getStringOptions(), QdExecDateTimeSettingsOf(context), direction,
                           type, values, count, r_sorted);
 }
 
 void QdExecStringsAddSortKey(QdExecContext &context, QdSortItem *items, uint32_t *x_count,
                              uint32_t type, QdValueRef element) {
+  QdExecConversionScope scope(context);
   QdExecStringsAddSortKey(context.getStringOptions(), QdExecDateTimeSettingsOf(context), items,
                           x_count, type, element);
 }
 
 void QdExecFiltersEvalBinaryencode(QdExecContext &context, QdStringRef format,
                                    const QdValueRef *arguments, uint32_t count, QdDataRef *r_data) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecFiltersEvalBinaryencode(format, arguments, count, r_data, &error);
   Report(context, ok, error);
@@ -120,6 +129,7 @@ void QdExecFiltersEvalBinaryencode(QdExecContext &context, QdStringRef format,
 
 void QdExecFiltersEvalBinarydecode(QdExecContext &context, QdStringRef format, QdDataRef data,
                                    QdValueRef *r_slots, uint32_t count, uint32_t *r_produced) {
+  QdExecConversionScope scope(context);
   uint32_t error = 0;
   bool ok = QdExecFiltersEvalBinarydecode(format, data, r_slots, count, r_produced, &error);
   Report(context, ok, error);
@@ -128,6 +138,7 @@ void QdExecFiltersEvalBinarydecode(QdExecContext &context, QdStringRef format, Q
 // The filters differ only in the routine they wrap.
 #define QD_EXEC_FILTER_FORM(name, In, Out)               \
   void name(QdExecContext &context, In in, Out *r_out) { \
+    QdExecConversionScope scope(context);                \
     uint32_t error = 0;                                  \
     bool ok = name(in, r_out, &error);                   \
     Report(context, ok, error);                          \
@@ -157,33 +168,40 @@ void QdExecDateTimeEvalTicks(QdExecContext &, bool long_form, double *r_value) {
 }
 
 void QdExecDateTimeEvalDate(QdExecContext &context, uint32_t form, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   ReportStatus(context, QdExecDateTimeGetDate(QdExecDateTimeSettingsOf(context), form, r_text));
 }
 
 void QdExecDateTimeEvalTime(QdExecContext &context, uint32_t form, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   ReportStatus(context, QdExecDateTimeGetTime(QdExecDateTimeSettingsOf(context), form, r_text));
 }
 
 void QdExecDateTimeEvalDateformat(QdExecContext &context, uint32_t form, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   ReportStatus(context, QdExecDateTimeGetDateFormat(form, r_text));
 }
 
 void QdExecDateTimeEvalMonthnames(QdExecContext &context, uint32_t form, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   ReportStatus(context,
                QdExecDateTimeGetMonthNames(QdExecDateTimeSettingsOf(context), form, r_text));
 }
 
 void QdExecDateTimeEvalWeekdaynames(QdExecContext &context, uint32_t form, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
   ReportStatus(context,
                QdExecDateTimeGetWeekdayNames(QdExecDateTimeSettingsOf(context), form, r_text));
 }
 
 void QdExecDateTimeEvalIsADate(QdExecContext &context, QdValueRef value, bool *r_result) {
+  QdExecConversionScope scope(context);
   QdAutoRef<QdValueRef> seconds;
   *r_result = QdExecDateTimeConvertValue(context, value, 0, 0, 5, 0, &seconds);
 }
 
 void QdExecDateTimeEvalIsNotADate(QdExecContext &context, QdValueRef value, bool *r_result) {
+  QdExecConversionScope scope(context);
   QdExecDateTimeEvalIsADate(context, value, r_result);
   *r_result = !*r_result;
 }
@@ -191,6 +209,7 @@ void QdExecDateTimeEvalIsNotADate(QdExecContext &context, QdValueRef value, bool
 bool QdExecDateTimeConvertValue(QdExecContext &context, QdValueRef value, uint32_t from,
                                 uint32_t second_from, uint32_t to, uint32_t second_to,
                                 QdValueRef *r_value) {
+  QdExecConversionScope scope(context);
   QdDateTimeSettings settings = QdExecDateTimeSettingsOf(context);
   QdDateTime when = {};
   if (QdExecDateTimeParse(settings, value, from, second_from, &when) &&

@@ -1,34 +1,45 @@
-// Plain value conversions used by the text routines.
+// Value conversions of the value-level text routines, through the script language's own
+// converters under a context with the default options.
 #include "engine/exec/value_text.h"
 
 #include "engine/script/script.h"
 
+namespace {
+
+QdExecContext *gConversionContext = nullptr;
+
+// The running routine's context, else one with the default options, made on first use and kept
+// for the run (the engine thread alone converts).
+QdExecContext &DefaultContext() {
+  if (gConversionContext != nullptr) return *gConversionContext;
+  static QdExecContext *context = new QdExecContext(nullptr, nullptr, nullptr);
+  return *context;
+}
+
+}  // namespace
+
+QdExecConversionScope::QdExecConversionScope(QdExecContext &context)
+    : previous_(gConversionContext) {
+  gConversionContext = &context;
+}
+
+QdExecConversionScope::~QdExecConversionScope() {
+  gConversionContext = previous_;
+}
+
 bool QdExecValueCopyString(QdValueRef value, QdStringRef *r_string) {
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeString) {
+    *r_string = static_cast<QdStringRef>(QdValueRetain(value));
+    return true;
+  }
   if (QdValueGetTypeCode(value) == kQdValueTypeCodeArray) return false;
-  return QdScriptCopyValueAsString(value, r_string);
+  return QdExecConvertToString(DefaultContext(), value, r_string);
 }
 
 bool QdExecValueToDouble(QdValueRef value, double *r_value) {
-  switch (QdValueGetTypeCode(value)) {
-    case kQdValueTypeCodeNumber:
-      *r_value = QdNumberFetchAsReal(static_cast<QdNumberRef>(value));
-      return true;
-    case kQdValueTypeCodeData:
-      return QdTypeConvertDataToReal(static_cast<QdDataRef>(value), r_value, false);
-    default: {
-      QdAutoRef<QdStringRef> text;
-      if (!QdExecValueCopyString(value, &text)) return false;
-      return QdTypeConvertStringToReal(text, r_value, false);
-    }
-  }
+  return DefaultContext().convertToDouble(value, r_value);
 }
 
 bool QdExecValueCopyData(QdValueRef value, QdDataRef *r_data) {
-  if (QdValueGetTypeCode(value) == kQdValueTypeCodeData) {
-    *r_data = static_cast<QdDataRef>(QdValueRetain(value));
-    return true;
-  }
-  QdAutoRef<QdStringRef> text;
-  if (!QdExecValueCopyString(value, &text)) return false;
-  return QdDataConvertStringToData(text, r_data);
+  return QdExecConvertToData(DefaultContext(), value, r_data);
 }

@@ -1,8 +1,23 @@
-// Conversions of foundation values to the string, number and data operands of the text
-// routines, in the script language's default number format and without octal literals.
+// Conversions of foundation values to the string, number and data operands of the value-level
+// text routines: the script language's conversions under the options of the context that runs
+// the routine, or the default options outside one.
 #pragma once
 
 #include "foundation/foundation.h"
+
+class QdExecContext;
+
+// While it lives, conversions follow the context (its number format, octal reading).
+class QdExecConversionScope {
+ public:
+  explicit QdExecConversionScope(QdExecContext &context);
+  QdExecConversionScope(const QdExecConversionScope &) = delete;
+  QdExecConversionScope &operator=(const QdExecConversionScope &) = delete;
+  ~QdExecConversionScope();
+
+ private:
+  QdExecContext *previous_;
+};
 
 // Strings and names as they are, numbers and booleans as their text, data as native text,
 // null as empty; false for arrays and other values with no text.

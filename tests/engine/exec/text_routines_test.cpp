@@ -70,6 +70,19 @@ TEST_F(TextRoutinesTest, FailuresWithAndWithoutNumbers) {
   EXPECT_EQ(gExecErrors->getCount(), 0u);
 }
 
+TEST_F(TextRoutinesTest, ArgumentsConvertWithTheContextsNumberFormat) {
+  QdAutoRef<QdStringRef> format = QdTestString("%s");
+  QdAutoRef<QdNumberRef> third;
+  ASSERT_TRUE(QdNumberCreateWithReal(1.0 / 3, &third));
+  QdValueRef argument = third.get();
+  QdAutoRef<QdStringRef> text;
+  QdExecStringsEvalFormat(context_, format, &argument, 1, &text);
+  EXPECT_EQ(QdTestText(text), "0.333333");
+  context_.setNumberFormat({1, 2, 2});
+  QdExecStringsEvalFormat(context_, format, &argument, 1, &text);
+  EXPECT_EQ(QdTestText(text), "0.33");
+}
+
 TEST_F(TextRoutinesTest, DatesFollowTheContext) {
   setenv("TZ", "UTC0", 1);
   tzset();
