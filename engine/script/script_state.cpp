@@ -3,7 +3,9 @@
 #include "engine/script/script_state.h"
 
 #include "engine/object/object_services.h"
+#include "engine/script/exec_result.h"
 #include "engine/script/script_error_list.h"
+#include "engine/script/variable.h"
 
 namespace {
 
@@ -23,6 +25,12 @@ bool QdScriptInitialize() {
   if (gParseErrors == nullptr) gParseErrors = new QdScriptErrorList;
   if (gExecErrors == nullptr) gExecErrors = new QdScriptErrorList;
   gErrorLock = 0;
+  if (gResult == nullptr) {
+    QdNameRef name = QdNAME("Qdresult");
+    if (name == nullptr) return false;
+    gResult = new QdVariable(name);
+  }
+  gReturnKind = kQdReturnKindPlain;
   if (gScriptServices != &gServices) {
     gPreviousServices = gScriptServices;
     gScriptServices = &gServices;
@@ -32,6 +40,9 @@ bool QdScriptInitialize() {
 
 void QdScriptFinalize() {
   if (gScriptServices == &gServices) gScriptServices = gPreviousServices;
+  QdVariableDestroyGlobals();
+  delete gResult;
+  gResult = nullptr;
   delete gParseErrors;
   delete gExecErrors;
   gParseErrors = gExecErrors = nullptr;

@@ -1,5 +1,5 @@
 // Start-up and shutdown of the script language's process-wide state: the parse and execution
-// error lists, and the script services the object model calls.
+// error lists, the result, the globals, and the script services the object model calls.
 #pragma once
 
 // Makes the state; true when it exists afterwards. Calling it again does nothing.
