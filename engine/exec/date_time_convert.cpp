@@ -2,6 +2,7 @@
 // weekdayNames and dateFormat functions over the English and system tables.
 #include "engine/exec/date_time.h"
 #include "engine/exec/value_text.h"
+#include "engine/script/script.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ bool QdExecDateTimeFormat(const QdDateTimeSettings &settings, const QdDateTime &
     if (!QdDateTimeToSeconds(when, &seconds)) return false;
     QdNumberRef number = nullptr;
     if (!QdNumberCreateWithReal(seconds, &number)) return false;
+    // The seconds are the result too, so a date test leaves them there.
+    if (gResult != nullptr) QdResultSetDouble(seconds);
     *r_value = number;
     return true;
   }

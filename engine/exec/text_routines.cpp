@@ -12,8 +12,6 @@
 #include "engine/exec/text_filters.h"
 #include "engine/exec/value_text.h"
 
-const char *const kQdExecInvalidDateResult = "invalid date";
-
 namespace {
 
 // A failed routine raises its script error, or without one sets the status Error. The
@@ -218,4 +216,14 @@ bool QdExecDateTimeConvertValue(QdExecContext &context, QdValueRef value, uint32
   }
   *r_value = QdValueRetain(value);
   return false;
+}
+
+void QdExecDateTimeConvertContainer(QdExecContext &context, QdValueRef value, uint32_t from,
+                                    uint32_t second_from, uint32_t to, uint32_t second_to,
+                                    QdValueRef *r_value) {
+  if (QdExecDateTimeConvertValue(context, value, from, second_from, to, second_to, r_value)) {
+    QdResultClear();
+  } else {
+    QdResultSetCString("invalid date");
+  }
 }

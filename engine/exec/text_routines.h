@@ -62,9 +62,12 @@ void QdExecDateTimeEvalMonthnames(QdExecContext &context, uint32_t form, QdStrin
 void QdExecDateTimeEvalWeekdaynames(QdExecContext &context, uint32_t form, QdStringRef *r_text);
 void QdExecDateTimeEvalIsADate(QdExecContext &context, QdValueRef value, bool *r_result);
 void QdExecDateTimeEvalIsNotADate(QdExecContext &context, QdValueRef value, bool *r_result);
-// convert: the converted value, or the value unchanged and false when it is not a date; the
-// caller stores the value and sets the result ("invalid date" on failure, empty on success).
+// The converted value, or the value unchanged and false when it is not a date.
 bool QdExecDateTimeConvertValue(QdExecContext &context, QdValueRef value, uint32_t from,
                                 uint32_t second_from, uint32_t to, uint32_t second_to,
                                 QdValueRef *r_value);
-extern const char *const kQdExecInvalidDateResult;
+// The convert command: the value to store in the container (or in "it"); the result is
+// cleared on success and becomes "invalid date" when the value is not a date.
+void QdExecDateTimeConvertContainer(QdExecContext &context, QdValueRef value, uint32_t from,
+                                    uint32_t second_from, uint32_t to, uint32_t second_to,
+                                    QdValueRef *r_value);

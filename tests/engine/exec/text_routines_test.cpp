@@ -31,6 +31,12 @@ class TextRoutinesTest : public testing::Test {
     return all.substr(0, all.find(','));
   }
 
+  static std::string ResultText() {
+    QdAutoRef<QdStringRef> text;
+    EXPECT_TRUE(QdExecValueCopyString(gResult->getValueRef(), &text));
+    return QdTestText(text);
+  }
+
   QdExecContext context_{nullptr, nullptr, nullptr};
 };
 
@@ -95,9 +101,17 @@ TEST_F(TextRoutinesTest, DatesFollowTheContext) {
   EXPECT_EQ(QdTestText(static_cast<QdStringRef>(converted.get())), "2035,12,20,0,0,0,5");
 
   QdAutoRef<QdStringRef> hello = QdTestString("hello");
-  EXPECT_FALSE(QdExecDateTimeConvertValue(context_, hello, 0, 0, 5, 0, &converted));
+  QdExecDateTimeConvertContainer(context_, hello, 0, 0, 5, 0, &converted);
   EXPECT_EQ(converted.get(), static_cast<QdValueRef>(hello.get()));
-  bool is_date = true;
+  EXPECT_EQ(ResultText(), "invalid date");
+  QdExecDateTimeConvertContainer(context_, date, 0, 0, 14, 0, &converted);
+  EXPECT_EQ(QdTestText(static_cast<QdStringRef>(converted.get())), "Thursday, December 20, 2035");
+  EXPECT_EQ(ResultText(), "");
+  bool is_date = false;
+  QdExecDateTimeEvalIsADate(context_, date, &is_date);
+  EXPECT_TRUE(is_date);
+  EXPECT_EQ(ResultText(), "2081721600");  // a date test leaves the seconds in the result
+  is_date = true;
   QdExecDateTimeEvalIsADate(context_, kQdEmptyString, &is_date);
   EXPECT_FALSE(is_date);
   QdExecDateTimeEvalIsNotADate(context_, date, &is_date);
