@@ -54,12 +54,51 @@ void QdExecFiltersEvalUnidecode(QdExecContext &context, QdDataRef data, QdString
 void QdExecDateTimeEvalMilliseconds(QdExecContext &context, bool long_form, double *r_value);
 void QdExecDateTimeEvalSeconds(QdExecContext &context, bool long_form, double *r_value);
 void QdExecDateTimeEvalTicks(QdExecContext &context, bool long_form, double *r_value);
-// The date functions; a failure to build the text sets the status Error.
+// The property forms ("the milliseconds", "the long milliseconds" ...).
+inline void QdExecDateTimeGetTheMilliseconds(QdExecContext &c, double *r_value) {
+  QdExecDateTimeEvalMilliseconds(c, false, r_value);
+}
+inline void QdExecDateTimeGetTheLongMilliseconds(QdExecContext &c, double *r_value) {
+  QdExecDateTimeEvalMilliseconds(c, true, r_value);
+}
+inline void QdExecDateTimeGetTheSeconds(QdExecContext &c, double *r_value) {
+  QdExecDateTimeEvalSeconds(c, false, r_value);
+}
+inline void QdExecDateTimeGetTheLongSeconds(QdExecContext &c, double *r_value) {
+  QdExecDateTimeEvalSeconds(c, true, r_value);
+}
+inline void QdExecDateTimeGetTheTicks(QdExecContext &c, double *r_value) {
+  QdExecDateTimeEvalTicks(c, false, r_value);
+}
+inline void QdExecDateTimeGetTheLongTicks(QdExecContext &c, double *r_value) {
+  QdExecDateTimeEvalTicks(c, true, r_value);
+}
+// The "twelvehourtime" property.
+inline void QdExecDateTimeGetTwelveHourTime(QdExecContext &, bool *r_value) {
+  *r_value = gTwelveHourTime;
+}
+inline void QdExecDateTimeSetTwelveHourTime(QdExecContext &, bool value) {
+  gTwelveHourTime = value;
+}
+
+// The date functions and their property forms, which pass their modifier on unchanged; a
+// failure to build the text sets the status Error.
 void QdExecDateTimeEvalDate(QdExecContext &context, uint32_t form, QdStringRef *r_text);
 void QdExecDateTimeEvalTime(QdExecContext &context, uint32_t form, QdStringRef *r_text);
 void QdExecDateTimeEvalDateformat(QdExecContext &context, uint32_t form, QdStringRef *r_text);
 void QdExecDateTimeEvalMonthnames(QdExecContext &context, uint32_t form, QdStringRef *r_text);
 void QdExecDateTimeEvalWeekdaynames(QdExecContext &context, uint32_t form, QdStringRef *r_text);
+#define QD_EXEC_DATE_PROPERTY(Property, Function)                             \
+  inline void QdExecDateTimeGetThe##Property(QdExecContext &c, uint32_t form, \
+                                             QdStringRef *r_text) {           \
+    QdExecDateTimeEval##Function(c, form, r_text);                            \
+  }
+QD_EXEC_DATE_PROPERTY(Date, Date)
+QD_EXEC_DATE_PROPERTY(Time, Time)
+QD_EXEC_DATE_PROPERTY(DateFormat, Dateformat)
+QD_EXEC_DATE_PROPERTY(MonthNames, Monthnames)
+QD_EXEC_DATE_PROPERTY(WeekdayNames, Weekdaynames)
+#undef QD_EXEC_DATE_PROPERTY
 void QdExecDateTimeEvalIsADate(QdExecContext &context, QdValueRef value, bool *r_result);
 void QdExecDateTimeEvalIsNotADate(QdExecContext &context, QdValueRef value, bool *r_result);
 // The converted value, or the value unchanged and false when it is not a date.
