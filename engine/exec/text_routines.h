@@ -55,24 +55,17 @@ void QdExecDateTimeEvalMilliseconds(QdExecContext &context, bool long_form, doub
 void QdExecDateTimeEvalSeconds(QdExecContext &context, bool long_form, double *r_value);
 void QdExecDateTimeEvalTicks(QdExecContext &context, bool long_form, double *r_value);
 // The property forms ("the milliseconds", "the long milliseconds" ...).
-inline void QdExecDateTimeGetTheMilliseconds(QdExecContext &c, double *r_value) {
-  QdExecDateTimeEvalMilliseconds(c, false, r_value);
-}
-inline void QdExecDateTimeGetTheLongMilliseconds(QdExecContext &c, double *r_value) {
-  QdExecDateTimeEvalMilliseconds(c, true, r_value);
-}
-inline void QdExecDateTimeGetTheSeconds(QdExecContext &c, double *r_value) {
-  QdExecDateTimeEvalSeconds(c, false, r_value);
-}
-inline void QdExecDateTimeGetTheLongSeconds(QdExecContext &c, double *r_value) {
-  QdExecDateTimeEvalSeconds(c, true, r_value);
-}
-inline void QdExecDateTimeGetTheTicks(QdExecContext &c, double *r_value) {
-  QdExecDateTimeEvalTicks(c, false, r_value);
-}
-inline void QdExecDateTimeGetTheLongTicks(QdExecContext &c, double *r_value) {
-  QdExecDateTimeEvalTicks(c, true, r_value);
-}
+#define QD_EXEC_CLOCK_PROPERTY(Unit)                                              \
+  inline void QdExecDateTimeGetThe##Unit(QdExecContext &c, double *r_value) {     \
+    QdExecDateTimeEval##Unit(c, false, r_value);                                  \
+  }                                                                               \
+  inline void QdExecDateTimeGetTheLong##Unit(QdExecContext &c, double *r_value) { \
+    QdExecDateTimeEval##Unit(c, true, r_value);                                   \
+  }
+QD_EXEC_CLOCK_PROPERTY(Milliseconds)
+QD_EXEC_CLOCK_PROPERTY(Seconds)
+QD_EXEC_CLOCK_PROPERTY(Ticks)
+#undef QD_EXEC_CLOCK_PROPERTY
 // The "twelvehourtime" property.
 inline void QdExecDateTimeGetTwelveHourTime(QdExecContext &, bool *r_value) {
   *r_value = gTwelveHourTime;
