@@ -2,28 +2,54 @@
 // checked against the 32-bit size of a data value and every read against what remains.
 #include "engine/exec/binary_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "engine/exec/strings_encoding.h"
 #include "engine/exec/value_text.h"
 
 namespace {
 
-// The output of binaryEncode while it is built; growing fills with zeros.
+// The output of binaryEncode while it is built, in foundation memory so that a count too large
+// to allocate fails the routine; growing fills with zeros.
 struct QdByteBuffer {
-  std::vector<uint8_t> bytes;
+  uint8_t *bytes = nullptr;
+  uint32_t count = 0;
+  uint32_t capacity = 0;
 
-  bool fits(uint64_t more) const { return bytes.size() + more <= UINT32_MAX; }
-  bool append(const uint8_t *data, uint32_t count) {
-    if (!fits(count)) return false;
-    bytes.insert(bytes.end(), data, data + count);
+  QdByteBuffer() = default;
+  QdByteBuffer(const QdByteBuffer &) = delete;
+  QdByteBuffer &operator=(const QdByteBuffer &) = delete;
+  ~QdByteBuffer() { QdMemoryDeallocate(bytes); }
+
+  bool fits(uint64_t more) const { return count + more <= UINT32_MAX; }
+  // Makes room for more bytes at the end and gives where they go.
+  bool grow(uint64_t more, uint8_t **r_at) {
+    if (!fits(more)) return QdErrorThrowOutOfMemory();
+    uint64_t needed = count + more;
+    if (needed > capacity) {
+      uint64_t wanted = std::max<uint64_t>(needed, uint64_t{capacity} * 2 + 64);
+      if (wanted > UINT32_MAX) wanted = UINT32_MAX;
+      void *block = nullptr;
+      if (!QdMemoryReallocate(bytes, static_cast<size_t>(wanted), &block)) return false;
+      bytes = static_cast<uint8_t *>(block);
+      capacity = static_cast<uint32_t>(wanted);
+    }
+    *r_at = bytes + count;
+    count = static_cast<uint32_t>(needed);
     return true;
   }
-  bool appendRepeated(uint8_t byte, uint64_t count) {
-    if (!fits(count)) return false;
-    bytes.insert(bytes.end(), static_cast<size_t>(count), byte);
+  bool append(const uint8_t *data, uint32_t n) {
+    uint8_t *at = nullptr;
+    if (!grow(n, &at)) return false;
+    if (n > 0) memcpy(at, data, n);
+    return true;
+  }
+  bool appendRepeated(uint8_t byte, uint64_t n) {
+    uint8_t *at = nullptr;
+    if (!grow(n, &at)) return false;
+    if (n > 0) memset(at, byte, static_cast<size_t>(n));
     return true;
   }
 };
@@ -131,7 +157,7 @@ bool PackDigits(char16_t letter, QdStringRef text, uint32_t count, QdByteBuffer 
   bool bits = letter == 'b' || letter == 'B';
   uint32_t per_byte = bits ? 8 : 2;
   uint64_t size = (static_cast<uint64_t>(count) + per_byte - 1) / per_byte;
-  size_t base = buffer->bytes.size();
+  uint32_t base = buffer->count;
   if (!buffer->appendRepeated(0, size)) return false;
   uint32_t given = std::min(count, QdStringGetLength(text));
   for (uint32_t i = 0; i < given; i++) {
@@ -305,10 +331,7 @@ bool QdExecFiltersEvalBinaryencode(QdStringRef format, const QdValueRef *argumen
       return fail(49);
     }
   }
-  if (!QdDataCreateWithBytes(buffer.bytes.data(), static_cast<uint32_t>(buffer.bytes.size()),
-                             r_data)) {
-    return fail(0);
-  }
+  if (!QdDataCreateWithBytes(buffer.bytes, buffer.count, r_data)) return fail(0);
   return true;
 }
 
@@ -317,7 +340,9 @@ namespace {
 // Bits or nibbles of the bytes at in as a text of "0"/"1" or lower-case hexadecimal digits.
 bool UnpackDigits(char16_t letter, const uint8_t *in, uint32_t count, QdStringRef *r_text) {
   static const char kHex[] = "0123456789abcdef";
-  std::vector<char> out(count);
+  void *block = nullptr;
+  if (!QdMemoryAllocate(count, &block)) return false;
+  char *out = static_cast<char *>(block);
   for (uint32_t i = 0; i < count; i++) {
     if (letter == 'b' || letter == 'B') {
       uint8_t byte = in[i / 8];
@@ -331,7 +356,9 @@ bool UnpackDigits(char16_t letter, const uint8_t *in, uint32_t count, QdStringRe
       out[i] = kHex[low ? byte & 15 : byte >> 4];
     }
   }
-  return QdStringCreateWithNativeChars(out.data(), count, r_text);
+  if (QdStringCreateWithNativeCharsAndRelease(out, count, r_text)) return true;
+  QdMemoryDeallocate(out);
+  return false;
 }
 
 // The bytes of a U field without the encoded spaces that pad it: up to s - 1 bytes at the very
@@ -410,6 +437,8 @@ bool QdExecFiltersEvalBinarydecode(QdStringRef format, QdDataRef data, QdValueRe
       uint64_t available = static_cast<uint64_t>(remaining) * per_byte;
       uint64_t n = count == kQdBinaryCountAll ? available : count;
       if (n <= available) {
+        // A text holds at most 2^32 - 1 characters.
+        if (n > UINT32_MAX) return fail(0);
         QdStringRef text = nullptr;
         if (!UnpackDigits(letter, bytes + p, static_cast<uint32_t>(n), &text)) return fail(0);
         put(text);

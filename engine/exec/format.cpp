@@ -3,6 +3,7 @@
 #include "engine/exec/format.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/exec/value_text.h"
@@ -201,9 +202,14 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
       if (width != 0) {
         // The width counts characters; the "-" flag and the precision do not apply here.
         uint32_t length = CharacterCount(text);
-        if (width > length) {
-          std::string pad(static_cast<size_t>(width - length), zero_pad ? '0' : ' ');
-          ok = QdStringAppendNativeChars(out, pad.data(), static_cast<uint32_t>(pad.size()));
+        // The padding goes in blocks, so a huge width fails as the output string's memory
+        // does rather than in a buffer of its own.
+        char block[256];
+        memset(block, zero_pad ? '0' : ' ', sizeof(block));
+        for (int64_t left = width - length; ok && left > 0; left -= sizeof(block)) {
+          uint32_t n = left < static_cast<int64_t>(sizeof(block)) ? static_cast<uint32_t>(left)
+                                                                  : sizeof(block);
+          ok = QdStringAppendNativeChars(out, block, n);
         }
         ok = ok && QdStringAppend(out, text);
       } else {

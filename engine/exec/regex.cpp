@@ -58,12 +58,10 @@ QdRegexPattern::~QdRegexPattern() {
 }
 
 int32_t QdRegexCompile(QdRegexPattern *entry, QdStringRef pattern, bool caseless) {
-  QdAutoRef<QdStringRef> copy;
-  if (!QdStringMutableCopy(pattern, &copy)) return kQdRegexCodeNoMemory;
-  // The units must end with a zero for the compiler; a mutable copy keeps the original intact.
-  uint32_t length = QdStringGetLength(copy);
-  std::vector<char16_t> units(length + 1, 0);
-  QdStringGetChars(copy, QdRangeMake(0, length), units.data());
+  // The compiler reads a zero-terminated copy of the units.
+  uint32_t length = QdStringGetLength(pattern);
+  std::vector<char16_t> units(size_t{length} + 1, 0);
+  QdStringGetChars(pattern, QdRangeMake(0, length), units.data());
   int error_code = 0;
   const char *error_text = nullptr;
   int error_offset = -1;
@@ -125,11 +123,23 @@ bool QdRegexMatch::exec(QdStringRef string, QdRange range) {
   if (range.length > length - range.offset) range.length = length - range.offset;
   // The buffer is kept between calls (the engine thread alone runs matches); one spare unit
   // keeps its pointer valid for an empty range.
-  static std::vector<char16_t> units;
-  if (units.size() < size_t{range.length} + 1) units.resize(size_t{range.length} + 1);
-  QdStringGetChars(string, range, units.data());
+  static char16_t *units = nullptr;
+  static size_t capacity = 0;
+  size_t needed = size_t{range.length} + 1;
+  if (needed > capacity) {
+    void *block = nullptr;
+    if (!QdMemoryReallocate(units, needed * sizeof(char16_t), &block)) {
+      QdErrorReset();
+      for (QdRegexPair &pair : pairs) pair = {-1, -1};
+      SetLastError(kQdRegexCodeNoMemory);
+      return false;
+    }
+    units = static_cast<char16_t *>(block);
+    capacity = needed;
+  }
+  QdStringGetChars(string, range, units);
   pattern->error_offset = -1;
-  int32_t code = QdRegexExecute(pattern, units.data(), range.length, kQdRegexPairCount, pairs, 0);
+  int32_t code = QdRegexExecute(pattern, units, range.length, kQdRegexPairCount, pairs, 0);
   if (code == kQdRegexCodeSuccess) return true;
   for (QdRegexPair &pair : pairs) pair = {-1, -1};
   if (code != kQdRegexCodeNoMatch) SetLastError(code);

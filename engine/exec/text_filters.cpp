@@ -2,7 +2,7 @@
 // the foundation's; the byte tables and the native form of URL encoding are here.
 #include "engine/exec/text_filters.h"
 
-#include <vector>
+#include <cstring>
 
 namespace {
 
@@ -47,9 +47,14 @@ const uint8_t kMacToIso[256] = {
 bool MapBytes(QdDataRef data, const uint8_t table[256], QdDataRef *r_data, uint32_t *r_error) {
   uint32_t length = QdDataGetLength(data);
   const uint8_t *in = QdDataGetBytePtr(data);
-  std::vector<uint8_t> out(length);
+  QdAutoRef<QdDataRef> mapped;
+  if (!QdDataCreateMutable(length, &mapped)) {
+    *r_error = 0;
+    return false;
+  }
+  uint8_t *out = QdDataGetBytePtr(mapped);
   for (uint32_t i = 0; i < length; i++) out[i] = table[in[i]];
-  if (QdDataCreateWithBytes(out.data(), length, r_data)) return true;
+  if (QdDataCopy(mapped, r_data)) return true;
   *r_error = 0;
   return false;
 }
@@ -105,22 +110,33 @@ bool QdFilterUrlEncode(QdStringRef text, bool utf8, QdStringRef *r_text) {
   static const char kHex[] = "0123456789ABCDEF";
   const uint8_t *in = QdDataGetBytePtr(bytes);
   uint32_t count = QdDataGetLength(bytes);
-  std::vector<char> out;
-  out.reserve(count);
+  uint64_t size = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    size += IsUrlSafe(in[i]) || in[i] == ' ' ? 1 : in[i] == '\n' ? 6 : 3;
+  }
+  if (size > UINT32_MAX) return QdErrorThrowOutOfMemory();
+  void *block = nullptr;
+  if (!QdMemoryAllocate(static_cast<size_t>(size), &block)) return false;
+  char *out = static_cast<char *>(block);
+  uint32_t written = 0;
   for (uint32_t i = 0; i < count; i++) {
     uint8_t c = in[i];
     if (IsUrlSafe(c)) {
-      out.push_back(static_cast<char>(c));
+      out[written++] = static_cast<char>(c);
     } else if (c == ' ') {
-      out.push_back('+');
+      out[written++] = '+';
     } else if (c == '\n') {
-      out.insert(out.end(), {'%', '0', 'D', '%', '0', 'A'});
+      memcpy(out + written, "%0D%0A", 6);
+      written += 6;
     } else {
-      out.insert(out.end(), {'%', kHex[c >> 4], kHex[c & 15]});
+      out[written++] = '%';
+      out[written++] = kHex[c >> 4];
+      out[written++] = kHex[c & 15];
     }
   }
-  if (out.size() > UINT32_MAX) return QdErrorThrowOutOfMemory();
-  return QdStringCreateWithNativeChars(out.data(), static_cast<uint32_t>(out.size()), r_text);
+  if (QdStringCreateWithNativeCharsAndRelease(out, written, r_text)) return true;
+  QdMemoryDeallocate(out);
+  return false;
 }
 
 bool QdFilterUrlDecode(QdStringRef text, bool utf8, QdStringRef *r_text) {
@@ -129,8 +145,11 @@ bool QdFilterUrlDecode(QdStringRef text, bool utf8, QdStringRef *r_text) {
   if (!QdDataConvertStringToData(text, &bytes)) return false;
   const uint8_t *in = QdDataGetBytePtr(bytes);
   uint32_t count = QdDataGetLength(bytes);
-  std::vector<char> out;
-  out.reserve(count);
+  // Decoding never lengthens the text.
+  void *block = nullptr;
+  if (!QdMemoryAllocate(count, &block)) return false;
+  char *out = static_cast<char *>(block);
+  uint32_t written = 0;
   for (uint32_t i = 0; i < count; i++) {
     uint8_t c = in[i];
     if (c == '%') {
@@ -138,18 +157,20 @@ bool QdFilterUrlDecode(QdStringRef text, bool utf8, QdStringRef *r_text) {
       int high = i + 1 < count ? HexValue(in[i + 1]) : 0;
       int low = i + 2 < count ? HexValue(in[i + 2]) : 0;
       char decoded = static_cast<char>(high << 4 | low);
-      if (decoded != '\r') out.push_back(decoded);
+      if (decoded != '\r') out[written++] = decoded;
       i += 2;
     } else if (c == '+') {
-      out.push_back(' ');
+      out[written++] = ' ';
     } else if (c == '\r') {
-      out.push_back('\n');
+      out[written++] = '\n';
       if (i + 1 < count && in[i + 1] == '\n') i++;
     } else {
-      out.push_back(static_cast<char>(c));
+      out[written++] = static_cast<char>(c);
     }
   }
-  return QdStringCreateWithNativeChars(out.data(), static_cast<uint32_t>(out.size()), r_text);
+  if (QdStringCreateWithNativeCharsAndRelease(out, written, r_text)) return true;
+  QdMemoryDeallocate(out);
+  return false;
 }
 
 bool QdExecFiltersEvalUrlencode(QdStringRef text, QdStringRef *r_text, uint32_t *r_error) {
