@@ -54,7 +54,7 @@ double TclSeconds(const std::string &key, const std::string &input, const std::s
                              "puts [lindex [time {" +
                              work + "} 1] 0]\n");
   double seconds = -1;
-  if (FILE *pipe = popen(("tclsh " + script_path + " 2>/dev/null").c_str(), "r")) {
+  if (FILE *pipe = popen(("tclsh8.6 " + script_path + " 2>/dev/null").c_str(), "r")) {
     double microseconds = 0;
     if (fscanf(pipe, "%lf", &microseconds) == 1) seconds = microseconds / 1e6;
     pclose(pipe);

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git locales
   clang libclang-rt-14-dev
-  libicu-dev zlib1g-dev libffi-dev libssl-dev libpcre3-dev tcl8.6
+  libicu-dev zlib1g-dev libffi-dev libssl-dev libpcre3-dev tcl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()
