@@ -3,6 +3,7 @@
 // text of their values; text put in is not scanned again.
 #include "engine/exec/format.h"
 #include "engine/exec/value_text.h"
+#include "engine/script/script.h"
 
 namespace {
 
@@ -64,7 +65,11 @@ bool QdExecStringsMergeText(QdMergeEvaluator evaluate, void *context, QdStringRe
       QdAutoRef<QdStringRef> inner;
       QdAutoRef<QdValueRef> value;
       if (!QdStringCopySubstring(work, QdRangeMake(b + 2, end - b - 4), &inner)) return false;
-      if (!evaluate(context, inner, statements, &value)) {
+      // Errors of a construct that fails are not the script's: it stays in the text.
+      gErrorLock++;
+      bool evaluated = evaluate(context, inner, statements, &value);
+      gErrorLock--;
+      if (!evaluated) {
         b = end;
         continue;
       }

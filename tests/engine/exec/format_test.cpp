@@ -73,6 +73,7 @@ TEST(FormatTest, Conversions) {
 
 bool Evaluate(void *context, QdStringRef source, bool statements, QdValueRef *r_value) {
   ++*static_cast<int *>(context);
+  EXPECT_GT(gErrorLock, 0);  // the construct's errors stay out of the script's list
   std::string text = QdTestText(source);
   const char *result = nullptr;
   if (!statements && text == "1+1") result = "2";
