@@ -85,8 +85,14 @@ TEST(FilterTest, Wildcards) {
   };
   for (const FilterCase &c : cases) ExpectFilter(false, c, kQdCommaString, 3);
   ExpectFilter(false, {"apple,Apricot", "a*", false, "apple"}, kQdCommaString, 0);
-  // The Unicode path folds case as the native one does.
-  ExpectFilter(false, {"appl\u00e9\nbanana", "[A]*", false, "appl\u00e9"}, kQdLineEndString, 3);
+  // The Unicode path (a source with no native form) folds case as the native one does.
+  QdAutoRef<QdStringRef> mixed = QdTestString(u"apple\n\u2603\nAvocado");
+  QdAutoRef<QdStringRef> bracket = QdTestString("[A]*");
+  QdAutoRef<QdStringRef> kept;
+  uint32_t error_code = 0;
+  ASSERT_TRUE(QdExecStringsExecFilterWildcard(mixed, bracket, false, kQdLineEndString, 3, &kept,
+                                              &error_code));
+  EXPECT_EQ(QdTestUnits(kept), u"apple\nAvocado");
   QdAutoRef<QdStringRef> wide = QdTestString(u"\u2603x\n\u2603y\nz");
   QdAutoRef<QdStringRef> pattern = QdTestString(u"\u2603?");
   QdAutoRef<QdStringRef> result;
