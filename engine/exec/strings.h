@@ -68,7 +68,9 @@ void QdExecStringsEvalIsNotAmongTheBytesOf(QdExecContext &context, QdDataRef nee
 void QdExecStringsEvalIsAscii(QdExecContext &context, QdValueRef value, bool *r_result);
 void QdExecStringsEvalIsNotAscii(QdExecContext &context, QdValueRef value, bool *r_result);
 
-// The is-among forms of each unit, and their negations.
+// The is-among forms of each unit and their negations: QdExecStringsEvalIsAmongTheLinesOf,
+// QdExecStringsEvalIsNotAmongTheLinesOf and the same for Paragraphs, Sentences, Items, Words,
+// TrueWords, Codepoints and Codeunits.
 #define QD_EXEC_STRINGS_AMONG(Unit)                                                         \
   void QdExecStringsEvalIsAmongThe##Unit##Of(QdExecContext &context, QdStringRef needle,    \
                                              QdStringRef haystack, bool *r_result);         \
@@ -94,6 +96,8 @@ uint32_t QdExecStringsDelimitedOffset(QdExecContext &context, QdStringRef delimi
                                       QdStringRef needle, QdStringRef haystack, uint32_t skip);
 uint32_t QdExecStringsChunkOffset(QdExecContext &context, QdTextUnit unit, QdStringRef needle,
                                   QdStringRef haystack, uint32_t skip);
+// QdExecStringsEvalLineoffset, ...Itemoffset, ...Paragraphoffset, ...Sentenceoffset,
+// ...Wordoffset, ...Truewordoffset, ...Codepointoffset and ...Codeunitoffset.
 #define QD_EXEC_STRINGS_OFFSET(Name)                                                             \
   void QdExecStringsEval##Name(QdExecContext &context, QdStringRef needle, QdStringRef haystack, \
                                uint32_t skip, uint32_t *r_offset);
