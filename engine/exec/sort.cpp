@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/exec/value_text.h"
+#include "engine/script/script.h"
 
 namespace {
 
@@ -110,10 +111,35 @@ double QdExecStringsNumericSortKey(QdValueRef value) {
   return kQdSortFailureKey;
 }
 
+namespace {
+
+// The key expression's value for the element, under the error lock; false when it fails.
+bool EvaluateKey(const QdSortKeyExpression &key, QdValueRef element, QdValueRef *r_key) {
+  gErrorLock++;
+  bool ok = key.evaluate(key.context, element, r_key);
+  gErrorLock--;
+  return ok;
+}
+
+}  // namespace
+
 void QdExecStringsSortValues(QdStringOptions options, const QdDateTimeSettings &dates,
-                             uint32_t direction, uint32_t type, const QdValueRef *values,
-                             uint32_t count, std::vector<QdValueRef> *r_sorted) {
+                             uint32_t direction, uint32_t type, const QdValueRef *elements,
+                             uint32_t count, std::vector<QdValueRef> *r_sorted,
+                             const QdSortKeyExpression *key) {
   if (count == 0 || type < kQdSortText || type > kQdSortDateTime) return;
+  // The key sources: the elements themselves, or the key expression's values (the element
+  // where it fails), released at the end.
+  std::vector<QdValueRef> sources;
+  const QdValueRef *values = elements;
+  if (key != nullptr) {
+    sources.resize(count);
+    for (uint32_t i = 0; i < count; i++) {
+      QdValueRef made = nullptr;
+      sources[i] = EvaluateKey(*key, elements[i], &made) ? made : QdValueRetain(elements[i]);
+    }
+    values = sources.data();
+  }
   std::vector<uint32_t> indices(count);
   for (uint32_t i = 0; i < count; i++) indices[i] = i;
   bool ascending = direction == kQdSortAscending;
@@ -185,25 +211,35 @@ void QdExecStringsSortValues(QdStringOptions options, const QdDateTimeSettings &
       break;
     }
   }
-  for (QdValueRef key : owned) QdValueRelease(key);
+  for (QdValueRef made : owned) QdValueRelease(made);
+  for (QdValueRef source : sources) QdValueRelease(source);
   r_sorted->resize(count);
-  for (uint32_t i = 0; i < count; i++) (*r_sorted)[i] = values[indices[i]];
+  for (uint32_t i = 0; i < count; i++) (*r_sorted)[i] = elements[indices[i]];
 }
 
 void QdExecStringsAddSortKey(QdStringOptions options, const QdDateTimeSettings &dates,
                              QdSortItem *items, uint32_t *x_count, uint32_t type,
-                             QdValueRef element) {
+                             QdValueRef element, const QdSortKeyExpression *expression) {
+  QdAutoRef<QdValueRef> source = QdAutoRef<QdValueRef>::Retained(element);
+  if (expression != nullptr) {
+    QdValueRef made = nullptr;
+    // A failed evaluation leaves no source: the key becomes the type's failure key.
+    source.reset(EvaluateKey(*expression, element, &made) ? made : nullptr);
+  }
+  element = source.get();
   QdValueRef key = nullptr;
   switch (type) {
     case kQdSortBinary: {
       QdDataRef data = nullptr;
-      key = QdExecValueCopyData(element, &data) ? data : QdValueRetain(kQdEmptyData);
+      key = element != nullptr && QdExecValueCopyData(element, &data) ? data
+                                                                      : QdValueRetain(kQdEmptyData);
       break;
     }
     case kQdSortNumeric:
     case kQdSortDateTime: {
-      double number = type == kQdSortNumeric ? QdExecStringsNumericSortKey(element)
-                                             : DateTimeKey(dates, element);
+      double number = element == nullptr       ? kQdSortFailureKey
+                      : type == kQdSortNumeric ? QdExecStringsNumericSortKey(element)
+                                               : DateTimeKey(dates, element);
       QdNumberRef made = nullptr;
       if (QdNumberCreateWithReal(number, &made)) key = made;
       break;
@@ -211,7 +247,7 @@ void QdExecStringsAddSortKey(QdStringOptions options, const QdDateTimeSettings &
     default: {
       QdAutoRef<QdStringRef> text;
       QdStringRef lowered = nullptr;
-      if (QdExecValueCopyString(element, &text)) {
+      if (element != nullptr && QdExecValueCopyString(element, &text)) {
         if ((options & kQdStringOptionCompareCaseless) == 0) {
           lowered = text.take();
         } else if (!QdStringMutableCopy(text, &lowered) || !QdStringLowercase(lowered, nullptr)) {

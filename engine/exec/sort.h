@@ -26,15 +26,25 @@ struct QdSortItem {
   uint64_t payload;  // the caller's element, carried along
 };
 
+// A sort's key expression ("sort ... by expression"): the script core evaluates it with "each"
+// set to the element, giving a new value, or false when the evaluation fails. The sorting
+// engines hold the error lock while it runs.
+struct QdSortKeyExpression {
+  bool (*evaluate)(void *context, QdValueRef element, QdValueRef *r_key);
+  void *context;
+};
+
 // The values in sorted order (the same references, not retained again); nothing is written
-// for no values or an unknown type.
+// for no values or an unknown type. An element whose key expression fails is keyed by itself.
 void QdExecStringsSortValues(QdStringOptions options, const QdDateTimeSettings &dates,
                              uint32_t direction, uint32_t type, const QdValueRef *values,
-                             uint32_t count, std::vector<QdValueRef> *r_sorted);
-// Writes the key of the item at *x_count and counts it; the caller sets the payload.
+                             uint32_t count, std::vector<QdValueRef> *r_sorted,
+                             const QdSortKeyExpression *key = nullptr);
+// Writes the key of the item at *x_count and counts it; the caller sets the payload. An
+// element whose key expression fails gets the failure key of the type.
 void QdExecStringsAddSortKey(QdStringOptions options, const QdDateTimeSettings &dates,
                              QdSortItem *items, uint32_t *x_count, uint32_t type,
-                             QdValueRef element);
+                             QdValueRef element, const QdSortKeyExpression *key = nullptr);
 void QdExecStringsSortItems(QdSortItem *items, uint32_t count, uint32_t direction, uint32_t type,
                             QdStringOptions options);
 // The numeric key of a value: its number, else the number at the start of its text.

@@ -104,17 +104,17 @@ void QdExecStringsEvalFormat(QdExecContext &context, QdStringRef format,
 
 void QdExecStringsSortValues(QdExecContext &context, uint32_t direction, uint32_t type,
                              const QdValueRef *values, uint32_t count,
-                             std::vector<QdValueRef> *r_sorted) {
+                             std::vector<QdValueRef> *r_sorted, const QdSortKeyExpression *key) {
   QdExecConversionScope scope(context);
   QdExecStringsSortValues(context.getStringOptions(), QdExecDateTimeSettingsOf(context), direction,
-                          type, values, count, r_sorted);
+                          type, values, count, r_sorted, key);
 }
 
 void QdExecStringsAddSortKey(QdExecContext &context, QdSortItem *items, uint32_t *x_count,
-                             uint32_t type, QdValueRef element) {
+                             uint32_t type, QdValueRef element, const QdSortKeyExpression *key) {
   QdExecConversionScope scope(context);
   QdExecStringsAddSortKey(context.getStringOptions(), QdExecDateTimeSettingsOf(context), items,
-                          x_count, type, element);
+                          x_count, type, element, key);
 }
 
 void QdExecFiltersEvalBinaryencode(QdExecContext &context, QdStringRef format,

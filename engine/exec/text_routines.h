@@ -30,9 +30,11 @@ void QdExecStringsEvalFormat(QdExecContext &context, QdStringRef format,
 
 void QdExecStringsSortValues(QdExecContext &context, uint32_t direction, uint32_t type,
                              const QdValueRef *values, uint32_t count,
-                             std::vector<QdValueRef> *r_sorted);
+                             std::vector<QdValueRef> *r_sorted,
+                             const QdSortKeyExpression *key = nullptr);
 void QdExecStringsAddSortKey(QdExecContext &context, QdSortItem *items, uint32_t *x_count,
-                             uint32_t type, QdValueRef element);
+                             uint32_t type, QdValueRef element,
+                             const QdSortKeyExpression *key = nullptr);
 
 void QdExecFiltersEvalBinaryencode(QdExecContext &context, QdStringRef format,
                                    const QdValueRef *arguments, uint32_t count, QdDataRef *r_data);

@@ -11,14 +11,21 @@
 
 namespace {
 
+// String values of the texts, held by `held`.
+std::vector<QdValueRef> MakeValues(const std::vector<const char *> &texts,
+                                   std::vector<QdAutoRef<QdStringRef>> *held) {
+  std::vector<QdValueRef> values;
+  for (const char *t : texts) {
+    held->push_back(QdTestString(t));
+    values.push_back(held->back().get());
+  }
+  return values;
+}
+
 std::vector<std::string> SortTexts(const std::vector<const char *> &texts, uint32_t type,
                                    uint32_t direction, QdStringOptions options) {
   std::vector<QdAutoRef<QdStringRef>> held;
-  std::vector<QdValueRef> values;
-  for (const char *t : texts) {
-    held.push_back(QdTestString(t));
-    values.push_back(held.back().get());
-  }
+  std::vector<QdValueRef> values = MakeValues(texts, &held);
   std::vector<QdValueRef> sorted;
   QdExecStringsSortValues(options, QdDateTimeSettings{}, direction, type, values.data(),
                           uint32_t(values.size()), &sorted);
@@ -86,6 +93,49 @@ TEST(SortTest, NothingToSort) {
   EXPECT_EQ(SortTexts({}, kQdSortText, kQdSortAscending, 3), Texts{});
   EXPECT_EQ(SortTexts({"a", "b"}, 99, kQdSortAscending, 3), Texts{});
   EXPECT_EQ(SortItems({"z"}, kQdSortText, kQdSortAscending, 3), Texts{"z"});
+}
+
+}  // namespace
+
+namespace {
+
+// A key expression standing in for the script core's: the element's last character, failing
+// for elements that start with "!".
+bool LastCharacter(void *context, QdValueRef element, QdValueRef *r_key) {
+  EXPECT_GT(gErrorLock, 0);
+  QdStringRef text = static_cast<QdStringRef>(element);
+  uint32_t length = QdStringGetLength(text);
+  if (length == 0 || QdStringGetCharAtIndex(text, 0) == '!') return false;
+  QdStringRef key = nullptr;
+  if (!QdStringCopySubstring(text, QdRangeMake(length - 1, 1), &key)) return false;
+  *r_key = key;
+  return true;
+}
+
+TEST(SortTest, KeyExpressions) {
+  const QdSortKeyExpression key = {LastCharacter, nullptr};
+  std::vector<const char *> texts = {"ac", "!b", "bb", "ca"};
+  std::vector<QdAutoRef<QdStringRef>> held;
+  std::vector<QdValueRef> values = MakeValues(texts, &held);
+  // Values: "!b" fails and is keyed by itself, which sorts before the letters.
+  std::vector<QdValueRef> sorted;
+  QdExecStringsSortValues(3, QdDateTimeSettings{}, kQdSortAscending, kQdSortText, values.data(), 4,
+                          &sorted, &key);
+  std::vector<std::string> out;
+  for (QdValueRef v : sorted) out.push_back(QdTestText(static_cast<QdStringRef>(v)));
+  EXPECT_EQ(out, (Texts{"!b", "ca", "bb", "ac"}));
+  // Items: "!b" gets the failure key of text, the empty string.
+  std::vector<QdSortItem> items(4);
+  uint32_t count = 0;
+  for (QdValueRef v : values) {
+    uint32_t at = count;
+    QdExecStringsAddSortKey(3, QdDateTimeSettings{}, items.data(), &count, kQdSortText, v, &key);
+    items[at].payload = at;
+  }
+  QdExecStringsSortItems(items.data(), count, kQdSortDescending, kQdSortText, 3);
+  EXPECT_EQ(texts[items[3].payload], std::string("!b"));  // the failure key sorts last
+  for (const QdSortItem &item : items) QdValueRelease(item.key);
+  EXPECT_EQ(gErrorLock, 0);
 }
 
 }  // namespace
