@@ -3,6 +3,7 @@
 
 #include "engine/exec/value_text.h"
 #include "engine/exec/wildcard_native.h"
+#include "engine/script/script.h"
 
 namespace {
 
@@ -124,6 +125,37 @@ bool QdRegexMatcher::matchElement(QdNameRef key, bool match_key) {
   return matchNormalized(text);
 }
 
+QdExpressionMatcher::QdExpressionMatcher(const QdMatchExpression &expression, QdStringRef source,
+                                         QdStringOptions options)
+    : QdStringMatcher(nullptr, source, nullptr, options), expression_(expression) {}
+
+QdExpressionMatcher::QdExpressionMatcher(const QdMatchExpression &expression, QdArrayRef array,
+                                         QdStringOptions options)
+    : QdStringMatcher(nullptr, nullptr, array, options), expression_(expression) {}
+
+bool QdExpressionMatcher::evaluate(QdValueRef each) {
+  bool result = false;
+  gErrorLock++;
+  bool ok = expression_.evaluate(expression_.context, each, &result);
+  gErrorLock--;
+  return ok && result;
+}
+
+bool QdExpressionMatcher::match(QdRange range) {
+  QdAutoRef<QdStringRef> piece;
+  return QdStringCopySubstring(source_, range, &piece) && evaluate(piece);
+}
+
+bool QdExpressionMatcher::matchElement(QdNameRef key, bool match_key) {
+  if (match_key) return evaluate(key);
+  QdValueRef element = nullptr;
+  if (!QdArrayFetchValue(array_, options_ == kQdStringOptionCompareCaselessNormalized, key,
+                         &element)) {
+    return false;
+  }
+  return evaluate(element);
+}
+
 bool QdExecStringsFilterText(QdStringRef source, bool without, QdStringRef delimiter,
                              QdStringOptions options, QdStringMatcher &matcher, QdStringRef *r_text,
                              uint32_t *r_error) {
@@ -172,5 +204,12 @@ bool QdExecStringsExecFilterRegex(QdStringRef source, QdStringRef pattern, bool 
     *r_error = 301;
     return false;
   }
+  return QdExecStringsFilterText(source, without, delimiter, options, matcher, r_text, r_error);
+}
+
+bool QdExecStringsExecFilterExpression(QdStringRef source, const QdMatchExpression &expression,
+                                       bool without, QdStringRef delimiter, QdStringOptions options,
+                                       QdStringRef *r_text, uint32_t *r_error) {
+  QdExpressionMatcher matcher(expression, source, options);
   return QdExecStringsFilterText(source, without, delimiter, options, matcher, r_text, r_error);
 }

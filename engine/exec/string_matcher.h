@@ -59,6 +59,31 @@ class QdRegexMatcher : public QdStringMatcher {
   QdRegexMatch *match_ = nullptr;
 };
 
+// A filter's where-expression: the script core evaluates it as a boolean with "each" set to
+// the value given, or answers false when the evaluation fails.
+struct QdMatchExpression {
+  bool (*evaluate)(void *context, QdValueRef each, bool *r_result);
+  void *context;
+};
+
+class QdExpressionMatcher : public QdStringMatcher {
+ public:
+  QdExpressionMatcher(const QdMatchExpression &expression, QdStringRef source,
+                      QdStringOptions options);
+  QdExpressionMatcher(const QdMatchExpression &expression, QdArrayRef array,
+                      QdStringOptions options);
+  bool compile(QdStringRef *r_error) override { return true; }
+  bool matchElement(QdNameRef key, bool match_key) override;
+  bool match(QdRange range) override;
+
+ private:
+  // The expression's truth for one value of "each", false when it fails; its errors do not
+  // reach the script's list.
+  bool evaluate(QdValueRef each);
+
+  QdMatchExpression expression_;
+};
+
 // The filter worker: the pieces of the source between delimiters that pass the matcher (or,
 // with `without`, that fail it), joined by the delimiter. False with error 1 when a piece
 // cannot be kept; the result is then empty.
@@ -74,3 +99,6 @@ bool QdExecStringsExecFilterWildcard(QdStringRef source, QdStringRef pattern, bo
 bool QdExecStringsExecFilterRegex(QdStringRef source, QdStringRef pattern, bool without,
                                   QdStringRef delimiter, QdStringOptions options,
                                   QdStringRef *r_text, uint32_t *r_error);
+bool QdExecStringsExecFilterExpression(QdStringRef source, const QdMatchExpression &expression,
+                                       bool without, QdStringRef delimiter, QdStringOptions options,
+                                       QdStringRef *r_text, uint32_t *r_error);

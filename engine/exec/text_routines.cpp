@@ -70,6 +70,17 @@ void QdExecStringsExecFilterRegex(QdExecContext &context, QdStringRef source, Qd
   Report(context, ok, error);
 }
 
+void QdExecStringsExecFilterExpression(QdExecContext &context, QdStringRef source,
+                                       const QdMatchExpression &expression, bool without,
+                                       bool lines, QdStringRef *r_text) {
+  QdExecConversionScope scope(context);
+  uint32_t error = 0;
+  bool ok =
+      QdExecStringsExecFilterExpression(source, expression, without, Delimiter(context, lines),
+                                        context.getStringOptions(), r_text, &error);
+  Report(context, ok, error);
+}
+
 void QdExecStringsEvalMatchtext(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                 QdValueRef *r_values, uint32_t count, bool *r_matched) {
   QdExecConversionScope scope(context);

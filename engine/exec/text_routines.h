@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/exec/sort.h"
+#include "engine/exec/string_matcher.h"
 #include "engine/script/script.h"
 
 // The date settings of a context.
@@ -17,6 +18,9 @@ void QdExecStringsExecFilterWildcard(QdExecContext &context, QdStringRef source,
                                      QdStringRef *r_text);
 void QdExecStringsExecFilterRegex(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                   bool without, bool lines, QdStringRef *r_text);
+void QdExecStringsExecFilterExpression(QdExecContext &context, QdStringRef source,
+                                       const QdMatchExpression &expression, bool without,
+                                       bool lines, QdStringRef *r_text);
 
 void QdExecStringsEvalMatchtext(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                 QdValueRef *r_values, uint32_t count, bool *r_matched);

@@ -117,13 +117,19 @@ TEST(FilterTest, RegularExpressions) {
   QdRegexCacheFlush();
 }
 
-TEST(FilterTest, ArrayElements) {
+// An array of one element under the key.
+QdAutoRef<QdArrayRef> OneElement(QdNameRef key, const char *text) {
   QdAutoRef<QdArrayRef> array;
-  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  EXPECT_TRUE(QdArrayCreateMutable(&array));
+  QdAutoRef<QdStringRef> value = QdTestString(text);
+  EXPECT_TRUE(QdArrayStoreValue(array, true, key, value));
+  return array;
+}
+
+TEST(FilterTest, ArrayElements) {
   QdAutoRef<QdNameRef> key;
   ASSERT_TRUE(QdNameCreateWithNativeChars("Key", 3, &key));
-  QdAutoRef<QdStringRef> value = QdTestString("hello");
-  ASSERT_TRUE(QdArrayStoreValue(array, true, key, value));
+  QdAutoRef<QdArrayRef> array = OneElement(key, "hello");
   QdAutoRef<QdStringRef> pattern = QdTestString("h*o");
   QdWildcardMatcher wildcard(pattern, array, 0);
   EXPECT_TRUE(wildcard.matchElement(key, false));
@@ -135,6 +141,44 @@ TEST(FilterTest, ArrayElements) {
   EXPECT_TRUE(matcher.matchElement(key, true));
   EXPECT_FALSE(matcher.matchElement(key, false));
   QdRegexCacheFlush();
+}
+
+}  // namespace
+
+namespace {
+
+// A where-expression standing in for the script core's: each is longer than three characters;
+// it fails (counting as false) for the text "boom".
+bool LongerThanThree(void *context, QdValueRef each, bool *r_result) {
+  EXPECT_GT(gErrorLock, 0);
+  ++*static_cast<int *>(context);
+  QdAutoRef<QdStringRef> text;
+  if (!QdExecValueCopyString(each, &text) || QdTestText(text) == "boom") return false;
+  *r_result = QdStringGetLength(text) > 3;
+  return true;
+}
+
+TEST(FilterTest, WhereExpressions) {
+  int calls = 0;
+  const QdMatchExpression expression = {LongerThanThree, &calls};
+  QdAutoRef<QdStringRef> source = QdTestString("tiny\nab\nboom\nlonger");
+  QdAutoRef<QdStringRef> result;
+  uint32_t error = 0;
+  ASSERT_TRUE(QdExecStringsExecFilterExpression(source, expression, false, kQdLineEndString, 3,
+                                                &result, &error));
+  EXPECT_EQ(QdTestText(result), "tiny\nlonger");
+  EXPECT_EQ(calls, 4);
+  ASSERT_TRUE(QdExecStringsExecFilterExpression(source, expression, true, kQdLineEndString, 3,
+                                                &result, &error));
+  EXPECT_EQ(QdTestText(result), "ab\nboom");
+
+  QdAutoRef<QdNameRef> key;
+  ASSERT_TRUE(QdNameCreateWithNativeChars("k", 1, &key));
+  QdAutoRef<QdArrayRef> array = OneElement(key, "lengthy");
+  QdExpressionMatcher matcher(expression, array, 0);
+  EXPECT_TRUE(matcher.matchElement(key, false));
+  EXPECT_FALSE(matcher.matchElement(key, true));
+  EXPECT_EQ(gErrorLock, 0);
 }
 
 }  // namespace
