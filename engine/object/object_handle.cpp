@@ -1,0 +1,43 @@
+// Proxies and handles: the proxy lives while the object or any handle holds it.
+#include "engine/object/object_handle.h"
+
+#include <new>
+
+#include "engine/object/object_base.h"
+
+QdObjectProxy *QdObjectProxyCreate(QdObject *object) {
+  QdObjectProxy *proxy = new (std::nothrow) QdObjectProxy;
+  if (proxy != nullptr) QdObjectProxyInit(proxy, object);
+  return proxy;
+}
+
+void QdObjectProxyInit(QdObjectProxy *proxy, QdObject *object) {
+  proxy->refCount = 1;
+  proxy->object = object;
+}
+
+void QdObjectProxyRelease(QdObjectProxy *proxy) {
+  if (--proxy->refCount == 0) delete proxy;
+}
+
+void QdObjectProxyClear(QdObjectProxy *proxy) {
+  if (proxy->object == nullptr) return;
+  proxy->object = nullptr;
+  QdObjectProxyRelease(proxy);
+}
+
+QdObjectHandle::QdObjectHandle(QdObject *object) {
+  assign(object);
+}
+
+void QdObjectHandle::assign(QdObject *object) {
+  QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
+  if (wanted == proxy_) return;
+  if (wanted != nullptr) QdObjectProxyRetain(wanted);
+  if (proxy_ != nullptr) QdObjectProxyRelease(proxy_);
+  proxy_ = wanted;
+}
+
+void QdObjectHandle::reset() {
+  if (proxy_ != nullptr) QdObjectProxyRelease(std::exchange(proxy_, nullptr));
+}
