@@ -4,10 +4,13 @@
 #pragma once
 
 #include "engine/app/color.h"
+#include "engine/app/engine.h"
 #include "engine/app/event_queue.h"
 #include "engine/app/fiber.h"
 #include "engine/app/globals.h"
 #include "engine/app/message.h"
+#include "engine/app/mode.h"
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
+#include "engine/app/script_globals.h"

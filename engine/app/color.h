@@ -5,16 +5,13 @@
 
 #include <stdint.h>
 
+#include "engine/object/geometry.h"
 #include "foundation/foundation.h"
 
 // Components are 16 bits; 8-bit values are widened by 257, so 255 becomes 0xFFFF.
-struct QdColor {
-  uint16_t red;
-  uint16_t green;
-  uint16_t blue;
-
-  bool operator==(const QdColor &) const = default;
-};
+inline bool QdColorIsEqual(const QdColor &a, const QdColor &b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
 
 // Hexadecimal notation or a colour name (caseless, white space ignored).
 bool QdColorLookupNamed(const char *text, QdColor *r_color);

@@ -49,19 +49,19 @@ void Deliver(QdEvent *event) {
       event->callback(event->user_data, true);
       break;
     case kQdEventShutdownRequest: {
-      QdExecStatus status = QdEngineSendToDefaultCard(QdNAME("shutDownRequest"));
+      QdExecStatus status = QdEngineSendToDefaultCard(gNameShutDownRequest);
       if (status == kQdExecStatusPass || status == kQdExecStatusNotHandled) {
-        QdEngineSendToDefaultCard(QdNAME("shutDown"));
+        QdEngineSendToDefaultCard(gNameShutDown);
         gQuitRequested = 1;
         gAbortPending = true;
       }
       break;
     }
     case kQdEventSuspend:
-      QdEngineSendToDefaultCard(QdNAME("suspend"));
+      QdEngineSendToDefaultCard(gNameSuspend);
       break;
     case kQdEventResume:
-      QdEngineSendToDefaultCard(QdNAME("resume"));
+      QdEngineSendToDefaultCard(gNameResume);
       break;
     case kQdEventLog:
       event->log->perform(event->log);

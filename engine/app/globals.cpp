@@ -20,7 +20,6 @@ uint16_t gArgumentCount;
 bool gLockMessages;
 bool gAbortPending;
 bool gScriptAbortFlag;
-uint32_t gEngineDeferredActions;
 int32_t gWaitDepth;
 uint16_t gPendingSignalCounts[2];
 uint32_t gIdleRate, gBlinkRate, gEffectRate, gMoveSpeed, gTooltipDelay;

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "engine/app/color.h"
+#include "engine/object/object.h"
 
 // Program entry and fibers.
 extern uint32_t gWantedStackSize;  // bytes the next engine fiber gets (the stacklimit setter)
@@ -27,7 +28,6 @@ extern uint16_t gArgumentCount;
 extern bool gLockMessages;
 extern bool gAbortPending;
 extern bool gScriptAbortFlag;
-extern uint32_t gEngineDeferredActions;
 extern int32_t gWaitDepth;
 extern uint16_t gPendingSignalCounts[2];
 

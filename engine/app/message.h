@@ -1,15 +1,19 @@
-// What the event loop needs of message sending: the statuses a sent message ends with, and
-// sending to the current card of the default stack.
+// What the event loop needs of message sending: sending to the current card of the default
+// stack, and delivering a due pending message to its object.
 #pragma once
 
+#include "engine/object/object.h"
 #include "foundation/foundation.h"
 
-enum QdExecStatus {
-  kQdExecStatusNormal = 0,
-  kQdExecStatusPass = 8,
-  kQdExecStatusNotHandled = 10,
-};
 
 // Sends the message, with one parameter when it is not null, to the current card of the
 // default stack.
 QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter = nullptr);
+
+// Sends a due pending message, with its parameter values (a proper list or null), along the
+// object's message path.
+QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
+                                         QdProperListRef parameters);
+
+// Sends a message without parameters to the object.
+QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message);

@@ -6,7 +6,13 @@
 
 #include <stdint.h>
 
+#include <list>
+#include <memory>
+#include <vector>
+
 #include "engine/app/color.h"
+#include "engine/app/moving_object.h"
+#include "engine/app/pending_message.h"
 #include "foundation/foundation.h"
 
 typedef void (*QdRunloopCallback)(void *user_data);
@@ -52,15 +58,50 @@ class QdScreen {
   virtual bool copyPrinterNames(QdStringRef *r_names);
 
   // The event loop (wait.cpp).
+  // Schedules a message with the next id. Other threads may call it: the entry is then added
+  // on the engine thread while the caller waits, so the list is only touched there.
+  virtual void addMessage(QdObject *object, QdNameRef message, double due,
+                          QdProperListRef parameters);
+  // Schedules a message due now with up to two parameter values.
+  virtual void delayMessage(QdObject *object, QdNameRef message, QdValueRef first,
+                            QdValueRef second);
   // Waits up to `duration` seconds, serving everything the loop serves; with any_event it
   // returns as soon as something was done. True when quit was requested.
   virtual bool wait(double duration, bool dispatch, bool any_event);
   // Wakes a waiting engine thread; any thread may call it.
   virtual void pingWait();
 
-  // Delivers at most one due pending message and tells the wait how long it may sleep
-  // (pending_message.cpp).
+  // Pending messages (pending_message.cpp). Engine timers replace the object's earlier
+  // entries of the same message.
+  void addPendingMessage(QdObject *object, QdNameRef message, uint32_t milliseconds);
+  void addPendingMessageWithParameter(QdObject *object, QdValueRef parameter, QdNameRef message,
+                                      uint32_t milliseconds);
+  // Removes the entries of dead objects, and the object's entries of that message (any when
+  // null) whose first parameter is that very value (any when null).
+  void cancelPendingMessage(QdObject *object, QdNameRef message, QdValueRef parameter);
+  void cancelPendingMessageById(uint32_t id);
+  // Fails with 65,535 or more entries pending; sets "the result" to the new id.
+  bool sendInTime(QdObject *object, QdNameRef message, double due, QdProperListRef parameters);
+  // "id,due,message,long id" per script entry of a living object, joined by line feeds.
+  bool listPendingMessages(QdStringRef *r_list);
+  // Delivers at most one due pending message, steps the moving objects and lowers the next
+  // due time to when something will be due.
   bool handlePendingMessages(double *io_now, double *io_next_due, bool dispatch);
+  const QdPendingMessageList &getPendingMessages() const { return pending_; }
+  uint64_t getPendingMessageCount() const { return pending_.count(); }
+  uint32_t getLastMessageId() const { return last_message_id_; }
+
+  // Moving objects (moving_object.cpp). A duration of 0 moves at the movespeed and gives the
+  // time the move takes back.
+  void addMove(QdObject *object, std::vector<QdPoint> points, double *io_duration,
+               bool no_message);
+  // Ends the object's move, with finish at the path's end; sends nothing.
+  void stopMove(QdObject *object, bool finish);
+  bool listMovingObjects(QdStringRef *r_list);
+  bool getLockMoves() const { return lock_moves_; }
+  // Unlocking resumes every move from where it stood.
+  void setLockMoves(bool locked);
+  void stepMovingObjects(double now, double *io_next_due);
 
   bool addRunloopAction(QdRunloopCallback callback, void *user_data,
                         QdRunloopAction **r_action);
@@ -88,6 +129,14 @@ class QdScreen {
   QdColor light_gray = {0xC0C0, 0xC0C0, 0xC0C0};
 
  private:
+  void insertMessage(QdObject *object, QdNameRef message, double due,
+                     QdProperListRef parameters, uint32_t id);
+
+  QdPendingMessageList pending_;
+  std::list<std::unique_ptr<QdMovingObject>> moving_;
+  bool lock_moves_ = false;
+  double lock_time_ = 0;
+  uint32_t last_message_id_ = 0;
   bool beep_internal_ = false;
   QdRunloopAction *runloop_actions_ = nullptr;
 };
@@ -96,3 +145,8 @@ extern QdScreen *gScreen;
 
 bool QdScreenParseColor(QdScreen *screen, QdStringRef text, QdColor *r_color);
 void QdDeliverPendingSignals(QdScreen *screen);
+
+// The bit of gEngineDeferredActions for a stack window that waits for a screen update.
+enum : uint32_t { kQdEngineDeferredScreenUpdate = 1 };
+// Runs the deferred work of the mask's bits that is pending.
+void QdEngineRunDeferredActions(uint32_t mask);

@@ -13,6 +13,7 @@
 
 bool QdScreen::wait(double duration, bool dispatch, bool any_event) {
   ++gWaitDepth;
+  QdDeletedObjectPoolPush(dispatch);
   double now = QdOsGetCurrentTime();
   const double deadline = (duration > 0 ? duration : 0) + now;
   bool polled = false;
@@ -34,8 +35,11 @@ bool QdScreen::wait(double duration, bool dispatch, bool any_event) {
     if (now >= deadline) break;
     if (any_event && (polled || handled)) break;
   }
+  const bool quit = gQuitRequested != 0;
+  // Objects deleted during the wait are destroyed now.
+  QdDeletedObjectPoolPop(dispatch);
   --gWaitDepth;
-  return gQuitRequested != 0;
+  return quit;
 }
 
 void QdScreen::pingWait() { QdNotifyWake(); }
@@ -87,7 +91,18 @@ void QdDeliverPendingSignals(QdScreen *screen) {
   for (int signal = 0; signal < 2; ++signal) {
     while (gPendingSignalCounts[signal] > 0) {
       --gPendingSignalCounts[signal];
-      QdEngineSendToDefaultCard(QdNAME("signal"), QdSTR(kSignalNumbers[signal]));
+      QdEngineSendToDefaultCard(gNameSignal, QdSTR(kSignalNumbers[signal]));
     }
   }
+}
+
+void QdEngineRunDeferredActions(uint32_t mask) {
+  const uint32_t pending = gEngineDeferredActions;
+  if ((mask & pending & kQdEngineDeferredDeletedObjects) != 0) {
+    gEngineDeferredActions &= ~kQdEngineDeferredDeletedObjects;
+    QdDeletedObjectPoolDrain();
+  }
+  // Without a renderer there is no window to bring up to date.
+  if ((mask & pending & kQdEngineDeferredScreenUpdate) != 0)
+    gEngineDeferredActions &= ~kQdEngineDeferredScreenUpdate;
 }

@@ -27,7 +27,7 @@ void ExpectParses(const Case (&cases)[N], std::initializer_list<const char *> ba
   for (const Case &c : cases) {
     QdColor color;
     EXPECT_TRUE(Parse(c.text, &color)) << c.text;
-    EXPECT_EQ(color, c.color) << c.text;
+    EXPECT_PRED2(QdColorIsEqual, color, c.color) << c.text;
   }
   for (const char *bad : bad_texts) {
     QdColor color;
@@ -115,15 +115,15 @@ TEST(ColorTest, NameOutIsSetOnlyForNamesAndHexadecimalNotation) {
 }
 
 TEST(ColorTest, DefaultPalette) {
-  EXPECT_EQ(QdColorGetPaletteEntry(1), Rgb8(0x80, 0, 0));
-  EXPECT_EQ(QdColorGetPaletteEntry(9), Rgb8(0xA6, 0xCA, 0xF0));
-  EXPECT_EQ(QdColorGetPaletteEntry(10), Rgb8(0, 0, 0));
-  EXPECT_EQ(QdColorGetPaletteEntry(10 + 36 * 5 + 6 * 2 + 1), Rgb8(0xFF, 0x66, 0x33));
-  EXPECT_EQ(QdColorGetPaletteEntry(226), Rgb8(0x10, 0x10, 0x10));
-  EXPECT_EQ(QdColorGetPaletteEntry(245), Rgb8(0xF4, 0xF4, 0xF4));
-  EXPECT_EQ(QdColorGetPaletteEntry(246), Rgb8(0xFF, 0xF6, 0xF0));
-  EXPECT_EQ(QdColorGetPaletteEntry(255), Rgb8(0xFF, 0xFF, 0xFF));
-  EXPECT_EQ(QdColorGetPaletteEntry(300), Rgb8(0, 0, 0));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(1), Rgb8(0x80, 0, 0));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(9), Rgb8(0xA6, 0xCA, 0xF0));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(10), Rgb8(0, 0, 0));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(10 + 36 * 5 + 6 * 2 + 1), Rgb8(0xFF, 0x66, 0x33));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(226), Rgb8(0x10, 0x10, 0x10));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(245), Rgb8(0xF4, 0xF4, 0xF4));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(246), Rgb8(0xFF, 0xF6, 0xF0));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(255), Rgb8(0xFF, 0xFF, 0xFF));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(300), Rgb8(0, 0, 0));
 }
 
 }  // namespace

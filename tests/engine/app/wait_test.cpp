@@ -6,23 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/app/app.h"
+#include "tests/engine/app/app_fixture.h"
 
 namespace {
 
-class WaitTest : public testing::Test {
- protected:
-  void SetUp() override {
-    QdEngineResetGlobals();
-    QdEventQueueInitialize();
-    gScreen = new QdScreen;
-  }
-  void TearDown() override {
-    QdEventQueueFinalize();
-    delete gScreen;
-    gScreen = nullptr;
-  }
-};
+using WaitTest = EngineLoopTest;
 
 void Count(void *user_data) { ++*static_cast<int *>(user_data); }
 
@@ -163,7 +151,7 @@ TEST_F(WaitTest, ScreenWithoutDisplayAnswersNeutralValues) {
   QdValueRelease(text);
   QdColor pixel = {1, 2, 3};
   gScreen->getPixelColorAt(5, 5, &pixel);
-  EXPECT_EQ(pixel, (QdColor{0, 0, 0}));
+  EXPECT_PRED2(QdColorIsEqual, pixel, (QdColor{0, 0, 0}));
 
   ASSERT_TRUE(gScreen->copyBeepSound(&text));
   EXPECT_TRUE(QdStringIsEqualTo(text, QdSTR("system"), kQdStringOptionCompareExact));
