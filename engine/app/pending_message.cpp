@@ -15,20 +15,35 @@
 #include "engine/app/script_globals.h"
 
 void QdPendingMessageList::insert(QdPendingMessage entry) {
-  auto place = std::upper_bound(
-      entries_.begin(), entries_.end(), entry.due,
-      [](double due, const QdPendingMessage &other) { return due < other.due; });
-  entries_.insert(place, std::move(entry));
+  const uint32_t id = entry.id;
+  Iterator position =
+      entries_.emplace_hint(entries_.end(), std::make_pair(entry.due, sequence_++),
+                            std::move(entry));
+  if (id != 0) by_id_[id] = position;
 }
 
-QdPendingMessage QdPendingMessageList::take(uint64_t index) {
-  QdPendingMessage entry = std::move(entries_[index]);
-  entries_.erase(entries_.begin() + static_cast<ptrdiff_t>(index));
+QdPendingMessageList::Iterator QdPendingMessageList::erase(Iterator position) {
+  if (position->second.id != 0) by_id_.erase(position->second.id);
+  return entries_.erase(position);
+}
+
+QdPendingMessage QdPendingMessageList::take(Iterator position) {
+  QdPendingMessage entry = std::move(position->second);
+  erase(position);
   return entry;
 }
 
-void QdPendingMessageList::moveLater(uint64_t index, double due) {
-  QdPendingMessage entry = take(index);
+bool QdPendingMessageList::removeById(uint32_t id) {
+  auto found = by_id_.find(id);
+  if (found == by_id_.end()) return false;
+  Iterator position = found->second;
+  by_id_.erase(found);
+  entries_.erase(position);
+  return true;
+}
+
+void QdPendingMessageList::moveLater(Iterator position, double due) {
+  QdPendingMessage entry = take(position);
   entry.due = due;
   insert(std::move(entry));
 }
@@ -139,13 +154,7 @@ void QdScreen::cancelPendingMessage(QdObject *object, QdNameRef message, QdValue
 }
 
 void QdScreen::cancelPendingMessageById(uint32_t id) {
-  const uint64_t count = pending_.count();
-  for (uint64_t i = 0; i < count; ++i) {
-    if (pending_.at(i).id == id) {
-      pending_.take(i);
-      return;
-    }
-  }
+  if (id != 0) pending_.removeById(id);
 }
 
 bool QdScreen::sendInTime(QdObject *object, QdNameRef message, double due,
@@ -159,8 +168,7 @@ bool QdScreen::sendInTime(QdObject *object, QdNameRef message, double due,
 bool QdScreen::listPendingMessages(QdStringRef *r_list) {
   QdAutoRef<QdListRef> list;
   if (!QdListCreateWithDelimiterChar('\n', &list)) return false;
-  for (uint64_t i = 0; i < pending_.count(); ++i) {
-    const QdPendingMessage &entry = pending_.at(i);
+  for (const auto &[key, entry] : pending_) {
     if (entry.id == 0 || !entry.object.isValid()) continue;
     QdAutoRef<QdStringRef> long_id, line;
     if (!entry.object.get()->formatName(kQdPropertyLongId, &long_id) ||
@@ -174,19 +182,22 @@ bool QdScreen::listPendingMessages(QdStringRef *r_list) {
 
 bool QdScreen::handlePendingMessages(double *io_now, double *io_next_due, bool dispatch) {
   bool delivered = false;
-  for (uint64_t i = 0; i < pending_.count();) {
-    const QdPendingMessage &entry = pending_.at(i);
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    const QdPendingMessage &entry = it->second;
     if (entry.due > *io_now) break;
     if (!dispatch && entry.id != 0) {
       // Script messages wait for a wait that lets scripts run.
-      ++i;
+      ++it;
       continue;
     }
     if (!dispatch && SameName(entry.message, gNameIdle)) {
-      pending_.moveLater(i, *io_now + gIdleRate / 1000.0);
+      // Its new time is not yet due, so the scan meets it again only to stop there.
+      auto next = std::next(it);
+      pending_.moveLater(it, *io_now + gIdleRate / 1000.0);
+      it = next;
       continue;
     }
-    QdPendingMessage taken = pending_.take(i);
+    QdPendingMessage taken = pending_.take(it);
     // An entry whose object died is dropped the same way, without a call.
     if (QdObject *object = taken.object.get())
       QdEngineDeliverTimerMessage(object, taken.message, taken.parameters);
@@ -195,7 +206,7 @@ bool QdScreen::handlePendingMessages(double *io_now, double *io_next_due, bool d
     break;
   }
   stepMovingObjects(*io_now, io_next_due);
-  if (!pending_.empty() && (dispatch || pending_.at(0).id == 0))
-    *io_next_due = std::min(*io_next_due, pending_.at(0).due);
+  if (!pending_.empty() && (dispatch || pending_.front().id == 0))
+    *io_next_due = std::min(*io_next_due, pending_.front().due);
   return delivered;
 }

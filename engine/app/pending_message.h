@@ -5,7 +5,10 @@
 
 #include <stdint.h>
 
-#include <vector>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
@@ -19,23 +22,51 @@ struct QdPendingMessage {
   uint32_t id = 0;
 };
 
+// Ordered by due time, then by insertion, so equal times keep their order; script entries
+// are also found by id, so cancelling one costs no walk of the list.
 class QdPendingMessageList {
  public:
+  using Entries = std::map<std::pair<double, uint64_t>, QdPendingMessage>;
+  using Iterator = Entries::iterator;
+
   uint64_t count() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  const QdPendingMessage &at(uint64_t index) const { return entries_[index]; }
+  Iterator begin() { return entries_.begin(); }
+  Iterator end() { return entries_.end(); }
+  Entries::const_iterator begin() const { return entries_.begin(); }
+  Entries::const_iterator end() const { return entries_.end(); }
+  const QdPendingMessage &front() const { return entries_.begin()->second; }
+  // The entry at a position, counted from the front by walking.
+  const QdPendingMessage &at(uint64_t index) const {
+    return std::next(entries_.begin(), static_cast<ptrdiff_t>(index))->second;
+  }
   // After every entry due at or before the new one.
   void insert(QdPendingMessage entry);
-  QdPendingMessage take(uint64_t index);
+  QdPendingMessage take(Iterator position);
+  // Removes the entry with that id; false when there is none.
+  bool removeById(uint32_t id);
   // Gives the entry a later due time and moves it to its place for that time.
-  void moveLater(uint64_t index, double due);
+  void moveLater(Iterator position, double due);
   // Removes every entry the predicate holds for.
   template <typename Predicate>
   void removeIf(Predicate predicate) {
-    std::erase_if(entries_, predicate);
+    for (Iterator it = entries_.begin(); it != entries_.end();) {
+      if (predicate(it->second)) {
+        it = erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
-  void clear() { entries_.clear(); }
+  void clear() {
+    by_id_.clear();
+    entries_.clear();
+  }
 
  private:
-  std::vector<QdPendingMessage> entries_;
+  Iterator erase(Iterator position);
+
+  Entries entries_;
+  uint64_t sequence_ = 0;
+  std::unordered_map<uint32_t, Iterator> by_id_;
 };
