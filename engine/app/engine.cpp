@@ -41,6 +41,17 @@ void Replace(T *slot, T value) {
   *slot = value;
 }
 
+std::string Utf8(QdStringRef string) {
+  char *text = nullptr;
+  if (!QdStringConvertToUTF8String(string, &text)) {
+    QdErrorReset();
+    return std::string();
+  }
+  std::string result(text);
+  QdMemoryDeallocate(text);
+  return result;
+}
+
 // Prints an option error, with the engine's path in place of "%s".
 void ReportOptionError(const char *format) {
   char *path = nullptr;
@@ -67,23 +78,13 @@ void PrintUsage() {
       "[-w[indowid] n] (watch window id n for commands)",
       "[stackname(s) | argument(s)]",
   };
-  fprintf(stderr, "Quaverline engine %s\n", "1.0");
+  fprintf(stderr, "Quaverline engine %s\n", Utf8(QdNameGetString(gNameEngineVersion)).c_str());
   fprintf(stderr, "\t\t\t        ");
   ReportOptionError("Usage: %s [-d[isplay] displayname] ");
   fprintf(stderr, "\n");
   for (const char *line : kLines) fprintf(stderr, "\t\t\t        %s\n", line);
 }
 
-std::string Utf8(QdStringRef string) {
-  char *text = nullptr;
-  if (!QdStringConvertToUTF8String(string, &text)) {
-    QdErrorReset();
-    return std::string();
-  }
-  std::string result(text);
-  QdMemoryDeallocate(text);
-  return result;
-}
 
 bool IsInteger(const std::string &text) {
   if (text.empty()) return false;
@@ -297,13 +298,15 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments,
 bool QdEngineLoopStep() {
   int stack_base;
   gStackBase = &stack_base;
-  // Nothing is open and nothing is due: the engine has no more work.
+  // No stacks or sockets exist yet, so nothing but a pending message keeps the engine going.
   if (gScreen->getPendingMessageCount() == 0) {
     QdEngineSendToDefaultCard(gNameShutDown);
     gQuitRequested = 1;
     return false;
   }
   gScreen->wait(gMaxWait, true, true);
+  if ((gEngineDeferredActions & kQdEngineDeferredScreenUpdate) != 0)
+    QdEngineRunDeferredActions(kQdEngineDeferredScreenUpdate);
   gScriptAbortFlag = false;
   QdDeliverPendingSignals(gScreen);
   return true;

@@ -2,6 +2,7 @@
 #include "engine/app/event_queue.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/app/globals.h"
 #include "engine/app/linked_queue.h"
@@ -16,19 +17,22 @@ struct QdEvent {
   QdEventCallback callback = nullptr;
   void *user_data = nullptr;
   QdEventLogEntry *log = nullptr;
+  QdObjectHandle object;
+  QdAutoRef<QdStringRef> pick;
 };
 
 // The queue; its head is the oldest event.
 QdLinkedQueue<QdEvent> gEventQueue;
 
-bool Post(QdEventType type, QdEventCallback callback, void *user_data, QdEventLogEntry *log,
-          bool first = false) {
+QdEvent *NewEvent(QdEventType type) {
   QdEvent *event = new (std::nothrow) QdEvent;
+  if (event != nullptr) event->type = type;
+  return event;
+}
+
+// Links the event and wakes the wait loop.
+bool Link(QdEvent *event, bool first = false) {
   if (event == nullptr) return false;
-  event->type = type;
-  event->callback = callback;
-  event->user_data = user_data;
-  event->log = log;
   if (first) {
     gEventQueue.prepend(event);
   } else {
@@ -36,6 +40,16 @@ bool Post(QdEventType type, QdEventCallback callback, void *user_data, QdEventLo
   }
   if (gScreen != nullptr) gScreen->pingWait();
   return true;
+}
+
+bool Post(QdEventType type, QdEventCallback callback, void *user_data, QdEventLogEntry *log,
+          bool first = false) {
+  QdEvent *event = NewEvent(type);
+  if (event == nullptr) return false;
+  event->callback = callback;
+  event->user_data = user_data;
+  event->log = log;
+  return Link(event, first);
 }
 
 void Destroy(QdEvent *event) {
@@ -63,6 +77,14 @@ void Deliver(QdEvent *event) {
     case kQdEventResume:
       QdEngineSendToDefaultCard(gNameResume);
       break;
+    case kQdEventMouseDownMessage:
+      if (QdObject *object = event->object.get())
+        QdEngineSendMessage(object, gNameMouseDown, kQdEmptyString);
+      break;
+    case kQdEventMenuPick:
+      if (QdObject *object = event->object.get())
+        QdEngineSendMessage(object, gNameMenuPick, event->pick);
+      break;
     case kQdEventLog:
       event->log->perform(event->log);
       break;
@@ -81,6 +103,24 @@ bool QdEventQueuePostShutdownRequest() {
 }
 bool QdEventQueuePostSuspend() { return Post(kQdEventSuspend, nullptr, nullptr, nullptr); }
 bool QdEventQueuePostResume() { return Post(kQdEventResume, nullptr, nullptr, nullptr); }
+bool QdEventQueuePostMouseDownMessage(QdObjectHandle object) {
+  QdEvent *event = NewEvent(kQdEventMouseDownMessage);
+  if (event == nullptr) return false;
+  event->object = std::move(object);
+  return Link(event);
+}
+
+bool QdEventQueuePostMenuPick(QdObjectHandle object, QdStringRef pick) {
+  QdEvent *event = NewEvent(kQdEventMenuPick);
+  if (event == nullptr) return false;
+  event->object = std::move(object);
+  if (!QdStringCopy(pick, &event->pick)) {
+    delete event;
+    return false;
+  }
+  return Link(event);
+}
+
 bool QdEventQueuePostLog(QdEventLogEntry *entry) {
   return Post(kQdEventLog, nullptr, nullptr, entry);
 }

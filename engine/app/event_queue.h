@@ -6,6 +6,9 @@
 
 #include <stdint.h>
 
+#include "engine/object/object.h"
+#include "foundation/foundation.h"
+
 // The callback of a custom event: `dispatched` is false when the queue is emptied at
 // shutdown instead.
 typedef void (*QdEventCallback)(void *user_data, bool dispatched);
@@ -22,6 +25,8 @@ enum QdEventType : uint32_t {
   kQdEventShutdownRequest = 1,
   kQdEventSuspend = 2,
   kQdEventResume = 3,
+  kQdEventMouseDownMessage = 4,
+  kQdEventMenuPick = 5,
   kQdEventLog = 20,
 };
 
@@ -30,6 +35,10 @@ bool QdEventQueuePostCustom(QdEventCallback callback, void *user_data);
 bool QdEventQueuePostShutdownRequest();
 bool QdEventQueuePostSuspend();
 bool QdEventQueuePostResume();
+// Delayed "mouseDown" (with an empty parameter) and "menuPick" (with the pick) messages to
+// an object; nothing is sent when the object is gone by then.
+bool QdEventQueuePostMouseDownMessage(QdObjectHandle object);
+bool QdEventQueuePostMenuPick(QdObjectHandle object, QdStringRef pick);
 bool QdEventQueuePostLog(QdEventLogEntry *entry);
 bool QdEventQueuePostLogFirst(QdEventLogEntry *entry);
 // Delivers the oldest event; false when the queue was empty.

@@ -15,5 +15,6 @@ QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter =
 QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
                                          QdProperListRef parameters);
 
-// Sends a message without parameters to the object.
-QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message);
+// Sends a message, with one parameter value when it is not null, to the object.
+QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message,
+                                 QdValueRef parameter = nullptr);

@@ -41,6 +41,15 @@ class EngineLoopTest : public ObjectTest {
     ObjectTest::TearDown();
   }
 
+  // The text one of the screen's listing operations gives.
+  static std::string Listed(bool (QdScreen::*list)(QdStringRef *)) {
+    QdStringRef text = nullptr;
+    EXPECT_TRUE((gScreen->*list)(&text));
+    std::string result = Text(text);
+    QdValueRelease(text);
+    return result;
+  }
+
   // The messages the object received, as text.
   static std::vector<std::string> Received(const RecordingObject &object) {
     std::vector<std::string> names;

@@ -25,13 +25,7 @@ class MovingObjectTest : public EngineLoopTest {
     return {static_cast<int16_t>(rect.x + rect.width / 2),
             static_cast<int16_t>(rect.y + rect.height / 2)};
   }
-  std::string Moving() {
-    QdStringRef list = nullptr;
-    EXPECT_TRUE(gScreen->listMovingObjects(&list));
-    std::string text = Text(list);
-    QdValueRelease(list);
-    return text;
-  }
+  std::string Moving() { return Listed(&QdScreen::listMovingObjects); }
 
   RecordingObject object;
 };

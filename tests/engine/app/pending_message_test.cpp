@@ -22,13 +22,7 @@ class PendingMessageTest : public EngineLoopTest {
     QdValueRelease(value);
     return text;
   }
-  std::string List() {
-    QdStringRef list = nullptr;
-    EXPECT_TRUE(gScreen->listPendingMessages(&list));
-    std::string text = Text(list);
-    QdValueRelease(list);
-    return text;
-  }
+  std::string List() { return Listed(&QdScreen::listPendingMessages); }
 
   RecordingObject object;
 };

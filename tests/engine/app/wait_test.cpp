@@ -139,6 +139,18 @@ TEST_F(WaitTest, ShutdownCancelsQueuedCustomEventsAndDisposesLogEntries) {
   EXPECT_TRUE(QdEventQueueIsEmpty());
 }
 
+TEST_F(WaitTest, DelayedObjectMessagesReachLivingObjectsOnly) {
+  RecordingObject button;
+  auto *doomed = new RecordingObject;
+  ASSERT_TRUE(QdEventQueuePostMouseDownMessage(QdObjectHandle(doomed)));
+  ASSERT_TRUE(QdEventQueuePostMenuPick(QdObjectHandle(&button), QdSTR("Open")));
+  ASSERT_TRUE(QdEventQueuePostMouseDownMessage(QdObjectHandle(&button)));
+  delete doomed;
+  for (int i = 0; i < 3; ++i) gScreen->wait(0, true, true);
+  EXPECT_EQ(Received(button), (std::vector<std::string>{"menuPick", "mouseDown"}));
+  EXPECT_TRUE(QdEventQueueIsEmpty());
+}
+
 TEST_F(WaitTest, ScreenWithoutDisplayAnswersNeutralValues) {
   EXPECT_EQ(gScreen->getWidth(), 1u);
   EXPECT_EQ(gScreen->getHeight(), 1u);
