@@ -40,7 +40,9 @@ struct EngineRun {
   }
 };
 
-void EnsureEngine() { static EngineRun run; }
+void EnsureEngine() {
+  static EngineRun run;
+}
 
 void BM_SendInTimeAndCancel(benchmark::State &state) {
   EnsureEngine();

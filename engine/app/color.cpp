@@ -20,95 +20,164 @@ struct BaseColor {
 };
 
 constexpr BaseColor kBaseColors[] = {
-    {"AliceBlue", 239, 247, 255},        {"AntiqueWhite", 249, 232, 210},
-    {"Aquamarine", 67, 183, 186},        {"Azure", 239, 255, 255},
-    {"Beige", 245, 243, 215},            {"Bisque", 255, 228, 196},
-    {"Black", 0, 0, 0},                  {"BlanchedAlmond", 254, 232, 198},
-    {"Blue", 0, 0, 255},                 {"BlueViolet", 138, 43, 226},
-    {"Brown", 152, 5, 23},               {"Burlywood", 216, 175, 121},
-    {"CadetBlue", 87, 134, 147},         {"Chartreuse", 127, 255, 0},
-    {"Chocolate", 200, 90, 23},          {"Coral", 247, 101, 65},
-    {"CornflowerBlue", 100, 149, 237},   {"CornSilk", 255, 247, 215},
-    {"Cyan", 0, 255, 255},               {"DarkBlue", 0, 0, 139},
-    {"DarkCyan", 0, 139, 139},           {"DarkGoldenrod", 175, 120, 23},
-    {"DarkGray", 169, 169, 169},         {"DarkGreen", 0, 100, 0},
-    {"DarkKhaki", 183, 173, 89},         {"DarkMagenta", 139, 0, 139},
-    {"DarkOliveGreen", 74, 65, 23},      {"DarkOrange", 248, 128, 23},
-    {"DarkOrchid", 125, 27, 126},        {"DarkRed", 139, 0, 0},
-    {"DarkSalmon", 225, 139, 107},       {"DarkSeaGreen", 139, 179, 129},
-    {"DarkSlateBlue", 43, 56, 86},       {"DarkSlateGray", 37, 56, 60},
-    {"DarkTurquoise", 59, 156, 156},     {"DarkViolet", 132, 45, 206},
-    {"DeepPink", 245, 40, 135},          {"DeepSkyBlue", 0, 191, 255},
-    {"DimGray", 70, 62, 65},             {"DodgerBlue", 21, 137, 255},
-    {"Firebrick", 128, 5, 23},           {"FloralWhite", 255, 249, 238},
-    {"ForestGreen", 34, 139, 34},        {"Gainsboro", 216, 217, 215},
-    {"GhostWhite", 247, 247, 255},       {"Gold", 212, 160, 23},
-    {"Goldenrod", 218, 165, 32},         {"Gray", 190, 190, 190},
-    {"Green", 0, 255, 0},                {"GreenYellow", 173, 255, 47},
-    {"Honeydew", 240, 254, 238},         {"HotPink", 246, 96, 171},
-    {"IndianRed", 205, 92, 92},          {"Ivory", 255, 255, 238},
-    {"Khaki", 173, 169, 110},            {"Lavender", 227, 228, 250},
-    {"LavenderBlush", 253, 238, 244},    {"LawnGreen", 124, 252, 0},
-    {"LemonChiffon", 255, 248, 198},     {"LightBlue", 173, 216, 230},
-    {"LightCoral", 231, 116, 113},       {"LightCyan", 224, 255, 255},
-    {"LightGoldenrod", 236, 216, 114},   {"LightGoldenrodYellow", 250, 248, 204},
-    {"LightGray", 160, 159, 157},        {"LightGreen", 144, 238, 144},
-    {"LightPink", 250, 175, 186},        {"LightSalmon", 249, 150, 107},
-    {"LightSeaGreen", 32, 178, 170},     {"LightSkyBlue", 130, 202, 250},
-    {"LightSlateBlue", 115, 106, 255},   {"LightSlateGray", 109, 123, 141},
-    {"LightSteelBlue", 114, 143, 206},   {"LightYellow", 255, 254, 220},
-    {"LimeGreen", 50, 205, 50},          {"Linen", 249, 238, 226},
-    {"Magenta", 244, 62, 255},           {"Maroon", 129, 5, 65},
-    {"MediumAquamarine", 102, 205, 170}, {"MediumBlue", 0, 0, 205},
-    {"MediumForestGreen", 52, 114, 53},  {"MediumGoldenrod", 204, 185, 84},
-    {"MediumOrchid", 176, 72, 181},      {"MediumPurple", 132, 103, 215},
-    {"MediumSeaGreen", 48, 103, 84},     {"MediumSlateBlue", 123, 104, 238},
-    {"MediumSpringGreen", 0, 250, 154},  {"MediumTurquoise", 72, 204, 205},
-    {"MediumVioletRed", 199, 21, 133},   {"MidnightBlue", 21, 27, 84},
-    {"MintCream", 245, 255, 249},        {"MistyRose", 253, 225, 221},
-    {"Moccasin", 253, 224, 172},         {"NavajoWhite", 253, 218, 163},
-    {"Navy", 0, 0, 128},                 {"NavyBlue", 0, 0, 128},
-    {"OldLace", 252, 243, 226},          {"OliveDrab", 101, 128, 23},
-    {"Orange", 248, 122, 23},            {"OrangeRed", 246, 56, 23},
-    {"Orchid", 218, 112, 214},           {"PaleGoldenrod", 237, 228, 158},
-    {"PaleGreen", 121, 216, 103},        {"PaleTurquoise", 174, 235, 236},
-    {"PaleVioletRed", 209, 101, 135},    {"PapayaWhip", 254, 236, 207},
-    {"PeachPuff", 252, 213, 176},        {"Peru", 197, 119, 38},
-    {"Pink", 250, 175, 190},             {"Plum", 185, 59, 143},
-    {"PowderBlue", 173, 220, 227},       {"Purple", 142, 53, 239},
-    {"Red", 255, 0, 0},                  {"RosyBrown", 179, 132, 129},
-    {"RoyalBlue", 43, 96, 222},          {"SaddleBrown", 126, 49, 23},
-    {"Salmon", 225, 139, 107},           {"SandyBrown", 238, 154, 77},
-    {"SeaGreen", 46, 139, 87},           {"Seashell", 254, 243, 235},
-    {"Sienna", 160, 82, 45},             {"SkyBlue", 102, 152, 255},
-    {"SlateBlue", 106, 90, 205},         {"SlateGray", 101, 115, 131},
-    {"Snow", 255, 249, 250},             {"SpringGreen", 0, 255, 127},
-    {"SteelBlue", 70, 130, 180},         {"Tan", 210, 180, 140},
-    {"Thistle", 210, 185, 211},          {"Tomato", 247, 84, 49},
-    {"Transparent", 21, 5, 23},          {"Turquoise", 64, 224, 208},
-    {"Violet", 141, 56, 201},            {"VioletRed", 208, 32, 144},
-    {"Wheat", 243, 218, 169},            {"White", 255, 255, 255},
-    {"WhiteSmoke", 244, 244, 243},       {"Yellow", 255, 255, 0},
+    {"AliceBlue", 239, 247, 255},
+    {"AntiqueWhite", 249, 232, 210},
+    {"Aquamarine", 67, 183, 186},
+    {"Azure", 239, 255, 255},
+    {"Beige", 245, 243, 215},
+    {"Bisque", 255, 228, 196},
+    {"Black", 0, 0, 0},
+    {"BlanchedAlmond", 254, 232, 198},
+    {"Blue", 0, 0, 255},
+    {"BlueViolet", 138, 43, 226},
+    {"Brown", 152, 5, 23},
+    {"Burlywood", 216, 175, 121},
+    {"CadetBlue", 87, 134, 147},
+    {"Chartreuse", 127, 255, 0},
+    {"Chocolate", 200, 90, 23},
+    {"Coral", 247, 101, 65},
+    {"CornflowerBlue", 100, 149, 237},
+    {"CornSilk", 255, 247, 215},
+    {"Cyan", 0, 255, 255},
+    {"DarkBlue", 0, 0, 139},
+    {"DarkCyan", 0, 139, 139},
+    {"DarkGoldenrod", 175, 120, 23},
+    {"DarkGray", 169, 169, 169},
+    {"DarkGreen", 0, 100, 0},
+    {"DarkKhaki", 183, 173, 89},
+    {"DarkMagenta", 139, 0, 139},
+    {"DarkOliveGreen", 74, 65, 23},
+    {"DarkOrange", 248, 128, 23},
+    {"DarkOrchid", 125, 27, 126},
+    {"DarkRed", 139, 0, 0},
+    {"DarkSalmon", 225, 139, 107},
+    {"DarkSeaGreen", 139, 179, 129},
+    {"DarkSlateBlue", 43, 56, 86},
+    {"DarkSlateGray", 37, 56, 60},
+    {"DarkTurquoise", 59, 156, 156},
+    {"DarkViolet", 132, 45, 206},
+    {"DeepPink", 245, 40, 135},
+    {"DeepSkyBlue", 0, 191, 255},
+    {"DimGray", 70, 62, 65},
+    {"DodgerBlue", 21, 137, 255},
+    {"Firebrick", 128, 5, 23},
+    {"FloralWhite", 255, 249, 238},
+    {"ForestGreen", 34, 139, 34},
+    {"Gainsboro", 216, 217, 215},
+    {"GhostWhite", 247, 247, 255},
+    {"Gold", 212, 160, 23},
+    {"Goldenrod", 218, 165, 32},
+    {"Gray", 190, 190, 190},
+    {"Green", 0, 255, 0},
+    {"GreenYellow", 173, 255, 47},
+    {"Honeydew", 240, 254, 238},
+    {"HotPink", 246, 96, 171},
+    {"IndianRed", 205, 92, 92},
+    {"Ivory", 255, 255, 238},
+    {"Khaki", 173, 169, 110},
+    {"Lavender", 227, 228, 250},
+    {"LavenderBlush", 253, 238, 244},
+    {"LawnGreen", 124, 252, 0},
+    {"LemonChiffon", 255, 248, 198},
+    {"LightBlue", 173, 216, 230},
+    {"LightCoral", 231, 116, 113},
+    {"LightCyan", 224, 255, 255},
+    {"LightGoldenrod", 236, 216, 114},
+    {"LightGoldenrodYellow", 250, 248, 204},
+    {"LightGray", 160, 159, 157},
+    {"LightGreen", 144, 238, 144},
+    {"LightPink", 250, 175, 186},
+    {"LightSalmon", 249, 150, 107},
+    {"LightSeaGreen", 32, 178, 170},
+    {"LightSkyBlue", 130, 202, 250},
+    {"LightSlateBlue", 115, 106, 255},
+    {"LightSlateGray", 109, 123, 141},
+    {"LightSteelBlue", 114, 143, 206},
+    {"LightYellow", 255, 254, 220},
+    {"LimeGreen", 50, 205, 50},
+    {"Linen", 249, 238, 226},
+    {"Magenta", 244, 62, 255},
+    {"Maroon", 129, 5, 65},
+    {"MediumAquamarine", 102, 205, 170},
+    {"MediumBlue", 0, 0, 205},
+    {"MediumForestGreen", 52, 114, 53},
+    {"MediumGoldenrod", 204, 185, 84},
+    {"MediumOrchid", 176, 72, 181},
+    {"MediumPurple", 132, 103, 215},
+    {"MediumSeaGreen", 48, 103, 84},
+    {"MediumSlateBlue", 123, 104, 238},
+    {"MediumSpringGreen", 0, 250, 154},
+    {"MediumTurquoise", 72, 204, 205},
+    {"MediumVioletRed", 199, 21, 133},
+    {"MidnightBlue", 21, 27, 84},
+    {"MintCream", 245, 255, 249},
+    {"MistyRose", 253, 225, 221},
+    {"Moccasin", 253, 224, 172},
+    {"NavajoWhite", 253, 218, 163},
+    {"Navy", 0, 0, 128},
+    {"NavyBlue", 0, 0, 128},
+    {"OldLace", 252, 243, 226},
+    {"OliveDrab", 101, 128, 23},
+    {"Orange", 248, 122, 23},
+    {"OrangeRed", 246, 56, 23},
+    {"Orchid", 218, 112, 214},
+    {"PaleGoldenrod", 237, 228, 158},
+    {"PaleGreen", 121, 216, 103},
+    {"PaleTurquoise", 174, 235, 236},
+    {"PaleVioletRed", 209, 101, 135},
+    {"PapayaWhip", 254, 236, 207},
+    {"PeachPuff", 252, 213, 176},
+    {"Peru", 197, 119, 38},
+    {"Pink", 250, 175, 190},
+    {"Plum", 185, 59, 143},
+    {"PowderBlue", 173, 220, 227},
+    {"Purple", 142, 53, 239},
+    {"Red", 255, 0, 0},
+    {"RosyBrown", 179, 132, 129},
+    {"RoyalBlue", 43, 96, 222},
+    {"SaddleBrown", 126, 49, 23},
+    {"Salmon", 225, 139, 107},
+    {"SandyBrown", 238, 154, 77},
+    {"SeaGreen", 46, 139, 87},
+    {"Seashell", 254, 243, 235},
+    {"Sienna", 160, 82, 45},
+    {"SkyBlue", 102, 152, 255},
+    {"SlateBlue", 106, 90, 205},
+    {"SlateGray", 101, 115, 131},
+    {"Snow", 255, 249, 250},
+    {"SpringGreen", 0, 255, 127},
+    {"SteelBlue", 70, 130, 180},
+    {"Tan", 210, 180, 140},
+    {"Thistle", 210, 185, 211},
+    {"Tomato", 247, 84, 49},
+    {"Transparent", 21, 5, 23},
+    {"Turquoise", 64, 224, 208},
+    {"Violet", 141, 56, 201},
+    {"VioletRed", 208, 32, 144},
+    {"Wheat", 243, 218, 169},
+    {"White", 255, 255, 255},
+    {"WhiteSmoke", 244, 244, 243},
+    {"Yellow", 255, 255, 0},
     {"YellowGreen", 154, 205, 50},
 };
 
 // The base names that also come with the suffixes 1 to 4.
 constexpr const char *kShadedNames[] = {
-    "AntiqueWhite",   "Aquamarine",    "Azure",          "Bisque",        "Blue",
-    "Brown",          "Burlywood",     "CadetBlue",      "Chartreuse",    "Chocolate",
-    "Coral",          "CornSilk",      "Cyan",           "DarkGoldenrod", "DarkOliveGreen",
-    "DarkOrange",     "DarkOrchid",    "DarkSeaGreen",   "DarkSlateGray", "DeepPink",
-    "DeepSkyBlue",    "DodgerBlue",    "Firebrick",      "Gold",          "Goldenrod",
-    "Green",          "Honeydew",      "HotPink",        "IndianRed",     "Ivory",
-    "Khaki",          "LavenderBlush", "LemonChiffon",   "LightBlue",     "LightCyan",
-    "LightGoldenrod", "LightPink",     "LightSalmon",    "LightSkyBlue",  "LightSteelBlue",
-    "LightYellow",    "Magenta",       "Maroon",         "MediumOrchid",  "MediumPurple",
-    "MistyRose",      "NavajoWhite",   "OliveDrab",      "Orange",        "OrangeRed",
-    "Orchid",         "PaleGreen",     "PaleTurquoise",  "PaleVioletRed", "PeachPuff",
-    "Pink",           "Plum",          "Purple",         "Red",           "RosyBrown",
-    "RoyalBlue",      "Salmon",        "SeaGreen",       "Seashell",      "Sienna",
-    "SkyBlue",        "SlateBlue",     "SlateGray",      "Snow",          "SpringGreen",
-    "SteelBlue",      "Tan",           "Thistle",        "Tomato",        "Turquoise",
+    "AntiqueWhite",   "Aquamarine",    "Azure",         "Bisque",        "Blue",
+    "Brown",          "Burlywood",     "CadetBlue",     "Chartreuse",    "Chocolate",
+    "Coral",          "CornSilk",      "Cyan",          "DarkGoldenrod", "DarkOliveGreen",
+    "DarkOrange",     "DarkOrchid",    "DarkSeaGreen",  "DarkSlateGray", "DeepPink",
+    "DeepSkyBlue",    "DodgerBlue",    "Firebrick",     "Gold",          "Goldenrod",
+    "Green",          "Honeydew",      "HotPink",       "IndianRed",     "Ivory",
+    "Khaki",          "LavenderBlush", "LemonChiffon",  "LightBlue",     "LightCyan",
+    "LightGoldenrod", "LightPink",     "LightSalmon",   "LightSkyBlue",  "LightSteelBlue",
+    "LightYellow",    "Magenta",       "Maroon",        "MediumOrchid",  "MediumPurple",
+    "MistyRose",      "NavajoWhite",   "OliveDrab",     "Orange",        "OrangeRed",
+    "Orchid",         "PaleGreen",     "PaleTurquoise", "PaleVioletRed", "PeachPuff",
+    "Pink",           "Plum",          "Purple",        "Red",           "RosyBrown",
+    "RoyalBlue",      "Salmon",        "SeaGreen",      "Seashell",      "Sienna",
+    "SkyBlue",        "SlateBlue",     "SlateGray",     "Snow",          "SpringGreen",
+    "SteelBlue",      "Tan",           "Thistle",       "Tomato",        "Turquoise",
     "VioletRed",      "Wheat",         "Yellow",
 };
 
@@ -121,7 +190,9 @@ struct NamedColor {
   uint8_t red, green, blue;
 };
 
-int CompareCaseless(const char *a, const char *b) { return strcasecmp(a, b); }
+int CompareCaseless(const char *a, const char *b) {
+  return strcasecmp(a, b);
+}
 
 const std::vector<NamedColor> &NameTable() {
   static std::vector<NamedColor> table;
@@ -130,8 +201,9 @@ const std::vector<NamedColor> &NameTable() {
     for (const BaseColor &base : kBaseColors)
       table.push_back({base.name, base.red, base.green, base.blue});
     for (const char *name : kShadedNames) {
-      const BaseColor *base = std::find_if(std::begin(kBaseColors), std::end(kBaseColors),
-                                           [name](const BaseColor &b) { return !strcmp(b.name, name); });
+      const BaseColor *base =
+          std::find_if(std::begin(kBaseColors), std::end(kBaseColors),
+                       [name](const BaseColor &b) { return !strcmp(b.name, name); });
       for (int shade = 0; shade < 4; ++shade) {
         auto scale = [shade](uint8_t c) {
           return static_cast<uint8_t>((c * kShadeFactors[shade] + 127) / 255);
@@ -177,10 +249,17 @@ bool ParseHexNotation(const std::string &digits, QdColor *r_color) {
       value = value << 4 | static_cast<uint32_t>(digit);
     }
     switch (width) {
-      case 1: value *= 0x1111; break;
-      case 2: value *= 0x101; break;
-      case 3: value = value << 4 | value >> 8; break;
-      default: break;
+      case 1:
+        value *= 0x1111;
+        break;
+      case 2:
+        value *= 0x101;
+        break;
+      case 3:
+        value = value << 4 | value >> 8;
+        break;
+      default:
+        break;
     }
     components[c] = static_cast<uint16_t>(value);
   }
@@ -196,14 +275,16 @@ bool ReadInteger(const char **cursor, int64_t *r_value) {
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   int base = 10;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(static_cast<char>(p[2] | 0x20)) >= 0) {
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      HexDigit(static_cast<char>(p[2] | 0x20)) >= 0) {
     base = 16;
     p += 2;
   }
   int64_t value = 0;
   const char *digits = p;
   for (;; ++p) {
-    int digit = base == 16 ? HexDigit(static_cast<char>(*p | 0x20)) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+    int digit = base == 16 ? HexDigit(static_cast<char>(*p | 0x20))
+                           : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
     if (digit < 0) break;
     // Saturate: any number this large is out of every range the callers accept.
     if (value < (INT64_C(1) << 40)) value = value * base + digit;
@@ -226,7 +307,9 @@ bool NativeText(QdStringRef text, std::string *r_text) {
 
 }  // namespace
 
-uint32_t QdColorNameCount() { return static_cast<uint32_t>(NameTable().size()); }
+uint32_t QdColorNameCount() {
+  return static_cast<uint32_t>(NameTable().size());
+}
 
 bool QdColorLookupNamed(const char *text, QdColor *r_color) {
   std::string lowered;
@@ -326,9 +409,13 @@ QdColor QdColorGetNumberedEntry(int64_t number) {
   const uint32_t band = (n - 216) / 10;
   const uint8_t level = kLevels[(n - 216) % 10];
   switch (band) {
-    case 0: return Widen(level, 0, 0);
-    case 1: return Widen(0, level, 0);
-    case 2: return Widen(0, 0, level);
-    default: return Widen(level, level, level);
+    case 0:
+      return Widen(level, 0, 0);
+    case 1:
+      return Widen(0, level, 0);
+    case 2:
+      return Widen(0, 0, level);
+    default:
+      return Widen(level, level, level);
   }
 }

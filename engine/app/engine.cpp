@@ -11,6 +11,7 @@
 
 #include "engine/app/event_queue.h"
 #include "engine/app/globals.h"
+#include "engine/app/input.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
@@ -85,7 +86,6 @@ void PrintUsage() {
   for (const char *line : kLines) fprintf(stderr, "\t\t\t        %s\n", line);
 }
 
-
 bool IsInteger(const std::string &text) {
   if (text.empty()) return false;
   size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
@@ -122,8 +122,8 @@ bool ReadOptions(int count, const QdStringRef *arguments, QdProperListRef r_argu
       gMemoryMapFiles = false;
     } else if (option == "-n" || option == "-nopixmaps") {
       gScreenNoPixmaps = true;
-    } else if (option == "-x" || option == "-xftoff" || option == "-s" ||
-               option == "-sharedoff" || option == "+s" || option == "+sharedon") {
+    } else if (option == "-x" || option == "-xftoff" || option == "-s" || option == "-sharedoff" ||
+               option == "+s" || option == "+sharedon") {
       // Accepted for compatibility; nothing reads them.
     } else if (option == "-u" || option == "-ui") {
       gNoUserInterface = true;
@@ -189,7 +189,9 @@ bool FindEnginePath() {
   return true;
 }
 
-bool SetEmptyGlobal(const char *name) { return QdEngineSetGlobal(QdNAME(name), kQdEmptyString); }
+bool SetEmptyGlobal(const char *name) {
+  return QdEngineSetGlobal(QdNAME(name), kQdEmptyString);
+}
 
 // The program file's name starts with these three letters in the builds whose stacks carry
 // the other file type.
@@ -212,14 +214,14 @@ bool QdEngineAddArgument(QdStringRef argument) {
   return ok;
 }
 
-bool QdEngineInitialize(int count, const QdStringRef *arguments,
-                        const QdStringRef *environment) {
+bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringRef *environment) {
   int stack_base;
   gStackBase = &stack_base;
   if (gErrnoLocation == nullptr) gErrnoLocation = &errno;
   QdEngineResetGlobals();
   if (!QdPredefinedNamesCreate()) return false;
   QdEventQueueInitialize();
+  QdInputStateReset();
   if (!QdEngineGlobalsCreate() || !QdProperListCreateMutable(&gArgumentStackNames)) return false;
 
   // The engine's path, for option errors and the stack file type.
@@ -250,8 +252,7 @@ bool QdEngineInitialize(int count, const QdStringRef *arguments,
   return true;
 }
 
-bool QdEngineOpenGlobals(int count, const QdStringRef *arguments,
-                         const QdStringRef *environment) {
+bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdStringRef *environment) {
   // "the result" and its kin, and the message-box and "each" variables.
   for (const char *name : {"Qdresult", "Qdurlresult", "Qddialogdata", "msg", "each"})
     if (!SetEmptyGlobal(name)) return false;
@@ -275,11 +276,10 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments,
   Replace(&gCommandName, static_cast<QdStringRef>(QdValueRetain(arguments[0])));
 
   Replace(&gFileType, static_cast<QdStringRef>(QdValueRetain(QdSTR("ttxtTEXT"))));
-  Replace(&gStackFileType, static_cast<QdStringRef>(
-                               QdValueRetain(QdSTR(ProgramNameStartsWithQuv() ? "QdRDMSTK"
-                                                                              : "QuavRSTK"))));
-  Replace(&gSerialControlString, static_cast<QdStringRef>(QdValueRetain(
-                                     QdSTR("baud=9600 parity=N data=8 stop=1"))));
+  Replace(&gStackFileType, static_cast<QdStringRef>(QdValueRetain(
+                               QdSTR(ProgramNameStartsWithQuv() ? "QdRDMSTK" : "QuavRSTK"))));
+  Replace(&gSerialControlString,
+          static_cast<QdStringRef>(QdValueRetain(QdSTR("baud=9600 parity=N data=8 stop=1"))));
 
   // Without a native display layer every build runs on the base display services, whatever
   // "-u" says; a desktop display replaces them once it exists.
@@ -329,6 +329,7 @@ int32_t QdEngineFinalize() {
   Replace(&gSerialControlString, static_cast<QdStringRef>(nullptr));
   Replace(&gArgumentStackNames, static_cast<QdProperListRef>(nullptr));
   QdEventQueueFinalize();
+  QdInputStateReset();
   QdLocaleRelease(gEnglishLocale);
   QdLocaleRelease(gSystemLocale);
   gEnglishLocale = gSystemLocale = nullptr;

@@ -15,14 +15,13 @@ extern QdLocaleRef gEnglishLocale;
 extern QdLocaleRef gSystemLocale;
 extern QdArrayRef gEnvironment;  // by case-sensitive name; the first occurrence wins
 extern QdStringRef gCommandName;
-extern QdArrayRef gCommandArguments;        // arguments 1.. by index
+extern QdArrayRef gCommandArguments;         // arguments 1.. by index
 extern QdProperListRef gArgumentStackNames;  // every argument given to QdEngineAddArgument
 extern QdStringRef gFileType, gStackFileType, gSerialControlString;
 
 // Runs on the start-up fiber; false when start-up failed. `environment` ends with null.
 bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringRef *environment);
-bool QdEngineOpenGlobals(int count, const QdStringRef *arguments,
-                         const QdStringRef *environment);
+bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdStringRef *environment);
 // Makes the next "$N" global and keeps the argument for opening as a stack.
 bool QdEngineAddArgument(QdStringRef argument);
 bool QdEngineLoadEnvironment(const QdStringRef *environment);

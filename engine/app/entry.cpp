@@ -76,8 +76,8 @@ std::string ProgramPath(const char *argument_zero) {
 
 bool MakeString(const char *text, QdStringRef *r_string) {
   return QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(text),
-                                 static_cast<uint32_t>(strlen(text)), kQdStringEncodingUTF8,
-                                 false, r_string);
+                                 static_cast<uint32_t>(strlen(text)), kQdStringEncodingUTF8, false,
+                                 r_string);
 }
 
 // The string values of a null-terminated or counted list of texts; releases them on scope exit.
@@ -108,8 +108,8 @@ class StringArray {
 }  // namespace
 
 QdFiber *QdEngineCreateLoopFiber(QdFiberCreateFunction create) {
-  uint32_t wanted = gWantedStackSize < kQdMinimumStackReserve ? kQdMinimumStackReserve
-                                                              : gWantedStackSize;
+  uint32_t wanted =
+      gWantedStackSize < kQdMinimumStackReserve ? kQdMinimumStackReserve : gWantedStackSize;
   gWantedStackSize = wanted;
   QdFiber *fiber = create(wanted, LoopFiber, nullptr);
   while (fiber == nullptr && wanted >= kQdStackRetryStep) {
@@ -119,7 +119,8 @@ QdFiber *QdEngineCreateLoopFiber(QdFiberCreateFunction create) {
   }
   if (fiber == nullptr) return nullptr;
   gStackSize = wanted;
-  const uint32_t limit = gStackSize > kQdMinimumStackReserve ? gStackSize - kQdMinimumStackReserve : 0;
+  const uint32_t limit =
+      gStackSize > kQdMinimumStackReserve ? gStackSize - kQdMinimumStackReserve : 0;
   if (gRecursionLimit > limit) gRecursionLimit = limit;
   return fiber;
 }

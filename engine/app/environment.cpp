@@ -12,8 +12,8 @@ bool IsOneToken(QdStringRef name) {
   if (length == 0) return false;
   for (uint32_t i = 0; i < length; ++i) {
     char16_t c = QdStringGetCharAtIndex(name, i);
-    bool identifier = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+    bool identifier = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c >= 0x80;
     if (!identifier) return false;
   }
   return true;

@@ -37,7 +37,9 @@ thread_local QdFiber *tCurrentFiber = nullptr;
 // The fiber that switched to the running one.
 thread_local QdFiber *tPreviousFiber = nullptr;
 
-size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+size_t PageSize() {
+  return static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
 
 // Called on the sanitizer's side of every switch: `from_fake` keeps the leaving fiber's fake
 // stack (null when it never resumes).

@@ -22,6 +22,27 @@ struct QdLinkedQueue {
     head = element;
     if (tail == nullptr) tail = element;
   }
+  // Unlinks every element the predicate holds for and hands each to `dispose`, in order.
+  template <typename Predicate, typename Dispose>
+  void removeIf(Predicate predicate, Dispose dispose) {
+    T *previous = nullptr;
+    for (T *element = head; element != nullptr;) {
+      T *next = element->next;
+      if (predicate(element)) {
+        if (previous == nullptr) {
+          head = next;
+        } else {
+          previous->next = next;
+        }
+        if (tail == element) tail = previous;
+        element->next = nullptr;
+        dispose(element);
+      } else {
+        previous = element;
+      }
+      element = next;
+    }
+  }
   T *popFront() {
     T *first = head;
     if (first == nullptr) return nullptr;

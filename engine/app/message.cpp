@@ -3,7 +3,9 @@
 
 // No stack is open until the stack subsystem loads one, so there is no default card and a
 // message sent to it is not handled, as in a headless engine with nothing open.
-QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter) { return kQdExecStatusNotHandled; }
+QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter) {
+  return kQdExecStatusNotHandled;
+}
 
 // The object's message entry point runs the message; parameter values travel with it once
 // the script core has parameter records to carry them.

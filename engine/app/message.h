@@ -5,7 +5,6 @@
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
 
-
 // Sends the message, with one parameter when it is not null, to the current card of the
 // default stack.
 QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter = nullptr);

@@ -5,7 +5,9 @@ namespace {
 
 // The embedded project capsule is read by the installer mode once it exists; until then the
 // build behaves as one without a project: nothing is opened and start-up goes on.
-bool LoadNoProject() { return true; }
+bool LoadNoProject() {
+  return true;
+}
 
 QdModeProjectLoader gProjectLoader = LoadNoProject;
 
@@ -15,4 +17,6 @@ void QdModeSetProjectLoader(QdModeProjectLoader loader) {
   gProjectLoader = loader != nullptr ? loader : LoadNoProject;
 }
 
-bool QdModeLoadProject() { return gProjectLoader(); }
+bool QdModeLoadProject() {
+  return gProjectLoader();
+}

@@ -17,7 +17,9 @@ double Length(const QdPoint &a, const QdPoint &b) {
 }
 
 // A path of no length takes no time.
-double SegmentDuration(double length, double speed) { return speed > 0 ? length / speed : 0; }
+double SegmentDuration(double length, double speed) {
+  return speed > 0 ? length / speed : 0;
+}
 
 // The top-left position that puts the object's centre on the point.
 void CentreOn(const QdRectangle &rect, QdPoint point, int16_t *r_x, int16_t *r_y) {
@@ -78,8 +80,9 @@ void QdScreen::addMove(QdObject *object, std::vector<QdPoint> points, double *io
 }
 
 void QdScreen::stopMove(QdObject *object, bool finish) {
-  auto found = std::find_if(moving_.begin(), moving_.end(),
-                            [object](const auto &record) { return record->object.refersTo(object); });
+  auto found = std::find_if(moving_.begin(), moving_.end(), [object](const auto &record) {
+    return record->object.refersTo(object);
+  });
   if (found == moving_.end()) return;
   std::unique_ptr<QdMovingObject> record = std::move(*found);
   moving_.erase(found);
@@ -127,8 +130,7 @@ void QdScreen::stepMovingObjects(double now, double *io_next_due) {
     }
     const QdRectangle rect = *object->getRectangleRef();
     const double end = record->segment_start + record->segment_duration;
-    const bool finished =
-        now >= end || (rect.x == record->target_x && rect.y == record->target_y);
+    const bool finished = now >= end || (rect.x == record->target_x && rect.y == record->target_y);
     int16_t x = record->target_x, y = record->target_y;
     if (!finished) {
       const double fraction = (now - record->segment_start) / record->segment_duration;

@@ -11,8 +11,8 @@
 struct QdMovingObject {
   QdObjectHandle object;
   std::vector<QdPoint> points;
-  uint16_t last_index = 0;  // number of points - 1
-  uint16_t segment = 0;     // the point where the current segment starts
+  uint16_t last_index = 0;             // number of points - 1
+  uint16_t segment = 0;                // the point where the current segment starts
   int16_t target_x = 0, target_y = 0;  // top-left that centres the object on the segment's end
   double dx = 0, dy = 0;
   double segment_start = 0, segment_duration = 0;

@@ -103,7 +103,9 @@ bool QdNotifyInitialize() {
   return true;
 }
 
-bool QdNotifyIsEngineThread() { return std::this_thread::get_id() == gEngineThreadId; }
+bool QdNotifyIsEngineThread() {
+  return std::this_thread::get_id() == gEngineThreadId;
+}
 
 bool QdNotifyPush(QdNotifyCallback callback, void *user_data, bool wait, bool safe,
                   bool takes_cancel) {
@@ -155,7 +157,9 @@ void QdNotifyResetWake() {
   (void)got;
 }
 
-int QdNotifyGetWakeDescriptor() { return gNotifyWakeFd; }
+int QdNotifyGetWakeDescriptor() {
+  return gNotifyWakeFd;
+}
 
 bool QdNotifyHasPending() {
   std::lock_guard<std::mutex> guard(gNotifyLock);

@@ -16,9 +16,8 @@
 
 void QdPendingMessageList::insert(QdPendingMessage entry) {
   const uint32_t id = entry.id;
-  Iterator position =
-      entries_.emplace_hint(entries_.end(), std::make_pair(entry.due, sequence_++),
-                            std::move(entry));
+  Iterator position = entries_.emplace_hint(entries_.end(), std::make_pair(entry.due, sequence_++),
+                                            std::move(entry));
   if (id != 0) by_id_[id] = position;
 }
 

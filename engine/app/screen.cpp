@@ -5,7 +5,9 @@
 
 QdScreen *gScreen = nullptr;
 
-QdScreen::QdScreen() { QdNotifyInitialize(); }
+QdScreen::QdScreen() {
+  QdNotifyInitialize();
+}
 
 QdScreen::~QdScreen() {
   QdNotifyFinalize();
@@ -37,9 +39,13 @@ bool QdScreen::copyDisplayName(QdStringRef *r_name) {
   return true;
 }
 
-bool QdScreen::copyVendorName(QdStringRef *r_name) { return copyDisplayName(r_name); }
+bool QdScreen::copyVendorName(QdStringRef *r_name) {
+  return copyDisplayName(r_name);
+}
 
-bool QdScreen::copyPrinterNames(QdStringRef *r_names) { return copyDisplayName(r_names); }
+bool QdScreen::copyPrinterNames(QdStringRef *r_names) {
+  return copyDisplayName(r_names);
+}
 
 bool QdScreenParseColor(QdScreen *screen, QdStringRef text, QdColor *r_color) {
   return screen->parseColor(text, r_color, nullptr);

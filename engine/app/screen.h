@@ -93,8 +93,7 @@ class QdScreen {
 
   // Moving objects (moving_object.cpp). A duration of 0 moves at the movespeed and gives the
   // time the move takes back.
-  void addMove(QdObject *object, std::vector<QdPoint> points, double *io_duration,
-               bool no_message);
+  void addMove(QdObject *object, std::vector<QdPoint> points, double *io_duration, bool no_message);
   // Ends the object's move, with finish at the path's end; sends nothing.
   void stopMove(QdObject *object, bool finish);
   bool listMovingObjects(QdStringRef *r_list);
@@ -103,8 +102,7 @@ class QdScreen {
   void setLockMoves(bool locked);
   void stepMovingObjects(double now, double *io_next_due);
 
-  bool addRunloopAction(QdRunloopCallback callback, void *user_data,
-                        QdRunloopAction **r_action);
+  bool addRunloopAction(QdRunloopCallback callback, void *user_data, QdRunloopAction **r_action);
   void removeRunloopAction(QdRunloopAction *action);
   void runRunloopActions();
 
@@ -129,8 +127,8 @@ class QdScreen {
   QdColor light_gray = {0xC0C0, 0xC0C0, 0xC0C0};
 
  private:
-  void insertMessage(QdObject *object, QdNameRef message, double due,
-                     QdProperListRef parameters, uint32_t id);
+  void insertMessage(QdObject *object, QdNameRef message, double due, QdProperListRef parameters,
+                     uint32_t id);
 
   QdPendingMessageList pending_;
   std::list<std::unique_ptr<QdMovingObject>> moving_;

@@ -35,7 +35,9 @@ bool QdEngineHasGlobals() {
   return gScriptGlobals != nullptr && !QdArrayIsEmpty(gScriptGlobals);
 }
 
-bool QdEngineSetResult(QdValueRef value) { return QdEngineSetGlobal(QdNAME("Qdresult"), value); }
+bool QdEngineSetResult(QdValueRef value) {
+  return QdEngineSetGlobal(QdNAME("Qdresult"), value);
+}
 
 bool QdEngineCopyResult(QdValueRef *r_value) {
   return QdEngineCopyGlobal(QdNAME("Qdresult"), r_value);

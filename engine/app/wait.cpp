@@ -42,7 +42,9 @@ bool QdScreen::wait(double duration, bool dispatch, bool any_event) {
   return quit;
 }
 
-void QdScreen::pingWait() { QdNotifyWake(); }
+void QdScreen::pingWait() {
+  QdNotifyWake();
+}
 
 bool QdScreen::addRunloopAction(QdRunloopCallback callback, void *user_data,
                                 QdRunloopAction **r_action) {
@@ -53,8 +55,8 @@ bool QdScreen::addRunloopAction(QdRunloopCallback callback, void *user_data,
       return true;
     }
   }
-  QdRunloopAction *action = new (std::nothrow) QdRunloopAction{callback, user_data, 1,
-                                                               runloop_actions_};
+  QdRunloopAction *action =
+      new (std::nothrow) QdRunloopAction{callback, user_data, 1, runloop_actions_};
   if (action == nullptr) return false;
   runloop_actions_ = action;
   *r_action = action;

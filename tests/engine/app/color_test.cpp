@@ -70,22 +70,20 @@ TEST(ColorTest, TableHoldsEveryNameInCaselessOrder) {
 
 TEST(ColorTest, BaseNamesGiveTheirValuesInAnyCaseAndSpacing) {
   const Case cases[] = {
-      {"AliceBlue", Rgb8(239, 247, 255)},   {"aliceblue", Rgb8(239, 247, 255)},
-      {"ALICE blue", Rgb8(239, 247, 255)},  {"Transparent", Rgb8(21, 5, 23)},
-      {"NavyBlue", Rgb8(0, 0, 128)},        {"YellowGreen", Rgb8(154, 205, 50)},
-      {"Gray50", Rgb8(128, 128, 128)},      {"gray0", Rgb8(0, 0, 0)},
-      {"Gray100", Rgb8(255, 255, 255)},     {"Gray33", Rgb8(84, 84, 84)},
-      {"Red1", Rgb8(255, 0, 0)},            {"Gray", Rgb8(190, 190, 190)},
+      {"AliceBlue", Rgb8(239, 247, 255)},  {"aliceblue", Rgb8(239, 247, 255)},
+      {"ALICE blue", Rgb8(239, 247, 255)}, {"Transparent", Rgb8(21, 5, 23)},
+      {"NavyBlue", Rgb8(0, 0, 128)},       {"YellowGreen", Rgb8(154, 205, 50)},
+      {"Gray50", Rgb8(128, 128, 128)},     {"gray0", Rgb8(0, 0, 0)},
+      {"Gray100", Rgb8(255, 255, 255)},    {"Gray33", Rgb8(84, 84, 84)},
+      {"Red1", Rgb8(255, 0, 0)},           {"Gray", Rgb8(190, 190, 190)},
   };
   ExpectParses(cases, {"Alice", "Gray101", "Red5", "", "Black0"});
 }
 
 TEST(ColorTest, HexadecimalNotationRepeatsEachComponentsBits) {
   const Case cases[] = {
-      {"#abc", {0xAAAA, 0xBBBB, 0xCCCC}},
-      {"#ABC", {0xAAAA, 0xBBBB, 0xCCCC}},
-      {"#abcdef", {0xABAB, 0xCDCD, 0xEFEF}},
-      {"#abcdefabc", {0xABCA, 0xDEFD, 0xABCA}},
+      {"#abc", {0xAAAA, 0xBBBB, 0xCCCC}},          {"#ABC", {0xAAAA, 0xBBBB, 0xCCCC}},
+      {"#abcdef", {0xABAB, 0xCDCD, 0xEFEF}},       {"#abcdefabc", {0xABCA, 0xDEFD, 0xABCA}},
       {"#0123456789ab", {0x0123, 0x4567, 0x89AB}},
   };
   ExpectParses(cases, {"#abcd", "#abg", "#", "#ab cd"});
@@ -93,12 +91,12 @@ TEST(ColorTest, HexadecimalNotationRepeatsEachComponentsBits) {
 
 TEST(ColorTest, ComponentsAndPaletteNumbers) {
   const Case cases[] = {
-      {"255,0,0", Rgb8(255, 0, 0)},      {" 255, 0, 0", Rgb8(255, 0, 0)},
-      {"0x10,1,2", Rgb8(16, 1, 2)},      {"1", Rgb8(255, 255, 255)},
-      {"2", Rgb8(255, 255, 204)},        {"215", Rgb8(0, 0, 0x33)},
-      {"216", Rgb8(0xEE, 0, 0)},         {"235", Rgb8(0, 0x11, 0)},
-      {"255", Rgb8(0x11, 0x11, 0x11)},   {"256", Rgb8(0, 0, 0)},
-      {"0", Rgb8(255, 255, 255)},        {"-5", Rgb8(255, 255, 255)},
+      {"255,0,0", Rgb8(255, 0, 0)},    {" 255, 0, 0", Rgb8(255, 0, 0)},
+      {"0x10,1,2", Rgb8(16, 1, 2)},    {"1", Rgb8(255, 255, 255)},
+      {"2", Rgb8(255, 255, 204)},      {"215", Rgb8(0, 0, 0x33)},
+      {"216", Rgb8(0xEE, 0, 0)},       {"235", Rgb8(0, 0x11, 0)},
+      {"255", Rgb8(0x11, 0x11, 0x11)}, {"256", Rgb8(0, 0, 0)},
+      {"0", Rgb8(255, 255, 255)},      {"-5", Rgb8(255, 255, 255)},
       {"300", Rgb8(0, 0, 0)},
   };
   ExpectParses(cases, {"255,0", "1,2,3,4", "12abc", "1,2,3 "});
@@ -118,7 +116,8 @@ TEST(ColorTest, DefaultPalette) {
   EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(1), Rgb8(0x80, 0, 0));
   EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(9), Rgb8(0xA6, 0xCA, 0xF0));
   EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(10), Rgb8(0, 0, 0));
-  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(10 + 36 * 5 + 6 * 2 + 1), Rgb8(0xFF, 0x66, 0x33));
+  EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(10 + 36 * 5 + 6 * 2 + 1),
+               Rgb8(0xFF, 0x66, 0x33));
   EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(226), Rgb8(0x10, 0x10, 0x10));
   EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(245), Rgb8(0xF4, 0xF4, 0xF4));
   EXPECT_PRED2(QdColorIsEqual, QdColorGetPaletteEntry(246), Rgb8(0xFF, 0xF6, 0xF0));

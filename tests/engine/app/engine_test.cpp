@@ -93,9 +93,9 @@ TEST_F(EngineTest, OptionErrorsFailStartUp) {
     std::vector<const char *> arguments;
     bool starts;
   } cases[] = {
-      {{"-d"}, false},          {{"-d", "-x"}, false},   {{"-display", "host:0"}, true},
-      {{"-v", "12"}, true},     {{"-v", "twelve"}, false}, {{"-v", "-1"}, false},
-      {{"-g"}, false},          {{"-g", "+1+1"}, true},  {{"-D"}, true},
+      {{"-d"}, false},      {{"-d", "-x"}, false},     {{"-display", "host:0"}, true},
+      {{"-v", "12"}, true}, {{"-v", "twelve"}, false}, {{"-v", "-1"}, false},
+      {{"-g"}, false},      {{"-g", "+1+1"}, true},    {{"-D"}, true},
       {{"-h"}, true},
   };
   for (const Case &c : cases) {
@@ -109,8 +109,8 @@ TEST_F(EngineTest, OptionErrorsFailStartUp) {
 }
 
 TEST_F(EngineTest, EnvironmentGlobalsFollowTheirNamesRules) {
-  ASSERT_TRUE(Start({}, {"Path=one", "PATH=two", "PATH=three", "9LIVES=x", "#HASH=y",
-                         "BARE", "QdNOFILES=0"}));
+  ASSERT_TRUE(Start(
+      {}, {"Path=one", "PATH=two", "PATH=three", "9LIVES=x", "#HASH=y", "BARE", "QdNOFILES=0"}));
   EXPECT_EQ(QdArrayGetCount(gEnvironment), 6u);
   // Globals are caseless, so the later of Path and PATH fills the one "$path" global.
   EXPECT_EQ(GlobalText("$path"), "two");

@@ -86,14 +86,17 @@ TEST(FiberDeathTest, StackOverrunHitsTheGuardPage) {
   };
   static Probe probe;
   probe.main = QdFiberConvertThread();
-  QdFiber *fiber = QdFiberCreate(65536, [](void *) {
-    char here;
-    // Round down to the page, then walk down to the stack's lowest page.
-    uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    uintptr_t address = reinterpret_cast<uintptr_t>(&here) & ~(page - 1);
-    probe.low = reinterpret_cast<char *>(address - (65536 - page));
-    QdFiberExitTo(probe.main);
-  }, nullptr);
+  QdFiber *fiber = QdFiberCreate(
+      65536,
+      [](void *) {
+        char here;
+        // Round down to the page, then walk down to the stack's lowest page.
+        uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        uintptr_t address = reinterpret_cast<uintptr_t>(&here) & ~(page - 1);
+        probe.low = reinterpret_cast<char *>(address - (65536 - page));
+        QdFiberExitTo(probe.main);
+      },
+      nullptr);
   ASSERT_NE(fiber, nullptr);
   QdFiberSwitch(fiber);
   EXPECT_DEATH(TouchBelowStack(probe.low), "");

@@ -12,7 +12,9 @@ namespace {
 
 using WaitTest = EngineLoopTest;
 
-void Count(void *user_data) { ++*static_cast<int *>(user_data); }
+void Count(void *user_data) {
+  ++*static_cast<int *>(user_data);
+}
 
 TEST_F(WaitTest, NegativeDurationRunsOneIteration) {
   int runs = 0;
@@ -81,8 +83,8 @@ TEST_F(WaitTest, LongAnyEventWaitReturnsWhenAnotherThreadsNotificationRuns) {
   bool ran = false;
   std::thread poster([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    QdNotifyPush([](void *user_data, bool) { *static_cast<bool *>(user_data) = true; }, &ran,
-                 true, true, false);
+    QdNotifyPush([](void *user_data, bool) { *static_cast<bool *>(user_data) = true; }, &ran, true,
+                 true, false);
   });
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(gScreen->wait(60, true, true));
