@@ -26,18 +26,22 @@ void QdObjectProxyClear(QdObjectProxy *proxy) {
   QdObjectProxyRelease(proxy);
 }
 
+QdObjectProxy gQdNullObjectProxy = {1, nullptr};
+
 QdObjectHandle::QdObjectHandle(QdObject *object) {
   assign(object);
 }
 
 void QdObjectHandle::assign(QdObject *object) {
   QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
+  if (wanted == nullptr) wanted = &gQdNullObjectProxy;
   if (wanted == proxy_) return;
-  if (wanted != nullptr) QdObjectProxyRetain(wanted);
-  if (proxy_ != nullptr) QdObjectProxyRelease(proxy_);
+  release();
   proxy_ = wanted;
+  retain();
 }
 
 void QdObjectHandle::reset() {
-  if (proxy_ != nullptr) QdObjectProxyRelease(std::exchange(proxy_, nullptr));
+  release();
+  proxy_ = &gQdNullObjectProxy;
 }

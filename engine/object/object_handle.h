@@ -33,14 +33,17 @@ inline bool QdObjectProxyIsValid(const QdObjectProxy *proxy) {
 // null and the count goes down by one (freeing the proxy at 0).
 void QdObjectProxyClear(QdObjectProxy *proxy);
 
+// The proxy of no object, shared by every empty handle, so that checking a handle is one load
+// and one compare. It is never counted or freed.
+extern QdObjectProxy gQdNullObjectProxy;
+
 class QdObjectHandle {
  public:
   QdObjectHandle() = default;
   QdObjectHandle(QdObject *object);  // NOLINT: a handle stands in for an object pointer.
-  QdObjectHandle(const QdObjectHandle &other) : proxy_(other.proxy_) {
-    if (proxy_ != nullptr) QdObjectProxyRetain(proxy_);
-  }
-  QdObjectHandle(QdObjectHandle &&other) noexcept : proxy_(std::exchange(other.proxy_, nullptr)) {}
+  QdObjectHandle(const QdObjectHandle &other) : proxy_(other.proxy_) { retain(); }
+  QdObjectHandle(QdObjectHandle &&other) noexcept
+      : proxy_(std::exchange(other.proxy_, &gQdNullObjectProxy)) {}
   QdObjectHandle &operator=(QdObjectHandle other) noexcept {
     std::swap(proxy_, other.proxy_);
     return *this;
@@ -49,13 +52,11 @@ class QdObjectHandle {
     assign(object);
     return *this;
   }
-  ~QdObjectHandle() {
-    if (proxy_ != nullptr) QdObjectProxyRelease(proxy_);
-  }
+  ~QdObjectHandle() { release(); }
 
-  // The object, or null when there is none or it is gone: a pointer test and a load.
-  QdObject *get() const { return proxy_ != nullptr ? proxy_->object : nullptr; }
-  bool isValid() const { return proxy_ != nullptr && proxy_->object != nullptr; }
+  // The object, or null when there is none or it is gone.
+  QdObject *get() const { return proxy_->object; }
+  bool isValid() const { return proxy_->object != nullptr; }
   explicit operator bool() const { return isValid(); }
   QdObject *operator->() const { return get(); }
   // True when the handle refers to this live object.
@@ -65,10 +66,18 @@ class QdObjectHandle {
   void assign(QdObject *object);
   void reset();
   void swap(QdObjectHandle &other) noexcept { std::swap(proxy_, other.proxy_); }
-  QdObjectProxy *getProxy() const { return proxy_; }
+  // The proxy held, null for an empty handle.
+  QdObjectProxy *getProxy() const { return proxy_ != &gQdNullObjectProxy ? proxy_ : nullptr; }
 
  private:
-  QdObjectProxy *proxy_ = nullptr;
+  void retain() {
+    if (proxy_ != &gQdNullObjectProxy) QdObjectProxyRetain(proxy_);
+  }
+  void release() {
+    if (proxy_ != &gQdNullObjectProxy) QdObjectProxyRelease(proxy_);
+  }
+
+  QdObjectProxy *proxy_ = &gQdNullObjectProxy;
 };
 
 // The operations of the handle slots by the names the engine calls them; all three store.
