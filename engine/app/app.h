@@ -8,6 +8,7 @@
 #include "engine/app/event_queue.h"
 #include "engine/app/fiber.h"
 #include "engine/app/globals.h"
+#include "engine/app/handler_provider.h"
 #include "engine/app/input.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"

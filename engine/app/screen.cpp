@@ -50,3 +50,16 @@ bool QdScreen::copyPrinterNames(QdStringRef *r_names) {
 bool QdScreenParseColor(QdScreen *screen, QdStringRef text, QdColor *r_color) {
   return screen->parseColor(text, r_color, nullptr);
 }
+
+uint32_t QdScreenGetWidth() {
+  return gScreen->getWidth();
+}
+uint32_t QdScreenGetHeight() {
+  return gScreen->getHeight();
+}
+void QdScreenQueryMouse(int16_t *r_x, int16_t *r_y) {
+  gScreen->queryMouse(r_x, r_y);
+}
+void QdScreenSetMouse(int16_t x, int16_t y) {
+  gScreen->setMouse(x, y);
+}

@@ -16,6 +16,15 @@
 #include "foundation/foundation.h"
 
 typedef void (*QdRunloopCallback)(void *user_data);
+typedef void (*QdBreakHookCallback)(void *user_data);
+
+// One display: the primary display first; rectangles in logical units.
+struct QdDisplayInfo {
+  uint32_t index;
+  QdRectangle viewport;
+  QdRectangle working_area;
+  float pixel_scale;
+};
 
 struct QdRunloopAction {
   QdRunloopCallback callback;
@@ -56,6 +65,13 @@ class QdScreen {
   virtual void flushEvents(uint32_t event) {}
   virtual bool getMouseButtonState(uint32_t button) { return false; }
   virtual bool copyPrinterNames(QdStringRef *r_names);
+  // The platform's displays (the working areas without task bars when effective); a new array
+  // the cache owns. None without a display.
+  virtual bool listDisplays(bool effective, std::vector<QdDisplayInfo> *r_displays) {
+    return false;
+  }
+  virtual bool canCacheDisplays() { return false; }
+  virtual QdRectangle getDisplayViewport(const QdDisplayInfo &display) { return display.viewport; }
 
   // The event loop (wait.cpp).
   // Schedules a message with the next id. Other threads may call it: the entry is then added
@@ -106,6 +122,19 @@ class QdScreen {
   void removeRunloopAction(QdRunloopAction *action);
   void runRunloopActions();
 
+  // The display cache (display.cpp).
+  const std::vector<QdDisplayInfo> &getDisplays(bool effective);
+  // Asks the platform again; `r_changed` tells whether anything differs.
+  uint32_t refreshDisplays(bool *r_changed);
+  float getMaxPixelScale();
+  // The display sharing most of its working area with the rectangle, else the one whose
+  // working area's centre is nearest; null when there are no displays.
+  const QdDisplayInfo *getDisplayForRect(const QdRectangle &rectangle);
+
+  // Hooks the debugger's break and error handling runs, newest first.
+  bool addBreakHook(QdBreakHookCallback callback, void *user_data);
+  void runBreakHooks();
+
   // Colours, by the rules of color.h.
   bool parseColor(QdStringRef text, QdColor *r_color, QdStringRef *r_name) {
     return QdColorParse(text, r_color, r_name);
@@ -135,6 +164,15 @@ class QdScreen {
   bool lock_moves_ = false;
   double lock_time_ = 0;
   uint32_t last_message_id_ = 0;
+  struct BreakHook {
+    QdBreakHookCallback callback;
+    void *user_data;
+    bool triggered;
+  };
+  std::vector<BreakHook> break_hooks_;
+  std::vector<QdDisplayInfo> displays_;
+  bool displays_cached_ = false;
+  bool displays_effective_ = false;
   bool beep_internal_ = false;
   QdRunloopAction *runloop_actions_ = nullptr;
 };
@@ -142,6 +180,11 @@ class QdScreen {
 extern QdScreen *gScreen;
 
 bool QdScreenParseColor(QdScreen *screen, QdStringRef text, QdColor *r_color);
+// The operations of gScreen by the names callers outside the screen use.
+uint32_t QdScreenGetWidth();
+uint32_t QdScreenGetHeight();
+void QdScreenQueryMouse(int16_t *r_x, int16_t *r_y);
+void QdScreenSetMouse(int16_t x, int16_t y);
 void QdDeliverPendingSignals(QdScreen *screen);
 
 // The bit of gEngineDeferredActions for a stack window that waits for a screen update.
