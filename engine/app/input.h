@@ -22,8 +22,9 @@ class QdInputServices {
   virtual bool keyUp(QdObject *object, QdStringRef key, uint32_t key_code) { return false; }
   // The stack's scale factor, after which it re-reads its window geometry.
   virtual void setScaleFactor(QdObject *stack, float scale) {}
-  // Window coordinates to the stack's own.
+  // Window coordinates to the stack's own, and back.
   virtual void windowToStack(QdObject *stack, int32_t *io_x, int32_t *io_y) {}
+  virtual void stackToWindow(QdObject *stack, int32_t *io_x, int32_t *io_y) {}
   // The control under the mouse on the stack's current card, else that card, else the stack.
   virtual QdObject *getWheelTarget(QdObject *stack) { return stack; }
   // An input-method composition for the active field (there is none without fields).

@@ -205,7 +205,13 @@ bool QdScreen::handlePendingMessages(double *io_now, double *io_next_due, bool d
     break;
   }
   stepMovingObjects(*io_now, io_next_due);
-  if (!pending_.empty() && (dispatch || pending_.front().id == 0))
-    *io_next_due = std::min(*io_next_due, pending_.front().due);
+  // The wait may sleep until the first entry it can serve: any entry when it dispatches,
+  // else the first engine entry, even behind script entries that must wait.
+  for (const auto &[key, entry] : pending_) {
+    if (dispatch || entry.id == 0) {
+      *io_next_due = std::min(*io_next_due, entry.due);
+      break;
+    }
+  }
   return delivered;
 }

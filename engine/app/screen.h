@@ -122,6 +122,13 @@ class QdScreen {
   void removeRunloopAction(QdRunloopAction *action);
   void runRunloopActions();
 
+  // The pointer and the last click, stored in the stack's coordinates and given in the
+  // window's (input.cpp). The stack is null when there is none or it is gone.
+  void setMouseLoc(QdObject *stack, int32_t x, int32_t y);
+  QdObject *getMouseLoc(int32_t *r_x, int32_t *r_y);
+  void setClickLoc(QdObject *stack, int32_t x, int32_t y);
+  QdObject *getClickLoc(int32_t *r_x, int32_t *r_y);
+
   // The display cache (display.cpp).
   const std::vector<QdDisplayInfo> &getDisplays(bool effective);
   // Asks the platform again; `r_changed` tells whether anything differs.

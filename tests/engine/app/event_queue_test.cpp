@@ -29,6 +29,9 @@ class RecordingInput : public QdInputServices {
     calls.push_back("keyDown " + std::to_string(key_code));
     return true;
   }
+  // Stacks here sit 10 pixels right of their windows' origin.
+  void windowToStack(QdObject *stack, int32_t *io_x, int32_t *io_y) override { *io_x -= 10; }
+  void stackToWindow(QdObject *stack, int32_t *io_x, int32_t *io_y) override { *io_x += 10; }
   void setScaleFactor(QdObject *stack, float scale) override {
     calls.push_back("scale " + std::to_string(static_cast<int>(scale * 10)));
   }
@@ -83,7 +86,7 @@ TEST_F(EventQueueTest, ConsecutivePositionsCollapseIntoTheNewest) {
   EXPECT_EQ(QdEventQueueGetCount(), 2u);
   DispatchAll();
   // The other stack is not the mouse stack, so its move is not delivered.
-  EXPECT_EQ(input.calls, std::vector<std::string>{"mouseMove 3,3"});
+  EXPECT_EQ(input.calls, std::vector<std::string>{"mouseMove -7,3"});
   // A press between positions keeps the earlier one.
   QdEventQueuePostMousePosition(&stack, 5, 0, 4, 4);
   QdEventQueuePostMousePress(&stack, 6, 0, kQdMousePressed, 0);
@@ -148,11 +151,23 @@ TEST_F(EventQueueTest, ClickIsTakenOutOnlyWhenItsReleaseIsQueued) {
   QdEventQueuePostMousePosition(&stack, 4, 0, 1, 1);
   EXPECT_FALSE(QdEventQueueFlushMouseClicks(2));
   EXPECT_TRUE(QdEventQueueFlushMouseClicks(1));
-  EXPECT_EQ(gClickX, 7);
+  EXPECT_EQ(gClickX, -3);
   EXPECT_EQ(gClickY, 8);
   EXPECT_EQ(gEventModifiers, 5u);
   // The custom event and the position after the release stay.
   EXPECT_EQ(QdEventQueueGetCount(), 2u);
+}
+
+TEST_F(EventQueueTest, PointerLocationsAreKeptInStackCoordinates) {
+  gScreen->setMouseLoc(&stack, 50, 5);
+  EXPECT_EQ(gMouseX, 40);
+  int32_t x = 0, y = 0;
+  EXPECT_EQ(gScreen->getMouseLoc(&x, &y), &stack);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 5);
+  gScreen->setClickLoc(nullptr, 50, 5);
+  EXPECT_EQ(gScreen->getClickLoc(&x, &y), nullptr);
+  EXPECT_EQ(x, 50);
 }
 
 TEST_F(EventQueueTest, FlushForStackDropsItsEventsAndThoseOfDeadObjects) {

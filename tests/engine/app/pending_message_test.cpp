@@ -65,6 +65,15 @@ TEST_F(PendingMessageTest, WaitWithoutDispatchKeepsScriptMessagesAndPushesIdleBa
   EXPECT_EQ(Received(object), (std::vector<std::string>{"blink", "scripted"}));
 }
 
+// The wait without dispatch must wake for an engine timer that stands behind a script
+// message it may not deliver, or the timer would wait for the end of the wait.
+TEST_F(PendingMessageTest, EngineTimerBehindAWaitingScriptMessageRunsDuringTheWait) {
+  Send(&object, "scripted", QdOsGetCurrentTime() - 1);
+  gScreen->addPendingMessage(&object, Name("blink"), 50);
+  gScreen->wait(0.5, false, false);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"blink"});
+}
+
 TEST_F(PendingMessageTest, IdsCountUpAndCancellingAMissingIdChangesNothing) {
   const double later = QdOsGetCurrentTime() + 100;
   Send(&object, "a", later);
