@@ -16,6 +16,7 @@
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
 #include "engine/app/script_globals.h"
+#include "engine/script/script.h"
 
 QdStringRef gEnginePath, gEngineFolder, gCommandName;
 QdStringRef gFileType, gStackFileType, gSerialControlString;
@@ -111,7 +112,7 @@ bool ReadOptions(int count, const QdStringRef *arguments, QdProperListRef r_argu
       ++i;
     } else if (option == "-f" || option == "-files") {
       gSecureMode = true;
-      gSecurityDenied = 0x7ff;
+      gSecurityDenied = kQdSecureAll;
     } else if (option == "-g" || option == "-geometry") {
       if (!has_next) {
         ReportOptionError("%s: bad geometry\n");
@@ -253,9 +254,7 @@ bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringR
 }
 
 bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdStringRef *environment) {
-  // "the result" and its kin, and the message-box and "each" variables.
-  for (const char *name : {"Qdresult", "Qdurlresult", "Qddialogdata", "msg", "each"})
-    if (!SetEmptyGlobal(name)) return false;
+  // "the result" and its kin, "msg" and "each" came with the script globals.
   if (!QdEngineLoadEnvironment(environment)) return false;
   QdValueRef no_files = nullptr;
   if (gEnvironment != nullptr &&
@@ -263,7 +262,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
       (QdStringIsEmpty(static_cast<QdStringRef>(no_files)) ||
        QdStringGetCharAtIndex(static_cast<QdStringRef>(no_files), 0) != u'0')) {
     gSecureMode = true;
-    gSecurityDenied = 0x7ff;
+    gSecurityDenied = kQdSecureAll;
   }
 
   if (!QdDeletedObjectPoolsInitialize()) return false;
@@ -291,7 +290,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   gSystemColorSelector = gScreen->hasFeature(2);
   gSystemPrintSelector = gScreen->hasFeature(3);
 
-  if (!SetEmptyGlobal("Qdresult")) return false;
+  QdResultClear();
   return QdModeLoadProject();
 }
 

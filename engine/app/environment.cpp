@@ -2,21 +2,18 @@
 // for names a script can write, into a global named "$" and the variable's name.
 #include "engine/app/engine.h"
 #include "engine/app/script_globals.h"
+#include "engine/script/script.h"
 
 namespace {
 
-// A name reads as one token of the script language when it is made of identifier
-// characters: ASCII letters, digits and "_", and any character beyond ASCII.
+// The tokenizer reads the whole name as one token.
 bool IsOneToken(QdStringRef name) {
-  const uint32_t length = QdStringGetLength(name);
-  if (length == 0) return false;
-  for (uint32_t i = 0; i < length; ++i) {
-    char16_t c = QdStringGetCharAtIndex(name, i);
-    bool identifier = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c >= 0x80;
-    if (!identifier) return false;
-  }
-  return true;
+  QdScriptPoint point;
+  point.initFromString(name);
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal) return false;
+  QdStringRef token = point.getTokenString();
+  return token != nullptr && QdStringGetLength(token) == QdStringGetLength(name);
 }
 
 bool MakesGlobal(QdStringRef name) {

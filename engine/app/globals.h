@@ -8,6 +8,7 @@
 
 #include "engine/app/color.h"
 #include "engine/object/object.h"
+#include "engine/script/secure_mode.h"
 
 // Program entry and fibers.
 extern uint32_t gWantedStackSize;  // bytes the next engine fiber gets (the stacklimit setter)
@@ -21,7 +22,6 @@ extern int *gErrnoLocation;
 // Options and start-up state.
 extern bool gNoUserInterface;
 extern bool gSecureMode;
-extern uint32_t gSecurityDenied;
 extern bool gMemoryMapFiles;
 extern bool gScreenNoPixmaps;
 extern uint16_t gArgumentCount;
@@ -46,8 +46,8 @@ extern bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
 extern uint32_t gSelectionMode;
 extern QdColor gHiliteColor, gLinkColor, gLinkHiliteColor, gLinkVisitedColor;
 extern uint32_t gPenPattern, gBrushPattern, gBrush, gEraser, gSpray;
-extern bool gGrid;
-extern uint32_t gGridSize, gMultiSpace, gPolySides, gRoundRadius, gArcAngle, gSlices;
+// gGrid and gGridSize belong to the object model's rectangles; the reset gives their defaults.
+extern uint32_t gMultiSpace, gPolySides, gRoundRadius, gArcAngle, gSlices;
 extern uint32_t gPaintCompression, gJpegQuality;
 extern double gRecordRate;  // kHz
 extern uint32_t gRecordChannels, gRecordSampleSize;

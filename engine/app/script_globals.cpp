@@ -1,44 +1,53 @@
-// The script globals, in a caseless foundation array until the script core's global
-// variables take them over.
+// The engine's globals and variables over the script core's.
 #include "engine/app/script_globals.h"
 
-namespace {
+#include "engine/script/script.h"
 
-QdArrayRef gScriptGlobals = nullptr;
-
-}  // namespace
+QdVariable *gMessageVariable = nullptr;
+QdVariable *gEachVariable = nullptr;
+QdVariable *gUrlResult = nullptr;
+QdVariable *gDialogData = nullptr;
 
 bool QdEngineGlobalsCreate() {
   QdEngineGlobalsDestroy();
-  return QdArrayCreateMutable(&gScriptGlobals);
-}
-
-void QdEngineGlobalsDestroy() {
-  QdValueRelease(gScriptGlobals);
-  gScriptGlobals = nullptr;
-}
-
-bool QdEngineSetGlobal(QdNameRef name, QdValueRef value) {
-  if (gScriptGlobals == nullptr && !QdArrayCreateMutable(&gScriptGlobals)) return false;
-  return QdArrayStoreValue(gScriptGlobals, false, name, value);
-}
-
-bool QdEngineCopyGlobal(QdNameRef name, QdValueRef *r_value) {
-  QdValueRef value = nullptr;
-  if (gScriptGlobals == nullptr || !QdArrayFetchValue(gScriptGlobals, false, name, &value))
+  if (!QdScriptInitialize() || !QdVariableCreate(QdNAME("Qdurlresult"), &gUrlResult) ||
+      !QdVariableCreate(QdNAME("Qddialogdata"), &gDialogData) ||
+      !QdVariableEnsureGlobal(QdNAME("msg"), &gMessageVariable) ||
+      !QdVariableEnsureGlobal(QdNAME("each"), &gEachVariable))
     return false;
-  *r_value = QdValueRetain(value);
+  gMessageVariable->isMessageVariable = true;
   return true;
 }
 
+void QdEngineGlobalsDestroy() {
+  QdVariableDestroy(gUrlResult);
+  QdVariableDestroy(gDialogData);
+  gUrlResult = gDialogData = nullptr;
+  // The globals go with the script core's state.
+  gMessageVariable = gEachVariable = nullptr;
+  QdScriptFinalize();
+}
+
+bool QdEngineSetGlobal(QdNameRef name, QdValueRef value) {
+  QdVariable *global = nullptr;
+  return QdVariableEnsureGlobal(name, &global) && global->setValue(value);
+}
+
+bool QdEngineCopyGlobal(QdNameRef name, QdValueRef *r_value) {
+  QdVariable *global = QdVariableFindGlobal(name);
+  return global != nullptr && global->copyValue(r_value);
+}
+
 bool QdEngineHasGlobals() {
-  return gScriptGlobals != nullptr && !QdArrayIsEmpty(gScriptGlobals);
+  return gGlobalVariables != nullptr;
 }
 
 bool QdEngineSetResult(QdValueRef value) {
-  return QdEngineSetGlobal(QdNAME("Qdresult"), value);
+  if (gResult == nullptr) return false;
+  QdResultSetValue(value);
+  return true;
 }
 
 bool QdEngineCopyResult(QdValueRef *r_value) {
-  return QdEngineCopyGlobal(QdNAME("Qdresult"), r_value);
+  return gResult != nullptr && gResult->copyValue(r_value);
 }

@@ -109,14 +109,17 @@ TEST_F(EngineTest, OptionErrorsFailStartUp) {
 }
 
 TEST_F(EngineTest, EnvironmentGlobalsFollowTheirNamesRules) {
-  ASSERT_TRUE(Start(
-      {}, {"Path=one", "PATH=two", "PATH=three", "9LIVES=x", "#HASH=y", "BARE", "QdNOFILES=0"}));
-  EXPECT_EQ(QdArrayGetCount(gEnvironment), 6u);
+  ASSERT_TRUE(Start({}, {"Path=one", "PATH=two", "PATH=three", "9LIVES=x", "#HASH=y", "BARE",
+                         "QdNOFILES=0", "MY-VAR=z", "_ok=w"}));
+  EXPECT_EQ(QdArrayGetCount(gEnvironment), 8u);
   // Globals are caseless, so the later of Path and PATH fills the one "$path" global.
   EXPECT_EQ(GlobalText("$path"), "two");
   EXPECT_EQ(GlobalText("$9LIVES"), "<none>");
   EXPECT_EQ(GlobalText("$#HASH"), "<none>");
   EXPECT_EQ(GlobalText("$BARE"), "<none>");
+  // A name the tokenizer reads as more than one token gets no global.
+  EXPECT_EQ(GlobalText("$MY-VAR"), "<none>");
+  EXPECT_EQ(GlobalText("$_ok"), "w");
   QdValueRef bare = nullptr;
   EXPECT_TRUE(QdArrayFetchValue(gEnvironment, true, QdNAME("BARE"), &bare));
   EXPECT_FALSE(gSecureMode);
