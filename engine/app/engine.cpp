@@ -190,10 +190,6 @@ bool FindEnginePath() {
   return true;
 }
 
-bool SetEmptyGlobal(const char *name) {
-  return QdEngineSetGlobal(QdNAME(name), kQdEmptyString);
-}
-
 // The program file's name starts with these three letters in the builds whose stacks carry
 // the other file type.
 bool ProgramNameStartsWithQuv() {
