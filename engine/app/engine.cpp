@@ -251,6 +251,7 @@ bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringR
 
 bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdStringRef *environment) {
   // "the result" and its kin, "msg" and "each" came with the script globals.
+  QdEngineUtilitiesInitialize();
   if (!QdEngineLoadEnvironment(environment)) return false;
   QdValueRef no_files = nullptr;
   if (gEnvironment != nullptr &&

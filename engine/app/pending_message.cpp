@@ -2,10 +2,7 @@
 // their delivery from the wait loop.
 #include "engine/app/pending_message.h"
 
-#include <stdio.h>
-
 #include <algorithm>
-#include <string>
 
 #include "engine/app/globals.h"
 #include "engine/app/message.h"
@@ -78,17 +75,6 @@ struct ForeignMessage {
   double due;
   QdProperListRef parameters;
 };
-
-// Formats a due time as the default number format writes it: up to six decimals, trailing
-// zeros dropped.
-std::string FormatDue(double due) {
-  char text[64];
-  snprintf(text, sizeof text, "%.6f", due);
-  std::string result(text);
-  result.erase(result.find_last_not_of('0') + 1);
-  if (!result.empty() && result.back() == '.') result.pop_back();
-  return result;
-}
 
 }  // namespace
 
@@ -169,10 +155,13 @@ bool QdScreen::listPendingMessages(QdStringRef *r_list) {
   if (!QdListCreateWithDelimiterChar('\n', &list)) return false;
   for (const auto &[key, entry] : pending_) {
     if (entry.id == 0 || !entry.object.isValid()) continue;
-    QdAutoRef<QdStringRef> long_id, line;
+    QdAutoRef<QdStringRef> long_id, due, line;
+    // Scripts read the due time in the default number format.
     if (!entry.object.get()->formatName(kQdPropertyLongId, &long_id) ||
-        !QdStringFormat(&line, "%u,%s,%@,%@", entry.id, FormatDue(entry.due).c_str(),
-                        entry.message.get(), long_id.get()) ||
+        !QdFormatNumber(entry.due, kQdDefaultNumberFormat.width, kQdDefaultNumberFormat.trailing,
+                        kQdDefaultNumberFormat.forced, &due) ||
+        !QdStringFormat(&line, "%u,%@,%@,%@", entry.id, due.get(), entry.message.get(),
+                        long_id.get()) ||
         !QdListAppend(list, line))
       return false;
   }

@@ -215,6 +215,33 @@ TEST_F(EngineDeathTest, QuitEndsTheProcessWithItsExitCode) {
   EXPECT_EXIT(exit(RunProgram({"-u"})), testing::ExitedWithCode(3), "");
 }
 
+// "resize" changes the stack limit as its setter does; "check" quits with 4 when the loop
+// now runs on a fiber of the new size.
+class Resizer : public RecordingObject {
+ public:
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override {
+    if (QdNameIsEqualToCaseless(message, QdNAME("resize"))) {
+      gWantedStackSize = 1u << 20;
+    } else {
+      gExitCode = gStackSize == (1u << 20) ? 4 : 5;
+      gQuitRequested = 1;
+    }
+    return kQdExecStatusNormal;
+  }
+};
+
+TEST_F(EngineDeathTest, ChangedStackLimitMovesTheLoopOntoANewFiber) {
+  QdModeSetProjectLoader([] {
+    static Resizer *sResizer = new Resizer;
+    const double now = QdOsGetCurrentTime();
+    gScreen->addMessage(sResizer, QdNAME("resize"), now, nullptr);
+    gScreen->addMessage(sResizer, QdNAME("check"), now + 0.01, nullptr);
+    return true;
+  });
+  EXPECT_EXIT(exit(RunProgram({})), testing::ExitedWithCode(4), "");
+}
+
 TEST_F(EngineDeathTest, EngineWithNothingToDoShutsDownWithExitCodeZero) {
   EXPECT_EXIT(exit(RunProgram({})), testing::ExitedWithCode(0), "");
 }
