@@ -305,6 +305,7 @@ bool QdEngineLoopStep() {
     QdEngineRunDeferredActions(kQdEngineDeferredScreenUpdate);
   gScriptAbortFlag = false;
   QdDeliverPendingSignals(gScreen);
+  if (gDefaultStack.get() != gSavedDefaultStack.get()) gDefaultStack = gSavedDefaultStack;
   return true;
 }
 

@@ -5,8 +5,11 @@
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
 
+// The stack unqualified references return to at the end of every loop step.
+extern QdObjectHandle gSavedDefaultStack;
+
 // Sends the message, with one parameter when it is not null, to the current card of the
-// default stack.
+// default stack; not handled when there is none.
 QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter = nullptr);
 
 // Sends a due pending message, with its parameter values (a proper list or null), along the

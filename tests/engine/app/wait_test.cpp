@@ -112,6 +112,41 @@ TEST_F(WaitTest, UnhandledShutdownRequestQuits) {
   EXPECT_TRUE(gAbortPending);
 }
 
+// A card that handles "shutDownRequest" only when told to.
+class RefusingCard : public RecordingObject {
+ public:
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override {
+    RecordingObject::handleMessage(kind, message, parameters, passing);
+    return refuse ? kQdExecStatusNormal : kQdExecStatusPass;
+  }
+  bool refuse = true;
+};
+
+class OneCardServices : public TestStackServices {
+ public:
+  QdObject *findCard(QdObject *stack, uint32_t card_id) override { return card; }
+  QdObject *card = nullptr;
+};
+
+TEST_F(WaitTest, ShutdownRequestGoesToTheDefaultCardWhichMayRefuseIt) {
+  // The services outlive the objects, whose destructors call them.
+  OneCardServices cards;
+  TestStack stack;
+  RefusingCard card;
+  cards.card = &card;
+  gStackServices = &cards;
+  gDefaultStack = &stack;
+  ASSERT_TRUE(QdEventQueuePostShutdownRequest());
+  EXPECT_FALSE(gScreen->wait(0, true, true));
+  EXPECT_EQ(Received(card), std::vector<std::string>{"shutDownRequest"});
+  card.refuse = false;
+  ASSERT_TRUE(QdEventQueuePostShutdownRequest());
+  EXPECT_TRUE(gScreen->wait(0, true, true));
+  EXPECT_EQ(Received(card),
+            (std::vector<std::string>{"shutDownRequest", "shutDownRequest", "shutDown"}));
+}
+
 TEST_F(WaitTest, ShutdownCancelsQueuedCustomEventsAndDisposesLogEntries) {
   std::vector<int> heard;
   ASSERT_TRUE(QdEventQueuePostCustom(
