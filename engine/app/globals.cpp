@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include "engine/app/input.h"
+#include "engine/app/message.h"
+
 uint32_t gWantedStackSize;
 uint32_t gStackSize;
 uint32_t gRecursionLimit;
@@ -82,6 +85,10 @@ void QdEngineResetGlobals() {
   gRecordRate = 22.05, gRecordChannels = 1, gRecordSampleSize = 8;
   memcpy(gRecordCompression, "raw ", 5);
   memcpy(gRecordInput, "dflt", 5);
+
+  gDefaultStack.reset();
+  gSavedDefaultStack.reset();
+  QdInputStateReset();
 
   gRecursionChecking = true;
   gMaxWait = 60.0;
