@@ -218,7 +218,6 @@ bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringR
   QdEngineResetGlobals();
   if (!QdPredefinedNamesCreate()) return false;
   QdEventQueueInitialize();
-  QdInputStateReset();
   if (!QdEngineGlobalsCreate() || !QdProperListCreateMutable(&gArgumentStackNames)) return false;
 
   // The engine's path, for option errors and the stack file type.

@@ -64,6 +64,24 @@ class QdScreen {
   virtual void pumpMessages() {}
   virtual void flushEvents(uint32_t event) {}
   virtual bool getMouseButtonState(uint32_t button) { return false; }
+  virtual bool getMouseClick(uint32_t button, int16_t *r_x, int16_t *r_y) { return false; }
+  virtual uint32_t queryModifiers() { return 0; }
+  virtual bool getAbortKey() { return false; }
+  virtual bool isDoubleClick() { return false; }
+  virtual bool platformHandlesFullscreen() { return false; }
+  virtual void *getNativeDisplay() { return nullptr; }
+  // Windows are the platform's handles; without a display there is one pretend window, 1.
+  virtual void *getRootWindow() { return reinterpret_cast<void *>(1); }
+  virtual uint32_t windowToId(void *window) { return 1; }
+  virtual bool idToWindow(uint32_t id, void **r_window) {
+    *r_window = reinterpret_cast<void *>(1);
+    return true;
+  }
+  virtual int32_t getBeepProperty(int32_t property) { return 0; }
+  virtual void setBeepProperty(int32_t property, int32_t value) {}
+  virtual uint32_t getFontCharset() { return 0; }
+  // The keys held down, as a list of key codes; none without a keyboard.
+  virtual bool copyKeysDown(QdStringRef *r_keys) { return copyDisplayName(r_keys); }
   virtual bool copyPrinterNames(QdStringRef *r_names);
   // The platform's displays (the working areas without task bars when effective); a new array
   // the cache owns. None without a display.
