@@ -11,7 +11,10 @@
 #include "engine/script/exec_value.h"
 #include "foundation/foundation.h"
 
+class QdExpression;
 class QdObject;
+class QdParameter;
+class QdVarRef;
 class QdHandlerList;
 class QdHandler;
 class QdParentScriptUse;
@@ -131,6 +134,72 @@ class QdExecContext {
   // none does.
   bool parseEnum(const QdExecEnumTypeInfo &type, QdValueRef value, uint32_t *r_value);
 
+  // Typed evaluation of operands: evaluate, convert, and on failure raise the caller's code
+  // at the statement's position (after any entry the operand's own failure added). Optional
+  // forms give the default for a missing expression; OrNull forms give null.
+  bool evalExprAsExecValue(QdExpression *expression, uint16_t code, QdExecValue &r_value);
+  bool evalExprAsValue(QdExpression *expression, uint16_t code, QdValueRef *r_value);
+  bool evalOptionalExprAsValue(QdExpression *expression, QdValueRef fallback, uint16_t code,
+                               QdValueRef *r_value);
+  bool evalExprAsBoolean(QdExpression *expression, uint16_t code, QdBooleanRef *r_value);
+  bool evalExprAsString(QdExpression *expression, uint16_t code, QdStringRef *r_value);
+  bool evalOptionalExprAsString(QdExpression *expression, QdStringRef fallback, uint16_t code,
+                                QdStringRef *r_value);
+  bool evalOptionalExprAsStringOrNull(QdExpression *expression, uint16_t code,
+                                      QdStringRef *r_value);
+  bool evalExprAsName(QdExpression *expression, uint16_t code, QdNameRef *r_value);
+  bool evalOptionalExprAsName(QdExpression *expression, QdNameRef fallback, uint16_t code,
+                              QdNameRef *r_value);
+  bool evalOptionalExprAsNameOrNull(QdExpression *expression, uint16_t code, QdNameRef *r_value);
+  bool evalExprAsData(QdExpression *expression, uint16_t code, QdDataRef *r_value);
+  bool evalExprAsArray(QdExpression *expression, uint16_t code, QdArrayRef *r_value);
+  bool evalOptionalExprAsArray(QdExpression *expression, QdArrayRef fallback, uint16_t code,
+                               QdArrayRef *r_value);
+  bool evalOptionalExprAsArrayOrNull(QdExpression *expression, uint16_t code, QdArrayRef *r_value);
+  bool evalExprAsUInt(QdExpression *expression, uint16_t code, uint32_t *r_value);
+  bool evalOptionalExprAsUInt(QdExpression *expression, uint32_t fallback, uint16_t code,
+                              uint32_t *r_value);
+  bool evalExprAsInt(QdExpression *expression, uint16_t code, int32_t *r_value);
+  bool evalOptionalExprAsInt(QdExpression *expression, int32_t fallback, uint16_t code,
+                             int32_t *r_value);
+  bool evalExprAsDouble(QdExpression *expression, uint16_t code, double *r_value);
+  bool evalOptionalExprAsDouble(QdExpression *expression, double fallback, uint16_t code,
+                                double *r_value);
+  bool evalExprAsBool(QdExpression *expression, uint16_t code, bool *r_value);
+  bool evalExprAsPoint(QdExpression *expression, uint16_t code, QdPoint *r_value);
+  bool evalOptionalExprAsPoint(QdExpression *expression, const QdPoint *fallback, uint16_t code,
+                               QdPoint *r_value);
+  bool evalExprAsRectangle(QdExpression *expression, uint16_t code, QdRectangle *r_value);
+  bool evalOptionalExprAsRectangle(QdExpression *expression, const QdRectangle *fallback,
+                                   uint16_t code, QdRectangle *r_value);
+  // UInt, Int or Double.
+  bool evalExprAsNumeric(QdExpression *expression, uint16_t code, QdExecValueType type,
+                         QdExecPayload &r_value);
+  // As above, but an empty result raises the code too.
+  bool evalNonEmptyExprAsNumeric(QdExpression *expression, uint16_t code, QdExecValueType type,
+                                 QdExecPayload &r_value);
+  bool evalNonEmptyExprAsUInt(QdExpression *expression, uint16_t code, uint32_t *r_value);
+  bool evalExprAsMutableString(QdExpression *expression, uint16_t code, QdStringRef *r_value);
+  // True exactly for the text "true" in any case; other texts are false without an error.
+  bool evalExprIsTrue(QdExpression *expression, uint16_t code, bool *r_value);
+  // A failure gives the empty array and the status Normal; its entries stay in the list.
+  void evalExprAsArrayOrEmpty(QdExpression *expression, QdArrayRef *r_value);
+  // A failure gives null and the status Normal; the raised entry stays in the list.
+  bool evalOptionalExprAsColorOrNull(QdExpression *expression, const QdColor *fallback,
+                                     uint16_t code, QdColor *x_color, const QdColor **r_color);
+
+  // The control statements' forms, which first offer a failure to the debugger.
+  bool tryEvalExprAsValue(QdExpression *expression, uint16_t line, uint16_t column, uint16_t code,
+                          QdValueRef *r_value);
+  bool tryEvalParameter(QdParameter *parameter, uint16_t line, uint16_t column, uint16_t code,
+                        QdExecValue &r_value);
+  bool tryEvalExprAsBool(QdExpression *expression, uint16_t line, uint16_t column, uint16_t code,
+                         bool *r_value);
+  bool tryEvalVarRefAsNumber(QdExpression *expression, uint16_t line, uint16_t column,
+                             uint16_t code, double *r_value);
+  bool trySetVarRefExecValue(QdVarRef *reference, uint16_t line, uint16_t column, uint16_t code,
+                             QdExecValue &value);
+
   // Elements of settings arrays: false when the key is absent (nothing raised).
   bool copyElementAsString(QdArrayRef array, QdNameRef key, bool case_sensitive,
                            QdStringRef *r_value);
@@ -174,3 +243,11 @@ class QdExecContext {
   QdStringOptions stringOptions_ = kQdStringOptionCompareCaselessNormalized;
   uint8_t flags_ = 0;
 };
+
+// Offered an operand's failure by the control statements' evaluations; true asks for another
+// attempt. The debugger support installs it and decides when debugging applies (tracing or
+// breakpoints, outside try blocks, error dialogs not locked); while none is installed the
+// failure is raised at once.
+typedef bool (*QdExecDebugErrorHook)(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     uint16_t code);
+extern QdExecDebugErrorHook gExecDebugErrorHook;

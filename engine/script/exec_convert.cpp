@@ -21,8 +21,9 @@ struct NumericValue {
   double real;
 };
 
-// Null, empty names, and empty strings, data, lists and arrays; never a number or a boolean.
-bool IsEmptyValue(QdValueRef value) {
+}  // namespace
+
+bool QdExecValueIsEmpty(QdValueRef value) {
   switch (CodeOf(value)) {
     case kQdValueTypeCodeNull:
       return true;
@@ -40,6 +41,8 @@ bool IsEmptyValue(QdValueRef value) {
       return false;
   }
 }
+
+namespace {
 
 // The text of a string or of a name, borrowed; null for other kinds.
 QdStringRef TextOf(QdValueRef value) {
@@ -240,7 +243,7 @@ bool QdExecContext::convertToArray(QdValueRef value, bool strict, QdArrayRef *r_
     *r_array = static_cast<QdArrayRef>(QdValueRetain(value));
     return true;
   }
-  if (!IsEmptyValue(value)) {
+  if (!QdExecValueIsEmpty(value)) {
     if (strict) return false;
     QdAutoRef<QdStringRef> text;
     if (!convertToString(value, &text)) return false;

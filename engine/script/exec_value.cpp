@@ -119,6 +119,17 @@ void QdExecValueSetValueRef(QdExecValue &value, QdValueRef reference) {
   }
 }
 
+bool QdExecValueBoxInPlace(QdExecValue &value) {
+  if (QdExecValueTypeIsRef(value.type) || value.type == kQdExecValueTypeNone) return true;
+  QdExecContext defaults(nullptr, nullptr, nullptr);
+  QdValueRef boxed;
+  if (!QdExecValueToValueRef(defaults, value.type, value.payload, &boxed)) return false;
+  value.payload.bits = 0;
+  value.payload.valueRef = boxed;
+  value.type = kQdExecValueTypeValueRef;
+  return true;
+}
+
 void QdExecValueTakePayload(QdExecValueType type, const QdExecPayload &from, QdExecPayload &to) {
   to.bits = 0;
   switch (type) {

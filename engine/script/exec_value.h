@@ -77,6 +77,11 @@ struct QdExecValue {
 void QdExecValueRelease(QdExecValue &value);
 // Takes over the reference and types the value by its foundation kind.
 void QdExecValueSetValueRef(QdExecValue &value, QdValueRef reference);
+// Null, empty names, and empty strings, data, lists and arrays; never a number or a boolean.
+bool QdExecValueIsEmpty(QdValueRef value);
+// Boxes a native payload in place (with default settings), leaving a ValueRef; reference kinds
+// are left as they are. False when the value cannot be made.
+bool QdExecValueBoxInPlace(QdExecValue &value);
 // Moves a payload of the type without touching reference counts.
 void QdExecValueTakePayload(QdExecValueType type, const QdExecPayload &from, QdExecPayload &to);
 

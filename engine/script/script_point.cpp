@@ -81,7 +81,11 @@ void QdScriptPoint::setText(QdStringRef script) {
       QdMemoryDeallocate(units);
     }
   }
-  if (length_ == 0) text_.reset();
+  if (length_ == 0) {
+    // An empty script needs no buffer of its own: the shared terminator serves.
+    text_.reset();
+    chars = kNoText;
+  }
   position_ = tokenStart_ = previousTokenStart_ = token_ = chars;
   end_ = chars + length_;
   forgetToken();

@@ -14,6 +14,8 @@ class QdObject;
 class QdHandlerList;
 class QdHandler;
 class QdExecContext;
+class QdExpression;
+class QdVarRef;
 
 // The result of every parse step.
 enum QdParseStatus : uint32_t {
@@ -61,6 +63,25 @@ class QdScriptPoint {
   // Reads a token and keeps it when it is the expected keyword; backs up otherwise.
   QdParseStatus skipToken(QdKeywordTableId table, QdSymbolType type, uint16_t which);
   QdParseStatus lookup(QdKeywordTableId table, const QdKeywordEntry *&r_row) const;
+
+  // One expression into a tree whose root the caller owns (also after Error). A single
+  // factor stops after the first complete operand; with `allow_comma` a "," between operands
+  // joins them, else it ends the expression.
+  QdParseStatus parseExpression(bool single_factor, bool allow_comma, QdExpression *&r_root);
+
+  // The built-in constants: the row of the token, its literal (the handler's constants
+  // first), and whether the token is itself the text of a string, true, false or infinity
+  // constant.
+  bool lookupConstant(uint32_t &r_index);
+  QdParseStatus parseConstant(QdExpression *&r_literal);
+  bool isConstantValueToken();
+
+  // The name as a variable of the handler being parsed; the create forms declare a local
+  // when there is none. Error without a handler.
+  QdParseStatus findVariable(QdNameRef name, QdVarRef *&r_reference);
+  QdParseStatus findOrCreateVariable(QdNameRef name, QdVarRef *&r_reference);
+  QdParseStatus findOrCreateVariableWithValue(QdNameRef name, QdValueRef initial,
+                                              QdVarRef *&r_reference);
 
   // The token's text as an interned name, made on first request; borrowed.
   QdNameRef getTokenName();

@@ -67,16 +67,7 @@ void QdVariable::clearOwnName() {
 
 QdValueRef QdVariable::getValueRef() {
   if (holdsOwnName_) return name_;
-  if (value_.type == kQdExecValueTypeNone) return kQdEmptyString;
-  if (!QdExecValueTypeIsRef(value_.type)) {
-    QdExecContext defaults(nullptr, nullptr, nullptr);
-    QdValueRef boxed;
-    if (!QdExecValueToValueRef(defaults, value_.type, value_.payload, &boxed))
-      return kQdEmptyString;
-    value_.payload.bits = 0;
-    value_.payload.valueRef = boxed;
-    value_.type = kQdExecValueTypeValueRef;
-  }
+  if (value_.type == kQdExecValueTypeNone || !QdExecValueBoxInPlace(value_)) return kQdEmptyString;
   return value_.payload.valueRef;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/script/script.h"
+#include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 
 class ScriptTest : public testing::Test {
@@ -40,5 +41,18 @@ class ScriptTest : public testing::Test {
     QdAutoRef<QdStringRef> text;
     EXPECT_TRUE(list->copyText(&text));
     return Text(text);
+  }
+};
+
+// The fixture of tests that parse: the syntax classes registered with the factories too.
+class SyntaxTest : public ScriptTest {
+ protected:
+  static void SetUpTestSuite() {
+    ScriptTest::SetUpTestSuite();
+    QdSyntaxInitialize();
+  }
+  static void TearDownTestSuite() {
+    QdSyntaxUnregisterAll();
+    ScriptTest::TearDownTestSuite();
   }
 };

@@ -194,8 +194,9 @@ TEST_F(ScriptPointTest, UnterminatedStringIsError268) {
   }
 }
 
-TEST_F(ScriptPointTest, ZeroUnitEndsTheScript) {
+TEST_F(ScriptPointTest, ZeroUnitOrNoTextEndsTheScript) {
   EXPECT_EQ(Tokens(std::string("a b\0c d", 7)), (TokenList{"a", "b"}));
+  EXPECT_EQ(Tokens(""), TokenList{});
 }
 
 TEST_F(ScriptPointTest, LineEndAfterContinuationIsSkippedAndEndOfScriptIsNotAnError) {

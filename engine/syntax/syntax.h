@@ -1,0 +1,7 @@
+// The script command and function classes: what other engine libraries may use.
+#pragma once
+
+#include "engine/syntax/operators.h"
+
+// Registers every syntax class of this library with the factories.
+void QdSyntaxInitialize();
