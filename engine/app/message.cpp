@@ -1,9 +1,40 @@
 // Sending the event loop's messages: to the default card, to an object, and a due pending
-// message to its object. The object's message entry point runs each; parameter values travel
-// with it once the script core has parameter records to carry them.
+// message to its object. The object's message entry point runs each, with the parameter
+// values as a chain of parameters made for the call.
 #include "engine/app/message.h"
 
+#include "engine/script/script.h"
+
 QdObjectHandle gSavedDefaultStack;
+
+namespace {
+
+// A chain of parameters holding the values, freed with the chain.
+class ParameterChain {
+ public:
+  ParameterChain() = default;
+  ParameterChain(const ParameterChain &) = delete;
+  ParameterChain &operator=(const ParameterChain &) = delete;
+  ~ParameterChain() {
+    while (QdParameter *parameter = first_) {
+      first_ = parameter->next;
+      delete parameter;
+    }
+  }
+  void append(QdValueRef value) {
+    auto *parameter = new QdParameter;
+    parameter->setValue(value);
+    *last_ = parameter;
+    last_ = &parameter->next;
+  }
+  QdParameter *get() const { return first_; }
+
+ private:
+  QdParameter *first_ = nullptr;
+  QdParameter **last_ = &first_;
+};
+
+}  // namespace
 
 QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter) {
   QdObject *stack = gDefaultStack.get();
@@ -13,10 +44,16 @@ QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter) 
 }
 
 QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message, QdValueRef parameter) {
-  return object->handleMessage(kQdHandlerTypeMessage, message, nullptr, nullptr);
+  ParameterChain parameters;
+  if (parameter != nullptr) parameters.append(parameter);
+  return object->handleMessage(kQdHandlerTypeMessage, message, parameters.get(), nullptr);
 }
 
 QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
-                                         QdProperListRef parameters) {
-  return object->handleMessage(kQdHandlerTypeMessage, message, nullptr, nullptr);
+                                         QdProperListRef values) {
+  ParameterChain parameters;
+  const uint32_t count = values != nullptr ? QdProperListGetLength(values) : 0;
+  for (uint32_t i = 0; i < count; ++i)
+    parameters.append(QdProperListFetchElementAtIndex(values, i));
+  return object->handleMessage(kQdHandlerTypeMessage, message, parameters.get(), nullptr);
 }

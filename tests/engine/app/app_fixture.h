@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/script/script.h"
 #include "tests/engine/object/test_objects.h"
 
 class RecordingObject : public TestButton {
@@ -16,10 +17,16 @@ class RecordingObject : public TestButton {
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     received.push_back(QdAutoRef<QdNameRef>::Retained(message));
+    // The parameter values, as the texts the fixture reads back.
+    std::vector<QdAutoRef<QdValueRef>> values;
+    for (QdParameter *p = parameters; p != nullptr; p = p->next)
+      values.push_back(QdAutoRef<QdValueRef>::Retained(p->ensureValueRef()));
+    arguments.push_back(std::move(values));
     return kQdExecStatusNormal;
   }
 
   std::vector<QdAutoRef<QdNameRef>> received;
+  std::vector<std::vector<QdAutoRef<QdValueRef>>> arguments;
 };
 
 class EngineLoopTest : public ObjectTest {
@@ -48,6 +55,21 @@ class EngineLoopTest : public ObjectTest {
     std::string result = Text(text);
     QdValueRelease(text);
     return result;
+  }
+
+  // The parameter texts of each message the object received, joined by commas.
+  static std::vector<std::string> Arguments(const RecordingObject &object) {
+    std::vector<std::string> lists;
+    for (const auto &values : object.arguments) {
+      std::string joined;
+      for (const auto &value : values) {
+        if (!joined.empty()) joined += ",";
+        // The engine passes texts only.
+        joined += Text(static_cast<QdStringRef>(value.get()));
+      }
+      lists.push_back(joined);
+    }
+    return lists;
   }
 
   // The messages the object received, as text.

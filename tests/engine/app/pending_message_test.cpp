@@ -40,6 +40,13 @@ TEST_F(PendingMessageTest, MessagesDueAtOneTimeArriveInTheOrderSentOnePerWait) {
   EXPECT_EQ(gScreen->getPendingMessageCount(), 0u);
 }
 
+TEST_F(PendingMessageTest, DelayedMessageCarriesItsTwoParameters) {
+  gScreen->delayMessage(&object, Name("later"), QdSTR("a"), QdSTR("b"));
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"later"});
+  EXPECT_EQ(Arguments(object), std::vector<std::string>{"a,b"});
+}
+
 TEST_F(PendingMessageTest, ReplacedTimerIsDeliveredOnce) {
   gScreen->addPendingMessage(&object, gNameIdle, 0);
   gScreen->addPendingMessage(&object, gNameIdle, 0);
@@ -63,6 +70,7 @@ TEST_F(PendingMessageTest, WaitWithoutDispatchKeepsScriptMessagesAndPushesIdleBa
   EXPECT_GT(list.at(1).due, now + gIdleRate / 1000.0 - 0.001);
   gScreen->wait(0, true, true);
   EXPECT_EQ(Received(object), (std::vector<std::string>{"blink", "scripted"}));
+  EXPECT_EQ(Arguments(object), (std::vector<std::string>{"x", ""}));
 }
 
 // The wait without dispatch must wake for an engine timer that stands behind a script

@@ -185,6 +185,7 @@ TEST_F(WaitTest, DelayedObjectMessagesReachLivingObjectsOnly) {
   delete doomed;
   for (int i = 0; i < 3; ++i) gScreen->wait(0, true, true);
   EXPECT_EQ(Received(button), (std::vector<std::string>{"menuPick", "mouseDown"}));
+  EXPECT_EQ(Arguments(button), (std::vector<std::string>{"Open", ""}));
   EXPECT_TRUE(QdEventQueueIsEmpty());
 }
 
