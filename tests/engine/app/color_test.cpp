@@ -68,6 +68,37 @@ TEST(ColorTest, TableHoldsEveryNameInCaselessOrder) {
   EXPECT_EQ(count, 552u);
 }
 
+// The names made from others follow their rules: "Gray0" to "Gray100" step evenly, and each
+// shaded name's 1 is its base colour and every further shade is darker.
+TEST(ColorTest, GreysAndShadesFollowTheirRules) {
+  for (int n = 0; n <= 100; ++n) {
+    QdColor color;
+    ASSERT_TRUE(QdColorLookupNamed(("Gray" + std::to_string(n)).c_str(), &color));
+    const int level = (n * 255 + 50) / 100;
+    EXPECT_PRED2(QdColorIsEqual, color, Rgb8(level, level, level)) << n;
+  }
+  int shaded = 0;
+  for (const char *base : {"AntiqueWhite", "Blue", "Wheat", "LightSkyBlue", "Yellow", "Snow"}) {
+    QdColor plain, previous;
+    ASSERT_TRUE(QdColorLookupNamed(base, &plain));
+    previous = plain;
+    for (int shade = 1; shade <= 4; ++shade) {
+      QdColor color;
+      ASSERT_TRUE(QdColorLookupNamed((std::string(base) + std::to_string(shade)).c_str(), &color));
+      if (shade == 1) {
+        EXPECT_PRED2(QdColorIsEqual, color, plain) << base;
+      } else {
+        EXPECT_LE(color.red + color.green + color.blue,
+                  previous.red + previous.green + previous.blue)
+            << base << shade;
+      }
+      previous = color;
+      ++shaded;
+    }
+  }
+  EXPECT_EQ(shaded, 24);
+}
+
 TEST(ColorTest, BaseNamesGiveTheirValuesInAnyCaseAndSpacing) {
   const Case cases[] = {
       {"AliceBlue", Rgb8(239, 247, 255)},  {"aliceblue", Rgb8(239, 247, 255)},
@@ -75,7 +106,14 @@ TEST(ColorTest, BaseNamesGiveTheirValuesInAnyCaseAndSpacing) {
       {"NavyBlue", Rgb8(0, 0, 128)},       {"YellowGreen", Rgb8(154, 205, 50)},
       {"Gray50", Rgb8(128, 128, 128)},     {"gray0", Rgb8(0, 0, 0)},
       {"Gray100", Rgb8(255, 255, 255)},    {"Gray33", Rgb8(84, 84, 84)},
-      {"Red1", Rgb8(255, 0, 0)},           {"Gray", Rgb8(190, 190, 190)},
+      {"Red1", Rgb8(255, 0, 0)},           {"Aquamarine", Rgb8(67, 183, 186)},
+      {"Brown", Rgb8(152, 5, 23)},         {"DimGray", Rgb8(70, 62, 65)},
+      {"Gold", Rgb8(212, 160, 23)},        {"LightGray", Rgb8(160, 159, 157)},
+      {"Magenta", Rgb8(244, 62, 255)},     {"MediumForestGreen", Rgb8(52, 114, 53)},
+      {"Purple", Rgb8(142, 53, 239)},      {"SkyBlue", Rgb8(102, 152, 255)},
+      {"Tomato", Rgb8(247, 84, 49)},       {"WhiteSmoke", Rgb8(244, 244, 243)},
+      {"Honeydew", Rgb8(240, 254, 238)},   {"Maroon", Rgb8(129, 5, 65)},
+      {"OldLace", Rgb8(252, 243, 226)},    {"Gray", Rgb8(190, 190, 190)},
   };
   ExpectParses(cases, {"Alice", "Gray101", "Red5", "", "Black0"});
 }
