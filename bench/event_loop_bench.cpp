@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -63,10 +65,23 @@ void BM_SendInTimeAndCancel(benchmark::State &state) {
 }
 BENCHMARK(BM_SendInTimeAndCancel)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The time of the post being measured, and the sum of post-to-run times.
+std::atomic<int64_t> gPostedAt{0};
+double gPostToRunSeconds = 0;
+
+int64_t NowNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // Each iteration: a second thread posts one notification while the engine thread sleeps in
-// a 60-second wait, which returns once the notification has run.
+// a 60-second wait, which returns once the notification has run. The iteration's time holds
+// two thread wake-ups (engine to poster, poster to engine); "post_to_run_us" is the one-way
+// time from the post to the callback running on the engine thread.
 void BM_CrossThreadPostLatency(benchmark::State &state) {
   EnsureEngine();
+  gPostToRunSeconds = 0;
   std::mutex lock;
   std::condition_variable go;
   uint64_t requested = 0, posted = 0;
@@ -78,7 +93,9 @@ void BM_CrossThreadPostLatency(benchmark::State &state) {
       if (stop) return;
       ++posted;
       guard.unlock();
-      QdNotifyPush([](void *, bool) {}, nullptr, false, false, false);
+      gPostedAt = NowNanoseconds();
+      QdNotifyPush([](void *, bool) { gPostToRunSeconds += (NowNanoseconds() - gPostedAt) / 1e9; },
+                   nullptr, false, false, false);
       guard.lock();
     }
   });
@@ -96,6 +113,8 @@ void BM_CrossThreadPostLatency(benchmark::State &state) {
   }
   go.notify_one();
   poster.join();
+  state.counters["post_to_run_us"] =
+      gPostToRunSeconds * 1e6 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_CrossThreadPostLatency)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
