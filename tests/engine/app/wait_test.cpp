@@ -106,6 +106,23 @@ TEST_F(WaitTest, QuitRequestedByAnEventEndsTheWaitWithTrue) {
   EXPECT_EQ(gWaitDepth, 0);
 }
 
+TEST_F(WaitTest, ObjectDeletedDuringAWaitIsDestroyedWhenThatWaitEnds) {
+  static QdObjectHandle sDeleted;
+  static bool sAliveAfterDeletion;
+  ASSERT_TRUE(QdEventQueuePostCustom(
+      [](void *, bool) {
+        auto *doomed = new RecordingObject;
+        sDeleted = doomed;
+        doomed->scheduleDeletion(false);
+        sAliveAfterDeletion = sDeleted.isValid();
+      },
+      nullptr));
+  gScreen->wait(0, true, true);
+  EXPECT_TRUE(sAliveAfterDeletion);
+  EXPECT_FALSE(sDeleted.isValid());
+  sDeleted.reset();
+}
+
 TEST_F(WaitTest, UnhandledShutdownRequestQuits) {
   ASSERT_TRUE(QdEventQueuePostShutdownRequest());
   EXPECT_TRUE(gScreen->wait(60, true, false));
