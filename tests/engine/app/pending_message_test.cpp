@@ -48,6 +48,7 @@ TEST_F(PendingMessageTest, DelayedMessageCarriesItsTwoParameters) {
 }
 
 TEST_F(PendingMessageTest, ReplacedTimerIsDeliveredOnce) {
+  Send(&object, "idle", QdOsGetCurrentTime());
   gScreen->addPendingMessage(&object, gNameIdle, 0);
   gScreen->addPendingMessage(&object, gNameIdle, 0);
   gScreen->addPendingMessage(&object, Name("IDLE"), 0);
