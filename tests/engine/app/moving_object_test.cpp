@@ -59,6 +59,19 @@ TEST_F(MovingObjectTest, StepsAlongSegmentsAndSendsMoveStoppedOnceAtTheEnd) {
   EXPECT_EQ(Moving(), "");
 }
 
+TEST_F(MovingObjectTest, ObjectAlreadyAtItsTargetStartsTheNextSegmentAtOnce) {
+  double duration = 2;
+  gScreen->addMove(&object, {{0, 0}, {100, 0}, {100, 100}}, &duration, true);
+  const double start = QdOsGetCurrentTime();
+  // Something else put the object on the corner early.
+  object.setRectangle({95, -10, 10, 20});
+  Step(start + 0.1);
+  Step(start + 0.1 + 1.0);
+  EXPECT_EQ(Centre().x, 100);
+  EXPECT_GT(Centre().y, 0);
+  EXPECT_LT(Centre().y, 100);
+}
+
 TEST_F(MovingObjectTest, StoppingSendsNothingAndFinishingJumpsToTheEnd) {
   double duration = 1;
   gScreen->addMove(&object, {{0, 0}, {80, 40}}, &duration, false);
