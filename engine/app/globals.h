@@ -44,6 +44,7 @@ extern bool gPointerFocus, gRaiseMenus, gRaisePalettes, gActivatePalettes;
 extern bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
 extern bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
 extern uint32_t gSelectionMode;
+enum : uint32_t { kQdToolBrowse = 1 };
 extern QdColor gHiliteColor, gLinkColor, gLinkHiliteColor, gLinkVisitedColor;
 extern uint32_t gPenPattern, gBrushPattern, gBrush, gEraser, gSpray;
 // gGrid and gGridSize belong to the object model's rectangles; the reset gives their defaults.

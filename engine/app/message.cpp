@@ -3,6 +3,8 @@
 // values as a chain of parameters made for the call.
 #include "engine/app/message.h"
 
+#include "engine/app/globals.h"
+#include "engine/app/screen.h"
 #include "engine/script/script.h"
 
 QdObjectHandle gSavedDefaultStack;
@@ -51,6 +53,14 @@ QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message, QdValueRef
 
 QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
                                          QdProperListRef values) {
+  // "idle" runs only under the browse tool and comes round again after the idle rate.
+  if (QdNameIsEqualToCaseless(message, gNameIdle)) {
+    QdExecStatus status = kQdExecStatusNotHandled;
+    if (gTool == kQdToolBrowse)
+      status = object->handleMessage(kQdHandlerTypeMessage, message, nullptr, nullptr);
+    if (gScreen != nullptr) gScreen->addPendingMessage(object, gNameIdle, gIdleRate);
+    return status;
+  }
   ParameterChain parameters;
   const uint32_t count = values != nullptr ? QdProperListGetLength(values) : 0;
   for (uint32_t i = 0; i < count; ++i)

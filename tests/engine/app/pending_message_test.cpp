@@ -57,6 +57,19 @@ TEST_F(PendingMessageTest, ReplacedTimerIsDeliveredOnce) {
   EXPECT_EQ(Received(object), std::vector<std::string>{"IDLE"});
 }
 
+TEST_F(PendingMessageTest, IdleRunsUnderTheBrowseToolAndComesRoundAgain) {
+  gTool = 2;
+  gScreen->addPendingMessage(&object, gNameIdle, 0);
+  gScreen->wait(0, true, true);
+  EXPECT_TRUE(object.received.empty());
+  ASSERT_EQ(gScreen->getPendingMessageCount(), 1u);
+  gTool = kQdToolBrowse;
+  gIdleRate = 10;
+  for (int i = 0; i < 200 && object.received.size() < 2; ++i) gScreen->wait(1, true, true);
+  EXPECT_EQ(Received(object), (std::vector<std::string>{"idle", "idle"}));
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);
+}
+
 TEST_F(PendingMessageTest, WaitWithoutDispatchKeepsScriptMessagesAndPushesIdleBack) {
   const double now = QdOsGetCurrentTime();
   Send(&object, "scripted", now - 2);
