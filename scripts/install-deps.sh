@@ -6,6 +6,7 @@ packages=(
   clang libclang-rt-14-dev
   libicu-dev zlib1g-dev libffi-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  tcl8.6
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 #include "engine/script/exec_context.h"
 
 #include "engine/script/script_error_list.h"
+#include "engine/script/secure_mode.h"
 
 QdExecContext::QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler)
     : object_(object),
@@ -55,4 +56,27 @@ void QdExecContext::throwUserError(QdValueRef value) {
 bool QdExecContext::formatNumber(double value, QdStringRef *r_string) const {
   return QdFormatNumber(value, numberFormat_.width, numberFormat_.trailing, numberFormat_.forced,
                         r_string);
+}
+
+// The check's refusal becomes the context's failure.
+static bool Ensure(QdExecContext &ctx, bool (*check)(uint16_t, uint16_t)) {
+  if (check(0, 0)) return true;
+  ctx.setStatus(kQdExecStatusError);
+  return false;
+}
+
+bool QdExecContext::ensurePrintingAllowed() {
+  return Ensure(*this, QdSecureCheckPrinting);
+}
+bool QdExecContext::ensureDiskAllowed() {
+  return Ensure(*this, QdSecureCheckDisk);
+}
+bool QdExecContext::ensureProcessAllowed() {
+  return Ensure(*this, QdSecureCheckProcess);
+}
+bool QdExecContext::ensureNetworkAllowed() {
+  return Ensure(*this, QdSecureCheckNetwork);
+}
+bool QdExecContext::ensurePrivacyAllowed() {
+  return Ensure(*this, QdSecureCheckPrivacy);
 }

@@ -9,6 +9,7 @@
 #include "engine/object/exec_status.h"
 #include "engine/object/number_text.h"
 #include "engine/script/exec_value.h"
+#include "engine/script/script_point.h"
 #include "foundation/foundation.h"
 
 class QdExpression;
@@ -58,6 +59,21 @@ class QdExecContext {
   void throwErrorWithNumber(uint16_t code, uint32_t number);
   // The thrown value becomes the whole execution error list, locked while it travels up.
   void throwUserError(QdValueRef value);
+
+  // Secure-mode refusals: the category's error at line 0, column 0 and the status Error.
+  bool ensurePrintingAllowed();
+  bool ensureDiskAllowed();
+  bool ensureProcessAllowed();
+  bool ensureNetworkAllowed();
+  bool ensurePrivacyAllowed();
+
+  // "It", the implicit local of the running handler; without a handler there is none and
+  // the setters do nothing.
+  QdVarRef *getItVarRef() const;
+  void setItToEmpty();
+  void setIt(QdValueRef value);
+  // The value is taken over.
+  void setItToExecValue(QdExecValue &value);
 
   // The options, read and written as the script's global properties see them.
   QdStringRef getItemDelimiter() const { return itemDelimiter_; }
@@ -199,6 +215,9 @@ class QdExecContext {
                              uint16_t code, double *r_value);
   bool trySetVarRefExecValue(QdVarRef *reference, uint16_t line, uint16_t column, uint16_t code,
                              QdExecValue &value);
+
+  // The name as a variable of the running handler; Error without a handler.
+  QdParseStatus findVariable(QdNameRef name, QdVarRef *&r_reference);
 
   // Elements of settings arrays: false when the key is absent (nothing raised).
   bool copyElementAsString(QdArrayRef array, QdNameRef key, bool case_sensitive,

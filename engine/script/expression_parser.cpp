@@ -23,7 +23,6 @@ constexpr int32_t kRankOpenGroup = 1;
 constexpr int32_t kRankPower = 12;
 constexpr int32_t kRankSign = 13;
 constexpr uint16_t kChunkUrl = 30;
-constexpr QdPropertyId kPropertyUrl = 662;
 
 #define QD_INTEGER(n, v)           \
   {                                \
@@ -405,7 +404,7 @@ QdExpression *ExpressionBuilder::makeOperator(uint16_t which, QdParseStatus &r_s
 ExpressionBuilder::Step ExpressionBuilder::row(const QdKeywordEntry &entry) {
   QdSymbolType type = entry.type;
   if (theSeen_ && type == kQdSymbolTypeChunk && entry.which == kChunkUrl) {
-    // "the url" is the property of that name, not the chunk word.
+    // "the url" is the property of that name (id 662), not the chunk word.
     type = kQdSymbolTypeProperty;
   }
   switch (type) {

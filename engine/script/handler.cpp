@@ -11,6 +11,20 @@ QdHandler::QdHandler(QdHandlerType type, bool is_private)
 
 QdHandler::~QdHandler() {
   while (depth_ > 0) endActivation();
+  delete it_;
+}
+
+void QdHandler::declareIt() {
+  if (it_ != nullptr) return;
+  QdNameRef name = QdNAME("it");
+  if (name == nullptr) return;
+  for (size_t i = 0; i < paramDecls_.size(); ++i) {
+    if (QdNameIsEqualToCaseless(paramDecls_[i].name, name)) {
+      it_ = new QdVarRef(this, static_cast<uint16_t>(i), true);
+      return;
+    }
+  }
+  newLocal(name, kQdEmptyName, it_);
 }
 
 QdParseStatus QdHandler::findVariable(QdNameRef name, QdVarRef *&r_reference) {
@@ -177,4 +191,31 @@ QdVariable *QdHandler::getLocal(uint16_t index, bool is_parameter) const {
 QdContainer *QdHandler::getParamContainer(uint16_t index, bool is_parameter) const {
   if (!is_parameter || index >= current_.params.size()) return nullptr;
   return current_.params[index];
+}
+
+QdParseStatus QdExecContext::findVariable(QdNameRef name, QdVarRef *&r_reference) {
+  if (handler_ == nullptr) return kQdParseStatusError;
+  return handler_->findVariable(name, r_reference);
+}
+
+QdVarRef *QdExecContext::getItVarRef() const {
+  return handler_ != nullptr ? handler_->getItVarRef() : nullptr;
+}
+
+void QdExecContext::setItToEmpty() {
+  setIt(kQdEmptyString);
+}
+
+void QdExecContext::setIt(QdValueRef value) {
+  QdVarRef *it = getItVarRef();
+  if (it != nullptr) it->set(*this, value, kQdPutInto);
+}
+
+void QdExecContext::setItToExecValue(QdExecValue &value) {
+  QdVarRef *it = getItVarRef();
+  if (it != nullptr) {
+    it->setExecValue(*this, value, kQdPutInto);
+  } else {
+    QdExecValueRelease(value);
+  }
 }

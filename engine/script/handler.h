@@ -44,6 +44,10 @@ class QdHandler {
   bool findConstant(QdNameRef name, QdExpression *&r_literal);
   void addConstant(QdNameRef name, QdValueRef value);
   bool addGlobal(QdNameRef name);
+  // Declares the local "it", starting empty, unless a parameter is called "it", which then
+  // serves as "it".
+  void declareIt();
+  QdVarRef *getItVarRef() const { return it_; }
   uint16_t getLocalCount() const { return static_cast<uint16_t>(localDecls_.size()); }
   uint16_t getParamDeclCount() const { return static_cast<uint16_t>(paramDecls_.size()); }
 
@@ -94,4 +98,5 @@ class QdHandler {
   std::vector<Activation> kept_;
   uint16_t depth_ = 0;
   uint16_t passedCount_ = 0;
+  QdVarRef *it_ = nullptr;
 };

@@ -1,5 +1,5 @@
 // The categories of operations that scripts can be denied: one process-wide bit set that only
-// grows while the engine runs.
+// grows while the engine runs, and the checks operations ask before acting.
 #pragma once
 
 #include <stdint.h>
@@ -24,4 +24,40 @@ extern uint32_t gSecurityDenied;
 
 inline bool QdSecureIsAllowed(uint32_t category) {
   return (gSecurityDenied & category) == 0;
+}
+
+// Adds denials; none is ever lifted.
+void QdSecureDeny(uint32_t categories);
+
+// Reporting checks: true when allowed; when denied the category's error is added to the
+// execution error list at the line and column and the answer is false.
+bool QdSecureCheckDisk(uint16_t line, uint16_t column);
+bool QdSecureCheckNetwork(uint16_t line, uint16_t column);
+bool QdSecureCheckProcess(uint16_t line, uint16_t column);
+bool QdSecureCheckPrinting(uint16_t line, uint16_t column);
+bool QdSecureCheckPrivacy(uint16_t line, uint16_t column);
+bool QdSecureCheckAppleScript(uint16_t line, uint16_t column);
+bool QdSecureCheckDoAlternate(uint16_t line, uint16_t column);
+
+// Silent checks.
+inline bool QdSecureAllowsDisk() {
+  return QdSecureIsAllowed(kQdSecureDisk);
+}
+inline bool QdSecureAllowsNetwork() {
+  return QdSecureIsAllowed(kQdSecureNetwork);
+}
+inline bool QdSecureAllowsPrinting() {
+  return QdSecureIsAllowed(kQdSecurePrinting);
+}
+inline bool QdSecureAllowsDoAlternate() {
+  return QdSecureIsAllowed(kQdSecureDoAlternate);
+}
+inline bool QdSecureAllowsExternal() {
+  return QdSecureIsAllowed(kQdSecureExternal);
+}
+inline bool QdSecureAllowsExtension() {
+  return QdSecureIsAllowed(kQdSecureExtension);
+}
+inline bool QdSecureAllowsAppleScript() {
+  return QdSecureIsAllowed(kQdSecureAppleScript);
 }

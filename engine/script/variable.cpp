@@ -14,8 +14,6 @@ QdVariableObserver gVariableObserver = nullptr;
 
 namespace {
 
-constexpr uint16_t kQdExecErrorProcessDenied = 681;
-
 bool IsDataValue(QdValueRef value) {
   return value != nullptr && QdValueGetTypeCode(value) == kQdValueTypeCodeData;
 }
@@ -361,8 +359,8 @@ bool QdVariable::remove(QdExecContext &ctx, QdNamePath path) {
   QdExecValueRelease(value_);
   if (isEnvironment && NamesEnvironment(name_)) {
     // Changing the process environment is process access, which secure mode can deny.
-    if (!QdSecureIsAllowed(kQdSecureProcess)) {
-      ctx.throwError(kQdExecErrorProcessDenied);
+    if (!QdSecureCheckProcess(ctx.getLine(), ctx.getColumn())) {
+      ctx.setStatus(kQdExecStatusError);
       return false;
     }
     char *env_name = nullptr;
@@ -394,8 +392,8 @@ void QdVariable::setDouble(double value) {
 
 void QdVariable::notifyChanged(QdExecContext &ctx, bool watches) {
   if (isEnvironment && NamesEnvironment(name_)) {
-    if (!QdSecureIsAllowed(kQdSecureProcess)) {
-      ctx.throwError(kQdExecErrorProcessDenied);
+    if (!QdSecureCheckProcess(ctx.getLine(), ctx.getColumn())) {
+      ctx.setStatus(kQdExecStatusError);
       return;
     }
     QdAutoRef<QdStringRef> text;

@@ -181,6 +181,40 @@ TEST_F(VarRefTest, ByReferenceParametersChangeTheCallersVariableAndByValueOnesDo
   delete by_value;
 }
 
+TEST_F(VarRefTest, ContextsFindTheRunningHandlersVariables) {
+  ASSERT_TRUE(handler.declareParameter(QdNAME("pFirst"), false));
+  QdVarRef *reference = nullptr;
+  ASSERT_EQ(ctx.findVariable(QdNAME("PFIRST"), reference), kQdParseStatusNormal);
+  delete reference;
+  EXPECT_EQ(ctx.findVariable(QdNAME("tNone"), reference), kQdParseStatusNoMatch);
+  QdExecContext outside(nullptr, nullptr, nullptr);
+  EXPECT_EQ(outside.findVariable(QdNAME("pFirst"), reference), kQdParseStatusError);
+}
+
+TEST_F(VarRefTest, ItIsTheHandlersImplicitLocal) {
+  handler.declareIt();
+  ASSERT_NE(ctx.getItVarRef(), nullptr);
+  ASSERT_TRUE(handler.beginActivation(ctx, nullptr));
+  QdExpression *it = Parse("it");
+  EXPECT_EQ(Eval(it), "");
+  ctx.setIt(Utf8("data"));
+  EXPECT_EQ(Eval(it), "data");
+  QdExecValue number;
+  number.type = kQdExecValueTypeInt;
+  number.payload.intValue = 42;
+  ctx.setItToExecValue(number);
+  EXPECT_EQ(Eval(it), "42");
+  ctx.setItToEmpty();
+  EXPECT_EQ(Eval(it), "");
+  handler.endActivation();
+  delete it;
+
+  QdExecContext outside(nullptr, nullptr, nullptr);
+  EXPECT_EQ(outside.getItVarRef(), nullptr);
+  outside.setIt(Utf8("ignored"));
+  EXPECT_EQ(outside.getStatus(), kQdExecStatusNormal);
+}
+
 TEST_F(VarRefTest, TypedEvaluationGivesDefaultsAndTellsEmptyFromZero) {
   QdExpression *empty = Parse("empty");
   uint32_t number = 9;
