@@ -35,6 +35,11 @@ class AppScreenServices : public QdScreenServices {
 };
 
 AppScreenServices gAppScreenServices;
+
+// Scripts' colours convert through the screen's parser.
+bool ParseColorOnScreen(QdStringRef text, QdColor *r_color) {
+  return gScreen != nullptr && QdScreenParseColor(gScreen, text, r_color);
+}
 QdScreenServices gHeadlessScreenServices;
 
 template <typename T>
@@ -281,6 +286,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   delete gScreen;
   gScreen = new QdScreen;
   gScreenServices = &gAppScreenServices;
+  gExecColorParser = ParseColorOnScreen;
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);
@@ -314,6 +320,7 @@ int32_t QdEngineFinalize() {
   if (gScreen != nullptr) gScreen->close(true);
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
+  gExecColorParser = nullptr;
   delete gScreen;
   gScreen = nullptr;
   QdEngineGlobalsDestroy();

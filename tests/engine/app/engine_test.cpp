@@ -145,6 +145,11 @@ TEST_F(EngineTest, StartUpLeavesTheDefaults) {
   EXPECT_EQ(gTool, 1u);
   EXPECT_PRED2(QdColorIsEqual, gLinkColor, (QdColor{0, 0, 0xEFBE}));
   EXPECT_FALSE(gSystemFileSelector);
+  // Scripts' colour conversions now go through the screen.
+  QdColor color;
+  ASSERT_NE(gExecColorParser, nullptr);
+  EXPECT_TRUE(gExecColorParser(QdSTR("Alice Blue"), &color));
+  EXPECT_PRED2(QdColorIsEqual, color, (QdColor{239 * 257, 247 * 257, 255 * 257}));
 }
 
 // A fiber maker that cannot give more than a set reserve.
