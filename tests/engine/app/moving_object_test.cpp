@@ -72,6 +72,22 @@ TEST_F(MovingObjectTest, ObjectAlreadyAtItsTargetStartsTheNextSegmentAtOnce) {
   EXPECT_LT(Centre().y, 100);
 }
 
+// A path that goes nowhere takes no time instead of dividing nothing by nothing.
+TEST_F(MovingObjectTest, PathOfNoLengthEndsAtOnce) {
+  double duration = 0;
+  gScreen->addMove(&object, {{30, 30}, {30, 30}}, &duration, false);
+  EXPECT_EQ(duration, 0);
+  Step(QdOsGetCurrentTime());
+  EXPECT_EQ(Centre().x, 30);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"moveStopped"});
+  duration = 1;
+  gScreen->addMove(&object, {{30, 30}, {30, 30}, {60, 30}}, &duration, false);
+  // The first step passes the empty segment; the next one finishes the move.
+  Step(QdOsGetCurrentTime() + 2);
+  Step(QdOsGetCurrentTime() + 2.1);
+  EXPECT_EQ(Centre().x, 60);
+}
+
 TEST_F(MovingObjectTest, StoppingSendsNothingAndFinishingJumpsToTheEnd) {
   double duration = 1;
   gScreen->addMove(&object, {{0, 0}, {80, 40}}, &duration, false);
