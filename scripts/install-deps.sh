@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git locales
   clang libclang-rt-14-dev
-  libicu-dev zlib1g-dev libdeflate-dev libffi-dev libssl-dev
+  libicu-dev zlib1g-dev libdeflate-dev libffi-dev libssl-dev libpcre3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  tcl8.6
+  tcl8.6 python3
 )
 missing=()
 for p in "${packages[@]}"; do

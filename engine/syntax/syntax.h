@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/syntax/operators.h"
+#include "engine/syntax/text_functions.h"
 
 // Registers every syntax class of this library with the factories.
 void QdSyntaxInitialize();

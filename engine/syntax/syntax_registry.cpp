@@ -3,4 +3,5 @@
 
 void QdSyntaxInitialize() {
   QdSyntaxRegisterOperators();
+  QdSyntaxRegisterTextFunctions();
 }
