@@ -2,6 +2,7 @@
 #include "engine/syntax/syntax.h"
 
 void QdSyntaxInitialize() {
+  QdScriptRegisterStatements();
   QdSyntaxRegisterOperators();
   QdSyntaxRegisterTextFunctions();
 }
