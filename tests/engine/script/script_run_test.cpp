@@ -419,4 +419,57 @@ TEST_F(ScriptRunTest, DoTextSeesTheHandlersVariablesAndReportsAtTheDo) {
   EXPECT_NE(ListText(gExecErrors).find("161,8,"), std::string::npos) << ListText(gExecErrors);
 }
 
+// One handler "t" runs; what it leaves in gOut, the status and the first error code.
+struct ControlCase {
+  const char *body;
+  const char *out;
+  QdExecStatus status;
+  const char *firstError;
+};
+
+TEST_F(ScriptRunTest, ControlStatementsFollowTheirStatusRules) {
+  const ControlCase cases[] = {
+      {"if true then put 1 into gOut else put 2 into gOut", "1", kQdExecStatusNormal, ""},
+      {"if false then put 1 into gOut\nelse put 2 into gOut", "2", kQdExecStatusNormal, ""},
+      {"if false\nthen put 1 into gOut\nput 3 into gOut", "3", kQdExecStatusNormal, ""},
+      {"if 1 = 1 then\nput \"a\" into gOut\nput \"b\" after gOut\nelse\nput \"c\" into gOut\n"
+       "end if",
+       "ab", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3.5\nput i after gOut\nend repeat", "1234", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 5\nput i after gOut\nput 10 into i\nend repeat", "1",
+       kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 0\nput i after gOut\nend repeat", "", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3 step 0\nput i after gOut\nend repeat", "", kQdExecStatusError,
+       "495"},
+      {"put \"v\" into tLine\nrepeat for each line tLine in empty\nput \"x\" after gOut\n"
+       "end repeat\nput \"[\" & tLine & \"]\" after gOut",
+       "[]", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3\nswitch i\ncase 2\nexit repeat\nend switch\nput i after gOut\n"
+       "end repeat",
+       "1", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3\nswitch i\ncase 2\nbreak\nend switch\nput i after gOut\n"
+       "end repeat",
+       "123", kQdExecStatusNormal, ""},
+      {"next repeat", "", kQdExecStatusError, "241"},
+      {"put 1 into gOut\nbreak\nput 2 into gOut", "1", kQdExecStatusNormal, ""},
+      {"try\nput 1 into gOut\nfinally\nput 2 after gOut\nreturn 5\nend try\nput 3 after gOut",
+       "123", kQdExecStatusNormal, ""},
+      {"try\nthrow \"inner\"\ncatch tE\npass t\nend try", "", kQdExecStatusError, "inner"},
+      {"do \"put 1 into gOut\" & return & \"exit repeat\" & return & \"put 2 into gOut\"\n"
+       "put 3 after gOut",
+       "13", kQdExecStatusNormal, ""},
+  };
+  for (const ControlCase &c : cases) {
+    SetScript(button, std::string("global gOut\non t\nput empty into gOut\n") + c.body + "\nend t\n");
+    button.parseScript(true, true);
+    gExecErrors->clear();
+    EXPECT_EQ(Send(button, "t"), c.status) << c.body << "\n" << ListText(gExecErrors);
+    EXPECT_EQ(Global("gOut"), c.out) << c.body;
+    if (*c.firstError != 0) {
+      EXPECT_EQ(ListText(gExecErrors).rfind(c.firstError, 0), 0u)
+          << c.body << "\n" << ListText(gExecErrors);
+    }
+  }
+}
+
 }  // namespace
