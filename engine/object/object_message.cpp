@@ -250,6 +250,7 @@ bool QdObject::parseScript(bool reportErrors, bool force) {
   if (!gScriptServices->compileScript(this, script.get(), handlers)) {
     handlerFlags = kQdHandlerFlagParseFailed;
     freeHandlers();
+    if (reportErrors && parent.isValid()) gScriptServices->reportParseFailure(this);
     return false;
   }
   handlerFlags = gScriptServices->getHandlerFlags(handlers);

@@ -103,6 +103,9 @@ class QdScriptServices {
   // error stands reported.
   virtual void reportMessageError(QdObject *object, bool keepResult) {}
   virtual void clearResult() {}
+  // Tells the object that its script does not compile ("scriptParsingError" with the parse
+  // errors), and empties the parse error list.
+  virtual void reportParseFailure(QdObject *object) {}
 };
 
 // The screen: pending messages and mouse capture.

@@ -7,6 +7,7 @@
 
 #include "engine/object/object.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/container.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_error_list.h"
@@ -90,6 +91,20 @@ QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *p
     return kQdExecStatusError;
   }
   return kQdExecStatusNormal;
+}
+
+void QdScriptReportParseFailure(QdObject *object) {
+  constexpr uint16_t kParseErrorScript = 1;
+  QdAutoRef<QdStringRef> id;
+  if (object->formatName(kQdPropertyLongId, &id)) gParseErrors->add(kParseErrorScript, 0, 0, id);
+  QdAutoRef<QdStringRef> text;
+  if (gParseErrors->copyText(&text) && text.get() != nullptr) {
+    QdParameter parameter;
+    parameter.setValue(text);
+    gParseErrors->clear();
+    object->message(QdNAME("scriptParsingError"), &parameter);
+  }
+  gParseErrors->clear();
 }
 
 void QdScriptReportMessageError(QdObject *object, bool keep_result) {

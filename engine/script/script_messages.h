@@ -21,6 +21,8 @@ QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParamete
                                 QdObject *behavior);
 QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *parameters,
                               bool clear_errors);
+// Adds error 1 with the object's long id and sends "scriptParsingError" with the parse errors.
+void QdScriptReportParseFailure(QdObject *object);
 // Unless errors are locked or a try catches them.
 void QdScriptReportMessageError(QdObject *object, bool keep_result);
 

@@ -38,6 +38,7 @@ class ScriptServices : public QdScriptServices {
     QdScriptReportMessageError(object, keepResult);
   }
   void clearResult() override { QdResultClear(); }
+  void reportParseFailure(QdObject *object) override { QdScriptReportParseFailure(object); }
 };
 
 ScriptServices gServices;

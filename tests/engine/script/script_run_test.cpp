@@ -419,6 +419,22 @@ TEST_F(ScriptRunTest, DoTextSeesTheHandlersVariablesAndReportsAtTheDo) {
   EXPECT_NE(ListText(gExecErrors).find("161,8,"), std::string::npos) << ListText(gExecErrors);
 }
 
+TEST_F(ScriptRunTest, AScriptThatDoesNotCompileIsReportedOnceToItsOwner) {
+  SetScript(card, "global gOut\non scriptParsingError pErrors\n  put pErrors into gOut\n"
+                  "end scriptParsingError\n");
+  SetScript(button, "on mouseUp\n  put 1 into\nend mouseUp\n");
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNotHandled);
+  // The errors end with the object's long id; a failed script is not compiled again.
+  std::string errors = Global("gOut");
+  EXPECT_NE(errors.find("\n300,2,"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("\n1,0,0,button"), std::string::npos) << errors;
+  SetScript(card, "");
+  card.parseScript(true, true);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNotHandled);
+  EXPECT_FALSE(button.parseScript(true, false));
+  EXPECT_EQ(gParseErrors->getCount(), 0);
+}
+
 // One handler "t" runs; what it leaves in gOut, the status and the first error code.
 struct ControlCase {
   const char *body;
