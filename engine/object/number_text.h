@@ -3,6 +3,7 @@
 // format, the random generator behind "random" and "any", and a few numeric utilities.
 #pragma once
 
+#include <locale.h>
 #include <stdint.h>
 
 #include "engine/object/geometry.h"
@@ -18,6 +19,9 @@ struct QdCountedString {
   bool toInteger(int32_t *r_value) const;
   bool createStringRef(QdStringRef *r_string) const;
 };
+
+// The C library's default locale, for conversions that must not follow the process locale.
+locale_t QdCLocale();
 
 // Scans one integer at the cursor, leaving cursor and length after what was consumed. A zero
 // delimiter means none. Done tells whether a number was read.

@@ -62,7 +62,9 @@ TEST(NumberScanTest, RealScanner) {
     bool done;
     double value = QdCharsParseReal(&cursor, &length, ',', &done, false);
     EXPECT_EQ(done, c.done) << c.text;
-    if (c.done) EXPECT_EQ(value, c.value) << c.text;
+    if (c.done) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
