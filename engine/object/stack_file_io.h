@@ -8,13 +8,11 @@
 
 #include "foundation/api/base.h"
 
-// Status codes of stack-file reads and writes.
-enum : uint32_t {
-  kQdIoStatusNormal = 0,
-  // Out of memory, malformed or truncated input.
-  kQdIoStatusError = 2,
-};
+// Status codes of stack-file reads and writes: 0 success, 2 out of memory or malformed or
+// truncated input.
 typedef uint32_t QdIoStatus;
+constexpr QdIoStatus kQdIoStatusNormal = 0;
+constexpr QdIoStatus kQdIoStatusError = 2;
 
 class QdIoFile {
  public:

@@ -1,0 +1,42 @@
+// The headless answers of the property services, and the globals of message sending.
+#include "engine/object/property_services.h"
+
+#include "engine/object/message_parameter.h"
+#include "foundation/api/string.h"
+#include "foundation/api/value.h"
+
+bool QdPropertyServices::copyResult(QdExecContext *ctx, QdExecValue *r_value) {
+  // No script core yet sets "the result": it is empty.
+  QdExecValueSetValueRef(r_value, QdValueRetain(kQdEmptyString));
+  return true;
+}
+
+bool QdPropertyServices::takeParseErrors(QdStringRef *r_errors) {
+  *r_errors = QdStringRef(QdValueRetain(kQdEmptyString));
+  return true;
+}
+
+bool QdPropertyServices::getLayer(QdObject *object, uint32_t part, uint32_t *r_layer) {
+  // A headless engine has no cards to place objects on.
+  return false;
+}
+
+bool QdParameter::copyValue(QdExecContext *ctx, QdExecValue *r_value) const {
+  QdExecValueSetValueRef(r_value, QdValueRetain(value_ ? value_.get() : kQdEmptyString));
+  return true;
+}
+
+namespace {
+QdPropertyServices gHeadlessProperties;
+}  // namespace
+
+QdPropertyServices *gPropertyServices = &gHeadlessProperties;
+
+void QdPropertyServicesReset() {
+  gPropertyServices = &gHeadlessProperties;
+}
+
+bool gLockMessages = false;
+QdTargetRef gTarget;
+QdExecContext *gDebugContexts[100];
+uint16_t gDebugContextCount = 0;

@@ -1,0 +1,60 @@
+// What the object properties ask of the libraries above the object model: the script core
+// (front scripts, the result of a handler, compiling scripts) and the stacks and cards (ids,
+// numbers and layers of objects). Each library installs its own answers at start-up by setting
+// the pointer; until then the defaults answer as a headless engine with no scripts or stacks.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/exec_status.h"
+#include "engine/object/exec_value.h"
+#include "engine/object/object_handle.h"
+#include "foundation/api/base.h"
+
+class QdObject;
+class QdParameter;
+
+class QdPropertyServices {
+ public:
+  virtual ~QdPropertyServices() = default;
+
+  // The front scripts see a getProp or setProp message first.
+  virtual QdExecStatus handleFrontScripts(QdHandlerType kind, QdNameRef message,
+                                          QdParameter *parameters) {
+    return kQdExecStatusNotHandled;
+  }
+  // The value of "the result" once a handler has answered.
+  virtual bool copyResult(QdExecContext *ctx, QdExecValue *r_value);
+  // Compiles the object's script into its handler list (reporting parse errors when asked).
+  virtual void parseScript(QdObject *object, bool report) {}
+  // The parse errors of the last compile as text, then cleared; empty when there were none.
+  virtual bool takeParseErrors(QdStringRef *r_errors);
+  // Sets or clears "the result".
+  virtual void setResult(QdStringRef text) {}
+
+  // The stack's highest id given out, and raising it.
+  virtual uint32_t getStackIdCounter(QdObject *stack) { return 0; }
+  virtual void setStackIdCounter(QdObject *stack, uint32_t id) {}
+  // Some control or card of the stack has that id.
+  virtual bool isIdInUse(QdObject *stack, uint32_t id) { return false; }
+  virtual bool isEditingGroup(QdObject *stack) { return false; }
+  // Moves per-card data and card entries from an old id to a new one.
+  virtual void renumberObject(QdObject *object, uint32_t oldId, uint32_t newId) {}
+  // The object's position among the controls of its type on the card of the part.
+  virtual uint32_t getNumber(QdObject *object, uint32_t part) { return 0; }
+  // The object's layer on the card of the part; false when there is no such card.
+  virtual bool getLayer(QdObject *object, uint32_t part, uint32_t *r_layer);
+  // Moves the control to a layer; false when the card refuses.
+  virtual bool setLayer(QdObject *object, uint32_t part, uint16_t layer) { return false; }
+};
+
+// Never null: points at the headless default until a library installs its own.
+extern QdPropertyServices *gPropertyServices;
+void QdPropertyServicesReset();
+
+// Globals of message sending: "lockmessages", the target of the running message, and the
+// contexts the debugger sees (at most 100).
+extern bool gLockMessages;
+extern QdTargetRef gTarget;
+extern QdExecContext *gDebugContexts[100];
+extern uint16_t gDebugContextCount;

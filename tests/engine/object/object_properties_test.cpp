@@ -1,0 +1,568 @@
+// Property tables and property access: the lookup rule, the type conversions on read and write,
+// custom properties through getProp and setProp handlers and the custom property sets, and the
+// properties every object answers (names, ids, script, custom property sets).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/object/message_parameter.h"
+#include "engine/object/property_services.h"
+#include "engine/object/property_table.h"
+#include "tests/engine/object/test_objects.h"
+
+namespace {
+
+// A message one of the test objects received, with its parameters as text.
+struct Received {
+  QdHandlerType kind;
+  std::string message;
+  std::vector<std::string> parameters;
+};
+
+std::string Describe(QdValueRef value) {
+  QdAutoRef<QdStringRef> text;
+  if (!QdValueCopyAsString(value, &text)) return "<no text>";
+  char *utf8 = nullptr;
+  std::string result;
+  if (QdStringConvertToUTF8String(text, &utf8)) result = utf8;
+  QdMemoryDeallocate(utf8);
+  return result;
+}
+
+// Stands in for "the result" a handler leaves.
+class TestPropertyServices : public QdPropertyServices {
+ public:
+  bool copyResult(QdExecContext *ctx, QdExecValue *r_value) override {
+    QdExecValueSetValueRef(r_value, QdValueRetain(result ? result.get() : kQdEmptyString));
+    return true;
+  }
+  QdAutoRef<QdStringRef> result;
+};
+
+// Native values behind the rows of the test class's own table.
+struct Natives {
+  int32_t small = 5;
+  uint32_t unsignedSmall = 6;
+  int32_t quad[4] = {10, 20, 30, 40};
+  bool hasOptional = true;
+  int32_t optional = 7;
+  uint32_t style = 0;
+  uint32_t align = 0;
+  uint32_t plainReads = 0, effectiveReads = 0;
+};
+
+// A button whose scripts answer getProp and setProp for the properties it is told to, and whose
+// class has a table of its own chained to the object table.
+class ScriptedButton : public TestButton {
+ public:
+  using TestButton::TestButton;
+
+  const QdPropertyTable *getPropertyTable() const override;
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override {
+    Received received = {kind, Describe(message), {}};
+    for (QdParameter *p = parameters; p != nullptr; p = p->next)
+      received.parameters.push_back(Describe(p->getValue()));
+    log.push_back(received);
+    if (kind == kQdHandlerTypeGetprop && received.message == answeredGetProp) {
+      if (readsOwnProperty) {
+        // The handler reads its own property: the stored value comes back, no new message.
+        QdExecContext inner(this);
+        inner.handlerName = message;
+        QdExecValue stored;
+        EXPECT_TRUE(getCustomProperty(&inner, kQdEmptyName, message, 0, &stored));
+        innerRead = Describe(stored.payload.ref);
+        QdExecValueRelease(&stored);
+      }
+      services->result.reset();
+      EXPECT_TRUE(QdStringCreateWithCString("from the handler", &services->result));
+      return kQdExecStatusNormal;
+    }
+    if (kind == kQdHandlerTypeSetprop && received.message == answeredSetProp)
+      return setPropStatus;
+    return kQdExecStatusNotHandled;
+  }
+
+  std::vector<Received> log;
+  std::string answeredGetProp, answeredSetProp;
+  QdExecStatus setPropStatus = kQdExecStatusNormal;
+  bool readsOwnProperty = false;
+  std::string innerRead;
+  TestPropertyServices *services = nullptr;
+  Natives natives;
+};
+
+Natives &N(void *reference) {
+  return static_cast<ScriptedButton *>(static_cast<QdObjectPropertyRef *>(reference)->object)
+      ->natives;
+}
+
+const QdExecEnumEntry kStyleEntries[] = {{"bold", 0, 0}, {"italic", 1, 0}, {"secret", 2, 1}};
+const QdExecEnumTypeInfo kStyleType = {"Test.Style", 3, kStyleEntries};
+const QdExecEnumEntry kAlignEntries[] = {{"left", 0, 0}, {"center", 1, 0}, {"middle", 1, 1}};
+const QdExecEnumTypeInfo kAlignType = {"Test.Align", 3, kAlignEntries};
+
+enum : uint32_t {
+  kSmall = 9001,
+  kUnsignedSmall,
+  kQuad,
+  kOptional,
+  kStyle,
+  kAlign,
+  kForms,
+  kReadOnly,
+};
+
+const QdPropertyInfo kButtonRows[] = {
+    {kSmall, 0, kQdPropertyTypeInt16, nullptr,
+     [](QdExecContext *, void *r, void *out) { *(int32_t *)out = N(r).small; },
+     [](QdExecContext *, void *r, const void *v) { N(r).small = *(const int32_t *)v; }, 0, 0, 0},
+    {kUnsignedSmall, 0, kQdPropertyTypeUInt16, nullptr,
+     [](QdExecContext *, void *r, void *out) { *(uint32_t *)out = N(r).unsignedSmall; },
+     [](QdExecContext *, void *r, const void *v) { N(r).unsignedSmall = *(const uint32_t *)v; },
+     0, 0, 0},
+    {kQuad, 0, kQdPropertyTypeRectangle32, nullptr,
+     [](QdExecContext *, void *r, void *out) { memcpy(out, N(r).quad, sizeof(N(r).quad)); },
+     [](QdExecContext *, void *r, const void *v) { memcpy(N(r).quad, v, sizeof(N(r).quad)); }, 0,
+     0, 0},
+    {kOptional, 0, kQdPropertyTypeOptionalInt16, nullptr,
+     [](QdExecContext *, void *r, void *out) {
+       int32_t **pointer = (int32_t **)out;
+       if (N(r).hasOptional)
+         **pointer = N(r).optional;
+       else
+         *pointer = nullptr;
+     },
+     [](QdExecContext *, void *r, const void *v) {
+       N(r).hasOptional = v != nullptr;
+       if (v != nullptr) N(r).optional = *(const int32_t *)v;
+     },
+     0, 0, 0},
+    {kStyle, 0, kQdPropertyTypeSet, &kStyleType,
+     [](QdExecContext *, void *r, void *out) { *(uint32_t *)out = N(r).style; },
+     [](QdExecContext *, void *r, const void *v) { N(r).style = *(const uint32_t *)v; }, 0, 0, 0},
+    {kAlign, 0, kQdPropertyTypeEnum, &kAlignType,
+     [](QdExecContext *, void *r, void *out) { *(uint32_t *)out = N(r).align; },
+     [](QdExecContext *, void *r, const void *v) { N(r).align = *(const uint32_t *)v; }, 0, 0, 0},
+    // A plain and an effective row of one property, each answering only its own form.
+    {kForms, 0, kQdPropertyTypeUInt32, nullptr,
+     [](QdExecContext *, void *r, void *out) { *(uint32_t *)out = ++N(r).plainReads; }, nullptr, 1,
+     0, 0},
+    {kForms, 1, kQdPropertyTypeUInt32, nullptr,
+     [](QdExecContext *, void *r, void *out) { *(uint32_t *)out = 100 + ++N(r).effectiveReads; },
+     nullptr, 1, 0, 0},
+    // Hides the object table's "altid" row.
+    {225, 0, kQdPropertyTypeString, nullptr,
+     [](QdExecContext *, void *, void *out) {
+       EXPECT_TRUE(QdStringCreateWithCString("hidden", (QdStringRef *)out));
+     },
+     nullptr, 0, 0, 0},
+};
+
+QdPropertyTable ButtonTable() {
+  static QdObject base;
+  return {base.getPropertyTable(), sizeof(kButtonRows) / sizeof(kButtonRows[0]), kButtonRows};
+}
+
+const QdPropertyTable *ScriptedButton::getPropertyTable() const {
+  static const QdPropertyTable table = ButtonTable();
+  return &table;
+}
+
+QdExecValue TextValue(const char *text) {
+  QdExecValue value;
+  QdStringRef string;
+  EXPECT_TRUE(QdStringCreateWithCString(text, &string));
+  QdExecValueSetValueRef(&value, string);
+  return value;
+}
+
+QdExecValue Integer(int32_t number) {
+  QdExecValue value;
+  value.type = kQdExecValueTypeInt;
+  value.payload.intValue = number;
+  return value;
+}
+
+class PropertyTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    ASSERT_TRUE(QdPredefinedNamesCreate());
+    gPropertyServices = &properties;
+    button.services = &properties;
+  }
+  void TearDown() override {
+    QdPropertyServicesReset();
+    gLockMessages = false;
+    ObjectTest::TearDown();
+  }
+
+  // Reads a property as text; "<failed>" when the read failed.
+  std::string Read(uint32_t property, bool effective = false, QdNameRef index = nullptr) {
+    QdExecValue value;
+    if (!button.getProperty(&ctx, 0, property, index, effective, &value)) return "<failed>";
+    QdAutoRef<QdStringRef> text;
+    EXPECT_TRUE(ctx.convertToString(value, &text));
+    QdExecValueRelease(&value);
+    return text ? ObjectTest::Text(text) : "<none>";
+  }
+
+  bool Write(uint32_t property, QdExecValue value, QdNameRef index = nullptr) {
+    bool done = button.setProperty(&ctx, 0, property, index, false, value);
+    QdExecValueRelease(&value);
+    return done;
+  }
+
+  std::string Custom(QdNameRef set, const char *key) {
+    QdExecValue value;
+    if (!button.getCustomProperty(&ctx, set, QdNAME(key), 0, &value)) return "<failed>";
+    std::string text = Describe(value.payload.ref);
+    QdExecValueRelease(&value);
+    return text;
+  }
+
+  bool SetCustom(QdNameRef set, const char *key, const char *text) {
+    QdExecValue value = TextValue(text);
+    bool done = button.setCustomProperty(&ctx, set, QdNAME(key), 0, &value);
+    QdExecValueRelease(&value);
+    return done;
+  }
+
+  std::vector<uint16_t> Codes() {
+    std::vector<uint16_t> codes;
+    for (auto &e : services.errors) codes.push_back(e.code);
+    return codes;
+  }
+
+  TestPropertyServices properties;
+  ScriptedButton button;
+  QdExecContext ctx{nullptr};
+};
+
+TEST_F(PropertyTest, SixteenBitPropertiesRefuseValuesOutOfRange) {
+  EXPECT_FALSE(Write(kSmall, Integer(40000)));
+  EXPECT_EQ(Codes(), std::vector<uint16_t>{453});
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusError);
+  EXPECT_EQ(button.natives.small, 5);
+
+  ctx.setStatus(kQdExecStatusNormal);
+  EXPECT_TRUE(Write(kSmall, TextValue("-32768")));
+  EXPECT_EQ(button.natives.small, -32768);
+  EXPECT_FALSE(Write(kUnsignedSmall, Integer(65536)));
+  EXPECT_EQ(button.natives.unsignedSmall, 6u);
+  ctx.setStatus(kQdExecStatusNormal);
+  EXPECT_TRUE(Write(kUnsignedSmall, TextValue("65535")));
+  EXPECT_EQ(Read(kUnsignedSmall), "65535");
+  // A text that is no number fails the conversion and calls no setter.
+  EXPECT_FALSE(Write(kSmall, TextValue("many")));
+  EXPECT_EQ(button.natives.small, -32768);
+}
+
+TEST_F(PropertyTest, LookupFollowsFormsAndTheParentChain) {
+  EXPECT_EQ(Read(kForms, false), "1");
+  EXPECT_EQ(Read(kForms, true), "101");
+  EXPECT_EQ(Read(kForms, false), "2");
+  // The class row hides the object table's; rows only the base serves are still found.
+  EXPECT_EQ(Read(225), "hidden");
+  button.id = 12;
+  EXPECT_EQ(Read(221, true), "12");
+  // An empty index counts as none.
+  EXPECT_EQ(Read(221, false, kQdEmptyName), "12");
+
+  EXPECT_EQ(Read(424242), "<failed>");
+  EXPECT_FALSE(Write(kForms, Integer(1)));
+  EXPECT_EQ(Codes(), (std::vector<uint16_t>{348, 361}));
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+}
+
+TEST_F(PropertyTest, CompositeAndOptionalTypes) {
+  EXPECT_EQ(Read(kQuad), "10,20,40,60");
+  EXPECT_TRUE(Write(kQuad, TextValue("1,2,11,22")));
+  EXPECT_EQ(button.natives.quad[2], 10);
+  EXPECT_EQ(button.natives.quad[3], 20);
+  EXPECT_FALSE(Write(kQuad, TextValue("1,2,3")));
+  EXPECT_EQ(Codes(), std::vector<uint16_t>{854});
+  ctx.setStatus(kQdExecStatusNormal);
+
+  EXPECT_EQ(Read(kOptional), "7");
+  // The empty value passes no value at all.
+  QdExecValue empty;
+  QdExecValueSetValueRef(&empty, QdValueRetain(kQdEmptyString));
+  empty.type = kQdExecValueTypeValueRef;
+  EXPECT_TRUE(Write(kOptional, empty));
+  EXPECT_FALSE(button.natives.hasOptional);
+  EXPECT_EQ(Read(kOptional), "");
+  EXPECT_FALSE(Write(kOptional, Integer(-40000)));
+  EXPECT_FALSE(button.natives.hasOptional);
+}
+
+TEST_F(PropertyTest, SetsAndEnumerations) {
+  EXPECT_TRUE(Write(kStyle, TextValue("italic,underline")));
+  EXPECT_EQ(button.natives.style, 2u);
+  EXPECT_TRUE(Write(kStyle, TextValue("bold,secret")));
+  EXPECT_EQ(Read(kStyle), "bold,secret");
+  EXPECT_TRUE(Write(kStyle, TextValue("")));
+  EXPECT_EQ(Read(kStyle), "");
+
+  EXPECT_TRUE(Write(kAlign, TextValue("CENTER")));
+  EXPECT_EQ(button.natives.align, 1u);
+  EXPECT_EQ(Read(kAlign), "center");
+  // A hidden tag is reported but not accepted.
+  EXPECT_FALSE(Write(kAlign, TextValue("middle")));
+  EXPECT_EQ(Codes(), std::vector<uint16_t>{855});
+  button.natives.align = 9;
+  ctx.setStatus(kQdExecStatusNormal);
+  QdExecValue none;
+  ASSERT_TRUE(button.getProperty(&ctx, 0, kAlign, nullptr, false, &none));
+  EXPECT_EQ(none.type, kQdExecValueTypeNone);
+}
+
+TEST_F(PropertyTest, CustomPropertyWithoutHandlerIsStoredAndReadBack) {
+  EXPECT_EQ(Custom(kQdEmptyName, "color"), "");
+  EXPECT_TRUE(SetCustom(kQdEmptyName, "color", "red"));
+  EXPECT_EQ(Custom(kQdEmptyName, "COLOR"), "red");
+  // The handler is named after the property, the key parameter is empty.
+  ASSERT_GE(button.log.size(), 2u);
+  EXPECT_EQ(button.log[0].kind, kQdHandlerTypeGetprop);
+  EXPECT_EQ(button.log[0].message, "color");
+  EXPECT_EQ(button.log[1].kind, kQdHandlerTypeSetprop);
+  EXPECT_EQ(button.log[1].parameters, (std::vector<std::string>{"", "red"}));
+
+  // In a named set the handler takes the set's name and the property is the key.
+  EXPECT_TRUE(SetCustom(QdNAME("Prefs"), "size", "12"));
+  EXPECT_EQ(button.log.back().message, "Prefs");
+  EXPECT_EQ(button.log.back().parameters, (std::vector<std::string>{"size", "12"}));
+  EXPECT_EQ(Custom(QdNAME("prefs"), "size"), "12");
+  EXPECT_EQ(Custom(kQdEmptyName, "size"), "");
+  // Case-sensitive keys when the context asks for them.
+  ctx.stringOptions = kQdExecStringOptionCaseSensitive;
+  EXPECT_EQ(Custom(kQdEmptyName, "COLOR"), "");
+  EXPECT_FALSE(button.getCustomProperty(&ctx, kQdEmptyName, QdNAME("color"), 3, nullptr));
+}
+
+TEST_F(PropertyTest, GetPropHandlerSuppliesTheValue) {
+  ASSERT_TRUE(SetCustom(kQdEmptyName, "title", "stored"));
+  button.answeredGetProp = "title";
+  EXPECT_EQ(Custom(kQdEmptyName, "title"), "from the handler");
+  // The handler reading its own property reaches the stored value without a new message.
+  button.readsOwnProperty = true;
+  size_t before = button.log.size();
+  EXPECT_EQ(Custom(kQdEmptyName, "title"), "from the handler");
+  EXPECT_EQ(button.innerRead, "stored");
+  EXPECT_EQ(button.log.size(), before + 1);
+  // With messages locked the set answers directly.
+  gLockMessages = true;
+  EXPECT_EQ(Custom(kQdEmptyName, "title"), "stored");
+  EXPECT_EQ(button.log.size(), before + 1);
+}
+
+TEST_F(PropertyTest, SetPropHandlerDecidesWhetherTheValueIsStored) {
+  button.answeredSetProp = "mode";
+  EXPECT_TRUE(SetCustom(kQdEmptyName, "mode", "fast"));
+  EXPECT_EQ(Custom(kQdEmptyName, "mode"), "");
+  button.setPropStatus = kQdExecStatusPass;
+  EXPECT_TRUE(SetCustom(kQdEmptyName, "mode", "fast"));
+  EXPECT_EQ(Custom(kQdEmptyName, "mode"), "fast");
+  button.setPropStatus = kQdExecStatusError;
+  EXPECT_FALSE(SetCustom(kQdEmptyName, "mode", "slow"));
+  EXPECT_EQ(Custom(kQdEmptyName, "mode"), "fast");
+}
+
+TEST_F(PropertyTest, NamesWithReturnsAndNameChanged) {
+  button.setNameFromCString("old");
+  EXPECT_TRUE(Write(217, TextValue("two\nline\nname")));
+  EXPECT_EQ(Text(QdNameGetString(button.getName())), "two_line_name");
+  ASSERT_EQ(button.log.size(), 1u);
+  EXPECT_EQ(button.log[0].kind, kQdHandlerTypeMessage);
+  EXPECT_EQ(button.log[0].message, "nameChanged");
+  EXPECT_EQ(button.log[0].parameters, (std::vector<std::string>{"old", "two_line_name"}));
+  EXPECT_TRUE(Write(217, TextValue("two_line_name")));
+  EXPECT_EQ(button.log.size(), 1u);
+  EXPECT_EQ(Read(218), "two_line_name");
+}
+
+TEST_F(PropertyTest, IdsAltIdsAndOwners) {
+  TestStack stack(nullptr, "Main");
+  TestCard card(&stack, "Home");
+  button.parent = &card;
+  button.id = 5;
+  EXPECT_TRUE(Write(221, Integer(0)));
+  EXPECT_TRUE(Write(221, Integer(5)));
+  EXPECT_TRUE(button.log.empty());
+  EXPECT_TRUE(Write(222, Integer(77)));
+  EXPECT_EQ(button.id, 77u);
+  ASSERT_EQ(button.log.size(), 1u);
+  EXPECT_EQ(button.log[0].message, "idChanged");
+  EXPECT_EQ(button.log[0].parameters, (std::vector<std::string>{"5", "77"}));
+  EXPECT_EQ(Read(357), "card \"Home\"");
+  button.parent = nullptr;
+  EXPECT_EQ(Read(357), "");
+  // The alternate id keeps the low 16 bits (the scripted button's class hides this row).
+  TestButton plain;
+  QdExecValue big;
+  big.type = kQdExecValueTypeUInt;
+  big.payload.uintValue = 0x12345;
+  EXPECT_TRUE(plain.setProperty(&ctx, 0, 225, nullptr, false, big));
+  EXPECT_EQ(plain.altId, 0x2345);
+  // A headless engine has no cards: an unowned object is on layer 0 and cannot move.
+  EXPECT_EQ(Read(459), "0");
+  EXPECT_FALSE(Write(459, TextValue("top")));
+  EXPECT_FALSE(Write(459, TextValue("sideways")));
+  EXPECT_EQ(Codes(), (std::vector<uint16_t>{345, 349}));
+}
+
+TEST_F(PropertyTest, ScriptGetsAFinalReturnAndRefusesWhileRunning) {
+  EXPECT_EQ(Read(742), "compiled");
+  EXPECT_TRUE(Write(319, TextValue("on mouseUp\nend mouseUp")));
+  EXPECT_EQ(Text(button.getScript()), "on mouseUp\nend mouseUp\n");
+  EXPECT_EQ(Read(742), "uncompiled");
+  button.scriptDepth = 1;
+  EXPECT_FALSE(Write(319, TextValue("")));
+  EXPECT_EQ(Codes(), std::vector<uint16_t>{360});
+  EXPECT_EQ(Text(button.getScript()), "on mouseUp\nend mouseUp\n");
+  button.scriptDepth = 0;
+  ctx.setStatus(kQdExecStatusNormal);
+  EXPECT_TRUE(Write(319, TextValue("")));
+  EXPECT_EQ(Read(319), "");
+  EXPECT_EQ(Read(742), "compiled");
+}
+
+TEST_F(PropertyTest, CustomPropertySetsAsProperties) {
+  EXPECT_EQ(Read(363), "");
+  ASSERT_TRUE(SetCustom(kQdEmptyName, "a", "1"));
+  EXPECT_TRUE(Write(363, TextValue("Second")));
+  EXPECT_EQ(Read(363), "Second");
+  ASSERT_TRUE(SetCustom(kQdEmptyName, "b", "2"));
+  EXPECT_TRUE(Write(363, TextValue("Third")));
+  EXPECT_EQ(Read(364), "Third\nSecond");
+  // Choosing an existing set moves it to the front, its contents kept.
+  EXPECT_TRUE(Write(363, TextValue("second")));
+  EXPECT_EQ(Read(363), "Second");
+  EXPECT_EQ(Read(651), "b");
+  EXPECT_EQ(Read(651, false, kQdEmptyName), "b");
+  EXPECT_EQ(Read(651, false, QdNAME("nothing")), "");
+
+  // Keys of a set by name: replaced by the lines, old values kept, new keys empty.
+  EXPECT_TRUE(Write(651, TextValue("a\nz"), QdNAME("X")));
+  EXPECT_EQ(Read(364), "Second\nX\nThird");
+  EXPECT_TRUE(Write(651, TextValue("a\nb\n")));
+  EXPECT_EQ(Custom(kQdEmptyName, "b"), "2");
+  EXPECT_EQ(Custom(kQdEmptyName, "a"), "");
+
+  // A whole array in and out; anything else clears the set.
+  QdExecValue array;
+  ASSERT_TRUE(button.getProperty(&ctx, 0, 652, nullptr, false, &array));
+  ASSERT_EQ(array.type, kQdExecValueTypeValueRef);
+  EXPECT_EQ(QdArrayGetCount(QdArrayRef(array.payload.ref)), 2u);
+  EXPECT_TRUE(button.setProperty(&ctx, 0, 652, QdNAME("Copy"), false, array));
+  QdExecValueRelease(&array);
+  EXPECT_EQ(Custom(QdNAME("copy"), "b"), "2");
+  EXPECT_TRUE(Write(652, TextValue("no array"), QdNAME("Copy")));
+  EXPECT_EQ(Read(651, false, QdNAME("Copy")), "");
+
+  // Rebuilding the list keeps the default set in front and drops the rest.
+  EXPECT_TRUE(Write(364, TextValue("Copy\nNew")));
+  EXPECT_EQ(Read(364), "Copy\nNew");
+  EXPECT_EQ(Read(363), "");
+  EXPECT_EQ(Custom(kQdEmptyName, "a"), "1");
+  EXPECT_TRUE(Write(364, TextValue("")));
+  EXPECT_EQ(button.propertySets, nullptr);
+}
+
+TEST_F(PropertyTest, TypedWrappers) {
+  button.id = 3;
+  uint32_t id = 0;
+  EXPECT_TRUE(button.getPropertyAsUInt(&ctx, 0, 221, false, &id));
+  EXPECT_EQ(id, 3u);
+  QdStringRef text = nullptr;
+  EXPECT_TRUE(button.getPropertyAsString(&ctx, 0, 221, false, &text));
+  EXPECT_EQ(Text(text), "3");
+  QdValueRelease(text);
+  button.setPropertyToInt(&ctx, 0, kSmall, false, 99);
+  EXPECT_EQ(button.natives.small, 99);
+  button.setPropertyToInt(&ctx, 0, kSmall, false, 99999);
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusError);
+  EXPECT_EQ(button.natives.small, 99);
+  bool untouched = true;
+  EXPECT_FALSE(button.getPropertyAsBool(&ctx, 0, 424242, false, &untouched));
+  EXPECT_TRUE(untouched);
+}
+
+class PropertySetTest : public ObjectTest {};
+
+TEST_F(PropertySetTest, FindAndCreate) {
+  TestButton button;
+  EXPECT_TRUE(QdNameIsEmpty(button.getPropertySetName()));
+  EXPECT_EQ(button.findPropertySet(kQdEmptyName, true), nullptr);
+  QdObjectPropertySet *set;
+  ASSERT_TRUE(button.findOrCreatePropertySet(kQdEmptyName, true, &set));
+  EXPECT_EQ(set, button.propertySets);
+  EXPECT_TRUE(QdNameIsEmpty(set->name));
+  QdObjectPropertySet *a, *b;
+  ASSERT_TRUE(button.findOrCreatePropertySet(QdNAME("a"), false, &a));
+  ASSERT_TRUE(button.findOrCreatePropertySet(QdNAME("b"), false, &b));
+  EXPECT_EQ(button.propertySets->next, b);
+  EXPECT_EQ(b->next, a);
+  EXPECT_EQ(button.findPropertySet(QdNAME("A"), false), a);
+}
+
+TEST_F(PropertySetTest, LegacyFormKeepsNestedArraysAndSetOrder) {
+  TestButton button;
+  QdExecContext ctx;
+  QdObjectPropertySet *defaultSet, *named, *other;
+  ASSERT_TRUE(button.findOrCreatePropertySet(kQdEmptyName, true, &defaultSet));
+  ASSERT_TRUE(button.findOrCreatePropertySet(QdNAME("Other"), false, &other));
+  ASSERT_TRUE(button.findOrCreatePropertySet(QdNAME("Named"), false, &named));
+  QdAutoRef<QdArrayRef> inner;
+  ASSERT_TRUE(QdArrayCreateMutable(&inner));
+  ASSERT_TRUE(QdArrayStoreValue(inner, true, QdNAME("deep"), kQdTrue));
+  ASSERT_TRUE(defaultSet->store(&ctx, QdNAME("plain"), kQdTrueString));
+  ASSERT_TRUE(named->store(&ctx, QdNAME("flat"), kQdFalseString));
+  ASSERT_TRUE(named->store(&ctx, QdNAME("tree"), inner));
+  EXPECT_TRUE(button.hasNestedCustomArrays());
+
+  // Field 13, the named sets after the record, and the extended attributes, as a record would.
+  QdIoMemoryFile out;
+  ASSERT_EQ(button.saveDefaultPropertySet(&out), kQdIoStatusNormal);
+  ASSERT_EQ(button.savePropertySets(&out, 5500), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoWriteUInt8(99, &out), kQdIoStatusNormal);
+  uint32_t nestedStart = out.getWrittenSize();
+  ASSERT_EQ(button.saveNestedPropertySets(&out), kQdIoStatusNormal);
+  EXPECT_EQ(out.getWrittenSize() - nestedStart, button.measureNestedPropertySets() + 4);
+
+  TestButton loaded;
+  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
+  ASSERT_EQ(loaded.loadDefaultPropertySet(&in), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadPropertySets(&in, 5500), kQdIoStatusNormal);
+  uint8_t next;
+  ASSERT_EQ(QdIoReadUInt8(&next, &in), kQdIoStatusNormal);
+  EXPECT_EQ(next, 99);  // left for the next reader
+  ASSERT_EQ(loaded.loadNestedPropertySets(&in), kQdIoStatusNormal);
+
+  QdObjectPropertySet *first = loaded.propertySets;
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(QdNameIsEmpty(first->name));
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_EQ(Text(QdNameGetString(first->next->name)), "Named");
+  ASSERT_NE(first->next->next, nullptr);
+  EXPECT_EQ(Text(QdNameGetString(first->next->next->name)), "Other");
+  QdValueRef value;
+  ASSERT_TRUE(first->next->fetch(&ctx, QdNAME("tree"), &value));
+  EXPECT_TRUE(QdValueIsArray(value));
+  ASSERT_TRUE(first->next->fetch(&ctx, QdNAME("flat"), &value));
+  EXPECT_EQ(Describe(value), "false");
+  ASSERT_TRUE(first->fetch(&ctx, QdNAME("plain"), &value));
+  EXPECT_EQ(Describe(value), "true");
+}
+
+TEST_F(PropertySetTest, NestedPositionsPastTheInputAreRefused) {
+  const uint8_t bytes[] = {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0, 0};
+  TestButton button;
+  QdIoMemoryFile in(bytes, sizeof(bytes));
+  EXPECT_EQ(button.loadNestedPropertySets(&in), kQdIoStatusError);
+  EXPECT_EQ(button.propertySets, nullptr);
+}
+
+}  // namespace
