@@ -1,15 +1,22 @@
 // The generic property read and write: the row lookup, and for each property type the native
 // shape the getter fills or the setter receives and its conversion from and to execution values.
+// Optional types travel through a pointer the getter may clear; mixed types add a flag; list
+// types are a count and an array that the reader frees.
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "engine/object/property_table.h"
+#include "engine/object/rectangle.h"
 #include "engine/object/value_utilities.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/list.h"
 #include "foundation/api/memory.h"
+#include "foundation/api/proper_list.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
 #include "foundation/api/value.h"
@@ -42,6 +49,155 @@ enum : uint16_t {
   kErrorBadTag = 855,
 };
 
+// How a type travels: its plain base, whether it is optional or mixed, and the largest unsigned
+// value a write accepts.
+struct TypeShape {
+  QdPropertyType base;
+  bool optional, mixed, writable;
+  uint32_t maxUnsigned;
+};
+
+bool Shape(QdPropertyType type, TypeShape *r_shape) {
+  TypeShape s = {type, false, false, true, UINT32_MAX};
+  switch (type) {
+    case kQdPropertyTypeAny:
+    case kQdPropertyTypeBool:
+    case kQdPropertyTypeInt16:
+    case kQdPropertyTypeInt32:
+    case kQdPropertyTypeUInt32:
+    case kQdPropertyTypeDouble:
+    case kQdPropertyTypeString:
+    case kQdPropertyTypeData:
+    case kQdPropertyTypeRectangle:
+    case kQdPropertyTypeRectangle32:
+    case kQdPropertyTypePoint:
+    case kQdPropertyTypeInt32Pair:
+    case kQdPropertyTypeInt16Quad:
+    case kQdPropertyTypeArray:
+    case kQdPropertyTypeSet:
+    case kQdPropertyTypeEnum:
+    case kQdPropertyTypeCustom:
+    case kQdPropertyTypeOptionalString:
+    case kQdPropertyTypeName:
+    case kQdPropertyTypeStringArray:
+    case kQdPropertyTypeUIntArrayOfLines:
+    case kQdPropertyTypeUIntArrayOfItems:
+    case kQdPropertyTypeDoubleArray:
+    case kQdPropertyTypeLoosePointArray:
+      break;
+    case kQdPropertyTypeUInt16:
+      s.maxUnsigned = 65535;
+      break;
+    case kQdPropertyTypeProperListOfLines:
+      s.writable = false;
+      break;
+    case kQdPropertyTypeOptionalBool:
+      s = {kQdPropertyTypeBool, true, false, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeOptionalInt16:
+      s = {kQdPropertyTypeInt16, true, false, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeOptionalUInt16:
+      s = {kQdPropertyTypeUInt16, true, false, true, 65535};
+      break;
+    case kQdPropertyTypeOptionalUInt32:
+      s = {kQdPropertyTypeUInt32, true, false, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeOptionalDouble:
+      s = {kQdPropertyTypeDouble, true, false, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeOptionalRectangle:
+      s = {kQdPropertyTypeRectangle, true, false, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeOptionalPoint:
+      s = {kQdPropertyTypePoint, true, false, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeOptionalEnum:
+      s = {kQdPropertyTypeEnum, true, false, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedBool:
+      s = {kQdPropertyTypeBool, false, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedInt16:
+      s = {kQdPropertyTypeInt16, false, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedUInt8:
+      s = {kQdPropertyTypeUInt16, false, true, false, 255};
+      break;
+    case kQdPropertyTypeMixedUInt16:
+      s = {kQdPropertyTypeUInt16, false, true, true, 65535};
+      break;
+    case kQdPropertyTypeMixedOptionalBool:
+      s = {kQdPropertyTypeBool, true, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedOptionalInt16:
+      s = {kQdPropertyTypeInt16, true, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedOptionalUInt8:
+      s = {kQdPropertyTypeUInt16, true, true, true, 255};
+      break;
+    case kQdPropertyTypeMixedOptionalUInt16:
+      s = {kQdPropertyTypeUInt16, true, true, true, 65535};
+      break;
+    case kQdPropertyTypeMixedOptionalString:
+      s = {kQdPropertyTypeOptionalString, false, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedCustom:
+      s = {kQdPropertyTypeCustom, false, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedEnum:
+      s = {kQdPropertyTypeEnum, false, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedOptionalEnum:
+      s = {kQdPropertyTypeEnum, true, true, true, UINT32_MAX};
+      break;
+    case kQdPropertyTypeMixedUIntArrayOfItems:
+      s = {kQdPropertyTypeUIntArrayOfItems, false, true, true, UINT32_MAX};
+      break;
+    default:
+      return false;
+  }
+  *r_shape = s;
+  return true;
+}
+
+bool IsReferenceType(QdPropertyType type) {
+  return type == kQdPropertyTypeAny || type == kQdPropertyTypeString ||
+         type == kQdPropertyTypeData || type == kQdPropertyTypeArray ||
+         type == kQdPropertyTypeName || type == kQdPropertyTypeOptionalString ||
+         type == kQdPropertyTypeProperListOfLines;
+}
+
+bool IsListType(QdPropertyType type) {
+  return type == kQdPropertyTypeStringArray || type == kQdPropertyTypeUIntArrayOfLines ||
+         type == kQdPropertyTypeUIntArrayOfItems || type == kQdPropertyTypeDoubleArray ||
+         type == kQdPropertyTypeLoosePointArray;
+}
+
+// Room for any native shape of the plain types.
+union NativeValue {
+  bool boolean;
+  int32_t integer;
+  uint32_t unsignedInteger;
+  double real;
+  QdValueRef reference;
+  QdRectangle rectangle;
+  QdPoint point;
+  int32_t quad[4];
+  QdPropertyList list;
+};
+
+// Drops what a getter handed over when no result is formed from it.
+void ReleaseNative(QdPropertyType base, NativeValue &native) {
+  if (IsReferenceType(base)) QdValueRelease(native.reference);
+  if (!IsListType(base)) return;
+  if (base == kQdPropertyTypeStringArray)
+    for (uint32_t i = 0; i < native.list.count; i++)
+      QdValueRelease(((QdStringRef *)native.list.items)[i]);
+  QdMemoryDeallocate(native.list.items);
+  native.list = {0, nullptr};
+}
+
 void SetRef(QdExecValue *r_value, QdExecValueType type, QdValueRef reference) {
   r_value->type = type;
   r_value->payload.ref = reference;
@@ -62,47 +218,31 @@ void SetStringOrEmpty(QdExecValue *r_value, QdValueRef reference) {
          reference != nullptr ? reference : QdValueRetain(kQdEmptyString));
 }
 
-// The base type of an optional type.
-QdPropertyType BaseOfOptional(QdPropertyType type) {
-  switch (type) {
-    case kQdPropertyTypeOptionalBool:
-      return kQdPropertyTypeBool;
-    case kQdPropertyTypeOptionalInt16:
-      return kQdPropertyTypeInt16;
-    case kQdPropertyTypeOptionalUInt16:
-      return kQdPropertyTypeUInt16;
-    case kQdPropertyTypeOptionalUInt32:
-      return kQdPropertyTypeUInt32;
-    case kQdPropertyTypeOptionalDouble:
-      return kQdPropertyTypeDouble;
-    case kQdPropertyTypeOptionalRectangle:
-      return kQdPropertyTypeRectangle;
-    case kQdPropertyTypeOptionalPoint:
-      return kQdPropertyTypePoint;
-    case kQdPropertyTypeOptionalEnum:
-      return kQdPropertyTypeEnum;
-    default:
-      return type;
+// Joins the items of a list with the delimiter; each item appends itself to the list.
+template <typename Append>
+void JoinItems(QdExecContext *ctx, QdExecValue *r_value, uint32_t count, char delimiter,
+               Append append) {
+  QdListRef list;
+  if (!QdListCreateWithDelimiterChar(delimiter, &list)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
   }
+  bool made = true;
+  for (uint32_t i = 0; i < count && made; i++) made = append(list, i);
+  QdStringRef joined;
+  if (!made || !QdListCopyAsStringAndRelease(list, &joined)) {
+    QdValueRelease(list);
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  SetRef(r_value, kQdExecValueTypeStringRef, joined);
 }
 
-// Room for any native shape of the plain types.
-union NativeValue {
-  bool boolean;
-  int32_t integer;
-  uint32_t unsignedInteger;
-  double real;
-  QdValueRef reference;
-  QdRectangle rectangle;
-  QdPoint point;
-  int32_t quad[4];
-  QdPropertyList list;
-};
-
-// The execution value of a plain type's native value; references are handed over.
+// The execution value of a plain type's native value; references and lists are handed over.
 void FormNative(QdExecContext *ctx, const QdPropertyInfo *row, QdPropertyType type,
                 NativeValue &native, QdExecValue *r_value) {
   char text[64];
+  const QdPropertyList &list = native.list;
   switch (type) {
     case kQdPropertyTypeAny:
       SetRef(r_value, kQdExecValueTypeValueRef,
@@ -174,27 +314,50 @@ void FormNative(QdExecContext *ctx, const QdPropertyInfo *row, QdPropertyType ty
       QdExecFormatEnum(ctx, (const QdExecEnumTypeInfo *)row->typeInfo, native.unsignedInteger,
                        r_value);
       return;
-    case kQdPropertyTypeStringArray: {
-      QdStringRef *strings = (QdStringRef *)native.list.items;
-      QdListRef lines = nullptr;
-      bool made = QdListCreateWithDelimiterChar('\n', &lines);
-      for (uint32_t i = 0; i < native.list.count; i++) {
-        made = made && QdListAppend(lines, strings[i]);
-        QdValueRelease(strings[i]);
-      }
-      QdMemoryDeallocate(strings);
-      QdStringRef joined;
-      if (made && QdListCopyAsStringAndRelease(lines, &joined)) {
-        SetRef(r_value, kQdExecValueTypeStringRef, joined);
-      } else {
-        QdValueRelease(lines);
-        ctx->setStatus(kQdExecStatusError);
-      }
+    case kQdPropertyTypeProperListOfLines: {
+      QdProperListRef elements = QdProperListRef(native.reference);
+      JoinItems(ctx, r_value, elements != nullptr ? QdProperListGetLength(elements) : 0, '\n',
+                [&](QdListRef lines, uint32_t i) {
+                  QdExecValue element;
+                  QdExecValueSetValueRef(
+                      &element, QdValueRetain(QdProperListFetchElementAtIndex(elements, i)));
+                  QdAutoRef<QdStringRef> line;
+                  bool made = ctx->convertToString(element, &line) && QdListAppend(lines, line);
+                  QdExecValueRelease(&element);
+                  return made;
+                });
+      QdValueRelease(elements);
       return;
     }
+    case kQdPropertyTypeStringArray:
+      JoinItems(ctx, r_value, list.count, '\n', [&](QdListRef lines, uint32_t i) {
+        return QdListAppend(lines, ((QdStringRef *)list.items)[i]);
+      });
+      break;
+    case kQdPropertyTypeUIntArrayOfLines:
+    case kQdPropertyTypeUIntArrayOfItems:
+      JoinItems(ctx, r_value, list.count, type == kQdPropertyTypeUIntArrayOfLines ? '\n' : ',',
+                [&](QdListRef items, uint32_t i) {
+                  return QdListAppendFormat(items, "%d", ((const int32_t *)list.items)[i]);
+                });
+      break;
+    case kQdPropertyTypeDoubleArray:
+      JoinItems(ctx, r_value, list.count, '\n', [&](QdListRef items, uint32_t i) {
+        return QdListAppendFormat(items, "%f", ((const double *)list.items)[i]);
+      });
+      break;
+    case kQdPropertyTypeLoosePointArray:
+      JoinItems(ctx, r_value, list.count, '\n', [&](QdListRef items, uint32_t i) {
+        QdPoint p = ((const QdPoint *)list.items)[i];
+        // A break between sub-paths is an empty line.
+        if (p.x == kQdPointBreak && p.y == kQdPointBreak) return QdListAppendCString(items, "");
+        return QdListAppendFormat(items, "%d,%d", p.x, p.y);
+      });
+      break;
     default:
       QdExecAbort(ctx);
   }
+  ReleaseNative(type, native);
 }
 
 }  // namespace
@@ -202,59 +365,80 @@ void FormNative(QdExecContext *ctx, const QdPropertyInfo *row, QdPropertyType ty
 void QdExecFetchProperty(QdExecContext *ctx, const QdPropertyInfo *row, void *reference,
                          QdExecValue *r_value) {
   *r_value = QdExecValue();
-  QdPropertyType type = row->type;
-  if (type == kQdPropertyTypeExecValue) {
+  if (row->type == kQdPropertyTypeExecValue) {
     row->getter(ctx, reference, r_value);
     return;
   }
-  if (type == kQdPropertyTypeCustom) {
-    const QdExecCustomTypeInfo *custom = (const QdExecCustomTypeInfo *)row->typeInfo;
-    void *native = alloca(custom->size);
-    memset(native, 0, custom->size);
-    row->getter(ctx, reference, native);
-    if (!ctx->hasFailed()) custom->format(ctx, native, r_value);
-    custom->free(ctx, native);
-    return;
-  }
+  TypeShape shape;
+  if (!Shape(row->type, &shape)) QdExecAbort(ctx);
+  // The plain getter's out buffer; optional types get a pointer to it that they may clear, and
+  // mixed types get the flag beside it.
   NativeValue native;
   memset(&native, 0, sizeof(native));
-  QdPropertyType base = BaseOfOptional(type);
-  if (base != type) {
-    // The getter writes through the pointer or clears it for no value.
-    void *pointer = &native;
-    row->getter(ctx, reference, &pointer);
-    if (ctx->hasFailed()) return;
-    if (pointer == nullptr) {
-      SetStringOrEmpty(r_value, nullptr);
-      return;
-    }
-  } else {
-    row->getter(ctx, reference, &native);
-    if (ctx->hasFailed()) {
-      // What the getter may have handed over before failing is not leaked.
-      if (type == kQdPropertyTypeAny || type == kQdPropertyTypeString ||
-          type == kQdPropertyTypeData || type == kQdPropertyTypeArray ||
-          type == kQdPropertyTypeName || type == kQdPropertyTypeOptionalString)
-        QdValueRelease(native.reference);
-      return;
-    }
+  const QdExecCustomTypeInfo *custom = shape.base == kQdPropertyTypeCustom
+                                           ? (const QdExecCustomTypeInfo *)row->typeInfo
+                                           : nullptr;
+  void *value = &native;
+  if (custom != nullptr) {
+    value = alloca(custom->size);
+    memset(value, 0, custom->size);
   }
-  FormNative(ctx, row, base, native, r_value);
+  void *pointer = value;
+  void *plainOut = shape.optional ? (void *)&pointer : value;
+  QdPropertyMixedOut mixedOut = {false, plainOut};
+  row->getter(ctx, reference, shape.mixed ? (void *)&mixedOut : plainOut);
+
+  bool failed = ctx->hasFailed();
+  if (custom != nullptr) {
+    if (!failed && mixedOut.mixed)
+      SetRef(r_value, kQdExecValueTypeStringRef, QdValueRetain(kQdMixedString));
+    else if (!failed)
+      custom->format(ctx, value, r_value);
+    custom->free(ctx, value);
+    return;
+  }
+  if (failed || mixedOut.mixed) {
+    if (!shape.optional || pointer != nullptr) ReleaseNative(shape.base, native);
+    if (!failed) SetRef(r_value, kQdExecValueTypeStringRef, QdValueRetain(kQdMixedString));
+    return;
+  }
+  if (shape.optional && pointer == nullptr) {
+    SetStringOrEmpty(r_value, nullptr);
+    return;
+  }
+  FormNative(ctx, row, shape.base, native, r_value);
 }
 
 namespace {
 
-// Converts to the execution type, leaving the status Error on failure.
-bool ConvertTo(QdExecContext *ctx, const QdExecValue &value, QdExecValueType type,
-               QdExecValue *r_value) {
-  return ctx->convertToType(value, type, r_value);
+// Splits the text at the delimiter and reads each item; empty items are skipped when asked.
+template <typename Item>
+bool ParseItems(QdStringRef text, char delimiter, bool skipEmpty, size_t itemSize,
+                QdPropertyList *r_list, Item item) {
+  *r_list = {0, nullptr};
+  if (QdStringIsEmpty(text)) return true;
+  uint32_t length;
+  const char *chars = QdStringGetNativeCharPtrAndLength(text, &length);
+  uint32_t pieces = 1;
+  for (uint32_t i = 0; i < length; i++) pieces += chars[i] == delimiter;
+  if (!QdMemoryAllocate(size_t(pieces) * itemSize, &r_list->items)) return false;
+  for (uint32_t start = 0, i = 0; i <= length; i++) {
+    if (i < length && chars[i] != delimiter) continue;
+    if (!(skipEmpty && i == start)) {
+      if (!item(chars + start, i - start, r_list->count)) return false;
+      r_list->count++;
+    }
+    start = i + 1;
+  }
+  return true;
 }
 
 // The written value converted to the plain type's native shape; references in `native` are
-// owned by `holder`.
-bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, QdPropertyType type,
+// owned by `holder`, lists by the caller.
+bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, const TypeShape &shape,
                    const QdExecValue &value, NativeValue &native, QdExecValue &holder) {
-  auto convert = [&](QdExecValueType to) { return ConvertTo(ctx, value, to, &holder); };
+  auto convert = [&](QdExecValueType to) { return ctx->convertToType(value, to, &holder); };
+  QdPropertyType type = shape.base;
   switch (type) {
     case kQdPropertyTypeAny:
       if (!convert(kQdExecValueTypeValueRef)) return false;
@@ -277,7 +461,7 @@ bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, QdPropertyType
     case kQdPropertyTypeUInt16:
     case kQdPropertyTypeUInt32:
       if (!convert(kQdExecValueTypeUInt)) return false;
-      if (type == kQdPropertyTypeUInt16 && holder.payload.uintValue > 65535) {
+      if (holder.payload.uintValue > shape.maxUnsigned) {
         ctx->throwError(kErrorOutOfRange);
         return false;
       }
@@ -308,112 +492,124 @@ bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, QdPropertyType
       if (!convert(kQdExecValueTypePoint)) return false;
       native.point = holder.payload.point;
       return true;
-    case kQdPropertyTypeRectangle32:
-    case kQdPropertyTypeInt32Pair:
-    case kQdPropertyTypeInt16Quad: {
-      if (!convert(kQdExecValueTypeStringRef)) return false;
-      QdStringRef text = QdStringRef(holder.payload.ref);
-      int32_t *q = native.quad;
-      bool parsed;
-      uint16_t error;
-      if (type == kQdPropertyTypeRectangle32) {
-        parsed = QdStringToRectangle32(text, &q[0], &q[1], &q[2], &q[3]);
-        q[2] -= q[0], q[3] -= q[1];
-        error = kErrorBadRectangle;
-      } else if (type == kQdPropertyTypeInt32Pair) {
-        int16_t x, y;
-        parsed = QdStringToPoint(text, &x, &y);
-        q[0] = x, q[1] = y;
-        error = kErrorBadPoint;
-      } else {
-        int16_t a, b, c, d;
-        parsed = QdStringToRectangle(text, &a, &b, &c, &d);
-        q[0] = a, q[1] = b, q[2] = c, q[3] = d;
-        error = kErrorBadRectangle;
-      }
-      if (!parsed) ctx->throwError(error);
-      return parsed;
-    }
     case kQdPropertyTypeSet:
       return QdExecParseSet(ctx, (const QdExecEnumTypeInfo *)row->typeInfo, value,
                             &native.unsignedInteger);
     case kQdPropertyTypeEnum:
       return QdExecParseEnum(ctx, (const QdExecEnumTypeInfo *)row->typeInfo, value,
                              &native.unsignedInteger);
-    case kQdPropertyTypeStringArray: {
-      if (!convert(kQdExecValueTypeStringRef)) return false;
-      QdStringRef text = QdStringRef(holder.payload.ref);
-      native.list = {0, nullptr};
-      if (QdStringIsEmpty(text)) return true;
-      uint32_t length;
-      const char *chars = QdStringGetNativeCharPtrAndLength(text, &length);
-      uint32_t lines = 1;
-      for (uint32_t i = 0; i < length; i++) lines += chars[i] == '\n';
-      QdStringRef *strings;
-      if (!QdMemoryAllocate(size_t(lines) * sizeof(QdStringRef), (void **)&strings)) {
-        ctx->throwError(kErrorBadList);
-        return false;
-      }
-      uint32_t count = 0, start = 0;
-      for (uint32_t i = 0; i <= length; i++) {
-        if (i < length && chars[i] != '\n') continue;
-        if (!QdStringCopySubstring(text, QdRangeMake(start, i - start), &strings[count])) break;
-        count++, start = i + 1;
-      }
-      native.list = {count, strings};
-      if (count == lines) return true;
-      ctx->throwError(kErrorBadList);
-      return false;
+    default:
+      break;
+  }
+  // The remaining types are written as text.
+  if (!convert(kQdExecValueTypeStringRef)) return false;
+  QdStringRef text = QdStringRef(holder.payload.ref);
+  int32_t *q = native.quad;
+  switch (type) {
+    case kQdPropertyTypeRectangle32:
+      if (!QdStringToRectangle32(text, &q[0], &q[1], &q[2], &q[3])) break;
+      q[2] -= q[0], q[3] -= q[1];
+      return true;
+    case kQdPropertyTypeInt32Pair: {
+      int16_t x, y;
+      if (!QdStringToPoint(text, &x, &y)) break;
+      q[0] = x, q[1] = y;
+      return true;
+    }
+    case kQdPropertyTypeInt16Quad: {
+      int16_t a, b, c, d;
+      if (!QdStringToRectangle(text, &a, &b, &c, &d)) break;
+      q[0] = a, q[1] = b, q[2] = c, q[3] = d;
+      return true;
+    }
+    case kQdPropertyTypeStringArray:
+      // Pieces are cut from the string itself, so text beyond the native set survives; its
+      // native rendering has one character per code unit.
+      if (ParseItems(text, '\n', false, sizeof(QdStringRef), &native.list,
+                     [&](const char *chars, uint32_t length, uint32_t i) {
+                       uint32_t offset = uint32_t(chars - QdStringGetNativeCharPtr(text));
+                       return QdStringCopySubstring(text, QdRangeMake(offset, length),
+                                                    &((QdStringRef *)native.list.items)[i]);
+                     }))
+        return true;
+      break;
+    case kQdPropertyTypeUIntArrayOfLines:
+    case kQdPropertyTypeUIntArrayOfItems:
+      if (ParseItems(text, type == kQdPropertyTypeUIntArrayOfLines ? '\n' : ',', true,
+                     sizeof(uint32_t), &native.list,
+                     [&](const char *chars, uint32_t length, uint32_t i) {
+                       QdCountedString item = {chars, length};
+                       return item.toInteger(&((uint32_t *)native.list.items)[i]);
+                     }))
+        return true;
+      break;
+    case kQdPropertyTypeDoubleArray:
+      if (ParseItems(text, '\n', true, sizeof(double), &native.list,
+                     [&](const char *chars, uint32_t length, uint32_t i) {
+                       bool done;
+                       ((double *)native.list.items)[i] =
+                           QdCharsParseReal(&chars, &length, 0, &done, false);
+                       return done && length == 0;
+                     }))
+        return true;
+      break;
+    case kQdPropertyTypeLoosePointArray: {
+      // The point-list reader never refuses text: malformed pairs become breaks.
+      QdPoint *points = nullptr;
+      uint32_t count = 0;
+      QdStringParsePoints(&points, &count, text);
+      native.list = {count, points};
+      return true;
     }
     default:
       QdExecAbort(ctx);
   }
-}
-
-void FreeList(NativeValue &native) {
-  QdStringRef *strings = (QdStringRef *)native.list.items;
-  for (uint32_t i = 0; i < native.list.count; i++) QdValueRelease(strings[i]);
-  QdMemoryDeallocate(strings);
+  uint16_t error = type == kQdPropertyTypeInt32Pair                                 ? kErrorBadPoint
+                   : type == kQdPropertyTypeRectangle32 || type == kQdPropertyTypeInt16Quad
+                       ? kErrorBadRectangle
+                   : type == kQdPropertyTypeStringArray ? kErrorBadList
+                                                        : kErrorOutOfRange;
+  ctx->throwError(error);
+  return false;
 }
 
 }  // namespace
 
 void QdExecStoreProperty(QdExecContext *ctx, const QdPropertyInfo *row, void *reference,
                          const QdExecValue &value) {
-  QdPropertyType type = row->type;
   if (row->setter == nullptr) QdExecAbort(ctx);
-  if (type == kQdPropertyTypeExecValue) {
+  if (row->type == kQdPropertyTypeExecValue) {
     QdExecValue copy;
     QdExecValueCopy(value, &copy);
     row->setter(ctx, reference, &copy);
     QdExecValueRelease(&copy);
     return;
   }
-  if (type == kQdPropertyTypeCustom) {
-    const QdExecCustomTypeInfo *custom = (const QdExecCustomTypeInfo *)row->typeInfo;
-    QdExecValue text;
-    if (!ConvertTo(ctx, value, kQdExecValueTypeStringRef, &text)) return;
-    void *native = alloca(custom->size);
-    memset(native, 0, custom->size);
-    custom->parse(ctx, QdStringRef(text.payload.ref), native);
-    if (!ctx->hasFailed()) row->setter(ctx, reference, native);
-    custom->free(ctx, native);
-    QdExecValueRelease(&text);
-    return;
-  }
-  QdPropertyType base = BaseOfOptional(type);
+  TypeShape shape;
+  if (!Shape(row->type, &shape) || !shape.writable) QdExecAbort(ctx);
   // An empty value reference written to an optional property passes no value.
-  if (base != type && value.type == kQdExecValueTypeValueRef &&
+  if (shape.optional && value.type == kQdExecValueTypeValueRef &&
       QdValueIsEmpty(value.payload.ref)) {
     row->setter(ctx, reference, nullptr);
     return;
   }
+  QdExecValue holder;
+  if (shape.base == kQdPropertyTypeCustom) {
+    const QdExecCustomTypeInfo *custom = (const QdExecCustomTypeInfo *)row->typeInfo;
+    if (!ctx->convertToType(value, kQdExecValueTypeStringRef, &holder)) return;
+    void *native = alloca(custom->size);
+    memset(native, 0, custom->size);
+    custom->parse(ctx, QdStringRef(holder.payload.ref), native);
+    if (!ctx->hasFailed()) row->setter(ctx, reference, native);
+    custom->free(ctx, native);
+    QdExecValueRelease(&holder);
+    return;
+  }
   NativeValue native;
   memset(&native, 0, sizeof(native));
-  QdExecValue holder;
-  if (ConvertNative(ctx, row, base, value, native, holder) && !ctx->hasFailed())
+  if (ConvertNative(ctx, row, shape, value, native, holder) && !ctx->hasFailed())
     row->setter(ctx, reference, &native);
-  if (base == kQdPropertyTypeStringArray) FreeList(native);
+  if (IsListType(shape.base)) ReleaseNative(shape.base, native);
   QdExecValueRelease(&holder);
 }
 
@@ -473,20 +669,9 @@ bool QdExecParseSet(QdExecContext *ctx, const QdExecEnumTypeInfo *type, const Qd
 
 void QdExecFormatSet(QdExecContext *ctx, const QdExecEnumTypeInfo *type, uint32_t bits,
                      QdExecValue *r_value) {
-  QdListRef tags;
-  if (!QdListCreateWithDelimiterChar(',', &tags)) {
-    ctx->setStatus(kQdExecStatusError);
-    return;
-  }
-  bool made = true;
-  for (uint32_t i = 0; i < type->count && made; i++)
-    if ((bits & (1u << (type->entries[i].value % 32))) != 0)
-      made = QdListAppendCString(tags, type->entries[i].tag);
-  QdStringRef text;
-  if (!made || !QdListCopyAsStringAndRelease(tags, &text)) {
-    QdValueRelease(tags);
-    ctx->setStatus(kQdExecStatusError);
-    return;
-  }
-  SetRef(r_value, kQdExecValueTypeStringRef, text);
+  std::vector<const char *> tags;
+  for (uint32_t i = 0; i < type->count; i++)
+    if ((bits & (1u << (type->entries[i].value % 32))) != 0) tags.push_back(type->entries[i].tag);
+  JoinItems(ctx, r_value, uint32_t(tags.size()), ',',
+            [&](QdListRef list, uint32_t i) { return QdListAppendCString(list, tags[i]); });
 }

@@ -94,6 +94,13 @@ struct QdPropertyList {
   void *items;
 };
 
+// What the getter of a mixed type receives: the flag it raises when the value is mixed, and
+// where the value goes (what the getter of the plain type would receive).
+struct QdPropertyMixedOut {
+  bool mixed;
+  void *value;
+};
+
 // What a getter writes into and a setter receives: a pointer to the row type's native shape
 // (for the optional types the getter receives a pointer to a pointer it may set to null, and the
 // setter a null pointer for no value).

@@ -50,6 +50,10 @@ struct Natives {
   uint32_t style = 0;
   uint32_t align = 0;
   uint32_t plainReads = 0, effectiveReads = 0;
+  bool mixed = false;
+  bool flag = true;
+  std::vector<uint32_t> numbers = {3, 1, 4};
+  std::vector<QdPoint> points;
 };
 
 // A button whose scripts answer getProp and setProp for the properties it is told to, and whose
@@ -111,8 +115,26 @@ enum : uint32_t {
   kStyle,
   kAlign,
   kForms,
-  kReadOnly,
+  kMixed,
+  kNumbers,
+  kPoints,
 };
+
+// Copies a vector into the count and foundation-allocated array of a list property.
+template <typename T>
+void HandOut(const std::vector<T> &items, void *out) {
+  QdPropertyList *list = (QdPropertyList *)out;
+  list->count = uint32_t(items.size());
+  // One spare byte, so an empty list still has an array.
+  EXPECT_TRUE(QdMemoryAllocate(items.size() * sizeof(T) + 1, &list->items));
+  if (!items.empty()) memcpy(list->items, items.data(), items.size() * sizeof(T));
+}
+
+template <typename T>
+void TakeIn(const void *in, std::vector<T> *items) {
+  const QdPropertyList *list = (const QdPropertyList *)in;
+  items->assign((const T *)list->items, (const T *)list->items + list->count);
+}
 
 const QdPropertyInfo kButtonRows[] = {
     {kSmall, 0, kQdPropertyTypeInt16, nullptr,
@@ -152,6 +174,19 @@ const QdPropertyInfo kButtonRows[] = {
     {kForms, 1, kQdPropertyTypeUInt32, nullptr,
      [](QdExecContext *, void *r, void *out) { *(uint32_t *)out = 100 + ++N(r).effectiveReads; },
      nullptr, 1, 0, 0},
+    {kMixed, 0, kQdPropertyTypeMixedBool, nullptr,
+     [](QdExecContext *, void *r, void *out) {
+       QdPropertyMixedOut *mixed = (QdPropertyMixedOut *)out;
+       mixed->mixed = N(r).mixed;
+       *(bool *)mixed->value = N(r).flag;
+     },
+     [](QdExecContext *, void *r, const void *v) { N(r).flag = *(const bool *)v; }, 0, 0, 0},
+    {kNumbers, 0, kQdPropertyTypeUIntArrayOfItems, nullptr,
+     [](QdExecContext *, void *r, void *out) { HandOut(N(r).numbers, out); },
+     [](QdExecContext *, void *r, const void *v) { TakeIn(v, &N(r).numbers); }, 0, 0, 0},
+    {kPoints, 0, kQdPropertyTypeLoosePointArray, nullptr,
+     [](QdExecContext *, void *r, void *out) { HandOut(N(r).points, out); },
+     [](QdExecContext *, void *r, const void *v) { TakeIn(v, &N(r).points); }, 0, 0, 0},
     // Hides the object table's "altid" row.
     {225, 0, kQdPropertyTypeString, nullptr,
      [](QdExecContext *, void *, void *out) {
@@ -317,6 +352,29 @@ TEST_F(PropertyTest, SetsAndEnumerations) {
   QdExecValue none;
   ASSERT_TRUE(button.getProperty(&ctx, 0, kAlign, nullptr, false, &none));
   EXPECT_EQ(none.type, kQdExecValueTypeNone);
+}
+
+TEST_F(PropertyTest, MixedAndListTypes) {
+  EXPECT_EQ(Read(kMixed), "true");
+  button.natives.mixed = true;
+  EXPECT_EQ(Read(kMixed), "mixed");
+  EXPECT_TRUE(Write(kMixed, TextValue("false")));
+  EXPECT_FALSE(button.natives.flag);
+
+  EXPECT_EQ(Read(kNumbers), "3,1,4");
+  EXPECT_TRUE(Write(kNumbers, TextValue("10,,20")));
+  EXPECT_EQ(button.natives.numbers, (std::vector<uint32_t>{10, 20}));
+  EXPECT_FALSE(Write(kNumbers, TextValue("1,two")));
+  EXPECT_EQ(Codes(), std::vector<uint16_t>{453});
+  EXPECT_EQ(button.natives.numbers, (std::vector<uint32_t>{10, 20}));
+  ctx.setStatus(kQdExecStatusNormal);
+  EXPECT_TRUE(Write(kNumbers, TextValue("")));
+  EXPECT_TRUE(button.natives.numbers.empty());
+
+  // Point lists never refuse text; a blank line is a break, read back as an empty line.
+  EXPECT_TRUE(Write(kPoints, TextValue("1,2\n\n3,4")));
+  ASSERT_EQ(button.natives.points.size(), 3u);
+  EXPECT_EQ(Read(kPoints), "1,2\n\n3,4");
 }
 
 TEST_F(PropertyTest, CustomPropertyWithoutHandlerIsStoredAndReadBack) {
