@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "engine/object/object_services.h"
+#include "engine/object/property_services.h"
 #include "engine/object/value_utilities.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
@@ -44,7 +45,7 @@ void QdExecValueCopy(const QdExecValue &value, QdExecValue *r_copy) {
 }
 
 void QdExecContext::throwError(uint16_t code, QdValueRef hint) {
-  gScriptServices->addExecError(code, hint);
+  if (gErrorLock <= 0) gScriptServices->addExecError(code, hint);
   status_ = kQdExecStatusError;
 }
 

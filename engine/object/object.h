@@ -19,6 +19,7 @@
 #include "engine/object/object_handle.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
+#include "engine/object/properties_list.h"
 #include "engine/object/property_services.h"
 #include "engine/object/property_table.h"
 #include "engine/object/rectangle.h"

@@ -26,6 +26,7 @@ class QdParameter;
 class QdParentScript;
 class QdParentScriptUse;
 class QdPattern;
+struct QdObjectPropertyList;
 struct QdPropertyTable;
 struct QdUndoRecord;
 
@@ -315,6 +316,9 @@ class QdObject : public QdListNode {
                                  QdExecValue *r_value);
   virtual bool setCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
                                  QdExecValue *value);
+  // The names and ids the "properties" property reads for the object's class; null when the
+  // class has no such list.
+  virtual const QdObjectPropertyList *getPropertiesList() const { return nullptr; }
   // The virtual setters of the identity properties.
   virtual void setId(QdExecContext *ctx, uint32_t newId);
   virtual void setName(QdExecContext *ctx, QdStringRef newName);

@@ -9,6 +9,7 @@
 #include "engine/object/object_base.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
+#include "engine/object/properties_list.h"
 #include "engine/object/property_services.h"
 #include "engine/object/property_table.h"
 #include "engine/object/value_utilities.h"
@@ -394,6 +395,10 @@ const QdPropertyInfo kObjectRows[] = {
     Row(358, kQdPropertyTypeOptionalString, GetOwnerForm<218, false>, nullptr),
     Row(359, kQdPropertyTypeOptionalString, GetOwnerForm<219, false>, nullptr),
     Row(360, kQdPropertyTypeOptionalString, GetOwnerForm<220, true>, nullptr),
+    {365, 0, kQdPropertyTypeArray, nullptr, QdObjectGetPropertiesArray,
+     QdObjectSetPropertiesArray, 1, 0, kQdPropertyModeObject},
+    {365, 1, kQdPropertyTypeArray, nullptr, QdObjectGetEffectivePropertiesArray, nullptr, 1, 0,
+     kQdPropertyModeObject},
     Row(363, kQdPropertyTypeString, GetCustomPropertySet, SetCustomPropertySet),
     Row(364, kQdPropertyTypeStringArray, GetCustomPropertySets, SetCustomPropertySets),
     Row(651, kQdPropertyTypeString, GetCustomKeys, SetCustomKeys, true),

@@ -42,7 +42,7 @@ bool QdObject::getProperty(QdExecContext *ctx, uint32_t part, uint32_t property,
                            bool effective, QdExecValue *r_value) {
   const QdPropertyInfo *row = FindRow(this, property, index, effective, false);
   if (row == nullptr) {
-    gScriptServices->addExecError(kErrorNoPropertyToRead, nullptr);
+    if (gErrorLock <= 0) gScriptServices->addExecError(kErrorNoPropertyToRead, nullptr);
     return false;
   }
   QdObjectPropertyRef reference = {this, part, row->isArray ? index : nullptr};
@@ -54,7 +54,7 @@ bool QdObject::setProperty(QdExecContext *ctx, uint32_t part, uint32_t property,
                            bool effective, const QdExecValue &value) {
   const QdPropertyInfo *row = FindRow(this, property, index, effective, true);
   if (row == nullptr) {
-    gScriptServices->addExecError(kErrorNoPropertyToWrite, nullptr);
+    if (gErrorLock <= 0) gScriptServices->addExecError(kErrorNoPropertyToWrite, nullptr);
     return false;
   }
   QdObjectPropertyRef reference = {this, part, row->isArray ? index : nullptr};

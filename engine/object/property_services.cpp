@@ -40,3 +40,4 @@ bool gLockMessages = false;
 QdTargetRef gTarget;
 QdExecContext *gDebugContexts[100];
 uint16_t gDebugContextCount = 0;
+int32_t gErrorLock = 0;

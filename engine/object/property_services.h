@@ -46,6 +46,12 @@ class QdPropertyServices {
   virtual bool getLayer(QdObject *object, uint32_t part, uint32_t *r_layer);
   // Moves the control to a layer; false when the card refuses.
   virtual bool setLayer(QdObject *object, uint32_t part, uint16_t layer) { return false; }
+
+  // The property id of a property keyword of the script language; false for other words.
+  virtual bool lookupPropertyKeyword(QdNameRef word, uint32_t *r_property) { return false; }
+  // Screen updates are held back while "properties" applies many properties at once.
+  virtual void lockScreen() {}
+  virtual void unlockScreen() {}
 };
 
 // Never null: points at the headless default until a library installs its own.
@@ -58,3 +64,5 @@ extern bool gLockMessages;
 extern QdTargetRef gTarget;
 extern QdExecContext *gDebugContexts[100];
 extern uint16_t gDebugContextCount;
+// While above 0, script errors are not recorded.
+extern int32_t gErrorLock;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/object/message_parameter.h"
+#include "engine/object/properties_list.h"
 #include "engine/object/property_services.h"
 #include "engine/object/property_table.h"
 #include "tests/engine/object/test_objects.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -33,6 +35,15 @@ std::string Describe(QdValueRef value) {
 // Stands in for "the result" a handler leaves.
 class TestPropertyServices : public QdPropertyServices {
  public:
+  bool lookupPropertyKeyword(QdNameRef word, uint32_t *r_property) override {
+    for (auto &[text, property] : keywords)
+      if (QdNameIsEqualToCaseless(word, QdNAME(text))) {
+        *r_property = property;
+        return true;
+      }
+    return false;
+  }
+  std::vector<std::pair<const char *, uint32_t>> keywords;
   bool copyResult(QdExecContext *ctx, QdExecValue *r_value) override {
     QdExecValueSetValueRef(r_value, QdValueRetain(result ? result.get() : kQdEmptyString));
     return true;
@@ -63,6 +74,7 @@ class ScriptedButton : public TestButton {
   using TestButton::TestButton;
 
   const QdPropertyTable *getPropertyTable() const override;
+  const QdObjectPropertyList *getPropertiesList() const override;
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     Received received = {kind, Describe(message), {}};
@@ -198,6 +210,14 @@ const QdPropertyInfo kButtonRows[] = {
 QdPropertyTable ButtonTable() {
   static QdObject base;
   return {base.getPropertyTable(), sizeof(kButtonRows) / sizeof(kButtonRows[0]), kButtonRows};
+}
+
+const QdObjectPropertyName kButtonProperties[] = {
+    {"id", 221}, {"name", 217}, {"small", kSmall}, {"nothing", 424242}, {"altId", 225}};
+
+const QdObjectPropertyList *ScriptedButton::getPropertiesList() const {
+  static const QdObjectPropertyList list = {5, kButtonProperties};
+  return &list;
 }
 
 const QdPropertyTable *ScriptedButton::getPropertyTable() const {
@@ -527,6 +547,49 @@ TEST_F(PropertyTest, CustomPropertySetsAsProperties) {
   EXPECT_EQ(Custom(kQdEmptyName, "a"), "1");
   EXPECT_TRUE(Write(364, TextValue("")));
   EXPECT_EQ(button.propertySets, nullptr);
+}
+
+TEST_F(PropertyTest, PropertiesArrayReadsTheClassListAndAppliesWhatItCan) {
+  button.id = 8;
+  QdExecValue read;
+  ASSERT_TRUE(button.getProperty(&ctx, 0, 365, nullptr, false, &read));
+  ASSERT_EQ(read.type, kQdExecValueTypeArrayRef);
+  QdArrayRef array = QdArrayRef(read.payload.ref);
+  // Properties that cannot be read are left out, and record no error.
+  EXPECT_EQ(QdArrayGetCount(array), 4u);
+  QdValueRef value;
+  ASSERT_TRUE(QdArrayFetchValue(array, true, QdNAME("name"), &value));
+  EXPECT_EQ(Describe(value), "");
+  ASSERT_TRUE(QdArrayFetchValue(array, true, QdNAME("small"), &value));
+  EXPECT_EQ(Describe(value), "5");
+  EXPECT_TRUE(services.errors.empty());
+  QdExecValueRelease(&read);
+  QdObject plain;
+  QdExecValue none;
+  ASSERT_TRUE(plain.getProperty(&ctx, 0, 365, nullptr, false, &none));
+  EXPECT_EQ(Describe(none.payload.ref), "");
+  QdExecValueRelease(&none);
+
+  // Keys that name no property are ignored, a failing one does not stop the rest, and the id
+  // is never set this way.
+  properties.keywords = {{"small", kSmall}, {"name", 217}, {"id", 221}, {"style", kStyle}};
+  QdAutoRef<QdArrayRef> values;
+  ASSERT_TRUE(QdArrayCreateMutable(&values));
+  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("small"), QdTestString("99999")));
+  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("Name"), QdTestString("Renamed")));
+  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("id"), QdTestString("99")));
+  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("bogus"), QdTestString("1")));
+  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("style"), QdTestString("bold")));
+  QdExecValue written;
+  QdExecValueSetValueRef(&written, QdValueRetain(values));
+  EXPECT_TRUE(button.setProperty(&ctx, 0, 365, nullptr, false, written));
+  QdExecValueRelease(&written);
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+  EXPECT_EQ(button.natives.small, 5);
+  EXPECT_EQ(Text(QdNameGetString(button.getName())), "Renamed");
+  EXPECT_EQ(button.natives.style, 1u);
+  EXPECT_EQ(button.id, 8u);
+  EXPECT_EQ(gErrorLock, 0);
 }
 
 TEST_F(PropertyTest, TypedWrappers) {
