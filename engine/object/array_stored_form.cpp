@@ -76,8 +76,8 @@ QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdIoFile *file) {
     QdStringRef keyString = QdNameGetString(key);
     uint32_t keyLength;
     const char *keyChars = QdStringGetNativeCharPtrAndLength(keyString, &keyLength);
-    QdIoStatus written = QdIoWriteCString(keyChars != nullptr ? keyChars : "", keyLength, file,
-                                          1, true);
+    QdIoStatus written =
+        QdIoWriteCString(keyChars != nullptr ? keyChars : "", keyLength, file, 1, true);
     if (written != kQdIoStatusNormal) return written;
     QdAutoRef<QdStringRef> text;
     if (!QdValueCopyAsString(value, &text)) return kQdIoStatusError;

@@ -15,8 +15,7 @@ bool QdBufferWriteBlock(uint8_t **x_buffer, uint32_t *x_capacity, uint32_t *x_us
 
 bool QdBufferReadBytes(const uint8_t *bytes, uint32_t size, uint32_t *x_offset, void *r_bytes,
                        uint32_t count);
-bool QdBufferReadUInt32(const uint8_t *bytes, uint32_t size, uint32_t *x_offset,
-                        uint32_t *r_value);
+bool QdBufferReadUInt32(const uint8_t *bytes, uint32_t size, uint32_t *x_offset, uint32_t *r_value);
 // With a caller block of at least the stored count, the bytes go there and the block size is
 // kept; with no block (null) a new one of the count is allocated and its size handed out.
 bool QdBufferReadBlock(const uint8_t *bytes, uint32_t size, uint32_t *x_offset, void **x_block,

@@ -72,8 +72,7 @@ bool QdCStringFormat(char **r_string, const char *format, ...) {
 bool QdCStringAppendFormat(char **x_string, const char *format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  bool done =
-      PrintInto(x_string, *x_string != nullptr ? strlen(*x_string) : 0, format, arguments);
+  bool done = PrintInto(x_string, *x_string != nullptr ? strlen(*x_string) : 0, format, arguments);
   va_end(arguments);
   return done;
 }
@@ -166,8 +165,8 @@ bool QdCStringFind(const char *s, const char *needle, uint32_t *r_offset) {
 bool QdCStringFindLast(const char *s, const char *needle, uint32_t *r_offset) {
   if (s == nullptr) return false;
   const char *last = nullptr;
-  for (const char *at = strstr(s, needle); at != nullptr; at = *at != 0 ? strstr(at + 1, needle)
-                                                                        : nullptr)
+  for (const char *at = strstr(s, needle); at != nullptr;
+       at = *at != 0 ? strstr(at + 1, needle) : nullptr)
     last = at;
   return Found(s, last, r_offset);
 }

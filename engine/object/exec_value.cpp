@@ -29,8 +29,8 @@ void QdExecValueRelease(QdExecValue *value) {
 
 void QdExecValueSetValueRef(QdExecValue *value, QdValueRef reference) {
   static const QdExecValueType kTypes[] = {
-      kQdExecValueTypeNone,      kQdExecValueTypeBooleanRef, kQdExecValueTypeNumberRef,
-      kQdExecValueTypeNameRef,   kQdExecValueTypeStringRef,  kQdExecValueTypeDataRef,
+      kQdExecValueTypeNone,     kQdExecValueTypeBooleanRef, kQdExecValueTypeNumberRef,
+      kQdExecValueTypeNameRef,  kQdExecValueTypeStringRef,  kQdExecValueTypeDataRef,
       kQdExecValueTypeArrayRef,
   };
   QdValueTypeCode code = QdValueGetTypeCode(reference);
@@ -86,10 +86,10 @@ bool Box(const QdExecValue &value, QdValueRef *r_reference) {
       return QdColorFormat(p.color, (QdStringRef *)r_reference);
     case kQdExecValueTypeRectangle: {
       const QdRectangle &r = p.rectangle;
-      return MakeText(text,
-                      snprintf(text, sizeof(text), "%d,%d,%d,%d", r.x, r.y, r.x + r.width,
-                               r.y + r.height),
-                      r_reference);
+      return MakeText(
+          text,
+          snprintf(text, sizeof(text), "%d,%d,%d,%d", r.x, r.y, r.x + r.width, r.y + r.height),
+          r_reference);
     }
     default:
       *r_reference = QdValueRetain(p.ref != nullptr ? p.ref : kQdNull);
@@ -158,8 +158,7 @@ bool ToString(QdExecContext *ctx, QdValueRef value, QdStringRef *r_string) {
         return true;
       }
       const QdNumberFormat &f = ctx->numberFormat;
-      return QdFormatNumber(QdNumberFetchAsReal(number), f.width, f.trailing, f.forced,
-                            r_string);
+      return QdFormatNumber(QdNumberFetchAsReal(number), f.width, f.trailing, f.forced, r_string);
     }
     case kQdValueTypeCodeList:
       return QdListCopyAsString(QdListRef(value), r_string);
@@ -237,8 +236,7 @@ bool Unbox(QdExecContext *ctx, QdValueRef value, QdExecValueType type, QdExecVal
         return true;
       }
       double number;
-      return ToNumber(ctx, value, &number) &&
-             QdNumberCreateWithReal(number, (QdNumberRef *)&p.ref);
+      return ToNumber(ctx, value, &number) && QdNumberCreateWithReal(number, (QdNumberRef *)&p.ref);
     }
     case kQdExecValueTypeUInt:
     case kQdExecValueTypeInt:
@@ -268,8 +266,7 @@ bool Unbox(QdExecContext *ctx, QdValueRef value, QdExecValueType type, QdExecVal
     case kQdExecValueTypeRectangle: {
       QdAutoRef<QdStringRef> text;
       int16_t left, top, right, bottom;
-      if (!ToString(ctx, value, &text) ||
-          !QdStringToRectangle(text, &left, &top, &right, &bottom))
+      if (!ToString(ctx, value, &text) || !QdStringToRectangle(text, &left, &top, &right, &bottom))
         return false;
       int32_t width = right - left, height = bottom - top;
       p.rectangle = {left, top, uint16_t(width < 1 ? 1 : width), uint16_t(height < 1 ? 1 : height)};

@@ -52,8 +52,8 @@ locale_t QdCLocale() {
   return locale;
 }
 
-int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter,
-                            bool *r_done, bool roundFraction, bool convertOctals) {
+int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter, bool *r_done,
+                            bool roundFraction, bool convertOctals) {
   Cursor c = {*x_cursor, *x_length};
   *r_done = false;
   auto leave = [&](uint32_t value) {

@@ -25,8 +25,8 @@ locale_t QdCLocale();
 
 // Scans one integer at the cursor, leaving cursor and length after what was consumed. A zero
 // delimiter means none. Done tells whether a number was read.
-int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter,
-                            bool *r_done, bool roundFraction, bool convertOctals);
+int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter, bool *r_done,
+                            bool roundFraction, bool convertOctals);
 // An integer when the integer scan reads one, else a real read by the C library's rules.
 double QdCharsParseReal(const char **x_cursor, uint32_t *x_length, char delimiter, bool *r_done,
                         bool convertOctals);

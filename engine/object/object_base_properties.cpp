@@ -218,8 +218,8 @@ void SetCustomPropertySet(QdExecContext *ctx, void *reference, const void *value
     return;
   }
   QdObjectPropertySet *ignored;
-  bool done = object->propertySets != nullptr || object->findOrCreatePropertySet(kQdEmptyName,
-                                                                                  false, &ignored);
+  bool done = object->propertySets != nullptr ||
+              object->findOrCreatePropertySet(kQdEmptyName, false, &ignored);
   QdObjectPropertySet **slot = &object->propertySets;
   if (done && !QdNameIsEqualToCaseless((*slot)->name, setName)) {
     // A set of that name further down moves to the front; otherwise a new one is made there.
@@ -395,8 +395,8 @@ const QdPropertyInfo kObjectRows[] = {
     Row(358, kQdPropertyTypeOptionalString, GetOwnerForm<218, false>, nullptr),
     Row(359, kQdPropertyTypeOptionalString, GetOwnerForm<219, false>, nullptr),
     Row(360, kQdPropertyTypeOptionalString, GetOwnerForm<220, true>, nullptr),
-    {365, 0, kQdPropertyTypeArray, nullptr, QdObjectGetPropertiesArray,
-     QdObjectSetPropertiesArray, 1, 0, kQdPropertyModeObject},
+    {365, 0, kQdPropertyTypeArray, nullptr, QdObjectGetPropertiesArray, QdObjectSetPropertiesArray,
+     1, 0, kQdPropertyModeObject},
     {365, 1, kQdPropertyTypeArray, nullptr, QdObjectGetEffectivePropertiesArray, nullptr, 1, 0,
      kQdPropertyModeObject},
     Row(363, kQdPropertyTypeString, GetCustomPropertySet, SetCustomPropertySet),

@@ -93,15 +93,13 @@ QdExecStatus SendPropertyMessage(QdObject *object, QdExecContext *ctx, QdHandler
 
   QdExecStatus status = gPropertyServices->handleFrontScripts(kind, message, &key);
   if (status == kQdExecStatusPass || status == kQdExecStatusNotHandled) {
-    QdExecStatus handled = self.isValid()
-                               ? object->handleMessage(kind, message, &key, nullptr)
-                               : kQdExecStatusNormal;
+    QdExecStatus handled =
+        self.isValid() ? object->handleMessage(kind, message, &key, nullptr) : kQdExecStatusNormal;
     // A pass by the front scripts stays a pass when nothing else handles the message.
     if (!(status == kQdExecStatusPass && handled == kQdExecStatusNotHandled)) status = handled;
   }
 
-  if (savedStack.isValid() && !savedStack.refersTo(gDefaultStack.get()))
-    gDefaultStack = savedStack;
+  if (savedStack.isValid() && !savedStack.refersTo(gDefaultStack.get())) gDefaultStack = savedStack;
   gTarget.swap(savedTarget);
   if (pushed) gDebugContextCount--;
 
@@ -113,8 +111,8 @@ QdExecStatus SendPropertyMessage(QdObject *object, QdExecContext *ctx, QdHandler
 
 }  // namespace
 
-bool QdObject::getCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name,
-                                 uint32_t part, QdExecValue *r_value) {
+bool QdObject::getCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
+                                 QdExecValue *r_value) {
   if (part != 0) return false;
   QdObjectHandle self(this);
   QdExecValue result;
@@ -144,8 +142,8 @@ bool QdObject::getCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef na
   return true;
 }
 
-bool QdObject::setCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name,
-                                 uint32_t part, QdExecValue *value) {
+bool QdObject::setCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
+                                 QdExecValue *value) {
   if (part != 0) return false;
   QdAutoRef<QdValueRef> reference;
   if (!ctx->convertToValueRef(*value, &reference)) return false;
@@ -164,8 +162,8 @@ namespace {
 
 // Reads a property and converts it; the out value is only written on success.
 template <typename T>
-bool ReadAs(QdObject *object, QdExecContext *ctx, uint32_t part, uint32_t property,
-            bool effective, QdExecValueType type, T *r_value, T QdExecPayload::*field) {
+bool ReadAs(QdObject *object, QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+            QdExecValueType type, T *r_value, T QdExecPayload::*field) {
   QdExecValue read, converted;
   if (!object->getProperty(ctx, part, property, nullptr, effective, &read)) return false;
   bool done = ctx->convertToType(read, type, &converted);
@@ -248,8 +246,8 @@ bool QdObject::getPropertyAsValue(QdExecContext *ctx, uint32_t part, uint32_t pr
 
 void QdObject::setPropertyToBool(QdExecContext *ctx, uint32_t part, uint32_t property,
                                  bool effective, bool value) {
-  WriteNative(this, ctx, part, property, effective, kQdExecValueTypeBool,
-              &QdExecPayload::boolValue, value);
+  WriteNative(this, ctx, part, property, effective, kQdExecValueTypeBool, &QdExecPayload::boolValue,
+              value);
 }
 
 void QdObject::setPropertyToInt(QdExecContext *ctx, uint32_t part, uint32_t property,
@@ -260,8 +258,8 @@ void QdObject::setPropertyToInt(QdExecContext *ctx, uint32_t part, uint32_t prop
 
 void QdObject::setPropertyToUInt(QdExecContext *ctx, uint32_t part, uint32_t property,
                                  bool effective, uint32_t value) {
-  WriteNative(this, ctx, part, property, effective, kQdExecValueTypeUInt,
-              &QdExecPayload::uintValue, value);
+  WriteNative(this, ctx, part, property, effective, kQdExecValueTypeUInt, &QdExecPayload::uintValue,
+              value);
 }
 
 void QdObject::setPropertyToPoint(QdExecContext *ctx, uint32_t part, uint32_t property,

@@ -375,9 +375,8 @@ void QdExecFetchProperty(QdExecContext *ctx, const QdPropertyInfo *row, void *re
   // mixed types get the flag beside it.
   NativeValue native;
   memset(&native, 0, sizeof(native));
-  const QdExecCustomTypeInfo *custom = shape.base == kQdPropertyTypeCustom
-                                           ? (const QdExecCustomTypeInfo *)row->typeInfo
-                                           : nullptr;
+  const QdExecCustomTypeInfo *custom =
+      shape.base == kQdPropertyTypeCustom ? (const QdExecCustomTypeInfo *)row->typeInfo : nullptr;
   void *value = &native;
   if (custom != nullptr) {
     value = alloca(custom->size);
@@ -564,7 +563,7 @@ bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, const TypeShap
     default:
       QdExecAbort(ctx);
   }
-  uint16_t error = type == kQdPropertyTypeInt32Pair                                 ? kErrorBadPoint
+  uint16_t error = type == kQdPropertyTypeInt32Pair ? kErrorBadPoint
                    : type == kQdPropertyTypeRectangle32 || type == kQdPropertyTypeInt16Quad
                        ? kErrorBadRectangle
                    : type == kQdPropertyTypeStringArray ? kErrorBadList

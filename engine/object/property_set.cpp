@@ -213,9 +213,8 @@ uint32_t QdObject::saveNestedPropertySets(QdIoFile *file) {
   QdIoStatus status = ForEachStoredSet(this, [&](uint32_t number, QdObjectPropertySet *set) {
     if (!HoldsNestedArrays(set)) return kQdIoStatusNormal;
     QdIoStatus written = QdIoWriteUInt32(number, file);
-    return written == kQdIoStatusNormal
-               ? QdArrayWriteToObjectStream(set->properties, true, &stream)
-               : written;
+    return written == kQdIoStatusNormal ? QdArrayWriteToObjectStream(set->properties, true, &stream)
+                                        : written;
   });
   return status == kQdIoStatusNormal ? QdIoWriteUInt32(0, file) : status;
 }

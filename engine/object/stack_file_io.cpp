@@ -67,8 +67,8 @@ QdIoStatus QdIoWriteUInt32(uint32_t value, QdIoFile *file) {
   return WriteBigEndian(file, 4, value);
 }
 
-QdIoStatus QdIoReadCString(char **r_chars, uint32_t *r_length, QdIoFile *file,
-                           uint32_t lengthSize, bool terminator, bool mapped) {
+QdIoStatus QdIoReadCString(char **r_chars, uint32_t *r_length, QdIoFile *file, uint32_t lengthSize,
+                           bool terminator, bool mapped) {
   uint64_t length;
   QdIoStatus status = ReadBigEndian(file, lengthSize, &length);
   if (status != kQdIoStatusNormal) return status;
@@ -93,8 +93,8 @@ QdIoStatus QdIoReadCString(char **r_chars, uint32_t *r_length, QdIoFile *file,
   return kQdIoStatusNormal;
 }
 
-QdIoStatus QdIoWriteCString(const char *chars, uint32_t length, QdIoFile *file,
-                            uint32_t lengthSize, bool terminator) {
+QdIoStatus QdIoWriteCString(const char *chars, uint32_t length, QdIoFile *file, uint32_t lengthSize,
+                            bool terminator) {
   uint64_t stored = chars == nullptr ? 0 : uint64_t(length) + (terminator ? 1 : 0);
   uint64_t cap = lengthSize == 1 ? 255 : lengthSize == 2 ? 65535 : UINT32_MAX;
   if (stored > cap) stored = cap;

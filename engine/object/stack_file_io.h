@@ -61,12 +61,12 @@ QdIoStatus QdIoWriteUInt32(uint32_t value, QdIoFile *file);
 // A length of lengthSize bytes, then the characters (foundation-allocated, the caller frees
 // them; none for length 0). With the terminator flag the length counts a zero byte that is read
 // but not counted; with the mapping flag the characters go through the file's charset table.
-QdIoStatus QdIoReadCString(char **r_chars, uint32_t *r_length, QdIoFile *file,
-                           uint32_t lengthSize, bool terminator, bool mapped);
+QdIoStatus QdIoReadCString(char **r_chars, uint32_t *r_length, QdIoFile *file, uint32_t lengthSize,
+                           bool terminator, bool mapped);
 // The length (capped at what the length size holds), the characters that fit, and a zero byte
 // with the terminator flag.
-QdIoStatus QdIoWriteCString(const char *chars, uint32_t length, QdIoFile *file,
-                            uint32_t lengthSize, bool terminator);
+QdIoStatus QdIoWriteCString(const char *chars, uint32_t length, QdIoFile *file, uint32_t lengthSize,
+                            bool terminator);
 QdIoStatus QdIoWriteCStringLiteral(const char *cstring, QdIoFile *file, uint32_t lengthSize);
 
 // The object-record format's reader and writer over a file.

@@ -41,10 +41,11 @@ uint32_t QdUtf8DecodeToUtf16(const uint8_t *bytes, uint32_t count, char16_t *r_u
   UnitSink sink = {r_units, capacity};
   for (uint32_t i = 0; i < count && !sink.full;) {
     uint8_t lead = bytes[i];
-    uint32_t length = lead < 0x80 ? 1 : lead >= 0xC0 && lead <= 0xDF ? 2
-                                      : lead >= 0xE0 && lead <= 0xEF ? 3
-                                      : lead >= 0xF0 && lead <= 0xF7 ? 4
-                                                                     : 0;
+    uint32_t length = lead < 0x80                    ? 1
+                      : lead >= 0xC0 && lead <= 0xDF ? 2
+                      : lead >= 0xE0 && lead <= 0xEF ? 3
+                      : lead >= 0xF0 && lead <= 0xF7 ? 4
+                                                     : 0;
     bool whole = length > 0 && count - i >= length;
     for (uint32_t k = 1; whole && k < length; k++) whole = IsContinuation(bytes[i + k]);
     if (!whole) {
@@ -136,6 +137,5 @@ bool QdCStringUtf8ToNative(const char *utf8, char **r_native) {
 
 bool QdCStringNativeToUtf8(const char *native, char **r_utf8) {
   QdAutoRef<QdStringRef> string;
-  return QdStringCreateWithCString(native, &string) &&
-         QdStringConvertToUTF8String(string, r_utf8);
+  return QdStringCreateWithCString(native, &string) && QdStringConvertToUTF8String(string, r_utf8);
 }

@@ -46,8 +46,8 @@ bool QdValueCopyAsString(QdValueRef value, QdStringRef *r_string) {
       return true;
     case kQdValueTypeCodeNumber: {
       QdNumberFormat format = kQdDefaultNumberFormat;
-      return QdFormatNumber(QdNumberFetchAsReal(QdNumberRef(value)), format.width,
-                            format.trailing, format.forced, r_string);
+      return QdFormatNumber(QdNumberFetchAsReal(QdNumberRef(value)), format.width, format.trailing,
+                            format.forced, r_string);
     }
     case kQdValueTypeCodeName:
       *r_string = QdStringRef(QdValueRetain(QdNameGetString(QdNameRef(value))));

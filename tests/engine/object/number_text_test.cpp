@@ -23,18 +23,27 @@ struct ScanCase {
 
 TEST(NumberScanTest, IntegerScanner) {
   const ScanCase cases[] = {
-      {" 42 ", false, false, true, 42, 0},     {"42x", false, false, false, 0, 1},
-      {"4 2", false, false, true, 4, 1},       {"12.00", false, false, true, 12, 0},
-      {"12.50", false, false, false, 0, 2},    {"12.50", true, false, true, 13, 0},
-      {"12.4", true, false, true, 12, 0},      {"-0x10", false, false, true, -16, 0},
-      {"0x", false, false, false, 0, 1},       {"010", false, false, true, 10, 0},
-      {"010", false, true, true, 8, 0},        {"2147483648", false, false, false, 0, 1},
+      {" 42 ", false, false, true, 42, 0},
+      {"42x", false, false, false, 0, 1},
+      {"4 2", false, false, true, 4, 1},
+      {"12.00", false, false, true, 12, 0},
+      {"12.50", false, false, false, 0, 2},
+      {"12.50", true, false, true, 13, 0},
+      {"12.4", true, false, true, 12, 0},
+      {"-0x10", false, false, true, -16, 0},
+      {"0x", false, false, false, 0, 1},
+      {"010", false, false, true, 10, 0},
+      {"010", false, true, true, 8, 0},
+      {"2147483648", false, false, false, 0, 1},
       {"2147483647", false, false, true, 2147483647, 0},
       {"-2147483647", false, false, true, -2147483647, 0},
-      {".", false, false, false, 0, 1},        {"-.", false, false, false, 0, 1},
-      {"", false, false, false, 0, 0},         {"+", false, false, false, 0, 0},
+      {".", false, false, false, 0, 1},
+      {"-.", false, false, false, 0, 1},
+      {"", false, false, false, 0, 0},
+      {"+", false, false, false, 0, 0},
       {"0xFFFFFFFF1", false, false, true, -15, 0},
-      {"7, 8", false, false, true, 7, 1},      {"7 ,8", false, false, true, 7, 1},
+      {"7, 8", false, false, true, 7, 1},
+      {"7 ,8", false, false, true, 7, 1},
   };
   for (const ScanCase &c : cases) {
     const char *cursor = c.text;
@@ -53,9 +62,9 @@ TEST(NumberScanTest, RealScanner) {
     const char *text;
     bool done;
     double value;
-  } cases[] = {{"12", true, 12},      {"2.5e3", true, 2500}, {" -0.25 ", true, -0.25},
-               {"0x", false, 0},      {"0xg", false, 0},     {"0x1p4", true, 16},
-               {"1+2", false, 0},     {"abc", false, 0},     {"3000000000", true, 3e9}};
+  } cases[] = {{"12", true, 12},  {"2.5e3", true, 2500}, {" -0.25 ", true, -0.25},
+               {"0x", false, 0},  {"0xg", false, 0},     {"0x1p4", true, 16},
+               {"1+2", false, 0}, {"abc", false, 0},     {"3000000000", true, 3e9}};
   for (auto &c : cases) {
     const char *cursor = c.text;
     uint32_t length = uint32_t(strlen(c.text));

@@ -95,8 +95,7 @@ class ScriptedButton : public TestButton {
       EXPECT_TRUE(QdStringCreateWithCString("from the handler", &services->result));
       return kQdExecStatusNormal;
     }
-    if (kind == kQdHandlerTypeSetprop && received.message == answeredSetProp)
-      return setPropStatus;
+    if (kind == kQdHandlerTypeSetprop && received.message == answeredSetProp) return setPropStatus;
     return kQdExecStatusNotHandled;
   }
 
@@ -154,12 +153,12 @@ const QdPropertyInfo kButtonRows[] = {
      [](QdExecContext *, void *r, const void *v) { N(r).small = *(const int32_t *)v; }, 0, 0, 0},
     {kUnsignedSmall, 0, kQdPropertyTypeUInt16, nullptr,
      [](QdExecContext *, void *r, void *out) { *(uint32_t *)out = N(r).unsignedSmall; },
-     [](QdExecContext *, void *r, const void *v) { N(r).unsignedSmall = *(const uint32_t *)v; },
-     0, 0, 0},
+     [](QdExecContext *, void *r, const void *v) { N(r).unsignedSmall = *(const uint32_t *)v; }, 0,
+     0, 0},
     {kQuad, 0, kQdPropertyTypeRectangle32, nullptr,
      [](QdExecContext *, void *r, void *out) { memcpy(out, N(r).quad, sizeof(N(r).quad)); },
-     [](QdExecContext *, void *r, const void *v) { memcpy(N(r).quad, v, sizeof(N(r).quad)); }, 0,
-     0, 0},
+     [](QdExecContext *, void *r, const void *v) { memcpy(N(r).quad, v, sizeof(N(r).quad)); }, 0, 0,
+     0},
     {kOptional, 0, kQdPropertyTypeOptionalInt16, nullptr,
      [](QdExecContext *, void *r, void *out) {
        int32_t **pointer = (int32_t **)out;

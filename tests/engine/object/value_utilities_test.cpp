@@ -45,8 +45,11 @@ TEST(ValueUtilitiesTest, EmptinessAndText) {
   struct {
     QdValueRef value;
     const char *text;
-  } cases[] = {{Number(3.5), "3.5"}, {Number(2), "2"}, {kQdTrue, "true"},
-               {kQdNull, ""},        {kQdEmptyArray, ""}};
+  } cases[] = {{Number(3.5), "3.5"},
+               {Number(2), "2"},
+               {kQdTrue, "true"},
+               {kQdNull, ""},
+               {kQdEmptyArray, ""}};
   for (auto &c : cases) {
     QdAutoRef<QdStringRef> text;
     ASSERT_TRUE(QdValueCopyAsString(c.value, &text));
@@ -75,8 +78,8 @@ TEST(ValueUtilitiesTest, ArrayIndexesAndSequences) {
     const char *key;
     bool index;
     int32_t value;
-  } keys[] = {{"007", false, 0}, {"0", true, 0}, {"12", true, 12}, {"1a", false, 0},
-              {"-3", true, -3}};
+  } keys[] = {
+      {"007", false, 0}, {"0", true, 0}, {"12", true, 12}, {"1a", false, 0}, {"-3", true, -3}};
   for (auto &k : keys) {
     int32_t index = -99;
     EXPECT_EQ(QdNameToArrayIndex(Name(k.key), &index), k.index) << k.key;
