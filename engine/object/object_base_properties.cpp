@@ -462,8 +462,10 @@ void QdObject::setId(QdExecContext *ctx, uint32_t newId) {
   if (newId > gPropertyServices->getStackIdCounter(stack)) {
     gPropertyServices->setStackIdCounter(stack, newId);
   } else if (gPropertyServices->isIdInUse(stack, newId)) {
-    QdNumberRef hint;
-    if (!QdNumberCreateWithUnsignedInteger(newId, &hint)) {
+    char text[16];
+    int length = snprintf(text, sizeof(text), "%u", newId);
+    QdStringRef hint;
+    if (!QdStringCreateWithNativeChars(text, uint32_t(length), &hint)) {
       ctx->setStatus(kQdExecStatusError);
       return;
     }

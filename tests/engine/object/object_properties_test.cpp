@@ -44,6 +44,10 @@ class TestPropertyServices : public QdPropertyServices {
     return false;
   }
   std::vector<std::pair<const char *, uint32_t>> keywords;
+  uint32_t getStackIdCounter(QdObject *stack) override { return idCounter; }
+  void setStackIdCounter(QdObject *stack, uint32_t id) override { idCounter = id; }
+  bool isIdInUse(QdObject *stack, uint32_t id) override { return id == usedId; }
+  uint32_t idCounter = 100, usedId = 50;
   bool copyResult(QdExecContext *ctx, QdExecValue *r_value) override {
     QdExecValueSetValueRef(r_value, QdValueRetain(result ? result.get() : kQdEmptyString));
     return true;
@@ -473,6 +477,17 @@ TEST_F(PropertyTest, IdsAltIdsAndOwners) {
   ASSERT_EQ(button.log.size(), 1u);
   EXPECT_EQ(button.log[0].message, "idChanged");
   EXPECT_EQ(button.log[0].parameters, (std::vector<std::string>{"5", "77"}));
+  EXPECT_EQ(properties.idCounter, 100u);
+  // An id above the stack's counter raises it; one in use is refused with the id as hint.
+  EXPECT_TRUE(Write(221, Integer(300)));
+  EXPECT_EQ(properties.idCounter, 300u);
+  EXPECT_FALSE(Write(221, Integer(50)));
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_EQ(services.errors[0].code, 257);
+  EXPECT_EQ(services.errors[0].hint, "50");
+  EXPECT_EQ(button.id, 300u);
+  services.errors.clear();
+  ctx.setStatus(kQdExecStatusNormal);
   EXPECT_EQ(Read(357), "card \"Home\"");
   button.parent = nullptr;
   EXPECT_EQ(Read(357), "");
