@@ -13,6 +13,7 @@
 #include "engine/object/linked_list.h"
 #include "engine/object/list_node.h"
 #include "engine/object/message_parameter.h"
+#include "engine/object/message_path.h"
 #include "engine/object/native_layer.h"
 #include "engine/object/number_text.h"
 #include "engine/object/object_base.h"

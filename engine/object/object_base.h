@@ -319,6 +319,11 @@ class QdObject : public QdListNode {
   // The names and ids the "properties" property reads for the object's class; null when the
   // class has no such list.
   virtual const QdObjectPropertyList *getPropertiesList() const { return nullptr; }
+  // The short name, the long id for a card part and the number among the controls of its type,
+  // for the other classes.
+  bool getShortName(QdStringRef *r_name) { return formatNameProperty(218, 0, r_name); }
+  bool getLongId(uint32_t part, QdStringRef *r_id) { return formatNameProperty(224, part, r_id); }
+  uint32_t getNumber(uint32_t part);
   // The virtual setters of the identity properties.
   virtual void setId(QdExecContext *ctx, uint32_t newId);
   virtual void setName(QdExecContext *ctx, QdStringRef newName);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "engine/object/message_parameter.h"
+#include "engine/object/message_path.h"
 #include "engine/object/number_text.h"
 #include "engine/object/object_base.h"
 #include "engine/object/object_services.h"
@@ -93,7 +94,7 @@ void GetOwnerForm(QdExecContext *ctx, void *reference, void *r_value) {
 }
 
 void GetNumber(QdExecContext *ctx, void *reference, void *r_value) {
-  *(uint32_t *)r_value = gPropertyServices->getNumber(Self(reference), Ref(reference)->part);
+  *(uint32_t *)r_value = Self(reference)->getNumber(Ref(reference)->part);
 }
 
 // Layers: the "Interface.Layer" type reads "%d" and parses "top", "bottom" or an integer.
@@ -406,6 +407,17 @@ const QdPropertyInfo kObjectRows[] = {
     Row(652, kQdPropertyTypeAny, GetCustomProperties, SetCustomProperties),
     Row(651, kQdPropertyTypeString, GetCustomKeys, SetCustomKeys),
     Row(742, kQdPropertyTypeEnum, GetScriptStatus, nullptr, false, &kScriptStatusType),
+    {615, 0, kQdPropertyTypeStringArray, nullptr, QdObjectGetAvailableHandlers, nullptr, 1, 0,
+     kQdPropertyModeObject},
+    {615, 1, kQdPropertyTypeStringArray, nullptr, QdObjectGetEffectiveAvailableHandlers, nullptr, 1,
+     0, kQdPropertyModeObject},
+    Row(653, kQdPropertyTypeString, QdObjectGetAvailableVariables, nullptr, true),
+    Row(653, kQdPropertyTypeString, QdObjectGetAvailableVariables, nullptr),
+    {744, 0, kQdPropertyTypeAny, nullptr, QdObjectGetScriptDescription, nullptr, 1, 0,
+     kQdPropertyModeObject},
+    {744, 1, kQdPropertyTypeAny, nullptr, QdObjectGetEffectiveScriptDescription, nullptr, 1, 0,
+     kQdPropertyModeObject},
+    Row(745, kQdPropertyTypeArray, QdObjectGetBehaviorUses, nullptr),
 };
 
 const QdPropertyTable kObjectPropertyTable = {nullptr, sizeof(kObjectRows) / sizeof(kObjectRows[0]),
@@ -424,6 +436,10 @@ void SendChange(QdObject *object, QdNameRef message, QdValueRef before, QdValueR
 
 const QdPropertyTable *QdObject::getPropertyTable() const {
   return &kObjectPropertyTable;
+}
+
+uint32_t QdObject::getNumber(uint32_t part) {
+  return gPropertyServices->getNumber(this, part);
 }
 
 void QdObject::setName(QdExecContext *ctx, QdStringRef newName) {

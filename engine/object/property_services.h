@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "engine/object/exec_status.h"
 #include "engine/object/exec_value.h"
 #include "engine/object/object_handle.h"
@@ -46,6 +48,29 @@ class QdPropertyServices {
   virtual bool getLayer(QdObject *object, uint32_t part, uint32_t *r_layer);
   // Moves the control to a layer; false when the card refuses.
   virtual bool setLayer(QdObject *object, uint32_t part, uint16_t layer) { return false; }
+
+  // The objects of the inserted front and back scripts (entries marked removed left out) and
+  // the stacks in use as libraries, in their lists' order.
+  virtual void collectFrontScripts(std::vector<QdObject *> *r_objects) {}
+  virtual void collectBackScripts(std::vector<QdObject *> *r_objects) {}
+  virtual void collectStacksInUse(std::vector<QdObject *> *r_objects) {}
+  // The object the object's behaviour record names; null without a behaviour, when the record
+  // is marked unresolvable or is not resolved yet.
+  virtual QdObject *getBehaviorObject(QdObject *object) { return nullptr; }
+  // The handlers of the object's parsed script, one line per handler; the target is the object
+  // whose message path is listed.
+  virtual bool listHandlers(QdObject *object, bool isTarget, QdStringRef *r_lines);
+  // The comma lists of the script's local names and of its declared globals, as two lines.
+  virtual bool listScriptVariables(QdObject *object, QdStringRef *r_lines);
+  // The variable names of one handler of a kind; false in r_found when there is none.
+  virtual bool listHandlerVariables(QdObject *object, QdHandlerType kind, QdNameRef handler,
+                                    QdStringRef *r_list, bool *r_found);
+  // The description of the object's script object (private names included when asked) as a
+  // script value; false in r_found when the script makes no script object.
+  virtual bool describeScript(QdObject *object, bool includePrivate, QdValueRef *r_description,
+                              bool *r_found);
+  // The objects that use the object as their behaviour.
+  virtual bool copyBehaviorUses(QdObject *object, QdArrayRef *r_uses);
 
   // The property id of a property keyword of the script language; false for other words.
   virtual bool lookupPropertyKeyword(QdNameRef word, uint32_t *r_property) { return false; }

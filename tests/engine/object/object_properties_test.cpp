@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/object/message_parameter.h"
+#include "engine/object/message_path.h"
 #include "engine/object/properties_list.h"
 #include "engine/object/property_services.h"
 #include "engine/object/property_table.h"
@@ -623,6 +624,110 @@ TEST_F(PropertyTest, TypedWrappers) {
   bool untouched = true;
   EXPECT_FALSE(button.getPropertyAsBool(&ctx, 0, 424242, false, &untouched));
   EXPECT_TRUE(untouched);
+}
+
+// Front and back scripts, libraries, behaviours and script listings as the script core will
+// report them.
+class PathServices : public QdPropertyServices {
+ public:
+  void collectFrontScripts(std::vector<QdObject *> *r) override { *r = front; }
+  void collectBackScripts(std::vector<QdObject *> *r) override { *r = back; }
+  void collectStacksInUse(std::vector<QdObject *> *r) override { *r = libraries; }
+  QdObject *getBehaviorObject(QdObject *object) override {
+    for (auto &[user, behavior] : behaviors)
+      if (user == object) return behavior;
+    return nullptr;
+  }
+  void parseScript(QdObject *object, bool report) override { compiled.push_back(object); }
+  bool listHandlers(QdObject *object, bool isTarget, QdStringRef *r_lines) override {
+    std::string text = std::string(isTarget ? "target " : "") + ObjectTestText(object);
+    return QdStringCreateWithCString(text.c_str(), r_lines);
+  }
+  bool listHandlerVariables(QdObject *object, QdHandlerType kind, QdNameRef handler,
+                            QdStringRef *r_list, bool *r_found) override {
+    *r_found = kind == kQdHandlerTypeFunction;
+    if (*r_found) {
+      std::string text = "x,y," + Describe(handler);
+      return QdStringCreateWithCString(text.c_str(), r_list);
+    }
+    return true;
+  }
+  static std::string ObjectTestText(QdObject *object) { return Describe(object->getName()); }
+
+  std::vector<QdObject *> front, back, libraries, compiled;
+  std::vector<std::pair<QdObject *, QdObject *>> behaviors;
+};
+
+class MessagePathTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    gPropertyServices = &paths;
+  }
+  void TearDown() override {
+    QdPropertyServicesReset();
+    ObjectTest::TearDown();
+  }
+  std::string Names(const std::vector<QdObject *> &objects) {
+    std::string names;
+    for (QdObject *object : objects)
+      names += (names.empty() ? "" : " ") + Describe(object->getName());
+    return names;
+  }
+  PathServices paths;
+};
+
+TEST_F(MessagePathTest, PathRunsFromFrontScriptsToLibrariesWithBehaviours) {
+  TestStack stack(nullptr, "stack");
+  TestCard card(&stack, "card");
+  TestButton button(&card, "button"), front(nullptr, "front"), back(nullptr, "back");
+  TestButton behavior(nullptr, "behavior"), deeper(nullptr, "deeper");
+  TestStack library(nullptr, "library");
+  paths.front = {&front};
+  paths.back = {&back, &card};
+  paths.libraries = {&library, &button};
+  // The button's behaviour has its own behaviour, which points back to it.
+  paths.behaviors = {{&button, &behavior}, {&behavior, &deeper}, {&deeper, &button}};
+  std::vector<QdObject *> path;
+  ASSERT_TRUE(QdObjectCollectMessagePath(&button, &path));
+  EXPECT_EQ(Names(path), "front button behavior deeper card stack back library");
+  // Each object is compiled once, as it joins the path.
+  EXPECT_EQ(Names(paths.compiled), Names(path));
+}
+
+TEST_F(MessagePathTest, IntrospectionProperties) {
+  TestStack stack(nullptr, "stack");
+  TestButton button(&stack, "button");
+  QdExecContext ctx;
+  auto read = [&](uint32_t property, bool effective, QdNameRef index) {
+    QdExecValue value;
+    if (!button.getProperty(&ctx, 0, property, index, effective, &value))
+      return std::string("<failed>");
+    QdAutoRef<QdStringRef> text;
+    EXPECT_TRUE(ctx.convertToString(value, &text));
+    QdExecValueRelease(&value);
+    return Describe(text);
+  };
+  EXPECT_EQ(read(615, false, nullptr), "target button");
+  EXPECT_EQ(read(615, true, nullptr), "target button\nstack");
+  EXPECT_EQ(read(653, false, QdNAME("F,sum")), "x,y,sum");
+  EXPECT_EQ(read(653, false, QdNAME("C,sum")), "");
+  EXPECT_EQ(read(653, false, QdNAME("Fsum")), "");
+  // Without a parsed script there are no variables.
+  EXPECT_EQ(read(653, false, nullptr), "");
+  EXPECT_EQ(read(745, false, nullptr), "");
+
+  QdExecValue descriptions;
+  ASSERT_TRUE(button.getProperty(&ctx, 0, 744, nullptr, true, &descriptions));
+  QdArrayRef array = QdArrayRef(descriptions.payload.ref);
+  ASSERT_EQ(QdArrayGetCount(array), 2u);
+  QdValueRef element, id;
+  ASSERT_TRUE(QdArrayFetchValueAtIndex(array, 2, &element));
+  ASSERT_TRUE(QdArrayFetchValue(QdArrayRef(element), true, QdNAME("object"), &id));
+  QdAutoRef<QdStringRef> stackId;
+  ASSERT_TRUE(stack.formatName(224, &stackId));
+  EXPECT_EQ(Describe(id), Describe(stackId));
+  QdExecValueRelease(&descriptions);
 }
 
 class PropertySetTest : public ObjectTest {};
