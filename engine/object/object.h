@@ -3,6 +3,7 @@
 
 #include "engine/object/byte_buffer.h"
 #include "engine/object/c_string.h"
+#include "engine/object/card_list.h"
 #include "engine/object/chunk_type.h"
 #include "engine/object/deleted_object_pool.h"
 #include "engine/object/digest.h"

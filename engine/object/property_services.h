@@ -72,6 +72,9 @@ class QdPropertyServices {
   // The objects that use the object as their behaviour.
   virtual bool copyBehaviorUses(QdObject *object, QdArrayRef *r_uses);
 
+  // The card holds the background (group) with that id.
+  virtual bool cardHoldsBackground(QdObject *card, uint32_t backgroundId) { return false; }
+
   // The property id of a property keyword of the script language; false for other words.
   virtual bool lookupPropertyKeyword(QdNameRef word, uint32_t *r_property) { return false; }
   // Screen updates are held back while "properties" applies many properties at once.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/card_list.h"
 #include "engine/object/message_parameter.h"
 #include "engine/object/message_path.h"
 #include "engine/object/properties_list.h"
@@ -728,6 +729,49 @@ TEST_F(MessagePathTest, IntrospectionProperties) {
   ASSERT_TRUE(stack.formatName(224, &stackId));
   EXPECT_EQ(Describe(id), Describe(stackId));
   QdExecValueRelease(&descriptions);
+}
+
+// Cards 1-4 in a ring; cards 2 and 4 hold background 9.
+class RingServices : public QdPropertyServices {
+ public:
+  bool cardHoldsBackground(QdObject *card, uint32_t backgroundId) override {
+    return backgroundId == 9 && card->id % 2 == 0;
+  }
+};
+
+TEST_F(ObjectTest, CardListsWalkTheRingOnce) {
+  RingServices ring;
+  gPropertyServices = &ring;
+  TestCard cards[4];
+  QdListNode *head = nullptr;
+  const char *names[] = {"one", "", "three", "four"};
+  for (int i = 0; i < 4; i++) {
+    cards[i].id = uint32_t(i + 1);
+    if (*names[i] != 0) cards[i].setNameFromCString(names[i]);
+    cards[i].appendTo(&head);
+  }
+  uint32_t count, *ids;
+  QdCardsCollectIds(&cards[2], true, 0, &count, &ids);
+  ASSERT_EQ(count, 4u);
+  EXPECT_EQ(std::vector<uint32_t>(ids, ids + count), (std::vector<uint32_t>{3, 4, 1, 2}));
+  QdMemoryDeallocate(ids);
+  QdCardsCollectIds(&cards[0], false, 9, &count, &ids);
+  EXPECT_EQ(std::vector<uint32_t>(ids, ids + count), (std::vector<uint32_t>{2, 4}));
+  QdMemoryDeallocate(ids);
+  QdCardsCollectIds(nullptr, true, 0, &count, &ids);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(ids, nullptr);
+
+  QdExecContext ctx;
+  QdStringRef *cardNames;
+  QdCardsCollectNames(&ctx, &cards[0], false, 0, &count, &cardNames);
+  ASSERT_EQ(count, 4u);
+  EXPECT_EQ(Text(cardNames[0]), "one");
+  EXPECT_EQ(Text(cardNames[1]), "card id 2");
+  for (uint32_t i = 0; i < count; i++) QdValueRelease(cardNames[i]);
+  QdMemoryDeallocate(cardNames);
+  for (TestCard &card : cards) card.removeFrom(&head);
+  QdPropertyServicesReset();
 }
 
 class PropertySetTest : public ObjectTest {};
