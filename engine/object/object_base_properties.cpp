@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/object/behavior_property.h"
 #include "engine/object/message_parameter.h"
 #include "engine/object/message_path.h"
 #include "engine/object/number_text.h"
@@ -391,6 +392,7 @@ const QdPropertyInfo kObjectRows[] = {
     Row(225, kQdPropertyTypeUInt32, GetAltId, SetAltId),
     Row(459, kQdPropertyTypeCustom, GetLayer, SetLayer, false, &kLayerType),
     Row(319, kQdPropertyTypeString, GetScript, SetScript),
+    Row(620, kQdPropertyTypeOptionalString, QdObjectGetBehavior, QdObjectSetBehavior),
     Row(226, kQdPropertyTypeUInt32, GetNumber, nullptr),
     Row(357, kQdPropertyTypeOptionalString, GetOwnerForm<217, false>, nullptr),
     Row(358, kQdPropertyTypeOptionalString, GetOwnerForm<218, false>, nullptr),

@@ -69,6 +69,19 @@ class QdPropertyServices {
   // script value; false in r_found when the script makes no script object.
   virtual bool describeScript(QdObject *object, bool includePrivate, QdValueRef *r_description,
                               bool *r_found);
+  // The button id (0 for a stack) and stack name of the object's behaviour record; false when
+  // the object has no behaviour.
+  virtual bool getBehaviorRecord(QdObject *object, uint32_t *r_buttonId, QdNameRef *r_stackName) {
+    return false;
+  }
+  // Parses the text completely as a chunk expression and resolves it to an object.
+  virtual bool resolveObjectReference(QdExecContext *ctx, QdStringRef text, QdObject **r_object) {
+    return false;
+  }
+  // Binds the object's new behaviour record to the behaviour object and rebuilds its chain.
+  virtual bool bindBehavior(QdObject *object, QdObject *behavior) { return true; }
+  // Tells the objects that use the object as their behaviour that its chain changed.
+  virtual bool updateBehaviorUsers(QdObject *object) { return true; }
   // The objects that use the object as their behaviour.
   virtual bool copyBehaviorUses(QdObject *object, QdArrayRef *r_uses);
 

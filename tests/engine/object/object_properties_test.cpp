@@ -774,6 +774,104 @@ TEST_F(ObjectTest, CardListsWalkTheRingOnce) {
   QdPropertyServicesReset();
 }
 
+// Behaviour records and references as the stacks' library will keep and resolve them.
+class BehaviorServices : public QdPropertyServices {
+ public:
+  QdObject *getBehaviorObject(QdObject *object) override {
+    for (auto &[user, behavior] : behaviors)
+      if (user == object) return behavior;
+    return nullptr;
+  }
+  bool getBehaviorRecord(QdObject *object, uint32_t *r_buttonId, QdNameRef *r_stack) override {
+    QdObject *behavior = getBehaviorObject(object);
+    if (behavior == nullptr) return false;
+    *r_buttonId = behavior->getChunkType() == kQdChunkTypeStack ? 0 : behavior->id;
+    *r_stack = QdNameRef(QdValueRetain(QdNAME("Library")));
+    return true;
+  }
+  bool resolveObjectReference(QdExecContext *ctx, QdStringRef text, QdObject **r_object) override {
+    for (auto &[reference, object] : references)
+      if (Describe(text) == reference) {
+        *r_object = object;
+        return true;
+      }
+    ctx->setStatus(kQdExecStatusError);
+    return false;
+  }
+  bool bindBehavior(QdObject *object, QdObject *behavior) override {
+    for (auto &entry : behaviors)
+      if (entry.first == object) {
+        entry.second = behavior;
+        return true;
+      }
+    behaviors.push_back({object, behavior});
+    return true;
+  }
+  std::vector<std::pair<QdObject *, QdObject *>> behaviors;
+  std::vector<std::pair<std::string, QdObject *>> references;
+};
+
+// Stack services that make behaviour use records.
+class UseServices : public TestStackServices {
+ public:
+  QdParentScriptUse *createParentScriptUse(QdObject *object, uint32_t id, QdNameRef) override {
+    made.push_back(id);
+    return reinterpret_cast<QdParentScriptUse *>(&made);
+  }
+  void destroyParentScriptUse(QdParentScriptUse *use) override { destroyed++; }
+  std::vector<uint32_t> made;
+  int destroyed = 0;
+};
+
+TEST_F(ObjectTest, BehaviorReadsAndRefusesCycles) {
+  BehaviorServices behaviors;
+  UseServices uses;
+  gPropertyServices = &behaviors;
+  gStackServices = &uses;
+  gScriptServices = &uses;
+  TestStack library(nullptr, "Library");
+  TestButton shared(&library, "shared"), user;
+  shared.id = 1004;
+  TestField notAButton;
+  behaviors.references = {{"button \"shared\"", &shared}, {"user", &user}, {"field", &notAButton}};
+  QdExecContext ctx;
+  auto read = [&](QdObject &object) {
+    QdExecValue value;
+    EXPECT_TRUE(object.getProperty(&ctx, 0, 620, nullptr, false, &value));
+    std::string text = Describe(value.payload.ref);
+    QdExecValueRelease(&value);
+    return text;
+  };
+  auto write = [&](QdObject &object, const char *text) {
+    QdExecValue value = TextValue(text);
+    bool done = object.setProperty(&ctx, 0, 620, nullptr, false, value);
+    QdExecValueRelease(&value);
+    ctx.setStatus(kQdExecStatusNormal);
+    return done;
+  };
+  EXPECT_EQ(read(user), "");
+  EXPECT_TRUE(write(user, "button \"shared\""));
+  EXPECT_EQ(uses.made, std::vector<uint32_t>{1004});
+  EXPECT_EQ(read(user), "button id 1004 of stack \"Library\"");
+  // The same behaviour again changes nothing; one that leads back to the object is refused.
+  EXPECT_TRUE(write(user, "button \"shared\""));
+  EXPECT_EQ(uses.made.size(), 1u);
+  EXPECT_FALSE(write(shared, "user"));
+  EXPECT_FALSE(write(user, "field"));
+  EXPECT_FALSE(write(user, "nowhere"));
+  std::vector<uint16_t> codes;
+  for (auto &e : uses.errors) codes.push_back(e.code);
+  EXPECT_EQ(codes, (std::vector<uint16_t>{678, 673, 673}));
+  // While the behaviour runs a handler it cannot be dropped.
+  shared.scriptDepth = 1;
+  EXPECT_FALSE(write(user, ""));
+  shared.scriptDepth = 0;
+  EXPECT_TRUE(write(user, ""));
+  EXPECT_EQ(user.parentScript, nullptr);
+  EXPECT_EQ(uses.destroyed, 1);
+  QdPropertyServicesReset();
+}
+
 class PropertySetTest : public ObjectTest {};
 
 TEST_F(PropertySetTest, FindAndCreate) {
