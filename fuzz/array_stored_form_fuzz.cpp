@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the readers of stored arrays (the object-stream form, the legacy
-// form) and of custom property sets before version 7000. An array read whole must write and
-// read back to the same entries.
+// Feeds arbitrary bytes to the readers of stored arrays (tagged values, the object-stream form,
+// the legacy form) and of custom property sets in both stored forms. A value read whole must
+// write and read back.
 #include <stdlib.h>
 
 #include "engine/object/object.h"
@@ -39,6 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   QdIoMemoryFile legacyInput(bytes, uint32_t(count));
   QdArrayReadFromFile(array, &legacyInput);
   QdValueRelease(array);
+
+  QdValueRef tagged;
+  QdIoMemoryFile taggedInput(bytes, uint32_t(count));
+  if (QdIoReadArray(&tagged, &taggedInput) == kQdIoStatusNormal) {
+    QdIoMemoryFile out;
+    if (QdIoWriteArray(tagged, &out) != kQdIoStatusNormal) abort();
+    QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
+    QdValueRef again;
+    if (QdIoReadArray(&again, &in) != kQdIoStatusNormal || !QdValueIsEqualTo(again, tagged))
+      abort();
+    QdValueRelease(again);
+  }
+  QdValueRelease(tagged);
+
+  QdObject current;
+  QdIoMemoryFile currentInput(bytes, uint32_t(count));
+  current.loadPropertySets(&currentInput, 7000);
 
   QdObject object;
   QdIoMemoryFile setsInput(bytes, uint32_t(count));

@@ -369,9 +369,10 @@ class QdObject : public QdListNode {
                                QdObjectPropertySet **r_set);
   bool hasNestedCustomArrays() const;
   uint32_t measureNestedPropertySets() const;
-  // The stored forms of the sets before version 7000: the default set's legacy array (base
-  // record field 13), the named sets after the record, and the nested arrays of the extended
-  // attributes (flag 0x1), which the legacy form cannot hold. Each returns the I/O status.
+  // The stored forms of the sets. From version 7000 on, savePropertySets and loadPropertySets
+  // write and read every set. Before, the default set's legacy array is base record field 13,
+  // the named sets follow the record, and the nested arrays, which the legacy form cannot
+  // hold, go into the extended attributes (flag 0x1). Each returns the I/O status.
   uint32_t saveDefaultPropertySet(QdIoFile *file);
   uint32_t loadDefaultPropertySet(QdIoFile *file);
   uint32_t saveNestedPropertySets(QdIoFile *file);

@@ -1,7 +1,8 @@
 // Custom property sets: the operations of one set, the object's list of sets (the first is
 // current, the default set has the empty name, names compare caselessly), and their stored
-// forms before version 7000, where named sets follow the object's record and nested arrays,
-// which the legacy array form cannot hold, go into the extended attributes.
+// forms: from version 7000 on each set is a record of its own; before, named sets follow the
+// object's record and nested arrays, which the legacy array form cannot hold, go into the
+// extended attributes.
 #include <string.h>
 
 #include "engine/object/exec_value.h"
@@ -240,21 +241,61 @@ uint32_t QdObject::loadNestedPropertySets(QdIoFile *file) {
 }
 
 uint32_t QdObject::savePropertySets(QdIoFile *file, uint32_t version) {
-  // The object-record form of version 7000 stores each set as a stack-file array value,
-  // which belongs to the stack file's own primitives.
-  if (version >= 7000) return kQdIoStatusError;
+  if (version >= 7000) {
+    // Every set from the current one on, with its name in the Unicode form and its array as a
+    // tagged value.
+    for (QdObjectPropertySet *set = propertySets; set != nullptr; set = set->next) {
+      QdIoStatus status = QdIoWriteUInt8(kPropertySetTag, file);
+      if (status == kQdIoStatusNormal)
+        status = QdIoWriteString(QdNameGetString(set->name), file, 0, true);
+      if (status == kQdIoStatusNormal) status = QdIoWriteArray(set->getArray(), file);
+      if (status != kQdIoStatusNormal) return status;
+    }
+    return kQdIoStatusNormal;
+  }
   return ForEachStoredSet(this, [&](uint32_t number, QdObjectPropertySet *set) {
     if (number == 1) return kQdIoStatusNormal;
-    uint32_t length;
-    const char *chars = QdStringGetNativeCharPtrAndLength(QdNameGetString(set->name), &length);
     QdIoStatus status = QdIoWriteUInt8(kPropertySetTag, file);
-    if (status == kQdIoStatusNormal) status = QdIoWriteCString(chars, length, file, 2, true);
+    if (status == kQdIoStatusNormal)
+      status = QdIoWriteString(QdNameGetString(set->name), file, 2, false);
     return status == kQdIoStatusNormal ? QdArrayWriteToFile(set->getArray(), file) : status;
   });
 }
 
+namespace {
+
+// The sets of version 7000 on, appended in file order; the first becomes current.
+QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdIoFile *file) {
+  QdObjectPropertySet **tail = x_head;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  for (;;) {
+    uint8_t tag;
+    QdIoStatus status = QdIoReadUInt8(&tag, file);
+    if (status != kQdIoStatusNormal) return status;
+    if (tag != kPropertySetTag) return file->stepBack(1);
+    QdStringRef nameText;
+    if ((status = QdIoReadString(&nameText, file, 0, true)) != kQdIoStatusNormal) return status;
+    QdNameRef setName;
+    bool made = QdNameCreateAndRelease(nameText, &setName);
+    if (!made) QdValueRelease(nameText);
+    QdObjectPropertySet *set = made ? QdObjectPropertySetCreate(setName) : nullptr;
+    if (made) QdValueRelease(setName);
+    if (set == nullptr) return kQdIoStatusError;
+    *tail = set;
+    tail = &set->next;
+    QdValueRef array = nullptr;
+    status = QdIoReadArray(&array, file);
+    bool stored =
+        status == kQdIoStatusNormal && QdValueIsArray(array) && set->setArray(QdArrayRef(array));
+    QdValueRelease(array);
+    if (!stored) return kQdIoStatusError;
+  }
+}
+
+}  // namespace
+
 uint32_t QdObject::loadPropertySets(QdIoFile *file, uint32_t version) {
-  if (version >= 7000) return kQdIoStatusError;
+  if (version >= 7000) return LoadTaggedSets(&propertySets, file);
   // Named sets follow the first set in order, taking over sets that the extended attributes
   // made for their nested arrays.
   QdObjectPropertySet **slot = propertySets != nullptr ? &propertySets->next : &propertySets;
@@ -263,14 +304,13 @@ uint32_t QdObject::loadPropertySets(QdIoFile *file, uint32_t version) {
     QdIoStatus status = QdIoReadUInt8(&tag, file);
     if (status != kQdIoStatusNormal) return status;
     if (tag != kPropertySetTag) return file->stepBack(1);
-    char *chars;
-    uint32_t length;
-    status = QdIoReadCString(&chars, &length, file, 2, true, true);
-    if (status != kQdIoStatusNormal) return status;
+    QdStringRef nameText;
+    if ((status = QdIoReadString(&nameText, file, 2, false)) != kQdIoStatusNormal) return status;
     QdNameRef setName;
-    bool made = QdNameCreateWithNativeChars(chars != nullptr ? chars : "", length, &setName);
-    QdMemoryDeallocate(chars);
-    if (!made) return kQdIoStatusError;
+    if (!QdNameCreateAndRelease(nameText, &setName)) {
+      QdValueRelease(nameText);
+      return kQdIoStatusError;
+    }
     if (*slot == nullptr) *slot = QdObjectPropertySetCreate(setName);
     if (*slot == nullptr) {
       QdValueRelease(setName);

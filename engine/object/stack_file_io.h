@@ -69,6 +69,21 @@ QdIoStatus QdIoWriteCString(const char *chars, uint32_t length, QdIoFile *file, 
                             bool terminator);
 QdIoStatus QdIoWriteCStringLiteral(const char *cstring, QdIoFile *file, uint32_t lengthSize);
 
+// A compact length: one big-endian u16 up to 0x3FFF, else two (the low 15 bits with bit 15 set,
+// then the length shifted right by 15).
+QdIoStatus QdIoReadCompactLength(uint32_t *r_length, QdIoFile *file);
+QdIoStatus QdIoWriteCompactLength(uint32_t length, QdIoFile *file);
+// A string in the Unicode form (compact length and UTF-8 bytes), or in the native form (a
+// C string with a length of nativeLengthSize bytes counting the terminating zero).
+QdIoStatus QdIoReadString(QdStringRef *r_string, QdIoFile *file, uint32_t nativeLengthSize,
+                          bool unicode);
+QdIoStatus QdIoWriteString(QdStringRef string, QdIoFile *file, uint32_t nativeLengthSize,
+                           bool unicode);
+// One tagged value of the stack file (null, booleans, numbers, names, strings, data, arrays and
+// proper lists, nested to at most kQdArrayMaxNestingDepth levels).
+QdIoStatus QdIoReadArray(QdValueRef *r_value, QdIoFile *file);
+QdIoStatus QdIoWriteArray(QdValueRef value, QdIoFile *file);
+
 // The object-record format's reader and writer over a file.
 class QdObjectInputStream {
  public:

@@ -939,6 +939,33 @@ TEST_F(PropertySetTest, LegacyFormKeepsNestedArraysAndSetOrder) {
   EXPECT_EQ(Describe(value), "true");
 }
 
+TEST_F(PropertySetTest, Version7000KeepsTheCurrentSetFirst) {
+  TestButton button;
+  QdExecContext ctx;
+  QdObjectPropertySet *set;
+  ASSERT_TRUE(button.findOrCreatePropertySet(QdNAME("Current"), false, &set));
+  // The named set was made after the default one; make it current.
+  QdObjectPropertySet *defaultSet = button.propertySets;
+  button.propertySets = set;
+  defaultSet->next = nullptr;
+  set->next = defaultSet;
+  ASSERT_TRUE(set->store(&ctx, QdNAME("k"), kQdTrueString));
+  QdIoMemoryFile out;
+  ASSERT_EQ(button.savePropertySets(&out, 7000), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoWriteUInt8(7, &out), kQdIoStatusNormal);
+
+  TestButton loaded;
+  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
+  ASSERT_EQ(loaded.loadPropertySets(&in, 7000), kQdIoStatusNormal);
+  EXPECT_EQ(Text(QdNameGetString(loaded.getPropertySetName())), "Current");
+  ASSERT_NE(loaded.propertySets->next, nullptr);
+  EXPECT_TRUE(QdNameIsEmpty(loaded.propertySets->next->name));
+  QdValueRef value;
+  ASSERT_TRUE(loaded.propertySets->fetch(&ctx, QdNAME("K"), &value));
+  EXPECT_EQ(Describe(value), "true");
+  EXPECT_EQ(in.remaining(), 1u);
+}
+
 TEST_F(PropertySetTest, NestedPositionsPastTheInputAreRefused) {
   const uint8_t bytes[] = {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0, 0};
   TestButton button;

@@ -218,6 +218,66 @@ TEST(ArrayStoredFormTest, StoredCountsAreCheckedAgainstTheInput) {
   EXPECT_EQ(QdArrayReadFromFile(read, &in), kQdIoStatusError);
 }
 
+TEST(StackFileValueTest, TaggedValuesRoundTrip) {
+  QdAutoRef<QdProperListRef> list;
+  QdValueRef listElements[] = {kQdTrue, kQdNull};
+  ASSERT_TRUE(QdProperListCreate(listElements, 2, &list));
+  QdAutoRef<QdDataRef> data;
+  ASSERT_TRUE(QdDataCreateWithBytes((const uint8_t *)"\x01\x02", 2, &data));
+  QdAutoRef<QdArrayRef> sequence = ArrayOf({{"1", Number(7)}, {"2", kQdFalse}});
+  QdAutoRef<QdArrayRef> array = ArrayOf({{"text", QdTestString(u"d\u00e9j\u00e0").get()},
+                                         {"n", Number(2.5)},
+                                         {"seq", sequence.get()},
+                                         {"list", list.get()},
+                                         {"data", data.get()},
+                                         {"empty", kQdEmptyArray},
+                                         {"name", Name("Word").get()}});
+  QdIoMemoryFile out;
+  ASSERT_EQ(QdIoWriteArray(array, &out), kQdIoStatusNormal);
+  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
+  QdAutoRef<QdValueRef> read;
+  ASSERT_EQ(QdIoReadArray(&read, &in), kQdIoStatusNormal);
+  EXPECT_EQ(in.remaining(), 0u);
+  EXPECT_TRUE(QdValueIsEqualTo(read, array)) << QdTestDescription(read);
+
+  // A string's compact length, and the two-word form from 0x4000 on.
+  QdIoMemoryFile small;
+  ASSERT_EQ(QdIoWriteArray(QdTestString("hi"), &small), kQdIoStatusNormal);
+  const uint8_t expected[] = {8, 0, 2, 'h', 'i'};
+  ASSERT_EQ(small.getWrittenSize(), sizeof(expected));
+  EXPECT_EQ(memcmp(small.getBytes(), expected, sizeof(expected)), 0);
+  QdIoMemoryFile lengths;
+  ASSERT_EQ(QdIoWriteCompactLength(0x4000, &lengths), kQdIoStatusNormal);
+  EXPECT_EQ(lengths.getWrittenSize(), 4u);
+  EXPECT_EQ(lengths.getBytes()[0], 0xC0);
+  QdIoMemoryFile lengthsIn(lengths.getBytes(), lengths.getWrittenSize());
+  uint32_t length;
+  ASSERT_EQ(QdIoReadCompactLength(&length, &lengthsIn), kQdIoStatusNormal);
+  EXPECT_EQ(length, 0x4000u);
+}
+
+TEST(StackFileValueTest, MalformedTaggedValuesFailCleanly) {
+  // Sequences nested past the cap, a count far past the input, and an unknown tag.
+  std::vector<uint8_t> deep;
+  for (uint32_t i = 0; i < kQdArrayMaxNestingDepth + 1; i++)
+    deep.insert(deep.end(), {12, 0, 0, 0, 1});
+  deep.push_back(0);
+  const uint8_t huge[] = {15, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+  const uint8_t unknown[] = {16};
+  std::vector<std::vector<uint8_t>> inputs = {
+      deep, {huge, huge + sizeof(huge)}, {unknown, unknown + 1}};
+  for (auto &bytes : inputs) {
+    QdIoMemoryFile in(bytes.data(), uint32_t(bytes.size()));
+    QdAutoRef<QdValueRef> read;
+    EXPECT_EQ(QdIoReadArray(&read, &in), kQdIoStatusError);
+  }
+  // Within the cap the same shape reads.
+  std::vector<uint8_t> shallow(deep.begin() + 5, deep.end());
+  QdIoMemoryFile in(shallow.data(), uint32_t(shallow.size()));
+  QdAutoRef<QdValueRef> read;
+  EXPECT_EQ(QdIoReadArray(&read, &in), kQdIoStatusNormal);
+}
+
 std::vector<std::string> Pieces(char **array, uint32_t count) {
   std::vector<std::string> pieces(array, array + count);
   QdCStringArrayFree(array, count);
