@@ -264,22 +264,32 @@ uint32_t QdObject::savePropertySets(QdIoFile *file, uint32_t version) {
 
 namespace {
 
+// Reads the tag of the next set record and the set's name; the name stays null, and the tag
+// byte is stepped back over, when no set record follows.
+QdIoStatus ReadSetHeader(QdIoFile *file, bool unicode, QdNameRef *r_name) {
+  *r_name = nullptr;
+  uint8_t tag;
+  QdIoStatus status = QdIoReadUInt8(&tag, file);
+  if (status != kQdIoStatusNormal) return status;
+  if (tag != kPropertySetTag) return file->stepBack(1);
+  QdStringRef text;
+  status = QdIoReadString(&text, file, unicode ? 0 : 2, unicode);
+  if (status != kQdIoStatusNormal) return status;
+  if (QdNameCreateAndRelease(text, r_name)) return kQdIoStatusNormal;
+  QdValueRelease(text);
+  return kQdIoStatusError;
+}
+
 // The sets of version 7000 on, appended in file order; the first becomes current.
 QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdIoFile *file) {
   QdObjectPropertySet **tail = x_head;
   while (*tail != nullptr) tail = &(*tail)->next;
   for (;;) {
-    uint8_t tag;
-    QdIoStatus status = QdIoReadUInt8(&tag, file);
-    if (status != kQdIoStatusNormal) return status;
-    if (tag != kPropertySetTag) return file->stepBack(1);
-    QdStringRef nameText;
-    if ((status = QdIoReadString(&nameText, file, 0, true)) != kQdIoStatusNormal) return status;
     QdNameRef setName;
-    bool made = QdNameCreateAndRelease(nameText, &setName);
-    if (!made) QdValueRelease(nameText);
-    QdObjectPropertySet *set = made ? QdObjectPropertySetCreate(setName) : nullptr;
-    if (made) QdValueRelease(setName);
+    QdIoStatus status = ReadSetHeader(file, true, &setName);
+    if (status != kQdIoStatusNormal || setName == nullptr) return status;
+    QdObjectPropertySet *set = QdObjectPropertySetCreate(setName);
+    QdValueRelease(setName);
     if (set == nullptr) return kQdIoStatusError;
     *tail = set;
     tail = &set->next;
@@ -300,17 +310,9 @@ uint32_t QdObject::loadPropertySets(QdIoFile *file, uint32_t version) {
   // made for their nested arrays.
   QdObjectPropertySet **slot = propertySets != nullptr ? &propertySets->next : &propertySets;
   for (;;) {
-    uint8_t tag;
-    QdIoStatus status = QdIoReadUInt8(&tag, file);
-    if (status != kQdIoStatusNormal) return status;
-    if (tag != kPropertySetTag) return file->stepBack(1);
-    QdStringRef nameText;
-    if ((status = QdIoReadString(&nameText, file, 2, false)) != kQdIoStatusNormal) return status;
     QdNameRef setName;
-    if (!QdNameCreateAndRelease(nameText, &setName)) {
-      QdValueRelease(nameText);
-      return kQdIoStatusError;
-    }
+    QdIoStatus status = ReadSetHeader(file, false, &setName);
+    if (status != kQdIoStatusNormal || setName == nullptr) return status;
     if (*slot == nullptr) *slot = QdObjectPropertySetCreate(setName);
     if (*slot == nullptr) {
       QdValueRelease(setName);
