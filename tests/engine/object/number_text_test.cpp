@@ -2,6 +2,7 @@
 // text of a number under a format, the random generator and the numeric utilities.
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -187,6 +188,36 @@ TEST(NumberFormatTest, AnyWidthOrPrecisionFitsTheText) {
   EXPECT_EQ(huge[0], '1');
   std::string both = Format(-1e300, 65535, 65535, 65535);
   EXPECT_EQ(both.size(), 1u + 301 + 1 + 65535);
+}
+
+TEST(NumberFormatTest, NumberTextIgnoresTheProcessLocale) {
+  const char *candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                              "de_DE",       "fr_FR",      "nl_NL.UTF-8", "ru_RU.UTF-8"};
+  std::string saved = setlocale(LC_ALL, nullptr);
+  const char *chosen = nullptr;
+  for (const char *name : candidates) {
+    if (setlocale(LC_ALL, name) != nullptr && localeconv()->decimal_point[0] == ',') {
+      chosen = name;
+      break;
+    }
+  }
+  if (chosen == nullptr) {
+    setlocale(LC_ALL, saved.c_str());
+    GTEST_SKIP() << "no comma-decimal locale is installed";
+  }
+  std::string text = Format(2.5, 8, 6, 0);
+  const char *cursor = "0.25";
+  uint32_t length = 4;
+  bool done;
+  double real = QdCharsParseReal(&cursor, &length, ',', &done, false);
+  double strict = 0;
+  bool strictDone = QdStringToDoubleStrict(QdTestString("1.5"), &strict);
+  setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(text, "2.5");
+  EXPECT_TRUE(done);
+  EXPECT_EQ(real, 0.25);
+  EXPECT_TRUE(strictDone);
+  EXPECT_EQ(strict, 1.5);
 }
 
 TEST(RandomTest, MatchesDrand48) {
