@@ -1,31 +1,32 @@
-// Throughput of each message digest over 256 MB, beside OpenSSL's EVP digest of the same bytes
-// in the same run. "ratio" is our time over OpenSSL's (1.0 means as fast).
+// Throughput of each message digest over 1 MB and 256 MB, beside OpenSSL's EVP digest of the
+// same bytes in the same run. "ratio" is our time over OpenSSL's (1.0 means as fast).
 #include <openssl/evp.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/object/object.h"
 
 namespace {
 
-constexpr size_t kSize = size_t{256} << 20;
+constexpr int64_t kMegabyte = int64_t{1} << 20;
 
-const std::vector<uint8_t> &Input() {
-  static const std::vector<uint8_t> input = [] {
-    std::vector<uint8_t> bytes(kSize);
+// Random bytes, the same at every size.
+const std::vector<uint8_t> &Input(size_t size) {
+  static std::vector<uint8_t> input;
+  if (input.size() < size) {
+    input.resize(size);
     std::mt19937_64 random(7);
-    for (size_t i = 0; i < kSize; i += 8) {
+    for (size_t i = 0; i < size; i += 8) {
       uint64_t v = random();
-      memcpy(&bytes[i], &v, 8);
+      memcpy(&input[i], &v, 8);
     }
-    return bytes;
-  }();
+  }
   return input;
 }
 
@@ -41,40 +42,38 @@ void Ours(const uint8_t *bytes, size_t count, uint8_t *out) {
 
 using DigestFunction = void (*)(const uint8_t *, size_t, uint8_t *);
 
-template <typename F>
-double Seconds(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Compare(benchmark::State &state, DigestFunction ours, const EVP_MD *(*evp)()) {
-  const std::vector<uint8_t> &input = Input();
+  size_t size = static_cast<size_t>(state.range(0));
+  const uint8_t *input = Input(size).data();
   uint8_t out[EVP_MAX_MD_SIZE];
   double ours_total = 0, theirs_total = 0;
   for (auto _ : state) {
-    double ours_time = Seconds([&] { ours(input.data(), input.size(), out); });
+    double ours_time = Seconds([&] { ours(input, size, out); });
     benchmark::DoNotOptimize(out);
     double theirs_time = Seconds([&] {
-      unsigned int size = 0;
-      EVP_Digest(input.data(), input.size(), out, &size, evp(), nullptr);
+      unsigned int digest_size = 0;
+      EVP_Digest(input, size, out, &digest_size, evp(), nullptr);
     });
     benchmark::DoNotOptimize(out);
     state.SetIterationTime(ours_time);
     ours_total += ours_time;
     theirs_total += theirs_time;
   }
-  double megabytes = static_cast<double>(kSize) * state.iterations() / (1 << 20);
+  double megabytes = static_cast<double>(size) * state.iterations() / kMegabyte;
   state.counters["ours_MBps"] = megabytes / ours_total;
   state.counters["openssl_MBps"] = megabytes / theirs_total;
   state.counters["ratio"] = ours_total / theirs_total;
 }
 
-#define QD_DIGEST_BENCH(name, Context, Init, Update, Final, evp) \
-  void name(benchmark::State &state) {                           \
-    Compare(state, Ours<Context, Init, Update, Final>, evp);     \
-  }                                                              \
-  BENCHMARK(name)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+#define QD_DIGEST_BENCH(name, Context, Init, Update, Final, evp)     \
+  void name(benchmark::State &state) {                               \
+    Compare(state, Ours<Context, Init, Update, Final>, evp);         \
+  }                                                                  \
+  BENCHMARK(name)->Apply([](benchmark::internal::Benchmark *bench) { \
+    QdBenchSizes(bench, {kMegabyte, 256 * kMegabyte})                \
+        ->UseManualTime()                                            \
+        ->Unit(benchmark::kMillisecond);                             \
+  });
 
 QD_DIGEST_BENCH(BM_Md5, QdMd5Context, QdMd5Init, QdMd5Update, QdMd5Final, EVP_md5)
 QD_DIGEST_BENCH(BM_Sha1, QdSha1Context, QdSha1Init, QdSha1Update, QdSha1Final, EVP_sha1)

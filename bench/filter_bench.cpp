@@ -1,21 +1,24 @@
-// Throughput of the base64 and gzip filters over 100 MB; the gzip filters run beside plain
-// zlib (compress2 and uncompress of the same bytes) in the same run, and "ratio" is our time
-// over zlib's.
+// Throughput of the base64 and gzip filters over text-like data of 1 MB and 100 MB. The gzip
+// filters run beside zlib (compress2 and uncompress, level 6) and libdeflate (raw deflate,
+// level 6) on the same bytes in the same run; each "ratio" is our time over that peer's.
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "foundation/foundation.h"
 
 namespace {
 
-constexpr size_t kSize = size_t{100} << 20;
+constexpr int64_t kMegabyte = int64_t{1} << 20;
 
 void EnsureFoundation() {
   static bool started = QdInitialize();
@@ -23,141 +26,168 @@ void EnsureFoundation() {
 }
 
 // Text-like input: words from a small vocabulary, so compression has something to find.
-const std::vector<uint8_t> &Input() {
-  static const std::vector<uint8_t> input = [] {
-    static const char *const kWords[] = {"stack ",  "card ",    "button ", "field ", "the ",
-                                         "script ", "mouseUp ", "put ",    "into ",  "of ",
-                                         "line ",   "end\n",    "if ",     "then ",  "repeat "};
-    std::vector<uint8_t> bytes;
-    bytes.reserve(kSize);
-    std::mt19937 random(5);
-    while (bytes.size() < kSize) {
-      const char *word = kWords[random() % std::size(kWords)];
-      bytes.insert(bytes.end(), word, word + strlen(word));
-      if (random() % 8 == 0) bytes.push_back(static_cast<uint8_t>(random()));
-    }
-    bytes.resize(kSize);
-    return bytes;
-  }();
-  return input;
+const std::vector<uint8_t> &Input(size_t size) {
+  static std::map<size_t, std::vector<uint8_t>> inputs;
+  std::vector<uint8_t> &bytes = inputs[size];
+  if (bytes.size() == size) return bytes;
+  static const char *const kWords[] = {"stack ",  "card ",    "button ", "field ", "the ",
+                                       "script ", "mouseUp ", "put ",    "into ",  "of ",
+                                       "line ",   "end\n",    "if ",     "then ",  "repeat "};
+  bytes.reserve(size);
+  std::mt19937 random(5);
+  while (bytes.size() < size) {
+    const char *word = kWords[random() % std::size(kWords)];
+    bytes.insert(bytes.end(), word, word + strlen(word));
+    if (random() % 8 == 0) bytes.push_back(static_cast<uint8_t>(random()));
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
-QdDataRef InputData() {
+QdAutoRef<QdDataRef> InputData(size_t size) {
   EnsureFoundation();
-  static QdDataRef data = [] {
-    QdDataRef made;
-    if (!QdDataCreateWithBytes(Input().data(), static_cast<uint32_t>(kSize), &made)) abort();
-    return made;
-  }();
+  QdAutoRef<QdDataRef> data;
+  if (!QdDataCreateWithBytes(Input(size).data(), static_cast<uint32_t>(size), &data)) abort();
   return data;
 }
 
-template <typename F>
-double Seconds(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void SetRates(benchmark::State &state, double ours, double theirs) {
-  double megabytes = static_cast<double>(kSize) * state.iterations() / (1 << 20);
+// Our rate, and each peer's rate with our time over theirs; a peer time of 0 is no peer.
+void SetRates(benchmark::State &state, size_t size, double ours, double zlib, double deflate) {
+  double megabytes = static_cast<double>(size) * state.iterations() / kMegabyte;
   state.counters["ours_MBps"] = megabytes / ours;
-  if (theirs > 0) {
-    state.counters["zlib_MBps"] = megabytes / theirs;
-    state.counters["ratio"] = ours / theirs;
+  if (zlib > 0) {
+    state.counters["zlib_MBps"] = megabytes / zlib;
+    state.counters["ratio_zlib"] = ours / zlib;
+  }
+  if (deflate > 0) {
+    state.counters["libdeflate_MBps"] = megabytes / deflate;
+    state.counters["ratio_libdeflate"] = ours / deflate;
   }
 }
 
 void BM_Base64Encode(benchmark::State &state) {
-  QdDataRef data = InputData();
+  size_t size = static_cast<size_t>(state.range(0));
+  QdAutoRef<QdDataRef> data = InputData(size);
   double total = 0;
   for (auto _ : state) {
-    QdStringRef text = nullptr;
+    QdAutoRef<QdStringRef> text;
     double t = Seconds([&] {
       if (!QdFilterEncodeBase64(data, &text)) abort();
     });
-    QdValueRelease(text);
     state.SetIterationTime(t);
     total += t;
   }
-  SetRates(state, total, 0);
+  SetRates(state, size, total, 0, 0);
 }
 
 void BM_Base64Decode(benchmark::State &state) {
-  QdDataRef data = InputData();
-  QdStringRef text;
+  size_t size = static_cast<size_t>(state.range(0));
+  QdAutoRef<QdDataRef> data = InputData(size);
+  QdAutoRef<QdStringRef> text;
   if (!QdFilterEncodeBase64(data, &text)) abort();
   double total = 0;
   for (auto _ : state) {
-    QdDataRef decoded = nullptr;
+    QdAutoRef<QdDataRef> decoded;
     double t = Seconds([&] {
       if (!QdFilterDecodeBase64(text, &decoded)) abort();
     });
-    QdValueRelease(decoded);
     state.SetIterationTime(t);
     total += t;
   }
-  QdValueRelease(text);
-  SetRates(state, total, 0);  // rate in bytes of decoded data
+  SetRates(state, size, total, 0, 0);  // rate in bytes of decoded data
 }
 
+struct Compressor {
+  libdeflate_compressor *compressor = libdeflate_alloc_compressor(6);
+  ~Compressor() { libdeflate_free_compressor(compressor); }
+};
+
 void BM_GzipCompress(benchmark::State &state) {
-  QdDataRef data = InputData();
-  std::vector<uint8_t> zlib_out(compressBound(kSize));
-  double ours = 0, theirs = 0;
-  size_t our_size = 0, zlib_size = 0;
+  size_t size = static_cast<size_t>(state.range(0));
+  QdAutoRef<QdDataRef> data = InputData(size);
+  const std::vector<uint8_t> &input = Input(size);
+  Compressor peer;
+  double ours = 0, zlib = 0, deflate = 0;
+  size_t our_size = 0, zlib_size = 0, deflate_size = 0;
   for (auto _ : state) {
-    QdDataRef member = nullptr;
+    // Each side allocates its output and frees it inside its own timing.
     double t = Seconds([&] {
+      QdAutoRef<QdDataRef> member;
       if (!QdFilterCompress(data, &member)) abort();
+      our_size = QdDataGetLength(member);
     });
-    our_size = QdDataGetLength(member);
-    QdValueRelease(member);
     state.SetIterationTime(t);
     ours += t;
-    theirs += Seconds([&] {
-      uLongf size = zlib_out.size();
-      if (compress2(zlib_out.data(), &size, Input().data(), kSize, Z_DEFAULT_COMPRESSION) != Z_OK)
+    zlib += Seconds([&] {
+      uLongf out_size = compressBound(size);
+      std::unique_ptr<uint8_t[]> out(new uint8_t[out_size]);
+      if (compress2(out.get(), &out_size, input.data(), size, Z_DEFAULT_COMPRESSION) != Z_OK)
         abort();
-      zlib_size = size;
+      zlib_size = out_size;
+    });
+    deflate += Seconds([&] {
+      size_t bound = libdeflate_deflate_compress_bound(peer.compressor, size);
+      std::unique_ptr<uint8_t[]> out(new uint8_t[bound]);
+      deflate_size =
+          libdeflate_deflate_compress(peer.compressor, input.data(), size, out.get(), bound);
+      if (deflate_size == 0) abort();
     });
   }
-  SetRates(state, ours, theirs);
+  SetRates(state, size, ours, zlib, deflate);
   state.counters["ours_bytes"] = static_cast<double>(our_size);
   state.counters["zlib_bytes"] = static_cast<double>(zlib_size);
+  state.counters["libdeflate_bytes"] = static_cast<double>(deflate_size);
 }
 
 void BM_GzipDecompress(benchmark::State &state) {
-  QdDataRef data = InputData();
-  QdDataRef member;
+  size_t size = static_cast<size_t>(state.range(0));
+  QdAutoRef<QdDataRef> data = InputData(size);
+  const std::vector<uint8_t> &input = Input(size);
+  QdAutoRef<QdDataRef> member;
   if (!QdFilterCompress(data, &member)) abort();
-  std::vector<uint8_t> zlib_in(compressBound(kSize));
+  // The peers do the same work: inflate into a new buffer and check the CRC. libdeflate reads
+  // our member; zlib reads its own stream of the same bytes.
+  const uint8_t *gzip = QdDataGetBytePtr(member);
+  size_t gzip_size = QdDataGetLength(member);
+  std::vector<uint8_t> zlib_in(compressBound(size));
   uLongf zlib_in_size = zlib_in.size();
-  if (compress2(zlib_in.data(), &zlib_in_size, Input().data(), kSize, Z_DEFAULT_COMPRESSION) !=
-      Z_OK)
+  if (compress2(zlib_in.data(), &zlib_in_size, input.data(), size, Z_DEFAULT_COMPRESSION) != Z_OK)
     abort();
-  std::vector<uint8_t> zlib_out(kSize);
-  double ours = 0, theirs = 0;
+  libdeflate_decompressor *peer = libdeflate_alloc_decompressor();
+  double ours = 0, zlib = 0, deflate = 0;
   for (auto _ : state) {
-    QdDataRef plain = nullptr;
+    // Each side allocates its output and frees it inside its own timing.
     double t = Seconds([&] {
+      QdAutoRef<QdDataRef> plain;
       if (!QdFilterDecompress(member, &plain)) abort();
     });
-    QdValueRelease(plain);
     state.SetIterationTime(t);
     ours += t;
-    theirs += Seconds([&] {
-      uLongf size = zlib_out.size();
-      if (uncompress(zlib_out.data(), &size, zlib_in.data(), zlib_in_size) != Z_OK) abort();
+    zlib += Seconds([&] {
+      std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+      uLongf out_size = size;
+      if (uncompress(out.get(), &out_size, zlib_in.data(), zlib_in_size) != Z_OK) abort();
+      benchmark::DoNotOptimize(out.get());
+    });
+    deflate += Seconds([&] {
+      std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+      if (libdeflate_gzip_decompress(peer, gzip, gzip_size, out.get(), size, nullptr) !=
+          LIBDEFLATE_SUCCESS)
+        abort();
+      benchmark::DoNotOptimize(out.get());
     });
   }
-  QdValueRelease(member);
-  SetRates(state, ours, theirs);
+  libdeflate_free_decompressor(peer);
+  SetRates(state, size, ours, zlib, deflate);
 }
 
-BENCHMARK(BM_Base64Encode)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Base64Decode)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GzipCompress)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GzipDecompress)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark *bench) {
+  QdBenchSizes(bench, {kMegabyte, 100 * kMegabyte})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Base64Encode)->Apply(Sizes);
+BENCHMARK(BM_Base64Decode)->Apply(Sizes);
+BENCHMARK(BM_GzipCompress)->Apply(Sizes);
+BENCHMARK(BM_GzipDecompress)->Apply(Sizes);
 
 }  // namespace

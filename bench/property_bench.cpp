@@ -6,14 +6,17 @@
 #include <stdlib.h>
 
 #include "engine/object/object.h"
+#include "engine/object/properties/properties.h"
+#include "engine/script/script_state.h"
 #include "foundation/foundation.h"
 
 namespace {
 
 void Start() {
-  static const bool started =
-      QdInitialize() && QdDeletedObjectPoolsInitialize() && QdPredefinedNamesCreate();
+  static const bool started = QdInitialize() && QdDeletedObjectPoolsInitialize() &&
+                              QdPredefinedNamesCreate() && QdScriptInitialize();
   if (!started) abort();
+  QdObjectPropertiesInitialize();
 }
 
 constexpr uint32_t kPropertyId = 221;
@@ -23,7 +26,7 @@ void BM_PropertyReadById(benchmark::State &state) {
   Start();
   QdObject object;
   object.id = 1234;
-  QdExecContext ctx(&object);
+  QdExecContext ctx(&object, nullptr, nullptr);
   const int64_t count = state.range(0);
   for (auto _ : state) {
     for (int64_t i = 0; i < count; i++) {
@@ -39,7 +42,7 @@ BENCHMARK(BM_PropertyReadById)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMill
 void BM_PropertyWriteById(benchmark::State &state) {
   Start();
   QdObject object;
-  QdExecContext ctx(&object);
+  QdExecContext ctx(&object, nullptr, nullptr);
   const int64_t count = state.range(0);
   QdExecValue value;
   value.type = kQdExecValueTypeInt;
@@ -58,11 +61,11 @@ BENCHMARK(BM_PropertyWriteById)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMil
 void BM_PropertyWriteTextById(benchmark::State &state) {
   Start();
   QdObject object;
-  QdExecContext ctx(&object);
+  QdExecContext ctx(&object, nullptr, nullptr);
   QdExecValue value;
   QdStringRef text;
   if (!QdStringCreateWithCString("4242", &text)) abort();
-  QdExecValueSetValueRef(&value, text);
+  QdExecValueSetValueRef(value, text);
   const int64_t count = state.range(0);
   for (auto _ : state) {
     for (int64_t i = 0; i < count; i++)
@@ -70,7 +73,7 @@ void BM_PropertyWriteTextById(benchmark::State &state) {
     benchmark::DoNotOptimize(object.altId);
   }
   state.SetItemsProcessed(state.iterations() * count);
-  QdExecValueRelease(&value);
+  QdExecValueRelease(value);
 }
 BENCHMARK(BM_PropertyWriteTextById)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

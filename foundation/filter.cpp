@@ -1,6 +1,7 @@
-// Filters between data and text: base64 (RFC 4648 alphabet, 72-character lines), gzip members
-// (RFC 1952) deflated and inflated by zlib, and URL encoding of UTF-8 bytes.
-#include <zlib.h>
+// Filters between data and text: base64 (RFC 4648 alphabet, 72-character lines), gzip files
+// (RFC 1952 members) deflated and inflated by libdeflate over whole buffers, and URL encoding
+// of UTF-8 bytes.
+#include <libdeflate.h>
 
 #include <string.h>
 
@@ -147,14 +148,33 @@ bool StartDecoding(QdStringRef string, Block *text, uint32_t *r_count, Block *ou
   return text->adoptText(QdStringConvertToNative, string, r_count) && output->allocate(*r_count);
 }
 
-// Whether a zlib stream has started; running out of memory is the one failure with an error.
-bool ZlibStarted(int status) {
-  if (status == Z_MEM_ERROR) return QdErrorThrowOutOfMemory();
-  return status == Z_OK;
+// The compressor and decompressor of the calling thread, made on first use; libdeflate's
+// states are not safe to share between threads.
+struct DeflateCoders {
+  libdeflate_compressor *compressor = nullptr;
+  libdeflate_decompressor *decompressor = nullptr;
+  ~DeflateCoders() {
+    libdeflate_free_compressor(compressor);
+    libdeflate_free_decompressor(decompressor);
+  }
+};
+
+DeflateCoders &Coders() {
+  thread_local DeflateCoders coders;
+  return coders;
 }
 
-uint32_t Crc32(const uint8_t *bytes, uint32_t count) {
-  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, count));
+// Level 6, zlib's default, the level members have always been compressed at.
+constexpr int kDeflateLevel = 6;
+
+uint32_t Crc32(const uint8_t *bytes, size_t count) {
+  return libdeflate_crc32(0, bytes, count);
+}
+
+// Whether the bytes start like a member this module reads.
+bool IsMemberStart(const uint8_t *bytes, size_t count) {
+  return count >= kGzipHeaderSize && bytes[0] == 0x1F && bytes[1] == 0x8B && bytes[2] == 0x08 &&
+         (bytes[3] & kGzipFlagsReserved) == 0;
 }
 
 bool IsUrlSafe(uint8_t c) {
@@ -237,9 +257,15 @@ bool QdFilterDecodeBase64(QdStringRef string, QdDataRef *r_data) {
 bool QdFilterCompress(QdDataRef data, QdDataRef *r_data) {
   const uint8_t *input = QdDataGetBytePtr(data);
   uint32_t count = QdDataGetLength(data);
+  DeflateCoders &coders = Coders();
+  if (coders.compressor == nullptr) coders.compressor = libdeflate_alloc_compressor(kDeflateLevel);
+  if (coders.compressor == nullptr) return QdErrorThrowOutOfMemory();
 
   uint64_t block_size = uint64_t{count} + 30;
   block_size += block_size / 999;
+  uint64_t bound = libdeflate_deflate_compress_bound(coders.compressor, count) + kGzipHeaderSize +
+                   kGzipTrailerSize;
+  if (block_size < bound) block_size = bound;
   if (block_size > UINT32_MAX) block_size = UINT32_MAX;
   Block output;
   if (!output.allocate(block_size)) return false;
@@ -247,96 +273,83 @@ bool QdFilterCompress(QdDataRef data, QdDataRef *r_data) {
 
   static const uint8_t kHeader[kGzipHeaderSize] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0x03};
   memcpy(out, kHeader, sizeof kHeader);
-
-  z_stream stream = {};
-  if (!ZlibStarted(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                                Z_DEFAULT_STRATEGY)))
-    return false;
-  stream.next_in = const_cast<Bytef *>(input);
-  stream.avail_in = count;
-  stream.next_out = out + kGzipHeaderSize;
-  stream.avail_out = static_cast<uInt>(block_size - kGzipHeaderSize - kGzipTrailerSize);
-  int status = deflate(&stream, Z_FINISH);
-  uint32_t deflated = static_cast<uint32_t>(stream.total_out);
-  if (deflateEnd(&stream) != Z_OK || status != Z_STREAM_END) return false;
+  size_t deflated = 2;
+  if (count == 0) {
+    // No data is one empty final block of fixed codes, the shortest stream there is.
+    out[kGzipHeaderSize] = 0x03;
+    out[kGzipHeaderSize + 1] = 0x00;
+  } else {
+    deflated = libdeflate_deflate_compress(coders.compressor, input, count, out + kGzipHeaderSize,
+                                           block_size - kGzipHeaderSize - kGzipTrailerSize);
+    if (deflated == 0) return false;
+  }
 
   uint8_t *trailer = out + kGzipHeaderSize + deflated;
   WriteLE32(trailer, Crc32(input, count));
   WriteLE32(trailer + 4, count);
-  return output.releaseAsData(deflated + kGzipHeaderSize + kGzipTrailerSize, r_data);
+  return output.releaseAsData(static_cast<uint32_t>(deflated + kGzipHeaderSize + kGzipTrailerSize),
+                              r_data);
 }
 
 bool QdFilterIsCompressed(QdDataRef data) {
-  const uint8_t *bytes = QdDataGetBytePtr(data);
-  return QdDataGetLength(data) >= kGzipHeaderSize && bytes[0] == 0x1F && bytes[1] == 0x8B &&
-         bytes[2] == 0x08 && (bytes[3] & kGzipFlagsReserved) == 0;
+  return IsMemberStart(QdDataGetBytePtr(data), QdDataGetLength(data));
 }
 
+// A gzip file is a series of members; each inflates to the bytes its own trailer describes,
+// and the file holds their concatenation. Bytes after a member that do not start another fail.
 bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
   if (!QdFilterIsCompressed(data)) return false;
   const uint8_t *bytes = QdDataGetBytePtr(data);
   size_t count = QdDataGetLength(data);
   size_t offset;
   if (!SkipGzipHeader(bytes, count, &offset) || count < offset + kGzipTrailerSize) return false;
+  DeflateCoders &coders = Coders();
+  if (coders.decompressor == nullptr) coders.decompressor = libdeflate_alloc_decompressor();
+  if (coders.decompressor == nullptr) return QdErrorThrowOutOfMemory();
 
-  const uint8_t *trailer = bytes + count - kGzipTrailerSize;
-  uint32_t expected_crc = ReadLE32(trailer);
-  uint32_t expected_size = ReadLE32(trailer + 4);
-  size_t deflated = count - kGzipTrailerSize - offset;
-
-  // The trailer's size only sizes the first buffer, and not beyond what the stream could yield:
-  // inflating gives at most about 1032 bytes per input byte.
-  // One byte more than the claim leaves room for inflate to see the end of the stream.
-  uint64_t capacity = uint64_t{expected_size} + 1;
-  uint64_t plausible = uint64_t{deflated} * 1032 + 64;
+  // The last trailer's size only sizes the first buffer (it is the whole size for a file of
+  // one member), and not beyond what the stream could yield: inflating gives at most about
+  // 1032 bytes per input byte.
+  uint64_t capacity = ReadLE32(bytes + count - 4);
+  uint64_t plausible = uint64_t{count - offset - kGzipTrailerSize} * 1032 + 64;
   if (capacity > plausible) capacity = plausible;
   if (capacity < 64) capacity = 64;
   if (capacity > UINT32_MAX) capacity = UINT32_MAX;
   Block output;
   if (!output.allocate(capacity)) return false;
 
-  z_stream stream = {};
-  if (!ZlibStarted(inflateInit2(&stream, -MAX_WBITS))) return false;
-  stream.next_in = const_cast<Bytef *>(bytes + offset);
-  stream.avail_in = static_cast<uInt>(deflated);
-
-  bool ok = true, zlib_out_of_memory = false;
   uint64_t produced = 0;
+  size_t member = 0;
   for (;;) {
-    stream.next_out = output.bytes() + produced;
-    stream.avail_out = static_cast<uInt>(capacity - produced);
-    int status = inflate(&stream, Z_NO_FLUSH);
-    produced = capacity - stream.avail_out;
-    if (status == Z_STREAM_END) break;
-    if (status == Z_OK || (status == Z_BUF_ERROR && stream.avail_out == 0)) {
-      if (stream.avail_out != 0) continue;
-      if (capacity == UINT32_MAX) {
-        ok = false;  // more than a data value can hold
-        break;
-      }
+    if (member != 0) {
+      if (!IsMemberStart(bytes + member, count - member) ||
+          !SkipGzipHeader(bytes + member, count - member, &offset) ||
+          count - member < offset + kGzipTrailerSize)
+        return false;
+      offset += member;
+    }
+    size_t used = 0, made = 0;
+    for (;;) {
+      libdeflate_result result = libdeflate_deflate_decompress_ex(
+          coders.decompressor, bytes + offset, count - offset - kGzipTrailerSize,
+          output.bytes() + produced, capacity - produced, &used, &made);
+      if (result == LIBDEFLATE_SUCCESS) break;
+      if (result != LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // bad or truncated data
+      if (capacity == UINT32_MAX) return false;                   // more than a data value can hold
       uint64_t grown = capacity * 2;
       if (grown > UINT32_MAX) grown = UINT32_MAX;
-      if (!output.resize(grown)) {
-        inflateEnd(&stream);
-        return false;  // out of memory, pending
-      }
+      if (!output.resize(grown)) return false;  // out of memory, pending
       capacity = grown;
-      continue;
     }
-    // Truncated input (no progress possible with output room left), bad data or no memory.
-    if (status == Z_MEM_ERROR) zlib_out_of_memory = true;
-    ok = false;
-    break;
+    const uint8_t *trailer = bytes + offset + used;
+    if (Crc32(output.bytes() + produced, made) != ReadLE32(trailer) ||
+        static_cast<uint32_t>(made) != ReadLE32(trailer + 4))
+      return false;
+    produced += made;
+    member = offset + used + kGzipTrailerSize;
+    if (member == count) break;
   }
-  // Bytes between the end of the stream and the trailer mean the trailer is not this stream's.
-  if (ok && stream.avail_in != 0) ok = false;
-  inflateEnd(&stream);
-  if (zlib_out_of_memory) return QdErrorThrowOutOfMemory();
-  if (!ok) return false;
-
-  uint32_t length = static_cast<uint32_t>(produced);
-  if (Crc32(output.bytes(), length) != expected_crc || length != expected_size) return false;
-  return output.releaseAsData(length, r_data);
+  return output.releaseAsData(static_cast<uint32_t>(produced), r_data);
 }
 
 bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string) {

@@ -55,6 +55,14 @@ inline bool QdStringIsUnicodeRecord(const __QdString *direct) {
   return QdStringFlagIsSet(direct, kQdStringFlagIsUnicode);
 }
 
+// The text bits that another record holding the same text takes over: its form and what the
+// character check found, so equal text gives equal answers whichever record holds it.
+inline uint32_t QdStringSameTextFlags(const __QdString *direct) {
+  if (!QdStringIsUnicodeRecord(direct)) return kQdStringFlagsNativeText;
+  return kQdStringFlagIsUnicode |
+         (direct->flags & (kQdStringFlagsNativeText | kQdStringFlagIsChecked));
+}
+
 // The units the buffer holds besides the terminator.
 inline uint32_t QdStringBufferCapacity(const __QdString *direct) {
   return direct->capacity != 0 ? direct->capacity : direct->length;

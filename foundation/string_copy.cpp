@@ -30,9 +30,7 @@ bool Freeze(QdStringRef string, QdStringRef *r_frozen) {
     record->length = string->length;
     record->capacity = 0;
     record->native = string->native;
-    record->flags |= QdStringIsUnicodeRecord(string)
-                         ? kQdStringFlagIsUnicode | (string->flags & kQdStringFlagCanBeNative)
-                         : kQdStringFlagsNativeText;
+    record->flags |= QdStringSameTextFlags(string);
     frozen = record;
   }
   string->native = nullptr;

@@ -110,10 +110,7 @@ bool QdStringResolveIndirect(QdStringRef string) {
     void *block;
     if (!QdMemoryAllocateCopy(target->native, bytes, &block)) return false;
     uint32_t length = target->length;
-    bool unicode = QdStringIsUnicodeRecord(target);
-    uint32_t text_flags = unicode
-                              ? kQdStringFlagIsUnicode | (target->flags & kQdStringFlagCanBeNative)
-                              : kQdStringFlagsNativeText;
+    uint32_t text_flags = QdStringSameTextFlags(target);
     string->length = length;
     string->capacity = length;
     string->native = static_cast<char *>(block);

@@ -54,13 +54,6 @@ bool RangeFits(QdRange range, uint32_t length) {
 }
 
 // The index after the cluster that starts at index, or the text's length when it ends the text.
-// Indices of this kind are code unit indices already, so mapping either way changes nothing.
-bool IndicesAreUnits(QdStringRef string, QdStringIndexKind kind) {
-  return kind == kQdStringIndexKindCodeunit ||
-         (kind == kQdStringIndexKindCodepoint && QdStringIsBasic(string)) ||
-         (kind >= kQdStringIndexKindCharacter && QdStringIsTrivial(string));
-}
-
 uint32_t ClusterEnd(const UnitText &text, uint32_t index) {
   int32_t left = text.codepointAt(index);
   index += text.widthAt(index);
@@ -89,10 +82,11 @@ extern "C" {
 
 bool QdStringMapIndices(QdStringRef string, QdStringIndexKind kind, QdRange range,
                         QdRange *r_range) {
-  if (IndicesAreUnits(string, kind)) {
+  if (kind == kQdStringIndexKindCodeunit) {
     *r_range = range;
     return true;
   }
+  // Text that needs no walk takes the mappers' own fast paths, which clamp the range.
   if (kind == kQdStringIndexKindCodepoint)
     return QdStringMapCodepointIndices(string, range, r_range);
   return QdStringMapGraphemeIndices(string, range, r_range);
@@ -100,10 +94,11 @@ bool QdStringMapIndices(QdStringRef string, QdStringIndexKind kind, QdRange rang
 
 bool QdStringUnmapIndices(QdStringRef string, QdStringIndexKind kind, QdRange range,
                           QdRange *r_range) {
-  if (IndicesAreUnits(string, kind)) {
+  if (kind == kQdStringIndexKindCodeunit) {
     *r_range = range;
     return true;
   }
+  // Text that needs no walk takes the mappers' own fast paths, which clamp the range.
   if (kind == kQdStringIndexKindCodepoint)
     return QdStringUnmapCodepointIndices(string, range, r_range);
   return QdStringUnmapGraphemeIndices(string, range, r_range);

@@ -3,6 +3,9 @@
 // byte loops; otherwise the Unicode services walk the code point streams.
 #include <string.h>
 #include <unicode/uchar.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 
@@ -25,6 +28,63 @@ bool BytesMatchAt(const uint8_t *text, const uint8_t *needle, uint32_t count, co
   }
   return true;
 }
+
+#if defined(__SSE2__)
+// The bytes that fold as the given byte does, each spread over a vector; none when there are
+// more than four.
+struct FoldPartners {
+  __m128i vectors[4];
+  uint32_t count = 0;
+
+  FoldPartners(uint8_t byte, const QdNativeFoldTables &tables) {
+    for (uint32_t other = 0; other < 256; ++other) {
+      if (tables.fold[other] != tables.fold[byte]) continue;
+      if (count == 4) {
+        count = 0;  // too many to test in vectors: the byte loop does the work
+        return;
+      }
+      vectors[count++] = _mm_set1_epi8(static_cast<char>(other));
+    }
+  }
+  // A lane mask of the bytes of v that fold as the byte does.
+  __m128i match(__m128i v) const {
+    __m128i hits = _mm_cmpeq_epi8(v, vectors[0]);
+    for (uint32_t i = 1; i < count; ++i) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, vectors[i]));
+    return hits;
+  }
+};
+
+// Caseless candidates sixteen start positions at a time: those whose first byte folds as the
+// needle's first and whose byte at the needle's last offset folds as its last; matches_at
+// checks the bytes between. Gives the first match, or false with r_next the first start
+// position left to the byte loop.
+template <typename MatchesAt>
+bool CaselessScan(const uint8_t *bytes, uint32_t last_start, uint8_t first, uint8_t last,
+                  uint32_t last_offset, const QdNativeFoldTables &tables, MatchesAt matches_at,
+                  uint32_t *r_next, uint32_t *r_position) {
+  const FoldPartners firsts(first, tables), lasts(last, tables);
+  uint32_t at = 0;
+  if (firsts.count == 0 || lasts.count == 0) {
+    *r_next = 0;
+    return false;
+  }
+  for (; uint64_t{at} + 15 <= last_start; at += 16) {
+    __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+    __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at + last_offset));
+    uint32_t mask =
+        uint32_t(_mm_movemask_epi8(_mm_and_si128(firsts.match(heads), lasts.match(tails))));
+    for (; mask != 0; mask &= mask - 1) {
+      uint32_t candidate = at + uint32_t(__builtin_ctz(mask));
+      if (matches_at(candidate)) {
+        *r_position = candidate;
+        return true;
+      }
+    }
+  }
+  *r_next = at;
+  return false;
+}
+#endif
 
 // The first (or, backwards, the last) occurrence of the needle wholly inside the text.
 bool BytesFind(QdTextRun text, QdTextRun needle, bool caseless, bool backwards,
@@ -56,9 +116,21 @@ bool BytesFind(QdTextRun text, QdTextRun needle, bool caseless, bool backwards,
     for (uint32_t j = 0; j < count; ++j) scratch[j] = tables.fold[wanted[j]];
     folded_needle = scratch;
   }
-  uint8_t first = caseless ? tables.fold[wanted[0]] : wanted[0];
   uint32_t last_start = text.length - count;
-  for (uint32_t step = 0; step <= last_start; ++step) {
+  uint32_t step = 0;
+#if defined(__SSE2__)
+  if (caseless && !backwards) {
+    auto matches_at = [&](uint32_t at) {
+      return count <= 2 || BytesMatchAt(bytes + at + 1, wanted + 1, count - 2, fold,
+                                        folded_needle != nullptr ? folded_needle + 1 : nullptr);
+    };
+    if (CaselessScan(bytes, last_start, wanted[0], wanted[count - 1], count - 1, tables, matches_at,
+                     &step, r_position))
+      return true;
+  }
+#endif
+  uint8_t first = caseless ? tables.fold[wanted[0]] : wanted[0];
+  for (; step <= last_start; ++step) {
     uint32_t at = backwards ? last_start - step : step;
     uint8_t byte = caseless ? tables.fold[bytes[at]] : bytes[at];
     if (byte != first) continue;

@@ -12,6 +12,7 @@
 #include "foundation/api/text_codec.h"
 #include "foundation/api/unicode.h"
 #include "foundation/string.h"
+#include "foundation/string_compare.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ void MapNativeBytes(QdStringRef string, const uint8_t *table) {
   uint8_t *bytes = reinterpret_cast<uint8_t *>(string->native);
   for (uint32_t i = 0; i < string->length; ++i) bytes[i] = table[bytes[i]];
   QdStringNoteNativeChange(string);
+}
+
+bool NativeFoldsLeaveTheCodePage(QdStringRef string) {
+  const QdNativeFoldTables &tables = QdNativeFoldTablesGet();
+  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(string->native);
+  for (uint32_t i = 0; i < string->length; ++i) {
+    uint8_t byte = bytes[i];
+    if (tables.widened[tables.fold[byte]] != tables.folded_unit[byte]) return true;
+  }
+  return false;
 }
 
 bool AllUnitsNative(const char16_t *units, uint32_t count) {
@@ -156,8 +167,13 @@ bool QdStringFold(QdStringRef string, QdStringOptions options) {
     return true;
   if (!QdStringResolveIndirect(string)) return false;
   if (!QdStringIsUnicodeRecord(string)) {
-    MapNativeBytes(string, kNativeCase.lower);
-    return true;
+    // Native text folds as its UTF-16 form would; a byte whose fold has no native form (the
+    // micro sign folds to Greek mu) makes the text UTF-16 first.
+    if (!NativeFoldsLeaveTheCodePage(string)) {
+      MapNativeBytes(string, QdNativeFoldTablesGet().fold);
+      return true;
+    }
+    if (!QdStringMakeUnicode(string)) return false;
   }
   if (string->length == 0) return true;
   char16_t *folded;

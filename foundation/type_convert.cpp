@@ -7,7 +7,9 @@
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
+#include "foundation/api/text_codec.h"
 #include "foundation/number.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -128,11 +130,25 @@ bool ConvertToReal(Span span, bool octal, double *r_value) {
   return true;
 }
 
+// Whether every character of the string has a native form. The can-be-native bit answers at
+// once when set; otherwise the text is asked, so equal texts convert alike whatever edits made
+// them.
+bool HasOnlyNativeCharacters(QdStringRef string) {
+  if (QdStringCanBeNative(string)) return true;
+  QdStringCheckCharacters(string);
+  if (QdStringCanBeNative(string)) return true;
+  const __QdString *direct = QdStringGetDirect(string);
+  char native;
+  for (uint32_t i = 0; i < direct->length; ++i)
+    if (!QdUnicodeCharMapToNative(direct->units[i], &native)) return false;
+  return true;
+}
+
 // Runs the conversion over the string's native text. Strings with a character that has no
 // native form are never numbers.
 template <typename Convert>
 bool WithNativeText(QdStringRef string, Convert convert) {
-  if (!QdStringCanBeNative(string)) return false;
+  if (!HasOnlyNativeCharacters(string)) return false;
   uint32_t length = QdStringGetLength(string);
   const char *chars = QdStringGetNativeCharPtr(string);
   if (chars != nullptr) return convert(Span{chars, length});

@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git locales
   clang libclang-rt-14-dev
-  libicu-dev zlib1g-dev libffi-dev libssl-dev
+  libicu-dev zlib1g-dev libdeflate-dev libffi-dev libssl-dev libpcre3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  tcl8.6 python3
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -13,7 +14,14 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "install-deps.sh: missing packages: ${missing[*]}" >&2
+      echo "install-deps.sh: installing them needs root; run this script as root, or install sudo" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -19,7 +19,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_BUILD_TESTS=OFF -DQD_BUILD_FUZZ=ON
 cmake --build "$root/build-fuzz" -j "$jobs"
 
-# Each benchmark once, so they keep working; figures come from hand runs.
+# Each benchmark once at its smallest size, so they keep working; figures come from hand runs.
+export QD_BENCH_SMALLEST=1
 for b in "$root"/build-bench/bench/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"

@@ -53,10 +53,17 @@ inline uint64_t Rotr64(uint64_t v, int n) {
   return (v >> n) | (v << (64 - n));
 }
 
+// A function that compresses a run of whole blocks, from one that compresses a single block.
+template <size_t kBlock, auto Compress, typename Word>
+inline void CompressEach(Word *state, const uint8_t *blocks, size_t count) {
+  for (size_t i = 0; i < count; ++i) Compress(state, blocks + kBlock * i);
+}
+
 // The block buffering of MD5 and SHA-1, which differ only in their block function and in the
 // byte order of the length that ends the padding. A context holds state, a 64-bit message
 // length in bits as two words (low first) and a 64-byte buffer of the bytes not yet compressed.
-template <auto Compress, typename Context>
+// Blocks(state, bytes, count) compresses count whole blocks.
+template <auto Blocks, typename Context>
 inline void Absorb64(Context *context, const uint8_t *input, uint32_t count) {
   uint32_t used = (context->bit_count[0] >> 3) & 63;
   uint32_t low = context->bit_count[0] + (count << 3);
@@ -71,11 +78,13 @@ inline void Absorb64(Context *context, const uint8_t *input, uint32_t count) {
       return;
     }
     memcpy(context->buffer + used, input, room);
-    Compress(context->state, context->buffer);
+    Blocks(context->state, context->buffer, 1);
     input += room;
     count -= room;
   }
-  for (; count >= 64; input += 64, count -= 64) Compress(context->state, input);
+  Blocks(context->state, input, count / 64);
+  input += count & ~63u;
+  count &= 63;
   if (count != 0) memcpy(context->buffer, input, count);
 }
 

@@ -123,8 +123,8 @@ void QdMd5Init(QdMd5Context *context) {
 
 void QdMd5Update(QdMd5Context *context, const void *bytes, int32_t length) {
   if (length <= 0) return;
-  Absorb64<Md5Compress>(context, static_cast<const uint8_t *>(bytes),
-                        static_cast<uint32_t>(length));
+  Absorb64<CompressEach<64, Md5Compress, uint32_t>>(context, static_cast<const uint8_t *>(bytes),
+                                                    static_cast<uint32_t>(length));
 }
 
 void QdMd5Final(QdMd5Context *context, uint8_t *r_digest) {

@@ -1,6 +1,7 @@
 // SHA-1 (FIPS 180-4): big-endian words, a 64-bit big-endian bit count, 64-byte blocks.
 #include "engine/object/digest.h"
 #include "engine/object/digest_bytes.h"
+#include "engine/object/digest_sha_blocks.h"
 
 using namespace qd_digest;
 
@@ -46,6 +47,12 @@ void Sha1Compress(uint32_t state[5], const uint8_t *block) {
 
 }  // namespace
 
+void qd_digest::Sha1Blocks(uint32_t state[5], const uint8_t *blocks, size_t count) {
+  if (count == 0) return;
+  if (ShaExtensionsInUse()) return Sha1BlocksWithShaExtensions(state, blocks, count);
+  CompressEach<64, Sha1Compress, uint32_t>(state, blocks, count);
+}
+
 void QdSha1Init(QdSha1Context *context) {
   context->state[0] = 0x67452301;
   context->state[1] = 0xefcdab89;
@@ -57,7 +64,7 @@ void QdSha1Init(QdSha1Context *context) {
 
 void QdSha1Update(QdSha1Context *context, const void *bytes, uint32_t length) {
   if (length == 0) return;
-  Absorb64<Sha1Compress>(context, static_cast<const uint8_t *>(bytes), length);
+  Absorb64<Sha1Blocks>(context, static_cast<const uint8_t *>(bytes), length);
 }
 
 void QdSha1Final(QdSha1Context *context, uint8_t *r_digest) {

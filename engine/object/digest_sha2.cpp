@@ -2,12 +2,11 @@
 // bit count; the 64-bit family has 128-byte blocks and a 128-bit bit count.
 #include "engine/object/digest.h"
 #include "engine/object/digest_bytes.h"
+#include "engine/object/digest_sha_blocks.h"
 
 using namespace qd_digest;
 
-namespace {
-
-const uint32_t kSha256K[64] = {
+alignas(16) const uint32_t qd_digest::kSha256K[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
     0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
@@ -16,6 +15,8 @@ const uint32_t kSha256K[64] = {
     0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+namespace {
 
 const uint64_t kSha512K[80] = {
     0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc,
@@ -145,7 +146,7 @@ void Sha512Compress(uint64_t state[8], const uint8_t *block) {
 // the rest.
 template <size_t kBlock, typename Word>
 void Absorb(uint8_t *buffer, uint64_t *x_length, Word *state, const uint8_t *input, uint64_t count,
-            void (*compress)(Word *, const uint8_t *)) {
+            void (*blocks)(Word *, const uint8_t *, size_t)) {
   size_t used = static_cast<size_t>(*x_length % kBlock);
   *x_length += count;
   if (used != 0) {
@@ -155,15 +156,23 @@ void Absorb(uint8_t *buffer, uint64_t *x_length, Word *state, const uint8_t *inp
       return;
     }
     memcpy(buffer + used, input, room);
-    compress(state, buffer);
+    blocks(state, buffer, 1);
     input += room;
     count -= room;
   }
-  for (; count >= kBlock; input += kBlock, count -= kBlock) compress(state, input);
+  blocks(state, input, static_cast<size_t>(count / kBlock));
+  input += count - count % kBlock;
+  count %= kBlock;
   if (count != 0) memcpy(buffer, input, count);
 }
 
 }  // namespace
+
+void qd_digest::Sha256Blocks(uint32_t state[8], const uint8_t *blocks, size_t count) {
+  if (count == 0) return;
+  if (ShaExtensionsInUse()) return Sha256BlocksWithShaExtensions(state, blocks, count);
+  CompressEach<64, Sha256Compress, uint32_t>(state, blocks, count);
+}
 
 void QdSha224Init(QdSha256Context *context) {
   static const uint32_t kInitial[8] = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939,
@@ -184,7 +193,7 @@ void QdSha256Init(QdSha256Context *context) {
 void QdSha256Update(QdSha256Context *context, const void *bytes, uint64_t length) {
   if (length == 0) return;
   Absorb<64>(context->buffer, &context->length, context->state, static_cast<const uint8_t *>(bytes),
-             length, Sha256Compress);
+             length, Sha256Blocks);
 }
 
 void QdSha256Final(QdSha256Context *context, uint8_t *r_digest) {
@@ -193,12 +202,12 @@ void QdSha256Final(QdSha256Context *context, uint8_t *r_digest) {
   context->buffer[used++] = 0x80;
   if (used > 56) {
     memset(context->buffer + used, 0, 64 - used);
-    Sha256Compress(context->state, context->buffer);
+    Sha256Blocks(context->state, context->buffer, 1);
     used = 0;
   }
   memset(context->buffer + used, 0, 56 - used);
   StoreBE64(context->buffer + 56, bits);
-  Sha256Compress(context->state, context->buffer);
+  Sha256Blocks(context->state, context->buffer, 1);
 
   if (r_digest != nullptr) {
     for (uint32_t i = 0; i < context->digest_length / 4; ++i)
@@ -228,7 +237,8 @@ void QdSha512Init(QdSha512Context *context) {
 void QdSha512Update(QdSha512Context *context, const void *bytes, uint64_t length) {
   if (length == 0) return;
   Absorb<128>(context->buffer, &context->length, context->state,
-              static_cast<const uint8_t *>(bytes), length, Sha512Compress);
+              static_cast<const uint8_t *>(bytes), length,
+              CompressEach<128, Sha512Compress, uint64_t>);
 }
 
 void QdSha512Final(QdSha512Context *context, uint8_t *r_digest) {

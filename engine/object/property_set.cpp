@@ -5,7 +5,6 @@
 // extended attributes.
 #include <string.h>
 
-#include "engine/object/exec_value.h"
 #include "engine/object/object_base.h"
 #include "engine/object/stack_file_io.h"
 #include "engine/object/value_utilities.h"
@@ -78,16 +77,6 @@ bool QdObjectPropertySet::setArray(QdArrayRef array) {
   QdValueRelease(properties);
   properties = copy;
   return true;
-}
-
-bool QdObjectPropertySet::fetch(QdExecContext *ctx, QdNameRef key, QdValueRef *r_value) const {
-  return properties != nullptr &&
-         QdArrayFetchValue(properties, ctx->getCaseSensitive(), key, r_value);
-}
-
-bool QdObjectPropertySet::store(QdExecContext *ctx, QdNameRef key, QdValueRef value) {
-  if (properties == nullptr && !QdArrayCreateMutable(&properties)) return false;
-  return QdArrayStoreValue(properties, ctx->getCaseSensitive(), key, value);
 }
 
 QdArrayRef QdObjectPropertySet::getArray() const {

@@ -143,14 +143,6 @@ inline uint32_t QdDecodeAt(const QdOperand &operand, uint32_t offset, uint32_t *
   return unit;
 }
 
-// Whether a decoder started at the beginning of the operand reaches the offset: only the trail
-// of a pair is passed over, and a lead surrogate always starts a code point.
-inline bool QdIsCodepointStart(const QdOperand &operand, uint32_t offset) {
-  if (operand.native || offset == 0) return true;
-  const char16_t *units = operand.units();
-  return !(U16_IS_TRAIL(units[offset]) && U16_IS_LEAD(units[offset - 1]));
-}
-
 // Whether the whole needle matches the text read from the offset; r_end is where the match
 // ends in the text.
 bool QdDirectMatchAt(const QdOperand &a, uint32_t start, const QdOperand &b, bool caseless,
@@ -182,12 +174,12 @@ bool QdDirectMatchAt(const QdOperand &a, uint32_t start, const QdOperand &b, boo
   return true;
 }
 
-// Offers accept() each offset of the text, in order, whose code point folds to `sought`: every
-// unit offset, or with starts_only the offsets a decoder from the beginning reaches. Stops at
-// the first offset accepted and gives it.
+// Offers accept() each unit offset of the text whose code point, read by a decoder started
+// there, folds to `sought`: forwards from the start, or backwards from the end. Stops at the
+// first offset accepted and gives it.
 template <typename Accept>
-bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool starts_only,
-                  Accept accept, uint32_t *r_offset) {
+bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool backwards, Accept accept,
+                  uint32_t *r_offset) {
   if (a.native) {
     const char16_t *widened = QdWidenedBytes();
     bool hits[256];
@@ -202,6 +194,15 @@ bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool start
     }
     if (hit_count == 0) return false;
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(a.bytes());
+    if (backwards) {
+      for (uint32_t p = a.length; p-- > 0;) {
+        if (hits[bytes[p]] && accept(p)) {
+          *r_offset = p;
+          return true;
+        }
+      }
+      return false;
+    }
     for (uint32_t p = 0; p < a.length; ++p) {
       if (hit_count == 1) {
         const void *found = memchr(bytes + p, hit, a.length - p);
@@ -219,6 +220,21 @@ bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool start
   }
 
   const char16_t *units = a.units();
+  auto offer = [&](uint32_t p) {
+    uint32_t unit = units[p];
+    uint32_t width;
+    uint32_t codepoint = unit < 0x80 ? unit : QdDecodeAt(a, p, &width);
+    return QdFold(codepoint, caseless) == sought && accept(p);
+  };
+  if (backwards) {
+    for (uint32_t p = a.length; p-- > 0;) {
+      if (offer(p)) {
+        *r_offset = p;
+        return true;
+      }
+    }
+    return false;
+  }
   if (!caseless) {
     // Every match starts with the first unit of the sought code point.
     char16_t lead = sought > 0xFFFF ? U16_LEAD(sought) : static_cast<char16_t>(sought);
@@ -226,10 +242,7 @@ bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool start
       const char16_t *found = std::char_traits<char16_t>::find(units + p, a.length - p, lead);
       if (found == nullptr) return false;
       p = static_cast<uint32_t>(found - units);
-      uint32_t width;
-      if (QdDecodeAt(a, p, &width) != sought) continue;
-      if (starts_only && !QdIsCodepointStart(a, p)) continue;
-      if (accept(p)) {
+      if (offer(p)) {
         *r_offset = p;
         return true;
       }
@@ -237,15 +250,7 @@ bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool start
     return false;
   }
   for (uint32_t p = 0; p < a.length; ++p) {
-    uint32_t unit = units[p];
-    if (unit < 0x80) {
-      if (QdFold(unit, true) != sought) continue;
-    } else {
-      uint32_t width;
-      if (QdFold(QdDecodeAt(a, p, &width), true) != sought) continue;
-      if (starts_only && !QdIsCodepointStart(a, p)) continue;
-    }
-    if (accept(p)) {
+    if (offer(p)) {
       *r_offset = p;
       return true;
     }
@@ -253,117 +258,94 @@ bool QdDirectScan(const QdOperand &a, uint32_t sought, bool caseless, bool start
   return false;
 }
 
-// The first offset where the needle matches: at any unit offset for Find, at code point starts
-// for the first-index functions.
-bool QdDirectFind(const QdOperand &a, const QdOperand &b, uint32_t options, bool starts_only,
+// The first (or last) unit offset where the needle matches; r_end is where that match ends.
+bool QdDirectFind(const QdOperand &a, const QdOperand &b, uint32_t options, bool backwards,
                   uint32_t *r_offset, uint32_t *r_end) {
   bool caseless = QdCaseless(options);
   uint32_t width;
   uint32_t first = QdFold(QdDecodeAt(b, 0, &width), caseless);
   return QdDirectScan(
-      a, first, caseless, starts_only,
+      a, first, caseless, backwards,
       [&](uint32_t p) { return QdDirectMatchAt(a, p, b, caseless, r_end); }, r_offset);
 }
 
-// The first and last offsets where the needle's code point stream matches, with a pair of
-// chains at each candidate: the general searches, for operands that normalise.
-bool QdChainFirstIndexOf(const QdOperand &a, const QdOperand &b, uint32_t options,
-                         uint32_t *r_offset) {
+// Whether the needle's code point stream is a prefix of the text's stream read from a chain
+// started at the offset; r_matched is how many text units the match took.
+bool QdChainMatchAt(const QdOperand &a, uint32_t offset, const QdOperand &b, uint32_t options,
+                    uint32_t *r_matched) {
+  uint32_t b_matched = 0;
+  QdSharedRun(a.From(offset), b, options, false, r_matched, &b_matched);
+  return b_matched == b.length;
+}
+
+// The first unit offset where the needle matches, for operands that normalise. One chain over
+// the text proposes the offsets where its code points start and whose code point is the
+// needle's first; the offsets it passes over inside one of its code points (a pair's trail,
+// the marks a composition took in) are tried with chains of their own, so every offset is
+// tried as every other search tries it.
+bool QdChainFind(const QdOperand &a, const QdOperand &b, uint32_t options, uint32_t *r_offset,
+                 uint32_t *r_matched) {
   QdTextFilterHolder fa = QdOperandFilter(a, options, false);
   QdTextFilterHolder fb = QdOperandFilter(b, options, false);
   if (fa == nullptr || fb == nullptr) return false;
   uint32_t b_first = fb->currentCodepoint();
-  while (fa->hasData()) {
-    if (fa->currentCodepoint() == b_first) {
-      fa->mark();
-      uint32_t offset = fa->markedLength() - 1;
-      uint32_t a_matched = 0;
-      uint32_t b_matched = 0;
-      QdSharedRun(a.From(offset), b, options, false, &a_matched, &b_matched);
-      if (b_matched == b.length) {
-        *r_offset = offset;
+  uint32_t untried = 0;
+  auto try_up_to = [&](uint32_t end) {
+    for (; untried < end; ++untried) {
+      if (QdChainMatchAt(a, untried, b, options, r_matched)) {
+        *r_offset = untried;
         return true;
       }
     }
-    fa->advance();
-  }
-  return false;
-}
-
-bool QdChainLastIndexOf(const QdOperand &a, const QdOperand &b, uint32_t options,
-                        uint32_t *r_offset) {
-  QdTextFilterHolder fa = QdOperandFilter(a, options, true);
-  QdTextFilterHolder fb = QdOperandFilter(b, options, true);
-  if (fa == nullptr || fb == nullptr) return false;
-  uint32_t b_last = fb->currentCodepoint();
+    return false;
+  };
   while (fa->hasData()) {
-    if (fa->currentCodepoint() == b_last) {
-      fa->mark();
-      // The offset just past the code point at the cursor.
-      uint32_t cut = a.length - fa->markedLength() + 1;
-      uint32_t a_matched = 0;
-      uint32_t b_matched = 0;
-      QdSharedRun(a.To(cut), b, options, true, &a_matched, &b_matched);
-      if (b_matched == b.length) {
-        *r_offset = cut - a_matched;
+    fa->mark();
+    uint32_t at = fa->markedLength() - 1;
+    if (try_up_to(at)) return true;
+    if (at >= untried) {
+      if (fa->currentCodepoint() == b_first && QdChainMatchAt(a, at, b, options, r_matched)) {
+        *r_offset = at;
         return true;
       }
+      untried = at + 1;
     }
     fa->advance();
   }
-  return false;
+  return try_up_to(a.length);
 }
 
-bool QdFirstIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options,
-                        uint32_t *r_offset) {
+// The last unit offset where the needle matches, for operands that normalise: each match found
+// forwards is followed by a search from the offset after it.
+bool QdChainFindLast(const QdOperand &a, const QdOperand &b, uint32_t options, uint32_t *r_offset) {
+  bool found = false;
+  uint32_t from = 0;
+  uint32_t offset = 0;
+  uint32_t matched = 0;
+  while (from < a.length && QdChainFind(a.From(from), b, options, &offset, &matched)) {
+    found = true;
+    *r_offset = from + offset;
+    from += offset + 1;
+  }
+  return found;
+}
+
+// The first (or last) offset of one code point, searched as a needle of its own would be.
+bool QdIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options, bool backwards,
+                   uint32_t *r_offset) {
   if (a.length == 0) return false;
   uint32_t sought = 0;
-  if (!QdSoughtCodepoint(codepoint, options, &sought)) {
+  if (QdNormalises(a, options) || !QdSoughtCodepoint(codepoint, options, &sought)) {
     char16_t units[2];
     uint32_t count = 0;
     U16_APPEND_UNSAFE(units, count, codepoint);
-    return QdChainFirstIndexOf(a, {units, count, false}, options, r_offset);
+    const QdOperand b{units, count, false};
+    uint32_t matched = 0;
+    return backwards ? QdChainFindLast(a, b, options, r_offset)
+                     : QdChainFind(a, b, options, r_offset, &matched);
   }
-  if (!QdNormalises(a, options))
-    return QdDirectScan(
-        a, sought, QdCaseless(options), true, [](uint32_t) { return true; }, r_offset);
-  QdTextFilterHolder fa = QdOperandFilter(a, options, false);
-  if (fa == nullptr) return false;
-  while (fa->hasData()) {
-    if (fa->currentCodepoint() == sought) {
-      fa->mark();
-      *r_offset = fa->markedLength() - 1;
-      return true;
-    }
-    fa->advance();
-  }
-  return false;
-}
-
-bool QdLastIndexOfChar(const QdOperand &a, uint32_t codepoint, uint32_t options,
-                       uint32_t *r_offset) {
-  if (a.length == 0) return false;
-  uint32_t sought = 0;
-  if (!QdSoughtCodepoint(codepoint, options, &sought)) {
-    char16_t units[2];
-    uint32_t count = 0;
-    U16_APPEND_UNSAFE(units, count, codepoint);
-    return QdChainLastIndexOf(a, {units, count, false}, options, r_offset);
-  }
-  QdTextFilterHolder fa = QdOperandFilter(a, options, true);
-  if (fa == nullptr) return false;
-  while (fa->hasData()) {
-    bool found = fa->currentCodepoint() == sought;
-    fa->advance();
-    if (found) {
-      // Past the match the mark counts the units from the end through the match's first one,
-      // however many units a pair or a composition took.
-      fa->mark();
-      *r_offset = a.length - (fa->markedLength() - 1);
-      return true;
-    }
-  }
-  return false;
+  return QdDirectScan(
+      a, sought, QdCaseless(options), backwards, [](uint32_t) { return true; }, r_offset);
 }
 
 enum class QdWildcardStep { kMatch, kMismatch, kStar };
@@ -543,12 +525,11 @@ bool QdUnicodeFirstIndexOf(const void *a_chars, uint32_t a_length, bool a_native
   const QdOperand b{b_chars, b_length, b_native};
   if (a.length == 0 || b.length == 0) return false;
   uint32_t single = 0;
-  if (QdIsSingleCodepoint(b, &single)) return QdFirstIndexOfChar(a, single, options, r_offset);
-  if (!QdNormalises(a, options) && !QdNormalises(b, options)) {
-    uint32_t end = 0;
-    return QdDirectFind(a, b, options, true, r_offset, &end);
-  }
-  return QdChainFirstIndexOf(a, b, options, r_offset);
+  if (QdIsSingleCodepoint(b, &single)) return QdIndexOfChar(a, single, options, false, r_offset);
+  uint32_t end = 0;
+  if (!QdNormalises(a, options) && !QdNormalises(b, options))
+    return QdDirectFind(a, b, options, false, r_offset, &end);
+  return QdChainFind(a, b, options, r_offset, &end);
 }
 
 bool QdUnicodeLastIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
@@ -558,8 +539,11 @@ bool QdUnicodeLastIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
   const QdOperand b{b_chars, b_length, b_native};
   if (a.length == 0 || b.length == 0) return false;
   uint32_t single = 0;
-  if (QdIsSingleCodepoint(b, &single)) return QdLastIndexOfChar(a, single, options, r_offset);
-  return QdChainLastIndexOf(a, b, options, r_offset);
+  if (QdIsSingleCodepoint(b, &single)) return QdIndexOfChar(a, single, options, true, r_offset);
+  uint32_t end = 0;
+  if (!QdNormalises(a, options) && !QdNormalises(b, options))
+    return QdDirectFind(a, b, options, true, r_offset, &end);
+  return QdChainFindLast(a, b, options, r_offset);
 }
 
 bool QdUnicodeContains(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
@@ -571,12 +555,12 @@ bool QdUnicodeContains(const void *a_chars, uint32_t a_length, bool a_native, co
 
 bool QdUnicodeFirstIndexOfChar(const void *chars, uint32_t length, bool native, uint32_t codepoint,
                                uint32_t options, uint32_t *r_offset) {
-  return QdFirstIndexOfChar({chars, length, native}, codepoint, options, r_offset);
+  return QdIndexOfChar({chars, length, native}, codepoint, options, false, r_offset);
 }
 
 bool QdUnicodeLastIndexOfChar(const void *chars, uint32_t length, bool native, uint32_t codepoint,
                               uint32_t options, uint32_t *r_offset) {
-  return QdLastIndexOfChar({chars, length, native}, codepoint, options, r_offset);
+  return QdIndexOfChar({chars, length, native}, codepoint, options, true, r_offset);
 }
 
 bool QdUnicodeFind(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
@@ -584,32 +568,17 @@ bool QdUnicodeFind(const void *a_chars, uint32_t a_length, bool a_native, const 
   const QdOperand a{a_chars, a_length, a_native};
   const QdOperand b{b_chars, b_length, b_native};
   if (a.length == 0 || b.length == 0) return false;
+  uint32_t offset = 0;
   if (!QdNormalises(a, options) && !QdNormalises(b, options)) {
-    uint32_t offset = 0;
     uint32_t end = 0;
     if (!QdDirectFind(a, b, options, false, &offset, &end)) return false;
     *r_range = QdRangeMake(offset, end - offset);
     return true;
   }
-  for (uint32_t start = 0; start < a.length; ++start) {
-    QdTextFilterHolder fa = QdOperandFilter(a.From(start), options, false);
-    QdTextFilterHolder fb = QdOperandFilter(b, options, false);
-    if (fa == nullptr || fb == nullptr) return false;
-    fa->mark();
-    fb->mark();
-    while (fa->hasData() && fb->hasData()) {
-      if (fa->currentCodepoint() != fb->currentCodepoint()) break;
-      fa->advance();
-      fb->advance();
-      fa->mark();
-      fb->mark();
-    }
-    if (fb->markedLength() - 1 == b.length) {
-      *r_range = QdRangeMake(start, fa->markedLength() - 1);
-      return true;
-    }
-  }
-  return false;
+  uint32_t matched = 0;
+  if (!QdChainFind(a, b, options, &offset, &matched)) return false;
+  *r_range = QdRangeMake(offset, matched);
+  return true;
 }
 
 uint32_t QdUnicodeHash(const char16_t *chars, uint32_t length, uint32_t options) {

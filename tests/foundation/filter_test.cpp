@@ -226,6 +226,39 @@ TEST(FilterGzipTest, SkipsOptionalHeaderFields) {
   }
 }
 
+// A gzip file is a series of members, as gzip writes when files are concatenated: each inflates
+// in turn, checked by its own trailer, and bytes after the last that are no member fail.
+TEST(FilterGzipTest, DecompressesEveryMemberInTurn) {
+  std::mt19937 random(6);
+  Bytes first = BytesOf("the first member, ");
+  Bytes second = RandomBytes(random, 70000);
+  Bytes third = BytesOf("and the last one");
+  Bytes file = Compress(first);
+  for (const Bytes &member :
+       {BuildMember(second, 0x08, BytesOf(std::string("b\0", 2))), Compress({}), Compress(third)})
+    file.insert(file.end(), member.begin(), member.end());
+  Bytes expected = first;
+  expected.insert(expected.end(), second.begin(), second.end());
+  expected.insert(expected.end(), third.begin(), third.end());
+  Bytes back;
+  ASSERT_TRUE(Decompress(file, &back));
+  EXPECT_EQ(back, expected);
+
+  Bytes two = Compress(first);
+  Bytes member = Compress(third);
+  two.insert(two.end(), member.begin(), member.end());
+  Bytes damaged_crc = two;
+  damaged_crc[two.size() - 8] ^= 0x01;  // the second member's CRC
+  Bytes damaged_size = two;
+  damaged_size[Compress(first).size() - 4] ^= 0x01;  // the first member's size
+  Bytes trailing = two;
+  trailing.insert(trailing.end(), {0x1F, 0x8B});
+  Bytes zeros = two;
+  zeros.insert(zeros.end(), 12, 0);
+  for (const Bytes &bad : {damaged_crc, damaged_size, trailing, zeros})
+    EXPECT_FALSE(Decompress(bad, &back));
+}
+
 TEST(FilterGzipTest, RecognisesMembers) {
   Bytes member = Compress(BytesOf("hello"));
   const std::pair<Bytes, bool> cases[] = {

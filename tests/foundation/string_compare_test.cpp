@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -370,3 +371,68 @@ TEST(StringCompareTest, WildcardMatch) {
 }
 
 }  // namespace
+
+// Every search tries a match at each code unit of the text, so a needle that matches from the
+// middle of a surrogate pair or of a combining sequence is found there by all of them alike.
+TEST(StringCompareTest, EverySearchTriesEachStartPosition) {
+  struct Case {
+    const char *name;
+    std::u16string text, needle;
+    QdStringOptions options;
+    std::u16string replaced;  // the text after replacing the needle by "x"
+  };
+  const Case cases[] = {
+      {"trail of a pair, exact", u"\U0001F600", u"\xDE00", kExact, u"\xD83Dx"},
+      {"combining mark, normalised", u"a\u0301", u"\u0301", kNormalized, u"ax"},
+      {"combining mark, caseless normalised", u"A\u0301", u"\u0301", kCaselessNormalized, u"Ax"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QdAutoRef<QdStringRef> text = Utf16(c.text), needle = QdTestString(c.needle);
+    uint32_t index = 99;
+    QdRange found{};
+    EXPECT_TRUE(QdStringContains(text, needle, c.options));
+    EXPECT_TRUE(QdStringSubstringContains(text, kQdRangeAll, needle, c.options));
+    ASSERT_TRUE(QdStringFirstIndexOf(text, needle, 0, c.options, &index));
+    EXPECT_EQ(index, 1u);
+    ASSERT_TRUE(QdStringLastIndexOf(text, needle, 100, c.options, &index));
+    EXPECT_EQ(index, 1u);
+    ASSERT_TRUE(QdStringFirstIndexOfChar(text, c.needle[0], 0, c.options, &index));
+    EXPECT_EQ(index, 1u);
+    ASSERT_TRUE(QdStringLastIndexOfChar(text, c.needle[0], 100, c.options, &index));
+    EXPECT_EQ(index, 1u);
+    ASSERT_TRUE(QdStringFind(text, kQdRangeAll, needle, c.options, &found));
+    EXPECT_EQ(found.offset, 1u);
+    EXPECT_EQ(found.length, 1u);
+    EXPECT_EQ(QdStringCount(text, kQdRangeAll, needle, c.options), 1u);
+    QdAutoRef<QdStringRef> edited;
+    ASSERT_TRUE(QdStringMutableCopy(text, &edited));
+    ASSERT_TRUE(QdStringFindAndReplace(edited, needle, Native("x"), c.options));
+    EXPECT_EQ(QdTestUnits(edited), c.replaced);
+  }
+}
+
+// The caseless byte search, which tests sixteen start positions at a time, finds the first
+// position where the needle equals the text caselessly, near the end of the text as well.
+TEST(StringCompareTest, CaselessNativeSearchFindsTheFirstCaselessMatch) {
+  const char alphabet[] = "aAbB\x8A\x9A\xFF\x9F\xDF";
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 80, ' '), needle(1 + random() % 5, ' ');
+    for (char &c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+    for (char &c : needle) c = alphabet[random() % (sizeof alphabet - 1)];
+    QdAutoRef<QdStringRef> haystack = Native(text), wanted = Native(needle);
+    bool expected = false;
+    uint32_t expected_index = 0;
+    for (uint32_t p = 0; p + needle.size() <= text.size() && !expected; ++p) {
+      expected = QdStringSubstringIsEqualTo(haystack, QdRangeMake(p, uint32_t(needle.size())),
+                                            wanted, kCaseless);
+      expected_index = p;
+    }
+    uint32_t index = 0;
+    ASSERT_EQ(QdStringFirstIndexOf(haystack, wanted, 0, kCaseless, &index), expected) << round;
+    if (expected) {
+      ASSERT_EQ(index, expected_index) << round;
+    }
+  }
+}

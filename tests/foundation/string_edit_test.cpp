@@ -476,6 +476,17 @@ TEST(StringEdit, Fold) {
   ASSERT_TRUE(QdStringFold(string, kQdStringOptionCompareCaseless));
   EXPECT_EQ(Bytes(string), "abc\xE9");
 
+  // Native text folds as its UTF-16 form does: the micro sign folds to Greek mu, which makes
+  // the text UTF-16; the other native letters fold within the code page.
+  Str micro(MutableNative("\xB5\x8A\x9F"));
+  ASSERT_TRUE(QdStringFold(micro, kQdStringOptionCompareCaseless));
+  EXPECT_FALSE(QdStringIsNative(micro));
+  EXPECT_EQ(Units(micro), u"\u03BC\u0161\u00FF");
+  Str latin(MutableNative("\x8A\x9F\xDF"));
+  ASSERT_TRUE(QdStringFold(latin, kQdStringOptionCompareCaseless));
+  EXPECT_TRUE(QdStringIsNative(latin));
+  EXPECT_EQ(Bytes(latin), "\x9A\xFF\xDF");
+
   Str wide(MutableWide(u"\u0391BC\U00010400"));
   ASSERT_TRUE(QdStringFold(wide, kQdStringOptionCompareCaselessNormalized));
   EXPECT_EQ(Units(wide), u"\u03B1bc\U00010428");

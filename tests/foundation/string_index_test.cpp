@@ -150,13 +150,32 @@ TEST(StringIndexTest, DispatchPassesCodeUnitsThroughAndWalksTheRest) {
   auto combining = QdTestString(kCombining);
   auto pair = QdTestString(u"\U0001F600a");
   QdRange got{};
-  // Code units, and every unit on text that needs no walk, pass unchanged and unclamped.
+  // Code units pass unchanged and unclamped.
   ASSERT_TRUE(QdStringMapIndices(combining, kQdStringIndexKindCodeunit, R(9, 4), &got));
   EXPECT_EQ(got, R(9, 4));
-  ASSERT_TRUE(QdStringMapIndices(native, kQdStringIndexKindCharacter, R(9, 4), &got));
-  EXPECT_EQ(got, R(9, 4));
-  ASSERT_TRUE(QdStringUnmapIndices(native, kQdStringIndexKindCodepoint, R(9, 4), &got));
-  EXPECT_EQ(got, R(9, 4));
+  // Characters and code points of text that needs no walk give the mappers' own answers,
+  // clamped to the text, as on text that does.
+  struct Case {
+    QdStringIndexKind kind;
+    QdRange range, mapped;
+  };
+  const Case cases[] = {
+      {kQdStringIndexKindCharacter, R(9, 4), R(3, 0)},
+      {kQdStringIndexKindCharacter, R(3, 1), R(3, 0)},
+      {kQdStringIndexKindCharacter, R(1, 9), R(1, 2)},
+      {kQdStringIndexKindCodepoint, R(3, 1), R(3, 0)},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(QdStringMapIndices(native, c.kind, c.range, &got));
+    EXPECT_EQ(got, c.mapped);
+    QdRange direct{};
+    ASSERT_TRUE(c.kind == kQdStringIndexKindCharacter
+                    ? QdStringMapGraphemeIndices(native, c.range, &direct)
+                    : QdStringMapCodepointIndices(native, c.range, &direct));
+    EXPECT_EQ(got, direct);
+    ASSERT_TRUE(QdStringUnmapIndices(native, c.kind, c.range, &got));
+    EXPECT_EQ(got, c.mapped);
+  }
 
   ASSERT_TRUE(QdStringMapIndices(combining, kQdStringIndexKindCharacter, R(1, 1), &got));
   EXPECT_EQ(got, R(2, 1));

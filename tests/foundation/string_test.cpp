@@ -293,6 +293,44 @@ TEST(String, CharacterCheck) {
   EXPECT_TRUE(QdStringIsBasic(native));
 }
 
+// Equal text answers alike whatever its history: copies and edits of UTF-16 text keep what
+// the character check found, and a conversion runs the check when it has not run.
+TEST(String, CopiesKeepTheCharacterCheck) {
+  QdAutoRef<QdStringRef> wide;
+  ASSERT_TRUE(QdStringUnicodeCopy(QdTestString("ab"), &wide));
+  ASSERT_FALSE(QdStringIsNative(wide));
+  QdAutoRef<QdStringRef> edited;
+  ASSERT_TRUE(QdStringMutableCopy(wide, &edited));
+  ASSERT_TRUE(QdStringAppendChar(edited, u'c'));
+  QdAutoRef<QdStringRef> frozen;
+  ASSERT_TRUE(QdStringCopy(edited, &frozen));
+  for (QdStringRef string : {wide.get(), edited.get(), frozen.get()}) {
+    EXPECT_TRUE(QdStringIsTrivial(string));
+    EXPECT_TRUE(QdStringIsBasic(string));
+  }
+
+  QdAutoRef<QdStringRef> seven;
+  ASSERT_TRUE(QdStringCreateMutable(0, &seven));
+  ASSERT_TRUE(QdStringAppendChar(seven, u'7'));
+  ASSERT_TRUE(QdStringAppendChar(seven, u'\u4E2D'));
+  ASSERT_TRUE(QdStringRemove(seven, QdRangeMake(1, 1)));
+  QdAutoRef<QdStringRef> copy;
+  ASSERT_TRUE(QdStringCopy(seven, &copy));
+  ASSERT_EQ(QdTestUnits(copy), u"7");
+  int32_t integer = 0;
+  double real = 0;
+  EXPECT_TRUE(QdTypeConvertStringToLongInteger(copy, &integer));
+  EXPECT_EQ(integer, 7);
+  EXPECT_TRUE(QdTypeConvertStringToReal(copy, &real, false));
+  EXPECT_EQ(real, 7.0);
+  QdAutoRef<QdStringRef> crlf = QdTestString(u" 42\u4E2D\r\n");
+  QdAutoRef<QdStringRef> crlf_edited;
+  ASSERT_TRUE(QdStringMutableCopy(crlf, &crlf_edited));
+  ASSERT_TRUE(QdStringRemove(crlf_edited, QdRangeMake(3, 1)));
+  EXPECT_TRUE(QdTypeConvertStringToLongInteger(crlf_edited, &integer));
+  EXPECT_EQ(integer, 42);
+}
+
 TEST(String, MutableBuffersGrowGeometrically) {
   QdAutoRef<QdStringRef> string;
   ASSERT_TRUE(QdStringCreateMutable(0, &string));

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/object/digest_sha_blocks.h"
 #include "engine/object/object.h"
 
 namespace {
@@ -228,6 +230,43 @@ TEST(DigestTest, RandomInputMatchesOpenSsl) {
       EXPECT_EQ(algorithm.digest(pieces), expected) << algorithm.name << " in pieces";
     }
   }
+}
+
+// SHA-1 and SHA-256 have two block functions, one with the processor's SHA extensions; each
+// must give the published digests and OpenSSL's on random input of random pieces.
+TEST(DigestTest, ShaBlocksAgreeWithAndWithoutProcessorExtensions) {
+  const Bytes messages[] = {Text("abc"),
+                            Text("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+                            Bytes(1000000, 'a')};
+  const size_t vector_of_message[] = {1, 2, 4};
+  const size_t algorithms[] = {1, 2, 3};  // sha1, sha224, sha256
+  bool had_extensions = qd_digest::ShaExtensionsInUse();
+  for (bool extensions : {false, true}) {
+    if (qd_digest::UseShaExtensions(extensions) != extensions) {
+      std::cout << "this processor has no SHA extensions; only the portable code ran\n";
+      continue;
+    }
+    std::mt19937 random(9);
+    for (size_t a : algorithms) {
+      const Algorithm &algorithm = kAlgorithms[a];
+      for (size_t m = 0; m < std::size(messages); ++m)
+        EXPECT_EQ(Hex(OneShot(algorithm, messages[m])), kVectors[a][vector_of_message[m]])
+            << algorithm.name << " extensions " << extensions;
+      for (int round = 0; round < 20; ++round) {
+        Bytes message = RandomBytes(random, random() % 3000);
+        Pieces pieces;
+        for (size_t done = 0; done < message.size();) {
+          size_t piece = std::min<size_t>(message.size() - done, random() % 200);
+          pieces.push_back({message.data() + done, piece});
+          done += piece;
+        }
+        EXPECT_EQ(algorithm.digest(pieces),
+                  OpenSslDigest(algorithm, message.data(), message.size()))
+            << algorithm.name << " extensions " << extensions;
+      }
+    }
+  }
+  qd_digest::UseShaExtensions(had_extensions);
 }
 
 TEST(DigestTest, Md5DigestSoFarLeavesContextAbsorbing) {

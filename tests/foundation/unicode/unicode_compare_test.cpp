@@ -348,34 +348,18 @@ QdTextFilterHolder Chain(Text text, uint32_t from, uint32_t options) {
       options, false));
 }
 
-// The offsets where a decoder from the beginning starts a code point.
-std::vector<uint32_t> CodepointStarts(Text text) {
-  std::vector<uint32_t> starts;
-  if (text.length == 0) return starts;
-  QdTextFilterHolder chain = Chain(text, 0, kExact);
-  while (chain->hasData()) {
-    chain->mark();
-    starts.push_back(chain->markedLength() - 1);
-    chain->advance();
-  }
-  return starts;
-}
-
 struct Reference {
   bool found = false;
   uint32_t offset = 0;
   uint32_t length = 0;
 };
 
-Reference ChainSearch(Text a, Text b, uint32_t options, bool starts_only) {
+// Every search tries each unit offset of the text in turn, pairs' trails included: forwards
+// for the first match, backwards for the last.
+Reference ChainSearch(Text a, Text b, uint32_t options, bool backwards = false) {
   if (b.length == 0) return {};
-  std::vector<uint32_t> starts;
-  if (starts_only) {
-    starts = CodepointStarts(a);
-  } else {
-    for (uint32_t i = 0; i < a.length; ++i) starts.push_back(i);
-  }
-  for (uint32_t start : starts) {
+  for (uint32_t step = 0; step < a.length; ++step) {
+    uint32_t start = backwards ? a.length - 1 - step : step;
     QdTextFilterHolder fa = Chain(a, start, options);
     QdTextFilterHolder fb = Chain(b, 0, options);
     fa->mark();
@@ -391,34 +375,17 @@ Reference ChainSearch(Text a, Text b, uint32_t options, bool starts_only) {
   return {};
 }
 
-// The code point is sought as a needle of its own would be: read through a UTF-16 chain, and
-// searched for as a sequence when that chain turns it into several code points.
+// The code point is sought as a needle of its own would be, its one or two UTF-16 units.
 Reference ChainIndexOfChar(Text a, uint32_t codepoint, uint32_t options) {
-  bool caseless = options == kCaseless || options == kFolded;
-  uint32_t sought =
-      caseless ? uint32_t(u_foldCase(UChar32(codepoint), U_FOLD_CASE_DEFAULT)) : codepoint;
-  if (a.length == 0) return {};
-  if (codepoint <= 0x10FFFF) {
-    std::u16string units;
-    if (codepoint > 0xFFFF) {
-      units += char16_t(0xD7C0 + (codepoint >> 10));
-      units += char16_t(0xDC00 | (codepoint & 0x3FF));
-    } else {
-      units += char16_t(codepoint);
-    }
-    QdTextFilterHolder needle = Chain(U(units), 0, options);
-    sought = needle->currentCodepoint();
-    if (needle->advance()) return ChainSearch(a, U(units), options, true);
+  if (codepoint > 0x10FFFF) return {};
+  std::u16string units;
+  if (codepoint > 0xFFFF) {
+    units += char16_t(0xD7C0 + (codepoint >> 10));
+    units += char16_t(0xDC00 | (codepoint & 0x3FF));
+  } else {
+    units += char16_t(codepoint);
   }
-  QdTextFilterHolder fa = Chain(a, 0, options);
-  while (fa->hasData()) {
-    if (fa->currentCodepoint() == sought) {
-      fa->mark();
-      return {true, fa->markedLength() - 1, 0};
-    }
-    fa->advance();
-  }
-  return {};
+  return ChainSearch(a, U(units), options);
 }
 
 TEST(UnicodeSearch, ForwardSearchesGiveTheAnswersOfTheFilterChains) {
@@ -472,7 +439,7 @@ TEST(UnicodeSearch, ForwardSearchesGiveTheAnswersOfTheFilterChains) {
         if (normalises && (!a.native || !b.native)) continue;
         SCOPED_TRACE(testing::Message()
                      << "options " << options << ", text " << t << ", needle " << n);
-        Reference any = ChainSearch(a, b, options, false);
+        Reference any = ChainSearch(a, b, options);
         QdRange range = {99, 99};
         ASSERT_EQ(QdUnicodeFind(a.chars, a.length, a.native, b.chars, b.length, b.native, options,
                                 &range),
@@ -481,13 +448,19 @@ TEST(UnicodeSearch, ForwardSearchesGiveTheAnswersOfTheFilterChains) {
           EXPECT_EQ(range.offset, any.offset);
           EXPECT_EQ(range.length, any.length);
         }
-        Reference first = ChainSearch(a, b, options, true);
         uint32_t offset = 99;
         ASSERT_EQ(QdUnicodeFirstIndexOf(a.chars, a.length, a.native, b.chars, b.length, b.native,
                                         options, &offset),
-                  first.found);
-        if (first.found) {
-          EXPECT_EQ(offset, first.offset);
+                  any.found);
+        if (any.found) {
+          EXPECT_EQ(offset, any.offset);
+        }
+        Reference last = ChainSearch(a, b, options, true);
+        ASSERT_EQ(QdUnicodeLastIndexOf(a.chars, a.length, a.native, b.chars, b.length, b.native,
+                                       options, &offset),
+                  last.found);
+        if (last.found) {
+          EXPECT_EQ(offset, last.offset);
         }
       }
       const uint32_t codepoints[] = {'a',    'C',   'k',    's',     0x212A,      0x212B,

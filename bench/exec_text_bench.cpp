@@ -1,0 +1,275 @@
+// The text engine against tclsh 8.6 doing the same work in the same run: filtering 100,000
+// lines by a wildcard and by a regular expression, the offset of a word in 1 MB, sorting
+// 100,000 lines as text, numbers and dates, and a 10 MB base64 round trip. Each benchmark
+// reports our time, tclsh's time for one run of the same work (read from `time` inside the
+// script, so start-up and reading the input are not counted) and "ratio" = ours / tclsh's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/exec/exec.h"
+
+namespace {
+
+void EnsureStarted() {
+  static bool started = QdInitialize() && QdScriptInitialize() && QdDateTimeInitEnglishLocale();
+  if (!started) abort();
+}
+
+template <typename F>
+double Seconds(F &&f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string TempPath(const std::string &name) {
+  return "/tmp/qd_exec_text_bench_" + std::to_string(getpid()) + "_" + name;
+}
+
+void WriteFile(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs the script with the input in $text (bytes read as ISO-8859-1); the script's last
+// command must be a `time` of the work. Seconds per run, or -1 when tclsh is not there.
+double TclSeconds(const std::string &key, const std::string &input, const std::string &work) {
+  static std::map<std::string, double> cache;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  std::string data_path = TempPath(key + ".txt");
+  std::string script_path = TempPath(key + ".tcl");
+  WriteFile(data_path, input);
+  WriteFile(script_path, "set f [open {" + data_path +
+                             "} r]\nfconfigure $f -translation binary -encoding iso8859-1\n"
+                             "set text [read $f]\nclose $f\n"
+                             "puts [lindex [time {" +
+                             work + "} 1] 0]\n");
+  double seconds = -1;
+  if (FILE *pipe = popen(("tclsh8.6 " + script_path + " 2>/dev/null").c_str(), "r")) {
+    double microseconds = 0;
+    if (fscanf(pipe, "%lf", &microseconds) == 1) seconds = microseconds / 1e6;
+    pclose(pipe);
+  }
+  remove(data_path.c_str());
+  remove(script_path.c_str());
+  cache[key] = seconds;
+  return seconds;
+}
+
+void Report(benchmark::State &state, double ours_total, double tcl) {
+  double ours = ours_total / static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours * 1e3;
+  if (tcl > 0) {
+    state.counters["tclsh_ms"] = tcl * 1e3;
+    state.counters["ratio"] = ours / tcl;
+  }
+}
+
+const char *const kWords[] = {"alpha", "beta",  "gamma", "delta", "epsilon", "zeta",
+                              "eta",   "theta", "iota",  "kappa", "lambda",  "mu"};
+
+// 100,000 lines of four words and a number.
+const std::string &Lines() {
+  static const std::string text = [] {
+    std::mt19937 random(7);
+    std::string out;
+    for (int i = 0; i < 100000; i++) {
+      if (i > 0) out += '\n';
+      for (int w = 0; w < 4; w++) {
+        out += kWords[random() % std::size(kWords)];
+        out += ' ';
+      }
+      out += std::to_string(random() % 100000);
+    }
+    return out;
+  }();
+  return text;
+}
+
+QdStringRef MakeString(const std::string &text) {
+  QdStringRef string = nullptr;
+  if (!QdStringCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), &string)) {
+    abort();
+  }
+  return string;
+}
+
+void BM_FilterLinesWildcard(benchmark::State &state) {
+  EnsureStarted();
+  QdAutoRef<QdStringRef> source(MakeString(Lines()));
+  QdAutoRef<QdStringRef> pattern(MakeString("*beta*7"));
+  double ours = 0;
+  uint32_t kept = 0;
+  for (auto _ : state) {
+    QdAutoRef<QdStringRef> result;
+    uint32_t error = 0;
+    ours += Seconds([&] {
+      if (!QdExecStringsExecFilterWildcard(source, pattern, false, kQdLineEndString, 3, &result,
+                                           &error)) {
+        abort();
+      }
+    });
+    kept = QdStringGetLength(result);
+  }
+  state.counters["result_chars"] = kept;
+  Report(state, ours,
+         TclSeconds("filter_glob", Lines(),
+                    "set r [join [lsearch -all -inline -nocase -glob [split $text \\n] *beta*7] "
+                    "\\n]"));
+}
+
+void BM_FilterLinesRegex(benchmark::State &state) {
+  EnsureStarted();
+  QdRegexCacheFlush();
+  QdAutoRef<QdStringRef> source(MakeString(Lines()));
+  QdAutoRef<QdStringRef> pattern(MakeString("b[aeiou]ta .*7$"));
+  double ours = 0;
+  for (auto _ : state) {
+    QdAutoRef<QdStringRef> result;
+    uint32_t error = 0;
+    // Case-sensitive and form-sensitive, the matcher's plain path.
+    ours += Seconds([&] {
+      if (!QdExecStringsExecFilterRegex(source, pattern, false, kQdLineEndString, 0, &result,
+                                        &error)) {
+        abort();
+      }
+    });
+  }
+  Report(state, ours,
+         TclSeconds("filter_regexp", Lines(),
+                    "set r [join [lsearch -all -inline -regexp [split $text \\n] {b[aeiou]ta "
+                    ".*7$}] \\n]"));
+}
+
+void BM_OffsetOfWordIn1MB(benchmark::State &state) {
+  EnsureStarted();
+  std::string text = Lines().substr(0, (1 << 20) - 7) + " needle";
+  QdAutoRef<QdStringRef> haystack(MakeString(text));
+  QdAutoRef<QdStringRef> needle(MakeString("needle"));
+  QdExecContext context(nullptr, nullptr, nullptr);
+  context.setCaseSensitive(true);
+  context.setFormSensitive(true);
+  double ours = 0;
+  uint32_t offset = 0;
+  for (auto _ : state) {
+    ours += Seconds([&] { QdExecStringsEvalOffset(context, needle, haystack, 0, &offset); });
+  }
+  if (offset != text.size() - 5) abort();
+  Report(state, ours, TclSeconds("offset", text, "set r [string first needle $text]"));
+}
+
+// Splits the text into lines, sorts them and joins them again, as the sort command does.
+void SortLines(QdStringRef text, uint32_t type, QdStringOptions options) {
+  std::vector<QdStringRef> pieces;
+  if (!QdExecStringsSplitAtChar(text, '\n', &pieces)) abort();
+  std::vector<QdValueRef> sorted;
+  QdExecStringsSortValues(options, QdDateTimeSettings{}, kQdSortAscending, type,
+                          reinterpret_cast<QdValueRef *>(pieces.data()),
+                          static_cast<uint32_t>(pieces.size()), &sorted);
+  QdAutoRef<QdListRef> list;
+  if (!QdListCreateWithDelimiterChar('\n', &list)) abort();
+  for (QdValueRef v : sorted) QdListAppend(list, v);
+  QdAutoRef<QdStringRef> joined;
+  if (!QdListCopyAsString(list, &joined)) abort();
+  for (QdStringRef p : pieces) QdValueRelease(p);
+}
+
+void RunSort(benchmark::State &state, const std::string &lines, uint32_t type, const char *key,
+             const std::string &tcl_work) {
+  EnsureStarted();
+  QdAutoRef<QdStringRef> text(MakeString(lines));
+  double ours = 0;
+  for (auto _ : state) ours += Seconds([&] { SortLines(text, type, 3); });
+  Report(state, ours, TclSeconds(key, lines, tcl_work));
+}
+
+void BM_SortLinesText(benchmark::State &state) {
+  RunSort(state, Lines(), kQdSortText, "sort_text",
+          "set r [join [lsort -nocase [split $text \\n]] \\n]");
+}
+
+void BM_SortLinesNumeric(benchmark::State &state) {
+  static const std::string numbers = [] {
+    std::mt19937 random(11);
+    std::string out;
+    for (int i = 0; i < 100000; i++) {
+      if (i > 0) out += '\n';
+      out += std::to_string(random() % 1000000) + "." + std::to_string(random() % 100);
+    }
+    return out;
+  }();
+  RunSort(state, numbers, kQdSortNumeric, "sort_numeric",
+          "set r [join [lsort -real [split $text \\n]] \\n]");
+}
+
+void BM_SortLinesDate(benchmark::State &state) {
+  static const std::string dates = [] {
+    std::mt19937 random(13);
+    std::string out;
+    for (int i = 0; i < 100000; i++) {
+      if (i > 0) out += '\n';
+      out += std::to_string(random() % 12 + 1) + "/" + std::to_string(random() % 28 + 1) + "/" +
+             std::to_string(random() % 30 + 70);
+    }
+    return out;
+  }();
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  RunSort(state, dates, kQdSortDateTime, "sort_date",
+          "set keyed {}\n"
+          "foreach l [split $text \\n] {lappend keyed [list [clock scan $l -format %m/%d/%y "
+          "-gmt 1] $l]}\n"
+          "set r {}\n"
+          "foreach p [lsort -integer -index 0 $keyed] {lappend r [lindex $p 1]}\n"
+          "set r [join $r \\n]");
+}
+
+void BM_Base64RoundTrip10MB(benchmark::State &state) {
+  EnsureStarted();
+  static const std::string bytes = [] {
+    std::mt19937 random(17);
+    std::string out(10 << 20, '\0');
+    for (char &c : out) c = static_cast<char>(random());
+    return out;
+  }();
+  QdAutoRef<QdDataRef> data;
+  if (!QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(bytes.data()),
+                             static_cast<uint32_t>(bytes.size()), &data)) {
+    abort();
+  }
+  double ours = 0;
+  for (auto _ : state) {
+    ours += Seconds([&] {
+      QdAutoRef<QdStringRef> text;
+      QdAutoRef<QdDataRef> back;
+      uint32_t error = 0;
+      if (!QdExecFiltersEvalBase64encode(data, &text, &error) ||
+          !QdExecFiltersEvalBase64decode(text, &back, &error) ||
+          QdDataGetLength(back) != bytes.size()) {
+        abort();
+      }
+    });
+  }
+  Report(state, ours,
+         TclSeconds("base64", bytes,
+                    "set r [binary decode base64 [binary encode base64 -maxlen 72 $text]]"));
+}
+
+BENCHMARK(BM_FilterLinesWildcard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterLinesRegex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetOfWordIn1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortLinesText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortLinesNumeric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortLinesDate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Base64RoundTrip10MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Speed of script variables: array element stores and fetches through variable references
+// whose keys are evaluated from a local (integer and text keys), and appends of one character
+// to a variable. Each runs the same work in tclsh 8.6 in the same run and reports our time over
+// its time as "vs_tclsh" (below 1 means faster).
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/script/script.h"
+#include "engine/syntax/syntax.h"
+#include "foundation/foundation.h"
+
+namespace {
+
+constexpr uint32_t kKeyCount = 65536;
+
+void Start() {
+  static const bool started = [] {
+    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    QdSyntaxInitialize();
+    return true;
+  }();
+  if (!started) abort();
+}
+
+// Seconds tclsh takes for the body run `n` times inside a procedure, or a negative number when
+// tclsh cannot be run.
+double TclSeconds(const char *setup, const char *body, int64_t n) {
+  std::string script = "proc run {n} {\n" + std::string(setup) +
+                       "\nset t [clock microseconds]\nfor {set i 0} {$i < $n} {incr i} {\n" + body +
+                       "\n}\nreturn [expr {[clock microseconds] - $t}]\n}\nputs [run " +
+                       std::to_string(n) + "]\n";
+  std::string path = "/tmp/qd_variable_bench_" + std::to_string(getpid()) + ".tcl";
+  FILE *file = fopen(path.c_str(), "w");
+  if (file == nullptr) return -1;
+  fputs(script.c_str(), file);
+  fclose(file);
+  std::string command = "tclsh " + path + " 2>/dev/null";
+  FILE *pipe = popen(command.c_str(), "r");
+  double micros = -1;
+  if (pipe != nullptr) {
+    if (fscanf(pipe, "%lf", &micros) != 1) micros = -1;
+    pclose(pipe);
+  }
+  remove(path.c_str());
+  return micros < 0 ? -1 : micros / 1e6;
+}
+
+// A handler with the locals x and k, and the references x[k] and k parsed in it.
+struct Setup {
+  QdHandler handler{kQdHandlerTypeMessage, false};
+  QdExpression *element = nullptr;
+  QdExpression *key = nullptr;
+  QdExpression *whole = nullptr;
+  QdExecContext ctx{nullptr, nullptr, &handler};
+
+  Setup() {
+    element = Parse("x[k]");
+    key = Parse("k");
+    whole = Parse("x");
+    if (!handler.beginActivation(ctx, nullptr)) abort();
+  }
+  ~Setup() {
+    handler.endActivation();
+    delete element;
+    delete key;
+    delete whole;
+  }
+  QdExpression *Parse(const char *text) {
+    QdAutoRef<QdStringRef> script;
+    if (!QdStringCreateWithCString(text, &script)) abort();
+    QdScriptPoint point(nullptr, nullptr, script);
+    point.setHandler(&handler);
+    QdExpression *root = nullptr;
+    if (point.parseExpression(false, true, root) != kQdParseStatusNormal) abort();
+    return root;
+  }
+};
+
+void Report(benchmark::State &state, double ours, double tcl) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  if (tcl > 0) state.counters["vs_tclsh"] = ours / state.iterations() / tcl;
+}
+
+void StoreAndFetch(benchmark::State &state, bool text_keys) {
+  Start();
+  int64_t n = state.range(0);
+  std::vector<QdValueRef> keys(kKeyCount);
+  for (uint32_t i = 0; i < kKeyCount; ++i) {
+    if (text_keys) {
+      QdStringRef text;
+      if (!QdStringFormat(&text, "key_%u", i)) abort();
+      keys[i] = text;
+    } else {
+      QdNumberRef number;
+      if (!QdNumberCreateWithInteger(static_cast<int32_t>(i), &number)) abort();
+      keys[i] = number;
+    }
+  }
+  Setup setup;
+  QdVarRef *element = setup.element->getRootVarRef();
+  QdVarRef *key = setup.key->getRootVarRef();
+  double ours = 0;
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < n; ++i) {
+      key->set(setup.ctx, keys[i % kKeyCount], kQdPutInto);
+      element->set(setup.ctx, keys[i % kKeyCount], kQdPutInto);
+    }
+    for (int64_t i = 0; i < n; ++i) {
+      key->set(setup.ctx, keys[i % kKeyCount], kQdPutInto);
+      QdExecValue value;
+      element->eval(setup.ctx, value);
+      QdExecValueRelease(value);
+    }
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  }
+  for (QdValueRef k : keys) QdValueRelease(k);
+  double tcl = text_keys ? TclSeconds(
+                               "set keys {}\nfor {set j 0} {$j < 65536} {incr j} "
+                               "{lappend keys key_$j}",
+                               "set k [lindex $keys [expr {$i % 65536}]]\nset x($k) $k\n"
+                               "set k [lindex $keys [expr {$i % 65536}]]\nset v $x($k)",
+                               n)
+                         : TclSeconds("",
+                                      "set k [expr {$i % 65536}]\nset x($k) $k\n"
+                                      "set k [expr {$i % 65536}]\nset v $x($k)",
+                                      n);
+  Report(state, ours, tcl);
+}
+
+void BM_ArrayStoreFetchIntegerKeys(benchmark::State &state) {
+  StoreAndFetch(state, false);
+}
+void BM_ArrayStoreFetchTextKeys(benchmark::State &state) {
+  StoreAndFetch(state, true);
+}
+
+void BM_AppendOneCharacter(benchmark::State &state) {
+  Start();
+  int64_t n = state.range(0);
+  QdAutoRef<QdStringRef> character;
+  if (!QdStringCreateWithCString("x", &character)) abort();
+  double ours = 0;
+  for (auto _ : state) {
+    Setup setup;
+    QdVarRef *whole = setup.whole->getRootVarRef();
+    whole->set(setup.ctx, kQdEmptyString, kQdPutInto);
+    auto begin = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < n; ++i) whole->set(setup.ctx, character, kQdPutAfter);
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (QdStringGetLength(static_cast<QdStringRef>(
+            setup.handler.getLocal(0, false)->getValueRef())) != static_cast<uint32_t>(n))
+      abort();
+  }
+  Report(state, ours, TclSeconds("set s {}", "append s x", n));
+}
+
+BENCHMARK(BM_ArrayStoreFetchIntegerKeys)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayStoreFetchTextKeys)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendOneCharacter)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The state of one running script: the object it runs for, the running handler and its
+// script, the text delimiters, number format and comparison options the script has set, the
+// position of the statement being run and the execution status through which statements
+// report failure and control flow.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/exec_status.h"
+#include "engine/object/number_text.h"
+#include "engine/script/exec_value.h"
+#include "engine/script/script_point.h"
+#include "foundation/foundation.h"
+
+class QdExpression;
+class QdObject;
+class QdParameter;
+class QdVarRef;
+class QdHandlerList;
+class QdHandler;
+class QdParentScriptUse;
+
+class QdExecContext {
+ public:
+  // Any argument may be null; the options start at their defaults and the status is Normal.
+  QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler);
+  // The context of a nested run in the same setting: every field and option, with new
+  // references to the delimiters, so options the nested text changes last only for its run.
+  QdExecContext(const QdExecContext &other);
+  QdExecContext &operator=(const QdExecContext &) = delete;
+
+  QdExecStatus getStatus() const { return status_; }
+  void setStatus(QdExecStatus status) { status_ = status; }
+  // Error, NotHandled and NotFound all mean the run failed.
+  bool hasError() const {
+    return status_ == kQdExecStatusError || status_ == kQdExecStatusNotHandled ||
+           status_ == kQdExecStatusNotFound;
+  }
+
+  QdObject *getObject() const { return object_; }
+  uint32_t getPartId() const { return partId_; }
+  // Points a copy at another object, as evaluating text in that object needs.
+  void setObject(QdObject *object, uint32_t part_id);
+  QdParentScriptUse *getParentScript() const { return parentScript_; }
+  void setParentScript(QdParentScriptUse *use) { parentScript_ = use; }
+  QdHandlerList *getHandlerList() const { return handlerList_; }
+  QdHandler *getHandler() const { return handler_; }
+
+  uint16_t getLine() const { return line_; }
+  uint16_t getColumn() const { return column_; }
+  void setLineAndColumn(uint16_t line, uint16_t column) {
+    line_ = line;
+    column_ = column;
+  }
+
+  // Errors, at the statement's line and column. Each sets the status Error, even when the
+  // execution error list ignores the entry.
+  void throwError(uint16_t code, QdValueRef hint = nullptr);
+  void throwErrorWithNumber(uint16_t code, uint32_t number);
+  // The thrown value becomes the whole execution error list, locked while it travels up.
+  void throwUserError(QdValueRef value);
+
+  // Secure-mode refusals: the category's error at line 0, column 0 and the status Error.
+  bool ensurePrintingAllowed();
+  bool ensureDiskAllowed();
+  bool ensureProcessAllowed();
+  bool ensureNetworkAllowed();
+  bool ensurePrivacyAllowed();
+
+  // "It", the implicit local of the running handler; without a handler there is none and
+  // the setters do nothing.
+  QdVarRef *getItVarRef() const;
+  void setItToEmpty();
+  void setIt(QdValueRef value);
+  // The value is taken over.
+  void setItToExecValue(QdExecValue &value);
+
+  // The options, read and written as the script's global properties see them.
+  QdStringRef getItemDelimiter() const { return itemDelimiter_; }
+  QdStringRef getColumnDelimiter() const { return columnDelimiter_; }
+  QdStringRef getLineDelimiter() const { return lineDelimiter_; }
+  QdStringRef getRowDelimiter() const { return rowDelimiter_; }
+  void setItemDelimiter(QdStringRef delimiter) { replace(itemDelimiter_, delimiter); }
+  void setColumnDelimiter(QdStringRef delimiter) { replace(columnDelimiter_, delimiter); }
+  void setLineDelimiter(QdStringRef delimiter) { replace(lineDelimiter_, delimiter); }
+  void setRowDelimiter(QdStringRef delimiter) { replace(rowDelimiter_, delimiter); }
+  QdNumberFormat getNumberFormat() const { return numberFormat_; }
+  void setNumberFormat(QdNumberFormat format) { numberFormat_ = format; }
+  uint16_t getCenturyCutoff() const { return centuryCutoff_; }
+  void setCenturyCutoff(uint16_t cutoff) { centuryCutoff_ = cutoff; }
+  // The foundation's comparison options: bit 0 ignores the normalisation form, bit 1 case.
+  QdStringOptions getStringOptions() const { return stringOptions_; }
+  bool getCaseSensitive() const { return (stringOptions_ & kCaselessBit) == 0; }
+  void setCaseSensitive(bool sensitive) { setOption(kCaselessBit, !sensitive); }
+  bool getFormSensitive() const { return (stringOptions_ & kFormlessBit) == 0; }
+  void setFormSensitive(bool sensitive) { setOption(kFormlessBit, !sensitive); }
+  bool getConvertOctals() const { return (flags_ & kConvertOctals) != 0; }
+  void setConvertOctals(bool on) { setFlag(kConvertOctals, on); }
+  bool getWholeMatches() const { return (flags_ & kWholeMatches) != 0; }
+  void setWholeMatches(bool on) { setFlag(kWholeMatches, on); }
+  bool getUseSystemDate() const { return (flags_ & kUseSystemDate) != 0; }
+  void setUseSystemDate(bool on) { setFlag(kUseSystemDate, on); }
+  bool getUseUnicode() const { return (flags_ & kUseUnicode) != 0; }
+  void setUseUnicode(bool on) { setFlag(kUseUnicode, on); }
+
+  // The number written with the context's number format.
+  bool formatNumber(double value, QdStringRef *r_string) const;
+
+  // Conversions that turn failure into status Error (without an error line). The input
+  // reference or payload is consumed.
+  bool convertValueRefToType(QdValueRef value, QdExecValueType type, QdExecPayload &r_payload);
+  bool convertToType(QdExecValueType from_type, QdExecPayload &payload, QdExecValueType to_type,
+                     QdExecPayload &r_payload);
+  bool convertStringToNumber(QdStringRef string, QdExecValueType type, QdExecPayload &r_payload);
+
+  // The single converters under the context's options: the input is borrowed, the status is
+  // left alone and false means the value has no such form.
+  bool convertToString(QdValueRef value, QdStringRef *r_string);
+  bool convertToName(QdValueRef value, QdNameRef *r_name);
+  // Null is the integer 0, the empty string the real 0; text is read (in octal too when
+  // convertOctals is set) and the value cached on the string unless octal reading is on.
+  bool convertToNumber(QdValueRef value, QdNumberRef *r_number);
+  // Empty values and arrays; without `strict` any other value with a text gives the empty
+  // array.
+  bool convertToArray(QdValueRef value, bool strict, QdArrayRef *r_array);
+  // Reals are rounded half away from zero.
+  bool convertToInt(QdValueRef value, int32_t *r_value);
+  // Negative values give 0, reals are rounded half up.
+  bool convertToUInt(QdValueRef value, uint32_t *r_value);
+  bool convertToDouble(QdValueRef value, double *r_value);
+  // A text of at most one character; the empty text gives 0.
+  bool convertToChar(QdValueRef value, char *r_char);
+  bool convertToPoint(QdValueRef value, QdPoint *r_point);
+  // "left,top,right,bottom", width and height at least 1.
+  bool convertToRectangle(QdValueRef value, QdRectangle *r_rectangle);
+  bool convertToColor(QdValueRef value, QdColor *r_color);
+
+  // The same, reporting through the flag.
+  void tryConvertToUInt(QdValueRef value, uint32_t *r_value, bool &r_success);
+  void tryConvertToDouble(QdValueRef value, double *r_value, bool &r_success);
+  void tryConvertToPoint(QdValueRef value, QdPoint *r_point, bool &r_success);
+  // Width and height are the plain differences, even when 0 or negative.
+  void tryConvertToRectangle(QdValueRef value, QdRectangle *r_rectangle, bool &r_success);
+  void tryConvertToColor(QdValueRef value, QdColor *r_color, bool &r_success);
+
+  // An operand of arithmetic that accepts arrays becomes a Double or an ArrayRef, in place.
+  bool convertToNumberOrArray(QdExecValue &value);
+
+  // The first visible entry whose tag equals the text ignoring case and form; error 855 when
+  // none does.
+  bool parseEnum(const QdExecEnumTypeInfo &type, QdValueRef value, uint32_t *r_value);
+
+  // Typed evaluation of operands: evaluate, convert, and on failure raise the caller's code
+  // at the statement's position (after any entry the operand's own failure added). Optional
+  // forms give the default for a missing expression; OrNull forms give null.
+  bool evalExprAsExecValue(QdExpression *expression, uint16_t code, QdExecValue &r_value);
+  bool evalExprAsValue(QdExpression *expression, uint16_t code, QdValueRef *r_value);
+  bool evalOptionalExprAsValue(QdExpression *expression, QdValueRef fallback, uint16_t code,
+                               QdValueRef *r_value);
+  bool evalExprAsBoolean(QdExpression *expression, uint16_t code, QdBooleanRef *r_value);
+  bool evalExprAsString(QdExpression *expression, uint16_t code, QdStringRef *r_value);
+  bool evalOptionalExprAsString(QdExpression *expression, QdStringRef fallback, uint16_t code,
+                                QdStringRef *r_value);
+  bool evalOptionalExprAsStringOrNull(QdExpression *expression, uint16_t code,
+                                      QdStringRef *r_value);
+  bool evalExprAsName(QdExpression *expression, uint16_t code, QdNameRef *r_value);
+  bool evalOptionalExprAsName(QdExpression *expression, QdNameRef fallback, uint16_t code,
+                              QdNameRef *r_value);
+  bool evalOptionalExprAsNameOrNull(QdExpression *expression, uint16_t code, QdNameRef *r_value);
+  bool evalExprAsData(QdExpression *expression, uint16_t code, QdDataRef *r_value);
+  bool evalExprAsArray(QdExpression *expression, uint16_t code, QdArrayRef *r_value);
+  bool evalOptionalExprAsArray(QdExpression *expression, QdArrayRef fallback, uint16_t code,
+                               QdArrayRef *r_value);
+  bool evalOptionalExprAsArrayOrNull(QdExpression *expression, uint16_t code, QdArrayRef *r_value);
+  bool evalExprAsUInt(QdExpression *expression, uint16_t code, uint32_t *r_value);
+  bool evalOptionalExprAsUInt(QdExpression *expression, uint32_t fallback, uint16_t code,
+                              uint32_t *r_value);
+  bool evalExprAsInt(QdExpression *expression, uint16_t code, int32_t *r_value);
+  bool evalOptionalExprAsInt(QdExpression *expression, int32_t fallback, uint16_t code,
+                             int32_t *r_value);
+  bool evalExprAsDouble(QdExpression *expression, uint16_t code, double *r_value);
+  bool evalOptionalExprAsDouble(QdExpression *expression, double fallback, uint16_t code,
+                                double *r_value);
+  bool evalExprAsBool(QdExpression *expression, uint16_t code, bool *r_value);
+  bool evalExprAsPoint(QdExpression *expression, uint16_t code, QdPoint *r_value);
+  bool evalOptionalExprAsPoint(QdExpression *expression, const QdPoint *fallback, uint16_t code,
+                               QdPoint *r_value);
+  bool evalExprAsRectangle(QdExpression *expression, uint16_t code, QdRectangle *r_value);
+  bool evalOptionalExprAsRectangle(QdExpression *expression, const QdRectangle *fallback,
+                                   uint16_t code, QdRectangle *r_value);
+  // UInt, Int or Double.
+  bool evalExprAsNumeric(QdExpression *expression, uint16_t code, QdExecValueType type,
+                         QdExecPayload &r_value);
+  // As above, but an empty result raises the code too.
+  bool evalNonEmptyExprAsNumeric(QdExpression *expression, uint16_t code, QdExecValueType type,
+                                 QdExecPayload &r_value);
+  bool evalNonEmptyExprAsUInt(QdExpression *expression, uint16_t code, uint32_t *r_value);
+  bool evalExprAsMutableString(QdExpression *expression, uint16_t code, QdStringRef *r_value);
+  // True exactly for the text "true" in any case; other texts are false without an error.
+  bool evalExprIsTrue(QdExpression *expression, uint16_t code, bool *r_value);
+  // A failure gives the empty array and the status Normal; its entries stay in the list.
+  void evalExprAsArrayOrEmpty(QdExpression *expression, QdArrayRef *r_value);
+  // A failure gives null and the status Normal; the raised entry stays in the list.
+  bool evalOptionalExprAsColorOrNull(QdExpression *expression, const QdColor *fallback,
+                                     uint16_t code, QdColor *x_color, const QdColor **r_color);
+
+  // The control statements' forms, which first offer a failure to the debugger.
+  bool tryEvalExprAsValue(QdExpression *expression, uint16_t line, uint16_t column, uint16_t code,
+                          QdValueRef *r_value);
+  bool tryEvalParameter(QdParameter *parameter, uint16_t line, uint16_t column, uint16_t code,
+                        QdExecValue &r_value);
+  bool tryEvalExprAsBool(QdExpression *expression, uint16_t line, uint16_t column, uint16_t code,
+                         bool *r_value);
+  bool tryEvalVarRefAsNumber(QdExpression *expression, uint16_t line, uint16_t column,
+                             uint16_t code, double *r_value);
+  bool trySetVarRefExecValue(QdVarRef *reference, uint16_t line, uint16_t column, uint16_t code,
+                             QdExecValue &value);
+
+  // The name as a variable of the running handler; Error without a handler.
+  QdParseStatus findVariable(QdNameRef name, QdVarRef *&r_reference);
+
+  // Elements of settings arrays: false when the key is absent (nothing raised).
+  bool copyElementAsString(QdArrayRef array, QdNameRef key, bool case_sensitive,
+                           QdStringRef *r_value);
+  bool copyElementAsInt(QdArrayRef array, QdNameRef key, bool case_sensitive, int32_t *r_value);
+  bool copyElementAsUInt(QdArrayRef array, QdNameRef key, bool case_sensitive, uint32_t *r_value);
+  bool copyElementAsEnum(QdArrayRef array, QdNameRef key, bool case_sensitive,
+                         const QdExecEnumTypeInfo &type, uint32_t *r_value);
+
+ private:
+  static constexpr QdStringOptions kFormlessBit = 1;
+  static constexpr QdStringOptions kCaselessBit = 2;
+  static constexpr uint8_t kConvertOctals = 1;
+  static constexpr uint8_t kWholeMatches = 2;
+  static constexpr uint8_t kUseSystemDate = 4;
+  static constexpr uint8_t kUseUnicode = 8;
+
+  static void replace(QdAutoRef<QdStringRef> &slot, QdStringRef delimiter) {
+    if (slot.get() != delimiter) slot = QdAutoRef<QdStringRef>::Retained(delimiter);
+  }
+  void setOption(QdStringOptions bit, bool on) {
+    stringOptions_ = on ? (stringOptions_ | bit) : (stringOptions_ & ~bit);
+  }
+  void setFlag(uint8_t bit, bool on) {
+    flags_ = static_cast<uint8_t>(on ? (flags_ | bit) : (flags_ & ~bit));
+  }
+
+  QdExecStatus status_ = kQdExecStatusNormal;
+  QdObject *object_;
+  uint32_t partId_ = 0;
+  QdParentScriptUse *parentScript_ = nullptr;
+  QdHandlerList *handlerList_;
+  QdHandler *handler_;
+  QdAutoRef<QdStringRef> itemDelimiter_;
+  QdAutoRef<QdStringRef> columnDelimiter_;
+  QdAutoRef<QdStringRef> lineDelimiter_;
+  QdAutoRef<QdStringRef> rowDelimiter_;
+  QdNumberFormat numberFormat_ = kQdDefaultNumberFormat;
+  uint16_t centuryCutoff_ = 35;
+  uint16_t line_ = 0;
+  uint16_t column_ = 0;
+  QdStringOptions stringOptions_ = kQdStringOptionCompareCaselessNormalized;
+  uint8_t flags_ = 0;
+};
+
+// Offered an operand's failure by the control statements' evaluations; true asks for another
+// attempt. The debugger support installs it and decides when debugging applies (tracing or
+// breakpoints, outside try blocks, error dialogs not locked); while none is installed the
+// failure is raised at once.
+typedef bool (*QdExecDebugErrorHook)(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     uint16_t code);
+extern QdExecDebugErrorHook gExecDebugErrorHook;

@@ -1,0 +1,387 @@
+// Typed evaluation of operands: each request evaluates the expression, converts the result
+// to the kind it works on and raises its caller's code when either fails, so error lists read
+// from the innermost cause outwards. The control statements' forms first offer the failure to
+// the debugger.
+#include "engine/script/container.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/syntax_node.h"
+#include "engine/script/var_ref.h"
+
+QdExecDebugErrorHook gExecDebugErrorHook = nullptr;
+
+namespace {
+
+// The plain member: evaluate, convert, raise. The output is written only on success.
+bool EvalAs(QdExecContext &ctx, QdExpression *expression, uint16_t code, QdExecValueType type,
+            QdExecPayload &r_payload) {
+  QdExecValue value;
+  expression->eval(ctx, value);
+  if (!ctx.hasError()) {
+    QdExecPayload converted;
+    if (ctx.convertToType(value.type, value.payload, type, converted) && !ctx.hasError()) {
+      r_payload = converted;
+      return true;
+    }
+  } else {
+    QdExecValueRelease(value);
+  }
+  ctx.throwError(code);
+  return false;
+}
+
+template <typename T>
+bool EvalRef(QdExecContext &ctx, QdExpression *expression, uint16_t code, QdExecValueType type,
+             T *r_value) {
+  QdExecPayload payload;
+  if (!EvalAs(ctx, expression, code, type, payload)) return false;
+  *r_value = static_cast<T>(payload.valueRef);
+  return true;
+}
+
+template <typename T>
+bool Fallback(T fallback, T *r_value) {
+  *r_value = fallback != nullptr ? static_cast<T>(QdValueRetain(fallback)) : nullptr;
+  return true;
+}
+
+// Raises after the debugger, when one is installed, declined another attempt.
+bool GiveUp(QdExecContext &ctx, uint16_t line, uint16_t column, uint16_t code, bool *r_retry) {
+  *r_retry = false;
+  if (gExecDebugErrorHook != nullptr) {
+    bool retry = gExecDebugErrorHook(ctx, line, column, code);
+    ctx.setStatus(kQdExecStatusNormal);
+    if (retry) {
+      *r_retry = true;
+      return false;
+    }
+  }
+  ctx.throwError(code);
+  return false;
+}
+
+}  // namespace
+
+bool QdExecContext::evalExprAsExecValue(QdExpression *expression, uint16_t code,
+                                        QdExecValue &r_value) {
+  QdExecValue value;
+  expression->eval(*this, value);
+  if (hasError()) {
+    QdExecValueRelease(value);
+    throwError(code);
+    return false;
+  }
+  r_value = value;
+  return true;
+}
+
+bool QdExecContext::evalExprAsValue(QdExpression *expression, uint16_t code, QdValueRef *r_value) {
+  return EvalRef(*this, expression, code, kQdExecValueTypeValueRef, r_value);
+}
+
+bool QdExecContext::evalOptionalExprAsValue(QdExpression *expression, QdValueRef fallback,
+                                            uint16_t code, QdValueRef *r_value) {
+  return expression == nullptr ? Fallback(fallback, r_value)
+                               : evalExprAsValue(expression, code, r_value);
+}
+
+bool QdExecContext::evalExprAsBoolean(QdExpression *expression, uint16_t code,
+                                      QdBooleanRef *r_value) {
+  return EvalRef(*this, expression, code, kQdExecValueTypeBooleanRef, r_value);
+}
+
+bool QdExecContext::evalExprAsString(QdExpression *expression, uint16_t code,
+                                     QdStringRef *r_value) {
+  return EvalRef(*this, expression, code, kQdExecValueTypeStringRef, r_value);
+}
+
+bool QdExecContext::evalOptionalExprAsString(QdExpression *expression, QdStringRef fallback,
+                                             uint16_t code, QdStringRef *r_value) {
+  return expression == nullptr ? Fallback(fallback, r_value)
+                               : evalExprAsString(expression, code, r_value);
+}
+
+bool QdExecContext::evalOptionalExprAsStringOrNull(QdExpression *expression, uint16_t code,
+                                                   QdStringRef *r_value) {
+  return evalOptionalExprAsString(expression, nullptr, code, r_value);
+}
+
+bool QdExecContext::evalExprAsName(QdExpression *expression, uint16_t code, QdNameRef *r_value) {
+  return EvalRef(*this, expression, code, kQdExecValueTypeNameRef, r_value);
+}
+
+bool QdExecContext::evalOptionalExprAsName(QdExpression *expression, QdNameRef fallback,
+                                           uint16_t code, QdNameRef *r_value) {
+  return expression == nullptr ? Fallback(fallback, r_value)
+                               : evalExprAsName(expression, code, r_value);
+}
+
+bool QdExecContext::evalOptionalExprAsNameOrNull(QdExpression *expression, uint16_t code,
+                                                 QdNameRef *r_value) {
+  return evalOptionalExprAsName(expression, nullptr, code, r_value);
+}
+
+bool QdExecContext::evalExprAsData(QdExpression *expression, uint16_t code, QdDataRef *r_value) {
+  return EvalRef(*this, expression, code, kQdExecValueTypeDataRef, r_value);
+}
+
+bool QdExecContext::evalExprAsArray(QdExpression *expression, uint16_t code, QdArrayRef *r_value) {
+  return EvalRef(*this, expression, code, kQdExecValueTypeArrayRef, r_value);
+}
+
+bool QdExecContext::evalOptionalExprAsArray(QdExpression *expression, QdArrayRef fallback,
+                                            uint16_t code, QdArrayRef *r_value) {
+  return expression == nullptr ? Fallback(fallback, r_value)
+                               : evalExprAsArray(expression, code, r_value);
+}
+
+bool QdExecContext::evalOptionalExprAsArrayOrNull(QdExpression *expression, uint16_t code,
+                                                  QdArrayRef *r_value) {
+  return evalOptionalExprAsArray(expression, nullptr, code, r_value);
+}
+
+bool QdExecContext::evalExprAsNumeric(QdExpression *expression, uint16_t code, QdExecValueType type,
+                                      QdExecPayload &r_value) {
+  return EvalAs(*this, expression, code, type, r_value);
+}
+
+bool QdExecContext::evalExprAsUInt(QdExpression *expression, uint16_t code, uint32_t *r_value) {
+  QdExecPayload payload;
+  if (!evalExprAsNumeric(expression, code, kQdExecValueTypeUInt, payload)) return false;
+  *r_value = payload.uintValue;
+  return true;
+}
+
+bool QdExecContext::evalOptionalExprAsUInt(QdExpression *expression, uint32_t fallback,
+                                           uint16_t code, uint32_t *r_value) {
+  if (expression != nullptr) return evalExprAsUInt(expression, code, r_value);
+  *r_value = fallback;
+  return true;
+}
+
+bool QdExecContext::evalExprAsInt(QdExpression *expression, uint16_t code, int32_t *r_value) {
+  QdExecPayload payload;
+  if (!evalExprAsNumeric(expression, code, kQdExecValueTypeInt, payload)) return false;
+  *r_value = payload.intValue;
+  return true;
+}
+
+bool QdExecContext::evalOptionalExprAsInt(QdExpression *expression, int32_t fallback, uint16_t code,
+                                          int32_t *r_value) {
+  if (expression != nullptr) return evalExprAsInt(expression, code, r_value);
+  *r_value = fallback;
+  return true;
+}
+
+bool QdExecContext::evalExprAsDouble(QdExpression *expression, uint16_t code, double *r_value) {
+  QdExecPayload payload;
+  if (!evalExprAsNumeric(expression, code, kQdExecValueTypeDouble, payload)) return false;
+  *r_value = payload.doubleValue;
+  return true;
+}
+
+bool QdExecContext::evalOptionalExprAsDouble(QdExpression *expression, double fallback,
+                                             uint16_t code, double *r_value) {
+  if (expression != nullptr) return evalExprAsDouble(expression, code, r_value);
+  *r_value = fallback;
+  return true;
+}
+
+bool QdExecContext::evalExprAsBool(QdExpression *expression, uint16_t code, bool *r_value) {
+  QdExecPayload payload;
+  if (!EvalAs(*this, expression, code, kQdExecValueTypeBool, payload)) return false;
+  *r_value = payload.boolValue != 0;
+  return true;
+}
+
+bool QdExecContext::evalExprAsPoint(QdExpression *expression, uint16_t code, QdPoint *r_value) {
+  QdExecPayload payload;
+  if (!EvalAs(*this, expression, code, kQdExecValueTypePoint, payload)) return false;
+  *r_value = payload.pointValue;
+  return true;
+}
+
+bool QdExecContext::evalOptionalExprAsPoint(QdExpression *expression, const QdPoint *fallback,
+                                            uint16_t code, QdPoint *r_value) {
+  if (expression != nullptr) return evalExprAsPoint(expression, code, r_value);
+  if (fallback != nullptr) *r_value = *fallback;
+  return true;
+}
+
+bool QdExecContext::evalExprAsRectangle(QdExpression *expression, uint16_t code,
+                                        QdRectangle *r_value) {
+  QdExecPayload payload;
+  if (!EvalAs(*this, expression, code, kQdExecValueTypeRectangle, payload)) return false;
+  *r_value = payload.rectangleValue;
+  return true;
+}
+
+bool QdExecContext::evalOptionalExprAsRectangle(QdExpression *expression,
+                                                const QdRectangle *fallback, uint16_t code,
+                                                QdRectangle *r_value) {
+  if (expression != nullptr) return evalExprAsRectangle(expression, code, r_value);
+  if (fallback != nullptr) *r_value = *fallback;
+  return true;
+}
+
+bool QdExecContext::evalNonEmptyExprAsNumeric(QdExpression *expression, uint16_t code,
+                                              QdExecValueType type, QdExecPayload &r_value) {
+  QdExecValue value;
+  expression->eval(*this, value);
+  bool empty = value.type == kQdExecValueTypeNone ||
+               (QdExecValueTypeIsRef(value.type) && QdExecValueIsEmpty(value.payload.valueRef));
+  if (hasError() || empty) {
+    QdExecValueRelease(value);
+    throwError(code);
+    return false;
+  }
+  QdExecPayload converted;
+  if (!convertToType(value.type, value.payload, type, converted) || hasError()) {
+    throwError(code);
+    return false;
+  }
+  r_value = converted;
+  return true;
+}
+
+bool QdExecContext::evalNonEmptyExprAsUInt(QdExpression *expression, uint16_t code,
+                                           uint32_t *r_value) {
+  QdExecPayload payload;
+  if (!evalNonEmptyExprAsNumeric(expression, code, kQdExecValueTypeUInt, payload)) return false;
+  *r_value = payload.uintValue;
+  return true;
+}
+
+bool QdExecContext::evalExprAsMutableString(QdExpression *expression, uint16_t code,
+                                            QdStringRef *r_value) {
+  QdStringRef text;
+  if (!evalExprAsString(expression, code, &text)) return false;
+  bool made = QdStringMutableCopy(text, r_value);
+  QdValueRelease(text);
+  return made;
+}
+
+bool QdExecContext::evalExprIsTrue(QdExpression *expression, uint16_t code, bool *r_value) {
+  QdStringRef text;
+  if (!evalExprAsString(expression, code, &text)) return false;
+  *r_value = QdStringIsEqualToCString(text, "true", kQdStringOptionCompareCaselessNormalized);
+  QdValueRelease(text);
+  return true;
+}
+
+void QdExecContext::evalExprAsArrayOrEmpty(QdExpression *expression, QdArrayRef *r_value) {
+  QdExecValue value;
+  expression->eval(*this, value);
+  QdExecPayload converted;
+  if (!hasError() &&
+      convertToType(value.type, value.payload, kQdExecValueTypeArrayRef, converted) &&
+      !hasError()) {
+    *r_value = converted.arrayRef;
+    return;
+  }
+  if (hasError()) QdExecValueRelease(value);
+  setStatus(kQdExecStatusNormal);
+  *r_value = static_cast<QdArrayRef>(QdValueRetain(kQdEmptyArray));
+}
+
+bool QdExecContext::evalOptionalExprAsColorOrNull(QdExpression *expression, const QdColor *fallback,
+                                                  uint16_t code, QdColor *x_color,
+                                                  const QdColor **r_color) {
+  if (expression == nullptr) {
+    *r_color = fallback;
+    return true;
+  }
+  QdExecPayload payload;
+  if (!EvalAs(*this, expression, code, kQdExecValueTypeColor, payload)) {
+    setStatus(kQdExecStatusNormal);
+    *r_color = nullptr;
+    return true;
+  }
+  *x_color = payload.colorValue;
+  *r_color = x_color;
+  return true;
+}
+
+bool QdExecContext::tryEvalExprAsValue(QdExpression *expression, uint16_t line, uint16_t column,
+                                       uint16_t code, QdValueRef *r_value) {
+  for (bool retry = true; retry;) {
+    QdExecPayload payload;
+    QdExecValue value;
+    expression->eval(*this, value);
+    if (!hasError() &&
+        convertToType(value.type, value.payload, kQdExecValueTypeValueRef, payload) &&
+        !hasError()) {
+      *r_value = payload.valueRef;
+      return true;
+    }
+    if (hasError()) QdExecValueRelease(value);
+    GiveUp(*this, line, column, code, &retry);
+  }
+  return false;
+}
+
+bool QdExecContext::tryEvalParameter(QdParameter *parameter, uint16_t line, uint16_t column,
+                                     uint16_t code, QdExecValue &r_value) {
+  for (bool retry = true; retry;) {
+    if (parameter->eval(*this, r_value)) return true;
+    GiveUp(*this, line, column, code, &retry);
+  }
+  return false;
+}
+
+bool QdExecContext::tryEvalExprAsBool(QdExpression *expression, uint16_t line, uint16_t column,
+                                      uint16_t code, bool *r_value) {
+  for (bool retry = true; retry;) {
+    if (evalExprIsTrue(expression, code, r_value)) return true;
+    GiveUp(*this, line, column, code, &retry);
+  }
+  return false;
+}
+
+bool QdExecContext::tryEvalVarRefAsNumber(QdExpression *expression, uint16_t line, uint16_t column,
+                                          uint16_t code, double *r_value) {
+  for (bool retry = true; retry;) {
+    QdExecValue value;
+    expression->eval(*this, value);
+    if (!hasError()) {
+      switch (value.type) {
+        case kQdExecValueTypeUInt:
+        case kQdExecValueTypeInt:
+        case kQdExecValueTypeDouble:
+        case kQdExecValueTypeFloat: {
+          QdExecPayload real;
+          QdExecConvertNumber(*this, value.type, value.payload, kQdExecValueTypeDouble, real);
+          *r_value = real.doubleValue;
+          return true;
+        }
+        default: {
+          QdValueRef boxed;
+          if (QdExecValueToValueRef(*this, value.type, value.payload, &boxed)) {
+            QdAutoRef<QdValueRef> held(boxed);
+            if (convertToDouble(held, r_value)) return true;
+          }
+          setStatus(kQdExecStatusError);
+          break;
+        }
+      }
+    } else {
+      QdExecValueRelease(value);
+    }
+    GiveUp(*this, line, column, code, &retry);
+  }
+  return false;
+}
+
+bool QdExecContext::trySetVarRefExecValue(QdVarRef *reference, uint16_t line, uint16_t column,
+                                          uint16_t code, QdExecValue &value) {
+  for (bool retry = true; retry;) {
+    QdExecValue attempt;
+    if (!value.copy(attempt)) return false;
+    if (reference->setExecValue(*this, attempt, kQdPutInto)) {
+      QdExecValueRelease(value);
+      return true;
+    }
+    GiveUp(*this, line, column, code, &retry);
+  }
+  QdExecValueRelease(value);
+  return false;
+}

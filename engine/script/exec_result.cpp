@@ -1,0 +1,49 @@
+// The result variable's setters.
+#include "engine/script/exec_result.h"
+
+#include <string.h>
+
+#include "engine/script/variable.h"
+
+QdVariable *gResult = nullptr;
+int32_t gReturnKind = kQdReturnKindPlain;
+
+namespace {
+
+void Store(QdValueRef value, int32_t kind) {
+  gResult->setValue(value);
+  gReturnKind = kind;
+}
+
+}  // namespace
+
+void QdResultClear() {
+  gResult->clear();
+  gReturnKind = kQdReturnKindPlain;
+}
+
+void QdResultSetValue(QdValueRef value) {
+  Store(value, kQdReturnKindPlain);
+}
+
+void QdResultSetCString(const char *text) {
+  gResult->setNativeString(text, static_cast<uint32_t>(strlen(text)));
+  gReturnKind = kQdReturnKindPlain;
+}
+
+void QdResultSetCStringCopy(const char *text) {
+  QdResultSetCString(text);
+}
+
+void QdResultSetDouble(double value) {
+  gResult->setDouble(value);
+  gReturnKind = kQdReturnKindPlain;
+}
+
+void QdResultSetForValue(QdValueRef value) {
+  Store(value, kQdReturnKindValue);
+}
+
+void QdResultSetForError(QdValueRef value) {
+  Store(value, kQdReturnKindError);
+}

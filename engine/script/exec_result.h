@@ -1,0 +1,30 @@
+// "The result": the process-wide variable through which commands report trouble a script is
+// meant to test, and how the last value got there.
+#pragma once
+
+#include <stdint.h>
+
+#include "foundation/foundation.h"
+
+class QdVariable;
+
+// Made by QdScriptInitialize with the name "Qdresult".
+extern QdVariable *gResult;
+
+// 0 plain, 1 by "return ... for value", 2 by "return ... for error".
+enum QdReturnKind : int32_t {
+  kQdReturnKindPlain = 0,
+  kQdReturnKindValue = 1,
+  kQdReturnKindError = 2,
+};
+extern int32_t gReturnKind;
+
+// Each stores without change notification and then sets gReturnKind; a value that cannot be
+// made leaves the old result.
+void QdResultClear();
+void QdResultSetValue(QdValueRef value);
+void QdResultSetCString(const char *text);
+void QdResultSetCStringCopy(const char *text);
+void QdResultSetDouble(double value);
+void QdResultSetForValue(QdValueRef value);
+void QdResultSetForError(QdValueRef value);

@@ -1,0 +1,221 @@
+// A handler's declared variables and constants, name resolution while its script compiles,
+// and the locals and parameter containers of its activations.
+#include "engine/script/handler.h"
+
+#include "engine/script/expression_parser.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/var_ref.h"
+
+QdHandler::QdHandler(QdHandlerType type, bool is_private)
+    : type_(type), isPrivate_(is_private), name_(QdAutoRef<QdNameRef>::Retained(kQdEmptyName)) {}
+
+QdHandler::~QdHandler() {
+  while (depth_ > 0) endActivation();
+  delete it_;
+}
+
+void QdHandler::declareIt() {
+  if (it_ != nullptr) return;
+  QdNameRef name = QdNAME("it");
+  if (name == nullptr) return;
+  for (size_t i = 0; i < paramDecls_.size(); ++i) {
+    if (QdNameIsEqualToCaseless(paramDecls_[i].name, name)) {
+      it_ = new QdVarRef(this, static_cast<uint16_t>(i), true);
+      return;
+    }
+  }
+  newLocal(name, kQdEmptyName, it_);
+}
+
+QdParseStatus QdHandler::findVariable(QdNameRef name, QdVarRef *&r_reference) {
+  for (size_t i = 0; i < localDecls_.size(); ++i) {
+    if (QdNameIsEqualToCaseless(localDecls_[i].name, name)) {
+      r_reference = new QdVarRef(this, static_cast<uint16_t>(i), false);
+      return kQdParseStatusNormal;
+    }
+  }
+  for (size_t i = 0; i < paramDecls_.size(); ++i) {
+    if (QdNameIsEqualToCaseless(paramDecls_[i].name, name)) {
+      r_reference = new QdVarRef(this, static_cast<uint16_t>(i), true);
+      return kQdParseStatusNormal;
+    }
+  }
+  for (QdVariable *global : globals_) {
+    if (QdNameIsEqualToCaseless(global->getName(), name)) {
+      r_reference = global->newVarRef();
+      return kQdParseStatusNormal;
+    }
+  }
+  QdStringRef text = QdNameGetString(name);
+  if (QdStringGetLength(text) > 0 && QdStringGetCharAtIndex(text, 0) == '$') {
+    QdVariable *global;
+    if (!QdVariableEnsureGlobal(name, &global)) return kQdParseStatusError;
+    r_reference = global->newVarRef();
+    return kQdParseStatusNormal;
+  }
+  return kQdParseStatusNoMatch;
+}
+
+QdParseStatus QdHandler::newLocal(QdNameRef name, QdValueRef initial, QdVarRef *&r_reference) {
+  if (localDecls_.size() >= UINT16_MAX) return kQdParseStatusError;
+  localDecls_.push_back(
+      {QdAutoRef<QdNameRef>::Retained(name), QdAutoRef<QdValueRef>::Retained(initial)});
+  if (depth_ > 0) {
+    QdVariable *local = new QdVariable(name);
+    if (initial != nullptr) {
+      local->setValue(initial);
+    } else {
+      local->setOwnName();
+    }
+    current_.locals.push_back(local);
+  }
+  r_reference = new QdVarRef(this, static_cast<uint16_t>(localDecls_.size() - 1), false);
+  return kQdParseStatusNormal;
+}
+
+bool QdHandler::declareParameter(QdNameRef name, bool by_reference) {
+  for (const ParamDecl &declared : paramDecls_)
+    if (QdNameIsEqualToCaseless(declared.name, name)) return false;
+  paramDecls_.push_back({QdAutoRef<QdNameRef>::Retained(name), by_reference});
+  return true;
+}
+
+bool QdHandler::findConstant(QdNameRef name, QdExpression *&r_literal) {
+  for (const Constant &constant : constants_) {
+    if (QdNameIsEqualToCaseless(constant.name, name)) {
+      r_literal = new QdLiteral(constant.value);
+      return true;
+    }
+  }
+  return false;
+}
+
+void QdHandler::addConstant(QdNameRef name, QdValueRef value) {
+  constants_.push_back(
+      {QdAutoRef<QdNameRef>::Retained(name), QdAutoRef<QdValueRef>::Retained(value)});
+}
+
+bool QdHandler::addGlobal(QdNameRef name) {
+  for (QdVariable *global : globals_)
+    if (QdNameIsEqualToCaseless(global->getName(), name)) return true;
+  QdVariable *global;
+  if (!QdVariableEnsureGlobal(name, &global)) return false;
+  globals_.push_back(global);
+  return true;
+}
+
+bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
+  Activation next;
+  uint16_t passed = 0;
+  for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
+  // A parameter that cannot be bound: nothing runs, and what was made so far goes.
+  auto fail = [&]() {
+    for (size_t j = 0; j < next.params.size(); ++j) {
+      if (!next.ownsParam[j]) continue;
+      delete next.params[j]->getVariable();
+      delete next.params[j];
+    }
+    uint16_t line = static_cast<uint16_t>(firstLine > 0 ? firstLine - 1 : 0);
+    gExecErrors->add(kQdExecErrorParameterBinding, line, 1, name_);
+    ctx.setStatus(kQdExecStatusError);
+    return false;
+  };
+  size_t count = paramDecls_.size() > passed ? paramDecls_.size() : passed;
+  QdParameter *actual = first;
+  for (size_t i = 0; i < count; ++i) {
+    bool by_reference = i < paramDecls_.size() && paramDecls_[i].byReference;
+    QdNameRef name = i < paramDecls_.size() ? paramDecls_[i].name.get() : kQdEmptyName;
+    if (by_reference) {
+      QdContainer *bound = actual != nullptr ? actual->getContainer() : nullptr;
+      if (bound == nullptr) return fail();
+      next.params.push_back(bound);
+      next.ownsParam.push_back(false);
+    } else {
+      QdVariable *variable = new QdVariable(name);
+      QdContainer *container = new QdContainer;
+      container->setVariable(variable);
+      next.params.push_back(container);
+      next.ownsParam.push_back(true);
+      if (actual != nullptr) {
+        QdExecValue value;
+        if (!actual->getExecValue(ctx, value)) return fail();
+        variable->setExecValueWhole(ctx, value, kQdPutInto);
+      }
+    }
+    if (actual != nullptr) actual = actual->next;
+  }
+  for (const LocalDecl &declared : localDecls_) {
+    QdVariable *local = new QdVariable(declared.name);
+    if (declared.initial) {
+      local->setValue(declared.initial);
+    } else {
+      local->setOwnName();
+    }
+    next.locals.push_back(local);
+  }
+  next.passedCount = passed;
+  next.declaredLocals = localDecls_.size();
+  kept_.push_back(std::move(current_));
+  current_ = std::move(next);
+  passedCount_ = passed;
+  ++depth_;
+  return true;
+}
+
+void QdHandler::releaseActivation() {
+  for (size_t i = 0; i < current_.params.size(); ++i) {
+    if (current_.ownsParam[i]) {
+      delete current_.params[i]->getVariable();
+      delete current_.params[i];
+    }
+  }
+  for (QdVariable *local : current_.locals) delete local;
+  // Locals declared while the activation ran lose their declaration with it.
+  if (localDecls_.size() > current_.declaredLocals) localDecls_.resize(current_.declaredLocals);
+}
+
+void QdHandler::endActivation() {
+  if (depth_ == 0) return;
+  releaseActivation();
+  current_ = std::move(kept_.back());
+  kept_.pop_back();
+  passedCount_ = current_.passedCount;
+  --depth_;
+}
+
+QdVariable *QdHandler::getLocal(uint16_t index, bool is_parameter) const {
+  if (is_parameter || index >= current_.locals.size()) return nullptr;
+  return current_.locals[index];
+}
+
+QdContainer *QdHandler::getParamContainer(uint16_t index, bool is_parameter) const {
+  if (!is_parameter || index >= current_.params.size()) return nullptr;
+  return current_.params[index];
+}
+
+QdParseStatus QdExecContext::findVariable(QdNameRef name, QdVarRef *&r_reference) {
+  if (handler_ == nullptr) return kQdParseStatusError;
+  return handler_->findVariable(name, r_reference);
+}
+
+QdVarRef *QdExecContext::getItVarRef() const {
+  return handler_ != nullptr ? handler_->getItVarRef() : nullptr;
+}
+
+void QdExecContext::setItToEmpty() {
+  setIt(kQdEmptyString);
+}
+
+void QdExecContext::setIt(QdValueRef value) {
+  QdVarRef *it = getItVarRef();
+  if (it != nullptr) it->set(*this, value, kQdPutInto);
+}
+
+void QdExecContext::setItToExecValue(QdExecValue &value) {
+  QdVarRef *it = getItVarRef();
+  if (it != nullptr) {
+    it->setExecValue(*this, value, kQdPutInto);
+  } else {
+    QdExecValueRelease(value);
+  }
+}

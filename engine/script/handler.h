@@ -1,0 +1,102 @@
+// The variables of one handler: its declared locals, parameters, globals and constants, how
+// names resolve to them while its script is compiled, and the run-time locals and parameter
+// containers of each activation, through which variable references reach them. The handler's
+// own parse of its header and statements and the running of its statements belong to the
+// handler list's compile and to handler execution.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "engine/object/exec_status.h"
+#include "engine/script/container.h"
+#include "engine/script/script_point.h"
+
+class QdExpression;
+class QdHandlerList;
+
+// Execution error of a parameter that cannot be bound.
+constexpr uint16_t kQdExecErrorParameterBinding = 242;
+
+class QdHandler {
+ public:
+  QdHandler(QdHandlerType type, bool is_private);
+  QdHandler(const QdHandler &) = delete;
+  QdHandler &operator=(const QdHandler &) = delete;
+  ~QdHandler();
+
+  QdNameRef getName() const { return name_; }
+  void setName(QdNameRef name) { name_ = QdAutoRef<QdNameRef>::Retained(name); }
+  QdHandlerType getType() const { return type_; }
+  bool isPrivate() const { return isPrivate_; }
+  QdHandlerList *getHandlerList() const { return handlerList_; }
+  uint16_t firstLine = 0;
+  uint16_t lastLine = 0;
+
+  // Compile-time resolution: a declared local, a declared parameter, a handler global, then a
+  // "$" global (made when missing). NoMatch otherwise.
+  QdParseStatus findVariable(QdNameRef name, QdVarRef *&r_reference);
+  QdParseStatus newLocal(QdNameRef name, QdValueRef initial, QdVarRef *&r_reference);
+  // False when the name is declared already.
+  bool declareParameter(QdNameRef name, bool by_reference);
+  // A new literal of the constant's value.
+  bool findConstant(QdNameRef name, QdExpression *&r_literal);
+  void addConstant(QdNameRef name, QdValueRef value);
+  bool addGlobal(QdNameRef name);
+  // Declares the local "it", starting empty, unless a parameter is called "it", which then
+  // serves as "it".
+  void declareIt();
+  QdVarRef *getItVarRef() const { return it_; }
+  uint16_t getLocalCount() const { return static_cast<uint16_t>(localDecls_.size()); }
+  uint16_t getParamDeclCount() const { return static_cast<uint16_t>(paramDecls_.size()); }
+
+  // One activation: binds the actual parameters (by reference to their containers, by value
+  // into new variables) and makes the locals; error 242 and false when a by-reference
+  // parameter has no container. The previous activation is kept aside until the end.
+  bool beginActivation(QdExecContext &ctx, QdParameter *first);
+  void endActivation();
+  uint16_t getDepth() const { return depth_; }
+  uint16_t getPassedCount() const { return passedCount_; }
+
+  QdVariable *getLocal(uint16_t index, bool is_parameter) const;
+  QdContainer *getParamContainer(uint16_t index, bool is_parameter) const;
+
+ private:
+  struct LocalDecl {
+    QdAutoRef<QdNameRef> name;
+    QdAutoRef<QdValueRef> initial;
+  };
+  struct ParamDecl {
+    QdAutoRef<QdNameRef> name;
+    bool byReference;
+  };
+  struct Constant {
+    QdAutoRef<QdNameRef> name;
+    QdAutoRef<QdValueRef> value;
+  };
+  // The run-time state of one activation; containers made for by-value parameters are owned.
+  struct Activation {
+    std::vector<QdVariable *> locals;
+    std::vector<QdContainer *> params;
+    std::vector<bool> ownsParam;
+    uint16_t passedCount = 0;
+    size_t declaredLocals = 0;
+  };
+
+  void releaseActivation();
+
+  QdHandlerType type_;
+  bool isPrivate_;
+  QdHandlerList *handlerList_ = nullptr;
+  QdAutoRef<QdNameRef> name_;
+  std::vector<LocalDecl> localDecls_;
+  std::vector<ParamDecl> paramDecls_;
+  std::vector<Constant> constants_;
+  std::vector<QdVariable *> globals_;
+  Activation current_;
+  std::vector<Activation> kept_;
+  uint16_t depth_ = 0;
+  uint16_t passedCount_ = 0;
+  QdVarRef *it_ = nullptr;
+};

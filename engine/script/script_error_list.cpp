@@ -1,0 +1,122 @@
+// The script error lists: entries "code,line,column" or "code,line,column,hint" joined by line
+// feeds, at most 1025 of them, with the position of the first entry that had a line.
+#include "engine/script/script_error_list.h"
+
+#include "engine/object/object_base.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/script_point.h"
+
+QdScriptErrorList *gParseErrors = nullptr;
+QdScriptErrorList *gExecErrors = nullptr;
+int32_t gErrorLock = 0;
+
+namespace {
+
+// The hint up to its first line feed.
+bool CopyFirstLine(QdStringRef hint, QdAutoRef<QdStringRef> &r_line) {
+  uint32_t feed;
+  if (!QdStringFirstIndexOfChar(hint, '\n', 0, kQdStringOptionCompareExact, &feed)) {
+    r_line = QdAutoRef<QdStringRef>::Retained(hint);
+    return true;
+  }
+  return QdStringCopySubstring(hint, QdRangeMake(0, feed), &r_line);
+}
+
+}  // namespace
+
+bool QdScriptErrorList::ignoresAdds() const {
+  return gErrorLock > 0 || locked_;
+}
+
+void QdScriptErrorList::addAtPoint(uint32_t code, QdScriptPoint &point) {
+  if (ignoresAdds()) return;
+  QdAutoRef<QdStringRef> hint;
+  if (point.getTokenLength() > 0)
+    QdStringCreateWithChars(point.getToken(), point.getTokenLength(), &hint);
+  appendLine(code, point.getErrorLine(), point.getErrorColumn(), hint);
+}
+
+void QdScriptErrorList::addAt(uint32_t code, uint16_t line, uint16_t column) {
+  if (ignoresAdds()) return;
+  appendLine(code, line, column, nullptr);
+}
+
+void QdScriptErrorList::addWithNumber(uint32_t code, uint16_t line, uint16_t column,
+                                      uint32_t number) {
+  if (ignoresAdds()) return;
+  QdAutoRef<QdStringRef> hint;
+  QdStringFormat(&hint, "%u", number);
+  appendLine(code, line, column, hint);
+}
+
+void QdScriptErrorList::addWithCString(uint32_t code, uint16_t line, uint16_t column,
+                                       const char *hint) {
+  if (ignoresAdds()) return;
+  QdAutoRef<QdStringRef> text;
+  if (hint != nullptr) QdStringCreateWithCString(hint, &text);
+  appendLine(code, line, column, text);
+}
+
+void QdScriptErrorList::add(uint32_t code, uint16_t line, uint16_t column, QdValueRef hint) {
+  if (ignoresAdds()) return;
+  QdAutoRef<QdStringRef> text;
+  if (hint != nullptr) {
+    // The hint's text in the default number format, whatever the failing script had set.
+    QdExecContext defaults(nullptr, nullptr, nullptr);
+    QdExecConvertToString(defaults, hint, &text);
+  }
+  appendLine(code, line, column, text);
+}
+
+void QdScriptErrorList::appendLine(uint32_t code, uint16_t line, uint16_t column,
+                                   QdStringRef hint) {
+  if (ignoresAdds()) return;
+  if (line != 0 && firstLine_ == 0) {
+    firstLine_ = line;
+    firstColumn_ = column;
+  }
+  if (count_ >= kMaxEntries) return;
+  if (!text_ && !QdStringCreateMutable(0, &text_)) return;
+  const char *separator = QdStringIsEmpty(text_) ? "" : "\n";
+  QdAutoRef<QdStringRef> first_line;
+  bool appended;
+  if (hint == nullptr || QdStringIsEmpty(hint) || !CopyFirstLine(hint, first_line) ||
+      QdStringIsEmpty(first_line)) {
+    appended = QdStringAppendFormat(text_, "%s%u,%d,%d", separator, code, line, column);
+  } else {
+    appended = QdStringAppendFormat(text_, "%s%u,%d,%d,%@", separator, code, line, column,
+                                    first_line.get());
+  }
+  if (appended) ++count_;
+}
+
+void QdScriptErrorList::setText(QdStringRef text, bool lock) {
+  QdAutoRef<QdStringRef> copy;
+  if (text != nullptr && QdStringMutableCopy(text, &copy)) text_ = copy;
+  locked_ = lock;
+}
+
+bool QdScriptErrorList::copyText(QdStringRef *r_text) const {
+  if (!text_) {
+    *r_text = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return true;
+  }
+  return QdStringCopy(text_, r_text);
+}
+
+void QdScriptErrorList::clear() {
+  firstLine_ = firstColumn_ = count_ = 0;
+  text_.reset();
+  locked_ = false;
+  // The object that raised the errors is forgotten with them.
+  if (this == gExecErrors) gErrorObject.reset();
+}
+
+void QdScriptErrorList::getFirstPosition(uint16_t *r_line, uint16_t *r_column) const {
+  *r_line = firstLine_;
+  *r_column = firstColumn_;
+}
+
+bool QdScriptErrorListAppendHint(QdStringRef string, QdValueRef value) {
+  return QdStringAppendFormat(string, QdStringIsEmpty(string) ? "%@" : "\n%@", value);
+}

@@ -1,0 +1,49 @@
+// The script language's process-wide state, made once at start-up on the engine's thread, and
+// the script services it gives the object model.
+#include "engine/script/script_state.h"
+
+#include "engine/object/object_services.h"
+#include "engine/script/exec_result.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+// What the object model asks of the script language. Handler lists, inserted scripts and
+// breakpoints keep the headless answers until the handler machinery fills them.
+class ScriptServices : public QdScriptServices {
+ public:
+  void addExecError(uint16_t code, QdValueRef hint) override { gExecErrors->add(code, 0, 0, hint); }
+};
+
+ScriptServices gServices;
+QdScriptServices *gPreviousServices = nullptr;
+
+}  // namespace
+
+bool QdScriptInitialize() {
+  if (gParseErrors == nullptr) gParseErrors = new QdScriptErrorList;
+  if (gExecErrors == nullptr) gExecErrors = new QdScriptErrorList;
+  gErrorLock = 0;
+  if (gResult == nullptr) {
+    QdNameRef name = QdNAME("Qdresult");
+    if (name == nullptr) return false;
+    gResult = new QdVariable(name);
+  }
+  gReturnKind = kQdReturnKindPlain;
+  if (gScriptServices != &gServices) {
+    gPreviousServices = gScriptServices;
+    gScriptServices = &gServices;
+  }
+  return true;
+}
+
+void QdScriptFinalize() {
+  if (gScriptServices == &gServices) gScriptServices = gPreviousServices;
+  QdVariableDestroyGlobals();
+  delete gResult;
+  gResult = nullptr;
+  delete gParseErrors;
+  delete gExecErrors;
+  gParseErrors = gExecErrors = nullptr;
+}

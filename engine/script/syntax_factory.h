@@ -1,0 +1,30 @@
+// The three factories that turn keyword ids into syntax nodes: commands into statements,
+// functions and operators into expressions. The classes themselves register here at start-up,
+// so this table is the one place that knows which id makes which class.
+#pragma once
+
+#include "engine/script/keyword_table.h"
+#include "engine/script/syntax_node.h"
+
+typedef QdStatement *(*QdStatementMaker)(QdCommandId id);
+typedef QdExpression *(*QdFunctionMaker)(QdFunctionId id);
+typedef QdExpression *(*QdOperatorMaker)(uint16_t id);
+
+void QdSyntaxRegisterStatement(QdCommandId id, QdStatementMaker make);
+void QdSyntaxRegisterFunction(QdFunctionId id, QdFunctionMaker make);
+void QdSyntaxRegisterOperator(uint16_t id, QdOperatorMaker make);
+// Forgets every registration (shutdown, tests).
+void QdSyntaxUnregisterAll();
+
+// Never null. An id of the language whose class is not registered gives a statement whose
+// parse fails without a code of its own, so the statement's caller reports it; an id the
+// language does not have gives what the installer mode makes for it, else a plain statement.
+QdStatement *QdNewStatement(QdCommandId id);
+// Null for an id without a registered class (the parser then reports error 110).
+QdExpression *QdNewFunction(QdFunctionId id);
+// Null for an id without a registered class; a plain expression for one outside 1 to 29.
+QdExpression *QdNewOperator(uint16_t id);
+
+// The installer mode's makers for ids the factories have no class for; none in this build.
+extern QdStatement *(*gModeNewStatement)(QdCommandId id);
+extern QdExpression *(*gModeNewFunction)(QdFunctionId id);

@@ -1,0 +1,120 @@
+// The bases of a compiled script's tree: expressions (literals, variables, calls, operators)
+// and statements, with their positions, precedence ranks and operand links, the virtual
+// operations through which nodes are parsed, evaluated and run, and the shared parses of
+// parameter lists that function and command classes use.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/script/exec_context.h"
+#include "engine/script/script_point.h"
+
+class QdContainer;
+class QdParameter;
+class QdVarRef;
+
+// The rank of an operand; operators rank lower by how loosely they bind.
+constexpr int32_t kQdRankOperand = 14;
+
+// Parse errors of parameter lists.
+enum : uint16_t {
+  kQdParseErrorBadParameter = 122,
+  kQdParseErrorNoOf = 123,
+  kQdParseErrorNoOpenParen = 124,
+  kQdParseErrorTooManyParameters = 125,
+  kQdParseErrorNoComma = 126,
+  kQdParseErrorBadCommandParameter = 394,
+  kQdParseErrorBadModifierKey = 393,
+  kQdParseErrorBadInTime = 392,
+  kQdParseErrorBadSeparator = 396,
+  kQdParseErrorNoModifierKey = 397,
+  kQdParseErrorUnreadableParameter = 399,
+};
+
+// Raised where a node of this build has no evaluation or execution of its own.
+constexpr uint16_t kQdExecErrorNotAvailable = kQdExecErrorUnsupportedValueType;
+
+class QdExpression {
+ public:
+  QdExpression() = default;
+  QdExpression(const QdExpression &) = delete;
+  QdExpression &operator=(const QdExpression &) = delete;
+  // Deletes the operands.
+  virtual ~QdExpression();
+
+  // After the node's keyword (`the_form`: "the" came before it). The base records the
+  // position.
+  virtual QdParseStatus parse(QdScriptPoint &point, bool the_form);
+  // The base has nothing to evaluate: the statement fails with a numbered error.
+  virtual void eval(QdExecContext &ctx, QdExecValue &r_value);
+  // The variable or element the node stands for, for commands that store into it.
+  virtual bool evalContainer(QdExecContext &ctx, QdContainer &r_container);
+  virtual QdVarRef *getRootVarRef() { return nullptr; }
+
+  void initPoint(const QdScriptPoint &point);
+
+  // "(" then up to seven expressions separated by "," then ")".
+  QdParseStatus parseParameterList(QdScriptPoint &point, QdExpression *r_params[7],
+                                   uint16_t &r_count);
+  QdParseStatus parseOfParameter(QdScriptPoint &point, bool required, QdExpression *&r_param);
+  // The open-ended form of script function calls.
+  QdParseStatus parseParameterChain(QdScriptPoint &point, QdParameter *&r_first);
+
+  // The fixed-count forms: each accepts the counts named, keeps missing optional ones null,
+  // and otherwise deletes what was parsed and answers Error with no code of its own.
+  QdParseStatus parseNoParameters(QdScriptPoint &point);
+  // After "the": an optional "of" and a full expression.
+  QdParseStatus parseOptionalParameter(QdScriptPoint &point, bool the_form, QdExpression *&r_param);
+  // After "the": "of" and a single factor.
+  QdParseStatus parseOneParameter(QdScriptPoint &point, bool the_form, QdExpression *&r_param);
+  QdParseStatus parseOneOrTwoParametersOf(QdScriptPoint &point, bool the_form,
+                                          QdExpression *&r_first, QdExpression *&r_second);
+  QdParseStatus parseOneOrTwoParameters(QdScriptPoint &point, bool the_form, QdExpression *&r_first,
+                                        QdExpression *&r_second);
+  // Between `min_count` and `max_count` parameters in parentheses (the two-, three-, four-
+  // or five- and six-parameter forms); the rest of `r_params` is left null.
+  QdParseStatus parseCountedParameters(QdScriptPoint &point, uint16_t min_count, uint16_t max_count,
+                                       QdExpression **r_params);
+
+  uint16_t line = 0;
+  uint16_t column = 0;
+  int32_t rank = kQdRankOperand;
+  QdExpression *parent = nullptr;  // only while the tree is built
+  QdExpression *left = nullptr;
+  QdExpression *right = nullptr;
+};
+
+class QdStatement {
+ public:
+  QdStatement() = default;
+  QdStatement(const QdStatement &) = delete;
+  QdStatement &operator=(const QdStatement &) = delete;
+  virtual ~QdStatement() = default;
+
+  // After the command keyword, up to (not over) the line end.
+  virtual QdParseStatus parse(QdScriptPoint &point);
+  // The base has nothing to run: the statement fails with a numbered error.
+  virtual void exec(QdExecContext &ctx);
+
+  void initPoint(const QdScriptPoint &point);
+
+  // Comma-separated parameters up to the end of the statement or "else".
+  QdParseStatus parseParameters(QdScriptPoint &point, QdParameter *&r_first);
+  // "shiftkey", "commandkey" ... separated by ","; bits 1 shift, 2 command or control, 4 alt.
+  QdParseStatus parseModifierKeys(QdScriptPoint &point, uint16_t &x_keys);
+  // An optional "in" time clause; the unit is the function id of milliseconds (129), seconds
+  // (192) or ticks (237).
+  QdParseStatus parseInTime(QdScriptPoint &point, QdExpression *&r_time, uint16_t &r_unit);
+
+  uint16_t line = 0;
+  uint16_t column = 0;
+  QdStatement *next = nullptr;  // not owned: the holder of the chain deletes it
+};
+
+// Evaluates and converts to the wanted type when the evaluation did not fail.
+bool QdExpressionEvalAs(QdExpression *expression, QdExecContext &ctx, QdExecValueType type,
+                        QdExecPayload &r_payload);
+// From the last to the first.
+void QdExpressionDeleteAll(QdExpression **expressions, uint32_t count);
+void QdStatementListDelete(QdStatement *first);
+void QdParameterListDelete(QdParameter *first);

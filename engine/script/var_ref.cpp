@@ -1,0 +1,153 @@
+// Variable references: parsing their keys, building containers of the current activation,
+// and reading and writing through them.
+#include "engine/script/var_ref.h"
+
+#include "engine/script/handler.h"
+#include "engine/script/script_error_list.h"
+
+namespace {
+
+constexpr size_t kMaxKeys = 255;
+
+// Keys exactly 1 to the count.
+bool IsSequence(QdArrayRef array) {
+  uint32_t count = QdArrayGetCount(array);
+  QdValueRef element;
+  for (uint32_t i = 1; i <= count; ++i)
+    if (!QdArrayFetchValueAtIndex(array, static_cast<int32_t>(i), &element)) return false;
+  return true;
+}
+
+// Appends the keys a key value stands for: a name, the name of any other value, or the
+// elements of a non-empty sequence array in order, each by the same rules.
+bool AppendKeysOf(QdExecContext &ctx, QdValueRef value, QdContainer &r_container, int depth) {
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeName)
+    return r_container.appendKey(static_cast<QdNameRef>(value));
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeArray &&
+      !QdArrayIsEmpty(static_cast<QdArrayRef>(value))) {
+    QdArrayRef array = static_cast<QdArrayRef>(value);
+    // Nesting deeper than the key limit would only recurse; such keys are refused.
+    if (depth >= static_cast<int>(kMaxKeys) || !IsSequence(array)) return false;
+    uint32_t count = QdArrayGetCount(array);
+    for (uint32_t i = 1; i <= count; ++i) {
+      QdValueRef element;
+      QdArrayFetchValueAtIndex(array, static_cast<int32_t>(i), &element);
+      if (!AppendKeysOf(ctx, element, r_container, depth + 1)) return false;
+    }
+    return true;
+  }
+  QdAutoRef<QdNameRef> name;
+  return ctx.convertToName(value, &name) && r_container.appendKey(name);
+}
+
+}  // namespace
+
+QdVarRef::QdVarRef(QdVariable *variable) : variable_(variable) {}
+
+QdVarRef::QdVarRef(QdHandler *handler, uint16_t index, bool is_parameter)
+    : variable_(nullptr), handler_(handler), index_(index), isParameter_(is_parameter) {}
+
+QdVarRef::~QdVarRef() {
+  for (QdExpression *key : indexes_) delete key;
+}
+
+QdParseStatus QdVarRef::parseIndexes(QdScriptPoint &point) {
+  for (;;) {
+    QdTokenClass token_class;
+    if (point.next(token_class) != kQdParseStatusNormal ||
+        token_class != kQdTokenClassOpenBracket) {
+      point.backup();
+      return kQdParseStatusNormal;
+    }
+    QdExpression *key = nullptr;
+    if (indexes_.size() >= kMaxKeys ||
+        point.parseExpression(false, true, key) != kQdParseStatusNormal) {
+      delete key;
+      gParseErrors->addAtPoint(kQdParseErrorBadKey, point);
+      return kQdParseStatusError;
+    }
+    if (point.next(token_class) != kQdParseStatusNormal ||
+        token_class != kQdTokenClassCloseBracket) {
+      delete key;
+      gParseErrors->addAtPoint(kQdParseErrorNoCloseBracket, point);
+      return kQdParseStatusError;
+    }
+    indexes_.push_back(key);
+  }
+}
+
+QdVariable *QdVarRef::findVariable() const {
+  if (variable_ != nullptr) return variable_;
+  if (handler_ == nullptr) return nullptr;
+  if (isParameter_) {
+    QdContainer *container = handler_->getParamContainer(index_, true);
+    return container != nullptr ? container->getVariable() : nullptr;
+  }
+  return handler_->getLocal(index_, false);
+}
+
+bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
+  if (isParameter_) {
+    QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
+    if (bound == nullptr || !r_container.appendKeys(bound->getPath())) return false;
+  }
+  for (QdExpression *key : indexes_) {
+    QdValueRef value;
+    if (!ctx.evalExprAsValue(key, kQdExecErrorBadKey, &value)) return false;
+    QdAutoRef<QdValueRef> held(value);
+    if (!AppendKeysOf(ctx, held, r_container, 0)) {
+      ctx.throwError(kQdExecErrorBadKey);
+      return false;
+    }
+  }
+  QdVariable *variable = findVariable();
+  if (variable == nullptr) return false;
+  r_container.setVariable(variable);
+  return true;
+}
+
+void QdVarRef::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdContainer container;
+  if (!evalContainer(ctx, container) || !container.eval(ctx, r_value))
+    ctx.setStatus(kQdExecStatusError);
+}
+
+bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
+  QdContainer container;
+  return evalContainer(ctx, container) && container.set(ctx, value, mode);
+}
+
+bool QdVarRef::setExecValue(QdExecContext &ctx, QdExecValue &value, QdPutMode mode) {
+  QdContainer container;
+  if (!evalContainer(ctx, container)) {
+    QdExecValueRelease(value);
+    return false;
+  }
+  return container.setExecValue(ctx, value, mode);
+}
+
+bool QdVarRef::replaceRange(QdExecContext &ctx, QdValueRef value, QdRange range) {
+  QdContainer container;
+  return evalContainer(ctx, container) &&
+         container.getVariable()->replaceRange(ctx, value, range, container.getPath());
+}
+
+bool QdVarRef::deleteRange(QdExecContext &ctx, QdRange range) {
+  QdContainer container;
+  return evalContainer(ctx, container) &&
+         container.getVariable()->deleteRange(ctx, range, container.getPath());
+}
+
+bool QdVarRef::remove(QdExecContext &ctx) {
+  QdContainer container;
+  return evalContainer(ctx, container) && container.remove(ctx);
+}
+
+void QdVarRef::clearOwnName() {
+  QdVariable *variable = findVariable();
+  if (variable != nullptr) variable->clearOwnName();
+}
+
+QdVarRef *QdVariable::newVarRef() {
+  return new QdVarRef(this);
+}

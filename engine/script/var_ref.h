@@ -1,0 +1,55 @@
+// The syntax node of a variable named in a script, with optional bracketed array keys: a
+// handler local or parameter, a script local or a global. It says where the variable lives;
+// at run time it finds the variable of the current activation, evaluates its keys into a key
+// path and hands back a value or a container to store through.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "engine/script/container.h"
+#include "engine/script/syntax_node.h"
+
+class QdHandler;
+
+enum : uint16_t {
+  kQdParseErrorBadKey = 442,
+  kQdParseErrorNoCloseBracket = 443,
+  kQdExecErrorBadKey = 620,
+};
+
+class QdVarRef : public QdExpression {
+ public:
+  // A global or script variable.
+  explicit QdVarRef(QdVariable *variable);
+  // Local or parameter `index` of the handler.
+  QdVarRef(QdHandler *handler, uint16_t index, bool is_parameter);
+  ~QdVarRef() override;
+
+  // The bracketed keys after the name: x[1][2] has two keys, x[1,2] one.
+  QdParseStatus parseIndexes(QdScriptPoint &point);
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalContainer(QdExecContext &ctx, QdContainer &r_container) override;
+  QdVarRef *getRootVarRef() override { return this; }
+
+  bool set(QdExecContext &ctx, QdValueRef value, QdPutMode mode);
+  bool setExecValue(QdExecContext &ctx, QdExecValue &value, QdPutMode mode);
+  bool replaceRange(QdExecContext &ctx, QdValueRef value, QdRange range);
+  bool deleteRange(QdExecContext &ctx, QdRange range);
+  bool remove(QdExecContext &ctx);
+  void clearOwnName();
+
+  uint8_t getDimensions() const { return static_cast<uint8_t>(indexes_.size()); }
+  bool isScriptLocal = false;
+
+ private:
+  // The variable of the current activation, without the behaviour rule.
+  QdVariable *findVariable() const;
+
+  QdVariable *variable_;
+  QdHandler *handler_ = nullptr;
+  std::vector<QdExpression *> indexes_;
+  uint16_t index_ = 0;
+  bool isParameter_ = false;
+};

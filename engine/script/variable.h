@@ -1,0 +1,123 @@
+// The storage cell of the script language: handler locals and parameters, script locals,
+// globals, the result and the "$" environment variables. A variable holds one execution value
+// (a loop counter can stay a native double) and, when that value is an array, is indexed by a
+// key path of names, one per level.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/script/exec_value.h"
+#include "foundation/foundation.h"
+
+class QdExecContext;
+class QdVarRef;
+
+// The keys of an array element, outermost first; count 0 means the variable itself.
+struct QdNamePath {
+  const QdNameRef *names;
+  uint32_t count;
+};
+
+constexpr QdNamePath kQdNoPath = {nullptr, 0};
+
+// How a store combines with what is there.
+enum QdPutMode : uint32_t {
+  kQdPutInto = 0,
+  kQdPutAfter = 1,
+  kQdPutBefore = 2,
+};
+
+class QdVariable {
+ public:
+  // A variable of the name (which may be null for an unnamed one), empty.
+  explicit QdVariable(QdNameRef name);
+  QdVariable(const QdVariable &) = delete;
+  QdVariable &operator=(const QdVariable &) = delete;
+  ~QdVariable();
+
+  QdNameRef getName() const { return name_; }
+  QdVariable *next = nullptr;
+  bool isMessageVariable = false;
+  bool isEnvironment = false;
+  bool isGlobal = false;
+
+  // Reading. The value reference is borrowed: the variable's name while it stands for its own
+  // name, else the value (a native payload is first boxed in place), the empty string when
+  // the variable is empty.
+  QdValueRef getValueRef();
+  bool copyValue(QdValueRef *r_value);
+  // The value at the path: the element, or the empty string when there is none or the value
+  // is no array.
+  bool copyElement(QdExecContext &ctx, QdNamePath path, QdValueRef *r_value);
+  bool copyExecValue(QdExecValue &r_value) const;
+  const QdExecValue &getExecValue() const { return value_; }
+  bool isEmpty() const { return value_.type == kQdExecValueTypeNone; }
+  bool isArray() const { return value_.type == kQdExecValueTypeArrayRef; }
+  bool isEmptyName() const;
+  bool holdsOwnName() const { return holdsOwnName_; }
+  // Whether data appended or put into a range at the path may stay bytes.
+  bool canHoldBytes(QdExecContext &ctx, QdNamePath path);
+
+  // The own-name state of a local made without a value: its name is its value until a store.
+  void setOwnName();
+  void clearOwnName();
+
+  // Writing. Every store ends the own-name state first, so a read after any store sees the
+  // stored value. All answer false when memory runs out or a conversion fails.
+  bool setValue(QdValueRef value);
+  bool setValueOnPath(QdNamePath path, bool case_sensitive, QdValueRef value);
+  bool set(QdExecContext &ctx, QdValueRef value, QdPutMode mode);
+  bool setElement(QdExecContext &ctx, QdValueRef value, QdNamePath path, QdPutMode mode);
+  // The typed value is taken over.
+  bool setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
+  bool setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPutMode mode);
+  bool modify(QdExecContext &ctx, QdValueRef value, QdNamePath path, QdPutMode mode);
+  bool modifyWithExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
+  bool modifyWithString(QdExecContext &ctx, QdStringRef text, QdNamePath path, QdPutMode mode);
+  bool modifyWithData(QdExecContext &ctx, QdDataRef bytes, QdNamePath path, QdPutMode mode);
+  // Replaces characters (or bytes, when the value and the variable allow it) of the range.
+  bool replaceRange(QdExecContext &ctx, QdValueRef value, QdRange range, QdNamePath path);
+  bool deleteRange(QdExecContext &ctx, QdRange range, QdNamePath path);
+  // Empties the variable, or deletes the element at the path.
+  bool remove(QdExecContext &ctx, QdNamePath path);
+  void clear();
+  bool setNativeString(const char *chars, uint32_t count);
+  void setDouble(double value);
+
+  // After a change: the environment of a "$" variable, then the observers.
+  void notifyChanged(QdExecContext &ctx, bool watches);
+
+  bool ensureMutableString(QdExecContext &ctx);
+  bool ensureMutableData(QdExecContext &ctx);
+  bool ensureMutableArray();
+
+  QdVarRef *newVarRef();
+
+ private:
+  void replaceValue(QdValueRef reference);
+  // The value or element at the path, borrowed (null for an empty variable).
+  QdValueRef peekAt(QdExecContext &ctx, QdNamePath path);
+
+  QdAutoRef<QdNameRef> name_;
+  QdExecValue value_;
+  bool holdsOwnName_ = false;
+};
+
+// Told of every change of a variable: the message box and the watched variables of the
+// debugger support install one; while none is installed nothing more is reported.
+typedef void (*QdVariableObserver)(QdExecContext &ctx, QdVariable *variable, bool watches);
+extern QdVariableObserver gVariableObserver;
+
+bool QdVariableCreate(QdNameRef name, QdVariable **r_variable);
+bool QdVariableCreateUnnamed(QdVariable **r_variable);
+void QdVariableDestroy(QdVariable *variable);
+bool QdVariableIsEmpty(const QdVariable *variable);
+bool QdVariableSetValue(QdVariable *variable, QdValueRef value);
+
+// Globals, newest first, compared ignoring case.
+extern QdVariable *gGlobalVariables;
+bool QdVariableEnsureGlobal(QdNameRef name, QdVariable **r_variable);
+QdVariable *QdVariableFindGlobal(QdNameRef name);
+QdVariable *QdVariableFindGlobalByCString(const char *name);
+// Frees every global (engine shutdown).
+void QdVariableDestroyGlobals();

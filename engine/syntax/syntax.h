@@ -1,0 +1,8 @@
+// The script command and function classes: what other engine libraries may use.
+#pragma once
+
+#include "engine/syntax/operators.h"
+#include "engine/syntax/text_functions.h"
+
+// Registers every syntax class of this library with the factories.
+void QdSyntaxInitialize();

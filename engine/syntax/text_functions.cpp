@@ -1,0 +1,445 @@
+// The text, encoding and conversion function classes and their registration.
+#include "engine/syntax/text_functions.h"
+
+#include <vector>
+
+#include "engine/exec/exec.h"
+#include "engine/script/container.h"
+#include "engine/script/syntax_factory.h"
+
+namespace {
+
+// Function ids of the keyword table.
+enum : uint16_t {
+  kFunctionBinarydecode = 16,
+  kFunctionBinaryencode = 17,
+  kFunctionByteoffset = 19,
+  kFunctionCodepointoffset = 37,
+  kFunctionCodeunitoffset = 38,
+  kFunctionFormat = 78,
+  kFunctionItemoffset = 102,
+  kFunctionLineoffset = 107,
+  kFunctionMatchchunk = 118,
+  kFunctionMatchtext = 119,
+  kFunctionOffset = 152,
+  kFunctionParagraphoffset = 161,
+  kFunctionReplacetext = 179,
+  kFunctionSentenceoffset = 201,
+  kFunctionTextdecode = 234,
+  kFunctionTextencode = 235,
+  kFunctionTokenoffset = 241,
+  kFunctionTruewordoffset = 244,
+  kFunctionUnidecode = 247,
+  kFunctionUniencode = 248,
+  kFunctionWordoffset = 259,
+  kFunctionNormalizetext = 273,
+  kFunctionCodepointproperty = 274,
+};
+
+// The chunk types of the offset family.
+enum : uint32_t {
+  kChunkLine = 61,
+  kChunkParagraph = 62,
+  kChunkSentence = 63,
+  kChunkItem = 64,
+  kChunkWord = 65,
+  kChunkTrueWord = 66,
+  kChunkToken = 67,
+  kChunkChar = 68,
+  kChunkCodepoint = 69,
+  kChunkCodeunit = 70,
+  kChunkByte = 71,
+};
+
+void SetUInt(QdExecValue &r_value, uint32_t value) {
+  r_value.type = kQdExecValueTypeUInt;
+  r_value.payload.uintValue = value;
+}
+
+void SetInt(QdExecValue &r_value, int32_t value) {
+  r_value.type = kQdExecValueTypeInt;
+  r_value.payload.intValue = value;
+}
+
+void SetBool(QdExecValue &r_value, bool value) {
+  r_value.type = kQdExecValueTypeBool;
+  r_value.payload.boolValue = value ? 1 : 0;
+}
+
+// The parameters after the first `skip` of a chain, as values; false when one fails (the
+// code raised), with what was made released.
+bool EvalChainValues(QdExecContext &ctx, QdParameter *first, uint32_t skip, uint16_t code,
+                     std::vector<QdValueRef> *r_values) {
+  uint32_t index = 0;
+  for (QdParameter *p = first; p != nullptr; p = p->next, index++) {
+    if (index < skip) continue;
+    QdValueRef value = nullptr;
+    if (!ctx.evalOptionalExprAsValue(p->expression, kQdEmptyString, code, &value)) {
+      for (QdValueRef v : *r_values) QdValueRelease(v);
+      r_values->clear();
+      return false;
+    }
+    r_values->push_back(value);
+  }
+  return true;
+}
+
+QdParameter *ParameterAt(QdParameter *first, uint32_t index) {
+  while (first != nullptr && index-- > 0) first = first->next;
+  return first;
+}
+
+// Gives each non-empty slot to the container of the parameter at the same place after the
+// first `skip`; false (the code raised) at a parameter that is no container.
+bool GiveSlots(QdExecContext &ctx, QdParameter *first, uint32_t skip, QdValueRef *slots,
+               uint32_t count, uint16_t code, uint32_t *r_empty) {
+  QdParameter *p = ParameterAt(first, skip);
+  for (uint32_t i = 0; i < count && p != nullptr; i++, p = p->next) {
+    if (slots[i] == nullptr) {
+      if (r_empty != nullptr) (*r_empty)++;
+      continue;
+    }
+    QdContainer container;
+    if (!p->evalContainer(ctx, container)) {
+      ctx.throwError(code);
+      return false;
+    }
+    container.give(slots[i]);
+  }
+  return true;
+}
+
+void ReleaseSlots(std::vector<QdValueRef> &slots) {
+  for (QdValueRef &slot : slots) {
+    QdValueRelease(slot);
+    slot = nullptr;
+  }
+}
+
+}  // namespace
+
+QdParseStatus QdTextFunction::failAtWord(uint16_t code) {
+  gParseErrors->addAt(code, line, column);
+  return kQdParseStatusError;
+}
+
+QdOffsetFunction::~QdOffsetFunction() {
+  QdExpressionDeleteAll(params_, 3);
+}
+
+QdParseStatus QdOffsetFunction::parse(QdScriptPoint &point, bool the_form) {
+  initPoint(point);
+  if (the_form || parseCountedParameters(point, 2, 3, params_) != kQdParseStatusNormal) {
+    return failAtWord(258);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdOffsetFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  uint32_t skip = 0;
+  if (!ctx.evalOptionalExprAsUInt(params_[2], 0, 364, &skip)) return;
+  uint32_t offset = 0;
+  if (chunkType_ == kChunkByte) {
+    QdAutoRef<QdDataRef> needle, haystack;
+    if (!ctx.evalExprAsData(params_[0], 365, &needle) ||
+        !ctx.evalExprAsData(params_[1], 366, &haystack)) {
+      return;
+    }
+    QdExecStringsEvalByteoffset(ctx, needle, haystack, skip, &offset);
+    return SetUInt(r_value, offset);
+  }
+  QdAutoRef<QdStringRef> needle, haystack;
+  if (!ctx.evalExprAsString(params_[0], 365, &needle) ||
+      !ctx.evalExprAsString(params_[1], 366, &haystack)) {
+    return;
+  }
+  switch (chunkType_) {
+    case kChunkLine:
+      QdExecStringsEvalLineoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkItem:
+      QdExecStringsEvalItemoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkParagraph:
+      QdExecStringsEvalParagraphoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkSentence:
+      QdExecStringsEvalSentenceoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkWord:
+      QdExecStringsEvalWordoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkTrueWord:
+      QdExecStringsEvalTruewordoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkCodepoint:
+      QdExecStringsEvalCodepointoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkCodeunit:
+      QdExecStringsEvalCodeunitoffset(ctx, needle, haystack, skip, &offset);
+      break;
+    case kChunkToken:
+      // Tokens are walked by the script core's token iterator, which this build lacks.
+      ctx.throwError(kQdExecErrorNotAvailable);
+      return;
+    default:
+      QdExecStringsEvalOffset(ctx, needle, haystack, skip, &offset);
+      break;
+  }
+  SetUInt(r_value, offset);
+}
+
+QdChainFunction::~QdChainFunction() {
+  QdParameterListDelete(first_);
+}
+
+uint32_t QdChainFunction::count() const {
+  uint32_t n = 0;
+  for (QdParameter *p = first_; p != nullptr; p = p->next) n++;
+  return n;
+}
+
+QdParseStatus QdChainFunction::parseChain(QdScriptPoint &point, uint32_t minimum, uint16_t code,
+                                          bool escapes) {
+  bool was = point.getAllowEscapes();
+  if (escapes) point.setAllowEscapes(true);
+  QdParseStatus status = parseParameterChain(point, first_);
+  point.setAllowEscapes(was);
+  if (status != kQdParseStatusNormal || count() < minimum) return failAtWord(code);
+  return kQdParseStatusNormal;
+}
+
+QdParseStatus QdFormatFunction::parse(QdScriptPoint &point, bool the_form) {
+  return parseChain(point, 1, 140, true);
+}
+
+void QdFormatFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdStringRef> format;
+  if (!ctx.evalExprAsString(first_->expression, 218, &format)) return;
+  std::vector<QdValueRef> arguments;
+  if (!EvalChainValues(ctx, first_, 1, 218, &arguments)) return;
+  QdStringRef text = nullptr;
+  QdExecStringsEvalFormat(ctx, format, arguments.data(), static_cast<uint32_t>(arguments.size()),
+                          &text);
+  ReleaseSlots(arguments);
+  if (text != nullptr) QdExecValueSetValueRef(r_value, text);
+}
+
+QdParseStatus QdMatchtextFunction::parse(QdScriptPoint &point, bool the_form) {
+  return parseChain(point, 2, 237, true);
+}
+
+void QdMatchtextFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdValueRef> source_value;
+  if (!ctx.evalExprAsValue(first_->expression, 300, &source_value)) return;
+  // Data is read as text byte by byte, each byte the character of the same code.
+  QdAutoRef<QdStringRef> source;
+  bool made =
+      QdValueGetTypeCode(source_value) == kQdValueTypeCodeData
+          ? QdStringCreateWithDataAsLatin1(static_cast<QdDataRef>(source_value.get()), &source)
+          : ctx.convertToString(source_value, &source);
+  if (!made) return ctx.throwError(300);
+  QdAutoRef<QdStringRef> pattern;
+  if (!ctx.evalExprAsString(first_->next->expression, 301, &pattern)) return;
+  std::vector<QdValueRef> slots(count() - 2);
+  bool matched = false;
+  uint32_t n = static_cast<uint32_t>(slots.size());
+  if (chunk_) {
+    QdExecStringsEvalMatchchunk(ctx, source, pattern, slots.data(), n, &matched);
+  } else {
+    QdExecStringsEvalMatchtext(ctx, source, pattern, slots.data(), n, &matched);
+  }
+  if (!ctx.hasError() && matched && !GiveSlots(ctx, first_, 2, slots.data(), n, 299, nullptr)) {
+    ReleaseSlots(slots);
+    return;
+  }
+  ReleaseSlots(slots);
+  if (!ctx.hasError()) SetBool(r_value, matched);
+}
+
+QdParseStatus QdBinaryencodeFunction::parse(QdScriptPoint &point, bool the_form) {
+  return parseChain(point, 1, 29, false);
+}
+
+void QdBinaryencodeFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdStringRef> format;
+  if (!ctx.evalExprAsString(first_->expression, 51, &format)) return;
+  std::vector<QdValueRef> arguments;
+  if (!EvalChainValues(ctx, first_, 1, 50, &arguments)) return;
+  QdDataRef data = nullptr;
+  QdExecFiltersEvalBinaryencode(ctx, format, arguments.data(),
+                                static_cast<uint32_t>(arguments.size()), &data);
+  ReleaseSlots(arguments);
+  if (data != nullptr) QdExecValueSetValueRef(r_value, data);
+}
+
+QdParseStatus QdBinarydecodeFunction::parse(QdScriptPoint &point, bool the_form) {
+  return parseChain(point, 1, 28, false);
+}
+
+void QdBinarydecodeFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdStringRef> format;
+  if (!ctx.evalExprAsString(first_->expression, 48, &format)) return;
+  QdParameter *data_parameter = first_->next;
+  if (data_parameter == nullptr) return ctx.throwError(47);
+  QdAutoRef<QdDataRef> data;
+  if (!ctx.evalExprAsData(data_parameter->expression, 47, &data)) return;
+  uint32_t n = count() - 2;
+  std::vector<QdValueRef> slots(n);
+  uint32_t produced = 0;
+  QdExecFiltersEvalBinarydecode(ctx, format, data, slots.data(), n, &produced);
+  uint32_t empty = 0;
+  bool given =
+      !ctx.hasError() && GiveSlots(ctx, first_, 2, slots.data(), std::min(n, produced), 45, &empty);
+  ReleaseSlots(slots);
+  if (!given) return;
+  SetInt(r_value, produced > empty ? static_cast<int32_t>(produced - empty) : 0);
+}
+
+QdParameterFunction::~QdParameterFunction() {
+  QdExpressionDeleteAll(params_, 3);
+}
+
+QdParseStatus QdReplacetextFunction::parse(QdScriptPoint &point, bool the_form) {
+  initPoint(point);
+  if (the_form || parseCountedParameters(point, 3, 3, params_) != kQdParseStatusNormal) {
+    return failAtWord(342);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdReplacetextFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdStringRef> source, pattern, replacement;
+  if (!ctx.evalExprAsString(params_[0], 502, &source) ||
+      !ctx.evalExprAsString(params_[1], 501, &pattern) ||
+      !ctx.evalExprAsString(params_[2], 502, &replacement)) {
+    return;
+  }
+  QdStringRef text = nullptr;
+  QdExecStringsEvalReplacetext(ctx, source, pattern, replacement, &text);
+  if (text != nullptr) QdExecValueSetValueRef(r_value, text);
+}
+
+QdParseStatus QdEncodingFunction::parse(QdScriptPoint &point, bool the_form) {
+  initPoint(point);
+  uint16_t code = id_ == kFunctionTextdecode ? 542 : id_ == kFunctionTextencode ? 543 : 432;
+  if (parseOneOrTwoParameters(point, the_form, params_[0], params_[1]) != kQdParseStatusNormal) {
+    return failAtWord(code);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdEncodingFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  if (id_ == kFunctionTextdecode || id_ == kFunctionTextencode) {
+    bool decode = id_ == kFunctionTextdecode;
+    QdAutoRef<QdStringRef> encoding;
+    QdAutoRef<QdDataRef> data;
+    QdAutoRef<QdStringRef> text;
+    if (decode ? !ctx.evalExprAsData(params_[0], 832, &data)
+               : !ctx.evalExprAsString(params_[0], 835, &text)) {
+      return;
+    }
+    if (!ctx.evalOptionalExprAsString(params_[1], QdSTR("native"), decode ? 833 : 836, &encoding)) {
+      return;
+    }
+    QdValueRef result = nullptr;
+    if (decode) {
+      QdExecStringsEvalTextdecode(ctx, encoding, data, reinterpret_cast<QdStringRef *>(&result));
+    } else {
+      QdExecStringsEvalTextencode(ctx, encoding, text, reinterpret_cast<QdDataRef *>(&result));
+    }
+    if (result != nullptr) QdExecValueSetValueRef(r_value, result);
+    return;
+  }
+  bool decode = id_ == kFunctionUnidecode;
+  QdAutoRef<QdNameRef> language;
+  if (!ctx.evalOptionalExprAsName(params_[1], kQdEmptyName, decode ? 608 : 610, &language)) return;
+  // A language's character set comes from the object model's converters, which this build
+  // lacks; the statement fails as for any evaluation it cannot make.
+  if (!QdStringIsEmpty(QdNameGetString(language))) return ctx.throwError(kQdExecErrorNotAvailable);
+  QdValueRef result = nullptr;
+  if (decode) {
+    QdAutoRef<QdDataRef> data;
+    if (!ctx.evalExprAsData(params_[0], 609, &data)) return;
+    QdExecFiltersEvalUnidecode(ctx, data, reinterpret_cast<QdStringRef *>(&result));
+  } else {
+    QdAutoRef<QdStringRef> text;
+    if (!ctx.evalExprAsString(params_[0], 611, &text)) return;
+    QdExecFiltersEvalUniencode(ctx, text, reinterpret_cast<QdDataRef *>(&result));
+  }
+  if (result != nullptr) QdExecValueSetValueRef(r_value, result);
+}
+
+QdParseStatus QdTwoTextFunction::parse(QdScriptPoint &point, bool the_form) {
+  initPoint(point);
+  uint16_t code = id_ == kFunctionNormalizetext ? 544 : 545;
+  if (the_form || parseCountedParameters(point, 2, 2, params_) != kQdParseStatusNormal) {
+    return failAtWord(code);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdTwoTextFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  bool normalize = id_ == kFunctionNormalizetext;
+  QdAutoRef<QdStringRef> first, second;
+  if (!ctx.evalExprAsString(params_[0], normalize ? 839 : 840, &first) ||
+      !ctx.evalExprAsString(params_[1], normalize ? 838 : 841, &second)) {
+    return;
+  }
+  QdValueRef result = nullptr;
+  if (normalize) {
+    QdExecStringsEvalNormalizetext(ctx, first, second, reinterpret_cast<QdStringRef *>(&result));
+  } else {
+    QdExecStringsEvalCodepointproperty(ctx, first, second, &result);
+  }
+  if (result != nullptr) QdExecValueSetValueRef(r_value, result);
+}
+
+namespace {
+
+template <uint32_t kChunk>
+QdExpression *MakeOffset(QdFunctionId) {
+  return new QdOffsetFunction(kChunk);
+}
+
+}  // namespace
+
+void QdSyntaxRegisterTextFunctions() {
+  QdSyntaxRegisterFunction(kFunctionOffset, MakeOffset<kChunkChar>);
+  QdSyntaxRegisterFunction(kFunctionByteoffset, MakeOffset<kChunkByte>);
+  QdSyntaxRegisterFunction(kFunctionCodepointoffset, MakeOffset<kChunkCodepoint>);
+  QdSyntaxRegisterFunction(kFunctionCodeunitoffset, MakeOffset<kChunkCodeunit>);
+  QdSyntaxRegisterFunction(kFunctionItemoffset, MakeOffset<kChunkItem>);
+  QdSyntaxRegisterFunction(kFunctionLineoffset, MakeOffset<kChunkLine>);
+  QdSyntaxRegisterFunction(kFunctionParagraphoffset, MakeOffset<kChunkParagraph>);
+  QdSyntaxRegisterFunction(kFunctionSentenceoffset, MakeOffset<kChunkSentence>);
+  QdSyntaxRegisterFunction(kFunctionTokenoffset, MakeOffset<kChunkToken>);
+  QdSyntaxRegisterFunction(kFunctionTruewordoffset, MakeOffset<kChunkTrueWord>);
+  QdSyntaxRegisterFunction(kFunctionWordoffset, MakeOffset<kChunkWord>);
+  QdSyntaxRegisterFunction(kFunctionFormat,
+                           [](QdFunctionId) -> QdExpression * { return new QdFormatFunction; });
+  QdSyntaxRegisterFunction(kFunctionMatchtext, [](QdFunctionId) -> QdExpression * {
+    return new QdMatchtextFunction(false);
+  });
+  QdSyntaxRegisterFunction(kFunctionMatchchunk, [](QdFunctionId) -> QdExpression * {
+    return new QdMatchtextFunction(true);
+  });
+  QdSyntaxRegisterFunction(kFunctionBinaryencode, [](QdFunctionId) -> QdExpression * {
+    return new QdBinaryencodeFunction;
+  });
+  QdSyntaxRegisterFunction(kFunctionBinarydecode, [](QdFunctionId) -> QdExpression * {
+    return new QdBinarydecodeFunction;
+  });
+  QdSyntaxRegisterFunction(kFunctionReplacetext, [](QdFunctionId) -> QdExpression * {
+    return new QdReplacetextFunction;
+  });
+  for (QdFunctionId id :
+       {kFunctionTextdecode, kFunctionTextencode, kFunctionUnidecode, kFunctionUniencode}) {
+    QdSyntaxRegisterFunction(
+        id, [](QdFunctionId which) -> QdExpression * { return new QdEncodingFunction(which); });
+  }
+  for (QdFunctionId id : {kFunctionNormalizetext, kFunctionCodepointproperty}) {
+    QdSyntaxRegisterFunction(
+        id, [](QdFunctionId which) -> QdExpression * { return new QdTwoTextFunction(which); });
+  }
+}
