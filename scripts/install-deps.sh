@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git locales
   clang libclang-rt-14-dev
-  libicu-dev zlib1g-dev libffi-dev libssl-dev
+  libicu-dev zlib1g-dev libdeflate-dev libffi-dev libssl-dev
+  zip unzip python3 binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()
