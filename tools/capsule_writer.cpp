@@ -6,12 +6,11 @@
 
 namespace {
 
-void AppendSection(std::vector<uint8_t> *out, uint32_t type, const uint8_t *body,
-                   uint32_t length) {
+void AppendSection(std::vector<uint8_t> *out, uint32_t type, const uint8_t *body, uint32_t length) {
   uint8_t header[8];
   const uint32_t size = QdCapsuleEncodeSectionHeader(type, length, header);
   out->insert(out->end(), header, header + size);
-  out->insert(out->end(), body, body + length);
+  if (length > 0) out->insert(out->end(), body, body + length);
   out->resize(out->size() + (4 - length % 4) % 4, 0);
 }
 

@@ -31,7 +31,8 @@ bool ReadFile(const std::string &path, std::vector<uint8_t> *r_bytes) {
   r_bytes->clear();
   uint8_t buffer[65536];
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) r_bytes->insert(r_bytes->end(), buffer, buffer + n);
+  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+    r_bytes->insert(r_bytes->end(), buffer, buffer + n);
   const bool ok = ferror(file) == 0;
   fclose(file);
   return ok;
@@ -88,7 +89,8 @@ bool BuildPayload(const std::string &folder, std::vector<uint8_t> *r_archive) {
 // Runs a program with its arguments, without a shell; true when it exits with 0.
 bool Run(const std::vector<std::string> &arguments) {
   std::vector<char *> argv;
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t child = fork();
   if (child < 0) return false;
@@ -102,8 +104,7 @@ bool Run(const std::vector<std::string> &arguments) {
 }
 
 int Fail(const char *what, const std::string &detail) {
-  fprintf(stderr, "quaverline-package: %s%s%s\n", what, detail.empty() ? "" : ": ",
-          detail.c_str());
+  fprintf(stderr, "quaverline-package: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
   return 1;
 }
 
@@ -116,15 +117,24 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
-    if (option == "--engine" && has_value) engine = argv[++i];
-    else if (option == "--stack" && has_value) stack = argv[++i];
-    else if (option == "--output" && has_value) output = argv[++i];
-    else if (option == "--startup-script" && has_value) startup = argv[++i];
-    else if (option == "--payload-folder" && has_value) payload_folder = argv[++i];
-    else if (option == "--auxiliary" && has_value) auxiliaries.emplace_back(argv[++i], false);
-    else if (option == "--binary-auxiliary" && has_value) auxiliaries.emplace_back(argv[++i], true);
-    else if (option == "--binary-stack") binary_stack = true;
-    else if (option == "--capsule-file") capsule_file = true;
+    if (option == "--engine" && has_value)
+      engine = argv[++i];
+    else if (option == "--stack" && has_value)
+      stack = argv[++i];
+    else if (option == "--output" && has_value)
+      output = argv[++i];
+    else if (option == "--startup-script" && has_value)
+      startup = argv[++i];
+    else if (option == "--payload-folder" && has_value)
+      payload_folder = argv[++i];
+    else if (option == "--auxiliary" && has_value)
+      auxiliaries.emplace_back(argv[++i], false);
+    else if (option == "--binary-auxiliary" && has_value)
+      auxiliaries.emplace_back(argv[++i], true);
+    else if (option == "--binary-stack")
+      binary_stack = true;
+    else if (option == "--capsule-file")
+      capsule_file = true;
     else {
       fputs(kUsage, stderr);
       return 2;

@@ -34,9 +34,12 @@ bool QdZipDeflate(const uint8_t *bytes, size_t count, int level, std::vector<uin
 }
 
 bool QdZipWriter::add(const std::string &name, const std::vector<uint8_t> &data, bool deflate) {
-  Entry entry = {name, static_cast<uint16_t>(deflate ? 8 : 0),
-                 static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))), 0,
-                 static_cast<uint32_t>(data.size()), static_cast<uint32_t>(bytes_.size())};
+  Entry entry = {name,
+                 static_cast<uint16_t>(deflate ? 8 : 0),
+                 static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))),
+                 0,
+                 static_cast<uint32_t>(data.size()),
+                 static_cast<uint32_t>(bytes_.size())};
   std::vector<uint8_t> packed;
   if (deflate && !QdZipDeflate(data.data(), data.size(), 6, &packed)) return false;
   const std::vector<uint8_t> &stored = deflate ? packed : data;

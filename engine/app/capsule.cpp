@@ -239,8 +239,7 @@ bool QdCapsuleFill(QdCapsule *reader) {
   return reader->inflater_ended && trailing <= kMaximumTail;
 }
 
-bool QdCapsuleSectionRead(QdCapsuleSection *body, void *buffer, uint64_t count,
-                          uint64_t *r_read) {
+bool QdCapsuleSectionRead(QdCapsuleSection *body, void *buffer, uint64_t count, uint64_t *r_read) {
   QdCapsule *reader = body->reader;
   auto *out = static_cast<uint8_t *>(buffer);
   uint64_t done = 0;
@@ -248,8 +247,7 @@ bool QdCapsuleSectionRead(QdCapsuleSection *body, void *buffer, uint64_t count,
     out[done++] = reader->last_byte;
     reader->stepped_back = false;
   }
-  const uint64_t rest =
-      std::min(count - done, reader->section_end - reader->section_position);
+  const uint64_t rest = std::min(count - done, reader->section_end - reader->section_position);
   uint64_t produced = 0;
   if (rest > 0 && !Inflate(reader, out + done, rest, &produced)) return false;
   reader->section_position += produced;

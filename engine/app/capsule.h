@@ -14,8 +14,7 @@ struct QdCapsuleSection;
 
 // False stops the fill, which then fails.
 typedef bool (*QdCapsuleSectionCallback)(void *context, const uint8_t digest_before[16],
-                                         uint32_t type, uint32_t length,
-                                         QdCapsuleSection *body);
+                                         uint32_t type, uint32_t length, QdCapsuleSection *body);
 
 bool QdCapsuleCreate(QdCapsuleSectionCallback callback, void *context, QdCapsule **r_reader);
 // Memory sources stay the caller's and must outlive the reader.
@@ -31,8 +30,7 @@ bool QdCapsuleFill(QdCapsule *reader);
 void QdCapsuleDestroy(QdCapsule *reader);
 
 // Reads up to count bytes of the body (fewer at its end or when the data is cut short).
-bool QdCapsuleSectionRead(QdCapsuleSection *body, void *buffer, uint64_t count,
-                          uint64_t *r_read);
+bool QdCapsuleSectionRead(QdCapsuleSection *body, void *buffer, uint64_t count, uint64_t *r_read);
 // Reads exactly count bytes, or fails.
 bool QdCapsuleSectionReadFixed(QdCapsuleSection *body, void *buffer, uint64_t count);
 uint64_t QdCapsuleSectionTell(QdCapsuleSection *body);

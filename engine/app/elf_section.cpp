@@ -46,7 +46,8 @@ struct SectionHeader {
 };
 
 SectionHeader DecodeSectionHeader(const uint8_t *p) {
-  return {QdReadLE32(p), QdReadLE32(p + 4), QdReadLE64(p + 24), QdReadLE64(p + 32), QdReadLE32(p + 40)};
+  return {QdReadLE32(p), QdReadLE32(p + 4), QdReadLE64(p + 24), QdReadLE64(p + 32),
+          QdReadLE32(p + 40)};
 }
 
 }  // namespace
@@ -58,7 +59,12 @@ bool QdElfFindSection(int fd, const char *name, QdElfSection *r_section) {
   uint8_t header[kElfHeaderSize];
   if (file_size < kElfHeaderSize || !ReadAt(fd, 0, header, sizeof header)) return false;
   // Magic, 64-bit class, little-endian data.
-  if (memcmp(header, "\x7f" "ELF", 4) != 0 || header[4] != 2 || header[5] != 1) return false;
+  if (memcmp(header,
+             "\x7f"
+             "ELF",
+             4) != 0 ||
+      header[4] != 2 || header[5] != 1)
+    return false;
   const uint64_t table_offset = QdReadLE64(header + 40);
   const uint16_t entry_size = QdReadLE16(header + 58);
   uint64_t count = QdReadLE16(header + 60);
@@ -76,8 +82,7 @@ bool QdElfFindSection(int fd, const char *name, QdElfSection *r_section) {
   if (count > file_size / entry_size || !Within(table_offset, count * entry_size, file_size))
     return false;
 
-  if (!ReadAt(fd, table_offset + uint64_t{names_index} * entry_size, raw, sizeof raw))
-    return false;
+  if (!ReadAt(fd, table_offset + uint64_t{names_index} * entry_size, raw, sizeof raw)) return false;
   const SectionHeader names = DecodeSectionHeader(raw);
   if (names.type == kSectionTypeNoBits || !Within(names.offset, names.size, file_size))
     return false;
@@ -134,8 +139,7 @@ bool QdMappedRegionCreateWithPath(const char *path, QdMappedRegion *r_region) {
   return ok;
 }
 
-bool QdMappedRegionCreateWithSection(const char *path, const char *name,
-                                     QdMappedRegion *r_region) {
+bool QdMappedRegionCreateWithSection(const char *path, const char *name, QdMappedRegion *r_region) {
   *r_region = QdMappedRegion{};
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

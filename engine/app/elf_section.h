@@ -34,7 +34,6 @@ bool QdMappedRegionCreate(int fd, uint64_t offset, uint64_t size, QdMappedRegion
 // Maps the whole of a regular file.
 bool QdMappedRegionCreateWithPath(const char *path, QdMappedRegion *r_region);
 // Maps the named section of an ELF file.
-bool QdMappedRegionCreateWithSection(const char *path, const char *name,
-                                     QdMappedRegion *r_region);
+bool QdMappedRegionCreateWithSection(const char *path, const char *name, QdMappedRegion *r_region);
 // Unmaps the region and empties it; an empty region is left as it is.
 void QdMappedRegionDestroy(QdMappedRegion *region);

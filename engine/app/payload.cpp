@@ -25,8 +25,7 @@ bool QdPayloadOpen(const char *file_path, const char *program_path, const char *
   const uint8_t *bytes;
   uint64_t length;
   if (file_path != nullptr) {
-    if (!QdMappedRegionCreateWithPath(file_path, &gPayloadMapping) ||
-        gPayloadMapping.size == 0)
+    if (!QdMappedRegionCreateWithPath(file_path, &gPayloadMapping) || gPayloadMapping.size == 0)
       return Fail("could not load paylod from file", r_failure);
     bytes = gPayloadMapping.bytes;
     length = gPayloadMapping.size;
@@ -51,4 +50,6 @@ void QdPayloadClose() {
   QdMappedRegionDestroy(&gPayloadMapping);
 }
 
-QdPayloadArchive *QdPayloadGetArchive() { return gPayloadArchive; }
+QdPayloadArchive *QdPayloadGetArchive() {
+  return gPayloadArchive;
+}

@@ -67,6 +67,9 @@ struct QdPayloadArchive {
   // (caseless hash of the name, directory position), sorted: equal hashes keep directory order.
   std::vector<std::pair<uint32_t, uint32_t>> index;
   libdeflate_decompressor *decompressor = nullptr;
+  // The block whole entries are inflated into, kept between extractions so that its pages are
+  // not faulted in afresh for every entry; it only grows, up to the whole-inflate limit.
+  mutable std::vector<uint8_t> block;
 
   ~QdPayloadArchive() {
     for (QdPayloadEntry &entry : entries) QdValueRelease(entry.name);
@@ -92,7 +95,8 @@ bool QdPayloadArchiveOpen(const uint8_t *bytes, uint64_t length, QdPayloadArchiv
     }
     const uint8_t *record = bytes + position;
     const uint32_t name_length = QdReadLE16(record + 28);
-    const uint64_t variable = uint64_t{name_length} + QdReadLE16(record + 30) + QdReadLE16(record + 32);
+    const uint64_t variable =
+        uint64_t{name_length} + QdReadLE16(record + 30) + QdReadLE16(record + 32);
     QdPayloadEntry entry = {nullptr,
                             QdReadLE16(record + 10),
                             QdReadLE32(record + 16),
@@ -120,7 +124,9 @@ bool QdPayloadArchiveOpen(const uint8_t *bytes, uint64_t length, QdPayloadArchiv
   return true;
 }
 
-void QdPayloadArchiveClose(QdPayloadArchive *archive) { delete archive; }
+void QdPayloadArchiveClose(QdPayloadArchive *archive) {
+  delete archive;
+}
 
 uint32_t QdPayloadArchiveGetEntryCount(const QdPayloadArchive *archive) {
   return static_cast<uint32_t>(archive->entries.size());
@@ -130,8 +136,8 @@ const QdPayloadEntry *QdPayloadArchiveGetEntry(const QdPayloadArchive *archive, 
   return index < archive->entries.size() ? &archive->entries[index] : nullptr;
 }
 
-bool QdPayloadArchiveForEachEntry(const QdPayloadArchive *archive,
-                                  QdPayloadEntryCallback callback, void *context) {
+bool QdPayloadArchiveForEachEntry(const QdPayloadArchive *archive, QdPayloadEntryCallback callback,
+                                  void *context) {
   for (const QdPayloadEntry &entry : archive->entries)
     if (!callback(context, entry.name)) return false;
   return true;
@@ -169,19 +175,18 @@ bool DeliverBlock(const QdPayloadEntry *entry, const uint8_t *block, uint32_t le
   return libdeflate_crc32(0, block, length) == entry->crc;
 }
 
-bool InflateWhole(const QdPayloadArchive *archive, const QdPayloadEntry *entry,
-                  const uint8_t *data, QdPayloadChunkCallback callback, void *context) {
+bool InflateWhole(const QdPayloadArchive *archive, const QdPayloadEntry *entry, const uint8_t *data,
+                  QdPayloadChunkCallback callback, void *context) {
   const uint32_t size = entry->uncompressed_size;
-  uint8_t spare;
-  uint8_t *block = &spare;
-  if (size > 0 && !QdMemoryAllocate(size, reinterpret_cast<void **>(&block))) return false;
+  std::vector<uint8_t> &block = archive->block;
+  if (block.size() < size)
+    block.resize(std::max<size_t>(size, std::min<size_t>(block.size() * 2, kWholeInflateLimit)));
   size_t produced = 0;
-  bool ok = libdeflate_deflate_decompress(archive->decompressor, data, entry->compressed_size,
-                                          block, size, &produced) == LIBDEFLATE_SUCCESS &&
-            produced == size &&
-            DeliverBlock(entry, block, size, kQdPayloadChunkSize, callback, context);
-  if (block != &spare) QdMemoryDeallocate(block);
-  return ok;
+  uint8_t spare;
+  uint8_t *out = size > 0 ? block.data() : &spare;
+  return libdeflate_deflate_decompress(archive->decompressor, data, entry->compressed_size, out,
+                                       size, &produced) == LIBDEFLATE_SUCCESS &&
+         produced == size && DeliverBlock(entry, out, size, kQdPayloadChunkSize, callback, context);
 }
 
 bool InflateStreaming(const QdPayloadEntry *entry, const uint8_t *data,
@@ -225,7 +230,8 @@ bool QdPayloadArchiveExtractEntry(const QdPayloadArchive *archive, const QdPaylo
   if (header + kLocalHeaderSize > archive->length) return false;
   const uint8_t *local = archive->bytes + header;
   if (QdReadLE32(local) != kLocalSignature) return false;
-  const uint64_t data_start = header + kLocalHeaderSize + QdReadLE16(local + 26) + QdReadLE16(local + 28);
+  const uint64_t data_start =
+      header + kLocalHeaderSize + QdReadLE16(local + 26) + QdReadLE16(local + 28);
   if (data_start + entry->compressed_size > archive->length) return false;
   const uint8_t *data = archive->bytes + data_start;
   switch (entry->method) {
@@ -272,10 +278,10 @@ bool QdPayloadArchiveExtractToMemory(const QdPayloadArchive *archive, QdStringRe
   const QdPayloadEntry *entry = QdPayloadArchiveFind(archive, name);
   if (entry == nullptr) return false;
   // A size no stored or deflated entry of this archive can have is refused before allocating.
-  const uint64_t limit = entry->method == kMethodStored
-                             ? entry->compressed_size
-                             : uint64_t{entry->compressed_size} * kDeflateMaximumRatio +
-                                   kQdPayloadChunkSize;
+  const uint64_t limit =
+      entry->method == kMethodStored
+          ? entry->compressed_size
+          : uint64_t{entry->compressed_size} * kDeflateMaximumRatio + kQdPayloadChunkSize;
   if (entry->uncompressed_size > limit) return false;
   MemoryTarget target = {nullptr, entry->uncompressed_size};
   if (target.size > 0 && !QdMemoryAllocate(target.size, reinterpret_cast<void **>(&target.block)))

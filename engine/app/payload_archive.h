@@ -43,8 +43,8 @@ uint32_t QdPayloadArchiveGetEntryCount(const QdPayloadArchive *archive);
 // The entry at a directory position (borrowed), null past the end.
 const QdPayloadEntry *QdPayloadArchiveGetEntry(const QdPayloadArchive *archive, uint32_t index);
 // Calls back with each name in directory order; false when the callback stopped it.
-bool QdPayloadArchiveForEachEntry(const QdPayloadArchive *archive,
-                                  QdPayloadEntryCallback callback, void *context);
+bool QdPayloadArchiveForEachEntry(const QdPayloadArchive *archive, QdPayloadEntryCallback callback,
+                                  void *context);
 // The first entry whose name equals `name` ignoring case and form; null when there is none.
 const QdPayloadEntry *QdPayloadArchiveFind(const QdPayloadArchive *archive, QdStringRef name);
 bool QdPayloadArchiveLookup(const QdPayloadArchive *archive, QdStringRef name,

@@ -24,8 +24,7 @@ bool WriteChunk(void *context, const uint8_t *bytes, uint32_t length, uint64_t o
 
 QdPayloadExtractStatus QdPayloadExtractToFolder(const QdPayloadArchive *archive, QdStringRef name,
                                                 const char *folder, const char *relative_path,
-                                                QdPayloadProgressCallback progress,
-                                                void *context) {
+                                                QdPayloadProgressCallback progress, void *context) {
   const QdPayloadEntry *entry = QdPayloadArchiveFind(archive, name);
   if (entry == nullptr) return kQdPayloadExtractNoEntry;
   QdPayloadTargetFile file;

@@ -15,5 +15,4 @@ typedef void (*QdPayloadProgressCallback)(void *context, QdStringRef name, uint6
 // subfolders. `progress` may be null.
 QdPayloadExtractStatus QdPayloadExtractToFolder(const QdPayloadArchive *archive, QdStringRef name,
                                                 const char *folder, const char *relative_path,
-                                                QdPayloadProgressCallback progress,
-                                                void *context);
+                                                QdPayloadProgressCallback progress, void *context);

@@ -41,8 +41,7 @@ int CreateTemporary(int dir, const std::string &target, std::string *r_name) {
     char suffix[32];
     snprintf(suffix, sizeof suffix, ".%d.%u.part", static_cast<int>(getpid()), counter++);
     std::string name = "." + target + suffix;
-    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       *r_name = name;
       return fd;
@@ -61,7 +60,9 @@ bool QdPayloadPathIsContained(const char *path) {
   return true;
 }
 
-QdPayloadTargetFile::~QdPayloadTargetFile() { abandon(); }
+QdPayloadTargetFile::~QdPayloadTargetFile() {
+  abandon();
+}
 
 QdPayloadExtractStatus QdPayloadTargetFile::open(const char *folder, const char *relative_path) {
   abandon();

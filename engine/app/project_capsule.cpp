@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "engine/app/capsule.h"
 #include "engine/app/byte_order.h"
+#include "engine/app/capsule.h"
 #include "engine/app/elf_section.h"
 #include "engine/app/engine.h"
 #include "engine/app/script_globals.h"
@@ -106,9 +106,15 @@ bool ReadCapsule(AddSources add, std::vector<QdProjectSection> *r_sections,
 
 // The headless engine has no stack reader or script interpreter until those libraries install
 // theirs: reading a stack fails, so the load ends with "failed to read project stack".
-bool NoStackReader(const uint8_t *, uint64_t, bool) { return false; }
-bool NoScriptRunner(QdStringRef) { return false; }
-bool NoStackOpener() { return false; }
+bool NoStackReader(const uint8_t *, uint64_t, bool) {
+  return false;
+}
+bool NoScriptRunner(QdStringRef) {
+  return false;
+}
+bool NoStackOpener() {
+  return false;
+}
 
 const QdProjectServices kHeadlessServices = {NoStackReader, NoStackReader, NoScriptRunner,
                                              NoStackOpener};
@@ -139,26 +145,23 @@ int OpenTrustedCapsuleFile(const char *program_path) {
 }  // namespace
 
 bool QdProjectCapsuleReadMemory(const uint8_t *bytes, uint64_t count,
-                                std::vector<QdProjectSection> *r_sections,
-                                const char **r_failure) {
+                                std::vector<QdProjectSection> *r_sections, const char **r_failure) {
   return ReadCapsule(
-      [&](QdCapsule *reader) { return QdCapsuleAddMemory(reader, bytes, count, true); },
-      r_sections, r_failure);
+      [&](QdCapsule *reader) { return QdCapsuleAddMemory(reader, bytes, count, true); }, r_sections,
+      r_failure);
 }
 
 bool QdProjectCapsuleReadDescriptor(int fd, std::vector<QdProjectSection> *r_sections,
                                     const char **r_failure) {
-  return ReadCapsule(
-      [&](QdCapsule *reader) { return QdCapsuleAddDescriptor(reader, fd, 0, true); },
-      r_sections, r_failure);
+  return ReadCapsule([&](QdCapsule *reader) { return QdCapsuleAddDescriptor(reader, fd, 0, true); },
+                     r_sections, r_failure);
 }
 
 void QdProjectSetServices(const QdProjectServices *services) {
   gProjectServices = services != nullptr ? services : &kHeadlessServices;
 }
 
-bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
-                           const char **r_failure) {
+bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const char **r_failure) {
   bool have_main = false;
   for (const QdProjectSection &section : sections) {
     const uint8_t *bytes = section.body.data();
@@ -180,7 +183,8 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
       case kQdProjectSectionStartupScript: {
         // The text runs up to its first 0 byte, with the main stack as the default stack.
         const void *zero = memchr(bytes, 0, count);
-        const uint64_t length = zero != nullptr ? static_cast<const uint8_t *>(zero) - bytes : count;
+        const uint64_t length =
+            zero != nullptr ? static_cast<const uint8_t *>(zero) - bytes : count;
         QdAutoRef<QdStringRef> script;
         if (!have_main || length > UINT32_MAX ||
             !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes),

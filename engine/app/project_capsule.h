@@ -32,8 +32,7 @@ struct QdProjectSection {
 // followed only by the end section. On failure r_failure is the message for "the result", or
 // null when the data itself was unreadable.
 bool QdProjectCapsuleReadMemory(const uint8_t *bytes, uint64_t count,
-                                std::vector<QdProjectSection> *r_sections,
-                                const char **r_failure);
+                                std::vector<QdProjectSection> *r_sections, const char **r_failure);
 // The same from an open descriptor (taken over and closed) from offset 0.
 bool QdProjectCapsuleReadDescriptor(int fd, std::vector<QdProjectSection> *r_sections,
                                     const char **r_failure);
@@ -55,8 +54,7 @@ struct QdProjectServices {
 void QdProjectSetServices(const QdProjectServices *services);
 
 // Hands the sections to the services in order; false with the message for "the result".
-bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
-                           const char **r_failure);
+bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const char **r_failure);
 
 // The whole load for the program at `program_path`: its ".project" section, or when that asks
 // for it the file program_path + ".dat", accepted only when it is a regular file owned by root

@@ -41,8 +41,8 @@ class PackageTest : public testing::Test {
   void TearDown() override { QdPayloadClose(); }
 
   RunResult Package(const std::vector<std::string> &extra = {}) {
-    std::vector<std::string> command = {QD_PACKAGE_TOOL,  "--engine", QD_ENGINE_PROGRAM,
-                                        "--stack",        kStack,     "--payload-folder",
+    std::vector<std::string> command = {QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM,
+                                        "--stack",       kStack,     "--payload-folder",
                                         product_.path(), "--output", installer_};
     command.insert(command.end(), extra.begin(), extra.end());
     return RunProgram(command);
@@ -95,8 +95,7 @@ TEST_F(PackageTest, EndsStartUpWhenTheCapsuleWasChanged) {
   ASSERT_EQ(chmod(capsule.c_str(), 0644), 0);
   run = RunInstaller();
   EXPECT_EQ(run.exit_code, 255);
-  EXPECT_NE(run.output.find("Initialization Error: project checksum mismatch"),
-            std::string::npos)
+  EXPECT_NE(run.output.find("Initialization Error: project checksum mismatch"), std::string::npos)
       << run.output;
 }
 
@@ -183,7 +182,8 @@ TEST_F(PackageTest, ReportsPayloadsThatCannotBeOpened) {
   ASSERT_EQ(RunProgram({"zip", "-q", "-r", work_ / "full.zip", "."}, product_.path()).exit_code, 0);
   std::vector<uint8_t> full;
   ASSERT_TRUE(ReadWholeFile(work_ / "full.zip", &full));
-  WriteWholeFile(work_ / "cut.zip", std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2));
+  WriteWholeFile(work_ / "cut.zip",
+                 std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2));
   if (QdPayloadOpen((work_ / "cut.zip").c_str(), nullptr, &failure)) {
     TemporaryFolder destination;
     EXPECT_NE(QdPayloadExtractToFolder(QdPayloadGetArchive(), Native("bin/app"),

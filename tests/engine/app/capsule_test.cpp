@@ -19,7 +19,8 @@ std::vector<uint8_t> Compress(const std::vector<uint8_t> &inflated) {
 // Appends a section to inflated capsule bytes as the reader expects it.
 void AddSection(std::vector<uint8_t> *out, uint32_t type, const std::vector<uint8_t> &body) {
   uint8_t header[8];
-  const uint32_t size = QdCapsuleEncodeSectionHeader(type, static_cast<uint32_t>(body.size()), header);
+  const uint32_t size =
+      QdCapsuleEncodeSectionHeader(type, static_cast<uint32_t>(body.size()), header);
   out->insert(out->end(), header, header + size);
   out->insert(out->end(), body.begin(), body.end());
   out->resize(out->size() + (4 - body.size() % 4) % 4, 0);
@@ -194,10 +195,9 @@ class ProjectCapsuleTest : public testing::Test {
 
 TEST_F(ProjectCapsuleTest, LoadsVerifiedSectionsInOrder) {
   EXPECT_EQ(Load(QdCapsuleBuildInflated(ProjectSections())), "");
-  EXPECT_EQ(recorder_.calls,
-            (std::vector<std::string>{"main script script \"Installer\"\n",
-                                      "auxiliary script \"Library\"\n", "script put 1 into x",
-                                      "open"}));
+  EXPECT_EQ(recorder_.calls, (std::vector<std::string>{"main script script \"Installer\"\n",
+                                                       "auxiliary script \"Library\"\n",
+                                                       "script put 1 into x", "open"}));
 }
 
 TEST_F(ProjectCapsuleTest, LoadsNothingUnlessTheDigestMatches) {

@@ -99,7 +99,8 @@ inline RunResult RunProgram(const std::vector<std::string> &arguments,
     close(pipe_fds[1]);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char *> argv;
-    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+    for (const std::string &argument : arguments)
+      argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);

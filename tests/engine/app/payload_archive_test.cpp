@@ -19,8 +19,7 @@ struct Collected {
   std::vector<Chunk> chunks;
 };
 
-bool Collect(void *context, const uint8_t *bytes, uint32_t length, uint64_t offset,
-             uint32_t size) {
+bool Collect(void *context, const uint8_t *bytes, uint32_t length, uint64_t offset, uint32_t size) {
   auto *collected = static_cast<Collected *>(context);
   collected->bytes.insert(collected->bytes.end(), bytes, bytes + length);
   collected->chunks.push_back({length, offset});
@@ -28,7 +27,8 @@ bool Collect(void *context, const uint8_t *bytes, uint32_t length, uint64_t offs
 }
 
 uint32_t ReadLE32(const std::vector<uint8_t> &bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 void WriteLE32(std::vector<uint8_t> *bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<uint8_t>(value >> (8 * i));

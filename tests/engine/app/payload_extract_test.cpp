@@ -155,9 +155,8 @@ TEST_F(PayloadExtractTest, ExtractsArchivesOfInfoZipAndPython) {
     Open(bytes);
     TemporaryFolder destination;
     for (const std::string &file : files) {
-      ASSERT_EQ(QdPayloadExtractToFolder(archive_, Native(file.c_str()),
-                                         destination.path().c_str(), file.c_str(), nullptr,
-                                         nullptr),
+      ASSERT_EQ(QdPayloadExtractToFolder(archive_, Native(file.c_str()), destination.path().c_str(),
+                                         file.c_str(), nullptr, nullptr),
                 kQdPayloadExtractDone)
           << archive << " " << file;
       std::vector<uint8_t> original, extracted;

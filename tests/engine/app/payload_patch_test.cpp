@@ -23,9 +23,9 @@ void PutBE32(std::vector<uint8_t> *out, uint32_t value) {
 }
 
 // A patch from its triples, diff and extra blocks; `control_bytes` overrides C when not 0.
-std::vector<uint8_t> MakePatch(const std::vector<int32_t> &control, const std::vector<uint8_t> &diff,
-                               const std::vector<uint8_t> &extra, uint32_t new_size,
-                               uint32_t control_bytes = 0) {
+std::vector<uint8_t> MakePatch(const std::vector<int32_t> &control,
+                               const std::vector<uint8_t> &diff, const std::vector<uint8_t> &extra,
+                               uint32_t new_size, uint32_t control_bytes = 0) {
   std::vector<uint8_t> patch;
   PutBE32(&patch, control_bytes != 0 ? control_bytes : static_cast<uint32_t>(control.size() * 4));
   PutBE32(&patch, static_cast<uint32_t>(diff.size()));
@@ -49,9 +49,8 @@ bool Apply(const std::vector<uint8_t> &patch_bytes, const std::string &old_text,
 // X, five new bytes, a skip of two; three old bytes with the last raised by one, a seek back to
 // the start; two old bytes unchanged.
 TEST(PayloadPatch, RebuildsTheWorkedExampleByteForByte) {
-  const std::vector<uint8_t> patch =
-      MakePatch({4, 5, 2, 3, 0, -9, 2, 0, 0}, {0, 0, 0, 'X' - 'D', 0, 0, 1, 0, 0}, Bytes("hello"),
-                14);
+  const std::vector<uint8_t> patch = MakePatch(
+      {4, 5, 2, 3, 0, -9, 2, 0, 0}, {0, 0, 0, 'X' - 'D', 0, 0, 1, 0, 0}, Bytes("hello"), 14);
   Collector output;
   ASSERT_TRUE(Apply(patch, "ABCDEFGHIJ", &output));
   EXPECT_EQ(output.written, Bytes("ABCXhelloGHJAB"));
@@ -112,9 +111,9 @@ TEST(PayloadPatch, FailsWithoutWritingOnBadTriplesOrBlocks) {
 TEST(PayloadPatch, WritesThePatchedFileOnlyWhenThePatchSucceeds) {
   QdZipWriter writer;
   ASSERT_TRUE(writer.add("base", Bytes("ABCDEFGHIJ")));
-  ASSERT_TRUE(writer.add("good.patch", MakePatch({4, 5, 2, 3, 0, -9, 2, 0, 0},
-                                                 {0, 0, 0, 'X' - 'D', 0, 0, 1, 0, 0},
-                                                 Bytes("hello"), 14)));
+  ASSERT_TRUE(
+      writer.add("good.patch", MakePatch({4, 5, 2, 3, 0, -9, 2, 0, 0},
+                                         {0, 0, 0, 'X' - 'D', 0, 0, 1, 0, 0}, Bytes("hello"), 14)));
   ASSERT_TRUE(writer.add("bad.patch", MakePatch({0, 3, 0}, {}, Bytes("abc"), 2)));
   const std::vector<uint8_t> bytes = writer.finish();
   QdPayloadArchive *archive = nullptr;
@@ -132,8 +131,8 @@ TEST(PayloadPatch, WritesThePatchedFileOnlyWhenThePatchSucceeds) {
             kQdPayloadExtractDone);
   ASSERT_TRUE(ReadWholeFile(folder / "app.bin", &content));
   EXPECT_EQ(content, Bytes("ABCXhelloGHJAB"));
-  EXPECT_EQ(QdPayloadPatchToFolder(archive, Native("none"), Native("base"),
-                                   folder.path().c_str(), "app.bin"),
+  EXPECT_EQ(QdPayloadPatchToFolder(archive, Native("none"), Native("base"), folder.path().c_str(),
+                                   "app.bin"),
             kQdPayloadExtractNoEntry);
   QdPayloadArchiveClose(archive);
 }
