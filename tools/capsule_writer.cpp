@@ -1,6 +1,8 @@
 // The capsule writer, the mirror of the engine's capsule reader.
 #include "tools/capsule_writer.h"
 
+#include <string.h>
+
 #include "engine/app/capsule.h"
 #include "tools/zip_writer.h"
 
@@ -9,13 +11,19 @@ namespace {
 void AppendSection(std::vector<uint8_t> *out, uint32_t type, const uint8_t *body, uint32_t length) {
   uint8_t header[8];
   const uint32_t size = QdCapsuleEncodeSectionHeader(type, length, header);
-  out->insert(out->end(), header, header + size);
-  if (length > 0) out->insert(out->end(), body, body + length);
-  out->resize(out->size() + (4 - length % 4) % 4, 0);
+  const size_t at = out->size();
+  out->resize(at + size + length + (4 - length % 4) % 4, 0);
+  memcpy(out->data() + at, header, size);
+  if (length > 0) memcpy(out->data() + at + size, body, length);
 }
 
-void PutLE32(std::vector<uint8_t> *out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+// A little-endian u32, the bytes, then `spare` zero bytes.
+std::vector<uint8_t> LengthPrefixed(const std::vector<uint8_t> &bytes, uint32_t length,
+                                    size_t spare) {
+  std::vector<uint8_t> out(4 + bytes.size() + spare, 0);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(length >> (8 * i));
+  if (!bytes.empty()) memcpy(out.data() + 4, bytes.data(), bytes.size());
+  return out;
 }
 
 }  // namespace
@@ -45,22 +53,13 @@ bool QdCapsuleCompress(const std::vector<uint8_t> &inflated, std::vector<uint8_t
 }
 
 std::vector<uint8_t> QdCapsuleSectionImage(const std::vector<uint8_t> &compressed) {
-  std::vector<uint8_t> out;
-  PutLE32(&out, static_cast<uint32_t>(compressed.size() + 4));
-  out.insert(out.end(), compressed.begin(), compressed.end());
-  return out;
+  return LengthPrefixed(compressed, static_cast<uint32_t>(compressed.size() + 4), 0);
 }
 
 std::vector<uint8_t> QdCapsuleFileSectionImage() {
-  std::vector<uint8_t> out;
-  PutLE32(&out, 0x80000000u);
-  return out;
+  return LengthPrefixed({}, 0x80000000u, 0);
 }
 
 std::vector<uint8_t> QdPayloadSectionImage(const std::vector<uint8_t> &archive) {
-  std::vector<uint8_t> out;
-  PutLE32(&out, static_cast<uint32_t>(archive.size() + 4));
-  out.insert(out.end(), archive.begin(), archive.end());
-  out.resize(out.size() + 4, 0);
-  return out;
+  return LengthPrefixed(archive, static_cast<uint32_t>(archive.size() + 4), 4);
 }
