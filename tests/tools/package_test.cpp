@@ -13,14 +13,6 @@ namespace {
 
 const char kStack[] = QD_TEST_DATA_DIR "/tools/data/fixture_stack.txt";
 
-std::string Text(QdStringRef string) {
-  char *text = nullptr;
-  EXPECT_TRUE(QdStringConvertToUTF8String(string, &text));
-  std::string result = text != nullptr ? text : "";
-  QdMemoryDeallocate(text);
-  return result;
-}
-
 struct Progress {
   uint64_t done = 0;
   uint32_t total = 0;

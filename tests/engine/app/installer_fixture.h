@@ -65,6 +65,15 @@ inline QdAutoRef<QdStringRef> Native(const char *text) {
   return string;
 }
 
+// A string's text as UTF-8.
+inline std::string Text(QdStringRef string) {
+  char *text = nullptr;
+  EXPECT_TRUE(QdStringConvertToUTF8String(string, &text));
+  std::string result = text != nullptr ? text : "";
+  QdMemoryDeallocate(text);
+  return result;
+}
+
 // Deterministic bytes: text-like when `text`, else noise.
 inline std::vector<uint8_t> SampleBytes(size_t count, uint32_t seed, bool text) {
   std::vector<uint8_t> bytes(count);
