@@ -25,6 +25,14 @@ const char *QdInstallerPayloadExtract(QdStringRef entry, QdStringRef file,
 // "payload patch p to b into f".
 const char *QdInstallerPayloadPatch(QdStringRef patch, QdStringRef base, QdStringRef file);
 
+// "canDeleteKey k": the registry exists only on Windows, so no key can be deleted here: false,
+// the answer the command gives for a key under a root it does not know.
+bool QdInstallerCanDeleteKey(QdStringRef key);
+// "canDeleteFile f": true when the file (UTF-8 path) exists and this process may remove it from
+// its folder (the folder is writable and searchable, and a sticky folder's file is the
+// process's own or the folder's); false for a missing file.
+bool QdInstallerCanDeleteFile(const char *path);
+
 // A command's file path as the folder it names and the file's name in it: false when a part of
 // the path is "." or "..", or the path ends in "/", since such a path could lead the archive's
 // names out of the folder the installer chose. The file is then written without following a

@@ -97,4 +97,13 @@ TEST_F(InstallerCommandsTest, ExtractToAFileOnlyInsideTheFolderItNames) {
   EXPECT_EQ(folder, "/");
 }
 
+TEST(InstallerHelpers, AnswerWhetherFilesAndKeysCanBeDeleted) {
+  TemporaryFolder folder;
+  WriteWholeFile(folder / "present", Bytes("x"));
+  EXPECT_TRUE(QdInstallerCanDeleteFile((folder / "present").c_str()));
+  EXPECT_FALSE(QdInstallerCanDeleteFile((folder / "missing").c_str()));
+  EXPECT_FALSE(QdInstallerCanDeleteKey(Native("HKCU\\Software\\Quaverline")));
+  EXPECT_FALSE(QdInstallerCanDeleteKey(Native("HKU\\Software")));
+}
+
 }  // namespace
