@@ -139,14 +139,15 @@ const char *QdInstallerPayloadPatch(QdStringRef patch, QdStringRef base, QdStrin
   return nullptr;
 }
 
-bool QdInstallerCanDeleteKey(QdStringRef key) { return false; }
+bool QdInstallerCanDeleteKey(QdStringRef key) {
+  return false;
+}
 
 bool QdInstallerCanDeleteFile(const char *path) {
   struct stat file, folder;
   std::string parent, name;
   if (lstat(path, &file) != 0 || !QdInstallerTargetSplit(path, &parent, &name)) return false;
-  if (stat(parent.c_str(), &folder) != 0 || access(parent.c_str(), W_OK | X_OK) != 0)
-    return false;
+  if (stat(parent.c_str(), &folder) != 0 || access(parent.c_str(), W_OK | X_OK) != 0) return false;
   const uid_t user = geteuid();
   return (folder.st_mode & S_ISVTX) == 0 || user == 0 || file.st_uid == user ||
          folder.st_uid == user;

@@ -55,6 +55,15 @@ TEST_F(PackageTest, BuildsAnInstallerWhoseCapsulePassesItsCheck) {
   EXPECT_GT(project.size, 16u);
   EXPECT_FALSE(QdElfFindSectionInFile(installer_.c_str(), ".proj", &project));
 
+  // Copies cut short or not ELF at all have no sections to find.
+  std::vector<uint8_t> program;
+  ASSERT_TRUE(ReadWholeFile(installer_, &program));
+  for (size_t keep : {size_t{10}, size_t{64}, size_t{4096}, program.size() - 64}) {
+    WriteWholeFile(work_ / "cut", std::vector<uint8_t>(program.begin(), program.begin() + keep));
+    EXPECT_FALSE(QdElfFindSectionInFile((work_ / "cut").c_str(), ".payload", &payload)) << keep;
+  }
+  EXPECT_FALSE(QdElfFindSectionInFile(kStack, ".project", &project));
+
   // The capsule is verified; the engine without a stack reader stops at loading its stack.
   RunResult run = RunInstaller();
   EXPECT_EQ(run.exit_code, 255) << run.output;
