@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/app/byte_order.h"
+#include "engine/app/mode_answers.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ uint32_t ReadSources(QdCapsule *reader, uint8_t *out, uint32_t count) {
         return done;
       }
     }
+    QdModeCapsuleInputRead(out + done, n);
     done += n;
     source.offset += n;
     source.left -= n;
