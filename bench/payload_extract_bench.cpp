@@ -66,7 +66,7 @@ std::vector<uint8_t> MakeFile(size_t size, uint32_t seed, bool text) {
     } else {
       // Runs of repeated small values among noise.
       const uint8_t value = static_cast<uint8_t>(state >> 24);
-      const size_t run = (state >> 8) % 4 == 0 ? 1 + (state >> 12) % 24 : 1;
+      const size_t run = (state >> 8) % 8 == 0 ? 1 + (state >> 12) % 24 : 1;
       for (size_t i = 0; i < run; ++i) bytes.push_back(run > 1 ? value & 0x0f : value);
     }
   }
