@@ -123,13 +123,91 @@ void GrowTable() {
   Redistribute(0, old_capacity, gCapacity - 1);
 }
 
-void ShrinkTable() {
-  uint32_t half = gCapacity / 2;
-  Redistribute(half, gCapacity, half - 1);
-  gCapacity = half;
+// Whether the table is sparse enough to halve: above the minimum capacity with fewer groups
+// than 5/16 of its buckets.
+inline bool IsSparse() {
+  return gCapacity > kQdNameMinimumCapacity && (uint64_t(gGroupCount) * 16) / gCapacity < 5;
+}
+
+// Halves the table until it is no longer sparse. Dying names only note that a halving is due:
+// when a large array goes, a million names leave in a row, and halving at each step would pay
+// a redistribution and a reallocation (which makes the C library merge every block freed so
+// far) each time the count halves. The next name to arrive, or a query of the capacity, does
+// the halvings due in one go.
+void SettleTable() {
+  if (!IsSparse()) return;
+  while (IsSparse()) {
+    uint32_t half = gCapacity / 2;
+    Redistribute(half, gCapacity, half - 1);
+    gCapacity = half;
+  }
   // When the smaller block cannot be had, the larger one stays in use at the halved capacity.
-  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(half));
+  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(gCapacity));
   if (block != nullptr) gBuckets = static_cast<__QdName **>(block);
+}
+
+// Decimal text of an index, two digits at a time; at most 11 characters, not terminated.
+uint32_t FormatIndex(int32_t index, char *r_text) {
+  static const char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char scratch[12];
+  char *end = scratch + sizeof(scratch);
+  char *cursor = end;
+  uint32_t magnitude = index < 0 ? 0u - uint32_t(index) : uint32_t(index);
+  while (magnitude >= 100) {
+    uint32_t pair = (magnitude % 100) * 2;
+    magnitude /= 100;
+    *--cursor = kDigitPairs[pair + 1];
+    *--cursor = kDigitPairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--cursor = kDigitPairs[magnitude * 2 + 1];
+    *--cursor = kDigitPairs[magnitude * 2];
+  } else {
+    *--cursor = char('0' + magnitude);
+  }
+  if (index < 0) *--cursor = '-';
+  uint32_t length = uint32_t(end - cursor);
+  memcpy(r_text, cursor, length);
+  return length;
+}
+
+// Whether the name holds its string yet; a name made from an integer holds only the integer
+// until its text is asked for.
+inline bool HasString(const __QdName *name) {
+  return (name->text & 1) == 0;
+}
+
+inline QdStringRef StringOf(const __QdName *name) {
+  return reinterpret_cast<QdStringRef>(name->text);
+}
+
+inline int32_t IndexOf(const __QdName *name) {
+  return int32_t(uint32_t(name->text >> 1));
+}
+
+// The name's string, made from its integer the first time it is asked for; null when that
+// fails (the out-of-memory error is then pending).
+QdStringRef TextOf(__QdName *name) {
+  if (!HasString(name)) {
+    char digits[12];
+    uint32_t length = FormatIndex(IndexOf(name), digits);
+    QdStringRef string;
+    if (!QdStringCreateWithNativeChars(digits, length, &string)) return nullptr;
+    name->text = reinterpret_cast<uintptr_t>(string);
+  }
+  return StringOf(name);
+}
+
+// Whether the name's text equals the string under the options, without making a string for
+// a name that has none.
+bool TextEquals(const __QdName *name, QdStringRef string, QdStringOptions options) {
+  if (HasString(name)) return QdStringIsEqualTo(StringOf(name), string, options);
+  char digits[12];
+  uint32_t length = FormatIndex(IndexOf(name), digits);
+  return QdStringIsEqualToNativeChars(string, digits, length, options);
 }
 
 // The key of the group in the hash's bucket whose key text equals the string caselessly.
@@ -138,31 +216,37 @@ __QdName *FindGroup(uint32_t hash, QdStringRef string) {
   __QdName *entry = gBuckets[hash & (gCapacity - 1)];
   while (entry != nullptr) {
     if (HashOf(entry) == hash &&
-        QdStringIsEqualTo(entry->string, string, kQdStringOptionCompareCaselessNormalized))
+        TextEquals(entry, string, kQdStringOptionCompareCaselessNormalized))
       return entry;
     entry = SkipGroup(entry);
   }
   return nullptr;
 }
 
-// A new name record holding an immutable copy of the string, linked nowhere yet.
-bool CreateRecord(QdStringRef string, uint32_t hash, __QdName **r_name) {
+// A new name record for the text, linked nowhere yet: holding an immutable copy of the string,
+// or, with a null string, only the index.
+bool CreateRecord(QdStringRef string, int32_t index, uint32_t hash, __QdName **r_name) {
   QdValueRef record;
   if (!QdValueCreateRaw(kQdValueTypeCodeName, sizeof(__QdName), &record)) return false;
   __QdName *name = static_cast<__QdName *>(record);
-  QdStringRef copy;
-  if (!QdStringCopy(string, &copy)) {
-    // Nothing is linked yet, so the finaliser must not run on the bare record.
-    QdMemoryDelete(record);
-    return false;
+  if (string == nullptr) {
+    name->text = uintptr_t(uint32_t(index)) << 1 | 1;
+  } else {
+    QdStringRef copy;
+    if (!QdStringCopy(string, &copy)) {
+      // Nothing is linked yet, so the finaliser must not run on the bare record.
+      QdMemoryDelete(record);
+      return false;
+    }
+    name->text = reinterpret_cast<uintptr_t>(copy);
   }
-  name->string = copy;
   StoreHash(name, hash);
   *r_name = name;
   return true;
 }
 
 void LinkNewGroup(__QdName *name, uint32_t hash) {
+  SettleTable();
   if (gGroupCount == gCapacity) GrowTable();
   SetKey(name, name);
   uint32_t bucket = hash & (gCapacity - 1);
@@ -194,26 +278,21 @@ inline bool IsTrackedIndex(int32_t index) {
   return index >= 0 && uint32_t(index) < kQdIndexNameLimit;
 }
 
-// The key of the index's decimal text when the block knows it; *r_known tells whether a null
-// result means that no such name exists.
-__QdName *KnownIndexName(int32_t index, bool *r_known) {
-  if (!IsTrackedIndex(index)) {
-    *r_known = false;
-    return nullptr;
-  }
-  __QdName *name = uint32_t(index) < gIndexNameCapacity ? gIndexNames[index] : nullptr;
-  *r_known = name != nullptr || gIndexNamesComplete;
-  return name;
+// The name of a tracked index held in the block, or null.
+inline __QdName *BlockName(uint32_t index) {
+  return index < gIndexNameCapacity ? gIndexNames[index] : nullptr;
 }
 
-void RememberIndexName(uint32_t index, __QdName *name) {
+// Puts the name of a tracked index into the block; false when the block cannot grow to hold
+// it, and the block then stops being complete.
+bool RememberIndexName(uint32_t index, __QdName *name) {
   if (index >= gIndexNameCapacity) {
     uint32_t capacity = gIndexNameCapacity == 0 ? kQdIndexNameMinimumCapacity : gIndexNameCapacity;
     while (capacity <= index) capacity *= 2;
     void *block = realloc(gIndexNames, sizeof(__QdName *) * size_t(capacity));
     if (block == nullptr) {
       gIndexNamesComplete = false;
-      return;
+      return false;
     }
     gIndexNames = static_cast<__QdName **>(block);
     memset(gIndexNames + gIndexNameCapacity, 0,
@@ -221,11 +300,12 @@ void RememberIndexName(uint32_t index, __QdName *name) {
     gIndexNameCapacity = capacity;
   }
   gIndexNames[index] = name;
+  return true;
 }
 
-// Whether the name's text is the decimal text of a tracked index, and which.
-bool TrackedIndexOfText(const __QdName *name, uint32_t *r_index) {
-  const __QdString *text = QdStringGetDirect(name->string);
+// Whether the string's text is the decimal text of a tracked index, and which.
+bool TrackedIndexOfString(QdStringRef string, uint32_t *r_index) {
+  const __QdString *text = QdStringGetDirect(string);
   uint32_t length = text->length;
   if (length == 0 || length > kQdIndexNameMaxDigits) return false;
   bool unicode = QdStringIsUnicodeRecord(text);
@@ -240,17 +320,18 @@ bool TrackedIndexOfText(const __QdName *name, uint32_t *r_index) {
   return true;
 }
 
-// Records a new group key when its text is that of a tracked index.
-void NoteNewKey(__QdName *name) {
-  uint32_t index;
-  if (TrackedIndexOfText(name, &index)) RememberIndexName(index, name);
+bool TrackedIndexOfName(const __QdName *name, uint32_t *r_index) {
+  if (HasString(name)) return TrackedIndexOfString(StringOf(name), r_index);
+  if (!IsTrackedIndex(IndexOf(name))) return false;
+  *r_index = uint32_t(IndexOf(name));
+  return true;
 }
 
-void ForgetIndexName(const __QdName *name) {
-  uint32_t index;
-  if (gIndexNameCapacity != 0 && TrackedIndexOfText(name, &index) && index < gIndexNameCapacity &&
-      gIndexNames[index] == name)
-    gIndexNames[index] = nullptr;
+// Links a new name whose text is a tracked index's: into the block, or into the bucket chains
+// when the block cannot grow.
+void LinkIndexName(__QdName *name, uint32_t index) {
+  SetKey(name, name);
+  if (!RememberIndexName(index, name)) LinkNewGroup(name, HashOf(name));
 }
 
 void FinalizeName(QdValueRef value) {
@@ -258,17 +339,17 @@ void FinalizeName(QdValueRef value) {
   bool key = IsKey(name);
   // After shutdown the table is gone; a name that outlives it only frees what it holds.
   if (gBuckets != nullptr) {
-    Unlink(name);
     // Only a key can be an index name: digits have no case.
-    if (key) ForgetIndexName(name);
-    if (key) {
-      gGroupCount--;
-      if (gCapacity > kQdNameMinimumCapacity && (uint64_t(gGroupCount) * 16) / gCapacity < 5)
-        ShrinkTable();
+    uint32_t index;
+    if (key && TrackedIndexOfName(name, &index) && BlockName(index) == name) {
+      gIndexNames[index] = nullptr;
+    } else {
+      Unlink(name);
+      if (key) gGroupCount--;
     }
   }
   if (!key) QdValueRelease(KeyOf(name));
-  QdValueRelease(name->string);
+  if (HasString(name)) QdValueRelease(StringOf(name));
 }
 
 uint32_t HashName(QdValueRef value) {
@@ -276,47 +357,22 @@ uint32_t HashName(QdValueRef value) {
 }
 
 bool DescribeName(QdValueRef value, QdStringRef *r_description) {
-  return QdStringCopy(static_cast<__QdName *>(value)->string, r_description);
+  QdStringRef text = TextOf(static_cast<__QdName *>(value));
+  return text != nullptr && QdStringCopy(text, r_description);
 }
 
 const QdValueTypeOps kNameOps = {FinalizeName, nullptr, nullptr, HashName, DescribeName};
 
-// Decimal text of an index, two digits at a time; at most 11 characters, not terminated.
-uint32_t FormatIndex(int32_t index, char *r_text) {
-  static const char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char scratch[12];
-  char *end = scratch + sizeof(scratch);
-  char *cursor = end;
-  uint32_t magnitude = index < 0 ? 0u - uint32_t(index) : uint32_t(index);
-  while (magnitude >= 100) {
-    uint32_t pair = (magnitude % 100) * 2;
-    magnitude /= 100;
-    *--cursor = kDigitPairs[pair + 1];
-    *--cursor = kDigitPairs[pair];
-  }
-  if (magnitude >= 10) {
-    *--cursor = kDigitPairs[magnitude * 2 + 1];
-    *--cursor = kDigitPairs[magnitude * 2];
-  } else {
-    *--cursor = char('0' + magnitude);
-  }
-  if (index < 0) *--cursor = '-';
-  uint32_t length = uint32_t(end - cursor);
-  memcpy(r_text, cursor, length);
-  return length;
-}
-
 // The group key whose text is exactly the decimal text; digits and '-' have no case, so such
 // a name is always the key of its own group.
-__QdName *FindIndexKey(const char *text, uint32_t length, uint32_t hash) {
+__QdName *FindIndexKey(int32_t index, const char *text, uint32_t length, uint32_t hash) {
   if (gBuckets == nullptr) return nullptr;
   __QdName *entry = gBuckets[hash & (gCapacity - 1)];
   while (entry != nullptr) {
     if (HashOf(entry) == hash &&
-        QdStringIsEqualToNativeChars(entry->string, text, length, kQdStringOptionCompareExact))
+        (HasString(entry) ? QdStringIsEqualToNativeChars(StringOf(entry), text, length,
+                                                         kQdStringOptionCompareExact)
+                          : IndexOf(entry) == index))
       return entry;
     entry = SkipGroup(entry);
   }
@@ -374,24 +430,31 @@ bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(kQdEmptyName));
     return true;
   }
+  uint32_t index;
+  bool tracked = TrackedIndexOfString(string, &index);
+  if (tracked && BlockName(index) != nullptr) {
+    *r_name = static_cast<QdNameRef>(QdValueRetain(BlockName(index)));
+    return true;
+  }
   uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
-  __QdName *key = FindGroup(hash, string);
+  // While the block is complete, a tracked index's name is there or nowhere.
+  __QdName *key = tracked && gIndexNamesComplete ? nullptr : FindGroup(hash, string);
   if (key != nullptr) {
     for (__QdName *entry = key; entry != nullptr && KeyOf(entry) == key; entry = NextOf(entry)) {
-      if (QdStringIsEqualTo(entry->string, string, kQdStringOptionCompareExact)) {
+      if (TextEquals(entry, string, kQdStringOptionCompareExact)) {
         *r_name = static_cast<QdNameRef>(QdValueRetain(entry));
         return true;
       }
     }
   }
   __QdName *name;
-  if (!CreateRecord(string, hash, &name)) return false;
-  if (key != nullptr) {
+  if (!CreateRecord(string, 0, hash, &name)) return false;
+  if (key != nullptr)
     LinkIntoGroup(name, key);
-  } else {
+  else if (tracked)
+    LinkIndexName(name, index);
+  else
     LinkNewGroup(name, hash);
-    NoteNewKey(name);
-  }
   *r_name = name;
   return true;
 }
@@ -419,40 +482,38 @@ bool QdNameCreateWithNativeChars(const char *chars, uint32_t count, QdNameRef *r
 }
 
 bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
-  bool known;
-  __QdName *existing = KnownIndexName(index, &known);
-  char text[12];
-  uint32_t length = FormatIndex(index, text);
-  uint32_t hash = QdHashNativeChars(text, length);
-  if (!known) existing = FindIndexKey(text, length, hash);
+  __QdName *existing = QdNameLookupIndex(index);
   if (existing != nullptr) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(existing));
     return true;
   }
-  QdStringRef string;
-  if (!QdStringCreateWithNativeChars(text, length, &string)) return false;
+  char text[12];
+  uint32_t length = FormatIndex(index, text);
   __QdName *name;
-  bool created = CreateRecord(string, hash, &name);
-  QdValueRelease(string);
-  if (!created) return false;
-  LinkNewGroup(name, hash);
-  if (IsTrackedIndex(index)) RememberIndexName(uint32_t(index), name);
+  if (!CreateRecord(nullptr, index, QdHashNativeChars(text, length), &name)) return false;
+  if (IsTrackedIndex(index)) {
+    LinkIndexName(name, uint32_t(index));
+  } else {
+    LinkNewGroup(name, HashOf(name));
+  }
   *r_name = name;
   return true;
 }
 
 QdNameRef QdNameLookupCaseless(QdStringRef string) {
+  uint32_t index;
+  bool tracked = TrackedIndexOfString(string, &index);
+  if (tracked && (BlockName(index) != nullptr || gIndexNamesComplete)) return BlockName(index);
   uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
   return FindGroup(hash, string);
 }
 
 QdNameRef QdNameLookupIndex(int32_t index) {
-  bool known;
-  __QdName *existing = KnownIndexName(index, &known);
-  if (known) return existing;
+  if (IsTrackedIndex(index) && (BlockName(uint32_t(index)) != nullptr || gIndexNamesComplete))
+    return BlockName(uint32_t(index));
   char text[12];
   uint32_t length = FormatIndex(index, text);
-  return FindIndexKey(text, length, QdHashNativeChars(text, length));
+  return FindIndexKey(index, text, length, QdHashNativeChars(text, length));
 }
 
 QdNameRef QdNameGetCaselessSearchKey(QdNameRef name) {
@@ -460,7 +521,7 @@ QdNameRef QdNameGetCaselessSearchKey(QdNameRef name) {
 }
 
 QdStringRef QdNameGetString(QdNameRef name) {
-  return name->string;
+  return TextOf(name);
 }
 
 bool QdNameIsEmpty(QdNameRef name) {
@@ -471,7 +532,10 @@ bool QdNameIsEqualTo(QdNameRef left, QdNameRef right, QdStringOptions options) {
   if (left == right) return true;
   if (options == kQdStringOptionCompareExact) return false;
   if (options == kQdStringOptionCompareCaselessNormalized) return KeyOf(left) == KeyOf(right);
-  return QdStringIsEqualTo(left->string, right->string, options);
+  QdStringRef left_text = TextOf(left);
+  QdStringRef right_text = TextOf(right);
+  return left_text != nullptr && right_text != nullptr &&
+         QdStringIsEqualTo(left_text, right_text, options);
 }
 
 bool QdNameIsEqualToCaseless(QdNameRef left, QdNameRef right) {
@@ -522,11 +586,16 @@ void QdNameFinalize(void) {
 }
 
 void QdNamePrefetchForRelease(QdNameRef name) {
-  __builtin_prefetch(name->string);
-  if (gBuckets != nullptr) __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
+  if (HasString(name)) __builtin_prefetch(StringOf(name));
+  uint32_t index;
+  if (!HasString(name) && TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
+    __builtin_prefetch(&gIndexNames[index]);
+  else if (gBuckets != nullptr)
+    __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
 }
 
 uint32_t QdNameTableGetCapacity(void) {
+  if (gBuckets != nullptr) SettleTable();
   return gCapacity;
 }
 

@@ -9,7 +9,9 @@
 struct __QdName : __QdValue {
   uintptr_t next;      // next name in the bucket chain; low two bits: hash bits 28-29
   uintptr_t key;       // the group's search key (itself for a key); low two bits: hash bits 30-31
-  QdStringRef string;  // immutable, owned
+  // The name's text: an immutable string it owns or, for a name made from an integer whose
+  // text nobody has asked for yet, (the index's 32 bits << 1) | 1.
+  uintptr_t text;
 };
 
 // The caseless hash kept in the record's spare bits.
@@ -19,7 +21,8 @@ inline uint32_t QdNameGetStoredHash(const __QdName *name) {
 }
 
 extern "C" {
-// The bucket count and the number of caseless groups in the table.
+// The bucket count (after the halvings due) and the number of caseless groups in the bucket
+// chains (the names of the indices 0 to 2^20 - 1 live in a block of their own instead).
 uint32_t QdNameTableGetCapacity(void);
 uint32_t QdNameTableGetGroupCount(void);
 // Starts loading what destroying the name would read (its text record and its bucket); a walk

@@ -191,6 +191,35 @@ TEST(NameTest, IndexNames) {
   }
 }
 
+// A name made from an integer holds no text until asked; it is still found from its text,
+// caselessly, and compared by text under the other options, before and after that.
+TEST(NameTest, IndexNamesAreFoundByTextBeforeTheirTextIsMade) {
+  for (int32_t index : {0, 31, 1048575, 1048576, -31}) {
+    std::string text = std::to_string(index);
+    SCOPED_TRACE(text);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithIndex(index, &name));
+    QdStringRef probe = MakeString(text.c_str());
+    EXPECT_EQ(QdNameLookupCaseless(probe), name);
+    QdNameRef by_text = nullptr;
+    ASSERT_TRUE(QdNameCreate(probe, &by_text));
+    EXPECT_EQ(by_text, name);
+    QdValueRelease(by_text);
+    QdNameRef other = MakeName((text + "x").c_str());
+    EXPECT_FALSE(QdNameIsEqualTo(name, other, kQdStringOptionCompareNormalized));
+    QdValueRelease(other);
+    QdStringRef description = nullptr;
+    ASSERT_TRUE(QdValueCopyDescription(name, &description));
+    EXPECT_TRUE(QdStringIsEqualTo(description, probe, kQdStringOptionCompareExact));
+    QdValueRelease(description);
+    EXPECT_TRUE(TextIs(name, text.c_str()));
+    EXPECT_EQ(QdNameLookupCaseless(probe), name);
+    QdValueRelease(probe);
+    QdValueRelease(name);
+    EXPECT_EQ(QdNameLookupIndex(index), nullptr);
+  }
+}
+
 TEST(NameTest, LookupIndexFindsOnlyExistingNames) {
   EXPECT_EQ(QdNameLookupIndex(424242), nullptr);
   QdNameRef name = MakeName("424242");
