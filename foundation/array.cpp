@@ -13,6 +13,7 @@
 #include "foundation/copy_on_write.h"
 #include "foundation/hash_table_capacity.h"
 #include "foundation/name.h"
+#include "foundation/string.h"
 
 QdArrayRef kQdEmptyArray = nullptr;
 
@@ -202,6 +203,7 @@ bool Thaw(__QdArray *array) {
 // Replaces every value of a direct mutable array by its immutable copy, so that
 // nested mutable arrays, strings and data cannot change under a frozen table.
 bool MakeValuesImmutable(__QdArray *array) {
+  if ((array->flags & kQdArrayFlagMayHoldMutable) == 0) return true;
   uint32_t capacity = Capacity(array);
   for (uint32_t i = 0; i < capacity; ++i) {
     QdArraySlot &slot = array->slots[i];
@@ -210,7 +212,31 @@ bool MakeValuesImmutable(__QdArray *array) {
     if (!QdValueCopyAndRelease(slot.value, &copy)) return false;
     slot.value = copy;
   }
+  array->flags &= ~kQdArrayFlagMayHoldMutable;
   return true;
+}
+
+// Whether the value can never change: the types without a mutable form, and strings and
+// arrays made immutable. Any other value counts as one that may be mutable.
+bool IsKnownImmutable(QdValueRef value) {
+  switch (QdValueTypeCodeOf(value)) {
+    case kQdValueTypeCodeNull:
+    case kQdValueTypeCodeBoolean:
+    case kQdValueTypeCodeNumber:
+    case kQdValueTypeCodeName:
+      return true;
+    case kQdValueTypeCodeString:
+      return (QdValueGetFlagsOf(value) & kQdStringFlagIsMutable) == 0;
+    case kQdValueTypeCodeArray:
+      return !IsMutable(static_cast<__QdArray *>(value));
+    default:
+      return false;
+  }
+}
+
+// Notes that the table now holds the value, which may be mutable.
+void NoteStoredValue(__QdArray *array, QdValueRef value) {
+  if (!IsKnownImmutable(value)) array->flags |= kQdArrayFlagMayHoldMutable;
 }
 
 // Moves the table of a direct mutable array into a new immutable array, which
@@ -246,7 +272,8 @@ using ArrayCopies = QdCopySteps<ArrayCopyTraits>;
 // mutable array is used as it is, an immutable one held only by the slot
 // becomes mutable (unless interned), any other is replaced in the slot by a
 // mutable copy.
-bool MakeMutableInSlot(QdArraySlot &slot, __QdArray **r_nested) {
+bool MakeMutableInSlot(__QdArray *array, QdArraySlot &slot, __QdArray **r_nested) {
+  array->flags |= kQdArrayFlagMayHoldMutable;
   __QdArray *nested = static_cast<__QdArray *>(slot.value);
   if (!IsMutable(nested)) {
     if (QdValueGetRetainCount(nested) == 1 && !IsInterned(nested)) {
@@ -302,6 +329,7 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     }
     array->slots[index] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
     array->count += 1;
+    NoteStoredValue(array, stored);
     return true;
   }
   QdArraySlot &slot = array->slots[index];
@@ -309,6 +337,7 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     QdValueRetain(value);
     QdValueRelease(slot.value);
     slot.value = value;
+    NoteStoredValue(array, value);
     return true;
   }
   if (!IsArray(slot.value)) {
@@ -316,10 +345,11 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     if (!CreateNested(case_sensitive, path + 1, count - 1, value, &nested)) return false;
     QdValueRelease(slot.value);
     slot.value = nested;
+    NoteStoredValue(array, nested);
     return true;
   }
   __QdArray *nested;
-  if (!MakeMutableInSlot(slot, &nested)) return false;
+  if (!MakeMutableInSlot(array, slot, &nested)) return false;
   return StoreOnPath(nested, case_sensitive, path + 1, count - 1, value);
 }
 
@@ -332,7 +362,7 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   if (count > 1) {
     if (!IsArray(slot.value)) return true;
     __QdArray *nested;
-    if (!MakeMutableInSlot(slot, &nested)) return false;
+    if (!MakeMutableInSlot(array, slot, &nested)) return false;
     return RemoveOnPath(nested, case_sensitive, path + 1, count - 1);
   }
   QdValueRelease(slot.key);

@@ -9,6 +9,9 @@
 constexpr uint32_t kQdArrayFlagCapacityMask = 0x3F;
 constexpr uint32_t kQdArrayFlagIsMutable = 1u << 6;
 constexpr uint32_t kQdArrayFlagIsIndirect = 1u << 7;
+// A direct table may hold a mutable value (clear: every value is immutable, so making the
+// values immutable before a freeze has nothing to do).
+constexpr uint32_t kQdArrayFlagMayHoldMutable = 1u << 8;
 
 // Empty: value null. Deleted: key null, value all bits set. Live: both retained.
 struct QdArraySlot {

@@ -372,6 +372,37 @@ TEST(ArrayTest, CopiesFreezeNestedValues) {
   EXPECT_EQ(value, Str("w"));
 }
 
+// Every way a mutable value gets into a table that held only immutable ones (a new key, a
+// replaced value, a nested array made mutable for a path) is frozen again by the next copy.
+TEST(ArrayTest, CopiesFreezeMutableValuesStoredAfterAnEarlierCopy) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  QdNameRef path[] = {Name("outer"), Name("inner")};
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, path, 2, Str("v")));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("kept"), Str("v")));
+  Held<QdArrayRef> first;
+  ASSERT_TRUE(QdArrayCopy(array, &first));
+  Held<QdStringRef> replacing;
+  ASSERT_TRUE(QdStringCreateMutable(0, &replacing));
+  Held<QdStringRef> added;
+  ASSERT_TRUE(QdStringCreateMutable(0, &added));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("kept"), replacing));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("added"), added));
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, path, 2, Str("w")));
+
+  Held<QdArrayRef> second;
+  ASSERT_TRUE(QdArrayCopy(array, &second));
+  QdValueRef value = nullptr;
+  for (const char *key : {"kept", "added"}) {
+    ASSERT_TRUE(QdArrayFetchValue(second, false, Name(key), &value));
+    EXPECT_FALSE(QdStringIsMutable(static_cast<QdStringRef>(value))) << key;
+  }
+  ASSERT_TRUE(QdArrayFetchValue(second, false, Name("outer"), &value));
+  EXPECT_FALSE(QdArrayIsMutable(static_cast<QdArrayRef>(value)));
+  ASSERT_TRUE(QdArrayFetchValueOnPath(first, false, path, 2, &value));
+  EXPECT_EQ(value, Str("v"));
+}
+
 TEST(ArrayTest, SoleOwnerCopiesWorkInPlace) {
   QdArrayRef array = nullptr;
   ASSERT_TRUE(QdArrayCreateMutable(&array));
