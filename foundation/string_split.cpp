@@ -3,6 +3,8 @@
 // matched length in the text's units when case or canonical form are ignored.
 #include "foundation/api/string_split.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "foundation/api/array.h"
@@ -14,6 +16,7 @@
 #include "foundation/api/text_codec.h"
 #include "foundation/array.h"
 #include "foundation/string.h"
+#include "foundation/string_compare.h"
 
 namespace {
 
@@ -48,26 +51,86 @@ bool FindNth(QdStringRef string, uint32_t start, uint32_t end, QdStringRef delim
   return true;
 }
 
-// Calls `store` (chunk range, key delimiter occurrence or null) for each chunk of the text.
-template <typename Store>
-bool WalkChunks(QdStringRef string, QdStringRef element_delimiter, QdStringRef key_delimiter,
-                QdStringOptions options, Store store) {
-  uint32_t length = QdStringGetLength(string);
+// Byte searches in native text for native delimiters, caseless through the fold table for the
+// caseless options: what the general search does for native texts, without its set-up for
+// every chunk.
+class NativeFinder {
+ public:
+  NativeFinder(const __QdString *text, QdStringOptions options)
+      : bytes_(reinterpret_cast<const uint8_t *>(text->native)),
+        tables_(QdStringOptionsAreCaseless(options) ? &QdNativeFoldTablesGet() : nullptr) {}
+
+  // The first occurrence of the native needle wholly inside [start, end).
+  bool Find(uint32_t start, uint32_t end, const __QdString *needle, QdRange *r_found) const {
+    uint32_t count = needle->length;
+    if (count == 0 || start >= end || end - start < count) return false;
+    const uint8_t *text = bytes_ + start;
+    const uint8_t *wanted = reinterpret_cast<const uint8_t *>(needle->native);
+    uint32_t span = end - start;
+    const void *hit = nullptr;
+    if (count == 1 && (tables_ == nullptr || !tables_->cased[wanted[0]])) {
+      hit = memchr(text, wanted[0], span);
+    } else if (tables_ == nullptr) {
+      hit = memmem(text, span, wanted, count);
+    } else {
+      const uint8_t *fold = tables_->fold;
+      for (uint32_t at = 0; at + count <= span && hit == nullptr; ++at) {
+        uint32_t j = 0;
+        while (j < count && fold[text[at + j]] == fold[wanted[j]]) ++j;
+        if (j == count) hit = text + at;
+      }
+    }
+    if (hit == nullptr) return false;
+    *r_found = QdRangeMake(uint32_t(static_cast<const uint8_t *>(hit) - bytes_), count);
+    return true;
+  }
+
+ private:
+  const uint8_t *bytes_;
+  const QdNativeFoldTables *tables_;
+};
+
+bool IsNativeText(QdStringRef string) {
+  return !QdStringIsUnicodeRecord(QdStringGetDirect(string));
+}
+
+// Calls `store` (chunk range, key delimiter occurrence or null) for each chunk of a text of
+// the given length; `find` (start, end, delimiter, out found) searches it.
+template <typename Find, typename Store>
+bool WalkChunksWith(uint32_t length, QdStringRef element_delimiter, QdStringRef key_delimiter,
+                    Find find, Store store) {
   uint32_t position = 0;
   for (;;) {
     QdRange element;
-    bool has_end = FindIn(string, position, length, element_delimiter, options, &element);
+    bool has_end = find(position, length, element_delimiter, &element);
     uint32_t end = has_end ? element.offset : length;
     // The key delimiter counts only inside the chunk, so a chunk without one does not send
     // the search to the end of the text.
     QdRange key;
-    bool has_key =
-        key_delimiter != nullptr && FindIn(string, position, end, key_delimiter, options, &key);
+    bool has_key = key_delimiter != nullptr && find(position, end, key_delimiter, &key);
     if (!store(Between(position, end), has_key ? &key : nullptr)) return false;
     if (!has_end) return true;
     position = After(element);
     if (position >= length) return true;
   }
+}
+
+template <typename Store>
+bool WalkChunks(QdStringRef string, QdStringRef element_delimiter, QdStringRef key_delimiter,
+                QdStringOptions options, Store store) {
+  uint32_t length = QdStringGetLength(string);
+  if (element_delimiter != nullptr && IsNativeText(string) && IsNativeText(element_delimiter) &&
+      (key_delimiter == nullptr || IsNativeText(key_delimiter))) {
+    NativeFinder finder(QdStringGetDirect(string), options);
+    auto find = [&](uint32_t start, uint32_t end, QdStringRef delimiter, QdRange *r_found) {
+      return finder.Find(start, end, QdStringGetDirect(delimiter), r_found);
+    };
+    return WalkChunksWith(length, element_delimiter, key_delimiter, find, store);
+  }
+  auto find = [&](uint32_t start, uint32_t end, QdStringRef delimiter, QdRange *r_found) {
+    return FindIn(string, start, end, delimiter, options, r_found);
+  };
+  return WalkChunksWith(length, element_delimiter, key_delimiter, find, store);
 }
 
 bool CreateName(QdStringRef string, QdRange range, QdNameRef *r_name) {

@@ -59,6 +59,9 @@ TEST(StringSplit, SplitIntoIndexedChunks) {
       {"a--b--c", "--", 0, {"a", "b", "c"}},
       {"1x2X3", "x", kQdStringOptionCompareCaseless, {"1", "2", "3"}},
       {"1x2X3", "x", 0, {"1", "2X3"}},
+      {"1and2AND3aNd", "And", kQdStringOptionCompareCaselessNormalized, {"1", "2", "3"}},
+      {"1\xE9" "2\xC9" "3", "\xC9", kQdStringOptionCompareCaseless, {"1", "2", "3"}},
+      {"a\nb\n", "\n", kQdStringOptionCompareCaselessNormalized, {"a", "b"}},
   };
   for (const Case &c : cases) {
     auto string = QdTestNativeString(c.text), delimiter = QdTestNativeString(c.delimiter);
