@@ -110,6 +110,14 @@ inline void PrefetchKey(const QdArraySlot *slots, uint32_t capacity, uint32_t in
   if (index < capacity && slots[index].key != nullptr) __builtin_prefetch(slots[index].key);
 }
 
+// The same for a slot's key and value records, for a walk that releases both.
+inline void PrefetchEntry(const QdArraySlot *slots, uint32_t capacity, uint32_t index) {
+  if (index < capacity && slots[index].key != nullptr) {
+    __builtin_prefetch(slots[index].key);
+    __builtin_prefetch(slots[index].value);
+  }
+}
+
 bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   QdValueRef value;
   if (!QdValueCreateRaw(kQdValueTypeCodeArray, sizeof(__QdArray), &value)) return false;
@@ -130,10 +138,9 @@ bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
   return true;
 }
 
-// Rebuilds a direct table at the capacity that fits its count changed by delta,
-// dropping the deleted slots.
-bool Resize(__QdArray *array, int delta) {
-  uint64_t wanted = uint64_t{array->count} + (delta > 0 ? uint64_t(delta) : 0);
+// Rebuilds a direct table at the capacity that fits the wanted count, dropping the deleted
+// slots.
+bool ResizeFor(__QdArray *array, uint64_t wanted) {
   uint32_t index = 0;
   if (wanted != 0) {
     index = 1;
@@ -160,6 +167,11 @@ bool Resize(__QdArray *array, int delta) {
   array->slots = slots;
   SetCapacityIndex(array, index);
   return true;
+}
+
+// Rebuilds a direct table at the capacity that fits its count changed by delta.
+bool Resize(__QdArray *array, int delta) {
+  return ResizeFor(array, uint64_t{array->count} + (delta > 0 ? uint64_t(delta) : 0));
 }
 
 // Makes an indirect array direct before its first change. The shared table is
@@ -385,7 +397,7 @@ void Finalize(QdValueRef value) {
   uint32_t capacity = Capacity(array);
   for (uint32_t i = 0; i < capacity && array->slots != nullptr; ++i) {
     // The key two steps ahead is loaded by now; start on what releasing it reads.
-    PrefetchKey(array->slots, capacity, i + 2 * kPrefetchDistance);
+    PrefetchEntry(array->slots, capacity, i + 2 * kPrefetchDistance);
     uint32_t ahead = i + kPrefetchDistance;
     if (ahead < capacity && IsLive(array->slots[ahead]))
       QdNamePrefetchForRelease(array->slots[ahead].key);
@@ -511,6 +523,12 @@ bool QdArrayStoreValue(QdArrayRef array, bool case_sensitive, QdNameRef key, QdV
 
 bool QdArrayRemoveValue(QdArrayRef array, bool case_sensitive, QdNameRef key) {
   return RemoveOnPath(array, case_sensitive, &key, 1);
+}
+
+bool QdArrayReserve(QdArrayRef array, uint32_t count) {
+  if (!Thaw(array)) return false;
+  if (count <= kQdHashTableMaxCounts[CapacityIndex(array)]) return true;
+  return ResizeFor(array, count);
 }
 
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {

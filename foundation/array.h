@@ -26,6 +26,10 @@ struct __QdArray : __QdValue {
   __QdArray *shared;   // indirect: an immutable, direct array
 };
 
+// Grows the table of a mutable array, when it must, to the capacity that count entries need,
+// so that storing that many does not resize it step by step.
+bool QdArrayReserve(QdArrayRef array, uint32_t count);
+
 // Builds an immutable array: fill(array) stores into a new mutable array, which then becomes
 // the result. The array is released on any failure.
 template <typename Fill>

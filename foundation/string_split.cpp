@@ -94,6 +94,28 @@ bool IsNativeText(QdStringRef string) {
   return !QdStringIsUnicodeRecord(QdStringGetDirect(string));
 }
 
+// The number of chunks of native text split at a native delimiter of one byte that has no case
+// partner (counted with byte searches); false for any other delimiter.
+bool CountNativeChunks(QdStringRef string, QdStringRef delimiter, QdStringOptions options,
+                       uint32_t *r_count) {
+  if (delimiter == nullptr || !IsNativeText(string) || !IsNativeText(delimiter)) return false;
+  const __QdString *text = QdStringGetDirect(string);
+  const __QdString *wanted = QdStringGetDirect(delimiter);
+  if (wanted->length != 1) return false;
+  uint8_t byte = uint8_t(wanted->native[0]);
+  if (QdStringOptionsAreCaseless(options) && QdNativeFoldTablesGet().cased[byte]) return false;
+  const char *cursor = text->native;
+  const char *end = cursor + text->length;
+  uint32_t count = 0;
+  while (const void *hit = memchr(cursor, byte, size_t(end - cursor))) {
+    ++count;
+    cursor = static_cast<const char *>(hit) + 1;
+  }
+  // A delimiter at the very end starts no further chunk.
+  *r_count = cursor == end ? count : count + 1;
+  return true;
+}
+
 // Calls `store` (chunk range, key delimiter occurrence or null) for each chunk of a text of
 // the given length; `find` (start, end, delimiter, out found) searches it.
 template <typename Find, typename Store>
@@ -176,6 +198,10 @@ bool QdStringSplit(QdStringRef string, QdStringRef element_delimiter, QdStringRe
   }
   auto fill = [&](QdArrayRef array) {
     int32_t index = 0;
+    uint32_t chunks;
+    if (CountNativeChunks(string, element_delimiter, options, &chunks) &&
+        !QdArrayReserve(array, chunks))
+      return false;
     return WalkChunks(string, element_delimiter, key_delimiter, options,
                       [&](QdRange chunk, const QdRange *key) {
                         if (key_delimiter != nullptr) return StorePair(array, string, chunk, key);

@@ -200,6 +200,33 @@ TEST(ArrayTest, TableGrowsThroughTheCapacityIndexes) {
   }
 }
 
+// A table grown ahead for n entries has the capacity that storing them one by one reaches,
+// and never shrinks; splitting n lines grows the table that way.
+TEST(ArrayTest, ReservingGivesTheCapacityOfStepByStepGrowth) {
+  for (uint32_t count : {1u, 3u, 4u, 118u, 119u, 1000u}) {
+    SCOPED_TRACE(count);
+    Held<QdArrayRef> stepped;
+    ASSERT_TRUE(QdArrayCreateMutable(&stepped));
+    std::string lines;
+    for (uint32_t i = 1; i <= count; ++i) {
+      ASSERT_TRUE(QdArrayStoreValueAtIndex(stepped, int32_t(i), kQdTrue));
+      lines += std::to_string(i) + "\n";
+    }
+    Held<QdArrayRef> reserved;
+    ASSERT_TRUE(QdArrayCreateMutable(&reserved));
+    ASSERT_TRUE(QdArrayReserve(reserved, count));
+    EXPECT_EQ(CapacityIndexOf(reserved), CapacityIndexOf(stepped));
+    ASSERT_TRUE(QdArrayReserve(reserved, 1));
+    EXPECT_EQ(CapacityIndexOf(reserved), CapacityIndexOf(stepped));
+    Held<QdStringRef> text;
+    ASSERT_TRUE(QdStringCreateWithNativeChars(lines.data(), uint32_t(lines.size()), &text));
+    Held<QdArrayRef> split;
+    ASSERT_TRUE(QdStringSplit(text, kQdLineEndString, nullptr, 0, &split));
+    EXPECT_EQ(QdArrayGetCount(split), count);
+    EXPECT_EQ(CapacityIndexOf(split), CapacityIndexOf(stepped));
+  }
+}
+
 TEST(ArrayTest, TableShrinksTwoStepsBelowItsMaximum) {
   Held<QdArrayRef> array;
   ASSERT_TRUE(QdArrayCreateMutable(&array));
