@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <type_traits>
+
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
@@ -174,10 +176,20 @@ uint32_t FormatIndex(int32_t index, char *r_text) {
   return length;
 }
 
-// Whether the name holds its string yet; a name made from an integer holds only the integer
-// until its text is asked for.
+// How a name holds its text (the low two bits of its text field): a string it owns (0), only
+// the integer it was made from (1, the index above them), or, when it was made from a few
+// native characters, those characters right after the record (2, the count above them). The
+// last two make their string only when it is asked for.
+constexpr uintptr_t kQdNameTextIsIndex = 1;
+constexpr uintptr_t kQdNameTextIsInline = 2;
+constexpr uint32_t kQdNameInlineTextLimit = 64;
+
 inline bool HasString(const __QdName *name) {
-  return (name->text & 1) == 0;
+  return (name->text & 3) == 0;
+}
+
+inline bool IsIndexName(const __QdName *name) {
+  return (name->text & kQdNameTextIsIndex) != 0;
 }
 
 inline QdStringRef StringOf(const __QdName *name) {
@@ -188,14 +200,26 @@ inline int32_t IndexOf(const __QdName *name) {
   return int32_t(uint32_t(name->text >> 1));
 }
 
-// The name's string, made from its integer the first time it is asked for; null when that
-// fails (the out-of-memory error is then pending).
+// The native characters of a name that holds no string: its own characters, or its index's
+// decimal text written into the buffer.
+struct BareText {
+  const char *chars;
+  uint32_t length;
+};
+
+BareText BareTextOf(const __QdName *name, char (&digits)[12]) {
+  if (IsIndexName(name)) return {digits, FormatIndex(IndexOf(name), digits)};
+  return {reinterpret_cast<const char *>(name + 1), uint32_t(name->text >> 2)};
+}
+
+// The name's string, made the first time it is asked for when the name holds none; null when
+// that fails (the out-of-memory error is then pending).
 QdStringRef TextOf(__QdName *name) {
   if (!HasString(name)) {
     char digits[12];
-    uint32_t length = FormatIndex(IndexOf(name), digits);
+    BareText bare = BareTextOf(name, digits);
     QdStringRef string;
-    if (!QdStringCreateWithNativeChars(digits, length, &string)) return nullptr;
+    if (!QdStringCreateWithNativeChars(bare.chars, bare.length, &string)) return nullptr;
     name->text = reinterpret_cast<uintptr_t>(string);
   }
   return StringOf(name);
@@ -206,9 +230,24 @@ QdStringRef TextOf(__QdName *name) {
 bool TextEquals(const __QdName *name, QdStringRef string, QdStringOptions options) {
   if (HasString(name)) return QdStringIsEqualTo(StringOf(name), string, options);
   char digits[12];
-  uint32_t length = FormatIndex(IndexOf(name), digits);
-  return QdStringIsEqualToNativeChars(string, digits, length, options);
+  BareText bare = BareTextOf(name, digits);
+  return QdStringIsEqualToNativeChars(string, bare.chars, bare.length, options);
 }
+
+// An immutable native string record on the stack that borrows the caller's characters for one
+// look-up, so that finding an existing name by its characters allocates nothing. Nothing may
+// retain it.
+struct ProbeString {
+  ProbeString(const char *chars, uint32_t count) {
+    memset(&record, 0, sizeof record);
+    record.references = 1;
+    record.flags = uint32_t(kQdValueTypeCodeString) << kQdValueTypeCodeShift |
+                   kQdStringFlagsNativeText;
+    record.length = count;
+    record.native = const_cast<char *>(chars);
+  }
+  __QdString record;
+};
 
 // The key of the group in the hash's bucket whose key text equals the string caselessly.
 __QdName *FindGroup(uint32_t hash, QdStringRef string) {
@@ -223,15 +262,28 @@ __QdName *FindGroup(uint32_t hash, QdStringRef string) {
   return nullptr;
 }
 
+// What a new name record holds: a string, an index, or native characters.
+struct NewText {
+  QdStringRef string = nullptr;
+  int32_t index = 0;
+  const char *chars = nullptr;
+  uint32_t length = 0;
+};
+
 // A new name record for the text, linked nowhere yet: holding an immutable copy of the string,
-// or, with a null string, only the index.
-bool CreateRecord(QdStringRef string, int32_t index, uint32_t hash, __QdName **r_name) {
+// the index, or a copy of the characters.
+bool CreateRecord(const NewText &text, uint32_t hash, __QdName **r_name) {
+  size_t size = sizeof(__QdName) + (text.chars != nullptr ? size_t(text.length) + 1 : 0);
   QdValueRef record;
-  if (!QdValueCreateRaw(kQdValueTypeCodeName, sizeof(__QdName), &record)) return false;
+  if (!QdValueCreateRaw(kQdValueTypeCodeName, size, &record)) return false;
   __QdName *name = static_cast<__QdName *>(record);
-  if (string == nullptr) {
-    name->text = uintptr_t(uint32_t(index)) << 1 | 1;
+  if (text.chars != nullptr) {
+    memcpy(name + 1, text.chars, text.length);
+    name->text = uintptr_t(text.length) << 2 | kQdNameTextIsInline;
+  } else if (text.string == nullptr) {
+    name->text = uintptr_t(uint32_t(text.index)) << 1 | kQdNameTextIsIndex;
   } else {
+    QdStringRef string = text.string;
     QdStringRef copy;
     if (!QdStringCopy(string, &copy)) {
       // Nothing is linked yet, so the finaliser must not run on the bare record.
@@ -303,15 +355,13 @@ bool RememberIndexName(uint32_t index, __QdName *name) {
   return true;
 }
 
-// Whether the string's text is the decimal text of a tracked index, and which.
-bool TrackedIndexOfString(QdStringRef string, uint32_t *r_index) {
-  const __QdString *text = QdStringGetDirect(string);
-  uint32_t length = text->length;
+// Whether the units are the decimal text of a tracked index, and which.
+template <typename Unit>
+bool TrackedIndexOfUnits(const Unit *units, uint32_t length, uint32_t *r_index) {
   if (length == 0 || length > kQdIndexNameMaxDigits) return false;
-  bool unicode = QdStringIsUnicodeRecord(text);
   uint32_t index = 0;
   for (uint32_t i = 0; i < length; i++) {
-    uint32_t unit = unicode ? uint32_t(text->units[i]) : uint8_t(text->native[i]);
+    uint32_t unit = uint32_t(std::make_unsigned_t<Unit>(units[i]));
     if (unit < '0' || unit > '9' || (i == 0 && unit == '0' && length > 1)) return false;
     index = index * 10 + (unit - '0');
   }
@@ -320,8 +370,19 @@ bool TrackedIndexOfString(QdStringRef string, uint32_t *r_index) {
   return true;
 }
 
+bool TrackedIndexOfString(QdStringRef string, uint32_t *r_index) {
+  const __QdString *text = QdStringGetDirect(string);
+  if (QdStringIsUnicodeRecord(text)) return TrackedIndexOfUnits(text->units, text->length, r_index);
+  return TrackedIndexOfUnits(text->native, text->length, r_index);
+}
+
 bool TrackedIndexOfName(const __QdName *name, uint32_t *r_index) {
   if (HasString(name)) return TrackedIndexOfString(StringOf(name), r_index);
+  if (!IsIndexName(name)) {
+    char unused[12];
+    BareText bare = BareTextOf(name, unused);
+    return TrackedIndexOfUnits(bare.chars, bare.length, r_index);
+  }
   if (!IsTrackedIndex(IndexOf(name))) return false;
   *r_index = uint32_t(IndexOf(name));
   return true;
@@ -363,17 +424,21 @@ bool DescribeName(QdValueRef value, QdStringRef *r_description) {
 
 const QdValueTypeOps kNameOps = {FinalizeName, nullptr, nullptr, HashName, DescribeName};
 
+bool TextIsExactly(const __QdName *name, const char *text, uint32_t length) {
+  if (HasString(name))
+    return QdStringIsEqualToNativeChars(StringOf(name), text, length, kQdStringOptionCompareExact);
+  char digits[12];
+  BareText bare = BareTextOf(name, digits);
+  return bare.length == length && memcmp(bare.chars, text, length) == 0;
+}
+
 // The group key whose text is exactly the decimal text; digits and '-' have no case, so such
 // a name is always the key of its own group.
-__QdName *FindIndexKey(int32_t index, const char *text, uint32_t length, uint32_t hash) {
+__QdName *FindIndexKey(const char *text, uint32_t length, uint32_t hash) {
   if (gBuckets == nullptr) return nullptr;
   __QdName *entry = gBuckets[hash & (gCapacity - 1)];
   while (entry != nullptr) {
-    if (HashOf(entry) == hash &&
-        (HasString(entry) ? QdStringIsEqualToNativeChars(StringOf(entry), text, length,
-                                                         kQdStringOptionCompareExact)
-                          : IndexOf(entry) == index))
-      return entry;
+    if (HashOf(entry) == hash && TextIsExactly(entry, text, length)) return entry;
     entry = SkipGroup(entry);
   }
   return nullptr;
@@ -421,11 +486,9 @@ void ReleaseConstants() {
   gConstantCount = 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
+// The name of the string's text. With chars, the string is a probe over those characters, and
+// a new name keeps a copy of them instead of the string.
+bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
   if (kQdEmptyName != nullptr && QdStringIsEmpty(string)) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(kQdEmptyName));
     return true;
@@ -447,8 +510,15 @@ bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
       }
     }
   }
+  NewText text;
+  if (chars == nullptr)
+    text.string = string;
+  else if (tracked)
+    text.index = int32_t(index);
+  else
+    text = {nullptr, 0, chars, QdStringGetLength(string)};
   __QdName *name;
-  if (!CreateRecord(string, 0, hash, &name)) return false;
+  if (!CreateRecord(text, hash, &name)) return false;
   if (key != nullptr)
     LinkIntoGroup(name, key);
   else if (tracked)
@@ -457,6 +527,14 @@ bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
     LinkNewGroup(name, hash);
   *r_name = name;
   return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
+  return CreateName(string, nullptr, r_name);
 }
 
 bool QdNameCreateAndRelease(QdStringRef string, QdNameRef *r_name) {
@@ -474,6 +552,10 @@ bool QdNameCreateWithChars(const char16_t *chars, uint32_t count, QdNameRef *r_n
 }
 
 bool QdNameCreateWithNativeChars(const char *chars, uint32_t count, QdNameRef *r_name) {
+  if (chars != nullptr && count < kQdNameInlineTextLimit) {
+    ProbeString probe(chars, count);
+    return CreateName(&probe.record, chars, r_name);
+  }
   QdStringRef string;
   if (!QdStringCreateWithNativeChars(chars, count, &string)) return false;
   if (QdNameCreateAndRelease(string, r_name)) return true;
@@ -490,7 +572,9 @@ bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
   char text[12];
   uint32_t length = FormatIndex(index, text);
   __QdName *name;
-  if (!CreateRecord(nullptr, index, QdHashNativeChars(text, length), &name)) return false;
+  NewText bare;
+  bare.index = index;
+  if (!CreateRecord(bare, QdHashNativeChars(text, length), &name)) return false;
   if (IsTrackedIndex(index)) {
     LinkIndexName(name, uint32_t(index));
   } else {
@@ -513,7 +597,7 @@ QdNameRef QdNameLookupIndex(int32_t index) {
     return BlockName(uint32_t(index));
   char text[12];
   uint32_t length = FormatIndex(index, text);
-  return FindIndexKey(index, text, length, QdHashNativeChars(text, length));
+  return FindIndexKey(text, length, QdHashNativeChars(text, length));
 }
 
 QdNameRef QdNameGetCaselessSearchKey(QdNameRef name) {
@@ -588,7 +672,7 @@ void QdNameFinalize(void) {
 void QdNamePrefetchForRelease(QdNameRef name) {
   if (HasString(name)) __builtin_prefetch(StringOf(name));
   uint32_t index;
-  if (!HasString(name) && TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
+  if (IsIndexName(name) && TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
     __builtin_prefetch(&gIndexNames[index]);
   else if (gBuckets != nullptr)
     __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);

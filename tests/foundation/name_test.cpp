@@ -220,6 +220,47 @@ TEST(NameTest, IndexNamesAreFoundByTextBeforeTheirTextIsMade) {
   }
 }
 
+// A name made from native characters keeps them in its record until its string is asked for;
+// it is found by strings of its text exactly and caselessly, and groups with case variants,
+// before and after that. The long text is held as a string from the start.
+TEST(NameTest, NamesMadeFromCharactersAreFoundBeforeTheirStringIsMade) {
+  struct Case {
+    std::string text, upper;
+  } cases[] = {{"mixedCase", "MIXEDCASE"},
+               {"\xE9t\xE9", "\xC9T\xC9"},
+               {std::string(63, 'q'), std::string(63, 'Q')},
+               {std::string(80, 'q'), std::string(80, 'Q')}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text.size());
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(c.text.data(), uint32_t(c.text.size()), &name));
+    QdStringRef exact = nullptr;
+    ASSERT_TRUE(QdStringCreateWithNativeChars(c.text.data(), uint32_t(c.text.size()), &exact));
+    QdStringRef upper = nullptr;
+    ASSERT_TRUE(QdStringCreateWithNativeChars(c.upper.data(), uint32_t(c.upper.size()), &upper));
+    EXPECT_EQ(QdNameLookupCaseless(upper), name);
+    QdNameRef by_string = nullptr;
+    ASSERT_TRUE(QdNameCreate(exact, &by_string));
+    EXPECT_EQ(by_string, name);
+    QdNameRef variant = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(c.upper.data(), uint32_t(c.upper.size()), &variant));
+    EXPECT_NE(variant, name);
+    EXPECT_EQ(QdNameGetCaselessSearchKey(variant), name);
+    EXPECT_TRUE(QdNameIsEqualTo(variant, name, kQdStringOptionCompareCaseless));
+    QdStringRef description = nullptr;
+    ASSERT_TRUE(QdValueCopyDescription(variant, &description));
+    EXPECT_TRUE(QdStringIsEqualTo(description, upper, kQdStringOptionCompareExact));
+    QdValueRelease(description);
+    EXPECT_TRUE(QdStringIsEqualTo(QdNameGetString(name), exact, kQdStringOptionCompareExact));
+    QdValueRelease(variant);
+    QdValueRelease(by_string);
+    QdValueRelease(name);
+    EXPECT_EQ(QdNameLookupCaseless(exact), nullptr);
+    QdValueRelease(upper);
+    QdValueRelease(exact);
+  }
+}
+
 TEST(NameTest, LookupIndexFindsOnlyExistingNames) {
   EXPECT_EQ(QdNameLookupIndex(424242), nullptr);
   QdNameRef name = MakeName("424242");
