@@ -3,6 +3,7 @@
 #include "foundation/array.h"
 
 #include <assert.h>
+#include <string.h>
 
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
@@ -127,13 +128,20 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   return true;
 }
 
+// The slot table's block holds, after the capacity slots, the hash of each live slot's key, so
+// that a resize finds every entry's new place without loading its scattered key record.
+inline uint32_t *HashesOf(QdArraySlot *slots, uint32_t capacity) {
+  return reinterpret_cast<uint32_t *>(slots + capacity);
+}
+
 bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
   if (capacity == 0) {
     *r_slots = nullptr;
     return true;
   }
   void *block;
-  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdArraySlot), &block)) return false;
+  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdArraySlot) + sizeof(uint32_t), &block))
+    return false;
   *r_slots = static_cast<QdArraySlot *>(block);
   return true;
 }
@@ -151,17 +159,20 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   QdArraySlot *slots;
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
+  const uint32_t *old_hashes = HashesOf(array->slots, old_capacity);
+  uint32_t *hashes = HashesOf(slots, capacity);
   for (uint32_t i = 0; i < old_capacity; ++i) {
-    PrefetchKey(array->slots, old_capacity, i + kPrefetchDistance);
     const QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     // Keys are distinct, so the first empty slot of the probe is the one a
     // lookup gives.
-    uint32_t target = QdNameGetStoredHash(slot.key) % capacity;
+    uint32_t hash = old_hashes[i];
+    uint32_t target = hash % capacity;
     while (slots[target].value != nullptr) {
       if (++target == capacity) target = 0;
     }
     slots[target] = slot;
+    hashes[target] = hash;
   }
   QdMemoryFreeArray(array->slots);
   array->slots = slots;
@@ -194,6 +205,8 @@ bool Thaw(__QdArray *array) {
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
       if (!AllocateSlots(capacity, &slots)) return false;
+      memcpy(HashesOf(slots, capacity), HashesOf(shared->slots, capacity),
+             sizeof(uint32_t) * capacity);
       for (uint32_t i = 0; i < capacity; ++i) {
         slots[i] = shared->slots[i];
         if (IsLive(slots[i])) {
@@ -340,6 +353,7 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
       return false;
     }
     array->slots[index] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
+    HashesOf(array->slots, Capacity(array))[index] = key.hash;
     array->count += 1;
     NoteStoredValue(array, stored);
     return true;

@@ -202,6 +202,24 @@ TEST(ArrayTest, TableGrowsThroughTheCapacityIndexes) {
 
 // A table grown ahead for n entries has the capacity that storing them one by one reaches,
 // and never shrinks; splitting n lines grows the table that way.
+// A table copied from a shared one keeps finding its entries as it grows past it.
+TEST(ArrayTest, ACopiedTableGrowsWithEveryEntry) {
+  Held<QdArrayRef> source;
+  ASSERT_TRUE(QdArrayCreateMutable(&source));
+  for (int32_t i = 0; i < 100; ++i) ASSERT_TRUE(QdArrayStoreValueAtIndex(source, i, kQdTrue));
+  Held<QdArrayRef> frozen;
+  ASSERT_TRUE(QdArrayCopy(source, &frozen));
+  Held<QdArrayRef> copy;
+  ASSERT_TRUE(QdArrayMutableCopy(frozen, &copy));
+  for (int32_t i = 100; i < 400; ++i) ASSERT_TRUE(QdArrayStoreValueAtIndex(copy, i, kQdFalse));
+  for (int32_t i = 0; i < 400; ++i) {
+    QdValueRef value = nullptr;
+    ASSERT_TRUE(QdArrayFetchValueAtIndex(copy, i, &value)) << i;
+    EXPECT_EQ(value, i < 100 ? kQdTrue : kQdFalse) << i;
+  }
+  EXPECT_EQ(QdArrayGetCount(frozen), 100u);
+}
+
 TEST(ArrayTest, ReservingGivesTheCapacityOfStepByStepGrowth) {
   for (uint32_t count : {1u, 3u, 4u, 118u, 119u, 1000u}) {
     SCOPED_TRACE(count);
