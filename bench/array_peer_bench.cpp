@@ -155,6 +155,9 @@ void RunPhase(benchmark::State &state) {
   double ours = 0;
   double map_seconds = 0;
   for (auto _ : state) {
+    // Each side starts from a heap whose freed blocks are merged, so that neither pays for
+    // the other's frees.
+    qd_bench::SettleHeap();
     QdArrayRef array = nullptr;
     if (!QdArrayCreateMutable(&array)) abort();
     double times[3];
@@ -164,6 +167,7 @@ void RunPhase(benchmark::State &state) {
     state.SetIterationTime(times[kPhase]);
     ours += times[kPhase];
 
+    qd_bench::SettleHeap();
     auto *map = new typename Keys::Map;
     double map_times[3];
     map_times[kInsert] = qd_bench::Seconds([&] { Keys::MapInsert(*map, count); });

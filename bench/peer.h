@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -105,6 +106,12 @@ inline void ReportScriptPeer(benchmark::State &state, const std::string &peer,
                              double ours) {
   const std::vector<double> &seconds = PeerSeconds(interpreter, script, state.range(0));
   if (phase < seconds.size()) ReportPeer(state, peer, ours, seconds[phase]);
+}
+
+// Merges the blocks freed so far into the C library's free lists, outside the timed work, so
+// that a phase does not pay for the frees of the work before it.
+inline void SettleHeap() {
+  malloc_trim(0);
 }
 
 // Wall-clock seconds of one call, for the benchmarks that time their phases by hand.

@@ -118,6 +118,7 @@ void RunSplit(benchmark::State &state, QdStringRef key_delimiter, const char *py
   QdStringRef text = MakeLines(state.range(0));
   double ours = 0;
   for (auto _ : state) {
+    qd_bench::SettleHeap();
     QdArrayRef array = nullptr;
     double times[2];
     times[0] = qd_bench::Seconds([&] {
