@@ -147,7 +147,8 @@ struct TextKeys {
 };
 
 // Each iteration runs every phase for this library and for std::unordered_map and times the
-// one asked for.
+// one asked for. A release is timed with the merging of the freed blocks that the C library
+// would otherwise leave to the next large allocation.
 template <typename Keys, Phase kPhase>
 void RunPhase(benchmark::State &state) {
   StartFoundation();
@@ -163,7 +164,10 @@ void RunPhase(benchmark::State &state) {
     double times[3];
     times[kInsert] = qd_bench::Seconds([&] { Keys::Insert(array, count); });
     times[kLookup] = qd_bench::Seconds([&] { Keys::Lookup(array, count); });
-    times[kRelease] = qd_bench::Seconds([&] { QdValueRelease(array); });
+    times[kRelease] = qd_bench::Seconds([&] {
+      QdValueRelease(array);
+      qd_bench::SettleHeap();
+    });
     state.SetIterationTime(times[kPhase]);
     ours += times[kPhase];
 
@@ -172,7 +176,10 @@ void RunPhase(benchmark::State &state) {
     double map_times[3];
     map_times[kInsert] = qd_bench::Seconds([&] { Keys::MapInsert(*map, count); });
     map_times[kLookup] = qd_bench::Seconds([&] { Keys::MapLookup(*map, count); });
-    map_times[kRelease] = qd_bench::Seconds([&] { delete map; });
+    map_times[kRelease] = qd_bench::Seconds([&] {
+      delete map;
+      qd_bench::SettleHeap();
+    });
     map_seconds += map_times[kPhase];
   }
   double mean = ours / double(state.iterations());

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -108,10 +107,12 @@ inline void ReportScriptPeer(benchmark::State &state, const std::string &peer,
   if (phase < seconds.size()) ReportPeer(state, peer, ours, seconds[phase]);
 }
 
-// Merges the blocks freed so far into the C library's free lists, outside the timed work, so
-// that a phase does not pay for the frees of the work before it.
+// Makes the C library merge the small blocks freed so far, which it otherwise leaves to the
+// next large allocation: a request too large for its caches merges them first.
 inline void SettleHeap() {
-  malloc_trim(0);
+  void *block = malloc(size_t(64) << 10);
+  benchmark::DoNotOptimize(block);
+  free(block);
 }
 
 // Wall-clock seconds of one call, for the benchmarks that time their phases by hand.

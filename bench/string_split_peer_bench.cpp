@@ -127,7 +127,11 @@ void RunSplit(benchmark::State &state, QdStringRef key_delimiter, const char *py
         abort();
     });
     if (QdArrayGetCount(array) != uint32_t(state.range(0))) abort();
-    times[1] = qd_bench::Seconds([&] { QdValueRelease(array); });
+    // With the merging of the freed blocks that the C library would leave to later work.
+    times[1] = qd_bench::Seconds([&] {
+      QdValueRelease(array);
+      qd_bench::SettleHeap();
+    });
     state.SetIterationTime(times[phase]);
     ours += times[phase];
   }
