@@ -3,6 +3,9 @@
 #include "foundation/array.h"
 
 #include <assert.h>
+
+#include <algorithm>
+#include <functional>
 #include <string.h>
 
 #include "foundation/api/error.h"
@@ -402,25 +405,44 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   return true;
 }
 
+// Tables with at least this many entries release them in the order of their key records in
+// memory (see Finalize).
+constexpr uint32_t kOrderedReleaseCount = 1u << 14;
+
 void Finalize(QdValueRef value) {
   __QdArray *array = static_cast<__QdArray *>(value);
   if (IsIndirect(array)) {
     QdValueRelease(array->shared);
     return;
   }
+  QdArraySlot *slots = array->slots;
   uint32_t capacity = Capacity(array);
-  for (uint32_t i = 0; i < capacity && array->slots != nullptr; ++i) {
+  uint32_t end = slots != nullptr ? capacity : 0;
+  if (array->count >= kOrderedReleaseCount) {
+    // Keys and values were mostly made in the order they were stored, so their records lie in
+    // that order in memory while the slots scatter them. Released in slot order they would be
+    // loaded, and their freed blocks later merged by the C library, one cache miss after
+    // another; gathered and sorted by key address (the table is going anyway), both walks run
+    // through memory in order.
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < capacity; ++i)
+      if (IsLive(slots[i])) slots[live++] = slots[i];
+    std::sort(slots, slots + live, [](const QdArraySlot &a, const QdArraySlot &b) {
+      return std::less<QdNameRef>()(a.key, b.key);
+    });
+    end = live;
+  }
+  for (uint32_t i = 0; i < end; ++i) {
     // The key two steps ahead is loaded by now; start on what releasing it reads.
-    PrefetchEntry(array->slots, capacity, i + 2 * kPrefetchDistance);
+    PrefetchEntry(slots, end, i + 2 * kPrefetchDistance);
     uint32_t ahead = i + kPrefetchDistance;
-    if (ahead < capacity && IsLive(array->slots[ahead]))
-      QdNamePrefetchForRelease(array->slots[ahead].key);
-    QdArraySlot &slot = array->slots[i];
+    if (ahead < end && IsLive(slots[ahead])) QdNamePrefetchForRelease(slots[ahead].key);
+    QdArraySlot &slot = slots[i];
     if (!IsLive(slot)) continue;
     QdValueRelease(slot.key);
     QdValueRelease(slot.value);
   }
-  QdMemoryFreeArray(array->slots);
+  QdMemoryFreeArray(slots);
 }
 
 bool CopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {

@@ -220,6 +220,35 @@ TEST(ArrayTest, ACopiedTableGrowsWithEveryEntry) {
   EXPECT_EQ(QdArrayGetCount(frozen), 100u);
 }
 
+// A large table releases each of its keys and values exactly once, deleted slots and all.
+TEST(ArrayTest, ReleasingALargeTableReleasesEveryEntryOnce) {
+  constexpr int32_t kCount = 40000;
+  Held<QdStringRef> shared;
+  ASSERT_TRUE(QdStringCreateWithCString("shared value", &shared));
+  QdArrayRef array = nullptr;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (int32_t i = 0; i < kCount; ++i) {
+    std::string key = "large key " + std::to_string(i);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(key.data(), uint32_t(key.size()), &name));
+    ASSERT_TRUE(QdArrayStoreValue(array, true, name, shared));
+    QdValueRelease(name);
+  }
+  for (int32_t i = 0; i < kCount; i += 7) {
+    std::string key = "large key " + std::to_string(i);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(key.data(), uint32_t(key.size()), &name));
+    ASSERT_TRUE(QdArrayRemoveValue(array, true, name));
+    QdValueRelease(name);
+  }
+  EXPECT_EQ(QdValueGetRetainCount(shared), uint32_t(QdArrayGetCount(array)) + 1);
+  QdValueRelease(array);
+  EXPECT_EQ(QdValueGetRetainCount(shared), 1u);
+  Held<QdStringRef> probe;
+  ASSERT_TRUE(QdStringCreateWithCString("large key 1", &probe));
+  EXPECT_EQ(QdNameLookupCaseless(probe), nullptr);
+}
+
 TEST(ArrayTest, ReservingGivesTheCapacityOfStepByStepGrowth) {
   for (uint32_t count : {1u, 3u, 4u, 118u, 119u, 1000u}) {
     SCOPED_TRACE(count);
