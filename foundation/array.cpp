@@ -567,6 +567,12 @@ bool QdArrayReserve(QdArrayRef array, uint32_t count) {
   return ResizeFor(array, count);
 }
 
+void QdArrayPrefetchSlot(QdArrayRef array, uint32_t hash) {
+  uint32_t capacity = Capacity(array);
+  if (!IsIndirect(array) && array->slots != nullptr && capacity != 0)
+    __builtin_prefetch(&array->slots[hash % capacity], 1);
+}
+
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {
   QdNameRef key = QdNameLookupIndex(index);
   return key != nullptr && QdArrayFetchValue(array, true, key, r_value);

@@ -669,6 +669,26 @@ void QdNameFinalize(void) {
   gIndexNamesComplete = true;
 }
 
+void QdNamePrefetchBucket(uint32_t hash) {
+  if (gBuckets != nullptr) __builtin_prefetch(&gBuckets[hash & (gCapacity - 1)]);
+}
+
+void QdNamePrefetchChain(uint32_t hash) {
+  if (gBuckets == nullptr) return;
+  __QdName *head = gBuckets[hash & (gCapacity - 1)];
+  if (head != nullptr) __builtin_prefetch(head);
+}
+
+uint32_t QdNameHashNativeChars(const char *chars, uint32_t count) {
+  ProbeString probe(chars, count);
+  return QdStringHash(&probe.record, kQdStringOptionCompareCaselessNormalized);
+}
+
+uint32_t QdNameHashIndex(int32_t index) {
+  char text[12];
+  return QdHashNativeChars(text, FormatIndex(index, text));
+}
+
 void QdNamePrefetchForRelease(QdNameRef name) {
   if (HasString(name)) __builtin_prefetch(StringOf(name));
   uint32_t index;

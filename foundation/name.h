@@ -25,6 +25,13 @@ extern "C" {
 // chains (the names of the indices 0 to 2^20 - 1 live in a block of their own instead).
 uint32_t QdNameTableGetCapacity(void);
 uint32_t QdNameTableGetGroupCount(void);
+// What a split that is about to look up many names calls a few names ahead: starting to load
+// the bucket of a caseless hash, and later the first record of its chain; and the caseless
+// hash of native characters and of an index's decimal text.
+void QdNamePrefetchBucket(uint32_t hash);
+void QdNamePrefetchChain(uint32_t hash);
+uint32_t QdNameHashNativeChars(const char *chars, uint32_t count);
+uint32_t QdNameHashIndex(int32_t index);
 // Starts loading what destroying the name would read (its text record and its bucket); a walk
 // that releases many names calls it for names a few steps ahead.
 void QdNamePrefetchForRelease(QdNameRef name);

@@ -15,6 +15,7 @@
 #include "foundation/api/string.h"
 #include "foundation/api/text_codec.h"
 #include "foundation/array.h"
+#include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/string_compare.h"
 
@@ -186,6 +187,76 @@ bool StoreAtIndex(QdArrayRef array, int32_t index, QdStringRef string, QdRange c
   return ok;
 }
 
+// Stores the chunks of a split in batches. A store's time goes mostly to two loads from
+// scattered memory, the key's bucket in the name table and its slot in the array; with the
+// chunks of a batch known, those loads for all of them are started before the first is stored,
+// so that they overlap.
+class BatchedStore {
+ public:
+  BatchedStore(QdArrayRef array, QdStringRef string, bool pairs)
+      : array_(array), string_(string), pairs_(pairs),
+        native_(!QdStringIsUnicodeRecord(QdStringGetDirect(string))) {}
+
+  bool add(QdRange chunk, const QdRange *key) {
+    Pending &pending = pending_[count_++];
+    pending.chunk = chunk;
+    pending.has_key = key != nullptr;
+    if (key != nullptr) pending.key = *key;
+    pending.index = ++index_;
+    return count_ < kBatch || flush();
+  }
+
+  bool flush() {
+    for (uint32_t i = 0; i < count_; ++i) {
+      Pending &pending = pending_[i];
+      pending.hash = 0;
+      if (!pairs_) {
+        pending.hash = QdNameHashIndex(pending.index);
+      } else if (native_) {
+        QdRange key = KeyRange(pending);
+        pending.hash = QdNameHashNativeChars(QdStringGetDirect(string_)->native + key.offset,
+                                             key.length);
+        QdNamePrefetchBucket(pending.hash);
+      }
+      QdArrayPrefetchSlot(array_, pending.hash);
+    }
+    if (pairs_ && native_)
+      for (uint32_t i = 0; i < count_; ++i) QdNamePrefetchChain(pending_[i].hash);
+    uint32_t count = count_;
+    count_ = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      const Pending &pending = pending_[i];
+      bool stored = pairs_ ? StorePair(array_, string_, pending.chunk,
+                                       pending.has_key ? &pending.key : nullptr)
+                           : StoreAtIndex(array_, pending.index, string_, pending.chunk);
+      if (!stored) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr uint32_t kBatch = 16;
+  struct Pending {
+    QdRange chunk;
+    QdRange key;
+    bool has_key;
+    int32_t index;
+    uint32_t hash;
+  };
+
+  static QdRange KeyRange(const Pending &pending) {
+    return pending.has_key ? Between(pending.chunk.offset, pending.key.offset) : pending.chunk;
+  }
+
+  QdArrayRef array_;
+  QdStringRef string_;
+  bool pairs_;
+  bool native_;
+  Pending pending_[kBatch];
+  uint32_t count_ = 0;
+  int32_t index_ = 0;
+};
+
 }  // namespace
 
 extern "C" {
@@ -197,16 +268,14 @@ bool QdStringSplit(QdStringRef string, QdStringRef element_delimiter, QdStringRe
     return true;
   }
   auto fill = [&](QdArrayRef array) {
-    int32_t index = 0;
     uint32_t chunks;
     if (CountNativeChunks(string, element_delimiter, options, &chunks) &&
         !QdArrayReserve(array, chunks))
       return false;
+    BatchedStore store(array, string, key_delimiter != nullptr);
     return WalkChunks(string, element_delimiter, key_delimiter, options,
-                      [&](QdRange chunk, const QdRange *key) {
-                        if (key_delimiter != nullptr) return StorePair(array, string, chunk, key);
-                        return StoreAtIndex(array, ++index, string, chunk);
-                      });
+                      [&](QdRange chunk, const QdRange *key) { return store.add(chunk, key); }) &&
+           store.flush();
   };
   return QdArrayCreateFilled(fill, r_array);
 }
