@@ -3,10 +3,10 @@
 #include "foundation/array.h"
 
 #include <assert.h>
+#include <string.h>
 
 #include <algorithm>
 #include <functional>
-#include <string.h>
 
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
