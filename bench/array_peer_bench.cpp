@@ -184,8 +184,10 @@ void RunPhase(benchmark::State &state) {
   }
   double mean = ours / double(state.iterations());
   qd_bench::ReportPeer(state, "unordered_map", mean, map_seconds / double(state.iterations()));
-  qd_bench::ReportScriptPeer(state, "python", qd_bench::Python(), qd_bench::PythonScript(Keys::kPython), kPhase, mean);
-  qd_bench::ReportScriptPeer(state, "tcl", qd_bench::Tcl(), qd_bench::TclScript(Keys::kTcl), kPhase, mean);
+  qd_bench::ReportScriptPeer(state, "python", qd_bench::Python(),
+                             qd_bench::PythonScript(Keys::kPython), kPhase, mean);
+  qd_bench::ReportScriptPeer(state, "tcl", qd_bench::Tcl(), qd_bench::TclScript(Keys::kTcl), kPhase,
+                             mean);
   state.SetItemsProcessed(state.iterations() * count);
 }
 

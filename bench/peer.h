@@ -101,8 +101,7 @@ inline std::string TclScript(const char *body) {
 // Reports one phase of a peer script's output (by its position) when the script ran.
 inline void ReportScriptPeer(benchmark::State &state, const std::string &peer,
                              const std::string &interpreter, const std::string &script,
-                             size_t phase,
-                             double ours) {
+                             size_t phase, double ours) {
   const std::vector<double> &seconds = PeerSeconds(interpreter, script, state.range(0));
   if (phase < seconds.size()) ReportPeer(state, peer, ours, seconds[phase]);
 }

@@ -20,7 +20,8 @@ void StartFoundation() {
 }
 
 // The peers' runs: split, then release (words: the walk alone).
-constexpr const char *kPythonPairs = R"(text = "".join(f"key{i}=value{i}\n" for i in range(1, n + 1))
+constexpr const char *kPythonPairs =
+    R"(text = "".join(f"key{i}=value{i}\n" for i in range(1, n + 1))
 def run():
     t0 = time.perf_counter()
     d = dict(line.split("=", 1) for line in text.splitlines())
@@ -30,7 +31,8 @@ def run():
     return (t1 - t0, t2 - t1)
 )";
 
-constexpr const char *kPythonLines = R"(text = "".join(f"key{i}=value{i}\n" for i in range(1, n + 1))
+constexpr const char *kPythonLines =
+    R"(text = "".join(f"key{i}=value{i}\n" for i in range(1, n + 1))
 def run():
     t0 = time.perf_counter()
     d = dict(enumerate(text.splitlines(), 1))
@@ -137,7 +139,8 @@ void RunSplit(benchmark::State &state, QdStringRef key_delimiter, const char *py
   }
   QdValueRelease(text);
   double mean = ours / double(state.iterations());
-  qd_bench::ReportScriptPeer(state, "python", qd_bench::Python(), qd_bench::PythonScript(python), phase, mean);
+  qd_bench::ReportScriptPeer(state, "python", qd_bench::Python(), qd_bench::PythonScript(python),
+                             phase, mean);
   qd_bench::ReportScriptPeer(state, "tcl", qd_bench::Tcl(), qd_bench::TclScript(tcl), phase, mean);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -216,8 +219,10 @@ void BM_WordWalk(benchmark::State &state) {
   QdValueRelease(text);
   double mean = ours / double(state.iterations());
   qd_bench::ReportPeer(state, "byte_loop", mean, loop / double(state.iterations()));
-  qd_bench::ReportScriptPeer(state, "python", qd_bench::Python(), qd_bench::PythonScript(kPythonWords), 0, mean);
-  qd_bench::ReportScriptPeer(state, "tcl", qd_bench::Tcl(), qd_bench::TclScript(kTclWords), 0, mean);
+  qd_bench::ReportScriptPeer(state, "python", qd_bench::Python(),
+                             qd_bench::PythonScript(kPythonWords), 0, mean);
+  qd_bench::ReportScriptPeer(state, "tcl", qd_bench::Tcl(), qd_bench::TclScript(kTclWords), 0,
+                             mean);
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WordWalk)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply([](auto *bench) {

@@ -241,8 +241,8 @@ struct ProbeString {
   ProbeString(const char *chars, uint32_t count) {
     memset(&record, 0, sizeof record);
     record.references = 1;
-    record.flags = uint32_t(kQdValueTypeCodeString) << kQdValueTypeCodeShift |
-                   kQdStringFlagsNativeText;
+    record.flags =
+        uint32_t(kQdValueTypeCodeString) << kQdValueTypeCodeShift | kQdStringFlagsNativeText;
     record.length = count;
     record.native = const_cast<char *>(chars);
   }

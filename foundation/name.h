@@ -7,8 +7,8 @@
 #include "foundation/value.h"
 
 struct __QdName : __QdValue {
-  uintptr_t next;      // next name in the bucket chain; low two bits: hash bits 28-29
-  uintptr_t key;       // the group's search key (itself for a key); low two bits: hash bits 30-31
+  uintptr_t next;  // next name in the bucket chain; low two bits: hash bits 28-29
+  uintptr_t key;   // the group's search key (itself for a key); low two bits: hash bits 30-31
   // The name's text: an immutable string it owns or, for a name made from an integer whose
   // text nobody has asked for yet, (the index's 32 bits << 1) | 1.
   uintptr_t text;

@@ -194,7 +194,9 @@ bool StoreAtIndex(QdArrayRef array, int32_t index, QdStringRef string, QdRange c
 class BatchedStore {
  public:
   BatchedStore(QdArrayRef array, QdStringRef string, bool pairs)
-      : array_(array), string_(string), pairs_(pairs),
+      : array_(array),
+        string_(string),
+        pairs_(pairs),
         native_(!QdStringIsUnicodeRecord(QdStringGetDirect(string))) {}
 
   bool add(QdRange chunk, const QdRange *key) {
@@ -214,8 +216,8 @@ class BatchedStore {
         pending.hash = QdNameHashIndex(pending.index);
       } else if (native_) {
         QdRange key = KeyRange(pending);
-        pending.hash = QdNameHashNativeChars(QdStringGetDirect(string_)->native + key.offset,
-                                             key.length);
+        pending.hash =
+            QdNameHashNativeChars(QdStringGetDirect(string_)->native + key.offset, key.length);
         QdNamePrefetchBucket(pending.hash);
       }
       QdArrayPrefetchSlot(array_, pending.hash);

@@ -60,7 +60,7 @@ TEST(StringSplit, SplitIntoIndexedChunks) {
       {"1x2X3", "x", kQdStringOptionCompareCaseless, {"1", "2", "3"}},
       {"1x2X3", "x", 0, {"1", "2X3"}},
       {"1and2AND3aNd", "And", kQdStringOptionCompareCaselessNormalized, {"1", "2", "3"}},
-      {"1\xE9" "2\xC9" "3", "\xC9", kQdStringOptionCompareCaseless, {"1", "2", "3"}},
+      {"g\xE9h\xC9i", "\xC9", kQdStringOptionCompareCaseless, {"g", "h", "i"}},
       {"a\nb\n", "\n", kQdStringOptionCompareCaselessNormalized, {"a", "b"}},
   };
   for (const Case &c : cases) {
@@ -140,8 +140,8 @@ TEST(StringSplit, ManyChunksKeepTheirOrder) {
     };
     auto pair_text = make(pairs), line_text = make(lines);
     QdAutoRef<QdArrayRef> by_key, by_index;
-    ASSERT_TRUE(QdStringSplit(pair_text, QdTestNativeString("&"), QdTestNativeString("="), 0,
-                              &by_key));
+    ASSERT_TRUE(
+        QdStringSplit(pair_text, QdTestNativeString("&"), QdTestNativeString("="), 0, &by_key));
     EXPECT_EQ(Pairs(by_key.get()), expected);
     ASSERT_TRUE(QdStringSplit(line_text, kQdCommaString, nullptr, 0, &by_index));
     EXPECT_EQ(Indexed(by_index.get()), items);
