@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "engine/app/engine.h"
+#include "engine/app/mode.h"
+#include "engine/app/project_capsule.h"
 #include "foundation/foundation.h"
 
 int main(int argc, char **argv) {
@@ -11,6 +13,8 @@ int main(int argc, char **argv) {
     QdFinalize();
     return -1;
   }
+  // This program is the installer build: its project comes from its own capsule.
+  QdModeSetProjectLoader(QdInstallerLoadProject);
   const int exit_code = QdEngineRun(argc, argv, environ);
   QdSFinalize();
   QdFinalize();
