@@ -193,6 +193,70 @@ TEST_F(ExpressionParserTest, FunctionParameterListsCountAndSeparate) {
   EXPECT_EQ(ListText(gParseErrors), "");
 }
 
+TEST_F(ExpressionParserTest, CommandParametersStopAtElseAndTheLineEnd) {
+  struct Case {
+    const char *script;
+    int count;  // -1: the list fails
+    const char *rest;
+  };
+  const Case kCases[] = {
+      {"1, 2 + 3", 2, ""}, {"a else b", 1, "else"}, {"", 0, ""}, {"1,", -1, ""}, {"1 2", -1, ""},
+  };
+  for (const Case &c : kCases) {
+    QdHandler handler(kQdHandlerTypeMessage, false);
+    QdScriptPoint point(nullptr, nullptr, Utf8(c.script));
+    point.setHandler(&handler);
+    QdStatement statement;
+    QdParameter *first = nullptr;
+    QdParseStatus status = statement.parseParameters(point, first);
+    int count = 0;
+    for (QdParameter *p = first; p != nullptr; p = p->next) ++count;
+    if (c.count >= 0) {
+      EXPECT_EQ(status, kQdParseStatusNormal) << c.script;
+      EXPECT_EQ(count, c.count) << c.script;
+      QdTokenClass token_class;
+      if (point.next(token_class) == kQdParseStatusNormal) {
+        EXPECT_EQ(Text(point.getTokenString()), c.rest) << c.script;
+      } else {
+        EXPECT_STREQ(c.rest, "") << c.script;
+      }
+    } else {
+      EXPECT_EQ(status, kQdParseStatusError) << c.script;
+    }
+    QdParameterListDelete(first);
+    gParseErrors->clear();
+  }
+}
+
+TEST_F(ExpressionParserTest, InTimeClausesNameTheirUnit) {
+  struct Case {
+    const char *script;
+    uint16_t unit;
+  };
+  const Case kCases[] = {{"in 5 seconds", 192},
+                         {"in 5 second", 192},
+                         {"in 5 millisecs", 129},
+                         {"in 5", 237},
+                         {"in 5 ticks", 237}};
+  for (const Case &c : kCases) {
+    QdHandler handler(kQdHandlerTypeMessage, false);
+    QdScriptPoint point(nullptr, nullptr, Utf8(c.script));
+    point.setHandler(&handler);
+    QdStatement statement;
+    QdExpression *time = nullptr;
+    uint16_t unit = 0;
+    EXPECT_EQ(statement.parseInTime(point, time, unit), kQdParseStatusNormal) << c.script;
+    EXPECT_EQ(unit, c.unit) << c.script;
+    EXPECT_EQ(Shape(time), "5") << c.script;
+    delete time;
+  }
+  QdScriptPoint point(nullptr, nullptr, Utf8("shiftkey, cmdkey, optionkey else"));
+  QdStatement statement;
+  uint16_t keys = 0;
+  EXPECT_EQ(statement.parseModifierKeys(point, keys), kQdParseStatusNormal);
+  EXPECT_EQ(keys, 7);
+}
+
 TEST_F(ExpressionParserTest, FactoriesMakeTheRegisteredClassesAndNeverCrashOnOthers) {
   QdExpression *power = QdNewOperator(kQdOperatorPower);
   ASSERT_NE(dynamic_cast<QdPowerOperator *>(power), nullptr);
