@@ -13,15 +13,6 @@ bool IsFilledArray(QdValueRef value) {
          QdArrayGetCount(static_cast<QdArrayRef>(value)) != 0;
 }
 
-// Equal, or within the tolerance: relatively, or absolutely when the smaller side is tiny.
-bool NumbersAreClose(double x, double y) {
-  if (x == y) return true;
-  double m = fmin(fabs(x), fabs(y));
-  double d = fabs(x - y);
-  double r = m < kQdExecNumberTolerance ? d : d / m;
-  return r < kQdExecNumberTolerance;
-}
-
 bool ArraysAreEqual(QdExecContext &ctx, QdArrayRef left, QdArrayRef right) {
   if (QdArrayGetCount(left) != QdArrayGetCount(right)) return false;
   bool case_sensitive = QdExecKeysAreCaseSensitive(ctx);
@@ -61,10 +52,7 @@ bool OrderOf(QdExecContext &ctx, QdValueRef left, QdValueRef right, int32_t *r_o
   ctx.tryConvertToDouble(left, &x, left_number);
   if (left_number) ctx.tryConvertToDouble(right, &y, right_number);
   if (left_number && right_number) {
-    if (NumbersAreClose(x, y))
-      *r_order = 0;
-    else
-      *r_order = x < y ? -1 : 1;
+    *r_order = QdExecLogicCompareNumbers(x, y);
     return true;
   }
   if (!CompareAsText(ctx, left, right, false, r_order)) return false;
@@ -94,7 +82,7 @@ bool QdExecLogicValuesAreEqual(QdExecContext &ctx, QdValueRef left, QdValueRef r
   if (left_number && (!right_empty || right == kQdNull))
     ctx.tryConvertToDouble(right, &y, right_number);
   if (left_number && right_number) {
-    *r_equal = NumbersAreClose(x, y);
+    *r_equal = QdExecLogicNumbersAreEqual(x, y);
     return true;
   }
   if (left_empty != right_empty) {

@@ -4,6 +4,8 @@
 // and/or/not bodies and the boolean, integer, number, array and key-membership type tests.
 #pragma once
 
+#include <math.h>
+
 #include "engine/script/exec_context.h"
 
 // Ten times the double-precision machine epsilon: numbers closer than this, relatively (or
@@ -13,6 +15,21 @@ constexpr double kQdExecNumberTolerance = 2.220446049250313e-15;
 // Array keys match caselessly exactly while the context compares text caselessly.
 inline bool QdExecKeysAreCaseSensitive(const QdExecContext &ctx) {
   return ctx.getCaseSensitive();
+}
+
+// The numeric halves of equality and order, for operands already known to be numbers: equal,
+// or within the tolerance relatively (absolutely when the smaller side is below it). A NaN is
+// never equal and orders as greater.
+inline bool QdExecLogicNumbersAreEqual(double x, double y) {
+  if (x == y) return true;
+  double m = fmin(fabs(x), fabs(y));
+  double d = fabs(x - y);
+  return (m < kQdExecNumberTolerance ? d : d / m) < kQdExecNumberTolerance;
+}
+
+inline int32_t QdExecLogicCompareNumbers(double x, double y) {
+  if (QdExecLogicNumbersAreEqual(x, y)) return 0;
+  return x < y ? -1 : 1;
 }
 
 // Fail (status Error, no code) only when a side has no text form.

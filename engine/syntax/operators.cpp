@@ -50,6 +50,7 @@ bool EvalNumberOrArray(QdExecContext &ctx, QdExpression *operand, uint16_t code,
     return true;
   }
   operand->eval(ctx, r_value);
+  if (r_value.type == kQdExecValueTypeDouble && !ctx.hasError()) return true;
   if (ctx.hasError() || !ctx.convertToNumberOrArray(r_value)) {
     ctx.throwError(code);
     return false;
@@ -104,15 +105,77 @@ void EvalArithmetic(QdExecContext &ctx, const QdExpression &node, const Arithmet
 
 typedef void (*CompareRoutine)(QdExecContext &, QdValueRef, QdValueRef, bool &);
 
-void EvalComparison(QdExecContext &ctx, const QdExpression &node, CompareRoutine routine,
+// What a comparison operator tests: its routine for any values, and its answer from the
+// order of two numbers (equality for "=" and "<>").
+struct Comparison {
+  CompareRoutine routine;
+  bool (*fromNumbers)(double x, double y);
+};
+
+// Numbers evaluated natively compare without being boxed; the routines' numeric path gives the
+// same answer, since a number is never empty and always reads as itself.
+bool NativeNumber(const QdExecValue &value, double &r_number) {
+  switch (value.type) {
+    case kQdExecValueTypeDouble:
+      r_number = value.payload.doubleValue;
+      return true;
+    case kQdExecValueTypeInt:
+      r_number = value.payload.intValue;
+      return true;
+    case kQdExecValueTypeUInt:
+      r_number = value.payload.uintValue;
+      return true;
+    case kQdExecValueTypeNumberRef:
+      r_number = QdNumberFetchAsReal(value.payload.numberRef);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool BoxOperand(QdExecContext &ctx, Operand &operand, uint16_t code, QdAutoRef<QdValueRef> &r_ref) {
+  QdExecValue &value = operand.value;
+  bool boxed = QdExecValueToValueRef(ctx, value.type, value.payload, &r_ref);
+  value.type = kQdExecValueTypeNone;
+  value.payload.bits = 0;
+  if (!boxed) ctx.throwError(code);
+  return boxed;
+}
+
+void EvalComparison(QdExecContext &ctx, const QdExpression &node, const Comparison &comparison,
                     QdExecValue &r_value) {
-  QdAutoRef<QdValueRef> left, right;
-  if (!ctx.evalExprAsValue(node.left, 198, &left) || !ctx.evalExprAsValue(node.right, 199, &right))
+  Operand left, right;
+  if (!ctx.evalExprAsExecValue(node.left, 198, left.value) ||
+      !ctx.evalExprAsExecValue(node.right, 199, right.value))
     return;
+  double x, y;
+  if (NativeNumber(left.value, x) && NativeNumber(right.value, y)) {
+    StoreBool(ctx, comparison.fromNumbers(x, y), r_value);
+    return;
+  }
+  QdAutoRef<QdValueRef> left_ref, right_ref;
+  if (!BoxOperand(ctx, left, 198, left_ref) || !BoxOperand(ctx, right, 199, right_ref)) return;
   bool result = false;
-  routine(ctx, left, right, result);
+  comparison.routine(ctx, left_ref, right_ref, result);
   StoreBool(ctx, result, r_value);
 }
+
+constexpr Comparison kEqual = {QdExecLogicEvalIsEqualTo, QdExecLogicNumbersAreEqual};
+constexpr Comparison kNotEqual = {QdExecLogicEvalIsNotEqualTo, [](double x, double y) {
+                                    return !QdExecLogicNumbersAreEqual(x, y);
+                                  }};
+constexpr Comparison kLessThan = {QdExecLogicEvalLessThan, [](double x, double y) {
+                                    return QdExecLogicCompareNumbers(x, y) < 0;
+                                  }};
+constexpr Comparison kLessThanOrEqual = {QdExecLogicEvalLessThanOrEqual, [](double x, double y) {
+                                           return QdExecLogicCompareNumbers(x, y) <= 0;
+                                         }};
+constexpr Comparison kGreaterThan = {QdExecLogicEvalGreaterThan, [](double x, double y) {
+                                       return QdExecLogicCompareNumbers(x, y) > 0;
+                                     }};
+constexpr Comparison kGreaterThanOrEqual = {
+    QdExecLogicEvalGreaterThanOrEqual,
+    [](double x, double y) { return QdExecLogicCompareNumbers(x, y) >= 0; }};
 
 typedef void (*BitRoutine)(QdExecContext &, uint32_t, uint32_t, uint32_t &);
 
@@ -313,27 +376,27 @@ void QdContainsOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
 }
 
 void QdEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalComparison(ctx, *this, QdExecLogicEvalIsEqualTo, r_value);
+  EvalComparison(ctx, *this, kEqual, r_value);
 }
 
 void QdNotEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalComparison(ctx, *this, QdExecLogicEvalIsNotEqualTo, r_value);
+  EvalComparison(ctx, *this, kNotEqual, r_value);
 }
 
 void QdLessThanOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalComparison(ctx, *this, QdExecLogicEvalLessThan, r_value);
+  EvalComparison(ctx, *this, kLessThan, r_value);
 }
 
 void QdLessThanOrEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalComparison(ctx, *this, QdExecLogicEvalLessThanOrEqual, r_value);
+  EvalComparison(ctx, *this, kLessThanOrEqual, r_value);
 }
 
 void QdGreaterThanOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalComparison(ctx, *this, QdExecLogicEvalGreaterThan, r_value);
+  EvalComparison(ctx, *this, kGreaterThan, r_value);
 }
 
 void QdGreaterThanOrEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalComparison(ctx, *this, QdExecLogicEvalGreaterThanOrEqual, r_value);
+  EvalComparison(ctx, *this, kGreaterThanOrEqual, r_value);
 }
 
 namespace {

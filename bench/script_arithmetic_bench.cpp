@@ -1,0 +1,91 @@
+// Speed of script arithmetic: a counted loop that adds the counter to a total, made of the
+// expressions such a loop evaluates (the sum stored back into the total, the counter's
+// increment and its test against the limit), against the same loop in a tclsh 8.6 procedure
+// in the same run; "vs_tclsh" is our time over its time (below 1 means faster).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/bench_support.h"
+#include "engine/script/script.h"
+#include "engine/syntax/syntax.h"
+#include "foundation/foundation.h"
+
+namespace {
+
+void Start() {
+  static const bool started = [] {
+    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    QdSyntaxInitialize();
+    return true;
+  }();
+  if (!started) abort();
+}
+
+QdExpression *Parse(QdHandler &handler, const char *text) {
+  QdAutoRef<QdStringRef> script;
+  if (!QdStringCreateWithCString(text, &script)) abort();
+  QdScriptPoint point(nullptr, nullptr, script);
+  point.setHandler(&handler);
+  QdExpression *root = nullptr;
+  if (point.parseExpression(false, true, root) != kQdParseStatusNormal) abort();
+  return root;
+}
+
+// Evaluates `expression` and stores the result into `target`.
+void Put(QdExecContext &ctx, QdExpression *expression, QdVarRef *target) {
+  QdExecValue value;
+  expression->eval(ctx, value);
+  if (ctx.hasError() || !target->setExecValue(ctx, value, kQdPutInto)) abort();
+}
+
+void BM_AddingLoop(benchmark::State &state) {
+  Start();
+  int64_t n = state.range(0);
+  double ours = 0;
+  for (auto _ : state) {
+    QdHandler handler(kQdHandlerTypeMessage, false);
+    QdExpression *total = Parse(handler, "x");
+    QdExpression *counter = Parse(handler, "i");
+    QdExpression *limit = Parse(handler, "n");
+    QdExpression *sum = Parse(handler, "x + i");
+    QdExpression *step = Parse(handler, "i + 1");
+    QdExpression *test = Parse(handler, "i < n");
+    QdExecContext ctx(nullptr, nullptr, &handler);
+    if (!handler.beginActivation(ctx, nullptr)) abort();
+    QdVarRef *x = total->getRootVarRef(), *i = counter->getRootVarRef();
+    QdVarRef *limit_ref = limit->getRootVarRef();
+    QdAutoRef<QdNumberRef> zero, count;
+    if (!QdNumberCreateWithInteger(0, &zero) ||
+        !QdNumberCreateWithReal(static_cast<double>(n), &count) || !x->set(ctx, zero, kQdPutInto) ||
+        !i->set(ctx, zero, kQdPutInto) || !limit_ref->set(ctx, count, kQdPutInto))
+      abort();
+    auto begin = std::chrono::steady_clock::now();
+    for (;;) {
+      bool more = false;
+      if (!ctx.evalExprAsBool(test, 1, &more)) abort();
+      if (!more) break;
+      Put(ctx, sum, x);
+      Put(ctx, step, i);
+    }
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    double result = 0;
+    if (!ctx.evalExprAsDouble(total, 1, &result) || result != 0.5 * n * (n - 1)) abort();
+    handler.endActivation();
+    for (QdExpression *e : {total, counter, limit, sum, step, test}) delete e;
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  double tcl = QdBenchTclSeconds("set x 0", "set x [expr {$x + $i}]", n);
+  if (tcl > 0) {
+    state.counters["tclsh_s"] = tcl;
+    state.counters["vs_tclsh"] = ours / state.iterations() / tcl;
+  }
+}
+
+BENCHMARK(BM_AddingLoop)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      QdBenchSizes(b, {100000, 10000000});
+    })
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
