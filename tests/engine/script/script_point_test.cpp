@@ -149,6 +149,18 @@ TEST_F(ScriptPointTest, BackupReturnsToTheTokenAndThenToTheOneBefore) {
   EXPECT_EQ(Next(point), "x");
 }
 
+TEST_F(ScriptPointTest, BackingUpOverAContinuedLineKeepsAPositiveColumn) {
+  QdScriptPoint point(nullptr, nullptr, Utf8("put \\\n  x"));
+  EXPECT_EQ(Next(point), "put");
+  EXPECT_EQ(Next(point), "x");
+  EXPECT_EQ(point.getColumn(), 4);
+  point.backup();
+  point.backup();  // to "put", a line above
+  EXPECT_GE(point.getColumn(), 1);
+  EXPECT_LT(point.getColumn(), 4);
+  EXPECT_EQ(Next(point), "put");
+}
+
 TEST_F(ScriptPointTest, CopiesContinueFromWhereTheyWereMade) {
   QdScriptPoint point(nullptr, nullptr, Utf8("one two three"));
   EXPECT_EQ(Next(point), "one");
