@@ -434,4 +434,7 @@ void QdSyntaxRegisterOperators() {
   QdSyntaxRegisterOperator(kQdOperatorAnd, Make<QdAndOperator>);
   QdSyntaxRegisterOperator(kQdOperatorOr, Make<QdOrOperator>);
   QdSyntaxRegisterOperator(kQdOperatorWrap, Make<QdWrapOperator>);
+  QdSyntaxRegisterOperator(kQdOperatorIs, Make<QdIsOperator>);
+  QdSyntaxRegisterOperator(kQdOperatorBeginsWith, Make<QdBeginsWithOperator>);
+  QdSyntaxRegisterOperator(kQdOperatorEndsWith, Make<QdEndsWithOperator>);
 }

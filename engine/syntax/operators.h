@@ -116,5 +116,49 @@ class QdWrapOperator : public QdRankedOperator<11> {
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
 };
 
+// "is" with its forms: equality, type tests ("is a number"), "is in", "is among the lines
+// of" and the other chunk words, "is among the keys of", "is within" and "is strictly".
+class QdIsOperator : public QdRankedOperator<7> {
+ public:
+  // Forms by number: 1 among and 2 not among, 3 equal and 5 not equal, 4 in and 6 not in,
+  // 7 within and 8 not within, 21 strictly and 22 not strictly.
+  enum : uint32_t {
+    kFormAmong = 1,
+    kFormNotAmong = 2,
+    kFormEqual = 3,
+    kFormIn = 4,
+    kFormNotEqual = 5,
+    kFormNotIn = 6,
+    kFormWithin = 7,
+    kFormNotWithin = 8,
+    kFormStrictly = 21,
+    kFormNotStrictly = 22,
+  };
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+
+  uint32_t form = kFormEqual;
+  uint32_t valueType = 0;  // the value-type word's number; 0 none
+  uint32_t chunkType = 0;  // among: the plural chunk word's type, 74 for keys
+
+ private:
+  QdParseStatus parseStrictly(QdScriptPoint &point, bool negated);
+  QdParseStatus parseAmong(QdScriptPoint &point, bool negated);
+  void evalTypeTest(QdExecContext &ctx, bool &r_result);
+  void evalAmong(QdExecContext &ctx, bool &r_result);
+};
+
+class QdBeginsWithOperator : public QdRankedOperator<8> {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+
+class QdEndsWithOperator : public QdRankedOperator<8> {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+
 // Registers the operator classes with the factories.
 void QdSyntaxRegisterOperators();

@@ -215,4 +215,42 @@ TEST_F(OperatorsTest, ConcatenationJoinsTextOrBytes) {
   ExpectAll(kCases);
 }
 
+TEST_F(OperatorsTest, IsComparesTestsTypesAndSearches) {
+  Set("tArray[\"k\"]", "1");
+  const EvalCase kCases[] = {
+      {"1 is 1.0", "true"},
+      {"\"a\" is not \"b\"", "true"},
+      {"\"3.0\" is an integer", "true"},
+      {"\"3.5\" is an integer", "false"},
+      {"\"\" is a number", "false"},
+      {"\"x\" is not a number", "true"},
+      {"\"FALSE\" is a boolean", "true"},
+      {"1 is a logical", "false"},
+      {"tArray is an array", "true"},
+      {"tArray is not an array", "false"},
+      {"\"abc\" is an ascii string", "true"},
+      {"\"b\" is in \"abc\"", "true"},
+      {"\"d\" is not in \"abc\"", "true"},
+      {"\"b\" is among the chars of \"abc\"", "true"},
+      {"\"two\" is among the items of \"one,two\"", "true"},
+      {"\"tw\" is among the items of \"one,two\"", "false"},
+      {"\"two\" is not among the words of \"one two\"", "false"},
+      {"\"k\" is among the keys of tArray", "true"},
+      {"\"j\" is among the keys of tArray", "false"},
+      {"\"k\" is among the keys of \"text\"", "false"},
+      {"\"b\" is among the cards of \"b\"", "false"},
+      {"x is integer", "parse 206"},
+      {"x is an thing", "parse 204"},
+      {"x is strictly a number", "parse 564"},
+      {"x is strictly a binary", "parse 563"},
+      {"x is among the things", "parse 203"},
+      {"1 + 1 is 2", "true"},
+      {"\"abc\" begins with \"ab\"", "true"},
+      {"\"abc\" ends with \"ab\"", "false"},
+      {"\"abc\" begins \"a\"", "parse 473"},
+      {"\"ab\" & \"c\" ends with \"bc\"", "true"},
+  };
+  ExpectAll(kCases);
+}
+
 }  // namespace
