@@ -24,7 +24,8 @@ inline bool QdExecLogicNumbersAreEqual(double x, double y) {
   if (x == y) return true;
   double m = fmin(fabs(x), fabs(y));
   double d = fabs(x - y);
-  return (m < kQdExecNumberTolerance ? d : d / m) < kQdExecNumberTolerance;
+  // d / m below the tolerance, without the division (m is positive there).
+  return m < kQdExecNumberTolerance ? d < kQdExecNumberTolerance : d < kQdExecNumberTolerance * m;
 }
 
 inline int32_t QdExecLogicCompareNumbers(double x, double y) {

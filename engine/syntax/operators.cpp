@@ -17,7 +17,9 @@ struct Operand {
   Operand() = default;
   Operand(const Operand &) = delete;
   Operand &operator=(const Operand &) = delete;
-  ~Operand() { QdExecValueRelease(value); }
+  ~Operand() {
+    if (value.type != kQdExecValueTypeDouble) QdExecValueRelease(value);
+  }
   bool isArray() const { return value.type == kQdExecValueTypeArrayRef; }
 };
 
