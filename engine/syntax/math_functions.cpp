@@ -4,6 +4,7 @@
 #include "engine/script/container.h"
 #include "engine/script/exec_value.h"
 #include "engine/script/syntax_factory.h"
+#include "engine/syntax/function_parse.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {
@@ -114,18 +115,7 @@ QdMathFunction::~QdMathFunction() {
 }
 
 QdParseStatus QdMathFunction::parse(QdScriptPoint &point, bool the_form) {
-  QdTokenClass token_class;
-  QdParseStatus status = point.next(token_class);
-  point.backup();
-  if (status == kQdParseStatusEndOfLine) {
-    gParseErrors->addAtPoint(kQdParseErrorNoOf, point);
-    return kQdParseStatusError;
-  }
-  if (parseOneParameter(point, the_form, param_) != kQdParseStatusNormal) {
-    gParseErrors->addAtPoint(parseCode_, point);
-    return kQdParseStatusError;
-  }
-  return kQdParseStatusNormal;
+  return QdFunctionParseOneParameter(*this, point, the_form, parseCode_, param_);
 }
 
 void QdMathFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {

@@ -46,6 +46,17 @@ class EvalTest : public SyntaxTest {
     return result;
   }
 
+  // The type of the evaluated expression's value; None when it does not parse or fails.
+  QdExecValueType TypeOf(const char *script) {
+    QdExpression *expression = Parse(script);
+    if (expression == nullptr) return kQdExecValueTypeNone;
+    QdExecValue value;
+    expression->eval(ctx, value);
+    QdExecValueType type = value.type;
+    QdExecValueRelease(value);
+    return type;
+  }
+
   // Stores the value of `script` into the variable or element `target` names.
   void Set(const std::string &target, const std::string &script) {
     auto *reference = dynamic_cast<QdVarRef *>(Parse(target));

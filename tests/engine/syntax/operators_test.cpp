@@ -40,16 +40,6 @@ class OperatorsTest : public EvalTest {
     gFunctionCallMaker = nullptr;
     EvalTest::TearDown();
   }
-
-  QdExecValueType TypeOf(const char *script) {
-    QdExpression *expression = Parse(script);
-    if (expression == nullptr) return kQdExecValueTypeNone;
-    QdExecValue value;
-    expression->eval(ctx, value);
-    QdExecValueType type = value.type;
-    QdExecValueRelease(value);
-    return type;
-  }
 };
 
 TEST_F(OperatorsTest, ComparisonsAreNumericWithinTheToleranceElseTextual) {
