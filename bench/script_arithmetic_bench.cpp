@@ -1,7 +1,8 @@
 // Speed of script arithmetic: a counted loop that adds the counter to a total, made of the
 // expressions such a loop evaluates (the sum stored back into the total, the counter's
-// increment and its test against the limit), against the same loop in a tclsh 8.6 procedure
-// in the same run; "vs_tclsh" is our time over its time (below 1 means faster).
+// increment and its test against the limit), and an arithmetic expression over locals
+// evaluated alone; each against the same work in a tclsh 8.6 procedure in the same run.
+// "vs_tclsh" is our time over its time (below 1 means faster).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -82,7 +83,49 @@ void BM_AddingLoop(benchmark::State &state) {
   }
 }
 
+void BM_ArithmeticExpression(benchmark::State &state) {
+  Start();
+  int64_t n = state.range(0);
+  double ours = 0;
+  for (auto _ : state) {
+    QdHandler handler(kQdHandlerTypeMessage, false);
+    QdExpression *local = Parse(handler, "x");
+    QdExpression *expression = Parse(handler, "(x * 2 + 1 - x / 4) mod 7 < x");
+    QdExecContext ctx(nullptr, nullptr, &handler);
+    if (!handler.beginActivation(ctx, nullptr)) abort();
+    QdAutoRef<QdNumberRef> value;
+    if (!QdNumberCreateWithReal(12.5, &value) ||
+        !local->getRootVarRef()->set(ctx, value, kQdPutInto))
+      abort();
+    int64_t trues = 0;
+    auto begin = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < n; ++i) {
+      QdExecValue result;
+      expression->eval(ctx, result);
+      if (ctx.hasError()) abort();
+      trues += result.payload.boolValue;
+    }
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (trues != n) abort();
+    handler.endActivation();
+    delete local;
+    delete expression;
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  double tcl =
+      QdBenchTclSeconds("set x 12.5", "set r [expr {fmod($x * 2 + 1 - $x / 4, 7) < $x}]", n);
+  if (tcl > 0) {
+    state.counters["tclsh_s"] = tcl;
+    state.counters["vs_tclsh"] = ours / state.iterations() / tcl;
+  }
+}
+
 BENCHMARK(BM_AddingLoop)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      QdBenchSizes(b, {100000, 10000000});
+    })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArithmeticExpression)
     ->Apply([](benchmark::internal::Benchmark *b) {
       QdBenchSizes(b, {100000, 10000000});
     })
