@@ -7,21 +7,10 @@
 #include "engine/script/exec_value.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/syntax_factory.h"
+#include "engine/syntax/operand_value.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {
-
-// An operand's value, released however the evaluation ends.
-struct Operand {
-  QdExecValue value;
-  Operand() = default;
-  Operand(const Operand &) = delete;
-  Operand &operator=(const Operand &) = delete;
-  ~Operand() {
-    if (value.type != kQdExecValueTypeDouble) QdExecValueRelease(value);
-  }
-  bool isArray() const { return value.type == kQdExecValueTypeArrayRef; }
-};
 
 void StoreBool(QdExecContext &ctx, bool result, QdExecValue &r_value) {
   if (ctx.hasError()) return;
@@ -76,7 +65,7 @@ struct ArithmeticForm {
 
 void EvalArithmetic(QdExecContext &ctx, const QdExpression &node, const ArithmeticForm &form,
                     QdExecValue &r_value) {
-  Operand left, right;
+  QdOperandValue left, right;
   if (!EvalNumberOrArray(ctx, node.left, form.leftCode, left.value) ||
       !EvalNumberOrArray(ctx, node.right, form.rightCode, right.value))
     return;
@@ -135,7 +124,8 @@ bool NativeNumber(const QdExecValue &value, double &r_number) {
   }
 }
 
-bool BoxOperand(QdExecContext &ctx, Operand &operand, uint16_t code, QdAutoRef<QdValueRef> &r_ref) {
+bool BoxOperand(QdExecContext &ctx, QdOperandValue &operand, uint16_t code,
+                QdAutoRef<QdValueRef> &r_ref) {
   QdExecValue &value = operand.value;
   bool boxed = QdExecValueToValueRef(ctx, value.type, value.payload, &r_ref);
   value.type = kQdExecValueTypeNone;
@@ -146,7 +136,7 @@ bool BoxOperand(QdExecContext &ctx, Operand &operand, uint16_t code, QdAutoRef<Q
 
 void EvalComparison(QdExecContext &ctx, const QdExpression &node, const Comparison &comparison,
                     QdExecValue &r_value) {
-  Operand left, right;
+  QdOperandValue left, right;
   if (!ctx.evalExprAsExecValue(node.left, 198, left.value) ||
       !ctx.evalExprAsExecValue(node.right, 199, right.value))
     return;

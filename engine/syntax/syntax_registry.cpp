@@ -7,4 +7,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterMathFunctions();
   QdSyntaxRegisterConversionFunctions();
   QdSyntaxRegisterClockFunctions();
+  QdSyntaxRegisterArithmeticCommands();
 }

@@ -63,6 +63,7 @@ class EvalTest : public SyntaxTest {
     QdExpression *expression = Parse(script);
     ASSERT_TRUE(reference != nullptr && expression != nullptr) << target << " " << script;
     QdAutoRef<QdValueRef> value;
+    ctx.setStatus(kQdExecStatusNormal);
     ASSERT_TRUE(ctx.evalExprAsValue(expression, 1, &value)) << script;
     ASSERT_TRUE(reference->set(ctx, value, kQdPutInto)) << target;
   }
