@@ -1,6 +1,6 @@
 // Speed of script arithmetic: a counted loop that adds the counter to a total, made of the
-// expressions such a loop evaluates (the sum stored back into the total, the counter's
-// increment and its test against the limit), and an arithmetic expression over locals
+// statements and expression such a loop runs ("add i to x", the counter's "add 1 to i" and
+// its test against the limit), and an arithmetic expression over locals
 // evaluated alone; each against the same work in a tclsh 8.6 procedure in the same run.
 // "vs_tclsh" is our time over its time (below 1 means faster).
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "engine/script/script.h"
+#include "engine/script/syntax_factory.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 
@@ -33,11 +34,20 @@ QdExpression *Parse(QdHandler &handler, const char *text) {
   return root;
 }
 
-// Evaluates `expression` and stores the result into `target`.
-void Put(QdExecContext &ctx, QdExpression *expression, QdVarRef *target) {
-  QdExecValue value;
-  expression->eval(ctx, value);
-  if (ctx.hasError() || !target->setExecValue(ctx, value, kQdPutInto)) abort();
+// One command, its keyword looked up and the rest parsed by its class.
+QdStatement *ParseCommand(QdHandler &handler, const char *text) {
+  QdAutoRef<QdStringRef> script;
+  if (!QdStringCreateWithCString(text, &script)) abort();
+  QdScriptPoint point(nullptr, nullptr, script);
+  point.setHandler(&handler);
+  QdTokenClass token_class;
+  const QdKeywordEntry *row = nullptr;
+  if (point.next(token_class) != kQdParseStatusNormal ||
+      point.lookup(kQdKeywordTableCommands, row) != kQdParseStatusNormal)
+    abort();
+  QdStatement *statement = QdNewStatement(row->which);
+  if (statement->parse(point) != kQdParseStatusNormal) abort();
+  return statement;
 }
 
 void BM_AddingLoop(benchmark::State &state) {
@@ -49,9 +59,9 @@ void BM_AddingLoop(benchmark::State &state) {
     QdExpression *total = Parse(handler, "x");
     QdExpression *counter = Parse(handler, "i");
     QdExpression *limit = Parse(handler, "n");
-    QdExpression *sum = Parse(handler, "x + i");
-    QdExpression *step = Parse(handler, "i + 1");
     QdExpression *test = Parse(handler, "i < n");
+    QdStatement *sum = ParseCommand(handler, "add i to x");
+    QdStatement *step = ParseCommand(handler, "add 1 to i");
     QdExecContext ctx(nullptr, nullptr, &handler);
     if (!handler.beginActivation(ctx, nullptr)) abort();
     QdVarRef *x = total->getRootVarRef(), *i = counter->getRootVarRef();
@@ -66,14 +76,17 @@ void BM_AddingLoop(benchmark::State &state) {
       bool more = false;
       if (!ctx.evalExprAsBool(test, 1, &more)) abort();
       if (!more) break;
-      Put(ctx, sum, x);
-      Put(ctx, step, i);
+      sum->exec(ctx);
+      step->exec(ctx);
+      if (ctx.hasError()) abort();
     }
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     double result = 0;
     if (!ctx.evalExprAsDouble(total, 1, &result) || result != 0.5 * n * (n - 1)) abort();
     handler.endActivation();
-    for (QdExpression *e : {total, counter, limit, sum, step, test}) delete e;
+    for (QdExpression *e : {total, counter, limit, test}) delete e;
+    delete sum;
+    delete step;
   }
   state.SetItemsProcessed(state.iterations() * n);
   double tcl = QdBenchTclSeconds("set x 0", "set x [expr {$x + $i}]", n);

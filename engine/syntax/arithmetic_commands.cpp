@@ -101,13 +101,13 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
   const Routines &routines = kRoutines[kind_];
   QdOperandValue source, target;
   if (!ctx.evalExprAsExecValue(source_, codes.source, source.value)) return;
-  if (!ctx.convertToNumberOrArray(source.value)) {
+  if (!QdOperandToNumberOrArray(ctx, source.value)) {
     ctx.throwError(codes.source);
     return;
   }
   QdContainer container;
   if (!destination_->evalContainer(ctx, container) || !container.eval(ctx, target.value) ||
-      !ctx.convertToNumberOrArray(target.value)) {
+      !QdOperandToNumberOrArray(ctx, target.value)) {
     ctx.throwError(codes.destination);
     return;
   }

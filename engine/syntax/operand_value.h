@@ -2,6 +2,7 @@
 // the evaluation ends.
 #pragma once
 
+#include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
 
 struct QdOperandValue {
@@ -14,3 +15,8 @@ struct QdOperandValue {
   }
   bool isArray() const { return value.type == kQdExecValueTypeArrayRef; }
 };
+
+// A number or an array in place, as arithmetic takes its operands; a double is one already.
+inline bool QdOperandToNumberOrArray(QdExecContext &ctx, QdExecValue &value) {
+  return value.type == kQdExecValueTypeDouble || ctx.convertToNumberOrArray(value);
+}

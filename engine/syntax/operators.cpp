@@ -41,8 +41,7 @@ bool EvalNumberOrArray(QdExecContext &ctx, QdExpression *operand, uint16_t code,
     return true;
   }
   operand->eval(ctx, r_value);
-  if (r_value.type == kQdExecValueTypeDouble && !ctx.hasError()) return true;
-  if (ctx.hasError() || !ctx.convertToNumberOrArray(r_value)) {
+  if (ctx.hasError() || !QdOperandToNumberOrArray(ctx, r_value)) {
     ctx.throwError(code);
     return false;
   }
