@@ -193,6 +193,9 @@ TEST_F(OperatorsTest, ResultTypesFollowTheOperator) {
   EXPECT_EQ(TypeOf("3 bitand 4"), kQdExecValueTypeUInt);
   EXPECT_EQ(TypeOf("3 & 4"), kQdExecValueTypeStringRef);
   EXPECT_EQ(TypeOf("(\"a\")"), kQdExecValueTypeStringRef);
+  // Two data values join as data; data and text join as text.
+  EXPECT_EQ(TypeOf("compress(\"a\") & compress(\"b\")"), kQdExecValueTypeDataRef);
+  EXPECT_EQ(TypeOf("compress(\"a\") & \"b\""), kQdExecValueTypeStringRef);
 }
 
 TEST_F(OperatorsTest, ConcatenationJoinsTextOrBytes) {
