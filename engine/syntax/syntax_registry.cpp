@@ -5,4 +5,8 @@ void QdSyntaxInitialize() {
   QdScriptRegisterStatements();
   QdSyntaxRegisterOperators();
   QdSyntaxRegisterTextFunctions();
+  QdSyntaxRegisterMathFunctions();
+  QdSyntaxRegisterConversionFunctions();
+  QdSyntaxRegisterClockFunctions();
+  QdSyntaxRegisterArithmeticCommands();
 }
