@@ -15,7 +15,6 @@
 #include "engine/object/object.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
-#include "tests/support/test_operators.h"
 
 namespace {
 
@@ -43,7 +42,6 @@ void Start() {
       return false;
     QdSyntaxInitialize();
     QdExecInitialize();
-    test_operators::Register();
     static BenchStackServices services;
     gStackServices = &services;
     return true;

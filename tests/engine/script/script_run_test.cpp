@@ -6,7 +6,6 @@
 #include "engine/object/object.h"
 #include "script_fixture.h"
 #include "tests/engine/object/test_objects.h"
-#include "tests/support/test_operators.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ class ScriptRunTest : public ScriptTest {
     ScriptTest::SetUpTestSuite();
     QdSyntaxInitialize();
     QdExecInitialize();
-    test_operators::Register();
   }
   static void TearDownTestSuite() {
     QdSyntaxUnregisterAll();
