@@ -433,6 +433,35 @@ TEST_F(ScriptRunTest, AScriptThatDoesNotCompileIsReportedOnceToItsOwner) {
   EXPECT_EQ(gParseErrors->getCount(), 0);
 }
 
+TEST_F(ScriptRunTest, SendDispatchAndFrontScriptsReachHandlers) {
+  SetScript(card, "global gOut\non greet pWho, pHow\n  put pWho & \"/\" & pHow after gOut\nend greet\n"
+                  "on mouseUp\n  put \"card\" after gOut\nend mouseUp\n");
+  SetScript(behavior, "global gOut\non mouseUp\n  put \"front,\" after gOut\n  pass mouseUp\n"
+                      "end mouseUp\n");
+  SetScript(button, "on noop\nend noop\n");
+  ASSERT_TRUE(button.parseScript(true, true));
+  QdExecContext ctx(&button, nullptr, nullptr);
+  // The message text's parameters are evaluated; one that fails is its own text.
+  QdExecEngineSend(ctx, Utf8("greet 1 + 2,\"b\""), nullptr);
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "3/b");
+  QdVariableFindGlobalByCString("gOut")->clear();
+  QdExecEngineDispatch(ctx, kQdHandlerTypeMessage, QdNAME("nobodyHasIt"), nullptr, 0, nullptr);
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+  // A front script sees the message before the target and passes it on.
+  QdExecEngineInsert(ctx, &behavior, true);
+  QdAutoRef<QdStringRef> fronts;
+  QdExecEngineEvalFrontScripts(ctx, &fronts);
+  EXPECT_NE(Text(fronts).find("button"), std::string::npos);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "front,card");
+  QdExecEngineRemoveAllScripts(ctx, true);
+  QdInsertedScriptsPrune();
+  QdExecEngineEvalFrontScripts(ctx, &fronts);
+  EXPECT_EQ(Text(fronts), "");
+  EXPECT_TRUE(gFrontScripts.empty());
+}
+
 // One handler "t" runs; what it leaves in gOut, the status and the first error code.
 struct ControlCase {
   const char *body;
