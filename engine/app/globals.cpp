@@ -19,7 +19,6 @@ bool gSecureMode;
 bool gMemoryMapFiles;
 bool gScreenNoPixmaps;
 uint16_t gArgumentCount;
-bool gLockMessages;
 bool gAbortPending;
 bool gScriptAbortFlag;
 int32_t gWaitDepth;

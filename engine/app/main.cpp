@@ -5,6 +5,9 @@
 #include "engine/app/engine.h"
 #include "engine/app/mode.h"
 #include "engine/app/project_capsule.h"
+#include "engine/exec/exec.h"
+#include "engine/object/properties/properties.h"
+#include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 
 int main(int argc, char **argv) {
@@ -13,6 +16,10 @@ int main(int argc, char **argv) {
     QdFinalize();
     return -1;
   }
+  // The libraries above the engine's life install their classes, routines and services.
+  QdSyntaxInitialize();
+  QdExecInitialize();
+  QdObjectPropertiesInitialize();
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
   const int exit_code = QdEngineRun(argc, argv, environ);

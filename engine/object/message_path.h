@@ -13,6 +13,9 @@
 
 class QdParameter;
 
+// "lockmessages": one flag for the whole engine, defined with the message path.
+extern bool gLockMessages;
+
 // The object and part of the message being handled.
 extern QdTargetRef gTarget;
 

@@ -20,6 +20,7 @@ void *gHeadlessStackBase = nullptr;
 
 }  // namespace
 
+bool gLockMessages = false;
 QdMessageSettings gMessageSettings = {&gHeadlessLockMessages, &gHeadlessAbortPending,
                                       &gHeadlessRecursionChecking, &gHeadlessRecursionLimit,
                                       &gHeadlessStackBase};

@@ -62,6 +62,5 @@ void QdPropertyServicesReset() {
   gPropertyServices = &gHeadlessProperties;
 }
 
-bool gLockMessages = false;
 // gTarget belongs to the object model's message path, gDebugContexts to the script core's
 // calls.
