@@ -2,6 +2,9 @@
 #pragma once
 
 #include "engine/exec/binary_format.h"
+#include "engine/exec/exec_arithmetic.h"
+#include "engine/exec/exec_logic.h"
+#include "engine/exec/exec_math.h"
 #include "engine/exec/date_time.h"
 #include "engine/exec/format.h"
 #include "engine/exec/regex.h"

@@ -4,4 +4,5 @@
 void QdSyntaxInitialize() {
   QdSyntaxRegisterOperators();
   QdSyntaxRegisterTextFunctions();
+  QdSyntaxRegisterMathFunctions();
 }
