@@ -2,6 +2,11 @@
 #pragma once
 
 #include "engine/exec/binary_format.h"
+#include "engine/exec/exec_array_encoding.h"
+#include "engine/exec/exec_arrays.h"
+#include "engine/exec/exec_digest.h"
+#include "engine/exec/exec_identifiers.h"
+#include "engine/exec/exec_value_types.h"
 #include "engine/exec/exec_arithmetic.h"
 #include "engine/exec/exec_logic.h"
 #include "engine/exec/exec_math.h"

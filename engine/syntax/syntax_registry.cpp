@@ -5,4 +5,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterOperators();
   QdSyntaxRegisterTextFunctions();
   QdSyntaxRegisterMathFunctions();
+  QdSyntaxRegisterArrayCommands();
 }
