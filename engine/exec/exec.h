@@ -5,6 +5,7 @@
 #include "engine/exec/exec_array_encoding.h"
 #include "engine/exec/exec_arrays.h"
 #include "engine/exec/exec_digest.h"
+#include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/exec_identifiers.h"
 #include "engine/exec/exec_value_types.h"
 #include "engine/exec/exec_arithmetic.h"
