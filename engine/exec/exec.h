@@ -11,6 +11,7 @@
 #include "engine/exec/exec_arithmetic.h"
 #include "engine/exec/exec_logic.h"
 #include "engine/exec/exec_math.h"
+#include "engine/exec/exec_matrices.h"
 #include "engine/exec/date_time.h"
 #include "engine/exec/format.h"
 #include "engine/exec/regex.h"
