@@ -4,6 +4,7 @@
 #include "engine/exec/binary_format.h"
 #include "engine/exec/exec_array_encoding.h"
 #include "engine/exec/exec_arrays.h"
+#include "engine/exec/exec_custom_types.h"
 #include "engine/exec/exec_digest.h"
 #include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/exec_identifiers.h"
