@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/exec/exec_digest.h"
+#include "engine/script/exec_context.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {
@@ -135,4 +136,53 @@ bool QdNetworkListInterfaceAddresses(QdStringRef *r_list) {
     if (!appended) return false;
   }
   return QdListCopyAsString(list, r_list);
+}
+
+namespace {
+
+void FormatInto(QdExecContext &ctx, const QdUuid &uuid, QdStringRef &r_text) {
+  char text[37];
+  QdUuidFormat(uuid, text);
+  if (!QdStringCreateWithNativeChars(text, 36, &r_text)) ctx.setStatus(kQdExecStatusError);
+}
+
+void EvalNameBased(QdExecContext &ctx, QdStringRef name_space, QdStringRef name, bool sha1,
+                   QdStringRef &r_text) {
+  char *chars = nullptr;
+  uint32_t count = 0;
+  QdUuid space, uuid;
+  bool parsed = QdStringConvertToNative(name_space, &chars, &count) && memchr(chars, 0, count) == nullptr &&
+                QdUuidParse(chars, space);
+  QdMemoryDeallocate(chars);
+  if (!parsed) {
+    ctx.throwError(kQdExecErrorBadUuidNamespace);
+    return;
+  }
+  bool made = sha1 ? QdUuidGenerateSha1(space, name, uuid) : QdUuidGenerateMd5(space, name, uuid);
+  if (!made) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  FormatInto(ctx, uuid, r_text);
+}
+
+}  // namespace
+
+void QdExecEngineEvalRandomUuid(QdExecContext &ctx, QdStringRef &r_text) {
+  QdUuid uuid;
+  if (!QdUuidGenerateRandom(uuid)) {
+    ctx.throwError(kQdExecErrorUuidRandomFailed);
+    return;
+  }
+  FormatInto(ctx, uuid, r_text);
+}
+
+void QdExecEngineEvalMd5Uuid(QdExecContext &ctx, QdStringRef name_space, QdStringRef name,
+                             QdStringRef &r_text) {
+  EvalNameBased(ctx, name_space, name, false, r_text);
+}
+
+void QdExecEngineEvalSha1Uuid(QdExecContext &ctx, QdStringRef name_space, QdStringRef name,
+                              QdStringRef &r_text) {
+  EvalNameBased(ctx, name_space, name, true, r_text);
 }

@@ -31,3 +31,17 @@ void QdUuidFromNetworkBytes(const uint8_t bytes[16], QdUuid &r_uuid);
 // The IPv4 addresses of the machine's interfaces in dotted text, one per line, in the order the
 // system lists them; a failing query gives the empty text. False only when memory runs out.
 bool QdNetworkListInterfaceAddresses(QdStringRef *r_list);
+
+// The uuid function's routines: the 36-character text of a new identifier. Error 789 when the
+// random source fails, 787 when the namespace is not an identifier's text.
+enum : uint16_t {
+  kQdExecErrorBadUuidNamespace = 787,
+  kQdExecErrorUuidRandomFailed = 789,
+};
+
+class QdExecContext;
+void QdExecEngineEvalRandomUuid(QdExecContext &ctx, QdStringRef &r_text);
+void QdExecEngineEvalMd5Uuid(QdExecContext &ctx, QdStringRef name_space, QdStringRef name,
+                             QdStringRef &r_text);
+void QdExecEngineEvalSha1Uuid(QdExecContext &ctx, QdStringRef name_space, QdStringRef name,
+                              QdStringRef &r_text);

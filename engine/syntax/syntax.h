@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/syntax/array_commands.h"
+#include "engine/syntax/array_functions.h"
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/text_functions.h"

@@ -6,4 +6,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterTextFunctions();
   QdSyntaxRegisterMathFunctions();
   QdSyntaxRegisterArrayCommands();
+  QdSyntaxRegisterArrayFunctions();
 }
