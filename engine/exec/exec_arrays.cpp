@@ -12,6 +12,7 @@ namespace {
 
 struct KeyedElement {
   QdNameRef key;
+  QdStringRef keyText;  // the key's string, fetched once for the sort
   QdValueRef element;
 };
 
@@ -27,9 +28,10 @@ std::vector<KeyedElement> SortedElements(QdArrayRef array) {
   uintptr_t iterator = 0;
   QdNameRef key;
   QdValueRef element;
-  while (QdArrayIterate(array, &iterator, &key, &element)) pairs.push_back({key, element});
+  while (QdArrayIterate(array, &iterator, &key, &element))
+    pairs.push_back({key, QdNameGetString(key), element});
   std::sort(pairs.begin(), pairs.end(), [](const KeyedElement &a, const KeyedElement &b) {
-    return QdStringCompareTo(QdNameGetString(a.key), QdNameGetString(b.key), 0) < 0;
+    return QdStringCompareTo(a.keyText, b.keyText, 0) < 0;
   });
   return pairs;
 }
@@ -73,7 +75,7 @@ void QdExecArraysCombineByDelimiters(QdExecContext &ctx, QdArrayRef array,
     if (key_delimiter != nullptr) {
       QdAutoRef<QdStringRef> entry;
       if (!QdStringCreateMutable(0, &entry) ||
-          !QdStringAppend(entry, QdNameGetString(pair.key)) ||
+          !QdStringAppend(entry, pair.keyText) ||
           !QdStringAppend(entry, key_delimiter) || !QdStringAppend(entry, text)) {
         Fail(ctx);
         return;
