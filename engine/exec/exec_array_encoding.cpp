@@ -76,7 +76,9 @@ bool IsSequence(QdArrayRef array) {
   return true;
 }
 
-bool WriteTagged(Bytes &out, QdValueRef value) {
+bool WriteTagged(Bytes &out, QdValueRef value, uint32_t depth) {
+  // Deeper nesting would not read back, and would recurse without bound.
+  if (depth > kQdArrayDecodeMaxDepth) return false;
   switch (QdValueGetTypeCode(value)) {
     case kQdValueTypeCodeNull:
       out.push_back(kTagNull);
@@ -142,7 +144,7 @@ bool WriteTagged(Bytes &out, QdValueRef value) {
         for (uint32_t i = 1; i <= count; ++i) {
           QdValueRef element;
           QdArrayFetchValueAtIndex(array, static_cast<int32_t>(i), &element);
-          if (!WriteTagged(out, element)) return false;
+          if (!WriteTagged(out, element, depth + 1)) return false;
         }
         return true;
       }
@@ -152,7 +154,7 @@ bool WriteTagged(Bytes &out, QdValueRef value) {
       QdNameRef key;
       QdValueRef element;
       while (QdArrayIterate(array, &iterator, &key, &element))
-        if (!PutUtf8(out, QdNameGetString(key)) || !WriteTagged(out, element)) return false;
+        if (!PutUtf8(out, QdNameGetString(key)) || !WriteTagged(out, element, depth + 1)) return false;
       return true;
     }
     case kQdValueTypeCodeProperList: {
@@ -162,7 +164,7 @@ bool WriteTagged(Bytes &out, QdValueRef value) {
       if (count == 0) return true;
       PutU32(out, count);
       for (uint32_t i = 0; i < count; ++i)
-        if (!WriteTagged(out, QdProperListFetchElementAtIndex(list, i))) return false;
+        if (!WriteTagged(out, QdProperListFetchElementAtIndex(list, i), depth + 1)) return false;
       return true;
     }
     default:
@@ -201,7 +203,8 @@ bool NativeText(QdValueRef value, std::string &r_text) {
   }
 }
 
-bool WriteLegacyArray(Bytes &out, QdArrayRef array) {
+bool WriteLegacyArray(Bytes &out, QdArrayRef array, uint32_t depth) {
+  if (depth > kQdArrayDecodeMaxDepth) return false;
   PutU32(out, QdArrayGetCount(array));
   uintptr_t iterator = 0;
   QdNameRef key;
@@ -231,7 +234,7 @@ bool WriteLegacyArray(Bytes &out, QdArrayRef array) {
       if (!NativeText(element, text)) return false;
       PutU32(out, static_cast<uint32_t>(text.size()));
       out.insert(out.end(), text.begin(), text.end());
-    } else if (kind == kKindArray && !WriteLegacyArray(out, static_cast<QdArrayRef>(element))) {
+    } else if (kind == kKindArray && !WriteLegacyArray(out, static_cast<QdArrayRef>(element), depth + 1)) {
       return false;
     }
     // The entry's size after its kind byte.
@@ -511,10 +514,10 @@ void QdExecArraysEvalArrayencode(QdExecContext &ctx, QdArrayRef array, QdStringR
   bool written;
   if (value >= 7000) {
     out.push_back(kFormCurrent);
-    written = WriteTagged(out, array);
+    written = WriteTagged(out, array, 0);
   } else {
     out.push_back(kFormLegacy);
-    written = WriteLegacyArray(out, array);
+    written = WriteLegacyArray(out, array, 0);
   }
   if (!written || out.size() > UINT32_MAX ||
       !QdDataCreateWithBytes(out.data(), static_cast<uint32_t>(out.size()), &r_data))

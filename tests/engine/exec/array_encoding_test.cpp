@@ -173,6 +173,26 @@ TEST_F(ArrayEncodingTest, TruncatedAndCraftedBytesFail) {
   EXPECT_TRUE(Decode(shallow));
 }
 
+TEST_F(ArrayEncodingTest, NestingBeyondTheReadersLimitIsNotWritten) {
+  // levels[0] holds levels[1] under the key 1, and so on.
+  auto nested = [](uint32_t depth) {
+    QdAutoRef<QdArrayRef> inner;
+    EXPECT_TRUE(QdArrayCreateMutable(&inner) && QdArrayStoreValueAtIndex(inner, 1, kQdOne));
+    for (uint32_t i = 0; i < depth; ++i) {
+      QdAutoRef<QdArrayRef> outer;
+      EXPECT_TRUE(QdArrayCreateMutable(&outer) && QdArrayStoreValueAtIndex(outer, 1, inner));
+      inner = outer;
+    }
+    return inner;
+  };
+  for (const char *version : {(const char *)nullptr, "6.5"}) {
+    QdAutoRef<QdDataRef> data = Encode(nested(kQdArrayDecodeMaxDepth - 1), version);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(Decode(Bytes(data)));
+    EXPECT_FALSE(Encode(nested(kQdArrayDecodeMaxDepth + 1), version));
+  }
+}
+
 TEST_F(ArrayEncodingTest, BaseConvertExamples) {
   const struct {
     const char *text;
