@@ -8,5 +8,6 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterMathFunctions();
   QdSyntaxRegisterConversionFunctions();
   QdSyntaxRegisterClockFunctions();
-  QdSyntaxRegisterArithmeticCommands();
+  QdSyntaxRegisterArrayCommands();
+  QdSyntaxRegisterArrayFunctions();
 }

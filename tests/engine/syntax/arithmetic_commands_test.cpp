@@ -1,6 +1,6 @@
 // The arithmetic commands parsed from script text and run in a handler: which operand is
 // which, arrays element by element, the refused array into a number, and their codes.
-#include "engine/syntax/arithmetic_commands.h"
+#include "engine/syntax/array_commands.h"
 
 #include "engine/script/syntax_factory.h"
 #include "tests/engine/syntax/eval_fixture.h"
