@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine.h"
 #include "engine/exec/exec_array_encoding.h"
 #include "foundation/api/auto_ref.h"
 
@@ -89,7 +90,13 @@ bool InsideAllowedFolder(QdStringRef value) {
   if (!QdExecCopyUtf8(value, path) || path.find('\0') != std::string::npos ||
       !NormalizedAbsolute(path, normal))
     return false;
-  for (const std::string &folder : gLibraryFolders) {
+  // The program's own folder is always allowed; the configured folders add to it.
+  std::vector<std::string> folders = gLibraryFolders;
+  std::string engine_folder, engine_normal;
+  if (gEngineFolder != nullptr && QdExecCopyUtf8(gEngineFolder, engine_folder) &&
+      NormalizedAbsolute(engine_folder, engine_normal))
+    folders.push_back(engine_normal);
+  for (const std::string &folder : folders) {
     if (folder == "/") return true;
     if (normal.size() > folder.size() && normal.compare(0, folder.size(), folder) == 0 &&
         normal[folder.size()] == '/')

@@ -1,5 +1,6 @@
 // The stack-file version type and the library mapping, whose values must be absolute paths
 // inside the allowed folders.
+#include "engine/app/engine.h"
 #include "engine/exec/exec.h"
 
 #include <string>
@@ -68,6 +69,15 @@ TEST_F(ValueTypesTest, LibraryMappingAcceptsOnlyPathsInsideItsFolders) {
   EXPECT_EQ(Text(resolved), "/opt/app/lib/tools.so");
   for (const char *path : {"tools", "./other", "/tools", "."})
     EXPECT_EQ(Text(QdLibraryMappingResolve(Utf8(path))), path);
+}
+
+TEST_F(ValueTypesTest, LibraryMappingAlwaysAllowsTheProgramsFolder) {
+  QdStringRef saved = gEngineFolder;
+  ASSERT_TRUE(QdStringCreateWithCString("/usr/lib/quaverline", &gEngineFolder));
+  EXPECT_EQ(Map("Helper", "/usr/lib/quaverline/helper.so"), "");
+  EXPECT_EQ(Map("bad", "/usr/lib/other/helper.so"), "907");
+  QdValueRelease(gEngineFolder);
+  gEngineFolder = saved;
 }
 
 }  // namespace
