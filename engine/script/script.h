@@ -1,6 +1,7 @@
 // The script language core: what other engine libraries may use.
 #pragma once
 
+#include "engine/script/chunk.h"
 #include "engine/script/container.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_result.h"
@@ -15,5 +16,7 @@
 #include "engine/script/secure_mode.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/script/syntax_node.h"
+#include "engine/script/text_mark.h"
+#include "engine/script/token_chunk_iterator.h"
 #include "engine/script/var_ref.h"
 #include "engine/script/variable.h"

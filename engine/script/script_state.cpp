@@ -3,6 +3,7 @@
 #include "engine/script/script_state.h"
 
 #include "engine/object/object_services.h"
+#include "engine/script/chunk.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/variable.h"
@@ -31,6 +32,7 @@ bool QdScriptInitialize() {
     gResult = new QdVariable(name);
   }
   gReturnKind = kQdReturnKindPlain;
+  QdChunkInstall();
   if (gScriptServices != &gServices) {
     gPreviousServices = gScriptServices;
     gScriptServices = &gServices;
