@@ -415,6 +415,8 @@ bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef valu
   if (!evalText(ctx, mark)) return false;
   if (!markText(ctx, true, false, mark)) return false;
   if (mark.insertedLength != 0 && !variable->set(ctx, mark.text, kQdPutInto)) return false;
+  // Let go of the text so the variable holds the only reference and edits it in place.
+  mark.text.reset();
   QdRange range;
   if (preposition == kQdPrepositionAfter)
     range = QdRangeMake(mark.finish, 0);
@@ -434,6 +436,7 @@ bool QdChunk::deleteText(QdExecContext &ctx) {
   if (hasNoTextParts()) return variable->remove(ctx);
   QdTextMark mark;
   if (!evalText(ctx, mark) || !markText(ctx, false, true, mark)) return false;
+  mark.text.reset();
   return variable->deleteRange(ctx, QdTextMarkGetRange(mark)) && !ctx.hasError();
 }
 
