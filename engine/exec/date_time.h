@@ -3,6 +3,7 @@
 // every named form and the conversions of the convert command and the date functions.
 #pragma once
 
+#include "engine/app/globals.h"
 #include "foundation/foundation.h"
 
 // A date and time; parsed records are universal time with bias 0, records made for display
@@ -44,8 +45,6 @@ extern const char *const kQdDateTimeInternetFormat;
 extern const char *const kQdDateTimeDateItemsFormat;
 
 extern QdDateTimeLocale *gDateTimeEnglishLocale;
-// The "twelvehourtime" property: true selects the 12-hour time formats.
-extern bool gTwelveHourTime;
 
 // The date settings the routines read from the running context.
 struct QdDateTimeSettings {

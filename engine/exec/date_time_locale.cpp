@@ -13,7 +13,6 @@ const char *const kQdDateTimeInternetFormat = "!%a, %#d %b %Y %H:%M:%S %z";
 const char *const kQdDateTimeDateItemsFormat = "!%#Y,%#m,%#d,%#H,%#M,%#S,%#w";
 
 QdDateTimeLocale *gDateTimeEnglishLocale = nullptr;
-bool gTwelveHourTime = true;
 
 namespace {
 

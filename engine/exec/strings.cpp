@@ -87,7 +87,6 @@ std::unique_ptr<QdTextChunkIterator> Iterator(QdExecContext &context, QdStringRe
 
 }  // namespace
 
-bool gScriptAbortFlag = false;
 
 void QdExecStringsEvalTolower(QdExecContext &context, QdStringRef text, QdStringRef *r_text) {
   MapCase(context, text, false, r_text);

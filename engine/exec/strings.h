@@ -7,12 +7,9 @@
 
 #include <vector>
 
+#include "engine/app/globals.h"
 #include "engine/script/script.h"
 #include "foundation/foundation.h"
-
-// Set when joining texts could not allocate the result; waits end and file reads and
-// navigation fail while it is set.
-extern bool gScriptAbortFlag;
 
 void QdExecStringsEvalTolower(QdExecContext &context, QdStringRef text, QdStringRef *r_text);
 void QdExecStringsEvalToupper(QdExecContext &context, QdStringRef text, QdStringRef *r_text);

@@ -59,8 +59,7 @@ size_t FixedTextCapacity(uint16_t width, uint16_t trailing) {
 
 // Prints as "%0*.*f" does: fixed notation, zeros between the sign and the digits up to the
 // width. Returns the length.
-size_t PrintFixed(char *buffer, size_t capacity, double value, uint16_t width,
-                  uint16_t trailing) {
+size_t PrintFixed(char *buffer, size_t capacity, double value, uint16_t width, uint16_t trailing) {
   auto [end, error] =
       std::to_chars(buffer, buffer + capacity - 1, value, std::chars_format::fixed, trailing);
   size_t length = size_t(end - buffer);

@@ -45,15 +45,15 @@ Cursor CursorOf(QdStringRef string) {
   return {chars, uint32_t(strnlen(chars, length))};
 }
 
-locale_t CLocale() {
+}  // namespace
+
+locale_t QdCLocale() {
   static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
   return locale;
 }
 
-}  // namespace
-
-int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter,
-                            bool *r_done, bool roundFraction, bool convertOctals) {
+int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter, bool *r_done,
+                            bool roundFraction, bool convertOctals) {
   Cursor c = {*x_cursor, *x_length};
   *r_done = false;
   auto leave = [&](uint32_t value) {
@@ -144,7 +144,7 @@ double QdCharsParseReal(const char **x_cursor, uint32_t *x_length, char delimite
   memcpy(buffer, c.at, count);
   buffer[count] = 0;
   char *end;
-  double value = strtod_l(buffer, &end, CLocale());
+  double value = strtod_l(buffer, &end, QdCLocale());
   if (end == buffer) return 0;
   c.at += end - buffer;
   c.left -= uint32_t(end - buffer);

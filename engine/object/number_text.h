@@ -3,6 +3,7 @@
 // format, the random generator behind "random" and "any", and a few numeric utilities.
 #pragma once
 
+#include <locale.h>
 #include <stdint.h>
 
 #include "engine/object/geometry.h"
@@ -19,10 +20,13 @@ struct QdCountedString {
   bool createStringRef(QdStringRef *r_string) const;
 };
 
+// The C library's default locale, for conversions that must not follow the process locale.
+locale_t QdCLocale();
+
 // Scans one integer at the cursor, leaving cursor and length after what was consumed. A zero
 // delimiter means none. Done tells whether a number was read.
-int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter,
-                            bool *r_done, bool roundFraction, bool convertOctals);
+int32_t QdCharsParseInteger(const char **x_cursor, uint32_t *x_length, char delimiter, bool *r_done,
+                            bool roundFraction, bool convertOctals);
 // An integer when the integer scan reads one, else a real read by the C library's rules.
 double QdCharsParseReal(const char **x_cursor, uint32_t *x_length, char delimiter, bool *r_done,
                         bool convertOctals);

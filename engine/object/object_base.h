@@ -16,13 +16,18 @@
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/base.h"
 
+class QdExecContext;
+struct QdExecValue;
 class QdFont;
+class QdIoFile;
 class QdHandlerList;
 class QdNativeLayer;
 class QdParameter;
 class QdParentScript;
 class QdParentScriptUse;
 class QdPattern;
+struct QdObjectPropertyList;
+struct QdPropertyTable;
 struct QdUndoRecord;
 
 // Persistent flags used by the base class; subclasses define the other bits.
@@ -118,7 +123,24 @@ struct QdObjectPropertySet {
   QdObjectPropertySet *next;
   QdNameRef name;
   QdArrayRef properties;
+
+  // The keys joined by line feeds.
+  bool getKeys(QdStringRef *r_keys) const;
+  void clear();
+  // Keeps exactly the keys of the lines of the text, each with its old value or empty.
+  bool setKeys(QdStringRef keys);
+  bool copyArray(QdArrayRef *r_array) const;
+  bool setArray(QdArrayRef array);
+  // Caseless unless the context's case-sensitive option is on; false when the key is absent.
+  bool fetch(QdExecContext *ctx, QdNameRef key, QdValueRef *r_value) const;
+  bool store(QdExecContext *ctx, QdNameRef key, QdValueRef value);
+  QdArrayRef getArray() const;
+  bool getMutableArray(QdArrayRef *r_array);
+  QdObjectPropertySet *clone() const;
 };
+// A new node holding the name and no array; null when memory runs out.
+QdObjectPropertySet *QdObjectPropertySetCreate(QdNameRef name);
+void QdObjectPropertySetDestroy(QdObjectPropertySet *set);
 
 // The object's own text attributes, made on first use; fontFlags says which are set.
 struct QdObjectFontAttributes {
@@ -281,6 +303,82 @@ class QdObject : public QdListNode {
   bool formatName(uint32_t propertyId, QdStringRef *r_string) {
     return formatNameProperty(propertyId, 0, r_string);
   }
+
+  // Property access through the class's property table and the custom property sets. The
+  // reads and writes report through the context; false when they failed.
+  virtual const QdPropertyTable *getPropertyTable() const;
+  virtual const QdPropertyTable *getExtraPropertyTable() const;
+  virtual bool getProperty(QdExecContext *ctx, uint32_t part, uint32_t property, QdNameRef index,
+                           bool effective, QdExecValue *r_value);
+  virtual bool setProperty(QdExecContext *ctx, uint32_t part, uint32_t property, QdNameRef index,
+                           bool effective, const QdExecValue &value);
+  virtual bool getCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
+                                 QdExecValue *r_value);
+  virtual bool setCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
+                                 QdExecValue *value);
+  // The names and ids the "properties" property reads for the object's class; null when the
+  // class has no such list.
+  virtual const QdObjectPropertyList *getPropertiesList() const { return nullptr; }
+  // The short name, the long id for a card part and the number among the controls of its type,
+  // for the other classes.
+  bool getShortName(QdStringRef *r_name) { return formatNameProperty(218, 0, r_name); }
+  bool getLongId(uint32_t part, QdStringRef *r_id) { return formatNameProperty(224, part, r_id); }
+  uint32_t getNumber(uint32_t part);
+  // The virtual setters of the identity properties.
+  virtual void setId(QdExecContext *ctx, uint32_t newId);
+  virtual void setName(QdExecContext *ctx, QdStringRef newName);
+
+  // One property in a native form, without index; the out value is untouched on failure.
+  bool getPropertyAsBool(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                         bool *r_value);
+  bool getPropertyAsInt(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                        int32_t *r_value);
+  bool getPropertyAsUInt(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                         uint32_t *r_value);
+  bool getPropertyAsDouble(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                           double *r_value);
+  bool getPropertyAsNumber(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                           QdNumberRef *r_value);
+  bool getPropertyAsString(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                           QdStringRef *r_value);
+  bool getPropertyAsArray(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                          QdArrayRef *r_value);
+  bool getPropertyAsValue(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                          QdValueRef *r_value);
+  bool getPropertyAsPoint(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                          QdPoint *r_value);
+  void setPropertyToBool(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                         bool value);
+  void setPropertyToInt(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                        int32_t value);
+  void setPropertyToUInt(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                         uint32_t value);
+  void setPropertyToString(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                           QdStringRef value);
+  void setPropertyToValue(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                          QdValueRef value);
+  void setPropertyToData(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                         QdDataRef value);
+  void setPropertyToPoint(QdExecContext *ctx, uint32_t part, uint32_t property, bool effective,
+                          QdPoint value);
+
+  // Custom property sets; the first set of the list is current.
+  QdNameRef getPropertySetName() const;
+  QdObjectPropertySet *findPropertySet(QdNameRef setName, bool emptyMeansCurrent) const;
+  bool findOrCreatePropertySet(QdNameRef setName, bool emptyMeansCurrent,
+                               QdObjectPropertySet **r_set);
+  bool hasNestedCustomArrays() const;
+  uint32_t measureNestedPropertySets() const;
+  // The stored forms of the sets. From version 7000 on, savePropertySets and loadPropertySets
+  // write and read every set. Before, the default set's legacy array is base record field 13,
+  // the named sets follow the record, and the nested arrays, which the legacy form cannot
+  // hold, go into the extended attributes (flag 0x1). Each returns the I/O status.
+  uint32_t saveDefaultPropertySet(QdIoFile *file);
+  uint32_t loadDefaultPropertySet(QdIoFile *file);
+  uint32_t saveNestedPropertySets(QdIoFile *file);
+  uint32_t loadNestedPropertySets(QdIoFile *file);
+  uint32_t savePropertySets(QdIoFile *file, uint32_t version);
+  uint32_t loadPropertySets(QdIoFile *file, uint32_t version);
 
   // Deleted-object pools.
   void joinCurrentPool();

@@ -87,11 +87,10 @@ bool QdArcPoints(QdPoint **r_points, uint32_t *r_count, QdRectangle rect, uint16
   QdPoint *points;
   if (!QdMemoryAllocate(361 * sizeof(QdPoint), (void **)&points)) return false;
   // Compared unsigned, so an empty rectangle or a large radius gives an oval.
-  int32_t rx = int32_t(radius < (uint32_t(rect.width) - 1) / 2 ? radius
-                                                                : (uint32_t(rect.width) - 1) / 2);
-  int32_t ry = int32_t(radius < (uint32_t(rect.height) - 1) / 2
-                           ? radius
-                           : (uint32_t(rect.height) - 1) / 2);
+  int32_t rx =
+      int32_t(radius < (uint32_t(rect.width) - 1) / 2 ? radius : (uint32_t(rect.width) - 1) / 2);
+  int32_t ry =
+      int32_t(radius < (uint32_t(rect.height) - 1) / 2 ? radius : (uint32_t(rect.height) - 1) / 2);
   int32_t x = rect.x, y = rect.y, right = x + rect.width - 1, bottom = y + rect.height - 1;
   int32_t wrap = startAngle + arcAngle - 360;
   uint32_t count = 0;

@@ -50,8 +50,8 @@ double QdRandomReal() {
   uint64_t middle = uint64_t(accumulator) + uint32_t(a[0]) * x[1] + uint32_t(a[1]) * x[0];
   next[1] = uint16_t(middle);
   middle >>= 16;
-  next[2] = uint16_t(middle + uint32_t(a[0]) * x[2] + uint32_t(a[1]) * x[1] +
-                     uint32_t(a[2]) * x[0]);
+  next[2] =
+      uint16_t(middle + uint32_t(a[0]) * x[2] + uint32_t(a[1]) * x[1] + uint32_t(a[2]) * x[0]);
   memcpy(gRandomState, next, sizeof(next));
   return ((next[0] * 0x1p-16 + next[1]) * 0x1p-16 + next[2]) * 0x1p-16;
 }
@@ -70,8 +70,7 @@ void QdEngineUtilitiesInitialize() {
   } else {
     QdErrorRef error;
     if (QdErrorCatch(&error)) QdValueRelease(error);
-    gRandomSeed = uint32_t(time(nullptr)) + uint32_t(getpid()) +
-                  uint32_t(uintptr_t(&gRandomSeed));
+    gRandomSeed = uint32_t(time(nullptr)) + uint32_t(getpid()) + uint32_t(uintptr_t(&gRandomSeed));
   }
   QdValueRelease(data);
   QdRandomSeed();
@@ -110,7 +109,7 @@ double QdReal80Decode(const uint8_t bytes[10]) {
 
 bool QdColorFormat(QdColor color, QdStringRef *r_string) {
   char text[16];
-  int length = snprintf(text, sizeof(text), "%d,%d,%d", color.red >> 8, color.green >> 8,
-                        color.blue >> 8);
+  int length =
+      snprintf(text, sizeof(text), "%d,%d,%d", color.red >> 8, color.green >> 8, color.blue >> 8);
   return QdStringCreateWithNativeChars(text, uint32_t(length), r_string);
 }

@@ -123,8 +123,7 @@ QdRectangle QdRectangleCenterSize(QdRectangle outer, QdRectangle size) {
   return {int16_t(outer.x + dx), int16_t(outer.y + dy), size.width, size.height};
 }
 
-QdRectangle QdRectangleConstrain(QdRectangle rect, int32_t bx, int32_t by, int32_t bw,
-                                 int32_t bh) {
+QdRectangle QdRectangleConstrain(QdRectangle rect, int32_t bx, int32_t by, int32_t bw, int32_t bh) {
   return {int16_t(ConstrainAxis(rect.x, rect.width, bx, bw)),
           int16_t(ConstrainAxis(rect.y, rect.height, by, bh)), rect.width, rect.height};
 }

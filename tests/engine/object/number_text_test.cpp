@@ -2,6 +2,7 @@
 // text of a number under a format, the random generator and the numeric utilities.
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -23,18 +24,27 @@ struct ScanCase {
 
 TEST(NumberScanTest, IntegerScanner) {
   const ScanCase cases[] = {
-      {" 42 ", false, false, true, 42, 0},     {"42x", false, false, false, 0, 1},
-      {"4 2", false, false, true, 4, 1},       {"12.00", false, false, true, 12, 0},
-      {"12.50", false, false, false, 0, 2},    {"12.50", true, false, true, 13, 0},
-      {"12.4", true, false, true, 12, 0},      {"-0x10", false, false, true, -16, 0},
-      {"0x", false, false, false, 0, 1},       {"010", false, false, true, 10, 0},
-      {"010", false, true, true, 8, 0},        {"2147483648", false, false, false, 0, 1},
+      {" 42 ", false, false, true, 42, 0},
+      {"42x", false, false, false, 0, 1},
+      {"4 2", false, false, true, 4, 1},
+      {"12.00", false, false, true, 12, 0},
+      {"12.50", false, false, false, 0, 2},
+      {"12.50", true, false, true, 13, 0},
+      {"12.4", true, false, true, 12, 0},
+      {"-0x10", false, false, true, -16, 0},
+      {"0x", false, false, false, 0, 1},
+      {"010", false, false, true, 10, 0},
+      {"010", false, true, true, 8, 0},
+      {"2147483648", false, false, false, 0, 1},
       {"2147483647", false, false, true, 2147483647, 0},
       {"-2147483647", false, false, true, -2147483647, 0},
-      {".", false, false, false, 0, 1},        {"-.", false, false, false, 0, 1},
-      {"", false, false, false, 0, 0},         {"+", false, false, false, 0, 0},
+      {".", false, false, false, 0, 1},
+      {"-.", false, false, false, 0, 1},
+      {"", false, false, false, 0, 0},
+      {"+", false, false, false, 0, 0},
       {"0xFFFFFFFF1", false, false, true, -15, 0},
-      {"7, 8", false, false, true, 7, 1},      {"7 ,8", false, false, true, 7, 1},
+      {"7, 8", false, false, true, 7, 1},
+      {"7 ,8", false, false, true, 7, 1},
   };
   for (const ScanCase &c : cases) {
     const char *cursor = c.text;
@@ -53,16 +63,18 @@ TEST(NumberScanTest, RealScanner) {
     const char *text;
     bool done;
     double value;
-  } cases[] = {{"12", true, 12},      {"2.5e3", true, 2500}, {" -0.25 ", true, -0.25},
-               {"0x", false, 0},      {"0xg", false, 0},     {"0x1p4", true, 16},
-               {"1+2", false, 0},     {"abc", false, 0},     {"3000000000", true, 3e9}};
+  } cases[] = {{"12", true, 12},  {"2.5e3", true, 2500}, {" -0.25 ", true, -0.25},
+               {"0x", false, 0},  {"0xg", false, 0},     {"0x1p4", true, 16},
+               {"1+2", false, 0}, {"abc", false, 0},     {"3000000000", true, 3e9}};
   for (auto &c : cases) {
     const char *cursor = c.text;
     uint32_t length = uint32_t(strlen(c.text));
     bool done;
     double value = QdCharsParseReal(&cursor, &length, ',', &done, false);
     EXPECT_EQ(done, c.done) << c.text;
-    if (c.done) EXPECT_EQ(value, c.value) << c.text;
+    if (c.done) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
@@ -176,6 +188,36 @@ TEST(NumberFormatTest, AnyWidthOrPrecisionFitsTheText) {
   EXPECT_EQ(huge[0], '1');
   std::string both = Format(-1e300, 65535, 65535, 65535);
   EXPECT_EQ(both.size(), 1u + 301 + 1 + 65535);
+}
+
+TEST(NumberFormatTest, NumberTextIgnoresTheProcessLocale) {
+  const char *candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                              "de_DE",       "fr_FR",      "nl_NL.UTF-8", "ru_RU.UTF-8"};
+  std::string saved = setlocale(LC_ALL, nullptr);
+  const char *chosen = nullptr;
+  for (const char *name : candidates) {
+    if (setlocale(LC_ALL, name) != nullptr && localeconv()->decimal_point[0] == ',') {
+      chosen = name;
+      break;
+    }
+  }
+  if (chosen == nullptr) {
+    setlocale(LC_ALL, saved.c_str());
+    GTEST_SKIP() << "no comma-decimal locale is installed";
+  }
+  std::string text = Format(2.5, 8, 6, 0);
+  const char *cursor = "0.25";
+  uint32_t length = 4;
+  bool done;
+  double real = QdCharsParseReal(&cursor, &length, ',', &done, false);
+  double strict = 0;
+  bool strictDone = QdStringToDoubleStrict(QdTestString("1.5"), &strict);
+  setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(text, "2.5");
+  EXPECT_TRUE(done);
+  EXPECT_EQ(real, 0.25);
+  EXPECT_TRUE(strictDone);
+  EXPECT_EQ(strict, 1.5);
 }
 
 TEST(RandomTest, MatchesDrand48) {

@@ -113,7 +113,9 @@ TEST(PointListTest, OvalOutlineRunsCounterClockwiseFromTheRight) {
   EXPECT_EQ(points[0].y, 50);
   for (uint32_t i = 0; i < count; i++) {
     EXPECT_TRUE(QdRectangleContainsPoint({0, 0, 101, 101}, points[i].x, points[i].y));
-    if (i > 0) EXPECT_FALSE(points[i].x == points[i - 1].x && points[i].y == points[i - 1].y);
+    if (i > 0) {
+      EXPECT_FALSE(points[i].x == points[i - 1].x && points[i].y == points[i - 1].y);
+    }
   }
   // The top is reached before the left side.
   uint32_t top = 0, left = 0;

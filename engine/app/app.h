@@ -1,0 +1,18 @@
+// The engine's life: program entry and fibers, start-up and shutdown, the display services
+// with the wait loop, pending messages, the event queue, cross-thread notification, the
+// engine globals and colours. What other engine libraries may use.
+#pragma once
+
+#include "engine/app/color.h"
+#include "engine/app/engine.h"
+#include "engine/app/event_queue.h"
+#include "engine/app/fiber.h"
+#include "engine/app/globals.h"
+#include "engine/app/handler_provider.h"
+#include "engine/app/input.h"
+#include "engine/app/message.h"
+#include "engine/app/mode.h"
+#include "engine/app/notify.h"
+#include "engine/app/os_poll.h"
+#include "engine/app/screen.h"
+#include "engine/app/script_globals.h"

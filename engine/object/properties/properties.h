@@ -1,0 +1,14 @@
+// Property tables, property access and the object base properties: what other engine libraries
+// may use.
+#pragma once
+
+#include "engine/object/properties/behavior_property.h"
+#include "engine/object/properties/card_list.h"
+#include "engine/object/properties/message_path.h"
+#include "engine/object/properties/properties_list.h"
+#include "engine/object/properties/property_services.h"
+#include "engine/object/properties/property_table.h"
+
+// Makes the library's property access the objects' own; called at start-up, after the script
+// core has started.
+void QdObjectPropertiesInitialize();

@@ -1,0 +1,48 @@
+// The layer through which the engine's code uses foundation values: emptiness and type tests,
+// values as strings, strict string-to-number conversions, integer-keyed arrays, the two stored
+// forms of arrays in stack files, and list appends of C strings and numbers.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/number_text.h"
+#include "engine/object/stack_file_io.h"
+#include "foundation/api/base.h"
+#include "foundation/api/string_compare.h"
+
+QD_EXTERN_C_BEGIN
+QD_EXPORT bool QdValueIsEmpty(QdValueRef value);
+QD_EXPORT bool QdValueIsArray(QdValueRef value);
+QD_EXTERN_C_END
+
+// Null and arrays give the empty string, numbers their text at the default number format; false
+// with no error pending for a type that has no text.
+bool QdValueCopyAsString(QdValueRef value, QdStringRef *r_string);
+bool QdStringIsEqualToCountedString(QdStringRef string, QdCountedString counted,
+                                    QdStringOptions options);
+void QdCountedStringFromData(QdCountedString *r_counted, QdDataRef data);
+bool QdStringToIntegerStrict(QdStringRef string, int32_t *r_value);
+bool QdStringToDoubleStrict(QdStringRef string, double *r_value);
+
+bool QdNameToArrayIndex(QdNameRef name, int32_t *r_index);
+bool QdArrayIsSequence(QdArrayRef array);
+bool QdArrayIsDenseIntegerRange(QdArrayRef array, int32_t *r_first);
+bool QdArrayKeysToList(QdArrayRef array, char delimiter, QdStringRef *r_string);
+bool QdArrayHasNestedArray(QdArrayRef array);
+
+// Nested arrays deeper than this are refused by the readers, so stored bytes cannot exhaust
+// the stack.
+constexpr uint32_t kQdArrayMaxNestingDepth = 256;
+
+QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdIoFile *file);
+QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdIoFile *file);
+QdIoStatus QdArrayWriteToObjectStream(QdArrayRef array, bool nestedOnly,
+                                      QdObjectOutputStream *stream);
+QdIoStatus QdArrayReadFromObjectStream(QdArrayRef array, QdObjectInputStream *stream);
+uint32_t QdArrayMeasureForObjectStream(QdArrayRef array, bool nestedOnly);
+uint32_t QdArrayEntryStoredSize(QdNameRef key, QdValueRef value);
+
+bool QdListAppendCString(QdListRef list, const char *cstring);
+bool QdListAppendCountedString(QdListRef list, QdCountedString counted);
+bool QdListAppendInteger(QdListRef list, int32_t value);
+bool QdListAppendUnsigned(QdListRef list, uint32_t value);

@@ -1,0 +1,39 @@
+// Fuzzes the payload archive reader: the input is taken as a ZIP archive; every entry found is
+// looked up by its name and extracted, through chunks and into memory.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "engine/app/payload_archive.h"
+#include "foundation/foundation.h"
+
+namespace {
+
+bool Count(void *context, const uint8_t *bytes, uint32_t length, uint64_t offset, uint32_t size) {
+  *static_cast<uint64_t *>(context) += length;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const bool started = QdInitialize();
+  if (!started) return 0;
+  QdPayloadArchive *archive = nullptr;
+  if (QdPayloadArchiveOpen(data, size, &archive)) {
+    const uint32_t count = QdPayloadArchiveGetEntryCount(archive);
+    for (uint32_t i = 0; i < count && i < 64; ++i) {
+      QdStringRef name = QdPayloadArchiveGetEntry(archive, i)->name;
+      QdPayloadEntryInfo info;
+      QdPayloadArchiveLookup(archive, name, &info);
+      uint64_t total = 0;
+      QdPayloadArchiveExtract(archive, name, Count, &total);
+      uint8_t *block = nullptr;
+      uint32_t block_size = 0;
+      if (QdPayloadArchiveExtractToMemory(archive, name, &block, &block_size))
+        QdMemoryDeallocate(block);
+    }
+    QdPayloadArchiveClose(archive);
+  }
+  QdErrorReset();
+  return 0;
+}

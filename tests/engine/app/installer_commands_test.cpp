@@ -1,0 +1,109 @@
+// The installer commands' effects: result texts, "it", and file targets that cannot leave the
+// folder they name.
+#include "engine/app/installer_commands.h"
+
+#include "engine/app/payload.h"
+#include "tests/engine/app/installer_fixture.h"
+#include "tools/zip_writer.h"
+
+namespace {
+
+class InstallerCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QdZipWriter writer;
+    ASSERT_TRUE(writer.add("manifest.txt", Bytes("a.txt\n")));
+    ASSERT_TRUE(writer.add("a.txt", SampleBytes(70000, 11, true)));
+    ASSERT_TRUE(writer.add("empty", {}));
+    WriteWholeFile(folder_ / "payload.zip", writer.finish());
+  }
+  void TearDown() override { QdInstallerPayloadClose(); }
+  void Open() {
+    ASSERT_STREQ(QdInstallerPayloadOpen(Native((folder_ / "payload.zip").c_str()), nullptr), "");
+  }
+  TemporaryFolder folder_;
+};
+
+TEST_F(InstallerCommandsTest, AnswerPayloadNotOpenUntilOpened) {
+  QdAutoRef<QdStringRef> it;
+  EXPECT_STREQ(QdInstallerPayloadList(&it), "payload not open");
+  EXPECT_STREQ(QdInstallerPayloadDescribe(Native("a.txt"), &it), "payload not open");
+  EXPECT_STREQ(QdInstallerPayloadExtract(Native("a.txt"), nullptr, nullptr, nullptr, &it),
+               "payload not open");
+  EXPECT_STREQ(QdInstallerPayloadPatch(Native("p"), Native("b"), Native("/tmp/x")),
+               "payload not open");
+  Open();
+  // A second open while one is open does nothing, whatever it names.
+  EXPECT_STREQ(QdInstallerPayloadOpen(Native("/nonexistent"), nullptr), "");
+}
+
+TEST_F(InstallerCommandsTest, ListDescribeAndExtractIntoIt) {
+  Open();
+  QdAutoRef<QdStringRef> it;
+  EXPECT_EQ(QdInstallerPayloadList(&it), nullptr);
+  EXPECT_EQ(Text(it),
+            "manifest.txt\x04"
+            "a.txt\x04"
+            "empty");
+
+  QdPayloadEntryInfo info;
+  ASSERT_TRUE(QdPayloadArchiveLookup(QdPayloadGetArchive(), Native("a.txt"), &info));
+  EXPECT_STREQ(QdInstallerPayloadDescribe(Native("A.TXT"), &it), "");
+  EXPECT_EQ(Text(it), "," + std::to_string(info.crc) + ",70000,," +
+                          std::to_string(info.compressed_size) + ",");
+  EXPECT_STREQ(QdInstallerPayloadDescribe(Native("b.txt"), &it), "describe failed");
+
+  int calls = 0;
+  auto count = [](void *context, QdStringRef, uint64_t, uint32_t) {
+    ++*static_cast<int *>(context);
+  };
+  EXPECT_STREQ(QdInstallerPayloadExtract(Native("manifest.txt"), Native(""), count, &calls, &it),
+               "");
+  EXPECT_EQ(Text(it), "a.txt\n");
+  EXPECT_EQ(calls, 1);
+  EXPECT_STREQ(QdInstallerPayloadExtract(Native("empty"), nullptr, count, &calls, &it), "");
+  EXPECT_EQ(Text(it), "");
+  EXPECT_EQ(calls, 1);  // no progress for an empty entry
+  EXPECT_STREQ(QdInstallerPayloadExtract(Native("none"), nullptr, count, &calls, &it),
+               "extract failed");
+}
+
+TEST_F(InstallerCommandsTest, ExtractToAFileOnlyInsideTheFolderItNames) {
+  Open();
+  TemporaryFolder destination;
+  QdAutoRef<QdStringRef> it;
+  EXPECT_STREQ(QdInstallerPayloadExtract(Native("a.txt"), Native((destination / "a.txt").c_str()),
+                                         nullptr, nullptr, &it),
+               "");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(destination / "a.txt", &bytes));
+  EXPECT_EQ(bytes, SampleBytes(70000, 11, true));
+  for (const char *escape : {"/../evil", "/sub/../../evil", "/./evil", "/"}) {
+    const std::string path = destination.path() + escape;
+    EXPECT_STREQ(
+        QdInstallerPayloadExtract(Native("a.txt"), Native(path.c_str()), nullptr, nullptr, &it),
+        "could not open file")
+        << escape;
+  }
+  EXPECT_STREQ(
+      QdInstallerPayloadExtract(Native("a.txt"), Native((destination / "missing/a.txt").c_str()),
+                                nullptr, nullptr, &it),
+      "could not open file");
+  std::string folder, name;
+  ASSERT_TRUE(QdInstallerTargetSplit("/opt/app/bin/tool", &folder, &name));
+  EXPECT_EQ(folder, "/opt/app/bin");
+  EXPECT_EQ(name, "tool");
+  ASSERT_TRUE(QdInstallerTargetSplit("/tool", &folder, &name));
+  EXPECT_EQ(folder, "/");
+}
+
+TEST(InstallerHelpers, AnswerWhetherFilesAndKeysCanBeDeleted) {
+  TemporaryFolder folder;
+  WriteWholeFile(folder / "present", Bytes("x"));
+  EXPECT_TRUE(QdInstallerCanDeleteFile((folder / "present").c_str()));
+  EXPECT_FALSE(QdInstallerCanDeleteFile((folder / "missing").c_str()));
+  EXPECT_FALSE(QdInstallerCanDeleteKey(Native("HKCU\\Software\\Quaverline")));
+  EXPECT_FALSE(QdInstallerCanDeleteKey(Native("HKU\\Software")));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Pending messages: time order, one delivery per wait, the replace and idle rules, ids,
+// cancelling, listing, the script limit and posts from other threads.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/engine/app/app_fixture.h"
+
+namespace {
+
+class PendingMessageTest : public EngineLoopTest {
+ protected:
+  QdNameRef Name(const char *text) { return QdNAME(text); }
+  // Sends in time through the script's path; the due time is absolute.
+  void Send(QdObject *object, const char *message, double due) {
+    ASSERT_TRUE(gScreen->sendInTime(object, Name(message), due, nullptr));
+  }
+  std::string Result() {
+    QdValueRef value = nullptr;
+    EXPECT_TRUE(QdEngineCopyResult(&value));
+    std::string text = Text(static_cast<QdStringRef>(value));
+    QdValueRelease(value);
+    return text;
+  }
+  std::string List() { return Listed(&QdScreen::listPendingMessages); }
+
+  RecordingObject object;
+};
+
+TEST_F(PendingMessageTest, MessagesDueAtOneTimeArriveInTheOrderSentOnePerWait) {
+  const double due = QdOsGetCurrentTime() - 1;
+  Send(&object, "first", due);
+  Send(&object, "second", due);
+  Send(&object, "earlier", due - 1);
+  gScreen->wait(60, true, true);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"earlier"});
+  gScreen->wait(60, true, true);
+  gScreen->wait(60, true, true);
+  EXPECT_EQ(Received(object), (std::vector<std::string>{"earlier", "first", "second"}));
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 0u);
+}
+
+TEST_F(PendingMessageTest, DelayedMessageCarriesItsTwoParameters) {
+  gScreen->delayMessage(&object, Name("later"), QdSTR("a"), QdSTR("b"));
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"later"});
+  EXPECT_EQ(Arguments(object), std::vector<std::string>{"a,b"});
+}
+
+TEST_F(PendingMessageTest, ReplacedTimerIsDeliveredOnce) {
+  Send(&object, "idle", QdOsGetCurrentTime());
+  gScreen->addPendingMessage(&object, gNameIdle, 0);
+  gScreen->addPendingMessage(&object, gNameIdle, 0);
+  gScreen->addPendingMessage(&object, Name("IDLE"), 0);
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);
+  gScreen->wait(0.05, true, false);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"IDLE"});
+}
+
+TEST_F(PendingMessageTest, IdleRunsUnderTheBrowseToolAndComesRoundAgain) {
+  gTool = 2;
+  gScreen->addPendingMessage(&object, gNameIdle, 0);
+  gScreen->wait(0, true, true);
+  EXPECT_TRUE(object.received.empty());
+  ASSERT_EQ(gScreen->getPendingMessageCount(), 1u);
+  gTool = kQdToolBrowse;
+  gIdleRate = 10;
+  for (int i = 0; i < 200 && object.received.size() < 2; ++i) gScreen->wait(1, true, true);
+  EXPECT_EQ(Received(object), (std::vector<std::string>{"idle", "idle"}));
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);
+}
+
+TEST_F(PendingMessageTest, WaitWithoutDispatchKeepsScriptMessagesAndPushesIdleBack) {
+  const double now = QdOsGetCurrentTime();
+  Send(&object, "scripted", now - 2);
+  gScreen->addPendingMessage(&object, gNameIdle, 0);
+  gScreen->addPendingMessageWithParameter(&object, QdSTR("x"), Name("blink"), 0);
+  gScreen->wait(0.05, false, false);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"blink"});
+  ASSERT_EQ(gScreen->getPendingMessageCount(), 2u);
+  const QdPendingMessageList &list = gScreen->getPendingMessages();
+  EXPECT_EQ(list.at(0).id, 1u);
+  EXPECT_EQ(list.at(1).id, 0u);
+  EXPECT_GT(list.at(1).due, now + gIdleRate / 1000.0 - 0.001);
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(Received(object), (std::vector<std::string>{"blink", "scripted"}));
+  EXPECT_EQ(Arguments(object), (std::vector<std::string>{"x", ""}));
+}
+
+// The wait without dispatch must wake for an engine timer that stands behind a script
+// message it may not deliver, or the timer would wait for the end of the wait.
+TEST_F(PendingMessageTest, EngineTimerBehindAWaitingScriptMessageRunsDuringTheWait) {
+  Send(&object, "scripted", QdOsGetCurrentTime() - 1);
+  gScreen->addPendingMessage(&object, Name("blink"), 50);
+  gScreen->wait(0.5, false, false);
+  EXPECT_EQ(Received(object), std::vector<std::string>{"blink"});
+}
+
+TEST_F(PendingMessageTest, IdsCountUpAndCancellingAMissingIdChangesNothing) {
+  const double later = QdOsGetCurrentTime() + 100;
+  Send(&object, "a", later);
+  EXPECT_EQ(Result(), "1");
+  Send(&object, "b", later);
+  EXPECT_EQ(Result(), "2");
+  gScreen->cancelPendingMessageById(7);
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 2u);
+  gScreen->cancelPendingMessageById(1);
+  ASSERT_EQ(gScreen->getPendingMessageCount(), 1u);
+  EXPECT_EQ(gScreen->getPendingMessages().at(0).id, 2u);
+  Send(&object, "c", later);
+  EXPECT_EQ(Result(), "3");
+}
+
+TEST_F(PendingMessageTest, CancelMatchesMessageCaselesslyAndTheVeryParameterValue) {
+  QdStringRef value = QdSTR("v");
+  QdAutoRef<QdStringRef> equal_text;
+  ASSERT_TRUE(QdStringCreateWithCString("v", &equal_text));
+  gScreen->addPendingMessageWithParameter(&object, value, Name("tick"), 1000);
+  gScreen->cancelPendingMessage(&object, Name("TICK"), equal_text);
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);
+  gScreen->cancelPendingMessage(&object, Name("TICK"), value);
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 0u);
+}
+
+TEST_F(PendingMessageTest, ListShowsScriptEntriesOfLivingObjectsOnly) {
+  const double later = QdOsGetCurrentTime() + 100;
+  Send(&object, "shown", later);
+  gScreen->addPendingMessage(&object, gNameIdle, 100000);
+  {
+    RecordingObject doomed;
+    Send(&doomed, "gone", later);
+  }
+  std::string list = List();
+  EXPECT_EQ(list.rfind("1,", 0), 0u) << list;
+  EXPECT_NE(list.find(",shown,"), std::string::npos) << list;
+  EXPECT_EQ(list.find("gone"), std::string::npos) << list;
+  EXPECT_EQ(list.find('\n'), std::string::npos) << list;
+}
+
+TEST_F(PendingMessageTest, EntryOfADeadObjectIsDroppedWithoutACall) {
+  auto *doomed = new RecordingObject;
+  Send(doomed, "never", QdOsGetCurrentTime() - 1);
+  delete doomed;
+  EXPECT_TRUE(gScreen->wait(0, true, true) == false);
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 0u);
+}
+
+TEST_F(PendingMessageTest, ScriptsMayHaveAtMost65534PendingMessages) {
+  const double later = QdOsGetCurrentTime() + 100;
+  for (int i = 0; i < 65534; ++i) gScreen->addMessage(&object, Name("m"), later, nullptr);
+  EXPECT_TRUE(gScreen->sendInTime(&object, Name("m"), later, nullptr));
+  EXPECT_FALSE(gScreen->sendInTime(&object, Name("m"), later, nullptr));
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 65535u);
+}
+
+// The cross-thread fault: a message added from another thread is put on the list by the
+// engine thread, so the list is never touched by two threads at once.
+TEST_F(PendingMessageTest, MessageAddedFromAnotherThreadIsDeliveredOnTheEngineThread) {
+  QdNameRef message = Name("fromThread");
+  const double due = QdOsGetCurrentTime() - 1;
+  std::thread poster([&] { gScreen->addMessage(&object, message, due, nullptr); });
+  for (int i = 0; i < 100 && object.received.empty(); ++i) gScreen->wait(1, true, true);
+  poster.join();
+  EXPECT_EQ(Received(object), std::vector<std::string>{"fromThread"});
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The packaging tool and the installer it builds: the sections it adds to the engine program,
+// the digest check at start-up, the capsule file beside the program, and the payload read back
+// from the installer and extracted byte for byte.
+#include <string.h>
+
+#include "engine/app/elf_section.h"
+#include "engine/app/payload.h"
+#include "engine/app/payload_extract.h"
+#include "tests/engine/app/installer_fixture.h"
+#include "tools/capsule_writer.h"
+
+namespace {
+
+const char kStack[] = QD_TEST_DATA_DIR "/tools/data/fixture_stack.txt";
+
+struct Progress {
+  uint64_t done = 0;
+  uint32_t total = 0;
+  int calls = 0;
+};
+
+class PackageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkdir((product_ / "bin").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((product_ / "share").c_str(), 0755), 0);
+    files_ = {{"bin/app", SampleBytes(300000, 7, false)},
+              {"readme.txt", SampleBytes(5000, 8, true)},
+              {"share/empty", {}},
+              {"share/notes.txt", SampleBytes(140000, 9, true)}};
+    for (const auto &[name, bytes] : files_) WriteWholeFile(product_ / name, bytes);
+  }
+  void TearDown() override { QdPayloadClose(); }
+
+  RunResult Package(const std::vector<std::string> &extra = {}) {
+    std::vector<std::string> command = {QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM,
+                                        "--stack",       kStack,     "--payload-folder",
+                                        product_.path(), "--output", installer_};
+    command.insert(command.end(), extra.begin(), extra.end());
+    return RunProgram(command);
+  }
+  RunResult RunInstaller() { return RunProgram({installer_, "-ui"}); }
+
+  TemporaryFolder product_, work_;
+  std::string installer_ = work_ / "setup";
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files_;
+};
+
+TEST_F(PackageTest, BuildsAnInstallerWhoseCapsulePassesItsCheck) {
+  RunResult packaged = Package();
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  QdElfSection project, payload;
+  ASSERT_TRUE(QdElfFindSectionInFile(installer_.c_str(), ".project", &project));
+  ASSERT_TRUE(QdElfFindSectionInFile(installer_.c_str(), ".payload", &payload));
+  EXPECT_GT(project.size, 16u);
+  EXPECT_FALSE(QdElfFindSectionInFile(installer_.c_str(), ".proj", &project));
+
+  // Copies cut short or not ELF at all have no sections to find.
+  std::vector<uint8_t> program;
+  ASSERT_TRUE(ReadWholeFile(installer_, &program));
+  for (size_t keep : {size_t{10}, size_t{64}, size_t{4096}, program.size() - 64}) {
+    WriteWholeFile(work_ / "cut", std::vector<uint8_t>(program.begin(), program.begin() + keep));
+    EXPECT_FALSE(QdElfFindSectionInFile((work_ / "cut").c_str(), ".payload", &payload)) << keep;
+  }
+  EXPECT_FALSE(QdElfFindSectionInFile(kStack, ".project", &project));
+
+  // The capsule is verified; the engine without a stack reader stops at loading its stack.
+  RunResult run = RunInstaller();
+  EXPECT_EQ(run.exit_code, 255) << run.output;
+  EXPECT_NE(run.output.find("Initialization Error: failed to read project stack"),
+            std::string::npos)
+      << run.output;
+
+  // The plain engine program has no capsule at all.
+  RunResult plain = RunProgram({QD_ENGINE_PROGRAM, "-ui"});
+  EXPECT_EQ(plain.exit_code, 255);
+  EXPECT_NE(plain.output.find("installer corrupted"), std::string::npos) << plain.output;
+}
+
+TEST_F(PackageTest, EndsStartUpWhenTheCapsuleWasChanged) {
+  RunResult packaged = Package({"--capsule-file"});
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  const std::string capsule = installer_ + ".dat";
+  ASSERT_EQ(chmod(capsule.c_str(), 0644), 0);
+  RunResult run = RunInstaller();
+  EXPECT_NE(run.output.find("failed to read project stack"), std::string::npos) << run.output;
+
+  // One bit of the stack's text changed after the digest was taken.
+  std::vector<uint8_t> stack;
+  ASSERT_TRUE(ReadWholeFile(kStack, &stack));
+  std::vector<uint8_t> inflated = QdCapsuleBuildInflated({{4, stack}});
+  inflated[16] ^= 0x01;
+  std::vector<uint8_t> compressed;
+  ASSERT_TRUE(QdCapsuleCompress(inflated, &compressed));
+  WriteWholeFile(capsule, compressed);
+  ASSERT_EQ(chmod(capsule.c_str(), 0644), 0);
+  run = RunInstaller();
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_NE(run.output.find("Initialization Error: project checksum mismatch"), std::string::npos)
+      << run.output;
+}
+
+TEST_F(PackageTest, TrustsACapsuleFileOnlyWhenOthersCannotWriteIt) {
+  RunResult packaged = Package({"--capsule-file"});
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  const std::string capsule = installer_ + ".dat";
+  for (mode_t mode : {0666, 0620, 0602}) {
+    ASSERT_EQ(chmod(capsule.c_str(), mode), 0);
+    RunResult run = RunInstaller();
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_EQ(run.output.find("failed to read project stack"), std::string::npos)
+        << mode << run.output;
+  }
+  // Owned by someone who owns neither the program nor the system.
+  struct stat program;
+  ASSERT_EQ(stat(installer_.c_str(), &program), 0);
+  ASSERT_EQ(chmod(capsule.c_str(), 0644), 0);
+  if (chown(capsule.c_str(), program.st_uid + 4242, static_cast<gid_t>(-1)) == 0) {
+    RunResult run = RunInstaller();
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_EQ(run.output.find("failed to read project stack"), std::string::npos) << run.output;
+  }
+  ASSERT_EQ(unlink(capsule.c_str()), 0);
+  RunResult missing = RunInstaller();
+  EXPECT_EQ(missing.exit_code, 255);
+  EXPECT_NE(missing.output.find("Initialization Error"), std::string::npos) << missing.output;
+}
+
+TEST_F(PackageTest, ExtractsEveryManifestFileFromTheInstallersPayload) {
+  RunResult packaged = Package();
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  const char *failure = nullptr;
+  ASSERT_TRUE(QdPayloadOpen(nullptr, installer_.c_str(), &failure)) << failure;
+  // A second open while one is open does nothing.
+  ASSERT_TRUE(QdPayloadOpen("/nonexistent", installer_.c_str(), &failure));
+  QdPayloadArchive *archive = QdPayloadGetArchive();
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(Text(QdPayloadArchiveGetEntry(archive, 0)->name), "manifest.txt");
+
+  uint8_t *manifest = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(QdPayloadArchiveExtractToMemory(archive, Native("manifest.txt"), &manifest, &size));
+  const std::string listing(manifest, manifest + size);
+  QdMemoryDeallocate(manifest);
+  EXPECT_EQ(listing, "bin/app\nreadme.txt\nshare/empty\nshare/notes.txt\n");
+
+  TemporaryFolder destination;
+  for (const auto &[name, bytes] : files_) {
+    Progress progress;
+    ASSERT_EQ(QdPayloadExtractToFolder(
+                  archive, Native(name.c_str()), destination.path().c_str(), name.c_str(),
+                  [](void *context, QdStringRef, uint64_t done, uint32_t total) {
+                    auto *progress = static_cast<Progress *>(context);
+                    progress->done = done;
+                    progress->total = total;
+                    ++progress->calls;
+                  },
+                  &progress),
+              kQdPayloadExtractDone)
+        << name;
+    EXPECT_EQ(progress.done, bytes.size()) << name;
+    EXPECT_EQ(progress.total, bytes.size()) << name;
+    EXPECT_EQ(progress.calls, bytes.empty() ? 0 : static_cast<int>((bytes.size() + 65535) / 65536))
+        << name;
+    std::vector<uint8_t> extracted;
+    ASSERT_TRUE(ReadWholeFile(destination / name, &extracted));
+    EXPECT_EQ(extracted, bytes) << name;
+  }
+}
+
+TEST_F(PackageTest, ReportsPayloadsThatCannotBeOpened) {
+  const char *failure = nullptr;
+  EXPECT_FALSE(QdPayloadOpen(nullptr, QD_ENGINE_PROGRAM, &failure));
+  EXPECT_STREQ(failure, "could not find payload");
+  EXPECT_FALSE(QdPayloadOpen((work_ / "missing.zip").c_str(), nullptr, &failure));
+  EXPECT_STREQ(failure, "could not load paylod from file");
+  WriteWholeFile(work_ / "not.zip", SampleBytes(1000, 10, false));
+  EXPECT_FALSE(QdPayloadOpen((work_ / "not.zip").c_str(), nullptr, &failure));
+  EXPECT_STREQ(failure, "could not open payload");
+  EXPECT_EQ(QdPayloadGetArchive(), nullptr);
+
+  // A payload file cut short: it does not open, or its entries fail to extract.
+  ASSERT_EQ(RunProgram({"zip", "-q", "-r", work_ / "full.zip", "."}, product_.path()).exit_code, 0);
+  std::vector<uint8_t> full;
+  ASSERT_TRUE(ReadWholeFile(work_ / "full.zip", &full));
+  WriteWholeFile(work_ / "cut.zip",
+                 std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2));
+  if (QdPayloadOpen((work_ / "cut.zip").c_str(), nullptr, &failure)) {
+    TemporaryFolder destination;
+    EXPECT_NE(QdPayloadExtractToFolder(QdPayloadGetArchive(), Native("bin/app"),
+                                       destination.path().c_str(), "app", nullptr, nullptr),
+              kQdPayloadExtractDone);
+  } else {
+    EXPECT_STREQ(failure, "could not open payload");
+  }
+}
+
+}  // namespace
