@@ -19,7 +19,7 @@ constexpr uint16_t kTypeControl = 49;
 constexpr uint16_t kTypeLastObject = 60;
 constexpr uint16_t kTypeElement = 72;
 constexpr uint16_t kWhichThis = 10;
-constexpr uint16_t kFlagTextPartsTaken = 2;
+constexpr uint16_t kFunctionMe = 124;
 
 void DestroyList(QdChunkPart *part) {
   while (part != nullptr) {
@@ -287,6 +287,10 @@ QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
           point.backup();
           return kQdParseStatusNormal;
         }
+        if (row->type == kQdSymbolTypeFunction && row->which == kFunctionMe) {
+          sourceKind = kQdChunkSourceMe;
+          return kQdParseStatusNormal;
+        }
         if (row->type == kQdSymbolTypeFunction && sourceKind == kQdChunkSourceDestination) {
           // The calling statement reports a destination that is a function.
           point.backup();
@@ -301,20 +305,25 @@ QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
   }
 }
 
-bool QdChunk::resolveObject(QdExecContext &ctx) {
-  // Stacks, cards and controls live in the stacks library; with none installed there is no
-  // default stack to look in.
-  ctx.throwError(kQdExecErrorChunkNoStack);
-  return false;
-}
-
 bool QdChunk::evalText(QdExecContext &ctx, QdTextMark &r_mark) {
   if (elements != nullptr) {
     ctx.throwError(kQdExecErrorChunkElementValue);
     return false;
   }
   if (!hasNoObjectParts() || (source == nullptr && variable == nullptr)) {
-    if (!resolveObject(ctx)) return false;
+    QdObjectPtr object;
+    QdStringRef text = nullptr;
+    if (!getObject(ctx, object)) return false;
+    if (gChunkObjectLookup == nullptr ||
+        !gChunkObjectLookup->copyObjectText(ctx, object, &text)) {
+      ctx.throwError(kQdExecErrorChunkElementValue);
+      return false;
+    }
+    r_mark.text.reset(text);
+    r_mark.start = 0;
+    r_mark.finish = QdStringGetLength(text);
+    r_mark.insertedLength = 0;
+    return true;
   }
   QdExpression *from = variable != nullptr ? static_cast<QdExpression *>(variable) : source;
   QdStringRef text = nullptr;
@@ -401,7 +410,7 @@ void QdChunk::eval(QdExecContext &ctx, QdExecValue &r_value) {
 
 bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
   if (elements != nullptr || variable == nullptr) {
-    if (elements == nullptr && !hasNoObjectParts()) return resolveObject(ctx);
+    if (elements == nullptr && !hasNoObjectParts()) return refuseObjectText(ctx);
     ctx.throwError(kQdExecErrorChunkCannotPut);
     return false;
   }
@@ -429,7 +438,7 @@ bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef valu
 
 bool QdChunk::deleteText(QdExecContext &ctx) {
   if (variable == nullptr) {
-    if (!hasNoObjectParts()) return resolveObject(ctx);
+    if (!hasNoObjectParts()) return refuseObjectText(ctx);
     ctx.throwError(kQdExecErrorChunkCannotPut);
     return false;
   }

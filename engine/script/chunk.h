@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "engine/script/chunk_lookup.h"
 #include "engine/script/syntax_node.h"
 #include "engine/script/text_mark.h"
 
@@ -25,7 +26,15 @@ enum : uint16_t {
 };
 
 enum : uint16_t {
+  kQdExecErrorChunkBackground = 62,
+  kQdExecErrorChunkCardPart = 63,
+  kQdExecErrorChunkControlPart = 69,
+  kQdExecErrorChunkStackPart = 72,
   kQdExecErrorChunkNoObject = 77,
+  kQdExecErrorChunkNoGroup = 87,
+  kQdExecErrorChunkNoCard = 88,
+  kQdExecErrorChunkNoControl = 89,
+  kQdExecErrorChunkNoSpecialObject = 92,
   kQdExecErrorChunkBadSource = 81,
   kQdExecErrorChunkBadMark = 83,
   kQdExecErrorChunkNoStack = 91,
@@ -81,6 +90,11 @@ class QdChunk : public QdExpression {
   bool markTextParts(QdExecContext &ctx, QdTextMark &x_mark);
   bool markText(QdExecContext &ctx, bool add_delimiters, bool whole, QdTextMark &x_mark);
 
+  // Resolves the object parts, in order: the special object or the default stack, the stacks
+  // from the outermost in, the background, the card (or the current card when only groups
+  // and controls follow), the groups from the outermost in, then the control.
+  bool getObject(QdExecContext &ctx, QdObjectPtr &r_object);
+
   // Puts into, after or before the marked text (prepositions 7, 1, 4).
   bool putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef value);
   // Removes the marked text with the delimiter that goes with it.
@@ -108,8 +122,11 @@ class QdChunk : public QdExpression {
                         QdChunkPart *&r_part);
   // The text the parts apply to, in a new mark over all of it.
   bool evalText(QdExecContext &ctx, QdTextMark &r_mark);
-  // Resolves the object parts; no stacks library answers that no stack exists.
-  bool resolveObject(QdExecContext &ctx);
+  // Writing the text of objects waits for the field and button libraries: the object is
+  // resolved and the statement fails as not available.
+  bool refuseObjectText(QdExecContext &ctx);
+  bool evalSelector(QdExecContext &ctx, const QdChunkPart &part, uint16_t code,
+                    QdChunkSelector &r_selector, QdAutoRef<QdNameRef> &r_name);
   bool isInner(uint16_t type) const;
   bool markParts(QdExecContext &ctx, bool reading, bool add_delimiters, bool whole,
                  QdTextMark &x_mark);
