@@ -364,15 +364,14 @@ bool QdChunk::markParts(QdExecContext &ctx, bool reading, bool add_delimiters, b
   for (uint16_t type = kQdChunkTypeFirstText; type <= kQdChunkTypeLastText; ++type) {
     QdChunkPart *part = getTextPart(type);
     if (part == nullptr) continue;
-    if (type == kQdChunkTypeByte) {
-      // Byte ranges need the text as data, which this mark does not carry.
-      ctx.throwError(kQdExecErrorNotAvailable);
-      return false;
-    }
     uint16_t mode = part->mode;
-    int32_t first, last;
+    int32_t first = 0, last = 0;
     bool ok;
-    if (mode == kQdChunkModeExpression || mode == kQdChunkModeRange) {
+    bool indexed = mode == kQdChunkModeExpression || mode == kQdChunkModeRange;
+    if (type == kQdChunkTypeByte) {
+      if (indexed && !evalPartIndexes(ctx, *part, first, last)) return false;
+      ok = QdMarkBytes(ctx, indexed ? 0 : mode, first, last, x_mark);
+    } else if (indexed) {
       if (!evalPartIndexes(ctx, *part, first, last)) return false;
       // Reading lines and items forward needs no count of the units.
       ok = reading && (type == kQdChunkTypeLine || type == kQdChunkTypeItem) && first >= 0 &&
@@ -400,9 +399,21 @@ void QdChunk::eval(QdExecContext &ctx, QdExecValue &r_value) {
     return;
   }
   QdStringRef text = nullptr;
-  if (!markTextParts(ctx, mark) || !QdTextMarkCopyString(ctx, mark, &text)) {
+  QdDataRef bytes = nullptr;
+  bool marked = markTextParts(ctx, mark);
+  if (marked && mark.data) {
+    marked = QdTextMarkCopyData(ctx, mark, &bytes);
+  } else if (marked) {
+    marked = QdTextMarkCopyString(ctx, mark, &text);
+  }
+  if (!marked) {
     if (ctx.getStatus() != kQdExecStatusError || gExecErrors->getCount() == 0)
       ctx.throwError(kQdExecErrorChunkBadMark);
+    return;
+  }
+  if (bytes != nullptr) {
+    r_value.type = kQdExecValueTypeDataRef;
+    r_value.payload.dataRef = bytes;
     return;
   }
   SetString(r_value, text);
@@ -423,9 +434,18 @@ bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef valu
   QdTextMark mark;
   if (!evalText(ctx, mark)) return false;
   if (!markText(ctx, true, false, mark)) return false;
-  if (mark.insertedLength != 0 && !variable->set(ctx, mark.text, kQdPutInto)) return false;
+  QdAutoRef<QdDataRef> bytes;
+  if (mark.data) {
+    // Bytes are replaced in the variable's bytes, so both it and the value become data.
+    if (!QdExecConvertToData(ctx, value, &bytes) || !variable->set(ctx, mark.data, kQdPutInto))
+      return false;
+    value = bytes;
+  } else if (mark.insertedLength != 0 && !variable->set(ctx, mark.text, kQdPutInto)) {
+    return false;
+  }
   // Let go of the text so the variable holds the only reference and edits it in place.
   mark.text.reset();
+  mark.data.reset();
   QdRange range;
   if (preposition == kQdPrepositionAfter)
     range = QdRangeMake(mark.finish, 0);
@@ -445,7 +465,9 @@ bool QdChunk::deleteText(QdExecContext &ctx) {
   if (hasNoTextParts()) return variable->remove(ctx);
   QdTextMark mark;
   if (!evalText(ctx, mark) || !markText(ctx, false, true, mark)) return false;
+  if (mark.data && !variable->set(ctx, mark.data, kQdPutInto)) return false;
   mark.text.reset();
+  mark.data.reset();
   return variable->deleteRange(ctx, QdTextMarkGetRange(mark)) && !ctx.hasError();
 }
 

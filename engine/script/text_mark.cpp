@@ -285,30 +285,75 @@ bool QdMarkTextChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first, int
   return MarkResolved(ctx, chunk_type, index, units, add_delimiters, whole, inner, x_mark);
 }
 
-bool QdMarkTextChunkByOrdinal(QdExecContext &ctx, uint16_t chunk_type, uint16_t ordinal,
-                              bool add_delimiters, bool whole, bool inner, QdTextMark &x_mark) {
-  uint32_t index = 0, units = 1;
+namespace {
+
+// The 0-based index and count of an ordinal; only last, middle and any ask for the total.
+template <typename Total>
+bool ResolveOrdinal(QdExecContext &ctx, uint16_t ordinal, Total total_of, uint32_t *r_index,
+                    uint32_t *r_count) {
+  *r_index = 0;
+  *r_count = 1;
   if (ordinal >= kQdChunkModeFirst && ordinal <= kQdChunkModeTenth) {
-    index = ordinal - kQdChunkModeFirst;
-  } else if (ordinal == kQdChunkModeLast || ordinal == kQdChunkModeMiddle ||
-             ordinal == kQdChunkModeAny) {
-    uint32_t total = QdExecCountTextChunks(ctx, chunk_type, x_mark.text, QdTextMarkGetRange(x_mark));
-    if (total == 0) {
-      units = 0;
-    } else if (ordinal == kQdChunkModeLast) {
-      index = total - 1;
-    } else if (ordinal == kQdChunkModeMiddle) {
-      index = total / 2;
-    } else {
-      int32_t pick = QdRandomInteger(total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total));
-      index = pick > 0 ? static_cast<uint32_t>(pick) - 1 : 0;
-    }
-  } else {
+    *r_index = ordinal - kQdChunkModeFirst;
+    return true;
+  }
+  if (ordinal != kQdChunkModeLast && ordinal != kQdChunkModeMiddle && ordinal != kQdChunkModeAny) {
     fputs("QdChunk: ERROR bad extents\n", stderr);
     ctx.throwError(kQdExecErrorChunkBadExtents);
     return false;
   }
-  return MarkResolved(ctx, chunk_type, index, units, add_delimiters, whole, inner, x_mark);
+  uint32_t total = total_of();
+  if (total == 0) {
+    *r_count = 0;
+  } else if (ordinal == kQdChunkModeLast) {
+    *r_index = total - 1;
+  } else if (ordinal == kQdChunkModeMiddle) {
+    *r_index = total / 2;
+  } else {
+    int32_t pick = QdRandomInteger(total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total));
+    *r_index = pick > 0 ? static_cast<uint32_t>(pick) - 1 : 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QdMarkTextChunkByOrdinal(QdExecContext &ctx, uint16_t chunk_type, uint16_t ordinal,
+                              bool add_delimiters, bool whole, bool inner, QdTextMark &x_mark) {
+  uint32_t index, units;
+  auto total = [&] {
+    return QdExecCountTextChunks(ctx, chunk_type, x_mark.text, QdTextMarkGetRange(x_mark));
+  };
+  return ResolveOrdinal(ctx, ordinal, total, &index, &units) &&
+         MarkResolved(ctx, chunk_type, index, units, add_delimiters, whole, inner, x_mark);
+}
+
+bool QdMarkBytes(QdExecContext &ctx, uint16_t ordinal, int32_t first, int32_t last,
+                 QdTextMark &x_mark) {
+  if (!x_mark.data) {
+    QdDataRef data = nullptr;
+    if (!QdExecConvertToData(ctx, x_mark.text, &data)) {
+      ctx.setStatus(kQdExecStatusError);
+      return false;
+    }
+    x_mark.data.reset(data);
+  }
+  QdRange range = QdTextMarkGetRange(x_mark);
+  uint32_t length = QdDataGetLength(x_mark.data);
+  uint32_t index = 0, count = 0;
+  if (ordinal != 0) {
+    auto total = [&] {
+      if (range.offset >= length) return 0u;
+      return range.length < length - range.offset ? range.length : length - range.offset;
+    };
+    if (!ResolveOrdinal(ctx, ordinal, total, &index, &count)) return false;
+  } else {
+    QdChunkResolveByteRange(x_mark.data, &range, first, last, false, false, false, &index, &count);
+  }
+  // Not cut to the data: copies and replacements clamp their ranges themselves.
+  x_mark.start = range.offset + index;
+  x_mark.finish = x_mark.start + count;
+  return true;
 }
 
 bool QdMarkDelimitedChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first, int32_t last,
@@ -358,6 +403,16 @@ QdTextChunkIterator *QdExecCreateTextChunkIterator(QdExecContext &ctx, uint16_t 
   return QdChunkCreateTextIterator(string, &range, QdTextChunkTypeToUnit(chunk_type),
                                    ctx.getLineDelimiter(), ctx.getItemDelimiter(),
                                    ctx.getStringOptions());
+}
+
+bool QdTextMarkCopyData(QdExecContext &ctx, const QdTextMark &mark, QdDataRef *r_data) {
+  uint32_t length = QdDataGetLength(mark.data);
+  QdRange range = QdTextMarkGetRange(mark);
+  if (range.offset > length) range.offset = length;
+  if (range.length > length - range.offset) range.length = length - range.offset;
+  if (QdDataCopyRange(mark.data, range, r_data)) return true;
+  ctx.setStatus(kQdExecStatusError);
+  return false;
 }
 
 bool QdTextMarkCopyString(QdExecContext &ctx, const QdTextMark &mark, QdStringRef *r_string) {

@@ -43,9 +43,11 @@ enum : uint16_t {
 };
 
 // A text and the code-unit range [start, finish) marked in it; insertedLength counts the
-// delimiters a write added. The text is retained.
+// delimiters a write added. Once a byte part is marked, `data` holds the text as bytes and
+// the range counts bytes. The values are retained.
 struct QdTextMark {
   QdAutoRef<QdStringRef> text;
+  QdAutoRef<QdDataRef> data;
   uint32_t start = 0;
   uint32_t finish = 0;
   uint32_t insertedLength = 0;
@@ -76,6 +78,11 @@ bool QdMarkTextChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first, int
 // The same for an ordinal mode; "next", "previous", "this" and the others fail with 810.
 bool QdMarkTextChunkByOrdinal(QdExecContext &ctx, uint16_t chunk_type, uint16_t ordinal,
                               bool add_delimiters, bool whole, bool inner, QdTextMark &x_mark);
+// Bytes of the mark's range, by ordinal (when not 0) or by first .. last; the text becomes
+// data first.
+bool QdMarkBytes(QdExecContext &ctx, uint16_t ordinal, int32_t first, int32_t last,
+                 QdTextMark &x_mark);
+
 // Lines and items with non-negative indexes for reading, in one forward pass: last below
 // first is the empty range where unit first starts.
 bool QdMarkDelimitedChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first, int32_t last,
@@ -91,5 +98,7 @@ uint32_t QdExecCountTextChunks(QdExecContext &ctx, uint16_t chunk_type, QdString
 QdTextChunkIterator *QdExecCreateTextChunkIterator(QdExecContext &ctx, uint16_t chunk_type,
                                                    QdStringRef string, QdRange range);
 
+// The marked bytes, cut to the data.
+bool QdTextMarkCopyData(QdExecContext &ctx, const QdTextMark &mark, QdDataRef *r_data);
 // The marked text: the empty text at finish when finish is below start.
 bool QdTextMarkCopyString(QdExecContext &ctx, const QdTextMark &mark, QdStringRef *r_string);

@@ -117,6 +117,10 @@ TEST_F(ChunkTest, ReadsTextChunksByIndexRangeAndOrdinal) {
       {"a\xE2\x80\xA9" "b", "paragraph 2 of x", ""},
       {"abc", "codeunit 2 of x", "b"},
       {"a\xF0\x9F\x98\x80" "b", "codepoint 3 of x", "b"},
+      {"abcd", "byte 2 of x", "b"},
+      {"abcd", "byte 2 to 3 of char 2 to 4 of x", "cd"},
+      {"abcd", "the last byte of x", "d"},
+      {"abcd", "byte 9 of x", ""},
   };
   // Negative indexes come from variables: m is -1, n is -2.
   QdExpression *x = Read("x");
@@ -158,6 +162,8 @@ TEST_F(ChunkTest, PutsIntoAfterAndBeforeChunksAddingMissingLinesAndItems) {
       {"a\nb", "char 1 to 0 of line 2 of y", kQdPrepositionInto, "N", "a\nNb"},
       {"abc", "char 2 of y", kQdPrepositionInto, "", "ac"},
       {"abc", "y", kQdPrepositionAfter, "d", "abcd"},
+      {"abc", "byte 2 of y", kQdPrepositionInto, "XY", "aXYc"},
+      {"abc", "byte 3 of y", kQdPrepositionAfter, "!", "abc!"},
   };
   std::vector<QdChunk *> chunks;
   QdExpression *y = Read("y");
@@ -187,6 +193,7 @@ TEST_F(ChunkTest, DeletesChunksWithTheirDelimiters) {
       {"one two three", "word 3 of x", "one two"},
       {"one,two\nthree", "char 1 of item 2 of x", "one,wo\nthree"},
       {"a,b,c", "item 2 to 3 of x", "a"},
+      {"abc", "byte 1 of x", "bc"},
   };
   std::vector<QdChunk *> chunks;
   QdExpression *x = Read("x");
