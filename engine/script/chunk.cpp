@@ -310,24 +310,21 @@ bool QdChunk::evalText(QdExecContext &ctx, QdTextMark &r_mark) {
     ctx.throwError(kQdExecErrorChunkElementValue);
     return false;
   }
-  if (!hasNoObjectParts() || (source == nullptr && variable == nullptr)) {
+  QdStringRef text = nullptr;
+  if (url != nullptr && hasNoObjectParts()) {
+    if (!fetchUrl(ctx, &text)) return false;
+  } else if (!hasNoObjectParts() || (source == nullptr && variable == nullptr)) {
     QdObjectPtr object;
-    QdStringRef text = nullptr;
     if (!getObject(ctx, object)) return false;
     if (gChunkObjectLookup == nullptr ||
         !gChunkObjectLookup->copyObjectText(ctx, object, &text)) {
       ctx.throwError(kQdExecErrorChunkElementValue);
       return false;
     }
-    r_mark.text.reset(text);
-    r_mark.start = 0;
-    r_mark.finish = QdStringGetLength(text);
-    r_mark.insertedLength = 0;
-    return true;
+  } else {
+    QdExpression *from = variable != nullptr ? static_cast<QdExpression *>(variable) : source;
+    if (!ctx.evalExprAsString(from, kQdExecErrorChunkBadSource, &text)) return false;
   }
-  QdExpression *from = variable != nullptr ? static_cast<QdExpression *>(variable) : source;
-  QdStringRef text = nullptr;
-  if (!ctx.evalExprAsString(from, kQdExecErrorChunkBadSource, &text)) return false;
   r_mark.text.reset(text);
   r_mark.start = 0;
   r_mark.finish = QdStringGetLength(text);

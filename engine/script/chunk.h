@@ -30,6 +30,7 @@ enum : uint16_t {
   kQdExecErrorChunkCardPart = 63,
   kQdExecErrorChunkControlPart = 69,
   kQdExecErrorChunkStackPart = 72,
+  kQdExecErrorChunkBadUrl = 79,
   kQdExecErrorChunkNoObject = 77,
   kQdExecErrorChunkNoGroup = 87,
   kQdExecErrorChunkNoCard = 88,
@@ -125,6 +126,10 @@ class QdChunk : public QdExpression {
   // Writing the text of objects waits for the field and button libraries: the object is
   // resolved and the statement fails as not available.
   bool refuseObjectText(QdExecContext &ctx);
+  // The url part's content as text.
+  bool fetchUrl(QdExecContext &ctx, QdStringRef *r_content);
+  // The stack a chunk reads from the url's content ("stack x of url y").
+  bool getStackOfUrl(QdExecContext &ctx, QdObjectPtr &r_stack);
   bool evalSelector(QdExecContext &ctx, const QdChunkPart &part, uint16_t code,
                     QdChunkSelector &r_selector, QdAutoRef<QdNameRef> &r_name);
   bool isInner(uint16_t type) const;

@@ -52,7 +52,18 @@ class QdChunkObjectLookup {
   // The text of a button, field, image or clip; false for objects that hold none.
   virtual bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object,
                               QdStringRef *r_text) = 0;
+  // A stack read from stack-file text. An untrusted stack (one that came over the network)
+  // loads no externals and gets no opening messages. A lookup that reads no stacks finds none.
+  virtual bool buildStackFromText(QdExecContext &ctx, QdStringRef text, bool untrusted,
+                                  QdObjectPtr &r_stack) {
+    return false;
+  }
 };
 
 // Null until the stacks library installs its lookups.
 extern QdChunkObjectLookup *gChunkObjectLookup;
+
+// Fetches a url's content for url parts of chunks. Null until the networking library installs
+// its fetch; until then no url can be read, as in an engine without networking.
+typedef bool (*QdChunkUrlFetcher)(QdExecContext &ctx, QdStringRef url, QdValueRef *r_content);
+extern QdChunkUrlFetcher gChunkUrlFetcher;

@@ -14,6 +14,31 @@ bool Found(QdExecContext &ctx, bool found, uint16_t code) {
 }  // namespace
 
 QdChunkObjectLookup *gChunkObjectLookup = nullptr;
+QdChunkUrlFetcher gChunkUrlFetcher = nullptr;
+
+bool QdChunk::fetchUrl(QdExecContext &ctx, QdStringRef *r_content) {
+  QdAutoRef<QdStringRef> address;
+  QdAutoRef<QdValueRef> content;
+  if (!ctx.evalExprAsString(url->start, kQdExecErrorChunkBadUrl, &address)) return false;
+  if (gChunkUrlFetcher == nullptr || !gChunkUrlFetcher(ctx, address, &content) ||
+      !ctx.convertToString(content, r_content))
+    return Found(ctx, false, kQdExecErrorChunkBadUrl);
+  return true;
+}
+
+bool QdChunk::getStackOfUrl(QdExecContext &ctx, QdObjectPtr &r_stack) {
+  if (stacks == nullptr || stacks->mode != kQdChunkModeExpression)
+    return Found(ctx, false, kQdExecErrorChunkStackPart);
+  // Reading a stack from a url's content is network access, and what it brings is not to be
+  // trusted with externals or opening messages.
+  if (!ctx.ensureNetworkAllowed()) return false;
+  QdAutoRef<QdStringRef> text;
+  if (!fetchUrl(ctx, &text)) return false;
+  return Found(ctx,
+               gChunkObjectLookup != nullptr &&
+                   gChunkObjectLookup->buildStackFromText(ctx, text, true, r_stack),
+               kQdExecErrorChunkNoStack);
+}
 
 bool QdChunk::evalSelector(QdExecContext &ctx, const QdChunkPart &part, uint16_t code,
                            QdChunkSelector &r_selector, QdAutoRef<QdNameRef> &r_name) {
@@ -33,7 +58,11 @@ bool QdChunk::evalSelector(QdExecContext &ctx, const QdChunkPart &part, uint16_t
 }
 
 bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
-  if (sourceKind == kQdChunkSourceMe) {
+  QdChunkPart *named_stacks = stacks;
+  if (url != nullptr && !hasNoObjectParts()) {
+    if (!getStackOfUrl(ctx, r_object)) return false;
+    named_stacks = stacks->next;
+  } else if (sourceKind == kQdChunkSourceMe) {
     r_object = {ctx.getObject(), ctx.getPartId()};
     if (r_object.object == nullptr) return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);
   } else if (gChunkObjectLookup == nullptr ||
@@ -46,7 +75,7 @@ bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
   QdChunkObjectLookup &lookup = *gChunkObjectLookup;
   QdChunkSelector selector;
   QdAutoRef<QdNameRef> name;
-  for (QdChunkPart *part = stacks; part != nullptr; part = part->next) {
+  for (QdChunkPart *part = named_stacks; part != nullptr; part = part->next) {
     if (!evalSelector(ctx, *part, kQdExecErrorChunkStackPart, selector, name) ||
         !Found(ctx, lookup.findStack(ctx, r_object, selector, part != stacks, r_object),
                kQdExecErrorChunkNoStack))

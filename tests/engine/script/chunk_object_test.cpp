@@ -82,6 +82,14 @@ class TwoCardLookup : public QdChunkObjectLookup {
     return QdStringCreateWithCString("first line\nsecond line", r_text);
   }
 
+  bool buildStackFromText(QdExecContext &, QdStringRef text, bool untrusted,
+                          QdObjectPtr &r_stack) override {
+    builtUntrusted.push_back(untrusted);
+    if (!QdStringBeginsWithCString(text, "# Quilldex ", kQdStringOptionCompareExact)) return false;
+    r_stack = {&stack, 0};
+    return true;
+  }
+
   static bool Is(QdNameRef name, const char *text) {
     return name != nullptr && QdStringIsEqualToCString(QdNameGetString(name), text, kQdStringOptionCompareCaseless);
   }
@@ -95,7 +103,19 @@ class TwoCardLookup : public QdChunkObjectLookup {
   std::vector<Control> controls = {
       {&far_field, 1005, "f", 1002}, {&near_field, 1006, "g", 1001}, {&group, 7, "h", 1002}};
   std::vector<bool> stackWideAsked;
+  std::vector<bool> builtUntrusted;
 };
+
+int gFetches = 0;
+
+// Every url holds a stack file's text header and two lines.
+bool FetchStackText(QdExecContext &, QdStringRef, QdValueRef *r_content) {
+  ++gFetches;
+  QdStringRef text;
+  if (!QdStringCreateWithCString("# Quilldex 2.7\nsecond", &text)) return false;
+  *r_content = text;
+  return true;
+}
 
 class ChunkObjectTest : public SyntaxTest {
  protected:
@@ -108,6 +128,8 @@ class ChunkObjectTest : public SyntaxTest {
   void TearDown() override {
     for (QdExpression *expression : owned_) delete expression;
     gChunkObjectLookup = nullptr;
+    gChunkUrlFetcher = nullptr;
+    gSecurityDenied = 0;
     delete lookup_;
     QdDeletedObjectPoolsFinalize();
   }
@@ -175,6 +197,37 @@ TEST_F(ChunkObjectTest, TextChunksOfObjectsReadTheirText) {
   EXPECT_EQ(Text(value.payload.stringRef), "second line");
   QdExecValueRelease(value);
   EXPECT_EQ(Find("button 1"), "error 89,0,0");
+}
+
+TEST_F(ChunkObjectTest, StacksFromUrlsAreCheckedForNetworkAccessAndNotTrusted) {
+  gChunkUrlFetcher = FetchStackText;
+  gFetches = 0;
+  EXPECT_EQ(Find("card 2 of stack \"s\" of url \"http://h/s\""), "card2/1002");
+  EXPECT_EQ(lookup_->builtUntrusted, std::vector<bool>{true});
+  EXPECT_EQ(Find("card 2 of url \"http://h/s\""), "error 72,0,0");
+
+  QdChunk *chunk = Read("card 1 of stack \"s\" of url \"http://h/s\"");
+  QdChunk *line = Read("line 2 of url \"http://h/s\"");
+  QdSecureDeny(kQdSecureNetwork);
+  ctx_.setLineAndColumn(4, 2);
+  QdObjectPtr found;
+  EXPECT_FALSE(chunk->getObject(ctx_, found));
+  EXPECT_EQ(ListText(gExecErrors), "680,4,2");
+  EXPECT_EQ(gFetches, 1);
+  gExecErrors->clear();
+  ctx_.setStatus(kQdExecStatusNormal);
+
+  // Plain url text is read through the fetch, which does its own checks.
+  QdExecValue value;
+  line->eval(ctx_, value);
+  ASSERT_EQ(value.type, kQdExecValueTypeStringRef) << ListText(gExecErrors);
+  EXPECT_EQ(Text(value.payload.stringRef), "second");
+  QdExecValueRelease(value);
+  // Without a networking library no url can be read.
+  gChunkUrlFetcher = nullptr;
+  gSecurityDenied = 0;
+  ctx_.setLineAndColumn(0, 0);
+  EXPECT_EQ(Find("card 1 of stack \"s\" of url \"http://h/s\""), "error 79,0,0");
 }
 
 TEST_F(ChunkObjectTest, WithoutTheStacksLibraryNoStackIsFound) {
