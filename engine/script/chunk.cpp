@@ -416,6 +416,50 @@ void QdChunk::eval(QdExecContext &ctx, QdExecValue &r_value) {
   SetString(r_value, text);
 }
 
+bool QdChunk::countChunks(QdExecContext &ctx, uint16_t chunk_type, uint16_t owner_type,
+                          uint32_t &r_count) {
+  r_count = 0;
+  if (chunk_type < kQdChunkTypeFirstText) {
+    QdObjectPtr object;
+    if (!getObject(ctx, object)) return false;
+    r_count = gChunkObjectLookup->countObjects(ctx, object, chunk_type, owner_type);
+    return !ctx.hasError();
+  }
+  QdExpression *from = variable != nullptr ? static_cast<QdExpression *>(variable) : source;
+  QdAutoRef<QdValueRef> content;
+  if (chunk_type == kTypeElement && from != nullptr && hasNoTextParts()) {
+    // Elements count in the value itself, which may be an array no text stands for.
+    if (!ctx.evalExprAsValue(from, kQdExecErrorChunkBadCount, &content)) return false;
+    if (QdValueGetTypeCode(content) == kQdValueTypeCodeArray)
+      r_count = QdArrayGetCount(static_cast<QdArrayRef>(content.get()));
+    return true;
+  }
+  QdExecValue value;
+  eval(ctx, value);
+  if (ctx.hasError()) {
+    ctx.throwError(kQdExecErrorChunkBadCount);
+    return false;
+  }
+  if (!QdExecValueToValueRef(ctx, value.type, value.payload, &content)) return false;
+  if (chunk_type == kTypeElement) return true;
+  if (chunk_type == kQdChunkTypeByte) {
+    QdAutoRef<QdDataRef> bytes;
+    if (!QdExecConvertToData(ctx, content, &bytes)) {
+      ctx.throwError(kQdExecErrorChunkBadCount);
+      return false;
+    }
+    r_count = QdDataGetLength(bytes);
+    return true;
+  }
+  QdAutoRef<QdStringRef> text;
+  if (!ctx.convertToString(content, &text)) {
+    ctx.throwError(kQdExecErrorChunkBadCount);
+    return false;
+  }
+  r_count = QdExecCountTextChunks(ctx, chunk_type, text, kQdRangeAll);
+  return true;
+}
+
 bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
   if (elements != nullptr || variable == nullptr) {
     if (elements == nullptr && !hasNoObjectParts()) return refuseObjectText(ctx);

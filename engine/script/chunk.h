@@ -36,6 +36,7 @@ enum : uint16_t {
   kQdExecErrorChunkNoCard = 88,
   kQdExecErrorChunkNoControl = 89,
   kQdExecErrorChunkNoSpecialObject = 92,
+  kQdExecErrorChunkBadCount = 66,
   kQdExecErrorChunkBadSource = 81,
   kQdExecErrorChunkBadMark = 83,
   kQdExecErrorChunkNoStack = 91,
@@ -95,6 +96,11 @@ class QdChunk : public QdExpression {
   // from the outermost in, the background, the card (or the current card when only groups
   // and controls follow), the groups from the outermost in, then the control.
   bool getObject(QdExecContext &ctx, QdObjectPtr &r_object);
+
+  // "the number of <type>s of" this chunk: text units of its text, its bytes, the elements
+  // of its value, or the objects in the object it names.
+  bool countChunks(QdExecContext &ctx, uint16_t chunk_type, uint16_t owner_type,
+                   uint32_t &r_count);
 
   // Puts into, after or before the marked text (prepositions 7, 1, 4).
   bool putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef value);

@@ -52,6 +52,10 @@ class QdChunkObjectLookup {
   // The text of a button, field, image or clip; false for objects that hold none.
   virtual bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object,
                               QdStringRef *r_text) = 0;
+  // The objects of the chunk type in a stack, card or group (the owner type 45 or 46 counts
+  // only background or card objects); a group does not count itself.
+  virtual uint32_t countObjects(QdExecContext &ctx, const QdObjectPtr &object,
+                                uint16_t chunk_type, uint16_t owner_type) = 0;
   // A stack read from stack-file text. An untrusted stack (one that came over the network)
   // loads no externals and gets no opening messages. A lookup that reads no stacks finds none.
   virtual bool buildStackFromText(QdExecContext &ctx, QdStringRef text, bool untrusted,

@@ -82,6 +82,13 @@ class TwoCardLookup : public QdChunkObjectLookup {
     return QdStringCreateWithCString("first line\nsecond line", r_text);
   }
 
+  uint32_t countObjects(QdExecContext &, const QdObjectPtr &object, uint16_t chunk_type,
+                        uint16_t) override {
+    uint32_t count = 0;
+    for (const Control &c : controls)
+      if (c.card == object.partId && c.object->getChunkType() == chunk_type) ++count;
+    return count;
+  }
   bool buildStackFromText(QdExecContext &, QdStringRef text, bool untrusted,
                           QdObjectPtr &r_stack) override {
     builtUntrusted.push_back(untrusted);
@@ -187,6 +194,14 @@ TEST_F(ChunkObjectTest, GroupByIdFallsBackOnlyWhenAStackAndNoCardAreNamed) {
   EXPECT_EQ(Find("group id 7 of stack \"main\""), "group/0");
   EXPECT_EQ(Find("group id 7 of card 1 of stack \"main\""), "error 87,0,0");
   EXPECT_EQ(lookup_->stackWideAsked, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ChunkObjectTest, CountsObjectsOfTheObjectNamed) {
+  uint32_t count = 9;
+  EXPECT_TRUE(Read("card 2")->countChunks(ctx_, kQdChunkTypeField, 0, count));
+  EXPECT_EQ(count, 1u);
+  EXPECT_FALSE(Read("card 5")->countChunks(ctx_, kQdChunkTypeField, 0, count));
+  EXPECT_EQ(ListText(gExecErrors), "88,0,0");
 }
 
 TEST_F(ChunkObjectTest, TextChunksOfObjectsReadTheirText) {

@@ -252,6 +252,32 @@ TEST_F(ChunkTest, ParseRefusesPartsOutOfOrderAndBadRanges) {
   EXPECT_EQ(ParseErrors("line 2 of"), "41,1,6\n109,1,6");
 }
 
+TEST_F(ChunkTest, CountsUnitsOfTheChunksText) {
+  struct Case {
+    const char *chunk;
+    uint16_t type;
+    uint32_t count;
+  };
+  const Case kCases[] = {
+      {"x", kQdChunkTypeWord, 4},
+      {"x", kQdChunkTypeLine, 2},
+      {"line 1 of x", kQdChunkTypeItem, 3},
+      {"line 2 of x", kQdChunkTypeCharacter, 6},
+      {"x", kQdChunkTypeByte, 21},
+      {"x", kQdChunkTypeToken, 7},
+  };
+  QdExpression *x = Read("x");
+  std::vector<QdChunk *> chunks;
+  for (const Case &c : kCases) chunks.push_back(Destination(c.chunk));
+  Begin();
+  Set(x, "one, two,three\nfour 5");
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    uint32_t count = 0;
+    EXPECT_TRUE(chunks[i]->countChunks(ctx_, kCases[i].type, 0, count)) << kCases[i].chunk;
+    EXPECT_EQ(count, kCases[i].count) << kCases[i].chunk << " " << kCases[i].type;
+  }
+}
+
 TEST_F(ChunkTest, IteratorsWalkChunksOncePerUnit) {
   QdAutoRef<QdStringRef> text = Utf8("put \"a b\" into  line 2 of x\n-- done\nget 3");
   QdExecContext ctx(nullptr, nullptr, nullptr);
