@@ -194,17 +194,20 @@ bool AddMissingDelimiters(QdExecContext &ctx, uint16_t type, uint32_t missing,
     ctx.setStatus(kQdExecStatusError);
     return false;
   }
+  // The run of delimiters is built once and inserted once, so many missing lines cost one
+  // move of the text after them.
+  QdAutoRef<QdStringRef> run;
   QdStringRef copy;
-  if (!QdStringMutableCopy(x_mark.text, &copy)) {
+  bool made = QdStringCreateMutable(missing * length, &run);
+  for (uint32_t i = 0; made && i < missing; ++i) made = QdStringAppend(run, delimiter);
+  if (!made || !QdStringMutableCopy(x_mark.text, &copy)) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   }
   x_mark.text.reset(copy);
-  for (uint32_t i = 0; i < missing; ++i) {
-    if (!QdStringInsert(copy, x_mark.finish, delimiter)) {
-      ctx.setStatus(kQdExecStatusError);
-      return false;
-    }
+  if (!QdStringInsert(copy, x_mark.finish, run)) {
+    ctx.setStatus(kQdExecStatusError);
+    return false;
   }
   x_mark.start += missing * length;
   x_mark.finish += missing * length;
