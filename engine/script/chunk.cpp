@@ -20,6 +20,25 @@ constexpr uint16_t kTypeLastObject = 60;
 constexpr uint16_t kTypeElement = 72;
 constexpr uint16_t kWhichThis = 10;
 constexpr uint16_t kFunctionMe = 124;
+constexpr uint16_t kFlagTextPartsTaken = 2;
+
+// The functions that name a text range in a field: the click, found, mouse and selected
+// chunks, lines and texts.
+bool IsTextFunction(uint16_t id) {
+  static const uint16_t kIds[] = {27, 28, 31, 34, 61, 79, 81, 83, 134, 135, 140, 143, 194, 197, 199};
+  for (uint16_t text_id : kIds)
+    if (id == text_id) return true;
+  return false;
+}
+
+// With the functions that name an object: the click and found fields, the drag source and
+// destination, the focused object, the mouse control, the selected field and image.
+bool IsObjectOrTextFunction(uint16_t id) {
+  static const uint16_t kIds[] = {29, 57, 58, 73, 80, 138, 195, 196};
+  for (uint16_t object_id : kIds)
+    if (id == object_id) return true;
+  return IsTextFunction(id);
+}
 
 void DestroyList(QdChunkPart *part) {
   while (part != nullptr) {
@@ -97,6 +116,38 @@ bool QdChunk::isWholeVariable() const {
   return variable != nullptr && source == nullptr && hasNoTextParts();
 }
 
+bool QdChunk::hasTextParts() const {
+  for (uint16_t type = kQdChunkTypeFirstText; type < kQdChunkTypeByte; ++type)
+    if (getTextPart(type) != nullptr) return true;
+  return false;
+}
+
+bool QdChunk::hasTextSource() const {
+  return (sourceKind == kQdChunkSourceFunction && IsTextFunction(functionId)) || !hasNoTextParts();
+}
+
+bool QdChunk::isVariableChunk() const {
+  return variable != nullptr && (flags & kFlagTextPartsTaken) == 0 && !hasNoTextParts();
+}
+
+bool QdChunk::isLineChunk() const {
+  if (hasNoTextParts())
+    return sourceKind == kQdChunkSourceFunction &&
+           (functionId == 31 || functionId == 81 || functionId == 140 || functionId == 197);
+  return getTextChunkType() == kQdChunkTypeLine;
+}
+
+void QdChunk::takeTextParts(QdChunk &other) {
+  for (QdChunkPart *&part : other.text_) {
+    if (part == nullptr) continue;
+    QdChunkPart *&mine = text_[&part - other.text_];
+    QdChunkPartDestroy(mine);
+    mine = part;
+    part = nullptr;
+  }
+  flags |= kFlagTextPartsTaken;
+}
+
 QdParseStatus QdChunk::parseFactor(QdScriptPoint &point, bool the_seen, bool allow_comma) {
   point.backup();
   // "the" belongs to the expression, so step back over it too.
@@ -111,6 +162,18 @@ QdParseStatus QdChunk::parseValueSource(QdScriptPoint &point, bool the_seen) {
   if (sourceKind != kQdChunkSourceNone) return Fail(point, kQdParseErrorChunkNotContainer);
   if (parseFactor(point, the_seen, true) != kQdParseStatusNormal) return kQdParseStatusError;
   sourceKind = kQdChunkSourceExpression;
+  return kQdParseStatusNormal;
+}
+
+QdParseStatus QdChunk::parseEmptyParentheses(QdScriptPoint &point) {
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal) return kQdParseStatusNormal;
+  if (token_class != kQdTokenClassOpenParen) {
+    point.backup();
+    return kQdParseStatusNormal;
+  }
+  if (point.next(token_class) != kQdParseStatusNormal || token_class != kQdTokenClassCloseParen)
+    return Fail(point, kQdParseErrorChunkBadSource);
   return kQdParseStatusNormal;
 }
 
@@ -287,6 +350,14 @@ QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
           point.backup();
           return kQdParseStatusNormal;
         }
+        if (row->type == kQdSymbolTypeFunction && IsObjectOrTextFunction(row->which)) {
+          // "char 2 of the selectedText" read as a value takes the text as its source.
+          if (sourceKind != kQdChunkSourceDestination && !hasNoTextParts())
+            return parseValueSource(point, the);
+          sourceKind = kQdChunkSourceFunction;
+          functionId = row->which;
+          return parseEmptyParentheses(point);
+        }
         if (row->type == kQdSymbolTypeFunction && row->which == kFunctionMe) {
           sourceKind = kQdChunkSourceMe;
           return kQdParseStatusNormal;
@@ -462,7 +533,7 @@ bool QdChunk::countChunks(QdExecContext &ctx, uint16_t chunk_type, uint16_t owne
 
 bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
   if (elements != nullptr || variable == nullptr) {
-    if (elements == nullptr && !hasNoObjectParts()) return refuseObjectText(ctx);
+    if (elements == nullptr && namesObject()) return refuseObjectText(ctx);
     ctx.throwError(kQdExecErrorChunkCannotPut);
     return false;
   }
@@ -499,7 +570,7 @@ bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef valu
 
 bool QdChunk::deleteText(QdExecContext &ctx) {
   if (variable == nullptr) {
-    if (!hasNoObjectParts()) return refuseObjectText(ctx);
+    if (namesObject()) return refuseObjectText(ctx);
     ctx.throwError(kQdExecErrorChunkCannotPut);
     return false;
   }

@@ -85,6 +85,17 @@ class QdChunk : public QdExpression {
   bool hasNoObjectParts() const;
   bool hasNoTextParts() const;
   bool isWholeVariable() const;
+  // Any text part other than byte; callers that need any text part test byte too.
+  bool hasTextParts() const;
+  // A text function as the source, or any text part.
+  bool hasTextSource() const;
+  // A variable with text parts of its own (not taken over from another chunk).
+  bool isVariableChunk() const;
+  // Lines are the only text part, or the source is a line function ("the clickLine" ...):
+  // the line form of text-range properties applies.
+  bool isLineChunk() const;
+  // Moves the other chunk's text parts over this chunk's parts of the same types.
+  void takeTextParts(QdChunk &other);
   QdChunkPart *getTextPart(uint16_t type) const { return text_[type - kQdChunkTypeFirstText]; }
 
   // The marked text for reading, or for writing (`add_delimiters` adds missing lines and
@@ -123,6 +134,8 @@ class QdChunk : public QdExpression {
  private:
   QdParseStatus parseFactor(QdScriptPoint &point, bool the_seen, bool allow_comma);
   QdParseStatus parseDestinationVariable(QdScriptPoint &point);
+  // An optional "()" after a function word that names what the chunk applies to.
+  QdParseStatus parseEmptyParentheses(QdScriptPoint &point);
   // A token that names no part: what the chunk applies to, read as one factor of a value.
   QdParseStatus parseValueSource(QdScriptPoint &point, bool the_seen);
   QdParseStatus addPart(QdScriptPoint &point, uint16_t type, uint16_t &x_ordinal,
@@ -132,6 +145,10 @@ class QdChunk : public QdExpression {
   // Writing the text of objects waits for the field and button libraries: the object is
   // resolved and the statement fails as not available.
   bool refuseObjectText(QdExecContext &ctx);
+  bool namesObject() const {
+    return !hasNoObjectParts() || sourceKind == kQdChunkSourceMe ||
+           sourceKind == kQdChunkSourceFunction;
+  }
   // The url part's content as text.
   bool fetchUrl(QdExecContext &ctx, QdStringRef *r_content);
   // The stack a chunk reads from the url's content ("stack x of url y").

@@ -62,6 +62,10 @@ bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
   if (url != nullptr && !hasNoObjectParts()) {
     if (!getStackOfUrl(ctx, r_object)) return false;
     named_stacks = stacks->next;
+  } else if (sourceKind == kQdChunkSourceFunction) {
+    // The click, found, mouse, focus and selection state belongs to the interface library;
+    // until it installs its answers none of those objects is there, as in a headless engine.
+    return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);
   } else if (sourceKind == kQdChunkSourceMe) {
     r_object = {ctx.getObject(), ctx.getPartId()};
     if (r_object.object == nullptr) return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);

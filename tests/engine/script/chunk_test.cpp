@@ -278,6 +278,29 @@ TEST_F(ChunkTest, CountsUnitsOfTheChunksText) {
   }
 }
 
+TEST_F(ChunkTest, TextFunctionsNameWhatTheChunkAppliesTo) {
+  QdChunk *selected = Destination("the selectedChunk");
+  EXPECT_EQ(selected->sourceKind, kQdChunkSourceFunction);
+  EXPECT_EQ(selected->functionId, 194);
+  EXPECT_TRUE(selected->hasTextSource());
+  QdChunk *line = Destination("the selectedLine()");
+  EXPECT_TRUE(line->isLineChunk());
+  QdChunk *in_text = Destination("char 2 of line 1 of x");
+  EXPECT_FALSE(in_text->isLineChunk());
+  EXPECT_TRUE(in_text->isVariableChunk());
+  // A headless engine has no selection to put into.
+  EXPECT_FALSE(selected->putValue(ctx_, kQdPrepositionInto, Utf8("x")));
+  EXPECT_EQ(ListText(gExecErrors), "92,0,0");
+
+  // The text parts of one chunk moved onto another leave it no longer a variable's own chunk.
+  QdChunk *target = Destination("line 3 of y");
+  target->takeTextParts(*in_text);
+  EXPECT_EQ(target->getTextChunkType(), kQdChunkTypeCharacter);
+  EXPECT_NE(target->getTextPart(kQdChunkTypeLine), nullptr);
+  EXPECT_TRUE(in_text->hasNoTextParts());
+  EXPECT_FALSE(target->isVariableChunk());
+}
+
 TEST_F(ChunkTest, IteratorsWalkChunksOncePerUnit) {
   QdAutoRef<QdStringRef> text = Utf8("put \"a b\" into  line 2 of x\n-- done\nget 3");
   QdExecContext ctx(nullptr, nullptr, nullptr);
