@@ -3,6 +3,10 @@
 #include "foundation/array.h"
 
 #include <assert.h>
+#include <string.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
@@ -13,6 +17,7 @@
 #include "foundation/copy_on_write.h"
 #include "foundation/hash_table_capacity.h"
 #include "foundation/name.h"
+#include "foundation/string.h"
 
 QdArrayRef kQdEmptyArray = nullptr;
 
@@ -109,6 +114,14 @@ inline void PrefetchKey(const QdArraySlot *slots, uint32_t capacity, uint32_t in
   if (index < capacity && slots[index].key != nullptr) __builtin_prefetch(slots[index].key);
 }
 
+// The same for a slot's key and value records, for a walk that releases both.
+inline void PrefetchEntry(const QdArraySlot *slots, uint32_t capacity, uint32_t index) {
+  if (index < capacity && slots[index].key != nullptr) {
+    __builtin_prefetch(slots[index].key);
+    __builtin_prefetch(slots[index].value);
+  }
+}
+
 bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   QdValueRef value;
   if (!QdValueCreateRaw(kQdValueTypeCodeArray, sizeof(__QdArray), &value)) return false;
@@ -118,21 +131,27 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   return true;
 }
 
+// The slot table's block holds, after the capacity slots, the hash of each live slot's key, so
+// that a resize finds every entry's new place without loading its scattered key record.
+inline uint32_t *HashesOf(QdArraySlot *slots, uint32_t capacity) {
+  return reinterpret_cast<uint32_t *>(slots + capacity);
+}
+
 bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
   if (capacity == 0) {
     *r_slots = nullptr;
     return true;
   }
   void *block;
-  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdArraySlot), &block)) return false;
+  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdArraySlot) + sizeof(uint32_t), &block))
+    return false;
   *r_slots = static_cast<QdArraySlot *>(block);
   return true;
 }
 
-// Rebuilds a direct table at the capacity that fits its count changed by delta,
-// dropping the deleted slots.
-bool Resize(__QdArray *array, int delta) {
-  uint64_t wanted = uint64_t{array->count} + (delta > 0 ? uint64_t(delta) : 0);
+// Rebuilds a direct table at the capacity that fits the wanted count, dropping the deleted
+// slots.
+bool ResizeFor(__QdArray *array, uint64_t wanted) {
   uint32_t index = 0;
   if (wanted != 0) {
     index = 1;
@@ -143,22 +162,30 @@ bool Resize(__QdArray *array, int delta) {
   QdArraySlot *slots;
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
+  const uint32_t *old_hashes = HashesOf(array->slots, old_capacity);
+  uint32_t *hashes = HashesOf(slots, capacity);
   for (uint32_t i = 0; i < old_capacity; ++i) {
-    PrefetchKey(array->slots, old_capacity, i + kPrefetchDistance);
     const QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     // Keys are distinct, so the first empty slot of the probe is the one a
     // lookup gives.
-    uint32_t target = QdNameGetStoredHash(slot.key) % capacity;
+    uint32_t hash = old_hashes[i];
+    uint32_t target = hash % capacity;
     while (slots[target].value != nullptr) {
       if (++target == capacity) target = 0;
     }
     slots[target] = slot;
+    hashes[target] = hash;
   }
   QdMemoryFreeArray(array->slots);
   array->slots = slots;
   SetCapacityIndex(array, index);
   return true;
+}
+
+// Rebuilds a direct table at the capacity that fits its count changed by delta.
+bool Resize(__QdArray *array, int delta) {
+  return ResizeFor(array, uint64_t{array->count} + (delta > 0 ? uint64_t(delta) : 0));
 }
 
 // Makes an indirect array direct before its first change. The shared table is
@@ -181,6 +208,8 @@ bool Thaw(__QdArray *array) {
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
       if (!AllocateSlots(capacity, &slots)) return false;
+      memcpy(HashesOf(slots, capacity), HashesOf(shared->slots, capacity),
+             sizeof(uint32_t) * capacity);
       for (uint32_t i = 0; i < capacity; ++i) {
         slots[i] = shared->slots[i];
         if (IsLive(slots[i])) {
@@ -202,6 +231,7 @@ bool Thaw(__QdArray *array) {
 // Replaces every value of a direct mutable array by its immutable copy, so that
 // nested mutable arrays, strings and data cannot change under a frozen table.
 bool MakeValuesImmutable(__QdArray *array) {
+  if ((array->flags & kQdArrayFlagMayHoldMutable) == 0) return true;
   uint32_t capacity = Capacity(array);
   for (uint32_t i = 0; i < capacity; ++i) {
     QdArraySlot &slot = array->slots[i];
@@ -210,7 +240,31 @@ bool MakeValuesImmutable(__QdArray *array) {
     if (!QdValueCopyAndRelease(slot.value, &copy)) return false;
     slot.value = copy;
   }
+  array->flags &= ~kQdArrayFlagMayHoldMutable;
   return true;
+}
+
+// Whether the value can never change: the types without a mutable form, and strings and
+// arrays made immutable. Any other value counts as one that may be mutable.
+bool IsKnownImmutable(QdValueRef value) {
+  switch (QdValueTypeCodeOf(value)) {
+    case kQdValueTypeCodeNull:
+    case kQdValueTypeCodeBoolean:
+    case kQdValueTypeCodeNumber:
+    case kQdValueTypeCodeName:
+      return true;
+    case kQdValueTypeCodeString:
+      return (QdValueGetFlagsOf(value) & kQdStringFlagIsMutable) == 0;
+    case kQdValueTypeCodeArray:
+      return !IsMutable(static_cast<__QdArray *>(value));
+    default:
+      return false;
+  }
+}
+
+// Notes that the table now holds the value, which may be mutable.
+void NoteStoredValue(__QdArray *array, QdValueRef value) {
+  if (!IsKnownImmutable(value)) array->flags |= kQdArrayFlagMayHoldMutable;
 }
 
 // Moves the table of a direct mutable array into a new immutable array, which
@@ -246,7 +300,8 @@ using ArrayCopies = QdCopySteps<ArrayCopyTraits>;
 // mutable array is used as it is, an immutable one held only by the slot
 // becomes mutable (unless interned), any other is replaced in the slot by a
 // mutable copy.
-bool MakeMutableInSlot(QdArraySlot &slot, __QdArray **r_nested) {
+bool MakeMutableInSlot(__QdArray *array, QdArraySlot &slot, __QdArray **r_nested) {
+  array->flags |= kQdArrayFlagMayHoldMutable;
   __QdArray *nested = static_cast<__QdArray *>(slot.value);
   if (!IsMutable(nested)) {
     if (QdValueGetRetainCount(nested) == 1 && !IsInterned(nested)) {
@@ -301,7 +356,9 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
       return false;
     }
     array->slots[index] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
+    HashesOf(array->slots, Capacity(array))[index] = key.hash;
     array->count += 1;
+    NoteStoredValue(array, stored);
     return true;
   }
   QdArraySlot &slot = array->slots[index];
@@ -309,6 +366,7 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     QdValueRetain(value);
     QdValueRelease(slot.value);
     slot.value = value;
+    NoteStoredValue(array, value);
     return true;
   }
   if (!IsArray(slot.value)) {
@@ -316,10 +374,11 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     if (!CreateNested(case_sensitive, path + 1, count - 1, value, &nested)) return false;
     QdValueRelease(slot.value);
     slot.value = nested;
+    NoteStoredValue(array, nested);
     return true;
   }
   __QdArray *nested;
-  if (!MakeMutableInSlot(slot, &nested)) return false;
+  if (!MakeMutableInSlot(array, slot, &nested)) return false;
   return StoreOnPath(nested, case_sensitive, path + 1, count - 1, value);
 }
 
@@ -332,7 +391,7 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   if (count > 1) {
     if (!IsArray(slot.value)) return true;
     __QdArray *nested;
-    if (!MakeMutableInSlot(slot, &nested)) return false;
+    if (!MakeMutableInSlot(array, slot, &nested)) return false;
     return RemoveOnPath(nested, case_sensitive, path + 1, count - 1);
   }
   QdValueRelease(slot.key);
@@ -346,25 +405,44 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   return true;
 }
 
+// Tables with at least this many entries release them in the order of their key records in
+// memory (see Finalize).
+constexpr uint32_t kOrderedReleaseCount = 1u << 14;
+
 void Finalize(QdValueRef value) {
   __QdArray *array = static_cast<__QdArray *>(value);
   if (IsIndirect(array)) {
     QdValueRelease(array->shared);
     return;
   }
+  QdArraySlot *slots = array->slots;
   uint32_t capacity = Capacity(array);
-  for (uint32_t i = 0; i < capacity && array->slots != nullptr; ++i) {
+  uint32_t end = slots != nullptr ? capacity : 0;
+  if (array->count >= kOrderedReleaseCount) {
+    // Keys and values were mostly made in the order they were stored, so their records lie in
+    // that order in memory while the slots scatter them. Released in slot order they would be
+    // loaded, and their freed blocks later merged by the C library, one cache miss after
+    // another; gathered and sorted by key address (the table is going anyway), both walks run
+    // through memory in order.
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < capacity; ++i)
+      if (IsLive(slots[i])) slots[live++] = slots[i];
+    std::sort(slots, slots + live, [](const QdArraySlot &a, const QdArraySlot &b) {
+      return std::less<QdNameRef>()(a.key, b.key);
+    });
+    end = live;
+  }
+  for (uint32_t i = 0; i < end; ++i) {
     // The key two steps ahead is loaded by now; start on what releasing it reads.
-    PrefetchKey(array->slots, capacity, i + 2 * kPrefetchDistance);
+    PrefetchEntry(slots, end, i + 2 * kPrefetchDistance);
     uint32_t ahead = i + kPrefetchDistance;
-    if (ahead < capacity && IsLive(array->slots[ahead]))
-      QdNamePrefetchForRelease(array->slots[ahead].key);
-    QdArraySlot &slot = array->slots[i];
+    if (ahead < end && IsLive(slots[ahead])) QdNamePrefetchForRelease(slots[ahead].key);
+    QdArraySlot &slot = slots[i];
     if (!IsLive(slot)) continue;
     QdValueRelease(slot.key);
     QdValueRelease(slot.value);
   }
-  QdMemoryFreeArray(array->slots);
+  QdMemoryFreeArray(slots);
 }
 
 bool CopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {
@@ -481,6 +559,18 @@ bool QdArrayStoreValue(QdArrayRef array, bool case_sensitive, QdNameRef key, QdV
 
 bool QdArrayRemoveValue(QdArrayRef array, bool case_sensitive, QdNameRef key) {
   return RemoveOnPath(array, case_sensitive, &key, 1);
+}
+
+bool QdArrayReserve(QdArrayRef array, uint32_t count) {
+  if (!Thaw(array)) return false;
+  if (count <= kQdHashTableMaxCounts[CapacityIndex(array)]) return true;
+  return ResizeFor(array, count);
+}
+
+void QdArrayPrefetchSlot(QdArrayRef array, uint32_t hash) {
+  uint32_t capacity = Capacity(array);
+  if (!IsIndirect(array) && array->slots != nullptr && capacity != 0)
+    __builtin_prefetch(&array->slots[hash % capacity], 1);
 }
 
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {

@@ -9,6 +9,9 @@
 constexpr uint32_t kQdArrayFlagCapacityMask = 0x3F;
 constexpr uint32_t kQdArrayFlagIsMutable = 1u << 6;
 constexpr uint32_t kQdArrayFlagIsIndirect = 1u << 7;
+// A direct table may hold a mutable value (clear: every value is immutable, so making the
+// values immutable before a freeze has nothing to do).
+constexpr uint32_t kQdArrayFlagMayHoldMutable = 1u << 8;
 
 // Empty: value null. Deleted: key null, value all bits set. Live: both retained.
 struct QdArraySlot {
@@ -22,6 +25,13 @@ struct __QdArray : __QdValue {
   uint32_t count;      // live entries
   __QdArray *shared;   // indirect: an immutable, direct array
 };
+
+// Grows the table of a mutable array, when it must, to the capacity that count entries need,
+// so that storing that many does not resize it step by step.
+bool QdArrayReserve(QdArrayRef array, uint32_t count);
+
+// Starts loading the slot where a look-up of a key with this hash begins in a direct table.
+void QdArrayPrefetchSlot(QdArrayRef array, uint32_t hash);
 
 // Builds an immutable array: fill(array) stores into a new mutable array, which then becomes
 // the result. The array is released on any failure.

@@ -44,6 +44,7 @@ bool CopyElementText(__QdList *list, QdValueRef value, QdStringRef *r_text) {
       break;
     case kQdValueTypeCodeName:
       text = QdNameGetString(static_cast<QdNameRef>(value));
+      if (text == nullptr) return false;
       break;
     case kQdValueTypeCodeString:
       text = value;

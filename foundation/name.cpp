@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <type_traits>
+
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
@@ -123,14 +125,129 @@ void GrowTable() {
   Redistribute(0, old_capacity, gCapacity - 1);
 }
 
-void ShrinkTable() {
-  uint32_t half = gCapacity / 2;
-  Redistribute(half, gCapacity, half - 1);
-  gCapacity = half;
+// Whether the table is sparse enough to halve: above the minimum capacity with fewer groups
+// than 5/16 of its buckets.
+inline bool IsSparse() {
+  return gCapacity > kQdNameMinimumCapacity && (uint64_t(gGroupCount) * 16) / gCapacity < 5;
+}
+
+// Halves the table until it is no longer sparse. Dying names only note that a halving is due:
+// when a large array goes, a million names leave in a row, and halving at each step would pay
+// a redistribution and a reallocation (which makes the C library merge every block freed so
+// far) each time the count halves. The next name to arrive, or a query of the capacity, does
+// the halvings due in one go.
+void SettleTable() {
+  if (!IsSparse()) return;
+  while (IsSparse()) {
+    uint32_t half = gCapacity / 2;
+    Redistribute(half, gCapacity, half - 1);
+    gCapacity = half;
+  }
   // When the smaller block cannot be had, the larger one stays in use at the halved capacity.
-  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(half));
+  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(gCapacity));
   if (block != nullptr) gBuckets = static_cast<__QdName **>(block);
 }
+
+// Decimal text of an index, two digits at a time; at most 11 characters, not terminated.
+uint32_t FormatIndex(int32_t index, char *r_text) {
+  static const char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char scratch[12];
+  char *end = scratch + sizeof(scratch);
+  char *cursor = end;
+  uint32_t magnitude = index < 0 ? 0u - uint32_t(index) : uint32_t(index);
+  while (magnitude >= 100) {
+    uint32_t pair = (magnitude % 100) * 2;
+    magnitude /= 100;
+    *--cursor = kDigitPairs[pair + 1];
+    *--cursor = kDigitPairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--cursor = kDigitPairs[magnitude * 2 + 1];
+    *--cursor = kDigitPairs[magnitude * 2];
+  } else {
+    *--cursor = char('0' + magnitude);
+  }
+  if (index < 0) *--cursor = '-';
+  uint32_t length = uint32_t(end - cursor);
+  memcpy(r_text, cursor, length);
+  return length;
+}
+
+// How a name holds its text (the low two bits of its text field): a string it owns (0), only
+// the integer it was made from (1, the index above them), or, when it was made from a few
+// native characters, those characters right after the record (2, the count above them). The
+// last two make their string only when it is asked for.
+constexpr uintptr_t kQdNameTextIsIndex = 1;
+constexpr uintptr_t kQdNameTextIsInline = 2;
+constexpr uint32_t kQdNameInlineTextLimit = 64;
+
+inline bool HasString(const __QdName *name) {
+  return (name->text & 3) == 0;
+}
+
+inline bool IsIndexName(const __QdName *name) {
+  return (name->text & kQdNameTextIsIndex) != 0;
+}
+
+inline QdStringRef StringOf(const __QdName *name) {
+  return reinterpret_cast<QdStringRef>(name->text);
+}
+
+inline int32_t IndexOf(const __QdName *name) {
+  return int32_t(uint32_t(name->text >> 1));
+}
+
+// The native characters of a name that holds no string: its own characters, or its index's
+// decimal text written into the buffer.
+struct BareText {
+  const char *chars;
+  uint32_t length;
+};
+
+BareText BareTextOf(const __QdName *name, char (&digits)[12]) {
+  if (IsIndexName(name)) return {digits, FormatIndex(IndexOf(name), digits)};
+  return {reinterpret_cast<const char *>(name + 1), uint32_t(name->text >> 2)};
+}
+
+// The name's string, made the first time it is asked for when the name holds none; null when
+// that fails (the out-of-memory error is then pending).
+QdStringRef TextOf(__QdName *name) {
+  if (!HasString(name)) {
+    char digits[12];
+    BareText bare = BareTextOf(name, digits);
+    QdStringRef string;
+    if (!QdStringCreateWithNativeChars(bare.chars, bare.length, &string)) return nullptr;
+    name->text = reinterpret_cast<uintptr_t>(string);
+  }
+  return StringOf(name);
+}
+
+// Whether the name's text equals the string under the options, without making a string for
+// a name that has none.
+bool TextEquals(const __QdName *name, QdStringRef string, QdStringOptions options) {
+  if (HasString(name)) return QdStringIsEqualTo(StringOf(name), string, options);
+  char digits[12];
+  BareText bare = BareTextOf(name, digits);
+  return QdStringIsEqualToNativeChars(string, bare.chars, bare.length, options);
+}
+
+// An immutable native string record on the stack that borrows the caller's characters for one
+// look-up, so that finding an existing name by its characters allocates nothing. Nothing may
+// retain it.
+struct ProbeString {
+  ProbeString(const char *chars, uint32_t count) {
+    memset(&record, 0, sizeof record);
+    record.references = 1;
+    record.flags =
+        uint32_t(kQdValueTypeCodeString) << kQdValueTypeCodeShift | kQdStringFlagsNativeText;
+    record.length = count;
+    record.native = const_cast<char *>(chars);
+  }
+  __QdString record;
+};
 
 // The key of the group in the hash's bucket whose key text equals the string caselessly.
 __QdName *FindGroup(uint32_t hash, QdStringRef string) {
@@ -138,31 +255,50 @@ __QdName *FindGroup(uint32_t hash, QdStringRef string) {
   __QdName *entry = gBuckets[hash & (gCapacity - 1)];
   while (entry != nullptr) {
     if (HashOf(entry) == hash &&
-        QdStringIsEqualTo(entry->string, string, kQdStringOptionCompareCaselessNormalized))
+        TextEquals(entry, string, kQdStringOptionCompareCaselessNormalized))
       return entry;
     entry = SkipGroup(entry);
   }
   return nullptr;
 }
 
-// A new name record holding an immutable copy of the string, linked nowhere yet.
-bool CreateRecord(QdStringRef string, uint32_t hash, __QdName **r_name) {
+// What a new name record holds: a string, an index, or native characters.
+struct NewText {
+  QdStringRef string = nullptr;
+  int32_t index = 0;
+  const char *chars = nullptr;
+  uint32_t length = 0;
+};
+
+// A new name record for the text, linked nowhere yet: holding an immutable copy of the string,
+// the index, or a copy of the characters.
+bool CreateRecord(const NewText &text, uint32_t hash, __QdName **r_name) {
+  size_t size = sizeof(__QdName) + (text.chars != nullptr ? size_t(text.length) + 1 : 0);
   QdValueRef record;
-  if (!QdValueCreateRaw(kQdValueTypeCodeName, sizeof(__QdName), &record)) return false;
+  if (!QdValueCreateRaw(kQdValueTypeCodeName, size, &record)) return false;
   __QdName *name = static_cast<__QdName *>(record);
-  QdStringRef copy;
-  if (!QdStringCopy(string, &copy)) {
-    // Nothing is linked yet, so the finaliser must not run on the bare record.
-    QdMemoryDelete(record);
-    return false;
+  if (text.chars != nullptr) {
+    memcpy(name + 1, text.chars, text.length);
+    name->text = uintptr_t(text.length) << 2 | kQdNameTextIsInline;
+  } else if (text.string == nullptr) {
+    name->text = uintptr_t(uint32_t(text.index)) << 1 | kQdNameTextIsIndex;
+  } else {
+    QdStringRef string = text.string;
+    QdStringRef copy;
+    if (!QdStringCopy(string, &copy)) {
+      // Nothing is linked yet, so the finaliser must not run on the bare record.
+      QdMemoryDelete(record);
+      return false;
+    }
+    name->text = reinterpret_cast<uintptr_t>(copy);
   }
-  name->string = copy;
   StoreHash(name, hash);
   *r_name = name;
   return true;
 }
 
 void LinkNewGroup(__QdName *name, uint32_t hash) {
+  SettleTable();
   if (gGroupCount == gCapacity) GrowTable();
   SetKey(name, name);
   uint32_t bucket = hash & (gCapacity - 1);
@@ -194,26 +330,21 @@ inline bool IsTrackedIndex(int32_t index) {
   return index >= 0 && uint32_t(index) < kQdIndexNameLimit;
 }
 
-// The key of the index's decimal text when the block knows it; *r_known tells whether a null
-// result means that no such name exists.
-__QdName *KnownIndexName(int32_t index, bool *r_known) {
-  if (!IsTrackedIndex(index)) {
-    *r_known = false;
-    return nullptr;
-  }
-  __QdName *name = uint32_t(index) < gIndexNameCapacity ? gIndexNames[index] : nullptr;
-  *r_known = name != nullptr || gIndexNamesComplete;
-  return name;
+// The name of a tracked index held in the block, or null.
+inline __QdName *BlockName(uint32_t index) {
+  return index < gIndexNameCapacity ? gIndexNames[index] : nullptr;
 }
 
-void RememberIndexName(uint32_t index, __QdName *name) {
+// Puts the name of a tracked index into the block; false when the block cannot grow to hold
+// it, and the block then stops being complete.
+bool RememberIndexName(uint32_t index, __QdName *name) {
   if (index >= gIndexNameCapacity) {
     uint32_t capacity = gIndexNameCapacity == 0 ? kQdIndexNameMinimumCapacity : gIndexNameCapacity;
     while (capacity <= index) capacity *= 2;
     void *block = realloc(gIndexNames, sizeof(__QdName *) * size_t(capacity));
     if (block == nullptr) {
       gIndexNamesComplete = false;
-      return;
+      return false;
     }
     gIndexNames = static_cast<__QdName **>(block);
     memset(gIndexNames + gIndexNameCapacity, 0,
@@ -221,17 +352,16 @@ void RememberIndexName(uint32_t index, __QdName *name) {
     gIndexNameCapacity = capacity;
   }
   gIndexNames[index] = name;
+  return true;
 }
 
-// Whether the name's text is the decimal text of a tracked index, and which.
-bool TrackedIndexOfText(const __QdName *name, uint32_t *r_index) {
-  const __QdString *text = QdStringGetDirect(name->string);
-  uint32_t length = text->length;
+// Whether the units are the decimal text of a tracked index, and which.
+template <typename Unit>
+bool TrackedIndexOfUnits(const Unit *units, uint32_t length, uint32_t *r_index) {
   if (length == 0 || length > kQdIndexNameMaxDigits) return false;
-  bool unicode = QdStringIsUnicodeRecord(text);
   uint32_t index = 0;
   for (uint32_t i = 0; i < length; i++) {
-    uint32_t unit = unicode ? uint32_t(text->units[i]) : uint8_t(text->native[i]);
+    uint32_t unit = uint32_t(std::make_unsigned_t<Unit>(units[i]));
     if (unit < '0' || unit > '9' || (i == 0 && unit == '0' && length > 1)) return false;
     index = index * 10 + (unit - '0');
   }
@@ -240,17 +370,29 @@ bool TrackedIndexOfText(const __QdName *name, uint32_t *r_index) {
   return true;
 }
 
-// Records a new group key when its text is that of a tracked index.
-void NoteNewKey(__QdName *name) {
-  uint32_t index;
-  if (TrackedIndexOfText(name, &index)) RememberIndexName(index, name);
+bool TrackedIndexOfString(QdStringRef string, uint32_t *r_index) {
+  const __QdString *text = QdStringGetDirect(string);
+  if (QdStringIsUnicodeRecord(text)) return TrackedIndexOfUnits(text->units, text->length, r_index);
+  return TrackedIndexOfUnits(text->native, text->length, r_index);
 }
 
-void ForgetIndexName(const __QdName *name) {
-  uint32_t index;
-  if (gIndexNameCapacity != 0 && TrackedIndexOfText(name, &index) && index < gIndexNameCapacity &&
-      gIndexNames[index] == name)
-    gIndexNames[index] = nullptr;
+bool TrackedIndexOfName(const __QdName *name, uint32_t *r_index) {
+  if (HasString(name)) return TrackedIndexOfString(StringOf(name), r_index);
+  if (!IsIndexName(name)) {
+    char unused[12];
+    BareText bare = BareTextOf(name, unused);
+    return TrackedIndexOfUnits(bare.chars, bare.length, r_index);
+  }
+  if (!IsTrackedIndex(IndexOf(name))) return false;
+  *r_index = uint32_t(IndexOf(name));
+  return true;
+}
+
+// Links a new name whose text is a tracked index's: into the block, or into the bucket chains
+// when the block cannot grow.
+void LinkIndexName(__QdName *name, uint32_t index) {
+  SetKey(name, name);
+  if (!RememberIndexName(index, name)) LinkNewGroup(name, HashOf(name));
 }
 
 void FinalizeName(QdValueRef value) {
@@ -258,17 +400,17 @@ void FinalizeName(QdValueRef value) {
   bool key = IsKey(name);
   // After shutdown the table is gone; a name that outlives it only frees what it holds.
   if (gBuckets != nullptr) {
-    Unlink(name);
     // Only a key can be an index name: digits have no case.
-    if (key) ForgetIndexName(name);
-    if (key) {
-      gGroupCount--;
-      if (gCapacity > kQdNameMinimumCapacity && (uint64_t(gGroupCount) * 16) / gCapacity < 5)
-        ShrinkTable();
+    uint32_t index;
+    if (key && TrackedIndexOfName(name, &index) && BlockName(index) == name) {
+      gIndexNames[index] = nullptr;
+    } else {
+      Unlink(name);
+      if (key) gGroupCount--;
     }
   }
   if (!key) QdValueRelease(KeyOf(name));
-  QdValueRelease(name->string);
+  if (HasString(name)) QdValueRelease(StringOf(name));
 }
 
 uint32_t HashName(QdValueRef value) {
@@ -276,37 +418,18 @@ uint32_t HashName(QdValueRef value) {
 }
 
 bool DescribeName(QdValueRef value, QdStringRef *r_description) {
-  return QdStringCopy(static_cast<__QdName *>(value)->string, r_description);
+  QdStringRef text = TextOf(static_cast<__QdName *>(value));
+  return text != nullptr && QdStringCopy(text, r_description);
 }
 
 const QdValueTypeOps kNameOps = {FinalizeName, nullptr, nullptr, HashName, DescribeName};
 
-// Decimal text of an index, two digits at a time; at most 11 characters, not terminated.
-uint32_t FormatIndex(int32_t index, char *r_text) {
-  static const char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char scratch[12];
-  char *end = scratch + sizeof(scratch);
-  char *cursor = end;
-  uint32_t magnitude = index < 0 ? 0u - uint32_t(index) : uint32_t(index);
-  while (magnitude >= 100) {
-    uint32_t pair = (magnitude % 100) * 2;
-    magnitude /= 100;
-    *--cursor = kDigitPairs[pair + 1];
-    *--cursor = kDigitPairs[pair];
-  }
-  if (magnitude >= 10) {
-    *--cursor = kDigitPairs[magnitude * 2 + 1];
-    *--cursor = kDigitPairs[magnitude * 2];
-  } else {
-    *--cursor = char('0' + magnitude);
-  }
-  if (index < 0) *--cursor = '-';
-  uint32_t length = uint32_t(end - cursor);
-  memcpy(r_text, cursor, length);
-  return length;
+bool TextIsExactly(const __QdName *name, const char *text, uint32_t length) {
+  if (HasString(name))
+    return QdStringIsEqualToNativeChars(StringOf(name), text, length, kQdStringOptionCompareExact);
+  char digits[12];
+  BareText bare = BareTextOf(name, digits);
+  return bare.length == length && memcmp(bare.chars, text, length) == 0;
 }
 
 // The group key whose text is exactly the decimal text; digits and '-' have no case, so such
@@ -315,9 +438,7 @@ __QdName *FindIndexKey(const char *text, uint32_t length, uint32_t hash) {
   if (gBuckets == nullptr) return nullptr;
   __QdName *entry = gBuckets[hash & (gCapacity - 1)];
   while (entry != nullptr) {
-    if (HashOf(entry) == hash &&
-        QdStringIsEqualToNativeChars(entry->string, text, length, kQdStringOptionCompareExact))
-      return entry;
+    if (HashOf(entry) == hash && TextIsExactly(entry, text, length)) return entry;
     entry = SkipGroup(entry);
   }
   return nullptr;
@@ -365,35 +486,55 @@ void ReleaseConstants() {
   gConstantCount = 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
+// The name of the string's text. With chars, the string is a probe over those characters, and
+// a new name keeps a copy of them instead of the string.
+bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
   if (kQdEmptyName != nullptr && QdStringIsEmpty(string)) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(kQdEmptyName));
     return true;
   }
+  uint32_t index;
+  bool tracked = TrackedIndexOfString(string, &index);
+  if (tracked && BlockName(index) != nullptr) {
+    *r_name = static_cast<QdNameRef>(QdValueRetain(BlockName(index)));
+    return true;
+  }
   uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
-  __QdName *key = FindGroup(hash, string);
+  // While the block is complete, a tracked index's name is there or nowhere.
+  __QdName *key = tracked && gIndexNamesComplete ? nullptr : FindGroup(hash, string);
   if (key != nullptr) {
     for (__QdName *entry = key; entry != nullptr && KeyOf(entry) == key; entry = NextOf(entry)) {
-      if (QdStringIsEqualTo(entry->string, string, kQdStringOptionCompareExact)) {
+      if (TextEquals(entry, string, kQdStringOptionCompareExact)) {
         *r_name = static_cast<QdNameRef>(QdValueRetain(entry));
         return true;
       }
     }
   }
+  NewText text;
+  if (chars == nullptr)
+    text.string = string;
+  else if (tracked)
+    text.index = int32_t(index);
+  else
+    text = {nullptr, 0, chars, QdStringGetLength(string)};
   __QdName *name;
-  if (!CreateRecord(string, hash, &name)) return false;
-  if (key != nullptr) {
+  if (!CreateRecord(text, hash, &name)) return false;
+  if (key != nullptr)
     LinkIntoGroup(name, key);
-  } else {
+  else if (tracked)
+    LinkIndexName(name, index);
+  else
     LinkNewGroup(name, hash);
-    NoteNewKey(name);
-  }
   *r_name = name;
   return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdNameCreate(QdStringRef string, QdNameRef *r_name) {
+  return CreateName(string, nullptr, r_name);
 }
 
 bool QdNameCreateAndRelease(QdStringRef string, QdNameRef *r_name) {
@@ -411,6 +552,10 @@ bool QdNameCreateWithChars(const char16_t *chars, uint32_t count, QdNameRef *r_n
 }
 
 bool QdNameCreateWithNativeChars(const char *chars, uint32_t count, QdNameRef *r_name) {
+  if (chars != nullptr && count < kQdNameInlineTextLimit) {
+    ProbeString probe(chars, count);
+    return CreateName(&probe.record, chars, r_name);
+  }
   QdStringRef string;
   if (!QdStringCreateWithNativeChars(chars, count, &string)) return false;
   if (QdNameCreateAndRelease(string, r_name)) return true;
@@ -419,37 +564,37 @@ bool QdNameCreateWithNativeChars(const char *chars, uint32_t count, QdNameRef *r
 }
 
 bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
-  bool known;
-  __QdName *existing = KnownIndexName(index, &known);
-  char text[12];
-  uint32_t length = FormatIndex(index, text);
-  uint32_t hash = QdHashNativeChars(text, length);
-  if (!known) existing = FindIndexKey(text, length, hash);
+  __QdName *existing = QdNameLookupIndex(index);
   if (existing != nullptr) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(existing));
     return true;
   }
-  QdStringRef string;
-  if (!QdStringCreateWithNativeChars(text, length, &string)) return false;
+  char text[12];
+  uint32_t length = FormatIndex(index, text);
   __QdName *name;
-  bool created = CreateRecord(string, hash, &name);
-  QdValueRelease(string);
-  if (!created) return false;
-  LinkNewGroup(name, hash);
-  if (IsTrackedIndex(index)) RememberIndexName(uint32_t(index), name);
+  NewText bare;
+  bare.index = index;
+  if (!CreateRecord(bare, QdHashNativeChars(text, length), &name)) return false;
+  if (IsTrackedIndex(index)) {
+    LinkIndexName(name, uint32_t(index));
+  } else {
+    LinkNewGroup(name, HashOf(name));
+  }
   *r_name = name;
   return true;
 }
 
 QdNameRef QdNameLookupCaseless(QdStringRef string) {
+  uint32_t index;
+  bool tracked = TrackedIndexOfString(string, &index);
+  if (tracked && (BlockName(index) != nullptr || gIndexNamesComplete)) return BlockName(index);
   uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
   return FindGroup(hash, string);
 }
 
 QdNameRef QdNameLookupIndex(int32_t index) {
-  bool known;
-  __QdName *existing = KnownIndexName(index, &known);
-  if (known) return existing;
+  if (IsTrackedIndex(index) && (BlockName(uint32_t(index)) != nullptr || gIndexNamesComplete))
+    return BlockName(uint32_t(index));
   char text[12];
   uint32_t length = FormatIndex(index, text);
   return FindIndexKey(text, length, QdHashNativeChars(text, length));
@@ -460,7 +605,7 @@ QdNameRef QdNameGetCaselessSearchKey(QdNameRef name) {
 }
 
 QdStringRef QdNameGetString(QdNameRef name) {
-  return name->string;
+  return TextOf(name);
 }
 
 bool QdNameIsEmpty(QdNameRef name) {
@@ -471,7 +616,10 @@ bool QdNameIsEqualTo(QdNameRef left, QdNameRef right, QdStringOptions options) {
   if (left == right) return true;
   if (options == kQdStringOptionCompareExact) return false;
   if (options == kQdStringOptionCompareCaselessNormalized) return KeyOf(left) == KeyOf(right);
-  return QdStringIsEqualTo(left->string, right->string, options);
+  QdStringRef left_text = TextOf(left);
+  QdStringRef right_text = TextOf(right);
+  return left_text != nullptr && right_text != nullptr &&
+         QdStringIsEqualTo(left_text, right_text, options);
 }
 
 bool QdNameIsEqualToCaseless(QdNameRef left, QdNameRef right) {
@@ -521,12 +669,37 @@ void QdNameFinalize(void) {
   gIndexNamesComplete = true;
 }
 
+void QdNamePrefetchBucket(uint32_t hash) {
+  if (gBuckets != nullptr) __builtin_prefetch(&gBuckets[hash & (gCapacity - 1)]);
+}
+
+void QdNamePrefetchChain(uint32_t hash) {
+  if (gBuckets == nullptr) return;
+  __QdName *head = gBuckets[hash & (gCapacity - 1)];
+  if (head != nullptr) __builtin_prefetch(head);
+}
+
+uint32_t QdNameHashNativeChars(const char *chars, uint32_t count) {
+  ProbeString probe(chars, count);
+  return QdStringHash(&probe.record, kQdStringOptionCompareCaselessNormalized);
+}
+
+uint32_t QdNameHashIndex(int32_t index) {
+  char text[12];
+  return QdHashNativeChars(text, FormatIndex(index, text));
+}
+
 void QdNamePrefetchForRelease(QdNameRef name) {
-  __builtin_prefetch(name->string);
-  if (gBuckets != nullptr) __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
+  if (HasString(name)) __builtin_prefetch(StringOf(name));
+  uint32_t index;
+  if (IsIndexName(name) && TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
+    __builtin_prefetch(&gIndexNames[index]);
+  else if (gBuckets != nullptr)
+    __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
 }
 
 uint32_t QdNameTableGetCapacity(void) {
+  if (gBuckets != nullptr) SettleTable();
   return gCapacity;
 }
 

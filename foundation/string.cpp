@@ -38,7 +38,7 @@ void FinalizeString(QdValueRef value) {
   if (QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) {
     QdValueRelease(string->target);
   } else {
-    QdMemoryDeallocate(string->native);
+    QdStringFreeText(string);
   }
   QdMemoryDeallocate(string->native_view);
 }

@@ -42,6 +42,19 @@ struct __QdString : __QdValue {
   uint32_t native_view_length;
 };
 
+// Short immutable text lives in the record itself, right after its fields, so that such a
+// string is one heap block; the buffer pointer then points there. Mutable strings always hold
+// their text in a buffer of its own, which editing can grow.
+constexpr size_t kQdStringInlineTextBytes = 64;  // with the terminator
+
+inline const char *QdStringInlineText(const __QdString *string) {
+  return reinterpret_cast<const char *>(string + 1);
+}
+
+inline bool QdStringHasInlineText(const __QdString *string) {
+  return string->native == QdStringInlineText(string);
+}
+
 inline bool QdStringFlagIsSet(const __QdString *string, uint32_t flag) {
   return (string->flags & flag) != 0;
 }
@@ -85,6 +98,14 @@ bool QdStringCreateRecord(__QdString **r_string);
 // the caller); empty text gives kQdEmptyString and frees the buffer.
 bool QdStringCreateWithBuffer(void *buffer, uint32_t length, uint32_t capacity, bool unicode,
                               QdStringRef *r_string);
+
+// A new immutable string holding a copy of length units of native or UTF-16 text (in the
+// record when it is short); empty text gives kQdEmptyString.
+bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode, QdStringRef *r_string);
+// Frees the text buffer of a direct record unless the text is held in the record.
+void QdStringFreeText(__QdString *direct);
+// Moves text held in the record into a buffer of its own, before the string becomes mutable.
+bool QdStringMoveTextOut(__QdString *direct);
 
 // Makes an indirect mutable string direct (before its text changes or its buffer is handed out).
 bool QdStringResolveIndirect(QdStringRef string);

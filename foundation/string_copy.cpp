@@ -58,15 +58,9 @@ bool CreateRangeCopy(const __QdString *direct, QdRange range, QdStringRef *r_cop
   }
   bool unicode = QdStringIsUnicodeRecord(direct);
   size_t unit = unicode ? sizeof(char16_t) : sizeof(char);
-  void *block;
-  if (!QdMemoryAllocate((size_t(range.length) + 1) * unit, &block)) return false;
-  char *bytes = static_cast<char *>(block);
-  memcpy(bytes, direct->native + size_t(range.offset) * unit, size_t(range.length) * unit);
-  memset(bytes + size_t(range.length) * unit, 0, unit);
-  if (!QdStringCreateWithBuffer(block, range.length, 0, unicode, r_copy)) {
-    QdMemoryDeallocate(block);
+  if (!QdStringCreateWithText(direct->native + size_t(range.offset) * unit, range.length, unicode,
+                              r_copy))
     return false;
-  }
   if (unicode) (*r_copy)->flags |= direct->flags & kQdStringFlagCanBeNative;
   return true;
 }
@@ -122,6 +116,8 @@ bool QdStringMutableCopy(QdStringRef string, QdStringRef *r_copy) {
 bool QdStringMutableCopyAndRelease(QdStringRef string, QdStringRef *r_copy) {
   // An interned string must stay immutable: its text is the key of its table entry.
   if (string->references == 1 && !QdStringFlagIsSet(string, kQdValueFlagInterned)) {
+    if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect) && !QdStringMoveTextOut(string))
+      return false;
     string->flags |= kQdStringFlagIsMutable;
     *r_copy = string;
     return true;

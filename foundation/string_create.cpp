@@ -325,16 +325,7 @@ bool QdStringCreateWithNativeChars(const char *chars, uint32_t count, QdStringRe
     *r_string = RetainedEmpty();
     return true;
   }
-  if (!CheckLength(count)) return false;
-  void *block;
-  if (!QdMemoryAllocate(size_t(count) + 1, &block)) return false;
-  memcpy(block, chars, count);
-  static_cast<char *>(block)[count] = '\0';
-  if (!QdStringCreateWithBuffer(block, count, 0, false, r_string)) {
-    QdMemoryDeallocate(block);
-    return false;
-  }
-  return true;
+  return CheckLength(count) && QdStringCreateWithText(chars, count, false, r_string);
 }
 
 bool QdStringCreateWithNativeCharBufferAndRelease(char *buffer, uint32_t count,

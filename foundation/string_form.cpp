@@ -50,7 +50,7 @@ bool TryExactNative(const __QdString *direct, char **r_chars, bool *r_exact) {
 }
 
 void ReplaceWithNative(__QdString *direct, char *chars, uint32_t length, uint32_t capacity) {
-  QdMemoryDeallocate(direct->units);
+  QdStringFreeText(direct);
   direct->native = chars;
   direct->length = length;
   direct->capacity = capacity;
@@ -75,11 +75,61 @@ bool QdStringCreateRecord(__QdString **r_string) {
   return true;
 }
 
+bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode,
+                            QdStringRef *r_string) {
+  if (length == 0) {
+    *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return true;
+  }
+  size_t unit = unicode ? sizeof(char16_t) : sizeof(char);
+  size_t bytes = size_t(length) * unit;
+  if (bytes + unit > kQdStringInlineTextBytes) {
+    void *block;
+    if (!QdMemoryAllocate(bytes + unit, &block)) return false;
+    memcpy(block, text, bytes);
+    memset(static_cast<char *>(block) + bytes, 0, unit);
+    if (QdStringCreateWithBuffer(block, length, 0, unicode, r_string)) return true;
+    QdMemoryDeallocate(block);
+    return false;
+  }
+  QdValueRef value;
+  if (!QdValueCreateRaw(kQdValueTypeCodeString, sizeof(__QdString) + bytes + unit, &value))
+    return false;
+  __QdString *string = static_cast<__QdString *>(value);
+  string->native = const_cast<char *>(QdStringInlineText(string));
+  memcpy(string->native, text, bytes);
+  memset(string->native + bytes, 0, unit);
+  string->length = length;
+  string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
+  *r_string = string;
+  return true;
+}
+
+void QdStringFreeText(__QdString *direct) {
+  if (!QdStringHasInlineText(direct)) QdMemoryDeallocate(direct->native);
+}
+
+bool QdStringMoveTextOut(__QdString *direct) {
+  if (!QdStringHasInlineText(direct)) return true;
+  void *block;
+  if (!QdMemoryAllocateCopy(direct->native, (size_t(direct->length) + 1) * UnitSize(direct),
+                            &block))
+    return false;
+  direct->native = static_cast<char *>(block);
+  return true;
+}
+
 bool QdStringCreateWithBuffer(void *buffer, uint32_t length, uint32_t capacity, bool unicode,
                               QdStringRef *r_string) {
   if (length == 0) {
     QdMemoryDeallocate(buffer);
     *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return true;
+  }
+  if ((size_t(length) + 1) * (unicode ? sizeof(char16_t) : sizeof(char)) <=
+      kQdStringInlineTextBytes) {
+    if (!QdStringCreateWithText(buffer, length, unicode, r_string)) return false;
+    QdMemoryDeallocate(buffer);
     return true;
   }
   __QdString *string;
@@ -95,7 +145,7 @@ bool QdStringCreateWithBuffer(void *buffer, uint32_t length, uint32_t capacity, 
 bool QdStringResolveIndirect(QdStringRef string) {
   if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) return true;
   __QdString *target = string->target;
-  if (IsPrivate(target)) {
+  if (IsPrivate(target) && !QdStringHasInlineText(target)) {
     // Nobody else sees the target: take over its buffer instead of copying it.
     string->length = target->length;
     string->capacity = QdStringBufferCapacity(target);
@@ -239,7 +289,7 @@ bool QdStringMakeUnicode(QdStringRef string) {
   if (!QdMemoryAllocate((size_t(capacity) + 1) * sizeof(char16_t), &block)) return false;
   char16_t *units = static_cast<char16_t *>(block);
   QdUnicodeMapRunFromNative(string->native, string->length + 1, units);
-  QdMemoryDeallocate(string->native);
+  QdStringFreeText(string);
   string->units = units;
   string->flags |= kQdStringFlagIsUnicode | kQdStringFlagsNativeText;
   string->flags &= ~(kQdStringFlagIsChecked | kQdStringFlagHasNumber);

@@ -3,6 +3,8 @@
 // matched length in the text's units when case or canonical form are ignored.
 #include "foundation/api/string_split.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "foundation/api/array.h"
@@ -13,7 +15,9 @@
 #include "foundation/api/string.h"
 #include "foundation/api/text_codec.h"
 #include "foundation/array.h"
+#include "foundation/name.h"
 #include "foundation/string.h"
+#include "foundation/string_compare.h"
 
 namespace {
 
@@ -48,26 +52,108 @@ bool FindNth(QdStringRef string, uint32_t start, uint32_t end, QdStringRef delim
   return true;
 }
 
-// Calls `store` (chunk range, key delimiter occurrence or null) for each chunk of the text.
-template <typename Store>
-bool WalkChunks(QdStringRef string, QdStringRef element_delimiter, QdStringRef key_delimiter,
-                QdStringOptions options, Store store) {
-  uint32_t length = QdStringGetLength(string);
+// Byte searches in native text for native delimiters, caseless through the fold table for the
+// caseless options: what the general search does for native texts, without its set-up for
+// every chunk.
+class NativeFinder {
+ public:
+  NativeFinder(const __QdString *text, QdStringOptions options)
+      : bytes_(reinterpret_cast<const uint8_t *>(text->native)),
+        tables_(QdStringOptionsAreCaseless(options) ? &QdNativeFoldTablesGet() : nullptr) {}
+
+  // The first occurrence of the native needle wholly inside [start, end).
+  bool Find(uint32_t start, uint32_t end, const __QdString *needle, QdRange *r_found) const {
+    uint32_t count = needle->length;
+    if (count == 0 || start >= end || end - start < count) return false;
+    const uint8_t *text = bytes_ + start;
+    const uint8_t *wanted = reinterpret_cast<const uint8_t *>(needle->native);
+    uint32_t span = end - start;
+    const void *hit = nullptr;
+    if (count == 1 && (tables_ == nullptr || !tables_->cased[wanted[0]])) {
+      hit = memchr(text, wanted[0], span);
+    } else if (tables_ == nullptr) {
+      hit = memmem(text, span, wanted, count);
+    } else {
+      const uint8_t *fold = tables_->fold;
+      for (uint32_t at = 0; at + count <= span && hit == nullptr; ++at) {
+        uint32_t j = 0;
+        while (j < count && fold[text[at + j]] == fold[wanted[j]]) ++j;
+        if (j == count) hit = text + at;
+      }
+    }
+    if (hit == nullptr) return false;
+    *r_found = QdRangeMake(uint32_t(static_cast<const uint8_t *>(hit) - bytes_), count);
+    return true;
+  }
+
+ private:
+  const uint8_t *bytes_;
+  const QdNativeFoldTables *tables_;
+};
+
+bool IsNativeText(QdStringRef string) {
+  return !QdStringIsUnicodeRecord(QdStringGetDirect(string));
+}
+
+// The number of chunks of native text split at a native delimiter of one byte that has no case
+// partner (counted with byte searches); false for any other delimiter.
+bool CountNativeChunks(QdStringRef string, QdStringRef delimiter, QdStringOptions options,
+                       uint32_t *r_count) {
+  if (delimiter == nullptr || !IsNativeText(string) || !IsNativeText(delimiter)) return false;
+  const __QdString *text = QdStringGetDirect(string);
+  const __QdString *wanted = QdStringGetDirect(delimiter);
+  if (wanted->length != 1) return false;
+  uint8_t byte = uint8_t(wanted->native[0]);
+  if (QdStringOptionsAreCaseless(options) && QdNativeFoldTablesGet().cased[byte]) return false;
+  const char *cursor = text->native;
+  const char *end = cursor + text->length;
+  uint32_t count = 0;
+  while (const void *hit = memchr(cursor, byte, size_t(end - cursor))) {
+    ++count;
+    cursor = static_cast<const char *>(hit) + 1;
+  }
+  // A delimiter at the very end starts no further chunk.
+  *r_count = cursor == end ? count : count + 1;
+  return true;
+}
+
+// Calls `store` (chunk range, key delimiter occurrence or null) for each chunk of a text of
+// the given length; `find` (start, end, delimiter, out found) searches it.
+template <typename Find, typename Store>
+bool WalkChunksWith(uint32_t length, QdStringRef element_delimiter, QdStringRef key_delimiter,
+                    Find find, Store store) {
   uint32_t position = 0;
   for (;;) {
     QdRange element;
-    bool has_end = FindIn(string, position, length, element_delimiter, options, &element);
+    bool has_end = find(position, length, element_delimiter, &element);
     uint32_t end = has_end ? element.offset : length;
     // The key delimiter counts only inside the chunk, so a chunk without one does not send
     // the search to the end of the text.
     QdRange key;
-    bool has_key =
-        key_delimiter != nullptr && FindIn(string, position, end, key_delimiter, options, &key);
+    bool has_key = key_delimiter != nullptr && find(position, end, key_delimiter, &key);
     if (!store(Between(position, end), has_key ? &key : nullptr)) return false;
     if (!has_end) return true;
     position = After(element);
     if (position >= length) return true;
   }
+}
+
+template <typename Store>
+bool WalkChunks(QdStringRef string, QdStringRef element_delimiter, QdStringRef key_delimiter,
+                QdStringOptions options, Store store) {
+  uint32_t length = QdStringGetLength(string);
+  if (element_delimiter != nullptr && IsNativeText(string) && IsNativeText(element_delimiter) &&
+      (key_delimiter == nullptr || IsNativeText(key_delimiter))) {
+    NativeFinder finder(QdStringGetDirect(string), options);
+    auto find = [&](uint32_t start, uint32_t end, QdStringRef delimiter, QdRange *r_found) {
+      return finder.Find(start, end, QdStringGetDirect(delimiter), r_found);
+    };
+    return WalkChunksWith(length, element_delimiter, key_delimiter, find, store);
+  }
+  auto find = [&](uint32_t start, uint32_t end, QdStringRef delimiter, QdRange *r_found) {
+    return FindIn(string, start, end, delimiter, options, r_found);
+  };
+  return WalkChunksWith(length, element_delimiter, key_delimiter, find, store);
 }
 
 bool CreateName(QdStringRef string, QdRange range, QdNameRef *r_name) {
@@ -101,6 +187,78 @@ bool StoreAtIndex(QdArrayRef array, int32_t index, QdStringRef string, QdRange c
   return ok;
 }
 
+// Stores the chunks of a split in batches. A store's time goes mostly to two loads from
+// scattered memory, the key's bucket in the name table and its slot in the array; with the
+// chunks of a batch known, those loads for all of them are started before the first is stored,
+// so that they overlap.
+class BatchedStore {
+ public:
+  BatchedStore(QdArrayRef array, QdStringRef string, bool pairs)
+      : array_(array),
+        string_(string),
+        pairs_(pairs),
+        native_(!QdStringIsUnicodeRecord(QdStringGetDirect(string))) {}
+
+  bool add(QdRange chunk, const QdRange *key) {
+    Pending &pending = pending_[count_++];
+    pending.chunk = chunk;
+    pending.has_key = key != nullptr;
+    if (key != nullptr) pending.key = *key;
+    pending.index = ++index_;
+    return count_ < kBatch || flush();
+  }
+
+  bool flush() {
+    for (uint32_t i = 0; i < count_; ++i) {
+      Pending &pending = pending_[i];
+      pending.hash = 0;
+      if (!pairs_) {
+        pending.hash = QdNameHashIndex(pending.index);
+      } else if (native_) {
+        QdRange key = KeyRange(pending);
+        pending.hash =
+            QdNameHashNativeChars(QdStringGetDirect(string_)->native + key.offset, key.length);
+        QdNamePrefetchBucket(pending.hash);
+      }
+      QdArrayPrefetchSlot(array_, pending.hash);
+    }
+    if (pairs_ && native_)
+      for (uint32_t i = 0; i < count_; ++i) QdNamePrefetchChain(pending_[i].hash);
+    uint32_t count = count_;
+    count_ = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      const Pending &pending = pending_[i];
+      bool stored = pairs_ ? StorePair(array_, string_, pending.chunk,
+                                       pending.has_key ? &pending.key : nullptr)
+                           : StoreAtIndex(array_, pending.index, string_, pending.chunk);
+      if (!stored) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr uint32_t kBatch = 16;
+  struct Pending {
+    QdRange chunk;
+    QdRange key;
+    bool has_key;
+    int32_t index;
+    uint32_t hash;
+  };
+
+  static QdRange KeyRange(const Pending &pending) {
+    return pending.has_key ? Between(pending.chunk.offset, pending.key.offset) : pending.chunk;
+  }
+
+  QdArrayRef array_;
+  QdStringRef string_;
+  bool pairs_;
+  bool native_;
+  Pending pending_[kBatch];
+  uint32_t count_ = 0;
+  int32_t index_ = 0;
+};
+
 }  // namespace
 
 extern "C" {
@@ -112,12 +270,14 @@ bool QdStringSplit(QdStringRef string, QdStringRef element_delimiter, QdStringRe
     return true;
   }
   auto fill = [&](QdArrayRef array) {
-    int32_t index = 0;
+    uint32_t chunks;
+    if (CountNativeChunks(string, element_delimiter, options, &chunks) &&
+        !QdArrayReserve(array, chunks))
+      return false;
+    BatchedStore store(array, string, key_delimiter != nullptr);
     return WalkChunks(string, element_delimiter, key_delimiter, options,
-                      [&](QdRange chunk, const QdRange *key) {
-                        if (key_delimiter != nullptr) return StorePair(array, string, chunk, key);
-                        return StoreAtIndex(array, ++index, string, chunk);
-                      });
+                      [&](QdRange chunk, const QdRange *key) { return store.add(chunk, key); }) &&
+           store.flush();
   };
   return QdArrayCreateFilled(fill, r_array);
 }

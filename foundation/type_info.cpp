@@ -170,9 +170,10 @@ bool QdTypeInfoDescribeValue(QdValueRef value, QdStringRef *r_description) {
     optional = "optional ";
     type = type->optional.base_type;
   }
-  if (QdTypeInfoKindOf(type) == kQdTypeInfoKindNamed)
-    return QdStringFormat(r_description, "<type: %s%@>", optional,
-                          QdNameGetString(type->named.name));
+  if (QdTypeInfoKindOf(type) == kQdTypeInfoKindNamed) {
+    QdStringRef name = QdNameGetString(type->named.name);
+    return name != nullptr && QdStringFormat(r_description, "<type: %s%@>", optional, name);
+  }
   return QdStringFormat(r_description, "<type: %sunnamed[%p]>", optional,
                         static_cast<void *>(type));
 }

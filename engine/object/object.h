@@ -11,6 +11,7 @@
 #include "engine/object/javascript_value.h"
 #include "engine/object/linked_list.h"
 #include "engine/object/list_node.h"
+#include "engine/object/message_path.h"
 #include "engine/object/native_layer.h"
 #include "engine/object/number_text.h"
 #include "engine/object/object_base.h"

@@ -27,7 +27,9 @@ QD_EXPORT QdNameRef QdNameLookupCaseless(QdStringRef string);
 // The existing name of the index's decimal text, borrowed; null when none exists.
 QD_EXPORT QdNameRef QdNameLookupIndex(int32_t index);
 
-// Borrowed parts of a name.
+// Borrowed parts of a name. A name made from an integer or from a few native characters makes
+// its string the first time it is asked for; should that fail, the result is null with the
+// out-of-memory error pending.
 QD_EXPORT QdNameRef QdNameGetCaselessSearchKey(QdNameRef name);
 QD_EXPORT QdStringRef QdNameGetString(QdNameRef name);
 

@@ -9,6 +9,7 @@
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_index.h"
+#include "foundation/api/text_codec.h"
 #include "foundation/api/unicode.h"
 #include "foundation/api/value.h"
 #include "foundation/string.h"
@@ -19,8 +20,42 @@ bool IsEmptyNeedle(QdStringRef needle) {
   return needle == nullptr || QdStringGetLength(needle) == 0;
 }
 
-bool IsWhitespaceAt(QdStringRef string, uint32_t index) {
-  return QdUnicodeIsWhitespace(QdStringGetCharAtIndex(string, index));
+// Which code units are white space, answered without a property lookup for the native bytes
+// (through the code page) and the UTF-16 units below U+0100, which is nearly all text.
+struct WhitespaceTables {
+  bool native[256];
+  bool latin1[256];
+};
+
+const WhitespaceTables &Whitespace() {
+  static const WhitespaceTables tables = [] {
+    WhitespaceTables made{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      made.native[i] = QdUnicodeIsWhitespace(QdUnicodeMapFromNative(char(i)));
+      made.latin1[i] = QdUnicodeIsWhitespace(int32_t(i));
+    }
+    return made;
+  }();
+  return tables;
+}
+
+inline bool IsWhitespaceUnit(char16_t unit) {
+  return unit < 0x100 ? Whitespace().latin1[unit] : QdUnicodeIsWhitespace(unit);
+}
+
+// The first index in [index, limit) whose code unit is (or, with `white` false, is not) white
+// space; limit when there is none.
+uint32_t FindWhitespace(QdStringRef string, uint32_t index, uint32_t limit, bool white) {
+  const __QdString *direct = QdStringGetDirect(string);
+  if (QdStringIsUnicodeRecord(direct)) {
+    const char16_t *units = direct->units;
+    while (index < limit && IsWhitespaceUnit(units[index]) != white) ++index;
+  } else {
+    const bool *table = Whitespace().native;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(direct->native);
+    while (index < limit && table[bytes[index]] != white) ++index;
+  }
+  return index;
 }
 
 // The first occurrence of a delimiter in [from, to); a missing or empty delimiter, and a match
@@ -51,8 +86,7 @@ uint32_t SkipWordWithin(QdStringRef text, QdStringRef line_delimiter, QdStringOp
                         uint32_t index, uint32_t limit) {
   if (index >= limit) return index;
   if (QdStringGetCharAtIndex(text, index) != u'"') {
-    while (index < limit && !IsWhitespaceAt(text, index)) ++index;
-    return index;
+    return FindWhitespace(text, index, limit, true);
   }
   uint32_t after = index + 1;
   uint32_t quote;
@@ -171,7 +205,7 @@ class QdWordChunkIterator final : public QdTextChunkIterator {
   bool next() override {
     if (at_last_) return false;
     uint32_t start = chunkEnd();
-    while (start < end_ && IsWhitespaceAt(text_, start)) ++start;
+    start = FindWhitespace(text_, start, end_, false);
     if (start >= end_) {
       at_last_ = true;
       return false;
@@ -453,8 +487,7 @@ void QdChunkSkipWord(QdStringRef string, QdStringRef line_delimiter, QdStringOpt
                      bool skip_spaces, uint32_t *x_index) {
   uint32_t length = QdStringGetLength(string);
   uint32_t index = SkipWordWithin(string, line_delimiter, options, *x_index, length);
-  if (skip_spaces)
-    while (index < length && IsWhitespaceAt(string, index)) ++index;
+  if (skip_spaces) index = FindWhitespace(string, index, length, false);
   *x_index = index;
 }
 

@@ -200,6 +200,80 @@ TEST(ArrayTest, TableGrowsThroughTheCapacityIndexes) {
   }
 }
 
+// A table grown ahead for n entries has the capacity that storing them one by one reaches,
+// and never shrinks; splitting n lines grows the table that way.
+// A table copied from a shared one keeps finding its entries as it grows past it.
+TEST(ArrayTest, ACopiedTableGrowsWithEveryEntry) {
+  Held<QdArrayRef> source;
+  ASSERT_TRUE(QdArrayCreateMutable(&source));
+  for (int32_t i = 0; i < 100; ++i) ASSERT_TRUE(QdArrayStoreValueAtIndex(source, i, kQdTrue));
+  Held<QdArrayRef> frozen;
+  ASSERT_TRUE(QdArrayCopy(source, &frozen));
+  Held<QdArrayRef> copy;
+  ASSERT_TRUE(QdArrayMutableCopy(frozen, &copy));
+  for (int32_t i = 100; i < 400; ++i) ASSERT_TRUE(QdArrayStoreValueAtIndex(copy, i, kQdFalse));
+  for (int32_t i = 0; i < 400; ++i) {
+    QdValueRef value = nullptr;
+    ASSERT_TRUE(QdArrayFetchValueAtIndex(copy, i, &value)) << i;
+    EXPECT_EQ(value, i < 100 ? kQdTrue : kQdFalse) << i;
+  }
+  EXPECT_EQ(QdArrayGetCount(frozen), 100u);
+}
+
+// A large table releases each of its keys and values exactly once, deleted slots and all.
+TEST(ArrayTest, ReleasingALargeTableReleasesEveryEntryOnce) {
+  constexpr int32_t kCount = 40000;
+  Held<QdStringRef> shared;
+  ASSERT_TRUE(QdStringCreateWithCString("shared value", &shared));
+  QdArrayRef array = nullptr;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (int32_t i = 0; i < kCount; ++i) {
+    std::string key = "large key " + std::to_string(i);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(key.data(), uint32_t(key.size()), &name));
+    ASSERT_TRUE(QdArrayStoreValue(array, true, name, shared));
+    QdValueRelease(name);
+  }
+  for (int32_t i = 0; i < kCount; i += 7) {
+    std::string key = "large key " + std::to_string(i);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(key.data(), uint32_t(key.size()), &name));
+    ASSERT_TRUE(QdArrayRemoveValue(array, true, name));
+    QdValueRelease(name);
+  }
+  EXPECT_EQ(QdValueGetRetainCount(shared), uint32_t(QdArrayGetCount(array)) + 1);
+  QdValueRelease(array);
+  EXPECT_EQ(QdValueGetRetainCount(shared), 1u);
+  Held<QdStringRef> probe;
+  ASSERT_TRUE(QdStringCreateWithCString("large key 1", &probe));
+  EXPECT_EQ(QdNameLookupCaseless(probe), nullptr);
+}
+
+TEST(ArrayTest, ReservingGivesTheCapacityOfStepByStepGrowth) {
+  for (uint32_t count : {1u, 3u, 4u, 118u, 119u, 1000u}) {
+    SCOPED_TRACE(count);
+    Held<QdArrayRef> stepped;
+    ASSERT_TRUE(QdArrayCreateMutable(&stepped));
+    std::string lines;
+    for (uint32_t i = 1; i <= count; ++i) {
+      ASSERT_TRUE(QdArrayStoreValueAtIndex(stepped, int32_t(i), kQdTrue));
+      lines += std::to_string(i) + "\n";
+    }
+    Held<QdArrayRef> reserved;
+    ASSERT_TRUE(QdArrayCreateMutable(&reserved));
+    ASSERT_TRUE(QdArrayReserve(reserved, count));
+    EXPECT_EQ(CapacityIndexOf(reserved), CapacityIndexOf(stepped));
+    ASSERT_TRUE(QdArrayReserve(reserved, 1));
+    EXPECT_EQ(CapacityIndexOf(reserved), CapacityIndexOf(stepped));
+    Held<QdStringRef> text;
+    ASSERT_TRUE(QdStringCreateWithNativeChars(lines.data(), uint32_t(lines.size()), &text));
+    Held<QdArrayRef> split;
+    ASSERT_TRUE(QdStringSplit(text, kQdLineEndString, nullptr, 0, &split));
+    EXPECT_EQ(QdArrayGetCount(split), count);
+    EXPECT_EQ(CapacityIndexOf(split), CapacityIndexOf(stepped));
+  }
+}
+
 TEST(ArrayTest, TableShrinksTwoStepsBelowItsMaximum) {
   Held<QdArrayRef> array;
   ASSERT_TRUE(QdArrayCreateMutable(&array));
@@ -370,6 +444,37 @@ TEST(ArrayTest, CopiesFreezeNestedValues) {
   EXPECT_EQ(value, Str("v"));
   ASSERT_TRUE(QdArrayFetchValueOnPath(array, false, path, 2, &value));
   EXPECT_EQ(value, Str("w"));
+}
+
+// Every way a mutable value gets into a table that held only immutable ones (a new key, a
+// replaced value, a nested array made mutable for a path) is frozen again by the next copy.
+TEST(ArrayTest, CopiesFreezeMutableValuesStoredAfterAnEarlierCopy) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  QdNameRef path[] = {Name("outer"), Name("inner")};
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, path, 2, Str("v")));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("kept"), Str("v")));
+  Held<QdArrayRef> first;
+  ASSERT_TRUE(QdArrayCopy(array, &first));
+  Held<QdStringRef> replacing;
+  ASSERT_TRUE(QdStringCreateMutable(0, &replacing));
+  Held<QdStringRef> added;
+  ASSERT_TRUE(QdStringCreateMutable(0, &added));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("kept"), replacing));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("added"), added));
+  ASSERT_TRUE(QdArrayStoreValueOnPath(array, false, path, 2, Str("w")));
+
+  Held<QdArrayRef> second;
+  ASSERT_TRUE(QdArrayCopy(array, &second));
+  QdValueRef value = nullptr;
+  for (const char *key : {"kept", "added"}) {
+    ASSERT_TRUE(QdArrayFetchValue(second, false, Name(key), &value));
+    EXPECT_FALSE(QdStringIsMutable(static_cast<QdStringRef>(value))) << key;
+  }
+  ASSERT_TRUE(QdArrayFetchValue(second, false, Name("outer"), &value));
+  EXPECT_FALSE(QdArrayIsMutable(static_cast<QdArrayRef>(value)));
+  ASSERT_TRUE(QdArrayFetchValueOnPath(first, false, path, 2, &value));
+  EXPECT_EQ(value, Str("v"));
 }
 
 TEST(ArrayTest, SoleOwnerCopiesWorkInPlace) {

@@ -191,6 +191,76 @@ TEST(NameTest, IndexNames) {
   }
 }
 
+// A name made from an integer holds no text until asked; it is still found from its text,
+// caselessly, and compared by text under the other options, before and after that.
+TEST(NameTest, IndexNamesAreFoundByTextBeforeTheirTextIsMade) {
+  for (int32_t index : {0, 31, 1048575, 1048576, -31}) {
+    std::string text = std::to_string(index);
+    SCOPED_TRACE(text);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithIndex(index, &name));
+    QdStringRef probe = MakeString(text.c_str());
+    EXPECT_EQ(QdNameLookupCaseless(probe), name);
+    QdNameRef by_text = nullptr;
+    ASSERT_TRUE(QdNameCreate(probe, &by_text));
+    EXPECT_EQ(by_text, name);
+    QdValueRelease(by_text);
+    QdNameRef other = MakeName((text + "x").c_str());
+    EXPECT_FALSE(QdNameIsEqualTo(name, other, kQdStringOptionCompareNormalized));
+    QdValueRelease(other);
+    QdStringRef description = nullptr;
+    ASSERT_TRUE(QdValueCopyDescription(name, &description));
+    EXPECT_TRUE(QdStringIsEqualTo(description, probe, kQdStringOptionCompareExact));
+    QdValueRelease(description);
+    EXPECT_TRUE(TextIs(name, text.c_str()));
+    EXPECT_EQ(QdNameLookupCaseless(probe), name);
+    QdValueRelease(probe);
+    QdValueRelease(name);
+    EXPECT_EQ(QdNameLookupIndex(index), nullptr);
+  }
+}
+
+// A name made from native characters keeps them in its record until its string is asked for;
+// it is found by strings of its text exactly and caselessly, and groups with case variants,
+// before and after that. The long text is held as a string from the start.
+TEST(NameTest, NamesMadeFromCharactersAreFoundBeforeTheirStringIsMade) {
+  struct Case {
+    std::string text, upper;
+  } cases[] = {{"mixedCase", "MIXEDCASE"},
+               {"\xE9t\xE9", "\xC9T\xC9"},
+               {std::string(63, 'q'), std::string(63, 'Q')},
+               {std::string(80, 'q'), std::string(80, 'Q')}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text.size());
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(c.text.data(), uint32_t(c.text.size()), &name));
+    QdStringRef exact = nullptr;
+    ASSERT_TRUE(QdStringCreateWithNativeChars(c.text.data(), uint32_t(c.text.size()), &exact));
+    QdStringRef upper = nullptr;
+    ASSERT_TRUE(QdStringCreateWithNativeChars(c.upper.data(), uint32_t(c.upper.size()), &upper));
+    EXPECT_EQ(QdNameLookupCaseless(upper), name);
+    QdNameRef by_string = nullptr;
+    ASSERT_TRUE(QdNameCreate(exact, &by_string));
+    EXPECT_EQ(by_string, name);
+    QdNameRef variant = nullptr;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(c.upper.data(), uint32_t(c.upper.size()), &variant));
+    EXPECT_NE(variant, name);
+    EXPECT_EQ(QdNameGetCaselessSearchKey(variant), name);
+    EXPECT_TRUE(QdNameIsEqualTo(variant, name, kQdStringOptionCompareCaseless));
+    QdStringRef description = nullptr;
+    ASSERT_TRUE(QdValueCopyDescription(variant, &description));
+    EXPECT_TRUE(QdStringIsEqualTo(description, upper, kQdStringOptionCompareExact));
+    QdValueRelease(description);
+    EXPECT_TRUE(QdStringIsEqualTo(QdNameGetString(name), exact, kQdStringOptionCompareExact));
+    QdValueRelease(variant);
+    QdValueRelease(by_string);
+    QdValueRelease(name);
+    EXPECT_EQ(QdNameLookupCaseless(exact), nullptr);
+    QdValueRelease(upper);
+    QdValueRelease(exact);
+  }
+}
+
 TEST(NameTest, LookupIndexFindsOnlyExistingNames) {
   EXPECT_EQ(QdNameLookupIndex(424242), nullptr);
   QdNameRef name = MakeName("424242");

@@ -59,6 +59,9 @@ TEST(StringSplit, SplitIntoIndexedChunks) {
       {"a--b--c", "--", 0, {"a", "b", "c"}},
       {"1x2X3", "x", kQdStringOptionCompareCaseless, {"1", "2", "3"}},
       {"1x2X3", "x", 0, {"1", "2X3"}},
+      {"1and2AND3aNd", "And", kQdStringOptionCompareCaselessNormalized, {"1", "2", "3"}},
+      {"g\xE9h\xC9i", "\xC9", kQdStringOptionCompareCaseless, {"g", "h", "i"}},
+      {"a\nb\n", "\n", kQdStringOptionCompareCaselessNormalized, {"a", "b"}},
   };
   for (const Case &c : cases) {
     auto string = QdTestNativeString(c.text), delimiter = QdTestNativeString(c.delimiter);
@@ -109,6 +112,40 @@ TEST(StringSplit, SplitIntoKeysAndValues) {
   QdAutoRef<QdArrayRef> array;
   ASSERT_TRUE(QdStringSplit(string, element, key, 0, &array));
   EXPECT_EQ(QdArrayGetCount(array.get()), 2u);
+}
+
+// Many chunks, stored in batches: every chunk lands at its index or key, and a later equal
+// key still replaces the value of an earlier one, in native and in UTF-16 text.
+TEST(StringSplit, ManyChunksKeepTheirOrder) {
+  std::string pairs, lines;
+  std::map<std::string, std::string> expected;
+  Items items;
+  for (int i = 0; i < 100; ++i) {
+    std::string key = "k" + std::to_string(i % 37);
+    std::string value = "v" + std::to_string(i);
+    pairs += key + "=" + value + "&";
+    expected[key] = value;
+    lines += value + ",";
+    items.push_back(value);
+  }
+  for (bool unicode : {false, true}) {
+    SCOPED_TRACE(unicode);
+    auto make = [&](const std::string &text) {
+      auto native = QdTestNativeString(text);
+      if (!unicode) return native;
+      QdStringRef wide = nullptr;
+      EXPECT_TRUE(QdStringUnicodeCopy(native, &wide));
+      EXPECT_FALSE(QdStringIsNative(wide));
+      return QdAutoRef<QdStringRef>(wide);
+    };
+    auto pair_text = make(pairs), line_text = make(lines);
+    QdAutoRef<QdArrayRef> by_key, by_index;
+    ASSERT_TRUE(
+        QdStringSplit(pair_text, QdTestNativeString("&"), QdTestNativeString("="), 0, &by_key));
+    EXPECT_EQ(Pairs(by_key.get()), expected);
+    ASSERT_TRUE(QdStringSplit(line_text, kQdCommaString, nullptr, 0, &by_index));
+    EXPECT_EQ(Indexed(by_index.get()), items);
+  }
 }
 
 TEST(StringSplit, SplitUnicodeText) {

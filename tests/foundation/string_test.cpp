@@ -128,6 +128,40 @@ TEST(String, MutableCopyAndReleaseWorksInPlaceOnlyForAPrivateString) {
   EXPECT_EQ(QdTestNativeText(again), "interned alone");
 }
 
+// Short immutable text is held in the string record itself; every way a string can change its
+// form or become mutable again keeps that text and frees nothing it does not own.
+TEST(String, TextHeldInTheRecordSurvivesEveryChangeOfState) {
+  const std::u16string kTexts[] = {u"short", u"caf\u00E9 \u4E2D", std::u16string(100, u'x'), u"x"};
+  for (const std::u16string &text : kTexts) {
+    SCOPED_TRACE(text.size());
+    std::u16string longer = text + std::u16string(200, u'y');
+    // Made mutable in place, then grown far past the record.
+    QdStringRef alone = QdTestString(text).take();
+    QdStringRef edited = nullptr;
+    ASSERT_TRUE(QdStringMutableCopyAndRelease(alone, &edited));
+    QdAutoRef<QdStringRef> edited_owner(edited);
+    ASSERT_TRUE(QdStringAppendFormat(edited, "%s", std::string(200, 'y').c_str()));
+    EXPECT_EQ(QdTestUnits(edited), longer);
+    // A mutable copy whose source is gone reads, then edits, the text it shared.
+    QdStringRef source = QdTestString(text).take();
+    QdStringRef copy = nullptr;
+    ASSERT_TRUE(QdStringMutableCopy(source, &copy));
+    QdAutoRef<QdStringRef> copy_owner(copy);
+    QdValueRelease(source);
+    ASSERT_TRUE(QdStringAppendFormat(copy, "%s", std::string(200, 'y').c_str()));
+    EXPECT_EQ(QdTestUnits(copy), longer);
+    // Conversions of form in place, and a data value made from the text.
+    auto immutable = QdTestString(text);
+    ASSERT_NE(QdStringGetCharPtr(immutable), nullptr);
+    EXPECT_EQ(QdTestUnits(immutable), text);
+    ASSERT_NE(QdStringGetCString(immutable), nullptr);
+    QdDataRef data = nullptr;
+    ASSERT_TRUE(QdDataConvertStringToData(QdTestString(text), &data));
+    QdAutoRef<QdDataRef> data_owner(data);
+    EXPECT_EQ(QdDataGetLength(data), QdStringGetLength(immutable));
+  }
+}
+
 TEST(String, EditingACopyOfAnInternedStringLeavesTheTableSound) {
   QdValueRef unique = nullptr;
   ASSERT_TRUE(QdValueInterAndRelease(QdTestString("table key").take(), &unique));

@@ -269,6 +269,12 @@ TEST(ChunkIterator, Words) {
   }
   auto nbsp = QdTestString(u"a\u00A0b\u2003c");  // Unicode white space separates words too
   EXPECT_EQ((U{u"a", u"b", u"c"}), Chunks(Make(nbsp, kQdTextUnitWord).get()));
+  // Native bytes are white space by the character they stand for: 0xA0 is U+00A0, but 0x85 is
+  // U+2026, although U+0085 is white space.
+  auto native = QdTestNativeString("g\xA0h\x85i");
+  EXPECT_EQ((U{u"g", u"h\u2026i"}), Chunks(Make(native, kQdTextUnitWord).get()));
+  auto next_line = QdTestString(u"b\u0085c");
+  EXPECT_EQ((U{u"b", u"c"}), Chunks(Make(next_line, kQdTextUnitWord).get()));
 }
 
 TEST(ChunkIterator, SkipWord) {
