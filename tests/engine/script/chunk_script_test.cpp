@@ -1,9 +1,7 @@
 // Chunks in running scripts: put into, after and before chunks of variables from a handler,
 // reading chunks with indexes computed at run time, and the errors of chunk statements at
 // their lines.
-#include "engine/exec/exec.h"
-#include "engine/object/object.h"
-#include "script_fixture.h"
+#include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 
 namespace {
@@ -36,39 +34,20 @@ on badIndex
 end badIndex
 )";
 
-class ChunkScriptTest : public ScriptTest {
+class ChunkScriptTest : public ScriptRunFixture {
  protected:
-  static void SetUpTestSuite() {
-    ScriptTest::SetUpTestSuite();
-    QdSyntaxInitialize();
-    QdExecInitialize();
-  }
-  static void TearDownTestSuite() {
-    QdSyntaxUnregisterAll();
-    ScriptTest::TearDownTestSuite();
-  }
   void SetUp() override {
-    ScriptTest::SetUp();
-    ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
+    ScriptRunFixture::SetUp();
     saved_ = gStackServices;
     gStackServices = &services_;
     button.setScriptRef(Utf8(kScript));
   }
   void TearDown() override {
     gStackServices = saved_;
-    QdDeletedObjectPoolsFinalize();
+    ScriptRunFixture::TearDown();
   }
 
   QdExecStatus Send(const char *message) { return button.message(QdNAME(message), nullptr); }
-
-  static std::string Global(const char *name) {
-    QdVariable *variable = QdVariableFindGlobalByCString(name);
-    if (variable == nullptr) return "<none>";
-    QdExecContext ctx(nullptr, nullptr, nullptr);
-    QdAutoRef<QdStringRef> text;
-    if (!ctx.convertToString(variable->getValueRef(), &text)) return "<not text>";
-    return Text(text);
-  }
 
   TestStackServices services_;
   QdStackServices *saved_ = nullptr;
