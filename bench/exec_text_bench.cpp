@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/exec/exec.h"
+#include "tcl_peer.h"
 
 namespace {
 
@@ -30,49 +31,6 @@ double Seconds(F &&f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string TempPath(const std::string &name) {
-  return "/tmp/qd_exec_text_bench_" + std::to_string(getpid()) + "_" + name;
-}
-
-void WriteFile(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Runs the script with the input in $text (bytes read as ISO-8859-1); the script's last
-// command must be a `time` of the work. Seconds per run, or -1 when tclsh is not there.
-double TclSeconds(const std::string &key, const std::string &input, const std::string &work) {
-  static std::map<std::string, double> cache;
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  std::string data_path = TempPath(key + ".txt");
-  std::string script_path = TempPath(key + ".tcl");
-  WriteFile(data_path, input);
-  WriteFile(script_path, "set f [open {" + data_path +
-                             "} r]\nfconfigure $f -translation binary -encoding iso8859-1\n"
-                             "set text [read $f]\nclose $f\n"
-                             "puts [lindex [time {" +
-                             work + "} 1] 0]\n");
-  double seconds = -1;
-  if (FILE *pipe = popen(("tclsh8.6 " + script_path + " 2>/dev/null").c_str(), "r")) {
-    double microseconds = 0;
-    if (fscanf(pipe, "%lf", &microseconds) == 1) seconds = microseconds / 1e6;
-    pclose(pipe);
-  }
-  remove(data_path.c_str());
-  remove(script_path.c_str());
-  cache[key] = seconds;
-  return seconds;
-}
-
-void Report(benchmark::State &state, double ours_total, double tcl) {
-  double ours = ours_total / static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours * 1e3;
-  if (tcl > 0) {
-    state.counters["tclsh_ms"] = tcl * 1e3;
-    state.counters["ratio"] = ours / tcl;
-  }
-}
 
 const char *const kWords[] = {"alpha", "beta",  "gamma", "delta", "epsilon", "zeta",
                               "eta",   "theta", "iota",  "kappa", "lambda",  "mu"};
@@ -121,8 +79,8 @@ void BM_FilterLinesWildcard(benchmark::State &state) {
     kept = QdStringGetLength(result);
   }
   state.counters["result_chars"] = kept;
-  Report(state, ours,
-         TclSeconds("filter_glob", Lines(),
+  QdReportVsTcl(state, ours,
+         QdTclSeconds("filter_glob", Lines(),
                     "set r [join [lsearch -all -inline -nocase -glob [split $text \\n] *beta*7] "
                     "\\n]"));
 }
@@ -144,8 +102,8 @@ void BM_FilterLinesRegex(benchmark::State &state) {
       }
     });
   }
-  Report(state, ours,
-         TclSeconds("filter_regexp", Lines(),
+  QdReportVsTcl(state, ours,
+         QdTclSeconds("filter_regexp", Lines(),
                     "set r [join [lsearch -all -inline -regexp [split $text \\n] {b[aeiou]ta "
                     ".*7$}] \\n]"));
 }
@@ -164,7 +122,7 @@ void BM_OffsetOfWordIn1MB(benchmark::State &state) {
     ours += Seconds([&] { QdExecStringsEvalOffset(context, needle, haystack, 0, &offset); });
   }
   if (offset != text.size() - 5) abort();
-  Report(state, ours, TclSeconds("offset", text, "set r [string first needle $text]"));
+  QdReportVsTcl(state, ours, QdTclSeconds("offset", text, "set r [string first needle $text]"));
 }
 
 // Splits the text into lines, sorts them and joins them again, as the sort command does.
@@ -189,7 +147,7 @@ void RunSort(benchmark::State &state, const std::string &lines, uint32_t type, c
   QdAutoRef<QdStringRef> text(MakeString(lines));
   double ours = 0;
   for (auto _ : state) ours += Seconds([&] { SortLines(text, type, 3); });
-  Report(state, ours, TclSeconds(key, lines, tcl_work));
+  QdReportVsTcl(state, ours, QdTclSeconds(key, lines, tcl_work));
 }
 
 void BM_SortLinesText(benchmark::State &state) {
@@ -259,8 +217,8 @@ void BM_Base64RoundTrip10MB(benchmark::State &state) {
       }
     });
   }
-  Report(state, ours,
-         TclSeconds("base64", bytes,
+  QdReportVsTcl(state, ours,
+         QdTclSeconds("base64", bytes,
                     "set r [binary decode base64 [binary encode base64 -maxlen 72 $text]]"));
 }
 

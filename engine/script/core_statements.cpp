@@ -3,10 +3,12 @@
 
 #include "engine/script/exec_calls.h"
 #include "engine/script/exec_core_commands.h"
+#include "engine/script/chunk.h"
 #include "engine/script/container.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/statement_block.h"
+#include "engine/script/var_ref.h"
 
 namespace {
 
@@ -59,9 +61,10 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
     QdParseSkipWord(point, "box");
     return kQdParseStatusNormal;
   }
-  // Until chunk expressions exist, a destination is a variable or an element of one.
-  if (point.parseExpression(true, false, destination_) != kQdParseStatusNormal ||
-      destination_->getRootVarRef() == nullptr)
+  // The destination is a chunk written to: a variable, an element of one, or text in them.
+  QdChunk *chunk = new QdChunk(true);
+  destination_ = chunk;
+  if (chunk->parse(point, false) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorPutDestination);
   return kQdParseStatusNormal;
 }
@@ -69,9 +72,16 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
 void QdPutStatement::exec(QdExecContext &ctx) {
   QdExecValue value;
   if (!ctx.evalExprAsExecValue(source_, kExecErrorPutValue, value)) return;
-  if (destination_ != nullptr) {
+  auto *chunk = static_cast<QdChunk *>(destination_);
+  if (chunk != nullptr && !chunk->isWholeVariable()) {
+    QdAutoRef<QdValueRef> boxed;
+    if (!QdExecValueToValueRef(ctx, value.type, value.payload, &boxed)) return;
+    chunk->putValue(ctx, preposition_, boxed);
+    return;
+  }
+  if (chunk != nullptr) {
     QdContainer container;
-    if (!destination_->evalContainer(ctx, container) ||
+    if (!chunk->variable->evalContainer(ctx, container) ||
         !container.setExecValue(ctx, value, ModeOf(preposition_))) {
       QdExecValueRelease(value);
       ctx.setStatus(kQdExecStatusError);

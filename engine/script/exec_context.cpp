@@ -58,9 +58,10 @@ bool QdExecContext::formatNumber(double value, QdStringRef *r_string) const {
                         r_string);
 }
 
-// The check's refusal becomes the context's failure.
+// The check's refusal becomes the context's failure, reported at the running statement so
+// the script's error says where the denied operation stood.
 static bool Ensure(QdExecContext &ctx, bool (*check)(uint16_t, uint16_t)) {
-  if (check(0, 0)) return true;
+  if (check(ctx.getLine(), ctx.getColumn())) return true;
   ctx.setStatus(kQdExecStatusError);
   return false;
 }

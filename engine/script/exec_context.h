@@ -62,7 +62,8 @@ class QdExecContext {
   // The thrown value becomes the whole execution error list, locked while it travels up.
   void throwUserError(QdValueRef value);
 
-  // Secure-mode refusals: the category's error at line 0, column 0 and the status Error.
+  // Secure-mode refusals: the category's error at the statement's line and column and the
+  // status Error.
   bool ensurePrintingAllowed();
   bool ensureDiskAllowed();
   bool ensureProcessAllowed();

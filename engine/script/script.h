@@ -1,6 +1,8 @@
 // The script language core: what other engine libraries may use.
 #pragma once
 
+#include "engine/script/chunk.h"
+#include "engine/script/chunk_lookup.h"
 #include "engine/script/container.h"
 #include "engine/script/control_statements.h"
 #include "engine/script/core_statements.h"
@@ -24,5 +26,7 @@
 #include "engine/script/statement_block.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/script/syntax_node.h"
+#include "engine/script/text_mark.h"
+#include "engine/script/token_chunk_iterator.h"
 #include "engine/script/var_ref.h"
 #include "engine/script/variable.h"

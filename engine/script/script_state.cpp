@@ -3,6 +3,7 @@
 #include "engine/script/script_state.h"
 
 #include "engine/object/object_services.h"
+#include "engine/script/chunk.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_messages.h"
@@ -56,6 +57,7 @@ bool QdScriptInitialize() {
     gResult = new QdVariable(name);
   }
   gReturnKind = kQdReturnKindPlain;
+  QdChunkInstall();
   if (gScriptServices != &gServices) {
     gPreviousServices = gScriptServices;
     gScriptServices = &gServices;

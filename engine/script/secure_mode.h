@@ -39,7 +39,8 @@ bool QdSecureCheckPrivacy(uint16_t line, uint16_t column);
 bool QdSecureCheckAppleScript(uint16_t line, uint16_t column);
 bool QdSecureCheckDoAlternate(uint16_t line, uint16_t column);
 
-// Silent checks.
+// Silent checks, one for every category, so each operation can ask its own bit; registry,
+// external and extension operations report their refusal in their own way.
 inline bool QdSecureAllowsDisk() {
   return QdSecureIsAllowed(kQdSecureDisk);
 }
@@ -60,4 +61,16 @@ inline bool QdSecureAllowsExtension() {
 }
 inline bool QdSecureAllowsAppleScript() {
   return QdSecureIsAllowed(kQdSecureAppleScript);
+}
+inline bool QdSecureAllowsProcess() {
+  return QdSecureIsAllowed(kQdSecureProcess);
+}
+inline bool QdSecureAllowsPrivacy() {
+  return QdSecureIsAllowed(kQdSecurePrivacy);
+}
+inline bool QdSecureAllowsRegistryRead() {
+  return QdSecureIsAllowed(kQdSecureRegistryRead);
+}
+inline bool QdSecureAllowsRegistryWrite() {
+  return QdSecureIsAllowed(kQdSecureRegistryWrite);
 }

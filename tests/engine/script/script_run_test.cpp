@@ -2,9 +2,7 @@
 // messages along the owner chain of a control in a group on a card, with a behaviour; the
 // recursion limit; calls, control statements, "do" of built text, and the compile errors of
 // handlers.
-#include "engine/exec/exec.h"
-#include "engine/object/object.h"
-#include "script_fixture.h"
+#include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 
 namespace {
@@ -20,20 +18,10 @@ class BehaviorServices : public QdStackServices {
   }
 };
 
-class ScriptRunTest : public ScriptTest {
+class ScriptRunTest : public ScriptRunFixture {
  protected:
-  static void SetUpTestSuite() {
-    ScriptTest::SetUpTestSuite();
-    QdSyntaxInitialize();
-    QdExecInitialize();
-  }
-  static void TearDownTestSuite() {
-    QdSyntaxUnregisterAll();
-    ScriptTest::TearDownTestSuite();
-  }
   void SetUp() override {
-    ScriptTest::SetUp();
-    ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
+    ScriptRunFixture::SetUp();
     saved_ = gStackServices;
     gStackServices = &services_;
   }
@@ -41,7 +29,7 @@ class ScriptRunTest : public ScriptTest {
     button.parentScript = nullptr;
     gStackServices = saved_;
     gDefaultStack.reset();
-    QdDeletedObjectPoolsFinalize();
+    ScriptRunFixture::TearDown();
   }
 
   static void SetScript(QdObject &object, const std::string &text) {
@@ -62,15 +50,6 @@ class ScriptRunTest : public ScriptTest {
     QdExecStatus status = object.message(Name(message), first);
     QdParameterListDelete(first);
     return status;
-  }
-
-  static std::string Global(const char *name) {
-    QdVariable *variable = QdVariableFindGlobalByCString(name);
-    if (variable == nullptr) return "<none>";
-    QdExecContext ctx(nullptr, nullptr, nullptr);
-    QdAutoRef<QdStringRef> text;
-    if (!ctx.convertToString(variable->getValueRef(), &text)) return "<not text>";
-    return Text(text);
   }
 
   BehaviorServices services_;

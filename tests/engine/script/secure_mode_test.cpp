@@ -37,7 +37,31 @@ TEST_F(SecureModeTest, DenialsOnlyGrow) {
   EXPECT_FALSE(QdSecureCheckDoAlternate(0, 0));
 }
 
-TEST_F(SecureModeTest, ContextRefusalsFailAtLineZero) {
+TEST_F(SecureModeTest, EveryCategoryHasItsOwnSilentCheck) {
+  struct Case {
+    uint32_t bit;
+    bool (*allows)();
+  };
+  const Case kCases[] = {
+      {kQdSecureDisk, QdSecureAllowsDisk},
+      {kQdSecureNetwork, QdSecureAllowsNetwork},
+      {kQdSecureProcess, QdSecureAllowsProcess},
+      {kQdSecureRegistryRead, QdSecureAllowsRegistryRead},
+      {kQdSecureRegistryWrite, QdSecureAllowsRegistryWrite},
+      {kQdSecurePrinting, QdSecureAllowsPrinting},
+      {kQdSecurePrivacy, QdSecureAllowsPrivacy},
+      {kQdSecureAppleScript, QdSecureAllowsAppleScript},
+      {kQdSecureDoAlternate, QdSecureAllowsDoAlternate},
+      {kQdSecureExternal, QdSecureAllowsExternal},
+      {kQdSecureExtension, QdSecureAllowsExtension},
+  };
+  for (const Case &denied : kCases) {
+    gSecurityDenied = denied.bit;
+    for (const Case &c : kCases) EXPECT_EQ(c.allows(), c.bit != denied.bit) << denied.bit;
+  }
+}
+
+TEST_F(SecureModeTest, ContextRefusalsFailAtTheStatementsLine) {
   QdExecContext ctx(nullptr, nullptr, nullptr);
   ctx.setLineAndColumn(7, 7);
   EXPECT_TRUE(ctx.ensureNetworkAllowed());
@@ -47,7 +71,7 @@ TEST_F(SecureModeTest, ContextRefusalsFailAtLineZero) {
   ctx.setStatus(kQdExecStatusNormal);
   EXPECT_FALSE(ctx.ensurePrintingAllowed());
   EXPECT_TRUE(ctx.ensureProcessAllowed());
-  EXPECT_EQ(ListText(gExecErrors), "680,0,0\n684,0,0");
+  EXPECT_EQ(ListText(gExecErrors), "680,7,7\n684,7,7");
 }
 
 }  // namespace

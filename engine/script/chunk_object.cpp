@@ -1,0 +1,136 @@
+// Resolving the object parts of a chunk through the installed object lookups: which search
+// runs for each part, in which order, from which object, and the error when it finds nothing.
+#include "engine/script/chunk.h"
+
+namespace {
+
+constexpr uint16_t kTypeCard = 46;
+
+bool Found(QdExecContext &ctx, bool found, uint16_t code) {
+  if (!found) ctx.throwError(code);
+  return found;
+}
+
+}  // namespace
+
+QdChunkObjectLookup *gChunkObjectLookup = nullptr;
+QdChunkUrlFetcher gChunkUrlFetcher = nullptr;
+
+bool QdChunk::fetchUrl(QdExecContext &ctx, QdStringRef *r_content) {
+  QdAutoRef<QdStringRef> address;
+  QdAutoRef<QdValueRef> content;
+  if (!ctx.evalExprAsString(url->start, kQdExecErrorChunkBadUrl, &address)) return false;
+  if (gChunkUrlFetcher == nullptr || !gChunkUrlFetcher(ctx, address, &content) ||
+      !ctx.convertToString(content, r_content))
+    return Found(ctx, false, kQdExecErrorChunkBadUrl);
+  return true;
+}
+
+bool QdChunk::getStackOfUrl(QdExecContext &ctx, QdObjectPtr &r_stack) {
+  if (stacks == nullptr || stacks->mode != kQdChunkModeExpression)
+    return Found(ctx, false, kQdExecErrorChunkStackPart);
+  // Reading a stack from a url's content is network access, and what it brings is not to be
+  // trusted with externals or opening messages.
+  if (!ctx.ensureNetworkAllowed()) return false;
+  QdAutoRef<QdStringRef> text;
+  if (!fetchUrl(ctx, &text)) return false;
+  return Found(ctx,
+               gChunkObjectLookup != nullptr &&
+                   gChunkObjectLookup->buildStackFromText(ctx, text, true, r_stack),
+               kQdExecErrorChunkNoStack);
+}
+
+bool QdChunk::evalSelector(QdExecContext &ctx, const QdChunkPart &part, uint16_t code,
+                           QdChunkSelector &r_selector, QdAutoRef<QdNameRef> &r_name) {
+  if (part.mode == kQdChunkModeId) {
+    r_selector.kind = QdChunkSelector::kId;
+    return ctx.evalExprAsUInt(part.start, code, &r_selector.id);
+  }
+  if (part.mode == kQdChunkModeExpression) {
+    r_selector.kind = QdChunkSelector::kName;
+    if (!ctx.evalExprAsName(part.start, code, &r_name)) return false;
+    r_selector.name = r_name;
+    return true;
+  }
+  r_selector.kind = QdChunkSelector::kOrdinal;
+  r_selector.ordinal = part.mode;
+  return true;
+}
+
+bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
+  QdChunkPart *named_stacks = stacks;
+  if (url != nullptr && !hasNoObjectParts()) {
+    if (!getStackOfUrl(ctx, r_object)) return false;
+    named_stacks = stacks->next;
+  } else if (sourceKind == kQdChunkSourceFunction) {
+    // The click, found, mouse, focus and selection state belongs to the interface library;
+    // until it installs its answers none of those objects is there, as in a headless engine.
+    return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);
+  } else if (sourceKind == kQdChunkSourceMe) {
+    r_object = {ctx.getObject(), ctx.getPartId()};
+    if (r_object.object == nullptr) return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);
+  } else if (gChunkObjectLookup == nullptr ||
+             !gChunkObjectLookup->findDefaultStack(ctx, r_object)) {
+    // Without the stacks library there is no default stack to start from.
+    return Found(ctx, false, kQdExecErrorChunkNoStack);
+  }
+  if (hasNoObjectParts()) return true;
+  if (gChunkObjectLookup == nullptr) return Found(ctx, false, kQdExecErrorChunkNoStack);
+  QdChunkObjectLookup &lookup = *gChunkObjectLookup;
+  QdChunkSelector selector;
+  QdAutoRef<QdNameRef> name;
+  for (QdChunkPart *part = named_stacks; part != nullptr; part = part->next) {
+    if (!evalSelector(ctx, *part, kQdExecErrorChunkStackPart, selector, name) ||
+        !Found(ctx, lookup.findStack(ctx, r_object, selector, part != stacks, r_object),
+               kQdExecErrorChunkNoStack))
+      return false;
+  }
+  if (background != nullptr) {
+    if (!evalSelector(ctx, *background, kQdExecErrorChunkBackground, selector, name))
+      return false;
+    // Before a card part the background only narrows the cards counted; finding none is no
+    // error then.
+    bool found = lookup.findBackground(ctx, r_object, selector, card != nullptr, r_object);
+    if (card == nullptr && !Found(ctx, found, kQdExecErrorChunkNoGroup)) return false;
+  }
+  if (card != nullptr) {
+    if (!evalSelector(ctx, *card, kQdExecErrorChunkCardPart, selector, name) ||
+        !Found(ctx, lookup.findCard(ctx, r_object, selector, (flags & 1) != 0, r_object),
+               kQdExecErrorChunkNoCard))
+      return false;
+  } else if (groups != nullptr || objects != nullptr) {
+    if (!Found(ctx, lookup.findThisCard(ctx, r_object, r_object), kQdExecErrorChunkNoCard))
+      return false;
+  }
+  // A group by id falls back to the whole stack only when a stack is named and no card is;
+  // a control by id whenever no card is named.
+  for (QdChunkPart *part = groups; part != nullptr; part = part->next) {
+    bool stack_wide = part->mode == kQdChunkModeId && stacks != nullptr && card == nullptr;
+    if (!evalSelector(ctx, *part, kQdExecErrorChunkBackground, selector, name) ||
+        !Found(ctx,
+               lookup.findControl(ctx, r_object, part->type, selector, part->ownerType,
+                                  stack_wide, r_object),
+               kQdExecErrorChunkNoGroup))
+      return false;
+  }
+  for (QdChunkPart *part = objects; part != nullptr; part = part->next) {
+    QdChunkType container = r_object.object->getChunkType();
+    if (container != kTypeCard && container != kQdChunkTypeGroup)
+      return Found(ctx, false, kQdExecErrorChunkElementValue);
+    bool stack_wide = part->mode == kQdChunkModeId && card == nullptr;
+    if (!evalSelector(ctx, *part, kQdExecErrorChunkControlPart, selector, name) ||
+        !Found(ctx,
+               lookup.findControl(ctx, r_object, part->type, selector, part->ownerType,
+                                  stack_wide, r_object),
+               kQdExecErrorChunkNoControl))
+      return false;
+  }
+  return true;
+}
+
+bool QdChunk::refuseObjectText(QdExecContext &ctx) {
+  QdObjectPtr object;
+  if (!getObject(ctx, object)) return false;
+  ctx.throwError(kQdExecErrorNotAvailable);
+  return false;
+}

@@ -1,0 +1,68 @@
+// Reads the first line of the input as a chunk of a variable and the rest as the variable's
+// text, then reads, counts, puts into and deletes the chunk: the boundary searches of every
+// text unit meet arbitrary indexes, delimiters and text.
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "engine/script/script.h"
+#include "engine/syntax/syntax.h"
+#include "foundation/foundation.h"
+
+namespace {
+
+QdStringRef Utf8(const uint8_t *data, size_t size) {
+  QdStringRef string = nullptr;
+  if (!QdStringCreateWithBytes(data, static_cast<uint32_t>(size), kQdStringEncodingUTF8, false,
+                               &string)) {
+    QdErrorReset();
+    return nullptr;
+  }
+  return string;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const bool started = [] {
+    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    QdSyntaxInitialize();
+    return true;
+  }();
+  if (!started) abort();
+  if (size > 4096) return 0;
+  const uint8_t *end_of_line = static_cast<const uint8_t *>(memchr(data, '\n', size));
+  size_t chunk_size = end_of_line != nullptr ? static_cast<size_t>(end_of_line - data) : size;
+  QdAutoRef<QdStringRef> chunk_text(Utf8(data, chunk_size));
+  size_t rest = chunk_size < size ? chunk_size + 1 : size;
+  QdAutoRef<QdStringRef> value(Utf8(data + rest, size - rest));
+  if (!chunk_text || !value) return 0;
+  {
+    QdHandler handler(kQdHandlerTypeMessage, false);
+    QdExecContext ctx(nullptr, nullptr, &handler);
+    QdScriptPoint point(nullptr, nullptr, chunk_text);
+    point.setHandler(&handler);
+    QdChunk chunk(true);
+    if (chunk.parse(point, false) == kQdParseStatusNormal && chunk.variable != nullptr &&
+        handler.beginActivation(ctx, nullptr)) {
+      QdAutoRef<QdStringRef> item(Utf8(reinterpret_cast<const uint8_t *>("v"), 1));
+      chunk.variable->set(ctx, value, kQdPutInto);
+      for (uint16_t preposition : {kQdPrepositionInto, kQdPrepositionAfter}) {
+        QdExecValue read;
+        chunk.eval(ctx, read);
+        QdExecValueRelease(read);
+        ctx.setStatus(kQdExecStatusNormal);
+        uint32_t count;
+        chunk.countChunks(ctx, kQdChunkTypeWord, 0, count);
+        ctx.setStatus(kQdExecStatusNormal);
+        chunk.putValue(ctx, preposition, item);
+        ctx.setStatus(kQdExecStatusNormal);
+      }
+      chunk.deleteText(ctx);
+      handler.endActivation();
+    }
+    gParseErrors->clear();
+    gExecErrors->clear();
+  }
+  return 0;
+}
