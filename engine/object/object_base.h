@@ -1,0 +1,339 @@
+// QdObject, the root class of every engine object (stacks, cards, groups, controls, clips and
+// the dispatcher): identity, the persistent look, the script and its parsed handlers, custom
+// property sets, the weak-reference proxy, the open count and the deferred-deletion
+// bookkeeping, with the virtual operations through which the engine drives any object.
+// Every object is a node of its owner's list of children.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/chunk_type.h"
+#include "engine/object/deleted_object_pool.h"
+#include "engine/object/exec_status.h"
+#include "engine/object/geometry.h"
+#include "engine/object/list_node.h"
+#include "engine/object/object_handle.h"
+#include "foundation/api/auto_ref.h"
+#include "foundation/api/base.h"
+
+class QdFont;
+class QdHandlerList;
+class QdNativeLayer;
+class QdParameter;
+class QdParentScriptUse;
+class QdPattern;
+struct QdUndoRecord;
+
+// Persistent flags used by the base class; subclasses define the other bits.
+enum : uint32_t {
+  kQdObjectFlagFontInfo = 0x8,  // only while the record is written and read
+  kQdObjectFlagHasScript = 0x10,
+  kQdObjectFlagShowBorder = 0x20,
+  kQdObjectFlagOpaque = 0x40,
+  kQdObjectFlagThreeD = 0x100,
+  kQdObjectFlagVisible = 0x800,
+  kQdObjectFlagDisabled = 0x1000,
+  kQdObjectFlagTraversalOn = 0x2000,
+  kQdObjectFlagLockLocation = 0x8000000,
+  kQdObjectFlagsDefault = 0x960,
+};
+
+// Runtime state bits used by the base class; never stored.
+enum : uint32_t {
+  kQdObjectStateNoMessages = 0x1,
+  kQdObjectStateSelected = 0x8,
+  kQdObjectStateFocused = 0x10,
+  kQdObjectStatePressed = 0x20,
+  kQdObjectStateHilited = 0x40,
+  kQdObjectStatePoppedUpMenu = 0x80000000,
+};
+
+// Bits of handlerFlags: the special handlers the parsed script declares, and a failed parse.
+enum : uint8_t {
+  kQdHandlerFlagIdle = 0x1,
+  kQdHandlerFlagMouseWithin = 0x2,
+  kQdHandlerFlagMouseStillDown = 0x4,
+  kQdHandlerFlagParseFailed = 0x8,
+  kQdHandlerFlagOpenControl = 0x10,
+  kQdHandlerFlagPreOpenControl = 0x20,
+  kQdHandlerFlagResizeControl = 0x40,
+  kQdHandlerFlagCloseControl = 0x80,
+};
+
+// Bits of extraFlags (bit 1 is reserved).
+enum : uint8_t {
+  kQdExtraFlagCantSelect = 0x1,
+  kQdExtraFlagNoFocusBorder = 0x4,
+};
+
+// Bits of fontFlags. All three own-attribute bits together: the object defines its text font,
+// style and size itself.
+enum : uint8_t {
+  kQdFontFlagOwnFont = 0x1,
+  kQdFontFlagOwnStyle = 0x2,
+  kQdFontFlagOwnSize = 0x4,
+  kQdFontFlagsOwnAll = 0x7,
+  kQdFontFlagNeedsUnicode = 0x40,
+  kQdFontFlagUnicodeEntry = 0x80,
+};
+
+// Bits of watchFlags: bit 0 watched, bits 1-6 kinds of change seen since, bit 7 cached.
+enum : uint8_t {
+  kQdWatchFlagWatched = 0x1,
+  kQdWatchFlagPropertyChanged = 0x2,
+  kQdWatchFlagInIdCache = 0x80,
+};
+
+// Bits of miscFlags.
+enum : uint8_t {
+  kQdMiscFlagScriptProperty = 0x1,  // kept by copies
+  kQdMiscFlagIsBehavior = 0x2,      // registered with its parent-script record
+  kQdMiscFlagPoolDetached = 0x4,    // detached from its pool while a message runs
+};
+
+// The property ids of the name forms (QdObject::formatNameProperty).
+enum : uint32_t {
+  kQdPropertyName = 217,
+  kQdPropertyShortName = 218,
+  kQdPropertyAbbrevName = 219,
+  kQdPropertyLongName = 220,
+  kQdPropertyId = 221,
+  kQdPropertyShortId = 222,
+  kQdPropertyAbbrevId = 223,
+  kQdPropertyLongId = 224,
+  kQdPropertyCustomPropertySet = 363,
+  kQdPropertyLongNameForDescription = 743,
+};
+
+// One pattern slot: the stored id, and the pattern it names while the object is open.
+struct QdObjectPattern {
+  uint32_t id;
+  QdPattern *pattern;
+};
+
+// One custom property set: its name (empty for the default set) and its properties (a
+// mutable array, null standing for the empty array). The first set of the list is current.
+struct QdObjectPropertySet {
+  QdObjectPropertySet *next;
+  QdNameRef name;
+  QdArrayRef properties;
+};
+
+// The object's own text attributes, made on first use; fontFlags says which are set.
+struct QdObjectFontAttributes {
+  QdNameRef name;
+  uint16_t style;
+  uint16_t size;
+};
+
+// The global object-changed flag, raised when a watched object changes.
+extern bool gObjectChanged;
+// Object handles and the dispatcher that the base class reads. The dispatcher roots the object
+// tree; it is null until the stacks' library makes it.
+extern QdObjectHandle gDefaultStack;
+extern QdObject *gDispatch;
+extern QdObjectHandle gErrorObject;
+extern QdObjectHandle gDragStartObject;
+extern QdObjectHandle gDragSource;
+extern QdObjectHandle gDragDestination;
+extern QdObjectHandle gPopupMenuOwner;
+
+class QdObject : public QdListNode {
+ public:
+  QdObject();
+  // The copy constructor: a new object with id 0 and its own proxy (see initCopy).
+  QdObject(const QdObject &source);
+  QdObject &operator=(const QdObject &) = delete;
+  ~QdObject() override;
+
+  // Class identity.
+  virtual QdChunkType getChunkType() const { return kQdChunkTypeNone; }
+  virtual const char *getTypeName() const { return "control"; }
+
+  // Opening and closing nest; only the first open and the last close do work. Both return
+  // the new open count.
+  virtual uint32_t open();
+  virtual uint32_t close();
+
+  // Focus and input defaults.
+  virtual void takeKeyFocus() {}
+  virtual bool focusNext(bool fromTop) { return canTakeFocus(); }
+  virtual bool focusPrevious(bool fromBottom) { return canTakeFocus(); }
+  virtual void releaseKeyFocus() {}
+  virtual bool takeMouseFocus(QdObject *control);
+  virtual void releaseMouseFocus() {}
+  virtual bool doubleDown(uint16_t button) { return false; }
+  virtual bool doubleUp(uint16_t button) { return false; }
+  virtual int32_t getFocusBorderWidth() const { return 0; }
+
+  virtual void setRectangle(const QdRectangle &rectangle) { rect = rectangle; }
+  virtual void select() { state |= kQdObjectStateSelected; }
+  virtual void deselect() { state &= ~kQdObjectStateSelected; }
+  virtual bool deleteObject(bool check) { return true; }
+  virtual void paste() {}
+  virtual void undo(QdUndoRecord *record) {}
+  virtual void freeUndo(QdUndoRecord *record) {}
+
+  // Removes the object from the engine's lists before it is deleted; afterwards every handle
+  // to it reads null.
+  virtual void removeReferences();
+  // A handle to the object's stack: the owner's answer, else the default stack.
+  virtual QdObjectHandle getStack();
+
+  // Offers a message to the object's handlers and then its owner. Sending messages belongs to
+  // the script machinery; until it fills this in, no object handles anything.
+  virtual QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                                     QdObject *passing) {
+    return kQdExecStatusNotHandled;
+  }
+
+  virtual void fontsChanged() {}
+
+  // Native layer notifications, forwarded to the layer when there is one.
+  virtual void updateNativeLayerTool(uint32_t tool);
+  virtual void relayerNativeLayer();
+  virtual void updateNativeLayerVisibility(bool visible);
+  virtual void updateNativeLayerGeometry();
+  virtual void updateNativeLayerViewport(const QdRectangle &viewport);
+  virtual void updateNativeLayerTransform();
+  virtual void openNativeLayer();
+  virtual void closeNativeLayer();
+  virtual void attachNativeLayer();
+  virtual void detachNativeLayer();
+
+  // With effective, grown on every side by the focus border width.
+  virtual QdRectangle getRectangle(bool effective) const;
+  // Cards and groups keep children; the base has none.
+  virtual void relayerControl(QdObject *control, QdObject *before) {}
+  virtual void removeControl(QdObject *control) {}
+  virtual void addControl(QdObject *control, QdObject *before) {}
+  virtual QdRectangle getNativeLayerRectangle(const QdRectangle &rectangle) const {
+    return rectangle;
+  }
+
+  // Deferred deletion: parks the object in its deleted-object pool, unless immediate (then the
+  // caller destroys it).
+  virtual void scheduleDeletion(bool immediate);
+  // True when the object has a live owner, runs no handler and owns no menu; otherwise adds
+  // execution error 347 with the object's long name and answers false.
+  virtual bool isDeletable();
+  virtual bool imageChanged(QdObject *image, bool deleted) { return false; }
+  virtual uint32_t getMinimumFileVersion() const { return 2400; }
+
+  // Owner-chain queries.
+  QdObject *getOwner() const { return parent.get(); }
+  QdObject *getCard(uint32_t cardId);
+  void *getStackWindow();
+  bool isVisible(bool effective) const;
+  bool showsInvisibleObjects();
+  bool isSelectable(bool selfOnly) const;
+  bool isControl() const { return getChunkType() >= kQdChunkTypeGroup; }
+
+  // Flag helpers; the change variants answer whether anything changed.
+  void setFlag(bool on, uint32_t bits) { flags = on ? flags | bits : flags & ~bits; }
+  bool changeFlag(bool on, uint32_t bits) { return changeBits(flags, on, bits); }
+  bool getFlag(uint32_t bits) const { return (flags & bits) != 0; }
+  void setStateFlag(bool on, uint32_t bits) { state = on ? state | bits : state & ~bits; }
+  bool changeStateFlag(bool on, uint32_t bits) { return changeBits(state, on, bits); }
+  bool getStateFlag(uint32_t bits) const { return (state & bits) != 0; }
+  void setExtraFlag(bool on, uint8_t bits);
+  bool changeExtraFlag(bool on, uint8_t bits);
+  void setReceivesMessages(bool receives) { setStateFlag(!receives, kQdObjectStateNoMessages); }
+  void markPropertyChanged(uint32_t propertyId);
+  void markChangeKind(uint8_t kinds);
+
+  // Names and simple accessors.
+  bool hasName(QdNameRef other) const;
+  QdNameRef getName() const { return name.get(); }
+  void setNameRef(QdNameRef newName);
+  bool setNameFromCString(const char *text);
+  QdStringRef getScript() const { return script.get(); }
+  void setScriptRef(QdStringRef newScript);
+  QdRectangle *getRectangleRef() { return &rect; }
+  QdNativeLayer *getNativeLayer() const { return nativeLayer; }
+  void *getNativeView() const;
+  // Replaces the native layer by one the platform makes for the view (none with null);
+  // false, keeping the old layer, when the platform makes none.
+  bool setNativeLayerView(void *view);
+  // Sets the rectangle and tells the native layer the new geometry.
+  void setRectangleAndLayer(const QdRectangle &rectangle);
+  uint32_t getId() const { return id; }
+  uint32_t getFlags() const { return flags; }
+  uint32_t getState() const { return state; }
+  uint32_t getOpenCount() const { return openCount; }
+  QdObjectProxy *getProxy() const { return proxy; }
+  QdDeletedObjectPool *getDeletionPool() const { return deletionPool; }
+
+  // Custom property sets: a deep copy of the list, and freeing it.
+  QdObjectPropertySet *copyPropertySets() const;
+  void freePropertySets();
+
+  // Object naming: one of the name forms by property id (part: a card id passed up to the
+  // owners). False for any other id or when the text cannot be made.
+  bool formatNameProperty(uint32_t propertyId, uint32_t part, QdStringRef *r_string);
+  bool formatName(uint32_t propertyId, QdStringRef *r_string) {
+    return formatNameProperty(propertyId, 0, r_string);
+  }
+
+  // Deleted-object pools.
+  void joinCurrentPool();
+  void leavePool();
+  void moveToDeletionPool();
+  // Around one message: a deletion meanwhile parks the object in the outer pool, so a wait
+  // nested in the handler cannot destroy the object whose handler runs.
+  QdDeletedObjectPool *detachFromPool();
+  void restorePool(QdDeletedObjectPool *pool);
+
+  // The fields are open to the engine's classes and readers: cards, groups and stacks place
+  // children, the stack file reader and the property setters fill them in.
+  uint32_t id = 0;
+  QdObjectHandle parent;
+  QdAutoRef<QdNameRef> name;
+  uint32_t flags = kQdObjectFlagsDefault;
+  QdRectangle rect = {0, 0, 0, 0};
+  QdColor *colors = nullptr;
+  QdStringRef *colorNames = nullptr;
+  QdAutoRef<QdStringRef> script;
+  QdObjectPattern *patterns = nullptr;
+  QdHandlerList *handlers = nullptr;
+  QdObjectPropertySet *propertySets = nullptr;
+  uint32_t state = 0;
+  int32_t scriptDepth = 0;
+  uint16_t textHeight = 0;
+  uint16_t colorPatternMask = 0;
+  uint16_t colorCount = 0;
+  uint16_t patternCount = 0;
+  uint16_t altId = 0;
+  uint8_t handlerFlags = 0;
+  uint8_t borderWidth = 2;
+  int8_t shadowOffset = 4;
+  uint8_t ink = 3;
+  uint8_t extraFlags = 0;
+  uint8_t opacity = 100;
+  uint8_t fontFlags = 0;
+  uint8_t watchFlags = 0;
+  uint8_t miscFlags = 0;
+  uint32_t theme = 0;
+  uint32_t themeClass = 0;
+  QdAutoRef<QdStringRef> tooltip;
+  QdParentScriptUse *parentScript = nullptr;
+  QdObjectProxy *proxy = nullptr;
+  uint32_t openCount = 0;
+  QdFont *font = nullptr;
+  QdObjectFontAttributes *fontAttributes = nullptr;
+  QdDeletedObjectPool *deletionPool = nullptr;
+  QdNativeLayer *nativeLayer = nullptr;
+
+ protected:
+  // Copies the own font record for the attributes that fontFlags names.
+  void copyFontAttributes(const QdObject &source);
+  void freeFontAttributes();
+
+ private:
+  static bool changeBits(uint32_t &word, bool on, uint32_t bits);
+  bool canTakeFocus();
+  void copyColorsAndPatterns(const QdObject &source);
+  void freeColorsAndPatterns();
+  void releasePatterns();
+  void freeHandlers();
+};

@@ -1,0 +1,88 @@
+// The deletion protocol of objects: joining and leaving deleted-object pools, parking a
+// deleted object until its pool drains, the deletion check and the removal of references.
+#include "engine/object/object_base.h"
+#include "engine/object/object_services.h"
+
+void QdObject::joinCurrentPool() {
+  deletionPool = gCurrentDeletedObjectPool;
+  if (deletionPool != nullptr) deletionPool->refCount += 1;
+  miscFlags &= ~kQdMiscFlagPoolDetached;
+}
+
+void QdObject::leavePool() {
+  if (deletionPool == nullptr) return;
+  QdDeletedObjectPoolLeave(deletionPool);
+  deletionPool = nullptr;
+}
+
+void QdObject::moveToDeletionPool() {
+  QdDeletedObjectPool *pool = gCurrentDeletedObjectPool;
+  if (deletionPool != nullptr) {
+    // A detached object's count stays with the pool it joined: it never raised the outer
+    // pool's count, and it leaves its own pool when it is destroyed after the message put that
+    // pool back.
+    bool detached = (miscFlags & kQdMiscFlagPoolDetached) != 0;
+    pool = detached ? deletionPool : QdDeletedObjectPoolLeave(deletionPool);
+    deletionPool = nullptr;
+    while (pool != nullptr && (pool->flags & kQdDeletedObjectPoolPopped) != 0) pool = pool->outer;
+  }
+  if (pool == nullptr) {
+    // No pool stands any more (the engine has shut its pools down): nothing can still run
+    // that holds the object, so it goes at once.
+    delete this;
+    return;
+  }
+  appendTo(&pool->waiting);
+  if (pool == gCurrentDeletedObjectPool) gEngineDeferredActions |= kQdEngineDeferredDeletedObjects;
+}
+
+QdDeletedObjectPool *QdObject::detachFromPool() {
+  // The root has no outer pool to detach to; it drains only at shutdown anyway.
+  if ((miscFlags & kQdMiscFlagPoolDetached) != 0 || deletionPool == nullptr ||
+      deletionPool->outer == nullptr) {
+    return nullptr;
+  }
+  QdDeletedObjectPool *old = deletionPool;
+  deletionPool = old->outer;
+  miscFlags |= kQdMiscFlagPoolDetached;
+  return old;
+}
+
+void QdObject::restorePool(QdDeletedObjectPool *pool) {
+  if (pool == nullptr) return;
+  miscFlags &= ~kQdMiscFlagPoolDetached;
+  deletionPool = pool;
+}
+
+void QdObject::scheduleDeletion(bool immediate) {
+  if (!immediate) moveToDeletionPool();
+}
+
+bool QdObject::isDeletable() {
+  if (parent.isValid() && scriptDepth == 0 && !gStackServices->isMenuObject(this) &&
+      !gPopupMenuOwner.refersTo(this)) {
+    return true;
+  }
+  QdAutoRef<QdStringRef> longName;
+  if (!formatName(kQdPropertyLongName, &longName)) longName.reset();
+  gScriptServices->addExecError(347, longName.get());
+  return false;
+}
+
+void QdObject::removeReferences() {
+  if ((watchFlags & kQdWatchFlagInIdCache) != 0) {
+    QdObject *stack = getStack().get();
+    if (stack != nullptr) gStackServices->uncacheObject(stack, this);
+  }
+  gScreenServices->cancelPendingMessage(this, nullptr, nullptr);
+  gScriptServices->markInsertedScriptsRemoved(this);
+  gScriptServices->clearBreakpoints(this);
+  if ((miscFlags & kQdMiscFlagIsBehavior) != 0) {
+    gStackServices->unbindParentScriptObject(this);
+    miscFlags &= ~kQdMiscFlagIsBehavior;
+  }
+  if (proxy != nullptr) {
+    QdObjectProxyClear(proxy);
+    proxy = nullptr;
+  }
+}

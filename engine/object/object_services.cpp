@@ -1,0 +1,32 @@
+// The headless defaults of the services the object model asks of the libraries above it.
+#include "engine/object/object_services.h"
+
+namespace {
+
+QdStackServices gHeadlessStack;
+QdScriptServices gHeadlessScript;
+QdScreenServices gHeadlessScreen;
+QdRenderServices gHeadlessRender;
+QdPlatformServices gHeadlessPlatform;
+QdSystemServices gHeadlessSystem;
+QdFontServices gHeadlessFont;
+
+}  // namespace
+
+QdStackServices *gStackServices = &gHeadlessStack;
+QdScriptServices *gScriptServices = &gHeadlessScript;
+QdScreenServices *gScreenServices = &gHeadlessScreen;
+QdRenderServices *gRenderServices = &gHeadlessRender;
+QdPlatformServices *gPlatformServices = &gHeadlessPlatform;
+QdSystemServices *gSystemServices = &gHeadlessSystem;
+QdFontServices *gFontServices = &gHeadlessFont;
+
+void QdObjectServicesReset() {
+  gStackServices = &gHeadlessStack;
+  gScriptServices = &gHeadlessScript;
+  gScreenServices = &gHeadlessScreen;
+  gRenderServices = &gHeadlessRender;
+  gPlatformServices = &gHeadlessPlatform;
+  gSystemServices = &gHeadlessSystem;
+  gFontServices = &gHeadlessFont;
+}

@@ -1,0 +1,118 @@
+// What the object model asks of the subsystems above it: the stacks and the dispatcher, the
+// script machinery, the screen and its pending messages, patterns, the platform's native
+// layers, sockets and fonts. Each library above installs its own implementation at start-up
+// by setting the global pointer; until then the defaults answer as a headless engine with no
+// stacks, scripts, screen, sockets or fonts yet.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/geometry.h"
+#include "foundation/api/base.h"
+
+class QdFont;
+class QdHandlerList;
+class QdNativeLayer;
+class QdObject;
+class QdParameter;
+class QdParentScriptUse;
+class QdPattern;
+
+// The stacks, cards, groups, the dispatcher and its selection and undo lists.
+class QdStackServices {
+ public:
+  virtual ~QdStackServices() = default;
+  // The next object id of the stack.
+  virtual uint32_t allocateObjectId(QdObject *stack) { return 0; }
+  // The card of the stack with that id; the current card for 0.
+  virtual QdObject *findCard(QdObject *stack, uint32_t cardId) { return nullptr; }
+  // The stack's window, null when the stack is closed or hidden.
+  virtual void *getWindow(QdObject *stack) { return nullptr; }
+  virtual bool showsInvisibleObjects(QdObject *stack) { return false; }
+  // Card and background addressing of imported stacks.
+  virtual bool getHcAddressing(QdObject *stack) { return false; }
+  // The stack's file name, borrowed; null or empty when it has none.
+  virtual QdStringRef getFileName(QdObject *stack) { return nullptr; }
+  // The stack is one of the dispatcher's main stacks.
+  virtual bool isMainStack(QdObject *stack) { return false; }
+  virtual void uncacheObject(QdObject *stack, QdObject *object) {}
+  // The tool that applies to the object in its stack (1 browse).
+  virtual uint32_t getEffectiveTool(QdObject *stack, QdObject *object) { return 1; }
+  // The viewport a group gives the native layers of its children.
+  virtual QdRectangle getGroupViewport(QdObject *group) { return {-32768, -32768, 65535, 65535}; }
+  // The object the dispatcher holds as the owner of a popped-up menu.
+  virtual bool isMenuObject(QdObject *object) { return false; }
+  virtual void removeFromSelection(QdObject *object) {}
+  virtual void removeUndoEntry(QdObject *object) {}
+  // The object's use of a behaviour.
+  virtual QdParentScriptUse *cloneParentScriptUse(QdParentScriptUse *use, QdObject *object) {
+    return nullptr;
+  }
+  virtual void destroyParentScriptUse(QdParentScriptUse *use) {}
+  virtual void unbindParentScriptObject(QdObject *object) {}
+};
+
+// The parsed scripts, the inserted front and back scripts, the debugger and the error lists.
+class QdScriptServices {
+ public:
+  virtual ~QdScriptServices() = default;
+  virtual void freeHandlerList(QdHandlerList *handlers) {}
+  // A handler of the list runs, so it must not be freed.
+  virtual bool isHandlerListInUse(QdHandlerList *handlers) { return false; }
+  // Marks the object's entries of the front and back scripts as removed.
+  virtual void markInsertedScriptsRemoved(QdObject *object) {}
+  virtual void clearBreakpoints(QdObject *object) {}
+  // Adds an entry to the execution error list (the hint may be null).
+  virtual void addExecError(uint16_t code, QdValueRef hint) {}
+};
+
+// The screen: pending messages and mouse capture.
+class QdScreenServices {
+ public:
+  virtual ~QdScreenServices() = default;
+  // Cancels the object's pending messages (every one when message is null).
+  virtual void cancelPendingMessage(QdObject *object, QdNameRef message, QdParameter *parameter) {}
+};
+
+// Fill patterns made from image objects, shared and counted.
+class QdRenderServices {
+ public:
+  virtual ~QdRenderServices() = default;
+  virtual QdPattern *acquirePattern(uint32_t patternId, QdObject *object) { return nullptr; }
+  virtual void releasePattern(QdPattern *pattern) {}
+};
+
+// The platform's native child views.
+class QdPlatformServices {
+ public:
+  virtual ~QdPlatformServices() = default;
+  // A layer for the view over the object; null when the platform makes none.
+  virtual QdNativeLayer *createNativeLayer(QdObject *object, void *view) { return nullptr; }
+};
+
+// Sockets and other system services.
+class QdSystemServices {
+ public:
+  virtual ~QdSystemServices() = default;
+  // Closes the sockets the object owns and those whose owner is gone.
+  virtual void closeSocketsForObject(QdObject *object) {}
+};
+
+// Engine fonts, shared and counted.
+class QdFontServices {
+ public:
+  virtual ~QdFontServices() = default;
+  virtual void releaseFont(QdFont *font) {}
+};
+
+// Never null: each points at the headless default until a library installs its own.
+extern QdStackServices *gStackServices;
+extern QdScriptServices *gScriptServices;
+extern QdScreenServices *gScreenServices;
+extern QdRenderServices *gRenderServices;
+extern QdPlatformServices *gPlatformServices;
+extern QdSystemServices *gSystemServices;
+extern QdFontServices *gFontServices;
+
+// Puts every service back to its headless default (engine shutdown, tests).
+void QdObjectServicesReset();

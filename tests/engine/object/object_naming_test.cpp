@@ -1,0 +1,106 @@
+// Name, id and long-name forms of objects, formatted up the owner chain.
+#include "tests/engine/object/test_objects.h"
+
+namespace {
+
+class ObjectNamingTest : public ObjectTest {
+ protected:
+  std::string Form(QdObject &object, uint32_t propertyId) {
+    QdAutoRef<QdStringRef> text;
+    if (!object.formatName(propertyId, &text)) return "(failed)";
+    return Text(text);
+  }
+
+  void SetUp() override {
+    ObjectTest::SetUp();
+    main.mainStack = true;
+    card.id = 1002;
+  }
+
+  TestStack main{nullptr, "S"};
+  TestCard card{&main};
+};
+
+TEST_F(ObjectNamingTest, UnnamedButtonOnUnnamedCard) {
+  TestButton button(&card);
+  button.id = 5;
+  struct {
+    uint32_t property;
+    const char *form;
+  } cases[] = {
+      {kQdPropertyName, "button id 5"},
+      {kQdPropertyAbbrevName, "button id 5"},
+      {kQdPropertyShortName, "button id 5"},
+      {kQdPropertyLongName, "button id 5 of card id 1002 of stack \"S\""},
+      {kQdPropertyLongNameForDescription, "button id 5 of card id 1002 of stack \"S\""},
+      {kQdPropertyId, "5"},
+      {kQdPropertyShortId, "5"},
+      {kQdPropertyAbbrevId, "button id 5"},
+      {kQdPropertyLongId, "button id 5 of card id 1002 of stack \"S\""},
+      {216, "(failed)"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(Form(button, c.property), c.form) << c.property;
+}
+
+TEST_F(ObjectNamingTest, NamedButtonOnNamedCard) {
+  card.setNameFromCString("Home");
+  TestButton button(&card, "OK");
+  button.id = 5;
+  EXPECT_EQ(Form(button, kQdPropertyName), "button \"OK\"");
+  EXPECT_EQ(Form(button, kQdPropertyShortName), "OK");
+  EXPECT_EQ(Form(button, kQdPropertyLongName), "button \"OK\" of card \"Home\" of stack \"S\"");
+  EXPECT_EQ(Form(button, kQdPropertyLongId), "button id 5 of card id 1002 of stack \"S\"");
+}
+
+TEST_F(ObjectNamingTest, HcAddressingNamesLayer) {
+  main.hcAddressing = true;
+  TestGroup group(&card, "G");
+  TestField field(&group, "F");
+  TestButton button(&card, "B");
+  EXPECT_EQ(Form(field, kQdPropertyName), "bkgnd field \"F\"");
+  EXPECT_EQ(Form(button, kQdPropertyName), "card button \"B\"");
+  // Groups keep their own word.
+  EXPECT_EQ(Form(group, kQdPropertyName), "group \"G\"");
+}
+
+TEST_F(ObjectNamingTest, BackgroundIsGroupOfStack) {
+  TestGroup background(&main, "Bg");
+  background.id = 9;
+  EXPECT_EQ(Form(background, kQdPropertyLongName), "bkgnd \"Bg\" of stack \"S\"");
+  EXPECT_EQ(Form(background, kQdPropertyLongId), "bkgnd id 9 of stack \"S\"");
+}
+
+TEST_F(ObjectNamingTest, StackForms) {
+  ASSERT_TRUE(QdStringCreateWithCString("/home/u/Main.qd", &main.fileName));
+  EXPECT_EQ(Form(main, kQdPropertyLongName), "stack \"/home/u/Main.qd\"");
+  EXPECT_EQ(Form(main, kQdPropertyLongId), "stack \"/home/u/Main.qd\"");
+  EXPECT_EQ(Form(main, kQdPropertyLongNameForDescription), "stack \"S\"");
+  EXPECT_EQ(Form(main, kQdPropertyName), "stack \"S\"");
+
+  TestStack unnamedMain;
+  unnamedMain.mainStack = true;
+  EXPECT_EQ(Form(unnamedMain, kQdPropertyLongName), "");
+
+  TestStack other(nullptr, "Main");
+  other.mainStack = true;
+  TestStack sub(&other, "Sub");
+  EXPECT_EQ(Form(sub, kQdPropertyLongName), "stack \"Sub\" of stack \"Main\"");
+  TestStack unnamedSub(&other);
+  EXPECT_EQ(Form(unnamedSub, kQdPropertyLongName), "");
+}
+
+TEST_F(ObjectNamingTest, TemplateObjects) {
+  TestButton button;
+  EXPECT_EQ(Form(button, kQdPropertyLongName), "the templateButton");
+  TestField field(nullptr, "F");
+  EXPECT_EQ(Form(field, kQdPropertyLongId), "the templateField");
+  EXPECT_EQ(Form(field, kQdPropertyName), "field \"F\"");
+}
+
+TEST_F(ObjectNamingTest, OwnerGoneMeansTemplate) {
+  TestButton button(&card, "B");
+  card.removeReferences();
+  EXPECT_EQ(Form(button, kQdPropertyLongName), "the templateButton");
+}
+
+}  // namespace
