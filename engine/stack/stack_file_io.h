@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/object/geometry.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/file_handle.h"
 
@@ -14,13 +15,6 @@ enum : QdIoStatus {
   kQdIoStatusNormal = 0,
   kQdIoStatusError = 2,
   kQdIoStatusEof = 3,
-};
-
-struct QdColor {
-  uint16_t red = 0;
-  uint16_t green = 0;
-  uint16_t blue = 0;
-  bool operator==(const QdColor &) const = default;
 };
 
 // Set while reading a file whose 8-bit strings use the other platform's character set.

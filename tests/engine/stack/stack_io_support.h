@@ -9,6 +9,10 @@
 
 using Bytes = std::vector<uint8_t>;
 
+inline bool operator==(const QdColor &a, const QdColor &b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
 struct HandleCloser {
   void operator()(QdFileHandle *handle) const { QdOsCloseFile(handle); }
 };

@@ -1,0 +1,211 @@
+// Custom property sets in stack files: the set records that follow each class's record, in the
+// array-value form from 7000 and the legacy text form before, and the look-up of sets.
+#include <cstring>
+
+#include "engine/stack/object_record.h"
+#include "engine/stack/stack_file_header.h"
+
+namespace {
+
+constexpr uint8_t kPropertySetTag = 24;
+constexpr uint32_t kLongValuesBit = 0x40000000;
+constexpr uint32_t kLongValue = 65535;
+
+QdObjectPropertySet *CreateSet(QdNameRef name) {
+  QdObjectPropertySet *set = nullptr;
+  if (!QdMemoryNewZeroedArray(1, sizeof(QdObjectPropertySet), reinterpret_cast<void **>(&set)))
+    return nullptr;
+  set->name = static_cast<QdNameRef>(QdValueRetain(name != nullptr ? name : kQdEmptyName));
+  return set;
+}
+
+void AppendSet(QdObject *object, QdObjectPropertySet *set) {
+  QdObjectPropertySet **tail = &object->propertySets;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  *tail = set;
+}
+
+bool IsNested(QdValueRef value) {
+  return QdValueGetTypeCode(value) == kQdValueTypeCodeArray;
+}
+
+// The text a value is stored as in the legacy form; false for kinds that have none.
+bool CopyAsString(QdValueRef value, QdStringRef *r_string) {
+  switch (QdValueGetTypeCode(value)) {
+    case kQdValueTypeCodeString:
+      return QdStringCopy(static_cast<QdStringRef>(value), r_string);
+    case kQdValueTypeCodeName:
+      return QdStringCopy(QdNameGetString(static_cast<QdNameRef>(value)), r_string);
+    case kQdValueTypeCodeBoolean:
+      return QdStringCopy(value == kQdTrue ? kQdTrueString : kQdFalseString, r_string);
+    case kQdValueTypeCodeNull:
+      return QdStringCopy(kQdEmptyString, r_string);
+    case kQdValueTypeCodeNumber: {
+      QdNumberRef number = static_cast<QdNumberRef>(value);
+      if (QdNumberIsInteger(number))
+        return QdStringFormat(r_string, "%d", QdNumberFetchAsInteger(number));
+      return QdStringFormat(r_string, "%.15g", QdNumberFetchAsReal(number));
+    }
+    case kQdValueTypeCodeData: {
+      QdDataRef data = static_cast<QdDataRef>(value);
+      return QdStringCreateWithNativeChars(reinterpret_cast<const char *>(QdDataGetBytePtr(data)),
+                                           QdDataGetLength(data), r_string);
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdFileHandle *stream) {
+  uint32_t count = 0;
+  bool long_values = false;
+  uintptr_t iterator = 0;
+  QdNameRef key;
+  QdValueRef value;
+  while (array != nullptr && QdArrayIterate(array, &iterator, &key, &value)) {
+    if (IsNested(value)) continue;
+    ++count;
+    QdValueTypeCode type = QdValueGetTypeCode(value);
+    if ((type == kQdValueTypeCodeString &&
+         QdStringGetLength(static_cast<QdStringRef>(value)) > kLongValue) ||
+        (type == kQdValueTypeCodeData &&
+         QdDataGetLength(static_cast<QdDataRef>(value)) > kLongValue))
+      long_values = true;
+  }
+  QdIoStatus status = QdIoWriteUInt32(count | (long_values ? kLongValuesBit : 0), stream);
+  iterator = 0;
+  while (status == kQdIoStatusNormal && array != nullptr &&
+         QdArrayIterate(array, &iterator, &key, &value)) {
+    if (IsNested(value)) continue;
+    QdAutoRef<QdStringRef> text;
+    char *key_bytes = nullptr, *value_bytes = nullptr;
+    uint32_t key_length = 0, value_length = 0;
+    if (!CopyAsString(value, &text) ||
+        !QdStringConvertToNative(QdNameGetString(key), &key_bytes, &key_length) ||
+        !QdStringConvertToNative(text, &value_bytes, &value_length)) {
+      QdMemoryDeallocate(key_bytes);
+      return kQdIoStatusError;
+    }
+    // An empty key is written as a zero-length text with its terminator, never as no text.
+    if (key_length == 0)
+      status = QdIoWriteBytes("\x01", 1, 2, stream);
+    else
+      status = QdIoWriteCString(key_bytes, key_length, 1, true, stream);
+    if (status == kQdIoStatusNormal)
+      status = QdIoWriteCString(value_bytes, value_length, long_values ? 4 : 2, false, stream);
+    QdMemoryDeallocate(key_bytes);
+    QdMemoryDeallocate(value_bytes);
+  }
+  return status;
+}
+
+QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdFileHandle *stream) {
+  uint32_t word;
+  QdIoStatus status = QdIoReadUInt32(&word, stream);
+  if (status != kQdIoStatusNormal) return status;
+  uint32_t count = word & ~(kLongValuesBit | 0x80000000u);
+  uint32_t width = (word & kLongValuesBit) != 0 ? 4 : 2;
+  // Each entry takes at least three bytes.
+  if (uint64_t(count) * 3 > QdOsGetRemaining(stream)) return kQdIoStatusError;
+  for (uint32_t i = 0; i < count; ++i) {
+    char *key_bytes = nullptr, *value_bytes = nullptr;
+    uint32_t key_length = 0, value_length = 0;
+    status = QdIoReadCString(&key_bytes, &key_length, 1, true, true, stream);
+    if (status != kQdIoStatusNormal) return status;
+    status = QdIoReadCString(&value_bytes, &value_length, width, false, false, stream);
+    QdAutoRef<QdNameRef> key;
+    QdAutoRef<QdStringRef> value;
+    bool ok =
+        status == kQdIoStatusNormal &&
+        QdNameCreateWithNativeChars(key_bytes != nullptr ? key_bytes : "", key_length, &key) &&
+        QdStringCreateWithNativeChars(value_bytes != nullptr ? value_bytes : "", value_length,
+                                      &value) &&
+        QdArrayStoreValue(array, true, key, value);
+    QdMemoryDeallocate(key_bytes);
+    QdMemoryDeallocate(value_bytes);
+    if (!ok) return status != kQdIoStatusNormal ? status : kQdIoStatusError;
+  }
+  return kQdIoStatusNormal;
+}
+
+QdObjectPropertySet *QdObjectFindPropertySet(QdObject *object, QdNameRef name,
+                                             bool emptyMeansCurrent) {
+  if (emptyMeansCurrent && (name == nullptr || QdNameIsEmpty(name))) return object->propertySets;
+  for (QdObjectPropertySet *set = object->propertySets; set != nullptr; set = set->next)
+    if (QdNameIsEqualToCaseless(set->name, name != nullptr ? name : kQdEmptyName)) return set;
+  return nullptr;
+}
+
+QdObjectPropertySet *QdObjectFindOrCreatePropertySet(QdObject *object, QdNameRef name,
+                                                     bool emptyMeansCurrent) {
+  if (object->propertySets == nullptr) {
+    object->propertySets = CreateSet(kQdEmptyName);
+    if (object->propertySets == nullptr) return nullptr;
+  }
+  QdObjectPropertySet *set = QdObjectFindPropertySet(object, name, emptyMeansCurrent);
+  if (set != nullptr) return set;
+  set = CreateSet(name);
+  if (set == nullptr) return nullptr;
+  set->next = object->propertySets->next;
+  object->propertySets->next = set;
+  return set;
+}
+
+QdIoStatus QdObjectSavePropertySets(QdObject *object, QdFileHandle *stream, uint32_t version) {
+  bool modern = version >= kQdStackFileVersion7000;
+  QdIoStatus status = kQdIoStatusNormal;
+  for (QdObjectPropertySet *set = object->propertySets;
+       set != nullptr && status == kQdIoStatusNormal; set = set->next) {
+    // Before 7000 the default set lives in the object record itself.
+    if (!modern && QdNameIsEmpty(set->name)) continue;
+    status = QdIoWriteUInt8(kPropertySetTag, stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteName(set->name, modern, 2, stream);
+    if (status != kQdIoStatusNormal) break;
+    if (modern)
+      status = QdIoWriteArray(set->properties != nullptr ? set->properties : kQdEmptyArray, stream);
+    else
+      status = QdArrayWriteToFile(set->properties, stream);
+  }
+  return status;
+}
+
+QdIoStatus QdObjectLoadPropertySets(QdObject *object, QdFileHandle *stream, uint32_t version) {
+  bool modern = version >= kQdStackFileVersion7000;
+  // Before 7000 the named sets follow the default one, which the record made first.
+  QdObjectPropertySet *previous = modern ? nullptr : object->propertySets;
+  for (;;) {
+    uint8_t tag;
+    QdIoStatus status = QdIoReadUInt8(&tag, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (tag != kPropertySetTag)
+      return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
+    QdAutoRef<QdNameRef> name;
+    status = QdIoReadName(&name, modern, 2, stream);
+    if (status != kQdIoStatusNormal) return status;
+    QdObjectPropertySet *set = nullptr;
+    if (!modern && previous == nullptr) {
+      // A named set with no default before it: the default is made empty so that it stays first.
+      if (QdObjectFindOrCreatePropertySet(object, kQdEmptyName, false) == nullptr)
+        return kQdIoStatusError;
+      previous = object->propertySets;
+    }
+    set = CreateSet(name);
+    if (set == nullptr) return kQdIoStatusError;
+    AppendSet(object, set);
+    previous = set;
+    if (modern) {
+      QdAutoRef<QdValueRef> value;
+      status = QdIoReadArray(&value, stream);
+      if (status != kQdIoStatusNormal) return kQdIoStatusError;
+      if (QdValueGetTypeCode(value) != kQdValueTypeCodeArray ||
+          !QdArrayMutableCopy(static_cast<QdArrayRef>(value.get()), &set->properties))
+        return kQdIoStatusError;
+    } else {
+      if (!QdArrayCreateMutable(&set->properties)) return kQdIoStatusError;
+      status = QdArrayReadFromFile(set->properties, stream);
+      if (status != kQdIoStatusNormal) return status;
+    }
+  }
+}

@@ -1,0 +1,125 @@
+// Stacks: construction with the defaults of a new stack, ownership of cards, controls and
+// substacks, look-up by id, shared groups, deletion and the stack-files text.
+#include "engine/stack/stack_object.h"
+
+#include <algorithm>
+
+QdStack::QdStack() {
+  id = 1001;
+  flags = 0x1000840 | 0x200000;
+  rect = QdRectangle{0, 0, 256, 256};
+}
+
+QdStack::~QdStack() {
+  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
+  currentCard = nullptr;
+  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&cards));
+  QdDeleteObjectRing(&controls);
+  QdDeleteObjectRing(&audioClips);
+  QdDeleteObjectRing(&videoClips);
+  delete linkAttributes;
+}
+
+bool QdStack::deleteObject(bool check) {
+  // Every substack must agree before any is deleted, so a refusal changes nothing.
+  if (check) {
+    for (QdStack *substack : QdListRange<QdStack>(substacks))
+      if (!substack->isDeletable()) return false;
+  }
+  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
+  return true;
+}
+
+void QdStack::appendCard(QdCard *card) {
+  card->parent = this;
+  card->appendTo(reinterpret_cast<QdListNode **>(&cards));
+  if (currentCard == nullptr) currentCard = card;
+}
+
+void QdStack::appendControl(QdObject *control) {
+  control->parent = this;
+  control->appendTo(reinterpret_cast<QdListNode **>(&controls));
+}
+
+void QdStack::appendSubstack(QdStack *substack) {
+  substack->parent = this;
+  substack->appendTo(reinterpret_cast<QdListNode **>(&substacks));
+}
+
+QdObject *QdStack::findControlById(uint32_t controlId) const {
+  for (QdObject *control : QdListRange<QdObject>(controls)) {
+    if (control->id == controlId) return control;
+    if (control->getChunkType() == kQdChunkTypeGroup)
+      if (QdObject *found = static_cast<QdGroup *>(control)->findChildById(controlId)) return found;
+  }
+  return nullptr;
+}
+
+QdCard *QdStack::findCardById(uint32_t cardId) const {
+  for (QdCard *card : QdListRange<QdCard>(cards))
+    if (card->id == cardId) return card;
+  return nullptr;
+}
+
+uint32_t QdStack::countCards() const {
+  uint32_t count = 0;
+  for (QdCard *card : QdListRange<QdCard>(cards)) {
+    (void)card;
+    ++count;
+  }
+  return count;
+}
+
+void QdStack::markSharedGroups() {
+  struct Counted {
+    uint32_t id;
+    QdObject *group;
+    uint32_t cards;
+  };
+  std::vector<Counted> groups;
+  for (QdObject *control : QdListRange<QdObject>(controls))
+    if (control->getChunkType() == kQdChunkTypeGroup && !control->getFlag(kQdGroupFlagShared))
+      groups.push_back(Counted{control->id, control, 0});
+  if (groups.empty()) return;
+  auto by_id = [](const Counted &a, const Counted &b) { return a.id < b.id; };
+  std::sort(groups.begin(), groups.end(), by_id);
+  for (QdCard *card : QdListRange<QdCard>(cards)) {
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+      auto hit = std::lower_bound(groups.begin(), groups.end(),
+                                  Counted{entry->controlId, nullptr, 0}, by_id);
+      if (hit != groups.end() && hit->id == entry->controlId) ++hit->cards;
+    }
+  }
+  for (const Counted &counted : groups)
+    if (counted.cards != 1) counted.group->flags |= kQdGroupFlagShared;
+}
+
+QdAutoRef<QdStringRef> QdStack::getStackFilesText() const {
+  QdAutoRef<QdStringRef> text;
+  if (!QdStringCreateMutable(0, &text)) return text;
+  for (size_t i = 0; i < stackFiles.size(); ++i)
+    QdStringAppendFormat(text, i == 0 ? "%@,%@" : "\n%@,%@", stackFiles[i].first.get(),
+                         stackFiles[i].second.get());
+  return text;
+}
+
+bool QdStack::setStackFilesText(QdStringRef text) {
+  stackFiles.clear();
+  uint32_t length = QdStringGetLength(text), start = 0;
+  while (start < length) {
+    uint32_t end = start;
+    while (end < length && QdStringGetCharAtIndex(text, end) != '\n') ++end;
+    uint32_t comma = start;
+    while (comma < end && QdStringGetCharAtIndex(text, comma) != ',') ++comma;
+    if (comma < end) {
+      QdAutoRef<QdStringRef> stack_name, path;
+      if (!QdStringCopySubstring(text, QdRange{start, comma - start}, &stack_name) ||
+          !QdStringCopySubstring(text, QdRange{comma + 1, end - comma - 1}, &path))
+        return false;
+      stackFiles.emplace_back(stack_name, path);
+    }
+    start = end + 1;
+  }
+  setFlag(!stackFiles.empty(), kQdStackFlagStackFiles);
+  return true;
+}

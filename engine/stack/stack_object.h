@@ -1,0 +1,96 @@
+// Stacks: the document, owner of its cards (in card order), its controls (everything any card
+// shows, backgrounds included), its audio and video clips and its substacks. The stack's id is
+// its id counter: it holds the highest id in use, and each new card or control takes the next.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/object/object.h"
+#include "engine/stack/card.h"
+#include "engine/stack/group.h"
+#include "engine/stack/stack_file_io.h"
+
+// Persistent flag bits of stacks.
+enum : uint32_t {
+  kQdStackFlagLinkAttributes = 0x20,
+  kQdStackFlagOpaque = 0x40,
+  kQdStackFlagDecorations = 0x200000,
+  kQdStackFlagMenuBar = 0x20000,
+  kQdStackFlagSizes = 0x1000000,
+  kQdStackFlagTitle = 0x2000000,
+  kQdStackFlagStackFiles = 0x80000000,
+};
+
+// Bits of stackFlags.
+enum : uint32_t {
+  kQdStackStateBehaviorsPending = 0x40000,
+  kQdStackStateFullscreen = 0x1000000,
+};
+
+struct QdLinkAttributes {
+  QdColor linkColor = {0, 0, 0};
+  QdAutoRef<QdStringRef> linkColorName;
+  QdColor linkHiliteColor = {0, 0, 0};
+  QdAutoRef<QdStringRef> linkHiliteColorName;
+  QdColor linkVisitedColor = {0, 0, 0};
+  QdAutoRef<QdStringRef> linkVisitedColorName;
+  bool underlineLinks = false;
+};
+
+class QdStack : public QdObject {
+ public:
+  QdStack();
+  ~QdStack() override;
+
+  QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
+  const char *getTypeName() const override { return "stack"; }
+  // Substacks are checked first, all of them: one that refuses leaves every one in place.
+  bool deleteObject(bool check) override;
+
+  uint32_t allocateObjectId() { return ++id; }
+  // Adds an owned card at the end of the card order, or a control to the stack's controls.
+  void appendCard(QdCard *card);
+  void appendControl(QdObject *control);
+  void appendSubstack(QdStack *substack);
+  // The control with that id among the stack's controls and their children, else null.
+  QdObject *findControlById(uint32_t controlId) const;
+  QdCard *findCardById(uint32_t cardId) const;
+  uint32_t countCards() const;
+  // Marks the groups that stand on no card or on more than one as shared.
+  void markSharedGroups();
+
+  QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
+  // Reads the record after its tag, up to the first tag that is not a child's.
+  QdIoStatus loadStackRecord(QdFileHandle *stream, uint32_t version, uint8_t tag);
+  QdIoStatus loadSubstacks(QdFileHandle *stream, uint32_t version);
+
+  QdAutoRef<QdStringRef> getStackFilesText() const;
+  bool setStackFilesText(QdStringRef text);
+
+  QdStack *substacks = nullptr;  // ring, owned
+  QdCard *cards = nullptr;       // ring, owned
+  QdCard *currentCard = nullptr;
+  QdObject *controls = nullptr;  // ring, owned
+  QdObject *audioClips = nullptr;
+  QdObject *videoClips = nullptr;
+  QdAutoRef<QdStringRef> title;
+  uint32_t iconId = 0;
+  uint32_t windowShapeId = 0;
+  uint16_t minWidth = 32;
+  uint16_t minHeight = 32;
+  uint16_t maxWidth = 65535;
+  uint16_t maxHeight = 65535;
+  uint16_t decorations = 0x21F;
+  std::vector<std::pair<QdAutoRef<QdStringRef>, QdAutoRef<QdStringRef>>> stackFiles;
+  QdLinkAttributes *linkAttributes = nullptr;
+  QdAutoRef<QdStringRef> externals;
+  QdAutoRef<QdStringRef> fileName;
+  QdAutoRef<QdNameRef> menuBar;
+  uint32_t stackFlags = 0;
+  int32_t verticalScroll = 0;
+  QdRectangle lastRectangle = {0, 0, 0, 0};
+  uint8_t menuFlags = 0;
+  uint32_t scriptLineEnding = 0;
+};
