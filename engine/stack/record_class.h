@@ -46,6 +46,8 @@ struct QdRecordClass {
                      uint32_t version);
 };
 
+// Makes sure the stack library's own classes (stacks, cards, groups) are registered.
+void QdStackRegisterRecordClasses();
 // Registers a class for its tag and chunk type, replacing any earlier one.
 void QdRecordClassRegister(const QdRecordClass &record_class);
 const QdRecordClass *QdRecordClassForTag(uint8_t tag);
