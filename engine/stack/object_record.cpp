@@ -41,7 +41,6 @@ enum : uint32_t {
   kExtendedTheme = 0x20,
 };
 
-constexpr uint8_t kPropertySetTag = 24;
 constexpr uint16_t kLongScriptLength = 65535;
 
 const char *const kThemeNames[] = {"", "native", "legacy"};

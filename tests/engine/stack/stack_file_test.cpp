@@ -57,6 +57,12 @@ TEST_P(StackFileVersions, TreeReadsBackIdentical) {
   StackPtr back = Read(bytes);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(Dump(back.get()), expected);
+  // The fuzz target's seeds are these files: QD_WRITE_SEEDS names the folder to put them in.
+  if (const char *seeds = getenv("QD_WRITE_SEEDS")) {
+    std::ofstream seed(std::string(seeds) + "/sample_" + std::to_string(version) + ".qd",
+                       std::ios::binary);
+    seed.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+  }
   ASSERT_NE(back->currentCard, nullptr);
   EXPECT_EQ(back->countCards(), 3u);
   EXPECT_EQ(back->id, stack->id) << "the id counter survives";
