@@ -310,7 +310,7 @@ QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t p
 
   QdStringRef script = object->getScript();
   if (script != nullptr && !QdStringIsEmpty(script)) object->flags |= kQdObjectFlagHasScript;
-  uint32_t flags = object->flags | (font_information ? kQdObjectFlagFontInfo : 0);
+  uint32_t flags = object->flags | (font_information ? uint32_t(kQdObjectFlagFontInfo) : 0u);
   uint16_t pattern_word = uint16_t(object->patternCount & kPatternCountMask);
   if (block) pattern_word |= kPatternExtendedBlock;
   bool has_script = (flags & kQdObjectFlagHasScript) != 0;
