@@ -199,8 +199,12 @@ QdIoStatus QdObjectLoadPropertySets(QdObject *object, QdFileHandle *stream, uint
       QdAutoRef<QdValueRef> value;
       status = QdIoReadArray(&value, stream);
       if (status != kQdIoStatusNormal) return kQdIoStatusError;
-      if (QdValueGetTypeCode(value) != kQdValueTypeCodeArray ||
-          !QdArrayMutableCopy(static_cast<QdArrayRef>(value.get()), &set->properties))
+      if (QdValueGetTypeCode(value) != kQdValueTypeCodeArray) return kQdIoStatusError;
+      QdArrayRef array = static_cast<QdArrayRef>(value.get());
+      // The reader's own mutable array is taken as it is; shared constants are copied.
+      if (QdArrayIsMutable(array) && QdValueGetRetainCount(array) == 1)
+        set->properties = static_cast<QdArrayRef>(value.take());
+      else if (!QdArrayMutableCopy(array, &set->properties))
         return kQdIoStatusError;
     } else {
       if (!QdArrayCreateMutable(&set->properties)) return kQdIoStatusError;

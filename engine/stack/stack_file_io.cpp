@@ -69,6 +69,19 @@ QdIoStatus StringFromBytes(char *bytes, uint32_t length, QdStringEncoding encodi
   return kQdIoStatusNormal;
 }
 
+// UTF-8 text that is all ASCII is native text too, and is made without decoding.
+QdIoStatus StringFromView(const uint8_t *bytes, uint32_t length, QdStringRef *r_string) {
+  bool ascii = true;
+  for (uint32_t i = 0; i < length && ascii; ++i) ascii = bytes[i] < 0x80;
+  QdStringRef string = nullptr;
+  bool ok =
+      ascii ? QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), length, &string)
+            : QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &string);
+  if (!ok) return kQdIoStatusError;
+  *r_string = string;
+  return kQdIoStatusNormal;
+}
+
 QdIoStatus NameFromString(QdIoStatus status, QdStringRef string, QdNameRef *r_name) {
   if (status != kQdIoStatusNormal) return status;
   QdNameRef name = nullptr;
@@ -270,6 +283,12 @@ QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
   }
   QdIoStatus status = QdIoReadCompactLength(&length, stream);
   if (status != kQdIoStatusNormal) return status;
+  if (length > 0 && stream->readView(0) != nullptr) {
+    // Over memory the text is made straight from the bytes in place.
+    const uint8_t *view = stream->readView(length);
+    if (view == nullptr) return kQdIoStatusError;
+    return StringFromView(view, length, r_string);
+  }
   if (length > 0) {
     if (length > QdOsGetRemaining(stream)) return kQdIoStatusError;
     void *block = nullptr;

@@ -70,6 +70,12 @@ class MemoryHandle final : public QdFileHandle {
   }
   uint64_t tell() const override { return position_; }
   uint64_t size() const override { return growable_ ? bytes_.size() : length_; }
+  const uint8_t *readView(uint64_t count) override {
+    if (count > size() - position_) return nullptr;
+    const uint8_t *view = data() + position_;
+    position_ += count;
+    return view;
+  }
 
   bool isGrowable() const { return growable_; }
   std::vector<uint8_t> &bytes() { return bytes_; }

@@ -36,6 +36,9 @@ class QdFileHandle {
   virtual uint64_t size() const = 0;
   // Hands every buffered byte to the system; false when any write failed.
   virtual bool finish() { return true; }
+  // For handles over memory: the next count bytes in place, consumed; null when the handle
+  // holds no such view or fewer bytes remain.
+  virtual const uint8_t *readView(uint64_t count) { return nullptr; }
 };
 
 // Transfers. A fixed read fails unless all count bytes were read.
