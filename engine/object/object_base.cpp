@@ -14,7 +14,6 @@
 
 bool gObjectChanged = false;
 QdObjectHandle gDefaultStack;
-QdObject *gDispatch = nullptr;
 QdObjectHandle gErrorObject;
 QdObjectHandle gDragStartObject;
 QdObjectHandle gDragSource;
@@ -251,6 +250,19 @@ bool QdObject::setNameFromCString(const char *text) {
 
 void QdObject::setScriptRef(QdStringRef newScript) {
   script = QdAutoRef<QdStringRef>::Retained(newScript);
+}
+
+QdParentScript *QdObject::getParentScript() const {
+  return parentScript != nullptr ? gStackServices->getParentScript(parentScript) : nullptr;
+}
+
+bool QdObject::setParentScriptRef(uint32_t behaviorId, QdNameRef stackName) {
+  QdParentScriptUse *use = gStackServices->createParentScriptUse(this, behaviorId, stackName);
+  if (use == nullptr) return false;
+  if (parentScript != nullptr) gStackServices->destroyParentScriptUse(parentScript);
+  parentScript = use;
+  gStackServices->markBehaviorsUnresolved();
+  return true;
 }
 
 QdObjectPropertySet *QdObject::copyPropertySets() const {

@@ -20,6 +20,7 @@ class QdFont;
 class QdHandlerList;
 class QdNativeLayer;
 class QdParameter;
+class QdParentScript;
 class QdParentScriptUse;
 class QdPattern;
 struct QdUndoRecord;
@@ -128,20 +129,22 @@ struct QdObjectFontAttributes {
 
 // The global object-changed flag, raised when a watched object changes.
 extern bool gObjectChanged;
-// Object handles and the dispatcher that the base class reads. The dispatcher roots the object
-// tree; it is null until the stacks' library makes it.
+// Object handles that the base class reads and drops: the default stack, the object whose
+// script raised the last error, the drag-and-drop objects and the owner of a popped-up menu.
 extern QdObjectHandle gDefaultStack;
-extern QdObject *gDispatch;
 extern QdObjectHandle gErrorObject;
 extern QdObjectHandle gDragStartObject;
 extern QdObjectHandle gDragSource;
 extern QdObjectHandle gDragDestination;
 extern QdObjectHandle gPopupMenuOwner;
 
+// The virtual operations of saving and loading, visiting, keyboard and mouse input, menus and
+// properties are declared with the code that gives them their behaviour.
 class QdObject : public QdListNode {
  public:
   QdObject();
-  // The copy constructor: a new object with id 0 and its own proxy (see initCopy).
+  // A copy: id 0, the source's owner while it lives (else the default stack), its own proxy,
+  // no parsed script, effective font or native layer, not selected.
   QdObject(const QdObject &source);
   QdObject &operator=(const QdObject &) = delete;
   ~QdObject() override;
@@ -257,6 +260,10 @@ class QdObject : public QdListNode {
   bool setNativeLayerView(void *view);
   // Sets the rectangle and tells the native layer the new geometry.
   void setRectangleAndLayer(const QdRectangle &rectangle);
+  // The parent-script record of the behaviour use, or null.
+  QdParentScript *getParentScript() const;
+  // Binds a behaviour use made from a button id and a stack name; false when it cannot be made.
+  bool setParentScriptRef(uint32_t behaviorId, QdNameRef stackName);
   uint32_t getId() const { return id; }
   uint32_t getFlags() const { return flags; }
   uint32_t getState() const { return state; }

@@ -28,7 +28,9 @@ void QdObjectProxyClear(QdObjectProxy *proxy) {
 
 QdObjectProxy gQdNullObjectProxy = {1, nullptr};
 
-QdObjectHandle::QdObjectHandle(QdObject *object) { assign(object); }
+QdObjectHandle::QdObjectHandle(QdObject *object) {
+  assign(object);
+}
 
 void QdObjectHandle::assign(QdObject *object) {
   QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;

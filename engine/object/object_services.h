@@ -15,6 +15,7 @@ class QdHandlerList;
 class QdNativeLayer;
 class QdObject;
 class QdParameter;
+class QdParentScript;
 class QdParentScriptUse;
 class QdPattern;
 
@@ -44,7 +45,15 @@ class QdStackServices {
   virtual bool isMenuObject(QdObject *object) { return false; }
   virtual void removeFromSelection(QdObject *object) {}
   virtual void removeUndoEntry(QdObject *object) {}
-  // The object's use of a behaviour.
+  // The object's use of a behaviour: made from a button id and a stack name, cloned for a copy,
+  // destroyed with the object; the record it refers to (null until resolved).
+  virtual QdParentScriptUse *createParentScriptUse(QdObject *object, uint32_t behaviorId,
+                                                   QdNameRef stackName) {
+    return nullptr;
+  }
+  virtual QdParentScript *getParentScript(QdParentScriptUse *use) { return nullptr; }
+  // Notes that behaviours wait to be resolved.
+  virtual void markBehaviorsUnresolved() {}
   virtual QdParentScriptUse *cloneParentScriptUse(QdParentScriptUse *use, QdObject *object) {
     return nullptr;
   }

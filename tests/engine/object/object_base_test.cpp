@@ -289,3 +289,69 @@ TEST_F(ObjectBaseTest, NativeLayerFollowsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hands out behaviour uses as numbered tokens and records what happens to them.
+class BehaviorServices : public TestStackServices {
+ public:
+  QdParentScriptUse *createParentScriptUse(QdObject *object, uint32_t behaviorId,
+                                           QdNameRef stackName) override {
+    if (behaviorId == 0) return nullptr;
+    return Token(behaviorId);
+  }
+  QdParentScriptUse *cloneParentScriptUse(QdParentScriptUse *use, QdObject *object) override {
+    return Token(reinterpret_cast<uintptr_t>(use) + 100);
+  }
+  void destroyParentScriptUse(QdParentScriptUse *use) override {
+    destroyed.push_back(reinterpret_cast<uintptr_t>(use));
+  }
+  void markBehaviorsUnresolved() override { unresolved = true; }
+
+  static QdParentScriptUse *Token(uintptr_t n) { return reinterpret_cast<QdParentScriptUse *>(n); }
+  std::vector<uintptr_t> destroyed;
+  bool unresolved = false;
+};
+
+TEST_F(ObjectBaseTest, BehaviorUseFollowsObject) {
+  BehaviorServices behaviors;
+  gStackServices = &behaviors;
+  {
+    TestButton button;
+    EXPECT_FALSE(button.setParentScriptRef(0, kQdEmptyName));
+    EXPECT_FALSE(behaviors.unresolved);
+    ASSERT_TRUE(button.setParentScriptRef(7, kQdEmptyName));
+    EXPECT_TRUE(behaviors.unresolved);
+    // Replacing a use destroys the old one; a copy gets a clone.
+    ASSERT_TRUE(button.setParentScriptRef(8, kQdEmptyName));
+    TestButton copy(button);
+    EXPECT_EQ(copy.parentScript, BehaviorServices::Token(108));
+  }
+  EXPECT_EQ(behaviors.destroyed, (std::vector<uintptr_t>{7, 108, 8}));
+  gStackServices = &services;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectHeadless, ServicesAnswerWithoutStacks) {
+  ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
+  {
+    TestStack stack;
+    TestCard card(&stack);
+    TestButton button(&card);
+    // No stack library: no ids, no cards, no windows, no native layers.
+    button.open();
+    EXPECT_EQ(button.id, 0u);
+    EXPECT_EQ(button.getCard(0), nullptr);
+    EXPECT_EQ(button.getStackWindow(), nullptr);
+    EXPECT_FALSE(button.setNativeLayerView(&button));
+    EXPECT_EQ(button.handleMessage(kQdHandlerTypeMessage, kQdEmptyName, nullptr, nullptr),
+              kQdExecStatusNotHandled);
+    button.close();
+  }
+  QdDeletedObjectPoolsFinalize();
+}
+
+}  // namespace
