@@ -35,7 +35,9 @@ QdCardObjectEntry *QdCard::findEntry(uint32_t controlId) const {
 QdObject *QdCard::resolveEntry(QdCardObjectEntry *entry) const {
   if (QdObject *control = entry->control.get()) return control;
   QdStack *stack = getStackObject();
-  QdObject *control = stack != nullptr ? stack->findControlById(entry->controlId) : nullptr;
+  QdObject *control = stack != nullptr
+                          ? stack->findObjectById(kQdChunkTypeControl, entry->controlId, false)
+                          : nullptr;
   entry->control = control;
   return control;
 }

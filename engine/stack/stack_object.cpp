@@ -11,6 +11,8 @@ QdStack::QdStack() {
 }
 
 QdStack::~QdStack() {
+  delete objectIdCache;
+  objectIdCache = nullptr;
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
   currentCard = nullptr;
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&cards));
@@ -55,9 +57,68 @@ QdObject *QdStack::findControlById(uint32_t controlId) const {
   return nullptr;
 }
 
-QdCard *QdStack::findCardById(uint32_t cardId) const {
-  for (QdCard *card : QdListRange<QdCard>(cards))
-    if (card->id == cardId) return card;
+namespace {
+
+bool TypeMatches(const QdObject *object, QdChunkType type) {
+  QdChunkType own = object->getChunkType();
+  return own == type || (type == kQdChunkTypeControl && own > kQdChunkTypeCard);
+}
+
+QdObject *FindInGroup(QdObject *group, QdChunkType type, uint32_t objectId) {
+  if (group->id == objectId && TypeMatches(group, type)) return group;
+  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(group)->children)) {
+    if (child->getChunkType() == kQdChunkTypeGroup) {
+      if (QdObject *found = FindInGroup(child, type, objectId)) return found;
+    } else if (child->id == objectId && TypeMatches(child, type)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool QdStack::cacheObject(QdObject *object) {
+  if (objectIdCache == nullptr) objectIdCache = new QdObjectIdCache;
+  return objectIdCache->cacheObject(object);
+}
+
+void QdStack::uncacheObject(QdObject *object) {
+  if (objectIdCache != nullptr) objectIdCache->uncacheObject(object);
+}
+
+QdObject *QdStack::findCachedObject(uint32_t objectId) {
+  return objectIdCache != nullptr ? objectIdCache->findCachedObject(objectId) : nullptr;
+}
+
+QdCard *QdStack::findCardById(uint32_t cardId) {
+  QdObject *cached = findCachedObject(cardId);
+  if (cached != nullptr && cached->getChunkType() == kQdChunkTypeCard)
+    return static_cast<QdCard *>(cached);
+  for (QdCard *card : QdListRange<QdCard>(cards)) {
+    if (card->id == cardId) {
+      cacheObject(card);
+      return card;
+    }
+  }
+  return nullptr;
+}
+
+QdObject *QdStack::findObjectById(QdChunkType type, uint32_t objectId, bool groupsDeep) {
+  if (controls == nullptr) return nullptr;
+  QdObject *cached = findCachedObject(objectId);
+  if (cached != nullptr && TypeMatches(cached, type)) return cached;
+  for (QdObject *control : QdListRange<QdObject>(controls)) {
+    QdObject *found = nullptr;
+    if (groupsDeep && control->getChunkType() == kQdChunkTypeGroup)
+      found = FindInGroup(control, type, objectId);
+    else if (control->id == objectId && TypeMatches(control, type))
+      found = control;
+    if (found != nullptr) {
+      cacheObject(found);
+      return found;
+    }
+  }
   return nullptr;
 }
 

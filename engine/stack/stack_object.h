@@ -10,6 +10,7 @@
 #include "engine/object/object.h"
 #include "engine/stack/card.h"
 #include "engine/stack/group.h"
+#include "engine/stack/object_id_cache.h"
 #include "engine/stack/stack_file_io.h"
 
 // Persistent flag bits of stacks.
@@ -56,7 +57,15 @@ class QdStack : public QdObject {
   void appendSubstack(QdStack *substack);
   // The control with that id among the stack's controls and their children, else null.
   QdObject *findControlById(uint32_t controlId) const;
-  QdCard *findCardById(uint32_t cardId) const;
+  // The card with that id, through the id cache.
+  QdCard *findCardById(uint32_t cardId);
+  // The object of the type (49: any control) with that id among the stack's controls, through
+  // the id cache; with groupsDeep, inside groups too.
+  QdObject *findObjectById(QdChunkType type, uint32_t objectId, bool groupsDeep);
+  // The id cache, made on first use; false when it cannot hold the object.
+  bool cacheObject(QdObject *object);
+  void uncacheObject(QdObject *object);
+  QdObject *findCachedObject(uint32_t objectId);
   uint32_t countCards() const;
   // Marks the groups that stand on no card or on more than one as shared.
   void markSharedGroups();
@@ -93,4 +102,5 @@ class QdStack : public QdObject {
   QdRectangle lastRectangle = {0, 0, 0, 0};
   uint8_t menuFlags = 0;
   uint32_t scriptLineEnding = 0;
+  QdObjectIdCache *objectIdCache = nullptr;  // owned, made on first use
 };
