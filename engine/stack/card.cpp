@@ -2,12 +2,14 @@
 // one entry item (7, then the control id) per control in layer order.
 #include "engine/stack/card.h"
 
+#include "engine/stack/group.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_object.h"
 
 QdCard::~QdCard() {
+  QdDeleteObjectRing(&blobControls);
   while (objects != nullptr) delete objects->removeFrom(reinterpret_cast<QdListNode **>(&objects));
 }
 
@@ -92,4 +94,30 @@ QdIoStatus QdCard::load(QdFileHandle *stream, uint32_t version) {
     if (status == kQdIoStatusNormal) appendEntry(controlId);
   }
   return status;
+}
+
+QdIoStatus QdCard::saveControls(QdFileHandle *stream, uint32_t version, uint32_t part) {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control == nullptr) return kQdIoStatusError;
+    QdIoStatus status = QdRecordSave(control, stream, part, false, version);
+    if (status != kQdIoStatusNormal) return status;
+  }
+  return kQdIoStatusNormal;
+}
+
+QdIoStatus QdCard::loadControls(QdFileHandle *stream, uint32_t version) {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    uint8_t tag;
+    QdIoStatus status = QdIoReadUInt8(&tag, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (!QdRecordTagIsControl(tag)) return kQdIoStatusError;
+    QdObject *control = nullptr;
+    status = QdRecordLoadChild(tag, this, stream, version, &control);
+    if (status != kQdIoStatusNormal) return status;
+    control->appendTo(reinterpret_cast<QdListNode **>(&blobControls));
+    entry->control = control;
+    entry->controlId = control->id;
+  }
+  return kQdIoStatusNormal;
 }

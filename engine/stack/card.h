@@ -37,6 +37,12 @@ class QdCard : public QdObject {
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, uint32_t version);
+  // In an object blob a card is followed by the records of its controls, in layer order.
+  QdIoStatus saveControls(QdFileHandle *stream, uint32_t version, uint32_t part);
+  QdIoStatus loadControls(QdFileHandle *stream, uint32_t version);
 
   QdCardObjectEntry *objects = nullptr;  // ring, owned
+  // The controls a card read from a blob brought with it, owned until they are pasted into a
+  // stack; empty for cards of a stack.
+  QdObject *blobControls = nullptr;
 };

@@ -184,3 +184,28 @@ bool QdStack::setStackFilesText(QdStringRef text) {
   setFlag(!stackFiles.empty(), kQdStackFlagStackFiles);
   return true;
 }
+
+void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit) {
+  visit(object);
+  switch (object->getChunkType()) {
+    case kQdChunkTypeStack: {
+      QdStack *stack = static_cast<QdStack *>(object);
+      for (QdCard *card : QdListRange<QdCard>(stack->cards)) QdObjectForEachInTree(card, visit);
+      for (QdObject *control : QdListRange<QdObject>(stack->controls))
+        QdObjectForEachInTree(control, visit);
+      for (QdStack *substack : QdListRange<QdStack>(stack->substacks))
+        QdObjectForEachInTree(substack, visit);
+      break;
+    }
+    case kQdChunkTypeCard:
+      for (QdObject *control : QdListRange<QdObject>(static_cast<QdCard *>(object)->blobControls))
+        QdObjectForEachInTree(control, visit);
+      break;
+    case kQdChunkTypeGroup:
+      for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(object)->children))
+        QdObjectForEachInTree(child, visit);
+      break;
+    default:
+      break;
+  }
+}

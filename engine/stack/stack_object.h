@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -104,3 +105,7 @@ class QdStack : public QdObject {
   uint32_t scriptLineEnding = 0;
   QdObjectIdCache *objectIdCache = nullptr;  // owned, made on first use
 };
+
+// Calls the visitor on the object and everything it holds: a stack's cards, controls and
+// substacks, a group's children, and for a card outside a stack the controls it brought.
+void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit);

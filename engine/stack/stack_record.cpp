@@ -19,26 +19,6 @@ QdIoStatus ReadField(QdStringRef *r_string, uint32_t version, QdFileHandle *stre
   return QdIoReadString(r_string, version >= kQdStackFileVersion7000, 2, stream);
 }
 
-// Adds every font that an object of the tree keeps to the table.
-void CollectFonts(QdObject *object) {
-  if (QdObjectHasFontInformation(object)) {
-    QdNameRef name;
-    uint16_t style, size;
-    QdObjectGetFontAttributes(object, &name, &style, &size);
-    QdLogicalFontTableFindOrAdd(name, style, size,
-                                (object->fontFlags & kQdFontFlagNeedsUnicode) != 0, true);
-  }
-  if (object->getChunkType() == kQdChunkTypeGroup)
-    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(object)->children))
-      CollectFonts(child);
-}
-
-void BuildFontTable(QdStack *stack) {
-  CollectFonts(stack);
-  for (QdCard *card : QdListRange<QdCard>(stack->cards)) CollectFonts(card);
-  for (QdObject *control : QdListRange<QdObject>(stack->controls)) CollectFonts(control);
-}
-
 QdObject *CreateCard() {
   return new QdCard;
 }
@@ -78,13 +58,32 @@ bool gRegistered = [] {
 
 }  // namespace
 
+void QdObjectCollectFonts(QdObject *object) {
+  auto collect = [](QdObject *o) {
+    if (!QdObjectHasFontInformation(o)) return;
+    QdNameRef name;
+    uint16_t style, size;
+    QdObjectGetFontAttributes(o, &name, &style, &size);
+    QdLogicalFontTableFindOrAdd(name, style, size, (o->fontFlags & kQdFontFlagNeedsUnicode) != 0,
+                                true);
+  };
+  QdObjectForEachInTree(object, collect);
+  // A card written alone into a blob carries the controls it shows.
+  if (object->getChunkType() == kQdChunkTypeCard) {
+    QdCard *card = static_cast<QdCard *>(object);
+    if (card->getStackObject() != nullptr)
+      for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects))
+        if (QdObject *control = card->resolveEntry(entry)) QdObjectForEachInTree(control, collect);
+  }
+}
+
 void QdStackRegisterRecordClasses() {
   (void)gRegistered;
 }
 
 QdIoStatus QdStack::save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version) {
   QdLogicalFontTableClear();
-  BuildFontTable(this);
+  QdObjectCollectFonts(this);
   setFlag(linkAttributes != nullptr, kQdStackFlagLinkAttributes);
   setFlag(title && !QdStringIsEmpty(title), kQdStackFlagTitle);
   flags &= ~0x40000000u;

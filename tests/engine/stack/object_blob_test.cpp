@@ -2,7 +2,10 @@
 // checks that refuse a whole blob for one bad record.
 #include <gtest/gtest.h>
 
-#include "tests/engine/stack/stack_io_support.h"
+#include <memory>
+#include <string>
+
+#include "tests/engine/stack/stack_tree_support.h"
 
 namespace {
 
@@ -48,6 +51,71 @@ TEST(ObjectBlob, BadRecordsRefuseTheWholeBlob) {
     EXPECT_FALSE(QdObjectBlobSplit(blob.data(), blob.size(), &records));
     EXPECT_TRUE(records.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct Objects {
+  std::vector<QdObject *> list;
+  ~Objects() {
+    for (QdObject *object : list) delete object;
+  }
+};
+
+TEST(ObjectBlob, CardsCarryTheirControlsInEveryCopy) {
+  std::unique_ptr<QdStack> stack(MakeSampleStack());
+  QdCard *one = stack->cards;
+  QdObjectBlobWriter writer(true);
+  writer.writeObject(one, 0);
+  writer.writeObject(stack->findObjectById(kQdChunkTypeGroup, 1007, false), 0);
+  ASSERT_FALSE(writer.hasFailed());
+  QdAutoRef<QdDataRef> blob;
+  ASSERT_TRUE(writer.takeData(&blob));
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(blob)), 8), "QUAV2700");
+
+  Objects read;
+  ASSERT_TRUE(QdObjectBlobReadObjects(blob, stack.get(), &read.list));
+  ASSERT_EQ(read.list.size(), 2u);
+  ASSERT_EQ(read.list[0]->getChunkType(), kQdChunkTypeCard);
+  QdCard *card = static_cast<QdCard *>(read.list[0]);
+  EXPECT_EQ(Utf8(card->script), "on openCard\nend openCard");
+  ASSERT_NE(card->objects, nullptr);
+  QdObject *background = card->objects->control.get();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->name.get(), QdNAME("Background"));
+  EXPECT_NE(static_cast<QdGroup *>(background)->children, nullptr) << "the nested group came too";
+  EXPECT_EQ(read.list[1]->name.get(), QdNAME("Local"));
+
+  // Without old formats there is one copy, at the newest version.
+  QdAutoRef<QdDataRef> single;
+  ASSERT_TRUE(QdObjectSerializeToData(stack.get(), 0, &single));
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(single)), 8), "QUAV8100");
+  Objects stacks;
+  ASSERT_TRUE(QdObjectBlobReadObjects(single, nullptr, &stacks.list));
+  ASSERT_EQ(stacks.list.size(), 1u);
+  EXPECT_EQ(Dump(static_cast<QdStack *>(stacks.list[0])), Dump(stack.get()));
+
+  // Any damage gives no objects at all.
+  for (uint32_t cut : {13u, QdDataGetLength(blob) / 2, QdDataGetLength(blob) - 1}) {
+    QdAutoRef<QdDataRef> part;
+    ASSERT_TRUE(QdDataCreateWithBytes(QdDataGetBytePtr(blob), cut, &part));
+    Objects none;
+    EXPECT_FALSE(QdObjectBlobReadObjects(part, stack.get(), &none.list)) << cut;
+    EXPECT_TRUE(none.list.empty());
+  }
+}
+
+TEST(ObjectBlob, AFailedCopyFailsTheWriter) {
+  std::unique_ptr<QdStack> stack(MakeSampleStack());
+  QdObject *local = stack->findObjectById(kQdChunkTypeGroup, 1007, false);
+  local->parentScript = reinterpret_cast<QdParentScriptUse *>(1);  // cannot be written yet
+  QdObjectBlobWriter writer(true);
+  writer.writeObject(local, 0);
+  local->parentScript = nullptr;
+  EXPECT_TRUE(writer.hasFailed());
+  EXPECT_EQ(QdLogicalFontTableGetCount(), 0u);
 }
 
 }  // namespace
