@@ -78,6 +78,7 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
   QdStringRef text = nullptr;
   uint32_t ending;
   if (QdScriptOnlyDecodeText(bytes, count, &text, &ending)) QdValueRelease(text);
+  delete QdParseScriptOnlyStack(bytes, count);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The top level of binary stack files: header, charset byte, prologue, the main stack, its
 // substacks and the end marker; and saving them through a file beside the target.
+#include <utility>
+
 #include "engine/stack/stack_file.h"
 
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/record_class.h"
+#include "engine/stack/script_only_stack.h"
 #include "engine/stack/stack_file_header.h"
 
 namespace {
@@ -14,7 +17,8 @@ constexpr uint8_t kPrologueByte = 2;
 QdIoStatus Fail(const char *text, QdStringRef *r_message) {
   if (r_message != nullptr) {
     QdStringRef message = nullptr;
-    if (QdStringCreateWithCString(text, &message)) *r_message = message;
+    if (QdStringCreateWithCString(text, &message))
+      QdValueRelease(std::exchange(*r_message, message));
   }
   return kQdIoStatusError;
 }
@@ -78,6 +82,13 @@ QdIoStatus QdStackFileLoad(QdStringRef path, QdStack **r_stack, QdStringRef *r_m
   if (stream == nullptr) return Fail("can't open stack file", r_message);
   QdStack *stack = nullptr;
   QdIoStatus status = QdStackFileReadStack(path, stream, nullptr, &stack, r_message);
+  if (status == kQdIoStatusNormal && stack == nullptr) {
+    // Not a binary stack: perhaps a script-only one.
+    if (QdStackFileReadScriptOnlyStack(path, stream, nullptr, &stack) != kQdIoStatusNormal) {
+      QdOsCloseFile(stream);
+      return Fail("failed to load script only stack", r_message);
+    }
+  }
   QdOsCloseFile(stream);
   if (status == kQdIoStatusNormal && stack == nullptr)
     return Fail("file is not a stack", r_message);

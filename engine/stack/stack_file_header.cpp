@@ -2,6 +2,7 @@
 #include "engine/stack/stack_file_header.h"
 
 #include <cstring>
+#include <utility>
 
 const char kQdStackFileTextHeader[] =
     "#!/bin/sh\n# Quilldex 2.4 stack\n# The following is not ASCII text,\n"
@@ -100,7 +101,8 @@ QdIoStatus QdStackFileReadHeader(QdFileHandle *stream, uint32_t *r_version,
     return kQdIoStatusNormal;
   }
   if (r_message != nullptr)
-    *r_message = MakeMessage("stack was corrupted by a non-binary file transfer");
+    QdValueRelease(std::exchange(*r_message,
+                                 MakeMessage("stack was corrupted by a non-binary file transfer")));
   return kQdIoStatusError;
 }
 
