@@ -53,6 +53,21 @@ uint32_t QdCard::countEntries() const {
   return count;
 }
 
+bool QdCard::matchesFilter(uint32_t backgroundId, bool markedOnly) const {
+  if (markedOnly && !isMarked()) return false;
+  return backgroundId == 0 || findEntry(backgroundId) != nullptr;
+}
+
+QdObject *QdCard::getFirstBackground() const {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control != nullptr && control->getChunkType() == kQdChunkTypeGroup &&
+        static_cast<QdGroup *>(control)->isBackground())
+      return control;
+  }
+  return nullptr;
+}
+
 QdIoStatus QdCard::save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version) {
   QdIoStatus status = QdIoWriteUInt8(kQdObjectTagCard, stream);
   if (status != kQdIoStatusNormal) return status;

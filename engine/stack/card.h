@@ -18,9 +18,17 @@ class QdCardObjectEntry : public QdListNode {
   QdCard *card = nullptr;
 };
 
+// Persistent flag bits of cards.
+enum : uint32_t {
+  kQdCardFlagCantDelete = 0x4000,
+  kQdCardFlagMarked = 0x8000,
+  kQdCardFlagDontSearch = 0x10000,
+};
+
 class QdCard : public QdObject {
  public:
-  QdCard() = default;
+  // A new card has no border: flags 0x940.
+  QdCard() { flags &= ~kQdObjectFlagShowBorder; }
   ~QdCard() override;
 
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
@@ -34,6 +42,13 @@ class QdCard : public QdObject {
   // The entry's control, looked up among the stack's controls by id and cached.
   QdObject *resolveEntry(QdCardObjectEntry *entry) const;
   uint32_t countEntries() const;
+  void setMark(bool on) { setFlag(on, kQdCardFlagMarked); }
+  bool isMarked() const { return getFlag(kQdCardFlagMarked); }
+  // Whether the card counts under a card filter: marked cards only, and showing a background
+  // (0: any).
+  bool matchesFilter(uint32_t backgroundId, bool markedOnly) const;
+  // The card's first background (a group with background behaviour), else null.
+  QdObject *getFirstBackground() const;
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, uint32_t version);

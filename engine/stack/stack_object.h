@@ -25,6 +25,23 @@ enum : uint32_t {
   kQdStackFlagStackFiles = 0x80000000,
 };
 
+// Run-time state bit of stacks: only marked cards count in card references.
+constexpr uint32_t kQdStackStateMarkedOnly = 0x20000;
+
+// The kinds of reference a script makes to a card, background or clip, numbered as the
+// script language numbers its chunk words.
+enum QdObjectReference : uint32_t {
+  kQdReferenceThis = 10,
+  kQdReferenceFirst = 11,  // to kQdReferenceFirst + 9, the tenth
+  kQdReferenceLast = 21,
+  kQdReferenceNext = 22,
+  kQdReferencePrevious = 23,
+  kQdReferenceMiddle = 24,
+  kQdReferenceAny = 25,
+  kQdReferenceId = 27,
+  kQdReferenceExpression = 28,
+};
+
 // Bits of stackFlags.
 enum : uint32_t {
   kQdStackStateBehaviorsPending = 0x40000,
@@ -68,6 +85,18 @@ class QdStack : public QdObject {
   void uncacheObject(QdObject *object);
   QdObject *findCachedObject(uint32_t objectId);
   uint32_t countCards() const;
+  // Card and background references; they honour the card filter (a background and marked
+  // cards only). Text is the id or the number or name the reference gives, else null.
+  QdCard *findCard(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
+  QdObject *findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
+  // The 1-based position of the card among the cards that pass the filter; with null, their
+  // number.
+  uint32_t getCardNumber(const QdCard *card) const;
+  // Moves the card to position n of the card order (1 first; past the end, last).
+  void moveCardToNumber(QdCard *card, uint32_t n);
+  void setMarkedOnly(bool on) { setStateFlag(on, kQdStackStateMarkedOnly); }
+  void setBackgroundFilter(QdObject *group) { backgroundFilter = group != nullptr ? group->id : 0; }
+
   // Marks the groups that stand on no card or on more than one as shared.
   void markSharedGroups();
 
@@ -104,6 +133,7 @@ class QdStack : public QdObject {
   uint8_t menuFlags = 0;
   uint32_t scriptLineEnding = 0;
   QdObjectIdCache *objectIdCache = nullptr;  // owned, made on first use
+  uint32_t backgroundFilter = 0;
 };
 
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
