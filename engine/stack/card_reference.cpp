@@ -11,34 +11,23 @@ uint32_t RandomBelow(uint32_t n) {
   return n == 0 ? 0 : uint32_t(generator() % n);
 }
 
-// The text as an unsigned 16-bit number; false when it is not one.
-bool ToUInt16(QdStringRef text, uint32_t *r_number) {
+// The text as a whole number up to the limit; false when it is not one.
+bool ToNumber(QdStringRef text, uint64_t limit, uint32_t *r_number) {
   uint32_t length = text != nullptr ? QdStringGetLength(text) : 0;
-  if (length == 0 || length > 5) return false;
-  uint32_t number = 0;
+  if (length == 0 || length > 10) return false;
+  uint64_t number = 0;
   for (uint32_t i = 0; i < length; ++i) {
     char16_t c = QdStringGetCharAtIndex(text, i);
     if (c < '0' || c > '9') return false;
-    number = number * 10 + uint32_t(c - '0');
+    number = number * 10 + uint64_t(c - '0');
   }
-  if (number > 0xFFFF) return false;
-  *r_number = number;
+  if (number > limit) return false;
+  *r_number = uint32_t(number);
   return true;
 }
 
-bool ToId(QdStringRef text, uint32_t *r_id) {
-  uint32_t length = text != nullptr ? QdStringGetLength(text) : 0;
-  if (length == 0 || length > 10) return false;
-  uint64_t id = 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    char16_t c = QdStringGetCharAtIndex(text, i);
-    if (c < '0' || c > '9') return false;
-    id = id * 10 + uint64_t(c - '0');
-  }
-  if (id > UINT32_MAX) return false;
-  *r_id = uint32_t(id);
-  return true;
-}
+bool ToUInt16(QdStringRef text, uint32_t *r_number) { return ToNumber(text, 0xFFFF, r_number); }
+bool ToId(QdStringRef text, uint32_t *r_id) { return ToNumber(text, UINT32_MAX, r_id); }
 
 // The index (0-based) an ordinal names among n candidates; false for other references.
 bool OrdinalIndex(QdObjectReference type, uint32_t n, uint32_t *r_index) {
