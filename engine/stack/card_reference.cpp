@@ -26,8 +26,12 @@ bool ToNumber(QdStringRef text, uint64_t limit, uint32_t *r_number) {
   return true;
 }
 
-bool ToUInt16(QdStringRef text, uint32_t *r_number) { return ToNumber(text, 0xFFFF, r_number); }
-bool ToId(QdStringRef text, uint32_t *r_id) { return ToNumber(text, UINT32_MAX, r_id); }
+bool ToUInt16(QdStringRef text, uint32_t *r_number) {
+  return ToNumber(text, 0xFFFF, r_number);
+}
+bool ToId(QdStringRef text, uint32_t *r_id) {
+  return ToNumber(text, UINT32_MAX, r_id);
+}
 
 // The index (0-based) an ordinal names among n candidates; false for other references.
 bool OrdinalIndex(QdObjectReference type, uint32_t n, uint32_t *r_index) {
