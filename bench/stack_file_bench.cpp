@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void Start() {
-  static const bool started = QdInitialize() && (QdStackRegisterRecordClasses(), true);
+  static const bool started = QdInitialize() && (QdStackLibraryInitialize(), true);
   if (!started) abort();
 }
 

@@ -84,7 +84,7 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  static bool initialized = QdInitialize() && (QdStackRegisterRecordClasses(), true);
+  static bool initialized = QdInitialize() && (QdStackLibraryInitialize(), true);
   if (!initialized) return 0;
   CheckStack(bytes, count);
   CheckPieces(bytes, count);

@@ -30,6 +30,9 @@ class QdCard : public QdObject {
   // A new card has no border: flags 0x940.
   QdCard() { flags &= ~kQdObjectFlagShowBorder; }
   ~QdCard() override;
+  // Copies (clone, paste) come with the commands that make them; until then none is made
+  // by accident, which would share the owned lists.
+  QdCard(const QdCard &) = delete;
 
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
   const char *getTypeName() const override { return "card"; }

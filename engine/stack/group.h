@@ -31,6 +31,9 @@ class QdGroup : public QdObject {
  public:
   QdGroup() = default;
   ~QdGroup() override;
+  // Copies (clone, paste) come with the commands that make them; until then none is made
+  // by accident, which would share the owned lists.
+  QdGroup(const QdGroup &) = delete;
 
   QdChunkType getChunkType() const override { return kQdChunkTypeGroup; }
   const char *getTypeName() const override { return "group"; }

@@ -6,6 +6,7 @@
 
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/object_stream.h"
+#include "engine/stack/parent_script.h"
 #include "engine/stack/stack_file_header.h"
 
 QdPoint gSaveOffset = {0, 0};
@@ -125,6 +126,13 @@ BaseExtended MeasureBaseExtended(QdObject *object, bool font_information, uint32
     base.flags |= kExtendedFontFlags;
     base.length += 1;
   }
+  if (object->parentScript != nullptr) {
+    QdParentScript *record = object->parentScript->getParentScript();
+    base.flags |= kExtendedBehavior;
+    base.length +=
+        6 + QdObjectOutputStreamMeasureString(QdNameGetString(record->getStackName()), utf8) +
+        QdObjectOutputStreamMeasureString(kQdEmptyString, utf8);
+  }
   if (object->theme != 0 || object->themeClass != 0) {
     base.flags |= kExtendedTheme;
     QdAutoRef<QdStringRef> theme, theme_class;
@@ -144,6 +152,15 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
   QdIoStatus status = out.writeTag(class_part.tag, 0);
   if (status == kQdIoStatusNormal && base.flags != 0) {
     status = out.writeTag(base.flags, base.length);
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedBehavior) != 0) {
+      QdParentScript *record = object->parentScript->getParentScript();
+      status = out.writeUInt8(1);
+      if (status == kQdIoStatusNormal) status = out.writeUInt8(128);
+      if (status == kQdIoStatusNormal) status = out.writeUInt32(record->getId());
+      if (status == kQdIoStatusNormal)
+        status = out.writeStringRef(QdNameGetString(record->getStackName()), utf8);
+      if (status == kQdIoStatusNormal) status = out.writeStringRef(kQdEmptyString, utf8);
+    }
     if (status == kQdIoStatusNormal && (base.flags & kExtendedFontFlags) != 0)
       status = out.writeUInt8(object->fontFlags & kQdFontFlagsOwnAll);
     if (status == kQdIoStatusNormal && (base.flags & kExtendedTheme) != 0) {
@@ -176,10 +193,24 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uin
   status = in.readTag(&tag, &part_length, &header);
   if (status != kQdIoStatusNormal) return status;
   in.markRecordStart();
-  if ((tag & (kExtendedNestedSets | kExtendedBehavior | kExtendedEffects | kExtendedLayerMode)) !=
-      0)
+  if ((tag & (kExtendedNestedSets | kExtendedEffects | kExtendedLayerMode)) != 0)
     return kQdIoStatusError;
   bool utf8 = IsUtf8(version);
+  if ((tag & kExtendedBehavior) != 0) {
+    uint8_t marker, kind;
+    uint32_t behavior_id;
+    QdAutoRef<QdStringRef> stack_name, unused;
+    QdAutoRef<QdNameRef> name;
+    status = in.readUInt8(&marker);
+    if (status == kQdIoStatusNormal) status = in.readUInt8(&kind);
+    if (status == kQdIoStatusNormal) status = in.readUInt32(&behavior_id);
+    if (status == kQdIoStatusNormal) status = in.readStringRef(&stack_name, utf8);
+    if (status == kQdIoStatusNormal) status = in.readStringRef(&unused, utf8);
+    if (status != kQdIoStatusNormal) return status;
+    if (!QdNameCreate(stack_name, &name) || !object->setParentScriptRef(behavior_id, name))
+      return kQdIoStatusError;
+    gBehaviorReferenceLoaded = true;
+  }
   if ((tag & kExtendedFontFlags) != 0) {
     uint8_t font_flags;
     status = in.readUInt8(&font_flags);
@@ -300,8 +331,6 @@ bool QdObjectSetOwnFont(QdObject *object, QdNameRef name, uint16_t style, uint16
 
 QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,
                               uint32_t version, QdObjectRecordClassPart class_part) {
-  // The record cannot yet carry behaviours: saving one would lose it.
-  if (object->parentScript != nullptr) return kQdIoStatusError;
   bool font_information = QdObjectHasFontInformation(object);
   BaseExtended base = MeasureBaseExtended(object, font_information, version);
   bool old = version < kQdStackFileVersion7000;

@@ -48,6 +48,8 @@ struct QdRecordClass {
 
 // Makes sure the stack library's own classes (stacks, cards, groups) are registered.
 void QdStackRegisterRecordClasses();
+// Starts the stack library: its record classes and the services it gives the object model.
+void QdStackLibraryInitialize();
 // Registers a class for its tag and chunk type, replacing any earlier one.
 void QdRecordClassRegister(const QdRecordClass &record_class);
 const QdRecordClass *QdRecordClassForTag(uint8_t tag);

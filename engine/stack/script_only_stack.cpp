@@ -4,6 +4,7 @@
 
 #include "engine/stack/script_only_stack.h"
 
+#include "engine/stack/parent_script.h"
 #include "engine/stack/stack_file_header.h"
 
 namespace {
@@ -77,11 +78,8 @@ QdStack *QdParseScriptOnlyStack(const uint8_t *bytes, uint64_t length) {
   HeaderReader reader(text);
   QdAutoRef<QdStringRef> name, behavior;
   if (!reader.word("script") || !reader.quoted(&name)) return nullptr;
-  if (reader.word("with")) {
-    if (!reader.word("behavior") || !reader.quoted(&behavior)) return nullptr;
-    // Behaviour references cannot be held yet; a stack that needs one is not made without it.
+  if (reader.word("with") && (!reader.word("behavior") || !reader.quoted(&behavior)))
     return nullptr;
-  }
   uint32_t script_start;
   if (!reader.lineEnd(&script_start)) return nullptr;
   QdAutoRef<QdStringRef> script;
@@ -92,6 +90,13 @@ QdStack *QdParseScriptOnlyStack(const uint8_t *bytes, uint64_t length) {
     return nullptr;
   QdStack *stack = new QdStack;
   stack->setNameRef(stack_name);
+  // The behaviour is a stack named by the header; it is resolved when the stack is registered.
+  QdAutoRef<QdNameRef> behavior_name;
+  if (behavior &&
+      (!QdNameCreate(behavior, &behavior_name) || !stack->setParentScriptRef(0, behavior_name))) {
+    delete stack;
+    return nullptr;
+  }
   stack->setScriptRef(QdStringIsEmpty(script) ? nullptr : script.get());
   stack->setFlag(!QdStringIsEmpty(script), kQdObjectFlagHasScript);
   stack->menuFlags |= kQdStackMenuFlagScriptOnly;
@@ -127,8 +132,13 @@ QdIoStatus QdStackFileSaveScriptOnlyStack(QdStack *stack, QdStringRef path,
 
   QdAutoRef<QdStringRef> text, converted;
   QdStringRef script = stack->script ? stack->script.get() : kQdEmptyString;
-  if (!QdStringFormat(&text, "script \"%@\"\n%@",
-                      stack->name ? QdNameGetString(stack->name) : kQdEmptyString, script) ||
+  QdStringRef stack_name = stack->name ? QdNameGetString(stack->name) : kQdEmptyString;
+  QdParentScript *behavior = stack->getParentScript();
+  bool formatted = behavior != nullptr && behavior->getId() == 0
+                       ? QdStringFormat(&text, "script \"%@\" with behavior \"%@\"\n%@", stack_name,
+                                        QdNameGetString(behavior->getStackName()), script)
+                       : QdStringFormat(&text, "script \"%@\"\n%@", stack_name, script);
+  if (!formatted ||
       !QdStringNormalizeLineEndings(text, stack->scriptLineEnding, 0, &converted, nullptr))
     return Fail("error writing stack script file", r_message);
   char *bytes = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/stack/object_blob.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/object_stream.h"
+#include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/stack_file.h"

@@ -62,6 +62,9 @@ class QdStack : public QdObject {
  public:
   QdStack();
   ~QdStack() override;
+  // Copies (clone, paste) come with the commands that make them; until then none is made
+  // by accident, which would share the owned lists.
+  QdStack(const QdStack &) = delete;
 
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }

@@ -13,7 +13,7 @@ namespace {
 class CardReference : public testing::Test {
  protected:
   void SetUp() override {
-    QdStackRegisterRecordClasses();
+    QdStackLibraryInitialize();
     stack_.reset(new QdStack);
     for (const char *name : {"A", "B", "C", "D"}) cards_.push_back(NewCard(stack_.get(), name));
   }

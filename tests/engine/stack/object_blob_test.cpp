@@ -110,10 +110,11 @@ TEST(ObjectBlob, CardsCarryTheirControlsInEveryCopy) {
 TEST(ObjectBlob, AFailedCopyFailsTheWriter) {
   std::unique_ptr<QdStack> stack(MakeSampleStack());
   QdObject *local = stack->findObjectById(kQdChunkTypeGroup, 1007, false);
-  local->parentScript = reinterpret_cast<QdParentScriptUse *>(1);  // cannot be written yet
+  QdAutoRef<QdSetRef> set;  // a value no stack file can hold
+  ASSERT_TRUE(QdSetCreateSingleton(1, &set));
+  SetProperty(local, "", "unwritable", set);
   QdObjectBlobWriter writer(true);
   writer.writeObject(local, 0);
-  local->parentScript = nullptr;
   EXPECT_TRUE(writer.hasFailed());
   EXPECT_EQ(QdLogicalFontTableGetCount(), 0u);
 }

@@ -13,6 +13,10 @@ namespace {
 
 class ScriptOnlyStack : public SystemFolderTest {
  protected:
+  void SetUp() override {
+    SystemFolderTest::SetUp();
+    QdStackLibraryInitialize();
+  }
   void WriteFile(const char *name, const std::string &bytes) {
     std::ofstream out(at(name), std::ios::binary);
     out << bytes;
@@ -75,10 +79,18 @@ TEST_F(ScriptOnlyStack, EncodingsAndHeaderForms) {
     EXPECT_EQ(Load("bad.txt", &message), nullptr) << bad;
     EXPECT_EQ(message, "file is not a stack") << bad;
   }
-  // A behaviour reference cannot be held yet, so such a file makes no stack rather than one
-  // that silently lacks its behaviour.
-  WriteFile("behavior.txt", "script \"Main\" with behavior \"Lib\"\n");
-  EXPECT_EQ(Load("behavior.txt"), nullptr);
+  WriteFile("behavior.txt", "script \"Main\" with behavior \"Lib\"\non x\nend x\n");
+  std::unique_ptr<QdStack> stack = Load("behavior.txt");
+  ASSERT_NE(stack, nullptr);
+  QdParentScript *behavior = stack->getParentScript();
+  ASSERT_NE(behavior, nullptr);
+  EXPECT_EQ(behavior->getId(), 0u);
+  EXPECT_EQ(behavior->getStackName(), QdNAME("Lib"));
+  QdAutoRef<QdStringRef> message;
+  ASSERT_EQ(QdStackFileSaveScriptOnlyStack(stack.get(), Text(at("again.txt").c_str()), &message),
+            kQdIoStatusNormal);
+  EXPECT_EQ(ReadFile("again.txt"),
+            "\xEF\xBB\xBFscript \"Main\" with behavior \"Lib\"\non x\nend x\n");
 }
 
 }  // namespace

@@ -169,10 +169,11 @@ TEST_F(StackFile, FailedSavesLeaveTheOldFileWhole) {
   // A write that fails part-way leaves the old file and no temporary beside it.
   ASSERT_EQ(chmod(PathText("saved.qd").c_str(), 0644), 0);
   QdGroup *local = static_cast<QdGroup *>(stack->findControlById(1007));
-  local->parentScript =
-      reinterpret_cast<QdParentScriptUse *>(1);  // a behaviour cannot be saved yet
+  QdAutoRef<QdSetRef> set;  // a value no stack file can hold
+  ASSERT_TRUE(QdSetCreateSingleton(1, &set));
+  SetProperty(local, "", "unwritable", set);
   EXPECT_EQ(QdStackFileSave(stack.get(), Path("saved.qd"), 8100, &message), kQdIoStatusError);
-  local->parentScript = nullptr;
+  QdArrayRemoveValue(local->propertySets->properties, true, QdNAME("unwritable"));
   EXPECT_EQ(Utf8(message), "Error writing stack (disk full?)");
   std::ifstream again(PathText("saved.qd"), std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(again), {}), original);
@@ -223,8 +224,27 @@ TEST_F(StackFile, OldFormatsKeepTheCardInkAndLongScripts) {
   }
 }
 
+TEST_F(StackFile, BehaviorReferencesReadBack) {
+  StackPtr stack(MakeSampleStack(5500));
+  QdObject *local = stack->findControlById(1007);
+  ASSERT_TRUE(local->setParentScriptRef(1234, QdNAME("Library")));
+  for (uint32_t version : {8100u, 5500u}) {
+    gBehaviorReferenceLoaded = false;
+    StackPtr back = Read(Save(stack.get(), version));
+    ASSERT_NE(back, nullptr) << version;
+    EXPECT_TRUE(gBehaviorReferenceLoaded);
+    QdParentScript *record = back->findControlById(1007)->getParentScript();
+    ASSERT_NE(record, nullptr) << version;
+    EXPECT_EQ(record->getId(), 1234u);
+    EXPECT_EQ(record->getStackName(), QdNAME("Library"));
+    EXPECT_EQ(record, local->getParentScript()) << "one record per reference";
+    EXPECT_EQ(record->countUses(), 2u);
+  }
+  EXPECT_EQ(local->getParentScript()->countUses(), 1u) << "uses leave with their objects";
+}
+
 TEST_F(StackFile, SharedGroupsAndIds) {
-  QdStackRegisterRecordClasses();
+  QdStackLibraryInitialize();
   StackPtr stack(new QdStack);
   EXPECT_EQ(stack->id, 1001u);
   EXPECT_EQ(stack->allocateObjectId(), 1002u);

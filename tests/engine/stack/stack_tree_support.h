@@ -125,7 +125,7 @@ inline QdCard *NewCard(QdStack *stack, const char *name) {
 // Values that a version cannot hold are left at their defaults.
 inline QdStack *MakeSampleStack(uint32_t version = kQdStackFileVersionNewest) {
   bool modern_values = version >= kQdStackFileVersion7000;
-  QdStackRegisterRecordClasses();
+  QdStackLibraryInitialize();
   QdStack *stack = new QdStack;
   stack->setNameFromCString("Main");
   stack->setScriptRef(Text("on openStack\n  put 1 into x\nend openStack"));
