@@ -92,22 +92,6 @@ QdIoStatus ReadText(QdStringRef *r_string, uint32_t version, QdFileHandle *strea
   return QdIoReadString(r_string, IsUtf8(version), 2, stream);
 }
 
-bool HasNestedArrays(QdArrayRef array) {
-  if (array == nullptr) return false;
-  uintptr_t iterator = 0;
-  QdNameRef key;
-  QdValueRef value;
-  while (QdArrayIterate(array, &iterator, &key, &value))
-    if (QdValueGetTypeCode(value) == kQdValueTypeCodeArray) return true;
-  return false;
-}
-
-bool HasNestedPropertySets(const QdObject *object) {
-  for (const QdObjectPropertySet *set = object->propertySets; set != nullptr; set = set->next)
-    if (HasNestedArrays(set->properties)) return true;
-  return false;
-}
-
 uint8_t IntegrityByte(uint32_t id, uint32_t flags) {
   uint32_t mixed = id * 2654435761u ^ flags;
   return uint8_t(mixed ^ (mixed >> 8) ^ (mixed >> 16) ^ (mixed >> 24));
@@ -122,6 +106,10 @@ struct BaseExtended {
 BaseExtended MeasureBaseExtended(QdObject *object, bool font_information, uint32_t version) {
   BaseExtended base;
   bool utf8 = IsUtf8(version);
+  if (!utf8 && QdObjectHasNestedPropertySets(object)) {
+    base.flags |= kExtendedNestedSets;
+    base.length += QdObjectMeasureNestedPropertySets(object);
+  }
   if (font_information && (object->fontFlags & kQdFontFlagsOwnAll) != kQdFontFlagsOwnAll) {
     base.flags |= kExtendedFontFlags;
     base.length += 1;
@@ -152,6 +140,8 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
   QdIoStatus status = out.writeTag(class_part.tag, 0);
   if (status == kQdIoStatusNormal && base.flags != 0) {
     status = out.writeTag(base.flags, base.length);
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedNestedSets) != 0)
+      status = QdObjectWriteNestedPropertySets(object, out);
     if (status == kQdIoStatusNormal && (base.flags & kExtendedBehavior) != 0) {
       QdParentScript *record = object->parentScript->getParentScript();
       status = out.writeUInt8(1);
@@ -193,9 +183,12 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uin
   status = in.readTag(&tag, &part_length, &header);
   if (status != kQdIoStatusNormal) return status;
   in.markRecordStart();
-  if ((tag & (kExtendedNestedSets | kExtendedEffects | kExtendedLayerMode)) != 0)
-    return kQdIoStatusError;
+  if ((tag & (kExtendedEffects | kExtendedLayerMode)) != 0) return kQdIoStatusError;
   bool utf8 = IsUtf8(version);
+  if ((tag & kExtendedNestedSets) != 0) {
+    status = QdObjectReadNestedPropertySets(object, in);
+    if (status != kQdIoStatusNormal) return status;
+  }
   if ((tag & kExtendedBehavior) != 0) {
     uint8_t marker, kind;
     uint32_t behavior_id;
@@ -334,7 +327,6 @@ QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t p
   bool font_information = QdObjectHasFontInformation(object);
   BaseExtended base = MeasureBaseExtended(object, font_information, version);
   bool old = version < kQdStackFileVersion7000;
-  if (old && HasNestedPropertySets(object)) return kQdIoStatusError;
   bool block = (extended && version >= kQdStackFileVersion2700) || base.flags != 0;
 
   QdStringRef script = object->getScript();

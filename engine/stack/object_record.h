@@ -54,6 +54,15 @@ QdObjectPropertySet *QdObjectFindPropertySet(QdObject *object, QdNameRef name,
 QdObjectPropertySet *QdObjectFindOrCreatePropertySet(QdObject *object, QdNameRef name,
                                                      bool emptyMeansCurrent);
 
+// Custom property values that are arrays, in files before 7000: the object-stream form inside
+// the extended attributes, numbering the sets 1 (the first) and on; u32 0 ends the list.
+class QdObjectInputStream;
+class QdObjectOutputStream;
+bool QdObjectHasNestedPropertySets(const QdObject *object);
+uint32_t QdObjectMeasureNestedPropertySets(QdObject *object);
+QdIoStatus QdObjectWriteNestedPropertySets(QdObject *object, QdObjectOutputStream &out);
+QdIoStatus QdObjectReadNestedPropertySets(QdObject *object, QdObjectInputStream &in);
+
 // The legacy array form of files before 7000: the entries whose values are not arrays, keys
 // and values as native text.
 QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdFileHandle *stream);

@@ -1,8 +1,10 @@
 // Custom property sets in stack files: the set records that follow each class's record, in the
 // array-value form from 7000 and the legacy text form before, and the look-up of sets.
 #include <cstring>
+#include <vector>
 
 #include "engine/stack/object_record.h"
+#include "engine/stack/object_stream.h"
 #include "engine/stack/stack_file_header.h"
 
 namespace {
@@ -57,6 +59,229 @@ bool CopyAsString(QdValueRef value, QdStringRef *r_string) {
 }
 
 }  // namespace
+
+namespace {
+
+enum : uint8_t {
+  kStreamEntryEnd = 0,
+  kStreamEntryNull = 1,
+  kStreamEntryText = 2,
+  kStreamEntryNumber = 3,
+  kStreamEntryReal = 4,
+  kStreamEntryArray = 5,
+};
+
+bool HasNested(QdArrayRef array) {
+  if (array == nullptr) return false;
+  uintptr_t iterator = 0;
+  QdNameRef key;
+  QdValueRef value;
+  while (QdArrayIterate(array, &iterator, &key, &value))
+    if (IsNested(value)) return true;
+  return false;
+}
+
+uint32_t NativeLength(QdStringRef string) {
+  char *bytes = nullptr;
+  uint32_t count = 0;
+  if (!QdStringConvertToNative(string, &bytes, &count)) return 0;
+  QdMemoryDeallocate(bytes);
+  return count;
+}
+
+// One entry's bytes on the stream and the size word the format records for it, which counts
+// differently (its readers skip the word).
+struct EntrySize {
+  uint64_t bytes;
+  uint64_t word;
+};
+
+EntrySize MeasureArray(QdArrayRef array, bool nestedOnly, uint64_t *r_words);
+
+EntrySize MeasureEntry(QdNameRef key, QdValueRef value) {
+  uint64_t a = NativeLength(QdNameGetString(key));
+  uint64_t head = 1 + 4 + a + 1;
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeNull) return {head, a + 6};
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeNumber) return {head + 8, a + 14};
+  if (IsNested(value)) {
+    QdArrayRef nested = static_cast<QdArrayRef>(value);
+    if (QdArrayGetCount(nested) == 0) return {head + 4, a + 11};
+    uint64_t words = 0;
+    EntrySize inner = MeasureArray(nested, false, &words);
+    return {head + inner.bytes, a + 11 + words};
+  }
+  QdAutoRef<QdStringRef> text;
+  uint64_t length = CopyAsString(value, &text) ? NativeLength(text) : 0;
+  return {head + 4 + length, a + 10 + length};
+}
+
+// The bytes of an array in the object-stream form, and the sum of its entries' size words.
+EntrySize MeasureArray(QdArrayRef array, bool nestedOnly, uint64_t *r_words) {
+  uint64_t bytes = 4 + 1, words = 0;
+  uintptr_t iterator = 0;
+  QdNameRef key;
+  QdValueRef value;
+  while (QdArrayIterate(array, &iterator, &key, &value)) {
+    if (nestedOnly && !IsNested(value)) continue;
+    EntrySize entry = MeasureEntry(key, value);
+    bytes += entry.bytes;
+    words += entry.word;
+  }
+  *r_words = words;
+  return {bytes, 0};
+}
+
+QdIoStatus WriteStreamArray(QdArrayRef array, bool nestedOnly, uint32_t depth,
+                            QdObjectOutputStream &out) {
+  if (depth > kQdIoArrayMaxDepth) return kQdIoStatusError;
+  QdIoStatus status = out.writeUInt32(QdArrayGetCount(array));
+  uintptr_t iterator = 0;
+  QdNameRef key;
+  QdValueRef value;
+  while (status == kQdIoStatusNormal && QdArrayIterate(array, &iterator, &key, &value)) {
+    if (nestedOnly && !IsNested(value)) continue;
+    bool nested = IsNested(value) && QdArrayGetCount(static_cast<QdArrayRef>(value)) > 0;
+    QdValueTypeCode type = QdValueGetTypeCode(value);
+    uint8_t kind = type == kQdValueTypeCodeNull     ? kStreamEntryNull
+                   : type == kQdValueTypeCodeNumber ? kStreamEntryNumber
+                   : nested                         ? kStreamEntryArray
+                                                    : kStreamEntryText;
+    status = out.writeUInt8(kind);
+    if (status == kQdIoStatusNormal)
+      status = out.writeUInt32(uint32_t(MeasureEntry(key, value).word));
+    if (status == kQdIoStatusNormal) status = out.writeStringRef(QdNameGetString(key), false);
+    if (status != kQdIoStatusNormal) break;
+    if (kind == kStreamEntryNumber) {
+      status = out.writeFloat64(QdNumberFetchAsReal(static_cast<QdNumberRef>(value)));
+    } else if (kind == kStreamEntryArray) {
+      status = WriteStreamArray(static_cast<QdArrayRef>(value), false, depth + 1, out);
+    } else if (kind == kStreamEntryText) {
+      // An empty nested array is stored as empty text.
+      QdAutoRef<QdStringRef> text;
+      char *bytes = nullptr;
+      uint32_t count = 0;
+      if (!(IsNested(value) ? QdStringCopy(kQdEmptyString, &text) : CopyAsString(value, &text)) ||
+          !QdStringConvertToNative(text, &bytes, &count))
+        return kQdIoStatusError;
+      status = out.writeUInt32(count);
+      if (status == kQdIoStatusNormal) status = out.writeBytes(bytes, count);
+      QdMemoryDeallocate(bytes);
+    }
+  }
+  if (status == kQdIoStatusNormal) status = out.writeUInt8(kStreamEntryEnd);
+  return status;
+}
+
+QdIoStatus ReadStreamArray(QdArrayRef array, uint32_t depth, QdObjectInputStream &in) {
+  if (depth > kQdIoArrayMaxDepth) return kQdIoStatusError;
+  uint32_t count;
+  QdIoStatus status = in.readUInt32(&count);
+  for (;;) {
+    if (status != kQdIoStatusNormal) return status;
+    uint8_t kind;
+    uint32_t size;
+    status = in.readUInt8(&kind);
+    if (status != kQdIoStatusNormal || kind == kStreamEntryEnd) return status;
+    QdAutoRef<QdStringRef> key_text;
+    status = in.readUInt32(&size);
+    if (status == kQdIoStatusNormal) status = in.readStringRef(&key_text, false);
+    if (status != kQdIoStatusNormal) return status;
+    QdAutoRef<QdNameRef> key;
+    if (!QdNameCreate(key_text, &key)) return kQdIoStatusError;
+    QdAutoRef<QdValueRef> value;
+    switch (kind) {
+      case kStreamEntryNull:
+        value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
+        break;
+      case kStreamEntryText: {
+        uint32_t length;
+        status = in.readUInt32(&length);
+        if (status != kQdIoStatusNormal) return status;
+        std::vector<char> bytes(length);
+        status = in.readBytes(bytes.data(), length);
+        if (status != kQdIoStatusNormal) return status;
+        QdStringRef text = nullptr;
+        if (!QdStringCreateWithNativeChars(bytes.data(), length, &text)) return kQdIoStatusError;
+        value.reset(text);
+        break;
+      }
+      case kStreamEntryNumber:
+      case kStreamEntryReal: {
+        double real;
+        status = in.readFloat64(&real);
+        QdNumberRef number = nullptr;
+        if (status != kQdIoStatusNormal || !QdNumberCreateWithReal(real, &number))
+          return status != kQdIoStatusNormal ? status : kQdIoStatusError;
+        value.reset(number);
+        break;
+      }
+      case kStreamEntryArray: {
+        QdArrayRef nested = nullptr;
+        if (!QdArrayCreateMutable(&nested)) return kQdIoStatusError;
+        value.reset(nested);
+        status = ReadStreamArray(nested, depth + 1, in);
+        if (status != kQdIoStatusNormal) return status;
+        break;
+      }
+      default:
+        return kQdIoStatusError;
+    }
+    if (!QdArrayStoreValue(array, true, key, value)) return kQdIoStatusError;
+  }
+}
+
+}  // namespace
+
+bool QdObjectHasNestedPropertySets(const QdObject *object) {
+  for (const QdObjectPropertySet *set = object->propertySets; set != nullptr; set = set->next)
+    if (HasNested(set->properties)) return true;
+  return false;
+}
+
+uint32_t QdObjectMeasureNestedPropertySets(QdObject *object) {
+  uint64_t bytes = 4;
+  for (QdObjectPropertySet *set = object->propertySets; set != nullptr; set = set->next) {
+    if (!HasNested(set->properties)) continue;
+    uint64_t words;
+    bytes += 4 + MeasureArray(set->properties, true, &words).bytes;
+  }
+  return bytes > UINT32_MAX ? 0 : uint32_t(bytes);
+}
+
+QdIoStatus QdObjectWriteNestedPropertySets(QdObject *object, QdObjectOutputStream &out) {
+  uint32_t position = 0;
+  QdIoStatus status = kQdIoStatusNormal;
+  for (QdObjectPropertySet *set = object->propertySets;
+       set != nullptr && status == kQdIoStatusNormal; set = set->next) {
+    ++position;
+    if (!HasNested(set->properties)) continue;
+    status = out.writeUInt32(position);
+    if (status == kQdIoStatusNormal) status = WriteStreamArray(set->properties, true, 0, out);
+  }
+  if (status == kQdIoStatusNormal) status = out.writeUInt32(0);
+  return status;
+}
+
+QdIoStatus QdObjectReadNestedPropertySets(QdObject *object, QdObjectInputStream &in) {
+  for (;;) {
+    uint32_t position;
+    QdIoStatus status = in.readUInt32(&position);
+    if (status != kQdIoStatusNormal || position == 0) return status;
+    // No object has this many sets; a larger position is damage, not a set to make.
+    if (position > 4096) return kQdIoStatusError;
+    QdObjectPropertySet **slot = &object->propertySets;
+    for (uint32_t i = 1;; ++i) {
+      if (*slot == nullptr && (*slot = CreateSet(kQdEmptyName)) == nullptr) return kQdIoStatusError;
+      if (i == position) break;
+      slot = &(*slot)->next;
+    }
+    QdObjectPropertySet *set = *slot;
+    if (set->properties == nullptr && !QdArrayCreateMutable(&set->properties))
+      return kQdIoStatusError;
+    status = ReadStreamArray(set->properties, 0, in);
+    if (status != kQdIoStatusNormal) return status;
+  }
+}
 
 QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdFileHandle *stream) {
   uint32_t count = 0;
@@ -191,9 +416,16 @@ QdIoStatus QdObjectLoadPropertySets(QdObject *object, QdFileHandle *stream, uint
         return kQdIoStatusError;
       previous = object->propertySets;
     }
-    set = CreateSet(name);
-    if (set == nullptr) return kQdIoStatusError;
-    AppendSet(object, set);
+    if (!modern && previous->next != nullptr) {
+      // The set the nested arrays made at this position takes the name.
+      set = previous->next;
+      QdValueRelease(set->name);
+      set->name = static_cast<QdNameRef>(QdValueRetain(name.get()));
+    } else {
+      set = CreateSet(name);
+      if (set == nullptr) return kQdIoStatusError;
+      AppendSet(object, set);
+    }
     previous = set;
     if (modern) {
       QdAutoRef<QdValueRef> value;
@@ -207,7 +439,8 @@ QdIoStatus QdObjectLoadPropertySets(QdObject *object, QdFileHandle *stream, uint
       else if (!QdArrayMutableCopy(array, &set->properties))
         return kQdIoStatusError;
     } else {
-      if (!QdArrayCreateMutable(&set->properties)) return kQdIoStatusError;
+      if (set->properties == nullptr && !QdArrayCreateMutable(&set->properties))
+        return kQdIoStatusError;
       status = QdArrayReadFromFile(set->properties, stream);
       if (status != kQdIoStatusNormal) return status;
     }

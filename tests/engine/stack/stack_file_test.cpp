@@ -224,6 +224,42 @@ TEST_F(StackFile, OldFormatsKeepTheCardInkAndLongScripts) {
   }
 }
 
+TEST_F(StackFile, OldFormatsKeepNestedCustomProperties) {
+  StackPtr stack(MakeSampleStack(5500));
+  QdCard *two = stack->findCardById(1003);
+  QdAutoRef<QdArrayRef> inner, deeper;
+  ASSERT_TRUE(QdArrayCreateMutable(&inner));
+  ASSERT_TRUE(QdArrayCreateMutable(&deeper));
+  QdArrayStoreValue(deeper, true, QdNAME("z"), Text("deep"));
+  QdArrayStoreValue(inner, true, QdNAME("x"), Text("1"));
+  QdArrayStoreValue(inner, true, QdNAME("y"), deeper);
+  QdArrayStoreValue(inner, true, QdNAME("empty"), kQdEmptyArray);
+  SetProperty(two, "notes", "nested", inner);
+  SetProperty(two, "", "plainNested", inner);
+  for (uint32_t version : {5500u, 2700u}) {
+    StackPtr back = Read(Save(stack.get(), version));
+    ASSERT_NE(back, nullptr) << version;
+    // An empty nested array comes back as empty text; everything else as it was.
+    std::string dump = Dump(back.get());
+    EXPECT_NE(dump.find("nested={empty: , x: 1, y: {z: deep}} second=''"), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("plainNested={empty: , x: 1, y: {z: deep}} visited='yes'"),
+              std::string::npos)
+        << dump;
+    QdCard *card = back->findCardById(1003);
+    QdObjectPropertySet *notes = QdObjectFindPropertySet(card, QdNAME("notes"), false);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes, card->propertySets->next) << "the named set keeps its place";
+    QdValueRef value = nullptr;
+    ASSERT_TRUE(QdArrayFetchValue(notes->properties, true, QdNAME("first"), &value));
+    ASSERT_TRUE(QdArrayFetchValue(notes->properties, true, QdNAME("nested"), &value));
+    ASSERT_EQ(QdValueGetTypeCode(value), kQdValueTypeCodeArray);
+    QdValueRef y = nullptr;
+    ASSERT_TRUE(QdArrayFetchValue(static_cast<QdArrayRef>(value), true, QdNAME("y"), &y));
+    EXPECT_EQ(QdValueGetTypeCode(y), kQdValueTypeCodeArray);
+  }
+}
+
 TEST_F(StackFile, BehaviorReferencesReadBack) {
   StackPtr stack(MakeSampleStack(5500));
   QdObject *local = stack->findControlById(1007);
