@@ -33,6 +33,14 @@ class StackFile : public SystemFolderTest {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
+  // The fuzz target's seeds are the files the tests write: QD_WRITE_SEEDS names the folder.
+  static void WriteSeed(const std::string &name, const Bytes &bytes) {
+    const char *seeds = getenv("QD_WRITE_SEEDS");
+    if (seeds == nullptr) return;
+    std::ofstream seed(std::string(seeds) + "/" + name + ".qd", std::ios::binary);
+    seed.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
   // Reads the bytes; the message of a failure goes to *r_message.
   StackPtr Read(const Bytes &bytes, std::string *r_message = nullptr) {
     Reader in(bytes);
@@ -57,12 +65,7 @@ TEST_P(StackFileVersions, TreeReadsBackIdentical) {
   StackPtr back = Read(bytes);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(Dump(back.get()), expected);
-  // The fuzz target's seeds are these files: QD_WRITE_SEEDS names the folder to put them in.
-  if (const char *seeds = getenv("QD_WRITE_SEEDS")) {
-    std::ofstream seed(std::string(seeds) + "/sample_" + std::to_string(version) + ".qd",
-                       std::ios::binary);
-    seed.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  WriteSeed("sample_" + std::to_string(version), bytes);
   ASSERT_NE(back->currentCard, nullptr);
   EXPECT_EQ(back->countCards(), 3u);
   EXPECT_EQ(back->id, stack->id) << "the id counter survives";
@@ -237,7 +240,9 @@ TEST_F(StackFile, OldFormatsKeepNestedCustomProperties) {
   SetProperty(two, "notes", "nested", inner);
   SetProperty(two, "", "plainNested", inner);
   for (uint32_t version : {5500u, 2700u}) {
-    StackPtr back = Read(Save(stack.get(), version));
+    Bytes bytes = Save(stack.get(), version);
+    WriteSeed("nested_" + std::to_string(version), bytes);
+    StackPtr back = Read(bytes);
     ASSERT_NE(back, nullptr) << version;
     // An empty nested array comes back as empty text; everything else as it was.
     std::string dump = Dump(back.get());
@@ -266,7 +271,9 @@ TEST_F(StackFile, BehaviorReferencesReadBack) {
   ASSERT_TRUE(local->setParentScriptRef(1234, QdNAME("Library")));
   for (uint32_t version : {8100u, 5500u}) {
     gBehaviorReferenceLoaded = false;
-    StackPtr back = Read(Save(stack.get(), version));
+    Bytes bytes = Save(stack.get(), version);
+    WriteSeed("behavior_" + std::to_string(version), bytes);
+    StackPtr back = Read(bytes);
     ASSERT_NE(back, nullptr) << version;
     EXPECT_TRUE(gBehaviorReferenceLoaded);
     QdParentScript *record = back->findControlById(1007)->getParentScript();
