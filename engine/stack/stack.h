@@ -11,6 +11,7 @@
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/script_only_stack.h"
+#include "engine/stack/selection.h"
 #include "engine/stack/stack_file.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_file_io.h"

@@ -4,6 +4,7 @@
 #include "engine/stack/object_record.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
+#include "engine/stack/selection.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -29,6 +30,8 @@ class StackServices final : public QdStackServices {
     QdStack *s = AsStack(stack);
     return s != nullptr ? s->fileName.get() : nullptr;
   }
+  void removeFromSelection(QdObject *object) override { gSelection.remove(object, false); }
+  void removeUndoEntry(QdObject *object) override { QdUndoListRemoveObject(&gUndoList, object); }
   void uncacheObject(QdObject *stack, QdObject *object) override {
     if (QdStack *s = AsStack(stack)) s->uncacheObject(object);
   }
