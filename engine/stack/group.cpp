@@ -72,7 +72,24 @@ QdIoStatus QdGroup::save(QdFileHandle *stream, uint32_t part, bool force, uint32
   return status;
 }
 
+namespace {
+
+// How deep the group being read lies among groups being read.
+uint32_t gLoadNesting = 0;
+
+}  // namespace
+
 QdIoStatus QdGroup::load(QdFileHandle *stream, uint32_t version) {
+  // Each nested group is read by a nested call: a file must not be able to nest them without
+  // bound and exhaust the stack.
+  if (gLoadNesting >= kQdGroupMaxNesting) return kQdIoStatusError;
+  ++gLoadNesting;
+  QdIoStatus status = loadRecord(stream, version);
+  --gLoadNesting;
+  return status;
+}
+
+QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, uint32_t version) {
   QdObjectRecordClassPart class_part;
   QdIoStatus status = QdObjectRecordLoad(this, stream, version, &class_part);
   if (status != kQdIoStatusNormal) return status;

@@ -26,6 +26,8 @@ enum : uint8_t {
 };
 
 constexpr int16_t kQdGroupDefaultMargin = 4;
+// Groups read from a file nest at most this deep; deeper input fails the load.
+constexpr uint32_t kQdGroupMaxNesting = 128;
 
 class QdGroup : public QdObject {
  public:
@@ -56,6 +58,9 @@ class QdGroup : public QdObject {
   int16_t bottomMargin = kQdGroupDefaultMargin;
   QdRectangle minRect = {0, 0, 0, 0};
   uint8_t groupFlags = 0;
+
+ private:
+  QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version);
 };
 
 // Deletes every object of a ring of owned objects.

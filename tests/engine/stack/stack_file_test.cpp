@@ -265,6 +265,25 @@ TEST_F(StackFile, OldFormatsKeepNestedCustomProperties) {
   }
 }
 
+TEST_F(StackFile, GroupsNestOnlySoDeep) {
+  for (uint32_t depth : {kQdGroupMaxNesting - 1, kQdGroupMaxNesting + 1}) {
+    StackPtr stack(MakeSampleStack());
+    QdGroup *outer = static_cast<QdGroup *>(stack->findControlById(1007));
+    for (uint32_t i = 0; i < depth; ++i) {
+      QdGroup *inner = NewGroup(stack.get(), "nest");
+      inner->flags |= kQdGroupFlagNotBackground;
+      outer->appendChild(inner);
+      outer = inner;
+    }
+    std::string message;
+    StackPtr back = Read(Save(stack.get(), 8100), &message);
+    EXPECT_EQ(back != nullptr, depth < kQdGroupMaxNesting) << depth;
+    if (back == nullptr) {
+      EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
+    }
+  }
+}
+
 TEST_F(StackFile, BehaviorReferencesReadBack) {
   StackPtr stack(MakeSampleStack(5500));
   QdObject *local = stack->findControlById(1007);
