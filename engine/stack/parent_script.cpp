@@ -192,16 +192,20 @@ QdParentScriptUse *QdParentScriptUse::clone(QdParentScriptUse *use, QdObject *ob
 }
 
 bool QdParentScriptUse::rebuildChain() {
+  return rebuildChainFrom(this);
+}
+
+bool QdParentScriptUse::rebuildChainFrom(QdParentScriptUse *root) {
   destroyChain();
   QdObject *behavior = parentScript_->object_;
   if (behavior == nullptr || behavior->parentScript == nullptr) return true;
   QdParentScript *next = behavior->parentScript->parentScript_;
-  // A behaviour that is, through its chain, its own behaviour would chain for ever.
-  for (QdParentScriptUse *u = this; u != nullptr; u = u->chained_)
+  // A behaviour that is, through the chain so far, its own behaviour would chain for ever.
+  for (QdParentScriptUse *u = root; u != nullptr; u = u->chained_)
     if (u->parentScript_ == next) return true;
   chained_ = QdParentScriptUseCreate(object_, next->id_, next->stackName_);
   if (chained_ == nullptr) return false;
-  return chained_->rebuildChain();
+  return chained_->rebuildChainFrom(root);
 }
 
 QdParentScript *QdParentScriptFindByObject(QdObject *object) {

@@ -58,6 +58,7 @@ class QdParentScriptUse {
   friend QdParentScriptUse *QdParentScriptUseCreate(QdObject *, uint32_t, QdNameRef);
 
   void destroyChain();
+  bool rebuildChainFrom(QdParentScriptUse *root);
 
   QdParentScriptUse *next_ = nullptr;
   QdParentScriptUse *previous_ = nullptr;

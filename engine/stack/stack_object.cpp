@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/stack/parent_script.h"
+
 QdStack::QdStack() {
   id = 1001;
   flags = 0x1000840 | 0x200000;
@@ -208,4 +210,50 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
     default:
       break;
   }
+}
+
+QdStack *QdStack::findSubstackByName(QdNameRef stackName) {
+  if (hasName(stackName)) return this;
+  QdStack *main = this;
+  while (main->getOwner() != nullptr && main->getOwner()->getChunkType() == kQdChunkTypeStack)
+    main = static_cast<QdStack *>(main->getOwner());
+  if (main->hasName(stackName)) return main;
+  for (QdStack *substack : QdListRange<QdStack>(main->substacks))
+    if (substack->hasName(stackName)) return substack;
+  return nullptr;
+}
+
+bool QdObjectResolveParentScript(QdObject *object) {
+  QdParentScriptUse *use = object->parentScript;
+  if (use == nullptr || use->getParentScript()->getState() == 1) return true;
+  QdParentScript *record = use->getParentScript();
+  QdObject *owner = object;
+  while (owner != nullptr && owner->getChunkType() != kQdChunkTypeStack) owner = owner->getOwner();
+  // Stacks the dispatcher holds elsewhere are searched once the dispatcher exists.
+  QdStack *stack = owner != nullptr
+                       ? static_cast<QdStack *>(owner)->findSubstackByName(record->getStackName())
+                       : nullptr;
+  QdObject *behavior = nullptr;
+  if (stack != nullptr)
+    behavior = record->getId() == 0
+                   ? static_cast<QdObject *>(stack)
+                   : stack->findObjectById(kQdChunkTypeButton, record->getId(), true);
+  if (behavior == nullptr || behavior == object) {
+    record->markUnresolved();
+    return true;
+  }
+  // Already bound: its behaviour was resolved then, and resolving again could go round a
+  // cycle of behaviours for ever.
+  if (record->getObject() == behavior) return use->rebuildChain();
+  record->bind(behavior);
+  if (!QdObjectResolveParentScript(behavior)) return false;
+  return use->rebuildChain();
+}
+
+bool QdStack::resolveBehaviors() {
+  bool ok = true;
+  QdObjectForEachInTree(this, [&](QdObject *object) {
+    if (ok) ok = QdObjectResolveParentScript(object);
+  });
+  return ok;
 }

@@ -100,6 +100,12 @@ class QdStack : public QdObject {
   void setMarkedOnly(bool on) { setStateFlag(on, kQdStackStateMarkedOnly); }
   void setBackgroundFilter(QdObject *group) { backgroundFilter = group != nullptr ? group->id : 0; }
 
+  // The stack itself when the name is its name, else its main stack's substack of that name.
+  QdStack *findSubstackByName(QdNameRef stackName);
+  // Resolves the behaviour references of the stack, its cards and controls and its substacks;
+  // false at the first that cannot be made.
+  bool resolveBehaviors();
+
   // Marks the groups that stand on no card or on more than one as shared.
   void markSharedGroups();
 
@@ -142,3 +148,8 @@ class QdStack : public QdObject {
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.
 void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit);
+
+// Binds the object's behaviour reference to its behaviour when it can be found: a stack of the
+// object's main stack and its substacks, and in it the button with the id (0: the stack
+// itself). A reference that finds nothing is marked unresolved and not tried again.
+bool QdObjectResolveParentScript(QdObject *object);

@@ -90,4 +90,24 @@ TEST_F(ParentScript, ChainsCopiesAndUnbinding) {
   EXPECT_EQ(middle->getParentScript()->getObject(), nullptr);
 }
 
+TEST_F(ParentScript, StacksResolveTheirBehaviors) {
+  std::unique_ptr<QdStack> stack(MakeSampleStack());
+  QdStack *palette = stack->substacks;
+  QdCard *card = stack->cards;
+  ASSERT_TRUE(card->setParentScriptRef(0, QdNAME("palette")));
+  QdObject *local = stack->findControlById(1007);
+  ASSERT_TRUE(local->setParentScriptRef(0, QdNAME("Nowhere")));
+  // Two stacks that are each other's behaviour must not send resolution round for ever.
+  ASSERT_TRUE(stack->setParentScriptRef(0, QdNAME("Palette")));
+  ASSERT_TRUE(palette->setParentScriptRef(0, QdNAME("Main")));
+  ASSERT_TRUE(stack->resolveBehaviors());
+  EXPECT_EQ(card->getParentScript()->getObject(), palette);
+  EXPECT_NE(palette->miscFlags & kQdMiscFlagIsBehavior, 0);
+  EXPECT_EQ(local->getParentScript()->getObject(), nullptr);
+  EXPECT_EQ(local->getParentScript()->getState(), 1u) << "not looked up again";
+  EXPECT_EQ(palette->getParentScript()->getObject(), stack.get());
+  ASSERT_NE(card->parentScript->getChained(), nullptr) << "the palette's own behaviour";
+  EXPECT_EQ(card->parentScript->getChained()->getParentScript()->getObject(), stack.get());
+}
+
 }  // namespace
