@@ -29,6 +29,7 @@ void CheckStack(const uint8_t *bytes, size_t count) {
   QdOsCloseFile(in);
   QdValueRelease(message);
   if (stack == nullptr) return;
+  stack->resolveBehaviors();
   void *first = nullptr, *second = nullptr;
   uint64_t first_size = 0, second_size = 0;
   if (Write(stack, kQdStackFileVersionNewest, &first, &first_size)) {

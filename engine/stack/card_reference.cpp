@@ -113,7 +113,7 @@ QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType 
       QdAutoRef<QdNameRef> name;
       if (text == nullptr || !QdNameCreate(text, &name)) return nullptr;
       for (QdCard *card : QdListRange<QdCard>(cards))
-        if (card->hasName(name) && passes(card)) return card;
+        if (QdObjectHasName(card, name) && passes(card)) return card;
       return nullptr;
     }
     default:
@@ -168,7 +168,8 @@ QdObject *QdStack::findBackground(QdObjectReference type, QdStringRef text, QdCh
       QdAutoRef<QdNameRef> name;
       if (text == nullptr || !QdNameCreate(text, &name)) return nullptr;
       for (QdObject *control : QdListRange<QdObject>(controls))
-        if (control->getChunkType() == kQdChunkTypeGroup && control->hasName(name)) return control;
+        if (control->getChunkType() == kQdChunkTypeGroup && QdObjectHasName(control, name))
+          return control;
       return nullptr;
     }
     default:

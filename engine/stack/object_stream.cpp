@@ -151,7 +151,7 @@ QdIoStatus QdObjectInputStream::readUtf8(QdStringRef *r_string) {
   uint32_t count;
   if (readUInt32(&count) != kQdIoStatusNormal) return kQdIoStatusError;
   // The count comes from the file: it must fit in the bytes this stream may still read.
-  if (uint64_t(count) > uint64_t(limit_ - position_) + remaining_) return kQdIoStatusError;
+  if (count > available()) return kQdIoStatusError;
   void *block = nullptr;
   if (!QdMemoryAllocate(size_t(count) + 1, &block)) return kQdIoStatusError;
   QdIoStatus status = readBytes(block, count);

@@ -37,6 +37,8 @@ class QdObjectInputStream {
   QdIoStatus readColor(QdColor *r_color);
   // A null buffer skips the bytes.
   QdIoStatus readBytes(void *buffer, uint32_t count);
+  // The bytes the stream may still read: what bounds every count read from it.
+  uint64_t available() const { return uint64_t(limit_ - position_) + remaining_; }
   void markRecordStart();
   QdIoStatus skipToRecordEnd(uint32_t length);
   QdIoStatus skipRemaining();

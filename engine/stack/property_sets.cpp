@@ -197,6 +197,7 @@ QdIoStatus ReadStreamArray(QdArrayRef array, uint32_t depth, QdObjectInputStream
         uint32_t length;
         status = in.readUInt32(&length);
         if (status != kQdIoStatusNormal) return status;
+        if (length > in.available()) return kQdIoStatusError;
         std::vector<char> bytes(length);
         status = in.readBytes(bytes.data(), length);
         if (status != kQdIoStatusNormal) return status;

@@ -213,13 +213,13 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
 }
 
 QdStack *QdStack::findSubstackByName(QdNameRef stackName) {
-  if (hasName(stackName)) return this;
+  if (QdObjectHasName(this, stackName)) return this;
   QdStack *main = this;
   while (main->getOwner() != nullptr && main->getOwner()->getChunkType() == kQdChunkTypeStack)
     main = static_cast<QdStack *>(main->getOwner());
-  if (main->hasName(stackName)) return main;
+  if (QdObjectHasName(main, stackName)) return main;
   for (QdStack *substack : QdListRange<QdStack>(main->substacks))
-    if (substack->hasName(stackName)) return substack;
+    if (QdObjectHasName(substack, stackName)) return substack;
   return nullptr;
 }
 

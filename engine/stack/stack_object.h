@@ -149,6 +149,11 @@ class QdStack : public QdObject {
 // substacks, a group's children, and for a card outside a stack the controls it brought.
 void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit);
 
+// Whether the object's name is the name, ignoring case; an unnamed object has none.
+inline bool QdObjectHasName(const QdObject *object, QdNameRef name) {
+  return object->getName() != nullptr && name != nullptr && object->hasName(name);
+}
+
 // Binds the object's behaviour reference to its behaviour when it can be found: a stack of the
 // object's main stack and its substacks, and in it the button with the id (0: the stack
 // itself). A reference that finds nothing is marked unresolved and not tried again.

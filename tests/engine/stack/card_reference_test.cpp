@@ -42,6 +42,8 @@ TEST_F(CardReference, OrdinalsNumbersNamesAndIds) {
   EXPECT_EQ(Find(kQdReferenceExpression, "0"), "none");
   EXPECT_EQ(Find(kQdReferenceExpression, "c"), "C");
   EXPECT_EQ(Find(kQdReferenceExpression, "nobody"), "none");
+  NewCard(stack_.get(), "E")->setNameRef(nullptr);  // an unnamed card matches no name
+  EXPECT_EQ(Find(kQdReferenceExpression, "e"), "none");
   EXPECT_EQ(Find(kQdReferenceId, std::to_string(cards_[1]->id).c_str()), "B");
   EXPECT_EQ(Find(kQdReferenceId, "x"), "none");
   EXPECT_NE(Find(kQdReferenceAny), "none");
