@@ -2,6 +2,8 @@
 // hold further values. Nesting is capped and every count is checked against what the stream
 // still holds, so hostile input cannot recurse or allocate without bound.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "engine/stack/stack_file_io.h"
 
@@ -25,6 +27,35 @@ enum : uint8_t {
   kTypeEmptyList = 14,
   kTypeList = 15,
 };
+
+// The keys met while a scope lives, retained, by their UTF-8 bytes; null outside a scope.
+std::unordered_map<std::string, QdNameRef> *gKeyCache = nullptr;
+constexpr size_t kKeyCacheLimit = 4096;
+
+QdIoStatus ReadKey(QdNameRef *r_key, QdFileHandle *stream) {
+  if (gKeyCache == nullptr || stream->readView(0) == nullptr)
+    return QdIoReadName(r_key, true, 0, stream);
+  uint32_t length;
+  QdIoStatus status = QdIoReadCompactLength(&length, stream);
+  if (status != kQdIoStatusNormal) return status;
+  const uint8_t *bytes = stream->readView(length);
+  if (bytes == nullptr) return kQdIoStatusError;
+  std::string text(reinterpret_cast<const char *>(bytes), length);
+  auto hit = gKeyCache->find(text);
+  if (hit != gKeyCache->end()) {
+    *r_key = static_cast<QdNameRef>(QdValueRetain(hit->second));
+    return kQdIoStatusNormal;
+  }
+  QdStringRef string = nullptr;
+  QdNameRef name = nullptr;
+  if (!QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &string) ||
+      !QdNameCreateAndRelease(string, &name))
+    return kQdIoStatusError;
+  if (gKeyCache->size() < kKeyCacheLimit)
+    gKeyCache->emplace(std::move(text), static_cast<QdNameRef>(QdValueRetain(name)));
+  *r_key = name;
+  return kQdIoStatusNormal;
+}
 
 QdIoStatus Give(QdValueRef value, QdValueRef *r_value) {
   if (value == nullptr) return kQdIoStatusError;
@@ -57,7 +88,7 @@ QdIoStatus ReadSequence(bool keyed, QdValueRef *r_value, uint32_t depth, QdFileH
   for (uint32_t i = 0; i < count; ++i) {
     QdAutoRef<QdNameRef> key;
     if (keyed) {
-      status = QdIoReadName(&key, true, 0, stream);
+      status = ReadKey(&key, stream);
       if (status != kQdIoStatusNormal) return status;
     } else if (i >= uint32_t(INT32_MAX) || !QdNameCreateWithIndex(int32_t(i + 1), &key)) {
       return kQdIoStatusError;
@@ -264,6 +295,17 @@ QdIoStatus WriteValue(QdValueRef value, uint32_t depth, QdFileHandle *stream) {
 }
 
 }  // namespace
+
+QdIoKeyCacheScope::QdIoKeyCacheScope() : owner_(gKeyCache == nullptr) {
+  if (owner_) gKeyCache = new std::unordered_map<std::string, QdNameRef>;
+}
+
+QdIoKeyCacheScope::~QdIoKeyCacheScope() {
+  if (!owner_) return;
+  for (auto &[text, name] : *gKeyCache) QdValueRelease(name);
+  delete gKeyCache;
+  gKeyCache = nullptr;
+}
 
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream) {
   return ReadValue(r_value, 0, stream);

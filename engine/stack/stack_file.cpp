@@ -59,7 +59,10 @@ QdIoStatus QdStackFileReadStack(QdStringRef file_name, QdFileHandle *stream, QdO
   if (parent != nullptr) stack->parent = parent;
   if (file_name != nullptr) stack->fileName = QdAutoRef<QdStringRef>::Retained(file_name);
   QdRecordClearLoadMessage();
-  status = ReadBody(stack, version, stream);
+  {
+    QdIoKeyCacheScope keys;
+    status = ReadBody(stack, version, stream);
+  }
   QdLogicalFontTableClear();
   gCharsetMapped = false;
   if (status != kQdIoStatusNormal) {

@@ -77,6 +77,19 @@ QdIoStatus QdIoReadNameWithEncoding(QdNameRef *r_name, bool utf16, uint32_t widt
 QdIoStatus QdIoReadCStringUtf8(QdStringRef *r_string, uint32_t width, QdFileHandle *stream);
 QdIoStatus QdIoWriteStringAsUtf8CString(QdStringRef string, uint32_t width, QdFileHandle *stream);
 
+// While one lives, the keys of array values read are looked up by their bytes first: the same
+// keys recur in every object of a stack file, and making each one anew costs most of a load.
+class QdIoKeyCacheScope {
+ public:
+  QdIoKeyCacheScope();
+  ~QdIoKeyCacheScope();
+  QdIoKeyCacheScope(const QdIoKeyCacheScope &) = delete;
+  QdIoKeyCacheScope &operator=(const QdIoKeyCacheScope &) = delete;
+
+ private:
+  bool owner_;  // false inside another scope, which keeps the cache
+};
+
 // Array values: null, booleans, numbers, names, strings, data, arrays and proper lists.
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream);
 QdIoStatus QdIoWriteArray(QdValueRef value, QdFileHandle *stream);
