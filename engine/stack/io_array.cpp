@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/stack/stack_file_io.h"
 
@@ -79,26 +80,45 @@ QdIoStatus ReadCount(uint32_t *r_count, QdFileHandle *stream) {
 
 QdIoStatus ReadValue(QdValueRef *r_value, uint32_t depth, QdFileHandle *stream);
 
+// Owns the keys and values read so far of one array.
+struct Entries {
+  std::vector<QdNameRef> keys;
+  std::vector<QdValueRef> values;
+  ~Entries() {
+    for (QdNameRef key : keys) QdValueRelease(key);
+    for (QdValueRef value : values) QdValueRelease(value);
+  }
+};
+
 QdIoStatus ReadSequence(bool keyed, QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) {
   uint32_t count;
   QdIoStatus status = ReadCount(&count, stream);
   if (status != kQdIoStatusNormal) return status;
-  QdAutoRef<QdArrayRef> array;
-  if (!QdArrayCreateMutable(&array)) return kQdIoStatusError;
+  // The entries are gathered first so that the array is made once at its full size.
+  Entries entries;
+  entries.keys.reserve(count);
+  entries.values.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    QdAutoRef<QdNameRef> key;
+    QdNameRef key = nullptr;
     if (keyed) {
       status = ReadKey(&key, stream);
       if (status != kQdIoStatusNormal) return status;
     } else if (i >= uint32_t(INT32_MAX) || !QdNameCreateWithIndex(int32_t(i + 1), &key)) {
       return kQdIoStatusError;
     }
-    QdAutoRef<QdValueRef> element;
+    entries.keys.push_back(key);
+    QdValueRef element = nullptr;
     status = ReadValue(&element, depth + 1, stream);
     if (status != kQdIoStatusNormal) return status;
-    if (!QdArrayStoreValue(array, true, key, element)) return kQdIoStatusError;
+    entries.values.push_back(element);
   }
-  return Give(array.take(), r_value);
+  QdArrayRef array = nullptr, mutable_array = nullptr;
+  if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array) ||
+      !QdArrayMutableCopyAndRelease(array, &mutable_array)) {
+    QdValueRelease(array);
+    return kQdIoStatusError;
+  }
+  return Give(mutable_array, r_value);
 }
 
 QdIoStatus ReadList(QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) {
