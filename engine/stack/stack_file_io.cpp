@@ -96,6 +96,16 @@ QdIoStatus WriteConverted(QdStringRef string, QdStringEncoding encoding, Writer 
   uint8_t *bytes = nullptr;
   uint32_t count = 0;
   if (string == nullptr) return writer(nullptr, 0);
+  // Native text is its own native form, and when it is all ASCII its own UTF-8 too.
+  if (QdStringIsNative(string) &&
+      (encoding == kQdStringEncodingNative || encoding == kQdStringEncodingUTF8)) {
+    uint32_t length = 0;
+    const char *chars = QdStringGetNativeCharPtrAndLength(string, &length);
+    bool direct = chars != nullptr;
+    for (uint32_t i = 0; direct && encoding == kQdStringEncodingUTF8 && i < length; ++i)
+      direct = static_cast<uint8_t>(chars[i]) < 0x80;
+    if (direct) return writer(chars, length);
+  }
   if (!QdStringConvertToBytes(string, encoding, false, &bytes, &count)) return kQdIoStatusError;
   QdIoStatus status = writer(reinterpret_cast<const char *>(bytes), count);
   QdMemoryDeallocate(bytes);
