@@ -95,6 +95,12 @@ QdIoStatus QdStackFileLoad(QdStringRef path, QdStack **r_stack, QdStringRef *r_m
   QdOsCloseFile(stream);
   if (status == kQdIoStatusNormal && stack == nullptr)
     return Fail("file is not a stack", r_message);
+  // Behaviours the file named are bound now where the file's own stacks hold them; the flag
+  // asks for another try once other stacks are loaded.
+  if (stack != nullptr && gBehaviorReferenceLoaded) {
+    stack->resolveBehaviors();
+    stack->stackFlags |= kQdStackStateBehaviorsPending;
+  }
   *r_stack = stack;
   return status;
 }

@@ -12,7 +12,8 @@
 // stream is not a binary stack file (r_message may then tell why); Error with r_message.
 QdIoStatus QdStackFileReadStack(QdStringRef file_name, QdFileHandle *stream, QdObject *parent,
                                 QdStack **r_stack, QdStringRef *r_message);
-// Opens the file at the path and reads it as a binary stack file.
+// Opens the file at the path and reads it as a binary or a script-only stack file, and binds
+// the behaviours it names that its own stacks hold.
 QdIoStatus QdStackFileLoad(QdStringRef path, QdStack **r_stack, QdStringRef *r_message);
 // Saves the stack and its substacks at the version; an empty path means the stack's file name.
 // On success the stack's file name becomes the path.

@@ -84,6 +84,8 @@ TEST_F(ScriptOnlyStack, EncodingsAndHeaderForms) {
   ASSERT_NE(stack, nullptr);
   QdParentScript *behavior = stack->getParentScript();
   ASSERT_NE(behavior, nullptr);
+  EXPECT_NE(stack->stackFlags & kQdStackStateBehaviorsPending, 0u) << "Lib is not loaded yet";
+  EXPECT_EQ(behavior->getObject(), nullptr);
   EXPECT_EQ(behavior->getId(), 0u);
   EXPECT_EQ(behavior->getStackName(), QdNAME("Lib"));
   QdAutoRef<QdStringRef> message;
