@@ -305,6 +305,32 @@ TEST_F(StackFile, BehaviorReferencesReadBack) {
   EXPECT_EQ(local->getParentScript()->countUses(), 1u) << "uses leave with their objects";
 }
 
+TEST_F(StackFile, StackRectanglesAndSizes) {
+  StackPtr stack(MakeSampleStack());
+  stack->rect.height = 300;
+  stack->verticalScroll = 20;
+  stack->flags |= kQdStackFlagSizes;
+  stack->maxWidth = 1280;
+  stack->maxHeight = 1024;
+  StackPtr back = Read(Save(stack.get(), 8100));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(stack->rect.height, 300) << "the stack in memory keeps its rectangle";
+  EXPECT_EQ(back->rect.height, 320) << "stored with its scroll";
+  EXPECT_EQ(back->maxWidth, 65535);
+  EXPECT_EQ(back->maxHeight, 65535);
+
+  // In full screen the rectangle to come back to is stored.
+  stack->verticalScroll = 0;
+  stack->maxWidth = 1000;
+  stack->stackFlags |= kQdStackStateFullscreen;
+  stack->lastRectangle = QdRectangle{5, 6, 700, 500};
+  back = Read(Save(stack.get(), 8100));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->rect.width, 700);
+  EXPECT_EQ(back->maxWidth, 1000);
+  EXPECT_EQ(stack->rect.width, 640);
+}
+
 TEST_F(StackFile, SharedGroupsAndIds) {
   QdStackLibraryInitialize();
   StackPtr stack(new QdStack);
