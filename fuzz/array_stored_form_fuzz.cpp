@@ -65,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   QdArrayReadFromFile(array, Over(bytes, count).get());
   QdValueRelease(array);
 
-  QdValueRef tagged;
+  QdValueRef tagged = nullptr;
   if (QdIoReadArray(&tagged, Over(bytes, count).get()) == kQdIoStatusNormal) {
     Handle out(QdMemoryFileHandleCreate());
     if (QdIoWriteArray(tagged, out.get()) != kQdIoStatusNormal) abort();
     Written written(std::move(out));
-    QdValueRef again;
+    QdValueRef again = nullptr;
     if (QdIoReadArray(&again, written.read().get()) != kQdIoStatusNormal ||
         !QdValueIsEqualTo(again, tagged))
       abort();
