@@ -3,17 +3,43 @@
 // write and read back.
 #include <stdlib.h>
 
+#include <memory>
+
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
 
 namespace {
 
+struct HandleCloser {
+  void operator()(QdFileHandle *handle) const { QdOsCloseFile(handle); }
+};
+using Handle = std::unique_ptr<QdFileHandle, HandleCloser>;
+
+Handle Over(const uint8_t *bytes, size_t count) {
+  return Handle(QdMemoryFileHandleCreateWithBuffer(bytes, count));
+}
+
+// A growable handle's bytes, read back through a handle of their own.
+struct Written {
+  void *bytes = nullptr;
+  uint64_t size = 0;
+  explicit Written(Handle handle) {
+    if (!QdOsTakeFileBuffer(handle.release(), &bytes, &size)) abort();
+  }
+  ~Written() { QdMemoryDeallocate(bytes); }
+  Handle read() const { return Over(static_cast<const uint8_t *>(bytes), size); }
+};
+
 void RoundTrip(QdArrayRef array) {
-  QdIoMemoryFile out;
-  QdObjectOutputStream writer(&out);
-  if (QdArrayWriteToObjectStream(array, false, &writer) != kQdIoStatusNormal) abort();
-  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
-  QdObjectInputStream reader(&in);
+  Handle out(QdMemoryFileHandleCreate());
+  QdObjectOutputStream writer(out.get());
+  if (QdArrayWriteToObjectStream(array, false, &writer) != kQdIoStatusNormal ||
+      writer.flush() != kQdIoStatusNormal)
+    abort();
+  if (QdOsGetFileSize(out.get()) != QdArrayMeasureForObjectStream(array, false)) abort();
+  Written written(std::move(out));
+  Handle in = written.read();
+  QdObjectInputStream reader(in.get(), uint32_t(written.size));
   QdArrayRef again;
   if (!QdArrayCreateMutable(&again)) abort();
   if (QdArrayReadFromObjectStream(again, &reader) != kQdIoStatusNormal) abort();
@@ -30,37 +56,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
 
   QdArrayRef array;
   if (!QdArrayCreateMutable(&array)) abort();
-  QdIoMemoryFile streamInput(bytes, uint32_t(count));
-  QdObjectInputStream reader(&streamInput);
+  Handle streamInput = Over(bytes, count);
+  QdObjectInputStream reader(streamInput.get(), uint32_t(count));
   if (QdArrayReadFromObjectStream(array, &reader) == kQdIoStatusNormal) RoundTrip(array);
   QdValueRelease(array);
 
   if (!QdArrayCreateMutable(&array)) abort();
-  QdIoMemoryFile legacyInput(bytes, uint32_t(count));
-  QdArrayReadFromFile(array, &legacyInput);
+  QdArrayReadFromFile(array, Over(bytes, count).get());
   QdValueRelease(array);
 
-  QdValueRef tagged;
-  QdIoMemoryFile taggedInput(bytes, uint32_t(count));
-  if (QdIoReadArray(&tagged, &taggedInput) == kQdIoStatusNormal) {
-    QdIoMemoryFile out;
-    if (QdIoWriteArray(tagged, &out) != kQdIoStatusNormal) abort();
-    QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
-    QdValueRef again;
-    if (QdIoReadArray(&again, &in) != kQdIoStatusNormal || !QdValueIsEqualTo(again, tagged))
+  QdValueRef tagged = nullptr;
+  if (QdIoReadArray(&tagged, Over(bytes, count).get()) == kQdIoStatusNormal) {
+    Handle out(QdMemoryFileHandleCreate());
+    if (QdIoWriteArray(tagged, out.get()) != kQdIoStatusNormal) abort();
+    Written written(std::move(out));
+    QdValueRef again = nullptr;
+    if (QdIoReadArray(&again, written.read().get()) != kQdIoStatusNormal ||
+        !QdValueIsEqualTo(again, tagged))
       abort();
     QdValueRelease(again);
   }
   QdValueRelease(tagged);
 
   QdObject current;
-  QdIoMemoryFile currentInput(bytes, uint32_t(count));
-  current.loadPropertySets(&currentInput, 7000);
+  current.loadPropertySets(Over(bytes, count).get(), 7000);
 
   QdObject object;
-  QdIoMemoryFile setsInput(bytes, uint32_t(count));
-  if (object.loadDefaultPropertySet(&setsInput) == kQdIoStatusNormal &&
-      object.loadPropertySets(&setsInput, 5500) == kQdIoStatusNormal)
-    object.loadNestedPropertySets(&setsInput);
+  Handle setsInput = Over(bytes, count);
+  if (object.loadDefaultPropertySet(setsInput.get()) == kQdIoStatusNormal &&
+      object.loadPropertySets(setsInput.get(), 5500) == kQdIoStatusNormal) {
+    QdObjectInputStream nested(setsInput.get(), uint32_t(QdOsGetRemaining(setsInput.get())));
+    object.loadNestedPropertySets(&nested);
+  }
   return 0;
 }

@@ -1,6 +1,6 @@
 // The two forms of arrays inside stack files: the legacy form (flat, text values, a count word
 // with a long-values bit) and the object-stream form (typed entries with their sizes, nested
-// arrays in place). All numbers are big-endian.
+// arrays in place). All numbers are big-endian; text is native, converted where it must be.
 #include <string.h>
 
 #include "engine/object/value_utilities.h"
@@ -40,10 +40,18 @@ QdIoStatus ForEachEntry(QdArrayRef array, Visit visit) {
   return kQdIoStatusNormal;
 }
 
-uint32_t NativeLength(QdStringRef string) {
+// A string's native bytes, converted when it holds other characters; freed with the holder.
+struct NativeText {
+  char *chars = nullptr;
   uint32_t length = 0;
-  QdStringGetNativeCharPtrAndLength(string, &length);
-  return length;
+  ~NativeText() { QdMemoryDeallocate(chars); }
+  bool make(QdStringRef string) { return QdStringConvertToNative(string, &chars, &length); }
+};
+
+// The length of a string's native form, as the object stream writes it.
+uint32_t NativeLength(QdStringRef string) {
+  uint32_t measured = QdObjectOutputStreamMeasureString(string, false);
+  return measured > 0 ? measured - 1 : 0;
 }
 
 bool IsLongValue(QdValueRef value) {
@@ -59,7 +67,8 @@ bool IsLongValue(QdValueRef value) {
 
 }  // namespace
 
-QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdIoFile *file) {
+QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdFileHandle *stream) {
+  if (array == nullptr) array = kQdEmptyArray;
   uint32_t count = 0;
   bool longValues = false;
   ForEachEntry(array, [&](QdNameRef, QdValueRef value) -> QdIoStatus {
@@ -67,44 +76,45 @@ QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdIoFile *file) {
     longValues = longValues || IsLongValue(value);
     return kQdIoStatusNormal;
   });
-  QdIoStatus status = QdIoWriteUInt32(count | (longValues ? kLegacyLongValues : 0), file);
+  QdIoStatus status = QdIoWriteUInt32(count | (longValues ? kLegacyLongValues : 0), stream);
   if (status != kQdIoStatusNormal) return status;
   // Array-valued entries have no place in this form; the custom property sets store them
   // separately in the object-stream form.
   return ForEachEntry(array, [&](QdNameRef key, QdValueRef value) -> QdIoStatus {
     if (QdValueIsArray(value)) return kQdIoStatusNormal;
-    QdStringRef keyString = QdNameGetString(key);
-    uint32_t keyLength;
-    const char *keyChars = QdStringGetNativeCharPtrAndLength(keyString, &keyLength);
-    QdIoStatus written =
-        QdIoWriteCString(keyChars != nullptr ? keyChars : "", keyLength, file, 1, true);
-    if (written != kQdIoStatusNormal) return written;
+    NativeText keyText, valueText;
     QdAutoRef<QdStringRef> text;
-    if (!QdValueCopyAsString(value, &text)) return kQdIoStatusError;
-    uint32_t length;
-    const char *chars = QdStringGetNativeCharPtrAndLength(text, &length);
-    if (chars == nullptr) return kQdIoStatusError;
-    return QdIoWriteCString(chars, length, file, longValues ? 4 : 2, false);
+    if (!keyText.make(QdNameGetString(key)) || !QdValueCopyAsString(value, &text) ||
+        !valueText.make(text))
+      return kQdIoStatusError;
+    // An empty key is a text of no characters with its terminator, never no text at all.
+    QdIoStatus written = keyText.length == 0
+                             ? QdIoWriteBytes("\x01", 1, 2, stream)
+                             : QdIoWriteCString(keyText.chars, keyText.length, 1, true, stream);
+    if (written != kQdIoStatusNormal) return written;
+    return QdIoWriteCString(valueText.chars, valueText.length, longValues ? 4 : 2, false, stream);
   });
 }
 
-QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdIoFile *file) {
+QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdFileHandle *stream) {
   uint32_t word;
-  QdIoStatus status = QdIoReadUInt32(&word, file);
+  QdIoStatus status = QdIoReadUInt32(&word, stream);
   if (status != kQdIoStatusNormal) return status;
+  uint32_t count = word & kLegacyCountMask;
   uint32_t valueLengthSize = (word & kLegacyLongValues) != 0 ? 4 : 2;
-  // The count is not trusted for any allocation: each entry is read as it comes, and running
-  // out of input fails the read.
-  for (uint32_t i = 0; i < (word & kLegacyCountMask); i++) {
+  // Each entry takes at least three bytes; the count allocates nothing, and running out of
+  // input part way fails the read, keeping the entries read.
+  if (uint64_t(count) * 3 > QdOsGetRemaining(stream)) return kQdIoStatusError;
+  for (uint32_t i = 0; i < count; i++) {
     char *chars;
     uint32_t length;
-    status = QdIoReadCString(&chars, &length, file, 1, true, true);
+    status = QdIoReadCString(&chars, &length, 1, true, true, stream);
     if (status != kQdIoStatusNormal) return status;
     QdAutoRef<QdNameRef> key;
     bool made = QdNameCreateWithNativeChars(chars != nullptr ? chars : "", length, &key);
     QdMemoryDeallocate(chars);
     if (!made) return kQdIoStatusError;
-    status = QdIoReadCString(&chars, &length, file, valueLengthSize, false, false);
+    status = QdIoReadCString(&chars, &length, valueLengthSize, false, false, stream);
     if (status != kQdIoStatusNormal) return status;
     QdAutoRef<QdStringRef> value;
     made = QdStringCreateWithNativeChars(chars != nullptr ? chars : "", length, &value);
@@ -144,13 +154,69 @@ bool ClassifyEntry(QdValueRef value, uint8_t *r_type, QdStringRef *r_text) {
   }
 }
 
+uint32_t MeasureEntries(QdArrayRef array, bool nestedOnly);
+
+// The bytes an entry takes on the stream: its stored size, except that an empty array, in
+// itself or nested, takes one byte less. The measure feeds the lengths of the records around
+// the array, so it must be exact.
+uint32_t EntryBytes(QdNameRef key, QdValueRef value) {
+  if (!QdValueIsArray(value)) return QdArrayEntryStoredSize(key, value);
+  uint32_t keyLength = NativeLength(QdNameGetString(key));
+  if (QdArrayIsEmpty(QdArrayRef(value))) return keyLength + 10;
+  return keyLength + 11 + MeasureEntries(QdArrayRef(value), false);
+}
+
 uint32_t MeasureEntries(QdArrayRef array, bool nestedOnly) {
   uint32_t total = 0;
   ForEachEntry(array, [&](QdNameRef key, QdValueRef value) -> QdIoStatus {
-    if (!nestedOnly || QdValueIsArray(value)) total += QdArrayEntryStoredSize(key, value);
+    if (!nestedOnly || QdValueIsArray(value)) total += EntryBytes(key, value);
     return kQdIoStatusNormal;
   });
   return total;
+}
+
+uint32_t SumStoredSizes(QdArrayRef array) {
+  uint32_t total = 0;
+  ForEachEntry(array, [&](QdNameRef key, QdValueRef value) -> QdIoStatus {
+    total += QdArrayEntryStoredSize(key, value);
+    return kQdIoStatusNormal;
+  });
+  return total;
+}
+
+QdIoStatus WriteObjectStreamArray(QdArrayRef array, bool nestedOnly, uint32_t depth,
+                                  QdObjectOutputStream *stream) {
+  // What the reader would refuse is not written either.
+  if (depth > kQdIoArrayMaxDepth) return kQdIoStatusError;
+  QdIoStatus status = stream->writeUInt32(QdArrayGetCount(array));
+  if (status != kQdIoStatusNormal) return status;
+  status = ForEachEntry(array, [&](QdNameRef key, QdValueRef value) -> QdIoStatus {
+    if (nestedOnly && !QdValueIsArray(value)) return kQdIoStatusNormal;
+    uint8_t type;
+    QdAutoRef<QdStringRef> text;
+    if (!ClassifyEntry(value, &type, &text)) return kQdIoStatusError;
+    QdIoStatus written = stream->writeUInt8(type);
+    if (written == kQdIoStatusNormal)
+      written = stream->writeUInt32(QdArrayEntryStoredSize(key, value) - 1);
+    if (written == kQdIoStatusNormal) written = stream->writeStringRef(QdNameGetString(key), false);
+    if (written != kQdIoStatusNormal) return written;
+    switch (type) {
+      case kEntryNull:
+        return kQdIoStatusNormal;
+      case kEntryNumber:
+        return stream->writeFloat64(QdNumberFetchAsReal(QdNumberRef(value)));
+      case kEntryArray:
+        return WriteObjectStreamArray(QdArrayRef(value), false, depth + 1, stream);
+      default: {
+        NativeText native;
+        if (text && !native.make(text)) return kQdIoStatusError;
+        written = stream->writeUInt32(native.length);
+        return written == kQdIoStatusNormal ? stream->writeBytes(native.chars, native.length)
+                                            : written;
+      }
+    }
+  });
+  return status == kQdIoStatusNormal ? stream->writeUInt8(kEntryEnd) : status;
 }
 
 }  // namespace
@@ -165,7 +231,7 @@ uint32_t QdArrayEntryStoredSize(QdNameRef key, QdValueRef value) {
     case kQdValueTypeCodeArray:
       // An empty array is written as an empty text, yet its size counts one byte more.
       if (QdArrayIsEmpty(QdArrayRef(value))) return keyLength + 11;
-      return keyLength + 11 + MeasureEntries(QdArrayRef(value), false);
+      return keyLength + 11 + SumStoredSizes(QdArrayRef(value));
     default: {
       QdAutoRef<QdStringRef> text;
       if (!QdValueCopyAsString(value, &text)) return 0;
@@ -181,34 +247,7 @@ uint32_t QdArrayMeasureForObjectStream(QdArrayRef array, bool nestedOnly) {
 
 QdIoStatus QdArrayWriteToObjectStream(QdArrayRef array, bool nestedOnly,
                                       QdObjectOutputStream *stream) {
-  QdIoStatus status = stream->writeUInt32(QdArrayGetCount(array));
-  if (status != kQdIoStatusNormal) return status;
-  status = ForEachEntry(array, [&](QdNameRef key, QdValueRef value) -> QdIoStatus {
-    if (nestedOnly && !QdValueIsArray(value)) return kQdIoStatusNormal;
-    uint8_t type;
-    QdAutoRef<QdStringRef> text;
-    if (!ClassifyEntry(value, &type, &text)) return kQdIoStatusError;
-    QdIoStatus written = stream->writeUInt8(type);
-    if (written == kQdIoStatusNormal)
-      written = stream->writeUInt32(QdArrayEntryStoredSize(key, value) - 1);
-    if (written == kQdIoStatusNormal) written = stream->writeStringRef(QdNameGetString(key));
-    if (written != kQdIoStatusNormal) return written;
-    switch (type) {
-      case kEntryNull:
-        return kQdIoStatusNormal;
-      case kEntryNumber:
-        return stream->writeFloat64(QdNumberFetchAsReal(QdNumberRef(value)));
-      case kEntryArray:
-        return QdArrayWriteToObjectStream(QdArrayRef(value), false, stream);
-      default: {
-        uint32_t length = 0;
-        const char *chars = text ? QdStringGetNativeCharPtrAndLength(text, &length) : "";
-        written = stream->writeUInt32(length);
-        return written == kQdIoStatusNormal ? stream->writeBytes(chars, length) : written;
-      }
-    }
-  });
-  return status == kQdIoStatusNormal ? stream->writeUInt8(kEntryEnd) : status;
+  return WriteObjectStreamArray(array, nestedOnly, 1, stream);
 }
 
 namespace {
@@ -225,7 +264,7 @@ QdIoStatus ReadEntryValue(uint8_t type, QdObjectInputStream *stream, uint32_t de
       uint32_t length;
       QdIoStatus status = stream->readUInt32(&length);
       if (status != kQdIoStatusNormal) return status;
-      if (length > stream->remaining()) return kQdIoStatusError;
+      if (length > stream->available()) return kQdIoStatusError;
       char *chars;
       if (!QdMemoryAllocate(length > 0 ? length : 1, (void **)&chars)) return kQdIoStatusError;
       status = stream->readBytes(chars, length);
@@ -248,7 +287,7 @@ QdIoStatus ReadEntryValue(uint8_t type, QdObjectInputStream *stream, uint32_t de
     }
     case kEntryArray: {
       // Deeper nesting than any saved array needs is refused before it can exhaust the stack.
-      if (depth >= kQdArrayMaxNestingDepth) return kQdIoStatusError;
+      if (depth >= kQdIoArrayMaxDepth) return kQdIoStatusError;
       QdArrayRef nested;
       if (!QdArrayCreateMutable(&nested)) return kQdIoStatusError;
       QdIoStatus status = ReadObjectStreamArray(nested, stream, depth + 1);
@@ -272,7 +311,7 @@ QdIoStatus ReadObjectStreamArray(QdArrayRef array, QdObjectInputStream *stream, 
     status = stream->readUInt32(&size);
     if (status != kQdIoStatusNormal) return status;
     QdAutoRef<QdStringRef> keyText;
-    status = stream->readStringRef(&keyText);
+    status = stream->readStringRef(&keyText, false);
     if (status != kQdIoStatusNormal) return status;
     QdAutoRef<QdNameRef> key;
     if (!QdNameCreate(keyText, &key)) return kQdIoStatusError;

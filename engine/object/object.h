@@ -20,6 +20,6 @@
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
 #include "engine/object/rectangle.h"
-#include "engine/object/stack_file_io.h"
+#include "engine/stack/stream/stream.h"
 #include "engine/object/unicode_convert.h"
 #include "engine/object/value_utilities.h"

@@ -19,8 +19,10 @@
 class QdExecContext;
 struct QdExecValue;
 class QdFont;
+class QdFileHandle;
 class QdHandler;
-class QdIoFile;
+class QdObjectInputStream;
+class QdObjectOutputStream;
 class QdHandlerList;
 class QdNativeLayer;
 class QdParameter;
@@ -390,12 +392,14 @@ class QdObject : public QdListNode {
   // write and read every set. Before, the default set's legacy array is base record field 13,
   // the named sets follow the record, and the nested arrays, which the legacy form cannot
   // hold, go into the extended attributes (flag 0x1). Each returns the I/O status.
-  uint32_t saveDefaultPropertySet(QdIoFile *file);
-  uint32_t loadDefaultPropertySet(QdIoFile *file);
-  uint32_t saveNestedPropertySets(QdIoFile *file);
-  uint32_t loadNestedPropertySets(QdIoFile *file);
-  uint32_t savePropertySets(QdIoFile *file, uint32_t version);
-  uint32_t loadPropertySets(QdIoFile *file, uint32_t version);
+  // measureNestedPropertySets counts the bytes saveNestedPropertySets writes before its final
+  // u32 0.
+  uint32_t saveDefaultPropertySet(QdFileHandle *stream);
+  uint32_t loadDefaultPropertySet(QdFileHandle *stream);
+  uint32_t saveNestedPropertySets(QdObjectOutputStream *stream);
+  uint32_t loadNestedPropertySets(QdObjectInputStream *stream);
+  uint32_t savePropertySets(QdFileHandle *stream, uint32_t version);
+  uint32_t loadPropertySets(QdFileHandle *stream, uint32_t version);
 
   // Deleted-object pools.
   void joinCurrentPool();

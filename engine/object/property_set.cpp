@@ -6,9 +6,10 @@
 #include <string.h>
 
 #include "engine/object/object_base.h"
-#include "engine/object/stack_file_io.h"
 #include "engine/object/value_utilities.h"
+#include "engine/stack/stream/stream.h"
 #include "foundation/api/array.h"
+#include "foundation/api/auto_ref.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
 #include "foundation/api/string.h"
@@ -148,10 +149,10 @@ QdIoStatus ForEachStoredSet(QdObject *object, Visit visit) {
   return status;
 }
 
-QdIoStatus ReadLegacyInto(QdObjectPropertySet *set, QdIoFile *file) {
+QdIoStatus ReadLegacyInto(QdObjectPropertySet *set, QdFileHandle *stream) {
   if (set->properties == nullptr && !QdArrayCreateMutable(&set->properties))
     return kQdIoStatusError;
-  return QdArrayReadFromFile(set->properties, file);
+  return QdArrayReadFromFile(set->properties, stream);
 }
 
 // The set at a position of the list (1 is the first), appending unnamed sets up to it.
@@ -166,6 +167,8 @@ QdObjectPropertySet *SetAtPosition(QdObjectPropertySet **x_head, uint32_t positi
 }
 
 constexpr uint8_t kPropertySetTag = 24;
+// No object has this many sets; a larger position in stored bytes is damage, not sets to make.
+constexpr uint32_t kMaxStoredSetPosition = 4096;
 
 }  // namespace
 
@@ -182,12 +185,12 @@ uint32_t QdObject::measureNestedPropertySets() const {
   return total;
 }
 
-uint32_t QdObject::saveDefaultPropertySet(QdIoFile *file) {
+uint32_t QdObject::saveDefaultPropertySet(QdFileHandle *stream) {
   QdObjectPropertySet *defaultSet = findPropertySet(kQdEmptyName, false);
-  return QdArrayWriteToFile(defaultSet != nullptr ? defaultSet->getArray() : kQdEmptyArray, file);
+  return QdArrayWriteToFile(defaultSet != nullptr ? defaultSet->getArray() : kQdEmptyArray, stream);
 }
 
-uint32_t QdObject::loadDefaultPropertySet(QdIoFile *file) {
+uint32_t QdObject::loadDefaultPropertySet(QdFileHandle *stream) {
   QdObjectPropertySet *defaultSet = findPropertySet(kQdEmptyName, false);
   if (defaultSet == nullptr) {
     defaultSet = QdObjectPropertySetCreate(kQdEmptyName);
@@ -195,59 +198,60 @@ uint32_t QdObject::loadDefaultPropertySet(QdIoFile *file) {
     defaultSet->next = propertySets;
     propertySets = defaultSet;
   }
-  return ReadLegacyInto(defaultSet, file);
+  return ReadLegacyInto(defaultSet, stream);
 }
 
-uint32_t QdObject::saveNestedPropertySets(QdIoFile *file) {
-  QdObjectOutputStream stream(file);
-  QdIoStatus status = ForEachStoredSet(this, [&](uint32_t number, QdObjectPropertySet *set) {
-    if (!HoldsNestedArrays(set)) return kQdIoStatusNormal;
-    QdIoStatus written = QdIoWriteUInt32(number, file);
-    return written == kQdIoStatusNormal ? QdArrayWriteToObjectStream(set->properties, true, &stream)
-                                        : written;
-  });
-  return status == kQdIoStatusNormal ? QdIoWriteUInt32(0, file) : status;
+uint32_t QdObject::saveNestedPropertySets(QdObjectOutputStream *stream) {
+  QdIoStatus status =
+      ForEachStoredSet(this, [&](uint32_t number, QdObjectPropertySet *set) -> QdIoStatus {
+        if (!HoldsNestedArrays(set)) return kQdIoStatusNormal;
+        QdIoStatus written = stream->writeUInt32(number);
+        return written == kQdIoStatusNormal
+                   ? QdArrayWriteToObjectStream(set->properties, true, stream)
+                   : written;
+      });
+  return status == kQdIoStatusNormal ? stream->writeUInt32(0) : status;
 }
 
-uint32_t QdObject::loadNestedPropertySets(QdIoFile *file) {
-  QdObjectInputStream stream(file);
+uint32_t QdObject::loadNestedPropertySets(QdObjectInputStream *stream) {
   for (;;) {
     uint32_t position;
-    QdIoStatus status = QdIoReadUInt32(&position, file);
+    QdIoStatus status = stream->readUInt32(&position);
     if (status != kQdIoStatusNormal || position == 0) return status;
     // Every set a position asks for holds at least a few stored bytes, so a position past what
-    // remains of the input is malformed rather than a reason to make millions of sets.
+    // remains of the input, or past any real number of sets, is malformed rather than a reason
+    // to make millions of sets.
     uint32_t count = 0;
     for (QdObjectPropertySet *set = propertySets; set != nullptr; set = set->next) count++;
-    if (position > count && position - count > file->remaining()) return kQdIoStatusError;
+    if (position > kMaxStoredSetPosition ||
+        (position > count && position - count > stream->available()))
+      return kQdIoStatusError;
     QdObjectPropertySet *set = SetAtPosition(&propertySets, position);
     if (set == nullptr) return kQdIoStatusError;
     if (set->properties == nullptr && !QdArrayCreateMutable(&set->properties))
       return kQdIoStatusError;
-    status = QdArrayReadFromObjectStream(set->properties, &stream);
+    status = QdArrayReadFromObjectStream(set->properties, stream);
     if (status != kQdIoStatusNormal) return status;
   }
 }
 
-uint32_t QdObject::savePropertySets(QdIoFile *file, uint32_t version) {
+uint32_t QdObject::savePropertySets(QdFileHandle *stream, uint32_t version) {
   if (version >= 7000) {
     // Every set from the current one on, with its name in the Unicode form and its array as a
     // tagged value.
     for (QdObjectPropertySet *set = propertySets; set != nullptr; set = set->next) {
-      QdIoStatus status = QdIoWriteUInt8(kPropertySetTag, file);
-      if (status == kQdIoStatusNormal)
-        status = QdIoWriteString(QdNameGetString(set->name), file, 0, true);
-      if (status == kQdIoStatusNormal) status = QdIoWriteArray(set->getArray(), file);
+      QdIoStatus status = QdIoWriteUInt8(kPropertySetTag, stream);
+      if (status == kQdIoStatusNormal) status = QdIoWriteName(set->name, true, 0, stream);
+      if (status == kQdIoStatusNormal) status = QdIoWriteArray(set->getArray(), stream);
       if (status != kQdIoStatusNormal) return status;
     }
     return kQdIoStatusNormal;
   }
-  return ForEachStoredSet(this, [&](uint32_t number, QdObjectPropertySet *set) {
+  return ForEachStoredSet(this, [&](uint32_t number, QdObjectPropertySet *set) -> QdIoStatus {
     if (number == 1) return kQdIoStatusNormal;
-    QdIoStatus status = QdIoWriteUInt8(kPropertySetTag, file);
-    if (status == kQdIoStatusNormal)
-      status = QdIoWriteString(QdNameGetString(set->name), file, 2, false);
-    return status == kQdIoStatusNormal ? QdArrayWriteToFile(set->getArray(), file) : status;
+    QdIoStatus status = QdIoWriteUInt8(kPropertySetTag, stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteName(set->name, false, 2, stream);
+    return status == kQdIoStatusNormal ? QdArrayWriteToFile(set->getArray(), stream) : status;
   });
 }
 
@@ -255,53 +259,61 @@ namespace {
 
 // Reads the tag of the next set record and the set's name; the name stays null, and the tag
 // byte is stepped back over, when no set record follows.
-QdIoStatus ReadSetHeader(QdIoFile *file, bool unicode, QdNameRef *r_name) {
+QdIoStatus ReadSetHeader(QdFileHandle *stream, bool unicode, QdNameRef *r_name) {
   *r_name = nullptr;
   uint8_t tag;
-  QdIoStatus status = QdIoReadUInt8(&tag, file);
+  QdIoStatus status = QdIoReadUInt8(&tag, stream);
   if (status != kQdIoStatusNormal) return status;
-  if (tag != kPropertySetTag) return file->stepBack(1);
-  QdStringRef text;
-  status = QdIoReadString(&text, file, unicode ? 0 : 2, unicode);
-  if (status != kQdIoStatusNormal) return status;
-  if (QdNameCreateAndRelease(text, r_name)) return kQdIoStatusNormal;
-  QdValueRelease(text);
-  return kQdIoStatusError;
+  if (tag != kPropertySetTag)
+    return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
+  return QdIoReadName(r_name, unicode, unicode ? 0 : 2, stream);
 }
 
 // The sets of version 7000 on, appended in file order; the first becomes current.
-QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdIoFile *file) {
+QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdFileHandle *stream) {
   QdObjectPropertySet **tail = x_head;
   while (*tail != nullptr) tail = &(*tail)->next;
   for (;;) {
     QdNameRef setName;
-    QdIoStatus status = ReadSetHeader(file, true, &setName);
+    QdIoStatus status = ReadSetHeader(stream, true, &setName);
     if (status != kQdIoStatusNormal || setName == nullptr) return status;
     QdObjectPropertySet *set = QdObjectPropertySetCreate(setName);
     QdValueRelease(setName);
     if (set == nullptr) return kQdIoStatusError;
     *tail = set;
     tail = &set->next;
-    QdValueRef array = nullptr;
-    status = QdIoReadArray(&array, file);
-    bool stored =
-        status == kQdIoStatusNormal && QdValueIsArray(array) && set->setArray(QdArrayRef(array));
-    QdValueRelease(array);
-    if (!stored) return kQdIoStatusError;
+    QdAutoRef<QdValueRef> value;
+    status = QdIoReadArray(&value, stream);
+    if (status != kQdIoStatusNormal || !QdValueIsArray(value)) return kQdIoStatusError;
+    QdArrayRef array = QdArrayRef(value.get());
+    // The reader's own mutable array is taken as it is; shared constants are copied.
+    if (QdArrayIsMutable(array) && QdValueGetRetainCount(array) == 1)
+      set->properties = QdArrayRef(value.take());
+    else if (!set->setArray(array))
+      return kQdIoStatusError;
   }
 }
 
 }  // namespace
 
-uint32_t QdObject::loadPropertySets(QdIoFile *file, uint32_t version) {
-  if (version >= 7000) return LoadTaggedSets(&propertySets, file);
+uint32_t QdObject::loadPropertySets(QdFileHandle *stream, uint32_t version) {
+  if (version >= 7000) return LoadTaggedSets(&propertySets, stream);
   // Named sets follow the first set in order, taking over sets that the extended attributes
-  // made for their nested arrays.
-  QdObjectPropertySet **slot = propertySets != nullptr ? &propertySets->next : &propertySets;
+  // made for their nested arrays. A named set without a first set before it makes the default
+  // set, so that the default stays first.
+  QdObjectPropertySet **slot = propertySets != nullptr ? &propertySets->next : nullptr;
   for (;;) {
     QdNameRef setName;
-    QdIoStatus status = ReadSetHeader(file, false, &setName);
+    QdIoStatus status = ReadSetHeader(stream, false, &setName);
     if (status != kQdIoStatusNormal || setName == nullptr) return status;
+    if (slot == nullptr) {
+      propertySets = QdObjectPropertySetCreate(kQdEmptyName);
+      if (propertySets == nullptr) {
+        QdValueRelease(setName);
+        return kQdIoStatusError;
+      }
+      slot = &propertySets->next;
+    }
     if (*slot == nullptr) *slot = QdObjectPropertySetCreate(setName);
     if (*slot == nullptr) {
       QdValueRelease(setName);
@@ -309,7 +321,7 @@ uint32_t QdObject::loadPropertySets(QdIoFile *file, uint32_t version) {
     }
     QdValueRelease((*slot)->name);
     (*slot)->name = setName;
-    status = ReadLegacyInto(*slot, file);
+    status = ReadLegacyInto(*slot, stream);
     if (status != kQdIoStatusNormal) return status;
     slot = &(*slot)->next;
   }

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "engine/object/number_text.h"
-#include "engine/object/stack_file_io.h"
+#include "engine/stack/stream/stream.h"
 #include "foundation/api/base.h"
 #include "foundation/api/string_compare.h"
 
@@ -30,16 +30,18 @@ bool QdArrayIsDenseIntegerRange(QdArrayRef array, int32_t *r_first);
 bool QdArrayKeysToList(QdArrayRef array, char delimiter, QdStringRef *r_string);
 bool QdArrayHasNestedArray(QdArrayRef array);
 
-// Nested arrays deeper than this are refused by the readers, so stored bytes cannot exhaust
-// the stack.
-constexpr uint32_t kQdArrayMaxNestingDepth = 256;
-
-QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdIoFile *file);
-QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdIoFile *file);
+// The stored forms of arrays. Nested arrays deeper than kQdIoArrayMaxDepth are neither read nor
+// written, so stored bytes cannot exhaust the stack.
+QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdFileHandle *stream);
+QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdFileHandle *stream);
 QdIoStatus QdArrayWriteToObjectStream(QdArrayRef array, bool nestedOnly,
                                       QdObjectOutputStream *stream);
 QdIoStatus QdArrayReadFromObjectStream(QdArrayRef array, QdObjectInputStream *stream);
+// The bytes QdArrayWriteToObjectStream writes; 0 with the nested-only flag and no array-valued
+// entry.
 uint32_t QdArrayMeasureForObjectStream(QdArrayRef array, bool nestedOnly);
+// The bytes one entry takes in the object-stream form, which it records less its type byte in
+// its size word; an empty array, written as empty text, counts one byte more than it takes.
 uint32_t QdArrayEntryStoredSize(QdNameRef key, QdValueRef value);
 
 bool QdListAppendCString(QdListRef list, const char *cstring);

@@ -8,6 +8,7 @@
 
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
+#include "tests/support/memory_handle.h"
 #include "tests/support/value_text.h"
 
 namespace {
@@ -108,24 +109,24 @@ TEST(ValueUtilitiesTest, ArrayIndexesAndSequences) {
 TEST(ArrayStoredFormTest, LegacyFormLeavesArraysOutAndMarksLongValues) {
   QdAutoRef<QdArrayRef> nested = ArrayOf({{"x", Number(1)}});
   QdAutoRef<QdArrayRef> array = ArrayOf({{"a", Number(1)}, {"b", nested.get()}});
-  QdIoMemoryFile out;
-  ASSERT_EQ(QdArrayWriteToFile(array, &out), kQdIoStatusNormal);
+  QdTestMemoryHandle out;
+  ASSERT_EQ(QdArrayWriteToFile(array, out), kQdIoStatusNormal);
   const uint8_t expected[] = {0, 0, 0, 1, 2, 'a', 0, 0, 1, '1'};
-  ASSERT_EQ(out.getWrittenSize(), sizeof(expected));
-  EXPECT_EQ(memcmp(out.getBytes(), expected, sizeof(expected)), 0);
+  EXPECT_EQ(out.bytes(), std::vector<uint8_t>(expected, expected + sizeof(expected)));
 
   std::string longText(70000, 'q');
   QdAutoRef<QdArrayRef> withLong =
       ArrayOf({{"", QdTestString("v").get()}, {"big", QdTestString(longText.c_str()).get()}});
-  QdIoMemoryFile longOut;
-  ASSERT_EQ(QdArrayWriteToFile(withLong, &longOut), kQdIoStatusNormal);
-  EXPECT_EQ(longOut.getBytes()[0], 0x40);
-  EXPECT_EQ(longOut.getWrittenSize(), 4u + (2 + 4 + 1) + (5 + 4 + 70000));
+  QdTestMemoryHandle longOut;
+  ASSERT_EQ(QdArrayWriteToFile(withLong, longOut), kQdIoStatusNormal);
+  std::vector<uint8_t> longBytes = longOut.bytes();
+  EXPECT_EQ(longBytes[0], 0x40);
+  EXPECT_EQ(longBytes.size(), 4u + (2 + 4 + 1) + (5 + 4 + 70000));
 
-  QdIoMemoryFile in(longOut.getBytes(), longOut.getWrittenSize());
+  QdTestMemoryHandle in(longBytes.data(), longBytes.size());
   QdAutoRef<QdArrayRef> read;
   ASSERT_TRUE(QdArrayCreateMutable(&read));
-  ASSERT_EQ(QdArrayReadFromFile(read, &in), kQdIoStatusNormal);
+  ASSERT_EQ(QdArrayReadFromFile(read, in), kQdIoStatusNormal);
   QdValueRef value;
   ASSERT_TRUE(QdArrayFetchValue(read, true, Name("big"), &value));
   EXPECT_EQ(QdStringGetLength(QdStringRef(value)), 70000u);
@@ -133,10 +134,10 @@ TEST(ArrayStoredFormTest, LegacyFormLeavesArraysOutAndMarksLongValues) {
   EXPECT_EQ(QdTestText(QdStringRef(value)), "v");
 
   // Truncated input fails, keeping what was read.
-  QdIoMemoryFile cut(longOut.getBytes(), longOut.getWrittenSize() - 1);
+  QdTestMemoryHandle cut(longBytes.data(), longBytes.size() - 1);
   QdAutoRef<QdArrayRef> partial;
   ASSERT_TRUE(QdArrayCreateMutable(&partial));
-  EXPECT_EQ(QdArrayReadFromFile(partial, &cut), kQdIoStatusError);
+  EXPECT_EQ(QdArrayReadFromFile(partial, cut), kQdIoStatusError);
   EXPECT_EQ(QdArrayGetCount(partial), 1u);
 }
 
@@ -148,21 +149,24 @@ TEST(ArrayStoredFormTest, ObjectStreamFormRoundTrips) {
                                          {"e", kQdEmptyArray},
                                          {"in", inner.get()}});
   uint32_t measured = QdArrayMeasureForObjectStream(array, false);
-  QdIoMemoryFile out;
-  QdObjectOutputStream writer(&out);
+  QdTestMemoryHandle out;
+  QdObjectOutputStream writer(out);
   ASSERT_EQ(QdArrayWriteToObjectStream(array, false, &writer), kQdIoStatusNormal);
-  // The empty array is written as an empty text yet measured one byte longer.
-  EXPECT_EQ(measured, out.getWrittenSize() + 1);
+  ASSERT_EQ(writer.flush(), kQdIoStatusNormal);
+  // The empty array is written as an empty text and its stored size counts one byte more, yet
+  // the measure is what was written: it feeds the lengths of the records around the array.
+  EXPECT_EQ(measured, out.size());
   EXPECT_EQ(QdArrayEntryStoredSize(Name("e"), kQdEmptyArray), 1u + 11);
   EXPECT_EQ(QdArrayEntryStoredSize(Name("t"), kQdTrue), 1u + 14);
   EXPECT_EQ(QdArrayMeasureForObjectStream(ArrayOf({{"n", Number(1)}}), true), 0u);
 
-  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
-  QdObjectInputStream reader(&in);
+  std::vector<uint8_t> written = out.bytes();
+  QdTestMemoryHandle in(written.data(), written.size());
+  QdObjectInputStream reader(in, uint32_t(written.size()));
   QdAutoRef<QdArrayRef> read;
   ASSERT_TRUE(QdArrayCreateMutable(&read));
   ASSERT_EQ(QdArrayReadFromObjectStream(read, &reader), kQdIoStatusNormal);
-  EXPECT_EQ(in.remaining(), 0u);
+  EXPECT_EQ(reader.available(), 0u);
   QdValueRef value;
   ASSERT_TRUE(QdArrayFetchValue(read, true, Name("n"), &value));
   EXPECT_EQ(QdNumberFetchAsReal(QdNumberRef(value)), 2.5);
@@ -188,15 +192,14 @@ std::vector<uint8_t> NestedBytes(uint32_t depth) {
 }
 
 TEST(ArrayStoredFormTest, NestingPastTheCapFailsCleanly) {
-  for (uint32_t depth : {kQdArrayMaxNestingDepth, kQdArrayMaxNestingDepth + 1, 200000u}) {
+  for (uint32_t depth : {kQdIoArrayMaxDepth, kQdIoArrayMaxDepth + 1, 200000u}) {
     std::vector<uint8_t> bytes = NestedBytes(depth);
-    QdIoMemoryFile in(bytes.data(), uint32_t(bytes.size()));
-    QdObjectInputStream reader(&in);
+    QdTestMemoryHandle in(bytes.data(), bytes.size());
+    QdObjectInputStream reader(in, uint32_t(bytes.size()));
     QdAutoRef<QdArrayRef> read;
     ASSERT_TRUE(QdArrayCreateMutable(&read));
     QdIoStatus status = QdArrayReadFromObjectStream(read, &reader);
-    EXPECT_EQ(status, depth <= kQdArrayMaxNestingDepth ? kQdIoStatusNormal : kQdIoStatusError)
-        << depth;
+    EXPECT_EQ(status, depth <= kQdIoArrayMaxDepth ? kQdIoStatusNormal : kQdIoStatusError) << depth;
   }
 }
 
@@ -205,17 +208,17 @@ TEST(ArrayStoredFormTest, StoredCountsAreCheckedAgainstTheInput) {
   const uint8_t huge[] = {0, 0, 0, 1, 2, 0, 0, 0, 0, 'k', 0, 0xFF, 0xFF, 0xFF, 0xFF, 'x'};
   const uint8_t unknown[] = {0, 0, 0, 1, 9, 0, 0, 0, 0, 'k', 0, 0};
   for (auto [bytes, size] : {std::pair{huge, sizeof(huge)}, std::pair{unknown, sizeof(unknown)}}) {
-    QdIoMemoryFile in(bytes, uint32_t(size));
-    QdObjectInputStream reader(&in);
+    QdTestMemoryHandle in(bytes, size);
+    QdObjectInputStream reader(in, uint32_t(size));
     QdAutoRef<QdArrayRef> read;
     ASSERT_TRUE(QdArrayCreateMutable(&read));
     EXPECT_EQ(QdArrayReadFromObjectStream(read, &reader), kQdIoStatusError);
   }
   const uint8_t longKey[] = {0, 0, 0, 1, 0xFF, 'a'};
-  QdIoMemoryFile in(longKey, sizeof(longKey));
+  QdTestMemoryHandle in(longKey, sizeof(longKey));
   QdAutoRef<QdArrayRef> read;
   ASSERT_TRUE(QdArrayCreateMutable(&read));
-  EXPECT_EQ(QdArrayReadFromFile(read, &in), kQdIoStatusError);
+  EXPECT_EQ(QdArrayReadFromFile(read, in), kQdIoStatusError);
 }
 
 TEST(StackFileValueTest, TaggedValuesRoundTrip) {
@@ -232,50 +235,50 @@ TEST(StackFileValueTest, TaggedValuesRoundTrip) {
                                          {"data", data.get()},
                                          {"empty", kQdEmptyArray},
                                          {"name", Name("Word").get()}});
-  QdIoMemoryFile out;
-  ASSERT_EQ(QdIoWriteArray(array, &out), kQdIoStatusNormal);
-  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
+  QdTestMemoryHandle out;
+  ASSERT_EQ(QdIoWriteArray(array, out), kQdIoStatusNormal);
+  std::vector<uint8_t> written = out.bytes();
+  QdTestMemoryHandle in(written.data(), written.size());
   QdAutoRef<QdValueRef> read;
-  ASSERT_EQ(QdIoReadArray(&read, &in), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadArray(&read, in), kQdIoStatusNormal);
   EXPECT_EQ(in.remaining(), 0u);
   EXPECT_TRUE(QdValueIsEqualTo(read, array)) << QdTestDescription(read);
 
   // A string's compact length, and the two-word form from 0x4000 on.
-  QdIoMemoryFile small;
-  ASSERT_EQ(QdIoWriteArray(QdTestString("hi"), &small), kQdIoStatusNormal);
+  QdTestMemoryHandle small;
+  ASSERT_EQ(QdIoWriteArray(QdTestString("hi"), small), kQdIoStatusNormal);
   const uint8_t expected[] = {8, 0, 2, 'h', 'i'};
-  ASSERT_EQ(small.getWrittenSize(), sizeof(expected));
-  EXPECT_EQ(memcmp(small.getBytes(), expected, sizeof(expected)), 0);
-  QdIoMemoryFile lengths;
-  ASSERT_EQ(QdIoWriteCompactLength(0x4000, &lengths), kQdIoStatusNormal);
-  EXPECT_EQ(lengths.getWrittenSize(), 4u);
-  EXPECT_EQ(lengths.getBytes()[0], 0xC0);
-  QdIoMemoryFile lengthsIn(lengths.getBytes(), lengths.getWrittenSize());
+  EXPECT_EQ(small.bytes(), std::vector<uint8_t>(expected, expected + sizeof(expected)));
+  QdTestMemoryHandle lengths;
+  ASSERT_EQ(QdIoWriteCompactLength(0x4000, lengths), kQdIoStatusNormal);
+  std::vector<uint8_t> lengthBytes = lengths.bytes();
+  ASSERT_EQ(lengthBytes.size(), 4u);
+  EXPECT_EQ(lengthBytes[0], 0xC0);
+  QdTestMemoryHandle lengthsIn(lengthBytes.data(), lengthBytes.size());
   uint32_t length;
-  ASSERT_EQ(QdIoReadCompactLength(&length, &lengthsIn), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadCompactLength(&length, lengthsIn), kQdIoStatusNormal);
   EXPECT_EQ(length, 0x4000u);
 }
 
 TEST(StackFileValueTest, MalformedTaggedValuesFailCleanly) {
   // Sequences nested past the cap, a count far past the input, and an unknown tag.
   std::vector<uint8_t> deep;
-  for (uint32_t i = 0; i < kQdArrayMaxNestingDepth + 1; i++)
-    deep.insert(deep.end(), {12, 0, 0, 0, 1});
+  for (uint32_t i = 0; i < kQdIoArrayMaxDepth + 1; i++) deep.insert(deep.end(), {12, 0, 0, 0, 1});
   deep.push_back(0);
   const uint8_t huge[] = {15, 0xFF, 0xFF, 0xFF, 0xFF, 0};
   const uint8_t unknown[] = {16};
   std::vector<std::vector<uint8_t>> inputs = {
       deep, {huge, huge + sizeof(huge)}, {unknown, unknown + 1}};
   for (auto &bytes : inputs) {
-    QdIoMemoryFile in(bytes.data(), uint32_t(bytes.size()));
+    QdTestMemoryHandle in(bytes.data(), bytes.size());
     QdAutoRef<QdValueRef> read;
-    EXPECT_EQ(QdIoReadArray(&read, &in), kQdIoStatusError);
+    EXPECT_EQ(QdIoReadArray(&read, in), kQdIoStatusError);
   }
   // Within the cap the same shape reads.
   std::vector<uint8_t> shallow(deep.begin() + 5, deep.end());
-  QdIoMemoryFile in(shallow.data(), uint32_t(shallow.size()));
+  QdTestMemoryHandle in(shallow.data(), shallow.size());
   QdAutoRef<QdValueRef> read;
-  EXPECT_EQ(QdIoReadArray(&read, &in), kQdIoStatusNormal);
+  EXPECT_EQ(QdIoReadArray(&read, in), kQdIoStatusNormal);
 }
 
 std::vector<std::string> Pieces(char **array, uint32_t count) {

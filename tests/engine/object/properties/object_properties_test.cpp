@@ -17,6 +17,7 @@
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
 #include "tests/engine/object/test_objects.h"
+#include "tests/support/memory_handle.h"
 #include "tests/support/value_text.h"
 
 namespace {
@@ -937,22 +938,26 @@ TEST_F(PropertySetTest, LegacyFormKeepsNestedArraysAndSetOrder) {
   EXPECT_TRUE(button.hasNestedCustomArrays());
 
   // Field 13, the named sets after the record, and the extended attributes, as a record would.
-  QdIoMemoryFile out;
-  ASSERT_EQ(button.saveDefaultPropertySet(&out), kQdIoStatusNormal);
-  ASSERT_EQ(button.savePropertySets(&out, 5500), kQdIoStatusNormal);
-  ASSERT_EQ(QdIoWriteUInt8(99, &out), kQdIoStatusNormal);
-  uint32_t nestedStart = out.getWrittenSize();
-  ASSERT_EQ(button.saveNestedPropertySets(&out), kQdIoStatusNormal);
-  EXPECT_EQ(out.getWrittenSize() - nestedStart, button.measureNestedPropertySets() + 4);
+  QdTestMemoryHandle out;
+  ASSERT_EQ(button.saveDefaultPropertySet(out), kQdIoStatusNormal);
+  ASSERT_EQ(button.savePropertySets(out, 5500), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoWriteUInt8(99, out), kQdIoStatusNormal);
+  uint64_t nestedStart = out.size();
+  QdObjectOutputStream writer(out);
+  ASSERT_EQ(button.saveNestedPropertySets(&writer), kQdIoStatusNormal);
+  ASSERT_EQ(writer.flush(), kQdIoStatusNormal);
+  EXPECT_EQ(out.size() - nestedStart, button.measureNestedPropertySets() + 4);
 
   TestButton loaded;
-  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
-  ASSERT_EQ(loaded.loadDefaultPropertySet(&in), kQdIoStatusNormal);
-  ASSERT_EQ(loaded.loadPropertySets(&in, 5500), kQdIoStatusNormal);
+  std::vector<uint8_t> written = out.bytes();
+  QdTestMemoryHandle in(written.data(), written.size());
+  ASSERT_EQ(loaded.loadDefaultPropertySet(in), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadPropertySets(in, 5500), kQdIoStatusNormal);
   uint8_t next;
-  ASSERT_EQ(QdIoReadUInt8(&next, &in), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadUInt8(&next, in), kQdIoStatusNormal);
   EXPECT_EQ(next, 99);  // left for the next reader
-  ASSERT_EQ(loaded.loadNestedPropertySets(&in), kQdIoStatusNormal);
+  QdObjectInputStream reader(in, uint32_t(in.remaining()));
+  ASSERT_EQ(loaded.loadNestedPropertySets(&reader), kQdIoStatusNormal);
 
   QdObjectPropertySet *first = loaded.propertySets;
   ASSERT_NE(first, nullptr);
@@ -970,6 +975,50 @@ TEST_F(PropertySetTest, LegacyFormKeepsNestedArraysAndSetOrder) {
   EXPECT_EQ(Describe(value), "true");
 }
 
+// Before 7000 a load puts the default set first whatever was current, so the nested arrays
+// number the default set 1 and the named sets from 2, not by their places in the list.
+TEST_F(PropertySetTest, LegacyNestedArraysFollowTheirSetsWhenANamedSetIsCurrent) {
+  TestButton button;
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  QdObjectPropertySet *defaultSet, *named;
+  ASSERT_TRUE(button.findOrCreatePropertySet(kQdEmptyName, true, &defaultSet));
+  ASSERT_TRUE(button.findOrCreatePropertySet(QdNAME("Named"), false, &named));
+  button.propertySets = named;
+  named->next = defaultSet;
+  defaultSet->next = nullptr;
+  QdAutoRef<QdArrayRef> ofDefault, ofNamed;
+  ASSERT_TRUE(QdArrayCreateMutable(&ofDefault));
+  ASSERT_TRUE(QdArrayCreateMutable(&ofNamed));
+  ASSERT_TRUE(QdArrayStoreValue(ofDefault, true, QdNAME("d"), kQdTrue));
+  ASSERT_TRUE(QdArrayStoreValue(ofNamed, true, QdNAME("n"), kQdTrue));
+  ASSERT_TRUE(defaultSet->store(&ctx, QdNAME("tree"), ofDefault));
+  ASSERT_TRUE(named->store(&ctx, QdNAME("tree"), ofNamed));
+
+  QdTestMemoryHandle out;
+  ASSERT_EQ(button.saveDefaultPropertySet(out), kQdIoStatusNormal);
+  ASSERT_EQ(button.savePropertySets(out, 5500), kQdIoStatusNormal);
+  QdObjectOutputStream writer(out);
+  ASSERT_EQ(button.saveNestedPropertySets(&writer), kQdIoStatusNormal);
+  ASSERT_EQ(writer.flush(), kQdIoStatusNormal);
+
+  TestButton loaded;
+  std::vector<uint8_t> written = out.bytes();
+  QdTestMemoryHandle in(written.data(), written.size());
+  ASSERT_EQ(loaded.loadDefaultPropertySet(in), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadPropertySets(in, 5500), kQdIoStatusNormal);
+  QdObjectInputStream reader(in, uint32_t(in.remaining()));
+  ASSERT_EQ(loaded.loadNestedPropertySets(&reader), kQdIoStatusNormal);
+  ASSERT_NE(loaded.propertySets, nullptr);
+  ASSERT_NE(loaded.propertySets->next, nullptr);
+  EXPECT_EQ(loaded.propertySets->next->next, nullptr);
+  for (auto [set, key] : {std::pair{loaded.propertySets, "d"}, {loaded.propertySets->next, "n"}}) {
+    QdValueRef tree, leaf;
+    ASSERT_TRUE(set->fetch(&ctx, QdNAME("tree"), &tree)) << key;
+    ASSERT_TRUE(QdValueIsArray(tree)) << key;
+    EXPECT_TRUE(QdArrayFetchValue(QdArrayRef(tree), true, QdNAME(key), &leaf)) << key;
+  }
+}
+
 TEST_F(PropertySetTest, Version7000KeepsTheCurrentSetFirst) {
   TestButton button;
   QdExecContext ctx(nullptr, nullptr, nullptr);
@@ -981,13 +1030,14 @@ TEST_F(PropertySetTest, Version7000KeepsTheCurrentSetFirst) {
   defaultSet->next = nullptr;
   set->next = defaultSet;
   ASSERT_TRUE(set->store(&ctx, QdNAME("k"), kQdTrueString));
-  QdIoMemoryFile out;
-  ASSERT_EQ(button.savePropertySets(&out, 7000), kQdIoStatusNormal);
-  ASSERT_EQ(QdIoWriteUInt8(7, &out), kQdIoStatusNormal);
+  QdTestMemoryHandle out;
+  ASSERT_EQ(button.savePropertySets(out, 7000), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoWriteUInt8(7, out), kQdIoStatusNormal);
 
   TestButton loaded;
-  QdIoMemoryFile in(out.getBytes(), out.getWrittenSize());
-  ASSERT_EQ(loaded.loadPropertySets(&in, 7000), kQdIoStatusNormal);
+  std::vector<uint8_t> written = out.bytes();
+  QdTestMemoryHandle in(written.data(), written.size());
+  ASSERT_EQ(loaded.loadPropertySets(in, 7000), kQdIoStatusNormal);
   EXPECT_EQ(Text(QdNameGetString(loaded.getPropertySetName())), "Current");
   ASSERT_NE(loaded.propertySets->next, nullptr);
   EXPECT_TRUE(QdNameIsEmpty(loaded.propertySets->next->name));
@@ -1000,8 +1050,9 @@ TEST_F(PropertySetTest, Version7000KeepsTheCurrentSetFirst) {
 TEST_F(PropertySetTest, NestedPositionsPastTheInputAreRefused) {
   const uint8_t bytes[] = {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0, 0};
   TestButton button;
-  QdIoMemoryFile in(bytes, sizeof(bytes));
-  EXPECT_EQ(button.loadNestedPropertySets(&in), kQdIoStatusError);
+  QdTestMemoryHandle in(bytes, sizeof(bytes));
+  QdObjectInputStream reader(in, sizeof(bytes));
+  EXPECT_EQ(button.loadNestedPropertySets(&reader), kQdIoStatusError);
   EXPECT_EQ(button.propertySets, nullptr);
 }
 

@@ -1,0 +1,141 @@
+// Speed of saving and loading a stack file of many objects, each with 100 custom properties,
+// against writing and reading the same number of bytes as a plain file in the same run. The
+// counter "ratio" is the stack operation's time over the plain one's (lower is better).
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/stack/stack.h"
+#include "foundation/foundation.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Start() {
+  static const bool started = QdInitialize() && (QdStackLibraryInitialize(), true);
+  if (!started) abort();
+}
+
+QdStringRef Text(const std::string &text) {
+  QdStringRef string = nullptr;
+  QdStringCreateWithCString(text.c_str(), &string);
+  return string;
+}
+
+// A stack of count objects (cards), each with 100 custom properties.
+QdStack *MakeStack(int64_t count) {
+  QdStack *stack = new QdStack;
+  stack->setNameFromCString("Bench");
+  std::vector<QdNameRef> keys;
+  for (int k = 0; k < 100; ++k) keys.push_back(QdNAME(("property" + std::to_string(k)).c_str()));
+  for (int64_t i = 0; i < count; ++i) {
+    QdCard *card = new QdCard;
+    card->id = stack->allocateObjectId();
+    QdObjectPropertySet *set = nullptr;
+    card->findOrCreatePropertySet(kQdEmptyName, false, &set);
+    QdArrayCreateMutable(&set->properties);
+    for (int k = 0; k < 100; ++k) {
+      QdStringRef value = Text("value " + std::to_string(i * 100 + k));
+      QdArrayStoreValue(set->properties, true, keys[k], value);
+      QdValueRelease(value);
+    }
+    stack->appendCard(card);
+  }
+  return stack;
+}
+
+std::string TempPath(const char *name) {
+  return std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") + "/qd_bench_" +
+         std::to_string(getpid()) + "_" + name;
+}
+
+double Seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void PlainWrite(const std::string &path, const std::vector<char> &bytes) {
+  FILE *file = fopen(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+std::vector<char> PlainRead(const std::string &path) {
+  std::vector<char> bytes;
+  FILE *file = fopen(path.c_str(), "rb");
+  char chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  fclose(file);
+  return bytes;
+}
+
+void BM_StackFileSave(benchmark::State &state) {
+  Start();
+  QdStack *stack = MakeStack(state.range(0));
+  std::string path = TempPath("save.qd"), plain = TempPath("save.plain");
+  QdStringRef target = Text(path);
+  double stack_time = 0, plain_time = 0;
+  size_t size = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    QdStringRef message = nullptr;
+    if (QdStackFileSave(stack, target, kQdStackFileVersionNewest, &message) != kQdIoStatusNormal)
+      state.SkipWithError("save failed");
+    QdValueRelease(message);
+    stack_time += Seconds(start);
+    state.PauseTiming();
+    std::vector<char> bytes = PlainRead(path);
+    size = bytes.size();
+    start = Clock::now();
+    PlainWrite(plain, bytes);
+    plain_time += Seconds(start);
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = double(size);
+  state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
+  unlink(path.c_str());
+  unlink(plain.c_str());
+  QdValueRelease(target);
+  delete stack;
+}
+
+void BM_StackFileLoad(benchmark::State &state) {
+  Start();
+  QdStack *stack = MakeStack(state.range(0));
+  std::string path = TempPath("load.qd");
+  QdStringRef target = Text(path);
+  QdStringRef message = nullptr;
+  QdStackFileSave(stack, target, kQdStackFileVersionNewest, &message);
+  QdValueRelease(message);
+  delete stack;
+  double stack_time = 0, plain_time = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    QdStack *loaded = nullptr;
+    message = nullptr;
+    if (QdStackFileLoad(target, &loaded, &message) != kQdIoStatusNormal)
+      state.SkipWithError("load failed");
+    QdValueRelease(message);
+    stack_time += Seconds(start);
+    state.PauseTiming();
+    delete loaded;
+    start = Clock::now();
+    benchmark::DoNotOptimize(PlainRead(path));
+    plain_time += Seconds(start);
+    state.ResumeTiming();
+  }
+  state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
+  unlink(path.c_str());
+  QdValueRelease(target);
+}
+
+BENCHMARK(BM_StackFileSave)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StackFileLoad)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Cards and their object lists, and the card record: the object record, the property sets and
+// one entry item (7, then the control id) per control in layer order.
+#include "engine/stack/card.h"
+
+#include "engine/stack/group.h"
+#include "engine/stack/object_record.h"
+#include "engine/stack/record_class.h"
+#include "engine/stack/stack_file_header.h"
+#include "engine/stack/stack_object.h"
+
+QdCard::~QdCard() {
+  QdDeleteObjectRing(&blobControls);
+  while (objects != nullptr) delete objects->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+}
+
+QdStack *QdCard::getStackObject() const {
+  QdObject *owner = getOwner();
+  return owner != nullptr && owner->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(owner)
+             : nullptr;
+}
+
+QdCardObjectEntry *QdCard::appendEntry(uint32_t controlId) {
+  QdCardObjectEntry *entry = new QdCardObjectEntry;
+  entry->controlId = controlId;
+  entry->card = this;
+  entry->appendTo(reinterpret_cast<QdListNode **>(&objects));
+  return entry;
+}
+
+QdCardObjectEntry *QdCard::findEntry(uint32_t controlId) const {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
+    if (entry->controlId == controlId) return entry;
+  return nullptr;
+}
+
+QdObject *QdCard::resolveEntry(QdCardObjectEntry *entry) const {
+  if (QdObject *control = entry->control.get()) return control;
+  QdStack *stack = getStackObject();
+  QdObject *control = stack != nullptr
+                          ? stack->findObjectById(kQdChunkTypeControl, entry->controlId, false)
+                          : nullptr;
+  entry->control = control;
+  return control;
+}
+
+uint32_t QdCard::countEntries() const {
+  uint32_t count = 0;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+bool QdCard::matchesFilter(uint32_t backgroundId, bool markedOnly) const {
+  if (markedOnly && !isMarked()) return false;
+  return backgroundId == 0 || findEntry(backgroundId) != nullptr;
+}
+
+QdObject *QdCard::getFirstBackground() const {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control != nullptr && control->getChunkType() == kQdChunkTypeGroup &&
+        static_cast<QdGroup *>(control)->isBackground())
+      return control;
+  }
+  return nullptr;
+}
+
+QdIoStatus QdCard::save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version) {
+  QdIoStatus status = QdIoWriteUInt8(kQdObjectTagCard, stream);
+  if (status != kQdIoStatusNormal) return status;
+  // Files older than 2700 know only opaque cards; the flag is forced for the record alone, and
+  // nothing else of the card changes in memory.
+  uint32_t saved_flags = flags;
+  uint8_t saved_ink = ink;
+  if (version < kQdStackFileVersion2700) flags |= kQdObjectFlagOpaque;
+  status = QdObjectRecordSave(this, stream, part, force, version, QdObjectRecordClassPart{0});
+  flags = saved_flags | (flags & kQdObjectFlagHasScript);
+  ink = saved_ink;
+  if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    if (status != kQdIoStatusNormal) break;
+    status = QdIoWriteUInt8(kQdObjectTagCardEntry, stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(entry->controlId, stream);
+  }
+  return status;
+}
+
+QdIoStatus QdCard::load(QdFileHandle *stream, uint32_t version) {
+  QdObjectRecordClassPart class_part;
+  QdIoStatus status = QdObjectRecordLoad(this, stream, version, &class_part);
+  if (status != kQdIoStatusNormal) return status;
+  if (version < kQdStackFileVersion2700) {
+    flags |= kQdObjectFlagOpaque;
+    ink = 3;
+  }
+  rect.y = 0;
+  status = loadPropertySets(stream, version);
+  while (status == kQdIoStatusNormal) {
+    uint8_t tag;
+    status = QdIoReadUInt8(&tag, stream);
+    if (status != kQdIoStatusNormal) break;
+    if (tag != kQdObjectTagCardEntry)
+      return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
+    uint32_t controlId;
+    status = QdIoReadUInt32(&controlId, stream);
+    if (status == kQdIoStatusNormal) appendEntry(controlId);
+  }
+  return status;
+}
+
+QdIoStatus QdCard::saveControls(QdFileHandle *stream, uint32_t version, uint32_t part) {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control == nullptr) return kQdIoStatusError;
+    QdIoStatus status = QdRecordSave(control, stream, part, false, version);
+    if (status != kQdIoStatusNormal) return status;
+  }
+  return kQdIoStatusNormal;
+}
+
+QdIoStatus QdCard::loadControls(QdFileHandle *stream, uint32_t version) {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    uint8_t tag;
+    QdIoStatus status = QdIoReadUInt8(&tag, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (!QdRecordTagIsControl(tag)) return kQdIoStatusError;
+    QdObject *control = nullptr;
+    status = QdRecordLoadChild(tag, this, stream, version, &control);
+    if (status != kQdIoStatusNormal) return status;
+    control->appendTo(reinterpret_cast<QdListNode **>(&blobControls));
+    entry->control = control;
+    entry->controlId = control->id;
+  }
+  return kQdIoStatusNormal;
+}

@@ -1,0 +1,136 @@
+// Groups and the group record: the object record, the label, margins and bounding rectangle,
+// the property sets, the children's records in layer order and the end tag 6. Children are
+// written unscrolled: the group's scroll is added to the save offset while they are written.
+#include "engine/stack/group.h"
+
+#include "engine/stack/object_record.h"
+#include "engine/stack/record_class.h"
+#include "engine/stack/stack_file_header.h"
+
+void QdDeleteObjectRing(QdObject **head) {
+  while (*head != nullptr) delete (*head)->removeFrom(reinterpret_cast<QdListNode **>(head));
+}
+
+QdGroup::~QdGroup() {
+  QdDeleteObjectRing(&children);
+}
+
+void QdGroup::appendChild(QdObject *child) {
+  child->parent = this;
+  child->appendTo(reinterpret_cast<QdListNode **>(&children));
+}
+
+QdObject *QdGroup::findChildById(uint32_t childId) const {
+  for (QdObject *child : QdListRange<QdObject>(children)) {
+    if (child->id == childId) return child;
+    if (child->getChunkType() == kQdChunkTypeGroup)
+      if (QdObject *found = static_cast<QdGroup *>(child)->findChildById(childId)) return found;
+  }
+  return nullptr;
+}
+
+QdIoStatus QdGroup::save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version) {
+  bool has_label = label && !QdStringIsEmpty(label);
+  setFlag(has_label, kQdGroupFlagLabel);
+  bool margins = leftMargin != kQdGroupDefaultMargin || rightMargin != kQdGroupDefaultMargin ||
+                 topMargin != kQdGroupDefaultMargin || bottomMargin != kQdGroupDefaultMargin;
+  setFlag(margins, kQdGroupFlagMargins);
+
+  QdIoStatus status = QdIoWriteUInt8(kQdObjectTagGroup, stream);
+  bool clips = (groupFlags & kQdGroupClipsToRect) != 0;
+  if (status == kQdIoStatusNormal)
+    status = QdObjectRecordSave(this, stream, part, force || clips, version,
+                                QdObjectRecordClassPart{clips ? 1u : 0u});
+  if (status == kQdIoStatusNormal && has_label) {
+    if (version >= kQdStackFileVersion7000)
+      status = QdIoWriteString(label, true, 2, stream);
+    else
+      status =
+          QdIoWriteStringWithEncoding(label, (fontFlags & kQdFontFlagNeedsUnicode) != 0, 2, stream);
+  }
+  if (status == kQdIoStatusNormal && margins) {
+    for (int16_t margin : {leftMargin, rightMargin, topMargin, bottomMargin})
+      if (status == kQdIoStatusNormal) status = QdIoWriteInt16(margin, stream);
+  }
+  QdPoint saved_offset = gSaveOffset;
+  gSaveOffset.x = int16_t(gSaveOffset.x + hScroll);
+  gSaveOffset.y = int16_t(gSaveOffset.y + vScroll);
+  if (status == kQdIoStatusNormal && getFlag(kQdGroupFlagBoundingRect)) {
+    status = QdIoWriteInt16(int16_t(minRect.x + gSaveOffset.x), stream);
+    if (status == kQdIoStatusNormal)
+      status = QdIoWriteInt16(int16_t(minRect.y + gSaveOffset.y), stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(minRect.width, stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(minRect.height, stream);
+  }
+  if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
+  for (QdObject *child : QdListRange<QdObject>(children)) {
+    if (status != kQdIoStatusNormal) break;
+    status = QdRecordSave(child, stream, part, force, version);
+  }
+  gSaveOffset = saved_offset;
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt8(kQdObjectTagGroupEnd, stream);
+  return status;
+}
+
+namespace {
+
+// How deep the group being read lies among groups being read.
+uint32_t gLoadNesting = 0;
+
+}  // namespace
+
+QdIoStatus QdGroup::load(QdFileHandle *stream, uint32_t version) {
+  // Each nested group is read by a nested call: a file must not be able to nest them without
+  // bound and exhaust the stack.
+  if (gLoadNesting >= kQdGroupMaxNesting) return kQdIoStatusError;
+  ++gLoadNesting;
+  QdIoStatus status = loadRecord(stream, version);
+  --gLoadNesting;
+  return status;
+}
+
+QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, uint32_t version) {
+  QdObjectRecordClassPart class_part;
+  QdIoStatus status = QdObjectRecordLoad(this, stream, version, &class_part);
+  if (status != kQdIoStatusNormal) return status;
+  if ((class_part.tag & 1) != 0) groupFlags |= kQdGroupClipsToRect;
+  if (isBackground()) flags |= kQdGroupFlagShared;
+  if ((fontFlags & kQdFontFlagUnicodeEntry) != 0) fontFlags |= kQdFontFlagNeedsUnicode;
+  if (getFlag(kQdGroupFlagLabel)) {
+    if (version >= kQdStackFileVersion7000)
+      status = QdIoReadString(&label, true, 2, stream);
+    else
+      status =
+          QdIoReadStringWithEncoding(&label, (fontFlags & kQdFontFlagNeedsUnicode) != 0, 2, stream);
+  }
+  if (status == kQdIoStatusNormal && getFlag(kQdGroupFlagMargins)) {
+    for (int16_t *margin : {&leftMargin, &rightMargin, &topMargin, &bottomMargin})
+      if (status == kQdIoStatusNormal) status = QdIoReadInt16(margin, stream);
+    if (leftMargin == kQdGroupDefaultMargin && rightMargin == kQdGroupDefaultMargin &&
+        topMargin == kQdGroupDefaultMargin && bottomMargin == kQdGroupDefaultMargin)
+      flags &= ~kQdGroupFlagMargins;
+  }
+  if (status == kQdIoStatusNormal && getFlag(kQdGroupFlagBoundingRect)) {
+    status = QdIoReadInt16(&minRect.x, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadInt16(&minRect.y, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&minRect.width, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&minRect.height, stream);
+  }
+  if (status == kQdIoStatusNormal) status = loadPropertySets(stream, version);
+  while (status == kQdIoStatusNormal) {
+    uint8_t tag;
+    status = QdIoReadUInt8(&tag, stream);
+    if (status != kQdIoStatusNormal) break;
+    if (tag == kQdObjectTagGroupEnd) return kQdIoStatusNormal;
+    if (!QdRecordTagIsControl(tag))
+      return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
+    QdObject *child = nullptr;
+    status = QdRecordLoadChild(tag, this, stream, version, &child);
+    if (status != kQdIoStatusNormal) break;
+    // A nested group is never a background, so never shared.
+    if (tag == kQdObjectTagGroup)
+      child->flags = (child->flags & ~kQdGroupFlagShared) | kQdGroupFlagNotBackground;
+    appendChild(child);
+  }
+  return status;
+}

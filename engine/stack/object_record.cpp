@@ -1,0 +1,597 @@
+// The base object record: writing and reading it for every file version, with its extended
+// block of tagged attributes and the text font it refers to through the logical font table.
+#include "engine/stack/object_record.h"
+
+#include <cstring>
+
+#include "engine/stack/logical_font_table.h"
+#include "engine/stack/parent_script.h"
+#include "engine/stack/stack_file_header.h"
+#include "engine/stack/stream/object_stream.h"
+
+QdPoint gSaveOffset = {0, 0};
+int32_t gPendingStackFontIndex = -1;
+bool gBehaviorReferenceLoaded = false;
+
+namespace {
+
+// Bits of the pattern word after its low four bits, the pattern count.
+enum : uint16_t {
+  kPatternCountMask = 0xF,
+  kPatternExtendedBlock = 0x10,
+  kPatternOpacity = 0x20,
+  kPatternNoFocusBorder = 0x40,
+  kPatternReservedExtra = 0x80,
+  kPatternLateScript = 0x100,
+  kPatternCantSelect = 0x200,
+  kPatternInk = 0x400,
+  kPatternAltId = 0x800,
+  kPatternTooltip = 0x1000,
+  kPatternShadow = 0x2000,
+  kPatternBorder = 0x4000,
+  kPatternPropertySets = 0x8000,
+};
+
+// Flags of the base part of the extended attributes.
+enum : uint32_t {
+  kExtendedNestedSets = 0x1,
+  kExtendedBehavior = 0x2,
+  kExtendedEffects = 0x4,
+  kExtendedLayerMode = 0x8,
+  kExtendedFontFlags = 0x10,
+  kExtendedTheme = 0x20,
+};
+
+constexpr uint16_t kLongScriptLength = 65535;
+
+const char *const kThemeNames[] = {"", "native", "legacy"};
+const char *const kThemeClassNames[] = {"",
+                                        "button",
+                                        "checkbox",
+                                        "radiobutton",
+                                        "tabbutton",
+                                        "tabpane",
+                                        "label",
+                                        "inputfield",
+                                        "list",
+                                        "menu",
+                                        "menuitem",
+                                        "optionmenu",
+                                        "pulldownmenu",
+                                        "combobox",
+                                        "popupmenu",
+                                        "progressbar",
+                                        "richtext",
+                                        "scrollbar",
+                                        "slider",
+                                        "spinarrows",
+                                        "tooltip",
+                                        "window",
+                                        "messagebox"};
+
+template <size_t N>
+uint32_t ParseEnumName(QdStringRef text, const char *const (&names)[N]) {
+  for (uint32_t i = 1; i < N; ++i) {
+    QdAutoRef<QdStringRef> name;
+    if (QdStringCreateWithCString(names[i], &name) &&
+        QdStringIsEqualTo(text, name, kQdStringOptionCompareCaseless))
+      return i;
+  }
+  return 0;
+}
+
+bool IsUtf8(uint32_t version) {
+  return version >= kQdStackFileVersion7000;
+}
+
+// The "text string" of records: UTF-8 from 7000, native with a 16-bit prefix before.
+QdIoStatus WriteText(QdStringRef string, uint32_t version, QdFileHandle *stream) {
+  return QdIoWriteString(string, IsUtf8(version), 2, stream);
+}
+QdIoStatus ReadText(QdStringRef *r_string, uint32_t version, QdFileHandle *stream) {
+  return QdIoReadString(r_string, IsUtf8(version), 2, stream);
+}
+
+uint8_t IntegrityByte(uint32_t id, uint32_t flags) {
+  uint32_t mixed = id * 2654435761u ^ flags;
+  return uint8_t(mixed ^ (mixed >> 8) ^ (mixed >> 16) ^ (mixed >> 24));
+}
+
+// The base part of the extended attributes: its flags and the bytes its fields take.
+struct BaseExtended {
+  uint32_t flags = 0;
+  uint32_t length = 0;
+};
+
+BaseExtended MeasureBaseExtended(QdObject *object, bool font_information, uint32_t version) {
+  BaseExtended base;
+  bool utf8 = IsUtf8(version);
+  if (!utf8 && object->hasNestedCustomArrays()) {
+    base.flags |= kExtendedNestedSets;
+    // The sets and the u32 0 that ends them.
+    base.length += object->measureNestedPropertySets() + 4;
+  }
+  if (font_information && (object->fontFlags & kQdFontFlagsOwnAll) != kQdFontFlagsOwnAll) {
+    base.flags |= kExtendedFontFlags;
+    base.length += 1;
+  }
+  if (object->parentScript != nullptr) {
+    QdParentScript *record = object->parentScript->getParentScript();
+    base.flags |= kExtendedBehavior;
+    base.length +=
+        6 + QdObjectOutputStreamMeasureString(QdNameGetString(record->getStackName()), utf8) +
+        QdObjectOutputStreamMeasureString(kQdEmptyString, utf8);
+  }
+  if (object->theme != 0 || object->themeClass != 0) {
+    base.flags |= kExtendedTheme;
+    QdAutoRef<QdStringRef> theme, theme_class;
+    QdStringCreateWithCString(object->theme < 3 ? kThemeNames[object->theme] : "", &theme);
+    QdStringCreateWithCString(object->themeClass < 23 ? kThemeClassNames[object->themeClass] : "",
+                              &theme_class);
+    base.length += QdObjectOutputStreamMeasureString(theme, utf8) +
+                   QdObjectOutputStreamMeasureString(theme_class, utf8);
+  }
+  return base;
+}
+
+QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint32_t version,
+                                   QdObjectRecordClassPart class_part, const BaseExtended &base) {
+  QdObjectOutputStream out(stream);
+  bool utf8 = IsUtf8(version);
+  QdIoStatus status = out.writeTag(class_part.tag, 0);
+  if (status == kQdIoStatusNormal && base.flags != 0) {
+    status = out.writeTag(base.flags, base.length);
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedNestedSets) != 0)
+      status = object->saveNestedPropertySets(&out);
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedBehavior) != 0) {
+      QdParentScript *record = object->parentScript->getParentScript();
+      status = out.writeUInt8(1);
+      if (status == kQdIoStatusNormal) status = out.writeUInt8(128);
+      if (status == kQdIoStatusNormal) status = out.writeUInt32(record->getId());
+      if (status == kQdIoStatusNormal)
+        status = out.writeStringRef(QdNameGetString(record->getStackName()), utf8);
+      if (status == kQdIoStatusNormal) status = out.writeStringRef(kQdEmptyString, utf8);
+    }
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedFontFlags) != 0)
+      status = out.writeUInt8(object->fontFlags & kQdFontFlagsOwnAll);
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedTheme) != 0) {
+      QdAutoRef<QdStringRef> theme, theme_class;
+      QdStringCreateWithCString(object->theme < 3 ? kThemeNames[object->theme] : "", &theme);
+      QdStringCreateWithCString(object->themeClass < 23 ? kThemeClassNames[object->themeClass] : "",
+                                &theme_class);
+      status = out.writeStringRef(theme, utf8);
+      if (status == kQdIoStatusNormal) status = out.writeStringRef(theme_class, utf8);
+    }
+  }
+  if (status == kQdIoStatusNormal) status = out.flush();
+  return status;
+}
+
+// Reads the class part and the base part of the extended attributes from a block of length
+// bytes. Attributes this engine cannot hold yet fail the read rather than vanish.
+QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uint32_t version,
+                                  int64_t length, QdObjectRecordClassPart *r_class_part) {
+  if (length <= 0) return kQdIoStatusNormal;
+  uint32_t tag, part_length, header;
+  QdIoStatus status = in.readTag(&tag, &part_length, &header);
+  if (status != kQdIoStatusNormal) return status;
+  in.markRecordStart();
+  status = in.skipToRecordEnd(part_length);
+  if (status != kQdIoStatusNormal) return status;
+  r_class_part->tag = tag;
+  length -= int64_t(header) + part_length;
+  if (length <= 0) return kQdIoStatusNormal;
+  status = in.readTag(&tag, &part_length, &header);
+  if (status != kQdIoStatusNormal) return status;
+  in.markRecordStart();
+  if ((tag & (kExtendedEffects | kExtendedLayerMode)) != 0) return kQdIoStatusError;
+  bool utf8 = IsUtf8(version);
+  if ((tag & kExtendedNestedSets) != 0) {
+    status = object->loadNestedPropertySets(&in);
+    if (status != kQdIoStatusNormal) return status;
+  }
+  if ((tag & kExtendedBehavior) != 0) {
+    uint8_t marker, kind;
+    uint32_t behavior_id;
+    QdAutoRef<QdStringRef> stack_name, unused;
+    QdAutoRef<QdNameRef> name;
+    status = in.readUInt8(&marker);
+    if (status == kQdIoStatusNormal) status = in.readUInt8(&kind);
+    if (status == kQdIoStatusNormal) status = in.readUInt32(&behavior_id);
+    if (status == kQdIoStatusNormal) status = in.readStringRef(&stack_name, utf8);
+    if (status == kQdIoStatusNormal) status = in.readStringRef(&unused, utf8);
+    if (status != kQdIoStatusNormal) return status;
+    if (!QdNameCreate(stack_name, &name) || !object->setParentScriptRef(behavior_id, name))
+      return kQdIoStatusError;
+    gBehaviorReferenceLoaded = true;
+  }
+  if ((tag & kExtendedFontFlags) != 0) {
+    uint8_t font_flags;
+    status = in.readUInt8(&font_flags);
+    if (status != kQdIoStatusNormal) return status;
+    object->fontFlags = font_flags;
+  }
+  if ((tag & kExtendedTheme) != 0) {
+    QdAutoRef<QdStringRef> theme, theme_class;
+    status = in.readStringRef(&theme, utf8);
+    if (status == kQdIoStatusNormal) status = in.readStringRef(&theme_class, utf8);
+    if (status != kQdIoStatusNormal) return status;
+    object->theme = ParseEnumName(theme, kThemeNames);
+    object->themeClass = ParseEnumName(theme_class, kThemeClassNames);
+  }
+  return in.skipToRecordEnd(part_length);
+}
+
+QdIoStatus WriteNativeScript(QdStringRef script, uint32_t width, bool terminated,
+                             QdFileHandle *stream) {
+  char *bytes = nullptr;
+  uint32_t count = 0;
+  if (script != nullptr && !QdStringIsEmpty(script) &&
+      !QdStringConvertToNative(script, &bytes, &count))
+    return kQdIoStatusError;
+  QdIoStatus status;
+  if (terminated)  // the block's form: the bytes and a zero, a single zero when empty
+    status = QdIoWriteBytes(bytes != nullptr ? bytes : "", 1, count + 1, stream);
+  else
+    status = QdIoWriteCString(bytes, count, width, true, stream);
+  QdMemoryDeallocate(bytes);
+  return status;
+}
+
+QdObjectFontAttributes *EnsureFontAttributes(QdObject *object) {
+  if (object->fontAttributes == nullptr &&
+      !QdMemoryNewZeroedArray(1, sizeof(QdObjectFontAttributes),
+                              reinterpret_cast<void **>(&object->fontAttributes)))
+    return nullptr;
+  return object->fontAttributes;
+}
+
+void SetScript(QdObject *object, QdStringRef script) {
+  bool has = script != nullptr && !QdStringIsEmpty(script);
+  object->setScriptRef(has ? script : nullptr);
+  object->setFlag(has, kQdObjectFlagHasScript);
+}
+
+}  // namespace
+
+void QdObjectGetFontAttributes(QdObject *object, QdNameRef *r_name, uint16_t *r_style,
+                               uint16_t *r_size) {
+  QdNameRef name = nullptr;
+  bool have_style = false, have_size = false;
+  uint16_t style = 0, size = 0;
+  for (QdObject *o = object; o != nullptr; o = o->getOwner()) {
+    const QdObjectFontAttributes *own = o->fontAttributes;
+    if (own == nullptr) continue;
+    if (name == nullptr && (o->fontFlags & kQdFontFlagOwnFont) != 0) name = own->name;
+    if (!have_style && (o->fontFlags & kQdFontFlagOwnStyle) != 0)
+      style = own->style, have_style = true;
+    if (!have_size && (o->fontFlags & kQdFontFlagOwnSize) != 0) size = own->size, have_size = true;
+  }
+  QdNameRef fallback_name;
+  uint16_t fallback_style, fallback_size;
+  bool unicode;
+  QdLogicalFontTableGet(UINT32_MAX, &fallback_name, &fallback_style, &fallback_size, &unicode);
+  *r_name = name != nullptr ? name : fallback_name;
+  *r_style = have_style ? style : fallback_style;
+  *r_size = have_size ? size : fallback_size;
+}
+
+bool QdObjectHasFontInformation(QdObject *object) {
+  if ((object->fontFlags & (kQdFontFlagsOwnAll | kQdFontFlagNeedsUnicode)) != 0) return true;
+  if (object->textHeight != 0) return true;
+  QdObject *owner = object->getOwner();
+  return owner != nullptr && (owner->fontFlags & kQdFontFlagNeedsUnicode) !=
+                                 (object->fontFlags & kQdFontFlagNeedsUnicode);
+}
+
+uint32_t QdObjectGetFontIndex(QdObject *object) {
+  QdNameRef name;
+  uint16_t style, size;
+  QdObjectGetFontAttributes(object, &name, &style, &size);
+  return QdLogicalFontTableFind(name, style, size,
+                                (object->fontFlags & kQdFontFlagNeedsUnicode) != 0);
+}
+
+void QdObjectSetFontFromIndex(QdObject *object, uint32_t index) {
+  QdNameRef name;
+  uint16_t style, size;
+  bool unicode;
+  QdLogicalFontTableGet(index, &name, &style, &size, &unicode);
+  if (unicode) object->fontFlags |= kQdFontFlagUnicodeEntry;
+  if ((object->fontFlags & kQdFontFlagsOwnAll) == 0) return;
+  QdObjectFontAttributes *own = EnsureFontAttributes(object);
+  if (own == nullptr) {
+    object->fontFlags &= ~kQdFontFlagsOwnAll;
+    return;
+  }
+  QdValueRelease(own->name);
+  own->name = (object->fontFlags & kQdFontFlagOwnFont) != 0
+                  ? static_cast<QdNameRef>(QdValueRetain(name))
+                  : nullptr;
+  own->style = (object->fontFlags & kQdFontFlagOwnStyle) != 0 ? style : 0;
+  own->size = (object->fontFlags & kQdFontFlagOwnSize) != 0 ? size : 0;
+}
+
+bool QdObjectSetOwnFont(QdObject *object, QdNameRef name, uint16_t style, uint16_t size) {
+  QdObjectFontAttributes *own = EnsureFontAttributes(object);
+  if (own == nullptr) return false;
+  QdValueRelease(own->name);
+  own->name = name != nullptr ? static_cast<QdNameRef>(QdValueRetain(name)) : nullptr;
+  own->style = style;
+  own->size = size;
+  object->fontFlags |= kQdFontFlagsOwnAll;
+  return true;
+}
+
+QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,
+                              uint32_t version, QdObjectRecordClassPart class_part) {
+  bool font_information = QdObjectHasFontInformation(object);
+  BaseExtended base = MeasureBaseExtended(object, font_information, version);
+  bool old = version < kQdStackFileVersion7000;
+  bool block = (extended && version >= kQdStackFileVersion2700) || base.flags != 0;
+
+  QdStringRef script = object->getScript();
+  if (script != nullptr && !QdStringIsEmpty(script)) object->flags |= kQdObjectFlagHasScript;
+  uint32_t flags = object->flags | (font_information ? uint32_t(kQdObjectFlagFontInfo) : 0u);
+  uint16_t pattern_word = uint16_t(object->patternCount & kPatternCountMask);
+  if (block) pattern_word |= kPatternExtendedBlock;
+  bool has_script = (flags & kQdObjectFlagHasScript) != 0;
+  if (old && has_script &&
+      (block || (script != nullptr && QdStringGetLength(script) >= kLongScriptLength))) {
+    pattern_word |= kPatternLateScript;
+    flags &= ~kQdObjectFlagHasScript;
+  }
+
+  QdIoStatus status = QdIoWriteUInt32(part != 0 ? 0 : object->id, stream);
+  if (status == kQdIoStatusNormal)
+    status = WriteText(object->name ? QdNameGetString(object->name) : nullptr, version, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(flags, stream);
+  if (status == kQdIoStatusNormal && font_information) {
+    status = QdIoWriteInt16(int16_t(QdObjectGetFontIndex(object)), stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(object->textHeight, stream);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdObjectFlagHasScript) != 0)
+    status = WriteText(script, version, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(object->colorPatternMask, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(object->colorCount, stream);
+  for (uint16_t i = 0; i < object->colorCount && status == kQdIoStatusNormal; ++i) {
+    status = QdIoWriteColor(object->colors[i], stream);
+    if (status == kQdIoStatusNormal)
+      status = WriteText(object->colorNames != nullptr ? object->colorNames[i] : nullptr, version,
+                         stream);
+  }
+
+  if (object->propertySets != nullptr) pattern_word |= kPatternPropertySets;
+  if (object->borderWidth != 2) pattern_word |= kPatternBorder;
+  if (object->shadowOffset != 4) pattern_word |= kPatternShadow;
+  if (object->tooltip && !QdStringIsEmpty(object->tooltip)) pattern_word |= kPatternTooltip;
+  if (object->altId != 0) pattern_word |= kPatternAltId;
+  if (object->ink != 3) pattern_word |= kPatternInk;
+  if (version >= kQdStackFileVersion2700 && object->opacity != 100) pattern_word |= kPatternOpacity;
+  if ((object->extraFlags & kQdExtraFlagCantSelect) != 0) pattern_word |= kPatternCantSelect;
+  if ((object->extraFlags & 0x2) != 0) pattern_word |= kPatternReservedExtra;
+  if ((object->extraFlags & kQdExtraFlagNoFocusBorder) != 0) pattern_word |= kPatternNoFocusBorder;
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(pattern_word, stream);
+  for (uint16_t i = 0; i < (pattern_word & kPatternCountMask) && status == kQdIoStatusNormal; ++i)
+    status = QdIoWriteUInt32(object->patterns[i].id, stream);
+  if (status == kQdIoStatusNormal)
+    status = QdIoWriteInt16(int16_t(object->rect.x + gSaveOffset.x), stream);
+  if (status == kQdIoStatusNormal)
+    status = QdIoWriteInt16(int16_t(object->rect.y + gSaveOffset.y), stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(object->rect.width, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(object->rect.height, stream);
+  if (status != kQdIoStatusNormal) return status;
+
+  if (old && (pattern_word & kPatternPropertySets) != 0) {
+    status = object->saveDefaultPropertySet(stream);
+  }
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternBorder) != 0)
+    status = QdIoWriteUInt8(object->borderWidth, stream);
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternShadow) != 0)
+    status = QdIoWriteInt8(object->shadowOffset, stream);
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternTooltip) != 0) {
+    if (version < kQdStackFileVersion5500)
+      status = QdIoWriteString(object->tooltip, false, 2, stream);
+    else if (old)
+      status = QdIoWriteStringAsUtf8CString(object->tooltip, 2, stream);
+    else
+      status = QdIoWriteString(object->tooltip, true, 2, stream);
+  }
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternAltId) != 0)
+    status = QdIoWriteUInt16(object->altId, stream);
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternInk) != 0)
+    status = QdIoWriteUInt8(
+        version < kQdStackFileVersion2700 && object->ink >= 25 ? 3 : object->ink, stream);
+  if (status != kQdIoStatusNormal) return status;
+
+  if (block) {
+    uint64_t start = QdOsTell(stream);
+    status = QdIoWriteUInt32(0, stream);
+    if (status == kQdIoStatusNormal && old) status = WriteNativeScript(script, 0, true, stream);
+    if (status == kQdIoStatusNormal)
+      status = WriteExtendedAttributes(object, stream, version, class_part, base);
+    if (status == kQdIoStatusNormal && old) status = QdIoWriteUInt8(0, stream);
+    if (status != kQdIoStatusNormal) return status;
+    uint64_t end = QdOsTell(stream);
+    uint32_t length = uint32_t(end - start - 4);
+    uint8_t bytes[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                        uint8_t(length)};
+    if (QdOsWriteAt(start, bytes, 4, stream) != kQdOsStatusNormal) return kQdIoStatusError;
+  } else if ((pattern_word & kPatternLateScript) != 0) {
+    status = WriteNativeScript(script, 4, false, stream);
+  }
+  if (status == kQdIoStatusNormal && version >= kQdStackFileVersion2700) {
+    if ((pattern_word & kPatternOpacity) != 0) status = QdIoWriteUInt8(object->opacity, stream);
+    if (status == kQdIoStatusNormal)
+      status = QdIoWriteUInt8(IntegrityByte(part != 0 ? 0 : object->id, flags), stream);
+  }
+  return status;
+}
+
+QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t version,
+                              QdObjectRecordClassPart *r_class_part) {
+  *r_class_part = QdObjectRecordClassPart{};
+  bool old = version < kQdStackFileVersion7000;
+  QdAutoRef<QdStringRef> name;
+  QdIoStatus status = QdIoReadUInt32(&object->id, stream);
+  if (status == kQdIoStatusNormal) status = ReadText(&name, version, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt32(&object->flags, stream);
+  if (status != kQdIoStatusNormal) return status;
+  if (QdStringIsEmpty(name)) {
+    object->setNameRef(nullptr);
+  } else {
+    QdAutoRef<QdNameRef> interned;
+    if (!QdNameCreate(name, &interned)) return kQdIoStatusError;
+    object->setNameRef(interned);
+  }
+
+  int32_t font_index = -1;
+  if ((object->flags & kQdObjectFlagFontInfo) != 0) {
+    object->fontFlags |= kQdFontFlagsOwnAll;
+    if (version <= 1300) {
+      QdAutoRef<QdNameRef> font;
+      uint16_t height, size, style;
+      status = QdIoReadName(&font, false, 2, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&height, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&size, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&style, stream);
+      if (status != kQdIoStatusNormal) return status;
+      object->textHeight = height;
+      if (!QdObjectSetOwnFont(object, font, style, size)) return kQdIoStatusError;
+    } else {
+      int16_t index;
+      status = QdIoReadInt16(&index, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&object->textHeight, stream);
+      if (status != kQdIoStatusNormal) return status;
+      font_index = uint16_t(index);
+    }
+  } else if (QdObject *owner = object->getOwner();
+             owner != nullptr && (owner->fontFlags & kQdFontFlagUnicodeEntry) != 0) {
+    object->fontFlags |= kQdFontFlagUnicodeEntry;
+  }
+
+  if ((object->flags & kQdObjectFlagHasScript) != 0) {
+    QdAutoRef<QdStringRef> script;
+    status = ReadText(&script, version, stream);
+    if (status != kQdIoStatusNormal) return status;
+    SetScript(object, script);
+  }
+
+  uint16_t color_count;
+  status = QdIoReadUInt16(&object->colorPatternMask, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&color_count, stream);
+  if (status != kQdIoStatusNormal) return status;
+  // Each colour takes at least eight bytes.
+  if (uint64_t(color_count) * 8 > QdOsGetRemaining(stream)) return kQdIoStatusError;
+  if (color_count > 0) {
+    if (object->colors != nullptr || object->colorNames != nullptr) return kQdIoStatusError;
+    if (!QdMemoryNewZeroedArray(color_count, sizeof(QdColor),
+                                reinterpret_cast<void **>(&object->colors)) ||
+        !QdMemoryNewZeroedArray(color_count, sizeof(QdStringRef),
+                                reinterpret_cast<void **>(&object->colorNames)))
+      return kQdIoStatusError;
+    object->colorCount = color_count;
+    for (uint16_t i = 0; i < color_count; ++i) {
+      QdAutoRef<QdStringRef> color_name;
+      status = QdIoReadColor(&object->colors[i], stream);
+      if (status == kQdIoStatusNormal) status = ReadText(&color_name, version, stream);
+      if (status != kQdIoStatusNormal) return status;
+      if (!QdStringIsEmpty(color_name)) object->colorNames[i] = color_name.take();
+    }
+  }
+
+  uint16_t pattern_word;
+  status = QdIoReadUInt16(&pattern_word, stream);
+  if (status != kQdIoStatusNormal) return status;
+  uint16_t pattern_count = pattern_word & kPatternCountMask;
+  if (pattern_count > 0) {
+    if (object->patterns != nullptr) return kQdIoStatusError;
+    if (!QdMemoryNewZeroedArray(pattern_count, sizeof(QdObjectPattern),
+                                reinterpret_cast<void **>(&object->patterns)))
+      return kQdIoStatusError;
+    object->patternCount = pattern_count;
+    for (uint16_t i = 0; i < pattern_count && status == kQdIoStatusNormal; ++i)
+      status = QdIoReadUInt32(&object->patterns[i].id, stream);
+  }
+  int16_t x = 0, y = 0;
+  if (status == kQdIoStatusNormal) status = QdIoReadInt16(&x, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadInt16(&y, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&object->rect.width, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&object->rect.height, stream);
+  if (status != kQdIoStatusNormal) return status;
+  object->rect.x = x;
+  object->rect.y = y;
+
+  if (old && (pattern_word & kPatternPropertySets) != 0) {
+    status = object->loadDefaultPropertySet(stream);
+    if (status != kQdIoStatusNormal) return status;
+  }
+  if ((pattern_word & kPatternBorder) != 0) status = QdIoReadUInt8(&object->borderWidth, stream);
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternShadow) != 0)
+    status = QdIoReadInt8(&object->shadowOffset, stream);
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternTooltip) != 0) {
+    QdAutoRef<QdStringRef> tooltip;
+    if (version < kQdStackFileVersion5500)
+      status = QdIoReadString(&tooltip, false, 2, stream);
+    else if (old)
+      status = QdIoReadCStringUtf8(&tooltip, 2, stream);
+    else
+      status = QdIoReadString(&tooltip, true, 2, stream);
+    if (status == kQdIoStatusNormal) object->tooltip = tooltip;
+  }
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternAltId) != 0)
+    status = QdIoReadUInt16(&object->altId, stream);
+  if (status == kQdIoStatusNormal && (pattern_word & kPatternInk) != 0)
+    status = QdIoReadUInt8(&object->ink, stream);
+  if (status != kQdIoStatusNormal) return status;
+  object->setExtraFlag((pattern_word & kPatternCantSelect) != 0, kQdExtraFlagCantSelect);
+  object->setExtraFlag((pattern_word & kPatternNoFocusBorder) != 0, kQdExtraFlagNoFocusBorder);
+
+  if ((pattern_word & kPatternExtendedBlock) != 0) {
+    uint32_t length;
+    status = QdIoReadUInt32(&length, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (length > QdOsGetRemaining(stream)) return kQdIoStatusError;
+    QdObjectInputStream in(stream, length);
+    int64_t attributes = length;
+    if (old) {
+      QdAutoRef<QdStringRef> script;
+      status = in.readTranslatedString(&script);
+      if (status != kQdIoStatusNormal) return status;
+      SetScript(object, script);
+      attributes -= int64_t(QdStringGetLength(script)) + 1 + 1;
+    }
+    status = ReadExtendedAttributes(object, in, version, attributes, r_class_part);
+    if (status == kQdIoStatusNormal && old) {
+      uint8_t end;
+      status = in.readUInt8(&end);
+      if (status == kQdIoStatusNormal && end != 0) status = kQdIoStatusError;
+    }
+    if (status == kQdIoStatusNormal) status = in.skipRemaining();
+    if (status != kQdIoStatusNormal) return status == kQdIoStatusEof ? kQdIoStatusError : status;
+  } else if (old && (pattern_word & kPatternLateScript) != 0) {
+    QdAutoRef<QdStringRef> script;
+    status = QdIoReadString(&script, false, 4, stream);
+    if (status != kQdIoStatusNormal) return status;
+    SetScript(object, script);
+  }
+
+  if (version >= kQdStackFileVersion2700) {
+    if ((pattern_word & kPatternOpacity) != 0) status = QdIoReadUInt8(&object->opacity, stream);
+    uint8_t integrity;
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&integrity, stream);
+    if (status != kQdIoStatusNormal) return status;
+  }
+
+  if (font_index >= 0) {
+    if (object->getChunkType() == kQdChunkTypeStack) {
+      gPendingStackFontIndex = font_index;
+      return kQdIoStatusNormal;
+    }
+    object->flags &= ~kQdObjectFlagFontInfo;
+    QdObjectSetFontFromIndex(object, uint32_t(font_index));
+  } else {
+    object->flags &= ~kQdObjectFlagFontInfo;
+  }
+  return kQdIoStatusNormal;
+}

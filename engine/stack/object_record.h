@@ -1,0 +1,45 @@
+// The record every object begins with in a stack file or blob: identity, flags, text font,
+// script, colours, patterns, rectangle, the look fields and the extended-attribute block, in
+// the form of each file version. The custom property sets each class writes after its own
+// record are the object model's (QdObject::savePropertySets). Each class's record writer calls
+// QdObjectRecordSave first, passing the tag of its own part of the extended attributes; its reader
+// calls QdObjectRecordLoad and gets that tag back.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/object/object.h"
+#include "engine/stack/stream/stack_file_io.h"
+
+// Added to every rectangle written, so that the contents of a scrolled group are stored
+// unscrolled.
+extern QdPoint gSaveOffset;
+// The font-table index a stack's record carried: its table is read after the record.
+extern int32_t gPendingStackFontIndex;
+// Set by any record that refers to a behaviour, so that loading resolves behaviours.
+extern bool gBehaviorReferenceLoaded;
+
+// The tag word a class writes as its own part of the extended attributes, and the tag its
+// reader found (0 when the record had no block).
+struct QdObjectRecordClassPart {
+  uint32_t tag = 0;
+};
+
+QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,
+                              uint32_t version, QdObjectRecordClassPart classPart);
+QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t version,
+                              QdObjectRecordClassPart *r_class_part);
+
+// The object's effective text font, size and style: its own where it sets them, else its
+// owners', else the default "Helvetica", plain, 14 points.
+void QdObjectGetFontAttributes(QdObject *object, QdNameRef *r_name, uint16_t *r_style,
+                               uint16_t *r_size);
+// Whether the object carries text-attribute information the record must keep.
+bool QdObjectHasFontInformation(QdObject *object);
+uint32_t QdObjectGetFontIndex(QdObject *object);
+// Adds the fonts that the object and everything it holds keep to the logical font table (a
+// card's controls included).
+void QdObjectCollectFonts(QdObject *object);
+void QdObjectSetFontFromIndex(QdObject *object, uint32_t index);
+// Sets the object's own text font, style and size (null name: the default) and marks them own.
+bool QdObjectSetOwnFont(QdObject *object, QdNameRef name, uint16_t style, uint16_t size);

@@ -1,0 +1,152 @@
+// The top level of binary stack files: header, charset byte, prologue, the main stack, its
+// substacks and the end marker; and saving them through a file beside the target.
+#include <utility>
+
+#include "engine/stack/stack_file.h"
+
+#include "engine/stack/logical_font_table.h"
+#include "engine/stack/object_record.h"
+#include "engine/stack/record_class.h"
+#include "engine/stack/script_only_stack.h"
+#include "engine/stack/stack_file_header.h"
+
+namespace {
+
+constexpr uint8_t kPrologueByte = 2;
+
+QdIoStatus Fail(const char *text, QdStringRef *r_message) {
+  if (r_message != nullptr) {
+    QdStringRef message = nullptr;
+    if (QdStringCreateWithCString(text, &message))
+      QdValueRelease(std::exchange(*r_message, message));
+  }
+  return kQdIoStatusError;
+}
+
+// Everything after the header and before the end marker, for the main stack.
+QdIoStatus ReadBody(QdStack *stack, uint32_t version, QdFileHandle *stream) {
+  uint8_t tag;
+  QdIoStatus status = QdIoReadUInt8(&tag, stream);
+  if (status == kQdIoStatusNormal) status = stack->loadStackRecord(stream, version, tag);
+  if (status != kQdIoStatusNormal) return status;
+  stack->markSharedGroups();
+  status = stack->loadSubstacks(stream, version);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&tag, stream);
+  if (status == kQdIoStatusNormal && tag != kQdObjectTagEnd) status = kQdIoStatusError;
+  return status;
+}
+
+}  // namespace
+
+QdIoStatus QdStackFileReadStack(QdStringRef file_name, QdFileHandle *stream, QdObject *parent,
+                                QdStack **r_stack, QdStringRef *r_message) {
+  *r_stack = nullptr;
+  uint32_t version;
+  if (QdStackFileReadHeader(stream, &version, r_message) != kQdIoStatusNormal)
+    return kQdIoStatusNormal;
+  if (version > kQdStackFileVersionNewest)
+    return Fail("stack was produced by a newer version", r_message);
+  gBehaviorReferenceLoaded = false;
+  uint8_t charset, prologue;
+  QdIoStatus status = QdIoReadUInt8(&charset, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&prologue, stream);
+  if (status == kQdIoStatusNormal) status = QdIoSkipCString(2, stream);
+  if (status != kQdIoStatusNormal)
+    return Fail("stack is corrupted, check for ~ backup file", r_message);
+  gCharsetMapped = charset != 0;
+
+  QdStack *stack = new QdStack;
+  if (parent != nullptr) stack->parent = parent;
+  if (file_name != nullptr) stack->fileName = QdAutoRef<QdStringRef>::Retained(file_name);
+  QdRecordClearLoadMessage();
+  {
+    QdIoKeyCacheScope keys;
+    status = ReadBody(stack, version, stream);
+  }
+  QdLogicalFontTableClear();
+  gCharsetMapped = false;
+  if (status != kQdIoStatusNormal) {
+    delete stack;
+    QdStringRef kind_message = QdRecordGetLoadMessage();
+    if (kind_message != nullptr && r_message != nullptr) {
+      *r_message = static_cast<QdStringRef>(QdValueRetain(kind_message));
+      QdRecordClearLoadMessage();
+      return kQdIoStatusError;
+    }
+    return Fail("stack is corrupted, check for ~ backup file", r_message);
+  }
+  *r_stack = stack;
+  return kQdIoStatusNormal;
+}
+
+QdIoStatus QdStackFileLoad(QdStringRef path, QdStack **r_stack, QdStringRef *r_message) {
+  *r_stack = nullptr;
+  QdFileHandle *stream = QdOsOpenFile(path, kQdOsOpenRead);
+  if (stream == nullptr) return Fail("can't open stack file", r_message);
+  QdStack *stack = nullptr;
+  QdIoStatus status = QdStackFileReadStack(path, stream, nullptr, &stack, r_message);
+  if (status == kQdIoStatusNormal && stack == nullptr) {
+    // Not a binary stack: perhaps a script-only one.
+    if (QdStackFileReadScriptOnlyStack(path, stream, nullptr, &stack) != kQdIoStatusNormal) {
+      QdOsCloseFile(stream);
+      return Fail("failed to load script only stack", r_message);
+    }
+  }
+  QdOsCloseFile(stream);
+  if (status == kQdIoStatusNormal && stack == nullptr)
+    return Fail("file is not a stack", r_message);
+  // Behaviours the file named are bound now where the file's own stacks hold them; the flag
+  // asks for another try once other stacks are loaded.
+  if (stack != nullptr && gBehaviorReferenceLoaded) {
+    stack->resolveBehaviors();
+    stack->stackFlags |= kQdStackStateBehaviorsPending;
+  }
+  *r_stack = stack;
+  return status;
+}
+
+QdIoStatus QdStackFileSave(QdStack *stack, QdStringRef path, uint32_t version,
+                           QdStringRef *r_message) {
+  QdAutoRef<QdStringRef> target = QdAutoRef<QdStringRef>::Retained(
+      path != nullptr && !QdStringIsEmpty(path) ? path : stack->fileName.get());
+  if (!target || QdStringIsEmpty(target)) return Fail("stack does not have a filename", r_message);
+  if (QdOsIsHidden(target)) return Fail("can't open stack file, no permission", r_message);
+
+  // The new file is written beside the old one and replaces it only when complete.
+  QdAutoRef<QdStringRef> temporary;
+  QdFileHandle *stream = QdOsCreateFileBeside(target, &temporary);
+  if (stream == nullptr) return Fail("can't open stack file", r_message);
+  auto abandon = [&](const char *text) {
+    QdOsCloseFile(stream);
+    QdOsDeleteFile(temporary);
+    QdLogicalFontTableClear();
+    return Fail(text, r_message);
+  };
+
+  uint32_t header_size;
+  const uint8_t *header = QdStackFileMakeHeader(version, &header_size);
+  QdIoStatus status = QdIoWriteBytes(header, 1, header_size, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt8(0, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt8(kPrologueByte, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(0, stream);
+  if (status != kQdIoStatusNormal) return abandon("Error writing stack (disk full?)");
+
+  gSaveOffset = QdPoint{0, 0};
+  status = stack->save(stream, 0, false, version);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt8(kQdObjectTagEnd, stream);
+  QdLogicalFontTableClear();
+  if (status != kQdIoStatusNormal) return abandon("Error writing stack (disk full?)");
+  if (!QdOsCloseFile(stream)) {
+    QdOsDeleteFile(temporary);
+    return Fail("Error writing stack (disk full?)", r_message);
+  }
+  // Stack files are documents: readable and writable as the process's mask allows, never
+  // executable.
+  QdOsSetHidden(temporary, 0666 & ~QdOsGetUmask());
+  if (!QdOsReplaceFile(temporary, target)) {
+    QdOsDeleteFile(temporary);
+    return Fail("can't open stack file", r_message);
+  }
+  stack->fileName = target;
+  return kQdIoStatusNormal;
+}

@@ -1,0 +1,259 @@
+// Stacks: construction with the defaults of a new stack, ownership of cards, controls and
+// substacks, look-up by id, shared groups, deletion and the stack-files text.
+#include "engine/stack/stack_object.h"
+
+#include <algorithm>
+
+#include "engine/stack/parent_script.h"
+
+QdStack::QdStack() {
+  id = 1001;
+  flags = 0x1000840 | 0x200000;
+  rect = QdRectangle{0, 0, 256, 256};
+}
+
+QdStack::~QdStack() {
+  delete objectIdCache;
+  objectIdCache = nullptr;
+  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
+  currentCard = nullptr;
+  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&cards));
+  QdDeleteObjectRing(&controls);
+  QdDeleteObjectRing(&audioClips);
+  QdDeleteObjectRing(&videoClips);
+  delete linkAttributes;
+}
+
+bool QdStack::deleteObject(bool check) {
+  // Every substack must agree before any is deleted, so a refusal changes nothing.
+  if (check) {
+    for (QdStack *substack : QdListRange<QdStack>(substacks))
+      if (!substack->isDeletable()) return false;
+  }
+  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
+  return true;
+}
+
+void QdStack::appendCard(QdCard *card) {
+  card->parent = this;
+  card->appendTo(reinterpret_cast<QdListNode **>(&cards));
+  if (currentCard == nullptr) currentCard = card;
+}
+
+void QdStack::appendControl(QdObject *control) {
+  control->parent = this;
+  control->appendTo(reinterpret_cast<QdListNode **>(&controls));
+}
+
+void QdStack::appendSubstack(QdStack *substack) {
+  substack->parent = this;
+  substack->appendTo(reinterpret_cast<QdListNode **>(&substacks));
+}
+
+QdObject *QdStack::findControlById(uint32_t controlId) const {
+  for (QdObject *control : QdListRange<QdObject>(controls)) {
+    if (control->id == controlId) return control;
+    if (control->getChunkType() == kQdChunkTypeGroup)
+      if (QdObject *found = static_cast<QdGroup *>(control)->findChildById(controlId)) return found;
+  }
+  return nullptr;
+}
+
+namespace {
+
+bool TypeMatches(const QdObject *object, QdChunkType type) {
+  QdChunkType own = object->getChunkType();
+  return own == type || (type == kQdChunkTypeControl && own > kQdChunkTypeCard);
+}
+
+QdObject *FindInGroup(QdObject *group, QdChunkType type, uint32_t objectId) {
+  if (group->id == objectId && TypeMatches(group, type)) return group;
+  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(group)->children)) {
+    if (child->getChunkType() == kQdChunkTypeGroup) {
+      if (QdObject *found = FindInGroup(child, type, objectId)) return found;
+    } else if (child->id == objectId && TypeMatches(child, type)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool QdStack::cacheObject(QdObject *object) {
+  if (objectIdCache == nullptr) objectIdCache = new QdObjectIdCache;
+  return objectIdCache->cacheObject(object);
+}
+
+void QdStack::uncacheObject(QdObject *object) {
+  if (objectIdCache != nullptr) objectIdCache->uncacheObject(object);
+}
+
+QdObject *QdStack::findCachedObject(uint32_t objectId) {
+  return objectIdCache != nullptr ? objectIdCache->findCachedObject(objectId) : nullptr;
+}
+
+QdCard *QdStack::findCardById(uint32_t cardId) {
+  QdObject *cached = findCachedObject(cardId);
+  if (cached != nullptr && cached->getChunkType() == kQdChunkTypeCard)
+    return static_cast<QdCard *>(cached);
+  for (QdCard *card : QdListRange<QdCard>(cards)) {
+    if (card->id == cardId) {
+      cacheObject(card);
+      return card;
+    }
+  }
+  return nullptr;
+}
+
+QdObject *QdStack::findObjectById(QdChunkType type, uint32_t objectId, bool groupsDeep) {
+  if (controls == nullptr) return nullptr;
+  QdObject *cached = findCachedObject(objectId);
+  if (cached != nullptr && TypeMatches(cached, type)) return cached;
+  for (QdObject *control : QdListRange<QdObject>(controls)) {
+    QdObject *found = nullptr;
+    if (groupsDeep && control->getChunkType() == kQdChunkTypeGroup)
+      found = FindInGroup(control, type, objectId);
+    else if (control->id == objectId && TypeMatches(control, type))
+      found = control;
+    if (found != nullptr) {
+      cacheObject(found);
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+uint32_t QdStack::countCards() const {
+  uint32_t count = 0;
+  for (QdCard *card : QdListRange<QdCard>(cards)) {
+    (void)card;
+    ++count;
+  }
+  return count;
+}
+
+void QdStack::markSharedGroups() {
+  struct Counted {
+    uint32_t id;
+    QdObject *group;
+    uint32_t cards;
+  };
+  std::vector<Counted> groups;
+  for (QdObject *control : QdListRange<QdObject>(controls))
+    if (control->getChunkType() == kQdChunkTypeGroup && !control->getFlag(kQdGroupFlagShared))
+      groups.push_back(Counted{control->id, control, 0});
+  if (groups.empty()) return;
+  auto by_id = [](const Counted &a, const Counted &b) { return a.id < b.id; };
+  std::sort(groups.begin(), groups.end(), by_id);
+  for (QdCard *card : QdListRange<QdCard>(cards)) {
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+      auto hit = std::lower_bound(groups.begin(), groups.end(),
+                                  Counted{entry->controlId, nullptr, 0}, by_id);
+      if (hit != groups.end() && hit->id == entry->controlId) ++hit->cards;
+    }
+  }
+  for (const Counted &counted : groups)
+    if (counted.cards != 1) counted.group->flags |= kQdGroupFlagShared;
+}
+
+QdAutoRef<QdStringRef> QdStack::getStackFilesText() const {
+  QdAutoRef<QdStringRef> text;
+  if (!QdStringCreateMutable(0, &text)) return text;
+  for (size_t i = 0; i < stackFiles.size(); ++i)
+    QdStringAppendFormat(text, i == 0 ? "%@,%@" : "\n%@,%@", stackFiles[i].first.get(),
+                         stackFiles[i].second.get());
+  return text;
+}
+
+bool QdStack::setStackFilesText(QdStringRef text) {
+  stackFiles.clear();
+  uint32_t length = QdStringGetLength(text), start = 0;
+  while (start < length) {
+    uint32_t end = start;
+    while (end < length && QdStringGetCharAtIndex(text, end) != '\n') ++end;
+    uint32_t comma = start;
+    while (comma < end && QdStringGetCharAtIndex(text, comma) != ',') ++comma;
+    if (comma < end) {
+      QdAutoRef<QdStringRef> stack_name, path;
+      if (!QdStringCopySubstring(text, QdRange{start, comma - start}, &stack_name) ||
+          !QdStringCopySubstring(text, QdRange{comma + 1, end - comma - 1}, &path))
+        return false;
+      stackFiles.emplace_back(stack_name, path);
+    }
+    start = end + 1;
+  }
+  setFlag(!stackFiles.empty(), kQdStackFlagStackFiles);
+  return true;
+}
+
+void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit) {
+  visit(object);
+  switch (object->getChunkType()) {
+    case kQdChunkTypeStack: {
+      QdStack *stack = static_cast<QdStack *>(object);
+      for (QdCard *card : QdListRange<QdCard>(stack->cards)) QdObjectForEachInTree(card, visit);
+      for (QdObject *control : QdListRange<QdObject>(stack->controls))
+        QdObjectForEachInTree(control, visit);
+      for (QdStack *substack : QdListRange<QdStack>(stack->substacks))
+        QdObjectForEachInTree(substack, visit);
+      break;
+    }
+    case kQdChunkTypeCard:
+      for (QdObject *control : QdListRange<QdObject>(static_cast<QdCard *>(object)->blobControls))
+        QdObjectForEachInTree(control, visit);
+      break;
+    case kQdChunkTypeGroup:
+      for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(object)->children))
+        QdObjectForEachInTree(child, visit);
+      break;
+    default:
+      break;
+  }
+}
+
+QdStack *QdStack::findSubstackByName(QdNameRef stackName) {
+  if (QdObjectHasName(this, stackName)) return this;
+  QdStack *main = this;
+  while (main->getOwner() != nullptr && main->getOwner()->getChunkType() == kQdChunkTypeStack)
+    main = static_cast<QdStack *>(main->getOwner());
+  if (QdObjectHasName(main, stackName)) return main;
+  for (QdStack *substack : QdListRange<QdStack>(main->substacks))
+    if (QdObjectHasName(substack, stackName)) return substack;
+  return nullptr;
+}
+
+bool QdObjectResolveParentScript(QdObject *object) {
+  QdParentScriptUse *use = object->parentScript;
+  if (use == nullptr || use->getParentScript()->getState() == 1) return true;
+  QdParentScript *record = use->getParentScript();
+  QdObject *owner = object;
+  while (owner != nullptr && owner->getChunkType() != kQdChunkTypeStack) owner = owner->getOwner();
+  // Stacks the dispatcher holds elsewhere are searched once the dispatcher exists.
+  QdStack *stack = owner != nullptr
+                       ? static_cast<QdStack *>(owner)->findSubstackByName(record->getStackName())
+                       : nullptr;
+  QdObject *behavior = nullptr;
+  if (stack != nullptr)
+    behavior = record->getId() == 0
+                   ? static_cast<QdObject *>(stack)
+                   : stack->findObjectById(kQdChunkTypeButton, record->getId(), true);
+  if (behavior == nullptr || behavior == object) {
+    record->markUnresolved();
+    return true;
+  }
+  // Already bound: its behaviour was resolved then, and resolving again could go round a
+  // cycle of behaviours for ever.
+  if (record->getObject() == behavior) return use->rebuildChain();
+  record->bind(behavior);
+  if (!QdObjectResolveParentScript(behavior)) return false;
+  return use->rebuildChain();
+}
+
+bool QdStack::resolveBehaviors() {
+  bool ok = true;
+  QdObjectForEachInTree(this, [&](QdObject *object) {
+    if (ok) ok = QdObjectResolveParentScript(object);
+  });
+  return ok;
+}

@@ -1,0 +1,160 @@
+// Stacks: the document, owner of its cards (in card order), its controls (everything any card
+// shows, backgrounds included), its audio and video clips and its substacks. The stack's id is
+// its id counter: it holds the highest id in use, and each new card or control takes the next.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/object/object.h"
+#include "engine/stack/card.h"
+#include "engine/stack/group.h"
+#include "engine/stack/object_id_cache.h"
+#include "engine/stack/stream/stack_file_io.h"
+
+// Persistent flag bits of stacks.
+enum : uint32_t {
+  kQdStackFlagLinkAttributes = 0x20,
+  kQdStackFlagOpaque = 0x40,
+  kQdStackFlagDecorations = 0x200000,
+  kQdStackFlagMenuBar = 0x20000,
+  kQdStackFlagSizes = 0x1000000,
+  kQdStackFlagTitle = 0x2000000,
+  kQdStackFlagStackFiles = 0x80000000,
+};
+
+// Run-time state bit of stacks: only marked cards count in card references.
+constexpr uint32_t kQdStackStateMarkedOnly = 0x20000;
+
+// The kinds of reference a script makes to a card, background or clip, numbered as the
+// script language numbers its chunk words.
+enum QdObjectReference : uint32_t {
+  kQdReferenceThis = 10,
+  kQdReferenceFirst = 11,  // to kQdReferenceFirst + 9, the tenth
+  kQdReferenceLast = 21,
+  kQdReferenceNext = 22,
+  kQdReferencePrevious = 23,
+  kQdReferenceMiddle = 24,
+  kQdReferenceAny = 25,
+  kQdReferenceId = 27,
+  kQdReferenceExpression = 28,
+};
+
+// Bits of stackFlags.
+enum : uint32_t {
+  kQdStackStateBehaviorsPending = 0x40000,
+  kQdStackStateFullscreen = 0x1000000,
+};
+
+struct QdLinkAttributes {
+  QdColor linkColor = {0, 0, 0};
+  QdAutoRef<QdStringRef> linkColorName;
+  QdColor linkHiliteColor = {0, 0, 0};
+  QdAutoRef<QdStringRef> linkHiliteColorName;
+  QdColor linkVisitedColor = {0, 0, 0};
+  QdAutoRef<QdStringRef> linkVisitedColorName;
+  bool underlineLinks = false;
+};
+
+class QdStack : public QdObject {
+ public:
+  QdStack();
+  ~QdStack() override;
+  // Copies (clone, paste) come with the commands that make them; until then none is made
+  // by accident, which would share the owned lists.
+  QdStack(const QdStack &) = delete;
+
+  QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
+  const char *getTypeName() const override { return "stack"; }
+  // Substacks are checked first, all of them: one that refuses leaves every one in place.
+  bool deleteObject(bool check) override;
+
+  uint32_t allocateObjectId() { return ++id; }
+  // Adds an owned card at the end of the card order, or a control to the stack's controls.
+  void appendCard(QdCard *card);
+  void appendControl(QdObject *control);
+  void appendSubstack(QdStack *substack);
+  // The control with that id among the stack's controls and their children, else null.
+  QdObject *findControlById(uint32_t controlId) const;
+  // The card with that id, through the id cache.
+  QdCard *findCardById(uint32_t cardId);
+  // The object of the type (49: any control) with that id among the stack's controls, through
+  // the id cache; with groupsDeep, inside groups too.
+  QdObject *findObjectById(QdChunkType type, uint32_t objectId, bool groupsDeep);
+  // The id cache, made on first use; false when it cannot hold the object.
+  bool cacheObject(QdObject *object);
+  void uncacheObject(QdObject *object);
+  QdObject *findCachedObject(uint32_t objectId);
+  uint32_t countCards() const;
+  // Card and background references; they honour the card filter (a background and marked
+  // cards only). Text is the id or the number or name the reference gives, else null.
+  QdCard *findCard(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
+  QdObject *findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
+  // The 1-based position of the card among the cards that pass the filter; with null, their
+  // number.
+  uint32_t getCardNumber(const QdCard *card) const;
+  // Moves the card to position n of the card order (1 first; past the end, last).
+  void moveCardToNumber(QdCard *card, uint32_t n);
+  void setMarkedOnly(bool on) { setStateFlag(on, kQdStackStateMarkedOnly); }
+  void setBackgroundFilter(QdObject *group) { backgroundFilter = group != nullptr ? group->id : 0; }
+
+  // The stack itself when the name is its name, else its main stack's substack of that name.
+  QdStack *findSubstackByName(QdNameRef stackName);
+  // Resolves the behaviour references of the stack, its cards and controls and its substacks;
+  // false at the first that cannot be made.
+  bool resolveBehaviors();
+
+  // Marks the groups that stand on no card or on more than one as shared.
+  void markSharedGroups();
+
+  QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
+  // Reads the record after its tag, up to the first tag that is not a child's.
+  QdIoStatus loadStackRecord(QdFileHandle *stream, uint32_t version, uint8_t tag);
+  QdIoStatus loadSubstacks(QdFileHandle *stream, uint32_t version);
+
+  QdAutoRef<QdStringRef> getStackFilesText() const;
+  bool setStackFilesText(QdStringRef text);
+
+  QdStack *substacks = nullptr;  // ring, owned
+  QdCard *cards = nullptr;       // ring, owned
+  QdCard *currentCard = nullptr;
+  QdObject *controls = nullptr;  // ring, owned
+  QdObject *audioClips = nullptr;
+  QdObject *videoClips = nullptr;
+  QdAutoRef<QdStringRef> title;
+  uint32_t iconId = 0;
+  uint32_t windowShapeId = 0;
+  uint16_t minWidth = 32;
+  uint16_t minHeight = 32;
+  uint16_t maxWidth = 65535;
+  uint16_t maxHeight = 65535;
+  uint16_t decorations = 0x21F;
+  std::vector<std::pair<QdAutoRef<QdStringRef>, QdAutoRef<QdStringRef>>> stackFiles;
+  QdLinkAttributes *linkAttributes = nullptr;
+  QdAutoRef<QdStringRef> externals;
+  QdAutoRef<QdStringRef> fileName;
+  QdAutoRef<QdNameRef> menuBar;
+  uint32_t stackFlags = 0;
+  int32_t verticalScroll = 0;
+  QdRectangle lastRectangle = {0, 0, 0, 0};
+  uint8_t menuFlags = 0;
+  uint32_t scriptLineEnding = 0;
+  QdObjectIdCache *objectIdCache = nullptr;  // owned, made on first use
+  uint32_t backgroundFilter = 0;
+};
+
+// Calls the visitor on the object and everything it holds: a stack's cards, controls and
+// substacks, a group's children, and for a card outside a stack the controls it brought.
+void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit);
+
+// Whether the object's name is the name, ignoring case; an unnamed object has none.
+inline bool QdObjectHasName(const QdObject *object, QdNameRef name) {
+  return object->getName() != nullptr && name != nullptr && object->hasName(name);
+}
+
+// Binds the object's behaviour reference to its behaviour when it can be found: a stack of the
+// object's main stack and its substacks, and in it the button with the id (0: the stack
+// itself). A reference that finds nothing is marked unresolved and not tried again.
+bool QdObjectResolveParentScript(QdObject *object);

@@ -1,0 +1,60 @@
+// What the stack library gives the object model once it starts: object ids, cards and file
+// names of stacks, the id cache, and behaviour references. The rest answers as a headless
+// engine until the dispatcher, selection and windows land.
+#include "engine/stack/object_record.h"
+#include "engine/stack/parent_script.h"
+#include "engine/stack/record_class.h"
+#include "engine/stack/selection.h"
+#include "engine/stack/stack_object.h"
+
+namespace {
+
+QdStack *AsStack(QdObject *object) {
+  return object != nullptr && object->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(object)
+             : nullptr;
+}
+
+class StackServices final : public QdStackServices {
+ public:
+  uint32_t allocateObjectId(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr ? s->allocateObjectId() : 0;
+  }
+  QdObject *findCard(QdObject *stack, uint32_t cardId) override {
+    QdStack *s = AsStack(stack);
+    if (s == nullptr) return nullptr;
+    return cardId == 0 ? s->currentCard : s->findCardById(cardId);
+  }
+  QdStringRef getFileName(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr ? s->fileName.get() : nullptr;
+  }
+  void removeFromSelection(QdObject *object) override { gSelection.remove(object, false); }
+  void removeUndoEntry(QdObject *object) override { QdUndoListRemoveObject(&gUndoList, object); }
+  void uncacheObject(QdObject *stack, QdObject *object) override {
+    if (QdStack *s = AsStack(stack)) s->uncacheObject(object);
+  }
+  QdParentScriptUse *createParentScriptUse(QdObject *object, uint32_t behaviorId,
+                                           QdNameRef stackName) override {
+    return QdParentScriptUseCreate(object, behaviorId, stackName);
+  }
+  QdParentScript *getParentScript(QdParentScriptUse *use) override {
+    return use != nullptr ? use->getParentScript() : nullptr;
+  }
+  void markBehaviorsUnresolved() override { gBehaviorReferenceLoaded = true; }
+  QdParentScriptUse *cloneParentScriptUse(QdParentScriptUse *use, QdObject *object) override {
+    return QdParentScriptUse::clone(use, object);
+  }
+  void destroyParentScriptUse(QdParentScriptUse *use) override { QdParentScriptUse::destroy(use); }
+  void unbindParentScriptObject(QdObject *object) override { QdParentScriptUnbindObject(object); }
+};
+
+StackServices gStackLibraryServices;
+
+}  // namespace
+
+void QdStackLibraryInitialize() {
+  QdStackRegisterRecordClasses();
+  gStackServices = &gStackLibraryServices;
+}

@@ -1,0 +1,336 @@
+// Array values in stack files: a type byte, then the value's payload; arrays and proper lists
+// hold further values. Nesting is capped and every count is checked against what the stream
+// still holds, so hostile input cannot recurse or allocate without bound.
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/stack/stream/stack_file_io.h"
+
+namespace {
+
+enum : uint8_t {
+  kTypeNull = 0,
+  kTypeFalse = 1,
+  kTypeTrue = 2,
+  kTypeInteger = 3,
+  kTypeReal = 4,
+  kTypeEmptyName = 5,
+  kTypeName = 6,
+  kTypeEmptyString = 7,
+  kTypeString = 8,
+  kTypeEmptyData = 9,
+  kTypeData = 10,
+  kTypeEmptyArray = 11,
+  kTypeSequence = 12,
+  kTypeKeyedArray = 13,
+  kTypeEmptyList = 14,
+  kTypeList = 15,
+};
+
+// The keys met while a scope lives, retained, by their UTF-8 bytes; null outside a scope.
+std::unordered_map<std::string, QdNameRef> *gKeyCache = nullptr;
+constexpr size_t kKeyCacheLimit = 4096;
+
+QdIoStatus ReadKey(QdNameRef *r_key, QdFileHandle *stream) {
+  if (gKeyCache == nullptr || stream->readView(0) == nullptr)
+    return QdIoReadName(r_key, true, 0, stream);
+  uint32_t length;
+  QdIoStatus status = QdIoReadCompactLength(&length, stream);
+  if (status != kQdIoStatusNormal) return status;
+  const uint8_t *bytes = stream->readView(length);
+  if (bytes == nullptr) return kQdIoStatusError;
+  std::string text(reinterpret_cast<const char *>(bytes), length);
+  auto hit = gKeyCache->find(text);
+  if (hit != gKeyCache->end()) {
+    *r_key = static_cast<QdNameRef>(QdValueRetain(hit->second));
+    return kQdIoStatusNormal;
+  }
+  QdStringRef string = nullptr;
+  QdNameRef name = nullptr;
+  if (!QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &string) ||
+      !QdNameCreateAndRelease(string, &name))
+    return kQdIoStatusError;
+  if (gKeyCache->size() < kKeyCacheLimit)
+    gKeyCache->emplace(std::move(text), static_cast<QdNameRef>(QdValueRetain(name)));
+  *r_key = name;
+  return kQdIoStatusNormal;
+}
+
+QdIoStatus Give(QdValueRef value, QdValueRef *r_value) {
+  if (value == nullptr) return kQdIoStatusError;
+  *r_value = value;
+  return kQdIoStatusNormal;
+}
+
+QdIoStatus Retained(QdValueRef value, QdValueRef *r_value) {
+  return Give(QdValueRetain(value), r_value);
+}
+
+// Every element takes at least its type byte, so a count can never exceed the bytes left.
+QdIoStatus ReadCount(uint32_t *r_count, QdFileHandle *stream) {
+  uint32_t count;
+  QdIoStatus status = QdIoReadUInt32(&count, stream);
+  if (status != kQdIoStatusNormal) return status;
+  if (count > QdOsGetRemaining(stream)) return kQdIoStatusError;
+  *r_count = count;
+  return kQdIoStatusNormal;
+}
+
+QdIoStatus ReadValue(QdValueRef *r_value, uint32_t depth, QdFileHandle *stream);
+
+// Owns the keys and values read so far of one array.
+struct Entries {
+  std::vector<QdNameRef> keys;
+  std::vector<QdValueRef> values;
+  ~Entries() {
+    for (QdNameRef key : keys) QdValueRelease(key);
+    for (QdValueRef value : values) QdValueRelease(value);
+  }
+};
+
+QdIoStatus ReadSequence(bool keyed, QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) {
+  uint32_t count;
+  QdIoStatus status = ReadCount(&count, stream);
+  if (status != kQdIoStatusNormal) return status;
+  // The entries are gathered first so that the array is made once at its full size.
+  Entries entries;
+  entries.keys.reserve(count);
+  entries.values.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    QdNameRef key = nullptr;
+    if (keyed) {
+      status = ReadKey(&key, stream);
+      if (status != kQdIoStatusNormal) return status;
+    } else if (i >= uint32_t(INT32_MAX) || !QdNameCreateWithIndex(int32_t(i + 1), &key)) {
+      return kQdIoStatusError;
+    }
+    entries.keys.push_back(key);
+    QdValueRef element = nullptr;
+    status = ReadValue(&element, depth + 1, stream);
+    if (status != kQdIoStatusNormal) return status;
+    entries.values.push_back(element);
+  }
+  QdArrayRef array = nullptr, mutable_array = nullptr;
+  if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array) ||
+      !QdArrayMutableCopyAndRelease(array, &mutable_array)) {
+    QdValueRelease(array);
+    return kQdIoStatusError;
+  }
+  return Give(mutable_array, r_value);
+}
+
+QdIoStatus ReadList(QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) {
+  uint32_t count;
+  QdIoStatus status = ReadCount(&count, stream);
+  if (status != kQdIoStatusNormal) return status;
+  QdAutoRef<QdProperListRef> list;
+  if (!QdProperListCreateMutable(&list)) return kQdIoStatusError;
+  for (uint32_t i = 0; i < count; ++i) {
+    QdAutoRef<QdValueRef> element;
+    status = ReadValue(&element, depth + 1, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (!QdProperListPushElementOntoBack(list, element)) return kQdIoStatusError;
+  }
+  return Give(list.take(), r_value);
+}
+
+QdIoStatus ReadValue(QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) {
+  if (depth > kQdIoArrayMaxDepth) return kQdIoStatusError;
+  uint8_t type;
+  QdIoStatus status = QdIoReadUInt8(&type, stream);
+  if (status != kQdIoStatusNormal) return status;
+  switch (type) {
+    case kTypeNull:
+      return Retained(kQdNull, r_value);
+    case kTypeFalse:
+      return Retained(kQdFalse, r_value);
+    case kTypeTrue:
+      return Retained(kQdTrue, r_value);
+    case kTypeInteger: {
+      int32_t integer;
+      status = QdIoReadInt32(&integer, stream);
+      if (status != kQdIoStatusNormal) return status;
+      QdNumberRef number = nullptr;
+      if (!QdNumberCreateWithInteger(integer, &number)) return kQdIoStatusError;
+      return Give(number, r_value);
+    }
+    case kTypeReal: {
+      double real;
+      status = QdIoReadFloat64(&real, stream);
+      if (status != kQdIoStatusNormal) return status;
+      QdNumberRef number = nullptr;
+      if (!QdNumberCreateWithReal(real, &number)) return kQdIoStatusError;
+      return Give(number, r_value);
+    }
+    case kTypeEmptyName:
+      return Retained(kQdEmptyName, r_value);
+    case kTypeName:
+    case kTypeString: {
+      QdStringRef string = nullptr;
+      status = QdIoReadString(&string, true, 0, stream);
+      if (status != kQdIoStatusNormal) return status;
+      if (type == kTypeString) return Give(string, r_value);
+      QdNameRef name = nullptr;
+      if (!QdNameCreateAndRelease(string, &name)) return kQdIoStatusError;
+      return Give(name, r_value);
+    }
+    case kTypeEmptyString:
+      return Retained(kQdEmptyString, r_value);
+    case kTypeEmptyData:
+      return Retained(kQdEmptyData, r_value);
+    case kTypeData: {
+      uint32_t length;
+      status = QdIoReadUInt32(&length, stream);
+      if (status != kQdIoStatusNormal) return status;
+      if (length > QdOsGetRemaining(stream)) return kQdIoStatusError;
+      void *block = nullptr;
+      if (!QdMemoryAllocate(length > 0 ? length : 1, &block)) return kQdIoStatusError;
+      QdDataRef data = nullptr;
+      if (QdIoReadBytes(block, length, stream) != kQdIoStatusNormal ||
+          !QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(block), length, &data)) {
+        QdMemoryDeallocate(block);
+        return kQdIoStatusError;
+      }
+      return Give(data, r_value);
+    }
+    case kTypeEmptyArray:
+      return Retained(kQdEmptyArray, r_value);
+    case kTypeSequence:
+      return ReadSequence(false, r_value, depth, stream);
+    case kTypeKeyedArray:
+      return ReadSequence(true, r_value, depth, stream);
+    case kTypeEmptyList:
+      return Retained(kQdEmptyProperList, r_value);
+    case kTypeList:
+      return ReadList(r_value, depth, stream);
+    default:
+      return kQdIoStatusError;
+  }
+}
+
+// True when the keys are exactly the integers 1 to count.
+bool IsSequence(QdArrayRef array) {
+  uint32_t count = QdArrayGetCount(array);
+  if (count >= uint32_t(INT32_MAX)) return false;
+  for (uint32_t i = 1; i <= count; ++i) {
+    QdValueRef element;
+    if (!QdArrayFetchValueAtIndex(array, int32_t(i), &element)) return false;
+  }
+  return true;
+}
+
+QdIoStatus WriteValue(QdValueRef value, uint32_t depth, QdFileHandle *stream);
+
+QdIoStatus WriteArray(QdArrayRef array, uint32_t depth, QdFileHandle *stream) {
+  uint32_t count = QdArrayGetCount(array);
+  if (count == 0) return QdIoWriteUInt8(kTypeEmptyArray, stream);
+  bool sequence = IsSequence(array);
+  QdIoStatus status = QdIoWriteUInt8(sequence ? kTypeSequence : kTypeKeyedArray, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(count, stream);
+  if (sequence) {
+    for (uint32_t i = 1; i <= count && status == kQdIoStatusNormal; ++i) {
+      QdValueRef element = nullptr;
+      QdArrayFetchValueAtIndex(array, int32_t(i), &element);
+      status = WriteValue(element, depth + 1, stream);
+    }
+    return status;
+  }
+  uintptr_t iterator = 0;
+  QdNameRef key;
+  QdValueRef element;
+  while (status == kQdIoStatusNormal && QdArrayIterate(array, &iterator, &key, &element)) {
+    status = QdIoWriteName(key, true, 0, stream);
+    if (status == kQdIoStatusNormal) status = WriteValue(element, depth + 1, stream);
+  }
+  return status;
+}
+
+QdIoStatus WriteList(QdProperListRef list, uint32_t depth, QdFileHandle *stream) {
+  uint32_t count = QdProperListGetLength(list);
+  if (count == 0) return QdIoWriteUInt8(kTypeEmptyList, stream);
+  QdIoStatus status = QdIoWriteUInt8(kTypeList, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(count, stream);
+  for (uint32_t i = 0; i < count && status == kQdIoStatusNormal; ++i)
+    status = WriteValue(QdProperListFetchElementAtIndex(list, i), depth + 1, stream);
+  return status;
+}
+
+QdIoStatus WriteTyped(uint8_t type, QdStringRef text, QdFileHandle *stream) {
+  QdIoStatus status = QdIoWriteUInt8(type, stream);
+  if (status == kQdIoStatusNormal) status = QdIoWriteString(text, true, 0, stream);
+  return status;
+}
+
+QdIoStatus WriteValue(QdValueRef value, uint32_t depth, QdFileHandle *stream) {
+  // What the reader would refuse is not written either.
+  if (depth > kQdIoArrayMaxDepth || value == nullptr) return kQdIoStatusError;
+  switch (QdValueGetTypeCode(value)) {
+    case kQdValueTypeCodeNull:
+      return QdIoWriteUInt8(kTypeNull, stream);
+    case kQdValueTypeCodeBoolean:
+      return QdIoWriteUInt8(value == kQdTrue ? kTypeTrue : kTypeFalse, stream);
+    case kQdValueTypeCodeNumber: {
+      QdNumberRef number = static_cast<QdNumberRef>(value);
+      QdIoStatus status;
+      if (QdNumberIsInteger(number)) {
+        status = QdIoWriteUInt8(kTypeInteger, stream);
+        if (status == kQdIoStatusNormal)
+          status = QdIoWriteInt32(QdNumberFetchAsInteger(number), stream);
+      } else {
+        status = QdIoWriteUInt8(kTypeReal, stream);
+        if (status == kQdIoStatusNormal)
+          status = QdIoWriteFloat64(QdNumberFetchAsReal(number), stream);
+      }
+      return status;
+    }
+    case kQdValueTypeCodeName: {
+      QdNameRef name = static_cast<QdNameRef>(value);
+      if (QdNameIsEmpty(name)) return QdIoWriteUInt8(kTypeEmptyName, stream);
+      return WriteTyped(kTypeName, QdNameGetString(name), stream);
+    }
+    case kQdValueTypeCodeString: {
+      QdStringRef string = static_cast<QdStringRef>(value);
+      if (QdStringIsEmpty(string)) return QdIoWriteUInt8(kTypeEmptyString, stream);
+      return WriteTyped(kTypeString, string, stream);
+    }
+    case kQdValueTypeCodeData: {
+      QdDataRef data = static_cast<QdDataRef>(value);
+      uint32_t length = QdDataGetLength(data);
+      if (length == 0) return QdIoWriteUInt8(kTypeEmptyData, stream);
+      QdIoStatus status = QdIoWriteUInt8(kTypeData, stream);
+      if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(length, stream);
+      if (status == kQdIoStatusNormal)
+        status = QdIoWriteBytes(QdDataGetBytePtr(data), 1, length, stream);
+      return status;
+    }
+    case kQdValueTypeCodeArray:
+      return WriteArray(static_cast<QdArrayRef>(value), depth, stream);
+    case kQdValueTypeCodeProperList:
+      return WriteList(static_cast<QdProperListRef>(value), depth, stream);
+    default:
+      return kQdIoStatusError;
+  }
+}
+
+}  // namespace
+
+QdIoKeyCacheScope::QdIoKeyCacheScope() : owner_(gKeyCache == nullptr) {
+  if (owner_) gKeyCache = new std::unordered_map<std::string, QdNameRef>;
+}
+
+QdIoKeyCacheScope::~QdIoKeyCacheScope() {
+  if (!owner_) return;
+  for (auto &[text, name] : *gKeyCache) QdValueRelease(name);
+  delete gKeyCache;
+  gKeyCache = nullptr;
+}
+
+QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream) {
+  return ReadValue(r_value, 0, stream);
+}
+
+QdIoStatus QdIoWriteArray(QdValueRef value, QdFileHandle *stream) {
+  return WriteValue(value, 0, stream);
+}

@@ -1,0 +1,103 @@
+// The primitives every stack-file record is read and written through: big-endian integers,
+// host-order reals, colours, compact lengths, C strings of three prefix widths, strings and
+// names in their native, UTF-8 and UTF-16 forms, array values, text lines and the rest of a
+// stream. Readers take the handle last and write their results only on success.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/object/geometry.h"
+#include "foundation/foundation.h"
+#include "platform/linux-system/file_handle.h"
+
+typedef uint32_t QdIoStatus;
+enum : QdIoStatus {
+  kQdIoStatusNormal = 0,
+  kQdIoStatusError = 2,
+  kQdIoStatusEof = 3,
+};
+
+// Set while reading a file whose 8-bit strings use the other platform's character set.
+extern bool gCharsetMapped;
+
+// Array values nest at most this deep; deeper input fails the read.
+constexpr uint32_t kQdIoArrayMaxDepth = 64;
+
+// Maps count bytes of the other platform's 8-bit character set to the native one, in place.
+void QdCharsetMapToNative(uint8_t *bytes, uint64_t count);
+
+QdIoStatus QdIoReadBytes(void *buffer, uint64_t count, QdFileHandle *stream);
+QdIoStatus QdIoWriteBytes(const void *bytes, uint64_t size, uint64_t count, QdFileHandle *stream);
+
+QdIoStatus QdIoReadUInt8(uint8_t *r_value, QdFileHandle *stream);
+QdIoStatus QdIoReadInt8(int8_t *r_value, QdFileHandle *stream);
+QdIoStatus QdIoReadUInt16(uint16_t *r_value, QdFileHandle *stream);
+QdIoStatus QdIoReadInt16(int16_t *r_value, QdFileHandle *stream);
+QdIoStatus QdIoReadUInt32(uint32_t *r_value, QdFileHandle *stream);
+QdIoStatus QdIoReadInt32(int32_t *r_value, QdFileHandle *stream);
+QdIoStatus QdIoReadFloat64(double *r_value, QdFileHandle *stream);
+QdIoStatus QdIoReadColor(QdColor *r_color, QdFileHandle *stream);
+QdIoStatus QdIoReadCompactLength(uint32_t *r_length, QdFileHandle *stream);
+
+QdIoStatus QdIoWriteUInt8(uint8_t value, QdFileHandle *stream);
+QdIoStatus QdIoWriteInt8(int8_t value, QdFileHandle *stream);
+QdIoStatus QdIoWriteUInt16(uint16_t value, QdFileHandle *stream);
+QdIoStatus QdIoWriteInt16(int16_t value, QdFileHandle *stream);
+QdIoStatus QdIoWriteUInt32(uint32_t value, QdFileHandle *stream);
+QdIoStatus QdIoWriteInt32(int32_t value, QdFileHandle *stream);
+QdIoStatus QdIoWriteFloat64(double value, QdFileHandle *stream);
+QdIoStatus QdIoWriteFloat32(float value, QdFileHandle *stream);
+QdIoStatus QdIoWriteColor(const QdColor &color, QdFileHandle *stream);
+// Lengths of 2^31 and more have no compact form and fail.
+QdIoStatus QdIoWriteCompactLength(uint32_t length, QdFileHandle *stream);
+
+// The general C string reader. The bytes (freed with QdMemoryDeallocate; null when empty) and
+// the text length go to the caller. A prefix larger than what remains of the stream fails
+// before anything is allocated.
+QdIoStatus QdIoReadCString(char **r_bytes, uint32_t *r_length, uint32_t width, bool terminator,
+                           bool map, QdFileHandle *stream);
+QdIoStatus QdIoReadCStringMapped(char **r_bytes, uint32_t width, QdFileHandle *stream);
+QdIoStatus QdIoSkipCString(uint32_t width, QdFileHandle *stream);
+// Widths other than 1, 2 and 4 fail and write nothing.
+QdIoStatus QdIoWriteCString(const char *bytes, uint32_t length, uint32_t width, bool terminator,
+                            QdFileHandle *stream);
+QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandle *stream);
+
+QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
+                          QdFileHandle *stream);
+QdIoStatus QdIoWriteString(QdStringRef string, bool unicode, uint32_t width, QdFileHandle *stream);
+QdIoStatus QdIoReadName(QdNameRef *r_name, bool unicode, uint32_t width, QdFileHandle *stream);
+QdIoStatus QdIoWriteName(QdNameRef name, bool unicode, uint32_t width, QdFileHandle *stream);
+QdIoStatus QdIoReadStringWithEncoding(QdStringRef *r_string, bool utf16, uint32_t width,
+                                      QdFileHandle *stream);
+QdIoStatus QdIoWriteStringWithEncoding(QdStringRef string, bool utf16, uint32_t width,
+                                       QdFileHandle *stream);
+QdIoStatus QdIoReadNameWithEncoding(QdNameRef *r_name, bool utf16, uint32_t width,
+                                    QdFileHandle *stream);
+QdIoStatus QdIoReadCStringUtf8(QdStringRef *r_string, uint32_t width, QdFileHandle *stream);
+QdIoStatus QdIoWriteStringAsUtf8CString(QdStringRef string, uint32_t width, QdFileHandle *stream);
+
+// While one lives, the keys of array values read are looked up by their bytes first: the same
+// keys recur in every object of a stack file, and making each one anew costs most of a load.
+class QdIoKeyCacheScope {
+ public:
+  QdIoKeyCacheScope();
+  ~QdIoKeyCacheScope();
+  QdIoKeyCacheScope(const QdIoKeyCacheScope &) = delete;
+  QdIoKeyCacheScope &operator=(const QdIoKeyCacheScope &) = delete;
+
+ private:
+  bool owner_;  // false inside another scope, which keeps the cache
+};
+
+// Array values: null, booleans, numbers, names, strings, data, arrays and proper lists.
+QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream);
+QdIoStatus QdIoWriteArray(QdValueRef value, QdFileHandle *stream);
+
+QdIoStatus QdIoReadRemainingData(QdDataRef *r_data, QdFileHandle *stream);
+// Reads one line of at most capacity - 1 characters into the buffer, zero-terminated, and leaves
+// the stream just after its line feed. A last line without a line feed is kept whole; Eof when
+// the stream had nothing left.
+QdIoStatus QdIoReadTextLine(char *buffer, uint32_t capacity, QdFileHandle *stream);
+
+QdStringEncoding QdIoStringEncodingForFileEncoding(uint32_t kind);

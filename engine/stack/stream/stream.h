@@ -1,0 +1,6 @@
+// The stack-file stream primitives and the object record streams: what other engine libraries
+// may use of them.
+#pragma once
+
+#include "engine/stack/stream/object_stream.h"
+#include "engine/stack/stream/stack_file_io.h"

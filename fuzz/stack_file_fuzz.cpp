@@ -1,0 +1,93 @@
+// Feeds arbitrary bytes to the stack file reader and, through the same bytes, to the readers it
+// is built from: array values, the logical font table, object record streams, blob records and
+// script-only text. A stack that reads must write again and read back to the same bytes.
+#include <stddef.h>
+#include <string.h>
+
+#include "engine/stack/stack.h"
+#include "foundation/foundation.h"
+
+namespace {
+
+// The bytes a stack writes at a version, or false when it cannot be written.
+bool Write(QdStack *stack, uint32_t version, void **r_bytes, uint64_t *r_size) {
+  QdFileHandle *out = QdMemoryFileHandleCreate();
+  QdIoStatus status = stack->save(out, 0, false, version);
+  QdLogicalFontTableClear();
+  if (status != kQdIoStatusNormal) {
+    QdOsCloseFile(out);
+    return false;
+  }
+  return QdOsTakeFileBuffer(out, r_bytes, r_size);
+}
+
+void CheckStack(const uint8_t *bytes, size_t count) {
+  QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
+  QdStack *stack = nullptr;
+  QdStringRef message = nullptr;
+  QdStackFileReadStack(nullptr, in, nullptr, &stack, &message);
+  QdOsCloseFile(in);
+  QdValueRelease(message);
+  if (stack == nullptr) return;
+  stack->resolveBehaviors();
+  void *first = nullptr, *second = nullptr;
+  uint64_t first_size = 0, second_size = 0;
+  if (Write(stack, kQdStackFileVersionNewest, &first, &first_size)) {
+    // The record alone, read back as a stack record.
+    QdFileHandle *again = QdMemoryFileHandleCreateWithBuffer(first, first_size);
+    QdStack *copy = new QdStack;
+    uint8_t tag = 0;
+    if (QdIoReadUInt8(&tag, again) == kQdIoStatusNormal &&
+        copy->loadStackRecord(again, kQdStackFileVersionNewest, tag) == kQdIoStatusNormal &&
+        copy->loadSubstacks(again, kQdStackFileVersionNewest) == kQdIoStatusNormal) {
+      copy->markSharedGroups();
+      if (Write(copy, kQdStackFileVersionNewest, &second, &second_size) &&
+          (first_size != second_size || memcmp(first, second, first_size) != 0))
+        __builtin_trap();
+    }
+    QdLogicalFontTableClear();
+    QdOsCloseFile(again);
+    delete copy;
+  }
+  QdMemoryDeallocate(first);
+  QdMemoryDeallocate(second);
+  delete stack;
+}
+
+void CheckPieces(const uint8_t *bytes, size_t count) {
+  QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
+  QdValueRef value = nullptr;
+  if (QdIoReadArray(&value, in) == kQdIoStatusNormal) QdValueRelease(value);
+  QdOsSeekSet(in, 0);
+  QdLogicalFontTableLoad(in, count > 0 && bytes[0] & 1 ? 8100 : 5500);
+  QdLogicalFontTableClear();
+  QdOsSeekSet(in, 0);
+  {
+    QdObjectInputStream stream(in, uint32_t(count));
+    uint32_t tag, length, header;
+    while (stream.readTag(&tag, &length, &header) == kQdIoStatusNormal) {
+      stream.markRecordStart();
+      QdStringRef string = nullptr;
+      if (stream.readStringRef(&string, (tag & 1) != 0) == kQdIoStatusNormal)
+        QdValueRelease(string);
+      if (stream.skipToRecordEnd(length) != kQdIoStatusNormal) break;
+    }
+  }
+  QdOsCloseFile(in);
+  std::vector<QdObjectBlobRecord> records;
+  QdObjectBlobSplit(bytes, count, &records);
+  QdStringRef text = nullptr;
+  uint32_t ending;
+  if (QdScriptOnlyDecodeText(bytes, count, &text, &ending)) QdValueRelease(text);
+  delete QdParseScriptOnlyStack(bytes, count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
+  static bool initialized = QdInitialize() && (QdStackLibraryInitialize(), true);
+  if (!initialized) return 0;
+  CheckStack(bytes, count);
+  CheckPieces(bytes, count);
+  return 0;
+}

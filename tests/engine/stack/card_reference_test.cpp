@@ -1,0 +1,108 @@
+// Card and background references: ordinals, numbers, names and ids under the card filter,
+// card numbering and moving cards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/engine/stack/stack_tree_support.h"
+
+namespace {
+
+class CardReference : public testing::Test {
+ protected:
+  void SetUp() override {
+    QdStackLibraryInitialize();
+    stack_.reset(new QdStack);
+    for (const char *name : {"A", "B", "C", "D"}) cards_.push_back(NewCard(stack_.get(), name));
+  }
+  std::string Find(QdObjectReference type, const char *text = nullptr) {
+    QdCard *card =
+        stack_->findCard(type, text != nullptr ? Text(text).get() : nullptr, kQdChunkTypeCard);
+    return card != nullptr ? Utf8(QdNameGetString(card->name)) : "none";
+  }
+
+  std::unique_ptr<QdStack> stack_;
+  std::vector<QdCard *> cards_;
+};
+
+TEST_F(CardReference, OrdinalsNumbersNamesAndIds) {
+  stack_->currentCard = cards_[3];
+  EXPECT_EQ(Find(kQdReferenceThis), "D");
+  EXPECT_EQ(Find(kQdReferenceExpression, "Window"), "D");
+  EXPECT_EQ(Find(kQdReferenceNext), "A") << "the next of the last wraps";
+  EXPECT_EQ(Find(kQdReferencePrevious), "C");
+  EXPECT_EQ(Find(kQdReferenceFirst), "A");
+  EXPECT_EQ(Find(QdObjectReference(kQdReferenceFirst + 2)), "C");
+  EXPECT_EQ(Find(QdObjectReference(kQdReferenceFirst + 4)), "none");
+  EXPECT_EQ(Find(kQdReferenceLast), "D");
+  EXPECT_EQ(Find(kQdReferenceMiddle), "C") << "index 2 of 4";
+  EXPECT_EQ(Find(kQdReferenceExpression, "2"), "B");
+  EXPECT_EQ(Find(kQdReferenceExpression, "0"), "none");
+  EXPECT_EQ(Find(kQdReferenceExpression, "c"), "C");
+  EXPECT_EQ(Find(kQdReferenceExpression, "nobody"), "none");
+  NewCard(stack_.get(), "E")->setNameRef(nullptr);  // an unnamed card matches no name
+  EXPECT_EQ(Find(kQdReferenceExpression, "e"), "none");
+  EXPECT_EQ(Find(kQdReferenceId, std::to_string(cards_[1]->id).c_str()), "B");
+  EXPECT_EQ(Find(kQdReferenceId, "x"), "none");
+  EXPECT_NE(Find(kQdReferenceAny), "none");
+  EXPECT_EQ(stack_->findCard(kQdReferenceThis, nullptr, kQdChunkTypeGroup), nullptr);
+}
+
+TEST_F(CardReference, MarkedCardsOnly) {
+  cards_[1]->setMark(true);
+  cards_[3]->setMark(true);
+  stack_->setMarkedOnly(true);
+  stack_->currentCard = cards_[0];
+  EXPECT_EQ(Find(kQdReferenceExpression, "2"), "D");
+  EXPECT_EQ(Find(kQdReferenceId, std::to_string(cards_[2]->id).c_str()), "none");
+  EXPECT_EQ(Find(kQdReferenceId, std::to_string(cards_[0]->id).c_str()), "A")
+      << "the current card answers to its id";
+  EXPECT_EQ(Find(kQdReferenceNext), "B");
+  EXPECT_EQ(stack_->getCardNumber(nullptr), 2u);
+  EXPECT_EQ(stack_->getCardNumber(cards_[3]), 2u);
+  for (QdCard *card : cards_) card->setMark(false);
+  EXPECT_EQ(Find(kQdReferenceNext), "none") << "no card passes, the current one neither";
+}
+
+TEST_F(CardReference, BackgroundsAndTheirFilter) {
+  QdGroup *band = NewGroup(stack_.get(), "Band");
+  QdGroup *other = NewGroup(stack_.get(), "Other");
+  stack_->appendControl(band);
+  stack_->appendControl(other);
+  cards_[1]->appendEntry(band->id);
+  cards_[2]->appendEntry(band->id);
+  cards_[2]->appendEntry(other->id);
+  stack_->currentCard = cards_[2];
+  auto name = [](QdObject *o) { return o != nullptr ? Utf8(QdNameGetString(o->name)) : "none"; };
+  EXPECT_EQ(name(stack_->findBackground(kQdReferenceThis, nullptr, kQdChunkTypeGroup)), "Band");
+  EXPECT_EQ(name(stack_->findBackground(kQdReferenceLast, nullptr, kQdChunkTypeGroup)), "Other");
+  EXPECT_EQ(name(stack_->findBackground(kQdReferenceNext, nullptr, kQdChunkTypeGroup)), "Other");
+  EXPECT_EQ(name(stack_->findBackground(kQdReferenceExpression, Text("other"), kQdChunkTypeGroup)),
+            "Other");
+  EXPECT_EQ(name(stack_->findBackground(kQdReferenceId, Text(std::to_string(band->id).c_str()),
+                                        kQdChunkTypeGroup)),
+            "Band");
+  stack_->currentCard = cards_[0];
+  EXPECT_EQ(name(stack_->findBackground(kQdReferenceNext, nullptr, kQdChunkTypeGroup)), "none");
+
+  stack_->setBackgroundFilter(band);
+  EXPECT_EQ(stack_->getCardNumber(nullptr), 2u);
+  EXPECT_EQ(Find(kQdReferenceFirst), "B");
+  EXPECT_EQ(Find(kQdReferenceNext), "B");
+}
+
+TEST_F(CardReference, MovingCards) {
+  stack_->moveCardToNumber(cards_[2], 1);
+  EXPECT_EQ(Find(kQdReferenceFirst), "C");
+  stack_->moveCardToNumber(cards_[2], 99);
+  EXPECT_EQ(Find(kQdReferenceLast), "C");
+  stack_->moveCardToNumber(cards_[0], 3);
+  std::string order;
+  for (QdCard *card : QdListRange<QdCard>(stack_->cards))
+    order += Utf8(QdNameGetString(card->name));
+  EXPECT_EQ(order, "BDAC");
+}
+
+}  // namespace
