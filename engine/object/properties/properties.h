@@ -4,6 +4,7 @@
 
 #include "engine/object/properties/behavior_property.h"
 #include "engine/object/properties/card_list.h"
+#include "engine/object/properties/global_property_table.h"
 #include "engine/object/properties/message_path.h"
 #include "engine/object/properties/properties_list.h"
 #include "engine/object/properties/property_services.h"
