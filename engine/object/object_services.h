@@ -14,6 +14,7 @@ class QdFont;
 class QdHandlerList;
 class QdNativeLayer;
 class QdObject;
+class QdObjectVisitor;
 class QdParameter;
 class QdParentScript;
 class QdParentScriptUse;
@@ -59,6 +60,10 @@ class QdStackServices {
   }
   virtual void destroyParentScriptUse(QdParentScriptUse *use) {}
   virtual void unbindParentScriptObject(QdObject *object) {}
+  // Visits each substack of the stack with the options, in order, stopping at the first false.
+  virtual bool visitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) {
+    return true;
+  }
 };
 
 // The parsed scripts, the inserted front and back scripts, the debugger and the error lists.
