@@ -2,6 +2,16 @@
 #pragma once
 
 #include "engine/exec/binary_format.h"
+#include "engine/exec/exec_array_encoding.h"
+#include "engine/exec/exec_arrays.h"
+#include "engine/exec/exec_digest.h"
+#include "engine/exec/exec_engine_properties.h"
+#include "engine/exec/exec_identifiers.h"
+#include "engine/exec/exec_value_types.h"
+#include "engine/exec/exec_arithmetic.h"
+#include "engine/exec/exec_logic.h"
+#include "engine/exec/exec_math.h"
+#include "engine/exec/exec_matrices.h"
 #include "engine/exec/date_time.h"
 #include "engine/exec/format.h"
 #include "engine/exec/regex.h"

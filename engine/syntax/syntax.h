@@ -1,6 +1,8 @@
 // The script command and function classes: what other engine libraries may use.
 #pragma once
 
+#include "engine/syntax/array_commands.h"
+#include "engine/syntax/math_functions.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/text_functions.h"
 

@@ -4,4 +4,6 @@
 void QdSyntaxInitialize() {
   QdSyntaxRegisterOperators();
   QdSyntaxRegisterTextFunctions();
+  QdSyntaxRegisterMathFunctions();
+  QdSyntaxRegisterArrayCommands();
 }

@@ -1,0 +1,86 @@
+// The engine global properties' getters and setters (see exec_engine_properties.h).
+#include "engine/exec/exec_engine_properties.h"
+
+#include "engine/app/globals.h"
+#include "engine/script/expression_parser.h"
+#include "engine/script/secure_mode.h"
+
+bool gPreserveVariables = false;
+
+namespace {
+
+const QdExecEnumEntry kSecurityCategories[] = {
+    {"disk", 0, 0},         {"network", 1, 0},     {"process", 2, 0},   {"registryRead", 3, 0},
+    {"registryWrite", 4, 0}, {"printing", 5, 0},   {"privacy", 6, 0},   {"applescript", 7, 0},
+    {"doalternate", 8, 0},  {"external", 9, 0},    {"extension", 10, 0},
+};
+
+constexpr uint32_t kStackMargin = 65536;
+
+}  // namespace
+
+const QdExecEnumTypeInfo kQdSecurityCategoriesType = {"Engine.SecurityCategories", 11,
+                                                      kSecurityCategories};
+
+bool QdExecEngineGetCasesensitive(QdExecContext &ctx) { return ctx.getCaseSensitive(); }
+void QdExecEngineSetCasesensitive(QdExecContext &ctx, bool value) { ctx.setCaseSensitive(value); }
+bool QdExecEngineGetFormsensitive(QdExecContext &ctx) { return ctx.getFormSensitive(); }
+void QdExecEngineSetFormsensitive(QdExecContext &ctx, bool value) { ctx.setFormSensitive(value); }
+uint16_t QdExecEngineGetCenturycutoff(QdExecContext &ctx) { return ctx.getCenturyCutoff(); }
+void QdExecEngineSetCenturycutoff(QdExecContext &ctx, uint16_t value) {
+  ctx.setCenturyCutoff(value);
+}
+QdNumberFormat QdExecEngineGetNumberformat(QdExecContext &ctx) { return ctx.getNumberFormat(); }
+void QdExecEngineSetNumberformat(QdExecContext &ctx, QdNumberFormat value) {
+  ctx.setNumberFormat(value);
+}
+bool QdExecEngineGetExplicitvariables(QdExecContext &) { return gExplicitVariables; }
+void QdExecEngineSetExplicitvariables(QdExecContext &, bool value) { gExplicitVariables = value; }
+bool QdExecEngineGetPreservevariables(QdExecContext &) { return gPreserveVariables; }
+void QdExecEngineSetPreservevariables(QdExecContext &, bool value) { gPreserveVariables = value; }
+bool QdExecEngineGetAllowinterrupts(QdExecContext &) { return gAllowInterrupts; }
+void QdExecEngineSetAllowinterrupts(QdExecContext &, bool value) { gAllowInterrupts = value; }
+
+void QdExecEngineGetScriptexecutionerrors(QdExecContext &, QdStringRef &r_value) {
+  r_value = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+}
+void QdExecEngineGetScriptparsingerrors(QdExecContext &, QdStringRef &r_value) {
+  r_value = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+}
+
+uint32_t QdExecEngineGetStacklimit(QdExecContext &, bool effective) {
+  return effective ? gStackSize : gWantedStackSize;
+}
+void QdExecEngineSetStacklimit(QdExecContext &, uint32_t value) { gWantedStackSize = value; }
+
+uint32_t QdExecEngineGetRecursionlimit(QdExecContext &) { return gRecursionLimit; }
+
+void QdExecEngineSetRecursionlimit(QdExecContext &, uint32_t value) {
+  char here;
+  uint64_t depth = 0;
+  if (gStackBase != nullptr) {
+    auto base = reinterpret_cast<uintptr_t>(gStackBase), local = reinterpret_cast<uintptr_t>(&here);
+    depth = base > local ? base - local : local - base;
+  }
+  uint64_t lower = depth * 3 > kStackMargin ? depth * 3 : kStackMargin;
+  uint64_t upper = gStackSize > kStackMargin ? gStackSize - kStackMargin : 0;
+  uint64_t limit = value < lower ? lower : value;
+  if (limit > upper) limit = upper;
+  gRecursionLimit = static_cast<uint32_t>(limit);
+}
+
+bool QdExecEngineGetSecuremode(QdExecContext &) { return gSecurityDenied == kQdSecureAll; }
+
+void QdExecEngineSetSecuremode(QdExecContext &, bool) {
+  // Secure mode can only be entered: false turns it on too.
+  gSecureMode = true;
+  QdSecureDeny(kQdSecureAll);
+}
+
+uint32_t QdExecEngineGetSecuritycategories(QdExecContext &) { return kQdSecureAll; }
+uint32_t QdExecEngineGetSecuritypermissions(QdExecContext &) {
+  return ~gSecurityDenied & kQdSecureAll;
+}
+void QdExecEngineSetSecuritypermissions(QdExecContext &, uint32_t allowed) {
+  QdSecureDeny(~allowed & kQdSecureAll);
+}

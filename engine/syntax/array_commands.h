@@ -1,0 +1,63 @@
+// The commands that change a variable in place: the arithmetic commands add, subtract,
+// multiply and divide, the reshaping commands combine and split, and the key-set commands
+// union, intersect, difference and symmetric difference. Each parses its operands, evaluates
+// them and hands the work to one routine of the execution library, storing the result only
+// when the routine succeeded.
+#pragma once
+
+#include "engine/script/syntax_node.h"
+#include "engine/script/var_ref.h"
+
+class QdArithmeticStatement : public QdStatement {
+ public:
+  // Add, subtract, multiply or divide by their command ids.
+  explicit QdArithmeticStatement(QdCommandId id) : id_(id) {}
+  ~QdArithmeticStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdParseStatus parseDestination(QdScriptPoint &point, uint16_t code);
+  QdParseStatus parseSource(QdScriptPoint &point, uint16_t code);
+
+  QdCommandId id_;
+  QdExpression *source_ = nullptr;
+  QdVarRef *destination_ = nullptr;
+};
+
+class QdCombineStatement : public QdStatement {
+ public:
+  explicit QdCombineStatement(bool combine) : combine_(combine) {}
+  ~QdCombineStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  enum Mode : uint8_t { kExplicit = 0, kRow = 1, kColumn = 2 };
+
+  QdVarRef *variable_ = nullptr;
+  QdExpression *primary_ = nullptr;
+  QdExpression *secondary_ = nullptr;
+  bool combine_;
+  Mode mode_ = kExplicit;
+  bool asSet_ = false;
+};
+
+class QdSetOperationStatement : public QdStatement {
+ public:
+  // Kinds: 1 union, 2 union recursively, 3 intersect, 4 intersect recursively, 5 difference,
+  // 6 symmetric difference.
+  explicit QdSetOperationStatement(uint32_t kind) : kind_(kind) {}
+  ~QdSetOperationStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdVarRef *target_ = nullptr;
+  QdExpression *source_ = nullptr;
+  QdExpression *operand_ = nullptr;
+  uint32_t kind_;
+  bool into_ = false;
+};
+
+void QdSyntaxRegisterArrayCommands();
