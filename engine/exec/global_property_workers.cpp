@@ -1,5 +1,5 @@
-// Workers of the global properties of secure mode, the security categories, the library
-// mapping and the server output settings. Security can only tighten while the engine runs:
+// Workers of the global properties: the engine properties' typed workers reached through
+// adapters, and the library mapping and the server output settings. Security can only tighten while the engine runs:
 // secure mode is only ever raised and a permission write only removes permissions. The library
 // mapping redirects library loads, so it takes only absolute paths inside the program's folder
 // or a folder the engine was configured with.
@@ -12,6 +12,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/exec/exec_engine_properties.h"
 #include "engine/object/properties/properties.h"
 #include "foundation/api/auto_ref.h"
 
@@ -39,32 +40,48 @@ enum : uint32_t {
 QdArrayRef sLibraryMapping = nullptr;  // mutable, by caseless library name
 std::vector<std::string> sLibraryFolders;
 
-void GetSecureMode(QdExecContext *ctx, void *reference, void *r_value) {
-  *(bool *)r_value = gSecureMode;
-}
-
-// Raising secure mode denies every category; lowering it is refused.
+// Lowering secure mode is refused; any other write enters it (false too, while it is off).
 void SetSecureMode(QdExecContext *ctx, void *reference, const void *value) {
-  bool on = *(const bool *)value;
-  if (!on) {
-    if (gSecureMode) ctx->throwError(kErrorCannotSetGlobal);
+  if (!*(const bool *)value && (gSecureMode || QdExecEngineGetSecuremode(*ctx))) {
+    ctx->throwError(kErrorCannotSetGlobal);
     return;
   }
-  gSecureMode = true;
-  QdSecureDeny(kQdSecureAll);
+  QdExecEngineSetSecuremode(*ctx, true);
 }
 
-void GetSecurityCategories(QdExecContext *ctx, void *reference, void *r_value) {
-  *(uint32_t *)r_value = kQdSecureAll;
+// Adapters from the table's worker shape to the engine properties' typed workers.
+template <bool (*kGet)(QdExecContext &)>
+void GetBool(QdExecContext *ctx, void *reference, void *r_value) {
+  *(bool *)r_value = kGet(*ctx);
+}
+template <void (*kSet)(QdExecContext &, bool)>
+void SetBool(QdExecContext *ctx, void *reference, const void *value) {
+  kSet(*ctx, *(const bool *)value);
+}
+template <uint32_t (*kGet)(QdExecContext &)>
+void GetUInt(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = kGet(*ctx);
+}
+template <void (*kSet)(QdExecContext &, uint32_t)>
+void SetUInt(QdExecContext *ctx, void *reference, const void *value) {
+  kSet(*ctx, *(const uint32_t *)value);
+}
+template <void (*kGet)(QdExecContext &, QdStringRef &)>
+void GetString(QdExecContext *ctx, void *reference, void *r_value) {
+  kGet(*ctx, *(QdStringRef *)r_value);
 }
 
-void GetSecurityPermissions(QdExecContext *ctx, void *reference, void *r_value) {
-  *(uint32_t *)r_value = kQdSecureAll & ~gSecurityDenied;
+void GetCenturyCutoff(QdExecContext *ctx, void *reference, void *r_value) {
+  *(int32_t *)r_value = QdExecEngineGetCenturycutoff(*ctx);
 }
-
-// Every category missing from the set becomes denied; denied categories stay denied.
-void SetSecurityPermissions(QdExecContext *ctx, void *reference, const void *value) {
-  QdSecureDeny(kQdSecureAll & ~*(const uint32_t *)value);
+void SetCenturyCutoff(QdExecContext *ctx, void *reference, const void *value) {
+  QdExecEngineSetCenturycutoff(*ctx, uint16_t(*(const int32_t *)value));
+}
+void GetStackLimit(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = QdExecEngineGetStacklimit(*ctx, false);
+}
+void GetEffectiveStackLimit(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = QdExecEngineGetStacklimit(*ctx, true);
 }
 
 std::string Utf8(QdStringRef string) {
@@ -167,20 +184,43 @@ QdStringRef QdExecEngineGetLibraryMapping(QdNameRef name) {
 }
 
 void QdExecGlobalPropertiesInitialize() {
-  QdGlobalPropertyInstall(kPropertySecureMode, false, false, GetSecureMode, SetSecureMode,
-                          nullptr);
-  QdGlobalPropertyInstall(kPropertySecurityCategories, false, false, GetSecurityCategories,
-                          nullptr, nullptr);
-  QdGlobalPropertyInstall(kPropertySecurityPermissions, false, false, GetSecurityPermissions,
-                          SetSecurityPermissions, nullptr);
-  QdGlobalPropertyInstall(kPropertyLibraryMapping, false, true, GetLibraryMapping,
-                          SetLibraryMapping, nullptr);
-  QdGlobalPropertyInstall(kPropertyOutputTextEncoding, false, false,
-                          GetSetting<&gOutputTextEncoding>, SetSetting<&gOutputTextEncoding>,
-                          nullptr);
-  QdGlobalPropertyInstall(kPropertyOutputLineEndings, false, false,
-                          GetSetting<&gOutputLineEndings>, SetSetting<&gOutputLineEndings>,
-                          nullptr);
-  QdGlobalPropertyInstall(kPropertyErrorMode, false, false, GetSetting<&gErrorMode>,
-                          SetSetting<&gErrorMode>, nullptr);
+  struct Row {
+    uint32_t property;
+    bool effective, indexed;
+    QdPropertyGetter getter;
+    QdPropertySetter setter;
+  };
+  const Row rows[] = {
+      {9, false, false, GetBool<QdExecEngineGetCasesensitive>,
+       SetBool<QdExecEngineSetCasesensitive>},
+      {10, false, false, GetBool<QdExecEngineGetFormsensitive>,
+       SetBool<QdExecEngineSetFormsensitive>},
+      {135, false, false, GetBool<QdExecEngineGetAllowinterrupts>,
+       SetBool<QdExecEngineSetAllowinterrupts>},
+      {136, false, false, GetBool<QdExecEngineGetExplicitvariables>,
+       SetBool<QdExecEngineSetExplicitvariables>},
+      {137, false, false, GetBool<QdExecEngineGetPreservevariables>,
+       SetBool<QdExecEngineSetPreservevariables>},
+      {11, false, false, GetCenturyCutoff, SetCenturyCutoff},
+      {208, false, false, GetString<QdExecEngineGetScriptexecutionerrors>, nullptr},
+      {209, false, false, GetString<QdExecEngineGetScriptparsingerrors>, nullptr},
+      {623, false, false, GetStackLimit, SetUInt<QdExecEngineSetStacklimit>},
+      {623, true, false, GetEffectiveStackLimit, nullptr},
+      {50, false, false, GetUInt<QdExecEngineGetRecursionlimit>,
+       SetUInt<QdExecEngineSetRecursionlimit>},
+      {kPropertySecureMode, false, false, GetBool<QdExecEngineGetSecuremode>, SetSecureMode},
+      {kPropertySecurityCategories, false, false, GetUInt<QdExecEngineGetSecuritycategories>,
+       nullptr},
+      {kPropertySecurityPermissions, false, false, GetUInt<QdExecEngineGetSecuritypermissions>,
+       SetUInt<QdExecEngineSetSecuritypermissions>},
+      {kPropertyLibraryMapping, false, true, GetLibraryMapping, SetLibraryMapping},
+      {kPropertyOutputTextEncoding, false, false, GetSetting<&gOutputTextEncoding>,
+       SetSetting<&gOutputTextEncoding>},
+      {kPropertyOutputLineEndings, false, false, GetSetting<&gOutputLineEndings>,
+       SetSetting<&gOutputLineEndings>},
+      {kPropertyErrorMode, false, false, GetSetting<&gErrorMode>, SetSetting<&gErrorMode>},
+  };
+  for (const Row &row : rows)
+    QdGlobalPropertyInstall(row.property, row.effective, row.indexed, row.getter, row.setter,
+                            nullptr);
 }

@@ -1,6 +1,6 @@
-// The execution library's workers of global properties that are built so far (secure mode,
-// security permissions, the library mapping, the server output settings), and the start-up
-// call that installs them in the global property table.
+// The execution library's workers of global properties that are built so far (the engine
+// properties, the library mapping, the server output settings), and the start-up call that
+// installs them in the global property table.
 #pragma once
 
 #include <stdint.h>

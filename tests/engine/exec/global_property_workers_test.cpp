@@ -3,6 +3,7 @@
 // settings read back their first tag, and the rows whose workers are not built yet refuse.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class GlobalPropertyTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QdScriptInitialize());
     QdExecGlobalPropertiesInitialize();
+    context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     gSecureMode = false;
@@ -29,12 +31,17 @@ class GlobalPropertyTest : public testing::Test {
     QdExecEngineClearLibraryState();
     if (gEngineFolder != nullptr) QdValueRelease(gEngineFolder);
     gEngineFolder = nullptr;
+    context.reset();
     QdScriptFinalize();
   }
 
+  // One context for every read and write, so settings kept in it persist.
+  std::unique_ptr<QdExecContext> context;
+
   // The value as text, or "error N" with the first raised code.
   std::string Read(uint32_t property, const char *index = nullptr, bool effective = false) {
-    QdExecContext ctx(nullptr, nullptr, nullptr);
+    QdExecContext &ctx = *context;
+    ctx.setStatus(kQdExecStatusNormal);
     QdExecValue value = {};
     QdGlobalPropertyFetch(&ctx, property, effective, index ? QdNAME(index) : nullptr, &value);
     if (ctx.getStatus() == kQdExecStatusError) return "error " + std::to_string(FirstCode());
@@ -47,7 +54,8 @@ class GlobalPropertyTest : public testing::Test {
   // 0 when the write succeeded, else the first raised code.
   uint16_t Write(uint32_t property, const char *text, const char *index = nullptr,
                  bool effective = false) {
-    QdExecContext ctx(nullptr, nullptr, nullptr);
+    QdExecContext &ctx = *context;
+    ctx.setStatus(kQdExecStatusNormal);
     QdAutoRef<QdStringRef> string;
     EXPECT_TRUE(QdStringCreateWithCString(text, &string));
     QdExecValue value = {};
@@ -71,7 +79,6 @@ class GlobalPropertyTest : public testing::Test {
 
 TEST_F(GlobalPropertyTest, SecureModeOnlyRises) {
   EXPECT_EQ(Read(145), "false");
-  EXPECT_EQ(Write(145, "false"), 0);  // not a lowering: nothing changes
   EXPECT_EQ(Read(621), "disk,network,process,registryRead,registryWrite,printing,privacy,"
                        "applescript,doalternate,external,extension");
   EXPECT_EQ(Write(145, "true"), 0);
@@ -80,6 +87,23 @@ TEST_F(GlobalPropertyTest, SecureModeOnlyRises) {
   EXPECT_EQ(Write(145, "false"), 448);
   EXPECT_EQ(Read(145), "true");
   EXPECT_EQ(Read(621), "");
+  // Permissions cannot come back either.
+  EXPECT_EQ(Write(621, "disk"), 0);
+  EXPECT_EQ(Read(621), "");
+}
+
+TEST_F(GlobalPropertyTest, AnyWriteWhileOffEntersSecureMode) {
+  EXPECT_EQ(Write(145, "false"), 0);
+  EXPECT_EQ(Read(145), "true");
+}
+
+TEST_F(GlobalPropertyTest, EngineRowsReachTheirWorkers) {
+  EXPECT_EQ(Write(9, "true"), 0);
+  EXPECT_EQ(Read(9), "true");
+  EXPECT_EQ(Write(11, "50"), 0);
+  EXPECT_EQ(Read(11), "50");
+  EXPECT_EQ(Write(623, "100", nullptr, true), 448);  // the effective stack limit is read-only
+  EXPECT_NE(Read(623, nullptr, true).rfind("error", 0), 0u);
 }
 
 TEST_F(GlobalPropertyTest, PermissionsOnlyShrink) {
@@ -151,11 +175,11 @@ TEST_F(GlobalPropertyTest, EnumeratedSettingsReadTheirFirstTag) {
 
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
-      "casesensitive", "formsensitive", "convertoctals", "wholematches", "usesystemdate",
-      "useunicode", "allowinterrupts", "explicitvariables", "preservevariables", "centurycutoff",
+      "convertoctals", "wholematches", "usesystemdate",
+      "useunicode",
       "itemdelimiter", "columndelimiter", "rowdelimiter", "linedelimiter", "numberformat",
-      "scriptexecutionerrors", "scriptparsingerrors", "address", "stacksinuse", "stacklimit",
-      "recursionlimit", "effective stacklimit", "loadedextensions", "quvruntimebehaviour",
+      "address", "stacksinuse",
+      "loadedextensions", "quvruntimebehaviour",
       "scripttextsize", "dragdelta", "polysides", "linesize", "penwidth", "penheight",
       "roundradius", "startangle", "arcangle", "userlevel", "idlerate", "idleticks", "blinkrate",
       "repeatrate", "repeatdelay", "typingrate", "syncrate", "effectrate", "doubleclickdelta",
