@@ -1,0 +1,120 @@
+// The appearance properties through the object property tables: colours and pixels plainly
+// and inherited from the owners with the engine defaults at the top, and the own and
+// effective text font, size and height.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "engine/object/properties/properties.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/script_state.h"
+#include "tests/engine/object/test_objects.h"
+#include "tests/support/value_text.h"
+
+namespace {
+
+// "red" and "r,g,b" (0-255), as the screen's colour parser reads them.
+bool ParseColor(QdStringRef text, QdColor *r_color) {
+  std::string s = QdTestText(text);
+  unsigned r, g, b;
+  if (s == "red") {
+    *r_color = {0xffff, 0, 0};
+    return true;
+  }
+  if (sscanf(s.c_str(), "%u,%u,%u", &r, &g, &b) != 3) return false;
+  *r_color = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
+  return true;
+}
+
+class AppearanceTest : public ObjectTest {
+ protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdPredefinedNamesCreate());
+    QdObjectPropertiesInitialize();
+    gExecColorParser = ParseColor;
+  }
+  void TearDown() override {
+    gExecColorParser = nullptr;
+    QdScriptFinalize();
+    ObjectTest::TearDown();
+  }
+
+  std::string Get(QdObject &object, uint32_t property, bool effective = false) {
+    QdExecContext ctx(&object, nullptr, nullptr);
+    QdExecValue value = {};
+    if (!object.getProperty(&ctx, 0, property, nullptr, effective, &value)) return "<failed>";
+    QdAutoRef<QdStringRef> text;
+    bool ok = QdExecValueCopyAsString(ctx, value, &text);
+    QdExecValueRelease(value);
+    return ok ? QdTestText(text) : "<no text>";
+  }
+
+  bool Set(QdObject &object, uint32_t property, const char *text) {
+    QdExecContext ctx(&object, nullptr, nullptr);
+    QdAutoRef<QdStringRef> string;
+    EXPECT_TRUE(QdStringCreateWithCString(text, &string));
+    QdExecValue value = {};
+    QdExecValueSetValueRef(value, QdValueRetain(string.get()));
+    bool ok = object.setProperty(&ctx, 0, property, nullptr, false, value);
+    QdExecValueRelease(value);
+    gExecErrors->clear();
+    return ok && ctx.getStatus() != kQdExecStatusError;
+  }
+
+  TestStack stack;
+  TestCard card{&stack};
+  TestButton button{&card};
+};
+
+TEST_F(AppearanceTest, ButtonBackColorComesFromItsCard) {
+  ASSERT_TRUE(Set(card, 240, "red"));
+  EXPECT_EQ(Get(card, 240), "red");
+  EXPECT_EQ(Get(button, 240), "");
+  EXPECT_EQ(Get(button, 240, true), "red");
+  EXPECT_EQ(Get(button, 232, true), "16711680");
+  EXPECT_EQ(Get(button, 232), "");
+  // Removing it falls through the stack to the engine default.
+  ASSERT_TRUE(Set(card, 240, ""));
+  EXPECT_EQ(Get(button, 240, true), "white");
+  EXPECT_EQ(Get(button, 239, true), "black");
+  ASSERT_TRUE(Set(stack, 239, "0,128,255"));
+  EXPECT_EQ(Get(button, 239, true), "0,128,255");
+  EXPECT_FALSE(Set(button, 239, "no such colour"));
+  EXPECT_EQ(Get(button, 239), "");
+  // A pixel write stores the colour without a name.
+  ASSERT_TRUE(Set(button, 233, "255"));
+  EXPECT_EQ(Get(button, 241), "0,0,255");
+  // The effective forms are read-only.
+  QdExecContext ctx(&button, nullptr, nullptr);
+  QdExecValue value = {};
+  QdExecValueSetValueRef(value, QdValueRetain(kQdEmptyString));
+  EXPECT_FALSE(button.setProperty(&ctx, 0, 240, nullptr, true, value));
+  QdExecValueRelease(value);
+  gExecErrors->clear();
+}
+
+TEST_F(AppearanceTest, TextAttributesInherit) {
+  EXPECT_EQ(Get(button, 298), "");
+  EXPECT_EQ(Get(button, 298, true), "Helvetica");
+  EXPECT_EQ(Get(button, 300, true), "14");
+  ASSERT_TRUE(Set(card, 298, "Courier,bold"));
+  EXPECT_EQ(Get(card, 298), "Courier");
+  EXPECT_EQ(Get(button, 298, true), "Courier");
+  ASSERT_TRUE(Set(card, 300, "12"));
+  EXPECT_EQ(Get(button, 300, true), "12");
+  EXPECT_EQ(Get(button, 299, true), "16");
+  EXPECT_EQ(Get(button, 299), "");
+  ASSERT_TRUE(Set(button, 299, "20"));
+  EXPECT_EQ(Get(button, 299), "20");
+  // A new own size resets the height to automatic.
+  ASSERT_TRUE(Set(button, 300, "9"));
+  EXPECT_EQ(Get(button, 299, true), "12");
+  ASSERT_TRUE(Set(card, 298, ""));
+  EXPECT_EQ(Get(button, 298, true), "Helvetica");
+}
+
+}  // namespace
