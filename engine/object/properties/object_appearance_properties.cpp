@@ -4,6 +4,8 @@
 // properties are not among them yet.
 #include "engine/object/properties/object_appearance_properties.h"
 
+#include "engine/object/properties/object_geometry_properties.h"
+
 #include <stdio.h>
 
 #include "engine/object/object_base.h"
@@ -259,7 +261,8 @@ const QdExecCustomTypeInfo kQdNamedColorType = {"Interface.NamedColor", sizeof(Q
                                                 FreeNamedColor};
 
 const QdPropertyTable *QdObjectAppearancePropertyTable() {
-  static const QdPropertyTable kTable = {
-      nullptr, sizeof(kAppearanceRows) / sizeof(kAppearanceRows[0]), kAppearanceRows};
+  static const QdPropertyTable kTable = {QdObjectGeometryPropertyTable(),
+                                         sizeof(kAppearanceRows) / sizeof(kAppearanceRows[0]),
+                                         kAppearanceRows};
   return &kTable;
 }

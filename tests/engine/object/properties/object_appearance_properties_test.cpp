@@ -7,11 +7,7 @@
 
 #include <string>
 
-#include "engine/object/properties/properties.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/script_state.h"
-#include "tests/engine/object/test_objects.h"
-#include "tests/support/value_text.h"
+#include "tests/engine/object/properties/property_test_fixture.h"
 
 namespace {
 
@@ -28,41 +24,15 @@ bool ParseColor(QdStringRef text, QdColor *r_color) {
   return true;
 }
 
-class AppearanceTest : public ObjectTest {
+class AppearanceTest : public PropertyTableTest {
  protected:
   void SetUp() override {
-    ObjectTest::SetUp();
-    ASSERT_TRUE(QdScriptInitialize());
-    ASSERT_TRUE(QdPredefinedNamesCreate());
-    QdObjectPropertiesInitialize();
+    PropertyTableTest::SetUp();
     gExecColorParser = ParseColor;
   }
   void TearDown() override {
     gExecColorParser = nullptr;
-    QdScriptFinalize();
-    ObjectTest::TearDown();
-  }
-
-  std::string Get(QdObject &object, uint32_t property, bool effective = false) {
-    QdExecContext ctx(&object, nullptr, nullptr);
-    QdExecValue value = {};
-    if (!object.getProperty(&ctx, 0, property, nullptr, effective, &value)) return "<failed>";
-    QdAutoRef<QdStringRef> text;
-    bool ok = QdExecValueCopyAsString(ctx, value, &text);
-    QdExecValueRelease(value);
-    return ok ? QdTestText(text) : "<no text>";
-  }
-
-  bool Set(QdObject &object, uint32_t property, const char *text) {
-    QdExecContext ctx(&object, nullptr, nullptr);
-    QdAutoRef<QdStringRef> string;
-    EXPECT_TRUE(QdStringCreateWithCString(text, &string));
-    QdExecValue value = {};
-    QdExecValueSetValueRef(value, QdValueRetain(string.get()));
-    bool ok = object.setProperty(&ctx, 0, property, nullptr, false, value);
-    QdExecValueRelease(value);
-    gExecErrors->clear();
-    return ok && ctx.getStatus() != kQdExecStatusError;
+    PropertyTableTest::TearDown();
   }
 
   TestStack stack;
