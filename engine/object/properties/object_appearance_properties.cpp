@@ -4,7 +4,7 @@
 // properties are not among them yet.
 #include "engine/object/properties/object_appearance_properties.h"
 
-#include "engine/object/properties/object_geometry_properties.h"
+#include "engine/object/properties/object_look_properties.h"
 
 #include <stdio.h>
 
@@ -261,7 +261,7 @@ const QdExecCustomTypeInfo kQdNamedColorType = {"Interface.NamedColor", sizeof(Q
                                                 FreeNamedColor};
 
 const QdPropertyTable *QdObjectAppearancePropertyTable() {
-  static const QdPropertyTable kTable = {QdObjectGeometryPropertyTable(),
+  static const QdPropertyTable kTable = {QdObjectLookPropertyTable(),
                                          sizeof(kAppearanceRows) / sizeof(kAppearanceRows[0]),
                                          kAppearanceRows};
   return &kTable;

@@ -8,6 +8,7 @@
 #include "engine/object/properties/message_path.h"
 #include "engine/object/properties/object_appearance_properties.h"
 #include "engine/object/properties/object_geometry_properties.h"
+#include "engine/object/properties/object_look_properties.h"
 #include "engine/object/properties/properties_list.h"
 #include "engine/object/properties/property_services.h"
 #include "engine/object/properties/property_table.h"
