@@ -7,10 +7,15 @@
 #include "engine/object/properties/object_look_properties.h"
 
 #include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <string>
 
 #include "engine/object/object_base.h"
 #include "engine/object/theme_services.h"
 #include "foundation/api/auto_ref.h"
+#include "foundation/api/memory.h"
 #include "foundation/api/name.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
@@ -25,6 +30,7 @@ enum : uint32_t {
   kPropertyTextFont = 298,
   kPropertyTextHeight = 299,
   kPropertyTextSize = 300,
+  kPropertyTextStyle = 661,
 };
 
 QdObject *Self(void *reference) {
@@ -226,6 +232,139 @@ void SetTextHeight(QdExecContext *ctx, void *reference, const void *value) {
   object->fontsChanged();
 }
 
+// Text style words: bits 0-3 weight, 4-7 width, then the flag bits; 85 is plain, 0 none.
+enum : uint16_t {
+  kStylePlain = 85,
+  kStyleItalic = 0x100,
+  kStyleOblique = 0x200,
+  kStyleBox = 0x400,
+  kStyleThreeDBox = 0x800,
+  kStyleUnderline = 0x1000,
+  kStyleStrikeout = 0x2000,
+  kStyleLink = 0x4000,
+};
+enum : uint16_t { kErrorBadTextStyle = 346 };
+
+const char *const kWeightNames[] = {"undefined", "ultralight", "extralight", "light",
+                                    "semilight", "medium",     "demibold",   "bold",
+                                    "extrabold", "ultrabold"};
+const char *const kWidthNames[] = {"undefined",     "ultracondensed", "extracondensed",
+                                   "condensed",     "semicondensed",  "normal",
+                                   "semiexpanded",  "expanded",       "extraexpanded",
+                                   "ultraexpanded"};
+
+int FindWord(const char *const *names, const std::string &word) {
+  for (int i = 0; i < 10; i++)
+    if (strcasecmp(names[i], word.c_str()) == 0) return i;
+  return -1;
+}
+
+void ParseTextStyle(QdExecContext *ctx, QdStringRef string, void *r_native) {
+  uint16_t &style = *static_cast<uint16_t *>(r_native);
+  style = 0;
+  if (QdStringIsEmpty(string)) return;
+  char *chars = nullptr;
+  if (!QdStringConvertToUTF8String(string, &chars)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  std::string text(chars);
+  QdMemoryDeallocate(chars);
+  style = kStylePlain;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(start, end - start);
+    item.erase(0, item.find_first_not_of(' '));
+    start = end + 1;
+    int weight = FindWord(kWeightNames, item), width = FindWord(kWidthNames, item);
+    const char *word = item.c_str();
+    if (weight >= 0 && strcasecmp(word, "undefined") != 0) {
+      style = uint16_t((style & ~0xf) | weight);
+    } else if (width >= 0) {
+      style = uint16_t((style & ~0xf0) | width << 4);
+    } else if (strcasecmp(word, "undefined") == 0) {
+      style = uint16_t(style & ~0xf);
+    } else if (strcasecmp(word, "oblique") == 0) {
+      style |= kStyleOblique;
+    } else if (strcasecmp(word, "italic") == 0) {
+      style |= kStyleItalic;
+    } else if (strcasecmp(word, "plain") == 0 || strcasecmp(word, "mixed") == 0) {
+      style = kStylePlain;
+    } else if (strcasecmp(word, "box") == 0) {
+      style = uint16_t((style | kStyleBox) & ~kStyleThreeDBox);
+    } else if (strcasecmp(word, "threedbox") == 0) {
+      style = uint16_t((style | kStyleThreeDBox) & ~kStyleBox);
+    } else if (strcasecmp(word, "underline") == 0) {
+      style |= kStyleUnderline;
+    } else if (strcasecmp(word, "strikeout") == 0) {
+      style |= kStyleStrikeout;
+    } else if (strcasecmp(word, "group") == 0 || strcasecmp(word, "link") == 0) {
+      style |= kStyleLink;
+    } else {
+      ctx->throwError(kErrorBadTextStyle, string);
+      return;
+    }
+  }
+}
+
+void FormatTextStyle(QdExecContext *ctx, const void *native, QdExecValue *r_value) {
+  uint16_t style = *static_cast<const uint16_t *>(native);
+  std::string text;
+  auto add = [&](const char *word) {
+    if (!text.empty()) text += ',';
+    text += word;
+  };
+  if (style == kStylePlain) {
+    text = "plain";
+  } else if (style != 0) {
+    if ((style & 0xf) != 5) add(kWeightNames[style & 0xf]);
+    if ((style & kStyleItalic) != 0) add("italic");
+    if ((style & kStyleOblique) != 0) add("oblique");
+    if ((style & kStyleBox) != 0) add("box");
+    if ((style & kStyleThreeDBox) != 0) add("threedbox");
+    if ((style & kStyleUnderline) != 0) add("underline");
+    if ((style & kStyleStrikeout) != 0) add("strikeout");
+    if ((style & kStyleLink) != 0) add("link");
+    if (((style >> 4) & 0xf) != 5) add(kWidthNames[(style >> 4) & 0xf]);
+  }
+  QdStringRef string;
+  if (!QdStringCreateWithCString(text.c_str(), &string)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdExecValueSetValueRef(*r_value, string);
+}
+
+void FreeTextStyle(QdExecContext *ctx, void *native) {}
+
+const QdExecCustomTypeInfo kTextStyleType = {"Interface.TextStyle", sizeof(uint16_t),
+                                             ParseTextStyle, FormatTextStyle, FreeTextStyle};
+
+void GetTextStyle(QdExecContext *ctx, void *reference, void *r_value) {
+  QdObject *object = Self(reference);
+  bool own = (object->fontFlags & kQdFontFlagOwnStyle) != 0 && object->fontAttributes != nullptr;
+  *(uint16_t *)r_value = own ? object->fontAttributes->style : 0;
+}
+
+// The style of the nearest object that sets one, else plain.
+void GetEffectiveTextStyle(QdExecContext *ctx, void *reference, void *r_value) {
+  for (const QdObject *object = Self(reference); object != nullptr; object = object->getOwner())
+    if ((object->fontFlags & kQdFontFlagOwnStyle) != 0 && object->fontAttributes != nullptr) {
+      *(uint16_t *)r_value = object->fontAttributes->style;
+      return;
+    }
+  *(uint16_t *)r_value = kStylePlain;
+}
+
+void SetTextStyle(QdExecContext *ctx, void *reference, const void *value) {
+  QdObject *object = Self(reference);
+  if (!object->setFontAttribute(kQdFontFlagOwnStyle, nullptr, 0, *(const uint16_t *)value))
+    ctx->setStatus(kQdExecStatusError);
+  object->fontsChanged();
+}
+
 #define QD_COLOR_ROWS(n)                                                                     \
   {kPropertyFirstColor + n, 0, kQdPropertyTypeCustom, &kQdNamedColorType, GetColor<n, false>, \
    SetColor<n>, 1, 0, kQdPropertyModeObject},                                                \
@@ -250,6 +389,10 @@ const QdPropertyInfo kAppearanceRows[] = {
     {kPropertyTextHeight, 0, kQdPropertyTypeOptionalUInt16, nullptr, GetTextHeight,
      SetTextHeight, 1, 0, kQdPropertyModeObject},
     {kPropertyTextHeight, 1, kQdPropertyTypeOptionalUInt16, nullptr, GetEffectiveTextHeight,
+     nullptr, 1, 0, kQdPropertyModeObject},
+    {kPropertyTextStyle, 0, kQdPropertyTypeCustom, &kTextStyleType, GetTextStyle, SetTextStyle,
+     1, 0, kQdPropertyModeObject},
+    {kPropertyTextStyle, 1, kQdPropertyTypeCustom, &kTextStyleType, GetEffectiveTextStyle,
      nullptr, 1, 0, kQdPropertyModeObject},
 };
 #undef QD_COLOR_ROWS

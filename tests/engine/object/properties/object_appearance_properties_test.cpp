@@ -87,4 +87,27 @@ TEST_F(AppearanceTest, TextAttributesInherit) {
   EXPECT_EQ(Get(button, 298, true), "Helvetica");
 }
 
+TEST_F(AppearanceTest, TextStyleWords) {
+  struct Case {
+    const char *written, *read;
+  } cases[] = {
+      {"bold, italic", "bold,italic"},
+      {"plain", "plain"},
+      {"underline,condensed,box,threedbox", "threedbox,underline,condensed"},
+      {"link,oblique,italic", "italic,oblique,link"},
+      {"", ""},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(Set(button, 661, c.written)) << c.written;
+    EXPECT_EQ(Get(button, 661), c.read) << c.written;
+  }
+  EXPECT_FALSE(Set(button, 661, "bold,shiny"));
+  EXPECT_EQ(Get(button, 661, true), "plain");
+  ASSERT_TRUE(Set(card, 661, "bold"));
+  EXPECT_EQ(Get(button, 661, true), "bold");
+  // An own style without an own size still reads as the object's own.
+  ASSERT_TRUE(Set(button, 661, "italic"));
+  EXPECT_EQ(Get(button, 661, true), "italic");
+}
+
 }  // namespace
