@@ -365,6 +365,72 @@ void SetTextStyle(QdExecContext *ctx, void *reference, const void *value) {
   object->fontsChanged();
 }
 
+// The eight slots as lines, each read as the colour property reads it.
+template <bool kEffective>
+void GetColors(QdExecContext *ctx, void *reference, void *r_value) {
+  std::string text;
+  for (uint32_t slot = 0; slot < 8; slot++) {
+    if (slot > 0) text += '\n';
+    QdNamedColor named = {nullptr, {0, 0, 0}};
+    if (!ReadColor(Self(reference), slot, kEffective, &named)) continue;
+    QdExecValue line = {};
+    FormatNamedColor(ctx, &named, &line);
+    FreeNamedColor(ctx, &named);
+    QdAutoRef<QdStringRef> lineText;
+    if (ctx->hasError() || !QdExecValueCopyAsString(*ctx, line, &lineText)) {
+      QdExecValueRelease(line);
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+    QdExecValueRelease(line);
+    char *chars = nullptr;
+    if (QdStringConvertToUTF8String(lineText, &chars)) text += chars;
+    QdMemoryDeallocate(chars);
+  }
+  QdStringRef string = nullptr;
+  if (!QdStringCreateWithCString(text.c_str(), &string)) ctx->setStatus(kQdExecStatusError);
+  *(QdStringRef *)r_value = string;
+}
+
+// Line n (at most eight) sets slot n; an empty line removes the colour. A line the parser
+// refuses stops the write there, leaving it and the later lines alone.
+void SetColors(QdExecContext *ctx, void *reference, const void *value) {
+  QdObject *object = Self(reference);
+  char *chars = nullptr;
+  if (!QdStringConvertToUTF8String(*(const QdStringRef *)value, &chars)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  std::string text(chars);
+  QdMemoryDeallocate(chars);
+  size_t start = 0;
+  for (uint32_t slot = 0; slot < 8 && start <= text.size(); slot++) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    QdAutoRef<QdStringRef> lineText;
+    QdNamedColor named = {nullptr, {0, 0, 0}};
+    uint16_t index;
+    if (line.empty()) {
+      if (object->getColorIndex(slot, &index)) object->removeColorEntry(slot, index);
+      continue;
+    }
+    if (!QdStringCreateWithCString(line.c_str(), &lineText)) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+    ParseNamedColor(ctx, lineText, &named);
+    if (ctx->hasError()) return;
+    bool stored = object->setColorSlot(slot, named.color, named.name);
+    FreeNamedColor(ctx, &named);
+    if (!stored) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+  }
+}
+
 #define QD_COLOR_ROWS(n)                                                                     \
   {kPropertyFirstColor + n, 0, kQdPropertyTypeCustom, &kQdNamedColorType, GetColor<n, false>, \
    SetColor<n>, 1, 0, kQdPropertyModeObject},                                                \
@@ -390,6 +456,10 @@ const QdPropertyInfo kAppearanceRows[] = {
      SetTextHeight, 1, 0, kQdPropertyModeObject},
     {kPropertyTextHeight, 1, kQdPropertyTypeOptionalUInt16, nullptr, GetEffectiveTextHeight,
      nullptr, 1, 0, kQdPropertyModeObject},
+    {247, 0, kQdPropertyTypeString, nullptr, GetColors<false>, SetColors, 1, 0,
+     kQdPropertyModeObject},
+    {247, 1, kQdPropertyTypeString, nullptr, GetColors<true>, nullptr, 1, 0,
+     kQdPropertyModeObject},
     {kPropertyTextStyle, 0, kQdPropertyTypeCustom, &kTextStyleType, GetTextStyle, SetTextStyle,
      1, 0, kQdPropertyModeObject},
     {kPropertyTextStyle, 1, kQdPropertyTypeCustom, &kTextStyleType, GetEffectiveTextStyle,

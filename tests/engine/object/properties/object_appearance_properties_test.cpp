@@ -87,6 +87,17 @@ TEST_F(AppearanceTest, TextAttributesInherit) {
   EXPECT_EQ(Get(button, 298, true), "Helvetica");
 }
 
+TEST_F(AppearanceTest, ColorsAsLines) {
+  ASSERT_TRUE(button.setColorSlot(1, {0, 0, 0}, nullptr));
+  ASSERT_TRUE(button.setColorSlot(5, {0, 0xffff, 0}, nullptr));
+  ASSERT_TRUE(Set(button, 247, "red\n\n0,0,255"));
+  EXPECT_EQ(Get(button, 247), "red\n\n0,0,255\n\n\n0,255,0\n\n");
+  EXPECT_EQ(Get(button, 247, true), "red\nwhite\n0,0,255\nblack\nblack\n0,255,0\nblack\nblack");
+  // A refused line stops the write: it and the later lines stay.
+  EXPECT_FALSE(Set(button, 247, "0,0,0\nbad\n"));
+  EXPECT_EQ(Get(button, 247), "0,0,0\n\n0,0,255\n\n\n0,255,0\n\n");
+}
+
 TEST_F(AppearanceTest, TextStyleWords) {
   struct Case {
     const char *written, *read;
