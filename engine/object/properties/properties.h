@@ -10,6 +10,7 @@
 #include "engine/object/properties/object_geometry_properties.h"
 #include "engine/object/properties/object_look_properties.h"
 #include "engine/object/properties/properties_list.h"
+#include "engine/object/properties/property_expression.h"
 #include "engine/object/properties/property_services.h"
 #include "engine/object/properties/property_table.h"
 
