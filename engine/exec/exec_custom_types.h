@@ -4,17 +4,13 @@
 // callbacks through its custom type records when such a property is read or written.
 #pragma once
 
+#include "engine/object/properties/object_appearance_properties.h"
 #include "engine/script/exec_context.h"
 
 enum : uint16_t {
   kQdExecErrorBadColor = 415,
 };
 
-// A colour, and the name it was given by when it was given by one (retained, or null).
-struct QdNamedColor {
-  QdStringRef name;
-  QdColor color;
-};
 
 enum : uint32_t {
   kQdBackdropNone = 0,

@@ -30,6 +30,7 @@ class QdParentScript;
 class QdParentScriptUse;
 class QdPattern;
 struct QdObjectPropertyList;
+class QdObjectVisitor;
 struct QdPropertyTable;
 struct QdUndoRecord;
 
@@ -400,6 +401,66 @@ class QdObject : public QdListNode {
   uint32_t loadNestedPropertySets(QdObjectInputStream *stream);
   uint32_t savePropertySets(QdFileHandle *stream, uint32_t version);
   uint32_t loadPropertySets(QdFileHandle *stream, uint32_t version);
+
+  // Colour and pattern slots (0 fore ... 7 focus; drawing also asks for 8-14, which read a
+  // base slot). The index is the entry's place in the compact arrays; the add operations fail
+  // only when memory runs out.
+  bool getColorIndex(uint32_t slot, uint16_t *r_index) const;
+  bool addColorEntry(uint32_t slot, uint16_t *r_index);
+  void removeColorEntry(uint32_t slot, uint16_t index);
+  bool getPatternIndex(uint32_t slot, uint16_t *r_index) const;
+  bool addPatternEntry(uint32_t slot, uint16_t *r_index);
+  void removePatternEntry(uint32_t slot, uint16_t index);
+  // Stores a colour with an optional name (retained) in the slot, removing its pattern.
+  bool setColorSlot(uint32_t slot, const QdColor &color, QdStringRef colorName);
+  // A whole number (1-135 name built-in patterns and are stored 136 higher) or the empty text
+  // (no pattern); anything else raises 359. The slot's colour is removed.
+  // The error goes to the execution error list.
+  bool setPatternProperty(uint32_t slot, QdStringRef value);
+  // Lines 1-8 set slots 0-7; a missing line removes the pattern. Stops at the first failure.
+  bool setPatternsProperty(QdStringRef text);
+  // Stores a pattern id as given (0 removes the slot's pattern), resolving it while the
+  // pattern takes effect, and removes the slot's colour.
+  bool setPatternSlot(uint32_t slot, uint32_t patternId);
+  // The effective colour as 0xFFRRGGBB.
+  uint32_t getEffectivePixel(uint32_t slot) const;
+  // True with the effective colour; false with a pattern (and its origin) or, for slots above
+  // 14 at the top of the chain, with nothing.
+  bool getEffectiveColor(uint32_t slot, bool reversed, bool followOpaque, QdColor *r_color,
+                         QdPattern **r_pattern, int16_t *r_x, int16_t *r_y, uint32_t contextKind,
+                         const QdObject *themeObject, bool selected) const;
+  // 0 inherit, 1 native, 2 legacy: the object's own, else the nearest owner's, else native.
+  uint32_t getEffectiveTheme() const;
+  virtual uint32_t getThemeControlType() const { return themeClass; }
+  virtual uint32_t getThemeControlPart() const { return 0; }
+  virtual uint32_t getThemeControlState() const;
+
+  // Text attributes: the effective name (a new reference), size and style, and which of them
+  // the chain set explicitly (1 name, 2 style, 4 size).
+  uint32_t getFontAttributes(QdNameRef *r_name, uint16_t *r_size, uint16_t *r_style) const;
+  // The same, giving the name (a new reference) as the result.
+  QdNameRef getFontAttributes(uint16_t *r_size, uint16_t *r_style) const;
+  // A new reference.
+  QdNameRef copyEffectiveTextFont() const;
+  uint16_t getEffectiveTextSize() const;
+  uint16_t getEffectiveTextStyle() const;
+  uint16_t getEffectiveTextHeight() const;
+  // Sets all three own attributes; an empty name or a zero size or style clears its bit.
+  bool setFontAttributes(QdNameRef fontName, uint16_t size, uint16_t style);
+  // Sets only those that `which` names (1 name, 2 style, 4 size); 0 clears them all.
+  bool setFontAttribute(uint32_t which, QdNameRef fontName, uint16_t size, uint16_t style);
+  void clearFontAttributes();
+  bool hasOwnTextAttributes() const { return (fontFlags & kQdFontFlagsOwnAll) != 0; }
+
+  // The object visitor: options bit 0x1 visits the children, bit 0x2 visits the object after
+  // them. False when a callback stopped the walk.
+  bool visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor);
+  virtual bool acceptVisitor(QdObjectVisitor *visitor);
+  virtual bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
+    return true;
+  }
+  // The lowest stack-file version that can hold the object and everything inside it.
+  uint32_t computeMinimumFileVersion();
 
   // Deleted-object pools.
   void joinCurrentPool();

@@ -1,6 +1,8 @@
 // The headless defaults of the services the object model asks of the libraries above it.
 #include "engine/object/object_services.h"
 
+#include "engine/object/theme_services.h"
+
 namespace {
 
 QdStackServices gHeadlessStack;
@@ -29,4 +31,5 @@ void QdObjectServicesReset() {
   gPlatformServices = &gHeadlessPlatform;
   gSystemServices = &gHeadlessSystem;
   gFontServices = &gHeadlessFont;
+  QdThemeServicesReset();
 }

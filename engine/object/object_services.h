@@ -16,6 +16,7 @@ class QdHandler;
 class QdHandlerList;
 class QdNativeLayer;
 class QdObject;
+class QdObjectVisitor;
 class QdParameter;
 class QdParentScript;
 class QdParentScriptUse;
@@ -63,6 +64,10 @@ class QdStackServices {
   virtual void unbindParentScriptObject(QdObject *object) {}
   // The object a behaviour use names, null while unresolved.
   virtual QdObject *getBehaviorObject(QdParentScriptUse *use) { return nullptr; }
+  // Visits each substack of the stack with the options, in order, stopping at the first false.
+  virtual bool visitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) {
+    return true;
+  }
 };
 
 // The parsed scripts, the inserted front and back scripts, the debugger and the error lists.

@@ -9,6 +9,7 @@
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
 #include "engine/object/properties/behavior_property.h"
+#include "engine/object/properties/object_appearance_properties.h"
 #include "engine/object/properties/message_path.h"
 #include "engine/object/properties/object_property_operations.h"
 #include "engine/object/properties/properties_list.h"
@@ -423,7 +424,9 @@ const QdPropertyInfo kObjectRows[] = {
     Row(745, kQdPropertyTypeArray, QdObjectGetBehaviorUses, nullptr),
 };
 
-const QdPropertyTable kObjectPropertyTable = {nullptr, sizeof(kObjectRows) / sizeof(kObjectRows[0]),
+// The appearance rows sit beneath the base rows.
+const QdPropertyTable kObjectPropertyTable = {QdObjectAppearancePropertyTable(),
+                                              sizeof(kObjectRows) / sizeof(kObjectRows[0]),
                                               kObjectRows};
 
 // Two number or name parameters of a change notification.

@@ -4,8 +4,13 @@
 
 #include "engine/object/properties/behavior_property.h"
 #include "engine/object/properties/card_list.h"
+#include "engine/object/properties/global_property_table.h"
 #include "engine/object/properties/message_path.h"
+#include "engine/object/properties/object_appearance_properties.h"
+#include "engine/object/properties/object_geometry_properties.h"
+#include "engine/object/properties/object_look_properties.h"
 #include "engine/object/properties/properties_list.h"
+#include "engine/object/properties/property_expression.h"
 #include "engine/object/properties/property_services.h"
 #include "engine/object/properties/property_table.h"
 

@@ -1,0 +1,226 @@
+// Workers of the global properties: the engine properties' typed workers reached through
+// adapters, and the library mapping and the server output settings. Security can only tighten while the engine runs:
+// secure mode is only ever raised and a permission write only removes permissions. The library
+// mapping redirects library loads, so it takes only absolute paths inside the program's folder
+// or a folder the engine was configured with.
+#include "engine/exec/global_property_workers.h"
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/engine.h"
+#include "engine/app/globals.h"
+#include "engine/exec/exec_engine_properties.h"
+#include "engine/object/properties/properties.h"
+#include "foundation/api/auto_ref.h"
+
+uint32_t gOutputTextEncoding = 0;
+uint32_t gOutputLineEndings = 0;
+uint32_t gErrorMode = 0;
+
+namespace {
+
+enum : uint16_t {
+  kErrorCannotSetGlobal = 448,
+  kErrorLibraryNotMapped = 907,
+};
+
+enum : uint32_t {
+  kPropertySecureMode = 145,
+  kPropertySecurityPermissions = 621,
+  kPropertySecurityCategories = 622,
+  kPropertyLibraryMapping = 746,
+  kPropertyErrorMode = 197,
+  kPropertyOutputLineEndings = 203,
+  kPropertyOutputTextEncoding = 202,
+};
+
+QdArrayRef sLibraryMapping = nullptr;  // mutable, by caseless library name
+std::vector<std::string> sLibraryFolders;
+
+// Lowering secure mode is refused; any other write enters it (false too, while it is off).
+void SetSecureMode(QdExecContext *ctx, void *reference, const void *value) {
+  if (!*(const bool *)value && (gSecureMode || QdExecEngineGetSecuremode(*ctx))) {
+    ctx->throwError(kErrorCannotSetGlobal);
+    return;
+  }
+  QdExecEngineSetSecuremode(*ctx, true);
+}
+
+// Adapters from the table's worker shape to the engine properties' typed workers.
+template <bool (*kGet)(QdExecContext &)>
+void GetBool(QdExecContext *ctx, void *reference, void *r_value) {
+  *(bool *)r_value = kGet(*ctx);
+}
+template <void (*kSet)(QdExecContext &, bool)>
+void SetBool(QdExecContext *ctx, void *reference, const void *value) {
+  kSet(*ctx, *(const bool *)value);
+}
+template <uint32_t (*kGet)(QdExecContext &)>
+void GetUInt(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = kGet(*ctx);
+}
+template <void (*kSet)(QdExecContext &, uint32_t)>
+void SetUInt(QdExecContext *ctx, void *reference, const void *value) {
+  kSet(*ctx, *(const uint32_t *)value);
+}
+template <void (*kGet)(QdExecContext &, QdStringRef &)>
+void GetString(QdExecContext *ctx, void *reference, void *r_value) {
+  kGet(*ctx, *(QdStringRef *)r_value);
+}
+
+void GetCenturyCutoff(QdExecContext *ctx, void *reference, void *r_value) {
+  *(int32_t *)r_value = QdExecEngineGetCenturycutoff(*ctx);
+}
+void SetCenturyCutoff(QdExecContext *ctx, void *reference, const void *value) {
+  QdExecEngineSetCenturycutoff(*ctx, uint16_t(*(const int32_t *)value));
+}
+void GetStackLimit(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = QdExecEngineGetStacklimit(*ctx, false);
+}
+void GetEffectiveStackLimit(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = QdExecEngineGetStacklimit(*ctx, true);
+}
+
+std::string Utf8(QdStringRef string) {
+  char *chars = nullptr;
+  if (!QdStringConvertToUTF8String(string, &chars)) return std::string();
+  std::string text(chars);
+  QdMemoryDeallocate(chars);
+  return text;
+}
+
+// An absolute path with no empty, "." or ".." step, so the prefix test below cannot be escaped
+// by walking up out of the folder.
+bool IsPlainAbsolutePath(const std::string &path) {
+  if (path.size() < 2 || path[0] != '/') return false;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string step = path.substr(start, end - start);
+    if (step.empty() || step == "." || step == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool IsInsideFolder(const std::string &path, std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder.empty() || folder[0] != '/') return false;
+  if (folder == "/") return true;
+  return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
+}
+
+bool IsAllowedLibraryPath(QdStringRef target) {
+  std::string path = Utf8(target);
+  if (!IsPlainAbsolutePath(path)) return false;
+  if (gEngineFolder != nullptr && IsInsideFolder(path, Utf8(gEngineFolder))) return true;
+  for (const std::string &folder : sLibraryFolders)
+    if (IsInsideFolder(path, folder)) return true;
+  return false;
+}
+
+void GetLibraryMapping(QdExecContext *ctx, void *reference, void *r_value) {
+  QdStringRef path = QdExecEngineGetLibraryMapping(QdNameRef(reference));
+  if (path == nullptr) {
+    ctx->throwError(kErrorLibraryNotMapped, QdValueRef(reference));
+    return;
+  }
+  *(QdStringRef *)r_value = QdStringRef(QdValueRetain(path));
+}
+
+// The empty text removes the mapping; a path outside the allowed folders is refused like a
+// store that fails.
+void SetLibraryMapping(QdExecContext *ctx, void *reference, const void *value) {
+  QdNameRef name = QdNameRef(reference);
+  QdStringRef path = *(const QdStringRef *)value;
+  if (sLibraryMapping == nullptr && !QdArrayCreateMutable(&sLibraryMapping)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  if (path == nullptr || QdStringIsEmpty(path)) {
+    QdArrayRemoveValue(sLibraryMapping, false, name);
+    return;
+  }
+  if (!IsAllowedLibraryPath(path)) {
+    ctx->throwError(kErrorLibraryNotMapped, path);
+    return;
+  }
+  if (!QdArrayStoreValue(sLibraryMapping, false, name, path)) ctx->setStatus(kQdExecStatusError);
+}
+
+template <uint32_t *kSetting>
+void GetSetting(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = *kSetting;
+}
+
+template <uint32_t *kSetting>
+void SetSetting(QdExecContext *ctx, void *reference, const void *value) {
+  *kSetting = *(const uint32_t *)value;
+}
+
+}  // namespace
+
+bool QdExecEngineAddLibraryFolder(QdStringRef folder) {
+  sLibraryFolders.push_back(Utf8(folder));
+  return true;
+}
+
+void QdExecEngineClearLibraryState() {
+  sLibraryFolders.clear();
+  if (sLibraryMapping != nullptr) QdValueRelease(sLibraryMapping);
+  sLibraryMapping = nullptr;
+}
+
+QdStringRef QdExecEngineGetLibraryMapping(QdNameRef name) {
+  QdValueRef path = nullptr;
+  if (sLibraryMapping == nullptr || !QdArrayFetchValue(sLibraryMapping, false, name, &path))
+    return nullptr;
+  return QdStringRef(path);
+}
+
+void QdExecGlobalPropertiesInitialize() {
+  struct Row {
+    uint32_t property;
+    bool effective, indexed;
+    QdPropertyGetter getter;
+    QdPropertySetter setter;
+  };
+  const Row rows[] = {
+      {9, false, false, GetBool<QdExecEngineGetCasesensitive>,
+       SetBool<QdExecEngineSetCasesensitive>},
+      {10, false, false, GetBool<QdExecEngineGetFormsensitive>,
+       SetBool<QdExecEngineSetFormsensitive>},
+      {135, false, false, GetBool<QdExecEngineGetAllowinterrupts>,
+       SetBool<QdExecEngineSetAllowinterrupts>},
+      {136, false, false, GetBool<QdExecEngineGetExplicitvariables>,
+       SetBool<QdExecEngineSetExplicitvariables>},
+      {137, false, false, GetBool<QdExecEngineGetPreservevariables>,
+       SetBool<QdExecEngineSetPreservevariables>},
+      {11, false, false, GetCenturyCutoff, SetCenturyCutoff},
+      {208, false, false, GetString<QdExecEngineGetScriptexecutionerrors>, nullptr},
+      {209, false, false, GetString<QdExecEngineGetScriptparsingerrors>, nullptr},
+      {623, false, false, GetStackLimit, SetUInt<QdExecEngineSetStacklimit>},
+      {623, true, false, GetEffectiveStackLimit, nullptr},
+      {50, false, false, GetUInt<QdExecEngineGetRecursionlimit>,
+       SetUInt<QdExecEngineSetRecursionlimit>},
+      {kPropertySecureMode, false, false, GetBool<QdExecEngineGetSecuremode>, SetSecureMode},
+      {kPropertySecurityCategories, false, false, GetUInt<QdExecEngineGetSecuritycategories>,
+       nullptr},
+      {kPropertySecurityPermissions, false, false, GetUInt<QdExecEngineGetSecuritypermissions>,
+       SetUInt<QdExecEngineSetSecuritypermissions>},
+      {kPropertyLibraryMapping, false, true, GetLibraryMapping, SetLibraryMapping},
+      {kPropertyOutputTextEncoding, false, false, GetSetting<&gOutputTextEncoding>,
+       SetSetting<&gOutputTextEncoding>},
+      {kPropertyOutputLineEndings, false, false, GetSetting<&gOutputLineEndings>,
+       SetSetting<&gOutputLineEndings>},
+      {kPropertyErrorMode, false, false, GetSetting<&gErrorMode>, SetSetting<&gErrorMode>},
+  };
+  for (const Row &row : rows)
+    QdGlobalPropertyInstall(row.property, row.effective, row.indexed, row.getter, row.setter,
+                            nullptr);
+}

@@ -1,0 +1,120 @@
+// The text attributes an object sets itself (font name, size and style, each with its own bit
+// of fontFlags) and the effective attributes resolved up the owner chain, then from the theme's
+// control font, then from the engine's default font.
+#include "engine/object/object_base.h"
+#include "engine/object/theme_services.h"
+#include "foundation/api/memory.h"
+#include "foundation/api/name.h"
+#include "foundation/api/value.h"
+
+namespace {
+
+const uint16_t kDefaultTextSize = 14;
+
+void ReplaceName(QdNameRef *x_name, QdNameRef name) {
+  QdNameRef old = *x_name;
+  *x_name = name != nullptr ? static_cast<QdNameRef>(QdValueRetain(name)) : nullptr;
+  QdValueRelease(old);
+}
+
+}  // namespace
+
+uint32_t QdObject::getFontAttributes(QdNameRef *r_name, uint16_t *r_size,
+                                     uint16_t *r_style) const {
+  uint32_t explicitBits = 0;
+  QdNameRef fontName = nullptr;
+  uint16_t size = 0, style = 0;
+  if ((fontFlags & kQdFontFlagsOwnAll) != kQdFontFlagsOwnAll) {
+    // The dispatcher asks nobody; an object without owner asks the default stack.
+    const QdObject *above = nullptr;
+    if (getChunkType() != kQdChunkTypeNone) {
+      above = getOwner();
+      if (above == nullptr && gDefaultStack.get() != this) above = gDefaultStack.get();
+    }
+    if (above != nullptr) explicitBits = above->getFontAttributes(&fontName, &size, &style);
+    QdNameRef themeName = nullptr;
+    uint16_t themeSize = 0, themeStyle = 0;
+    if (!gThemeServices->getControlFont(getThemeControlType(), getThemeControlPart(),
+                                        getThemeControlState(), &themeName, &themeSize,
+                                        &themeStyle)) {
+      themeName = static_cast<QdNameRef>(QdValueRetain(QdNAME("Helvetica")));
+      themeSize = kDefaultTextSize;
+      themeStyle = 0;
+    }
+    if ((explicitBits & kQdFontFlagOwnFont) == 0) ReplaceName(&fontName, themeName);
+    if ((explicitBits & kQdFontFlagOwnSize) == 0) size = themeSize;
+    if ((explicitBits & kQdFontFlagOwnStyle) == 0) style = themeStyle;
+    QdValueRelease(themeName);
+  }
+  if (fontAttributes != nullptr) {
+    if ((fontFlags & kQdFontFlagOwnFont) != 0) ReplaceName(&fontName, fontAttributes->name);
+    if ((fontFlags & kQdFontFlagOwnStyle) != 0) style = fontAttributes->style;
+    if ((fontFlags & kQdFontFlagOwnSize) != 0) size = fontAttributes->size;
+  }
+  *r_name = fontName;
+  *r_size = size;
+  *r_style = style;
+  return explicitBits | (fontFlags & kQdFontFlagsOwnAll);
+}
+
+QdNameRef QdObject::getFontAttributes(uint16_t *r_size, uint16_t *r_style) const {
+  QdNameRef fontName;
+  getFontAttributes(&fontName, r_size, r_style);
+  return fontName;
+}
+
+QdNameRef QdObject::copyEffectiveTextFont() const {
+  uint16_t size, style;
+  return getFontAttributes(&size, &style);
+}
+
+uint16_t QdObject::getEffectiveTextSize() const {
+  uint16_t size, style;
+  QdValueRelease(getFontAttributes(&size, &style));
+  return size;
+}
+
+uint16_t QdObject::getEffectiveTextStyle() const {
+  uint16_t size, style;
+  QdValueRelease(getFontAttributes(&size, &style));
+  return style;
+}
+
+uint16_t QdObject::getEffectiveTextHeight() const {
+  if (textHeight != 0) return textHeight;
+  return uint16_t(getEffectiveTextSize() * 4 / 3);
+}
+
+bool QdObject::setFontAttribute(uint32_t which, QdNameRef fontName, uint16_t size,
+                                uint16_t style) {
+  if (which == 0) {
+    clearFontAttributes();
+    return true;
+  }
+  if (fontAttributes == nullptr &&
+      !QdMemoryNewZeroedArray(1, sizeof(QdObjectFontAttributes),
+                              reinterpret_cast<void **>(&fontAttributes)))
+    return false;
+  if ((which & kQdFontFlagOwnFont) != 0) {
+    bool set = fontName != nullptr && !QdNameIsEmpty(fontName);
+    ReplaceName(&fontAttributes->name, set ? fontName : nullptr);
+    fontFlags = set ? fontFlags | kQdFontFlagOwnFont : fontFlags & ~kQdFontFlagOwnFont;
+  }
+  if ((which & kQdFontFlagOwnSize) != 0) {
+    fontAttributes->size = size;
+    fontFlags = size != 0 ? fontFlags | kQdFontFlagOwnSize : fontFlags & ~kQdFontFlagOwnSize;
+  }
+  if ((which & kQdFontFlagOwnStyle) != 0) {
+    fontAttributes->style = style;
+    fontFlags = style != 0 ? fontFlags | kQdFontFlagOwnStyle : fontFlags & ~kQdFontFlagOwnStyle;
+  }
+  return true;
+}
+
+bool QdObject::setFontAttributes(QdNameRef fontName, uint16_t size, uint16_t style) {
+  return setFontAttribute(kQdFontFlagsOwnAll, fontName, size, style);
+}
+
+void QdObject::clearFontAttributes() {
+  freeFontAttributes();
+}

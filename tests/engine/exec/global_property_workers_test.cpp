@@ -1,0 +1,247 @@
+// The global property table with the execution library's workers installed: secure mode only
+// rises, permissions only shrink, library mappings stay inside allowed folders, enumerated
+// settings read back their first tag, and the rows whose workers are not built yet refuse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/engine.h"
+#include "engine/app/globals.h"
+#include "engine/exec/global_property_workers.h"
+#include "engine/object/properties/properties.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/script_state.h"
+#include "tests/support/value_text.h"
+
+namespace {
+
+class GlobalPropertyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QdScriptInitialize());
+    QdExecGlobalPropertiesInitialize();
+    context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    gSecureMode = false;
+    gSecurityDenied = 0;
+    gOutputTextEncoding = 0;
+    QdExecEngineClearLibraryState();
+    if (gEngineFolder != nullptr) QdValueRelease(gEngineFolder);
+    gEngineFolder = nullptr;
+    context.reset();
+    QdScriptFinalize();
+  }
+
+  // One context for every read and write, so settings kept in it persist.
+  std::unique_ptr<QdExecContext> context;
+
+  // The value as text, or "error N" with the first raised code.
+  std::string Read(uint32_t property, const char *index = nullptr, bool effective = false) {
+    QdExecContext &ctx = *context;
+    ctx.setStatus(kQdExecStatusNormal);
+    QdExecValue value = {};
+    QdGlobalPropertyFetch(&ctx, property, effective, index ? QdNAME(index) : nullptr, &value);
+    if (ctx.getStatus() == kQdExecStatusError) return "error " + std::to_string(FirstCode());
+    QdAutoRef<QdStringRef> text;
+    bool ok = QdExecValueCopyAsString(ctx, value, &text);
+    QdExecValueRelease(value);
+    return ok ? QdTestText(text) : "<no text>";
+  }
+
+  // 0 when the write succeeded, else the first raised code.
+  uint16_t Write(uint32_t property, const char *text, const char *index = nullptr,
+                 bool effective = false) {
+    QdExecContext &ctx = *context;
+    ctx.setStatus(kQdExecStatusNormal);
+    QdAutoRef<QdStringRef> string;
+    EXPECT_TRUE(QdStringCreateWithCString(text, &string));
+    QdExecValue value = {};
+    QdExecValueSetValueRef(value, QdValueRetain(string.get()));
+    QdGlobalPropertyStore(&ctx, property, effective, index ? QdNAME(index) : nullptr, value);
+    QdExecValueRelease(value);
+    if (ctx.getStatus() != kQdExecStatusError) return 0;
+    uint16_t code = FirstCode();
+    return code == 0 ? 1 : code;
+  }
+
+  static uint16_t FirstCode() {
+    QdAutoRef<QdStringRef> text;
+    uint16_t code = 0;
+    if (gExecErrors->getCount() > 0 && gExecErrors->copyText(&text))
+      code = uint16_t(atoi(QdTestText(text).c_str()));
+    gExecErrors->clear();
+    return code;
+  }
+};
+
+TEST_F(GlobalPropertyTest, SecureModeOnlyRises) {
+  EXPECT_EQ(Read(145), "false");
+  EXPECT_EQ(Read(621), "disk,network,process,registryRead,registryWrite,printing,privacy,"
+                       "applescript,doalternate,external,extension");
+  EXPECT_EQ(Write(145, "true"), 0);
+  EXPECT_EQ(Read(145), "true");
+  EXPECT_EQ(gSecurityDenied, uint32_t(kQdSecureAll));
+  EXPECT_EQ(Write(145, "false"), 448);
+  EXPECT_EQ(Read(145), "true");
+  EXPECT_EQ(Read(621), "");
+  // Permissions cannot come back either.
+  EXPECT_EQ(Write(621, "disk"), 0);
+  EXPECT_EQ(Read(621), "");
+}
+
+TEST_F(GlobalPropertyTest, AnyWriteWhileOffEntersSecureMode) {
+  EXPECT_EQ(Write(145, "false"), 0);
+  EXPECT_EQ(Read(145), "true");
+}
+
+TEST_F(GlobalPropertyTest, EngineRowsReachTheirWorkers) {
+  EXPECT_EQ(Write(9, "true"), 0);
+  EXPECT_EQ(Read(9), "true");
+  EXPECT_EQ(Write(11, "50"), 0);
+  EXPECT_EQ(Read(11), "50");
+  EXPECT_EQ(Write(623, "100", nullptr, true), 448);  // the effective stack limit is read-only
+  EXPECT_NE(Read(623, nullptr, true).rfind("error", 0), 0u);
+}
+
+TEST_F(GlobalPropertyTest, PermissionsOnlyShrink) {
+  EXPECT_EQ(Write(621, "disk,network,printing"), 0);
+  EXPECT_EQ(Read(621), "disk,network,printing");
+  // Asking for more back removes what is missing and restores nothing.
+  EXPECT_EQ(Write(621, "disk,process,privacy"), 0);
+  EXPECT_EQ(Read(621), "disk");
+  EXPECT_FALSE(QdSecureIsAllowed(kQdSecureNetwork));
+  EXPECT_EQ(Read(622), "disk,network,process,registryRead,registryWrite,printing,privacy,"
+                       "applescript,doalternate,external,extension");
+  EXPECT_EQ(Write(622, "disk"), 448);  // read-only
+}
+
+TEST_F(GlobalPropertyTest, LibraryMappingStaysInAllowedFolders) {
+  ASSERT_TRUE(QdStringCreateWithCString("/opt/quaverline", &gEngineFolder));
+  QdAutoRef<QdStringRef> configured;
+  ASSERT_TRUE(QdStringCreateWithCString("/srv/libs/", &configured));
+  ASSERT_TRUE(QdExecEngineAddLibraryFolder(configured));
+
+  EXPECT_EQ(Write(746, "/opt/quaverline/lib/revdb.so", "revdb"), 0);
+  EXPECT_EQ(Read(746, "REVDB"), "/opt/quaverline/lib/revdb.so");
+  EXPECT_EQ(Write(746, "/srv/libs/x.so", "x"), 0);
+  EXPECT_EQ(Read(746, "x"), "/srv/libs/x.so");
+  struct Case {
+    const char *path;
+  } refused[] = {{"lib/relative.so"},
+                 {"/opt/quaverline/../../etc/evil.so"},
+                 {"/opt/quaverline/./x.so"},
+                 {"/opt/quaverline//x.so"},
+                 {"/opt/quaverlinex/x.so"},
+                 {"/opt/quaverline"},
+                 {"/tmp/evil.so"},
+                 {"/srv/libsx/y.so"}};
+  for (const Case &c : refused) {
+    EXPECT_EQ(Write(746, c.path, "revdb"), 907) << c.path;
+    EXPECT_EQ(Read(746, "revdb"), "/opt/quaverline/lib/revdb.so") << c.path;
+  }
+  EXPECT_EQ(Read(746, "never"), "error 907");
+  EXPECT_EQ(Write(746, "", "revdb"), 0);
+  EXPECT_EQ(Read(746, "revdb"), "error 907");
+  // Without a key the request is unindexed, and that form has no row.
+  EXPECT_EQ(Read(746), "error 456");
+  EXPECT_EQ(Read(746, ""), "error 456");
+}
+
+TEST_F(GlobalPropertyTest, EnumeratedSettingsReadTheirFirstTag) {
+  struct Case {
+    uint32_t property;
+    const char *written, *read;
+    uint16_t error;
+  } cases[] = {
+      {202, "utf8", "utf-8", 0},      {202, "native", "windows-1252", 0},
+      {202, "MacRoman", "macintosh", 0}, {202, "ebcdic", "macintosh", 855},
+      {203, "crlf", "crlf", 0},       {197, "debugger", "", 855},
+      {197, "inline", "inline", 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Write(c.property, c.written), c.error) << c.written;
+    if (c.property != 197 || c.error == 0) {
+      EXPECT_EQ(Read(c.property), c.read) << c.written;
+    }
+  }
+  // A mode the engine sets itself reads back under its hidden tag.
+  gErrorMode = 4;
+  EXPECT_EQ(Read(197), "debugger");
+  gErrorMode = 0;
+}
+
+TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
+  const std::vector<std::string> unserved = {
+      "convertoctals", "wholematches", "usesystemdate",
+      "useunicode",
+      "itemdelimiter", "columndelimiter", "rowdelimiter", "linedelimiter", "numberformat",
+      "address", "stacksinuse",
+      "loadedextensions", "quvruntimebehaviour",
+      "scripttextsize", "dragdelta", "polysides", "linesize", "penwidth", "penheight",
+      "roundradius", "startangle", "arcangle", "userlevel", "idlerate", "idleticks", "blinkrate",
+      "repeatrate", "repeatdelay", "typingrate", "syncrate", "effectrate", "doubleclickdelta",
+      "doubleclickinterval", "tooltipdelay", "extendkey", "jpegquality", "soundchannel",
+      "multispace", "gridsize", "slices", "movespeed", "dragspeed", "hcimportstat",
+      "scripttextfont", "stackfiletype", "iconmenu", "statusicontooltip", "statusiconmenu",
+      "stackfiles", "menubar", "buffermode", "defaultstack", "colormap", "videoclipplayer",
+      "beepsound", "tool", "recentcards", "recentnames", "dialogdata", "fillback", "penback",
+      "textfont", "textheight", "textsize", "textstyle", "printtextalign", "printtextfont",
+      "printtextheight", "printtextsize", "printtextstyle", "textalign", "bufferhiddenimages",
+      "systemfileselector", "systemcolorselector", "systemprintselector", "allowinlineinput",
+      "filled", "roundends", "editbackground", "lockscreen", "editmenus", "multieffect",
+      "usermodify", "underlinelinks", "selectgroupedcontrols", "showinvisibles", "lockcursor",
+      "lockerrordialogs", "lockmenus", "lockmessages", "lockmoves", "lockrecent",
+      "longwindowtitles", "blindtyping", "powerkeys", "textarrows", "screennopixmaps",
+      "lowresolutiontimers", "navigationarrows", "pointerfocus", "emacskeybindings",
+      "raisemenus", "activatepalettes", "hidepalettes", "raisepalettes", "raisewindows",
+      "hidebackdrop", "dontusens", "proportionalthumbs", "screensharedmemory",
+      "relayergroupedcontrols", "screenvcsharedmemory", "multiple", "centered", "grid",
+      "usepixelscaling", "statusicon", "imagecachelimit", "icon", "defaultcursor", "brush",
+      "eraser", "spray", "imagecacheusage", "cursor", "brushpattern", "penpattern",
+      "beeploudness", "beeppitch", "beepduration", "screengamma", "pixelscale",
+      "systempixelscale", "screenpixelscale", "screenpixelscales", "screenmouseloc",
+      "windowboundingrect", "defaultmenubar", "colordialogcolors", "dashes", "lookandfeel",
+      "processtype", "selectionmode", "paintcompression", "brushcolor", "pencolor",
+      "accentcolor", "hilitecolor", "linkcolor", "linkhilitecolor", "linkvisitedcolor",
+      "selectionhandlecolor", "backdrop", "stackfileversion", "fontfilesinuse", "umask",
+      "filetype", "serialcontrolstring", "shellcommand", "defaultfolder", "engine", "home",
+      "documents", "desktop", "temporary", "hideconsolewindows", "recordsamplesize",
+      "recordchannels", "playloudness", "qtidlerate", "recordrate", "recordcompression",
+      "recordinput", "dontuseqt", "dontuseqteffects", "recording", "playdestination",
+      "recordformat", "twelvehourtime", "randomseed", "sslcertificates",
+      "allowdatagrambroadcasts", "ftpproxy", "httpproxy", "httpheaders",
+      "defaultnetworkinterface", "urlresponse", "networkinterfaces", "sockettimeoutinterval",
+      "acceptdrop", "dragimage", "dragimageoffset", "dragaction", "allowabledragactions",
+      "clipboarddata[]", "dragdata[]", "rawclipboarddata[]", "rawdragdata[]",
+      "fullclipboarddata[]", "fulldragdata[]", "clipboarddata", "dragdata", "rawclipboarddata",
+      "rawdragdata", "fullclipboarddata", "fulldragdata", "printcollate", "printcolors",
+      "printrowsfirst", "printrotated", "printcardborders", "printcopies", "printpagenumber",
+      "printpaperscale", "printscale", "printtitle", "printername", "printfonttable",
+      "printcommand", "availableprinters", "printersettings", "printpapersize", "printgutters",
+      "printmargins", "printpaperrectangle", "printrectangle", "printpaperorientation",
+      "printduplex", "printerfeatures", "printeroutput", "printranges", "sessionsavepath",
+      "sessioncookiename", "sessionid", "sessionlifetime", "traceabort", "tracereturn",
+      "messagemessages", "tracedelay", "traceuntil", "tracestack", "debugcontext", "breakpoints",
+      "watchedvariables", "logmessage", "executioncontexts"
+  };
+  const QdPropertyTable *table = QdGlobalPropertyTableGet();
+  std::vector<std::string> found;
+  for (uint32_t i = 0; i < table->count; i++) {
+    const QdPropertyInfo &row = table->rows[i];
+    if (QdGlobalPropertyIsServed(&row)) continue;
+    std::string name = QdGlobalPropertyRowName(i);
+    if (row.isArray) name += "[]";
+    if (row.effective) name = "effective " + name;
+    found.push_back(name);
+    // Such a row refuses both ways with the unserved property's errors.
+    const char *index = row.isArray ? "k" : nullptr;
+    EXPECT_EQ(Read(row.property, index, row.effective), "error 456") << name;
+    EXPECT_EQ(Write(row.property, "1", index, row.effective), 448) << name;
+  }
+  EXPECT_EQ(found, unserved);
+}
+
+}  // namespace

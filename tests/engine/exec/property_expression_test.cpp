@@ -1,0 +1,120 @@
+// The property expression's global forms and adjectives: parsing alone and inside
+// expressions, evaluating and writing through the global table with its workers installed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/exec/global_property_workers.h"
+#include "engine/object/properties/properties.h"
+#include "engine/object/properties/property_expression.h"
+#include "tests/engine/script/script_fixture.h"
+
+namespace {
+
+class PropertyExpressionTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    QdExecGlobalPropertiesInitialize();
+    QdPropertyExpressionInitialize();
+  }
+  void TearDown() override {
+    gPropertyMaker = nullptr;
+    gOutputTextEncoding = 0;
+  }
+
+  // "ok" with the node's fields, or "error " and the parse errors.
+  std::string ParseNode(const char *text, QdProperty &node) {
+    QdScriptPoint point(nullptr, nullptr, Utf8(text));
+    if (node.parse(point, true) == kQdParseStatusNormal) return "ok";
+    std::string errors = "error " + ListText(gParseErrors);
+    gParseErrors->clear();
+    return errors;
+  }
+};
+
+TEST_F(PropertyExpressionTest, AdjectivesCombineAndCheckTheirFunction) {
+  struct Case {
+    const char *text, *result;
+    uint32_t function, code;
+  } cases[] = {
+      {"internet time", "error 122,1,10,\n", 0, 0},
+      {"internet date", "ok", 50, 4},
+      {"long system date", "ok", 50, 2003},
+      {"system date", "ok", 50, 2007},
+      {"english date", "ok", 50, 1006},
+      {"long english time", "ok", 238, 1003},
+      {"long internet date", "ok", 50, 4},
+      {"working screenrect", "ok", 187, 1008},
+      {"working screenrects", "ok", 187, 1003},
+      {"long screenrect", "error 122,1,15,\n", 0, 0},
+      {"long milliseconds", "ok", 129, 3},
+      {"long", "error 146,1,5,\n", 0, 0},
+      {"long itemdelimiter", "error 292,1,6,\n", 0, 0},
+  };
+  for (const Case &c : cases) {
+    QdProperty node;
+    std::string result = ParseNode(c.text, node);
+    EXPECT_EQ(result.substr(0, 9), std::string(c.result).substr(0, 9)) << c.text << " " << result;
+    if (result == "ok") {
+      EXPECT_EQ(node.getFunction(), c.function) << c.text;
+      EXPECT_EQ(node.getAdjectiveCode(), c.code) << c.text;
+    }
+  }
+}
+
+TEST_F(PropertyExpressionTest, SpecialFoldersNeedTheirWord) {
+  QdProperty ok, other, none;
+  EXPECT_EQ(ParseNode("engine folder", ok), "ok");
+  EXPECT_EQ(ParseNode("engine card", other).substr(0, 9), "error 145");
+  EXPECT_EQ(ParseNode("engine", none).substr(0, 9), "error 146");
+}
+
+TEST_F(PropertyExpressionTest, GlobalFormsReadAndWrite) {
+  QdProperty encoding;
+  ASSERT_EQ(ParseNode("outputtextencoding", encoding), "ok");
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  QdExecValue value = {};
+  QdAutoRef<QdStringRef> utf8 = Utf8("utf8");
+  QdExecValueSetValueRef(value, QdValueRetain(utf8.get()));
+  encoding.set(ctx, value);
+  QdExecValueRelease(value);
+  ASSERT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+  encoding.eval(ctx, value);
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdExecValueCopyAsString(ctx, value, &text));
+  EXPECT_EQ(Text(text), "utf-8");
+  QdExecValueRelease(value);
+
+  // "the textfont" alone is the global property, whose worker is not built yet.
+  QdProperty textFont;
+  ASSERT_EQ(ParseNode("textfont", textFont), "ok");
+  EXPECT_EQ(textFont.getProperty(), 298u);
+  textFont.eval(ctx, value);
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusError);
+  EXPECT_EQ(ListText(gExecErrors).substr(0, 4), "456,");
+  gExecErrors->clear();
+  // Its object form needs the chunk expressions.
+  QdProperty ofField;
+  EXPECT_EQ(ParseNode("textfont of field 1", ofField).substr(0, 9), "error 290");
+  // The retired words parse but have no row.
+  QdProperty retired;
+  EXPECT_EQ(ParseNode("lockcolormap", retired), "ok");
+}
+
+TEST_F(PropertyExpressionTest, ParsedInsideExpressions) {
+  QdScriptPoint point(nullptr, nullptr, Utf8("the outputtextencoding"));
+  QdExpression *root = nullptr;
+  ASSERT_EQ(point.parseExpression(false, false, root), kQdParseStatusNormal);
+  ASSERT_NE(dynamic_cast<QdProperty *>(root), nullptr);
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  QdExecValue value = {};
+  root->eval(ctx, value);
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdExecValueCopyAsString(ctx, value, &text));
+  EXPECT_EQ(Text(text), "windows-1252");
+  QdExecValueRelease(value);
+  delete root;
+}
+
+}  // namespace
