@@ -343,6 +343,11 @@ bool QdExecContext::tryEvalVarRefAsNumber(QdExpression *expression, uint16_t lin
     QdExecValue value;
     expression->eval(*this, value);
     if (!hasError()) {
+      // A counter the loop itself stored is a native double.
+      if (value.type == kQdExecValueTypeDouble) {
+        *r_value = value.payload.doubleValue;
+        return true;
+      }
       switch (value.type) {
         case kQdExecValueTypeUInt:
         case kQdExecValueTypeInt:

@@ -46,6 +46,9 @@ class QdVarRef : public QdExpression {
  private:
   // The variable of the current activation, without the behaviour rule.
   QdVariable *findVariable() const;
+  // The variable when the reference names all of it (no keys, and a parameter bound to a whole
+  // variable), so reads and writes need no container; null otherwise.
+  QdVariable *findWholeVariable() const;
 
   QdVariable *variable_;
   QdHandler *handler_ = nullptr;
