@@ -105,9 +105,13 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     ctx.throwError(codes.source);
     return;
   }
+  // A destination naming a whole variable is read and written in place, without a container.
+  QdVariable *whole = destination_->findWholeVariable();
   QdContainer container;
-  if (!destination_->evalContainer(ctx, container) || !container.eval(ctx, target.value) ||
-      !QdOperandToNumberOrArray(ctx, target.value)) {
+  bool read = whole != nullptr ? whole->copyExecValue(target.value)
+                               : destination_->evalContainer(ctx, container) &&
+                                     container.eval(ctx, target.value);
+  if (!read || !QdOperandToNumberOrArray(ctx, target.value)) {
     ctx.throwError(codes.destination);
     return;
   }
@@ -138,7 +142,9 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     QdExecValueRelease(result);
     return;
   }
-  if (!container.setExecValue(ctx, result, kQdPutInto)) ctx.setStatus(kQdExecStatusError);
+  bool stored = whole != nullptr ? whole->setExecValue(ctx, result, kQdNoPath, kQdPutInto)
+                                 : container.setExecValue(ctx, result, kQdPutInto);
+  if (!stored) ctx.setStatus(kQdExecStatusError);
 }
 
 void QdSyntaxRegisterArithmeticCommands() {
