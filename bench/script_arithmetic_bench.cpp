@@ -1,13 +1,16 @@
-// Speed of script arithmetic: a counted loop that adds the counter to a total, made of the
-// statements and expression such a loop runs ("add i to x", the counter's "add 1 to i" and
-// its test against the limit), and an arithmetic expression over locals
+// Speed of script arithmetic: an object script's counted loop that adds the counter to a total,
+// a recursive fib through script function calls, and an arithmetic expression over locals
 // evaluated alone; each against the same work in a tclsh 8.6 procedure in the same run.
-// "vs_tclsh" is our time over its time (below 1 means faster).
+// "vs_tclsh" and "x_tclsh" are our time over its time (below 1 means faster).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "bench/bench_support.h"
+#include "bench/peer.h"
+#include "engine/exec/exec.h"
+#include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/syntax.h"
@@ -17,11 +20,18 @@ namespace {
 
 void Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
     QdSyntaxInitialize();
+    QdExecInitialize();
     return true;
   }();
   if (!started) abort();
+}
+
+QdAutoRef<QdStringRef> Text(const char *text) {
+  QdAutoRef<QdStringRef> string;
+  if (!QdStringCreateWithCString(text, &string)) abort();
+  return string;
 }
 
 QdExpression *Parse(QdHandler &handler, const char *text) {
@@ -34,66 +44,87 @@ QdExpression *Parse(QdHandler &handler, const char *text) {
   return root;
 }
 
-// One command, its keyword looked up and the rest parsed by its class.
-QdStatement *ParseCommand(QdHandler &handler, const char *text) {
-  QdAutoRef<QdStringRef> script;
-  if (!QdStringCreateWithCString(text, &script)) abort();
-  QdScriptPoint point(nullptr, nullptr, script);
-  point.setHandler(&handler);
-  QdTokenClass token_class;
-  const QdKeywordEntry *row = nullptr;
-  if (point.next(token_class) != kQdParseStatusNormal ||
-      point.lookup(kQdKeywordTableCommands, row) != kQdParseStatusNormal)
+// A stack under a root, whose script holds the handlers the benchmarks run, so every call and
+// every statement goes through the script core as a running object script's do.
+class BenchStack : public QdObject {
+ public:
+  explicit BenchStack(QdObject &root) { parent = &root; }
+  QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
+  QdObjectHandle getStack() override { return QdObjectHandle(this); }
+};
+
+const char *const kComputeScript = R"(global gResult
+on addUp pN
+  put 0 into x
+  repeat with i = 1 to pN
+    add i to x
+  end repeat
+  put x into gResult
+end addUp
+
+on fibOf pN
+  put fib(pN) into gResult
+end fibOf
+
+function fib n
+  if n < 2 then return n
+  return fib(n - 1) + fib(n - 2)
+end fib
+)";
+
+// Seconds of sending the message with the size as its one parameter, checking the number the
+// handler leaves in gResult.
+double RunScript(BenchStack &stack, const char *message, int64_t n, double expected) {
+  QdAutoRef<QdStringRef> count;
+  if (!QdStringFormat(&count, "%lld", static_cast<long long>(n))) abort();
+  QdParameter parameter;
+  parameter.setValue(count);
+  double seconds = Seconds([&] {
+    if (stack.message(QdNAME(message), &parameter) != kQdExecStatusNormal) abort();
+  });
+  QdVariable *result = QdVariableFindGlobalByCString("gResult");
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  double value = 0;
+  if (result == nullptr || !ctx.convertToDouble(result->getValueRef(), &value) || value != expected)
     abort();
-  QdStatement *statement = QdNewStatement(row->which);
-  if (statement->parse(point) != kQdParseStatusNormal) abort();
-  return statement;
+  return seconds;
+}
+
+// Runs the message on a stack holding the compute script for the benchmark's iterations, and
+// beside it the Tcl `work` (which sees the size as n, after `procs`), reporting the ratio.
+void RaceTcl(benchmark::State &state, const char *message, double expected, const char *procs,
+             const char *work) {
+  Start();
+  QdObject root;
+  BenchStack stack(root);
+  stack.setScriptRef(Text(kComputeScript));
+  double ours = 0;
+  for (auto _ : state) ours += RunScript(stack, message, state.range(0), expected);
+  std::string tcl = std::string(procs) +
+                    "proc run {} {\n  global n\n  set t [clock microseconds]\n" + work +
+                    "\n  return [list [expr {[clock microseconds] - $t}]]\n}\n";
+  qd_bench::ReportScriptPeer(state, "tclsh", qd_bench::Tcl(), qd_bench::TclScript(tcl.c_str()), 0,
+                             ours / state.iterations());
 }
 
 void BM_AddingLoop(benchmark::State &state) {
-  Start();
   int64_t n = state.range(0);
-  double ours = 0;
-  for (auto _ : state) {
-    QdHandler handler(kQdHandlerTypeMessage, false);
-    QdExpression *total = Parse(handler, "x");
-    QdExpression *counter = Parse(handler, "i");
-    QdExpression *limit = Parse(handler, "n");
-    QdExpression *test = Parse(handler, "i < n");
-    QdStatement *sum = ParseCommand(handler, "add i to x");
-    QdStatement *step = ParseCommand(handler, "add 1 to i");
-    QdExecContext ctx(nullptr, nullptr, &handler);
-    if (!handler.beginActivation(ctx, nullptr)) abort();
-    QdVarRef *x = total->getRootVarRef(), *i = counter->getRootVarRef();
-    QdVarRef *limit_ref = limit->getRootVarRef();
-    QdAutoRef<QdNumberRef> zero, count;
-    if (!QdNumberCreateWithInteger(0, &zero) ||
-        !QdNumberCreateWithReal(static_cast<double>(n), &count) || !x->set(ctx, zero, kQdPutInto) ||
-        !i->set(ctx, zero, kQdPutInto) || !limit_ref->set(ctx, count, kQdPutInto))
-      abort();
-    auto begin = std::chrono::steady_clock::now();
-    for (;;) {
-      bool more = false;
-      if (!ctx.evalExprAsBool(test, 1, &more)) abort();
-      if (!more) break;
-      sum->exec(ctx);
-      step->exec(ctx);
-      if (ctx.hasError()) abort();
-    }
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    double result = 0;
-    if (!ctx.evalExprAsDouble(total, 1, &result) || result != 0.5 * n * (n - 1)) abort();
-    handler.endActivation();
-    for (QdExpression *e : {total, counter, limit, test}) delete e;
-    delete sum;
-    delete step;
-  }
+  RaceTcl(state, "addUp", 0.5 * n * (n + 1), "",
+          "set x 0\nfor {set i 1} {$i <= $n} {incr i} { set x [expr {$x + $i}] }");
   state.SetItemsProcessed(state.iterations() * n);
-  double tcl = QdBenchTclSeconds("set x 0", "set x [expr {$x + $i}]", n);
-  if (tcl > 0) {
-    state.counters["tclsh_s"] = tcl;
-    state.counters["vs_tclsh"] = ours / state.iterations() / tcl;
+}
+
+void BM_RecursiveFib(benchmark::State &state) {
+  double expected = 0, next = 1;
+  for (int64_t k = 0; k < state.range(0); ++k) {
+    double sum = expected + next;
+    expected = next;
+    next = sum;
   }
+  RaceTcl(state, "fibOf", expected,
+          "proc fib {n} {\n  if {$n < 2} { return $n }\n"
+          "  return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}]\n}\n",
+          "fib $n");
 }
 
 void BM_ArithmeticExpression(benchmark::State &state) {
@@ -136,6 +167,11 @@ void BM_ArithmeticExpression(benchmark::State &state) {
 BENCHMARK(BM_AddingLoop)
     ->Apply([](benchmark::internal::Benchmark *b) {
       QdBenchSizes(b, {100000, 10000000});
+    })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecursiveFib)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      QdBenchSizes(b, {15, 25});
     })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArithmeticExpression)

@@ -7,7 +7,7 @@
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_node.h"
 
-QdContainer::~QdContainer() {
+void QdContainer::releaseKeys() {
   QdNameRef *held = keys();
   for (uint32_t i = 0; i < count_; ++i) QdValueRelease(held[i]);
   QdMemoryDeallocate(heap_);

@@ -16,7 +16,10 @@ class QdContainer {
   QdContainer() = default;
   QdContainer(const QdContainer &) = delete;
   QdContainer &operator=(const QdContainer &) = delete;
-  ~QdContainer();
+  // A container of a whole variable, the common case, has nothing to release.
+  ~QdContainer() {
+    if (count_ != 0 || heap_ != nullptr) releaseKeys();
+  }
 
   QdNamePath getPath() const { return {keys(), count_}; }
   // Takes a new reference to the key. Six keys are held in place, more on the heap.
@@ -41,6 +44,7 @@ class QdContainer {
   bool remove(QdExecContext &ctx);
 
  private:
+  void releaseKeys();
   QdNameRef *keys() { return count_ <= kInlineKeys ? inline_ : heap_; }
   const QdNameRef *keys() const { return count_ <= kInlineKeys ? inline_ : heap_; }
 

@@ -11,11 +11,9 @@ QdExecDebugErrorHook gExecDebugErrorHook = nullptr;
 
 namespace {
 
-// The plain member: evaluate, convert, raise. The output is written only on success.
-bool EvalAs(QdExecContext &ctx, QdExpression *expression, uint16_t code, QdExecValueType type,
-            QdExecPayload &r_payload) {
-  QdExecValue value;
-  expression->eval(ctx, value);
+// Converts an evaluated value, or raises. The output is written only on success.
+bool ConvertEvaluated(QdExecContext &ctx, QdExecValue &value, uint16_t code, QdExecValueType type,
+                      QdExecPayload &r_payload) {
   if (!ctx.hasError()) {
     QdExecPayload converted;
     if (ctx.convertToType(value.type, value.payload, type, converted) && !ctx.hasError()) {
@@ -27,6 +25,14 @@ bool EvalAs(QdExecContext &ctx, QdExpression *expression, uint16_t code, QdExecV
   }
   ctx.throwError(code);
   return false;
+}
+
+// The plain member: evaluate, convert, raise.
+bool EvalAs(QdExecContext &ctx, QdExpression *expression, uint16_t code, QdExecValueType type,
+            QdExecPayload &r_payload) {
+  QdExecValue value;
+  expression->eval(ctx, value);
+  return ConvertEvaluated(ctx, value, code, type, r_payload);
 }
 
 template <typename T>
@@ -261,10 +267,19 @@ bool QdExecContext::evalExprAsMutableString(QdExpression *expression, uint16_t c
 }
 
 bool QdExecContext::evalExprIsTrue(QdExpression *expression, uint16_t code, bool *r_value) {
-  QdStringRef text;
-  if (!evalExprAsString(expression, code, &text)) return false;
-  *r_value = QdStringIsEqualToCString(text, "true", kQdStringOptionCompareCaselessNormalized);
-  QdValueRelease(text);
+  QdExecValue value;
+  expression->eval(*this, value);
+  // A comparison or logical operator gives a native boolean, whose text would be "true" or
+  // "false": it answers without the text being made.
+  if (!hasError() && value.type == kQdExecValueTypeBool) {
+    *r_value = value.payload.boolValue != 0;
+    return true;
+  }
+  QdExecPayload text;
+  if (!ConvertEvaluated(*this, value, code, kQdExecValueTypeStringRef, text)) return false;
+  *r_value =
+      QdStringIsEqualToCString(text.stringRef, "true", kQdStringOptionCompareCaselessNormalized);
+  QdValueRelease(text.stringRef);
   return true;
 }
 
@@ -343,6 +358,11 @@ bool QdExecContext::tryEvalVarRefAsNumber(QdExpression *expression, uint16_t lin
     QdExecValue value;
     expression->eval(*this, value);
     if (!hasError()) {
+      // A counter the loop itself stored is a native double.
+      if (value.type == kQdExecValueTypeDouble) {
+        *r_value = value.payload.doubleValue;
+        return true;
+      }
       switch (value.type) {
         case kQdExecValueTypeUInt:
         case kQdExecValueTypeInt:

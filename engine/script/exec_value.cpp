@@ -65,15 +65,11 @@ uint32_t QdExecRoundToUInt(double value) {
   return static_cast<uint32_t>(whole);
 }
 
-bool QdExecValue::copy(QdExecValue &r_copy) const {
-  if (QdExecValueTypeIsRef(type) || (type == kQdExecValueTypeNone && payload.valueRef)) {
-    QdValueRef copied;
-    if (!QdValueCopy(payload.valueRef, &copied)) return false;
-    r_copy.payload.bits = 0;
-    r_copy.payload.valueRef = copied;
-  } else {
-    r_copy.payload = payload;
-  }
+bool QdExecValue::copyRef(QdExecValue &r_copy) const {
+  QdValueRef copied;
+  if (!QdValueCopy(payload.valueRef, &copied)) return false;
+  r_copy.payload.bits = 0;
+  r_copy.payload.valueRef = copied;
   r_copy.type = type;
   return true;
 }

@@ -70,7 +70,16 @@ struct QdExecValue {
 
   // Reference kinds (and a None that carries a reference) are copied as values, the others as
   // they are.
-  bool copy(QdExecValue &r_copy) const;
+  bool copy(QdExecValue &r_copy) const {
+    if (QdExecValueTypeIsRef(type) || (type == kQdExecValueTypeNone && payload.valueRef))
+      return copyRef(r_copy);
+    r_copy.payload = payload;
+    r_copy.type = type;
+    return true;
+  }
+
+ private:
+  bool copyRef(QdExecValue &r_copy) const;
 };
 
 // Releases the reference of types 0-7 and leaves None with an empty payload.

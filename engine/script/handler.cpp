@@ -109,6 +109,11 @@ bool QdHandler::addGlobal(QdNameRef name) {
 
 bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
   Activation next;
+  // A recursive call reuses the lists of an activation that ended, not fresh heap blocks.
+  if (!spare_.empty()) {
+    next = std::move(spare_.back());
+    spare_.pop_back();
+  }
   uint16_t passed = 0;
   for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
   // A parameter that cannot be bound: nothing runs, and what was made so far goes.
@@ -180,15 +185,14 @@ void QdHandler::releaseActivation() {
 void QdHandler::endActivation() {
   if (depth_ == 0) return;
   releaseActivation();
+  current_.locals.clear();
+  current_.params.clear();
+  current_.ownsParam.clear();
+  spare_.push_back(std::move(current_));
   current_ = std::move(kept_.back());
   kept_.pop_back();
   passedCount_ = current_.passedCount;
   --depth_;
-}
-
-QdVariable *QdHandler::getLocal(uint16_t index, bool is_parameter) const {
-  if (is_parameter || index >= current_.locals.size()) return nullptr;
-  return current_.locals[index];
 }
 
 QdContainer *QdHandler::getParamContainer(uint16_t index, bool is_parameter) const {

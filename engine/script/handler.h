@@ -72,7 +72,10 @@ class QdHandler {
   uint16_t getPassedCount() const { return passedCount_; }
   void setPassedCount(uint16_t count) { passedCount_ = current_.passedCount = count; }
 
-  QdVariable *getLocal(uint16_t index, bool is_parameter) const;
+  QdVariable *getLocal(uint16_t index, bool is_parameter) const {
+    if (is_parameter || index >= current_.locals.size()) return nullptr;
+    return current_.locals[index];
+  }
   QdContainer *getParamContainer(uint16_t index, bool is_parameter) const;
 
  private:
@@ -109,6 +112,7 @@ class QdHandler {
   std::vector<QdVariable *> globals_;
   Activation current_;
   std::vector<Activation> kept_;
+  std::vector<Activation> spare_;
   uint16_t depth_ = 0;
   uint16_t passedCount_ = 0;
   QdVarRef *it_ = nullptr;

@@ -107,7 +107,18 @@ bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
   return true;
 }
 
+QdVariable *QdVarRef::findWholeVariable() const {
+  if (!indexes_.empty()) return nullptr;
+  if (!isParameter_) return findVariable();
+  QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
+  return bound != nullptr && bound->getPath().count == 0 ? bound->getVariable() : nullptr;
+}
+
 void QdVarRef::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  if (QdVariable *whole = findWholeVariable()) {
+    if (!whole->copyExecValue(r_value)) ctx.setStatus(kQdExecStatusError);
+    return;
+  }
   QdContainer container;
   if (!evalContainer(ctx, container) || !container.eval(ctx, r_value))
     ctx.setStatus(kQdExecStatusError);
@@ -119,6 +130,8 @@ bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
 }
 
 bool QdVarRef::setExecValue(QdExecContext &ctx, QdExecValue &value, QdPutMode mode) {
+  if (QdVariable *whole = findWholeVariable())
+    return whole->setExecValue(ctx, value, kQdNoPath, mode);
   QdContainer container;
   if (!evalContainer(ctx, container)) {
     QdExecValueRelease(value);

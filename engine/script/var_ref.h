@@ -40,6 +40,10 @@ class QdVarRef : public QdExpression {
   bool remove(QdExecContext &ctx);
   void clearOwnName();
 
+  // The variable when the reference names all of it (no keys, and a parameter bound to a whole
+  // variable), so reads and writes need no container; null otherwise.
+  QdVariable *findWholeVariable() const;
+
   uint8_t getDimensions() const { return static_cast<uint8_t>(indexes_.size()); }
   bool isScriptLocal = false;
 

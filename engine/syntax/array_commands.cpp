@@ -147,9 +147,13 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     ctx.throwError(codes.source);
     return;
   }
+  // A destination naming a whole variable is read and written in place, without a container.
+  QdVariable *whole = destination_->findWholeVariable();
   QdContainer container;
-  if (!destination_->evalContainer(ctx, container) || !container.eval(ctx, destination) ||
-      !ctx.convertToNumberOrArray(destination)) {
+  bool read = whole != nullptr ? whole->copyExecValue(destination)
+                               : destination_->evalContainer(ctx, container) &&
+                                     container.eval(ctx, destination);
+  if (!read || !ctx.convertToNumberOrArray(destination)) {
     QdExecValueRelease(source);
     QdExecValueRelease(destination);
     ctx.throwError(codes.destination);
@@ -223,7 +227,9 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     if (!ctx.hasError()) ctx.setStatus(kQdExecStatusError);
     return;
   }
-  if (!container.setExecValue(ctx, result, kQdPutInto)) ctx.setStatus(kQdExecStatusError);
+  bool stored = whole != nullptr ? whole->setExecValue(ctx, result, kQdNoPath, kQdPutInto)
+                                 : container.setExecValue(ctx, result, kQdPutInto);
+  if (!stored) ctx.setStatus(kQdExecStatusError);
   QdExecValueRelease(result);
 }
 

@@ -18,5 +18,16 @@ struct QdOperandValue {
 
 // A number or an array in place, as arithmetic takes its operands; a double is one already.
 inline bool QdOperandToNumberOrArray(QdExecContext &ctx, QdExecValue &value) {
-  return value.type == kQdExecValueTypeDouble || ctx.convertToNumberOrArray(value);
+  if (value.type == kQdExecValueTypeDouble) return true;
+  // A number literal has its value cached on its text from the parse; reading the text as a
+  // number would give that value too.
+  double cached;
+  if (value.type == kQdExecValueTypeNameRef &&
+      QdStringGetNumericValue(QdNameGetString(value.payload.nameRef), &cached)) {
+    QdExecValueRelease(value);
+    value.type = kQdExecValueTypeDouble;
+    value.payload.doubleValue = cached;
+    return true;
+  }
+  return ctx.convertToNumberOrArray(value);
 }

@@ -102,8 +102,9 @@ struct Comparison {
   bool (*fromNumbers)(double x, double y);
 };
 
-// Numbers evaluated natively compare without being boxed; the routines' numeric path gives the
-// same answer, since a number is never empty and always reads as itself.
+// Numbers evaluated natively, and texts whose number is already cached on them (a number
+// literal's is from its parse), compare without being boxed; the routines' numeric path gives
+// the same answer, since such a value is never empty and reads as that number.
 bool NativeNumber(const QdExecValue &value, double &r_number) {
   switch (value.type) {
     case kQdExecValueTypeDouble:
@@ -118,6 +119,10 @@ bool NativeNumber(const QdExecValue &value, double &r_number) {
     case kQdExecValueTypeNumberRef:
       r_number = QdNumberFetchAsReal(value.payload.numberRef);
       return true;
+    case kQdExecValueTypeNameRef:
+      return QdStringGetNumericValue(QdNameGetString(value.payload.nameRef), &r_number);
+    case kQdExecValueTypeStringRef:
+      return QdStringGetNumericValue(value.payload.stringRef, &r_number);
     default:
       return false;
   }
