@@ -15,6 +15,8 @@
 #include "engine/object/number_text.h"
 #include "engine/object/object_base.h"
 #include "engine/object/object_handle.h"
+#include "engine/object/object_input.h"
+#include "engine/object/object_message.h"
 #include "engine/object/object_property_access.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"

@@ -187,6 +187,14 @@ class QdObject : public QdListNode {
   virtual void releaseKeyFocus() {}
   virtual bool takeMouseFocus(QdObject *control);
   virtual void releaseMouseFocus() {}
+  // Key messages and the keys the engine gives meaning to; true when the key was handled.
+  virtual bool keyDown(QdStringRef text, uint32_t key);
+  virtual bool keyUp(QdStringRef text, uint32_t key);
+  // Pointer input reaches the base class only for a popped-up menu; without one it is not
+  // claimed.
+  virtual bool mouseMove(int32_t x, int32_t y) { return false; }
+  virtual bool mouseDown(uint16_t button) { return false; }
+  virtual bool mouseUp(uint16_t button, bool release) { return false; }
   virtual bool doubleDown(uint16_t button) { return false; }
   virtual bool doubleUp(uint16_t button) { return false; }
   virtual int32_t getFocusBorderWidth() const { return 0; }

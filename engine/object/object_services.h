@@ -59,6 +59,10 @@ class QdStackServices {
   }
   virtual void destroyParentScriptUse(QdParentScriptUse *use) {}
   virtual void unbindParentScriptObject(QdObject *object) {}
+  // Offers the key with the modifiers to the open stacks' accelerators; true when one took it.
+  virtual bool handleAccelerator(uint32_t key, uint32_t modifiers) { return false; }
+  // A drag-and-drop operation is in progress.
+  virtual bool isDragging() { return false; }
 };
 
 // The parsed scripts, the inserted front and back scripts, the debugger and the error lists.

@@ -39,4 +39,5 @@ TableAccess gTableAccess;
 
 void QdObjectPropertiesInitialize() {
   gObjectPropertyAccess = &gTableAccess;
+  QdObjectMessageSenderInstall();
 }

@@ -12,3 +12,5 @@
 // Makes the library's property access the objects' own; called at start-up, after the script
 // core has started.
 void QdObjectPropertiesInitialize();
+// Lets the object model send messages with parameter values; part of the initialisation.
+void QdObjectMessageSenderInstall();

@@ -1,0 +1,35 @@
+// The object model's message sender and its headless default.
+#include "engine/object/object_message.h"
+
+#include "engine/object/object_base.h"
+#include "foundation/foundation.h"
+
+namespace {
+
+QdExecStatus SendWithoutChain(QdObject *object, QdNameRef message, const QdValueRef *values,
+                              uint32_t count) {
+  if (count != 0) return kQdExecStatusNotHandled;
+  return object->handleMessage(kQdHandlerTypeMessage, message, nullptr, nullptr);
+}
+
+}  // namespace
+
+QdObjectMessageSender gObjectMessageSender = SendWithoutChain;
+
+QdExecStatus QdObjectSendMessage(QdObject *object, QdNameRef message, const QdValueRef *values,
+                                 uint32_t count) {
+  return gObjectMessageSender(object, message, values, count);
+}
+
+QdExecStatus QdObjectSendMessageWithString(QdObject *object, QdNameRef message,
+                                           QdStringRef parameter) {
+  QdValueRef value = parameter;
+  return QdObjectSendMessage(object, message, &value, 1);
+}
+
+QdExecStatus QdObjectSendMessageWithCString(QdObject *object, QdNameRef message,
+                                            const char *parameter) {
+  QdAutoRef<QdStringRef> text;
+  if (!QdStringCreateWithCString(parameter, &text)) return kQdExecStatusNotHandled;
+  return QdObjectSendMessageWithString(object, message, text.get());
+}
