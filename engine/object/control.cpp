@@ -11,9 +11,9 @@
 #include "foundation/foundation.h"
 
 QdObjectHandle gMouseControl;
-uint16_t gFocusBorderWidth = 2;
-uint16_t gControlSizeUnit = 8;
-uint32_t gControlLookAndFeel = 2;
+uint32_t gFocusBorderWidth = 2;
+uint32_t gSizeUnit = 8;
+uint32_t gLookAndFeel = 2;
 const int16_t kQdControlDefaultMargin = 4;
 
 namespace {
@@ -56,8 +56,7 @@ QdControl::QdControl()
       rightMargin(kQdControlDefaultMargin),
       topMargin(kQdControlDefaultMargin),
       bottomMargin(kQdControlDefaultMargin) {
-  rect = {-1, -1, static_cast<uint16_t>(16 * gControlSizeUnit),
-          static_cast<uint16_t>(4 * gControlSizeUnit)};
+  rect = {-1, -1, static_cast<uint16_t>(16 * gSizeUnit), static_cast<uint16_t>(4 * gSizeUnit)};
 }
 
 QdControl::QdControl(const QdControl &source)
@@ -237,8 +236,9 @@ bool QdControl::doubleUp(uint16_t button) {
 }
 
 int32_t QdControl::getFocusBorderWidth() const {
-  if ((state & kQdObjectStateFocused) == 0 || gControlLookAndFeel != 2) return 0;
-  return (extraFlags & kQdExtraFlagNoFocusBorder) != 0 ? 0 : gFocusBorderWidth;
+  if ((state & kQdObjectStateFocused) == 0 || gLookAndFeel != 2) return 0;
+  return (extraFlags & kQdExtraFlagNoFocusBorder) != 0 ? 0
+                                                       : static_cast<int32_t>(gFocusBorderWidth);
 }
 
 void QdControl::select() {

@@ -33,9 +33,10 @@ enum : uint8_t { kQdControlLayerFlagClipRect = 0x20 };
 
 // The control under the mouse, and the settings the controls share.
 extern QdObjectHandle gMouseControl;
-extern uint16_t gFocusBorderWidth;
-extern uint16_t gControlSizeUnit;
-extern uint32_t gControlLookAndFeel;
+// The engine's start-up settings it resets are these same variables.
+extern uint32_t gFocusBorderWidth;
+extern uint32_t gSizeUnit;
+extern uint32_t gLookAndFeel;
 extern const int16_t kQdControlDefaultMargin;
 
 class QdControl : public QdObject {
