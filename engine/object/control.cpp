@@ -3,8 +3,8 @@
 // (moving and resizing in the pointer tool) and drawing come with the classes that draw.
 #include "engine/object/control.h"
 
+#include "engine/object/message_values.h"
 #include "engine/object/object_input.h"
-#include "engine/object/object_message.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
 #include "engine/object/rectangle.h"

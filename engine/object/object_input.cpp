@@ -4,8 +4,8 @@
 
 #include <stdio.h>
 
+#include "engine/object/message_values.h"
 #include "engine/object/object_base.h"
-#include "engine/object/object_message.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
 #include "foundation/foundation.h"

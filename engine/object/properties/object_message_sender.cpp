@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/object/object.h"
-#include "engine/object/object_message.h"
+#include "engine/object/message_values.h"
 #include "engine/object/properties/properties.h"
 #include "engine/script/script.h"
 

@@ -1,5 +1,5 @@
-// The object model's message sender and its headless default.
-#include "engine/object/object_message.h"
+// The object model's sender of messages with parameter values and its headless default.
+#include "engine/object/message_values.h"
 
 #include "engine/object/object_base.h"
 #include "foundation/foundation.h"
