@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/script/script.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
@@ -29,27 +30,8 @@ void Start() {
   if (!started) abort();
 }
 
-// Seconds tclsh takes for the body run `n` times inside a procedure, or a negative number when
-// tclsh cannot be run.
 double TclSeconds(const char *setup, const char *body, int64_t n) {
-  std::string script = "proc run {n} {\n" + std::string(setup) +
-                       "\nset t [clock microseconds]\nfor {set i 0} {$i < $n} {incr i} {\n" + body +
-                       "\n}\nreturn [expr {[clock microseconds] - $t}]\n}\nputs [run " +
-                       std::to_string(n) + "]\n";
-  std::string path = "/tmp/qd_variable_bench_" + std::to_string(getpid()) + ".tcl";
-  FILE *file = fopen(path.c_str(), "w");
-  if (file == nullptr) return -1;
-  fputs(script.c_str(), file);
-  fclose(file);
-  std::string command = "tclsh " + path + " 2>/dev/null";
-  FILE *pipe = popen(command.c_str(), "r");
-  double micros = -1;
-  if (pipe != nullptr) {
-    if (fscanf(pipe, "%lf", &micros) != 1) micros = -1;
-    pclose(pipe);
-  }
-  remove(path.c_str());
-  return micros < 0 ? -1 : micros / 1e6;
+  return QdBenchTclSeconds(setup, body, n);
 }
 
 // A handler with the locals x and k, and the references x[k] and k parsed in it.

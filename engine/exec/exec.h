@@ -2,7 +2,13 @@
 #pragma once
 
 #include "engine/exec/binary_format.h"
+#include "engine/exec/exec_arithmetic.h"
+#include "engine/exec/exec_logic.h"
+#include "engine/exec/exec_math.h"
 #include "engine/exec/date_time.h"
+#include "engine/exec/exec_engine_commands.h"
+#include "engine/exec/exec_engine_statements.h"
+#include "engine/exec/exec_messages.h"
 #include "engine/exec/format.h"
 #include "engine/exec/regex.h"
 #include "engine/exec/regex_functions.h"

@@ -14,6 +14,7 @@
 #include "engine/object/library_path.h"
 #include "engine/object/linked_list.h"
 #include "engine/object/list_node.h"
+#include "engine/object/message_path.h"
 #include "engine/object/message_values.h"
 #include "engine/object/native_layer.h"
 #include "engine/object/number_text.h"

@@ -19,6 +19,7 @@
 class QdExecContext;
 struct QdExecValue;
 class QdFont;
+class QdHandler;
 class QdIoFile;
 class QdHandlerList;
 class QdNativeLayer;
@@ -213,12 +214,28 @@ class QdObject : public QdListNode {
   // A handle to the object's stack: the owner's answer, else the default stack.
   virtual QdObjectHandle getStack();
 
-  // Offers a message to the object's handlers and then its owner. Sending messages belongs to
-  // the script machinery; until it fills this in, no object handles anything.
+  // Offers a message to the object's own handlers and, with a passing object, then to its
+  // owner; stacks and the dispatcher continue the path past the stack.
   virtual QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
-                                     QdObject *passing) {
-    return kQdExecStatusNotHandled;
-  }
+                                     QdObject *passing);
+  // True when the behaviour is bound, or cannot be.
+  virtual bool resolveParentScript() { return true; }
+
+  // Messages along the owner chain (object_message.cpp): the front scripts, the object's own
+  // handlers with its behaviours, then the owners.
+  QdExecStatus message(QdNameRef name, QdParameter *parameters, bool changeTarget = true,
+                       bool keepResult = false, bool sendToDisabled = false);
+  QdExecStatus runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
+  QdExecStatus runBehaviorHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
+  QdExecStatus runHandler(QdHandler *handler, QdParameter *parameters);
+  QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
+                                  QdObject *behavior);
+  // Parses the script first when needed; private handlers are found only when asked for.
+  QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
+  bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }
+  bool parseScript(bool reportErrors, bool force);
+  // Runs the text as the statements of a temporary handler in the object.
+  QdExecStatus doScript(QdStringRef text, QdParameter *parameters, bool clearErrors);
 
   virtual void fontsChanged() {}
 

@@ -7,10 +7,12 @@
 
 #include <stdint.h>
 
+#include "engine/object/exec_status.h"
 #include "engine/object/geometry.h"
 #include "foundation/api/base.h"
 
 class QdFont;
+class QdHandler;
 class QdHandlerList;
 class QdNativeLayer;
 class QdObject;
@@ -63,6 +65,8 @@ class QdStackServices {
   virtual bool handleAccelerator(uint32_t key, uint32_t modifiers) { return false; }
   // A drag-and-drop operation is in progress.
   virtual bool isDragging() { return false; }
+  // The object a behaviour use names, null while unresolved.
+  virtual QdObject *getBehaviorObject(QdParentScriptUse *use) { return nullptr; }
 };
 
 // The parsed scripts, the inserted front and back scripts, the debugger and the error lists.
@@ -77,6 +81,35 @@ class QdScriptServices {
   virtual void clearBreakpoints(QdObject *object) {}
   // Adds an entry to the execution error list (the hint may be null).
   virtual void addExecError(uint16_t code, QdValueRef hint) {}
+
+  // Messages: compiling an object's script into its handler list (made when null, freed by
+  // the caller on failure), finding a handler of a kind and name, running one for an object
+  // (with the behaviour object whose script holds it, or null), and what an error reaching
+  // the sender does. Without the script machinery nothing compiles and nothing is handled.
+  virtual bool compileScript(QdObject *object, QdStringRef script, QdHandlerList *&x_list) {
+    return false;
+  }
+  virtual QdHandler *findHandler(QdHandlerList *list, QdHandlerType kind, QdNameRef name,
+                                 bool includePrivate) {
+    return nullptr;
+  }
+  // The handler-flag bits the list's special handlers give.
+  virtual uint8_t getHandlerFlags(QdHandlerList *list) { return 0; }
+  virtual QdExecStatus runHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
+                                  QdObject *behavior) {
+    return kQdExecStatusNotHandled;
+  }
+  virtual QdExecStatus doScript(QdObject *object, QdStringRef text, QdParameter *parameters,
+                                bool clearErrors) {
+    return kQdExecStatusError;
+  }
+  // Reports a failed message unless errors are locked or a try catches them; true when the
+  // error stands reported.
+  virtual void reportMessageError(QdObject *object, bool keepResult) {}
+  virtual void clearResult() {}
+  // Tells the object that its script does not compile ("scriptParsingError" with the parse
+  // errors), and empties the parse error list.
+  virtual void reportParseFailure(QdObject *object) {}
 };
 
 // The screen: pending messages and mouse capture.

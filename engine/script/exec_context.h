@@ -12,7 +12,9 @@
 #include "engine/script/script_point.h"
 #include "foundation/foundation.h"
 
+class QdContainer;
 class QdExpression;
+class QdStatement;
 class QdObject;
 class QdParameter;
 class QdVarRef;
@@ -219,6 +221,42 @@ class QdExecContext {
   // The name as a variable of the running handler; Error without a handler.
   QdParseStatus findVariable(QdNameRef name, QdVarRef *&r_reference);
 
+  // Handler calls (the execution library's message routines): the private handler of the
+  // running script with that name; the actual parameters evaluated, variables bound to the
+  // given containers; the call itself, whose outcome becomes the status.
+  QdHandler *findPrivateHandler(QdNameRef name, bool is_function);
+  bool evalParameterList(QdParameter *first, QdContainer *containers, uint16_t line,
+                         uint16_t column, bool is_function);
+  void callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name, uint16_t line,
+                   uint16_t column, bool is_function);
+
+  // Control structures (the execution library's control routines). Each leaves its outcome
+  // in the status; a failing statement of a chain raises the chain's code.
+  QdExecStatus execStatementList(QdStatement *first, uint16_t code);
+  void execIf(QdExpression *condition, QdStatement *then_statements,
+              QdStatement *else_statements, uint16_t line, uint16_t column);
+  void execSwitch(QdExpression *value, QdExpression *const *cases, const uint16_t *case_starts,
+                  uint16_t case_count, int32_t default_start, QdStatement *statements,
+                  uint16_t line, uint16_t column);
+  void execRepeatTimes(QdStatement *body, QdExpression *count, uint16_t line, uint16_t column);
+  void execRepeatForEach(QdStatement *body, QdExpression *container, QdVarRef *variable,
+                         uint32_t unit, uint16_t line, uint16_t column);
+  void execRepeatWithCounter(QdStatement *body, QdExpression *step, QdExpression *start,
+                             QdExpression *end, QdVarRef *variable, double direction,
+                             uint16_t line, uint16_t column);
+  void execRepeatForever(QdStatement *body, uint16_t line, uint16_t column);
+  void execRepeatUntil(QdStatement *body, QdExpression *condition, uint16_t line,
+                       uint16_t column);
+  void execRepeatWhile(QdStatement *body, QdExpression *condition, uint16_t line,
+                       uint16_t column);
+  void execTry(QdStatement *try_statements, QdStatement *catch_statements,
+               QdStatement *finally_statements, QdVarRef *catch_variable, uint16_t line,
+               uint16_t column);
+  void execThrow(QdValueRef value) { throwUserError(value); }
+  // ExitAll asks for an abort and leaves the status Normal; any other becomes the status.
+  void execExit(QdExecStatus target);
+  void execBreak() { status_ = kQdExecStatusExitSwitch; }
+
   // Elements of settings arrays: false when the key is absent (nothing raised).
   bool copyElementAsString(QdArrayRef array, QdNameRef key, bool case_sensitive,
                            QdStringRef *r_value);
@@ -270,3 +308,15 @@ class QdExecContext {
 typedef bool (*QdExecDebugErrorHook)(QdExecContext &ctx, uint16_t line, uint16_t column,
                                      uint16_t code);
 extern QdExecDebugErrorHook gExecDebugErrorHook;
+
+// Run-time state every handler reads: the depth of running try statements (failures inside
+// are caught, not reported) and the lockErrorDialogs setting. An "exit to top" or interrupt
+// that unwinds the running handlers is the engine's abort flag, read through the message
+// settings.
+extern int32_t gTryDepth;
+extern bool gLockErrorDialogs;
+
+// Empties every parameter of the chain after a call.
+void QdParameterListClear(QdParameter *first);
+bool QdExecAbortPending();
+void QdExecSetAbortPending(bool pending);

@@ -3,6 +3,7 @@
 #include "engine/script/handler.h"
 
 #include "engine/script/expression_parser.h"
+#include "engine/script/handler_list.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/var_ref.h"
 
@@ -11,6 +12,7 @@ QdHandler::QdHandler(QdHandlerType type, bool is_private)
 
 QdHandler::~QdHandler() {
   while (depth_ > 0) endActivation();
+  QdStatementListDelete(statements);
   delete it_;
 }
 
@@ -53,6 +55,7 @@ QdParseStatus QdHandler::findVariable(QdNameRef name, QdVarRef *&r_reference) {
     r_reference = global->newVarRef();
     return kQdParseStatusNormal;
   }
+  if (handlerList_ != nullptr) return handlerList_->findVariable(name, true, r_reference);
   return kQdParseStatusNoMatch;
 }
 
@@ -87,7 +90,7 @@ bool QdHandler::findConstant(QdNameRef name, QdExpression *&r_literal) {
       return true;
     }
   }
-  return false;
+  return handlerList_ != nullptr && handlerList_->findConstant(name, r_literal);
 }
 
 void QdHandler::addConstant(QdNameRef name, QdValueRef value) {

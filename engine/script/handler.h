@@ -15,6 +15,7 @@
 
 class QdExpression;
 class QdHandlerList;
+class QdStatement;
 
 // Execution error of a parameter that cannot be bound.
 constexpr uint16_t kQdExecErrorParameterBinding = 242;
@@ -49,6 +50,17 @@ class QdHandler {
   void declareIt();
   QdVarRef *getItVarRef() const { return it_; }
   uint16_t getLocalCount() const { return static_cast<uint16_t>(localDecls_.size()); }
+
+  // The header after the handler keyword, then the statements up to "end" and the name
+  // (handler_compile.cpp). The point's handler is this one from the header's end on.
+  QdParseStatus parse(QdScriptPoint &point, bool is_property_handler);
+  // Binds the parameters, runs the statements and restores the previous activation
+  // (handler_exec.cpp).
+  QdExecStatus exec(QdExecContext &ctx, QdParameter *first);
+  // The statement chain, owned.
+  QdStatement *statements = nullptr;
+  // A getprop or setprop handler declared its key parameter in brackets.
+  bool hasKeyParam = false;
   uint16_t getParamDeclCount() const { return static_cast<uint16_t>(paramDecls_.size()); }
 
   // One activation: binds the actual parameters (by reference to their containers, by value
@@ -58,6 +70,7 @@ class QdHandler {
   void endActivation();
   uint16_t getDepth() const { return depth_; }
   uint16_t getPassedCount() const { return passedCount_; }
+  void setPassedCount(uint16_t count) { passedCount_ = current_.passedCount = count; }
 
   QdVariable *getLocal(uint16_t index, bool is_parameter) const;
   QdContainer *getParamContainer(uint16_t index, bool is_parameter) const;

@@ -4,16 +4,41 @@
 
 #include "engine/object/object_services.h"
 #include "engine/script/exec_result.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/script_messages.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/variable.h"
 
 namespace {
 
-// What the object model asks of the script language. Handler lists, inserted scripts and
-// breakpoints keep the headless answers until the handler machinery fills them.
+// What the object model asks of the script language: handler lists and the running of their
+// handlers. Inserted scripts and breakpoints keep the headless answers until the debugger
+// support fills them.
 class ScriptServices : public QdScriptServices {
  public:
   void addExecError(uint16_t code, QdValueRef hint) override { gExecErrors->add(code, 0, 0, hint); }
+  void freeHandlerList(QdHandlerList *handlers) override { delete handlers; }
+  bool compileScript(QdObject *object, QdStringRef script, QdHandlerList *&x_list) override {
+    return QdScriptCompileObjectScript(object, script, x_list);
+  }
+  QdHandler *findHandler(QdHandlerList *list, QdHandlerType kind, QdNameRef name,
+                         bool includePrivate) override {
+    return QdScriptFindHandler(list, kind, name, includePrivate);
+  }
+  uint8_t getHandlerFlags(QdHandlerList *list) override { return QdScriptGetHandlerFlags(list); }
+  QdExecStatus runHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
+                          QdObject *behavior) override {
+    return QdScriptRunHandler(object, handler, parameters, behavior);
+  }
+  QdExecStatus doScript(QdObject *object, QdStringRef text, QdParameter *parameters,
+                        bool clearErrors) override {
+    return QdScriptDoScript(object, text, parameters, clearErrors);
+  }
+  void reportMessageError(QdObject *object, bool keepResult) override {
+    QdScriptReportMessageError(object, keepResult);
+  }
+  void clearResult() override { QdResultClear(); }
+  void reportParseFailure(QdObject *object) override { QdScriptReportParseFailure(object); }
 };
 
 ScriptServices gServices;

@@ -54,9 +54,10 @@ QdVarRef::~QdVarRef() {
 QdParseStatus QdVarRef::parseIndexes(QdScriptPoint &point) {
   for (;;) {
     QdTokenClass token_class;
-    if (point.next(token_class) != kQdParseStatusNormal ||
-        token_class != kQdTokenClassOpenBracket) {
-      point.backup();
+    QdParseStatus status = point.next(token_class);
+    if (status != kQdParseStatusNormal || token_class != kQdTokenClassOpenBracket) {
+      // Only a token read can be backed over: at a line end nothing was consumed.
+      if (status == kQdParseStatusNormal) point.backup();
       return kQdParseStatusNormal;
     }
     QdExpression *key = nullptr;

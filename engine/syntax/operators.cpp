@@ -1,7 +1,394 @@
-// Registration of the operator classes by operator id.
+// The evaluations of the operator classes, and their registration by operator id.
 #include "engine/syntax/operators.h"
 
+#include "engine/exec/exec_arithmetic.h"
+#include "engine/exec/exec_logic.h"
+#include "engine/exec/strings.h"
+#include "engine/script/exec_value.h"
+#include "engine/script/keyword_table.h"
 #include "engine/script/syntax_factory.h"
+#include "engine/syntax/operand_value.h"
+#include "foundation/api/auto_ref.h"
+
+namespace {
+
+void StoreBool(QdExecContext &ctx, bool result, QdExecValue &r_value) {
+  if (ctx.hasError()) return;
+  r_value.payload.bits = 0;
+  r_value.payload.boolValue = result;
+  r_value.type = kQdExecValueTypeBool;
+}
+
+void StoreUInt(QdExecContext &ctx, uint32_t result, QdExecValue &r_value) {
+  if (ctx.hasError()) return;
+  r_value.payload.uintValue = result;
+  r_value.type = kQdExecValueTypeUInt;
+}
+
+void StoreDouble(QdExecContext &ctx, double result, QdExecValue &r_value) {
+  if (ctx.hasError()) return;
+  r_value.payload.doubleValue = result;
+  r_value.type = kQdExecValueTypeDouble;
+}
+
+// A missing operand (the sign form) is the number 0; otherwise the operand's own evaluation,
+// made a number or an array, or the code raised.
+bool EvalNumberOrArray(QdExecContext &ctx, QdExpression *operand, uint16_t code,
+                       QdExecValue &r_value) {
+  if (operand == nullptr) {
+    r_value.type = kQdExecValueTypeDouble;
+    r_value.payload.doubleValue = 0.0;
+    return true;
+  }
+  operand->eval(ctx, r_value);
+  if (ctx.hasError() || !QdOperandToNumberOrArray(ctx, r_value)) {
+    ctx.throwError(code);
+    return false;
+  }
+  return true;
+}
+
+typedef void (*NumberRoutine)(QdExecContext &, double, double, double &);
+typedef void (*ArrayNumberRoutine)(QdExecContext &, QdArrayRef, double, QdArrayRef &);
+typedef void (*ArrayArrayRoutine)(QdExecContext &, QdArrayRef, QdArrayRef, QdArrayRef &);
+
+struct ArithmeticForm {
+  uint16_t leftCode;
+  uint16_t rightCode;
+  // Raised for a number with an array on the right; 0 where the operation commutes.
+  uint16_t numberByArrayCode;
+  NumberRoutine numbers;
+  ArrayNumberRoutine arrayByNumber;
+  ArrayArrayRoutine arrays;
+};
+
+void EvalArithmetic(QdExecContext &ctx, const QdExpression &node, const ArithmeticForm &form,
+                    QdExecValue &r_value) {
+  QdOperandValue left, right;
+  if (!EvalNumberOrArray(ctx, node.left, form.leftCode, left.value) ||
+      !EvalNumberOrArray(ctx, node.right, form.rightCode, right.value))
+    return;
+  if (!left.isArray() && !right.isArray()) {
+    double result;
+    form.numbers(ctx, left.value.payload.doubleValue, right.value.payload.doubleValue, result);
+    StoreDouble(ctx, result, r_value);
+    return;
+  }
+  QdArrayRef result = nullptr;
+  if (left.isArray() && right.isArray()) {
+    form.arrays(ctx, left.value.payload.arrayRef, right.value.payload.arrayRef, result);
+  } else if (left.isArray()) {
+    form.arrayByNumber(ctx, left.value.payload.arrayRef, right.value.payload.doubleValue, result);
+  } else if (form.numberByArrayCode == 0) {
+    form.arrayByNumber(ctx, right.value.payload.arrayRef, left.value.payload.doubleValue, result);
+  } else {
+    ctx.throwError(form.numberByArrayCode);
+    return;
+  }
+  if (ctx.hasError()) {
+    QdValueRelease(result);
+    return;
+  }
+  r_value.payload.arrayRef = result;
+  r_value.type = kQdExecValueTypeArrayRef;
+}
+
+typedef void (*CompareRoutine)(QdExecContext &, QdValueRef, QdValueRef, bool &);
+
+// What a comparison operator tests: its routine for any values, and its answer from the
+// order of two numbers (equality for "=" and "<>").
+struct Comparison {
+  CompareRoutine routine;
+  bool (*fromNumbers)(double x, double y);
+};
+
+// Numbers evaluated natively compare without being boxed; the routines' numeric path gives the
+// same answer, since a number is never empty and always reads as itself.
+bool NativeNumber(const QdExecValue &value, double &r_number) {
+  switch (value.type) {
+    case kQdExecValueTypeDouble:
+      r_number = value.payload.doubleValue;
+      return true;
+    case kQdExecValueTypeInt:
+      r_number = value.payload.intValue;
+      return true;
+    case kQdExecValueTypeUInt:
+      r_number = value.payload.uintValue;
+      return true;
+    case kQdExecValueTypeNumberRef:
+      r_number = QdNumberFetchAsReal(value.payload.numberRef);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool BoxOperand(QdExecContext &ctx, QdOperandValue &operand, uint16_t code,
+                QdAutoRef<QdValueRef> &r_ref) {
+  QdExecValue &value = operand.value;
+  bool boxed = QdExecValueToValueRef(ctx, value.type, value.payload, &r_ref);
+  value.type = kQdExecValueTypeNone;
+  value.payload.bits = 0;
+  if (!boxed) ctx.throwError(code);
+  return boxed;
+}
+
+void EvalComparison(QdExecContext &ctx, const QdExpression &node, const Comparison &comparison,
+                    QdExecValue &r_value) {
+  QdOperandValue left, right;
+  if (!ctx.evalExprAsExecValue(node.left, 198, left.value) ||
+      !ctx.evalExprAsExecValue(node.right, 199, right.value))
+    return;
+  double x, y;
+  if (NativeNumber(left.value, x) && NativeNumber(right.value, y)) {
+    StoreBool(ctx, comparison.fromNumbers(x, y), r_value);
+    return;
+  }
+  QdAutoRef<QdValueRef> left_ref, right_ref;
+  if (!BoxOperand(ctx, left, 198, left_ref) || !BoxOperand(ctx, right, 199, right_ref)) return;
+  bool result = false;
+  comparison.routine(ctx, left_ref, right_ref, result);
+  StoreBool(ctx, result, r_value);
+}
+
+constexpr Comparison kEqual = {QdExecLogicEvalIsEqualTo, QdExecLogicNumbersAreEqual};
+constexpr Comparison kNotEqual = {QdExecLogicEvalIsNotEqualTo, [](double x, double y) {
+                                    return !QdExecLogicNumbersAreEqual(x, y);
+                                  }};
+constexpr Comparison kLessThan = {QdExecLogicEvalLessThan, [](double x, double y) {
+                                    return QdExecLogicCompareNumbers(x, y) < 0;
+                                  }};
+constexpr Comparison kLessThanOrEqual = {QdExecLogicEvalLessThanOrEqual, [](double x, double y) {
+                                           return QdExecLogicCompareNumbers(x, y) <= 0;
+                                         }};
+constexpr Comparison kGreaterThan = {QdExecLogicEvalGreaterThan, [](double x, double y) {
+                                       return QdExecLogicCompareNumbers(x, y) > 0;
+                                     }};
+constexpr Comparison kGreaterThanOrEqual = {
+    QdExecLogicEvalGreaterThanOrEqual,
+    [](double x, double y) { return QdExecLogicCompareNumbers(x, y) >= 0; }};
+
+typedef void (*BitRoutine)(QdExecContext &, uint32_t, uint32_t, uint32_t &);
+
+void EvalBitwise(QdExecContext &ctx, const QdExpression &node, uint16_t left_code,
+                 uint16_t right_code, BitRoutine routine, QdExecValue &r_value) {
+  uint32_t left, right, result;
+  if (!ctx.evalExprAsUInt(node.left, left_code, &left) ||
+      !ctx.evalExprAsUInt(node.right, right_code, &right))
+    return;
+  routine(ctx, left, right, result);
+  StoreUInt(ctx, result, r_value);
+}
+
+typedef void (*TextRoutine)(QdExecContext &, QdStringRef, QdStringRef, QdStringRef *);
+
+void EvalConcatenation(QdExecContext &ctx, const QdExpression &node, uint16_t left_code,
+                       uint16_t right_code, TextRoutine routine, QdExecValue &r_value) {
+  QdAutoRef<QdStringRef> left, right;
+  if (!ctx.evalExprAsString(node.left, left_code, &left) ||
+      !ctx.evalExprAsString(node.right, right_code, &right))
+    return;
+  QdStringRef result = nullptr;
+  routine(ctx, left, right, &result);
+  if (ctx.hasError()) {
+    QdValueRelease(result);
+    return;
+  }
+  r_value.payload.stringRef = result;
+  r_value.type = kQdExecValueTypeStringRef;
+}
+
+constexpr ArithmeticForm kPlus = {
+    394, 395, 0, QdExecMathAddNumbers, QdExecMathAddNumberToArray, QdExecMathAddArrays};
+constexpr ArithmeticForm kTimes = {594,
+                                   595,
+                                   0,
+                                   QdExecMathMultiplyNumbers,
+                                   QdExecMathMultiplyArrayByNumber,
+                                   QdExecMathMultiplyArrayByArray};
+constexpr ArithmeticForm kMinus = {312,
+                                   313,
+                                   314,
+                                   QdExecMathSubtractNumbers,
+                                   QdExecMathSubtractNumberFromArray,
+                                   QdExecMathSubtractArrays};
+constexpr ArithmeticForm kDiv = {
+    155, 156, 157, QdExecMathDivNumbers, QdExecMathDivArrayByNumber, QdExecMathDivArrayByArray};
+constexpr ArithmeticForm kMod = {
+    318, 319, 320, QdExecMathModNumbers, QdExecMathModArrayByNumber, QdExecMathModArrayByArray};
+constexpr ArithmeticForm kOver = {375,
+                                  376,
+                                  377,
+                                  QdExecMathDivideNumbers,
+                                  QdExecMathDivideArrayByNumber,
+                                  QdExecMathDivideArrayByArray};
+constexpr ArithmeticForm kWrap = {
+    643, 644, 645, QdExecMathWrapNumbers, QdExecMathWrapArrayByNumber, QdExecMathWrapArrayByArray};
+
+}  // namespace
+
+void QdGroupingOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  if (right == nullptr) {
+    ctx.throwError(239);
+    return;
+  }
+  ctx.evalExprAsExecValue(right, 239, r_value);
+}
+
+void QdNotOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  bool operand, result;
+  if (!ctx.evalExprIsTrue(right, 339, &operand)) return;
+  QdExecLogicEvalNot(ctx, operand, result);
+  StoreBool(ctx, result, r_value);
+}
+
+void QdAndOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  bool first, second = false, result = false;
+  if (!ctx.evalExprIsTrue(left, 14, &first)) return;
+  if (first) {
+    if (!ctx.evalExprIsTrue(right, 15, &second)) return;
+    QdExecLogicEvalAnd(ctx, first, second, result);
+  }
+  StoreBool(ctx, result, r_value);
+}
+
+void QdOrOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  bool first, second = false, result = true;
+  if (!ctx.evalExprIsTrue(left, 370, &first)) return;
+  if (!first) {
+    if (!ctx.evalExprIsTrue(right, 371, &second)) return;
+    QdExecLogicEvalOr(ctx, first, second, result);
+  }
+  StoreBool(ctx, result, r_value);
+}
+
+void QdBitNotOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  uint32_t operand, result;
+  if (!ctx.evalExprAsUInt(right, 340, &operand)) return;
+  QdExecMathEvalBitNot(ctx, operand, result);
+  StoreUInt(ctx, result, r_value);
+}
+
+void QdBitAndOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalBitwise(ctx, *this, 16, 17, QdExecMathEvalBitAnd, r_value);
+}
+
+void QdBitOrOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalBitwise(ctx, *this, 372, 373, QdExecMathEvalBitOr, r_value);
+}
+
+void QdBitXorOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalBitwise(ctx, *this, 630, 631, QdExecMathEvalBitXor, r_value);
+}
+
+void QdPowerOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  double base, exponent, result;
+  if (!ctx.evalExprAsDouble(left, 400, &base) || !ctx.evalExprAsDouble(right, 401, &exponent))
+    return;
+  QdExecMathEvalPower(ctx, base, exponent, result);
+  StoreDouble(ctx, result, r_value);
+}
+
+void QdPlusOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalArithmetic(ctx, *this, kPlus, r_value);
+}
+
+void QdTimesOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalArithmetic(ctx, *this, kTimes, r_value);
+}
+
+void QdMinusOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalArithmetic(ctx, *this, kMinus, r_value);
+}
+
+void QdOverOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalArithmetic(ctx, *this, kOver, r_value);
+}
+
+void QdDivOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalArithmetic(ctx, *this, kDiv, r_value);
+}
+
+void QdModOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalArithmetic(ctx, *this, kMod, r_value);
+}
+
+void QdWrapOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalArithmetic(ctx, *this, kWrap, r_value);
+}
+
+void QdConcatOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdValueRef> left, right;
+  if (!ctx.evalExprAsValue(this->left, 118, &left) ||
+      !ctx.evalExprAsValue(this->right, 119, &right))
+    return;
+  if (QdValueGetTypeCode(left) == kQdValueTypeCodeData &&
+      QdValueGetTypeCode(right) == kQdValueTypeCodeData) {
+    QdDataRef result = nullptr;
+    QdExecStringsEvalConcatenateBytes(ctx, static_cast<QdDataRef>(left.get()),
+                                      static_cast<QdDataRef>(right.get()), &result);
+    if (ctx.hasError()) {
+      QdValueRelease(result);
+      return;
+    }
+    r_value.payload.dataRef = result;
+    r_value.type = kQdExecValueTypeDataRef;
+    return;
+  }
+  QdAutoRef<QdStringRef> left_text, right_text;
+  if (!ctx.convertToString(left, &left_text)) {
+    ctx.throwError(118);
+    return;
+  }
+  if (!ctx.convertToString(right, &right_text)) {
+    ctx.throwError(119);
+    return;
+  }
+  QdStringRef result = nullptr;
+  QdExecStringsEvalConcatenate(ctx, left_text, right_text, &result);
+  if (ctx.hasError()) {
+    QdValueRelease(result);
+    return;
+  }
+  r_value.payload.stringRef = result;
+  r_value.type = kQdExecValueTypeStringRef;
+}
+
+void QdConcatWithSpaceOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalConcatenation(ctx, *this, 116, 117, QdExecStringsEvalConcatenateWithSpace, r_value);
+}
+
+void QdContainsOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdStringRef> text, part;
+  if (!ctx.evalExprAsString(left, 120, &text) || !ctx.evalExprAsString(right, 121, &part)) return;
+  bool result = false;
+  QdExecStringsEvalContains(ctx, text, part, &result);
+  StoreBool(ctx, result, r_value);
+}
+
+void QdEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalComparison(ctx, *this, kEqual, r_value);
+}
+
+void QdNotEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalComparison(ctx, *this, kNotEqual, r_value);
+}
+
+void QdLessThanOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalComparison(ctx, *this, kLessThan, r_value);
+}
+
+void QdLessThanOrEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalComparison(ctx, *this, kLessThanOrEqual, r_value);
+}
+
+void QdGreaterThanOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalComparison(ctx, *this, kGreaterThan, r_value);
+}
+
+void QdGreaterThanOrEqualOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  EvalComparison(ctx, *this, kGreaterThanOrEqual, r_value);
+}
 
 namespace {
 
@@ -38,4 +425,7 @@ void QdSyntaxRegisterOperators() {
   QdSyntaxRegisterOperator(kQdOperatorAnd, Make<QdAndOperator>);
   QdSyntaxRegisterOperator(kQdOperatorOr, Make<QdOrOperator>);
   QdSyntaxRegisterOperator(kQdOperatorWrap, Make<QdWrapOperator>);
+  QdSyntaxRegisterOperator(kQdOperatorIs, Make<QdIsOperator>);
+  QdSyntaxRegisterOperator(kQdOperatorBeginsWith, Make<QdBeginsWithOperator>);
+  QdSyntaxRegisterOperator(kQdOperatorEndsWith, Make<QdEndsWithOperator>);
 }

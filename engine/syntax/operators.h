@@ -1,8 +1,8 @@
 // The operator classes of the script language. Each stores its precedence rank when it is
 // made; all but "there", "is", "begins" and "ends" parse with the base parse, the operator's
-// keyword being all there is to read. Their evaluations are the typed operator evaluations
-// of the language; until those are registered here a node evaluates through the base, which
-// fails the statement with a numbered error.
+// keyword being all there is to read. Each evaluates its operands with its own error codes and
+// calls one routine of the execution library; "and" and "or" skip the right operand when the
+// left one decides.
 #pragma once
 
 #include "engine/script/script.h"
@@ -15,31 +15,150 @@ class QdRankedOperator : public QdExpression {
   QdRankedOperator() { rank = kRank; }
 };
 
-class QdGroupingOperator : public QdRankedOperator<1> {};
-class QdNotOperator : public QdRankedOperator<13> {};
-class QdBitNotOperator : public QdRankedOperator<13> {};
-class QdPowerOperator : public QdRankedOperator<12> {};
-class QdTimesOperator : public QdRankedOperator<11> {};
-class QdOverOperator : public QdRankedOperator<11> {};
-class QdDivOperator : public QdRankedOperator<11> {};
-class QdModOperator : public QdRankedOperator<11> {};
-class QdPlusOperator : public QdRankedOperator<10> {};
-class QdMinusOperator : public QdRankedOperator<10> {};
-class QdConcatOperator : public QdRankedOperator<9> {};
-class QdConcatWithSpaceOperator : public QdRankedOperator<9> {};
-class QdLessThanOperator : public QdRankedOperator<8> {};
-class QdLessThanOrEqualOperator : public QdRankedOperator<8> {};
-class QdGreaterThanOrEqualOperator : public QdRankedOperator<8> {};
-class QdGreaterThanOperator : public QdRankedOperator<8> {};
-class QdContainsOperator : public QdRankedOperator<8> {};
-class QdNotEqualOperator : public QdRankedOperator<7> {};
-class QdEqualOperator : public QdRankedOperator<7> {};
-class QdBitAndOperator : public QdRankedOperator<6> {};
-class QdBitXorOperator : public QdRankedOperator<5> {};
-class QdBitOrOperator : public QdRankedOperator<4> {};
-class QdAndOperator : public QdRankedOperator<3> {};
-class QdOrOperator : public QdRankedOperator<2> {};
-class QdWrapOperator : public QdRankedOperator<11> {};
+class QdGroupingOperator : public QdRankedOperator<1> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdNotOperator : public QdRankedOperator<13> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdBitNotOperator : public QdRankedOperator<13> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdPowerOperator : public QdRankedOperator<12> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdTimesOperator : public QdRankedOperator<11> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdOverOperator : public QdRankedOperator<11> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdDivOperator : public QdRankedOperator<11> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdModOperator : public QdRankedOperator<11> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdPlusOperator : public QdRankedOperator<10> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdMinusOperator : public QdRankedOperator<10> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdConcatOperator : public QdRankedOperator<9> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdConcatWithSpaceOperator : public QdRankedOperator<9> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdLessThanOperator : public QdRankedOperator<8> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdLessThanOrEqualOperator : public QdRankedOperator<8> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdGreaterThanOrEqualOperator : public QdRankedOperator<8> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdGreaterThanOperator : public QdRankedOperator<8> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdContainsOperator : public QdRankedOperator<8> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdNotEqualOperator : public QdRankedOperator<7> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdEqualOperator : public QdRankedOperator<7> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdBitAndOperator : public QdRankedOperator<6> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdBitXorOperator : public QdRankedOperator<5> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdBitOrOperator : public QdRankedOperator<4> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdAndOperator : public QdRankedOperator<3> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdOrOperator : public QdRankedOperator<2> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+class QdWrapOperator : public QdRankedOperator<11> {
+ public:
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+
+// "is" with its forms: equality, type tests ("is a number"), "is in", "is among the lines
+// of" and the other chunk words, "is among the keys of", "is within" and "is strictly".
+class QdIsOperator : public QdRankedOperator<7> {
+ public:
+  // Forms by number: 1 among and 2 not among, 3 equal and 5 not equal, 4 in and 6 not in,
+  // 7 within and 8 not within, 21 strictly and 22 not strictly.
+  enum : uint32_t {
+    kFormAmong = 1,
+    kFormNotAmong = 2,
+    kFormEqual = 3,
+    kFormIn = 4,
+    kFormNotEqual = 5,
+    kFormNotIn = 6,
+    kFormWithin = 7,
+    kFormNotWithin = 8,
+    kFormStrictly = 21,
+    kFormNotStrictly = 22,
+  };
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+
+  uint32_t form = kFormEqual;
+  uint32_t valueType = 0;  // the value-type word's number; 0 none
+  uint32_t chunkType = 0;  // among: the plural chunk word's type, 74 for keys
+
+ private:
+  QdParseStatus parseStrictly(QdScriptPoint &point, bool negated);
+  QdParseStatus parseAmong(QdScriptPoint &point, bool negated);
+  void evalTypeTest(QdExecContext &ctx, bool &r_result);
+  void evalAmong(QdExecContext &ctx, bool &r_result);
+};
+
+class QdBeginsWithOperator : public QdRankedOperator<8> {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+
+class QdEndsWithOperator : public QdRankedOperator<8> {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
 
 // Registers the operator classes with the factories.
 void QdSyntaxRegisterOperators();

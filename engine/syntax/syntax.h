@@ -1,6 +1,10 @@
 // The script command and function classes: what other engine libraries may use.
 #pragma once
 
+#include "engine/syntax/arithmetic_commands.h"
+#include "engine/syntax/clock_functions.h"
+#include "engine/syntax/conversion_functions.h"
+#include "engine/syntax/math_functions.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/text_functions.h"
 

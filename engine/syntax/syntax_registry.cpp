@@ -2,6 +2,11 @@
 #include "engine/syntax/syntax.h"
 
 void QdSyntaxInitialize() {
+  QdScriptRegisterStatements();
   QdSyntaxRegisterOperators();
   QdSyntaxRegisterTextFunctions();
+  QdSyntaxRegisterMathFunctions();
+  QdSyntaxRegisterConversionFunctions();
+  QdSyntaxRegisterClockFunctions();
+  QdSyntaxRegisterArithmeticCommands();
 }

@@ -63,6 +63,5 @@ void QdPropertyServicesReset() {
 }
 
 bool gLockMessages = false;
-QdTargetRef gTarget;
-QdExecContext *gDebugContexts[100];
-uint16_t gDebugContextCount = 0;
+// gTarget belongs to the object model's message path, gDebugContexts to the script core's
+// calls.

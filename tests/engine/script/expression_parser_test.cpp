@@ -283,18 +283,14 @@ TEST_F(ExpressionParserTest, FactoriesMakeTheRegisteredClassesAndNeverCrashOnOth
 
 TEST_F(ExpressionParserTest, NodesWithoutAnEvaluationFailTheStatement) {
   QdHandler handler(kQdHandlerTypeMessage, false);
-  QdScriptPoint point(nullptr, nullptr, Utf8("1 + 2"));
-  point.setHandler(&handler);
-  QdExpression *root = nullptr;
-  ASSERT_EQ(point.parseExpression(false, true, root), kQdParseStatusNormal);
+  QdExpression node;
   QdExecContext ctx(nullptr, nullptr, &handler);
   ctx.setLineAndColumn(5, 2);
   double value;
-  EXPECT_FALSE(ctx.evalExprAsDouble(root, 200, &value));
+  EXPECT_FALSE(ctx.evalExprAsDouble(&node, 200, &value));
   EXPECT_EQ(ctx.getStatus(), kQdExecStatusError);
   // The node's own failure first, then the request's code.
   EXPECT_EQ(ListText(gExecErrors), "856,5,2\n200,5,2");
-  delete root;
 }
 
 TEST_F(ExpressionParserTest, CommaOperatorJoinsTheTexts) {

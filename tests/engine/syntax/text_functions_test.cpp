@@ -3,70 +3,17 @@
 #include "engine/syntax/text_functions.h"
 
 #include "engine/exec/exec.h"
-#include "engine/script/handler.h"
-#include "tests/engine/script/script_fixture.h"
+#include "tests/engine/syntax/eval_fixture.h"
 #include "tests/support/value_text.h"
 
 namespace {
 
-class TextFunctionsTest : public SyntaxTest {
+class TextFunctionsTest : public EvalTest {
  protected:
-  void SetUp() override {
-    SyntaxTest::SetUp();
-    ASSERT_TRUE(handler.beginActivation(ctx, nullptr));
-  }
   void TearDown() override {
-    handler.endActivation();
-    for (QdExpression *e : parsed_) delete e;
+    EvalTest::TearDown();
     QdRegexCacheFlush();
   }
-
-  // Parses in the handler; null (and the parse errors kept) when it fails.
-  QdExpression *Parse(const std::string &script) {
-    QdScriptPoint point(nullptr, nullptr, Utf8(script));
-    point.setHandler(&handler);
-    QdExpression *root = nullptr;
-    QdParseStatus status = point.parseExpression(false, true, root);
-    if (status != kQdParseStatusNormal) {
-      delete root;
-      return nullptr;
-    }
-    parsed_.push_back(root);
-    return root;
-  }
-
-  // The text of the evaluated expression, or "error " and the first error code.
-  std::string Eval(const std::string &script) {
-    QdExpression *expression = Parse(script);
-    if (expression == nullptr) return "parse " + FirstCode(gParseErrors);
-    ctx.setStatus(kQdExecStatusNormal);
-    QdStringRef text = nullptr;
-    if (!ctx.evalExprAsString(expression, 1, &text)) return "error " + FirstCode(gExecErrors);
-    std::string result = Text(text);
-    QdValueRelease(text);
-    return result;
-  }
-
-  static std::string FirstCode(QdScriptErrorList *list) {
-    std::string all = ListText(list);
-    list->clear();
-    return all.substr(0, all.find(','));
-  }
-
-  struct EvalCase {
-    const char *script;
-    const char *expected;
-  };
-
-  // In order, since later scripts read the variables earlier ones fill.
-  template <size_t kCount>
-  void ExpectAll(const EvalCase (&cases)[kCount]) {
-    for (const EvalCase &c : cases) EXPECT_EQ(Eval(c.script), c.expected) << c.script;
-  }
-
-  QdHandler handler{kQdHandlerTypeMessage, false};
-  QdExecContext ctx{nullptr, nullptr, &handler};
-  std::vector<QdExpression *> parsed_;
 };
 
 TEST_F(TextFunctionsTest, OffsetsAndReplace) {

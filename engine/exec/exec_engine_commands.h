@@ -1,0 +1,28 @@
+// The engine commands and functions that are not about objects and need the engine: quit,
+// wait, lock and unlock of messages, and the functions that describe the running handler
+// (param, paramCount, params, the result, value).
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/script/script.h"
+
+enum : uint16_t {
+  kQdExecErrorValue = 618,
+  kQdExecErrorWaitInterrupted = 624,
+  kQdExecErrorWaitValue = 625,
+};
+
+// Asks the default stack's card whether to quit; then the engine quits with the code.
+void QdExecEngineQuit(QdExecContext &ctx, int32_t code);
+void QdExecEngineWaitFor(QdExecContext &ctx, double seconds, bool with_messages);
+void QdExecEngineWaitUntil(QdExecContext &ctx, QdExpression *condition, bool with_messages);
+void QdExecEngineWaitWhile(QdExecContext &ctx, QdExpression *condition, bool with_messages);
+void QdExecEngineLockMessages(QdExecContext &ctx);
+void QdExecEngineUnlockMessages(QdExecContext &ctx);
+
+void QdExecEngineEvalParam(QdExecContext &ctx, int32_t index, QdValueRef *r_value);
+void QdExecEngineEvalParamcount(QdExecContext &ctx, int32_t *r_count);
+void QdExecEngineEvalParams(QdExecContext &ctx, QdStringRef *r_string);
+void QdExecEngineEvalResult(QdExecContext &ctx, QdValueRef *r_value);
+void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_value);

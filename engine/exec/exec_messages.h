@@ -1,0 +1,34 @@
+// Messages sent by scripts: send and call of a message given as text, dispatch of a name with
+// parameters, send script, and the front and back scripts.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/object.h"
+#include "engine/script/script.h"
+
+// Execution errors of message sending.
+enum : uint16_t {
+  kQdExecErrorInsertScript = 265,
+  kQdExecErrorSend = 529,
+  kQdExecErrorDispatch = 675,
+};
+
+// The message string: the name before the first blank, then comma-separated parameters that
+// are evaluated as expressions (each that fails is its own text).
+bool QdExecEngineParseMessageString(QdExecContext &ctx, QdStringRef message, QdNameRef *r_name,
+                                    QdParameter *&r_parameters);
+void QdExecEngineSend(QdExecContext &ctx, QdStringRef message, QdObject *target);
+void QdExecEngineCall(QdExecContext &ctx, QdStringRef message, QdObject *target);
+void QdExecEngineSendScript(QdExecContext &ctx, QdStringRef script, QdObject *target);
+// "it" becomes "handled", "passed" or "unhandled".
+void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name,
+                          QdObject *target, uint32_t part, QdParameter *parameters);
+void QdExecEngineInsert(QdExecContext &ctx, QdObject *object, bool front);
+void QdExecEngineRemoveScript(QdExecContext &ctx, QdObject *object, bool front);
+void QdExecEngineRemoveAllScripts(QdExecContext &ctx, bool front);
+void QdExecEngineEvalFrontScripts(QdExecContext &ctx, QdStringRef *r_string);
+void QdExecEngineEvalBackScripts(QdExecContext &ctx, QdStringRef *r_string);
+
+// Points the message settings of the object model at the engine's globals.
+void QdExecInitialize();

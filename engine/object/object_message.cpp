@@ -1,0 +1,262 @@
+// Messages along the owner chain: the front scripts, an object's own handlers between its
+// behaviours' before and after handlers, its behaviour chain, then its owners; the target and
+// default stack set for the message and restored; the recursion limit; scripts compiled on
+// demand; and text run as a temporary handler. The script library does the compiling and
+// running through the script services.
+#include "engine/object/message_path.h"
+#include "engine/object/object_base.h"
+#include "engine/object/object_services.h"
+#include "foundation/foundation.h"
+
+QdTargetRef gTarget;
+
+namespace {
+
+bool gHeadlessLockMessages = false;
+bool gHeadlessAbortPending = false;
+bool gHeadlessRecursionChecking = true;
+uint32_t gHeadlessRecursionLimit = 400000;
+void *gHeadlessStackBase = nullptr;
+
+}  // namespace
+
+QdMessageSettings gMessageSettings = {&gHeadlessLockMessages, &gHeadlessAbortPending,
+                                      &gHeadlessRecursionChecking, &gHeadlessRecursionLimit,
+                                      &gHeadlessStackBase};
+std::vector<QdInsertedScript> gFrontScripts;
+std::vector<QdInsertedScript> gBackScripts;
+
+namespace {
+
+// Execution error of a handler refused by the recursion limit.
+constexpr uint16_t kExecErrorRecursionLimit = 2;
+// A handler failed: the hint is the long id of the object whose script it is.
+constexpr uint16_t kExecErrorHandlerFailed = 353;
+
+void Prune(std::vector<QdInsertedScript> &list) {
+  std::vector<QdInsertedScript> kept;
+  for (QdInsertedScript &entry : list)
+    if (!entry.removed && entry.object.isValid()) kept.push_back(entry);
+  list.swap(kept);
+}
+
+// Saves the target and default stack for the extent of one message.
+struct SavedTarget {
+  QdObjectHandle defaultStack = gDefaultStack;
+  QdTargetRef target = gTarget;
+};
+
+// The outermost message marks where the machine stack starts.
+class StackBaseScope {
+ public:
+  StackBaseScope() : outermost_(*gMessageSettings.stackBase == nullptr) {
+    if (outermost_) *gMessageSettings.stackBase = __builtin_frame_address(0);
+  }
+  ~StackBaseScope() {
+    if (outermost_) *gMessageSettings.stackBase = nullptr;
+  }
+  StackBaseScope(const StackBaseScope &) = delete;
+  StackBaseScope &operator=(const StackBaseScope &) = delete;
+
+ private:
+  bool outermost_;
+};
+
+bool RecursionLimitReached() {
+  const char *base = static_cast<const char *>(*gMessageSettings.stackBase);
+  if (!*gMessageSettings.recursionChecking || base == nullptr) return false;
+  const char *here = static_cast<const char *>(__builtin_frame_address(0));
+  size_t depth = base > here ? static_cast<size_t>(base - here) : static_cast<size_t>(here - base);
+  return depth > *gMessageSettings.recursionLimit;
+}
+
+}  // namespace
+
+void QdInsertedScriptsPrune() {
+  Prune(gFrontScripts);
+  Prune(gBackScripts);
+}
+
+QdExecStatus QdFrontScriptsHandleMessage(QdHandlerType kind, QdNameRef name,
+                                         QdParameter *parameters) {
+  QdExecStatus status = kQdExecStatusNotHandled;
+  // By index: a handler may insert further scripts while the walk goes on.
+  for (size_t i = 0; i < gFrontScripts.size(); ++i) {
+    if (gFrontScripts[i].removed) continue;
+    QdObjectHandle object = gFrontScripts[i].object;
+    if (!object.isValid()) continue;
+    QdExecStatus next = object->handleMessage(kind, name, parameters, nullptr);
+    if (!QdMessageStatusGoesOn(next)) return next;
+    status = QdMessageStatusAfter(status, next);
+  }
+  return status;
+}
+
+QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool changeTarget,
+                               bool keepResult, bool sendToDisabled) {
+  QdObjectHandle self(this);
+  QdObjectHandle stack = getStack();
+  if (*gMessageSettings.lockMessages || *gMessageSettings.abortPending ||
+      getStateFlag(kQdObjectStateNoMessages) || !parent.isValid())
+    return kQdExecStatusNotHandled;
+  if (getFlag(kQdObjectFlagDisabled) && !keepResult && !sendToDisabled &&
+      gStackServices->getEffectiveTool(stack.get(), this) == 1)
+    return kQdExecStatusNotHandled;
+  StackBaseScope stackBase;
+  QdDeletedObjectPool *pool = detachFromPool();
+  SavedTarget saved;
+  if (changeTarget) {
+    gDefaultStack = stack;
+    gTarget = QdTargetRef(this, 0);
+  }
+  QdExecStatus status = QdFrontScriptsHandleMessage(kQdHandlerTypeMessage, name, parameters);
+  if (stack.isValid() && QdMessageStatusGoesOn(status)) {
+    if (self.isValid()) {
+      status = QdMessageStatusAfter(
+          status, handleMessage(kQdHandlerTypeMessage, name, parameters, this));
+    } else {
+      status = kQdExecStatusNormal;
+    }
+  }
+  bool defaultStackStands = keepResult && changeTarget && !gDefaultStack.refersTo(stack.get());
+  if (saved.defaultStack.isValid() && !defaultStackStands) gDefaultStack = saved.defaultStack;
+  gTarget = saved.target;
+  if (self.isValid()) restorePool(pool);
+  if (status == kQdExecStatusError) {
+    gScriptServices->reportMessageError(self.get(), keepResult);
+    return status;
+  }
+  if (!keepResult) gScriptServices->clearResult();
+  return status;
+}
+
+QdExecStatus QdObject::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,
+                                     QdObject *passing) {
+  QdExecStatus status = runOwnHandler(kind, name, parameters);
+  QdObject *owner = parent.get();
+  if (passing != nullptr && owner != nullptr && QdMessageStatusGoesOn(status))
+    status = QdMessageStatusAfter(status, owner->handleMessage(kind, name, parameters, this));
+  if (status == kQdExecStatusError && !gErrorObject.isValid()) gErrorObject = this;
+  return status;
+}
+
+QdExecStatus QdObject::runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
+  bool targetWasLive = gTarget.getHandle().isValid();
+  QdObjectHandle self(this);
+  ++scriptDepth;
+  parseScript(true, false);
+  bool withBehavior = parentScript != nullptr && resolveParentScript();
+  QdExecStatus status = kQdExecStatusNotHandled;
+  QdExecStatus after = kQdExecStatusNotHandled;
+  do {
+    if (kind == kQdHandlerTypeMessage && withBehavior) {
+      QdExecStatus before = runBehaviorHandlers(kQdHandlerTypeBefore, name, parameters);
+      if (before == kQdExecStatusError || before == kQdExecStatusExitAll) {
+        status = before;
+        break;
+      }
+    }
+    QdHandler *own = handlers != nullptr
+                         ? gScriptServices->findHandler(handlers, kind, name, false)
+                         : nullptr;
+    if (own != nullptr) {
+      status = runHandler(own, parameters);
+      if (status == kQdExecStatusError) break;
+    }
+    if (withBehavior && QdMessageStatusGoesOn(status) && self.isValid()) {
+      QdExecStatus chain = runBehaviorHandlers(kind, name, parameters);
+      if (chain == kQdExecStatusError) {
+        status = chain;
+        break;
+      }
+      // An own handler that passed stays passed when no behaviour handles the message.
+      if (chain != kQdExecStatusNotHandled) status = chain;
+    }
+    if (kind == kQdHandlerTypeMessage && withBehavior && self.isValid()) {
+      after = runBehaviorHandlers(kQdHandlerTypeAfter, name, parameters);
+      if (after == kQdExecStatusError || after == kQdExecStatusExitAll) {
+        status = after;
+        break;
+      }
+    }
+    if (QdMessageStatusGoesOn(after) && targetWasLive && !gTarget.getHandle().isValid())
+      status = kQdExecStatusNormal;
+  } while (false);
+  if (self.isValid()) --scriptDepth;
+  return status;
+}
+
+QdExecStatus QdObject::runBehaviorHandlers(QdHandlerType kind, QdNameRef name,
+                                           QdParameter *parameters) {
+  QdExecStatus status = kQdExecStatusNotHandled;
+  QdParentScriptUse *use = parentScript;
+  // A chain that leads back to an object already met is cut there.
+  for (uint32_t level = 0; use != nullptr && level < 256; ++level) {
+    QdObject *behavior = gStackServices->getBehaviorObject(use);
+    if (behavior == nullptr || behavior == this) break;
+    behavior->parseScript(true, false);
+    QdHandler *handler = behavior->handlers != nullptr
+                             ? gScriptServices->findHandler(behavior->handlers, kind, name, false)
+                             : nullptr;
+    if (handler != nullptr) {
+      status = runBehaviorHandler(handler, parameters, behavior);
+      if (!QdMessageStatusGoesOn(status)) return status;
+    }
+    use = behavior->parentScript;
+  }
+  return status;
+}
+
+QdExecStatus QdObject::runHandler(QdHandler *handler, QdParameter *parameters) {
+  return runBehaviorHandler(handler, parameters, nullptr);
+}
+
+QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
+                                          QdObject *behavior) {
+  if (RecursionLimitReached()) {
+    gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
+    gErrorObject = this;
+    return kQdExecStatusError;
+  }
+  QdObject *owner = behavior != nullptr ? behavior : this;
+  QdObjectHandle ownerHandle(owner);
+  ++owner->scriptDepth;
+  QdExecStatus status = gScriptServices->runHandler(this, handler, parameters, behavior);
+  if (ownerHandle.isValid()) {
+    if (status == kQdExecStatusError) {
+      QdAutoRef<QdStringRef> id;
+      if (owner->formatName(kQdPropertyLongId, &id))
+        gScriptServices->addExecError(kExecErrorHandlerFailed, id);
+    }
+    --owner->scriptDepth;
+  }
+  return status;
+}
+
+QdHandler *QdObject::findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate) {
+  if (!parseScript(true, false) || handlers == nullptr) return nullptr;
+  return gScriptServices->findHandler(handlers, kind, name, includePrivate);
+}
+
+bool QdObject::parseScript(bool reportErrors, bool force) {
+  if (!force && (handlerFlags & kQdHandlerFlagParseFailed) != 0) return false;
+  if (script.get() == nullptr || QdStringGetLength(script.get()) == 0 || !parent.isValid()) {
+    handlerFlags = 0;
+    return true;
+  }
+  if (!force && handlers != nullptr) return true;
+  gScreenServices->cancelPendingMessage(this, QdNAME("idle"), nullptr);
+  handlerFlags = 0;
+  if (!gScriptServices->compileScript(this, script.get(), handlers)) {
+    handlerFlags = kQdHandlerFlagParseFailed;
+    freeHandlers();
+    if (reportErrors && parent.isValid()) gScriptServices->reportParseFailure(this);
+    return false;
+  }
+  handlerFlags = gScriptServices->getHandlerFlags(handlers);
+  return true;
+}
+
+QdExecStatus QdObject::doScript(QdStringRef text, QdParameter *parameters, bool clearErrors) {
+  return gScriptServices->doScript(this, text, parameters, clearErrors);
+}

@@ -1,0 +1,169 @@
+// Parse and execution of put, get, return and do.
+#include "engine/script/core_statements.h"
+
+#include "engine/script/exec_calls.h"
+#include "engine/script/exec_core_commands.h"
+#include "engine/script/container.h"
+#include "engine/script/handler.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/statement_block.h"
+
+namespace {
+
+enum : uint16_t {
+  kErrorDoScript = 83,
+  kErrorDoLanguage = 84,
+  kErrorGetValue = 147,
+  kErrorPutDestination = 300,
+  kErrorPutValue = 301,
+  kErrorPutPreposition = 302,
+  kErrorReturnValue = 351,
+  kErrorDoTarget = 481,
+  kErrorReturnForHere = 573,
+  kErrorReturnForWord = 574,
+};
+
+enum : uint16_t {
+  kExecErrorDoScript = 163,
+  kExecErrorDoLanguage = 164,
+  kExecErrorGetValue = 223,
+  kExecErrorPutValue = 465,
+  kExecErrorReturnValue = 511,
+};
+
+QdPutMode ModeOf(uint8_t preposition) {
+  return preposition == 1 ? kQdPutAfter : preposition == 4 ? kQdPutBefore : kQdPutInto;
+}
+
+}  // namespace
+
+QdPutStatement::~QdPutStatement() {
+  delete source_;
+  delete destination_;
+}
+
+QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.parseExpression(false, true, source_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorPutValue);
+  if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
+  QdTokenClass token_class;
+  const QdKeywordEntry *row;
+  if (point.next(token_class) != kQdParseStatusNormal ||
+      point.lookup(kQdKeywordTableFactors, row) != kQdParseStatusNormal ||
+      row->type != kQdSymbolTypePreposition ||
+      (row->which != 1 && row->which != 4 && row->which != 7))
+    return QdParseFail(point, kErrorPutPreposition);
+  preposition_ = static_cast<uint8_t>(row->which);
+  if (QdParseSkipWord(point, "message") || QdParseSkipWord(point, "msg")) {
+    QdParseSkipWord(point, "box");
+    return kQdParseStatusNormal;
+  }
+  // Until chunk expressions exist, a destination is a variable or an element of one.
+  if (point.parseExpression(true, false, destination_) != kQdParseStatusNormal ||
+      destination_->getRootVarRef() == nullptr)
+    return QdParseFail(point, kErrorPutDestination);
+  return kQdParseStatusNormal;
+}
+
+void QdPutStatement::exec(QdExecContext &ctx) {
+  QdExecValue value;
+  if (!ctx.evalExprAsExecValue(source_, kExecErrorPutValue, value)) return;
+  if (destination_ != nullptr) {
+    QdContainer container;
+    if (!destination_->evalContainer(ctx, container) ||
+        !container.setExecValue(ctx, value, ModeOf(preposition_))) {
+      QdExecValueRelease(value);
+      ctx.setStatus(kQdExecStatusError);
+    }
+    return;
+  }
+  if (!QdExecValueBoxInPlace(value)) {
+    QdExecValueRelease(value);
+    ctx.throwError(kQdExecErrorPutMessageBox);
+    return;
+  }
+  QdExecEnginePutIntoMessageBox(ctx, value.payload.valueRef, ModeOf(preposition_));
+  QdExecValueRelease(value);
+}
+
+QdParseStatus QdGetStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.parseExpression(false, true, value_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorGetValue);
+  return kQdParseStatusNormal;
+}
+
+void QdGetStatement::exec(QdExecContext &ctx) {
+  QdExecValue value;
+  if (ctx.evalExprAsExecValue(value_, kExecErrorGetValue, value)) QdExecEngineGet(ctx, value);
+}
+
+QdParseStatus QdReturnStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
+  if (point.parseExpression(false, true, value_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorReturnValue);
+  if (!QdParseSkipWord(point, "for")) return kQdParseStatusNormal;
+  QdHandler *handler = point.getHandler();
+  if (handler == nullptr || (handler->getType() != kQdHandlerTypeMessage &&
+                             handler->getType() != kQdHandlerTypeFunction))
+    return QdParseFail(point, kErrorReturnForHere);
+  if (QdParseSkipWord(point, "value")) {
+    kind_ = 1;
+  } else if (QdParseSkipWord(point, "error")) {
+    kind_ = 2;
+  } else {
+    return QdParseFail(point, kErrorReturnForWord);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdReturnStatement::exec(QdExecContext &ctx) {
+  QdAutoRef<QdValueRef> value;
+  if (!ctx.evalOptionalExprAsValue(value_, kQdEmptyString, kExecErrorReturnValue, &value)) return;
+  if (kind_ == 1) {
+    QdExecEngineReturnForValue(ctx, value);
+  } else if (kind_ == 2) {
+    QdExecEngineReturnForError(ctx, value);
+  } else {
+    QdExecEngineReturnValue(ctx, value);
+  }
+  if (!ctx.hasError()) ctx.setStatus(kQdExecStatusReturn);
+}
+
+QdDoStatement::~QdDoStatement() {
+  delete script_;
+  delete language_;
+}
+
+QdParseStatus QdDoStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.parseExpression(false, true, script_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorDoScript);
+  if (QdParseSkipWord(point, "in")) {
+    // Objects named as targets need chunk expressions, and there is no browser here.
+    if (!QdParseSkipWord(point, "caller")) return QdParseFail(point, kErrorDoTarget);
+    inCaller_ = true;
+    return kQdParseStatusNormal;
+  }
+  if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
+  QdParseSkipWord(point, "as");
+  if (point.parseExpression(false, true, language_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorDoLanguage);
+  return kQdParseStatusNormal;
+}
+
+void QdDoStatement::exec(QdExecContext &ctx) {
+  QdAutoRef<QdStringRef> script;
+  if (!ctx.evalExprAsString(script_, kExecErrorDoScript, &script)) return;
+  if (language_ != nullptr) {
+    QdAutoRef<QdStringRef> language;
+    if (!ctx.evalExprAsString(language_, kExecErrorDoLanguage, &language)) return;
+    QdExecEngineDoAsAlternate(ctx, script, language);
+  } else if (inCaller_) {
+    QdExecEngineDoInCaller(ctx, script, line, column);
+  } else {
+    QdExecEngineDo(ctx, script, line, column);
+  }
+}

@@ -1,0 +1,152 @@
+// Handler calls by name from scripts, "do" and "do ... in caller", and the stack of running
+// contexts that the debugger and "do ... in caller" read.
+#include "engine/script/exec_calls.h"
+
+#include "engine/object/object.h"
+#include "engine/script/handler_call.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/run_time_text.h"
+#include "engine/script/script_error_list.h"
+
+QdExecContext *gDebugContexts[kQdDebugContextLimit];
+uint16_t gDebugContextCount = 0;
+
+namespace {
+
+void ReportFailedCall(QdExecContext &ctx, QdNameRef name, uint16_t line, uint16_t column,
+                      bool is_function) {
+  gExecErrors->add(is_function ? kQdExecErrorFunctionCall : kQdExecErrorCommandCall, line, column,
+                   name);
+  ctx.setStatus(kQdExecStatusError);
+}
+
+bool AbortKeyPressed() {
+  return gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck();
+}
+
+// The private handler of the script that holds the running handler.
+QdHandler *PrivateHandlerOf(QdExecContext &ctx, QdNameRef name, bool is_function) {
+  QdHandlerList *list = ctx.getHandlerList();
+  QdHandler *handler = nullptr;
+  if (list == nullptr ||
+      list->findHandler(is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage, name,
+                        handler) != kQdExecStatusNormal)
+    return nullptr;
+  return handler;
+}
+
+}  // namespace
+
+bool QdExecPushContext(QdExecContext &ctx) {
+  if (gDebugContextCount >= kQdDebugContextLimit) return false;
+  gDebugContexts[gDebugContextCount++] = &ctx;
+  return true;
+}
+
+void QdExecPopContext(bool pushed) {
+  if (pushed && gDebugContextCount > 0) --gDebugContextCount;
+}
+
+void QdParameterListClear(QdParameter *first) {
+  for (QdParameter *p = first; p != nullptr; p = p->next) p->clear();
+}
+
+QdHandler *QdExecContext::findPrivateHandler(QdNameRef name, bool is_function) {
+  return PrivateHandlerOf(*this, name, is_function);
+}
+
+bool QdExecContext::evalParameterList(QdParameter *first, QdContainer *containers, uint16_t line,
+                                      uint16_t column, bool is_function) {
+  uint16_t code = is_function ? kQdExecErrorFunctionParameter : kQdExecErrorCommandParameter;
+  uint32_t used = 0;
+  for (QdParameter *p = first; p != nullptr; p = p->next) {
+    if (p->expression != nullptr && p->expression->getRootVarRef() != nullptr) {
+      QdContainer &container = containers[used++];
+      if (p->evalContainer(*this, container)) {
+        p->setContainer(&container);
+        continue;
+      }
+      if (hasError()) return false;
+    }
+    QdExecValue value;
+    if (!tryEvalParameter(p, line, column, code, value)) return false;
+    p->setExecValue(value);
+  }
+  return true;
+}
+
+void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name,
+                                uint16_t line, uint16_t column, bool is_function) {
+  if (AbortKeyPressed()) {
+    setLineAndColumn(line, column);
+    throwError(kQdExecErrorAbortKey);
+    return;
+  }
+  if (is_function) QdExecSetAbortPending(false);
+  setLineAndColumn(line, column);
+  QdExecContextPushed pushed(*this);
+  QdObject *object = getObject();
+  QdExecStatus outcome;
+  if (handler != nullptr) {
+    if (object != nullptr) {
+      outcome = object->runHandler(handler, parameters);
+    } else {
+      QdExecContext nested(nullptr, handler->getHandlerList(), handler);
+      outcome = handler->exec(nested, parameters);
+    }
+    if (outcome == kQdExecStatusError || outcome == kQdExecStatusPass) {
+      ReportFailedCall(*this, handler->getName(), line, column, is_function);
+      if (!gErrorObject.isValid()) gErrorObject = object;
+      return;
+    }
+  } else {
+    QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
+    outcome = QdFrontScriptsHandleMessage(kind, name, parameters);
+    bool front_passed = outcome == kQdExecStatusPass;
+    if (QdMessageStatusGoesOn(outcome) && object != nullptr)
+      outcome = object->handleMessage(kind, name, parameters, object);
+    if (is_function) {
+      if (front_passed && outcome == kQdExecStatusNotHandled) outcome = kQdExecStatusPass;
+      if (outcome != kQdExecStatusNormal && outcome != kQdExecStatusExitHandler &&
+          outcome != kQdExecStatusPass) {
+        ReportFailedCall(*this, name, line, column, true);
+        return;
+      }
+    } else if (outcome == kQdExecStatusError || outcome == kQdExecStatusPass ||
+               outcome == kQdExecStatusNotHandled || outcome == kQdExecStatusNotFound) {
+      ReportFailedCall(*this, name, line, column, false);
+      return;
+    }
+  }
+  bool fine = outcome == kQdExecStatusNormal || outcome == kQdExecStatusExitHandler ||
+              outcome == kQdExecStatusPass;
+  setStatus(fine ? kQdExecStatusNormal : outcome);
+}
+
+void QdExecEngineDo(QdExecContext &ctx, QdStringRef script, uint16_t line, uint16_t column) {
+  QdExecContextPushed pushed(ctx);
+  QdExecDoScript(ctx, script, line, column);
+}
+
+void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t line,
+                            uint16_t column) {
+  QdExecContextPushed pushed(ctx);
+  if (gDebugContextCount < 2) {
+    ctx.throwError(kQdExecErrorNoCaller);
+    return;
+  }
+  QdExecContext &caller = *gDebugContexts[gDebugContextCount - 2];
+  QdExecDoScript(caller, script, line, column);
+  if (caller.getStatus() == kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
+  caller.setStatus(kQdExecStatusNormal);
+}
+
+void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language) {
+  // Linux has no system script host, so no alternate language can run the text.
+  ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string) {
+  *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+}
+

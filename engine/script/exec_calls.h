@@ -1,0 +1,44 @@
+// Handler calls by name from scripts, "do" and "do ... in caller", and the stack of running
+// contexts that the debugger and "do ... in caller" read.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/script/exec_context.h"
+
+// Execution errors of calls and of "do".
+enum : uint16_t {
+  kQdExecErrorFunctionCall = 219,
+  kQdExecErrorAbortKey = 240,
+  kQdExecErrorCommandCall = 573,
+  kQdExecErrorNoCaller = 778,
+};
+
+// The running contexts, innermost last; at most 100 are recorded.
+constexpr uint16_t kQdDebugContextLimit = 100;
+extern QdExecContext *gDebugContexts[kQdDebugContextLimit];
+extern uint16_t gDebugContextCount;
+// Records the context (false when the stack is full) and forgets it again.
+bool QdExecPushContext(QdExecContext &ctx);
+void QdExecPopContext(bool pushed);
+
+// Records the context for its extent.
+class QdExecContextPushed {
+ public:
+  explicit QdExecContextPushed(QdExecContext &ctx) : pushed_(QdExecPushContext(ctx)) {}
+  ~QdExecContextPushed() { QdExecPopContext(pushed_); }
+  QdExecContextPushed(const QdExecContextPushed &) = delete;
+  QdExecContextPushed &operator=(const QdExecContextPushed &) = delete;
+
+ private:
+  bool pushed_;
+};
+
+void QdExecEngineDo(QdExecContext &ctx, QdStringRef script, uint16_t line, uint16_t column);
+void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t line,
+                            uint16_t column);
+// Alternate languages need a system script host, which Linux does not have: the status
+// becomes Error.
+void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language);
+// The alternate languages: none on Linux.
+void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string);

@@ -1,0 +1,442 @@
+// The control structures at run time: statement chains, if, switch, the repeat forms, try
+// with catch and finally; how statuses travel out of nested blocks and when loops end.
+#include <math.h>
+
+#include <vector>
+
+#include "engine/script/script.h"
+
+namespace {
+
+enum : uint16_t {
+  kErrorIfCondition = 252,
+  kErrorIfBody = 253,
+  kErrorAbortKey = 488,
+  kErrorRepeatCount = 489,
+  kErrorRepeatBody = 490,
+  kErrorRepeatCondition = 491,
+  kErrorRepeatBound = 494,
+  kErrorRepeatStep = 495,
+  kErrorRepeatVariable = 496,
+  kErrorSwitchValue = 585,
+  kErrorSwitchCase = 586,
+  kErrorSwitchBody = 587,
+  kErrorRethrow = 603,
+};
+
+// The units of "repeat for each", by the Units keyword's number.
+enum : uint32_t {
+  kUnitByte = 1,
+  kUnitChar = 2,
+  kUnitCodepoint = 3,
+  kUnitCodeunit = 4,
+  kUnitItem = 9,
+  kUnitLine = 10,
+  kUnitParagraph = 11,
+  kUnitWord = 16,
+  kUnitElement = 22,
+  kUnitKey = 23,
+};
+
+bool AbortKeyPressed() {
+  return gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck();
+}
+
+QdStatement *StatementAt(QdStatement *first, uint32_t index) {
+  for (; first != nullptr && index > 0; --index) first = first->next;
+  return first;
+}
+
+// After one pass of a loop body: true to go on. The status is left as the loop must end.
+bool LoopGoesOn(QdExecContext &ctx, QdExecStatus result) {
+  switch (result) {
+    case kQdExecStatusNormal:
+      if (QdExecAbortPending()) {
+        ctx.setStatus(kQdExecStatusNormal);
+        return false;
+      }
+      break;
+    case kQdExecStatusNextRepeat:
+      break;
+    case kQdExecStatusExitRepeat:
+      ctx.setStatus(kQdExecStatusNormal);
+      return false;
+    default:
+      ctx.setStatus(result);
+      return false;
+  }
+  if (AbortKeyPressed()) {
+    ctx.throwError(kErrorAbortKey);
+    return false;
+  }
+  ctx.setStatus(kQdExecStatusNormal);
+  return true;
+}
+
+bool IsIntegerKey(QdNameRef key, int64_t *r_value) {
+  QdStringRef text = QdNameGetString(key);
+  uint32_t length = QdStringGetLength(text);
+  if (length == 0 || length > 18) return false;
+  int64_t value = 0;
+  uint32_t i = 0;
+  bool negative = QdStringGetCharAtIndex(text, 0) == '-';
+  if (negative) {
+    if (length == 1) return false;
+    i = 1;
+  }
+  for (; i < length; ++i) {
+    char16_t c = QdStringGetCharAtIndex(text, i);
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *r_value = negative ? -value : value;
+  return true;
+}
+
+// The pieces of the text by one unit; false for a unit whose chunks need the text chunk
+// iterators.
+bool SplitText(QdExecContext &ctx, QdStringRef text, uint32_t unit,
+               std::vector<QdAutoRef<QdValueRef>> &r_pieces) {
+  uint32_t length = QdStringGetLength(text);
+  auto add = [&](uint32_t start, uint32_t end) {
+    QdAutoRef<QdStringRef> piece;
+    if (!QdStringCopySubstring(text, QdRange{start, end - start}, &piece)) return false;
+    r_pieces.emplace_back(piece.take());
+    return true;
+  };
+  switch (unit) {
+    case kUnitLine:
+    case kUnitParagraph:
+    case kUnitItem: {
+      QdStringRef delimiter = unit == kUnitItem ? ctx.getItemDelimiter() : ctx.getLineDelimiter();
+      uint32_t width = QdStringGetLength(delimiter);
+      uint32_t start = 0;
+      while (start < length) {
+        uint32_t found;
+        if (width == 0 ||
+            !QdStringFirstIndexOf(text, delimiter, start, ctx.getStringOptions(), &found))
+          found = length;
+        if (!add(start, found)) return false;
+        start = found + width;
+      }
+      return true;
+    }
+    case kUnitWord: {
+      uint32_t i = 0;
+      while (i < length) {
+        while (i < length && QdStringGetCharAtIndex(text, i) <= ' ') ++i;
+        uint32_t start = i;
+        while (i < length && QdStringGetCharAtIndex(text, i) > ' ') ++i;
+        if (i > start && !add(start, i)) return false;
+      }
+      return true;
+    }
+    case kUnitChar:
+    case kUnitCodeunit:
+      for (uint32_t i = 0; i < length; ++i)
+        if (!add(i, i + 1)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The values "repeat for each" walks, fixed before the first pass.
+bool CollectPieces(QdExecContext &ctx, QdValueRef value, uint32_t unit,
+                   std::vector<QdAutoRef<QdValueRef>> &r_pieces) {
+  if (unit == kUnitElement || unit == kUnitKey) {
+    QdAutoRef<QdArrayRef> array;
+    if (!ctx.convertToArray(value, false, &array)) return true;
+    uintptr_t iterator = 0;
+    QdNameRef key;
+    QdValueRef element;
+    std::vector<std::pair<int64_t, QdValueRef>> numbered;
+    bool all_integers = true;
+    while (QdArrayIterate(array, &iterator, &key, &element)) {
+      r_pieces.emplace_back(QdValueRetain(unit == kUnitKey ? static_cast<QdValueRef>(key)
+                                                           : element));
+      int64_t number;
+      if (all_integers && IsIntegerKey(key, &number)) {
+        numbered.emplace_back(number, element);
+      } else {
+        all_integers = false;
+      }
+    }
+    // Consecutive integer keys give the elements in key order.
+    if (unit == kUnitElement && all_integers && !numbered.empty()) {
+      int64_t smallest = numbered[0].first, largest = numbered[0].first;
+      for (auto &entry : numbered) {
+        smallest = entry.first < smallest ? entry.first : smallest;
+        largest = entry.first > largest ? entry.first : largest;
+      }
+      if (largest - smallest + 1 == static_cast<int64_t>(numbered.size())) {
+        r_pieces.clear();
+        r_pieces.resize(numbered.size());
+        for (auto &entry : numbered)
+          r_pieces[static_cast<size_t>(entry.first - smallest)] =
+              QdAutoRef<QdValueRef>::Retained(entry.second);
+      }
+    }
+    return true;
+  }
+  if (unit == kUnitByte) {
+    QdAutoRef<QdDataRef> data;
+    if (!QdExecConvertToData(ctx, value, &data)) return false;
+    const uint8_t *bytes = QdDataGetBytePtr(data);
+    for (uint32_t i = 0; i < QdDataGetLength(data); ++i) {
+      QdAutoRef<QdDataRef> byte;
+      if (!QdDataCreateWithBytes(bytes + i, 1, &byte)) return false;
+      r_pieces.emplace_back(byte.take());
+    }
+    return true;
+  }
+  QdAutoRef<QdStringRef> text;
+  if (!ctx.convertToString(value, &text)) return false;
+  return SplitText(ctx, text, unit, r_pieces);
+}
+
+bool SetLoopVariable(QdExecContext &ctx, QdVarRef *variable, QdValueRef value) {
+  return variable->set(ctx, value, kQdPutInto);
+}
+
+}  // namespace
+
+QdExecStatus QdExecContext::execStatementList(QdStatement *first, uint16_t code) {
+  for (QdStatement *statement = first; statement != nullptr; statement = statement->next) {
+    setLineAndColumn(statement->line, statement->column);
+    status_ = kQdExecStatusNormal;
+    statement->exec(*this);
+    QdExecStatus result = status_;
+    status_ = kQdExecStatusNormal;
+    if (result == kQdExecStatusError) {
+      if (QdExecAbortPending()) return kQdExecStatusNormal;
+      // Code 0: the caller takes the failure as it stands (try statements).
+      if (code != 0) {
+        setLineAndColumn(statement->line, statement->column);
+        throwError(code);
+        status_ = kQdExecStatusNormal;
+      }
+      return kQdExecStatusError;
+    }
+    if (result != kQdExecStatusNormal) return result;
+    if (QdExecAbortPending()) return kQdExecStatusNormal;
+  }
+  return kQdExecStatusNormal;
+}
+
+void QdExecContext::execIf(QdExpression *condition, QdStatement *then_statements,
+                           QdStatement *else_statements, uint16_t line, uint16_t column) {
+  bool truth;
+  if (!tryEvalExprAsBool(condition, line, column, kErrorIfCondition, &truth)) return;
+  status_ = execStatementList(truth ? then_statements : else_statements, kErrorIfBody);
+}
+
+void QdExecContext::execSwitch(QdExpression *value, QdExpression *const *cases,
+                               const uint16_t *case_starts, uint16_t case_count,
+                               int32_t default_start, QdStatement *statements, uint16_t line,
+                               uint16_t column) {
+  QdAutoRef<QdStringRef> selector;
+  if (value != nullptr) {
+    QdAutoRef<QdValueRef> evaluated;
+    if (!tryEvalExprAsValue(value, line, column, kErrorSwitchValue, &evaluated)) return;
+    if (!convertToString(evaluated, &selector)) {
+      setLineAndColumn(line, column);
+      throwError(kErrorSwitchValue);
+      return;
+    }
+  } else {
+    selector = QdAutoRef<QdStringRef>::Retained(kQdTrueString);
+  }
+  int32_t start = default_start;
+  for (uint16_t i = 0; i < case_count; ++i) {
+    QdAutoRef<QdValueRef> evaluated;
+    QdAutoRef<QdStringRef> text;
+    if (!tryEvalExprAsValue(cases[i], line, column, kErrorSwitchCase, &evaluated)) return;
+    if (!convertToString(evaluated, &text)) {
+      setLineAndColumn(line, column);
+      throwError(kErrorSwitchCase);
+      return;
+    }
+    if (QdStringIsEqualTo(selector, text, stringOptions_)) {
+      start = case_starts[i];
+      break;
+    }
+  }
+  if (start < 0) return;
+  QdExecStatus result =
+      execStatementList(StatementAt(statements, static_cast<uint32_t>(start)), kErrorSwitchBody);
+  status_ = result == kQdExecStatusExitSwitch ? kQdExecStatusNormal : result;
+}
+
+void QdExecContext::execRepeatTimes(QdStatement *body, QdExpression *count, uint16_t line,
+                                    uint16_t column) {
+  QdAutoRef<QdValueRef> value;
+  if (!tryEvalExprAsValue(count, line, column, kErrorRepeatCount, &value)) return;
+  int32_t times;
+  if (!convertToInt(value, &times)) {
+    setLineAndColumn(line, column);
+    throwError(kErrorRepeatCount);
+    return;
+  }
+  for (int32_t i = 0; i < times; ++i)
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+}
+
+void QdExecContext::execRepeatForever(QdStatement *body, uint16_t line, uint16_t column) {
+  while (LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) {
+  }
+}
+
+void QdExecContext::execRepeatUntil(QdStatement *body, QdExpression *condition, uint16_t line,
+                                    uint16_t column) {
+  for (;;) {
+    bool truth;
+    if (!tryEvalExprAsBool(condition, line, column, kErrorRepeatCondition, &truth) || truth)
+      return;
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+  }
+}
+
+void QdExecContext::execRepeatWhile(QdStatement *body, QdExpression *condition, uint16_t line,
+                                    uint16_t column) {
+  for (;;) {
+    bool truth;
+    if (!tryEvalExprAsBool(condition, line, column, kErrorRepeatCondition, &truth) || !truth)
+      return;
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+  }
+}
+
+void QdExecContext::execRepeatWithCounter(QdStatement *body, QdExpression *step,
+                                          QdExpression *start, QdExpression *end,
+                                          QdVarRef *variable, double direction, uint16_t line,
+                                          uint16_t column) {
+  double increment = direction;
+  setLineAndColumn(line, column);
+  if (step != nullptr && (!evalExprAsDouble(step, kErrorRepeatStep, &increment) || increment == 0)) {
+    if (!hasError()) throwError(kErrorRepeatStep);
+    return;
+  }
+  double first;
+  if (!evalExprAsDouble(start, kErrorRepeatBound, &first)) return;
+  QdExecValue counter;
+  counter.type = kQdExecValueTypeDouble;
+  counter.payload.doubleValue = first - increment;
+  if (!trySetVarRefExecValue(variable, line, column, kErrorRepeatVariable, counter)) return;
+  double last;
+  setLineAndColumn(line, column);
+  if (!evalExprAsDouble(end, kErrorRepeatBound, &last)) return;
+  for (;;) {
+    double current;
+    if (!tryEvalVarRefAsNumber(variable, line, column, kErrorRepeatVariable, &current)) return;
+    if (increment > 0 ? current >= last : current <= last) return;
+    QdExecValue next;
+    next.type = kQdExecValueTypeDouble;
+    next.payload.doubleValue = current + increment;
+    if (!trySetVarRefExecValue(variable, line, column, kErrorRepeatVariable, next)) return;
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+  }
+}
+
+void QdExecContext::execRepeatForEach(QdStatement *body, QdExpression *container,
+                                      QdVarRef *variable, uint32_t unit, uint16_t line,
+                                      uint16_t column) {
+  QdAutoRef<QdValueRef> value;
+  if (!tryEvalExprAsValue(container, line, column, kErrorRepeatCount, &value)) return;
+  std::vector<QdAutoRef<QdValueRef>> pieces;
+  if (!CollectPieces(*this, value, unit, pieces)) {
+    setLineAndColumn(line, column);
+    throwError(kErrorRepeatCount);
+    return;
+  }
+  if (pieces.empty()) {
+    if (unit != kUnitElement && unit != kUnitKey) SetLoopVariable(*this, variable, kQdEmptyString);
+    return;
+  }
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!SetLoopVariable(*this, variable, pieces[i])) {
+      setLineAndColumn(line, column);
+      throwError(kErrorRepeatVariable);
+      return;
+    }
+    bool goes_on = LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody));
+    // After the last text chunk the variable holds that chunk, whatever the body did.
+    if (i + 1 == pieces.size() && unit != kUnitElement && unit != kUnitKey)
+      SetLoopVariable(*this, variable, pieces[i]);
+    if (!goes_on) return;
+  }
+}
+
+void QdExecContext::execTry(QdStatement *try_statements, QdStatement *catch_statements,
+                            QdStatement *finally_statements, QdVarRef *catch_variable,
+                            uint16_t line, uint16_t column) {
+  if (try_statements == nullptr) {
+    status_ = kQdExecStatusNormal;
+    return;
+  }
+  ++gTryDepth;
+  QdExecStatus outcome = kQdExecStatusNormal;
+  bool run_finally = true;
+  QdExecStatus result = execStatementList(try_statements, 0);
+  if (result == kQdExecStatusError) {
+    // The chain raised code 0 for the failing statement; the catch sees the entries before.
+    if (catch_variable != nullptr) {
+      QdAutoRef<QdStringRef> text;
+      gExecErrors->copyText(&text);
+      catch_variable->set(*this, text.get() != nullptr ? static_cast<QdValueRef>(text.get())
+                                                       : kQdEmptyString,
+                          kQdPutInto);
+    }
+    gExecErrors->clear();
+    gParseErrors->clear();
+    result = execStatementList(catch_statements, 0);
+    if (result == kQdExecStatusError) {
+      // A failure in the catch statements ends the try at once; its entries stay.
+      run_finally = false;
+      outcome = kQdExecStatusError;
+    } else if (result == kQdExecStatusPass) {
+      QdAutoRef<QdValueRef> value;
+      QdAutoRef<QdStringRef> text;
+      if (catch_variable != nullptr) {
+        QdExecValue current;
+        catch_variable->eval(*this, current);
+        if (QdExecValueBoxInPlace(current)) value = QdAutoRef<QdValueRef>(current.payload.valueRef);
+      }
+      if (value.get() != nullptr && convertToString(value, &text)) {
+        gExecErrors->setText(text, false);
+      } else {
+        gExecErrors->clear();
+      }
+      gExecErrors->add(kErrorRethrow, line, column, nullptr);
+      outcome = kQdExecStatusError;
+    } else if (result != kQdExecStatusNormal) {
+      outcome = result;
+    } else {
+      gExecErrors->clear();
+    }
+  } else if (result != kQdExecStatusNormal) {
+    outcome = result;
+  } else {
+    gExecErrors->clear();
+  }
+  if (run_finally) {
+    QdExecStatus finally_result = execStatementList(finally_statements, 0);
+    if (finally_result == kQdExecStatusError) {
+      outcome = kQdExecStatusError;
+    } else if (finally_result != kQdExecStatusNormal) {
+      gExecErrors->clear();
+      outcome = kQdExecStatusNormal;
+    }
+  }
+  --gTryDepth;
+  status_ = outcome;
+}
+
+void QdExecContext::execExit(QdExecStatus target) {
+  if (target == kQdExecStatusExitAll) {
+    QdExecSetAbortPending(true);
+    status_ = kQdExecStatusNormal;
+    return;
+  }
+  status_ = target;
+}

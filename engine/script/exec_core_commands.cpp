@@ -1,0 +1,38 @@
+// The engine commands the core statements call: get, put into the message box and return.
+#include "engine/script/exec_core_commands.h"
+
+#include "engine/script/exec_result.h"
+#include "engine/script/var_ref.h"
+
+namespace {
+
+QdVariable *MessageBox() {
+  QdVariable *variable = nullptr;
+  QdNameRef name = QdNAME("msg");
+  if (name == nullptr || !QdVariableEnsureGlobal(name, &variable)) return nullptr;
+  return variable;
+}
+
+}  // namespace
+
+void QdExecEngineGet(QdExecContext &ctx, QdExecValue &value) {
+  ctx.setItToExecValue(value);
+}
+
+void QdExecEnginePutIntoMessageBox(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
+  QdVariable *box = MessageBox();
+  if (box == nullptr || !box->set(ctx, value, mode)) ctx.throwError(kQdExecErrorPutMessageBox);
+}
+
+void QdExecEngineReturnValue(QdExecContext &ctx, QdValueRef value) {
+  QdResultSetValue(value);
+}
+
+void QdExecEngineReturnForValue(QdExecContext &ctx, QdValueRef value) {
+  QdResultSetForValue(value);
+}
+
+void QdExecEngineReturnForError(QdExecContext &ctx, QdValueRef value) {
+  QdResultSetForError(value);
+}
+

@@ -1,0 +1,18 @@
+// The engine commands the core statements call: get, put into the message box and return.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
+
+enum : uint16_t {
+  kQdExecErrorPutMessageBox = 467,
+};
+
+// "it" of the running handler takes the value over.
+void QdExecEngineGet(QdExecContext &ctx, QdExecValue &value);
+void QdExecEnginePutIntoMessageBox(QdExecContext &ctx, QdValueRef value, QdPutMode mode);
+void QdExecEngineReturnValue(QdExecContext &ctx, QdValueRef value);
+void QdExecEngineReturnForValue(QdExecContext &ctx, QdValueRef value);
+void QdExecEngineReturnForError(QdExecContext &ctx, QdValueRef value);

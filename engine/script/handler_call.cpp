@@ -1,0 +1,82 @@
+// Command and function calls of script handlers: the parameters evaluated (variables passed
+// as containers so by-reference parameters can change them), the call made through the
+// execution library, and how the called handler returned its result.
+#include "engine/script/handler_call.h"
+
+#include <memory>
+
+#include "engine/script/exec_result.h"
+#include "engine/script/handler.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/var_ref.h"
+
+void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function) {
+  if (!resolved_) {
+    QdHandler *found = ctx.findPrivateHandler(name_, is_function);
+    privateHandler_ = found != nullptr && found->isPrivate() ? found : nullptr;
+    resolved_ = true;
+  }
+  std::unique_ptr<QdContainer[]> containers;
+  if (containerCount_ > 0) {
+    containers.reset(new (std::nothrow) QdContainer[containerCount_]);
+    if (!containers) {
+      ctx.throwError(kQdExecErrorNoContainers);
+      return;
+    }
+  }
+  if (ctx.evalParameterList(parameters, containers.get(), line, column, is_function))
+    ctx.callHandler(privateHandler_, parameters, name_, line, column, is_function);
+  QdParameterListClear(parameters);
+}
+
+QdParseStatus QdCommandCall::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (parseParameters(point, ref_.parameters) != kQdParseStatusNormal) {
+    gParseErrors->addAtPoint(kQdParseErrorCommandCallParameters, point);
+    return kQdParseStatusError;
+  }
+  ref_.prepare();
+  return kQdParseStatusNormal;
+}
+
+void QdCommandCall::exec(QdExecContext &ctx) {
+  ref_.exec(ctx, line, column, false);
+  if (ctx.hasError()) return;
+  if (gReturnKind == kQdReturnKindValue) {
+    QdAutoRef<QdValueRef> value;
+    if (!gResult->copyValue(&value)) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    ctx.setIt(value);
+    QdResultClear();
+  } else if (gReturnKind == kQdReturnKindError) {
+    ctx.setItToEmpty();
+    gReturnKind = kQdReturnKindPlain;
+  }
+}
+
+QdParseStatus QdFunctionCall::parse(QdScriptPoint &point, bool the_form) {
+  initPoint(point);
+  if (parseParameterChain(point, ref_.parameters) != kQdParseStatusNormal) {
+    gParseErrors->addAtPoint(kQdParseErrorFunctionCallParameters, point);
+    return kQdParseStatusError;
+  }
+  ref_.prepare();
+  return kQdParseStatusNormal;
+}
+
+void QdFunctionCall::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  ref_.exec(ctx, line, column, true);
+  if (ctx.hasError()) return;
+  if (gReturnKind == kQdReturnKindError) {
+    QdExecValueSetValueRef(r_value, QdValueRetain(kQdEmptyString));
+    gReturnKind = kQdReturnKindPlain;
+    return;
+  }
+  if (!gResult->copyExecValue(r_value)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (gReturnKind == kQdReturnKindValue) QdResultClear();
+}

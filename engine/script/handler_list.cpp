@@ -1,0 +1,211 @@
+// The compile of a whole script into handlers and script-level declarations, handler lookup
+// by kind and name, and name resolution at script level.
+#include "engine/script/handler_list.h"
+
+#include <algorithm>
+
+#include "engine/script/expression_parser.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/syntax_factory.h"
+#include "engine/script/var_ref.h"
+
+namespace {
+
+// The order of the handler arrays: the identity of each name's caseless form.
+uintptr_t SearchKey(QdNameRef name) {
+  return reinterpret_cast<uintptr_t>(QdNameGetCaselessSearchKey(name));
+}
+
+bool IsDollarName(QdNameRef name) {
+  QdStringRef text = QdNameGetString(name);
+  return QdStringGetLength(text) > 0 && QdStringGetCharAtIndex(text, 0) == '$';
+}
+
+}  // namespace
+
+void QdHandlerList::reset() {
+  for (std::vector<QdHandler *> &list : handlers_) {
+    for (QdHandler *handler : list) delete handler;
+    list.clear();
+  }
+  for (QdVariable *local : scriptLocals_) delete local;
+  scriptLocals_.clear();
+  initialValues_.clear();
+  globals_.clear();
+  constants_.clear();
+}
+
+bool QdHandlerList::parse(QdObject *object, QdStringRef script) {
+  if (gParseErrors->getCount() > 0) gParseErrors->clear();
+  reset();
+  object_ = object;
+  QdScriptPoint point(object, this, script);
+  bool ok = true;
+  for (;;) {
+    QdTokenClass token_class;
+    QdParseStatus status = point.next(token_class);
+    if (status == kQdParseStatusEndOfLine) {
+      if (point.skipToEndOfLine() == kQdParseStatusError) {
+        gParseErrors->addAtPoint(kQdParseErrorScriptLineEnd, point);
+        ok = false;
+        break;
+      }
+      continue;
+    }
+    if (status == kQdParseStatusEndOfFile) break;
+    if (status != kQdParseStatusNormal) {
+      gParseErrors->addAtPoint(kQdParseErrorScriptToken, point);
+      ok = false;
+      break;
+    }
+    const QdKeywordEntry *row;
+    if (point.lookup(kQdKeywordTableHandlerTypes, row) != kQdParseStatusNormal) {
+      // Text outside handlers is ignored up to its line end.
+      if (point.skipToEndOfLine() == kQdParseStatusError) {
+        gParseErrors->addAtPoint(kQdParseErrorScriptLineEnd, point);
+        ok = false;
+        break;
+      }
+      continue;
+    }
+    if (row->type == kQdSymbolTypeDeclaration) {
+      QdStatement *declaration = QdNewStatement(row->which);
+      bool declared = declaration->parse(point) == kQdParseStatusNormal;
+      delete declaration;
+      if (!declared) {
+        gParseErrors->addAtPoint(kQdParseErrorScriptDeclaration, point);
+        ok = false;
+        break;
+      }
+      continue;
+    }
+    bool is_private = row->which == 7;
+    if (is_private) {
+      const QdKeywordEntry *kind;
+      if (point.next(token_class) != kQdParseStatusNormal ||
+          point.lookup(kQdKeywordTableHandlerTypes, kind) != kQdParseStatusNormal ||
+          kind->type != kQdSymbolTypeHandlerType ||
+          (kind->which != kQdHandlerTypeMessage && kind->which != kQdHandlerTypeFunction)) {
+        gParseErrors->addAtPoint(kQdParseErrorBadHandler, point);
+        ok = false;
+        break;
+      }
+      row = kind;
+    }
+    QdHandlerType type = static_cast<QdHandlerType>(row->which);
+    QdHandler *handler = new QdHandler(type, is_private);
+    bool property = type == kQdHandlerTypeGetprop || type == kQdHandlerTypeSetprop;
+    if (handler->parse(point, property) != kQdParseStatusNormal) {
+      delete handler;
+      point.setHandler(nullptr);
+      gParseErrors->addAtPoint(kQdParseErrorBadHandler, point);
+      ok = false;
+      break;
+    }
+    point.setHandler(nullptr);
+    std::vector<QdHandler *> &list = handlers_[type - 1];
+    bool duplicate = false;
+    for (QdHandler *existing : list)
+      if (QdNameIsEqualToCaseless(existing->getName(), handler->getName())) duplicate = true;
+    // The first definition in the text wins.
+    if (duplicate) {
+      delete handler;
+    } else {
+      list.push_back(handler);
+    }
+  }
+  if (!ok) {
+    for (std::vector<QdHandler *> &list : handlers_) {
+      for (QdHandler *handler : list) delete handler;
+      list.clear();
+    }
+    return false;
+  }
+  for (std::vector<QdHandler *> &list : handlers_) {
+    std::sort(list.begin(), list.end(), [](const QdHandler *a, const QdHandler *b) {
+      return SearchKey(a->getName()) < SearchKey(b->getName());
+    });
+  }
+  return true;
+}
+
+QdExecStatus QdHandlerList::findHandler(QdHandlerType type, QdNameRef name,
+                                        QdHandler *&r_handler) const {
+  if (type < kQdHandlerTypeMessage || type > kQdHandlerTypeAfter) return kQdExecStatusNotFound;
+  const std::vector<QdHandler *> &list = handlers_[type - 1];
+  uintptr_t key = SearchKey(name);
+  auto found = std::lower_bound(list.begin(), list.end(), key, [](const QdHandler *h, uintptr_t k) {
+    return SearchKey(h->getName()) < k;
+  });
+  if (found == list.end() || SearchKey((*found)->getName()) != key) return kQdExecStatusNotFound;
+  r_handler = *found;
+  return kQdExecStatusNormal;
+}
+
+QdParseStatus QdHandlerList::findVariable(QdNameRef name, bool skip_unassigned,
+                                          QdVarRef *&r_reference) {
+  for (QdVariable *local : scriptLocals_) {
+    if (!QdNameIsEqualToCaseless(local->getName(), name)) continue;
+    if (skip_unassigned && local->holdsOwnName()) continue;
+    QdVarRef *reference = new QdVarRef(local);
+    reference->isScriptLocal = true;
+    r_reference = reference;
+    return kQdParseStatusNormal;
+  }
+  for (QdVariable *global : globals_) {
+    if (QdNameIsEqualToCaseless(global->getName(), name)) {
+      r_reference = global->newVarRef();
+      return kQdParseStatusNormal;
+    }
+  }
+  if (IsDollarName(name)) {
+    QdVariable *global;
+    if (!QdVariableEnsureGlobal(name, &global)) return kQdParseStatusError;
+    r_reference = global->newVarRef();
+    return kQdParseStatusNormal;
+  }
+  return kQdParseStatusNoMatch;
+}
+
+QdParseStatus QdHandlerList::newScriptLocal(QdNameRef name, QdValueRef initial,
+                                            QdVarRef *&r_reference, bool assign) {
+  if (scriptLocals_.size() >= UINT16_MAX) return kQdParseStatusError;
+  QdVariable *local = new QdVariable(name);
+  if (assign) {
+    if (initial != nullptr) {
+      local->setValue(initial);
+    } else {
+      local->setOwnName();
+    }
+  }
+  scriptLocals_.push_back(local);
+  initialValues_.push_back(QdAutoRef<QdValueRef>::Retained(initial));
+  QdVarRef *reference = new QdVarRef(local);
+  reference->isScriptLocal = true;
+  r_reference = reference;
+  return kQdParseStatusNormal;
+}
+
+bool QdHandlerList::findConstant(QdNameRef name, QdExpression *&r_literal) {
+  for (const Constant &constant : constants_) {
+    if (QdNameIsEqualToCaseless(constant.name, name)) {
+      r_literal = new QdLiteral(constant.value);
+      return true;
+    }
+  }
+  return false;
+}
+
+void QdHandlerList::addConstant(QdNameRef name, QdValueRef value) {
+  constants_.push_back(
+      {QdAutoRef<QdNameRef>::Retained(name), QdAutoRef<QdValueRef>::Retained(value)});
+}
+
+bool QdHandlerList::addGlobal(QdNameRef name) {
+  for (QdVariable *global : globals_)
+    if (QdNameIsEqualToCaseless(global->getName(), name)) return true;
+  QdVariable *global;
+  if (!QdVariableEnsureGlobal(name, &global)) return false;
+  globals_.push_back(global);
+  return true;
+}

@@ -1,0 +1,68 @@
+// A compiled object script: its handlers by kind, sorted for lookup by name, and the script
+// locals, globals and constants declared outside handlers, with the compile of a whole script
+// text and the resolution of names at script level.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "engine/script/handler.h"
+
+class QdObject;
+
+// Compile errors of a whole script.
+enum : uint16_t {
+  kQdParseErrorScriptToken = 163,
+  kQdParseErrorScriptLineEnd = 164,
+  kQdParseErrorBadHandler = 165,
+  kQdParseErrorScriptDeclaration = 172,
+};
+
+class QdHandlerList {
+ public:
+  QdHandlerList() = default;
+  QdHandlerList(const QdHandlerList &) = delete;
+  QdHandlerList &operator=(const QdHandlerList &) = delete;
+  ~QdHandlerList() { reset(); }
+
+  // Compiles the text in place of what the list held; on failure the parse error list says
+  // why and the list holds no handlers.
+  bool parse(QdObject *object, QdStringRef script);
+  void reset();
+
+  // Normal with the handler, or NotFound.
+  QdExecStatus findHandler(QdHandlerType type, QdNameRef name, QdHandler *&r_handler) const;
+  uint32_t getHandlerCount(QdHandlerType type) const {
+    return static_cast<uint32_t>(handlers_[type - 1].size());
+  }
+  QdHandler *getHandler(QdHandlerType type, uint32_t index) const {
+    return handlers_[type - 1][index];
+  }
+
+  // A script local (with `skip_unassigned`, one that still holds its own name is passed
+  // over), a script global, then a "$" global (made when missing). NoMatch otherwise.
+  QdParseStatus findVariable(QdNameRef name, bool skip_unassigned, QdVarRef *&r_reference);
+  // With `assign`, the new local takes the initial value, or without one its own name.
+  QdParseStatus newScriptLocal(QdNameRef name, QdValueRef initial, QdVarRef *&r_reference,
+                               bool assign);
+  bool findConstant(QdNameRef name, QdExpression *&r_literal);
+  void addConstant(QdNameRef name, QdValueRef value);
+  bool addGlobal(QdNameRef name);
+
+  QdObject *getObject() const { return object_; }
+  uint16_t getScriptLocalCount() const { return static_cast<uint16_t>(scriptLocals_.size()); }
+
+ private:
+  struct Constant {
+    QdAutoRef<QdNameRef> name;
+    QdAutoRef<QdValueRef> value;
+  };
+
+  std::vector<QdHandler *> handlers_[6];
+  QdObject *object_ = nullptr;
+  std::vector<QdVariable *> scriptLocals_;
+  std::vector<QdAutoRef<QdValueRef>> initialValues_;
+  std::vector<QdVariable *> globals_;
+  std::vector<Constant> constants_;
+};

@@ -1,0 +1,32 @@
+// What the object model's message path asks of the script language: compiling an object's
+// script, finding a handler, running one for an object, running text as a temporary handler,
+// and reporting an error that reached the sender.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/exec_status.h"
+#include "foundation/foundation.h"
+
+class QdHandler;
+class QdHandlerList;
+class QdObject;
+class QdParameter;
+
+bool QdScriptCompileObjectScript(QdObject *object, QdStringRef script, QdHandlerList *&x_list);
+QdHandler *QdScriptFindHandler(QdHandlerList *list, QdHandlerType kind, QdNameRef name,
+                               bool include_private);
+uint8_t QdScriptGetHandlerFlags(QdHandlerList *list);
+QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
+                                QdObject *behavior);
+QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *parameters,
+                              bool clear_errors);
+// Adds error 1 with the object's long id and sends "scriptParsingError" with the parse errors.
+void QdScriptReportParseFailure(QdObject *object);
+// Unless errors are locked or a try catches them.
+void QdScriptReportMessageError(QdObject *object, bool keep_result);
+
+// How an uncaught error is shown: the engine installs its own (command name, error dialog);
+// without one the report goes to the standard error stream.
+extern void (*gScriptErrorReporter)(QdObject *object, uint16_t line, uint16_t column,
+                                    bool keep_result);

@@ -1,0 +1,106 @@
+// The parameterless date and time function classes and their registration (see
+// clock_functions.h).
+#include "engine/syntax/clock_functions.h"
+
+#include "engine/exec/text_routines.h"
+#include "engine/script/syntax_factory.h"
+
+namespace {
+
+constexpr uint16_t kParseErrorParameters = 141;
+
+typedef void (*ClockRoutine)(QdExecContext &, bool long_form, double *r_value);
+typedef void (*DateTextRoutine)(QdExecContext &, uint32_t form, QdStringRef *r_text);
+
+// The short form, as the function gives it without a modifier.
+constexpr uint32_t kDefaultForm = 0;
+
+class QdClockFunction : public QdExpression {
+ public:
+  explicit QdClockFunction(ClockRoutine routine) : routine_(routine) {}
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    return QdFunctionParseNoParameters(*this, point, the_form);
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    double value = 0;
+    routine_(ctx, false, &value);
+    if (ctx.hasError()) return;
+    r_value.payload.doubleValue = value;
+    r_value.type = kQdExecValueTypeDouble;
+  }
+
+ private:
+  ClockRoutine routine_;
+};
+
+class QdDateTextFunction : public QdExpression {
+ public:
+  explicit QdDateTextFunction(DateTextRoutine routine) : routine_(routine) {}
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    return QdFunctionParseNoParameters(*this, point, the_form);
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    QdStringRef text = nullptr;
+    routine_(ctx, kDefaultForm, &text);
+    if (ctx.hasError()) {
+      QdValueRelease(text);
+      return;
+    }
+    r_value.payload.stringRef = text;
+    r_value.type = kQdExecValueTypeStringRef;
+  }
+
+ private:
+  DateTextRoutine routine_;
+};
+
+struct ClockRow {
+  QdFunctionId id;
+  ClockRoutine routine;
+};
+
+struct DateTextRow {
+  QdFunctionId id;
+  DateTextRoutine routine;
+};
+
+constexpr ClockRow kClockRows[] = {
+    {129, QdExecDateTimeEvalMilliseconds},
+    {192, QdExecDateTimeEvalSeconds},
+    {237, QdExecDateTimeEvalTicks},
+};
+
+constexpr DateTextRow kDateTextRows[] = {
+    {50, QdExecDateTimeEvalDate},          {51, QdExecDateTimeEvalDateformat},
+    {131, QdExecDateTimeEvalMonthnames},   {238, QdExecDateTimeEvalTime},
+    {256, QdExecDateTimeEvalWeekdaynames},
+};
+
+}  // namespace
+
+QdParseStatus QdFunctionParseNoParameters(QdExpression &node, QdScriptPoint &point, bool the_form) {
+  node.initPoint(point);
+  if (the_form) return kQdParseStatusNormal;
+  if (node.parseNoParameters(point) != kQdParseStatusNormal) {
+    gParseErrors->addAt(kParseErrorParameters, node.line, node.column);
+    return kQdParseStatusError;
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdSyntaxRegisterClockFunctions() {
+  for (const ClockRow &row : kClockRows) {
+    QdSyntaxRegisterFunction(row.id, [](QdFunctionId id) -> QdExpression * {
+      for (const ClockRow &r : kClockRows)
+        if (r.id == id) return new QdClockFunction(r.routine);
+      return nullptr;
+    });
+  }
+  for (const DateTextRow &row : kDateTextRows) {
+    QdSyntaxRegisterFunction(row.id, [](QdFunctionId id) -> QdExpression * {
+      for (const DateTextRow &r : kDateTextRows)
+        if (r.id == id) return new QdDateTextFunction(r.routine);
+      return nullptr;
+    });
+  }
+}

@@ -1,0 +1,22 @@
+// An operand's evaluated value held by the syntax class that evaluates it, released however
+// the evaluation ends.
+#pragma once
+
+#include "engine/script/exec_context.h"
+#include "engine/script/exec_value.h"
+
+struct QdOperandValue {
+  QdExecValue value;
+  QdOperandValue() = default;
+  QdOperandValue(const QdOperandValue &) = delete;
+  QdOperandValue &operator=(const QdOperandValue &) = delete;
+  ~QdOperandValue() {
+    if (value.type != kQdExecValueTypeDouble) QdExecValueRelease(value);
+  }
+  bool isArray() const { return value.type == kQdExecValueTypeArrayRef; }
+};
+
+// A number or an array in place, as arithmetic takes its operands; a double is one already.
+inline bool QdOperandToNumberOrArray(QdExecContext &ctx, QdExecValue &value) {
+  return value.type == kQdExecValueTypeDouble || ctx.convertToNumberOrArray(value);
+}

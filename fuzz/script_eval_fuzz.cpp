@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes, read as UTF-8 script text, to the expression parser and evaluates
+// every expression that parses inside a running handler, so operators and functions meet any
+// operand the language can write: each statement's tree is evaluated, its value released and
+// the tree deleted before the point moves on.
+#include <stddef.h>
+#include <stdlib.h>
+
+#include "engine/script/handler.h"
+#include "engine/script/script.h"
+#include "engine/syntax/syntax.h"
+#include "foundation/foundation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const bool started = [] {
+    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    QdSyntaxInitialize();
+    return true;
+  }();
+  if (!started) abort();
+  if (size > (1 << 16)) return 0;
+  QdStringRef script = nullptr;
+  if (!QdStringCreateWithBytes(data, static_cast<uint32_t>(size), kQdStringEncodingUTF8, false,
+                               &script)) {
+    QdErrorReset();
+    return 0;
+  }
+  {
+    QdHandler handler(kQdHandlerTypeMessage, false);
+    QdExecContext ctx(nullptr, nullptr, &handler);
+    QdScriptPoint point(nullptr, nullptr, script);
+    point.setHandler(&handler);
+    for (int statements = 0; statements < 1000; ++statements) {
+      QdExpression *root = nullptr;
+      if (point.parseExpression(false, true, root) == kQdParseStatusNormal && root != nullptr &&
+          handler.beginActivation(ctx, nullptr)) {
+        ctx.setStatus(kQdExecStatusNormal);
+        QdExecValue value;
+        root->eval(ctx, value);
+        QdExecValueRelease(value);
+        handler.endActivation();
+      }
+      delete root;
+      if (point.skipToEndOfLine() == kQdParseStatusEndOfFile) break;
+    }
+    gParseErrors->clear();
+    gExecErrors->clear();
+  }
+  QdValueRelease(script);
+  QdErrorReset();
+  return 0;
+}

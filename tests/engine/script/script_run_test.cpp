@@ -1,0 +1,518 @@
+// Scripts run: an object script compiled into handlers and run on objects with no display;
+// messages along the owner chain of a control in a group on a card, with a behaviour; the
+// recursion limit; calls, control statements, "do" of built text, and the compile errors of
+// handlers.
+#include "engine/exec/exec.h"
+#include "engine/object/object.h"
+#include "script_fixture.h"
+#include "tests/engine/object/test_objects.h"
+
+namespace {
+
+using TestRoot = TestObject<kQdChunkTypeNone>;
+
+// Stacks' answers for the tests: every tool is browse, and a behaviour use is the object it
+// names.
+class BehaviorServices : public QdStackServices {
+ public:
+  QdObject *getBehaviorObject(QdParentScriptUse *use) override {
+    return reinterpret_cast<QdObject *>(use);
+  }
+};
+
+class ScriptRunTest : public ScriptTest {
+ protected:
+  static void SetUpTestSuite() {
+    ScriptTest::SetUpTestSuite();
+    QdSyntaxInitialize();
+    QdExecInitialize();
+  }
+  static void TearDownTestSuite() {
+    QdSyntaxUnregisterAll();
+    ScriptTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ScriptTest::SetUp();
+    ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
+    saved_ = gStackServices;
+    gStackServices = &services_;
+  }
+  void TearDown() override {
+    button.parentScript = nullptr;
+    gStackServices = saved_;
+    gDefaultStack.reset();
+    QdDeletedObjectPoolsFinalize();
+  }
+
+  static void SetScript(QdObject &object, const std::string &text) {
+    object.setScriptRef(Utf8(text));
+  }
+  static QdNameRef Name(const char *text) { return QdNAME(text); }
+
+  // Sends the message with text parameters.
+  QdExecStatus Send(QdObject &object, const char *message,
+                    std::initializer_list<const char *> values = {}) {
+    QdParameter *first = nullptr;
+    QdParameter **tail = &first;
+    for (const char *value : values) {
+      *tail = new QdParameter;
+      (*tail)->setValue(Utf8(value));
+      tail = &(*tail)->next;
+    }
+    QdExecStatus status = object.message(Name(message), first);
+    QdParameterListDelete(first);
+    return status;
+  }
+
+  static std::string Global(const char *name) {
+    QdVariable *variable = QdVariableFindGlobalByCString(name);
+    if (variable == nullptr) return "<none>";
+    QdExecContext ctx(nullptr, nullptr, nullptr);
+    QdAutoRef<QdStringRef> text;
+    if (!ctx.convertToString(variable->getValueRef(), &text)) return "<not text>";
+    return Text(text);
+  }
+
+  BehaviorServices services_;
+  QdStackServices *saved_ = nullptr;
+  TestRoot root;
+  TestStack stack{&root, "Installer"};
+  TestCard card{&stack, "Welcome"};
+  TestGroup group{&card, "Buttons"};
+  TestButton button{&group, "Next"};
+  TestButton behavior{&card, "Behaviour"};
+};
+
+const char *const kObjectScript = R"(global gOut
+-- text outside handlers is ignored
+on mouseUp
+  put fact(5) into gOut
+end mouseUp
+
+function fact n
+  if n <= 1 then return 1
+  return n * fact(n - 1)
+end fact
+
+on loops
+  put empty into gOut
+  repeat with i = 1 to 5
+    put i after gOut
+  end repeat
+  repeat with i = 3 down to 1
+    put i after gOut
+  end repeat
+  repeat for each item tItem in "a,b,c"
+    put tItem after gOut
+  end repeat
+  repeat for each word tWord in "  red green "
+    put "<" & tWord & ">" after gOut
+  end repeat
+  repeat 2 times
+    put "x" after gOut
+  end repeat
+  put 0 into tN
+  repeat while tN < 3
+    put tN + 1 into tN
+    if tN = 2 then next repeat
+    put "w" & tN after gOut
+  end repeat
+  repeat
+    exit repeat
+  end repeat
+  repeat with i = 1 to 10
+    if i = 3 then
+      exit repeat
+    else
+      put "-" after gOut
+    end if
+  end repeat
+end loops
+
+on pick pValue
+  put empty into gOut
+  switch pValue
+    case "a"
+      put "A" after gOut
+    case "b"
+      put "B" after gOut
+      break
+    case "c"
+      put "C" after gOut
+    default
+      put "D" after gOut
+  end switch
+  switch
+    case pValue = "z"
+      put "!" after gOut
+  end switch
+end pick
+
+on catching
+  put empty into gOut
+  try
+    put "t" after gOut
+    throw "boom"
+    put "never" after gOut
+  catch tError
+    put "[" & tError & "]" after gOut
+  finally
+    put "f" after gOut
+  end try
+  try
+    throw "lost"
+  end try
+  put "." after gOut
+end catching
+
+on building
+  put 7 into tX
+  put "put tX * 6 " & "into tY" into tCommand
+  do tCommand
+  put tY into gOut
+end building
+
+on swapper
+  put "left" into tA
+  put "right" into tB
+  swap tA, tB
+  put tA & tB into gOut
+end swapper
+
+private command swap @pFirst, @pSecond
+  put pFirst into tKeep
+  put pSecond into pFirst
+  put tKeep into pSecond
+end swap
+
+on values
+  get twice(21)
+  put it into gOut
+  put "/" & plain() after gOut
+end values
+
+function twice pN
+  return pN * 2 for value
+end twice
+
+function plain
+  return "p"
+end plain
+
+on failing
+  inner
+end failing
+
+on inner
+  put missing(1) into tLost
+end inner
+
+on recurse
+  recurse
+end recurse
+
+on stopHere
+  put "s" into gOut
+  exit to top
+  put "never" into gOut
+end stopHere
+)";
+
+TEST_F(ScriptRunTest, ObjectScriptRunsItsHandlers) {
+  SetScript(button, kObjectScript);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "120");
+  EXPECT_EQ(Send(button, "loops"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "12345321abc<red><green>xxw1w3--");
+  EXPECT_EQ(Send(button, "catching"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "t[boom]f.");
+  EXPECT_EQ(gExecErrors->getCount(), 0);
+  EXPECT_EQ(Send(button, "building"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "42");
+  EXPECT_EQ(Send(button, "swapper"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "rightleft");
+  EXPECT_EQ(Send(button, "values"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "42/p");
+  // "exit to top" ends every running handler without an error.
+  EXPECT_EQ(Send(button, "stopHere"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "s");
+  QdExecSetAbortPending(false);
+}
+
+TEST_F(ScriptRunTest, SwitchFallsThroughUntilBreak) {
+  SetScript(button, kObjectScript);
+  const std::pair<const char *, const char *> cases[] = {
+      {"a", "AB"}, {"b", "B"}, {"c", "CD"}, {"q", "D"}, {"z", "D!"}};
+  for (const auto &[value, expected] : cases) {
+    EXPECT_EQ(Send(button, "pick", {value}), kQdExecStatusNormal);
+    EXPECT_EQ(Global("gOut"), expected) << value;
+  }
+}
+
+TEST_F(ScriptRunTest, NestedFailureListsItsLinesInnermostFirst) {
+  SetScript(button, kObjectScript);
+  EXPECT_EQ(Send(button, "failing"), kQdExecStatusError);
+  std::string errors = ListText(gExecErrors);
+  size_t call = errors.find("219,");
+  size_t inner = errors.find("241,");
+  size_t passed = errors.find("573,");
+  size_t outer = errors.find(",failing");
+  ASSERT_NE(call, std::string::npos) << errors;
+  EXPECT_LT(call, inner) << errors;
+  EXPECT_NE(errors.find(",inner", inner), std::string::npos) << errors;
+  EXPECT_LT(inner, passed) << errors;
+  EXPECT_LT(passed, outer) << errors;
+  // Each level's entry gives the failing statement's line in that handler.
+  EXPECT_NE(errors.find("241,122,"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("241,118,"), std::string::npos) << errors;
+}
+
+TEST_F(ScriptRunTest, MessagesTravelUpTheOwnerChain) {
+  SetScript(card, "global gOut\non mouseUp\n  put \"card\" into gOut\nend mouseUp\n");
+  SetScript(group, "global gOut\non passMe\n  put \"group\" into gOut\n  pass passMe\nend passMe\n");
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "card");
+  // A pass that nobody above handles stays a pass.
+  EXPECT_EQ(Send(button, "passMe"), kQdExecStatusPass);
+  EXPECT_EQ(Global("gOut"), "group");
+  EXPECT_EQ(Send(button, "nobodyHasIt"), kQdExecStatusNotHandled);
+  // The result is emptied after a message sent without keeping it.
+  QdResultSetCString("stale");
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_TRUE(gResult->isEmpty() || Global("Qdresult").empty());
+}
+
+TEST_F(ScriptRunTest, BehaviourRunsAroundTheObjectsHandlers) {
+  SetScript(button, "global gOut\non mouseUp\n  put \"own\" after gOut\n  pass mouseUp\nend mouseUp\n");
+  SetScript(behavior,
+            "global gOut\nbefore mouseUp\n  put \"before,\" into gOut\nend mouseUp\n"
+            "on mouseUp\n  put \",behaviour\" after gOut\nend mouseUp\n"
+            "after mouseUp\n  put \",after\" after gOut\nend mouseUp\n");
+  SetScript(card, "global gOut\non mouseUp\n  put \",card\" after gOut\nend mouseUp\n");
+  button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  // The behaviour handled the message the button passed, so the card never saw it.
+  EXPECT_EQ(Global("gOut"), "before,own,behaviour,after");
+}
+
+TEST_F(ScriptRunTest, LockedMessagesAndDetachedObjectsRunNothing) {
+  SetScript(button, kObjectScript);
+  *gMessageSettings.lockMessages = true;
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNotHandled);
+  *gMessageSettings.lockMessages = false;
+  TestButton loose(nullptr, "Loose");
+  SetScript(loose, kObjectScript);
+  EXPECT_EQ(Send(loose, "mouseUp"), kQdExecStatusNotHandled);
+}
+
+TEST_F(ScriptRunTest, EndlessRecursionStopsAtTheLimitAndTheEngineGoesOn) {
+  SetScript(button, kObjectScript);
+  EXPECT_EQ(Send(button, "recurse"), kQdExecStatusError);
+  std::string errors = ListText(gExecErrors);
+  EXPECT_EQ(errors.rfind("2,0,0", 0), 0u) << errors.substr(0, 200);
+  gExecErrors->clear();
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "120");
+}
+
+TEST_F(ScriptRunTest, ScriptsThatDoNotCompileReportWhy) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"on put\nend put\n", "169"},
+      {"private getprop x\nend x\n", "165"},
+      {"on a p, p\nend a\n", "493"},
+      {"on a\n  put 1 into x\nend b\n", "167"},
+      {"on a\n  put 1 into x\n", "168"},
+      {"on a\n  else\nend a\n", "176"},
+      {"on a\n  repeat\n  put 1 into x\nend a\n", "339"},
+      {"on a\n  pass b\nend a\n", "269"},
+      {"private on a\n  pass a\nend a\n", "472"},
+      {"on a\n  exit b\nend a\n", "97"},
+      {"on a\n  repeat times\n  end repeat\nend a\n", ""},
+  };
+  for (const auto &[script, code] : cases) {
+    QdHandlerList list;
+    gParseErrors->clear();
+    EXPECT_FALSE(list.parse(nullptr, Utf8(script))) << script;
+    if (*code != 0) {
+      EXPECT_EQ(ListText(gParseErrors).rfind(std::string(code) + ",", 0), 0u)
+          << script << ListText(gParseErrors);
+    }
+  }
+}
+
+TEST_F(ScriptRunTest, HandlersAreFoundByKindAndNameIgnoringCase) {
+  QdHandlerList list;
+  ASSERT_TRUE(list.parse(nullptr, Utf8("-- only comments\n\n"
+                                       "on mouseUp\n  put 1 into x\nend mouseUp\n"
+                                       "on MOUSEUP\n  put 2 into x\nend MOUSEUP\n"
+                                       "function mouseUp\n  return 1\nend mouseUp\n"
+                                       "on log\nend log\n"
+                                       "on byRef @pA pB, pC\nend byRef\n")))
+      << ListText(gParseErrors);
+  QdHandler *found = nullptr;
+  ASSERT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("MouseUp"), found),
+            kQdExecStatusNormal);
+  // The first of two handlers of one name wins.
+  EXPECT_EQ(found->firstLine, 3);
+  EXPECT_EQ(list.findHandler(kQdHandlerTypeFunction, QdNAME("mouseup"), found),
+            kQdExecStatusNormal);
+  EXPECT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("log"), found), kQdExecStatusNormal);
+  EXPECT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("byRef"), found), kQdExecStatusNormal);
+  EXPECT_EQ(found->getParamDeclCount(), 3);
+  EXPECT_EQ(list.findHandler(kQdHandlerTypeGetprop, QdNAME("mouseUp"), found),
+            kQdExecStatusNotFound);
+  EXPECT_EQ(list.getHandlerCount(kQdHandlerTypeMessage), 3u);
+  QdHandlerList empty;
+  EXPECT_TRUE(empty.parse(nullptr, Utf8("-- nothing\n\n")));
+}
+
+TEST_F(ScriptRunTest, ByReferenceParameterNeedsAVariable) {
+  SetScript(button,
+            "on kickOff\n  bump 1 + 1\nend kickOff\n"
+            "on bump @pValue\n  put 3 into pValue\nend bump\n");
+  EXPECT_EQ(Send(button, "kickOff"), kQdExecStatusError);
+  EXPECT_NE(ListText(gExecErrors).find("242,3,1,bump"), std::string::npos)
+      << ListText(gExecErrors);
+}
+
+TEST_F(ScriptRunTest, DoAsAnotherLanguageFailsAndNoneAreListed) {
+  SetScript(button,
+            "global gOut\non other\n  put \"ran\" into gOut\n"
+            "  do \"x = 1\" as \"vbscript\"\n  put \"after\" into gOut\nend other\n");
+  EXPECT_EQ(Send(button, "other"), kQdExecStatusError);
+  EXPECT_EQ(Global("gOut"), "ran");
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  QdAutoRef<QdStringRef> languages;
+  QdExecEngineEvalAlternatelanguages(ctx, &languages);
+  EXPECT_EQ(Text(languages), "");
+}
+
+TEST_F(ScriptRunTest, StoredScriptsNeverBindToADebuggedContext) {
+  // A handler stopped in the debugger, whose local "x" holds a value.
+  QdHandlerList debugged;
+  ASSERT_TRUE(debugged.parse(nullptr, Utf8("on paused\n  put 5 into x\nend paused\n")));
+  QdHandler *paused = nullptr;
+  ASSERT_EQ(debugged.findHandler(kQdHandlerTypeMessage, QdNAME("paused"), paused),
+            kQdExecStatusNormal);
+  QdExecContext stopped(nullptr, &debugged, paused);
+  ASSERT_TRUE(paused->beginActivation(stopped, nullptr));
+  bool pushed = QdExecPushContext(stopped);
+  // A stored script naming "x" gets a local of its own, holding its own name.
+  SetScript(button, "global gOut\non reveal\n  put x into gOut\nend reveal\n");
+  EXPECT_EQ(Send(button, "reveal"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "x");
+  QdExecPopContext(pushed);
+  paused->endActivation();
+}
+
+TEST_F(ScriptRunTest, DoTextSeesTheHandlersVariablesAndReportsAtTheDo) {
+  SetScript(button,
+            "global gOut\non twoLines\n  put 1 into tA\n"
+            "  do \"put 2 into tA\" & return & \"put tA + 1 into tA\"\n"
+            "  put tA into gOut\nend twoLines\n"
+            "on broken\n  do \"put 1 into\" & return & \"put into\"\nend broken\n");
+  EXPECT_EQ(Send(button, "twoLines"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "3");
+  EXPECT_EQ(Send(button, "broken"), kQdExecStatusError);
+  EXPECT_NE(ListText(gExecErrors).find("161,8,"), std::string::npos) << ListText(gExecErrors);
+}
+
+TEST_F(ScriptRunTest, AScriptThatDoesNotCompileIsReportedOnceToItsOwner) {
+  SetScript(card, "global gOut\non scriptParsingError pErrors\n  put pErrors into gOut\n"
+                  "end scriptParsingError\n");
+  SetScript(button, "on mouseUp\n  put 1 into\nend mouseUp\n");
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNotHandled);
+  // The errors end with the object's long id; a failed script is not compiled again.
+  std::string errors = Global("gOut");
+  EXPECT_NE(errors.find("\n300,2,"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("\n1,0,0,button"), std::string::npos) << errors;
+  SetScript(card, "");
+  card.parseScript(true, true);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNotHandled);
+  EXPECT_FALSE(button.parseScript(true, false));
+  EXPECT_EQ(gParseErrors->getCount(), 0);
+}
+
+TEST_F(ScriptRunTest, SendDispatchAndFrontScriptsReachHandlers) {
+  SetScript(card, "global gOut\non greet pWho, pHow\n  put pWho & \"/\" & pHow after gOut\nend greet\n"
+                  "on mouseUp\n  put \"card\" after gOut\nend mouseUp\n");
+  SetScript(behavior, "global gOut\non mouseUp\n  put \"front,\" after gOut\n  pass mouseUp\n"
+                      "end mouseUp\n");
+  SetScript(button, "on noop\nend noop\n");
+  ASSERT_TRUE(button.parseScript(true, true));
+  QdExecContext ctx(&button, nullptr, nullptr);
+  // The message text's parameters are evaluated; one that fails is its own text.
+  QdExecEngineSend(ctx, Utf8("greet 1 + 2,\"b\""), nullptr);
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "3/b");
+  QdVariableFindGlobalByCString("gOut")->clear();
+  QdExecEngineDispatch(ctx, kQdHandlerTypeMessage, QdNAME("nobodyHasIt"), nullptr, 0, nullptr);
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+  // A front script sees the message before the target and passes it on.
+  QdExecEngineInsert(ctx, &behavior, true);
+  QdAutoRef<QdStringRef> fronts;
+  QdExecEngineEvalFrontScripts(ctx, &fronts);
+  EXPECT_NE(Text(fronts).find("button"), std::string::npos);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "front,card");
+  QdExecEngineRemoveAllScripts(ctx, true);
+  QdInsertedScriptsPrune();
+  QdExecEngineEvalFrontScripts(ctx, &fronts);
+  EXPECT_EQ(Text(fronts), "");
+  EXPECT_TRUE(gFrontScripts.empty());
+}
+
+// One handler "t" runs; what it leaves in gOut, the status and the first error code.
+struct ControlCase {
+  const char *body;
+  const char *out;
+  QdExecStatus status;
+  const char *firstError;
+};
+
+TEST_F(ScriptRunTest, ControlStatementsFollowTheirStatusRules) {
+  const ControlCase cases[] = {
+      {"if true then put 1 into gOut else put 2 into gOut", "1", kQdExecStatusNormal, ""},
+      {"if false then put 1 into gOut\nelse put 2 into gOut", "2", kQdExecStatusNormal, ""},
+      {"if false\nthen put 1 into gOut\nput 3 into gOut", "3", kQdExecStatusNormal, ""},
+      {"if 1 = 1 then\nput \"a\" into gOut\nput \"b\" after gOut\nelse\nput \"c\" into gOut\n"
+       "end if",
+       "ab", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3.5\nput i after gOut\nend repeat", "1234", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 5\nput i after gOut\nput 10 into i\nend repeat", "1",
+       kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 0\nput i after gOut\nend repeat", "", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3 step 0\nput i after gOut\nend repeat", "", kQdExecStatusError,
+       "495"},
+      {"put \"v\" into tLine\nrepeat for each line tLine in empty\nput \"x\" after gOut\n"
+       "end repeat\nput \"[\" & tLine & \"]\" after gOut",
+       "[]", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3\nswitch i\ncase 2\nexit repeat\nend switch\nput i after gOut\n"
+       "end repeat",
+       "1", kQdExecStatusNormal, ""},
+      {"repeat with i = 1 to 3\nswitch i\ncase 2\nbreak\nend switch\nput i after gOut\n"
+       "end repeat",
+       "123", kQdExecStatusNormal, ""},
+      {"next repeat", "", kQdExecStatusError, "241"},
+      {"put 1 into gOut\nbreak\nput 2 into gOut", "1", kQdExecStatusNormal, ""},
+      {"try\nput 1 into gOut\nfinally\nput 2 after gOut\nreturn 5\nend try\nput 3 after gOut",
+       "123", kQdExecStatusNormal, ""},
+      {"try\nthrow \"inner\"\ncatch tE\npass t\nend try", "", kQdExecStatusError, "inner"},
+      {"do \"put 1 into gOut\" & return & \"exit repeat\" & return & \"put 2 into gOut\"\n"
+       "put 3 after gOut",
+       "13", kQdExecStatusNormal, ""},
+  };
+  for (const ControlCase &c : cases) {
+    SetScript(button, std::string("global gOut\non t\nput empty into gOut\n") + c.body + "\nend t\n");
+    button.parseScript(true, true);
+    gExecErrors->clear();
+    EXPECT_EQ(Send(button, "t"), c.status) << c.body << "\n" << ListText(gExecErrors);
+    EXPECT_EQ(Global("gOut"), c.out) << c.body;
+    if (*c.firstError != 0) {
+      EXPECT_EQ(ListText(gExecErrors).rfind(c.firstError, 0), 0u)
+          << c.body << "\n" << ListText(gExecErrors);
+    }
+  }
+}
+
+}  // namespace

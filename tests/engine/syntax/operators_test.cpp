@@ -1,0 +1,249 @@
+// The operator classes evaluated from script text: comparisons under the engine's tolerance
+// and options, the short-circuits of "and" and "or", arithmetic on numbers and arrays with its
+// numbered errors, concatenation, the bitwise operators and the result types.
+#include "engine/syntax/operators.h"
+
+#include "engine/script/expression_parser.h"
+#include "tests/engine/syntax/eval_fixture.h"
+
+namespace {
+
+// A script function call that only counts its evaluations and gives "true".
+int gCalls = 0;
+
+class CountingCall : public QdExpression {
+ public:
+  ~CountingCall() override { QdExpressionDeleteAll(params_, count_); }
+  QdParseStatus parse(QdScriptPoint &point, bool) override {
+    initPoint(point);
+    return parseParameterList(point, params_, count_);
+  }
+  void eval(QdExecContext &, QdExecValue &r_value) override {
+    gCalls++;
+    r_value.type = kQdExecValueTypeBool;
+    r_value.payload.boolValue = 1;
+  }
+
+ private:
+  QdExpression *params_[7] = {};
+  uint16_t count_ = 0;
+};
+
+class OperatorsTest : public EvalTest {
+ protected:
+  void SetUp() override {
+    EvalTest::SetUp();
+    gFunctionCallMaker = [](QdNameRef) -> QdExpression * { return new CountingCall; };
+    gCalls = 0;
+  }
+  void TearDown() override {
+    gFunctionCallMaker = nullptr;
+    EvalTest::TearDown();
+  }
+};
+
+TEST_F(OperatorsTest, ComparisonsAreNumericWithinTheToleranceElseTextual) {
+  const EvalCase kCases[] = {
+      {"\"10\" = \"10.0\"", "true"},
+      {"\"abc\" < \"abd\"", "true"},
+      {"\"abc\" = \"ABC\"", "true"},
+      {"\"\" = 0", "false"},
+      {"\"\" < 1", "true"},
+      {"\"\" >= 0", "true"},
+      {"\"2.0\" = 2", "true"},
+      {"\"1a\" = 1", "false"},
+      {"1 = 1.000000000000001", "true"},
+      {"1 = 1.00000000000001", "false"},
+      {"0 = 1e-16", "true"},
+      {"0 = 1e-14", "false"},
+      {"\"10\" > \"9\"", "true"},
+      {"\"a10\" < \"a9\"", "true"},
+      {"true = \"TRUE\"", "true"},
+      {"3 <> 3.0", "false"},
+      {"2 <= 2", "true"},
+      {"\"b\" > \"A\"", "true"},
+      {"1 < 2 = true", "true"},
+      {"\"abc\" contains \"B\"", "true"},
+  };
+  ExpectAll(kCases);
+}
+
+TEST_F(OperatorsTest, CaseSensitivityChangesTextAndKeyComparison) {
+  Set("tLeft[\"a\"]", "1");
+  Set("tRight[\"A\"]", "1");
+  EXPECT_EQ(Eval("tLeft = tRight"), "true");
+  ctx.setCaseSensitive(true);
+  EXPECT_EQ(Eval("\"abc\" = \"ABC\""), "false");
+  EXPECT_EQ(Eval("tLeft = tRight"), "false");
+  ctx.setCaseSensitive(false);
+}
+
+TEST_F(OperatorsTest, ArraysCompareElementByElement) {
+  Set("tOne[\"x\"]", "1");
+  Set("tOne[\"y\"]", "\"b\"");
+  Set("tTwo[\"y\"]", "\"B\"");
+  Set("tTwo[\"x\"]", "\"1.0\"");
+  Set("tNested[\"k\"]", "tOne");
+  Set("tOther[\"k\"]", "tTwo");
+  const EvalCase kCases[] = {
+      {"tOne = tTwo", "true"},
+      {"tNested = tOther", "true"},
+      {"tOne = \"\"", "false"},
+      {"tOne <> 1", "true"},
+  };
+  ExpectAll(kCases);
+}
+
+TEST_F(OperatorsTest, AndAndOrSkipTheRightOperandWhenTheLeftDecides) {
+  const EvalCase kCases[] = {
+      {"false and f()", "false"}, {"true or f()", "true"}, {"1 and true", "false"},
+      {"not false", "true"},      {"not \"x\"", "true"},   {"true and 1/0", "error 153"},
+  };
+  ExpectAll(kCases);
+  EXPECT_EQ(gCalls, 0);
+  EXPECT_EQ(Eval("true and f()"), "true");
+  EXPECT_EQ(Eval("false or f()"), "true");
+  EXPECT_EQ(gCalls, 2);
+}
+
+TEST_F(OperatorsTest, ArithmeticChecksItsResults) {
+  const EvalCase kCases[] = {
+      {"1 + 2 * 3", "7"},
+      {"+5", "5"},
+      {"-(2)", "-2"},
+      {"7 / 2", "3.5"},
+      {"1 / 0", "error 153"},
+      {"0 / 0", "error 153"},
+      {"1e308 * 10", "error 152"},
+      {"1e308 + 1e308", "error 152"},
+      {"7 div 2", "3"},
+      {"-7 div 2", "-3"},
+      {"7 div 0", "error 153"},
+      {"7 mod 3", "1"},
+      {"-7 mod 3", "-1"},
+      {"7 mod 0", "error 153"},
+      {"5 wrap 5", "5"},
+      {"6 wrap 5", "1"},
+      {"0 wrap 5", "0"},
+      {"-1 wrap 5", "-1"},
+      {"1 wrap 0", "error 153"},
+      {"2 ^ 10", "1024"},
+      {"0 ^ -1", "error 153"},
+      {"-8 ^ (1/3)", "error 7"},
+      {"2 ^ 2000", "error 152"},
+      {"\"x\" + 1", "error 394"},
+      {"1 * \"y\"", "error 595"},
+      {"\"a\" ^ 2", "error 400"},
+      {"bitnot 0", "4294967295"},
+      {"12 bitand 10", "8"},
+      {"12 bitxor 10", "6"},
+      {"12 bitor 3", "15"},
+      {"\"a\" bitand 1", "error 16"},
+  };
+  ExpectAll(kCases);
+}
+
+TEST_F(OperatorsTest, ArithmeticOnArraysWorksElementByElement) {
+  Set("tLeft[\"a\"]", "1");
+  Set("tLeft[\"b\"]", "2");
+  Set("tRight[\"a\"]", "10");
+  Set("tWide[\"a\"]", "1");
+  Set("tWide[\"c\"]", "1");
+  Set("tText[\"a\"]", "\"x\"");
+  struct Case {
+    const char *script;
+    const char *key;
+    const char *expected;
+  };
+  const Case kArrayCases[] = {
+      {"tLeft + tRight", "a", "11"}, {"tLeft + tRight", "b", "2"},   {"2 + tLeft", "b", "4"},
+      {"tLeft * 3", "b", "6"},       {"tLeft - 1", "a", "0"},        {"tLeft / 2", "a", "0.5"},
+      {"tLeft mod 2", "b", "0"},     {"tLeft div tRight", "a", "0"},
+  };
+  for (const Case &c : kArrayCases) {
+    QdExpression *expression = Parse(c.script);
+    ASSERT_NE(expression, nullptr) << c.script;
+    QdExecValue value;
+    expression->eval(ctx, value);
+    ASSERT_EQ(value.type, kQdExecValueTypeArrayRef) << c.script;
+    QdValueRef element = nullptr;
+    QdAutoRef<QdNameRef> key;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(c.key, 1, &key));
+    ASSERT_TRUE(QdArrayFetchValue(value.payload.arrayRef, false, key, &element)) << c.script;
+    QdAutoRef<QdStringRef> text;
+    ASSERT_TRUE(ctx.convertToString(element, &text));
+    EXPECT_EQ(Text(text), c.expected) << c.script;
+    QdExecValueRelease(value);
+  }
+  const EvalCase kErrors[] = {
+      {"-tLeft", "error 314"},
+      {"2 / tLeft", "error 377"},
+      {"tLeft + tWide", "error 8"},
+      // A walk over a non-numeric element raises nothing itself: the caller's code comes first.
+      {"tText * 2", "error 1"},
+      {"tLeft - tWide", "error 311"},
+      {"tLeft / 0", "error 153"},
+  };
+  ExpectAll(kErrors);
+}
+
+TEST_F(OperatorsTest, ResultTypesFollowTheOperator) {
+  EXPECT_EQ(TypeOf("3 + 4"), kQdExecValueTypeDouble);
+  EXPECT_EQ(TypeOf("3 = 4"), kQdExecValueTypeBool);
+  EXPECT_EQ(TypeOf("3 bitand 4"), kQdExecValueTypeUInt);
+  EXPECT_EQ(TypeOf("3 & 4"), kQdExecValueTypeStringRef);
+  EXPECT_EQ(TypeOf("(\"a\")"), kQdExecValueTypeStringRef);
+  // Two data values join as data; data and text join as text.
+  EXPECT_EQ(TypeOf("compress(\"a\") & compress(\"b\")"), kQdExecValueTypeDataRef);
+  EXPECT_EQ(TypeOf("compress(\"a\") & \"b\""), kQdExecValueTypeStringRef);
+}
+
+TEST_F(OperatorsTest, ConcatenationJoinsTextOrBytes) {
+  const EvalCase kCases[] = {
+      {"\"a\" & \"b\"", "ab"},
+      {"1 & 2", "12"},
+      {"\"a\" && \"b\"", "a b"},
+      {"1.5 & \"\"", "1.5"},
+  };
+  ExpectAll(kCases);
+}
+
+TEST_F(OperatorsTest, IsComparesTestsTypesAndSearches) {
+  Set("tArray[\"k\"]", "1");
+  const EvalCase kCases[] = {
+      {"1 is 1.0", "true"},
+      {"\"a\" is not \"b\"", "true"},
+      {"\"3.0\" is an integer", "true"},
+      {"\"3.5\" is an integer", "false"},
+      {"\"\" is a number", "false"},
+      {"\"x\" is not a number", "true"},
+      {"\"FALSE\" is a boolean", "true"},
+      {"1 is a logical", "false"},
+      {"tArray is an array", "true"},
+      {"tArray is not an array", "false"},
+      {"\"abc\" is an ascii string", "true"},
+      {"\"b\" is in \"abc\"", "true"},
+      {"\"d\" is not in \"abc\"", "true"},
+      {"\"b\" is among the chars of \"abc\"", "true"},
+      {"\"two\" is among the items of \"one,two\"", "true"},
+      {"\"tw\" is among the items of \"one,two\"", "false"},
+      {"\"two\" is not among the words of \"one two\"", "false"},
+      {"\"k\" is among the keys of tArray", "true"},
+      {"\"j\" is among the keys of tArray", "false"},
+      {"\"k\" is among the keys of \"text\"", "false"},
+      {"\"b\" is among the cards of \"b\"", "false"},
+      {"x is integer", "parse 206"},
+      {"x is an thing", "parse 204"},
+      {"x is strictly a number", "parse 564"},
+      {"x is strictly a binary", "parse 563"},
+      {"x is among the things", "parse 203"},
+      {"1 + 1 is 2", "true"},
+      {"\"abc\" begins with \"ab\"", "true"},
+      {"\"abc\" ends with \"ab\"", "false"},
+      {"\"abc\" begins \"a\"", "parse 473"},
+      {"\"ab\" & \"c\" ends with \"bc\"", "true"},
+  };
+  ExpectAll(kCases);
+}
+
+}  // namespace
