@@ -9,7 +9,7 @@ namespace {
 QdExecStatus SendWithoutChain(QdObject *object, QdNameRef message, const QdValueRef *values,
                               uint32_t count) {
   if (count != 0) return kQdExecStatusNotHandled;
-  return object->handleMessage(kQdHandlerTypeMessage, message, nullptr, nullptr);
+  return object->message(message, nullptr);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // script core's parameters, made for the one call.
 #include <memory>
 
-#include "engine/object/object.h"
 #include "engine/object/message_values.h"
+#include "engine/object/object.h"
 #include "engine/object/properties/properties.h"
 #include "engine/script/script.h"
 
@@ -16,7 +16,7 @@ QdExecStatus SendWithChain(QdObject *object, QdNameRef message, const QdValueRef
     chain[i].setValue(values[i]);
     if (i + 1 < count) chain[i].next = &chain[i + 1];
   }
-  return object->handleMessage(kQdHandlerTypeMessage, message, chain.get(), nullptr);
+  return object->message(message, chain.get());
 }
 
 }  // namespace

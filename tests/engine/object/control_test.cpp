@@ -19,6 +19,7 @@ class ControlTest : public testing::Test {
     stack.parent = nullptr;
     for (RecordingControl *control : {&first, &second}) {
       control->stack = &stack;
+      control->parent = &stack;
       control->log = &log;
     }
     first.rect = {10, 10, 20, 20};

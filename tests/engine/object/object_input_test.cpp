@@ -48,6 +48,7 @@ class ObjectInputTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(InputTestStart(&services));
     object.stack = &stack;
+    object.parent = &stack;
     gModifierState = 0;
     gEmacsKeyBindings = false;
   }

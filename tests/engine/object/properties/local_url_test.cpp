@@ -41,6 +41,7 @@ class LocalUrlTest : public testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = pattern;
     control.stack = &stack;
+    control.parent = &stack;
   }
   void TearDown() override {
     system(("rm -rf " + folder).c_str());
