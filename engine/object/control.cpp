@@ -3,6 +3,7 @@
 // (moving and resizing in the pointer tool) and drawing come with the classes that draw.
 #include "engine/object/control.h"
 
+#include "engine/object/engine_utilities.h"
 #include "engine/object/message_values.h"
 #include "engine/object/object_input.h"
 #include "engine/object/object_services.h"
@@ -256,6 +257,11 @@ QdControl *QdControl::findByNumber(QdChunkType type, int16_t *io_count) {
   const bool found = *io_count == 0;
   *io_count -= 1;
   return found ? this : nullptr;
+}
+
+QdControl *QdControl::findByName(QdChunkType type, QdStringRef searched) {
+  if (!matchesType(type)) return nullptr;
+  return QdObjectNameMatches(searched, getChunkType(), QdNameGetString(getName())) ? this : nullptr;
 }
 
 QdControl *QdControl::findById(QdChunkType type, uint32_t controlId, bool alternate) {

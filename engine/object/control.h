@@ -61,6 +61,7 @@ class QdControl : public QdObject {
   // Lookups over a card's or group's children; groups recurse.
   virtual bool setFocusTarget(QdObject *object) { return object == this; }
   virtual QdControl *findByNumber(QdChunkType type, int16_t *io_count);
+  virtual QdControl *findByName(QdChunkType type, QdStringRef searched);
   virtual QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate);
   virtual bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count);
   virtual bool isInRectangle(const QdRectangle &area);

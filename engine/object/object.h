@@ -8,6 +8,7 @@
 #include "engine/object/deleted_object_pool.h"
 #include "engine/object/digest.h"
 #include "engine/object/engine_path.h"
+#include "engine/object/engine_utilities.h"
 #include "engine/object/exec_status.h"
 #include "engine/object/geometry.h"
 #include "engine/object/javascript_value.h"

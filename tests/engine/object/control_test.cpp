@@ -133,6 +133,11 @@ TEST_F(ControlTest, LookupsCountMatchingControls) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(first.findById(kQdChunkTypeButton, 3, false), nullptr);
   EXPECT_EQ(first.findById(kQdChunkTypeButton, 3, true), &first);
+  first.setNameFromCString("OK");
+  QdAutoRef<QdStringRef> searched;
+  ASSERT_TRUE(QdStringCreateWithCString("button \"ok\"", &searched));
+  EXPECT_EQ(first.findByName(kQdChunkTypeControl, searched), &first);
+  EXPECT_EQ(first.findByName(kQdChunkTypeField, searched), nullptr);
   count = 0;
   EXPECT_TRUE(first.countUpTo(kQdChunkTypeControl, &first, &count));
   EXPECT_EQ(count, 1);
