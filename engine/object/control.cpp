@@ -6,6 +6,7 @@
 #include "engine/object/engine_utilities.h"
 #include "engine/object/message_values.h"
 #include "engine/object/object_input.h"
+#include "engine/object/object_property_access.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
 #include "engine/object/rectangle.h"
@@ -284,4 +285,8 @@ bool QdControl::isInRectangle(const QdRectangle &area) {
 QdControl *QdControl::findControlAtPoint(int32_t x, int32_t y) {
   if (isIgnoringMouse()) return nullptr;
   return isInRectangle({static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1}) ? this : nullptr;
+}
+
+const QdPropertyTable *QdControl::getPropertyTable() const {
+  return gObjectPropertyAccess->getControlTable();
 }

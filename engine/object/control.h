@@ -56,6 +56,13 @@ class QdControl : public QdObject {
   bool doubleUp(uint16_t button) override;
   int32_t getFocusBorderWidth() const override;
   void select() override;
+  const QdPropertyTable *getPropertyTable() const override;
+
+  // The text margins; groups and fields add their own layout to these.
+  virtual void setLeftMargin(int16_t margin) { leftMargin = margin; }
+  virtual void setRightMargin(int16_t margin) { rightMargin = margin; }
+  virtual void setTopMargin(int16_t margin) { topMargin = margin; }
+  virtual void setBottomMargin(int16_t margin) { bottomMargin = margin; }
   void deselect() override;
 
   // Lookups over a card's or group's children; groups recurse.

@@ -14,3 +14,5 @@
 void QdObjectPropertiesInitialize();
 // Lets the object model send messages with parameter values; part of the initialisation.
 void QdObjectMessageSenderInstall();
+// The properties every control adds to the object's: margins and tooltips.
+const QdPropertyTable *QdControlPropertyTable();
