@@ -196,6 +196,10 @@ class QdObject : public QdListNode {
   virtual bool mouseMove(int32_t x, int32_t y) { return false; }
   virtual bool mouseDown(uint16_t button) { return false; }
   virtual bool mouseUp(uint16_t button, bool release) { return false; }
+  // Sends "dragStart" and records the object as where the drag began.
+  virtual void startDrag();
+  // The control is this object, or lies inside this group at any depth.
+  bool containsControl(QdObject *control);
   virtual bool doubleDown(uint16_t button) { return false; }
   virtual bool doubleUp(uint16_t button) { return false; }
   virtual int32_t getFocusBorderWidth() const { return 0; }
@@ -228,8 +232,7 @@ class QdObject : public QdListNode {
   QdExecStatus runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runBehaviorHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runHandler(QdHandler *handler, QdParameter *parameters);
-  QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
-                                  QdObject *behavior);
+  QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters, QdObject *behavior);
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
   bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }

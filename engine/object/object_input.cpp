@@ -1,5 +1,6 @@
 // The base key handling of every object: the key messages, the keys the engine itself gives
-// meaning to (tab moves the focus), and the accelerators of the open stacks.
+// meaning to (tab moves the focus), the accelerators of the open stacks, the start of a drag
+// and which group holds a control.
 #include "engine/object/object_input.h"
 
 #include <stdio.h>
@@ -176,4 +177,21 @@ bool QdObject::keyUp(QdStringRef text, uint32_t key) {
       text != nullptr && QdStringGetLength(text) > 0 ? QdStringGetCharAtIndex(text, 0) : 0;
   if (first < ' ' || first == 127 || (key >= kQdKeyLeft && key <= kQdKeyDown)) return false;
   return SendString(this, gNameKeyUp, text);
+}
+
+void QdObject::startDrag() {
+  QdObjectHandle self(this);
+  QdObjectSendMessage(this, gNameDragStart);
+  if (self.isValid()) gDragStartObject = this;
+}
+
+bool QdObject::containsControl(QdObject *control) {
+  if (control == this) return true;
+  if (getChunkType() != kQdChunkTypeGroup || control == nullptr) return false;
+  for (QdObject *owner = control->parent.get();
+       owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup;
+       owner = owner->parent.get()) {
+    if (owner == this) return true;
+  }
+  return false;
 }

@@ -145,6 +145,24 @@ TEST_F(ObjectInputTest, KeyUpOfArrowsAndControlCharactersSendsRawKeyUpOnly) {
   EXPECT_EQ(log(), (Log{"rawKeyUp 120", "keyUp x"}));
 }
 
+TEST_F(ObjectInputTest, StartDragSendsDragStartAndRecordsTheObject) {
+  object.startDrag();
+  EXPECT_EQ(log(), (Log{"dragStart"}));
+  EXPECT_TRUE(gDragStartObject.refersTo(&object));
+  gDragStartObject.reset();
+}
+
+TEST_F(ObjectInputTest, GroupsContainTheirControlsAtAnyDepth) {
+  TestGroup outer(&stack), inner(&outer);
+  TestButton deep(&inner), beside(&stack);
+  EXPECT_TRUE(outer.containsControl(&deep));
+  EXPECT_TRUE(inner.containsControl(&deep));
+  EXPECT_TRUE(deep.containsControl(&deep));
+  EXPECT_FALSE(outer.containsControl(&beside));
+  EXPECT_FALSE(beside.containsControl(&deep));
+  EXPECT_FALSE(outer.containsControl(nullptr));
+}
+
 TEST(KeyCodeToLower, FoldsLettersOfPlainAndNativeKeys) {
   EXPECT_EQ(QdKeyCodeToLower('A'), uint32_t('a'));
   EXPECT_EQ(QdKeyCodeToLower('z'), uint32_t('z'));
