@@ -192,6 +192,7 @@ bool FindEnginePath() {
     QdStringCreateWithCString("", &folder);
   }
   Replace(&gEngineFolder, folder);
+  QdLibrarySetFolders(gEngineFolder, nullptr);
   return true;
 }
 

@@ -28,7 +28,8 @@ uint32_t gDoubleClickInterval, gDoubleClickDelta, gDragDelta;
 uint32_t gRepeatRate, gRepeatDelay, gTypingRate, gSyncRate, gQtIdleRate;
 double gSocketTimeoutInterval;
 double gScreenGamma;
-uint32_t gExtendKey, gStackFileVersion, gLookAndFeel, gTool, gUserLevel;
+// gLookAndFeel, gFocusBorderWidth and gSizeUnit belong to the controls' library.
+uint32_t gExtendKey, gStackFileVersion, gTool, gUserLevel;
 bool gUserModify, gTwelveHourTime, gAllowInterrupts, gAllowInlineInput;
 bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 bool gPointerFocus, gRaiseMenus, gRaisePalettes, gActivatePalettes;
@@ -44,7 +45,7 @@ uint32_t gRecordChannels, gRecordSampleSize;
 char gRecordCompression[5], gRecordInput[5];
 bool gRecursionChecking;
 double gMaxWait;
-uint32_t gFocusBorderWidth, gSizeUnit, gSelectionHandleSize, gDuplicateOffset;
+uint32_t gSelectionHandleSize, gDuplicateOffset;
 uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;
 uint32_t gTooltipTextSize;
 int32_t gReadBufferSetting, gImageEditSetting;

@@ -4,6 +4,7 @@
 #include "engine/app/message.h"
 
 #include "engine/app/globals.h"
+#include "engine/app/pending_command.h"
 #include "engine/app/screen.h"
 #include "engine/script/script.h"
 
@@ -65,5 +66,15 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
   const uint32_t count = values != nullptr ? QdProperListGetLength(values) : 0;
   for (uint32_t i = 0; i < count; ++i)
     parameters.append(QdProperListFetchElementAtIndex(values, i));
-  return object->handleMessage(kQdHandlerTypeMessage, message, parameters.get(), nullptr);
+  QdObjectHandle self(object);
+  QdExecStatus status =
+      object->handleMessage(kQdHandlerTypeMessage, message, parameters.get(), nullptr);
+  // Nobody took it: a message named like a command runs as that command with the same
+  // parameters, unless the object keeps a private handler of that name.
+  if (status != kQdExecStatusNotHandled || !self.isValid() ||
+      object->findHandler(kQdHandlerTypeMessage, message, true) != nullptr)
+    return status;
+  QdAutoRef<QdStringRef> command;
+  if (!QdPendingCommandText(message, count, &command)) return status;
+  return object->doScript(command, parameters.get(), true);
 }

@@ -191,6 +191,18 @@ class QdObject : public QdListNode {
   virtual void releaseKeyFocus() {}
   virtual bool takeMouseFocus(QdObject *control);
   virtual void releaseMouseFocus() {}
+  // Key messages and the keys the engine gives meaning to; true when the key was handled.
+  virtual bool keyDown(QdStringRef text, uint32_t key);
+  virtual bool keyUp(QdStringRef text, uint32_t key);
+  // Pointer input reaches the base class only for a popped-up menu; without one it is not
+  // claimed.
+  virtual bool mouseMove(int32_t x, int32_t y) { return false; }
+  virtual bool mouseDown(uint16_t button) { return false; }
+  virtual bool mouseUp(uint16_t button, bool release) { return false; }
+  // Sends "dragStart" and records the object as where the drag began.
+  virtual void startDrag();
+  // The control is this object, or lies inside this group at any depth.
+  bool containsControl(QdObject *control);
   virtual bool doubleDown(uint16_t button) { return false; }
   virtual bool doubleUp(uint16_t button) { return false; }
   virtual int32_t getFocusBorderWidth() const { return 0; }
@@ -223,8 +235,7 @@ class QdObject : public QdListNode {
   QdExecStatus runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runBehaviorHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runHandler(QdHandler *handler, QdParameter *parameters);
-  QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
-                                  QdObject *behavior);
+  QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters, QdObject *behavior);
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
   bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }

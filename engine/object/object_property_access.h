@@ -18,6 +18,8 @@ class QdObjectPropertyAccess {
   // The object base table and the empty extra table.
   virtual const QdPropertyTable *getObjectTable() { return nullptr; }
   virtual const QdPropertyTable *getExtraTable() { return nullptr; }
+  // The control table, whose parent is the object base table.
+  virtual const QdPropertyTable *getControlTable() { return nullptr; }
   virtual bool getProperty(QdObject *object, QdExecContext *ctx, uint32_t part, uint32_t property,
                            QdNameRef index, bool effective, QdExecValue *r_value) {
     return false;

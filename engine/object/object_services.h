@@ -62,6 +62,10 @@ class QdStackServices {
   }
   virtual void destroyParentScriptUse(QdParentScriptUse *use) {}
   virtual void unbindParentScriptObject(QdObject *object) {}
+  // Offers the key with the modifiers to the open stacks' accelerators; true when one took it.
+  virtual bool handleAccelerator(uint32_t key, uint32_t modifiers) { return false; }
+  // A drag-and-drop operation is in progress.
+  virtual bool isDragging() { return false; }
   // The object a behaviour use names, null while unresolved.
   virtual QdObject *getBehaviorObject(QdParentScriptUse *use) { return nullptr; }
   // Visits each substack of the stack with the options, in order, stopping at the first false.

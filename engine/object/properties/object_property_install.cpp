@@ -9,6 +9,7 @@ class TableAccess : public QdObjectPropertyAccess {
  public:
   const QdPropertyTable *getObjectTable() override { return QdObjectBasePropertyTable(); }
   const QdPropertyTable *getExtraTable() override { return QdObjectExtraPropertyTable(); }
+  const QdPropertyTable *getControlTable() override { return QdControlPropertyTable(); }
   bool getProperty(QdObject *object, QdExecContext *ctx, uint32_t part, uint32_t property,
                    QdNameRef index, bool effective, QdExecValue *r_value) override {
     return QdObjectGetPropertyThroughTable(object, ctx, part, property, index, effective, r_value);
@@ -39,4 +40,5 @@ TableAccess gTableAccess;
 
 void QdObjectPropertiesInitialize() {
   gObjectPropertyAccess = &gTableAccess;
+  QdObjectMessageSenderInstall();
 }

@@ -17,3 +17,7 @@
 // Makes the library's property access the objects' own; called at start-up, after the script
 // core has started.
 void QdObjectPropertiesInitialize();
+// Lets the object model send messages with parameter values; part of the initialisation.
+void QdObjectMessageSenderInstall();
+// The properties every control adds to the object's: margins and tooltips.
+const QdPropertyTable *QdControlPropertyTable();

@@ -1,0 +1,108 @@
+// QdControl, the base of every object that sits on a card: the last mouse position it saw,
+// its text margins, its compositor-layer bookkeeping, the mouse entering and leaving it, its
+// keyboard focus, and the lookups cards and groups run over their children.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/object_base.h"
+
+// The tools of the tool keyword table that the control classes tell apart.
+enum : uint32_t {
+  kQdToolNumberBrowse = 1,
+  kQdToolNumberButton = 4,
+  kQdToolNumberField = 8,
+  kQdToolNumberGraphic = 9,
+  kQdToolNumberHelp = 10,
+  kQdToolNumberImage = 11,
+  kQdToolNumberPointer = 16,
+  kQdToolNumberScrollbar = 21,
+  kQdToolNumberPlayer = 22,
+};
+
+// Runtime state bits that controls add to the object's.
+enum : uint32_t {
+  kQdControlStateCreating = 0x4,
+  kQdControlStateMoving = 0x80,
+  kQdControlStateResizing = 0xF00,
+  kQdControlStateSkipLayerReset = 0x20000000,
+  kQdControlStateGrabbed = 0x40000000,
+};
+
+enum : uint8_t { kQdControlLayerFlagClipRect = 0x20 };
+
+// The control under the mouse, and the settings the controls share.
+extern QdObjectHandle gMouseControl;
+// The engine's start-up settings it resets are these same variables.
+extern uint32_t gFocusBorderWidth;
+extern uint32_t gSizeUnit;
+extern uint32_t gLookAndFeel;
+extern const int16_t kQdControlDefaultMargin;
+
+class QdControl : public QdObject {
+ public:
+  QdControl();
+  QdControl(const QdControl &source);
+  ~QdControl() override;
+
+  uint32_t open() override;
+  uint32_t close() override;
+  void takeKeyFocus() override;
+  void releaseKeyFocus() override;
+  void releaseMouseFocus() override;
+  bool keyDown(QdStringRef text, uint32_t key) override;
+  bool mouseMove(int32_t x, int32_t y) override;
+  bool doubleDown(uint16_t button) override;
+  bool doubleUp(uint16_t button) override;
+  int32_t getFocusBorderWidth() const override;
+  void select() override;
+  const QdPropertyTable *getPropertyTable() const override;
+
+  // The text margins; groups and fields add their own layout to these.
+  virtual void setLeftMargin(int16_t margin) { leftMargin = margin; }
+  virtual void setRightMargin(int16_t margin) { rightMargin = margin; }
+  virtual void setTopMargin(int16_t margin) { topMargin = margin; }
+  virtual void setBottomMargin(int16_t margin) { bottomMargin = margin; }
+  void deselect() override;
+
+  // Lookups over a card's or group's children; groups recurse.
+  virtual bool setFocusTarget(QdObject *object) { return object == this; }
+  virtual QdControl *findByNumber(QdChunkType type, int16_t *io_count);
+  virtual QdControl *findByName(QdChunkType type, QdStringRef searched);
+  virtual QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate);
+  virtual bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count);
+  virtual bool isInRectangle(const QdRectangle &area);
+  virtual QdControl *findControlAtPoint(int32_t x, int32_t y);
+  virtual bool scrollHorizontally(int32_t delta, bool redraw) { return true; }
+  virtual bool scrollVertically(int32_t delta, bool redraw) { return true; }
+
+  // The mouse comes over the control (cards and groups call it when their hit test changes);
+  // the control in gMouseControl, if any, is left first.
+  void mouseEnter();
+  // The mouse leaves gMouseControl, which is cleared.
+  static void mouseLeave();
+
+  int16_t lastMouseX = 0;
+  int16_t lastMouseY = 0;
+  int16_t leftMargin;
+  int16_t rightMargin;
+  int16_t topMargin;
+  int16_t bottomMargin;
+  uint32_t layerId = 0;
+  QdRectangle layerClipRect = {0, 0, 0, 0};
+  uint8_t layerDirty = 0;
+  uint32_t layerBits = 0;
+  uint8_t layerFlags = 0;
+  // Where the mouse holds a grabbed control, from its top-left.
+  int16_t grabOffsetX = 0;
+  int16_t grabOffsetY = 0;
+
+ protected:
+  uint32_t getEffectiveTool();
+  bool isIgnoringMouse();
+  bool matchesType(QdChunkType type) const;
+};
+
+// Moves gMouseControl to the control a card's or group's hit test found (null: none), sending
+// mouseLeave to the one the mouse left and mouseEnter to the one it came over.
+void QdControlTrackMouse(QdControl *hit);

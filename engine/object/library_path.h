@@ -1,0 +1,31 @@
+// Loading shared libraries (security, printing, browser modules, externals) by engine path.
+// A library is only ever opened by an absolute path inside the engine's folder or the folder
+// the engine was configured with, so neither the current folder nor the system's library
+// search (LD_LIBRARY_PATH, the loader's default folders) can supply one.
+#pragma once
+
+#include "foundation/foundation.h"
+
+// The folders libraries may come from: the program's folder, and an optional one given at
+// start-up (null for none). Both are kept as normalised absolute paths; a relative one is
+// ignored.
+void QdLibrarySetFolders(QdStringRef engineFolder, QdStringRef configuredFolder);
+
+// The dispatcher's library mapping: name (compared caselessly) to path.
+void QdLibraryMapName(QdStringRef name, QdStringRef path);
+void QdLibraryClearMapping();
+
+// "./name" becomes the mapped path, else the name in the engine folder; the result is the
+// normalised absolute path. False for a path that is not absolute after that, or that lies in
+// neither allowed folder.
+bool QdLibraryResolvePath(QdStringRef path, QdStringRef *r_path);
+// Null (and no pending error) when the path does not resolve or the library does not load. A
+// leaf without an extension gets ".so".
+QdSLibraryRef QdLibraryLoad(QdStringRef path);
+// The name as given, and when that fails "./name".
+QdSLibraryRef QdLibraryLoadWithCString(const char *name);
+void *QdLibraryLookupSymbol(QdSLibraryRef library, QdStringRef name);
+void *QdLibraryLookupCSymbol(QdSLibraryRef library, const char *name);
+void QdLibraryRelease(QdSLibraryRef library);
+// A new UTF-8 string (freed with QdMemoryDeallocate), or null.
+char *QdLibraryCopyNativePathUtf8(QdSLibraryRef library);

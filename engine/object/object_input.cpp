@@ -1,0 +1,197 @@
+// The base key handling of every object: the key messages, the keys the engine itself gives
+// meaning to (tab moves the focus), the accelerators of the open stacks, the start of a drag
+// and which group holds a control.
+#include "engine/object/object_input.h"
+
+#include <stdio.h>
+
+#include "engine/object/message_values.h"
+#include "engine/object/object_base.h"
+#include "engine/object/object_services.h"
+#include "engine/object/predefined_names.h"
+#include "foundation/foundation.h"
+
+uint32_t gModifierState = 0;
+bool gEmacsKeyBindings = false;
+
+namespace {
+
+uint32_t LowerAscii(uint32_t c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+bool Handled(QdExecStatus status) {
+  return status == kQdExecStatusNormal;
+}
+
+bool Send(QdObject *object, QdNameRef message) {
+  return Handled(QdObjectSendMessage(object, message));
+}
+
+bool SendText(QdObject *object, QdNameRef message, const char *parameter) {
+  return Handled(QdObjectSendMessageWithCString(object, message, parameter));
+}
+
+bool SendString(QdObject *object, QdNameRef message, QdStringRef parameter) {
+  return Handled(QdObjectSendMessageWithString(object, message, parameter));
+}
+
+bool SendNumber(QdObject *object, QdNameRef message, long number) {
+  char text[24];
+  snprintf(text, sizeof text, "%ld", number);
+  return SendText(object, message, text);
+}
+
+// The message of a key that is not one of the engine's own, with its parameter.
+bool SendCharacterKey(QdObject *object, QdStringRef text, uint32_t key) {
+  const bool command = (gModifierState & kQdModifierCommand) != 0;
+  const bool option = (gModifierState & kQdModifierOption) != 0;
+  char parameter[24] = "";
+  bool useText = false;
+  if (key >= 256 && key < kQdKeyNativeBase && (key < kQdKeyKeypadFirst || key > kQdKeyKeypadLast))
+    snprintf(parameter, sizeof parameter, "%ld", static_cast<long>(key));
+  else if (command)
+    snprintf(parameter, sizeof parameter, "%c", static_cast<char>(key));
+  else
+    useText = true;
+  QdNameRef message = command ? gNameCommandKeyDown : option ? gNameOptionKeyDown : gNameKeyDown;
+  if (message == gNameKeyDown && (text == nullptr || QdStringIsEmpty(text))) return false;
+  if (useText) return SendString(object, message, text != nullptr ? text : kQdEmptyString);
+  return SendText(object, message, parameter);
+}
+
+// Tab moves the focus on the current card of the object's stack.
+void MoveFocus(QdObject *object) {
+  QdObject *card = object->getCard(0);
+  if (card == nullptr) return;
+  if ((gModifierState & kQdModifierShift) != 0)
+    card->focusPrevious(true);
+  else
+    card->focusNext(true);
+}
+
+// Control-C, V, X and Z as clipboard keys while emacsKeyBindings is off.
+bool SendCommandLetter(QdObject *object, uint32_t key) {
+  if (gEmacsKeyBindings || (gModifierState & kQdModifierCommand) == 0) return false;
+  switch (LowerAscii(key)) {
+    case 'c':
+      return Send(object, gNameCopyKey);
+    case 'v':
+      return Send(object, gNamePasteKey);
+    case 'x':
+      return Send(object, gNameCutKey);
+    case 'z':
+      return Send(object, gNameUndoKey);
+    default:
+      return false;
+  }
+}
+
+bool TryAccelerators(uint32_t key) {
+  return gStackServices->handleAccelerator(key, gModifierState);
+}
+
+}  // namespace
+
+uint32_t QdKeyCodeToLower(uint32_t key) {
+  if ((key >> 24) == 1) return kQdKeyNativeBase + LowerAscii(key & 0xFF);
+  if (key < 128) return LowerAscii(key);
+  return key;
+}
+
+bool QdObject::keyDown(QdStringRef text, uint32_t key) {
+  const bool shift = (gModifierState & kQdModifierShift) != 0;
+  const bool command = (gModifierState & kQdModifierCommand) != 0;
+  const bool option = (gModifierState & kQdModifierOption) != 0;
+  if (SendNumber(this, gNameRawKeyDown, static_cast<int32_t>(key))) return true;
+  if (key >= kQdKeyF1 && key <= kQdKeyF35) {
+    const long number = static_cast<long>(key - kQdKeyF1 + 1);
+    if (SendNumber(this, gNameFunctionKey, number)) return true;
+    if (number == 1 && SendString(this, gNameHelp, text != nullptr ? text : kQdEmptyString))
+      return true;
+  }
+  bool virtualKey = false;
+  switch (key) {
+    case kQdKeyTab:
+      if (Send(this, gNameTabKey)) return true;
+      MoveFocus(this);
+      break;
+    case kQdKeyReturn:
+      if (Send(this, gNameReturnKey)) return true;
+      break;
+    case kQdKeyKeypadEnter:
+      if (Send(this, gNameEnterKey)) return true;
+      break;
+    case kQdKeyEscape:
+      if (Send(this, gNameEscapeKey)) return true;
+      break;
+    case kQdKeyDelete:
+      if (Send(this, shift ? gNameCutKey : gNameDeleteKey)) return true;
+      break;
+    case kQdKeyBackspace:
+      if (Send(this, option ? gNameUndoKey : gNameBackspaceKey)) return true;
+      break;
+    case kQdKeyInsert:
+      if (command && Send(this, gNameCopyKey)) return true;
+      if (!command && shift && Send(this, gNamePasteKey)) return true;
+      break;
+    case kQdKeyLeft:
+      if (SendText(this, gNameArrowKey, "left")) return true;
+      break;
+    case kQdKeyRight:
+      if (SendText(this, gNameArrowKey, "right")) return true;
+      break;
+    case kQdKeyUp:
+      if (SendText(this, gNameArrowKey, "up")) return true;
+      break;
+    case kQdKeyDown:
+      if (SendText(this, gNameArrowKey, "down")) return true;
+      break;
+    case kQdKeyVirtualCopy:
+    case kQdKeyVirtualCut:
+    case kQdKeyVirtualPaste:
+    case kQdKeyVirtualUndo:
+    case kQdKeyVirtualHelp: {
+      QdNameRef message = key == kQdKeyVirtualCopy    ? gNameCopyKey
+                          : key == kQdKeyVirtualCut   ? gNameCutKey
+                          : key == kQdKeyVirtualPaste ? gNamePasteKey
+                          : key == kQdKeyVirtualUndo  ? gNameUndoKey
+                                                      : gNameHelp;
+      if (Send(this, message) || TryAccelerators(key)) return true;
+      virtualKey = true;
+      break;
+    }
+    default:
+      if (SendCharacterKey(this, text, key)) return true;
+      break;
+  }
+  if (!virtualKey && (key > 255 || command || option) && TryAccelerators(key)) return true;
+  // A popped-up menu would take the key here; no object shows one until the stacks' menu
+  // machinery opens menus.
+  return SendCommandLetter(this, key);
+}
+
+bool QdObject::keyUp(QdStringRef text, uint32_t key) {
+  if (SendNumber(this, gNameRawKeyUp, static_cast<int32_t>(key))) return true;
+  const char16_t first =
+      text != nullptr && QdStringGetLength(text) > 0 ? QdStringGetCharAtIndex(text, 0) : 0;
+  if (first < ' ' || first == 127 || (key >= kQdKeyLeft && key <= kQdKeyDown)) return false;
+  return SendString(this, gNameKeyUp, text);
+}
+
+void QdObject::startDrag() {
+  QdObjectHandle self(this);
+  QdObjectSendMessage(this, gNameDragStart);
+  if (self.isValid()) gDragStartObject = this;
+}
+
+bool QdObject::containsControl(QdObject *control) {
+  if (control == this) return true;
+  if (getChunkType() != kQdChunkTypeGroup || control == nullptr) return false;
+  for (QdObject *owner = control->parent.get();
+       owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup;
+       owner = owner->parent.get()) {
+    if (owner == this) return true;
+  }
+  return false;
+}

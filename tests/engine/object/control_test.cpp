@@ -1,0 +1,146 @@
+// The control base class: the mouse entering and leaving, which tools let a control claim the
+// mouse, hit tests that only touch an edge, and the keys a control answers itself.
+#include "engine/object/control.h"
+
+#include "tests/engine/object/input_recorder.h"
+
+namespace {
+
+class ToolServices : public TestStackServices {
+ public:
+  uint32_t getEffectiveTool(QdObject *, QdObject *) override { return tool; }
+  uint32_t tool = kQdToolNumberBrowse;
+};
+
+class ControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InputTestStart(&services));
+    stack.parent = nullptr;
+    for (RecordingControl *control : {&first, &second}) {
+      control->stack = &stack;
+      control->parent = &stack;
+      control->log = &log;
+    }
+    first.rect = {10, 10, 20, 20};
+    second.rect = {50, 10, 20, 20};
+  }
+  void TearDown() override {
+    gMouseControl.reset();
+    InputTestStop();
+  }
+
+  // What a card does on a mouse move: the first child that claims the mouse is under it.
+  void moveTo(int32_t x, int32_t y) {
+    QdControl *hit = nullptr;
+    for (RecordingControl *control : {&first, &second}) {
+      if (control->mouseMove(x, y) && hit == nullptr) hit = control;
+    }
+    QdControlTrackMouse(hit);
+  }
+
+  ToolServices services;
+  TestStack stack;
+  RecordingControl first, second;
+  std::vector<std::string> log;
+};
+
+TEST_F(ControlTest, NewControlDefaults) {
+  RecordingControl control;
+  EXPECT_EQ(control.rect.x, -1);
+  EXPECT_EQ(control.rect.width, 128);
+  EXPECT_EQ(control.rect.height, 32);
+  EXPECT_EQ(control.leftMargin, 4);
+  EXPECT_EQ(control.bottomMargin, 4);
+  control.state |= kQdObjectStateFocused;
+  control.leftMargin = 9;
+  RecordingControl copy(control);
+  EXPECT_EQ(copy.leftMargin, 9);
+  EXPECT_EQ(copy.state & kQdObjectStateFocused, 0u);
+}
+
+TEST_F(ControlTest, MouseOverAndOffSendsEnterAndLeave) {
+  moveTo(15, 15);
+  EXPECT_TRUE(gMouseControl.refersTo(&first));
+  moveTo(16, 16);
+  moveTo(55, 15);
+  EXPECT_TRUE(gMouseControl.refersTo(&second));
+  moveTo(200, 200);
+  EXPECT_FALSE(gMouseControl.isValid());
+  EXPECT_EQ(log, (std::vector<std::string>{"mouseEnter", "mouseMove 16 16", "mouseLeave",
+                                           "mouseEnter", "mouseLeave"}));
+}
+
+TEST_F(ControlTest, DestroyedControlUnderTheMouseIsForgotten) {
+  {
+    RecordingControl gone;
+    gone.stack = &stack;
+    gone.rect = {0, 0, 5, 5};
+    QdControlTrackMouse(gone.mouseMove(1, 1) ? &gone : nullptr);
+    EXPECT_TRUE(gMouseControl.refersTo(&gone));
+  }
+  EXPECT_FALSE(gMouseControl.isValid());
+  QdControlTrackMouse(nullptr);
+}
+
+TEST_F(ControlTest, DisabledControlClaimsTheMouseOnlyInThePointerTool) {
+  first.flags |= kQdObjectFlagDisabled;
+  EXPECT_FALSE(first.mouseMove(15, 15));
+  EXPECT_EQ(first.findControlAtPoint(15, 15), nullptr);
+  services.tool = kQdToolNumberPointer;
+  EXPECT_TRUE(first.mouseMove(15, 15));
+  EXPECT_EQ(first.findControlAtPoint(15, 15), &first);
+}
+
+TEST_F(ControlTest, EdgeContactIsNoHit) {
+  EXPECT_FALSE(first.isInRectangle({30, 10, 5, 5}));
+  EXPECT_TRUE(first.isInRectangle({29, 10, 5, 5}));
+  first.flags &= ~kQdObjectFlagVisible;
+  EXPECT_FALSE(first.isInRectangle({15, 15, 1, 1}));
+}
+
+TEST_F(ControlTest, ReleaseLeavesTheLastMouseOutside) {
+  moveTo(15, 15);
+  first.releaseMouseFocus();
+  EXPECT_EQ(first.lastMouseX, 9);
+  EXPECT_EQ(first.lastMouseY, 9);
+  EXPECT_FALSE(gMouseControl.isValid());
+  EXPECT_EQ(log.back(), "mouseLeave");
+}
+
+TEST_F(ControlTest, UnhandledActivationKeysSendMouseUp) {
+  for (uint32_t key : {uint32_t(' '), uint32_t(kQdKeyReturn), uint32_t(kQdKeyKeypadEnter)}) {
+    log.clear();
+    EXPECT_TRUE(first.keyDown(kQdEmptyString, key));
+    EXPECT_EQ(log.back(), "mouseUp 1");
+  }
+  log.clear();
+  first.handled.insert("returnKey");
+  EXPECT_TRUE(first.keyDown(kQdEmptyString, kQdKeyReturn));
+  EXPECT_EQ(log, (std::vector<std::string>{"rawKeyDown 65293", "returnKey"}));
+}
+
+TEST_F(ControlTest, LookupsCountMatchingControls) {
+  first.id = 7;
+  first.altId = 3;
+  int16_t count = 0;
+  EXPECT_EQ(first.findByNumber(kQdChunkTypeControl, &count), &first);
+  EXPECT_EQ(count, -1);
+  count = 2;
+  EXPECT_EQ(first.findByNumber(kQdChunkTypeButton, &count), nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(first.findByNumber(kQdChunkTypeField, &count), nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(first.findById(kQdChunkTypeButton, 3, false), nullptr);
+  EXPECT_EQ(first.findById(kQdChunkTypeButton, 3, true), &first);
+  first.setNameFromCString("OK");
+  QdAutoRef<QdStringRef> searched;
+  ASSERT_TRUE(QdStringCreateWithCString("button \"ok\"", &searched));
+  EXPECT_EQ(first.findByName(kQdChunkTypeControl, searched), &first);
+  EXPECT_EQ(first.findByName(kQdChunkTypeField, searched), nullptr);
+  count = 0;
+  EXPECT_TRUE(first.countUpTo(kQdChunkTypeControl, &first, &count));
+  EXPECT_EQ(count, 1);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The control property table: margins and the tooltip read and written through the object's
+// property operations, and the object properties still reached through the parent table.
+#include "engine/object/control.h"
+
+#include "engine/object/properties/properties.h"
+#include "engine/script/script.h"
+#include "tests/engine/object/input_recorder.h"
+#include "tests/support/value_text.h"
+
+namespace {
+
+class ControlPropertiesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InputTestStart(&services));
+    ASSERT_TRUE(QdScriptInitialize());
+    QdObjectPropertiesInitialize();
+    control.stack = &stack;
+    control.parent = &stack;
+  }
+  void TearDown() override {
+    QdPropertyServicesReset();
+    QdScriptFinalize();
+    InputTestStop();
+  }
+
+  TestStackServices services;
+  TestStack stack;
+  RecordingControl control;
+};
+
+TEST_F(ControlPropertiesTest, MarginsReadAndWrite) {
+  QdExecContext ctx(&control, nullptr, nullptr);
+  int32_t margin = 0;
+  ASSERT_TRUE(control.getPropertyAsInt(&ctx, 0, 492, false, &margin));
+  EXPECT_EQ(margin, 4);
+  const uint32_t ids[] = {492, 493, 494, 495};
+  for (uint32_t i = 0; i < 4; ++i) control.setPropertyToInt(&ctx, 0, ids[i], false, -3 + i);
+  EXPECT_EQ(control.leftMargin, -3);
+  EXPECT_EQ(control.rightMargin, -2);
+  EXPECT_EQ(control.topMargin, -1);
+  EXPECT_EQ(control.bottomMargin, 0);
+  ASSERT_TRUE(control.getPropertyAsInt(&ctx, 0, 494, false, &margin));
+  EXPECT_EQ(margin, -1);
+  // Past the 16-bit range the margin is refused and kept.
+  control.setPropertyToInt(&ctx, 0, 492, false, 40000);
+  EXPECT_EQ(control.leftMargin, -3);
+}
+
+TEST_F(ControlPropertiesTest, TooltipAndInheritedProperties) {
+  QdExecContext ctx(&control, nullptr, nullptr);
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(control.getPropertyAsString(&ctx, 0, 366, false, &text));
+  EXPECT_EQ(QdTestText(text), "");
+  control.setPropertyToString(&ctx, 0, 366, false, QdTestString("Save the card"));
+  ASSERT_TRUE(control.getPropertyAsString(&ctx, 0, 366, false, &text));
+  EXPECT_EQ(QdTestText(text), "Save the card");
+  control.setPropertyToString(&ctx, 0, 217, false, QdTestString("Saver"));
+  ASSERT_TRUE(control.getPropertyAsString(&ctx, 0, 218, false, &text));
+  EXPECT_EQ(QdTestText(text), "Saver");
+}
+
+}  // namespace
