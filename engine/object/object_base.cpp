@@ -234,7 +234,8 @@ void QdObject::markChangeKind(uint8_t kinds) {
 }
 
 bool QdObject::hasName(QdNameRef other) const {
-  return QdNameIsEqualToCaseless(name, other);
+  // An object that was never named has the empty name.
+  return QdNameIsEqualToCaseless(name.get() != nullptr ? name.get() : kQdEmptyName, other);
 }
 
 void QdObject::setNameRef(QdNameRef newName) {

@@ -160,6 +160,15 @@ TEST_F(ObjectBaseTest, FlagHelpers) {
   EXPECT_FALSE(button.changeExtraFlag(true, kQdExtraFlagCantSelect));
 }
 
+TEST_F(ObjectBaseTest, UnnamedObjectsHaveTheEmptyName) {
+  TestButton unnamed;
+  unnamed.setNameRef(nullptr);
+  EXPECT_TRUE(unnamed.hasName(kQdEmptyName));
+  EXPECT_FALSE(unnamed.hasName(QdNAME("ok")));
+  TestButton named(nullptr, "OK");
+  EXPECT_TRUE(named.hasName(QdNAME("ok")));
+}
+
 TEST_F(ObjectBaseTest, ChangeMarksOnlyWatchedObjects) {
   TestButton button;
   gObjectChanged = false;
