@@ -4,12 +4,9 @@
 // reports tclsh's time for one run of the same work as "tclsh_s" (read from `time` inside the
 // script, so start-up and reading the input are not counted) and "x_tclsh" = ours / tclsh's.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <map>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>

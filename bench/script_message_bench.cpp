@@ -4,9 +4,7 @@
 // tclsh 8.6 in the same run ("x_tclsh": our time over its time, below 1 meaning faster).
 #include <benchmark/benchmark.h>
 
-#include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 
