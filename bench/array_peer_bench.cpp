@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "bench/peer.h"
+#include "bench/bench_support.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -193,7 +193,7 @@ void RunPhase(benchmark::State &state) {
 
 void Sizes(benchmark::internal::Benchmark *bench) {
   bench->UseManualTime()->Unit(benchmark::kMillisecond);
-  qd_bench::ApplySizes(bench, 1000, 1'000'000);
+  qd_bench::Sizes(bench, {1000, 1'000'000});
 }
 
 BENCHMARK(RunPhase<IntegerKeys, kInsert>)->Name("BM_ArrayIntegerKeysInsert")->Apply(Sizes);

@@ -1,5 +1,6 @@
-// What the benchmarks share: the input sizes of the throughput benchmarks, and a timer for
-// running a peer beside our code in the same iteration.
+// What the benchmarks share: the sizes each runs at, a wall-clock timer for timing work by hand,
+// and running the same work in a peer interpreter (Python or Tcl) in the same run, to report its
+// seconds and the ratio of ours to them.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,12 +12,17 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <vector>
+
+namespace qd_bench {
 
 // Each benchmark runs at every size given; with QD_BENCH_SMALLEST set in the environment (as the
-// CI sets it) only at the smallest, so a run that only checks the benchmarks work stays quick.
-inline benchmark::internal::Benchmark *QdBenchSizes(benchmark::internal::Benchmark *bench,
-                                                    std::initializer_list<int64_t> sizes) {
+// CI sets it) only at the first, the smallest, so a run that only checks the benchmarks work
+// stays quick.
+inline benchmark::internal::Benchmark *Sizes(benchmark::internal::Benchmark *bench,
+                                             std::initializer_list<int64_t> sizes) {
   bool smallest = getenv("QD_BENCH_SMALLEST") != nullptr;
   for (int64_t size : sizes) {
     bench->Arg(size);
@@ -25,33 +31,158 @@ inline benchmark::internal::Benchmark *QdBenchSizes(benchmark::internal::Benchma
   return bench;
 }
 
-// The seconds that running f takes.
-template <typename F>
-double Seconds(F &&f) {
+// Wall-clock seconds of one call, for the benchmarks that time their phases by hand.
+template <typename Work>
+double Seconds(Work &&work) {
   auto start = std::chrono::steady_clock::now();
-  f();
+  work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Seconds tclsh 8.6 takes for `body` run `n` times inside a procedure after `setup` (the loop
-// counter is i, from 0), or a negative number when tclsh cannot be run.
-inline double QdBenchTclSeconds(const char *setup, const char *body, int64_t n) {
-  std::string script = "proc run {n} {\n" + std::string(setup) +
-                       "\nset t [clock microseconds]\nfor {set i 0} {$i < $n} {incr i} {\n" + body +
-                       "\n}\nreturn [expr {[clock microseconds] - $t}]\n}\nputs [run " +
-                       std::to_string(n) + "]\n";
-  std::string path = "/tmp/qd_bench_" + std::to_string(getpid()) + ".tcl";
-  FILE *file = fopen(path.c_str(), "w");
-  if (file == nullptr) return -1;
-  fputs(script.c_str(), file);
-  fclose(file);
-  std::string command = "tclsh8.6 " + path + " 2>/dev/null";
-  FILE *pipe = popen(command.c_str(), "r");
-  double micros = -1;
-  if (pipe != nullptr) {
-    if (fscanf(pipe, "%lf", &micros) != 1) micros = -1;
-    pclose(pipe);
-  }
-  remove(path.c_str());
-  return micros < 0 ? -1 : micros / 1e6;
+// Makes the C library merge the small blocks freed so far, which it otherwise leaves to the
+// next large allocation: a request too large for its caches merges them first.
+inline void SettleHeap() {
+  void *block = malloc(size_t(64) << 10);
+  benchmark::DoNotOptimize(block);
+  free(block);
 }
+
+// The first of the interpreters that the shell can find, or empty.
+inline std::string FindInterpreter(const std::vector<std::string> &names) {
+  for (const std::string &name : names) {
+    std::string probe = "command -v " + name + " >/dev/null 2>&1";
+    if (system(probe.c_str()) == 0) return name;
+  }
+  return {};
+}
+
+inline const std::string &Python() {
+  static const std::string name = FindInterpreter({"python3.11", "python3"});
+  return name;
+}
+
+inline const std::string &Tcl() {
+  static const std::string name = FindInterpreter({"tclsh8.6", "tclsh"});
+  return name;
+}
+
+// A new file in /tmp holding the bytes; its path, or empty when it cannot be written.
+inline std::string TempFile(const std::string &bytes) {
+  char path[] = "/tmp/qd_peer_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return {};
+  FILE *file = fdopen(fd, "wb");
+  bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file == nullptr || fclose(file) != 0 || !written) {
+    unlink(path);
+    return {};
+  }
+  return path;
+}
+
+// Runs the script through the interpreter with the argument after it and returns the numbers it
+// prints (the seconds of each phase it timed), cached per interpreter, script and argument so
+// that the peer runs once per benchmark size. Empty when the interpreter is missing or the
+// script failed.
+inline const std::vector<double> &PeerSeconds(const std::string &interpreter,
+                                              const std::string &script,
+                                              const std::string &argument) {
+  static std::map<std::string, std::vector<double>> cache;
+  std::string key = interpreter + '\0' + script + '\0' + argument;
+  auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  std::vector<double> &seconds = cache[key];
+  if (interpreter.empty()) return seconds;
+  std::string path = TempFile(script);
+  if (path.empty()) return seconds;
+  std::string command = interpreter + " " + path + " " + argument + " 2>/dev/null";
+  FILE *output = popen(command.c_str(), "r");
+  if (output != nullptr) {
+    double value;
+    while (fscanf(output, "%lf", &value) == 1) seconds.push_back(value);
+    if (pclose(output) != 0) seconds.clear();
+  }
+  unlink(path.c_str());
+  return seconds;
+}
+
+inline const std::vector<double> &PeerSeconds(const std::string &interpreter,
+                                              const std::string &script, int64_t size) {
+  return PeerSeconds(interpreter, script, std::to_string(size));
+}
+
+// A peer script from its body, which sees the size as n and defines run, a function of no
+// arguments that times the phases of one run of the work and returns their seconds (Python) or
+// microseconds (Tcl); the script prints the best of three runs of each phase, in seconds.
+inline std::string PythonScript(const std::string &body) {
+  return "import sys, time\nn = int(sys.argv[1])\n" + body +
+         "runs = [run() for _ in range(3)]\n"
+         "print(*(min(r[k] for r in runs) for k in range(len(runs[0]))))\n";
+}
+
+inline std::string TclScript(const std::string &body) {
+  return "set n [lindex $argv 0]\n" + body +
+         "set best [run]\n"
+         "for {set r 1} {$r < 3} {incr r} {\n"
+         "  set best [lmap a $best b [run] { expr {min($a, $b)} }]\n"
+         "}\n"
+         "puts [lmap t $best { expr {$t / 1e6} }]\n";
+}
+
+// Seconds Tcl takes for `body` run `n` times inside a procedure after `setup` (the loop counter
+// is i, from 0), or a negative number when Tcl cannot be run.
+inline double TclLoopSeconds(const std::string &setup, const std::string &body, int64_t n) {
+  std::string script = "proc run {n} {\n" + setup +
+                       "\nset t [clock microseconds]\nfor {set i 0} {$i < $n} {incr i} {\n" + body +
+                       "\n}\nreturn [expr {[clock microseconds] - $t}]\n}\n" +
+                       "puts [expr {[run [lindex $argv 0]] / 1e6}]\n";
+  const std::vector<double> &seconds = PeerSeconds(Tcl(), script, n);
+  return seconds.empty() ? -1 : seconds[0];
+}
+
+// Seconds Tcl takes for one run of `work` after `setup` (procedures the work calls, say), with
+// `input` in $text (its bytes read as ISO-8859-1), or a negative number when Tcl cannot be run.
+// Start-up and reading the input are not counted. The answer is kept per key, so each benchmark
+// size runs Tcl once.
+inline double TclTextSeconds(const std::string &key, const std::string &input,
+                             const std::string &setup, const std::string &work) {
+  static std::map<std::string, double> cache;
+  auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  double &seconds = cache[key];
+  seconds = -1;
+  std::string path = TempFile(input);
+  if (path.empty()) return seconds;
+  std::string script =
+      "set f [open [lindex $argv 0] r]\nfconfigure $f -translation binary -encoding iso8859-1\n"
+      "set text [read $f]\nclose $f\n" +
+      setup + "\nputs [expr {[lindex [time {" + work + "} 1] 0] / 1e6}]\n";
+  const std::vector<double> &printed = PeerSeconds(Tcl(), script, path);
+  if (!printed.empty()) seconds = printed[0];
+  unlink(path.c_str());
+  return seconds;
+}
+
+inline double TclTextSeconds(const std::string &key, const std::string &input,
+                             const std::string &work) {
+  return TclTextSeconds(key, input, "", work);
+}
+
+// Sets "<peer>_s" to the peer's seconds and "x_<peer>" to our mean seconds per iteration divided
+// by them (below 1: ours is faster); nothing when the peer did not run.
+inline void ReportPeer(benchmark::State &state, const std::string &peer, double ours,
+                       double theirs) {
+  if (theirs <= 0) return;
+  state.counters[peer + "_s"] = theirs;
+  state.counters["x_" + peer] = ours / theirs;
+}
+
+// Reports one phase of a peer script's output (by its position) when the script ran.
+inline void ReportScriptPeer(benchmark::State &state, const std::string &peer,
+                             const std::string &interpreter, const std::string &script,
+                             size_t phase, double ours) {
+  const std::vector<double> &seconds = PeerSeconds(interpreter, script, state.range(0));
+  if (phase < seconds.size()) ReportPeer(state, peer, ours, seconds[phase]);
+}
+
+}  // namespace qd_bench

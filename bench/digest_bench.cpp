@@ -48,9 +48,9 @@ void Compare(benchmark::State &state, DigestFunction ours, const EVP_MD *(*evp)(
   uint8_t out[EVP_MAX_MD_SIZE];
   double ours_total = 0, theirs_total = 0;
   for (auto _ : state) {
-    double ours_time = Seconds([&] { ours(input, size, out); });
+    double ours_time = qd_bench::Seconds([&] { ours(input, size, out); });
     benchmark::DoNotOptimize(out);
-    double theirs_time = Seconds([&] {
+    double theirs_time = qd_bench::Seconds([&] {
       unsigned int digest_size = 0;
       EVP_Digest(input, size, out, &digest_size, evp(), nullptr);
     });
@@ -70,7 +70,7 @@ void Compare(benchmark::State &state, DigestFunction ours, const EVP_MD *(*evp)(
     Compare(state, Ours<Context, Init, Update, Final>, evp);         \
   }                                                                  \
   BENCHMARK(name)->Apply([](benchmark::internal::Benchmark *bench) { \
-    QdBenchSizes(bench, {kMegabyte, 256 * kMegabyte})                \
+    qd_bench::Sizes(bench, {kMegabyte, 256 * kMegabyte})             \
         ->UseManualTime()                                            \
         ->Unit(benchmark::kMillisecond);                             \
   });

@@ -43,7 +43,7 @@ void BM_SplitLines(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SplitLines)->Apply([](benchmark::internal::Benchmark *bench) {
-  QdBenchSizes(bench, {1000, 1000000})->Unit(benchmark::kMillisecond);
+  qd_bench::Sizes(bench, {1000, 1000000})->Unit(benchmark::kMillisecond);
 });
 
 void BM_CombineLines(benchmark::State &state) {
@@ -59,7 +59,7 @@ void BM_CombineLines(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CombineLines)->Apply([](benchmark::internal::Benchmark *bench) {
-  QdBenchSizes(bench, {1000, 1000000})->Unit(benchmark::kMillisecond);
+  qd_bench::Sizes(bench, {1000, 1000000})->Unit(benchmark::kMillisecond);
 });
 
 void BM_FilterByWildcard(benchmark::State &state) {
@@ -77,7 +77,7 @@ void BM_FilterByWildcard(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FilterByWildcard)->Apply([](benchmark::internal::Benchmark *bench) {
-  QdBenchSizes(bench, {1000, 100000})->Unit(benchmark::kMillisecond);
+  qd_bench::Sizes(bench, {1000, 100000})->Unit(benchmark::kMillisecond);
 });
 
 void BM_ArrayPlusNumber(benchmark::State &state) {
@@ -99,7 +99,7 @@ void BM_ArrayPlusNumber(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ArrayPlusNumber)->Apply([](benchmark::internal::Benchmark *bench) {
-  QdBenchSizes(bench, {1000, 100000})->Unit(benchmark::kMillisecond);
+  qd_bench::Sizes(bench, {1000, 100000})->Unit(benchmark::kMillisecond);
 });
 
 }  // namespace

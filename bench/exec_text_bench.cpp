@@ -1,21 +1,18 @@
 // The text engine against tclsh 8.6 doing the same work in the same run: filtering 100,000
 // lines by a wildcard and by a regular expression, the offset of a word in 1 MB, sorting
 // 100,000 lines as text, numbers and dates, and a 10 MB base64 round trip. Each benchmark
-// reports our time, tclsh's time for one run of the same work (read from `time` inside the
-// script, so start-up and reading the input are not counted) and "ratio" = ours / tclsh's.
+// reports tclsh's time for one run of the same work as "tclsh_s" (read from `time` inside the
+// script, so start-up and reading the input are not counted) and "x_tclsh" = ours / tclsh's.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <map>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/exec/exec.h"
-#include "tcl_peer.h"
 
 namespace {
 
@@ -23,14 +20,6 @@ void EnsureStarted() {
   static bool started = QdInitialize() && QdScriptInitialize() && QdDateTimeInitEnglishLocale();
   if (!started) abort();
 }
-
-template <typename F>
-double Seconds(F &&f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 
 const char *const kWords[] = {"alpha", "beta",  "gamma", "delta", "epsilon", "zeta",
                               "eta",   "theta", "iota",  "kappa", "lambda",  "mu"};
@@ -70,7 +59,7 @@ void BM_FilterLinesWildcard(benchmark::State &state) {
   for (auto _ : state) {
     QdAutoRef<QdStringRef> result;
     uint32_t error = 0;
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       if (!QdExecStringsExecFilterWildcard(source, pattern, false, kQdLineEndString, 3, &result,
                                            &error)) {
         abort();
@@ -79,10 +68,12 @@ void BM_FilterLinesWildcard(benchmark::State &state) {
     kept = QdStringGetLength(result);
   }
   state.counters["result_chars"] = kept;
-  QdReportVsTcl(state, ours,
-         QdTclSeconds("filter_glob", Lines(),
-                    "set r [join [lsearch -all -inline -nocase -glob [split $text \\n] *beta*7] "
-                    "\\n]"));
+  qd_bench::ReportPeer(
+      state, "tclsh", ours / double(state.iterations()),
+      qd_bench::TclTextSeconds(
+          "filter_glob", Lines(),
+          "set r [join [lsearch -all -inline -nocase -glob [split $text \\n] *beta*7] "
+          "\\n]"));
 }
 
 void BM_FilterLinesRegex(benchmark::State &state) {
@@ -95,17 +86,19 @@ void BM_FilterLinesRegex(benchmark::State &state) {
     QdAutoRef<QdStringRef> result;
     uint32_t error = 0;
     // Case-sensitive and form-sensitive, the matcher's plain path.
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       if (!QdExecStringsExecFilterRegex(source, pattern, false, kQdLineEndString, 0, &result,
                                         &error)) {
         abort();
       }
     });
   }
-  QdReportVsTcl(state, ours,
-         QdTclSeconds("filter_regexp", Lines(),
-                    "set r [join [lsearch -all -inline -regexp [split $text \\n] {b[aeiou]ta "
-                    ".*7$}] \\n]"));
+  qd_bench::ReportPeer(
+      state, "tclsh", ours / double(state.iterations()),
+      qd_bench::TclTextSeconds(
+          "filter_regexp", Lines(),
+          "set r [join [lsearch -all -inline -regexp [split $text \\n] {b[aeiou]ta "
+          ".*7$}] \\n]"));
 }
 
 void BM_OffsetOfWordIn1MB(benchmark::State &state) {
@@ -119,10 +112,13 @@ void BM_OffsetOfWordIn1MB(benchmark::State &state) {
   double ours = 0;
   uint32_t offset = 0;
   for (auto _ : state) {
-    ours += Seconds([&] { QdExecStringsEvalOffset(context, needle, haystack, 0, &offset); });
+    ours +=
+        qd_bench::Seconds([&] { QdExecStringsEvalOffset(context, needle, haystack, 0, &offset); });
   }
   if (offset != text.size() - 5) abort();
-  QdReportVsTcl(state, ours, QdTclSeconds("offset", text, "set r [string first needle $text]"));
+  qd_bench::ReportPeer(
+      state, "tclsh", ours / double(state.iterations()),
+      qd_bench::TclTextSeconds("offset", text, "set r [string first needle $text]"));
 }
 
 // Splits the text into lines, sorts them and joins them again, as the sort command does.
@@ -146,8 +142,9 @@ void RunSort(benchmark::State &state, const std::string &lines, uint32_t type, c
   EnsureStarted();
   QdAutoRef<QdStringRef> text(MakeString(lines));
   double ours = 0;
-  for (auto _ : state) ours += Seconds([&] { SortLines(text, type, 3); });
-  QdReportVsTcl(state, ours, QdTclSeconds(key, lines, tcl_work));
+  for (auto _ : state) ours += qd_bench::Seconds([&] { SortLines(text, type, 3); });
+  qd_bench::ReportPeer(state, "tclsh", ours / double(state.iterations()),
+                       qd_bench::TclTextSeconds(key, lines, tcl_work));
 }
 
 void BM_SortLinesText(benchmark::State &state) {
@@ -206,7 +203,7 @@ void BM_Base64RoundTrip10MB(benchmark::State &state) {
   }
   double ours = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       QdAutoRef<QdStringRef> text;
       QdAutoRef<QdDataRef> back;
       uint32_t error = 0;
@@ -217,9 +214,10 @@ void BM_Base64RoundTrip10MB(benchmark::State &state) {
       }
     });
   }
-  QdReportVsTcl(state, ours,
-         QdTclSeconds("base64", bytes,
-                    "set r [binary decode base64 [binary encode base64 -maxlen 72 $text]]"));
+  qd_bench::ReportPeer(
+      state, "tclsh", ours / double(state.iterations()),
+      qd_bench::TclTextSeconds(
+          "base64", bytes, "set r [binary decode base64 [binary encode base64 -maxlen 72 $text]]"));
 }
 
 BENCHMARK(BM_FilterLinesWildcard)->Unit(benchmark::kMillisecond);

@@ -71,7 +71,7 @@ void BM_Base64Encode(benchmark::State &state) {
   double total = 0;
   for (auto _ : state) {
     QdAutoRef<QdStringRef> text;
-    double t = Seconds([&] {
+    double t = qd_bench::Seconds([&] {
       if (!QdFilterEncodeBase64(data, &text)) abort();
     });
     state.SetIterationTime(t);
@@ -88,7 +88,7 @@ void BM_Base64Decode(benchmark::State &state) {
   double total = 0;
   for (auto _ : state) {
     QdAutoRef<QdDataRef> decoded;
-    double t = Seconds([&] {
+    double t = qd_bench::Seconds([&] {
       if (!QdFilterDecodeBase64(text, &decoded)) abort();
     });
     state.SetIterationTime(t);
@@ -111,21 +111,21 @@ void BM_GzipCompress(benchmark::State &state) {
   size_t our_size = 0, zlib_size = 0, deflate_size = 0;
   for (auto _ : state) {
     // Each side allocates its output and frees it inside its own timing.
-    double t = Seconds([&] {
+    double t = qd_bench::Seconds([&] {
       QdAutoRef<QdDataRef> member;
       if (!QdFilterCompress(data, &member)) abort();
       our_size = QdDataGetLength(member);
     });
     state.SetIterationTime(t);
     ours += t;
-    zlib += Seconds([&] {
+    zlib += qd_bench::Seconds([&] {
       uLongf out_size = compressBound(size);
       std::unique_ptr<uint8_t[]> out(new uint8_t[out_size]);
       if (compress2(out.get(), &out_size, input.data(), size, Z_DEFAULT_COMPRESSION) != Z_OK)
         abort();
       zlib_size = out_size;
     });
-    deflate += Seconds([&] {
+    deflate += qd_bench::Seconds([&] {
       size_t bound = libdeflate_deflate_compress_bound(peer.compressor, size);
       std::unique_ptr<uint8_t[]> out(new uint8_t[bound]);
       deflate_size =
@@ -157,19 +157,19 @@ void BM_GzipDecompress(benchmark::State &state) {
   double ours = 0, zlib = 0, deflate = 0;
   for (auto _ : state) {
     // Each side allocates its output and frees it inside its own timing.
-    double t = Seconds([&] {
+    double t = qd_bench::Seconds([&] {
       QdAutoRef<QdDataRef> plain;
       if (!QdFilterDecompress(member, &plain)) abort();
     });
     state.SetIterationTime(t);
     ours += t;
-    zlib += Seconds([&] {
+    zlib += qd_bench::Seconds([&] {
       std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
       uLongf out_size = size;
       if (uncompress(out.get(), &out_size, zlib_in.data(), zlib_in_size) != Z_OK) abort();
       benchmark::DoNotOptimize(out.get());
     });
-    deflate += Seconds([&] {
+    deflate += qd_bench::Seconds([&] {
       std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
       if (libdeflate_gzip_decompress(peer, gzip, gzip_size, out.get(), size, nullptr) !=
           LIBDEFLATE_SUCCESS)
@@ -182,7 +182,9 @@ void BM_GzipDecompress(benchmark::State &state) {
 }
 
 void Sizes(benchmark::internal::Benchmark *bench) {
-  QdBenchSizes(bench, {kMegabyte, 100 * kMegabyte})->UseManualTime()->Unit(benchmark::kMillisecond);
+  qd_bench::Sizes(bench, {kMegabyte, 100 * kMegabyte})
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Base64Encode)->Apply(Sizes);

@@ -1,14 +1,13 @@
 // Speed of script arithmetic: an object script's counted loop that adds the counter to a total,
 // a recursive fib through script function calls, and an arithmetic expression over locals
 // evaluated alone; each against the same work in a tclsh 8.6 procedure in the same run.
-// "vs_tclsh" and "x_tclsh" are our time over its time (below 1 means faster).
+// "x_tclsh" is our time over its time (below 1 means faster).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
 #include "bench/bench_support.h"
-#include "bench/peer.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"
@@ -79,7 +78,7 @@ double RunScript(BenchStack &stack, const char *message, int64_t n, double expec
   if (!QdStringFormat(&count, "%lld", static_cast<long long>(n))) abort();
   QdParameter parameter;
   parameter.setValue(count);
-  double seconds = Seconds([&] {
+  double seconds = qd_bench::Seconds([&] {
     if (stack.message(QdNAME(message), &parameter) != kQdExecStatusNormal) abort();
   });
   QdVariable *result = QdVariableFindGlobalByCString("gResult");
@@ -157,26 +156,23 @@ void BM_ArithmeticExpression(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
   double tcl =
-      QdBenchTclSeconds("set x 12.5", "set r [expr {fmod($x * 2 + 1 - $x / 4, 7) < $x}]", n);
-  if (tcl > 0) {
-    state.counters["tclsh_s"] = tcl;
-    state.counters["vs_tclsh"] = ours / state.iterations() / tcl;
-  }
+      qd_bench::TclLoopSeconds("set x 12.5", "set r [expr {fmod($x * 2 + 1 - $x / 4, 7) < $x}]", n);
+  qd_bench::ReportPeer(state, "tclsh", ours / double(state.iterations()), tcl);
 }
 
 BENCHMARK(BM_AddingLoop)
     ->Apply([](benchmark::internal::Benchmark *b) {
-      QdBenchSizes(b, {100000, 10000000});
+      qd_bench::Sizes(b, {100000, 10000000});
     })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecursiveFib)
     ->Apply([](benchmark::internal::Benchmark *b) {
-      QdBenchSizes(b, {15, 25});
+      qd_bench::Sizes(b, {15, 25});
     })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArithmeticExpression)
     ->Apply([](benchmark::internal::Benchmark *b) {
-      QdBenchSizes(b, {100000, 10000000});
+      qd_bench::Sizes(b, {100000, 10000000});
     })
     ->Unit(benchmark::kMillisecond);
 

@@ -1,18 +1,17 @@
 // Chunk expressions of scripts against tclsh 8.6 doing the same work in the same run: reading
 // `line i of x` for every line of a text, walking every line and every word of a text as
 // `repeat for each` does, and putting into item 500 of line 5000 of a 10,000-line text. Each
-// reports our time, tclsh's and "ratio" = ours / tclsh's (below 1 means faster).
+// reports tclsh's time as "tclsh_s" and "x_tclsh" = ours / tclsh's (below 1 means faster).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "engine/script/handler.h"
 #include "engine/script/script.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
-#include "tcl_peer.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ void LineByIndex(benchmark::State &state) {
   x->getRootVarRef()->set(script.ctx, value, kQdPutInto);
   double ours = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       for (int64_t n = 1; n <= lines; ++n) {
         QdAutoRef<QdNumberRef> number;
         QdNumberCreateWithInteger(static_cast<int32_t>(n), &number);
@@ -98,11 +97,11 @@ void LineByIndex(benchmark::State &state) {
       }
     });
   }
-  QdReportVsTcl(state, ours,
-                QdTclSeconds("line_" + std::to_string(lines), text,
-                             "proc run {x n} {for {set i 0} {$i < $n} {incr i} "
-                             "{set y [lindex [split $x \\n] $i]}}",
-                             "run $text " + std::to_string(lines)));
+  qd_bench::ReportPeer(state, "tclsh", ours / double(state.iterations()),
+                       qd_bench::TclTextSeconds("line_" + std::to_string(lines), text,
+                                                "proc run {x n} {for {set i 0} {$i < $n} {incr i} "
+                                                "{set y [lindex [split $x \\n] $i]}}",
+                                                "run $text " + std::to_string(lines)));
 }
 
 // Every chunk of the text copied out in turn, as `repeat for each` hands it to the loop.
@@ -116,7 +115,7 @@ void ForEach(benchmark::State &state, uint16_t chunk_type, const char *tcl_split
   QdExecContext ctx(nullptr, nullptr, nullptr);
   double ours = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       std::unique_ptr<QdTextChunkIterator> iterator(
           QdExecCreateTextChunkIterator(ctx, chunk_type, value, kQdRangeAll));
       while (iterator->next()) {
@@ -127,16 +126,18 @@ void ForEach(benchmark::State &state, uint16_t chunk_type, const char *tcl_split
       }
     });
   }
-  std::string key = std::string(chunk_type == kQdChunkTypeLine ? "lines_" : "words_") +
-                    std::to_string(size);
-  QdReportVsTcl(state, ours,
-                QdTclSeconds(key, text,
-                             std::string("proc run {x} {foreach c ") + tcl_split +
-                                 " {set y $c}}",
-                             "run $text"));
+  std::string key =
+      std::string(chunk_type == kQdChunkTypeLine ? "lines_" : "words_") + std::to_string(size);
+  qd_bench::ReportPeer(
+      state, "tclsh", ours / double(state.iterations()),
+      qd_bench::TclTextSeconds(key, text,
+                               std::string("proc run {x} {foreach c ") + tcl_split + " {set y $c}}",
+                               "run $text"));
 }
 
-void ForEachLine(benchmark::State &state) { ForEach(state, kQdChunkTypeLine, "[split $x \\n]"); }
+void ForEachLine(benchmark::State &state) {
+  ForEach(state, kQdChunkTypeLine, "[split $x \\n]");
+}
 void ForEachWord(benchmark::State &state) {
   ForEach(state, kQdChunkTypeWord, "[regexp -all -inline {\\S+} $x]");
 }
@@ -155,26 +156,31 @@ void PutIntoItemOfLine(benchmark::State &state) {
   value.reset();
   double ours = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       for (int64_t n = 0; n < puts; ++n)
         if (!chunk->putValue(script.ctx, kQdPrepositionInto, item)) abort();
     });
   }
-  QdReportVsTcl(state, ours,
-                QdTclSeconds("put_" + std::to_string(puts), text,
-                             "proc run {x n} {for {set i 0} {$i < $n} {incr i} {"
-                             "set ls [split $x \\n]; set l [split [lindex $ls 4999] ,]; "
-                             "lset l 499 new; lset ls 4999 [join $l ,]; set x [join $ls \\n]}}",
-                             "run $text " + std::to_string(puts)));
+  qd_bench::ReportPeer(
+      state, "tclsh", ours / double(state.iterations()),
+      qd_bench::TclTextSeconds("put_" + std::to_string(puts), text,
+                               "proc run {x n} {for {set i 0} {$i < $n} {incr i} {"
+                               "set ls [split $x \\n]; set l [split [lindex $ls 4999] ,]; "
+                               "lset l 499 new; lset ls 4999 [join $l ,]; set x [join $ls \\n]}}",
+                               "run $text " + std::to_string(puts)));
 }
 
 }  // namespace
 
-BENCHMARK(LineByIndex)->Apply([](auto *b) { QdBenchSizes(b, {1000, 10000}); })->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(ForEachLine)->Apply([](auto *b) { QdBenchSizes(b, {65536, 1 << 20}); })->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(ForEachWord)->Apply([](auto *b) { QdBenchSizes(b, {65536, 1 << 20}); })->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(PutIntoItemOfLine)->Apply([](auto *b) { QdBenchSizes(b, {1, 20}); })->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(LineByIndex)->Apply([](auto *b) {
+                        qd_bench::Sizes(b, {1000, 10000});
+                      }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(ForEachLine)->Apply([](auto *b) {
+                        qd_bench::Sizes(b, {65536, 1 << 20});
+                      }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(ForEachWord)->Apply([](auto *b) {
+                        qd_bench::Sizes(b, {65536, 1 << 20});
+                      }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(PutIntoItemOfLine)->Apply([](auto *b) {
+                              qd_bench::Sizes(b, {1, 20});
+                            }) -> Unit(benchmark::kMillisecond);

@@ -1,12 +1,10 @@
 // Speed of running scripts: messages sent to a button and handled by the stack four levels
 // up, past a behaviour that does not handle them; and calls of a script command handler from
 // a loop in a handler. Each is measured beside the same number of calls of an empty proc in
-// tclsh 8.6 in the same run ("vs_tclsh": our time over its time, below 1 meaning faster).
+// tclsh 8.6 in the same run ("x_tclsh": our time over its time, below 1 meaning faster).
 #include <benchmark/benchmark.h>
 
-#include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -38,8 +36,7 @@ class BenchObject : public QdObject {
 
 void Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize())
-      return false;
+    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
     QdSyntaxInitialize();
     QdExecInitialize();
     static BenchStackServices services;
@@ -69,41 +66,18 @@ struct Tree {
   Tree() {
     stack.setScriptRef(Text("on ping\n  put 1 into tSeen\nend ping\n"));
     behavior.setScriptRef(Text("on pong\nend pong\n"));
-    button.setScriptRef(Text("on calls pCount\n  repeat pCount times\n    noteCall\n  end repeat\n"
-                             "end calls\non noteCall\nend noteCall\n"));
+    button.setScriptRef(
+        Text("on calls pCount\n  repeat pCount times\n    noteCall\n  end repeat\n"
+             "end calls\non noteCall\nend noteCall\n"));
     button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
   }
   ~Tree() { button.parentScript = nullptr; }
 };
 
-// Seconds tclsh takes for `n` calls of an empty proc, or a negative number when tclsh cannot
-// be run.
-double TclCallSeconds(int64_t n) {
-  std::string script =
-      "proc tick {} {}\nproc run {n} {\nset t [clock microseconds]\n"
-      "for {set i 0} {$i < $n} {incr i} {tick}\n"
-      "return [expr {[clock microseconds] - $t}]\n}\nputs [run " +
-      std::to_string(n) + "]\n";
-  std::string path = "/tmp/qd_message_bench_" + std::to_string(getpid()) + ".tcl";
-  FILE *file = fopen(path.c_str(), "w");
-  if (file == nullptr) return -1;
-  fputs(script.c_str(), file);
-  fclose(file);
-  std::string command = "tclsh " + path + " 2>/dev/null";
-  FILE *pipe = popen(command.c_str(), "r");
-  double micros = -1;
-  if (pipe != nullptr) {
-    if (fscanf(pipe, "%lf", &micros) != 1) micros = -1;
-    pclose(pipe);
-  }
-  remove(path.c_str());
-  return micros < 0 ? -1 : micros / 1e6;
-}
-
 void Report(benchmark::State &state, double ours, int64_t n) {
   state.SetItemsProcessed(state.iterations() * n);
-  double tcl = TclCallSeconds(n);
-  if (tcl > 0) state.counters["vs_tclsh"] = ours / state.iterations() / tcl;
+  qd_bench::ReportPeer(state, "tclsh", ours / double(state.iterations()),
+                       qd_bench::TclLoopSeconds("proc tick {} {}", "tick", n));
 }
 
 void BM_SendHandledFourLevelsUp(benchmark::State &state) {
@@ -113,7 +87,7 @@ void BM_SendHandledFourLevelsUp(benchmark::State &state) {
   QdNameRef ping = QdNAME("ping");
   double ours = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       for (int64_t i = 0; i < n; ++i)
         if (tree.button.message(ping, nullptr) != kQdExecStatusNormal) abort();
     });
@@ -132,7 +106,7 @@ void BM_HandlerCalls(benchmark::State &state) {
   for (auto _ : state) {
     QdParameter parameter;
     parameter.setValue(count);
-    ours += Seconds([&] {
+    ours += qd_bench::Seconds([&] {
       if (tree.button.message(calls, &parameter) != kQdExecStatusNormal) abort();
     });
   }
@@ -140,10 +114,14 @@ void BM_HandlerCalls(benchmark::State &state) {
 }
 
 BENCHMARK(BM_SendHandledFourLevelsUp)
-    ->Apply([](benchmark::internal::Benchmark *b) { QdBenchSizes(b, {1000, 1000000}); })
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      qd_bench::Sizes(b, {1000, 1000000});
+    })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandlerCalls)
-    ->Apply([](benchmark::internal::Benchmark *b) { QdBenchSizes(b, {1000, 1000000}); })
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      qd_bench::Sizes(b, {1000, 1000000});
+    })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

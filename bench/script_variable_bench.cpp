@@ -1,7 +1,7 @@
 // Speed of script variables: array element stores and fetches through variable references
 // whose keys are evaluated from a local (integer and text keys), and appends of one character
 // to a variable. Each runs the same work in tclsh 8.6 in the same run and reports our time over
-// its time as "vs_tclsh" (below 1 means faster).
+// its time as "x_tclsh" (below 1 means faster).
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -28,10 +28,6 @@ void Start() {
     return true;
   }();
   if (!started) abort();
-}
-
-double TclSeconds(const char *setup, const char *body, int64_t n) {
-  return QdBenchTclSeconds(setup, body, n);
 }
 
 // A handler with the locals x and k, and the references x[k] and k parsed in it.
@@ -67,7 +63,7 @@ struct Setup {
 
 void Report(benchmark::State &state, double ours, double tcl) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  if (tcl > 0) state.counters["vs_tclsh"] = ours / state.iterations() / tcl;
+  qd_bench::ReportPeer(state, "tclsh", ours / double(state.iterations()), tcl);
 }
 
 void StoreAndFetch(benchmark::State &state, bool text_keys) {
@@ -104,16 +100,16 @@ void StoreAndFetch(benchmark::State &state, bool text_keys) {
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   }
   for (QdValueRef k : keys) QdValueRelease(k);
-  double tcl = text_keys ? TclSeconds(
+  double tcl = text_keys ? qd_bench::TclLoopSeconds(
                                "set keys {}\nfor {set j 0} {$j < 65536} {incr j} "
                                "{lappend keys key_$j}",
                                "set k [lindex $keys [expr {$i % 65536}]]\nset x($k) $k\n"
                                "set k [lindex $keys [expr {$i % 65536}]]\nset v $x($k)",
                                n)
-                         : TclSeconds("",
-                                      "set k [expr {$i % 65536}]\nset x($k) $k\n"
-                                      "set k [expr {$i % 65536}]\nset v $x($k)",
-                                      n);
+                         : qd_bench::TclLoopSeconds("",
+                                                    "set k [expr {$i % 65536}]\nset x($k) $k\n"
+                                                    "set k [expr {$i % 65536}]\nset v $x($k)",
+                                                    n);
   Report(state, ours, tcl);
 }
 
@@ -141,11 +137,23 @@ void BM_AppendOneCharacter(benchmark::State &state) {
             setup.handler.getLocal(0, false)->getValueRef())) != static_cast<uint32_t>(n))
       abort();
   }
-  Report(state, ours, TclSeconds("set s {}", "append s x", n));
+  Report(state, ours, qd_bench::TclLoopSeconds("set s {}", "append s x", n));
 }
 
-BENCHMARK(BM_ArrayStoreFetchIntegerKeys)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArrayStoreFetchTextKeys)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendOneCharacter)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayStoreFetchIntegerKeys)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      qd_bench::Sizes(b, {100000, 10000000});
+    })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayStoreFetchTextKeys)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      qd_bench::Sizes(b, {100000, 10000000});
+    })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendOneCharacter)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      qd_bench::Sizes(b, {10000, 1000000});
+    })
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -107,7 +107,7 @@ void BM_CaselessSearchNativeVsStrcasestr(benchmark::State &state) {
   double ours = 0, theirs = 0, exact = 0;
   size_t found_ours = 0, found_theirs = 0;
   for (auto _ : state) {
-    double t = Seconds([&] {
+    double t = qd_bench::Seconds([&] {
       for (const auto &needle : needles) {
         uint32_t index;
         found_ours +=
@@ -116,11 +116,11 @@ void BM_CaselessSearchNativeVsStrcasestr(benchmark::State &state) {
     });
     state.SetIterationTime(t);
     ours += t;
-    theirs += Seconds([&] {
+    theirs += qd_bench::Seconds([&] {
       for (const char *needle : kNeedles)
         found_theirs += strcasestr(text.c_str(), needle) != nullptr;
     });
-    exact += Seconds([&] {
+    exact += qd_bench::Seconds([&] {
       for (const auto &needle : needles) {
         uint32_t index;
         benchmark::DoNotOptimize(
@@ -135,7 +135,7 @@ void BM_CaselessSearchNativeVsStrcasestr(benchmark::State &state) {
   state.counters["ratio"] = ours / theirs;
 }
 BENCHMARK(BM_CaselessSearchNativeVsStrcasestr)->Apply([](benchmark::internal::Benchmark *bench) {
-  QdBenchSizes(bench, {int64_t{1} << 20, int64_t{10} << 20})
+  qd_bench::Sizes(bench, {int64_t{1} << 20, int64_t{10} << 20})
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
 });

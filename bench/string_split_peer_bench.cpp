@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "bench/peer.h"
+#include "bench/bench_support.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -160,7 +160,7 @@ void BM_SplitLinesRelease(benchmark::State &state) {
 
 void LineSizes(benchmark::internal::Benchmark *bench) {
   bench->UseManualTime()->Unit(benchmark::kMillisecond);
-  qd_bench::ApplySizes(bench, 1000, 1'000'000);
+  qd_bench::Sizes(bench, {1000, 1'000'000});
 }
 BENCHMARK(BM_SplitPairs)->Apply(LineSizes);
 BENCHMARK(BM_SplitPairsRelease)->Apply(LineSizes);
@@ -226,7 +226,7 @@ void BM_WordWalk(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WordWalk)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply([](auto *bench) {
-  qd_bench::ApplySizes(bench, 64 << 10, 50 << 20);
+  qd_bench::Sizes(bench, {64 << 10, 50 << 20});
 });
 
 }  // namespace
