@@ -36,6 +36,8 @@ class InternalCommandTest : public SyntaxTest {
     QdZipWriter writer;
     ASSERT_TRUE(writer.add("a.txt", SampleBytes(150000, 3, true)));
     ASSERT_TRUE(writer.add("empty", {}));
+    // A patch that makes "new" of any base: no diff, the whole file as extra bytes.
+    ASSERT_TRUE(writer.add("p", MakePatch({0, 3, 0}, {}, Bytes("new"), 3)));
     WriteWholeFile(folder_ / "payload.zip", writer.finish());
     button.setScriptRef(Utf8(kScript));
   }
@@ -94,7 +96,8 @@ TEST_F(InternalCommandTest, OpenListDescribeExtractAndClose) {
   ASSERT_EQ(Run(kSeed + "_internal payload list"), kQdExecStatusNormal) << ListText(gExecErrors);
   EXPECT_EQ(Global("gOut"),
             "a.txt\x04"
-            "empty");
+            "empty\x04"
+            "p");
   EXPECT_EQ(Result(), "describe failed");
 
   ASSERT_EQ(Run("_internal payload describe \"a.txt\""), kQdExecStatusNormal);
@@ -160,6 +163,15 @@ TEST_F(InternalCommandTest, OpenFailuresAndPatchTexts) {
   ASSERT_EQ(Run("_internal payload patch \"p\" to \"b\" into \"" + folder_ / "out" + "\""),
             kQdExecStatusNormal);
   EXPECT_EQ(Result(), "patch failed");
+  // Success leaves the result as it was.
+  ASSERT_EQ(Run("_internal payload describe \"nosuch\"\n_internal payload patch \"p\" to "
+                "\"empty\" into \"" +
+                folder_ / "out" + "\""),
+            kQdExecStatusNormal);
+  EXPECT_EQ(Result(), "describe failed");
+  std::vector<uint8_t> patched;
+  ASSERT_TRUE(ReadWholeFile(folder_ / "out", &patched));
+  EXPECT_EQ(patched, Bytes("new"));
   EXPECT_EQ(Run("_internal payload patch nosuch() to \"b\" into \"x\""), kQdExecStatusError);
   EXPECT_NE(ListText(gExecErrors).find("858,"), std::string::npos) << ListText(gExecErrors);
 }
