@@ -16,18 +16,6 @@ namespace {
 
 const char kNotOpen[] = "payload not open";
 
-// The UTF-8 text of a string; empty for null.
-std::string Utf8(QdStringRef string) {
-  char *text = nullptr;
-  if (string == nullptr || !QdStringConvertToUTF8String(string, &text)) {
-    QdErrorReset();
-    return std::string();
-  }
-  std::string result(text);
-  QdMemoryDeallocate(text);
-  return result;
-}
-
 struct MemoryTarget {
   std::vector<uint8_t> bytes;
   QdStringRef name;
@@ -45,6 +33,17 @@ bool AppendChunk(void *context, const uint8_t *bytes, uint32_t length, uint64_t 
 }
 
 }  // namespace
+
+std::string QdInstallerUtf8(QdStringRef string) {
+  char *text = nullptr;
+  if (string == nullptr || !QdStringConvertToUTF8String(string, &text)) {
+    QdErrorReset();
+    return std::string();
+  }
+  std::string result(text);
+  QdMemoryDeallocate(text);
+  return result;
+}
 
 bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string *r_name) {
   const std::string text = path;
@@ -64,7 +63,7 @@ bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string
 }
 
 const char *QdInstallerPayloadOpen(QdStringRef file, const char *program_path) {
-  const std::string path = Utf8(file);
+  const std::string path = QdInstallerUtf8(file);
   const char *failure = nullptr;
   if (!QdPayloadOpen(path.empty() ? nullptr : path.c_str(), program_path, &failure)) return failure;
   return "";
@@ -104,7 +103,7 @@ const char *QdInstallerPayloadExtract(QdStringRef entry, QdStringRef file,
                                       QdStringRef *r_it) {
   QdPayloadArchive *archive = QdPayloadGetArchive();
   if (archive == nullptr) return kNotOpen;
-  const std::string path = Utf8(file);
+  const std::string path = QdInstallerUtf8(file);
   if (!path.empty()) {
     std::string folder, name;
     if (!QdInstallerTargetSplit(path.c_str(), &folder, &name)) return "could not open file";
@@ -132,7 +131,7 @@ const char *QdInstallerPayloadPatch(QdStringRef patch, QdStringRef base, QdStrin
   QdPayloadArchive *archive = QdPayloadGetArchive();
   if (archive == nullptr) return kNotOpen;
   std::string folder, name;
-  if (!QdInstallerTargetSplit(Utf8(file).c_str(), &folder, &name)) return "patch failed";
+  if (!QdInstallerTargetSplit(QdInstallerUtf8(file).c_str(), &folder, &name)) return "patch failed";
   if (QdPayloadPatchToFolder(archive, patch, base, folder.c_str(), name.c_str()) !=
       kQdPayloadExtractDone)
     return "patch failed";

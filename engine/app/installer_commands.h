@@ -33,6 +33,9 @@ bool QdInstallerCanDeleteKey(QdStringRef key);
 // process's own or the folder's); false for a missing file.
 bool QdInstallerCanDeleteFile(const char *path);
 
+// The UTF-8 text of a command's operand, as paths are given to the system; empty for null.
+std::string QdInstallerUtf8(QdStringRef string);
+
 // A command's file path as the folder it names and the file's name in it: false when a part of
 // the path is "." or "..", or the path ends in "/", since such a path could lead the archive's
 // names out of the folder the installer chose. The file is then written without following a

@@ -3,6 +3,7 @@
 
 #include "engine/syntax/clock_functions.h"
 #include "engine/syntax/conversion_functions.h"
+#include "engine/syntax/internal_command.h"
 #include "engine/syntax/array_commands.h"
 #include "engine/syntax/array_functions.h"
 #include "engine/syntax/math_functions.h"

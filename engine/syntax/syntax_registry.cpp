@@ -10,4 +10,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterClockFunctions();
   QdSyntaxRegisterArrayCommands();
   QdSyntaxRegisterArrayFunctions();
+  QdSyntaxRegisterInternalCommand();
 }

@@ -86,6 +86,27 @@ inline std::vector<uint8_t> SampleBytes(size_t count, uint32_t seed, bool text) 
   return bytes;
 }
 
+// A binary patch: its big-endian header, then the control triples, the diff and extra blocks.
+inline void PutBE32(std::vector<uint8_t> *out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// Built from its triples, diff and extra blocks; `control_bytes` overrides C when not 0.
+inline std::vector<uint8_t> MakePatch(const std::vector<int32_t> &control,
+                                      const std::vector<uint8_t> &diff,
+                                      const std::vector<uint8_t> &extra, uint32_t new_size,
+                                      uint32_t control_bytes = 0) {
+  std::vector<uint8_t> patch;
+  PutBE32(&patch, control_bytes != 0 ? control_bytes : static_cast<uint32_t>(control.size() * 4));
+  PutBE32(&patch, static_cast<uint32_t>(diff.size()));
+  PutBE32(&patch, static_cast<uint32_t>(extra.size()));
+  PutBE32(&patch, new_size);
+  for (int32_t word : control) PutBE32(&patch, static_cast<uint32_t>(word));
+  patch.insert(patch.end(), diff.begin(), diff.end());
+  patch.insert(patch.end(), extra.begin(), extra.end());
+  return patch;
+}
+
 struct RunResult {
   int exit_code = -1;
   std::string output;  // standard output and standard error together

@@ -18,25 +18,6 @@ class Collector : public QdPatchWriter {
   std::vector<uint8_t> written;
 };
 
-void PutBE32(std::vector<uint8_t> *out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(value >> shift));
-}
-
-// A patch from its triples, diff and extra blocks; `control_bytes` overrides C when not 0.
-std::vector<uint8_t> MakePatch(const std::vector<int32_t> &control,
-                               const std::vector<uint8_t> &diff, const std::vector<uint8_t> &extra,
-                               uint32_t new_size, uint32_t control_bytes = 0) {
-  std::vector<uint8_t> patch;
-  PutBE32(&patch, control_bytes != 0 ? control_bytes : static_cast<uint32_t>(control.size() * 4));
-  PutBE32(&patch, static_cast<uint32_t>(diff.size()));
-  PutBE32(&patch, static_cast<uint32_t>(extra.size()));
-  PutBE32(&patch, new_size);
-  for (int32_t word : control) PutBE32(&patch, static_cast<uint32_t>(word));
-  patch.insert(patch.end(), diff.begin(), diff.end());
-  patch.insert(patch.end(), extra.begin(), extra.end());
-  return patch;
-}
-
 bool Apply(const std::vector<uint8_t> &patch_bytes, const std::string &old_text,
            Collector *r_output) {
   QdPatchMemoryReader patch(patch_bytes.data(), static_cast<uint32_t>(patch_bytes.size()));

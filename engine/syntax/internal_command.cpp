@@ -1,0 +1,97 @@
+// Parsing of "_internal": the table lookup of its words, the made statement's parse of the
+// rest of the line, and the run that reports any outcome other than normal as an error.
+#include "engine/syntax/internal_command.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "engine/script/script_error_list.h"
+#include "engine/script/syntax_factory.h"
+#include "engine/syntax/installer_statements.h"
+
+namespace {
+
+constexpr QdCommandId kCommandInternal = 56;
+
+enum : uint16_t {
+  kParseErrorNoInternalCommand = 494,
+  kParseErrorInternalNotAtEnd = 496,
+};
+
+// The engine's own rows, consulted after the installer's. Vector path bounds need canvas
+// paths, which this build does not have yet, so the table has no rows.
+const QdInternalCommandRow kEngineCommandTable[] = {{nullptr, nullptr, nullptr}};
+
+// Whether the current token is an identifier spelled exactly as the text (case matters).
+bool TokenIsExactly(const QdScriptPoint &point, const char *text) {
+  if (point.getTokenClass() != kQdTokenClassIdentifier) return false;
+  const size_t length = strlen(text);
+  if (point.getTokenLength() != length) return false;
+  const char16_t *token = point.getToken();
+  for (size_t i = 0; i < length; ++i)
+    if (token[i] != static_cast<unsigned char>(text[i])) return false;
+  return true;
+}
+
+// The row matching the verb (already the current token) and, where the row has one, the next
+// token; a second word that does not match is given back before the next row is tried.
+const QdInternalCommandRow *FindRow(QdScriptPoint &point, const QdInternalCommandRow *table,
+                                    const std::u16string &verb) {
+  for (const QdInternalCommandRow *row = table; row->verb != nullptr; ++row) {
+    const size_t length = strlen(row->verb);
+    if (verb.size() != length) continue;
+    bool same = true;
+    for (size_t i = 0; i < length && same; ++i)
+      same = verb[i] == static_cast<unsigned char>(row->verb[i]);
+    if (!same) continue;
+    if (row->second == nullptr) return row;
+    QdTokenClass token_class;
+    if (point.next(token_class) != kQdParseStatusNormal) continue;
+    if (TokenIsExactly(point, row->second)) return row;
+    point.backup();
+  }
+  return nullptr;
+}
+
+QdStatement *MakeInternal(QdCommandId) {
+  return new QdInternalStatement;
+}
+
+}  // namespace
+
+QdInternalStatement::~QdInternalStatement() {
+  delete statement_;
+}
+
+QdParseStatus QdInternalStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal || token_class != kQdTokenClassIdentifier) {
+    gParseErrors->addAtPoint(kParseErrorNoInternalCommand, point);
+    return kQdParseStatusError;
+  }
+  const std::u16string verb(point.getToken(), point.getTokenLength());
+  const QdInternalCommandRow *row = FindRow(point, QdInstallerCommandTable, verb);
+  if (row == nullptr) row = FindRow(point, kEngineCommandTable, verb);
+  if (row == nullptr) {
+    gParseErrors->addAtPoint(kParseErrorNoInternalCommand, point);
+    return kQdParseStatusError;
+  }
+  statement_ = row->make();
+  if (statement_->parse(point) == kQdParseStatusError) return kQdParseStatusError;
+  const QdParseStatus status = point.next(token_class);
+  if (status == kQdParseStatusEndOfLine || status == kQdParseStatusEndOfFile)
+    return kQdParseStatusNormal;
+  gParseErrors->addAtPoint(kParseErrorInternalNotAtEnd, point);
+  return kQdParseStatusError;
+}
+
+void QdInternalStatement::exec(QdExecContext &ctx) {
+  statement_->exec(ctx);
+  if (ctx.getStatus() != kQdExecStatusNormal) ctx.setStatus(kQdExecStatusError);
+}
+
+void QdSyntaxRegisterInternalCommand() {
+  QdSyntaxRegisterStatement(kCommandInternal, MakeInternal);
+}

@@ -1,0 +1,27 @@
+// "_internal": the command that reaches statements without a keyword of their own. The words
+// after "_internal" select a row of a command table (the installer's first), and the row's
+// factory makes the statement that parses the rest of the line and runs it.
+#pragma once
+
+#include "engine/script/syntax_node.h"
+
+// One row: the verb, the second word (null when the verb stands alone) and the factory. A
+// table ends with a row whose verb is null. Words match exactly, case included.
+struct QdInternalCommandRow {
+  const char *verb;
+  const char *second;
+  QdStatement *(*make)();
+};
+
+class QdInternalStatement : public QdStatement {
+ public:
+  QdInternalStatement() = default;
+  ~QdInternalStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdStatement *statement_ = nullptr;
+};
+
+void QdSyntaxRegisterInternalCommand();
