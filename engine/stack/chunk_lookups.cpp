@@ -203,7 +203,9 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       QdAutoRef<QdStringRef> text;
       if (ToReference(selector, &type, text)) {
         stack->setMarkedOnly(marked);
-        card = stack->findCard(type, text, kQdChunkTypeCard);
+        // Only "window" as written means this card; other names are only names.
+        card = type == kQdReferenceExpression ? stack->findCardByName(text)
+                                              : stack->findCard(type, text, kQdChunkTypeCard);
       }
     }
     // The filters hold for this search only.

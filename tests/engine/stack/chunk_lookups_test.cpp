@@ -83,6 +83,7 @@ TEST_F(ChunkLookupsTest, CardsByNumberNameOrdinalAndId) {
       {"next card", "Two/" + Id(two)},
       {"this card", "One/" + Id(one_)},
       {"card \"window\"", "One/" + Id(one_)},
+      {"card \"Window\"", "error 88"},
       {"card 4", "error 88"},
       {"card 0", "error 88"},
       {"card \"Four\"", "error 88"},
