@@ -85,6 +85,7 @@ TEST_F(ChunkLookupsTest, CardsByNumberNameOrdinalAndId) {
       {"card \"window\"", "One/" + Id(one_)},
       {"card \"Window\"", "error 88"},
       {"card 4", "error 88"},
+      {"recent card", "error 88"},
       {"card 0", "error 88"},
       {"card \"Four\"", "error 88"},
       {"card id 99999", "error 88"},
