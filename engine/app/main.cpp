@@ -6,7 +6,10 @@
 #include "engine/app/mode.h"
 #include "engine/app/project_capsule.h"
 #include "engine/exec/exec.h"
+#include "engine/exec/global_property_workers.h"
 #include "engine/object/properties/properties.h"
+#include "engine/object/properties/property_expression.h"
+#include "engine/stack/record_class.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 
@@ -20,6 +23,9 @@ int main(int argc, char **argv) {
   QdSyntaxInitialize();
   QdExecInitialize();
   QdObjectPropertiesInitialize();
+  QdExecGlobalPropertiesInitialize();
+  QdPropertyExpressionInitialize();
+  QdStackLibraryInitialize();
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
   const int exit_code = QdEngineRun(argc, argv, environ);

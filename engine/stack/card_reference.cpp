@@ -107,19 +107,28 @@ QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType 
         if (card->id == id && passes(card)) return card;
       return nullptr;
     }
-    case kQdReferenceExpression: {
-      uint32_t number;
-      if (ToUInt16(text, &number)) return number == 0 ? nullptr : nth(number - 1);
-      QdAutoRef<QdNameRef> name;
-      if (text == nullptr || !QdNameCreate(text, &name)) return nullptr;
-      for (QdCard *card : QdListRange<QdCard>(cards))
-        if (QdObjectHasName(card, name) && passes(card)) return card;
-      return nullptr;
-    }
+    case kQdReferenceExpression:
+      return findCardByName(text);
     default:
       if (!OrdinalIndex(type, getCardNumber(nullptr), &index)) return nullptr;
       return nth(index);
   }
+}
+
+QdCard *QdStack::findCardByName(QdStringRef text) {
+  bool marked_only = getStateFlag(kQdStackStateMarkedOnly);
+  uint32_t number;
+  if (ToUInt16(text, &number)) {
+    for (QdCard *card : QdListRange<QdCard>(cards))
+      if (card->matchesFilter(backgroundFilter, marked_only) && --number == 0) return card;
+    return nullptr;
+  }
+  QdAutoRef<QdNameRef> name;
+  if (text == nullptr || !QdNameCreate(text, &name)) return nullptr;
+  for (QdCard *card : QdListRange<QdCard>(cards))
+    if (QdObjectHasName(card, name) && card->matchesFilter(backgroundFilter, marked_only))
+      return card;
+  return nullptr;
 }
 
 QdObject *QdStack::findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType) {

@@ -50,6 +50,8 @@ struct QdRecordClass {
 void QdStackRegisterRecordClasses();
 // Starts the stack library: its record classes and the services it gives the object model.
 void QdStackLibraryInitialize();
+// Installs the stacks library's searches for the object parts of chunks.
+void QdStackInstallChunkLookups();
 // Registers a class for its tag and chunk type, replacing any earlier one.
 void QdRecordClassRegister(const QdRecordClass &record_class);
 const QdRecordClass *QdRecordClassForTag(uint8_t tag);

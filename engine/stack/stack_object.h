@@ -92,6 +92,8 @@ class QdStack : public QdObject {
   // cards only). Text is the id or the number or name the reference gives, else null.
   QdCard *findCard(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
   QdObject *findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
+  // The card of that name, or of that number among the cards that pass the filter.
+  QdCard *findCardByName(QdStringRef text);
   // The 1-based position of the card among the cards that pass the filter; with null, their
   // number.
   uint32_t getCardNumber(const QdCard *card) const;

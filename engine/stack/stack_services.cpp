@@ -1,6 +1,6 @@
 // What the stack library gives the object model once it starts: object ids, cards and file
-// names of stacks, the id cache, and behaviour references. The rest answers as a headless
-// engine until the dispatcher, selection and windows land.
+// names of stacks, the id cache, behaviour references, and the searches of chunks. The rest
+// answers as a headless engine until the dispatcher, selection and windows land.
 #include "engine/stack/object_record.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
@@ -57,4 +57,5 @@ StackServices gStackLibraryServices;
 void QdStackLibraryInitialize() {
   QdStackRegisterRecordClasses();
   gStackServices = &gStackLibraryServices;
+  QdStackInstallChunkLookups();
 }

@@ -2,11 +2,13 @@
 // fallback and error. A small stack of two cards stands in for the stacks library; a field by
 // id with no card part is found on another card with part id 0, and without any lookup
 // installed every object chunk finds no stack.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/script/chunk.h"
 #include "engine/script/handler.h"
+#include "chunk_reader.h"
 #include "script_fixture.h"
 #include "tests/engine/object/test_objects.h"
 
@@ -133,7 +135,7 @@ class ChunkObjectTest : public SyntaxTest {
     gChunkObjectLookup = lookup_;
   }
   void TearDown() override {
-    for (QdExpression *expression : owned_) delete expression;
+    reader_.reset();
     gChunkObjectLookup = nullptr;
     gChunkUrlFetcher = nullptr;
     gSecurityDenied = 0;
@@ -141,28 +143,13 @@ class ChunkObjectTest : public SyntaxTest {
     QdDeletedObjectPoolsFinalize();
   }
 
-  QdChunk *Read(const std::string &script) {
-    QdScriptPoint point(nullptr, nullptr, Utf8(script));
-    point.setHandler(&handler_);
-    QdExpression *root = nullptr;
-    EXPECT_EQ(point.parseExpression(false, true, root), kQdParseStatusNormal) << script;
-    owned_.push_back(root);
-    auto *chunk = dynamic_cast<QdChunk *>(root);
-    EXPECT_NE(chunk, nullptr) << script;
-    return chunk;
-  }
+  QdChunk *Read(const std::string &script) { return reader_->read(script); }
 
   // The object found, as "<which>/<part id>", or "error" and the codes.
   std::string Find(const std::string &script) {
-    QdChunk *chunk = Read(script);
     QdObjectPtr found;
-    if (chunk == nullptr) return "no chunk";
-    if (!chunk->getObject(ctx_, found)) {
-      std::string errors = ListText(gExecErrors);
-      gExecErrors->clear();
-      ctx_.setStatus(kQdExecStatusNormal);
-      return "error " + errors;
-    }
+    std::string error;
+    if (!reader_->find(script, found, error)) return error;
     std::string which = found.object == &lookup_->far_field    ? "far"
                         : found.object == &lookup_->near_field ? "near"
                         : found.object == &lookup_->group      ? "group"
@@ -172,9 +159,8 @@ class ChunkObjectTest : public SyntaxTest {
   }
 
   TwoCardLookup *lookup_ = nullptr;
-  QdHandler handler_{kQdHandlerTypeMessage, false};
-  QdExecContext ctx_{nullptr, nullptr, &handler_};
-  std::vector<QdExpression *> owned_;
+  std::unique_ptr<ChunkReader> reader_ = std::make_unique<ChunkReader>();
+  QdExecContext &ctx_ = reader_->ctx;
 };
 
 TEST_F(ChunkObjectTest, ControlByIdWithoutCardIsFoundAnywhereInTheStack) {

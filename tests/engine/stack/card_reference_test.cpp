@@ -20,7 +20,8 @@ class CardReference : public testing::Test {
   std::string Find(QdObjectReference type, const char *text = nullptr) {
     QdCard *card =
         stack_->findCard(type, text != nullptr ? Text(text).get() : nullptr, kQdChunkTypeCard);
-    return card != nullptr ? Utf8(QdNameGetString(card->name)) : "none";
+    if (card == nullptr) return "none";
+    return card->name != nullptr ? Utf8(QdNameGetString(card->name)) : "unnamed";
   }
 
   std::unique_ptr<QdStack> stack_;
