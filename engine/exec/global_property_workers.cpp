@@ -71,6 +71,11 @@ void GetString(QdExecContext *ctx, void *reference, void *r_value) {
   kGet(*ctx, *(QdStringRef *)r_value);
 }
 
+template <void (*kSet)(QdExecContext &, QdStringRef)>
+void SetString(QdExecContext *ctx, void *reference, const void *value) {
+  kSet(*ctx, *(const QdStringRef *)value);
+}
+
 void GetCenturyCutoff(QdExecContext *ctx, void *reference, void *r_value) {
   *(int32_t *)r_value = QdExecEngineGetCenturycutoff(*ctx);
 }
@@ -202,6 +207,14 @@ void QdExecGlobalPropertiesInitialize() {
       {137, false, false, GetBool<QdExecEngineGetPreservevariables>,
        SetBool<QdExecEngineSetPreservevariables>},
       {11, false, false, GetCenturyCutoff, SetCenturyCutoff},
+      {13, false, false, GetString<QdExecEngineGetItemdelimiter>,
+       SetString<QdExecEngineSetItemdelimiter>},
+      {14, false, false, GetString<QdExecEngineGetColumndelimiter>,
+       SetString<QdExecEngineSetColumndelimiter>},
+      {15, false, false, GetString<QdExecEngineGetLinedelimiter>,
+       SetString<QdExecEngineSetLinedelimiter>},
+      {16, false, false, GetString<QdExecEngineGetRowdelimiter>,
+       SetString<QdExecEngineSetRowdelimiter>},
       {208, false, false, GetString<QdExecEngineGetScriptexecutionerrors>, nullptr},
       {209, false, false, GetString<QdExecEngineGetScriptparsingerrors>, nullptr},
       {623, false, false, GetStackLimit, SetUInt<QdExecEngineSetStacklimit>},

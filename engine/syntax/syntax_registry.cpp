@@ -10,4 +10,6 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterClockFunctions();
   QdSyntaxRegisterArrayCommands();
   QdSyntaxRegisterArrayFunctions();
+  QdSyntaxRegisterSetStatement();
+  QdSyntaxRegisterDeleteStatement();
 }
