@@ -12,6 +12,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/exec/exec_custom_types.h"
 #include "engine/exec/exec_engine_properties.h"
 #include "engine/object/properties/properties.h"
 #include "foundation/api/auto_ref.h"
@@ -33,6 +34,7 @@ enum : uint32_t {
   kPropertySecurityCategories = 622,
   kPropertyLibraryMapping = 746,
   kPropertyErrorMode = 197,
+  kPropertyNumberFormat = 17,
   kPropertyOutputLineEndings = 203,
   kPropertyOutputTextEncoding = 202,
 };
@@ -75,6 +77,18 @@ template <void (*kSet)(QdExecContext &, QdStringRef)>
 void SetString(QdExecContext *ctx, void *reference, const void *value) {
   kSet(*ctx, *(const QdStringRef *)value);
 }
+
+void GetNumberFormat(QdExecContext *ctx, void *reference, void *r_value) {
+  *(QdNumberFormat *)r_value = QdExecEngineGetNumberformat(*ctx);
+}
+void SetNumberFormat(QdExecContext *ctx, void *reference, const void *value) {
+  QdExecEngineSetNumberformat(*ctx, *(const QdNumberFormat *)value);
+}
+
+// The number format passes through script text as "0.00", "#.###" and the like.
+const QdExecCustomTypeInfo kNumberFormatType = {"Engine.NumberFormat", sizeof(QdNumberFormat),
+                                                QdNumberFormatTypeParse,
+                                                QdNumberFormatTypeFormat, QdNumberFormatTypeFree};
 
 void GetCenturyCutoff(QdExecContext *ctx, void *reference, void *r_value) {
   *(int32_t *)r_value = QdExecEngineGetCenturycutoff(*ctx);
@@ -236,4 +250,6 @@ void QdExecGlobalPropertiesInitialize() {
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, row.effective, row.indexed, row.getter, row.setter,
                             nullptr);
+  QdGlobalPropertyInstall(kPropertyNumberFormat, false, false, GetNumberFormat, SetNumberFormat,
+                          &kNumberFormatType);
 }

@@ -13,6 +13,12 @@ const char *const kScript = R"(global gOut
 on setItemDel
   set the itemDelimiter to ";"
   put item 2 of "a;b" into gOut
+  set the lineDelimiter to "/"
+  put "|" & line 2 of "x/y" after gOut
+  set the numberFormat to "0.00"
+  put "|" & (1 / 3) & "|" & the numberFormat after gOut
+  set the caseSensitive to true
+  put "|" & ("A" = "a") after gOut
 end setItemDel
 
 on doKeepsDelimiter
@@ -79,7 +85,7 @@ class SetDeleteScriptTest : public ScriptRunFixture {
 
 TEST_F(SetDeleteScriptTest, SetTheItemDelimiterSplitsLaterItems) {
   EXPECT_EQ(Run(kScript, "setItemDel"), kQdExecStatusNormal) << ListText(gExecErrors);
-  EXPECT_EQ(Global("gOut"), "b");
+  EXPECT_EQ(Global("gOut"), "b|y|0.33|0.00|false");
 }
 
 TEST_F(SetDeleteScriptTest, DoSetsItsOwnDelimiterOnly) {
