@@ -1,6 +1,8 @@
 // Set and delete in running scripts: global properties set by a handler and by a do, the
 // errors of set, and deleting chunks of variables, elements and whole variables.
 #include "engine/exec/global_property_workers.h"
+#include "engine/object/predefined_names.h"
+#include "engine/object/properties/properties.h"
 #include "engine/object/properties/property_expression.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
@@ -44,6 +46,13 @@ on deleteElement
   put "|" & z after gOut
 end deleteElement
 
+on setOwnProperty
+  set the name of me to "Went"
+  put the name of me into gOut
+  set the name of me to "Go"
+  put "," & the name of me after gOut
+end setOwnProperty
+
 on deleteSession
   delete session
 end deleteSession
@@ -55,9 +64,13 @@ class SetDeleteScriptTest : public ScriptRunFixture {
     ScriptRunFixture::SetUpTestSuite();
     QdExecGlobalPropertiesInitialize();
     QdPropertyExpressionInitialize();
+    QdObjectPropertiesInitialize();
+    // Renaming sends "nameChanged", one of the engine's predefined names.
+    ASSERT_TRUE(QdPredefinedNamesCreate());
   }
   static void TearDownTestSuite() {
     gPropertyMaker = nullptr;
+    QdPredefinedNamesRelease();
     ScriptRunFixture::TearDownTestSuite();
   }
   void SetUp() override {
@@ -102,6 +115,11 @@ TEST_F(SetDeleteScriptTest, DeleteVariableRemovesElementsAndVariables) {
   EXPECT_EQ(Run(kScript, "deleteElement"), kQdExecStatusNormal) << ListText(gExecErrors);
   // A removed local reads as empty again.
   EXPECT_EQ(Global("gOut"), "<>2|");
+}
+
+TEST_F(SetDeleteScriptTest, SetReachesThePropertiesOfTheTargetObject) {
+  EXPECT_EQ(Run(kScript, "setOwnProperty"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "button \"Went\",button \"Go\"");
 }
 
 TEST_F(SetDeleteScriptTest, DeleteSessionFailsAtRunTime) {
