@@ -14,6 +14,15 @@ extern const QdExecEnumTypeInfo kQdSecurityCategoriesType;
 
 bool QdExecEngineGetCasesensitive(QdExecContext &ctx);
 void QdExecEngineSetCasesensitive(QdExecContext &ctx, bool value);
+// The text delimiters of the context; a getter hands out a new reference.
+void QdExecEngineGetItemdelimiter(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecEngineSetItemdelimiter(QdExecContext &ctx, QdStringRef value);
+void QdExecEngineGetColumndelimiter(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecEngineSetColumndelimiter(QdExecContext &ctx, QdStringRef value);
+void QdExecEngineGetLinedelimiter(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecEngineSetLinedelimiter(QdExecContext &ctx, QdStringRef value);
+void QdExecEngineGetRowdelimiter(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecEngineSetRowdelimiter(QdExecContext &ctx, QdStringRef value);
 bool QdExecEngineGetFormsensitive(QdExecContext &ctx);
 void QdExecEngineSetFormsensitive(QdExecContext &ctx, bool value);
 uint16_t QdExecEngineGetCenturycutoff(QdExecContext &ctx);

@@ -12,6 +12,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/exec/exec_custom_types.h"
 #include "engine/exec/exec_engine_properties.h"
 #include "engine/object/properties/properties.h"
 #include "foundation/api/auto_ref.h"
@@ -33,6 +34,7 @@ enum : uint32_t {
   kPropertySecurityCategories = 622,
   kPropertyLibraryMapping = 746,
   kPropertyErrorMode = 197,
+  kPropertyNumberFormat = 17,
   kPropertyOutputLineEndings = 203,
   kPropertyOutputTextEncoding = 202,
 };
@@ -70,6 +72,23 @@ template <void (*kGet)(QdExecContext &, QdStringRef &)>
 void GetString(QdExecContext *ctx, void *reference, void *r_value) {
   kGet(*ctx, *(QdStringRef *)r_value);
 }
+
+template <void (*kSet)(QdExecContext &, QdStringRef)>
+void SetString(QdExecContext *ctx, void *reference, const void *value) {
+  kSet(*ctx, *(const QdStringRef *)value);
+}
+
+void GetNumberFormat(QdExecContext *ctx, void *reference, void *r_value) {
+  *(QdNumberFormat *)r_value = QdExecEngineGetNumberformat(*ctx);
+}
+void SetNumberFormat(QdExecContext *ctx, void *reference, const void *value) {
+  QdExecEngineSetNumberformat(*ctx, *(const QdNumberFormat *)value);
+}
+
+// The number format passes through script text as "0.00", "#.###" and the like.
+const QdExecCustomTypeInfo kNumberFormatType = {"Engine.NumberFormat", sizeof(QdNumberFormat),
+                                                QdNumberFormatTypeParse,
+                                                QdNumberFormatTypeFormat, QdNumberFormatTypeFree};
 
 void GetCenturyCutoff(QdExecContext *ctx, void *reference, void *r_value) {
   *(int32_t *)r_value = QdExecEngineGetCenturycutoff(*ctx);
@@ -202,6 +221,14 @@ void QdExecGlobalPropertiesInitialize() {
       {137, false, false, GetBool<QdExecEngineGetPreservevariables>,
        SetBool<QdExecEngineSetPreservevariables>},
       {11, false, false, GetCenturyCutoff, SetCenturyCutoff},
+      {13, false, false, GetString<QdExecEngineGetItemdelimiter>,
+       SetString<QdExecEngineSetItemdelimiter>},
+      {14, false, false, GetString<QdExecEngineGetColumndelimiter>,
+       SetString<QdExecEngineSetColumndelimiter>},
+      {15, false, false, GetString<QdExecEngineGetLinedelimiter>,
+       SetString<QdExecEngineSetLinedelimiter>},
+      {16, false, false, GetString<QdExecEngineGetRowdelimiter>,
+       SetString<QdExecEngineSetRowdelimiter>},
       {208, false, false, GetString<QdExecEngineGetScriptexecutionerrors>, nullptr},
       {209, false, false, GetString<QdExecEngineGetScriptparsingerrors>, nullptr},
       {623, false, false, GetStackLimit, SetUInt<QdExecEngineSetStacklimit>},
@@ -223,4 +250,6 @@ void QdExecGlobalPropertiesInitialize() {
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, row.effective, row.indexed, row.getter, row.setter,
                             nullptr);
+  QdGlobalPropertyInstall(kPropertyNumberFormat, false, false, GetNumberFormat, SetNumberFormat,
+                          &kNumberFormatType);
 }

@@ -1,13 +1,15 @@
 // The script command and function classes: what other engine libraries may use.
 #pragma once
 
-#include "engine/syntax/clock_functions.h"
-#include "engine/syntax/conversion_functions.h"
-#include "engine/syntax/internal_command.h"
 #include "engine/syntax/array_commands.h"
 #include "engine/syntax/array_functions.h"
+#include "engine/syntax/clock_functions.h"
+#include "engine/syntax/conversion_functions.h"
+#include "engine/syntax/delete_statement.h"
+#include "engine/syntax/internal_command.h"
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/operators.h"
+#include "engine/syntax/set_statement.h"
 #include "engine/syntax/text_functions.h"
 
 // Registers every syntax class of this library with the factories.

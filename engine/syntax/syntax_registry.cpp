@@ -11,4 +11,6 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterArrayCommands();
   QdSyntaxRegisterArrayFunctions();
   QdSyntaxRegisterInternalCommand();
+  QdSyntaxRegisterSetStatement();
+  QdSyntaxRegisterDeleteStatement();
 }

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "engine/object/properties/global_property_table.h"
+#include "engine/object/properties/object_property_operations.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/script_error_list.h"
@@ -118,6 +119,7 @@ uint32_t QdPropertyCombineAdjectives(uint32_t first, uint32_t second) {
 
 QdProperty::~QdProperty() {
   delete index_;
+  delete target_;
 }
 
 QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
@@ -182,17 +184,25 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
       return Fail(point, kErrorNoCloseBracket);
     return kQdParseStatusNormal;
   }
-  if (IsGlobalOrObject(property_)) {
-    if (point.next(tokenClass) != kQdParseStatusNormal) return kQdParseStatusNormal;
-    bool of = point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
-              row->type == kQdSymbolTypeOf;
-    if (!of && property_ < 651) {
-      point.backup();
-      return kQdParseStatusNormal;
-    }
+  bool of = false;
+  if (point.next(tokenClass) == kQdParseStatusNormal) {
+    of = point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
+         row->type == kQdSymbolTypeOf;
+    if (!of) point.backup();
   }
-  // The object form: its target is a chunk expression, which is not installed yet.
-  return Fail(point, kErrorTargetNotChunk);
+  if (!of && IsGlobalOrObject(property_) && property_ < 651) return kQdParseStatusNormal;
+  if (!of) return Fail(point, kErrorTargetNotChunk);
+  // The object form: the target is a chunk naming an object.
+  target_ = new QdChunk(false);
+  if (target_->parse(point, false) != kQdParseStatusNormal)
+    return Fail(point, kErrorTargetNotChunk);
+  return kQdParseStatusNormal;
+}
+
+bool QdProperty::evalTarget(QdExecContext &ctx, QdObjectPtr &r_object) {
+  if (!target_->getObject(ctx, r_object)) return false;
+  ctx.setLineAndColumn(line, column);
+  return true;
 }
 
 bool QdProperty::evalIndex(QdExecContext &ctx, QdNameRef *r_index) {
@@ -210,7 +220,14 @@ void QdProperty::eval(QdExecContext &ctx, QdExecValue &r_value) {
   }
   QdNameRef index;
   if (!evalIndex(ctx, &index)) return;
-  QdGlobalPropertyFetch(&ctx, property_, effective_, index, &r_value);
+  QdObjectPtr object;
+  if (target_ == nullptr) {
+    QdGlobalPropertyFetch(&ctx, property_, effective_, index, &r_value);
+  } else if (evalTarget(ctx, object) &&
+             !QdObjectGetPropertyThroughTable(object.object, &ctx, object.partId, property_,
+                                              index, effective_, &r_value)) {
+    ctx.setStatus(kQdExecStatusError);
+  }
   QdValueRelease(index);
 }
 
@@ -222,7 +239,14 @@ void QdProperty::set(QdExecContext &ctx, const QdExecValue &value) {
   }
   QdNameRef index;
   if (!evalIndex(ctx, &index)) return;
-  QdGlobalPropertyStore(&ctx, property_, effective_, index, value);
+  QdObjectPtr object;
+  if (target_ == nullptr) {
+    QdGlobalPropertyStore(&ctx, property_, effective_, index, value);
+  } else if (evalTarget(ctx, object) &&
+             !QdObjectSetPropertyThroughTable(object.object, &ctx, object.partId, property_,
+                                              index, effective_, value)) {
+    ctx.setStatus(kQdExecStatusError);
+  }
   QdValueRelease(index);
 }
 

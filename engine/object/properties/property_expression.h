@@ -1,16 +1,17 @@
 // The property expression: "the [effective] [adjectives] property [of target]" and the
 // adjective forms of the date, time and file functions. It reads and writes global properties
-// through the global table; object targets need the chunk expressions, and until they are
-// installed an object form does not parse.
+// through the global table, and the properties of the object a chunk after "of" names through
+// that object's property tables.
 #pragma once
 
+#include "engine/script/chunk.h"
 #include "engine/script/syntax_node.h"
 
 class QdProperty : public QdExpression {
  public:
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
-  // Writes a global property; object targets are not reached yet.
+  // Writes a global property, or the property of the target object.
   void set(QdExecContext &ctx, const QdExecValue &value);
 
   uint32_t getProperty() const { return property_; }
@@ -22,12 +23,14 @@ class QdProperty : public QdExpression {
 
  private:
   bool evalIndex(QdExecContext &ctx, QdNameRef *r_index);
+  bool evalTarget(QdExecContext &ctx, QdObjectPtr &r_object);
 
   uint32_t property_ = 0;
   uint32_t function_ = 0;
   uint32_t code_ = 0;
   bool effective_ = false;
   QdExpression *index_ = nullptr;
+  QdChunk *target_ = nullptr;  // the object form's target
 };
 
 // The adjective code of up to two adjectives (property keywords 1-8 but 5).

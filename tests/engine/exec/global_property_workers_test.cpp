@@ -177,7 +177,6 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
       "convertoctals", "wholematches", "usesystemdate",
       "useunicode",
-      "itemdelimiter", "columndelimiter", "rowdelimiter", "linedelimiter", "numberformat",
       "address", "stacksinuse",
       "loadedextensions", "quvruntimebehaviour",
       "scripttextsize", "dragdelta", "polysides", "linesize", "penwidth", "penheight",

@@ -94,9 +94,9 @@ TEST_F(PropertyExpressionTest, GlobalFormsReadAndWrite) {
   EXPECT_EQ(ctx.getStatus(), kQdExecStatusError);
   EXPECT_EQ(ListText(gExecErrors).substr(0, 4), "456,");
   gExecErrors->clear();
-  // Its object form needs the chunk expressions.
+  // Its object form takes a chunk naming the object.
   QdProperty ofField;
-  EXPECT_EQ(ParseNode("textfont of field 1", ofField).substr(0, 9), "error 290");
+  EXPECT_EQ(ParseNode("textfont of field 1", ofField), "ok");
   // The retired words parse but have no row.
   QdProperty retired;
   EXPECT_EQ(ParseNode("lockcolormap", retired), "ok");

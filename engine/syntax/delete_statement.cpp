@@ -1,0 +1,99 @@
+// Parse and execution of delete (clear) for variables and the text of variables.
+#include "engine/syntax/delete_statement.h"
+
+namespace {
+
+enum : uint16_t {
+  kErrorDeleteNoVariable = 78,
+  kExecErrorDeleteNotVariableChunk = 640,
+  kExecErrorDeleteSession = 749,
+};
+
+bool SkipDeclarationWord(QdScriptPoint &point) {
+  return QdParseSkipWord(point, "local") || QdParseSkipWord(point, "global") ||
+         QdParseSkipWord(point, "variable") || QdParseSkipWord(point, "var") ||
+         QdParseSkipWord(point, "constant");
+}
+
+}  // namespace
+
+QdDeleteStatement::~QdDeleteStatement() {
+  for (QdChunk *chunk : chunks_) delete chunk;
+  delete variable_;
+}
+
+bool QdDeleteStatement::parseChunks(QdScriptPoint &point) {
+  QdScriptPoint start;
+  start.initCopy(point);
+  ++gErrorLock;
+  bool parsed = true;
+  do {
+    auto *chunk = new QdChunk(true);
+    chunks_.push_back(chunk);
+    if (chunk->parse(point, false) != kQdParseStatusNormal) {
+      parsed = false;
+      break;
+    }
+  } while (QdParseSkipWord(point, "and"));
+  --gErrorLock;
+  if (parsed) return true;
+  for (QdChunk *chunk : chunks_) delete chunk;
+  chunks_.clear();
+  point.assign(start);
+  return false;
+}
+
+QdParseStatus QdDeleteStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (SkipDeclarationWord(point)) {
+    QdTokenClass token_class;
+    if (point.next(token_class) != kQdParseStatusNormal || token_class != kQdTokenClassIdentifier ||
+        point.findVariable(point.getTokenName(), variable_) != kQdParseStatusNormal)
+      return QdParseFail(point, kErrorDeleteNoVariable);
+    return variable_->parseIndexes(point);
+  }
+  if (QdParseSkipWord(point, "session")) {
+    session_ = true;
+    return kQdParseStatusNormal;
+  }
+  // The file, folder and url forms belong to the file and network libraries, not built yet;
+  // such a line is left to fail as a chunk list.
+  parseChunks(point);
+  return kQdParseStatusNormal;
+}
+
+void QdDeleteStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  if (variable_ != nullptr) {
+    QdExecEngineDeleteVariable(ctx, *variable_);
+    return;
+  }
+  if (chunks_.empty()) {
+    // Without operand the selection is deleted; the selection belongs to the interface
+    // library, which is not built yet, so only a session form raises its own error here.
+    if (session_) {
+      ctx.throwError(kExecErrorDeleteSession);
+    } else {
+      ctx.setStatus(kQdExecStatusError);
+    }
+    return;
+  }
+  for (QdChunk *chunk : chunks_) {
+    if (!chunk->isVariableChunk()) {
+      // Objects and the text of fields go to the interface library, not built yet.
+      ctx.throwError(kExecErrorDeleteNotVariableChunk);
+      return;
+    }
+  }
+  for (QdChunk *chunk : chunks_)
+    if (!chunk->deleteText(ctx)) return;
+}
+
+void QdExecEngineDeleteVariable(QdExecContext &ctx, QdVarRef &variable) {
+  if (!variable.remove(ctx)) ctx.setStatus(kQdExecStatusError);
+}
+
+void QdSyntaxRegisterDeleteStatement() {
+  QdSyntaxRegisterStatement(26,
+                            [](QdCommandId) -> QdStatement * { return new QdDeleteStatement; });
+}

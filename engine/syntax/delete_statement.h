@@ -1,0 +1,27 @@
+// The delete (clear) statement for variables and the text of variables: "delete variable
+// x[1]", "delete item 2 of x and line 3 of y".
+#pragma once
+
+#include <vector>
+
+#include "engine/script/script.h"
+
+class QdDeleteStatement : public QdStatement {
+ public:
+  ~QdDeleteStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  // Chunks joined by "and"; a trial parse, so none when the rest of the line is no chunk.
+  bool parseChunks(QdScriptPoint &point);
+
+  std::vector<QdChunk *> chunks_;
+  QdVarRef *variable_ = nullptr;
+  bool session_ = false;
+};
+
+// Removes the variable, or the element its keys name.
+void QdExecEngineDeleteVariable(QdExecContext &ctx, QdVarRef &variable);
+
+void QdSyntaxRegisterDeleteStatement();

@@ -1,0 +1,22 @@
+// The set statement: stores a value through a property reference ("set the itemDelimiter to
+// ";"").
+#pragma once
+
+#include "engine/object/properties/property_expression.h"
+#include "engine/script/script.h"
+
+class QdSetStatement : public QdStatement {
+ public:
+  ~QdSetStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdProperty *property_ = nullptr;
+  QdExpression *value_ = nullptr;
+};
+
+// Empties the result, then stores the value through the property.
+void QdExecEngineSet(QdExecContext &ctx, QdProperty &property, const QdExecValue &value);
+
+void QdSyntaxRegisterSetStatement();

@@ -1,0 +1,148 @@
+// Set and delete in running scripts: global properties set by a handler and by a do, the
+// errors of set, and deleting chunks of variables, elements and whole variables.
+#include "engine/exec/global_property_workers.h"
+#include "engine/object/predefined_names.h"
+#include "engine/object/properties/properties.h"
+#include "engine/object/properties/property_expression.h"
+#include "script_run_fixture.h"
+#include "tests/engine/object/test_objects.h"
+
+namespace {
+
+using TestRoot = TestObject<kQdChunkTypeNone>;
+
+const char *const kScript = R"(global gOut
+on setItemDel
+  set the itemDelimiter to ";"
+  put item 2 of "a;b" into gOut
+  set the lineDelimiter to "/"
+  put "|" & line 2 of "x/y" after gOut
+  set the numberFormat to "0.00"
+  put "|" & (1 / 3) & "|" & the numberFormat after gOut
+  set the caseSensitive to true
+  put "|" & ("A" = "a") after gOut
+end setItemDel
+
+on doKeepsDelimiter
+  do "set the itemDelimiter to " & quote & ";" & quote & "; put item 2 of " & quote & "x;y" & quote & " into gOut"
+  put "|" & item 2 of "a,b" after gOut
+end doKeepsDelimiter
+
+on deleteItems
+  put "a,b,c" into x
+  delete item 2 of x
+  put "one" & return & "two" & return & "three" into y
+  delete line 1 of y and char 1 of x
+  put x & "|" & y into gOut
+end deleteItems
+
+on deleteElement
+  put 1 into a[1]
+  put 2 into a[2]
+  delete variable a[1]
+  put "<" & a[1] & ">" & a[2] into gOut
+  put 5 into z
+  delete local z
+  put "|" & z after gOut
+end deleteElement
+
+on setOwnProperty
+  set the name of me to "Went"
+  put the name of me into gOut
+  set the name of me to "Go"
+  put "," & the name of me after gOut
+end setOwnProperty
+
+on deleteSession
+  delete session
+end deleteSession
+)";
+
+class SetDeleteScriptTest : public ScriptRunFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ScriptRunFixture::SetUpTestSuite();
+    QdExecGlobalPropertiesInitialize();
+    QdPropertyExpressionInitialize();
+    QdObjectPropertiesInitialize();
+    // Renaming sends "nameChanged", one of the engine's predefined names.
+    ASSERT_TRUE(QdPredefinedNamesCreate());
+  }
+  static void TearDownTestSuite() {
+    gPropertyMaker = nullptr;
+    QdPredefinedNamesRelease();
+    ScriptRunFixture::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ScriptRunFixture::SetUp();
+    saved_ = gStackServices;
+    gStackServices = &services_;
+  }
+  void TearDown() override {
+    gStackServices = saved_;
+    ScriptRunFixture::TearDown();
+  }
+
+  QdExecStatus Run(const char *script, const char *message) {
+    button.setScriptRef(Utf8(script));
+    return button.message(QdNAME(message), nullptr);
+  }
+
+  TestStackServices services_;
+  QdStackServices *saved_ = nullptr;
+  TestRoot root;
+  TestStack stack{&root, "Main"};
+  TestCard card{&stack, "First"};
+  TestButton button{&card, "Go"};
+};
+
+TEST_F(SetDeleteScriptTest, SetTheItemDelimiterSplitsLaterItems) {
+  EXPECT_EQ(Run(kScript, "setItemDel"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "b|y|0.33|0.00|false");
+}
+
+TEST_F(SetDeleteScriptTest, DoSetsItsOwnDelimiterOnly) {
+  EXPECT_EQ(Run(kScript, "doKeepsDelimiter"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "y|b");
+}
+
+TEST_F(SetDeleteScriptTest, DeleteRemovesChunksWithTheirDelimiters) {
+  EXPECT_EQ(Run(kScript, "deleteItems"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), ",c|two\nthree");
+}
+
+TEST_F(SetDeleteScriptTest, DeleteVariableRemovesElementsAndVariables) {
+  EXPECT_EQ(Run(kScript, "deleteElement"), kQdExecStatusNormal) << ListText(gExecErrors);
+  // A removed local reads as empty again.
+  EXPECT_EQ(Global("gOut"), "<>2|");
+}
+
+TEST_F(SetDeleteScriptTest, SetReachesThePropertiesOfTheTargetObject) {
+  EXPECT_EQ(Run(kScript, "setOwnProperty"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "button \"Went\",button \"Go\"");
+}
+
+TEST_F(SetDeleteScriptTest, DeleteSessionFailsAtRunTime) {
+  EXPECT_EQ(Run(kScript, "deleteSession"), kQdExecStatusError);
+  EXPECT_EQ(ListText(gExecErrors).rfind("749,", 0), 0u) << ListText(gExecErrors);
+}
+
+TEST_F(SetDeleteScriptTest, ParseErrorsOfSetAndDelete) {
+  struct Case {
+    const char *script, *error;
+  } cases[] = {
+      // The property's own error comes first, then the statement's.
+      {"on t\n  set the noSuchThing to 1\nend t\n", "296,2,7,noSuchThing\n373,"},
+      {"on t\n  set the itemDelimiter \";\"\nend t\n", "375,"},
+      {"on t\n  set\nend t\n", "374,"},
+      {"on t\n  delete variable noSuchVariable\nend t\n", "78,"},
+  };
+  for (const Case &c : cases) {
+    QdHandlerList list;
+    gParseErrors->clear();
+    EXPECT_FALSE(list.parse(nullptr, Utf8(c.script))) << c.script;
+    EXPECT_EQ(ListText(gParseErrors).find(c.error), 0u) << c.script << ListText(gParseErrors);
+  }
+}
+
+}  // namespace
