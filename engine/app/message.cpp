@@ -1,6 +1,7 @@
 // Sending the event loop's messages: to the default card, to an object, and a due pending
-// message to its object. The object's message entry point runs each, with the parameter
-// values as a chain of parameters made for the call.
+// message to its object. Each goes through the object's message entry point, so it passes the
+// front scripts and the owner chain, sets the target and is held back by lockMessages, with the
+// parameter values as a chain of parameters made for the call.
 #include "engine/app/message.h"
 
 #include "engine/app/globals.h"
@@ -49,7 +50,7 @@ QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter) 
 QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message, QdValueRef parameter) {
   ParameterChain parameters;
   if (parameter != nullptr) parameters.append(parameter);
-  return object->handleMessage(kQdHandlerTypeMessage, message, parameters.get(), nullptr);
+  return object->message(message, parameters.get());
 }
 
 QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
@@ -58,7 +59,7 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
   if (QdNameIsEqualToCaseless(message, gNameIdle)) {
     QdExecStatus status = kQdExecStatusNotHandled;
     if (gTool == kQdToolBrowse)
-      status = object->handleMessage(kQdHandlerTypeMessage, message, nullptr, nullptr);
+      status = object->message(message, nullptr);
     if (gScreen != nullptr) gScreen->addPendingMessage(object, gNameIdle, gIdleRate);
     return status;
   }
@@ -67,8 +68,7 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
   for (uint32_t i = 0; i < count; ++i)
     parameters.append(QdProperListFetchElementAtIndex(values, i));
   QdObjectHandle self(object);
-  QdExecStatus status =
-      object->handleMessage(kQdHandlerTypeMessage, message, parameters.get(), nullptr);
+  QdExecStatus status = object->message(message, parameters.get());
   // Nobody took it: a message named like a command runs as that command with the same
   // parameters, unless the object keeps a private handler of that name.
   if (status != kQdExecStatusNotHandled || !self.isValid() ||

@@ -1,6 +1,7 @@
 // What the event-loop tests share: a fixture that starts the engine's loop services (names,
 // deleted-object pools, event queue, a screen) without start-up, and an object that records
-// the messages it receives.
+// the messages it receives, and a card in a stack for such objects to live on: the engine sends
+// messages only to objects inside a stack.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 class RecordingObject : public TestButton {
  public:
+  using TestButton::TestButton;
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     received.push_back(QdAutoRef<QdNameRef>::Retained(message));
@@ -78,4 +80,7 @@ class EngineLoopTest : public ObjectTest {
     for (const auto &name : object.received) names.push_back(Text(QdNameGetString(name)));
     return names;
   }
+
+  TestStack ownerStack;
+  TestCard ownerCard{&ownerStack};
 };

@@ -190,6 +190,7 @@ TEST_F(EngineTest, LoopFiberStepsItsReserveDownAMegabyteAtATime) {
 // An object whose "quit" handler does what the quit command does.
 class Quitter : public RecordingObject {
  public:
+  using RecordingObject::RecordingObject;
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     if (QdNameIsEqualToCaseless(message, QdNAME("quit"))) {
@@ -202,6 +203,13 @@ class Quitter : public RecordingObject {
 
 Quitter *gQuitter;
 
+// A card in a stack of its own for the objects the loop sends to, kept for the life of the
+// process the engine runs in.
+QdObject *NewCardInStack() {
+  static TestStack *sStack = new TestStack;
+  return new TestCard(sStack);
+}
+
 int RunProgram(std::vector<const char *> arguments) {
   arguments.insert(arguments.begin(), "quaverline");
   arguments.push_back(nullptr);
@@ -213,7 +221,7 @@ using EngineDeathTest = EngineTest;
 
 TEST_F(EngineDeathTest, QuitEndsTheProcessWithItsExitCode) {
   QdModeSetProjectLoader([] {
-    gQuitter = new Quitter;
+    gQuitter = new Quitter(NewCardInStack());
     gScreen->addMessage(gQuitter, QdNAME("quit"), QdOsGetCurrentTime() + 0.01, nullptr);
     return true;
   });
@@ -224,6 +232,7 @@ TEST_F(EngineDeathTest, QuitEndsTheProcessWithItsExitCode) {
 // now runs on a fiber of the new size.
 class Resizer : public RecordingObject {
  public:
+  using RecordingObject::RecordingObject;
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     if (QdNameIsEqualToCaseless(message, QdNAME("resize"))) {
@@ -238,7 +247,7 @@ class Resizer : public RecordingObject {
 
 TEST_F(EngineDeathTest, ChangedStackLimitMovesTheLoopOntoANewFiber) {
   QdModeSetProjectLoader([] {
-    static Resizer *sResizer = new Resizer;
+    static Resizer *sResizer = new Resizer(NewCardInStack());
     const double now = QdOsGetCurrentTime();
     gScreen->addMessage(sResizer, QdNAME("resize"), now, nullptr);
     gScreen->addMessage(sResizer, QdNAME("check"), now + 0.01, nullptr);

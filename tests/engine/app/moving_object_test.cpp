@@ -27,7 +27,7 @@ class MovingObjectTest : public EngineLoopTest {
   }
   std::string Moving() { return Listed(&QdScreen::listMovingObjects); }
 
-  RecordingObject object;
+  RecordingObject object{&ownerCard};
 };
 
 TEST_F(MovingObjectTest, DurationFollowsTheMoveSpeedAndTheObjectStartsOnThePath) {
@@ -125,7 +125,7 @@ TEST_F(MovingObjectTest, LockingMovesDelaysThemWithoutAJump) {
 }
 
 TEST_F(MovingObjectTest, ObjectThatDiesLeavesTheListAndSendsNothing) {
-  auto *doomed = new RecordingObject;
+  auto *doomed = new RecordingObject(&ownerCard);
   double duration = 1;
   gScreen->addMove(doomed, {{0, 0}, {10, 0}}, &duration, false);
   EXPECT_NE(Moving(), "");

@@ -46,7 +46,9 @@ class PendingCommandTest : public testing::Test {
   }
 
   RecordingScripts scripts;
-  TestButton button;
+  TestStack stack;
+  TestCard card{&stack};
+  TestButton button{&card};
 };
 
 TEST_F(PendingCommandTest, LineBreakInAParameterRunsNoCode) {

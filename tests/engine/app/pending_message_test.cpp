@@ -24,7 +24,7 @@ class PendingMessageTest : public EngineLoopTest {
   }
   std::string List() { return Listed(&QdScreen::listPendingMessages); }
 
-  RecordingObject object;
+  RecordingObject object{&ownerCard};
 };
 
 TEST_F(PendingMessageTest, MessagesDueAtOneTimeArriveInTheOrderSentOnePerWait) {
@@ -127,7 +127,7 @@ TEST_F(PendingMessageTest, ListShowsScriptEntriesOfLivingObjectsOnly) {
   Send(&object, "shown", later);
   gScreen->addPendingMessage(&object, gNameIdle, 100000);
   {
-    RecordingObject doomed;
+    RecordingObject doomed(&ownerCard);
     Send(&doomed, "gone", later);
   }
   std::string list = List();
@@ -138,7 +138,7 @@ TEST_F(PendingMessageTest, ListShowsScriptEntriesOfLivingObjectsOnly) {
 }
 
 TEST_F(PendingMessageTest, EntryOfADeadObjectIsDroppedWithoutACall) {
-  auto *doomed = new RecordingObject;
+  auto *doomed = new RecordingObject(&ownerCard);
   Send(doomed, "never", QdOsGetCurrentTime() - 1);
   delete doomed;
   EXPECT_TRUE(gScreen->wait(0, true, true) == false);

@@ -132,6 +132,7 @@ TEST_F(WaitTest, UnhandledShutdownRequestQuits) {
 // A card that handles "shutDownRequest" only when told to.
 class RefusingCard : public RecordingObject {
  public:
+  using RecordingObject::RecordingObject;
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     RecordingObject::handleMessage(kind, message, parameters, passing);
@@ -150,7 +151,7 @@ TEST_F(WaitTest, ShutdownRequestGoesToTheDefaultCardWhichMayRefuseIt) {
   // The services outlive the objects, whose destructors call them.
   OneCardServices cards;
   TestStack stack;
-  RefusingCard card;
+  RefusingCard card(&stack);
   cards.card = &card;
   gStackServices = &cards;
   gDefaultStack = &stack;
@@ -194,8 +195,8 @@ TEST_F(WaitTest, ShutdownCancelsQueuedCustomEventsAndDisposesLogEntries) {
 }
 
 TEST_F(WaitTest, DelayedObjectMessagesReachLivingObjectsOnly) {
-  RecordingObject button;
-  auto *doomed = new RecordingObject;
+  RecordingObject button(&ownerCard);
+  auto *doomed = new RecordingObject(&ownerCard);
   ASSERT_TRUE(QdEventQueuePostMouseDownMessage(QdObjectHandle(doomed)));
   ASSERT_TRUE(QdEventQueuePostMenuPick(QdObjectHandle(&button), QdSTR("Open")));
   ASSERT_TRUE(QdEventQueuePostMouseDownMessage(QdObjectHandle(&button)));
