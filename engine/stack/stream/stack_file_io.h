@@ -23,6 +23,10 @@ extern bool gCharsetMapped;
 // Array values nest at most this deep; deeper input fails the read.
 constexpr uint32_t kQdIoArrayMaxDepth = 64;
 
+// The other platform's 8-bit character set (Mac Roman) to the native one, byte for byte; the
+// "macToIso" filter maps with the same table.
+extern const uint8_t kQdCharsetToNative[256];
+
 // Maps count bytes of the other platform's 8-bit character set to the native one, in place.
 void QdCharsetMapToNative(uint8_t *bytes, uint64_t count);
 
