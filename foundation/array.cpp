@@ -108,13 +108,8 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
   return false;
 }
 
-// Starts loading the key record of a slot that a walk in slot order will soon read; the key
-// records lie scattered in memory, so each one would otherwise stall the walk.
-inline void PrefetchKey(const QdArraySlot *slots, uint32_t capacity, uint32_t index) {
-  if (index < capacity && slots[index].key != nullptr) __builtin_prefetch(slots[index].key);
-}
-
-// The same for a slot's key and value records, for a walk that releases both.
+// Starts loading a slot's key and value records, which lie scattered in memory, for a walk in
+// slot order that releases both; each would otherwise stall the walk.
 inline void PrefetchEntry(const QdArraySlot *slots, uint32_t capacity, uint32_t index) {
   if (index < capacity && slots[index].key != nullptr) {
     __builtin_prefetch(slots[index].key);

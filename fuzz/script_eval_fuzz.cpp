@@ -2,28 +2,12 @@
 // every expression that parses inside a running handler, so operators and functions meet any
 // operand the language can write: each statement's tree is evaluated, its value released and
 // the tree deleted before the point moves on.
-#include <stddef.h>
-#include <stdlib.h>
-
 #include "engine/script/handler.h"
-#include "engine/script/script.h"
-#include "engine/syntax/syntax.h"
-#include "foundation/foundation.h"
+#include "fuzz/script_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize()) return false;
-    QdSyntaxInitialize();
-    return true;
-  }();
-  if (!started) abort();
-  if (size > (1 << 16)) return 0;
-  QdStringRef script = nullptr;
-  if (!QdStringCreateWithBytes(data, static_cast<uint32_t>(size), kQdStringEncodingUTF8, false,
-                               &script)) {
-    QdErrorReset();
-    return 0;
-  }
+  QdStringRef script = QdFuzzCreateScript(data, size, (1 << 16));
+  if (script == nullptr) return 0;
   {
     QdHandler handler(kQdHandlerTypeMessage, false);
     QdExecContext ctx(nullptr, nullptr, &handler);

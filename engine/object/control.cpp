@@ -122,7 +122,7 @@ void QdControl::releaseMouseFocus() {
       QdObjectHandle self(this);
       mouseMove(lastMouseX, lastMouseY);
       if (!self.isValid()) return;
-      state &= ~(kQdObjectStatePressed | kQdControlStateGrabbed);
+      state &= ~(static_cast<uint32_t>(kQdObjectStatePressed) | kQdControlStateGrabbed);
       QdObjectSendMessage(this, gNameMouseRelease);
       if (!self.isValid()) return;
     } else {

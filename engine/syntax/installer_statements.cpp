@@ -205,9 +205,11 @@ class QdPayloadPatchStatement : public QdInstallerStatement {
   // script that nothing was patched.
   void exec(QdExecContext &ctx) override {
     QdAutoRef<QdStringRef> patch, base, file;
-    const bool evaluated = ctx.evalExprAsString(operand_, kExecErrorPatch, &patch) &
-                           ctx.evalExprAsString(base_, kExecErrorPatchBase, &base) &
-                           ctx.evalExprAsString(file_, kExecErrorPatchFile, &file);
+    // Every operand is evaluated, even after one fails.
+    const bool patch_ok = ctx.evalExprAsString(operand_, kExecErrorPatch, &patch);
+    const bool base_ok = ctx.evalExprAsString(base_, kExecErrorPatchBase, &base);
+    const bool file_ok = ctx.evalExprAsString(file_, kExecErrorPatchFile, &file);
+    const bool evaluated = patch_ok && base_ok && file_ok;
     if (!evaluated) {
       SetResult(QdPayloadGetArchive() != nullptr ? "patch failed" : "payload not open");
       return;
