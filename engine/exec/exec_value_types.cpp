@@ -85,23 +85,24 @@ bool NormalizedAbsolute(const std::string &path, std::string &r_path) {
   return true;
 }
 
+bool InsideFolder(const std::string &normal, const std::string &folder) {
+  if (folder == "/") return true;
+  return normal.size() > folder.size() && normal.compare(0, folder.size(), folder) == 0 &&
+         normal[folder.size()] == '/';
+}
+
+// The program's own folder is always allowed; the configured folders add to it.
 bool InsideAllowedFolder(QdStringRef value) {
   std::string path, normal;
   if (!QdExecCopyUtf8(value, path) || path.find('\0') != std::string::npos ||
       !NormalizedAbsolute(path, normal))
     return false;
-  // The program's own folder is always allowed; the configured folders add to it.
-  std::vector<std::string> folders = gLibraryFolders;
   std::string engine_folder, engine_normal;
   if (gEngineFolder != nullptr && QdExecCopyUtf8(gEngineFolder, engine_folder) &&
-      NormalizedAbsolute(engine_folder, engine_normal))
-    folders.push_back(engine_normal);
-  for (const std::string &folder : folders) {
-    if (folder == "/") return true;
-    if (normal.size() > folder.size() && normal.compare(0, folder.size(), folder) == 0 &&
-        normal[folder.size()] == '/')
-      return true;
-  }
+      NormalizedAbsolute(engine_folder, engine_normal) && InsideFolder(normal, engine_normal))
+    return true;
+  for (const std::string &folder : gLibraryFolders)
+    if (InsideFolder(normal, folder)) return true;
   return false;
 }
 
