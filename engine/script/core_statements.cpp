@@ -3,6 +3,7 @@
 
 #include "engine/script/exec_calls.h"
 #include "engine/script/exec_core_commands.h"
+#include "engine/script/exec_result.h"
 #include "engine/script/chunk.h"
 #include "engine/script/container.h"
 #include "engine/script/handler.h"
@@ -131,7 +132,26 @@ QdParseStatus QdReturnStatement::parse(QdScriptPoint &point) {
 
 void QdReturnStatement::exec(QdExecContext &ctx) {
   QdAutoRef<QdValueRef> value;
-  if (!ctx.evalOptionalExprAsValue(value_, kQdEmptyString, kExecErrorReturnValue, &value)) return;
+  if (value_ == nullptr) {
+    value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
+  } else {
+    QdExecValue evaluated;
+    if (!ctx.evalExprAsExecValue(value_, kExecErrorReturnValue, evaluated)) return;
+    // A plain return of a computed number keeps it native in the result: the caller reads it
+    // back as a number, and no number value is made for every call of a numeric function.
+    if (kind_ == 0 && evaluated.type == kQdExecValueTypeDouble) {
+      QdResultSetDouble(evaluated.payload.doubleValue);
+      ctx.setStatus(kQdExecStatusReturn);
+      return;
+    }
+    QdExecPayload boxed;
+    if (!ctx.convertToType(evaluated.type, evaluated.payload, kQdExecValueTypeValueRef, boxed) ||
+        ctx.hasError()) {
+      ctx.throwError(kExecErrorReturnValue);
+      return;
+    }
+    value = QdAutoRef<QdValueRef>(boxed.valueRef);
+  }
   if (kind_ == 1) {
     QdExecEngineReturnForValue(ctx, value);
   } else if (kind_ == 2) {
