@@ -2,6 +2,8 @@
 // and the locals and parameter containers of its activations.
 #include "engine/script/handler.h"
 
+#include <new>
+
 #include "engine/script/expression_parser.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_error_list.h"
@@ -12,6 +14,8 @@ QdHandler::QdHandler(QdHandlerType type, bool is_private)
 
 QdHandler::~QdHandler() {
   while (depth_ > 0) endActivation();
+  DestroyActivation(current_);
+  for (Activation &spare : spare_) DestroyActivation(spare);
   QdStatementListDelete(statements);
   delete it_;
 }
@@ -107,22 +111,64 @@ bool QdHandler::addGlobal(QdNameRef name) {
   return true;
 }
 
+QdContainer *QdHandler::TakeCell(Activation &activation, size_t index, QdNameRef name) {
+  if (activation.cells.size() <= index) activation.cells.resize(index + 1, nullptr);
+  QdContainer *&cell = activation.cells[index];
+  // A cell keeps its variable's name; a parameter list that changed since makes a new one.
+  if (cell != nullptr && (cell->getPath().count != 0 || cell->getVariable()->getName() != name)) {
+    delete cell->getVariable();
+    delete cell;
+    cell = nullptr;
+  }
+  if (cell == nullptr) {
+    cell = new (std::nothrow) QdContainer;
+    QdVariable *variable = cell != nullptr ? new (std::nothrow) QdVariable(name) : nullptr;
+    if (variable == nullptr) {
+      delete cell;
+      cell = nullptr;
+      return nullptr;
+    }
+    cell->setVariable(variable);
+  }
+  return cell;
+}
+
+void QdHandler::makeLocals(Activation &activation) {
+  std::vector<QdVariable *> &locals = activation.locals;
+  for (size_t i = 0; i < localDecls_.size(); ++i) {
+    const LocalDecl &declared = localDecls_[i];
+    if (i < locals.size() && locals[i]->getName() != declared.name.get()) {
+      delete locals[i];
+      locals[i] = new QdVariable(declared.name);
+    } else if (i >= locals.size()) {
+      locals.push_back(new QdVariable(declared.name));
+    }
+    QdVariable *local = locals[i];
+    if (declared.initial) {
+      local->setValue(declared.initial);
+    } else {
+      local->setOwnName();
+    }
+  }
+  for (size_t i = localDecls_.size(); i < locals.size(); ++i) delete locals[i];
+  if (locals.size() > localDecls_.size()) locals.resize(localDecls_.size());
+}
+
 bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
   Activation next;
-  // A recursive call reuses the lists of an activation that ended, not fresh heap blocks.
+  // A recursive call reuses an activation that ended, with its lists and cells.
   if (!spare_.empty()) {
     next = std::move(spare_.back());
     spare_.pop_back();
   }
   uint16_t passed = 0;
   for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
-  // A parameter that cannot be bound: nothing runs, and what was made so far goes.
+  // A parameter that cannot be bound: nothing runs, and the cells filled so far are emptied.
   auto fail = [&]() {
-    for (size_t j = 0; j < next.params.size(); ++j) {
-      if (!next.ownsParam[j]) continue;
-      delete next.params[j]->getVariable();
-      delete next.params[j];
-    }
+    for (QdContainer *cell : next.cells)
+      if (cell != nullptr) cell->getVariable()->clear();
+    next.params.clear();
+    spare_.push_back(std::move(next));
     uint16_t line = static_cast<uint16_t>(firstLine > 0 ? firstLine - 1 : 0);
     gExecErrors->add(kQdExecErrorParameterBinding, line, 1, name_);
     ctx.setStatus(kQdExecStatusError);
@@ -137,30 +183,19 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
       QdContainer *bound = actual != nullptr ? actual->getContainer() : nullptr;
       if (bound == nullptr) return fail();
       next.params.push_back(bound);
-      next.ownsParam.push_back(false);
     } else {
-      QdVariable *variable = new QdVariable(name);
-      QdContainer *container = new QdContainer;
-      container->setVariable(variable);
-      next.params.push_back(container);
-      next.ownsParam.push_back(true);
+      QdContainer *cell = TakeCell(next, i, name);
+      if (cell == nullptr) return fail();
+      next.params.push_back(cell);
       if (actual != nullptr) {
         QdExecValue value;
         if (!actual->getExecValue(ctx, value)) return fail();
-        variable->setExecValueWhole(ctx, value, kQdPutInto);
+        cell->getVariable()->setExecValueWhole(ctx, value, kQdPutInto);
       }
     }
     if (actual != nullptr) actual = actual->next;
   }
-  for (const LocalDecl &declared : localDecls_) {
-    QdVariable *local = new QdVariable(declared.name);
-    if (declared.initial) {
-      local->setValue(declared.initial);
-    } else {
-      local->setOwnName();
-    }
-    next.locals.push_back(local);
-  }
+  makeLocals(next);
   next.passedCount = passed;
   next.declaredLocals = localDecls_.size();
   kept_.push_back(std::move(current_));
@@ -171,23 +206,32 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
 }
 
 void QdHandler::releaseActivation() {
-  for (size_t i = 0; i < current_.params.size(); ++i) {
-    if (current_.ownsParam[i]) {
-      delete current_.params[i]->getVariable();
-      delete current_.params[i];
-    }
-  }
-  for (QdVariable *local : current_.locals) delete local;
+  for (QdContainer *cell : current_.cells)
+    if (cell != nullptr) cell->getVariable()->clear();
   // Locals declared while the activation ran lose their declaration with it.
+  for (size_t i = current_.declaredLocals; i < current_.locals.size(); ++i)
+    delete current_.locals[i];
+  if (current_.locals.size() > current_.declaredLocals)
+    current_.locals.resize(current_.declaredLocals);
+  for (QdVariable *local : current_.locals) local->clear();
   if (localDecls_.size() > current_.declaredLocals) localDecls_.resize(current_.declaredLocals);
+}
+
+void QdHandler::DestroyActivation(Activation &activation) {
+  for (QdContainer *cell : activation.cells) {
+    if (cell == nullptr) continue;
+    delete cell->getVariable();
+    delete cell;
+  }
+  for (QdVariable *local : activation.locals) delete local;
+  activation.cells.clear();
+  activation.locals.clear();
 }
 
 void QdHandler::endActivation() {
   if (depth_ == 0) return;
   releaseActivation();
-  current_.locals.clear();
   current_.params.clear();
-  current_.ownsParam.clear();
   spare_.push_back(std::move(current_));
   current_ = std::move(kept_.back());
   kept_.pop_back();

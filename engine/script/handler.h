@@ -91,16 +91,24 @@ class QdHandler {
     QdAutoRef<QdNameRef> name;
     QdAutoRef<QdValueRef> value;
   };
-  // The run-time state of one activation; containers made for by-value parameters are owned.
+  // The run-time state of one activation. The cells of by-value parameters (a container over
+  // a variable, by parameter index) and the locals belong to the activation and stay with it
+  // when it ends, emptied, so a later call of the handler reuses them instead of allocating.
   struct Activation {
     std::vector<QdVariable *> locals;
     std::vector<QdContainer *> params;
-    std::vector<bool> ownsParam;
+    std::vector<QdContainer *> cells;
     uint16_t passedCount = 0;
     size_t declaredLocals = 0;
   };
 
+  // The activation's by-value cell of the parameter, named, empty; null when out of memory.
+  static QdContainer *TakeCell(Activation &activation, size_t index, QdNameRef name);
+  // The activation's locals made again from the declarations, reusing the kept ones.
+  void makeLocals(Activation &activation);
+  // Empties the activation's cells and locals and drops the locals declared while it ran.
   void releaseActivation();
+  static void DestroyActivation(Activation &activation);
 
   QdHandlerType type_;
   bool isPrivate_;
