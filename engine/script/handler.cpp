@@ -10,12 +10,14 @@
 #include "engine/script/var_ref.h"
 
 QdHandler::QdHandler(QdHandlerType type, bool is_private)
-    : type_(type), isPrivate_(is_private), name_(QdAutoRef<QdNameRef>::Retained(kQdEmptyName)) {}
+    : type_(type), isPrivate_(is_private), name_(QdAutoRef<QdNameRef>::Retained(kQdEmptyName)) {
+  frames_.push_back(std::make_unique<Activation>());
+  current_ = frames_[0].get();
+}
 
 QdHandler::~QdHandler() {
   while (depth_ > 0) endActivation();
-  DestroyActivation(current_);
-  for (Activation &spare : spare_) DestroyActivation(spare);
+  for (std::unique_ptr<Activation> &frame : frames_) DestroyActivation(*frame);
   QdStatementListDelete(statements);
   delete it_;
 }
@@ -74,7 +76,7 @@ QdParseStatus QdHandler::newLocal(QdNameRef name, QdValueRef initial, QdVarRef *
     } else {
       local->setOwnName();
     }
-    current_.locals.push_back(local);
+    current_->locals.push_back(local);
   }
   r_reference = new QdVarRef(this, static_cast<uint16_t>(localDecls_.size() - 1), false);
   return kQdParseStatusNormal;
@@ -155,12 +157,15 @@ void QdHandler::makeLocals(Activation &activation) {
 }
 
 bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
-  Activation next;
-  // A recursive call reuses an activation that ended, with its lists and cells.
-  if (!spare_.empty()) {
-    next = std::move(spare_.back());
-    spare_.pop_back();
+  if (frames_.size() <= size_t(depth_) + 1) {
+    std::unique_ptr<Activation> frame(new (std::nothrow) Activation);
+    if (!frame) {
+      ctx.setStatus(kQdExecStatusError);
+      return false;
+    }
+    frames_.push_back(std::move(frame));
   }
+  Activation &next = *frames_[depth_ + 1];
   uint16_t passed = 0;
   for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
   // A parameter that cannot be bound: nothing runs, and the cells filled so far are emptied.
@@ -168,7 +173,6 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
     for (QdContainer *cell : next.cells)
       if (cell != nullptr) cell->getVariable()->clear();
     next.params.clear();
-    spare_.push_back(std::move(next));
     uint16_t line = static_cast<uint16_t>(firstLine > 0 ? firstLine - 1 : 0);
     gExecErrors->add(kQdExecErrorParameterBinding, line, 1, name_);
     ctx.setStatus(kQdExecStatusError);
@@ -198,23 +202,21 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
   makeLocals(next);
   next.passedCount = passed;
   next.declaredLocals = localDecls_.size();
-  kept_.push_back(std::move(current_));
-  current_ = std::move(next);
+  current_ = &next;
   passedCount_ = passed;
   ++depth_;
   return true;
 }
 
 void QdHandler::releaseActivation() {
-  for (QdContainer *cell : current_.cells)
+  Activation &frame = *current_;
+  for (QdContainer *cell : frame.cells)
     if (cell != nullptr) cell->getVariable()->clear();
   // Locals declared while the activation ran lose their declaration with it.
-  for (size_t i = current_.declaredLocals; i < current_.locals.size(); ++i)
-    delete current_.locals[i];
-  if (current_.locals.size() > current_.declaredLocals)
-    current_.locals.resize(current_.declaredLocals);
-  for (QdVariable *local : current_.locals) local->clear();
-  if (localDecls_.size() > current_.declaredLocals) localDecls_.resize(current_.declaredLocals);
+  for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
+  if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
+  for (QdVariable *local : frame.locals) local->clear();
+  if (localDecls_.size() > frame.declaredLocals) localDecls_.resize(frame.declaredLocals);
 }
 
 void QdHandler::DestroyActivation(Activation &activation) {
@@ -231,17 +233,15 @@ void QdHandler::DestroyActivation(Activation &activation) {
 void QdHandler::endActivation() {
   if (depth_ == 0) return;
   releaseActivation();
-  current_.params.clear();
-  spare_.push_back(std::move(current_));
-  current_ = std::move(kept_.back());
-  kept_.pop_back();
-  passedCount_ = current_.passedCount;
+  current_->params.clear();
   --depth_;
+  current_ = frames_[depth_].get();
+  passedCount_ = current_->passedCount;
 }
 
 QdContainer *QdHandler::getParamContainer(uint16_t index, bool is_parameter) const {
-  if (!is_parameter || index >= current_.params.size()) return nullptr;
-  return current_.params[index];
+  if (!is_parameter || index >= current_->params.size()) return nullptr;
+  return current_->params[index];
 }
 
 QdParseStatus QdExecContext::findVariable(QdNameRef name, QdVarRef *&r_reference) {

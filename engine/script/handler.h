@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/object/exec_status.h"
@@ -70,11 +71,11 @@ class QdHandler {
   void endActivation();
   uint16_t getDepth() const { return depth_; }
   uint16_t getPassedCount() const { return passedCount_; }
-  void setPassedCount(uint16_t count) { passedCount_ = current_.passedCount = count; }
+  void setPassedCount(uint16_t count) { passedCount_ = current_->passedCount = count; }
 
   QdVariable *getLocal(uint16_t index, bool is_parameter) const {
-    if (is_parameter || index >= current_.locals.size()) return nullptr;
-    return current_.locals[index];
+    if (is_parameter || index >= current_->locals.size()) return nullptr;
+    return current_->locals[index];
   }
   QdContainer *getParamContainer(uint16_t index, bool is_parameter) const;
 
@@ -92,8 +93,8 @@ class QdHandler {
     QdAutoRef<QdValueRef> value;
   };
   // The run-time state of one activation. The cells of by-value parameters (a container over
-  // a variable, by parameter index) and the locals belong to the activation and stay with it
-  // when it ends, emptied, so a later call of the handler reuses them instead of allocating.
+  // a variable, by parameter index) and the locals belong to the activation's frame and stay
+  // with it when it ends, emptied, so the next call at that depth reuses them.
   struct Activation {
     std::vector<QdVariable *> locals;
     std::vector<QdContainer *> params;
@@ -118,9 +119,9 @@ class QdHandler {
   std::vector<ParamDecl> paramDecls_;
   std::vector<Constant> constants_;
   std::vector<QdVariable *> globals_;
-  Activation current_;
-  std::vector<Activation> kept_;
-  std::vector<Activation> spare_;
+  // One frame per depth, the first for no activation; frames stay when their activation ends.
+  std::vector<std::unique_ptr<Activation>> frames_;
+  Activation *current_ = nullptr;
   uint16_t depth_ = 0;
   uint16_t passedCount_ = 0;
   QdVarRef *it_ = nullptr;
