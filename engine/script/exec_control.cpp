@@ -328,12 +328,21 @@ void QdExecContext::execRepeatWithCounter(QdStatement *body, QdExpression *step,
   if (!evalExprAsDouble(end, kErrorRepeatBound, &last)) return;
   for (;;) {
     double current;
-    if (!tryEvalVarRefAsNumber(variable, line, column, kErrorRepeatVariable, &current)) return;
-    if (increment > 0 ? current >= last : current <= last) return;
-    QdExecValue next;
-    next.type = kQdExecValueTypeDouble;
-    next.payload.doubleValue = current + increment;
-    if (!trySetVarRefExecValue(variable, line, column, kErrorRepeatVariable, next)) return;
+    // A counter variable that still holds the double the loop stored is read and stepped in
+    // place; anything the body put there goes the general way.
+    QdVariable *whole = variable->findWholeVariable();
+    if (whole != nullptr && whole->getExecValue().type == kQdExecValueTypeDouble) {
+      current = whole->getExecValue().payload.doubleValue;
+      if (increment > 0 ? current >= last : current <= last) return;
+      whole->storeDouble(*this, current + increment);
+    } else {
+      if (!tryEvalVarRefAsNumber(variable, line, column, kErrorRepeatVariable, &current)) return;
+      if (increment > 0 ? current >= last : current <= last) return;
+      QdExecValue next;
+      next.type = kQdExecValueTypeDouble;
+      next.payload.doubleValue = current + increment;
+      if (!trySetVarRefExecValue(variable, line, column, kErrorRepeatVariable, next)) return;
+    }
     if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
   }
 }

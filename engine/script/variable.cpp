@@ -390,7 +390,7 @@ void QdVariable::setDouble(double value) {
   value_.payload.doubleValue = value;
 }
 
-void QdVariable::notifyChanged(QdExecContext &ctx, bool watches) {
+void QdVariable::reportChange(QdExecContext &ctx, bool watches) {
   if (isEnvironment && NamesEnvironment(name_)) {
     if (!QdSecureCheckProcess(ctx.getLine(), ctx.getColumn())) {
       ctx.setStatus(kQdExecStatusError);

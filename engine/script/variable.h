@@ -11,6 +11,12 @@
 
 class QdExecContext;
 class QdVarRef;
+class QdVariable;
+
+// Told of every change of a variable: the message box and the watched variables of the
+// debugger support install one; while none is installed nothing more is reported.
+typedef void (*QdVariableObserver)(QdExecContext &ctx, QdVariable *variable, bool watches);
+extern QdVariableObserver gVariableObserver;
 
 // The keys of an array element, outermost first; count 0 means the variable itself.
 struct QdNamePath {
@@ -85,7 +91,18 @@ class QdVariable {
   void setDouble(double value);
 
   // After a change: the environment of a "$" variable, then the observers.
-  void notifyChanged(QdExecContext &ctx, bool watches);
+  void notifyChanged(QdExecContext &ctx, bool watches) {
+    if (isEnvironment || gVariableObserver != nullptr) reportChange(ctx, watches);
+  }
+  // Stores a double over the whole variable, as setExecValue does with a double payload.
+  void storeDouble(QdExecContext &ctx, double value) {
+    if (holdsOwnName_) clearOwnName();
+    if (QdExecValueTypeIsRef(value_.type) || value_.type == kQdExecValueTypeNone)
+      QdExecValueRelease(value_);
+    value_.type = kQdExecValueTypeDouble;
+    value_.payload.doubleValue = value;
+    notifyChanged(ctx, true);
+  }
 
   bool ensureMutableString(QdExecContext &ctx);
   bool ensureMutableData(QdExecContext &ctx);
@@ -95,6 +112,7 @@ class QdVariable {
 
  private:
   void replaceValue(QdValueRef reference);
+  void reportChange(QdExecContext &ctx, bool watches);
   // The value or element at the path, borrowed (null for an empty variable).
   QdValueRef peekAt(QdExecContext &ctx, QdNamePath path);
 
@@ -102,11 +120,6 @@ class QdVariable {
   QdExecValue value_;
   bool holdsOwnName_ = false;
 };
-
-// Told of every change of a variable: the message box and the watched variables of the
-// debugger support install one; while none is installed nothing more is reported.
-typedef void (*QdVariableObserver)(QdExecContext &ctx, QdVariable *variable, bool watches);
-extern QdVariableObserver gVariableObserver;
 
 bool QdVariableCreate(QdNameRef name, QdVariable **r_variable);
 bool QdVariableCreateUnnamed(QdVariable **r_variable);

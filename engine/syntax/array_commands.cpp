@@ -138,6 +138,28 @@ QdParseStatus QdArithmeticStatement::parse(QdScriptPoint &point) {
   return parseSource(point, codes.second);
 }
 
+namespace {
+
+// The command's operation on a source and a destination number; false after an error.
+bool ApplyToNumbers(QdExecContext &ctx, uint32_t command, double s, double d, double &r_out) {
+  switch (command) {
+    case kCommandAdd:
+      QdExecMathAddNumbers(ctx, s, d, r_out);
+      break;
+    case kCommandSubtract:
+      QdExecMathSubtractNumbers(ctx, d, s, r_out);
+      break;
+    case kCommandMultiply:
+      QdExecMathMultiplyNumbers(ctx, d, s, r_out);
+      break;
+    default:
+      QdExecMathDivideNumbers(ctx, d, s, r_out);
+  }
+  return !ctx.hasError();
+}
+
+}  // namespace
+
 void QdArithmeticStatement::exec(QdExecContext &ctx) {
   const ArithmeticCodes &codes = CodesOf(id_);
   QdExecValue source, destination;
@@ -149,6 +171,14 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
   }
   // A destination naming a whole variable is read and written in place, without a container.
   QdVariable *whole = destination_->findWholeVariable();
+  if (whole != nullptr && source.type == kQdExecValueTypeDouble &&
+      whole->getExecValue().type == kQdExecValueTypeDouble) {
+    // Both numbers already: the counted loops' common case, computed and stored in place.
+    double s = source.payload.doubleValue, d = whole->getExecValue().payload.doubleValue;
+    double out = 0;
+    if (ApplyToNumbers(ctx, id_, s, d, out)) whole->storeDouble(ctx, out);
+    return;
+  }
   QdContainer container;
   bool read = whole != nullptr ? whole->copyExecValue(destination)
                                : destination_->evalContainer(ctx, container) &&
@@ -204,19 +234,7 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     result.payload.arrayRef = out;
   } else {
     double s = source.payload.doubleValue, d = destination.payload.doubleValue, out = 0;
-    switch (id_) {
-      case kCommandAdd:
-        QdExecMathAddNumbers(ctx, s, d, out);
-        break;
-      case kCommandSubtract:
-        QdExecMathSubtractNumbers(ctx, d, s, out);
-        break;
-      case kCommandMultiply:
-        QdExecMathMultiplyNumbers(ctx, d, s, out);
-        break;
-      default:
-        QdExecMathDivideNumbers(ctx, d, s, out);
-    }
+    ApplyToNumbers(ctx, id_, s, d, out);
     result.type = kQdExecValueTypeDouble;
     result.payload.doubleValue = out;
   }
