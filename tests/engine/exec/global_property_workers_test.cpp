@@ -9,7 +9,9 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/exec/exec_math.h"
 #include "engine/exec/global_property_workers.h"
+#include "engine/exec/math_properties.h"
 #include "engine/object/properties/properties.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
@@ -22,6 +24,7 @@ class GlobalPropertyTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QdScriptInitialize());
     QdExecGlobalPropertiesInitialize();
+    QdExecMathPropertiesInitialize();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -173,6 +176,21 @@ TEST_F(GlobalPropertyTest, EnumeratedSettingsReadTheirFirstTag) {
   gErrorMode = 0;
 }
 
+TEST_F(GlobalPropertyTest, TheRandomSeedRestartsTheRandomSequence) {
+  ASSERT_EQ(Write(161, "1234"), 0);
+  EXPECT_EQ(Read(161), "1234");
+  std::vector<double> first(5), again(5);
+  for (double &value : first) QdExecMathEvalRandom(*context, 1000000, value);
+  ASSERT_EQ(Write(161, "1234"), 0);
+  for (double &value : again) QdExecMathEvalRandom(*context, 1000000, value);
+  EXPECT_EQ(first, again);
+  ASSERT_EQ(Write(161, "99"), 0);
+  for (double &value : again) QdExecMathEvalRandom(*context, 1000000, value);
+  EXPECT_NE(first, again);
+  EXPECT_NE(Write(161, "many"), 0);
+  EXPECT_EQ(Read(161), "99");
+}
+
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
       "convertoctals", "wholematches", "usesystemdate",
@@ -210,7 +228,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "documents", "desktop", "temporary", "hideconsolewindows", "recordsamplesize",
       "recordchannels", "playloudness", "qtidlerate", "recordrate", "recordcompression",
       "recordinput", "dontuseqt", "dontuseqteffects", "recording", "playdestination",
-      "recordformat", "twelvehourtime", "randomseed", "sslcertificates",
+      "recordformat", "twelvehourtime", "sslcertificates",
       "allowdatagrambroadcasts", "ftpproxy", "httpproxy", "httpheaders",
       "defaultnetworkinterface", "urlresponse", "networkinterfaces", "sockettimeoutinterval",
       "acceptdrop", "dragimage", "dragimageoffset", "dragaction", "allowabledragactions",
