@@ -1,5 +1,7 @@
 // The parse and evaluation of "is" in its forms, and of "begins with" and "ends with".
+#include "engine/exec/exec_interface_tests.h"
 #include "engine/exec/exec_logic.h"
+#include "engine/exec/exec_value_types.h"
 #include "engine/exec/strings.h"
 #include "engine/exec/text_routines.h"
 #include "engine/script/exec_value.h"
@@ -246,9 +248,24 @@ void QdIsOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
     case kFormNotAmong:
       evalAmong(ctx, result);
       break;
+    case kFormWithin:
+    case kFormNotWithin: {
+      QdPoint point;
+      QdRectangle rectangle;
+      if (!ctx.evalExprAsPoint(left, 268, &point) ||
+          !ctx.evalExprAsRectangle(right, 269, &rectangle))
+        return;
+      if (form == kFormWithin)
+        QdExecInterfaceEvalIsWithin(ctx, point, rectangle, result);
+      else
+        QdExecInterfaceEvalIsNotWithin(ctx, point, rectangle, result);
+      break;
+    }
+    case kFormStrictly:
+    case kFormNotStrictly:
+      if (!evalStrictly(ctx, result)) return;
+      break;
     default:
-      // "within" and "strictly" need the point and value-kind routines, not in this build.
-      ctx.throwError(kQdExecErrorNotAvailable);
       return;
   }
   StoreResult(ctx, result, r_value);
@@ -278,16 +295,48 @@ void QdIsOperator::evalTypeTest(QdExecContext &ctx, bool &r_result) {
       QdExecStringsEvalIsAscii(ctx, value, &r_result);
       break;
     case kTypeColor:
+      QdExecInterfaceEvalIsAColor(ctx, value, r_result);
+      break;
     case kTypePoint:
+      QdExecInterfaceEvalIsAPoint(ctx, value, r_result);
+      break;
     case kTypeRect:
-      // The interface's colour, point and rectangle tests are not in this build.
-      ctx.throwError(kQdExecErrorNotAvailable);
-      return;
+      QdExecInterfaceEvalIsARectangle(ctx, value, r_result);
+      break;
     default:
       r_result = false;
       return;
   }
   if (form == kFormNotEqual) r_result = !r_result;
+}
+
+bool QdIsOperator::evalStrictly(QdExecContext &ctx, bool &r_result) {
+  QdAutoRef<QdValueRef> value;
+  if (!ctx.evalExprAsValue(right, 268, &value)) return false;
+  switch (valueType) {
+    case kTypeBoolean:
+      r_result = QdExecEngineEvalIsStrictlyABoolean(value);
+      break;
+    case kTypeInteger:
+      r_result = QdExecEngineEvalIsStrictlyAnInteger(value);
+      break;
+    case kTypeReal:
+      r_result = QdExecEngineEvalIsStrictlyAReal(value);
+      break;
+    case kTypeString:
+      r_result = QdExecEngineEvalIsStrictlyAString(value);
+      break;
+    case kTypeBinaryString:
+      r_result = QdExecEngineEvalIsStrictlyABinaryString(value);
+      break;
+    case kTypeArray:
+      r_result = QdExecEngineEvalIsStrictlyAnArray(value);
+      break;
+    default:
+      r_result = QdExecEngineEvalIsStrictlyNothing(value);
+  }
+  if (form == kFormNotStrictly) r_result = !r_result;
+  return true;
 }
 
 void QdIsOperator::evalAmong(QdExecContext &ctx, bool &r_result) {

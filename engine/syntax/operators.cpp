@@ -431,6 +431,7 @@ void QdSyntaxRegisterOperators() {
   QdSyntaxRegisterOperator(kQdOperatorOr, Make<QdOrOperator>);
   QdSyntaxRegisterOperator(kQdOperatorWrap, Make<QdWrapOperator>);
   QdSyntaxRegisterOperator(kQdOperatorIs, Make<QdIsOperator>);
+  QdSyntaxRegisterOperator(kQdOperatorThere, Make<QdThereOperator>);
   QdSyntaxRegisterOperator(kQdOperatorBeginsWith, Make<QdBeginsWithOperator>);
   QdSyntaxRegisterOperator(kQdOperatorEndsWith, Make<QdEndsWithOperator>);
 }

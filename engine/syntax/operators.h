@@ -145,6 +145,7 @@ class QdIsOperator : public QdRankedOperator<7> {
   QdParseStatus parseStrictly(QdScriptPoint &point, bool negated);
   QdParseStatus parseAmong(QdScriptPoint &point, bool negated);
   void evalTypeTest(QdExecContext &ctx, bool &r_result);
+  bool evalStrictly(QdExecContext &ctx, bool &r_result);
   void evalAmong(QdExecContext &ctx, bool &r_result);
 };
 
@@ -158,6 +159,30 @@ class QdEndsWithOperator : public QdRankedOperator<8> {
  public:
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+
+class QdChunk;
+
+// "there is" and "there is no": a file, folder, process or url path read as a factor after its
+// word into the right operand, or an object reference (the right operand then an empty
+// literal). It reads its own operand, so an operator follows it.
+class QdThereOperator : public QdRankedOperator<13> {
+ public:
+  // Targets by number; 0 an object.
+  enum : uint32_t {
+    kTargetObject = 0,
+    kTargetFolder = 1,
+    kTargetFile = 2,
+    kTargetProcess = 3,
+    kTargetUrl = 4,
+  };
+  ~QdThereOperator() override;
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+
+  uint32_t form = 3;  // 3 there is, 5 there is no
+  uint32_t target = kTargetObject;
+  QdChunk *object = nullptr;
 };
 
 // Registers the operator classes with the factories.

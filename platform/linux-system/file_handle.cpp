@@ -294,9 +294,11 @@ bool QdOsDeleteFile(QdStringRef path) {
 
 bool QdOsFileExists(QdStringRef path, uint32_t flag) {
   std::string native = NativePath(path);
+  // A trailing slash names the same entry, and the root keeps its one slash.
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
   struct stat info;
   if (native.empty() || stat(native.c_str(), &info) != 0) return false;
-  return flag == 1 ? !S_ISDIR(info.st_mode) : true;
+  return flag == 1 ? !S_ISDIR(info.st_mode) : S_ISDIR(info.st_mode);
 }
 
 uint32_t QdOsGetUmask() {

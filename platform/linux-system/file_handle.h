@@ -66,7 +66,8 @@ bool QdOsTakeFileBuffer(QdFileHandle *handle, void **r_bytes, uint64_t *r_size);
 
 // Files by path.
 bool QdOsDeleteFile(QdStringRef path);
-// With flag 1, true only when a file that is not a folder exists.
+// With flag 1, whether a file that is not a folder has the path; with flag 0, whether a folder
+// has it. An empty path is false; a trailing slash is ignored.
 bool QdOsFileExists(QdStringRef path, uint32_t flag);
 uint32_t QdOsGetUmask();
 // True when the path names a folder or a file that cannot be written.

@@ -193,4 +193,18 @@ end probeEach)"));
   EXPECT_EQ(Global("gOut"), "94,94,88,94,87,89");
 }
 
+// "there is" resolves the reference without raising: an object missing at any level is false.
+TEST_F(ChunkLookupsTest, ThereIsAnswersWhetherAReferenceFindsItsObject) {
+  one_->setScriptRef(Utf8(R"(global gOut
+on probeThere
+  put (there is a card "Two") & (there is a card 9) & (there is no stack "Palette") into gOut
+  put "," & (there is a group "Inner" of group 1) & (there is a button 1) after gOut
+  put "," & (there is not a group id 99 of stack "Main") after gOut
+end probeThere)"));
+  EXPECT_EQ(one_->message(QdNAME("probeThere"), nullptr), kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "truefalsefalse,truefalse,true") << ListText(gParseErrors);
+  EXPECT_EQ(gExecErrors->getCount(), 0);
+}
+
 }  // namespace

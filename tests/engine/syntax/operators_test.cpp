@@ -3,7 +3,12 @@
 // numbered errors, concatenation, the bitwise operators and the result types.
 #include "engine/syntax/operators.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "engine/script/expression_parser.h"
+#include "engine/script/script_error_list.h"
 #include "tests/engine/syntax/eval_fixture.h"
 
 namespace {
@@ -248,6 +253,97 @@ TEST_F(OperatorsTest, IsComparesTestsTypesAndSearches) {
       {"\"ab\" & \"c\" ends with \"bc\"", "true"},
   };
   ExpectAll(kCases);
+}
+
+TEST_F(OperatorsTest, IsTestsTheFormsOfPointsRectanglesAndColours) {
+  // Colour names come from the screen; this one knows a single name.
+  QdExecColorParser saved = gExecColorParser;
+  gExecColorParser = [](QdStringRef text, QdColor *r_color) {
+    QdAutoRef<QdStringRef> red;
+    if (!QdStringCreateWithCString("red", &red) || !QdStringIsEqualTo(text, red, kQdStringOptionCompareCaseless))
+      return false;
+    *r_color = {0xFFFF, 0, 0};
+    return true;
+  };
+  const EvalCase kCases[] = {
+      {"\"3,4\" is a point", "true"},
+      {"\"3,4,5\" is a point", "false"},
+      {"\"1,2,3,4\" is a rect", "true"},
+      {"\"1,2\" is not a rectangle", "true"},
+      {"\"red\" is a color", "true"},
+      {"\"x\" is a color", "false"},
+      {"\"x\" is not a color", "true"},
+      // The left and top edges are inside, the right and bottom edges outside.
+      {"\"10,20\" is within \"10,20,30,40\"", "true"},
+      {"\"29,39\" is within \"10,20,30,40\"", "true"},
+      {"\"30,25\" is within \"10,20,30,40\"", "false"},
+      {"\"15,40\" is within \"10,20,30,40\"", "false"},
+      {"\"-5,-5\" is within \"-10,-10,0,0\"", "true"},
+      {"\"0,0\" is not within \"10,20,30,40\"", "true"},
+      {"\"0\" is within \"10,20,30,40\"", "error 268"},
+      {"\"1,1\" is within \"10,20\"", "error 269"},
+  };
+  ExpectAll(kCases);
+  gExecColorParser = saved;
+}
+
+TEST_F(OperatorsTest, IsStrictlyTestsTheKindOfTheValueItself) {
+  Set("tArray[\"k\"]", "1");
+  Set("tText", "\"12\"");
+  Set("tSum", "2 + 3");
+  const EvalCase kCases[] = {
+      {"tText is strictly a string", "true"},
+      {"tText is strictly an integer", "false"},
+      {"tSum is strictly a real", "true"},
+      {"tSum is not strictly a string", "true"},
+      {"tArray is strictly an array", "true"},
+      {"tText is strictly an array", "false"},
+      {"(1 = 1) is strictly a boolean", "true"},
+      {"\"true\" is strictly a boolean", "false"},
+      {"tText is strictly nothing", "false"},
+      {"tText is strictly a binary string", "false"},
+      {"tText is strictly a thing", "parse 564"},
+  };
+  ExpectAll(kCases);
+}
+
+TEST_F(OperatorsTest, ThereIsTestsFilesFoldersProcessesAndObjects) {
+  char folder[] = "/tmp/qd_there_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string file = std::string(folder) + "/note.txt";
+  FILE *out = fopen(file.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  fclose(out);
+  Set("tFolder", "\"" + std::string(folder) + "\"");
+  Set("tFile", "\"" + file + "\"");
+  const EvalCase kCases[] = {
+      {"there is a file tFile", "true"},
+      {"there is a file tFolder", "false"},
+      {"there is no file tFile", "false"},
+      {"there is a folder tFolder", "true"},
+      {"there is a folder tFile", "false"},
+      {"there is a directory (tFolder & \"/\")", "true"},
+      {"there is not a folder tFile", "true"},
+      {"there is a url tFolder", "true"},
+      {"there is a file (tFolder & \"/none\")", "false"},
+      {"there is a file empty", "false"},
+      // The path is one factor: the concatenation applies to the boolean.
+      {"there is a file tFile & \"!\"", "true!"},
+      {"there is a process \"sleeper\"", "false"},
+      {"there is no process \"sleeper\"", "true"},
+      // No stack is open here, so no reference finds its object, and none raises an error.
+      {"there is a button \"go\"", "false"},
+      {"there is no card 2", "true"},
+      {"there file tFile", "parse 417"},
+      {"there is", "parse 418"},
+  };
+  ExpectAll(kCases);
+  EXPECT_EQ(gExecErrors->getCount(), 0);
+  EXPECT_EQ(Parse("there is a file"), nullptr);
+  EXPECT_NE(ListText(gParseErrors).find("416"), std::string::npos);
+  gParseErrors->clear();
+  remove(file.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

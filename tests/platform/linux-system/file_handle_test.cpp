@@ -61,6 +61,8 @@ TEST(FileHandle, FilesBesideAPathAndReplacing) {
   ASSERT_TRUE(QdOsCloseFile(out));
   ASSERT_TRUE(QdOsReplaceFile(temporary, path));
   EXPECT_TRUE(QdOsFileExists(path, 1));
+  // The folder test does not take a file for a folder.
+  EXPECT_FALSE(QdOsFileExists(path, 0));
   EXPECT_FALSE(QdOsFileExists(temporary, 0));
 
   QdFileHandle *in = QdOsOpenFile(path, kQdOsOpenRead);
@@ -74,6 +76,8 @@ TEST(FileHandle, FilesBesideAPathAndReplacing) {
   EXPECT_EQ(info.st_mode & 0777, 0444u);
   EXPECT_TRUE(QdOsIsHidden(Path(folder)));
   EXPECT_TRUE(QdOsFileExists(Path(folder), 0));
+  EXPECT_TRUE(QdOsFileExists(Path(std::string(folder) + "/"), 0));
+  EXPECT_TRUE(QdOsFileExists(Path(target + "/"), 1));
   EXPECT_FALSE(QdOsFileExists(Path(folder), 1));
   EXPECT_EQ(QdOsOpenFile(Path(folder), kQdOsOpenRead), nullptr);
   ASSERT_TRUE(QdOsDeleteFile(path));
