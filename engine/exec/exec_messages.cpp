@@ -6,6 +6,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/exec/exec_debugging.h"
 #include "engine/exec/exec_engine_statements.h"
 
 namespace {
@@ -258,4 +259,5 @@ void QdExecInitialize() {
   gMessageSettings.recursionLimit = &gRecursionLimit;
   gMessageSettings.stackBase = &gStackBase;
   gScriptErrorReporter = ReportError;
+  QdExecDebuggingInitialize();
 }

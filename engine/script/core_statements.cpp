@@ -5,6 +5,7 @@
 #include "engine/script/exec_core_commands.h"
 #include "engine/script/chunk.h"
 #include "engine/script/container.h"
+#include "engine/script/debugger.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/statement_block.h"
@@ -23,6 +24,8 @@ enum : uint16_t {
   kErrorDoTarget = 481,
   kErrorReturnForHere = 573,
   kErrorReturnForWord = 574,
+  kErrorIncludeFile = 514,
+  kErrorAssertCondition = 538,
 };
 
 enum : uint16_t {
@@ -31,6 +34,9 @@ enum : uint16_t {
   kExecErrorGetValue = 223,
   kExecErrorPutValue = 465,
   kExecErrorReturnValue = 511,
+  kExecErrorIncludeUnavailable = 732,
+  kExecErrorIncludeFile = 733,
+  kExecErrorRequireUnavailable = 735,
 };
 
 QdPutMode ModeOf(uint8_t preposition) {
@@ -171,9 +177,74 @@ void QdDoStatement::exec(QdExecContext &ctx) {
     QdAutoRef<QdStringRef> language;
     if (!ctx.evalExprAsString(language_, kExecErrorDoLanguage, &language)) return;
     QdExecEngineDoAsAlternate(ctx, script, language);
+  } else if (debug_) {
+    QdExecDebuggingDebugDo(ctx, script, line, column);
   } else if (inCaller_) {
     QdExecEngineDoInCaller(ctx, script, line, column);
   } else {
     QdExecEngineDo(ctx, script, line, column);
   }
+}
+
+QdParseStatus QdAssertStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  static const char *const kWords[] = {"true", "false", "success", "failure"};
+  QdScriptPoint start;
+  start.initCopy(point);
+  for (uint32_t i = 0; i < 4; ++i) {
+    if (!QdParseSkipWord(point, kWords[i])) continue;
+    if (point.parseExpression(false, true, condition_) == kQdParseStatusNormal) {
+      kind_ = i + 1;
+      return kQdParseStatusNormal;
+    }
+    // The word alone is the expression ("assert true"): read it again as one.
+    delete condition_;
+    condition_ = nullptr;
+    gParseErrors->clear();
+    point.assign(start);
+    break;
+  }
+  if (point.parseExpression(false, true, condition_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorAssertCondition);
+  return kQdParseStatusNormal;
+}
+
+void QdAssertStatement::exec(QdExecContext &ctx) {
+  bool truth = false;
+  bool evaluated = ctx.evalExprIsTrue(condition_, 0, &truth);
+  if (!evaluated) ctx.setStatus(kQdExecStatusNormal);
+  QdExecDebuggingAssert(ctx, kind_, evaluated, truth);
+}
+
+QdParseStatus QdBreakpointStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  return kQdParseStatusNormal;
+}
+
+void QdBreakpointStatement::exec(QdExecContext &ctx) {
+  QdExecDebuggingBreakpoint(ctx, line, column);
+}
+
+QdParseStatus QdIncludeStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.parseExpression(false, true, file_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorIncludeFile);
+  return kQdParseStatusNormal;
+}
+
+void QdIncludeStatement::exec(QdExecContext &ctx) {
+  QdAutoRef<QdStringRef> file;
+  if (!ctx.evalExprAsString(file_, kExecErrorIncludeFile, &file)) return;
+  // Script files are included only by the server engine, which this one is not.
+  ctx.throwError(require_ ? kExecErrorRequireUnavailable : kExecErrorIncludeUnavailable);
+}
+
+QdParseStatus QdLiteralTextStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  text_ = QdAutoRef<QdStringRef>::Retained(point.getTokenString());
+  return kQdParseStatusNormal;
+}
+
+void QdLiteralTextStatement::exec(QdExecContext &ctx) {
+  QdExecEngineLiteralText(ctx, text_);
 }

@@ -1,5 +1,6 @@
-// The core command statements the engine's own scripts need first: put, get, return and do. Each parses a fixed syntax into a few fields and hands the evaluated values
-// to a routine of the execution library.
+// The core command statements: put, get, return, do and debugDo, assert, breakpoint, include
+// and require, and the literal text of tagged scripts. Each parses a fixed syntax into a few
+// fields and hands the evaluated values to a routine of the execution library.
 #pragma once
 
 #include <stdint.h>
@@ -42,6 +43,7 @@ class QdReturnStatement : public QdStatement {
 
 class QdDoStatement : public QdStatement {
  public:
+  explicit QdDoStatement(bool debug = false) : debug_(debug) {}
   ~QdDoStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
@@ -50,4 +52,44 @@ class QdDoStatement : public QdStatement {
   QdExpression *script_ = nullptr;
   QdExpression *language_ = nullptr;
   bool inCaller_ = false;
+  bool debug_ = false;  // debugDo: runs in the context the debugger selected
+};
+
+class QdAssertStatement : public QdStatement {
+ public:
+  ~QdAssertStatement() override { delete condition_; }
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  uint32_t kind_ = 0;  // 0 plain, 1 true, 2 false, 3 success, 4 failure
+  QdExpression *condition_ = nullptr;
+};
+
+class QdBreakpointStatement : public QdStatement {
+ public:
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+};
+
+class QdIncludeStatement : public QdStatement {
+ public:
+  explicit QdIncludeStatement(bool require) : require_(require) {}
+  ~QdIncludeStatement() override { delete file_; }
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  bool require_;
+  QdExpression *file_ = nullptr;
+};
+
+// The text between the script blocks of a tagged script, written out as it stands.
+class QdLiteralTextStatement : public QdStatement {
+ public:
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdAutoRef<QdStringRef> text_;
 };

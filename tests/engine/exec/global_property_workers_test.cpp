@@ -9,6 +9,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/exec/exec_debugging.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/object/properties/properties.h"
 #include "engine/script/script_error_list.h"
@@ -22,6 +23,7 @@ class GlobalPropertyTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QdScriptInitialize());
     QdExecGlobalPropertiesInitialize();
+    QdExecDebuggingInitialize();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -222,9 +224,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "printcommand", "availableprinters", "printersettings", "printpapersize", "printgutters",
       "printmargins", "printpaperrectangle", "printrectangle", "printpaperorientation",
       "printduplex", "printerfeatures", "printeroutput", "printranges", "sessionsavepath",
-      "sessioncookiename", "sessionid", "sessionlifetime", "traceabort", "tracereturn",
-      "messagemessages", "tracedelay", "traceuntil", "tracestack", "debugcontext", "breakpoints",
-      "watchedvariables", "logmessage", "executioncontexts"
+      "sessioncookiename", "sessionid", "sessionlifetime", "logmessage"
   };
   const QdPropertyTable *table = QdGlobalPropertyTableGet();
   std::vector<std::string> found;

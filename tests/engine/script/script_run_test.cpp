@@ -466,6 +466,20 @@ TEST_F(ScriptRunTest, ControlStatementsFollowTheirStatusRules) {
       {"put \"v\" into tLine\nrepeat for each line tLine in empty\nput \"x\" after gOut\n"
        "end repeat\nput \"[\" & tLine & \"]\" after gOut",
        "[]", kQdExecStatusNormal, ""},
+      {"repeat for each sentence s in \"One two. Three? Four\"\nput \"[\" & s & \"]\" after gOut\n"
+       "end repeat",
+       "[One two. ][Three? ][Four]", kQdExecStatusNormal, ""},
+      {"repeat for each trueword w in \"it's  fine, \" & quote & \"x\" & quote\n"
+       "put \"[\" & w & \"]\" after gOut\nend repeat",
+       "[it's][fine][x]", kQdExecStatusNormal, ""},
+      {"repeat for each token t in \"put 1+\" & quote & \"a b\" & quote\n"
+       "put \"[\" & t & \"]\" after gOut\nend repeat",
+       "[put][1][+][a b]", kQdExecStatusNormal, ""},
+      {"repeat for each codepoint c in \"a\U0001F600b\"\nput \"[\" & c & \"]\" after gOut\n"
+       "end repeat",
+       "[a][\U0001F600][b]", kQdExecStatusNormal, ""},
+      {"repeat for each char c in \"e\u0301x\"\nput \"[\" & c & \"]\" after gOut\nend repeat",
+       "[e\u0301][x]", kQdExecStatusNormal, ""},
       {"repeat with i = 1 to 3\nswitch i\ncase 2\nexit repeat\nend switch\nput i after gOut\n"
        "end repeat",
        "1", kQdExecStatusNormal, ""},
