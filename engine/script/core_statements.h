@@ -14,10 +14,22 @@ class QdPutStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  QdParseStatus parseCookie(QdScriptPoint &point);
+  void execCookie(QdExecContext &ctx);
+
   QdExpression *source_ = nullptr;
   // A variable, or an element of one; null for the message box.
   QdExpression *destination_ = nullptr;
-  uint8_t preposition_ = 0;  // 0 none, 1 after, 4 before, 7 into
+  // 0 none, 1 after, 4 before, 7 into, 15 header, 16 new header, 17 content, 18 markup,
+  // 19 binary, 20 cookie
+  uint8_t preposition_ = 0;
+  bool unicode_ = false;
+  QdExpression *cookieName_ = nullptr;
+  QdExpression *cookiePath_ = nullptr;
+  QdExpression *cookieDomain_ = nullptr;
+  QdExpression *cookieExpiry_ = nullptr;
+  bool secure_ = false;
+  bool httpOnly_ = false;
 };
 
 class QdGetStatement : public QdStatement {

@@ -50,3 +50,7 @@ void QdExecEngineLiteralText(QdExecContext &ctx, QdStringRef text) {
   fwrite(chars, 1, length, stdout);
   QdMemoryDeallocate(chars);
 }
+
+void QdExecEngineSetCookie(QdExecContext &ctx, QdStringRef name, QdStringRef value,
+                           uint32_t expiry, QdStringRef path, QdStringRef domain, bool secure,
+                           bool http_only) {}

@@ -19,3 +19,7 @@ void QdExecEngineReturnForValue(QdExecContext &ctx, QdValueRef value);
 void QdExecEngineReturnForError(QdExecContext &ctx, QdValueRef value);
 // Writes the literal text of a tagged script to the standard output stream.
 void QdExecEngineLiteralText(QdExecContext &ctx, QdStringRef text);
+// A cookie of a server's response; this engine answers no requests, so it has no effect.
+void QdExecEngineSetCookie(QdExecContext &ctx, QdStringRef name, QdStringRef value,
+                           uint32_t expiry, QdStringRef path, QdStringRef domain, bool secure,
+                           bool http_only);
