@@ -13,6 +13,18 @@ enum : uint16_t {
   kQdExecErrorWaitValue = 625,
 };
 
+// Time units of wait and send in time, by their keyword numbers.
+enum QdTimeUnit : uint32_t {
+  kQdTimeUnitMilliseconds = 129,
+  kQdTimeUnitSeconds = 192,
+  kQdTimeUnitTicks = 237,
+};
+// The amount in seconds: milliseconds divided by 1000, ticks by 60.
+inline double QdTimeUnitToSeconds(double amount, QdTimeUnit unit) {
+  return unit == kQdTimeUnitMilliseconds ? amount / 1000 : unit == kQdTimeUnitTicks ? amount / 60
+                                                                                     : amount;
+}
+
 // Asks the default stack's card whether to quit; then the engine quits with the code.
 void QdExecEngineQuit(QdExecContext &ctx, int32_t code);
 void QdExecEngineWaitFor(QdExecContext &ctx, double seconds, bool with_messages);

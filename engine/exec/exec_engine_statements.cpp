@@ -11,7 +11,7 @@ enum : uint16_t {
   kExecErrorQuitCode = 0,
 };
 
-constexpr uint16_t kMilliseconds = 129, kSeconds = 192, kTicks = 237;
+constexpr uint16_t kMilliseconds = kQdTimeUnitMilliseconds, kSeconds = kQdTimeUnitSeconds;
 
 template <class T>
 QdStatement *Make(QdCommandId) {
@@ -75,8 +75,8 @@ void QdWaitStatement::exec(QdExecContext &ctx) {
   }
   double amount;
   if (!ctx.evalExprAsDouble(value_, kQdExecErrorWaitValue, &amount)) return;
-  double seconds = unit_ == kMilliseconds ? amount / 1000 : unit_ == kTicks ? amount / 60 : amount;
-  QdExecEngineWaitFor(ctx, seconds, withMessages_);
+  QdExecEngineWaitFor(ctx, QdTimeUnitToSeconds(amount, static_cast<QdTimeUnit>(unit_)),
+                      withMessages_);
 }
 
 QdParseStatus QdQuitStatement::parse(QdScriptPoint &point) {

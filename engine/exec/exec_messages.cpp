@@ -6,6 +6,10 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/app/os_poll.h"
+#include "engine/app/screen.h"
+#include "engine/exec/exec_engine_commands.h"
+#include "engine/exec/exec_debugging.h"
 #include "engine/exec/exec_engine_statements.h"
 #include "engine/exec/math_properties.h"
 
@@ -128,6 +132,29 @@ void QdExecEngineSend(QdExecContext &ctx, QdStringRef message, QdObject *target)
 
 void QdExecEngineCall(QdExecContext &ctx, QdStringRef message, QdObject *target) {
   SendOrCall(ctx, message, target, false);
+}
+
+void QdExecEngineSendInTime(QdExecContext &ctx, QdStringRef message, QdObject *target,
+                            double delay, uint32_t unit) {
+  QdAutoRef<QdNameRef> name;
+  QdParameter *parameters = nullptr;
+  bool parsed = QdExecEngineParseMessageString(ctx, message, &name, parameters);
+  // The queue keeps values: each parameter's value goes into the list in order.
+  QdAutoRef<QdProperListRef> values;
+  bool listed = parsed && QdProperListCreateMutable(&values);
+  for (QdParameter *p = parameters; listed && p != nullptr; p = p->next) {
+    QdAutoRef<QdValueRef> value;
+    listed = p->copyValue(ctx, &value) && QdProperListPushElementOntoBack(values, value);
+  }
+  QdParameterListDelete(parameters);
+  if (!listed) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (target == nullptr) target = ctx.getObject();
+  double due = QdOsGetCurrentTime() + QdTimeUnitToSeconds(delay, static_cast<QdTimeUnit>(unit));
+  if (target == nullptr || gScreen == nullptr || !gScreen->sendInTime(target, name, due, values))
+    ctx.throwError(kQdExecErrorSendInTime, name);
 }
 
 void QdExecEngineSendScript(QdExecContext &ctx, QdStringRef script, QdObject *target) {
@@ -260,4 +287,5 @@ void QdExecInitialize() {
   gMessageSettings.recursionLimit = &gRecursionLimit;
   gMessageSettings.stackBase = &gStackBase;
   gScriptErrorReporter = ReportError;
+  QdExecDebuggingInitialize();
 }

@@ -12,6 +12,7 @@ enum : uint16_t {
   kQdExecErrorInsertScript = 265,
   kQdExecErrorSend = 529,
   kQdExecErrorDispatch = 675,
+  kQdExecErrorSendInTime = 807,
 };
 
 // The message string: the name before the first blank, then comma-separated parameters that
@@ -20,6 +21,10 @@ bool QdExecEngineParseMessageString(QdExecContext &ctx, QdStringRef message, QdN
                                     QdParameter *&r_parameters);
 void QdExecEngineSend(QdExecContext &ctx, QdStringRef message, QdObject *target);
 void QdExecEngineCall(QdExecContext &ctx, QdStringRef message, QdObject *target);
+// Queues the message for the target (me when null) after the delay; the result becomes the
+// pending message's id.
+void QdExecEngineSendInTime(QdExecContext &ctx, QdStringRef message, QdObject *target,
+                            double delay, uint32_t unit);
 void QdExecEngineSendScript(QdExecContext &ctx, QdStringRef script, QdObject *target);
 // "it" becomes "handled", "passed" or "unhandled".
 void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name,

@@ -83,6 +83,11 @@ class QdChunk : public QdExpression {
   // token, sentence, paragraph, line; 0 with none.
   uint16_t getTextChunkType() const;
   bool hasNoObjectParts() const;
+  // Object parts, "me", or a function that gives an object.
+  bool namesObject() const {
+    return !hasNoObjectParts() || sourceKind == kQdChunkSourceMe ||
+           sourceKind == kQdChunkSourceFunction;
+  }
   bool hasNoTextParts() const;
   bool isWholeVariable() const;
   // Any text part other than byte; callers that need any text part test byte too.
@@ -145,10 +150,6 @@ class QdChunk : public QdExpression {
   // Writing the text of objects waits for the field and button libraries: the object is
   // resolved and the statement fails as not available.
   bool refuseObjectText(QdExecContext &ctx);
-  bool namesObject() const {
-    return !hasNoObjectParts() || sourceKind == kQdChunkSourceMe ||
-           sourceKind == kQdChunkSourceFunction;
-  }
   // The url part's content as text.
   bool fetchUrl(QdExecContext &ctx, QdStringRef *r_content);
   // The stack a chunk reads from the url's content ("stack x of url y").

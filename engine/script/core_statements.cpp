@@ -6,6 +6,7 @@
 #include "engine/script/exec_result.h"
 #include "engine/script/chunk.h"
 #include "engine/script/container.h"
+#include "engine/script/debugger.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/statement_block.h"
@@ -24,15 +25,53 @@ enum : uint16_t {
   kErrorDoTarget = 481,
   kErrorReturnForHere = 573,
   kErrorReturnForWord = 574,
+  kErrorIncludeFile = 514,
+  kErrorAssertCondition = 538,
 };
 
 enum : uint16_t {
   kExecErrorDoScript = 163,
   kExecErrorDoLanguage = 164,
   kExecErrorGetValue = 223,
+  kExecErrorPutConvert = 85,
   kExecErrorPutValue = 465,
   kExecErrorReturnValue = 511,
+  kExecErrorIncludeUnavailable = 732,
+  kExecErrorIncludeFile = 733,
+  kExecErrorRequireUnavailable = 735,
 };
+
+// The output prepositions of put, after the chunk prepositions 1, 4 and 7.
+enum : uint8_t {
+  kPutHeader = 15,
+  kPutNewHeader = 16,
+  kPutContent = 17,
+  kPutMarkup = 18,
+  kPutBinary = 19,
+  kPutCookie = 20,
+};
+
+// The value's bytes read as UTF-16 text, in place of the value.
+bool ToUnicodeText(QdExecContext &ctx, QdExecValue &x_value) {
+  QdAutoRef<QdValueRef> boxed;
+  QdAutoRef<QdDataRef> data;
+  QdAutoRef<QdStringRef> text;
+  bool made = QdExecValueToValueRef(ctx, x_value.type, x_value.payload, &boxed) &&
+              QdExecConvertToData(ctx, boxed, &data);
+  if (made) {
+    uint32_t length = QdDataGetLength(data) & ~1u;
+    made = QdStringCreateWithBytes(QdDataGetBytePtr(data), length, kQdStringEncodingUTF16, false,
+                                   &text);
+  }
+  if (!made) {
+    ctx.throwError(kExecErrorPutConvert);
+    return false;
+  }
+  x_value = QdExecValue();
+  x_value.type = kQdExecValueTypeStringRef;
+  x_value.payload.stringRef = text.take();
+  return true;
+}
 
 QdPutMode ModeOf(uint8_t preposition) {
   return preposition == 1 ? kQdPutAfter : preposition == 4 ? kQdPutBefore : kQdPutInto;
@@ -43,10 +82,70 @@ QdPutMode ModeOf(uint8_t preposition) {
 QdPutStatement::~QdPutStatement() {
   delete source_;
   delete destination_;
+  delete cookieName_;
+  delete cookiePath_;
+  delete cookieDomain_;
+  delete cookieExpiry_;
+}
+
+QdParseStatus QdPutStatement::parseCookie(QdScriptPoint &point) {
+  preposition_ = kPutCookie;
+  if (point.parseExpression(true, false, cookieName_) != kQdParseStatusNormal ||
+      (QdParseSkipWord(point, "for") &&
+       point.parseExpression(true, false, cookiePath_) != kQdParseStatusNormal) ||
+      (QdParseSkipWord(point, "on") &&
+       point.parseExpression(true, false, cookieDomain_) != kQdParseStatusNormal))
+    return QdParseFail(point, kErrorPutValue);
+  QdParseSkipWord(point, "with");
+  if (point.parseExpression(true, false, source_) != kQdParseStatusNormal ||
+      (QdParseSkipWord(point, "until") &&
+       point.parseExpression(true, false, cookieExpiry_) != kQdParseStatusNormal))
+    return QdParseFail(point, kErrorPutValue);
+  return kQdParseStatusNormal;
 }
 
 QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
   initPoint(point);
+  for (;;) {
+    if (QdParseSkipWord(point, "secure")) {
+      secure_ = true;
+    } else if (QdParseSkipWord(point, "httponly")) {
+      httpOnly_ = true;
+    } else {
+      break;
+    }
+  }
+  if (QdParseSkipWord(point, "cookie")) return parseCookie(point);
+  if (secure_ || httpOnly_) return QdParseFail(point, kErrorPutPreposition);
+  QdScriptPoint before_new;
+  before_new.initCopy(point);
+  if (QdParseSkipWord(point, "new")) {
+    if (QdParseSkipWord(point, "header")) {
+      preposition_ = kPutNewHeader;
+      if (point.parseExpression(false, true, source_) != kQdParseStatusNormal)
+        return QdParseFail(point, kErrorPutValue);
+      return kQdParseStatusNormal;
+    }
+    // "new" starts the value ("put new ..." as a word of it).
+    point.assign(before_new);
+  }
+  unicode_ = QdParseSkipWord(point, "unicode");
+  static const struct {
+    const char *word;
+    uint8_t preposition;
+  } kOutputs[] = {{"header", kPutHeader},
+                  {"content", kPutContent},
+                  {"markup", kPutMarkup},
+                  {"binary", kPutBinary}};
+  for (const auto &output : kOutputs) {
+    if (!QdParseSkipWord(point, output.word)) continue;
+    if (unicode_ && (output.preposition == kPutHeader || output.preposition == kPutBinary))
+      return QdParseFail(point, kErrorPutPreposition);
+    preposition_ = output.preposition;
+    if (point.parseExpression(false, true, source_) != kQdParseStatusNormal)
+      return QdParseFail(point, kErrorPutValue);
+    return kQdParseStatusNormal;
+  }
   if (point.parseExpression(false, true, source_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorPutValue);
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
@@ -70,9 +169,28 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
   return kQdParseStatusNormal;
 }
 
+void QdPutStatement::execCookie(QdExecContext &ctx) {
+  QdAutoRef<QdStringRef> value, name, path, domain;
+  uint32_t expiry = 0;
+  if (!ctx.evalExprAsString(source_, kExecErrorPutValue, &value) ||
+      !ctx.evalExprAsString(cookieName_, kQdExecErrorPutMessageBox, &name) ||
+      !ctx.evalOptionalExprAsUInt(cookieExpiry_, 0, kQdExecErrorPutMessageBox, &expiry) ||
+      !ctx.evalOptionalExprAsString(cookiePath_, kQdEmptyString, kQdExecErrorPutMessageBox,
+                                    &path) ||
+      !ctx.evalOptionalExprAsString(cookieDomain_, kQdEmptyString, kQdExecErrorPutMessageBox,
+                                    &domain))
+    return;
+  QdExecEngineSetCookie(ctx, name, value, expiry, path, domain, secure_, httpOnly_);
+}
+
 void QdPutStatement::exec(QdExecContext &ctx) {
+  if (preposition_ == kPutCookie) {
+    execCookie(ctx);
+    return;
+  }
   QdExecValue value;
   if (!ctx.evalExprAsExecValue(source_, kExecErrorPutValue, value)) return;
+  if (unicode_ && !ToUnicodeText(ctx, value)) return;
   auto *chunk = static_cast<QdChunk *>(destination_);
   if (chunk != nullptr && !chunk->isWholeVariable()) {
     QdAutoRef<QdValueRef> boxed;
@@ -90,6 +208,12 @@ void QdPutStatement::exec(QdExecContext &ctx) {
     return;
   }
   if (!QdExecValueBoxInPlace(value)) {
+    QdExecValueRelease(value);
+    ctx.throwError(kExecErrorPutConvert);
+    return;
+  }
+  if (preposition_ >= kPutHeader) {
+    // Headers, content and markup go to a server's response, which this engine never writes.
     QdExecValueRelease(value);
     ctx.throwError(kQdExecErrorPutMessageBox);
     return;
@@ -191,9 +315,74 @@ void QdDoStatement::exec(QdExecContext &ctx) {
     QdAutoRef<QdStringRef> language;
     if (!ctx.evalExprAsString(language_, kExecErrorDoLanguage, &language)) return;
     QdExecEngineDoAsAlternate(ctx, script, language);
+  } else if (debug_) {
+    QdExecDebuggingDebugDo(ctx, script, line, column);
   } else if (inCaller_) {
     QdExecEngineDoInCaller(ctx, script, line, column);
   } else {
     QdExecEngineDo(ctx, script, line, column);
   }
+}
+
+QdParseStatus QdAssertStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  static const char *const kWords[] = {"true", "false", "success", "failure"};
+  QdScriptPoint start;
+  start.initCopy(point);
+  for (uint32_t i = 0; i < 4; ++i) {
+    if (!QdParseSkipWord(point, kWords[i])) continue;
+    if (point.parseExpression(false, true, condition_) == kQdParseStatusNormal) {
+      kind_ = i + 1;
+      return kQdParseStatusNormal;
+    }
+    // The word alone is the expression ("assert true"): read it again as one.
+    delete condition_;
+    condition_ = nullptr;
+    gParseErrors->clear();
+    point.assign(start);
+    break;
+  }
+  if (point.parseExpression(false, true, condition_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorAssertCondition);
+  return kQdParseStatusNormal;
+}
+
+void QdAssertStatement::exec(QdExecContext &ctx) {
+  bool truth = false;
+  bool evaluated = ctx.evalExprIsTrue(condition_, 0, &truth);
+  if (!evaluated) ctx.setStatus(kQdExecStatusNormal);
+  QdExecDebuggingAssert(ctx, kind_, evaluated, truth);
+}
+
+QdParseStatus QdBreakpointStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  return kQdParseStatusNormal;
+}
+
+void QdBreakpointStatement::exec(QdExecContext &ctx) {
+  QdExecDebuggingBreakpoint(ctx, line, column);
+}
+
+QdParseStatus QdIncludeStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.parseExpression(false, true, file_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorIncludeFile);
+  return kQdParseStatusNormal;
+}
+
+void QdIncludeStatement::exec(QdExecContext &ctx) {
+  QdAutoRef<QdStringRef> file;
+  if (!ctx.evalExprAsString(file_, kExecErrorIncludeFile, &file)) return;
+  // Script files are included only by the server engine, which this one is not.
+  ctx.throwError(require_ ? kExecErrorRequireUnavailable : kExecErrorIncludeUnavailable);
+}
+
+QdParseStatus QdLiteralTextStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  text_ = QdAutoRef<QdStringRef>::Retained(point.getTokenString());
+  return kQdParseStatusNormal;
+}
+
+void QdLiteralTextStatement::exec(QdExecContext &ctx) {
+  QdExecEngineLiteralText(ctx, text_);
 }

@@ -1,5 +1,6 @@
-// The core command statements the engine's own scripts need first: put, get, return and do. Each parses a fixed syntax into a few fields and hands the evaluated values
-// to a routine of the execution library.
+// The core command statements: put, get, return, do and debugDo, assert, breakpoint, include
+// and require, and the literal text of tagged scripts. Each parses a fixed syntax into a few
+// fields and hands the evaluated values to a routine of the execution library.
 #pragma once
 
 #include <stdint.h>
@@ -13,10 +14,22 @@ class QdPutStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  QdParseStatus parseCookie(QdScriptPoint &point);
+  void execCookie(QdExecContext &ctx);
+
   QdExpression *source_ = nullptr;
   // A variable, or an element of one; null for the message box.
   QdExpression *destination_ = nullptr;
-  uint8_t preposition_ = 0;  // 0 none, 1 after, 4 before, 7 into
+  // 0 none, 1 after, 4 before, 7 into, 15 header, 16 new header, 17 content, 18 markup,
+  // 19 binary, 20 cookie
+  uint8_t preposition_ = 0;
+  bool unicode_ = false;
+  QdExpression *cookieName_ = nullptr;
+  QdExpression *cookiePath_ = nullptr;
+  QdExpression *cookieDomain_ = nullptr;
+  QdExpression *cookieExpiry_ = nullptr;
+  bool secure_ = false;
+  bool httpOnly_ = false;
 };
 
 class QdGetStatement : public QdStatement {
@@ -42,6 +55,7 @@ class QdReturnStatement : public QdStatement {
 
 class QdDoStatement : public QdStatement {
  public:
+  explicit QdDoStatement(bool debug = false) : debug_(debug) {}
   ~QdDoStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
@@ -50,4 +64,44 @@ class QdDoStatement : public QdStatement {
   QdExpression *script_ = nullptr;
   QdExpression *language_ = nullptr;
   bool inCaller_ = false;
+  bool debug_ = false;  // debugDo: runs in the context the debugger selected
+};
+
+class QdAssertStatement : public QdStatement {
+ public:
+  ~QdAssertStatement() override { delete condition_; }
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  uint32_t kind_ = 0;  // 0 plain, 1 true, 2 false, 3 success, 4 failure
+  QdExpression *condition_ = nullptr;
+};
+
+class QdBreakpointStatement : public QdStatement {
+ public:
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+};
+
+class QdIncludeStatement : public QdStatement {
+ public:
+  explicit QdIncludeStatement(bool require) : require_(require) {}
+  ~QdIncludeStatement() override { delete file_; }
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  bool require_;
+  QdExpression *file_ = nullptr;
+};
+
+// The text between the script blocks of a tagged script, written out as it stands.
+class QdLiteralTextStatement : public QdStatement {
+ public:
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdAutoRef<QdStringRef> text_;
 };

@@ -258,6 +258,17 @@ class QdExecContext {
   void execExit(QdExecStatus target);
   void execBreak() { status_ = kQdExecStatusExitSwitch; }
 
+  // The debugger hooks (debugger.cpp). debugTrace runs before statements while tracing or
+  // with breakpoints set; debugError offers a failure ("traceError"), false when one is
+  // already being offered; runDebuggerMessage sends a debugger message to the context's
+  // object and keeps the context suspended until the debugger lets it go on.
+  void debugTrace(uint16_t line, uint16_t column);
+  void debugBreak(uint16_t line, uint16_t column);
+  bool debugError(uint16_t line, uint16_t column, uint16_t code);
+  void runDebuggerMessage(QdNameRef message, QdParameter *parameters);
+  void sendTraceDone();
+  void sendUpdateVariableExecValue(QdValueRef value, QdNameRef name);
+
   // Elements of settings arrays: false when the key is absent (nothing raised).
   bool copyElementAsString(QdArrayRef array, QdNameRef key, bool case_sensitive,
                            QdStringRef *r_value);

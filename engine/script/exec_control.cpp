@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/script/debugger.h"
 #include "engine/script/script.h"
 
 namespace {
@@ -33,7 +34,10 @@ enum : uint32_t {
   kUnitItem = 9,
   kUnitLine = 10,
   kUnitParagraph = 11,
+  kUnitToken = 14,
+  kUnitSentence = 15,
   kUnitWord = 16,
+  kUnitTrueWord = 17,
   kUnitElement = 22,
   kUnitKey = 23,
 };
@@ -93,8 +97,29 @@ bool IsIntegerKey(QdNameRef key, int64_t *r_value) {
   return true;
 }
 
-// The pieces of the text by one unit; false for a unit whose chunks need the text chunk
-// iterators.
+// The chunks of sentences, true words, tokens and code points, as the text chunk iterators cut
+// them.
+bool SplitByIterator(QdExecContext &ctx, QdStringRef text, uint32_t unit,
+                     std::vector<QdAutoRef<QdValueRef>> &r_pieces) {
+  uint16_t chunk_type = unit == kUnitSentence   ? kQdChunkTypeSentence
+                        : unit == kUnitTrueWord ? kQdChunkTypeTrueWord
+                        : unit == kUnitToken    ? kQdChunkTypeToken
+                        : unit == kUnitCodepoint ? kQdChunkTypeCodePoint
+                                                 : kQdChunkTypeCharacter;
+  QdTextChunkIterator *iterator =
+      QdExecCreateTextChunkIterator(ctx, chunk_type, text, QdRangeMake(0, UINT32_MAX));
+  if (iterator == nullptr) return false;
+  bool fine = true;
+  while (fine && iterator->next()) {
+    QdAutoRef<QdStringRef> piece;
+    fine = QdStringCopySubstring(text, iterator->getChunk(), &piece);
+    if (fine) r_pieces.emplace_back(piece.take());
+  }
+  delete iterator;
+  return fine;
+}
+
+// The pieces of the text by one unit.
 bool SplitText(QdExecContext &ctx, QdStringRef text, uint32_t unit,
                std::vector<QdAutoRef<QdValueRef>> &r_pieces) {
   uint32_t length = QdStringGetLength(text);
@@ -131,13 +156,12 @@ bool SplitText(QdExecContext &ctx, QdStringRef text, uint32_t unit,
       }
       return true;
     }
-    case kUnitChar:
     case kUnitCodeunit:
       for (uint32_t i = 0; i < length; ++i)
         if (!add(i, i + 1)) return false;
       return true;
     default:
-      return false;
+      return SplitByIterator(ctx, text, unit, r_pieces);
   }
 }
 
@@ -202,13 +226,21 @@ bool SetLoopVariable(QdExecContext &ctx, QdVarRef *variable, QdValueRef value) {
 }  // namespace
 
 QdExecStatus QdExecContext::execStatementList(QdStatement *first, uint16_t code) {
-  for (QdStatement *statement = first; statement != nullptr; statement = statement->next) {
+  QdStatement *statement = first;
+  while (statement != nullptr) {
+    if (QdDebugModeActive()) {
+      debugTrace(statement->line, statement->column);
+      if (QdExecAbortPending()) return kQdExecStatusNormal;
+    }
     setLineAndColumn(statement->line, statement->column);
     status_ = kQdExecStatusNormal;
     statement->exec(*this);
     QdExecStatus result = status_;
     status_ = kQdExecStatusNormal;
     if (result == kQdExecStatusError) {
+      // The debugger may have the failed statement run again.
+      if (code != 0 && QdDebugOfferError(*this, statement->line, statement->column, code))
+        continue;
       if (QdExecAbortPending()) return kQdExecStatusNormal;
       // Code 0: the caller takes the failure as it stands (try statements).
       if (code != 0) {
@@ -220,6 +252,7 @@ QdExecStatus QdExecContext::execStatementList(QdStatement *first, uint16_t code)
     }
     if (result != kQdExecStatusNormal) return result;
     if (QdExecAbortPending()) return kQdExecStatusNormal;
+    statement = statement->next;
   }
   return kQdExecStatusNormal;
 }

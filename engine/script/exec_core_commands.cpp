@@ -1,5 +1,8 @@
-// The engine commands the core statements call: get, put into the message box and return.
+// The engine commands the core statements call: get, put into the message box, return and
+// the output of literal text.
 #include "engine/script/exec_core_commands.h"
+
+#include <stdio.h>
 
 #include "engine/script/exec_result.h"
 #include "engine/script/var_ref.h"
@@ -36,3 +39,18 @@ void QdExecEngineReturnForError(QdExecContext &ctx, QdValueRef value) {
   QdResultSetForError(value);
 }
 
+
+void QdExecEngineLiteralText(QdExecContext &ctx, QdStringRef text) {
+  char *chars = nullptr;
+  uint32_t length = 0;
+  if (!QdStringConvertToUTF8(text, &chars, &length)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  fwrite(chars, 1, length, stdout);
+  QdMemoryDeallocate(chars);
+}
+
+void QdExecEngineSetCookie(QdExecContext &ctx, QdStringRef name, QdStringRef value,
+                           uint32_t expiry, QdStringRef path, QdStringRef domain, bool secure,
+                           bool http_only) {}

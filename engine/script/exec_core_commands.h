@@ -1,4 +1,5 @@
-// The engine commands the core statements call: get, put into the message box and return.
+// The engine commands the core statements call: get, put into the message box, return and
+// the output of literal text.
 #pragma once
 
 #include <stdint.h>
@@ -16,3 +17,9 @@ void QdExecEnginePutIntoMessageBox(QdExecContext &ctx, QdValueRef value, QdPutMo
 void QdExecEngineReturnValue(QdExecContext &ctx, QdValueRef value);
 void QdExecEngineReturnForValue(QdExecContext &ctx, QdValueRef value);
 void QdExecEngineReturnForError(QdExecContext &ctx, QdValueRef value);
+// Writes the literal text of a tagged script to the standard output stream.
+void QdExecEngineLiteralText(QdExecContext &ctx, QdStringRef text);
+// A cookie of a server's response; this engine answers no requests, so it has no effect.
+void QdExecEngineSetCookie(QdExecContext &ctx, QdStringRef name, QdStringRef value,
+                           uint32_t expiry, QdStringRef path, QdStringRef domain, bool secure,
+                           bool http_only);

@@ -2,6 +2,7 @@
 // statements run in order under the execution statuses, each failure traced with the
 // handler's name, and the previous activation put back so the handler can recurse.
 #include "engine/object/message_path.h"
+#include "engine/script/debugger.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
@@ -39,7 +40,13 @@ QdExecStatus QdHandler::exec(QdExecContext &ctx, QdParameter *first) {
   }
   QdResultClear();
   QdExecStatus answer = kQdExecStatusNormal;
-  for (QdStatement *statement = statements; statement != nullptr; statement = statement->next) {
+  QdStatement *statement = statements;
+  for (; statement != nullptr; statement = statement->next) {
+  retry:
+    if (QdDebugModeActive()) {
+      ctx.debugTrace(statement->line, statement->column);
+      if (QdExecAbortPending()) break;
+    }
     ctx.setLineAndColumn(statement->line, statement->column);
     ctx.setStatus(kQdExecStatusNormal);
     statement->exec(ctx);
@@ -48,6 +55,9 @@ QdExecStatus QdHandler::exec(QdExecContext &ctx, QdParameter *first) {
       if (QdExecAbortPending()) break;
       continue;
     }
+    if (status == kQdExecStatusError &&
+        QdDebugOfferError(ctx, statement->line, statement->column, kExecErrorHandlerStatement))
+      goto retry;
     if (status == kQdExecStatusError || status == kQdExecStatusNextRepeat ||
         status == kQdExecStatusExitRepeat) {
       gExecErrors->add(kExecErrorHandlerStatement, statement->line, statement->column, name_);

@@ -6,6 +6,7 @@
 #include "engine/script/container.h"
 #include "engine/script/control_statements.h"
 #include "engine/script/core_statements.h"
+#include "engine/script/debugger.h"
 #include "engine/script/declaration_statements.h"
 #include "engine/script/exec_calls.h"
 #include "engine/script/exec_context.h"

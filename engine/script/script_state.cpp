@@ -4,6 +4,7 @@
 
 #include "engine/object/object_services.h"
 #include "engine/script/chunk.h"
+#include "engine/script/debugger.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_messages.h"
@@ -58,6 +59,7 @@ bool QdScriptInitialize() {
   }
   gReturnKind = kQdReturnKindPlain;
   QdChunkInstall();
+  QdDebugInitialize();
   if (gScriptServices != &gServices) {
     gPreviousServices = gScriptServices;
     gScriptServices = &gServices;
@@ -66,6 +68,7 @@ bool QdScriptInitialize() {
 }
 
 void QdScriptFinalize() {
+  QdDebugFinalize();
   if (gScriptServices == &gServices) gScriptServices = gPreviousServices;
   QdVariableDestroyGlobals();
   delete gResult;

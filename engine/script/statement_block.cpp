@@ -27,6 +27,10 @@ QdStatementStart QdStatementStartAtToken(QdScriptPoint &point, QdTokenClass toke
     r_clause = row->type;
     return kQdStatementStartClause;
   }
+  if (token_class == kQdTokenClassText) {
+    r_statement = QdNewStatement(kQdCommandLiteralText);
+    return kQdStatementStartMade;
+  }
   if (token_class != kQdTokenClassIdentifier) return kQdStatementStartBad;
   r_statement = new QdCommandCall(point.getTokenName());
   return kQdStatementStartMade;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr QdCommandId kRequire = 98;
+
 template <class T>
 QdStatement *Make(QdCommandId) {
   return new T;
@@ -16,6 +18,14 @@ QdStatement *Make(QdCommandId) {
 
 QdStatement *MakeConstant(QdCommandId) {
   return new QdLocalStatement(true);
+}
+
+QdStatement *MakeDebugDo(QdCommandId) {
+  return new QdDoStatement(true);
+}
+
+QdStatement *MakeInclude(QdCommandId id) {
+  return new QdIncludeStatement(id == kRequire);
 }
 
 QdStatement *MakeLocal(QdCommandId) {
@@ -29,18 +39,24 @@ QdExpression *MakeFunctionCall(QdNameRef name) {
 }  // namespace
 
 void QdScriptRegisterStatements() {
+  QdSyntaxRegisterStatement(5, Make<QdAssertStatement>);
   QdSyntaxRegisterStatement(7, Make<QdBreakStatement>);
+  QdSyntaxRegisterStatement(8, Make<QdBreakpointStatement>);
   QdSyntaxRegisterStatement(17, MakeConstant);
+  QdSyntaxRegisterStatement(23, MakeDebugDo);
   QdSyntaxRegisterStatement(31, Make<QdDoStatement>);
+  QdSyntaxRegisterStatement(kQdCommandLiteralText, Make<QdLiteralTextStatement>);
   QdSyntaxRegisterStatement(39, Make<QdExitStatement>);
   QdSyntaxRegisterStatement(45, Make<QdGetStatement>);
   QdSyntaxRegisterStatement(46, Make<QdGlobalStatement>);
   QdSyntaxRegisterStatement(52, Make<QdIfStatement>);
+  QdSyntaxRegisterStatement(54, MakeInclude);
   QdSyntaxRegisterStatement(61, MakeLocal);
   QdSyntaxRegisterStatement(70, Make<QdNextStatement>);
   QdSyntaxRegisterStatement(74, Make<QdPassStatement>);
   QdSyntaxRegisterStatement(85, Make<QdPutStatement>);
   QdSyntaxRegisterStatement(94, Make<QdRepeatStatement>);
+  QdSyntaxRegisterStatement(kRequire, MakeInclude);
   QdSyntaxRegisterStatement(101, Make<QdReturnStatement>);
   QdSyntaxRegisterStatement(120, Make<QdSwitchStatement>);
   QdSyntaxRegisterStatement(121, Make<QdThrowStatement>);

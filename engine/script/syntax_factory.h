@@ -7,6 +7,9 @@
 #include "engine/script/syntax_node.h"
 
 typedef QdStatement *(*QdStatementMaker)(QdCommandId id);
+
+// The statement of a tagged script's literal text, which no command word names.
+constexpr QdCommandId kQdCommandLiteralText = 35;
 typedef QdExpression *(*QdFunctionMaker)(QdFunctionId id);
 typedef QdExpression *(*QdOperatorMaker)(uint16_t id);
 

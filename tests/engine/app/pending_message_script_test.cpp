@@ -1,5 +1,6 @@
 // A pending message takes the message path: sent to a button with no handler for it, it reaches
-// the handler in its card's script, and lockMessages holds it back.
+// the handler in its card's script, and lockMessages holds it back. Scripts queue one with
+// "send ... in time": its parameters are evaluated when it is queued, the result is its id.
 #include <memory>
 
 #include "engine/app/app.h"
@@ -20,7 +21,7 @@ class PendingMessageScriptTest : public ScriptRunFixture {
     ScriptRunFixture::SetUp();
     QdEventQueueInitialize();
     gScreen = new QdScreen;
-    card.setScriptRef(Utf8("global gOut\non arrive\n  put \"card\" after gOut\nend arrive\n"));
+    card.setScriptRef(Utf8("global gOut\non arrive a, b\n  put \"card\" & a & b after gOut\nend arrive\n"));
   }
   void TearDown() override {
     // The objects give their compiled handlers back to the script library before it stops.
@@ -72,6 +73,22 @@ TEST_F(PendingMessageScriptTest, LockMessagesHoldsTheMessageBack) {
   gLockMessages = false;
   Arrive();
   EXPECT_EQ(Out(), before + "card");
+}
+
+TEST_F(PendingMessageScriptTest, SendInTimeQueuesTheMessageWithItsValues) {
+  const std::string before = Out();
+  QdExecContext ctx(&button, nullptr, nullptr);
+  QdExecEngineSendInTime(ctx, Utf8("arrive 1 + 1,\"x\""), nullptr, 0, kQdTimeUnitTicks);
+  ASSERT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+  ASSERT_EQ(gScreen->getPendingMessageCount(), 1u);
+  QdAutoRef<QdStringRef> result;
+  ASSERT_TRUE(ctx.convertToString(gResult->getValueRef(), &result));
+  EXPECT_EQ(Text(result), std::to_string(gScreen->getLastMessageId()));
+  // Half a second later, in milliseconds: not due yet.
+  QdExecEngineSendInTime(ctx, Utf8("arrive"), nullptr, 500, kQdTimeUnitMilliseconds);
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(Out(), before + "card2x");
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);
 }
 
 }  // namespace

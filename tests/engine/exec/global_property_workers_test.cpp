@@ -10,6 +10,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/exec/exec_math.h"
+#include "engine/exec/exec_debugging.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/exec/math_properties.h"
 #include "engine/object/properties/properties.h"
@@ -25,6 +26,7 @@ class GlobalPropertyTest : public testing::Test {
     ASSERT_TRUE(QdScriptInitialize());
     QdExecGlobalPropertiesInitialize();
     QdExecMathPropertiesInitialize();
+    QdExecDebuggingInitialize();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -240,9 +242,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "printcommand", "availableprinters", "printersettings", "printpapersize", "printgutters",
       "printmargins", "printpaperrectangle", "printrectangle", "printpaperorientation",
       "printduplex", "printerfeatures", "printeroutput", "printranges", "sessionsavepath",
-      "sessioncookiename", "sessionid", "sessionlifetime", "traceabort", "tracereturn",
-      "messagemessages", "tracedelay", "traceuntil", "tracestack", "debugcontext", "breakpoints",
-      "watchedvariables", "logmessage", "executioncontexts"
+      "sessioncookiename", "sessionid", "sessionlifetime", "logmessage"
   };
   const QdPropertyTable *table = QdGlobalPropertyTableGet();
   std::vector<std::string> found;

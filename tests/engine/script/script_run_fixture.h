@@ -3,7 +3,11 @@
 #pragma once
 
 #include "engine/exec/exec.h"
+#include "engine/exec/global_property_workers.h"
 #include "engine/object/object.h"
+#include "engine/object/predefined_names.h"
+#include "engine/object/properties/properties.h"
+#include "engine/object/properties/property_expression.h"
 #include "script_fixture.h"
 
 class ScriptRunFixture : public ScriptTest {
@@ -22,6 +26,19 @@ class ScriptRunFixture : public ScriptTest {
     ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
   }
   void TearDown() override { QdDeletedObjectPoolsFinalize(); }
+
+  // For suites whose scripts read and set properties and send the engine's predefined
+  // messages: the property tables and the property expression, and the predefined names.
+  static void StartProperties() {
+    QdExecGlobalPropertiesInitialize();
+    QdPropertyExpressionInitialize();
+    QdObjectPropertiesInitialize();
+    ASSERT_TRUE(QdPredefinedNamesCreate());
+  }
+  static void StopProperties() {
+    gPropertyMaker = nullptr;
+    QdPredefinedNamesRelease();
+  }
 
   static std::string Global(const char *name) {
     QdVariable *variable = QdVariableFindGlobalByCString(name);

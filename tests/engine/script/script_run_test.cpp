@@ -466,6 +466,20 @@ TEST_F(ScriptRunTest, ControlStatementsFollowTheirStatusRules) {
       {"put \"v\" into tLine\nrepeat for each line tLine in empty\nput \"x\" after gOut\n"
        "end repeat\nput \"[\" & tLine & \"]\" after gOut",
        "[]", kQdExecStatusNormal, ""},
+      {"repeat for each sentence s in \"One two. Three? Four\"\nput \"[\" & s & \"]\" after gOut\n"
+       "end repeat",
+       "[One two. ][Three? ][Four]", kQdExecStatusNormal, ""},
+      {"repeat for each trueword w in \"it's  fine, \" & quote & \"x\" & quote\n"
+       "put \"[\" & w & \"]\" after gOut\nend repeat",
+       "[it's][fine][x]", kQdExecStatusNormal, ""},
+      {"repeat for each token t in \"put 1+\" & quote & \"a b\" & quote\n"
+       "put \"[\" & t & \"]\" after gOut\nend repeat",
+       "[put][1][+][a b]", kQdExecStatusNormal, ""},
+      {"repeat for each codepoint c in \"a\U0001F600b\"\nput \"[\" & c & \"]\" after gOut\n"
+       "end repeat",
+       "[a][\U0001F600][b]", kQdExecStatusNormal, ""},
+      {"repeat for each char c in \"e\u0301x\"\nput \"[\" & c & \"]\" after gOut\nend repeat",
+       "[e\u0301][x]", kQdExecStatusNormal, ""},
       {"repeat with i = 1 to 3\nswitch i\ncase 2\nexit repeat\nend switch\nput i after gOut\n"
        "end repeat",
        "1", kQdExecStatusNormal, ""},
@@ -491,6 +505,38 @@ TEST_F(ScriptRunTest, ControlStatementsFollowTheirStatusRules) {
       EXPECT_EQ(ListText(gExecErrors).rfind(c.firstError, 0), 0u)
           << c.body << "\n" << ListText(gExecErrors);
     }
+  }
+}
+
+// The put forms: the message box, the output forms a server would write, cookies and unicode.
+TEST_F(ScriptRunTest, PutFormsFollowTheirRules) {
+  const ControlCase cases[] = {
+      {"put header \"X-A: 1\"", "", kQdExecStatusError, "467"},
+      {"put new header \"X-A: 1\"", "", kQdExecStatusError, "467"},
+      {"put content \"x\"", "", kQdExecStatusError, "467"},
+      {"put secure httponly cookie \"n\" for \"/\" on \"example.org\" with \"v\" until 10\n"
+       "put \"ok\" into gOut",
+       "ok", kQdExecStatusNormal, ""},
+      {"put unicode \"A\" & null & \"B\" & null into gOut", "AB", kQdExecStatusNormal, ""},
+      {"put \"new\" into gOut", "new", kQdExecStatusNormal, ""},
+  };
+  for (const ControlCase &c : cases) {
+    SetScript(button, std::string("global gOut\non t\nput empty into gOut\n") + c.body + "\nend t\n");
+    ASSERT_TRUE(button.parseScript(true, true)) << c.body << "\n" << ListText(gParseErrors);
+    gExecErrors->clear();
+    EXPECT_EQ(Send(button, "t"), c.status) << c.body << "\n" << ListText(gExecErrors);
+    EXPECT_EQ(Global("gOut"), c.out) << c.body;
+    EXPECT_EQ(ListText(gExecErrors).rfind(c.firstError, 0), 0u)
+        << c.body << "\n" << ListText(gExecErrors);
+  }
+  SetScript(button, "on t\nput \"a\"\nput \"b\" after msg\nput \"<\" before message box\nend t\n");
+  ASSERT_TRUE(button.parseScript(true, true));
+  EXPECT_EQ(Send(button, "t"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("msg"), "<ab");
+  for (const char *bad : {"put unicode binary \"x\"", "put unicode header \"x\"",
+                          "put secure \"x\" into y", "put cookie"}) {
+    SetScript(button, std::string("on t\n") + bad + "\nend t\n");
+    EXPECT_FALSE(button.parseScript(true, true)) << bad;
   }
 }
 

@@ -62,15 +62,11 @@ class SetDeleteScriptTest : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
-    QdExecGlobalPropertiesInitialize();
-    QdPropertyExpressionInitialize();
-    QdObjectPropertiesInitialize();
     // Renaming sends "nameChanged", one of the engine's predefined names.
-    ASSERT_TRUE(QdPredefinedNamesCreate());
+    StartProperties();
   }
   static void TearDownTestSuite() {
-    gPropertyMaker = nullptr;
-    QdPredefinedNamesRelease();
+    StopProperties();
     ScriptRunFixture::TearDownTestSuite();
   }
   void SetUp() override {
