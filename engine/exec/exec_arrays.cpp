@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/exec/each_expression.h"
 #include "engine/exec/exec_logic.h"
 #include "foundation/api/auto_ref.h"
 
@@ -436,5 +437,16 @@ void QdExecArraysFilterWithRegex(QdExecContext &ctx, QdArrayRef array, QdStringR
     ctx.throwError(kQdExecErrorBadFilterPattern, error);
     return;
   }
+  QdExecArraysFilterKeys(ctx, array, without, matcher, match_keys, r_array);
+}
+
+void QdExecArraysFilterWhere(QdExecContext &ctx, QdArrayRef array, QdExpression *condition,
+                             bool without, bool match_keys, QdArrayRef &r_array) {
+  QdEachExpression each(ctx, condition);
+  if (!each.isReady()) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdExpressionMatcher matcher(each.asMatch(), array, ctx.getStringOptions());
   QdExecArraysFilterKeys(ctx, array, without, matcher, match_keys, r_array);
 }

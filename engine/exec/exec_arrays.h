@@ -48,3 +48,7 @@ void QdExecArraysFilterWithWildcard(QdExecContext &ctx, QdArrayRef array, QdStri
                                     bool without, bool match_keys, QdArrayRef &r_array);
 void QdExecArraysFilterWithRegex(QdExecContext &ctx, QdArrayRef array, QdStringRef pattern,
                                  bool without, bool match_keys, QdArrayRef &r_array);
+// The "where" form: the condition is evaluated with "each" holding the element (or key); an
+// element whose condition fails to evaluate does not match.
+void QdExecArraysFilterWhere(QdExecContext &ctx, QdArrayRef array, QdExpression *condition,
+                             bool without, bool match_keys, QdArrayRef &r_array);

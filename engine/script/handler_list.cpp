@@ -158,7 +158,10 @@ QdParseStatus QdHandlerList::findVariable(QdNameRef name, bool skip_unassigned,
       return kQdParseStatusNormal;
     }
   }
-  if (IsDollarName(name)) {
+  // "msg" is the message box's variable and "each" the one filter and sort set for each
+  // element; both are globals every script sees without declaring them.
+  if (IsDollarName(name) || QdNameIsEqualToCaseless(name, QdNAME("msg")) ||
+      QdNameIsEqualToCaseless(name, QdNAME("each"))) {
     QdVariable *global;
     if (!QdVariableEnsureGlobal(name, &global)) return kQdParseStatusError;
     r_reference = global->newVarRef();

@@ -98,17 +98,27 @@ QdVarRef *ParseVariable(QdScriptPoint &point) {
 
 QdArithmeticStatement::~QdArithmeticStatement() {
   delete source_;
-  delete destination_;
+  if (chunk_ != nullptr)
+    delete chunk_;
+  else
+    delete destination_;
 }
 
 QdParseStatus QdArithmeticStatement::parseDestination(QdScriptPoint &point, uint16_t code) {
-  // Only variables and their elements are destinations in this build: object chunks join when
-  // the chunk classes do.
+  // A variable or an element of one; anything else is a chunk written to (text in a variable,
+  // "item 2 of x").
   destination_ = ParseVariable(point);
-  if (destination_ == nullptr) {
+  if (destination_ != nullptr) return kQdParseStatusNormal;
+  // The chunk's own codes are held back: the command reports its destination code alone.
+  chunk_ = new QdChunk(true);
+  ++gErrorLock;
+  QdParseStatus status = chunk_->parse(point, false);
+  --gErrorLock;
+  if (status != kQdParseStatusNormal) {
     gParseErrors->addAtPoint(code, point);
     return kQdParseStatusError;
   }
+  if (chunk_->isWholeVariable()) destination_ = chunk_->getRootVarRef();
   return kQdParseStatusNormal;
 }
 
@@ -169,8 +179,9 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     ctx.throwError(codes.source);
     return;
   }
-  // A destination naming a whole variable is read and written in place, without a container.
-  QdVariable *whole = destination_->findWholeVariable();
+  // A destination naming a whole variable is read and written in place, without a container;
+  // text of a chunk is read as the chunk's value.
+  QdVariable *whole = destination_ != nullptr ? destination_->findWholeVariable() : nullptr;
   if (whole != nullptr && source.type == kQdExecValueTypeDouble &&
       whole->getExecValue().type == kQdExecValueTypeDouble) {
     // Both numbers already: the counted loops' common case, computed and stored in place.
@@ -180,9 +191,11 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     return;
   }
   QdContainer container;
-  bool read = whole != nullptr ? whole->copyExecValue(destination)
-                               : destination_->evalContainer(ctx, container) &&
-                                     container.eval(ctx, destination);
+  bool read = whole != nullptr                ? whole->copyExecValue(destination)
+              : destination_ != nullptr ? destination_->evalContainer(ctx, container) &&
+                                              container.eval(ctx, destination)
+                                        : ctx.evalExprAsExecValue(chunk_, codes.destination,
+                                                                  destination);
   if (!read || !ctx.convertToNumberOrArray(destination)) {
     QdExecValueRelease(source);
     QdExecValueRelease(destination);
@@ -245,10 +258,22 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     if (!ctx.hasError()) ctx.setStatus(kQdExecStatusError);
     return;
   }
+  if (destination_ == nullptr) {
+    storeIntoChunk(ctx, result, codes.store);
+    return;
+  }
   bool stored = whole != nullptr ? whole->setExecValue(ctx, result, kQdNoPath, kQdPutInto)
                                  : container.setExecValue(ctx, result, kQdPutInto);
   if (!stored) ctx.setStatus(kQdExecStatusError);
   QdExecValueRelease(result);
+}
+
+void QdArithmeticStatement::storeIntoChunk(QdExecContext &ctx, QdExecValue &result,
+                                           uint16_t code) {
+  QdAutoRef<QdValueRef> boxed;
+  if (!QdExecValueToValueRef(ctx, result.type, result.payload, &boxed) ||
+      !chunk_->putValue(ctx, kQdPrepositionInto, boxed))
+    ctx.throwError(code);
 }
 
 QdCombineStatement::~QdCombineStatement() {

@@ -1,10 +1,11 @@
-// The commands that change a variable in place: the arithmetic commands add, subtract,
+// The commands that change a container in place: the arithmetic commands add, subtract,
 // multiply and divide, the reshaping commands combine and split, and the key-set commands
 // union, intersect, difference and symmetric difference. Each parses its operands, evaluates
 // them and hands the work to one routine of the execution library, storing the result only
 // when the routine succeeded.
 #pragma once
 
+#include "engine/script/chunk.h"
 #include "engine/script/syntax_node.h"
 #include "engine/script/var_ref.h"
 
@@ -19,9 +20,13 @@ class QdArithmeticStatement : public QdStatement {
  private:
   QdParseStatus parseDestination(QdScriptPoint &point, uint16_t code);
   QdParseStatus parseSource(QdScriptPoint &point, uint16_t code);
+  void storeIntoChunk(QdExecContext &ctx, QdExecValue &result, uint16_t code);
 
   QdCommandId id_;
   QdExpression *source_ = nullptr;
+  // A chunk destination owns its variable reference; destination_ is then borrowed from it
+  // when the chunk is a whole variable, and null otherwise.
+  QdChunk *chunk_ = nullptr;
   QdVarRef *destination_ = nullptr;
 };
 

@@ -108,6 +108,30 @@ TEST_F(ArrayCommandsTest, ArithmeticFailuresLeaveTheDestination) {
   EXPECT_EQ(Eval("t"), "abc");
 }
 
+TEST_F(ArrayCommandsTest, ArithmeticIntoTextChunksOfAVariable) {
+  Set("x", "\"1,2,3\" & return & \"40\"");
+  const struct {
+    const char *command, *expected;
+  } cases[] = {
+      {"add 1 to item 2 of x", "1,3,3\n40"},
+      {"subtract 0.5 from item 3 of line 1 of x", "1,3,2.5\n40"},
+      {"multiply line 2 of x by 2", "1,3,2.5\n80"},
+      {"divide item 1 of x into 4", "0.25,3,2.5\n80"},
+      {"add 2 to item 5 of x", "0.25,3,2.5\n80,,2"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Run(c.command), "") << c.command;
+    EXPECT_EQ(Eval("x"), c.expected) << c.command;
+  }
+  // A chunk whose text is no number fails before anything is written.
+  Set("t", "\"a,b\"");
+  EXPECT_EQ(Run("add 1 to item 2 of t"), "error 9");
+  EXPECT_EQ(Run("multiply item 1 of t by 2"), "error 333");
+  EXPECT_EQ(Run("divide item 2 of x by 0"), "error 153");
+  EXPECT_EQ(Eval("t"), "a,b");
+  EXPECT_EQ(Eval("x"), "0.25,3,2.5\n80,,2");
+}
+
 TEST_F(ArrayCommandsTest, SplitAndCombineRoundTripATwoDimensionalArray) {
   // Rows by line, cells by tab: split by column makes columns, combine by column remakes rows.
   Set("t", "\"a\" & tab & \"b\" & tab & \"c\" & return & \"d\" & tab & \"e\" & tab & \"f\"");

@@ -1,0 +1,48 @@
+// Parsing and running of compact (see compact_statement.h).
+#include "engine/syntax/compact_statement.h"
+
+#include "engine/exec/exec_interface.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/syntax_factory.h"
+
+namespace {
+
+enum : uint16_t {
+  kParseErrorCompactObject = 53,
+  kExecErrorCompactNoObject = 110,
+  kExecErrorCompactNotStack = 111,
+};
+
+constexpr QdCommandId kCommandCompact = 16;
+
+}  // namespace
+
+QdCompactStatement::~QdCompactStatement() { delete object_; }
+
+QdParseStatus QdCompactStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  object_ = new QdChunk(false);
+  if (object_->parse(point, false) != kQdParseStatusNormal) {
+    gParseErrors->addAtPoint(kParseErrorCompactObject, point);
+    return kQdParseStatusError;
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdCompactStatement::exec(QdExecContext &ctx) {
+  QdObjectPtr found;
+  if (!object_->getObject(ctx, found)) {
+    ctx.throwError(kExecErrorCompactNoObject);
+    return;
+  }
+  if (found.object->getChunkType() != kQdChunkTypeStack) {
+    ctx.throwError(kExecErrorCompactNotStack);
+    return;
+  }
+  QdExecInterfaceCompact(ctx, found.object);
+}
+
+void QdSyntaxRegisterCompactStatement() {
+  QdSyntaxRegisterStatement(kCommandCompact,
+                            [](QdCommandId) -> QdStatement * { return new QdCompactStatement; });
+}
