@@ -53,16 +53,26 @@ QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message, QdValueRef
   return object->message(message, parameters.get());
 }
 
+// "idle" goes only to an open object whose script has an idle handler, under the browse tool;
+// it comes round again after the idle rate unless it failed. Otherwise it is dropped, so an
+// object that closed or lost its handler stops idling.
+QdExecStatus QdEngineDeliverIdle(QdObject *object) {
+  if (object->getOpenCount() == 0 || !object->parseScript(false, false) ||
+      (object->handlerFlags & kQdHandlerFlagIdle) == 0)
+    return kQdExecStatusNotHandled;
+  QdObject *stack = object->getStack().get();
+  uint32_t tool = stack != nullptr ? gStackServices->getEffectiveTool(stack, object) : kQdToolBrowse;
+  if (tool != kQdToolBrowse) return kQdExecStatusNotHandled;
+  QdObjectHandle self(object);
+  QdExecStatus status = object->message(gNameIdle, nullptr, true, true);
+  if (status != kQdExecStatusError && self.isValid() && gScreen != nullptr)
+    gScreen->addPendingMessage(object, gNameIdle, gIdleRate);
+  return status;
+}
+
 QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
                                          QdProperListRef values) {
-  // "idle" runs only under the browse tool and comes round again after the idle rate.
-  if (QdNameIsEqualToCaseless(message, gNameIdle)) {
-    QdExecStatus status = kQdExecStatusNotHandled;
-    if (gTool == kQdToolBrowse)
-      status = object->message(message, nullptr);
-    if (gScreen != nullptr) gScreen->addPendingMessage(object, gNameIdle, gIdleRate);
-    return status;
-  }
+  if (QdNameIsEqualToCaseless(message, gNameIdle)) return QdEngineDeliverIdle(object);
   ParameterChain parameters;
   const uint32_t count = values != nullptr ? QdProperListGetLength(values) : 0;
   for (uint32_t i = 0; i < count; ++i)

@@ -12,8 +12,11 @@ extern QdObjectHandle gSavedDefaultStack;
 // default stack; not handled when there is none.
 QdExecStatus QdEngineSendToDefaultCard(QdNameRef message, QdValueRef parameter = nullptr);
 
+// Sends "idle" to the object when it is open, its script handles idle and its stack is under
+// the browse tool, then schedules the next one unless the handler failed.
+QdExecStatus QdEngineDeliverIdle(QdObject *object);
 // Sends a due pending message, with its parameter values (a proper list or null), along the
-// object's message path.
+// object's message path; "idle" as above.
 QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
                                          QdProperListRef parameters);
 

@@ -1,5 +1,6 @@
 // Workers of the global properties: the engine properties' typed workers reached through
-// adapters, and the library mapping and the server output settings. Security can only tighten while the engine runs:
+// adapters, the library mapping, the server output settings, the file-system properties, and
+// the lock flags and input settings the engine keeps in its globals. Security can only tighten while the engine runs:
 // secure mode is only ever raised and a permission write only removes permissions. The library
 // mapping redirects library loads, so it takes only absolute paths inside the program's folder
 // or a folder the engine was configured with.
@@ -14,7 +15,10 @@
 #include "engine/app/globals.h"
 #include "engine/exec/exec_custom_types.h"
 #include "engine/exec/exec_engine_properties.h"
+#include "engine/exec/exec_files_properties.h"
+#include "engine/exec/text_routines.h"
 #include "engine/object/properties/properties.h"
+#include "engine/stack/card_history.h"
 #include "foundation/api/auto_ref.h"
 
 uint32_t gOutputTextEncoding = 0;
@@ -172,6 +176,39 @@ void SetLibraryMapping(QdExecContext *ctx, void *reference, const void *value) {
   if (!QdArrayStoreValue(sLibraryMapping, false, name, path)) ctx->setStatus(kQdExecStatusError);
 }
 
+// The context's own flags, read and written as the engine's properties.
+template <bool (QdExecContext::*kGet)() const>
+void GetContextFlag(QdExecContext *ctx, void *reference, void *r_value) {
+  *(bool *)r_value = (ctx->*kGet)();
+}
+template <void (QdExecContext::*kSet)(bool)>
+void SetContextFlag(QdExecContext *ctx, void *reference, const void *value) {
+  (ctx->*kSet)(*(const bool *)value);
+}
+
+void GetTwelveHourTime(QdExecContext *ctx, void *reference, void *r_value) {
+  QdExecDateTimeGetTwelveHourTime(*ctx, (bool *)r_value);
+}
+void SetTwelveHourTime(QdExecContext *ctx, void *reference, const void *value) {
+  QdExecDateTimeSetTwelveHourTime(*ctx, *(const bool *)value);
+}
+
+void GetUmask(QdExecContext *ctx, void *reference, void *r_value) {
+  *(uint32_t *)r_value = QdExecFilesGetUmask(*ctx);
+}
+void SetUmask(QdExecContext *ctx, void *reference, const void *value) {
+  QdExecFilesSetUmask(*ctx, *(const uint32_t *)value);
+}
+
+template <bool *kFlag>
+void GetFlag(QdExecContext *ctx, void *reference, void *r_value) {
+  *(bool *)r_value = *kFlag;
+}
+template <bool *kFlag>
+void SetFlag(QdExecContext *ctx, void *reference, const void *value) {
+  *kFlag = *(const bool *)value;
+}
+
 template <uint32_t *kSetting>
 void GetSetting(QdExecContext *ctx, void *reference, void *r_value) {
   *(uint32_t *)r_value = *kSetting;
@@ -246,6 +283,63 @@ void QdExecGlobalPropertiesInitialize() {
       {kPropertyOutputLineEndings, false, false, GetSetting<&gOutputLineEndings>,
        SetSetting<&gOutputLineEndings>},
       {kPropertyErrorMode, false, false, GetSetting<&gErrorMode>, SetSetting<&gErrorMode>},
+      {12, false, false, GetContextFlag<&QdExecContext::getConvertOctals>,
+       SetContextFlag<&QdExecContext::setConvertOctals>},
+      {18, false, false, GetContextFlag<&QdExecContext::getWholeMatches>,
+       SetContextFlag<&QdExecContext::setWholeMatches>},
+      {19, false, false, GetContextFlag<&QdExecContext::getUseSystemDate>,
+       SetContextFlag<&QdExecContext::setUseSystemDate>},
+      {20, false, false, GetContextFlag<&QdExecContext::getUseUnicode>,
+       SetContextFlag<&QdExecContext::setUseUnicode>},
+      {44, false, false, GetTwelveHourTime, SetTwelveHourTime},
+      // The file system.
+      {625, false, false, GetString<QdExecFilesGetEngineFolder>, nullptr},
+      {629, false, false, GetString<QdExecFilesGetHomeFolder>, nullptr},
+      {627, false, false, GetString<QdExecFilesGetDocumentsFolder>, nullptr},
+      {628, false, false, GetString<QdExecFilesGetDesktopFolder>, nullptr},
+      {626, false, false, GetString<QdExecFilesGetTemporaryFolder>, nullptr},
+      {43, false, false, GetString<QdExecFilesGetDefaultFolder>,
+       SetString<QdExecFilesSetDefaultFolder>},
+      {130, false, false, GetUmask, SetUmask},
+      {141, false, false, GetString<QdExecFilesGetFileType>, SetString<QdExecFilesSetFileType>},
+      {146, false, false, GetString<QdExecFilesGetSerialControlString>,
+       SetString<QdExecFilesSetSerialControlString>},
+      {84, false, false, GetString<QdExecFilesGetShellCommand>,
+       SetString<QdExecFilesSetShellCommand>},
+      {155, false, false, GetBool<QdExecFilesGetHideConsoleWindows>,
+       SetBool<QdExecFilesSetHideConsoleWindows>},
+      // Lock flags.
+      {30, false, false, GetFlag<&gLockErrorDialogs>, SetFlag<&gLockErrorDialogs>},
+      {32, false, false, GetFlag<&gLockMessages>, SetFlag<&gLockMessages>},
+      {34, false, false, GetFlag<&gLockRecent>, SetFlag<&gLockRecent>},
+      // Timing and input settings: the event loop, the idle timers and the key handling read
+      // them; a headless engine keeps them as set.
+      {46, false, false, GetSetting<&gIdleRate>, SetSetting<&gIdleRate>},
+      {49, false, false, GetSetting<&gBlinkRate>, SetSetting<&gBlinkRate>},
+      {51, false, false, GetSetting<&gRepeatRate>, SetSetting<&gRepeatRate>},
+      {52, false, false, GetSetting<&gRepeatDelay>, SetSetting<&gRepeatDelay>},
+      {53, false, false, GetSetting<&gTypingRate>, SetSetting<&gTypingRate>},
+      {54, false, false, GetSetting<&gSyncRate>, SetSetting<&gSyncRate>},
+      {55, false, false, GetSetting<&gEffectRate>, SetSetting<&gEffectRate>},
+      {59, false, false, GetSetting<&gDoubleClickInterval>, SetSetting<&gDoubleClickInterval>},
+      {60, false, false, GetSetting<&gDoubleClickDelta>, SetSetting<&gDoubleClickDelta>},
+      {119, false, false, GetSetting<&gDragDelta>, SetSetting<&gDragDelta>},
+      {368, false, false, GetSetting<&gTooltipDelay>, SetSetting<&gTooltipDelay>},
+      {24, false, false, GetSetting<&gMoveSpeed>, SetSetting<&gMoveSpeed>},
+      {66, false, false, GetSetting<&gExtendKey>, SetSetting<&gExtendKey>},
+      {312, false, false, GetSetting<&gUserLevel>, SetSetting<&gUserLevel>},
+      {172, false, false, GetSetting<&gSelectionMode>, SetSetting<&gSelectionMode>},
+      {318, false, false, GetFlag<&gUserModify>, SetFlag<&gUserModify>},
+      {191, false, false, GetFlag<&gAllowInlineInput>, SetFlag<&gAllowInlineInput>},
+      {62, false, false, GetFlag<&gBlindTyping>, SetFlag<&gBlindTyping>},
+      {63, false, false, GetFlag<&gPowerKeys>, SetFlag<&gPowerKeys>},
+      {64, false, false, GetFlag<&gNavigationArrows>, SetFlag<&gNavigationArrows>},
+      {65, false, false, GetFlag<&gTextArrows>, SetFlag<&gTextArrows>},
+      {69, false, false, GetFlag<&gPointerFocus>, SetFlag<&gPointerFocus>},
+      {177, false, false, GetFlag<&gUnderlineLinks>, SetFlag<&gUnderlineLinks>},
+      {138, false, false, GetFlag<&gSystemFileSelector>, SetFlag<&gSystemFileSelector>},
+      {139, false, false, GetFlag<&gSystemColorSelector>, SetFlag<&gSystemColorSelector>},
+      {140, false, false, GetFlag<&gSystemPrintSelector>, SetFlag<&gSystemPrintSelector>},
   };
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, row.effective, row.indexed, row.getter, row.setter,

@@ -71,10 +71,13 @@ QdControl::QdControl(const QdControl &source)
       layerBits(source.layerBits & 0x7),
       layerFlags(source.layerFlags & kQdControlLayerFlagClipRect) {
   state &= ~kQdObjectStateFocused;
+  // Without memory for the copy the duplicate goes without effects.
+  QdBitmapEffectsCopy(&bitmapEffects, source.bitmapEffects);
 }
 
 QdControl::~QdControl() {
   if (gMouseControl.refersTo(this)) gMouseControl.reset();
+  QdBitmapEffectsFree(bitmapEffects);
 }
 
 uint32_t QdControl::open() {

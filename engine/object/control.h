@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "engine/object/bitmap_effects.h"
 #include "engine/object/object_base.h"
 
 // The tools of the tool keyword table that the control classes tell apart.
@@ -45,6 +46,7 @@ class QdControl : public QdObject {
   QdControl(const QdControl &source);
   ~QdControl() override;
 
+  QdControl *asControl() override { return this; }
   uint32_t open() override;
   uint32_t close() override;
   void takeKeyFocus() override;
@@ -88,6 +90,8 @@ class QdControl : public QdObject {
   int16_t rightMargin;
   int16_t topMargin;
   int16_t bottomMargin;
+  // Owned; null while no effect is on.
+  QdBitmapEffects *bitmapEffects = nullptr;
   uint32_t layerId = 0;
   QdRectangle layerClipRect = {0, 0, 0, 0};
   uint8_t layerDirty = 0;

@@ -1,6 +1,7 @@
 // The object model core: what other engine libraries may use.
 #pragma once
 
+#include "engine/object/bitmap_effects.h"
 #include "engine/object/byte_buffer.h"
 #include "engine/object/c_string.h"
 #include "engine/object/chunk_type.h"

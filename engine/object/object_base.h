@@ -21,6 +21,7 @@ struct QdExecValue;
 class QdFont;
 class QdFileHandle;
 class QdHandler;
+class QdControl;
 class QdObjectInputStream;
 class QdObjectOutputStream;
 class QdHandlerList;
@@ -178,6 +179,8 @@ class QdObject : public QdListNode {
   // Class identity.
   virtual QdChunkType getChunkType() const { return kQdChunkTypeNone; }
   virtual const char *getTypeName() const { return "control"; }
+  // The object as a control when its class is one, else null.
+  virtual QdControl *asControl() { return nullptr; }
 
   // Opening and closing nest; only the first open and the last close do work. Both return
   // the new open count.

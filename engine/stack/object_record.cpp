@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/stack/bitmap_effects_stream.h"
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/stack_file_header.h"
@@ -31,6 +32,9 @@ enum : uint16_t {
   kPatternBorder = 0x4000,
   kPatternPropertySets = 0x8000,
 };
+
+// The requested layer mode in a control's layer bits.
+constexpr uint32_t kLayerModeBits = 0x7;
 
 // Flags of the base part of the extended attributes.
 enum : uint32_t {
@@ -122,6 +126,16 @@ BaseExtended MeasureBaseExtended(QdObject *object, bool font_information, uint32
         6 + QdObjectOutputStreamMeasureString(QdNameGetString(record->getStackName()), utf8) +
         QdObjectOutputStreamMeasureString(kQdEmptyString, utf8);
   }
+  if (const QdControl *control = object->asControl()) {
+    if (control->bitmapEffects != nullptr) {
+      base.flags |= kExtendedEffects;
+      base.length += QdBitmapEffectsMeasure(control->bitmapEffects);
+    }
+    if ((control->layerBits & kLayerModeBits) != 0) {
+      base.flags |= kExtendedLayerMode;
+      base.length += 1;
+    }
+  }
   if (object->theme != 0 || object->themeClass != 0) {
     base.flags |= kExtendedTheme;
     QdAutoRef<QdStringRef> theme, theme_class;
@@ -152,6 +166,12 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
         status = out.writeStringRef(QdNameGetString(record->getStackName()), utf8);
       if (status == kQdIoStatusNormal) status = out.writeStringRef(kQdEmptyString, utf8);
     }
+    // The effects and layer-mode flags are only ever set for a control.
+    const QdControl *control = object->asControl();
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedEffects) != 0)
+      status = QdBitmapEffectsSave(control->bitmapEffects, out);
+    if (status == kQdIoStatusNormal && (base.flags & kExtendedLayerMode) != 0)
+      status = out.writeUInt8(uint8_t(control->layerBits & kLayerModeBits));
     if (status == kQdIoStatusNormal && (base.flags & kExtendedFontFlags) != 0)
       status = out.writeUInt8(object->fontFlags & kQdFontFlagsOwnAll);
     if (status == kQdIoStatusNormal && (base.flags & kExtendedTheme) != 0) {
@@ -168,7 +188,7 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
 }
 
 // Reads the class part and the base part of the extended attributes from a block of length
-// bytes. Attributes this engine cannot hold yet fail the read rather than vanish.
+// bytes. Effects and a layer mode on an object that is no control fail the read.
 QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uint32_t version,
                                   int64_t length, QdObjectRecordClassPart *r_class_part) {
   if (length <= 0) return kQdIoStatusNormal;
@@ -184,7 +204,10 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uin
   status = in.readTag(&tag, &part_length, &header);
   if (status != kQdIoStatusNormal) return status;
   in.markRecordStart();
-  if ((tag & (kExtendedEffects | kExtendedLayerMode)) != 0) return kQdIoStatusError;
+  // Only controls carry effects and a layer mode.
+  QdControl *control = object->asControl();
+  if ((tag & (kExtendedEffects | kExtendedLayerMode)) != 0 && control == nullptr)
+    return kQdIoStatusError;
   bool utf8 = IsUtf8(version);
   if ((tag & kExtendedNestedSets) != 0) {
     status = object->loadNestedPropertySets(&in);
@@ -204,6 +227,17 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uin
     if (!QdNameCreate(stack_name, &name) || !object->setParentScriptRef(behavior_id, name))
       return kQdIoStatusError;
     gBehaviorReferenceLoaded = true;
+  }
+  if ((tag & kExtendedEffects) != 0) {
+    status = QdBitmapEffectsLoad(&control->bitmapEffects, in);
+    if (status != kQdIoStatusNormal) return status;
+  }
+  if ((tag & kExtendedLayerMode) != 0) {
+    uint8_t mode;
+    status = in.readUInt8(&mode);
+    if (status != kQdIoStatusNormal) return status;
+    control->layerBits = (control->layerBits & ~kLayerModeBits) | (mode & kLayerModeBits);
+    control->layerDirty |= 1;
   }
   if ((tag & kExtendedFontFlags) != 0) {
     uint8_t font_flags;

@@ -8,8 +8,31 @@
 
 namespace {
 
+// Scripts that compile to a handler list declaring the given special handlers, under a tool
+// the test picks.
+class IdleServices : public TestStackServices {
+ public:
+  bool compileScript(QdObject *object, QdStringRef script, QdHandlerList *&x_list) override {
+    return true;
+  }
+  uint8_t getHandlerFlags(QdHandlerList *list) override { return flags; }
+  uint32_t getEffectiveTool(QdObject *stack, QdObject *object) override { return tool; }
+  uint8_t flags = kQdHandlerFlagIdle;
+  uint32_t tool = kQdToolBrowse;
+};
+
 class PendingMessageTest : public EngineLoopTest {
  protected:
+  void SetUp() override {
+    EngineLoopTest::SetUp();
+    gStackServices = &idleServices;
+    gScriptServices = &idleServices;
+  }
+  // An open object whose script has an idle handler.
+  void MakeIdler(RecordingObject &idler) {
+    idler.setScriptRef(QdAutoRef<QdStringRef>::Retained(QdSTR("on idle\nend idle")));
+    idler.open();
+  }
   QdNameRef Name(const char *text) { return QdNAME(text); }
   // Sends in time through the script's path; the due time is absolute.
   void Send(QdObject *object, const char *message, double due) {
@@ -24,6 +47,7 @@ class PendingMessageTest : public EngineLoopTest {
   }
   std::string List() { return Listed(&QdScreen::listPendingMessages); }
 
+  IdleServices idleServices;
   RecordingObject object{&ownerCard};
 };
 
@@ -48,26 +72,65 @@ TEST_F(PendingMessageTest, DelayedMessageCarriesItsTwoParameters) {
 }
 
 TEST_F(PendingMessageTest, ReplacedTimerIsDeliveredOnce) {
+  MakeIdler(object);
   Send(&object, "idle", QdOsGetCurrentTime());
   gScreen->addPendingMessage(&object, gNameIdle, 0);
   gScreen->addPendingMessage(&object, gNameIdle, 0);
   gScreen->addPendingMessage(&object, Name("IDLE"), 0);
   EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);
   gScreen->wait(0.05, true, false);
-  EXPECT_EQ(Received(object), std::vector<std::string>{"IDLE"});
+  EXPECT_EQ(Received(object), std::vector<std::string>{"idle"});
 }
 
-TEST_F(PendingMessageTest, IdleRunsUnderTheBrowseToolAndComesRoundAgain) {
-  gTool = 2;
-  gScreen->addPendingMessage(&object, gNameIdle, 0);
-  gScreen->wait(0, true, true);
-  EXPECT_TRUE(object.received.empty());
-  ASSERT_EQ(gScreen->getPendingMessageCount(), 1u);
-  gTool = kQdToolBrowse;
+TEST_F(PendingMessageTest, IdleRunsOnlyForAnOpenIdlerUnderTheBrowseTool) {
+  // Each case: whether the object is open, the handler flags, the tool. None is sent and
+  // none is scheduled again.
+  struct Case {
+    bool open;
+    uint8_t flags;
+    uint32_t tool;
+  } dropped[] = {{false, kQdHandlerFlagIdle, kQdToolBrowse},
+                 {true, kQdHandlerFlagMouseWithin, kQdToolBrowse},
+                 {true, kQdHandlerFlagIdle, 2}};
+  for (const Case &c : dropped) {
+    RecordingObject idler(&ownerCard);
+    idler.setScriptRef(QdAutoRef<QdStringRef>::Retained(QdSTR("on idle\nend idle")));
+    if (c.open) idler.open();
+    idleServices.flags = c.flags;
+    idleServices.tool = c.tool;
+    gScreen->addPendingMessage(&idler, gNameIdle, 0);
+    gScreen->wait(0, true, true);
+    EXPECT_TRUE(idler.received.empty()) << c.open << " " << int(c.flags) << " " << c.tool;
+    EXPECT_EQ(gScreen->getPendingMessageCount(), 0u) << c.open << " " << int(c.flags);
+  }
+  idleServices.flags = kQdHandlerFlagIdle;
+  idleServices.tool = kQdToolBrowse;
+  MakeIdler(object);
   gIdleRate = 10;
+  gScreen->addPendingMessage(&object, gNameIdle, 0);
   for (int i = 0; i < 200 && object.received.size() < 2; ++i) gScreen->wait(1, true, true);
   EXPECT_EQ(Received(object), (std::vector<std::string>{"idle", "idle"}));
   EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);
+}
+
+// A failing idle handler is not run again.
+class FailingIdler : public RecordingObject {
+ public:
+  using RecordingObject::RecordingObject;
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override {
+    RecordingObject::handleMessage(kind, message, parameters, passing);
+    return kQdExecStatusError;
+  }
+};
+
+TEST_F(PendingMessageTest, IdleThatFailsIsNotScheduledAgain) {
+  FailingIdler idler(&ownerCard);
+  MakeIdler(idler);
+  gScreen->addPendingMessage(&idler, gNameIdle, 0);
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(Received(idler), std::vector<std::string>{"idle"});
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 0u);
 }
 
 TEST_F(PendingMessageTest, WaitWithoutDispatchKeepsScriptMessagesAndPushesIdleBack) {

@@ -2,6 +2,9 @@
 // rises, permissions only shrink, library mappings stay inside allowed folders, enumerated
 // settings read back their first tag, and the rows whose workers are not built yet refuse.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -9,10 +12,13 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
-#include "engine/exec/exec_math.h"
 #include "engine/exec/exec_debugging.h"
+#include "engine/exec/exec_files_properties.h"
+#include "engine/exec/exec_math.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/exec/math_properties.h"
+#include "engine/script/exec_result.h"
+#include "engine/script/variable.h"
 #include "engine/object/properties/properties.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
@@ -193,45 +199,111 @@ TEST_F(GlobalPropertyTest, TheRandomSeedRestartsTheRandomSequence) {
   EXPECT_EQ(Read(161), "99");
 }
 
+TEST_F(GlobalPropertyTest, SettingRowsKeepWhatIsWritten) {
+  struct Case {
+    uint32_t property;
+    const char *written, *read;
+    uint16_t error;
+  } cases[] = {
+      {12, "true", "true", 0},          // convertoctals, a flag of the context
+      {18, "true", "true", 0},          // wholematches
+      {19, "true", "true", 0},          // usesystemdate
+      {20, "true", "true", 0},          // useunicode
+      {44, "false", "false", 0},        // twelvehourtime
+      {32, "true", "true", 0},          // lockmessages
+      {34, "true", "true", 0},          // lockrecent
+      {30, "true", "true", 0},          // lockerrordialogs
+      {46, "75", "75", 0},              // idlerate
+      {59, "400", "400", 0},            // doubleclickinterval
+      {312, "70000", "8", 453},         // userlevel is 16 bits wide
+      {172, "surround", "surround", 0},  // selectionmode
+      {172, "sideways", "surround", 855},
+      {141, "TEXTttxt", "TEXTttxt", 0},  // filetype
+      {146, "9600,n,8,1", "9600,n,8,1", 0},
+      {155, "true", "true", 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Write(c.property, c.written), c.error) << c.property << " " << c.written;
+    EXPECT_EQ(Read(c.property), c.read) << c.property << " " << c.written;
+  }
+  EXPECT_TRUE(context->getWholeMatches());
+  EXPECT_TRUE(gLockMessages);
+  EXPECT_EQ(gIdleRate, 75u);
+  EXPECT_EQ(Read(84), "/bin/sh");  // the shell command until a script sets one
+  QdEngineResetGlobals();
+  QdExecFilesResetProperties();
+}
+
+TEST_F(GlobalPropertyTest, FolderRowsNameTheSystemFolders) {
+  ASSERT_TRUE(QdStringCreateWithCString("/opt/quaverline", &gEngineFolder));
+  std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+  setenv("HOME", "/home/tester/", 1);
+  setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(Read(625), "/opt/quaverline");
+  EXPECT_EQ(Read(629), "/home/tester");
+  EXPECT_EQ(Read(627), "/home/tester/Documents");
+  EXPECT_EQ(Read(628), "/home/tester/Desktop");
+  EXPECT_EQ(Read(626), "/var/tmp");
+  unsetenv("TMPDIR");
+  EXPECT_EQ(Read(626), "/tmp");
+  EXPECT_EQ(Write(629, "/x"), 448);  // read-only
+  if (!home.empty()) setenv("HOME", home.c_str(), 1);
+}
+
+TEST_F(GlobalPropertyTest, DefaultFolderNeedsTheDiskPermission) {
+  char *start = get_current_dir_name();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(Write(43, "/"), 0);
+  EXPECT_EQ(Read(43), "/");
+  EXPECT_EQ(Write(43, "/no/such/folder"), 0);
+  EXPECT_EQ(Read(43), "/");
+  EXPECT_EQ(QdTestDescription(gResult->getValueRef()), "\"can't open directory\"");
+  EXPECT_EQ(Write(43, start), 0);
+  EXPECT_EQ(Write(621, "network"), 0);  // drop the disk permission
+  EXPECT_EQ(Read(43).rfind("error", 0), 0u);
+  EXPECT_NE(Write(43, "/"), 0);
+  char *now = get_current_dir_name();
+  EXPECT_STREQ(now, start);
+  free(now);
+  free(start);
+}
+
+TEST_F(GlobalPropertyTest, UmaskReadsBackWithoutChanging) {
+  mode_t old = umask(022);
+  EXPECT_EQ(Read(130), "18");
+  EXPECT_EQ(Write(130, "63"), 0);
+  EXPECT_EQ(Read(130), "63");
+  EXPECT_EQ(Read(130), "63");
+  umask(old);
+}
+
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
-      "convertoctals", "wholematches", "usesystemdate",
-      "useunicode",
-      "address", "stacksinuse",
-      "loadedextensions", "quvruntimebehaviour",
-      "scripttextsize", "dragdelta", "polysides", "linesize", "penwidth", "penheight",
-      "roundradius", "startangle", "arcangle", "userlevel", "idlerate", "idleticks", "blinkrate",
-      "repeatrate", "repeatdelay", "typingrate", "syncrate", "effectrate", "doubleclickdelta",
-      "doubleclickinterval", "tooltipdelay", "extendkey", "jpegquality", "soundchannel",
-      "multispace", "gridsize", "slices", "movespeed", "dragspeed", "hcimportstat",
-      "scripttextfont", "stackfiletype", "iconmenu", "statusicontooltip", "statusiconmenu",
-      "stackfiles", "menubar", "buffermode", "defaultstack", "colormap", "videoclipplayer",
-      "beepsound", "tool", "recentcards", "recentnames", "dialogdata", "fillback", "penback",
-      "textfont", "textheight", "textsize", "textstyle", "printtextalign", "printtextfont",
-      "printtextheight", "printtextsize", "printtextstyle", "textalign", "bufferhiddenimages",
-      "systemfileselector", "systemcolorselector", "systemprintselector", "allowinlineinput",
-      "filled", "roundends", "editbackground", "lockscreen", "editmenus", "multieffect",
-      "usermodify", "underlinelinks", "selectgroupedcontrols", "showinvisibles", "lockcursor",
-      "lockerrordialogs", "lockmenus", "lockmessages", "lockmoves", "lockrecent",
-      "longwindowtitles", "blindtyping", "powerkeys", "textarrows", "screennopixmaps",
-      "lowresolutiontimers", "navigationarrows", "pointerfocus", "emacskeybindings",
-      "raisemenus", "activatepalettes", "hidepalettes", "raisepalettes", "raisewindows",
-      "hidebackdrop", "dontusens", "proportionalthumbs", "screensharedmemory",
-      "relayergroupedcontrols", "screenvcsharedmemory", "multiple", "centered", "grid",
-      "usepixelscaling", "statusicon", "imagecachelimit", "icon", "defaultcursor", "brush",
-      "eraser", "spray", "imagecacheusage", "cursor", "brushpattern", "penpattern",
-      "beeploudness", "beeppitch", "beepduration", "screengamma", "pixelscale",
-      "systempixelscale", "screenpixelscale", "screenpixelscales", "screenmouseloc",
-      "windowboundingrect", "defaultmenubar", "colordialogcolors", "dashes", "lookandfeel",
-      "processtype", "selectionmode", "paintcompression", "brushcolor", "pencolor",
-      "accentcolor", "hilitecolor", "linkcolor", "linkhilitecolor", "linkvisitedcolor",
-      "selectionhandlecolor", "backdrop", "stackfileversion", "fontfilesinuse", "umask",
-      "filetype", "serialcontrolstring", "shellcommand", "defaultfolder", "engine", "home",
-      "documents", "desktop", "temporary", "hideconsolewindows", "recordsamplesize",
-      "recordchannels", "playloudness", "qtidlerate", "recordrate", "recordcompression",
-      "recordinput", "dontuseqt", "dontuseqteffects", "recording", "playdestination",
-      "recordformat", "twelvehourtime", "sslcertificates",
-      "allowdatagrambroadcasts", "ftpproxy", "httpproxy", "httpheaders",
+      "address", "stacksinuse", "loadedextensions", "quvruntimebehaviour", "scripttextsize",
+      "polysides", "linesize", "penwidth", "penheight", "roundradius", "startangle", "arcangle",
+      "idleticks", "jpegquality", "soundchannel", "multispace", "gridsize", "slices",
+      "dragspeed", "hcimportstat", "scripttextfont", "stackfiletype", "iconmenu",
+      "statusicontooltip", "statusiconmenu", "stackfiles", "menubar", "buffermode",
+      "defaultstack", "colormap", "videoclipplayer", "beepsound", "tool", "recentcards",
+      "recentnames", "dialogdata", "fillback", "penback", "textfont", "textheight", "textsize",
+      "textstyle", "printtextalign", "printtextfont", "printtextheight", "printtextsize",
+      "printtextstyle", "textalign", "bufferhiddenimages", "filled", "roundends",
+      "editbackground", "lockscreen", "editmenus", "multieffect", "selectgroupedcontrols",
+      "showinvisibles", "lockcursor", "lockmenus", "lockmoves", "longwindowtitles",
+      "screennopixmaps", "lowresolutiontimers", "emacskeybindings", "raisemenus",
+      "activatepalettes", "hidepalettes", "raisepalettes", "raisewindows", "hidebackdrop",
+      "dontusens", "proportionalthumbs", "screensharedmemory", "relayergroupedcontrols",
+      "screenvcsharedmemory", "multiple", "centered", "grid", "usepixelscaling", "statusicon",
+      "imagecachelimit", "icon", "defaultcursor", "brush", "eraser", "spray", "imagecacheusage",
+      "cursor", "brushpattern", "penpattern", "beeploudness", "beeppitch", "beepduration",
+      "screengamma", "pixelscale", "systempixelscale", "screenpixelscale", "screenpixelscales",
+      "screenmouseloc", "windowboundingrect", "defaultmenubar", "colordialogcolors", "dashes",
+      "lookandfeel", "processtype", "paintcompression", "brushcolor", "pencolor", "accentcolor",
+      "hilitecolor", "linkcolor", "linkhilitecolor", "linkvisitedcolor", "selectionhandlecolor",
+      "backdrop", "stackfileversion", "fontfilesinuse", "recordsamplesize", "recordchannels",
+      "playloudness", "qtidlerate", "recordrate", "recordcompression", "recordinput",
+      "dontuseqt", "dontuseqteffects", "recording", "playdestination", "recordformat",
+      "sslcertificates", "allowdatagrambroadcasts", "ftpproxy", "httpproxy", "httpheaders",
       "defaultnetworkinterface", "urlresponse", "networkinterfaces", "sockettimeoutinterval",
       "acceptdrop", "dragimage", "dragimageoffset", "dragaction", "allowabledragactions",
       "clipboarddata[]", "dragdata[]", "rawclipboarddata[]", "rawdragdata[]",
@@ -242,7 +314,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "printcommand", "availableprinters", "printersettings", "printpapersize", "printgutters",
       "printmargins", "printpaperrectangle", "printrectangle", "printpaperorientation",
       "printduplex", "printerfeatures", "printeroutput", "printranges", "sessionsavepath",
-      "sessioncookiename", "sessionid", "sessionlifetime", "logmessage"
+      "sessioncookiename", "sessionid", "sessionlifetime", "logmessage",
   };
   const QdPropertyTable *table = QdGlobalPropertyTableGet();
   std::vector<std::string> found;

@@ -1,12 +1,22 @@
-// The base object record: its exact bytes for a plain object, the fields that appear only when
-// they differ from their defaults or the version can hold them, and damaged extended blocks.
+// The base object record: its exact bytes for a plain object at each version, the fields that
+// appear only when they differ from their defaults or the version can hold them, a control's
+// bitmap effects and layer mode, and damaged extended blocks.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 #include "tests/engine/stack/stack_tree_support.h"
 
 namespace {
+
+// The smallest control class: what the record treats as a control.
+class Button : public QdControl {
+ public:
+  Button() = default;
+  Button(const Button &source) : QdControl(source) {}
+  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+};
 
 Bytes Record(QdObject *object, uint32_t version, bool extended = false) {
   QdIoStatus status;
@@ -75,6 +85,111 @@ TEST(ObjectRecord, OldBlocksMustEndInZero) {
   bytes[bytes.size() - 2] = 7;
   QdGroup damaged;
   EXPECT_EQ(Load(&damaged, bytes, 5500), kQdIoStatusError);
+}
+
+TEST(ObjectRecord, EachVersionWritesExactlyTheFixedFields) {
+  // id 7, name "ab", flags 0x960, no colours or patterns, rectangle 1,2,30,40; the name is a
+  // native string with its zero before 7000 and a UTF-8 string from 7000; the integrity byte
+  // comes from 2700.
+  const Bytes native_name = {0, 3, 'a', 'b', 0}, utf8_name = {0, 2, 'a', 'b'};
+  const Bytes fixed = {0, 0, 0x09, 0x60, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 30, 0, 40};
+  for (uint32_t version : {2700u, 5500u, 7000u, 8000u, 8100u}) {
+    QdGroup group;
+    group.id = 7;
+    group.name = QdAutoRef<QdNameRef>::Retained(QdNAME("ab"));
+    group.rect = QdRectangle{1, 2, 30, 40};
+    Bytes expected = {0, 0, 0, 7};
+    const Bytes &name = version >= 7000 ? utf8_name : native_name;
+    expected.insert(expected.end(), name.begin(), name.end());
+    expected.insert(expected.end(), fixed.begin(), fixed.end());
+    Bytes bytes = Record(&group, version);
+    ASSERT_EQ(bytes.size(), expected.size() + 1) << version;
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end() - 1), expected) << version;
+    QdGroup back;
+    ASSERT_EQ(Load(&back, bytes, version), kQdIoStatusNormal) << version;
+    std::ostringstream written, read;
+    DumpObject(written, &group, "");
+    DumpObject(read, &back, "");
+    EXPECT_EQ(read.str(), written.str()) << version;
+  }
+  // Files before 2700 end without the integrity byte.
+  Bytes old = {0, 0, 0, 7};
+  old.insert(old.end(), native_name.begin(), native_name.end());
+  old.insert(old.end(), fixed.begin(), fixed.end());
+  QdGroup back;
+  ASSERT_EQ(Load(&back, old, 2400), kQdIoStatusNormal);
+  EXPECT_EQ(back.id, 7u);
+  EXPECT_EQ(back.rect.height, 40);
+}
+
+TEST(ObjectRecord, ControlEffectsAndLayerModeRoundTrip) {
+  Button group;
+  group.layerBits = 2;  // scrolling
+  QdBitmapEffects effects = {};
+  effects.present = 1u << kQdBitmapEffectDropShadow | 1u << kQdBitmapEffectInnerGlow |
+                    1u << kQdBitmapEffectColorOverlay;
+  // Blend 1, filter 3, size 12, spread 7, angle 300.
+  effects.effects[kQdBitmapEffectDropShadow] = {0xbf112233, 1 | 3 << 4 | 12 << 7 | 7 << 15 | 300u << 23,
+                                                40, true};
+  // Range 200, source centre.
+  effects.effects[kQdBitmapEffectInnerGlow] = {0x80ffffff, 2 | 5 << 7 | 200u << 23 | 1u << 31, 0,
+                                               false};
+  effects.effects[kQdBitmapEffectColorOverlay] = {0xff0000ff, 6, 0, false};
+  ASSERT_TRUE(QdBitmapEffectsCopy(&group.bitmapEffects, &effects));
+  for (uint32_t version : {5500u, 8100u}) {
+    Bytes bytes = Record(&group, version);
+    Button back;
+    ASSERT_EQ(Load(&back, bytes, version), kQdIoStatusNormal) << version;
+    EXPECT_EQ(back.layerBits & 7, 2u);
+    EXPECT_EQ(back.layerDirty & 1, 1);
+    ASSERT_NE(back.bitmapEffects, nullptr);
+    EXPECT_EQ(back.bitmapEffects->present, effects.present);
+    for (uint32_t i : {kQdBitmapEffectDropShadow, kQdBitmapEffectInnerGlow}) {
+      EXPECT_EQ(back.bitmapEffects->effects[i].color, effects.effects[i].color) << i;
+      EXPECT_EQ(back.bitmapEffects->effects[i].attributes, effects.effects[i].attributes) << i;
+      EXPECT_EQ(back.bitmapEffects->effects[i].distance, effects.effects[i].distance) << i;
+      EXPECT_EQ(back.bitmapEffects->effects[i].knockout, effects.effects[i].knockout) << i;
+    }
+    // The overlay keeps its colour and only its blend mode.
+    EXPECT_EQ(back.bitmapEffects->effects[kQdBitmapEffectColorOverlay].color, 0xff0000ffu);
+    EXPECT_EQ(back.bitmapEffects->effects[kQdBitmapEffectColorOverlay].attributes, 6u);
+  }
+  // A copy of the control carries its own copy of the effects.
+  Button copy(group);
+  ASSERT_NE(copy.bitmapEffects, nullptr);
+  EXPECT_NE(copy.bitmapEffects, group.bitmapEffects);
+  EXPECT_EQ(copy.bitmapEffects->effects[0].distance, 40);
+}
+
+// The stored effects block sits at the end of the extended block, just before the integrity
+// byte, when it is the only extended attribute.
+TEST(ObjectRecord, EffectsBlockShorterThanItsEffectsFails) {
+  Button group;
+  QdBitmapEffects effects = {};
+  effects.present = 1u << kQdBitmapEffectOuterGlow;
+  ASSERT_TRUE(QdBitmapEffectsCopy(&group.bitmapEffects, &effects));
+  Bytes bytes = Record(&group, 8100);
+  // Base part tag flags 0x4, then the block: length 12, present 0x4, eight bytes of glow.
+  const Bytes block = {0, 12, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_GE(bytes.size(), block.size() + 1);
+  EXPECT_EQ(Bytes(bytes.end() - 1 - block.size(), bytes.end() - 1), block);
+  Bytes damaged = bytes;
+  damaged[damaged.size() - 1 - block.size() + 1] = 6;  // the length now says 6
+  Button back;
+  EXPECT_EQ(Load(&back, damaged, 8100), kQdIoStatusError);
+  EXPECT_EQ(back.bitmapEffects, nullptr);
+  Button good;
+  ASSERT_EQ(Load(&good, bytes, 8100), kQdIoStatusNormal);
+  ASSERT_NE(good.bitmapEffects, nullptr);
+  EXPECT_EQ(good.bitmapEffects->present, effects.present);
+}
+
+TEST(ObjectRecord, EffectsOnACardFailTheLoad) {
+  Button button;
+  button.layerBits = 1;
+  Bytes bytes = Record(&button, 8100);
+  QdCard card;
+  EXPECT_EQ(Load(&card, bytes, 8100), kQdIoStatusError);
 }
 
 }  // namespace
