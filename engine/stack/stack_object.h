@@ -68,6 +68,7 @@ class QdStack : public QdObject {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }
+  const QdPropertyTable *getPropertyTable() const override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
 
@@ -145,7 +146,16 @@ class QdStack : public QdObject {
   uint32_t scriptLineEnding = 0;
   QdObjectIdCache *objectIdCache = nullptr;  // owned, made on first use
   uint32_t backgroundFilter = 0;
+  QdAutoRef<QdStringRef> documentFileName;
+  // 0: the engine-wide setting, 1: shown, 2: hidden.
+  uint8_t showInvisibles = 0;
+  bool deferScreenUpdates = false;
+  uint32_t viewFullscreenMode = 0;
+  double scaleFactor = 1.0;
 };
+
+// The stack the object belongs to through its owners (itself for a stack), else null.
+QdStack *QdObjectFindStack(QdObject *object);
 
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.
