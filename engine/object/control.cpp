@@ -270,7 +270,8 @@ QdControl *QdControl::findByName(QdChunkType type, QdStringRef searched) {
 
 QdControl *QdControl::findById(QdChunkType type, uint32_t controlId, bool alternate) {
   if (!matchesType(type)) return nullptr;
-  return controlId == id || (alternate && controlId == altId) ? this : nullptr;
+  // An alternate id of 0 is none: id 0 must not find every control that has none.
+  return controlId == id || (alternate && altId != 0 && controlId == altId) ? this : nullptr;
 }
 
 bool QdControl::countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) {
@@ -288,6 +289,20 @@ bool QdControl::isInRectangle(const QdRectangle &area) {
 QdControl *QdControl::findControlAtPoint(int32_t x, int32_t y) {
   if (isIgnoringMouse()) return nullptr;
   return isInRectangle({static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1}) ? this : nullptr;
+}
+
+void QdControl::setRectangle(const QdRectangle &rectangle) {
+  rect = rectangle;
+  updateParentGroupBounds();
+}
+
+bool QdControl::updateParentGroupBounds() {
+  QdObject *owner = getOwner();
+  if (owner == nullptr || owner->getChunkType() != kQdChunkTypeGroup) return false;
+  // A child moved or resized by the mouse, or itself being laid out, lets the group scroll
+  // towards the mouse.
+  const bool doScroll = (state & 0xF80u) != 0;
+  return static_cast<QdControl *>(owner)->updateForChild(doScroll);
 }
 
 const QdPropertyTable *QdControl::getPropertyTable() const {

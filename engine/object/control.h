@@ -78,6 +78,20 @@ class QdControl : public QdObject {
   virtual bool scrollHorizontally(int32_t delta, bool redraw) { return true; }
   virtual bool scrollVertically(int32_t delta, bool redraw) { return true; }
 
+  // Buttons keep their hilite per card (card id 0: the current card); other controls have none.
+  virtual bool getCardHilite(uint32_t cardId) { return false; }
+  virtual void setCardHilite(uint32_t cardId, bool hilite) {}
+  // Groups follow their children's rectangles; a plain control has no children to follow.
+  // True when the rectangle changed and the change was announced as a move.
+  virtual bool computeBounds(bool doScroll) { return false; }
+  // What a group does when a child's rectangle changed: lays itself out unless its updates
+  // are locked.
+  virtual bool updateForChild(bool doScroll) { return false; }
+  // The owning group, unless its updates are locked, lays itself out again after a child's
+  // rectangle changed; true when its rectangle changed.
+  bool updateParentGroupBounds();
+  void setRectangle(const QdRectangle &rectangle) override;
+
   // The mouse comes over the control (cards and groups call it when their hit test changes);
   // the control in gMouseControl, if any, is left first.
   void mouseEnter();

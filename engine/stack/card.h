@@ -36,6 +36,7 @@ class QdCard : public QdObject {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
   const char *getTypeName() const override { return "card"; }
+  const QdPropertyTable *getPropertyTable() const override;
 
   QdStack *getStackObject() const;
   // Appends an entry for the control id at the top layer.

@@ -1,8 +1,8 @@
 // The stacks library's searches behind the object parts of chunks: the default stack, stacks
 // and substacks by name, number and id, backgrounds (alone or as a card filter), cards under
 // the stack's card filter, this card, and groups and controls of cards and groups, with the
-// stack-wide id fallback. Only stacks, cards and groups exist so far; a search for any other
-// kind of control finds none, and no object here holds text.
+// stack-wide id fallback. Only stacks, cards and groups exist so far, with whatever controls
+// they were given; no object here holds text.
 #include <algorithm>
 #include <string>
 
@@ -16,11 +16,8 @@ namespace {
 
 constexpr uint16_t kOrdinalRecent = 9;
 
-// The stack an object belongs to (itself for a stack), else null.
 QdStack *StackOf(QdObject *object) {
-  while (object != nullptr && object->getChunkType() != kQdChunkTypeStack)
-    object = object->getOwner();
-  return static_cast<QdStack *>(object);
+  return QdObjectFindStack(object);
 }
 
 QdStack *MainStackOf(QdStack *stack) {
@@ -235,6 +232,14 @@ class StackChunkLookup final : public QdChunkObjectLookup {
                    const QdChunkSelector &selector, uint16_t owner_type, bool stack_wide,
                    QdObjectPtr &r_control) override {
     QdObject *control = nullptr;
+    if (container.object->getChunkType() == kQdChunkTypeGroup && owner_type == 0) {
+      // A group's controls are its descendants, counted in pre-order.
+      control =
+          findInGroup(static_cast<QdGroup *>(container.object), QdChunkType(chunk_type), selector);
+      if (control == nullptr) return false;
+      r_control = {control, container.partId};
+      return true;
+    }
     switch (selector.kind) {
       case QdChunkSelector::kOrdinal: {
         uint32_t index;
@@ -257,9 +262,8 @@ class StackChunkLookup final : public QdChunkObjectLookup {
         break;
     }
     // Found on a card, the control is seen on that card.
-    uint32_t part_id = container.object->getChunkType() == kQdChunkTypeCard
-                           ? container.object->id
-                           : container.partId;
+    uint32_t part_id = container.object->getChunkType() == kQdChunkTypeCard ? container.object->id
+                                                                            : container.partId;
     if (control == nullptr && stack_wide && selector.kind == QdChunkSelector::kId) {
       QdStack *stack = StackOf(container.object);
       if (stack != nullptr)
@@ -292,10 +296,29 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       container = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
       if (container == nullptr) return 0;
     }
+    if (container->getChunkType() == kQdChunkTypeGroup && owner_type == 0) {
+      // The group's descendants of the type; the group itself is not counted.
+      int16_t count = 0;
+      static_cast<QdGroup *>(container)->countUpTo(QdChunkType(chunk_type), nullptr, &count);
+      if (chunk_type == kQdChunkTypeGroup || chunk_type == kQdChunkTypeControl) --count;
+      return uint16_t(count);
+    }
     return CountControls(container, chunk_type, owner_type);
   }
 
  private:
+  static QdObject *findInGroup(QdGroup *group, QdChunkType type, const QdChunkSelector &selector) {
+    switch (selector.kind) {
+      case QdChunkSelector::kOrdinal:
+        return group->findChildByOrdinal(selector.ordinal, type);
+      case QdChunkSelector::kId:
+        return group->findChildById(selector.id, type);
+      case QdChunkSelector::kName:
+        return group->findChildByName(QdNameGetString(selector.name), type);
+    }
+    return nullptr;
+  }
+
   // The stack or one of its substacks with the id; id 0 finds none.
   static QdStack *findStackById(QdStack *main, uint32_t id) {
     if (id == 0) return nullptr;

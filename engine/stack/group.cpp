@@ -11,6 +11,14 @@ void QdDeleteObjectRing(QdObject **head) {
   while (*head != nullptr) delete (*head)->removeFrom(reinterpret_cast<QdListNode **>(head));
 }
 
+// A new group has no border and is not opaque, takes part in keyboard traversal and has
+// radio behaviour; its rectangle is empty until its children give it one.
+QdGroup::QdGroup() {
+  flags = (flags & ~(kQdObjectFlagShowBorder | kQdObjectFlagOpaque)) | kQdObjectFlagTraversalOn |
+          kQdGroupFlagRadioBehavior;
+  rect = {0, 0, 0, 0};
+}
+
 QdGroup::~QdGroup() {
   QdDeleteObjectRing(&children);
 }
@@ -56,11 +64,11 @@ QdIoStatus QdGroup::save(QdFileHandle *stream, uint32_t part, bool force, uint32
   gSaveOffset.x = int16_t(gSaveOffset.x + hScroll);
   gSaveOffset.y = int16_t(gSaveOffset.y + vScroll);
   if (status == kQdIoStatusNormal && getFlag(kQdGroupFlagBoundingRect)) {
-    status = QdIoWriteInt16(int16_t(minRect.x + gSaveOffset.x), stream);
+    status = QdIoWriteInt16(int16_t(contentBounds.x + gSaveOffset.x), stream);
     if (status == kQdIoStatusNormal)
-      status = QdIoWriteInt16(int16_t(minRect.y + gSaveOffset.y), stream);
-    if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(minRect.width, stream);
-    if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(minRect.height, stream);
+      status = QdIoWriteInt16(int16_t(contentBounds.y + gSaveOffset.y), stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(contentBounds.width, stream);
+    if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(contentBounds.height, stream);
   }
   if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
   for (QdObject *child : QdListRange<QdObject>(children)) {
@@ -111,10 +119,10 @@ QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, uint32_t version) {
       flags &= ~kQdGroupFlagMargins;
   }
   if (status == kQdIoStatusNormal && getFlag(kQdGroupFlagBoundingRect)) {
-    status = QdIoReadInt16(&minRect.x, stream);
-    if (status == kQdIoStatusNormal) status = QdIoReadInt16(&minRect.y, stream);
-    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&minRect.width, stream);
-    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&minRect.height, stream);
+    status = QdIoReadInt16(&contentBounds.x, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadInt16(&contentBounds.y, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&contentBounds.width, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&contentBounds.height, stream);
   }
   if (status == kQdIoStatusNormal) status = loadPropertySets(stream, version);
   while (status == kQdIoStatusNormal) {

@@ -5,17 +5,26 @@
 
 #include <cstdint>
 
+#include "engine/object/control.h"
 #include "engine/object/object.h"
 #include "engine/stack/stream/stack_file_io.h"
 
 // Persistent flag bits of groups.
 enum : uint32_t {
+  kQdGroupFlagRadioBehavior = 0x4000,
+  kQdGroupFlagTabGroupBehavior = 0x8000,
+  kQdGroupFlagCantDelete = 0x10000,
+  kQdGroupFlagDontSearch = 0x20000,
+  kQdGroupFlagShowName = 0x40000,
   kQdGroupFlagMargins = 0x80000,
   kQdGroupFlagLabel = 0x200000,
   kQdGroupFlagHScrollbar = 0x400000,
   kQdGroupFlagVScrollbar = 0x800000,
   kQdGroupFlagNotBackground = 0x1000000,
   kQdGroupFlagBoundingRect = 0x2000000,
+  kQdGroupFlagSelectGroup = 0x4000000,
+  kQdGroupFlagUnboundedHScroll = 0x10000000,
+  kQdGroupFlagUnboundedVScroll = 0x20000000,
   kQdGroupFlagShared = 0x40000000,
 };
 
@@ -25,13 +34,23 @@ enum : uint8_t {
   kQdGroupClipsToRect = 0x2,
 };
 
+// Run-time state bit of a group while it announces a change of its rectangle made with
+// scrolling asked for; never stored.
+constexpr uint32_t kQdGroupStateRecomputing = 0x80;
+
 constexpr int16_t kQdGroupDefaultMargin = 4;
+constexpr uint16_t kQdGroupDefaultScrollbarWidth = 20;
 // Groups read from a file nest at most this deep; deeper input fails the load.
 constexpr uint32_t kQdGroupMaxNesting = 128;
 
-class QdGroup : public QdObject {
+// The button chunk type and the radio-button style (bits 0-2 of a button's flags), which radio
+// behaviour looks for.
+constexpr uint32_t kQdButtonStyleMask = 0x7;
+constexpr uint32_t kQdButtonStyleRadio = 4;
+
+class QdGroup : public QdControl {
  public:
-  QdGroup() = default;
+  QdGroup();
   ~QdGroup() override;
   // Copies (clone, paste) come with the commands that make them; until then none is made
   // by accident, which would share the owned lists.
@@ -39,29 +58,92 @@ class QdGroup : public QdObject {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeGroup; }
   const char *getTypeName() const override { return "group"; }
+  const QdPropertyTable *getPropertyTable() const override;
 
+  // Adds a child at the top without laying the group out (the stack file reader).
   void appendChild(QdObject *child);
   QdObject *findChildById(uint32_t childId) const;
   bool isBackground() const { return !getFlag(kQdGroupFlagNotBackground); }
   bool isShared() const { return getFlag(kQdGroupFlagShared); }
+  // Whether backgroundBehavior or sharedBehavior may be switched on: not inside a group, and
+  // not while the stack edits a group in place.
+  bool isRestricted() const;
+
+  // Layout (group_layout.cpp).
+  bool computeBounds(bool doScroll) override;
+  bool updateForChild(bool doScroll) override;
+  void computeChildBounds();
+  QdRectangle getViewRectangle() const;
+  void normalizeScrollOrigin();
+  // Scrolls the contents, clamped to them unless the axis is unbounded and has no scrollbar;
+  // the children move by the opposite of the change.
+  bool scrollHorizontally(int32_t delta, bool redraw) override;
+  bool scrollVertically(int32_t delta, bool redraw) override;
+  void setChildren(QdObject *ring);
+  void appendControl(QdControl *control);
+  void removeChild(QdControl *control, bool forgetFocus);
+  QdControl *getFirstChild();
+  void assignChildIds();
+  bool sendOpenControl(bool preOpen);
+  bool sendCloseControl();
+  bool resolveParentScript() override;
+  void setLeftMargin(int16_t margin) override;
+  void setRightMargin(int16_t margin) override;
+  void setTopMargin(int16_t margin) override;
+  void setBottomMargin(int16_t margin) override;
+  void setMargins(int16_t left, int16_t top, int16_t right, int16_t bottom);
+  void updateMargins();
+  void setShowBorder(bool on);
+  void setBorderWidth(uint8_t width);
+  // Sets the disabled flag of the group, its children (nested groups pass it on) and its
+  // scrollbars; false when nothing changed.
+  bool setDisabled(bool disabled);
+
+  // Child look-ups among the descendants, in pre-order (group_lookup.cpp). Type 49 matches
+  // every control.
+  QdControl *findChildByOrdinal(uint32_t ordinal, QdChunkType type);
+  QdControl *findChildById(uint32_t childId, QdChunkType type);
+  QdControl *findChildByName(QdStringRef childName, QdChunkType type);
+  QdControl *findByNumber(QdChunkType type, int16_t *io_count) override;
+  QdControl *findByName(QdChunkType type, QdStringRef searched) override;
+  QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate) override;
+  bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
+
+  // Mouse, focus and radio behaviour (group_mouse.cpp).
+  bool trackMouseChild(int32_t x, int32_t y, bool selectedOnly);
+  QdControl *getMouseChild() const;
+  QdControl *getKeyFocusChild() const { return keyFocusChild; }
+  void clearMouseFocus();
+  void forgetChild(QdControl *child);
+  void hiliteRadioButton(uint32_t cardId, QdControl *button);
+  QdControl *findHilitedButton(uint32_t cardId);
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, uint32_t version);
 
   QdObject *children = nullptr;  // ring, owned
+  QdControl *keyFocusChild = nullptr;
+  QdControl *lastFocusedChild = nullptr;
+  QdControl *pendingFocusChild = nullptr;
+  QdObjectHandle mouseChild;
   int32_t hScroll = 0;
   int32_t vScroll = 0;
+  uint16_t scrollbarWidth = kQdGroupDefaultScrollbarWidth;
   QdAutoRef<QdStringRef> label;
-  int16_t leftMargin = kQdGroupDefaultMargin;
-  int16_t rightMargin = kQdGroupDefaultMargin;
-  int16_t topMargin = kQdGroupDefaultMargin;
-  int16_t bottomMargin = kQdGroupDefaultMargin;
-  QdRectangle minRect = {0, 0, 0, 0};
+  // What the contents need: the visible children's union grown by the margins and border, or
+  // the rectangle fixed through boundingRect.
+  QdRectangle contentBounds = {0, 0, 0, 0};
+  uint16_t layerNumber = 0xFFFF;
+  uint8_t mousePressed = 0;
   uint8_t groupFlags = 0;
 
  private:
+  void moveChildren(int32_t dx, int32_t dy);
   QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version);
 };
+
+// Whether the object is a button of the radio-button style.
+bool QdObjectIsRadioButton(const QdObject *object);
 
 // Deletes every object of a ring of owned objects.
 void QdDeleteObjectRing(QdObject **head);

@@ -102,6 +102,7 @@ class QdStack : public QdObject {
   const char *getTypeName() const override { return "stack"; }
   // A stack is its own stack, substacks included.
   QdObjectHandle getStack() override { return QdObjectHandle(this); }
+  const QdPropertyTable *getPropertyTable() const override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
 
@@ -208,6 +209,12 @@ class QdStack : public QdObject {
   uint32_t backgroundFilter = 0;
   QdStackMode mode = kQdStackModeClosed;
   QdObjectHandle parentWindowStack;
+  QdAutoRef<QdStringRef> documentFileName;
+  // 0: the engine-wide setting, 1: shown, 2: hidden.
+  uint8_t showInvisibles = 0;
+  bool deferScreenUpdates = false;
+  uint32_t viewFullscreenMode = 0;
+  double scaleFactor = 1.0;
 };
 
 // What opening, closing and navigation ask of the dispatcher and the screen. The dispatcher
@@ -228,6 +235,9 @@ extern QdStackNavigationServices *gStackNavigationServices;
 
 // The card reached through a go that asked for dynamic paths.
 extern QdObjectHandle gDynamicCard;
+
+// The stack the object belongs to through its owners (itself for a stack), else null.
+QdStack *QdObjectFindStack(QdObject *object);
 
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.

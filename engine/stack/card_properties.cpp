@@ -1,0 +1,133 @@
+// The card's property table, consulted before the objects' table: the card's number (which
+// moves it), its flags, the rectangle its visible controls cover, the lists of its groups and
+// controls, its default button, the object properties a card refuses, and its geometry, which
+// scripts may read but not set.
+#include <vector>
+
+#include "engine/stack/property_rows.h"
+#include "engine/stack/stack_object.h"
+
+namespace {
+
+// The card's order changed: the window title is recomputed from it.
+constexpr uint32_t kQdStackStateCardOrderChanged = 0x4000000;
+
+QdCard *Self(void *reference) {
+  return QdPropertySelf<QdCard>(reference);
+}
+
+void GetNumber(QdExecContext *, void *reference, void *r_value) {
+  QdCard *card = Self(reference);
+  QdStack *stack = card->getStackObject();
+  *static_cast<uint32_t *>(r_value) = stack != nullptr ? stack->getCardNumber(card) : 0;
+}
+
+void SetNumber(QdExecContext *, void *reference, const void *value) {
+  QdCard *card = Self(reference);
+  QdStack *stack = card->getStackObject();
+  if (stack == nullptr) return;
+  const int32_t wanted = *static_cast<const int32_t *>(value);
+  stack->moveCardToNumber(card, wanted <= 1 ? 1 : uint32_t(wanted));
+  stack->setStateFlag(true, kQdStackStateCardOrderChanged);
+}
+
+// The union of the visible controls' rectangles, from the empty rectangle at the card's
+// centre, which a first control replaces.
+QdRectangle ContentBounds(QdCard *card) {
+  QdRectangle bounds = {int16_t(card->rect.width / 2), int16_t(card->rect.height / 2), 0, 0};
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+    QdObject *control = card->resolveEntry(entry);
+    if (control != nullptr && control->getFlag(kQdObjectFlagVisible))
+      bounds = QdRectangleUnion(bounds, control->rect);
+  }
+  return bounds;
+}
+
+enum Part { kLeft, kTop, kWidth, kHeight };
+
+template <Part kPart>
+void GetFormatted(QdExecContext *, void *reference, void *r_value) {
+  const QdRectangle r = ContentBounds(Self(reference));
+  const int32_t values[] = {r.x, r.y, r.width, r.height};
+  *static_cast<int32_t *>(r_value) = values[kPart];
+}
+
+void GetFormattedRect(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdRectangle *>(r_value) = ContentBounds(Self(reference));
+}
+
+enum Which { kBackgrounds, kSharedGroups, kGroups, kControls };
+
+template <Which kWhich>
+bool Selected(QdObject *control) {
+  if (kWhich == kControls) return true;
+  if (control->getChunkType() != kQdChunkTypeGroup) return false;
+  if (kWhich == kBackgrounds) return static_cast<QdGroup *>(control)->isBackground();
+  if (kWhich == kSharedGroups) return static_cast<QdGroup *>(control)->isShared();
+  return true;
+}
+
+template <Which kWhich, bool kIds, bool kExpand>
+void GetList(QdExecContext *ctx, void *reference, void *r_value) {
+  QdCard *card = Self(reference);
+  std::vector<QdObject *> controls;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+    QdObject *control = card->resolveEntry(entry);
+    // An entry whose control is gone shows nothing.
+    if (control != nullptr && Selected<kWhich>(control)) controls.push_back(control);
+  }
+  QdControlsCopyList(ctx, controls, kIds, kExpand, static_cast<QdStringRef *>(r_value));
+}
+
+// Default buttons register with their card as they open, which the button class does; until
+// then no card has one.
+void GetDefaultButton(QdExecContext *, void *, void *r_value) {
+  *static_cast<void **>(r_value) = nullptr;
+}
+
+std::vector<QdPropertyInfo> MakeRows() {
+  const QdPropertyInfo *layer = QdPropertyTableLookup(gObjectPropertyAccess->getObjectTable(), 459,
+                                                      false, false, kQdPropertyModeObject);
+  const void *layer_type = layer != nullptr ? layer->typeInfo : nullptr;
+  std::vector<QdPropertyInfo> rows = {
+      QdPropertyRow(459, kQdPropertyTypeCustom, GetNumber, SetNumber, layer_type),
+      QdPropertyRow(226, kQdPropertyTypeCustom, GetNumber, SetNumber, layer_type),
+      QdPropertyRow(315, kQdPropertyTypeBool, QdPropertyGetFlag<kQdCardFlagCantDelete>,
+                    QdPropertySetFlag<kQdCardFlagCantDelete>),
+      QdPropertyRow(551, kQdPropertyTypeBool, QdPropertyGetFlag<kQdCardFlagDontSearch>,
+                    QdPropertySetFlag<kQdCardFlagDontSearch>),
+      QdPropertyRow(403, kQdPropertyTypeBool, QdPropertyGetFlag<kQdCardFlagMarked>,
+                    QdPropertySetFlag<kQdCardFlagMarked>),
+      QdPropertyRow(395, kQdPropertyTypeBool, QdPropertyGetTrue, QdPropertyIgnore),
+      QdPropertyRow(559, kQdPropertyTypeInt16, GetFormatted<kLeft>, nullptr),
+      QdPropertyRow(560, kQdPropertyTypeInt16, GetFormatted<kTop>, nullptr),
+      QdPropertyRow(562, kQdPropertyTypeInt16, GetFormatted<kHeight>, nullptr),
+      QdPropertyRow(561, kQdPropertyTypeInt16, GetFormatted<kWidth>, nullptr),
+      QdPropertyRow(563, kQdPropertyTypeRectangle, GetFormattedRect, nullptr),
+      QdPropertyRow(335, kQdPropertyTypeString, GetList<kBackgrounds, false, false>, nullptr),
+      QdPropertyRow(334, kQdPropertyTypeString, GetList<kBackgrounds, true, false>, nullptr),
+      QdPropertyRow(408, kQdPropertyTypeString, GetList<kSharedGroups, false, false>, nullptr),
+      QdPropertyRow(407, kQdPropertyTypeString, GetList<kSharedGroups, true, false>, nullptr),
+      QdPropertyRow(405, kQdPropertyTypeString, GetList<kGroups, true, false>, nullptr),
+      QdPropertyRow(406, kQdPropertyTypeString, GetList<kGroups, false, false>, nullptr),
+      QdPropertyRow(634, kQdPropertyTypeString, GetList<kControls, true, true>, nullptr),
+      QdPropertyRow(635, kQdPropertyTypeString, GetList<kControls, false, true>, nullptr),
+      QdPropertyRow(636, kQdPropertyTypeString, GetList<kControls, true, false>, nullptr),
+      QdPropertyRow(637, kQdPropertyTypeString, GetList<kControls, false, false>, nullptr),
+      QdPropertyRow(404, kQdPropertyTypeOptionalString, GetDefaultButton, nullptr),
+  };
+  // visible, invisible, enabled, disabled, traversalOn, shadow, lockLocation, the tooltips.
+  for (uint32_t refused : {273u, 272u, 262u, 261u, 461u, 266u, 260u, 366u, 367u})
+    rows.push_back(QdPropertyRefusedRow(refused));
+  QdPropertyAppendReadOnlyGeometryRows(rows);
+  return rows;
+}
+
+}  // namespace
+
+const QdPropertyTable *QdCard::getPropertyTable() const {
+  static const std::vector<QdPropertyInfo> rows = MakeRows();
+  static const QdPropertyTable table = {gObjectPropertyAccess->getObjectTable(),
+                                        uint32_t(rows.size()), rows.data()};
+  return &table;
+}

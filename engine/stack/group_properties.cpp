@@ -1,0 +1,399 @@
+// The group's property table, consulted before the controls' table: its flags, the hilited
+// button of its radio group, its label, scrolling and scrollbars, the formatted and bounding
+// rectangles, background and shared behaviour, the cards that show it, the lists of its
+// controls, and the layout switches. Headless nothing is drawn, so "redraw" steps do nothing.
+#include <vector>
+
+#include "engine/stack/group.h"
+#include "engine/stack/property_rows.h"
+#include "engine/stack/stack_object.h"
+
+namespace {
+
+enum : uint16_t {
+  kErrorRestrictedGroup = 721,
+  kErrorNotOnOneCard = 722,
+};
+
+QdGroup *Self(void *reference) {
+  return QdPropertySelf<QdGroup>(reference);
+}
+
+QdStack *StackOf(QdObject *object) {
+  return QdObjectFindStack(object);
+}
+
+// Radio behaviour, tab-group behaviour and the rest of the plain flag rows.
+void SetRadioBehavior(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  group->changeFlag(*static_cast<const bool *>(value), kQdGroupFlagRadioBehavior);
+  const uint32_t card = QdPropertyPart(reference);
+  if (group->keyFocusChild != nullptr) group->hiliteRadioButton(card, group->keyFocusChild);
+  if (QdControl *mouse = group->getMouseChild()) group->hiliteRadioButton(card, mouse);
+}
+
+// The hilited button: the group's direct children that are buttons, numbered from 1.
+template <typename Visit>
+void ForEachButton(QdGroup *group, Visit visit) {
+  for (QdObject *child : QdListRange<QdObject>(group->children))
+    if (child->getChunkType() == kQdChunkTypeButton) visit(static_cast<QdControl *>(child));
+}
+
+void GetHilitedButton(QdExecContext *, void *reference, void *r_value) {
+  QdGroup *group = Self(reference);
+  const uint32_t card = QdPropertyPart(reference);
+  int32_t number = 0, found = 0;
+  ForEachButton(group, [&](QdControl *button) {
+    ++number;
+    // The button pressed through the group is numbered but not tested.
+    if (found != 0 || (group->mousePressed == 1 && group->mouseChild.refersTo(button))) return;
+    if (button->getCardHilite(card)) found = number;
+  });
+  *static_cast<int32_t *>(r_value) = found;
+}
+
+void SetHilitedButton(QdExecContext *, void *reference, const void *value) {
+  const int32_t wanted = *static_cast<const int32_t *>(value);
+  const uint32_t card = QdPropertyPart(reference);
+  int32_t number = 0;
+  ForEachButton(Self(reference),
+                [&](QdControl *button) { button->setCardHilite(card, ++number == wanted); });
+}
+
+void GetHilitedButtonId(QdExecContext *, void *reference, void *r_value) {
+  QdControl *button = Self(reference)->findHilitedButton(QdPropertyPart(reference));
+  *static_cast<int32_t *>(r_value) = button != nullptr ? int32_t(button->id) : 0;
+}
+
+void SetHilitedButtonId(QdExecContext *, void *reference, const void *value) {
+  const int32_t wanted = *static_cast<const int32_t *>(value);
+  const uint32_t card = QdPropertyPart(reference);
+  ForEachButton(Self(reference), [&](QdControl *button) {
+    button->setCardHilite(card, int32_t(button->id) == wanted);
+  });
+}
+
+void GetHilitedButtonName(QdExecContext *ctx, void *reference, void *r_value) {
+  QdControl *button = Self(reference)->findHilitedButton(QdPropertyPart(reference));
+  QdStringRef text = nullptr;
+  if (button == nullptr)
+    text = QdStringRef(QdValueRetain(kQdEmptyString));
+  else if (!button->getShortName(&text))
+    ctx->setStatus(kQdExecStatusError);
+  *static_cast<QdStringRef *>(r_value) = text;
+}
+
+void SetHilitedButtonName(QdExecContext *, void *reference, const void *value) {
+  // A name that no object has cannot match any button, so every button is unhilited.
+  QdNameRef wanted = QdNameLookupCaseless(*static_cast<const QdStringRef *>(value));
+  const uint32_t card = QdPropertyPart(reference);
+  ForEachButton(Self(reference), [&](QdControl *button) {
+    button->setCardHilite(card, wanted != nullptr && QdObjectHasName(button, wanted));
+  });
+}
+
+void SetShowName(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  if (group->changeFlag(*static_cast<const bool *>(value), kQdGroupFlagShowName)) {
+    group->layerDirty = 1;
+    group->computeBounds(false);
+  }
+}
+
+void GetLabel(QdExecContext *, void *reference, void *r_value) {
+  QdStringRef label = Self(reference)->label.get();
+  *static_cast<QdStringRef *>(r_value) =
+      QdStringRef(QdValueRetain(label != nullptr ? label : kQdEmptyString));
+}
+
+void StoreLabel(QdGroup *group, QdStringRef text) {
+  if (group->label.get() == nullptr ||
+      !QdStringIsEqualTo(group->label, text, kQdStringOptionCompareExact))
+    group->label = QdAutoRef<QdStringRef>::Retained(text);
+  group->setFlag(true, kQdGroupFlagLabel);
+}
+
+void SetLabel(QdExecContext *, void *reference, const void *value) {
+  StoreLabel(Self(reference), *static_cast<const QdStringRef *>(value));
+}
+
+void GetUnicodeLabel(QdExecContext *ctx, void *reference, void *r_value) {
+  QdPropertyEncodeUtf16(ctx, Self(reference)->label.get(), r_value);
+}
+
+void SetUnicodeLabel(QdExecContext *ctx, void *reference, const void *value) {
+  QdAutoRef<QdStringRef> text;
+  if (QdPropertyDecodeUtf16(ctx, value, text)) StoreLabel(Self(reference), text);
+}
+
+// Scrolling.
+template <int32_t QdGroup::*kOffset>
+void GetScroll(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<int32_t *>(r_value) = Self(reference)->*kOffset;
+}
+
+template <bool kHorizontal>
+void SetScroll(QdExecContext *ctx, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  const int32_t wanted = *static_cast<const int32_t *>(value);
+  // A closed group keeps its offset: it scrolls only while it shows.
+  if (group->getOpenCount() == 0) return;
+  const bool scrolled = kHorizontal ? group->scrollHorizontally(wanted - group->hScroll, true)
+                                    : group->scrollVertically(wanted - group->vScroll, true);
+  if (!scrolled) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  group->normalizeScrollOrigin();
+}
+
+template <uint32_t kFlag, bool kHorizontal>
+void SetUnboundedScroll(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  group->changeFlag(on, kFlag);
+  // Bounded again, an open group's offset is clamped back into its contents.
+  if (group->getOpenCount() != 0 && !on) {
+    if (kHorizontal)
+      group->scrollHorizontally(0, true);
+    else
+      group->scrollVertically(0, true);
+  }
+}
+
+template <uint32_t kFlag>
+void SetScrollbar(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  // The scrollbar objects come with the scrollbar class; the flag is what the layout counts.
+  if (!group->changeFlag(*static_cast<const bool *>(value), kFlag)) return;
+  group->normalizeScrollOrigin();
+}
+
+void GetScrollbarWidth(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<int32_t *>(r_value) = Self(reference)->scrollbarWidth;
+}
+
+void SetScrollbarWidth(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->scrollbarWidth = uint16_t(*static_cast<const int32_t *>(value));
+}
+
+// The contents' rectangle and its parts.
+enum Part { kLeft, kTop, kWidth, kHeight };
+
+template <Part kPart>
+void GetFormatted(QdExecContext *, void *reference, void *r_value) {
+  const QdRectangle &r = Self(reference)->contentBounds;
+  const int32_t values[] = {r.x, r.y, r.width, r.height};
+  *static_cast<int32_t *>(r_value) = values[kPart];
+}
+
+void GetFormattedRect(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdRectangle *>(r_value) = Self(reference)->contentBounds;
+}
+
+// The cards of the group's stack that show it, in card order.
+std::vector<QdCard *> CardsShowing(QdGroup *group) {
+  std::vector<QdCard *> cards;
+  if (QdStack *stack = StackOf(group))
+    for (QdCard *card : QdListRange<QdCard>(stack->cards))
+      if (card->containsControl(group->id)) cards.push_back(card);
+  return cards;
+}
+
+// Fills a list row with one item per card; false, with the context failed, when the array or
+// an item cannot be made.
+template <typename T, typename Make>
+void FillList(QdExecContext *ctx, const std::vector<QdCard *> &cards, void *r_value, Make make) {
+  QdPropertyList *list = static_cast<QdPropertyList *>(r_value);
+  *list = {0, nullptr};
+  if (cards.empty()) return;
+  if (!QdMemoryAllocate(cards.size() * sizeof(T), &list->items)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  for (QdCard *card : cards) {
+    if (!make(card, &static_cast<T *>(list->items)[list->count])) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+    ++list->count;
+  }
+}
+
+void GetCardNames(QdExecContext *ctx, void *reference, void *r_value) {
+  FillList<QdStringRef>(
+      ctx, CardsShowing(Self(reference)), r_value,
+      [](QdCard *card, QdStringRef *r_name) { return card->getShortName(r_name); });
+}
+
+void GetCardIds(QdExecContext *ctx, void *reference, void *r_value) {
+  FillList<uint32_t>(ctx, CardsShowing(Self(reference)), r_value, [](QdCard *card, uint32_t *r_id) {
+    *r_id = card->id;
+    return true;
+  });
+}
+
+void GetBackgroundBehavior(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = Self(reference)->isBackground();
+}
+
+void SetBackgroundBehavior(QdExecContext *ctx, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  if (on && group->isRestricted()) {
+    ctx->throwError(kErrorRestrictedGroup);
+    return;
+  }
+  group->setFlag(!on, kQdGroupFlagNotBackground);
+  if (on) group->setFlag(true, kQdGroupFlagShared);
+}
+
+void GetSharedBehavior(QdExecContext *, void *reference, void *r_value) {
+  QdGroup *group = Self(reference);
+  QdObject *owner = group->getOwner();
+  *static_cast<bool *>(r_value) =
+      group->isShared() && (owner == nullptr || owner->getChunkType() != kQdChunkTypeGroup);
+}
+
+void SetSharedBehavior(QdExecContext *ctx, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  if (on) {
+    if (group->isRestricted()) {
+      ctx->throwError(kErrorRestrictedGroup);
+      return;
+    }
+    group->setFlag(true, kQdGroupFlagShared);
+    return;
+  }
+  // Only a group that stands on exactly one card can stop being shared.
+  if (CardsShowing(group).size() != 1) {
+    group->setFlag(true, kQdGroupFlagShared);
+    ctx->throwError(kErrorNotOnOneCard);
+    return;
+  }
+  group->setFlag(false, kQdGroupFlagShared);
+}
+
+void GetBoundingRect(QdExecContext *, void *reference, void *r_value) {
+  QdGroup *group = Self(reference);
+  void **slot = static_cast<void **>(r_value);
+  if (!group->getFlag(kQdGroupFlagBoundingRect))
+    *slot = nullptr;
+  else
+    *static_cast<QdRectangle *>(*slot) = group->contentBounds;
+}
+
+void SetBoundingRect(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  if (value == nullptr) {
+    group->setFlag(false, kQdGroupFlagBoundingRect);
+    group->computeBounds(false);
+    return;
+  }
+  group->contentBounds = *static_cast<const QdRectangle *>(value);
+  group->setFlag(true, kQdGroupFlagBoundingRect);
+}
+
+void GetBackSize(QdExecContext *, void *reference, void *r_value) {
+  const QdRectangle &r = Self(reference)->rect;
+  *static_cast<QdPoint *>(r_value) = QdPoint{int16_t(r.width), int16_t(r.height)};
+}
+
+void SetBackSize(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  const QdPoint size = *static_cast<const QdPoint *>(value);
+  group->rect.width = uint16_t(size.x);
+  group->rect.height = uint16_t(size.y);
+  group->updateNativeLayerGeometry();
+}
+
+void GetSelectGroupedControls(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = !Self(reference)->getFlag(kQdGroupFlagSelectGroup);
+}
+
+void SetSelectGroupedControls(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->setFlag(!*static_cast<const bool *>(value), kQdGroupFlagSelectGroup);
+}
+
+template <bool kIds, bool kExpand>
+void GetControlList(QdExecContext *ctx, void *reference, void *r_value) {
+  QdControlsCopyList(ctx, QdGroupChildList(Self(reference)), kIds, kExpand,
+                     static_cast<QdStringRef *>(r_value));
+}
+
+template <uint8_t kBit>
+void GetGroupBit(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = (Self(reference)->groupFlags & kBit) != 0;
+}
+
+void SetLockUpdates(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  group->groupFlags =
+      on ? group->groupFlags | kQdGroupLockUpdates : group->groupFlags & ~kQdGroupLockUpdates;
+  if (!on) group->computeBounds(true);
+}
+
+void SetClipsToRect(QdExecContext *, void *reference, const void *value) {
+  QdGroup *group = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  group->groupFlags =
+      on ? group->groupFlags | kQdGroupClipsToRect : group->groupFlags & ~kQdGroupClipsToRect;
+  group->computeBounds(true);
+}
+
+const QdPropertyInfo kGroupRows[] = {
+    QdPropertyRow(315, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagCantDelete>,
+                  QdPropertySetFlag<kQdGroupFlagCantDelete>),
+    QdPropertyRow(551, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagDontSearch>,
+                  QdPropertySetFlag<kQdGroupFlagDontSearch>),
+    QdPropertyRow(395, kQdPropertyTypeBool, QdPropertyGetTrue, QdPropertyIgnore),
+    QdPropertyRow(391, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagRadioBehavior>,
+                  SetRadioBehavior),
+    QdPropertyRow(390, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagTabGroupBehavior>,
+                  QdPropertySetFlag<kQdGroupFlagTabGroupBehavior>),
+    QdPropertyRow(392, kQdPropertyTypeInt16, GetHilitedButton, SetHilitedButton),
+    QdPropertyRow(393, kQdPropertyTypeInt16, GetHilitedButtonId, SetHilitedButtonId),
+    QdPropertyRow(394, kQdPropertyTypeString, GetHilitedButtonName, SetHilitedButtonName),
+    QdPropertyRow(480, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagShowName>, SetShowName),
+    QdPropertyRow(497, kQdPropertyTypeString, GetLabel, SetLabel),
+    QdPropertyRow(399, kQdPropertyTypeData, GetUnicodeLabel, SetUnicodeLabel),
+    QdPropertyRow(564, kQdPropertyTypeInt32, GetScroll<&QdGroup::hScroll>, SetScroll<true>),
+    QdPropertyRow(565, kQdPropertyTypeInt32, GetScroll<&QdGroup::vScroll>, SetScroll<false>),
+    QdPropertyRow(401, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagUnboundedHScroll>,
+                  SetUnboundedScroll<kQdGroupFlagUnboundedHScroll, true>),
+    QdPropertyRow(400, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagUnboundedVScroll>,
+                  SetUnboundedScroll<kQdGroupFlagUnboundedVScroll, false>),
+    QdPropertyRow(566, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagHScrollbar>,
+                  SetScrollbar<kQdGroupFlagHScrollbar>),
+    QdPropertyRow(567, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagVScrollbar>,
+                  SetScrollbar<kQdGroupFlagVScrollbar>),
+    QdPropertyRow(570, kQdPropertyTypeInt16, GetScrollbarWidth, SetScrollbarWidth),
+    QdPropertyRow(559, kQdPropertyTypeInt16, GetFormatted<kLeft>, nullptr),
+    QdPropertyRow(562, kQdPropertyTypeInt16, GetFormatted<kHeight>, nullptr),
+    QdPropertyRow(560, kQdPropertyTypeInt16, GetFormatted<kTop>, nullptr),
+    QdPropertyRow(561, kQdPropertyTypeInt16, GetFormatted<kWidth>, nullptr),
+    QdPropertyRow(563, kQdPropertyTypeRectangle, GetFormattedRect, nullptr),
+    QdPropertyRow(397, kQdPropertyTypeBool, GetBackgroundBehavior, SetBackgroundBehavior),
+    QdPropertyRow(402, kQdPropertyTypeBool, GetSharedBehavior, SetSharedBehavior),
+    QdPropertyRow(398, kQdPropertyTypeOptionalRectangle, GetBoundingRect, SetBoundingRect),
+    QdPropertyRow(396, kQdPropertyTypePoint, GetBackSize, SetBackSize),
+    QdPropertyRow(170, kQdPropertyTypeBool, GetSelectGroupedControls, SetSelectGroupedControls),
+    QdPropertyRow(337, kQdPropertyTypeStringArray, GetCardNames, nullptr),
+    QdPropertyRow(336, kQdPropertyTypeUIntArrayOfLines, GetCardIds, nullptr),
+    QdPropertyRow(634, kQdPropertyTypeString, GetControlList<true, true>, nullptr),
+    QdPropertyRow(635, kQdPropertyTypeString, GetControlList<false, true>, nullptr),
+    QdPropertyRow(636, kQdPropertyTypeString, GetControlList<true, false>, nullptr),
+    QdPropertyRow(637, kQdPropertyTypeString, GetControlList<false, false>, nullptr),
+    QdPropertyRow(36, kQdPropertyTypeBool, GetGroupBit<kQdGroupLockUpdates>, SetLockUpdates),
+    QdPropertyRow(648, kQdPropertyTypeBool, GetGroupBit<kQdGroupClipsToRect>, SetClipsToRect),
+};
+
+}  // namespace
+
+const QdPropertyTable *QdGroup::getPropertyTable() const {
+  static const QdPropertyTable table = {gObjectPropertyAccess->getControlTable(),
+                                        sizeof kGroupRows / sizeof kGroupRows[0], kGroupRows};
+  return &table;
+}

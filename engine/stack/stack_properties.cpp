@@ -1,0 +1,487 @@
+// The stack's property table: the object properties a stack refuses, its document rows
+// (identity and structure, files, flags, title, the card and group lists, link and invisible
+// settings) and, from stack_window_properties.cpp, its window rows. Rows whose work needs the
+// dispatcher or card navigation refuse the set until those exist.
+#include <string>
+#include <vector>
+
+#include "engine/object/number_text.h"
+#include "engine/stack/card_history.h"
+#include "engine/stack/property_rows.h"
+#include "engine/stack/stack_object.h"
+#include "engine/stack/stack_properties.h"
+
+namespace {
+
+enum : uint16_t {
+  kErrorCannotDelete = 347,
+  kErrorCannotSet = 361,
+  kErrorNoSuchSubstack = 559,
+  kErrorNotMainStack = 566,
+};
+
+enum : uint32_t {
+  kQdStackFlagCantDelete = 0x4000,
+  kQdStackFlagAlwaysBuffer = 0x8000,
+  kQdStackFlagCantAbort = 0x10000,
+  kQdStackFlagCantModify = 0x40000,
+  kQdStackFlagDynamicPaths = 0x80000,
+  kQdStackFlagHcAddressing = 0x400000,
+  kQdStackFlagHcStack = 0x800000,
+  kQdStackFlagFormatForPrinting = 0x8000000,
+  kQdStackFlagDestroyWindow = 0x10000000,
+  kQdStackFlagDestroyStack = 0x20000000,
+  kQdStackStateTitleStale = 0x4000000,
+  kQdStackStateEditMenus = 0x8000000,
+  kQdStackStateMacCharset = 0x10000000,
+  kQdStackModifiedMark = 0x200000,
+  kQdStackMenuScriptOnly = 0x2,
+};
+
+QdStack *Self(void *reference) {
+  return QdPropertySelf<QdStack>(reference);
+}
+
+QdStack *OwnerStack(QdStack *stack) {
+  QdObject *owner = stack->getOwner();
+  return owner != nullptr && owner->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(owner)
+             : nullptr;
+}
+
+// A stack the dispatcher holds is a main stack; until the dispatcher keeps the list, a stack
+// owned by no stack is one.
+bool IsMainStack(QdStack *stack) {
+  return OwnerStack(stack) == nullptr;
+}
+
+QdStack *MainStackOf(QdStack *stack) {
+  while (QdStack *owner = OwnerStack(stack)) stack = owner;
+  return stack;
+}
+
+QdStringRef RetainedOrEmpty(QdStringRef text) {
+  return QdStringRef(QdValueRetain(text != nullptr ? text : kQdEmptyString));
+}
+
+QdStringRef NameText(QdObject *object) {
+  QdNameRef name = object->getName();
+  return name != nullptr ? QdNameGetString(name) : kQdEmptyString;
+}
+
+// Sends "mainStackChanged" with the stack it came from and its new main stack.
+void SendMainStackChanged(QdStack *stack, QdStringRef from, QdStringRef to) {
+  QdValueRef values[2] = {from, to};
+  QdObjectSendMessage(stack, QdNAME("mainStackChanged"), values, 2);
+}
+
+// The title changed: the window title is recomputed from it.
+void MarkTitleStale(QdStack *stack) {
+  stack->setStateFlag(true, kQdStackStateTitleStale);
+}
+
+// Rows refusing a set until the subsystem that does the work exists.
+void RefuseSet(QdExecContext *ctx, void *, const void *) {
+  ctx->throwError(kErrorCannotSet);
+}
+
+void GetNumber(QdExecContext *, void *reference, void *r_value) {
+  QdStack *stack = Self(reference);
+  QdStack *owner = OwnerStack(stack);
+  uint32_t number = 0;
+  if (owner != nullptr) {
+    for (QdStack *substack : QdListRange<QdStack>(owner->substacks)) {
+      ++number;
+      if (substack == stack) break;
+    }
+  }
+  *static_cast<uint32_t *>(r_value) = number;
+}
+
+void GetZero(QdExecContext *, void *, void *r_value) {
+  *static_cast<int32_t *>(r_value) = 0;
+}
+
+// An optional text: nothing when there is none.
+void PutOptionalText(void *r_value, QdStringRef text) {
+  void **slot = static_cast<void **>(r_value);
+  if (text == nullptr)
+    *slot = nullptr;
+  else
+    *static_cast<QdStringRef *>(*slot) = RetainedOrEmpty(text);
+}
+
+void GetFileName(QdExecContext *, void *reference, void *r_value) {
+  PutOptionalText(r_value, Self(reference)->fileName.get());
+}
+
+void GetEffectiveFileName(QdExecContext *, void *reference, void *r_value) {
+  PutOptionalText(r_value, MainStackOf(Self(reference))->fileName.get());
+}
+
+void SetFileName(QdExecContext *ctx, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  if (!IsMainStack(stack)) {
+    ctx->throwError(kErrorNotMainStack);
+    return;
+  }
+  // Only the name changes; no file is touched.
+  const QdStringRef *text = static_cast<const QdStringRef *>(value);
+  stack->fileName = QdAutoRef<QdStringRef>::Retained(text != nullptr ? *text : kQdEmptyString);
+}
+
+void GetTitle(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdStringRef *>(r_value) = RetainedOrEmpty(Self(reference)->title.get());
+}
+
+void SetTitle(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  stack->title = QdAutoRef<QdStringRef>::Retained(*static_cast<const QdStringRef *>(value));
+  MarkTitleStale(stack);
+}
+
+void GetUnicodeTitle(QdExecContext *ctx, void *reference, void *r_value) {
+  QdPropertyEncodeUtf16(ctx, Self(reference)->title.get(), r_value);
+}
+
+void SetUnicodeTitle(QdExecContext *ctx, void *reference, const void *value) {
+  QdAutoRef<QdStringRef> text;
+  if (!QdPropertyDecodeUtf16(ctx, value, text)) return;
+  QdStack *stack = Self(reference);
+  stack->title = text;
+  MarkTitleStale(stack);
+}
+
+template <uint32_t kKind>
+void GetRecentCards(QdExecContext *ctx, void *reference, void *r_value) {
+  QdStringRef text = nullptr;
+  if (!gRecentCards.formatList(Self(reference), kKind, &text)) ctx->setStatus(kQdExecStatusError);
+  *static_cast<QdStringRef *>(r_value) = text;
+}
+
+void GetMainStackId(QdExecContext *ctx, void *reference, void *r_value) {
+  QdStack *stack = Self(reference);
+  void **slot = static_cast<void **>(r_value);
+  if (IsMainStack(stack)) {
+    *slot = nullptr;
+    return;
+  }
+  QdStringRef text = nullptr;
+  if (!MainStackOf(stack)->getLongId(0, &text)) ctx->setStatus(kQdExecStatusError);
+  *static_cast<QdStringRef *>(*slot) = text;
+}
+
+void GetMainStack(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdStringRef *>(r_value) = RetainedOrEmpty(NameText(MainStackOf(Self(reference))));
+}
+
+// Substacks.
+void GetSubstacks(QdExecContext *ctx, void *reference, void *r_value) {
+  std::vector<QdObject *> substacks;
+  for (QdStack *substack : QdListRange<QdStack>(Self(reference)->substacks))
+    substacks.push_back(substack);
+  QdStringRef *slot = static_cast<QdStringRef *>(*static_cast<void **>(r_value));
+  QdControlsCopyList(ctx, substacks, false, false, slot);
+}
+
+std::vector<QdAutoRef<QdStringRef>> SplitLines(QdStringRef text) {
+  std::vector<QdAutoRef<QdStringRef>> lines;
+  const uint32_t length = QdStringGetLength(text);
+  uint32_t start = 0;
+  for (uint32_t i = 0; i <= length; ++i) {
+    if (i < length && QdStringGetCharAtIndex(text, i) != '\n') continue;
+    QdAutoRef<QdStringRef> line;
+    // Empty lines are skipped; names are taken as they stand.
+    if (i > start && QdStringCopySubstring(text, QdRange{start, i - start}, &line))
+      lines.push_back(std::move(line));
+    start = i + 1;
+  }
+  return lines;
+}
+
+bool NamedIn(QdStack *stack, const std::vector<QdAutoRef<QdStringRef>> &names) {
+  for (const QdAutoRef<QdStringRef> &name : names)
+    if (QdStringIsEqualTo(NameText(stack), name, kQdStringOptionCompareCaseless)) return true;
+  return false;
+}
+
+// Every substack the new list leaves out is deleted, so each must agree first: one that cannot
+// be deleted refuses the whole set and none is deleted.
+bool CanDeleteLeftOut(QdExecContext *ctx, QdStack *stack,
+                      const std::vector<QdAutoRef<QdStringRef>> &names) {
+  for (QdStack *substack : QdListRange<QdStack>(stack->substacks)) {
+    if (NamedIn(substack, names)) continue;
+    if (substack->getFlag(kQdStackFlagCantDelete)) {
+      QdAutoRef<QdStringRef> long_name;
+      if (!substack->formatName(kQdPropertyLongName, &long_name)) long_name.reset();
+      ctx->throwError(kErrorCannotDelete, long_name.get());
+      return false;
+    }
+    if (!substack->isDeletable()) {
+      ctx->setStatus(kQdExecStatusError);
+      return false;
+    }
+  }
+  return true;
+}
+
+void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
+  if (value == nullptr) return;
+  QdStack *stack = Self(reference);
+  if (!IsMainStack(stack)) {
+    ctx->throwError(kErrorNotMainStack);
+    return;
+  }
+  const std::vector<QdAutoRef<QdStringRef>> names =
+      SplitLines(*static_cast<const QdStringRef *>(value));
+  if (!CanDeleteLeftOut(ctx, stack, names)) return;
+  QdStack *aside = stack->substacks;
+  stack->substacks = nullptr;
+  bool missing = false;
+  for (const QdAutoRef<QdStringRef> &name : names) {
+    QdStack *found = nullptr;
+    for (QdStack *substack : QdListRange<QdStack>(aside))
+      if (QdStringIsEqualTo(NameText(substack), name, kQdStringOptionCompareCaseless)) {
+        found = substack;
+        break;
+      }
+    if (found == nullptr) {
+      // Stacks held elsewhere are found, and copied in, through the dispatcher, which keeps
+      // the stacks in use; among this stack's own there is no such stack.
+      ctx->throwError(kErrorNoSuchSubstack, name.get());
+      missing = true;
+      continue;
+    }
+    found->removeFrom(reinterpret_cast<QdListNode **>(&aside));
+    stack->appendSubstack(found);
+    SendMainStackChanged(found, NameText(stack), NameText(stack));
+  }
+  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&aside));
+  if (missing) ctx->setStatus(kQdExecStatusError);
+}
+
+// The stack's groups: backgrounds or shared groups, by id or name.
+template <bool kShared, bool kIds>
+void GetGroupList(QdExecContext *ctx, void *reference, void *r_value) {
+  std::vector<QdObject *> groups;
+  for (QdObject *control : QdListRange<QdObject>(Self(reference)->controls)) {
+    if (control->getChunkType() != kQdChunkTypeGroup) continue;
+    QdGroup *group = static_cast<QdGroup *>(control);
+    if (kShared ? group->isShared() : group->isBackground()) groups.push_back(group);
+  }
+  QdControlsCopyList(ctx, groups, kIds, false, static_cast<QdStringRef *>(r_value));
+}
+
+void GetCardIds(QdExecContext *, void *reference, void *r_value) {
+  QdPropertyList *list = static_cast<QdPropertyList *>(r_value);
+  QdCardsCollectIds(Self(reference)->cards, true, 0, &list->count,
+                    reinterpret_cast<uint32_t **>(&list->items));
+}
+
+void GetCardNames(QdExecContext *ctx, void *reference, void *r_value) {
+  QdPropertyList *list = static_cast<QdPropertyList *>(r_value);
+  QdCardsCollectNames(ctx, Self(reference)->cards, true, 0, &list->count,
+                      reinterpret_cast<QdStringRef **>(&list->items));
+}
+
+// Editing a background in place comes with the background editing commands; no group is
+// edited yet, and a closed stack cannot start.
+void GetFalse(QdExecContext *, void *, void *r_value) {
+  *static_cast<bool *>(r_value) = false;
+}
+
+void SetEditBackground(QdExecContext *ctx, void *reference, const void *value) {
+  if (Self(reference)->getOpenCount() == 0) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  RefuseSet(ctx, reference, value);
+}
+
+void GetExternals(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdStringRef *>(r_value) = RetainedOrEmpty(Self(reference)->externals.get());
+}
+
+// Only the text is stored; nothing is loaded.
+void SetExternals(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->externals =
+      QdAutoRef<QdStringRef>::Retained(*static_cast<const QdStringRef *>(value));
+}
+
+template <uint32_t kValue>
+void GetConstant(QdExecContext *, void *, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = kValue;
+}
+
+void GetStackFiles(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdStringRef *>(r_value) = Self(reference)->getStackFilesText().take();
+}
+
+void SetStackFiles(QdExecContext *ctx, void *reference, const void *value) {
+  if (!Self(reference)->setStackFilesText(*static_cast<const QdStringRef *>(value)))
+    ctx->setStatus(kQdExecStatusError);
+}
+
+void GetMenuBar(QdExecContext *, void *reference, void *r_value) {
+  QdNameRef menu_bar = Self(reference)->menuBar.get();
+  *static_cast<QdStringRef *>(r_value) =
+      RetainedOrEmpty(menu_bar != nullptr ? QdNameGetString(menu_bar) : nullptr);
+}
+
+void SetMenuBar(QdExecContext *ctx, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  QdAutoRef<QdNameRef> name;
+  if (!QdNameCreate(*static_cast<const QdStringRef *>(value), &name)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  if (stack->menuBar.get() != nullptr &&
+      QdStringIsEqualTo(QdNameGetString(stack->menuBar), QdNameGetString(name),
+                        kQdStringOptionCompareCaseless))
+    return;
+  stack->setFlag(!QdStringIsEmpty(QdNameGetString(name)), kQdStackFlagMenuBar);
+  stack->menuBar = name;
+}
+
+const QdExecEnumEntry kCharsets[] = {{"ISO", 0, 0}, {"MacOS", 1, 0}};
+const QdExecEnumTypeInfo kCharsetType = {"Interface.Charset", 2, kCharsets};
+
+void GetCharset(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->getStateFlag(kQdStackStateMacCharset);
+}
+
+void GetCurrentCard(QdExecContext *ctx, void *reference, void *r_value) {
+  QdCard *card = Self(reference)->currentCard;
+  void **slot = static_cast<void **>(r_value);
+  if (card == nullptr) {
+    *slot = nullptr;
+    return;
+  }
+  if (!card->getShortName(static_cast<QdStringRef *>(*slot))) ctx->setStatus(kQdExecStatusError);
+}
+
+void GetScriptOnly(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = (Self(reference)->menuFlags & kQdStackMenuScriptOnly) != 0;
+}
+
+void SetScriptOnly(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  stack->menuFlags =
+      uint8_t(*static_cast<const bool *>(value) ? stack->menuFlags | kQdStackMenuScriptOnly
+                                                : stack->menuFlags & ~kQdStackMenuScriptOnly);
+}
+
+void GetMinimumVersion(QdExecContext *ctx, void *reference, void *r_value) {
+  uint32_t version = Self(reference)->computeMinimumFileVersion();
+  if (version < 7000) version = 7000;
+  char text[32];
+  if (version % 100 == 0)
+    snprintf(text, sizeof text, "%u.%u", version / 1000, version / 100 % 10);
+  else
+    snprintf(text, sizeof text, "%u.%u.%u", version / 1000, version / 100 % 10, version / 10 % 10);
+  if (!QdStringCreateWithCString(text, static_cast<QdStringRef *>(r_value)))
+    ctx->setStatus(kQdExecStatusError);
+}
+
+// Invisible objects: 0 takes the engine-wide setting, 1 shows them, 2 hides them.
+void GetShowInvisibles(QdExecContext *, void *reference, void *r_value) {
+  const uint8_t setting = Self(reference)->showInvisibles;
+  void **slot = static_cast<void **>(r_value);
+  if (setting == 0)
+    *slot = nullptr;
+  else
+    *static_cast<bool *>(*slot) = setting == 1;
+}
+
+void GetEffectiveShowInvisibles(QdExecContext *, void *reference, void *r_value) {
+  QdStack *stack = Self(reference);
+  *static_cast<bool *>(r_value) =
+      stack->showInvisibles == 0 ? stack->showsInvisibleObjects() : stack->showInvisibles == 1;
+}
+
+void SetShowInvisibles(QdExecContext *, void *reference, const void *value) {
+  const bool *on = static_cast<const bool *>(value);
+  Self(reference)->showInvisibles = on == nullptr ? 0 : *on ? 1 : 2;
+}
+
+}  // namespace
+
+void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
+  const QdPropertyInfo document_rows[] = {
+      QdPropertyRow(226, kQdPropertyTypeUInt16, GetNumber, nullptr),
+      QdPropertyRow(459, kQdPropertyTypeInt16, GetZero, nullptr),
+      QdPropertyRow(310, kQdPropertyTypeOptionalString, GetFileName, SetFileName, nullptr, 0, 1),
+      QdPropertyRow(310, kQdPropertyTypeOptionalString, GetEffectiveFileName, nullptr, nullptr, 1,
+                    1),
+      QdPropertyRow(311, kQdPropertyTypeBool, QdPropertyGetTrue, QdPropertyIgnore),
+      QdPropertyRow(313, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagCantAbort>,
+                    QdPropertySetFlag<kQdStackFlagCantAbort>),
+      QdPropertyRow(315, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagCantDelete>,
+                    QdPropertySetFlag<kQdStackFlagCantDelete>),
+      // An open stack also changes its window mode and cursor, which come with its window.
+      QdPropertyRow(317, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagCantModify>,
+                    QdPropertySetFlag<kQdStackFlagCantModify>),
+      QdPropertyRow(314, kQdPropertyTypeBool, QdPropertyGetTrue, QdPropertyIgnore),
+      QdPropertyRow(342, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagDestroyStack>,
+                    QdPropertySetFlag<kQdStackFlagDestroyStack>),
+      QdPropertyRow(343, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagDestroyWindow>,
+                    QdPropertySetFlag<kQdStackFlagDestroyWindow>),
+      QdPropertyRow(353, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagDynamicPaths>,
+                    QdPropertySetFlag<kQdStackFlagDynamicPaths>),
+      QdPropertyRow(344, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagAlwaysBuffer>,
+                    QdPropertySetFlag<kQdStackFlagAlwaysBuffer>),
+      QdPropertyRow(497, kQdPropertyTypeString, GetTitle, SetTitle),
+      QdPropertyRow(399, kQdPropertyTypeData, GetUnicodeTitle, SetUnicodeTitle),
+      QdPropertyRow(331, kQdPropertyTypeString, GetRecentCards<kQdPropertyShortName>, nullptr),
+      QdPropertyRow(330, kQdPropertyTypeString, GetRecentCards<kQdPropertyLongId>, nullptr),
+      QdPropertyRow(357, kQdPropertyTypeOptionalString, GetMainStackId, nullptr),
+      // Moving a stack to another main stack finds that stack through the dispatcher.
+      QdPropertyRow(332, kQdPropertyTypeString, GetMainStack, RefuseSet),
+      QdPropertyRow(333, kQdPropertyTypeOptionalString, GetSubstacks, SetSubstacks),
+      QdPropertyRow(335, kQdPropertyTypeString, GetGroupList<false, false>, nullptr),
+      QdPropertyRow(334, kQdPropertyTypeString, GetGroupList<false, true>, nullptr),
+      QdPropertyRow(408, kQdPropertyTypeString, GetGroupList<true, false>, nullptr),
+      QdPropertyRow(407, kQdPropertyTypeString, GetGroupList<true, true>, nullptr),
+      QdPropertyRow(336, kQdPropertyTypeUIntArrayOfLines, GetCardIds, nullptr),
+      QdPropertyRow(337, kQdPropertyTypeStringArray, GetCardNames, nullptr),
+      QdPropertyRow(25, kQdPropertyTypeBool, GetFalse, SetEditBackground),
+      QdPropertyRow(338, kQdPropertyTypeString, GetExternals, SetExternals),
+      QdPropertyRow(351, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagHcAddressing>,
+                    QdPropertySetFlag<kQdStackFlagHcAddressing>),
+      QdPropertyRow(352, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagHcStack>, nullptr),
+      QdPropertyRow(355, kQdPropertyTypeUInt16, GetConstant<10000>, nullptr),
+      QdPropertyRow(356, kQdPropertyTypeUInt16, GetConstant<0>, nullptr),
+      QdPropertyRow(27, kQdPropertyTypeString, GetStackFiles, SetStackFiles),
+      QdPropertyRow(369, kQdPropertyTypeString, GetMenuBar, SetMenuBar),
+      QdPropertyRow(148, kQdPropertyTypeBool, QdPropertyGetStateFlag<kQdStackStateEditMenus>,
+                    QdPropertySetStateFlag<kQdStackStateEditMenus>),
+      QdPropertyRow(370, kQdPropertyTypeEnum, GetCharset, nullptr, &kCharsetType),
+      QdPropertyRow(371, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagFormatForPrinting>,
+                    QdPropertySetFlag<kQdStackFlagFormatForPrinting>),
+      // Going to another card is card navigation's.
+      QdPropertyRow(383, kQdPropertyTypeOptionalString, GetCurrentCard, RefuseSet),
+      QdPropertyRow(384, kQdPropertyTypeBool, QdStackGetStackFlag<kQdStackModifiedMark>,
+                    QdStackSetStackFlag<kQdStackModifiedMark>),
+      QdPropertyRow(309, kQdPropertyTypeBool, GetScriptOnly, SetScriptOnly),
+      QdPropertyRow(144, kQdPropertyTypeString, GetMinimumVersion, nullptr),
+      QdPropertyRow(159, kQdPropertyTypeOptionalBool, GetShowInvisibles, SetShowInvisibles, nullptr,
+                    0, 1),
+      QdPropertyRow(159, kQdPropertyTypeBool, GetEffectiveShowInvisibles, nullptr, nullptr, 1, 1),
+  };
+  rows.insert(rows.end(), std::begin(document_rows), std::end(document_rows));
+}
+
+const QdPropertyTable *QdStack::getPropertyTable() const {
+  static const std::vector<QdPropertyInfo> rows = [] {
+    // showBorder, borderWidth, enabled, disabled, threeD, lockLocation and the tooltips.
+    std::vector<QdPropertyInfo> made;
+    for (uint32_t refused : {227u, 275u, 262u, 261u, 268u, 260u, 366u, 367u})
+      made.push_back(QdPropertyRefusedRow(refused));
+    QdStackAppendDocumentPropertyRows(made);
+    QdStackAppendWindowPropertyRows(made);
+    return made;
+  }();
+  static const QdPropertyTable table = {gObjectPropertyAccess->getObjectTable(),
+                                        uint32_t(rows.size()), rows.data()};
+  return &table;
+}

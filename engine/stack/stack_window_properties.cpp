@@ -1,0 +1,382 @@
+// The stack's window and display rows: full screen, the window style, the decorations with
+// their text form and the box properties that are bits of them, the size limits, iconic state
+// and icon, the window shape, the scale and what a headless engine answers for the window it
+// does not have. A closed stack only stores these values; with no window to rebuild, an open
+// headless stack does the same.
+#include <string>
+
+#include "engine/stack/property_rows.h"
+#include "engine/stack/stack_object.h"
+#include "engine/stack/stack_properties.h"
+
+namespace {
+
+enum : uint16_t {
+  kErrorBadDecoration = 556,
+  kErrorBadScale = 802,
+};
+
+enum : uint32_t {
+  kQdStackFlagStyleMask = 0x7,
+  kQdStackFlagWindowManagerPlace = 0x100000,
+  kQdStackFlagResizable = 0x1000000,
+  kQdStackFlagStartUpIconic = 0x4000000,
+  kQdStackStateIconic = 0x40000,
+  kQdStackStateIgnoreMouse = 0x20000,
+};
+
+enum : uint16_t {
+  kDecorationTitle = 0x1,
+  kDecorationMenu = 0x2,
+  kDecorationMinimize = 0x4,
+  kDecorationMaximize = 0x8,
+  kDecorationClose = 0x10,
+  kDecorationShape = 0x20,
+  kDecorationMetal = 0x40,
+  kDecorationNoShadow = 0x80,
+  kDecorationSystem = 0x100,
+  kDecorationLiveResizing = 0x200,
+  kDecorationForceTaskbar = 0x400,
+  kDecorationNumber = 0x8000,
+  // The decorations a single box property starts from while none are set.
+  kDecorationsBoxes = 0x1F,
+};
+
+QdStack *Self(void *reference) {
+  return QdPropertySelf<QdStack>(reference);
+}
+
+// Decorations as text. A menu, a box or a close box brings the title bar with it.
+struct DecorationWord {
+  const char *word;
+  uint16_t parsed;
+  uint16_t shown;
+};
+
+const DecorationWord kDecorationWords[] = {
+    {"title", kDecorationTitle, kDecorationTitle},
+    {"menu", kDecorationMenu | kDecorationTitle, kDecorationMenu},
+    {"minimize", kDecorationMinimize | kDecorationTitle, kDecorationMinimize},
+    {"maximize", kDecorationMaximize | kDecorationTitle, kDecorationMaximize},
+    {"close", kDecorationClose | kDecorationTitle, kDecorationClose},
+    {"metal", kDecorationMetal, kDecorationMetal},
+    {"system", kDecorationSystem, kDecorationSystem},
+    {"noshadow", kDecorationNoShadow, kDecorationNoShadow},
+    {"forcetaskbar", kDecorationForceTaskbar, kDecorationForceTaskbar},
+};
+
+struct Decorations {
+  uint8_t set;
+  uint16_t bits;
+};
+
+// The text in lower case when every character is ASCII; others can match no word.
+bool LowerAscii(QdStringRef text, std::string *r_text) {
+  const uint32_t length = QdStringGetLength(text);
+  r_text->clear();
+  for (uint32_t i = 0; i < length; ++i) {
+    const char16_t c = QdStringGetCharAtIndex(text, i);
+    if (c > 0x7F) return false;
+    r_text->push_back(char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  }
+  return true;
+}
+
+void ParseDecorations(QdExecContext *ctx, QdStringRef string, void *r_native) {
+  Decorations *out = static_cast<Decorations *>(r_native);
+  std::string text;
+  const bool ascii = LowerAscii(string, &text);
+  if (ascii && text == "default") {
+    *out = {0, 0};
+    return;
+  }
+  uint16_t number;
+  if (QdStringToUInt16(string, &number)) {
+    *out = {1, uint16_t(number | kDecorationNumber)};
+    return;
+  }
+  uint16_t bits = 0;
+  if (!text.empty() || !ascii) {
+    if (!ascii) {
+      ctx->throwError(kErrorBadDecoration);
+      return;
+    }
+    size_t start = 0;
+    while (true) {
+      const size_t comma = text.find(',', start);
+      std::string word = text.substr(start, comma == std::string::npos ? comma : comma - start);
+      word.erase(0, word.find_first_not_of(" \t\r\n"));
+      const DecorationWord *match = nullptr;
+      for (const DecorationWord &entry : kDecorationWords)
+        if (word == entry.word) match = &entry;
+      if (match == nullptr) {
+        ctx->throwError(kErrorBadDecoration);
+        return;
+      }
+      bits |= match->parsed;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  *out = {1, bits};
+}
+
+void FormatDecorations(QdExecContext *ctx, const void *native, QdExecValue *r_value) {
+  const Decorations &value = *static_cast<const Decorations *>(native);
+  std::string text;
+  if (value.set == 0) {
+    text = "default";
+  } else if ((value.bits & kDecorationNumber) != 0) {
+    text = std::to_string(value.bits & ~kDecorationNumber);
+  } else {
+    for (const DecorationWord &entry : kDecorationWords) {
+      if ((value.bits & entry.shown) == 0) continue;
+      if (!text.empty()) text += ',';
+      text += entry.word;
+    }
+  }
+  QdStringRef string;
+  if (!QdStringCreateWithCString(text.c_str(), &string)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdExecValueSetValueRef(*r_value, string);
+}
+
+void FreeNothing(QdExecContext *, void *) {}
+
+const QdExecCustomTypeInfo kDecorationType = {"Interface.Decoration", sizeof(Decorations),
+                                              ParseDecorations, FormatDecorations, FreeNothing};
+
+void GetDecorations(QdExecContext *, void *reference, void *r_value) {
+  QdStack *stack = Self(reference);
+  *static_cast<Decorations *>(r_value) = {uint8_t(stack->getFlag(kQdStackFlagDecorations) ? 1 : 0),
+                                          stack->decorations};
+}
+
+void SetDecorations(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const Decorations &wanted = *static_cast<const Decorations *>(value);
+  stack->setFlag(wanted.set != 0, kQdStackFlagDecorations);
+  stack->decorations = wanted.bits;
+}
+
+// The box properties: bits of the decorations, false while none are set.
+template <uint16_t kBit>
+void GetBox(QdExecContext *, void *reference, void *r_value) {
+  QdStack *stack = Self(reference);
+  *static_cast<bool *>(r_value) =
+      stack->getFlag(kQdStackFlagDecorations) && (stack->decorations & kBit) != 0;
+}
+
+// The first change of a box makes the decorations set, starting from the five boxes.
+void StartDecorations(QdStack *stack) {
+  if (!stack->getFlag(kQdStackFlagDecorations)) stack->decorations = kDecorationsBoxes;
+  stack->setFlag(true, kQdStackFlagDecorations);
+}
+
+template <uint16_t kBit, bool kInverted = false>
+void SetBox(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  StartDecorations(stack);
+  const bool on = *static_cast<const bool *>(value) != kInverted;
+  stack->decorations = uint16_t(on ? stack->decorations | kBit : stack->decorations & ~kBit);
+}
+
+// Which bit a draggable value should change is not settled; the decorations become set and
+// no bit changes.
+void SetDraggable(QdExecContext *, void *reference, const void *) {
+  StartDecorations(Self(reference));
+}
+
+void GetShadow(QdExecContext *, void *reference, void *r_value) {
+  QdStack *stack = Self(reference);
+  *static_cast<bool *>(r_value) =
+      !(stack->getFlag(kQdStackFlagDecorations) && (stack->decorations & kDecorationNoShadow) != 0);
+}
+
+// The window style.
+const QdExecEnumEntry kStyles[] = {
+    {"modeless", 3, 0}, {"palette", 4, 0},  {"shadow", 4, 0},  {"roundrect", 4, 0},
+    {"modal", 5, 0},    {"dialog", 5, 0},   {"movable", 5, 0}, {"sheet", 6, 0},
+    {"drawer", 13, 1},  {"toplevel", 1, 0},
+};
+const QdExecEnumTypeInfo kStyleType = {"Interface.StackStyle", sizeof kStyles / sizeof kStyles[0],
+                                       kStyles};
+
+void GetStyle(QdExecContext *, void *reference, void *r_value) {
+  const uint32_t style = Self(reference)->getFlags() & kQdStackFlagStyleMask;
+  *static_cast<uint32_t *>(r_value) = style >= 1 && style <= 4 ? style + 2 : 1;
+}
+
+void SetStyle(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const uint32_t wanted = *static_cast<const uint32_t *>(value);
+  // A sheet is stored as the modal style; style 4 from a file reads back as "sheet".
+  const uint32_t style = wanted == 3 ? 1 : wanted == 4 ? 2 : wanted == 5 || wanted == 6 ? 3 : 0;
+  stack->flags = (stack->flags & ~kQdStackFlagStyleMask) | style;
+}
+
+// Full screen.
+void GetFullscreen(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = (Self(reference)->stackFlags & kQdStackStateFullscreen) != 0;
+}
+
+void SetFullscreen(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  if (on == ((stack->stackFlags & kQdStackStateFullscreen) != 0)) return;
+  // The rectangle before full screen comes back when it ends.
+  if (on)
+    stack->lastRectangle = stack->rect;
+  else
+    stack->rect = stack->lastRectangle;
+  stack->stackFlags = on ? stack->stackFlags | kQdStackStateFullscreen
+                         : stack->stackFlags & ~kQdStackStateFullscreen;
+}
+
+const QdExecEnumEntry kFullscreenModes[] = {
+    {"", 1, 0},        {"exactfit", 2, 0}, {"letterbox", 3, 0}, {"noborder", 4, 0},
+    {"noscale", 5, 0}, {"showAll", 6, 0},  {"", 0, 1},
+};
+const QdExecEnumTypeInfo kFullscreenModeType = {
+    "Interface.StackFullscreenMode", sizeof kFullscreenModes / sizeof kFullscreenModes[0],
+    kFullscreenModes};
+
+void GetFullscreenMode(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->viewFullscreenMode;
+}
+
+void SetFullscreenMode(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->viewFullscreenMode = *static_cast<const uint32_t *>(value);
+}
+
+// Size limits: a minimum above the maximum raises the maximum, and the other way round.
+template <uint16_t QdStack::*kSet, uint16_t QdStack::*kOther, bool kIsMinimum>
+void SetLimit(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const uint16_t limit = uint16_t(*static_cast<const uint32_t *>(value));
+  stack->*kSet = limit;
+  if (kIsMinimum ? stack->*kOther < limit : stack->*kOther > limit) stack->*kOther = limit;
+}
+
+template <uint16_t QdStack::*kField>
+void GetLimit(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->*kField;
+}
+
+void GetIcon(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->iconId;
+}
+
+// A closed stack takes the icon too, so that its next opening shows it.
+void SetIcon(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->iconId = *static_cast<const uint32_t *>(value);
+}
+
+void GetWindowShape(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->windowShapeId;
+}
+
+void SetWindowShape(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  stack->windowShapeId = *static_cast<const uint32_t *>(value);
+  if (stack->windowShapeId != 0) {
+    // A shaped window keeps only the no-shadow decoration.
+    stack->setFlag(true, kQdStackFlagDecorations);
+    stack->decorations = uint16_t(kDecorationShape | (stack->decorations & kDecorationNoShadow));
+  } else {
+    stack->decorations = uint16_t(stack->decorations & ~kDecorationShape);
+    stack->setFlag(false, kQdStackFlagDecorations);
+  }
+}
+
+void GetVerticalScroll(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<int32_t *>(r_value) = Self(reference)->verticalScroll;
+}
+
+// Headless a stack has no window, no pixmap and stands on no display.
+void GetZero(QdExecContext *, void *, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = 0;
+}
+
+void GetDefer(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = Self(reference)->deferScreenUpdates;
+}
+
+// In force only with a tile cache, which needs the compositor of a display.
+void GetEffectiveDefer(QdExecContext *, void *, void *r_value) {
+  *static_cast<bool *>(r_value) = false;
+}
+
+void SetDefer(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->deferScreenUpdates = *static_cast<const bool *>(value);
+}
+
+void GetScaleFactor(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<double *>(r_value) = Self(reference)->scaleFactor;
+}
+
+void SetScaleFactor(QdExecContext *ctx, void *reference, const void *value) {
+  const double scale = *static_cast<const double *>(value);
+  if (!(scale > 0)) {
+    ctx->throwError(kErrorBadScale);
+    return;
+  }
+  Self(reference)->scaleFactor = scale;
+}
+
+}  // namespace
+
+void QdStackAppendWindowPropertyRows(std::vector<QdPropertyInfo> &rows) {
+  const QdPropertyInfo window_rows[] = {
+      QdPropertyRow(306, kQdPropertyTypeBool, GetFullscreen, SetFullscreen),
+      QdPropertyRow(460, kQdPropertyTypeEnum, GetStyle, SetStyle, &kStyleType),
+      QdPropertyRow(320, kQdPropertyTypeBool, GetBox<kDecorationClose>, SetBox<kDecorationClose>),
+      QdPropertyRow(323, kQdPropertyTypeBool, GetBox<kDecorationMaximize>,
+                    SetBox<kDecorationMaximize>),
+      QdPropertyRow(321, kQdPropertyTypeBool, GetBox<kDecorationTitle>, SetDraggable),
+      QdPropertyRow(378, kQdPropertyTypeBool, GetBox<kDecorationMinimize>,
+                    SetBox<kDecorationMinimize>),
+      QdPropertyRow(375, kQdPropertyTypeBool, GetBox<kDecorationLiveResizing>,
+                    SetBox<kDecorationLiveResizing>),
+      QdPropertyRow(374, kQdPropertyTypeBool, GetBox<kDecorationSystem>, SetBox<kDecorationSystem>),
+      QdPropertyRow(373, kQdPropertyTypeBool, GetBox<kDecorationMetal>, SetBox<kDecorationMetal>),
+      QdPropertyRow(266, kQdPropertyTypeBool, GetShadow, SetBox<kDecorationNoShadow, true>),
+      QdPropertyRow(322, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagResizable>,
+                    QdPropertySetFlag<kQdStackFlagResizable>),
+      QdPropertyRow(377, kQdPropertyTypeBool, GetBox<kDecorationMaximize>,
+                    SetBox<kDecorationMaximize>),
+      QdPropertyRow(376, kQdPropertyTypeBool, GetBox<kDecorationMinimize>,
+                    SetBox<kDecorationMinimize>),
+      QdPropertyRow(324, kQdPropertyTypeUInt16, GetLimit<&QdStack::minWidth>,
+                    SetLimit<&QdStack::minWidth, &QdStack::maxWidth, true>),
+      QdPropertyRow(326, kQdPropertyTypeUInt16, GetLimit<&QdStack::maxWidth>,
+                    SetLimit<&QdStack::maxWidth, &QdStack::minWidth, false>),
+      QdPropertyRow(325, kQdPropertyTypeUInt16, GetLimit<&QdStack::minHeight>,
+                    SetLimit<&QdStack::minHeight, &QdStack::maxHeight, true>),
+      QdPropertyRow(327, kQdPropertyTypeUInt16, GetLimit<&QdStack::maxHeight>,
+                    SetLimit<&QdStack::maxHeight, &QdStack::minHeight, false>),
+      QdPropertyRow(328, kQdPropertyTypeBool, QdPropertyGetStateFlag<kQdStackStateIconic>,
+                    QdPropertySetStateFlag<kQdStackStateIconic>),
+      QdPropertyRow(329, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagStartUpIconic>,
+                    QdPropertySetFlag<kQdStackFlagStartUpIconic>),
+      QdPropertyRow(474, kQdPropertyTypeUInt16, GetIcon, SetIcon),
+      QdPropertyRow(348, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagWindowManagerPlace>,
+                    QdPropertySetFlag<kQdStackFlagWindowManagerPlace>),
+      QdPropertyRow(350, kQdPropertyTypeUInt16, GetZero, nullptr),
+      QdPropertyRow(349, kQdPropertyTypeUInt16, GetZero, nullptr),
+      QdPropertyRow(565, kQdPropertyTypeInt32, GetVerticalScroll, nullptr),
+      QdPropertyRow(372, kQdPropertyTypeUInt32, GetWindowShape, SetWindowShape),
+      QdPropertyRow(379, kQdPropertyTypeInt16, GetZero, nullptr),
+      QdPropertyRow(630, kQdPropertyTypeBool, GetDefer, SetDefer, nullptr, 0, 1),
+      QdPropertyRow(630, kQdPropertyTypeBool, GetEffectiveDefer, nullptr, nullptr, 1, 1),
+      QdPropertyRow(48, kQdPropertyTypeBool, QdStackGetStackFlag<kQdStackStateIgnoreMouse>,
+                    QdStackSetStackFlag<kQdStackStateIgnoreMouse>),
+      QdPropertyRow(354, kQdPropertyTypeCustom, GetDecorations, SetDecorations, &kDecorationType),
+      QdPropertyRow(307, kQdPropertyTypeEnum, GetFullscreenMode, SetFullscreenMode,
+                    &kFullscreenModeType),
+      QdPropertyRow(308, kQdPropertyTypeDouble, GetScaleFactor, SetScaleFactor),
+  };
+  rows.insert(rows.end(), std::begin(window_rows), std::end(window_rows));
+}
