@@ -13,4 +13,6 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterInternalCommand();
   QdSyntaxRegisterSetStatement();
   QdSyntaxRegisterDeleteStatement();
+  QdSyntaxRegisterAnswerAsk();
+  QdSyntaxRegisterResultFunction();
 }
