@@ -1,5 +1,8 @@
-// Extracting an installer payload: every file the manifest lists, through the installer's
-// extraction (mapped archive, whole-entry inflate, CRC-32 check, temporary file and rename),
+// Extracting an installer payload: every file the manifest lists, through the installer
+// commands a handler runs with "do" ("_internal payload open", "_internal payload extract ...
+// to ..." per file with "payloadProgress" handled, "_internal payload close") and the
+// extraction behind them (mapped archive, whole-entry inflate, CRC-32 check, temporary file
+// and rename),
 // against Info-ZIP's unzip on the same archive and against a plain loop that inflates each
 // entry with zlib and writes it, all in the same run; the ratios are counters. The payload is
 // made here: QD_BENCH_PAYLOAD_FILES files (440 unless set) of QD_BENCH_PAYLOAD_MB megabytes in
@@ -19,9 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_objects.h"
 #include "engine/app/elf_section.h"
 #include "engine/app/payload.h"
 #include "engine/app/payload_extract.h"
+#include "engine/exec/exec.h"
+#include "engine/object/object.h"
+#include "engine/script/exec_result.h"
+#include "engine/script/script.h"
+#include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -123,20 +132,70 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The installer's way: open the mapped payload and extract every manifest file.
+QdAutoRef<QdStringRef> Text(const std::string &text) {
+  QdAutoRef<QdStringRef> string;
+  if (!QdStringCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), &string))
+    abort();
+  return string;
+}
+
+bool StartScripts() {
+  if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
+  QdSyntaxInitialize();
+  QdExecInitialize();
+  return true;
+}
+
+// An installer's stack: its handler extracts every manifest file through the installer
+// commands, and its progress handler keeps the count the way a progress bar would.
+const char kInstallerScript[] = R"(local sDone
+on install pArchive, pDestination, pManifest
+  do "_internal payload open pArchive"
+  if the result is not empty then return "open:" && the result
+  repeat for each line tName in pManifest
+    put pDestination & "/" & tName into tTarget
+    do "_internal payload extract tName to tTarget"
+    if the result is not empty then return tName & ":" && the result
+  end repeat
+  do "_internal payload close"
+  return empty
+end install
+on payloadProgress pName, pDone, pTotal
+  put pDone into sDone
+end payloadProgress
+)";
+
+struct InstallerTree {
+  BenchObject<kQdChunkTypeNone> root{nullptr};
+  BenchObject<kQdChunkTypeStack> stack{&root};
+  BenchObject<kQdChunkTypeCard> card{&stack};
+  InstallerTree() { stack.setScriptRef(Text(kInstallerScript)); }
+};
+
+// The installer's way: a handler opens the mapped payload and extracts every manifest file.
 bool ExtractWithInstaller(const Payload &payload, const std::string &destination) {
-  const char *failure = nullptr;
-  if (!QdPayloadOpen(payload.archive.c_str(), nullptr, &failure)) return false;
-  bool ok = true;
-  for (const std::string &name : payload.names) {
-    QdStringRef entry = nullptr;
-    QdStringCreateWithCString(name.c_str(), &entry);
-    ok = ok && QdPayloadExtractToFolder(QdPayloadGetArchive(), entry, destination.c_str(),
-                                        name.c_str(), nullptr, nullptr) == kQdPayloadExtractDone;
-    QdValueRelease(entry);
+  static InstallerTree tree;
+  std::string manifest;
+  for (const std::string &name : payload.names) manifest += name + "\n";
+  QdParameter archive, folder, names;
+  archive.setValue(Text(payload.archive));
+  folder.setValue(Text(destination));
+  names.setValue(Text(manifest));
+  archive.next = &folder;
+  folder.next = &names;
+  const QdExecStatus status = tree.card.message(QdNAME("install"), &archive, true, true);
+  archive.next = folder.next = nullptr;
+  QdAutoRef<QdStringRef> result;
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  if (status != kQdExecStatusNormal || !ctx.convertToString(gResult->getValueRef(), &result))
+    return false;
+  if (!QdStringIsEmpty(result)) {
+    char *text = nullptr;
+    if (QdStringConvertToUTF8String(result, &text)) fprintf(stderr, "installer: %s\n", text);
+    QdMemoryDeallocate(text);
+    return false;
   }
-  QdPayloadClose();
-  return ok;
+  return true;
 }
 
 // The plain loop: the same entries inflated by zlib through a 64 KB buffer and written out,
@@ -188,7 +247,7 @@ bool ExtractWithPlainLoop(const Payload &payload, const std::string &destination
 }
 
 void BM_PayloadExtract(benchmark::State &state) {
-  static const bool started = QdInitialize();
+  static const bool started = StartScripts();
   Payload &payload = GetPayload();
   if (!started || !payload.ready) {
     state.SkipWithError("the payload could not be made (is zip installed?)");

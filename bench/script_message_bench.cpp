@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "bench/bench_objects.h"
 #include "bench/bench_support.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
@@ -21,16 +22,6 @@ class BenchStackServices : public QdStackServices {
  public:
   QdObject *getBehaviorObject(QdParentScriptUse *use) override {
     return reinterpret_cast<QdObject *>(use);
-  }
-};
-
-template <QdChunkType kType>
-class BenchObject : public QdObject {
- public:
-  explicit BenchObject(QdObject *owner) { parent = owner; }
-  QdChunkType getChunkType() const override { return kType; }
-  QdObjectHandle getStack() override {
-    return kType == kQdChunkTypeStack ? QdObjectHandle(this) : QdObject::getStack();
   }
 };
 

@@ -14,7 +14,6 @@ int32_t gQuitRequested;
 int32_t gExitCode;
 void *gStackBase;
 int *gErrnoLocation;
-bool gNoUserInterface;
 bool gSecureMode;
 bool gMemoryMapFiles;
 bool gScreenNoPixmaps;

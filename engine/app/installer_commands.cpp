@@ -32,6 +32,11 @@ bool AppendChunk(void *context, const uint8_t *bytes, uint32_t length, uint64_t 
   return true;
 }
 
+bool IsFolder(const std::string &path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 std::string QdInstallerUtf8(QdStringRef string) {
@@ -56,9 +61,17 @@ bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string
     if (part == "." || part == "..") return false;
     start = end + 1;
   }
-  const size_t slash = text.rfind('/');
-  *r_folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
-  *r_name = text.substr(slash == std::string::npos ? 0 : slash + 1);
+  // The file is written below the deepest folder of the path that exists, so the folders
+  // after it are made (without following links) as the file is opened.
+  std::string folder = text, name;
+  do {
+    const size_t slash = folder.rfind('/');
+    const std::string leaf = folder.substr(slash == std::string::npos ? 0 : slash + 1);
+    name = name.empty() ? leaf : leaf + "/" + name;
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  } while (folder != "." && folder != "/" && !IsFolder(folder));
+  *r_folder = folder;
+  *r_name = name;
   return true;
 }
 

@@ -36,8 +36,8 @@ bool QdInstallerCanDeleteFile(const char *path);
 // The UTF-8 text of a command's operand, as paths are given to the system; empty for null.
 std::string QdInstallerUtf8(QdStringRef string);
 
-// A command's file path as the folder it names and the file's name in it: false when a part of
-// the path is "." or "..", or the path ends in "/", since such a path could lead the archive's
-// names out of the folder the installer chose. The file is then written without following a
-// link at its name.
+// A command's file path as its deepest folder that exists and the rest of the path below it
+// (the file's name, after the folders still to be made): false when a part of the path is "."
+// or "..", or the path ends in "/", since such a path could lead the archive's names out of the
+// folder the installer chose. The rest is then made and written without following links.
 bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string *r_name);

@@ -5,6 +5,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/mode.h"
 #include "engine/app/project_capsule.h"
+#include "engine/app/project_stacks.h"
 #include "engine/exec/exec.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/object/properties/properties.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv) {
   QdStackLibraryInitialize();
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
+  QdProjectSetServices(&kQdProjectStackServices);
   const int exit_code = QdEngineRun(argc, argv, environ);
   QdSFinalize();
   QdFinalize();

@@ -4,6 +4,8 @@
 
 #include <stdio.h>
 
+#include <utility>
+
 #include "engine/script/expression_parser.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/script_error_list.h"
@@ -87,6 +89,10 @@ QdChunk::~QdChunk() {
   for (QdChunkPart *part : text_) QdChunkPartDestroy(part);
   delete source;
   delete variable;
+}
+
+void QdChunkListDelete(QdChunk *first) {
+  while (first != nullptr) delete std::exchange(first, first->next);
 }
 
 QdVarRef *QdChunk::getRootVarRef() {

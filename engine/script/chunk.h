@@ -135,6 +135,8 @@ class QdChunk : public QdExpression {
   uint16_t sourceKind;
   uint16_t functionId = 0;
   uint16_t flags = 0;
+  // The next chunk of a command's chunk list; the list's holder deletes the chain.
+  QdChunk *next = nullptr;
 
  private:
   QdParseStatus parseFactor(QdScriptPoint &point, bool the_seen, bool allow_comma);
@@ -164,6 +166,9 @@ class QdChunk : public QdExpression {
 
   QdChunkPart *text_[kQdChunkTextTypeCount] = {};
 };
+
+// Deletes the chunk and every chunk after it.
+void QdChunkListDelete(QdChunk *first);
 
 // Makes chunk nodes for the expression parser.
 void QdChunkInstall();

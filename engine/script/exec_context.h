@@ -22,6 +22,10 @@ class QdHandlerList;
 class QdHandler;
 class QdParentScriptUse;
 
+// Set by the "-ui" option: the engine runs without a user interface, so message box texts
+// that no script takes are printed on the standard output.
+extern bool gNoUserInterface;
+
 class QdExecContext {
  public:
   // Any argument may be null; the options start at their defaults and the status is Normal.
@@ -58,6 +62,9 @@ class QdExecContext {
   // Errors, at the statement's line and column. Each sets the status Error, even when the
   // execution error list ignores the entry.
   void throwError(uint16_t code, QdValueRef hint = nullptr);
+  // The message box now holds `text`: "msgchanged" (handler name, line) goes to the context's
+  // object, else the default stack; unless a handler takes it the text is printed.
+  void sendMsgChanged(QdStringRef text);
   void throwErrorWithNumber(uint16_t code, uint32_t number);
   // The thrown value becomes the whole execution error list, locked while it travels up.
   void throwUserError(QdValueRef value);

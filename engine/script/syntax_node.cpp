@@ -1,8 +1,10 @@
 // The syntax-tree bases: positions, the evaluation and execution a class without its own
 // fails with, deletion of trees and chains, and the parameter-list parses shared by function
-// and command classes.
+// and command classes: parameters, modifier keys, in-time clauses, chunk lists and the trial
+// parse of optional operands.
 #include "engine/script/syntax_node.h"
 
+#include "engine/script/chunk.h"
 #include "engine/script/container.h"
 #include "engine/script/script_error_list.h"
 
@@ -18,6 +20,17 @@ bool NextIsFactor(QdScriptPoint &point, QdSymbolType type) {
 QdParseStatus Fail(QdScriptPoint &point, uint16_t code) {
   gParseErrors->addAtPoint(code, point);
   return kQdParseStatusError;
+}
+
+// The next token is a keyword of the table and type; it is left unread.
+bool StandsBefore(QdScriptPoint &point, QdKeywordTableId table, QdSymbolType type) {
+  if (point.skipToken(table, type, 0) != kQdParseStatusNormal) return false;
+  point.backup();
+  return true;
+}
+
+bool StandsBeforeElse(QdScriptPoint &point) {
+  return StandsBefore(point, kQdKeywordTableCommands, kQdSymbolTypeElse);
 }
 
 }  // namespace
@@ -237,10 +250,7 @@ QdParseStatus QdStatement::parseParameters(QdScriptPoint &point, QdParameter *&r
   if (status == kQdParseStatusEndOfLine || status == kQdParseStatusEndOfFile)
     return kQdParseStatusNormal;
   point.backup();
-  if (point.skipToken(kQdKeywordTableCommands, kQdSymbolTypeElse, 0) == kQdParseStatusNormal) {
-    point.backup();
-    return kQdParseStatusNormal;
-  }
+  if (StandsBeforeElse(point)) return kQdParseStatusNormal;
   QdParameter **tail = &r_first;
   for (;;) {
     QdParameter *param = new QdParameter;
@@ -260,12 +270,57 @@ QdParseStatus QdStatement::parseParameters(QdScriptPoint &point, QdParameter *&r
       continue;
     }
     point.backup();
-    if (point.skipToken(kQdKeywordTableCommands, kQdSymbolTypeElse, 0) == kQdParseStatusNormal) {
-      point.backup();
-      return kQdParseStatusNormal;
-    }
+    if (StandsBeforeElse(point)) return kQdParseStatusNormal;
     return Fail(point, kQdParseErrorBadSeparator);
   }
+}
+
+QdParseStatus QdStatement::parseChunkList(QdScriptPoint &point, bool destination,
+                                          QdChunk *&r_first) {
+  r_first = nullptr;
+  QdChunk **tail = &r_first;
+  bool after_and = false;
+  for (;;) {
+    if (StandsBeforeElse(point)) return kQdParseStatusNormal;
+    QdTokenClass token_class;
+    QdParseStatus status = point.next(token_class);
+    if (status == kQdParseStatusEndOfLine || status == kQdParseStatusEndOfFile)
+      return after_and ? Fail(point, kQdParseErrorBadChunkList) : kQdParseStatusNormal;
+    if (status != kQdParseStatusNormal) return kQdParseStatusError;
+    point.backup();
+    QdChunk *chunk = new QdChunk(destination);
+    *tail = chunk;
+    tail = &chunk->next;
+    if (chunk->parse(point, false) != kQdParseStatusNormal)
+      return Fail(point, kQdParseErrorBadChunkList);
+    if (StandsBeforeElse(point) || StandsBefore(point, kQdKeywordTableFactors, kQdSymbolTypeTo))
+      return kQdParseStatusNormal;
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeBinaryOperator, kQdOperatorAnd) ==
+        kQdParseStatusNormal) {
+      after_and = true;
+      continue;
+    }
+    status = point.next(token_class);
+    if (status == kQdParseStatusEndOfLine || status == kQdParseStatusEndOfFile)
+      return kQdParseStatusNormal;
+    return Fail(point, kQdParseErrorChunkListSeparator);
+  }
+}
+
+bool QdStatement::tryParseOperand(
+    QdScriptPoint &point, QdExpression *&r_operand,
+    const std::function<QdParseStatus(QdScriptPoint &, QdExpression *&)> &parse) {
+  QdScriptPoint start;
+  start.initCopy(point);
+  r_operand = nullptr;
+  ++gErrorLock;
+  const bool parsed = parse(point, r_operand) == kQdParseStatusNormal;
+  --gErrorLock;
+  if (parsed) return true;
+  delete r_operand;
+  r_operand = nullptr;
+  point.assign(start);
+  return false;
 }
 
 QdParseStatus QdStatement::parseModifierKeys(QdScriptPoint &point, uint16_t &x_keys) {
@@ -297,10 +352,7 @@ QdParseStatus QdStatement::parseModifierKeys(QdScriptPoint &point, uint16_t &x_k
     if (status == kQdParseStatusNormal && token_class == kQdTokenClassComma) continue;
     if (status == kQdParseStatusNormal) {
       point.backup();
-      if (point.skipToken(kQdKeywordTableCommands, kQdSymbolTypeElse, 0) == kQdParseStatusNormal) {
-        point.backup();
-        return kQdParseStatusNormal;
-      }
+      if (StandsBeforeElse(point)) return kQdParseStatusNormal;
     }
     return Fail(point, kQdParseErrorBadSeparator);
   }

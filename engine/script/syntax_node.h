@@ -6,9 +6,12 @@
 
 #include <stdint.h>
 
+#include <functional>
+
 #include "engine/script/exec_context.h"
 #include "engine/script/script_point.h"
 
+class QdChunk;
 class QdContainer;
 class QdParameter;
 class QdVarRef;
@@ -29,6 +32,8 @@ enum : uint16_t {
   kQdParseErrorBadSeparator = 396,
   kQdParseErrorNoModifierKey = 397,
   kQdParseErrorUnreadableParameter = 399,
+  kQdParseErrorBadChunkList = 391,
+  kQdParseErrorChunkListSeparator = 398,
 };
 
 // Raised where a node of this build has no evaluation or execution of its own.
@@ -105,6 +110,14 @@ class QdStatement {
   // An optional "in" time clause; the unit is the function id of milliseconds (129), seconds
   // (192) or ticks (237).
   QdParseStatus parseInTime(QdScriptPoint &point, QdExpression *&r_time, uint16_t &r_unit);
+  // Chunks separated by "and", up to the end of the line or before "else" or a to-word; the
+  // chain (linked through QdChunk::next, owned by the caller also after Error) is empty when
+  // the line ends at once.
+  QdParseStatus parseChunkList(QdScriptPoint &point, bool destination, QdChunk *&r_first);
+  // An optional operand: `parse` runs with parse errors ignored; when it fails what it built is
+  // deleted, the operand is null and the point stands where it stood. False then.
+  bool tryParseOperand(QdScriptPoint &point, QdExpression *&r_operand,
+                       const std::function<QdParseStatus(QdScriptPoint &, QdExpression *&)> &parse);
 
   uint16_t line = 0;
   uint16_t column = 0;

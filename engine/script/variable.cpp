@@ -403,6 +403,9 @@ void QdVariable::reportChange(QdExecContext &ctx, bool watches) {
       setenv(env_name, env_value, 1);
     QdMemoryDeallocate(env_name);
     QdMemoryDeallocate(env_value);
+  } else if (isMessageVariable) {
+    QdAutoRef<QdStringRef> text;
+    if (CopyText(ctx, getValueRef(), &text)) ctx.sendMsgChanged(text);
   }
   if (gVariableObserver != nullptr) gVariableObserver(ctx, this, watches);
 }

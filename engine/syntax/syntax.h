@@ -1,6 +1,7 @@
 // The script command and function classes: what other engine libraries may use.
 #pragma once
 
+#include "engine/syntax/answer_ask.h"
 #include "engine/syntax/array_commands.h"
 #include "engine/syntax/array_functions.h"
 #include "engine/syntax/clock_functions.h"
@@ -11,6 +12,7 @@
 #include "engine/syntax/internal_command.h"
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/operators.h"
+#include "engine/syntax/result_function.h"
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/text_functions.h"
 

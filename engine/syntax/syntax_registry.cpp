@@ -15,4 +15,6 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterDeleteStatement();
   QdSyntaxRegisterCompactStatement();
   QdSyntaxRegisterFilterStatement();
+  QdSyntaxRegisterAnswerAsk();
+  QdSyntaxRegisterResultFunction();
 }

@@ -12,6 +12,8 @@
 namespace {
 
 const char kStack[] = QD_TEST_DATA_DIR "/tools/data/fixture_stack.txt";
+// The sample installer the project ships.
+const char kSampleInstaller[] = QD_TEST_DATA_DIR "/../samples/installer/Installer.txt";
 
 struct Progress {
   uint64_t done = 0;
@@ -32,9 +34,9 @@ class PackageTest : public testing::Test {
   }
   void TearDown() override { QdPayloadClose(); }
 
-  RunResult Package(const std::vector<std::string> &extra = {}) {
+  RunResult Package(const std::vector<std::string> &extra = {}, const char *stack = kStack) {
     std::vector<std::string> command = {QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM,
-                                        "--stack",       kStack,     "--payload-folder",
+                                        "--stack",       stack,      "--payload-folder",
                                         product_.path(), "--output", installer_};
     command.insert(command.end(), extra.begin(), extra.end());
     return RunProgram(command);
@@ -64,12 +66,10 @@ TEST_F(PackageTest, BuildsAnInstallerWhoseCapsulePassesItsCheck) {
   }
   EXPECT_FALSE(QdElfFindSectionInFile(kStack, ".project", &project));
 
-  // The capsule is verified; the engine without a stack reader stops at loading its stack.
+  // The capsule is verified, its stack read and opened: its message box line is the output.
   RunResult run = RunInstaller();
-  EXPECT_EQ(run.exit_code, 255) << run.output;
-  EXPECT_NE(run.output.find("Initialization Error: failed to read project stack"),
-            std::string::npos)
-      << run.output;
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("fixture installer\n"), std::string::npos) << run.output;
 
   // The plain engine program has no capsule at all.
   RunResult plain = RunProgram({QD_ENGINE_PROGRAM, "-ui"});
@@ -83,7 +83,7 @@ TEST_F(PackageTest, EndsStartUpWhenTheCapsuleWasChanged) {
   const std::string capsule = installer_ + ".dat";
   ASSERT_EQ(chmod(capsule.c_str(), 0644), 0);
   RunResult run = RunInstaller();
-  EXPECT_NE(run.output.find("failed to read project stack"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("fixture installer"), std::string::npos) << run.output;
 
   // One bit of the stack's text changed after the digest was taken.
   std::vector<uint8_t> stack;
@@ -108,8 +108,7 @@ TEST_F(PackageTest, TrustsACapsuleFileOnlyWhenOthersCannotWriteIt) {
     ASSERT_EQ(chmod(capsule.c_str(), mode), 0);
     RunResult run = RunInstaller();
     EXPECT_EQ(run.exit_code, 255);
-    EXPECT_EQ(run.output.find("failed to read project stack"), std::string::npos)
-        << mode << run.output;
+    EXPECT_EQ(run.output.find("fixture installer"), std::string::npos) << mode << run.output;
   }
   // Owned by someone who owns neither the program nor the system.
   struct stat program;
@@ -118,7 +117,7 @@ TEST_F(PackageTest, TrustsACapsuleFileOnlyWhenOthersCannotWriteIt) {
   if (chown(capsule.c_str(), program.st_uid + 4242, static_cast<gid_t>(-1)) == 0) {
     RunResult run = RunInstaller();
     EXPECT_EQ(run.exit_code, 255);
-    EXPECT_EQ(run.output.find("failed to read project stack"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("fixture installer"), std::string::npos) << run.output;
   }
   ASSERT_EQ(unlink(capsule.c_str()), 0);
   RunResult missing = RunInstaller();
@@ -166,6 +165,63 @@ TEST_F(PackageTest, ExtractsEveryManifestFileFromTheInstallersPayload) {
     ASSERT_TRUE(ReadWholeFile(destination / name, &extracted));
     EXPECT_EQ(extracted, bytes) << name;
   }
+}
+
+// The last progress line the sample installer printed for the entry, or "".
+std::string LastProgress(const std::string &output, const std::string &name) {
+  const std::string start = "\n  " + name + ": ";
+  const size_t at = output.rfind(start);
+  if (at == std::string::npos) return "";
+  const size_t from = at + start.size();
+  return output.substr(from, output.find('\n', from) - from);
+}
+
+TEST_F(PackageTest, TheSampleInstallerInstallsEveryManifestFile) {
+  RunResult packaged = Package({}, kSampleInstaller);
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  TemporaryFolder destination;
+  const std::string target = destination / "product";
+  RunResult run = RunProgram({installer_, "-ui", target});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  for (const char *page : {"== Welcome ==", "== Destination folder ==", "== Install ==",
+                           "== Finish ==", "Installed 4 files into "})
+    EXPECT_NE(run.output.find(page), std::string::npos) << page << run.output;
+  for (const auto &[name, bytes] : files_) {
+    std::vector<uint8_t> extracted;
+    ASSERT_TRUE(ReadWholeFile(target + "/" + name, &extracted)) << name;
+    EXPECT_EQ(extracted, bytes) << name;
+    EXPECT_NE(run.output.find("  installed " + name + "\n"), std::string::npos) << name;
+    // Progress reaches the entry's size; an empty entry has none to report.
+    const std::string size = std::to_string(bytes.size());
+    EXPECT_EQ(LastProgress(run.output, name),
+              bytes.empty() ? "" : "100% (" + size + " of " + size + " bytes)")
+        << name << run.output;
+  }
+  EXPECT_NE(run.output.find("  bin/app: 21% (65536 of 300000 bytes)\n"), std::string::npos)
+      << run.output;
+}
+
+TEST_F(PackageTest, TheSampleInstallerReportsFailuresInItsExitCode) {
+  RunResult packaged = Package({}, kSampleInstaller);
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  // A file where the installer needs its "share" folder: those entries fail, the rest install.
+  TemporaryFolder destination;
+  WriteWholeFile(destination / "share", Bytes("in the way"));
+  RunResult run = RunProgram({installer_, "-ui", destination.path()});
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("  failed: share/notes.txt: could not open file\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Installed 2 files; these failed:\n"), std::string::npos)
+      << run.output;
+  std::vector<uint8_t> extracted;
+  EXPECT_TRUE(ReadWholeFile(destination / "readme.txt", &extracted));
+
+  // Without a destination, and with no display to ask for one, nothing is installed.
+  run = RunProgram({installer_, "-ui"});
+  EXPECT_EQ(run.exit_code, 2) << run.output;
+  EXPECT_NE(run.output.find("No destination folder was chosen"), std::string::npos)
+      << run.output;
 }
 
 TEST_F(PackageTest, ReportsPayloadsThatCannotBeOpened) {

@@ -85,16 +85,26 @@ TEST_F(InstallerCommandsTest, ExtractToAFileOnlyInsideTheFolderItNames) {
         "could not open file")
         << escape;
   }
+  // Folders of the path that do not exist yet are made, as the installer has no other way to
+  // make them; a file where a folder should be stops the extraction.
   EXPECT_STREQ(
-      QdInstallerPayloadExtract(Native("a.txt"), Native((destination / "missing/a.txt").c_str()),
+      QdInstallerPayloadExtract(Native("a.txt"), Native((destination / "new/sub/a.txt").c_str()),
+                                nullptr, nullptr, &it),
+      "");
+  ASSERT_TRUE(ReadWholeFile(destination / "new/sub/a.txt", &bytes));
+  EXPECT_EQ(bytes, SampleBytes(70000, 11, true));
+  EXPECT_STREQ(
+      QdInstallerPayloadExtract(Native("a.txt"), Native((destination / "a.txt/b.txt").c_str()),
                                 nullptr, nullptr, &it),
       "could not open file");
   std::string folder, name;
-  ASSERT_TRUE(QdInstallerTargetSplit("/opt/app/bin/tool", &folder, &name));
-  EXPECT_EQ(folder, "/opt/app/bin");
-  EXPECT_EQ(name, "tool");
+  ASSERT_TRUE(
+      QdInstallerTargetSplit((destination / "new/more/tool").c_str(), &folder, &name));
+  EXPECT_EQ(folder, destination / "new");
+  EXPECT_EQ(name, "more/tool");
   ASSERT_TRUE(QdInstallerTargetSplit("/tool", &folder, &name));
   EXPECT_EQ(folder, "/");
+  EXPECT_EQ(name, "tool");
 }
 
 TEST(InstallerHelpers, AnswerWhetherFilesAndKeysCanBeDeleted) {

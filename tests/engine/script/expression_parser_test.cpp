@@ -1,6 +1,7 @@
 // The expression parser: the shape of trees by precedence ranks, signs, groups and commas,
 // literals and constants, variables declared by first use, and its error numbers; the
 // parameter lists of functions; the factories for ids with and without classes.
+#include "engine/script/chunk.h"
 #include "engine/script/expression_parser.h"
 
 #include "script_fixture.h"
@@ -226,6 +227,73 @@ TEST_F(ExpressionParserTest, CommandParametersStopAtElseAndTheLineEnd) {
     QdParameterListDelete(first);
     gParseErrors->clear();
   }
+}
+
+TEST_F(ExpressionParserTest, ChunkListsStopBeforeToElseAndTheLineEnd) {
+  struct Case {
+    const char *script;
+    int count;  // -1: the list fails with `code` first
+    const char *rest;
+    const char *code;
+  };
+  const Case kCases[] = {
+      {"line 1 of x and char 2 of y to z", 2, "to", ""},
+      {"x and y else z", 2, "else", ""},
+      {"item 2 of x", 1, "", ""},
+      {"", 0, "", ""},
+      {"x and", -1, "", "391,"},
+      {"x y", -1, "", "398,"},
+  };
+  for (const Case &c : kCases) {
+    QdHandler handler(kQdHandlerTypeMessage, false);
+    QdScriptPoint point(nullptr, nullptr, Utf8(c.script));
+    point.setHandler(&handler);
+    QdStatement statement;
+    QdChunk *first = nullptr;
+    gParseErrors->clear();
+    const QdParseStatus status = statement.parseChunkList(point, false, first);
+    int count = 0;
+    for (QdChunk *chunk = first; chunk != nullptr; chunk = chunk->next) ++count;
+    if (c.count >= 0) {
+      EXPECT_EQ(status, kQdParseStatusNormal) << c.script << ListText(gParseErrors);
+      EXPECT_EQ(count, c.count) << c.script;
+      QdTokenClass token_class;
+      const bool more = point.next(token_class) == kQdParseStatusNormal;
+      EXPECT_EQ(more ? Text(point.getTokenString()) : "", c.rest) << c.script;
+    } else {
+      EXPECT_EQ(status, kQdParseStatusError) << c.script;
+      EXPECT_EQ(ListText(gParseErrors).rfind(c.code, 0), 0u) << c.script << ListText(gParseErrors);
+    }
+    QdChunkListDelete(first);
+  }
+  gParseErrors->clear();
+}
+
+TEST_F(ExpressionParserTest, AFailedTrialParseLeavesNoTrace) {
+  QdScriptPoint point(nullptr, nullptr, Utf8("with 1 + 2"));
+  QdStatement statement;
+  QdExpression *operand = nullptr;
+  gParseErrors->clear();
+  // The attempt reads a token, builds a node and fails with a code of its own.
+  EXPECT_FALSE(statement.tryParseOperand(point, operand, [](QdScriptPoint &p, QdExpression *&r) {
+    QdTokenClass token_class;
+    p.next(token_class);
+    r = new QdExpression;
+    gParseErrors->addAtPoint(12, p);
+    return kQdParseStatusError;
+  }));
+  EXPECT_EQ(operand, nullptr);
+  EXPECT_EQ(ListText(gParseErrors), "");
+  QdTokenClass token_class;
+  ASSERT_EQ(point.next(token_class), kQdParseStatusNormal);
+  EXPECT_EQ(Text(point.getTokenString()), "with");
+
+  // A trial that succeeds keeps its operand and where it stopped.
+  EXPECT_TRUE(statement.tryParseOperand(point, operand, [](QdScriptPoint &p, QdExpression *&r) {
+    return p.parseExpression(false, true, r);
+  }));
+  EXPECT_EQ(Shape(operand), "(1 + 2)");
+  delete operand;
 }
 
 TEST_F(ExpressionParserTest, InTimeClausesNameTheirUnit) {

@@ -1,0 +1,59 @@
+// Reporting changes of the message box: "msgchanged" to the running script's object (or the
+// default stack), and the text itself on an output stream when no script takes the message.
+#include <stdio.h>
+
+#include <string>
+
+#include "engine/object/message_path.h"
+#include "engine/object/object.h"
+#include "engine/script/container.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
+
+bool gNoUserInterface = false;
+
+namespace {
+
+// A program with a user interface reports to the system's debug log, which on Linux is the
+// standard error stream; without one ("-ui") the text is the program's output.
+void OutputText(QdStringRef text) {
+  char *bytes = nullptr;
+  if (!QdStringConvertToUTF8String(text, &bytes)) {
+    QdErrorReset();
+    return;
+  }
+  const std::string line(bytes);
+  QdMemoryDeallocate(bytes);
+  FILE *stream = gNoUserInterface ? stdout : stderr;
+  fputs(line.c_str(), stream);
+  if (line.empty() || line.back() != '\n') fputc('\n', stream);
+  fflush(stream);
+}
+
+}  // namespace
+
+void QdExecContext::sendMsgChanged(QdStringRef text) {
+  QdObject *target = getObject() != nullptr ? getObject() : gDefaultStack.get();
+  if (target == nullptr) {
+    OutputText(text);
+    return;
+  }
+  QdAutoRef<QdNumberRef> line;
+  if (!QdNumberCreateWithInteger(getLine(), &line)) {
+    QdErrorReset();
+    OutputText(text);
+    return;
+  }
+  QdParameter name_parameter, line_parameter;
+  name_parameter.setValue(getHandler() != nullptr ? getHandler()->getName() : kQdEmptyName);
+  line_parameter.setValue(line);
+  name_parameter.next = &line_parameter;
+  // The report goes out even while the script has locked messages.
+  bool *lock = gMessageSettings.lockMessages;
+  const bool locked = *lock;
+  *lock = false;
+  const QdExecStatus status = target->message(QdNAME("msgchanged"), &name_parameter);
+  *lock = locked;
+  name_parameter.next = nullptr;
+  if (status == kQdExecStatusPass || status == kQdExecStatusNotHandled) OutputText(text);
+}

@@ -1,0 +1,4 @@
+// "the result": the value the last command or handler left in the result variable.
+#pragma once
+
+void QdSyntaxRegisterResultFunction();

@@ -1,0 +1,78 @@
+// Changes of the message box: "msgchanged" with the handler's name and line goes to the running
+// object, even under lockMessages; when no handler takes it the text is printed, on the
+// standard output without a user interface and on the standard error stream with one.
+#include <string>
+
+#include "engine/object/message_path.h"
+#include "tests/engine/object/test_objects.h"
+#include "tests/engine/script/script_run_fixture.h"
+
+namespace {
+
+using TestRoot = TestObject<kQdChunkTypeNone>;
+
+class MessageBoxReportTest : public ScriptRunFixture {
+ protected:
+  void SetUp() override {
+    ScriptRunFixture::SetUp();
+    QdVariable *box = nullptr;
+    ASSERT_TRUE(QdVariableEnsureGlobal(QdNAME("msg"), &box));
+    box->isMessageVariable = true;
+    gNoUserInterface = true;
+  }
+  void TearDown() override {
+    gNoUserInterface = false;
+    ScriptRunFixture::TearDown();
+  }
+
+  // Runs the handler "t" holding the lines; gives what was printed on the standard output.
+  std::string Run(const std::string &lines) {
+    button.setScriptRef(Utf8("on t\n" + lines + "\nend t\n"));
+    EXPECT_TRUE(button.parseScript(false, true)) << ListText(gParseErrors);
+    card.parseScript(false, true);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(button.message(QdNAME("t"), nullptr), kQdExecStatusNormal)
+        << ListText(gParseErrors) << ListText(gExecErrors);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  TestRoot root;
+  TestStack stack{&root, "Main"};
+  TestCard card{&stack, "First"};
+  TestButton button{&card, "Go"};
+};
+
+TEST_F(MessageBoxReportTest, PrintsEachTextWithOneLineFeed) {
+  EXPECT_EQ(Run("  put \"one\" into msg\n  put \"two\" & return into msg\n  put 3 after msg"),
+            "one\ntwo\ntwo\n3\n");
+}
+
+TEST_F(MessageBoxReportTest, AHandlerTakesTheReportInstead) {
+  card.setScriptRef(Utf8("global gSeen\non msgchanged pHandler, pLine\n"
+                         "  put pHandler & \",\" & pLine & \";\" after gSeen\nend msgchanged\n"));
+  EXPECT_EQ(Run("  put \"hidden\" into msg"), "");
+  EXPECT_EQ(Global("gSeen"), "t,2;");
+
+  // The report goes out while messages are locked, and the lock stays.
+  *gMessageSettings.lockMessages = true;
+  QdExecContext ctx(&button, nullptr, nullptr);
+  testing::internal::CaptureStdout();
+  ctx.sendMsgChanged(Utf8("locked"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(*gMessageSettings.lockMessages);
+  *gMessageSettings.lockMessages = false;
+  EXPECT_EQ(Global("gSeen"), "t,2;,0;");
+
+  // A handler that passes the message lets the text through.
+  card.setScriptRef(Utf8("on msgchanged\n  pass msgchanged\nend msgchanged\n"));
+  EXPECT_EQ(Run("  put \"shown\" into msg"), "shown\n");
+}
+
+TEST_F(MessageBoxReportTest, WithAUserInterfaceTheTextGoesToTheDebugLog) {
+  gNoUserInterface = false;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("  put \"logged\" into msg"), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "logged\n");
+}
+
+}  // namespace
