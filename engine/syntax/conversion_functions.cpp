@@ -3,6 +3,10 @@
 // follow from the routine's signature, the result's tag from the row.
 #include "engine/syntax/conversion_functions.h"
 
+#include "engine/exec/exec_array_encoding.h"
+#include "engine/exec/exec_digest.h"
+#include "engine/exec/exec_engine_commands.h"
+#include "engine/exec/exec_matrices.h"
 #include "engine/exec/strings.h"
 #include "engine/exec/text_routines.h"
 #include "engine/script/exec_value.h"
@@ -18,6 +22,9 @@ bool EvalParameter(QdExecContext &ctx, QdExpression *e, uint16_t code, QdAutoRef
 }
 bool EvalParameter(QdExecContext &ctx, QdExpression *e, uint16_t code, QdAutoRef<QdDataRef> &r) {
   return ctx.evalExprAsData(e, code, &r);
+}
+bool EvalParameter(QdExecContext &ctx, QdExpression *e, uint16_t code, QdAutoRef<QdArrayRef> &r) {
+  return ctx.evalExprAsArray(e, code, &r);
 }
 bool EvalParameter(QdExecContext &ctx, QdExpression *e, uint16_t code, QdAutoRef<QdValueRef> &r) {
   return ctx.evalExprAsValue(e, code, &r);
@@ -43,6 +50,11 @@ template <>
 struct Holder<QdDataRef> {
   using Type = QdAutoRef<QdDataRef>;
   static QdDataRef get(const Type &value) { return value.get(); }
+};
+template <>
+struct Holder<QdArrayRef> {
+  using Type = QdAutoRef<QdArrayRef>;
+  static QdArrayRef get(const Type &value) { return value.get(); }
 };
 template <>
 struct Holder<QdValueRef> {
@@ -110,6 +122,12 @@ void NumToChar(QdExecContext &ctx, uint32_t code, QdValueRef *r_value) {
   QdExecStringsEvalNumtochar(ctx, static_cast<int32_t>(code), r_value);
 }
 
+// The routines that give their result through a reference, in the template's form.
+template <typename In, typename Out, void (*kRoutine)(QdExecContext &, In, Out &)>
+void ByPointer(QdExecContext &ctx, In operand, Out *r_result) {
+  kRoutine(ctx, operand, *r_result);
+}
+
 struct Row {
   QdFunctionId id;
   QdExpression *(*make)();
@@ -134,6 +152,7 @@ QdExpression *Make() {
 
 using S = QdStringRef;
 using D = QdDataRef;
+using A = QdArrayRef;
 
 const Row kRows[] = {
     {13, Make<Pick<S, D>(QdExecFiltersEvalBase64decode), 25, 37, kQdExecValueTypeDataRef>},
@@ -143,19 +162,25 @@ const Row kRows[] = {
     {24, Make<QdExecStringsEvalChartonum, 31, 59, kQdExecValueTypeValueRef>},
     {45, Make<Pick<D, D>(QdExecFiltersEvalCompress), 54, 114, kQdExecValueTypeDataRef>},
     {52, Make<Pick<D, D>(QdExecFiltersEvalDecompress), 74, 140, kQdExecValueTypeDataRef>},
+    {69, Make<ByPointer<A, S, QdExecArraysEvalExtents>, 121, 197, kQdExecValueTypeStringRef>},
     {101, Make<Pick<D, D>(QdExecFiltersEvalIsotomac), 208, 274, kQdExecValueTypeDataRef>},
     {105, Make<QdExecStringsEvalLength, 213, 281, kQdExecValueTypeInt>},
     {115, Make<Pick<D, D>(QdExecFiltersEvalMactoiso), 227, 296, kQdExecValueTypeDataRef>},
+    {123, Make<ByPointer<D, D, QdExecSecurityEvalMd5digest>, 241, 308, kQdExecValueTypeDataRef>},
     {147, Make<QdExecStringsEvalNativechartonum, 31, 59, kQdExecValueTypeUInt>},
     {148, Make<NumToChar, 257, 341, kQdExecValueTypeValueRef>},
     {149, Make<QdExecStringsEvalNumtonativechar, 257, 341, kQdExecValueTypeStringRef>},
     {150, Make<QdExecStringsEvalNumtocodepoint, 257, 341, kQdExecValueTypeStringRef>},
     {151, Make<QdExecStringsEvalNumtobyte, 474, 668, kQdExecValueTypeDataRef>},
+    {162, Make<QdExecEngineEvalParam, 266, 381, kQdExecValueTypeValueRef>},
     {239, Make<QdExecStringsEvalTolower, 420, 597, kQdExecValueTypeStringRef>},
     {240, Make<QdExecStringsEvalToupper, 422, 599, kQdExecValueTypeStringRef>},
+    {243, Make<ByPointer<A, A, QdExecArraysEvalTranspose>, 423, 600, kQdExecValueTypeArrayRef>},
     {246, Make<QdExecStringsEvalCodepointtonum, 31, 59, kQdExecValueTypeUInt>},
     {249, Make<Pick<S, S>(QdExecFiltersEvalUrldecode), 437, 614, kQdExecValueTypeStringRef>},
     {250, Make<Pick<S, S>(QdExecFiltersEvalUrlencode), 438, 615, kQdExecValueTypeStringRef>},
+    {264, Make<ByPointer<D, A, QdExecArraysEvalArraydecode>, 476, 671, kQdExecValueTypeArrayRef>},
+    {266, Make<ByPointer<D, D, QdExecSecurityEvalSha1digest>, 498, 718, kQdExecValueTypeDataRef>},
 };
 
 }  // namespace

@@ -1,0 +1,80 @@
+// Function classes run from an object script: what the running handler was called with
+// (paramCount, params, param), the result a command left, and the digest, matrix and array
+// decoding functions over values the script builds.
+#include "tests/engine/object/test_objects.h"
+#include "tests/engine/script/script_run_fixture.h"
+
+namespace {
+
+class EngineFunctionsTest : public ScriptRunFixture {
+ protected:
+  void TearDown() override {
+    gDefaultStack.reset();
+    ScriptRunFixture::TearDown();
+  }
+
+  QdExecStatus Send(const char *message, std::initializer_list<const char *> values = {}) {
+    QdParameter *first = nullptr;
+    QdParameter **tail = &first;
+    for (const char *value : values) {
+      *tail = new QdParameter;
+      (*tail)->setValue(Utf8(value));
+      tail = &(*tail)->next;
+    }
+    QdExecStatus status = button.message(QdNAME(message), first);
+    QdParameterListDelete(first);
+    return status;
+  }
+
+  TestObject<kQdChunkTypeNone> root;
+  TestStack stack{&root, "Main"};
+  TestCard card{&stack, "One"};
+  TestButton button{&card, "Go"};
+};
+
+const char *const kScript = R"(global gOut
+on probe pFirst
+  put the paramCount & "|" & the params & "|" & param(2) & "|" & paramCount() into gOut
+  setter
+  put "|" & the result after gOut
+  put "|" & twice("a", "b") after gOut
+end probe
+
+on setter
+  return "done"
+end setter
+
+function twice
+  return the params && param(0) && the paramcount
+end twice
+
+on digests
+  put base64encode(md5digest("abc")) & "|" & base64encode(sha1digest("abc")) into gOut
+end digests
+
+on matrices
+  put 1 into tGrid[1,1]
+  put 2 into tGrid[1,2]
+  put 3 into tGrid[1,3]
+  put transpose(tGrid) into tFlipped
+  put the extents of tGrid & "|" & extents(tFlipped) & "|" & tFlipped[3,1] into gOut
+  put arrayDecode(arrayEncode(tGrid)) into tBack
+  put "|" & tBack[1,2] & "|" & (the extents of "text") after gOut
+end matrices
+)";
+
+TEST_F(EngineFunctionsTest, HandlerParametersAndTheResult) {
+  button.setScriptRef(Utf8(kScript));
+  ASSERT_EQ(Send("probe", {"x", "y"}), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "2|probe \"x\",\"y\"|y|2|done|twice(\"a\",\"b\") twice 2");
+}
+
+TEST_F(EngineFunctionsTest, DigestsMatricesAndArrayDecoding) {
+  button.setScriptRef(Utf8(kScript));
+  ASSERT_EQ(Send("digests"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "kAFQmDzST7DWlj99KOF/cg==|qZk+NkcGgWq6PiVxeFDCbJzQ2J0=");
+  ASSERT_EQ(Send("matrices"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "1,1\n1,3|1,3\n1,1|3|2|");
+}
+
+}  // namespace
