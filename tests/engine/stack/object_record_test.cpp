@@ -98,6 +98,7 @@ TEST(ObjectRecord, EachVersionWritesExactlyTheFixedFields) {
     group.id = 7;
     group.name = QdAutoRef<QdNameRef>::Retained(QdNAME("ab"));
     group.rect = QdRectangle{1, 2, 30, 40};
+    group.flags = 0x960;  // fixed here: a new group's own defaults are not this test's subject
     Bytes expected = {0, 0, 0, 7};
     const Bytes &name = version >= 7000 ? utf8_name : native_name;
     expected.insert(expected.end(), name.begin(), name.end());
