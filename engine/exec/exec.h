@@ -22,6 +22,7 @@
 #include "engine/exec/exec_files_exist.h"
 #include "engine/exec/exec_interface_tests.h"
 #include "engine/exec/exec_messages.h"
+#include "engine/exec/exec_navigation.h"
 #include "engine/exec/format.h"
 #include "engine/exec/math_properties.h"
 #include "engine/exec/regex.h"

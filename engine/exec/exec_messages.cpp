@@ -11,6 +11,7 @@
 #include "engine/exec/exec_engine_commands.h"
 #include "engine/exec/exec_debugging.h"
 #include "engine/exec/exec_engine_statements.h"
+#include "engine/exec/exec_navigation.h"
 #include "engine/exec/math_properties.h"
 
 namespace {
@@ -281,6 +282,7 @@ static void ReportError(QdObject *object, uint16_t line, uint16_t column, bool k
 void QdExecInitialize() {
   QdExecRegisterStatements();
   QdExecMathPropertiesInitialize();
+  QdExecNavigationInitialize();
   gMessageSettings.lockMessages = &gLockMessages;
   gMessageSettings.abortPending = &gAbortPending;
   gMessageSettings.recursionChecking = &gRecursionChecking;

@@ -12,6 +12,7 @@
 #include "engine/syntax/filter_statement.h"
 #include "engine/syntax/internal_command.h"
 #include "engine/syntax/math_functions.h"
+#include "engine/syntax/navigation_statements.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/result_function.h"
 #include "engine/syntax/set_statement.h"
