@@ -13,5 +13,5 @@
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_file.h"
 #include "engine/stack/stack_file_header.h"
-#include "engine/stack/stream/stream.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stream/stream.h"

@@ -102,13 +102,10 @@ void GetZero(QdExecContext *, void *, void *r_value) {
   *static_cast<int32_t *>(r_value) = 0;
 }
 
-// An optional text: nothing when there is none.
+// An optional text row carries a plain text reference, null reading as empty.
 void PutOptionalText(void *r_value, QdStringRef text) {
-  void **slot = static_cast<void **>(r_value);
-  if (text == nullptr)
-    *slot = nullptr;
-  else
-    *static_cast<QdStringRef *>(*slot) = RetainedOrEmpty(text);
+  *static_cast<QdStringRef *>(r_value) =
+      text != nullptr ? QdStringRef(QdValueRetain(text)) : nullptr;
 }
 
 void GetFileName(QdExecContext *, void *reference, void *r_value) {
@@ -161,14 +158,10 @@ void GetRecentCards(QdExecContext *ctx, void *reference, void *r_value) {
 
 void GetMainStackId(QdExecContext *ctx, void *reference, void *r_value) {
   QdStack *stack = Self(reference);
-  void **slot = static_cast<void **>(r_value);
-  if (IsMainStack(stack)) {
-    *slot = nullptr;
-    return;
-  }
-  QdStringRef text = nullptr;
-  if (!MainStackOf(stack)->getLongId(0, &text)) ctx->setStatus(kQdExecStatusError);
-  *static_cast<QdStringRef *>(*slot) = text;
+  QdStringRef *slot = static_cast<QdStringRef *>(r_value);
+  *slot = nullptr;
+  if (!IsMainStack(stack) && !MainStackOf(stack)->getLongId(0, slot))
+    ctx->setStatus(kQdExecStatusError);
 }
 
 void GetMainStack(QdExecContext *, void *reference, void *r_value) {
@@ -180,8 +173,7 @@ void GetSubstacks(QdExecContext *ctx, void *reference, void *r_value) {
   std::vector<QdObject *> substacks;
   for (QdStack *substack : QdListRange<QdStack>(Self(reference)->substacks))
     substacks.push_back(substack);
-  QdStringRef *slot = static_cast<QdStringRef *>(*static_cast<void **>(r_value));
-  QdControlsCopyList(ctx, substacks, false, false, slot);
+  QdControlsCopyList(ctx, substacks, false, false, static_cast<QdStringRef *>(r_value));
 }
 
 std::vector<QdAutoRef<QdStringRef>> SplitLines(QdStringRef text) {
@@ -226,7 +218,6 @@ bool CanDeleteLeftOut(QdExecContext *ctx, QdStack *stack,
 }
 
 void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
-  if (value == nullptr) return;
   QdStack *stack = Self(reference);
   if (!IsMainStack(stack)) {
     ctx->throwError(kErrorNotMainStack);
@@ -352,12 +343,9 @@ void GetCharset(QdExecContext *, void *reference, void *r_value) {
 
 void GetCurrentCard(QdExecContext *ctx, void *reference, void *r_value) {
   QdCard *card = Self(reference)->currentCard;
-  void **slot = static_cast<void **>(r_value);
-  if (card == nullptr) {
-    *slot = nullptr;
-    return;
-  }
-  if (!card->getShortName(static_cast<QdStringRef *>(*slot))) ctx->setStatus(kQdExecStatusError);
+  QdStringRef *slot = static_cast<QdStringRef *>(r_value);
+  *slot = nullptr;
+  if (card != nullptr && !card->getShortName(slot)) ctx->setStatus(kQdExecStatusError);
 }
 
 void GetScriptOnly(QdExecContext *, void *reference, void *r_value) {
