@@ -69,6 +69,10 @@ class QdStack : public QdObject {
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }
   const QdPropertyTable *getPropertyTable() const override;
+  // A stack's name holds no comma (each becomes "_") and is never empty ("Untitled").
+  void setName(QdExecContext *ctx, QdStringRef newName) override;
+  // Ids only grow: a smaller one fails with 557; a larger one sends "idChanged".
+  void setId(QdExecContext *ctx, uint32_t newId) override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
 

@@ -15,6 +15,7 @@ namespace {
 
 enum : uint16_t {
   kErrorCannotDelete = 347,
+  kErrorIdBelowStack = 557,
   kErrorCannotSet = 361,
   kErrorNoSuchSubstack = 559,
   kErrorNotMainStack = 566,
@@ -457,6 +458,45 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(159, kQdPropertyTypeBool, GetEffectiveShowInvisibles, nullptr, nullptr, 1, 1),
   };
   rows.insert(rows.end(), std::begin(document_rows), std::end(document_rows));
+}
+
+void QdStack::setName(QdExecContext *ctx, QdStringRef newName) {
+  QdAutoRef<QdStringRef> text;
+  if (QdStringIsEmpty(newName)) {
+    if (!QdStringCreateWithCString("Untitled", &text)) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+  } else {
+    std::u16string units;
+    const uint32_t length = QdStringGetLength(newName);
+    for (uint32_t i = 0; i < length; ++i) {
+      const char16_t c = QdStringGetCharAtIndex(newName, i);
+      units.push_back(c == ',' ? u'_' : c);
+    }
+    if (!QdStringCreateWithChars(units.data(), uint32_t(units.size()), &text)) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+  }
+  QdObject::setName(ctx, text);
+  if (ctx->getStatus() != kQdExecStatusError) MarkTitleStale(this);
+}
+
+void QdStack::setId(QdExecContext *ctx, uint32_t newId) {
+  if (newId == id) return;
+  if (newId < id) {
+    ctx->throwError(kErrorIdBelowStack);
+    return;
+  }
+  QdAutoRef<QdNumberRef> old_id, new_id;
+  const uint32_t before = id;
+  id = newId;
+  if (!QdNumberCreateWithUnsignedInteger(before, &old_id) ||
+      !QdNumberCreateWithUnsignedInteger(newId, &new_id))
+    return;
+  QdValueRef values[2] = {old_id.get(), new_id.get()};
+  QdObjectSendMessage(this, QdNAME("idChanged"), values, 2);
 }
 
 const QdPropertyTable *QdStack::getPropertyTable() const {

@@ -39,6 +39,8 @@ enum : uint32_t {
   kBackgroundIds = 334,
   kShowInvisibles = 159,
   kCantDelete = 315,
+  kName = 217,
+  kId = 221,
 };
 
 class StackPropertiesTest : public StackPropertyTest {
@@ -181,6 +183,18 @@ TEST_F(StackPropertiesTest, FileNamesAndTitlesOfMainStacksAndSubstacks) {
   EXPECT_TRUE(stack_.setProperty(&ctx, 0, kUnicodeTitle, nullptr, false, value));
   QdExecValueRelease(value);
   EXPECT_EQ(Get(&stack_, kTitle), "\xCE\xA9 window");
+}
+
+TEST_F(StackPropertiesTest, NamesHoldNoCommaAndIdsOnlyGrow) {
+  EXPECT_EQ(Set(&stack_, kName, "a,b,c"), "ok");
+  EXPECT_EQ(Text(QdNameGetString(stack_.getName())), "a_b_c");
+  EXPECT_EQ(Set(&stack_, kName, ""), "ok");
+  EXPECT_EQ(Text(QdNameGetString(stack_.getName())), "Untitled");
+  const uint32_t id = stack_.id;
+  EXPECT_EQ(Set(&stack_, kId, std::to_string(id - 1)), "error 557");
+  EXPECT_EQ(stack_.id, id);
+  EXPECT_EQ(Set(&stack_, kId, std::to_string(id + 100)), "ok");
+  EXPECT_EQ(stack_.id, id + 100);
 }
 
 TEST_F(StackPropertiesTest, CardAndGroupListsAndInvisibles) {
