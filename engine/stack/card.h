@@ -54,6 +54,13 @@ class QdCard : public QdObject {
   // The card's first background (a group with background behaviour), else null.
   QdObject *getFirstBackground() const;
 
+  // Open and close messages to the card's groups; false as soon as one fails. Backgrounds that
+  // the other card (may be null) also shows are left out: they stay open across the change.
+  bool sendOpenBackgrounds(bool pre, const QdCard *otherCard);
+  bool sendCloseBackgrounds(const QdCard *otherCard);
+  bool sendOpenControls(bool pre);
+  bool sendCloseControls();
+
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, uint32_t version);
   // In an object blob a card is followed by the records of its controls, in layer order.

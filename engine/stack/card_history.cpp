@@ -84,10 +84,9 @@ QdCard *QdCardHistory::goTo(QdCardHistoryEntry *entry) {
   QdCard *card = CardOf(entry);
   QdStack *stack = StackOf(card);
   if (stack == nullptr) return nullptr;
-  // Showing a card with its messages and its window belongs to card navigation; until that
-  // lands, going makes the card its stack's current card and the stack the default stack, as a
-  // headless engine with no windows would.
-  stack->currentCard = card;
+  // Going back through the history must not add to it, hence no recording here.
+  stack->goToCard(card, false, false);
+  stack->openWindow(stack->rect, kQdStackModeDefault, nullptr, 0, 0);
   gDefaultStack = stack;
   return card;
 }

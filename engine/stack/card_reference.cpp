@@ -68,12 +68,8 @@ uint32_t QdStack::getCardNumber(const QdCard *card) const {
 
 QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType chunkType) {
   if (chunkType != kQdChunkTypeCard) return nullptr;
-  if (cards == nullptr) {
-    // A stack always shows a card.
-    QdCard *card = new QdCard;
-    card->id = allocateObjectId();
-    appendCard(card);
-  }
+  // A stack always shows a card.
+  if (cards == nullptr) appendNewCard();
   bool marked_only = getStateFlag(kQdStackStateMarkedOnly);
   auto passes = [&](const QdCard *card) {
     return card->matchesFilter(backgroundFilter, marked_only);

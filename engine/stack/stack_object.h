@@ -27,6 +27,38 @@ enum : uint32_t {
 
 // Run-time state bit of stacks: only marked cards count in card references.
 constexpr uint32_t kQdStackStateMarkedOnly = 0x20000;
+// Run-time state bits of stacks that opening, closing and card navigation keep.
+enum : uint32_t {
+  kQdStackStateKeyFocus = 0x10,
+  kQdStackStateRaiseDeferred = 0x4000,
+  kQdStackStateOpening = 0x8000,
+  kQdStackStateResumeOwed = 0x10000,
+  kQdStackStateClosing = 0x400000,
+  kQdStackStateBeingDeleted = 0x1000000,
+  kQdStackStateTitleStale = 0x4000000,
+  kQdStackStateGeometrySync = 0x40000000,
+};
+
+// Persistent flag bits of stacks that opening and navigation read.
+enum : uint32_t {
+  kQdStackFlagStyleMask = 0x7,
+  kQdStackFlagCantModify = 0x40000,
+  kQdStackFlagDynamicPaths = 0x80000,
+};
+
+// The window modes a stack opens in; 0 while closed.
+enum QdStackMode : uint32_t {
+  kQdStackModeClosed = 0,
+  kQdStackModeTopLevelEditable = 1,
+  kQdStackModeTopLevel = 2,
+  kQdStackModeModeless = 3,
+  kQdStackModePalette = 4,
+  kQdStackModeModal = 5,
+  kQdStackModeSheet = 6,
+  kQdStackModeIconified = 12,
+  kQdStackModeDrawer = 13,
+  kQdStackModeDefault = 16,
+};
 
 // The kinds of reference a script makes to a card, background or clip, numbered as the
 // script language numbers its chunk words.
@@ -73,6 +105,8 @@ class QdStack : public QdObject {
   void setName(QdExecContext *ctx, QdStringRef newName) override;
   // Ids only grow: a smaller one fails with 557; a larger one sends "idChanged".
   void setId(QdExecContext *ctx, uint32_t newId) override;
+  // A stack is its own stack, substacks included.
+  QdObjectHandle getStack() override { return QdObjectHandle(this); }
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
 
@@ -106,6 +140,33 @@ class QdStack : public QdObject {
   void moveCardToNumber(QdCard *card, uint32_t n);
   void setMarkedOnly(bool on) { setStateFlag(on, kQdStackStateMarkedOnly); }
   void setBackgroundFilter(QdObject *group) { backgroundFilter = group != nullptr ? group->id : 0; }
+
+  // Card navigation: the one place where the stack changes cards, with the close and open
+  // messages of both cards. 1 when the change ended normally, or something else changed the
+  // card meanwhile, or the stack closed; 0 when a close, pre-open or open step failed while the
+  // stack still showed the card of that step.
+  uint32_t goToCard(QdCard *card, bool addToRecent, bool dynamicPath);
+  // Links the card in after the current card, goes to it and sends it "newCard".
+  QdExecStatus insertCard(QdCard *card);
+  // Takes the card out of the card order (going elsewhere first when it is current) and out of
+  // the card histories; the caller keeps it.
+  void removeCard(QdCard *card);
+  // Steps forward over count cards that pass the marked filter, going to each; false when the
+  // abort key stopped the walk (execution error 488).
+  bool goForwardCards(uint16_t count);
+  QdExecStatus mouseEnterWindow();
+  // A new card for a stack that must show one, made its current card when it has none.
+  QdCard *appendNewCard();
+
+  // Opening and closing. Without a display the stack opens without a window: its current card
+  // opens and the opening messages run. 1 when open, 0 when an opening message failed and the
+  // stack stayed on its card.
+  uint32_t openWindow(const QdRectangle &reference, QdStackMode mode, QdStack *parentStack,
+                      uint32_t position, uint32_t alignment);
+  uint32_t close() override;
+  QdStackMode getMode() const;
+  // A closed stack's own mode: its style plus 2, or top level for style 0.
+  QdStackMode getDefaultMode() const;
 
   // The stack itself when the name is its name, else its main stack's substack of that name.
   QdStack *findSubstackByName(QdNameRef stackName);
@@ -156,10 +217,31 @@ class QdStack : public QdObject {
   bool deferScreenUpdates = false;
   uint32_t viewFullscreenMode = 0;
   double scaleFactor = 1.0;
+  QdStackMode mode = kQdStackModeClosed;
+  QdObjectHandle parentWindowStack;
 };
 
 // The stack the object belongs to through its owners (itself for a stack), else null.
 QdStack *QdObjectFindStack(QdObject *object);
+
+// What opening, closing and navigation ask of the dispatcher and the screen. The dispatcher
+// installs its own at start-up; until then these answer as a headless engine with one stack
+// tree and no keyboard: no list of open stacks to keep, editing allowed, the abort key never
+// pressed, stacks found by name only in the asking stack's own tree.
+class QdStackNavigationServices {
+ public:
+  virtual ~QdStackNavigationServices() = default;
+  // The stack joins (or moves to the front of) the open stacks, or leaves them.
+  virtual void stackOpened(QdStack *stack) {}
+  virtual void stackClosed(QdStack *stack) {}
+  virtual bool isEditingAllowed() { return true; }
+  virtual bool getAbortKey() { return false; }
+  virtual QdStack *findStackByName(QdStack *from, QdStringRef name);
+};
+extern QdStackNavigationServices *gStackNavigationServices;
+
+// The card reached through a go that asked for dynamic paths.
+extern QdObjectHandle gDynamicCard;
 
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.

@@ -7,6 +7,7 @@
 
 #include "engine/object/number_text.h"
 #include "engine/stack/card_history.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
@@ -18,6 +19,8 @@ enum : uint16_t {
   kErrorIdBelowStack = 557,
   kErrorCannotSet = 361,
   kErrorNoSuchSubstack = 559,
+  kErrorCannotBecomeSubstack = 560,
+  kErrorNoSuchStack = 565,
   kErrorNotMainStack = 566,
 };
 
@@ -25,14 +28,11 @@ enum : uint32_t {
   kQdStackFlagCantDelete = 0x4000,
   kQdStackFlagAlwaysBuffer = 0x8000,
   kQdStackFlagCantAbort = 0x10000,
-  kQdStackFlagCantModify = 0x40000,
-  kQdStackFlagDynamicPaths = 0x80000,
   kQdStackFlagHcAddressing = 0x400000,
   kQdStackFlagHcStack = 0x800000,
   kQdStackFlagFormatForPrinting = 0x8000000,
   kQdStackFlagDestroyWindow = 0x10000000,
   kQdStackFlagDestroyStack = 0x20000000,
-  kQdStackStateTitleStale = 0x4000000,
   kQdStackStateEditMenus = 0x8000000,
   kQdStackStateMacCharset = 0x10000000,
   kQdStackModifiedMark = 0x200000,
@@ -50,14 +50,18 @@ QdStack *OwnerStack(QdStack *stack) {
              : nullptr;
 }
 
-// A stack the dispatcher holds is a main stack; until the dispatcher keeps the list, a stack
-// owned by no stack is one.
+// A stack the dispatcher holds is a main stack; without a dispatcher, a stack owned by no
+// stack is one.
 bool IsMainStack(QdStack *stack) {
-  return OwnerStack(stack) == nullptr;
+  return gDispatch != nullptr ? gDispatch->hasStack(stack) : OwnerStack(stack) == nullptr;
 }
 
 QdStack *MainStackOf(QdStack *stack) {
-  while (QdStack *owner = OwnerStack(stack)) stack = owner;
+  while (!IsMainStack(stack)) {
+    QdStack *owner = OwnerStack(stack);
+    if (owner == nullptr) break;
+    stack = owner;
+  }
   return stack;
 }
 
@@ -169,6 +173,45 @@ void GetMainStack(QdExecContext *, void *reference, void *r_value) {
   *static_cast<QdStringRef *>(r_value) = RetainedOrEmpty(NameText(MainStackOf(Self(reference))));
 }
 
+// Moves the stack under another main stack, or makes it a main stack of its own.
+void SetMainStack(QdExecContext *ctx, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  QdAutoRef<QdNameRef> name;
+  if (!QdNameCreate(*static_cast<const QdStringRef *>(value), &name)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdStack *target = gDispatch != nullptr ? gDispatch->findStackByName(name) : nullptr;
+  if (target == nullptr) {
+    ctx->throwError(kErrorNoSuchStack);
+    return;
+  }
+  if (target != stack && !IsMainStack(target)) {
+    ctx->throwError(kErrorNotMainStack);
+    return;
+  }
+  if (!stack->parent.isValid() || gDispatch->getStacks() == stack ||
+      (stack->substacks != nullptr && target != stack)) {
+    ctx->throwError(kErrorCannotBecomeSubstack);
+    return;
+  }
+  QdStack *from = stack;
+  if (IsMainStack(stack)) {
+    gDispatch->removeStack(stack);
+  } else {
+    from = OwnerStack(stack);
+    stack->removeFrom(reinterpret_cast<QdListNode **>(&from->substacks));
+  }
+  const QdAutoRef<QdStringRef> from_name = QdAutoRef<QdStringRef>::Retained(NameText(from));
+  if (target == stack) {
+    stack->parent.reset();
+    gDispatch->addStack(stack);
+  } else {
+    target->appendSubstack(stack);
+  }
+  SendMainStackChanged(stack, from_name, NameText(target));
+}
+
 // Substacks.
 void GetSubstacks(QdExecContext *ctx, void *reference, void *r_value) {
   std::vector<QdObject *> substacks;
@@ -238,9 +281,14 @@ void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
         break;
       }
     if (found == nullptr) {
-      // Stacks held elsewhere are found, and copied in, through the dispatcher, which keeps
-      // the stacks in use; among this stack's own there is no such stack.
-      ctx->throwError(kErrorNoSuchSubstack, name.get());
+      // A stack held elsewhere would come in as a copy, and stacks are copied by the clone
+      // commands, which do not exist yet: it is refused without a code.
+      QdAutoRef<QdNameRef> stack_name;
+      if (gDispatch != nullptr && QdNameCreate(name, &stack_name) &&
+          gDispatch->findLoadedStackByName(stack_name) != nullptr)
+        ctx->setStatus(kQdExecStatusError);
+      else
+        ctx->throwError(kErrorNoSuchSubstack, name.get());
       missing = true;
       continue;
     }
@@ -349,6 +397,28 @@ void GetCurrentCard(QdExecContext *ctx, void *reference, void *r_value) {
   if (card != nullptr && !card->getShortName(slot)) ctx->setStatus(kQdExecStatusError);
 }
 
+// Goes to the card of that number or name among the cards that pass the stack's filters;
+// nothing happens when none does.
+void SetCurrentCard(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  QdCard *card = stack->findCardByName(*static_cast<const QdStringRef *>(value));
+  if (card != nullptr) stack->goToCard(card, true, false);
+}
+
+// An open stack in one of the top-level modes follows cantModify with its mode.
+void SetCantModify(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  if (!stack->changeFlag(on, kQdStackFlagCantModify) || stack->getOpenCount() == 0) return;
+  if (stack->mode == kQdStackModeTopLevelEditable || stack->mode == kQdStackModeTopLevel)
+    stack->mode = on ? kQdStackModeTopLevel : kQdStackModeTopLevelEditable;
+  MarkTitleStale(stack);
+}
+
+void GetMode(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<int32_t *>(r_value) = int32_t(Self(reference)->getMode());
+}
+
 void GetScriptOnly(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = (Self(reference)->menuFlags & kQdStackMenuScriptOnly) != 0;
 }
@@ -407,9 +477,9 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
                     QdPropertySetFlag<kQdStackFlagCantAbort>),
       QdPropertyRow(315, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagCantDelete>,
                     QdPropertySetFlag<kQdStackFlagCantDelete>),
-      // An open stack also changes its window mode and cursor, which come with its window.
       QdPropertyRow(317, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagCantModify>,
-                    QdPropertySetFlag<kQdStackFlagCantModify>),
+                    SetCantModify),
+      QdPropertyRow(347, kQdPropertyTypeInt16, GetMode, nullptr),
       QdPropertyRow(314, kQdPropertyTypeBool, QdPropertyGetTrue, QdPropertyIgnore),
       QdPropertyRow(342, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagDestroyStack>,
                     QdPropertySetFlag<kQdStackFlagDestroyStack>),
@@ -424,8 +494,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(331, kQdPropertyTypeString, GetRecentCards<kQdPropertyShortName>, nullptr),
       QdPropertyRow(330, kQdPropertyTypeString, GetRecentCards<kQdPropertyLongId>, nullptr),
       QdPropertyRow(357, kQdPropertyTypeOptionalString, GetMainStackId, nullptr),
-      // Moving a stack to another main stack finds that stack through the dispatcher.
-      QdPropertyRow(332, kQdPropertyTypeString, GetMainStack, RefuseSet),
+      QdPropertyRow(332, kQdPropertyTypeString, GetMainStack, SetMainStack),
       QdPropertyRow(333, kQdPropertyTypeOptionalString, GetSubstacks, SetSubstacks),
       QdPropertyRow(335, kQdPropertyTypeString, GetGroupList<false, false>, nullptr),
       QdPropertyRow(334, kQdPropertyTypeString, GetGroupList<false, true>, nullptr),
@@ -447,8 +516,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(370, kQdPropertyTypeEnum, GetCharset, nullptr, &kCharsetType),
       QdPropertyRow(371, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagFormatForPrinting>,
                     QdPropertySetFlag<kQdStackFlagFormatForPrinting>),
-      // Going to another card is card navigation's.
-      QdPropertyRow(383, kQdPropertyTypeOptionalString, GetCurrentCard, RefuseSet),
+      QdPropertyRow(383, kQdPropertyTypeOptionalString, GetCurrentCard, SetCurrentCard),
       QdPropertyRow(384, kQdPropertyTypeBool, QdStackGetStackFlag<kQdStackModifiedMark>,
                     QdStackSetStackFlag<kQdStackModifiedMark>),
       QdPropertyRow(309, kQdPropertyTypeBool, GetScriptOnly, SetScriptOnly),

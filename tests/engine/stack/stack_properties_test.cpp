@@ -1,6 +1,7 @@
 // The stack's properties through its table: the decorations and their text, the box
 // properties, style and size limits, the refused object properties, setting the substacks
 // (which deletes none unless every left-out one may go), and the document rows.
+#include "engine/stack/dispatch.h"
 #include "tests/engine/stack/group_support.h"
 
 namespace {
@@ -41,6 +42,7 @@ enum : uint32_t {
   kCantDelete = 315,
   kName = 217,
   kId = 221,
+  kCurrentCard = 383,
 };
 
 class StackPropertiesTest : public StackPropertyTest {
@@ -216,6 +218,78 @@ TEST_F(StackPropertiesTest, CardAndGroupListsAndInvisibles) {
   EXPECT_EQ(Get(&stack_, kShowInvisibles), "false");
   EXPECT_EQ(Set(&stack_, kShowInvisibles, ""), "ok");
   EXPECT_EQ(stack_.showInvisibles, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows that move stacks among the dispatcher's main stacks and go to cards.
+class StackDispatchPropertiesTest : public StackPropertyTest {
+ protected:
+  void SetUp() override {
+    StackPropertyTest::SetUp();
+    QdStackLibraryInitialize();
+    QdDispatchCreate(nullptr);
+  }
+  void TearDown() override {
+    gDefaultStack.reset();
+    QdDispatchDestroy();
+    StackPropertyTest::TearDown();
+  }
+
+  static QdStack *AddMain(const char *name) {
+    QdStack *stack = new QdStack;
+    stack->setNameFromCString(name);
+    NewCard(stack, "card");
+    gDispatch->addStack(stack);
+    return stack;
+  }
+  static std::string MainNames() {
+    QdAutoRef<QdStringRef> names;
+    return gDispatch->getMainStackNames(&names) ? Text(names) : "<none>";
+  }
+};
+
+TEST_F(StackDispatchPropertiesTest, MainStackMovesAStackBetweenMainStacks) {
+  QdStack *home = AddMain("Home");
+  QdStack *tools = AddMain("Tools");
+  QdStack *other = AddMain("Other");
+  tools->setScriptRef(
+      Utf8("on mainStackChanged pFrom, pTo\n  global gMoves\n"
+           "  put pFrom & \">\" & pTo & \",\" after gMoves\nend mainStackChanged"));
+  // The first main stack cannot move, and a name no stack has is refused.
+  EXPECT_EQ(Set(home, kMainStack, "Other"), "error 560");
+  EXPECT_EQ(Set(tools, kMainStack, "Nowhere"), "error 565");
+
+  EXPECT_EQ(Set(tools, kMainStack, "Tools"), "ok");
+  EXPECT_EQ(MainNames(), "Home\nOther\nTools");
+  EXPECT_EQ(Set(tools, kMainStack, "other"), "ok");
+  EXPECT_EQ(MainNames(), "Home\nOther");
+  EXPECT_EQ(other->substacks, tools);
+  EXPECT_EQ(Get(tools, kMainStack), "Other");
+  EXPECT_EQ(Get(tools, kNumber), "1");
+  EXPECT_EQ(Global("gMoves"), "Tools>Tools,Tools>Other,");
+  // A substack names only main stacks.
+  EXPECT_EQ(Set(home, kMainStack, "Tools"), "error 566");
+  // A stack held elsewhere is not copied in by the substacks list.
+  EXPECT_EQ(Set(home, kSubstacks, "Other"), "error");
+  EXPECT_EQ(home->substacks, nullptr);
+}
+
+TEST_F(StackDispatchPropertiesTest, CurrentCardGoesToANamedOrNumberedCard) {
+  QdStack *home = AddMain("Home");
+  NewCard(home, "Second");
+  EXPECT_EQ(Get(home, kCurrentCard), "card");
+  EXPECT_EQ(Set(home, kCurrentCard, "Second"), "ok");
+  EXPECT_EQ(Get(home, kCurrentCard), "Second");
+  EXPECT_EQ(Set(home, kCurrentCard, "1"), "ok");
+  EXPECT_EQ(Get(home, kCurrentCard), "card");
+  // Past the last card, or a name no card has: the card stays, and nothing is recorded.
+  for (const char *missing : {"7", "0", "Nowhere"}) {
+    EXPECT_EQ(Set(home, kCurrentCard, missing), "ok") << missing;
+    EXPECT_EQ(Get(home, kCurrentCard), "card") << missing;
+  }
 }
 
 }  // namespace
