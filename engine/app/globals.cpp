@@ -32,7 +32,8 @@ double gScreenGamma;
 uint32_t gExtendKey, gStackFileVersion, gTool, gUserLevel;
 bool gUserModify, gTwelveHourTime, gAllowInterrupts, gAllowInlineInput;
 bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
-bool gPointerFocus, gRaiseMenus, gRaisePalettes, gActivatePalettes;
+// gRaisePalettes belongs to the open-stack list of the stack library, which orders by it.
+bool gPointerFocus, gRaiseMenus, gActivatePalettes;
 bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
 bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
 uint32_t gSelectionMode;

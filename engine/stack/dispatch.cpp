@@ -61,6 +61,22 @@ bool QdDispatch::hasStack(const QdStack *stack) const {
   return false;
 }
 
+void QdDispatch::addPanelStack(QdStack *stack) {
+  if (!isPanelStack(stack)) panelStacks_.push_back(stack);
+}
+
+void QdDispatch::removePanelStack(QdStack *stack) {
+  std::erase_if(panelStacks_, [&](const QdObjectHandle &each) {
+    return each.refersTo(stack) || !each.isValid();
+  });
+}
+
+bool QdDispatch::isPanelStack(const QdStack *stack) const {
+  for (const QdObjectHandle &each : panelStacks_)
+    if (each.refersTo(stack)) return true;
+  return false;
+}
+
 bool QdDispatch::getMainStackNames(QdStringRef *r_names) const {
   QdListRef list = nullptr;
   if (!QdListCreateWithDelimiterChar('\n', &list)) return false;

@@ -29,12 +29,28 @@ class QdDispatch : public QdObject {
   QdStack *removeStack(QdStack *stack);
   QdStack *getStacks() const { return stacks_; }
   bool hasStack(const QdStack *stack) const;
+  // Engine-made stacks (start-up, pop-up widget, player controls), kept apart from the user's.
+  void addPanelStack(QdStack *stack);
+  void removePanelStack(QdStack *stack);
+  bool isPanelStack(const QdStack *stack) const;
   // The short name of every main stack, one a line (the mainStacks function).
   bool getMainStackNames(QdStringRef *r_names) const;
 
   // The main stack or substack of that name, then the stack files the main stacks list, then
-  // the stack-file search.
-  QdStack *findStackByName(QdNameRef stackName);
+  // the stack-file search for the name as it is, then for a file name made from it with ".qd"
+  // and ".quv". The requester's file gives the first folder searched (the default stack's
+  // when null).
+  QdStack *findStackByName(QdNameRef stackName, QdObject *requester = nullptr);
+  // The first stack the stackFiles of a main stack name with that name, loaded.
+  QdStack *findStackInStackFiles(QdNameRef stackName);
+  // Finds a stack file along the search path and loads it: a full path as it is, else its
+  // last component in each search folder in turn. Error when none loaded (r_message says why
+  // when a file was found but did not load).
+  QdIoStatus locateStackFile(QdStringRef name, QdObject *requester, QdStack **r_stack,
+                             QdStringRef *r_message);
+  // Opens the regular file at the path and loads it with the origin.
+  QdIoStatus loadStackFromPath(QdStringRef path, QdStackOrigin origin, QdStack **r_stack,
+                               QdStringRef *r_message);
   // The main stack or substack of that name among the loaded stacks only.
   QdStack *findLoadedStackByName(QdNameRef stackName) const;
   // The first main stack holding a stack (itself or a substack) with that id.
@@ -55,8 +71,9 @@ class QdDispatch : public QdObject {
   bool readMainStack(QdFileHandle *stream, QdStack **r_stack, QdStringRef *r_message);
   bool readMainScriptOnlyStack(QdFileHandle *stream, QdStack **r_stack, QdStringRef *r_message);
   // Reads a stack of either kind from the open stream and registers it; Error with the message.
+  // A new stack gets the origin; a stack of a name already loaded gives way to the loaded one.
   QdIoStatus loadStackFromFile(QdStringRef path, QdFileHandle *stream, QdStack **r_stack,
-                               QdStringRef *r_message);
+                               QdStringRef *r_message, QdStackOrigin origin = kQdStackOriginData);
   // Adds a stack just read to the main stacks. When one of the same name is loaded already,
   // the new one is deleted and x_stack becomes the loaded one.
   void addLoadedStack(QdStringRef path, QdStack **x_stack);
@@ -78,6 +95,7 @@ class QdDispatch : public QdObject {
   void replaceStacks(QdStack *stack);
 
   QdStack *stacks_ = nullptr;  // ring, owned
+  std::vector<QdObjectHandle> panelStacks_;
   QdAutoRef<QdStringRef> programPath_;
 };
 
@@ -87,10 +105,18 @@ extern QdDispatch *gDispatch;
 extern bool gStackListChanged;
 // The stacks "start using" made libraries, the newest last.
 extern std::vector<QdObjectHandle> gStacksInUse;
+// The folders a stack named without a full path is looked for in, in order: the folder of the
+// requester's stack file, the program's folder, then each absolute folder of "QdPATH".
+bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,
+                                 QdProperListRef *r_folders);
+
 // Creates the dispatcher for the program at the path (its own file: the file name of the
 // project's main stack; null when unknown), or gives the existing one that path. Destroying
 // deletes it with its stacks and empties the stacks in use.
 void QdDispatchCreate(QdStringRef programPath);
+// Makes the dispatcher serve the opening, closing and navigation of stacks (the stack library's
+// start-up does it).
+void QdDispatchInstallNavigation();
 void QdDispatchDestroy();
 
 // Bit of QdStack::stackFlags while "startUp" is sent.

@@ -67,6 +67,8 @@ bool QdDispatch::readMainStack(QdFileHandle *stream, QdStack **r_stack, QdString
     SetMessage("file is not a stack", r_message);
     return false;
   }
+  // The project comes from the program itself, as deliberately as a stack can be opened.
+  stack->origin = kQdStackOriginOpened;
   replaceStacks(stack);
   if (gBehaviorReferenceLoaded) stack->stackFlags |= kQdStackStateBehaviorsPending;
   *r_stack = stack;
@@ -83,6 +85,8 @@ bool QdDispatch::readMainScriptOnlyStack(QdFileHandle *stream, QdStack **r_stack
     SetMessage("failed to load script only stack", r_message);
     return false;
   }
+  // The project comes from the program itself, as deliberately as a stack can be opened.
+  stack->origin = kQdStackOriginOpened;
   replaceStacks(stack);
   if (gBehaviorReferenceLoaded) stack->stackFlags |= kQdStackStateBehaviorsPending;
   *r_stack = stack;
@@ -90,7 +94,8 @@ bool QdDispatch::readMainScriptOnlyStack(QdFileHandle *stream, QdStack **r_stack
 }
 
 QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream,
-                                         QdStack **r_stack, QdStringRef *r_message) {
+                                         QdStack **r_stack, QdStringRef *r_message,
+                                         QdStackOrigin origin) {
   *r_stack = nullptr;
   QdStack *stack = nullptr;
   if (readStack(path, stream, nullptr, &stack, r_message) != kQdIoStatusNormal)
@@ -106,6 +111,8 @@ QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream,
     SetMessage("file is not a stack", r_message);
     return kQdIoStatusError;
   }
+  // A stack of a name already loaded gives way, and the loaded one keeps its own origin.
+  stack->origin = origin;
   addLoadedStack(path, &stack);
   *r_stack = stack;
   return stack != nullptr ? kQdIoStatusNormal : kQdIoStatusError;

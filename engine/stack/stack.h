@@ -2,12 +2,14 @@
 #pragma once
 
 #include "engine/stack/card.h"
-#include "engine/stack/dispatch.h"
 #include "engine/stack/card_history.h"
+#include "engine/stack/dispatch.h"
+#include "engine/stack/external_list.h"
 #include "engine/stack/group.h"
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/object_blob.h"
 #include "engine/stack/object_record.h"
+#include "engine/stack/open_stack_list.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/script_only_stack.h"

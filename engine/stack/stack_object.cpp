@@ -16,6 +16,7 @@ QdStack::QdStack() {
 QdStack::~QdStack() {
   // A main stack deleted by a script leaves the dispatcher's list first.
   if (gDispatch != nullptr) gDispatch->removeStack(this);
+  unloadExternals();
   delete objectIdCache;
   objectIdCache = nullptr;
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));

@@ -90,6 +90,15 @@ struct QdLinkAttributes {
   bool underlineLinks = false;
 };
 
+class QdExternalList;
+
+// How a stack came to be loaded, which decides whether its external libraries may load.
+enum QdStackOrigin : uint8_t {
+  kQdStackOriginData = 0,        // built in memory, or read from data, a URL or the clipboard
+  kQdStackOriginSearchPath = 1,  // found by name along the stack-file search path
+  kQdStackOriginOpened = 2,      // a file opened deliberately by its path, or the project
+};
+
 class QdStack : public QdObject {
  public:
   QdStack();
@@ -185,6 +194,19 @@ class QdStack : public QdObject {
   QdAutoRef<QdStringRef> getStackFilesText() const;
   bool setStackFilesText(QdStringRef text);
 
+  // The file name, with "." and ".." steps collapsed.
+  void setFileName(QdStringRef path);
+  // The path taken relative to the folder of the stack's file (its main stack's for a substack
+  // never saved on its own); false when there is no such folder or the path is empty.
+  bool resolveRelativePath(QdStringRef path, QdStringRef *r_path) const;
+  // The path the stackFiles entry of that name gives, relative ones taken from the folder of the
+  // stack's file; the empty string when no entry has the name.
+  bool resolveStackFile(QdNameRef stackName, QdStringRef *r_path) const;
+  // External libraries load only for a stack opened deliberately, and only from absolute paths
+  // in the folders libraries may come from; a line that fails to load is skipped.
+  void loadExternals();
+  void unloadExternals();
+
   QdStack *substacks = nullptr;  // ring, owned
   QdCard *cards = nullptr;       // ring, owned
   QdCard *currentCard = nullptr;
@@ -202,6 +224,8 @@ class QdStack : public QdObject {
   std::vector<std::pair<QdAutoRef<QdStringRef>, QdAutoRef<QdStringRef>>> stackFiles;
   QdLinkAttributes *linkAttributes = nullptr;
   QdAutoRef<QdStringRef> externals;
+  QdExternalList *externalsList = nullptr;  // owned, made by loadExternals
+  QdStackOrigin origin = kQdStackOriginData;
   QdAutoRef<QdStringRef> fileName;
   QdAutoRef<QdNameRef> menuBar;
   uint32_t stackFlags = 0;

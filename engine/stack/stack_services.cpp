@@ -3,6 +3,7 @@
 // answers as a headless engine until the dispatcher, selection and windows land.
 #include "engine/stack/dispatch.h"
 #include "engine/stack/object_record.h"
+#include "engine/stack/open_stack_list.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/selection.h"
@@ -35,6 +36,9 @@ class StackServices final : public QdStackServices {
     QdStack *s = AsStack(stack);
     return s != nullptr && gDispatch != nullptr && gDispatch->hasStack(s);
   }
+  bool handleAccelerator(uint32_t key, uint32_t modifiers) override {
+    return gOpenStacks.handleAccelerator(key, modifiers);
+  }
   void removeFromSelection(QdObject *object) override { gSelection.remove(object, false); }
   void removeUndoEntry(QdObject *object) override { QdUndoListRemoveObject(&gUndoList, object); }
   void uncacheObject(QdObject *stack, QdObject *object) override {
@@ -62,5 +66,6 @@ StackServices gStackLibraryServices;
 void QdStackLibraryInitialize() {
   QdStackRegisterRecordClasses();
   gStackServices = &gStackLibraryServices;
+  QdDispatchInstallNavigation();
   QdStackInstallChunkLookups();
 }

@@ -6,29 +6,22 @@
 #include <string>
 
 #include "engine/object/message_path.h"
-#include "engine/object/properties/properties.h"
-#include "tests/engine/script/script_run_fixture.h"
-#include "tests/engine/stack/stack_tree_support.h"
+#include "tests/engine/stack/dispatch_fixture.h"
 
 namespace {
 
 QdAutoRef<QdStringRef> Str(const char *text) { return ::Text(text); }
 Bytes Chars(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
-class DispatchTest : public ScriptRunFixture {
+class DispatchTest : public DispatchFixture {
  protected:
   void SetUp() override {
-    ScriptRunFixture::SetUp();
-    QdObjectPropertiesInitialize();
-    QdStackLibraryInitialize();
-    QdDispatchCreate(Str("/opt/program"));
+    DispatchFixture::SetUp();
     RunScript("global gOut\nput empty into gOut");
   }
   void TearDown() override {
     gBackScripts.clear();
-    gDefaultStack.reset();
-    QdDispatchDestroy();
-    ScriptRunFixture::TearDown();
+    DispatchFixture::TearDown();
   }
 
   // A main stack with one card, each with the script.

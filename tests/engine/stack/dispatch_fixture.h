@@ -1,0 +1,35 @@
+// The fixture of the dispatcher's tests: scripts run, the predefined message names made for
+// the suite, and for each test the property and stack libraries started with a fresh
+// dispatcher for a program at programPath().
+#pragma once
+
+#include <string>
+
+#include "engine/object/properties/properties.h"
+#include "tests/engine/script/script_run_fixture.h"
+#include "tests/engine/stack/stack_tree_support.h"
+
+class DispatchFixture : public ScriptRunFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ScriptRunFixture::SetUpTestSuite();
+    ASSERT_TRUE(QdPredefinedNamesCreate());
+  }
+  static void TearDownTestSuite() {
+    QdPredefinedNamesRelease();
+    ScriptRunFixture::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ScriptRunFixture::SetUp();
+    QdObjectPropertiesInitialize();
+    QdStackLibraryInitialize();
+    QdDispatchCreate(::Text(programPath().c_str()));
+  }
+  void TearDown() override {
+    gOpenStacks.closeAll();
+    gDefaultStack.reset();
+    QdDispatchDestroy();
+    ScriptRunFixture::TearDown();
+  }
+  virtual std::string programPath() const { return "/opt/program"; }
+};

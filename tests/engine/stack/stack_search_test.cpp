@@ -1,0 +1,222 @@
+// Stacks found by name: on the folders of "QdPATH", beside the requesting stack and the
+// program, never in the current folder or on "PATH"; file names made from stack names; the
+// stackFiles table and relative paths; and external libraries, which load only for a stack
+// opened deliberately and only from absolute paths in the allowed folders.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/object/library_path.h"
+#include "tests/engine/stack/dispatch_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QdAutoRef<QdStringRef> Str(const std::string &text) { return ::Text(text.c_str()); }
+
+// Notes each library it is asked to load; every list it makes has handlers.
+class RecordingExternals : public QdExternalServices {
+ public:
+  class List : public QdExternalList {
+   public:
+    explicit List(std::vector<std::string> *loaded) : loaded_(loaded) {}
+    void load(QdStringRef path) override { loaded_->push_back(Utf8(path)); }
+    bool hasHandlers() const override { return true; }
+    QdExecStatus handleMessage(QdNameRef, QdParameter *) override {
+      return kQdExecStatusNotHandled;
+    }
+
+   private:
+    std::vector<std::string> *loaded_;
+  };
+  QdExternalList *createList() override { return new List(&loaded); }
+  std::vector<std::string> loaded;
+};
+
+class StackSearchTest : public DispatchFixture {
+ protected:
+  void SetUp() override {
+    for (const char *folder : {"program", "a", "b", "cwd", "path", "home", "requester"})
+      fs::create_directories(root_ / folder);
+    DispatchFixture::SetUp();
+    QdLibrarySetFolders(Str(At("program")), nullptr);
+    saved_cwd_ = fs::current_path();
+    fs::current_path(root_ / "cwd");
+    setenv("QdPATH", (At("a") + ":relative::" + At("b")).c_str(), 1);
+    saved_path_ = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    setenv("PATH", At("path").c_str(), 1);
+    setenv("HOME", At("home").c_str(), 1);
+    gExternalServices = &externals_;
+  }
+  void TearDown() override {
+    DispatchFixture::TearDown();
+    gExternalServices = &headless_;
+    QdLibrarySetFolders(nullptr, nullptr);
+    unsetenv("QdPATH");
+    setenv("PATH", saved_path_.c_str(), 1);
+    fs::current_path(saved_cwd_);
+    fs::remove_all(root_);
+    ScriptRunFixture::TearDown();
+  }
+
+  std::string At(const std::string &relative) const { return (root_ / relative).string(); }
+  std::string programPath() const override { return At("program/quaverline"); }
+
+  // Saves a stack of that name, with the script and externals, at the path under the root.
+  void SaveStack(const std::string &relative, const char *name, const std::string &script = "",
+                 const std::string &externals = "") {
+    QdStack stack;
+    stack.setNameFromCString(name);
+    stack.setScriptRef(Utf8(script));
+    stack.externals = Str(externals);
+    NewCard(&stack, "first");
+    QdAutoRef<QdStringRef> message;
+    ASSERT_EQ(QdStackFileSave(&stack, Str(At(relative)), kQdStackFileVersionNewest, &message),
+              kQdIoStatusNormal);
+  }
+  static QdStack *Find(const char *name, QdObject *requester = nullptr) {
+    return gDispatch->findStackByName(QdNAME(name), requester);
+  }
+  static std::string FileOf(QdStack *stack) {
+    return stack != nullptr ? Text(stack->fileName) : "<none>";
+  }
+  static void Open(QdStack *stack) {
+    ASSERT_EQ(stack->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeDefault, nullptr, 0, 0), 1u);
+  }
+
+  fs::path root_ = fs::temp_directory_path() / ("stack_search_" + std::to_string(getpid()));
+  fs::path saved_cwd_;
+  std::string saved_path_;
+  RecordingExternals externals_;
+  QdExternalServices headless_;
+};
+
+TEST_F(StackSearchTest, AStackOnQdPathIsFoundByNameLoadedAndOpened) {
+  const std::string logger =
+      "global gLog\n"
+      "on preOpenStack\n  put \"preOpenStack;\" after gLog\nend preOpenStack\n"
+      "on preOpenCard\n  put \"preOpenCard;\" after gLog\nend preOpenCard\n"
+      "on openStack\n  put \"openStack;\" after gLog\nend openStack\n"
+      "on openCard\n  put \"openCard;\" after gLog\nend openCard\n";
+  SaveStack("b/my_tools.qd", "My Tools", logger);
+  QdStack *tools = Find("My Tools");
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(FileOf(tools), At("b/my_tools.qd"));
+  EXPECT_TRUE(gDispatch->hasStack(tools));
+  EXPECT_EQ(tools->origin, kQdStackOriginSearchPath);
+  EXPECT_EQ(Find("my tools"), tools) << "loaded once, then found among the main stacks";
+
+  Open(tools);
+  EXPECT_EQ(Global("gLog"), "preOpenStack;preOpenCard;openStack;openCard;");
+  EXPECT_TRUE(gOpenStacks.contains(tools));
+  EXPECT_TRUE(gTopStack.refersTo(tools));
+  tools->close();
+  EXPECT_FALSE(gOpenStacks.contains(tools));
+}
+
+TEST_F(StackSearchTest, SearchFoldersComeInOrderAndNeverTheCurrentFolderOrPath) {
+  SaveStack("a/both.qd", "Both in A");
+  SaveStack("b/both.qd", "Both in B");
+  SaveStack("cwd/here.qd", "Here");
+  SaveStack("path/onpath.qd", "On Path");
+  SaveStack("home/athome.qd", "At Home");
+  SaveStack("program/beside.qd", "Beside");
+  SaveStack("requester/sibling.qd", "Sibling");
+  EXPECT_EQ(FileOf(Find("both.qd")), At("a/both.qd")) << "QdPATH folders left to right";
+  EXPECT_EQ(Find("here.qd"), nullptr);
+  EXPECT_EQ(Find("./here.qd"), nullptr);
+  EXPECT_EQ(Find("onpath.qd"), nullptr);
+  EXPECT_EQ(Find("athome.qd"), nullptr);
+  EXPECT_EQ(FileOf(Find("beside.qd")), At("program/beside.qd"));
+  EXPECT_EQ(Find("sibling.qd"), nullptr);
+  QdStack requester;
+  requester.setFileName(Str(At("requester/../requester/main.qd")));
+  EXPECT_EQ(Text(requester.fileName), At("requester/main.qd"));
+  EXPECT_EQ(FileOf(Find("Sibling", &requester)), At("requester/sibling.qd"))
+      << "the file name made from the stack name, beside the requester";
+  EXPECT_EQ(FileOf(Find("elsewhere/dir/../beside.qd")), At("program/beside.qd"))
+      << "a relative path is looked for by its last part";
+  EXPECT_EQ(FileOf(Find(At("cwd/here.qd").c_str())), At("cwd/here.qd"))
+      << "a full path opens as named";
+  EXPECT_EQ(Find(".."), nullptr);
+}
+
+TEST_F(StackSearchTest, StackFilesEntriesAndRelativePaths) {
+  fs::create_directories(root_ / "a/lib");
+  SaveStack("a/lib/library.qd", "Library");
+  QdStack *home = new QdStack;
+  home->setNameFromCString("Home");
+  home->setFileName(Str(At("a/home.qd")));
+  ASSERT_TRUE(home->setStackFilesText(Str("Library,lib/library.qd\nBroken\nAbs,/x/y.qd")));
+  gDispatch->addStack(home);
+  EXPECT_EQ(home->stackFiles.size(), 2u);
+  struct Case {
+    const char *name;
+    std::string path;
+  } cases[] = {{"library", At("a/lib/library.qd")}, {"ABS", "/x/y.qd"}, {"Broken", ""}};
+  for (const Case &c : cases) {
+    QdAutoRef<QdStringRef> path;
+    ASSERT_TRUE(home->resolveStackFile(QdNAME(c.name), &path));
+    EXPECT_EQ(Text(path), c.path) << c.name;
+  }
+  QdStack *library = Find("Library");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(FileOf(library), At("a/lib/library.qd"));
+
+  QdStack *sub = new QdStack;
+  home->appendSubstack(sub);
+  QdAutoRef<QdStringRef> resolved;
+  ASSERT_TRUE(sub->resolveRelativePath(Str("./images/logo.png"), &resolved));
+  EXPECT_EQ(Text(resolved), At("a/images/logo.png")) << "a substack uses its main stack's file";
+  ASSERT_TRUE(home->resolveRelativePath(Str("images/logo.png"), &resolved));
+  EXPECT_EQ(Text(resolved), At("a/images/logo.png"));
+  QdStack unsaved;
+  EXPECT_FALSE(unsaved.resolveRelativePath(Str("images/logo.png"), &resolved));
+}
+
+TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberatelyFromAllowedFolders) {
+  const std::string list = At("program/ext.so") + "\nrelative.so\n/elsewhere/other.so\n" +
+                           At("program/../a/escape.so");
+  SaveStack("a/externals.qd", "With Externals", "", list);
+
+  // Read from data, as a stack from a URL or the clipboard is: nothing loads when it opens.
+  std::ifstream in(At("a/externals.qd"), std::ios::binary);
+  Reader data(Bytes(std::istreambuf_iterator<char>(in), {}));
+  QdStack *fromUrl = nullptr;
+  QdAutoRef<QdStringRef> message;
+  ASSERT_EQ(gDispatch->loadStackFromFile(Str("http://example.com/x.qd"), data.get(), &fromUrl,
+                                         &message),
+            kQdIoStatusNormal);
+  ASSERT_NE(fromUrl, nullptr);
+  Open(fromUrl);
+  EXPECT_TRUE(externals_.loaded.empty());
+  EXPECT_EQ(fromUrl->externalsList, nullptr);
+  fromUrl->close();
+  delete fromUrl;
+
+  // Found along the search path: nothing either.
+  QdStack *found = Find("externals.qd");
+  ASSERT_NE(found, nullptr);
+  Open(found);
+  EXPECT_TRUE(externals_.loaded.empty());
+  found->close();
+  delete found;
+
+  // Opened by its path: only the absolute line inside the program's folder loads.
+  QdStack *opened = nullptr;
+  ASSERT_EQ(gDispatch->loadStackFromPath(Str(At("a/externals.qd")), kQdStackOriginOpened, &opened,
+                                         &message),
+            kQdIoStatusNormal);
+  Open(opened);
+  EXPECT_EQ(externals_.loaded, std::vector<std::string>{At("program/ext.so")});
+  EXPECT_NE(opened->externalsList, nullptr);
+  opened->close();
+  EXPECT_EQ(opened->externalsList, nullptr) << "closing unloads them";
+}
+
+}  // namespace
