@@ -82,7 +82,7 @@ void GetList(QdExecContext *ctx, void *reference, void *r_value) {
 // Default buttons register with their card as they open, which the button class does; until
 // then no card has one.
 void GetDefaultButton(QdExecContext *, void *, void *r_value) {
-  *static_cast<void **>(r_value) = nullptr;
+  *static_cast<QdStringRef *>(r_value) = nullptr;
 }
 
 std::vector<QdPropertyInfo> MakeRows() {

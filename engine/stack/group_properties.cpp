@@ -343,6 +343,29 @@ void SetClipsToRect(QdExecContext *, void *reference, const void *value) {
   group->computeBounds(true);
 }
 
+// The object rows a group answers itself: disabling passes down to its children, and the
+// border is part of its layout.
+template <bool kEnabled>
+void SetDisabledRow(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->setDisabled(*static_cast<const bool *>(value) != kEnabled);
+}
+
+void GetEnabled(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = !Self(reference)->getFlag(kQdObjectFlagDisabled);
+}
+
+void SetShowBorder(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->setShowBorder(*static_cast<const bool *>(value));
+}
+
+void GetBorderWidth(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->borderWidth;
+}
+
+void SetBorderWidth(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->setBorderWidth(uint8_t(*static_cast<const uint32_t *>(value)));
+}
+
 const QdPropertyInfo kGroupRows[] = {
     QdPropertyRow(315, kQdPropertyTypeBool, QdPropertyGetFlag<kQdGroupFlagCantDelete>,
                   QdPropertySetFlag<kQdGroupFlagCantDelete>),
@@ -388,6 +411,12 @@ const QdPropertyInfo kGroupRows[] = {
     QdPropertyRow(637, kQdPropertyTypeString, GetControlList<false, false>, nullptr),
     QdPropertyRow(36, kQdPropertyTypeBool, GetGroupBit<kQdGroupLockUpdates>, SetLockUpdates),
     QdPropertyRow(648, kQdPropertyTypeBool, GetGroupBit<kQdGroupClipsToRect>, SetClipsToRect),
+    QdPropertyRow(261, kQdPropertyTypeBool, QdPropertyGetFlag<kQdObjectFlagDisabled>,
+                  SetDisabledRow<false>),
+    QdPropertyRow(262, kQdPropertyTypeBool, GetEnabled, SetDisabledRow<true>),
+    QdPropertyRow(227, kQdPropertyTypeBool, QdPropertyGetFlag<kQdObjectFlagShowBorder>,
+                  SetShowBorder),
+    QdPropertyRow(275, kQdPropertyTypeUInt16, GetBorderWidth, SetBorderWidth),
 };
 
 }  // namespace

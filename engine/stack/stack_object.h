@@ -113,9 +113,13 @@ class QdStack : public QdObject {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }
+  const QdPropertyTable *getPropertyTable() const override;
+  // A stack's name holds no comma (each becomes "_") and is never empty ("Untitled").
+  void setName(QdExecContext *ctx, QdStringRef newName) override;
+  // Ids only grow: a smaller one fails with 557; a larger one sends "idChanged".
+  void setId(QdExecContext *ctx, uint32_t newId) override;
   // A stack is its own stack, substacks included.
   QdObjectHandle getStack() override { return QdObjectHandle(this); }
-  const QdPropertyTable *getPropertyTable() const override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
 
@@ -329,8 +333,6 @@ extern QdObjectHandle gFoundField;
 // The card reached through a go that asked for dynamic paths.
 extern QdObjectHandle gDynamicCard;
 
-// The stack the object belongs to through its owners (itself for a stack), else null.
-QdStack *QdObjectFindStack(QdObject *object);
 // The default stack, when it is a stack.
 QdStack *QdStackGetDefault();
 

@@ -7,6 +7,7 @@
 
 #include "engine/object/number_text.h"
 #include "engine/stack/card_history.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
@@ -15,8 +16,11 @@ namespace {
 
 enum : uint16_t {
   kErrorCannotDelete = 347,
+  kErrorIdBelowStack = 557,
   kErrorCannotSet = 361,
   kErrorNoSuchSubstack = 559,
+  kErrorCannotBecomeSubstack = 560,
+  kErrorNoSuchStack = 565,
   kErrorNotMainStack = 566,
 };
 
@@ -46,14 +50,18 @@ QdStack *OwnerStack(QdStack *stack) {
              : nullptr;
 }
 
-// A stack the dispatcher holds is a main stack; until the dispatcher keeps the list, a stack
-// owned by no stack is one.
+// A stack the dispatcher holds is a main stack; without a dispatcher, a stack owned by no
+// stack is one.
 bool IsMainStack(QdStack *stack) {
-  return OwnerStack(stack) == nullptr;
+  return gDispatch != nullptr ? gDispatch->hasStack(stack) : OwnerStack(stack) == nullptr;
 }
 
 QdStack *MainStackOf(QdStack *stack) {
-  while (QdStack *owner = OwnerStack(stack)) stack = owner;
+  while (!IsMainStack(stack)) {
+    QdStack *owner = OwnerStack(stack);
+    if (owner == nullptr) break;
+    stack = owner;
+  }
   return stack;
 }
 
@@ -99,13 +107,10 @@ void GetZero(QdExecContext *, void *, void *r_value) {
   *static_cast<int32_t *>(r_value) = 0;
 }
 
-// An optional text: nothing when there is none.
+// An optional text row carries a plain text reference, null reading as empty.
 void PutOptionalText(void *r_value, QdStringRef text) {
-  void **slot = static_cast<void **>(r_value);
-  if (text == nullptr)
-    *slot = nullptr;
-  else
-    *static_cast<QdStringRef *>(*slot) = RetainedOrEmpty(text);
+  *static_cast<QdStringRef *>(r_value) =
+      text != nullptr ? QdStringRef(QdValueRetain(text)) : nullptr;
 }
 
 void GetFileName(QdExecContext *, void *reference, void *r_value) {
@@ -158,18 +163,53 @@ void GetRecentCards(QdExecContext *ctx, void *reference, void *r_value) {
 
 void GetMainStackId(QdExecContext *ctx, void *reference, void *r_value) {
   QdStack *stack = Self(reference);
-  void **slot = static_cast<void **>(r_value);
-  if (IsMainStack(stack)) {
-    *slot = nullptr;
-    return;
-  }
-  QdStringRef text = nullptr;
-  if (!MainStackOf(stack)->getLongId(0, &text)) ctx->setStatus(kQdExecStatusError);
-  *static_cast<QdStringRef *>(*slot) = text;
+  QdStringRef *slot = static_cast<QdStringRef *>(r_value);
+  *slot = nullptr;
+  if (!IsMainStack(stack) && !MainStackOf(stack)->getLongId(0, slot))
+    ctx->setStatus(kQdExecStatusError);
 }
 
 void GetMainStack(QdExecContext *, void *reference, void *r_value) {
   *static_cast<QdStringRef *>(r_value) = RetainedOrEmpty(NameText(MainStackOf(Self(reference))));
+}
+
+// Moves the stack under another main stack, or makes it a main stack of its own.
+void SetMainStack(QdExecContext *ctx, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  QdAutoRef<QdNameRef> name;
+  if (!QdNameCreate(*static_cast<const QdStringRef *>(value), &name)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdStack *target = gDispatch != nullptr ? gDispatch->findStackByName(name) : nullptr;
+  if (target == nullptr) {
+    ctx->throwError(kErrorNoSuchStack);
+    return;
+  }
+  if (target != stack && !IsMainStack(target)) {
+    ctx->throwError(kErrorNotMainStack);
+    return;
+  }
+  if (!stack->parent.isValid() || gDispatch->getStacks() == stack ||
+      (stack->substacks != nullptr && target != stack)) {
+    ctx->throwError(kErrorCannotBecomeSubstack);
+    return;
+  }
+  QdStack *from = stack;
+  if (IsMainStack(stack)) {
+    gDispatch->removeStack(stack);
+  } else {
+    from = OwnerStack(stack);
+    stack->removeFrom(reinterpret_cast<QdListNode **>(&from->substacks));
+  }
+  const QdAutoRef<QdStringRef> from_name = QdAutoRef<QdStringRef>::Retained(NameText(from));
+  if (target == stack) {
+    stack->parent.reset();
+    gDispatch->addStack(stack);
+  } else {
+    target->appendSubstack(stack);
+  }
+  SendMainStackChanged(stack, from_name, NameText(target));
 }
 
 // Substacks.
@@ -177,8 +217,7 @@ void GetSubstacks(QdExecContext *ctx, void *reference, void *r_value) {
   std::vector<QdObject *> substacks;
   for (QdStack *substack : QdListRange<QdStack>(Self(reference)->substacks))
     substacks.push_back(substack);
-  QdStringRef *slot = static_cast<QdStringRef *>(*static_cast<void **>(r_value));
-  QdControlsCopyList(ctx, substacks, false, false, slot);
+  QdControlsCopyList(ctx, substacks, false, false, static_cast<QdStringRef *>(r_value));
 }
 
 std::vector<QdAutoRef<QdStringRef>> SplitLines(QdStringRef text) {
@@ -223,7 +262,6 @@ bool CanDeleteLeftOut(QdExecContext *ctx, QdStack *stack,
 }
 
 void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
-  if (value == nullptr) return;
   QdStack *stack = Self(reference);
   if (!IsMainStack(stack)) {
     ctx->throwError(kErrorNotMainStack);
@@ -243,9 +281,14 @@ void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
         break;
       }
     if (found == nullptr) {
-      // Stacks held elsewhere are found, and copied in, through the dispatcher, which keeps
-      // the stacks in use; among this stack's own there is no such stack.
-      ctx->throwError(kErrorNoSuchSubstack, name.get());
+      // A stack held elsewhere would come in as a copy, and stacks are copied by the clone
+      // commands, which do not exist yet: it is refused without a code.
+      QdAutoRef<QdNameRef> stack_name;
+      if (gDispatch != nullptr && QdNameCreate(name, &stack_name) &&
+          gDispatch->findLoadedStackByName(stack_name) != nullptr)
+        ctx->setStatus(kQdExecStatusError);
+      else
+        ctx->throwError(kErrorNoSuchSubstack, name.get());
       missing = true;
       continue;
     }
@@ -349,12 +392,31 @@ void GetCharset(QdExecContext *, void *reference, void *r_value) {
 
 void GetCurrentCard(QdExecContext *ctx, void *reference, void *r_value) {
   QdCard *card = Self(reference)->currentCard;
-  void **slot = static_cast<void **>(r_value);
-  if (card == nullptr) {
-    *slot = nullptr;
-    return;
-  }
-  if (!card->getShortName(static_cast<QdStringRef *>(*slot))) ctx->setStatus(kQdExecStatusError);
+  QdStringRef *slot = static_cast<QdStringRef *>(r_value);
+  *slot = nullptr;
+  if (card != nullptr && !card->getShortName(slot)) ctx->setStatus(kQdExecStatusError);
+}
+
+// Goes to the card of that number or name among the cards that pass the stack's filters;
+// nothing happens when none does.
+void SetCurrentCard(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  QdCard *card = stack->findCardByName(*static_cast<const QdStringRef *>(value));
+  if (card != nullptr) stack->goToCard(card, true, false);
+}
+
+// An open stack in one of the top-level modes follows cantModify with its mode.
+void SetCantModify(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  if (!stack->changeFlag(on, kQdStackFlagCantModify) || stack->getOpenCount() == 0) return;
+  if (stack->mode == kQdStackModeTopLevelEditable || stack->mode == kQdStackModeTopLevel)
+    stack->mode = on ? kQdStackModeTopLevel : kQdStackModeTopLevelEditable;
+  MarkTitleStale(stack);
+}
+
+void GetMode(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<int32_t *>(r_value) = int32_t(Self(reference)->getMode());
 }
 
 void GetScriptOnly(QdExecContext *, void *reference, void *r_value) {
@@ -415,9 +477,9 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
                     QdPropertySetFlag<kQdStackFlagCantAbort>),
       QdPropertyRow(315, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagCantDelete>,
                     QdPropertySetFlag<kQdStackFlagCantDelete>),
-      // An open stack also changes its window mode and cursor, which come with its window.
       QdPropertyRow(317, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagCantModify>,
-                    QdPropertySetFlag<kQdStackFlagCantModify>),
+                    SetCantModify),
+      QdPropertyRow(347, kQdPropertyTypeInt16, GetMode, nullptr),
       QdPropertyRow(314, kQdPropertyTypeBool, QdPropertyGetTrue, QdPropertyIgnore),
       QdPropertyRow(342, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagDestroyStack>,
                     QdPropertySetFlag<kQdStackFlagDestroyStack>),
@@ -432,8 +494,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(331, kQdPropertyTypeString, GetRecentCards<kQdPropertyShortName>, nullptr),
       QdPropertyRow(330, kQdPropertyTypeString, GetRecentCards<kQdPropertyLongId>, nullptr),
       QdPropertyRow(357, kQdPropertyTypeOptionalString, GetMainStackId, nullptr),
-      // Moving a stack to another main stack finds that stack through the dispatcher.
-      QdPropertyRow(332, kQdPropertyTypeString, GetMainStack, RefuseSet),
+      QdPropertyRow(332, kQdPropertyTypeString, GetMainStack, SetMainStack),
       QdPropertyRow(333, kQdPropertyTypeOptionalString, GetSubstacks, SetSubstacks),
       QdPropertyRow(335, kQdPropertyTypeString, GetGroupList<false, false>, nullptr),
       QdPropertyRow(334, kQdPropertyTypeString, GetGroupList<false, true>, nullptr),
@@ -455,8 +516,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(370, kQdPropertyTypeEnum, GetCharset, nullptr, &kCharsetType),
       QdPropertyRow(371, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagFormatForPrinting>,
                     QdPropertySetFlag<kQdStackFlagFormatForPrinting>),
-      // Going to another card is card navigation's.
-      QdPropertyRow(383, kQdPropertyTypeOptionalString, GetCurrentCard, RefuseSet),
+      QdPropertyRow(383, kQdPropertyTypeOptionalString, GetCurrentCard, SetCurrentCard),
       QdPropertyRow(384, kQdPropertyTypeBool, QdStackGetStackFlag<kQdStackModifiedMark>,
                     QdStackSetStackFlag<kQdStackModifiedMark>),
       QdPropertyRow(309, kQdPropertyTypeBool, GetScriptOnly, SetScriptOnly),
@@ -466,6 +526,45 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(159, kQdPropertyTypeBool, GetEffectiveShowInvisibles, nullptr, nullptr, 1, 1),
   };
   rows.insert(rows.end(), std::begin(document_rows), std::end(document_rows));
+}
+
+void QdStack::setName(QdExecContext *ctx, QdStringRef newName) {
+  QdAutoRef<QdStringRef> text;
+  if (QdStringIsEmpty(newName)) {
+    if (!QdStringCreateWithCString("Untitled", &text)) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+  } else {
+    std::u16string units;
+    const uint32_t length = QdStringGetLength(newName);
+    for (uint32_t i = 0; i < length; ++i) {
+      const char16_t c = QdStringGetCharAtIndex(newName, i);
+      units.push_back(c == ',' ? u'_' : c);
+    }
+    if (!QdStringCreateWithChars(units.data(), uint32_t(units.size()), &text)) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
+  }
+  QdObject::setName(ctx, text);
+  if (ctx->getStatus() != kQdExecStatusError) MarkTitleStale(this);
+}
+
+void QdStack::setId(QdExecContext *ctx, uint32_t newId) {
+  if (newId == id) return;
+  if (newId < id) {
+    ctx->throwError(kErrorIdBelowStack);
+    return;
+  }
+  QdAutoRef<QdNumberRef> old_id, new_id;
+  const uint32_t before = id;
+  id = newId;
+  if (!QdNumberCreateWithUnsignedInteger(before, &old_id) ||
+      !QdNumberCreateWithUnsignedInteger(newId, &new_id))
+    return;
+  QdValueRef values[2] = {old_id.get(), new_id.get()};
+  QdObjectSendMessage(this, QdNAME("idChanged"), values, 2);
 }
 
 const QdPropertyTable *QdStack::getPropertyTable() const {

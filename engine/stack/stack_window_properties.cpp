@@ -17,7 +17,6 @@ enum : uint16_t {
 };
 
 enum : uint32_t {
-  kQdStackFlagStyleMask = 0x7,
   kQdStackFlagWindowManagerPlace = 0x100000,
   kQdStackFlagResizable = 0x1000000,
   kQdStackFlagStartUpIconic = 0x4000000,
@@ -215,6 +214,9 @@ void SetStyle(QdExecContext *, void *reference, const void *value) {
   // A sheet is stored as the modal style; style 4 from a file reads back as "sheet".
   const uint32_t style = wanted == 3 ? 1 : wanted == 4 ? 2 : wanted == 5 || wanted == 6 ? 3 : 0;
   stack->flags = (stack->flags & ~kQdStackFlagStyleMask) | style;
+  // An open stack opens again in the style's mode; headless there is no window to rebuild.
+  if (stack->getOpenCount() != 0)
+    stack->mode = style != 0 ? QdStackMode(style + 2) : kQdStackModeTopLevelEditable;
 }
 
 // Full screen.

@@ -22,6 +22,10 @@ enum : uint32_t {
   kLockUpdates = 36,
   kLeftMargin = 492,
   kRadioBehavior = 391,
+  kDisabled = 261,
+  kEnabled = 262,
+  kShowBorder = 227,
+  kBorderWidth = 275,
 };
 
 class GroupPropertiesTest : public StackPropertyTest {
@@ -150,6 +154,29 @@ TEST_F(GroupPropertiesTest, ControlListsExpandNestedGroupsOnlyInTheirFullForms) 
   EXPECT_EQ(Get(group_, kControlIds), ids);
   EXPECT_EQ(Get(group_, kChildControlNames), "entry\none\ntwo\nthree\nInner");
   EXPECT_EQ(Get(inner, kControlIds), std::to_string(deep->id));
+}
+
+TEST_F(GroupPropertiesTest, DisablingAGroupDisablesItsChildrenAtEveryDepth) {
+  QdGroup *inner = NewGroup(stack_, "Inner");
+  group_->appendControl(inner);
+  HiliteButton *deep = AddButton(stack_, inner, "deep", {0, 0, 10, 10});
+  EXPECT_EQ(Set(group_, kDisabled, "true"), "ok");
+  for (QdObject *object : {static_cast<QdObject *>(buttons_[0]), static_cast<QdObject *>(inner),
+                           static_cast<QdObject *>(deep), static_cast<QdObject *>(field_)})
+    EXPECT_TRUE(object->getFlag(kQdObjectFlagDisabled));
+  EXPECT_EQ(Get(group_, kEnabled), "false");
+  EXPECT_EQ(Set(group_, kEnabled, "true"), "ok");
+  EXPECT_FALSE(deep->getFlag(kQdObjectFlagDisabled));
+}
+
+TEST_F(GroupPropertiesTest, TheBorderIsPartOfTheLayout) {
+  for (HiliteButton *button : buttons_) button->setRectangle({10, 10, 10, 10});
+  field_->setRectangle({10, 10, 10, 10});
+  EXPECT_EQ(group_->rect.width, 18);
+  EXPECT_EQ(Set(group_, kBorderWidth, "3"), "ok");
+  EXPECT_EQ(Set(group_, kShowBorder, "true"), "ok");
+  EXPECT_EQ(group_->rect.width, 24);
+  EXPECT_EQ(group_->rect.x, 3);
 }
 
 TEST_F(GroupPropertiesTest, TheLabelRoundTripsAsTextAndAsUtf16) {

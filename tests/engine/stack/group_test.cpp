@@ -208,6 +208,47 @@ TEST_F(GroupTest, RemovingTheFocusedChildClearsTheFocusOfEveryEnclosingGroup) {
   stack_->appendControl(other);
 }
 
+TEST_F(GroupTest, NestedGroupsOpenOutsideInAndCloseInsideOut) {
+  QdGroup *middle = NestedGroup(group_, "Middle");
+  QdGroup *inner = NestedGroup(middle, "Inner");
+  NestedGroup(middle, "Silent");
+  for (QdGroup *nested : {middle, inner}) {
+    const std::string name = Text(QdNameGetString(nested->getName()));
+    nested->setScriptRef(Utf8("global gControlOut\non preOpenControl\n  put \"pre " + name +
+                              ",\" after gControlOut\nend preOpenControl\non openControl\n"
+                              "  put \"open " +
+                              name +
+                              ",\" after gControlOut\nend openControl\n"
+                              "on closeControl\n  put \"close " +
+                              name + ",\" after gControlOut\nend closeControl"));
+  }
+  EXPECT_TRUE(group_->sendOpenControl(true));
+  EXPECT_TRUE(group_->sendOpenControl(false));
+  EXPECT_TRUE(group_->sendCloseControl());
+  EXPECT_EQ(Global("gControlOut"),
+            "pre Middle,pre Inner,open Middle,open Inner,close Inner,close Middle,");
+}
+
+TEST_F(GroupTest, AnOpenScrollingGroupClampsItsOffsetOnceItIsBoundedAgain) {
+  group_->rect = {0, 0, 100, 100};
+  group_->setFlag(true, kQdObjectFlagLockLocation);
+  AddButton(stack_, group_, "tall", {10, 10, 50, 300});
+  group_->setFlag(true, kQdGroupFlagUnboundedVScroll);
+  group_->open();
+  // Unbounded and without a scrollbar, the contents scroll past their end.
+  EXPECT_EQ(Set(group_, 565, "1000"), "ok");
+  EXPECT_EQ(group_->vScroll, 1000);
+  EXPECT_EQ(Set(group_, 400, "false"), "ok");
+  // The contents are 308 high in a view of 100.
+  EXPECT_EQ(group_->vScroll, 208);
+  EXPECT_EQ(Set(group_, 565, "-50"), "ok");
+  EXPECT_EQ(group_->vScroll, 0);
+  group_->close();
+  // A closed group keeps its offset.
+  EXPECT_EQ(Set(group_, 565, "30"), "ok");
+  EXPECT_EQ(group_->vScroll, 0);
+}
+
 TEST_F(GroupTest, RadioBehaviourUnhilitesTheOtherRadioButtonsOnThatCardOnly) {
   HiliteButton *a = AddButton(stack_, group_, "a", {0, 0, 10, 10});
   HiliteButton *b = AddButton(stack_, group_, "b", {0, 0, 10, 10});
