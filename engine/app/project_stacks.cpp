@@ -77,20 +77,6 @@ QdCard *CurrentCard(QdStack *stack) {
   return stack->currentCard != nullptr ? stack->currentCard : stack->cards;
 }
 
-// Opens the stack and its current card as a window-less engine does: the objects open and
-// the open messages go to the card, whose owner is the stack.
-void OpenStackHeadless(QdStack *stack) {
-  QdCard *card = CurrentCard(stack);
-  stack->currentCard = card;
-  stack->open();
-  if (card == nullptr) return;
-  card->open();
-  for (const char *message : {"preOpenStack", "preOpenCard", "openStack", "openCard"}) {
-    if (gQuitRequested) return;
-    card->message(QdNAME(message), nullptr);
-  }
-}
-
 bool OpenMainStack() {
   QdStack *stack = QdProjectGetMainStack();
   if (stack == nullptr) return false;
@@ -99,7 +85,8 @@ bool OpenMainStack() {
   gDefaultStack = stack;
   // The start-up step: "startUp" to the default stack's current card.
   if (QdCard *card = CurrentCard(stack)) card->message(QdNAME("startUp"), nullptr);
-  if (!gQuitRequested) OpenStackHeadless(stack);
+  // The stack opens in its own mode; without a display that opens no window.
+  if (!gQuitRequested) stack->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeDefault, nullptr, 0, 0);
   return true;
 }
 
