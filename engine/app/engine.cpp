@@ -18,6 +18,7 @@
 #include "engine/app/screen.h"
 #include "engine/app/script_globals.h"
 #include "engine/script/script.h"
+#include "engine/stack/stack.h"
 
 QdStringRef gEnginePath, gEngineFolder, gCommandName;
 QdStringRef gFileType, gStackFileType, gSerialControlString;
@@ -229,6 +230,8 @@ bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringR
 
   // The engine's path, for option errors and the stack file type.
   if (!FindEnginePath()) return false;
+  // The root of the object tree, owner of every main stack the project loads.
+  QdDispatchCreate(gEnginePath);
   QdLocaleRelease(gEnglishLocale);
   QdLocaleRelease(gSystemLocale);
   gEnglishLocale = gSystemLocale = nullptr;
@@ -321,6 +324,7 @@ int32_t QdEngineFinalize() {
   gLockMessages = true;
   QdProjectReleaseStacks();
   if (gScreen != nullptr) gScreen->close(true);
+  QdDispatchDestroy();
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
   gExecColorParser = nullptr;

@@ -32,6 +32,9 @@ struct QdMessageSettings {
   void **stackBase;
 };
 extern QdMessageSettings gMessageSettings;
+// True while checking is on and the machine stack has grown past the limit since the outermost
+// message.
+bool QdMessageRecursionLimitReached();
 
 // One inserted script. Entries are only marked removed while messages may walk the list, and
 // dropped by QdInsertedScriptsPrune.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/stack/card.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/group.h"
 #include "engine/stack/logical_font_table.h"

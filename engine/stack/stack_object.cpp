@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/stack/dispatch.h"
 #include "engine/stack/parent_script.h"
 
 QdStack::QdStack() {
@@ -13,6 +14,8 @@ QdStack::QdStack() {
 }
 
 QdStack::~QdStack() {
+  // A main stack deleted by a script leaves the dispatcher's list first.
+  if (gDispatch != nullptr) gDispatch->removeStack(this);
   delete objectIdCache;
   objectIdCache = nullptr;
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));

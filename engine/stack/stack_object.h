@@ -100,6 +100,8 @@ class QdStack : public QdObject {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }
+  // A stack is its own stack, substacks included.
+  QdObjectHandle getStack() override { return QdObjectHandle(this); }
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
 

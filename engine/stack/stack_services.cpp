@@ -1,6 +1,7 @@
 // What the stack library gives the object model once it starts: object ids, cards and file
 // names of stacks, the id cache, behaviour references, and the searches of chunks. The rest
 // answers as a headless engine until the dispatcher, selection and windows land.
+#include "engine/stack/dispatch.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
@@ -29,6 +30,10 @@ class StackServices final : public QdStackServices {
   QdStringRef getFileName(QdObject *stack) override {
     QdStack *s = AsStack(stack);
     return s != nullptr ? s->fileName.get() : nullptr;
+  }
+  bool isMainStack(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr && gDispatch != nullptr && gDispatch->hasStack(s);
   }
   void removeFromSelection(QdObject *object) override { gSelection.remove(object, false); }
   void removeUndoEntry(QdObject *object) override { QdUndoListRemoveObject(&gUndoList, object); }

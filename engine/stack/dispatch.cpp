@@ -1,0 +1,130 @@
+// The dispatcher's life, its list of main stacks, the end of the message path and the finding
+// of loaded stacks by name and id.
+#include "engine/stack/dispatch.h"
+
+#include "engine/object/message_path.h"
+#include "engine/script/container.h"
+
+QdDispatch *gDispatch = nullptr;
+bool gStackListChanged = false;
+std::vector<QdObjectHandle> gStacksInUse;
+
+namespace {
+
+// Execution error of a message refused by the recursion limit.
+constexpr uint16_t kExecErrorRecursionLimit = 2;
+
+// Offers the message to one object of the end of the path. False when the walk stops with the
+// status in x_status; a pass is noted in x_passed.
+bool OfferTo(QdObject *object, QdHandlerType kind, QdNameRef name, QdParameter *parameters,
+             QdExecStatus *x_status, bool *x_passed) {
+  QdExecStatus status = object->handleMessage(kind, name, parameters, nullptr);
+  if (status == kQdExecStatusPass) {
+    *x_passed = true;
+    return true;
+  }
+  if (status == kQdExecStatusNotHandled) return true;
+  *x_status = status;
+  return false;
+}
+
+}  // namespace
+
+QdDispatch::QdDispatch() {
+  setNameFromCString("dispatch");
+  flags = 0;
+}
+
+QdDispatch::~QdDispatch() {
+  while (stacks_ != nullptr) {
+    QdStack *last = static_cast<QdStack *>(stacks_->getPrev());
+    delete last->removeFrom(reinterpret_cast<QdListNode **>(&stacks_));
+  }
+}
+
+void QdDispatch::addStack(QdStack *stack) {
+  if (!stack->parent.isValid()) stack->parent = this;
+  stack->appendTo(reinterpret_cast<QdListNode **>(&stacks_));
+  gStackListChanged = true;
+}
+
+QdStack *QdDispatch::removeStack(QdStack *stack) {
+  if (!hasStack(stack)) return nullptr;
+  stack->removeFrom(reinterpret_cast<QdListNode **>(&stacks_));
+  gStackListChanged = true;
+  return stack;
+}
+
+bool QdDispatch::hasStack(const QdStack *stack) const {
+  for (QdStack *each : QdListRange<QdStack>(stacks_))
+    if (each == stack) return true;
+  return false;
+}
+
+bool QdDispatch::getMainStackNames(QdStringRef *r_names) const {
+  QdListRef list = nullptr;
+  if (!QdListCreateWithDelimiterChar('\n', &list)) return false;
+  for (QdStack *stack : QdListRange<QdStack>(stacks_)) {
+    QdAutoRef<QdStringRef> name;
+    if (!stack->getShortName(&name) || !QdListAppend(list, name)) {
+      QdValueRelease(list);
+      return false;
+    }
+  }
+  return QdListCopyAsStringAndRelease(list, r_names);
+}
+
+QdStack *QdDispatch::findLoadedStackByName(QdNameRef stackName) const {
+  if (stackName == nullptr || QdStringIsEmpty(QdNameGetString(stackName))) return nullptr;
+  for (QdStack *stack : QdListRange<QdStack>(stacks_))
+    if (QdStack *found = stack->findSubstackByName(stackName)) return found;
+  return nullptr;
+}
+
+QdStack *QdDispatch::findStackById(uint32_t stackId) const {
+  if (stackId == 0) return nullptr;
+  for (QdStack *stack : QdListRange<QdStack>(stacks_)) {
+    if (stack->id == stackId) return stack;
+    for (QdStack *substack : QdListRange<QdStack>(stack->substacks))
+      if (substack->id == stackId) return substack;
+  }
+  return nullptr;
+}
+
+QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name,
+                                       QdParameter *parameters, QdObject *passing) {
+  if (QdMessageRecursionLimitReached()) {
+    gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
+    gErrorObject = stacks_;
+    return kQdExecStatusError;
+  }
+  QdExecStatus status = kQdExecStatusNotHandled;
+  bool passed = false;
+  bool goesOn = true;
+  // By index and through handles: a handler may start or stop using stacks, or delete one.
+  for (size_t i = gStacksInUse.size(); goesOn && i > 0; --i) {
+    if (i > gStacksInUse.size()) continue;
+    QdObjectHandle stack = gStacksInUse[i - 1];
+    if (stack.isValid()) goesOn = OfferTo(stack.get(), kind, name, parameters, &status, &passed);
+  }
+  // The back scripts, the newest inserted first.
+  for (size_t i = 0; goesOn && i < gBackScripts.size(); ++i) {
+    if (gBackScripts[i].removed) continue;
+    QdObjectHandle object = gBackScripts[i].object;
+    if (object.isValid()) goesOn = OfferTo(object.get(), kind, name, parameters, &status, &passed);
+  }
+  // Extension-language libraries are not part of this engine, so the path ends here.
+  if (!goesOn) return status;
+  return passed ? kQdExecStatusPass : status;
+}
+
+void QdDispatchCreate(QdStringRef programPath) {
+  if (gDispatch == nullptr) gDispatch = new QdDispatch;
+  gDispatch->setProgramPath(programPath);
+}
+
+void QdDispatchDestroy() {
+  gStacksInUse.clear();
+  delete gDispatch;
+  gDispatch = nullptr;
+}

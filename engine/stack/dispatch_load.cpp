@@ -1,0 +1,176 @@
+// The dispatcher's reading of stack files: binary and script-only stacks from an open stream,
+// the project's main stack, registering a loaded stack among the main stacks (or keeping the
+// loaded one of the same name), pending behaviours, deleting a stack that was never opened,
+// and the start-up message.
+#include <utility>
+
+#include "engine/object/message_path.h"
+#include "engine/script/container.h"
+#include "engine/stack/dispatch.h"
+#include "engine/stack/object_record.h"
+#include "engine/stack/parent_script.h"
+#include "engine/stack/script_only_stack.h"
+#include "engine/stack/stack_file.h"
+
+namespace {
+
+void SetMessage(const char *text, QdStringRef *r_message) {
+  QdStringRef message = nullptr;
+  if (r_message != nullptr && QdStringCreateWithCString(text, &message))
+    QdValueRelease(std::exchange(*r_message, message));
+}
+
+// The owner a stack read without one gets: the first main stack, else the dispatcher.
+QdObject *DefaultParent(QdDispatch *dispatch, QdObject *parent) {
+  if (parent != nullptr) return parent;
+  return dispatch->getStacks() != nullptr ? static_cast<QdObject *>(dispatch->getStacks())
+                                          : dispatch;
+}
+
+// Messages stay locked while a stack that never opened goes away.
+class LockMessagesScope {
+ public:
+  LockMessagesScope() : saved_(*gMessageSettings.lockMessages) {
+    *gMessageSettings.lockMessages = true;
+  }
+  ~LockMessagesScope() { *gMessageSettings.lockMessages = saved_; }
+  LockMessagesScope(const LockMessagesScope &) = delete;
+  LockMessagesScope &operator=(const LockMessagesScope &) = delete;
+
+ private:
+  bool saved_;
+};
+
+}  // namespace
+
+QdIoStatus QdDispatch::readStack(QdStringRef fileName, QdFileHandle *stream, QdObject *parent,
+                                 QdStack **r_stack, QdStringRef *r_message) {
+  return QdStackFileReadStack(fileName, stream, DefaultParent(this, parent), r_stack, r_message);
+}
+
+QdIoStatus QdDispatch::readScriptOnlyStack(QdStringRef fileName, QdFileHandle *stream,
+                                           QdObject *parent, QdStack **r_stack) {
+  return QdStackFileReadScriptOnlyStack(fileName, stream, DefaultParent(this, parent), r_stack);
+}
+
+void QdDispatch::replaceStacks(QdStack *stack) {
+  while (stacks_ != nullptr) destroyStack(stacks_);
+  stack->parent = this;
+  addStack(stack);
+}
+
+bool QdDispatch::readMainStack(QdFileHandle *stream, QdStack **r_stack, QdStringRef *r_message) {
+  *r_stack = nullptr;
+  QdStack *stack = nullptr;
+  if (readStack(programPath_, stream, this, &stack, r_message) != kQdIoStatusNormal) return false;
+  if (stack == nullptr) {
+    SetMessage("file is not a stack", r_message);
+    return false;
+  }
+  replaceStacks(stack);
+  if (gBehaviorReferenceLoaded) stack->stackFlags |= kQdStackStateBehaviorsPending;
+  *r_stack = stack;
+  return true;
+}
+
+bool QdDispatch::readMainScriptOnlyStack(QdFileHandle *stream, QdStack **r_stack,
+                                         QdStringRef *r_message) {
+  *r_stack = nullptr;
+  QdStack *stack = nullptr;
+  gBehaviorReferenceLoaded = false;
+  if (readScriptOnlyStack(programPath_, stream, this, &stack) != kQdIoStatusNormal ||
+      stack == nullptr) {
+    SetMessage("failed to load script only stack", r_message);
+    return false;
+  }
+  replaceStacks(stack);
+  if (gBehaviorReferenceLoaded) stack->stackFlags |= kQdStackStateBehaviorsPending;
+  *r_stack = stack;
+  return true;
+}
+
+QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream,
+                                         QdStack **r_stack, QdStringRef *r_message) {
+  *r_stack = nullptr;
+  QdStack *stack = nullptr;
+  if (readStack(path, stream, nullptr, &stack, r_message) != kQdIoStatusNormal)
+    return kQdIoStatusError;
+  if (stack == nullptr) {
+    gBehaviorReferenceLoaded = false;
+    if (readScriptOnlyStack(path, stream, nullptr, &stack) != kQdIoStatusNormal) {
+      SetMessage("failed to load script only stack", r_message);
+      return kQdIoStatusError;
+    }
+  }
+  if (stack == nullptr) {
+    SetMessage("file is not a stack", r_message);
+    return kQdIoStatusError;
+  }
+  addLoadedStack(path, &stack);
+  *r_stack = stack;
+  return stack != nullptr ? kQdIoStatusNormal : kQdIoStatusError;
+}
+
+void QdDispatch::addLoadedStack(QdStringRef path, QdStack **x_stack) {
+  QdStack *stack = *x_stack;
+  QdAutoRef<QdNameRef> name = QdAutoRef<QdNameRef>::Retained(stack->getName());
+  QdStack *loaded = nullptr;
+  for (QdStack *each : QdListRange<QdStack>(stacks_))
+    if (QdObjectHasName(each, name)) loaded = each;
+  if (loaded == nullptr) {
+    stack->parent = DefaultParent(this, nullptr);
+    addStack(stack);
+    if (gBehaviorReferenceLoaded) {
+      stack->resolveBehaviors();
+      stack->stackFlags |= kQdStackStateBehaviorsPending;
+    }
+    return;
+  }
+  destroyStack(stack);
+  *x_stack = nullptr;
+  QdStringRef loadedPath = loaded->fileName.get();
+  bool samePath = path == nullptr || QdStringIsEmpty(path)
+                      ? loadedPath == nullptr || QdStringIsEmpty(loadedPath)
+                      : loadedPath != nullptr &&
+                            QdStringIsEqualTo(loadedPath, path, kQdStringOptionCompareCaseless);
+  if (!samePath) {
+    // The stack of that name came from another file: scripts may choose which to keep.
+    QdObject *card = gDefaultStack.isValid() ? gDefaultStack->getCard(0) : nullptr;
+    if (card != nullptr) {
+      QdParameter first, second;
+      first.setValue(QdNameGetString(name));
+      second.setValue(path != nullptr ? path : kQdEmptyString);
+      first.next = &second;
+      card->message(QdNAME("reloadStack"), &first);
+    }
+    loaded = nullptr;
+    for (QdStack *each : QdListRange<QdStack>(stacks_))
+      if (QdObjectHasName(each, name)) loaded = each;
+  }
+  *x_stack = loaded;
+}
+
+void QdDispatch::resolvePendingBehaviors() {
+  for (QdStack *stack : QdListRange<QdStack>(stacks_)) {
+    if ((stack->stackFlags & kQdStackStateBehaviorsPending) == 0) continue;
+    stack->stackFlags &= ~kQdStackStateBehaviorsPending;
+    stack->resolveBehaviors();
+  }
+}
+
+void QdDispatch::destroyStack(QdStack *stack) {
+  LockMessagesScope locked;
+  removeStack(stack);
+  if (gDefaultStack.refersTo(stack)) gDefaultStack = stacks_;
+  delete stack;
+}
+
+QdObject *QdDispatch::startUp() {
+  QdObject *stack = gDefaultStack.get();
+  if (stack == nullptr || stack->getChunkType() != kQdChunkTypeStack) return stack;
+  QdObjectHandle handle(stack);
+  static_cast<QdStack *>(stack)->stackFlags |= kQdStackStateStartingUp;
+  if (QdObject *card = stack->getCard(0)) card->message(QdNAME("startUp"), nullptr);
+  if (handle.isValid()) static_cast<QdStack *>(stack)->stackFlags &= ~kQdStackStateStartingUp;
+  return handle.get();
+}

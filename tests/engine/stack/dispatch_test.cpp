@@ -1,0 +1,226 @@
+// The dispatcher: the end of the message path (stacks in use newest first, then the back
+// scripts), its ownership of the main stacks, reading and registering stacks, and the default
+// properties it answers at the end of every owner chain.
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/object/message_path.h"
+#include "engine/object/properties/properties.h"
+#include "tests/engine/script/script_run_fixture.h"
+#include "tests/engine/stack/stack_tree_support.h"
+
+namespace {
+
+QdAutoRef<QdStringRef> Str(const char *text) { return ::Text(text); }
+Bytes Chars(const std::string &text) { return Bytes(text.begin(), text.end()); }
+
+class DispatchTest : public ScriptRunFixture {
+ protected:
+  void SetUp() override {
+    ScriptRunFixture::SetUp();
+    QdObjectPropertiesInitialize();
+    QdStackLibraryInitialize();
+    QdDispatchCreate(Str("/opt/program"));
+    RunScript("global gOut\nput empty into gOut");
+  }
+  void TearDown() override {
+    gBackScripts.clear();
+    gDefaultStack.reset();
+    QdDispatchDestroy();
+    ScriptRunFixture::TearDown();
+  }
+
+  // A main stack with one card, each with the script.
+  static QdStack *AddStack(const char *name, const char *script,
+                           const char *cardScript = "") {
+    QdStack *stack = new QdStack;
+    stack->setNameFromCString(name);
+    stack->setScriptRef(Str(script));
+    NewCard(stack, "card")->setScriptRef(Str(cardScript));
+    gDispatch->addStack(stack);
+    return stack;
+  }
+  // A handler of the message that notes the object's name, then passes or not.
+  static std::string Noting(const char *name, bool passes) {
+    return std::string("on ping\n  global gOut\n  put \"") + name + " \" after gOut\n" +
+           (passes ? "  pass ping\n" : "") + "end ping\n";
+  }
+  static void RunScript(const char *text) {
+    QdStack scratch;
+    scratch.parent = gDispatch;
+    scratch.doScript(Str(text), nullptr, true);
+  }
+  static QdExecStatus Ping(QdStack *stack) {
+    return stack->currentCard->message(QdNAME("ping"), nullptr);
+  }
+};
+
+TEST_F(DispatchTest, UnhandledMessagesEndNotHandledAndPassesStayPass) {
+  QdStack *home = AddStack("Home", "");
+  EXPECT_EQ(Ping(home), kQdExecStatusNotHandled);
+  QdStack *library = AddStack("Library", Noting("Library", true).c_str());
+  gStacksInUse.push_back(library);
+  EXPECT_EQ(Ping(home), kQdExecStatusPass);
+  EXPECT_EQ(Global("gOut"), "Library ");
+}
+
+TEST_F(DispatchTest, StacksInUseNewestFirstThenBackScriptsUntilOneHandles) {
+  QdStack *home = AddStack("Home", Noting("Home", true).c_str());
+  QdStack *older = AddStack("Older", Noting("Older", true).c_str());
+  QdStack *newer = AddStack("Newer", Noting("Newer", true).c_str());
+  QdStack *removed = AddStack("Removed", Noting("Removed", false).c_str());
+  QdStack *back = AddStack("Back", Noting("Back", false).c_str());
+  QdStack *never = AddStack("Never", Noting("Never", false).c_str());
+  gStacksInUse = {older, newer};
+  gBackScripts.push_back({removed, true});
+  gBackScripts.push_back({back, false});
+  gBackScripts.push_back({never, false});
+  EXPECT_EQ(Ping(home), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "Home Newer Older Back ");
+}
+
+TEST_F(DispatchTest, AHandlingStackInUseStopsThePath) {
+  QdStack *home = AddStack("Home", "");
+  QdStack *library = AddStack("Library", Noting("Library", false).c_str());
+  QdStack *back = AddStack("Back", Noting("Back", false).c_str());
+  gStacksInUse.push_back(library);
+  gBackScripts.push_back({back, false});
+  EXPECT_EQ(Ping(home), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "Library ");
+}
+
+TEST_F(DispatchTest, EveryOwnerChainEndsAtTheDispatcher) {
+  QdStack *home = AddStack("Home", "");
+  QdStack *sub = new QdStack;
+  sub->setNameFromCString("Palette");
+  home->appendSubstack(sub);
+  QdObject *owner = NewCard(sub, "x");
+  while (owner->getOwner() != nullptr) owner = owner->getOwner();
+  EXPECT_EQ(owner, gDispatch);
+  EXPECT_EQ(gDispatch->findStackByName(QdNAME("palette")), sub);
+  EXPECT_EQ(gDispatch->findStackById(sub->id), home) << "the first stack holding the id";
+  EXPECT_EQ(gDispatch->findStackByName(QdNAME("")), nullptr);
+  EXPECT_TRUE(gStackServices->isMainStack(home));
+  EXPECT_FALSE(gStackServices->isMainStack(sub));
+}
+
+TEST_F(DispatchTest, MainStackNamesFollowAddingAndDeleting) {
+  AddStack("One", "");
+  QdStack *two = AddStack("Two", "");
+  AddStack("Three", "");
+  QdAutoRef<QdStringRef> names;
+  ASSERT_TRUE(gDispatch->getMainStackNames(&names));
+  EXPECT_EQ(Text(names), "One\nTwo\nThree");
+  gStackListChanged = false;
+  delete two;
+  EXPECT_TRUE(gStackListChanged);
+  ASSERT_TRUE(gDispatch->getMainStackNames(&names));
+  EXPECT_EQ(Text(names), "One\nThree");
+}
+
+TEST_F(DispatchTest, ALoadedStackOfAKnownNameGivesWayToTheLoadedOne) {
+  QdStack *first = AddStack("Home", "");
+  first->fileName = Str("/stacks/home.qd");
+  QdStack *twin = new QdStack;
+  twin->setNameFromCString("HOME");
+  QdStack *result = twin;
+  gDispatch->addLoadedStack(Str("/stacks/home.qd"), &result);
+  EXPECT_EQ(result, first);
+  QdStack *fresh = new QdStack;
+  fresh->setNameFromCString("Other");
+  result = fresh;
+  gDispatch->addLoadedStack(Str("/stacks/other.qd"), &result);
+  EXPECT_EQ(result, fresh);
+  EXPECT_TRUE(gDispatch->hasStack(fresh));
+  EXPECT_EQ(fresh->getOwner(), first) << "stacks loaded later hang below the first";
+}
+
+TEST_F(DispatchTest, AStackOfAKnownNameFromAnotherFileAsksForReloadStack) {
+  QdStack *first = AddStack("Home",
+                            "on reloadStack pName, pPath\n  global gOut\n"
+                            "  put pName && pPath after gOut\nend reloadStack\n");
+  first->fileName = Str("/stacks/home.qd");
+  gDefaultStack = first;
+  QdStack *twin = new QdStack;
+  twin->setNameFromCString("Home");
+  gDispatch->addLoadedStack(Str("/elsewhere/home.qd"), &twin);
+  EXPECT_EQ(twin, first);
+  EXPECT_EQ(Global("gOut"), "Home /elsewhere/home.qd");
+}
+
+TEST_F(DispatchTest, ReadingAStackFileOfEitherKindRegistersIt) {
+  QdAutoRef<QdStringRef> message;
+  std::string path = "/tmp/dispatch_test_" + std::to_string(getpid()) + ".qd";
+  QdStack *saved = MakeSampleStack();
+  ASSERT_EQ(QdStackFileSave(saved, Str(path.c_str()), kQdStackFileVersionNewest, &message),
+            kQdIoStatusNormal);
+  delete saved;
+  QdFileHandle *stream = QdOsOpenFile(Str(path.c_str()), kQdOsOpenRead);
+  ASSERT_NE(stream, nullptr);
+  QdStack *loaded = nullptr;
+  EXPECT_EQ(gDispatch->loadStackFromFile(Str(path.c_str()), stream, &loaded, &message),
+            kQdIoStatusNormal);
+  QdOsCloseFile(stream);
+  unlink(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(gDispatch->hasStack(loaded));
+  EXPECT_EQ(loaded->getOwner(), gDispatch);
+  EXPECT_EQ(Text(loaded->fileName), path);
+
+  Reader script(Chars("script \"Tools\"\non ping\nend ping\n"));
+  QdStack *tools = nullptr;
+  EXPECT_EQ(gDispatch->loadStackFromFile(Str("/s/tools"), script.get(), &tools, &message),
+            kQdIoStatusNormal);
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(tools->getOwner(), loaded);
+  EXPECT_FALSE(tools->getFlag(kQdObjectFlagVisible));
+
+  Reader neither(Bytes{'n', 'o', 'p', 'e'});
+  QdStack *none = nullptr;
+  EXPECT_EQ(gDispatch->loadStackFromFile(Str("/s/x"), neither.get(), &none, &message),
+            kQdIoStatusError);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(Text(message), "file is not a stack");
+}
+
+TEST_F(DispatchTest, TheMainStackReplacesEveryOtherAndCarriesTheProgramPath) {
+  AddStack("Old", "");
+  Reader script(Chars("script \"Project\"\n"));
+  QdStack *main = nullptr;
+  QdAutoRef<QdStringRef> message;
+  ASSERT_TRUE(gDispatch->readMainScriptOnlyStack(script.get(), &main, &message));
+  EXPECT_EQ(gDispatch->getStacks(), main);
+  EXPECT_EQ(main->getNext(), main) << "the only main stack";
+  EXPECT_EQ(Text(main->fileName), "/opt/program");
+  Reader junk(Bytes{1, 2, 3});
+  QdStack *none = nullptr;
+  EXPECT_FALSE(gDispatch->readMainStack(junk.get(), &none, &message));
+  EXPECT_EQ(gDispatch->getStacks(), main) << "a failed read keeps the main stack";
+}
+
+TEST_F(DispatchTest, StartUpReachesTheDefaultStacksCardWhileMarked) {
+  QdStack *home = AddStack("Home", "",
+                           "on startUp\n  global gOut\n  put \"started\" into gOut\nend startUp\n");
+  gDefaultStack = home;
+  EXPECT_EQ(gDispatch->startUp(), home);
+  EXPECT_EQ(Global("gOut"), "started");
+  EXPECT_EQ(home->stackFlags & kQdStackStateStartingUp, 0u);
+}
+
+TEST_F(DispatchTest, DefaultPropertiesAtTheEndOfTheOwnerChain) {
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  struct Case {
+    uint32_t property;
+    const char *text;
+  } cases[] = {{298, "Helvetica"}, {300, "14"},  {299, "18"},      {239, "black"},
+               {240, "white"},     {241, "white"}, {246, "black"}, {231, "0"},
+               {235, "16777215"},  {232, "12632256"}, {249, "0"}};
+  for (const Case &c : cases) {
+    QdAutoRef<QdStringRef> value;
+    ASSERT_TRUE(gDispatch->getPropertyAsString(&ctx, 0, c.property, false, &value)) << c.property;
+    EXPECT_EQ(Text(value), c.text) << c.property;
+  }
+}
+
+}  // namespace
