@@ -44,6 +44,15 @@ QdStack *QdStackNavigationServices::findStackByName(QdStack *from, QdStringRef n
   return from->findSubstackByName(stack_name);
 }
 
+QdStack *QdStackNavigationServices::findStackById(QdStack *from, uint32_t id) {
+  if (from == nullptr) return nullptr;
+  from = from->getMainStack();
+  if (from->id == id) return from;
+  for (QdStack *substack : QdListRange<QdStack>(from->substacks))
+    if (substack->id == id) return substack;
+  return nullptr;
+}
+
 QdStackMode QdStack::getDefaultMode() const {
   uint32_t style = flags & kQdStackFlagStyleMask;
   return style != 0 ? QdStackMode(style + 2) : kQdStackModeTopLevelEditable;
@@ -96,6 +105,8 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   card->rect = QdRectangle{0, 0, rect.width, uint16_t(rect.height + verticalScroll)};
   // A dialog starts from a clean state: messages flow in it whatever the caller locked.
   if (mode > kQdStackModeTopLevel) *lock_messages = false;
+  // A stack read from outside runs no opening handler in an engine that denies anything.
+  if (untrusted && gSecurityDenied != 0) *lock_messages = true;
 
   QdObjectHandle self(this);
   setStateFlag(true, kQdStackStateOpening);
