@@ -14,7 +14,6 @@
 #include "engine/app/input.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
-#include "engine/app/project_stacks.h"
 #include "engine/app/screen.h"
 #include "engine/app/script_globals.h"
 #include "engine/script/script.h"
@@ -322,7 +321,6 @@ bool QdEngineLoopStep() {
 int32_t QdEngineFinalize() {
   if (gScreen != nullptr) gScreen->runRunloopActions();
   gLockMessages = true;
-  QdProjectReleaseStacks();
   if (gScreen != nullptr) gScreen->close(true);
   QdDispatchDestroy();
   QdDeletedObjectPoolsFinalize();

@@ -1,105 +1,74 @@
-// Reading the capsule's stacks, running its start-up script and opening its main stack (see
-// project_stacks.h). The stacks stay loaded for the life of the engine.
+// Reading the capsule's stacks into the dispatcher, running its start-up script and opening its
+// main stack (see project_stacks.h). The dispatcher owns the stacks for the life of the engine.
 #include "engine/app/project_stacks.h"
-
-#include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/app/message.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/stack.h"
 #include "platform/linux-system/file_handle.h"
 
 namespace {
 
-// The main stack first, then the auxiliary stacks in capsule order.
-std::vector<QdStack *> gProjectStacks;
-// The owner of the loaded stacks, where their messages end.
-QdObject *gProjectRoot = nullptr;
-
-// Keeps a stack read from the capsule in the engine.
-void AddLoadedStack(QdStack *stack) {
-  if (gProjectRoot == nullptr) gProjectRoot = new QdObject;
-  stack->parent = gProjectRoot;
-  gProjectStacks.push_back(stack);
-}
-
-// A stack from a stack file image held in memory, named after the program as the capsule's
-// stacks have no file of their own. Binary images bind the behaviours their own stacks hold.
-QdStack *ReadStackImage(const uint8_t *bytes, uint64_t count, bool script_only) {
-  QdStack *stack = nullptr;
-  if (script_only) {
-    stack = QdParseScriptOnlyStack(bytes, count);
-    if (stack == nullptr) return nullptr;
-    stack->flags &= ~kQdObjectFlagVisible;
-  } else {
-    QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes, count);
-    if (stream == nullptr) return nullptr;
-    QdAutoRef<QdStringRef> message;
-    const QdIoStatus status = QdStackFileReadStack(gEnginePath, stream, nullptr, &stack, &message);
-    QdOsCloseFile(stream);
-    if (status != kQdIoStatusNormal || stack == nullptr) {
-      delete stack;
-      return nullptr;
-    }
-    stack->resolveBehaviors();
-  }
-  stack->fileName = QdAutoRef<QdStringRef>::Retained(gEnginePath);
-  return stack;
+// Reads a stack file image held in memory with `read`, which gets a stream over the bytes.
+template <typename Read>
+bool ReadImage(const uint8_t *bytes, uint64_t count, Read read) {
+  if (gDispatch == nullptr) return false;
+  QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes, count);
+  if (stream == nullptr) return false;
+  const bool ok = read(stream);
+  QdOsCloseFile(stream);
+  return ok;
 }
 
 bool ReadMainStack(const uint8_t *bytes, uint64_t count, bool script_only) {
-  if (!gProjectStacks.empty()) return false;
-  QdStack *stack = ReadStackImage(bytes, count, script_only);
-  if (stack == nullptr) return false;
-  AddLoadedStack(stack);
-  // The start-up script and everything after it run with the main stack as default stack.
-  gDefaultStack = stack;
-  gSavedDefaultStack = stack;
-  return true;
+  return ReadImage(bytes, count, [script_only](QdFileHandle *stream) {
+    QdStack *stack = nullptr;
+    QdAutoRef<QdStringRef> message;
+    const bool ok = script_only ? gDispatch->readMainScriptOnlyStack(stream, &stack, &message)
+                                : gDispatch->readMainStack(stream, &stack, &message);
+    if (!ok || stack == nullptr) return false;
+    // The start-up script and everything after it run with the main stack as default stack.
+    gDefaultStack = stack;
+    gSavedDefaultStack = stack;
+    return true;
+  });
 }
 
 bool ReadAuxiliaryStack(const uint8_t *bytes, uint64_t count, bool script_only) {
-  QdStack *stack = ReadStackImage(bytes, count, script_only);
-  if (stack == nullptr) return false;
-  AddLoadedStack(stack);
-  return true;
+  return ReadImage(bytes, count, [script_only](QdFileHandle *stream) {
+    QdStack *stack = nullptr;
+    QdAutoRef<QdStringRef> message;
+    const QdIoStatus status =
+        script_only ? gDispatch->readScriptOnlyStack(kQdEmptyString, stream, nullptr, &stack)
+                    : gDispatch->readStack(kQdEmptyString, stream, nullptr, &stack, &message);
+    if (status != kQdIoStatusNormal || stack == nullptr) {
+      if (stack != nullptr) gDispatch->destroyStack(stack);
+      return false;
+    }
+    gDispatch->addLoadedStack(kQdEmptyString, &stack);
+    return stack != nullptr;
+  });
 }
 
 bool RunStartupScript(QdStringRef script) {
   QdStack *stack = QdProjectGetMainStack();
   if (stack == nullptr) return false;
-  const QdExecStatus status = stack->doScript(script, nullptr, true);
-  return status != kQdExecStatusError;
-}
-
-QdCard *CurrentCard(QdStack *stack) {
-  return stack->currentCard != nullptr ? stack->currentCard : stack->cards;
-}
-
-// Opens the stack and its current card as a window-less engine does: the objects open and
-// the open messages go to the card, whose owner is the stack.
-void OpenStackHeadless(QdStack *stack) {
-  QdCard *card = CurrentCard(stack);
-  stack->currentCard = card;
-  stack->open();
-  if (card == nullptr) return;
-  card->open();
-  for (const char *message : {"preOpenStack", "preOpenCard", "openStack", "openCard"}) {
-    if (gQuitRequested) return;
-    card->message(QdNAME(message), nullptr);
-  }
+  return stack->doScript(script, nullptr, true) != kQdExecStatusError;
 }
 
 bool OpenMainStack() {
   QdStack *stack = QdProjectGetMainStack();
   if (stack == nullptr) return false;
-  for (QdStack *loaded : gProjectStacks) loaded->resolveBehaviors();
   gSavedDefaultStack = stack;
   gDefaultStack = stack;
-  // The start-up step: "startUp" to the default stack's current card.
-  if (QdCard *card = CurrentCard(stack)) card->message(QdNAME("startUp"), nullptr);
-  if (!gQuitRequested) OpenStackHeadless(stack);
+  gDispatch->resolvePendingBehaviors();
+  gDispatch->startUp();
+  // The stack opens in its own mode; without a display that opens no window.
+  QdObjectHandle main(stack);
+  if (!gQuitRequested && main.isValid())
+    stack->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeDefault, nullptr, 0, 0);
   return true;
 }
 
@@ -109,14 +78,5 @@ const QdProjectServices kQdProjectStackServices = {ReadMainStack, ReadAuxiliaryS
                                                    RunStartupScript, OpenMainStack};
 
 QdStack *QdProjectGetMainStack() {
-  return gProjectStacks.empty() ? nullptr : gProjectStacks.front();
-}
-
-void QdProjectReleaseStacks() {
-  if (gDefaultStack.get() != nullptr) gDefaultStack = static_cast<QdObject *>(nullptr);
-  gSavedDefaultStack = static_cast<QdObject *>(nullptr);
-  for (auto it = gProjectStacks.rbegin(); it != gProjectStacks.rend(); ++it) delete *it;
-  gProjectStacks.clear();
-  delete gProjectRoot;
-  gProjectRoot = nullptr;
+  return gDispatch != nullptr ? gDispatch->getStacks() : nullptr;
 }

@@ -118,7 +118,8 @@ class QdStack : public QdObject {
   void setName(QdExecContext *ctx, QdStringRef newName) override;
   // Ids only grow: a smaller one fails with 557; a larger one sends "idChanged".
   void setId(QdExecContext *ctx, uint32_t newId) override;
-  // A stack is its own stack, substacks included.
+  // A stack is its own stack, substacks included: its cards' messages make it the default
+  // stack.
   QdObjectHandle getStack() override { return QdObjectHandle(this); }
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
@@ -333,6 +334,8 @@ extern QdObjectHandle gFoundField;
 // The card reached through a go that asked for dynamic paths.
 extern QdObjectHandle gDynamicCard;
 
+// The stack the object belongs to through its owners (itself for a stack), else null.
+QdStack *QdObjectFindStack(QdObject *object);
 // The default stack, when it is a stack.
 QdStack *QdStackGetDefault();
 

@@ -167,6 +167,39 @@ TEST_F(PackageTest, ExtractsEveryManifestFileFromTheInstallersPayload) {
   }
 }
 
+TEST_F(PackageTest, StartUpRunsTheScriptThenOpensTheMainStack) {
+  const std::string data = QD_TEST_DATA_DIR "/tools/data/";
+  RunResult packaged =
+      Package({"--startup-script", data + "startup_script.txt", "--auxiliary", kStack},
+              (data + "order_stack.txt").c_str());
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  RunResult run = RunInstaller();
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("startup script\nstartUp\npreOpenStack\npreOpenCard\nopenStack\n"
+                            "openCard\n"),
+            std::string::npos)
+      << run.output;
+
+  // Stacks that do not read end start-up with the message of their section.
+  const std::string broken = work_ / "broken.txt";
+  WriteWholeFile(broken, Bytes("not a stack\n"));
+  struct Case {
+    std::vector<std::string> extra;
+    const char *stack, *message;
+  } cases[] = {
+      {{}, broken.c_str(), "Initialization Error: failed to read project stack"},
+      {{"--auxiliary", broken}, kStack, "Initialization Error: failed to read auxillary stack"},
+  };
+  for (const Case &c : cases) {
+    packaged = Package(c.extra, c.stack);
+    ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+    run = RunInstaller();
+    EXPECT_EQ(run.exit_code, 255) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("fixture installer"), std::string::npos) << run.output;
+  }
+}
+
 // The last progress line the sample installer printed for the entry, or "".
 std::string LastProgress(const std::string &output, const std::string &name) {
   const std::string start = "\n  " + name + ": ";
