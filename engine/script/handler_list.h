@@ -50,6 +50,15 @@ class QdHandlerList {
   void addConstant(QdNameRef name, QdValueRef value);
   bool addGlobal(QdNameRef name);
 
+  // Introspection (handler_names.cpp): the script locals and the script globals as comma
+  // lists, and one line "[P]<type letter> <name> <first line> <last line>" per handler, types
+  // in the order message, function, getprop, setprop, before, after; private handlers only
+  // when asked, and the object's long id after the first line with `with_object`.
+  bool getLocalNames(QdStringRef *r_list) const;
+  bool getGlobalNames(QdStringRef *r_list) const;
+  bool listHandlers(bool include_private, bool with_object, std::vector<QdAutoRef<QdStringRef>> &r_lines) const;
+  const std::vector<QdVariable *> &getScriptGlobals() const { return globals_; }
+
   QdObject *getObject() const { return object_; }
   uint16_t getScriptLocalCount() const { return static_cast<uint16_t>(scriptLocals_.size()); }
 

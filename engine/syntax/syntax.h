@@ -6,6 +6,7 @@
 #include "engine/syntax/clock_functions.h"
 #include "engine/syntax/conversion_functions.h"
 #include "engine/syntax/delete_statement.h"
+#include "engine/syntax/engine_functions.h"
 #include "engine/syntax/internal_command.h"
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/operators.h"

@@ -8,6 +8,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterMathFunctions();
   QdSyntaxRegisterConversionFunctions();
   QdSyntaxRegisterClockFunctions();
+  QdSyntaxRegisterEngineFunctions();
   QdSyntaxRegisterArrayCommands();
   QdSyntaxRegisterArrayFunctions();
   QdSyntaxRegisterInternalCommand();

@@ -540,4 +540,42 @@ TEST_F(ScriptRunTest, PutFormsFollowTheirRules) {
   }
 }
 
+// The names a script reads about itself, and the handler listing of its compiled script.
+TEST_F(ScriptRunTest, NameListsDescribeTheRunningHandlerAndItsScript) {
+  SetScript(button, R"(global gOut, gSeen
+local sCount
+on t pA, pB
+  global gInside
+  local tX
+  put 1 into gSeen
+  put the variableNames & "|" & the localNames into gOut
+  put "|" & the globalNames after gOut
+end t
+private function hidden
+end hidden
+setprop color
+end color
+)");
+  ASSERT_TRUE(button.parseScript(true, true)) << ListText(gParseErrors);
+  ASSERT_EQ(Send(button, "t"), kQdExecStatusNormal) << ListText(gExecErrors);
+  const std::string out = Global("gOut");
+  EXPECT_EQ(out.substr(0, out.rfind('|')), "pA,pB\nit,tX\nsCount\ngInside,gOut,gSeen|it,tX");
+  // Globals holding a value, newest first; gInside was declared but never set.
+  const std::string globals = out.substr(out.rfind('|') + 1);
+  EXPECT_NE(("," + globals + ",").find(",gSeen,"), std::string::npos) << globals;
+  EXPECT_EQ(("," + globals + ",").find(",gInside,"), std::string::npos) << globals;
+
+  std::vector<QdAutoRef<QdStringRef>> lines;
+  ASSERT_TRUE(button.handlers->listHandlers(false, true, lines));
+  ASSERT_EQ(lines.size(), 2u);
+  QdAutoRef<QdStringRef> id;
+  ASSERT_TRUE(button.getLongId(0, &id));
+  EXPECT_EQ(Text(lines[0]), "M t 3 9 " + Text(id));
+  EXPECT_EQ(Text(lines[1]), "S color 12 13");
+  lines.clear();
+  ASSERT_TRUE(button.handlers->listHandlers(true, false, lines));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Text(lines[1]), "PF hidden 10 11");
+}
+
 }  // namespace
