@@ -11,6 +11,10 @@
 
 class QdObject;
 
+// "preserveVariables": a recompile keeps the values of script locals declared again without
+// an initial value.
+extern bool gPreserveVariables;
+
 // Compile errors of a whole script.
 enum : uint16_t {
   kQdParseErrorScriptToken = 163,
@@ -68,7 +72,12 @@ class QdHandlerList {
     QdAutoRef<QdValueRef> value;
   };
 
+  bool parseText(QdObject *object, QdStringRef script);
+  // The script local of the previous compile with that name, taken out of the kept ones.
+  QdVariable *takePreserved(QdNameRef name);
+
   std::vector<QdHandler *> handlers_[6];
+  std::vector<QdVariable *> *preserved_ = nullptr;
   QdObject *object_ = nullptr;
   std::vector<QdVariable *> scriptLocals_;
   std::vector<QdAutoRef<QdValueRef>> initialValues_;

@@ -578,4 +578,27 @@ end color
   EXPECT_EQ(Text(lines[1]), "PF hidden 10 11");
 }
 
+TEST_F(ScriptRunTest, PreserveVariablesKeepsScriptLocalsAcrossARecompile) {
+  const char *script = R"(global gOut
+local sKept, sReset = 5
+on bump
+  add 1 to sKept
+  add 1 to sReset
+  put sKept & "," & sReset into gOut
+end bump
+)";
+  for (bool preserve : {false, true}) {
+    gPreserveVariables = false;
+    SetScript(button, script);
+    ASSERT_TRUE(button.parseScript(true, true));
+    gPreserveVariables = preserve;
+    Send(button, "bump");
+    Send(button, "bump");
+    ASSERT_TRUE(button.parseScript(true, true));
+    Send(button, "bump");
+    EXPECT_EQ(Global("gOut"), preserve ? "3,6" : "1,6") << preserve;
+  }
+  gPreserveVariables = false;
+}
+
 }  // namespace
