@@ -2,6 +2,7 @@
 // messages along the owner chain of a control in a group on a card, with a behaviour; the
 // recursion limit; calls, control statements, "do" of built text, and the compile errors of
 // handlers.
+#include "engine/app/globals.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 
@@ -599,6 +600,35 @@ end bump
     EXPECT_EQ(Global("gOut"), preserve ? "3,6" : "1,6") << preserve;
   }
   gPreserveVariables = false;
+}
+
+TEST_F(ScriptRunTest, TheAbortKeyStopsLoopsAndCalls) {
+  SetScript(button, R"(global gOut
+on loop
+  put empty into gOut
+  repeat 3 times
+    put "x" after gOut
+  end repeat
+end loop
+on calls
+  put "y" into gOut
+  nothing
+end calls
+on nothing
+end nothing
+)");
+  ASSERT_TRUE(button.parseScript(true, true));
+  gScriptAbortFlag = true;
+  gExecErrors->clear();
+  EXPECT_EQ(Send(button, "loop"), kQdExecStatusError);
+  EXPECT_EQ(Global("gOut"), "x") << "the key is asked only after an iteration";
+  EXPECT_EQ(ListText(gExecErrors).rfind("488,", 0), 0u) << ListText(gExecErrors);
+  gExecErrors->clear();
+  EXPECT_EQ(Send(button, "calls"), kQdExecStatusError);
+  EXPECT_EQ(ListText(gExecErrors).rfind("240,", 0), 0u) << ListText(gExecErrors);
+  gScriptAbortFlag = false;
+  EXPECT_EQ(Send(button, "loop"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "xxx");
 }
 
 }  // namespace
