@@ -140,3 +140,38 @@ void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_va
   QdExecEvalStringAsValue(ctx, string, r_value);
   if (ctx.hasError()) ctx.throwError(kQdExecErrorValue, string);
 }
+
+void QdExecEngineEvalGlobalnames(QdExecContext &ctx, QdStringRef *r_string) {
+  QdAutoRef<QdListRef> list;
+  bool made = QdListCreateWithDelimiterChar(',', &list);
+  for (QdVariable *global = gGlobalVariables; made && global != nullptr; global = global->next)
+    if (!global->isEmpty()) made = QdListAppend(list, QdNameGetString(global->getName()));
+  if (!made || !QdListCopyAsString(list, r_string)) ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecEngineEvalLocalnames(QdExecContext &ctx, QdStringRef *r_string) {
+  QdHandler *handler = ctx.getHandler();
+  QdHandlerList *list = ctx.getHandlerList();
+  bool made = handler != nullptr  ? handler->getLocalNames(r_string)
+              : list != nullptr ? list->getLocalNames(r_string)
+                                : QdStringCopy(kQdEmptyString, r_string);
+  if (!made) ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecEngineEvalVariablenames(QdExecContext &ctx, QdStringRef *r_string) {
+  QdHandler *handler = ctx.getHandler();
+  QdHandlerList *list = ctx.getHandlerList();
+  if (handler != nullptr) {
+    if (!handler->getVariableNames(true, r_string)) ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdAutoRef<QdStringRef> locals, globals;
+  if (list == nullptr) {
+    if (!QdStringCopy(kQdEmptyString, r_string)) ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (!list->getLocalNames(&locals) || !list->getGlobalNames(&globals) ||
+      !QdStringFormat(r_string, "%@\n%@", static_cast<QdStringRef>(locals),
+                      static_cast<QdStringRef>(globals)))
+    ctx.setStatus(kQdExecStatusError);
+}

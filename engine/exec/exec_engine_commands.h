@@ -33,6 +33,13 @@ void QdExecEngineWaitWhile(QdExecContext &ctx, QdExpression *condition, bool wit
 void QdExecEngineLockMessages(QdExecContext &ctx);
 void QdExecEngineUnlockMessages(QdExecContext &ctx);
 
+// The global variables that hold a value, comma separated; the running handler's locals
+// (outside a handler, the script locals); its variables as lines (outside a handler, the
+// script locals and the declared globals).
+void QdExecEngineEvalGlobalnames(QdExecContext &ctx, QdStringRef *r_string);
+void QdExecEngineEvalLocalnames(QdExecContext &ctx, QdStringRef *r_string);
+void QdExecEngineEvalVariablenames(QdExecContext &ctx, QdStringRef *r_string);
+
 void QdExecEngineEvalParam(QdExecContext &ctx, int32_t index, QdValueRef *r_value);
 void QdExecEngineEvalParamcount(QdExecContext &ctx, int32_t *r_count);
 void QdExecEngineEvalParams(QdExecContext &ctx, QdStringRef *r_string);

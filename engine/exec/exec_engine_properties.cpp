@@ -5,8 +5,6 @@
 #include "engine/script/expression_parser.h"
 #include "engine/script/secure_mode.h"
 
-bool gPreserveVariables = false;
-
 namespace {
 
 const QdExecEnumEntry kSecurityCategories[] = {

@@ -36,6 +36,12 @@ bool AbortKeyPressed() {
   return gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck();
 }
 
+// The script is to stop: the engine gave up on it (gScriptAbortFlag), or the display found the
+// user's abort key.
+bool ScriptAbortRequested() {
+  return gScriptAbortFlag || (gScreen != nullptr && gScreen->getAbortKey());
+}
+
 // Every parameter's value as text, joined by commas without blanks.
 bool JoinParameters(QdExecContext &ctx, QdNameRef name, QdParameter *parameters,
                     QdStringRef *r_text) {
@@ -290,4 +296,5 @@ void QdExecInitialize() {
   gMessageSettings.stackBase = &gStackBase;
   gScriptErrorReporter = ReportError;
   QdExecDebuggingInitialize();
+  gExecAbortKeyCheck = ScriptAbortRequested;
 }

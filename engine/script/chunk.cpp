@@ -575,18 +575,43 @@ bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef valu
 }
 
 bool QdChunk::deleteText(QdExecContext &ctx) {
+  QdChunkDeletion mark;
+  return markDeletion(ctx, mark) && deleteMarked(ctx, mark);
+}
+
+bool QdChunk::markDeletion(QdExecContext &ctx, QdChunkDeletion &r_mark) {
   if (variable == nullptr) {
     if (namesObject()) return refuseObjectText(ctx);
     ctx.throwError(kQdExecErrorChunkCannotPut);
     return false;
   }
-  if (hasNoTextParts()) return variable->remove(ctx);
+  r_mark.variable = variable->findWholeVariable();
+  r_mark.whole = hasNoTextParts();
+  if (r_mark.whole) return true;
   QdTextMark mark;
   if (!evalText(ctx, mark) || !markText(ctx, false, true, mark)) return false;
   if (mark.data && !variable->set(ctx, mark.data, kQdPutInto)) return false;
-  mark.text.reset();
-  mark.data.reset();
-  return variable->deleteRange(ctx, QdTextMarkGetRange(mark)) && !ctx.hasError();
+  r_mark.range = QdTextMarkGetRange(mark);
+  return true;
+}
+
+bool QdChunk::deleteMarked(QdExecContext &ctx, const QdChunkDeletion &mark) {
+  if (mark.whole) return variable->remove(ctx);
+  return variable->deleteRange(ctx, mark.range) && !ctx.hasError();
+}
+
+void QdChunkDeletionFollow(QdChunkDeletion &x_later, const QdChunkDeletion &done) {
+  if (done.whole || x_later.whole || done.variable == nullptr || x_later.variable != done.variable)
+    return;
+  uint32_t done_end = done.range.offset + done.range.length;
+  uint32_t later_end = x_later.range.offset + x_later.range.length;
+  // What is left of the later range once the done range is cut out of the text.
+  auto moved = [&](uint32_t at) {
+    return at <= done.range.offset ? at : at >= done_end ? at - done.range.length
+                                                        : done.range.offset;
+  };
+  uint32_t start = moved(x_later.range.offset);
+  x_later.range = QdRangeMake(start, moved(later_end) - start);
 }
 
 void QdChunkInstall() { gChunkMaker = MakeChunk; }

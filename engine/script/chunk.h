@@ -12,6 +12,7 @@
 #include "engine/script/text_mark.h"
 
 class QdVarRef;
+class QdVariable;
 
 enum : uint16_t {
   kQdParseErrorChunkNotContainer = 35,
@@ -70,6 +71,16 @@ enum QdChunkSourceKind : uint16_t {
   kQdChunkSourceFunction = 25,
 };
 
+// A chunk of a variable marked for deletion: the whole variable, or a range of its text (of
+// its bytes once a byte part was marked).
+struct QdChunkDeletion {
+  QdVariable *variable = nullptr;  // the whole variable named, null for an element
+  bool whole = false;
+  QdRange range = {0, 0};
+};
+// Moves a later mark of the same variable back by the text an earlier deletion removed.
+void QdChunkDeletionFollow(QdChunkDeletion &x_later, const QdChunkDeletion &done);
+
 class QdChunk : public QdExpression {
  public:
   explicit QdChunk(bool is_destination);
@@ -122,6 +133,9 @@ class QdChunk : public QdExpression {
   bool putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef value);
   // Removes the marked text with the delimiter that goes with it.
   bool deleteText(QdExecContext &ctx);
+  // The same in two steps: what to delete is found first, then removed.
+  bool markDeletion(QdExecContext &ctx, QdChunkDeletion &r_mark);
+  bool deleteMarked(QdExecContext &ctx, const QdChunkDeletion &mark);
 
   QdChunkPart *stacks = nullptr;
   QdChunkPart *background = nullptr;

@@ -79,6 +79,13 @@ class QdHandler {
   }
   QdContainer *getParamContainer(uint16_t index, bool is_parameter) const;
 
+  // Name lists for the scripts' introspection (handler_names.cpp): the declared locals as a
+  // comma list; the handler's globals, then the script's not listed already; and as lines the
+  // parameters, the locals, the script locals and, when asked, the globals.
+  bool getLocalNames(QdStringRef *r_list) const;
+  bool getGlobalNames(QdStringRef *r_list) const;
+  bool getVariableNames(bool include_globals, QdStringRef *r_lines) const;
+
  private:
   struct LocalDecl {
     QdAutoRef<QdNameRef> name;

@@ -9,6 +9,8 @@
 #include "engine/script/syntax_factory.h"
 #include "engine/script/var_ref.h"
 
+bool gPreserveVariables = false;
+
 namespace {
 
 // The order of the handler arrays: the identity of each name's caseless form.
@@ -37,7 +39,18 @@ void QdHandlerList::reset() {
 
 bool QdHandlerList::parse(QdObject *object, QdStringRef script) {
   if (gParseErrors->getCount() > 0) gParseErrors->clear();
+  // Kept aside for the declarations of the new text to take over by name.
+  std::vector<QdVariable *> preserved;
+  if (gPreserveVariables) preserved.swap(scriptLocals_);
   reset();
+  preserved_ = &preserved;
+  bool ok = parseText(object, script);
+  preserved_ = nullptr;
+  for (QdVariable *left : preserved) delete left;
+  return ok;
+}
+
+bool QdHandlerList::parseText(QdObject *object, QdStringRef script) {
   object_ = object;
   QdScriptPoint point(object, this, script);
   bool ok = true;
@@ -173,7 +186,8 @@ QdParseStatus QdHandlerList::findVariable(QdNameRef name, bool skip_unassigned,
 QdParseStatus QdHandlerList::newScriptLocal(QdNameRef name, QdValueRef initial,
                                             QdVarRef *&r_reference, bool assign) {
   if (scriptLocals_.size() >= UINT16_MAX) return kQdParseStatusError;
-  QdVariable *local = new QdVariable(name);
+  QdVariable *local = assign ? nullptr : takePreserved(name);
+  if (local == nullptr) local = new QdVariable(name);
   if (assign) {
     if (initial != nullptr) {
       local->setValue(initial);
@@ -187,6 +201,17 @@ QdParseStatus QdHandlerList::newScriptLocal(QdNameRef name, QdValueRef initial,
   reference->isScriptLocal = true;
   r_reference = reference;
   return kQdParseStatusNormal;
+}
+
+QdVariable *QdHandlerList::takePreserved(QdNameRef name) {
+  if (preserved_ == nullptr) return nullptr;
+  for (QdVariable *&kept : *preserved_) {
+    if (kept == nullptr || !QdNameIsEqualToCaseless(kept->getName(), name)) continue;
+    QdVariable *taken = kept;
+    kept = nullptr;
+    return taken;
+  }
+  return nullptr;
 }
 
 bool QdHandlerList::findConstant(QdNameRef name, QdExpression *&r_literal) {

@@ -11,6 +11,10 @@
 
 class QdObject;
 
+// "preserveVariables": a recompile keeps the values of script locals declared again without
+// an initial value.
+extern bool gPreserveVariables;
+
 // Compile errors of a whole script.
 enum : uint16_t {
   kQdParseErrorScriptToken = 163,
@@ -50,6 +54,15 @@ class QdHandlerList {
   void addConstant(QdNameRef name, QdValueRef value);
   bool addGlobal(QdNameRef name);
 
+  // Introspection (handler_names.cpp): the script locals and the script globals as comma
+  // lists, and one line "[P]<type letter> <name> <first line> <last line>" per handler, types
+  // in the order message, function, getprop, setprop, before, after; private handlers only
+  // when asked, and the object's long id after the first line with `with_object`.
+  bool getLocalNames(QdStringRef *r_list) const;
+  bool getGlobalNames(QdStringRef *r_list) const;
+  bool listHandlers(bool include_private, bool with_object, std::vector<QdAutoRef<QdStringRef>> &r_lines) const;
+  const std::vector<QdVariable *> &getScriptGlobals() const { return globals_; }
+
   QdObject *getObject() const { return object_; }
   uint16_t getScriptLocalCount() const { return static_cast<uint16_t>(scriptLocals_.size()); }
 
@@ -59,7 +72,12 @@ class QdHandlerList {
     QdAutoRef<QdValueRef> value;
   };
 
+  bool parseText(QdObject *object, QdStringRef script);
+  // The script local of the previous compile with that name, taken out of the kept ones.
+  QdVariable *takePreserved(QdNameRef name);
+
   std::vector<QdHandler *> handlers_[6];
+  std::vector<QdVariable *> *preserved_ = nullptr;
   QdObject *object_ = nullptr;
   std::vector<QdVariable *> scriptLocals_;
   std::vector<QdAutoRef<QdValueRef>> initialValues_;

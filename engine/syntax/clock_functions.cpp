@@ -10,7 +10,6 @@ namespace {
 constexpr uint16_t kParseErrorParameters = 141;
 
 typedef void (*ClockRoutine)(QdExecContext &, bool long_form, double *r_value);
-typedef void (*DateTextRoutine)(QdExecContext &, uint32_t form, QdStringRef *r_text);
 
 // The short form, as the function gives it without a modifier.
 constexpr uint32_t kDefaultForm = 0;
@@ -86,6 +85,10 @@ QdParseStatus QdFunctionParseNoParameters(QdExpression &node, QdScriptPoint &poi
     return kQdParseStatusError;
   }
   return kQdParseStatusNormal;
+}
+
+QdExpression *QdNewDateTextFunction(DateTextRoutine routine) {
+  return new QdDateTextFunction(routine);
 }
 
 void QdSyntaxRegisterClockFunctions() {

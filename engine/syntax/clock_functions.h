@@ -6,6 +6,11 @@
 #include "engine/script/script.h"
 #include "engine/script/syntax_node.h"
 
+typedef void (*DateTextRoutine)(QdExecContext &, uint32_t form, QdStringRef *r_text);
+
+// A parameterless function whose value is the routine's text (in the short form).
+QdExpression *QdNewDateTextFunction(DateTextRoutine routine);
+
 // The parse of every parameterless function.
 QdParseStatus QdFunctionParseNoParameters(QdExpression &node, QdScriptPoint &point, bool the_form);
 

@@ -1,10 +1,14 @@
 // Parse and execution of delete (clear) for variables and the text of variables.
 #include "engine/syntax/delete_statement.h"
 
+#include "engine/exec/exec_files.h"
+
 namespace {
 
 enum : uint16_t {
+  kErrorDeletePath = 77,
   kErrorDeleteNoVariable = 78,
+  kExecErrorDeletePath = 143,
   kExecErrorDeleteNotVariableChunk = 640,
   kExecErrorDeleteSession = 749,
 };
@@ -20,6 +24,7 @@ bool SkipDeclarationWord(QdScriptPoint &point) {
 QdDeleteStatement::~QdDeleteStatement() {
   for (QdChunk *chunk : chunks_) delete chunk;
   delete variable_;
+  delete path_;
 }
 
 bool QdDeleteStatement::parseChunks(QdScriptPoint &point) {
@@ -56,8 +61,13 @@ QdParseStatus QdDeleteStatement::parse(QdScriptPoint &point) {
     session_ = true;
     return kQdParseStatusNormal;
   }
-  // The file, folder and url forms belong to the file and network libraries, not built yet;
-  // such a line is left to fail as a chunk list.
+  url_ = QdParseSkipWord(point, "url");
+  if (url_ || QdParseSkipWord(point, "file") || QdParseSkipWord(point, "folder") ||
+      QdParseSkipWord(point, "directory")) {
+    if (point.parseExpression(false, true, path_) != kQdParseStatusNormal)
+      return QdParseFail(point, kErrorDeletePath);
+    return kQdParseStatusNormal;
+  }
   parseChunks(point);
   return kQdParseStatusNormal;
 }
@@ -66,6 +76,17 @@ void QdDeleteStatement::exec(QdExecContext &ctx) {
   ctx.setLineAndColumn(line, column);
   if (variable_ != nullptr) {
     QdExecEngineDeleteVariable(ctx, *variable_);
+    return;
+  }
+  if (path_ != nullptr) {
+    QdAutoRef<QdStringRef> path;
+    if (!ctx.evalExprAsString(path_, kExecErrorDeletePath, &path)) return;
+    if (url_) {
+      // Urls are deleted by the network library, which this engine does not have yet.
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    QdExecFilesDelete(ctx, path);
     return;
   }
   if (chunks_.empty()) {
@@ -85,8 +106,20 @@ void QdDeleteStatement::exec(QdExecContext &ctx) {
       return;
     }
   }
-  for (QdChunk *chunk : chunks_)
-    if (!chunk->deleteText(ctx)) return;
+  execVariableChunks(ctx);
+}
+
+// Every chunk is marked before the first is deleted, so later chunks name what the text held
+// when the statement began; ranges of the same variable after a deleted one move back with it.
+void QdDeleteStatement::execVariableChunks(QdExecContext &ctx) {
+  std::vector<QdChunkDeletion> marks(chunks_.size());
+  for (size_t i = 0; i < chunks_.size(); ++i)
+    if (!chunks_[i]->markDeletion(ctx, marks[i])) return;
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    if (!chunks_[i]->deleteMarked(ctx, marks[i])) return;
+    for (size_t j = i + 1; j < chunks_.size(); ++j)
+      QdChunkDeletionFollow(marks[j], marks[i]);
+  }
 }
 
 void QdExecEngineDeleteVariable(QdExecContext &ctx, QdVarRef &variable) {

@@ -1,5 +1,5 @@
-// The delete (clear) statement for variables and the text of variables: "delete variable
-// x[1]", "delete item 2 of x and line 3 of y".
+// The delete (clear) statement for variables, the text of variables, files, folders and urls:
+// "delete variable x[1]", "delete item 2 of x and line 3 of y", "delete file f".
 #pragma once
 
 #include <vector>
@@ -16,8 +16,12 @@ class QdDeleteStatement : public QdStatement {
   // Chunks joined by "and"; a trial parse, so none when the rest of the line is no chunk.
   bool parseChunks(QdScriptPoint &point);
 
+  void execVariableChunks(QdExecContext &ctx);
+
   std::vector<QdChunk *> chunks_;
   QdVarRef *variable_ = nullptr;
+  QdExpression *path_ = nullptr;  // file, folder or url
+  bool url_ = false;
   bool session_ = false;
 };
 

@@ -14,7 +14,6 @@
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/navigation_statements.h"
 #include "engine/syntax/operators.h"
-#include "engine/syntax/result_function.h"
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/text_functions.h"
 

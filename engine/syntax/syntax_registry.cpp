@@ -17,6 +17,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterCompactStatement();
   QdSyntaxRegisterFilterStatement();
   QdSyntaxRegisterAnswerAsk();
-  QdSyntaxRegisterResultFunction();
   QdSyntaxRegisterNavigationStatements();
 }

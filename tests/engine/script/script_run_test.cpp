@@ -2,6 +2,7 @@
 // messages along the owner chain of a control in a group on a card, with a behaviour; the
 // recursion limit; calls, control statements, "do" of built text, and the compile errors of
 // handlers.
+#include "engine/app/globals.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 
@@ -538,6 +539,96 @@ TEST_F(ScriptRunTest, PutFormsFollowTheirRules) {
     SetScript(button, std::string("on t\n") + bad + "\nend t\n");
     EXPECT_FALSE(button.parseScript(true, true)) << bad;
   }
+}
+
+// The names a script reads about itself, and the handler listing of its compiled script.
+TEST_F(ScriptRunTest, NameListsDescribeTheRunningHandlerAndItsScript) {
+  SetScript(button, R"(global gOut, gSeen
+local sCount
+on t pA, pB
+  global gInside
+  local tX
+  put 1 into gSeen
+  put the variableNames & "|" & the localNames into gOut
+  put "|" & the globalNames after gOut
+end t
+private function hidden
+end hidden
+setprop color
+end color
+)");
+  ASSERT_TRUE(button.parseScript(true, true)) << ListText(gParseErrors);
+  ASSERT_EQ(Send(button, "t"), kQdExecStatusNormal) << ListText(gExecErrors);
+  const std::string out = Global("gOut");
+  EXPECT_EQ(out.substr(0, out.rfind('|')), "pA,pB\nit,tX\nsCount\ngInside,gOut,gSeen|it,tX");
+  // Globals holding a value, newest first; gInside was declared but never set.
+  const std::string globals = out.substr(out.rfind('|') + 1);
+  EXPECT_NE(("," + globals + ",").find(",gSeen,"), std::string::npos) << globals;
+  EXPECT_EQ(("," + globals + ",").find(",gInside,"), std::string::npos) << globals;
+
+  std::vector<QdAutoRef<QdStringRef>> lines;
+  ASSERT_TRUE(button.handlers->listHandlers(false, true, lines));
+  ASSERT_EQ(lines.size(), 2u);
+  QdAutoRef<QdStringRef> id;
+  ASSERT_TRUE(button.getLongId(0, &id));
+  EXPECT_EQ(Text(lines[0]), "M t 3 9 " + Text(id));
+  EXPECT_EQ(Text(lines[1]), "S color 12 13");
+  lines.clear();
+  ASSERT_TRUE(button.handlers->listHandlers(true, false, lines));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Text(lines[1]), "PF hidden 10 11");
+}
+
+TEST_F(ScriptRunTest, PreserveVariablesKeepsScriptLocalsAcrossARecompile) {
+  const char *script = R"(global gOut
+local sKept, sReset = 5
+on bump
+  add 1 to sKept
+  add 1 to sReset
+  put sKept & "," & sReset into gOut
+end bump
+)";
+  for (bool preserve : {false, true}) {
+    gPreserveVariables = false;
+    SetScript(button, script);
+    ASSERT_TRUE(button.parseScript(true, true));
+    gPreserveVariables = preserve;
+    Send(button, "bump");
+    Send(button, "bump");
+    ASSERT_TRUE(button.parseScript(true, true));
+    Send(button, "bump");
+    EXPECT_EQ(Global("gOut"), preserve ? "3,6" : "1,6") << preserve;
+  }
+  gPreserveVariables = false;
+}
+
+TEST_F(ScriptRunTest, TheAbortKeyStopsLoopsAndCalls) {
+  SetScript(button, R"(global gOut
+on loop
+  put empty into gOut
+  repeat 3 times
+    put "x" after gOut
+  end repeat
+end loop
+on calls
+  put "y" into gOut
+  nothing
+end calls
+on nothing
+end nothing
+)");
+  ASSERT_TRUE(button.parseScript(true, true));
+  gScriptAbortFlag = true;
+  gExecErrors->clear();
+  EXPECT_EQ(Send(button, "loop"), kQdExecStatusError);
+  EXPECT_EQ(Global("gOut"), "x") << "the key is asked only after an iteration";
+  EXPECT_EQ(ListText(gExecErrors).rfind("488,", 0), 0u) << ListText(gExecErrors);
+  gExecErrors->clear();
+  EXPECT_EQ(Send(button, "calls"), kQdExecStatusError);
+  EXPECT_EQ(ListText(gExecErrors).rfind("240,", 0), 0u) << ListText(gExecErrors);
+  gScriptAbortFlag = false;
+  EXPECT_EQ(Send(button, "loop"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "xxx");
 }
 
 }  // namespace

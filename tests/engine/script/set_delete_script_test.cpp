@@ -1,5 +1,11 @@
 // Set and delete in running scripts: global properties set by a handler and by a do, the
 // errors of set, and deleting chunks of variables, elements and whole variables.
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
 #include "engine/exec/global_property_workers.h"
 #include "engine/object/predefined_names.h"
 #include "engine/object/properties/properties.h"
@@ -56,6 +62,22 @@ end setOwnProperty
 on deleteSession
   delete session
 end deleteSession
+
+on deleteMarkedFirst
+  put "a,b,c" into x
+  delete item 1 of x and item 2 of x
+  put "one two three" into y
+  delete word 3 of y and word 1 of y
+  put x & "|" & y into gOut
+end deleteMarkedFirst
+
+on deletePath pPath, pKind
+  if pKind = "folder" then
+    delete folder pPath
+  else
+    delete file pPath
+  end if
+end deletePath
 )";
 
 class SetDeleteScriptTest : public ScriptRunFixture {
@@ -116,6 +138,46 @@ TEST_F(SetDeleteScriptTest, DeleteVariableRemovesElementsAndVariables) {
 TEST_F(SetDeleteScriptTest, SetReachesThePropertiesOfTheTargetObject) {
   EXPECT_EQ(Run(kScript, "setOwnProperty"), kQdExecStatusNormal) << ListText(gExecErrors);
   EXPECT_EQ(Global("gOut"), "button \"Went\",button \"Go\"");
+}
+
+TEST_F(SetDeleteScriptTest, SeveralChunksAreMarkedBeforeAnyIsDeleted) {
+  EXPECT_EQ(Run(kScript, "deleteMarkedFirst"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "c|two");
+}
+
+TEST_F(SetDeleteScriptTest, DeleteFileAndFolderReportInTheResult) {
+  std::string folder = testing::TempDir() + "qd_delete_XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  std::string file = folder + "/f.txt";
+  FILE *stream = fopen(file.c_str(), "w");
+  ASSERT_NE(stream, nullptr);
+  fclose(stream);
+  button.setScriptRef(Utf8(kScript));
+  const struct {
+    std::string path;
+    const char *kind, *out;
+  } cases[] = {
+      {file, "file", ""},
+      {file, "file", "can't delete that file"},
+      {folder, "folder", ""},
+      {folder, "folder", "can't delete that file"},
+  };
+  for (const auto &c : cases) {
+    QdResultSetCString("unchanged");
+    QdParameter path, kind;
+    path.setValue(Utf8(c.path));
+    kind.setValue(Utf8(c.kind));
+    path.next = &kind;
+    EXPECT_EQ(button.message(QdNAME("deletePath"), &path, true, true), kQdExecStatusNormal)
+        << ListText(gExecErrors);
+    path.next = nullptr;
+    QdExecContext ctx(nullptr, nullptr, nullptr);
+    QdAutoRef<QdStringRef> result;
+    ASSERT_TRUE(ctx.convertToString(gResult->getValueRef(), &result));
+    EXPECT_EQ(Text(result), c.out) << c.path;
+  }
+  struct stat info;
+  EXPECT_NE(stat(folder.c_str(), &info), 0);
 }
 
 TEST_F(SetDeleteScriptTest, DeleteSessionFailsAtRunTime) {

@@ -1,0 +1,10 @@
+// The file routines of the execution library that scripts reach through statements: deleting
+// a file or a folder.
+#pragma once
+
+#include "engine/script/script.h"
+
+// Deletes the folder the path names (it must be empty), else the file; "can't delete that
+// file" goes into the result when neither can be deleted, success clears it. Needs disk
+// access (error 679 in secure mode).
+void QdExecFilesDelete(QdExecContext &ctx, QdStringRef path);

@@ -1,4 +1,0 @@
-// "the result": the value the last command or handler left in the result variable.
-#pragma once
-
-void QdSyntaxRegisterResultFunction();
