@@ -245,11 +245,6 @@ void QdHandler::endActivation() {
   passedCount_ = current_->passedCount;
 }
 
-QdContainer *QdHandler::getParamContainer(uint16_t index, bool is_parameter) const {
-  if (!is_parameter || index >= current_->params.size()) return nullptr;
-  return current_->params[index];
-}
-
 QdParseStatus QdExecContext::findVariable(QdNameRef name, QdVarRef *&r_reference) {
   if (handler_ == nullptr) return kQdParseStatusError;
   return handler_->findVariable(name, r_reference);
