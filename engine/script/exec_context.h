@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "engine/object/exec_status.h"
+#include "engine/object/message_path.h"
 #include "engine/object/number_text.h"
 #include "engine/script/exec_value.h"
 #include "engine/script/script_point.h"
@@ -319,5 +320,10 @@ extern bool gLockErrorDialogs;
 
 // Empties every parameter of the chain after a call.
 void QdParameterListClear(QdParameter *first);
-bool QdExecAbortPending();
-void QdExecSetAbortPending(bool pending);
+// Inline: every statement asks.
+inline bool QdExecAbortPending() {
+  return *gMessageSettings.abortPending;
+}
+inline void QdExecSetAbortPending(bool pending) {
+  *gMessageSettings.abortPending = pending;
+}
