@@ -275,9 +275,34 @@ class QdExecContext {
   static constexpr uint8_t kUseSystemDate = 4;
   static constexpr uint8_t kUseUnicode = 8;
 
-  static void replace(QdAutoRef<QdStringRef> &slot, QdStringRef delimiter) {
-    if (slot.get() != delimiter) slot = QdAutoRef<QdStringRef>::Retained(delimiter);
-  }
+  // A delimiter slot. The defaults are the foundation's constant strings, borrowed; a text a
+  // script sets is held with a reference. A context made for every handler call thus costs no
+  // reference counting for its delimiters.
+  class Delimiter {
+   public:
+    explicit Delimiter(QdStringRef constant) : value_(constant) {}
+    Delimiter(const Delimiter &other) : value_(other.value_), owned_(other.owned_) {
+      if (owned_) QdValueRetain(value_);
+    }
+    Delimiter &operator=(const Delimiter &) = delete;
+    ~Delimiter() {
+      if (owned_) QdValueRelease(value_);
+    }
+    operator QdStringRef() const { return value_; }
+    void set(QdStringRef delimiter) {
+      if (delimiter == value_) return;
+      QdValueRetain(delimiter);
+      if (owned_) QdValueRelease(value_);
+      value_ = delimiter;
+      owned_ = true;
+    }
+
+   private:
+    QdStringRef value_;
+    bool owned_ = false;
+  };
+
+  static void replace(Delimiter &slot, QdStringRef delimiter) { slot.set(delimiter); }
   void setOption(QdStringOptions bit, bool on) {
     stringOptions_ = on ? (stringOptions_ | bit) : (stringOptions_ & ~bit);
   }
@@ -291,10 +316,10 @@ class QdExecContext {
   QdParentScriptUse *parentScript_ = nullptr;
   QdHandlerList *handlerList_;
   QdHandler *handler_;
-  QdAutoRef<QdStringRef> itemDelimiter_;
-  QdAutoRef<QdStringRef> columnDelimiter_;
-  QdAutoRef<QdStringRef> lineDelimiter_;
-  QdAutoRef<QdStringRef> rowDelimiter_;
+  Delimiter itemDelimiter_;
+  Delimiter columnDelimiter_;
+  Delimiter lineDelimiter_;
+  Delimiter rowDelimiter_;
   QdNumberFormat numberFormat_ = kQdDefaultNumberFormat;
   uint16_t centuryCutoff_ = 35;
   uint16_t line_ = 0;
