@@ -8,10 +8,10 @@ QdExecContext::QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHa
     : object_(object),
       handlerList_(handler_list),
       handler_(handler),
-      itemDelimiter_(QdAutoRef<QdStringRef>::Retained(kQdCommaString)),
-      columnDelimiter_(QdAutoRef<QdStringRef>::Retained(kQdTabString)),
-      lineDelimiter_(QdAutoRef<QdStringRef>::Retained(kQdLineEndString)),
-      rowDelimiter_(QdAutoRef<QdStringRef>::Retained(kQdLineEndString)) {}
+      itemDelimiter_(kQdCommaString),
+      columnDelimiter_(kQdTabString),
+      lineDelimiter_(kQdLineEndString),
+      rowDelimiter_(kQdLineEndString) {}
 
 QdExecContext::QdExecContext(const QdExecContext &other)
     : status_(other.status_),

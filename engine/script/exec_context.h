@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "engine/object/exec_status.h"
+#include "engine/object/message_path.h"
 #include "engine/object/number_text.h"
 #include "engine/script/exec_value.h"
 #include "engine/script/script_point.h"
@@ -292,9 +293,34 @@ class QdExecContext {
   static constexpr uint8_t kUseSystemDate = 4;
   static constexpr uint8_t kUseUnicode = 8;
 
-  static void replace(QdAutoRef<QdStringRef> &slot, QdStringRef delimiter) {
-    if (slot.get() != delimiter) slot = QdAutoRef<QdStringRef>::Retained(delimiter);
-  }
+  // A delimiter slot. The defaults are the foundation's constant strings, borrowed; a text a
+  // script sets is held with a reference. A context made for every handler call thus costs no
+  // reference counting for its delimiters.
+  class Delimiter {
+   public:
+    explicit Delimiter(QdStringRef constant) : value_(constant) {}
+    Delimiter(const Delimiter &other) : value_(other.value_), owned_(other.owned_) {
+      if (owned_) QdValueRetain(value_);
+    }
+    Delimiter &operator=(const Delimiter &) = delete;
+    ~Delimiter() {
+      if (owned_) QdValueRelease(value_);
+    }
+    operator QdStringRef() const { return value_; }
+    void set(QdStringRef delimiter) {
+      if (delimiter == value_) return;
+      QdValueRetain(delimiter);
+      if (owned_) QdValueRelease(value_);
+      value_ = delimiter;
+      owned_ = true;
+    }
+
+   private:
+    QdStringRef value_;
+    bool owned_ = false;
+  };
+
+  static void replace(Delimiter &slot, QdStringRef delimiter) { slot.set(delimiter); }
   void setOption(QdStringOptions bit, bool on) {
     stringOptions_ = on ? (stringOptions_ | bit) : (stringOptions_ & ~bit);
   }
@@ -308,10 +334,10 @@ class QdExecContext {
   QdParentScriptUse *parentScript_ = nullptr;
   QdHandlerList *handlerList_;
   QdHandler *handler_;
-  QdAutoRef<QdStringRef> itemDelimiter_;
-  QdAutoRef<QdStringRef> columnDelimiter_;
-  QdAutoRef<QdStringRef> lineDelimiter_;
-  QdAutoRef<QdStringRef> rowDelimiter_;
+  Delimiter itemDelimiter_;
+  Delimiter columnDelimiter_;
+  Delimiter lineDelimiter_;
+  Delimiter rowDelimiter_;
   QdNumberFormat numberFormat_ = kQdDefaultNumberFormat;
   uint16_t centuryCutoff_ = 35;
   uint16_t line_ = 0;
@@ -337,5 +363,10 @@ extern bool gLockErrorDialogs;
 
 // Empties every parameter of the chain after a call.
 void QdParameterListClear(QdParameter *first);
-bool QdExecAbortPending();
-void QdExecSetAbortPending(bool pending);
+// Inline: every statement asks.
+inline bool QdExecAbortPending() {
+  return *gMessageSettings.abortPending;
+}
+inline void QdExecSetAbortPending(bool pending) {
+  *gMessageSettings.abortPending = pending;
+}

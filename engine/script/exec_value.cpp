@@ -74,12 +74,6 @@ bool QdExecValue::copyRef(QdExecValue &r_copy) const {
   return true;
 }
 
-void QdExecValueRelease(QdExecValue &value) {
-  if (value.type <= kQdExecValueTypeNumberRef) QdValueRelease(value.payload.valueRef);
-  value.payload.bits = 0;
-  value.type = kQdExecValueTypeNone;
-}
-
 void QdExecValueSetValueRef(QdExecValue &value, QdValueRef reference) {
   value.payload.bits = 0;
   value.payload.valueRef = reference;

@@ -83,7 +83,13 @@ struct QdExecValue {
 };
 
 // Releases the reference of types 0-7 and leaves None with an empty payload.
-void QdExecValueRelease(QdExecValue &value);
+// Inline, since nearly every operand passes through it and most hold no reference.
+inline void QdExecValueRelease(QdExecValue &value) {
+  if (value.type <= kQdExecValueTypeNumberRef && value.payload.valueRef != nullptr)
+    QdValueRelease(value.payload.valueRef);
+  value.payload.bits = 0;
+  value.type = kQdExecValueTypeNone;
+}
 // Takes over the reference and types the value by its foundation kind.
 void QdExecValueSetValueRef(QdExecValue &value, QdValueRef reference);
 // Null, empty names, and empty strings, data, lists and arrays; never a number or a boolean.

@@ -94,14 +94,20 @@ const QdScriptConstant kQdScriptConstants[kQdScriptConstantCount] = {
 #undef QD_INTEGER
 #undef QD_TEXT
 
-QdLiteral::QdLiteral(QdValueRef value) : value_(QdValueRetain(value)) {}
+QdLiteral::QdLiteral(QdValueRef value) : value_(QdValueRetain(value)) {
+  QdExecValue typed;
+  QdExecValueSetValueRef(typed, value_);
+  type_ = typed.type;
+}
 
 QdLiteral::~QdLiteral() {
   QdValueRelease(value_);
 }
 
 void QdLiteral::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  QdExecValueSetValueRef(r_value, QdValueRetain(value_));
+  r_value.payload.bits = 0;
+  r_value.payload.valueRef = value_ != nullptr ? QdValueRetain(value_) : nullptr;
+  r_value.type = type_;
 }
 
 void QdCommaOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {

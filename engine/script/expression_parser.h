@@ -41,6 +41,8 @@ class QdLiteral : public QdExpression {
 
  private:
   QdValueRef value_;
+  // The tag the value takes, found once: a literal's value never changes.
+  QdExecValueType type_;
 };
 
 // Two operands joined by "," where commas join: their texts with a comma between.

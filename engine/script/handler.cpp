@@ -147,8 +147,8 @@ void QdHandler::makeLocals(Activation &activation) {
     }
     QdVariable *local = locals[i];
     if (declared.initial) {
-      local->setValue(declared.initial);
-    } else {
+      if (!local->holdsValue(declared.initial)) local->setValue(declared.initial);
+    } else if (!local->holdsOnlyOwnName()) {
       local->setOwnName();
     }
   }
@@ -215,7 +215,13 @@ void QdHandler::releaseActivation() {
   // Locals declared while the activation ran lose their declaration with it.
   for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
   if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
-  for (QdVariable *local : frame.locals) local->clear();
+  // A local that still holds its declared start (its own name, or the initial value itself)
+  // has nothing to give back, and starts the next activation as it is.
+  for (size_t i = 0; i < frame.locals.size(); ++i) {
+    QdVariable *local = frame.locals[i];
+    QdValueRef initial = localDecls_[i].initial.get();
+    if (initial != nullptr ? !local->holdsValue(initial) : !local->holdsOnlyOwnName()) local->clear();
+  }
   if (localDecls_.size() > frame.declaredLocals) localDecls_.resize(frame.declaredLocals);
 }
 
@@ -237,11 +243,6 @@ void QdHandler::endActivation() {
   --depth_;
   current_ = frames_[depth_].get();
   passedCount_ = current_->passedCount;
-}
-
-QdContainer *QdHandler::getParamContainer(uint16_t index, bool is_parameter) const {
-  if (!is_parameter || index >= current_->params.size()) return nullptr;
-  return current_->params[index];
 }
 
 QdParseStatus QdExecContext::findVariable(QdNameRef name, QdVarRef *&r_reference) {

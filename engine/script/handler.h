@@ -77,7 +77,10 @@ class QdHandler {
     if (is_parameter || index >= current_->locals.size()) return nullptr;
     return current_->locals[index];
   }
-  QdContainer *getParamContainer(uint16_t index, bool is_parameter) const;
+  QdContainer *getParamContainer(uint16_t index, bool is_parameter) const {
+    if (!is_parameter || index >= current_->params.size()) return nullptr;
+    return current_->params[index];
+  }
 
   // Name lists for the scripts' introspection (handler_names.cpp): the declared locals as a
   // comma list; the handler's globals, then the script's not listed already; and as lines the

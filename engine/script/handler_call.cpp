@@ -4,11 +4,47 @@
 #include "engine/script/handler_call.h"
 
 #include <memory>
+#include <new>
 
 #include "engine/script/exec_result.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/var_ref.h"
+
+namespace {
+
+// The containers of a call's variable arguments: a few in place, so most calls allocate none.
+class ArgumentContainers {
+ public:
+  ArgumentContainers() = default;
+  ArgumentContainers(const ArgumentContainers &) = delete;
+  ArgumentContainers &operator=(const ArgumentContainers &) = delete;
+  ~ArgumentContainers() {
+    if (heap_) return;
+    for (uint32_t i = 0; i < count_; ++i) inPlace()[i].~QdContainer();
+  }
+
+  // False when memory runs out.
+  bool make(uint32_t count) {
+    if (count > kInPlace) {
+      heap_.reset(new (std::nothrow) QdContainer[count]);
+      return heap_ != nullptr;
+    }
+    for (; count_ < count; ++count_) new (&inPlace()[count_]) QdContainer;
+    return true;
+  }
+  QdContainer *get() { return heap_ ? heap_.get() : inPlace(); }
+
+ private:
+  static constexpr uint32_t kInPlace = 4;
+  QdContainer *inPlace() { return reinterpret_cast<QdContainer *>(storage_); }
+
+  alignas(QdContainer) unsigned char storage_[kInPlace * sizeof(QdContainer)];
+  std::unique_ptr<QdContainer[]> heap_;
+  uint32_t count_ = 0;
+};
+
+}  // namespace
 
 void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function) {
   if (!resolved_) {
@@ -16,13 +52,10 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
     privateHandler_ = found != nullptr && found->isPrivate() ? found : nullptr;
     resolved_ = true;
   }
-  std::unique_ptr<QdContainer[]> containers;
-  if (containerCount_ > 0) {
-    containers.reset(new (std::nothrow) QdContainer[containerCount_]);
-    if (!containers) {
-      ctx.throwError(kQdExecErrorNoContainers);
-      return;
-    }
+  ArgumentContainers containers;
+  if (containerCount_ > 0 && !containers.make(containerCount_)) {
+    ctx.throwError(kQdExecErrorNoContainers);
+    return;
   }
   if (ctx.evalParameterList(parameters, containers.get(), line, column, is_function))
     ctx.callHandler(privateHandler_, parameters, name_, line, column, is_function);

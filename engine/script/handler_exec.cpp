@@ -18,14 +18,6 @@ constexpr uint16_t kExecErrorHandlerStatement = 241;
 
 }  // namespace
 
-bool QdExecAbortPending() {
-  return *gMessageSettings.abortPending;
-}
-
-void QdExecSetAbortPending(bool pending) {
-  *gMessageSettings.abortPending = pending;
-}
-
 QdExecStatus QdHandler::exec(QdExecContext &ctx, QdParameter *first) {
   QdParameter *seen = first;
   // A getprop or setprop handler without a key parameter does not see the property's key.

@@ -77,16 +77,6 @@ QdParseStatus QdVarRef::parseIndexes(QdScriptPoint &point) {
   }
 }
 
-QdVariable *QdVarRef::findVariable() const {
-  if (variable_ != nullptr) return variable_;
-  if (handler_ == nullptr) return nullptr;
-  if (isParameter_) {
-    QdContainer *container = handler_->getParamContainer(index_, true);
-    return container != nullptr ? container->getVariable() : nullptr;
-  }
-  return handler_->getLocal(index_, false);
-}
-
 bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
   if (isParameter_) {
     QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
@@ -105,13 +95,6 @@ bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
   if (variable == nullptr) return false;
   r_container.setVariable(variable);
   return true;
-}
-
-QdVariable *QdVarRef::findWholeVariable() const {
-  if (!indexes_.empty()) return nullptr;
-  if (!isParameter_) return findVariable();
-  QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
-  return bound != nullptr && bound->getPath().count == 0 ? bound->getVariable() : nullptr;
 }
 
 void QdVarRef::eval(QdExecContext &ctx, QdExecValue &r_value) {

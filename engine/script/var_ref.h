@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "engine/script/container.h"
+#include "engine/script/handler.h"
 #include "engine/script/syntax_node.h"
-
-class QdHandler;
 
 enum : uint16_t {
   kQdParseErrorBadKey = 442,
@@ -42,14 +41,28 @@ class QdVarRef : public QdExpression {
 
   // The variable when the reference names all of it (no keys, and a parameter bound to a whole
   // variable), so reads and writes need no container; null otherwise.
-  QdVariable *findWholeVariable() const;
+  // Inline: every read and write of a variable starts here.
+  QdVariable *findWholeVariable() const {
+    if (!indexes_.empty()) return nullptr;
+    if (!isParameter_) return findVariable();
+    QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
+    return bound != nullptr && bound->getPath().count == 0 ? bound->getVariable() : nullptr;
+  }
 
   uint8_t getDimensions() const { return static_cast<uint8_t>(indexes_.size()); }
   bool isScriptLocal = false;
 
  private:
   // The variable of the current activation, without the behaviour rule.
-  QdVariable *findVariable() const;
+  QdVariable *findVariable() const {
+    if (variable_ != nullptr) return variable_;
+    if (handler_ == nullptr) return nullptr;
+    if (isParameter_) {
+      QdContainer *container = handler_->getParamContainer(index_, true);
+      return container != nullptr ? container->getVariable() : nullptr;
+    }
+    return handler_->getLocal(index_, false);
+  }
 
   QdVariable *variable_;
   QdHandler *handler_ = nullptr;

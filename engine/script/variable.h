@@ -66,6 +66,15 @@ class QdVariable {
 
   // The own-name state of a local made without a value: its name is its value until a store.
   void setOwnName();
+  // Whether the variable holds this very value (no copy of it), outside the own-name state.
+  bool holdsValue(QdValueRef value) const {
+    return !holdsOwnName_ && QdExecValueTypeIsRef(value_.type) && value_.payload.valueRef == value;
+  }
+  // Whether the variable is in the own-name state with its name still the value.
+  bool holdsOnlyOwnName() const {
+    return holdsOwnName_ && value_.type == kQdExecValueTypeNameRef &&
+           value_.payload.nameRef == name_.get();
+  }
   void clearOwnName();
 
   // Writing. Every store ends the own-name state first, so a read after any store sees the
