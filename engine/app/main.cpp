@@ -29,6 +29,7 @@ int main(int argc, char **argv) {
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
   const int exit_code = QdEngineRun(argc, argv, environ);
+  QdExecFinalize();
   QdSFinalize();
   QdFinalize();
   return exit_code;

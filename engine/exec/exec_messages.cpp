@@ -7,6 +7,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/exec/exec_engine_statements.h"
+#include "engine/exec/regex.h"
 
 namespace {
 
@@ -251,6 +252,8 @@ static void ReportError(QdObject *object, uint16_t line, uint16_t column, bool k
 }
 
 void QdExecInitialize() {
+  // Patterns compiled by an earlier run of the library are not kept.
+  QdRegexCacheFlush();
   QdExecRegisterStatements();
   gMessageSettings.lockMessages = &gLockMessages;
   gMessageSettings.abortPending = &gAbortPending;
@@ -259,3 +262,5 @@ void QdExecInitialize() {
   gMessageSettings.stackBase = &gStackBase;
   gScriptErrorReporter = ReportError;
 }
+
+void QdExecFinalize() { QdRegexCacheFlush(); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/app/engine.h"
 #include "engine/exec/codepoint_properties.h"
 #include "engine/exec/strings_encoding.h"
 
@@ -27,7 +28,7 @@ T Retained(T value) {
 void MapCase(QdExecContext &context, QdStringRef text, bool upper, QdStringRef *r_text) {
   QdAutoRef<QdStringRef> copy;
   if (!QdStringMutableCopy(text, &copy) ||
-      !(upper ? QdStringUppercase(copy, nullptr) : QdStringLowercase(copy, nullptr)) ||
+      !(upper ? QdStringUppercase(copy, gSystemLocale) : QdStringLowercase(copy, gSystemLocale)) ||
       !QdStringCopy(copy, r_text)) {
     Fail(context);
   }

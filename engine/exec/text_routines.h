@@ -22,6 +22,10 @@ void QdExecStringsExecFilterExpression(QdExecContext &context, QdStringRef sourc
                                        const QdMatchExpression &expression, bool without,
                                        bool lines, QdStringRef *r_text);
 
+// merge: each [[expression]] and <?statements?> evaluated in a copy of the context; a
+// construct that fails stays as it is.
+void QdExecStringsEvalMerge(QdExecContext &context, QdStringRef text, QdStringRef *r_text);
+
 void QdExecStringsEvalMatchtext(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                 QdValueRef *r_values, uint32_t count, bool *r_matched);
 void QdExecStringsEvalMatchchunk(QdExecContext &context, QdStringRef source, QdStringRef pattern,

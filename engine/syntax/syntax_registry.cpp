@@ -15,4 +15,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterDeleteStatement();
   QdSyntaxRegisterCompactStatement();
   QdSyntaxRegisterFilterStatement();
+  QdSyntaxRegisterValueFunction();
 }
