@@ -24,6 +24,8 @@ int main(int argc, char **argv) {
   QdExecInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
+  QdExecEnginePropertyRowsInstall();
+  QdExecPropertyTypesInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   // This program is the installer build: its project comes from its own capsule.

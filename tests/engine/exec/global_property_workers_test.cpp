@@ -3,12 +3,15 @@
 // settings read back their first tag, and the rows whose workers are not built yet refuse.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/object/properties/properties.h"
 #include "engine/script/script_error_list.h"
@@ -22,6 +25,7 @@ class GlobalPropertyTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QdScriptInitialize());
     QdExecGlobalPropertiesInitialize();
+    QdExecEnginePropertyRowsInstall();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -106,6 +110,28 @@ TEST_F(GlobalPropertyTest, EngineRowsReachTheirWorkers) {
   EXPECT_NE(Read(623, nullptr, true).rfind("error", 0), 0u);
 }
 
+TEST_F(GlobalPropertyTest, ContextFlagsAndTheAddress) {
+  // convertOctals, wholeMatches, useSystemDate and useUnicode are flags of the context.
+  for (uint32_t property : {12u, 18u, 19u, 20u}) {
+    EXPECT_EQ(Read(property), "false") << property;
+    EXPECT_EQ(Write(property, "true"), 0) << property;
+    EXPECT_EQ(Read(property), "true") << property;
+  }
+  EXPECT_TRUE(context->getConvertOctals() && context->getWholeMatches() &&
+              context->getUseSystemDate() && context->getUseUnicode());
+  // A value that is no boolean is refused and leaves the flag.
+  EXPECT_NE(Write(18, "maybe"), 0);
+  EXPECT_TRUE(context->getWholeMatches());
+
+  char host[65] = {};
+  ASSERT_EQ(gethostname(host, 64), 0);
+  ASSERT_TRUE(QdStringCreateWithCString("/opt/engine/quaverline", &gEnginePath));
+  EXPECT_EQ(Read(213), std::string(host) + ":/opt/engine/quaverline");
+  QdValueRelease(gEnginePath);
+  gEnginePath = nullptr;
+  EXPECT_EQ(Write(213, "x"), 448);  // read-only
+}
+
 TEST_F(GlobalPropertyTest, PermissionsOnlyShrink) {
   EXPECT_EQ(Write(621, "disk,network,printing"), 0);
   EXPECT_EQ(Read(621), "disk,network,printing");
@@ -175,9 +201,7 @@ TEST_F(GlobalPropertyTest, EnumeratedSettingsReadTheirFirstTag) {
 
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
-      "convertoctals", "wholematches", "usesystemdate",
-      "useunicode",
-      "address", "stacksinuse",
+      "stacksinuse",
       "loadedextensions", "quvruntimebehaviour",
       "scripttextsize", "dragdelta", "polysides", "linesize", "penwidth", "penheight",
       "roundradius", "startangle", "arcangle", "userlevel", "idlerate", "idleticks", "blinkrate",
