@@ -25,12 +25,15 @@ int main(int argc, char **argv) {
   QdExecInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
+  QdExecEnginePropertyRowsInstall();
+  QdExecPropertyTypesInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
   QdProjectSetServices(&kQdProjectStackServices);
   const int exit_code = QdEngineRun(argc, argv, environ);
+  QdExecFinalize();
   QdSFinalize();
   QdFinalize();
   return exit_code;

@@ -6,6 +6,7 @@
 #include "engine/exec/exec_array_encoding.h"
 #include "engine/exec/exec_value_types.h"
 #include "engine/object/number_text.h"
+#include "engine/object/properties/global_property_table.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {
@@ -174,4 +175,19 @@ bool QdNamedColorEqual(const QdNamedColor &a, const QdNamedColor &b) {
   if (a.name != nullptr)
     return QdStringIsEqualTo(a.name, b.name, kQdStringOptionCompareCaseless);
   return QdColorIsEqual(a.color, b.color);
+}
+
+const QdExecCustomTypeInfo kQdBackdropType = {"Interface.Backdrop", sizeof(QdBackdrop),
+                                              QdBackdropParse, QdBackdropFormat, QdBackdropFree};
+const QdExecCustomTypeInfo kQdStackFileVersionType = {
+    "Interface.StackFileVersion", sizeof(uint32_t), QdStackFileVersionTypeParse,
+    QdStackFileVersionTypeFormat, QdStackFileVersionTypeFree};
+
+void QdExecPropertyTypesInstall() {
+  // brushcolor, pencolor, accentcolor, hilitecolor, linkcolor, linkhilitecolor,
+  // linkvisitedcolor and selectionhandlecolor.
+  for (uint32_t property : {278u, 289u, 163u, 241u, 174u, 175u, 176u, 171u})
+    QdGlobalPropertyInstallType(property, &kQdNamedColorType);
+  QdGlobalPropertyInstallType(133, &kQdBackdropType);
+  QdGlobalPropertyInstallType(143, &kQdStackFileVersionType);
 }

@@ -53,3 +53,10 @@ extern const QdExecEnumTypeInfo kQdLookAndFeelType;
 extern const QdExecEnumTypeInfo kQdPaintCompressionType;
 extern const QdExecEnumTypeInfo kQdProcessTypeType;
 extern const QdExecEnumTypeInfo kQdSelectionModeType;
+
+extern const QdExecCustomTypeInfo kQdBackdropType;
+extern const QdExecCustomTypeInfo kQdStackFileVersionType;
+
+// Gives the global property rows of colours, the backdrop and the stack-file version their
+// type records, before any script runs.
+void QdExecPropertyTypesInstall();

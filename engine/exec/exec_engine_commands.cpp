@@ -127,6 +127,15 @@ void QdExecEngineEvalResult(QdExecContext &ctx, QdValueRef *r_value) {
   if (!gResult->copyValue(r_value)) ctx.setStatus(kQdExecStatusError);
 }
 
+void QdExecEngineEvalValueWithObject(QdExecContext &ctx, QdValueRef text, QdObject *object,
+                                     QdValueRef *r_value) {
+  QdExecContext copy(ctx);
+  copy.setObject(object, 0);
+  copy.setParentScript(nullptr);
+  QdExecEngineEvalValue(copy, text, r_value);
+  if (copy.hasError()) ctx.setStatus(copy.getStatus());
+}
+
 void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_value) {
   QdAutoRef<QdStringRef> string;
   if (!ctx.convertToString(text, &string)) {

@@ -45,3 +45,7 @@ void QdExecEngineEvalParamcount(QdExecContext &ctx, int32_t *r_count);
 void QdExecEngineEvalParams(QdExecContext &ctx, QdStringRef *r_string);
 void QdExecEngineEvalResult(QdExecContext &ctx, QdValueRef *r_value);
 void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_value);
+// The same, with the object as the one the text runs for (part id 0, no behaviour), in a copy
+// of the context so the caller's own object stays.
+void QdExecEngineEvalValueWithObject(QdExecContext &ctx, QdValueRef text, QdObject *object,
+                                     QdValueRef *r_value);

@@ -1,7 +1,11 @@
 // The engine global properties' getters and setters (see exec_engine_properties.h).
 #include "engine/exec/exec_engine_properties.h"
 
+#include <unistd.h>
+
+#include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/object/properties/global_property_table.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/secure_mode.h"
 
@@ -105,4 +109,58 @@ uint32_t QdExecEngineGetSecuritypermissions(QdExecContext &) {
 }
 void QdExecEngineSetSecuritypermissions(QdExecContext &, uint32_t allowed) {
   QdSecureDeny(~allowed & kQdSecureAll);
+}
+
+bool QdExecEngineGetConvertoctals(QdExecContext &ctx) { return ctx.getConvertOctals(); }
+void QdExecEngineSetConvertoctals(QdExecContext &ctx, bool value) { ctx.setConvertOctals(value); }
+bool QdExecEngineGetWholematches(QdExecContext &ctx) { return ctx.getWholeMatches(); }
+void QdExecEngineSetWholematches(QdExecContext &ctx, bool value) { ctx.setWholeMatches(value); }
+bool QdExecEngineGetUsesystemdate(QdExecContext &ctx) { return ctx.getUseSystemDate(); }
+void QdExecEngineSetUsesystemdate(QdExecContext &ctx, bool value) { ctx.setUseSystemDate(value); }
+bool QdExecEngineGetUseunicode(QdExecContext &ctx) { return ctx.getUseUnicode(); }
+void QdExecEngineSetUseunicode(QdExecContext &ctx, bool value) { ctx.setUseUnicode(value); }
+
+void QdExecEngineGetAddress(QdExecContext &ctx, QdStringRef &r_value) {
+  // Host names are cut at 64 bytes, as they always were.
+  char host[65] = {};
+  if (gethostname(host, 64) != 0) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  host[64] = 0;
+  QdStringRef path = gEnginePath != nullptr ? gEnginePath : kQdEmptyString;
+  if (!QdStringFormat(&r_value, "%s:%@", host, path)) ctx.setStatus(kQdExecStatusError);
+}
+
+namespace {
+
+template <bool (*kGet)(QdExecContext &)>
+void GetFlag(QdExecContext *ctx, void *, void *r_value) {
+  *static_cast<bool *>(r_value) = kGet(*ctx);
+}
+template <void (*kSet)(QdExecContext &, bool)>
+void SetFlag(QdExecContext *ctx, void *, const void *value) {
+  kSet(*ctx, *static_cast<const bool *>(value));
+}
+void GetAddress(QdExecContext *ctx, void *, void *r_value) {
+  QdExecEngineGetAddress(*ctx, *static_cast<QdStringRef *>(r_value));
+}
+
+}  // namespace
+
+void QdExecEnginePropertyRowsInstall() {
+  struct Row {
+    uint32_t property;
+    QdPropertyGetter getter;
+    QdPropertySetter setter;
+  };
+  const Row rows[] = {
+      {12, GetFlag<QdExecEngineGetConvertoctals>, SetFlag<QdExecEngineSetConvertoctals>},
+      {18, GetFlag<QdExecEngineGetWholematches>, SetFlag<QdExecEngineSetWholematches>},
+      {19, GetFlag<QdExecEngineGetUsesystemdate>, SetFlag<QdExecEngineSetUsesystemdate>},
+      {20, GetFlag<QdExecEngineGetUseunicode>, SetFlag<QdExecEngineSetUseunicode>},
+      {213, GetAddress, nullptr},
+  };
+  for (const Row &row : rows)
+    QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);
 }

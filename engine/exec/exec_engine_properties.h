@@ -54,3 +54,18 @@ uint32_t QdExecEngineGetSecuritycategories(QdExecContext &ctx);
 uint32_t QdExecEngineGetSecuritypermissions(QdExecContext &ctx);
 // Denies the categories missing from the set; nothing denied is ever allowed again.
 void QdExecEngineSetSecuritypermissions(QdExecContext &ctx, uint32_t allowed);
+
+// The context's flags: convertOctals, wholeMatches, useSystemDate and useUnicode.
+bool QdExecEngineGetConvertoctals(QdExecContext &ctx);
+void QdExecEngineSetConvertoctals(QdExecContext &ctx, bool value);
+bool QdExecEngineGetWholematches(QdExecContext &ctx);
+void QdExecEngineSetWholematches(QdExecContext &ctx, bool value);
+bool QdExecEngineGetUsesystemdate(QdExecContext &ctx);
+void QdExecEngineSetUsesystemdate(QdExecContext &ctx, bool value);
+bool QdExecEngineGetUseunicode(QdExecContext &ctx);
+void QdExecEngineSetUseunicode(QdExecContext &ctx, bool value);
+// "host:engine path"; a host name that cannot be read leaves the status Error.
+void QdExecEngineGetAddress(QdExecContext &ctx, QdStringRef &r_value);
+
+// Installs the global property rows of the flags above and of address.
+void QdExecEnginePropertyRowsInstall();

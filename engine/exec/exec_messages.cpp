@@ -13,6 +13,7 @@
 #include "engine/exec/exec_engine_statements.h"
 #include "engine/exec/exec_navigation.h"
 #include "engine/exec/math_properties.h"
+#include "engine/exec/regex.h"
 
 namespace {
 
@@ -286,6 +287,8 @@ static void ReportError(QdObject *object, uint16_t line, uint16_t column, bool k
 }
 
 void QdExecInitialize() {
+  // Patterns compiled by an earlier run of the library are not kept.
+  QdRegexCacheFlush();
   QdExecRegisterStatements();
   QdExecMathPropertiesInitialize();
   QdExecNavigationInitialize();
@@ -298,3 +301,5 @@ void QdExecInitialize() {
   QdExecDebuggingInitialize();
   gExecAbortKeyCheck = ScriptAbortRequested;
 }
+
+void QdExecFinalize() { QdRegexCacheFlush(); }

@@ -37,3 +37,5 @@ void QdExecEngineEvalBackScripts(QdExecContext &ctx, QdStringRef *r_string);
 
 // Points the message settings of the object model at the engine's globals.
 void QdExecInitialize();
+// Frees what the library keeps for the run (the compiled patterns), before the foundation stops.
+void QdExecFinalize();

@@ -1,8 +1,11 @@
 // The merge function's template scan: [[expression]] and <?statements?> constructs are found
 // (brackets nest inside [[ ]]), evaluated through the caller's evaluator and replaced by the
-// text of their values; text put in is not scanned again.
+// text of their values; text put in is not scanned again. The context form evaluates them as
+// script in the calling setting.
 #include "engine/exec/format.h"
+#include "engine/exec/text_routines.h"
 #include "engine/exec/value_text.h"
+#include "engine/script/run_time_text.h"
 #include "engine/script/script.h"
 
 namespace {
@@ -81,4 +84,28 @@ bool QdExecStringsMergeText(QdMergeEvaluator evaluate, void *context, QdStringRe
     b += inserted;
   }
   return QdStringCopy(work, r_text);
+}
+
+namespace {
+
+// One construct, run in a copy of the calling context so that what its text changes (the
+// delimiters, the number format) lasts only for that run.
+bool EvaluateInContext(void *context, QdStringRef source, bool statements, QdValueRef *r_value) {
+  QdExecContext copy(*static_cast<QdExecContext *>(context));
+  if (!statements) {
+    QdExecEvalStringAsValue(copy, source, r_value);
+    return !copy.hasError() && *r_value != nullptr;
+  }
+  QdExecDoScript(copy, source, 0, 0);
+  if (copy.hasError()) return false;
+  bool copied = gResult->copyValue(r_value);
+  QdResultClear();
+  return copied;
+}
+
+}  // namespace
+
+void QdExecStringsEvalMerge(QdExecContext &ctx, QdStringRef text, QdStringRef *r_text) {
+  if (!QdExecStringsMergeText(EvaluateInContext, &ctx, text, r_text))
+    ctx.setStatus(kQdExecStatusError);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/app/engine.h"
 #include "engine/exec/value_text.h"
 #include "engine/script/script.h"
 
@@ -171,7 +172,7 @@ void QdExecStringsSortValues(QdStringOptions options, const QdDateTimeSettings &
           uint32_t byte_count = 0;
           if (QdExecValueCopyString(values[i], &text) &&
               QdStringConvertToUnicode(text, &units, &length) &&
-              QdUnicodeCreateSortKey(nullptr, collation, units, length, &bytes, &byte_count)) {
+              QdUnicodeCreateSortKey(gSystemLocale, collation, units, length, &bytes, &byte_count)) {
             if (!QdDataCreateWithBytes(bytes, byte_count, &key)) key = nullptr;
             QdMemoryDeallocate(bytes);
           }
@@ -275,7 +276,7 @@ int32_t CompareItemKeys(QdValueRef a, QdValueRef b, uint32_t type, uint32_t coll
     case kQdSortInternational: {
       QdStringRef sa = static_cast<QdStringRef>(a);
       QdStringRef sb = static_cast<QdStringRef>(b);
-      return QdUnicodeCollate(nullptr, collation, QdStringGetCharPtr(sa), QdStringGetLength(sa),
+      return QdUnicodeCollate(gSystemLocale, collation, QdStringGetCharPtr(sa), QdStringGetLength(sa),
                               QdStringGetCharPtr(sb), QdStringGetLength(sb));
     }
     default: {

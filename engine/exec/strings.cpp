@@ -5,8 +5,10 @@
 
 #include <memory>
 
+#include "engine/app/engine.h"
 #include "engine/exec/codepoint_properties.h"
 #include "engine/exec/strings_encoding.h"
+#include "engine/script/token_chunk_iterator.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ T Retained(T value) {
 void MapCase(QdExecContext &context, QdStringRef text, bool upper, QdStringRef *r_text) {
   QdAutoRef<QdStringRef> copy;
   if (!QdStringMutableCopy(text, &copy) ||
-      !(upper ? QdStringUppercase(copy, nullptr) : QdStringLowercase(copy, nullptr)) ||
+      !(upper ? QdStringUppercase(copy, gSystemLocale) : QdStringLowercase(copy, gSystemLocale)) ||
       !QdStringCopy(copy, r_text)) {
     Fail(context);
   }
@@ -80,6 +82,10 @@ bool WholeClusters(QdStringRef text, uint32_t start, uint32_t end) {
 
 std::unique_ptr<QdTextChunkIterator> Iterator(QdExecContext &context, QdStringRef haystack,
                                               QdTextUnit unit) {
+  // Tokens are the script tokenizer's, which the foundation's iterators do not know.
+  if (unit == kQdTextUnitToken)
+    return std::make_unique<QdTokenChunkIterator>(haystack,
+                                                  QdRangeMake(0, QdStringGetLength(haystack)));
   return std::unique_ptr<QdTextChunkIterator>(
       QdChunkCreateTextIterator(haystack, nullptr, unit, context.getLineDelimiter(),
                                 context.getItemDelimiter(), context.getStringOptions()));
@@ -471,6 +477,7 @@ void QdExecStringsEvalItemoffset(QdExecContext &context, QdStringRef needle, QdS
 QD_EXEC_STRINGS_OFFSET(Paragraphoffset, kQdTextUnitParagraph)
 QD_EXEC_STRINGS_OFFSET(Sentenceoffset, kQdTextUnitSentence)
 QD_EXEC_STRINGS_OFFSET(Wordoffset, kQdTextUnitWord)
+QD_EXEC_STRINGS_OFFSET(Tokenoffset, kQdTextUnitToken)
 QD_EXEC_STRINGS_OFFSET(Truewordoffset, kQdTextUnitTrueWord)
 QD_EXEC_STRINGS_OFFSET(Codepointoffset, kQdTextUnitCodepoint)
 QD_EXEC_STRINGS_OFFSET(Codeunitoffset, kQdTextUnitCodeunit)

@@ -54,8 +54,8 @@ void QdExecStringsEvalBeginsWith(QdExecContext &context, QdStringRef text, QdStr
 void QdExecStringsEvalEndsWith(QdExecContext &context, QdStringRef text, QdStringRef suffix,
                                bool *r_result);
 
-// Whether the needle equals one of the chunks of the unit (kQdTextUnitLine ...); tokens need
-// the script core's token iterator and answer false until it exists.
+// Whether the needle equals one of the chunks of the unit (kQdTextUnitLine ...); tokens are
+// read as the script tokenizer reads them.
 void QdExecStringsEvalIsAmongTheChunksOf(QdExecContext &context, QdTextUnit unit,
                                          QdStringRef needle, QdStringRef haystack, bool *r_result);
 void QdExecStringsEvalIsAmongTheBytesOf(QdExecContext &context, QdDataRef needle,
@@ -94,7 +94,7 @@ uint32_t QdExecStringsDelimitedOffset(QdExecContext &context, QdStringRef delimi
 uint32_t QdExecStringsChunkOffset(QdExecContext &context, QdTextUnit unit, QdStringRef needle,
                                   QdStringRef haystack, uint32_t skip);
 // QdExecStringsEvalLineoffset, ...Itemoffset, ...Paragraphoffset, ...Sentenceoffset,
-// ...Wordoffset, ...Truewordoffset, ...Codepointoffset and ...Codeunitoffset.
+// ...Wordoffset, ...Tokenoffset, ...Truewordoffset, ...Codepointoffset and ...Codeunitoffset.
 #define QD_EXEC_STRINGS_OFFSET(Name)                                                             \
   void QdExecStringsEval##Name(QdExecContext &context, QdStringRef needle, QdStringRef haystack, \
                                uint32_t skip, uint32_t *r_offset);
@@ -103,6 +103,7 @@ QD_EXEC_STRINGS_OFFSET(Itemoffset)
 QD_EXEC_STRINGS_OFFSET(Paragraphoffset)
 QD_EXEC_STRINGS_OFFSET(Sentenceoffset)
 QD_EXEC_STRINGS_OFFSET(Wordoffset)
+QD_EXEC_STRINGS_OFFSET(Tokenoffset)
 QD_EXEC_STRINGS_OFFSET(Truewordoffset)
 QD_EXEC_STRINGS_OFFSET(Codepointoffset)
 QD_EXEC_STRINGS_OFFSET(Codeunitoffset)

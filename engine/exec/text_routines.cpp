@@ -11,6 +11,7 @@
 #include "engine/exec/string_matcher.h"
 #include "engine/exec/text_filters.h"
 #include "engine/exec/value_text.h"
+#include "engine/object/charset_convert.h"
 
 namespace {
 
@@ -163,6 +164,18 @@ QD_EXEC_FILTER_FORM(QdExecFiltersEvalUrldecode, QdStringRef, QdStringRef)
 QD_EXEC_FILTER_FORM(QdExecFiltersEvalUniencode, QdStringRef, QdDataRef)
 QD_EXEC_FILTER_FORM(QdExecFiltersEvalUnidecode, QdDataRef, QdStringRef)
 #undef QD_EXEC_FILTER_FORM
+
+void QdExecFiltersEvalUniencodeToLanguage(QdExecContext &context, QdDataRef data,
+                                          QdNameRef language, QdDataRef *r_data) {
+  uint8_t charset = QdLanguageToCharset(QdNameGetString(language));
+  if (!QdDataConvertCharsetToUnicode(data, charset, r_data)) context.setStatus(kQdExecStatusError);
+}
+
+void QdExecFiltersEvalUnidecodeFromLanguage(QdExecContext &context, QdDataRef data,
+                                            QdNameRef language, QdDataRef *r_data) {
+  uint8_t charset = QdLanguageToCharset(QdNameGetString(language));
+  if (!QdDataConvertUnicodeToCharset(data, charset, r_data)) context.setStatus(kQdExecStatusError);
+}
 
 void QdExecDateTimeEvalMilliseconds(QdExecContext &, bool long_form, double *r_value) {
   *r_value = Clock(1000, long_form);

@@ -22,6 +22,10 @@ void QdExecStringsExecFilterExpression(QdExecContext &context, QdStringRef sourc
                                        const QdMatchExpression &expression, bool without,
                                        bool lines, QdStringRef *r_text);
 
+// merge: each [[expression]] and <?statements?> evaluated in a copy of the context; a
+// construct that fails stays as it is.
+void QdExecStringsEvalMerge(QdExecContext &context, QdStringRef text, QdStringRef *r_text);
+
 void QdExecStringsEvalMatchtext(QdExecContext &context, QdStringRef source, QdStringRef pattern,
                                 QdValueRef *r_values, uint32_t count, bool *r_matched);
 void QdExecStringsEvalMatchchunk(QdExecContext &context, QdStringRef source, QdStringRef pattern,
@@ -54,6 +58,11 @@ void QdExecFiltersEvalUrlencode(QdExecContext &context, QdStringRef text, QdStri
 void QdExecFiltersEvalUrldecode(QdExecContext &context, QdStringRef text, QdStringRef *r_text);
 void QdExecFiltersEvalUniencode(QdExecContext &context, QdStringRef text, QdDataRef *r_data);
 void QdExecFiltersEvalUnidecode(QdExecContext &context, QdDataRef data, QdStringRef *r_text);
+// With a language: bytes in the language's character set to UTF-16 data, and back.
+void QdExecFiltersEvalUniencodeToLanguage(QdExecContext &context, QdDataRef data,
+                                          QdNameRef language, QdDataRef *r_data);
+void QdExecFiltersEvalUnidecodeFromLanguage(QdExecContext &context, QdDataRef data,
+                                            QdNameRef language, QdDataRef *r_data);
 
 // The clock functions: the current time in milliseconds, seconds or ticks (sixtieths of a
 // second), rounded down unless the long form is asked for.

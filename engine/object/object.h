@@ -30,6 +30,7 @@
 #include "engine/object/rectangle.h"
 #include "engine/object/theme_services.h"
 #include "engine/stack/stream/stream.h"
+#include "engine/object/charset_convert.h"
 #include "engine/object/unicode_convert.h"
 #include "engine/object/url_scheme.h"
 #include "engine/object/value_utilities.h"

@@ -167,6 +167,7 @@ const Row kRows[] = {
     {105, Make<QdExecStringsEvalLength, 213, 281, kQdExecValueTypeInt>},
     {115, Make<Pick<D, D>(QdExecFiltersEvalMactoiso), 227, 296, kQdExecValueTypeDataRef>},
     {123, Make<ByPointer<D, D, QdExecSecurityEvalMd5digest>, 241, 308, kQdExecValueTypeDataRef>},
+    {128, Make<QdExecStringsEvalMerge, 244, 310, kQdExecValueTypeStringRef>},
     {147, Make<QdExecStringsEvalNativechartonum, 31, 59, kQdExecValueTypeUInt>},
     {148, Make<NumToChar, 257, 341, kQdExecValueTypeValueRef>},
     {149, Make<QdExecStringsEvalNumtonativechar, 257, 341, kQdExecValueTypeStringRef>},

@@ -16,6 +16,7 @@
 #include "engine/syntax/operators.h"
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/text_functions.h"
+#include "engine/syntax/value_function.h"
 
 // Registers every syntax class of this library with the factories.
 void QdSyntaxInitialize();

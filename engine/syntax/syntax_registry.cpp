@@ -18,4 +18,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterFilterStatement();
   QdSyntaxRegisterAnswerAsk();
   QdSyntaxRegisterNavigationStatements();
+  QdSyntaxRegisterValueFunction();
 }

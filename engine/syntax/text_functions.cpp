@@ -179,9 +179,8 @@ void QdOffsetFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
       QdExecStringsEvalCodeunitoffset(ctx, needle, haystack, skip, &offset);
       break;
     case kChunkToken:
-      // Tokens are walked by the script core's token iterator, which this build lacks.
-      ctx.throwError(kQdExecErrorNotAvailable);
-      return;
+      QdExecStringsEvalTokenoffset(ctx, needle, haystack, skip, &offset);
+      break;
     default:
       QdExecStringsEvalOffset(ctx, needle, haystack, skip, &offset);
       break;
@@ -354,11 +353,16 @@ void QdEncodingFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
   bool decode = id_ == kFunctionUnidecode;
   QdAutoRef<QdNameRef> language;
   if (!ctx.evalOptionalExprAsName(params_[1], kQdEmptyName, decode ? 608 : 610, &language)) return;
-  // A language's character set comes from the object model's converters, which this build
-  // lacks; the statement fails as for any evaluation it cannot make.
-  if (!QdStringIsEmpty(QdNameGetString(language))) return ctx.throwError(kQdExecErrorNotAvailable);
   QdValueRef result = nullptr;
-  if (decode) {
+  if (!QdStringIsEmpty(QdNameGetString(language))) {
+    // With a language both directions work on data.
+    QdAutoRef<QdDataRef> data;
+    if (!ctx.evalExprAsData(params_[0], decode ? 609 : 611, &data)) return;
+    if (decode)
+      QdExecFiltersEvalUnidecodeFromLanguage(ctx, data, language, reinterpret_cast<QdDataRef *>(&result));
+    else
+      QdExecFiltersEvalUniencodeToLanguage(ctx, data, language, reinterpret_cast<QdDataRef *>(&result));
+  } else if (decode) {
     QdAutoRef<QdDataRef> data;
     if (!ctx.evalExprAsData(params_[0], 609, &data)) return;
     QdExecFiltersEvalUnidecode(ctx, data, reinterpret_cast<QdStringRef *>(&result));

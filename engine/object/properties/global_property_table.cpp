@@ -656,6 +656,16 @@ bool QdGlobalPropertyInstall(uint32_t property, bool effective, bool indexed,
   return true;
 }
 
+bool QdGlobalPropertyInstallType(uint32_t property, const void *typeInfo) {
+  bool found = false;
+  for (QdPropertyInfo &row : sRows) {
+    if (row.property != property) continue;
+    found = true;
+    if (row.typeInfo == nullptr) row.typeInfo = typeInfo;
+  }
+  return found;
+}
+
 bool QdGlobalPropertyIsServed(const QdPropertyInfo *row) {
   return row->getter != kUnsupportedGet;
 }

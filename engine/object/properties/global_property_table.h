@@ -24,6 +24,9 @@ const QdPropertyInfo *QdGlobalPropertyFindRow(uint32_t property, bool effective,
 bool QdGlobalPropertyInstall(uint32_t property, bool effective, bool indexed,
                              QdPropertyGetter getter, QdPropertySetter setter,
                              const void *typeInfo);
+// Gives every row of the property that has no type record yet this one (a custom, enumerated
+// or set type), whoever installs its workers; false when there is no such row.
+bool QdGlobalPropertyInstallType(uint32_t property, const void *typeInfo);
 // False while the row's module has not installed its getter.
 bool QdGlobalPropertyIsServed(const QdPropertyInfo *row);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/object/properties/global_property_table.h"
 #include "tests/engine/script/script_fixture.h"
 
 namespace {
@@ -79,6 +80,39 @@ TEST_F(CustomTypesTest, NumberFormatsAndVersions) {
   QdStackFileVersionTypeParse(&ctx, Utf8("9.0"), &version);
   EXPECT_TRUE(ctx.hasError());
   EXPECT_EQ(version, 2750u);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t sVersion = 0;
+void GetVersion(QdExecContext *, void *, void *r_value) { *static_cast<uint32_t *>(r_value) = sVersion; }
+void SetVersion(QdExecContext *, void *, const void *value) {
+  sVersion = *static_cast<const uint32_t *>(value);
+}
+
+// A global property of a custom type converts through the record the start-up gave its row.
+TEST_F(CustomTypesTest, GlobalRowsConvertThroughTheirTypeRecords) {
+  QdExecPropertyTypesInstall();
+  const uint32_t kStackFileVersion = 143;
+  EXPECT_EQ(QdGlobalPropertyFindRow(kStackFileVersion, false, false)->typeInfo,
+            &kQdStackFileVersionType);
+  EXPECT_EQ(QdGlobalPropertyFindRow(289, false, false)->typeInfo, &kQdNamedColorType);
+  ASSERT_TRUE(QdGlobalPropertyInstall(kStackFileVersion, false, false, GetVersion, SetVersion,
+                                      nullptr));
+  QdExecValue written;
+  QdExecValueSetValueRef(written, QdValueRetain(Utf8("2.7")));
+  QdGlobalPropertyStore(&ctx, kStackFileVersion, false, nullptr, written);
+  QdExecValueRelease(written);
+  EXPECT_FALSE(ctx.hasError());
+  EXPECT_EQ(sVersion, 2700u);
+  QdExecValue read;
+  QdGlobalPropertyFetch(&ctx, kStackFileVersion, false, nullptr, &read);
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdExecValueCopyAsString(ctx, read, &text));
+  QdExecValueRelease(read);
+  EXPECT_EQ(Text(text), "2.7");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/exec/exec_debugging.h"
+#include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/exec_files_properties.h"
 #include "engine/exec/exec_math.h"
 #include "engine/exec/global_property_workers.h"
@@ -33,6 +34,7 @@ class GlobalPropertyTest : public testing::Test {
     QdExecGlobalPropertiesInitialize();
     QdExecMathPropertiesInitialize();
     QdExecDebuggingInitialize();
+    QdExecEnginePropertyRowsInstall();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -115,6 +117,28 @@ TEST_F(GlobalPropertyTest, EngineRowsReachTheirWorkers) {
   EXPECT_EQ(Read(11), "50");
   EXPECT_EQ(Write(623, "100", nullptr, true), 448);  // the effective stack limit is read-only
   EXPECT_NE(Read(623, nullptr, true).rfind("error", 0), 0u);
+}
+
+TEST_F(GlobalPropertyTest, ContextFlagsAndTheAddress) {
+  // convertOctals, wholeMatches, useSystemDate and useUnicode are flags of the context.
+  for (uint32_t property : {12u, 18u, 19u, 20u}) {
+    EXPECT_EQ(Read(property), "false") << property;
+    EXPECT_EQ(Write(property, "true"), 0) << property;
+    EXPECT_EQ(Read(property), "true") << property;
+  }
+  EXPECT_TRUE(context->getConvertOctals() && context->getWholeMatches() &&
+              context->getUseSystemDate() && context->getUseUnicode());
+  // A value that is no boolean is refused and leaves the flag.
+  EXPECT_NE(Write(18, "maybe"), 0);
+  EXPECT_TRUE(context->getWholeMatches());
+
+  char host[65] = {};
+  ASSERT_EQ(gethostname(host, 64), 0);
+  ASSERT_TRUE(QdStringCreateWithCString("/opt/engine/quaverline", &gEnginePath));
+  EXPECT_EQ(Read(213), std::string(host) + ":/opt/engine/quaverline");
+  QdValueRelease(gEnginePath);
+  gEnginePath = nullptr;
+  EXPECT_EQ(Write(213, "x"), 448);  // read-only
 }
 
 TEST_F(GlobalPropertyTest, PermissionsOnlyShrink) {
@@ -279,28 +303,28 @@ TEST_F(GlobalPropertyTest, UmaskReadsBackWithoutChanging) {
 
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
-      "address", "stacksinuse", "loadedextensions", "quvruntimebehaviour", "scripttextsize",
-      "polysides", "linesize", "penwidth", "penheight", "roundradius", "startangle", "arcangle",
-      "idleticks", "jpegquality", "soundchannel", "multispace", "gridsize", "slices",
-      "dragspeed", "hcimportstat", "scripttextfont", "stackfiletype", "iconmenu",
-      "statusicontooltip", "statusiconmenu", "stackfiles", "menubar", "buffermode",
-      "defaultstack", "colormap", "videoclipplayer", "beepsound", "tool", "recentcards",
-      "recentnames", "dialogdata", "fillback", "penback", "textfont", "textheight", "textsize",
-      "textstyle", "printtextalign", "printtextfont", "printtextheight", "printtextsize",
-      "printtextstyle", "textalign", "bufferhiddenimages", "filled", "roundends",
-      "editbackground", "lockscreen", "editmenus", "multieffect", "selectgroupedcontrols",
-      "showinvisibles", "lockcursor", "lockmenus", "lockmoves", "longwindowtitles",
-      "screennopixmaps", "lowresolutiontimers", "emacskeybindings", "raisemenus",
-      "activatepalettes", "hidepalettes", "raisepalettes", "raisewindows", "hidebackdrop",
-      "dontusens", "proportionalthumbs", "screensharedmemory", "relayergroupedcontrols",
-      "screenvcsharedmemory", "multiple", "centered", "grid", "usepixelscaling", "statusicon",
-      "imagecachelimit", "icon", "defaultcursor", "brush", "eraser", "spray", "imagecacheusage",
-      "cursor", "brushpattern", "penpattern", "beeploudness", "beeppitch", "beepduration",
-      "screengamma", "pixelscale", "systempixelscale", "screenpixelscale", "screenpixelscales",
-      "screenmouseloc", "windowboundingrect", "defaultmenubar", "colordialogcolors", "dashes",
-      "lookandfeel", "processtype", "paintcompression", "brushcolor", "pencolor", "accentcolor",
-      "hilitecolor", "linkcolor", "linkhilitecolor", "linkvisitedcolor", "selectionhandlecolor",
-      "backdrop", "stackfileversion", "fontfilesinuse", "recordsamplesize", "recordchannels",
+      "stacksinuse", "loadedextensions", "quvruntimebehaviour", "scripttextsize", "polysides",
+      "linesize", "penwidth", "penheight", "roundradius", "startangle", "arcangle", "idleticks",
+      "jpegquality", "soundchannel", "multispace", "gridsize", "slices", "dragspeed",
+      "hcimportstat", "scripttextfont", "stackfiletype", "iconmenu", "statusicontooltip",
+      "statusiconmenu", "stackfiles", "menubar", "buffermode", "defaultstack", "colormap",
+      "videoclipplayer", "beepsound", "tool", "recentcards", "recentnames", "dialogdata",
+      "fillback", "penback", "textfont", "textheight", "textsize", "textstyle",
+      "printtextalign", "printtextfont", "printtextheight", "printtextsize", "printtextstyle",
+      "textalign", "bufferhiddenimages", "filled", "roundends", "editbackground", "lockscreen",
+      "editmenus", "multieffect", "selectgroupedcontrols", "showinvisibles", "lockcursor",
+      "lockmenus", "lockmoves", "longwindowtitles", "screennopixmaps", "lowresolutiontimers",
+      "emacskeybindings", "raisemenus", "activatepalettes", "hidepalettes", "raisepalettes",
+      "raisewindows", "hidebackdrop", "dontusens", "proportionalthumbs", "screensharedmemory",
+      "relayergroupedcontrols", "screenvcsharedmemory", "multiple", "centered", "grid",
+      "usepixelscaling", "statusicon", "imagecachelimit", "icon", "defaultcursor", "brush",
+      "eraser", "spray", "imagecacheusage", "cursor", "brushpattern", "penpattern",
+      "beeploudness", "beeppitch", "beepduration", "screengamma", "pixelscale",
+      "systempixelscale", "screenpixelscale", "screenpixelscales", "screenmouseloc",
+      "windowboundingrect", "defaultmenubar", "colordialogcolors", "dashes", "lookandfeel",
+      "processtype", "paintcompression", "brushcolor", "pencolor", "accentcolor", "hilitecolor",
+      "linkcolor", "linkhilitecolor", "linkvisitedcolor", "selectionhandlecolor", "backdrop",
+      "stackfileversion", "fontfilesinuse", "recordsamplesize", "recordchannels",
       "playloudness", "qtidlerate", "recordrate", "recordcompression", "recordinput",
       "dontuseqt", "dontuseqteffects", "recording", "playdestination", "recordformat",
       "sslcertificates", "allowdatagrambroadcasts", "ftpproxy", "httpproxy", "httpheaders",

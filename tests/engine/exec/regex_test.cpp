@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/support/value_text.h"
@@ -56,6 +57,21 @@ TEST_F(RegexTest, CacheHitsByValueIdentityAndEvictsInOrder) {
   QdAutoRef<QdStringRef> same = QdTestString("p20");
   delete QdRegexCompileCached(same, true);
   EXPECT_EQ(gRegexCache[0]->pattern, same.get());
+}
+
+TEST_F(RegexTest, TheLibraryStartsAndStopsWithAnEmptyCache) {
+  QdAutoRef<QdStringRef> pattern = QdTestString("a+");
+  const auto empty = [] {
+    return std::all_of(std::begin(gRegexCache), std::end(gRegexCache),
+                       [](QdRegexPattern *entry) { return entry == nullptr; });
+  };
+  delete QdRegexCompileCached(pattern, true);
+  EXPECT_FALSE(empty());
+  QdExecFinalize();
+  EXPECT_TRUE(empty());
+  delete QdRegexCompileCached(pattern, true);
+  QdExecInitialize();
+  EXPECT_TRUE(empty());
 }
 
 TEST_F(RegexTest, MatchTextGivesGroupTexts) {

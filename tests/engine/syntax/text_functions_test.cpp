@@ -27,6 +27,22 @@ TEST_F(TextFunctionsTest, OffsetsAndReplace) {
   ExpectAll(kCases);
 }
 
+TEST_F(TextFunctionsTest, TokensAreReadAsTheScriptTokenizerReadsThem) {
+  Set("t", "\"put x+1 into \" & quote & \"the box\" & quote & return & \"-- note\" & return & \"go\"");
+  const EvalCase kCases[] = {
+      // put, x, +, 1, into, the box (one literal without its quotes); the comment is no token.
+      {"tokenoffset(\"+\", t)", "3"},
+      {"tokenoffset(\"the box\", t)", "6"},
+      {"tokenoffset(\"go\", t)", "7"},
+      {"tokenoffset(\"note\", t)", "0"},
+      {"tokenoffset(\"into\", t, 4)", "1"},
+      {"\"x\" is among the tokens of t", "true"},
+      {"\"the\" is among the tokens of t", "false"},
+      {"\"box\" is not among the tokens of t", "true"},
+  };
+  ExpectAll(kCases);
+}
+
 TEST_F(TextFunctionsTest, FormatKeepsEscapedQuotesInItsLiterals) {
   const EvalCase kCases[] = {
       {"format(\"%5.2f|%s\", 3.14159, \"x\")", " 3.14|x"},
@@ -78,7 +94,12 @@ TEST_F(TextFunctionsTest, EncodingsAndProperties) {
       {"normalizetext(\"abc\")", "parse 544"},
       {"codepointproperty(\"a\", \"Name\")", "LATIN SMALL LETTER A"},
       {"unidecode(uniencode(\"hi\"))", "hi"},
-      {"uniencode(\"hi\", \"Japanese\")", "error 856"},
+      // With a language the bytes are in its character set: 0xC0 is Cyrillic A in Russian's.
+      {"textdecode(uniencode(numtobyte(192), \"Russian\"), \"UTF-16LE\")", "\xD0\x90"},
+      {"bytetonum(unidecode(textencode(\"\xD0\x96\", \"UTF-16LE\"), \"russian\"))", "198"},
+      {"textdecode(uniencode(textencode(\"\xC3\xA9\", \"UTF-8\"), \"utf8\"), \"UTF-16LE\")",
+       "\xC3\xA9"},
+      {"bytetonum(unidecode(textencode(\"\xC3\xA9\", \"UTF-16LE\"), \"klingon\"))", "233"},
   };
   ExpectAll(kCases);
 }

@@ -1,0 +1,19 @@
+// The value function: script text evaluated as an expression where the call stands, or as if
+// the named object ran it ("value(tExpr, button 1)").
+#pragma once
+
+#include "engine/script/chunk.h"
+#include "engine/script/syntax_node.h"
+
+class QdValueFunction : public QdExpression {
+ public:
+  ~QdValueFunction() override;
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+
+ private:
+  QdExpression *expression_ = nullptr;
+  QdChunk *object_ = nullptr;
+};
+
+void QdSyntaxRegisterValueFunction();

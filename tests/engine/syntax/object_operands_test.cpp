@@ -1,0 +1,73 @@
+// Statements and functions that take an object, run in a card script of a stack built in
+// memory: compact (a stack is accepted, a card refused with 111, an object that does not
+// resolve gives 110 after the chunk's own error) and value evaluated as another object.
+#include "engine/object/properties/properties.h"
+#include "engine/object/properties/property_expression.h"
+#include "tests/engine/script/script_run_fixture.h"
+#include "tests/engine/stack/stack_tree_support.h"
+
+namespace {
+
+class ObjectOperandsTest : public ScriptRunFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ScriptRunFixture::SetUpTestSuite();
+    QdPropertyExpressionInitialize();
+    QdObjectPropertiesInitialize();
+  }
+  static void TearDownTestSuite() {
+    gPropertyMaker = nullptr;
+    ScriptRunFixture::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ScriptRunFixture::SetUp();
+    stack_ = MakeSampleStack();
+    stack_->currentCard = stack_->cards;
+    gDefaultStack = stack_;
+  }
+  void TearDown() override {
+    gDefaultStack.reset();
+    delete stack_;
+    ScriptRunFixture::TearDown();
+  }
+
+  QdStack *stack_ = nullptr;
+};
+
+TEST_F(ObjectOperandsTest, OnlyStacksAreCompacted) {
+  stack_->cards->setScriptRef(Utf8(R"(global gOut
+on probeCompact
+  compact this stack
+  put "stack" into gOut
+  try
+    compact this card
+  catch tError
+    put "," & tError after gOut
+  end try
+  try
+    compact stack "Nowhere"
+  catch tError
+    put "," & tError after gOut
+  end try
+end probeCompact)"));
+  EXPECT_EQ(stack_->cards->message(QdNAME("probeCompact"), nullptr), kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "stack,111,6,1,91,11,1\n110,11,1");
+}
+
+TEST_F(ObjectOperandsTest, ValueRunsTheTextAsTheNamedObject) {
+  stack_->cards->setScriptRef(Utf8(R"(global gOut
+on probeValue
+  put value("the name of me", card "Two") & "," & value("the name of me") into gOut
+  try
+    get value("1", card "Nine")
+  catch tError
+    put "," & item 1 of line 2 of tError after gOut
+  end try
+end probeValue)"));
+  EXPECT_EQ(stack_->cards->message(QdNAME("probeValue"), nullptr), kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "card \"Two\",card \"One\",619");
+}
+
+}  // namespace
