@@ -315,6 +315,8 @@ bool QdEngineLoopStep() {
   gScriptAbortFlag = false;
   QdDeliverPendingSignals(gScreen);
   if (gDefaultStack.get() != gSavedDefaultStack.get()) gDefaultStack = gSavedDefaultStack;
+  // No message runs between steps, so the inserted scripts removed meanwhile can go.
+  QdInsertedScriptsPrune();
   return true;
 }
 

@@ -80,6 +80,14 @@ QdControl::~QdControl() {
   QdBitmapEffectsFree(bitmapEffects);
 }
 
+void QdControl::setMargins(const QdControlMargins &margins) {
+  bool quad = margins.isQuad != 0;
+  setLeftMargin(margins.left);
+  setTopMargin(quad ? margins.top : margins.left);
+  setRightMargin(quad ? margins.right : margins.left);
+  setBottomMargin(quad ? margins.bottom : margins.left);
+}
+
 uint32_t QdControl::open() {
   if (openCount == 0) {
     if ((state & kQdControlStateSkipLayerReset) == 0) layerId = 0;

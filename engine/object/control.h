@@ -40,6 +40,13 @@ extern uint32_t gSizeUnit;
 extern uint32_t gLookAndFeel;
 extern const int16_t kQdControlDefaultMargin;
 
+// The "margins" value: one for all four sides, or the four in the order left, top, right,
+// bottom.
+struct QdControlMargins {
+  uint32_t isQuad;
+  int16_t left, top, right, bottom;
+};
+
 class QdControl : public QdObject {
  public:
   QdControl();
@@ -65,6 +72,8 @@ class QdControl : public QdObject {
   virtual void setRightMargin(int16_t margin) { rightMargin = margin; }
   virtual void setTopMargin(int16_t margin) { topMargin = margin; }
   virtual void setBottomMargin(int16_t margin) { bottomMargin = margin; }
+  // All four from one value, or (quad) left, top, right, bottom.
+  virtual void setMargins(const QdControlMargins &margins);
   void deselect() override;
 
   // Lookups over a card's or group's children; groups recurse.

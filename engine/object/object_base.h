@@ -41,6 +41,7 @@ enum : uint32_t {
   kQdObjectFlagHasScript = 0x10,
   kQdObjectFlagShowBorder = 0x20,
   kQdObjectFlagOpaque = 0x40,
+  kQdObjectFlagShadow = 0x80,
   kQdObjectFlagThreeD = 0x100,
   kQdObjectFlagVisible = 0x800,
   kQdObjectFlagDisabled = 0x1000,

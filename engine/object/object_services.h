@@ -46,6 +46,7 @@ class QdStackServices {
   virtual QdRectangle getGroupViewport(QdObject *group) { return {-32768, -32768, 65535, 65535}; }
   // The object the dispatcher holds as the owner of a popped-up menu.
   virtual bool isMenuObject(QdObject *object) { return false; }
+  virtual void addToSelection(QdObject *object) {}
   virtual void removeFromSelection(QdObject *object) {}
   virtual void removeUndoEntry(QdObject *object) {}
   // The object's use of a behaviour: made from a button id and a stack name, cloned for a copy,

@@ -431,6 +431,69 @@ void SetColors(QdExecContext *ctx, void *reference, const void *value) {
   }
 }
 
+// The style names a textstyle key may be: bold and medium are weights, condensed and expanded
+// widths, the others bits of the style word.
+struct StyleKey {
+  const char *name;
+  uint16_t bit;  // 0 for bold (weight), 1 for condensed, 2 for expanded (width)
+};
+const StyleKey kStyleKeys[] = {{"bold", 0},
+                               {"condensed", 1},
+                               {"expanded", 2},
+                               {"italic", kStyleItalic},
+                               {"oblique", kStyleOblique},
+                               {"box", kStyleBox},
+                               {"threedbox", kStyleThreeDBox},
+                               {"underline", kStyleUnderline},
+                               {"strikeout", kStyleStrikeout},
+                               {"group", kStyleLink},
+                               {"link", kStyleLink}};
+
+const StyleKey *FindStyleKey(QdExecContext *ctx, QdNameRef key) {
+  for (const StyleKey &k : kStyleKeys)
+    if (QdStringIsEqualToCString(QdNameGetString(key), k.name, kQdStringOptionCompareCaseless))
+      return &k;
+  ctx->throwError(kErrorBadTextStyle, QdValueRef(key));
+  return nullptr;
+}
+
+uint16_t OwnStyleOrPlain(const QdObject *object) {
+  bool own = (object->fontFlags & kQdFontFlagOwnStyle) != 0 && object->fontAttributes != nullptr;
+  return own ? object->fontAttributes->style : uint16_t(kStylePlain);
+}
+
+QdNameRef StyleKeyName(void *reference) {
+  return static_cast<QdObjectPropertyRef *>(reference)->index;
+}
+
+void GetTextStyleKey(QdExecContext *ctx, void *reference, void *r_value) {
+  const StyleKey *key = FindStyleKey(ctx, StyleKeyName(reference));
+  if (key == nullptr) return;
+  uint16_t style = OwnStyleOrPlain(Self(reference));
+  bool has;
+  switch (key->bit) {
+    case 0: has = (style & 0xf) == 7; break;
+    case 1: has = ((style >> 4) & 0xf) == 3; break;
+    case 2: has = ((style >> 4) & 0xf) == 7; break;
+    default: has = (style & key->bit) != 0;
+  }
+  *(bool *)r_value = has;
+}
+
+void SetTextStyleKey(QdExecContext *ctx, void *reference, const void *value) {
+  const StyleKey *key = FindStyleKey(ctx, StyleKeyName(reference));
+  if (key == nullptr) return;
+  bool on = *(const bool *)value;
+  uint16_t style = OwnStyleOrPlain(Self(reference));
+  switch (key->bit) {
+    case 0: style = uint16_t((style & ~0xf) | (on ? 7 : 5)); break;
+    case 1: style = uint16_t((style & ~0xf0) | (on ? 3 : 5) << 4); break;
+    case 2: style = uint16_t((style & ~0xf0) | (on ? 7 : 5) << 4); break;
+    default: style = on ? uint16_t(style | key->bit) : uint16_t(style & ~key->bit);
+  }
+  SetTextStyle(ctx, reference, &style);
+}
+
 #define QD_COLOR_ROWS(n)                                                                     \
   {kPropertyFirstColor + n, 0, kQdPropertyTypeCustom, &kQdNamedColorType, GetColor<n, false>, \
    SetColor<n>, 1, 0, kQdPropertyModeObject},                                                \
@@ -464,6 +527,8 @@ const QdPropertyInfo kAppearanceRows[] = {
      1, 0, kQdPropertyModeObject},
     {kPropertyTextStyle, 1, kQdPropertyTypeCustom, &kTextStyleType, GetEffectiveTextStyle,
      nullptr, 1, 0, kQdPropertyModeObject},
+    {kPropertyTextStyle, 0, kQdPropertyTypeBool, nullptr, GetTextStyleKey, SetTextStyleKey, 0, 1,
+     kQdPropertyModeObject},
 };
 #undef QD_COLOR_ROWS
 

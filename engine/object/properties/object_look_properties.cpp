@@ -2,8 +2,13 @@
 // until it lands nothing is drawn, so the writers only change the stored state.
 #include "engine/object/properties/object_look_properties.h"
 
+#include <string>
+
+#include "engine/object/number_text.h"
 #include "engine/object/object_base.h"
+#include "engine/object/object_services.h"
 #include "engine/object/properties/object_geometry_properties.h"
+#include "foundation/api/auto_ref.h"
 
 namespace {
 
@@ -13,6 +18,8 @@ enum : uint32_t {
   kLastBuiltInPattern = 164,
   kTextAlignMask = 0x600,
 };
+
+enum : uint16_t { kErrorBadShadow = 352 };
 
 QdObject *Self(void *reference) {
   return static_cast<QdObjectPropertyRef *>(reference)->object;
@@ -25,18 +32,24 @@ uint32_t ScriptPatternId(uint32_t stored) {
              : stored;
 }
 
-template <uint32_t kSlot, bool kEffective>
-void GetPattern(QdExecContext *ctx, void *reference, void *r_value) {
+// The slot's pattern as scripts number it, of the object or (effective) its nearest owner
+// that sets one; false when none does.
+bool FindPatternId(const QdObject *object, uint32_t slot, bool effective, uint32_t *r_id) {
   uint16_t index;
-  for (const QdObject *object = Self(reference); object != nullptr;
-       object = kEffective ? object->getOwner() : nullptr) {
+  for (; object != nullptr; object = effective ? object->getOwner() : nullptr) {
     if (object->getChunkType() == kQdChunkTypeNone) break;
-    if (object->getPatternIndex(kSlot, &index)) {
-      **(uint32_t **)r_value = ScriptPatternId(object->patterns[index].id);
-      return;
+    if (object->getPatternIndex(slot, &index)) {
+      *r_id = ScriptPatternId(object->patterns[index].id);
+      return true;
     }
   }
-  *(void **)r_value = nullptr;
+  return false;
+}
+
+template <uint32_t kSlot, bool kEffective>
+void GetPattern(QdExecContext *ctx, void *reference, void *r_value) {
+  if (!FindPatternId(Self(reference), kSlot, kEffective, *(uint32_t **)r_value))
+    *(void **)r_value = nullptr;
 }
 
 // 0 or no value removes the pattern; built-in numbers are stored 136 higher.
@@ -82,6 +95,137 @@ void GetShadowOffset(QdExecContext *ctx, void *reference, void *r_value) {
 }
 void SetShadowOffset(QdExecContext *ctx, void *reference, const void *value) {
   Self(reference)->shadowOffset = int8_t(uint8_t(*(const int32_t *)value));
+}
+
+// "shadow" is a flag written as a boolean, or as a number that also sets the offset.
+struct ShadowValue {
+  bool isBoolean;
+  int32_t value;
+};
+
+void ParseShadow(QdExecContext *ctx, QdStringRef string, void *r_native) {
+  ShadowValue &shadow = *static_cast<ShadowValue *>(r_native);
+  int16_t number;
+  if (QdStringIsEqualToCString(string, "true", kQdStringOptionCompareCaseless) ||
+      QdStringIsEqualToCString(string, "false", kQdStringOptionCompareCaseless)) {
+    shadow = {true, QdStringIsEqualToCString(string, "true", kQdStringOptionCompareCaseless)};
+  } else if (QdStringToInt16(string, &number)) {
+    shadow = {false, number};
+  } else {
+    ctx->throwError(kErrorBadShadow, string);
+  }
+}
+
+void FormatShadow(QdExecContext *ctx, const void *native, QdExecValue *r_value) {
+  const ShadowValue &shadow = *static_cast<const ShadowValue *>(native);
+  QdStringRef text = nullptr;
+  bool made = shadow.isBoolean
+                  ? QdStringCreateWithCString(shadow.value != 0 ? "true" : "false", &text)
+                  : QdStringFormat(&text, "%d", shadow.value);
+  if (!made) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdExecValueSetValueRef(*r_value, text);
+}
+
+void FreeShadow(QdExecContext *ctx, void *native) {}
+
+const QdExecCustomTypeInfo kShadowType = {"Interface.Shadow", sizeof(ShadowValue), ParseShadow,
+                                          FormatShadow, FreeShadow};
+
+void GetShadow(QdExecContext *ctx, void *reference, void *r_value) {
+  *(ShadowValue *)r_value = {true, Self(reference)->getFlag(kQdObjectFlagShadow) ? 1 : 0};
+}
+
+void SetShadow(QdExecContext *ctx, void *reference, const void *value) {
+  const ShadowValue &shadow = *static_cast<const ShadowValue *>(value);
+  QdObject *object = Self(reference);
+  if (shadow.isBoolean) {
+    object->changeFlag(shadow.value != 0, kQdObjectFlagShadow);
+    return;
+  }
+  object->changeFlag(true, kQdObjectFlagShadow);
+  object->shadowOffset = int8_t(uint8_t(shadow.value));
+}
+
+void GetShowFocusBorder(QdExecContext *ctx, void *reference, void *r_value) {
+  *(bool *)r_value = (Self(reference)->extraFlags & kQdExtraFlagNoFocusBorder) == 0;
+}
+
+void SetShowFocusBorder(QdExecContext *ctx, void *reference, const void *value) {
+  QdObject *object = Self(reference);
+  if (*(const bool *)value)
+    object->extraFlags &= uint8_t(~kQdExtraFlagNoFocusBorder);
+  else
+    object->extraFlags |= kQdExtraFlagNoFocusBorder;
+}
+
+void GetSelected(QdExecContext *ctx, void *reference, void *r_value) {
+  *(bool *)r_value = (Self(reference)->state & kQdObjectStateSelected) != 0;
+}
+
+// A change joins or leaves the stacks' selection.
+void SetSelected(QdExecContext *ctx, void *reference, const void *value) {
+  QdObject *object = Self(reference);
+  bool on = *(const bool *)value;
+  if (on == ((object->state & kQdObjectStateSelected) != 0)) return;
+  if (on) {
+    object->select();
+    gStackServices->addToSelection(object);
+  } else {
+    object->deselect();
+    gStackServices->removeFromSelection(object);
+  }
+}
+
+// An object that can no longer be tabbed to loses the keyboard focus state.
+void SetTraversalOn(QdExecContext *ctx, void *reference, const void *value) {
+  QdObject *object = Self(reference);
+  bool on = *(const bool *)value;
+  object->changeFlag(on, kQdObjectFlagTraversalOn);
+  if (!on) object->state &= ~kQdObjectStateFocused;
+}
+
+// Eight lines, slots 0 to 7: the slot's pattern id, or empty.
+template <bool kEffective>
+void GetPatterns(QdExecContext *ctx, void *reference, void *r_value) {
+  std::string text;
+  for (uint32_t slot = 0; slot < 8; ++slot) {
+    if (slot > 0) text += '\n';
+    uint32_t id;
+    if (FindPatternId(Self(reference), slot, kEffective, &id)) text += std::to_string(id);
+  }
+  if (!QdStringCreateWithCString(text.c_str(), (QdStringRef *)r_value))
+    ctx->setStatus(kQdExecStatusError);
+}
+
+// Each non-empty whole-number line n sets slot n; empty lines leave their slot, other lines
+// are skipped, and a last non-empty line that is no number fails the write.
+void SetPatterns(QdExecContext *ctx, void *reference, const void *value) {
+  QdStringRef text = *static_cast<const QdStringRef *>(value);
+  uint32_t length = QdStringGetLength(text), start = 0;
+  bool lastBad = false;
+  for (uint32_t slot = 0; slot < 8 && start <= length; ++slot) {
+    uint32_t end = start;
+    while (end < length && QdStringGetCharAtIndex(text, end) != '\n') ++end;
+    if (end > start) {
+      QdAutoRef<QdStringRef> line;
+      int32_t id = 0;
+      if (!QdStringCopySubstring(text, QdRange{start, end - start}, &line)) {
+        ctx->setStatus(kQdExecStatusError);
+        return;
+      }
+      lastBad = !QdStringToInteger(line, &id) || id < 0;
+      if (!lastBad) {
+        uint32_t stored = uint32_t(id);
+        if (stored >= 1 && stored <= kLastBuiltInPattern) stored += kPatternIdOffset;
+        if (!Self(reference)->setPatternSlot(slot, stored)) ctx->setStatus(kQdExecStatusError);
+      }
+    }
+    start = end + 1;
+  }
+  if (lastBad) ctx->setStatus(kQdExecStatusError);
 }
 
 void GetInk(QdExecContext *ctx, void *reference, void *r_value) {
@@ -221,6 +365,13 @@ const QdPropertyInfo kLookRows[] = {
             GetEffectiveVisible<true>, (SetFlag<kQdObjectFlagVisible, true>)),
     QD_ROW(275, kQdPropertyTypeUInt16, nullptr, GetBorderWidth, SetBorderWidth),
     QD_ROW(267, kQdPropertyTypeInt16, nullptr, GetShadowOffset, SetShadowOffset),
+    QD_ROW(266, kQdPropertyTypeCustom, &kShadowType, GetShadow, SetShadow),
+    QD_ROW(462, kQdPropertyTypeBool, nullptr, GetShowFocusBorder, SetShowFocusBorder),
+    QD_ROW(276, kQdPropertyTypeBool, nullptr, GetSelected, SetSelected),
+    QD_ROW(461, kQdPropertyTypeBool, nullptr, (GetFlag<kQdObjectFlagTraversalOn, false>),
+           SetTraversalOn),
+    QD_PAIR(256, kQdPropertyTypeString, nullptr, GetPatterns<false>, GetPatterns<true>,
+            SetPatterns),
     QD_ROW(292, kQdPropertyTypeEnum, &kInkType, GetInk, SetInk),
     QD_ROW(520, kQdPropertyTypeUInt16, nullptr, GetBlendLevel, SetBlendLevel),
     QD_PAIR(316, kQdPropertyTypeBool, nullptr, GetCantSelect, GetEffectiveCantSelect,

@@ -1,7 +1,8 @@
-// Parsing and evaluating the property expression's global forms and its adjectives.
+// Parsing the property expression: its adjectives, the global forms, the object form with its
+// target, custom properties and properties named by a variable, and "the number of".
 #include "engine/object/properties/property_expression.h"
 
-#include <stdio.h>
+#include <string.h>
 
 #include "engine/object/properties/global_property_table.h"
 #include "engine/object/properties/object_property_operations.h"
@@ -9,6 +10,7 @@
 #include "engine/script/keyword_table.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_point.h"
+#include "engine/script/var_ref.h"
 
 namespace {
 
@@ -17,15 +19,18 @@ enum : uint32_t {
   kErrorFunctionTakesNoAdjective = 144,
   kErrorWordDoesNotFit = 145,
   kErrorNothingAfterAdjective = 146,
+  kErrorParenWithoutClose = 125,
   kErrorTargetNotChunk = 290,
+  kErrorBadKey = 291,
   kErrorPropertyTakesNoAdjective = 292,
+  kErrorCountNeedsContainer = 293,
+  kErrorNothingAfterOf = 294,
   kErrorNothingAfterThe = 295,
   kErrorNotAProperty = 296,
+  kErrorNoVariable = 297,
+  kErrorCountNotFollowedByOf = 298,
   kErrorBadGlobalKey = 442,
   kErrorNoCloseBracket = 443,
-  kErrorCannotGet = 456,
-  kErrorCannotSet = 448,
-  kErrorBadIndex = 422,
 };
 
 enum : uint32_t {
@@ -40,6 +45,13 @@ enum : uint32_t {
   kFirstSpecialFolder = 625,
   kLastSpecialFolder = 629,
   kFolderWord = 43,  // "folder", "directory" and "defaultfolder"
+  kPropertyTool = 147,
+  kFunctionOwner = 159,
+  kChunkUrl = 30,
+  kChunkBackground = 45,
+  kChunkCard = 46,
+  kChunkMarked = 47,
+  kFirstTextChunk = 61,
 };
 
 // The functions that take adjectives.
@@ -94,12 +106,36 @@ QdParseStatus Fail(QdScriptPoint &point, uint32_t code) {
   return kQdParseStatusError;
 }
 
-// The next token as a row of the factor keywords; false at the end of the line or script.
-bool NextRow(QdScriptPoint &point, const QdKeywordEntry *&r_row, bool &r_ended) {
+// The next token as a row of the factor keywords; false at the end of the line or script, or
+// for a token that is no keyword (its class in r_class).
+bool NextRow(QdScriptPoint &point, const QdKeywordEntry *&r_row, bool &r_ended,
+             QdTokenClass *r_class = nullptr) {
   QdTokenClass tokenClass;
   r_ended = point.next(tokenClass) != kQdParseStatusNormal;
+  if (r_class != nullptr) *r_class = tokenClass;
   if (r_ended) return false;
   return point.lookup(kQdKeywordTableFactors, r_row) == kQdParseStatusNormal;
+}
+
+// Takes the next token when it has the class; anything else is left for the caller.
+bool Take(QdScriptPoint &point, QdTokenClass wanted) {
+  QdTokenClass tokenClass;
+  if (point.next(tokenClass) != kQdParseStatusNormal) return false;
+  if (tokenClass == wanted) return true;
+  point.backup();
+  return false;
+}
+
+// Takes the next token when it is a keyword of the type, giving its row.
+bool TakeKeyword(QdScriptPoint &point, QdSymbolType type, const QdKeywordEntry **r_row = nullptr) {
+  const QdKeywordEntry *row = nullptr;
+  bool ended = false;
+  if (NextRow(point, row, ended) && row->type == type) {
+    if (r_row != nullptr) *r_row = row;
+    return true;
+  }
+  if (!ended) point.backup();
+  return false;
 }
 
 QdExpression *MakeProperty(QdNameRef word) {
@@ -119,6 +155,7 @@ uint32_t QdPropertyCombineAdjectives(uint32_t first, uint32_t second) {
 
 QdProperty::~QdProperty() {
   delete index_;
+  delete variable_;
   delete target_;
 }
 
@@ -126,14 +163,28 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
   initPoint(point);
   const QdKeywordEntry *row = nullptr;
   bool ended = false;
-  if (!NextRow(point, row, ended)) return Fail(point, ended ? kErrorNothingAfterThe : kErrorNotAProperty);
-  if (row->type == kQdSymbolTypeProperty && row->which == kAdjectiveEffective) {
+  QdTokenClass tokenClass;
+  bool keyword = NextRow(point, row, ended, &tokenClass);
+  if (ended) return Fail(point, kErrorNothingAfterThe);
+  if (keyword && row->type == kQdSymbolTypeProperty && row->which == kAdjectiveEffective) {
     effective_ = true;
-    if (!NextRow(point, row, ended))
-      return Fail(point, ended ? kErrorNothingAfterThe : kErrorNotAProperty);
+    keyword = NextRow(point, row, ended, &tokenClass);
+    if (ended) return Fail(point, kErrorNothingAfterThe);
   }
-  if (row->type != kQdSymbolTypeProperty) return Fail(point, kErrorNotAProperty);
-  property_ = row->which;
+  if (!keyword) {
+    if (tokenClass != kQdTokenClassIdentifier) return Fail(point, kErrorNotAProperty);
+    return parseNamed(point, the_form);
+  }
+  // The word as written, for the variable it may turn out to be.
+  QdAutoRef<QdNameRef> word = QdAutoRef<QdNameRef>::Retained(point.getTokenName());
+  if (row->type == kQdSymbolTypeProperty)
+    property_ = row->which;
+  else if (row->type == kQdSymbolTypePluralChunk && row->which == kChunkMarked)
+    property_ = kQdPropertyMark;
+  else if (the_form && row->type == kQdSymbolTypeChunk && row->which == kChunkUrl)
+    property_ = kQdPropertyUrl;
+  else
+    return Fail(point, kErrorNotAProperty);
   if (property_ >= 1 && property_ <= 8) {
     // Adjectives, then the function or property they qualify.
     uint32_t first = property_, second = 0;
@@ -154,6 +205,10 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
         function_ = kFunctionScreenRect;
         return kQdParseStatusNormal;
       }
+      if (function == kFunctionOwner && code_ >= 1 && code_ <= 3) {
+        property_ = kQdPropertyOwner + code_;
+        return parseObjectForm(point, the_form, word);
+      }
       if (!TakesAdjectives(function)) return Fail(point, kErrorFunctionTakesNoAdjective);
       if (code_ == kAdjectiveInternet && function != kFunctionDate)
         return Fail(point, kErrorAdjectiveNotAllowed);
@@ -161,6 +216,14 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
       return kQdParseStatusNormal;
     }
     if (row->type != kQdSymbolTypeProperty) return Fail(point, kErrorWordDoesNotFit);
+    // "the short name of", "the long id of", "the abbreviated owner of" and the like.
+    uint32_t qualified = row->which;
+    if ((qualified == kQdPropertyName || qualified == kQdPropertyId ||
+         qualified == kQdPropertyOwner) &&
+        code_ >= 1 && code_ <= 3) {
+      property_ = qualified + code_;
+      return parseObjectForm(point, the_form, word);
+    }
     return Fail(point, kErrorPropertyTakesNoAdjective);
   }
   if (property_ >= kFirstSpecialFolder && property_ <= kLastSpecialFolder) {
@@ -171,83 +234,133 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
     return kQdParseStatusNormal;
   }
   if (IsGlobalOnly(property_)) return kQdParseStatusNormal;
-  QdTokenClass tokenClass;
   if (IsGlobalWithKey(property_)) {
-    if (point.next(tokenClass) != kQdParseStatusNormal) return kQdParseStatusNormal;
-    if (tokenClass != kQdTokenClassOpenBracket) {
-      point.backup();
-      return kQdParseStatusNormal;
-    }
+    if (!Take(point, kQdTokenClassOpenBracket)) return kQdParseStatusNormal;
     if (point.parseExpression(false, false, index_) != kQdParseStatusNormal)
       return Fail(point, kErrorBadGlobalKey);
-    if (point.next(tokenClass) != kQdParseStatusNormal || tokenClass != kQdTokenClassCloseBracket)
-      return Fail(point, kErrorNoCloseBracket);
+    if (!Take(point, kQdTokenClassCloseBracket)) return Fail(point, kErrorNoCloseBracket);
     return kQdParseStatusNormal;
   }
-  bool of = false;
-  if (point.next(tokenClass) == kQdParseStatusNormal) {
-    of = point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
-         row->type == kQdSymbolTypeOf;
-    if (!of) point.backup();
+  if (IsGlobalOrObject(property_)) {
+    if (property_ == kPropertyTool && Take(point, kQdTokenClassOpenParen) &&
+        !Take(point, kQdTokenClassCloseParen))
+      return Fail(point, kErrorParenWithoutClose);
+    // The object form only before "of" or "on", for "textstyle" too, so the global form
+    // can stand anywhere in an expression.
+    if (!TakeKeyword(point, kQdSymbolTypeOf)) return kQdParseStatusNormal;
+    point.backup();
   }
-  if (!of && IsGlobalOrObject(property_) && property_ < 651) return kQdParseStatusNormal;
-  if (!of) return Fail(point, kErrorTargetNotChunk);
-  // The object form: the target is a chunk naming an object.
-  target_ = new QdChunk(false);
-  if (target_->parse(point, false) != kQdParseStatusNormal)
-    return Fail(point, kErrorTargetNotChunk);
+  return parseObjectForm(point, the_form, word);
+}
+
+// A word that is no keyword: a variable whose value names the property, or a custom
+// property, always followed by "of" or "on" after "the".
+QdParseStatus QdProperty::parseNamed(QdScriptPoint &point, bool the_form) {
+  QdAutoRef<QdNameRef> name = QdAutoRef<QdNameRef>::Retained(point.getTokenName());
+  QdVarRef *reference = nullptr;
+  if (point.findVariable(name, reference) == kQdParseStatusNormal && reference != nullptr) {
+    variable_ = reference;
+    property_ = kQdPropertyNamedByVariable;
+    if (reference->parseIndexes(point) != kQdParseStatusNormal) return kQdParseStatusError;
+  } else {
+    property_ = kQdPropertyCustom;
+    customName_ = name;
+    if (Take(point, kQdTokenClassOpenBracket) &&
+        (point.parseExpression(false, false, index_) != kQdParseStatusNormal ||
+         !Take(point, kQdTokenClassCloseBracket)))
+      return Fail(point, kErrorBadKey);
+  }
+  // Without "of" the words are something else (a function call); the caller decides.
+  if (!the_form || !TakeKeyword(point, kQdSymbolTypeOf)) return kQdParseStatusError;
+  return parseTarget(point, false);
+}
+
+QdParseStatus QdProperty::parseObjectForm(QdScriptPoint &point, bool the_form, QdNameRef word) {
+  if (Take(point, kQdTokenClassOpenBracket) &&
+      (point.parseExpression(false, false, index_) != kQdParseStatusNormal ||
+       !Take(point, kQdTokenClassCloseBracket)))
+    return Fail(point, kErrorBadKey);
+  bool paren = Take(point, kQdTokenClassOpenParen);
+  if (paren || TakeKeyword(point, kQdSymbolTypeOf) || the_form) return parseTarget(point, paren);
+  // A property keyword alone without "the" is the variable of that name.
+  QdVarRef *reference = nullptr;
+  if (point.findOrCreateVariable(word, reference) != kQdParseStatusNormal || reference == nullptr)
+    return Fail(point, kErrorNoVariable);
+  variable_ = reference;
   return kQdParseStatusNormal;
 }
 
-bool QdProperty::evalTarget(QdExecContext &ctx, QdObjectPtr &r_object) {
-  if (!target_->getObject(ctx, r_object)) return false;
-  ctx.setLineAndColumn(line, column);
+QdParseStatus QdProperty::parseTarget(QdScriptPoint &point, bool paren) {
+  QdTokenClass tokenClass;
+  if (point.next(tokenClass) != kQdParseStatusNormal) return Fail(point, kErrorNothingAfterOf);
+  point.backup();
+  if (property_ == kQdPropertyNumber) {
+    QdParseStatus status;
+    if (parseCount(point, status)) return status;
+  }
+  target_ = new QdChunk(false);
+  if (target_->parse(point, false) != kQdParseStatusNormal)
+    return Fail(point, kErrorTargetNotChunk);
+  if (paren) Take(point, kQdTokenClassCloseParen);
+  return kQdParseStatusNormal;
+}
+
+// "the number of [card|background] <plural> [of <target>]": true when the words counted
+// something (the status in r_status), false when they name an ordinary target.
+bool QdProperty::parseCount(QdScriptPoint &point, QdParseStatus &r_status) {
+  QdScriptPoint start;
+  start.initCopy(point);
+  const QdKeywordEntry *row = nullptr;
+  bool ended = false;
+  if (!NextRow(point, row, ended)) {
+    if (!ended) point.assign(start);
+    return false;
+  }
+  if (row->type == kQdSymbolTypePluralChunk) {
+    countedType_ = row->which;
+    if (countedType_ == kChunkMarked) {
+      const QdKeywordEntry *cards = nullptr;
+      if (TakeKeyword(point, kQdSymbolTypePluralChunk, &cards) && cards->which != kChunkCard)
+        point.backup();
+    }
+  } else if (row->type == kQdSymbolTypeChunk &&
+             (row->which == kChunkCard || row->which == kChunkBackground)) {
+    const QdKeywordEntry *plural = nullptr;
+    if (!TakeKeyword(point, kQdSymbolTypePluralChunk, &plural) ||
+        plural->which <= kQdChunkTypeGroup || plural->which >= kFirstTextChunk) {
+      point.assign(start);
+      return false;
+    }
+    qualifier_ = row->which;
+    countedType_ = plural->which;
+  } else {
+    point.assign(start);
+    return false;
+  }
+  bool objects = countedType_ < kFirstTextChunk;
+  QdTokenClass tokenClass;
+  if (point.next(tokenClass) != kQdParseStatusNormal) {
+    r_status = objects ? kQdParseStatusNormal : Fail(point, kErrorCountNeedsContainer);
+    if (objects) target_ = new QdChunk(false);
+    return true;
+  }
+  point.backup();
+  if (TakeKeyword(point, kQdSymbolTypeOf) || TakeKeyword(point, kQdSymbolTypeIn)) {
+    TakeKeyword(point, kQdSymbolTypeThe);
+    target_ = new QdChunk(false);
+    r_status = target_->parse(point, false) == kQdParseStatusNormal
+                   ? kQdParseStatusNormal
+                   : Fail(point, kErrorTargetNotChunk);
+    return true;
+  }
+  if (!objects) {
+    point.next(tokenClass);
+    r_status = Fail(point, kErrorCountNotFollowedByOf);
+    return true;
+  }
+  target_ = new QdChunk(false);
+  r_status = kQdParseStatusNormal;
   return true;
-}
-
-bool QdProperty::evalIndex(QdExecContext &ctx, QdNameRef *r_index) {
-  *r_index = nullptr;
-  if (index_ == nullptr) return true;
-  return ctx.evalExprAsName(index_, kErrorBadIndex, r_index);
-}
-
-void QdProperty::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  ctx.setLineAndColumn(line, column);
-  if (function_ != 0) {
-    // The date, time and file workers belong to libraries not built yet.
-    ctx.throwError(kErrorCannotGet);
-    return;
-  }
-  QdNameRef index;
-  if (!evalIndex(ctx, &index)) return;
-  QdObjectPtr object;
-  if (target_ == nullptr) {
-    QdGlobalPropertyFetch(&ctx, property_, effective_, index, &r_value);
-  } else if (evalTarget(ctx, object) &&
-             !QdObjectGetPropertyThroughTable(object.object, &ctx, object.partId, property_,
-                                              index, effective_, &r_value)) {
-    ctx.setStatus(kQdExecStatusError);
-  }
-  QdValueRelease(index);
-}
-
-void QdProperty::set(QdExecContext &ctx, const QdExecValue &value) {
-  ctx.setLineAndColumn(line, column);
-  if (function_ != 0) {
-    ctx.throwError(kErrorCannotSet);
-    return;
-  }
-  QdNameRef index;
-  if (!evalIndex(ctx, &index)) return;
-  QdObjectPtr object;
-  if (target_ == nullptr) {
-    QdGlobalPropertyStore(&ctx, property_, effective_, index, value);
-  } else if (evalTarget(ctx, object) &&
-             !QdObjectSetPropertyThroughTable(object.object, &ctx, object.partId, property_,
-                                              index, effective_, value)) {
-    ctx.setStatus(kQdExecStatusError);
-  }
-  QdValueRelease(index);
 }
 
 void QdPropertyExpressionInitialize() {

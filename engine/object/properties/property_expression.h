@@ -1,11 +1,25 @@
-// The property expression: "the [effective] [adjectives] property [of target]" and the
-// adjective forms of the date, time and file functions. It reads and writes global properties
-// through the global table, and the properties of the object a chunk after "of" names through
-// that object's property tables.
+// The property expression: "the [effective] [adjectives] property [of target]", custom
+// properties and properties named by a variable, "the number of" objects or text chunks, and
+// the adjective forms of the date, time and file functions. It reads and writes global
+// properties through the global table, and the properties of the object a chunk after "of"
+// names through that object.
 #pragma once
 
 #include "engine/script/chunk.h"
 #include "engine/script/syntax_node.h"
+#include "foundation/api/auto_ref.h"
+
+class QdVarRef;
+
+// Property ids with a fixed role in the expression.
+enum : uint32_t {
+  kQdPropertyNumber = 226,
+  kQdPropertyOwner = 357,
+  kQdPropertyCustom = 361,           // a custom property the node names
+  kQdPropertyNamedByVariable = 362,  // a property whose name a variable's value holds
+  kQdPropertyMark = 403,
+  kQdPropertyUrl = 662,
+};
 
 class QdProperty : public QdExpression {
  public:
@@ -15,6 +29,14 @@ class QdProperty : public QdExpression {
   void set(QdExecContext &ctx, const QdExecValue &value);
 
   uint32_t getProperty() const { return property_; }
+  uint32_t getCountedType() const { return countedType_; }
+  uint32_t getQualifier() const { return qualifier_; }
+  QdNameRef getCustomName() const { return customName_.get(); }
+  bool hasTarget() const { return target_ != nullptr; }
+  // True when the words turned out to be a variable, not a property.
+  bool standsForVariable() const {
+    return variable_ != nullptr && property_ != kQdPropertyNamedByVariable;
+  }
   uint32_t getFunction() const { return function_; }
   uint32_t getAdjectiveCode() const { return code_; }
   bool isEffective() const { return effective_; }
@@ -22,15 +44,28 @@ class QdProperty : public QdExpression {
   ~QdProperty() override;
 
  private:
-  bool evalIndex(QdExecContext &ctx, QdNameRef *r_index);
-  bool evalTarget(QdExecContext &ctx, QdObjectPtr &r_object);
+  QdParseStatus parseNamed(QdScriptPoint &point, bool the_form);
+  QdParseStatus parseObjectForm(QdScriptPoint &point, bool the_form, QdNameRef word);
+  QdParseStatus parseTarget(QdScriptPoint &point, bool paren);
+  bool parseCount(QdScriptPoint &point, QdParseStatus &r_status);
+  // The property id, the custom property's set and name, and the index name to use.
+  bool resolveTarget(QdExecContext &ctx, uint32_t &r_property, QdAutoRef<QdNameRef> &r_set,
+                     QdAutoRef<QdNameRef> &r_name, QdAutoRef<QdNameRef> &r_index);
+  bool resolveVariableName(QdExecContext &ctx, uint32_t &r_property, QdAutoRef<QdNameRef> &r_set,
+                           QdAutoRef<QdNameRef> &r_name, QdAutoRef<QdNameRef> &r_index);
+  void evalObject(QdExecContext &ctx, QdExecValue &r_value);
+  void setObject(QdExecContext &ctx, const QdExecValue &value);
 
+  uint32_t countedType_ = 0;
+  uint32_t qualifier_ = 0;
   uint32_t property_ = 0;
   uint32_t function_ = 0;
   uint32_t code_ = 0;
   bool effective_ = false;
   QdExpression *index_ = nullptr;
   QdChunk *target_ = nullptr;  // the object form's target
+  QdVarRef *variable_ = nullptr;
+  QdAutoRef<QdNameRef> customName_;
 };
 
 // The adjective code of up to two adjectives (property keywords 1-8 but 5).

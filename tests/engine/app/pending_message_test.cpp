@@ -228,3 +228,24 @@ TEST_F(PendingMessageTest, MessageAddedFromAnotherThreadIsDeliveredOnTheEngineTh
 }
 
 }  // namespace
+
+namespace {
+
+// Front scripts removed while a message ran leave the list at the end of the loop step.
+TEST_F(PendingMessageTest, LoopStepPrunesRemovedInsertedScripts) {
+  RecordingObject kept(&ownerCard), removed(&ownerCard);
+  gFrontScripts.push_back({QdObjectHandle(&removed), true});
+  gFrontScripts.push_back({QdObjectHandle(&kept), false});
+  gBackScripts.push_back({QdObjectHandle(&removed), true});
+  Send(&object, "tick", QdOsGetCurrentTime());
+  EXPECT_TRUE(QdEngineLoopStep());
+  // The front script that stays takes the message; the removed one is skipped.
+  EXPECT_EQ(Received(kept), std::vector<std::string>{"tick"});
+  EXPECT_TRUE(removed.received.empty());
+  ASSERT_EQ(gFrontScripts.size(), 1u);
+  EXPECT_TRUE(gFrontScripts[0].object.refersTo(&kept));
+  EXPECT_TRUE(gBackScripts.empty());
+  gFrontScripts.clear();
+}
+
+}  // namespace

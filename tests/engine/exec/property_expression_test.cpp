@@ -102,6 +102,39 @@ TEST_F(PropertyExpressionTest, GlobalFormsReadAndWrite) {
   EXPECT_EQ(ParseNode("lockcolormap", retired), "ok");
 }
 
+TEST_F(PropertyExpressionTest, ObjectFormsAndCounts) {
+  struct Case {
+    const char *text, *result;
+    uint32_t property, counted, qualifier;
+  } cases[] = {
+      {"hilite", "error 294", 0, 0, 0},  // "the hilite" needs its object
+      {"hilite of button 1", "ok", 470, 0, 0},
+      {"number of buttons", "ok", 226, 50, 0},
+      {"number of card fields of card 2", "ok", 226, 60, 46},
+      {"number of bg buttons", "ok", 226, 50, 45},
+      {"number of card 2", "ok", 226, 0, 0},  // no plural: the number property of the card
+      {"number of lines", "error 293", 0, 0, 0},
+      {"number of lines soon", "error 298", 0, 0, 0},
+      {"number of items in \"a,b\"", "ok", 226, 64, 0},
+      {"uColor of this card", "ok", 361, 0, 0},
+      {"uSettings[\"size\"] of this card", "ok", 361, 0, 0},
+      {"uColor", "error ", 0, 0, 0},  // no "of": not a property, and no error of its own
+      {"url of button 1", "ok", 662, 0, 0},
+      {"short name of card 1", "ok", 218, 0, 0},
+      {"tool()", "ok", 147, 0, 0},
+      {"tool(", "error 125", 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    QdProperty node;
+    std::string result = ParseNode(c.text, node);
+    EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.text << " " << result;
+    if (result != "ok" || std::string(c.result) != "ok") continue;
+    EXPECT_EQ(node.getProperty(), c.property) << c.text;
+    EXPECT_EQ(node.getCountedType(), c.counted) << c.text;
+    EXPECT_EQ(node.getQualifier(), c.qualifier) << c.text;
+  }
+}
+
 TEST_F(PropertyExpressionTest, ParsedInsideExpressions) {
   QdScriptPoint point(nullptr, nullptr, Utf8("the outputtextencoding"));
   QdExpression *root = nullptr;

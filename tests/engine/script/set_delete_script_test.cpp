@@ -189,8 +189,9 @@ TEST_F(SetDeleteScriptTest, ParseErrorsOfSetAndDelete) {
   struct Case {
     const char *script, *error;
   } cases[] = {
-      // The property's own error comes first, then the statement's.
-      {"on t\n  set the noSuchThing to 1\nend t\n", "296,2,7,noSuchThing\n373,"},
+      // A word that is no property keyword names a custom property, which needs "of" and its
+      // object: the statement alone reports.
+      {"on t\n  set the noSuchThing to 1\nend t\n", "373,"},
       {"on t\n  set the itemDelimiter \";\"\nend t\n", "375,"},
       {"on t\n  set\nend t\n", "374,"},
       {"on t\n  delete variable noSuchVariable\nend t\n", "78,"},

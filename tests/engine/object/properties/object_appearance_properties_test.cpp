@@ -121,4 +121,28 @@ TEST_F(AppearanceTest, TextStyleWords) {
   EXPECT_EQ(Get(button, 661, true), "italic");
 }
 
+
+TEST_F(AppearanceTest, TextStyleByKey) {
+  // Without an own style the keys read against plain.
+  EXPECT_EQ(Get(button, 661, false, "bold"), "false");
+  struct Case {
+    const char *key, *written, *style;
+  } cases[] = {
+      {"bold", "true", "bold"},
+      {"Italic", "true", "bold,italic"},
+      {"condensed", "true", "bold,italic,condensed"},
+      {"expanded", "true", "bold,italic,expanded"},
+      {"bold", "false", "italic,expanded"},
+      {"link", "true", "italic,link,expanded"},
+      {"group", "false", "italic,expanded"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(Set(button, 661, c.written, false, c.key)) << c.key;
+    EXPECT_EQ(Get(button, 661), c.style) << c.key << " " << c.written;
+    EXPECT_EQ(Get(button, 661, false, c.key), c.written) << c.key;
+  }
+  EXPECT_EQ(Get(button, 661, false, "shiny"), "<failed>");
+  EXPECT_FALSE(Set(button, 661, "true", false, "shiny"));
+}
+
 }  // namespace

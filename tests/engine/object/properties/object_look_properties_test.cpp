@@ -80,4 +80,47 @@ TEST_F(LookTest, EffectiveThemeInherits) {
   EXPECT_EQ(button.getThemeControlState() & 0x80000000u, 0x80000000u);
 }
 
+TEST_F(LookTest, PatternsListReadsAndWritesEverySlot) {
+  ASSERT_TRUE(Set(card, 249, "7"));
+  ASSERT_TRUE(Set(button, 256, "3\n\n1000"));
+  EXPECT_EQ(Get(button, 256), "3\n\n1000\n\n\n\n\n");
+  EXPECT_EQ(Get(button, 256, true), "3\n7\n1000\n\n\n\n\n");
+  // An empty line keeps its slot; a line that is no number is skipped, and fails the write
+  // when it is the last one.
+  EXPECT_TRUE(Set(button, 256, "\nx\n5"));
+  EXPECT_EQ(Get(button, 256), "3\n\n5\n\n\n\n\n");
+  EXPECT_FALSE(Set(button, 256, "4\nx"));
+  EXPECT_EQ(Get(button, 256), "4\n\n5\n\n\n\n\n");
+}
+
+TEST_F(LookTest, ShadowFocusBorderSelectionAndTraversal) {
+  EXPECT_EQ(Get(button, 266), "false");
+  ASSERT_TRUE(Set(button, 266, "true"));
+  EXPECT_EQ(Get(button, 266), "true");
+  ASSERT_TRUE(Set(button, 266, "-3"));  // a number turns the shadow on and sets its offset
+  EXPECT_EQ(Get(button, 266), "true");
+  EXPECT_EQ(Get(button, 267), "-3");
+  EXPECT_FALSE(Set(button, 266, "deep"));
+  ASSERT_TRUE(Set(button, 266, "false"));
+  EXPECT_EQ(Get(button, 267), "-3");
+
+  EXPECT_EQ(Get(button, 462), "true");
+  ASSERT_TRUE(Set(button, 462, "false"));
+  EXPECT_NE(button.extraFlags & kQdExtraFlagNoFocusBorder, 0);
+  EXPECT_EQ(Get(button, 462), "false");
+
+  ASSERT_TRUE(Set(button, 276, "true"));
+  EXPECT_NE(button.state & kQdObjectStateSelected, 0u);
+  EXPECT_EQ(Get(button, 276), "true");
+  ASSERT_TRUE(Set(button, 276, "false"));
+  EXPECT_EQ(Get(button, 276), "false");
+
+  button.state |= kQdObjectStateFocused;
+  ASSERT_TRUE(Set(button, 461, "true"));
+  EXPECT_NE(button.state & kQdObjectStateFocused, 0u);
+  ASSERT_TRUE(Set(button, 461, "false"));
+  EXPECT_EQ(Get(button, 461), "false");
+  EXPECT_EQ(button.state & kQdObjectStateFocused, 0u);  // no focus without traversal
+}
+
 }  // namespace

@@ -26,10 +26,12 @@ class PropertyTableTest : public ObjectTest {
   }
 
   // The value as text, "<failed>" when the read failed.
-  static std::string Get(QdObject &object, uint32_t property, bool effective = false) {
+  static std::string Get(QdObject &object, uint32_t property, bool effective = false,
+                         const char *index = nullptr) {
     QdExecContext ctx(&object, nullptr, nullptr);
     QdExecValue value = {};
-    if (!object.getProperty(&ctx, 0, property, nullptr, effective, &value)) return "<failed>";
+    QdNameRef key = index != nullptr ? QdNAME(index) : nullptr;
+    if (!object.getProperty(&ctx, 0, property, key, effective, &value)) return "<failed>";
     QdAutoRef<QdStringRef> text;
     bool ok = QdExecValueCopyAsString(ctx, value, &text);
     QdExecValueRelease(value);
@@ -37,13 +39,15 @@ class PropertyTableTest : public ObjectTest {
   }
 
   // False when the write failed; the errors it raised are dropped.
-  static bool Set(QdObject &object, uint32_t property, const char *text, bool effective = false) {
+  static bool Set(QdObject &object, uint32_t property, const char *text, bool effective = false,
+                  const char *index = nullptr) {
     QdExecContext ctx(&object, nullptr, nullptr);
     QdAutoRef<QdStringRef> string;
     if (!QdStringCreateWithCString(text, &string)) return false;
     QdExecValue value = {};
     QdExecValueSetValueRef(value, QdValueRetain(string.get()));
-    bool ok = object.setProperty(&ctx, 0, property, nullptr, effective, value);
+    QdNameRef key = index != nullptr ? QdNAME(index) : nullptr;
+    bool ok = object.setProperty(&ctx, 0, property, key, effective, value);
     QdExecValueRelease(value);
     gExecErrors->clear();
     return ok && ctx.getStatus() != kQdExecStatusError;

@@ -1,0 +1,109 @@
+// The property expression in running scripts, on a stack built in memory and seen from a
+// handler of its first card: custom properties and keyed custom property sets, properties
+// named by a variable's value, "the number of" objects and text chunks, and property words
+// that are variables.
+#include "engine/exec/global_property_workers.h"
+#include "engine/object/properties/properties.h"
+#include "engine/object/properties/property_expression.h"
+#include "tests/engine/script/script_run_fixture.h"
+#include "tests/engine/stack/stack_tree_support.h"
+
+namespace {
+
+class PropertyExpressionScriptTest : public ScriptRunFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ScriptRunFixture::SetUpTestSuite();
+    QdExecGlobalPropertiesInitialize();
+    QdPropertyExpressionInitialize();
+    QdObjectPropertiesInitialize();
+  }
+  static void TearDownTestSuite() {
+    gPropertyMaker = nullptr;
+    ScriptRunFixture::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ScriptRunFixture::SetUp();
+    stack_ = MakeSampleStack();
+    one_ = stack_->cards;
+    stack_->currentCard = one_;
+    gDefaultStack = stack_;
+  }
+  void TearDown() override {
+    gDefaultStack.reset();
+    delete stack_;
+    ScriptRunFixture::TearDown();
+  }
+
+  // Runs "on t" with the body on the first card; gOut as text, or "error" and the codes.
+  std::string Run(const std::string &body) {
+    one_->setScriptRef(Utf8(("global gOut\non t\n" + body + "\nend t\n").c_str()));
+    one_->parseScript(true, true);
+    QdExecStatus status = one_->message(QdNAME("t"), nullptr);
+    if (gParseErrors->getCount() > 0 || status != kQdExecStatusNormal) {
+      std::string errors = "error " + ListText(gParseErrors) + ListText(gExecErrors);
+      gParseErrors->clear();
+      gExecErrors->clear();
+      return errors;
+    }
+    return Global("gOut");
+  }
+
+  QdStack *stack_ = nullptr;
+  QdCard *one_ = nullptr;
+};
+
+TEST_F(PropertyExpressionScriptTest, CustomPropertiesAndKeyedSets) {
+  EXPECT_EQ(Run("set the uColor of this card to \"red\"\n"
+                "set the uSettings[\"size\"] of this card to 12\n"
+                "put the uColor of this card & \",\" & the uSettings[\"size\"] of this card & \",\""
+                " & the uSettings[\"none\"] of this card into gOut"),
+            "red,12,");
+  QdObjectPropertySet *set = one_->findPropertySet(QdNAME("uSettings"), false);
+  ASSERT_NE(set, nullptr);
+  QdValueRef value = nullptr;
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(set->fetch(&ctx, QdNAME("size"), &value));
+}
+
+TEST_F(PropertyExpressionScriptTest, PropertiesNamedByAVariable) {
+  EXPECT_EQ(Run("put \"name\" into v\n"
+                "put \"uSet[\" & quote & \"k\" & quote & \"]\" into w\n"
+                "set the w of this card to 5\n"
+                "put \"uPlain\" into p\n"
+                "set the p of this card to \"x\"\n"
+                "put the v of card 2 & \",\" & the uSet[\"k\"] of this card & \",\" & "
+                "the uPlain of this card into gOut"),
+            "card \"Two\",5,x");
+}
+
+TEST_F(PropertyExpressionScriptTest, NumberOfCountsObjectsAndTextChunks) {
+  struct Case {
+    const char *expression, *result;
+  } cases[] = {
+      {"the number of cards of this stack", "3"},
+      {"the number of cards", "3"},
+      {"the number of groups", "1"},
+      {"the number of card buttons", "0"},
+      {"the number of lines of (\"a\" & return & \"b\")", "2"},
+      {"the number of items in \"a,b,c\"", "3"},
+      {"the number of marked cards", "0"},
+      // Text chunks need a container.
+      {"the number of lines", "error"},
+  };
+  for (const Case &c : cases) {
+    std::string result = Run(std::string("put ") + c.expression + " into gOut");
+    EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.expression << " " << result;
+  }
+}
+
+TEST_F(PropertyExpressionScriptTest, PropertyWordsAloneAreVariables) {
+  // Without "the" a property word that no "of" follows is a variable; with "the" it needs
+  // its object.
+  EXPECT_EQ(Run("put hilite into gOut"), "hilite");
+  EXPECT_EQ(Run("put the hilite into gOut").substr(0, 5), "error");
+  EXPECT_EQ(Run("put the short name of card 3 into gOut"), "Three");
+  EXPECT_EQ(Run("put the textfont into gOut").substr(0, 9), "error 456");
+}
+
+}  // namespace
