@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/engine_path.h"
 #include "engine/object/number_text.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
+#include "foundation/api/system.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ enum : uint16_t {
   kErrorCannotBecomeSubstack = 560,
   kErrorNoSuchStack = 565,
   kErrorNotMainStack = 566,
+  kErrorBadDocumentPath = 882,
 };
 
 enum : uint32_t {
@@ -419,6 +422,33 @@ void GetMode(QdExecContext *, void *reference, void *r_value) {
   *static_cast<int32_t *>(r_value) = int32_t(Self(reference)->getMode());
 }
 
+void GetDocumentFileName(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdStringRef *>(r_value) = RetainedOrEmpty(Self(reference)->documentFileName.get());
+}
+
+// Empty text is stored as it is; other text becomes an absolute path, a relative one taken
+// from the current folder. Only the name is stored: no file is touched.
+void SetDocumentFileName(QdExecContext *ctx, void *reference, const void *value) {
+  QdStringRef text = *static_cast<const QdStringRef *>(value);
+  QdStack *stack = Self(reference);
+  if (QdStringIsEmpty(text)) {
+    stack->documentFileName = QdAutoRef<QdStringRef>::Retained(text);
+    return;
+  }
+  QdAutoRef<QdStringRef> folder, joined, resolved;
+  bool ok;
+  if (QdPathIsAbsolute(text))
+    ok = QdPathNormalize(text, &resolved);
+  else
+    ok = QdSFileGetCurrentDirectory(&folder) && QdPathAppend(folder, text, &joined) &&
+         QdPathNormalize(joined, &resolved);
+  if (!ok) {
+    ctx->throwError(kErrorBadDocumentPath);
+    return;
+  }
+  stack->documentFileName = resolved;
+}
+
 void GetScriptOnly(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = (Self(reference)->menuFlags & kQdStackMenuScriptOnly) != 0;
 }
@@ -520,6 +550,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(384, kQdPropertyTypeBool, QdStackGetStackFlag<kQdStackModifiedMark>,
                     QdStackSetStackFlag<kQdStackModifiedMark>),
       QdPropertyRow(309, kQdPropertyTypeBool, GetScriptOnly, SetScriptOnly),
+      QdPropertyRow(650, kQdPropertyTypeString, GetDocumentFileName, SetDocumentFileName),
       QdPropertyRow(144, kQdPropertyTypeString, GetMinimumVersion, nullptr),
       QdPropertyRow(159, kQdPropertyTypeOptionalBool, GetShowInvisibles, SetShowInvisibles, nullptr,
                     0, 1),
