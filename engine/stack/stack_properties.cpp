@@ -599,6 +599,9 @@ void QdStack::setId(QdExecContext *ctx, uint32_t newId) {
 }
 
 const QdPropertyTable *QdStack::getPropertyTable() const {
+  // Before the property library starts, objects answer as having no properties.
+  const QdPropertyTable *parent = gObjectPropertyAccess->getObjectTable();
+  if (parent == nullptr) return nullptr;
   static const std::vector<QdPropertyInfo> rows = [] {
     // showBorder, borderWidth, enabled, disabled, threeD, lockLocation and the tooltips.
     std::vector<QdPropertyInfo> made;
@@ -608,7 +611,6 @@ const QdPropertyTable *QdStack::getPropertyTable() const {
     QdStackAppendWindowPropertyRows(made);
     return made;
   }();
-  static const QdPropertyTable table = {gObjectPropertyAccess->getObjectTable(),
-                                        uint32_t(rows.size()), rows.data()};
+  static const QdPropertyTable table = {parent, uint32_t(rows.size()), rows.data()};
   return &table;
 }
