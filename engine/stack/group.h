@@ -109,7 +109,10 @@ class QdGroup : public QdControl {
   QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate) override;
   bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
 
-  // Mouse, focus and radio behaviour (group_mouse.cpp).
+  // Mouse, focus and radio behaviour (group_mouse.cpp). A group takes a mouse move when one of
+  // its children does, and losing the mouse it lets its mouse child go.
+  bool mouseMove(int32_t x, int32_t y) override;
+  void releaseMouseFocus() override;
   bool trackMouseChild(int32_t x, int32_t y, bool selectedOnly);
   QdControl *getMouseChild() const;
   QdControl *getKeyFocusChild() const { return keyFocusChild; }
