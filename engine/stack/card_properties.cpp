@@ -126,8 +126,10 @@ std::vector<QdPropertyInfo> MakeRows() {
 }  // namespace
 
 const QdPropertyTable *QdCard::getPropertyTable() const {
+  // Before the property library starts, objects answer as having no properties.
+  const QdPropertyTable *parent = gObjectPropertyAccess->getObjectTable();
+  if (parent == nullptr) return nullptr;
   static const std::vector<QdPropertyInfo> rows = MakeRows();
-  static const QdPropertyTable table = {gObjectPropertyAccess->getObjectTable(),
-                                        uint32_t(rows.size()), rows.data()};
+  static const QdPropertyTable table = {parent, uint32_t(rows.size()), rows.data()};
   return &table;
 }

@@ -1,11 +1,12 @@
 // Groups: controls that own other controls, their children, in a layer-ordered ring (bottom at
 // the head). A top-level group with background behaviour can appear on many cards, and is then
-// shared.
+// shared. A group lays itself out around its children (group_layout.cpp), finds its
+// descendants (group_lookup.cpp), tracks the mouse and focus among them with radio behaviour
+// (group_mouse.cpp) and answers its properties (group_properties.cpp).
 #pragma once
 
 #include <cstdint>
 
-#include "engine/object/control.h"
 #include "engine/object/object.h"
 #include "engine/stack/stream/stack_file_io.h"
 
@@ -43,8 +44,7 @@ constexpr uint16_t kQdGroupDefaultScrollbarWidth = 20;
 // Groups read from a file nest at most this deep; deeper input fails the load.
 constexpr uint32_t kQdGroupMaxNesting = 128;
 
-// The button chunk type and the radio-button style (bits 0-2 of a button's flags), which radio
-// behaviour looks for.
+// A button's style is held in bits 0-2 of its flags; radio behaviour looks for the radio style.
 constexpr uint32_t kQdButtonStyleMask = 0x7;
 constexpr uint32_t kQdButtonStyleRadio = 4;
 
@@ -109,7 +109,10 @@ class QdGroup : public QdControl {
   QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate) override;
   bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
 
-  // Mouse, focus and radio behaviour (group_mouse.cpp).
+  // Mouse, focus and radio behaviour (group_mouse.cpp). A group takes a mouse move when one of
+  // its children does, and losing the mouse it lets its mouse child go.
+  bool mouseMove(int32_t x, int32_t y) override;
+  void releaseMouseFocus() override;
   bool trackMouseChild(int32_t x, int32_t y, bool selectedOnly);
   QdControl *getMouseChild() const;
   QdControl *getKeyFocusChild() const { return keyFocusChild; }

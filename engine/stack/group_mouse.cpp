@@ -36,6 +36,20 @@ void QdGroup::clearMouseFocus() {
   state &= ~(kQdObjectStatePressed | kQdControlStateScrollbarTracking);
 }
 
+bool QdGroup::mouseMove(int32_t x, int32_t y) {
+  // While the group announces its own new rectangle, moves get the plain control behaviour.
+  if (getStateFlag(kQdGroupStateRecomputing)) return QdControl::mouseMove(x, y);
+  lastMouseX = int16_t(x);
+  lastMouseY = int16_t(y);
+  return trackMouseChild(x, y, false);
+}
+
+void QdGroup::releaseMouseFocus() {
+  QdObjectHandle child = mouseChild;
+  clearMouseFocus();
+  if (QdObject *object = child.get()) object->releaseMouseFocus();
+}
+
 bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
   if (children == nullptr) return false;
   // The candidates from the topmost child down, each held by a handle, since a handler may

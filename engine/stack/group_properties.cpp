@@ -422,7 +422,10 @@ const QdPropertyInfo kGroupRows[] = {
 }  // namespace
 
 const QdPropertyTable *QdGroup::getPropertyTable() const {
-  static const QdPropertyTable table = {gObjectPropertyAccess->getControlTable(),
-                                        sizeof kGroupRows / sizeof kGroupRows[0], kGroupRows};
+  // Before the property library starts, objects answer as having no properties.
+  const QdPropertyTable *parent = gObjectPropertyAccess->getControlTable();
+  if (parent == nullptr) return nullptr;
+  static const QdPropertyTable table = {parent, sizeof kGroupRows / sizeof kGroupRows[0],
+                                        kGroupRows};
   return &table;
 }

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/engine_path.h"
 #include "engine/object/number_text.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
+#include "foundation/api/system.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ enum : uint16_t {
   kErrorCannotBecomeSubstack = 560,
   kErrorNoSuchStack = 565,
   kErrorNotMainStack = 566,
+  kErrorBadDocumentPath = 882,
 };
 
 enum : uint32_t {
@@ -419,6 +422,33 @@ void GetMode(QdExecContext *, void *reference, void *r_value) {
   *static_cast<int32_t *>(r_value) = int32_t(Self(reference)->getMode());
 }
 
+void GetDocumentFileName(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<QdStringRef *>(r_value) = RetainedOrEmpty(Self(reference)->documentFileName.get());
+}
+
+// Empty text is stored as it is; other text becomes an absolute path, a relative one taken
+// from the current folder. Only the name is stored: no file is touched.
+void SetDocumentFileName(QdExecContext *ctx, void *reference, const void *value) {
+  QdStringRef text = *static_cast<const QdStringRef *>(value);
+  QdStack *stack = Self(reference);
+  if (QdStringIsEmpty(text)) {
+    stack->documentFileName = QdAutoRef<QdStringRef>::Retained(text);
+    return;
+  }
+  QdAutoRef<QdStringRef> folder, joined, resolved;
+  bool ok;
+  if (QdPathIsAbsolute(text))
+    ok = QdPathNormalize(text, &resolved);
+  else
+    ok = QdSFileGetCurrentDirectory(&folder) && QdPathAppend(folder, text, &joined) &&
+         QdPathNormalize(joined, &resolved);
+  if (!ok) {
+    ctx->throwError(kErrorBadDocumentPath);
+    return;
+  }
+  stack->documentFileName = resolved;
+}
+
 void GetScriptOnly(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = (Self(reference)->menuFlags & kQdStackMenuScriptOnly) != 0;
 }
@@ -520,6 +550,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(384, kQdPropertyTypeBool, QdStackGetStackFlag<kQdStackModifiedMark>,
                     QdStackSetStackFlag<kQdStackModifiedMark>),
       QdPropertyRow(309, kQdPropertyTypeBool, GetScriptOnly, SetScriptOnly),
+      QdPropertyRow(650, kQdPropertyTypeString, GetDocumentFileName, SetDocumentFileName),
       QdPropertyRow(144, kQdPropertyTypeString, GetMinimumVersion, nullptr),
       QdPropertyRow(159, kQdPropertyTypeOptionalBool, GetShowInvisibles, SetShowInvisibles, nullptr,
                     0, 1),
@@ -568,6 +599,9 @@ void QdStack::setId(QdExecContext *ctx, uint32_t newId) {
 }
 
 const QdPropertyTable *QdStack::getPropertyTable() const {
+  // Before the property library starts, objects answer as having no properties.
+  const QdPropertyTable *parent = gObjectPropertyAccess->getObjectTable();
+  if (parent == nullptr) return nullptr;
   static const std::vector<QdPropertyInfo> rows = [] {
     // showBorder, borderWidth, enabled, disabled, threeD, lockLocation and the tooltips.
     std::vector<QdPropertyInfo> made;
@@ -577,7 +611,6 @@ const QdPropertyTable *QdStack::getPropertyTable() const {
     QdStackAppendWindowPropertyRows(made);
     return made;
   }();
-  static const QdPropertyTable table = {gObjectPropertyAccess->getObjectTable(),
-                                        uint32_t(rows.size()), rows.data()};
+  static const QdPropertyTable table = {parent, uint32_t(rows.size()), rows.data()};
   return &table;
 }

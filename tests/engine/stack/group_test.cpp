@@ -177,6 +177,23 @@ TEST_F(GroupTest, TheTopmostChildThatTakesTheMoveBecomesTheMouseChild) {
   QdControl::mouseLeave();
 }
 
+TEST_F(GroupTest, TheMouseReachesAButtonInsideANestedGroup) {
+  gDefaultStack = stack_;
+  QdGroup *inner = NestedGroup(group_, "Inner");
+  HiliteButton *deep = AddButton(stack_, inner, "deep", {20, 20, 10, 10});
+  deep->setScriptRef(
+      Utf8("global gDeepOut\non mouseEnter\n  put \"enter,\" after gDeepOut\n"
+           "end mouseEnter\non mouseLeave\n  put \"leave,\" after gDeepOut\n"
+           "end mouseLeave"));
+  EXPECT_TRUE(group_->trackMouseChild(25, 25, false));
+  EXPECT_EQ(group_->getMouseChild(), inner);
+  EXPECT_EQ(inner->getMouseChild(), deep);
+  EXPECT_FALSE(group_->trackMouseChild(200, 200, false));
+  EXPECT_EQ(group_->getMouseChild(), nullptr);
+  EXPECT_EQ(inner->getMouseChild(), nullptr);
+  EXPECT_EQ(Global("gDeepOut"), "enter,leave,");
+}
+
 TEST_F(GroupTest, RemovingTheFocusedChildClearsTheFocusOfEveryEnclosingGroup) {
   QdGroup *inner = NestedGroup(group_, "Inner");
   HiliteButton *button = AddButton(stack_, inner, "focused", {0, 0, 10, 10});

@@ -1,6 +1,8 @@
 // The stack's properties through its table: the decorations and their text, the box
 // properties, style and size limits, the refused object properties, setting the substacks
 // (which deletes none unless every left-out one may go), and the document rows.
+#include <unistd.h>
+
 #include "engine/stack/dispatch.h"
 #include "tests/engine/stack/group_support.h"
 
@@ -43,6 +45,7 @@ enum : uint32_t {
   kName = 217,
   kId = 221,
   kCurrentCard = 383,
+  kDocumentFileName = 650,
 };
 
 class StackPropertiesTest : public StackPropertyTest {
@@ -185,6 +188,17 @@ TEST_F(StackPropertiesTest, FileNamesAndTitlesOfMainStacksAndSubstacks) {
   EXPECT_TRUE(stack_.setProperty(&ctx, 0, kUnicodeTitle, nullptr, false, value));
   QdExecValueRelease(value);
   EXPECT_EQ(Get(&stack_, kTitle), "\xCE\xA9 window");
+}
+
+TEST_F(StackPropertiesTest, DocumentFileNamesAreStoredAbsolute) {
+  EXPECT_EQ(Set(&stack_, kDocumentFileName, "/docs/./a/../letter.txt"), "ok");
+  EXPECT_EQ(Get(&stack_, kDocumentFileName), "/docs/letter.txt");
+  char folder[4096];
+  ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+  EXPECT_EQ(Set(&stack_, kDocumentFileName, "notes.txt"), "ok");
+  EXPECT_EQ(Get(&stack_, kDocumentFileName), std::string(folder) + "/notes.txt");
+  EXPECT_EQ(Set(&stack_, kDocumentFileName, ""), "ok");
+  EXPECT_EQ(Get(&stack_, kDocumentFileName), "");
 }
 
 TEST_F(StackPropertiesTest, NamesHoldNoCommaAndIdsOnlyGrow) {
