@@ -13,4 +13,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterInternalCommand();
   QdSyntaxRegisterSetStatement();
   QdSyntaxRegisterDeleteStatement();
+  QdSyntaxRegisterLibraryStatements();
 }

@@ -92,7 +92,10 @@ TEST_F(DispatchTest, EveryOwnerChainEndsAtTheDispatcher) {
   while (owner->getOwner() != nullptr) owner = owner->getOwner();
   EXPECT_EQ(owner, gDispatch);
   EXPECT_EQ(gDispatch->findStackByName(QdNAME("palette")), sub);
-  EXPECT_EQ(gDispatch->findStackById(sub->id), home) << "the first stack holding the id";
+  sub->id = 5000;
+  EXPECT_EQ(gDispatch->findStackById(5000), sub);
+  EXPECT_EQ(gDispatch->findStackById(home->id), home);
+  EXPECT_EQ(gDispatch->findStackById(0), nullptr);
   EXPECT_EQ(gDispatch->findStackByName(QdNAME("")), nullptr);
   EXPECT_TRUE(gStackServices->isMainStack(home));
   EXPECT_FALSE(gStackServices->isMainStack(sub));
@@ -214,6 +217,34 @@ TEST_F(DispatchTest, DefaultPropertiesAtTheEndOfTheOwnerChain) {
     ASSERT_TRUE(gDispatch->getPropertyAsString(&ctx, 0, c.property, false, &value)) << c.property;
     EXPECT_EQ(Text(value), c.text) << c.property;
   }
+}
+
+TEST_F(DispatchTest, StartAndStopUsingKeepTheListNewestLast) {
+  auto library = [](const std::string &name) {
+    return "on libraryStack\n  global gOut\n  put \"+" + name +
+           "\" after gOut\nend libraryStack\n"
+           "on releaseStack\n  global gOut\n  put \"-" + name +
+           "\" after gOut\nend releaseStack\n";
+  };
+  QdStack *home = AddStack("Home", "",
+                           "on exercise\n  global gList\n  start using stack \"A\"\n  start using \"B\"\n"
+                           "  start using stack \"A\"\n  put the stacksInUse into gList\n"
+                           "  stop using \"A\"\n  stop using stack \"A\"\n"
+                           "  put return & the stacksInUse after gList\nend exercise\n"
+                           "on missing\n  start using \"Nowhere\"\nend missing\n");
+  QdStack *a = AddStack("A", library("A").c_str());
+  AddStack("B", library("B").c_str());
+  RunScript("global gList\nput empty into gList");
+  EXPECT_EQ(home->currentCard->message(QdNAME("exercise"), nullptr), kQdExecStatusNormal)
+      << ListText(gParseErrors) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gList"), "A\nB\nB");
+  EXPECT_EQ(Global("gOut"), "+A+B+A-A-A") << "stop sends releaseStack even when not in use";
+  ASSERT_EQ(gStacksInUse.size(), 1u);
+  EXPECT_FALSE(gStacksInUse[0].refersTo(a));
+
+  gExecErrors->clear();
+  EXPECT_EQ(home->currentCard->message(QdNAME("missing"), nullptr), kQdExecStatusError);
+  EXPECT_NE(ListText(gExecErrors).find("568"), std::string::npos) << ListText(gExecErrors);
 }
 
 }  // namespace
