@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/object/message_path.h"
+#include "tests/engine/object/test_objects.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 
 namespace {
@@ -245,6 +246,52 @@ TEST_F(DispatchTest, StartAndStopUsingKeepTheListNewestLast) {
   gExecErrors->clear();
   EXPECT_EQ(home->currentCard->message(QdNAME("missing"), nullptr), kQdExecStatusError);
   EXPECT_NE(ListText(gExecErrors).find("568"), std::string::npos) << ListText(gExecErrors);
+}
+
+TEST_F(DispatchTest, ClipsTakeTheNextIdAndHearTheirMessages) {
+  QdStack *home = AddStack("Home", "on newAudioclip\n  global gOut\n  put \"new\" after gOut\n"
+                                   "end newAudioclip\n"
+                                   "on deleteVideoclip\n  global gOut\n  put \" gone\" after "
+                                   "gOut\nend deleteVideoclip\n");
+  home->id = 1020;
+  auto *audio = new TestObject<kQdChunkTypeAudioClip>;
+  auto *video = new TestObject<kQdChunkTypeVideoClip>;
+  EXPECT_EQ(home->addAudioClip(audio), kQdExecStatusNormal);
+  EXPECT_EQ(audio->id, 1021u);
+  EXPECT_EQ(home->id, 1021u);
+  EXPECT_EQ(home->addVideoClip(video), kQdExecStatusNotHandled);
+  EXPECT_EQ(home->removeVideoClip(video), video);
+  EXPECT_EQ(home->videoClips, nullptr);
+  delete video;
+  EXPECT_EQ(Global("gOut"), "new gone");
+  EXPECT_EQ(home->getLinkAttributes(), &gDefaultLinkAttributes);
+}
+
+TEST_F(DispatchTest, SaveStackAsLowersTheVersionWhenNothingNeedsTheNewest) {
+  QdStack *home = AddStack("Home", "");
+  std::string path = "/tmp/dispatch_save_" + std::to_string(getpid()) + ".qd";
+  QdAutoRef<QdStringRef> message;
+  ASSERT_EQ(gDispatch->saveStackAs(home, Str(path.c_str()), 0xFFFFFFFF, &message),
+            kQdIoStatusNormal);
+  QdFileHandle *stream = QdOsOpenFile(Str(path.c_str()), kQdOsOpenRead);
+  ASSERT_NE(stream, nullptr);
+  uint32_t version = 0;
+  EXPECT_EQ(QdStackFileReadHeader(stream, &version, nullptr), kQdIoStatusNormal);
+  EXPECT_EQ(version, 7000u);
+  QdOsCloseFile(stream);
+  unlink(path.c_str());
+}
+
+TEST_F(DispatchTest, ObjectsAreFoundByNameLocallyEvenWithAColon) {
+  QdStack *home = AddStack("Home", "");
+  auto *image = new TestObject<kQdChunkTypeImage>(nullptr, "http://example.com/logo.png");
+  home->appendControl(image);
+  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeImage, QdNAME("HTTP://example.com/logo.png")),
+            image);
+  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeImage, QdNAME("http://example.com/x.png")),
+            nullptr);
+  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeButton, QdNAME("http://example.com/logo.png")),
+            nullptr);
 }
 
 }  // namespace
