@@ -260,7 +260,8 @@ class QdStack : public QdObject {
 // What opening, closing and navigation ask of the dispatcher and the screen. The dispatcher
 // installs its own at start-up; until then these answer as a headless engine with one stack
 // tree and no keyboard: no list of open stacks to keep, editing allowed, the abort key never
-// pressed, stacks found by name only in the asking stack's own tree.
+// pressed, stacks found by name only in the asking stack's own tree, and by id through the
+// dispatcher once there is one.
 class QdStackNavigationServices {
  public:
   virtual ~QdStackNavigationServices() = default;
