@@ -17,6 +17,7 @@
 #include "engine/exec/exec_engine_commands.h"
 #include "engine/exec/exec_engine_statements.h"
 #include "engine/exec/exec_messages.h"
+#include "engine/exec/exec_navigation.h"
 #include "engine/exec/format.h"
 #include "engine/exec/regex.h"
 #include "engine/exec/regex_functions.h"

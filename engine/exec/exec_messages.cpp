@@ -7,6 +7,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/exec/exec_engine_statements.h"
+#include "engine/exec/exec_navigation.h"
 
 namespace {
 
@@ -252,6 +253,7 @@ static void ReportError(QdObject *object, uint16_t line, uint16_t column, bool k
 
 void QdExecInitialize() {
   QdExecRegisterStatements();
+  QdExecNavigationInitialize();
   gMessageSettings.lockMessages = &gLockMessages;
   gMessageSettings.abortPending = &gAbortPending;
   gMessageSettings.recursionChecking = &gRecursionChecking;

@@ -265,9 +265,8 @@ class StackChunkLookup final : public QdChunkObjectLookup {
         break;
     }
     // Found on a card, the control is seen on that card.
-    uint32_t part_id = container.object->getChunkType() == kQdChunkTypeCard
-                           ? container.object->id
-                           : container.partId;
+    uint32_t part_id = container.object->getChunkType() == kQdChunkTypeCard ? container.object->id
+                                                                            : container.partId;
     if (control == nullptr && stack_wide && selector.kind == QdChunkSelector::kId) {
       QdStack *stack = StackOf(container.object);
       if (stack != nullptr)

@@ -216,11 +216,23 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
   }
 }
 
-QdStack *QdStack::findSubstackByName(QdNameRef stackName) {
-  if (QdObjectHasName(this, stackName)) return this;
+QdStack *QdStack::getMainStack() {
   QdStack *main = this;
   while (main->getOwner() != nullptr && main->getOwner()->getChunkType() == kQdChunkTypeStack)
     main = static_cast<QdStack *>(main->getOwner());
+  return main;
+}
+
+QdStack *QdStackGetDefault() {
+  QdObject *object = gDefaultStack.get();
+  return object != nullptr && object->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(object)
+             : nullptr;
+}
+
+QdStack *QdStack::findSubstackByName(QdNameRef stackName) {
+  if (QdObjectHasName(this, stackName)) return this;
+  QdStack *main = getMainStack();
   if (QdObjectHasName(main, stackName)) return main;
   for (QdStack *substack : QdListRange<QdStack>(main->substacks))
     if (QdObjectHasName(substack, stackName)) return substack;

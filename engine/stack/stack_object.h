@@ -14,6 +14,10 @@
 #include "engine/stack/object_id_cache.h"
 #include "engine/stack/stream/stack_file_io.h"
 
+class QdChunk;
+class QdExecContext;
+class QdExpression;
+
 // Persistent flag bits of stacks.
 enum : uint32_t {
   kQdStackFlagLinkAttributes = 0x20,
@@ -166,6 +170,20 @@ class QdStack : public QdObject {
   // A new card for a stack that must show one, made its current card when it has none.
   QdCard *appendNewCard();
 
+  // Sorting, finding and marking cards (see card_sorting.cpp and card_finding.cpp). The sort
+  // answers false without a key expression.
+  bool sortCards(QdExecContext &ctx, uint32_t direction, uint32_t type, QdExpression *key,
+                 bool markedOnly);
+  void markCardsWhere(QdExecContext &ctx, QdExpression *expression, bool mark);
+  // True when every word was found on the current card; the field of the first word found.
+  bool findOnCard(QdExecContext &ctx, uint32_t mode,
+                  const std::vector<QdAutoRef<QdStringRef>> &words, QdChunk *fieldChunk,
+                  bool continueSearch, QdObject **r_field);
+  // Leaves "not found" in the result when no card matched, else empties it.
+  void find(QdExecContext &ctx, uint32_t mode, QdStringRef text, QdChunk *fieldChunk);
+  void markCardsByFinding(QdExecContext &ctx, uint32_t mode, QdStringRef text, QdChunk *fieldChunk,
+                          bool mark);
+
   // Opening and closing. Without a display the stack opens without a window: its current card
   // opens and the opening messages run. 1 when open, 0 when an opening message failed and the
   // stack stayed on its card.
@@ -176,6 +194,8 @@ class QdStack : public QdObject {
   // A closed stack's own mode: its style plus 2, or top level for style 0.
   QdStackMode getDefaultMode() const;
 
+  // The stack that holds this one as a substack, else this stack.
+  QdStack *getMainStack();
   // The stack itself when the name is its name, else its main stack's substack of that name.
   QdStack *findSubstackByName(QdNameRef stackName);
   // Resolves the behaviour references of the stack, its cards and controls and its substacks;
@@ -249,12 +269,16 @@ class QdStack : public QdObject {
   uint32_t backgroundFilter = 0;
   QdStackMode mode = kQdStackModeClosed;
   QdObjectHandle parentWindowStack;
+  // Read from a url or from data: it loads no externals, and its opening messages run only in
+  // an engine that denies no security category.
+  bool untrusted = false;
 };
 
 // What opening, closing and navigation ask of the dispatcher and the screen. The dispatcher
 // installs its own at start-up; until then these answer as a headless engine with one stack
 // tree and no keyboard: no list of open stacks to keep, editing allowed, the abort key never
-// pressed, stacks found by name only in the asking stack's own tree.
+// pressed, stacks found by name only in the asking stack's own tree, and by id through the
+// dispatcher once there is one.
 class QdStackNavigationServices {
  public:
   virtual ~QdStackNavigationServices() = default;
@@ -264,11 +288,60 @@ class QdStackNavigationServices {
   virtual bool isEditingAllowed() { return true; }
   virtual bool getAbortKey() { return false; }
   virtual QdStack *findStackByName(QdStack *from, QdStringRef name);
+  virtual QdStack *findStackById(QdStack *from, uint32_t id);
 };
 extern QdStackNavigationServices *gStackNavigationServices;
 
+// The execution library's stable sort of values by sort type and direction, which orders cards
+// by their keys; installed by that library, null before.
+typedef void (*QdCardSortFunction)(QdExecContext &ctx, uint32_t direction, uint32_t type,
+                                   const QdValueRef *values, uint32_t count,
+                                   std::vector<QdValueRef> *r_sorted);
+extern QdCardSortFunction gCardSort;
+
+// The find modes.
+enum : uint32_t {
+  kQdFindNormal = 1,
+  kQdFindWhole = 2,
+  kQdFindWord = 3,
+  kQdFindCharacters = 4,
+  kQdFindString = 5,
+};
+
+// Splits the find text into its words for the modes normal, word and characters: the runs of
+// characters that are not white space. Other modes, and a text with no word, search the whole
+// text as one.
+bool QdFindSplitWords(QdStringRef text, uint32_t mode,
+                      std::vector<QdAutoRef<QdStringRef>> *r_words);
+
+// The text search inside fields, which belongs to the field class. Until that class installs
+// its own, no card has a field to search, so nothing is found.
+class QdFieldSearchServices {
+ public:
+  virtual ~QdFieldSearchServices() = default;
+  // The field of the card holding the word in the mode, searching on after the last found
+  // field when asked; null when none does.
+  virtual QdObject *findInFields(QdCard *card, QdStringRef word, uint32_t mode, QdObject *lastField,
+                                 bool continueAfterLast) {
+    return nullptr;
+  }
+  // Whether that field holds the word as shown on the card.
+  virtual bool findInField(QdObject *field, QdCard *card, QdStringRef word, uint32_t mode,
+                           bool continueAfterLast) {
+    return false;
+  }
+  virtual void clearFound(QdObject *field) {}
+  virtual void showFound(QdObject *field) {}
+};
+extern QdFieldSearchServices *gFieldSearchServices;
+// The field holding the text the last find found.
+extern QdObjectHandle gFoundField;
+
 // The card reached through a go that asked for dynamic paths.
 extern QdObjectHandle gDynamicCard;
+
+// The default stack, when it is a stack.
+QdStack *QdStackGetDefault();
 
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.

@@ -4,6 +4,7 @@
 // card-changing handler ends them. Closing sends the closing messages and closes the card.
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -42,6 +43,16 @@ QdStack *QdStackNavigationServices::findStackByName(QdStack *from, QdStringRef n
   QdAutoRef<QdNameRef> stack_name;
   if (from == nullptr || name == nullptr || !QdNameCreate(name, &stack_name)) return nullptr;
   return from->findSubstackByName(stack_name);
+}
+
+QdStack *QdStackNavigationServices::findStackById(QdStack *from, uint32_t id) {
+  if (gDispatch != nullptr) return gDispatch->findStackById(id);
+  if (from == nullptr) return nullptr;
+  from = from->getMainStack();
+  if (from->id == id) return from;
+  for (QdStack *substack : QdListRange<QdStack>(from->substacks))
+    if (substack->id == id) return substack;
+  return nullptr;
 }
 
 QdStackMode QdStack::getDefaultMode() const {
@@ -96,6 +107,8 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   card->rect = QdRectangle{0, 0, rect.width, uint16_t(rect.height + verticalScroll)};
   // A dialog starts from a clean state: messages flow in it whatever the caller locked.
   if (mode > kQdStackModeTopLevel) *lock_messages = false;
+  // A stack read from outside runs no opening handler in an engine that denies anything.
+  if (untrusted && gSecurityDenied != 0) *lock_messages = true;
 
   QdObjectHandle self(this);
   setStateFlag(true, kQdStackStateOpening);

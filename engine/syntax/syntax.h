@@ -9,6 +9,7 @@
 #include "engine/syntax/internal_command.h"
 #include "engine/syntax/library_statement.h"
 #include "engine/syntax/math_functions.h"
+#include "engine/syntax/navigation_statements.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/text_functions.h"

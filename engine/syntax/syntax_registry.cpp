@@ -14,4 +14,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterSetStatement();
   QdSyntaxRegisterDeleteStatement();
   QdSyntaxRegisterLibraryStatements();
+  QdSyntaxRegisterNavigationStatements();
 }

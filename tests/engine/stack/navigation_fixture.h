@@ -21,6 +21,8 @@ class NavigationFixture : public ScriptRunFixture {
   }
   void SetUp() override {
     ScriptRunFixture::SetUp();
+    saved_services_ = gStackServices;
+    QdStackLibraryInitialize();
     stack_ = new QdStack;
     stack_->setNameFromCString("Nav");
     // The end of the message path; a stack without an owner runs no script.
@@ -51,6 +53,8 @@ class NavigationFixture : public ScriptRunFixture {
   void TearDown() override {
     gDefaultStack.reset();
     delete stack_;
+    gStackServices = saved_services_;
+    gChunkObjectLookup = nullptr;
     ScriptRunFixture::TearDown();
   }
 
@@ -83,6 +87,7 @@ class NavigationFixture : public ScriptRunFixture {
   }
   std::string Id(const QdObject *object) const { return std::to_string(object->id); }
 
+  QdStackServices *saved_services_ = nullptr;
   TestObject<kQdChunkTypeNone> root_;
   QdStack *stack_ = nullptr;
   QdCard *one_ = nullptr;
