@@ -74,7 +74,11 @@ void GoCore(QdExecContext &ctx, QdCard *card, QdStringRef window, uint32_t mode,
     stack->setFlag(visibility == kQdGoVisibilityVisible, kQdObjectFlagVisible);
   QdObjectHandle held(stack);
   bool attached = effective == kQdStackModeSheet || effective == kQdStackModeDrawer;
+  // The debugger sees the go's context while the card messages run.
+  bool pushed = gDebugContextCount < kQdDebugContextLimit;
+  if (pushed) gDebugContexts[gDebugContextCount++] = &ctx;
   bool ok = GoAndOpen(stack, card, QdStackMode(effective), attached ? parent : nullptr);
+  if (pushed) gDebugContexts[--gDebugContextCount] = nullptr;
   if (held.isValid()) {
     QdStackMode now = stack->getMode();
     if (now == kQdStackModeTopLevelEditable || now == kQdStackModeTopLevel) gDefaultStack = stack;
@@ -150,6 +154,30 @@ void QdExecInterfacePopCardInto(QdExecContext &ctx, QdStringRef *r_id) {
   *r_id = nullptr;
   QdCard *card = QdCardHistoryPop(&gPushedCards);
   if (card != nullptr) card->formatName(kQdPropertyLongId, r_id);
+}
+
+void QdExecInterfaceShowCards(QdExecContext &ctx, uint32_t count) {
+  (void)ctx;
+  QdStack *stack = QdStackGetDefault();
+  // The walk counts in 16 bits; a longer show flips in rounds.
+  while (stack != nullptr && count != 0) {
+    uint16_t round = count > 0xFFFF ? 0xFFFF : uint16_t(count);
+    if (!stack->goForwardCards(round)) return;
+    count -= round;
+  }
+}
+
+void QdExecInterfaceShowAllCards(QdExecContext &ctx) {
+  QdStack *stack = QdStackGetDefault();
+  if (stack != nullptr) QdExecInterfaceShowCards(ctx, stack->countCards());
+}
+
+void QdExecInterfaceShowMarkedCards(QdExecContext &ctx) {
+  QdStack *stack = QdStackGetDefault();
+  if (stack == nullptr) return;
+  stack->setMarkedOnly(true);
+  QdExecInterfaceShowCards(ctx, stack->getCardNumber(nullptr));
+  stack->setMarkedOnly(false);
 }
 
 QdStack *QdExecInterfaceBuildStackFromString(QdExecContext &ctx, QdStringRef string) {

@@ -30,6 +30,12 @@ void QdExecInterfacePopCard(QdExecContext &ctx);
 // The popped card's long id, without going there; null when no card could be popped.
 void QdExecInterfacePopCardInto(QdExecContext &ctx, QdStringRef *r_id);
 
+// Show cards: flips through all cards of the default stack, its marked cards, or that many
+// cards, each step a full card change; the abort key stops the flipping with error 488.
+void QdExecInterfaceShowAllCards(QdExecContext &ctx);
+void QdExecInterfaceShowMarkedCards(QdExecContext &ctx);
+void QdExecInterfaceShowCards(QdExecContext &ctx, uint32_t count);
+
 // A stack read from stack data or a url's content. Such a stack comes from outside: the
 // network category must allow it (else its error is added and the answer is null), and it is
 // read untrusted, so it loads no externals and opens without its opening messages unless no

@@ -96,6 +96,10 @@ struct QdLinkAttributes {
 
 class QdExternalList;
 
+// The link colours and underlining of stacks without their own; the link global properties
+// set them.
+extern QdLinkAttributes gDefaultLinkAttributes;
+
 // How a stack came to be loaded, which decides whether its external libraries may load.
 enum QdStackOrigin : uint8_t {
   kQdStackOriginData = 0,        // built in memory, or read from data, a URL or the clipboard
@@ -212,6 +216,19 @@ class QdStack : public QdObject {
   QdIoStatus loadStackRecord(QdFileHandle *stream, uint32_t version, uint8_t tag);
   QdIoStatus loadSubstacks(QdFileHandle *stream, uint32_t version);
 
+  // Audio and video clips: adding gives the clip the next id and sends it "newAudioclip" or
+  // "newVideoclip" (the message's status); removing sends "deleteAudioclip" or
+  // "deleteVideoclip" first and hands the unlinked clip back (null when the message deleted
+  // it).
+  QdExecStatus addAudioClip(QdObject *clip);
+  QdExecStatus addVideoClip(QdObject *clip);
+  QdObject *removeAudioClip(QdObject *clip);
+  QdObject *removeVideoClip(QdObject *clip);
+  // Unlinks one of the stack's controls; no message.
+  void removeControl(QdObject *control) override;
+  // The stack's own link colours, else the engine's.
+  const QdLinkAttributes *getLinkAttributes() const;
+
   QdAutoRef<QdStringRef> getStackFilesText() const;
   bool setStackFilesText(QdStringRef text);
 
@@ -272,7 +289,8 @@ class QdStack : public QdObject {
 // What opening, closing and navigation ask of the dispatcher and the screen. The dispatcher
 // installs its own at start-up; until then these answer as a headless engine with one stack
 // tree and no keyboard: no list of open stacks to keep, editing allowed, the abort key never
-// pressed, stacks found by name only in the asking stack's own tree.
+// pressed, stacks found by name only in the asking stack's own tree, and by id through the
+// dispatcher once there is one.
 class QdStackNavigationServices {
  public:
   virtual ~QdStackNavigationServices() = default;

@@ -4,6 +4,7 @@
 // card-changing handler ends them. Closing sends the closing messages and closes the card.
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -45,6 +46,7 @@ QdStack *QdStackNavigationServices::findStackByName(QdStack *from, QdStringRef n
 }
 
 QdStack *QdStackNavigationServices::findStackById(QdStack *from, uint32_t id) {
+  if (gDispatch != nullptr) return gDispatch->findStackById(id);
   if (from == nullptr) return nullptr;
   from = from->getMainStack();
   if (from->id == id) return from;

@@ -295,8 +295,8 @@ QdParseStatus QdGoStatement::parse(QdScriptPoint &point) {
             continue;
           }
           if (row->which >= kFirstObjectType) {
-            uint16_t type =
-                row->which >= kTypeField || row->which == kTypeUrl ? kTypeCard : row->which;
+            uint16_t type = row->which >= kTypeField || row->which == kTypeUrl ? uint16_t(kTypeCard)
+                                                                               : row->which;
             if (last_type != 0 && type > last_type) return QdParseFail(point, kParseErrorGoOrder);
             if (addObjectPart(point, row->which, ordinal) != kQdParseStatusNormal)
               return kQdParseStatusError;

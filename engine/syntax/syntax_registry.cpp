@@ -17,6 +17,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterCompactStatement();
   QdSyntaxRegisterFilterStatement();
   QdSyntaxRegisterAnswerAsk();
+  QdSyntaxRegisterLibraryStatements();
   QdSyntaxRegisterNavigationStatements();
   QdSyntaxRegisterValueFunction();
 }

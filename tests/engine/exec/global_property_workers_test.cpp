@@ -23,6 +23,7 @@
 #include "engine/object/properties/properties.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
+#include "engine/stack/stack.h"
 #include "tests/support/value_text.h"
 
 namespace {
@@ -35,6 +36,8 @@ class GlobalPropertyTest : public testing::Test {
     QdExecMathPropertiesInitialize();
     QdExecDebuggingInitialize();
     QdExecEnginePropertyRowsInstall();
+    // The stack library serves the rows of the stacks it keeps.
+    QdStackLibraryInitialize();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -303,8 +306,8 @@ TEST_F(GlobalPropertyTest, UmaskReadsBackWithoutChanging) {
 
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
-      "stacksinuse", "loadedextensions", "quvruntimebehaviour", "scripttextsize", "polysides",
-      "linesize", "penwidth", "penheight", "roundradius", "startangle", "arcangle", "idleticks",
+      "loadedextensions", "quvruntimebehaviour", "scripttextsize", "polysides", "linesize",
+      "penwidth", "penheight", "roundradius", "startangle", "arcangle", "idleticks",
       "jpegquality", "soundchannel", "multispace", "gridsize", "slices", "dragspeed",
       "hcimportstat", "scripttextfont", "stackfiletype", "iconmenu", "statusicontooltip",
       "statusiconmenu", "stackfiles", "menubar", "buffermode", "defaultstack", "colormap",

@@ -176,6 +176,43 @@ TEST_F(GoStatement, ParseErrors) {
   for (const auto &c : cases) EXPECT_EQ(ParseError(c.first), c.second) << c.first;
 }
 
+TEST_F(GoStatement, ShowCardsFlipsThroughTheCards) {
+  QdExecContext ctx(one_, nullptr, nullptr);
+  QdExecInterfaceShowAllCards(ctx);
+  EXPECT_EQ(stack_->currentCard, one_) << "all three cards, back to the first";
+  EXPECT_EQ(Log(), std::string("closeCard;preOpenCard;preOpenControl Local;openCard;"
+                               "openControl Local;closeControl Local;closeCard;closeControl "
+                               "Inner;closeControl Bg;closeBackground ") +
+                       Id(background_) + ";preOpenCard;openCard;closeCard;preOpenBackground " +
+                       Id(background_) + ";preOpenControl Bg;preOpenControl Inner;preOpenCard;" +
+                       "openBackground " + Id(background_) +
+                       ";openControl Bg;openControl Inner;openCard;");
+  three_->setMark(true);
+  QdExecInterfaceShowMarkedCards(ctx);
+  EXPECT_EQ(stack_->currentCard, three_);
+  EXPECT_FALSE(stack_->getStateFlag(kQdStackStateMarkedOnly));
+  QdExecInterfaceShowCards(ctx, 2);
+  EXPECT_EQ(stack_->currentCard, two_);
+}
+
+TEST_F(GoStatement, AStackNamedByTheScriptIsFoundThroughTheDispatcher) {
+  QdDispatchCreate(QdSTR("/opt/program"));
+  QdStack *other = new QdStack;
+  other->setNameFromCString("Other");
+  QdCard *card = NewCard(other, "Far");
+  other->setScriptRef(Utf8(Logger({"preOpenStack", "openStack", "openCard"}, "Other", false)));
+  gDispatch->addStack(other);
+  std::string log = Go("go stack \"Other\"");
+  EXPECT_EQ(log, "preOpenStack Other;openStack Other;openCard Other;");
+  EXPECT_EQ(other->currentCard, card);
+  EXPECT_EQ(QdStackGetDefault(), other) << "a top-level stack gone to becomes the default stack";
+  Go("go card 1 of stack id " + Id(other));
+  EXPECT_EQ(Result(), "");
+  gOpenStacks.closeAll();
+  gDefaultStack = stack_;
+  QdDispatchDestroy();
+}
+
 // Builds a stack for any text, as the stack file reader will, counting the requests.
 class BuildingLookup : public QdChunkObjectLookup {
  public:
