@@ -286,6 +286,8 @@ TEST_F(GoStatement, AStackGivenAsDataIsReadUntrustedWhenTheNetworkIsAllowed) {
   EXPECT_TRUE(lookup.askedUntrusted);
   ASSERT_NE(lookup.built, nullptr);
   EXPECT_TRUE(lookup.built->untrusted);
+  EXPECT_EQ(lookup.built->origin, kQdStackOriginData) << "it loads no externals";
+  EXPECT_EQ(lookup.built->externalsList, nullptr);
   EXPECT_NE(lookup.built->getOpenCount(), 0u);
   EXPECT_EQ(log.find("opened;"), std::string::npos) << "no opening handler runs";
   lookup.built->close();
