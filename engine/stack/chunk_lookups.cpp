@@ -8,6 +8,7 @@
 
 #include "engine/script/chunk_lookup.h"
 #include "engine/stack/card_history.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/stack_object.h"
 #include "foundation/api/system.h"
@@ -161,7 +162,14 @@ class StackChunkLookup final : public QdChunkObjectLookup {
     } else {
       found = stack->findSubstackByName(selector.name);
     }
-    // Stacks that the dispatcher holds elsewhere are searched once it exists.
+    // Past the stack's own family, the dispatcher's stacks: the loaded ones, then the stack
+    // files along the search path.
+    if (found == nullptr && !substack && gDispatch != nullptr) {
+      if (selector.kind == QdChunkSelector::kId)
+        found = gDispatch->findStackById(selector.id);
+      else if (selector.kind == QdChunkSelector::kName)
+        found = gDispatch->findStackByName(selector.name, stack);
+    }
     if (found == nullptr) return false;
     r_stack = {found, from.partId};
     return true;

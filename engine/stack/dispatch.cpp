@@ -107,6 +107,18 @@ QdStack *QdDispatch::findStackById(uint32_t stackId) const {
   return nullptr;
 }
 
+QdObject *QdDispatch::findObjectByName(QdChunkType type, QdNameRef objectName) const {
+  QdObject *found = nullptr;
+  for (QdStack *stack : QdListRange<QdStack>(stacks_)) {
+    QdObjectForEachInTree(stack, [&](QdObject *object) {
+      if (found == nullptr && object->getChunkType() == type && QdObjectHasName(object, objectName))
+        found = object;
+    });
+    if (found != nullptr) break;
+  }
+  return found;
+}
+
 QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name,
                                        QdParameter *parameters, QdObject *passing) {
   if (QdMessageRecursionLimitReached()) {

@@ -56,6 +56,16 @@ class QdDispatch : public QdObject {
   // The first main stack holding a stack (itself or a substack) with that id.
   QdStack *findStackById(uint32_t stackId) const;
 
+  // The first object of the type with that name in the main stacks and their substacks. Names
+  // are looked up among the loaded objects only: a name holding ':' is never fetched as a URL.
+  QdObject *findObjectByName(QdChunkType type, QdNameRef objectName) const;
+
+  // Saves a script-only stack as a script file, any other in the version (0xFFFFFFFF: the
+  // newest); a version above 7000 becomes 7000 when everything in the stack can be written in
+  // it, so older engines read the file.
+  QdIoStatus saveStackAs(QdStack *stack, QdStringRef path, uint32_t version,
+                         QdStringRef *r_message);
+
   // Reading stack files. Each gives a stack whose owner is the given parent, else the first
   // main stack, else the dispatcher; none of them registers it.
   // A binary stack file: Normal with a stack, Normal without one when the stream holds no

@@ -11,6 +11,7 @@
 #include "engine/stack/parent_script.h"
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/stack_file.h"
+#include "engine/stack/stack_file_header.h"
 
 namespace {
 
@@ -155,6 +156,17 @@ void QdDispatch::addLoadedStack(QdStringRef path, QdStack **x_stack) {
       if (QdObjectHasName(each, name)) loaded = each;
   }
   *x_stack = loaded;
+}
+
+QdIoStatus QdDispatch::saveStackAs(QdStack *stack, QdStringRef path, uint32_t version,
+                                   QdStringRef *r_message) {
+  if ((stack->menuFlags & kQdStackMenuFlagScriptOnly) != 0)
+    return QdStackFileSaveScriptOnlyStack(stack, path, r_message);
+  if (version == 0xFFFFFFFF) version = kQdStackFileVersionNewest;
+  if (version > kQdStackFileVersion7000 &&
+      stack->computeMinimumFileVersion() <= kQdStackFileVersion7000)
+    version = kQdStackFileVersion7000;
+  return QdStackFileSave(stack, path, version, r_message);
 }
 
 void QdDispatch::resolvePendingBehaviors() {

@@ -17,4 +17,5 @@
 #include "engine/stack/stack_file.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stacks_in_use.h"
 #include "engine/stack/stream/stream.h"

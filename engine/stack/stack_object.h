@@ -96,6 +96,10 @@ struct QdLinkAttributes {
 
 class QdExternalList;
 
+// The link colours and underlining of stacks without their own; the link global properties
+// set them.
+extern QdLinkAttributes gDefaultLinkAttributes;
+
 // How a stack came to be loaded, which decides whether its external libraries may load.
 enum QdStackOrigin : uint8_t {
   kQdStackOriginData = 0,        // built in memory, or read from data, a URL or the clipboard
@@ -205,6 +209,19 @@ class QdStack : public QdObject {
   // Reads the record after its tag, up to the first tag that is not a child's.
   QdIoStatus loadStackRecord(QdFileHandle *stream, uint32_t version, uint8_t tag);
   QdIoStatus loadSubstacks(QdFileHandle *stream, uint32_t version);
+
+  // Audio and video clips: adding gives the clip the next id and sends it "newAudioclip" or
+  // "newVideoclip" (the message's status); removing sends "deleteAudioclip" or
+  // "deleteVideoclip" first and hands the unlinked clip back (null when the message deleted
+  // it).
+  QdExecStatus addAudioClip(QdObject *clip);
+  QdExecStatus addVideoClip(QdObject *clip);
+  QdObject *removeAudioClip(QdObject *clip);
+  QdObject *removeVideoClip(QdObject *clip);
+  // Unlinks one of the stack's controls; no message.
+  void removeControl(QdObject *control) override;
+  // The stack's own link colours, else the engine's.
+  const QdLinkAttributes *getLinkAttributes() const;
 
   QdAutoRef<QdStringRef> getStackFilesText() const;
   bool setStackFilesText(QdStringRef text);

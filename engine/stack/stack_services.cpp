@@ -7,6 +7,7 @@
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/selection.h"
+#include "engine/stack/stacks_in_use.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -67,5 +68,6 @@ void QdStackLibraryInitialize() {
   QdStackRegisterRecordClasses();
   gStackServices = &gStackLibraryServices;
   QdDispatchInstallNavigation();
+  QdStacksInUseInstallProperty();
   QdStackInstallChunkLookups();
 }

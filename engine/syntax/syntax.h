@@ -7,6 +7,7 @@
 #include "engine/syntax/conversion_functions.h"
 #include "engine/syntax/delete_statement.h"
 #include "engine/syntax/internal_command.h"
+#include "engine/syntax/library_statement.h"
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/navigation_statements.h"
 #include "engine/syntax/operators.h"

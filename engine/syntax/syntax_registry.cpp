@@ -13,5 +13,6 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterInternalCommand();
   QdSyntaxRegisterSetStatement();
   QdSyntaxRegisterDeleteStatement();
+  QdSyntaxRegisterLibraryStatements();
   QdSyntaxRegisterNavigationStatements();
 }

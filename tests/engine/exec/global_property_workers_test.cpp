@@ -13,6 +13,7 @@
 #include "engine/object/properties/properties.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
+#include "engine/stack/stack.h"
 #include "tests/support/value_text.h"
 
 namespace {
@@ -22,6 +23,8 @@ class GlobalPropertyTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QdScriptInitialize());
     QdExecGlobalPropertiesInitialize();
+    // The stack library serves the rows of the stacks it keeps.
+    QdStackLibraryInitialize();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -177,7 +180,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
       "convertoctals", "wholematches", "usesystemdate",
       "useunicode",
-      "address", "stacksinuse",
+      "address",
       "loadedextensions", "quvruntimebehaviour",
       "scripttextsize", "dragdelta", "polysides", "linesize", "penwidth", "penheight",
       "roundradius", "startangle", "arcangle", "userlevel", "idlerate", "idleticks", "blinkrate",

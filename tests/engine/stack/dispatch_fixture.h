@@ -1,10 +1,11 @@
-// The fixture of the dispatcher's tests: scripts run, the predefined message names made for
-// the suite, and for each test the property and stack libraries started with a fresh
+// The fixture of the dispatcher's tests: scripts run with global and object properties, the
+// predefined message names made for the suite, and for each test the property and stack libraries started with a fresh
 // dispatcher for a program at programPath().
 #pragma once
 
 #include <string>
 
+#include "engine/exec/global_property_workers.h"
 #include "engine/object/properties/properties.h"
 #include "tests/engine/script/script_run_fixture.h"
 #include "tests/engine/stack/stack_tree_support.h"
@@ -13,6 +14,8 @@ class DispatchFixture : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
+    QdExecGlobalPropertiesInitialize();
+    QdPropertyExpressionInitialize();
     ASSERT_TRUE(QdPredefinedNamesCreate());
   }
   static void TearDownTestSuite() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/object/message_path.h"
+#include "tests/engine/object/test_objects.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 
 namespace {
@@ -92,7 +93,10 @@ TEST_F(DispatchTest, EveryOwnerChainEndsAtTheDispatcher) {
   while (owner->getOwner() != nullptr) owner = owner->getOwner();
   EXPECT_EQ(owner, gDispatch);
   EXPECT_EQ(gDispatch->findStackByName(QdNAME("palette")), sub);
-  EXPECT_EQ(gDispatch->findStackById(sub->id), home) << "the first stack holding the id";
+  sub->id = 5000;
+  EXPECT_EQ(gDispatch->findStackById(5000), sub);
+  EXPECT_EQ(gDispatch->findStackById(home->id), home);
+  EXPECT_EQ(gDispatch->findStackById(0), nullptr);
   EXPECT_EQ(gDispatch->findStackByName(QdNAME("")), nullptr);
   EXPECT_TRUE(gStackServices->isMainStack(home));
   EXPECT_FALSE(gStackServices->isMainStack(sub));
@@ -214,6 +218,80 @@ TEST_F(DispatchTest, DefaultPropertiesAtTheEndOfTheOwnerChain) {
     ASSERT_TRUE(gDispatch->getPropertyAsString(&ctx, 0, c.property, false, &value)) << c.property;
     EXPECT_EQ(Text(value), c.text) << c.property;
   }
+}
+
+TEST_F(DispatchTest, StartAndStopUsingKeepTheListNewestLast) {
+  auto library = [](const std::string &name) {
+    return "on libraryStack\n  global gOut\n  put \"+" + name +
+           "\" after gOut\nend libraryStack\n"
+           "on releaseStack\n  global gOut\n  put \"-" + name +
+           "\" after gOut\nend releaseStack\n";
+  };
+  QdStack *home = AddStack("Home", "",
+                           "on exercise\n  global gList\n  start using stack \"A\"\n  start using \"B\"\n"
+                           "  start using stack \"A\"\n  put the stacksInUse into gList\n"
+                           "  stop using \"A\"\n  stop using stack \"A\"\n"
+                           "  put return & the stacksInUse after gList\nend exercise\n"
+                           "on missing\n  start using \"Nowhere\"\nend missing\n");
+  QdStack *a = AddStack("A", library("A").c_str());
+  AddStack("B", library("B").c_str());
+  RunScript("global gList\nput empty into gList");
+  EXPECT_EQ(home->currentCard->message(QdNAME("exercise"), nullptr), kQdExecStatusNormal)
+      << ListText(gParseErrors) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gList"), "A\nB\nB");
+  EXPECT_EQ(Global("gOut"), "+A+B+A-A-A") << "stop sends releaseStack even when not in use";
+  ASSERT_EQ(gStacksInUse.size(), 1u);
+  EXPECT_FALSE(gStacksInUse[0].refersTo(a));
+
+  gExecErrors->clear();
+  EXPECT_EQ(home->currentCard->message(QdNAME("missing"), nullptr), kQdExecStatusError);
+  EXPECT_NE(ListText(gExecErrors).find("568"), std::string::npos) << ListText(gExecErrors);
+}
+
+TEST_F(DispatchTest, ClipsTakeTheNextIdAndHearTheirMessages) {
+  QdStack *home = AddStack("Home", "on newAudioclip\n  global gOut\n  put \"new\" after gOut\n"
+                                   "end newAudioclip\n"
+                                   "on deleteVideoclip\n  global gOut\n  put \" gone\" after "
+                                   "gOut\nend deleteVideoclip\n");
+  home->id = 1020;
+  auto *audio = new TestObject<kQdChunkTypeAudioClip>;
+  auto *video = new TestObject<kQdChunkTypeVideoClip>;
+  EXPECT_EQ(home->addAudioClip(audio), kQdExecStatusNormal);
+  EXPECT_EQ(audio->id, 1021u);
+  EXPECT_EQ(home->id, 1021u);
+  EXPECT_EQ(home->addVideoClip(video), kQdExecStatusNotHandled);
+  EXPECT_EQ(home->removeVideoClip(video), video);
+  EXPECT_EQ(home->videoClips, nullptr);
+  delete video;
+  EXPECT_EQ(Global("gOut"), "new gone");
+  EXPECT_EQ(home->getLinkAttributes(), &gDefaultLinkAttributes);
+}
+
+TEST_F(DispatchTest, SaveStackAsLowersTheVersionWhenNothingNeedsTheNewest) {
+  QdStack *home = AddStack("Home", "");
+  std::string path = "/tmp/dispatch_save_" + std::to_string(getpid()) + ".qd";
+  QdAutoRef<QdStringRef> message;
+  ASSERT_EQ(gDispatch->saveStackAs(home, Str(path.c_str()), 0xFFFFFFFF, &message),
+            kQdIoStatusNormal);
+  QdFileHandle *stream = QdOsOpenFile(Str(path.c_str()), kQdOsOpenRead);
+  ASSERT_NE(stream, nullptr);
+  uint32_t version = 0;
+  EXPECT_EQ(QdStackFileReadHeader(stream, &version, nullptr), kQdIoStatusNormal);
+  EXPECT_EQ(version, 7000u);
+  QdOsCloseFile(stream);
+  unlink(path.c_str());
+}
+
+TEST_F(DispatchTest, ObjectsAreFoundByNameLocallyEvenWithAColon) {
+  QdStack *home = AddStack("Home", "");
+  auto *image = new TestObject<kQdChunkTypeImage>(nullptr, "http://example.com/logo.png");
+  home->appendControl(image);
+  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeImage, QdNAME("HTTP://example.com/logo.png")),
+            image);
+  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeImage, QdNAME("http://example.com/x.png")),
+            nullptr);
+  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeButton, QdNAME("http://example.com/logo.png")),
+            nullptr);
 }
 
 }  // namespace

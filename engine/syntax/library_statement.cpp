@@ -1,0 +1,66 @@
+// Parse and execution of start using and stop using.
+#include "engine/syntax/library_statement.h"
+
+#include "engine/stack/stack.h"
+
+namespace {
+
+constexpr uint16_t kStartUsing = 8;
+constexpr uint16_t kCommandStart = 116;
+constexpr uint16_t kCommandStop = 117;
+
+constexpr uint16_t kExecErrorNoSuchStack = 568;
+
+}  // namespace
+
+QdLibraryStatement::~QdLibraryStatement() { delete target_; }
+
+QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined, kStartUsing) !=
+      kQdParseStatusNormal) {
+    // Another target: the line is kept whole and fails when it runs.
+    QdTokenClass token_class;
+    while (!QdParseAtLineEnd(point) && point.next(token_class) == kQdParseStatusNormal) {
+    }
+    return kQdParseStatusNormal;
+  }
+  using_ = true;
+  target_ = new QdChunk(false);
+  return target_->parse(point, false);
+}
+
+void QdLibraryStatement::exec(QdExecContext &ctx) {
+  if (!using_) {
+    QdStatement::exec(ctx);
+    return;
+  }
+  ctx.setLineAndColumn(line, column);
+  if (!target_->hasNoObjectParts()) {
+    QdObjectPtr found;
+    if (!target_->getObject(ctx, found)) return;
+    if (found.object == nullptr || found.object->getChunkType() != kQdChunkTypeStack) {
+      ctx.throwError(kExecErrorNoSuchStack);
+      return;
+    }
+    QdStack *stack = static_cast<QdStack *>(found.object);
+    if (start_)
+      QdExecEngineStartUsingStack(ctx, stack);
+    else
+      QdExecEngineStopUsingStack(ctx, stack);
+    return;
+  }
+  QdAutoRef<QdStringRef> name;
+  if (!ctx.evalExprAsString(target_, kExecErrorNoSuchStack, &name)) return;
+  if (start_)
+    QdExecEngineStartUsingStackByName(ctx, name);
+  else
+    QdExecEngineStopUsingStackByName(ctx, name);
+}
+
+void QdSyntaxRegisterLibraryStatements() {
+  QdSyntaxRegisterStatement(kCommandStart,
+                            [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(true); });
+  QdSyntaxRegisterStatement(kCommandStop,
+                            [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(false); });
+}

@@ -1,0 +1,22 @@
+// The start using and stop using statements: "start using stack \"Lib\"", "start using
+// \"Lib\"", "stop using it". The other targets of start and stop (editing, players, recording,
+// font files) come with the subsystems they drive; until then such a line parses and fails
+// when it runs.
+#pragma once
+
+#include "engine/script/script.h"
+
+class QdLibraryStatement : public QdStatement {
+ public:
+  explicit QdLibraryStatement(bool start) : start_(start) {}
+  ~QdLibraryStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  bool start_;
+  bool using_ = false;
+  QdChunk *target_ = nullptr;
+};
+
+void QdSyntaxRegisterLibraryStatements();
