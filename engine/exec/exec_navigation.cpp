@@ -191,6 +191,8 @@ QdStack *QdExecInterfaceBuildStackFromString(QdExecContext &ctx, QdStringRef str
       built.object == nullptr || built.object->getChunkType() != kQdChunkTypeStack)
     return nullptr;
   QdStack *stack = static_cast<QdStack *>(built.object);
+  // From outside: no externals load for it, and its opening handlers are held to the settings.
+  stack->origin = kQdStackOriginData;
   stack->untrusted = true;
   return stack;
 }

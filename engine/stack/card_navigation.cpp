@@ -35,6 +35,8 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
   if (newCard == old) return 1;
   bool had_focus = false;
   if (old != nullptr) {
+    // The found text is highlighted on the card being left only.
+    if (QdObject *found = gFoundField.get()) gFieldSearchServices->clearFound(found);
     if (getStateFlag(kQdStackStateKeyFocus)) {
       old->releaseKeyFocus();
       had_focus = true;

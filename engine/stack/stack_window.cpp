@@ -114,7 +114,11 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   setStateFlag(true, kQdStackStateOpening);
   if (getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = currentCard;
   Outcome outcome = SendOpening(this, Phase::kPreOpen);
-  if (!self.isValid()) return 1;
+  if (!self.isValid()) {
+    // Deleted by a handler: the open ended, and the caller's lockMessages stands again.
+    *lock_messages = saved_lock;
+    return 1;
+  }
   if (outcome == Outcome::kFailedOnCard) {
     setStateFlag(false, kQdStackStateOpening | kQdStackStateRaiseDeferred | kQdStackStateKeyFocus);
     return 0;
@@ -127,7 +131,11 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   // Without a window the stack is shown nowhere, so no modal loop runs either: the open
   // messages follow at once, as for a stack opened invisible.
   outcome = SendOpening(this, Phase::kOpen);
-  if (!self.isValid()) return 1;
+  if (!self.isValid()) {
+    // Deleted by a handler: the open ended, and the caller's lockMessages stands again.
+    *lock_messages = saved_lock;
+    return 1;
+  }
   setStateFlag(false, kQdStackStateOpening);
   if (outcome == Outcome::kFailedOnCard) return 0;
   *lock_messages = saved_lock;

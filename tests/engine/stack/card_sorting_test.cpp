@@ -168,6 +168,10 @@ TEST_F(CardSorting, FindGoesOnceRoundTheRingFromTheCurrentCard) {
   EXPECT_EQ(gFoundField.get(), three_);
   EXPECT_EQ(texts_.shown, three_);
   EXPECT_NE(Log().find("closeCard;"), std::string::npos) << "the found card is gone to";
+  int cleared = texts_.cleared;
+  stack_->goToCard(two_, true, false);
+  EXPECT_EQ(texts_.cleared, cleared + 1) << "leaving the card clears the found text";
+  stack_->goToCard(three_, true, false);
 
   // Found again on the current card: the search goes on after the last find, round the ring.
   stack_->find(ctx_, kQdFindNormal, Utf8("alpha"), nullptr);

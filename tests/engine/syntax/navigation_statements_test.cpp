@@ -150,6 +150,11 @@ TEST_F(GoStatement, WindowModesAreAcceptedHeadless) {
   EXPECT_EQ(stack_->getMode(), kQdStackModePalette);
   Go("go card 2 of stack \"Nav\" in a new window without dialog");
   EXPECT_EQ(stack_->currentCard, two_);
+  Go("go card 2 in window \"Nowhere\"");
+  EXPECT_EQ(ListText(gExecErrors).substr(0, 4), "229,") << "no such window to go in";
+  gExecErrors->clear();
+  Go("go card 1 in window \"Nav\"");
+  EXPECT_EQ(stack_->currentCard, one_) << "an open stack's window is accepted";
   Go("go invisible card 3");
   EXPECT_FALSE(stack_->getFlag(kQdObjectFlagVisible));
   EXPECT_EQ(stack_->currentCard, three_);
@@ -172,6 +177,9 @@ TEST_F(GoStatement, ParseErrors) {
       {"pop", "281"},
       {"push recent card", "ok"},
       {"push card", "ok"},
+      {"go url \"file:/tmp/x\"", "ok"},
+      {"go visible stack \"x\" in window \"y\"", "ok"},
+      {"go stack \"x\" in window of this stack", "ok"},
   };
   for (const auto &c : cases) EXPECT_EQ(ParseError(c.first), c.second) << c.first;
 }
@@ -286,6 +294,8 @@ TEST_F(GoStatement, AStackGivenAsDataIsReadUntrustedWhenTheNetworkIsAllowed) {
   EXPECT_TRUE(lookup.askedUntrusted);
   ASSERT_NE(lookup.built, nullptr);
   EXPECT_TRUE(lookup.built->untrusted);
+  EXPECT_EQ(lookup.built->origin, kQdStackOriginData) << "it loads no externals";
+  EXPECT_EQ(lookup.built->externalsList, nullptr);
   EXPECT_NE(lookup.built->getOpenCount(), 0u);
   EXPECT_EQ(log.find("opened;"), std::string::npos) << "no opening handler runs";
   lookup.built->close();
