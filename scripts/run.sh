@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the engine (optimised) and runs its main job: the sample installer. The packaging tool
-# packs the sample Installer stack and the sample product into a copy of the engine program,
-# which then runs without a user interface and installs the product into the destination folder
-# (the first argument, else build/sample-install), printing its pages and progress.
+# Builds the engine (optimised) and runs its main job: the sample installer. The stack builder
+# makes the sample Installer stack file from its description and scripts; the packaging tool
+# packs it and the sample product into a copy of the engine program, which then runs without a
+# user interface and installs the product into the destination folder (the first argument,
+# else build/sample-install), printing its pages and progress.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 destination=${1:-"$build/sample-install"}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_BUILD_TESTS=OFF
-cmake --build "$build" --target quaverline quaverline-package
-"$build/tools/quaverline-package" --engine "$build/engine/app/quaverline" \
-  --stack "$root/samples/installer/Installer.txt" --payload-folder "$root/samples/product" \
+cmake --build "$build" --target quaverline quaverline-package sample-installer-stack
+"$build/tools/quaverline-package" --engine "$build/engine/app/quaverline" --binary-stack \
+  --stack "$build/samples/Installer.qd" --payload-folder "$root/samples/product" \
   --output "$build/sample-installer"
 # The installer refuses paths with "." or ".." parts, so the folder is given as a plain path.
 destination=$(realpath -m "$destination")

@@ -50,6 +50,16 @@ std::string QdInstallerUtf8(QdStringRef string) {
   return result;
 }
 
+QdAutoRef<QdStringRef> QdInstallerString(const std::string &text) {
+  QdAutoRef<QdStringRef> string;
+  if (text.size() > UINT32_MAX) return string;
+  if (!QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(text.data()),
+                               static_cast<uint32_t>(text.size()), kQdStringEncodingUTF8, false,
+                               &string))
+    QdErrorReset();
+  return string;
+}
+
 bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string *r_name) {
   const std::string text = path;
   if (text.empty() || text.back() == '/') return false;

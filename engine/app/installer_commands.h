@@ -35,6 +35,9 @@ bool QdInstallerCanDeleteFile(const char *path);
 
 // The UTF-8 text of a command's operand, as paths are given to the system; empty for null.
 std::string QdInstallerUtf8(QdStringRef string);
+// A string of UTF-8 text from the system (a path, a file's contents); null when it cannot be
+// made.
+QdAutoRef<QdStringRef> QdInstallerString(const std::string &text);
 
 // A command's file path as its deepest folder that exists and the rest of the path below it
 // (the file's name, after the folders still to be made): false when a part of the path is "."

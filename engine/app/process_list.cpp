@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/app/installer_commands.h"
+
 namespace {
 
 bool ReadLink(const std::string &path, std::string *r_target) {
@@ -22,15 +24,6 @@ bool ReadLink(const std::string &path, std::string *r_target) {
   return true;
 }
 
-QdAutoRef<QdStringRef> MakeString(const std::string &text) {
-  QdAutoRef<QdStringRef> string;
-  if (!QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(text.data()),
-                               static_cast<uint32_t>(text.size()), kQdStringEncodingUTF8, false,
-                               &string))
-    QdErrorReset();
-  return string;
-}
-
 struct ModuleMatch {
   QdStringRef module;
   bool found;
@@ -38,7 +31,7 @@ struct ModuleMatch {
 
 bool CompareModule(void *context, const std::string &path) {
   auto *match = static_cast<ModuleMatch *>(context);
-  QdAutoRef<QdStringRef> candidate = MakeString(path);
+  QdAutoRef<QdStringRef> candidate = QdInstallerString(path);
   match->found = candidate && QdStringIsEqualTo(candidate, match->module,
                                                 kQdStringOptionCompareCaselessNormalized);
   return !match->found;
@@ -55,7 +48,7 @@ bool AddTaskWithModule(void *context, int pid, const std::string &program) {
   ModuleMatch match = {list->module, false};
   QdProcessEnumerateModules(pid, CompareModule, &match);
   if (match.found) {
-    QdAutoRef<QdStringRef> path = MakeString(program);
+    QdAutoRef<QdStringRef> path = QdInstallerString(program);
     list->ok = path && QdListAppendFormat(list->lines, "%@,%@", path.get(), kQdEmptyString);
   }
   return list->ok;

@@ -12,8 +12,8 @@
 namespace {
 
 const char kStack[] = QD_TEST_DATA_DIR "/tools/data/fixture_stack.txt";
-// The sample installer the project ships.
-const char kSampleInstaller[] = QD_TEST_DATA_DIR "/../samples/installer/Installer.txt";
+// The sample Installer stack file the project builds.
+const char kSampleInstaller[] = QD_SAMPLE_INSTALLER_STACK;
 
 struct Progress {
   uint64_t done = 0;
@@ -210,7 +210,7 @@ std::string LastProgress(const std::string &output, const std::string &name) {
 }
 
 TEST_F(PackageTest, TheSampleInstallerInstallsEveryManifestFile) {
-  RunResult packaged = Package({}, kSampleInstaller);
+  RunResult packaged = Package({"--binary-stack"}, kSampleInstaller);
   ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
   TemporaryFolder destination;
   const std::string target = destination / "product";
@@ -235,7 +235,7 @@ TEST_F(PackageTest, TheSampleInstallerInstallsEveryManifestFile) {
 }
 
 TEST_F(PackageTest, TheSampleInstallerReportsFailuresInItsExitCode) {
-  RunResult packaged = Package({}, kSampleInstaller);
+  RunResult packaged = Package({"--binary-stack"}, kSampleInstaller);
   ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
   // A file where the installer needs its "share" folder: those entries fail, the rest install.
   TemporaryFolder destination;
