@@ -5,6 +5,7 @@
 #include "engine/syntax/array_functions.h"
 #include "engine/syntax/clock_functions.h"
 #include "engine/syntax/conversion_functions.h"
+#include "engine/syntax/convert_statement.h"
 #include "engine/syntax/delete_statement.h"
 #include "engine/syntax/engine_functions.h"
 #include "engine/syntax/internal_command.h"

@@ -14,4 +14,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterInternalCommand();
   QdSyntaxRegisterSetStatement();
   QdSyntaxRegisterDeleteStatement();
+  QdSyntaxRegisterConvertStatement();
 }
