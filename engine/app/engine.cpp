@@ -310,6 +310,7 @@ bool QdEngineLoopStep() {
   if ((gEngineDeferredActions & kQdEngineDeferredScreenUpdate) != 0)
     QdEngineRunDeferredActions(kQdEngineDeferredScreenUpdate);
   gScriptAbortFlag = false;
+  QdDebugControlReturned();
   QdDeliverPendingSignals(gScreen);
   if (gDefaultStack.get() != gSavedDefaultStack.get()) gDefaultStack = gSavedDefaultStack;
   return true;

@@ -645,4 +645,20 @@ TEST_F(ScriptRunTest, ConvertRewritesDatesInContainersAndIt) {
   }
 }
 
+TEST_F(ScriptRunTest, EditSendsEditScriptAndDoRefusesTargetsItCannotRunIn) {
+  SetScript(card, "global gOut\non editScript pAt\n  put \"edit:\" & pAt & \"|\" after gOut\n"
+                  "end editScript\n");
+  const ControlCase cases[] = {
+      {"edit the script of me at 5\nput \"after\" after gOut", "edit:5|after",
+       kQdExecStatusNormal, ""},
+      {"do \"put 1 into gOut\" in me", "", kQdExecStatusError, "881,"},
+      {"do \"put 1 into gOut\" in browser", "", kQdExecStatusError, "702,0,0"},
+  };
+  for (const ControlCase &c : cases) RunCase(c);
+  for (const char *bad : {"edit", "edit the script me", "edit the script of"}) {
+    SetScript(button, std::string("on t\n") + bad + "\nend t\n");
+    EXPECT_FALSE(button.parseScript(true, true)) << bad;
+  }
+}
+
 }  // namespace
