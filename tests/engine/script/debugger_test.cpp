@@ -186,6 +186,14 @@ TEST_F(DebuggerTest, TwoBreakpointsOnOneLineSendTwoMessages) {
   EXPECT_EQ(Global("gOut"), "break:t:5:first|break:t:5:second|ran|");
 }
 
+TEST_F(DebuggerTest, ABreakpointOnALoopStopsBeforeEachFurtherPass) {
+  ASSERT_EQ(Run("set the breakpoints to \"me,5\"\nput empty into gOut\nrepeat 2 times\n"
+                "put \"x|\" after gOut\nend repeat"),
+            kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "break:t:5:|x|break:t:5:|x|break:t:5:|");
+}
+
 TEST_F(DebuggerTest, TraceAbortStopsTheSuspendedScriptAndTraceReturnLetsItGoOn) {
   Run("put \"abort\" into gAction\nset the breakpoints to \"me,7\"\nput empty into gOut\n"
       "put \"before|\" after gOut\nput \"after|\" after gOut");
