@@ -7,12 +7,12 @@
 #include "engine/syntax/conversion_functions.h"
 #include "engine/syntax/convert_statement.h"
 #include "engine/syntax/delete_statement.h"
-#include "engine/syntax/engine_functions.h"
 #include "engine/syntax/internal_command.h"
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/text_functions.h"
+#include "engine/syntax/variable_name_functions.h"
 
 // Registers every syntax class of this library with the factories.
 void QdSyntaxInitialize();

@@ -8,7 +8,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterMathFunctions();
   QdSyntaxRegisterConversionFunctions();
   QdSyntaxRegisterClockFunctions();
-  QdSyntaxRegisterEngineFunctions();
+  QdSyntaxRegisterVariableNameFunctions();
   QdSyntaxRegisterArrayCommands();
   QdSyntaxRegisterArrayFunctions();
   QdSyntaxRegisterInternalCommand();

@@ -1,6 +1,6 @@
-// The parameterless engine function classes that describe the running script: globalNames,
+// The parameterless functions that name the running script's variables: globalNames,
 // localNames and variableNames, text made by the execution library's engine routines.
 #pragma once
 
 // Registers the classes with the function factory.
-void QdSyntaxRegisterEngineFunctions();
+void QdSyntaxRegisterVariableNameFunctions();

@@ -1,5 +1,5 @@
-// The parameterless engine function classes and their registration (see engine_functions.h).
-#include "engine/syntax/engine_functions.h"
+// The variable-name functions and their registration (see variable_name_functions.h).
+#include "engine/syntax/variable_name_functions.h"
 
 #include "engine/exec/exec_engine_commands.h"
 #include "engine/script/syntax_factory.h"
@@ -22,7 +22,7 @@ QdExpression *Make(QdFunctionId) {
 
 }  // namespace
 
-void QdSyntaxRegisterEngineFunctions() {
+void QdSyntaxRegisterVariableNameFunctions() {
   QdSyntaxRegisterFunction(90, Make<QdExecEngineEvalGlobalnames>);
   QdSyntaxRegisterFunction(111, Make<QdExecEngineEvalLocalnames>);
   QdSyntaxRegisterFunction(253, Make<QdExecEngineEvalVariablenames>);
