@@ -313,6 +313,7 @@ bool QdEngineLoopStep() {
   if ((gEngineDeferredActions & kQdEngineDeferredScreenUpdate) != 0)
     QdEngineRunDeferredActions(kQdEngineDeferredScreenUpdate);
   gScriptAbortFlag = false;
+  QdDebugControlReturned();
   QdDeliverPendingSignals(gScreen);
   if (gDefaultStack.get() != gSavedDefaultStack.get()) gDefaultStack = gSavedDefaultStack;
   // No message runs between steps, so the inserted scripts removed meanwhile can go.

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr double kDebuggerWait = 10;
+
 // Keeps lockMessages cleared for the extent of a send and puts it back after.
 class MessagesUnlocked {
  public:
@@ -57,6 +59,12 @@ bool JoinParameters(QdExecContext &ctx, QdNameRef name, QdParameter *parameters,
   }
   *r_text = text.take();
   return true;
+}
+
+// One turn of the event loop while a debugger has a script suspended; false once quit is asked
+// for, so the script goes on and can end.
+bool WaitForDebugger() {
+  return gScreen != nullptr && !gScreen->wait(kDebuggerWait, true, true);
 }
 
 }  // namespace
@@ -300,6 +308,7 @@ void QdExecInitialize() {
   gScriptErrorReporter = ReportError;
   QdExecDebuggingInitialize();
   gExecAbortKeyCheck = ScriptAbortRequested;
+  gDebugWaitHook = WaitForDebugger;
 }
 
 void QdExecFinalize() { QdRegexCacheFlush(); }

@@ -6,6 +6,8 @@
 #include "engine/script/exec_result.h"
 #include "engine/script/chunk.h"
 #include "engine/script/container.h"
+#include "engine/object/message_path.h"
+#include "engine/object/object.h"
 #include "engine/script/debugger.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
@@ -23,6 +25,10 @@ enum : uint16_t {
   kErrorPutPreposition = 302,
   kErrorReturnValue = 351,
   kErrorDoTarget = 481,
+  kErrorEditObject = 95,
+  kErrorEditNoOf = 93,
+  kErrorEditNoProperty = 94,
+  kErrorEditAt = 536,
   kErrorReturnForHere = 573,
   kErrorReturnForWord = 574,
   kErrorIncludeFile = 514,
@@ -32,6 +38,10 @@ enum : uint16_t {
 enum : uint16_t {
   kExecErrorDoScript = 163,
   kExecErrorDoLanguage = 164,
+  kExecErrorEditObject = 179,
+  kExecErrorDoInBrowser = 702,
+  kExecErrorEditAt = 799,
+  kExecErrorDoTargetNotWidget = 881,
   kExecErrorGetValue = 223,
   kExecErrorPutConvert = 85,
   kExecErrorPutValue = 465,
@@ -289,6 +299,7 @@ void QdReturnStatement::exec(QdExecContext &ctx) {
 QdDoStatement::~QdDoStatement() {
   delete script_;
   delete language_;
+  delete target_;
 }
 
 QdParseStatus QdDoStatement::parse(QdScriptPoint &point) {
@@ -296,9 +307,15 @@ QdParseStatus QdDoStatement::parse(QdScriptPoint &point) {
   if (point.parseExpression(false, true, script_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorDoScript);
   if (QdParseSkipWord(point, "in")) {
-    // Objects named as targets need chunk expressions, and there is no browser here.
-    if (!QdParseSkipWord(point, "caller")) return QdParseFail(point, kErrorDoTarget);
-    inCaller_ = true;
+    if (QdParseSkipWord(point, "caller")) {
+      inCaller_ = true;
+    } else if (QdParseSkipWord(point, "browser")) {
+      inBrowser_ = true;
+    } else {
+      target_ = new QdChunk(false);
+      if (target_->parse(point, false) != kQdParseStatusNormal)
+        return QdParseFail(point, kErrorDoTarget);
+    }
     return kQdParseStatusNormal;
   }
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
@@ -311,7 +328,22 @@ QdParseStatus QdDoStatement::parse(QdScriptPoint &point) {
 void QdDoStatement::exec(QdExecContext &ctx) {
   QdAutoRef<QdStringRef> script;
   if (!ctx.evalExprAsString(script_, kExecErrorDoScript, &script)) return;
-  if (language_ != nullptr) {
+  if (target_ != nullptr) {
+    QdObjectPtr widget;
+    if (!static_cast<QdChunk *>(target_)->getObject(ctx, widget)) return;
+    if (widget.object->getChunkType() != kQdChunkTypeWidget) {
+      ctx.throwError(kExecErrorDoTargetNotWidget);
+      return;
+    }
+    QdParameter text;
+    text.setValue(script);
+    if (widget.object->message(QdNAME("OnDo"), &text) == kQdExecStatusError)
+      ctx.setStatus(kQdExecStatusError);
+  } else if (inBrowser_) {
+    // There is no browser to run the script in.
+    ctx.setLineAndColumn(0, 0);
+    ctx.throwError(kExecErrorDoInBrowser);
+  } else if (language_ != nullptr) {
     QdAutoRef<QdStringRef> language;
     if (!ctx.evalExprAsString(language_, kExecErrorDoLanguage, &language)) return;
     QdExecEngineDoAsAlternate(ctx, script, language);
@@ -385,4 +417,47 @@ QdParseStatus QdLiteralTextStatement::parse(QdScriptPoint &point) {
 
 void QdLiteralTextStatement::exec(QdExecContext &ctx) {
   QdExecEngineLiteralText(ctx, text_);
+}
+
+QdEditStatement::~QdEditStatement() {
+  delete object_;
+  delete at_;
+}
+
+QdParseStatus QdEditStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  QdParseSkipWord(point, "the");
+  QdTokenClass token_class;
+  const QdKeywordEntry *row;
+  if (point.next(token_class) != kQdParseStatusNormal ||
+      point.lookup(kQdKeywordTableFactors, row) != kQdParseStatusNormal ||
+      row->type != kQdSymbolTypeProperty)
+    return QdParseFail(point, kErrorEditNoProperty);
+  if (!QdParseSkipWord(point, "of")) return QdParseFail(point, kErrorEditNoOf);
+  object_ = new QdChunk(false);
+  if (object_->parse(point, false) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorEditObject);
+  if (QdParseSkipWord(point, "at") &&
+      point.parseExpression(false, true, at_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorEditAt);
+  return kQdParseStatusNormal;
+}
+
+void QdEditStatement::exec(QdExecContext &ctx) {
+  QdObjectPtr object;
+  if (!static_cast<QdChunk *>(object_)->getObject(ctx, object)) {
+    ctx.setStatus(kQdExecStatusNormal);
+    ctx.throwError(kExecErrorEditObject);
+    return;
+  }
+  QdAutoRef<QdValueRef> at;
+  if (at_ != nullptr && !ctx.evalExprAsValue(at_, kExecErrorEditAt, &at)) return;
+  // The editor is a script of the environment: it answers "editScript" even while messages
+  // are locked.
+  bool saved = gLockMessages;
+  gLockMessages = false;
+  QdParameter where;
+  if (at_ != nullptr) where.setValue(at);
+  object.object->message(QdNAME("editScript"), at_ != nullptr ? &where : nullptr);
+  gLockMessages = saved;
 }

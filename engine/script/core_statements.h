@@ -63,8 +63,22 @@ class QdDoStatement : public QdStatement {
  private:
   QdExpression *script_ = nullptr;
   QdExpression *language_ = nullptr;
+  QdExpression *target_ = nullptr;  // a chunk naming the widget that runs the script
   bool inCaller_ = false;
+  bool inBrowser_ = false;
   bool debug_ = false;  // debugDo: runs in the context the debugger selected
+};
+
+// "edit the script of <object> [at <where>]": the object is sent "editScript".
+class QdEditStatement : public QdStatement {
+ public:
+  ~QdEditStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdExpression *object_ = nullptr;
+  QdExpression *at_ = nullptr;
 };
 
 class QdAssertStatement : public QdStatement {

@@ -262,6 +262,15 @@ void QdExecContext::runDebuggerMessage(QdNameRef message, QdParameter *parameter
   QdExecSetAbortPending(saved_abort);
 }
 
+void QdDebugControlReturned() {
+  ResetErrorLock();
+  QdObject *object = gTraceDoneObject.get();
+  gTraceDoneObject.reset();
+  if (object == nullptr) return;
+  QdExecContext ctx(object, nullptr, nullptr);
+  ctx.sendTraceDone();
+}
+
 void QdDebugInterrupt(QdExecContext &ctx, QdNameRef message, uint16_t line, uint16_t column,
                       uint16_t code, QdStringRef info) {
   if (code == 0) ResetErrorLock();

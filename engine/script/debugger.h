@@ -57,6 +57,10 @@ inline bool QdDebugModeActive() {
 // debugger had let the script go on.
 extern bool (*gDebugWaitHook)();
 
+// Control came back to the event loop: "traceDone" goes to the object the debugger last took a
+// message for, and the error lock a traceError report raised is lowered again.
+void QdDebugControlReturned();
+
 // Pushes the context (at the given position), sends the message with the running handler's
 // name, the line, the column and, when present, the info; for an error code the info is the
 // whole execution error list with that error and 353 added.

@@ -52,7 +52,7 @@ QdStatement *StatementAt(QdStatement *first, uint32_t index) {
 }
 
 // After one pass of a loop body: true to go on. The status is left as the loop must end.
-bool LoopGoesOn(QdExecContext &ctx, QdExecStatus result) {
+bool LoopGoesOn(QdExecContext &ctx, QdExecStatus result, uint16_t line, uint16_t column) {
   switch (result) {
     case kQdExecStatusNormal:
       if (QdExecAbortPending()) {
@@ -74,6 +74,11 @@ bool LoopGoesOn(QdExecContext &ctx, QdExecStatus result) {
     return false;
   }
   ctx.setStatus(kQdExecStatusNormal);
+  // The debugger sees the loop's own line before each further pass.
+  if (QdDebugModeActive()) {
+    ctx.debugTrace(line, column);
+    if (QdExecAbortPending()) return false;
+  }
   return true;
 }
 
@@ -312,11 +317,11 @@ void QdExecContext::execRepeatTimes(QdStatement *body, QdExpression *count, uint
     return;
   }
   for (int32_t i = 0; i < times; ++i)
-    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody), line, column)) return;
 }
 
 void QdExecContext::execRepeatForever(QdStatement *body, uint16_t line, uint16_t column) {
-  while (LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) {
+  while (LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody), line, column)) {
   }
 }
 
@@ -326,7 +331,7 @@ void QdExecContext::execRepeatUntil(QdStatement *body, QdExpression *condition, 
     bool truth;
     if (!tryEvalExprAsBool(condition, line, column, kErrorRepeatCondition, &truth) || truth)
       return;
-    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody), line, column)) return;
   }
 }
 
@@ -336,7 +341,7 @@ void QdExecContext::execRepeatWhile(QdStatement *body, QdExpression *condition, 
     bool truth;
     if (!tryEvalExprAsBool(condition, line, column, kErrorRepeatCondition, &truth) || !truth)
       return;
-    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody), line, column)) return;
   }
 }
 
@@ -376,7 +381,7 @@ void QdExecContext::execRepeatWithCounter(QdStatement *body, QdExpression *step,
       next.payload.doubleValue = current + increment;
       if (!trySetVarRefExecValue(variable, line, column, kErrorRepeatVariable, next)) return;
     }
-    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody))) return;
+    if (!LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody), line, column)) return;
   }
 }
 
@@ -401,7 +406,7 @@ void QdExecContext::execRepeatForEach(QdStatement *body, QdExpression *container
       throwError(kErrorRepeatVariable);
       return;
     }
-    bool goes_on = LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody));
+    bool goes_on = LoopGoesOn(*this, execStatementList(body, kErrorRepeatBody), line, column);
     // After the last text chunk the variable holds that chunk, whatever the body did.
     if (i + 1 == pieces.size() && unit != kUnitElement && unit != kUnitKey)
       SetLoopVariable(*this, variable, pieces[i]);

@@ -45,6 +45,7 @@ void QdScriptRegisterStatements() {
   QdSyntaxRegisterStatement(17, MakeConstant);
   QdSyntaxRegisterStatement(23, MakeDebugDo);
   QdSyntaxRegisterStatement(31, Make<QdDoStatement>);
+  QdSyntaxRegisterStatement(36, Make<QdEditStatement>);
   QdSyntaxRegisterStatement(kQdCommandLiteralText, Make<QdLiteralTextStatement>);
   QdSyntaxRegisterStatement(39, Make<QdExitStatement>);
   QdSyntaxRegisterStatement(45, Make<QdGetStatement>);

@@ -60,12 +60,9 @@ QdExpression *Make() {
 
 const Row kRows[] = {
     {4, Make<QdStringRef, QdExecEngineEvalAlternatelanguages, kQdExecValueTypeStringRef>},
-    {90, Make<QdStringRef, QdExecEngineEvalGlobalnames, kQdExecValueTypeStringRef>},
-    {111, Make<QdStringRef, QdExecEngineEvalLocalnames, kQdExecValueTypeStringRef>},
     {163, Make<QdStringRef, QdExecEngineEvalParams, kQdExecValueTypeStringRef>},
     {164, Make<int32_t, QdExecEngineEvalParamcount, kQdExecValueTypeInt>},
     {180, Make<QdValueRef, QdExecEngineEvalResult, kQdExecValueTypeValueRef>},
-    {253, Make<QdStringRef, QdExecEngineEvalVariablenames, kQdExecValueTypeStringRef>},
 };
 
 }  // namespace

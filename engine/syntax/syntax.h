@@ -7,6 +7,7 @@
 #include "engine/syntax/clock_functions.h"
 #include "engine/syntax/compact_statement.h"
 #include "engine/syntax/conversion_functions.h"
+#include "engine/syntax/convert_statement.h"
 #include "engine/syntax/delete_statement.h"
 #include "engine/syntax/engine_functions.h"
 #include "engine/syntax/filter_statement.h"
@@ -18,6 +19,7 @@
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/text_functions.h"
 #include "engine/syntax/value_function.h"
+#include "engine/syntax/variable_name_functions.h"
 
 // Registers every syntax class of this library with the factories.
 void QdSyntaxInitialize();

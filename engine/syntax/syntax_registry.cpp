@@ -9,6 +9,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterConversionFunctions();
   QdSyntaxRegisterClockFunctions();
   QdSyntaxRegisterEngineFunctions();
+  QdSyntaxRegisterVariableNameFunctions();
   QdSyntaxRegisterArrayCommands();
   QdSyntaxRegisterArrayFunctions();
   QdSyntaxRegisterInternalCommand();
@@ -20,4 +21,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterLibraryStatements();
   QdSyntaxRegisterNavigationStatements();
   QdSyntaxRegisterValueFunction();
+  QdSyntaxRegisterConvertStatement();
 }

@@ -136,6 +136,9 @@ end traceError
 on updateVariable l, n, v
   put "update:" & l & ":" & n & "=" & v & "|" after gOut
 end updateVariable
+on traceDone
+  put "done|" after gOut
+end traceDone
 on assertError h, l, c, tId
   put "assert:" & h & ":" & l & ":" & c & ":" & (tId <> empty) & "|" after gOut
 end assertError
@@ -183,6 +186,14 @@ TEST_F(DebuggerTest, TwoBreakpointsOnOneLineSendTwoMessages) {
   EXPECT_EQ(Global("gOut"), "break:t:5:first|break:t:5:second|ran|");
 }
 
+TEST_F(DebuggerTest, ABreakpointOnALoopStopsBeforeEachFurtherPass) {
+  ASSERT_EQ(Run("set the breakpoints to \"me,5\"\nput empty into gOut\nrepeat 2 times\n"
+                "put \"x|\" after gOut\nend repeat"),
+            kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "break:t:5:|x|break:t:5:|x|break:t:5:|");
+}
+
 TEST_F(DebuggerTest, TraceAbortStopsTheSuspendedScriptAndTraceReturnLetsItGoOn) {
   Run("put \"abort\" into gAction\nset the breakpoints to \"me,7\"\nput empty into gOut\n"
       "put \"before|\" after gOut\nput \"after|\" after gOut");
@@ -193,6 +204,11 @@ TEST_F(DebuggerTest, TraceAbortStopsTheSuspendedScriptAndTraceReturnLetsItGoOn) 
   Run("put empty into gAction\nset the breakpoints to \"me,7\"\nput empty into gOut\n"
       "put \"before|\" after gOut\nput \"after|\" after gOut");
   EXPECT_EQ(Global("gOut"), "before|break:t:7:|after|");
+  // Back in the event loop, the object whose script the debugger stopped hears "traceDone".
+  QdDebugControlReturned();
+  EXPECT_EQ(Global("gOut"), "before|break:t:7:|after|done|");
+  QdDebugControlReturned();
+  EXPECT_EQ(Global("gOut"), "before|break:t:7:|after|done|") << "once";
 }
 
 TEST_F(DebuggerTest, TraceUntilTracesOnlyAtThatDepth) {

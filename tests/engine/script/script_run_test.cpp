@@ -19,8 +19,28 @@ class BehaviorServices : public QdStackServices {
   }
 };
 
+// One handler "t" runs; what it leaves in gOut, the status and the first error code.
+struct ControlCase {
+  const char *body;
+  const char *out;
+  QdExecStatus status;
+  const char *firstError;
+};
+
 class ScriptRunTest : public ScriptRunFixture {
  protected:
+  // Runs the case's body as handler "t" of the button.
+  void RunCase(const ControlCase &c) {
+    SetScript(button, std::string("global gOut\non t\nput empty into gOut\n") + c.body +
+                          "\nend t\n");
+    ASSERT_TRUE(button.parseScript(true, true)) << c.body << "\n" << ListText(gParseErrors);
+    gExecErrors->clear();
+    EXPECT_EQ(Send(button, "t"), c.status) << c.body << "\n" << ListText(gExecErrors);
+    EXPECT_EQ(Global("gOut"), c.out) << c.body;
+    EXPECT_EQ(ListText(gExecErrors).rfind(c.firstError, 0), 0u)
+        << c.body << "\n" << ListText(gExecErrors);
+  }
+
   void SetUp() override {
     ScriptRunFixture::SetUp();
     saved_ = gStackServices;
@@ -442,13 +462,8 @@ TEST_F(ScriptRunTest, SendDispatchAndFrontScriptsReachHandlers) {
   EXPECT_TRUE(gFrontScripts.empty());
 }
 
-// One handler "t" runs; what it leaves in gOut, the status and the first error code.
-struct ControlCase {
-  const char *body;
-  const char *out;
-  QdExecStatus status;
-  const char *firstError;
-};
+
+
 
 TEST_F(ScriptRunTest, ControlStatementsFollowTheirStatusRules) {
   const ControlCase cases[] = {
@@ -496,17 +511,7 @@ TEST_F(ScriptRunTest, ControlStatementsFollowTheirStatusRules) {
        "put 3 after gOut",
        "13", kQdExecStatusNormal, ""},
   };
-  for (const ControlCase &c : cases) {
-    SetScript(button, std::string("global gOut\non t\nput empty into gOut\n") + c.body + "\nend t\n");
-    button.parseScript(true, true);
-    gExecErrors->clear();
-    EXPECT_EQ(Send(button, "t"), c.status) << c.body << "\n" << ListText(gExecErrors);
-    EXPECT_EQ(Global("gOut"), c.out) << c.body;
-    if (*c.firstError != 0) {
-      EXPECT_EQ(ListText(gExecErrors).rfind(c.firstError, 0), 0u)
-          << c.body << "\n" << ListText(gExecErrors);
-    }
-  }
+  for (const ControlCase &c : cases) RunCase(c);
 }
 
 // The put forms: the message box, the output forms a server would write, cookies and unicode.
@@ -521,15 +526,7 @@ TEST_F(ScriptRunTest, PutFormsFollowTheirRules) {
       {"put unicode \"A\" & null & \"B\" & null into gOut", "AB", kQdExecStatusNormal, ""},
       {"put \"new\" into gOut", "new", kQdExecStatusNormal, ""},
   };
-  for (const ControlCase &c : cases) {
-    SetScript(button, std::string("global gOut\non t\nput empty into gOut\n") + c.body + "\nend t\n");
-    ASSERT_TRUE(button.parseScript(true, true)) << c.body << "\n" << ListText(gParseErrors);
-    gExecErrors->clear();
-    EXPECT_EQ(Send(button, "t"), c.status) << c.body << "\n" << ListText(gExecErrors);
-    EXPECT_EQ(Global("gOut"), c.out) << c.body;
-    EXPECT_EQ(ListText(gExecErrors).rfind(c.firstError, 0), 0u)
-        << c.body << "\n" << ListText(gExecErrors);
-  }
+  for (const ControlCase &c : cases) RunCase(c);
   SetScript(button, "on t\nput \"a\"\nput \"b\" after msg\nput \"<\" before message box\nend t\n");
   ASSERT_TRUE(button.parseScript(true, true));
   EXPECT_EQ(Send(button, "t"), kQdExecStatusNormal) << ListText(gExecErrors);
@@ -629,6 +626,39 @@ end nothing
   gScriptAbortFlag = false;
   EXPECT_EQ(Send(button, "loop"), kQdExecStatusNormal);
   EXPECT_EQ(Global("gOut"), "xxx");
+}
+
+TEST_F(ScriptRunTest, ConvertRewritesDatesInContainersAndIt) {
+  const ControlCase cases[] = {
+      {"put 1000000000 into x\nconvert x to dateItems\nconvert x from dateitems to seconds\n"
+       "put x into gOut",
+       "1000000000", kQdExecStatusNormal, ""},
+      {"convert \"banana\" to seconds\nput it into gOut", "banana", kQdExecStatusNormal, ""},
+      {"put 0 into x\nconvert x to english long date and long time\nput (x <> 0) into gOut",
+       "true", kQdExecStatusNormal, ""},
+  };
+  for (const ControlCase &c : cases) RunCase(c);
+  for (const char *bad : {"convert x", "convert x to", "convert x to banana",
+                          "convert x to date and", "convert x from to seconds"}) {
+    SetScript(button, std::string("on t\n") + bad + "\nend t\n");
+    EXPECT_FALSE(button.parseScript(true, true)) << bad;
+  }
+}
+
+TEST_F(ScriptRunTest, EditSendsEditScriptAndDoRefusesTargetsItCannotRunIn) {
+  SetScript(card, "global gOut\non editScript pAt\n  put \"edit:\" & pAt & \"|\" after gOut\n"
+                  "end editScript\n");
+  const ControlCase cases[] = {
+      {"edit the script of me at 5\nput \"after\" after gOut", "edit:5|after",
+       kQdExecStatusNormal, ""},
+      {"do \"put 1 into gOut\" in me", "", kQdExecStatusError, "881,"},
+      {"do \"put 1 into gOut\" in browser", "", kQdExecStatusError, "702,0,0"},
+  };
+  for (const ControlCase &c : cases) RunCase(c);
+  for (const char *bad : {"edit", "edit the script me", "edit the script of"}) {
+    SetScript(button, std::string("on t\n") + bad + "\nend t\n");
+    EXPECT_FALSE(button.parseScript(true, true)) << bad;
+  }
 }
 
 }  // namespace
