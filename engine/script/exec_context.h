@@ -164,7 +164,8 @@ class QdExecContext {
   // Typed evaluation of operands: evaluate, convert, and on failure raise the caller's code
   // at the statement's position (after any entry the operand's own failure added). Optional
   // forms give the default for a missing expression; OrNull forms give null.
-  bool evalExprAsExecValue(QdExpression *expression, uint16_t code, QdExecValue &r_value);
+  // Defined inline in syntax_node.h.
+  inline bool evalExprAsExecValue(QdExpression *expression, uint16_t code, QdExecValue &r_value);
   bool evalExprAsValue(QdExpression *expression, uint16_t code, QdValueRef *r_value);
   bool evalOptionalExprAsValue(QdExpression *expression, QdValueRef fallback, uint16_t code,
                                QdValueRef *r_value);

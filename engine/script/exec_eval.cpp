@@ -67,19 +67,6 @@ bool GiveUp(QdExecContext &ctx, uint16_t line, uint16_t column, uint16_t code, b
 
 }  // namespace
 
-bool QdExecContext::evalExprAsExecValue(QdExpression *expression, uint16_t code,
-                                        QdExecValue &r_value) {
-  QdExecValue value;
-  expression->eval(*this, value);
-  if (hasError()) {
-    QdExecValueRelease(value);
-    throwError(code);
-    return false;
-  }
-  r_value = value;
-  return true;
-}
-
 bool QdExecContext::evalExprAsValue(QdExpression *expression, uint16_t code, QdValueRef *r_value) {
   return EvalRef(*this, expression, code, kQdExecValueTypeValueRef, r_value);
 }

@@ -194,7 +194,10 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
       if (actual != nullptr) {
         QdExecValue value;
         if (!actual->getExecValue(ctx, value)) return fail();
-        cell->getVariable()->setExecValueWhole(ctx, value, kQdPutInto);
+        if (value.type == kQdExecValueTypeDouble)
+          cell->getVariable()->storeDouble(ctx, value.payload.doubleValue);
+        else
+          cell->getVariable()->setExecValueWhole(ctx, value, kQdPutInto);
       }
     }
     if (actual != nullptr) actual = actual->next;

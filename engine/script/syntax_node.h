@@ -131,3 +131,17 @@ bool QdExpressionEvalAs(QdExpression *expression, QdExecContext &ctx, QdExecValu
 void QdExpressionDeleteAll(QdExpression **expressions, uint32_t count);
 void QdStatementListDelete(QdStatement *first);
 void QdParameterListDelete(QdParameter *first);
+
+// Inline: every operand of every statement and operator passes through it.
+inline bool QdExecContext::evalExprAsExecValue(QdExpression *expression, uint16_t code,
+                                               QdExecValue &r_value) {
+  QdExecValue value;
+  expression->eval(*this, value);
+  if (hasError()) {
+    QdExecValueRelease(value);
+    throwError(code);
+    return false;
+  }
+  r_value = value;
+  return true;
+}
