@@ -63,15 +63,15 @@ class StackBaseScope {
   bool outermost_;
 };
 
-bool RecursionLimitReached() {
+}  // namespace
+
+bool QdMessageRecursionLimitReached() {
   const char *base = static_cast<const char *>(*gMessageSettings.stackBase);
   if (!*gMessageSettings.recursionChecking || base == nullptr) return false;
   const char *here = static_cast<const char *>(__builtin_frame_address(0));
   size_t depth = base > here ? static_cast<size_t>(base - here) : static_cast<size_t>(here - base);
   return depth > *gMessageSettings.recursionLimit;
 }
-
-}  // namespace
 
 void QdInsertedScriptsPrune() {
   Prune(gFrontScripts);
@@ -214,7 +214,7 @@ QdExecStatus QdObject::runHandler(QdHandler *handler, QdParameter *parameters) {
 
 QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
                                           QdObject *behavior) {
-  if (RecursionLimitReached()) {
+  if (QdMessageRecursionLimitReached()) {
     gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
     gErrorObject = this;
     return kQdExecStatusError;
