@@ -28,6 +28,7 @@
 #include "engine/exec/regex.h"
 #include "engine/exec/regex_functions.h"
 #include "engine/exec/sort.h"
+#include "engine/exec/sort_text.h"
 #include "engine/exec/stack_data.h"
 #include "engine/exec/string_matcher.h"
 #include "engine/exec/strings.h"

@@ -7,6 +7,7 @@
 #include "engine/app/message.h"
 #include "engine/app/screen.h"
 #include "engine/exec/exec_messages.h"
+#include "engine/object/message_path.h"
 
 namespace {
 
@@ -144,6 +145,13 @@ void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_va
   }
   if (QdStringGetLength(string) == 0) {
     *r_value = QdValueRetain(kQdEmptyString);
+    return;
+  }
+  // Text that evaluates itself ("value(x)" held in x) would otherwise recurse until the
+  // machine stack ran out.
+  if (QdMessageRecursionLimitReached()) {
+    ctx.throwError(kQdExecErrorRecursionLimit);
+    ctx.throwError(kQdExecErrorValue, string);
     return;
   }
   QdExecEvalStringAsValue(ctx, string, r_value);

@@ -8,6 +8,7 @@
 #include "engine/script/script.h"
 
 enum : uint16_t {
+  kQdExecErrorRecursionLimit = 2,
   kQdExecErrorValue = 618,
   kQdExecErrorWaitInterrupted = 624,
   kQdExecErrorWaitValue = 625,

@@ -5,6 +5,7 @@
 #include "engine/exec/format.h"
 #include "engine/exec/text_routines.h"
 #include "engine/exec/value_text.h"
+#include "engine/object/message_path.h"
 #include "engine/script/run_time_text.h"
 #include "engine/script/script.h"
 
@@ -91,6 +92,8 @@ namespace {
 // One construct, run in a copy of the calling context so that what its text changes (the
 // delimiters, the number format) lasts only for that run.
 bool EvaluateInContext(void *context, QdStringRef source, bool statements, QdValueRef *r_value) {
+  // A construct whose text merges itself again stays as it is once the stack runs deep.
+  if (QdMessageRecursionLimitReached()) return false;
   QdExecContext copy(*static_cast<QdExecContext *>(context));
   if (!statements) {
     QdExecEvalStringAsValue(copy, source, r_value);

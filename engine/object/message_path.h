@@ -36,6 +36,10 @@ extern QdMessageSettings gMessageSettings;
 // message.
 bool QdMessageRecursionLimitReached();
 
+// Whether the machine stack below the outermost message has grown past the recursion limit;
+// anything that runs script text inside script text asks it before going deeper.
+bool QdMessageRecursionLimitReached();
+
 // One inserted script. Entries are only marked removed while messages may walk the list, and
 // dropped by QdInsertedScriptsPrune.
 struct QdInsertedScript {

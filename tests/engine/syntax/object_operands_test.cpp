@@ -70,4 +70,22 @@ end probeValue)"));
   EXPECT_EQ(Global("gOut"), "card \"Two\",card \"One\",619");
 }
 
+TEST_F(ObjectOperandsTest, TextThatEvaluatesItselfStopsAtTheRecursionLimit) {
+  stack_->cards->setScriptRef(Utf8(R"S(global gOut
+on probeSelf
+  put "value(x)" into x
+  try
+    get value(x)
+  catch tError
+    put item 1 of line 1 of tError into gOut
+  end try
+  put "[[merge(y)]]" into y
+  put "|" & merge(y) after gOut
+end probeSelf)S"));
+  EXPECT_EQ(stack_->cards->message(QdNAME("probeSelf"), nullptr), kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "2|[[merge(y)]]");
+}
+
 }  // namespace
+
