@@ -16,6 +16,7 @@
 #include "engine/exec/exec_custom_types.h"
 #include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/exec_files_properties.h"
+#include "engine/exec/exec_tool.h"
 #include "engine/exec/text_routines.h"
 #include "engine/object/properties/properties.h"
 #include "engine/stack/card_history.h"
@@ -330,6 +331,7 @@ void QdExecGlobalPropertiesInitialize() {
       {312, false, false, GetSetting<&gUserLevel>, SetSetting<&gUserLevel>},
       {172, false, false, GetSetting<&gSelectionMode>, SetSetting<&gSelectionMode>},
       {318, false, false, GetFlag<&gUserModify>, SetFlag<&gUserModify>},
+      {147, false, false, GetString<QdExecInterfaceGetTool>, SetString<QdExecInterfaceSetTool>},
       {191, false, false, GetFlag<&gAllowInlineInput>, SetFlag<&gAllowInlineInput>},
       {62, false, false, GetFlag<&gBlindTyping>, SetFlag<&gBlindTyping>},
       {63, false, false, GetFlag<&gPowerKeys>, SetFlag<&gPowerKeys>},

@@ -30,6 +30,7 @@ class StackServices final : public QdStackServices {
     QdStack *s = AsStack(stack);
     return s != nullptr ? s->fileName.get() : nullptr;
   }
+  void addToSelection(QdObject *object) override { gSelection.add(object, true); }
   void removeFromSelection(QdObject *object) override { gSelection.remove(object, false); }
   void removeUndoEntry(QdObject *object) override { QdUndoListRemoveObject(&gUndoList, object); }
   void uncacheObject(QdObject *stack, QdObject *object) override {

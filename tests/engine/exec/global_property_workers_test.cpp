@@ -264,7 +264,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "idleticks", "jpegquality", "soundchannel", "multispace", "gridsize", "slices", "dragspeed",
       "hcimportstat", "scripttextfont", "stackfiletype", "iconmenu", "statusicontooltip",
       "statusiconmenu", "stackfiles", "menubar", "buffermode", "defaultstack", "colormap",
-      "videoclipplayer", "beepsound", "tool", "recentcards", "recentnames", "dialogdata",
+      "videoclipplayer", "beepsound", "recentcards", "recentnames", "dialogdata",
       "fillback", "penback", "textfont", "textheight", "textsize", "textstyle", "printtextalign",
       "printtextfont", "printtextheight", "printtextsize", "printtextstyle", "textalign",
       "bufferhiddenimages", "filled", "roundends", "editbackground", "lockscreen", "editmenus",
