@@ -12,6 +12,7 @@
 #include "engine/app/event_queue.h"
 #include "engine/app/globals.h"
 #include "engine/app/input.h"
+#include "engine/app/interface_state.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
@@ -312,8 +313,10 @@ bool QdEngineLoopStep() {
   gScriptAbortFlag = false;
   QdDeliverPendingSignals(gScreen);
   if (gDefaultStack.get() != gSavedDefaultStack.get()) gDefaultStack = gSavedDefaultStack;
-  // No message runs between steps, so the inserted scripts removed meanwhile can go.
+  // No message runs between steps, so the inserted scripts removed meanwhile can go, and the
+  // locks scripts set end with the step.
   QdInsertedScriptsPrune();
+  QdInterfaceStateReset(true);
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/app/interface_state.h"
 #include "engine/exec/exec_custom_types.h"
 #include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/exec_files_properties.h"
@@ -313,6 +314,7 @@ void QdExecGlobalPropertiesInitialize() {
       {30, false, false, GetFlag<&gLockErrorDialogs>, SetFlag<&gLockErrorDialogs>},
       {32, false, false, GetFlag<&gLockMessages>, SetFlag<&gLockMessages>},
       {34, false, false, GetFlag<&gLockRecent>, SetFlag<&gLockRecent>},
+      {29, false, false, GetFlag<&gLockCursor>, SetFlag<&gLockCursor>},
       // Timing and input settings: the event loop, the idle timers and the key handling read
       // them; a headless engine keeps them as set.
       {46, false, false, GetSetting<&gIdleRate>, SetSetting<&gIdleRate>},

@@ -268,7 +268,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "fillback", "penback", "textfont", "textheight", "textsize", "textstyle", "printtextalign",
       "printtextfont", "printtextheight", "printtextsize", "printtextstyle", "textalign",
       "bufferhiddenimages", "filled", "roundends", "editbackground", "lockscreen", "editmenus",
-      "multieffect", "selectgroupedcontrols", "showinvisibles", "lockcursor", "lockmenus",
+      "multieffect", "selectgroupedcontrols", "showinvisibles", "lockmenus",
       "lockmoves", "longwindowtitles", "screennopixmaps", "lowresolutiontimers",
       "emacskeybindings", "raisemenus", "activatepalettes", "hidepalettes", "raisepalettes",
       "raisewindows", "hidebackdrop", "dontusens", "proportionalthumbs", "screensharedmemory",
