@@ -33,6 +33,9 @@ class AppScreenServices : public QdScreenServices {
   void cancelPendingMessage(QdObject *object, QdNameRef message, QdParameter *) override {
     if (gScreen != nullptr) gScreen->cancelPendingMessage(object, message, nullptr);
   }
+  void scheduleIdle(QdObject *object) override {
+    if (gScreen != nullptr) gScreen->addPendingMessage(object, gNameIdle, gIdleRate);
+  }
 };
 
 AppScreenServices gAppScreenServices;
