@@ -1,6 +1,6 @@
 // Workers of the global properties: the engine properties' typed workers reached through
-// adapters, the library mapping, the server output settings, the file-system properties, and
-// the lock flags and input settings the engine keeps in its globals. Security can only tighten while the engine runs:
+// adapters, the library mapping, the server output settings, the file-system properties, the
+// tool, and the lock flags and input settings the engine keeps in its globals. Security can only tighten while the engine runs:
 // secure mode is only ever raised and a permission write only removes permissions. The library
 // mapping redirects library loads, so it takes only absolute paths inside the program's folder
 // or a folder the engine was configured with.
@@ -178,16 +178,6 @@ void SetLibraryMapping(QdExecContext *ctx, void *reference, const void *value) {
   if (!QdArrayStoreValue(sLibraryMapping, false, name, path)) ctx->setStatus(kQdExecStatusError);
 }
 
-// The context's own flags, read and written as the engine's properties.
-template <bool (QdExecContext::*kGet)() const>
-void GetContextFlag(QdExecContext *ctx, void *reference, void *r_value) {
-  *(bool *)r_value = (ctx->*kGet)();
-}
-template <void (QdExecContext::*kSet)(bool)>
-void SetContextFlag(QdExecContext *ctx, void *reference, const void *value) {
-  (ctx->*kSet)(*(const bool *)value);
-}
-
 void GetTwelveHourTime(QdExecContext *ctx, void *reference, void *r_value) {
   QdExecDateTimeGetTwelveHourTime(*ctx, (bool *)r_value);
 }
@@ -285,14 +275,6 @@ void QdExecGlobalPropertiesInitialize() {
       {kPropertyOutputLineEndings, false, false, GetSetting<&gOutputLineEndings>,
        SetSetting<&gOutputLineEndings>},
       {kPropertyErrorMode, false, false, GetSetting<&gErrorMode>, SetSetting<&gErrorMode>},
-      {12, false, false, GetContextFlag<&QdExecContext::getConvertOctals>,
-       SetContextFlag<&QdExecContext::setConvertOctals>},
-      {18, false, false, GetContextFlag<&QdExecContext::getWholeMatches>,
-       SetContextFlag<&QdExecContext::setWholeMatches>},
-      {19, false, false, GetContextFlag<&QdExecContext::getUseSystemDate>,
-       SetContextFlag<&QdExecContext::setUseSystemDate>},
-      {20, false, false, GetContextFlag<&QdExecContext::getUseUnicode>,
-       SetContextFlag<&QdExecContext::setUseUnicode>},
       {44, false, false, GetTwelveHourTime, SetTwelveHourTime},
       // The file system.
       {625, false, false, GetString<QdExecFilesGetEngineFolder>, nullptr},

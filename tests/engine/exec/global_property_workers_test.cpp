@@ -185,10 +185,6 @@ TEST_F(GlobalPropertyTest, SettingRowsKeepWhatIsWritten) {
     const char *written, *read;
     uint16_t error;
   } cases[] = {
-      {12, "true", "true", 0},          // convertoctals, a flag of the context
-      {18, "true", "true", 0},          // wholematches
-      {19, "true", "true", 0},          // usesystemdate
-      {20, "true", "true", 0},          // useunicode
       {44, "false", "false", 0},        // twelvehourtime
       {32, "true", "true", 0},          // lockmessages
       {34, "true", "true", 0},          // lockrecent
@@ -206,7 +202,6 @@ TEST_F(GlobalPropertyTest, SettingRowsKeepWhatIsWritten) {
     EXPECT_EQ(Write(c.property, c.written), c.error) << c.property << " " << c.written;
     EXPECT_EQ(Read(c.property), c.read) << c.property << " " << c.written;
   }
-  EXPECT_TRUE(context->getWholeMatches());
   EXPECT_TRUE(gLockMessages);
   EXPECT_EQ(gIdleRate, 75u);
   EXPECT_EQ(Read(84), "/bin/sh");  // the shell command until a script sets one
@@ -259,6 +254,7 @@ TEST_F(GlobalPropertyTest, UmaskReadsBackWithoutChanging) {
 
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
+      "convertoctals", "wholematches", "usesystemdate", "useunicode",
       "address", "stacksinuse", "loadedextensions", "quvruntimebehaviour", "scripttextsize",
       "polysides", "linesize", "penwidth", "penheight", "roundradius", "startangle", "arcangle",
       "idleticks", "jpegquality", "soundchannel", "multispace", "gridsize", "slices", "dragspeed",
