@@ -12,6 +12,7 @@
 #include "engine/app/event_queue.h"
 #include "engine/app/globals.h"
 #include "engine/app/input.h"
+#include "engine/app/interface_state.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
@@ -32,6 +33,9 @@ class AppScreenServices : public QdScreenServices {
  public:
   void cancelPendingMessage(QdObject *object, QdNameRef message, QdParameter *) override {
     if (gScreen != nullptr) gScreen->cancelPendingMessage(object, message, nullptr);
+  }
+  void scheduleIdle(QdObject *object) override {
+    if (gScreen != nullptr) gScreen->addPendingMessage(object, gNameIdle, gIdleRate);
   }
 };
 
@@ -316,8 +320,10 @@ bool QdEngineLoopStep() {
   QdDebugControlReturned();
   QdDeliverPendingSignals(gScreen);
   if (gDefaultStack.get() != gSavedDefaultStack.get()) gDefaultStack = gSavedDefaultStack;
-  // No message runs between steps, so the inserted scripts removed meanwhile can go.
+  // No message runs between steps, so the inserted scripts removed meanwhile can go, and the
+  // locks scripts set end with the step.
   QdInsertedScriptsPrune();
+  QdInterfaceStateReset(true);
   return true;
 }
 

@@ -56,13 +56,48 @@ QdExecStatus QdEngineSendMessage(QdObject *object, QdNameRef message, QdValueRef
 // "idle" goes only to an open object whose script has an idle handler, under the browse tool;
 // it comes round again after the idle rate unless it failed. Otherwise it is dropped, so an
 // object that closed or lost its handler stops idling.
+namespace {
+
+uint32_t EffectiveTool(QdObject *object) {
+  QdObject *stack = object->getStack().get();
+  return stack != nullptr ? gStackServices->getEffectiveTool(stack, object) : kQdToolBrowse;
+}
+
+// A control's idle also drives mouseWithin while the mouse is over it and mouseStillDown while
+// it is pressed; any of them that succeeds keeps the idle timer going.
+QdExecStatus DeliverControlIdle(QdControl *control) {
+  if (control->getOpenCount() == 0 || EffectiveTool(control) != kQdToolBrowse)
+    return kQdExecStatusNotHandled;
+  QdObjectHandle self(control);
+  QdExecStatus status = kQdExecStatusNotHandled;
+  bool again = false;
+  QdRectangle mouse = {control->lastMouseX, control->lastMouseY, 1, 1};
+  if (control->isInRectangle(mouse)) {
+    status = control->sendIfHandlerPresent(kQdHandlerFlagMouseWithin, gNameMouseWithin);
+    again = status != kQdExecStatusError;
+  }
+  if (self.isValid() && (control->state & kQdObjectStatePressed) != 0) {
+    status = control->sendIfHandlerPresent(kQdHandlerFlagMouseStillDown, gNameMouseStillDown);
+    again = again || status != kQdExecStatusError;
+  }
+  if (self.isValid() && control->parseScript(false, false) &&
+      (control->handlerFlags & kQdHandlerFlagIdle) != 0) {
+    status = control->message(gNameIdle, nullptr, true, true);
+    again = again || status != kQdExecStatusError;
+  }
+  if (again && self.isValid() && gScreen != nullptr)
+    gScreen->addPendingMessage(control, gNameIdle, gIdleRate);
+  return status;
+}
+
+}  // namespace
+
 QdExecStatus QdEngineDeliverIdle(QdObject *object) {
+  if (QdControl *control = object->asControl()) return DeliverControlIdle(control);
   if (object->getOpenCount() == 0 || !object->parseScript(false, false) ||
       (object->handlerFlags & kQdHandlerFlagIdle) == 0)
     return kQdExecStatusNotHandled;
-  QdObject *stack = object->getStack().get();
-  uint32_t tool = stack != nullptr ? gStackServices->getEffectiveTool(stack, object) : kQdToolBrowse;
-  if (tool != kQdToolBrowse) return kQdExecStatusNotHandled;
+  if (EffectiveTool(object) != kQdToolBrowse) return kQdExecStatusNotHandled;
   QdObjectHandle self(object);
   QdExecStatus status = object->message(gNameIdle, nullptr, true, true);
   if (status != kQdExecStatusError && self.isValid() && gScreen != nullptr)

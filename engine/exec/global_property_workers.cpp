@@ -1,6 +1,6 @@
 // Workers of the global properties: the engine properties' typed workers reached through
-// adapters, the library mapping, the server output settings, the file-system properties, and
-// the lock flags and input settings the engine keeps in its globals. Security can only tighten while the engine runs:
+// adapters, the library mapping, the server output settings, the file-system properties, the
+// tool, and the lock flags and input settings the engine keeps in its globals. Security can only tighten while the engine runs:
 // secure mode is only ever raised and a permission write only removes permissions. The library
 // mapping redirects library loads, so it takes only absolute paths inside the program's folder
 // or a folder the engine was configured with.
@@ -13,9 +13,11 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/app/interface_state.h"
 #include "engine/exec/exec_custom_types.h"
 #include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/exec_files_properties.h"
+#include "engine/exec/exec_tool.h"
 #include "engine/exec/text_routines.h"
 #include "engine/object/properties/properties.h"
 #include "engine/stack/card_history.h"
@@ -176,16 +178,6 @@ void SetLibraryMapping(QdExecContext *ctx, void *reference, const void *value) {
   if (!QdArrayStoreValue(sLibraryMapping, false, name, path)) ctx->setStatus(kQdExecStatusError);
 }
 
-// The context's own flags, read and written as the engine's properties.
-template <bool (QdExecContext::*kGet)() const>
-void GetContextFlag(QdExecContext *ctx, void *reference, void *r_value) {
-  *(bool *)r_value = (ctx->*kGet)();
-}
-template <void (QdExecContext::*kSet)(bool)>
-void SetContextFlag(QdExecContext *ctx, void *reference, const void *value) {
-  (ctx->*kSet)(*(const bool *)value);
-}
-
 void GetTwelveHourTime(QdExecContext *ctx, void *reference, void *r_value) {
   QdExecDateTimeGetTwelveHourTime(*ctx, (bool *)r_value);
 }
@@ -283,14 +275,6 @@ void QdExecGlobalPropertiesInitialize() {
       {kPropertyOutputLineEndings, false, false, GetSetting<&gOutputLineEndings>,
        SetSetting<&gOutputLineEndings>},
       {kPropertyErrorMode, false, false, GetSetting<&gErrorMode>, SetSetting<&gErrorMode>},
-      {12, false, false, GetContextFlag<&QdExecContext::getConvertOctals>,
-       SetContextFlag<&QdExecContext::setConvertOctals>},
-      {18, false, false, GetContextFlag<&QdExecContext::getWholeMatches>,
-       SetContextFlag<&QdExecContext::setWholeMatches>},
-      {19, false, false, GetContextFlag<&QdExecContext::getUseSystemDate>,
-       SetContextFlag<&QdExecContext::setUseSystemDate>},
-      {20, false, false, GetContextFlag<&QdExecContext::getUseUnicode>,
-       SetContextFlag<&QdExecContext::setUseUnicode>},
       {44, false, false, GetTwelveHourTime, SetTwelveHourTime},
       // The file system.
       {625, false, false, GetString<QdExecFilesGetEngineFolder>, nullptr},
@@ -312,6 +296,7 @@ void QdExecGlobalPropertiesInitialize() {
       {30, false, false, GetFlag<&gLockErrorDialogs>, SetFlag<&gLockErrorDialogs>},
       {32, false, false, GetFlag<&gLockMessages>, SetFlag<&gLockMessages>},
       {34, false, false, GetFlag<&gLockRecent>, SetFlag<&gLockRecent>},
+      {29, false, false, GetFlag<&gLockCursor>, SetFlag<&gLockCursor>},
       // Timing and input settings: the event loop, the idle timers and the key handling read
       // them; a headless engine keeps them as set.
       {46, false, false, GetSetting<&gIdleRate>, SetSetting<&gIdleRate>},
@@ -330,6 +315,7 @@ void QdExecGlobalPropertiesInitialize() {
       {312, false, false, GetSetting<&gUserLevel>, SetSetting<&gUserLevel>},
       {172, false, false, GetSetting<&gSelectionMode>, SetSetting<&gSelectionMode>},
       {318, false, false, GetFlag<&gUserModify>, SetFlag<&gUserModify>},
+      {147, false, false, GetString<QdExecInterfaceGetTool>, SetString<QdExecInterfaceSetTool>},
       {191, false, false, GetFlag<&gAllowInlineInput>, SetFlag<&gAllowInlineInput>},
       {62, false, false, GetFlag<&gBlindTyping>, SetFlag<&gBlindTyping>},
       {63, false, false, GetFlag<&gPowerKeys>, SetFlag<&gPowerKeys>},

@@ -202,6 +202,12 @@ void QdControl::mouseEnter() {
     QdObjectSendMessage(this, gNameMouseEnter);
   }
   if (!self.isValid()) return;
+  // A mouseWithin handler runs from the idle timer, which the control's own idle handler
+  // already keeps going.
+  if (hasHandlerInChain(kQdHandlerFlagMouseWithin) && self.isValid() &&
+      (handlerFlags & kQdHandlerFlagIdle) == 0)
+    gScreenServices->scheduleIdle(this);
+  if (!self.isValid()) return;
   gMouseControl = this;
 }
 

@@ -244,6 +244,12 @@ class QdObject : public QdListNode {
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
   bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }
   bool parseScript(bool reportErrors, bool force);
+  // Whether the object's script or a behaviour of its chain declares one of the special
+  // handlers (handler-flag bits).
+  bool hasHandlerInChain(uint8_t bits);
+  // Sends the message when a script of the chain declares one of the bits; Normal when none
+  // does.
+  QdExecStatus sendIfHandlerPresent(uint8_t bits, QdNameRef name);
   // Runs the text as the statements of a temporary handler in the object.
   QdExecStatus doScript(QdStringRef text, QdParameter *parameters, bool clearErrors);
 

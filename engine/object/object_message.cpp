@@ -208,6 +208,23 @@ QdExecStatus QdObject::runBehaviorHandlers(QdHandlerType kind, QdNameRef name,
   return status;
 }
 
+bool QdObject::hasHandlerInChain(uint8_t bits) {
+  if (parseScript(true, false) && (handlerFlags & bits) != 0) return true;
+  QdParentScriptUse *use = parentScript;
+  for (uint32_t level = 0; use != nullptr && level < 256; ++level) {
+    QdObject *behavior = gStackServices->getBehaviorObject(use);
+    if (behavior == nullptr || behavior == this) break;
+    if (behavior->parseScript(true, false) && (behavior->handlerFlags & bits) != 0) return true;
+    use = behavior->parentScript;
+  }
+  return false;
+}
+
+QdExecStatus QdObject::sendIfHandlerPresent(uint8_t bits, QdNameRef name) {
+  if (!hasHandlerInChain(bits)) return kQdExecStatusNormal;
+  return message(name, nullptr);
+}
+
 QdExecStatus QdObject::runHandler(QdHandler *handler, QdParameter *parameters) {
   return runBehaviorHandler(handler, parameters, nullptr);
 }

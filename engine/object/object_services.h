@@ -124,6 +124,8 @@ class QdScreenServices {
   virtual ~QdScreenServices() = default;
   // Cancels the object's pending messages (every one when message is null).
   virtual void cancelPendingMessage(QdObject *object, QdNameRef message, QdParameter *parameter) {}
+  // Schedules "idle" for the object after the idle rate.
+  virtual void scheduleIdle(QdObject *object) {}
 };
 
 // Fill patterns made from image objects, shared and counted.

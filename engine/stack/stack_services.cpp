@@ -40,6 +40,7 @@ class StackServices final : public QdStackServices {
   bool handleAccelerator(uint32_t key, uint32_t modifiers) override {
     return gOpenStacks.handleAccelerator(key, modifiers);
   }
+  void addToSelection(QdObject *object) override { gSelection.add(object, true); }
   void removeFromSelection(QdObject *object) override { gSelection.remove(object, false); }
   void removeUndoEntry(QdObject *object) override { QdUndoListRemoveObject(&gUndoList, object); }
   void uncacheObject(QdObject *stack, QdObject *object) override {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/engine/app/app_fixture.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -246,6 +247,65 @@ TEST_F(PendingMessageTest, LoopStepPrunesRemovedInsertedScripts) {
   EXPECT_TRUE(gFrontScripts[0].object.refersTo(&kept));
   EXPECT_TRUE(gBackScripts.empty());
   gFrontScripts.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A control that records its messages; its script declares the special handlers the
+// services say.
+class IdleControl : public QdControl {
+ public:
+  explicit IdleControl(QdObject *card) {
+    parent = card;
+    stack = card->getStack();
+    rect = {0, 0, 50, 20};
+    flags |= kQdObjectFlagVisible;
+    setScriptRef(QdAutoRef<QdStringRef>::Retained(QdSTR("on mouseWithin\nend mouseWithin")));
+  }
+  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+  QdObjectHandle getStack() override { return stack; }
+  QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *,
+                             QdObject *) override {
+    received.push_back(QdAutoRef<QdNameRef>::Retained(message));
+    return kQdExecStatusNormal;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto &name : received) names.push_back(QdTestText(QdNameGetString(name)));
+    return names;
+  }
+  QdObjectHandle stack;
+  std::vector<QdAutoRef<QdNameRef>> received;
+};
+
+TEST_F(PendingMessageTest, ControlIdleSendsMouseWithinWhileTheMouseIsOverIt) {
+  idleServices.flags = kQdHandlerFlagMouseWithin;
+  IdleControl control(&ownerCard);
+  control.open();
+  control.lastMouseX = 10;
+  control.lastMouseY = 5;
+  gScreen->addPendingMessage(&control, gNameIdle, 0);
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(control.Names(), std::vector<std::string>{"mouseWithin"});
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 1u);  // the timer goes on
+  // Off the control and not pressed: nothing is sent and the timer stops.
+  control.lastMouseX = 200;
+  gIdleRate = 0;
+  gScreen->cancelPendingMessage(&control, gNameIdle, nullptr);
+  gScreen->addPendingMessage(&control, gNameIdle, 0);
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(control.Names(), std::vector<std::string>{"mouseWithin"});
+  EXPECT_EQ(gScreen->getPendingMessageCount(), 0u);
+  // Pressed, with a mouseStillDown handler.
+  idleServices.flags = kQdHandlerFlagMouseStillDown;
+  control.parseScript(false, true);
+  control.state |= kQdObjectStatePressed;
+  gScreen->addPendingMessage(&control, gNameIdle, 0);
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(control.Names(), (std::vector<std::string>{"mouseWithin", "mouseStillDown"}));
+  gScreen->cancelPendingMessage(&control, nullptr, nullptr);
 }
 
 }  // namespace

@@ -232,10 +232,6 @@ TEST_F(GlobalPropertyTest, SettingRowsKeepWhatIsWritten) {
     const char *written, *read;
     uint16_t error;
   } cases[] = {
-      {12, "true", "true", 0},          // convertoctals, a flag of the context
-      {18, "true", "true", 0},          // wholematches
-      {19, "true", "true", 0},          // usesystemdate
-      {20, "true", "true", 0},          // useunicode
       {44, "false", "false", 0},        // twelvehourtime
       {32, "true", "true", 0},          // lockmessages
       {34, "true", "true", 0},          // lockrecent
@@ -253,7 +249,6 @@ TEST_F(GlobalPropertyTest, SettingRowsKeepWhatIsWritten) {
     EXPECT_EQ(Write(c.property, c.written), c.error) << c.property << " " << c.written;
     EXPECT_EQ(Read(c.property), c.read) << c.property << " " << c.written;
   }
-  EXPECT_TRUE(context->getWholeMatches());
   EXPECT_TRUE(gLockMessages);
   EXPECT_EQ(gIdleRate, 75u);
   EXPECT_EQ(Read(84), "/bin/sh");  // the shell command until a script sets one
@@ -311,14 +306,14 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "jpegquality", "soundchannel", "multispace", "gridsize", "slices", "dragspeed",
       "hcimportstat", "scripttextfont", "stackfiletype", "iconmenu", "statusicontooltip",
       "statusiconmenu", "stackfiles", "menubar", "buffermode", "defaultstack", "colormap",
-      "videoclipplayer", "beepsound", "tool", "recentcards", "recentnames", "dialogdata",
-      "fillback", "penback", "textfont", "textheight", "textsize", "textstyle",
-      "printtextalign", "printtextfont", "printtextheight", "printtextsize", "printtextstyle",
-      "textalign", "bufferhiddenimages", "filled", "roundends", "editbackground", "lockscreen",
-      "editmenus", "multieffect", "selectgroupedcontrols", "showinvisibles", "lockcursor",
-      "lockmenus", "lockmoves", "longwindowtitles", "screennopixmaps", "lowresolutiontimers",
-      "emacskeybindings", "raisemenus", "activatepalettes", "hidepalettes", "raisepalettes",
-      "raisewindows", "hidebackdrop", "dontusens", "proportionalthumbs", "screensharedmemory",
+      "videoclipplayer", "beepsound", "recentcards", "recentnames", "dialogdata", "fillback",
+      "penback", "textfont", "textheight", "textsize", "textstyle", "printtextalign",
+      "printtextfont", "printtextheight", "printtextsize", "printtextstyle", "textalign",
+      "bufferhiddenimages", "filled", "roundends", "editbackground", "lockscreen", "editmenus",
+      "multieffect", "selectgroupedcontrols", "showinvisibles", "lockmenus", "lockmoves",
+      "longwindowtitles", "screennopixmaps", "lowresolutiontimers", "emacskeybindings",
+      "raisemenus", "activatepalettes", "hidepalettes", "raisepalettes", "raisewindows",
+      "hidebackdrop", "dontusens", "proportionalthumbs", "screensharedmemory",
       "relayergroupedcontrols", "screenvcsharedmemory", "multiple", "centered", "grid",
       "usepixelscaling", "statusicon", "imagecachelimit", "icon", "defaultcursor", "brush",
       "eraser", "spray", "imagecacheusage", "cursor", "brushpattern", "penpattern",

@@ -9,7 +9,18 @@ namespace {
 class ToolServices : public TestStackServices {
  public:
   uint32_t getEffectiveTool(QdObject *, QdObject *) override { return tool; }
+  // Every script compiles to the special handlers of `flags`.
+  bool compileScript(QdObject *, QdStringRef, QdHandlerList *&) override { return true; }
+  uint8_t getHandlerFlags(QdHandlerList *) override { return flags; }
   uint32_t tool = kQdToolNumberBrowse;
+  uint8_t flags = 0;
+};
+
+// Records the objects idle is scheduled for.
+class IdleScreen : public QdScreenServices {
+ public:
+  void scheduleIdle(QdObject *object) override { scheduled.push_back(object); }
+  std::vector<QdObject *> scheduled;
 };
 
 class ControlTest : public testing::Test {
@@ -69,6 +80,33 @@ TEST_F(ControlTest, MouseOverAndOffSendsEnterAndLeave) {
   EXPECT_FALSE(gMouseControl.isValid());
   EXPECT_EQ(log, (std::vector<std::string>{"mouseEnter", "mouseMove 16 16", "mouseLeave",
                                            "mouseEnter", "mouseLeave"}));
+}
+
+TEST_F(ControlTest, EnteringStartsIdleForAMouseWithinHandler) {
+  IdleScreen screen;
+  gScreenServices = &screen;
+  first.setScriptRef(QdAutoRef<QdStringRef>::Retained(QdSTR("on mouseWithin\nend mouseWithin")));
+  second.setScriptRef(QdAutoRef<QdStringRef>::Retained(QdSTR("on idle\nend idle")));
+  struct Case {
+    uint8_t flags;
+    RecordingControl *control;
+    size_t scheduled;
+  } cases[] = {
+      {kQdHandlerFlagMouseWithin, &first, 1},
+      // Its own idle handler keeps the timer going already.
+      {kQdHandlerFlagMouseWithin | kQdHandlerFlagIdle, &second, 0},
+      {0, &first, 0},
+  };
+  for (const Case &c : cases) {
+    services.flags = c.flags;
+    c.control->parseScript(false, true);
+    screen.scheduled.clear();
+    gMouseControl.reset();
+    c.control->mouseEnter();
+    EXPECT_EQ(screen.scheduled.size(), c.scheduled) << int(c.flags);
+  }
+  gMouseControl.reset();
+  QdObjectServicesReset();
 }
 
 TEST_F(ControlTest, DestroyedControlUnderTheMouseIsForgotten) {

@@ -1,0 +1,55 @@
+// Saving, restoring and resetting the interaction state, and the busy cursor flag.
+#include "engine/app/interface_state.h"
+
+#include "engine/app/globals.h"
+#include "engine/app/screen.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/script_error_list.h"
+#include "engine/stack/card_history.h"
+
+bool gBusyCursor = false;
+bool gLockCursor = false;
+
+void QdCursorSetBusy() {
+  if (!gLockCursor) gBusyCursor = true;
+}
+
+void QdCursorClearBusy() {
+  if (!gLockCursor) gBusyCursor = false;
+}
+
+void QdInterfaceStateSave(QdInterfaceState *r_state) {
+  r_state->errorLock = gErrorLock;
+  r_state->busyCursor = gBusyCursor;
+  r_state->lockErrorDialogs = gLockErrorDialogs;
+  r_state->lockMessages = gLockMessages;
+  r_state->lockMoves = gScreen != nullptr && gScreen->getLockMoves();
+  r_state->lockRecent = gLockRecent;
+  r_state->interruptRequested = gScriptAbortFlag;
+  r_state->abortPending = gAbortPending;
+  r_state->errorObject = gErrorObject;
+  gBusyCursor = false;
+}
+
+void QdInterfaceState::restore() const {
+  gErrorLock = errorLock;
+  gBusyCursor = busyCursor;
+  gLockErrorDialogs = lockErrorDialogs;
+  gLockMessages = lockMessages;
+  if (gScreen != nullptr) gScreen->setLockMoves(lockMoves);
+  gLockRecent = lockRecent;
+  gScriptAbortFlag = interruptRequested;
+  gAbortPending = abortPending;
+  gErrorObject = errorObject;
+}
+
+void QdInterfaceStateReset(bool restoreInterface) {
+  if (restoreInterface && gBusyCursor) QdCursorClearBusy();
+  gErrorLock = 0;
+  gLockRecent = false;
+  gLockMessages = false;
+  gLockErrorDialogs = false;
+  if (gScreen != nullptr) gScreen->setLockMoves(false);
+  gScriptAbortFlag = false;
+  gAbortPending = false;
+}
