@@ -175,6 +175,10 @@ TEST_F(DebuggerTest, ClearingOneObjectKeepsOthers) {
   QdAutoRef<QdStringRef> text;
   ASSERT_TRUE(QdDebugGetBreakpoints(&text));
   EXPECT_EQ(Text(text), LongId(comma_button) + ",5");
+  // An object going away takes its breakpoints with it.
+  comma_button.removeReferences();
+  ASSERT_EQ(gBreakpoints.size(), 2u) << "cleared entries stay in the table";
+  for (const QdBreakpoint &entry : gBreakpoints) EXPECT_EQ(entry.line, 0u);
 }
 
 TEST_F(DebuggerTest, TwoBreakpointsOnOneLineSendTwoMessages) {
