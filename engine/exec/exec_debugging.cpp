@@ -19,8 +19,6 @@ enum : uint32_t {
   kPropertyWatchedVariables = 189,
 };
 
-constexpr uint16_t kChunkTypeStack = 41;
-
 void StoreString(QdStringRef text, void *r_value) {
   *(QdStringRef *)r_value = text;
 }

@@ -41,8 +41,8 @@ bool sUpdating = false;
 // Set once a failure was offered and not run again, so the blocks it unwinds through do not
 // offer it a second time; the next statement clears it.
 bool sErrorOffered = false;
-// How often a traceError report raised the error lock; lowered again when a new debugger
-// report starts, since control went back to the user in between.
+// How often a traceError report raised the error lock; lowered again when control returns to
+// the event loop.
 int32_t sErrorLockRaises = 0;
 
 QdNameRef HandlerNameOf(const QdExecContext &ctx) {
@@ -273,7 +273,6 @@ void QdDebugControlReturned() {
 
 void QdDebugInterrupt(QdExecContext &ctx, QdNameRef message, uint16_t line, uint16_t column,
                       uint16_t code, QdStringRef info) {
-  if (code == 0) ResetErrorLock();
   ctx.setLineAndColumn(line, column);
   QdExecContextPushed pushed(ctx);
   QdParameter *first = nullptr;

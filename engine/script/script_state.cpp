@@ -14,8 +14,8 @@
 namespace {
 
 // What the object model asks of the script language: handler lists and the running of their
-// handlers. Inserted scripts and breakpoints keep the headless answers until the debugger
-// support fills them.
+// handlers, and forgetting the breakpoints of an object that goes away. Inserted scripts keep
+// the headless answers.
 class ScriptServices : public QdScriptServices {
  public:
   void addExecError(uint16_t code, QdValueRef hint) override { gExecErrors->add(code, 0, 0, hint); }
@@ -40,6 +40,7 @@ class ScriptServices : public QdScriptServices {
     QdScriptReportMessageError(object, keepResult);
   }
   void clearResult() override { QdResultClear(); }
+  void clearBreakpoints(QdObject *object) override { QdDebugClearBreakpoints(object); }
   void reportParseFailure(QdObject *object) override { QdScriptReportParseFailure(object); }
 };
 

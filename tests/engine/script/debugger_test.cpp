@@ -175,6 +175,10 @@ TEST_F(DebuggerTest, ClearingOneObjectKeepsOthers) {
   QdAutoRef<QdStringRef> text;
   ASSERT_TRUE(QdDebugGetBreakpoints(&text));
   EXPECT_EQ(Text(text), LongId(comma_button) + ",5");
+  // An object going away takes its breakpoints with it.
+  comma_button.removeReferences();
+  ASSERT_EQ(gBreakpoints.size(), 2u) << "cleared entries stay in the table";
+  for (const QdBreakpoint &entry : gBreakpoints) EXPECT_EQ(entry.line, 0u);
 }
 
 TEST_F(DebuggerTest, TwoBreakpointsOnOneLineSendTwoMessages) {
@@ -253,6 +257,10 @@ TEST_F(DebuggerTest, FailuresAreOfferedAsTraceError) {
   std::string out = Global("gOut");
   EXPECT_EQ(out.rfind("error:t:5:", 0), 0u) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '|'), 1) << "one report for one failure: " << out;
+  // The errors the failure adds while it unwinds are held back until control is the user's.
+  EXPECT_GT(gErrorLock, 0);
+  QdDebugControlReturned();
+  EXPECT_EQ(gErrorLock, 0);
 
   // Inside try the failure is caught, not offered.
   Run("set the breakpoints to \"me,99\"\nput empty into gOut\ntry\nput zz() into x\n"
