@@ -125,6 +125,9 @@ class QdStack : public QdObject {
   // A stack is its own stack, substacks included: its cards' messages make it the default
   // stack.
   QdObjectHandle getStack() override { return QdObjectHandle(this); }
+  // The stack's own handlers, then those of its loaded external libraries, then its owner.
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
 

@@ -27,8 +27,11 @@ class RecordingExternals : public QdExternalServices {
     explicit List(std::vector<std::string> *loaded) : loaded_(loaded) {}
     void load(QdStringRef path) override { loaded_->push_back(Utf8(path)); }
     bool hasHandlers() const override { return true; }
-    QdExecStatus handleMessage(QdNameRef, QdParameter *) override {
-      return kQdExecStatusNotHandled;
+    // Handles "fromExternal" only.
+    QdExecStatus handleMessage(QdNameRef message, QdParameter *) override {
+      return QdNameIsEqualTo(message, QdNAME("fromExternal"), kQdStringOptionCompareCaseless)
+                 ? kQdExecStatusNormal
+                 : kQdExecStatusNotHandled;
     }
 
    private:
@@ -215,6 +218,9 @@ TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberatelyFromAllowedF
   Open(opened);
   EXPECT_EQ(externals_.loaded, std::vector<std::string>{At("program/ext.so")});
   EXPECT_NE(opened->externalsList, nullptr);
+  EXPECT_EQ(opened->currentCard->message(QdNAME("fromExternal"), nullptr), kQdExecStatusNormal)
+      << "the loaded libraries' handlers join the stack's message path";
+  EXPECT_EQ(opened->currentCard->message(QdNAME("other"), nullptr), kQdExecStatusNotHandled);
   opened->close();
   EXPECT_EQ(opened->externalsList, nullptr) << "closing unloads them";
 }
