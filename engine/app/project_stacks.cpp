@@ -63,10 +63,11 @@ bool OpenMainStack() {
   if (stack == nullptr) return false;
   gSavedDefaultStack = stack;
   gDefaultStack = stack;
+  // A startUp handler may delete the stack; the handle tells.
+  QdObjectHandle main(stack);
   gDispatch->resolvePendingBehaviors();
   gDispatch->startUp();
   // The stack opens in its own mode; without a display that opens no window.
-  QdObjectHandle main(stack);
   if (!gQuitRequested && main.isValid())
     stack->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeDefault, nullptr, 0, 0);
   return true;

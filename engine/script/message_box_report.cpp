@@ -2,11 +2,13 @@
 // default stack), and the text itself on an output stream when no script takes the message.
 #include <stdio.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/object/message_path.h"
 #include "engine/object/object.h"
 #include "engine/script/container.h"
+#include "engine/script/exec_calls.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
 
@@ -52,7 +54,11 @@ void QdExecContext::sendMsgChanged(QdStringRef text) {
   bool *lock = gMessageSettings.lockMessages;
   const bool locked = *lock;
   *lock = false;
+  // A debugger's handler finds the context whose change it is told of.
+  std::optional<QdExecContextPushed> pushed;
+  if (getObject() != nullptr) pushed.emplace(*this);
   const QdExecStatus status = target->message(QdNAME("msgchanged"), &name_parameter);
+  pushed.reset();
   *lock = locked;
   name_parameter.next = nullptr;
   if (status == kQdExecStatusPass || status == kQdExecStatusNotHandled) OutputText(text);

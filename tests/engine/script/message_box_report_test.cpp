@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/object/message_path.h"
+#include "engine/script/exec_calls.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_run_fixture.h"
 
@@ -66,6 +67,32 @@ TEST_F(MessageBoxReportTest, AHandlerTakesTheReportInstead) {
   // A handler that passes the message lets the text through.
   card.setScriptRef(Utf8("on msgchanged\n  pass msgchanged\nend msgchanged\n"));
   EXPECT_EQ(Run("  put \"shown\" into msg"), "shown\n");
+}
+
+// A card that notes the innermost recorded context when it is told of a change.
+class ContextCard : public TestCard {
+ public:
+  using TestCard::TestCard;
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override {
+    seen = gDebugContextCount > 0 ? gDebugContexts[gDebugContextCount - 1] : nullptr;
+    return kQdExecStatusNormal;
+  }
+  QdExecContext *seen = nullptr;
+};
+
+TEST_F(MessageBoxReportTest, TheReportRecordsTheContextOfAnObjectOnly) {
+  ContextCard told(&stack, "Told");
+  QdExecContext with_object(&told, nullptr, nullptr);
+  with_object.sendMsgChanged(Utf8("x"));
+  EXPECT_EQ(told.seen, &with_object);
+  // Without an object the report goes to the default stack, and no context is recorded.
+  ASSERT_EQ(gDebugContextCount, 0u);
+  gDefaultStack = &told;
+  QdExecContext without(nullptr, nullptr, nullptr);
+  without.sendMsgChanged(Utf8("y"));
+  gDefaultStack.reset();
+  EXPECT_EQ(told.seen, nullptr);
 }
 
 TEST_F(MessageBoxReportTest, WithAUserInterfaceTheTextGoesToTheDebugLog) {
