@@ -1,5 +1,5 @@
 // The text engine against tclsh 8.6 doing the same work in the same run: filtering 100,000
-// lines by a wildcard and by a regular expression, the offset of a word in 1 MB, sorting
+// lines by a wildcard, by a regular expression and by a "where" condition, the offset of a word in 1 MB, sorting
 // 100,000 lines as text, numbers and dates, and a 10 MB base64 round trip. Each benchmark
 // reports tclsh's time for one run of the same work as "tclsh_s" (read from `time` inside the
 // script, so start-up and reading the input are not counted) and "x_tclsh" = ours / tclsh's.
@@ -13,6 +13,8 @@
 
 #include "bench/bench_support.h"
 #include "engine/exec/exec.h"
+#include "engine/script/handler.h"
+#include "engine/syntax/syntax.h"
 
 namespace {
 
@@ -99,6 +101,44 @@ void BM_FilterLinesRegex(benchmark::State &state) {
           "filter_regexp", Lines(),
           "set r [join [lsearch -all -inline -regexp [split $text \\n] {b[aeiou]ta "
           ".*7$}] \\n]"));
+}
+
+// filter lines where each contains "beta" and ends with 7: the condition is script, evaluated
+// once a line with "each" holding it.
+void BM_FilterLinesWhere(benchmark::State &state) {
+  EnsureStarted();
+  static const bool registered = (QdSyntaxInitialize(), true);
+  (void)registered;
+  QdAutoRef<QdStringRef> source(MakeString(Lines()));
+  QdHandler handler(kQdHandlerTypeMessage, false);
+  if (!handler.addGlobal(QdNAME("each"))) abort();
+  QdExecContext context(nullptr, nullptr, &handler);
+  if (!handler.beginActivation(context, nullptr)) abort();
+  QdAutoRef<QdStringRef> script(MakeString("each contains \"beta\" and each ends with \"7\""));
+  QdScriptPoint point(nullptr, nullptr, script);
+  point.setHandler(&handler);
+  QdExpression *condition = nullptr;
+  if (point.parseExpression(false, true, condition) != kQdParseStatusNormal) abort();
+  double ours = 0;
+  for (auto _ : state) {
+    QdStringRef result = nullptr;
+    ours += qd_bench::Seconds([&] {
+      QdEachExpression each(context, condition);
+      QdExecStringsExecFilterExpression(context, source, each.asMatch(), false, true, &result);
+    });
+    if (result == nullptr) abort();
+    QdValueRelease(result);
+  }
+  delete condition;
+  handler.endActivation();
+  qd_bench::ReportPeer(
+      state, "tclsh", ours / double(state.iterations()),
+      qd_bench::TclTextSeconds(
+          "filter_where", Lines(),
+          "proc where {text} {\n  set r {}\n  foreach l [split $text \\n] {\n"
+          "    if {[string first beta $l] >= 0 && [string match *7 $l]} {lappend r $l}\n  }\n"
+          "  return [join $r \\n]\n}",
+          "set r [where $text]"));
 }
 
 void BM_OffsetOfWordIn1MB(benchmark::State &state) {
@@ -222,6 +262,7 @@ void BM_Base64RoundTrip10MB(benchmark::State &state) {
 
 BENCHMARK(BM_FilterLinesWildcard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterLinesRegex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterLinesWhere)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetOfWordIn1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortLinesText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortLinesNumeric)->Unit(benchmark::kMillisecond);

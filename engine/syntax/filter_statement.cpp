@@ -136,7 +136,10 @@ void QdFilterStatement::exec(QdExecContext &ctx) {
       QdExecStringsExecFilterRegex(ctx, text, pattern, without_, lines, &filtered);
     } else if (kind_ == kWhere) {
       QdEachExpression each(ctx, pattern_);
-      QdExecStringsExecFilterExpression(ctx, text, each.asMatch(), without_, lines, &filtered);
+      if (each.isReady())
+        QdExecStringsExecFilterExpression(ctx, text, each.asMatch(), without_, lines, &filtered);
+      else
+        ctx.setStatus(kQdExecStatusError);
     } else {
       QdExecStringsExecFilterWildcard(ctx, text, pattern, without_, lines, &filtered);
     }
