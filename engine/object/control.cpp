@@ -127,6 +127,12 @@ void QdControl::releaseKeyFocus() {
   QdObjectSendMessage(this, gNameFocusOut);
 }
 
+void QdControl::hideCleanup() {
+  QdObjectHandle self(this);
+  QdObject::hideCleanup();
+  if (self.isValid()) state &= ~kQdControlStateGrabbed;
+}
+
 void QdControl::releaseMouseFocus() {
   if (gMouseControl.refersTo(this)) {
     if ((state & kQdObjectStatePressed) != 0) {

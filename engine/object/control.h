@@ -58,6 +58,8 @@ class QdControl : public QdObject {
   uint32_t close() override;
   void takeKeyFocus() override;
   void releaseKeyFocus() override;
+  // The base steps, and a grab ends.
+  void hideCleanup() override;
   void releaseMouseFocus() override;
   bool keyDown(QdStringRef text, uint32_t key) override;
   bool mouseMove(int32_t x, int32_t y) override;

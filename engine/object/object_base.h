@@ -193,6 +193,9 @@ class QdObject : public QdListNode {
   virtual bool focusNext(bool fromTop) { return canTakeFocus(); }
   virtual bool focusPrevious(bool fromBottom) { return canTakeFocus(); }
   virtual void releaseKeyFocus() {}
+  // Run when the object's visibility is turned off: it gives up the keyboard focus, and the
+  // mouse leaves it when it was over it or over a control inside it.
+  virtual void hideCleanup();
   virtual bool takeMouseFocus(QdObject *control);
   virtual void releaseMouseFocus() {}
   // Key messages and the keys the engine gives meaning to; true when the key was handled.

@@ -3,6 +3,8 @@
 // and which group holds a control.
 #include "engine/object/object_input.h"
 
+#include "engine/object/control.h"
+
 #include <stdio.h>
 
 #include "engine/object/message_values.h"
@@ -183,6 +185,16 @@ void QdObject::startDrag() {
   QdObjectHandle self(this);
   QdObjectSendMessage(this, gNameDragStart);
   if (self.isValid()) gDragStartObject = this;
+}
+
+// Without a display there is no mouse move to replay at the mouse position, so the control the
+// mouse was over is left directly, which is the message that move would send.
+void QdObject::hideCleanup() {
+  QdObjectHandle self(this);
+  QdObject *under = gMouseControl.get();
+  bool inside = openCount > 0 && under != nullptr && containsControl(under);
+  if ((state & kQdObjectStateFocused) != 0) releaseKeyFocus();
+  if (inside && self.isValid() && gMouseControl.get() == under) QdControl::mouseLeave();
 }
 
 bool QdObject::containsControl(QdObject *control) {

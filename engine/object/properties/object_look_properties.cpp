@@ -73,6 +73,7 @@ void SetFlag(QdExecContext *ctx, void *reference, const void *value) {
     object->setFlag(on, kFlag);
     object->markPropertyChanged(273);
     object->updateNativeLayerVisibility(on);
+    if (!on) object->hideCleanup();
     return;
   }
   object->changeFlag(on, kFlag);

@@ -109,6 +109,24 @@ TEST_F(ControlTest, EnteringStartsIdleForAMouseWithinHandler) {
   QdObjectServicesReset();
 }
 
+TEST_F(ControlTest, HidingTheControlUnderTheMouseLeavesIt) {
+  first.open();
+  moveTo(15, 15);
+  ASSERT_TRUE(gMouseControl.refersTo(&first));
+  first.state |= kQdObjectStateFocused | kQdControlStateGrabbed;
+  first.flags &= ~kQdObjectFlagVisible;
+  first.hideCleanup();
+  EXPECT_EQ(log, (std::vector<std::string>{"mouseEnter", "focusOut", "mouseLeave"}));
+  EXPECT_EQ(gMouseControl.get(), nullptr);
+  EXPECT_EQ(first.state & (kQdObjectStateFocused | kQdControlStateGrabbed), 0u);
+  // A control the mouse is not over only loses what it held.
+  log.clear();
+  second.open();
+  second.flags &= ~kQdObjectFlagVisible;
+  second.hideCleanup();
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(ControlTest, DestroyedControlUnderTheMouseIsForgotten) {
   {
     RecordingControl gone;
