@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/engine/object/test_objects.h"
 #include "engine/script/syntax_factory.h"
+#include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_run_fixture.h"
 #include "tests/engine/syntax/eval_fixture.h"
 
@@ -82,8 +82,7 @@ TEST_F(FilterStatementTest, ArrayFormsFilterKeysAndElements) {
        "25|10257"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(Run(std::string(kArray) + "put empty into gOut\n" + c.statements + kShow),
-              c.expected)
+    EXPECT_EQ(Run(std::string(kArray) + "put empty into gOut\n" + c.statements + kShow), c.expected)
         << c.statements;
 }
 
@@ -102,7 +101,8 @@ class FilterParseTest : public EvalTest {
     QdTokenClass token_class;
     EXPECT_EQ(point.next(token_class), kQdParseStatusNormal);
     QdStatement *statement = QdNewStatement(41);
-    std::string code = statement->parse(point) == kQdParseStatusNormal ? "" : FirstCode(gParseErrors);
+    std::string code =
+        statement->parse(point) == kQdParseStatusNormal ? "" : FirstCode(gParseErrors);
     delete statement;
     return code;
   }
