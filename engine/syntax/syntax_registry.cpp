@@ -16,4 +16,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterCompactStatement();
   QdSyntaxRegisterFilterStatement();
   QdSyntaxRegisterValueFunction();
+  QdSyntaxRegisterSortStatement();
 }
