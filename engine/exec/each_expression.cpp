@@ -9,9 +9,13 @@ QdEachExpression::QdEachExpression(QdExecContext &ctx, QdExpression *expression)
   if (!QdVariableEnsureGlobal(QdNAME("each"), &each_)) each_ = nullptr;
 }
 
-QdMatchExpression QdEachExpression::asMatch() { return {EvaluateCondition, this}; }
+QdMatchExpression QdEachExpression::asMatch() {
+  return {EvaluateCondition, this};
+}
 
-QdSortKeyExpression QdEachExpression::asSortKey() { return {EvaluateKey, this}; }
+QdSortKeyExpression QdEachExpression::asSortKey() {
+  return {EvaluateKey, this};
+}
 
 bool QdEachExpression::setEach(QdValueRef each) {
   return each_ != nullptr && each_->setValue(each);

@@ -17,7 +17,9 @@ constexpr QdCommandId kCommandCompact = 16;
 
 }  // namespace
 
-QdCompactStatement::~QdCompactStatement() { delete object_; }
+QdCompactStatement::~QdCompactStatement() {
+  delete object_;
+}
 
 QdParseStatus QdCompactStatement::parse(QdScriptPoint &point) {
   initPoint(point);

@@ -50,8 +50,11 @@ QdParseStatus QdFilterStatement::parse(QdScriptPoint &point) {
     const char *word;
     uint32_t unit;
   };
-  static const Unit kUnits[] = {{"lines", kLines},  {"menuitems", kLines}, {"items", kItems},
-                                {"keys", kKeys},    {"elements", kElements}};
+  static const Unit kUnits[] = {{"lines", kLines},
+                                {"menuitems", kLines},
+                                {"items", kItems},
+                                {"keys", kKeys},
+                                {"elements", kElements}};
   for (const Unit &u : kUnits) {
     if (!QdParseSkipWord(point, u.word)) continue;
     unit_ = u.unit;
@@ -66,8 +69,7 @@ QdParseStatus QdFilterStatement::parse(QdScriptPoint &point) {
   } else if (QdParseSkipWord(point, "without")) {
     without_ = true;
   } else if (QdParseSkipWord(point, "not")) {
-    if (!QdParseSkipWord(point, "matching"))
-      return QdParseFail(point, kParseErrorFilterForm);
+    if (!QdParseSkipWord(point, "matching")) return QdParseFail(point, kParseErrorFilterForm);
     without_ = true;
   } else if (QdParseSkipWord(point, "where")) {
     kind_ = kWhere;
@@ -85,8 +87,7 @@ QdParseStatus QdFilterStatement::parse(QdScriptPoint &point) {
     return QdParseFail(point, kParseErrorFilterPattern);
   if (QdParseSkipWord(point, "into")) {
     output_ = TryContainer(point);
-    if (output_ == nullptr)
-      return QdParseFail(point, kParseErrorFilterSource);
+    if (output_ == nullptr) return QdParseFail(point, kParseErrorFilterSource);
   }
   return kQdParseStatusNormal;
 }
@@ -121,8 +122,7 @@ void QdFilterStatement::exec(QdExecContext &ctx) {
   QdAutoRef<QdValueRef> source;
   if (!evalSource(ctx, source)) return;
   QdAutoRef<QdStringRef> pattern;
-  if (kind_ != kWhere && !ctx.evalExprAsString(pattern_, kExecErrorFilterPattern, &pattern))
-    return;
+  if (kind_ != kWhere && !ctx.evalExprAsString(pattern_, kExecErrorFilterPattern, &pattern)) return;
   QdAutoRef<QdValueRef> result;
   if (unit_ == kLines || unit_ == kItems) {
     QdAutoRef<QdStringRef> text;

@@ -17,6 +17,7 @@
 #include "engine/syntax/navigation_statements.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/set_statement.h"
+#include "engine/syntax/sort_statement.h"
 #include "engine/syntax/text_functions.h"
 #include "engine/syntax/value_function.h"
 #include "engine/syntax/variable_name_functions.h"

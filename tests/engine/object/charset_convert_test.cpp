@@ -41,12 +41,9 @@ TEST(CharsetConvert, BytesRoundTripThroughUtf16) {
     std::string bytes;
     std::u16string units;
   } cases[] = {
-      {0, "caf\xE9", u"caf\u00E9"},
-      {7, "\xC0\xC6", u"\u0410\u0416"},
-      {2, "a\x82\xA0", u"a\u3042"},
-      {13, "\xC4\xE3", u"\u4F60"},
-      {12, "\xE1", u"\u03B1"},
-      {18, "\xE2\x82\xAC", u"\u20AC"},
+      {0, "caf\xE9", u"caf\u00E9"},      {7, "\xC0\xC6", u"\u0410\u0416"},
+      {2, "a\x82\xA0", u"a\u3042"},      {13, "\xC4\xE3", u"\u4F60"},
+      {12, "\xE1", u"\u03B1"},           {18, "\xE2\x82\xAC", u"\u20AC"},
       {17, std::string("A\0", 2), u"A"},
   };
   for (const auto &c : cases) {

@@ -108,6 +108,13 @@ TEST_F(CardSorting, SortsByAKeyOnEachCardAndGoesToTheFirst) {
   EXPECT_EQ(Order(), "Two Three One Four ");
 }
 
+TEST_F(CardSorting, TheSortStatementSortsTheDefaultStacksCards) {
+  ASSERT_EQ(stack_->openWindow(stack_->rect, kQdStackModeDefault, nullptr, 0, 0), 1u);
+  Run("sort cards descending by the name of this card");
+  EXPECT_EQ(Order(), "Two Three One Four ");
+  EXPECT_EQ(stack_->currentCard, two_);
+}
+
 TEST_F(CardSorting, MarkedOnlySortsPutTheUnmarkedCardsFirstInTheirOrder) {
   stack_->moveCardToNumber(three_, 1);
   ASSERT_EQ(Order(), "Three One Two Four ");

@@ -1,50 +1,13 @@
 // filter in running scripts: lines and items by wildcard and regular expression, keys and
 // elements of arrays, the "where" form with "each", into another container or "it", and the
 // parse and execution errors.
-#include <memory>
 #include <string>
 
-#include "tests/engine/object/test_objects.h"
-#include "engine/script/syntax_factory.h"
-#include "tests/engine/script/script_run_fixture.h"
-#include "tests/engine/syntax/eval_fixture.h"
+#include "tests/engine/syntax/command_fixture.h"
 
 namespace {
 
-using TestRoot = TestObject<kQdChunkTypeNone>;
-
-class FilterStatementTest : public ScriptRunFixture {
- protected:
-  void SetUp() override {
-    ScriptRunFixture::SetUp();
-    saved_ = gStackServices;
-    gStackServices = &services_;
-  }
-  void TearDown() override {
-    gStackServices = saved_;
-    ScriptRunFixture::TearDown();
-  }
-
-  // Runs the statements as the body of a handler and answers gOut, or the error list.
-  std::string Run(const std::string &body) {
-    // A new button each time: an object compiles its script once.
-    auto button = std::make_unique<TestButton>(&card, "Go");
-    std::string script = "global gOut\non probe\n" + body + "\nend probe\n";
-    button->setScriptRef(Utf8(script));
-    gExecErrors->clear();
-    gParseErrors->clear();
-    QdExecStatus status = button->message(QdNAME("probe"), nullptr);
-    if (status != kQdExecStatusNormal)
-      return "error " + ListText(gParseErrors) + ListText(gExecErrors);
-    return Global("gOut");
-  }
-
-  TestStackServices services_;
-  QdStackServices *saved_ = nullptr;
-  TestRoot root;
-  TestStack stack{&root, "Main"};
-  TestCard card{&stack, "First"};
-};
+using FilterStatementTest = CommandRunTest;
 
 TEST_F(FilterStatementTest, TextFormsKeepOrDropTheMatchingPieces) {
   const char *const kList = "put \"apple\" & return & \"banana\" & return & \"cherry\" into t\n";
@@ -82,8 +45,7 @@ TEST_F(FilterStatementTest, ArrayFormsFilterKeysAndElements) {
        "25|10257"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(Run(std::string(kArray) + "put empty into gOut\n" + c.statements + kShow),
-              c.expected)
+    EXPECT_EQ(Run(std::string(kArray) + "put empty into gOut\n" + c.statements + kShow), c.expected)
         << c.statements;
 }
 
@@ -93,18 +55,10 @@ TEST_F(FilterStatementTest, ARegexThatDoesNotCompileRaises301) {
             "301|a");
 }
 
-class FilterParseTest : public EvalTest {
+class FilterParseTest : public CommandParseTest {
  protected:
-  // The first parse error code of the statement, or "" when it parses.
   std::string ParseCode(const std::string &script) {
-    QdScriptPoint point(nullptr, nullptr, Utf8(script));
-    point.setHandler(&handler);
-    QdTokenClass token_class;
-    EXPECT_EQ(point.next(token_class), kQdParseStatusNormal);
-    QdStatement *statement = QdNewStatement(41);
-    std::string code = statement->parse(point) == kQdParseStatusNormal ? "" : FirstCode(gParseErrors);
-    delete statement;
-    return code;
+    return CommandParseTest::ParseCode(41, script);
   }
 };
 

@@ -88,4 +88,3 @@ end probeSelf)S"));
 }
 
 }  // namespace
-

@@ -11,14 +11,10 @@ class ValueMergeTest : public EvalTest {};
 TEST_F(ValueMergeTest, ValueEvaluatesTextInTheRunningHandler) {
   Set("x", "5");
   const EvalCase kCases[] = {
-      {"value(\"1 + 2\")", "3"},
-      {"the value of \"3 * 3\"", "9"},
-      {"value(\"x * 2\")", "10"},
-      {"value(\"\")", ""},
-      {"value(\"1 +\")", "error 618"},
-      {"value()", "parse 114"},
-      {"value(\"1\", )", "parse 114"},
-      {"value(\"1\" 2)", "parse 125"},
+      {"value(\"1 + 2\")", "3"},       {"the value of \"3 * 3\"", "9"},
+      {"value(\"x * 2\")", "10"},      {"value(\"\")", ""},
+      {"value(\"1 +\")", "error 618"}, {"value()", "parse 114"},
+      {"value(\"1\", )", "parse 114"}, {"value(\"1\" 2)", "parse 125"},
   };
   ExpectAll(kCases);
 }
