@@ -28,7 +28,9 @@ TEST(CountedString, CompareAndSearch) {
   for (const Case &c : cases) {
     uint32_t offset = 99;
     EXPECT_EQ(View(c.needle).findIn(View(c.haystack), &offset, c.exact), c.found) << c.needle;
-    if (c.found) EXPECT_EQ(offset, c.offset) << c.needle << " " << c.haystack;
+    if (c.found) {
+      EXPECT_EQ(offset, c.offset) << c.needle << " " << c.haystack;
+    }
   }
   QdCountedString view = View("a,b,c");
   uint32_t remaining = view.length;
