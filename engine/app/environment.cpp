@@ -6,20 +6,10 @@
 
 namespace {
 
-// The tokenizer reads the whole name as one token.
-bool IsOneToken(QdStringRef name) {
-  QdScriptPoint point;
-  point.initFromString(name);
-  QdTokenClass token_class;
-  if (point.next(token_class) != kQdParseStatusNormal) return false;
-  QdStringRef token = point.getTokenString();
-  return token != nullptr && QdStringGetLength(token) == QdStringGetLength(name);
-}
-
 bool MakesGlobal(QdStringRef name) {
   if (QdStringIsEmpty(name)) return false;
   char16_t first = QdStringGetCharAtIndex(name, 0);
-  return first != '#' && !(first >= '0' && first <= '9') && IsOneToken(name);
+  return first != '#' && !(first >= '0' && first <= '9') && QdStringIsSingleToken(name);
 }
 
 }  // namespace

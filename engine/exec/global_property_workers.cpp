@@ -96,8 +96,9 @@ const QdExecCustomTypeInfo kNumberFormatType = {"Engine.NumberFormat", sizeof(Qd
                                                 QdNumberFormatTypeParse,
                                                 QdNumberFormatTypeFormat, QdNumberFormatTypeFree};
 
+// The context keeps the cutoff in 16 bits; the row is signed, so it reads back as written.
 void GetCenturyCutoff(QdExecContext *ctx, void *reference, void *r_value) {
-  *(int32_t *)r_value = QdExecEngineGetCenturycutoff(*ctx);
+  *(int32_t *)r_value = int16_t(QdExecEngineGetCenturycutoff(*ctx));
 }
 void SetCenturyCutoff(QdExecContext *ctx, void *reference, const void *value) {
   QdExecEngineSetCenturycutoff(*ctx, uint16_t(*(const int32_t *)value));

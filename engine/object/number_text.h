@@ -18,7 +18,25 @@ struct QdCountedString {
   bool toInteger(uint32_t *r_value) const;
   bool toInteger(int32_t *r_value) const;
   bool createStringRef(QdStringRef *r_string) const;
+
+  // Equal lengths and the same characters, ignoring case in the C locale.
+  bool equalsCaseless(const QdCountedString &other) const;
+  // Moves the view to the first unit (8-bit, or 16-bit when wide) equal to the character
+  // within the remaining bytes, which become the bytes from there to the end; false, view
+  // unchanged, when there is none.
+  bool findChar(uint32_t *x_remaining, uint16_t character, bool wide);
+  // The first offset of this text in the haystack, byte for byte when exact, else ignoring
+  // case; false for an empty needle or haystack, or a haystack shorter than the needle.
+  bool findIn(const QdCountedString &haystack, uint32_t *r_offset, bool exact) const;
+  // The characters lowered in the C locale into a buffer of at least length bytes.
+  void copyLowered(char *r_buffer) const;
+  // One view per line (cut at line feeds, 8-bit or 16-bit units); a line feed in the last
+  // unit starts no empty line. The array is new[]; false when memory runs out.
+  bool splitLines(QdCountedString **r_lines, uint32_t *r_count, bool wide) const;
 };
+
+// The view over the C string (length 0 for null or empty).
+void QdCountedStringSetCString(QdCountedString *r_view, const char *string);
 
 // The C library's default locale, for conversions that must not follow the process locale.
 locale_t QdCLocale();

@@ -298,8 +298,10 @@ QdParseStatus QdProperty::parseTarget(QdScriptPoint &point, bool paren) {
     QdParseStatus status;
     if (parseCount(point, status)) return status;
   }
+  // A chunk that takes no word ("the hilite to true") names no target.
+  const char16_t *before = point.getPosition();
   target_ = new QdChunk(false);
-  if (target_->parse(point, false) != kQdParseStatusNormal)
+  if (target_->parse(point, false) != kQdParseStatusNormal || point.getPosition() == before)
     return Fail(point, kErrorTargetNotChunk);
   if (paren) Take(point, kQdTokenClassCloseParen);
   return kQdParseStatusNormal;

@@ -118,6 +118,11 @@ TEST_F(GlobalPropertyTest, EngineRowsReachTheirWorkers) {
   EXPECT_EQ(Read(9), "true");
   EXPECT_EQ(Write(11, "50"), 0);
   EXPECT_EQ(Read(11), "50");
+  // A signed 16-bit row reads back negative values as written, and refuses what lies outside.
+  EXPECT_EQ(Write(11, "-1"), 0);
+  EXPECT_EQ(Read(11), "-1");
+  EXPECT_EQ(Write(11, "40000"), 453);
+  EXPECT_EQ(Read(11), "-1");
   EXPECT_EQ(Write(623, "100", nullptr, true), 448);  // the effective stack limit is read-only
   EXPECT_NE(Read(623, nullptr, true).rfind("error", 0), 0u);
 }

@@ -108,6 +108,7 @@ TEST_F(PropertyExpressionTest, ObjectFormsAndCounts) {
     uint32_t property, counted, qualifier;
   } cases[] = {
       {"hilite", "error 294", 0, 0, 0},  // "the hilite" needs its object
+      {"hilite to 1", "error 290", 0, 0, 0},
       {"hilite of button 1", "ok", 470, 0, 0},
       {"number of buttons", "ok", 226, 50, 0},
       {"number of card fields of card 2", "ok", 226, 60, 46},

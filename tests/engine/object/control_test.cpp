@@ -113,12 +113,12 @@ TEST_F(ControlTest, HidingTheControlUnderTheMouseLeavesIt) {
   first.open();
   moveTo(15, 15);
   ASSERT_TRUE(gMouseControl.refersTo(&first));
-  first.state |= kQdObjectStateFocused | kQdControlStateGrabbed;
+  first.state |= uint32_t(kQdObjectStateFocused) | uint32_t(kQdControlStateGrabbed);
   first.flags &= ~kQdObjectFlagVisible;
   first.hideCleanup();
   EXPECT_EQ(log, (std::vector<std::string>{"mouseEnter", "focusOut", "mouseLeave"}));
   EXPECT_EQ(gMouseControl.get(), nullptr);
-  EXPECT_EQ(first.state & (kQdObjectStateFocused | kQdControlStateGrabbed), 0u);
+  EXPECT_EQ(first.state & (uint32_t(kQdObjectStateFocused) | uint32_t(kQdControlStateGrabbed)), 0u);
   // A control the mouse is not over only loses what it held.
   log.clear();
   second.open();
