@@ -515,7 +515,9 @@ QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t v
   status = QdIoReadUInt16(&object->colorPatternMask, stream);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&color_count, stream);
   if (status != kQdIoStatusNormal) return status;
-  // Each colour takes at least eight bytes.
+  // Each colour set in the mask has its slot, and nothing else does: a count that disagrees
+  // with the mask would index past the arrays. Each colour takes at least eight bytes.
+  if (color_count != __builtin_popcount(object->colorPatternMask & 0xFFu)) return kQdIoStatusError;
   if (uint64_t(color_count) * 8 > QdOsGetRemaining(stream)) return kQdIoStatusError;
   if (color_count > 0) {
     if (object->colors != nullptr || object->colorNames != nullptr) return kQdIoStatusError;
@@ -538,6 +540,7 @@ QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t v
   status = QdIoReadUInt16(&pattern_word, stream);
   if (status != kQdIoStatusNormal) return status;
   uint16_t pattern_count = pattern_word & kPatternCountMask;
+  if (pattern_count != __builtin_popcount(object->colorPatternMask >> 8)) return kQdIoStatusError;
   if (pattern_count > 0) {
     if (object->patterns != nullptr) return kQdIoStatusError;
     if (!QdMemoryNewZeroedArray(pattern_count, sizeof(QdObjectPattern),

@@ -64,6 +64,34 @@ TEST(ObjectRecord, OpacityByVersion) {
   EXPECT_EQ(back.opacity, 50);
 }
 
+TEST(ObjectRecord, ColourAndPatternCountsMustAgreeWithTheMask) {
+  QdGroup group;
+  group.rect = QdRectangle{1, 2, 30, 40};
+  const Bytes plain = Record(&group, 7000);
+  // The mask is at bytes 10-11, the colour count at 12-13 and the pattern word at 14-15.
+  struct Case {
+    uint8_t mask_high, mask_low, count_low, pattern_low;
+  } cases[] = {
+      {0x00, 0x01, 0, 0},  // a colour slot in the mask and no colour
+      {0x01, 0x00, 0, 0},  // a pattern slot and no pattern
+      {0x00, 0x00, 1, 0},  // a colour and no slot for it
+      {0x00, 0x00, 0, 1},  // a pattern and no slot for it
+  };
+  for (const Case &c : cases) {
+    Bytes bytes = plain;
+    bytes[10] = c.mask_high;
+    bytes[11] = c.mask_low;
+    bytes[13] = c.count_low;
+    bytes[15] = c.pattern_low;
+    QdGroup back;
+    EXPECT_EQ(Load(&back, bytes, 7000), kQdIoStatusError)
+        << int(c.mask_high) << " " << int(c.mask_low) << " " << int(c.count_low);
+    EXPECT_EQ(back.colorCount, 0u);
+  }
+  QdGroup back;
+  EXPECT_EQ(Load(&back, plain, 7000), kQdIoStatusNormal);
+}
+
 TEST(ObjectRecord, ThemeAloneWritesTheExtendedBlock) {
   QdGroup group;
   group.themeClass = 6;  // "label"
