@@ -501,6 +501,8 @@ bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef 
     return true;
   }
   auto fill = [&](QdArrayRef array) {
+    // The table is sized once for every entry rather than grown step by step.
+    if (!QdArrayReserve(array, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
       if (!QdArrayStoreValue(array, case_sensitive, keys[i], values[i])) return false;
     return true;

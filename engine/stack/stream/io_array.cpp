@@ -29,21 +29,29 @@ enum : uint8_t {
   kTypeList = 15,
 };
 
-// The keys met while a scope lives, retained, by their UTF-8 bytes; null outside a scope.
-std::unordered_map<std::string, QdNameRef> *gKeyCache = nullptr;
+// The keys met while a scope lives, retained, by their UTF-8 bytes; null outside a scope. The
+// objects of a stack file mostly share their keys in the same order, so the key last met at
+// each position of an array is tried before the table.
+struct CachedKey {
+  std::string bytes;
+  QdNameRef name = nullptr;
+};
+struct KeyCache {
+  std::unordered_map<std::string, QdNameRef> table;
+  std::vector<CachedKey> by_position;
+  ~KeyCache() {
+    for (auto &[text, name] : table) QdValueRelease(name);
+    for (CachedKey &key : by_position) QdValueRelease(key.name);
+  }
+};
+KeyCache *gKeyCache = nullptr;
 constexpr size_t kKeyCacheLimit = 4096;
 
-QdIoStatus ReadKey(QdNameRef *r_key, QdFileHandle *stream) {
-  if (gKeyCache == nullptr || stream->readView(0) == nullptr)
-    return QdIoReadName(r_key, true, 0, stream);
-  uint32_t length;
-  QdIoStatus status = QdIoReadCompactLength(&length, stream);
-  if (status != kQdIoStatusNormal) return status;
-  const uint8_t *bytes = stream->readView(length);
-  if (bytes == nullptr) return kQdIoStatusError;
+// Finds or makes the key of these bytes through the table, keeping it for later look-ups.
+QdIoStatus LookUpKey(const uint8_t *bytes, uint32_t length, QdNameRef *r_key) {
   std::string text(reinterpret_cast<const char *>(bytes), length);
-  auto hit = gKeyCache->find(text);
-  if (hit != gKeyCache->end()) {
+  auto hit = gKeyCache->table.find(text);
+  if (hit != gKeyCache->table.end()) {
     *r_key = static_cast<QdNameRef>(QdValueRetain(hit->second));
     return kQdIoStatusNormal;
   }
@@ -52,9 +60,36 @@ QdIoStatus ReadKey(QdNameRef *r_key, QdFileHandle *stream) {
   if (!QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &string) ||
       !QdNameCreateAndRelease(string, &name))
     return kQdIoStatusError;
-  if (gKeyCache->size() < kKeyCacheLimit)
-    gKeyCache->emplace(std::move(text), static_cast<QdNameRef>(QdValueRetain(name)));
+  if (gKeyCache->table.size() < kKeyCacheLimit)
+    gKeyCache->table.emplace(std::move(text), static_cast<QdNameRef>(QdValueRetain(name)));
   *r_key = name;
+  return kQdIoStatusNormal;
+}
+
+QdIoStatus ReadKey(uint32_t position, QdNameRef *r_key, QdFileHandle *stream) {
+  if (gKeyCache == nullptr || stream->readView(0) == nullptr)
+    return QdIoReadName(r_key, true, 0, stream);
+  uint32_t length;
+  QdIoStatus status = QdIoReadCompactLength(&length, stream);
+  if (status != kQdIoStatusNormal) return status;
+  const uint8_t *bytes = stream->readView(length);
+  if (bytes == nullptr) return kQdIoStatusError;
+  std::vector<CachedKey> &by_position = gKeyCache->by_position;
+  if (position < by_position.size()) {
+    CachedKey &last = by_position[position];
+    if (last.name != nullptr && last.bytes.size() == length &&
+        memcmp(last.bytes.data(), bytes, length) == 0) {
+      *r_key = static_cast<QdNameRef>(QdValueRetain(last.name));
+      return kQdIoStatusNormal;
+    }
+  }
+  status = LookUpKey(bytes, length, r_key);
+  if (status != kQdIoStatusNormal || position >= kKeyCacheLimit) return status;
+  if (position >= by_position.size()) by_position.resize(position + 1);
+  CachedKey &slot = by_position[position];
+  QdValueRelease(slot.name);
+  slot.bytes.assign(reinterpret_cast<const char *>(bytes), length);
+  slot.name = static_cast<QdNameRef>(QdValueRetain(*r_key));
   return kQdIoStatusNormal;
 }
 
@@ -101,7 +136,7 @@ QdIoStatus ReadSequence(bool keyed, QdValueRef *r_value, uint32_t depth, QdFileH
   for (uint32_t i = 0; i < count; ++i) {
     QdNameRef key = nullptr;
     if (keyed) {
-      status = ReadKey(&key, stream);
+      status = ReadKey(i, &key, stream);
       if (status != kQdIoStatusNormal) return status;
     } else if (i >= uint32_t(INT32_MAX) || !QdNameCreateWithIndex(int32_t(i + 1), &key)) {
       return kQdIoStatusError;
@@ -317,12 +352,11 @@ QdIoStatus WriteValue(QdValueRef value, uint32_t depth, QdFileHandle *stream) {
 }  // namespace
 
 QdIoKeyCacheScope::QdIoKeyCacheScope() : owner_(gKeyCache == nullptr) {
-  if (owner_) gKeyCache = new std::unordered_map<std::string, QdNameRef>;
+  if (owner_) gKeyCache = new KeyCache;
 }
 
 QdIoKeyCacheScope::~QdIoKeyCacheScope() {
   if (!owner_) return;
-  for (auto &[text, name] : *gKeyCache) QdValueRelease(name);
   delete gKeyCache;
   gKeyCache = nullptr;
 }

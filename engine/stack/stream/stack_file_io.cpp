@@ -12,12 +12,17 @@ QdIoStatus FromOs(QdOsStatus status) {
   return status == kQdOsStatusNormal ? kQdIoStatusNormal : kQdIoStatusError;
 }
 
+// Over memory the bytes are read in place; other handles copy them out.
 template <typename T>
 QdIoStatus ReadBigEndian(T *r_value, QdFileHandle *stream) {
-  uint8_t bytes[sizeof(T)];
-  if (QdOsReadFixed(bytes, sizeof bytes, stream) != kQdOsStatusNormal) return kQdIoStatusError;
+  uint8_t copy[sizeof(T)];
+  const uint8_t *bytes = stream->readView(sizeof(T));
+  if (bytes == nullptr) {
+    if (QdOsReadFixed(copy, sizeof copy, stream) != kQdOsStatusNormal) return kQdIoStatusError;
+    bytes = copy;
+  }
   uint64_t value = 0;
-  for (uint8_t byte : bytes) value = (value << 8) | byte;
+  for (size_t i = 0; i < sizeof(T); ++i) value = (value << 8) | bytes[i];
   *r_value = T(value);
   return kQdIoStatusNormal;
 }
@@ -69,10 +74,22 @@ QdIoStatus StringFromBytes(char *bytes, uint32_t length, QdStringEncoding encodi
   return kQdIoStatusNormal;
 }
 
+// True when no byte has its high bit set; tested a word at a time.
+bool IsAscii(const uint8_t *bytes, uint32_t length) {
+  uint64_t high = 0;
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + i, sizeof word);
+    high |= word;
+  }
+  for (; i < length; ++i) high |= bytes[i];
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 // UTF-8 text that is all ASCII is native text too, and is made without decoding.
 QdIoStatus StringFromView(const uint8_t *bytes, uint32_t length, QdStringRef *r_string) {
-  bool ascii = true;
-  for (uint32_t i = 0; i < length && ascii; ++i) ascii = bytes[i] < 0x80;
+  bool ascii = IsAscii(bytes, length);
   QdStringRef string = nullptr;
   bool ok =
       ascii ? QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), length, &string)
@@ -293,13 +310,10 @@ QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
   }
   QdIoStatus status = QdIoReadCompactLength(&length, stream);
   if (status != kQdIoStatusNormal) return status;
-  if (length > 0 && stream->readView(0) != nullptr) {
-    // Over memory the text is made straight from the bytes in place.
-    const uint8_t *view = stream->readView(length);
-    if (view == nullptr) return kQdIoStatusError;
-    return StringFromView(view, length, r_string);
-  }
   if (length > 0) {
+    // Over memory the text is made straight from the bytes in place.
+    if (const uint8_t *view = stream->readView(length))
+      return StringFromView(view, length, r_string);
     if (length > QdOsGetRemaining(stream)) return kQdIoStatusError;
     void *block = nullptr;
     if (!QdMemoryAllocate(length, &block)) return kQdIoStatusError;

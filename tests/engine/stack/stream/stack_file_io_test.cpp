@@ -216,6 +216,52 @@ TEST(StackFileIo, ArrayValueForms) {
   EXPECT_TRUE(QdValueIsEqualTo(back, outer));
 }
 
+// Within one key-cache scope, arrays whose keys move between positions, change at a position,
+// differ only in case, are not ASCII or nest still read back each key with its own value.
+TEST(StackFileIo, KeyCacheKeepsEveryKeyWithItsValue) {
+  auto keyed = [](std::initializer_list<std::pair<const char *, QdValueRef>> entries) {
+    QdArrayRef array = nullptr;
+    QdArrayCreateMutable(&array);
+    for (auto &[key, value] : entries) {
+      QdAutoRef<QdStringRef> text;
+      QdAutoRef<QdNameRef> name;
+      QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(key), uint32_t(strlen(key)),
+                              kQdStringEncodingUTF8, false, &text);
+      QdNameCreate(text, &name);
+      QdArrayStoreValue(array, true, name, value);
+    }
+    return QdAutoRef<QdArrayRef>(array);
+  };
+  QdAutoRef<QdArrayRef> inner = keyed({{"b", QdSTR("inner")}});
+  std::vector<QdAutoRef<QdArrayRef>> arrays;
+  arrays.push_back(keyed({{"a", QdSTR("1")}, {"b", QdSTR("2")}, {"c", QdSTR("3")}}));
+  arrays.push_back(keyed({{"c", QdSTR("4")}, {"a", QdSTR("5")}}));
+  arrays.push_back(keyed({{"A", QdSTR("6")}, {"b", QdSTR("7")}, {"d", QdSTR("8")}}));
+  arrays.push_back(keyed({{"\xC3\xA9t\xC3\xA9", QdSTR("9")}, {"a", inner.get()}}));
+  Bytes wire;
+  for (auto &array : arrays) {
+    Bytes one = Written([&](QdFileHandle *h) { return QdIoWriteArray(array, h); });
+    wire.insert(wire.end(), one.begin(), one.end());
+  }
+  QdIoKeyCacheScope scope;
+  Reader in(wire);
+  for (auto &array : arrays) {
+    QdAutoRef<QdValueRef> back;
+    ASSERT_EQ(QdIoReadArray(&back, in.get()), kQdIoStatusNormal);
+    EXPECT_TRUE(QdValueIsEqualTo(back, array));
+    // Each key read is the exact key written ("A" is not taken for the cached "a"): a
+    // case-sensitive fetch from the original finds it, with the same value.
+    uintptr_t iterator = 0;
+    QdNameRef key;
+    QdValueRef value;
+    while (QdArrayIterate(static_cast<QdArrayRef>(back.get()), &iterator, &key, &value)) {
+      QdValueRef expected = nullptr;
+      ASSERT_TRUE(QdArrayFetchValue(array, true, key, &expected));
+      EXPECT_TRUE(QdValueIsEqualTo(value, expected));
+    }
+  }
+}
+
 TEST(StackFileIo, ArrayValuesRejectBadTypesHugeCountsAndDeepNesting) {
   QdAutoRef<QdValueRef> value;
   Reader in(Bytes{16});
