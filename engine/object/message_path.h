@@ -52,9 +52,14 @@ extern std::vector<QdInsertedScript> gBackScripts;
 void QdInsertedScriptsPrune();
 
 // Offers the message to each front script's own handlers; Pass when one passed and none
-// handled it, NotHandled when there are none.
-QdExecStatus QdFrontScriptsHandleMessage(QdHandlerType kind, QdNameRef name,
-                                         QdParameter *parameters);
+// handled it, NotHandled when there are none. Every message and call asks, and most find
+// the list empty, so that answer costs no call.
+QdExecStatus QdFrontScriptsWalk(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
+inline QdExecStatus QdFrontScriptsHandleMessage(QdHandlerType kind, QdNameRef name,
+                                                QdParameter *parameters) {
+  if (gFrontScripts.empty()) return kQdExecStatusNotHandled;
+  return QdFrontScriptsWalk(kind, name, parameters);
+}
 
 // Pass followed by NotHandled stays Pass; every other later status replaces the earlier.
 inline QdExecStatus QdMessageStatusAfter(QdExecStatus before, QdExecStatus after) {

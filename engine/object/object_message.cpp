@@ -78,8 +78,7 @@ void QdInsertedScriptsPrune() {
   Prune(gBackScripts);
 }
 
-QdExecStatus QdFrontScriptsHandleMessage(QdHandlerType kind, QdNameRef name,
-                                         QdParameter *parameters) {
+QdExecStatus QdFrontScriptsWalk(QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
   QdExecStatus status = kQdExecStatusNotHandled;
   // By index: a handler may insert further scripts while the walk goes on.
   for (size_t i = 0; i < gFrontScripts.size(); ++i) {

@@ -35,6 +35,15 @@ constexpr uint16_t kErrorObjectHint = 353;
 constexpr size_t kTableLimit = 65535;
 
 QdVariableObserver sPreviousObserver = nullptr;
+// Whether the debugger is set up to watch variables; it observes stores only while a watch
+// exists, so a script without watches pays no call per store.
+bool sObserving = false;
+
+void ObserveVariable(QdExecContext &ctx, QdVariable *variable, bool watches);
+
+void UpdateObserver() {
+  if (sObserving) gVariableObserver = gWatchedVariables.empty() ? sPreviousObserver : ObserveVariable;
+}
 // Set while "updateVariable" runs, so a debugger that changes a watched variable is not told
 // again from inside its own handler.
 bool sUpdating = false;
@@ -182,6 +191,7 @@ bool AddWatchLine(QdExecContext &ctx, QdStringRef line) {
     return false;
   entry.condition = QdAutoRef<QdStringRef>::Retained(condition);
   gWatchedVariables.push_back(std::move(entry));
+  UpdateObserver();
   return true;
 }
 
@@ -407,6 +417,7 @@ bool QdDebugGetWatchedVariables(QdStringRef *r_text) {
 void QdDebugClearWatchedVariables() {
   gWatchedVariables.clear();
   gWatchedVariables.shrink_to_fit();
+  UpdateObserver();
 }
 
 void QdExecDebuggingAssert(QdExecContext &ctx, uint32_t kind, bool evaluated, bool truth) {
@@ -481,10 +492,11 @@ QdObject *QdExecEvalObjectFromString(QdExecContext &ctx, QdStringRef text) {
 }
 
 void QdDebugInitialize() {
-  if (gVariableObserver != ObserveVariable) {
+  if (!sObserving) {
     sPreviousObserver = gVariableObserver;
-    gVariableObserver = ObserveVariable;
+    sObserving = true;
   }
+  UpdateObserver();
   gExecDebugErrorHook = QdDebugOfferError;
 }
 
@@ -502,7 +514,8 @@ void QdDebugFinalize() {
   gMessageMessages = false;
   gTraceErrorActive = false;
   gDebugContextIndex = kQdDebugContextNone;
-  if (gVariableObserver == ObserveVariable) gVariableObserver = sPreviousObserver;
+  if (sObserving) gVariableObserver = sPreviousObserver;
+  sObserving = false;
   sPreviousObserver = nullptr;
   if (gExecDebugErrorHook == QdDebugOfferError) gExecDebugErrorHook = nullptr;
 }

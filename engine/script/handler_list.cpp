@@ -26,6 +26,7 @@ bool IsDollarName(QdNameRef name) {
 }  // namespace
 
 void QdHandlerList::reset() {
+  lastFound_ = nullptr;
   for (std::vector<QdHandler *> &list : handlers_) {
     for (QdHandler *handler : list) delete handler;
     list.clear();
@@ -128,6 +129,7 @@ bool QdHandlerList::parseText(QdObject *object, QdStringRef script) {
     }
   }
   if (!ok) {
+    lastFound_ = nullptr;
     for (std::vector<QdHandler *> &list : handlers_) {
       for (QdHandler *handler : list) delete handler;
       list.clear();
@@ -145,13 +147,20 @@ bool QdHandlerList::parseText(QdObject *object, QdStringRef script) {
 QdExecStatus QdHandlerList::findHandler(QdHandlerType type, QdNameRef name,
                                         QdHandler *&r_handler) const {
   if (type < kQdHandlerTypeMessage || type > kQdHandlerTypeAfter) return kQdExecStatusNotFound;
-  const std::vector<QdHandler *> &list = handlers_[type - 1];
   uintptr_t key = SearchKey(name);
+  if (lastFound_ != nullptr && key == lastKey_ && type == lastType_) {
+    r_handler = lastFound_;
+    return kQdExecStatusNormal;
+  }
+  const std::vector<QdHandler *> &list = handlers_[type - 1];
   auto found = std::lower_bound(list.begin(), list.end(), key, [](const QdHandler *h, uintptr_t k) {
     return SearchKey(h->getName()) < k;
   });
   if (found == list.end() || SearchKey((*found)->getName()) != key) return kQdExecStatusNotFound;
   r_handler = *found;
+  lastFound_ = *found;
+  lastKey_ = key;
+  lastType_ = type;
   return kQdExecStatusNormal;
 }
 

@@ -77,6 +77,12 @@ class QdHandlerList {
   QdVariable *takePreserved(QdNameRef name);
 
   std::vector<QdHandler *> handlers_[6];
+  // The handler the last successful lookup found, by kind and caseless key: calls repeat the
+  // same name (a loop, a recursion), so most lookups end here. The key stays alive with the
+  // handler's name; reset and parse forget it.
+  mutable QdHandler *lastFound_ = nullptr;
+  mutable uintptr_t lastKey_ = 0;
+  mutable QdHandlerType lastType_ = kQdHandlerTypeMessage;
   std::vector<QdVariable *> *preserved_ = nullptr;
   QdObject *object_ = nullptr;
   std::vector<QdVariable *> scriptLocals_;

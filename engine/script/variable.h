@@ -101,7 +101,8 @@ class QdVariable {
 
   // After a change: the environment of a "$" variable, then the observers.
   void notifyChanged(QdExecContext &ctx, bool watches) {
-    if (isEnvironment || gVariableObserver != nullptr) reportChange(ctx, watches);
+    if (isEnvironment || isMessageVariable || gVariableObserver != nullptr)
+      reportChange(ctx, watches);
   }
   // Stores a double over the whole variable, as setExecValue does with a double payload.
   void storeDouble(QdExecContext &ctx, double value) {

@@ -354,8 +354,17 @@ TEST_F(ScriptRunTest, HandlersAreFoundByKindAndNameIgnoringCase) {
             kQdExecStatusNormal);
   // The first of two handlers of one name wins.
   EXPECT_EQ(found->firstLine, 3);
+  QdHandler *message = found;
   EXPECT_EQ(list.findHandler(kQdHandlerTypeFunction, QdNAME("mouseup"), found),
             kQdExecStatusNormal);
+  // A repeated name of another kind, or after a miss, still finds its own kind's handler.
+  EXPECT_NE(found, message);
+  EXPECT_EQ(found->firstLine, 9);
+  EXPECT_EQ(list.findHandler(kQdHandlerTypeFunction, QdNAME("log"), found),
+            kQdExecStatusNotFound);
+  EXPECT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("mouseUp"), found),
+            kQdExecStatusNormal);
+  EXPECT_EQ(found, message);
   EXPECT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("log"), found), kQdExecStatusNormal);
   EXPECT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("byRef"), found), kQdExecStatusNormal);
   EXPECT_EQ(found->getParamDeclCount(), 3);
@@ -364,6 +373,12 @@ TEST_F(ScriptRunTest, HandlersAreFoundByKindAndNameIgnoringCase) {
   EXPECT_EQ(list.getHandlerCount(kQdHandlerTypeMessage), 3u);
   QdHandlerList empty;
   EXPECT_TRUE(empty.parse(nullptr, Utf8("-- nothing\n\n")));
+  // A new text replaces what earlier lookups found.
+  ASSERT_TRUE(list.parse(nullptr, Utf8("\non mouseUp\nend mouseUp\n")));
+  ASSERT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("mouseUp"), found),
+            kQdExecStatusNormal);
+  EXPECT_EQ(found->firstLine, 2);
+  EXPECT_EQ(list.findHandler(kQdHandlerTypeMessage, QdNAME("log"), found), kQdExecStatusNotFound);
 }
 
 TEST_F(ScriptRunTest, ByReferenceParameterNeedsAVariable) {
