@@ -242,7 +242,9 @@ class QdObject : public QdListNode {
   QdExecStatus runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runBehaviorHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runHandler(QdHandler *handler, QdParameter *parameters);
-  QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters, QdObject *behavior);
+  // A handler of the behaviour that `use` names, run for this object (null: its own).
+  QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
+                                  QdParentScriptUse *use);
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
   bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }

@@ -199,10 +199,10 @@ QdExecStatus QdObject::runBehaviorHandlers(QdHandlerType kind, QdNameRef name,
                              ? gScriptServices->findHandler(behavior->handlers, kind, name, false)
                              : nullptr;
     if (handler != nullptr) {
-      status = runBehaviorHandler(handler, parameters, behavior);
+      status = runBehaviorHandler(handler, parameters, use);
       if (!QdMessageStatusGoesOn(status)) return status;
     }
-    use = behavior->parentScript;
+    use = gStackServices->getChainedUse(use);
   }
   return status;
 }
@@ -214,7 +214,7 @@ bool QdObject::hasHandlerInChain(uint8_t bits) {
     QdObject *behavior = gStackServices->getBehaviorObject(use);
     if (behavior == nullptr || behavior == this) break;
     if (behavior->parseScript(true, false) && (behavior->handlerFlags & bits) != 0) return true;
-    use = behavior->parentScript;
+    use = gStackServices->getChainedUse(use);
   }
   return false;
 }
@@ -229,7 +229,8 @@ QdExecStatus QdObject::runHandler(QdHandler *handler, QdParameter *parameters) {
 }
 
 QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
-                                          QdObject *behavior) {
+                                          QdParentScriptUse *use) {
+  QdObject *behavior = use != nullptr ? gStackServices->getBehaviorObject(use) : nullptr;
   if (QdMessageRecursionLimitReached()) {
     gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
     gErrorObject = this;
@@ -238,7 +239,7 @@ QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdParameter *param
   QdObject *owner = behavior != nullptr ? behavior : this;
   QdObjectHandle ownerHandle(owner);
   ++owner->scriptDepth;
-  QdExecStatus status = gScriptServices->runHandler(this, handler, parameters, behavior);
+  QdExecStatus status = gScriptServices->runHandler(this, handler, parameters, use);
   if (ownerHandle.isValid()) {
     if (status == kQdExecStatusError) {
       QdAutoRef<QdStringRef> id;

@@ -21,6 +21,7 @@ class QdParameter;
 class QdParentScript;
 class QdParentScriptUse;
 class QdPattern;
+class QdVariable;
 
 // The stacks, cards, groups, the dispatcher and its selection and undo lists.
 class QdStackServices {
@@ -69,6 +70,19 @@ class QdStackServices {
   virtual bool isDragging() { return false; }
   // The object a behaviour use names, null while unresolved.
   virtual QdObject *getBehaviorObject(QdParentScriptUse *use) { return nullptr; }
+  // The use of the behaviour's own behaviour made for the same object, null at the chain's end.
+  virtual QdParentScriptUse *getChainedUse(QdParentScriptUse *use) { return nullptr; }
+  // The using object's own copy of script local `index` of the behaviour script, made on first
+  // use; null when there is none. Without a stack library no behaviour runs, so none exists.
+  virtual QdVariable *getBehaviorScriptLocal(QdParentScriptUse *use, uint16_t index) {
+    return nullptr;
+  }
+  // After the behaviour object's script was compiled again: every user renumbers its copies by
+  // `map` (old index to new, 0xFFFF for a dropped one) and makes the new ones from `list`.
+  virtual void remapBehaviorScriptLocals(QdObject *behavior, const uint16_t *map, uint32_t count,
+                                         QdHandlerList *list) {}
+  // Every user of the behaviour object drops its copies; they are made again on next use.
+  virtual void dropBehaviorScriptLocals(QdObject *behavior) {}
   // Visits each substack of the stack with the options, in order, stopping at the first false.
   virtual bool visitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) {
     return true;
@@ -101,8 +115,10 @@ class QdScriptServices {
   }
   // The handler-flag bits the list's special handlers give.
   virtual uint8_t getHandlerFlags(QdHandlerList *list) { return 0; }
+  // With a behaviour use, the handler is the behaviour's and runs with the object's own copies
+  // of its script locals.
   virtual QdExecStatus runHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
-                                  QdObject *behavior) {
+                                  QdParentScriptUse *use) {
     return kQdExecStatusNotHandled;
   }
   virtual QdExecStatus doScript(QdObject *object, QdStringRef text, QdParameter *parameters,

@@ -585,7 +585,7 @@ bool QdChunk::markDeletion(QdExecContext &ctx, QdChunkDeletion &r_mark) {
     ctx.throwError(kQdExecErrorChunkCannotPut);
     return false;
   }
-  r_mark.variable = variable->findWholeVariable();
+  r_mark.variable = variable->findWholeVariable(ctx);
   r_mark.whole = hasNoTextParts();
   if (r_mark.whole) return true;
   QdTextMark mark;

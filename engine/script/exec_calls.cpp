@@ -89,7 +89,8 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
   QdExecStatus outcome;
   if (handler != nullptr) {
     if (object != nullptr) {
-      outcome = object->runHandler(handler, parameters);
+      // A private handler found in a behaviour runs with the same per-object script locals.
+      outcome = object->runBehaviorHandler(handler, parameters, getParentScript());
     } else {
       QdExecContext nested(nullptr, handler->getHandlerList(), handler);
       outcome = handler->exec(nested, parameters);

@@ -368,7 +368,7 @@ void QdExecContext::execRepeatWithCounter(QdStatement *body, QdExpression *step,
     double current;
     // A counter variable that still holds the double the loop stored is read and stepped in
     // place; anything the body put there goes the general way.
-    QdVariable *whole = variable->findWholeVariable();
+    QdVariable *whole = variable->findWholeVariable(*this);
     if (whole != nullptr && whole->getExecValue().type == kQdExecValueTypeDouble) {
       current = whole->getExecValue().payload.doubleValue;
       if (increment > 0 ? current >= last : current <= last) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/object/object.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
@@ -43,11 +44,26 @@ bool QdHandlerList::parse(QdObject *object, QdStringRef script) {
   // Kept aside for the declarations of the new text to take over by name.
   std::vector<QdVariable *> preserved;
   if (gPreserveVariables) preserved.swap(scriptLocals_);
+  // The objects using this script as a behaviour keep their own copies of its script locals:
+  // the map says where each old local went, so that kept copies can follow.
+  bool is_behavior = object != nullptr && (object->miscFlags & kQdMiscFlagIsBehavior) != 0;
+  std::vector<uint16_t> map;
+  if (is_behavior && !preserved.empty()) map.assign(preserved.size(), kQdNoScriptLocal);
   reset();
   preserved_ = &preserved;
+  indexMap_ = map.empty() ? nullptr : &map;
   bool ok = parseText(object, script);
   preserved_ = nullptr;
+  indexMap_ = nullptr;
   for (QdVariable *left : preserved) delete left;
+  if (is_behavior) {
+    if (ok && !map.empty()) {
+      gStackServices->remapBehaviorScriptLocals(object, map.data(),
+                                                static_cast<uint32_t>(map.size()), this);
+    } else {
+      gStackServices->dropBehaviorScriptLocals(object);
+    }
+  }
   return ok;
 }
 
@@ -166,12 +182,11 @@ QdExecStatus QdHandlerList::findHandler(QdHandlerType type, QdNameRef name,
 
 QdParseStatus QdHandlerList::findVariable(QdNameRef name, bool skip_unassigned,
                                           QdVarRef *&r_reference) {
-  for (QdVariable *local : scriptLocals_) {
+  for (size_t i = 0; i < scriptLocals_.size(); ++i) {
+    QdVariable *local = scriptLocals_[i];
     if (!QdNameIsEqualToCaseless(local->getName(), name)) continue;
     if (skip_unassigned && local->holdsOwnName()) continue;
-    QdVarRef *reference = new QdVarRef(local);
-    reference->isScriptLocal = true;
-    r_reference = reference;
+    r_reference = new QdVarRef(local, static_cast<uint16_t>(i));
     return kQdParseStatusNormal;
   }
   for (QdVariable *global : globals_) {
@@ -204,20 +219,20 @@ QdParseStatus QdHandlerList::newScriptLocal(QdNameRef name, QdValueRef initial,
       local->setOwnName();
     }
   }
+  r_reference = new QdVarRef(local, static_cast<uint16_t>(scriptLocals_.size()));
   scriptLocals_.push_back(local);
   initialValues_.push_back(QdAutoRef<QdValueRef>::Retained(initial));
-  QdVarRef *reference = new QdVarRef(local);
-  reference->isScriptLocal = true;
-  r_reference = reference;
   return kQdParseStatusNormal;
 }
 
 QdVariable *QdHandlerList::takePreserved(QdNameRef name) {
   if (preserved_ == nullptr) return nullptr;
-  for (QdVariable *&kept : *preserved_) {
+  for (size_t i = 0; i < preserved_->size(); ++i) {
+    QdVariable *&kept = (*preserved_)[i];
     if (kept == nullptr || !QdNameIsEqualToCaseless(kept->getName(), name)) continue;
     QdVariable *taken = kept;
     kept = nullptr;
+    if (indexMap_ != nullptr) (*indexMap_)[i] = static_cast<uint16_t>(scriptLocals_.size());
     return taken;
   }
   return nullptr;

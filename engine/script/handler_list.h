@@ -15,6 +15,9 @@ class QdObject;
 // an initial value.
 extern bool gPreserveVariables;
 
+// In a map of script-local indexes: the old local has no new place.
+constexpr uint16_t kQdNoScriptLocal = 0xFFFF;
+
 // Compile errors of a whole script.
 enum : uint16_t {
   kQdParseErrorScriptToken = 163,
@@ -65,6 +68,11 @@ class QdHandlerList {
 
   QdObject *getObject() const { return object_; }
   uint16_t getScriptLocalCount() const { return static_cast<uint16_t>(scriptLocals_.size()); }
+  QdNameRef getScriptLocalName(uint16_t index) const { return scriptLocals_[index]->getName(); }
+  // The value the declaration gives, null when it gives none.
+  QdValueRef getScriptLocalInitialValue(uint16_t index) const {
+    return initialValues_[index].get();
+  }
 
  private:
   struct Constant {
@@ -84,6 +92,8 @@ class QdHandlerList {
   mutable uintptr_t lastKey_ = 0;
   mutable QdHandlerType lastType_ = kQdHandlerTypeMessage;
   std::vector<QdVariable *> *preserved_ = nullptr;
+  // While a behaviour's script is compiled again: old script-local index to new.
+  std::vector<uint16_t> *indexMap_ = nullptr;
   QdObject *object_ = nullptr;
   std::vector<QdVariable *> scriptLocals_;
   std::vector<QdAutoRef<QdValueRef>> initialValues_;

@@ -60,9 +60,9 @@ uint8_t QdScriptGetHandlerFlags(QdHandlerList *list) {
 }
 
 QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
-                                QdObject *behavior) {
+                                QdParentScriptUse *use) {
   QdExecContext ctx(object, handler->getHandlerList(), handler);
-  if (behavior != nullptr) ctx.setParentScript(object->parentScript);
+  ctx.setParentScript(use);
   return handler->exec(ctx, parameters);
 }
 

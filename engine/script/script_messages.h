@@ -12,13 +12,15 @@ class QdHandler;
 class QdHandlerList;
 class QdObject;
 class QdParameter;
+class QdParentScriptUse;
 
 bool QdScriptCompileObjectScript(QdObject *object, QdStringRef script, QdHandlerList *&x_list);
 QdHandler *QdScriptFindHandler(QdHandlerList *list, QdHandlerType kind, QdNameRef name,
                                bool include_private);
 uint8_t QdScriptGetHandlerFlags(QdHandlerList *list);
+// With a behaviour use the handler is the behaviour's: its script locals are the object's copies.
 QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
-                                QdObject *behavior);
+                                QdParentScriptUse *use);
 QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *parameters,
                               bool clear_errors);
 // Adds error 1 with the object's long id and sends "scriptParsingError" with the parse errors.

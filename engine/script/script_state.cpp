@@ -29,8 +29,8 @@ class ScriptServices : public QdScriptServices {
   }
   uint8_t getHandlerFlags(QdHandlerList *list) override { return QdScriptGetHandlerFlags(list); }
   QdExecStatus runHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
-                          QdObject *behavior) override {
-    return QdScriptRunHandler(object, handler, parameters, behavior);
+                          QdParentScriptUse *use) override {
+    return QdScriptRunHandler(object, handler, parameters, use);
   }
   QdExecStatus doScript(QdObject *object, QdStringRef text, QdParameter *parameters,
                         bool clearErrors) override {

@@ -44,6 +44,9 @@ bool AppendKeysOf(QdExecContext &ctx, QdValueRef value, QdContainer &r_container
 
 QdVarRef::QdVarRef(QdVariable *variable) : variable_(variable) {}
 
+QdVarRef::QdVarRef(QdVariable *variable, uint16_t index)
+    : isScriptLocal(true), variable_(variable), index_(index) {}
+
 QdVarRef::QdVarRef(QdHandler *handler, uint16_t index, bool is_parameter)
     : variable_(nullptr), handler_(handler), index_(index), isParameter_(is_parameter) {}
 
@@ -91,14 +94,14 @@ bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
       return false;
     }
   }
-  QdVariable *variable = findVariable();
+  QdVariable *variable = findActivationVariable(ctx);
   if (variable == nullptr) return false;
   r_container.setVariable(variable);
   return true;
 }
 
 void QdVarRef::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  if (QdVariable *whole = findWholeVariable()) {
+  if (QdVariable *whole = findWholeVariable(ctx)) {
     if (!whole->copyExecValue(r_value)) ctx.setStatus(kQdExecStatusError);
     return;
   }
@@ -113,7 +116,7 @@ bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
 }
 
 bool QdVarRef::setExecValue(QdExecContext &ctx, QdExecValue &value, QdPutMode mode) {
-  if (QdVariable *whole = findWholeVariable())
+  if (QdVariable *whole = findWholeVariable(ctx))
     return whole->setExecValue(ctx, value, kQdNoPath, mode);
   QdContainer container;
   if (!evalContainer(ctx, container)) {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/object/object_services.h"
 #include "engine/script/container.h"
 #include "engine/script/handler.h"
 #include "engine/script/syntax_node.h"
@@ -22,6 +23,9 @@ class QdVarRef : public QdExpression {
  public:
   // A global or script variable.
   explicit QdVarRef(QdVariable *variable);
+  // Script local `index` of its script: run through a behaviour, it names the using object's
+  // own copy of that local instead.
+  QdVarRef(QdVariable *variable, uint16_t index);
   // Local or parameter `index` of the handler.
   QdVarRef(QdHandler *handler, uint16_t index, bool is_parameter);
   ~QdVarRef() override;
@@ -42,9 +46,9 @@ class QdVarRef : public QdExpression {
   // The variable when the reference names all of it (no keys, and a parameter bound to a whole
   // variable), so reads and writes need no container; null otherwise.
   // Inline: every read and write of a variable starts here.
-  QdVariable *findWholeVariable() const {
+  QdVariable *findWholeVariable(QdExecContext &ctx) const {
     if (!indexes_.empty()) return nullptr;
-    if (!isParameter_) return findVariable();
+    if (!isParameter_) return findActivationVariable(ctx);
     QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
     return bound != nullptr && bound->getPath().count == 0 ? bound->getVariable() : nullptr;
   }
@@ -53,6 +57,14 @@ class QdVarRef : public QdExpression {
   bool isScriptLocal = false;
 
  private:
+  // The variable of the current activation: for a script local of a handler run through a
+  // behaviour, the using object's copy (null when it cannot be made).
+  QdVariable *findActivationVariable(QdExecContext &ctx) const {
+    if (isScriptLocal && ctx.getParentScript() != nullptr)
+      return gStackServices->getBehaviorScriptLocal(ctx.getParentScript(), index_);
+    return findVariable();
+  }
+
   // The variable of the current activation, without the behaviour rule.
   QdVariable *findVariable() const {
     if (variable_ != nullptr) return variable_;

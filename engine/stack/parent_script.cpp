@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "engine/script/handler_list.h"
+#include "engine/script/variable.h"
+
 namespace {
 
 constexpr uint32_t kMinimumSize = 1024;
@@ -22,6 +25,13 @@ QdObject *StackOf(QdObject *object) {
   while (object != nullptr && object->getChunkType() != kQdChunkTypeStack)
     object = object->getOwner();
   return object;
+}
+
+// A copy of script local `index` of the list: its name, and its declared value when it has one.
+QdVariable *NewLocal(QdHandlerList *list, uint16_t index) {
+  QdVariable *local = new QdVariable(list->getScriptLocalName(index));
+  if (QdValueRef initial = list->getScriptLocalInitialValue(index)) local->setValue(initial);
+  return local;
 }
 
 }  // namespace
@@ -120,6 +130,8 @@ QdParentScriptUse *QdParentScriptUseCreate(QdObject *object, uint32_t id, QdName
 void QdParentScript::bind(QdObject *object) {
   if (object_ == object) return;
   if (object_ != nullptr) object_->miscFlags &= ~kQdMiscFlagIsBehavior;
+  // Copies made from another object's script locals mean nothing for this one.
+  forEachUse([](QdParentScriptUse *use) { use->freeLocals(); });
   object_ = object;
   state_ = 0;
   if (object != nullptr) object->miscFlags |= kQdMiscFlagIsBehavior;
@@ -128,6 +140,7 @@ void QdParentScript::bind(QdObject *object) {
 void QdParentScript::unbind() {
   if (object_ != nullptr) object_->miscFlags &= ~kQdMiscFlagIsBehavior;
   object_ = nullptr;
+  forEachUse([](QdParentScriptUse *use) { use->freeLocals(); });
 }
 
 void QdParentScript::removeUse(QdParentScriptUse *use) {
@@ -179,6 +192,7 @@ void QdParentScriptUse::destroyChain() {
 
 void QdParentScriptUse::destroy(QdParentScriptUse *use) {
   if (use == nullptr) return;
+  use->freeLocals();
   use->destroyChain();
   use->parentScript_->removeUse(use);
   delete use;
@@ -196,16 +210,68 @@ bool QdParentScriptUse::rebuildChain() {
 }
 
 bool QdParentScriptUse::rebuildChainFrom(QdParentScriptUse *root) {
-  destroyChain();
   QdObject *behavior = parentScript_->object_;
-  if (behavior == nullptr || behavior->parentScript == nullptr) return true;
-  QdParentScript *next = behavior->parentScript->parentScript_;
+  QdParentScript *next = behavior != nullptr && behavior->parentScript != nullptr
+                             ? behavior->parentScript->parentScript_
+                             : nullptr;
+  // A chain already leading to the same record is kept, and with it the object's copies of
+  // that behaviour's script locals: every message resolves the behaviour again.
+  if (next != nullptr && chained_ != nullptr && chained_->parentScript_ == next)
+    return chained_->rebuildChainFrom(root);
+  destroyChain();
+  if (next == nullptr) return true;
   // A behaviour that is, through the chain so far, its own behaviour would chain for ever.
   for (QdParentScriptUse *u = root; u != nullptr; u = u->chained_)
     if (u->parentScript_ == next) return true;
   chained_ = QdParentScriptUseCreate(object_, next->id_, next->stackName_);
   if (chained_ == nullptr) return false;
   return chained_->rebuildChainFrom(root);
+}
+
+QdVariable *QdParentScriptUse::getScriptLocal(uint16_t index) {
+  if (!localsMade_) {
+    QdObject *behavior = parentScript_->object_;
+    QdHandlerList *list = behavior != nullptr ? behavior->handlers : nullptr;
+    if (list == nullptr) return nullptr;
+    uint16_t count = list->getScriptLocalCount();
+    locals_.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) locals_.push_back(NewLocal(list, i));
+    localsMade_ = true;
+  }
+  return index < locals_.size() ? locals_[index] : nullptr;
+}
+
+void QdParentScriptUse::remapLocals(const uint16_t *map, uint32_t count, QdHandlerList *list) {
+  if (!localsMade_) return;
+  std::vector<QdVariable *> remapped(list->getScriptLocalCount(), nullptr);
+  for (uint32_t old = 0; old < locals_.size(); ++old) {
+    uint16_t to = old < count ? map[old] : kQdNoScriptLocal;
+    if (to < remapped.size() && remapped[to] == nullptr) {
+      remapped[to] = locals_[old];
+    } else {
+      delete locals_[old];
+    }
+  }
+  for (uint16_t i = 0; i < remapped.size(); ++i)
+    if (remapped[i] == nullptr) remapped[i] = NewLocal(list, i);
+  locals_.swap(remapped);
+}
+
+void QdParentScriptUse::freeLocals() {
+  for (QdVariable *local : locals_) delete local;
+  locals_.clear();
+  localsMade_ = false;
+}
+
+void QdParentScriptRemapLocals(QdObject *behavior, const uint16_t *map, uint32_t count,
+                               QdHandlerList *list) {
+  if (QdParentScript *record = QdParentScriptFindByObject(behavior))
+    record->forEachUse([&](QdParentScriptUse *use) { use->remapLocals(map, count, list); });
+}
+
+void QdParentScriptFlushLocals(QdObject *behavior) {
+  if (QdParentScript *record = QdParentScriptFindByObject(behavior))
+    record->forEachUse([](QdParentScriptUse *use) { use->freeLocals(); });
 }
 
 QdParentScript *QdParentScriptFindByObject(QdObject *object) {

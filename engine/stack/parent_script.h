@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
 
+class QdHandlerList;
 class QdParentScriptUse;
+class QdVariable;
 
 class QdParentScript {
  public:
@@ -22,12 +25,15 @@ class QdParentScript {
 
   void bind(QdObject *object);
   void markUnresolved() { state_ = 1; }
+  // Forgets the object; every use drops its copies of the object's script locals.
   void unbind();
   void removeUse(QdParentScriptUse *use);
   bool rebuildChains();
   // The long ids of every object using the record, as an array keyed 1, 2, ...
   bool listUserIds(QdArrayRef *r_ids) const;
   uint32_t countUses() const;
+  template <typename Visit>
+  void forEachUse(Visit visit);
 
  private:
   friend class QdParentScriptRegistry;
@@ -53,6 +59,17 @@ class QdParentScriptUse {
   QdParentScriptUse *getChained() const { return chained_; }
   QdObject *getObject() const { return object_; }
 
+  // The object's own copy of script local `index` of the behaviour script: on first use every
+  // local of the compiled script is copied, with its name and declared value. Null when the
+  // behaviour is unbound, has no compiled script or no such local.
+  QdVariable *getScriptLocal(uint16_t index);
+  // The copies follow a recompile of the behaviour script: an old copy moves to its new index
+  // (`map`, kQdNoScriptLocal for none) or is freed; new locals start from `list`. Nothing
+  // happens while no copy has been made.
+  void remapLocals(const uint16_t *map, uint32_t count, QdHandlerList *list);
+  void freeLocals();
+  bool hasLocals() const { return localsMade_; }
+
  private:
   friend class QdParentScript;
   friend QdParentScriptUse *QdParentScriptUseCreate(QdObject *, uint32_t, QdNameRef);
@@ -65,7 +82,18 @@ class QdParentScriptUse {
   QdParentScriptUse *chained_ = nullptr;
   QdParentScript *parentScript_ = nullptr;
   QdObject *object_ = nullptr;
+  std::vector<QdVariable *> locals_;  // owned
+  bool localsMade_ = false;
 };
+
+template <typename Visit>
+void QdParentScript::forEachUse(Visit visit) {
+  for (QdParentScriptUse *use = firstUse_; use != nullptr;) {
+    QdParentScriptUse *next = use->next_;
+    visit(use);
+    use = next;
+  }
+}
 
 // Finds or makes the record for {id, stack name} and a use of it for the object.
 QdParentScriptUse *QdParentScriptUseCreate(QdObject *object, uint32_t id, QdNameRef stackName);
@@ -74,6 +102,11 @@ QdParentScript *QdParentScriptFindByObject(QdObject *object);
 void QdParentScriptUnbindObject(QdObject *object);
 // Unbinds every record whose behaviour object lies on the stack.
 void QdParentScriptUnbindStack(QdObject *stack);
+// For the record bound to the behaviour object: every use remaps its copies of the locals.
+void QdParentScriptRemapLocals(QdObject *behavior, const uint16_t *map, uint32_t count,
+                               QdHandlerList *list);
+// For the record bound to the behaviour object: every use frees its copies of the locals.
+void QdParentScriptFlushLocals(QdObject *behavior);
 uint32_t QdParentScriptTableSize();
 uint32_t QdParentScriptTableCount();
 void QdParentScriptTableFinalize();

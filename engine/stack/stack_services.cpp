@@ -59,6 +59,20 @@ class StackServices final : public QdStackServices {
   }
   void destroyParentScriptUse(QdParentScriptUse *use) override { QdParentScriptUse::destroy(use); }
   void unbindParentScriptObject(QdObject *object) override { QdParentScriptUnbindObject(object); }
+  QdObject *getBehaviorObject(QdParentScriptUse *use) override {
+    return use->getParentScript()->getObject();
+  }
+  QdParentScriptUse *getChainedUse(QdParentScriptUse *use) override { return use->getChained(); }
+  QdVariable *getBehaviorScriptLocal(QdParentScriptUse *use, uint16_t index) override {
+    return use->getScriptLocal(index);
+  }
+  void remapBehaviorScriptLocals(QdObject *behavior, const uint16_t *map, uint32_t count,
+                                 QdHandlerList *list) override {
+    QdParentScriptRemapLocals(behavior, map, count, list);
+  }
+  void dropBehaviorScriptLocals(QdObject *behavior) override {
+    QdParentScriptFlushLocals(behavior);
+  }
 };
 
 StackServices gStackLibraryServices;

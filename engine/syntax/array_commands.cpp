@@ -181,7 +181,7 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
   }
   // A destination naming a whole variable is read and written in place, without a container;
   // text of a chunk is read as the chunk's value.
-  QdVariable *whole = destination_ != nullptr ? destination_->findWholeVariable() : nullptr;
+  QdVariable *whole = destination_ != nullptr ? destination_->findWholeVariable(ctx) : nullptr;
   if (whole != nullptr && source.type == kQdExecValueTypeDouble &&
       whole->getExecValue().type == kQdExecValueTypeDouble) {
     // Both numbers already: the counted loops' common case, computed and stored in place.
