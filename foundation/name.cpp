@@ -287,7 +287,7 @@ bool CreateRecord(const NewText &text, uint32_t hash, __QdName **r_name) {
     QdStringRef copy;
     if (!QdStringCopy(string, &copy)) {
       // Nothing is linked yet, so the finaliser must not run on the bare record.
-      QdMemoryDelete(record);
+      QdValueDeallocateRaw(record);
       return false;
     }
     name->text = reinterpret_cast<uintptr_t>(copy);

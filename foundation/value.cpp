@@ -2,13 +2,13 @@
 // operations that dispatch on the type code, the null and boolean constants and custom values.
 #include "foundation/value.h"
 
-#include <malloc.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
+#include "foundation/record_heap.h"
 #include "foundation/value_intern.h"
 
 QdValueRef kQdNull = nullptr;
@@ -92,11 +92,11 @@ bool QdValueTakePooled(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
   QdValuePool &pool = gPools[code];
   while (pool.count > 0) {
     QdValueRef record = pool.records[--pool.count];
-    if (malloc_usable_size(record) >= size) {
+    if (QdRecordUsableSize(record) >= size) {
       *r_value = record;
       return true;
     }
-    QdMemoryDelete(record);
+    QdRecordFree(record);
   }
   return false;
 }
@@ -122,7 +122,7 @@ bool QdValueCreateRaw(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
     memset(record, 0, size);
   } else {
     void *block;
-    if (!QdMemoryNew(size, &block)) return false;
+    if (!QdRecordAllocate(size, &block)) return false;
     record = block;
   }
   QdValueInitializeHeader(record, code);
@@ -141,7 +141,11 @@ void QdValueDestroy(QdValueRef value) {
     pool.records[pool.count++] = value;
     return;
   }
-  QdMemoryDelete(value);
+  QdRecordFree(value);
+}
+
+void QdValueDeallocateRaw(QdValueRef value) {
+  QdRecordFree(value);
 }
 
 QdValueRef QdValueRetain(QdValueRef value) {
@@ -278,7 +282,7 @@ bool QdValueCreateCustom(QdTypeInfoRef type, size_t payload_size, QdCustomValueR
     return QdErrorThrowOutOfMemory();
   if (size < kQdValueMinimumRecordSize) size = kQdValueMinimumRecordSize;
   void *block;
-  if (!QdMemoryNew(size, &block)) return false;
+  if (!QdRecordAllocate(size, &block)) return false;
   __QdCustomValue *custom = static_cast<__QdCustomValue *>(block);
   QdValueInitializeHeader(custom, kQdValueTypeCodeCustom);
   custom->type_info = static_cast<QdTypeInfoRef>(QdValueRetain(type));
@@ -316,7 +320,7 @@ void QdValueFinalize(void) {
   QdValueInternFinalize();
   if (gPools != nullptr) {
     for (uint32_t code = 0; code < kQdValuePooledCodeCount; code++)
-      for (uint32_t i = 0; i < gPools[code].count; i++) QdMemoryDelete(gPools[code].records[i]);
+      for (uint32_t i = 0; i < gPools[code].count; i++) QdRecordFree(gPools[code].records[i]);
     QdMemoryFreeArray(gPools);
     gPools = nullptr;
   }

@@ -48,6 +48,8 @@ void QdValueRegisterTypeOps(QdValueTypeCode code, const QdValueTypeOps *ops);
 // codes 0-7 come from the free pools when they can.
 QD_EXPORT bool QdValueCreateRaw(QdValueTypeCode code, size_t size, QdValueRef *r_value);
 QD_EXPORT void QdValueDestroy(QdValueRef value);
+// Frees a record from QdValueCreateRaw that was never finished, without its finaliser.
+void QdValueDeallocateRaw(QdValueRef value);
 
 // The value module's start-up (pools, constants, uniquing table) and shutdown.
 bool QdValueInitialize(void);

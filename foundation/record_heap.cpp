@@ -1,0 +1,210 @@
+// The small-record heap: size classes of 16-byte steps up to 256 bytes, 64 KiB chunks of one
+// class each carved from one address range reserved at first use, a free list per chunk and a
+// list per class of the chunks that have room. Like the value pools above it, the heap is
+// single-threaded.
+#include "foundation/record_heap.h"
+
+#include <malloc.h>
+#include <string.h>
+#include <sys/mman.h>
+
+#include "foundation/api/memory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QD_RECORD_HEAP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QD_RECORD_HEAP_SANITIZED 1
+#endif
+#endif
+
+#ifdef QD_RECORD_HEAP_SANITIZED
+#include <sanitizer/asan_interface.h>
+#define QD_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define QD_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define QD_POISON(block, size) ((void)(block), (void)(size))
+#define QD_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
+namespace {
+
+constexpr size_t kChunkShift = 16;
+constexpr size_t kChunkBytes = size_t(1) << kChunkShift;
+constexpr uint32_t kChunkCount = 65536;  // a 4 GiB range
+constexpr size_t kRegionBytes = kChunkBytes * kChunkCount;
+constexpr size_t kClassStep = 16;
+constexpr uint32_t kClassCount = kQdRecordHeapLargestBlock / kClassStep;
+constexpr uint32_t kNoChunk = UINT32_MAX;
+
+struct Chunk {
+  void *free_list;  // freed blocks, linked through their first word
+  uint32_t carved;  // blocks handed out from the untouched end so far
+  uint32_t live;
+  uint32_t previous, next;  // the class's list of chunks with room
+  uint8_t size_class;
+  bool has_room;  // on that list
+};
+
+// The range is reserved without committing memory: pages are committed as blocks touch them
+// and given back when a chunk empties.
+uintptr_t gBase = 0;
+size_t gRegionBytes = 0;  // 0 until the range is reserved, so that nothing lies in it
+bool gReserveTried = false;
+Chunk gChunks[kChunkCount];
+uint32_t gRoomy[kClassCount];  // head of each class's list of chunks with room
+uint32_t gFreshChunk = 0;      // chunks past this one were never used
+uint32_t gReturned[kChunkCount];  // chunks given back, to be used again first
+uint32_t gReturnedCount = 0;
+uint64_t gLiveBlocks = 0;
+
+bool Reserve() {
+  if (gRegionBytes != 0) return true;
+  if (gReserveTried) return false;
+  gReserveTried = true;
+  for (uint32_t c = 0; c < kClassCount; c++) gRoomy[c] = kNoChunk;
+  void *region = mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) return false;
+  gBase = reinterpret_cast<uintptr_t>(region);
+  gRegionBytes = kRegionBytes;
+  return true;
+}
+
+inline size_t ClassBytes(uint32_t size_class) {
+  return (size_class + 1) * kClassStep;
+}
+
+inline uint32_t BlocksPerChunk(uint32_t size_class) {
+  return uint32_t(kChunkBytes / ClassBytes(size_class));
+}
+
+inline char *ChunkStart(uint32_t chunk) {
+  return reinterpret_cast<char *>(gBase + (size_t(chunk) << kChunkShift));
+}
+
+inline uint32_t ChunkOf(const void *block) {
+  return uint32_t((reinterpret_cast<uintptr_t>(block) - gBase) >> kChunkShift);
+}
+
+void PushRoomy(uint32_t chunk) {
+  Chunk &entry = gChunks[chunk];
+  uint32_t head = gRoomy[entry.size_class];
+  entry.previous = kNoChunk;
+  entry.next = head;
+  if (head != kNoChunk) gChunks[head].previous = chunk;
+  gRoomy[entry.size_class] = chunk;
+  entry.has_room = true;
+}
+
+void RemoveRoomy(uint32_t chunk) {
+  Chunk &entry = gChunks[chunk];
+  if (entry.previous != kNoChunk)
+    gChunks[entry.previous].next = entry.next;
+  else
+    gRoomy[entry.size_class] = entry.next;
+  if (entry.next != kNoChunk) gChunks[entry.next].previous = entry.previous;
+  entry.has_room = false;
+}
+
+uint32_t TakeChunk(uint32_t size_class) {
+  uint32_t chunk;
+  if (gReturnedCount > 0)
+    chunk = gReturned[--gReturnedCount];
+  else if (gFreshChunk < kChunkCount)
+    chunk = gFreshChunk++;
+  else
+    return kNoChunk;
+  gChunks[chunk] = Chunk{nullptr, 0, 0, kNoChunk, kNoChunk, uint8_t(size_class), false};
+  PushRoomy(chunk);
+  return chunk;
+}
+
+// Gives an empty chunk's pages back in one call; they read as zero when next touched.
+void ReturnChunk(uint32_t chunk) {
+  RemoveRoomy(chunk);
+  char *start = ChunkStart(chunk);
+  QD_UNPOISON(start, kChunkBytes);
+  madvise(start, kChunkBytes, MADV_DONTNEED);
+  gReturned[gReturnedCount++] = chunk;
+}
+
+}  // namespace
+
+extern "C" {
+
+void *QdRecordHeapTryAllocate(size_t size) {
+  if (size > kQdRecordHeapLargestBlock || !Reserve()) return nullptr;
+  uint32_t size_class = size == 0 ? 0 : uint32_t((size - 1) / kClassStep);
+  size_t bytes = ClassBytes(size_class);
+  uint32_t chunk = gRoomy[size_class];
+  if (chunk == kNoChunk && (chunk = TakeChunk(size_class)) == kNoChunk) return nullptr;
+  Chunk &entry = gChunks[chunk];
+  char *block;
+  if (entry.free_list != nullptr) {
+    block = static_cast<char *>(entry.free_list);
+    QD_UNPOISON(block, bytes);
+    memcpy(&entry.free_list, block, sizeof(void *));
+    memset(block, 0, bytes);
+  } else {
+    // The untouched end of a chunk is still zero from the system.
+    block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
+    QD_UNPOISON(block, bytes);
+  }
+  entry.live++;
+  gLiveBlocks++;
+  if (entry.free_list == nullptr && entry.carved == BlocksPerChunk(size_class)) RemoveRoomy(chunk);
+  return block;
+}
+
+bool QdRecordHeapOwns(const void *block) {
+  return reinterpret_cast<uintptr_t>(block) - gBase < gRegionBytes;
+}
+
+size_t QdRecordHeapBlockSize(const void *block) {
+  return ClassBytes(gChunks[ChunkOf(block)].size_class);
+}
+
+void QdRecordHeapFree(void *block) {
+  uint32_t chunk = ChunkOf(block);
+  Chunk &entry = gChunks[chunk];
+  memcpy(block, &entry.free_list, sizeof(void *));
+  QD_POISON(block, ClassBytes(entry.size_class));
+  entry.free_list = block;
+  entry.live--;
+  gLiveBlocks--;
+  if (!entry.has_room) PushRoomy(chunk);
+  // The last chunk with room of its class stays, so that one record made and freed over and
+  // over does not fetch and return a chunk each time.
+  bool only_roomy = gRoomy[entry.size_class] == chunk && entry.next == kNoChunk;
+  if (entry.live == 0 && !only_roomy) ReturnChunk(chunk);
+}
+
+void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
+  *r_statistics = {gFreshChunk - gReturnedCount, gLiveBlocks};
+}
+
+bool QdRecordAllocate(size_t size, void **r_block) {
+#ifndef QD_RECORD_HEAP_SANITIZED
+  void *block = QdRecordHeapTryAllocate(size);
+  if (block != nullptr) {
+    *r_block = block;
+    return true;
+  }
+#endif
+  return QdMemoryNew(size, r_block);
+}
+
+void QdRecordFree(void *block) {
+  if (QdRecordHeapOwns(block))
+    QdRecordHeapFree(block);
+  else
+    QdMemoryDelete(block);
+}
+
+size_t QdRecordUsableSize(const void *block) {
+  return QdRecordHeapOwns(block) ? QdRecordHeapBlockSize(block)
+                                 : malloc_usable_size(const_cast<void *>(block));
+}
+
+}  // extern "C"
