@@ -70,5 +70,6 @@ void QdStackLibraryInitialize() {
   gStackServices = &gStackLibraryServices;
   QdDispatchInstallNavigation();
   QdStacksInUseInstallProperty();
+  QdDispatchInstallLibraryMappingProperty();
   QdStackInstallChunkLookups();
 }
