@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-
 #include "engine/app/engine.h"
 #include "engine/exec/exec_array_encoding.h"
 #include "engine/stack/dispatch.h"

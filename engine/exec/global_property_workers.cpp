@@ -1,12 +1,11 @@
 // Workers of the global properties: the engine properties' typed workers reached through
 // adapters, the server output settings, the file-system properties, the
-// tool, and the lock flags and input settings the engine keeps in its globals. Security can only tighten while the engine runs:
-// secure mode is only ever raised and a permission write only removes permissions. (The
-// library mapping is the dispatcher's, served by the stack library.)
+// tool, and the lock flags and input settings the engine keeps in its globals. Security can only
+// tighten while the engine runs: secure mode is only ever raised and a permission write only
+// removes permissions. (The library mapping is the dispatcher's, served by the stack library.)
 #include "engine/exec/global_property_workers.h"
 
 #include <string.h>
-
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"

@@ -35,12 +35,18 @@ bool OfferTo(QdObject *object, QdHandlerType kind, QdNameRef name, QdParameter *
 
 const char *HandlerKindName(QdHandlerType kind) {
   switch (kind) {
-    case kQdHandlerTypeFunction: return "function";
-    case kQdHandlerTypeGetprop: return "getprop";
-    case kQdHandlerTypeSetprop: return "setprop";
-    case kQdHandlerTypeBefore: return "before";
-    case kQdHandlerTypeAfter: return "after";
-    default: return "message";
+    case kQdHandlerTypeFunction:
+      return "function";
+    case kQdHandlerTypeGetprop:
+      return "getprop";
+    case kQdHandlerTypeSetprop:
+      return "setprop";
+    case kQdHandlerTypeBefore:
+      return "before";
+    case kQdHandlerTypeAfter:
+      return "after";
+    default:
+      return "message";
   }
 }
 

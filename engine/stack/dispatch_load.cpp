@@ -68,7 +68,8 @@ QdIoStatus LoadScriptFile(QdDispatch *dispatch, QdFileHandle *stream) {
   stack->parent = dispatch;
   dispatch->addStack(stack);
   gDefaultStack = stack;
-  const std::string program = dispatch->getProgramPath() != nullptr ? Utf8(dispatch->getProgramPath()) : std::string();
+  const std::string program =
+      dispatch->getProgramPath() != nullptr ? Utf8(dispatch->getProgramPath()) : std::string();
   QdAutoRef<QdDataRef> data;
   QdAutoRef<QdStringRef> text, script;
   if (!QdOsSeekSet(stream, 0) || QdIoReadRemainingData(&data, stream) != kQdIoStatusNormal ||
@@ -84,7 +85,8 @@ QdIoStatus LoadScriptFile(QdDispatch *dispatch, QdFileHandle *stream) {
     // The first error's line and column: its record is "code,line,column,...".
     unsigned code = 0, line = 0, column = 0;
     QdAutoRef<QdStringRef> errors;
-    if (gParseErrors->copyText(&errors)) sscanf(Utf8(errors).c_str(), "%u,%u,%u", &code, &line, &column);
+    if (gParseErrors->copyText(&errors))
+      sscanf(Utf8(errors).c_str(), "%u,%u,%u", &code, &line, &column);
     fprintf(stderr, "%s: Script parsing error at line %u, column %u\n", program.c_str(), line,
             column);
     return kQdIoStatusError;

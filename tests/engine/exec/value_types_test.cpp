@@ -72,8 +72,9 @@ TEST_F(ValueTypesTest, LibraryMappingAcceptsOnlyPathsInsideItsFolders) {
   EXPECT_EQ(Map("Helper", "/usr/lib/quaverline/helper.so"), "");
   EXPECT_EQ(Map("Local", "./sub/local.so"), "");
   EXPECT_EQ(Mapped("LOCAL"), "./sub/local.so");
-  const char *refused[] = {"lib/tools.so", "/opt/application/x.so", "/opt/app/../etc/x.so",
-                           "/etc/x.so", "/opt/app", "./../x.so", "/usr/lib/other/helper.so"};
+  const char *refused[] = {
+      "lib/tools.so", "/opt/application/x.so",   "/opt/app/../etc/x.so", "/etc/x.so", "/opt/app",
+      "./../x.so",    "/usr/lib/other/helper.so"};
   for (const char *path : refused) EXPECT_EQ(Map("bad", path), "907") << path;
   EXPECT_EQ(Mapped("bad"), "error");
   // The empty value removes a mapping.

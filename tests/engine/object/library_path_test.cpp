@@ -105,8 +105,8 @@ TEST_F(LibraryPathTest, MappingNamesTheLibraryPath) {
   ASSERT_TRUE(map("rel", "./sub/real.so"));
   EXPECT_TRUE(loads("./REL"));
   // Paths that would leave the program's folder are never stored.
-  for (const std::string &away : {(root / "other/x.so").string(), std::string("sub/real.so"),
-                                  std::string("./../other/x.so")})
+  for (const std::string &away :
+       {(root / "other/x.so").string(), std::string("sub/real.so"), std::string("./../other/x.so")})
     EXPECT_FALSE(map("away", away)) << away;
   EXPECT_FALSE(loads("away"));
   EXPECT_FALSE(gDispatch->hasLibraryMapping(QdTestString("away")));
