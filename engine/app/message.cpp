@@ -5,9 +5,11 @@
 #include "engine/app/message.h"
 
 #include "engine/app/globals.h"
+#include "engine/app/mode_answers.h"
 #include "engine/app/pending_command.h"
 #include "engine/app/screen.h"
 #include "engine/script/script.h"
+#include "engine/stack/dispatch.h"
 
 QdObjectHandle gSavedDefaultStack;
 
@@ -108,6 +110,11 @@ QdExecStatus QdEngineDeliverIdle(QdObject *object) {
 QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
                                          QdProperListRef values) {
   if (QdNameIsEqualToCaseless(message, gNameIdle)) return QdEngineDeliverIdle(object);
+  // The dispatcher's "internal" message is the mode's own timer, never a script message.
+  if (object == gDispatch && QdNameIsEqualToCaseless(message, QdNAME("internal"))) {
+    QdModeDispatcherTimer();
+    return kQdExecStatusNormal;
+  }
   ParameterChain parameters;
   const uint32_t count = values != nullptr ? QdProperListGetLength(values) : 0;
   for (uint32_t i = 0; i < count; ++i)

@@ -10,6 +10,7 @@
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
+#include "engine/stack/open_stack_list.h"
 
 bool QdScreen::wait(double duration, bool dispatch, bool any_event) {
   ++gWaitDepth;
@@ -19,6 +20,9 @@ bool QdScreen::wait(double duration, bool dispatch, bool any_event) {
   bool polled = false;
   for (;;) {
     runRunloopActions();
+    // Closed stacks marked to be destroyed go at the next step of a loop that serves events,
+    // not inside a wait a handler made for itself.
+    if (dispatch && !gStacksToDestroy.isEmpty()) gStacksToDestroy.destroyAll();
     double next_due = deadline;
     bool handled = handlePendingMessages(&now, &next_due, dispatch);
     if (!handled && dispatch) handled = QdEventQueueDispatch();

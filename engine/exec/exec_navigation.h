@@ -20,6 +20,9 @@ void QdExecInterfaceGoCard(QdExecContext &ctx, QdCard *card, uint32_t mode, uint
 // 229), and the card's stack opens on its own.
 void QdExecInterfaceGoCardInWindow(QdExecContext &ctx, QdCard *card, QdStringRef window,
                                    uint32_t visibility, bool inThisWindow);
+// The card of the home stack (the dispatcher's first): another default stack is closed first,
+// and goes to the stacks to destroy when it asks for that; the home stack keeps its mode.
+void QdExecInterfaceGoHome(QdExecContext &ctx, QdCard *card);
 void QdExecInterfaceGoBack(QdExecContext &ctx);
 void QdExecInterfaceGoRecent(QdExecContext &ctx, bool forward, double count);
 void QdExecInterfaceGoRecentEnd(QdExecContext &ctx, bool start);

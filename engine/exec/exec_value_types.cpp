@@ -5,11 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <string>
-#include <vector>
-
 #include "engine/app/engine.h"
 #include "engine/exec/exec_array_encoding.h"
+#include "engine/stack/dispatch.h"
 #include "foundation/api/auto_ref.h"
 
 bool QdExecEngineEvalIsStrictlyNothing(QdValueRef value) {
@@ -56,101 +54,16 @@ bool QdStackFileVersionFormat(uint32_t version, QdStringRef *r_text) {
   return QdStringCreateWithCString(text, r_text);
 }
 
-namespace {
-
-QdArrayRef gLibraryMapping = nullptr;
-std::vector<std::string> gLibraryFolders;
-
-// The path with "." and ".." resolved lexically; false when it is not absolute or climbs above
-// the root, so "/lib/../etc" cannot pass as inside "/lib".
-bool NormalizedAbsolute(const std::string &path, std::string &r_path) {
-  if (path.empty() || path[0] != '/') return false;
-  std::vector<std::string> parts;
-  size_t start = 1;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (parts.empty()) return false;
-      parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  r_path.clear();
-  for (const std::string &part : parts) r_path += "/" + part;
-  if (r_path.empty()) r_path = "/";
-  return true;
-}
-
-bool InsideFolder(const std::string &normal, const std::string &folder) {
-  if (folder == "/") return true;
-  return normal.size() > folder.size() && normal.compare(0, folder.size(), folder) == 0 &&
-         normal[folder.size()] == '/';
-}
-
-// The program's own folder is always allowed; the configured folders add to it.
-bool InsideAllowedFolder(QdStringRef value) {
-  std::string path, normal;
-  if (!QdExecCopyUtf8(value, path) || path.find('\0') != std::string::npos ||
-      !NormalizedAbsolute(path, normal))
-    return false;
-  std::string engine_folder, engine_normal;
-  if (gEngineFolder != nullptr && QdExecCopyUtf8(gEngineFolder, engine_folder) &&
-      NormalizedAbsolute(engine_folder, engine_normal) && InsideFolder(normal, engine_normal))
-    return true;
-  for (const std::string &folder : gLibraryFolders)
-    if (InsideFolder(normal, folder)) return true;
-  return false;
-}
-
-}  // namespace
-
-bool QdLibraryMappingAllowFolder(QdStringRef folder) {
-  std::string path, normal;
-  if (!QdExecCopyUtf8(folder, path) || !NormalizedAbsolute(path, normal)) return false;
-  gLibraryFolders.push_back(normal);
-  return true;
-}
-
-void QdLibraryMappingReset() {
-  QdValueRelease(gLibraryMapping);
-  gLibraryMapping = nullptr;
-  gLibraryFolders.clear();
-}
-
 void QdExecEngineGetQuvlibrarymapping(QdExecContext &ctx, QdNameRef key, QdStringRef &r_value) {
-  QdValueRef value;
-  QdAutoRef<QdStringRef> text;
-  if (gLibraryMapping == nullptr || !QdArrayFetchValue(gLibraryMapping, false, key, &value) ||
-      !ctx.convertToString(value, &text) || QdStringGetLength(text) == 0) {
+  QdStringRef path = nullptr;
+  if (gDispatch == nullptr || !gDispatch->lookupLibraryMapping(QdNameGetString(key), &path)) {
     ctx.throwError(kQdExecErrorLibraryMapping);
     return;
   }
-  r_value = text.take();
+  r_value = QdStringRef(QdValueRetain(path));
 }
 
 void QdExecEngineSetQuvlibrarymapping(QdExecContext &ctx, QdStringRef value, QdNameRef key) {
-  if ((gLibraryMapping == nullptr && !QdArrayCreateMutable(&gLibraryMapping)) ||
-      !InsideAllowedFolder(value) || !QdArrayStoreValue(gLibraryMapping, false, key, value))
+  if (gDispatch == nullptr || !gDispatch->storeLibraryMapping(key, value))
     ctx.throwError(kQdExecErrorLibraryMapping);
-}
-
-QdStringRef QdLibraryMappingResolve(QdStringRef path) {
-  uint32_t length = QdStringGetLength(path);
-  if (gLibraryMapping == nullptr || length < 2) return path;
-  QdAutoRef<QdStringRef> head, rest;
-  std::string prefix;
-  if (!QdStringCopySubstring(path, {0, 2}, &head) || !QdExecCopyUtf8(head, prefix) || prefix != "./")
-    return path;
-  QdAutoRef<QdNameRef> key;
-  QdValueRef value;
-  if (!QdStringCopySubstring(path, {2, length - 2}, &rest) || !QdNameCreate(rest, &key) ||
-      !QdArrayFetchValue(gLibraryMapping, false, key, &value) ||
-      QdValueGetTypeCode(value) != kQdValueTypeCodeString ||
-      QdStringGetLength(static_cast<QdStringRef>(value)) == 0)
-    return path;
-  return static_cast<QdStringRef>(value);
 }

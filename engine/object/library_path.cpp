@@ -7,18 +7,16 @@
 
 namespace {
 
-QdAutoRef<QdStringRef> gLibraryEngineFolder, gLibraryConfiguredFolder;
+QdAutoRef<QdStringRef> gLibraryEngineFolder;
+std::vector<QdAutoRef<QdStringRef>> gLibraryConfiguredFolders;
+QdLibraryMappingLookup gLibraryMappingLookup = nullptr;
 
-struct MappedLibrary {
-  QdAutoRef<QdStringRef> name;
-  QdAutoRef<QdStringRef> path;
-};
-std::vector<MappedLibrary> gLibraryMapping;
-
-void KeepFolder(QdAutoRef<QdStringRef> &r_folder, QdStringRef folder) {
+bool KeepFolder(QdAutoRef<QdStringRef> &r_folder, QdStringRef folder) {
   r_folder.reset();
-  if (folder == nullptr || !QdPathIsAbsolute(folder)) return;
-  if (!QdPathNormalize(folder, &r_folder)) QdErrorReset();
+  if (folder == nullptr || !QdPathIsAbsolute(folder)) return false;
+  if (QdPathNormalize(folder, &r_folder)) return true;
+  QdErrorReset();
+  return false;
 }
 
 // The path lies inside the folder: the folder's text followed by "/".
@@ -32,11 +30,35 @@ bool IsInside(QdStringRef path, QdStringRef folder) {
          QdStringGetCharAtIndex(path, length) == u'/';
 }
 
+bool IsInsideAllowedFolder(QdStringRef path) {
+  if (IsInside(path, gLibraryEngineFolder)) return true;
+  for (const QdAutoRef<QdStringRef> &folder : gLibraryConfiguredFolders)
+    if (IsInside(path, folder)) return true;
+  return false;
+}
+
 QdStringRef FindMapping(QdStringRef name) {
-  for (const MappedLibrary &entry : gLibraryMapping) {
-    if (QdStringIsEqualTo(entry.name, name, kQdStringOptionCompareCaseless)) return entry.path;
+  QdStringRef path = nullptr;
+  if (gLibraryMappingLookup == nullptr || !gLibraryMappingLookup(name, &path)) return nullptr;
+  return path;
+}
+
+// No step of the path is empty, "." or "..", so a prefix test cannot be escaped.
+bool IsPlainAbsolute(QdStringRef path) {
+  const uint32_t length = QdStringGetLength(path);
+  if (length < 2 || QdStringGetCharAtIndex(path, 0) != u'/') return false;
+  uint32_t start = 1;
+  while (start <= length) {
+    uint32_t end = start;
+    while (end < length && QdStringGetCharAtIndex(path, end) != u'/') ++end;
+    const uint32_t size = end - start;
+    const bool dot = size >= 1 && QdStringGetCharAtIndex(path, start) == u'.';
+    if (size == 0 || (dot && size == 1) ||
+        (dot && size == 2 && QdStringGetCharAtIndex(path, start + 1) == u'.'))
+      return false;
+    start = end + 1;
   }
-  return nullptr;
+  return true;
 }
 
 // The name after "./": its mapped path, else the name in the engine folder.
@@ -59,22 +81,30 @@ bool ResolveLocalName(QdStringRef path, QdStringRef *r_path) {
 
 void QdLibrarySetFolders(QdStringRef engineFolder, QdStringRef configuredFolder) {
   KeepFolder(gLibraryEngineFolder, engineFolder);
-  KeepFolder(gLibraryConfiguredFolder, configuredFolder);
+  gLibraryConfiguredFolders.clear();
+  QdLibraryAddFolder(configuredFolder);
 }
 
-void QdLibraryMapName(QdStringRef name, QdStringRef path) {
-  for (MappedLibrary &entry : gLibraryMapping) {
-    if (QdStringIsEqualTo(entry.name, name, kQdStringOptionCompareCaseless)) {
-      entry.path = QdAutoRef<QdStringRef>::Retained(path);
-      return;
-    }
-  }
-  gLibraryMapping.push_back(
-      {QdAutoRef<QdStringRef>::Retained(name), QdAutoRef<QdStringRef>::Retained(path)});
+bool QdLibraryAddFolder(QdStringRef folder) {
+  QdAutoRef<QdStringRef> kept;
+  if (!KeepFolder(kept, folder)) return false;
+  gLibraryConfiguredFolders.push_back(std::move(kept));
+  return true;
 }
 
-void QdLibraryClearMapping() {
-  gLibraryMapping.clear();
+void QdLibrarySetMappingLookup(QdLibraryMappingLookup lookup) {
+  gLibraryMappingLookup = lookup;
+}
+
+bool QdLibraryIsAllowedMapping(QdStringRef path) {
+  if (path == nullptr) return false;
+  if (!QdStringBeginsWithCString(path, "./", kQdStringOptionCompareExact))
+    return IsPlainAbsolute(path) && IsInsideAllowedFolder(path);
+  QdAutoRef<QdStringRef> rest, located;
+  return gLibraryEngineFolder.get() != nullptr &&
+         QdStringCopySubstring(path, QdRangeMake(2, QdStringGetLength(path) - 2), &rest) &&
+         QdPathAppend(gLibraryEngineFolder, rest, &located) && IsPlainAbsolute(located) &&
+         IsInside(located, gLibraryEngineFolder);
 }
 
 bool QdLibraryResolvePath(QdStringRef path, QdStringRef *r_path) {
@@ -88,8 +118,7 @@ bool QdLibraryResolvePath(QdStringRef path, QdStringRef *r_path) {
   if (!QdPathIsAbsolute(located)) return false;
   QdAutoRef<QdStringRef> normal;
   if (!QdPathNormalize(located, &normal)) return false;
-  if (!IsInside(normal, gLibraryEngineFolder) && !IsInside(normal, gLibraryConfiguredFolder))
-    return false;
+  if (!IsInsideAllowedFolder(normal)) return false;
   *r_path = normal.take();
   return true;
 }

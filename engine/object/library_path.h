@@ -6,14 +6,22 @@
 
 #include "foundation/foundation.h"
 
-// The folders libraries may come from: the program's folder, and an optional one given at
-// start-up (null for none). Both are kept as normalised absolute paths; a relative one is
-// ignored.
+// The folders libraries may come from: the program's folder, and the configured ones given at
+// start-up (null for none; setting replaces every configured folder). They are kept as
+// normalised absolute paths; a relative one is ignored.
 void QdLibrarySetFolders(QdStringRef engineFolder, QdStringRef configuredFolder);
+// One more configured folder; false when it is not an absolute path.
+bool QdLibraryAddFolder(QdStringRef folder);
 
-// The dispatcher's library mapping: name (compared caselessly) to path.
-void QdLibraryMapName(QdStringRef name, QdStringRef path);
-void QdLibraryClearMapping();
+// The library mapping lives with the dispatcher, above this library: it installs the look-up
+// (name compared caselessly; the mapped path borrowed; false when the name has no non-empty
+// mapping). Without one no name is mapped.
+using QdLibraryMappingLookup = bool (*)(QdStringRef name, QdStringRef *r_path);
+void QdLibrarySetMappingLookup(QdLibraryMappingLookup lookup);
+// Whether a mapping may name the path: an absolute path with no empty, "." or ".." step inside
+// one of the allowed folders, or "./" and such a path under the program's folder. Anything
+// else could send a library load out of those folders.
+bool QdLibraryIsAllowedMapping(QdStringRef path);
 
 // "./name" becomes the mapped path, else the name in the engine folder; the result is the
 // normalised absolute path. False for a path that is not absolute after that, or that lies in

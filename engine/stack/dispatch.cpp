@@ -2,11 +2,16 @@
 // of loaded stacks by name and id.
 #include "engine/stack/dispatch.h"
 
+#include "engine/object/library_path.h"
 #include "engine/object/message_path.h"
 #include "engine/script/container.h"
+#include "engine/script/debugger.h"
+#include "engine/script/exec_result.h"
+#include "engine/script/variable.h"
 
 QdDispatch *gDispatch = nullptr;
 bool gStackListChanged = false;
+bool gNotifyMessageHandled = false;
 std::vector<QdObjectHandle> gStacksInUse;
 
 namespace {
@@ -28,11 +33,52 @@ bool OfferTo(QdObject *object, QdHandlerType kind, QdNameRef name, QdParameter *
   return false;
 }
 
+const char *HandlerKindName(QdHandlerType kind) {
+  switch (kind) {
+    case kQdHandlerTypeFunction:
+      return "function";
+    case kQdHandlerTypeGetprop:
+      return "getprop";
+    case kQdHandlerTypeSetprop:
+      return "setprop";
+    case kQdHandlerTypeBefore:
+      return "before";
+    case kQdHandlerTypeAfter:
+      return "after";
+    default:
+      return "message";
+  }
+}
+
 }  // namespace
+
+void QdDispatchNotifyMessageHandled(QdObject *target, QdHandlerType kind, QdNameRef name,
+                                    bool handled) {
+  // The notification travels the message path too: it must neither be reported itself (which
+  // would never end for an unhandled one) nor disturb the result of the message it reports.
+  const bool savedMessages = gMessageMessages, savedNotify = gNotifyMessageHandled;
+  gMessageMessages = gNotifyMessageHandled = false;
+  QdAutoRef<QdValueRef> result;
+  if (gResult != nullptr && !gResult->copyValue(&result)) QdErrorReset();
+  QdAutoRef<QdStringRef> kindName;
+  if (QdStringCreateWithCString(HandlerKindName(kind), &kindName)) {
+    QdParameter first, second;
+    first.setValue(kindName);
+    second.setValue(QdNameGetString(name));
+    first.next = &second;
+    target->message(handled ? gNameMessageHandled : gNameMessageNotHandled, &first);
+  } else {
+    QdErrorReset();
+  }
+  if (gResult != nullptr && result.get() != nullptr) gResult->setValue(result);
+  gMessageMessages = savedMessages;
+  gNotifyMessageHandled = savedNotify;
+}
 
 QdDispatch::QdDispatch() {
   setNameFromCString("dispatch");
   flags = 0;
+  if (!QdArrayCreateMutable(&libraryMapping_)) QdErrorReset();
 }
 
 QdDispatch::~QdDispatch() {
@@ -142,17 +188,24 @@ QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name,
     if (object.isValid()) goesOn = OfferTo(object.get(), kind, name, parameters, &status, &passed);
   }
   // Extension-language libraries are not part of this engine, so the path ends here.
-  if (!goesOn) return status;
-  return passed ? kQdExecStatusPass : status;
+  if (goesOn && passed) status = kQdExecStatusPass;
+  QdObject *target = gTarget.read().object;
+  if (gNotifyMessageHandled && status != kQdExecStatusPass && target != nullptr)
+    QdDispatchNotifyMessageHandled(target, kind, name, status != kQdExecStatusNotHandled);
+  return status;
 }
 
 void QdDispatchCreate(QdStringRef programPath) {
   if (gDispatch == nullptr) gDispatch = new QdDispatch;
   gDispatch->setProgramPath(programPath);
+  QdLibrarySetMappingLookup([](QdStringRef name, QdStringRef *r_path) {
+    return gDispatch != nullptr && gDispatch->lookupLibraryMapping(name, r_path);
+  });
 }
 
 void QdDispatchDestroy() {
   gStacksInUse.clear();
+  QdLibrarySetMappingLookup(nullptr);
   delete gDispatch;
   gDispatch = nullptr;
 }

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "engine/object/object.h"
+#include "engine/script/exec_context.h"
 #include "engine/stack/stack_object.h"
+
+// Bit of the dispatcher's persistent flags that allows editing.
+constexpr uint32_t kQdDispatchFlagEditingAllowed = 0x4000;
 
 class QdDispatch : public QdObject {
  public:
@@ -22,6 +26,12 @@ class QdDispatch : public QdObject {
   // The end of the message path: the stacks in use, newest first, then the back scripts.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
+
+  // Editing is allowed when forced, without a user interface, or by the dispatcher's own
+  // persistent flag.
+  bool isEditingAllowed(bool force) const {
+    return force || gNoUserInterface || (flags & kQdDispatchFlagEditingAllowed) != 0;
+  }
 
   // Main stacks, in the order they were added. Adding makes the dispatcher the stack's owner
   // when it has none.
@@ -97,6 +107,14 @@ class QdDispatch : public QdObject {
   // starting; the default stack.
   QdObject *startUp();
 
+  // The library mapping: library name (caseless) to path. A look-up gives the borrowed path of
+  // a name whose mapping is not empty.
+  bool lookupLibraryMapping(QdStringRef name, QdStringRef *r_path) const;
+  bool hasLibraryMapping(QdStringRef name) const { return lookupLibraryMapping(name, nullptr); }
+  // Maps the name to the path, or removes its mapping when the path is empty. False, storing
+  // nothing, for a path outside the folders libraries may come from or when memory runs out.
+  bool storeLibraryMapping(QdNameRef name, QdStringRef path);
+
   void setProgramPath(QdStringRef path) { programPath_ = QdAutoRef<QdStringRef>::Retained(path); }
   QdStringRef getProgramPath() const { return programPath_.get(); }
 
@@ -107,12 +125,20 @@ class QdDispatch : public QdObject {
   QdStack *stacks_ = nullptr;  // ring, owned
   std::vector<QdObjectHandle> panelStacks_;
   QdAutoRef<QdStringRef> programPath_;
+  QdAutoRef<QdArrayRef> libraryMapping_;  // mutable, by caseless name
 };
 
 // The dispatcher, from engine start-up to shutdown; null before and after.
 extern QdDispatch *gDispatch;
 // Set whenever the list of main stacks changes.
 extern bool gStackListChanged;
+// When set, the end of the message path tells the target whether a message that was not
+// passed on was handled ("messageHandled") or not ("messageNotHandled").
+extern bool gNotifyMessageHandled;
+// Sends "messageHandled" or "messageNotHandled" to the target with the handler kind's name and
+// the message name, leaving the result as it was.
+void QdDispatchNotifyMessageHandled(QdObject *target, QdHandlerType kind, QdNameRef name,
+                                    bool handled);
 // The stacks "start using" made libraries, the newest last.
 extern std::vector<QdObjectHandle> gStacksInUse;
 // The folders a stack named without a full path is looked for in, in order: the folder of the
@@ -128,6 +154,8 @@ void QdDispatchCreate(QdStringRef programPath);
 // start-up does it).
 void QdDispatchInstallNavigation();
 void QdDispatchDestroy();
+// Serves the library-mapping global property from the dispatcher's mapping.
+void QdDispatchInstallLibraryMappingProperty();
 
 // Bit of QdStack::stackFlags while "startUp" is sent.
 constexpr uint32_t kQdStackStateStartingUp = 0x4000000;

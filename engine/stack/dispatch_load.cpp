@@ -2,10 +2,15 @@
 // the project's main stack, registering a loaded stack among the main stacks (or keeping the
 // loaded one of the same name), pending behaviours, deleting a stack that was never opened,
 // and the start-up message.
+#include <stdio.h>
+
+#include <string>
 #include <utility>
 
 #include "engine/object/message_path.h"
 #include "engine/script/container.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/script_error_list.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/parent_script.h"
@@ -41,6 +46,61 @@ class LockMessagesScope {
  private:
   bool saved_;
 };
+
+std::string Utf8(QdStringRef text) {
+  char *chars = nullptr;
+  if (!QdStringConvertToUTF8String(text, &chars)) {
+    QdErrorReset();
+    return std::string();
+  }
+  std::string result(chars);
+  QdMemoryDeallocate(chars);
+  return result;
+}
+
+// The whole file as 8-bit text, with a line feed added, becomes the script of a new stack, the
+// only main stack and the default stack, and the engine runs without a user interface. Normal
+// when the script parsed with at least one handler; what went wrong goes to standard error.
+QdIoStatus LoadScriptFile(QdDispatch *dispatch, QdFileHandle *stream) {
+  gNoUserInterface = true;
+  auto *stack = new QdStack;
+  stack->setNameFromCString("quvScript");
+  stack->parent = dispatch;
+  dispatch->addStack(stack);
+  gDefaultStack = stack;
+  const std::string program =
+      dispatch->getProgramPath() != nullptr ? Utf8(dispatch->getProgramPath()) : std::string();
+  QdAutoRef<QdDataRef> data;
+  QdAutoRef<QdStringRef> text, script;
+  if (!QdOsSeekSet(stream, 0) || QdIoReadRemainingData(&data, stream) != kQdIoStatusNormal ||
+      !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(QdDataGetBytePtr(data)),
+                                     QdDataGetLength(data), &text) ||
+      !QdStringFormat(&script, "%@\n", text.get())) {
+    QdErrorReset();
+    return kQdIoStatusError;
+  }
+  stack->setScriptRef(script);
+  gParseErrors->clear();
+  if (!stack->parseScript(false, true)) {
+    // The first error's line and column: its record is "code,line,column,...".
+    unsigned code = 0, line = 0, column = 0;
+    QdAutoRef<QdStringRef> errors;
+    if (gParseErrors->copyText(&errors))
+      sscanf(Utf8(errors).c_str(), "%u,%u,%u", &code, &line, &column);
+    fprintf(stderr, "%s: Script parsing error at line %u, column %u\n", program.c_str(), line,
+            column);
+    return kQdIoStatusError;
+  }
+  uint32_t handlers = 0;
+  for (QdHandlerType kind : {kQdHandlerTypeMessage, kQdHandlerTypeFunction, kQdHandlerTypeGetprop,
+                             kQdHandlerTypeSetprop, kQdHandlerTypeBefore, kQdHandlerTypeAfter})
+    if (stack->handlers != nullptr) handlers += stack->handlers->getHandlerCount(kind);
+  if (handlers == 0) {
+    fprintf(stderr, "%s: Script has no handlers\n", program.c_str());
+    return kQdIoStatusError;
+  }
+  return kQdIoStatusNormal;
+}
 
 }  // namespace
 
@@ -109,6 +169,8 @@ QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream,
     }
   }
   if (stack == nullptr) {
+    // The program was started on a file that is neither kind of stack: it runs as a script.
+    if (stacks_ == nullptr) return LoadScriptFile(this, stream);
     SetMessage("file is not a stack", r_message);
     return kQdIoStatusError;
   }

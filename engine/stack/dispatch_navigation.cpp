@@ -18,6 +18,10 @@ class DispatchNavigation final : public QdStackNavigationServices {
     gOpenStacks.updateWindowEnabling(stack);
     stack->unloadExternals();
   }
+  // A stack opens editable when the dispatcher allows it, forced as opening asks.
+  bool isEditingAllowed() override {
+    return gDispatch == nullptr || gDispatch->isEditingAllowed(true);
+  }
   QdStack *findStackByName(QdStack *from, QdStringRef name) override {
     if (QdStack *own = QdStackNavigationServices::findStackByName(from, name)) return own;
     QdAutoRef<QdNameRef> stackName;

@@ -35,6 +35,9 @@ bool QdStack::deleteObject(bool check) {
       if (!substack->isDeletable()) return false;
   }
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
+  // A main stack leaves the dispatcher's ring now: parking it for destruction relinks its node,
+  // which would carry the other main stacks along.
+  if (gDispatch != nullptr) gDispatch->removeStack(this);
   return true;
 }
 

@@ -84,5 +84,6 @@ void QdStackLibraryInitialize() {
   gStackServices = &gStackLibraryServices;
   QdDispatchInstallNavigation();
   QdStacksInUseInstallProperty();
+  QdDispatchInstallLibraryMappingProperty();
   QdStackInstallChunkLookups();
 }

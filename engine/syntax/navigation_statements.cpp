@@ -270,10 +270,15 @@ QdParseStatus QdGoStatement::parse(QdScriptPoint &point) {
     QdTokenClass token_class;
     if (point.next(token_class) != kQdParseStatusNormal) break;
     const QdKeywordEntry *row = nullptr, *destination = nullptr;
-    if (token_class == kQdTokenClassIdentifier &&
-        point.lookup(kQdKeywordTableFactors, row) != kQdParseStatusNormal) {
-      row = nullptr;
-      if (point.lookup(kQdKeywordTableGoDestinations, destination) != kQdParseStatusNormal)
+    if (token_class == kQdTokenClassIdentifier) {
+      if (point.lookup(kQdKeywordTableFactors, row) != kQdParseStatusNormal) row = nullptr;
+      // The factor table goes first, but "home" is also the home folder's property there: a
+      // property word that is a destination is the destination, or "go home" would go to a
+      // card named by the folder's path.
+      if ((row == nullptr || row->type == kQdSymbolTypeProperty) &&
+          point.lookup(kQdKeywordTableGoDestinations, destination) == kQdParseStatusNormal)
+        row = nullptr;
+      else
         destination = nullptr;
     }
     if (destination != nullptr) return parseDestination(point, destination->which);
@@ -409,10 +414,11 @@ QdStack *QdGoStatement::resolveStack(QdExecContext &ctx, QdCard *&x_card, bool &
       stack = resolveStackString(ctx, text, x_card);
       break;
     }
+    case kGoHome:
+      stack = gDispatch != nullptr ? gDispatch->getStacks() : nullptr;
+      r_home = true;
+      break;
     default:
-      // Home is the dispatcher's first stack, a word the factor table reads as a property
-      // first, so no statement reaches it; other kinds name no stack.
-      r_home = part->kind == kGoHome;
       ctx.setStatus(kQdExecStatusError);
       return nullptr;
   }
@@ -553,6 +559,8 @@ void QdGoStatement::exec(QdExecContext &ctx) {
         QdExecInterfaceGoBack(ctx);
         break;
     }
+  } else if (home) {
+    QdExecInterfaceGoHome(ctx, card);
   } else if (window.get() != nullptr) {
     QdExecInterfaceGoCardInWindow(ctx, card, window, visibility_, inThisWindow_ != 0);
   } else {

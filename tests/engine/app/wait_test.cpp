@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/stack/dispatch.h"
+#include "engine/stack/open_stack_list.h"
 #include "tests/engine/app/app_fixture.h"
 
 namespace {
@@ -121,6 +123,39 @@ TEST_F(WaitTest, ObjectDeletedDuringAWaitIsDestroyedWhenThatWaitEnds) {
   EXPECT_TRUE(sAliveAfterDeletion);
   EXPECT_FALSE(sDeleted.isValid());
   sDeleted.reset();
+}
+
+TEST_F(WaitTest, StacksToDestroyGoAtTheNextWaitThatDispatches) {
+  QdDispatchCreate(nullptr);
+  QdStack *home = new QdStack, *doomed = new QdStack;
+  home->setNameFromCString("Home");
+  doomed->setNameFromCString("Doomed");
+  gDispatch->addStack(home);
+  gDispatch->addStack(doomed);
+  QdObjectHandle held(doomed);
+  gStacksToDestroy.add(doomed);
+  gScreen->wait(0, false, false);
+  EXPECT_TRUE(held.isValid());
+  gScreen->wait(0, true, false);
+  EXPECT_FALSE(held.isValid());
+  EXPECT_TRUE(gStacksToDestroy.isEmpty());
+  EXPECT_TRUE(gDispatch->hasStack(home));
+  QdDispatchDestroy();
+}
+
+// The dispatcher's "internal" message goes to the mode's timer (which has nothing to do here)
+// and counts as served; the same name reaches any other object as a message.
+TEST_F(WaitTest, TheDispatchersInternalMessageIsTheModesTimer) {
+  QdDispatchCreate(nullptr);
+  RecordingObject object{&ownerCard};
+  EXPECT_EQ(QdEngineDeliverTimerMessage(gDispatch, QdNAME("INTERNAL"), nullptr),
+            kQdExecStatusNormal);
+  EXPECT_EQ(QdEngineDeliverTimerMessage(gDispatch, QdNAME("ping"), nullptr),
+            kQdExecStatusNotHandled);
+  gScreen->addPendingMessage(&object, QdNAME("internal"), 0);
+  gScreen->wait(0, true, false);
+  EXPECT_EQ(Received(object), (std::vector<std::string>{"internal"}));
+  QdDispatchDestroy();
 }
 
 TEST_F(WaitTest, UnhandledShutdownRequestQuits) {

@@ -18,6 +18,7 @@
 #include "engine/exec/exec_math.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/exec/math_properties.h"
+#include "engine/object/library_path.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/variable.h"
 #include "engine/object/properties/properties.h"
@@ -44,7 +45,7 @@ class GlobalPropertyTest : public testing::Test {
     gSecureMode = false;
     gSecurityDenied = 0;
     gOutputTextEncoding = 0;
-    QdExecEngineClearLibraryState();
+    QdLibrarySetFolders(nullptr, nullptr);
     if (gEngineFolder != nullptr) QdValueRelease(gEngineFolder);
     gEngineFolder = nullptr;
     context.reset();
@@ -162,10 +163,12 @@ TEST_F(GlobalPropertyTest, PermissionsOnlyShrink) {
 }
 
 TEST_F(GlobalPropertyTest, LibraryMappingStaysInAllowedFolders) {
-  ASSERT_TRUE(QdStringCreateWithCString("/opt/quaverline", &gEngineFolder));
-  QdAutoRef<QdStringRef> configured;
+  QdAutoRef<QdStringRef> program, configured;
+  ASSERT_TRUE(QdStringCreateWithCString("/opt/quaverline", &program));
   ASSERT_TRUE(QdStringCreateWithCString("/srv/libs/", &configured));
-  ASSERT_TRUE(QdExecEngineAddLibraryFolder(configured));
+  QdLibrarySetFolders(program, nullptr);
+  ASSERT_TRUE(QdLibraryAddFolder(configured));
+  QdDispatchCreate(nullptr);
 
   EXPECT_EQ(Write(746, "/opt/quaverline/lib/revdb.so", "revdb"), 0);
   EXPECT_EQ(Read(746, "REVDB"), "/opt/quaverline/lib/revdb.so");
@@ -191,6 +194,14 @@ TEST_F(GlobalPropertyTest, LibraryMappingStaysInAllowedFolders) {
   // Without a key the request is unindexed, and that form has no row.
   EXPECT_EQ(Read(746), "error 456");
   EXPECT_EQ(Read(746, ""), "error 456");
+  // The loader sees the same mapping scripts write.
+  EXPECT_EQ(Write(746, "/opt/quaverline/lib/db.so", "db"), 0);
+  QdAutoRef<QdStringRef> name, resolved;
+  ASSERT_TRUE(QdStringCreateWithCString("./DB", &name));
+  ASSERT_TRUE(QdLibraryResolvePath(name, &resolved));
+  EXPECT_EQ(QdTestText(resolved), "/opt/quaverline/lib/db.so");
+  QdDispatchDestroy();
+  EXPECT_EQ(Read(746, "db"), "error 907");
 }
 
 TEST_F(GlobalPropertyTest, EnumeratedSettingsReadTheirFirstTag) {

@@ -1,7 +1,8 @@
-// The stack-file version type and the library mapping, whose values must be absolute paths
-// inside the allowed folders.
-#include "engine/app/engine.h"
+// The stack-file version type and the typed workers of the dispatcher's library mapping, whose
+// values must be absolute paths inside the allowed folders.
 #include "engine/exec/exec.h"
+#include "engine/object/library_path.h"
+#include "engine/stack/dispatch.h"
 
 #include <string>
 
@@ -11,7 +12,15 @@ namespace {
 
 class ValueTypesTest : public ScriptTest {
  protected:
-  void TearDown() override { QdLibraryMappingReset(); }
+  void SetUp() override {
+    ScriptTest::SetUp();
+    QdDispatchCreate(nullptr);
+  }
+  void TearDown() override {
+    QdDispatchDestroy();
+    QdLibrarySetFolders(nullptr, nullptr);
+    ScriptTest::TearDown();
+  }
 
   std::string Map(const char *key, const char *path) {
     ctx.setStatus(kQdExecStatusNormal);
@@ -56,28 +65,21 @@ TEST_F(ValueTypesTest, StackFileVersions) {
 }
 
 TEST_F(ValueTypesTest, LibraryMappingAcceptsOnlyPathsInsideItsFolders) {
-  ASSERT_TRUE(QdLibraryMappingAllowFolder(Utf8("/opt/app")));
+  QdLibrarySetFolders(Utf8("/usr/lib/quaverline"), Utf8("/opt/app"));
   EXPECT_EQ(Mapped("never"), "error");
   EXPECT_EQ(Map("Tools", "/opt/app/lib/tools.so"), "");
   EXPECT_EQ(Mapped("tools"), "/opt/app/lib/tools.so");
-  const char *refused[] = {"lib/tools.so", "/opt/application/x.so", "/opt/app/../etc/x.so",
-                           "/etc/x.so", "/opt/app", ""};
+  EXPECT_EQ(Map("Helper", "/usr/lib/quaverline/helper.so"), "");
+  EXPECT_EQ(Map("Local", "./sub/local.so"), "");
+  EXPECT_EQ(Mapped("LOCAL"), "./sub/local.so");
+  const char *refused[] = {
+      "lib/tools.so", "/opt/application/x.so",   "/opt/app/../etc/x.so", "/etc/x.so", "/opt/app",
+      "./../x.so",    "/usr/lib/other/helper.so"};
   for (const char *path : refused) EXPECT_EQ(Map("bad", path), "907") << path;
   EXPECT_EQ(Mapped("bad"), "error");
-
-  QdStringRef resolved = QdLibraryMappingResolve(Utf8("./TOOLS"));
-  EXPECT_EQ(Text(resolved), "/opt/app/lib/tools.so");
-  for (const char *path : {"tools", "./other", "/tools", "."})
-    EXPECT_EQ(Text(QdLibraryMappingResolve(Utf8(path))), path);
-}
-
-TEST_F(ValueTypesTest, LibraryMappingAlwaysAllowsTheProgramsFolder) {
-  QdStringRef saved = gEngineFolder;
-  ASSERT_TRUE(QdStringCreateWithCString("/usr/lib/quaverline", &gEngineFolder));
-  EXPECT_EQ(Map("Helper", "/usr/lib/quaverline/helper.so"), "");
-  EXPECT_EQ(Map("bad", "/usr/lib/other/helper.so"), "907");
-  QdValueRelease(gEngineFolder);
-  gEngineFolder = saved;
+  // The empty value removes a mapping.
+  EXPECT_EQ(Map("tools", ""), "");
+  EXPECT_EQ(Mapped("Tools"), "error");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/stack/dispatch.h"
 #include "tests/support/value_text.h"
 
 namespace {
@@ -34,7 +35,7 @@ class LibraryPathTest : public testing::Test {
   void TearDown() override {
     std::filesystem::current_path(previous);
     unsetenv("LD_LIBRARY_PATH");
-    QdLibraryClearMapping();
+    QdDispatchDestroy();
     QdLibrarySetFolders(nullptr, nullptr);
     QdSFinalize();
     std::filesystem::remove_all(root);
@@ -89,16 +90,27 @@ TEST_F(LibraryPathTest, PathsOutsideTheAllowedFoldersAreRefused) {
   EXPECT_TRUE(loads(escape.c_str()));
 }
 
+// The dispatcher's mapping is the one the loader reads.
 TEST_F(LibraryPathTest, MappingNamesTheLibraryPath) {
   std::filesystem::create_directories(root / "engine" / "sub");
   place(root / "engine" / "sub" / "real.so");
-  QdLibraryMapName(QdTestString("Alias"), QdTestString((root / "engine/sub/real.so").c_str()));
-  EXPECT_TRUE(loads("alias"));
-  QdLibraryMapName(QdTestString("rel"), QdTestString("sub/real.so"));
-  EXPECT_TRUE(loads("./REL"));
-  QdLibraryMapName(QdTestString("away"), QdTestString((root / "other/x.so").c_str()));
   place(root / "other" / "x.so");
+  EXPECT_FALSE(loads("alias"));
+  QdDispatchCreate(nullptr);
+  auto map = [](const char *name, const std::string &path) {
+    return gDispatch->storeLibraryMapping(QdNAME(name), QdTestString(path.c_str()));
+  };
+  ASSERT_TRUE(map("Alias", (root / "engine/sub/real.so").string()));
+  EXPECT_TRUE(loads("alias"));
+  ASSERT_TRUE(map("rel", "./sub/real.so"));
+  EXPECT_TRUE(loads("./REL"));
+  // Paths that would leave the program's folder are never stored.
+  for (const std::string &away :
+       {(root / "other/x.so").string(), std::string("sub/real.so"), std::string("./../other/x.so")})
+    EXPECT_FALSE(map("away", away)) << away;
   EXPECT_FALSE(loads("away"));
+  EXPECT_FALSE(gDispatch->hasLibraryMapping(QdTestString("away")));
+  EXPECT_TRUE(gDispatch->hasLibraryMapping(QdTestString("ALIAS")));
 }
 
 }  // namespace

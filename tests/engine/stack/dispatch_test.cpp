@@ -181,6 +181,36 @@ TEST_F(DispatchTest, ReadingAStackFileOfEitherKindRegistersIt) {
   EXPECT_EQ(Text(message), "file is not a stack");
 }
 
+// Started on a file that is neither kind of stack, the engine runs the file as a script.
+TEST_F(DispatchTest, AFileThatIsNoStackRunsAsAScriptWhileNoStackIsLoaded) {
+  const bool savedInterface = gNoUserInterface;
+  const struct {
+    const char *text;
+    QdIoStatus status;
+  } cases[] = {{"on startUp\n  put 1 into x\nend startUp", kQdIoStatusNormal},
+               {"-- nothing but a comment", kQdIoStatusError},
+               {"on broken\n  put (\nend broken", kQdIoStatusError}};
+  for (const auto &c : cases) {
+    gNoUserInterface = false;
+    Reader file(Chars(c.text));
+    QdStack *none = nullptr;
+    QdAutoRef<QdStringRef> message;
+    EXPECT_EQ(gDispatch->loadStackFromFile(Str("/s/run"), file.get(), &none, &message), c.status)
+        << c.text;
+    EXPECT_EQ(none, nullptr);
+    EXPECT_TRUE(gNoUserInterface);
+    QdStack *script = gDispatch->getStacks();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(Text(QdNameGetString(script->getName())), "quvScript");
+    EXPECT_EQ(script->getOwner(), gDispatch);
+    EXPECT_EQ(QdStackGetDefault(), script);
+    if (c.status == kQdIoStatusNormal)
+      EXPECT_NE(script->findHandler(kQdHandlerTypeMessage, QdNAME("startUp"), false), nullptr);
+    delete script;
+  }
+  gNoUserInterface = savedInterface;
+}
+
 TEST_F(DispatchTest, TheMainStackReplacesEveryOtherAndCarriesTheProgramPath) {
   AddStack("Old", "");
   Reader script(Chars("script \"Project\"\n"));
@@ -292,6 +322,49 @@ TEST_F(DispatchTest, ObjectsAreFoundByNameLocallyEvenWithAColon) {
             nullptr);
   EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeButton, QdNAME("http://example.com/logo.png")),
             nullptr);
+}
+
+TEST_F(DispatchTest, TheTargetHearsWhetherAMessageEndingThePathWasHandled) {
+  QdStack *home = AddStack("Home",
+                           "on messageHandled pKind, pName\n  global gOut\n"
+                           "  put \"handled:\" & pKind & \",\" & pName & \" \" after gOut\n"
+                           "end messageHandled\n"
+                           "on messageNotHandled pKind, pName\n  global gOut\n"
+                           "  put \"not:\" & pKind & \",\" & pName & \" \" after gOut\n"
+                           "end messageNotHandled\n");
+  QdStack *quiet = AddStack("Quiet", "");
+  QdStack *library = AddStack("Library", Noting("Library", false).c_str());
+  gNotifyMessageHandled = true;
+  EXPECT_EQ(Ping(home), kQdExecStatusNotHandled);
+  EXPECT_EQ(Global("gOut"), "not:message,ping ");
+  // A target that ignores the notification: the unhandled notification is not reported again.
+  EXPECT_EQ(Ping(quiet), kQdExecStatusNotHandled);
+  gStacksInUse.push_back(library);
+  EXPECT_EQ(Ping(home), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "not:message,ping Library handled:message,ping ");
+  gNotifyMessageHandled = false;
+  EXPECT_EQ(Ping(home), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "not:message,ping Library handled:message,ping Library ");
+}
+
+TEST_F(DispatchTest, EditingIsAllowedWhenForcedHeadlessOrByTheDispatchersFlag) {
+  const struct {
+    bool force, noInterface, flag, allowed;
+  } cases[] = {{false, false, false, false},
+               {true, false, false, true},
+               {false, true, false, true},
+               {false, false, true, true}};
+  const bool savedInterface = gNoUserInterface;
+  const uint32_t savedFlags = gDispatch->flags;
+  for (const auto &c : cases) {
+    gNoUserInterface = c.noInterface;
+    gDispatch->flags = c.flag ? savedFlags | kQdDispatchFlagEditingAllowed
+                              : savedFlags & ~kQdDispatchFlagEditingAllowed;
+    EXPECT_EQ(gDispatch->isEditingAllowed(c.force), c.allowed)
+        << c.force << c.noInterface << c.flag;
+  }
+  gNoUserInterface = savedInterface;
+  gDispatch->flags = savedFlags;
 }
 
 }  // namespace

@@ -221,6 +221,37 @@ TEST_F(GoStatement, AStackNamedByTheScriptIsFoundThroughTheDispatcher) {
   QdDispatchDestroy();
 }
 
+// "home" is a property word too, but go reads it as the destination: the dispatcher's first
+// stack, after the default stack (which asks to be destroyed) was closed.
+TEST_F(GoStatement, GoHomeClosesTheDefaultStackAndOpensTheFirstMainStack) {
+  QdDispatchCreate(QdSTR("/opt/program"));
+  QdStack *home = new QdStack;
+  home->setNameFromCString("Home");
+  QdCard *card = NewCard(home, "Start");
+  home->setScriptRef(Utf8(Logger({"openStack", "openCard"}, "Home", false)));
+  gDispatch->addStack(home);
+  stack_->flags |= 0x20000000;  // destroyStack
+  EXPECT_EQ(ParseError("go home"), "ok");
+  std::string log = Go("go home");
+  EXPECT_EQ(log,
+            "closeCard;closeControl Inner;closeControl Bg;closeBackground 1005;closeStack;"
+            "openStack Home;openCard Home;");
+  EXPECT_EQ(stack_->getOpenCount(), 0u);
+  EXPECT_TRUE(gStacksToDestroy.contains(stack_));
+  EXPECT_EQ(home->currentCard, card);
+  EXPECT_EQ(QdStackGetDefault(), home);
+  gStacksToDestroy.remove(stack_);
+  stack_->flags &= ~0x20000000u;
+  // Without main stacks there is no home card.
+  gDispatch->removeStack(home);
+  Go("go home");
+  EXPECT_EQ(Result(), "No such card");
+  gDispatch->addStack(home);
+  gOpenStacks.closeAll();
+  gDefaultStack = stack_;
+  QdDispatchDestroy();
+}
+
 // Builds a stack for any text, as the stack file reader will, counting the requests.
 class BuildingLookup : public QdChunkObjectLookup {
  public:
