@@ -25,21 +25,23 @@ std::string NativePath(QdStringRef path) {
   return result;
 }
 
-// Reads from a block of bytes; a growable handle also writes into its own vector.
+// Reads from a block of bytes; a growable handle also writes into its own vector. A fixed block
+// is read through the window the base class holds, whose next byte is the position.
 class MemoryHandle final : public QdFileHandle {
  public:
-  MemoryHandle(const uint8_t *bytes, uint64_t length) : view_(bytes), length_(length) {}
+  MemoryHandle(const uint8_t *bytes, uint64_t length) { setView(bytes, length); }
   MemoryHandle() : growable_(true) {}
 
   QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
-    uint64_t left = size() - position_;
+    uint64_t position = tell();
+    uint64_t left = size() - position;
     if (left == 0 && count > 0) {
       *r_read = 0;
       return kQdOsStatusEof;
     }
     uint64_t n = count < left ? count : left;
-    if (n > 0) memcpy(buffer, data() + position_, n);
-    position_ += n;
+    if (n > 0) memcpy(buffer, data() + position, n);
+    moveTo(position + n);
     *r_read = n;
     return kQdOsStatusNormal;
   }
@@ -59,41 +61,59 @@ class MemoryHandle final : public QdFileHandle {
   }
   bool seekSet(uint64_t position) override {
     if (position > size()) return false;
-    position_ = position;
+    moveTo(position);
     return true;
   }
   bool seekRelative(int64_t offset) override {
-    if (offset < 0 ? uint64_t(-offset) > position_ : uint64_t(offset) > size() - position_)
+    uint64_t position = tell();
+    if (offset < 0 ? uint64_t(-offset) > position : uint64_t(offset) > size() - position)
       return false;
-    position_ += offset;
+    moveTo(position + offset);
     return true;
   }
-  uint64_t tell() const override { return position_; }
-  uint64_t size() const override { return growable_ ? bytes_.size() : length_; }
-  const uint8_t *readView(uint64_t count) override {
-    if (count > size() - position_) return nullptr;
-    const uint8_t *view = data() + position_;
-    position_ += count;
-    return view;
+  uint64_t tell() const override {
+    if (growable_) return position_;
+    return window_next_ != nullptr ? uint64_t(window_next_ - view_) : 0;
   }
+  uint64_t size() const override { return growable_ ? bytes_.size() : length_; }
 
   bool isGrowable() const { return growable_; }
   std::vector<uint8_t> &bytes() { return bytes_; }
   // Owns bytes read from a file.
   void adopt(std::vector<uint8_t> &&bytes) {
     bytes_ = std::move(bytes);
-    view_ = bytes_.data();
-    length_ = bytes_.size();
+    setView(bytes_.data(), bytes_.size());
+  }
+
+ protected:
+  // A growable handle's bytes move as it grows, so it lends views through the call.
+  const uint8_t *readViewOther(uint64_t count) override {
+    if (!growable_ || count > size() - position_) return nullptr;
+    const uint8_t *view = data() + position_;
+    position_ += count;
+    return view;
   }
 
  private:
   const uint8_t *data() const { return growable_ ? bytes_.data() : view_; }
+  void setView(const uint8_t *bytes, uint64_t length) {
+    view_ = bytes;
+    length_ = bytes != nullptr ? length : 0;
+    window_next_ = bytes;
+    window_end_ = bytes != nullptr ? bytes + length : nullptr;
+  }
+  void moveTo(uint64_t position) {
+    if (growable_)
+      position_ = position;
+    else if (view_ != nullptr)
+      window_next_ = view_ + position;
+  }
 
   bool growable_ = false;
-  const uint8_t *view_ = nullptr;
+  const uint8_t *view_ = nullptr;  // a fixed block, read through the window
   uint64_t length_ = 0;
   std::vector<uint8_t> bytes_;
-  uint64_t position_ = 0;
+  uint64_t position_ = 0;  // a growable handle's position
 };
 
 // Writes a file through a buffer. A failed write is remembered so that closing reports it.

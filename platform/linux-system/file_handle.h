@@ -37,8 +37,22 @@ class QdFileHandle {
   // Hands every buffered byte to the system; false when any write failed.
   virtual bool finish() { return true; }
   // For handles over memory: the next count bytes in place, consumed; null when the handle
-  // holds no such view or fewer bytes remain.
-  virtual const uint8_t *readView(uint64_t count) { return nullptr; }
+  // holds no such view or fewer bytes remain. A read-only memory handle keeps its window here,
+  // so that the primitives every record is read through take their bytes without a call.
+  const uint8_t *readView(uint64_t count) {
+    if (window_next_ == nullptr) return readViewOther(count);
+    if (count > uint64_t(window_end_ - window_next_)) return nullptr;
+    const uint8_t *view = window_next_;
+    window_next_ += count;
+    return view;
+  }
+
+ protected:
+  virtual const uint8_t *readViewOther(uint64_t count) { return nullptr; }
+
+  // The unread bytes of a fixed view in memory; both null when there is none.
+  const uint8_t *window_next_ = nullptr;
+  const uint8_t *window_end_ = nullptr;
 };
 
 // Transfers. A fixed read fails unless all count bytes were read.

@@ -32,12 +32,32 @@ TEST(FileHandle, MemoryHandlesReadSeekAndGrow) {
   EXPECT_FALSE(QdOsSeekRelative(in, -1));
   EXPECT_FALSE(QdOsSeekSet(in, 4));
   EXPECT_EQ(QdOsWrite(bytes, 1, 1, in), kQdOsStatusError);
+  // Views in place and copied reads share one position.
+  const uint8_t *view = in->readView(1);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[0], 1);
+  EXPECT_EQ(QdOsTell(in), 1u);
+  EXPECT_EQ(in->readView(3), nullptr);
+  EXPECT_EQ(QdOsTell(in), 1u);
+  ASSERT_EQ(QdOsReadFixed(two, 1, in), kQdOsStatusNormal);
+  EXPECT_EQ(two[0], 2);
+  ASSERT_TRUE(QdOsSeekSet(in, 0));
+  view = in->readView(3);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[2], 3);
+  EXPECT_EQ(QdOsGetRemaining(in), 0u);
   QdOsCloseFile(in);
 
   QdFileHandle *out = QdMemoryFileHandleCreate();
   ASSERT_EQ(QdOsWrite(bytes, 1, 3, out), kQdOsStatusNormal);
   ASSERT_EQ(QdOsWriteAt(0, bytes + 2, 1, out), kQdOsStatusNormal);
   EXPECT_EQ(QdOsWriteAt(2, bytes, 2, out), kQdOsStatusError);
+  // What was written can be viewed back from where the handle is moved to.
+  ASSERT_TRUE(QdOsSeekSet(out, 1));
+  view = out->readView(2);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[0], 2);
+  EXPECT_EQ(out->readView(1), nullptr);
   void *taken = nullptr;
   uint64_t size = 0;
   ASSERT_TRUE(QdOsTakeFileBuffer(out, &taken, &size));
