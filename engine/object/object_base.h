@@ -243,6 +243,10 @@ class QdObject : public QdListNode {
   QdExecStatus runBehaviorHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runHandler(QdHandler *handler, QdParameter *parameters);
   QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters, QdObject *behavior);
+  // Runs the handler of the object (owner) or of its behaviour, with a handle the caller
+  // already holds on owner, so a call pays for one handle, not two.
+  QdExecStatus runHeldHandler(QdHandler *handler, QdParameter *parameters, QdObject *behavior,
+                              QdObject *owner, const QdObjectHandle &ownerHandle);
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
   bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }

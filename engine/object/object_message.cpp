@@ -160,7 +160,7 @@ QdExecStatus QdObject::runOwnHandler(QdHandlerType kind, QdNameRef name, QdParam
                          ? gScriptServices->findHandler(handlers, kind, name, false)
                          : nullptr;
     if (own != nullptr) {
-      status = runHandler(own, parameters);
+      status = runHeldHandler(own, parameters, nullptr, this, self);
       if (status == kQdExecStatusError) break;
     }
     if (withBehavior && QdMessageStatusGoesOn(status) && self.isValid()) {
@@ -230,13 +230,18 @@ QdExecStatus QdObject::runHandler(QdHandler *handler, QdParameter *parameters) {
 
 QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
                                           QdObject *behavior) {
+  QdObject *owner = behavior != nullptr ? behavior : this;
+  return runHeldHandler(handler, parameters, behavior, owner, QdObjectHandle(owner));
+}
+
+QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdParameter *parameters,
+                                      QdObject *behavior, QdObject *owner,
+                                      const QdObjectHandle &ownerHandle) {
   if (QdMessageRecursionLimitReached()) {
     gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
     gErrorObject = this;
     return kQdExecStatusError;
   }
-  QdObject *owner = behavior != nullptr ? behavior : this;
-  QdObjectHandle ownerHandle(owner);
   ++owner->scriptDepth;
   QdExecStatus status = gScriptServices->runHandler(this, handler, parameters, behavior);
   if (ownerHandle.isValid()) {
