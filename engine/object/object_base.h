@@ -245,6 +245,10 @@ class QdObject : public QdListNode {
   // A handler of the behaviour that `use` names, run for this object (null: its own).
   QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
                                   QdParentScriptUse *use);
+  // Runs the handler of the object (owner) or of the behaviour `use` names, with a handle the
+  // caller already holds on owner, so a call pays for one handle, not two.
+  QdExecStatus runHeldHandler(QdHandler *handler, QdParameter *parameters, QdParentScriptUse *use,
+                              QdObject *owner, const QdObjectHandle &ownerHandle);
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
   bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }

@@ -160,7 +160,7 @@ QdExecStatus QdObject::runOwnHandler(QdHandlerType kind, QdNameRef name, QdParam
                          ? gScriptServices->findHandler(handlers, kind, name, false)
                          : nullptr;
     if (own != nullptr) {
-      status = runHandler(own, parameters);
+      status = runHeldHandler(own, parameters, nullptr, this, self);
       if (status == kQdExecStatusError) break;
     }
     if (withBehavior && QdMessageStatusGoesOn(status) && self.isValid()) {
@@ -231,13 +231,18 @@ QdExecStatus QdObject::runHandler(QdHandler *handler, QdParameter *parameters) {
 QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
                                           QdParentScriptUse *use) {
   QdObject *behavior = use != nullptr ? gStackServices->getBehaviorObject(use) : nullptr;
+  QdObject *owner = behavior != nullptr ? behavior : this;
+  return runHeldHandler(handler, parameters, use, owner, QdObjectHandle(owner));
+}
+
+QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdParameter *parameters,
+                                      QdParentScriptUse *use, QdObject *owner,
+                                      const QdObjectHandle &ownerHandle) {
   if (QdMessageRecursionLimitReached()) {
     gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
     gErrorObject = this;
     return kQdExecStatusError;
   }
-  QdObject *owner = behavior != nullptr ? behavior : this;
-  QdObjectHandle ownerHandle(owner);
   ++owner->scriptDepth;
   QdExecStatus status = gScriptServices->runHandler(this, handler, parameters, use);
   if (ownerHandle.isValid()) {
