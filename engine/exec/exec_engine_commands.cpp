@@ -3,6 +3,7 @@
 // the result and value().
 #include "engine/exec/exec_engine_commands.h"
 
+#include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/app/message.h"
 #include "engine/app/screen.h"
@@ -91,6 +92,30 @@ void QdExecEngineEvalParam(QdExecContext &ctx, int32_t index, QdValueRef *r_valu
 void QdExecEngineEvalParamcount(QdExecContext &ctx, int32_t *r_count) {
   QdHandler *handler = ctx.getHandler();
   *r_count = handler != nullptr ? handler->getPassedCount() : 0;
+}
+
+void QdExecEngineEvalCommandArguments(QdExecContext &ctx, QdArrayRef *r_arguments) {
+  if (gCommandArguments != nullptr) {
+    *r_arguments = static_cast<QdArrayRef>(QdValueRetain(gCommandArguments));
+    return;
+  }
+  if (!QdArrayCreateMutable(r_arguments)) ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecEngineEvalCommandArgumentAt(QdExecContext &ctx, uint32_t index,
+                                       QdStringRef *r_argument) {
+  constexpr uint16_t kExecErrorCommandArgumentIndex = 862;
+  if (index == 0) {
+    ctx.throwError(kExecErrorCommandArgumentIndex);
+    return;
+  }
+  QdValueRef argument = nullptr;
+  if (gCommandArguments == nullptr || index > INT32_MAX ||
+      !QdArrayFetchValueAtIndex(gCommandArguments, static_cast<int32_t>(index), &argument)) {
+    *r_argument = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return;
+  }
+  if (!ctx.convertToString(argument, r_argument)) ctx.setStatus(kQdExecStatusError);
 }
 
 void QdExecEngineEvalParams(QdExecContext &ctx, QdStringRef *r_string) {

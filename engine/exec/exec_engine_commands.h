@@ -43,6 +43,10 @@ void QdExecEngineEvalVariablenames(QdExecContext &ctx, QdStringRef *r_string);
 
 void QdExecEngineEvalParam(QdExecContext &ctx, int32_t index, QdValueRef *r_value);
 void QdExecEngineEvalParamcount(QdExecContext &ctx, int32_t *r_count);
+// The arguments the engine was started with after the command name: the array indexed from 1,
+// or the one at the index as text (empty when there is none; index 0 raises 862).
+void QdExecEngineEvalCommandArguments(QdExecContext &ctx, QdArrayRef *r_arguments);
+void QdExecEngineEvalCommandArgumentAt(QdExecContext &ctx, uint32_t index, QdStringRef *r_argument);
 void QdExecEngineEvalParams(QdExecContext &ctx, QdStringRef *r_string);
 void QdExecEngineEvalResult(QdExecContext &ctx, QdValueRef *r_value);
 void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_value);

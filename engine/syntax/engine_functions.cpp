@@ -4,6 +4,7 @@
 
 #include "engine/exec/exec_engine_commands.h"
 #include "engine/script/exec_calls.h"
+#include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/clock_functions.h"
 
@@ -65,9 +66,46 @@ const Row kRows[] = {
     {180, Make<QdValueRef, QdExecEngineEvalResult, kQdExecValueTypeValueRef>},
 };
 
+// "commandArguments": the whole array without a parameter, one argument with an index.
+class QdCommandargumentsFunction : public QdExpression {
+ public:
+  ~QdCommandargumentsFunction() override { delete index_; }
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    constexpr uint16_t kParseErrorCommandArguments = 122;
+    initPoint(point);
+    if (parseOptionalParameter(point, the_form, index_) != kQdParseStatusNormal) {
+      gParseErrors->addAt(kParseErrorCommandArguments, line, column);
+      return kQdParseStatusError;
+    }
+    return kQdParseStatusNormal;
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    constexpr uint16_t kExecErrorCommandArgumentIndex = 862;
+    if (index_ == nullptr) {
+      QdArrayRef arguments = nullptr;
+      QdExecEngineEvalCommandArguments(ctx, &arguments);
+      if (!ctx.hasError()) Store(arguments, kQdExecValueTypeArrayRef, r_value);
+      return;
+    }
+    uint32_t index;
+    if (!ctx.evalExprAsUInt(index_, kExecErrorCommandArgumentIndex, &index)) return;
+    QdStringRef argument = nullptr;
+    QdExecEngineEvalCommandArgumentAt(ctx, index, &argument);
+    if (!ctx.hasError()) Store(argument, kQdExecValueTypeStringRef, r_value);
+  }
+
+ private:
+  QdExpression *index_ = nullptr;
+};
+
+constexpr QdFunctionId kCommandArgumentsId = 40;
+
 }  // namespace
 
 void QdSyntaxRegisterEngineFunctions() {
+  QdSyntaxRegisterFunction(kCommandArgumentsId, [](QdFunctionId) -> QdExpression * {
+    return new QdCommandargumentsFunction;
+  });
   for (const Row &row : kRows) {
     QdSyntaxRegisterFunction(row.id, [](QdFunctionId id) -> QdExpression * {
       for (const Row &r : kRows)

@@ -67,16 +67,8 @@ class OneCardLookup : public QdChunkObjectLookup {
   std::vector<QdObject *> controls;
 };
 
-class DebuggerTest : public ScriptRunFixture {
+class DebuggerTest : public ScriptRunPropertiesFixture {
  protected:
-  static void SetUpTestSuite() {
-    ScriptRunFixture::SetUpTestSuite();
-    StartProperties();
-  }
-  static void TearDownTestSuite() {
-    StopProperties();
-    ScriptRunFixture::TearDownTestSuite();
-  }
   void SetUp() override {
     ScriptRunFixture::SetUp();
     lookup_.stack = &stack;

@@ -49,3 +49,16 @@ class ScriptRunFixture : public ScriptTest {
     return Text(text);
   }
 };
+
+// A suite whose scripts use properties and the predefined messages, started once for it.
+class ScriptRunPropertiesFixture : public ScriptRunFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ScriptRunFixture::SetUpTestSuite();
+    StartProperties();
+  }
+  static void TearDownTestSuite() {
+    StopProperties();
+    ScriptRunFixture::TearDownTestSuite();
+  }
+};

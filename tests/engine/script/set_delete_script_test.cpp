@@ -80,17 +80,9 @@ on deletePath pPath, pKind
 end deletePath
 )";
 
-class SetDeleteScriptTest : public ScriptRunFixture {
+// Renaming sends "nameChanged", one of the engine's predefined names.
+class SetDeleteScriptTest : public ScriptRunPropertiesFixture {
  protected:
-  static void SetUpTestSuite() {
-    ScriptRunFixture::SetUpTestSuite();
-    // Renaming sends "nameChanged", one of the engine's predefined names.
-    StartProperties();
-  }
-  static void TearDownTestSuite() {
-    StopProperties();
-    ScriptRunFixture::TearDownTestSuite();
-  }
   void SetUp() override {
     ScriptRunFixture::SetUp();
     saved_ = gStackServices;

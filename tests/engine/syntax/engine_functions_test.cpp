@@ -1,12 +1,13 @@
 // Function classes run from an object script: what the running handler was called with
 // (paramCount, params, param), the result a command left, and the digest, matrix and array
 // decoding functions over values the script builds.
+#include "engine/app/engine.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_run_fixture.h"
 
 namespace {
 
-class EngineFunctionsTest : public ScriptRunFixture {
+class EngineFunctionsTest : public ScriptRunPropertiesFixture {
  protected:
   void TearDown() override {
     gDefaultStack.reset();
@@ -48,6 +49,16 @@ function twice
   return the params && param(0) && the paramcount
 end twice
 
+on arguments
+  put commandArguments() into tArgs
+  put tArgs[2] & "|" & commandArguments(1) & "|" & the commandArguments of 2 into gOut
+  put "|" & commandArguments(5) & "|" & the number of lines of tArgs[1] after gOut
+end arguments
+
+on noArgument
+  put commandArguments(0) into gOut
+end noArgument
+
 on digests
   put base64encode(md5digest("abc")) & "|" & base64encode(sha1digest("abc")) into gOut
 end digests
@@ -67,6 +78,24 @@ TEST_F(EngineFunctionsTest, HandlerParametersAndTheResult) {
   button.setScriptRef(Utf8(kScript));
   ASSERT_EQ(Send("probe", {"x", "y"}), kQdExecStatusNormal) << ListText(gExecErrors);
   EXPECT_EQ(Global("gOut"), "2|probe \"x\",\"y\"|y|2|done|twice(\"a\",\"b\") twice 2");
+}
+
+TEST_F(EngineFunctionsTest, CommandArgumentsByIndexAndWhole) {
+  button.setScriptRef(Utf8(kScript));
+  ASSERT_TRUE(button.parseScript(false, true)) << ListText(gParseErrors);
+  ASSERT_TRUE(QdArrayCreateMutable(&gCommandArguments));
+  QdArrayStoreValueAtIndex(gCommandArguments, 1, Utf8("-v\nquiet"));
+  QdArrayStoreValueAtIndex(gCommandArguments, 2, Utf8("setup.qd"));
+  EXPECT_EQ(Send("arguments"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "setup.qd|-v\nquiet|setup.qd||2");
+  EXPECT_EQ(Send("noArgument"), kQdExecStatusError);
+  EXPECT_EQ(ListText(gExecErrors).rfind("862,", 0), 0u) << ListText(gExecErrors);
+  gExecErrors->clear();
+  QdValueRelease(gCommandArguments);
+  gCommandArguments = nullptr;
+  // An engine started without arguments has none, and the array is empty.
+  EXPECT_EQ(Send("arguments"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "||||0");
 }
 
 TEST_F(EngineFunctionsTest, DigestsMatricesAndArrayDecoding) {
