@@ -3,6 +3,7 @@
 #include "foundation/array.h"
 
 #include <assert.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -404,6 +405,43 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
 // memory (see Finalize).
 constexpr uint32_t kOrderedReleaseCount = 1u << 14;
 
+// Puts the slots in the order of their keys' 64 KiB address windows, in one counting pass
+// rather than a comparison sort: the order within a window does not matter, as a window stays
+// in the caches while its records are released. Windows 256 MiB apart share a bucket, which
+// only interleaves their runs. Without room for the scratch copy, a comparison sort does it.
+constexpr uint32_t kWindowShift = 16;
+constexpr uint32_t kWindowBuckets = 4096;
+
+inline uint32_t WindowOf(const QdArraySlot &slot) {
+  return uint32_t(reinterpret_cast<uintptr_t>(slot.key) >> kWindowShift) & (kWindowBuckets - 1);
+}
+
+void OrderByKeyAddress(QdArraySlot *slots, uint32_t count) {
+  // The C heap directly: a finaliser has no way to report a failure, so none may be left
+  // pending.
+  auto *scratch = static_cast<QdArraySlot *>(malloc(sizeof(QdArraySlot) * size_t(count)));
+  auto *starts = static_cast<uint32_t *>(calloc(kWindowBuckets, sizeof(uint32_t)));
+  if (scratch == nullptr || starts == nullptr) {
+    free(scratch);
+    free(starts);
+    std::sort(slots, slots + count, [](const QdArraySlot &a, const QdArraySlot &b) {
+      return std::less<QdNameRef>()(a.key, b.key);
+    });
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) starts[WindowOf(slots[i])]++;
+  uint32_t total = 0;
+  for (uint32_t bucket = 0; bucket < kWindowBuckets; ++bucket) {
+    uint32_t size = starts[bucket];
+    starts[bucket] = total;
+    total += size;
+  }
+  for (uint32_t i = 0; i < count; ++i) scratch[starts[WindowOf(slots[i])]++] = slots[i];
+  memcpy(slots, scratch, sizeof(QdArraySlot) * size_t(count));
+  free(scratch);
+  free(starts);
+}
+
 void Finalize(QdValueRef value) {
   __QdArray *array = static_cast<__QdArray *>(value);
   if (IsIndirect(array)) {
@@ -416,15 +454,12 @@ void Finalize(QdValueRef value) {
   if (array->count >= kOrderedReleaseCount) {
     // Keys and values were mostly made in the order they were stored, so their records lie in
     // that order in memory while the slots scatter them. Released in slot order they would be
-    // loaded, and their freed blocks later merged by the C library, one cache miss after
-    // another; gathered and sorted by key address (the table is going anyway), both walks run
-    // through memory in order.
+    // loaded and freed one cache miss after another; gathered and put in address order (the
+    // table is going anyway), both walks run through memory in order.
     uint32_t live = 0;
     for (uint32_t i = 0; i < capacity; ++i)
       if (IsLive(slots[i])) slots[live++] = slots[i];
-    std::sort(slots, slots + live, [](const QdArraySlot &a, const QdArraySlot &b) {
-      return std::less<QdNameRef>()(a.key, b.key);
-    });
+    OrderByKeyAddress(slots, live);
     end = live;
   }
   for (uint32_t i = 0; i < end; ++i) {

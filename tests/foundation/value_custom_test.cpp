@@ -306,6 +306,13 @@ uint32_t CapacityIndexOf(uint32_t capacity) {
 TEST_F(CustomValueTest, TableRebuildsWhenItsLoadWouldPassTheMaximum) {
   std::vector<QdValueRef> values;
   int32_t next_number = 1000;
+  // Slots deleted by earlier tests may lie on a probe path, where an insertion reuses them
+  // instead of rebuilding; each insertion takes one or rebuilds without them.
+  while (Statistics().deleted_count != 0) {
+    QdValueRef unique;
+    ASSERT_TRUE(QdValueInterAndRelease(NewBox(box_type_, next_number++), &unique));
+    values.push_back(unique);
+  }
   for (int round = 0; round < 2; round++) {
     QdValueInternStatistics start = Statistics();
     uint32_t index = CapacityIndexOf(start.capacity);
