@@ -44,3 +44,6 @@ extern bool gTripleClick;
 
 // Clears the pointer and click state (start-up, tests).
 void QdInputStateReset();
+
+// Lets chunk expressions name the mouse and click stacks and the control under the pointer.
+void QdInputInstallPointerObjects();

@@ -6,6 +6,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/app/input.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
 #include "engine/exec/exec_engine_commands.h"
@@ -300,6 +301,7 @@ void QdExecInitialize() {
   QdExecRegisterStatements();
   QdExecMathPropertiesInitialize();
   QdExecNavigationInitialize();
+  QdInputInstallPointerObjects();
   gMessageSettings.lockMessages = &gLockMessages;
   gMessageSettings.abortPending = &gAbortPending;
   gMessageSettings.recursionChecking = &gRecursionChecking;

@@ -22,6 +22,7 @@ constexpr uint16_t kTypeLastObject = 60;
 constexpr uint16_t kTypeElement = 72;
 constexpr uint16_t kWhichThis = 10;
 constexpr uint16_t kFunctionMe = 124;
+constexpr uint16_t kFunctionOwner = 159;
 constexpr uint16_t kFlagTextPartsTaken = 2;
 
 // The functions that name a text range in a field: the click, found, mouse and selected
@@ -40,6 +41,38 @@ bool IsObjectOrTextFunction(uint16_t id) {
   for (uint16_t object_id : kIds)
     if (id == object_id) return true;
   return IsTextFunction(id);
+}
+
+// The special object a function word names as a chunk's source, or 0.
+uint16_t SpecialObjectKind(uint16_t function_id) {
+  switch (function_id) {
+    case 33:
+      return kQdChunkSourceClickStack;
+    case 126:
+      return kQdChunkSourceMenuObject;
+    case 142:
+      return kQdChunkSourceMouseStack;
+    case 200:
+      return kQdChunkSourceSelectedObject;
+    case 220:
+      return kQdChunkSourceTarget;
+    case 242:
+      return kQdChunkSourceTopStack;
+  }
+  if (function_id >= 222 && function_id <= 233) return uint16_t(function_id - 215);
+  return 0;
+}
+
+// Whether the token after "this" is "me"; backs it up otherwise.
+bool IsThisMe(QdScriptPoint &point) {
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal) return false;
+  const QdKeywordEntry *row = nullptr;
+  if (point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
+      row->type == kQdSymbolTypeFunction && row->which == kFunctionMe)
+    return true;
+  point.backup();
+  return false;
 }
 
 void DestroyList(QdChunkPart *part) {
@@ -267,6 +300,24 @@ QdParseStatus QdChunk::addPart(QdScriptPoint &point, uint16_t type, uint16_t &x_
   return kQdParseStatusNormal;
 }
 
+QdParseStatus QdChunk::parseOwner(QdScriptPoint &point, bool the_seen) {
+  sourceKind = kQdChunkSourceOwner;
+  QdTokenClass token_class;
+  const QdKeywordEntry *row = nullptr;
+  bool more = point.next(token_class) == kQdParseStatusNormal;
+  bool of = more && point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
+            row->type == kQdSymbolTypeOf;
+  if (!of) {
+    if (more) point.backup();
+    if (!the_seen) return Fail(point, kQdParseErrorChunkOwnerForm);
+  }
+  auto *inner = new QdChunk(false);
+  source = inner;
+  if (inner->parse(point, false) != kQdParseStatusNormal)
+    return Fail(point, kQdParseErrorChunkBadOwner);
+  return kQdParseStatusNormal;
+}
+
 QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
   initPoint(point);
   bool the = the_seen;
@@ -307,6 +358,11 @@ QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
         the = true;
         break;
       case kQdSymbolTypeChunk:
+        if (row->which == kWhichThis && IsThisMe(point)) {
+          sourceKind = kQdChunkSourceThisMe;
+          scriptObject = point.getObject();
+          return kQdParseStatusNormal;
+        }
         if (row->which == kWhichThis || (row->which >= 9 && row->which <= 25)) {
           ordinal = row->which;
           break;
@@ -368,6 +424,14 @@ QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
           sourceKind = kQdChunkSourceMe;
           return kQdParseStatusNormal;
         }
+        if (row->type == kQdSymbolTypeFunction && row->which == kFunctionOwner)
+          return parseOwner(point, the);
+        if (row->type == kQdSymbolTypeFunction) {
+          if (uint16_t kind = SpecialObjectKind(row->which); kind != 0) {
+            sourceKind = kind;
+            return kQdParseStatusNormal;
+          }
+        }
         if (row->type == kQdSymbolTypeFunction && sourceKind == kQdChunkSourceDestination) {
           // The calling statement reports a destination that is a function.
           point.backup();
@@ -390,6 +454,19 @@ bool QdChunk::evalText(QdExecContext &ctx, QdTextMark &r_mark) {
   QdStringRef text = nullptr;
   if (url != nullptr && hasNoObjectParts()) {
     if (!fetchUrl(ctx, &text)) return false;
+  } else if (sourceKind == kQdChunkSourceOwner && hasNoObjectParts()) {
+    // "the owner of x" as a value is the description of x's owner that x's owner property
+    // gives, not the owner's text.
+    QdObjectPtr inner;
+    if (!static_cast<QdChunk *>(source)->getObject(ctx, inner)) return false;
+    if (inner.object == nullptr) {
+      ctx.throwError(kQdExecErrorChunkControlPart);
+      return false;
+    }
+    if (gChunkObjectLookup == nullptr || !gChunkObjectLookup->copyOwnerText(ctx, inner, &text)) {
+      if (!ctx.hasError()) ctx.throwError(kQdExecErrorChunkNoSpecialObject);
+      return false;
+    }
   } else if (!hasNoObjectParts() || (source == nullptr && variable == nullptr)) {
     QdObjectPtr object;
     if (!getObject(ctx, object)) return false;

@@ -24,6 +24,8 @@ enum : uint16_t {
   kQdParseErrorChunkBadRangeEnd = 42,
   kQdParseErrorChunkBadPart = 43,
   kQdParseErrorChunkBadVariable = 44,
+  kQdParseErrorChunkBadOwner = 290,
+  kQdParseErrorChunkOwnerForm = 297,
 };
 
 enum : uint16_t {
@@ -62,15 +64,6 @@ struct QdChunkPart {
 // Deletes the part's expressions and the part.
 void QdChunkPartDestroy(QdChunkPart *part);
 
-enum QdChunkSourceKind : uint16_t {
-  kQdChunkSourceNone = 0,
-  kQdChunkSourceDestination = 1,
-  kQdChunkSourceVariable = 2,
-  kQdChunkSourceExpression = 3,
-  kQdChunkSourceMe = 4,
-  kQdChunkSourceFunction = 25,
-};
-
 // A chunk of a variable marked for deletion: the whole variable, or a range of its text (of
 // its bytes once a byte part was marked).
 struct QdChunkDeletion {
@@ -94,10 +87,10 @@ class QdChunk : public QdExpression {
   // token, sentence, paragraph, line; 0 with none.
   uint16_t getTextChunkType() const;
   bool hasNoObjectParts() const;
-  // Object parts, "me", or a function that gives an object.
+  // Object parts, "me", or a special object word or function that gives an object.
   bool namesObject() const {
-    return !hasNoObjectParts() || sourceKind == kQdChunkSourceMe ||
-           sourceKind == kQdChunkSourceFunction;
+    return !hasNoObjectParts() ||
+           (sourceKind >= kQdChunkSourceMe && sourceKind != kQdChunkSourceExpression);
   }
   bool hasNoTextParts() const;
   bool isWholeVariable() const;
@@ -149,12 +142,16 @@ class QdChunk : public QdExpression {
   uint16_t sourceKind;
   uint16_t functionId = 0;
   uint16_t flags = 0;
+  // The object whose script holds the chunk, for "this me"; not owned.
+  QdObject *scriptObject = nullptr;
   // The next chunk of a command's chunk list; the list's holder deletes the chain.
   QdChunk *next = nullptr;
 
  private:
   QdParseStatus parseFactor(QdScriptPoint &point, bool the_seen, bool allow_comma);
   QdParseStatus parseDestinationVariable(QdScriptPoint &point);
+  // "owner" ["of"] followed by the inner chunk, which becomes the source.
+  QdParseStatus parseOwner(QdScriptPoint &point, bool the_seen);
   // An optional "()" after a function word that names what the chunk applies to.
   QdParseStatus parseEmptyParentheses(QdScriptPoint &point);
   // A token that names no part: what the chunk applies to, read as one factor of a value.
@@ -170,6 +167,8 @@ class QdChunk : public QdExpression {
   bool fetchUrl(QdExecContext &ctx, QdStringRef *r_content);
   // The stack a chunk reads from the url's content ("stack x of url y").
   bool getStackOfUrl(QdExecContext &ctx, QdObjectPtr &r_stack);
+  // The owner of the object the inner chunk of "the owner of" names.
+  bool getOwner(QdExecContext &ctx, QdObjectPtr &r_owner);
   bool evalSelector(QdExecContext &ctx, const QdChunkPart &part, uint16_t code,
                     QdChunkSelector &r_selector, QdAutoRef<QdNameRef> &r_name);
   bool isInner(uint16_t type) const;

@@ -9,6 +9,26 @@
 #include "engine/object/object.h"
 #include "engine/script/exec_context.h"
 
+// What a chunk applies to besides its object parts: a value, a variable, or a special object.
+enum QdChunkSourceKind : uint16_t {
+  kQdChunkSourceNone = 0,
+  kQdChunkSourceDestination = 1,
+  kQdChunkSourceVariable = 2,
+  kQdChunkSourceExpression = 3,
+  kQdChunkSourceMe = 4,
+  kQdChunkSourceMenuObject = 5,
+  kQdChunkSourceTarget = 6,
+  kQdChunkSourceTemplateButton = 7,  // 7-18: the template objects, in function id order
+  kQdChunkSourceTemplateStack = 18,
+  kQdChunkSourceSelectedObject = 20,
+  kQdChunkSourceTopStack = 22,
+  kQdChunkSourceClickStack = 23,
+  kQdChunkSourceMouseStack = 24,
+  kQdChunkSourceFunction = 25,
+  kQdChunkSourceOwner = 26,
+  kQdChunkSourceThisMe = 27,
+};
+
 // An object as a chunk names it: the object and the id of the card it is seen on (0 for the
 // current card of its stack).
 struct QdObjectPtr {
@@ -54,8 +74,27 @@ class QdChunkObjectLookup {
                               QdStringRef *r_text) = 0;
   // The objects of the chunk type in a stack, card or group (the owner type 45 or 46 counts
   // only background or card objects); a group does not count itself.
-  virtual uint32_t countObjects(QdExecContext &ctx, const QdObjectPtr &object,
-                                uint16_t chunk_type, uint16_t owner_type) = 0;
+  virtual uint32_t countObjects(QdExecContext &ctx, const QdObjectPtr &object, uint16_t chunk_type,
+                                uint16_t owner_type) = 0;
+  // A special object: one of the object words (source kinds 5-24) or, for kind 25, the
+  // object of an object or text function by its id. False when it is absent.
+  virtual bool findSpecialObject(QdExecContext &ctx, uint16_t source_kind, uint16_t function_id,
+                                 QdObjectPtr &r_object) {
+    return false;
+  }
+  // The owner of an object, its part kept; false for a main stack and an object with none.
+  virtual bool findOwner(QdExecContext &ctx, const QdObjectPtr &object, QdObjectPtr &r_owner) {
+    return false;
+  }
+  // What "the owner of" an object gives as a value: the object's owner property as text.
+  virtual bool copyOwnerText(QdExecContext &ctx, const QdObjectPtr &object, QdStringRef *r_text) {
+    return false;
+  }
+  // An audio (43) or video (44) clip of a stack by ordinal, id or name.
+  virtual bool findClip(QdExecContext &ctx, const QdObjectPtr &stack, uint16_t chunk_type,
+                        const QdChunkSelector &selector, QdObjectPtr &r_clip) {
+    return false;
+  }
   // A stack read from stack-file text. An untrusted stack (one that came over the network)
   // loads no externals and gets no opening messages. A lookup that reads no stacks finds none.
   virtual bool buildStackFromText(QdExecContext &ctx, QdStringRef text, bool untrusted,
@@ -66,6 +105,13 @@ class QdChunkObjectLookup {
 
 // Null until the stacks library installs its lookups.
 extern QdChunkObjectLookup *gChunkObjectLookup;
+
+// The objects the pointer and the keyboard name (the stacks under the pointer and last clicked
+// in, the control under the pointer). Null until the interface library installs its answers;
+// the stacks library then answers that none of them is there.
+typedef bool (*QdChunkPointerObjectFinder)(QdExecContext &ctx, uint16_t source_kind,
+                                           uint16_t function_id, QdObjectPtr &r_object);
+extern QdChunkPointerObjectFinder gChunkPointerObjectFinder;
 
 // Fetches a url's content for url parts of chunks. Null until the networking library installs
 // its fetch; until then no url can be read, as in an engine without networking.

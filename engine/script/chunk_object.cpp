@@ -5,6 +5,12 @@
 namespace {
 
 constexpr uint16_t kTypeCard = 46;
+constexpr uint16_t kTypeLastControl = 60;
+
+// The object words and object functions a lookup answers for.
+bool IsSpecialSource(uint16_t kind) {
+  return kind >= kQdChunkSourceMenuObject && kind <= kQdChunkSourceFunction;
+}
 
 bool Found(QdExecContext &ctx, bool found, uint16_t code) {
   if (!found) ctx.throwError(code);
@@ -15,6 +21,7 @@ bool Found(QdExecContext &ctx, bool found, uint16_t code) {
 
 QdChunkObjectLookup *gChunkObjectLookup = nullptr;
 QdChunkUrlFetcher gChunkUrlFetcher = nullptr;
+QdChunkPointerObjectFinder gChunkPointerObjectFinder = nullptr;
 
 bool QdChunk::fetchUrl(QdExecContext &ctx, QdStringRef *r_content) {
   QdAutoRef<QdStringRef> address;
@@ -62,23 +69,49 @@ bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
   if (url != nullptr && !hasNoObjectParts()) {
     if (!getStackOfUrl(ctx, r_object)) return false;
     named_stacks = stacks->next;
-  } else if (sourceKind == kQdChunkSourceFunction) {
-    // The click, found, mouse, focus and selection state belongs to the interface library;
-    // until it installs its answers none of those objects is there, as in a headless engine.
-    return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);
   } else if (sourceKind == kQdChunkSourceMe) {
     r_object = {ctx.getObject(), ctx.getPartId()};
     if (r_object.object == nullptr) return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);
+  } else if (sourceKind == kQdChunkSourceThisMe) {
+    r_object = {scriptObject, 0};
+    if (r_object.object == nullptr) return Found(ctx, false, kQdExecErrorChunkNoSpecialObject);
+  } else if (sourceKind == kQdChunkSourceOwner) {
+    if (!getOwner(ctx, r_object)) return false;
+  } else if (IsSpecialSource(sourceKind)) {
+    if (!Found(ctx,
+               gChunkObjectLookup != nullptr &&
+                   gChunkObjectLookup->findSpecialObject(ctx, sourceKind, functionId, r_object),
+               kQdExecErrorChunkNoSpecialObject))
+      return false;
   } else if (gChunkObjectLookup == nullptr ||
              !gChunkObjectLookup->findDefaultStack(ctx, r_object)) {
     // Without the stacks library there is no default stack to start from.
     return Found(ctx, false, kQdExecErrorChunkNoStack);
   }
   if (hasNoObjectParts()) return true;
+  // A special object that is a control (other than a group) is the answer on its own; the
+  // object parts only narrow down from a stack, card or group.
+  QdChunkType found_type = r_object.object->getChunkType();
+  if (sourceKind != kQdChunkSourceNone && found_type > kQdChunkTypeGroup &&
+      found_type <= kTypeLastControl)
+    return true;
   if (gChunkObjectLookup == nullptr) return Found(ctx, false, kQdExecErrorChunkNoStack);
   QdChunkObjectLookup &lookup = *gChunkObjectLookup;
   QdChunkSelector selector;
   QdAutoRef<QdNameRef> name;
+  if (objects != nullptr &&
+      (objects->type == kQdChunkTypeAudioClip || objects->type == kQdChunkTypeVideoClip)) {
+    // A clip belongs to a stack: the stack parts apply, then the clip is looked for there.
+    for (QdChunkPart *part = named_stacks; part != nullptr; part = part->next) {
+      if (!evalSelector(ctx, *part, kQdExecErrorChunkStackPart, selector, name) ||
+          !Found(ctx, lookup.findStack(ctx, r_object, selector, part != stacks, r_object),
+                 kQdExecErrorChunkNoStack))
+        return false;
+    }
+    return evalSelector(ctx, *objects, kQdExecErrorChunkControlPart, selector, name) &&
+           Found(ctx, lookup.findClip(ctx, r_object, objects->type, selector, r_object),
+                 kQdExecErrorChunkNoControl);
+  }
   for (QdChunkPart *part = named_stacks; part != nullptr; part = part->next) {
     if (!evalSelector(ctx, *part, kQdExecErrorChunkStackPart, selector, name) ||
         !Found(ctx, lookup.findStack(ctx, r_object, selector, part != stacks, r_object),
@@ -126,6 +159,18 @@ bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
       return false;
   }
   return true;
+}
+
+bool QdChunk::getOwner(QdExecContext &ctx, QdObjectPtr &r_owner) {
+  // The inner chunk raises its own error when it names nothing; one that names no object at
+  // all (a bare value) has no owner to give.
+  QdObjectPtr inner;
+  auto *of = static_cast<QdChunk *>(source);
+  if (!of->getObject(ctx, inner)) return false;
+  if (inner.object == nullptr) return Found(ctx, false, kQdExecErrorChunkControlPart);
+  return Found(ctx,
+               gChunkObjectLookup != nullptr && gChunkObjectLookup->findOwner(ctx, inner, r_owner),
+               kQdExecErrorChunkNoSpecialObject);
 }
 
 bool QdChunk::refuseObjectText(QdExecContext &ctx) {

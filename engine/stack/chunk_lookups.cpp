@@ -9,13 +9,17 @@
 #include "engine/script/chunk_lookup.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/open_stack_list.h"
 #include "engine/stack/record_class.h"
+#include "engine/stack/selection.h"
 #include "engine/stack/stack_object.h"
 #include "foundation/api/system.h"
+#include "platform/linux-system/file_handle.h"
 
 namespace {
 
 constexpr uint16_t kOrdinalRecent = 9;
+constexpr uint32_t kPropertyOwner = 357;
 
 QdStack *StackOf(QdObject *object) {
   return QdObjectFindStack(object);
@@ -283,6 +287,111 @@ class StackChunkLookup final : public QdChunkObjectLookup {
     return true;
   }
 
+  bool findSpecialObject(QdExecContext &ctx, uint16_t source_kind, uint16_t function_id,
+                         QdObjectPtr &r_object) override {
+    QdObject *object = nullptr;
+    uint32_t part_id = 0;
+    switch (source_kind) {
+      case kQdChunkSourceTarget: {
+        QdObjectPart target = gTarget.read();
+        object = target.object;
+        part_id = target.part;
+        break;
+      }
+      case kQdChunkSourceTopStack:
+        object = gTopStack.get();
+        break;
+      case kQdChunkSourceSelectedObject:
+        object = gSelection.getFirst();
+        break;
+      case kQdChunkSourceClickStack:
+      case kQdChunkSourceMouseStack:
+        return gChunkPointerObjectFinder != nullptr &&
+               gChunkPointerObjectFinder(ctx, source_kind, function_id, r_object);
+      case kQdChunkSourceFunction:
+        return findFunctionObject(ctx, function_id, r_object);
+      default:
+        // The menu object and the template objects belong to the button and interface
+        // libraries, which make them; until then none of them exists.
+        return false;
+    }
+    if (object == nullptr) return false;
+    r_object = {object, part_id};
+    return true;
+  }
+
+  bool findOwner(QdExecContext &, const QdObjectPtr &object, QdObjectPtr &r_owner) override {
+    // A main stack belongs to the dispatcher, which is no object a script can name.
+    if (object.object->getChunkType() == kQdChunkTypeStack && gDispatch != nullptr &&
+        gDispatch->hasStack(static_cast<QdStack *>(object.object)))
+      return false;
+    QdObject *owner = object.object->getOwner();
+    if (owner == nullptr || owner == gDispatch) return false;
+    r_owner = {owner, object.partId};
+    return true;
+  }
+
+  bool copyOwnerText(QdExecContext &ctx, const QdObjectPtr &object, QdStringRef *r_text) override {
+    return object.object->getPropertyAsString(&ctx, object.partId, kPropertyOwner, false, r_text);
+  }
+
+  // The text as the bytes of an unnamed stack file, binary or script-only. The stack is marked
+  // before it joins the main stacks, so nothing it brings runs as trusted; one whose name is
+  // loaded already gives way to the loaded one, which stays as it was.
+  bool buildStackFromText(QdExecContext &, QdStringRef text, bool untrusted,
+                          QdObjectPtr &r_stack) override {
+    if (gDispatch == nullptr) return false;
+    char *chars = nullptr;
+    uint32_t count = 0;
+    if (!QdStringConvertToNative(text, &chars, &count)) return false;
+    QdStack *stack = nullptr;
+    QdAutoRef<QdStringRef> message;
+    if (QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(chars, count)) {
+      if (gDispatch->readStack(kQdEmptyString, stream, nullptr, &stack, &message) ==
+              kQdIoStatusNormal &&
+          stack == nullptr)
+        gDispatch->readScriptOnlyStack(kQdEmptyString, stream, nullptr, &stack);
+      QdOsCloseFile(stream);
+    }
+    QdMemoryDeallocate(chars);
+    if (stack == nullptr) return false;
+    stack->origin = kQdStackOriginData;
+    stack->untrusted = untrusted;
+    gDispatch->addLoadedStack(kQdEmptyString, &stack);
+    if (stack == nullptr) return false;
+    r_stack = {stack, 0};
+    return true;
+  }
+
+  bool findClip(QdExecContext &, const QdObjectPtr &from, uint16_t chunk_type,
+                const QdChunkSelector &selector, QdObjectPtr &r_clip) override {
+    QdStack *stack = StackOf(from.object);
+    if (stack == nullptr) return false;
+    QdObject *clip = nullptr;
+    switch (selector.kind) {
+      case QdChunkSelector::kOrdinal: {
+        uint32_t index;
+        if (OrdinalIndex(selector.ordinal, CountClips(stack, chunk_type), &index))
+          clip = NthClip(stack, chunk_type, index);
+        break;
+      }
+      case QdChunkSelector::kId:
+        clip = findClipById(stack, chunk_type, selector.id);
+        break;
+      case QdChunkSelector::kName:
+        if (uint32_t n = NameNumber(selector.name); n != 0) {
+          clip = NthClip(stack, chunk_type, n - 1);
+        } else {
+          for (QdObject *c : QdListRange<QdObject>(Clips(stack, chunk_type)))
+            if (clip == nullptr && QdObjectHasName(c, selector.name)) clip = c;
+        }
+        break;
+    }
+    if (clip == nullptr) return false;
+    r_clip = {clip, from.partId};
+    return true;
+  }
+
   // Stacks, cards and groups hold no text; the objects that do are still to come.
   bool copyObjectText(QdExecContext &, const QdObjectPtr &, QdStringRef *) override {
     return false;
@@ -324,6 +433,87 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       case QdChunkSelector::kName:
         return group->findChildByName(QdNameGetString(selector.name), type);
     }
+    return nullptr;
+  }
+
+  // The objects of the interface state that the stacks library keeps: the drag source and
+  // destination, the found field and, while the field library is missing, the current card of
+  // the default stack as the focused object (no control holds the keyboard focus without
+  // fields). The click, selection and menu objects come from libraries not here yet; the
+  // pointer's from the interface library's finder.
+  static bool findFunctionObject(QdExecContext &ctx, uint16_t function_id, QdObjectPtr &r_object) {
+    QdObject *object = nullptr;
+    switch (function_id) {
+      case 57:
+        object = gDragDestination.get();
+        break;
+      case 58:
+        object = gDragSource.get();
+        break;
+      case 73:
+        if (QdStack *stack = StackOf(gDefaultStack.get()); stack != nullptr) {
+          object = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
+          stack->setMarkedOnly(false);
+        }
+        break;
+      case 79:
+      case 80:
+      case 81:
+      case 83:
+        object = gFoundField.get();
+        break;
+      case 134:
+      case 135:
+      case 138:
+      case 140:
+      case 143:
+        return gChunkPointerObjectFinder != nullptr &&
+               gChunkPointerObjectFinder(ctx, kQdChunkSourceFunction, function_id, r_object);
+      default:
+        return false;
+    }
+    if (object == nullptr) return false;
+    r_object = {object, 0};
+    return true;
+  }
+
+  static QdObject *Clips(QdStack *stack, uint16_t chunk_type) {
+    return chunk_type == kQdChunkTypeAudioClip ? stack->audioClips : stack->videoClips;
+  }
+  static uint32_t CountClips(QdStack *stack, uint16_t chunk_type) {
+    uint32_t count = 0;
+    for (QdObject *clip : QdListRange<QdObject>(Clips(stack, chunk_type))) {
+      (void)clip;
+      ++count;
+    }
+    return count;
+  }
+  static QdObject *NthClip(QdStack *stack, uint16_t chunk_type, uint32_t index) {
+    for (QdObject *clip : QdListRange<QdObject>(Clips(stack, chunk_type)))
+      if (index-- == 0) return clip;
+    return nullptr;
+  }
+  // By id in the stack, then in the rest of its family, then in the dispatcher's main stacks'
+  // families.
+  static QdObject *findClipById(QdStack *stack, uint16_t chunk_type, uint32_t id) {
+    auto in_stack = [&](QdStack *s) -> QdObject * {
+      for (QdObject *clip : QdListRange<QdObject>(Clips(s, chunk_type)))
+        if (clip->id == id) return clip;
+      return nullptr;
+    };
+    auto in_family = [&](QdStack *main) -> QdObject * {
+      if (QdObject *clip = in_stack(main)) return clip;
+      for (QdStack *s : QdListRange<QdStack>(main->substacks))
+        if (QdObject *clip = in_stack(s)) return clip;
+      return nullptr;
+    };
+    if (QdObject *clip = in_stack(stack)) return clip;
+    QdStack *main = MainStackOf(stack);
+    if (QdObject *clip = in_family(main)) return clip;
+    if (gDispatch == nullptr) return nullptr;
+    for (QdStack *other : QdListRange<QdStack>(gDispatch->getStacks()))
+      if (other != main)
+        if (QdObject *clip = in_family(other)) return clip;
     return nullptr;
   }
 

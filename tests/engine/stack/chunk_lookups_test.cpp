@@ -6,25 +6,15 @@
 #include <string>
 
 #include "tests/engine/script/chunk_reader.h"
-#include "tests/engine/script/script_run_fixture.h"
-#include "tests/engine/stack/stack_tree_support.h"
+#include "tests/engine/stack/sample_stack_script_fixture.h"
 
 namespace {
 
-class ChunkLookupsTest : public ScriptRunFixture {
+class ChunkLookupsTest : public SampleStackScriptTest {
  protected:
-  void SetUp() override {
-    ScriptRunFixture::SetUp();
-    stack_ = MakeSampleStack();
-    one_ = stack_->cards;
-    stack_->currentCard = one_;
-    gDefaultStack = stack_;
-  }
   void TearDown() override {
     reader_.reset();
-    gDefaultStack.reset();
-    delete stack_;
-    ScriptRunFixture::TearDown();
+    SampleStackScriptTest::TearDown();
   }
 
   QdChunk *Read(const std::string &script) { return reader_->read(script); }
@@ -55,8 +45,6 @@ class ChunkLookupsTest : public ScriptRunFixture {
   }
   static std::string Id(const QdObject *object) { return std::to_string(object->id); }
 
-  QdStack *stack_ = nullptr;
-  QdCard *one_ = nullptr;
   std::unique_ptr<ChunkReader> reader_ = std::make_unique<ChunkReader>();
   QdExecContext &ctx_ = reader_->ctx;
 };

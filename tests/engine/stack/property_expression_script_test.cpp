@@ -2,39 +2,12 @@
 // handler of its first card: custom properties and keyed custom property sets, properties
 // named by a variable's value, "the number of" objects and text chunks, and property words
 // that are variables.
-#include "engine/exec/global_property_workers.h"
-#include "engine/object/properties/properties.h"
-#include "engine/object/properties/property_expression.h"
-#include "tests/engine/script/script_run_fixture.h"
-#include "tests/engine/stack/stack_tree_support.h"
+#include "tests/engine/stack/sample_stack_script_fixture.h"
 
 namespace {
 
-class PropertyExpressionScriptTest : public ScriptRunFixture {
+class PropertyExpressionScriptTest : public SampleStackScriptTest {
  protected:
-  static void SetUpTestSuite() {
-    ScriptRunFixture::SetUpTestSuite();
-    QdExecGlobalPropertiesInitialize();
-    QdPropertyExpressionInitialize();
-    QdObjectPropertiesInitialize();
-  }
-  static void TearDownTestSuite() {
-    gPropertyMaker = nullptr;
-    ScriptRunFixture::TearDownTestSuite();
-  }
-  void SetUp() override {
-    ScriptRunFixture::SetUp();
-    stack_ = MakeSampleStack();
-    one_ = stack_->cards;
-    stack_->currentCard = one_;
-    gDefaultStack = stack_;
-  }
-  void TearDown() override {
-    gDefaultStack.reset();
-    delete stack_;
-    ScriptRunFixture::TearDown();
-  }
-
   // Runs "on t" with the body on the first card; gOut as text, or "error" and the codes.
   std::string Run(const std::string &body) {
     one_->setScriptRef(Utf8(("global gOut\non t\n" + body + "\nend t\n").c_str()));
@@ -48,9 +21,6 @@ class PropertyExpressionScriptTest : public ScriptRunFixture {
     }
     return Global("gOut");
   }
-
-  QdStack *stack_ = nullptr;
-  QdCard *one_ = nullptr;
 };
 
 TEST_F(PropertyExpressionScriptTest, CustomPropertiesAndKeyedSets) {

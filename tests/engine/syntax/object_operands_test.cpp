@@ -1,38 +1,11 @@
 // Statements and functions that take an object, run in a card script of a stack built in
 // memory: compact (a stack is accepted, a card refused with 111, an object that does not
 // resolve gives 110 after the chunk's own error) and value evaluated as another object.
-#include "engine/object/properties/properties.h"
-#include "engine/object/properties/property_expression.h"
-#include "tests/engine/script/script_run_fixture.h"
-#include "tests/engine/stack/stack_tree_support.h"
+#include "tests/engine/stack/sample_stack_script_fixture.h"
 
 namespace {
 
-class ObjectOperandsTest : public ScriptRunFixture {
- protected:
-  static void SetUpTestSuite() {
-    ScriptRunFixture::SetUpTestSuite();
-    QdPropertyExpressionInitialize();
-    QdObjectPropertiesInitialize();
-  }
-  static void TearDownTestSuite() {
-    gPropertyMaker = nullptr;
-    ScriptRunFixture::TearDownTestSuite();
-  }
-  void SetUp() override {
-    ScriptRunFixture::SetUp();
-    stack_ = MakeSampleStack();
-    stack_->currentCard = stack_->cards;
-    gDefaultStack = stack_;
-  }
-  void TearDown() override {
-    gDefaultStack.reset();
-    delete stack_;
-    ScriptRunFixture::TearDown();
-  }
-
-  QdStack *stack_ = nullptr;
-};
+using ObjectOperandsTest = SampleStackScriptTest;
 
 TEST_F(ObjectOperandsTest, OnlyStacksAreCompacted) {
   stack_->cards->setScriptRef(Utf8(R"(global gOut
