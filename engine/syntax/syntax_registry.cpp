@@ -22,4 +22,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterNavigationStatements();
   QdSyntaxRegisterValueFunction();
   QdSyntaxRegisterConvertStatement();
+  QdSyntaxRegisterSendStatements();
 }
