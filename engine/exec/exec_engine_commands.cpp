@@ -6,6 +6,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/app/message.h"
+#include "engine/app/mode_answers.h"
 #include "engine/app/screen.h"
 #include "engine/exec/exec_messages.h"
 #include "engine/object/message_path.h"
@@ -92,6 +93,10 @@ void QdExecEngineEvalParam(QdExecContext &ctx, int32_t index, QdValueRef *r_valu
 void QdExecEngineEvalParamcount(QdExecContext &ctx, int32_t *r_count) {
   QdHandler *handler = ctx.getHandler();
   *r_count = handler != nullptr ? handler->getPassedCount() : 0;
+}
+
+void QdExecEngineEvalEnvironment(QdExecContext &ctx, QdNameRef *r_name) {
+  if (!QdNameCreate(QdModeGetEnvironmentName(), r_name)) ctx.setStatus(kQdExecStatusError);
 }
 
 void QdExecEngineEvalCommandArguments(QdExecContext &ctx, QdArrayRef *r_arguments) {

@@ -43,6 +43,9 @@ void QdExecEngineEvalVariablenames(QdExecContext &ctx, QdStringRef *r_string);
 
 void QdExecEngineEvalParam(QdExecContext &ctx, int32_t index, QdValueRef *r_value);
 void QdExecEngineEvalParamcount(QdExecContext &ctx, int32_t *r_count);
+// The name of the environment the engine runs in ("installer", or "installer command line"
+// without a user interface).
+void QdExecEngineEvalEnvironment(QdExecContext &ctx, QdNameRef *r_name);
 // The arguments the engine was started with after the command name: the array indexed from 1,
 // or the one at the index as text (empty when there is none; index 0 raises 862).
 void QdExecEngineEvalCommandArguments(QdExecContext &ctx, QdArrayRef *r_arguments);

@@ -61,6 +61,7 @@ QdExpression *Make() {
 
 const Row kRows[] = {
     {4, Make<QdStringRef, QdExecEngineEvalAlternatelanguages, kQdExecValueTypeStringRef>},
+    {63, Make<QdNameRef, QdExecEngineEvalEnvironment, kQdExecValueTypeNameRef>},
     {163, Make<QdStringRef, QdExecEngineEvalParams, kQdExecValueTypeStringRef>},
     {164, Make<int32_t, QdExecEngineEvalParamcount, kQdExecValueTypeInt>},
     {180, Make<QdValueRef, QdExecEngineEvalResult, kQdExecValueTypeValueRef>},

@@ -1,6 +1,6 @@
 // The parameterless function classes of the running handler and the engine: paramCount and
-// params (what the handler was called with), the result, and alternateLanguages; and
-// commandArguments, the arguments the engine was started with.
+// params (what the handler was called with), the result, alternateLanguages and the
+// environment; and commandArguments, the arguments the engine was started with.
 #pragma once
 
 // Registers the classes with the function factory.

@@ -16,6 +16,7 @@
 #include "engine/syntax/math_functions.h"
 #include "engine/syntax/navigation_statements.h"
 #include "engine/syntax/operators.h"
+#include "engine/syntax/send_statement.h"
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/sort_statement.h"
 #include "engine/syntax/text_functions.h"

@@ -23,4 +23,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterValueFunction();
   QdSyntaxRegisterConvertStatement();
   QdSyntaxRegisterSortStatement();
+  QdSyntaxRegisterSendStatements();
 }

@@ -55,6 +55,10 @@ on arguments
   put "|" & commandArguments(5) & "|" & the number of lines of tArgs[1] after gOut
 end arguments
 
+on whereAmI
+  put the environment & "|" & environment() into gOut
+end whereAmI
+
 on noArgument
   put commandArguments(0) into gOut
 end noArgument
@@ -96,6 +100,17 @@ TEST_F(EngineFunctionsTest, CommandArgumentsByIndexAndWhole) {
   // An engine started without arguments has none, and the array is empty.
   EXPECT_EQ(Send("arguments"), kQdExecStatusNormal) << ListText(gExecErrors);
   EXPECT_EQ(Global("gOut"), "||||0");
+}
+
+TEST_F(EngineFunctionsTest, TheEnvironmentSaysWhetherThereIsAUserInterface) {
+  button.setScriptRef(Utf8(kScript));
+  for (bool headless : {false, true}) {
+    gNoUserInterface = headless;
+    EXPECT_EQ(Send("whereAmI"), kQdExecStatusNormal) << ListText(gExecErrors);
+    EXPECT_EQ(Global("gOut"), headless ? "installer command line|installer command line"
+                                       : "installer|installer");
+  }
+  gNoUserInterface = false;
 }
 
 TEST_F(EngineFunctionsTest, DigestsMatricesAndArrayDecoding) {

@@ -1,0 +1,89 @@
+// Parse and execution of send and call.
+#include "engine/syntax/send_statement.h"
+
+#include "engine/exec/exec_engine_commands.h"
+#include "engine/exec/exec_messages.h"
+
+namespace {
+
+enum : uint16_t {
+  kParseErrorMessage = 369,
+  kParseErrorTarget = 371,
+  kParseErrorTime = 392,
+  kExecErrorMessage = 529,
+  kExecErrorDelay = 530,
+  kExecErrorTarget = 532,
+};
+
+constexpr uint16_t kCommandCall = 9;
+constexpr uint16_t kCommandSend = 110;
+
+bool SkipAnyWord(QdScriptPoint &point, std::initializer_list<const char *> words) {
+  for (const char *word : words)
+    if (QdParseSkipWord(point, word)) return true;
+  return false;
+}
+
+}  // namespace
+
+QdSendStatement::~QdSendStatement() {
+  delete message_;
+  delete target_;
+  delete delay_;
+}
+
+QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.parseExpression(false, true, message_) != kQdParseStatusNormal)
+    return QdParseFail(point, kParseErrorMessage);
+  if (!QdParseSkipWord(point, "to") && !QdParseSkipWord(point, "of")) return kQdParseStatusNormal;
+  if (SkipAnyWord(point, {"program", "application", "process"}))
+    return QdParseFail(point, kParseErrorTarget);
+  target_ = new QdChunk(false);
+  if (target_->parse(point, false) != kQdParseStatusNormal)
+    return QdParseFail(point, kParseErrorTarget);
+  if (!QdParseSkipWord(point, "in")) return kQdParseStatusNormal;
+  if (point.parseExpression(false, true, delay_) != kQdParseStatusNormal)
+    return QdParseFail(point, kParseErrorTime);
+  if (SkipAnyWord(point, {"millisec", "millisecond", "milliseconds", "millisecs"})) {
+    unit_ = kQdTimeUnitMilliseconds;
+  } else if (SkipAnyWord(point, {"sec", "second", "seconds", "secs"})) {
+    unit_ = kQdTimeUnitSeconds;
+  } else {
+    SkipAnyWord(point, {"tick", "ticks"});
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdSendStatement::exec(QdExecContext &ctx) {
+  QdAutoRef<QdStringRef> message;
+  if (!ctx.evalExprAsString(message_, kExecErrorMessage, &message)) return;
+  QdObject *target = nullptr;
+  if (target_ != nullptr) {
+    QdObjectPtr found;
+    if (!target_->getObject(ctx, found) || found.object == nullptr) {
+      if (!ctx.hasError()) ctx.throwError(kExecErrorTarget);
+      return;
+    }
+    target = found.object;
+  }
+  if (delay_ != nullptr) {
+    double delay;
+    if (!ctx.evalExprAsDouble(delay_, kExecErrorDelay, &delay)) return;
+    QdExecEngineSendInTime(ctx, message, target, delay, unit_);
+    return;
+  }
+  ctx.setLineAndColumn(line, column);
+  if (send_) {
+    QdExecEngineSend(ctx, message, target);
+  } else {
+    QdExecEngineCall(ctx, message, target);
+  }
+}
+
+void QdSyntaxRegisterSendStatements() {
+  QdSyntaxRegisterStatement(kCommandSend,
+                            [](QdCommandId) -> QdStatement * { return new QdSendStatement(true); });
+  QdSyntaxRegisterStatement(kCommandCall,
+                            [](QdCommandId) -> QdStatement * { return new QdSendStatement(false); });
+}

@@ -1,0 +1,26 @@
+// The send and call statements: "send \"greet 1,2\" to card 1", "call \"setup\" of me",
+// "send \"tick\" to me in 10 ticks". Send runs the message along the target's own path; call
+// runs it as if the target's handlers were the caller's. Sending to another program is not
+// built on Linux, and the script form of send is not built yet: both fail to compile.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/script/script.h"
+
+class QdSendStatement : public QdStatement {
+ public:
+  explicit QdSendStatement(bool send) : send_(send) {}
+  ~QdSendStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  bool send_;
+  QdExpression *message_ = nullptr;
+  QdChunk *target_ = nullptr;
+  QdExpression *delay_ = nullptr;
+  uint32_t unit_ = 237;  // 129 milliseconds, 192 seconds, 237 ticks
+};
+
+void QdSyntaxRegisterSendStatements();

@@ -1,0 +1,80 @@
+// The send and call statements run from a handler of a stack built in memory: a message with
+// parameters reaches the target's handlers, or the sender's own path without a target; call
+// runs the target's handler for the caller; a target that does not exist is an error.
+#include "tests/engine/script/script_run_fixture.h"
+#include "tests/engine/stack/stack_tree_support.h"
+
+namespace {
+
+class SendStatementTest : public ScriptRunPropertiesFixture {
+ protected:
+  void SetUp() override {
+    ScriptRunPropertiesFixture::SetUp();
+    stack_ = MakeSampleStack();
+    stack_->currentCard = stack_->cards;
+    gDefaultStack = stack_;
+    QdCard *two = static_cast<QdCard *>(stack_->cards->getNext());
+    two->setScriptRef(Utf8("global gOut\non greet pWho, pHow\n"
+                           "  put \"two:\" & pWho & pHow & \":\" & the short name of me after gOut\n"
+                           "end greet\n"));
+  }
+  void TearDown() override {
+    gDefaultStack.reset();
+    delete stack_;
+    ScriptRunPropertiesFixture::TearDown();
+  }
+
+  // Runs the body as handler "t" of the first card, which also handles "greet".
+  std::string Run(const std::string &body) {
+    QdCard *one = stack_->cards;
+    one->setScriptRef(Utf8(("global gOut\non t\nput empty into gOut\n" + body +
+                            "\nend t\non greet pWho\n  put \"one:\" & pWho after gOut\nend greet\n")
+                               .c_str()));
+    if (!one->parseScript(false, true)) {
+      std::string errors = "parse " + ListText(gParseErrors);
+      gParseErrors->clear();
+      return errors;
+    }
+    QdExecStatus status = one->message(QdNAME("t"), nullptr);
+    if (status != kQdExecStatusNormal) {
+      std::string errors = "error " + ListText(gExecErrors);
+      gExecErrors->clear();
+      return errors;
+    }
+    return Global("gOut");
+  }
+
+  QdStack *stack_ = nullptr;
+};
+
+TEST_F(SendStatementTest, SendAndCallReachTheirTargets) {
+  struct Case {
+    const char *body;
+    const char *out;
+  } const cases[] = {
+      {"send \"greet 1 + 2\"", "one:3"},
+      {"send \"greet\" && quote & \"x\" & quote & \",y\" to card 2", "two:xy:Two"},
+      {"call \"greet 5\" of card \"Two\"", "two:5:Two"},
+      {"send \"greet\" to card 1\nput \",after\" after gOut", "one:,after"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Run(c.body), c.out) << c.body;
+}
+
+TEST_F(SendStatementTest, FaultsAreReportedWhereTheyHappen) {
+  EXPECT_EQ(Run("send \"greet\" to card \"None\"").rfind("error ", 0), 0u);
+  struct Fault {
+    const char *body;
+    const char *code;
+  } const faults[] = {
+      {"send", "369,"},
+      {"send \"greet\" to program \"Finder\"", "371,"},
+      {"send \"greet\" to card 2 in", "392,"},
+  };
+  for (const Fault &f : faults) {
+    std::string errors = Run(f.body);
+    EXPECT_EQ(errors.rfind("parse ", 0), 0u) << f.body;
+    EXPECT_NE(errors.find(f.code), std::string::npos) << f.body << ": " << errors;
+  }
+}
+
+}  // namespace
