@@ -276,3 +276,20 @@ bool QdStack::resolveBehaviors() {
   });
   return ok;
 }
+
+QdStack *QdStack::matchesId(QdChunkType type, uint32_t stackId, bool allowAlternative) {
+  if (type != kQdChunkTypeStack) return nullptr;
+  return stackId == id || (allowAlternative && altId != 0 && stackId == altId) ? this : nullptr;
+}
+
+QdStack *QdStack::matchesName(QdChunkType type, QdNameRef searched) {
+  if (type != kQdChunkTypeStack || searched == nullptr) return nullptr;
+  QdStringRef text = QdNameGetString(searched);
+  QdNameRef own = getName() != nullptr ? getName() : kQdEmptyName;
+  if (QdObjectNameMatches(text, type, QdNameGetString(own))) return this;
+  QdStringRef file = fileName.get();
+  if (file != nullptr && !QdStringIsEmpty(file) &&
+      QdStringIsEqualTo(text, file, kQdStringOptionCompareCaseless))
+    return this;
+  return nullptr;
+}

@@ -132,6 +132,12 @@ class QdStack : public QdObject {
   bool deleteObject(bool check) override;
 
   uint32_t allocateObjectId() { return ++id; }
+  // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
+  // alternative id, which is none when 0; else null.
+  QdStack *matchesId(QdChunkType type, uint32_t stackId, bool allowAlternative);
+  // This stack when the chunk type is a stack's and the name is its name by the object-name
+  // rules, or else its file name's text (caselessly); else null.
+  QdStack *matchesName(QdChunkType type, QdNameRef searched);
   // Adds an owned card at the end of the card order, or a control to the stack's controls.
   void appendCard(QdCard *card);
   void appendControl(QdObject *control);

@@ -1,0 +1,43 @@
+// A stack recognised by id (its own or, when allowed, its alternative one) and by name (its
+// own by the object-name rules, or its file name).
+#include <gtest/gtest.h>
+
+#include "tests/engine/stack/stack_tree_support.h"
+
+namespace {
+
+TEST(StackIdentity, MatchesId) {
+  QdStack stack;
+  stack.id = 1005;
+  struct Case {
+    QdChunkType type;
+    uint32_t id;
+    bool alternative;
+    bool found;
+  } cases[] = {
+      {kQdChunkTypeStack, 1005, false, true},
+      {kQdChunkTypeStack, 1006, true, false},
+      {kQdChunkTypeCard, 1005, false, false},
+      // With no alternative id, id 0 finds nothing even when alternatives are allowed.
+      {kQdChunkTypeStack, 0, true, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(stack.matchesId(c.type, c.id, c.alternative) != nullptr, c.found) << c.id;
+  stack.altId = 7;
+  EXPECT_EQ(stack.matchesId(kQdChunkTypeStack, 7, true), &stack);
+  EXPECT_EQ(stack.matchesId(kQdChunkTypeStack, 7, false), nullptr);
+}
+
+TEST(StackIdentity, MatchesName) {
+  QdStack stack;
+  stack.setNameFromCString("Tools");
+  EXPECT_EQ(stack.matchesName(kQdChunkTypeStack, QdNAME("tools")), &stack);
+  EXPECT_EQ(stack.matchesName(kQdChunkTypeStack, QdNAME("stack \"Tools\"")), &stack);
+  EXPECT_EQ(stack.matchesName(kQdChunkTypeCard, QdNAME("Tools")), nullptr);
+  EXPECT_EQ(stack.matchesName(kQdChunkTypeStack, QdNAME("/tmp/tools.qd")), nullptr);
+  QdStringCreateWithCString("/tmp/Tools.qd", &stack.fileName);
+  EXPECT_EQ(stack.matchesName(kQdChunkTypeStack, QdNAME("/tmp/tools.qd")), &stack);
+  EXPECT_EQ(stack.matchesName(kQdChunkTypeStack, QdNAME("/tmp/other.qd")), nullptr);
+}
+
+}  // namespace
