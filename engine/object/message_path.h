@@ -3,6 +3,7 @@
 // front of and behind every object's own handlers.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -32,13 +33,16 @@ struct QdMessageSettings {
   void **stackBase;
 };
 extern QdMessageSettings gMessageSettings;
-// True while checking is on and the machine stack has grown past the limit since the outermost
-// message.
-bool QdMessageRecursionLimitReached();
-
-// Whether the machine stack below the outermost message has grown past the recursion limit;
-// anything that runs script text inside script text asks it before going deeper.
-bool QdMessageRecursionLimitReached();
+// Whether checking is on and the machine stack below the outermost message has grown past the
+// recursion limit; anything that runs script text inside script text asks it before going
+// deeper, every handler call among them, so it is inline.
+inline bool QdMessageRecursionLimitReached() {
+  const char *base = static_cast<const char *>(*gMessageSettings.stackBase);
+  if (!*gMessageSettings.recursionChecking || base == nullptr) return false;
+  const char *here = static_cast<const char *>(__builtin_frame_address(0));
+  size_t depth = base > here ? static_cast<size_t>(base - here) : static_cast<size_t>(here - base);
+  return depth > *gMessageSettings.recursionLimit;
+}
 
 // One inserted script. Entries are only marked removed while messages may walk the list, and
 // dropped by QdInsertedScriptsPrune.

@@ -16,10 +16,6 @@ void QdObjectProxyInit(QdObjectProxy *proxy, QdObject *object) {
   proxy->object = object;
 }
 
-void QdObjectProxyRelease(QdObjectProxy *proxy) {
-  if (--proxy->refCount == 0) delete proxy;
-}
-
 void QdObjectProxyClear(QdObjectProxy *proxy) {
   if (proxy->object == nullptr) return;
   proxy->object = nullptr;

@@ -22,7 +22,10 @@ inline void QdObjectProxyRetain(QdObjectProxy *proxy) {
   proxy->refCount += 1;
 }
 // Frees the proxy when the count reaches 0.
-void QdObjectProxyRelease(QdObjectProxy *proxy);
+// Every handle's end releases, so this is inline.
+inline void QdObjectProxyRelease(QdObjectProxy *proxy) {
+  if (--proxy->refCount == 0) delete proxy;
+}
 inline QdObject *QdObjectProxyGetObject(const QdObjectProxy *proxy) {
   return proxy->object;
 }

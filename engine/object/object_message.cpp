@@ -65,14 +65,6 @@ class StackBaseScope {
 
 }  // namespace
 
-bool QdMessageRecursionLimitReached() {
-  const char *base = static_cast<const char *>(*gMessageSettings.stackBase);
-  if (!*gMessageSettings.recursionChecking || base == nullptr) return false;
-  const char *here = static_cast<const char *>(__builtin_frame_address(0));
-  size_t depth = base > here ? static_cast<size_t>(base - here) : static_cast<size_t>(here - base);
-  return depth > *gMessageSettings.recursionLimit;
-}
-
 void QdInsertedScriptsPrune() {
   Prune(gFrontScripts);
   Prune(gBackScripts);
