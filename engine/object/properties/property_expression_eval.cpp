@@ -15,7 +15,21 @@ enum : uint16_t {
   kErrorCannotSet = 448,
   kErrorCannotSetObject = 449,
   kErrorCannotGet = 456,
+  kErrorTextRangeOfObject = 65,
+  kErrorCustomOfTextRange = 90,
 };
+
+// A target that names a text range: only the text of fields and buttons has properties of its
+// own, and a custom property belongs to the whole object. True (with the error) when the
+// target is refused.
+bool RefuseTextRange(QdExecContext &ctx, QdChunk &target, const QdObjectPtr &object,
+                     bool custom) {
+  if (!target.hasTextSource()) return false;
+  QdChunkType type = object.object->getChunkType();
+  if (!custom && (type == kQdChunkTypeField || type == kQdChunkTypeButton)) return false;
+  ctx.throwError(custom ? kErrorCustomOfTextRange : kErrorTextRangeOfObject);
+  return true;
+}
 
 bool Failed(const QdExecContext &ctx) {
   QdExecStatus status = ctx.getStatus();
@@ -114,6 +128,7 @@ void QdProperty::evalObject(QdExecContext &ctx, QdExecValue &r_value) {
   QdObjectPtr object;
   bool read = resolveTarget(ctx, property, set, name, index) && target_->getObject(ctx, object);
   ctx.setLineAndColumn(line, column);
+  if (read && RefuseTextRange(ctx, *target_, object, property == kQdPropertyCustom)) return;
   if (read) {
     if (property == kQdPropertyCustom)
       read = object.object->getCustomProperty(&ctx, set, name, 0, &r_value);
@@ -134,6 +149,7 @@ void QdProperty::setObject(QdExecContext &ctx, const QdExecValue &value) {
     return;
   }
   ctx.setLineAndColumn(line, column);
+  if (RefuseTextRange(ctx, *target_, object, property == kQdPropertyCustom)) return;
   bool written;
   if (property == kQdPropertyCustom) {
     QdExecValue copy = value;

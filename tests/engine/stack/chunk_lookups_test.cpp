@@ -112,6 +112,9 @@ TEST_F(ChunkLookupsTest, GroupsOfCardsAndGroupsWithTheStackWideIdFallback) {
       {"group \"Local\"", "error 87"},
       {"group 1 of card 3", "Local/" + Id(three)},
       {"group 2", "error 87"},
+      // Controls have no order relative to an object, so next and previous name none.
+      {"next group", "error 87"},
+      {"the previous group", "error 87"},
       // By id a group of the current card is found, another card's only with a stack named.
       {"group id " + Id(local), "error 87"},
       {"group id " + Id(local) + " of stack \"Main\"", "Local/0"},

@@ -136,6 +136,27 @@ TEST_F(SpecialObjectsTest, StackDataBuildsAnUntrustedStack) {
   gChunkUrlFetcher = nullptr;
 }
 
+// Only fields and buttons have properties of their text; a custom property belongs to the whole
+// object. The object's own properties stay readable.
+TEST_F(SpecialObjectsTest, PropertiesOfTextRangesNeedAFieldOrButton) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"put the textStyle of word 2 of this card into gOut", "65"},
+      {"set the textStyle of line 1 of group 1 to bold", "65"},
+      {"put the uColor of char 1 of this card into gOut", "90"},
+      {"set the uColor of word 1 of me to 1", "90"},
+      {"put the short name of this card into gOut", "One"},
+  };
+  for (const auto &[statement, expected] : cases) {
+    std::string body = std::string("global gOut\non t\n  put empty into gOut\n  try\n    ") +
+                       statement + "\n  catch e\n    put item 1 of e into gOut\n  end try\nend t\n";
+    one_->setScriptRef(Utf8(body));
+    one_->parseScript(true, true);
+    EXPECT_EQ(one_->message(QdNAME("t"), nullptr), kQdExecStatusNormal) << statement;
+    gExecErrors->clear();
+    EXPECT_EQ(Global("gOut"), expected) << statement;
+  }
+}
+
 // "owner" needs "of" or "the" before it; what follows it must be a chunk.
 TEST_F(SpecialObjectsTest, OwnerWithoutOfOrTheIsAParseError) {
   const std::pair<const char *, const char *> cases[] = {
