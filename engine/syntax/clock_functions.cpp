@@ -3,6 +3,7 @@
 #include "engine/syntax/clock_functions.h"
 
 #include "engine/exec/text_routines.h"
+#include "engine/object/properties/property_expression.h"
 #include "engine/script/syntax_factory.h"
 
 namespace {
@@ -11,8 +12,9 @@ constexpr uint16_t kParseErrorParameters = 141;
 
 typedef void (*ClockRoutine)(QdExecContext &, bool long_form, double *r_value);
 
-// The short form, as the function gives it without a modifier.
+// The short form, as the function gives it without a modifier; the long form's code.
 constexpr uint32_t kDefaultForm = 0;
+constexpr uint32_t kLongForm = 3;
 
 class QdClockFunction : public QdExpression {
  public:
@@ -75,6 +77,33 @@ constexpr DateTextRow kDateTextRows[] = {
     {256, QdExecDateTimeEvalWeekdaynames},
 };
 
+// The forms of the date and clock functions that "the long date" and the like name: the
+// date texts take the adjective code as their form; the clocks' long form keeps fractions.
+bool EvalAdjectiveForm(QdExecContext &ctx, uint32_t function, uint32_t form, QdExecValue &r_value) {
+  for (const DateTextRow &row : kDateTextRows) {
+    if (row.id != function) continue;
+    QdStringRef text = nullptr;
+    row.routine(ctx, form, &text);
+    if (ctx.hasError()) {
+      QdValueRelease(text);
+      return false;
+    }
+    r_value.payload.stringRef = text;
+    r_value.type = kQdExecValueTypeStringRef;
+    return true;
+  }
+  for (const ClockRow &row : kClockRows) {
+    if (row.id != function) continue;
+    double value = 0;
+    row.routine(ctx, form % 1000 == kLongForm, &value);
+    if (ctx.hasError()) return false;
+    r_value.payload.doubleValue = value;
+    r_value.type = kQdExecValueTypeDouble;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QdParseStatus QdFunctionParseNoParameters(QdExpression &node, QdScriptPoint &point, bool the_form) {
@@ -92,6 +121,7 @@ QdExpression *QdNewDateTextFunction(DateTextRoutine routine) {
 }
 
 void QdSyntaxRegisterClockFunctions() {
+  gPropertyFunctionEvaluator = EvalAdjectiveForm;
   for (const ClockRow &row : kClockRows) {
     QdSyntaxRegisterFunction(row.id, [](QdFunctionId id) -> QdExpression * {
       for (const ClockRow &r : kClockRows)

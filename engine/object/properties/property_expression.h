@@ -21,6 +21,13 @@ enum : uint32_t {
   kQdPropertyUrl = 662,
 };
 
+// Reads a function named with adjectives ("the long date", "the english time"): the form is
+// the node's adjective code. The syntax library, which holds the function routines, installs it
+// at start-up; false when it has no such function (the node then cannot be read).
+using QdPropertyFunctionEvaluator = bool (*)(QdExecContext &ctx, uint32_t function, uint32_t form,
+                                             QdExecValue &r_value);
+extern QdPropertyFunctionEvaluator gPropertyFunctionEvaluator;
+
 class QdProperty : public QdExpression {
  public:
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;

@@ -59,6 +59,8 @@ void CustomSlot(const QdAutoRef<QdNameRef> &base, QdAutoRef<QdNameRef> &x_index,
 
 }  // namespace
 
+QdPropertyFunctionEvaluator gPropertyFunctionEvaluator = nullptr;
+
 // A value "base" or "base[key]" (the key's double quotes removed): a base that is exactly
 // one property keyword is that property; any other names a custom property, in the set the
 // key names when there is one.
@@ -169,8 +171,11 @@ void QdProperty::eval(QdExecContext &ctx, QdExecValue &r_value) {
     return;
   }
   if (function_ != 0) {
-    // The date, time and file workers belong to libraries not built yet.
-    ctx.throwError(kErrorCannotGet);
+    // The file-listing forms have no evaluator yet, so they cannot be read.
+    if (gPropertyFunctionEvaluator == nullptr ||
+        !gPropertyFunctionEvaluator(ctx, function_, code_, r_value)) {
+      if (!Failed(ctx)) ctx.throwError(kErrorCannotGet);
+    }
     return;
   }
   if (target_ == nullptr) {

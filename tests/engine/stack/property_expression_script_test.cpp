@@ -2,6 +2,10 @@
 // handler of its first card: custom properties and keyed custom property sets, properties
 // named by a variable's value, "the number of" objects and text chunks, and property words
 // that are variables.
+#include <time.h>
+
+#include <string>
+
 #include "tests/engine/stack/sample_stack_script_fixture.h"
 
 namespace {
@@ -34,6 +38,23 @@ TEST_F(PropertyExpressionScriptTest, CustomPropertiesAndKeyedSets) {
   QdValueRef value = nullptr;
   QdExecContext ctx(nullptr, nullptr, nullptr);
   ASSERT_TRUE(set->fetch(&ctx, QdNAME("size"), &value));
+}
+
+TEST_F(PropertyExpressionScriptTest, AdjectivesReachTheDateAndClockForms) {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  const std::string year = std::to_string(local.tm_year + 1900);
+  // The long English date names the year in full; the short one does not.
+  EXPECT_EQ(Run("put the long english date into gOut"),
+            Run("put the long english date into gOut"));
+  EXPECT_NE(Run("put the long english date into gOut").find(year), std::string::npos);
+  EXPECT_EQ(Run("put the english date is the date into gOut"), "true");
+  EXPECT_EQ(Run("put the long english date is the english date into gOut"), "false");
+  EXPECT_EQ(Run("put the long english time is not empty into gOut"), "true");
+  EXPECT_EQ(Run("put the long seconds >= the seconds into gOut"), "true");
+  // File listings have no adjective form yet.
+  EXPECT_EQ(Run("put the long files into gOut").rfind("error", 0), 0u);
 }
 
 TEST_F(PropertyExpressionScriptTest, PropertiesNamedByAVariable) {
