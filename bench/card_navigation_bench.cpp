@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/stack_bench_support.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/stack/stack.h"
@@ -18,24 +19,9 @@ namespace {
 
 class Root : public QdObject {};
 
-void Start() {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize() ||
-        !QdPredefinedNamesCreate())
-      return false;
-    QdSyntaxInitialize();
-    QdExecInitialize();
-    QdStackLibraryInitialize();
-    return true;
-  }();
-  if (!started) abort();
-}
+void Start() { qd_bench::StartStacks(); }
 
-QdAutoRef<QdStringRef> Text(const std::string &text) {
-  QdAutoRef<QdStringRef> string;
-  if (!QdStringCreateWithCString(text.c_str(), &string)) abort();
-  return string;
-}
+QdAutoRef<QdStringRef> Text(const std::string &text) { return qd_bench::ScriptText(text); }
 
 void BM_GoNextCard(benchmark::State &state) {
   Start();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/stack_bench_support.h"
 #include "engine/exec/exec.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/syntax.h"
@@ -20,21 +21,14 @@ constexpr int kStacksInUse = 10;
 
 void Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
-    QdSyntaxInitialize();
-    QdExecInitialize();
-    QdStackLibraryInitialize();
+    qd_bench::StartStacks();
     QdDispatchCreate(nullptr);
     return true;
   }();
-  if (!started) abort();
+  (void)started;
 }
 
-QdAutoRef<QdStringRef> Text(const std::string &text) {
-  QdAutoRef<QdStringRef> string;
-  if (!QdStringCreateWithCString(text.c_str(), &string)) abort();
-  return string;
-}
+QdAutoRef<QdStringRef> Text(const std::string &text) { return qd_bench::ScriptText(text); }
 
 QdStack *AddStack(const std::string &name, const std::string &script) {
   QdStack *stack = new QdStack;
