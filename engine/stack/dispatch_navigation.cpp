@@ -30,4 +30,6 @@ DispatchNavigation gDispatchNavigation;
 
 }  // namespace
 
-void QdDispatchInstallNavigation() { gStackNavigationServices = &gDispatchNavigation; }
+void QdDispatchInstallNavigation() {
+  gStackNavigationServices = &gDispatchNavigation;
+}
