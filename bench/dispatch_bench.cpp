@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/stack_bench_support.h"
 #include "engine/exec/exec.h"
 #include "engine/stack/stack.h"
@@ -65,6 +66,10 @@ void BM_UnhandledMessageThroughStacksInUse(benchmark::State &state) {
   for (QdStack *library : libraries) delete library;
   delete home;
 }
-BENCHMARK(BM_UnhandledMessageThroughStacksInUse)->Arg(1)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnhandledMessageThroughStacksInUse)
+    ->Apply([](benchmark::internal::Benchmark *bench) {
+      qd_bench::Sizes(bench, {1000, 100000});
+    })
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -165,8 +165,8 @@ QdObject *QdDispatch::findObjectByName(QdChunkType type, QdNameRef objectName) c
   return found;
 }
 
-QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name,
-                                       QdParameter *parameters, QdObject *passing) {
+QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,
+                                       QdObject *passing) {
   if (QdMessageRecursionLimitReached()) {
     gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
     gErrorObject = stacks_;

@@ -154,9 +154,8 @@ bool QdDispatch::readMainScriptOnlyStack(QdFileHandle *stream, QdStack **r_stack
   return true;
 }
 
-QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream,
-                                         QdStack **r_stack, QdStringRef *r_message,
-                                         QdStackOrigin origin) {
+QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream, QdStack **r_stack,
+                                         QdStringRef *r_message, QdStackOrigin origin) {
   *r_stack = nullptr;
   QdStack *stack = nullptr;
   if (readStack(path, stream, nullptr, &stack, r_message) != kQdIoStatusNormal)

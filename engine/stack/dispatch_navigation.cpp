@@ -34,4 +34,6 @@ DispatchNavigation gDispatchNavigation;
 
 }  // namespace
 
-void QdDispatchInstallNavigation() { gStackNavigationServices = &gDispatchNavigation; }
+void QdDispatchInstallNavigation() {
+  gStackNavigationServices = &gDispatchNavigation;
+}

@@ -52,10 +52,11 @@ constexpr uint32_t kPixel = kSlot == kSlotTop    ? kScreenWhite
                             : kSlot == kSlotBack ? kScreenLightGrey
                                                  : kScreenBlack;
 
-#define QD_ROW(id, type, get) {id, 0, type, nullptr, get, nullptr, 0, 0, kQdPropertyModeObject}
-#define QD_SLOT_ROWS(n)                                                                     \
-  QD_ROW(kPropertyFirstPixel + n, kQdPropertyTypeUInt32, GetNumber<kPixel<n>>),            \
-      QD_ROW(kPropertyFirstColor + n, kQdPropertyTypeString, GetColorName<n>),             \
+#define QD_ROW(id, type, get) \
+  { id, 0, type, nullptr, get, nullptr, 0, 0, kQdPropertyModeObject }
+#define QD_SLOT_ROWS(n)                                                         \
+  QD_ROW(kPropertyFirstPixel + n, kQdPropertyTypeUInt32, GetNumber<kPixel<n>>), \
+      QD_ROW(kPropertyFirstColor + n, kQdPropertyTypeString, GetColorName<n>),  \
       QD_ROW(kPropertyFirstPattern + n, kQdPropertyTypeUInt32, GetNumber<0>)
 
 const QdPropertyInfo kDispatchRows[] = {
@@ -64,8 +65,14 @@ const QdPropertyInfo kDispatchRows[] = {
     QD_ROW(kPropertyTextAlign, kQdPropertyTypeUInt32, GetNumber<0>),
     QD_ROW(kPropertyTextStyle, kQdPropertyTypeUInt32, GetNumber<85>),
     QD_ROW(kPropertyTextHeight, kQdPropertyTypeUInt32, GetNumber<18>),
-    QD_SLOT_ROWS(0), QD_SLOT_ROWS(1), QD_SLOT_ROWS(2), QD_SLOT_ROWS(3),
-    QD_SLOT_ROWS(4), QD_SLOT_ROWS(5), QD_SLOT_ROWS(6), QD_SLOT_ROWS(7),
+    QD_SLOT_ROWS(0),
+    QD_SLOT_ROWS(1),
+    QD_SLOT_ROWS(2),
+    QD_SLOT_ROWS(3),
+    QD_SLOT_ROWS(4),
+    QD_SLOT_ROWS(5),
+    QD_SLOT_ROWS(6),
+    QD_SLOT_ROWS(7),
 };
 #undef QD_SLOT_ROWS
 #undef QD_ROW

@@ -13,7 +13,9 @@ void (*gAcceleratorActivate)(QdObject *button, uint32_t key) = nullptr;
 
 namespace {
 
-QdStack *StackOf(const QdObjectHandle &handle) { return static_cast<QdStack *>(handle.get()); }
+QdStack *StackOf(const QdObjectHandle &handle) {
+  return static_cast<QdStack *>(handle.get());
+}
 
 // The mode that orders the stack: modal when the stack owning its window is modal.
 uint32_t EffectiveMode(const QdStack *stack) {
@@ -68,7 +70,9 @@ void QdStackList::prune() {
   std::erase_if(entries_, [](const Entry &entry) { return !entry.stack.isValid(); });
 }
 
-bool QdStackList::contains(const QdStack *stack) const { return indexOf(stack) >= 0; }
+bool QdStackList::contains(const QdStack *stack) const {
+  return indexOf(stack) >= 0;
+}
 
 bool QdStackList::isEmpty() const {
   for (const Entry &entry : entries_)

@@ -13,9 +13,8 @@ QdExternalServices gHeadlessExternals;
 // The folder of the file, up to and including its last "/"; false when it has none.
 bool CopyFolderOf(QdStringRef file, QdStringRef *r_folder) {
   uint32_t slash;
-  if (file == nullptr ||
-      !QdStringLastIndexOfChar(file, u'/', QdStringGetLength(file), kQdStringOptionCompareExact,
-                               &slash))
+  if (file == nullptr || !QdStringLastIndexOfChar(file, u'/', QdStringGetLength(file),
+                                                  kQdStringOptionCompareExact, &slash))
     return false;
   return QdStringCopySubstring(file, QdRangeMake(0, slash + 1), r_folder);
 }
@@ -81,8 +80,7 @@ void QdStack::loadExternals() {
   QdExternalList *list = gExternalServices->createList();
   if (list == nullptr) return;
   QdAutoRef<QdProperListRef> lines;
-  if (QdStringSplitByDelimiter(externals, QdSTR("\n"), kQdStringOptionCompareExact,
-                               &lines)) {
+  if (QdStringSplitByDelimiter(externals, QdSTR("\n"), kQdStringOptionCompareExact, &lines)) {
     for (uint32_t i = 0; i < QdProperListGetLength(lines); ++i) {
       QdStringRef line = static_cast<QdStringRef>(QdProperListFetchElementAtIndex(lines, i));
       // A relative line would name a library wherever the stack or the process happens to be,

@@ -15,6 +15,7 @@ QdExecStatus QdStack::handleMessage(QdHandlerType kind, QdNameRef message, QdPar
   QdObject *owner = self.isValid() ? parent.get() : nullptr;
   if (passing != nullptr && owner != nullptr && QdMessageStatusGoesOn(status))
     status = QdMessageStatusAfter(status, owner->handleMessage(kind, message, parameters, this));
-  if (status == kQdExecStatusError && !gErrorObject.isValid() && self.isValid()) gErrorObject = this;
+  if (status == kQdExecStatusError && !gErrorObject.isValid() && self.isValid())
+    gErrorObject = this;
   return status;
 }

@@ -47,9 +47,26 @@ bool CopyFileNameOfStackName(QdStringRef name, QdStringRef *r_leaf) {
   QdStringGetChars(lower, kQdRangeAll, units.data());
   for (char16_t &unit : units) {
     switch (unit) {
-      case u'\r': case u'\n': case u'\t': case u' ': case u'*': case u'?': case u'<':
-      case u'>': case u'/': case u'\\': case u'(': case u')': case u'[': case u']':
-      case u'{': case u'}': case u'|': case u'\'': case u'`': case u'"':
+      case u'\r':
+      case u'\n':
+      case u'\t':
+      case u' ':
+      case u'*':
+      case u'?':
+      case u'<':
+      case u'>':
+      case u'/':
+      case u'\\':
+      case u'(':
+      case u')':
+      case u'[':
+      case u']':
+      case u'{':
+      case u'}':
+      case u'|':
+      case u'\'':
+      case u'`':
+      case u'"':
         unit = u'_';
         break;
       default:
@@ -69,9 +86,9 @@ bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,
   const char *path = getenv("QdPATH");
   QdAutoRef<QdStringRef> text;
   QdAutoRef<QdProperListRef> parts;
-  if (path != nullptr && QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(path),
-                                                 uint32_t(strlen(path)), kQdStringEncodingUTF8,
-                                                 false, &text) &&
+  if (path != nullptr &&
+      QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(path), uint32_t(strlen(path)),
+                              kQdStringEncodingUTF8, false, &text) &&
       QdStringSplitByDelimiter(text, QdSTR(":"), kQdStringOptionCompareExact, &parts)) {
     for (uint32_t i = 0; i < QdProperListGetLength(parts); ++i)
       AddFolder(&folders, static_cast<QdStringRef>(QdProperListFetchElementAtIndex(parts, i)));
@@ -88,8 +105,8 @@ bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,
   return true;
 }
 
-QdIoStatus QdDispatch::loadStackFromPath(QdStringRef path, QdStackOrigin origin,
-                                         QdStack **r_stack, QdStringRef *r_message) {
+QdIoStatus QdDispatch::loadStackFromPath(QdStringRef path, QdStackOrigin origin, QdStack **r_stack,
+                                         QdStringRef *r_message) {
   *r_stack = nullptr;
   if (!QdOsFileExists(path, 1)) return kQdIoStatusError;
   QdFileHandle *stream = QdOsOpenFile(path, kQdOsOpenRead);
@@ -136,8 +153,9 @@ QdStack *QdDispatch::findStackInStackFiles(QdNameRef stackName) {
     if (QdPathIsAbsolute(path) &&
         loadStackFromPath(path, origin, &loaded, &message) == kQdIoStatusNormal &&
         loaded != nullptr)
-      return loaded->findSubstackByName(stackName) != nullptr ? loaded->findSubstackByName(stackName)
-                                                              : loaded;
+      return loaded->findSubstackByName(stackName) != nullptr
+                 ? loaded->findSubstackByName(stackName)
+                 : loaded;
   }
   return nullptr;
 }

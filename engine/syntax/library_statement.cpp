@@ -13,7 +13,9 @@ constexpr uint16_t kExecErrorNoSuchStack = 568;
 
 }  // namespace
 
-QdLibraryStatement::~QdLibraryStatement() { delete target_; }
+QdLibraryStatement::~QdLibraryStatement() {
+  delete target_;
+}
 
 QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
   initPoint(point);
@@ -59,8 +61,8 @@ void QdLibraryStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterLibraryStatements() {
-  QdSyntaxRegisterStatement(kCommandStart,
-                            [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(true); });
-  QdSyntaxRegisterStatement(kCommandStop,
-                            [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(false); });
+  QdSyntaxRegisterStatement(
+      kCommandStart, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(true); });
+  QdSyntaxRegisterStatement(
+      kCommandStop, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(false); });
 }

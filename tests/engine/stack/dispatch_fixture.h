@@ -1,6 +1,6 @@
 // The fixture of the dispatcher's tests: scripts run with global and object properties, the
-// predefined message names made for the suite, and for each test the property and stack libraries started with a fresh
-// dispatcher for a program at programPath().
+// predefined message names made for the suite, and for each test the property and stack libraries
+// started with a fresh dispatcher for a program at programPath().
 #pragma once
 
 #include <string>

@@ -11,8 +11,12 @@
 
 namespace {
 
-QdAutoRef<QdStringRef> Str(const char *text) { return ::Text(text); }
-Bytes Chars(const std::string &text) { return Bytes(text.begin(), text.end()); }
+QdAutoRef<QdStringRef> Str(const char *text) {
+  return ::Text(text);
+}
+Bytes Chars(const std::string &text) {
+  return Bytes(text.begin(), text.end());
+}
 
 class DispatchTest : public DispatchFixture {
  protected:
@@ -26,8 +30,7 @@ class DispatchTest : public DispatchFixture {
   }
 
   // A main stack with one card, each with the script.
-  static QdStack *AddStack(const char *name, const char *script,
-                           const char *cardScript = "") {
+  static QdStack *AddStack(const char *name, const char *script, const char *cardScript = "") {
     QdStack *stack = new QdStack;
     stack->setNameFromCString(name);
     stack->setScriptRef(Str(script));
@@ -227,8 +230,8 @@ TEST_F(DispatchTest, TheMainStackReplacesEveryOtherAndCarriesTheProgramPath) {
 }
 
 TEST_F(DispatchTest, StartUpReachesTheDefaultStacksCardWhileMarked) {
-  QdStack *home = AddStack("Home", "",
-                           "on startUp\n  global gOut\n  put \"started\" into gOut\nend startUp\n");
+  QdStack *home =
+      AddStack("Home", "", "on startUp\n  global gOut\n  put \"started\" into gOut\nend startUp\n");
   gDefaultStack = home;
   EXPECT_EQ(gDispatch->startUp(), home);
   EXPECT_EQ(Global("gOut"), "started");
@@ -240,8 +243,8 @@ TEST_F(DispatchTest, DefaultPropertiesAtTheEndOfTheOwnerChain) {
   struct Case {
     uint32_t property;
     const char *text;
-  } cases[] = {{298, "Helvetica"}, {300, "14"},  {299, "18"},      {239, "black"},
-               {240, "white"},     {241, "white"}, {246, "black"}, {231, "0"},
+  } cases[] = {{298, "Helvetica"}, {300, "14"},       {299, "18"},    {239, "black"},
+               {240, "white"},     {241, "white"},    {246, "black"}, {231, "0"},
                {235, "16777215"},  {232, "12632256"}, {249, "0"}};
   for (const Case &c : cases) {
     QdAutoRef<QdStringRef> value;
@@ -254,15 +257,16 @@ TEST_F(DispatchTest, StartAndStopUsingKeepTheListNewestLast) {
   auto library = [](const std::string &name) {
     return "on libraryStack\n  global gOut\n  put \"+" + name +
            "\" after gOut\nend libraryStack\n"
-           "on releaseStack\n  global gOut\n  put \"-" + name +
-           "\" after gOut\nend releaseStack\n";
+           "on releaseStack\n  global gOut\n  put \"-" +
+           name + "\" after gOut\nend releaseStack\n";
   };
-  QdStack *home = AddStack("Home", "",
-                           "on exercise\n  global gList\n  start using stack \"A\"\n  start using \"B\"\n"
-                           "  start using stack \"A\"\n  put the stacksInUse into gList\n"
-                           "  stop using \"A\"\n  stop using stack \"A\"\n"
-                           "  put return & the stacksInUse after gList\nend exercise\n"
-                           "on missing\n  start using \"Nowhere\"\nend missing\n");
+  QdStack *home =
+      AddStack("Home", "",
+               "on exercise\n  global gList\n  start using stack \"A\"\n  start using \"B\"\n"
+               "  start using stack \"A\"\n  put the stacksInUse into gList\n"
+               "  stop using \"A\"\n  stop using stack \"A\"\n"
+               "  put return & the stacksInUse after gList\nend exercise\n"
+               "on missing\n  start using \"Nowhere\"\nend missing\n");
   QdStack *a = AddStack("A", library("A").c_str());
   AddStack("B", library("B").c_str());
   RunScript("global gList\nput empty into gList");
@@ -279,10 +283,11 @@ TEST_F(DispatchTest, StartAndStopUsingKeepTheListNewestLast) {
 }
 
 TEST_F(DispatchTest, ClipsTakeTheNextIdAndHearTheirMessages) {
-  QdStack *home = AddStack("Home", "on newAudioclip\n  global gOut\n  put \"new\" after gOut\n"
-                                   "end newAudioclip\n"
-                                   "on deleteVideoclip\n  global gOut\n  put \" gone\" after "
-                                   "gOut\nend deleteVideoclip\n");
+  QdStack *home = AddStack("Home",
+                           "on newAudioclip\n  global gOut\n  put \"new\" after gOut\n"
+                           "end newAudioclip\n"
+                           "on deleteVideoclip\n  global gOut\n  put \" gone\" after "
+                           "gOut\nend deleteVideoclip\n");
   home->id = 1020;
   auto *audio = new TestObject<kQdChunkTypeAudioClip>;
   auto *video = new TestObject<kQdChunkTypeVideoClip>;

@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QdAutoRef<QdStringRef> Str(const std::string &text) { return ::Text(text.c_str()); }
+QdAutoRef<QdStringRef> Str(const std::string &text) {
+  return ::Text(text.c_str());
+}
 
 // Notes each library it is asked to load; every list it makes has handlers.
 class RecordingExternals : public QdExternalServices {
@@ -183,8 +185,8 @@ TEST_F(StackSearchTest, StackFilesEntriesAndRelativePaths) {
 }
 
 TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberatelyFromAllowedFolders) {
-  const std::string list = At("program/ext.so") + "\nrelative.so\n/elsewhere/other.so\n" +
-                           At("program/../a/escape.so");
+  const std::string list =
+      At("program/ext.so") + "\nrelative.so\n/elsewhere/other.so\n" + At("program/../a/escape.so");
   SaveStack("a/externals.qd", "With Externals", "", list);
 
   // Read from data, as a stack from a URL or the clipboard is: nothing loads when it opens.
@@ -192,9 +194,9 @@ TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberatelyFromAllowedF
   Reader data(Bytes(std::istreambuf_iterator<char>(in), {}));
   QdStack *fromUrl = nullptr;
   QdAutoRef<QdStringRef> message;
-  ASSERT_EQ(gDispatch->loadStackFromFile(Str("http://example.com/x.qd"), data.get(), &fromUrl,
-                                         &message),
-            kQdIoStatusNormal);
+  ASSERT_EQ(
+      gDispatch->loadStackFromFile(Str("http://example.com/x.qd"), data.get(), &fromUrl, &message),
+      kQdIoStatusNormal);
   ASSERT_NE(fromUrl, nullptr);
   Open(fromUrl);
   EXPECT_TRUE(externals_.loaded.empty());
