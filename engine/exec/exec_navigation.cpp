@@ -219,11 +219,9 @@ QdStack *QdExecInterfaceBuildStackFromString(QdExecContext &ctx, QdStringRef str
       !gChunkObjectLookup->buildStackFromText(ctx, string, true, built) ||
       built.object == nullptr || built.object->getChunkType() != kQdChunkTypeStack)
     return nullptr;
-  QdStack *stack = static_cast<QdStack *>(built.object);
-  // From outside: no externals load for it, and its opening handlers are held to the settings.
-  stack->origin = kQdStackOriginData;
-  stack->untrusted = true;
-  return stack;
+  // The reader marks a stack it read as untrusted data; a stack already loaded under that name,
+  // which the new one gave way to, keeps its own origin and trust.
+  return static_cast<QdStack *>(built.object);
 }
 
 void QdExecInterfaceSetResultWhenEmpty(const char *text) {

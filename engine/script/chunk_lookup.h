@@ -95,8 +95,9 @@ class QdChunkObjectLookup {
                         const QdChunkSelector &selector, QdObjectPtr &r_clip) {
     return false;
   }
-  // A stack read from stack-file text. An untrusted stack (one that came over the network)
-  // loads no externals and gets no opening messages. A lookup that reads no stacks finds none.
+  // A stack read from stack-file text, marked as read from data and, when untrusted (it came
+  // from outside), so that it loads no externals and gets no opening messages; a loaded stack
+  // of the same name is answered as it is. A lookup that reads no stacks finds none.
   virtual bool buildStackFromText(QdExecContext &ctx, QdStringRef text, bool untrusted,
                                   QdObjectPtr &r_stack) {
     return false;

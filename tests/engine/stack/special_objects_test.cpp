@@ -115,6 +115,18 @@ TEST_F(SpecialObjectsTest, ClipsOfAStackByNumberOrdinalNameAndId) {
             "Chime|Bell|Bell|Intro|Bell|Tune|Tune|89|89|89|");
 }
 
+// Past its own family a stack part finds the dispatcher's main stacks, by name and by id.
+TEST_F(SpecialObjectsTest, StacksOutsideTheFamilyComeFromTheDispatcher) {
+  ScopedDispatch scoped;
+  auto *other = new QdStack;
+  other->setNameFromCString("Other");
+  other->id = 5000;
+  scoped.dispatch.addStack(other);
+  EXPECT_EQ(Names({"stack \"Other\"", "stack id 5000", "stack \"Palette\" of stack \"Other\"",
+                   "stack \"Nowhere\""}),
+            "Other|Other|91|91|");
+}
+
 // Stack data read as a stack comes from outside: it is marked untrusted and joins the main
 // stacks; text that is no stack builds nothing.
 TEST_F(SpecialObjectsTest, StackDataBuildsAnUntrustedStack) {
@@ -127,6 +139,11 @@ TEST_F(SpecialObjectsTest, StackDataBuildsAnUntrustedStack) {
   EXPECT_TRUE(scoped.dispatch.hasStack(built));
   EXPECT_TRUE(QdObjectHasName(built, QdNAME("Fresh")));
   EXPECT_EQ(QdExecInterfaceBuildStackFromString(ctx, Utf8("no stack here")), nullptr);
+  // Data naming a loaded stack gives that stack, its trust untouched.
+  scoped.dispatch.addStack(stack_);
+  EXPECT_EQ(QdExecInterfaceBuildStackFromString(ctx, Utf8("script \"Main\"\n")), stack_);
+  EXPECT_FALSE(stack_->untrusted);
+  scoped.dispatch.removeStack(stack_);
   // A chunk reads its stack from a url's content the same way.
   gChunkUrlFetcher = [](QdExecContext &, QdStringRef, QdValueRef *r_content) {
     *r_content = QdValueRetain(Utf8("script \"Fetched\"\n"));

@@ -292,6 +292,9 @@ class BuildingLookup : public QdChunkObjectLookup {
     askedUntrusted = untrusted;
     built = new QdStack;
     built->parent = root;
+    // As the stacks library's reader does, the stack read is marked as data of that trust.
+    built->origin = kQdStackOriginData;
+    built->untrusted = untrusted;
     built->setScriptRef(
         QdSTR("global gLog\non openStack\n  put \"opened;\" after gLog\nend openStack"));
     r_stack = {built, 0};
