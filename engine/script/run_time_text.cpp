@@ -1,6 +1,7 @@
 // Compiling and running script text at run time in the running handler's setting.
 #include "engine/script/run_time_text.h"
 
+#include "engine/object/message_path.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/handler_call.h"
 #include "engine/script/script_error_list.h"
@@ -10,6 +11,8 @@
 bool (*gExecAbortKeyCheck)() = nullptr;
 
 namespace {
+
+constexpr uint16_t kExecErrorRecursionLimit = 2;
 
 // The parsed expression, or null after a failed parse (the status is then Error).
 QdExpression *ParseWhole(QdExecContext &ctx, QdStringRef text) {
@@ -94,6 +97,14 @@ void QdExecEvalStringAsExecValue(QdExecContext &ctx, QdStringRef text, QdExecVal
 }
 
 void QdExecDoScript(QdExecContext &ctx, QdStringRef text, uint16_t line, uint16_t column) {
+  // Text that runs itself ("do x" with x holding it) would otherwise recurse until the machine
+  // stack ran out.
+  if (QdMessageRecursionLimitReached()) {
+    gExecErrors->add(kExecErrorRecursionLimit, line, column, nullptr);
+    gExecErrors->add(kQdExecErrorDoExec, line, column, text);
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
   QdStatementChain chain;
   if (!ParseStatements(ctx, text, line, column, chain)) {
     QdStatementListDelete(chain.first);

@@ -1,6 +1,7 @@
 // Statements and functions that take an object, run in a card script of a stack built in
 // memory: compact (a stack is accepted, a card refused with 111, an object that does not
-// resolve gives 110 after the chunk's own error) and value evaluated as another object.
+// resolve gives 110 after the chunk's own error), value evaluated as another object, and
+// value, merge and do of text that runs itself stopping at the recursion limit.
 #include "tests/engine/stack/sample_stack_script_fixture.h"
 
 namespace {
@@ -54,10 +55,16 @@ on probeSelf
   end try
   put "[[merge(y)]]" into y
   put "|" & merge(y) after gOut
+  put "do z" into z
+  try
+    do z
+  catch tError
+    put "|" & item 1 of line 1 of tError after gOut
+  end try
 end probeSelf)S"));
   EXPECT_EQ(stack_->cards->message(QdNAME("probeSelf"), nullptr), kQdExecStatusNormal)
       << ListText(gExecErrors);
-  EXPECT_EQ(Global("gOut"), "2|[[merge(y)]]");
+  EXPECT_EQ(Global("gOut"), "2|[[merge(y)]]|2");
 }
 
 }  // namespace
