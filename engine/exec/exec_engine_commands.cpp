@@ -180,7 +180,7 @@ void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_va
   // Text that evaluates itself ("value(x)" held in x) would otherwise recurse until the
   // machine stack ran out.
   if (QdMessageRecursionLimitReached()) {
-    ctx.throwError(kQdExecErrorRecursionLimit);
+    ctx.throwError(kQdMessageErrorRecursionLimit);
     ctx.throwError(kQdExecErrorValue, string);
     return;
   }

@@ -8,7 +8,6 @@
 #include "engine/script/script.h"
 
 enum : uint16_t {
-  kQdExecErrorRecursionLimit = 2,
   kQdExecErrorValue = 618,
   kQdExecErrorWaitInterrupted = 624,
   kQdExecErrorWaitValue = 625,

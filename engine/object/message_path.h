@@ -33,6 +33,9 @@ struct QdMessageSettings {
   void **stackBase;
 };
 extern QdMessageSettings gMessageSettings;
+// The execution error of a message or script text stopped at the recursion limit.
+constexpr uint16_t kQdMessageErrorRecursionLimit = 2;
+
 // Whether checking is on and the machine stack below the outermost message has grown past the
 // recursion limit; anything that runs script text inside script text asks it before going
 // deeper, every handler call among them, so it is inline.

@@ -29,8 +29,6 @@ std::vector<QdInsertedScript> gBackScripts;
 
 namespace {
 
-// Execution error of a handler refused by the recursion limit.
-constexpr uint16_t kExecErrorRecursionLimit = 2;
 // A handler failed: the hint is the long id of the object whose script it is.
 constexpr uint16_t kExecErrorHandlerFailed = 353;
 
@@ -231,7 +229,7 @@ QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdParameter *parameter
                                       QdParentScriptUse *use, QdObject *owner,
                                       const QdObjectHandle &ownerHandle) {
   if (QdMessageRecursionLimitReached()) {
-    gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
+    gScriptServices->addExecError(kQdMessageErrorRecursionLimit, nullptr);
     gErrorObject = this;
     return kQdExecStatusError;
   }

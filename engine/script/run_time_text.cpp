@@ -12,8 +12,6 @@ bool (*gExecAbortKeyCheck)() = nullptr;
 
 namespace {
 
-constexpr uint16_t kExecErrorRecursionLimit = 2;
-
 // The parsed expression, or null after a failed parse (the status is then Error).
 QdExpression *ParseWhole(QdExecContext &ctx, QdStringRef text) {
   QdScriptPoint point;
@@ -100,7 +98,7 @@ void QdExecDoScript(QdExecContext &ctx, QdStringRef text, uint16_t line, uint16_
   // Text that runs itself ("do x" with x holding it) would otherwise recurse until the machine
   // stack ran out.
   if (QdMessageRecursionLimitReached()) {
-    gExecErrors->add(kExecErrorRecursionLimit, line, column, nullptr);
+    gExecErrors->add(kQdMessageErrorRecursionLimit, line, column, nullptr);
     gExecErrors->add(kQdExecErrorDoExec, line, column, text);
     ctx.setStatus(kQdExecStatusError);
     return;

@@ -16,9 +16,6 @@ std::vector<QdObjectHandle> gStacksInUse;
 
 namespace {
 
-// Execution error of a message refused by the recursion limit.
-constexpr uint16_t kExecErrorRecursionLimit = 2;
-
 // Offers the message to one object of the end of the path. False when the walk stops with the
 // status in x_status; a pass is noted in x_passed.
 bool OfferTo(QdObject *object, QdHandlerType kind, QdNameRef name, QdParameter *parameters,
@@ -168,7 +165,7 @@ QdObject *QdDispatch::findObjectByName(QdChunkType type, QdNameRef objectName) c
 QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,
                                        QdObject *passing) {
   if (QdMessageRecursionLimitReached()) {
-    gScriptServices->addExecError(kExecErrorRecursionLimit, nullptr);
+    gScriptServices->addExecError(kQdMessageErrorRecursionLimit, nullptr);
     gErrorObject = stacks_;
     return kQdExecStatusError;
   }
