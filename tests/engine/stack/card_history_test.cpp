@@ -88,4 +88,18 @@ TEST_F(CardHistory, PushedCards) {
   gDefaultStack.reset();
 }
 
+
+TEST_F(CardHistory, PopWithNothingPushedGivesTheDispatchersFirstStacksCard) {
+  QdDispatchCreate(nullptr);
+  QdStack *first = new QdStack;
+  QdCard *shown = NewCard(first, "shown");
+  gDispatch->addStack(first);
+  stack_->currentCard = cards_[3];
+  gDefaultStack = stack_.get();
+  QdCardHistory pushed;
+  EXPECT_EQ(QdCardHistoryPop(&pushed), shown) << "not the default stack's card";
+  gDefaultStack.reset();
+  QdDispatchDestroy();
+}
+
 }  // namespace
