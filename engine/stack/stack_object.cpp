@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/reference_number.h"
@@ -17,6 +18,9 @@ QdStack::QdStack() {
 QdStack::~QdStack() {
   // A main stack deleted by a script leaves the dispatcher's list first.
   if (gDispatch != nullptr) gDispatch->removeStack(this);
+  // Its cards leave the histories now, so that popping a card skips them.
+  gRecentCards.removeStack(this);
+  gPushedCards.removeStack(this);
   unloadExternals();
   delete objectIdCache;
   objectIdCache = nullptr;
