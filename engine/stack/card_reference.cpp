@@ -188,8 +188,7 @@ QdObject *QdStack::findClip(QdObjectReference type, QdStringRef text, QdChunkTyp
     if (!QdReferenceTextToUInt16(text, &number)) return findClipByName(chunkType, text);
     if (number == 0) return nullptr;
     index = number - 1;
-  } else if (type == kQdReferenceThis || type == kQdReferenceNext ||
-             type == kQdReferencePrevious ||
+  } else if (type == kQdReferenceThis || type == kQdReferenceNext || type == kQdReferencePrevious ||
              !OrdinalIndex(type, getObjectNumber(chunkType, nullptr), &index)) {
     return nullptr;
   }

@@ -104,8 +104,8 @@ QdObject *QdStack::findObjectByNameAcrossSubstacks(QdChunkType type, QdStringRef
 
 QdObject *QdStack::resolveObjectById(QdChunkType type, uint32_t objectId) {
   if (objectId == 0) return nullptr;
-  QdObject *found = IsClipType(type) ? findClipById(type, objectId)
-                                     : findObjectById(type, objectId, false);
+  QdObject *found =
+      IsClipType(type) ? findClipById(type, objectId) : findObjectById(type, objectId, false);
   if (found == nullptr) found = findObjectByIdAcrossSubstacks(type, objectId);
   if (found == nullptr && gDispatch != nullptr) found = gDispatch->findObjectById(type, objectId);
   return found;

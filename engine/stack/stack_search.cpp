@@ -148,8 +148,8 @@ QdStack *QdStack::findStackInStackFiles(QdNameRef stackName) {
     return nullptr;
   // The file a stack lists is trusted as far as the stack that lists it. Without a display
   // there is no busy cursor to show while it loads.
-  QdStackOrigin trust = origin == kQdStackOriginOpened ? kQdStackOriginOpened
-                                                       : kQdStackOriginSearchPath;
+  QdStackOrigin trust =
+      origin == kQdStackOriginOpened ? kQdStackOriginOpened : kQdStackOriginSearchPath;
   QdStack *loaded = nullptr;
   QdAutoRef<QdStringRef> message;
   if (gDispatch->loadStackFromPath(path, trust, &loaded, &message) != kQdIoStatusNormal ||

@@ -88,7 +88,6 @@ TEST_F(CardHistory, PushedCards) {
   gDefaultStack.reset();
 }
 
-
 TEST_F(CardHistory, ADeletedStackLeavesTheHistories) {
   QdStack *gone = new QdStack;
   QdCard *lost = NewCard(gone, "lost");

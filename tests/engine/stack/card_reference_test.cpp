@@ -144,10 +144,10 @@ TEST_F(CardReference, ObjectNumbers) {
     QdObject *object;
     uint32_t number;
   } cases[] = {
-      {kQdChunkTypeCard, cards_[2], 3},  {kQdChunkTypeCard, nullptr, 4},
-      {kQdChunkTypeStack, sub2, 2},      {kQdChunkTypeStack, nullptr, 2},
+      {kQdChunkTypeCard, cards_[2], 3},   {kQdChunkTypeCard, nullptr, 4},
+      {kQdChunkTypeStack, sub2, 2},       {kQdChunkTypeStack, nullptr, 2},
       {kQdChunkTypeBackground, other, 2}, {kQdChunkTypeAudioClip, nullptr, 0},
-      {kQdChunkTypeGroup, other, 2},     {kQdChunkTypeGroup, nullptr, 2},
+      {kQdChunkTypeGroup, other, 2},      {kQdChunkTypeGroup, nullptr, 2},
       {kQdChunkTypeControl, band, 1},
   };
   for (const Case &c : cases)

@@ -65,9 +65,9 @@ TEST_F(StackLookup, ControlsByNameAndType) {
     const char *name;
     QdObject *found;
   } cases[] = {
-      {kQdChunkTypeControl, "ok", ok},        {kQdChunkTypeButton, "Name", nullptr},
-      {kQdChunkTypeField, "NAME", field},      {kQdChunkTypeButton, "inner", inner},
-      {kQdChunkTypeGroup, "Box", box},         {kQdChunkTypeButton, "button \"OK\"", ok},
+      {kQdChunkTypeControl, "ok", ok},          {kQdChunkTypeButton, "Name", nullptr},
+      {kQdChunkTypeField, "NAME", field},       {kQdChunkTypeButton, "inner", inner},
+      {kQdChunkTypeGroup, "Box", box},          {kQdChunkTypeButton, "button \"OK\"", ok},
       {kQdChunkTypeControl, "Nobody", nullptr},
   };
   for (const Case &c : cases)
@@ -82,9 +82,9 @@ TEST_F(StackLookup, ClipsByNameAndNumber) {
     const char *name;
     QdObject *found;
   } cases[] = {
-      {kQdChunkTypeAudioClip, "2", boing},       {kQdChunkTypeAudioClip, "0", nullptr},
-      {kQdChunkTypeAudioClip, "3", nullptr},     {kQdChunkTypeAudioClip, "beep", beep},
-      {kQdChunkTypeVideoClip, "Beep", nullptr},  {kQdChunkTypeAudioClip, "70001", nullptr},
+      {kQdChunkTypeAudioClip, "2", boing},      {kQdChunkTypeAudioClip, "0", nullptr},
+      {kQdChunkTypeAudioClip, "3", nullptr},    {kQdChunkTypeAudioClip, "beep", beep},
+      {kQdChunkTypeVideoClip, "Beep", nullptr}, {kQdChunkTypeAudioClip, "70001", nullptr},
   };
   for (const Case &c : cases)
     EXPECT_EQ(main_->findClipByName(c.type, ::Text(c.name)), c.found) << c.name;
