@@ -37,6 +37,10 @@ class QdCard : public QdObject {
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
   const char *getTypeName() const override { return "card"; }
   const QdPropertyTable *getPropertyTable() const override;
+  // A walk for one card (part, a card id; 0 for any) visits nothing of another card.
+  bool visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  // The controls of the object list in layer order; an entry that names no control is passed.
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
 
   QdStack *getStackObject() const;
   // Appends an entry for the control id at the top layer.

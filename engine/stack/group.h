@@ -59,6 +59,8 @@ class QdGroup : public QdControl {
   QdChunkType getChunkType() const override { return kQdChunkTypeGroup; }
   const char *getTypeName() const override { return "group"; }
   const QdPropertyTable *getPropertyTable() const override;
+  // The children in layer order.
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
 
   // Adds a child at the top without laying the group out (the stack file reader).
   void appendChild(QdObject *child);
