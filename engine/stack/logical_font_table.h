@@ -15,6 +15,8 @@ struct QdLogicalFont {
 };
 
 constexpr uint16_t kQdLogicalFontUnicodeBit = 0x8000;
+// The most entries the file form can count.
+constexpr uint32_t kQdLogicalFontTableMaxCount = 0xFFFF;
 
 void QdLogicalFontTableInitialize();
 void QdLogicalFontTableFinalize();
