@@ -190,7 +190,9 @@ bool QdObjectBlobReadObjects(QdDataRef blob, QdObject *destination,
                              std::vector<QdObject *> *r_objects) {
   std::vector<QdObjectBlobRecord> records;
   std::vector<QdObject *> objects;
-  if (!QdObjectBlobSplit(QdDataGetBytePtr(blob), QdDataGetLength(blob), &records)) return false;
+  if (!QdObjectBlobSplit(QdDataGetBytePtr(blob), QdDataGetLength(blob), &records) ||
+      records.empty())
+    return false;
   for (const QdObjectBlobRecord &record : records) {
     QdFileHandle *handle = QdMemoryFileHandleCreateWithBuffer(record.body, record.length);
     QdObject *object = nullptr;

@@ -56,7 +56,8 @@ QdIoStatus QdObjectBlobWriteVersion(QdFileHandle *handle, uint32_t version, QdOb
 // owner).
 bool QdObjectBlobReadVersion(QdFileHandle *handle, uint32_t version, QdObject *destination,
                              QdObject **r_object);
-// Every object of a blob, in order; false with none when any record cannot be read.
+// Every object of a blob, in order; false with none when the blob is empty or any record
+// cannot be read.
 bool QdObjectBlobReadObjects(QdDataRef blob, QdObject *destination,
                              std::vector<QdObject *> *r_objects);
 bool QdObjectSerializeToData(QdObject *object, uint32_t part, QdDataRef *r_data);

@@ -98,14 +98,35 @@ TEST(ObjectBlob, CardsCarryTheirControlsInEveryCopy) {
   ASSERT_EQ(stacks.list.size(), 1u);
   EXPECT_EQ(Dump(static_cast<QdStack *>(stacks.list[0])), Dump(stack.get()));
 
-  // Any damage gives no objects at all.
-  for (uint32_t cut : {13u, QdDataGetLength(blob) / 2, QdDataGetLength(blob) - 1}) {
+  // Any damage gives no objects at all, and so does an empty blob.
+  for (uint32_t cut : {0u, 13u, QdDataGetLength(blob) / 2, QdDataGetLength(blob) - 1}) {
     QdAutoRef<QdDataRef> part;
     ASSERT_TRUE(QdDataCreateWithBytes(QdDataGetBytePtr(blob), cut, &part));
     Objects none;
     EXPECT_FALSE(QdObjectBlobReadObjects(part, stack.get(), &none.list)) << cut;
     EXPECT_TRUE(none.list.empty());
   }
+}
+
+TEST(ObjectBlob, TheNewestCopyThatReadsWins) {
+  // Only the UTF-8 strings of the 7000 copy can hold the name.
+  std::unique_ptr<QdStack> stack(MakeSampleStack());
+  QdObject *local = stack->findObjectById(kQdChunkTypeGroup, 1007, false);
+  QdAutoRef<QdStringRef> text;
+  QdAutoRef<QdNameRef> name;
+  ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>("\xCE\xA9 group"), 8,
+                                      kQdStringEncodingUTF8, false, &text));
+  ASSERT_TRUE(QdNameCreate(text, &name));
+  local->setNameRef(name);
+  QdObjectBlobWriter writer(true);
+  writer.writeObject(local, 0);
+  QdAutoRef<QdDataRef> blob;
+  ASSERT_TRUE(writer.takeData(&blob));
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(blob)), 8), "QUAV2700");
+  Objects read;
+  ASSERT_TRUE(QdObjectBlobReadObjects(blob, stack.get(), &read.list));
+  ASSERT_EQ(read.list.size(), 1u);
+  EXPECT_EQ(Utf8(QdNameGetString(read.list[0]->name)), "\xCE\xA9 group");
 }
 
 TEST(ObjectBlob, AFailedCopyFailsTheWriter) {
