@@ -16,8 +16,7 @@ bool IsShownByACard(const QdStack *stack, const QdObject *control) {
 bool QdStack::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
   bool deep = (options & kQdVisitDeep) != 0;
   for (QdCard *card : QdListRange<QdCard>(cards))
-    if (!(deep ? card->visit(options, part, visitor) : card->acceptVisitor(visitor)))
-      return false;
+    if (!(deep ? card->visit(options, part, visitor) : card->acceptVisitor(visitor))) return false;
   // A deep walk has already met, through the cards, every control a card shows.
   for (QdObject *control : QdListRange<QdObject>(controls)) {
     if (deep && IsShownByACard(this, control)) continue;

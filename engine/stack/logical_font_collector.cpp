@@ -28,8 +28,8 @@ bool QdLogicalFontCollector::onObject(QdObject *object) {
   QdNameRef name;
   uint16_t style, size;
   QdObjectGetFontAttributes(object, &name, &style, &size);
-  QdLogicalFontTableFindOrAdd(name, style, size,
-                              (object->fontFlags & kQdFontFlagNeedsUnicode) != 0, true);
+  QdLogicalFontTableFindOrAdd(name, style, size, (object->fontFlags & kQdFontFlagNeedsUnicode) != 0,
+                              true);
   return true;
 }
 

@@ -97,8 +97,7 @@ QdObjectBlobWriter::~QdObjectBlobWriter() {
 
 void QdObjectBlobWriter::writeObject(QdObject *object, uint32_t part) {
   gSaveOffset = QdPoint{0, 0};
-  bool old =
-      keepOldFormats_ && object->computeMinimumFileVersion() <= kQdStackFileVersion7000;
+  bool old = keepOldFormats_ && object->computeMinimumFileVersion() <= kQdStackFileVersion7000;
   uint64_t body_start = 0;
   QdIoStatus status = QdObjectBlobBeginRecord(
       handle_, old ? kQdStackFileVersion2700 : kQdStackFileVersion8100, &body_start);

@@ -39,7 +39,9 @@ TEST(ChildVisits, ShallowDeepAndForOneCard) {
     Strings seen;
   } cases[] = {
       {0, 0, {"Main"}},
-      {kQdVisitRecurse, 0, {"Main", "One", "Two", "Three", "Background", "Inner", "Local", "Loose"}},
+      {kQdVisitRecurse,
+       0,
+       {"Main", "One", "Two", "Three", "Background", "Inner", "Local", "Loose"}},
       {kQdVisitRecurse | kQdVisitDeep,
        0,
        {"Main", "One", "Background", "Inner", "Two", "Background", "Inner", "Three", "Local",
@@ -47,7 +49,8 @@ TEST(ChildVisits, ShallowDeepAndForOneCard) {
       {kQdVisitRecurse | kQdVisitDeep,
        two->id,
        {"Main", "Two", "Background", "Inner", "Loose", "Palette", "Tools"}},
-      {kQdVisitRecurse | kQdVisitChildrenFirst, 0,
+      {kQdVisitRecurse | kQdVisitChildrenFirst,
+       0,
        {"One", "Two", "Three", "Inner", "Background", "Local", "Loose", "Main"}},
   };
   for (const Case &c : cases) {

@@ -26,9 +26,7 @@ class StandInControl : public QdControl {
   const char *getTypeName() const override {
     return Type == kQdChunkTypeField ? "field" : "button";
   }
-  void rekeyCardData(uint32_t cardId) override {
-    cardDataId = (cardDataId & kRawTextBit) | cardId;
-  }
+  void rekeyCardData(uint32_t cardId) override { cardDataId = (cardDataId & kRawTextBit) | cardId; }
   bool visitChildren(uint32_t, uint32_t, QdObjectVisitor *visitor) override {
     for (StandInBlock *block : blocks)
       if (!visitor->onBlock(block)) return false;
