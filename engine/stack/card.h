@@ -38,6 +38,14 @@ class QdCard : public QdObject {
   const QdPropertyTable *getPropertyTable() const override;
 
   QdStack *getStackObject() const;
+  // Opening makes the card the owner of the controls it shows and opens them; closing closes
+  // them and drops the cached handles, so a closed card holds ids only.
+  uint32_t open() override;
+  uint32_t close() override;
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  void setSize(uint16_t width, uint16_t height);
+  // The first entry with the old id takes the new one.
+  void replaceEntryId(uint32_t oldId, uint32_t newId);
 
   // Copies and deletion (card_copy.cpp). A clone belongs to the target stack (null: the
   // default stack). With controls it shows copies of the card's controls; shared groups are

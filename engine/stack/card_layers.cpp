@@ -48,6 +48,49 @@ QdCardObjectEntry *NextEntry(QdCardObjectEntry *head, QdCardObjectEntry *entry) 
 
 }  // namespace
 
+uint32_t QdCard::open() {
+  cleanObjectList();
+  const uint32_t count = QdObject::open();
+  if (count != 1) return count;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control == nullptr) continue;
+    control->parent = this;
+    control->open();
+  }
+  return count;
+}
+
+uint32_t QdCard::close() {
+  if (openCount == 0) return 0;
+  const uint32_t count = QdObject::close();
+  if (count != 0) return count;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
+    if (QdObject *control = resolveEntry(entry)) control->close();
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) entry->control.reset();
+  return count;
+}
+
+bool QdCard::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control != nullptr && !control->visit(options, part, visitor)) return false;
+  }
+  return true;
+}
+
+void QdCard::setSize(uint16_t width, uint16_t height) {
+  rect = QdRectangle{0, 0, width, height};
+  updateNativeLayerGeometry();
+}
+
+void QdCard::replaceEntryId(uint32_t oldId, uint32_t newId) {
+  if (QdCardObjectEntry *entry = findEntry(oldId)) {
+    entry->controlId = newId;
+    entry->control.reset();
+  }
+}
+
 void QdCard::cleanObjectList() {
   std::vector<QdCardObjectEntry *> dead;
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {

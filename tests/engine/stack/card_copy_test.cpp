@@ -1,4 +1,4 @@
-// Copies of cards with and without their controls, within a stack and into another, new cards
+// Opening and closing a card, copies of cards with and without their controls, within a stack and into another, new cards
 // that take the current card's backgrounds, and deleting a card that shares a background.
 #include <gtest/gtest.h>
 
@@ -66,6 +66,16 @@ TEST_F(CardCopy, TheCopyConstructorNamesTheSameIdsWithoutHandles) {
   EXPECT_FALSE(copy.objects->control.isValid());
   EXPECT_EQ(copy.objects->card, &copy);
   EXPECT_EQ(copy.id, 0u);
+}
+
+TEST_F(CardCopy, AnOpenCardOwnsAndOpensItsControlsAndAClosedOneHoldsIdsOnly) {
+  first_->open();
+  EXPECT_EQ(own_->getOwner(), first_);
+  EXPECT_EQ(own_->getOpenCount(), 1u);
+  first_->close();
+  EXPECT_EQ(own_->getOpenCount(), 0u);
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(first_->objects))
+    EXPECT_FALSE(entry->control.isValid());
 }
 
 TEST_F(CardCopy, CloningWithinTheStackSharesTheBackground) {
