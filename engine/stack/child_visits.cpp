@@ -1,5 +1,6 @@
-// How the object visitor walks into stacks, cards and groups: the children each one visits,
-// and the substacks that the object model reaches through the stack services.
+// The object visitor's walk into stacks (their cards, controls and substacks, which the object
+// model also reaches through the stack services) and a card's walk kept to one card. Cards and
+// groups visit their children beside their layers and copies.
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -28,20 +29,6 @@ bool QdStack::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *vi
 bool QdCard::visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
   if (part != 0 && part != id) return true;
   return QdObject::visit(options, part, visitor);
-}
-
-bool QdCard::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
-  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
-    QdObject *control = resolveEntry(entry);
-    if (control != nullptr && !control->visit(options, part, visitor)) return false;
-  }
-  return true;
-}
-
-bool QdGroup::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
-  for (QdObject *child : QdListRange<QdObject>(children))
-    if (!child->visit(options, part, visitor)) return false;
-  return true;
 }
 
 bool QdStackVisitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) {
