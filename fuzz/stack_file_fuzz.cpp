@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to the stack file reader and, through the same bytes, to the readers it
 // is built from: array values, the logical font table, object record streams, blob records and
-// script-only text, and to the blob reader as objects pasted onto a card. A stack that reads
-// must write again and read back to the same bytes.
+// script-only text. A stack that reads must write again and read back to the same bytes.
 #include <stddef.h>
 #include <string.h>
 
