@@ -132,6 +132,9 @@ class QdStack : public QdObject {
                              QdObject *passing) override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
+  // The cards (shallow: the cards alone), then the controls; a deep walk goes into the cards'
+  // controls and the substacks as well.
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
 
   uint32_t allocateObjectId() { return ++id; }
   // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
@@ -417,6 +420,8 @@ QdStack *QdStackGetDefault();
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.
 void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit);
+// Visits each substack of the stack in order with the options, stopping at the first false.
+bool QdStackVisitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor);
 
 // Whether the object's name is the name, ignoring case; an unnamed object has none.
 inline bool QdObjectHasName(const QdObject *object, QdNameRef name) {
