@@ -349,7 +349,95 @@ QdIoStatus WriteValue(QdValueRef value, uint32_t depth, QdFileHandle *stream) {
   }
 }
 
+// The longest text a string holds; the one compact length above it makes no string.
+constexpr uint32_t kLongestText = 0x7FFFFFFE;
+
+// Steps over array values in a block of memory, checking everything ReadValue checks, and
+// making nothing: the bytes that pass are what ReadValue reads without an error of its own.
+struct Scanner {
+  const uint8_t *next;
+  const uint8_t *end;  // the end of the whole stream, which counts are checked against
+
+  uint64_t left() const { return uint64_t(end - next); }
+  bool skip(uint64_t count) {
+    if (count > left()) return false;
+    next += count;
+    return true;
+  }
+  bool readUInt32(uint32_t *r_value) {
+    if (left() < 4) return false;
+    *r_value = uint32_t(next[0]) << 24 | uint32_t(next[1]) << 16 | uint32_t(next[2]) << 8 | next[3];
+    next += 4;
+    return true;
+  }
+  // A compact length and the text it counts.
+  bool skipText() {
+    if (left() < 2) return false;
+    uint32_t length = uint32_t(next[0]) << 8 | next[1];
+    next += 2;
+    if ((length & 0x8000) != 0) {
+      if (left() < 2) return false;
+      length = (uint32_t(next[0]) << 8 | next[1]) << 15 | (length & 0x7FFF);
+      next += 2;
+    }
+    return length <= kLongestText && skip(length);
+  }
+  bool readCount(uint32_t *r_count) { return readUInt32(r_count) && *r_count <= left(); }
+
+  bool value(uint32_t depth) {
+    if (depth > kQdIoArrayMaxDepth || left() < 1) return false;
+    uint8_t type = *next++;
+    uint32_t count;
+    switch (type) {
+      case kTypeNull:
+      case kTypeFalse:
+      case kTypeTrue:
+      case kTypeEmptyName:
+      case kTypeEmptyString:
+      case kTypeEmptyData:
+      case kTypeEmptyArray:
+      case kTypeEmptyList:
+        return true;
+      case kTypeInteger:
+        return skip(4);
+      case kTypeReal:
+        return skip(8);
+      case kTypeName:
+      case kTypeString:
+        return skipText();
+      case kTypeData:
+        return readUInt32(&count) && skip(count);
+      case kTypeSequence:
+      case kTypeKeyedArray:
+        if (!readCount(&count) || (type == kTypeSequence && count >= uint32_t(INT32_MAX)))
+          return false;
+        for (uint32_t i = 0; i < count; ++i)
+          if ((type == kTypeKeyedArray && !skipText()) || !value(depth + 1)) return false;
+        return true;
+      case kTypeList:
+        if (!readCount(&count)) return false;
+        for (uint32_t i = 0; i < count; ++i)
+          if (!value(depth + 1)) return false;
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace
+
+QdIoStatus QdIoSkipArray(QdFileHandle *stream, bool *r_is_array) {
+  uint64_t left = QdOsGetRemaining(stream);
+  const uint8_t *start = stream->readView(0);
+  if (start == nullptr) return kQdIoStatusError;
+  Scanner scanner{start, start + left};
+  if (!scanner.value(0)) return kQdIoStatusError;
+  uint8_t type = *start;
+  *r_is_array = type == kTypeEmptyArray || type == kTypeSequence || type == kTypeKeyedArray;
+  return stream->readView(uint64_t(scanner.next - start)) != nullptr ? kQdIoStatusNormal
+                                                                     : kQdIoStatusError;
+}
 
 QdIoKeyCacheScope::QdIoKeyCacheScope() : owner_(gKeyCache == nullptr) {
   if (owner_) gKeyCache = new KeyCache;

@@ -97,6 +97,10 @@ class QdIoKeyCacheScope {
 // Array values: null, booleans, numbers, names, strings, data, arrays and proper lists.
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream);
 QdIoStatus QdIoWriteArray(QdValueRef value, QdFileHandle *stream);
+// Steps over an array value of a handle over memory, checking it as QdIoReadArray would but
+// making nothing, and says whether it is an array (rather than another kind of value). Fails
+// where QdIoReadArray would fail on these bytes, and on a handle without a view in memory.
+QdIoStatus QdIoSkipArray(QdFileHandle *stream, bool *r_is_array);
 
 QdIoStatus QdIoReadRemainingData(QdDataRef *r_data, QdFileHandle *stream);
 // Reads one line of at most capacity - 1 characters into the buffer, zero-terminated, and leaves
