@@ -123,6 +123,8 @@ struct QdObjectPattern {
   QdPattern *pattern;
 };
 
+class QdIoArrayImage;
+
 // One custom property set: its name (empty for the default set) and its properties. A set read
 // from a stack file may still be as stored: a checked slice of the file's image, made into the
 // array at its first use, and written back as it stands by a save while untouched. Loading
@@ -152,7 +154,7 @@ struct QdObjectPropertySet {
 
   // Keeps count bytes at offset in the image, an array value QdIoSkipArray passed, as the
   // set's properties until they are first used.
-  void setStored(QdDataRef image, uint32_t offset, uint32_t count);
+  void setStored(QdIoArrayImage *image, uint32_t offset, uint32_t count);
   // The bytes of a set still as stored (null once the set holds its array).
   const uint8_t *getStored(uint32_t *r_count) const;
   void destroyContents();
@@ -163,7 +165,7 @@ struct QdObjectPropertySet {
   bool decode() const;
 
   mutable QdArrayRef properties;  // a mutable array, null standing for the empty array
-  mutable QdDataRef storedImage;  // set while the properties are as stored
+  mutable QdIoArrayImage *storedImage;  // retained while the properties are as stored
   mutable uint32_t storedOffset;
   mutable uint32_t storedCount;
 };

@@ -31,13 +31,14 @@ void QdObjectPropertySetDestroy(QdObjectPropertySet *set) {
 void QdObjectPropertySet::destroyContents() {
   QdValueRelease(properties);
   properties = nullptr;
-  QdValueRelease(storedImage);
+  if (storedImage != nullptr) storedImage->release();
   storedImage = nullptr;
 }
 
-void QdObjectPropertySet::setStored(QdDataRef image, uint32_t offset, uint32_t count) {
+void QdObjectPropertySet::setStored(QdIoArrayImage *image, uint32_t offset, uint32_t count) {
+  image->retain();
   destroyContents();
-  storedImage = QdDataRef(QdValueRetain(image));
+  storedImage = image;
   storedOffset = offset;
   storedCount = count;
 }
@@ -45,16 +46,14 @@ void QdObjectPropertySet::setStored(QdDataRef image, uint32_t offset, uint32_t c
 const uint8_t *QdObjectPropertySet::getStored(uint32_t *r_count) const {
   if (storedImage == nullptr) return nullptr;
   *r_count = storedCount;
-  return QdDataGetBytePtr(storedImage) + storedOffset;
+  return storedImage->bytes() + storedOffset;
 }
 
 namespace {
 
-// Reads an array value into a mutable array for a set: the reader's own mutable array is taken
-// as it is; shared constants are copied.
-QdIoStatus ReadSetArray(QdFileHandle *stream, QdArrayRef *r_array) {
-  QdAutoRef<QdValueRef> value;
-  QdIoStatus status = QdIoReadArray(&value, stream);
+// Makes a read array value into a mutable array for a set: the reader's own mutable array is
+// taken as it is; shared constants are copied.
+QdIoStatus TakeSetArray(QdIoStatus status, QdAutoRef<QdValueRef> &value, QdArrayRef *r_array) {
   if (status != kQdIoStatusNormal || !QdValueIsArray(value)) return kQdIoStatusError;
   QdArrayRef array = QdArrayRef(value.get());
   if (QdArrayIsMutable(array) && QdValueGetRetainCount(array) == 1)
@@ -68,17 +67,15 @@ QdIoStatus ReadSetArray(QdFileHandle *stream, QdArrayRef *r_array) {
 
 bool QdObjectPropertySet::decode() const {
   if (storedImage == nullptr) return true;
-  uint32_t count;
-  const uint8_t *bytes = getStored(&count);
-  QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes, count);
+  QdAutoRef<QdValueRef> value;
   QdArrayRef array = nullptr;
   // The bytes passed the scan when loaded, so only a lack of memory fails here.
-  QdIoStatus status = stream != nullptr ? ReadSetArray(stream, &array) : kQdIoStatusError;
-  QdOsCloseFile(stream);
-  if (status != kQdIoStatusNormal) return false;
+  if (TakeSetArray(storedImage->readArray(storedOffset, storedCount, &value), value, &array) !=
+      kQdIoStatusNormal)
+    return false;
   QdValueRelease(properties);
   properties = array;
-  QdValueRelease(storedImage);
+  storedImage->release();
   storedImage = nullptr;
   return true;
 }
@@ -345,7 +342,7 @@ QdIoStatus ReadSetHeader(QdFileHandle *stream, bool unicode, QdNameRef *r_name) 
 
 // Over a file read whole, a set's array is checked and kept as stored; elsewhere it is read.
 QdIoStatus LoadTaggedArray(QdObjectPropertySet *set, QdFileHandle *stream) {
-  if (QdDataRef image = stream->image()) {
+  if (QdIoArrayImage *image = QdIoArrayImage::ForStream(stream)) {
     uint64_t start = QdOsTell(stream);
     bool isArray = false;
     QdIoStatus status = QdIoSkipArray(stream, &isArray);
@@ -353,8 +350,9 @@ QdIoStatus LoadTaggedArray(QdObjectPropertySet *set, QdFileHandle *stream) {
     set->setStored(image, uint32_t(start), uint32_t(QdOsTell(stream) - start));
     return kQdIoStatusNormal;
   }
+  QdAutoRef<QdValueRef> value;
   QdArrayRef array = nullptr;
-  QdIoStatus status = ReadSetArray(stream, &array);
+  QdIoStatus status = TakeSetArray(QdIoReadArray(&value, stream), value, &array);
   if (status == kQdIoStatusNormal) set->adoptArray(array);
   return status;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/stack/stream/stack_file_io.h"
@@ -36,15 +37,24 @@ struct CachedKey {
   std::string bytes;
   QdNameRef name = nullptr;
 };
-struct KeyCache {
+}  // namespace
+
+// The load's own cache also holds the image of the file being read, once a set keeps part
+// of it.
+struct QdIoKeyCache {
   std::unordered_map<std::string, QdNameRef> table;
   std::vector<CachedKey> by_position;
-  ~KeyCache() {
+  QdIoArrayImage *image = nullptr;
+  ~QdIoKeyCache() {
     for (auto &[text, name] : table) QdValueRelease(name);
     for (CachedKey &key : by_position) QdValueRelease(key.name);
+    if (image != nullptr) image->release();
   }
 };
-KeyCache *gKeyCache = nullptr;
+
+namespace {
+
+QdIoKeyCache *gKeyCache = nullptr;
 constexpr size_t kKeyCacheLimit = 4096;
 
 // Finds or makes the key of these bytes through the table, keeping it for later look-ups.
@@ -440,13 +450,56 @@ QdIoStatus QdIoSkipArray(QdFileHandle *stream, bool *r_is_array) {
 }
 
 QdIoKeyCacheScope::QdIoKeyCacheScope() : owner_(gKeyCache == nullptr) {
-  if (owner_) gKeyCache = new KeyCache;
+  if (owner_) gKeyCache = new QdIoKeyCache;
 }
 
 QdIoKeyCacheScope::~QdIoKeyCacheScope() {
   if (!owner_) return;
   delete gKeyCache;
   gKeyCache = nullptr;
+}
+
+QdIoArrayImage::QdIoArrayImage(QdDataRef data) : data_(QdDataRef(QdValueRetain(data))) {}
+
+QdIoArrayImage::~QdIoArrayImage() {
+  delete keys_;
+  QdValueRelease(data_);
+}
+
+QdIoArrayImage *QdIoArrayImage::ForStream(QdFileHandle *stream) {
+  QdDataRef data = stream->image();
+  if (gKeyCache == nullptr || data == nullptr) return nullptr;
+  if (gKeyCache->image == nullptr || gKeyCache->image->data_ != data) {
+    if (gKeyCache->image != nullptr) gKeyCache->image->release();
+    gKeyCache->image = new QdIoArrayImage(data);
+  }
+  return gKeyCache->image;
+}
+
+QdIoArrayImage *QdIoArrayImage::retain() {
+  references_++;
+  return this;
+}
+
+void QdIoArrayImage::release() {
+  if (--references_ == 0) delete this;
+}
+
+const uint8_t *QdIoArrayImage::bytes() const {
+  return QdDataGetBytePtr(data_);
+}
+
+QdIoStatus QdIoArrayImage::readArray(uint32_t offset, uint32_t count, QdValueRef *r_value) {
+  if (uint64_t(offset) + count > QdDataGetLength(data_)) return kQdIoStatusError;
+  QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes() + offset, count);
+  if (stream == nullptr) return kQdIoStatusError;
+  // The image's own cache serves while its arrays are made, inside a load of another file too.
+  if (keys_ == nullptr) keys_ = new QdIoKeyCache;
+  QdIoKeyCache *outer = std::exchange(gKeyCache, keys_);
+  QdIoStatus status = QdIoReadArray(r_value, stream);
+  gKeyCache = outer;
+  QdOsCloseFile(stream);
+  return status;
 }
 
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream) {
