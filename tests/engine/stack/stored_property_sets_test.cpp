@@ -85,8 +85,11 @@ TEST_F(StoredPropertySets, ReadBackIdenticalAndUntouchedSetsSaveTheirBytes) {
     EXPECT_TRUE(IsStored(notes)) << "making the copy's array leaves the original stored";
     QdObjectPropertySetDestroy(copy);
 
+    // The older forms write the arrays themselves, which makes them.
+    Bytes old = Save(stack.get(), 2700);
+    EXPECT_EQ(Save(back.get(), 2700), old);
+    EXPECT_FALSE(IsStored(notes)) << "using a set makes its array";
     EXPECT_EQ(Dump(back.get()), Dump(stack.get()));
-    EXPECT_FALSE(IsStored(notes)) << "reading a set makes its array";
     EXPECT_EQ(Save(back.get(), version), bytes) << "made arrays are written as they were stored";
   }
 }
