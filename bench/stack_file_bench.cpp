@@ -1,6 +1,9 @@
 // Speed of saving and loading a stack file of many objects, each with 100 custom properties,
 // against writing and reading the same number of bytes as a plain file in the same run. The
-// counter "ratio" is the stack operation's time over the plain one's (lower is better).
+// counter "ratio" is the stack operation's time over the plain one's (lower is better), and
+// "plain_ms" the plain transfer's time. A load may leave each property set's array to its first
+// use, so the load also reports "reads_ms", a first reading of every property after the load,
+// and "ratio_with_reads", the load and that reading over the plain read.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -100,6 +103,7 @@ void BM_StackFileSave(benchmark::State &state) {
     state.ResumeTiming();
   }
   state.counters["bytes"] = double(size);
+  state.counters["plain_ms"] = 1000 * plain_time / double(state.iterations());
   state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
   unlink(path.c_str());
   unlink(plain.c_str());
@@ -149,6 +153,8 @@ void BM_StackFileLoad(benchmark::State &state) {
     plain_time += Seconds(start);
     state.ResumeTiming();
   }
+  state.counters["plain_ms"] = 1000 * plain_time / double(state.iterations());
+  state.counters["reads_ms"] = 1000 * read_time / double(state.iterations());
   state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
   // The load and a first reading of every property, over the plain read.
   state.counters["ratio_with_reads"] = plain_time > 0 ? (stack_time + read_time) / plain_time : 0;
