@@ -73,6 +73,7 @@ TEST_F(StoredPropertySets, ReadBackIdenticalAndUntouchedSetsSaveTheirBytes) {
     EXPECT_TRUE(IsStored(two->propertySets));
     EXPECT_TRUE(IsStored(notes));
     EXPECT_EQ(Save(back.get(), version), bytes) << "untouched sets are written back as read";
+    EXPECT_TRUE(IsStored(notes)) << "saving in the same form leaves them stored";
 
     // A copy of a stored set shares its bytes and makes the same array.
     QdObjectPropertySet *copy = notes->clone();
