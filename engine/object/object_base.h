@@ -164,7 +164,7 @@ struct QdObjectPropertySet {
   // then stays as stored.
   bool decode() const;
 
-  mutable QdArrayRef properties;  // a mutable array, null standing for the empty array
+  mutable QdArrayRef properties;        // a mutable array, null standing for the empty array
   mutable QdIoArrayImage *storedImage;  // retained while the properties are as stored
   mutable uint32_t storedOffset;
   mutable uint32_t storedCount;

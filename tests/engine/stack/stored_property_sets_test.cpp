@@ -147,24 +147,24 @@ TEST(StoredArrayScan, AgreesWithTheReader) {
     return value;
   };
   const Bytes cases[] = {
-      {11},                                          // empty array
-      {13, 0, 0, 0, 1, 0, 1, 'k', 8, 0, 2, 'h', 'i'},  // keyed array of one text
-      {13, 0, 0, 0, 1, 0, 1, 'k', 8, 0x80, 0, 0, 0},   // a compact length in two words
-      {13, 0, 0, 0, 1, 0, 1, 'k', 8, 0x80, 0, 0, 1},   // a text longer than the stream
+      {11},                                                        // empty array
+      {13, 0, 0, 0, 1, 0, 1, 'k', 8, 0, 2, 'h', 'i'},              // keyed array of one text
+      {13, 0, 0, 0, 1, 0, 1, 'k', 8, 0x80, 0, 0, 0},               // a compact length in two words
+      {13, 0, 0, 0, 1, 0, 1, 'k', 8, 0x80, 0, 0, 1},               // a text longer than the stream
       {12, 0, 0, 0, 2, 3, 0, 0, 0, 7, 4, 0, 0, 0, 0, 0, 0, 0, 0},  // integer, real
-      {12, 0, 0, 0, 2, 3, 0, 0, 0, 7, 4, 0, 0},        // a real cut short
-      {12, 0, 0, 0, 1, 10, 0, 0, 0, 2, 'a', 'b'},      // data
-      {12, 0, 0, 0, 1, 10, 0, 0, 0, 9, 'a', 'b'},      // data longer than the stream
-      {12, 0, 0, 0, 1, 15, 0, 0, 0, 2, 0, 2},          // a proper list
-      {12, 0, 0, 0, 3, 0, 1, 2},                       // null, false, true
-      {12, 0, 0, 0, 4, 5, 7, 9, 14},                   // the empty constants
-      {12, 0x7F, 0xFF, 0xFF, 0xFF, 0},                 // a count past the stream
-      {12, 0, 0, 0, 1, 16},                            // an unknown type
-      {13, 0, 0, 0, 1, 0, 5, 'k'},                     // a key cut short
-      {15, 0, 0, 0, 0},                                // a list is no array, yet a value
-      {8, 0, 1, 'x'},                                  // so is a text
-      nest(int(kQdIoArrayMaxDepth)),                   // as deep as arrays go
-      nest(int(kQdIoArrayMaxDepth) + 1),               // one deeper
+      {12, 0, 0, 0, 2, 3, 0, 0, 0, 7, 4, 0, 0},                    // a real cut short
+      {12, 0, 0, 0, 1, 10, 0, 0, 0, 2, 'a', 'b'},                  // data
+      {12, 0, 0, 0, 1, 10, 0, 0, 0, 9, 'a', 'b'},                  // data longer than the stream
+      {12, 0, 0, 0, 1, 15, 0, 0, 0, 2, 0, 2},                      // a proper list
+      {12, 0, 0, 0, 3, 0, 1, 2},                                   // null, false, true
+      {12, 0, 0, 0, 4, 5, 7, 9, 14},                               // the empty constants
+      {12, 0x7F, 0xFF, 0xFF, 0xFF, 0},                             // a count past the stream
+      {12, 0, 0, 0, 1, 16},                                        // an unknown type
+      {13, 0, 0, 0, 1, 0, 5, 'k'},                                 // a key cut short
+      {15, 0, 0, 0, 0},                   // a list is no array, yet a value
+      {8, 0, 1, 'x'},                     // so is a text
+      nest(int(kQdIoArrayMaxDepth)),      // as deep as arrays go
+      nest(int(kQdIoArrayMaxDepth) + 1),  // one deeper
   };
   for (const Bytes &value : cases) {
     Bytes bytes = value;
