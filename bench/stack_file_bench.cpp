@@ -1,6 +1,9 @@
 // Speed of saving and loading a stack file of many objects, each with 100 custom properties,
 // against writing and reading the same number of bytes as a plain file in the same run. The
-// counter "ratio" is the stack operation's time over the plain one's (lower is better).
+// counter "ratio" is the stack operation's time over the plain one's (lower is better), and
+// "plain_ms" the plain transfer's time. A load may leave each property set's array to its first
+// use, so the load also reports "reads_ms", a first reading of every property after the load,
+// and "ratio_with_reads", the load and that reading over the plain read.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -39,12 +42,14 @@ QdStack *MakeStack(int64_t count) {
     card->id = stack->allocateObjectId();
     QdObjectPropertySet *set = nullptr;
     card->findOrCreatePropertySet(kQdEmptyName, false, &set);
-    QdArrayCreateMutable(&set->properties);
+    QdArrayRef properties = nullptr;
+    set->getMutableArray(&properties);
     for (int k = 0; k < 100; ++k) {
       QdStringRef value = Text("value " + std::to_string(i * 100 + k));
-      QdArrayStoreValue(set->properties, true, keys[k], value);
+      QdArrayStoreValue(properties, true, keys[k], value);
       QdValueRelease(value);
     }
+    QdValueRelease(properties);
     stack->appendCard(card);
   }
   return stack;
@@ -98,11 +103,24 @@ void BM_StackFileSave(benchmark::State &state) {
     state.ResumeTiming();
   }
   state.counters["bytes"] = double(size);
+  state.counters["plain_ms"] = 1000 * plain_time / double(state.iterations());
   state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
   unlink(path.c_str());
   unlink(plain.c_str());
   QdValueRelease(target);
   delete stack;
+}
+
+// Reads every custom property of every card once, as a script going over them all would.
+void ReadEveryProperty(QdStack *stack) {
+  for (QdCard *card : QdListRange<QdCard>(stack->cards))
+    for (QdObjectPropertySet *set = card->propertySets; set != nullptr; set = set->next) {
+      uintptr_t iterator = 0;
+      QdNameRef key;
+      QdValueRef value;
+      while (QdArrayIterate(set->getArray(), &iterator, &key, &value))
+        benchmark::DoNotOptimize(value);
+    }
 }
 
 void BM_StackFileLoad(benchmark::State &state) {
@@ -114,7 +132,7 @@ void BM_StackFileLoad(benchmark::State &state) {
   QdStackFileSave(stack, target, kQdStackFileVersionNewest, &message);
   QdValueRelease(message);
   delete stack;
-  double stack_time = 0, plain_time = 0;
+  double stack_time = 0, plain_time = 0, read_time = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     QdStack *loaded = nullptr;
@@ -124,13 +142,22 @@ void BM_StackFileLoad(benchmark::State &state) {
     QdValueRelease(message);
     stack_time += Seconds(start);
     state.PauseTiming();
+    // Loading may leave work to the first use of the properties, so their first reading is
+    // timed too, apart from the load.
+    start = Clock::now();
+    if (loaded != nullptr) ReadEveryProperty(loaded);
+    read_time += Seconds(start);
     delete loaded;
     start = Clock::now();
     benchmark::DoNotOptimize(PlainRead(path));
     plain_time += Seconds(start);
     state.ResumeTiming();
   }
+  state.counters["plain_ms"] = 1000 * plain_time / double(state.iterations());
+  state.counters["reads_ms"] = 1000 * read_time / double(state.iterations());
   state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
+  // The load and a first reading of every property, over the plain read.
+  state.counters["ratio_with_reads"] = plain_time > 0 ? (stack_time + read_time) / plain_time : 0;
   unlink(path.c_str());
   QdValueRelease(target);
 }

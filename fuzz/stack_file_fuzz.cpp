@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the stack file reader and, through the same bytes, to the readers it
 // is built from: array values, the logical font table, object record streams, blob records and
-// script-only text. A stack that reads must write again and read back to the same bytes.
+// script-only text. A stack that reads must write again and read back to the same bytes, and
+// the check of stored arrays must agree with the array reader.
 #include <stddef.h>
 #include <string.h>
 
@@ -72,7 +73,15 @@ void CheckBlob(const uint8_t *bytes, size_t count) {
 void CheckPieces(const uint8_t *bytes, size_t count) {
   QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
   QdValueRef value = nullptr;
-  if (QdIoReadArray(&value, in) == kQdIoStatusNormal) QdValueRelease(value);
+  QdIoStatus read = QdIoReadArray(&value, in);
+  if (read == kQdIoStatusNormal) QdValueRelease(value);
+  // The scan that checks stored property sets must accept exactly what the reader does and
+  // step over the same bytes.
+  uint64_t end = QdOsTell(in);
+  QdOsSeekSet(in, 0);
+  bool is_array = false;
+  QdIoStatus scanned = QdIoSkipArray(in, &is_array);
+  if (scanned != read || (read == kQdIoStatusNormal && QdOsTell(in) != end)) __builtin_trap();
   QdOsSeekSet(in, 0);
   QdLogicalFontTableLoad(in, count > 0 && bytes[0] & 1 ? 8100 : 5500);
   QdLogicalFontTableClear();

@@ -270,14 +270,8 @@ QdObjectPropertySet *QdObject::copyPropertySets() const {
   QdObjectPropertySet *head = nullptr;
   QdObjectPropertySet **tail = &head;
   for (const QdObjectPropertySet *set = propertySets; set != nullptr; set = set->next) {
-    QdObjectPropertySet *copy = nullptr;
-    if (!QdMemoryNewZeroedArray(1, sizeof(QdObjectPropertySet), reinterpret_cast<void **>(&copy))) {
-      break;
-    }
-    copy->name = static_cast<QdNameRef>(QdValueRetain(set->name));
-    if (set->properties != nullptr && !QdArrayMutableCopy(set->properties, &copy->properties)) {
-      copy->properties = nullptr;
-    }
+    QdObjectPropertySet *copy = set->clone();
+    if (copy == nullptr) break;
     *tail = copy;
     tail = &copy->next;
   }
@@ -288,8 +282,6 @@ void QdObject::freePropertySets() {
   while (propertySets != nullptr) {
     QdObjectPropertySet *set = propertySets;
     propertySets = set->next;
-    QdValueRelease(set->name);
-    QdValueRelease(set->properties);
-    QdMemoryDeallocate(set);
+    QdObjectPropertySetDestroy(set);
   }
 }

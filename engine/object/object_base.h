@@ -123,12 +123,17 @@ struct QdObjectPattern {
   QdPattern *pattern;
 };
 
-// One custom property set: its name (empty for the default set) and its properties (a
-// mutable array, null standing for the empty array). The first set of the list is current.
+class QdIoArrayImage;
+
+// One custom property set: its name (empty for the default set) and its properties. A set read
+// from a stack file may still be as stored: a checked slice of the file's image, made into the
+// array at its first use, and written back as it stands by a save while untouched. Loading
+// thus costs a scan of the bytes rather than a value per property. Every reader and writer of
+// the properties goes through these methods, which make the array first. The first set of the
+// list is current.
 struct QdObjectPropertySet {
   QdObjectPropertySet *next;
   QdNameRef name;
-  QdArrayRef properties;
 
   // The keys joined by line feeds.
   bool getKeys(QdStringRef *r_keys) const;
@@ -142,7 +147,27 @@ struct QdObjectPropertySet {
   bool store(QdExecContext *ctx, QdNameRef key, QdValueRef value);
   QdArrayRef getArray() const;
   bool getMutableArray(QdArrayRef *r_array);
+  // Takes a mutable array that nothing else holds as the set's properties.
+  void adoptArray(QdArrayRef array);
+  bool hasNestedArrays() const;
   QdObjectPropertySet *clone() const;
+
+  // Keeps count bytes at offset in the image, an array value QdIoSkipArray passed, as the
+  // set's properties until they are first used.
+  void setStored(QdIoArrayImage *image, uint32_t offset, uint32_t count);
+  // The bytes of a set still as stored (null once the set holds its array).
+  const uint8_t *getStored(uint32_t *r_count) const;
+  void destroyContents();
+
+ private:
+  // Makes the array of the stored bytes, once; false only when memory runs out, and the set
+  // then stays as stored.
+  bool decode() const;
+
+  mutable QdArrayRef properties;        // a mutable array, null standing for the empty array
+  mutable QdIoArrayImage *storedImage;  // retained while the properties are as stored
+  mutable uint32_t storedOffset;
+  mutable uint32_t storedCount;
 };
 // A new node holding the name and no array; null when memory runs out.
 QdObjectPropertySet *QdObjectPropertySetCreate(QdNameRef name);

@@ -24,20 +24,72 @@ QdObjectPropertySet *QdObjectPropertySetCreate(QdNameRef name) {
 
 void QdObjectPropertySetDestroy(QdObjectPropertySet *set) {
   QdValueRelease(set->name);
-  QdValueRelease(set->properties);
+  set->destroyContents();
   QdMemoryDeallocate(set);
 }
 
+void QdObjectPropertySet::destroyContents() {
+  QdValueRelease(properties);
+  properties = nullptr;
+  if (storedImage != nullptr) storedImage->release();
+  storedImage = nullptr;
+}
+
+void QdObjectPropertySet::setStored(QdIoArrayImage *image, uint32_t offset, uint32_t count) {
+  image->retain();
+  destroyContents();
+  storedImage = image;
+  storedOffset = offset;
+  storedCount = count;
+}
+
+const uint8_t *QdObjectPropertySet::getStored(uint32_t *r_count) const {
+  if (storedImage == nullptr) return nullptr;
+  *r_count = storedCount;
+  return storedImage->bytes() + storedOffset;
+}
+
+namespace {
+
+// Makes a read array value into a mutable array for a set: the reader's own mutable array is
+// taken as it is; shared constants are copied.
+QdIoStatus TakeSetArray(QdIoStatus status, QdAutoRef<QdValueRef> &value, QdArrayRef *r_array) {
+  if (status != kQdIoStatusNormal || !QdValueIsArray(value)) return kQdIoStatusError;
+  QdArrayRef array = QdArrayRef(value.get());
+  if (QdArrayIsMutable(array) && QdValueGetRetainCount(array) == 1)
+    *r_array = QdArrayRef(value.take());
+  else if (!QdArrayMutableCopy(array, r_array))
+    return kQdIoStatusError;
+  return kQdIoStatusNormal;
+}
+
+}  // namespace
+
+bool QdObjectPropertySet::decode() const {
+  if (storedImage == nullptr) return true;
+  QdAutoRef<QdValueRef> value;
+  QdArrayRef array = nullptr;
+  // The bytes passed the scan when loaded, so only a lack of memory fails here.
+  if (TakeSetArray(storedImage->readArray(storedOffset, storedCount, &value), value, &array) !=
+      kQdIoStatusNormal)
+    return false;
+  QdValueRelease(properties);
+  properties = array;
+  storedImage->release();
+  storedImage = nullptr;
+  return true;
+}
+
 bool QdObjectPropertySet::getKeys(QdStringRef *r_keys) const {
-  return QdArrayKeysToList(getArray(), '\n', r_keys);
+  return decode() && QdArrayKeysToList(getArray(), '\n', r_keys);
 }
 
 void QdObjectPropertySet::clear() {
-  QdValueRelease(properties);
-  properties = nullptr;
+  destroyContents();
 }
 
 bool QdObjectPropertySet::setKeys(QdStringRef keys) {
+  if (!decode()) return false;
   QdArrayRef array;
   if (!QdArrayCreateMutable(&array)) return false;
   uint32_t length;
@@ -65,6 +117,7 @@ bool QdObjectPropertySet::setKeys(QdStringRef keys) {
 }
 
 bool QdObjectPropertySet::copyArray(QdArrayRef *r_array) const {
+  if (!decode()) return false;
   if (properties == nullptr) {
     *r_array = QdArrayRef(QdValueRetain(kQdEmptyArray));
     return true;
@@ -75,25 +128,38 @@ bool QdObjectPropertySet::copyArray(QdArrayRef *r_array) const {
 bool QdObjectPropertySet::setArray(QdArrayRef array) {
   QdArrayRef copy;
   if (!QdArrayMutableCopy(array, &copy)) return false;
-  QdValueRelease(properties);
+  destroyContents();
   properties = copy;
   return true;
 }
 
 QdArrayRef QdObjectPropertySet::getArray() const {
-  return properties != nullptr ? properties : kQdEmptyArray;
+  // A set that cannot be made for want of memory reads as empty, and keeps its stored bytes.
+  return decode() && properties != nullptr ? properties : kQdEmptyArray;
 }
 
 bool QdObjectPropertySet::getMutableArray(QdArrayRef *r_array) {
-  if (properties == nullptr && !QdArrayCreateMutable(&properties)) return false;
+  if (!decode() || (properties == nullptr && !QdArrayCreateMutable(&properties))) return false;
   *r_array = QdArrayRef(QdValueRetain(properties));
   return true;
 }
 
+void QdObjectPropertySet::adoptArray(QdArrayRef array) {
+  destroyContents();
+  properties = array;
+}
+
+bool QdObjectPropertySet::hasNestedArrays() const {
+  return QdArrayHasNestedArray(getArray());
+}
+
 QdObjectPropertySet *QdObjectPropertySet::clone() const {
   QdObjectPropertySet *copy = QdObjectPropertySetCreate(name);
-  if (copy != nullptr && properties != nullptr &&
-      !QdArrayMutableCopy(properties, &copy->properties)) {
+  if (copy == nullptr) return nullptr;
+  // A set still as stored shares its bytes with the copy.
+  if (storedImage != nullptr) {
+    copy->setStored(storedImage, storedOffset, storedCount);
+  } else if (properties != nullptr && !QdArrayMutableCopy(properties, &copy->properties)) {
     QdObjectPropertySetDestroy(copy);
     return nullptr;
   }
@@ -132,7 +198,7 @@ bool QdObject::findOrCreatePropertySet(QdNameRef setName, bool emptyMeansCurrent
 namespace {
 
 bool HoldsNestedArrays(const QdObjectPropertySet *set) {
-  return set->properties != nullptr && QdArrayHasNestedArray(set->properties);
+  return set->hasNestedArrays();
 }
 
 // The sets in the numbering of the stored forms: the default set first, then the named sets in
@@ -150,9 +216,9 @@ QdIoStatus ForEachStoredSet(QdObject *object, Visit visit) {
 }
 
 QdIoStatus ReadLegacyInto(QdObjectPropertySet *set, QdFileHandle *stream) {
-  if (set->properties == nullptr && !QdArrayCreateMutable(&set->properties))
-    return kQdIoStatusError;
-  return QdArrayReadFromFile(set->properties, stream);
+  QdAutoRef<QdArrayRef> array;
+  if (!set->getMutableArray(&array)) return kQdIoStatusError;
+  return QdArrayReadFromFile(array, stream);
 }
 
 // The set at a position of the list (1 is the first), appending unnamed sets up to it.
@@ -181,7 +247,7 @@ bool QdObject::hasNestedCustomArrays() const {
 uint32_t QdObject::measureNestedPropertySets() const {
   uint32_t total = 0;
   for (const QdObjectPropertySet *set = propertySets; set != nullptr; set = set->next)
-    if (HoldsNestedArrays(set)) total += 4 + QdArrayMeasureForObjectStream(set->properties, true);
+    if (HoldsNestedArrays(set)) total += 4 + QdArrayMeasureForObjectStream(set->getArray(), true);
   return total;
 }
 
@@ -207,7 +273,7 @@ uint32_t QdObject::saveNestedPropertySets(QdObjectOutputStream *stream) {
         if (!HoldsNestedArrays(set)) return kQdIoStatusNormal;
         QdIoStatus written = stream->writeUInt32(number);
         return written == kQdIoStatusNormal
-                   ? QdArrayWriteToObjectStream(set->properties, true, stream)
+                   ? QdArrayWriteToObjectStream(set->getArray(), true, stream)
                    : written;
       });
   return status == kQdIoStatusNormal ? stream->writeUInt32(0) : status;
@@ -228,9 +294,9 @@ uint32_t QdObject::loadNestedPropertySets(QdObjectInputStream *stream) {
       return kQdIoStatusError;
     QdObjectPropertySet *set = SetAtPosition(&propertySets, position);
     if (set == nullptr) return kQdIoStatusError;
-    if (set->properties == nullptr && !QdArrayCreateMutable(&set->properties))
-      return kQdIoStatusError;
-    status = QdArrayReadFromObjectStream(set->properties, stream);
+    QdAutoRef<QdArrayRef> array;
+    if (!set->getMutableArray(&array)) return kQdIoStatusError;
+    status = QdArrayReadFromObjectStream(array, stream);
     if (status != kQdIoStatusNormal) return status;
   }
 }
@@ -239,10 +305,15 @@ uint32_t QdObject::savePropertySets(QdFileHandle *stream, uint32_t version) {
   if (version >= 7000) {
     // Every set from the current one on, with its name in the Unicode form and its array as a
     // tagged value.
+    // A set still as loaded is written back as its stored bytes.
     for (QdObjectPropertySet *set = propertySets; set != nullptr; set = set->next) {
       QdIoStatus status = QdIoWriteUInt8(kPropertySetTag, stream);
       if (status == kQdIoStatusNormal) status = QdIoWriteName(set->name, true, 0, stream);
-      if (status == kQdIoStatusNormal) status = QdIoWriteArray(set->getArray(), stream);
+      uint32_t count;
+      const uint8_t *stored = set->getStored(&count);
+      if (status == kQdIoStatusNormal)
+        status = stored != nullptr ? QdIoWriteBytes(stored, 1, count, stream)
+                                   : QdIoWriteArray(set->getArray(), stream);
       if (status != kQdIoStatusNormal) return status;
     }
     return kQdIoStatusNormal;
@@ -269,6 +340,23 @@ QdIoStatus ReadSetHeader(QdFileHandle *stream, bool unicode, QdNameRef *r_name) 
   return QdIoReadName(r_name, unicode, unicode ? 0 : 2, stream);
 }
 
+// Over a file read whole, a set's array is checked and kept as stored; elsewhere it is read.
+QdIoStatus LoadTaggedArray(QdObjectPropertySet *set, QdFileHandle *stream) {
+  if (QdIoArrayImage *image = QdIoArrayImage::ForStream(stream)) {
+    uint64_t start = QdOsTell(stream);
+    bool isArray = false;
+    QdIoStatus status = QdIoSkipArray(stream, &isArray);
+    if (status != kQdIoStatusNormal || !isArray) return kQdIoStatusError;
+    set->setStored(image, uint32_t(start), uint32_t(QdOsTell(stream) - start));
+    return kQdIoStatusNormal;
+  }
+  QdAutoRef<QdValueRef> value;
+  QdArrayRef array = nullptr;
+  QdIoStatus status = TakeSetArray(QdIoReadArray(&value, stream), value, &array);
+  if (status == kQdIoStatusNormal) set->adoptArray(array);
+  return status;
+}
+
 // The sets of version 7000 on, appended in file order; the first becomes current.
 QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdFileHandle *stream) {
   QdObjectPropertySet **tail = x_head;
@@ -282,15 +370,8 @@ QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdFileHandle *stream) {
     if (set == nullptr) return kQdIoStatusError;
     *tail = set;
     tail = &set->next;
-    QdAutoRef<QdValueRef> value;
-    status = QdIoReadArray(&value, stream);
-    if (status != kQdIoStatusNormal || !QdValueIsArray(value)) return kQdIoStatusError;
-    QdArrayRef array = QdArrayRef(value.get());
-    // The reader's own mutable array is taken as it is; shared constants are copied.
-    if (QdArrayIsMutable(array) && QdValueGetRetainCount(array) == 1)
-      set->properties = QdArrayRef(value.take());
-    else if (!set->setArray(array))
-      return kQdIoStatusError;
+    status = LoadTaggedArray(set, stream);
+    if (status != kQdIoStatusNormal) return status;
   }
 }
 

@@ -79,11 +79,12 @@ class MemoryHandle final : public QdFileHandle {
 
   bool isGrowable() const { return growable_; }
   std::vector<uint8_t> &bytes() { return bytes_; }
-  // Owns bytes read from a file.
-  void adopt(std::vector<uint8_t> &&bytes) {
-    bytes_ = std::move(bytes);
-    setView(bytes_.data(), bytes_.size());
+  // Owns the bytes of a file read whole, as a data value that readers may keep.
+  void adopt(QdDataRef image) {
+    image_.reset(image);
+    setView(QdDataGetBytePtr(image), QdDataGetLength(image));
   }
+  QdDataRef image() const override { return image_.get(); }
 
  protected:
   // A growable handle's bytes move as it grows, so it lends views through the call.
@@ -114,6 +115,7 @@ class MemoryHandle final : public QdFileHandle {
   uint64_t length_ = 0;
   std::vector<uint8_t> bytes_;
   uint64_t position_ = 0;  // a growable handle's position
+  QdAutoRef<QdDataRef> image_;
 };
 
 // Writes a file through a buffer. A failed write is remembered so that closing reports it.
@@ -197,26 +199,40 @@ QdFileHandle *OpenForReading(const std::string &path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // The image is a data value, whose length is 32 bits.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) >= UINT32_MAX) {
     close(fd);
     return nullptr;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[64 * 1024];
-  bytes.reserve(size_t(info.st_size));
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return nullptr;
+  // Read straight into the block the image keeps: one read for a file whose size holds still,
+  // a larger block when it grew meanwhile.
+  uint64_t capacity = uint64_t(info.st_size) + 1, length = 0;
+  void *block = nullptr;
+  bool ok = QdMemoryAllocate(capacity, &block);
+  while (ok) {
+    if (length == capacity) {
+      uint64_t larger = capacity * 2 < UINT32_MAX ? capacity * 2 : UINT32_MAX;
+      ok = larger > capacity && QdMemoryReallocate(block, larger, &block);
+      capacity = larger;
+      if (!ok) break;
     }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
+    ssize_t n = ::read(fd, static_cast<uint8_t *>(block) + length, capacity - length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    length += uint64_t(n);
   }
   close(fd);
+  QdDataRef image = nullptr;
+  if (!ok || length >= UINT32_MAX ||
+      !QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(block), uint32_t(length), &image)) {
+    QdMemoryDeallocate(block);
+    return nullptr;
+  }
   MemoryHandle *handle = new MemoryHandle(nullptr, 0);
-  handle->adopt(std::move(bytes));
+  handle->adopt(image);
   return handle;
 }
 

@@ -36,6 +36,9 @@ class QdFileHandle {
   virtual uint64_t size() const = 0;
   // Hands every buffered byte to the system; false when any write failed.
   virtual bool finish() { return true; }
+  // For a file read whole: the data value holding all its bytes (not retained), whose first
+  // byte is position 0. What a reader keeps of it outlives the handle; null for other handles.
+  virtual QdDataRef image() const { return nullptr; }
   // For handles over memory: the next count bytes in place, consumed; null when the handle
   // holds no such view or fewer bytes remain. A read-only memory handle keeps its window here,
   // so that the primitives every record is read through take their bytes without a call.

@@ -17,13 +17,12 @@
 
 // Custom property keys compare caselessly unless the script asked for case-sensitive comparison.
 bool QdObjectPropertySet::fetch(QdExecContext *ctx, QdNameRef key, QdValueRef *r_value) const {
-  return properties != nullptr &&
-         QdArrayFetchValue(properties, ctx->getCaseSensitive(), key, r_value);
+  return QdArrayFetchValue(getArray(), ctx->getCaseSensitive(), key, r_value);
 }
 
 bool QdObjectPropertySet::store(QdExecContext *ctx, QdNameRef key, QdValueRef value) {
-  if (properties == nullptr && !QdArrayCreateMutable(&properties)) return false;
-  return QdArrayStoreValue(properties, ctx->getCaseSensitive(), key, value);
+  QdAutoRef<QdArrayRef> array;
+  return getMutableArray(&array) && QdArrayStoreValue(array, ctx->getCaseSensitive(), key, value);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/stack/stream/stack_file_io.h"
@@ -36,15 +37,24 @@ struct CachedKey {
   std::string bytes;
   QdNameRef name = nullptr;
 };
-struct KeyCache {
+}  // namespace
+
+// The load's own cache also holds the image of the file being read, once a set keeps part
+// of it.
+struct QdIoKeyCache {
   std::unordered_map<std::string, QdNameRef> table;
   std::vector<CachedKey> by_position;
-  ~KeyCache() {
+  QdIoArrayImage *image = nullptr;
+  ~QdIoKeyCache() {
     for (auto &[text, name] : table) QdValueRelease(name);
     for (CachedKey &key : by_position) QdValueRelease(key.name);
+    if (image != nullptr) image->release();
   }
 };
-KeyCache *gKeyCache = nullptr;
+
+namespace {
+
+QdIoKeyCache *gKeyCache = nullptr;
 constexpr size_t kKeyCacheLimit = 4096;
 
 // Finds or makes the key of these bytes through the table, keeping it for later look-ups.
@@ -349,16 +359,147 @@ QdIoStatus WriteValue(QdValueRef value, uint32_t depth, QdFileHandle *stream) {
   }
 }
 
+// The longest text a string holds; the one compact length above it makes no string.
+constexpr uint32_t kLongestText = 0x7FFFFFFE;
+
+// Steps over array values in a block of memory, checking everything ReadValue checks, and
+// making nothing: the bytes that pass are what ReadValue reads without an error of its own.
+struct Scanner {
+  const uint8_t *next;
+  const uint8_t *end;  // the end of the whole stream, which counts are checked against
+
+  uint64_t left() const { return uint64_t(end - next); }
+  bool skip(uint64_t count) {
+    if (count > left()) return false;
+    next += count;
+    return true;
+  }
+  bool readUInt32(uint32_t *r_value) {
+    if (left() < 4) return false;
+    *r_value = uint32_t(next[0]) << 24 | uint32_t(next[1]) << 16 | uint32_t(next[2]) << 8 | next[3];
+    next += 4;
+    return true;
+  }
+  // A compact length and the text it counts.
+  bool skipText() {
+    if (left() < 2) return false;
+    uint32_t length = uint32_t(next[0]) << 8 | next[1];
+    next += 2;
+    if ((length & 0x8000) != 0) {
+      if (left() < 2) return false;
+      length = (uint32_t(next[0]) << 8 | next[1]) << 15 | (length & 0x7FFF);
+      next += 2;
+    }
+    return length <= kLongestText && skip(length);
+  }
+  bool readCount(uint32_t *r_count) { return readUInt32(r_count) && *r_count <= left(); }
+
+  bool value(uint32_t depth) {
+    if (depth > kQdIoArrayMaxDepth || left() < 1) return false;
+    uint8_t type = *next++;
+    uint32_t count;
+    switch (type) {
+      case kTypeNull:
+      case kTypeFalse:
+      case kTypeTrue:
+      case kTypeEmptyName:
+      case kTypeEmptyString:
+      case kTypeEmptyData:
+      case kTypeEmptyArray:
+      case kTypeEmptyList:
+        return true;
+      case kTypeInteger:
+        return skip(4);
+      case kTypeReal:
+        return skip(8);
+      case kTypeName:
+      case kTypeString:
+        return skipText();
+      case kTypeData:
+        return readUInt32(&count) && skip(count);
+      case kTypeSequence:
+      case kTypeKeyedArray:
+        if (!readCount(&count) || (type == kTypeSequence && count >= uint32_t(INT32_MAX)))
+          return false;
+        for (uint32_t i = 0; i < count; ++i)
+          if ((type == kTypeKeyedArray && !skipText()) || !value(depth + 1)) return false;
+        return true;
+      case kTypeList:
+        if (!readCount(&count)) return false;
+        for (uint32_t i = 0; i < count; ++i)
+          if (!value(depth + 1)) return false;
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace
 
+QdIoStatus QdIoSkipArray(QdFileHandle *stream, bool *r_is_array) {
+  uint64_t left = QdOsGetRemaining(stream);
+  const uint8_t *start = stream->readView(0);
+  if (start == nullptr) return kQdIoStatusError;
+  Scanner scanner{start, start + left};
+  if (!scanner.value(0)) return kQdIoStatusError;
+  uint8_t type = *start;
+  *r_is_array = type == kTypeEmptyArray || type == kTypeSequence || type == kTypeKeyedArray;
+  return stream->readView(uint64_t(scanner.next - start)) != nullptr ? kQdIoStatusNormal
+                                                                     : kQdIoStatusError;
+}
+
 QdIoKeyCacheScope::QdIoKeyCacheScope() : owner_(gKeyCache == nullptr) {
-  if (owner_) gKeyCache = new KeyCache;
+  if (owner_) gKeyCache = new QdIoKeyCache;
 }
 
 QdIoKeyCacheScope::~QdIoKeyCacheScope() {
   if (!owner_) return;
   delete gKeyCache;
   gKeyCache = nullptr;
+}
+
+QdIoArrayImage::QdIoArrayImage(QdDataRef data) : data_(QdDataRef(QdValueRetain(data))) {}
+
+QdIoArrayImage::~QdIoArrayImage() {
+  delete keys_;
+  QdValueRelease(data_);
+}
+
+QdIoArrayImage *QdIoArrayImage::ForStream(QdFileHandle *stream) {
+  QdDataRef data = stream->image();
+  if (gKeyCache == nullptr || data == nullptr) return nullptr;
+  if (gKeyCache->image == nullptr || gKeyCache->image->data_ != data) {
+    if (gKeyCache->image != nullptr) gKeyCache->image->release();
+    gKeyCache->image = new QdIoArrayImage(data);
+  }
+  return gKeyCache->image;
+}
+
+QdIoArrayImage *QdIoArrayImage::retain() {
+  references_++;
+  return this;
+}
+
+void QdIoArrayImage::release() {
+  if (--references_ == 0) delete this;
+}
+
+const uint8_t *QdIoArrayImage::bytes() const {
+  return QdDataGetBytePtr(data_);
+}
+
+QdIoStatus QdIoArrayImage::readArray(uint32_t offset, uint32_t count, QdValueRef *r_value) {
+  if (uint64_t(offset) + count > QdDataGetLength(data_)) return kQdIoStatusError;
+  QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes() + offset, count);
+  if (stream == nullptr) return kQdIoStatusError;
+  // The image's own cache serves while its arrays are made, inside a load of another file too.
+  if (keys_ == nullptr) keys_ = new QdIoKeyCache;
+  QdIoKeyCache *outer = std::exchange(gKeyCache, keys_);
+  QdIoStatus status = QdIoReadArray(r_value, stream);
+  gKeyCache = outer;
+  QdOsCloseFile(stream);
+  return status;
 }
 
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream) {

@@ -94,9 +94,35 @@ class QdIoKeyCacheScope {
   bool owner_;  // false inside another scope, which keeps the cache
 };
 
+// The image of a stack file read whole, shared by the custom property sets that keep array
+// values of it as stored, with the keys met while making those arrays: the sets of one file
+// mostly hold the same keys, so each key is made once rather than once per set.
+class QdIoArrayImage {
+ public:
+  // The image of the stream's file for the load under way (not retained), made at the first
+  // call; null outside a key cache scope or when the stream holds no image of a file.
+  static QdIoArrayImage *ForStream(QdFileHandle *stream);
+  QdIoArrayImage *retain();
+  void release();
+  const uint8_t *bytes() const;
+  // Reads the array value stored in count bytes at offset.
+  QdIoStatus readArray(uint32_t offset, uint32_t count, QdValueRef *r_value);
+
+ private:
+  explicit QdIoArrayImage(QdDataRef data);
+  ~QdIoArrayImage();
+  uint32_t references_ = 1;
+  QdDataRef data_;
+  struct QdIoKeyCache *keys_ = nullptr;  // made at the first read
+};
+
 // Array values: null, booleans, numbers, names, strings, data, arrays and proper lists.
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream);
 QdIoStatus QdIoWriteArray(QdValueRef value, QdFileHandle *stream);
+// Steps over an array value of a handle over memory, checking it as QdIoReadArray would but
+// making nothing, and says whether it is an array (rather than another kind of value). Fails
+// where QdIoReadArray would fail on these bytes, and on a handle without a view in memory.
+QdIoStatus QdIoSkipArray(QdFileHandle *stream, bool *r_is_array);
 
 QdIoStatus QdIoReadRemainingData(QdDataRef *r_data, QdFileHandle *stream);
 // Reads one line of at most capacity - 1 characters into the buffer, zero-terminated, and leaves

@@ -77,9 +77,9 @@ TEST_F(ObjectBaseTest, CopyDuplicatesColoursPatternsSetsAndFont) {
   ASSERT_TRUE(QdMemoryNewZeroedArray(1, sizeof(QdObjectPropertySet),
                                      reinterpret_cast<void **>(&source.propertySets)));
   source.propertySets->name = static_cast<QdNameRef>(QdValueRetain(kQdEmptyName));
-  ASSERT_TRUE(QdArrayCreateMutable(&source.propertySets->properties));
-  ASSERT_TRUE(
-      QdArrayStoreValue(source.propertySets->properties, false, kQdTrueName, kQdTrueString));
+  QdAutoRef<QdArrayRef> properties;
+  ASSERT_TRUE(source.propertySets->getMutableArray(&properties));
+  ASSERT_TRUE(QdArrayStoreValue(properties, false, kQdTrueName, kQdTrueString));
   source.fontFlags = kQdFontFlagOwnSize;
   ASSERT_TRUE(QdMemoryNewZeroedArray(1, sizeof(QdObjectFontAttributes),
                                      reinterpret_cast<void **>(&source.fontAttributes)));
@@ -95,8 +95,8 @@ TEST_F(ObjectBaseTest, CopyDuplicatesColoursPatternsSetsAndFont) {
   EXPECT_EQ(copy.patterns[0].id, 136u);
   EXPECT_EQ(copy.patterns[0].pattern, nullptr);
   ASSERT_NE(copy.propertySets, nullptr);
-  EXPECT_NE(copy.propertySets->properties, source.propertySets->properties);
-  EXPECT_EQ(QdArrayGetCount(copy.propertySets->properties), 1u);
+  EXPECT_NE(copy.propertySets->getArray(), source.propertySets->getArray());
+  EXPECT_EQ(QdArrayGetCount(copy.propertySets->getArray()), 1u);
   ASSERT_NE(copy.fontAttributes, nullptr);
   EXPECT_EQ(copy.fontAttributes->size, 14);
   // Only the attributes the flags name are copied.

@@ -91,8 +91,8 @@ TEST_F(StackFile, ModernValuesAndLayout) {
   QdObjectPropertySet *set = three->findPropertySet(kQdEmptyName, false);
   ASSERT_NE(set, nullptr);
   QdValueRef nested = nullptr, flag = nullptr;
-  ASSERT_TRUE(QdArrayFetchValue(set->properties, true, QdNAME("nested"), &nested));
-  ASSERT_TRUE(QdArrayFetchValue(set->properties, true, QdNAME("flag"), &flag));
+  ASSERT_TRUE(QdArrayFetchValue(set->getArray(), true, QdNAME("nested"), &nested));
+  ASSERT_TRUE(QdArrayFetchValue(set->getArray(), true, QdNAME("flag"), &flag));
   EXPECT_EQ(QdValueGetTypeCode(nested), kQdValueTypeCodeArray);
   EXPECT_EQ(flag, kQdTrue);
   // The background stands on two cards and stays shared; the card group does not.
@@ -176,7 +176,9 @@ TEST_F(StackFile, FailedSavesLeaveTheOldFileWhole) {
   ASSERT_TRUE(QdSetCreateSingleton(1, &set));
   SetProperty(local, "", "unwritable", set);
   EXPECT_EQ(QdStackFileSave(stack.get(), Path("saved.qd"), 8100, &message), kQdIoStatusError);
-  QdArrayRemoveValue(local->propertySets->properties, true, QdNAME("unwritable"));
+  QdAutoRef<QdArrayRef> properties;
+  ASSERT_TRUE(local->propertySets->getMutableArray(&properties));
+  QdArrayRemoveValue(properties, true, QdNAME("unwritable"));
   EXPECT_EQ(Utf8(message), "Error writing stack (disk full?)");
   std::ifstream again(PathText("saved.qd"), std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(again), {}), original);
@@ -256,8 +258,8 @@ TEST_F(StackFile, OldFormatsKeepNestedCustomProperties) {
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes, card->propertySets->next) << "the named set keeps its place";
     QdValueRef value = nullptr;
-    ASSERT_TRUE(QdArrayFetchValue(notes->properties, true, QdNAME("first"), &value));
-    ASSERT_TRUE(QdArrayFetchValue(notes->properties, true, QdNAME("nested"), &value));
+    ASSERT_TRUE(QdArrayFetchValue(notes->getArray(), true, QdNAME("first"), &value));
+    ASSERT_TRUE(QdArrayFetchValue(notes->getArray(), true, QdNAME("nested"), &value));
     ASSERT_EQ(QdValueGetTypeCode(value), kQdValueTypeCodeArray);
     QdValueRef y = nullptr;
     ASSERT_TRUE(QdArrayFetchValue(static_cast<QdArrayRef>(value), true, QdNAME("y"), &y));

@@ -17,8 +17,8 @@ inline QdAutoRef<QdStringRef> Text(const char *text) {
 inline void SetProperty(QdObject *object, const char *set_name, const char *key, QdValueRef value) {
   QdObjectPropertySet *set = nullptr;
   if (!object->findOrCreatePropertySet(QdNAME(set_name), false, &set)) return;
-  if (set->properties == nullptr) QdArrayCreateMutable(&set->properties);
-  QdArrayStoreValue(set->properties, true, QdNAME(key), value);
+  QdAutoRef<QdArrayRef> properties;
+  if (set->getMutableArray(&properties)) QdArrayStoreValue(properties, true, QdNAME(key), value);
 }
 
 inline std::string Describe(QdValueRef value) {
@@ -56,7 +56,7 @@ inline void DumpObject(std::ostringstream &out, QdObject *object, const std::str
     uintptr_t iterator = 0;
     QdNameRef key;
     QdValueRef value;
-    while (set->properties != nullptr && QdArrayIterate(set->properties, &iterator, &key, &value))
+    while (QdArrayIterate(set->getArray(), &iterator, &key, &value))
       entries[Utf8(QdNameGetString(key))] = Describe(value);
     for (const auto &[k, v] : entries) out << " " << k << "=" << v;
     out << "\n";
