@@ -69,7 +69,7 @@ struct Key {
   Key(QdNameRef name, bool case_sensitive)
       : name(name),
         search_key(case_sensitive ? nullptr : QdNameGetCaselessSearchKey(name)),
-        hash(QdNameGetStoredHash(name)) {}
+        placement(QdNameGetPlacement(name)) {}
 
   bool Matches(QdNameRef other) const {
     return other == name ||
@@ -78,7 +78,53 @@ struct Key {
 
   QdNameRef name;
   QdNameRef search_key;  // null: exact comparison
-  uint32_t hash;
+  uint32_t placement;    // shared by the key's caseless group
+};
+
+// For each capacity, the 64-bit reciprocal with which a placement is reduced modulo the
+// capacity by two multiplications instead of a division.
+struct Reciprocals {
+  constexpr Reciprocals() : of() {
+    for (uint32_t i = 0; i < kQdHashTableCapacityCount; ++i) {
+      uint32_t capacity = kQdHashTableCapacities[i];
+      of[i] = capacity == 0 ? 0 : UINT64_MAX / capacity + 1;
+    }
+  }
+  uint64_t of[kQdHashTableCapacityCount];
+};
+constexpr Reciprocals kReciprocals;
+
+// The sequence of slots a key probes: its placement modulo the capacity, then steps of a size
+// drawn from the placement. Integer keys take consecutive slots, so stepping one slot at a time
+// would walk a whole run of them from wherever another key lands in it; a step size of its own
+// per key leaves such a run at once. Every capacity is prime, so any step from 1 to capacity - 1
+// visits every slot within capacity probes.
+class Probe {
+ public:
+  Probe(uint32_t placement, uint32_t capacity_index)
+      : placement_(placement), capacity_(kQdHashTableCapacities[capacity_index]) {
+    uint64_t low = kReciprocals.of[capacity_index] * placement;
+    index_ = uint32_t((static_cast<unsigned __int128>(low) * capacity_) >> 64);
+  }
+
+  uint32_t index() const { return index_; }
+
+  void next() {
+    if (step_ == 0) {
+      // 1 to capacity - 1, from the placement's bits mixed so that the step does not follow
+      // the first slot.
+      uint32_t mixed = placement_ * 0x9E3779B1u;
+      step_ = 1 + uint32_t((uint64_t{mixed} * (capacity_ - 1)) >> 32);
+    }
+    index_ += step_;
+    if (index_ >= capacity_) index_ -= capacity_;
+  }
+
+ private:
+  uint32_t placement_;
+  uint32_t capacity_;
+  uint32_t index_;
+  uint32_t step_ = 0;
 };
 
 // Finds the key's slot, or the slot an insertion would use (kNoSlot when none
@@ -89,9 +135,10 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
     *r_slot = kNoSlot;
     return false;
   }
-  uint32_t index = key.hash % capacity;
+  Probe probe(key.placement, CapacityIndex(array));
   uint32_t deleted = kNoSlot;
-  for (uint32_t probes = 0; probes < capacity; ++probes) {
+  for (uint32_t probes = 0; probes < capacity; ++probes, probe.next()) {
+    uint32_t index = probe.index();
     const QdArraySlot &slot = array->slots[index];
     if (slot.value == nullptr) {
       *r_slot = index;
@@ -103,7 +150,6 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
       *r_slot = index;
       return true;
     }
-    if (++index == capacity) index = 0;
   }
   *r_slot = deleted;
   return false;
@@ -127,9 +173,9 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   return true;
 }
 
-// The slot table's block holds, after the capacity slots, the hash of each live slot's key, so
-// that a resize finds every entry's new place without loading its scattered key record.
-inline uint32_t *HashesOf(QdArraySlot *slots, uint32_t capacity) {
+// The slot table's block holds, after the capacity slots, the placement of each live slot's
+// key, so that a resize finds every entry's new place without loading its scattered key record.
+inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
   return reinterpret_cast<uint32_t *>(slots + capacity);
 }
 
@@ -158,20 +204,18 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   QdArraySlot *slots;
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
-  const uint32_t *old_hashes = HashesOf(array->slots, old_capacity);
-  uint32_t *hashes = HashesOf(slots, capacity);
+  const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
+  uint32_t *placements = PlacementsOf(slots, capacity);
   for (uint32_t i = 0; i < old_capacity; ++i) {
     const QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     // Keys are distinct, so the first empty slot of the probe is the one a
     // lookup gives.
-    uint32_t hash = old_hashes[i];
-    uint32_t target = hash % capacity;
-    while (slots[target].value != nullptr) {
-      if (++target == capacity) target = 0;
-    }
-    slots[target] = slot;
-    hashes[target] = hash;
+    uint32_t placement = old_placements[i];
+    Probe probe(placement, index);
+    while (slots[probe.index()].value != nullptr) probe.next();
+    slots[probe.index()] = slot;
+    placements[probe.index()] = placement;
   }
   QdMemoryFreeArray(array->slots);
   array->slots = slots;
@@ -204,7 +248,7 @@ bool Thaw(__QdArray *array) {
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
       if (!AllocateSlots(capacity, &slots)) return false;
-      memcpy(HashesOf(slots, capacity), HashesOf(shared->slots, capacity),
+      memcpy(PlacementsOf(slots, capacity), PlacementsOf(shared->slots, capacity),
              sizeof(uint32_t) * capacity);
       for (uint32_t i = 0; i < capacity; ++i) {
         slots[i] = shared->slots[i];
@@ -352,7 +396,7 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
       return false;
     }
     array->slots[index] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
-    HashesOf(array->slots, Capacity(array))[index] = key.hash;
+    PlacementsOf(array->slots, Capacity(array))[index] = key.placement;
     array->count += 1;
     NoteStoredValue(array, stored);
     return true;
@@ -599,10 +643,9 @@ bool QdArrayReserve(QdArrayRef array, uint32_t count) {
   return ResizeFor(array, count);
 }
 
-void QdArrayPrefetchSlot(QdArrayRef array, uint32_t hash) {
-  uint32_t capacity = Capacity(array);
-  if (!IsIndirect(array) && array->slots != nullptr && capacity != 0)
-    __builtin_prefetch(&array->slots[hash % capacity], 1);
+void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement) {
+  if (!IsIndirect(array) && array->slots != nullptr && Capacity(array) != 0)
+    __builtin_prefetch(&array->slots[Probe(placement, CapacityIndex(array)).index()], 1);
 }
 
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {

@@ -23,6 +23,8 @@ namespace {
 constexpr uint32_t kQdNameMinimumCapacity = 1024;
 constexpr uint32_t kQdNameHashFlagMask = 0x0FFFFFFFu;
 constexpr uintptr_t kQdNameTagMask = 3;
+// The key field's tag bits: the hash bits and the index-name mark (records are 8-byte aligned).
+constexpr uintptr_t kQdNameKeyTagMask = kQdNameTagMask | kQdNameKeyIsIndexName;
 
 // The bucket array lives on the C heap directly: a failure to resize it is not an error, so
 // it must not leave the out-of-memory error pending.
@@ -54,7 +56,7 @@ inline __QdName *NextOf(const __QdName *name) {
 }
 
 inline __QdName *KeyOf(const __QdName *name) {
-  return reinterpret_cast<__QdName *>(name->key & ~kQdNameTagMask);
+  return reinterpret_cast<__QdName *>(name->key & ~kQdNameKeyTagMask);
 }
 
 inline void SetNext(__QdName *name, __QdName *next) {
@@ -62,7 +64,7 @@ inline void SetNext(__QdName *name, __QdName *next) {
 }
 
 inline void SetKey(__QdName *name, __QdName *key) {
-  name->key = reinterpret_cast<uintptr_t>(key) | (name->key & kQdNameTagMask);
+  name->key = reinterpret_cast<uintptr_t>(key) | (name->key & kQdNameKeyTagMask);
 }
 
 inline uint32_t HashOf(const __QdName *name) {
@@ -272,7 +274,7 @@ struct NewText {
 
 // A new name record for the text, linked nowhere yet: holding an immutable copy of the string,
 // the index, or a copy of the characters.
-bool CreateRecord(const NewText &text, uint32_t hash, __QdName **r_name) {
+bool CreateRecord(const NewText &text, uint32_t hash, bool index_name, __QdName **r_name) {
   size_t size = sizeof(__QdName) + (text.chars != nullptr ? size_t(text.length) + 1 : 0);
   QdValueRef record;
   if (!QdValueCreateRaw(kQdValueTypeCodeName, size, &record)) return false;
@@ -292,6 +294,7 @@ bool CreateRecord(const NewText &text, uint32_t hash, __QdName **r_name) {
     }
     name->text = reinterpret_cast<uintptr_t>(copy);
   }
+  if (index_name) name->key = kQdNameKeyIsIndexName;
   StoreHash(name, hash);
   *r_name = name;
   return true;
@@ -376,15 +379,11 @@ bool TrackedIndexOfString(QdStringRef string, uint32_t *r_index) {
   return TrackedIndexOfUnits(text->native, text->length, r_index);
 }
 
+// Whether the name is one of a tracked index, and which: every such name is marked when it is
+// made.
 bool TrackedIndexOfName(const __QdName *name, uint32_t *r_index) {
-  if (HasString(name)) return TrackedIndexOfString(StringOf(name), r_index);
-  if (!IsIndexName(name)) {
-    char unused[12];
-    BareText bare = BareTextOf(name, unused);
-    return TrackedIndexOfUnits(bare.chars, bare.length, r_index);
-  }
-  if (!IsTrackedIndex(IndexOf(name))) return false;
-  *r_index = uint32_t(IndexOf(name));
+  if ((name->key & kQdNameKeyIsIndexName) == 0) return false;
+  *r_index = QdNameGetPlacement(name);
   return true;
 }
 
@@ -392,7 +391,10 @@ bool TrackedIndexOfName(const __QdName *name, uint32_t *r_index) {
 // when the block cannot grow.
 void LinkIndexName(__QdName *name, uint32_t index) {
   SetKey(name, name);
-  if (!RememberIndexName(index, name)) LinkNewGroup(name, HashOf(name));
+  if (RememberIndexName(index, name)) return;
+  // Only a name in the chains needs its hash stored.
+  StoreHash(name, QdNameHashIndex(int32_t(index)));
+  LinkNewGroup(name, HashOf(name));
 }
 
 void FinalizeName(QdValueRef value) {
@@ -413,8 +415,12 @@ void FinalizeName(QdValueRef value) {
   if (HasString(name)) QdValueRelease(StringOf(name));
 }
 
+// An index name in the block has no stored hash: it is made from its index when asked for.
 uint32_t HashName(QdValueRef value) {
-  return HashOf(static_cast<__QdName *>(value));
+  const __QdName *name = static_cast<__QdName *>(value);
+  if ((name->key & kQdNameKeyIsIndexName) != 0)
+    return QdNameHashIndex(int32_t(QdNameGetPlacement(name)));
+  return HashOf(name);
 }
 
 bool DescribeName(QdValueRef value, QdStringRef *r_description) {
@@ -499,9 +505,12 @@ bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(BlockName(index)));
     return true;
   }
-  uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
-  // While the block is complete, a tracked index's name is there or nowhere.
-  __QdName *key = tracked && gIndexNamesComplete ? nullptr : FindGroup(hash, string);
+  // While the block is complete, a tracked index's name is there or nowhere, and a new one goes
+  // there, needing no hash.
+  bool block_only = tracked && gIndexNamesComplete;
+  uint32_t hash =
+      block_only ? 0 : QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
+  __QdName *key = block_only ? nullptr : FindGroup(hash, string);
   if (key != nullptr) {
     for (__QdName *entry = key; entry != nullptr && KeyOf(entry) == key; entry = NextOf(entry)) {
       if (TextEquals(entry, string, kQdStringOptionCompareExact)) {
@@ -510,15 +519,16 @@ bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
       }
     }
   }
+  // A tracked index's name keeps only the index: its text is made again when asked for.
   NewText text;
-  if (chars == nullptr)
-    text.string = string;
-  else if (tracked)
+  if (tracked)
     text.index = int32_t(index);
+  else if (chars == nullptr)
+    text.string = string;
   else
     text = {nullptr, 0, chars, QdStringGetLength(string)};
   __QdName *name;
-  if (!CreateRecord(text, hash, &name)) return false;
+  if (!CreateRecord(text, hash, tracked, &name)) return false;
   if (key != nullptr)
     LinkIntoGroup(name, key);
   else if (tracked)
@@ -569,13 +579,12 @@ bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(existing));
     return true;
   }
-  char text[12];
-  uint32_t length = FormatIndex(index, text);
+  bool tracked = IsTrackedIndex(index);
   __QdName *name;
   NewText bare;
   bare.index = index;
-  if (!CreateRecord(bare, QdHashNativeChars(text, length), &name)) return false;
-  if (IsTrackedIndex(index)) {
+  if (!CreateRecord(bare, tracked ? 0 : QdNameHashIndex(index), tracked, &name)) return false;
+  if (tracked) {
     LinkIndexName(name, uint32_t(index));
   } else {
     LinkNewGroup(name, HashOf(name));
@@ -692,10 +701,20 @@ uint32_t QdNameHashIndex(int32_t index) {
 void QdNamePrefetchForRelease(QdNameRef name) {
   if (HasString(name)) __builtin_prefetch(StringOf(name));
   uint32_t index;
-  if (IsIndexName(name) && TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
+  if (TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
     __builtin_prefetch(&gIndexNames[index]);
   else if (gBuckets != nullptr)
     __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
+}
+
+uint32_t QdNamePlacementOfIndex(int32_t index) {
+  return IsTrackedIndex(index) ? uint32_t(index) : QdNameHashIndex(index);
+}
+
+uint32_t QdNameGetIndexOfIndexNameText(const __QdName *name) {
+  uint32_t index = 0;
+  TrackedIndexOfString(StringOf(name), &index);
+  return index;
 }
 
 uint32_t QdNameTableGetCapacity(void) {
