@@ -19,6 +19,7 @@
 #include "foundation/hash_table_capacity.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "foundation/table_memory.h"
 
 QdArrayRef kQdEmptyArray = nullptr;
 
@@ -179,16 +180,22 @@ inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
   return reinterpret_cast<uint32_t *>(slots + capacity);
 }
 
+// Each slot's bytes in the table's block: the slot and its key's placement.
+constexpr size_t kSlotBytes = sizeof(QdArraySlot) + sizeof(uint32_t);
+
 bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
   if (capacity == 0) {
     *r_slots = nullptr;
     return true;
   }
-  void *block;
-  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdArraySlot) + sizeof(uint32_t), &block))
-    return false;
+  void *block = QdTableMemoryAllocate(capacity, kSlotBytes);
+  if (block == nullptr) return QdErrorThrowOutOfMemory();
   *r_slots = static_cast<QdArraySlot *>(block);
   return true;
+}
+
+void FreeSlots(QdArraySlot *slots, uint32_t capacity) {
+  QdTableMemoryFree(slots, capacity, kSlotBytes);
 }
 
 // Rebuilds a direct table at the capacity that fits the wanted count, dropping the deleted
@@ -217,7 +224,7 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
     slots[probe.index()] = slot;
     placements[probe.index()] = placement;
   }
-  QdMemoryFreeArray(array->slots);
+  FreeSlots(array->slots, old_capacity);
   array->slots = slots;
   SetCapacityIndex(array, index);
   return true;
@@ -516,7 +523,7 @@ void Finalize(QdValueRef value) {
     QdValueRelease(slot.key);
     QdValueRelease(slot.value);
   }
-  QdMemoryFreeArray(slots);
+  FreeSlots(slots, capacity);
 }
 
 bool CopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {

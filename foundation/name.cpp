@@ -13,6 +13,7 @@
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
 #include "foundation/string.h"
+#include "foundation/table_memory.h"
 
 QdNameRef kQdEmptyName = nullptr;
 QdNameRef kQdTrueName = nullptr;
@@ -26,10 +27,11 @@ constexpr uintptr_t kQdNameTagMask = 3;
 // The key field's tag bits: the hash bits and the index-name mark (records are 8-byte aligned).
 constexpr uintptr_t kQdNameKeyTagMask = kQdNameTagMask | kQdNameKeyIsIndexName;
 
-// The bucket array lives on the C heap directly: a failure to resize it is not an error, so
-// it must not leave the out-of-memory error pending.
+// The bucket array lives in table memory, which leaves no error pending: a failure to resize
+// it is not an error. Its block may hold more buckets than are in use (gBucketBlockCount).
 __QdName **gBuckets = nullptr;
 uint32_t gCapacity = 0;
+uint32_t gBucketBlockCount = 0;
 uint32_t gGroupCount = 0;
 
 // The names handed out by QdNAME, each holding one reference the module releases at shutdown.
@@ -116,13 +118,22 @@ void Redistribute(uint32_t start, uint32_t end, uint32_t mask) {
   }
 }
 
+// Moves the buckets in use into a new zero-filled block of the count, which must hold them;
+// false when the block cannot be had.
+bool MoveBuckets(uint32_t count) {
+  void *block = QdTableMemoryAllocate(count, sizeof(__QdName *));
+  if (block == nullptr) return false;
+  memcpy(block, gBuckets, sizeof(__QdName *) * size_t(gCapacity));
+  QdTableMemoryFree(gBuckets, gBucketBlockCount, sizeof(__QdName *));
+  gBuckets = static_cast<__QdName **>(block);
+  gBucketBlockCount = count;
+  return true;
+}
+
 void GrowTable() {
   uint32_t old_capacity = gCapacity;
   if (old_capacity > UINT32_MAX / 2) return;
-  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(old_capacity) * 2);
-  if (block == nullptr) return;
-  gBuckets = static_cast<__QdName **>(block);
-  memset(gBuckets + old_capacity, 0, sizeof(__QdName *) * old_capacity);
+  if (gBucketBlockCount < old_capacity * 2 && !MoveBuckets(old_capacity * 2)) return;
   gCapacity = old_capacity * 2;
   Redistribute(0, old_capacity, gCapacity - 1);
 }
@@ -145,9 +156,10 @@ void SettleTable() {
     Redistribute(half, gCapacity, half - 1);
     gCapacity = half;
   }
-  // When the smaller block cannot be had, the larger one stays in use at the halved capacity.
-  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(gCapacity));
-  if (block != nullptr) gBuckets = static_cast<__QdName **>(block);
+  // When the smaller block cannot be had, the larger one stays in use at the halved capacity;
+  // its buckets past the capacity are empty, as a grown block's must be.
+  if (!MoveBuckets(gCapacity))
+    memset(gBuckets + gCapacity, 0, sizeof(__QdName *) * size_t(gBucketBlockCount - gCapacity));
 }
 
 // Decimal text of an index, two digits at a time; at most 11 characters, not terminated.
@@ -651,9 +663,11 @@ QdNameRef QdNAME(const char *text) {
 
 bool QdNameInitialize(void) {
   QdValueRegisterTypeOps(kQdValueTypeCodeName, &kNameOps);
-  gBuckets = static_cast<__QdName **>(calloc(kQdNameMinimumCapacity, sizeof(__QdName *)));
+  gBuckets = static_cast<__QdName **>(
+      QdTableMemoryAllocate(kQdNameMinimumCapacity, sizeof(__QdName *)));
   if (gBuckets == nullptr) return QdErrorThrowOutOfMemory();
   gCapacity = kQdNameMinimumCapacity;
+  gBucketBlockCount = kQdNameMinimumCapacity;
   gGroupCount = 0;
   gIndexNamesComplete = true;
   return QdNameCreate(kQdEmptyString, &kQdEmptyName) && QdNameCreate(kQdTrueString, &kQdTrueName) &&
@@ -668,9 +682,10 @@ void QdNameFinalize(void) {
   kQdFalseName = nullptr;
   kQdTrueName = nullptr;
   kQdEmptyName = nullptr;
-  free(gBuckets);
+  QdTableMemoryFree(gBuckets, gBucketBlockCount, sizeof(__QdName *));
   gBuckets = nullptr;
   gCapacity = 0;
+  gBucketBlockCount = 0;
   gGroupCount = 0;
   free(gIndexNames);
   gIndexNames = nullptr;

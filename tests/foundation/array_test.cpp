@@ -222,7 +222,7 @@ TEST(ArrayTest, ACopiedTableGrowsWithEveryEntry) {
 
 // A large table releases each of its keys and values exactly once, deleted slots and all.
 TEST(ArrayTest, ReleasingALargeTableReleasesEveryEntryOnce) {
-  constexpr int32_t kCount = 40000;
+  constexpr int32_t kCount = 90000;  // a table large enough to be mapped on its own
   Held<QdStringRef> shared;
   ASSERT_TRUE(QdStringCreateWithCString("shared value", &shared));
   QdArrayRef array = nullptr;
