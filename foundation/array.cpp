@@ -518,6 +518,8 @@ void Finalize(QdValueRef value) {
     PrefetchEntry(slots, end, i + 2 * kPrefetchDistance);
     uint32_t ahead = i + kPrefetchDistance;
     if (ahead < end && IsLive(slots[ahead])) QdNamePrefetchForRelease(slots[ahead].key);
+    uint32_t near = i + kPrefetchDistance / 2;
+    if (near < end && IsLive(slots[near])) QdNamePrefetchChainForRelease(slots[near].key);
     QdArraySlot &slot = slots[i];
     if (!IsLive(slot)) continue;
     QdValueRelease(slot.key);

@@ -722,6 +722,12 @@ void QdNamePrefetchForRelease(QdNameRef name) {
     __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
 }
 
+void QdNamePrefetchChainForRelease(QdNameRef name) {
+  if ((name->key & kQdNameKeyIsIndexName) != 0 || gBuckets == nullptr) return;
+  __QdName *head = gBuckets[HashOf(name) & (gCapacity - 1)];
+  if (head != nullptr && head != name) __builtin_prefetch(head);
+}
+
 uint32_t QdNamePlacementOfIndex(int32_t index) {
   return IsTrackedIndex(index) ? uint32_t(index) : QdNameHashIndex(index);
 }

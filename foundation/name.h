@@ -58,4 +58,7 @@ uint32_t QdNamePlacementOfIndex(int32_t index);
 // Starts loading what destroying the name would read (its text record and its bucket); a walk
 // that releases many names calls it for names a few steps ahead.
 void QdNamePrefetchForRelease(QdNameRef name);
+// The next step, for names a few steps nearer: starting to load the first record of its bucket
+// chain, which unlinking it walks from.
+void QdNamePrefetchChainForRelease(QdNameRef name);
 }
