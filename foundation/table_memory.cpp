@@ -92,7 +92,10 @@ void *QdTableMemoryAllocate(uint32_t count, size_t element_size) {
   if (bytes < kMappedTableBytes) return calloc(bytes == 0 ? 1 : bytes, 1);
   size_t length = MappedLength(bytes);
   if (void *kept = TakeKept(length, bytes)) return kept;
-  // A huge page must start on a huge-page boundary: map one page more and trim the ends.
+  // Huge pages are not asked for: where the system grants them only on request it has them at
+  // hand only when memory is plentiful, and otherwise reclaims and compacts memory on each fault,
+  // which costs far more than the address translations they save. Where it backs every mapping
+  // with them, they must start on a huge-page boundary: map one page more and trim the ends.
   size_t span = length + kHugePageBytes;
   void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -101,8 +104,6 @@ void *QdTableMemoryAllocate(uint32_t count, size_t element_size) {
   if (aligned != start) munmap(mapped, aligned - start);
   size_t tail = (start + span) - (aligned + length);
   if (tail != 0) munmap(reinterpret_cast<void *>(aligned + length), tail);
-  // Only advice: without huge pages the table works the same on small ones.
-  madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
   return reinterpret_cast<void *>(aligned);
 }
 

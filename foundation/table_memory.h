@@ -1,7 +1,8 @@
 // Zero-filled blocks for the slot tables of large hash tables. A table that spans several
-// 2 MiB pages is mapped on its own and backed by huge pages where the system allows it: its
-// slots are reached at random, so on small pages nearly every probe would miss the address
-// translation caches, and each of its pages would fault in one at a time.
+// 2 MiB pages is mapped on its own, on huge-page boundaries (so that a system that backs
+// mappings with huge pages can do so), and its mapping is kept for the next large table when
+// it is freed, so that building large tables again and again does not fault in fresh pages
+// every time.
 #pragma once
 
 #include <stddef.h>
