@@ -467,19 +467,19 @@ inline uint32_t WindowOf(const QdArraySlot &slot) {
   return uint32_t(reinterpret_cast<uintptr_t>(slot.key) >> kWindowShift) & (kWindowBuckets - 1);
 }
 
-void OrderByKeyAddress(QdArraySlot *slots, uint32_t count) {
-  // The C heap directly: a finaliser has no way to report a failure, so none may be left
-  // pending.
-  auto *scratch = static_cast<QdArraySlot *>(malloc(sizeof(QdArraySlot) * size_t(count)));
-  auto *starts = static_cast<uint32_t *>(calloc(kWindowBuckets, sizeof(uint32_t)));
-  if (scratch == nullptr || starts == nullptr) {
-    free(scratch);
-    free(starts);
+void OrderByKeyAddress(QdArraySlot *slots, uint32_t count, size_t block_bytes) {
+  // The scratch copy goes into the table's own block past the gathered slots (the rest of the
+  // slots and the placements are no longer needed): a table this large is at most 5/8 full, so
+  // it fits, and a finaliser, which cannot report a failure, needs no memory. Should it not fit,
+  // a comparison sort does the work in place.
+  if (block_bytes - sizeof(QdArraySlot) * size_t(count) < sizeof(QdArraySlot) * size_t(count)) {
     std::sort(slots, slots + count, [](const QdArraySlot &a, const QdArraySlot &b) {
       return std::less<QdNameRef>()(a.key, b.key);
     });
     return;
   }
+  QdArraySlot *scratch = slots + count;
+  uint32_t starts[kWindowBuckets] = {};
   for (uint32_t i = 0; i < count; ++i) starts[WindowOf(slots[i])]++;
   uint32_t total = 0;
   for (uint32_t bucket = 0; bucket < kWindowBuckets; ++bucket) {
@@ -489,8 +489,6 @@ void OrderByKeyAddress(QdArraySlot *slots, uint32_t count) {
   }
   for (uint32_t i = 0; i < count; ++i) scratch[starts[WindowOf(slots[i])]++] = slots[i];
   memcpy(slots, scratch, sizeof(QdArraySlot) * size_t(count));
-  free(scratch);
-  free(starts);
 }
 
 void Finalize(QdValueRef value) {
@@ -510,7 +508,7 @@ void Finalize(QdValueRef value) {
     uint32_t live = 0;
     for (uint32_t i = 0; i < capacity; ++i)
       if (IsLive(slots[i])) slots[live++] = slots[i];
-    OrderByKeyAddress(slots, live);
+    OrderByKeyAddress(slots, live, size_t(capacity) * kSlotBytes);
     end = live;
   }
   for (uint32_t i = 0; i < end; ++i) {
