@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/zero_bytes.h"
 
 namespace {
-
-bool AllZero(const void *block, size_t size) {
-  const unsigned char *bytes = static_cast<const unsigned char *>(block);
-  for (size_t i = 0; i < size; i++)
-    if (bytes[i] != 0) return false;
-  return true;
-}
 
 TEST(RecordHeapTest, SizesRoundUpToTheirClass) {
   const struct {

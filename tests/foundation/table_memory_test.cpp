@@ -7,16 +7,11 @@
 
 #include <vector>
 
+#include "tests/support/zero_bytes.h"
+
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
-
-bool AllZero(const void *block, size_t size) {
-  const unsigned char *bytes = static_cast<const unsigned char *>(block);
-  for (size_t i = 0; i < size; i++)
-    if (bytes[i] != 0) return false;
-  return true;
-}
 
 // Blocks of many sizes, each written all over and freed, and asked for again in another order:
 // every block comes back zero-filled, and large ones start on a huge-page boundary.
