@@ -19,6 +19,7 @@
 #include "foundation/hash_table_capacity.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "foundation/table_memory.h"
 
 QdArrayRef kQdEmptyArray = nullptr;
 
@@ -69,7 +70,7 @@ struct Key {
   Key(QdNameRef name, bool case_sensitive)
       : name(name),
         search_key(case_sensitive ? nullptr : QdNameGetCaselessSearchKey(name)),
-        hash(QdNameGetStoredHash(name)) {}
+        placement(QdNameGetPlacement(name)) {}
 
   bool Matches(QdNameRef other) const {
     return other == name ||
@@ -78,7 +79,53 @@ struct Key {
 
   QdNameRef name;
   QdNameRef search_key;  // null: exact comparison
-  uint32_t hash;
+  uint32_t placement;    // shared by the key's caseless group
+};
+
+// For each capacity, the 64-bit reciprocal with which a placement is reduced modulo the
+// capacity by two multiplications instead of a division.
+struct Reciprocals {
+  constexpr Reciprocals() : of() {
+    for (uint32_t i = 0; i < kQdHashTableCapacityCount; ++i) {
+      uint32_t capacity = kQdHashTableCapacities[i];
+      of[i] = capacity == 0 ? 0 : UINT64_MAX / capacity + 1;
+    }
+  }
+  uint64_t of[kQdHashTableCapacityCount];
+};
+constexpr Reciprocals kReciprocals;
+
+// The sequence of slots a key probes: its placement modulo the capacity, then steps of a size
+// drawn from the placement. Integer keys take consecutive slots, so stepping one slot at a time
+// would walk a whole run of them from wherever another key lands in it; a step size of its own
+// per key leaves such a run at once. Every capacity is prime, so any step from 1 to capacity - 1
+// visits every slot within capacity probes.
+class Probe {
+ public:
+  Probe(uint32_t placement, uint32_t capacity_index)
+      : placement_(placement), capacity_(kQdHashTableCapacities[capacity_index]) {
+    uint64_t low = kReciprocals.of[capacity_index] * placement;
+    index_ = uint32_t((static_cast<unsigned __int128>(low) * capacity_) >> 64);
+  }
+
+  uint32_t index() const { return index_; }
+
+  void next() {
+    if (step_ == 0) {
+      // 1 to capacity - 1, from the placement's bits mixed so that the step does not follow
+      // the first slot.
+      uint32_t mixed = placement_ * 0x9E3779B1u;
+      step_ = 1 + uint32_t((uint64_t{mixed} * (capacity_ - 1)) >> 32);
+    }
+    index_ += step_;
+    if (index_ >= capacity_) index_ -= capacity_;
+  }
+
+ private:
+  uint32_t placement_;
+  uint32_t capacity_;
+  uint32_t index_;
+  uint32_t step_ = 0;
 };
 
 // Finds the key's slot, or the slot an insertion would use (kNoSlot when none
@@ -89,9 +136,10 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
     *r_slot = kNoSlot;
     return false;
   }
-  uint32_t index = key.hash % capacity;
+  Probe probe(key.placement, CapacityIndex(array));
   uint32_t deleted = kNoSlot;
-  for (uint32_t probes = 0; probes < capacity; ++probes) {
+  for (uint32_t probes = 0; probes < capacity; ++probes, probe.next()) {
+    uint32_t index = probe.index();
     const QdArraySlot &slot = array->slots[index];
     if (slot.value == nullptr) {
       *r_slot = index;
@@ -103,7 +151,6 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
       *r_slot = index;
       return true;
     }
-    if (++index == capacity) index = 0;
   }
   *r_slot = deleted;
   return false;
@@ -127,22 +174,28 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   return true;
 }
 
-// The slot table's block holds, after the capacity slots, the hash of each live slot's key, so
-// that a resize finds every entry's new place without loading its scattered key record.
-inline uint32_t *HashesOf(QdArraySlot *slots, uint32_t capacity) {
+// The slot table's block holds, after the capacity slots, the placement of each live slot's
+// key, so that a resize finds every entry's new place without loading its scattered key record.
+inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
   return reinterpret_cast<uint32_t *>(slots + capacity);
 }
+
+// Each slot's bytes in the table's block: the slot and its key's placement.
+constexpr size_t kSlotBytes = sizeof(QdArraySlot) + sizeof(uint32_t);
 
 bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
   if (capacity == 0) {
     *r_slots = nullptr;
     return true;
   }
-  void *block;
-  if (!QdMemoryNewZeroedArray(capacity, sizeof(QdArraySlot) + sizeof(uint32_t), &block))
-    return false;
+  void *block = QdTableMemoryAllocate(capacity, kSlotBytes);
+  if (block == nullptr) return QdErrorThrowOutOfMemory();
   *r_slots = static_cast<QdArraySlot *>(block);
   return true;
+}
+
+void FreeSlots(QdArraySlot *slots, uint32_t capacity) {
+  QdTableMemoryFree(slots, capacity, kSlotBytes);
 }
 
 // Rebuilds a direct table at the capacity that fits the wanted count, dropping the deleted
@@ -158,22 +211,20 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   QdArraySlot *slots;
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
-  const uint32_t *old_hashes = HashesOf(array->slots, old_capacity);
-  uint32_t *hashes = HashesOf(slots, capacity);
+  const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
+  uint32_t *placements = PlacementsOf(slots, capacity);
   for (uint32_t i = 0; i < old_capacity; ++i) {
     const QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     // Keys are distinct, so the first empty slot of the probe is the one a
     // lookup gives.
-    uint32_t hash = old_hashes[i];
-    uint32_t target = hash % capacity;
-    while (slots[target].value != nullptr) {
-      if (++target == capacity) target = 0;
-    }
-    slots[target] = slot;
-    hashes[target] = hash;
+    uint32_t placement = old_placements[i];
+    Probe probe(placement, index);
+    while (slots[probe.index()].value != nullptr) probe.next();
+    slots[probe.index()] = slot;
+    placements[probe.index()] = placement;
   }
-  QdMemoryFreeArray(array->slots);
+  FreeSlots(array->slots, old_capacity);
   array->slots = slots;
   SetCapacityIndex(array, index);
   return true;
@@ -204,7 +255,7 @@ bool Thaw(__QdArray *array) {
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
       if (!AllocateSlots(capacity, &slots)) return false;
-      memcpy(HashesOf(slots, capacity), HashesOf(shared->slots, capacity),
+      memcpy(PlacementsOf(slots, capacity), PlacementsOf(shared->slots, capacity),
              sizeof(uint32_t) * capacity);
       for (uint32_t i = 0; i < capacity; ++i) {
         slots[i] = shared->slots[i];
@@ -352,7 +403,7 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
       return false;
     }
     array->slots[index] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
-    HashesOf(array->slots, Capacity(array))[index] = key.hash;
+    PlacementsOf(array->slots, Capacity(array))[index] = key.placement;
     array->count += 1;
     NoteStoredValue(array, stored);
     return true;
@@ -416,19 +467,19 @@ inline uint32_t WindowOf(const QdArraySlot &slot) {
   return uint32_t(reinterpret_cast<uintptr_t>(slot.key) >> kWindowShift) & (kWindowBuckets - 1);
 }
 
-void OrderByKeyAddress(QdArraySlot *slots, uint32_t count) {
-  // The C heap directly: a finaliser has no way to report a failure, so none may be left
-  // pending.
-  auto *scratch = static_cast<QdArraySlot *>(malloc(sizeof(QdArraySlot) * size_t(count)));
-  auto *starts = static_cast<uint32_t *>(calloc(kWindowBuckets, sizeof(uint32_t)));
-  if (scratch == nullptr || starts == nullptr) {
-    free(scratch);
-    free(starts);
+void OrderByKeyAddress(QdArraySlot *slots, uint32_t count, size_t block_bytes) {
+  // The scratch copy goes into the table's own block past the gathered slots (the rest of the
+  // slots and the placements are no longer needed): a table this large is at most 5/8 full, so
+  // it fits, and a finaliser, which cannot report a failure, needs no memory. Should it not fit,
+  // a comparison sort does the work in place.
+  if (block_bytes - sizeof(QdArraySlot) * size_t(count) < sizeof(QdArraySlot) * size_t(count)) {
     std::sort(slots, slots + count, [](const QdArraySlot &a, const QdArraySlot &b) {
       return std::less<QdNameRef>()(a.key, b.key);
     });
     return;
   }
+  QdArraySlot *scratch = slots + count;
+  uint32_t starts[kWindowBuckets] = {};
   for (uint32_t i = 0; i < count; ++i) starts[WindowOf(slots[i])]++;
   uint32_t total = 0;
   for (uint32_t bucket = 0; bucket < kWindowBuckets; ++bucket) {
@@ -438,8 +489,6 @@ void OrderByKeyAddress(QdArraySlot *slots, uint32_t count) {
   }
   for (uint32_t i = 0; i < count; ++i) scratch[starts[WindowOf(slots[i])]++] = slots[i];
   memcpy(slots, scratch, sizeof(QdArraySlot) * size_t(count));
-  free(scratch);
-  free(starts);
 }
 
 void Finalize(QdValueRef value) {
@@ -459,7 +508,7 @@ void Finalize(QdValueRef value) {
     uint32_t live = 0;
     for (uint32_t i = 0; i < capacity; ++i)
       if (IsLive(slots[i])) slots[live++] = slots[i];
-    OrderByKeyAddress(slots, live);
+    OrderByKeyAddress(slots, live, size_t(capacity) * kSlotBytes);
     end = live;
   }
   for (uint32_t i = 0; i < end; ++i) {
@@ -467,12 +516,14 @@ void Finalize(QdValueRef value) {
     PrefetchEntry(slots, end, i + 2 * kPrefetchDistance);
     uint32_t ahead = i + kPrefetchDistance;
     if (ahead < end && IsLive(slots[ahead])) QdNamePrefetchForRelease(slots[ahead].key);
+    uint32_t near = i + kPrefetchDistance / 2;
+    if (near < end && IsLive(slots[near])) QdNamePrefetchChainForRelease(slots[near].key);
     QdArraySlot &slot = slots[i];
     if (!IsLive(slot)) continue;
     QdValueRelease(slot.key);
     QdValueRelease(slot.value);
   }
-  QdMemoryFreeArray(slots);
+  FreeSlots(slots, capacity);
 }
 
 bool CopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {
@@ -599,10 +650,9 @@ bool QdArrayReserve(QdArrayRef array, uint32_t count) {
   return ResizeFor(array, count);
 }
 
-void QdArrayPrefetchSlot(QdArrayRef array, uint32_t hash) {
-  uint32_t capacity = Capacity(array);
-  if (!IsIndirect(array) && array->slots != nullptr && capacity != 0)
-    __builtin_prefetch(&array->slots[hash % capacity], 1);
+void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement) {
+  if (!IsIndirect(array) && array->slots != nullptr && Capacity(array) != 0)
+    __builtin_prefetch(&array->slots[Probe(placement, CapacityIndex(array)).index()], 1);
 }
 
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {

@@ -30,8 +30,9 @@ struct __QdArray : __QdValue {
 // so that storing that many does not resize it step by step.
 bool QdArrayReserve(QdArrayRef array, uint32_t count);
 
-// Starts loading the slot where a look-up of a key with this hash begins in a direct table.
-void QdArrayPrefetchSlot(QdArrayRef array, uint32_t hash);
+// Starts loading the slot where a look-up of a key with this placement (QdNameGetPlacement)
+// begins in a direct table.
+void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement);
 
 // Builds an immutable array: fill(array) stores into a new mutable array, which then becomes
 // the result. The array is released on any failure.

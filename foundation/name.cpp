@@ -13,6 +13,7 @@
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
 #include "foundation/string.h"
+#include "foundation/table_memory.h"
 
 QdNameRef kQdEmptyName = nullptr;
 QdNameRef kQdTrueName = nullptr;
@@ -23,11 +24,14 @@ namespace {
 constexpr uint32_t kQdNameMinimumCapacity = 1024;
 constexpr uint32_t kQdNameHashFlagMask = 0x0FFFFFFFu;
 constexpr uintptr_t kQdNameTagMask = 3;
+// The key field's tag bits: the hash bits and the index-name mark (records are 8-byte aligned).
+constexpr uintptr_t kQdNameKeyTagMask = kQdNameTagMask | kQdNameKeyIsIndexName;
 
-// The bucket array lives on the C heap directly: a failure to resize it is not an error, so
-// it must not leave the out-of-memory error pending.
+// The bucket array lives in table memory, which leaves no error pending: a failure to resize
+// it is not an error. Its block may hold more buckets than are in use (gBucketBlockCount).
 __QdName **gBuckets = nullptr;
 uint32_t gCapacity = 0;
+uint32_t gBucketBlockCount = 0;
 uint32_t gGroupCount = 0;
 
 // The names handed out by QdNAME, each holding one reference the module releases at shutdown.
@@ -54,7 +58,7 @@ inline __QdName *NextOf(const __QdName *name) {
 }
 
 inline __QdName *KeyOf(const __QdName *name) {
-  return reinterpret_cast<__QdName *>(name->key & ~kQdNameTagMask);
+  return reinterpret_cast<__QdName *>(name->key & ~kQdNameKeyTagMask);
 }
 
 inline void SetNext(__QdName *name, __QdName *next) {
@@ -62,7 +66,7 @@ inline void SetNext(__QdName *name, __QdName *next) {
 }
 
 inline void SetKey(__QdName *name, __QdName *key) {
-  name->key = reinterpret_cast<uintptr_t>(key) | (name->key & kQdNameTagMask);
+  name->key = reinterpret_cast<uintptr_t>(key) | (name->key & kQdNameKeyTagMask);
 }
 
 inline uint32_t HashOf(const __QdName *name) {
@@ -114,13 +118,22 @@ void Redistribute(uint32_t start, uint32_t end, uint32_t mask) {
   }
 }
 
+// Moves the buckets in use into a new zero-filled block of the count, which must hold them;
+// false when the block cannot be had.
+bool MoveBuckets(uint32_t count) {
+  void *block = QdTableMemoryAllocate(count, sizeof(__QdName *));
+  if (block == nullptr) return false;
+  memcpy(block, gBuckets, sizeof(__QdName *) * size_t(gCapacity));
+  QdTableMemoryFree(gBuckets, gBucketBlockCount, sizeof(__QdName *));
+  gBuckets = static_cast<__QdName **>(block);
+  gBucketBlockCount = count;
+  return true;
+}
+
 void GrowTable() {
   uint32_t old_capacity = gCapacity;
   if (old_capacity > UINT32_MAX / 2) return;
-  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(old_capacity) * 2);
-  if (block == nullptr) return;
-  gBuckets = static_cast<__QdName **>(block);
-  memset(gBuckets + old_capacity, 0, sizeof(__QdName *) * old_capacity);
+  if (gBucketBlockCount < old_capacity * 2 && !MoveBuckets(old_capacity * 2)) return;
   gCapacity = old_capacity * 2;
   Redistribute(0, old_capacity, gCapacity - 1);
 }
@@ -143,9 +156,10 @@ void SettleTable() {
     Redistribute(half, gCapacity, half - 1);
     gCapacity = half;
   }
-  // When the smaller block cannot be had, the larger one stays in use at the halved capacity.
-  void *block = realloc(gBuckets, sizeof(__QdName *) * size_t(gCapacity));
-  if (block != nullptr) gBuckets = static_cast<__QdName **>(block);
+  // When the smaller block cannot be had, the larger one stays in use at the halved capacity;
+  // its buckets past the capacity are empty, as a grown block's must be.
+  if (!MoveBuckets(gCapacity))
+    memset(gBuckets + gCapacity, 0, sizeof(__QdName *) * size_t(gBucketBlockCount - gCapacity));
 }
 
 // Decimal text of an index, two digits at a time; at most 11 characters, not terminated.
@@ -272,7 +286,7 @@ struct NewText {
 
 // A new name record for the text, linked nowhere yet: holding an immutable copy of the string,
 // the index, or a copy of the characters.
-bool CreateRecord(const NewText &text, uint32_t hash, __QdName **r_name) {
+bool CreateRecord(const NewText &text, uint32_t hash, bool index_name, __QdName **r_name) {
   size_t size = sizeof(__QdName) + (text.chars != nullptr ? size_t(text.length) + 1 : 0);
   QdValueRef record;
   if (!QdValueCreateRaw(kQdValueTypeCodeName, size, &record)) return false;
@@ -292,6 +306,7 @@ bool CreateRecord(const NewText &text, uint32_t hash, __QdName **r_name) {
     }
     name->text = reinterpret_cast<uintptr_t>(copy);
   }
+  if (index_name) name->key = kQdNameKeyIsIndexName;
   StoreHash(name, hash);
   *r_name = name;
   return true;
@@ -376,15 +391,11 @@ bool TrackedIndexOfString(QdStringRef string, uint32_t *r_index) {
   return TrackedIndexOfUnits(text->native, text->length, r_index);
 }
 
+// Whether the name is one of a tracked index, and which: every such name is marked when it is
+// made.
 bool TrackedIndexOfName(const __QdName *name, uint32_t *r_index) {
-  if (HasString(name)) return TrackedIndexOfString(StringOf(name), r_index);
-  if (!IsIndexName(name)) {
-    char unused[12];
-    BareText bare = BareTextOf(name, unused);
-    return TrackedIndexOfUnits(bare.chars, bare.length, r_index);
-  }
-  if (!IsTrackedIndex(IndexOf(name))) return false;
-  *r_index = uint32_t(IndexOf(name));
+  if ((name->key & kQdNameKeyIsIndexName) == 0) return false;
+  *r_index = QdNameGetPlacement(name);
   return true;
 }
 
@@ -392,7 +403,10 @@ bool TrackedIndexOfName(const __QdName *name, uint32_t *r_index) {
 // when the block cannot grow.
 void LinkIndexName(__QdName *name, uint32_t index) {
   SetKey(name, name);
-  if (!RememberIndexName(index, name)) LinkNewGroup(name, HashOf(name));
+  if (RememberIndexName(index, name)) return;
+  // Only a name in the chains needs its hash stored.
+  StoreHash(name, QdNameHashIndex(int32_t(index)));
+  LinkNewGroup(name, HashOf(name));
 }
 
 void FinalizeName(QdValueRef value) {
@@ -413,8 +427,12 @@ void FinalizeName(QdValueRef value) {
   if (HasString(name)) QdValueRelease(StringOf(name));
 }
 
+// An index name in the block has no stored hash: it is made from its index when asked for.
 uint32_t HashName(QdValueRef value) {
-  return HashOf(static_cast<__QdName *>(value));
+  const __QdName *name = static_cast<__QdName *>(value);
+  if ((name->key & kQdNameKeyIsIndexName) != 0)
+    return QdNameHashIndex(int32_t(QdNameGetPlacement(name)));
+  return HashOf(name);
 }
 
 bool DescribeName(QdValueRef value, QdStringRef *r_description) {
@@ -499,9 +517,12 @@ bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(BlockName(index)));
     return true;
   }
-  uint32_t hash = QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
-  // While the block is complete, a tracked index's name is there or nowhere.
-  __QdName *key = tracked && gIndexNamesComplete ? nullptr : FindGroup(hash, string);
+  // While the block is complete, a tracked index's name is there or nowhere, and a new one goes
+  // there, needing no hash.
+  bool block_only = tracked && gIndexNamesComplete;
+  uint32_t hash =
+      block_only ? 0 : QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
+  __QdName *key = block_only ? nullptr : FindGroup(hash, string);
   if (key != nullptr) {
     for (__QdName *entry = key; entry != nullptr && KeyOf(entry) == key; entry = NextOf(entry)) {
       if (TextEquals(entry, string, kQdStringOptionCompareExact)) {
@@ -510,15 +531,16 @@ bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
       }
     }
   }
+  // A tracked index's name keeps only the index: its text is made again when asked for.
   NewText text;
-  if (chars == nullptr)
-    text.string = string;
-  else if (tracked)
+  if (tracked)
     text.index = int32_t(index);
+  else if (chars == nullptr)
+    text.string = string;
   else
     text = {nullptr, 0, chars, QdStringGetLength(string)};
   __QdName *name;
-  if (!CreateRecord(text, hash, &name)) return false;
+  if (!CreateRecord(text, hash, tracked, &name)) return false;
   if (key != nullptr)
     LinkIntoGroup(name, key);
   else if (tracked)
@@ -569,13 +591,12 @@ bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(existing));
     return true;
   }
-  char text[12];
-  uint32_t length = FormatIndex(index, text);
+  bool tracked = IsTrackedIndex(index);
   __QdName *name;
   NewText bare;
   bare.index = index;
-  if (!CreateRecord(bare, QdHashNativeChars(text, length), &name)) return false;
-  if (IsTrackedIndex(index)) {
+  if (!CreateRecord(bare, tracked ? 0 : QdNameHashIndex(index), tracked, &name)) return false;
+  if (tracked) {
     LinkIndexName(name, uint32_t(index));
   } else {
     LinkNewGroup(name, HashOf(name));
@@ -642,9 +663,11 @@ QdNameRef QdNAME(const char *text) {
 
 bool QdNameInitialize(void) {
   QdValueRegisterTypeOps(kQdValueTypeCodeName, &kNameOps);
-  gBuckets = static_cast<__QdName **>(calloc(kQdNameMinimumCapacity, sizeof(__QdName *)));
+  gBuckets = static_cast<__QdName **>(
+      QdTableMemoryAllocate(kQdNameMinimumCapacity, sizeof(__QdName *)));
   if (gBuckets == nullptr) return QdErrorThrowOutOfMemory();
   gCapacity = kQdNameMinimumCapacity;
+  gBucketBlockCount = kQdNameMinimumCapacity;
   gGroupCount = 0;
   gIndexNamesComplete = true;
   return QdNameCreate(kQdEmptyString, &kQdEmptyName) && QdNameCreate(kQdTrueString, &kQdTrueName) &&
@@ -659,9 +682,10 @@ void QdNameFinalize(void) {
   kQdFalseName = nullptr;
   kQdTrueName = nullptr;
   kQdEmptyName = nullptr;
-  free(gBuckets);
+  QdTableMemoryFree(gBuckets, gBucketBlockCount, sizeof(__QdName *));
   gBuckets = nullptr;
   gCapacity = 0;
+  gBucketBlockCount = 0;
   gGroupCount = 0;
   free(gIndexNames);
   gIndexNames = nullptr;
@@ -692,10 +716,26 @@ uint32_t QdNameHashIndex(int32_t index) {
 void QdNamePrefetchForRelease(QdNameRef name) {
   if (HasString(name)) __builtin_prefetch(StringOf(name));
   uint32_t index;
-  if (IsIndexName(name) && TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
+  if (TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
     __builtin_prefetch(&gIndexNames[index]);
   else if (gBuckets != nullptr)
     __builtin_prefetch(&gBuckets[HashOf(name) & (gCapacity - 1)]);
+}
+
+void QdNamePrefetchChainForRelease(QdNameRef name) {
+  if ((name->key & kQdNameKeyIsIndexName) != 0 || gBuckets == nullptr) return;
+  __QdName *head = gBuckets[HashOf(name) & (gCapacity - 1)];
+  if (head != nullptr && head != name) __builtin_prefetch(head);
+}
+
+uint32_t QdNamePlacementOfIndex(int32_t index) {
+  return IsTrackedIndex(index) ? uint32_t(index) : QdNameHashIndex(index);
+}
+
+uint32_t QdNameGetIndexOfIndexNameText(const __QdName *name) {
+  uint32_t index = 0;
+  TrackedIndexOfString(StringOf(name), &index);
+  return index;
 }
 
 uint32_t QdNameTableGetCapacity(void) {

@@ -1,6 +1,7 @@
 // The name record and the name table's internal queries. Names live in one process-wide
 // table of bucket chains in which each caseless group follows its search key; the record's
-// spare bits (flag bits 0-27 and the two low bits of each pointer) hold the caseless hash.
+// spare bits (flag bits 0-27 and the two low bits of each pointer) hold the caseless hash, and
+// bit 2 of the key pointer marks the names of the indices 0 to 2^20 - 1.
 #pragma once
 
 #include "foundation/api/name.h"
@@ -8,16 +9,36 @@
 
 struct __QdName : __QdValue {
   uintptr_t next;  // next name in the bucket chain; low two bits: hash bits 28-29
-  uintptr_t key;   // the group's search key (itself for a key); low two bits: hash bits 30-31
+  uintptr_t key;   // the group's search key (itself for a key); low two bits: hash bits 30-31,
+                   // bit 2: an index name
   // The name's text: an immutable string it owns or, for a name made from an integer whose
   // text nobody has asked for yet, (the index's 32 bits << 1) | 1.
   uintptr_t text;
 };
 
-// The caseless hash kept in the record's spare bits.
+// The caseless hash kept in the record's spare bits; an index name in the index block keeps
+// none (its value hash is made from its index).
 inline uint32_t QdNameGetStoredHash(const __QdName *name) {
   return (name->flags & 0x0FFFFFFFu) | uint32_t(name->next & 3) << 28 |
          uint32_t(name->key & 3) << 30;
+}
+
+// Set in the key field of a name whose text is the decimal text of an index from 0 to 2^20 - 1.
+// Digits have no case, so such a name is always the only member of its caseless group.
+constexpr uintptr_t kQdNameKeyIsIndexName = 4;
+
+extern "C" {
+// The index of an index name whose text field holds its string.
+uint32_t QdNameGetIndexOfIndexNameText(const __QdName *name);
+}
+
+// Where an array places the name in its slot table: an index name by its number, so that
+// consecutive integer keys take consecutive slots, any other name by its caseless hash, which
+// every name of its caseless group shares.
+inline uint32_t QdNameGetPlacement(const __QdName *name) {
+  if ((name->key & kQdNameKeyIsIndexName) == 0) return QdNameGetStoredHash(name);
+  if ((name->text & 1) != 0) return uint32_t(name->text >> 1);
+  return QdNameGetIndexOfIndexNameText(name);
 }
 
 extern "C" {
@@ -32,7 +53,12 @@ void QdNamePrefetchBucket(uint32_t hash);
 void QdNamePrefetchChain(uint32_t hash);
 uint32_t QdNameHashNativeChars(const char *chars, uint32_t count);
 uint32_t QdNameHashIndex(int32_t index);
+// Where an array places the name of the index (see QdNameGetPlacement).
+uint32_t QdNamePlacementOfIndex(int32_t index);
 // Starts loading what destroying the name would read (its text record and its bucket); a walk
 // that releases many names calls it for names a few steps ahead.
 void QdNamePrefetchForRelease(QdNameRef name);
+// The next step, for names a few steps nearer: starting to load the first record of its bucket
+// chain, which unlinking it walks from.
+void QdNamePrefetchChainForRelease(QdNameRef name);
 }

@@ -44,10 +44,12 @@ struct Chunk {
   uint32_t previous, next;  // the class's list of chunks with room
   uint8_t size_class;
   bool has_room;  // on that list
+  bool reused;    // given back before, so its untouched end may still hold old bytes
 };
 
 // The range is reserved without committing memory: pages are committed as blocks touch them
-// and given back when a chunk empties.
+// and given back when a chunk empties, lazily, so that a chunk used again before the system
+// needs its pages costs no page faults.
 uintptr_t gBase = 0;
 size_t gRegionBytes = 0;  // 0 until the range is reserved, so that nothing lies in it
 bool gReserveTried = false;
@@ -109,23 +111,28 @@ void RemoveRoomy(uint32_t chunk) {
 
 uint32_t TakeChunk(uint32_t size_class) {
   uint32_t chunk;
-  if (gReturnedCount > 0)
+  bool reused = gReturnedCount > 0;
+  if (reused)
     chunk = gReturned[--gReturnedCount];
   else if (gFreshChunk < kChunkCount)
     chunk = gFreshChunk++;
   else
     return kNoChunk;
-  gChunks[chunk] = Chunk{nullptr, 0, 0, kNoChunk, kNoChunk, uint8_t(size_class), false};
+  gChunks[chunk] = Chunk{nullptr, 0, 0, kNoChunk, kNoChunk, uint8_t(size_class), false, reused};
   PushRoomy(chunk);
   return chunk;
 }
 
-// Gives an empty chunk's pages back in one call; they read as zero when next touched.
+// Gives an empty chunk's pages back in one call. The system takes them when it needs memory;
+// until then they keep their bytes, and touching them again costs nothing.
 void ReturnChunk(uint32_t chunk) {
   RemoveRoomy(chunk);
   char *start = ChunkStart(chunk);
   QD_UNPOISON(start, kChunkBytes);
-  madvise(start, kChunkBytes, MADV_DONTNEED);
+#ifdef MADV_FREE
+  if (madvise(start, kChunkBytes, MADV_FREE) != 0)
+#endif
+    madvise(start, kChunkBytes, MADV_DONTNEED);
   gReturned[gReturnedCount++] = chunk;
 }
 
@@ -147,9 +154,10 @@ void *QdRecordHeapTryAllocate(size_t size) {
     memcpy(&entry.free_list, block, sizeof(void *));
     memset(block, 0, bytes);
   } else {
-    // The untouched end of a chunk is still zero from the system.
+    // The untouched end of a fresh chunk is still zero from the system.
     block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
     QD_UNPOISON(block, bytes);
+    if (entry.reused) memset(block, 0, bytes);
   }
   entry.live++;
   gLiveBlocks++;

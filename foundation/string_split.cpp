@@ -213,7 +213,7 @@ class BatchedStore {
       Pending &pending = pending_[i];
       pending.hash = 0;
       if (!pairs_) {
-        pending.hash = QdNameHashIndex(pending.index);
+        pending.hash = QdNamePlacementOfIndex(pending.index);
       } else if (native_) {
         QdRange key = KeyRange(pending);
         pending.hash =

@@ -222,7 +222,7 @@ TEST(ArrayTest, ACopiedTableGrowsWithEveryEntry) {
 
 // A large table releases each of its keys and values exactly once, deleted slots and all.
 TEST(ArrayTest, ReleasingALargeTableReleasesEveryEntryOnce) {
-  constexpr int32_t kCount = 40000;
+  constexpr int32_t kCount = 90000;  // a table large enough to be mapped on its own
   Held<QdStringRef> shared;
   ASSERT_TRUE(QdStringCreateWithCString("shared value", &shared));
   QdArrayRef array = nullptr;
@@ -574,6 +574,172 @@ TEST(ArrayTest, EqualityHashAndDescription) {
   EXPECT_EQ(Text(one), "{x: 1}");
   std::string two = Text(a);
   EXPECT_TRUE(two == "{x: 1, y: 2}" || two == "{y: 2, x: 1}") << two;
+}
+
+// Integer keys take the slots of their numbers: stored in any order into a table larger than
+// the largest of them, they are visited in ascending order.
+TEST(ArrayTest, IntegerKeysTakeTheSlotsOfTheirNumbers) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (int32_t key : {5, 3, 1, 4, 2}) ASSERT_TRUE(QdArrayStoreValueAtIndex(array, key, kQdTrue));
+  ASSERT_EQ(kQdHashTableCapacities[CapacityIndexOf(array)], 7u);
+  std::vector<std::string> order;
+  uintptr_t iterator = 0;
+  QdNameRef key = nullptr;
+  QdValueRef value = nullptr;
+  while (QdArrayIterate(array, &iterator, &key, &value)) order.push_back(KeyText(key));
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+// A name made for an index, whichever way it is made.
+QdNameRef IndexNameMadeBy(int way, int32_t index) {
+  std::string text = std::to_string(index);
+  QdNameRef name = nullptr;
+  switch (way) {
+    case 0:
+      EXPECT_TRUE(QdNameCreateWithIndex(index, &name));
+      break;
+    case 1:
+      EXPECT_TRUE(QdNameCreateWithNativeChars(text.data(), uint32_t(text.size()), &name));
+      break;
+    default: {
+      std::u16string units(text.begin(), text.end());
+      EXPECT_TRUE(QdNameCreateWithChars(units.data(), uint32_t(units.size()), &name));
+      break;
+    }
+  }
+  return name;
+}
+
+// Integer keys, inside and beyond the block of index names, mixed with text keys in one table:
+// every key is found whichever way its name is made, before and after its text is asked for,
+// through resizes, copies, a thaw and removals, and under both comparisons.
+TEST(ArrayTest, IntegerAndTextKeysMixed) {
+  std::vector<int32_t> integers;
+  for (int32_t i = 0; i < 1500; ++i) integers.push_back(i);
+  for (int32_t i : {(1 << 20) - 1, 1 << 20, -1, -5, 2147483647, -2147483647 - 1, 2000000})
+    integers.push_back(i);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 700; ++i) texts.push_back("Key" + std::to_string(i));
+  auto text_name = [](const std::string &text) {
+    QdNameRef name = nullptr;
+    EXPECT_TRUE(QdNameCreateWithNativeChars(text.data(), uint32_t(text.size()), &name));
+    return name;
+  };
+  // The keys that the thinning below removes: two in three of each kind.
+  auto thinned = [](int64_t n) { return n % 3 != 0; };
+  // Every key present (or, for the thinned ones when thinned, absent) with its own value.
+  auto check = [&](QdArrayRef array, bool is_thinned) {
+    for (int32_t i : integers) {
+      bool present = !(is_thinned && thinned(i));
+      for (int way = 0; way < 3; ++way) {
+        Held<QdNameRef> name;
+        name.ref = IndexNameMadeBy(way, i);
+        if (way == 0) {
+          // A name's value hash is its text's caseless hash, however it is made.
+          std::string text = std::to_string(i);
+          Held<QdStringRef> string;
+          ASSERT_TRUE(QdStringCreateWithNativeChars(text.data(), uint32_t(text.size()), &string));
+          EXPECT_EQ(QdValueHash(name),
+                    QdStringHash(string, kQdStringOptionCompareCaselessNormalized))
+              << i;
+        }
+        for (bool case_sensitive : {true, false}) {
+          QdValueRef value = nullptr;
+          ASSERT_EQ(QdArrayFetchValue(array, case_sensitive, name, &value), present)
+              << i << " way " << way;
+          if (present) EXPECT_EQ(KeyText(static_cast<QdNameRef>(value)), std::to_string(i));
+        }
+      }
+    }
+    for (size_t t = 0; t < texts.size(); ++t) {
+      bool present = !(is_thinned && thinned(int64_t(t)));
+      std::string upper = texts[t];
+      for (char &c : upper) c = char(toupper(c));
+      Held<QdNameRef> exact;
+      exact.ref = text_name(texts[t]);
+      Held<QdNameRef> caseless;
+      caseless.ref = text_name(upper);
+      QdValueRef value = nullptr;
+      ASSERT_EQ(QdArrayFetchValue(array, true, exact, &value), present) << texts[t];
+      ASSERT_EQ(QdArrayFetchValue(array, false, caseless, &value), present) << texts[t];
+      if (present) EXPECT_EQ(KeyText(static_cast<QdNameRef>(value)), texts[t]);
+      EXPECT_FALSE(QdArrayFetchValue(array, true, caseless, &value)) << upper;
+    }
+  };
+
+  // The texts and integers interleaved, each mapped to its own key name.
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  size_t next_text = 0;
+  for (size_t n = 0; n < integers.size(); ++n) {
+    Held<QdNameRef> name;
+    name.ref = IndexNameMadeBy(int(n % 3), integers[n]);
+    // The text of some index names is made before they are stored, of others after.
+    if (n % 5 == 0) ASSERT_NE(QdNameGetString(name), nullptr);
+    ASSERT_TRUE(QdArrayStoreValue(array, true, name, name));
+    if (n % 7 == 0) ASSERT_NE(QdNameGetString(name), nullptr);
+    if (n % 2 == 0 && next_text < texts.size()) {
+      Held<QdNameRef> text;
+      text.ref = text_name(texts[next_text++]);
+      ASSERT_TRUE(QdArrayStoreValue(array, false, text, text));
+    }
+  }
+  ASSERT_EQ(next_text, texts.size());
+  ASSERT_EQ(QdArrayGetCount(array), integers.size() + texts.size());
+  check(array, false);
+
+  // A copy, and a table built in the other order, are equal to it.
+  Held<QdArrayRef> frozen;
+  ASSERT_TRUE(QdArrayCopy(array, &frozen));
+  Held<QdArrayRef> reversed;
+  ASSERT_TRUE(QdArrayCreateMutable(&reversed));
+  for (size_t t = texts.size(); t-- > 0;) {
+    Held<QdNameRef> text;
+    text.ref = text_name(texts[t]);
+    ASSERT_TRUE(QdArrayStoreValue(reversed, true, text, text));
+  }
+  for (size_t n = integers.size(); n-- > 0;) {
+    Held<QdNameRef> name;
+    name.ref = IndexNameMadeBy(0, integers[n]);
+    ASSERT_TRUE(QdArrayStoreValue(reversed, true, name, name));
+  }
+  EXPECT_TRUE(QdValueIsEqualTo(frozen, reversed));
+  EXPECT_TRUE(QdValueIsEqualTo(reversed, array));
+
+  // A mutable copy thaws on its first change, and the frozen table keeps every entry; thinning
+  // the keys shrinks the copy's table.
+  Held<QdArrayRef> thawed;
+  ASSERT_TRUE(QdArrayMutableCopy(frozen, &thawed));
+  uint32_t full_index = CapacityIndexOf(frozen);
+  for (int32_t i : integers)
+    if (thinned(i)) ASSERT_TRUE(QdArrayRemoveValueAtIndex(thawed, i));
+  for (size_t t = 0; t < texts.size(); ++t) {
+    if (!thinned(int64_t(t))) continue;
+    Held<QdNameRef> text;
+    text.ref = text_name(texts[t]);
+    ASSERT_TRUE(QdArrayRemoveValue(thawed, true, text));
+  }
+  EXPECT_LT(CapacityIndexOf(thawed), full_index);
+  check(thawed, true);
+  check(frozen, false);
+  EXPECT_FALSE(QdValueIsEqualTo(thawed, frozen));
+
+  // Storing the removed keys again, caselessly for the texts, gives back an equal table.
+  for (int32_t i : integers) {
+    if (!thinned(i)) continue;
+    Held<QdNameRef> name;
+    name.ref = IndexNameMadeBy(1, i);
+    ASSERT_TRUE(QdArrayStoreValue(thawed, false, name, name));
+  }
+  for (size_t t = 0; t < texts.size(); ++t) {
+    if (!thinned(int64_t(t))) continue;
+    Held<QdNameRef> text;
+    text.ref = text_name(texts[t]);
+    ASSERT_TRUE(QdArrayStoreValue(thawed, false, text, text));
+  }
+  check(thawed, false);
+  EXPECT_TRUE(QdValueIsEqualTo(thawed, frozen));
 }
 
 }  // namespace

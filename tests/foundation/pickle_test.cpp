@@ -201,7 +201,14 @@ QdValueRef RoundTrip(QdValueRef value) {
   QdValueRef back = UnpickleValue(bytes);
   EXPECT_NE(back, nullptr);
   if (back != nullptr) {
-    EXPECT_EQ(PickleValue(back), bytes);
+    // What was read pickles again to as many bytes, which read back as an equal value; an
+    // array's entries whose keys probe the same slots may come out in another order.
+    Bytes again = PickleValue(back);
+    EXPECT_EQ(again.size(), bytes.size());
+    QdValueRef twice = UnpickleValue(again);
+    EXPECT_NE(twice, nullptr);
+    if (twice != nullptr) EXPECT_TRUE(QdValueIsEqualTo(twice, value));
+    QdValueRelease(twice);
   }
   return back;
 }

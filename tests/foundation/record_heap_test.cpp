@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "tests/support/zero_bytes.h"
 
 namespace {
-
-bool AllZero(const void *block, size_t size) {
-  const unsigned char *bytes = static_cast<const unsigned char *>(block);
-  for (size_t i = 0; i < size; i++)
-    if (bytes[i] != 0) return false;
-  return true;
-}
 
 TEST(RecordHeapTest, SizesRoundUpToTheirClass) {
   const struct {
@@ -73,16 +67,23 @@ TEST(RecordHeapTest, EmptyChunksGoBackToTheSystem) {
   QdRecordHeapGetStatistics(&full);
   EXPECT_EQ(full.blocks, before.blocks + 20000);
   EXPECT_GE(full.chunks, before.chunks + 9);  // 2048 blocks of 32 bytes a chunk
-  for (void *block : blocks) QdRecordHeapFree(block);
+  // Written before they go, so that a chunk used again shows whether it was cleared.
+  for (void *block : blocks) {
+    memset(block, 0xA5, 32);
+    QdRecordHeapFree(block);
+  }
   QdRecordHeapStatistics after;
   QdRecordHeapGetStatistics(&after);
   EXPECT_EQ(after.blocks, before.blocks);
   // At most the one chunk kept for the next record of the class outlives its blocks.
   EXPECT_LE(after.chunks, before.chunks + 1);
-  // A chunk given back is used again, and reads as zero.
-  void *block = QdRecordHeapTryAllocate(32);
-  EXPECT_TRUE(AllZero(block, 32));
-  QdRecordHeapFree(block);
+  // The chunks given back are used again, and read as zero.
+  blocks.clear();
+  for (int i = 0; i < 20000; i++) {
+    blocks.push_back(QdRecordHeapTryAllocate(32));
+    ASSERT_TRUE(AllZero(blocks.back(), 32)) << i;
+  }
+  for (void *block : blocks) QdRecordHeapFree(block);
 }
 
 TEST(RecordHeapTest, RecordFunctionsServeEveryBlock) {
