@@ -1,0 +1,55 @@
+// The screen lock count with its pending update, and the headless redraw services.
+#include "engine/object/redraw_services.h"
+
+namespace {
+
+QdRedrawServices gHeadlessRedraw;
+uint32_t gScreenLockCount = 0;
+bool gUpdatePending = false;
+
+void DeliverPendingUpdate() {
+  if (!gUpdatePending) return;
+  gUpdatePending = false;
+  gRedrawServices->requestUpdate();
+}
+
+}  // namespace
+
+QdRedrawServices *gRedrawServices = &gHeadlessRedraw;
+
+void QdRedrawServicesReset() {
+  gRedrawServices = &gHeadlessRedraw;
+  gScreenLockCount = 0;
+  gUpdatePending = false;
+}
+
+void QdRedrawLockScreen() {
+  ++gScreenLockCount;
+}
+
+void QdRedrawUnlockScreen() {
+  // An unbalanced unlock must not wrap the count round and hold the screen for good.
+  if (gScreenLockCount == 0) return;
+  if (--gScreenLockCount == 0) DeliverPendingUpdate();
+}
+
+bool QdRedrawIsScreenLocked() {
+  return gScreenLockCount != 0;
+}
+
+uint32_t QdRedrawGetScreenLockCount() {
+  return gScreenLockCount;
+}
+
+void QdRedrawResetScreenLock() {
+  gScreenLockCount = 0;
+  DeliverPendingUpdate();
+}
+
+void QdRedrawRequestUpdate() {
+  if (gScreenLockCount != 0) {
+    gUpdatePending = true;
+    return;
+  }
+  gRedrawServices->requestUpdate();
+}
