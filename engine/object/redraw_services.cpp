@@ -1,6 +1,8 @@
 // The screen lock count with its pending update, and the headless redraw services.
 #include "engine/object/redraw_services.h"
 
+#include "engine/object/object_base.h"
+
 namespace {
 
 QdRedrawServices gHeadlessRedraw;
@@ -43,6 +45,12 @@ uint32_t QdRedrawGetScreenLockCount() {
 
 void QdRedrawResetScreenLock() {
   gScreenLockCount = 0;
+  DeliverPendingUpdate();
+}
+
+void QdRedrawUnlockScreenWithEffects() {
+  if (gScreenLockCount == 0 || --gScreenLockCount != 0) return;
+  if (QdObject *stack = gDefaultStack.get()) gRedrawServices->runVisualEffects(stack);
   DeliverPendingUpdate();
 }
 

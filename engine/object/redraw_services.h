@@ -42,5 +42,8 @@ void QdRedrawUnlockScreen();
 bool QdRedrawIsScreenLocked();
 uint32_t QdRedrawGetScreenLockCount();
 void QdRedrawResetScreenLock();
+// The unlock of the unlock screen command: at zero the queued visual effects play on the
+// default stack, then the update asked for meanwhile comes.
+void QdRedrawUnlockScreenWithEffects();
 // Asks for a screen update: at once while the screen is unlocked, else when it unlocks.
 void QdRedrawRequestUpdate();

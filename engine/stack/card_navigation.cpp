@@ -72,11 +72,13 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
   newCard->rect = QdRectangle{0, 0, rect.width, uint16_t(rect.height + verticalScroll)};
 
   bool ok = newCard->sendOpenBackgrounds(true, old);
-  // The players' native views stay off the window while the new card's handlers prepare it.
-  gControlServices->detachPlayers(this);
-  if (ok && stands(newCard)) ok = Sent(newCard, gNamePreOpenCard);
-  if (ok && stands(newCard)) ok = newCard->sendOpenControls(true);
-  if (self.isValid()) gControlServices->attachPlayers(this);
+  if (ok && stands(newCard)) {
+    // The players' native views stay off the window while the new card's handlers prepare it.
+    gControlServices->detachPlayers(this);
+    ok = Sent(newCard, gNamePreOpenCard);
+    if (ok && stands(newCard)) ok = newCard->sendOpenControls(true);
+    if (self.isValid()) gControlServices->attachPlayers(this);
+  }
   if (!ok || !stands(newCard)) {
     if (!stands(newCard)) return unlocked(1);
     setStateFlag(true, kQdStackStateTitleStale);

@@ -4,12 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/engine/object/test_objects.h"
+
 namespace {
 
 class CountingRedraw : public QdRedrawServices {
  public:
-  void requestUpdate() override { ++updates; }
+  void requestUpdate() override {
+    ++updates;
+    log += "update;";
+  }
+  bool runVisualEffects(QdObject *stack) override {
+    log += stack == gDefaultStack.get() ? "effects;" : "effects elsewhere;";
+    return false;
+  }
   int updates = 0;
+  std::string log;
 };
 
 class ScreenLock : public ::testing::Test {
@@ -55,6 +67,21 @@ TEST_F(ScreenLock, ResetReleasesEveryLockAndDeliversTheWaitingUpdate) {
   QdRedrawResetScreenLock();
   EXPECT_FALSE(QdRedrawIsScreenLocked());
   EXPECT_EQ(redraw_.updates, 1);
+}
+
+TEST_F(ScreenLock, TheUnlockWithEffectsPlaysThemOnTheDefaultStackBeforeTheUpdate) {
+  TestObject<kQdChunkTypeStack> stack;
+  gDefaultStack = &stack;
+  QdRedrawLockScreen();
+  QdRedrawLockScreen();
+  QdRedrawRequestUpdate();
+  QdRedrawUnlockScreenWithEffects();
+  EXPECT_EQ(redraw_.log, "") << "an outer lock still holds the effects";
+  QdRedrawUnlockScreenWithEffects();
+  EXPECT_EQ(redraw_.log, "effects;update;");
+  QdRedrawUnlockScreenWithEffects();
+  EXPECT_EQ(redraw_.log, "effects;update;") << "an unlocked screen plays nothing";
+  gDefaultStack.reset();
 }
 
 }  // namespace
