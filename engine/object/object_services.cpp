@@ -1,6 +1,8 @@
 // The headless defaults of the services the object model asks of the libraries above it.
 #include "engine/object/object_services.h"
 
+#include "engine/object/control_services.h"
+#include "engine/object/redraw_services.h"
 #include "engine/object/theme_services.h"
 
 namespace {
@@ -32,4 +34,6 @@ void QdObjectServicesReset() {
   gSystemServices = &gHeadlessSystem;
   gFontServices = &gHeadlessFont;
   QdThemeServicesReset();
+  QdRedrawServicesReset();
+  QdControlServicesReset();
 }

@@ -9,6 +9,7 @@
 #include "engine/stack/stack_object.h"
 
 QdCard::~QdCard() {
+  gControlServices->tooltipForgetCard(this);
   QdDeleteObjectRing(&blobControls);
   while (objects != nullptr) delete objects->removeFrom(reinterpret_cast<QdListNode **>(&objects));
 }

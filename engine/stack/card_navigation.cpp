@@ -32,7 +32,22 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
   auto stands = [&](QdCard *expected) {
     return self.isValid() && openCount != 0 && currentCard == expected;
   };
-  if (newCard == old) return 1;
+  // The card change and its visual effects make one screen update.
+  QdRedrawLockScreen();
+  if (newCard == old) {
+    QdRedrawUnlockScreen();
+    // No card messages, but effects queued for the change still play (or are dropped when
+    // the caller holds the screen).
+    if (QdRedrawIsScreenLocked())
+      gRedrawServices->discardVisualEffects();
+    else
+      gRedrawServices->runVisualEffects(this);
+    return 1;
+  }
+  auto unlocked = [](uint32_t answer) {
+    QdRedrawUnlockScreen();
+    return answer;
+  };
   bool had_focus = false;
   if (old != nullptr) {
     // The found text is highlighted on the card being left only.
@@ -44,7 +59,7 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
     bool ok = old->sendCloseControls();
     if (ok && stands(old)) ok = Sent(old, gNameCloseCard);
     if (ok && stands(old)) ok = old->sendCloseBackgrounds(newCard);
-    if (!ok || !stands(old)) return stands(old) ? 0 : 1;
+    if (!ok || !stands(old)) return unlocked(stands(old) ? 0 : 1);
   }
 
   if (dynamicPath && getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = newCard;
@@ -57,12 +72,17 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
   newCard->rect = QdRectangle{0, 0, rect.width, uint16_t(rect.height + verticalScroll)};
 
   bool ok = newCard->sendOpenBackgrounds(true, old);
-  if (ok && stands(newCard)) ok = Sent(newCard, gNamePreOpenCard);
-  if (ok && stands(newCard)) ok = newCard->sendOpenControls(true);
+  if (ok && stands(newCard)) {
+    // The players' native views stay off the window while the new card's handlers prepare it.
+    gControlServices->detachPlayers(this);
+    ok = Sent(newCard, gNamePreOpenCard);
+    if (ok && stands(newCard)) ok = newCard->sendOpenControls(true);
+    if (self.isValid()) gControlServices->attachPlayers(this);
+  }
   if (!ok || !stands(newCard)) {
-    if (!stands(newCard)) return 1;
+    if (!stands(newCard)) return unlocked(1);
     setStateFlag(true, kQdStackStateTitleStale);
-    return 0;
+    return unlocked(0);
   }
 
   // Between the pre-open and the open messages the redraw runs, and its handlers get nothing.
@@ -73,9 +93,17 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
     setStateFlag(true, kQdStackStateTitleStale);
     if (addToRecent) gRecentCards.add(newCard);
   }
-  // Visual effects play here with a display; headless there is no look to change from.
+  QdRedrawUnlockScreen();
+  // A caller holding the screen gets no effects; otherwise they play between the two looks,
+  // and an aborted effect leaves the new card without its open messages.
+  bool aborted = false;
+  if (QdRedrawIsScreenLocked())
+    gRedrawServices->discardVisualEffects();
+  else
+    aborted = gRedrawServices->runVisualEffects(this);
   *lock_messages = saved_lock;
   if (old == nullptr || currentCard == old) return 1;
+  if (aborted) return stands(newCard) ? 0 : 1;
 
   ok = newCard->sendOpenBackgrounds(false, old);
   if (ok && stands(newCard)) ok = Sent(newCard, gNameOpenCard);

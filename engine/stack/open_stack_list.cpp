@@ -2,6 +2,8 @@
 // and mnemonics.
 #include "engine/stack/open_stack_list.h"
 
+#include <algorithm>
+
 #include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
 
@@ -173,6 +175,35 @@ void QdStackList::updateWindowEnabling(QdStack *excluded) {
 bool QdStackList::isBlocked(const QdStack *stack) const {
   int index = indexOf(stack);
   return index >= 0 && entries_[size_t(index)].blocked;
+}
+
+QdStack *QdStackList::raisePalettes(QdStack *stack) {
+  uint32_t mode = stack != nullptr ? stack->getMode() : kQdStackModeTopLevelEditable;
+  if (!ordered_ || entries_.empty() || !gRaisePalettes || mode > kQdStackModeModeless)
+    return nullptr;
+  auto raised = [](const Entry &entry) {
+    QdStack *listed = StackOf(entry.stack);
+    return listed != nullptr && listed->getFlag(kQdObjectFlagVisible) &&
+           listed->getMode() > kQdStackModeModeless;
+  };
+  QdStack *behind = nullptr;
+  for (const Entry &entry : entries_)
+    if (raised(entry)) behind = StackOf(entry.stack);
+  std::stable_partition(entries_.begin(), entries_.end(), raised);
+  return behind;
+}
+
+void QdStackList::restartIdleMessages() {
+  for (const Entry &entry : entries_) {
+    QdStack *stack = StackOf(entry.stack);
+    if (stack == nullptr) continue;
+    for (QdObject *object :
+         {static_cast<QdObject *>(stack), static_cast<QdObject *>(stack->currentCard)}) {
+      if (object == nullptr) continue;
+      gScreenServices->cancelPendingMessage(object, gNameIdle, nullptr);
+      gScreenServices->scheduleIdle(object);
+    }
+  }
 }
 
 void QdStackList::closeAll() {

@@ -43,6 +43,14 @@ class QdStackList {
   // belongs to it; the stack of the excluded window does not count.
   void updateWindowEnabling(QdStack *excluded);
   bool isBlocked(const QdStack *stack) const;
+  // Before a stack of a document or dialog mode (null: a document) is activated while palettes
+  // are raised: every visible stack of a higher mode moves to the front, keeping its order.
+  // The answer is the stack behind whose window the activated one goes (the backmost of those
+  // moved), null when none moved or the stack's mode needs no palette in front of it.
+  QdStack *raisePalettes(QdStack *stack);
+  // After the idle rate changed: each listed stack and its current card get their pending
+  // "idle" cancelled and scheduled again after the new rate.
+  void restartIdleMessages();
   // Closes every listed stack (closing takes it off the list).
   void closeAll();
   // Deletes every listed stack that agrees, with messages and errors held back.

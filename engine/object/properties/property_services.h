@@ -10,6 +10,7 @@
 
 #include "engine/object/exec_status.h"
 #include "engine/object/object_handle.h"
+#include "engine/object/redraw_services.h"
 #include "engine/script/exec_value.h"
 #include "foundation/api/base.h"
 
@@ -91,8 +92,8 @@ class QdPropertyServices {
   // The property id of a property keyword of the script language; false for other words.
   virtual bool lookupPropertyKeyword(QdNameRef word, uint32_t *r_property) { return false; }
   // Screen updates are held back while "properties" applies many properties at once.
-  virtual void lockScreen() {}
-  virtual void unlockScreen() {}
+  virtual void lockScreen() { QdRedrawLockScreen(); }
+  virtual void unlockScreen() { QdRedrawUnlockScreen(); }
 };
 
 // Never null: points at the headless default until a library installs its own.

@@ -11,6 +11,10 @@ class CardNavigation : public NavigationFixture {
     ASSERT_EQ(stack_->openWindow(stack_->rect, kQdStackModeDefault, nullptr, 0, 0), 1u);
     Log();
   }
+
+ public:
+  // Appends an entry to the script's log, as the handlers do.
+  void Note(const std::string &entry) { Run("global gLog\nput \"" + entry + ";\" after gLog"); }
 };
 
 TEST_F(CardNavigation, OpeningSendsThePreOpenThenTheOpenMessages) {
@@ -142,6 +146,94 @@ TEST_F(CardNavigation, RemovingACardWhoseCloseIsRefusedLeavesALinkedCardCurrent)
   for (QdCard *card : QdListRange<QdCard>(stack_->cards)) linked |= card == current;
   EXPECT_TRUE(linked);
   delete one_;
+}
+
+// Records, into the script's log, when the compositor is asked to play or drop the visual
+// effects and when the players' views come off and back, each with the screen lock it saw.
+class RecordingRedraw : public QdRedrawServices, public QdControlServices {
+ public:
+  explicit RecordingRedraw(CardNavigation *fixture) : fixture_(fixture) {}
+  bool runVisualEffects(QdObject *stack) override {
+    Note("effects");
+    return abort;
+  }
+  void discardVisualEffects() override { Note("discard"); }
+  void detachPlayers(QdObject *stack) override { Note("detach"); }
+  void attachPlayers(QdObject *stack) override { Note("attach"); }
+  void tooltipForgetCard(QdObject *card) override { forgotten.push_back(card); }
+  bool abort = false;
+  std::vector<QdObject *> forgotten;
+
+ private:
+  void Note(const std::string &what) {
+    std::string locked = QdRedrawIsScreenLocked() ? " locked" : "";
+    fixture_->Note(what + locked);
+  }
+  CardNavigation *fixture_;
+};
+
+class CardNavigationOnScreen : public CardNavigation {
+ protected:
+  void SetUp() override {
+    CardNavigation::SetUp();
+    gRedrawServices = &recorder_;
+    gControlServices = &recorder_;
+    Open();
+    Log();
+  }
+  void TearDown() override {
+    QdRedrawServicesReset();
+    QdControlServicesReset();
+    CardNavigation::TearDown();
+  }
+  RecordingRedraw recorder_{this};
+};
+
+TEST_F(CardNavigationOnScreen, TheChangeIsOneUpdateWithTheEffectsBetweenTheTwoLooks) {
+  EXPECT_EQ(stack_->goToCard(two_, true, false), 1u);
+  EXPECT_EQ(Log(),
+            "closeCard;detach locked;preOpenCard;preOpenControl Local;attach locked;effects;"
+            "openCard;openControl Local;");
+  EXPECT_FALSE(QdRedrawIsScreenLocked());
+
+  EXPECT_EQ(stack_->goToCard(two_, true, false), 1u);
+  EXPECT_EQ(Log(), "effects;") << "the current card again: no messages, the effects still play";
+}
+
+TEST_F(CardNavigationOnScreen, ACallersLockDropsTheEffectsButNotTheOpenMessages) {
+  QdRedrawLockScreen();
+  EXPECT_EQ(stack_->goToCard(two_, true, false), 1u);
+  std::string log = Log();
+  EXPECT_NE(log.find("attach locked;discard locked;openCard;"), std::string::npos) << log;
+  EXPECT_EQ(QdRedrawGetScreenLockCount(), 1u) << "the caller's lock stands";
+  QdRedrawUnlockScreen();
+}
+
+TEST_F(CardNavigationOnScreen, AbortedEffectsLeaveTheNewCardWithoutItsOpenMessages) {
+  recorder_.abort = true;
+  EXPECT_EQ(stack_->goToCard(two_, true, false), 0u);
+  std::string log = Log();
+  EXPECT_EQ(log.substr(log.size() - 8), "effects;") << log;
+  EXPECT_EQ(stack_->currentCard, two_);
+}
+
+TEST_F(CardNavigationOnScreen, AChangeEndedByAHandlerReleasesTheScreen) {
+  SetScript(one_, "on closeCard\n  throw \"stay\"\nend closeCard");
+  EXPECT_EQ(stack_->goToCard(two_, true, false), 0u);
+  EXPECT_FALSE(QdRedrawIsScreenLocked());
+  SetScript(one_, "-- no handlers");
+  SetScript(two_, "on preOpenCard\n  throw \"no\"\nend preOpenCard");
+  EXPECT_EQ(stack_->goToCard(two_, true, false), 0u);
+  EXPECT_FALSE(QdRedrawIsScreenLocked());
+  EXPECT_EQ(Log().find("effects"), std::string::npos);
+}
+
+TEST_F(CardNavigationOnScreen, ADeletedCardLeavesTheToolTip) {
+  QdCard *card = NewCard(stack_, "Gone");
+  stack_->removeCard(card);
+  delete card;
+  ASSERT_EQ(recorder_.forgotten.size(), 1u);
+  EXPECT_EQ(recorder_.forgotten[0], card);
 }
 
 class AbortAfter : public QdStackNavigationServices {

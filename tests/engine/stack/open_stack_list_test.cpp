@@ -84,6 +84,57 @@ TEST_F(OpenStackListTest, ModalStacksBlockThoseBehindAndSheetsOnlyTheirOwner) {
   EXPECT_FALSE(gOpenStacks.isBlocked(other));
 }
 
+TEST_F(OpenStackListTest, RaisingPalettesBringsTheVisibleOnesForwardInTheirOrder) {
+  gRaisePalettes = false;
+  OpenStack("Back", kQdStackModePalette);
+  QdStack *main = OpenStack("Main", kQdStackModeTopLevel);
+  OpenStack("Tools", kQdStackModePalette);
+  QdStack *hidden = OpenStack("Hidden", kQdStackModePalette);
+  hidden->setFlag(false, kQdObjectFlagVisible);
+  EXPECT_EQ(Order(), "Hidden\nTools\nMain\nBack");
+  EXPECT_EQ(gOpenStacks.raisePalettes(main), nullptr) << "raisepalettes is off";
+
+  gRaisePalettes = true;
+  QdStack *behind = gOpenStacks.raisePalettes(main);
+  EXPECT_EQ(Order(), "Tools\nBack\nHidden\nMain");
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(Text(QdNameGetString(behind->getName())), "Back") << "the backmost palette moved";
+
+  QdStack *dialog = OpenStack("Dialog", kQdStackModeModal);
+  std::string before = Order();
+  EXPECT_EQ(gOpenStacks.raisePalettes(dialog), nullptr) << "a modal stack keeps palettes behind";
+  EXPECT_EQ(Order(), before);
+}
+
+// Records each idle message cancelled ("cancel", with the message's name) and scheduled.
+class IdleRecorder : public QdScreenServices {
+ public:
+  void cancelPendingMessage(QdObject *object, QdNameRef message, QdParameter *) override {
+    if (QdNameIsEqualToCaseless(message, gNameIdle)) calls.push_back({"cancel", object});
+  }
+  void scheduleIdle(QdObject *object) override { calls.push_back({"idle", object}); }
+  std::vector<std::pair<std::string, QdObject *>> calls;
+};
+
+TEST_F(OpenStackListTest, RestartingIdleMessagesReschedulesEveryOpenStackAndItsCard) {
+  QdStack *main = OpenStack("Main", kQdStackModeTopLevel);
+  QdStack *tools = OpenStack("Tools", kQdStackModePalette);
+  IdleRecorder recorder;
+  QdScreenServices *saved = gScreenServices;
+  gScreenServices = &recorder;
+  gOpenStacks.restartIdleMessages();
+  gScreenServices = saved;
+  std::vector<std::pair<std::string, QdObject *>> expected;
+  for (QdStack *stack : {tools, main}) {
+    for (QdObject *object :
+         {static_cast<QdObject *>(stack), static_cast<QdObject *>(stack->currentCard)}) {
+      expected.push_back({"cancel", object});
+      expected.push_back({"idle", object});
+    }
+  }
+  EXPECT_EQ(recorder.calls, expected) << "front to back, each stack before its card";
+}
+
 TEST_F(OpenStackListTest, AcceleratorsCompareShiftOnlyForLetters) {
   QdStack *main = OpenStack("Main", kQdStackModeTopLevel);
   QdStack closed;
