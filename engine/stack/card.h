@@ -30,9 +30,9 @@ class QdCard : public QdObject {
   // A new card has no border: flags 0x940.
   QdCard() { flags &= ~kQdObjectFlagShowBorder; }
   ~QdCard() override;
-  // Copies (clone, paste) come with the commands that make them; until then none is made
-  // by accident, which would share the owned lists.
-  QdCard(const QdCard &) = delete;
+  // A copy naming the same controls by id (card_copy.cpp), no handle cached; the blob
+  // controls of a detached card are not copied.
+  QdCard(const QdCard &source);
 
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
   const char *getTypeName() const override { return "card"; }

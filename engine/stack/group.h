@@ -52,9 +52,14 @@ class QdGroup : public QdControl {
  public:
   QdGroup();
   ~QdGroup() override;
-  // Copies (clone, paste) come with the commands that make them; until then none is made
-  // by accident, which would share the owned lists.
+  // A copy of the group and its children (group_copy.cpp); with keepIds every copied child, at
+  // any depth, takes the id of its source child. The scroll offsets, scroll bar width, label,
+  // content bounds and clipping are copied; the focus and mouse state and lockUpdates are not.
+  QdGroup(const QdGroup &source, bool keepIds);
   QdGroup(const QdGroup &) = delete;
+  // A copy that is not placed on any card.
+  QdGroup *duplicate(bool keepIds) const { return new QdGroup(*this, keepIds); }
+  QdControl *clone() const override { return duplicate(false); }
 
   QdChunkType getChunkType() const override { return kQdChunkTypeGroup; }
   const char *getTypeName() const override { return "group"; }

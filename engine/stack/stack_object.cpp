@@ -1,10 +1,11 @@
 // Stacks: construction with the defaults of a new stack, ownership of cards, controls and
-// substacks, look-up by id, shared groups, deletion and the stack-files text.
+// substacks, look-up by id, shared groups and the stack-files text.
 #include "engine/stack/stack_object.h"
 
 #include <algorithm>
 
 #include "engine/stack/dispatch.h"
+#include "engine/stack/open_stack_list.h"
 #include "engine/stack/parent_script.h"
 
 QdStack::QdStack() {
@@ -16,6 +17,7 @@ QdStack::QdStack() {
 QdStack::~QdStack() {
   // A main stack deleted by a script leaves the dispatcher's list first.
   if (gDispatch != nullptr) gDispatch->removeStack(this);
+  QdStackListForgetStack(this);
   unloadExternals();
   delete objectIdCache;
   objectIdCache = nullptr;
@@ -26,19 +28,6 @@ QdStack::~QdStack() {
   QdDeleteObjectRing(&audioClips);
   QdDeleteObjectRing(&videoClips);
   delete linkAttributes;
-}
-
-bool QdStack::deleteObject(bool check) {
-  // Every substack must agree before any is deleted, so a refusal changes nothing.
-  if (check) {
-    for (QdStack *substack : QdListRange<QdStack>(substacks))
-      if (!substack->isDeletable()) return false;
-  }
-  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
-  // A main stack leaves the dispatcher's ring now: parking it for destruction relinks its node,
-  // which would carry the other main stacks along.
-  if (gDispatch != nullptr) gDispatch->removeStack(this);
-  return true;
 }
 
 void QdStack::appendCard(QdCard *card) {

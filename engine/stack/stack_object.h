@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -81,8 +82,19 @@ enum QdObjectReference : uint32_t {
 // Bits of stackFlags.
 enum : uint32_t {
   kQdStackStateBehaviorsPending = 0x40000,
+  kQdStackStateHeldForSubstacks = 0x400000,
+  kQdStackStateBehaviorSource = 0x800000,
   kQdStackStateFullscreen = 0x1000000,
 };
+
+// Persistent flag bits of stacks that deletion reads.
+enum : uint32_t {
+  kQdStackFlagCantDelete = 0x4000,
+  kQdStackFlagDestroyWindow = 0x10000000,
+  kQdStackFlagDestroyStack = 0x20000000,
+};
+// Run-time state bit of a stack whose window came from elsewhere and is not its to destroy.
+constexpr uint32_t kQdStackStateForeignWindow = 0x200000;
 
 struct QdLinkAttributes {
   QdColor linkColor = {0, 0, 0};
@@ -111,9 +123,20 @@ class QdStack : public QdObject {
  public:
   QdStack();
   ~QdStack() override;
-  // Copies (clone, paste) come with the commands that make them; until then none is made
-  // by accident, which would share the owned lists.
-  QdStack(const QdStack &) = delete;
+  // A copy (stack_copy.cpp): the id counter, the stack's own fields and copies of its controls
+  // and cards under the same ids; closed, with no substacks, window or file name. An unnamed
+  // source gives a copy named from the time: "Stack <seconds>", then "Stack <seconds>.2",
+  // ".3" ... for more copies in the same second. Clips are not copied.
+  QdStack(const QdStack &source);
+  // A new stack copied from this one (the template stack or any pattern), owned by the
+  // dispatcher's first stack and added to the main stacks; unless it copies a template that
+  // was placed away from (0, 0), it is centred on the default stack and moved gNewStackOffset
+  // right and down. "newStack" goes to it; null when a handler deleted it.
+  QdStack *newStack();
+  // A stack from the clipboard joins the main stacks, renamed "Copy of <name>", then
+  // "Copy (2) of <name>" ... ("Unnamed" for no name) while its name is taken; it is centred
+  // on the default stack and opened.
+  void paste() override;
 
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }
@@ -128,8 +151,24 @@ class QdStack : public QdObject {
   // The stack's own handlers, then those of its loaded external libraries, then its owner.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
-  // Substacks are checked first, all of them: one that refuses leaves every one in place.
+  // Deletion by a script or the user (stack_deletion.cpp). Every substack is checked before
+  // any is deleted, so one that refuses leaves them all in place; "deleteStack" goes to the
+  // current card; the stack leaves every list. The caller schedules the deletion.
   bool deleteObject(bool check) override;
+  bool isDeletable() override { return isDeletable(false); }
+  // False with execution error 347 (the stack's long name as hint) unless the stack has a live
+  // owner, runs no handler, is not the dispatcher's first stack nor a menu's, every card may go
+  // and no control or substack runs a handler; with userAction its cantDelete must be clear.
+  bool isDeletable(bool userAction);
+  void removeReferences() override;
+  // After a close: the main stack (never a panel stack) goes to the stacks to destroy when it
+  // asks to be destroyed, is closed, is not the dispatcher's first stack and has no substack
+  // open.
+  void scheduleDestruction();
+  // Keeps a main stack's resources alive while a substack is open: with substacks (or force)
+  // the stack's first open is done once more without counting; the close undoes it.
+  void openForSubstack(bool force);
+  void closeForSubstack(bool force);
 
   uint32_t allocateObjectId() { return ++id; }
   // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
@@ -219,6 +258,35 @@ class QdStack : public QdObject {
 
   // Marks the groups that stand on no card or on more than one as shared.
   void markSharedGroups();
+
+  // Walks (stack_walks.cpp). The callback runs on the stack, then on each substack, stopping
+  // at the first false; the child-window walk runs it on each substack whose window this
+  // stack's window owns (dropping handles that no longer resolve).
+  bool forEachInTree(bool (*callback)(QdStack *stack, void *data), void *data);
+  bool forEachChildWindowStack(bool (*callback)(QdStack *stack, void *data), void *data);
+  // Cards, then controls, then (deep visits, kQdVisitDeep) substacks; a deep visit leaves out
+  // the controls a card holds, which the cards visited. Always true.
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  // Every control drops the per-card data of cards that are gone; then each substack compacts.
+  void compact();
+  // Whether the card with that id (else the current card when its id matches) shows the
+  // control.
+  bool cardContainsControl(uint32_t cardId, uint32_t controlId);
+  // Sends (stack_save_request.cpp) "saveStackRequest" to the current card; only when no handler took it (it passed or
+  // was not handled) is the stack, or a substack's main stack, saved by the dispatcher. 0 when
+  // a handler kept the save, else the save's status.
+  uint32_t saveWithRequest(QdStringRef path, uint32_t version);
+
+  // The tool that applies to the object (stack_queries.cpp): help always; browse in any mode
+  // but the editable top level; there the pointer only for objects that may be selected.
+  uint32_t getEffectiveTool(QdObject *object);
+  // Sets or clears bits of stackFlags; whether they changed.
+  bool changeStackFlag(bool set, uint32_t bits);
+  // The stack's own setting (1 shown, another value hidden), else the engine-wide one (0).
+  bool showsInvisibleObjects() const;
+  // Stores the setting. Drawn with a window, the stack would be drawn again when the answer
+  // changed; headless nothing is drawn.
+  void setShowInvisibles(uint8_t value);
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   // Reads the record after its tag, up to the first tag that is not a child's.
@@ -357,6 +425,20 @@ class QdFieldSearchServices {
 extern QdFieldSearchServices *gFieldSearchServices;
 // The field holding the text the last find found.
 extern QdObjectHandle gFoundField;
+
+// Bit of a visit's options that asks a stack for its substacks and the controls of no card.
+constexpr uint32_t kQdVisitDeep = 0x4;
+
+// The engine's current tool and the engine-wide showInvisibles setting. The execution library
+// points the tool at its own setting when it starts; until then it reads browse (1).
+extern uint32_t *gStackCurrentTool;
+extern bool gShowInvisibles;
+// How far right and down from the default stack's centre a new stack lands.
+extern int32_t gNewStackOffset;
+// The clock, in whole seconds, that unnamed copies are named from.
+extern time_t (*gStackCopyClock)();
+// The template stack new stacks copy; empty until start-up makes one.
+extern QdObjectHandle gTemplateStack;
 
 // The card reached through a go that asked for dynamic paths.
 extern QdObjectHandle gDynamicCard;
