@@ -78,6 +78,13 @@ class QdControl : public QdObject {
   virtual void setMargins(const QdControlMargins &margins);
   void deselect() override;
 
+  // A copy of the control in its own class, with no id and the source's owner; each control
+  // class makes its own, and a class that cannot be copied answers null.
+  virtual QdControl *clone() const { return nullptr; }
+  // Drops the per-card data of cards that no longer show the control; controls that keep no
+  // per-card data have nothing to drop.
+  virtual void pruneCardData() {}
+
   // Lookups over a card's or group's children; groups recurse.
   virtual bool setFocusTarget(QdObject *object) { return object == this; }
   virtual QdControl *findByNumber(QdChunkType type, int16_t *io_count);
@@ -92,12 +99,6 @@ class QdControl : public QdObject {
   // Buttons keep their hilite per card (card id 0: the current card); other controls have none.
   virtual bool getCardHilite(uint32_t cardId) { return false; }
   virtual void setCardHilite(uint32_t cardId, bool hilite) {}
-  // A copy of the control in its own class, with no id and the source's owner; each control
-  // class makes its own, and a class that cannot be copied answers null.
-  virtual QdControl *clone() const { return nullptr; }
-  // Drops the per-card data of cards that no longer show the control; controls that keep no
-  // per-card data have nothing to drop.
-  virtual void pruneCardData() {}
   // Groups follow their children's rectangles; a plain control has no children to follow.
   // True when the rectangle changed and the change was announced as a move.
   virtual bool computeBounds(bool doScroll) { return false; }

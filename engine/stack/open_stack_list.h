@@ -84,10 +84,6 @@ extern QdStackList gStacksToDestroy;
 extern QdObjectHandle gTopStack;
 // The stack last opened as a document window (modes 1 and 2).
 extern QdObjectHandle gLastTopLevelStack;
-// A stack that goes away leaves the top stack (found again among the open stacks), the last
-// top-level stack (which becomes the top stack) and the default stack (which becomes the last
-// top-level stack).
-void QdStackListForgetStack(QdStack *stack);
 // "raisepalettes": palettes stay in front of the other stacks.
 extern bool gRaisePalettes;
 // How a button performs its action for a key; buttons install it. Until they do, no

@@ -110,14 +110,10 @@ void QdStack::removeReferences() {
 
 void QdStack::scheduleDestruction() {
   if (gDispatch == nullptr) return;
-  // Up to the main stack; a stack the dispatcher does not list counts as its own main stack.
-  QdStack *main = this;
-  while (!gDispatch->hasStack(main)) {
-    if (gDispatch->isPanelStack(main)) return;
-    QdStack *owner = OwnerStack(main);
-    if (owner == nullptr) break;
-    main = owner;
-  }
+  // A stack the dispatcher does not list stands for itself when it is no substack.
+  if (gDispatch->isPanelStack(this)) return;
+  QdStack *main = gDispatch->hasStack(this) ? this : getMainStack();
+  if (gDispatch->isPanelStack(main)) return;
   if (main->openCount != 0 || gDispatch->getStacks() == main ||
       !main->getFlag(kQdStackFlagDestroyStack))
     return;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/stack/dispatch.h"
-#include "engine/stack/open_stack_list.h"
 #include "engine/stack/parent_script.h"
 
 QdStack::QdStack() {
@@ -17,7 +16,6 @@ QdStack::QdStack() {
 QdStack::~QdStack() {
   // A main stack deleted by a script leaves the dispatcher's list first.
   if (gDispatch != nullptr) gDispatch->removeStack(this);
-  QdStackListForgetStack(this);
   unloadExternals();
   delete objectIdCache;
   objectIdCache = nullptr;
@@ -28,6 +26,7 @@ QdStack::~QdStack() {
   QdDeleteObjectRing(&audioClips);
   QdDeleteObjectRing(&videoClips);
   delete linkAttributes;
+  QdStackListForgetStack(this);
 }
 
 void QdStack::appendCard(QdCard *card) {

@@ -82,10 +82,12 @@ enum QdObjectReference : uint32_t {
 // Bits of stackFlags.
 enum : uint32_t {
   kQdStackStateBehaviorsPending = 0x40000,
-  kQdStackStateHeldForSubstacks = 0x400000,
+  // An object of the stack (or of one of its substacks) serves as a behaviour.
   kQdStackStateBehaviorSource = 0x800000,
   kQdStackStateFullscreen = 0x1000000,
 };
+// Bit of stackFlags while a main stack is held open for its substacks.
+constexpr uint32_t kQdStackStateHeldForSubstacks = 0x400000;
 
 // Persistent flag bits of stacks that deletion reads.
 enum : uint32_t {
@@ -151,24 +153,8 @@ class QdStack : public QdObject {
   // The stack's own handlers, then those of its loaded external libraries, then its owner.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
-  // Deletion by a script or the user (stack_deletion.cpp). Every substack is checked before
-  // any is deleted, so one that refuses leaves them all in place; "deleteStack" goes to the
-  // current card; the stack leaves every list. The caller schedules the deletion.
+  // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
-  bool isDeletable() override { return isDeletable(false); }
-  // False with execution error 347 (the stack's long name as hint) unless the stack has a live
-  // owner, runs no handler, is not the dispatcher's first stack nor a menu's, every card may go
-  // and no control or substack runs a handler; with userAction its cantDelete must be clear.
-  bool isDeletable(bool userAction);
-  void removeReferences() override;
-  // After a close: the main stack (never a panel stack) goes to the stacks to destroy when it
-  // asks to be destroyed, is closed, is not the dispatcher's first stack and has no substack
-  // open.
-  void scheduleDestruction();
-  // Keeps a main stack's resources alive while a substack is open: with substacks (or force)
-  // the stack's first open is done once more without counting; the close undoes it.
-  void openForSubstack(bool force);
-  void closeForSubstack(bool force);
 
   uint32_t allocateObjectId() { return ++id; }
   // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
@@ -259,14 +245,29 @@ class QdStack : public QdObject {
   // Marks the groups that stand on no card or on more than one as shared.
   void markSharedGroups();
 
+  // Deletion by a script or the user (stack_deletion.cpp): after the checks, the substacks go,
+  // "deleteStack" goes to the current card and the stack leaves every list; the caller
+  // schedules the deletion.
+  bool isDeletable() override { return isDeletable(false); }
+  // False with execution error 347 (the stack's long name as hint) unless the stack has a live
+  // owner, runs no handler, is not the dispatcher's first stack nor a menu's, every card may go
+  // and no control or substack runs a handler; with userAction its cantDelete must be clear.
+  bool isDeletable(bool userAction);
+  void removeReferences() override;
+  // After a close: the main stack (never a panel stack) goes to the stacks to destroy when it
+  // asks to be destroyed, is closed, is not the dispatcher's first stack and has no substack
+  // open.
+  void scheduleDestruction();
+  // Keeps a main stack's resources alive while a substack is open: with substacks (or force)
+  // the stack's first open is done once more without counting; the close undoes it.
+  void openForSubstack(bool force);
+  void closeForSubstack(bool force);
+
   // Walks (stack_walks.cpp). The callback runs on the stack, then on each substack, stopping
   // at the first false; the child-window walk runs it on each substack whose window this
   // stack's window owns (dropping handles that no longer resolve).
   bool forEachInTree(bool (*callback)(QdStack *stack, void *data), void *data);
   bool forEachChildWindowStack(bool (*callback)(QdStack *stack, void *data), void *data);
-  // Cards, then controls, then (deep visits, kQdVisitDeep) substacks; a deep visit leaves out
-  // the controls a card holds, which the cards visited. Always true.
-  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
   // Every control drops the per-card data of cards that are gone; then each substack compacts.
   void compact();
   // Whether the card with that id (else the current card when its id matches) shows the
@@ -426,9 +427,6 @@ extern QdFieldSearchServices *gFieldSearchServices;
 // The field holding the text the last find found.
 extern QdObjectHandle gFoundField;
 
-// Bit of a visit's options that asks a stack for its substacks and the controls of no card.
-constexpr uint32_t kQdVisitDeep = 0x4;
-
 // The engine's current tool and the engine-wide showInvisibles setting. The execution library
 // points the tool at its own setting when it starts; until then it reads browse (1).
 extern uint32_t *gStackCurrentTool;
@@ -442,6 +440,11 @@ extern QdObjectHandle gTemplateStack;
 
 // The card reached through a go that asked for dynamic paths.
 extern QdObjectHandle gDynamicCard;
+
+// A stack that goes away leaves the top stack (found again among the open stacks), the last
+// top-level stack (which becomes the top stack) and the default stack (which becomes the last
+// top-level stack).
+void QdStackListForgetStack(QdStack *stack);
 
 // The stack the object belongs to through its owners (itself for a stack), else null.
 QdStack *QdObjectFindStack(QdObject *object);

@@ -41,13 +41,6 @@ class StackServices final : public QdStackServices {
     QdStack *s = AsStack(stack);
     return s != nullptr ? s->getEffectiveTool(object) : 1;
   }
-  bool visitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) override {
-    QdStack *s = AsStack(stack);
-    if (s == nullptr) return true;
-    for (QdStack *substack : QdListRange<QdStack>(s->substacks))
-      if (!substack->visit(options, 0, visitor)) return false;
-    return true;
-  }
   bool isMainStack(QdObject *stack) override {
     QdStack *s = AsStack(stack);
     return s != nullptr && gDispatch != nullptr && gDispatch->hasStack(s);

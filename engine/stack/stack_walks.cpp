@@ -1,7 +1,6 @@
-// Walks over a stack: its tree of substacks, the substacks whose windows its window owns, the
-// visitor's walk over cards, controls and substacks, compacting the per-card data, and the
-// look-up of a control on a card of the stack that the compacting controls ask.
-#include "engine/object/object_visitor.h"
+// Walks over a stack: its tree of substacks, the substacks whose windows its window owns,
+// compacting the per-card data, and the look-up of a control on a card of the stack that the
+// compacting controls ask.
 #include "engine/stack/stack_object.h"
 
 bool QdStack::forEachInTree(bool (*callback)(QdStack *stack, void *data), void *data) {
@@ -18,24 +17,6 @@ bool QdStack::forEachChildWindowStack(bool (*callback)(QdStack *stack, void *dat
       continue;
     }
     if (substack->parentWindowStack.refersTo(this) && !callback(substack, data)) return false;
-  }
-  return true;
-}
-
-bool QdStack::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
-  const bool deep = (options & kQdVisitDeep) != 0;
-  for (QdCard *card : QdListRange<QdCard>(cards)) {
-    bool goes_on = deep ? card->visit(options, part, visitor) : card->acceptVisitor(visitor);
-    if (!goes_on) return true;
-  }
-  for (QdObject *control : QdListRange<QdObject>(controls)) {
-    // A deep visit reached the controls an open card shows through that card.
-    if (deep && !control->parent.refersTo(this)) continue;
-    if (!control->visit(options, 0, visitor)) return true;
-  }
-  if (deep) {
-    for (QdStack *substack : QdListRange<QdStack>(substacks))
-      if (!substack->visit(options, 0, visitor)) break;
   }
   return true;
 }

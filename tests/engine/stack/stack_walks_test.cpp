@@ -1,12 +1,11 @@
 // Walks over a stack and what a stack answers about its objects: the tree and child-window
-// walks, the visitor's walk, compacting per-card data, whether a card shows a control, the
-// effective tool, invisible objects, the second flag word, and saving on request.
+// walks, compacting per-card data, whether a card shows a control, the effective tool,
+// invisible objects, the second flag word, and saving on request.
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/object/object_visitor.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/variable.h"
 #include "tests/engine/stack/dispatch_fixture.h"
@@ -19,16 +18,6 @@ class PruningControl : public QdControl {
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   void pruneCardData() override { ++prunes; }
   int prunes = 0;
-};
-
-class Recorder : public QdObjectVisitor {
- public:
-  bool onObject(QdObject *object) override {
-    seen.push_back(Utf8(QdNameGetString(object->getName())));
-    return seen.size() != stopAfter;
-  }
-  std::vector<std::string> seen;
-  size_t stopAfter = 0;
 };
 
 struct Tree {
@@ -99,31 +88,6 @@ TEST(StackWalks, TreeAndChildWindowWalksStopAtTheFirstFalse) {
   EXPECT_EQ(walk.seen, std::vector<std::string>{"sub2"});
   walk = Walk{{}, "sub2"};
   EXPECT_FALSE(tree.main->forEachChildWindowStack(note, &walk));
-}
-
-TEST(StackWalks, ShallowAndDeepVisits) {
-  Tree tree;
-  // The open card shows its group, so the group's owner is the card.
-  tree.shown->parent = tree.one;
-  struct Case {
-    uint32_t options;
-    size_t stopAfter;
-    std::vector<std::string> seen;
-  } cases[] = {
-      {kQdVisitRecurse, 0, {"main", "one", "two", "shown", "loose"}},
-      {kQdVisitRecurse | kQdVisitDeep, 0, {"main", "one", "two", "loose", "sub1", "sub2"}},
-      {kQdVisitRecurse, 2, {"main", "one"}},
-      {kQdVisitRecurse | kQdVisitDeep, 5, {"main", "one", "two", "loose", "sub1"}},
-  };
-  for (const Case &c : cases) {
-    Recorder recorder;
-    recorder.stopAfter = c.stopAfter;
-    tree.main->visit(c.options, 0, &recorder);
-    EXPECT_EQ(recorder.seen, c.seen) << c.options << "/" << c.stopAfter;
-  }
-  Recorder stopper;
-  stopper.stopAfter = 2;
-  EXPECT_TRUE(tree.main->visitChildren(kQdVisitRecurse, 0, &stopper)) << "always true";
 }
 
 TEST(StackWalks, CompactAsksEveryControlAtEveryLevel) {
