@@ -45,7 +45,7 @@ uint32_t gRecordChannels, gRecordSampleSize;
 char gRecordCompression[5], gRecordInput[5];
 bool gRecursionChecking;
 double gMaxWait;
-uint32_t gSelectionHandleSize, gDuplicateOffset;
+uint32_t gSelectionHandleSize;
 uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;
 uint32_t gTooltipTextSize;
 int32_t gReadBufferSetting, gImageEditSetting;

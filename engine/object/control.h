@@ -39,6 +39,8 @@ extern uint32_t gFocusBorderWidth;
 extern uint32_t gSizeUnit;
 extern uint32_t gLookAndFeel;
 extern const int16_t kQdControlDefaultMargin;
+// How far a duplicated control lands right of and below its source.
+extern uint32_t gDuplicateOffset;
 
 // The "margins" value: one for all four sides, or the four in the order left, top, right,
 // bottom.
@@ -78,9 +80,6 @@ class QdControl : public QdObject {
   virtual void setMargins(const QdControlMargins &margins);
   void deselect() override;
 
-  // A copy of the control in its own class, with no id and the source's owner; each control
-  // class makes its own, and a class that cannot be copied answers null.
-  virtual QdControl *clone() const { return nullptr; }
   // Drops the per-card data of cards that no longer show the control; controls that keep no
   // per-card data have nothing to drop.
   virtual void pruneCardData() {}
@@ -109,6 +108,27 @@ class QdControl : public QdObject {
   // rectangle changed; true when its rectangle changed.
   bool updateParentGroupBounds();
   void setRectangle(const QdRectangle &rectangle) override;
+
+  // Editing in the pointer tool (control_editing.cpp).
+  // A copy of the control: with place, given a new id and put where the placement mode says
+  // (0 where it is, 3 the default place, 11 offset as a duplicate). Each control class makes
+  // its own copy; null from a class that has none, which callers take as a failed copy.
+  virtual QdControl *clone(bool place, uint32_t placement, bool offset) { return nullptr; }
+  // Gives a new or duplicated control its place, id and owner, and announces it.
+  void placeNew(uint32_t placement, bool invisible);
+  // "new" with the type name ("newGroup"), and for a group "newBackground" after it.
+  void sendNewMessage();
+  // The delete messages, then the control leaves its owner and drops its references; the
+  // object is not freed: the caller disposes of it.
+  bool deleteObject(bool check) override;
+  // Reverses a move, resize or deletion, turning the record into the one that redoes it.
+  void undo(QdUndoRecord *record) override;
+  // Gives the control a proxy again and its children their parent handles back, after a
+  // deletion dropped its references.
+  void reattachChildren();
+  bool isMovable() const { return !getFlag(kQdObjectFlagLockLocation); }
+  // Applies a rectangle; headless there is no layer to redraw, so force changes nothing.
+  void layerSetRect(const QdRectangle &rectangle, bool force);
 
   // The mouse comes over the control (cards and groups call it when their hit test changes);
   // the control in gMouseControl, if any, is left first.

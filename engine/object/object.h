@@ -29,6 +29,7 @@
 #include "engine/object/predefined_names.h"
 #include "engine/object/rectangle.h"
 #include "engine/object/theme_services.h"
+#include "engine/object/undo_record.h"
 #include "engine/stack/stream/stream.h"
 #include "engine/object/charset_convert.h"
 #include "engine/object/unicode_convert.h"

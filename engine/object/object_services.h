@@ -50,6 +50,15 @@ class QdStackServices {
   virtual void addToSelection(QdObject *object) {}
   virtual void removeFromSelection(QdObject *object) {}
   virtual void removeUndoEntry(QdObject *object) {}
+  // Takes a control being deleted out of its owner: out of its card's object list and its
+  // stack's controls, or out of its group; false when the card has no entry for it.
+  virtual bool removeControlFromOwner(QdObject *control) { return true; }
+  // Puts back a control whose deletion is undone: into its stack's controls and onto its
+  // owning card at the layer it had, selected without a message.
+  virtual void restoreControl(QdObject *control, uint32_t layer) {}
+  // Places a new control: appended to its owning group, else to its stack's controls and to
+  // the card with that id (0: the stack's current card); a group's children get ids.
+  virtual void placeControl(QdObject *control, uint32_t cardId) {}
   // The object's use of a behaviour: made from a button id and a stack name, cloned for a copy,
   // destroyed with the object; the record it refers to (null until resolved).
   virtual QdParentScriptUse *createParentScriptUse(QdObject *object, uint32_t behaviorId,

@@ -30,8 +30,7 @@ class QdCard : public QdObject {
   // A new card has no border: flags 0x940.
   QdCard() { flags &= ~kQdObjectFlagShowBorder; }
   ~QdCard() override;
-  // A copy naming the same controls by id (card_copy.cpp), no handle cached; the blob
-  // controls of a detached card are not copied.
+  // A copy naming the same controls by id, with no cached handles (card_copy.cpp).
   QdCard(const QdCard &source);
 
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
@@ -39,6 +38,26 @@ class QdCard : public QdObject {
   const QdPropertyTable *getPropertyTable() const override;
 
   QdStack *getStackObject() const;
+  // Opening makes the card the owner of the controls it shows and opens them; closing closes
+  // them and drops the cached handles, so a closed card holds ids only.
+  uint32_t open() override;
+  uint32_t close() override;
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  void setSize(uint16_t width, uint16_t height);
+  // The first entry with the old id takes the new one.
+  void replaceEntryId(uint32_t oldId, uint32_t newId);
+
+  // Copies and deletion (card_copy.cpp). A clone belongs to the target stack (null: the
+  // default stack). With controls it shows copies of the card's controls; shared groups are
+  // copied only into another stack. With new ids it takes its id and its controls' from that
+  // stack, and joins it after its current card. Without controls but with new ids it is a new
+  // card showing the current card's backgrounds.
+  QdCard *clone(bool newIds, bool copyControls, QdStack *target);
+  // Takes the card out of its stack; its shared groups stay in the stack and its other
+  // controls are scheduled for deletion. The card itself is left to the caller.
+  bool deleteObject(bool check) override;
+  bool isDeletable() override { return isDeletableChecking(true); }
+  bool isDeletableChecking(bool checkCantDelete);
   // Appends an entry for the control id at the top layer.
   QdCardObjectEntry *appendEntry(uint32_t controlId);
   QdCardObjectEntry *findEntry(uint32_t controlId) const;
@@ -53,6 +72,25 @@ class QdCard : public QdObject {
   bool matchesFilter(uint32_t backgroundId, bool markedOnly) const;
   // The card's first background (a group with background behaviour), else null.
   QdObject *getFirstBackground() const;
+
+  // Layers (card_layers.cpp). A control's layer is its 1-based place in a walk of the list
+  // from the bottom in which a group counts itself and then its children.
+  // Drops the cached handles and resolves every entry again; entries whose control is gone
+  // are dropped.
+  void cleanObjectList();
+  QdCardObjectEntry *findEntryForControl(const QdObject *control) const;
+  // The control with that layer number, or null.
+  QdObject *getControlByLayer(uint32_t layer);
+  // The control's layer number; 0 when the card does not show it.
+  uint32_t getLayerOfControl(const QdObject *control);
+  // Shows the control at the top; it opens when the card is open.
+  void appendControl(QdObject *control);
+  // Takes the control's entry out; when the card is open the control closes and its stack
+  // becomes its owner. False when the card has no entry for it.
+  bool removeControlEntry(QdObject *control);
+  // Moves one of the card's own controls to the layer: 1 the bottom, beyond the last the top.
+  // False when the card is closed or the control lies in a group or on another card.
+  bool setControlLayer(QdObject *control, uint32_t layer);
 
   // Open and close messages to the card's groups; false as soon as one fails. Backgrounds that
   // the other card (may be null) also shows are left out: they stay open across the change.

@@ -129,7 +129,18 @@ QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, uint32_t version) {
     uint8_t tag;
     status = QdIoReadUInt8(&tag, stream);
     if (status != kQdIoStatusNormal) break;
-    if (tag == kQdObjectTagGroupEnd) return kQdIoStatusNormal;
+    if (tag == kQdObjectTagGroupEnd) {
+      // Version 1.0 files gave every group a border and an opaque fill; one that is exactly the
+      // size of its children was drawn without them.
+      if (version == kQdStackFileVersion1000) {
+        computeChildBounds();
+        const QdRectangle &bounds = contentBounds;
+        if (bounds.x == rect.x && bounds.y == rect.y && bounds.width == rect.width &&
+            bounds.height == rect.height)
+          flags &= ~(kQdObjectFlagShowBorder | kQdObjectFlagOpaque);
+      }
+      return kQdIoStatusNormal;
+    }
     if (!QdRecordTagIsControl(tag))
       return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
     QdObject *child = nullptr;

@@ -52,18 +52,29 @@ class QdGroup : public QdControl {
  public:
   QdGroup();
   ~QdGroup() override;
-  // A copy of the group and its children (group_copy.cpp); with keepIds every copied child, at
-  // any depth, takes the id of its source child. The scroll offsets, scroll bar width, label,
-  // content bounds and clipping are copied; the focus and mouse state and lockUpdates are not.
+  // A copy with copies of the children in order; with keepIds each copied child, at any
+  // depth, keeps its source's id. The copy itself has no id and is not placed.
   QdGroup(const QdGroup &source, bool keepIds);
-  QdGroup(const QdGroup &) = delete;
-  // A copy that is not placed on any card.
-  QdGroup *duplicate(bool keepIds) const { return new QdGroup(*this, keepIds); }
-  QdControl *clone() const override { return duplicate(false); }
 
   QdChunkType getChunkType() const override { return kQdChunkTypeGroup; }
   const char *getTypeName() const override { return "group"; }
   const QdPropertyTable *getPropertyTable() const override;
+
+  // Copies and deletion (group_copy.cpp).
+  QdControl *clone(bool place, uint32_t placement, bool offset) override;
+  // A copy; when placed it gets a new id and its place, and "newBackground" goes to the
+  // current card of the group's stack.
+  QdGroup *duplicate(bool place, uint32_t placement, bool keepIds, bool offset);
+  // Makes the group the owner of a ring of controls (the group command) and places it on the
+  // owner, at layerNumber when the owner is a card.
+  void adoptChildren(QdObject *ring, QdObject *owner);
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  void removeReferences() override;
+  // The group and every child must be deletable; checkCantDelete also refuses a group whose
+  // cantDelete is set.
+  bool isDeletable() override { return isDeletableChecking(true); }
+  bool isDeletableChecking(bool checkCantDelete);
+  bool deleteObject(bool check) override;
 
   // Adds a child at the top without laying the group out (the stack file reader).
   void appendChild(QdObject *child);
@@ -149,6 +160,12 @@ class QdGroup : public QdControl {
   void moveChildren(int32_t dx, int32_t dy);
   QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version);
 };
+
+// The groups that ungrouping emptied, newest first, reused by the next group command.
+extern QdObject *gUngroupedGroups;
+// The template new groups are copied from; made at start-up, null before, when a new group
+// starts from the class defaults, which are the template's own.
+extern QdGroup *gTemplateGroup;
 
 // Whether the object is a button of the radio-button style.
 bool QdObjectIsRadioButton(const QdObject *object);

@@ -1,11 +1,17 @@
-// The selection list and the undo list.
+// The selection list and the undo list: selecting, dragging, deleting, copying, cutting,
+// grouping and duplicating what is selected, and undoing the last of these.
 #include "engine/stack/selection.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/script/exec_result.h"
+#include "engine/script/script_error_list.h"
 #include "engine/stack/group.h"
+#include "engine/stack/object_blob.h"
+#include "engine/stack/open_stack_list.h"
 #include "engine/stack/stack_object.h"
+#include "platform/linux-ui/clipboard.h"
 
 QdSelectionList gSelection;
 QdUndoList gUndoList;
@@ -23,29 +29,40 @@ QdObject *StackOf(QdObject *object) {
   return object;
 }
 
-// Counts the controls of a group's tree up to the object; true when it was found.
-bool CountLayers(QdObject *control, const QdObject *target, uint32_t *x_layer) {
-  ++*x_layer;
-  if (control == target) return true;
-  if (control->getChunkType() == kQdChunkTypeGroup)
-    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
-      if (CountLayers(child, target, x_layer)) return true;
-  return false;
+// The card a part of a blob names for the object: the card showing it, else none.
+uint32_t CardIdOf(QdObject *object) {
+  for (QdObject *owner = object; owner != nullptr; owner = owner->getOwner())
+    if (owner->getChunkType() == kQdChunkTypeCard) return owner->id;
+  return 0;
+}
+
+constexpr uint16_t kExecErrorGroupShared = 723;
+constexpr uint16_t kExecErrorGroupOwners = 782;
+
+void AddExecError(uint16_t code, uint16_t line, uint16_t column) {
+  if (gExecErrors != nullptr) gExecErrors->addAt(code, line, column);
+}
+
+// Runs the operation with errors locked out.
+bool Quietly(QdSelectionList *list, bool (QdSelectionList::*operation)()) {
+  ++gErrorLock;
+  bool done = (list->*operation)();
+  --gErrorLock;
+  return done;
 }
 
 }  // namespace
 
 uint32_t QdObjectGetLayer(const QdObject *object) {
-  QdObject *stack = StackOf(const_cast<QdObject *>(object));
-  if (stack == nullptr || !object->isControl()) return 0;
-  QdCard *card = static_cast<QdStack *>(stack)->currentCard;
-  if (card == nullptr) return 0;
-  uint32_t layer = 0;
-  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
-    QdObject *control = card->resolveEntry(entry);
-    if (control != nullptr && CountLayers(control, object, &layer)) return layer;
-  }
-  return 0;
+  if (!object->isControl()) return 0;
+  QdObject *owner = object->getOwner();
+  while (owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup) owner = owner->getOwner();
+  QdCard *card = nullptr;
+  if (owner != nullptr && owner->getChunkType() == kQdChunkTypeCard)
+    card = static_cast<QdCard *>(owner);
+  else if (owner != nullptr && owner->getChunkType() == kQdChunkTypeStack)
+    card = static_cast<QdStack *>(owner)->currentCard;
+  return card != nullptr ? card->getLayerOfControl(object) : 0;
 }
 
 QdSelectionEntry::QdSelectionEntry(QdObject *selected) : object(selected) {
@@ -176,18 +193,40 @@ void QdSelectionList::startDrag(int16_t x, int16_t y, bool duplicate) {
 }
 
 void QdSelectionList::dragTo(int16_t x, int16_t y) {
-  // Snapping to the grid and duplicating drags come with the editing commands; a headless
-  // engine moves by the pointer's step alone.
-  int16_t dx = int16_t(x - dragCurrent_.x), dy = int16_t(y - dragCurrent_.y);
-  for (QdSelectionEntry *entry : QdListRange<QdSelectionEntry>(entries_)) {
-    QdObject *object = entry->object.get();
-    if (object == nullptr || object->getFlag(kQdObjectFlagLockLocation)) continue;
-    QdRectangle moved = object->rect;
-    moved.x = int16_t(moved.x + dx);
-    moved.y = int16_t(moved.y + dy);
-    object->setRectangle(moved);
+  int32_t to_x = x, to_y = y;
+  bool primary = true;
+  for (const QdObjectHandle &handle : copyHandles()) {
+    QdObject *object = handle.get();
+    if (object == nullptr) continue;
+    QdRectangle moved =
+        QdRectangleOffset(object->rect, to_x - dragCurrent_.x, to_y - dragCurrent_.y);
+    if (primary) {
+      primary = false;
+      QdSnapToGrid(&moved.x);
+      QdSnapToGrid(&moved.y);
+      // Every other object follows the primary object's snapped step.
+      to_x = dragCurrent_.x + (moved.x - object->rect.x);
+      to_y = dragCurrent_.y + (moved.y - object->rect.y);
+      if (duplicateOnDrag_ && (moved.x != object->rect.x || moved.y != object->rect.y)) {
+        duplicateOnDrag_ = false;
+        QdObject *clone = duplicate(object);
+        if (clone != nullptr) {
+          clone->setFlag(false, kQdObjectFlagLockLocation);
+          clone->takeMouseFocus(clone);
+          constexpr uint32_t kMoved = uint32_t(kQdControlStateMoving) | uint32_t(kQdObjectStatePressed);
+          clone->setStateFlag(true, object->getState() & kMoved);
+          object->setStateFlag(false, kMoved);
+        }
+        dragTo(x, y);
+        return;
+      }
+    }
+    QdControl *control = object->asControl();
+    if (control == nullptr || !control->isMovable()) continue;
+    control->layerSetRect(moved, false);
+    control->updateParentGroupBounds();
   }
-  dragCurrent_ = QdPoint{x, y};
+  dragCurrent_ = QdPoint{int16_t(to_x), int16_t(to_y)};
 }
 
 bool QdSelectionList::endDrag() {
@@ -203,6 +242,155 @@ bool QdSelectionList::endDrag() {
     QdUndoListAdd(&gUndoList, object, record);
   }
   return true;
+}
+
+QdSelectionEntry *QdSelectionList::takeFirst() {
+  if (entries_ == nullptr) return nullptr;
+  return static_cast<QdSelectionEntry *>(
+      entries_->removeFrom(reinterpret_cast<QdListNode **>(&entries_)));
+}
+
+std::vector<QdObjectHandle> QdSelectionList::copyHandles() const {
+  std::vector<QdObjectHandle> handles;
+  for (QdSelectionEntry *entry : QdListRange<QdSelectionEntry>(entries_))
+    if (entry->object.isValid()) handles.push_back(entry->object);
+  return handles;
+}
+
+bool QdSelectionList::deleteObjects() {
+  if (!canDeleteAll()) return false;
+  QdUndoListClear(&gUndoList);
+  QdObjectHandle stack(StackOf(entries_->object.get()));
+  // Each entry leaves the ring before its object is deleted, so scripts run by the delete
+  // messages see a selection without it.
+  while (QdSelectionEntry *entry = takeFirst()) {
+    QdObject *object = entry->object.get();
+    if (object != nullptr && object->isControl()) {
+      const uint32_t layer = QdObjectGetLayer(object);
+      if (object->deleteObject(true)) {
+        QdUndoRecord *record = new QdUndoRecord;
+        record->kind = kQdUndoDelete;
+        record->first = int16_t(layer);
+        QdUndoListAdd(&gUndoList, object, record);
+        entry->release();
+      }
+    }
+    delete entry;
+  }
+  Send(stack.get(), "selectedObjectChanged");
+  return true;
+}
+
+bool QdSelectionList::copyOrCut(bool cut) {
+  prune();
+  if (entries_ == nullptr) return false;
+  const std::vector<QdObjectHandle> selected = copyHandles();
+  QdObjectHandle stack(StackOf(selected.front().get()));
+  QdObjectBlobWriter writer(true);
+  for (const QdObjectHandle &handle : selected) writer.writeObject(handle.get(), CardIdOf(handle.get()));
+  QdAutoRef<QdDataRef> data;
+  const bool written = !writer.hasFailed() && writer.takeData(&data) && QdDataGetLength(data) != 0;
+  if (!written || !gClipboard->lockAndPull()) return false;
+  // An image selected alone also goes as image data once the image class exists to give it.
+  const bool stored = gClipboard->addObjects(data);
+  gClipboard->unlock();
+  if (!stored) {
+    QdResultSetCStringCopy("can't write to clipboard");
+    return true;
+  }
+  if (!cut) return true;
+  for (const QdObjectHandle &handle : selected) {
+    QdObject *object = handle.get();
+    if (object == nullptr || !object->deleteObject(true)) continue;
+    if (object->getChunkType() == kQdChunkTypeStack) gOpenStacks.remove(static_cast<QdStack *>(object));
+    object->scheduleDeletion(false);
+  }
+  Send(stack.get(), "selectedObjectChanged");
+  return true;
+}
+
+bool QdSelectionList::copyQuietly() {
+  return Quietly(this, &QdSelectionList::copy);
+}
+
+bool QdSelectionList::cutQuietly() {
+  return Quietly(this, &QdSelectionList::cut);
+}
+
+bool QdSelectionList::deleteQuietly() {
+  return Quietly(this, &QdSelectionList::deleteObjects);
+}
+
+bool QdSelectionList::group(uint16_t line, uint16_t column, QdGroup **r_group) {
+  *r_group = nullptr;
+  prune();
+  QdResultClear();
+  QdObject *first = entries_ != nullptr ? entries_->object.get() : nullptr;
+  if (first == nullptr || !first->isControl()) return true;
+  QdObject *owner = first->getOwner();
+  for (QdSelectionEntry *entry : QdListRange<QdSelectionEntry>(entries_)) {
+    QdObject *object = entry->object.get();
+    if (object->getChunkType() == kQdChunkTypeGroup && static_cast<QdGroup *>(object)->isShared()) {
+      AddExecError(kExecErrorGroupShared, line, column);
+      return false;
+    }
+    if (object->getOwner() != owner) {
+      AddExecError(kExecErrorGroupOwners, line, column);
+      return false;
+    }
+  }
+  sortByLayer();
+  const uint32_t layer = QdObjectGetLayer(entries_->object.get());
+  QdStack *stack = StackOf(owner) != nullptr ? static_cast<QdStack *>(StackOf(owner)) : nullptr;
+  QdObject *ring = nullptr;
+  while (QdSelectionEntry *entry = takeFirst()) {
+    QdObject *object = entry->object.get();
+    delete entry;
+    if (object == nullptr) continue;
+    if (owner->getChunkType() == kQdChunkTypeGroup) {
+      static_cast<QdGroup *>(owner)->removeChild(static_cast<QdControl *>(object), true);
+    } else {
+      if (owner->getChunkType() == kQdChunkTypeCard)
+        static_cast<QdCard *>(owner)->removeControlEntry(object);
+      if (stack != nullptr) stack->removeControl(object);
+    }
+    object->appendTo(reinterpret_cast<QdListNode **>(&ring));
+  }
+  QdGroup *made = nullptr;
+  if (gUngroupedGroups != nullptr) {
+    made = static_cast<QdGroup *>(
+        gUngroupedGroups->removeFrom(reinterpret_cast<QdListNode **>(&gUngroupedGroups)));
+  } else if (gTemplateGroup != nullptr) {
+    made = static_cast<QdGroup *>(gTemplateGroup->clone(false, 0, false));
+  } else {
+    made = new QdGroup;
+  }
+  made->layerNumber = uint16_t(layer);
+  made->adoptChildren(ring, owner);
+  selectOnly(made);
+  *r_group = made;
+  return true;
+}
+
+QdObject *QdSelectionList::duplicate(QdObject *primary) {
+  prune();
+  sortByLayer();
+  const std::vector<QdObjectHandle> sources = copyHandles();
+  clear(false);
+  QdObjectHandle primary_clone;
+  for (const QdObjectHandle &handle : sources) {
+    QdObject *source = handle.get();
+    QdControl *control = source != nullptr ? source->asControl() : nullptr;
+    if (control == nullptr) continue;
+    QdControl *clone = control->clone(true, 0, false);
+    if (clone == nullptr) continue;
+    clone->select();
+    source->deselect();
+    add(clone, false);
+    if (source == primary) primary_clone = clone;
+  }
+  Send(primary_clone.get(), "selectedObjectChanged");
+  return primary_clone.get();
 }
 
 void QdSelectionList::free() {

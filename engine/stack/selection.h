@@ -5,15 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/object/object.h"
 
-struct QdUndoRecord {
-  uint32_t kind = 0;  // 0 move {dx, dy}, 2 delete {former layer}; 4-7 carry objects
-  int16_t first = 0;
-  int16_t second = 0;
-  QdObject *objects = nullptr;  // ring, owned, for kinds 4-7
-};
+class QdGroup;
+
 
 class QdSelectionEntry : public QdListNode {
  public:
@@ -46,11 +43,32 @@ class QdSelectionList {
   // Orders the entries by the objects' layers on their cards, bottom first; stable.
   void sortByLayer();
   bool canDeleteAll();
+  // Deletes every selected control, leaving for each an undo record of its deletion that
+  // brings it back; false, deleting nothing, when one of them cannot be deleted.
+  bool deleteObjects();
+  // Writes the selection to the clipboard as objects; cutting then deletes what was written.
+  // True once the clipboard could be had.
+  bool copyOrCut(bool cut);
+  bool copy() { return copyOrCut(false); }
+  bool cut() { return copyOrCut(true); }
+  // The same with errors locked out.
+  bool copyQuietly();
+  bool cutQuietly();
+  bool deleteQuietly();
+  // Makes one group of the selected controls (the group command). A shared group among them
+  // fails with 723, controls of different owners with 782, both at the line and column and
+  // with the selection unchanged. With no control selected the group is null and the result
+  // still true.
+  bool group(uint16_t line, uint16_t column, QdGroup **r_group);
+  // Replaces the selection by copies of the selected controls, placed where they are, and
+  // returns the copy of the primary object.
+  QdObject *duplicate(QdObject *primary);
   uint32_t count() const;
   bool contains(const QdObject *object) const;
   void startDrag(int16_t x, int16_t y, bool duplicate);
-  // Moves every selected object whose location is not locked by the pointer's step since the
-  // last point.
+  // Moves every selected object whose location is not locked by the step the primary object
+  // takes when it is snapped to the grid; a duplicating drag first makes copies, once the
+  // primary object moves at all, and moves those.
   void dragTo(int16_t x, int16_t y);
   // Records the move of every selected object as undo; false when nothing moved.
   bool endDrag();
@@ -60,6 +78,9 @@ class QdSelectionList {
  private:
   QdSelectionEntry *find(const QdObject *object) const;
   void destroy(QdSelectionEntry *entry);
+  QdSelectionEntry *takeFirst();
+  // Every live selected object, in selection order.
+  std::vector<QdObjectHandle> copyHandles() const;
 
   QdSelectionEntry *entries_ = nullptr;
   QdPoint dragStart_ = {0, 0};
@@ -93,5 +114,6 @@ QdUndoRecord *QdUndoListGetFirstRecord(const QdUndoList *list);
 bool QdUndoListUndo(QdUndoList *list);
 void QdUndoListFree(QdUndoList *list);
 
-// The object's layer among every control of its card (1 the bottom); 0 when it is on none.
+// The object's layer among every control of its card (1 the bottom), or of its stack's current
+// card when its card is closed; 0 when it is on none.
 uint32_t QdObjectGetLayer(const QdObject *object);

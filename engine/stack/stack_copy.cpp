@@ -44,11 +44,12 @@ void NameFromTime(QdStack *stack) {
     QdErrorReset();
 }
 
+// A copy of the control that is not placed; a group's children keep their ids too.
 QdControl *CopyControl(QdObject *control) {
   if (control->getChunkType() == kQdChunkTypeGroup)
-    return static_cast<QdGroup *>(control)->duplicate(true);
+    return static_cast<QdGroup *>(control)->duplicate(false, 0, true, false);
   QdControl *as_control = control->asControl();
-  return as_control != nullptr ? as_control->clone() : nullptr;
+  return as_control != nullptr ? as_control->clone(false, 0, false) : nullptr;
 }
 
 bool SameName(QdStack *stack, QdStringRef name) {

@@ -37,7 +37,7 @@ bool QdStack::isDeletable(bool userAction) {
                    !gStackServices->isMenuObject(this) && !gPopupMenuOwner.refersTo(this);
   for (QdCard *card : QdListRange<QdCard>(cards)) {
     if (!deletable) break;
-    deletable = card->isDeletable();
+    deletable = card->isDeletableChecking(false);
   }
   for (QdObject *control : QdListRange<QdObject>(controls)) {
     if (!deletable) break;

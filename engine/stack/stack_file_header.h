@@ -14,6 +14,7 @@ enum : uint32_t {
   kQdStackFileVersion7000 = 7000,
   kQdStackFileVersion5500 = 5500,
   kQdStackFileVersion2700 = 2700,
+  kQdStackFileVersion1000 = 1000,
   kQdStackFileVersionNewest = kQdStackFileVersion8100,
 };
 

@@ -18,6 +18,12 @@ QdStack *AsStack(QdObject *object) {
              : nullptr;
 }
 
+QdCard *AsCard(QdObject *object) {
+  return object != nullptr && object->getChunkType() == kQdChunkTypeCard
+             ? static_cast<QdCard *>(object)
+             : nullptr;
+}
+
 class StackServices final : public QdStackServices {
  public:
   uint32_t allocateObjectId(QdObject *stack) override {
@@ -51,6 +57,56 @@ class StackServices final : public QdStackServices {
   void addToSelection(QdObject *object) override { gSelection.add(object, true); }
   void removeFromSelection(QdObject *object) override { gSelection.remove(object, false); }
   void removeUndoEntry(QdObject *object) override { QdUndoListRemoveObject(&gUndoList, object); }
+  bool removeControlFromOwner(QdObject *control) override {
+    QdObject *owner = control->getOwner();
+    QdStack *stack = QdObjectFindStack(control);
+    if (owner == nullptr) return true;
+    switch (owner->getChunkType()) {
+      case kQdChunkTypeCard:
+        if (!static_cast<QdCard *>(owner)->removeControlEntry(control)) return false;
+        if (stack != nullptr) stack->removeControl(control);
+        return true;
+      case kQdChunkTypeGroup:
+        static_cast<QdGroup *>(owner)->removeChild(static_cast<QdControl *>(control), true);
+        return true;
+      case kQdChunkTypeStack:
+        static_cast<QdStack *>(owner)->removeControl(control);
+        return true;
+      default:
+        return true;
+    }
+  }
+  void restoreControl(QdObject *control, uint32_t layer) override {
+    QdCard *card = AsCard(control->getCard(0));
+    if (QdObject *owner = control->getOwner(); owner != nullptr && AsCard(owner) != nullptr)
+      card = AsCard(owner);
+    QdStack *stack = card != nullptr ? card->getStackObject() : nullptr;
+    if (stack == nullptr) return;
+    // A card that was closed while the control went kept its entry; it is made anew.
+    if (QdCardObjectEntry *stale = card->findEntry(control->id))
+      delete stale->removeFrom(reinterpret_cast<QdListNode **>(&card->objects));
+    stack->appendControl(control);
+    card->appendControl(control);
+    card->setControlLayer(control, layer);
+    const bool locked = gLockMessages;
+    gLockMessages = true;
+    gSelection.add(control, false);
+    gLockMessages = locked;
+  }
+  void placeControl(QdObject *control, uint32_t cardId) override {
+    QdObject *owner = control->getOwner();
+    if (control->getChunkType() == kQdChunkTypeGroup)
+      static_cast<QdGroup *>(control)->assignChildIds();
+    if (owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup) {
+      static_cast<QdGroup *>(owner)->appendControl(static_cast<QdControl *>(control));
+      return;
+    }
+    QdStack *stack = QdObjectFindStack(control);
+    if (stack == nullptr) return;
+    QdCard *card = cardId != 0 ? stack->findCardById(cardId) : stack->currentCard;
+    stack->appendControl(control);
+    if (card != nullptr) card->appendControl(control);
+  }
   void uncacheObject(QdObject *stack, QdObject *object) override {
     if (QdStack *s = AsStack(stack)) s->uncacheObject(object);
   }

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/object/rectangle.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
 namespace {
@@ -103,6 +105,8 @@ TEST_F(Selection, DeletedObjectsLeaveTheSelection) {
 }
 
 TEST_F(Selection, DragsBecomeUndoThatRedoes) {
+  // Without the grid the objects follow the pointer pixel by pixel.
+  const bool grid = std::exchange(gGrid, false);
   QdObject *a = Control(one_, 0), *b = Control(one_, 1);
   b->flags |= kQdObjectFlagLockLocation;
   gSelection.add(a, false);
@@ -129,6 +133,7 @@ TEST_F(Selection, DragsBecomeUndoThatRedoes) {
   EXPECT_EQ(QdUndoListGetFirstObject(&gUndoList), a);
   QdUndoListClear(&gUndoList);
   EXPECT_FALSE(QdUndoListUndo(&gUndoList));
+  gGrid = grid;
 }
 
 TEST_F(Selection, DeletedObjectsKeptForUndoGoWithTheirEntry) {

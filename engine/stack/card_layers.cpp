@@ -1,0 +1,188 @@
+// A card's layers: the controls it shows in layer order, counted with each group before its
+// children, and the operations that put a control on the card, take it off and move it to
+// another layer.
+#include <vector>
+
+#include "engine/stack/card.h"
+#include "engine/stack/group.h"
+#include "engine/stack/stack_object.h"
+
+namespace {
+
+// Counts the controls of a tree up to the target; true when it was found.
+bool CountUpTo(QdObject *control, const QdObject *target, uint32_t *x_layer) {
+  ++*x_layer;
+  if (control == target) return true;
+  if (control->getChunkType() == kQdChunkTypeGroup)
+    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
+      if (CountUpTo(child, target, x_layer)) return true;
+  return false;
+}
+
+// The control of a tree with the number that *x_left counts down to.
+QdObject *FindByLayer(QdObject *control, uint32_t *x_left) {
+  if (--*x_left == 0) return control;
+  if (control->getChunkType() == kQdChunkTypeGroup)
+    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
+      if (QdObject *found = FindByLayer(child, x_left)) return found;
+  return nullptr;
+}
+
+// Puts the entry directly below `below` (at the front when that is the head), or at the top
+// when `below` is null.
+void InsertBelow(QdCardObjectEntry **head, QdCardObjectEntry *entry, QdCardObjectEntry *below) {
+  QdListNode **list = reinterpret_cast<QdListNode **>(head);
+  if (below == nullptr)
+    entry->appendTo(list);
+  else if (below == *head)
+    entry->insertAtFront(list);
+  else
+    entry->insertBefore(below);
+}
+
+// The entry after this one, null at the top.
+QdCardObjectEntry *NextEntry(QdCardObjectEntry *head, QdCardObjectEntry *entry) {
+  QdListNode *next = entry->getNext();
+  return next == head ? nullptr : static_cast<QdCardObjectEntry *>(next);
+}
+
+}  // namespace
+
+uint32_t QdCard::open() {
+  cleanObjectList();
+  const uint32_t count = QdObject::open();
+  if (count != 1) return count;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control == nullptr) continue;
+    control->parent = this;
+    control->open();
+  }
+  return count;
+}
+
+uint32_t QdCard::close() {
+  if (openCount == 0) return 0;
+  const uint32_t count = QdObject::close();
+  if (count != 0) return count;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
+    if (QdObject *control = resolveEntry(entry)) control->close();
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) entry->control.reset();
+  return count;
+}
+
+bool QdCard::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control != nullptr && !control->visit(options, part, visitor)) return false;
+  }
+  return true;
+}
+
+void QdCard::setSize(uint16_t width, uint16_t height) {
+  rect = QdRectangle{0, 0, width, height};
+  updateNativeLayerGeometry();
+}
+
+void QdCard::replaceEntryId(uint32_t oldId, uint32_t newId) {
+  if (QdCardObjectEntry *entry = findEntry(oldId)) {
+    entry->controlId = newId;
+    entry->control.reset();
+  }
+}
+
+void QdCard::cleanObjectList() {
+  std::vector<QdCardObjectEntry *> dead;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    entry->control.reset();
+    if (resolveEntry(entry) == nullptr) dead.push_back(entry);
+  }
+  for (QdCardObjectEntry *entry : dead)
+    delete entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+}
+
+QdCardObjectEntry *QdCard::findEntryForControl(const QdObject *control) const {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
+    if (resolveEntry(entry) == control) return entry;
+  return nullptr;
+}
+
+QdObject *QdCard::getControlByLayer(uint32_t layer) {
+  if (layer < 1 || layer > 65535) return nullptr;
+  uint32_t left = layer;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control == nullptr) continue;
+    if (QdObject *found = FindByLayer(control, &left)) return found;
+  }
+  return nullptr;
+}
+
+uint32_t QdCard::getLayerOfControl(const QdObject *control) {
+  uint32_t layer = 0;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *top = resolveEntry(entry);
+    if (top != nullptr && CountUpTo(top, control, &layer)) return layer;
+  }
+  return 0;
+}
+
+void QdCard::appendControl(QdObject *control) {
+  control->parent = this;
+  QdCardObjectEntry *entry = appendEntry(control->id);
+  entry->control = control;
+  if (openCount != 0) control->open();
+}
+
+bool QdCard::removeControlEntry(QdObject *control) {
+  QdCardObjectEntry *entry = findEntryForControl(control);
+  if (entry == nullptr) return false;
+  delete entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  if (openCount != 0) {
+    if (control->getOpenCount() != 0) control->close();
+    if (QdStack *stack = getStackObject()) control->parent = stack;
+  }
+  return true;
+}
+
+bool QdCard::setControlLayer(QdObject *control, uint32_t layer) {
+  // Controls inside groups keep their place within the group.
+  if (openCount == 0 || control->getOwner() != this) return false;
+  QdStack *stack = getStackObject();
+  if (stack == nullptr) return false;
+  // Taking the control out closes it once; opening it first keeps its open count.
+  control->open();
+  removeControlEntry(control);
+  stack->removeControl(control);
+
+  QdCardObjectEntry *entry = new QdCardObjectEntry;
+  entry->controlId = control->id;
+  entry->control = control;
+  entry->card = this;
+  QdObject *m = layer >= 2 ? getControlByLayer(layer - 1) : nullptr;
+  if (m == nullptr) {
+    InsertBelow(&objects, entry, layer < 2 ? objects : nullptr);
+  } else if (m->getOwner() != this) {
+    // m lies inside a group: the control goes next to that group's top-level entry.
+    QdCardObjectEntry *group_entry = nullptr;
+    for (QdCardObjectEntry *e : QdListRange<QdCardObjectEntry>(objects))
+      if (QdObject *top = resolveEntry(e); top != nullptr && top->containsControl(m)) {
+        group_entry = e;
+        break;
+      }
+    QdCardObjectEntry *after = group_entry != nullptr ? NextEntry(objects, group_entry) : nullptr;
+    if (group_entry == nullptr)
+      InsertBelow(&objects, entry, nullptr);
+    else if (after == nullptr || layer < getLayerOfControl(resolveEntry(after)))
+      InsertBelow(&objects, entry, group_entry);
+    else
+      InsertBelow(&objects, entry, after);
+  } else {
+    QdCardObjectEntry *m_entry = findEntryForControl(m);
+    InsertBelow(&objects, entry, NextEntry(objects, m_entry));
+  }
+  stack->appendControl(control);
+  control->parent = this;
+  control->relayerNativeLayer();
+  return true;
+}
