@@ -283,6 +283,17 @@ class QdStack : public QdObject {
   uint32_t getEffectiveTool(QdObject *object);
   // Sets or clears bits of stackFlags; whether they changed.
   bool changeStackFlag(bool set, uint32_t bits);
+  // The flag and state bits as the engine asks them: hcAddressing, cantModify, hcStack, the
+  // style (bits 0-2 of the flags) and iconified.
+  bool getHcAddressing() const;
+  bool getCantModify() const;
+  bool isHcStack() const;
+  uint32_t getStyle() const;
+  bool isIconified() const;
+  int32_t getVerticalScroll() const { return verticalScroll; }
+  // Headless no stack has a window.
+  bool hasWindow() const { return false; }
+  void *getWindow() const { return nullptr; }
   // The stack's own setting (1 shown, another value hidden), else the engine-wide one (0).
   bool showsInvisibleObjects() const;
   // Stores the setting. Drawn with a window, the stack would be drawn again when the answer

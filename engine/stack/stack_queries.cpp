@@ -1,11 +1,18 @@
 // What a stack answers about how its objects behave: the tool that applies to an object,
-// whether invisible objects show, and the bits of its second flag word.
+// whether invisible objects show, its flag bits as the engine asks them, and the bits of its
+// second flag word.
 #include "engine/object/control.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
 
 uint32_t gHeadlessTool = kQdToolNumberBrowse;
+
+enum : uint32_t {
+  kFlagHcAddressing = 0x400000,
+  kFlagHcStack = 0x800000,
+  kStateIconified = 0x40000,
+};
 
 }  // namespace
 
@@ -26,6 +33,26 @@ bool QdStack::changeStackFlag(bool set, uint32_t bits) {
   uint32_t old = stackFlags;
   stackFlags = set ? stackFlags | bits : stackFlags & ~bits;
   return stackFlags != old;
+}
+
+bool QdStack::getHcAddressing() const {
+  return getFlag(kFlagHcAddressing);
+}
+
+bool QdStack::getCantModify() const {
+  return getFlag(kQdStackFlagCantModify);
+}
+
+bool QdStack::isHcStack() const {
+  return getFlag(kFlagHcStack);
+}
+
+uint32_t QdStack::getStyle() const {
+  return flags & kQdStackFlagStyleMask;
+}
+
+bool QdStack::isIconified() const {
+  return getStateFlag(kStateIconified);
 }
 
 bool QdStack::showsInvisibleObjects() const {

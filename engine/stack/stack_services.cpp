@@ -39,6 +39,10 @@ class StackServices final : public QdStackServices {
     QdStack *s = AsStack(stack);
     return s != nullptr ? s->fileName.get() : nullptr;
   }
+  bool getHcAddressing(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr && s->getHcAddressing();
+  }
   bool showsInvisibleObjects(QdObject *stack) override {
     QdStack *s = AsStack(stack);
     return s != nullptr ? s->showsInvisibleObjects() : gShowInvisibles;

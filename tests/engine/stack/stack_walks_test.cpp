@@ -16,6 +16,7 @@ namespace {
 class PruningControl : public QdControl {
  public:
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+  const char *getTypeName() const override { return "button"; }
   void pruneCardData() override { ++prunes; }
   int prunes = 0;
 };
@@ -149,7 +150,7 @@ TEST(StackWalks, EffectiveToolByModeAndObject) {
   gStackCurrentTool = saved;
 }
 
-TEST(StackWalks, InvisibleObjectsAndStackFlags) {
+TEST(StackWalks, InvisibleObjectsAndFlagBits) {
   Tree tree;
   struct Case {
     uint8_t own;
@@ -165,6 +166,36 @@ TEST(StackWalks, InvisibleObjectsAndStackFlags) {
     EXPECT_EQ(tree.shown->QdObject::showsInvisibleObjects(), c.shows) << "its objects follow it";
   }
   gShowInvisibles = false;
+
+  struct FlagCase {
+    uint32_t flags, state;
+    bool hcAddressing, cantModify, hcStack, iconified;
+    uint32_t style;
+  } flag_cases[] = {
+      {0, 0, false, false, false, false, 0},
+      {0x400000 | 0x3, 0, true, false, false, false, 3},
+      {0x40000 | 0x800000, 0x40000, false, true, true, true, 0},
+  };
+  for (const FlagCase &c : flag_cases) {
+    tree.main->flags = c.flags;
+    tree.main->state = c.state;
+    EXPECT_EQ(tree.main->getHcAddressing(), c.hcAddressing) << c.flags;
+    EXPECT_EQ(tree.main->getCantModify(), c.cantModify) << c.flags;
+    EXPECT_EQ(tree.main->isHcStack(), c.hcStack) << c.flags;
+    EXPECT_EQ(tree.main->isIconified(), c.iconified) << c.flags;
+    EXPECT_EQ(tree.main->getStyle(), c.style) << c.flags;
+  }
+  // Controls of a stack with card and background addressing name the layer holding them.
+  auto *button = new PruningControl;
+  button->setNameFromCString("OK");
+  tree.main->appendControl(button);
+  QdAutoRef<QdStringRef> name;
+  tree.main->flags = 0x400000;
+  ASSERT_TRUE(button->formatName(kQdPropertyName, &name));
+  EXPECT_EQ(Utf8(name.get()), "card button \"OK\"");
+  tree.main->flags = 0;
+  ASSERT_TRUE(button->formatName(kQdPropertyName, &name));
+  EXPECT_EQ(Utf8(name.get()), "button \"OK\"");
 
   EXPECT_TRUE(tree.main->changeStackFlag(true, 0x20000));
   EXPECT_FALSE(tree.main->changeStackFlag(true, 0x20000));
