@@ -68,7 +68,9 @@ bool IsKnownName(QdStringRef name) {
 }
 
 // A main stack of the dispatcher: owned by its first stack (the dispatcher when it has none).
+// Before the dispatcher exists the stack stays with the owner it has.
 void AddToDispatcher(QdStack *stack) {
+  if (gDispatch == nullptr) return;
   QdStack *first = gDispatch->getStacks();
   stack->parent = first != nullptr ? static_cast<QdObject *>(first) : gDispatch;
   gDispatch->addStack(stack);

@@ -151,3 +151,18 @@ TEST_F(StackCopy, PastedStacksTakeTheFirstFreeCopyName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StackCopyHeadless, ANewStackBeforeTheDispatcherExistsKeepsItsPatternsOwner) {
+  ASSERT_EQ(gDispatch, nullptr);
+  QdStack owner, pattern;
+  pattern.setNameFromCString("Pattern");
+  pattern.parent = &owner;
+  std::unique_ptr<QdStack> made(pattern.newStack());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getOwner(), &owner);
+  EXPECT_EQ(::Utf8(QdNameGetString(made->getName())), "Pattern");
+}
+
+}  // namespace
