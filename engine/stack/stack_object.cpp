@@ -26,6 +26,8 @@ QdStack::~QdStack() {
   QdDeleteObjectRing(&audioClips);
   QdDeleteObjectRing(&videoClips);
   delete linkAttributes;
+  // Marked as going, so the open stacks do not make it the top stack again.
+  setStateFlag(true, kQdStackStateBeingDeleted);
   QdStackListForgetStack(this);
 }
 

@@ -178,6 +178,18 @@ TEST_F(StackDeletion, TheTopLastTopLevelAndDefaultStacksMoveOn) {
   stack->scheduleDeletion(false);
 }
 
+TEST_F(StackDeletion, AnOpenStackDestroyedOutrightHandsTheTopToTheNextOpenStack) {
+  QdStack *home = AddStack("Home");
+  QdStack *stack = AddStack("Doc");
+  QdRectangle none = {0, 0, 0, 0};
+  home->openWindow(none, kQdStackModeTopLevel, nullptr, 0, 0);
+  stack->openWindow(none, kQdStackModeTopLevel, nullptr, 0, 0);
+  ASSERT_TRUE(gTopStack.refersTo(stack));
+  gDispatch->destroyStack(stack);
+  EXPECT_TRUE(gTopStack.refersTo(home));
+  EXPECT_TRUE(gLastTopLevelStack.refersTo(home));
+}
+
 TEST_F(StackDeletion, ClosedStacksThatAskToBeDestroyedWaitForTheMainLoop) {
   AddStack("Home");
   QdStack *stack = AddStack("Doc");
