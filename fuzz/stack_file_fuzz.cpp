@@ -54,6 +54,21 @@ void CheckStack(const uint8_t *bytes, size_t count) {
   delete stack;
 }
 
+// The objects of a blob, read into a card of a stack, as the paste of the clipboard reads them.
+void CheckBlob(const uint8_t *bytes, size_t count) {
+  static QdStack *destination = [] {
+    QdStack *stack = new QdStack;
+    stack->currentCard = stack->appendNewCard();
+    return stack;
+  }();
+  QdDataRef blob = nullptr;
+  if (count > UINT32_MAX || !QdDataCreateWithBytes(bytes, uint32_t(count), &blob)) return;
+  std::vector<QdObject *> objects;
+  if (QdObjectBlobReadObjects(blob, destination->currentCard, &objects))
+    for (QdObject *object : objects) delete object;
+  QdValueRelease(blob);
+}
+
 void CheckPieces(const uint8_t *bytes, size_t count) {
   QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
   QdValueRef value = nullptr;
@@ -76,6 +91,7 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
   QdOsCloseFile(in);
   std::vector<QdObjectBlobRecord> records;
   QdObjectBlobSplit(bytes, count, &records);
+  CheckBlob(bytes, count);
   QdStringRef text = nullptr;
   uint32_t ending;
   if (QdScriptOnlyDecodeText(bytes, count, &text, &ending)) QdValueRelease(text);

@@ -98,6 +98,10 @@ class QdControl : public QdObject {
   // Buttons keep their hilite per card (card id 0: the current card); other controls have none.
   virtual bool getCardHilite(uint32_t cardId) { return false; }
   virtual void setCardHilite(uint32_t cardId, bool hilite) {}
+  // Fields and buttons keep their text or hilite in per-card records keyed by card id. A copy
+  // read from an object blob brings the record it was written with; this binds that record to
+  // the card, keeping the top bit of its id word. Other controls keep no such record.
+  virtual void rekeyCardData(uint32_t cardId) {}
   // Groups follow their children's rectangles; a plain control has no children to follow.
   // True when the rectangle changed and the change was announced as a move.
   virtual bool computeBounds(bool doScroll) { return false; }

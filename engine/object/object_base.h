@@ -483,8 +483,8 @@ class QdObject : public QdListNode {
   bool hasOwnTextAttributes() const { return (fontFlags & kQdFontFlagsOwnAll) != 0; }
 
   // The object visitor: options bit 0x1 visits the children, bit 0x2 visits the object after
-  // them. False when a callback stopped the walk.
-  bool visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor);
+  // them. False when a callback stopped the walk. Cards override it to keep to one card.
+  virtual bool visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor);
   virtual bool acceptVisitor(QdObjectVisitor *visitor);
   virtual bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
     return true;

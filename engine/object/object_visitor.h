@@ -35,6 +35,8 @@ class QdObjectVisitor {
 enum : uint32_t {
   kQdVisitRecurse = 0x1,
   kQdVisitChildrenFirst = 0x2,
+  // A stack's walk goes into its cards' controls and its substacks too.
+  kQdVisitDeep = 0x4,
 };
 
 // The oldest and the newest stack-file versions the walk compares.

@@ -36,6 +36,8 @@ class QdCard : public QdObject {
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
   const char *getTypeName() const override { return "card"; }
   const QdPropertyTable *getPropertyTable() const override;
+  // A walk for one card (part, a card id; 0 for any) visits nothing of another card.
+  bool visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
 
   QdStack *getStackObject() const;
   // Opening makes the card the owner of the controls it shows and opens them; closing closes

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/stack/dispatch.h"
 #include "engine/stack/stack_object.h"
 
 bool gLockRecent = false;
@@ -147,7 +148,9 @@ void QdCardHistoryPush(QdCardHistory *history, QdCard *card) {
 
 QdCard *QdCardHistoryPop(QdCardHistory *history) {
   if (history->getCount() == 0) {
-    QdObject *stack = gDefaultStack.get();
+    // Nothing pushed: the dispatcher's first stack's current card (the default stack's while
+    // there is no dispatcher).
+    QdObject *stack = gDispatch != nullptr ? gDispatch->getStacks() : gDefaultStack.get();
     return stack != nullptr && stack->getChunkType() == kQdChunkTypeStack
                ? static_cast<QdStack *>(stack)->currentCard
                : nullptr;

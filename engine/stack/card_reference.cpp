@@ -2,6 +2,7 @@
 // the stack's card filter; numbering cards; and moving a card to a position.
 #include <random>
 
+#include "engine/stack/reference_number.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -9,28 +10,6 @@ namespace {
 uint32_t RandomBelow(uint32_t n) {
   static std::minstd_rand generator{std::random_device{}()};
   return n == 0 ? 0 : uint32_t(generator() % n);
-}
-
-// The text as a whole number up to the limit; false when it is not one.
-bool ToNumber(QdStringRef text, uint64_t limit, uint32_t *r_number) {
-  uint32_t length = text != nullptr ? QdStringGetLength(text) : 0;
-  if (length == 0 || length > 10) return false;
-  uint64_t number = 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    char16_t c = QdStringGetCharAtIndex(text, i);
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + uint64_t(c - '0');
-  }
-  if (number > limit) return false;
-  *r_number = uint32_t(number);
-  return true;
-}
-
-bool ToUInt16(QdStringRef text, uint32_t *r_number) {
-  return ToNumber(text, 0xFFFF, r_number);
-}
-bool ToId(QdStringRef text, uint32_t *r_id) {
-  return ToNumber(text, UINT32_MAX, r_id);
 }
 
 // The index (0-based) an ordinal names among n candidates; false for other references.
@@ -96,7 +75,7 @@ QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType 
     }
     case kQdReferenceId: {
       uint32_t id;
-      if (!ToId(text, &id)) return nullptr;
+      if (!QdReferenceTextToId(text, &id)) return nullptr;
       // The current card answers to its id whatever the filter.
       if (currentCard != nullptr && currentCard->id == id) return currentCard;
       for (QdCard *card : QdListRange<QdCard>(cards))
@@ -114,7 +93,7 @@ QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType 
 QdCard *QdStack::findCardByName(QdStringRef text) {
   bool marked_only = getStateFlag(kQdStackStateMarkedOnly);
   uint32_t number;
-  if (ToUInt16(text, &number)) {
+  if (QdReferenceTextToUInt16(text, &number)) {
     for (QdCard *card : QdListRange<QdCard>(cards))
       if (card->matchesFilter(backgroundFilter, marked_only) && --number == 0) return card;
     return nullptr;
@@ -129,22 +108,27 @@ QdCard *QdStack::findCardByName(QdStringRef text) {
 
 QdObject *QdStack::findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType) {
   if (chunkType != kQdChunkTypeGroup || controls == nullptr) return nullptr;
+  if (type == kQdReferenceId) {
+    uint32_t id;
+    return QdReferenceTextToId(text, &id) ? findBackgroundById(id) : nullptr;
+  }
+  if (type == kQdReferenceExpression) return findBackgroundByName(text);
+  return findBackgroundByOrdinal(type);
+}
+
+namespace {
+
+QdObject *NthGroup(QdObject *controls, uint32_t index) {
+  for (QdObject *control : QdListRange<QdObject>(controls))
+    if (control->getChunkType() == kQdChunkTypeGroup && index-- == 0) return control;
+  return nullptr;
+}
+
+}  // namespace
+
+QdObject *QdStack::findBackgroundByOrdinal(QdObjectReference type) {
+  if (controls == nullptr) return nullptr;
   QdCard *current = currentCard != nullptr ? currentCard : cards;
-  auto shown_count = [&]() {
-    uint32_t n = 0;
-    if (current != nullptr)
-      for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(current->objects)) {
-        QdObject *control = current->resolveEntry(entry);
-        if (control != nullptr && control->getChunkType() == kQdChunkTypeGroup) ++n;
-      }
-    return n;
-  };
-  auto nth_group = [&](uint32_t index) -> QdObject * {
-    for (QdObject *control : QdListRange<QdObject>(controls))
-      if (control->getChunkType() == kQdChunkTypeGroup && index-- == 0) return control;
-    return nullptr;
-  };
-  uint32_t index;
   switch (type) {
     case kQdReferenceThis:
       return current != nullptr ? current->getFirstBackground() : nullptr;
@@ -158,28 +142,100 @@ QdObject *QdStack::findBackground(QdObjectReference type, QdStringRef text, QdCh
           return static_cast<QdObject *>(node);
       return start;
     }
-    case kQdReferenceId: {
-      uint32_t id;
-      if (!ToId(text, &id)) return nullptr;
-      for (QdObject *control : QdListRange<QdObject>(controls))
-        if (control->getChunkType() == kQdChunkTypeGroup &&
-            (control->id == id || control->altId == id))
-          return control;
-      return nullptr;
+    default: {
+      // Ordinals count the groups the current card shows, and pick among the stack's groups.
+      uint32_t shown = 0, index;
+      if (current != nullptr)
+        for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(current->objects)) {
+          QdObject *control = current->resolveEntry(entry);
+          if (control != nullptr && control->getChunkType() == kQdChunkTypeGroup) ++shown;
+        }
+      return OrdinalIndex(type, shown, &index) ? NthGroup(controls, index) : nullptr;
     }
-    case kQdReferenceExpression: {
-      uint32_t number;
-      if (ToUInt16(text, &number)) return number == 0 ? nullptr : nth_group(number - 1);
-      QdAutoRef<QdNameRef> name;
-      if (text == nullptr || !QdNameCreate(text, &name)) return nullptr;
-      for (QdObject *control : QdListRange<QdObject>(controls))
-        if (control->getChunkType() == kQdChunkTypeGroup && QdObjectHasName(control, name))
-          return control;
-      return nullptr;
+  }
+}
+
+QdObject *QdStack::findBackgroundById(uint32_t groupId) {
+  for (QdObject *control : QdListRange<QdObject>(controls))
+    if (control->getChunkType() == kQdChunkTypeGroup &&
+        (control->id == groupId || (control->altId != 0 && control->altId == groupId)))
+      return control;
+  return nullptr;
+}
+
+QdObject *QdStack::findBackgroundByName(QdStringRef text) {
+  uint32_t number;
+  if (QdReferenceTextToUInt16(text, &number))
+    return number == 0 ? nullptr : NthGroup(controls, number - 1);
+  if (text == nullptr) return nullptr;
+  for (QdObject *control : QdListRange<QdObject>(controls))
+    if (control->getChunkType() == kQdChunkTypeGroup &&
+        QdObjectNameMatches(text, kQdChunkTypeGroup, QdNameGetString(control->getName())))
+      return control;
+  return nullptr;
+}
+
+QdObject *QdStack::findClip(QdObjectReference type, QdStringRef text, QdChunkType chunkType) {
+  if (chunkType != kQdChunkTypeAudioClip && chunkType != kQdChunkTypeVideoClip) return nullptr;
+  QdObject *list = chunkType == kQdChunkTypeAudioClip ? audioClips : videoClips;
+  uint32_t index;
+  if (type == kQdReferenceId) {
+    uint32_t id;
+    return QdReferenceTextToId(text, &id) ? resolveObjectById(chunkType, id) : nullptr;
+  }
+  if (type == kQdReferenceExpression) {
+    uint32_t number;
+    if (!QdReferenceTextToUInt16(text, &number)) return findClipByName(chunkType, text);
+    if (number == 0) return nullptr;
+    index = number - 1;
+  } else if (type == kQdReferenceThis || type == kQdReferenceNext || type == kQdReferencePrevious ||
+             !OrdinalIndex(type, getObjectNumber(chunkType, nullptr), &index)) {
+    return nullptr;
+  }
+  for (QdObject *clip : QdListRange<QdObject>(list))
+    if (index-- == 0) return clip;
+  return nullptr;
+}
+
+uint32_t QdStack::getObjectNumber(QdChunkType chunkType, QdObject *object) {
+  uint32_t number = 0;
+  switch (chunkType) {
+    case kQdChunkTypeStack:
+      for (QdStack *substack : QdListRange<QdStack>(substacks)) {
+        ++number;
+        if (substack == object) break;
+      }
+      return number;
+    case kQdChunkTypeAudioClip:
+    case kQdChunkTypeVideoClip:
+      for (QdObject *clip :
+           QdListRange<QdObject>(chunkType == kQdChunkTypeAudioClip ? audioClips : videoClips)) {
+        (void)clip;
+        ++number;
+      }
+      return number;
+    case kQdChunkTypeCard:
+      return getCardNumber(static_cast<const QdCard *>(object));
+    case kQdChunkTypeBackground:
+      for (QdObject *control : QdListRange<QdObject>(controls)) {
+        if (control->getChunkType() != kQdChunkTypeGroup) continue;
+        ++number;
+        if (control == object) break;
+      }
+      return number;
+    default: {
+      // The current card numbers its controls of the type, groups counted inside.
+      QdCard *card = currentCard != nullptr ? currentCard : cards;
+      if (card == nullptr) return 0;
+      int16_t count = 0;
+      for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+        QdObject *control = card->resolveEntry(entry);
+        if (control != nullptr && control->isControl() &&
+            static_cast<QdControl *>(control)->countUpTo(chunkType, object, &count))
+          break;
+      }
+      return uint32_t(uint16_t(count));
     }
-    default:
-      if (!OrdinalIndex(type, shown_count(), &index)) return nullptr;
-      return nth_group(index);
   }
 }
 
@@ -187,11 +243,13 @@ void QdStack::moveCardToNumber(QdCard *card, uint32_t n) {
   card->removeFrom(reinterpret_cast<QdListNode **>(&cards));
   if (cards == nullptr || n <= 1) {
     card->insertAtFront(reinterpret_cast<QdListNode **>(&cards));
-    return;
+  } else {
+    QdCard *after = cards;
+    for (uint32_t i = 2; i < n && after->getNext() != cards; ++i)
+      after = static_cast<QdCard *>(after->getNext());
+    // Inserting before the next card places the card after `after`; before the head is the end.
+    card->insertBefore(after->getNext());
   }
-  QdCard *after = cards;
-  for (uint32_t i = 2; i < n && after->getNext() != cards; ++i)
-    after = static_cast<QdCard *>(after->getNext());
-  // Inserting before the next card places the card after `after`; before the head is the end.
-  card->insertBefore(after->getNext());
+  // The window title shows the card number. Without a display there is no screen to update.
+  setStateFlag(true, kQdStackStateTitleStale);
 }

@@ -11,6 +11,7 @@
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
 #include "engine/stack/record_class.h"
+#include "engine/stack/reference_number.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_object.h"
 #include "foundation/api/system.h"
@@ -26,23 +27,13 @@ QdStack *StackOf(QdObject *object) {
 }
 
 QdStack *MainStackOf(QdStack *stack) {
-  while (stack->getOwner() != nullptr && stack->getOwner()->getChunkType() == kQdChunkTypeStack)
-    stack = static_cast<QdStack *>(stack->getOwner());
-  return stack;
+  return stack->getMainStack();
 }
 
 // A name that is a whole number (up to 65535) as that number, else 0.
 uint32_t NameNumber(QdNameRef name) {
-  QdStringRef text = QdNameGetString(name);
-  uint32_t length = QdStringGetLength(text);
-  if (length == 0 || length > 5) return 0;
-  uint32_t number = 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    char16_t c = QdStringGetCharAtIndex(text, i);
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + uint32_t(c - '0');
-  }
-  return number <= 0xFFFF ? number : 0;
+  uint32_t number;
+  return QdReferenceTextToUInt16(QdNameGetString(name), &number) ? number : 0;
 }
 
 // The selector as the stack's card and background references take it.
@@ -366,27 +357,10 @@ class StackChunkLookup final : public QdChunkObjectLookup {
   bool findClip(QdExecContext &, const QdObjectPtr &from, uint16_t chunk_type,
                 const QdChunkSelector &selector, QdObjectPtr &r_clip) override {
     QdStack *stack = StackOf(from.object);
-    if (stack == nullptr) return false;
-    QdObject *clip = nullptr;
-    switch (selector.kind) {
-      case QdChunkSelector::kOrdinal: {
-        uint32_t index;
-        if (OrdinalIndex(selector.ordinal, CountClips(stack, chunk_type), &index))
-          clip = NthClip(stack, chunk_type, index);
-        break;
-      }
-      case QdChunkSelector::kId:
-        clip = findClipById(stack, chunk_type, selector.id);
-        break;
-      case QdChunkSelector::kName:
-        if (uint32_t n = NameNumber(selector.name); n != 0) {
-          clip = NthClip(stack, chunk_type, n - 1);
-        } else {
-          for (QdObject *c : QdListRange<QdObject>(Clips(stack, chunk_type)))
-            if (clip == nullptr && QdObjectHasName(c, selector.name)) clip = c;
-        }
-        break;
-    }
+    QdObjectReference type;
+    QdAutoRef<QdStringRef> text;
+    if (stack == nullptr || !ToReference(selector, &type, text)) return false;
+    QdObject *clip = stack->findClip(type, text, QdChunkType(chunk_type));
     if (clip == nullptr) return false;
     r_clip = {clip, from.partId};
     return true;
@@ -475,46 +449,6 @@ class StackChunkLookup final : public QdChunkObjectLookup {
     if (object == nullptr) return false;
     r_object = {object, 0};
     return true;
-  }
-
-  static QdObject *Clips(QdStack *stack, uint16_t chunk_type) {
-    return chunk_type == kQdChunkTypeAudioClip ? stack->audioClips : stack->videoClips;
-  }
-  static uint32_t CountClips(QdStack *stack, uint16_t chunk_type) {
-    uint32_t count = 0;
-    for (QdObject *clip : QdListRange<QdObject>(Clips(stack, chunk_type))) {
-      (void)clip;
-      ++count;
-    }
-    return count;
-  }
-  static QdObject *NthClip(QdStack *stack, uint16_t chunk_type, uint32_t index) {
-    for (QdObject *clip : QdListRange<QdObject>(Clips(stack, chunk_type)))
-      if (index-- == 0) return clip;
-    return nullptr;
-  }
-  // By id in the stack, then in the rest of its family, then in the dispatcher's main stacks'
-  // families.
-  static QdObject *findClipById(QdStack *stack, uint16_t chunk_type, uint32_t id) {
-    auto in_stack = [&](QdStack *s) -> QdObject * {
-      for (QdObject *clip : QdListRange<QdObject>(Clips(s, chunk_type)))
-        if (clip->id == id) return clip;
-      return nullptr;
-    };
-    auto in_family = [&](QdStack *main) -> QdObject * {
-      if (QdObject *clip = in_stack(main)) return clip;
-      for (QdStack *s : QdListRange<QdStack>(main->substacks))
-        if (QdObject *clip = in_stack(s)) return clip;
-      return nullptr;
-    };
-    if (QdObject *clip = in_stack(stack)) return clip;
-    QdStack *main = MainStackOf(stack);
-    if (QdObject *clip = in_family(main)) return clip;
-    if (gDispatch == nullptr) return nullptr;
-    for (QdStack *other : QdListRange<QdStack>(gDispatch->getStacks()))
-      if (other != main)
-        if (QdObject *clip = in_family(other)) return clip;
-    return nullptr;
   }
 
   // The stack or one of its substacks with the id; id 0 finds none.

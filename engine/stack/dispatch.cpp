@@ -142,24 +142,22 @@ QdStack *QdDispatch::findLoadedStackByName(QdNameRef stackName) const {
 
 QdStack *QdDispatch::findStackById(uint32_t stackId) const {
   if (stackId == 0) return nullptr;
-  for (QdStack *stack : QdListRange<QdStack>(stacks_)) {
-    if (stack->id == stackId) return stack;
-    for (QdStack *substack : QdListRange<QdStack>(stack->substacks))
-      if (substack->id == stackId) return substack;
-  }
+  for (QdStack *stack : QdListRange<QdStack>(stacks_))
+    if (QdStack *found = stack->findSubstackById(stackId)) return found;
   return nullptr;
 }
 
-QdObject *QdDispatch::findObjectByName(QdChunkType type, QdNameRef objectName) const {
-  QdObject *found = nullptr;
-  for (QdStack *stack : QdListRange<QdStack>(stacks_)) {
-    QdObjectForEachInTree(stack, [&](QdObject *object) {
-      if (found == nullptr && object->getChunkType() == type && QdObjectHasName(object, objectName))
-        found = object;
-    });
-    if (found != nullptr) break;
-  }
-  return found;
+QdObject *QdDispatch::findObjectById(QdChunkType type, uint32_t objectId) const {
+  for (QdStack *stack : QdListRange<QdStack>(stacks_))
+    if (QdObject *found = stack->findObjectByIdAcrossSubstacks(type, objectId)) return found;
+  return nullptr;
+}
+
+QdObject *QdDispatch::findImageByName(QdChunkType type, QdStringRef objectName) const {
+  for (QdStack *stack : QdListRange<QdStack>(stacks_))
+    if (QdObject *found = stack->findObjectByNameAcrossSubstacks(type, objectName)) return found;
+  // Images named by URL are fetched and kept by the image library, which is not built yet.
+  return nullptr;
 }
 
 QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,

@@ -63,12 +63,14 @@ class QdDispatch : public QdObject {
                                QdStringRef *r_message);
   // The main stack or substack of that name among the loaded stacks only.
   QdStack *findLoadedStackByName(QdNameRef stackName) const;
-  // The first main stack holding a stack (itself or a substack) with that id.
+  // The first main stack holding a stack (itself or a substack) with that id, its own or its
+  // alternative one.
   QdStack *findStackById(uint32_t stackId) const;
-
-  // The first object of the type with that name in the main stacks and their substacks. Names
-  // are looked up among the loaded objects only: a name holding ':' is never fetched as a URL.
-  QdObject *findObjectByName(QdChunkType type, QdNameRef objectName) const;
+  // The first object of the type with that id in a main stack's family.
+  QdObject *findObjectById(QdChunkType type, uint32_t objectId) const;
+  // The first object of the type with that name (or number) in a main stack's family. Names
+  // are looked up among the loaded objects only: a name holding ':' is never fetched here.
+  QdObject *findImageByName(QdChunkType type, QdStringRef objectName) const;
 
   // Saves a script-only stack as a script file, any other in the version (0xFFFFFFFF: the
   // newest); a version above 7000 becomes 7000 when everything in the stack can be written in

@@ -59,7 +59,6 @@ class QdGroup : public QdControl {
   QdChunkType getChunkType() const override { return kQdChunkTypeGroup; }
   const char *getTypeName() const override { return "group"; }
   const QdPropertyTable *getPropertyTable() const override;
-
   // Copies and deletion (group_copy.cpp).
   QdControl *clone(bool place, uint32_t placement, bool offset) override;
   // A copy; when placed it gets a new id and its place, and "newBackground" goes to the

@@ -58,8 +58,8 @@ uint32_t QdLogicalFontTableFindOrAdd(QdNameRef name, uint16_t style, uint16_t si
                                      bool add) {
   uint32_t index = Search(name, style, Key(size, unicode));
   if (index != UINT32_MAX) return index;
-  // Records index the table with 16 bits: an entry beyond that could not be referred to.
-  if (!add || gLogicalFonts.size() > 0xFFFF) return Last();
+  // The file counts the entries in 16 bits: one more would write a count that wraps.
+  if (!add || gLogicalFonts.size() >= kQdLogicalFontTableMaxCount) return Last();
   if (gLogicalFonts.size() == gLogicalFonts.capacity())
     gLogicalFonts.reserve(gLogicalFonts.capacity() == 0 ? 32 : gLogicalFonts.capacity() * 2);
   if (name != nullptr) QdValueRetain(name);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/object/object_visitor.h"
 #include "engine/stack/stream/stack_file_io.h"
 
 struct QdLogicalFont {
@@ -14,6 +15,8 @@ struct QdLogicalFont {
 };
 
 constexpr uint16_t kQdLogicalFontUnicodeBit = 0x8000;
+// The most entries the file form can count.
+constexpr uint32_t kQdLogicalFontTableMaxCount = 0xFFFF;
 
 void QdLogicalFontTableInitialize();
 void QdLogicalFontTableFinalize();
@@ -29,3 +32,40 @@ uint32_t QdLogicalFontTableFindOrAdd(QdNameRef name, uint16_t style, uint16_t si
 // An index past the end gives "Helvetica", plain, 14 points, not Unicode. The name is borrowed.
 void QdLogicalFontTableGet(uint32_t index, QdNameRef *r_name, uint16_t *r_style, uint16_t *r_size,
                            bool *r_unicode);
+
+// The font attributes a text block sets itself; what it leaves unset comes from its field.
+struct QdBlockFontAttributes {
+  QdNameRef name = nullptr;  // borrowed; null when the block sets no font
+  bool hasSize = false;
+  uint16_t size = 0;
+  bool hasStyle = false;
+  uint16_t style = 0;
+};
+// Reads the attributes of a block as the visitor passes it. The text library installs its
+// reader when it starts; before then no field exists to pass a block.
+typedef void (*QdBlockFontReader)(void *block, QdBlockFontAttributes *r_attributes);
+void QdLogicalFontCollectorSetBlockReader(QdBlockFontReader reader);
+
+// Adds to the table the fonts a walk meets: each object's that keeps font information, and
+// each text block's, which always holds Unicode text. A field or styled-text object sets the
+// defaults its blocks fall back on.
+class QdLogicalFontCollector : public QdObjectVisitor {
+ public:
+  QdLogicalFontCollector();
+  bool onObject(QdObject *object) override;
+  bool onField(QdObject *field) override;
+  bool onStyledText(QdObject *styledText) override;
+  bool onBlock(void *block) override;
+  void addBlock(const QdBlockFontAttributes &attributes);
+
+ private:
+  void setDefaults(QdObject *object);
+
+  QdNameRef defaultName_;  // borrowed from the object that set it, which outlives the walk
+  uint16_t defaultStyle_;
+  uint16_t defaultSize_;
+};
+
+// Clears the table and collects the fonts of the root and everything in it, for one card
+// (part, a card id) or all (0).
+void QdLogicalFontTableBuild(QdObject *root, uint32_t part);

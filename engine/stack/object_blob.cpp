@@ -2,7 +2,6 @@
 // whole blobs.
 #include "engine/stack/object_blob.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/stack/logical_font_table.h"
@@ -63,13 +62,30 @@ QdObject *CreateForTag(uint8_t tag) {
                                                                     : nullptr;
 }
 
+// The card a copy pasted into the destination lands on: the destination itself when it is a
+// card, else the current card of the destination's stack; 0 when there is none, and for a
+// copy that is itself a card.
+uint32_t PasteCardId(QdObject *destination, QdObject *copy) {
+  if (destination == nullptr || copy->getChunkType() == kQdChunkTypeCard) return 0;
+  if (destination->getChunkType() == kQdChunkTypeCard) return destination->id;
+  QdStack *stack = QdObjectFindStack(destination);
+  return stack != nullptr && stack->currentCard != nullptr ? stack->currentCard->id : 0;
+}
+
 }  // namespace
 
-uint32_t QdObjectComputeMinimumFileVersion(QdObject *object) {
-  uint32_t version = 2400;
-  QdObjectForEachInTree(
-      object, [&](QdObject *o) { version = std::max(version, o->getMinimumFileVersion()); });
-  return version;
+bool QdCardDataRekeyVisitor::onField(QdObject *field) {
+  QdControl *control = field->asControl();
+  if (control != nullptr && !field->getFlag(kQdFieldFlagSharedText))
+    control->rekeyCardData(cardId_);
+  return true;
+}
+
+bool QdCardDataRekeyVisitor::onButton(QdObject *button) {
+  QdControl *control = button->asControl();
+  if (control != nullptr && !button->getFlag(kQdButtonFlagSharedHilite))
+    control->rekeyCardData(cardId_);
+  return true;
 }
 
 QdObjectBlobWriter::QdObjectBlobWriter(bool keepOldFormats)
@@ -81,8 +97,7 @@ QdObjectBlobWriter::~QdObjectBlobWriter() {
 
 void QdObjectBlobWriter::writeObject(QdObject *object, uint32_t part) {
   gSaveOffset = QdPoint{0, 0};
-  bool old =
-      keepOldFormats_ && QdObjectComputeMinimumFileVersion(object) <= kQdStackFileVersion7000;
+  bool old = keepOldFormats_ && object->computeMinimumFileVersion() <= kQdStackFileVersion7000;
   uint64_t body_start = 0;
   QdIoStatus status = QdObjectBlobBeginRecord(
       handle_, old ? kQdStackFileVersion2700 : kQdStackFileVersion8100, &body_start);
@@ -119,8 +134,7 @@ bool QdObjectBlobWriter::takeData(QdDataRef *r_data) {
 QdIoStatus QdObjectBlobWriteVersion(QdFileHandle *handle, uint32_t version, QdObject *object,
                                     uint32_t part) {
   QdIoStatus status = QdIoWriteUInt8(0, handle);
-  QdLogicalFontTableClear();
-  QdObjectCollectFonts(object);
+  QdLogicalFontTableBuild(object, part);
   if (status == kQdIoStatusNormal) status = QdLogicalFontTableSave(handle, version);
   if (status == kQdIoStatusNormal) status = QdRecordSave(object, handle, part, false, version);
   if (status == kQdIoStatusNormal && object->getChunkType() == kQdChunkTypeCard)
@@ -161,6 +175,12 @@ bool QdObjectBlobReadVersion(QdFileHandle *handle, uint32_t version, QdObject *d
     delete object;
     return false;
   }
+  // A stack keeps its own cards, and its controls' records name them: binding every record to
+  // one card would give all its cards the same text.
+  if (object->getChunkType() != kQdChunkTypeStack) {
+    QdCardDataRekeyVisitor rekey(PasteCardId(destination, object));
+    object->visit(kQdVisitRecurse, 0, &rekey);
+  }
   *r_object = object;
   return true;
 }
@@ -169,7 +189,9 @@ bool QdObjectBlobReadObjects(QdDataRef blob, QdObject *destination,
                              std::vector<QdObject *> *r_objects) {
   std::vector<QdObjectBlobRecord> records;
   std::vector<QdObject *> objects;
-  if (!QdObjectBlobSplit(QdDataGetBytePtr(blob), QdDataGetLength(blob), &records)) return false;
+  if (!QdObjectBlobSplit(QdDataGetBytePtr(blob), QdDataGetLength(blob), &records) ||
+      records.empty())
+    return false;
   for (const QdObjectBlobRecord &record : records) {
     QdFileHandle *handle = QdMemoryFileHandleCreateWithBuffer(record.body, record.length);
     QdObject *object = nullptr;

@@ -56,9 +56,27 @@ QdIoStatus QdObjectBlobWriteVersion(QdFileHandle *handle, uint32_t version, QdOb
 // owner).
 bool QdObjectBlobReadVersion(QdFileHandle *handle, uint32_t version, QdObject *destination,
                              QdObject **r_object);
-// Every object of a blob, in order; false with none when any record cannot be read.
+// Every object of a blob, in order; false with none when the blob is empty or any record
+// cannot be read.
 bool QdObjectBlobReadObjects(QdDataRef blob, QdObject *destination,
                              std::vector<QdObject *> *r_objects);
 bool QdObjectSerializeToData(QdObject *object, uint32_t part, QdDataRef *r_data);
-// The lowest file version that can hold the object and everything in it.
-uint32_t QdObjectComputeMinimumFileVersion(QdObject *object);
+
+// Flag bits of the controls whose per-card records a pasted copy keeps as they are: one text
+// for every card, one hilite for every card.
+enum : uint32_t {
+  kQdFieldFlagSharedText = 0x100000,
+  kQdButtonFlagSharedHilite = 0x10000,
+};
+
+// Binds the per-card records of the fields and buttons inside a copy read from a blob to the
+// card it is pasted on; fields with shared text and buttons with a shared hilite keep theirs.
+class QdCardDataRekeyVisitor : public QdObjectVisitor {
+ public:
+  explicit QdCardDataRekeyVisitor(uint32_t cardId) : cardId_(cardId) {}
+  bool onField(QdObject *field) override;
+  bool onButton(QdObject *button) override;
+
+ private:
+  uint32_t cardId_;
+};

@@ -37,9 +37,6 @@ void QdObjectGetFontAttributes(QdObject *object, QdNameRef *r_name, uint16_t *r_
 // Whether the object carries text-attribute information the record must keep.
 bool QdObjectHasFontInformation(QdObject *object);
 uint32_t QdObjectGetFontIndex(QdObject *object);
-// Adds the fonts that the object and everything it holds keep to the logical font table (a
-// card's controls included).
-void QdObjectCollectFonts(QdObject *object);
 void QdObjectSetFontFromIndex(QdObject *object, uint32_t index);
 // Sets the object's own text font, style and size (null name: the default) and marks them own.
 bool QdObjectSetOwnFont(QdObject *object, QdNameRef name, uint16_t style, uint16_t size);

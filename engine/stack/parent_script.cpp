@@ -6,6 +6,7 @@
 
 #include "engine/script/handler_list.h"
 #include "engine/script/variable.h"
+#include "engine/stack/stack_object.h"
 
 namespace {
 
@@ -134,7 +135,13 @@ void QdParentScript::bind(QdObject *object) {
   forEachUse([](QdParentScriptUse *use) { use->freeLocals(); });
   object_ = object;
   state_ = 0;
-  if (object != nullptr) object->miscFlags |= kQdMiscFlagIsBehavior;
+  if (object == nullptr) return;
+  object->miscFlags |= kQdMiscFlagIsBehavior;
+  // Renaming a stack that holds a behaviour must release the records bound by its old name.
+  if (QdStack *stack = QdObjectFindStack(object)) {
+    stack->stackFlags |= kQdStackStateBehaviorSource;
+    stack->getMainStack()->stackFlags |= kQdStackStateBehaviorSource;
+  }
 }
 
 void QdParentScript::unbind() {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/parent_script.h"
+#include "engine/stack/reference_number.h"
 
 QdStack::QdStack() {
   id = 1001;
@@ -16,6 +18,9 @@ QdStack::QdStack() {
 QdStack::~QdStack() {
   // A main stack deleted by a script leaves the dispatcher's list first.
   if (gDispatch != nullptr) gDispatch->removeStack(this);
+  // Its cards leave the histories now, so that popping a card skips them.
+  gRecentCards.removeStack(this);
+  gPushedCards.removeStack(this);
   unloadExternals();
   delete objectIdCache;
   objectIdCache = nullptr;
@@ -210,10 +215,14 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
 }
 
 QdStack *QdStack::getMainStack() {
-  QdStack *main = this;
-  while (main->getOwner() != nullptr && main->getOwner()->getChunkType() == kQdChunkTypeStack)
-    main = static_cast<QdStack *>(main->getOwner());
-  return main;
+  // A stack read without a parent names the first main stack as its owner without being one
+  // of its substacks: only a stack in its owner's substack ring has a main stack above it.
+  QdObject *owner = getOwner();
+  if (owner == nullptr || owner->getChunkType() != kQdChunkTypeStack) return this;
+  QdStack *main = static_cast<QdStack *>(owner);
+  for (QdStack *substack : QdListRange<QdStack>(main->substacks))
+    if (substack == this) return main;
+  return this;
 }
 
 QdStack *QdStackGetDefault() {
@@ -224,11 +233,19 @@ QdStack *QdStackGetDefault() {
 }
 
 QdStack *QdStack::findSubstackByName(QdNameRef stackName) {
-  if (QdObjectHasName(this, stackName)) return this;
+  if (stackName == nullptr) return nullptr;
+  if (matchesName(kQdChunkTypeStack, stackName) != nullptr) return this;
+  uint32_t number;
+  if (QdReferenceTextToUInt16(QdNameGetString(stackName), &number)) {
+    // A number counts this stack's own substacks.
+    for (QdStack *substack : QdListRange<QdStack>(substacks))
+      if (--number == 0) return substack;
+    return nullptr;
+  }
   QdStack *main = getMainStack();
-  if (QdObjectHasName(main, stackName)) return main;
+  if (main != this && main->matchesName(kQdChunkTypeStack, stackName) != nullptr) return main;
   for (QdStack *substack : QdListRange<QdStack>(main->substacks))
-    if (QdObjectHasName(substack, stackName)) return substack;
+    if (substack->matchesName(kQdChunkTypeStack, stackName) != nullptr) return substack;
   return nullptr;
 }
 
@@ -238,10 +255,14 @@ bool QdObjectResolveParentScript(QdObject *object) {
   QdParentScript *record = use->getParentScript();
   QdObject *owner = object;
   while (owner != nullptr && owner->getChunkType() != kQdChunkTypeStack) owner = owner->getOwner();
-  // Stacks the dispatcher holds elsewhere are searched once the dispatcher exists.
-  QdStack *stack = owner != nullptr
-                       ? static_cast<QdStack *>(owner)->findSubstackByName(record->getStackName())
-                       : nullptr;
+  // The object's own family first, then every stack the dispatcher finds by the name, which
+  // loads a stack named in stackFiles or along the search path when none of that name is
+  // loaded yet.
+  QdStack *stack = nullptr;
+  if (owner != nullptr)
+    stack = static_cast<QdStack *>(owner)->findStackByName(record->getStackName());
+  else if (gDispatch != nullptr)
+    stack = gDispatch->findStackByName(record->getStackName());
   QdObject *behavior = nullptr;
   if (stack != nullptr)
     behavior = record->getId() == 0

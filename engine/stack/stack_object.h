@@ -155,6 +155,9 @@ class QdStack : public QdObject {
                              QdObject *passing) override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
+  // The cards (shallow: the cards alone), then the controls; a deep walk goes into the cards'
+  // controls and the substacks as well.
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
 
   uint32_t allocateObjectId() { return ++id; }
   // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
@@ -185,6 +188,18 @@ class QdStack : public QdObject {
   QdObject *findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
   // The card of that name, or of that number among the cards that pass the filter.
   QdCard *findCardByName(QdStringRef text);
+  // The background an ordinal (this to any), an id (alternative ids too) or a name or number
+  // gives, over the stack's controls.
+  QdObject *findBackgroundByOrdinal(QdObjectReference type);
+  QdObject *findBackgroundById(uint32_t groupId);
+  QdObject *findBackgroundByName(QdStringRef text);
+  // Audio clips (43) or video clips (44) by ordinal (first to tenth, last, middle, any), by id,
+  // or by number or name.
+  QdObject *findClip(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
+  // The 1-based position of the object among the objects of the type that count, or with null
+  // their number: substacks (41), the cards that pass the filter (46), background groups (45);
+  // clips (43, 44) always give their number; other types count the current card's controls.
+  uint32_t getObjectNumber(QdChunkType chunkType, QdObject *object);
   // The 1-based position of the card among the cards that pass the filter; with null, their
   // number.
   uint32_t getCardNumber(const QdCard *card) const;
@@ -234,10 +249,44 @@ class QdStack : public QdObject {
   // A closed stack's own mode: its style plus 2, or top level for style 0.
   QdStackMode getDefaultMode() const;
 
-  // The stack that holds this one as a substack, else this stack.
+  // The stack that holds this one as a substack, else this stack (a main stack whose owner is
+  // another main stack is still its own main stack).
   QdStack *getMainStack();
-  // The stack itself when the name is its name, else its main stack's substack of that name.
+  // The stack itself when the name is its name or file name; else a whole number n gives this
+  // stack's n-th substack, any other name its main stack or the first of the main stack's
+  // substacks that answers to it.
   QdStack *findSubstackByName(QdNameRef stackName);
+
+  // Look-ups from the stack's own lists out to every stack the dispatcher knows. They answer
+  // null for nothing found and never report errors.
+  // The card with that id in the card order, without the id cache.
+  QdCard *findCardInRing(uint32_t cardId);
+  // The first control of the stack's controls (groups searched inside) that answers to the
+  // name for the type (49: any control).
+  QdObject *findControlByName(QdChunkType type, QdStringRef name);
+  // Audio clips for type 43, video clips for any other type: by id; by name, where a whole
+  // number n gives the n-th clip (0 or past the end: none).
+  QdObject *findClipById(QdChunkType type, uint32_t clipId);
+  QdObject *findClipByName(QdChunkType type, QdStringRef name);
+  // The stack itself when the id is its own (id or alternative id), else the main stack or the
+  // first of its substacks that has the id; 0 gives none.
+  QdStack *findSubstackById(uint32_t stackId);
+  // The stack's own family first, then every stack the dispatcher finds (which may load it).
+  QdStack *findStackByName(QdNameRef stackName);
+  QdStack *findStackByNameString(QdStringRef stackName);
+  QdStack *findStackById(uint32_t stackId);
+  // The stack the stack's own stackFiles entry of that name loads: the substack of that name
+  // in the loaded file, else its main stack; null for no entry or a file that fails to load.
+  QdStack *findStackInStackFiles(QdNameRef stackName);
+  // The main stack, then each of its substacks: clips of type 43 and 44 in their lists, other
+  // types among the controls.
+  QdObject *findObjectByIdAcrossSubstacks(QdChunkType type, uint32_t objectId);
+  QdObject *findObjectByNameAcrossSubstacks(QdChunkType type, QdStringRef name);
+  // This stack, then its family, then every main stack the dispatcher holds; 0 gives none.
+  QdObject *resolveObjectById(QdChunkType type, uint32_t objectId);
+  // A name that is a whole number is tried as an id first; then the name in this stack, its
+  // family and the dispatcher's main stacks.
+  QdObject *findObjectByIdName(QdChunkType type, QdStringRef name);
   // Resolves the behaviour references of the stack, its cards and controls and its substacks;
   // false at the first that cannot be made.
   bool resolveBehaviors();
@@ -465,6 +514,8 @@ QdStack *QdStackGetDefault();
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.
 void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *)> &visit);
+// Visits each substack of the stack in order with the options, stopping at the first false.
+bool QdStackVisitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor);
 
 // Whether the object's name is the name, ignoring case; an unnamed object has none.
 inline bool QdObjectHasName(const QdObject *object, QdNameRef name) {

@@ -9,6 +9,7 @@
 #include "engine/object/number_text.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/parent_script.h"
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
@@ -573,8 +574,18 @@ void QdStack::setName(QdExecContext *ctx, QdStringRef newName) {
       return;
     }
   }
+  QdAutoRef<QdNameRef> oldName = QdAutoRef<QdNameRef>::Retained(getName());
   QdObject::setName(ctx, text);
-  if (ctx->getStatus() != kQdExecStatusError) MarkTitleStale(this);
+  if (ctx->getStatus() == kQdExecStatusError) return;
+  MarkTitleStale(this);
+  // Behaviours bound to this stack's objects were found by the old name: they let go, to be
+  // resolved again by the name their users give.
+  if ((stackFlags & kQdStackStateBehaviorSource) != 0 &&
+      (oldName.get() == nullptr || getName() == nullptr ||
+       !QdNameIsEqualToCaseless(oldName, getName()))) {
+    QdParentScriptUnbindStack(this);
+    stackFlags &= ~kQdStackStateBehaviorSource;
+  }
 }
 
 void QdStack::setId(QdExecContext *ctx, uint32_t newId) {

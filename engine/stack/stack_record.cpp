@@ -58,32 +58,12 @@ bool gRegistered = [] {
 
 }  // namespace
 
-void QdObjectCollectFonts(QdObject *object) {
-  auto collect = [](QdObject *o) {
-    if (!QdObjectHasFontInformation(o)) return;
-    QdNameRef name;
-    uint16_t style, size;
-    QdObjectGetFontAttributes(o, &name, &style, &size);
-    QdLogicalFontTableFindOrAdd(name, style, size, (o->fontFlags & kQdFontFlagNeedsUnicode) != 0,
-                                true);
-  };
-  QdObjectForEachInTree(object, collect);
-  // A card written alone into a blob carries the controls it shows.
-  if (object->getChunkType() == kQdChunkTypeCard) {
-    QdCard *card = static_cast<QdCard *>(object);
-    if (card->getStackObject() != nullptr)
-      for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects))
-        if (QdObject *control = card->resolveEntry(entry)) QdObjectForEachInTree(control, collect);
-  }
-}
-
 void QdStackRegisterRecordClasses() {
   (void)gRegistered;
 }
 
 QdIoStatus QdStack::save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version) {
-  QdLogicalFontTableClear();
-  QdObjectCollectFonts(this);
+  QdLogicalFontTableBuild(this, part);
   setFlag(linkAttributes != nullptr, kQdStackFlagLinkAttributes);
   setFlag(title && !QdStringIsEmpty(title), kQdStackFlagTitle);
   flags &= ~0x40000000u;

@@ -141,22 +141,27 @@ QdIoStatus QdDispatch::locateStackFile(QdStringRef name, QdObject *requester, Qd
   return kQdIoStatusError;
 }
 
+QdStack *QdStack::findStackInStackFiles(QdNameRef stackName) {
+  QdAutoRef<QdStringRef> path;
+  if (gDispatch == nullptr || stackName == nullptr || !resolveStackFile(stackName, &path) ||
+      QdStringIsEmpty(path) || !QdPathIsAbsolute(path))
+    return nullptr;
+  // The file a stack lists is trusted as far as the stack that lists it. Without a display
+  // there is no busy cursor to show while it loads.
+  QdStackOrigin trust =
+      origin == kQdStackOriginOpened ? kQdStackOriginOpened : kQdStackOriginSearchPath;
+  QdStack *loaded = nullptr;
+  QdAutoRef<QdStringRef> message;
+  if (gDispatch->loadStackFromPath(path, trust, &loaded, &message) != kQdIoStatusNormal ||
+      loaded == nullptr)
+    return nullptr;
+  QdStack *named = loaded->findSubstackByName(stackName);
+  return named != nullptr ? named : loaded;
+}
+
 QdStack *QdDispatch::findStackInStackFiles(QdNameRef stackName) {
-  for (QdStack *stack : QdListRange<QdStack>(stacks_)) {
-    QdAutoRef<QdStringRef> path;
-    if (!stack->resolveStackFile(stackName, &path) || QdStringIsEmpty(path)) continue;
-    // The file a stack lists is trusted as far as the stack that lists it.
-    QdStackOrigin origin =
-        stack->origin == kQdStackOriginOpened ? kQdStackOriginOpened : kQdStackOriginSearchPath;
-    QdStack *loaded = nullptr;
-    QdAutoRef<QdStringRef> message;
-    if (QdPathIsAbsolute(path) &&
-        loadStackFromPath(path, origin, &loaded, &message) == kQdIoStatusNormal &&
-        loaded != nullptr)
-      return loaded->findSubstackByName(stackName) != nullptr
-                 ? loaded->findSubstackByName(stackName)
-                 : loaded;
-  }
+  for (QdStack *stack : QdListRange<QdStack>(stacks_))
+    if (QdStack *found = stack->findStackInStackFiles(stackName)) return found;
   return nullptr;
 }
 

@@ -122,6 +122,9 @@ class StackServices final : public QdStackServices {
     return use != nullptr ? use->getParentScript() : nullptr;
   }
   void markBehaviorsUnresolved() override { gBehaviorReferenceLoaded = true; }
+  bool visitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) override {
+    return QdStackVisitSubstacks(stack, options, visitor);
+  }
   QdParentScriptUse *cloneParentScriptUse(QdParentScriptUse *use, QdObject *object) override {
     return QdParentScriptUse::clone(use, object);
   }

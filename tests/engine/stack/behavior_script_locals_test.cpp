@@ -3,6 +3,7 @@
 // behaviour and freed with the object or when the behaviour goes away.
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
+#include "engine/stack/stack_object.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_run_fixture.h"
 
@@ -55,7 +56,10 @@ class BehaviorScriptLocals : public ScriptRunFixture {
   }
 
   QdStackServices *saved_ = nullptr;
-  TestStack stack_{nullptr, "Lib"};
+  // A real stack: binding a behaviour marks the stack that holds it.
+  struct LibStack : QdStack {
+    LibStack() { setNameFromCString("Lib"); }
+  } stack_;
   TestCard card_{&stack_, "One"};
   std::unique_ptr<TestButton> behavior_, top_;
   TestButton *a_ = nullptr;

@@ -88,4 +88,31 @@ TEST_F(CardHistory, PushedCards) {
   gDefaultStack.reset();
 }
 
+TEST_F(CardHistory, ADeletedStackLeavesTheHistories) {
+  QdStack *gone = new QdStack;
+  QdCard *lost = NewCard(gone, "lost");
+  QdCardHistoryPush(&gPushedCards, cards_[1]);
+  QdCardHistoryPush(&gPushedCards, lost);
+  gRecentCards.add(cards_[1]);
+  gRecentCards.add(lost);
+  delete gone;
+  EXPECT_EQ(gRecentCards.getCount(), 1u);
+  EXPECT_EQ(QdCardHistoryPop(&gPushedCards), cards_[1]) << "the deleted stack's card is skipped";
+  gRecentCards.clear();
+  gPushedCards.clear();
+}
+
+TEST_F(CardHistory, PopWithNothingPushedGivesTheDispatchersFirstStacksCard) {
+  QdDispatchCreate(nullptr);
+  QdStack *first = new QdStack;
+  QdCard *shown = NewCard(first, "shown");
+  gDispatch->addStack(first);
+  stack_->currentCard = cards_[3];
+  gDefaultStack = stack_.get();
+  QdCardHistory pushed;
+  EXPECT_EQ(QdCardHistoryPop(&pushed), shown) << "not the default stack's card";
+  gDefaultStack.reset();
+  QdDispatchDestroy();
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/object/test_objects.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
 namespace {
@@ -104,6 +105,88 @@ TEST_F(CardReference, MovingCards) {
   for (QdCard *card : QdListRange<QdCard>(stack_->cards))
     order += Utf8(QdNameGetString(card->name));
   EXPECT_EQ(order, "BDAC");
+  EXPECT_TRUE(stack_->getStateFlag(kQdStackStateTitleStale)) << "the title shows the number";
+}
+
+TEST_F(CardReference, BackgroundsByOrdinalIdAndName) {
+  QdGroup *band = NewGroup(stack_.get(), "Band");
+  QdGroup *other = NewGroup(stack_.get(), "Other");
+  stack_->appendControl(band);
+  stack_->appendControl(other);
+  other->altId = 40;
+  cards_[0]->appendEntry(other->id);
+  stack_->currentCard = cards_[0];
+  // The card shows one group, so the last background is the first group of the stack.
+  EXPECT_EQ(stack_->findBackgroundByOrdinal(kQdReferenceLast), band);
+  EXPECT_EQ(stack_->findBackgroundByOrdinal(kQdReferenceThis), other);
+  EXPECT_EQ(stack_->findBackgroundById(other->id), other);
+  EXPECT_EQ(stack_->findBackgroundById(40), other) << "an alternative id";
+  EXPECT_EQ(stack_->findBackgroundById(0), nullptr) << "no alternative id is none";
+  EXPECT_EQ(stack_->findBackgroundByName(Text("2")), other);
+  EXPECT_EQ(stack_->findBackgroundByName(Text("0")), nullptr);
+  EXPECT_EQ(stack_->findBackgroundByName(Text("group \"band\"")), band);
+  EXPECT_EQ(stack_->findBackgroundByName(Text("Nobody")), nullptr);
+}
+
+TEST_F(CardReference, ObjectNumbers) {
+  QdGroup *band = NewGroup(stack_.get(), "Band");
+  QdGroup *other = NewGroup(stack_.get(), "Other");
+  stack_->appendControl(band);
+  stack_->appendControl(other);
+  cards_[1]->appendEntry(band->id);
+  cards_[1]->appendEntry(other->id);
+  stack_->currentCard = cards_[1];
+  QdStack *sub1 = new QdStack, *sub2 = new QdStack;
+  stack_->appendSubstack(sub1);
+  stack_->appendSubstack(sub2);
+  struct Case {
+    QdChunkType type;
+    QdObject *object;
+    uint32_t number;
+  } cases[] = {
+      {kQdChunkTypeCard, cards_[2], 3},   {kQdChunkTypeCard, nullptr, 4},
+      {kQdChunkTypeStack, sub2, 2},       {kQdChunkTypeStack, nullptr, 2},
+      {kQdChunkTypeBackground, other, 2}, {kQdChunkTypeAudioClip, nullptr, 0},
+      {kQdChunkTypeGroup, other, 2},      {kQdChunkTypeGroup, nullptr, 2},
+      {kQdChunkTypeControl, band, 1},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(stack_->getObjectNumber(c.type, c.object), c.number) << c.type;
+}
+
+TEST_F(CardReference, Clips) {
+  EXPECT_EQ(stack_->findClip(kQdReferenceAny, nullptr, kQdChunkTypeAudioClip), nullptr)
+      << "any of no clips";
+  QdObject *beep = new TestObject<kQdChunkTypeAudioClip>(stack_.get(), "Beep");
+  QdObject *boing = new TestObject<kQdChunkTypeAudioClip>(stack_.get(), "Boing");
+  for (QdObject *clip : {beep, boing}) {
+    clip->id = stack_->allocateObjectId();
+    clip->appendTo(reinterpret_cast<QdListNode **>(&stack_->audioClips));
+  }
+  struct Case {
+    QdObjectReference type;
+    const char *text;
+    QdChunkType kind;
+    QdObject *clip;
+  } cases[] = {
+      {kQdReferenceLast, nullptr, kQdChunkTypeAudioClip, boing},
+      {QdObjectReference(kQdReferenceFirst + 1), nullptr, kQdChunkTypeAudioClip, boing},
+      {QdObjectReference(kQdReferenceFirst + 2), nullptr, kQdChunkTypeAudioClip, nullptr},
+      {kQdReferenceMiddle, nullptr, kQdChunkTypeAudioClip, boing},
+      {kQdReferenceExpression, "1", kQdChunkTypeAudioClip, beep},
+      {kQdReferenceExpression, "0", kQdChunkTypeAudioClip, nullptr},
+      {kQdReferenceExpression, "boing", kQdChunkTypeAudioClip, boing},
+      {kQdReferenceExpression, "boing", kQdChunkTypeVideoClip, nullptr},
+      {kQdReferenceNext, nullptr, kQdChunkTypeAudioClip, nullptr},
+      {kQdReferenceLast, nullptr, kQdChunkTypeCard, nullptr},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(stack_->findClip(c.type, c.text != nullptr ? Text(c.text).get() : nullptr, c.kind),
+              c.clip)
+        << c.type << " " << (c.text != nullptr ? c.text : "");
+  EXPECT_EQ(stack_->findClip(kQdReferenceId, Text(std::to_string(beep->id).c_str()),
+                             kQdChunkTypeAudioClip),
+            beep);
 }
 
 }  // namespace

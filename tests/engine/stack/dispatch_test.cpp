@@ -317,16 +317,32 @@ TEST_F(DispatchTest, SaveStackAsLowersTheVersionWhenNothingNeedsTheNewest) {
   unlink(path.c_str());
 }
 
+// An image as far as look-ups go: a control of the image type.
+class TestImage : public QdControl {
+ public:
+  QdChunkType getChunkType() const override { return kQdChunkTypeImage; }
+  const char *getTypeName() const override { return "image"; }
+};
+
 TEST_F(DispatchTest, ObjectsAreFoundByNameLocallyEvenWithAColon) {
-  QdStack *home = AddStack("Home", "");
-  auto *image = new TestObject<kQdChunkTypeImage>(nullptr, "http://example.com/logo.png");
-  home->appendControl(image);
-  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeImage, QdNAME("HTTP://example.com/logo.png")),
-            image);
-  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeImage, QdNAME("http://example.com/x.png")),
+  AddStack("Home", "");
+  QdStack *other = AddStack("Other", "");
+  QdStack *sub = new QdStack;
+  sub->setNameFromCString("Sub");
+  other->appendSubstack(sub);
+  auto *image = new TestImage;
+  image->id = sub->allocateObjectId();
+  image->setNameFromCString("http://example.com/logo.png");
+  sub->appendControl(image);
+  EXPECT_EQ(gDispatch->findImageByName(kQdChunkTypeImage, Str("HTTP://example.com/logo.png")),
+            image)
+      << "a substack of a later main stack";
+  EXPECT_EQ(gDispatch->findImageByName(kQdChunkTypeImage, Str("http://example.com/x.png")),
             nullptr);
-  EXPECT_EQ(gDispatch->findObjectByName(kQdChunkTypeButton, QdNAME("http://example.com/logo.png")),
+  EXPECT_EQ(gDispatch->findImageByName(kQdChunkTypeButton, Str("http://example.com/logo.png")),
             nullptr);
+  EXPECT_EQ(gDispatch->findObjectById(kQdChunkTypeImage, image->id), image);
+  EXPECT_EQ(gDispatch->findObjectById(kQdChunkTypeButton, image->id), nullptr);
 }
 
 TEST_F(DispatchTest, TheTargetHearsWhetherAMessageEndingThePathWasHandled) {

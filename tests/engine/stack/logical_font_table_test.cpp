@@ -1,8 +1,13 @@
-// The logical font table: search and growth, the fallback entry, and the file form with its
-// Unicode marks in both string forms.
+// The logical font table: search and growth, the fallback entry, the file form with its
+// Unicode marks in both string forms, and the walk that collects the fonts of objects and of
+// text blocks.
 #include <gtest/gtest.h>
 
-#include "tests/engine/stack/stack_io_support.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/engine/stack/stand_in_controls.h"
 
 namespace {
 
@@ -33,6 +38,18 @@ TEST_F(LogicalFontTable, FindAddAndFallback) {
   EXPECT_EQ(name, QdNAME("Arial"));
   EXPECT_EQ(size, 12);
   EXPECT_TRUE(unicode);
+}
+
+TEST_F(LogicalFontTable, AFullTableAddsNothingItsCountCannotHold) {
+  Bytes bytes{0xFF, 0xFF};
+  for (uint32_t i = 0; i < kQdLogicalFontTableMaxCount; ++i)
+    bytes.insert(bytes.end(), {0, 12, 0, 85, 0, 2, 'F', 0});
+  Reader in(bytes);
+  ASSERT_EQ(QdLogicalFontTableLoad(in.get(), 5500), kQdIoStatusNormal);
+  EXPECT_EQ(QdLogicalFontTableFindOrAdd(QdNAME("New"), 85, 12, false, true), 0xFFFEu);
+  EXPECT_EQ(QdLogicalFontTableGetCount(), kQdLogicalFontTableMaxCount);
+  Bytes saved = Written([](QdFileHandle *h) { return QdLogicalFontTableSave(h, 5500); });
+  EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 2), (Bytes{0xFF, 0xFF}));
 }
 
 TEST_F(LogicalFontTable, FileFormRoundTripsInBothVersions) {
@@ -79,6 +96,75 @@ TEST_F(LogicalFontTable, AnyCommaMarksUnicodeAndTruncationFails) {
   Bytes huge_count{0xFF, 0xFF, 0, 1};
   in = Reader(huge_count);
   EXPECT_EQ(QdLogicalFontTableLoad(in.get(), 8100), kQdIoStatusError);
+}
+
+// The table's entries as "name/style/size" with a "u" for the Unicode bit.
+std::vector<std::string> Entries() {
+  std::vector<std::string> entries;
+  for (uint32_t i = 0; i < QdLogicalFontTableGetCount(); ++i) {
+    QdNameRef name;
+    uint16_t style, size;
+    bool unicode;
+    QdLogicalFontTableGet(i, &name, &style, &size, &unicode);
+    entries.push_back(Utf8(QdNameGetString(name)) + "/" + std::to_string(style) + "/" +
+                      std::to_string(size) + (unicode ? "u" : ""));
+  }
+  return entries;
+}
+
+// A styled-text object: it visits as one and holds blocks, as a field does.
+class StyledText : public QdObject {
+ public:
+  bool acceptVisitor(QdObjectVisitor *visitor) override { return visitor->onStyledText(this); }
+  bool visitChildren(uint32_t, uint32_t, QdObjectVisitor *visitor) override {
+    for (StandInBlock *block : blocks) visitor->onBlock(block);
+    return true;
+  }
+  std::vector<StandInBlock *> blocks;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(LogicalFontTable, BlocksAddTheirFontsWithTheUnicodeBit) {
+  QdLogicalFontCollectorSetBlockReader(ReadStandInBlock);
+  StandInField field;
+  ASSERT_TRUE(QdObjectSetOwnFont(&field, QdNAME("Arial"), 85, 12));
+  StandInBlock plain, own;
+  own.attributes.name = QdNAME("Times");
+  own.attributes.hasSize = true;
+  own.attributes.size = 18;
+  field.blocks = {&plain};
+  QdLogicalFontTableBuild(&field, 0);
+  EXPECT_EQ(Entries(), (Strings{"Arial/85/12", "Arial/85/12u"}));
+
+  // A field that holds Unicode text shares its entry with its blocks; a block's own font and
+  // size keep the field's style.
+  field.fontFlags |= kQdFontFlagNeedsUnicode;
+  field.blocks = {&plain, &own};
+  QdLogicalFontTableBuild(&field, 0);
+  EXPECT_EQ(Entries(), (Strings{"Arial/85/12u", "Times/85/18u"}));
+
+  // Styled text gives its blocks their defaults but adds no entry of its own.
+  StyledText styled;
+  ASSERT_TRUE(QdObjectSetOwnFont(&styled, QdNAME("Courier"), 1, 10));
+  styled.blocks = {&plain};
+  QdLogicalFontTableBuild(&styled, 0);
+  EXPECT_EQ(Entries(), (Strings{"Courier/1/10u"}));
+  QdLogicalFontCollectorSetBlockReader(nullptr);
+}
+
+TEST_F(LogicalFontTable, BuildVisitsTheObjectsOfThePartAsked) {
+  std::unique_ptr<QdStack> stack(MakeSampleStack());
+  QdCard *one = stack->cards;
+  QdCard *three = static_cast<QdCard *>(one->getPrev());
+  QdLogicalFontTableBuild(stack.get(), 0);
+  EXPECT_EQ(Entries(), (Strings{"Courier/1/12"})) << "the background group's own font";
+  QdLogicalFontTableBuild(one, 0);
+  EXPECT_EQ(Entries(), (Strings{"Courier/1/12"})) << "through the card's object list";
+  QdLogicalFontTableBuild(one, three->id);
+  EXPECT_TRUE(Entries().empty()) << "another card's part";
+  QdLogicalFontTableBuild(three, three->id);
+  EXPECT_TRUE(Entries().empty()) << "the third card shows no font of its own";
 }
 
 }  // namespace

@@ -184,6 +184,44 @@ TEST_F(StackSearchTest, StackFilesEntriesAndRelativePaths) {
   EXPECT_FALSE(unsaved.resolveRelativePath(Str("images/logo.png"), &resolved));
 }
 
+TEST_F(StackSearchTest, ABehaviourInAStackNotLoadedYetLoadsItAndLetsGoWhenItGoes) {
+  SaveStack("a/library.qd", "Library");
+  QdStack *home = new QdStack;
+  home->setNameFromCString("Home");
+  home->setFileName(Str(At("requester/home.qd")));
+  ASSERT_TRUE(home->setStackFilesText(Str("Library," + At("a/library.qd"))));
+  QdCard *card = NewCard(home, "first");
+  gDispatch->addStack(home);
+  EXPECT_EQ(home->findStackInStackFiles(QdNAME("Nowhere")), nullptr);
+
+  ASSERT_TRUE(card->setParentScriptRef(0, QdNAME("library")));
+  ASSERT_TRUE(home->resolveBehaviors());
+  QdStack *library = gDispatch->findLoadedStackByName(QdNAME("Library"));
+  ASSERT_NE(library, nullptr) << "loaded through the stackFiles entry";
+  QdParentScript *record = card->getParentScript();
+  EXPECT_EQ(record->getObject(), library);
+  EXPECT_NE(library->stackFlags & kQdStackStateBehaviorSource, 0u);
+  EXPECT_EQ(home->findStackInStackFiles(QdNAME("Library")), library) << "the loaded one";
+
+  // Renamed, the stack no longer answers to the name the card gives: the record lets go.
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  library->setName(&ctx, Str("Renamed"));
+  EXPECT_EQ(record->getObject(), nullptr);
+  EXPECT_EQ(library->stackFlags & kQdStackStateBehaviorSource, 0u);
+  library->setName(&ctx, Str("RENAMED"));  // a rename of a stack serving nobody changes nothing
+
+  // Resolved again by its name, the file is loaded afresh; deleting that stack unbinds.
+  ASSERT_TRUE(home->resolveBehaviors());
+  QdStack *reloaded = gDispatch->findLoadedStackByName(QdNAME("Library"));
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_NE(reloaded, library);
+  EXPECT_EQ(record->getObject(), reloaded);
+  gDispatch->destroyStack(reloaded);
+  EXPECT_EQ(record->getObject(), nullptr);
+  EXPECT_EQ(record->getState(), 0u) << "a later resolution may bind it again";
+  EXPECT_EQ(card->message(QdNAME("ping"), nullptr), kQdExecStatusNotHandled);
+}
+
 TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberatelyFromAllowedFolders) {
   const std::string list =
       At("program/ext.so") + "\nrelative.so\n/elsewhere/other.so\n" + At("program/../a/escape.so");
