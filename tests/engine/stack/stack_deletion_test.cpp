@@ -3,6 +3,7 @@
 // for its substacks, and the closed stacks scheduled for destruction.
 #include <string>
 
+#include "engine/stack/parent_script.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 
 namespace {
@@ -103,7 +104,6 @@ TEST_F(StackDeletion, SubstacksGoFirstAndEveryListLetsGo) {
   stack->appendSubstack(first);
   stack->appendSubstack(second);
   gStacksInUse = {stack, home};
-  stack->stackFlags |= kQdStackStateBehaviorSource;
   QdObjectHandle held_first(first), held_second(second);
 
   ASSERT_TRUE(stack->deleteObject(true)) << Errors();
@@ -113,11 +113,23 @@ TEST_F(StackDeletion, SubstacksGoFirstAndEveryListLetsGo) {
   EXPECT_EQ(gDispatch->getStacks(), home);
   ASSERT_EQ(gStacksInUse.size(), 1u);
   EXPECT_TRUE(gStacksInUse[0].refersTo(home));
-  EXPECT_EQ(stack->stackFlags & kQdStackStateBehaviorSource, 0u);
   EXPECT_TRUE(stack->getStateFlag(kQdStackStateBeingDeleted));
   EXPECT_FALSE(held_first.isValid()) << "handles to the deleted substacks read null";
   EXPECT_FALSE(held_second.isValid());
   stack->scheduleDeletion(false);
+}
+
+TEST_F(StackDeletion, BehavioursOnADeletedStackLetGo) {
+  QdStack *home = AddStack("Home");
+  QdStack *library = AddStack("Library");
+  QdCard *user = home->cards;
+  ASSERT_TRUE(user->setParentScriptRef(0, QdNAME("Library")));
+  ASSERT_TRUE(QdObjectResolveParentScript(user));
+  ASSERT_EQ(user->getParentScript()->getObject(), library);
+  ASSERT_NE(library->stackFlags & kQdStackStateBehaviorSource, 0u);
+  ASSERT_TRUE(library->deleteObject(true)) << Errors();
+  EXPECT_EQ(user->getParentScript()->getObject(), nullptr);
+  library->scheduleDeletion(false);
 }
 
 TEST_F(StackDeletion, OneRefusingSubstackKeepsThemAll) {
