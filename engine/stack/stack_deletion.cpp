@@ -70,11 +70,12 @@ bool QdStack::deleteObject(bool check) {
   if (openCount != 0) {
     setFlag(true, kQdStackFlagDestroyWindow);
     close();
-    if (!self.isValid()) return true;
+    // Deleted meanwhile by a handler: that deletion scheduled it, so the caller must not.
+    if (!self.isValid()) return false;
   }
   QdCard *card = currentCard != nullptr ? currentCard : cards;
   if (card != nullptr) card->message(QdNAME("deleteStack"), nullptr);
-  if (!self.isValid()) return true;
+  if (!self.isValid()) return false;
   // Headless, no stack has a window to tear down.
   removeReferences();
   return QdObject::deleteObject(check);
