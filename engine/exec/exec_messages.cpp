@@ -15,6 +15,7 @@
 #include "engine/exec/exec_navigation.h"
 #include "engine/exec/math_properties.h"
 #include "engine/exec/regex.h"
+#include "engine/stack/stack_object.h"
 
 namespace {
 
@@ -307,6 +308,7 @@ void QdExecInitialize() {
   gMessageSettings.recursionChecking = &gRecursionChecking;
   gMessageSettings.recursionLimit = &gRecursionLimit;
   gMessageSettings.stackBase = &gStackBase;
+  gStackCurrentTool = &gTool;
   gScriptErrorReporter = ReportError;
   QdExecDebuggingInitialize();
   gExecAbortKeyCheck = ScriptAbortRequested;

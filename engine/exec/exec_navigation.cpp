@@ -104,31 +104,12 @@ void QdExecInterfaceGoCardInWindow(QdExecContext &ctx, QdCard *card, QdStringRef
   GoCore(ctx, card, window, kQdStackModeModeless, inThisWindow, visibility);
 }
 
-namespace {
-
-constexpr uint32_t kStackFlagDestroyStack = 0x20000000;
-
-// After a close: a closed stack (its main stack for a substack) that asks to be destroyed, is
-// not the home stack and has no substack open waits in the stacks to destroy for the main loop.
-void CloseAndMaybeDestroy(QdStack *stack) {
-  QdObject *owner = stack->parent.get();
-  if (owner != nullptr && owner->getChunkType() == kQdChunkTypeStack)
-    stack = static_cast<QdStack *>(owner);
-  if (stack->getOpenCount() != 0 || (stack->flags & kStackFlagDestroyStack) == 0) return;
-  if (gDispatch != nullptr && gDispatch->getStacks() == stack) return;
-  for (QdStack *substack : QdListRange<QdStack>(stack->substacks))
-    if (substack->getOpenCount() != 0) return;
-  gStacksToDestroy.add(stack);
-}
-
-}  // namespace
-
 void QdExecInterfaceGoHome(QdExecContext &ctx, QdCard *card) {
   QdStack *current = QdStackGetDefault();
   if (card != nullptr && current != nullptr && current != StackOfCard(card)) {
     QdObjectHandle held(current);
     current->close();
-    if (held.isValid()) CloseAndMaybeDestroy(current);
+    if (held.isValid()) current->scheduleDestruction();
   }
   GoCore(ctx, card, nullptr, kQdStackModeDefault, false, kQdGoVisibilityUnchanged);
 }

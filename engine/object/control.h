@@ -80,6 +80,10 @@ class QdControl : public QdObject {
   virtual void setMargins(const QdControlMargins &margins);
   void deselect() override;
 
+  // Drops the per-card data of cards that no longer show the control; controls that keep no
+  // per-card data have nothing to drop.
+  virtual void pruneCardData() {}
+
   // Lookups over a card's or group's children; groups recurse.
   virtual bool setFocusTarget(QdObject *object) { return object == this; }
   virtual QdControl *findByNumber(QdChunkType type, int16_t *io_count);

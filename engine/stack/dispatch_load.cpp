@@ -189,6 +189,7 @@ void QdDispatch::addLoadedStack(QdStringRef path, QdStack **x_stack) {
   if (loaded == nullptr) {
     stack->parent = DefaultParent(this, nullptr);
     addStack(stack);
+    stack->openForSubstack(false);
     if (gBehaviorReferenceLoaded) {
       stack->resolveBehaviors();
       stack->stackFlags |= kQdStackStateBehaviorsPending;

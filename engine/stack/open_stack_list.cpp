@@ -10,6 +10,7 @@
 QdStackList gOpenStacks(true);
 QdStackList gStacksToDestroy(false);
 QdObjectHandle gTopStack;
+QdObjectHandle gLastTopLevelStack;
 bool gRaisePalettes = true;
 void (*gAcceleratorActivate)(QdObject *button, uint32_t key) = nullptr;
 
@@ -303,4 +304,14 @@ QdObject *QdStackList::findMenuMnemonicButton(uint32_t character) const {
     }
   }
   return nullptr;
+}
+
+void QdStackListForgetStack(QdStack *stack) {
+  if (gTopStack.refersTo(stack)) {
+    gTopStack.reset();
+    gOpenStacks.reorder(nullptr);
+  }
+  if (gLastTopLevelStack.refersTo(stack)) gLastTopLevelStack = gTopStack;
+  if (gDefaultStack.refersTo(stack) && !gDefaultStack.refersTo(gLastTopLevelStack.get()))
+    gDefaultStack = gLastTopLevelStack;
 }

@@ -90,6 +90,8 @@ extern QdStackList gOpenStacks;
 extern QdStackList gStacksToDestroy;
 // The frontmost stack of the lowest mode: the one keyboard commands and "this stack" mean.
 extern QdObjectHandle gTopStack;
+// The stack last opened as a document window (modes 1 and 2).
+extern QdObjectHandle gLastTopLevelStack;
 // "raisepalettes": palettes stay in front of the other stacks.
 extern bool gRaisePalettes;
 // How a button performs its action for a key; buttons install it. Until they do, no

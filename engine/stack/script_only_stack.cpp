@@ -117,7 +117,7 @@ QdIoStatus QdStackFileReadScriptOnlyStack(QdStringRef file_name, QdFileHandle *s
   QdStack *stack = QdParseScriptOnlyStack(QdDataGetBytePtr(data), QdDataGetLength(data));
   if (stack == nullptr) return kQdIoStatusNormal;
   if (parent != nullptr) stack->parent = parent;
-  if (file_name != nullptr) stack->fileName = QdAutoRef<QdStringRef>::Retained(file_name);
+  if (file_name != nullptr) stack->setFileName(file_name);
   stack->flags &= ~kQdObjectFlagVisible;
   *r_stack = stack;
   return kQdIoStatusNormal;
@@ -162,6 +162,6 @@ QdIoStatus QdStackFileSaveScriptOnlyStack(QdStack *stack, QdStringRef path,
     QdOsDeleteFile(temporary);
     return Fail("error writing stack script file", r_message);
   }
-  stack->fileName = target;
+  stack->setFileName(target);
   return kQdIoStatusNormal;
 }

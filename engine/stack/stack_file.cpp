@@ -57,7 +57,7 @@ QdIoStatus QdStackFileReadStack(QdStringRef file_name, QdFileHandle *stream, QdO
 
   QdStack *stack = new QdStack;
   if (parent != nullptr) stack->parent = parent;
-  if (file_name != nullptr) stack->fileName = QdAutoRef<QdStringRef>::Retained(file_name);
+  if (file_name != nullptr) stack->setFileName(file_name);
   QdRecordClearLoadMessage();
   {
     QdIoKeyCacheScope keys;
@@ -147,6 +147,6 @@ QdIoStatus QdStackFileSave(QdStack *stack, QdStringRef path, uint32_t version,
     QdOsDeleteFile(temporary);
     return Fail("can't open stack file", r_message);
   }
-  stack->fileName = target;
+  stack->setFileName(target);
   return kQdIoStatusNormal;
 }

@@ -1,5 +1,5 @@
 // Stacks: construction with the defaults of a new stack, ownership of cards, controls and
-// substacks, look-up by id, shared groups, deletion and the stack-files text.
+// substacks, look-up by id, shared groups and the stack-files text.
 #include "engine/stack/stack_object.h"
 
 #include <algorithm>
@@ -31,19 +31,9 @@ QdStack::~QdStack() {
   QdDeleteObjectRing(&audioClips);
   QdDeleteObjectRing(&videoClips);
   delete linkAttributes;
-}
-
-bool QdStack::deleteObject(bool check) {
-  // Every substack must agree before any is deleted, so a refusal changes nothing.
-  if (check) {
-    for (QdStack *substack : QdListRange<QdStack>(substacks))
-      if (!substack->isDeletable()) return false;
-  }
-  QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));
-  // A main stack leaves the dispatcher's ring now: parking it for destruction relinks its node,
-  // which would carry the other main stacks along.
-  if (gDispatch != nullptr) gDispatch->removeStack(this);
-  return true;
+  // Marked as going, so the open stacks do not make it the top stack again.
+  setStateFlag(true, kQdStackStateBeingDeleted);
+  QdStackListForgetStack(this);
 }
 
 void QdStack::appendCard(QdCard *card) {

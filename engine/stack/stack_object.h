@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -85,6 +86,17 @@ enum : uint32_t {
   kQdStackStateBehaviorSource = 0x800000,
   kQdStackStateFullscreen = 0x1000000,
 };
+// Bit of stackFlags while a main stack is held open for its substacks.
+constexpr uint32_t kQdStackStateHeldForSubstacks = 0x400000;
+
+// Persistent flag bits of stacks that deletion reads.
+enum : uint32_t {
+  kQdStackFlagCantDelete = 0x4000,
+  kQdStackFlagDestroyWindow = 0x10000000,
+  kQdStackFlagDestroyStack = 0x20000000,
+};
+// Run-time state bit of a stack whose window came from elsewhere and is not its to destroy.
+constexpr uint32_t kQdStackStateForeignWindow = 0x200000;
 
 struct QdLinkAttributes {
   QdColor linkColor = {0, 0, 0};
@@ -113,9 +125,20 @@ class QdStack : public QdObject {
  public:
   QdStack();
   ~QdStack() override;
-  // Copies (clone, paste) come with the commands that make them; until then none is made
-  // by accident, which would share the owned lists.
-  QdStack(const QdStack &) = delete;
+  // A copy (stack_copy.cpp): the id counter, the stack's own fields and copies of its controls
+  // and cards under the same ids; closed, with no substacks, window or file name. An unnamed
+  // source gives a copy named from the time: "Stack <seconds>", then "Stack <seconds>.2",
+  // ".3" ... for more copies in the same second. Clips are not copied.
+  QdStack(const QdStack &source);
+  // A new stack copied from this one (the template stack or any pattern), owned by the
+  // dispatcher's first stack and added to the main stacks; unless it copies a template that
+  // was placed away from (0, 0), it is centred on the default stack and moved gNewStackOffset
+  // right and down. "newStack" goes to it; null when a handler deleted it.
+  QdStack *newStack();
+  // A stack from the clipboard joins the main stacks, renamed "Copy of <name>", then
+  // "Copy (2) of <name>" ... ("Unnamed" for no name) while its name is taken; it is centred
+  // on the default stack and opened.
+  void paste() override;
 
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }
@@ -271,6 +294,61 @@ class QdStack : public QdObject {
   // Marks the groups that stand on no card or on more than one as shared.
   void markSharedGroups();
 
+  // Deletion by a script or the user (stack_deletion.cpp): after the checks, the substacks go,
+  // "deleteStack" goes to the current card and the stack leaves every list; the caller
+  // schedules the deletion.
+  bool isDeletable() override { return isDeletable(false); }
+  // False with execution error 347 (the stack's long name as hint) unless the stack has a live
+  // owner, runs no handler, is not the dispatcher's first stack nor a menu's, every card may go
+  // and no control or substack runs a handler; with userAction its cantDelete must be clear.
+  bool isDeletable(bool userAction);
+  void removeReferences() override;
+  // After a close: the main stack (never a panel stack) goes to the stacks to destroy when it
+  // asks to be destroyed, is closed, is not the dispatcher's first stack and has no substack
+  // open.
+  void scheduleDestruction();
+  // Keeps a main stack's resources alive while a substack is open: with substacks (or force)
+  // the stack's first open is done once more without counting; the close undoes it.
+  void openForSubstack(bool force);
+  void closeForSubstack(bool force);
+
+  // Walks (stack_walks.cpp). The callback runs on the stack, then on each substack, stopping
+  // at the first false; the child-window walk runs it on each substack whose window this
+  // stack's window owns (dropping handles that no longer resolve).
+  bool forEachInTree(bool (*callback)(QdStack *stack, void *data), void *data);
+  bool forEachChildWindowStack(bool (*callback)(QdStack *stack, void *data), void *data);
+  // Every control drops the per-card data of cards that are gone; then each substack compacts.
+  void compact();
+  // Whether the card with that id (else the current card when its id matches) shows the
+  // control.
+  bool cardContainsControl(uint32_t cardId, uint32_t controlId);
+  // Sends (stack_save_request.cpp) "saveStackRequest" to the current card; only when no handler took it (it passed or
+  // was not handled) is the stack, or a substack's main stack, saved by the dispatcher. 0 when
+  // a handler kept the save, else the save's status.
+  uint32_t saveWithRequest(QdStringRef path, uint32_t version);
+
+  // The tool that applies to the object (stack_queries.cpp): help always; browse in any mode
+  // but the editable top level; there the pointer only for objects that may be selected.
+  uint32_t getEffectiveTool(QdObject *object);
+  // Sets or clears bits of stackFlags; whether they changed.
+  bool changeStackFlag(bool set, uint32_t bits);
+  // The flag and state bits as the engine asks them: hcAddressing, cantModify, hcStack, the
+  // style (bits 0-2 of the flags) and iconified.
+  bool getHcAddressing() const;
+  bool getCantModify() const;
+  bool isHcStack() const;
+  uint32_t getStyle() const;
+  bool isIconified() const;
+  int32_t getVerticalScroll() const { return verticalScroll; }
+  // Headless no stack has a window.
+  bool hasWindow() const { return false; }
+  void *getWindow() const { return nullptr; }
+  // The stack's own setting (1 shown, another value hidden), else the engine-wide one (0).
+  bool showsInvisibleObjects() const;
+  // Stores the setting. Drawn with a window, the stack would be drawn again when the answer
+  // changed; headless nothing is drawn.
+  void setShowInvisibles(uint8_t value);
+
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   // Reads the record after its tag, up to the first tag that is not a child's.
   QdIoStatus loadStackRecord(QdFileHandle *stream, uint32_t version, uint8_t tag);
@@ -409,8 +487,24 @@ extern QdFieldSearchServices *gFieldSearchServices;
 // The field holding the text the last find found.
 extern QdObjectHandle gFoundField;
 
+// The engine's current tool and the engine-wide showInvisibles setting. The execution library
+// points the tool at its own setting when it starts; until then it reads browse (1).
+extern uint32_t *gStackCurrentTool;
+extern bool gShowInvisibles;
+// How far right and down from the default stack's centre a new stack lands.
+extern int32_t gNewStackOffset;
+// The clock, in whole seconds, that unnamed copies are named from.
+extern time_t (*gStackCopyClock)();
+// The template stack new stacks copy; empty until start-up makes one.
+extern QdObjectHandle gTemplateStack;
+
 // The card reached through a go that asked for dynamic paths.
 extern QdObjectHandle gDynamicCard;
+
+// A stack that goes away leaves the top stack (found again among the open stacks), the last
+// top-level stack (which becomes the top stack) and the default stack (which becomes the last
+// top-level stack).
+void QdStackListForgetStack(QdStack *stack);
 
 // The stack the object belongs to through its owners (itself for a stack), else null.
 QdStack *QdObjectFindStack(QdObject *object);

@@ -29,14 +29,11 @@ enum : uint16_t {
 };
 
 enum : uint32_t {
-  kQdStackFlagCantDelete = 0x4000,
   kQdStackFlagAlwaysBuffer = 0x8000,
   kQdStackFlagCantAbort = 0x10000,
   kQdStackFlagHcAddressing = 0x400000,
   kQdStackFlagHcStack = 0x800000,
   kQdStackFlagFormatForPrinting = 0x8000000,
-  kQdStackFlagDestroyWindow = 0x10000000,
-  kQdStackFlagDestroyStack = 0x20000000,
   kQdStackStateEditMenus = 0x8000000,
   kQdStackStateMacCharset = 0x10000000,
   kQdStackModifiedMark = 0x200000,
@@ -484,14 +481,12 @@ void GetShowInvisibles(QdExecContext *, void *reference, void *r_value) {
 }
 
 void GetEffectiveShowInvisibles(QdExecContext *, void *reference, void *r_value) {
-  QdStack *stack = Self(reference);
-  *static_cast<bool *>(r_value) =
-      stack->showInvisibles == 0 ? stack->showsInvisibleObjects() : stack->showInvisibles == 1;
+  *static_cast<bool *>(r_value) = Self(reference)->showsInvisibleObjects();
 }
 
 void SetShowInvisibles(QdExecContext *, void *reference, const void *value) {
   const bool *on = static_cast<const bool *>(value);
-  Self(reference)->showInvisibles = on == nullptr ? 0 : *on ? 1 : 2;
+  Self(reference)->setShowInvisibles(on == nullptr ? 0 : *on ? 1 : 2);
 }
 
 }  // namespace

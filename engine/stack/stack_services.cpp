@@ -39,6 +39,18 @@ class StackServices final : public QdStackServices {
     QdStack *s = AsStack(stack);
     return s != nullptr ? s->fileName.get() : nullptr;
   }
+  bool getHcAddressing(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr && s->getHcAddressing();
+  }
+  bool showsInvisibleObjects(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr ? s->showsInvisibleObjects() : gShowInvisibles;
+  }
+  uint32_t getEffectiveTool(QdObject *stack, QdObject *object) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr ? s->getEffectiveTool(object) : 1;
+  }
   bool isMainStack(QdObject *stack) override {
     QdStack *s = AsStack(stack);
     return s != nullptr && gDispatch != nullptr && gDispatch->hasStack(s);

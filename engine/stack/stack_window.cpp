@@ -5,6 +5,7 @@
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/open_stack_list.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -92,6 +93,8 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   }
 
   mode = newMode;
+  if (mode == kQdStackModeTopLevelEditable || mode == kQdStackModeTopLevel)
+    gLastTopLevelStack = this;
   if (parentStack != nullptr) parentWindowStack = parentStack;
   // A stack with substacks is held open for them: its first open did the object's work.
   if (substacks != nullptr)

@@ -353,6 +353,8 @@ TEST_F(StackFile, SharedGroupsAndIds) {
 
 TEST_F(StackFile, DeletingSubstacksIsAllOrNothing) {
   StackPtr stack(new QdStack);
+  QdStack owner;
+  stack->parent = &owner;
   QdStack *first = new QdStack, *second = new QdStack;
   stack->appendSubstack(first);
   stack->appendSubstack(second);
