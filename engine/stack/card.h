@@ -88,6 +88,13 @@ class QdCard : public QdObject {
   // Takes the control's entry out; when the card is open the control closes and its stack
   // becomes its owner. False when the card has no entry for it.
   bool removeControlEntry(QdObject *control);
+  // The control joins the stack and shows directly below `above` (at the top when above is
+  // null or not on the card).
+  void addControl(QdObject *control, QdObject *above) override;
+  // The control leaves the card and the stack.
+  void removeControl(QdObject *control) override;
+  // Moves the control's entry directly below `above` (the top for null).
+  void relayerControl(QdObject *control, QdObject *above) override;
   // Moves one of the card's own controls to the layer: 1 the bottom, beyond the last the top.
   // False when the card is closed or the control lies in a group or on another card.
   bool setControlLayer(QdObject *control, uint32_t layer);

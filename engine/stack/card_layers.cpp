@@ -145,6 +145,32 @@ bool QdCard::removeControlEntry(QdObject *control) {
   return true;
 }
 
+void QdCard::addControl(QdObject *control, QdObject *above) {
+  QdStack *stack = getStackObject();
+  if (stack != nullptr) stack->appendControl(control);
+  control->parent = this;
+  QdCardObjectEntry *entry = new QdCardObjectEntry;
+  entry->controlId = control->id;
+  entry->control = control;
+  entry->card = this;
+  InsertBelow(&objects, entry, above != nullptr ? findEntryForControl(above) : nullptr);
+}
+
+void QdCard::removeControl(QdObject *control) {
+  if (QdCardObjectEntry *entry = findEntryForControl(control))
+    delete entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  if (QdStack *stack = getStackObject()) stack->removeControl(control);
+}
+
+void QdCard::relayerControl(QdObject *control, QdObject *above) {
+  QdCardObjectEntry *entry = findEntryForControl(control);
+  if (entry == nullptr || control == above) return;
+  QdCardObjectEntry *above_entry = above != nullptr ? findEntryForControl(above) : nullptr;
+  if (above_entry == NextEntry(objects, entry)) return;
+  entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  InsertBelow(&objects, entry, above_entry);
+}
+
 bool QdCard::setControlLayer(QdObject *control, uint32_t layer) {
   // Controls inside groups keep their place within the group.
   if (openCount == 0 || control->getOwner() != this) return false;

@@ -1,5 +1,6 @@
-// Opening and closing a card, copies of cards with and without their controls, within a stack and into another, new cards
-// that take the current card's backgrounds, and deleting a card that shares a background.
+// Opening and closing a card; copies of cards with and without their controls, within a stack
+// and into another; new cards that take the current card's backgrounds; and deleting a card
+// that shares a background.
 #include <gtest/gtest.h>
 
 #include <string>

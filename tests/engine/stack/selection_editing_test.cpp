@@ -118,6 +118,10 @@ TEST_F(SelectionEditing, ADragFollowsThePrimaryObjectsSnappedStep) {
   QdObject *a = Named("a"), *b = Named("b"), *c = Named("c");
   a->rect.x = 2;
   c->flags |= kQdObjectFlagLockLocation;
+  QdGroup *inside = NewGroup(stack_, "inside");
+  inside->rect = {22, 2, 4, 4};
+  static_cast<QdGroup *>(b)->appendControl(inside);
+  b->rect.x = 20;
   gSelection.add(a, false);
   gSelection.add(b, false);
   gSelection.add(c, false);
@@ -126,6 +130,7 @@ TEST_F(SelectionEditing, ADragFollowsThePrimaryObjectsSnappedStep) {
   gSelection.dragTo(13, 10);
   EXPECT_EQ(a->rect.x, 8);
   EXPECT_EQ(b->rect.x, 26);
+  EXPECT_EQ(inside->rect.x, 28) << "a group's children move with it";
   EXPECT_EQ(c->rect.x, 40) << "locked";
   ASSERT_TRUE(gSelection.endDrag());
   EXPECT_EQ(QdUndoListGetFirstRecord(&gUndoList)->first, 6);
@@ -262,6 +267,36 @@ TEST_F(SelectionEditing, SettingALayerMovesTheControl) {
   EXPECT_FALSE(card_->setControlLayer(a, 1)) << "a closed card";
 }
 
+TEST_F(SelectionEditing, ControlsAreAddedAndMovedBelowTheControlNamed) {
+  QdObject *a = Named("a"), *b = Named("b"), *c = Named("c");
+  card_->relayerControl(c, a);
+  EXPECT_EQ(Layers(), "cab");
+  card_->relayerControl(c, nullptr);
+  EXPECT_EQ(Layers(), "abc");
+  QdGroup *d = NewGroup(stack_, "d");
+  card_->addControl(d, b);
+  EXPECT_EQ(Layers(), "adbc");
+  EXPECT_EQ(d->getOwner(), card_);
+  card_->removeControl(d);
+  EXPECT_EQ(Layers(), "abc");
+  delete d;
+
+  // The same inside a group, which follows its children.
+  QdGroup *outer = static_cast<QdGroup *>(a);
+  QdGroup *first = NewGroup(stack_, "first"), *second = NewGroup(stack_, "second");
+  first->rect = {0, 0, 10, 10};
+  second->rect = {50, 0, 10, 10};
+  outer->addControl(second, nullptr);
+  outer->addControl(first, second);
+  EXPECT_EQ(outer->children, first);
+  EXPECT_EQ(outer->rect.width, 68) << "around both children and the margins";
+  outer->relayerControl(first, nullptr);
+  EXPECT_EQ(outer->children, second);
+  outer->removeControl(first);
+  EXPECT_EQ(outer->rect.width, 18);
+  delete first;
+}
+
 TEST_F(SelectionEditing, DuplicatingAGroupKeepsOrRenewsChildIds) {
   QdGroup *a = static_cast<QdGroup *>(Named("a"));
   QdGroup *inner = NewGroup(stack_, "inner");
@@ -277,11 +312,13 @@ TEST_F(SelectionEditing, DuplicatingAGroupKeepsOrRenewsChildIds) {
   EXPECT_EQ(kept_inner->getOwner(), kept);
   delete kept;
 
+  // A placed duplicate lands offset with everything inside it, and takes new ids.
   QdControl *placed = a->clone(true, 11, false);
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->rect.x, a->rect.x + int32_t(gDuplicateOffset));
   EXPECT_EQ(Layers(), "abca");
   QdGroup *placed_inner = static_cast<QdGroup *>(static_cast<QdGroup *>(placed)->children);
+  EXPECT_EQ(placed_inner->children->rect.x, deepest->rect.x + int32_t(gDuplicateOffset));
   EXPECT_NE(placed_inner->id, inner->id);
   EXPECT_NE(placed_inner->children->id, 0u);
 }
