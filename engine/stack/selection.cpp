@@ -331,6 +331,7 @@ bool QdSelectionList::group(uint16_t line, uint16_t column, QdGroup **r_group) {
   QdObject *first = entries_ != nullptr ? entries_->object.get() : nullptr;
   if (first == nullptr || !first->isControl()) return true;
   QdObject *owner = first->getOwner();
+  if (owner == nullptr) return true;
   for (QdSelectionEntry *entry : QdListRange<QdSelectionEntry>(entries_)) {
     QdObject *object = entry->object.get();
     if (object->getChunkType() == kQdChunkTypeGroup && static_cast<QdGroup *>(object)->isShared()) {

@@ -98,6 +98,9 @@ TEST_F(SelectionEditing, ARefusedDeletionDeletesNothing) {
   EXPECT_EQ(Layers(), "abc");
   EXPECT_EQ(QdUndoListGetFirstObject(&gUndoList), nullptr);
   EXPECT_NE(ExecErrors().find("347"), std::string::npos);
+  gExecErrors->clear();
+  EXPECT_FALSE(gSelection.deleteQuietly());
+  EXPECT_EQ(ExecErrors(), "") << "quiet";
 }
 
 TEST_F(SelectionEditing, DeletingAGroupTakesItsChildrenAlongAndUndoGivesThemBack) {
@@ -186,6 +189,31 @@ TEST_F(SelectionEditing, GroupingMakesOneGroupAtTheLowestLayer) {
   EXPECT_EQ(gSelection.getFirst(), group);
   EXPECT_EQ(group->rect.x, 16) << "around b and c, grown by the margins";
   EXPECT_NE(group->id, 0u);
+}
+
+TEST_F(SelectionEditing, GroupingReusesAnUngroupedGroupBeforeCopyingTheTemplate) {
+  QdGroup *template_group = new QdGroup;
+  template_group->setNameFromCString("template");
+  gTemplateGroup = template_group;
+  QdGroup *left_over = new QdGroup;
+  left_over->setNameFromCString("left over");
+  left_over->appendTo(reinterpret_cast<QdListNode **>(&gUngroupedGroups));
+  struct Case {
+    const char *control;
+    const char *expected;
+  } cases[] = {{"b", "left over"}, {"c", "template"}};
+  for (const auto &[control, expected] : cases) {
+    gSelection.selectOnly(Named(control));
+    QdGroup *group = nullptr;
+    ASSERT_TRUE(gSelection.group(1, 1, &group));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Utf8(QdNameGetString(group->name)), expected);
+    EXPECT_EQ(group->getStack().get(), stack_);
+    if (group != left_over) EXPECT_NE(group, template_group);
+  }
+  EXPECT_EQ(gUngroupedGroups, nullptr);
+  gTemplateGroup = nullptr;
+  delete template_group;
 }
 
 TEST_F(SelectionEditing, GroupingRefusalsLeaveTheSelectionAlone) {
