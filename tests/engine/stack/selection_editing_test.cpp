@@ -90,6 +90,16 @@ TEST_F(SelectionEditing, DeletingTwoGroupsUndoesAndRedoes) {
   EXPECT_EQ(Layers(), "abc");
 }
 
+TEST_F(SelectionEditing, AControlWhoseCardWentStaysDeletedOnUndo) {
+  QdObject *a = Named("a");
+  gSelection.add(a, false);
+  ASSERT_TRUE(gSelection.deleteObjects());
+  a->parent.reset();
+  ASSERT_TRUE(QdUndoListUndo(&gUndoList));
+  EXPECT_EQ(QdUndoListGetFirstRecord(&gUndoList)->kind, kQdUndoDelete) << "still owned by undo";
+  EXPECT_EQ(Layers(), "bc");
+}
+
 TEST_F(SelectionEditing, ARefusedDeletionDeletesNothing) {
   Named("c")->flags |= kQdGroupFlagCantDelete;
   gSelection.add(Named("a"), false);
