@@ -53,6 +53,9 @@ class QdCard : public QdObject {
   // stack, and joins it after its current card. Without controls but with new ids it is a new
   // card showing the current card's backgrounds.
   QdCard *clone(bool newIds, bool copyControls, QdStack *target);
+  // A card read from a blob joins the default stack after its current card, with new ids for
+  // itself and every control it brought; nothing happens when that stack cannot be modified.
+  void paste() override;
   // Takes the card out of its stack; its shared groups stay in the stack and its other
   // controls are scheduled for deletion. The card itself is left to the caller.
   bool deleteObject(bool check) override;
