@@ -42,6 +42,8 @@ QdControl *QdGroup::findByName(QdChunkType type, QdStringRef searched) {
 
 QdControl *QdGroup::findById(QdChunkType type, uint32_t controlId, bool alternate) {
   if (QdControl *found = QdControl::findById(type, controlId, alternate)) return found;
+  // An exact id search reaches inside groups only for images.
+  if (!alternate && type != kQdChunkTypeImage) return nullptr;
   for (QdObject *child : QdListRange<QdObject>(children)) {
     if (!child->isControl()) continue;
     if (QdControl *found = static_cast<QdControl *>(child)->findById(type, controlId, alternate))

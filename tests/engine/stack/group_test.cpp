@@ -122,6 +122,9 @@ TEST_F(GroupTest, DescendantsAreCountedInPreOrderWithoutTheGroupAsked) {
       {group_->findChildById(b->id, kQdChunkTypeButton), b},
       {group_->findChildById(77, kQdChunkTypeControl), d},
       {group_->findChildById(inner->id, kQdChunkTypeButton), nullptr},
+      // Without alternate ids a group looks inside itself for images only.
+      {group_->findById(kQdChunkTypeButton, b->id, false), nullptr},
+      {group_->findById(kQdChunkTypeButton, b->id, true), b},
   };
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(cases[i].found, cases[i].expected) << "case " << i;
