@@ -138,6 +138,11 @@ class QdGroup : public QdControl {
   QdControl *findByName(QdChunkType type, QdStringRef searched) override;
   QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate) override;
   bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
+  // A group with children is in a rectangle when one of its children is; an empty one is in
+  // every tool but browse.
+  bool isInRectangle(const QdRectangle &area) override;
+  // The topmost child under the point, else the group itself when it is opaque.
+  QdControl *findControlAtPoint(int32_t x, int32_t y) override;
 
   // Mouse, focus and radio behaviour (group_mouse.cpp). A group takes a mouse move when one of
   // its children does, and losing the mouse it lets its mouse child go.
