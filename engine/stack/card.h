@@ -86,6 +86,8 @@ class QdCard : public QdObject {
   QdObject *getControlByLayer(uint32_t layer);
   // The control's layer number; 0 when the card does not show it.
   uint32_t getLayerOfControl(const QdObject *control);
+  // The topmost control under the point, else the card itself.
+  QdObject *findControlAtPoint(int32_t x, int32_t y);
   // Shows the control at the top; it opens when the card is open.
   void appendControl(QdObject *control);
   // Takes the control's entry out; when the card is open the control closes and its stack

@@ -127,6 +127,26 @@ uint32_t QdCard::getLayerOfControl(const QdObject *control) {
   return 0;
 }
 
+QdObject *QdCard::findControlAtPoint(int32_t x, int32_t y) {
+  if (objects != nullptr) {
+    QdCardObjectEntry *entry = static_cast<QdCardObjectEntry *>(objects->getPrev());
+    while (true) {
+      QdObject *top = resolveEntry(entry);
+      QdControl *control = top != nullptr ? top->asControl() : nullptr;
+      if (control != nullptr) {
+        // A control seen on this card counts as this card's.
+        if (control->getOwner() == nullptr ||
+            control->getOwner()->getChunkType() == kQdChunkTypeStack)
+          control->parent = this;
+        if (QdControl *found = control->findControlAtPoint(x, y)) return found;
+      }
+      if (entry == objects) break;
+      entry = static_cast<QdCardObjectEntry *>(entry->getPrev());
+    }
+  }
+  return this;
+}
+
 void QdCard::appendControl(QdObject *control) {
   control->parent = this;
   QdCardObjectEntry *entry = appendEntry(control->id);

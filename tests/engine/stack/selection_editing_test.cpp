@@ -305,6 +305,16 @@ TEST_F(SelectionEditing, SettingALayerMovesTheControl) {
   EXPECT_FALSE(card_->setControlLayer(a, 1)) << "a closed card";
 }
 
+TEST_F(SelectionEditing, APointFindsTheTopmostControlOrTheCard) {
+  QdObject *a = Named("a"), *b = Named("b");
+  a->flags |= kQdObjectFlagOpaque;
+  b->flags |= kQdObjectFlagOpaque;
+  b->rect.x = 5;
+  EXPECT_EQ(card_->findControlAtPoint(7, 5), b) << "b lies above a";
+  EXPECT_EQ(card_->findControlAtPoint(2, 5), a);
+  EXPECT_EQ(card_->findControlAtPoint(200, 5), card_);
+}
+
 TEST_F(SelectionEditing, ControlsAreAddedAndMovedBelowTheControlNamed) {
   QdObject *a = Named("a"), *b = Named("b"), *c = Named("c");
   card_->relayerControl(c, a);
