@@ -100,6 +100,22 @@ TEST_F(SelectionEditing, AControlWhoseCardWentStaysDeletedOnUndo) {
   EXPECT_EQ(Layers(), "bc");
 }
 
+TEST_F(SelectionEditing, UndoOnAClosedCardShowsTheControlOnce) {
+  card_->close();
+  stack_->currentCard = card_;
+  QdObject *b = Named("b");
+  for (QdObject *control : QdListRange<QdObject>(stack_->controls)) control->parent = stack_;
+  gSelection.add(b, false);
+  ASSERT_TRUE(gSelection.deleteObjects());
+  EXPECT_EQ(CountControls(), 2u);
+  ASSERT_TRUE(QdUndoListUndo(&gUndoList));
+  EXPECT_EQ(CountControls(), 3u);
+  uint32_t shown = 0;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card_->objects))
+    shown += entry->controlId == b->id;
+  EXPECT_EQ(shown, 1u) << "the entry the closed card kept is not doubled";
+}
+
 TEST_F(SelectionEditing, ARefusedDeletionDeletesNothing) {
   Named("c")->flags |= kQdGroupFlagCantDelete;
   gSelection.add(Named("a"), false);
