@@ -136,8 +136,9 @@ void QdControl::undo(QdUndoRecord *record) {
     }
     case kQdUndoDelete:
       reattachChildren();
-      gStackServices->restoreControl(this, uint16_t(record->first));
-      record->kind = kQdUndoUndelete;
+      // A control with nowhere to go stays deleted, and its record keeps owning it.
+      if (gStackServices->restoreControl(this, uint16_t(record->first)))
+        record->kind = kQdUndoUndelete;
       break;
     case kQdUndoUndelete:
       if (deleteObject(true)) record->kind = kQdUndoDelete;

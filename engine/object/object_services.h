@@ -54,8 +54,9 @@ class QdStackServices {
   // stack's controls, or out of its group; false when the card has no entry for it.
   virtual bool removeControlFromOwner(QdObject *control) { return true; }
   // Puts back a control whose deletion is undone: into its stack's controls and onto its
-  // owning card at the layer it had, selected without a message.
-  virtual void restoreControl(QdObject *control, uint32_t layer) {}
+  // owning card at the layer it had, selected without a message; false when it has no card
+  // to go back to.
+  virtual bool restoreControl(QdObject *control, uint32_t layer) { return false; }
   // Places a new control: appended to its owning group, else to its stack's controls and to
   // the card with that id (0: the stack's current card); a group's children get ids.
   virtual void placeControl(QdObject *control, uint32_t cardId) {}

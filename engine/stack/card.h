@@ -55,6 +55,9 @@ class QdCard : public QdObject {
   // stack, and joins it after its current card. Without controls but with new ids it is a new
   // card showing the current card's backgrounds.
   QdCard *clone(bool newIds, bool copyControls, QdStack *target);
+  // A card read from a blob joins the default stack after its current card, with new ids for
+  // itself and every control it brought; nothing happens when that stack cannot be modified.
+  void paste() override;
   // Takes the card out of its stack; its shared groups stay in the stack and its other
   // controls are scheduled for deletion. The card itself is left to the caller.
   bool deleteObject(bool check) override;
@@ -85,11 +88,20 @@ class QdCard : public QdObject {
   QdObject *getControlByLayer(uint32_t layer);
   // The control's layer number; 0 when the card does not show it.
   uint32_t getLayerOfControl(const QdObject *control);
+  // The topmost control under the point, else the card itself.
+  QdObject *findControlAtPoint(int32_t x, int32_t y);
   // Shows the control at the top; it opens when the card is open.
   void appendControl(QdObject *control);
   // Takes the control's entry out; when the card is open the control closes and its stack
   // becomes its owner. False when the card has no entry for it.
   bool removeControlEntry(QdObject *control);
+  // The control joins the stack and shows directly below `above` (at the top when above is
+  // null or not on the card).
+  void addControl(QdObject *control, QdObject *above) override;
+  // The control leaves the card and the stack.
+  void removeControl(QdObject *control) override;
+  // Moves the control's entry directly below `above` (the top for null).
+  void relayerControl(QdObject *control, QdObject *above) override;
   // Moves one of the card's own controls to the layer: 1 the bottom, beyond the last the top.
   // False when the card is closed or the control lies in a group or on another card.
   bool setControlLayer(QdObject *control, uint32_t layer);

@@ -1,5 +1,5 @@
-// Copies of cards (the new-card, copy and paste machinery) and the deletion of a card, which
-// keeps the shared groups that other cards may show.
+// Copies of cards (the new-card, copy and paste machinery), pasting a card read from a blob,
+// and the deletion of a card, which keeps the shared groups that other cards may show.
 #include "engine/stack/card.h"
 #include "engine/stack/group.h"
 #include "engine/stack/selection.h"
@@ -85,6 +85,39 @@ QdCard *QdCard::clone(bool newIds, bool copyControls, QdStack *target) {
   }
   if (openCount == 0) DropCachedHandles(this);
   return copy;
+}
+
+namespace {
+
+// Clears the ids inside a group so that the stack gives every descendant a new one.
+void ClearChildIds(QdObject *control) {
+  if (control->getChunkType() != kQdChunkTypeGroup) return;
+  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children)) {
+    child->id = 0;
+    ClearChildIds(child);
+  }
+}
+
+}  // namespace
+
+void QdCard::paste() {
+  QdObject *target = gDefaultStack.get();
+  if (target == nullptr || target->getChunkType() != kQdChunkTypeStack ||
+      target->getFlag(kQdStackFlagCantModify))
+    return;
+  QdStack *stack = static_cast<QdStack *>(target);
+  id = stack->allocateObjectId();
+  parent = stack;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *brought = entry->control.get();
+    QdControl *control = brought != nullptr ? brought->asControl() : nullptr;
+    if (control == nullptr) continue;
+    control->removeFrom(reinterpret_cast<QdListNode **>(&blobControls));
+    ClearChildIds(control);
+    JoinStack(stack, control, entry);
+    entry->control = control;
+  }
+  stack->insertCard(this);
 }
 
 bool QdCard::isDeletableChecking(bool checkCantDelete) {

@@ -127,6 +127,26 @@ uint32_t QdCard::getLayerOfControl(const QdObject *control) {
   return 0;
 }
 
+QdObject *QdCard::findControlAtPoint(int32_t x, int32_t y) {
+  if (objects != nullptr) {
+    QdCardObjectEntry *entry = static_cast<QdCardObjectEntry *>(objects->getPrev());
+    while (true) {
+      QdObject *top = resolveEntry(entry);
+      QdControl *control = top != nullptr ? top->asControl() : nullptr;
+      if (control != nullptr) {
+        // A control seen on this card counts as this card's.
+        if (control->getOwner() == nullptr ||
+            control->getOwner()->getChunkType() == kQdChunkTypeStack)
+          control->parent = this;
+        if (QdControl *found = control->findControlAtPoint(x, y)) return found;
+      }
+      if (entry == objects) break;
+      entry = static_cast<QdCardObjectEntry *>(entry->getPrev());
+    }
+  }
+  return this;
+}
+
 void QdCard::appendControl(QdObject *control) {
   control->parent = this;
   QdCardObjectEntry *entry = appendEntry(control->id);
@@ -143,6 +163,32 @@ bool QdCard::removeControlEntry(QdObject *control) {
     if (QdStack *stack = getStackObject()) control->parent = stack;
   }
   return true;
+}
+
+void QdCard::addControl(QdObject *control, QdObject *above) {
+  QdStack *stack = getStackObject();
+  if (stack != nullptr) stack->appendControl(control);
+  control->parent = this;
+  QdCardObjectEntry *entry = new QdCardObjectEntry;
+  entry->controlId = control->id;
+  entry->control = control;
+  entry->card = this;
+  InsertBelow(&objects, entry, above != nullptr ? findEntryForControl(above) : nullptr);
+}
+
+void QdCard::removeControl(QdObject *control) {
+  if (QdCardObjectEntry *entry = findEntryForControl(control))
+    delete entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  if (QdStack *stack = getStackObject()) stack->removeControl(control);
+}
+
+void QdCard::relayerControl(QdObject *control, QdObject *above) {
+  QdCardObjectEntry *entry = findEntryForControl(control);
+  if (entry == nullptr || control == above) return;
+  QdCardObjectEntry *above_entry = above != nullptr ? findEntryForControl(above) : nullptr;
+  if (above_entry == NextEntry(objects, entry)) return;
+  entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  InsertBelow(&objects, entry, above_entry);
 }
 
 bool QdCard::setControlLayer(QdObject *control, uint32_t layer) {

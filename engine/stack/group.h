@@ -38,6 +38,9 @@ enum : uint8_t {
 // Run-time state bit of a group while it announces a change of its rectangle made with
 // scrolling asked for; never stored.
 constexpr uint32_t kQdGroupStateRecomputing = 0x80;
+// Run-time state bit of a group while it sends "resizeControl", so the handler's own changes
+// of its rectangle send no second one.
+constexpr uint32_t kQdGroupStateResizing = 0x10000;
 
 constexpr int16_t kQdGroupDefaultMargin = 4;
 constexpr uint16_t kQdGroupDefaultScrollbarWidth = 20;
@@ -68,6 +71,17 @@ class QdGroup : public QdControl {
   // owner, at layerNumber when the owner is a card.
   void adoptChildren(QdObject *ring, QdObject *owner);
   bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  // A move takes the children along; a resize by the top or left edge alone keeps them where
+  // they are on screen by scrolling a group with scrollbars (group_rectangle.cpp).
+  void setRectangle(const QdRectangle &rectangle) override;
+  // The children open and close with the group; the first open lays the group out.
+  uint32_t open() override;
+  uint32_t close() override;
+  // Children placed directly below `above` (the top for null), taken out and moved; the
+  // group lays itself out again after each.
+  void addControl(QdObject *child, QdObject *above) override;
+  void removeControl(QdObject *child) override;
+  void relayerControl(QdObject *child, QdObject *above) override;
   void removeReferences() override;
   // The group and every child must be deletable; checkCantDelete also refuses a group whose
   // cantDelete is set.
@@ -123,6 +137,11 @@ class QdGroup : public QdControl {
   QdControl *findByName(QdChunkType type, QdStringRef searched) override;
   QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate) override;
   bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
+  // A group with children is in a rectangle when one of its children is; an empty one is in
+  // every tool but browse.
+  bool isInRectangle(const QdRectangle &area) override;
+  // The topmost child under the point, else the group itself when it is opaque.
+  QdControl *findControlAtPoint(int32_t x, int32_t y) override;
 
   // Mouse, focus and radio behaviour (group_mouse.cpp). A group takes a mouse move when one of
   // its children does, and losing the mouse it lets its mouse child go.

@@ -1,5 +1,6 @@
-// Copies of groups (clone, duplicate), the group command's adoption of a ring of controls, and
-// what deleting a group checks and drops.
+// Opening and closing a group with its children, copies of groups (clone, duplicate), the
+// group command's adoption of a ring of controls, the children placed, taken out and moved to
+// another layer, and what deleting a group checks and drops.
 #include "engine/stack/card.h"
 #include "engine/stack/group.h"
 #include "engine/stack/stack_object.h"
@@ -60,6 +61,59 @@ bool QdGroup::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *vi
   for (QdObject *child : QdListRange<QdObject>(children))
     if (!child->visit(options, part, visitor)) return false;
   return true;
+}
+
+namespace {
+
+// Puts the child directly below `above` among the children, or at the top for null.
+void InsertChild(QdObject **children, QdObject *child, QdObject *above) {
+  QdListNode **list = reinterpret_cast<QdListNode **>(children);
+  if (above == nullptr || above->getOwner() != child->getOwner())
+    child->appendTo(list);
+  else if (above == *children)
+    child->insertAtFront(list);
+  else
+    child->insertBefore(above);
+}
+
+}  // namespace
+
+void QdGroup::addControl(QdObject *child, QdObject *above) {
+  child->parent = this;
+  InsertChild(&children, child, above);
+  computeBounds(false);
+}
+
+void QdGroup::removeControl(QdObject *child) {
+  child->removeFrom(reinterpret_cast<QdListNode **>(&children));
+  computeBounds(false);
+}
+
+void QdGroup::relayerControl(QdObject *child, QdObject *above) {
+  QdListNode *next = child->getNext() != children ? child->getNext() : nullptr;
+  if (child == above || next == above) return;
+  child->removeFrom(reinterpret_cast<QdListNode **>(&children));
+  InsertChild(&children, child, above);
+  computeBounds(false);
+}
+
+uint32_t QdGroup::open() {
+  const uint32_t count = QdControl::open();
+  for (QdObject *child : QdListRange<QdObject>(children)) child->open();
+  if (count == 1) {
+    mousePressed = 0;
+    keyFocusChild = nullptr;
+    lastFocusedChild = nullptr;
+    pendingFocusChild = nullptr;
+    computeBounds(false);
+  }
+  return count;
+}
+
+uint32_t QdGroup::close() {
+  if (openCount == 0) return 0;
+  for (QdObject *child : QdListRange<QdObject>(children)) child->close();
+  return QdControl::close();
 }
 
 void QdGroup::removeReferences() {

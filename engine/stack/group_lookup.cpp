@@ -1,7 +1,9 @@
 // The look-ups of a group's descendants that chunk expressions use: by ordinal or number,
 // counting in pre-order (a nested group before its own children, the group asked never
-// counted), by id (the alternate id too) and by name.
+// counted), by id (the alternate id too) and by name; and the hit tests by rectangle and by
+// point.
 #include "engine/object/number_text.h"
+#include "engine/object/rectangle.h"
 #include "engine/stack/group.h"
 #include "engine/stack/stack_object.h"
 
@@ -42,6 +44,8 @@ QdControl *QdGroup::findByName(QdChunkType type, QdStringRef searched) {
 
 QdControl *QdGroup::findById(QdChunkType type, uint32_t controlId, bool alternate) {
   if (QdControl *found = QdControl::findById(type, controlId, alternate)) return found;
+  // An exact id search reaches inside groups only for images.
+  if (!alternate && type != kQdChunkTypeImage) return nullptr;
   for (QdObject *child : QdListRange<QdObject>(children)) {
     if (!child->isControl()) continue;
     if (QdControl *found = static_cast<QdControl *>(child)->findById(type, controlId, alternate))
@@ -102,4 +106,28 @@ QdControl *QdGroup::findChildByName(QdStringRef childName, QdChunkType type) {
       return found;
   }
   return nullptr;
+}
+
+bool QdGroup::isInRectangle(const QdRectangle &area) {
+  if (!QdControl::isInRectangle(area)) return false;
+  if (children == nullptr) return getEffectiveTool() != kQdToolNumberBrowse;
+  for (QdObject *child : QdListRange<QdObject>(children))
+    if (child->isControl() && static_cast<QdControl *>(child)->isInRectangle(area)) return true;
+  return false;
+}
+
+QdControl *QdGroup::findControlAtPoint(int32_t x, int32_t y) {
+  if (isIgnoringMouse() || !QdRectangleContainsPoint(rect, x, y)) return nullptr;
+  if (children != nullptr) {
+    // From the top down: the last child is the topmost.
+    QdObject *child = static_cast<QdObject *>(children->getPrev());
+    while (true) {
+      if (child->isControl())
+        if (QdControl *found = static_cast<QdControl *>(child)->findControlAtPoint(x, y))
+          return found;
+      if (child == children) break;
+      child = static_cast<QdObject *>(child->getPrev());
+    }
+  }
+  return getFlag(kQdObjectFlagOpaque) ? this : nullptr;
 }

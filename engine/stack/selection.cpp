@@ -213,7 +213,8 @@ void QdSelectionList::dragTo(int16_t x, int16_t y) {
         if (clone != nullptr) {
           clone->setFlag(false, kQdObjectFlagLockLocation);
           clone->takeMouseFocus(clone);
-          constexpr uint32_t kMoved = uint32_t(kQdControlStateMoving) | uint32_t(kQdObjectStatePressed);
+          constexpr uint32_t kMoved =
+              uint32_t(kQdControlStateMoving) | uint32_t(kQdObjectStatePressed);
           clone->setStateFlag(true, object->getState() & kMoved);
           object->setStateFlag(false, kMoved);
         }
@@ -287,7 +288,8 @@ bool QdSelectionList::copyOrCut(bool cut) {
   const std::vector<QdObjectHandle> selected = copyHandles();
   QdObjectHandle stack(StackOf(selected.front().get()));
   QdObjectBlobWriter writer(true);
-  for (const QdObjectHandle &handle : selected) writer.writeObject(handle.get(), CardIdOf(handle.get()));
+  for (const QdObjectHandle &handle : selected)
+    writer.writeObject(handle.get(), CardIdOf(handle.get()));
   QdAutoRef<QdDataRef> data;
   const bool written = !writer.hasFailed() && writer.takeData(&data) && QdDataGetLength(data) != 0;
   if (!written || !gClipboard->lockAndPull()) return false;
@@ -302,7 +304,8 @@ bool QdSelectionList::copyOrCut(bool cut) {
   for (const QdObjectHandle &handle : selected) {
     QdObject *object = handle.get();
     if (object == nullptr || !object->deleteObject(true)) continue;
-    if (object->getChunkType() == kQdChunkTypeStack) gOpenStacks.remove(static_cast<QdStack *>(object));
+    if (object->getChunkType() == kQdChunkTypeStack)
+      gOpenStacks.remove(static_cast<QdStack *>(object));
     object->scheduleDeletion(false);
   }
   Send(stack.get(), "selectedObjectChanged");
@@ -328,6 +331,7 @@ bool QdSelectionList::group(uint16_t line, uint16_t column, QdGroup **r_group) {
   QdObject *first = entries_ != nullptr ? entries_->object.get() : nullptr;
   if (first == nullptr || !first->isControl()) return true;
   QdObject *owner = first->getOwner();
+  if (owner == nullptr) return true;
   for (QdSelectionEntry *entry : QdListRange<QdSelectionEntry>(entries_)) {
     QdObject *object = entry->object.get();
     if (object->getChunkType() == kQdChunkTypeGroup && static_cast<QdGroup *>(object)->isShared()) {

@@ -11,7 +11,6 @@
 
 class QdGroup;
 
-
 class QdSelectionEntry : public QdListNode {
  public:
   // Selects the object.

@@ -80,12 +80,14 @@ class StackServices final : public QdStackServices {
         return true;
     }
   }
-  void restoreControl(QdObject *control, uint32_t layer) override {
-    QdCard *card = AsCard(control->getCard(0));
-    if (QdObject *owner = control->getOwner(); owner != nullptr && AsCard(owner) != nullptr)
-      card = AsCard(owner);
+  bool restoreControl(QdObject *control, uint32_t layer) override {
+    // Back to the card it left, or to the current card of the stack that owned it; a control
+    // whose owner is gone has no place to go back to.
+    QdObject *owner = control->getOwner();
+    QdCard *card = AsCard(owner);
+    if (card == nullptr && AsStack(owner) != nullptr) card = AsStack(owner)->currentCard;
     QdStack *stack = card != nullptr ? card->getStackObject() : nullptr;
-    if (stack == nullptr) return;
+    if (stack == nullptr) return false;
     // A card that was closed while the control went kept its entry; it is made anew.
     if (QdCardObjectEntry *stale = card->findEntry(control->id))
       delete stale->removeFrom(reinterpret_cast<QdListNode **>(&card->objects));
@@ -96,6 +98,7 @@ class StackServices final : public QdStackServices {
     gLockMessages = true;
     gSelection.add(control, false);
     gLockMessages = locked;
+    return true;
   }
   void placeControl(QdObject *control, uint32_t cardId) override {
     QdObject *owner = control->getOwner();

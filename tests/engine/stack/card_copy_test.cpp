@@ -1,8 +1,10 @@
-// Opening and closing a card, copies of cards with and without their controls, within a stack and into another, new cards
-// that take the current card's backgrounds, and deleting a card that shares a background.
+// Opening and closing a card; copies of cards with and without their controls, within a stack
+// and into another; new cards that take the current card's backgrounds; pasting a card read
+// from a blob; and deleting a card that shares a background.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/engine/stack/editing_fixture.h"
 
@@ -108,6 +110,35 @@ TEST_F(CardCopy, ANewCardShowsOnlyTheCurrentCardsBackgrounds) {
   EXPECT_EQ(Entries(fresh), "background ");
   EXPECT_EQ(fresh->id, stack_->id);
   EXPECT_EQ(stack_->countCards(), 3u);
+}
+
+TEST_F(CardCopy, APastedCardJoinsTheDefaultStackWithNewIds) {
+  QdGroup *inner = NewGroup(stack_, "inner");
+  own_->appendControl(inner);
+  QdAutoRef<QdDataRef> data;
+  ASSERT_TRUE(QdObjectSerializeToData(first_, first_->id, &data));
+  std::vector<QdObject *> objects;
+  ASSERT_TRUE(QdObjectBlobReadObjects(data, stack_, &objects));
+  ASSERT_EQ(objects.size(), 1u);
+  QdCard *pasted = static_cast<QdCard *>(objects[0]);
+
+  gDefaultStack = stack_;
+  stack_->flags |= kQdStackFlagCantModify;
+  pasted->paste();
+  EXPECT_EQ(stack_->countCards(), 2u) << "the stack cannot be modified";
+  stack_->flags &= ~kQdStackFlagCantModify;
+  const uint32_t last_id = stack_->id;
+  pasted->paste();
+  EXPECT_EQ(stack_->countCards(), 3u);
+  EXPECT_EQ(stack_->currentCard, pasted);
+  EXPECT_GT(pasted->id, last_id);
+  EXPECT_EQ(Entries(pasted), "background own ");
+  EXPECT_EQ(pasted->blobControls, nullptr) << "the stack owns the controls now";
+  QdCardObjectEntry *own_entry = static_cast<QdCardObjectEntry *>(pasted->objects->getNext());
+  QdGroup *own_copy = static_cast<QdGroup *>(stack_->findControlById(own_entry->controlId));
+  ASSERT_NE(own_copy, nullptr);
+  EXPECT_NE(own_copy, own_);
+  EXPECT_GT(own_copy->children->id, last_id) << "the child's id is new too";
 }
 
 TEST_F(CardCopy, DeletingACardKeepsItsSharedGroups) {

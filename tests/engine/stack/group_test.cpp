@@ -122,12 +122,33 @@ TEST_F(GroupTest, DescendantsAreCountedInPreOrderWithoutTheGroupAsked) {
       {group_->findChildById(b->id, kQdChunkTypeButton), b},
       {group_->findChildById(77, kQdChunkTypeControl), d},
       {group_->findChildById(inner->id, kQdChunkTypeButton), nullptr},
+      // Without alternate ids a group looks inside itself for images only.
+      {group_->findById(kQdChunkTypeButton, b->id, false), nullptr},
+      {group_->findById(kQdChunkTypeButton, b->id, true), b},
   };
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(cases[i].found, cases[i].expected) << "case " << i;
   (void)a;
   QdGroup empty;
   EXPECT_EQ(empty.findChildByOrdinal(kQdReferenceLast, kQdChunkTypeButton), nullptr);
+}
+
+TEST_F(GroupTest, HitTestsLookAtTheChildrenAndTheGroupOnlyWhenOpaque) {
+  HiliteButton *low = AddButton(stack_, group_, "low", {10, 10, 50, 50});
+  HiliteButton *high = AddButton(stack_, group_, "high", {40, 40, 50, 50});
+  // The group spans 6..94 by 6..94.
+  EXPECT_EQ(group_->findControlAtPoint(45, 45), high) << "the topmost child";
+  EXPECT_EQ(group_->findControlAtPoint(15, 15), low);
+  EXPECT_EQ(group_->findControlAtPoint(80, 15), nullptr) << "no child there, not opaque";
+  group_->flags |= kQdObjectFlagOpaque;
+  EXPECT_EQ(group_->findControlAtPoint(80, 15), group_);
+  EXPECT_EQ(group_->findControlAtPoint(200, 200), nullptr);
+
+  EXPECT_TRUE(group_->isInRectangle({12, 12, 2, 2}));
+  EXPECT_FALSE(group_->isInRectangle({80, 8, 4, 4})) << "inside the group, beside the children";
+  QdGroup empty;
+  empty.rect = {0, 0, 20, 20};
+  EXPECT_FALSE(empty.isInRectangle({5, 5, 2, 2})) << "an empty group in the browse tool";
 }
 
 TEST_F(GroupTest, ChunksFindTheLastButtonOfAGroupAndCountItsButtons) {

@@ -90,6 +90,32 @@ TEST_F(SelectionEditing, DeletingTwoGroupsUndoesAndRedoes) {
   EXPECT_EQ(Layers(), "abc");
 }
 
+TEST_F(SelectionEditing, AControlWhoseCardWentStaysDeletedOnUndo) {
+  QdObject *a = Named("a");
+  gSelection.add(a, false);
+  ASSERT_TRUE(gSelection.deleteObjects());
+  a->parent.reset();
+  ASSERT_TRUE(QdUndoListUndo(&gUndoList));
+  EXPECT_EQ(QdUndoListGetFirstRecord(&gUndoList)->kind, kQdUndoDelete) << "still owned by undo";
+  EXPECT_EQ(Layers(), "bc");
+}
+
+TEST_F(SelectionEditing, UndoOnAClosedCardShowsTheControlOnce) {
+  card_->close();
+  stack_->currentCard = card_;
+  QdObject *b = Named("b");
+  for (QdObject *control : QdListRange<QdObject>(stack_->controls)) control->parent = stack_;
+  gSelection.add(b, false);
+  ASSERT_TRUE(gSelection.deleteObjects());
+  EXPECT_EQ(CountControls(), 2u);
+  ASSERT_TRUE(QdUndoListUndo(&gUndoList));
+  EXPECT_EQ(CountControls(), 3u);
+  uint32_t shown = 0;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card_->objects))
+    shown += entry->controlId == b->id;
+  EXPECT_EQ(shown, 1u) << "the entry the closed card kept is not doubled";
+}
+
 TEST_F(SelectionEditing, ARefusedDeletionDeletesNothing) {
   Named("c")->flags |= kQdGroupFlagCantDelete;
   gSelection.add(Named("a"), false);
@@ -98,6 +124,9 @@ TEST_F(SelectionEditing, ARefusedDeletionDeletesNothing) {
   EXPECT_EQ(Layers(), "abc");
   EXPECT_EQ(QdUndoListGetFirstObject(&gUndoList), nullptr);
   EXPECT_NE(ExecErrors().find("347"), std::string::npos);
+  gExecErrors->clear();
+  EXPECT_FALSE(gSelection.deleteQuietly());
+  EXPECT_EQ(ExecErrors(), "") << "quiet";
 }
 
 TEST_F(SelectionEditing, DeletingAGroupTakesItsChildrenAlongAndUndoGivesThemBack) {
@@ -118,6 +147,10 @@ TEST_F(SelectionEditing, ADragFollowsThePrimaryObjectsSnappedStep) {
   QdObject *a = Named("a"), *b = Named("b"), *c = Named("c");
   a->rect.x = 2;
   c->flags |= kQdObjectFlagLockLocation;
+  QdGroup *inside = NewGroup(stack_, "inside");
+  inside->rect = {22, 2, 4, 4};
+  static_cast<QdGroup *>(b)->appendControl(inside);
+  b->rect.x = 20;
   gSelection.add(a, false);
   gSelection.add(b, false);
   gSelection.add(c, false);
@@ -126,6 +159,7 @@ TEST_F(SelectionEditing, ADragFollowsThePrimaryObjectsSnappedStep) {
   gSelection.dragTo(13, 10);
   EXPECT_EQ(a->rect.x, 8);
   EXPECT_EQ(b->rect.x, 26);
+  EXPECT_EQ(inside->rect.x, 28) << "a group's children move with it";
   EXPECT_EQ(c->rect.x, 40) << "locked";
   ASSERT_TRUE(gSelection.endDrag());
   EXPECT_EQ(QdUndoListGetFirstRecord(&gUndoList)->first, 6);
@@ -181,6 +215,31 @@ TEST_F(SelectionEditing, GroupingMakesOneGroupAtTheLowestLayer) {
   EXPECT_EQ(gSelection.getFirst(), group);
   EXPECT_EQ(group->rect.x, 16) << "around b and c, grown by the margins";
   EXPECT_NE(group->id, 0u);
+}
+
+TEST_F(SelectionEditing, GroupingReusesAnUngroupedGroupBeforeCopyingTheTemplate) {
+  QdGroup *template_group = new QdGroup;
+  template_group->setNameFromCString("template");
+  gTemplateGroup = template_group;
+  QdGroup *left_over = new QdGroup;
+  left_over->setNameFromCString("left over");
+  left_over->appendTo(reinterpret_cast<QdListNode **>(&gUngroupedGroups));
+  struct Case {
+    const char *control;
+    const char *expected;
+  } cases[] = {{"b", "left over"}, {"c", "template"}};
+  for (const auto &[control, expected] : cases) {
+    gSelection.selectOnly(Named(control));
+    QdGroup *group = nullptr;
+    ASSERT_TRUE(gSelection.group(1, 1, &group));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Utf8(QdNameGetString(group->name)), expected);
+    EXPECT_EQ(group->getStack().get(), stack_);
+    if (group != left_over) EXPECT_NE(group, template_group);
+  }
+  EXPECT_EQ(gUngroupedGroups, nullptr);
+  gTemplateGroup = nullptr;
+  delete template_group;
 }
 
 TEST_F(SelectionEditing, GroupingRefusalsLeaveTheSelectionAlone) {
@@ -262,6 +321,46 @@ TEST_F(SelectionEditing, SettingALayerMovesTheControl) {
   EXPECT_FALSE(card_->setControlLayer(a, 1)) << "a closed card";
 }
 
+TEST_F(SelectionEditing, APointFindsTheTopmostControlOrTheCard) {
+  QdObject *a = Named("a"), *b = Named("b");
+  a->flags |= kQdObjectFlagOpaque;
+  b->flags |= kQdObjectFlagOpaque;
+  b->rect.x = 5;
+  EXPECT_EQ(card_->findControlAtPoint(7, 5), b) << "b lies above a";
+  EXPECT_EQ(card_->findControlAtPoint(2, 5), a);
+  EXPECT_EQ(card_->findControlAtPoint(200, 5), card_);
+}
+
+TEST_F(SelectionEditing, ControlsAreAddedAndMovedBelowTheControlNamed) {
+  QdObject *a = Named("a"), *b = Named("b"), *c = Named("c");
+  card_->relayerControl(c, a);
+  EXPECT_EQ(Layers(), "cab");
+  card_->relayerControl(c, nullptr);
+  EXPECT_EQ(Layers(), "abc");
+  QdGroup *d = NewGroup(stack_, "d");
+  card_->addControl(d, b);
+  EXPECT_EQ(Layers(), "adbc");
+  EXPECT_EQ(d->getOwner(), card_);
+  card_->removeControl(d);
+  EXPECT_EQ(Layers(), "abc");
+  delete d;
+
+  // The same inside a group, which follows its children.
+  QdGroup *outer = static_cast<QdGroup *>(a);
+  QdGroup *first = NewGroup(stack_, "first"), *second = NewGroup(stack_, "second");
+  first->rect = {0, 0, 10, 10};
+  second->rect = {50, 0, 10, 10};
+  outer->addControl(second, nullptr);
+  outer->addControl(first, second);
+  EXPECT_EQ(outer->children, first);
+  EXPECT_EQ(outer->rect.width, 68) << "around both children and the margins";
+  outer->relayerControl(first, nullptr);
+  EXPECT_EQ(outer->children, second);
+  outer->removeControl(first);
+  EXPECT_EQ(outer->rect.width, 18);
+  delete first;
+}
+
 TEST_F(SelectionEditing, DuplicatingAGroupKeepsOrRenewsChildIds) {
   QdGroup *a = static_cast<QdGroup *>(Named("a"));
   QdGroup *inner = NewGroup(stack_, "inner");
@@ -277,11 +376,13 @@ TEST_F(SelectionEditing, DuplicatingAGroupKeepsOrRenewsChildIds) {
   EXPECT_EQ(kept_inner->getOwner(), kept);
   delete kept;
 
+  // A placed duplicate lands offset with everything inside it, and takes new ids.
   QdControl *placed = a->clone(true, 11, false);
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->rect.x, a->rect.x + int32_t(gDuplicateOffset));
   EXPECT_EQ(Layers(), "abca");
   QdGroup *placed_inner = static_cast<QdGroup *>(static_cast<QdGroup *>(placed)->children);
+  EXPECT_EQ(placed_inner->children->rect.x, deepest->rect.x + int32_t(gDuplicateOffset));
   EXPECT_NE(placed_inner->id, inner->id);
   EXPECT_NE(placed_inner->children->id, 0u);
 }
