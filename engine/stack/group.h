@@ -175,6 +175,8 @@ class QdGroup : public QdControl {
   uint8_t groupFlags = 0;
 
  private:
+  // Moves every descendant, nested groups' contents included, as one tree: no child lays its
+  // group out again. Each moved object is marked as having changed its location.
   void moveChildren(int32_t dx, int32_t dy);
   QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version);
 };

@@ -82,11 +82,15 @@ QdRectangle QdGroup::getViewRectangle() const {
 }
 
 void QdGroup::moveChildren(int32_t dx, int32_t dy) {
-  // The children move together and the group is laid out once, by the caller, so no child
-  // asks the group to follow it.
   for (QdObject *child : QdListRange<QdObject>(children)) {
     child->rect = QdRectangleOffset(child->rect, dx, dy);
     child->updateNativeLayerGeometry();
+    child->markPropertyChanged(kPropertyLocation);
+    if (child->getChunkType() == kQdChunkTypeGroup) {
+      QdGroup *nested = static_cast<QdGroup *>(child);
+      nested->contentBounds = QdRectangleOffset(nested->contentBounds, dx, dy);
+      nested->moveChildren(dx, dy);
+    }
   }
 }
 
@@ -98,8 +102,6 @@ void QdGroup::normalizeScrollOrigin() {
   const int32_t dy = std::max(0, contentBounds.y - rect.y);
   if (dx == 0 && dy == 0) return;
   moveChildren(-dx, -dy);
-  for (QdObject *child : QdListRange<QdObject>(children))
-    child->markPropertyChanged(kPropertyLocation);
   contentBounds = QdRectangleOffset(contentBounds, -dx, -dy);
 }
 

@@ -3,27 +3,6 @@
 // out, so only rectangles and scroll offsets change.
 #include "engine/stack/group.h"
 
-namespace {
-
-constexpr uint32_t kPropertyLocation = 259;
-
-// Moves every descendant, nested groups' contents included, without any of them laying its
-// group out again: the tree moves as one.
-void OffsetChildren(QdGroup *group, int32_t dx, int32_t dy) {
-  for (QdObject *child : QdListRange<QdObject>(group->children)) {
-    child->rect = QdRectangleOffset(child->rect, dx, dy);
-    child->updateNativeLayerGeometry();
-    child->markPropertyChanged(kPropertyLocation);
-    if (child->getChunkType() == kQdChunkTypeGroup) {
-      QdGroup *nested = static_cast<QdGroup *>(child);
-      nested->contentBounds = QdRectangleOffset(nested->contentBounds, dx, dy);
-      OffsetChildren(nested, dx, dy);
-    }
-  }
-}
-
-}  // namespace
-
 void QdGroup::setRectangle(const QdRectangle &rectangle) {
   const QdRectangle old = rect;
   const bool resized = rectangle.width != old.width || rectangle.height != old.height;
@@ -34,7 +13,7 @@ void QdGroup::setRectangle(const QdRectangle &rectangle) {
   if (children != nullptr) {
     if (corner_moved && !edge_drag) {
       const int32_t dx = rectangle.x - old.x, dy = rectangle.y - old.y;
-      OffsetChildren(this, dx, dy);
+      moveChildren(dx, dy);
       contentBounds = QdRectangleOffset(contentBounds, dx, dy);
     } else if (has_scrollbar) {
       // The top-left corner moved alone: the children stay where they are on screen.

@@ -287,6 +287,21 @@ TEST_F(GroupTest, AnOpenScrollingGroupClampsItsOffsetOnceItIsBoundedAgain) {
   EXPECT_EQ(group_->vScroll, 0);
 }
 
+TEST_F(GroupTest, ScrollingMovesTheContentsOfNestedGroupsToo) {
+  group_->rect = {0, 0, 100, 100};
+  group_->setFlag(true, uint32_t(kQdObjectFlagLockLocation) | kQdGroupFlagUnboundedVScroll);
+  QdGroup *inner = NestedGroup(group_, "Inner");
+  HiliteButton *deep = AddButton(stack_, inner, "deep", {10, 10, 50, 300});
+  const QdRectangle inner_before = inner->rect;
+  group_->open();
+  EXPECT_EQ(Set(group_, 565, "40"), "ok");
+  // The nested group and what it shows move up together, so the button stays inside it.
+  EXPECT_EQ(deep->rect.y, 10 - 40);
+  EXPECT_EQ(inner->rect.y, inner_before.y - 40);
+  EXPECT_EQ(Rect(inner->rect), Rect(QdRectangleOffset(inner_before, 0, -40)));
+  group_->close();
+}
+
 TEST_F(GroupTest, RadioBehaviourUnhilitesTheOtherRadioButtonsOnThatCardOnly) {
   HiliteButton *a = AddButton(stack_, group_, "a", {0, 0, 10, 10});
   HiliteButton *b = AddButton(stack_, group_, "b", {0, 0, 10, 10});
