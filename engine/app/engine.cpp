@@ -275,6 +275,8 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   }
 
   if (!QdDeletedObjectPoolsInitialize()) return false;
+  // New stacks, groups and cards copy these; a stack's first card is a copy of the card.
+  QdStackTemplatesCreate();
   // This build keeps the command line for the commandName and commandArguments functions.
   QdArrayRef command_arguments = nullptr;
   if (!QdArrayCreateMutable(&command_arguments)) return false;
@@ -332,6 +334,7 @@ int32_t QdEngineFinalize() {
   gLockMessages = true;
   if (gScreen != nullptr) gScreen->close(true);
   QdDispatchDestroy();
+  QdStackTemplatesDestroy();
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
   gExecColorParser = nullptr;

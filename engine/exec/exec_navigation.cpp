@@ -1,6 +1,7 @@
 // Navigation routines: the go core with its window mode and visibility, the recent and pushed
 // card histories, and stacks read from data for go.
 #include "engine/exec/exec_navigation.h"
+#include "engine/object/redraw_services.h"
 
 #include "engine/exec/text_routines.h"
 
@@ -57,6 +58,10 @@ void GoCore(QdExecContext &ctx, QdCard *card, QdStringRef window, uint32_t mode,
   if (mode == kQdStackModeDefault && window == nullptr && !inThisWindow &&
       (stack->flags & kQdStackFlagStyleMask) != 0)
     effective = (stack->flags & kQdStackFlagStyleMask) + 2;
+  // A dialog, palette or other window above the document modes starts on an unlocked screen.
+  if (window == nullptr && !inThisWindow && mode != kQdStackModeDefault &&
+      effective > kQdStackModeTopLevel)
+    QdRedrawResetScreenLock();
   if (window != nullptr) {
     QdStack *other =
         gStackNavigationServices->findStackByName(running != nullptr ? running : stack, window);

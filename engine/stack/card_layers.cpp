@@ -68,6 +68,8 @@ uint32_t QdCard::close() {
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
     if (QdObject *control = resolveEntry(entry)) control->close();
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) entry->control.reset();
+  // A tip shown for the closed card would outlive what it points at.
+  gControlServices->tooltipForgetCard(this);
   return count;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/template_objects.h"
 
 QdObjectHandle gDynamicCard;
 
@@ -115,9 +116,8 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
 }
 
 QdCard *QdStack::appendNewCard() {
-  // A card made from the template card comes with card cloning; until then a new card is a
-  // plain card with the next id.
-  QdCard *card = new QdCard;
+  // The first card of a stack is a copy of the template card once start-up made one.
+  QdCard *card = gTemplateCard != nullptr ? new QdCard(*gTemplateCard) : new QdCard;
   card->id = allocateObjectId();
   appendCard(card);
   return card;

@@ -14,16 +14,19 @@ bool IsShownByACard(const QdStack *stack, const QdObject *control) {
 
 }  // namespace
 
+// A visitor's false ends the walk through this stack only: the stack answers true, so a walk
+// over several stacks goes on with the next one.
 bool QdStack::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {
   bool deep = (options & kQdVisitDeep) != 0;
   for (QdCard *card : QdListRange<QdCard>(cards))
-    if (!(deep ? card->visit(options, part, visitor) : card->acceptVisitor(visitor))) return false;
+    if (!(deep ? card->visit(options, part, visitor) : card->acceptVisitor(visitor))) return true;
   // A deep walk has already met, through the cards, every control a card shows.
   for (QdObject *control : QdListRange<QdObject>(controls)) {
     if (deep && IsShownByACard(this, control)) continue;
-    if (!control->visit(options, 0, visitor)) return false;
+    if (!control->visit(options, 0, visitor)) return true;
   }
-  return !deep || QdStackVisitSubstacks(this, options, visitor);
+  if (deep) QdStackVisitSubstacks(this, options, visitor);
+  return true;
 }
 
 bool QdCard::visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor) {

@@ -242,7 +242,8 @@ void QdDispatch::resolvePendingBehaviors() {
 void QdDispatch::destroyStack(QdStack *stack) {
   LockMessagesScope locked;
   removeStack(stack);
-  if (gDefaultStack.refersTo(stack)) gDefaultStack = stacks_;
+  // The destructor hands the top, last top-level and default stacks on: the default stack
+  // becomes the last top-level stack, which took the top stack.
   delete stack;
 }
 

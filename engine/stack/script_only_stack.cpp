@@ -69,6 +69,21 @@ QdIoStatus Fail(const char *text, QdStringRef *r_message) {
   return kQdIoStatusError;
 }
 
+// Whether the folder that would hold the file at the path does not exist. A bare file name
+// lives in the current folder, which does.
+bool FolderIsMissing(QdStringRef path) {
+  uint32_t slash = 0;
+  if (!QdStringLastIndexOfChar(path, '/', UINT32_MAX, kQdStringOptionCompareExact, &slash))
+    return false;
+  if (slash == 0) return false;
+  QdAutoRef<QdStringRef> folder;
+  if (!QdStringCopySubstring(path, QdRangeMake(0, slash), &folder)) {
+    QdErrorReset();
+    return false;
+  }
+  return !QdOsFileExists(folder, 0);
+}
+
 }  // namespace
 
 QdStack *QdParseScriptOnlyStack(const uint8_t *bytes, uint64_t length) {
@@ -128,6 +143,7 @@ QdIoStatus QdStackFileSaveScriptOnlyStack(QdStack *stack, QdStringRef path,
   QdAutoRef<QdStringRef> target = QdAutoRef<QdStringRef>::Retained(
       path != nullptr && !QdStringIsEmpty(path) ? path : stack->fileName.get());
   if (!target || QdStringIsEmpty(target)) return Fail("stack does not have a filename", r_message);
+  if (FolderIsMissing(target)) return Fail("can't open stack script file, bad path", r_message);
   if (QdOsIsHidden(target)) return Fail("can't open stack script file, no permission", r_message);
 
   QdAutoRef<QdStringRef> text, converted;

@@ -19,3 +19,4 @@
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/stream/stream.h"
+#include "engine/stack/template_objects.h"

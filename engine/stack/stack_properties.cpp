@@ -272,6 +272,7 @@ void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
       SplitLines(*static_cast<const QdStringRef *>(value));
   if (!CanDeleteLeftOut(ctx, stack, names)) return;
   QdStack *aside = stack->substacks;
+  const bool had_substacks = aside != nullptr;
   stack->substacks = nullptr;
   bool missing = false;
   for (const QdAutoRef<QdStringRef> &name : names) {
@@ -281,23 +282,36 @@ void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
         found = substack;
         break;
       }
-    if (found == nullptr) {
-      // A stack held elsewhere would come in as a copy, and stacks are copied by the clone
-      // commands, which do not exist yet: it is refused without a code.
-      QdAutoRef<QdNameRef> stack_name;
-      if (gDispatch != nullptr && QdNameCreate(name, &stack_name) &&
-          gDispatch->findLoadedStackByName(stack_name) != nullptr)
-        ctx->setStatus(kQdExecStatusError);
-      else
-        ctx->throwError(kErrorNoSuchSubstack, name.get());
+    if (found != nullptr) {
+      found->removeFrom(reinterpret_cast<QdListNode **>(&aside));
+      stack->appendSubstack(found);
+      SendMainStackChanged(found, NameText(stack), NameText(stack));
+      continue;
+    }
+    // A stack held elsewhere comes in as a copy and stays where it was.
+    QdAutoRef<QdNameRef> stack_name;
+    QdStack *source = gDispatch != nullptr && QdNameCreate(name, &stack_name)
+                          ? gDispatch->findLoadedStackByName(stack_name)
+                          : nullptr;
+    if (source == nullptr) {
+      ctx->throwError(kErrorNoSuchSubstack, name.get());
       missing = true;
       continue;
     }
-    found->removeFrom(reinterpret_cast<QdListNode **>(&aside));
-    stack->appendSubstack(found);
-    SendMainStackChanged(found, NameText(stack), NameText(stack));
+    QdStack *copy = new QdStack(*source);
+    QdStack *previous = IsMainStack(source) ? source : OwnerStack(source);
+    QdAutoRef<QdStringRef> from =
+        QdAutoRef<QdStringRef>::Retained(previous != nullptr ? NameText(previous) : kQdEmptyString);
+    stack->appendSubstack(copy);
+    SendMainStackChanged(copy, from, NameText(stack));
   }
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&aside));
+  // The substacks hold their main stack open: the hold follows whether any are left.
+  if (had_substacks && stack->substacks == nullptr)
+    stack->closeForSubstack(true);
+  else if (!had_substacks && stack->substacks != nullptr)
+    stack->openForSubstack(false);
+  gRedrawServices->redrawAllStacks();
   if (missing) ctx->setStatus(kQdExecStatusError);
 }
 

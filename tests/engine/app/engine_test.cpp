@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stack/stack.h"
 #include "tests/engine/app/app_fixture.h"
 
 namespace {
@@ -150,6 +151,36 @@ TEST_F(EngineTest, StartUpLeavesTheDefaults) {
   ASSERT_NE(gExecColorParser, nullptr);
   EXPECT_TRUE(gExecColorParser(QdSTR("Alice Blue"), &color));
   EXPECT_PRED2(QdColorIsEqual, color, (QdColor{239 * 257, 247 * 257, 255 * 257}));
+}
+
+// Start-up makes the template stack, group and card; a stack made from the template takes the
+// template's settings, and its first card is a copy of the template card.
+TEST_F(EngineTest, StartUpMakesTheTemplatesThatNewStacksCopy) {
+  ASSERT_TRUE(Start({}));
+  QdStack *pattern = static_cast<QdStack *>(gTemplateStack.get());
+  ASSERT_NE(pattern, nullptr);
+  ASSERT_NE(gTemplateCard, nullptr);
+  EXPECT_NE(gTemplateGroup, nullptr);
+  EXPECT_EQ(pattern->cards, nullptr);
+  pattern->maxWidth = 900;
+  QdAutoRef<QdNameRef> card_name;
+  ASSERT_TRUE(QdNameCreate(QdSTR("Pattern card"), &card_name));
+  gTemplateCard->setNameRef(card_name);
+
+  QdStack *made = pattern->newStack();
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, pattern);
+  EXPECT_EQ(made->maxWidth, 900u);
+  EXPECT_EQ(made->decorations, 0x21Fu);
+  EXPECT_EQ(made->id, 1001u);
+  QdCard *first = made->findCard(kQdReferenceFirst, nullptr, kQdChunkTypeCard);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getNext(), first);
+  EXPECT_EQ(first->getOwner(), made);
+  EXPECT_EQ(first->id, 1002u);
+  EXPECT_TRUE(QdNameIsEqualTo(first->getName(), card_name.get(), kQdStringOptionCompareExact));
+  // The template itself stays without cards.
+  EXPECT_EQ(pattern->cards, nullptr);
 }
 
 // A fiber maker that cannot give more than a set reserve.

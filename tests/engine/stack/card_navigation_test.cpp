@@ -228,7 +228,11 @@ TEST_F(CardNavigationOnScreen, AChangeEndedByAHandlerReleasesTheScreen) {
   EXPECT_EQ(Log().find("effects"), std::string::npos);
 }
 
-TEST_F(CardNavigationOnScreen, ADeletedCardLeavesTheToolTip) {
+TEST_F(CardNavigationOnScreen, ClosedAndDeletedCardsLeaveTheToolTip) {
+  // The card left behind closes, and a tip shown for it goes.
+  EXPECT_EQ(stack_->goToCard(two_, true, false), 1u);
+  EXPECT_EQ(recorder_.forgotten, (std::vector<QdObject *>{one_}));
+  recorder_.forgotten.clear();
   QdCard *card = NewCard(stack_, "Gone");
   stack_->removeCard(card);
   delete card;

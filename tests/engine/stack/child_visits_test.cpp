@@ -1,5 +1,6 @@
 // The object visitor's walk through stacks, cards and groups: shallow and deep, for one card,
-// stopped early, and the minimum file version it reaches anywhere in a stack.
+// stopped early (the stack still answers true), and the minimum file version it reaches
+// anywhere in a stack.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,10 +59,26 @@ TEST(ChildVisits, ShallowDeepAndForOneCard) {
     EXPECT_TRUE(stack->visit(c.options, c.part, &recorder));
     EXPECT_EQ(recorder.seen, c.seen) << c.options << " part " << c.part;
   }
-  Recorder stopper;
-  stopper.stopAt = "Background";
-  EXPECT_FALSE(stack->visit(kQdVisitRecurse, 0, &stopper));
-  EXPECT_EQ(stopper.seen, (Strings{"Main", "One", "Two", "Three", "Background"}));
+  // A stop ends the walk through the stack, which still answers true; visiting children
+  // first, the stack itself comes after the stop.
+  struct Stop {
+    uint32_t options;
+    const char *at;
+    Strings seen;
+  } stops[] = {
+      {kQdVisitRecurse, "Background", {"Main", "One", "Two", "Three", "Background"}},
+      {kQdVisitRecurse | kQdVisitDeep,
+       "Palette",
+       {"Main", "One", "Background", "Inner", "Two", "Background", "Inner", "Three", "Local",
+        "Loose", "Palette"}},
+      {kQdVisitRecurse | kQdVisitChildrenFirst, "Two", {"One", "Two", "Main"}},
+  };
+  for (const Stop &s : stops) {
+    Recorder stopper;
+    stopper.stopAt = s.at;
+    EXPECT_TRUE(stack->visit(s.options, 0, &stopper)) << s.at;
+    EXPECT_EQ(stopper.seen, s.seen) << s.at;
+  }
 }
 
 TEST(ChildVisits, MinimumFileVersionReachesEveryControlAndSubstack) {

@@ -95,4 +95,27 @@ TEST_F(ScriptOnlyStack, EncodingsAndHeaderForms) {
             "\xEF\xBB\xBFscript \"Main\" with behavior \"Lib\"\non x\nend x\n");
 }
 
+TEST_F(ScriptOnlyStack, SavingWhereNoFileCanBeMadeNamesTheReason) {
+  WriteFile("main.qdscript", "script \"Main\"\n");
+  std::unique_ptr<QdStack> stack = Load("main.qdscript");
+  ASSERT_NE(stack, nullptr);
+  struct Case {
+    std::string path;
+    const char *message;
+  } cases[] = {
+      {at("missing/main.qdscript"), "can't open stack script file, bad path"},
+      {at("missing/deeper/main.qdscript"), "can't open stack script file, bad path"},
+      {at(""), "can't open stack script file, no permission"},
+  };
+  for (const Case &c : cases) {
+    QdAutoRef<QdStringRef> message;
+    EXPECT_EQ(QdStackFileSaveScriptOnlyStack(stack.get(), Text(c.path.c_str()), &message),
+              kQdIoStatusError)
+        << c.path;
+    EXPECT_EQ(message ? Utf8(message) : "", c.message) << c.path;
+  }
+  // The stack keeps the file it came from.
+  EXPECT_EQ(Utf8(stack->fileName), at("main.qdscript"));
+}
+
 }  // namespace

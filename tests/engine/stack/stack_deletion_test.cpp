@@ -192,14 +192,19 @@ TEST_F(StackDeletion, TheTopLastTopLevelAndDefaultStacksMoveOn) {
 
 TEST_F(StackDeletion, AnOpenStackDestroyedOutrightHandsTheTopToTheNextOpenStack) {
   QdStack *home = AddStack("Home");
+  QdStack *other = AddStack("Other");
   QdStack *stack = AddStack("Doc");
   QdRectangle none = {0, 0, 0, 0};
-  home->openWindow(none, kQdStackModeTopLevel, nullptr, 0, 0);
+  other->openWindow(none, kQdStackModeTopLevel, nullptr, 0, 0);
   stack->openWindow(none, kQdStackModeTopLevel, nullptr, 0, 0);
+  gDefaultStack = stack;
   ASSERT_TRUE(gTopStack.refersTo(stack));
   gDispatch->destroyStack(stack);
-  EXPECT_TRUE(gTopStack.refersTo(home));
-  EXPECT_TRUE(gLastTopLevelStack.refersTo(home));
+  EXPECT_TRUE(gTopStack.refersTo(other));
+  EXPECT_TRUE(gLastTopLevelStack.refersTo(other));
+  // The default stack follows the last top-level stack, not the first main stack.
+  EXPECT_TRUE(gDefaultStack.refersTo(other));
+  EXPECT_FALSE(gDefaultStack.refersTo(home));
 }
 
 TEST_F(StackDeletion, ClosedStacksThatAskToBeDestroyedWaitForTheMainLoop) {

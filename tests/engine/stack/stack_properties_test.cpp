@@ -286,9 +286,44 @@ TEST_F(StackDispatchPropertiesTest, MainStackMovesAStackBetweenMainStacks) {
   EXPECT_EQ(Global("gMoves"), "Tools>Tools,Tools>Other,");
   // A substack names only main stacks.
   EXPECT_EQ(Set(home, kMainStack, "Tools"), "error 566");
-  // A stack held elsewhere is not copied in by the substacks list.
-  EXPECT_EQ(Set(home, kSubstacks, "Other"), "error");
+}
+
+TEST_F(StackDispatchPropertiesTest, SubstacksCopyInStacksHeldElsewhere) {
+  QdStack *home = AddMain("Home");
+  QdStack *other = AddMain("Other");
+  QdStack *tools = new QdStack;
+  tools->setNameFromCString("Tools");
+  NewCard(tools, "palette card");
+  other->appendSubstack(tools);
+  tools->setScriptRef(
+      Utf8("on mainStackChanged pFrom, pTo\n  global gMoves\n"
+           "  put pFrom & \">\" & pTo & \",\" after gMoves\nend mainStackChanged"));
+
+  // A main stack and another stack's substack come in as copies; a name no stack has records
+  // 559 while the others apply.
+  EXPECT_EQ(Set(home, kSubstacks, "Other\nNowhere\ntools"), "error 559");
+  EXPECT_EQ(Get(home, kSubstacks), "Other\nTools");
+  QdStack *first = home->substacks;
+  ASSERT_NE(first, nullptr);
+  QdStack *second = static_cast<QdStack *>(first->getNext());
+  EXPECT_NE(first, other);
+  EXPECT_NE(second, tools);
+  EXPECT_EQ(first->getOwner(), home);
+  EXPECT_EQ(second->getOwner(), home);
+  EXPECT_EQ(first->substacks, nullptr) << "substacks are not copied";
+  ASSERT_NE(second->cards, nullptr);
+  EXPECT_EQ(Get(second->cards, kName), "card \"palette card\"");
+  // The copied stack's handler hears of the move from its old main stack.
+  EXPECT_EQ(Global("gMoves"), "Other>Home,");
+  // The originals stay where they were.
+  EXPECT_EQ(MainNames(), "Home\nOther");
+  EXPECT_EQ(other->substacks, tools);
+  EXPECT_EQ(tools->getOwner(), other);
+  // The main stack is held open while it has substacks, and let go when they are gone.
+  EXPECT_NE(home->stackFlags & kQdStackStateHeldForSubstacks, 0u);
+  EXPECT_EQ(Set(home, kSubstacks, ""), "ok");
   EXPECT_EQ(home->substacks, nullptr);
+  EXPECT_EQ(home->stackFlags & kQdStackStateHeldForSubstacks, 0u);
 }
 
 TEST_F(StackDispatchPropertiesTest, CurrentCardGoesToANamedOrNumberedCard) {

@@ -160,6 +160,24 @@ TEST_F(GoStatement, WindowModesAreAcceptedHeadless) {
   EXPECT_EQ(stack_->currentCard, three_);
 }
 
+TEST_F(GoStatement, WindowsAboveTheDocumentModesReleaseEveryScreenLock) {
+  const std::pair<const char *, bool> cases[] = {
+      {"go stack \"Nav\" as modal", true},
+      {"go stack \"Nav\" as palette", true},
+      {"go stack \"Nav\" as toplevel", false},
+      {"go card 2", false},  // the default mode keeps the caller's locks
+      {"go card 1 in window \"Nav\"", false},
+  };
+  for (const auto &[statement, releases] : cases) {
+    QdRedrawLockScreen();
+    QdRedrawLockScreen();
+    Go(statement);
+    EXPECT_EQ(QdRedrawGetScreenLockCount(), releases ? 0u : 2u) << statement;
+    EXPECT_EQ(ListText(gParseErrors) + ListText(gExecErrors), "") << statement;
+    QdRedrawResetScreenLock();
+  }
+}
+
 TEST_F(GoStatement, ParseErrors) {
   const std::pair<const char *, const char *> cases[] = {
       {"go", "160"},
