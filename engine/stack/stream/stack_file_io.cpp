@@ -299,6 +299,11 @@ QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandl
   return QdIoWriteCString(text, uint32_t(length), width, true, stream);
 }
 
+uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length) {
+  const void *zero = bytes != nullptr ? memchr(bytes, 0, length) : nullptr;
+  return zero != nullptr ? uint32_t(static_cast<const char *>(zero) - bytes) : length;
+}
+
 QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
                           QdFileHandle *stream) {
   char *bytes = nullptr;
