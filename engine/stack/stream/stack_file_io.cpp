@@ -395,8 +395,9 @@ QdIoStatus QdIoReadCStringUtf8(QdStringRef *r_string, uint32_t width, QdFileHand
 }
 
 QdIoStatus QdIoWriteStringAsUtf8CString(QdStringRef string, uint32_t width, QdFileHandle *stream) {
+  // The reader decodes up to the first zero byte, so the text is written up to it.
   return WriteConverted(string, kQdStringEncodingUTF8, [&](const char *bytes, uint32_t n) {
-    return QdIoWriteCString(bytes, n, width, true, stream);
+    return QdIoWriteCString(bytes, QdIoLengthBeforeZero(bytes, n), width, true, stream);
   });
 }
 
