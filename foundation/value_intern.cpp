@@ -55,8 +55,11 @@ uint32_t QdInternFirstEmpty(QdInternSlot *slots, uint32_t capacity, uint32_t has
   return index;
 }
 
-// Rebuilds the table at the smallest capacity whose maximum count holds the wanted count.
+// Rebuilds the table at the smallest capacity whose maximum count holds the wanted count and
+// every record already in the table: a table too small for the records moved into it would have
+// no empty slot left to end a probe.
 bool QdInternRebuild(uint32_t wanted_count) {
+  if (wanted_count < gLiveCount + 1) wanted_count = gLiveCount + 1;
   uint32_t index = 1;
   while (index + 1 < kQdHashTableCapacityCount && kQdHashTableMaxCounts[index] < wanted_count)
     index++;

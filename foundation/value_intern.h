@@ -12,7 +12,7 @@ struct QdValueInternStatistics {
 };
 
 extern "C" {
-// Makes the first table (three slots).
+// Makes the first table (three slots); over a table that still holds records it keeps them.
 bool QdValueInternInitialize(void);
 void QdValueInternFinalize(void);
 // Called when an interned record is destroyed; clears its interned flag.

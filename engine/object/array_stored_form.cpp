@@ -54,6 +54,12 @@ uint32_t NativeLength(QdStringRef string) {
   return measured > 0 ? measured - 1 : 0;
 }
 
+// The length of a string's native form in full, as a counted value holds it.
+uint32_t CountedNativeLength(QdStringRef string) {
+  NativeText native;
+  return native.make(string) ? native.length : 0;
+}
+
 bool IsLongValue(QdValueRef value) {
   switch (QdValueGetTypeCode(value)) {
     case kQdValueTypeCodeString:
@@ -235,7 +241,7 @@ uint32_t QdArrayEntryStoredSize(QdNameRef key, QdValueRef value) {
     default: {
       QdAutoRef<QdStringRef> text;
       if (!QdValueCopyAsString(value, &text)) return 0;
-      return keyLength + 10 + NativeLength(text);
+      return keyLength + 10 + CountedNativeLength(text);
     }
   }
 }

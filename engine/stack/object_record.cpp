@@ -264,8 +264,11 @@ QdIoStatus WriteNativeScript(QdStringRef script, uint32_t width, bool terminated
       !QdStringConvertToNative(script, &bytes, &count))
     return kQdIoStatusError;
   QdIoStatus status;
-  if (terminated)  // the block's form: the bytes and a zero, a single zero when empty
-    status = QdIoWriteBytes(bytes != nullptr ? bytes : "", 1, count + 1, stream);
+  // The block's form: the bytes and a zero, a single zero when empty. It is read up to its
+  // first zero, so a script holding a zero keeps only the text before it.
+  if (terminated)
+    status = QdIoWriteBytes(bytes != nullptr ? bytes : "", 1,
+                            QdIoLengthBeforeZero(bytes, count) + 1, stream);
   else
     status = QdIoWriteCString(bytes, count, width, true, stream);
   QdMemoryDeallocate(bytes);

@@ -318,8 +318,9 @@ QdIoStatus QdObjectOutputStream::writeStringRef(QdStringRef string, bool utf8) {
     status = writeUInt32(count);
     if (status == kQdIoStatusNormal) status = writeBytes(bytes, count);
   } else {
-    // The converted text carries its zero after the count.
-    status = writeBytes(bytes, count + 1);
+    // The converted text carries its zero after the count. The reader stops at the first
+    // zero, so a text holding one is written up to it.
+    status = writeBytes(bytes, QdIoLengthBeforeZero(bytes, count) + 1);
   }
   QdMemoryDeallocate(bytes);
   return status;
@@ -343,6 +344,7 @@ uint32_t QdObjectOutputStreamMeasureString(QdStringRef string, bool utf8) {
   bool ok = utf8 ? QdStringConvertToUTF8(string, &bytes, &count)
                  : QdStringConvertToNative(string, &bytes, &count);
   if (!ok) return 0;
+  if (!utf8) count = QdIoLengthBeforeZero(bytes, count);
   QdMemoryDeallocate(bytes);
   return utf8 ? count + 4 : count + 1;
 }

@@ -299,6 +299,11 @@ QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandl
   return QdIoWriteCString(text, uint32_t(length), width, true, stream);
 }
 
+uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length) {
+  const void *zero = bytes != nullptr ? memchr(bytes, 0, length) : nullptr;
+  return zero != nullptr ? uint32_t(static_cast<const char *>(zero) - bytes) : length;
+}
+
 QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
                           QdFileHandle *stream) {
   char *bytes = nullptr;
@@ -390,8 +395,9 @@ QdIoStatus QdIoReadCStringUtf8(QdStringRef *r_string, uint32_t width, QdFileHand
 }
 
 QdIoStatus QdIoWriteStringAsUtf8CString(QdStringRef string, uint32_t width, QdFileHandle *stream) {
+  // The reader decodes up to the first zero byte, so the text is written up to it.
   return WriteConverted(string, kQdStringEncodingUTF8, [&](const char *bytes, uint32_t n) {
-    return QdIoWriteCString(bytes, n, width, true, stream);
+    return QdIoWriteCString(bytes, QdIoLengthBeforeZero(bytes, n), width, true, stream);
   });
 }
 

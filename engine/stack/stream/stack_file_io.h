@@ -66,6 +66,10 @@ QdIoStatus QdIoSkipCString(uint32_t width, QdFileHandle *stream);
 QdIoStatus QdIoWriteCString(const char *bytes, uint32_t length, uint32_t width, bool terminator,
                             QdFileHandle *stream);
 QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandle *stream);
+// How many of the bytes a form that ends its text at the first zero can hold: those before
+// the first zero, or all of them. Writers of such forms stop there, so that the reader, which
+// stops at the same zero, stays in step with the fields that follow.
+uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length);
 
 QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
                           QdFileHandle *stream);

@@ -141,6 +141,26 @@ TEST(ArrayStoredFormTest, LegacyFormLeavesArraysOutAndMarksLongValues) {
   EXPECT_EQ(QdArrayGetCount(partial), 1u);
 }
 
+// Writes the array in the object-stream form and reads it back; the measure must be what was
+// written, and the reader must take all of it. Null when any step fails.
+QdAutoRef<QdArrayRef> ObjectStreamRoundTrip(QdArrayRef array) {
+  uint32_t measured = QdArrayMeasureForObjectStream(array, false);
+  QdTestMemoryHandle out;
+  QdObjectOutputStream writer(out);
+  QdAutoRef<QdArrayRef> read;
+  if (QdArrayWriteToObjectStream(array, false, &writer) != kQdIoStatusNormal ||
+      writer.flush() != kQdIoStatusNormal)
+    return read;
+  EXPECT_EQ(measured, out.size());
+  std::vector<uint8_t> written = out.bytes();
+  QdTestMemoryHandle in(written.data(), written.size());
+  QdObjectInputStream reader(in, uint32_t(written.size()));
+  if (!QdArrayCreateMutable(&read)) return read;
+  if (QdArrayReadFromObjectStream(read, &reader) != kQdIoStatusNormal) return {};
+  EXPECT_EQ(reader.available(), 0u);
+  return read;
+}
+
 TEST(ArrayStoredFormTest, ObjectStreamFormRoundTrips) {
   QdAutoRef<QdArrayRef> inner = ArrayOf({{"deep", QdTestString("yes").get()}});
   QdAutoRef<QdArrayRef> array = ArrayOf({{"n", Number(2.5)},
@@ -148,25 +168,14 @@ TEST(ArrayStoredFormTest, ObjectStreamFormRoundTrips) {
                                          {"z", kQdNull},
                                          {"e", kQdEmptyArray},
                                          {"in", inner.get()}});
-  uint32_t measured = QdArrayMeasureForObjectStream(array, false);
-  QdTestMemoryHandle out;
-  QdObjectOutputStream writer(out);
-  ASSERT_EQ(QdArrayWriteToObjectStream(array, false, &writer), kQdIoStatusNormal);
-  ASSERT_EQ(writer.flush(), kQdIoStatusNormal);
   // The empty array is written as an empty text and its stored size counts one byte more, yet
   // the measure is what was written: it feeds the lengths of the records around the array.
-  EXPECT_EQ(measured, out.size());
+  QdAutoRef<QdArrayRef> read = ObjectStreamRoundTrip(array);
+  ASSERT_TRUE(read);
   EXPECT_EQ(QdArrayEntryStoredSize(Name("e"), kQdEmptyArray), 1u + 11);
   EXPECT_EQ(QdArrayEntryStoredSize(Name("t"), kQdTrue), 1u + 14);
   EXPECT_EQ(QdArrayMeasureForObjectStream(ArrayOf({{"n", Number(1)}}), true), 0u);
 
-  std::vector<uint8_t> written = out.bytes();
-  QdTestMemoryHandle in(written.data(), written.size());
-  QdObjectInputStream reader(in, uint32_t(written.size()));
-  QdAutoRef<QdArrayRef> read;
-  ASSERT_TRUE(QdArrayCreateMutable(&read));
-  ASSERT_EQ(QdArrayReadFromObjectStream(read, &reader), kQdIoStatusNormal);
-  EXPECT_EQ(reader.available(), 0u);
   QdValueRef value;
   ASSERT_TRUE(QdArrayFetchValue(read, true, Name("n"), &value));
   EXPECT_EQ(QdNumberFetchAsReal(QdNumberRef(value)), 2.5);
@@ -178,6 +187,26 @@ TEST(ArrayStoredFormTest, ObjectStreamFormRoundTrips) {
   QdNameRef keys[] = {path[0], path[1]};
   ASSERT_TRUE(QdArrayFetchValueOnPath(read, true, keys, 2, &value));
   EXPECT_EQ(QdTestText(QdStringRef(value)), "yes");
+}
+
+// Keys are zero-terminated on the stream and keep the text before a zero inside them; values
+// are counted and come back whole. Either way the entries after them stay in step.
+TEST(ArrayStoredFormTest, ObjectStreamTextsHoldingAZeroStayInStep) {
+  QdAutoRef<QdNameRef> key;
+  ASSERT_TRUE(QdNameCreateWithNativeChars("a\0b", 3, &key));
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdStringCreateWithNativeChars("v\0w", 3, &text));
+  QdAutoRef<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  ASSERT_TRUE(QdArrayStoreValue(array, true, key, text));
+  ASSERT_TRUE(QdArrayStoreValue(array, true, Name("next"), QdTestString("x").get()));
+  QdAutoRef<QdArrayRef> read = ObjectStreamRoundTrip(array);
+  ASSERT_TRUE(read);
+  QdValueRef value;
+  ASSERT_TRUE(QdArrayFetchValue(read, true, Name("a"), &value));
+  EXPECT_EQ(QdStringGetLength(QdStringRef(value)), 3u);
+  ASSERT_TRUE(QdArrayFetchValue(read, true, Name("next"), &value));
+  EXPECT_EQ(QdTestText(QdStringRef(value)), "x");
 }
 
 // The object-stream bytes of `depth` arrays, each holding the next under the key "k".

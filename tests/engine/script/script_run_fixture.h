@@ -1,5 +1,6 @@
 // The fixture of tests that run object scripts: the syntax classes and the execution library
-// started for the suite, the deleted-object pools for each test, and globals read as text.
+// started for the suite, the deleted-object pools and empty globals for each test, and globals
+// read as text.
 #pragma once
 
 #include "engine/exec/exec.h"
@@ -23,6 +24,10 @@ class ScriptRunFixture : public ScriptTest {
   }
   void SetUp() override {
     ScriptTest::SetUp();
+    // Globals live as long as the suite's script state; each test starts with them empty, so
+    // what one test left in a global never shows in the next.
+    for (QdVariable *global = gGlobalVariables; global != nullptr; global = global->next)
+      global->clear();
     ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
   }
   void TearDown() override { QdDeletedObjectPoolsFinalize(); }

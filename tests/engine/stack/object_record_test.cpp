@@ -222,3 +222,57 @@ TEST(ObjectRecord, EffectsOnACardFailTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+QdAutoRef<QdStringRef> NativeText(const char *chars, uint32_t length) {
+  QdAutoRef<QdStringRef> string;
+  QdStringCreateWithNativeChars(chars, length, &string);
+  return string;
+}
+
+// Old files keep texts in their native form; a zero inside a name, a script, a tooltip or a
+// custom property must never put the fields after it out of step, in either script form.
+TEST(ObjectRecord, OldTextsWithAZeroKeepTheFieldsAfterThemInStep) {
+  for (uint32_t version : {2700u, 5500u}) {
+    for (bool extended : {false, true}) {
+      SCOPED_TRACE(testing::Message() << version << (extended ? " extended" : " plain"));
+      QdGroup group;
+      group.id = 9;
+      QdAutoRef<QdNameRef> name;
+      ASSERT_TRUE(QdNameCreateWithNativeChars("a\0b", 3, &name));
+      group.name = name;
+      group.setScriptRef(NativeText("on x\0--y\nend x", 14));
+      group.tooltip = NativeText("tip", 3);
+      group.rect = QdRectangle{1, 2, 30, 40};
+      group.borderWidth = 5;
+      group.opacity = 60;
+      SetProperty(&group, "", "p", NativeText("v\0w", 3));
+      SetProperty(&group, "", "q", NativeText("z", 1));
+      Bytes bytes = Record(&group, version, extended);
+
+      Reader in(bytes);
+      QdObjectRecordClassPart part;
+      QdGroup back;
+      ASSERT_EQ(QdObjectRecordLoad(&back, in.get(), version, &part), kQdIoStatusNormal);
+      EXPECT_EQ(QdOsGetRemaining(in.get()), 0u) << "the whole record is read, and no more";
+      EXPECT_EQ(back.id, 9u);
+      EXPECT_EQ(back.rect.height, 40);
+      EXPECT_EQ(back.borderWidth, 5);
+      EXPECT_EQ(back.opacity, 60);
+      EXPECT_EQ(Utf8(back.tooltip), "tip");
+      ASSERT_NE(back.name, nullptr);
+      EXPECT_EQ(QdStringGetLength(QdNameGetString(back.name)), 3u) << "a counted name is whole";
+      // The late script is counted and comes back whole; the script inside an extended block
+      // is zero-terminated and keeps the text before its zero.
+      ASSERT_NE(back.script, nullptr);
+      EXPECT_EQ(QdStringGetLength(back.script), extended ? 4u : 14u);
+      std::ostringstream read;
+      DumpObject(read, &back, "");
+      EXPECT_NE(read.str().find(" q='z'"), std::string::npos) << read.str();
+      EXPECT_NE(read.str().find(" p='v"), std::string::npos) << read.str();
+    }
+  }
+}
+
+}  // namespace

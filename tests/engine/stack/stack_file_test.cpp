@@ -267,6 +267,56 @@ TEST_F(StackFile, OldFormatsKeepNestedCustomProperties) {
   }
 }
 
+// A zero inside a card's name, script or custom properties leaves the rest of an old file in
+// step: counted texts come back whole, and every object after the card reads back as saved.
+TEST_F(StackFile, OldFormatsKeepTextsHoldingAZeroInStep) {
+  auto native = [](const char *chars, uint32_t length) {
+    QdAutoRef<QdStringRef> string;
+    EXPECT_TRUE(QdStringCreateWithNativeChars(chars, length, &string));
+    return string;
+  };
+  StackPtr stack(MakeSampleStack(5500));
+  QdCard *two = stack->findCardById(1003);
+  ASSERT_NE(two, nullptr);
+  QdAutoRef<QdNameRef> name;
+  ASSERT_TRUE(QdNameCreateWithNativeChars("Tw\0o", 4, &name));
+  two->setNameRef(name);
+  two->setScriptRef(native("on a\0b\nend a", 13));
+  QdAutoRef<QdArrayRef> inner;
+  ASSERT_TRUE(QdArrayCreateMutable(&inner));
+  QdArrayStoreValue(inner, true, QdNAME("x"), native("1\0002", 3));
+  SetProperty(two, "", "zero", native("v\0w", 3));
+  SetProperty(two, "notes", "nested", inner);
+  for (uint32_t version : {5500u, 2700u}) {
+    SCOPED_TRACE(version);
+    Bytes bytes = Save(stack.get(), version);
+    std::string saved = Dump(stack.get());
+    std::string third = saved.substr(saved.find("card id=1004"));
+    StackPtr back = Read(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->countCards(), 3u);
+    QdCard *card = back->findCardById(1003);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->name, nullptr);
+    EXPECT_EQ(QdStringGetLength(QdNameGetString(card->name)), 4u);
+    // A card's script sits in its zero-terminated extended block, and keeps the text before
+    // the zero.
+    ASSERT_NE(card->script, nullptr);
+    EXPECT_EQ(Utf8(card->script), "on a");
+    QdValueRef value = nullptr;
+    ASSERT_TRUE(QdArrayFetchValue(card->propertySets->getArray(), true, QdNAME("zero"), &value));
+    EXPECT_EQ(QdStringGetLength(static_cast<QdStringRef>(value)), 3u);
+    QdObjectPropertySet *notes = card->findPropertySet(QdNAME("notes"), false);
+    ASSERT_NE(notes, nullptr);
+    QdValueRef x = nullptr;
+    QdNameRef path[] = {QdNAME("nested"), QdNAME("x")};
+    ASSERT_TRUE(QdArrayFetchValueOnPath(notes->getArray(), true, path, 2, &x));
+    EXPECT_EQ(QdStringGetLength(static_cast<QdStringRef>(x)), 3u);
+    std::string dump = Dump(back.get());
+    EXPECT_EQ(dump.substr(dump.find("card id=1004")), third) << "everything after is in step";
+  }
+}
+
 TEST_F(StackFile, GroupsNestOnlySoDeep) {
   for (uint32_t depth : {kQdGroupMaxNesting - 1, kQdGroupMaxNesting + 1}) {
     StackPtr stack(MakeSampleStack());

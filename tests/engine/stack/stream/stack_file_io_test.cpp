@@ -149,6 +149,31 @@ TEST(StackFileIo, StringAndNameForms) {
   EXPECT_EQ(name.get(), QdNAME("Card Name"));
 }
 
+// A native C string is counted and holds a zero inside its text; the UTF-8 C string is read up
+// to its first zero and so is written up to it. The field after either is read in step.
+TEST(StackFileIo, TextsHoldingAZeroKeepTheNextFieldInStep) {
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdStringCreateWithNativeChars("a\0b", 3, &text));
+  Bytes bytes = Written([&](QdFileHandle *h) {
+    QdIoWriteString(text, false, 2, h);
+    QdIoWriteUInt8(7, h);
+    QdIoWriteStringAsUtf8CString(text, 2, h);
+    return QdIoWriteUInt8(8, h);
+  });
+  EXPECT_EQ(bytes, (Bytes{0, 4, 'a', 0, 'b', 0, 7, 0, 2, 'a', 0, 8}));
+  Reader in(bytes);
+  QdAutoRef<QdStringRef> native, utf8;
+  uint8_t first = 0, second = 0;
+  ASSERT_EQ(QdIoReadString(&native, false, 2, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadUInt8(&first, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadCStringUtf8(&utf8, 2, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadUInt8(&second, in.get()), kQdIoStatusNormal);
+  EXPECT_EQ(QdStringGetLength(native), 3u);
+  EXPECT_EQ(Utf8(utf8), "a");
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(second, 8);
+}
+
 TEST(StackFileIo, CharsetMappingAppliesToNativeStringsOnly) {
   Bytes bytes{0, 2, 0x8E, 0, 0, 2, 0xC3, 0xA9, 3, 0xC3, 0xA9, 0};
   gCharsetMapped = true;
