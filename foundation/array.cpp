@@ -198,9 +198,6 @@ void FreeSlots(QdArraySlot *slots, uint32_t capacity) {
   QdTableMemoryFree(slots, capacity, kSlotBytes);
 }
 
-// How many old slots ahead a resize starts loading an entry's place in the new table.
-constexpr uint32_t kResizePrefetchDistance = 16;
-
 // Rebuilds a direct table at the capacity that fits the wanted count, dropping the deleted
 // slots.
 bool ResizeFor(__QdArray *array, uint64_t wanted) {
@@ -217,13 +214,6 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
   uint32_t *placements = PlacementsOf(slots, capacity);
   for (uint32_t i = 0; i < old_capacity; ++i) {
-    // Entries land at scattered places in the new table: start on the first place of the entry
-    // some steps ahead while this one is placed.
-    uint32_t ahead = i + kResizePrefetchDistance;
-    if (ahead < old_capacity && IsLive(array->slots[ahead])) {
-      Probe target(old_placements[ahead], index);
-      __builtin_prefetch(&slots[target.index()], 1);
-    }
     const QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     // Keys are distinct, so the first empty slot of the probe is the one a
