@@ -92,9 +92,17 @@ inline __QdName *SkipGroup(__QdName *key) {
 
 // Moves the chains of buckets [start, end) to their buckets under the new mask, in runs of
 // consecutive entries bound for the same bucket. Members share their key's hash, so groups
-// move whole and stay behind their keys.
+// move whole and stay behind their keys. The walk runs through the buckets in order but each
+// chain's records lie scattered, so the head of a bucket some steps ahead is loaded while the
+// current chain is moved.
+constexpr uint32_t kQdRedistributePrefetchDistance = 16;
+
 void Redistribute(uint32_t start, uint32_t end, uint32_t mask) {
   for (uint32_t i = start; i < end; i++) {
+    if (i + kQdRedistributePrefetchDistance < end) {
+      __QdName *ahead = gBuckets[i + kQdRedistributePrefetchDistance];
+      if (ahead != nullptr) __builtin_prefetch(ahead);
+    }
     __QdName *previous = nullptr;
     __QdName *entry = gBuckets[i];
     while (entry != nullptr) {
