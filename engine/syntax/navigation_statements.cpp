@@ -10,6 +10,7 @@
 
 #include "engine/exec/exec_navigation.h"
 #include "engine/exec/stack_data.h"
+#include "engine/stack/reference_number.h"
 #include "engine/stack/stack.h"
 
 namespace {
@@ -111,16 +112,8 @@ constexpr ModeWord kModeWords[] = {{"toplevel", 1}, {"modeless", 3}, {"palette",
 
 // A whole number token from 1 to 15.
 bool ModeNumber(QdScriptPoint &point, uint32_t *r_mode) {
-  QdStringRef text = point.getTokenString();
-  uint32_t length = text != nullptr ? QdStringGetLength(text) : 0;
-  if (length == 0 || length > 2) return false;
   uint32_t mode = 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    char16_t c = QdStringGetCharAtIndex(text, i);
-    if (c < '0' || c > '9') return false;
-    mode = mode * 10 + uint32_t(c - '0');
-  }
-  if (mode < 1 || mode > 15) return false;
+  if (!QdReferenceTextToNumber(point.getTokenString(), 15, &mode) || mode < 1) return false;
   *r_mode = mode;
   return true;
 }
