@@ -21,6 +21,18 @@ QdStringRef Utf8(const uint8_t *data, size_t size) {
   return string;
 }
 
+// Whether the chunk's variable now holds more than a megabyte of text.
+bool TextIsHuge(QdExecContext &ctx, QdChunk &chunk) {
+  QdExecValue whole;
+  chunk.variable->eval(ctx, whole);
+  ctx.setStatus(kQdExecStatusNormal);
+  QdValueRef value = QdExecValueTypeIsRef(whole.type) ? whole.payload.valueRef : nullptr;
+  bool huge = value != nullptr && QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
+              QdStringGetLength(static_cast<QdStringRef>(value)) > (1u << 20);
+  QdExecValueRelease(whole);
+  return huge;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -33,6 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 4096) return 0;
   const uint8_t *end_of_line = static_cast<const uint8_t *>(memchr(data, '\n', size));
   size_t chunk_size = end_of_line != nullptr ? static_cast<size_t>(end_of_line - data) : size;
+  // Putting into a chunk past the end pads the text with delimiters up to its index, so a huge
+  // index only makes the text huge and the run slow: chunks whose numbers could reach one (six
+  // or more digits in all, or a power) are left out, and the loop below stops once the text
+  // has grown past a megabyte.
+  size_t digits = 0;
+  for (size_t i = 0; i < chunk_size; ++i) {
+    if (data[i] == '^') return 0;
+    if (data[i] >= '0' && data[i] <= '9' && ++digits >= 6) return 0;
+  }
   QdAutoRef<QdStringRef> chunk_text(Utf8(data, chunk_size));
   size_t rest = chunk_size < size ? chunk_size + 1 : size;
   QdAutoRef<QdStringRef> value(Utf8(data + rest, size - rest));
@@ -57,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ctx.setStatus(kQdExecStatusNormal);
         chunk.putValue(ctx, preposition, item);
         ctx.setStatus(kQdExecStatusNormal);
+        if (TextIsHuge(ctx, chunk)) break;
       }
       chunk.deleteText(ctx);
       handler.endActivation();
