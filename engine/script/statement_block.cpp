@@ -107,6 +107,12 @@ bool QdParseSkipWord(QdScriptPoint &point, const char *word) {
   return false;
 }
 
+bool QdParseSkipAnyWord(QdScriptPoint &point, std::initializer_list<const char *> words) {
+  for (const char *word : words)
+    if (QdParseSkipWord(point, word)) return true;
+  return false;
+}
+
 bool QdParseIsPlainName(QdScriptPoint &point, QdTokenClass token_class) {
   if (token_class != kQdTokenClassIdentifier) return false;
   const QdKeywordEntry *row;

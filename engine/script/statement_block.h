@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <initializer_list>
+
 #include "engine/script/syntax_node.h"
 
 // A chain being built, in order.
@@ -53,9 +55,10 @@ bool QdParseNextWordIs(QdScriptPoint &point, const char *word);
 
 // The small steps every statement's parse takes: adding an error at the point and failing;
 // whether a line end or the end of the text comes next (left unread); reading the next token
-// only when it is the word; and whether the token is a name a script may declare (an
-// Identifier that is no keyword of the Factors table and no constant).
+// only when it is the word (or any of the words); and whether the token is a name a script may
+// declare (an Identifier that is no keyword of the Factors table and no constant).
 QdParseStatus QdParseFail(QdScriptPoint &point, uint16_t code);
 bool QdParseAtLineEnd(QdScriptPoint &point);
 bool QdParseSkipWord(QdScriptPoint &point, const char *word);
+bool QdParseSkipAnyWord(QdScriptPoint &point, std::initializer_list<const char *> words);
 bool QdParseIsPlainName(QdScriptPoint &point, QdTokenClass token_class);

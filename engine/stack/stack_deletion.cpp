@@ -14,13 +14,6 @@ namespace {
 
 constexpr uint16_t kErrorCannotDelete = 347;
 
-QdStack *OwnerStack(QdStack *stack) {
-  QdObject *owner = stack->getOwner();
-  return owner != nullptr && owner->getChunkType() == kQdChunkTypeStack
-             ? static_cast<QdStack *>(owner)
-             : nullptr;
-}
-
 bool RunsHandlerInTree(QdObject *control) {
   bool runs = false;
   QdObjectForEachInTree(control,
@@ -87,7 +80,7 @@ void QdStack::removeReferences() {
   for (QdObject *clip : QdListRange<QdObject>(videoClips)) clip->removeReferences();
   for (QdCard *card : QdListRange<QdCard>(cards)) card->removeReferences();
 
-  QdStack *main = OwnerStack(this);
+  QdStack *main = getOwnerStack();
   if (gDispatch != nullptr && gDispatch->hasStack(this)) {
     gDispatch->removeStack(this);
   } else if (gDispatch != nullptr && gDispatch->isPanelStack(this)) {

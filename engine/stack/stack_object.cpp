@@ -214,12 +214,18 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
   }
 }
 
+QdStack *QdStack::getOwnerStack() const {
+  QdObject *owner = getOwner();
+  return owner != nullptr && owner->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(owner)
+             : nullptr;
+}
+
 QdStack *QdStack::getMainStack() {
   // A stack read without a parent names the first main stack as its owner without being one
   // of its substacks: only a stack in its owner's substack ring has a main stack above it.
-  QdObject *owner = getOwner();
-  if (owner == nullptr || owner->getChunkType() != kQdChunkTypeStack) return this;
-  QdStack *main = static_cast<QdStack *>(owner);
+  QdStack *main = getOwnerStack();
+  if (main == nullptr) return this;
   for (QdStack *substack : QdListRange<QdStack>(main->substacks))
     if (substack == this) return main;
   return this;

@@ -252,6 +252,9 @@ class QdStack : public QdObject {
   // The stack that holds this one as a substack, else this stack (a main stack whose owner is
   // another main stack is still its own main stack).
   QdStack *getMainStack();
+  // The stack that owns this one (its main stack, or the dispatcher's first stack for a stack
+  // read without a parent); null when the owner is no stack.
+  QdStack *getOwnerStack() const;
   // The stack itself when the name is its name or file name; else a whole number n gives this
   // stack's n-th substack, any other name its main stack or the first of the main stack's
   // substacks that answers to it.
@@ -322,9 +325,9 @@ class QdStack : public QdObject {
   // Whether the card with that id (else the current card when its id matches) shows the
   // control.
   bool cardContainsControl(uint32_t cardId, uint32_t controlId);
-  // Sends (stack_save_request.cpp) "saveStackRequest" to the current card; only when no handler took it (it passed or
-  // was not handled) is the stack, or a substack's main stack, saved by the dispatcher. 0 when
-  // a handler kept the save, else the save's status.
+  // Sends (stack_save_request.cpp) "saveStackRequest" to the current card; only when no handler
+  // took it (it passed or was not handled) is the stack, or a substack's main stack, saved by the
+  // dispatcher. 0 when a handler kept the save, else the save's status.
   uint32_t saveWithRequest(QdStringRef path, uint32_t version);
 
   // The tool that applies to the object (stack_queries.cpp): help always; browse in any mode

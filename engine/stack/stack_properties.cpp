@@ -44,22 +44,15 @@ QdStack *Self(void *reference) {
   return QdPropertySelf<QdStack>(reference);
 }
 
-QdStack *OwnerStack(QdStack *stack) {
-  QdObject *owner = stack->getOwner();
-  return owner != nullptr && owner->getChunkType() == kQdChunkTypeStack
-             ? static_cast<QdStack *>(owner)
-             : nullptr;
-}
-
 // A stack the dispatcher holds is a main stack; without a dispatcher, a stack owned by no
 // stack is one.
 bool IsMainStack(QdStack *stack) {
-  return gDispatch != nullptr ? gDispatch->hasStack(stack) : OwnerStack(stack) == nullptr;
+  return gDispatch != nullptr ? gDispatch->hasStack(stack) : stack->getOwnerStack() == nullptr;
 }
 
 QdStack *MainStackOf(QdStack *stack) {
   while (!IsMainStack(stack)) {
-    QdStack *owner = OwnerStack(stack);
+    QdStack *owner = stack->getOwnerStack();
     if (owner == nullptr) break;
     stack = owner;
   }
@@ -93,7 +86,7 @@ void RefuseSet(QdExecContext *ctx, void *, const void *) {
 
 void GetNumber(QdExecContext *, void *reference, void *r_value) {
   QdStack *stack = Self(reference);
-  QdStack *owner = OwnerStack(stack);
+  QdStack *owner = stack->getOwnerStack();
   uint32_t number = 0;
   if (owner != nullptr) {
     for (QdStack *substack : QdListRange<QdStack>(owner->substacks)) {
@@ -200,7 +193,7 @@ void SetMainStack(QdExecContext *ctx, void *reference, const void *value) {
   if (IsMainStack(stack)) {
     gDispatch->removeStack(stack);
   } else {
-    from = OwnerStack(stack);
+    from = stack->getOwnerStack();
     stack->removeFrom(reinterpret_cast<QdListNode **>(&from->substacks));
   }
   const QdAutoRef<QdStringRef> from_name = QdAutoRef<QdStringRef>::Retained(NameText(from));
@@ -299,7 +292,7 @@ void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
       continue;
     }
     QdStack *copy = new QdStack(*source);
-    QdStack *previous = IsMainStack(source) ? source : OwnerStack(source);
+    QdStack *previous = IsMainStack(source) ? source : source->getOwnerStack();
     QdAutoRef<QdStringRef> from =
         QdAutoRef<QdStringRef>::Retained(previous != nullptr ? NameText(previous) : kQdEmptyString);
     stack->appendSubstack(copy);

@@ -62,12 +62,6 @@ constexpr uint16_t kFirstOrdinal = 8;
 constexpr uint16_t kLastOrdinal = 25;
 constexpr uint16_t kFirstObjectType = 29;
 
-bool SkipAnyWord(QdScriptPoint &point, std::initializer_list<const char *> words) {
-  for (const char *word : words)
-    if (QdParseSkipWord(point, word)) return true;
-  return false;
-}
-
 // Reads the next token when the factor table gives it the type (and, when not 0, the which);
 // backs up otherwise.
 bool SkipFactor(QdScriptPoint &point, QdSymbolType type, uint16_t which) {
@@ -187,7 +181,7 @@ QdParseStatus QdGoStatement::parseDestination(QdScriptPoint &point, uint16_t kin
   DeletePart(card_);
   card_ = part;
   if (kind == kGoStart || kind == kGoFinish) {
-    SkipAnyWord(point, {"card", "cd"});
+    QdParseSkipAnyWord(point, {"card", "cd"});
     return kQdParseStatusNormal;
   }
   if (QdParseSkipWord(point, "in")) {
@@ -249,14 +243,15 @@ QdParseStatus QdGoStatement::parseIn(QdScriptPoint &point) {
   SkipTableWord(point, kQdKeywordTableModifiers);
   SkipFactor(point, kQdSymbolTypeChunk, kTypeStack);
   QdParseSkipWord(point, "without");
-  SkipAnyWord(point, {"dialog", "dialogs", "error"});
+  QdParseSkipAnyWord(point, {"dialog", "dialogs", "error"});
   return kQdParseStatusNormal;
 }
 
 QdParseStatus QdGoStatement::parse(QdScriptPoint &point) {
   initPoint(point);
-  if (SkipAnyWord(point, {"invisible", "inv", "hidden"})) visibility_ = kQdGoVisibilityInvisible;
-  if (SkipAnyWord(point, {"visible", "vis"})) visibility_ = kQdGoVisibilityVisible;
+  if (QdParseSkipAnyWord(point, {"invisible", "inv", "hidden"}))
+    visibility_ = kQdGoVisibilityInvisible;
+  if (QdParseSkipAnyWord(point, {"visible", "vis"})) visibility_ = kQdGoVisibilityVisible;
   uint16_t last_type = 0, ordinal = 0;
   bool expecting = true;
   while (!QdParseAtLineEnd(point)) {
@@ -569,12 +564,13 @@ QdParseStatus QdPushStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseSkipWord(point, "recent")) {
     recent_ = true;
-    SkipAnyWord(point, {"card", "cd"});
+    QdParseSkipAnyWord(point, {"card", "cd"});
     return kQdParseStatusNormal;
   }
   QdScriptPoint saved;
   saved.initCopy(point);
-  if (SkipAnyWord(point, {"card", "cd"}) && QdParseAtLineEnd(point)) return kQdParseStatusNormal;
+  if (QdParseSkipAnyWord(point, {"card", "cd"}) && QdParseAtLineEnd(point))
+    return kQdParseStatusNormal;
   point.assign(saved);
   card_ = new QdChunk(false);
   if (card_->parse(point, false) != kQdParseStatusNormal)

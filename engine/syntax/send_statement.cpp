@@ -18,12 +18,6 @@ enum : uint16_t {
 constexpr uint16_t kCommandCall = 9;
 constexpr uint16_t kCommandSend = 110;
 
-bool SkipAnyWord(QdScriptPoint &point, std::initializer_list<const char *> words) {
-  for (const char *word : words)
-    if (QdParseSkipWord(point, word)) return true;
-  return false;
-}
-
 }  // namespace
 
 QdSendStatement::~QdSendStatement() {
@@ -37,7 +31,7 @@ QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
   if (point.parseExpression(false, true, message_) != kQdParseStatusNormal)
     return QdParseFail(point, kParseErrorMessage);
   if (!QdParseSkipWord(point, "to") && !QdParseSkipWord(point, "of")) return kQdParseStatusNormal;
-  if (SkipAnyWord(point, {"program", "application", "process"}))
+  if (QdParseSkipAnyWord(point, {"program", "application", "process"}))
     return QdParseFail(point, kParseErrorTarget);
   target_ = new QdChunk(false);
   if (target_->parse(point, false) != kQdParseStatusNormal)
@@ -45,12 +39,12 @@ QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
   if (!QdParseSkipWord(point, "in")) return kQdParseStatusNormal;
   if (point.parseExpression(false, true, delay_) != kQdParseStatusNormal)
     return QdParseFail(point, kParseErrorTime);
-  if (SkipAnyWord(point, {"millisec", "millisecond", "milliseconds", "millisecs"})) {
+  if (QdParseSkipAnyWord(point, {"millisec", "millisecond", "milliseconds", "millisecs"})) {
     unit_ = kQdTimeUnitMilliseconds;
-  } else if (SkipAnyWord(point, {"sec", "second", "seconds", "secs"})) {
+  } else if (QdParseSkipAnyWord(point, {"sec", "second", "seconds", "secs"})) {
     unit_ = kQdTimeUnitSeconds;
   } else {
-    SkipAnyWord(point, {"tick", "ticks"});
+    QdParseSkipAnyWord(point, {"tick", "ticks"});
   }
   return kQdParseStatusNormal;
 }
@@ -84,6 +78,6 @@ void QdSendStatement::exec(QdExecContext &ctx) {
 void QdSyntaxRegisterSendStatements() {
   QdSyntaxRegisterStatement(kCommandSend,
                             [](QdCommandId) -> QdStatement * { return new QdSendStatement(true); });
-  QdSyntaxRegisterStatement(kCommandCall,
-                            [](QdCommandId) -> QdStatement * { return new QdSendStatement(false); });
+  QdSyntaxRegisterStatement(
+      kCommandCall, [](QdCommandId) -> QdStatement * { return new QdSendStatement(false); });
 }
