@@ -30,6 +30,7 @@
 #include "engine/object/object.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/script.h"
+#include "engine/syntax/installer_statements.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 
@@ -142,6 +143,7 @@ QdAutoRef<QdStringRef> Text(const std::string &text) {
 bool StartScripts() {
   if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
   QdSyntaxInitialize();
+  QdInstallerRegisterInternalCommands();
   QdExecInitialize();
   return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/object/properties/properties.h"
 #include "engine/object/properties/property_expression.h"
 #include "engine/stack/record_class.h"
+#include "engine/syntax/installer_statements.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv) {
   }
   // The libraries above the engine's life install their classes, routines and services.
   QdSyntaxInitialize();
+  QdInstallerRegisterInternalCommands();
   QdExecInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();

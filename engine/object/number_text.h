@@ -93,3 +93,7 @@ double QdRealFromFixed(int32_t n);
 // An IEEE 754 80-bit extended real stored big-endian.
 double QdReal80Decode(const uint8_t bytes[10]);
 bool QdColorFormat(QdColor color, QdStringRef *r_string);
+
+// Appends the points of the text to a foundation-allocated array (its capacity is the count
+// passed in). False when a pair was malformed or a blank line made a break; the list is whole.
+bool QdStringParsePoints(QdPoint **x_points, uint32_t *x_count, QdStringRef text);

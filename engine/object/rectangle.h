@@ -48,9 +48,6 @@ bool QdArcPoints(QdPoint **r_points, uint32_t *r_count, QdRectangle rect, uint16
                  int32_t startAngle, int32_t arcAngle, uint32_t flags);
 constexpr uint32_t kQdArcFlagClosePie = 0x40;
 void QdSnapToGrid(int16_t *x_coordinate);
-// Appends the points of the text to a foundation-allocated array (its capacity is the count
-// passed in). False when a pair was malformed or a blank line made a break; the list is whole.
-bool QdStringParsePoints(QdPoint **x_points, uint32_t *x_count, QdStringRef text);
 
 // Regions: handles of the graphics library's pixel regions.
 typedef QdGRegionRef QdRegionRef;

@@ -285,9 +285,7 @@ QdStatement *Make() {
   return new T;
 }
 
-}  // namespace
-
-const QdInternalCommandRow QdInstallerCommandTable[] = {
+const QdInternalCommandRow kInstallerCommandTable[] = {
     {"payload", "open", Make<QdPayloadOpenStatement>},
     {"payload", "close", Make<QdPayloadCloseStatement>},
     {"payload", "list", Make<QdPayloadListStatement>},
@@ -302,3 +300,9 @@ const QdInternalCommandRow QdInstallerCommandTable[] = {
     {"showBalloon", nullptr, Make<QdShowBalloonStatement>},
     {nullptr, nullptr, nullptr},
 };
+
+}  // namespace
+
+void QdInstallerRegisterInternalCommands() {
+  QdInternalCommandsAddTable(kInstallerCommandTable);
+}

@@ -6,5 +6,5 @@
 
 #include "engine/syntax/internal_command.h"
 
-// Consulted by "_internal" before any other table.
-extern const QdInternalCommandRow QdInstallerCommandTable[];
+// Adds the installer's rows to the tables "_internal" consults.
+void QdInstallerRegisterInternalCommands();

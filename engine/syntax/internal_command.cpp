@@ -8,7 +8,6 @@
 
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
-#include "engine/syntax/installer_statements.h"
 
 namespace {
 
@@ -19,7 +18,12 @@ enum : uint16_t {
   kParseErrorInternalNotAtEnd = 496,
 };
 
-// The engine's own rows, consulted after the installer's. Vector path bounds need canvas
+// The tables added by higher libraries, consulted first in the order added.
+constexpr size_t kMaxAddedTables = 4;
+const QdInternalCommandRow *gAddedTables[kMaxAddedTables];
+size_t gAddedTableCount = 0;
+
+// The engine's own rows, consulted after the added ones. Vector path bounds need canvas
 // paths, which this build does not have yet, so the table has no rows.
 const QdInternalCommandRow kEngineCommandTable[] = {{nullptr, nullptr, nullptr}};
 
@@ -72,7 +76,9 @@ QdParseStatus QdInternalStatement::parse(QdScriptPoint &point) {
     return kQdParseStatusError;
   }
   const std::u16string verb(point.getToken(), point.getTokenLength());
-  const QdInternalCommandRow *row = FindRow(point, QdInstallerCommandTable, verb);
+  const QdInternalCommandRow *row = nullptr;
+  for (size_t i = 0; i < gAddedTableCount && row == nullptr; ++i)
+    row = FindRow(point, gAddedTables[i], verb);
   if (row == nullptr) row = FindRow(point, kEngineCommandTable, verb);
   if (row == nullptr) {
     gParseErrors->addAtPoint(kParseErrorNoInternalCommand, point);
@@ -94,4 +100,10 @@ void QdInternalStatement::exec(QdExecContext &ctx) {
 
 void QdSyntaxRegisterInternalCommand() {
   QdSyntaxRegisterStatement(kCommandInternal, MakeInternal);
+}
+
+void QdInternalCommandsAddTable(const QdInternalCommandRow *table) {
+  for (size_t i = 0; i < gAddedTableCount; ++i)
+    if (gAddedTables[i] == table) return;
+  if (gAddedTableCount < kMaxAddedTables) gAddedTables[gAddedTableCount++] = table;
 }

@@ -1,5 +1,5 @@
 // "_internal": the command that reaches statements without a keyword of their own. The words
-// after "_internal" select a row of a command table (the installer's first), and the row's
+// after "_internal" select a row of a command table (the added ones first), and the row's
 // factory makes the statement that parses the rest of the line and runs it.
 #pragma once
 
@@ -25,3 +25,7 @@ class QdInternalStatement : public QdStatement {
 };
 
 void QdSyntaxRegisterInternalCommand();
+
+// Adds a table consulted before the engine's own rows, in the order added; a library above this
+// one (the installer) adds its commands at start-up. Adding a table twice keeps one copy.
+void QdInternalCommandsAddTable(const QdInternalCommandRow *table);

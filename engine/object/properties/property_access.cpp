@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/object/number_text.h"
 #include "engine/object/properties/property_table.h"
 #include "engine/object/rectangle.h"
 #include "engine/object/value_utilities.h"

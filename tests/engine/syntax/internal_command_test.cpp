@@ -5,6 +5,7 @@
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/exec_result.h"
+#include "engine/syntax/installer_statements.h"
 #include "tests/engine/app/installer_fixture.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_fixture.h"
@@ -29,6 +30,7 @@ class InternalCommandTest : public SyntaxTest {
   static void SetUpTestSuite() {
     SyntaxTest::SetUpTestSuite();
     QdExecInitialize();
+    QdInstallerRegisterInternalCommands();
   }
   void SetUp() override {
     SyntaxTest::SetUp();
