@@ -7,7 +7,7 @@
 
 #include "engine/exec/global_property_workers.h"
 #include "engine/object/object.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "engine/script/script_state.h"
 #include "foundation/foundation.h"
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "engine/object/object.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "engine/script/script_state.h"
 #include "foundation/foundation.h"
 

@@ -6,7 +6,7 @@
 #include "engine/exec/exec_array_encoding.h"
 #include "engine/exec/exec_value_types.h"
 #include "engine/object/number_text.h"
-#include "engine/object/properties/global_property_table.h"
+#include "engine/properties/global_property_table.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

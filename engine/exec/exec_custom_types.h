@@ -4,7 +4,7 @@
 // callbacks through its custom type records when such a property is read or written.
 #pragma once
 
-#include "engine/object/properties/object_appearance_properties.h"
+#include "engine/properties/object_appearance_properties.h"
 #include "engine/script/exec_context.h"
 
 enum : uint16_t {

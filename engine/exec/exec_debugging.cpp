@@ -2,7 +2,7 @@
 #include "engine/exec/exec_debugging.h"
 
 #include "engine/object/object.h"
-#include "engine/object/properties/global_property_table.h"
+#include "engine/properties/global_property_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
-#include "engine/object/properties/global_property_table.h"
+#include "engine/properties/global_property_table.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/secure_mode.h"
 

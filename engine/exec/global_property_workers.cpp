@@ -15,7 +15,7 @@
 #include "engine/exec/exec_files_properties.h"
 #include "engine/exec/exec_tool.h"
 #include "engine/exec/text_routines.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "engine/stack/card_history.h"
 #include "foundation/api/auto_ref.h"
 

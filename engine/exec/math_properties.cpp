@@ -3,7 +3,7 @@
 #include "engine/exec/math_properties.h"
 
 #include "engine/exec/exec_math.h"
-#include "engine/object/properties/global_property_table.h"
+#include "engine/properties/global_property_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // one store of mappings: the library loader looks names up in it, and every path stored in it
 // stays inside the folders libraries may come from.
 #include "engine/object/library_path.h"
-#include "engine/object/properties/global_property_table.h"
+#include "engine/properties/global_property_table.h"
 #include "engine/stack/dispatch.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The dispatcher's property table: read-only rows giving the text and colour values that hold
 // at the end of every owner chain, where no object sets them.
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "engine/stack/dispatch.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/object.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 
 template <typename T>
 T *QdPropertySelf(void *reference) {

@@ -3,7 +3,7 @@
 #include "engine/syntax/clock_functions.h"
 
 #include "engine/exec/text_routines.h"
-#include "engine/object/properties/property_expression.h"
+#include "engine/properties/property_expression.h"
 #include "engine/script/syntax_factory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/object/properties/global_property_table.h"
+#include "engine/properties/global_property_table.h"
 #include "tests/engine/script/script_fixture.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/object/library_path.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/variable.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
 #include "engine/stack/stack.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/object/control.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "engine/script/script.h"
 #include "tests/engine/object/test_objects.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/exec/global_property_workers.h"
 #include "engine/object/predefined_names.h"
-#include "engine/object/properties/properties.h"
-#include "engine/object/properties/property_expression.h"
+#include "engine/properties/properties.h"
+#include "engine/properties/property_expression.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 

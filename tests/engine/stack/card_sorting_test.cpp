@@ -5,8 +5,8 @@
 #include <map>
 
 #include "engine/exec/global_property_workers.h"
-#include "engine/object/properties/properties.h"
-#include "engine/object/properties/property_expression.h"
+#include "engine/properties/properties.h"
+#include "engine/properties/property_expression.h"
 #include "tests/engine/stack/navigation_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/exec/global_property_workers.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "tests/engine/script/script_run_fixture.h"
 #include "tests/engine/stack/stack_tree_support.h"
 

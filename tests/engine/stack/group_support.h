@@ -53,7 +53,7 @@ struct GroupStack {
   QdGroup *group;
 };
 
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 #include "tests/engine/script/script_run_fixture.h"
 
 // Scripts, syntax and property access started; properties read and written as text.

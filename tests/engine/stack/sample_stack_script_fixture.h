@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/exec/global_property_workers.h"
-#include "engine/object/properties/properties.h"
-#include "engine/object/properties/property_expression.h"
+#include "engine/properties/properties.h"
+#include "engine/properties/property_expression.h"
 #include "tests/engine/script/script_run_fixture.h"
 #include "tests/engine/stack/stack_tree_support.h"
 

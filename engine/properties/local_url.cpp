@@ -1,0 +1,196 @@
+// The URL operations of scripts: the three local schemes read and write files here, other
+// schemes are answered by script handlers of "getURL" and "putURL", and anything else is an
+// invalid URL.
+#include "engine/properties/local_url.h"
+
+#include "engine/object/object.h"
+#include "engine/properties/property_services.h"
+#include "engine/object/url_scheme.h"
+#include "engine/script/script.h"
+
+QdValueRef gUrlResponse = nullptr;
+
+namespace {
+
+const uint32_t kFilePrefix = 5;     // "file:"
+const uint32_t kBinFilePrefix = 8;  // "binfile:" and "resfile:"
+
+bool HasPrefix(QdStringRef url, const char *prefix) {
+  return QdStringBeginsWithCString(url, prefix, kQdStringOptionCompareCaseless);
+}
+
+// The path after the scheme; null when it cannot be made.
+bool CopyPath(QdStringRef url, uint32_t prefix, QdStringRef *r_path) {
+  return QdStringCopySubstring(url, QdRangeMake(prefix, QdStringGetLength(url) - prefix), r_path);
+}
+
+// Reads the file's bytes; "can't open file" when it cannot be had.
+bool ReadFile(QdStringRef path, QdDataRef *r_data) {
+  if (!QdSecureAllowsDisk() || !QdSFileGetContents(path, r_data)) {
+    QdErrorReset();
+    QdResultSetCString("can't open file");
+    return false;
+  }
+  return true;
+}
+
+bool WriteFile(QdStringRef path, QdDataRef data) {
+  if (!QdSecureAllowsDisk()) {
+    QdResultSetCString("can't open file");
+    return false;
+  }
+  if (!QdSFileSetContents(path, data)) {
+    QdErrorReset();
+    QdResultSetCString("error writing file");
+    return false;
+  }
+  QdResultClear();
+  return true;
+}
+
+// The encoding a byte-order mark names, and the mark's length; native text without one.
+QdStringEncoding SniffEncoding(const uint8_t *bytes, uint32_t length, uint32_t *r_mark) {
+  if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    *r_mark = 3;
+    return kQdStringEncodingUTF8;
+  }
+  if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    *r_mark = 2;
+    return kQdStringEncodingUTF16LE;
+  }
+  if (length >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    *r_mark = 2;
+    return kQdStringEncodingUTF16BE;
+  }
+  *r_mark = 0;
+  return kQdStringEncodingNative;
+}
+
+// Sends "getURL" or "putURL" with message locking off for the duration.
+QdExecStatus SendUrlMessage(QdObject *object, QdNameRef message, const QdValueRef *values,
+                            uint32_t count) {
+  const bool locked = gLockMessages;
+  gLockMessages = false;
+  const QdExecStatus status = QdObjectSendMessage(object, message, values, count);
+  gLockMessages = locked;
+  return status;
+}
+
+void SetInvalidUrl(QdStringRef url) {
+  QdAutoRef<QdStringRef> text;
+  if (QdStringFormat(&text, "invalid URL: %@", url)) QdResultSetValue(text.get());
+}
+
+}  // namespace
+
+void QdUrlResponseSet(QdValueRef value) {
+  if (value != nullptr) QdValueRetain(value);
+  if (gUrlResponse != nullptr) QdValueRelease(gUrlResponse);
+  gUrlResponse = value;
+}
+
+bool QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value) {
+  QdAutoRef<QdDataRef> data;
+  if (!ReadFile(path, &data)) return false;
+  const uint8_t *bytes = QdDataGetBytePtr(data.get());
+  const uint32_t length = QdDataGetLength(data.get());
+  uint32_t mark = 0;
+  const QdStringEncoding encoding = SniffEncoding(bytes, length, &mark);
+  QdAutoRef<QdStringRef> decoded, text;
+  if (!QdStringCreateWithBytes(bytes + mark, length - mark, encoding, false, &decoded) ||
+      !QdStringNormalizeLineEndings(decoded.get(), kQdStringLineEndingStyleLF, 0, &text, nullptr)) {
+    QdErrorReset();
+    QdResultSetCString("error reading file");
+    return false;
+  }
+  QdResultClear();
+  *r_value = text.take();
+  return true;
+}
+
+bool QdOsLoadBinaryFileUrl(QdStringRef path, QdValueRef *r_value) {
+  QdAutoRef<QdDataRef> data;
+  if (!ReadFile(path, &data)) return false;
+  QdResultClear();
+  *r_value = data.take();
+  return true;
+}
+
+bool QdOsLoadResourceFileUrl(QdStringRef path, QdValueRef *r_value) {
+  QdResultSetCString("not supported");
+  return false;
+}
+
+bool QdOsSaveTextFileUrl(QdStringRef path, QdStringRef text) {
+  // Line feeds are this platform's line endings already.
+  QdAutoRef<QdDataRef> data;
+  if (!QdStringEncode(text, kQdStringEncodingNative, false, &data)) {
+    QdErrorReset();
+    QdResultSetCString("error writing file");
+    return false;
+  }
+  return WriteFile(path, data.get());
+}
+
+bool QdOsSaveBinaryFileUrl(QdStringRef path, QdDataRef data) {
+  return WriteFile(path, data);
+}
+
+bool QdOsSaveResourceFileUrl(QdStringRef path, QdDataRef data) {
+  QdResultSetCString("not supported");
+  return false;
+}
+
+void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_value) {
+  QdAutoRef<QdValueRef> value;
+  const uint32_t length = QdStringGetLength(url);
+  QdAutoRef<QdStringRef> path;
+  if (length > kFilePrefix && HasPrefix(url, "file:")) {
+    if (CopyPath(url, kFilePrefix, &path)) QdOsLoadTextFileUrl(path.get(), &value);
+  } else if (length > kBinFilePrefix && HasPrefix(url, "binfile:")) {
+    if (CopyPath(url, kBinFilePrefix, &path)) QdOsLoadBinaryFileUrl(path.get(), &value);
+  } else if (length > kBinFilePrefix && HasPrefix(url, "resfile:")) {
+    if (CopyPath(url, kBinFilePrefix, &path)) QdOsLoadResourceFileUrl(path.get(), &value);
+  } else if (QdUrlHasScheme(url)) {
+    QdObject *object = ctx.getObject();
+    if (object != nullptr) {
+      QdObjectHandle savedDefault = gDefaultStack;
+      gDefaultStack = object->getStack();
+      QdValueRef parameter = url;
+      const QdExecStatus status = SendUrlMessage(object, gNameGetURL, &parameter, 1);
+      gDefaultStack = savedDefault;
+      if (status == kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
+      // Pass and NotHandled would go to the engine's own URL loader, which does nothing in
+      // this engine: the scripts' library answers every network URL.
+    }
+    if (gUrlResponse != nullptr) value.reset(QdValueRetain(gUrlResponse));
+  } else {
+    SetInvalidUrl(url);
+  }
+  *r_value = value.get() != nullptr ? value.take() : QdValueRetain(kQdEmptyString);
+}
+
+void QdExecNetworkPutUrl(QdExecContext &ctx, QdStringRef url, QdValueRef value) {
+  QdAutoRef<QdStringRef> path;
+  if (HasPrefix(url, "file:")) {
+    QdAutoRef<QdStringRef> text;
+    if (!CopyPath(url, kFilePrefix, &path) || !QdExecConvertToString(ctx, value, &text)) return;
+    QdOsSaveTextFileUrl(path.get(), text.get());
+  } else if (HasPrefix(url, "binfile:") || HasPrefix(url, "resfile:")) {
+    QdAutoRef<QdDataRef> data;
+    if (!CopyPath(url, kBinFilePrefix, &path) || !QdExecConvertToData(ctx, value, &data)) return;
+    if (HasPrefix(url, "binfile:"))
+      QdOsSaveBinaryFileUrl(path.get(), data.get());
+    else
+      QdOsSaveResourceFileUrl(path.get(), data.get());
+  } else if (QdUrlHasScheme(url)) {
+    QdObject *object = ctx.getObject();
+    if (object == nullptr) return;
+    QdValueRef parameters[2] = {value, url};
+    const QdExecStatus status = SendUrlMessage(object, gNamePutURL, parameters, 2);
+    if (status == kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
+    // The engine's own uploader, for Pass and NotHandled, does nothing in this engine.
+  } else {
+    SetInvalidUrl(url);
+  }
+}

@@ -1,0 +1,26 @@
+// The object model's message sender with parameter values: the values become a chain of the
+// script core's parameters, made for the one call.
+#include <memory>
+
+#include "engine/object/message_values.h"
+#include "engine/object/object.h"
+#include "engine/properties/properties.h"
+#include "engine/script/script.h"
+
+namespace {
+
+QdExecStatus SendWithChain(QdObject *object, QdNameRef message, const QdValueRef *values,
+                           uint32_t count) {
+  std::unique_ptr<QdParameter[]> chain(count != 0 ? new QdParameter[count] : nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    chain[i].setValue(values[i]);
+    if (i + 1 < count) chain[i].next = &chain[i + 1];
+  }
+  return object->message(message, chain.get());
+}
+
+}  // namespace
+
+void QdObjectMessageSenderInstall() {
+  gObjectMessageSender = SendWithChain;
+}

@@ -1,0 +1,23 @@
+// Property tables, property access and the object base properties: what other engine libraries
+// may use.
+#pragma once
+
+#include "engine/properties/behavior_property.h"
+#include "engine/properties/card_list.h"
+#include "engine/properties/global_property_table.h"
+#include "engine/properties/message_path.h"
+#include "engine/properties/object_appearance_properties.h"
+#include "engine/properties/object_geometry_properties.h"
+#include "engine/properties/object_look_properties.h"
+#include "engine/properties/properties_list.h"
+#include "engine/properties/property_expression.h"
+#include "engine/properties/property_services.h"
+#include "engine/properties/property_table.h"
+
+// Makes the library's property access the objects' own; called at start-up, after the script
+// core has started.
+void QdObjectPropertiesInitialize();
+// Lets the object model send messages with parameter values; part of the initialisation.
+void QdObjectMessageSenderInstall();
+// The properties every control adds to the object's: margins and tooltips.
+const QdPropertyTable *QdControlPropertyTable();

@@ -1,0 +1,223 @@
+// Evaluating and writing the property expression: the variable it may stand for, the global
+// table, the count of objects or text chunks, and the property or custom property of the
+// object its target names.
+#include <string.h>
+
+#include "engine/properties/global_property_table.h"
+#include "engine/properties/property_expression.h"
+#include "engine/script/keyword_table.h"
+#include "engine/script/var_ref.h"
+
+namespace {
+
+enum : uint16_t {
+  kErrorBadIndex = 422,
+  kErrorCannotSet = 448,
+  kErrorCannotSetObject = 449,
+  kErrorCannotGet = 456,
+  kErrorTextRangeOfObject = 65,
+  kErrorCustomOfTextRange = 90,
+};
+
+// A target that names a text range: only the text of fields and buttons has properties of its
+// own, and a custom property belongs to the whole object. True (with the error) when the
+// target is refused.
+bool RefuseTextRange(QdExecContext &ctx, QdChunk &target, const QdObjectPtr &object,
+                     bool custom) {
+  if (!target.hasTextSource()) return false;
+  QdChunkType type = object.object->getChunkType();
+  if (!custom && (type == kQdChunkTypeField || type == kQdChunkTypeButton)) return false;
+  ctx.throwError(custom ? kErrorCustomOfTextRange : kErrorTextRangeOfObject);
+  return true;
+}
+
+bool Failed(const QdExecContext &ctx) {
+  QdExecStatus status = ctx.getStatus();
+  return status == kQdExecStatusError || status == kQdExecStatusNotHandled ||
+         status == kQdExecStatusNotFound;
+}
+
+bool NameFromRange(QdStringRef text, uint32_t start, uint32_t end, QdAutoRef<QdNameRef> &r_name) {
+  QdAutoRef<QdStringRef> part;
+  return QdStringCopySubstring(text, QdRange{start, end - start}, &part) &&
+         QdNameCreate(part, &r_name);
+}
+
+// "the uColor of" is in the current set; "the uSettings["size"] of" is key size of the set
+// uSettings: the key, when there is one, moves from the index to the name.
+void CustomSlot(const QdAutoRef<QdNameRef> &base, QdAutoRef<QdNameRef> &x_index,
+                QdAutoRef<QdNameRef> &r_set, QdAutoRef<QdNameRef> &r_name) {
+  if (x_index.get() != nullptr) {
+    r_set = base;
+    r_name = x_index;
+    x_index = QdAutoRef<QdNameRef>();
+  } else {
+    r_set = QdAutoRef<QdNameRef>::Retained(kQdEmptyName);
+    r_name = base;
+  }
+}
+
+}  // namespace
+
+QdPropertyFunctionEvaluator gPropertyFunctionEvaluator = nullptr;
+
+// A value "base" or "base[key]" (the key's double quotes removed): a base that is exactly
+// one property keyword is that property; any other names a custom property, in the set the
+// key names when there is one.
+bool QdProperty::resolveVariableName(QdExecContext &ctx, uint32_t &r_property,
+                                     QdAutoRef<QdNameRef> &r_set, QdAutoRef<QdNameRef> &r_name,
+                                     QdAutoRef<QdNameRef> &r_index) {
+  QdAutoRef<QdStringRef> text;
+  if (!ctx.evalExprAsString(variable_, kErrorBadIndex, &text)) return false;
+  uint32_t length = QdStringGetLength(text), open = length, close = length;
+  for (uint32_t i = 0; i < length; ++i) {
+    char16_t c = QdStringGetCharAtIndex(text, i);
+    if (c == '[' && open == length) open = i;
+    if (c == ']') close = i;
+  }
+  bool keyed = open < length && close == length - 1 && close > open;
+  uint32_t base_end = keyed ? open : length;
+  QdAutoRef<QdNameRef> base;
+  if (!NameFromRange(text, 0, base_end, base)) {
+    ctx.throwError(kErrorBadIndex);
+    return false;
+  }
+  if (keyed) {
+    uint32_t key_start = open + 1, key_end = close;
+    if (key_end - key_start >= 2 && QdStringGetCharAtIndex(text, key_start) == '"' &&
+        QdStringGetCharAtIndex(text, key_end - 1) == '"') {
+      ++key_start;
+      --key_end;
+    }
+    if (!NameFromRange(text, key_start, key_end, r_index)) {
+      ctx.throwError(kErrorBadIndex);
+      return false;
+    }
+  }
+  char *native = nullptr;
+  uint32_t count = 0;
+  const QdKeywordEntry *row = nullptr;
+  if (QdStringConvertToNative(QdNameGetString(base), &native, &count))
+    row = QdKeywordTableSearch(kQdKeywordTableFactors, native, count);
+  QdMemoryDeallocate(native);
+  if (row != nullptr && row->type == kQdSymbolTypeProperty) {
+    r_property = row->which;
+    return true;
+  }
+  r_property = kQdPropertyCustom;
+  CustomSlot(base, r_index, r_set, r_name);
+  return true;
+}
+
+bool QdProperty::resolveTarget(QdExecContext &ctx, uint32_t &r_property,
+                               QdAutoRef<QdNameRef> &r_set, QdAutoRef<QdNameRef> &r_name,
+                               QdAutoRef<QdNameRef> &r_index) {
+  r_property = property_;
+  if (property_ == kQdPropertyNamedByVariable)
+    return resolveVariableName(ctx, r_property, r_set, r_name, r_index);
+  QdNameRef index = nullptr;
+  if (index_ != nullptr && !ctx.evalExprAsName(index_, kErrorBadIndex, &index)) return false;
+  r_index = QdAutoRef<QdNameRef>(index);
+  if (property_ == kQdPropertyCustom) CustomSlot(customName_, r_index, r_set, r_name);
+  return true;
+}
+
+// Custom properties belong to the object whatever card it is seen on, so they are read and
+// written with part 0.
+void QdProperty::evalObject(QdExecContext &ctx, QdExecValue &r_value) {
+  uint32_t property;
+  QdAutoRef<QdNameRef> set, name, index;
+  QdObjectPtr object;
+  bool read = resolveTarget(ctx, property, set, name, index) && target_->getObject(ctx, object);
+  ctx.setLineAndColumn(line, column);
+  if (read && RefuseTextRange(ctx, *target_, object, property == kQdPropertyCustom)) return;
+  if (read) {
+    if (property == kQdPropertyCustom)
+      read = object.object->getCustomProperty(&ctx, set, name, 0, &r_value);
+    else
+      read = object.object->getProperty(&ctx, object.partId, property,
+                                        index.get() != nullptr ? index.get() : kQdEmptyName,
+                                        effective_, &r_value);
+  }
+  if (!read) ctx.throwError(kErrorCannotGet);
+}
+
+void QdProperty::setObject(QdExecContext &ctx, const QdExecValue &value) {
+  uint32_t property;
+  QdAutoRef<QdNameRef> set, name, index;
+  QdObjectPtr object;
+  if (!resolveTarget(ctx, property, set, name, index) || !target_->getObject(ctx, object)) {
+    if (ctx.getStatus() != kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  ctx.setLineAndColumn(line, column);
+  if (RefuseTextRange(ctx, *target_, object, property == kQdPropertyCustom)) return;
+  bool written;
+  if (property == kQdPropertyCustom) {
+    QdExecValue copy = value;
+    written = object.object->setCustomProperty(&ctx, set, name, 0, &copy);
+  } else {
+    written = object.object->setProperty(&ctx, object.partId, property,
+                                         index.get() != nullptr ? index.get() : kQdEmptyName,
+                                         effective_, value);
+  }
+  if (!written) ctx.throwError(kErrorCannotSetObject);
+}
+
+void QdProperty::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  ctx.setLineAndColumn(line, column);
+  if (standsForVariable()) {
+    variable_->eval(ctx, r_value);
+    return;
+  }
+  if (function_ != 0) {
+    // The file-listing forms have no evaluator yet, so they cannot be read.
+    if (gPropertyFunctionEvaluator == nullptr ||
+        !gPropertyFunctionEvaluator(ctx, function_, code_, r_value)) {
+      if (!Failed(ctx)) ctx.throwError(kErrorCannotGet);
+    }
+    return;
+  }
+  if (target_ == nullptr) {
+    QdNameRef index = nullptr;
+    if (index_ != nullptr && !ctx.evalExprAsName(index_, kErrorBadIndex, &index)) return;
+    QdGlobalPropertyFetch(&ctx, property_, effective_, index, &r_value);
+    QdValueRelease(index);
+    return;
+  }
+  if (countedType_ != 0) {
+    uint32_t count = 0;
+    if (!target_->countChunks(ctx, uint16_t(countedType_), uint16_t(qualifier_), count) ||
+        Failed(ctx)) {
+      if (!Failed(ctx)) ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    r_value.type = kQdExecValueTypeUInt;
+    r_value.payload.uintValue = count;
+    return;
+  }
+  evalObject(ctx, r_value);
+}
+
+void QdProperty::set(QdExecContext &ctx, const QdExecValue &value) {
+  ctx.setLineAndColumn(line, column);
+  if (standsForVariable()) {
+    QdAutoRef<QdValueRef> reference;
+    if (!QdExecValueCopyAsValueRef(ctx, value, &reference) ||
+        !variable_->set(ctx, reference, kQdPutInto))
+      ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (function_ != 0 || (target_ != nullptr && countedType_ != 0)) {
+    ctx.throwError(function_ != 0 ? kErrorCannotSet : kErrorCannotSetObject);
+    return;
+  }
+  if (target_ == nullptr) {
+    QdNameRef index = nullptr;
+    if (index_ != nullptr && !ctx.evalExprAsName(index_, kErrorBadIndex, &index)) return;
+    QdGlobalPropertyStore(&ctx, property_, effective_, index, value);
+    QdValueRelease(index);
+    return;
+  }
+  setObject(ctx, value);
+}
