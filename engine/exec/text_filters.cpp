@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/stack/stream/stream.h"
+#include "engine/stream/stream.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "engine/object/redraw_services.h"
 #include "engine/object/theme_services.h"
 #include "engine/object/undo_record.h"
-#include "engine/stack/stream/stream.h"
+#include "engine/stream/stream.h"
 #include "engine/object/charset_convert.h"
 #include "engine/object/unicode_convert.h"
 #include "engine/object/url_scheme.h"

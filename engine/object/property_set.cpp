@@ -7,7 +7,7 @@
 
 #include "engine/object/object_base.h"
 #include "engine/object/value_utilities.h"
-#include "engine/stack/stream/stream.h"
+#include "engine/stream/stream.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/memory.h"

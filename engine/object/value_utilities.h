@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "engine/object/number_text.h"
-#include "engine/stack/stream/stream.h"
+#include "engine/stream/stream.h"
 #include "foundation/api/base.h"
 #include "foundation/api/string_compare.h"
 

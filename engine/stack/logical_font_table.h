@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/object/object_visitor.h"
-#include "engine/stack/stream/stack_file_io.h"
+#include "engine/stream/stack_file_io.h"
 
 struct QdLogicalFont {
   QdNameRef name = nullptr;  // retained

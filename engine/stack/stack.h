@@ -18,5 +18,5 @@
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stacks_in_use.h"
-#include "engine/stack/stream/stream.h"
+#include "engine/stream/stream.h"
 #include "engine/stack/template_objects.h"

@@ -2,5 +2,5 @@
 // may use of them.
 #pragma once
 
-#include "engine/stack/stream/object_stream.h"
-#include "engine/stack/stream/stack_file_io.h"
+#include "engine/stream/object_stream.h"
+#include "engine/stream/stack_file_io.h"

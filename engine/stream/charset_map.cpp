@@ -1,6 +1,6 @@
 // The table that maps the other platform's 8-bit character set to the native one, for files
 // written there. Bytes 0x20-0x7F map to themselves.
-#include "engine/stack/stream/stack_file_io.h"
+#include "engine/stream/stack_file_io.h"
 
 const uint8_t kQdCharsetToNative[256] = {
     0x00, 0x8A, 0x9A, 0xA6, 0xAD, 0xB2, 0xB3, 0xB9, 0x08, 0x09, 0x0A, 0xBC, 0xBD, 0x0D, 0xBE, 0xD0,

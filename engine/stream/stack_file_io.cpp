@@ -1,6 +1,6 @@
 // The stack-file primitives: fixed-width integers and reals, colours, compact lengths, C strings
 // and the string and name forms built on them, the rest of a stream and text lines.
-#include "engine/stack/stream/stack_file_io.h"
+#include "engine/stream/stack_file_io.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/stack/stream/stack_file_io.h"
+#include "engine/stream/stack_file_io.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The object record streams: reads through a lazily allocated 16 KB buffer refilled from the
 // handle, writes through a 16 KB buffer flushed to it, and the tag words of extended blocks.
-#include "engine/stack/stream/object_stream.h"
+#include "engine/stream/object_stream.h"
 
 #include <cstring>
 #include <string>

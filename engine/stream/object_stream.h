@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/stack/stream/stack_file_io.h"
+#include "engine/stream/stack_file_io.h"
 
 // The same flag as gCharsetMapped, under the name the record readers know it by.
 extern bool &gTranslateStackStrings;
