@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "foundation/foundation.h"
 
 // Components are 16 bits; 8-bit values are widened by 257, so 255 becomes 0xFFFF.

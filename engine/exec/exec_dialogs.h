@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "engine/script/exec_context.h"
 
 enum QdExecDialogKind : uint32_t {

@@ -9,7 +9,7 @@
 #include "engine/object/object_property_access.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "foundation/foundation.h"
 
 QdObjectHandle gMouseControl;

@@ -5,7 +5,7 @@
 #include "engine/object/message_values.h"
 #include "engine/object/object_services.h"
 #include "engine/object/object_visitor.h"
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "engine/object/undo_record.h"
 #include "foundation/foundation.h"
 

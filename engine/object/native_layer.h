@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 
 class QdNativeLayer {
  public:

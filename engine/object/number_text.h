@@ -6,7 +6,7 @@
 #include <locale.h>
 #include <stdint.h>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "foundation/api/base.h"
 
 // A borrowed view of native (Windows-1252) characters; not a value.

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "engine/object/exec_status.h"
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "foundation/api/base.h"
 
 class QdFont;

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "engine/object/number_text.h"
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/string.h"

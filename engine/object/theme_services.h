@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "foundation/api/base.h"
 
 // The selected-state bit of a theme state.

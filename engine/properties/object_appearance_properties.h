@@ -3,7 +3,7 @@
 // rows beneath the object base table.
 #pragma once
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "engine/properties/property_table.h"
 
 // A colour and the name it was given (null or empty when it was given numerically).

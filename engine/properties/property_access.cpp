@@ -11,7 +11,7 @@
 
 #include "engine/object/number_text.h"
 #include "engine/properties/property_table.h"
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "engine/object/value_utilities.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "foundation/foundation.h"
 
 class QdExecContext;

@@ -3,7 +3,7 @@
 // counted), by id (the alternate id too) and by name; and the hit tests by rectangle and by
 // point.
 #include "engine/object/number_text.h"
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "engine/stack/group.h"
 #include "engine/stack/stack_object.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/object/object_services.h"
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "engine/stack/group.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/file_handle.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "engine/script/script_error_list.h"
 #include "platform/linux-ui/clipboard.h"
 #include "tests/engine/stack/editing_fixture.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
 namespace {

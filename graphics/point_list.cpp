@@ -1,7 +1,7 @@
 // Point lists of graphics (sub-paths separated by break markers): offsetting, polygon
 // containment by crossing count, polyline hit tests, the outline of ovals and arcs from the
 // whole-degree sine table. Their text form is read in point_text.cpp.
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
 

@@ -1,6 +1,6 @@
 // Rectangle arithmetic on 16-bit geometry. Edges are formed in 32 bits (x and y sign-extended,
 // width and height zero-extended) and stored back with 16-bit wrap-around.
-#include "engine/object/rectangle.h"
+#include "graphics/rectangle.h"
 
 #include <stdlib.h>
 

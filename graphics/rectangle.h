@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/geometry.h"
+#include "graphics/geometry.h"
 #include "foundation/api/base.h"
 #include "graphics/graphics.h"
 
