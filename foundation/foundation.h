@@ -8,6 +8,7 @@
 #include "foundation/api/bridge.h"
 #include "foundation/api/chunk.h"
 #include "foundation/api/data.h"
+#include "foundation/api/digest.h"
 #include "foundation/api/error.h"
 #include "foundation/api/filter.h"
 #include "foundation/api/foreign.h"

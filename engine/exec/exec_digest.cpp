@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/object/digest.h"
+#include "foundation/api/digest.h"
 
 namespace {
 

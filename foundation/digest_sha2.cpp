@@ -1,8 +1,8 @@
 // SHA-224/256 and SHA-384/512 (FIPS 180-4). The 32-bit family has 64-byte blocks and a 64-bit
 // bit count; the 64-bit family has 128-byte blocks and a 128-bit bit count.
-#include "engine/object/digest.h"
-#include "engine/object/digest_bytes.h"
-#include "engine/object/digest_sha_blocks.h"
+#include "foundation/api/digest.h"
+#include "foundation/digest_bytes.h"
+#include "foundation/digest_sha_blocks.h"
 
 using namespace qd_digest;
 

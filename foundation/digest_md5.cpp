@@ -1,6 +1,6 @@
 // MD5 (RFC 1321): little-endian words, a 64-bit little-endian bit count, 64-byte blocks.
-#include "engine/object/digest.h"
-#include "engine/object/digest_bytes.h"
+#include "foundation/api/digest.h"
+#include "foundation/digest_bytes.h"
 
 using namespace qd_digest;
 

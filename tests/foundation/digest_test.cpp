@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/digest_sha_blocks.h"
+#include "foundation/digest_sha_blocks.h"
 #include "engine/object/object.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SHA-1 and SHA-256 blocks through the x86 SHA extensions, chosen at start-up when CPUID says
 // the processor has them (with SSSE3 and SSE4.1, which the byte shuffles and blends need).
 // Other processors, and x86 ones without them, keep the portable block functions.
-#include "engine/object/digest_sha_blocks.h"
+#include "foundation/digest_sha_blocks.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

@@ -1,7 +1,7 @@
 // SHA-1 (FIPS 180-4): big-endian words, a 64-bit big-endian bit count, 64-byte blocks.
-#include "engine/object/digest.h"
-#include "engine/object/digest_bytes.h"
-#include "engine/object/digest_sha_blocks.h"
+#include "foundation/api/digest.h"
+#include "foundation/digest_bytes.h"
+#include "foundation/digest_sha_blocks.h"
 
 using namespace qd_digest;
 

@@ -1,6 +1,6 @@
 // SHA3-224/256/384/512 (FIPS 202): the sponge over Keccak-f[1600] with the SHA-3 suffix.
-#include "engine/object/digest.h"
-#include "engine/object/digest_bytes.h"
+#include "foundation/api/digest.h"
+#include "foundation/digest_bytes.h"
 
 using namespace qd_digest;
 
