@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "bench/bench_objects.h"
-#include "engine/app/elf_section.h"
-#include "engine/app/payload.h"
-#include "engine/app/payload_extract.h"
+#include "engine/installer/elf_section.h"
+#include "engine/installer/payload.h"
+#include "engine/installer/payload_extract.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/script.h"
-#include "engine/syntax/installer_statements.h"
+#include "engine/installer/installer_statements.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 

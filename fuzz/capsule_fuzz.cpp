@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/app/capsule.h"
-#include "engine/app/project_capsule.h"
+#include "engine/installer/capsule.h"
+#include "engine/installer/project_capsule.h"
 #include "foundation/foundation.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "engine/app/payload_archive.h"
+#include "engine/installer/payload_archive.h"
 #include "foundation/foundation.h"
 
 namespace {

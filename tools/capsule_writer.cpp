@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "engine/app/capsule.h"
+#include "engine/installer/capsule.h"
 #include "tools/zip_writer.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/mode.h"
-#include "engine/app/project_capsule.h"
-#include "engine/app/project_stacks.h"
+#include "engine/installer/project_capsule.h"
+#include "engine/installer/project_stacks.h"
 #include "engine/exec/exec.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"
 #include "engine/stack/record_class.h"
-#include "engine/syntax/installer_statements.h"
+#include "engine/installer/installer_statements.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 

@@ -3,10 +3,10 @@
 // from the installer and extracted byte for byte.
 #include <string.h>
 
-#include "engine/app/elf_section.h"
-#include "engine/app/payload.h"
-#include "engine/app/payload_extract.h"
-#include "tests/engine/app/installer_fixture.h"
+#include "engine/installer/elf_section.h"
+#include "engine/installer/payload.h"
+#include "engine/installer/payload_extract.h"
+#include "tests/engine/installer/installer_fixture.h"
 #include "tools/capsule_writer.h"
 
 namespace {

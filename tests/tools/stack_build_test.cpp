@@ -2,7 +2,7 @@
 // come in the described order with their names, size and scripts; a description it cannot use
 // builds nothing.
 #include "engine/stack/stack.h"
-#include "tests/engine/app/installer_fixture.h"
+#include "tests/engine/installer/installer_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The open payload: the archive and the mapping its bytes live in.
-#include "engine/app/payload.h"
+#include "engine/installer/payload.h"
 
-#include "engine/app/byte_order.h"
-#include "engine/app/elf_section.h"
+#include "engine/installer/byte_order.h"
+#include "engine/installer/elf_section.h"
 
 namespace {
 

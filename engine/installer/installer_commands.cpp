@@ -1,5 +1,5 @@
 // The installer commands' effects over the open payload, with their result texts.
-#include "engine/app/installer_commands.h"
+#include "engine/installer/installer_commands.h"
 
 #include <stdio.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/payload.h"
-#include "engine/app/payload_patch.h"
-#include "engine/app/payload_target_file.h"
+#include "engine/installer/payload.h"
+#include "engine/installer/payload_patch.h"
+#include "engine/installer/payload_target_file.h"
 
 namespace {
 

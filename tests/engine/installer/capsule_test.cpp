@@ -1,11 +1,11 @@
 // The capsule reader and the project capsule: section headers, body reads, seeks and steps
 // back, the digest check that must pass before anything is loaded, and the section messages.
-#include "engine/app/capsule.h"
+#include "engine/installer/capsule.h"
 
 #include <string.h>
 
-#include "engine/app/project_capsule.h"
-#include "tests/engine/app/installer_fixture.h"
+#include "engine/installer/project_capsule.h"
+#include "tests/engine/installer/installer_fixture.h"
 #include "tools/capsule_writer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // from a payload file, both mapped read-only, and kept until it is closed.
 #pragma once
 
-#include "engine/app/payload_archive.h"
+#include "engine/installer/payload_archive.h"
 
 // Opens the payload unless one is open already (then nothing happens and the call succeeds).
 // With a file path (UTF-8) the file is the archive; without, the ".payload" section of the

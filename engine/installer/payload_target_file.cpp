@@ -1,7 +1,7 @@
 // Target files through descriptors: each subfolder is opened below the previous one without
 // following links, the bytes go to a temporary file opened exclusively, and the final rename
 // replaces the target's directory entry (a link there is replaced, not followed).
-#include "engine/app/payload_target_file.h"
+#include "engine/installer/payload_target_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/app/payload_extract.h"
+#include "engine/installer/payload_extract.h"
 #include "foundation/foundation.h"
 
 // "payload open [file]": an empty or null file means the program's own ".payload" section.

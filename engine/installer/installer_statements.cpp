@@ -1,9 +1,9 @@
 // Parsing and running of the installer's statements (see installer_statements.h).
-#include "engine/syntax/installer_statements.h"
+#include "engine/installer/installer_statements.h"
 
-#include "engine/app/installer_commands.h"
-#include "engine/app/payload.h"
-#include "engine/app/process_list.h"
+#include "engine/installer/installer_commands.h"
+#include "engine/installer/payload.h"
+#include "engine/installer/process_list.h"
 #include "engine/object/object.h"
 #include "engine/script/container.h"
 #include "engine/script/exec_result.h"

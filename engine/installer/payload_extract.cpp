@@ -1,6 +1,6 @@
 // Extraction into a target file: the archive's chunks are written as they come and the file is
 // committed only when the archive reports the entry whole and its CRC-32 right.
-#include "engine/app/payload_extract.h"
+#include "engine/installer/payload_extract.h"
 
 namespace {
 

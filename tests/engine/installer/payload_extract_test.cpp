@@ -1,13 +1,13 @@
 // Extraction into the installer's folder: progress to the entry's size, files appearing only
 // whole and checked, no path leaving the folder, and archives written by Info-ZIP and Python.
-#include "engine/app/payload_extract.h"
+#include "engine/installer/payload_extract.h"
 
 #include <dirent.h>
 #include <string.h>
 
 #include <algorithm>
 
-#include "tests/engine/app/installer_fixture.h"
+#include "tests/engine/installer/installer_fixture.h"
 #include "tools/zip_writer.h"
 
 namespace {

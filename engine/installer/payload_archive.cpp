@@ -2,7 +2,7 @@
 // caseless hash index, and extraction. Whole deflated entries are inflated with libdeflate
 // straight from the mapped bytes and handed out in 64 KB chunks; entries too large for one
 // block stream through zlib and a 64 KB buffer.
-#include "engine/app/payload_archive.h"
+#include "engine/installer/payload_archive.h"
 
 #include <libdeflate.h>
 #include <string.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/byte_order.h"
+#include "engine/installer/byte_order.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Process listing: this test program finds itself among the processes that map its own file,
 // and nobody maps a file that does not exist.
-#include "engine/app/process_list.h"
+#include "engine/installer/process_list.h"
 
 #include <set>
 
-#include "tests/engine/app/installer_fixture.h"
+#include "tests/engine/installer/installer_fixture.h"
 
 namespace {
 

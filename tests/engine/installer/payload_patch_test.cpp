@@ -1,8 +1,8 @@
 // Binary patches: triples of diff, extra and seek over the base file, and the failures that
 // must write nothing (overruns, negative lengths, blocks the patch does not hold).
-#include "engine/app/payload_patch.h"
+#include "engine/installer/payload_patch.h"
 
-#include "tests/engine/app/installer_fixture.h"
+#include "tests/engine/installer/installer_fixture.h"
 #include "tools/zip_writer.h"
 
 namespace {

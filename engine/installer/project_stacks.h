@@ -4,7 +4,7 @@
 // services at program start.
 #pragma once
 
-#include "engine/app/project_capsule.h"
+#include "engine/installer/project_capsule.h"
 
 // The services that read, run and open the capsule's stacks.
 extern const QdProjectServices kQdProjectStackServices;

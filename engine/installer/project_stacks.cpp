@@ -1,6 +1,6 @@
 // Reading the capsule's stacks into the dispatcher, running its start-up script and opening its
 // main stack (see project_stacks.h). The dispatcher owns the stacks for the life of the engine.
-#include "engine/app/project_stacks.h"
+#include "engine/installer/project_stacks.h"
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"

@@ -3,8 +3,8 @@
 // was written and its CRC-32 matched.
 #pragma once
 
-#include "engine/app/payload_archive.h"
-#include "engine/app/payload_target_file.h"
+#include "engine/installer/payload_archive.h"
+#include "engine/installer/payload_target_file.h"
 
 // Told after each chunk is written: the entry name, the bytes written so far and the entry's
 // size. This is where the "payloadProgress" message is sent from.

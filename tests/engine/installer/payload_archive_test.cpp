@@ -1,10 +1,10 @@
 // The payload archive reader: finding the directory, looking entries up, extracting in chunks
 // with CRC-32 checks, and refusing archives whose records run past their bytes.
-#include "engine/app/payload_archive.h"
+#include "engine/installer/payload_archive.h"
 
 #include <string.h>
 
-#include "tests/engine/app/installer_fixture.h"
+#include "tests/engine/installer/installer_fixture.h"
 #include "tools/zip_writer.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The installer commands' effects: result texts, "it", and file targets that cannot leave the
 // folder they name.
-#include "engine/app/installer_commands.h"
+#include "engine/installer/installer_commands.h"
 
-#include "engine/app/payload.h"
-#include "tests/engine/app/installer_fixture.h"
+#include "engine/installer/payload.h"
+#include "tests/engine/installer/installer_fixture.h"
 #include "tools/zip_writer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reading, verifying and loading the project capsule. The capsule is inflated in full first:
 // a stack is read or a script run only once the digest section has matched, so a capsule that
 // was changed after it was packed loads nothing.
-#include "engine/app/project_capsule.h"
+#include "engine/installer/project_capsule.h"
 
 #include <fcntl.h>
 #include <string.h>
@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "engine/app/byte_order.h"
-#include "engine/app/capsule.h"
-#include "engine/app/elf_section.h"
+#include "engine/installer/byte_order.h"
+#include "engine/installer/capsule.h"
+#include "engine/installer/elf_section.h"
 #include "engine/app/engine.h"
 #include "engine/app/script_globals.h"
 

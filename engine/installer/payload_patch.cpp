@@ -1,13 +1,13 @@
 // The patcher. Every length from the patch is checked before it is used: the blocks it names
 // must fit in what the patch holds, the new size cannot exceed what the diff and extra blocks
 // can supply, and each triple must stay inside the new data and both blocks.
-#include "engine/app/payload_patch.h"
+#include "engine/installer/payload_patch.h"
 
 #include <string.h>
 
 #include <vector>
 
-#include "engine/app/byte_order.h"
+#include "engine/installer/byte_order.h"
 
 bool QdPatchMemoryReader::readBytes(uint8_t *buffer, uint32_t count) {
   if (count > size_ - position_) return false;

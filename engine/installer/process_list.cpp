@@ -1,6 +1,6 @@
 // Process listing over /proc: the program of a process is its "exe" link, its modules are the
 // file paths of its "maps". Processes that cannot be read (gone, or another user's) are skipped.
-#include "engine/app/process_list.h"
+#include "engine/installer/process_list.h"
 
 #include <ctype.h>
 #include <dirent.h>
@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/app/installer_commands.h"
+#include "engine/installer/installer_commands.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "engine/app/payload_archive.h"
-#include "engine/app/payload_target_file.h"
+#include "engine/installer/payload_archive.h"
+#include "engine/installer/payload_target_file.h"
 
 // Reads a memory block in order.
 class QdPatchMemoryReader {

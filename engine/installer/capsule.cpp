@@ -2,7 +2,7 @@
 // back from the inflater (the capsule ends in a tail that is not deflate data); inflated bytes
 // go straight into the section headers or the callers' buffers, so the running MD5 covers
 // exactly the bytes read so far.
-#include "engine/app/capsule.h"
+#include "engine/installer/capsule.h"
 
 #include <fcntl.h>
 #include <string.h>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/app/byte_order.h"
+#include "engine/installer/byte_order.h"
 #include "engine/app/mode_answers.h"
 
 namespace {

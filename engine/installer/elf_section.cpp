@@ -1,6 +1,6 @@
 // ELF section look-up over pread and read-only file mappings over mmap. Every offset and count
 // read from the file is checked against the file's size in 64-bit arithmetic before use.
-#include "engine/app/elf_section.h"
+#include "engine/installer/elf_section.h"
 
 #include <fcntl.h>
 #include <string.h>
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "engine/app/byte_order.h"
+#include "engine/installer/byte_order.h"
 
 namespace {
 
