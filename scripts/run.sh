@@ -11,7 +11,7 @@ destination=${1:-"$build/sample-install"}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_BUILD_TESTS=OFF
 cmake --build "$build" --target quaverline quaverline-package sample-installer-stack
-"$build/tools/quaverline-package" --engine "$build/engine/app/quaverline" --binary-stack \
+"$build/tools/quaverline-package" --engine "$build/engine/program/quaverline" --binary-stack \
   --stack "$build/samples/Installer.qd" --payload-folder "$root/samples/product" \
   --output "$build/sample-installer"
 # The installer refuses paths with "." or ".." parts, so the folder is given as a plain path.
