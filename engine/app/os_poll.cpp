@@ -1,12 +1,32 @@
-// Clock and poll(2) over the wake descriptor.
+// Clock and ppoll(2) over the wake descriptor and the poll source's descriptors.
 #include "engine/app/os_poll.h"
 
-#include <poll.h>
 #include <time.h>
 
 #include <cmath>
 
 #include "engine/app/notify.h"
+
+namespace {
+
+QdOsPollSource *gPollSource = nullptr;
+
+timespec ToTimespec(double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  // A year is as good as forever, and keeps the conversion in range.
+  if (seconds > 31536000.0) seconds = 31536000.0;
+  const double whole = std::floor(seconds);
+  timespec timeout;
+  timeout.tv_sec = static_cast<time_t>(whole);
+  timeout.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
+  return timeout;
+}
+
+}  // namespace
+
+void QdOsPollSetSource(QdOsPollSource *source) {
+  gPollSource = source;
+}
 
 double QdOsGetCurrentTime() {
   timespec now;
@@ -15,15 +35,22 @@ double QdOsGetCurrentTime() {
 }
 
 bool QdOsPoll(double seconds) {
-  if (!(seconds > 0)) seconds = 0;
-  // A year is as good as forever, and keeps the conversion in range.
-  if (seconds > 31536000.0) seconds = 31536000.0;
-  double whole = std::floor(seconds);
-  timespec timeout;
-  timeout.tv_sec = static_cast<time_t>(whole);
-  timeout.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
-  pollfd wake = {QdNotifyGetWakeDescriptor(), POLLIN, 0};
-  int ready = ppoll(&wake, wake.fd >= 0 ? 1 : 0, &timeout, nullptr);
-  if (ready > 0 && (wake.revents & POLLIN) != 0) QdNotifyResetWake();
-  return false;
+  // Reused between polls, so a wait allocates nothing once it has grown.
+  static thread_local std::vector<pollfd> fds;
+  fds.clear();
+  fds.push_back(pollfd{QdNotifyGetWakeDescriptor(), POLLIN, 0});
+  bool served = false;
+  if (gPollSource != nullptr && gPollSource->fill(&fds, &seconds)) {
+    served = true;
+    seconds = 0;
+  }
+  const timespec timeout = ToTimespec(seconds);
+  // A wake descriptor of -1 is ignored by poll.
+  const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+  if (ready <= 0) return served;
+  if ((fds[0].revents & POLLIN) != 0) QdNotifyResetWake();
+  if (gPollSource != nullptr && fds.size() > 1 &&
+      gPollSource->dispatch(fds.data() + 1, fds.size() - 1))
+    served = true;
+  return served;
 }

@@ -1,9 +1,28 @@
 // The system clock and the sleep of the wait loop. The sleep ends early when another thread
-// wakes the engine (notify.h); sockets join it when the networking layer exists.
+// wakes the engine (notify.h) or when a descriptor of the installed poll source is ready.
 #pragma once
+
+#include <poll.h>
+#include <stddef.h>
+
+#include <vector>
+
+// Descriptors a library above the wait loop (the sockets) watches during its sleep.
+class QdOsPollSource {
+ public:
+  virtual ~QdOsPollSource() = default;
+  // Appends the descriptors and events to watch and may shorten the sleep; true when work
+  // was done or is ready now, so the poll only looks.
+  virtual bool fill(std::vector<pollfd> *fds, double *io_timeout) = 0;
+  // Serves what poll reported for the descriptors fill appended; true when it served any.
+  virtual bool dispatch(const pollfd *fds, size_t count) = 0;
+};
+
+// Installs the source (null removes it).
+void QdOsPollSetSource(QdOsPollSource *source);
 
 // Seconds on the wall clock, with sub-microsecond resolution.
 double QdOsGetCurrentTime();
-// Sleeps for up to `seconds` (0 only looks) or until the engine is woken, and consumes the
-// wake. True when it serviced something; with no sockets yet that never happens.
+// Sleeps for up to `seconds` (0 only looks), until the engine is woken (consuming the wake)
+// or until a watched descriptor is ready. True when it served something.
 bool QdOsPoll(double seconds);

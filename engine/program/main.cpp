@@ -8,6 +8,7 @@
 #include "engine/installer/project_stacks.h"
 #include "engine/exec/exec.h"
 #include "engine/exec/global_property_workers.h"
+#include "engine/net/net.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"
 #include "engine/stack/record_class.h"
@@ -31,10 +32,12 @@ int main(int argc, char **argv) {
   QdExecPropertyTypesInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
+  QdNetInitialize();
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
   QdProjectSetServices(&kQdProjectStackServices);
   const int exit_code = QdEngineRun(argc, argv, environ);
+  QdNetFinalize();
   QdExecFinalize();
   QdSFinalize();
   QdFinalize();

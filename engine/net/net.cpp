@@ -1,0 +1,25 @@
+// Start-up and shutdown of the network layer.
+#include "engine/net/net.h"
+
+#include "engine/object/object.h"
+
+namespace {
+
+// An object being deleted ends its sockets.
+class NetSystemServices : public QdSystemServices {
+ public:
+  void closeSocketsForObject(QdObject *object) override { QdSocketsCloseForObject(object); }
+};
+
+NetSystemServices gNetSystemServices;
+
+}  // namespace
+
+void QdNetInitialize() {
+  QdSocketsInstallPollSource();
+  gSystemServices = &gNetSystemServices;
+}
+
+void QdNetFinalize() {
+  QdSocketsCloseAll();
+}

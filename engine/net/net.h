@@ -1,0 +1,16 @@
+// Networking: named sockets (stream and datagram) with their read and write queues and
+// messages, host and port parsing, name resolution on worker threads, and the readiness
+// layer that joins the sockets to the engine's wait loop.
+#pragma once
+
+#include "engine/net/host_port.h"
+#include "engine/net/read_request.h"
+#include "engine/net/resolver.h"
+#include "engine/net/service_table.h"
+#include "engine/net/socket.h"
+#include "engine/net/socket_readiness.h"
+#include "engine/net/socket_transport.h"
+
+// Installs the poll source and the object-deletion hook; QdNetFinalize closes every socket.
+void QdNetInitialize();
+void QdNetFinalize();

@@ -1,0 +1,26 @@
+// The seam between a socket's descriptor and its read and write queues. Plain sockets move
+// bytes with recv and send; a secure layer installs a transport that moves them through its
+// own connection and reports "try again" when it waits for the other direction.
+#pragma once
+
+#include <stddef.h>
+#include <sys/types.h>
+
+#include <string>
+
+class QdSocket;
+
+class QdSocketTransport {
+ public:
+  virtual ~QdSocketTransport() = default;
+  // As recv and send: a count, 0 at the end of the stream, -1 with errno set on failure
+  // (EAGAIN when the layer must wait for readiness, in either direction).
+  virtual ssize_t receive(QdSocket &socket, void *bytes, size_t size) = 0;
+  virtual ssize_t send(QdSocket &socket, const void *bytes, size_t size) = 0;
+  // Bytes the layer holds that the descriptor no longer shows as readable.
+  virtual bool hasBufferedBytes() const { return false; }
+  // The text of the layer's last failure, for "socketError".
+  virtual std::string copyErrorText() const { return std::string(); }
+  // Called before the descriptor closes.
+  virtual void shutdown(QdSocket &socket) {}
+};

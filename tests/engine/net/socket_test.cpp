@@ -1,0 +1,146 @@
+// Sockets over loopback: connect, accept, echo, close, refused connections, time-outs, reads
+// with and without messages, and datagrams.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/net/net_fixture.h"
+
+namespace {
+
+using SocketTest = NetLoopTest;
+
+TEST_F(SocketTest, ConnectionEchoesALineAndClosingTellsThePeer) {
+  RecordingObject server(&ownerCard, "server");
+  RecordingObject client(&ownerCard, "client");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  ASSERT_NE(port, "0");
+
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client,
+                                  Name("connected"), false, false, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(client, "connected") >= 0; }));
+  const std::string accepted_name = Parameter(server, IndexOf(server, "accepted"), 0);
+  EXPECT_EQ(Parameter(server, IndexOf(server, "accepted"), 1), port);
+  QdSocket *accepted = QdSocketFind(Name(accepted_name));
+  ASSERT_NE(accepted, nullptr);
+
+  // The server reads a line with a message; the client writes and then reads the echo.
+  accepted->read(0, "\n", 1, Name("gotLine"), &server);
+  socket->write("ping\n", &client, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "gotLine") >= 0; }));
+  EXPECT_EQ(Parameter(server, IndexOf(server, "gotLine"), 1), "ping\n");
+  accepted->write("pong\n", &server, Name("written"));
+  QdAutoRef<QdDataRef> echo(socket->read(0, "\n", 1, nullptr, &client));
+  ASSERT_NE(echo.get(), nullptr) << ResultText();
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(echo.get())),
+                        QdDataGetLength(echo.get())),
+            "pong\n");
+
+  accepted->read(0, "\n", 1, Name("gotLine"), &server);
+  socket->close();
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "socketClosed") >= 0; }));
+  EXPECT_EQ(Parameter(server, IndexOf(server, "socketClosed"), 0), accepted_name);
+  // The closed socket leaves the list at the next scan.
+  QdSocketsCheckTimeouts();
+  EXPECT_EQ(QdSocketLookup(Name("127.0.0.1:" + port)), nullptr);
+}
+
+TEST_F(SocketTest, TwoConnectionsFromOneHostGetDistinctNames) {
+  RecordingObject server(&ownerCard, "server");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  for (const char *rest : {"", "|second"}) {
+    QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port + rest), "", false, &server,
+                                    nullptr, false, false, nullptr);
+    ASSERT_NE(socket, nullptr);
+    QdSocketListAdd(socket);
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 2; }));
+  EXPECT_NE(Parameter(server, 0, 0), Parameter(server, 1, 0));
+}
+
+TEST_F(SocketTest, AConnectionToAClosedPortFailsWithSocketError) {
+  RecordingObject client(&ownerCard, "client");
+  // A port that was just free: bind one, note it, close it.
+  QdSocket *probe = QdSocketListen(0, &client, nullptr, false, false, false);
+  ASSERT_NE(probe, nullptr);
+  const std::string port = Text(QdNameGetString(probe->name.get()));
+  delete probe;
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client,
+                                  Name("connected"), false, false, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(client, "socketError") >= 0; }));
+  EXPECT_EQ(IndexOf(client, "connected"), -1);
+  EXPECT_EQ(Parameter(client, IndexOf(client, "socketError"), 1).rfind("Error ", 0), 0u);
+}
+
+TEST_F(SocketTest, SilentPeersGiveTimeouts) {
+  RecordingObject server(&ownerCard, "server");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  gSocketTimeoutInterval = 0.1;
+  QdSocket *socket = QdSocketOpen(Name("localhost:" + port), "", false, &server, nullptr, false,
+                                  false, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  // The blocking read ends with "timeout" in the result.
+  QdAutoRef<QdDataRef> nothing(socket->read(4, nullptr, 1, nullptr, &server));
+  EXPECT_EQ(nothing.get(), nullptr);
+  EXPECT_EQ(ResultText(), "timeout");
+  // A read with a message hears "socketTimeout" instead.
+  socket->read(4, nullptr, 1, Name("got"), &server);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "socketTimeout") >= 0; }));
+  EXPECT_EQ(Parameter(server, IndexOf(server, "socketTimeout"), 0), "localhost:" + port);
+}
+
+TEST_F(SocketTest, BytesSentBeforeThePeerClosedStillMeetReads) {
+  RecordingObject server(&ownerCard, "server");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr,
+                                  false, false, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
+  QdSocket *accepted = QdSocketFind(Name(Parameter(server, 0, 0)));
+  ASSERT_NE(accepted, nullptr);
+  socket->write("one\ntwo\nthree", &server, nullptr);
+  socket->close();
+  // Two lines counted, then the rest at the end of the stream.
+  QdAutoRef<QdDataRef> lines(accepted->read(0, "\n", 2, nullptr, &server));
+  ASSERT_NE(lines.get(), nullptr) << ResultText();
+  EXPECT_EQ(QdDataGetLength(lines.get()), 8u);
+  QdAutoRef<QdDataRef> rest(accepted->read(0, "\n", 1, nullptr, &server));
+  ASSERT_NE(rest.get(), nullptr);
+  EXPECT_EQ(QdDataGetLength(rest.get()), 5u);
+  EXPECT_EQ(ResultText(), "eof");
+}
+
+TEST_F(SocketTest, DatagramsMakePeerSocketsThatAnswerTheSender) {
+  RecordingObject server(&ownerCard, "server");
+  RecordingObject client(&ownerCard, "client");
+  const std::string port = Listen(server, "datagram", true);
+  ASSERT_FALSE(port.empty());
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", true, &client,
+                                  Name("reply"), false, false, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  socket->write("hello", &client, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "datagram") >= 0; }));
+  const std::string peer = Parameter(server, 0, 0);
+  EXPECT_EQ(Parameter(server, 0, 1), "hello");
+  EXPECT_EQ(Parameter(server, 0, 2), port);
+  QdSocket *peer_socket = QdSocketFind(Name(peer));
+  ASSERT_NE(peer_socket, nullptr);
+  EXPECT_TRUE(peer_socket->sharesDescriptor);
+  peer_socket->write("back", &server, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(client, "reply") >= 0; }));
+  EXPECT_EQ(Parameter(client, IndexOf(client, "reply"), 1), "back");
+}
+
+}  // namespace
