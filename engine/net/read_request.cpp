@@ -16,6 +16,11 @@ QdReadState CompleteWith(QdSocketReadRequest &read, uint32_t count, bool eof) {
 bool ScanForTerminators(QdSocketReadRequest &read, const uint8_t *bytes, uint32_t held) {
   const std::string &until = read.untilString;
   const uint32_t length = static_cast<uint32_t>(until.size());
+  // Met before: asking again gives the same answer.
+  if (read.found >= read.occurrences) {
+    read.count = read.scanned;
+    return true;
+  }
   while (read.scanned + length <= held) {
     const uint8_t *from = bytes + read.scanned;
     const void *hit = length == 1 ? memchr(from, until[0], held - read.scanned)

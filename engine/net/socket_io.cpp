@@ -77,7 +77,6 @@ bool QdSocket::growBuffer(uint32_t more) {
   if (buffer_start_ > 0) {
     memmove(buffer_.data(), buffer_.data() + buffer_start_, buffer_count_);
     buffer_start_ = 0;
-    for (QdSocketReadRequest &read : reads) read.scanned = std::min(read.scanned, buffer_count_);
   }
   if (needed <= buffer_.size()) return true;
   const size_t grown = std::max<size_t>(needed + 4096, buffer_.size() * 2);
@@ -284,9 +283,15 @@ QdDataRef QdSocket::read(uint32_t count, const char *until, uint32_t occurrences
     return nullptr;
   }
   busy = true;
-  readReady();
+  // Bytes already held may meet the read; the descriptor is asked only when they do not.
+  bool interrupted = false;
+  if (reads.size() != 1 ||
+      QdSocketTestRead(*mine, heldData(), buffer_count_, descriptor < 0, !errorText.empty()) !=
+          QdReadState::kComplete) {
+    readReady();
+    interrupted = gScreen != nullptr && gScreen->wait(0, false, true);
+  }
   const char *stop = nullptr;
-  bool interrupted = gScreen != nullptr && gScreen->wait(0, false, true);
   for (;;) {
     const bool is_head = !reads.empty() && &reads.front() == mine;
     QdReadState state = QdReadState::kPending;

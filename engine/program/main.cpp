@@ -7,6 +7,7 @@
 #include "engine/installer/project_capsule.h"
 #include "engine/installer/project_stacks.h"
 #include "engine/exec/exec.h"
+#include "engine/exec/exec_network.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/net/net.h"
 #include "engine/properties/properties.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
   QdExecEnginePropertyRowsInstall();
+  QdExecNetworkPropertiesInstall();
   QdExecPropertyTypesInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();

@@ -70,6 +70,10 @@ TEST(ReadRequestTest, ATerminatorSplitAcrossPiecesIsFoundAndNothingIsScannedTwic
   held += "ND!";
   ASSERT_EQ(Scan(read, held), QdReadState::kComplete);
   EXPECT_EQ(read.count, held.size() - 1);
+  // Asking again, with more bytes held, gives the same answer.
+  held += "END";
+  ASSERT_EQ(Scan(read, held), QdReadState::kComplete);
+  EXPECT_EQ(read.count, held.size() - 4);
   // Each scan starts where the last one stopped.
   QdSocketReadRequest lines = Until("\n");
   std::string big(1000, 'a');
