@@ -8,6 +8,7 @@ packages=(
   zip unzip binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   tcl8.6 python3
+  duktape-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // Engine start-up and shutdown: resets the globals, reads the options, makes the argument
 // globals, opens the global services and loads the project; and takes it all down again.
 #include "engine/app/engine.h"
+#include "engine/app/os_poll.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -309,8 +310,9 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
 bool QdEngineLoopStep() {
   int stack_base;
   gStackBase = &stack_base;
-  // No stacks or sockets exist yet, so nothing but a pending message keeps the engine going.
-  if (gScreen->getPendingMessageCount() == 0) {
+  // No stacks stay open yet, so only a pending message or an open socket keeps the engine
+  // going.
+  if (gScreen->getPendingMessageCount() == 0 && !QdOsPollHasActiveSource()) {
     QdEngineSendToDefaultCard(gNameShutDown);
     gQuitRequested = 1;
     return false;

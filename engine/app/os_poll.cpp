@@ -28,6 +28,10 @@ void QdOsPollSetSource(QdOsPollSource *source) {
   gPollSource = source;
 }
 
+bool QdOsPollHasActiveSource() {
+  return gPollSource != nullptr && gPollSource->isActive();
+}
+
 double QdOsGetCurrentTime() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);

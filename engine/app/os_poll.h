@@ -16,10 +16,14 @@ class QdOsPollSource {
   virtual bool fill(std::vector<pollfd> *fds, double *io_timeout) = 0;
   // Serves what poll reported for the descriptors fill appended; true when it served any.
   virtual bool dispatch(const pollfd *fds, size_t count) = 0;
+  // Whether the source has anything open that may still bring work.
+  virtual bool isActive() const = 0;
 };
 
 // Installs the source (null removes it).
 void QdOsPollSetSource(QdOsPollSource *source);
+// True when an installed source is active: the engine keeps waiting for it.
+bool QdOsPollHasActiveSource();
 
 // Seconds on the wall clock, with sub-microsecond resolution.
 double QdOsGetCurrentTime();

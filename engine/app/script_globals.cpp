@@ -5,13 +5,11 @@
 
 QdVariable *gMessageVariable = nullptr;
 QdVariable *gEachVariable = nullptr;
-QdVariable *gUrlResult = nullptr;
 QdVariable *gDialogData = nullptr;
 
 bool QdEngineGlobalsCreate() {
   QdEngineGlobalsDestroy();
-  if (!QdScriptInitialize() || !QdVariableCreate(QdNAME("Qdurlresult"), &gUrlResult) ||
-      !QdVariableCreate(QdNAME("Qddialogdata"), &gDialogData) ||
+  if (!QdScriptInitialize() || !QdVariableCreate(QdNAME("Qddialogdata"), &gDialogData) ||
       !QdVariableEnsureGlobal(QdNAME("msg"), &gMessageVariable) ||
       !QdVariableEnsureGlobal(QdNAME("each"), &gEachVariable))
     return false;
@@ -20,9 +18,8 @@ bool QdEngineGlobalsCreate() {
 }
 
 void QdEngineGlobalsDestroy() {
-  QdVariableDestroy(gUrlResult);
   QdVariableDestroy(gDialogData);
-  gUrlResult = gDialogData = nullptr;
+  gDialogData = nullptr;
   // The globals go with the script core's state.
   gMessageVariable = gEachVariable = nullptr;
   QdScriptFinalize();

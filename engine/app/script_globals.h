@@ -10,8 +10,7 @@ class QdVariable;
 // "msg" (the message box's variable) and "each".
 extern QdVariable *gMessageVariable;
 extern QdVariable *gEachVariable;
-// "Qdurlresult" and "Qddialogdata"; "the result" is the script core's gResult.
-extern QdVariable *gUrlResult;
+// "Qddialogdata"; "the result" and "Qdurlresult" are the script core's gResult and gUrlResult.
 extern QdVariable *gDialogData;
 
 // The script core's state (error lists, the result) and the engine's own variables.

@@ -146,9 +146,14 @@ void QdExecNetworkReadFromSocketFor(QdExecContext &ctx, QdNameRef name, uint32_t
 
 void QdExecNetworkReadFromSocketUntil(QdExecContext &ctx, QdNameRef name, QdStringRef until,
                                       QdNameRef message) {
-  // The terminator is a C string: it ends at its first zero byte.
+  // Without a terminator the read takes whatever arrives. A terminator is a C string: it
+  // ends at its first zero byte.
+  if (until == nullptr) {
+    ReadFromSocket(ctx, name, 0, nullptr, 1, message);
+    return;
+  }
   const std::string text = NativeText(until);
-  ReadFromSocket(ctx, name, 0, until != nullptr ? text.c_str() : "", 1, message);
+  ReadFromSocket(ctx, name, 0, text.c_str(), 1, message);
 }
 
 void QdExecNetworkWriteToSocket(QdExecContext &ctx, QdNameRef name, QdStringRef data,
@@ -283,4 +288,39 @@ void QdExecNetworkEvalOpenSockets(QdExecContext &ctx, QdStringRef &r_value) {
     lines += QdSocketNameText(socket->name.get());
   }
   Answer(lines, r_value);
+}
+
+namespace {
+
+// The PAC text kept by the last three-argument httpProxyForURL; empty when there is none.
+std::string gProxyScript;
+
+void AnswerProxy(QdStringRef url, QdStringRef host, QdStringRef &r_value) {
+  std::string answer;
+  if (!gProxyScript.empty() &&
+      !QdProxyScriptFind(gProxyScript, NativeText(url), NativeText(host),
+                         QdProxyScriptBudget(), &answer))
+    answer.clear();
+  Answer(answer, r_value);
+}
+
+}  // namespace
+
+void QdExecNetworkEvalHttpProxyForUrl(QdExecContext &ctx, QdStringRef url, QdStringRef host,
+                                      QdStringRef script, QdStringRef &r_value) {
+  gProxyScript.clear();
+  if (!NetworkAllowed(ctx)) return;
+  const std::string text = NativeText(script);
+  std::string answer;
+  // A text that does not run, or runs out of its budget, is not kept.
+  if (!text.empty() && QdProxyScriptFind(text, NativeText(url), NativeText(host),
+                                         QdProxyScriptBudget(), &answer))
+    gProxyScript = text;
+  Answer(answer, r_value);
+}
+
+void QdExecNetworkCallFindProxyForUrl(QdExecContext &ctx, QdStringRef url, QdStringRef host,
+                                      QdStringRef &r_value) {
+  if (!NetworkAllowed(ctx)) return;
+  AnswerProxy(url, host, r_value);
 }

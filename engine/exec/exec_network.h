@@ -38,6 +38,11 @@ void QdExecNetworkEvalHostAddressToName(QdExecContext &ctx, QdStringRef address,
 void QdExecNetworkEvalHostNameToAddress(QdExecContext &ctx, QdStringRef host, QdNameRef message,
                                         QdStringRef &r_value);
 void QdExecNetworkEvalOpenSockets(QdExecContext &ctx, QdStringRef &r_value);
+// httpProxyForURL with a PAC text (kept for later queries; empty forgets it) and without.
+void QdExecNetworkEvalHttpProxyForUrl(QdExecContext &ctx, QdStringRef url, QdStringRef host,
+                                      QdStringRef script, QdStringRef &r_value);
+void QdExecNetworkCallFindProxyForUrl(QdExecContext &ctx, QdStringRef url, QdStringRef host,
+                                      QdStringRef &r_value);
 
 // Installs the network properties' workers in the global property table.
 void QdExecNetworkPropertiesInstall();

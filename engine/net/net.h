@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/net/host_port.h"
+#include "engine/net/proxy_script.h"
 #include "engine/net/read_request.h"
 #include "engine/net/resolver.h"
 #include "engine/net/service_table.h"

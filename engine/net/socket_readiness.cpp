@@ -46,6 +46,8 @@ class SocketPollSource : public QdOsPollSource {
     return active;
   }
 
+  bool isActive() const override { return !gSockets.empty(); }
+
   bool dispatch(const pollfd *fds, size_t count) override {
     bool served = false;
     for (size_t i = 0; i < count && i < serials_.size(); ++i) {

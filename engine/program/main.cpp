@@ -10,6 +10,7 @@
 #include "engine/exec/exec_network.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/net/net.h"
+#include "engine/properties/local_url.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"
 #include "engine/stack/record_class.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv) {
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdNetInitialize();
+  QdUrlInstallChunkFetcher();
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
   QdProjectSetServices(&kQdProjectStackServices);

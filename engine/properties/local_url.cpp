@@ -1,5 +1,5 @@
 // The URL operations of scripts: the three local schemes read and write files here, other
-// schemes are answered by script handlers of "getURL" and "putURL", and anything else is an
+// schemes are answered by script handlers of the URL messages, and anything else is an
 // invalid URL.
 #include "engine/properties/local_url.h"
 
@@ -7,8 +7,6 @@
 #include "engine/properties/property_services.h"
 #include "engine/object/url_scheme.h"
 #include "engine/script/script.h"
-
-QdValueRef gUrlResponse = nullptr;
 
 namespace {
 
@@ -66,7 +64,7 @@ QdStringEncoding SniffEncoding(const uint8_t *bytes, uint32_t length, uint32_t *
   return kQdStringEncodingNative;
 }
 
-// Sends "getURL" or "putURL" with message locking off for the duration.
+// Sends a URL message with message locking off for the duration.
 QdExecStatus SendUrlMessage(QdObject *object, QdNameRef message, const QdValueRef *values,
                             uint32_t count) {
   const bool locked = gLockMessages;
@@ -83,11 +81,19 @@ void SetInvalidUrl(QdStringRef url) {
 
 }  // namespace
 
-void QdUrlResponseSet(QdValueRef value) {
-  if (value != nullptr) QdValueRetain(value);
-  if (gUrlResponse != nullptr) QdValueRelease(gUrlResponse);
-  gUrlResponse = value;
+void QdUrlResultSet(QdValueRef value) {
+  if (gUrlResult == nullptr) return;
+  if (!gUrlResult->setValue(value != nullptr ? value : kQdEmptyString)) QdErrorReset();
 }
+
+namespace {
+
+// What the last handler left in "Qdurlresult"; null when there is none.
+QdValueRef UrlResult() {
+  return gUrlResult != nullptr ? gUrlResult->getValueRef() : nullptr;
+}
+
+}  // namespace
 
 bool QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value) {
   QdAutoRef<QdDataRef> data;
@@ -153,6 +159,8 @@ void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_valu
     if (CopyPath(url, kBinFilePrefix, &path)) QdOsLoadResourceFileUrl(path.get(), &value);
   } else if (QdUrlHasScheme(url)) {
     QdObject *object = ctx.getObject();
+    // A handler that fetches nothing must not hand back an earlier fetch.
+    QdUrlResultSet(nullptr);
     if (object != nullptr) {
       QdObjectHandle savedDefault = gDefaultStack;
       gDefaultStack = object->getStack();
@@ -163,7 +171,7 @@ void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_valu
       // Pass and NotHandled would go to the engine's own URL loader, which does nothing in
       // this engine: the scripts' library answers every network URL.
     }
-    if (gUrlResponse != nullptr) value.reset(QdValueRetain(gUrlResponse));
+    if (UrlResult() != nullptr) value.reset(QdValueRetain(UrlResult()));
   } else {
     SetInvalidUrl(url);
   }
@@ -193,4 +201,122 @@ void QdExecNetworkPutUrl(QdExecContext &ctx, QdStringRef url, QdValueRef value) 
   } else {
     SetInvalidUrl(url);
   }
+}
+
+void QdExecNetworkDeleteUrl(QdExecContext &ctx, QdStringRef url) {
+  const uint32_t length = QdStringGetLength(url);
+  QdAutoRef<QdStringRef> path;
+  const bool file = length > kFilePrefix && HasPrefix(url, "file:");
+  if (file || (length > kBinFilePrefix && HasPrefix(url, "binfile:"))) {
+    if (!ctx.ensureDiskAllowed()) return;
+    if (!CopyPath(url, file ? kFilePrefix : kBinFilePrefix, &path)) return;
+    if (QdSFileDelete(path.get())) {
+      QdResultClear();
+    } else {
+      QdErrorReset();
+      QdResultSetCString("can't delete that file");
+    }
+  } else if (length > kBinFilePrefix && HasPrefix(url, "resfile:")) {
+    if (CopyPath(url, kBinFilePrefix, &path)) QdOsSaveResourceFileUrl(path.get(), kQdEmptyData);
+  } else if (QdUrlHasScheme(url)) {
+    QdObject *object = ctx.getObject();
+    QdValueRef parameter = url;
+    if (object != nullptr &&
+        SendUrlMessage(object, gNameDeleteURL, &parameter, 1) == kQdExecStatusError)
+      ctx.setStatus(kQdExecStatusError);
+  } else {
+    SetInvalidUrl(url);
+  }
+}
+
+void QdExecNetworkLoadUrl(QdExecContext &ctx, QdStringRef url, QdNameRef message) {
+  QdObject *object = ctx.getObject();
+  if (object == nullptr) return;
+  const QdValueRef parameters[2] = {url, message != nullptr ? message : kQdEmptyName};
+  // Not handled: there is no cache of the engine's own to load into.
+  if (QdObjectSendMessage(object, gNameLoadURL, parameters, 2) == kQdExecStatusError)
+    ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecNetworkUnloadUrl(QdExecContext &ctx, QdStringRef url) {
+  QdObject *object = ctx.getObject();
+  if (object == nullptr) return;
+  QdValueRef parameter = url;
+  if (QdObjectSendMessage(object, gNameUnloadURL, &parameter, 1) == kQdExecStatusError)
+    ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecNetworkPostUrl(QdExecContext &ctx, QdValueRef data, QdStringRef url) {
+  if (!QdUrlHasScheme(url)) {
+    SetInvalidUrl(url);
+    return;
+  }
+  QdObject *object = ctx.getObject();
+  if (object == nullptr) return;
+  QdUrlResultSet(nullptr);
+  const QdValueRef parameters[2] = {data, url};
+  if (QdObjectSendMessage(object, gNamePostURL, parameters, 2) == kQdExecStatusError) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  ctx.setIt(UrlResult() != nullptr ? UrlResult() : kQdEmptyString);
+}
+
+void QdExecNetworkPutIntoUrl(QdExecContext &ctx, QdValueRef value, uint16_t preposition,
+                             QdStringRef url, const QdUrlChunkRange *range) {
+  QdAutoRef<QdValueRef> content;
+  if (range != nullptr) {
+    QdAutoRef<QdStringRef> text, current, edited;
+    if (!QdExecConvertToString(ctx, value, &text) ||
+        !QdExecNetworkUrlTextForChunk(ctx, url, &current) ||
+        !QdStringMutableCopy(current.get(), &edited))
+      return;
+    const uint32_t length = QdStringGetLength(edited.get());
+    uint32_t start = std::min(range->start, length), end = std::min(range->end, length);
+    if (preposition == kQdPrepositionBefore) end = start;
+    if (preposition == kQdPrepositionAfter) start = end;
+    // An end before the start puts the text at the end.
+    if (end < start) start = end = length;
+    if (!QdStringReplace(edited.get(), QdRangeMake(start, end - start), text.get())) return;
+    content.reset(edited.take());
+  } else if (preposition == kQdPrepositionBefore || preposition == kQdPrepositionAfter) {
+    QdAutoRef<QdValueRef> current;
+    QdExecNetworkGetUrl(ctx, url, &current);
+    if (ctx.hasError()) return;
+    const bool after = preposition == kQdPrepositionAfter;
+    if (QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
+        QdValueGetTypeCode(current.get()) == kQdValueTypeCodeString) {
+      QdAutoRef<QdStringRef> joined;
+      QdStringRef first = static_cast<QdStringRef>(after ? current.get() : value);
+      QdStringRef second = static_cast<QdStringRef>(after ? value : current.get());
+      if (!QdStringFormat(&joined, "%@%@", first, second)) return;
+      content.reset(joined.take());
+    } else {
+      QdAutoRef<QdDataRef> old_bytes, new_bytes, joined;
+      if (!QdExecConvertToData(ctx, current.get(), &old_bytes) ||
+          !QdExecConvertToData(ctx, value, &new_bytes) ||
+          !QdDataCreateWithData(&joined, after ? old_bytes.get() : new_bytes.get(),
+                                after ? new_bytes.get() : old_bytes.get()))
+        return;
+      content.reset(joined.take());
+    }
+  } else {
+    content.reset(QdValueRetain(value));
+  }
+  QdResultClear();
+  QdExecNetworkPutUrl(ctx, url, content.get());
+}
+
+bool QdExecNetworkUrlTextForChunk(QdExecContext &ctx, QdStringRef url, QdStringRef *r_text) {
+  QdAutoRef<QdValueRef> content;
+  QdExecNetworkGetUrl(ctx, url, &content);
+  if (ctx.hasError()) return false;
+  return QdExecConvertToString(ctx, content.get(), r_text);
+}
+
+void QdUrlInstallChunkFetcher() {
+  gChunkUrlFetcher = [](QdExecContext &ctx, QdStringRef url, QdValueRef *r_content) {
+    QdExecNetworkGetUrl(ctx, url, r_content);
+    return !ctx.hasError();
+  };
 }

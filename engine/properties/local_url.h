@@ -1,18 +1,39 @@
-// Reading and writing URLs for scripts: the engine itself serves "file:", "binfile:" and
-// "resfile:"; every other URL goes to the scripts as the messages "getURL" and "putURL".
-// Outcomes go to "the result" and to the URL response that handlers set.
+// URLs for scripts: the engine itself serves "file:", "binfile:" and "resfile:"; every other
+// URL goes to the scripts as the messages "getURL", "putURL", "postURL", "deleteURL",
+// "loadURL" and "unloadURL". Outcomes go to "the result", and what handlers fetch comes back
+// through "Qdurlresult".
 #pragma once
 
 #include "engine/script/exec_context.h"
 #include "foundation/foundation.h"
 
-// What a "getURL" handler answers with (the "urlresponse" property); null when none.
-extern QdValueRef gUrlResponse;
-void QdUrlResponseSet(QdValueRef value);
+// Stores the value (null: empty) in "Qdurlresult".
+void QdUrlResultSet(QdValueRef value);
 
 // The value read (never null on return: empty when nothing was read).
 void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_value);
 void QdExecNetworkPutUrl(QdExecContext &ctx, QdStringRef url, QdValueRef value);
+
+// Makes the chunk machinery read URLs ("put url u", "stack 1 of url u") through
+// QdExecNetworkGetUrl; called once at start-up.
+void QdUrlInstallChunkFetcher();
+
+// The URL verbs of scripts.
+void QdExecNetworkDeleteUrl(QdExecContext &ctx, QdStringRef url);
+void QdExecNetworkLoadUrl(QdExecContext &ctx, QdStringRef url, QdNameRef message);
+void QdExecNetworkUnloadUrl(QdExecContext &ctx, QdStringRef url);
+// "it" receives what the handler left in "Qdurlresult".
+void QdExecNetworkPostUrl(QdExecContext &ctx, QdValueRef data, QdStringRef url);
+// Puts the value into, before or after the URL's content (preposition as the put command
+// gives it), or with a chunk into the range [start, end) of its current text.
+struct QdUrlChunkRange {
+  uint32_t start;
+  uint32_t end;
+};
+void QdExecNetworkPutIntoUrl(QdExecContext &ctx, QdValueRef value, uint16_t preposition,
+                             QdStringRef url, const QdUrlChunkRange *range);
+// The URL's content as text, for the chunk machinery to mark.
+bool QdExecNetworkUrlTextForChunk(QdExecContext &ctx, QdStringRef url, QdStringRef *r_text);
 
 // The local readers and writers; on failure "the result" says why.
 bool QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value);

@@ -249,6 +249,13 @@ QdParseStatus QdReturnStatement::parse(QdScriptPoint &point) {
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
   if (point.parseExpression(false, true, value_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorReturnValue);
+  if (QdParseSkipWord(point, "with")) {
+    if (!QdParseSkipWord(point, "urlresult") ||
+        point.parseExpression(false, true, urlResult_) != kQdParseStatusNormal)
+      return QdParseFail(point, kErrorReturnValue);
+    kind_ = 3;
+    return kQdParseStatusNormal;
+  }
   if (!QdParseSkipWord(point, "for")) return kQdParseStatusNormal;
   QdHandler *handler = point.getHandler();
   if (handler == nullptr || (handler->getType() != kQdHandlerTypeMessage &&
@@ -286,7 +293,11 @@ void QdReturnStatement::exec(QdExecContext &ctx) {
     }
     value = QdAutoRef<QdValueRef>(boxed.valueRef);
   }
-  if (kind_ == 1) {
+  if (kind_ == 3) {
+    QdAutoRef<QdValueRef> url_result;
+    if (!ctx.evalExprAsValue(urlResult_, kExecErrorReturnValue, &url_result)) return;
+    if (!QdExecNetworkReturnWithUrlResult(value, url_result)) ctx.setStatus(kQdExecStatusError);
+  } else if (kind_ == 1) {
     QdExecEngineReturnForValue(ctx, value);
   } else if (kind_ == 2) {
     QdExecEngineReturnForError(ctx, value);

@@ -44,13 +44,17 @@ class QdGetStatement : public QdStatement {
 
 class QdReturnStatement : public QdStatement {
  public:
-  ~QdReturnStatement() override { delete value_; }
+  ~QdReturnStatement() override {
+    delete value_;
+    delete urlResult_;
+  }
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   QdExpression *value_ = nullptr;
-  uint8_t kind_ = 0;  // 0 plain, 1 for value, 2 for error
+  QdExpression *urlResult_ = nullptr;
+  uint8_t kind_ = 0;  // 0 plain, 1 for value, 2 for error, 3 with urlResult
 };
 
 class QdDoStatement : public QdStatement {

@@ -6,6 +6,7 @@
 #include "engine/script/variable.h"
 
 QdVariable *gResult = nullptr;
+QdVariable *gUrlResult = nullptr;
 int32_t gReturnKind = kQdReturnKindPlain;
 
 namespace {
@@ -46,4 +47,11 @@ void QdResultSetForValue(QdValueRef value) {
 
 void QdResultSetForError(QdValueRef value) {
   Store(value, kQdReturnKindError);
+}
+
+bool QdExecNetworkReturnWithUrlResult(QdValueRef value, QdValueRef url_result) {
+  QdResultSetValue(value);
+  if (gUrlResult != nullptr && gUrlResult->setValue(url_result)) return true;
+  QdErrorReset();
+  return false;
 }

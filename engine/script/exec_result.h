@@ -10,6 +10,8 @@ class QdVariable;
 
 // Made by QdScriptInitialize with the name "Qdresult".
 extern QdVariable *gResult;
+// "Qdurlresult", made with it: where the handlers of URL messages leave what they fetched.
+extern QdVariable *gUrlResult;
 
 // 0 plain, 1 by "return ... for value", 2 by "return ... for error".
 enum QdReturnKind : int32_t {
@@ -28,3 +30,6 @@ void QdResultSetCStringCopy(const char *text);
 void QdResultSetDouble(double value);
 void QdResultSetForValue(QdValueRef value);
 void QdResultSetForError(QdValueRef value);
+// "return value with urlResult u": the value into the result, u into "Qdurlresult"; false
+// when the latter cannot be stored.
+bool QdExecNetworkReturnWithUrlResult(QdValueRef value, QdValueRef url_result);

@@ -58,6 +58,11 @@ bool QdScriptInitialize() {
     if (name == nullptr) return false;
     gResult = new QdVariable(name);
   }
+  if (gUrlResult == nullptr) {
+    QdNameRef name = QdNAME("Qdurlresult");
+    if (name == nullptr) return false;
+    gUrlResult = new QdVariable(name);
+  }
   gReturnKind = kQdReturnKindPlain;
   QdChunkInstall();
   QdDebugInitialize();
@@ -74,6 +79,8 @@ void QdScriptFinalize() {
   QdVariableDestroyGlobals();
   delete gResult;
   gResult = nullptr;
+  delete gUrlResult;
+  gUrlResult = nullptr;
   delete gParseErrors;
   delete gExecErrors;
   gParseErrors = gExecErrors = nullptr;

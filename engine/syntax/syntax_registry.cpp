@@ -24,4 +24,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterConvertStatement();
   QdSyntaxRegisterSortStatement();
   QdSyntaxRegisterSendStatements();
+  QdSyntaxRegisterStreamStatements();
+  QdSyntaxRegisterNetworkStatements();
+  QdSyntaxRegisterNetworkFunctions();
 }

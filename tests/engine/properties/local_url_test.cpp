@@ -24,7 +24,7 @@ class UrlControl : public RecordingControl {
     lockedWhileSent = gLockMessages;
     QdExecStatus status = RecordingControl::handleMessage(kind, message, parameters, passing);
     if (status == kQdExecStatusNormal && QdNameIsEqualToCaseless(message, gNameGetURL))
-      QdUrlResponseSet(QdTestString("page").get());
+      QdUrlResultSet(QdTestString("page").get());
     return failing ? kQdExecStatusError : status;
   }
   bool failing = false;
@@ -45,7 +45,7 @@ class LocalUrlTest : public testing::Test {
   }
   void TearDown() override {
     system(("rm -rf " + folder).c_str());
-    QdUrlResponseSet(nullptr);
+    QdUrlResultSet(nullptr);
     gLockMessages = false;
     QdSFinalize();
     QdScriptFinalize();

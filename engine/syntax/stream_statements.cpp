@@ -1,0 +1,380 @@
+// Parse and execution of open, close, read and write. The grammar is shared by every target;
+// execution reaches the routines of the targets this build serves.
+#include "engine/syntax/stream_statements.h"
+
+#include "engine/exec/exec_network.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/syntax_factory.h"
+
+namespace {
+
+constexpr QdCommandId kCommandOpen = 71;
+constexpr QdCommandId kCommandClose = 14;
+constexpr QdCommandId kCommandRead = 87;
+constexpr QdCommandId kCommandWrite = 136;
+constexpr QdCommandId kCommandGo = 47;
+
+enum : uint8_t {
+  kOpenWithDialog = 1,
+  kOpenDatagram = 2,
+  kOpenAsSheet = 4,
+  kOpenSecure = 8,
+  kOpenVerify = 0x10,
+  kOpenText = 0x20,
+  kOpenElevated = 0x40,
+};
+
+enum : uint32_t { kFormFor = 2, kFormUntil = 5, kFormWithMessage = 7 };
+
+// The result of reading one token and looking it up in a keyword table.
+enum class Keyword { kNone, kFound, kOther };
+
+Keyword NextKeyword(QdScriptPoint &point, QdKeywordTableId table, uint16_t *r_which) {
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal) return Keyword::kNone;
+  const QdKeywordEntry *row = nullptr;
+  if (point.lookup(table, row) != kQdParseStatusNormal || row == nullptr) return Keyword::kOther;
+  *r_which = row->which;
+  return Keyword::kFound;
+}
+
+// A unit word when one comes next; any other token is given back.
+void ParseOptionalUnit(QdScriptPoint &point, uint32_t *x_unit) {
+  uint16_t unit = 0;
+  const Keyword word = NextKeyword(point, kQdKeywordTableUnits, &unit);
+  if (word == Keyword::kFound)
+    *x_unit = unit;
+  else if (word == Keyword::kOther)
+    point.backup();
+}
+
+// Records a parse error at the point and goes on.
+void Record(QdScriptPoint &point, uint16_t code) {
+  gParseErrors->addAt(code, point.getErrorLine(), point.getErrorColumn());
+}
+
+bool ParseExpression(QdScriptPoint &point, QdExpression *&r_expression) {
+  return point.parseExpression(false, true, r_expression) == kQdParseStatusNormal;
+}
+
+void SkipMessageWord(QdScriptPoint &point) {
+  QdParseSkipAnyWord(point, {"message", "msg", "box"});
+}
+
+void NotSupported() {
+  QdResultSetCString("not supported");
+}
+
+}  // namespace
+
+QdOpenStatement::~QdOpenStatement() {
+  delete name_;
+  delete message_;
+  delete encoding_;
+  delete options_;
+  delete go_;
+  delete host_;
+  delete localAddress_;
+}
+
+QdParseStatus QdOpenStatement::parse(QdScriptPoint &point) {
+  constexpr uint16_t kErrorMode = 260, kErrorName = 261, kErrorNested = 262, kErrorFor = 263;
+  constexpr uint16_t kErrorTarget = 264, kErrorMessage = 259, kErrorFormat = 483;
+  constexpr uint16_t kErrorPrintFile = 484, kErrorOptions = 485, kErrorEncoding = 546;
+  constexpr uint16_t kErrorBinaryEncoding = 547, kErrorLocal = 577, kErrorHost = 550;
+  constexpr uint16_t kErrorHostWord = 551;
+  initPoint(point);
+  if (QdParseSkipWord(point, "secure"))
+    flags_ |= kOpenSecure;
+  else if (QdParseSkipAnyWord(point, {"datagram", "datagrams"}))
+    flags_ |= kOpenDatagram;
+  else if (QdParseSkipWord(point, "elevated"))
+    flags_ |= kOpenElevated;
+  uint16_t target = 0;
+  const Keyword found = NextKeyword(point, kQdKeywordTableStreamTargets, &target);
+  if (found == Keyword::kNone) return QdParseFail(point, kErrorTarget);
+  if (found == Keyword::kOther) {
+    point.backup();
+    go_ = QdNewStatement(kCommandGo);
+    ++gErrorLock;
+    const QdParseStatus status = go_ != nullptr ? go_->parse(point) : kQdParseStatusError;
+    --gErrorLock;
+    return status == kQdParseStatusNormal ? status : QdParseFail(point, kErrorNested);
+  }
+  mode_ = static_cast<uint8_t>((mode_ & 0xF0) | (target & 0x0F));
+  if (target == kQdStreamTargetPrinting) {
+    if (!QdParseSkipWord(point, "to")) {
+      if (QdParseSkipWord(point, "with")) {
+        if (!QdParseSkipAnyWord(point, {"dialog", "dialogs", "error"})) {
+          point.backup();
+          return kQdParseStatusNormal;
+        }
+        flags_ |= kOpenWithDialog;
+        if (QdParseSkipWord(point, "as")) {
+          if (!QdParseSkipWord(point, "sheet")) {
+            point.backup();
+            return kQdParseStatusNormal;
+          }
+          flags_ |= kOpenAsSheet;
+        }
+      }
+      return kQdParseStatusNormal;
+    }
+    QdTokenClass token_class;
+    if (point.next(token_class) != kQdParseStatusNormal) return QdParseFail(point, kErrorFormat);
+    format_.reset(static_cast<QdNameRef>(QdValueRetain(point.getTokenName())));
+    if (!ParseExpression(point, name_)) return QdParseFail(point, kErrorPrintFile);
+    if (QdParseSkipWord(point, "with")) {
+      if (!QdParseSkipWord(point, "options") || !ParseExpression(point, options_))
+        return QdParseFail(point, kErrorOptions);
+    }
+    return kQdParseStatusNormal;
+  }
+  if (target == kQdStreamTargetSocket && QdParseSkipWord(point, "from") &&
+      point.parseExpression(true, false, localAddress_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorLocal);
+  QdParseSkipWord(point, "to");
+  if (!ParseExpression(point, name_)) return QdParseFail(point, kErrorName);
+  if (QdParseSkipWord(point, "for")) {
+    uint16_t open_mode = 0;
+    Keyword word = NextKeyword(point, kQdKeywordTableOpenModes, &open_mode);
+    if (word == Keyword::kNone) return QdParseFail(point, kErrorFor);
+    if (word == Keyword::kOther) {
+      point.backup();
+      if (point.parseExpression(true, false, encoding_) != kQdParseStatusNormal)
+        return QdParseFail(point, kErrorEncoding);
+      word = NextKeyword(point, kQdKeywordTableOpenModes, &open_mode);
+      if (word != Keyword::kFound) return QdParseFail(point, kErrorMode);
+      if (open_mode == 7) return QdParseFail(point, kErrorBinaryEncoding);
+    }
+    if (open_mode == 6 || open_mode == 7) {
+      if (open_mode == 6)
+        flags_ |= kOpenText;
+      else
+        flags_ &= static_cast<uint8_t>(~kOpenText);
+      word = NextKeyword(point, kQdKeywordTableOpenModes, &open_mode);
+      if (word == Keyword::kNone) return QdParseFail(point, kErrorFor);
+      if (word == Keyword::kOther) return QdParseFail(point, kErrorMode);
+    }
+    mode_ = static_cast<uint8_t>((mode_ & 0x0F) | (open_mode << 4));
+  }
+  if (QdParseSkipWord(point, "with")) {
+    if (!QdParseSkipWord(point, "verification")) {
+      SkipMessageWord(point);
+      if (!ParseExpression(point, message_)) return QdParseFail(point, kErrorMessage);
+      if (QdParseSkipWord(point, "with") && !QdParseSkipWord(point, "verification"))
+        Record(point, kErrorMessage);
+    }
+    if (QdParseSkipWord(point, "for")) {
+      if (!QdParseSkipWord(point, "host")) return QdParseFail(point, kErrorHostWord);
+      if (!ParseExpression(point, host_)) return QdParseFail(point, kErrorHost);
+    }
+  }
+  if (QdParseSkipWord(point, "without")) {
+    if (QdParseSkipWord(point, "verification"))
+      flags_ &= static_cast<uint8_t>(~kOpenVerify);
+    else
+      Record(point, kErrorMessage);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdOpenStatement::exec(QdExecContext &ctx) {
+  constexpr uint16_t kErrorName = 368, kErrorMessage = 367, kErrorLocal = 900, kErrorHost = 809;
+  if (go_ != nullptr) {
+    go_->exec(ctx);
+    return;
+  }
+  QdResultClear();
+  if ((mode_ & 0x0F) != kQdStreamTargetSocket) {
+    NotSupported();
+    return;
+  }
+  QdAutoRef<QdNameRef> name, message, local, host;
+  if (!ctx.evalExprAsName(name_, kErrorName, &name)) return;
+  if (!ctx.evalOptionalExprAsNameOrNull(message_, kErrorMessage, &message)) return;
+  if (!ctx.evalOptionalExprAsName(localAddress_, kQdEmptyName, kErrorLocal, &local)) return;
+  if (!ctx.evalOptionalExprAsName(host_, kQdEmptyName, kErrorHost, &host)) return;
+  ctx.setLineAndColumn(line, column);
+  if ((flags_ & kOpenDatagram) != 0)
+    QdExecNetworkOpenDatagramSocketTo(ctx, name, local, message, host);
+  else if ((flags_ & kOpenSecure) != 0)
+    QdExecNetworkOpenSecureSocketTo(ctx, name, local, message, host, (flags_ & kOpenVerify) != 0);
+  else
+    QdExecNetworkOpenSocketTo(ctx, name, local, message, host);
+}
+
+QdCloseStatement::~QdCloseStatement() {
+  delete name_;
+  delete stack_;
+}
+
+QdParseStatus QdCloseStatement::parse(QdScriptPoint &point) {
+  constexpr uint16_t kErrorStack = 50, kErrorName = 51, kErrorNone = 52;
+  initPoint(point);
+  uint16_t target = 0;
+  const Keyword found = NextKeyword(point, kQdKeywordTableStreamTargets, &target);
+  if (found == Keyword::kNone) return QdParseFail(point, kErrorNone);
+  if (found == Keyword::kFound) {
+    target_ = target;
+    if (target == kQdStreamTargetPrinting) return kQdParseStatusNormal;
+    if (!ParseExpression(point, name_)) return QdParseFail(point, kErrorName);
+    return kQdParseStatusNormal;
+  }
+  const QdKeywordEntry *row = nullptr;
+  if (point.lookup(kQdKeywordTableVisualEffects, row) == kQdParseStatusNormal && row != nullptr) {
+    QdParseSkipWord(point, "window");
+    return kQdParseStatusNormal;
+  }
+  point.backup();
+  stack_ = new QdChunk(false);
+  if (stack_->parse(point, false) != kQdParseStatusNormal) return QdParseFail(point, kErrorStack);
+  return kQdParseStatusNormal;
+}
+
+void QdCloseStatement::exec(QdExecContext &ctx) {
+  constexpr uint16_t kErrorName = 107;
+  if (target_ != kQdStreamTargetSocket) {
+    NotSupported();
+    return;
+  }
+  QdAutoRef<QdNameRef> name;
+  if (!ctx.evalExprAsName(name_, kErrorName, &name)) return;
+  QdExecNetworkCloseSocket(ctx, name);
+}
+
+QdReadStatement::~QdReadStatement() {
+  delete name_;
+  delete countOrUntil_;
+  delete timeout_;
+  delete positionOrMessage_;
+  delete at_;
+}
+
+QdParseStatus QdReadStatement::parse(QdScriptPoint &point) {
+  constexpr uint16_t kErrorAt = 305, kErrorCount = 306, kErrorMessage = 307, kErrorName = 308;
+  constexpr uint16_t kErrorTarget = 309, kErrorForm = 310, kErrorFrom = 311, kErrorFormWord = 312;
+  constexpr uint16_t kErrorNoTarget = 313, kErrorTime = 449;
+  initPoint(point);
+  if (!QdParseSkipWord(point, "from")) return QdParseFail(point, kErrorFrom);
+  uint16_t target = 0;
+  const Keyword found = NextKeyword(point, kQdKeywordTableStreamTargets, &target);
+  if (found == Keyword::kNone) return QdParseFail(point, kErrorNoTarget);
+  if (found == Keyword::kOther) return QdParseFail(point, kErrorTarget);
+  target_ = target;
+  if (target_ != kQdStreamTargetStdin && !ParseExpression(point, name_))
+    return QdParseFail(point, kErrorName);
+  if (QdParseSkipWord(point, "at") && !ParseExpression(point, at_))
+    return QdParseFail(point, kErrorAt);
+  uint16_t form = 0;
+  const Keyword form_word = NextKeyword(point, kQdKeywordTableRepeatForms, &form);
+  if (form_word == Keyword::kNone) return QdParseFail(point, kErrorForm);
+  if (form_word == Keyword::kOther) return QdParseFail(point, kErrorFormWord);
+  if (form == kFormWithMessage) {
+    SkipMessageWord(point);
+    if (!ParseExpression(point, positionOrMessage_)) return QdParseFail(point, kErrorMessage);
+    form_ = target_ == kQdStreamTargetSocket ? kFormUntil : kFormWithMessage;
+    return kQdParseStatusNormal;
+  }
+  form_ = form;
+  if (QdParseSkipAnyWord(point, {"no", "not"})) {
+    SkipMessageWord(point);
+  } else if (!ParseExpression(point, countOrUntil_)) {
+    return QdParseFail(point, kErrorCount);
+  }
+  if (form_ == kFormFor) ParseOptionalUnit(point, &unit_);
+  if (parseInTime(point, timeout_, timeUnit_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorTime);
+  if (QdParseSkipWord(point, "with")) {
+    SkipMessageWord(point);
+    if (!ParseExpression(point, positionOrMessage_)) return QdParseFail(point, kErrorMessage);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdReadStatement::exec(QdExecContext &ctx) {
+  constexpr uint16_t kErrorName = 368, kErrorForm = 472, kErrorTimeout = 473;
+  constexpr uint16_t kErrorUntil = 476, kErrorCount = 478, kErrorMessage = 629;
+  double timeout = 0;
+  if (!ctx.evalOptionalExprAsDouble(timeout_, 4294967295.0, kErrorTimeout, &timeout)) return;
+  QdResultClear();
+  if (target_ != kQdStreamTargetSocket) {
+    NotSupported();
+    return;
+  }
+  QdAutoRef<QdNameRef> name, message;
+  if (!ctx.evalExprAsName(name_, kErrorName, &name)) return;
+  if (!ctx.evalOptionalExprAsNameOrNull(positionOrMessage_, kErrorMessage, &message)) return;
+  ctx.setLineAndColumn(line, column);
+  if (form_ == kFormFor) {
+    uint32_t count = 0;
+    if (!ctx.evalExprAsUInt(countOrUntil_, kErrorCount, &count)) return;
+    QdExecNetworkReadFromSocketFor(ctx, name, count, unit_, message);
+  } else if (form_ == kFormUntil) {
+    QdAutoRef<QdStringRef> until;
+    if (!ctx.evalOptionalExprAsStringOrNull(countOrUntil_, kErrorUntil, &until)) return;
+    QdExecNetworkReadFromSocketUntil(ctx, name, until, message);
+  } else {
+    ctx.throwError(kErrorForm);
+  }
+}
+
+QdWriteStatement::~QdWriteStatement() {
+  delete data_;
+  delete name_;
+  delete positionOrMessage_;
+}
+
+QdParseStatus QdWriteStatement::parse(QdScriptPoint &point) {
+  constexpr uint16_t kErrorOperand = 453, kErrorData = 454, kErrorName = 455;
+  constexpr uint16_t kErrorTarget = 456, kErrorTo = 457, kErrorNoTarget = 458;
+  initPoint(point);
+  if (!ParseExpression(point, data_)) return QdParseFail(point, kErrorData);
+  if (!QdParseSkipAnyWord(point, {"to", "into"})) return QdParseFail(point, kErrorTo);
+  uint16_t target = 0;
+  const Keyword found = NextKeyword(point, kQdKeywordTableStreamTargets, &target);
+  if (found == Keyword::kNone) return QdParseFail(point, kErrorNoTarget);
+  if (found == Keyword::kOther) return QdParseFail(point, kErrorTarget);
+  target_ = target;
+  if (target_ != kQdStreamTargetStdout && target_ != kQdStreamTargetStderr &&
+      !ParseExpression(point, name_))
+    return QdParseFail(point, kErrorName);
+  if (QdParseSkipWord(point, "at")) {
+    if (!ParseExpression(point, positionOrMessage_)) return QdParseFail(point, kErrorOperand);
+  } else if (QdParseSkipWord(point, "with")) {
+    SkipMessageWord(point);
+    isMessage_ = true;
+    if (!ParseExpression(point, positionOrMessage_)) return QdParseFail(point, kErrorOperand);
+  }
+  if (QdParseSkipAnyWord(point, {"as", "in", "of", "for"})) ParseOptionalUnit(point, &unit_);
+  return kQdParseStatusNormal;
+}
+
+void QdWriteStatement::exec(QdExecContext &ctx) {
+  constexpr uint16_t kErrorOperand = 629;
+  QdResultClear();
+  QdAutoRef<QdStringRef> data;
+  if (!ctx.evalExprAsString(data_, kErrorOperand, &data)) return;
+  if (target_ != kQdStreamTargetSocket) {
+    NotSupported();
+    return;
+  }
+  QdAutoRef<QdNameRef> name, message;
+  if (!ctx.evalExprAsName(name_, kErrorOperand, &name)) return;
+  if (isMessage_ &&
+      !ctx.evalOptionalExprAsNameOrNull(positionOrMessage_, kErrorOperand, &message))
+    return;
+  ctx.setLineAndColumn(line, column);
+  QdExecNetworkWriteToSocket(ctx, name, data, message);
+}
+
+void QdSyntaxRegisterStreamStatements() {
+  QdSyntaxRegisterStatement(kCommandOpen,
+                            [](QdCommandId) -> QdStatement * { return new QdOpenStatement; });
+  QdSyntaxRegisterStatement(kCommandClose,
+                            [](QdCommandId) -> QdStatement * { return new QdCloseStatement; });
+  QdSyntaxRegisterStatement(kCommandRead,
+                            [](QdCommandId) -> QdStatement * { return new QdReadStatement; });
+  QdSyntaxRegisterStatement(kCommandWrite,
+                            [](QdCommandId) -> QdStatement * { return new QdWriteStatement; });
+}

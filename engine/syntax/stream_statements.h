@@ -1,0 +1,92 @@
+// The stream commands: open, close, read and write on sockets, files, processes, drivers
+// and the standard streams ("open socket to \"h:80\" with message \"m\"", "read from socket s
+// until return", "write x to socket s"). The syntax of every target parses; the socket forms
+// run through the network routines, and targets whose routines this build has not got answer
+// "not supported" in the result.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/script/script.h"
+
+// The stream-target words' values.
+enum QdStreamTarget : uint32_t {
+  kQdStreamTargetNone = 0,
+  kQdStreamTargetDirectory = 1,
+  kQdStreamTargetDriver = 2,
+  kQdStreamTargetFile = 3,
+  kQdStreamTargetDefault = 4,
+  kQdStreamTargetPrinting = 5,
+  kQdStreamTargetProcess = 6,
+  kQdStreamTargetSocket = 7,
+  kQdStreamTargetStderr = 8,
+  kQdStreamTargetStdin = 9,
+  kQdStreamTargetStdout = 10,
+};
+
+class QdOpenStatement : public QdStatement {
+ public:
+  ~QdOpenStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdExpression *name_ = nullptr;
+  QdExpression *message_ = nullptr;
+  QdExpression *encoding_ = nullptr;
+  QdExpression *options_ = nullptr;
+  QdStatement *go_ = nullptr;
+  QdAutoRef<QdNameRef> format_;
+  QdExpression *host_ = nullptr;
+  QdExpression *localAddress_ = nullptr;
+  // Low nibble the target, high nibble the open mode.
+  uint8_t mode_ = 0x50;
+  uint8_t flags_ = 0x30;
+};
+
+class QdCloseStatement : public QdStatement {
+ public:
+  ~QdCloseStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  uint32_t target_ = kQdStreamTargetDefault;
+  QdExpression *name_ = nullptr;
+  QdChunk *stack_ = nullptr;
+};
+
+class QdReadStatement : public QdStatement {
+ public:
+  ~QdReadStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  uint32_t target_ = kQdStreamTargetNone;
+  QdExpression *name_ = nullptr;
+  uint32_t form_ = 0;
+  QdExpression *countOrUntil_ = nullptr;
+  uint32_t unit_ = 2;
+  QdExpression *timeout_ = nullptr;
+  uint16_t timeUnit_ = 0;
+  QdExpression *positionOrMessage_ = nullptr;
+  QdExpression *at_ = nullptr;
+};
+
+class QdWriteStatement : public QdStatement {
+ public:
+  ~QdWriteStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdExpression *data_ = nullptr;
+  uint32_t target_ = kQdStreamTargetNone;
+  QdExpression *name_ = nullptr;
+  uint32_t unit_ = 2;
+  QdExpression *positionOrMessage_ = nullptr;
+  bool isMessage_ = false;
+};
+
+void QdSyntaxRegisterStreamStatements();

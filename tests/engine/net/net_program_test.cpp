@@ -1,0 +1,54 @@
+// Sockets, URLs and proxy scripts through the real program: installers made by the packaging
+// tool from stacks whose scripts talk to loopback servers they start themselves, run with -u.
+#include "tests/engine/app/installer_fixture.h"
+
+namespace {
+
+class NetProgramTest : public testing::Test {
+ protected:
+  // Packages the stack and runs the installer; its output.
+  std::string Run(const char *stack) {
+    const std::string path = std::string(QD_TEST_DATA_DIR) + "/engine/net/data/" + stack;
+    RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack",
+                                     path, "--payload-folder", payload_.path(), "--output",
+                                     installer_});
+    EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+    RunResult run = RunProgram({"timeout", "60", installer_, "-ui"});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    return run.output;
+  }
+
+  TemporaryFolder payload_, work_;
+  std::string installer_ = work_ / "setup";
+};
+
+TEST_F(NetProgramTest, ALineIsEchoedAndClosingTellsThePeer) {
+  const std::string output = Run("echo_stack.txt");
+  EXPECT_NE(output.find("port true"), std::string::npos) << output;
+  EXPECT_NE(output.find("echo ping\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("closed"), std::string::npos) << output;
+}
+
+TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {
+  const std::string output = Run("failure_stack.txt");
+  EXPECT_NE(output.find("HTTP: not a valid port"), std::string::npos) << output;
+  EXPECT_NE(output.find("colon: not a valid port"), std::string::npos) << output;
+  EXPECT_NE(output.find("url: page of http://example.invalid/page"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("file: can't open file"), std::string::npos) << output;
+  EXPECT_NE(output.find("error 127.0.0.1:1"), std::string::npos) << output;
+  EXPECT_EQ(output.find("connected to a closed port"), std::string::npos) << output;
+  EXPECT_NE(output.find("timeout"), std::string::npos) << output;
+  EXPECT_EQ(output.find("read a silent socket"), std::string::npos) << output;
+}
+
+TEST_F(NetProgramTest, DatagramsGoBothWaysAndProxyScriptsAnswer) {
+  const std::string output = Run("datagram_stack.txt");
+  EXPECT_NE(output.find("datagram hello at true"), std::string::npos) << output;
+  EXPECT_NE(output.find("reply back"), std::string::npos) << output;
+  EXPECT_NE(output.find("proxy PROXY p:8080"), std::string::npos) << output;
+  EXPECT_NE(output.find("again PROXY p:8080"), std::string::npos) << output;
+  EXPECT_NE(output.find("loop []"), std::string::npos) << output;
+}
+
+}  // namespace
