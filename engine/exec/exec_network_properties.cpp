@@ -11,7 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/exec/exec_network.h"
 #include "engine/net/net.h"
-#include "engine/object/properties/properties.h"
+#include "engine/properties/properties.h"
 
 namespace {
 

@@ -58,6 +58,9 @@ class QdSocket {
   void notifyClosed();
   bool bindAndConnect(const sockaddr_in &address);
 
+  // A secure socket gets its transport on first use; false (with the error text) when
+  // there is none to be had.
+  bool ensureTransport();
   ssize_t receiveBytes(void *bytes, size_t size);
   ssize_t sendBytes(const void *bytes, size_t size);
   void closeDescriptor();
@@ -105,6 +108,9 @@ class QdSocket {
 
  private:
   bool growBuffer(uint32_t more);
+  // The failure of the last receive or send as the error text, unless one is set already:
+  // the transport's, else the system error in the format.
+  void setFailure(const char *format);
   void receiveStream();
   void receiveDatagram();
   void post(QdNameRef message, QdValueRef first, QdValueRef second);

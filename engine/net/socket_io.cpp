@@ -59,12 +59,31 @@ void Unlink(Queue &queue, const Request *request) {
 
 }  // namespace
 
+QdSocketSecureTransportFactory gSocketSecureTransportFactory = nullptr;
+
+void QdSocket::setFailure(const char *format) {
+  const int error = errno;
+  if (errorText.empty() && transport != nullptr) errorText = transport->copyErrorText();
+  if (errorText.empty()) errorText = ErrorText(format, error);
+}
+
+bool QdSocket::ensureTransport() {
+  if (!secure || transport != nullptr) return true;
+  if (gSocketSecureTransportFactory != nullptr) transport = gSocketSecureTransportFactory(*this);
+  if (transport != nullptr) return true;
+  errorText = "TLS is not available";
+  errno = EPROTO;
+  return false;
+}
+
 ssize_t QdSocket::receiveBytes(void *bytes, size_t size) {
+  if (!ensureTransport()) return -1;
   if (transport != nullptr) return transport->receive(*this, bytes, size);
   return recv(descriptor, bytes, size, 0);
 }
 
 ssize_t QdSocket::sendBytes(const void *bytes, size_t size) {
+  if (!ensureTransport()) return -1;
   if (transport != nullptr) return transport->send(*this, bytes, size);
   return ::send(descriptor, bytes, size, MSG_NOSIGNAL);
 }
@@ -135,11 +154,7 @@ void QdSocket::receiveStream() {
     return;
   }
   if (received < 0 && WouldBlock(errno)) return;
-  if (received < 0) {
-    errorText = transport != nullptr ? transport->copyErrorText()
-                                     : ErrorText("Error %d reading socket", errno);
-    if (errorText.empty()) errorText = ErrorText("Error %d reading socket", errno);
-  }
+  if (received < 0) setFailure("Error %d reading socket");
   notifyClosed();
 }
 
@@ -226,9 +241,7 @@ void QdSocket::writeReady() {
       const ssize_t sent = sendBytes(head.data.data() + head.sent, head.data.size() - head.sent);
       if (sent < 0) {
         if (WouldBlock(errno)) break;
-        errorText = transport != nullptr ? transport->copyErrorText()
-                                         : ErrorText("Error %d on socket", errno);
-        if (errorText.empty()) errorText = ErrorText("Error %d on socket", errno);
+        setFailure("Error %d on socket");
         notifyClosed();
         return;
       }

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 class QdSocket;
@@ -24,3 +25,9 @@ class QdSocketTransport {
   // Called before the descriptor closes.
   virtual void shutdown(QdSocket &socket) {}
 };
+
+// Makes the secure transport of a socket whose traffic goes through TLS (the security layer
+// installs it); null until one is installed, and then secure sockets fail rather than send in
+// the clear.
+typedef std::unique_ptr<QdSocketTransport> (*QdSocketSecureTransportFactory)(QdSocket &socket);
+extern QdSocketSecureTransportFactory gSocketSecureTransportFactory;

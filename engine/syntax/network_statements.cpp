@@ -2,7 +2,7 @@
 #include "engine/syntax/network_statements.h"
 
 #include "engine/exec/exec_network.h"
-#include "engine/object/properties/local_url.h"
+#include "engine/properties/local_url.h"
 #include "engine/script/syntax_factory.h"
 
 namespace {

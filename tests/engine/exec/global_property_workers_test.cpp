@@ -16,6 +16,7 @@
 #include "engine/exec/exec_engine_properties.h"
 #include "engine/exec/exec_files_properties.h"
 #include "engine/exec/exec_math.h"
+#include "engine/exec/exec_network.h"
 #include "engine/exec/global_property_workers.h"
 #include "engine/exec/math_properties.h"
 #include "engine/object/library_path.h"
@@ -313,6 +314,39 @@ TEST_F(GlobalPropertyTest, UmaskReadsBackWithoutChanging) {
   EXPECT_EQ(Read(130), "63");
   EXPECT_EQ(Read(130), "63");
   umask(old);
+}
+
+TEST_F(GlobalPropertyTest, NetworkRowsKeepTheirRules) {
+  QdExecNetworkPropertiesInstall();
+  const double saved = gSocketTimeoutInterval;
+  // The time-out is read and set in milliseconds; below 1 it is 1.
+  EXPECT_EQ(Write(160, "2500"), 0);
+  EXPECT_EQ(Read(160), "2500");
+  EXPECT_EQ(Write(160, "-5"), 0);
+  EXPECT_EQ(Read(160), "1");
+  gSocketTimeoutInterval = saved;
+  // One dotted address and nothing else.
+  EXPECT_EQ(Write(210, "127.0.0.1"), 0);
+  EXPECT_EQ(Read(210), "127.0.0.1");
+  EXPECT_EQ(Write(210, "use 10.0.0.1 here"), 742);
+  EXPECT_EQ(Write(210, "10.0.0.256"), 742);
+  EXPECT_EQ(Read(210), "127.0.0.1");
+  EXPECT_EQ(Write(210, ""), 0);
+  EXPECT_EQ(Read(210), "");
+  // A bare host is port 80; a port out of range keeps the one before.
+  EXPECT_EQ(Write(156, "proxy.example"), 0);
+  EXPECT_EQ(Read(156), "proxy.example:80");
+  EXPECT_EQ(Write(156, "other.example:70000"), 0);
+  EXPECT_EQ(Read(156), "other.example:80");
+  EXPECT_EQ(Write(156, "other.example:2121"), 0);
+  EXPECT_EQ(Read(156), "other.example:2121");
+  EXPECT_EQ(Write(633, "true"), 0);
+  EXPECT_EQ(Read(633), "true");
+  EXPECT_EQ(Write(633, "false"), 0);
+  EXPECT_EQ(Write(157, "X-One: 1"), 0);
+  EXPECT_EQ(Read(157), "X-One: 1");
+  EXPECT_NE(Read(215).find("127.0.0.1"), std::string::npos);
+  EXPECT_EQ(Write(215, "1.2.3.4"), 448);
 }
 
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {

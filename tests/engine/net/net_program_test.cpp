@@ -1,6 +1,6 @@
 // Sockets, URLs and proxy scripts through the real program: installers made by the packaging
 // tool from stacks whose scripts talk to loopback servers they start themselves, run with -u.
-#include "tests/engine/app/installer_fixture.h"
+#include "tests/engine/installer/installer_fixture.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ class NetProgramTest : public testing::Test {
 TEST_F(NetProgramTest, ALineIsEchoedAndClosingTellsThePeer) {
   const std::string output = Run("echo_stack.txt");
   EXPECT_NE(output.find("port true"), std::string::npos) << output;
-  EXPECT_NE(output.find("echo ping\n"), std::string::npos) << output;
+  // Reading for two lines waits for both.
+  EXPECT_NE(output.find("echo ping\npong\n"), std::string::npos) << output;
   EXPECT_NE(output.find("closed"), std::string::npos) << output;
 }
 
@@ -36,6 +37,7 @@ TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {
   EXPECT_NE(output.find("url: page of http://example.invalid/page"), std::string::npos)
       << output;
   EXPECT_NE(output.find("file: can't open file"), std::string::npos) << output;
+  EXPECT_NE(output.find("address 127.0.0.1"), std::string::npos) << output;
   EXPECT_NE(output.find("error 127.0.0.1:1"), std::string::npos) << output;
   EXPECT_EQ(output.find("connected to a closed port"), std::string::npos) << output;
   EXPECT_NE(output.find("timeout"), std::string::npos) << output;

@@ -144,3 +144,24 @@ TEST_F(SocketTest, DatagramsMakePeerSocketsThatAnswerTheSender) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SocketTest, ASecureSocketWithoutATlsLayerFailsRatherThanSendInTheClear) {
+  RecordingObject server(&ownerCard, "server");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, true,
+                                  true, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  socket->write("secret\n", &server, nullptr);
+  EXPECT_EQ(ResultText(), "TLS is not available");
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
+  QdSocket *accepted = QdSocketFind(Name(Parameter(server, 0, 0)));
+  ASSERT_NE(accepted, nullptr);
+  QdAutoRef<QdDataRef> nothing(accepted->read(0, "\n", 1, nullptr, &server));
+  EXPECT_TRUE(nothing.get() == nullptr || QdDataGetLength(nothing.get()) == 0);
+}
+
+}  // namespace
