@@ -124,6 +124,11 @@ void QdSocket::closeDescriptor() {
   if (descriptor < 0) return;
   if (!sharesDescriptor) {
     if (transport != nullptr) transport->shutdown(*this);
+    // Peer sockets of a datagram listener lose the descriptor with it, so none writes to a
+    // number the system may hand out again.
+    for (QdSocket *peer : gSockets)
+      if (peer != this && peer->sharesDescriptor && peer->descriptor == descriptor)
+        peer->descriptor = -1;
     ::close(descriptor);
   }
   descriptor = -1;

@@ -10,6 +10,10 @@ namespace {
 
 using SocketTest = NetLoopTest;
 
+QdSocket *ListenerOf(const std::string &port) {
+  return QdSocketLookup(QdNAME(port.c_str()));
+}
+
 TEST_F(SocketTest, ConnectionEchoesALineAndClosingTellsThePeer) {
   RecordingObject server(&ownerCard, "server");
   RecordingObject client(&ownerCard, "client");
@@ -141,6 +145,10 @@ TEST_F(SocketTest, DatagramsMakePeerSocketsThatAnswerTheSender) {
   peer_socket->write("back", &server, nullptr);
   ASSERT_TRUE(WaitFor([&] { return IndexOf(client, "reply") >= 0; }));
   EXPECT_EQ(Parameter(client, IndexOf(client, "reply"), 1), "back");
+  // Closing the listener takes the descriptor from its peers too.
+  ListenerOf(port)->close();
+  peer_socket->write("late", &server, nullptr);
+  EXPECT_EQ(ResultText(), "error sending datagram");
 }
 
 }  // namespace
