@@ -1,7 +1,8 @@
-// Parse and execution of delete (clear) for variables and the text of variables.
+// Parse and execution of delete (clear) for variables, the text of variables, files and urls.
 #include "engine/syntax/delete_statement.h"
 
 #include "engine/exec/exec_files.h"
+#include "engine/properties/local_url.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ void QdDeleteStatement::exec(QdExecContext &ctx) {
     QdAutoRef<QdStringRef> path;
     if (!ctx.evalExprAsString(path_, kExecErrorDeletePath, &path)) return;
     if (url_) {
-      // Urls are deleted by the network library, which this engine does not have yet.
-      ctx.setStatus(kQdExecStatusError);
+      QdExecNetworkDeleteUrl(ctx, path);
       return;
     }
     QdExecFilesDelete(ctx, path);

@@ -38,8 +38,25 @@ TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {
       << output;
   EXPECT_NE(output.find("file: can't open file"), std::string::npos) << output;
   EXPECT_NE(output.find("address 127.0.0.1"), std::string::npos) << output;
+  EXPECT_NE(output.find("name localhost"), std::string::npos) << output;
+  EXPECT_NE(output.find("posted took form data at http://example.invalid/form"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("deleting http://example.invalid/old"), std::string::npos) << output;
+  EXPECT_NE(output.find("loading http://example.invalid/big then loaded"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("unloading http://example.invalid/big"), std::string::npos) << output;
+  EXPECT_NE(output.find("file alone: invalid URL: file:"), std::string::npos) << output;
   EXPECT_NE(output.find("error 127.0.0.1:1"), std::string::npos) << output;
   EXPECT_EQ(output.find("connected to a closed port"), std::string::npos) << output;
+  EXPECT_NE(output.find("again: socket is already open"), std::string::npos) << output;
+  EXPECT_NE(output.find("close: socket is not open"), std::string::npos) << output;
+  // The listener and the socket to it; the failed one is gone.
+  const size_t listed = output.find("sockets [");
+  ASSERT_NE(listed, std::string::npos) << output;
+  const std::string sockets = output.substr(listed, output.find(']', listed) - listed);
+  EXPECT_EQ(sockets.find("127.0.0.1:1\n"), std::string::npos) << sockets;
+  EXPECT_NE(sockets.find("\n127.0.0.1:"), std::string::npos) << sockets;
   EXPECT_NE(output.find("timeout"), std::string::npos) << output;
   EXPECT_EQ(output.find("read a silent socket"), std::string::npos) << output;
 }
