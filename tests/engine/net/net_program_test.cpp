@@ -39,6 +39,9 @@ TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {
   EXPECT_NE(output.find("file: can't open file"), std::string::npos) << output;
   EXPECT_NE(output.find("address 127.0.0.1"), std::string::npos) << output;
   EXPECT_NE(output.find("name localhost"), std::string::npos) << output;
+  // With a message the answer comes later.
+  EXPECT_NE(output.find("later []"), std::string::npos) << output;
+  EXPECT_NE(output.find("resolved localhost:80 as 127.0.0.1"), std::string::npos) << output;
   EXPECT_NE(output.find("posted took form data at http://example.invalid/form"),
             std::string::npos)
       << output;

@@ -173,3 +173,25 @@ TEST_F(SocketTest, ASecureSocketWithoutATlsLayerFailsRatherThanSendInTheClear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SocketTest, DeletingTheOwnerEndsItsSockets) {
+  RecordingObject server(&ownerCard, "server");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  QdSocket *socket = nullptr;
+  {
+    RecordingObject client(&ownerCard, "client");
+    socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client, nullptr, false, false,
+                          nullptr);
+    ASSERT_NE(socket, nullptr);
+    QdSocketListAdd(socket);
+    ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
+  }
+  EXPECT_LT(socket->descriptor, 0);
+  QdSocketsCheckTimeouts();
+  EXPECT_EQ(QdSocketLookup(Name("127.0.0.1:" + port)), nullptr);
+}
+
+}  // namespace
