@@ -1,0 +1,49 @@
+// Bytecode: the instruction encoding shared by every handler of a module, decoding one
+// instruction, and the check that a module's handlers are well formed (which also assigns
+// variable slots and handler register counts).
+#pragma once
+
+#include "vm/module.h"
+
+QD_EXTERN_C_BEGIN
+
+typedef uint32_t QdScriptOpcode;
+enum {
+  kQdScriptOpcodeJump = 0,
+  kQdScriptOpcodeJumpIfFalse = 1,
+  kQdScriptOpcodeJumpIfTrue = 2,
+  kQdScriptOpcodeAssignConstant = 3,
+  kQdScriptOpcodeAssign = 4,
+  kQdScriptOpcodeReturn = 5,
+  kQdScriptOpcodeInvoke = 6,
+  kQdScriptOpcodeInvokeIndirect = 7,
+  kQdScriptOpcodeFetch = 8,
+  kQdScriptOpcodeStore = 9,
+  kQdScriptOpcodeAssignList = 10,
+  kQdScriptOpcodeAssignArray = 11,
+  kQdScriptOpcodeReset = 12,
+};
+
+// The most arguments an instruction may carry (the encoding could say 270).
+#define kQdScriptMaxInstructionArguments 256
+// Never a register: the interpreter's "no register".
+#define kQdScriptNoRegister 0xFFFFFFFFu
+
+// Decodes the instruction at *x_cursor, which must lie before end, and advances the cursor past
+// it. False when the instruction runs past end, an argument overflows 32 bits or there are more
+// than kQdScriptMaxInstructionArguments arguments.
+QD_EXPORT bool QdScriptDecodeInstruction(const uint8_t **x_cursor, const uint8_t *end,
+                                         QdScriptOpcode *r_operation, uint32_t *r_arguments,
+                                         uint32_t *r_argument_count);
+
+// The signed distance of a jump offset argument: even moves forwards, odd backwards, by half.
+static inline int64_t QdScriptJumpDistance(uint32_t offset) {
+  return (offset & 1) != 0 ? -static_cast<int64_t>(offset >> 1) : static_cast<int64_t>(offset >> 1);
+}
+
+// Checks every handler of the module, assigns variable slots in definition order and stores
+// each handler's register count. The first malformed handler raises "<name> is not valid -
+// malformed bytecode".
+QD_EXPORT bool QdScriptModuleValidate(QdScriptModule *module);
+
+QD_EXTERN_C_END

@@ -1,0 +1,114 @@
+// Start-up and shut-down of the machine, and the process-wide settings the engine and the widget
+// host install: the executable's library, the load-library callback, the widget hooks and the
+// current module.
+#include "vm/machine.h"
+
+#include "foundation/foundation.h"
+#include "vm/module_usable.h"
+#include "vm/runtime_errors.h"
+
+namespace {
+
+QdSLibraryRef gScriptExecutableLibrary = nullptr;
+QdScriptLoadLibraryCallback gScriptLoadLibraryCallback = nullptr;
+QdScriptModule *gScriptCurrentModule = nullptr;
+QdScriptWidgetEnterHook gScriptWidgetEnterHook = nullptr;
+QdScriptWidgetLeaveHook gScriptWidgetLeaveHook = nullptr;
+
+bool ReadBuiltinModule(QdScriptBuiltinModule *descriptor) {
+  QdAutoRef<QdStreamRef> stream;
+  if (!QdMemoryInputStreamCreate(descriptor->data, descriptor->size, &stream) ||
+      !QdScriptReadModule(stream, &descriptor->module))
+    return false;
+  QdScriptSetBuiltinModuleHooks(descriptor->module, descriptor->initializer,
+                                descriptor->finalizer, descriptor->shims);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdScriptInitialize(void) {
+  static const int kAddressInProgram = 0;
+  if (!QdSLibraryCreateWithAddress(const_cast<int *>(&kAddressInProgram),
+                                   &gScriptExecutableLibrary))
+    return false;
+  bool read = true;
+  for (QdScriptBuiltinModule *entry = QdScriptGetFirstBuiltinModule(); read && entry != nullptr;
+       entry = entry->next)
+    read = ReadBuiltinModule(entry);
+  if (!read || !QdScriptCreateRuntimeErrorTypes()) {
+    // Leaves nothing behind but the pending error that says why.
+    QdAutoRef<QdErrorRef> error;
+    QdErrorCatch(&error);
+    QdScriptFinalize();
+    if (error) QdErrorThrow(error);
+    return false;
+  }
+  // A builtin module that cannot be made usable stays loaded and unusable, so instantiating it
+  // fails later; its error is dropped so that it cannot pass for a later operation's.
+  for (QdScriptBuiltinModule *entry = QdScriptGetFirstBuiltinModule(); entry != nullptr;
+       entry = entry->next)
+    if (!QdScriptModuleEnsureUsable(entry->module)) QdErrorReset();
+  gScriptLoadLibraryCallback = nullptr;
+  return true;
+}
+
+void QdScriptFinalize(void) {
+  for (QdScriptBuiltinModule *entry = QdScriptGetFirstBuiltinModule(); entry != nullptr;
+       entry = entry->next) {
+    QdScriptReleaseModule(entry->module);
+    entry->module = nullptr;
+  }
+  QdScriptReleaseRuntimeErrorTypes();
+  QdValueRelease(gScriptExecutableLibrary);
+  gScriptExecutableLibrary = nullptr;
+  gScriptLoadLibraryCallback = nullptr;
+  gScriptCurrentModule = nullptr;
+}
+
+QdSLibraryRef QdScriptGetExecutableLibrary(void) {
+  return gScriptExecutableLibrary;
+}
+
+void QdScriptSetLoadLibraryCallback(QdScriptLoadLibraryCallback callback) {
+  gScriptLoadLibraryCallback = callback;
+}
+
+bool QdScriptLoadForeignLibrary(QdScriptModule *module, QdStringRef name,
+                                QdSLibraryRef *r_library) {
+  if (name == nullptr || QdStringIsEmpty(name)) {
+    if (gScriptExecutableLibrary == nullptr) return false;
+    *r_library = static_cast<QdSLibraryRef>(QdValueRetain(gScriptExecutableLibrary));
+    return true;
+  }
+  if (gScriptLoadLibraryCallback != nullptr)
+    return gScriptLoadLibraryCallback(module, name, r_library);
+  return QdSLibraryCreateWithPath(name, r_library);
+}
+
+void QdScriptSetWidgetHooks(QdScriptWidgetEnterHook enter, QdScriptWidgetLeaveHook leave) {
+  gScriptWidgetEnterHook = enter;
+  gScriptWidgetLeaveHook = leave;
+}
+
+QdScriptWidgetEnterHook QdScriptGetWidgetEnterHook(void) {
+  return gScriptWidgetEnterHook;
+}
+
+QdScriptWidgetLeaveHook QdScriptGetWidgetLeaveHook(void) {
+  return gScriptWidgetLeaveHook;
+}
+
+QdScriptModule *QdScriptGetCurrentModule(void) {
+  return gScriptCurrentModule;
+}
+
+QdScriptModule *QdScriptSetCurrentModule(QdScriptModule *module) {
+  QdScriptModule *previous = gScriptCurrentModule;
+  gScriptCurrentModule = module;
+  return previous;
+}
+
+}  // extern "C"

@@ -1,0 +1,187 @@
+// Type records into type information: defined types (named or aliased after the module's
+// export, or shared from the module an external definition resolved to), foreign types from a
+// builtin shim or a symbol of the running executable, and optional, record and handler types.
+#include <string.h>
+
+#include "foundation/foundation.h"
+#include "vm/definition_info.h"
+#include "vm/machine.h"
+#include "vm/module_usable.h"
+#include "vm/runtime_errors.h"
+
+namespace {
+
+constexpr const char *kEnd = nullptr;
+
+using TypeAccessor = QdTypeInfoRef (*)(void);
+using TypeConstructor = bool (*)(QdStringRef argument, QdTypeInfoRef *r_type);
+
+QdTypeInfoRef TypeAt(const QdScriptModule *module, uint32_t index) {
+  return module->types[index]->type_info;
+}
+
+// The first exported name of the definition, or null when it is not exported.
+QdNameRef ExportedNameOf(const QdScriptModule *module, uint32_t definition) {
+  for (uint32_t i = 0; i < module->exported_definition_count; i++)
+    if (module->exported_definitions[i].index == definition)
+      return module->exported_definitions[i].name;
+  return nullptr;
+}
+
+bool ResolveTypeDefinition(QdScriptModule *module, uint32_t index, QdTypeInfoRef *r_type) {
+  const auto *definition =
+      reinterpret_cast<const QdScriptTypeDefinition *>(module->definitions[index]);
+  QdTypeInfoRef target = TypeAt(module, definition->type);
+  QdNameRef exported = ExportedNameOf(module, index);
+  if (exported == nullptr) return QdAliasTypeInfoCreate(kQdEmptyName, target, r_type);
+  QdAutoRef<QdStringRef> text;
+  QdAutoRef<QdNameRef> name;
+  if (!QdStringFormat(&text, "%@.%@", QdNameGetString(module->name), QdNameGetString(exported)) ||
+      !QdNameCreate(text, &name))
+    return false;
+  if (QdTypeInfoIsAlias(target) || QdTypeInfoIsNamed(target) || QdTypeInfoIsOptional(target))
+    return QdAliasTypeInfoCreate(name, target, r_type);
+  QdAutoRef<QdTypeInfoRef> named;
+  if (!QdNamedTypeInfoCreate(name, &named) || !QdNamedTypeInfoBind(named, target)) return false;
+  *r_type = named.take();
+  return true;
+}
+
+bool ResolveDefined(QdScriptModule *module, const QdScriptDefinedType *record,
+                    QdTypeInfoRef *r_type) {
+  const QdScriptDefinition *definition = module->definitions[record->index];
+  if (definition->kind == kQdScriptDefinitionKindType)
+    return ResolveTypeDefinition(module, record->index, r_type);
+  if (definition->kind != kQdScriptDefinitionKindExternal) return false;
+  const auto *external = reinterpret_cast<const QdScriptExternalDefinition *>(definition);
+  const QdScriptImportedDefinition &imported = module->imported_definitions[external->index];
+  uint32_t type;
+  if (imported.resolved_definition == nullptr ||
+      !QdScriptGetTypeIndexOfDefinition(imported.resolved_definition, &type))
+    return false;
+  QdTypeInfoRef shared = TypeAt(imported.resolved_module, type);
+  if (shared == nullptr) return false;
+  *r_type = static_cast<QdTypeInfoRef>(QdValueRetain(shared));
+  return true;
+}
+
+bool ThrowUnresolvedForeignType(QdScriptModule *module, const char *message, QdStringRef type) {
+  return QdScriptThrowGenericMessage(message, "name", module->name, "type", type, kEnd);
+}
+
+// A binding without ":": a shim number of a builtin module, or a symbol of the executable that
+// returns the type information.
+bool ResolveForeignAccessor(QdScriptModule *module, QdStringRef binding, QdTypeInfoRef *r_type) {
+  int32_t number;
+  if (module->shims != nullptr && QdTypeConvertStringToLongInteger(binding, &number)) {
+    if (number < 0 || static_cast<uint32_t>(number) >= module->shims->count)
+      return ThrowUnresolvedForeignType(
+          module, "%{name} not usable - unable to resolve foreign type '%{type}'", binding);
+    QdTypeInfoRef type = nullptr;
+    module->shims->entries[number](&type, nullptr);
+    if (type == nullptr) return false;
+    *r_type = static_cast<QdTypeInfoRef>(QdValueRetain(type));
+    return true;
+  }
+  void *symbol = QdSLibraryLookupSymbol(QdScriptGetExecutableLibrary(), binding);
+  if (symbol == nullptr)
+    return ThrowUnresolvedForeignType(
+        module, "%{name} not usable - unable to resolve foreign type '%{type}'", binding);
+  QdTypeInfoRef type = reinterpret_cast<TypeAccessor>(symbol)();
+  if (type == nullptr) return false;
+  *r_type = static_cast<QdTypeInfoRef>(QdValueRetain(type));
+  return true;
+}
+
+// A binding "S:A": the constructor symbol S of the executable, called with the text A.
+bool ResolveForeignConstructor(QdScriptModule *module, QdStringRef binding,
+                               QdTypeInfoRef *r_type) {
+  QdAutoRef<QdStringRef> symbol_name, argument;
+  if (!QdStringDivideAtChar(binding, ':', kQdStringOptionCompareExact, &symbol_name, &argument))
+    return false;
+  void *symbol = QdSLibraryLookupSymbol(QdScriptGetExecutableLibrary(), symbol_name);
+  if (symbol == nullptr)
+    return ThrowUnresolvedForeignType(
+        module, "%{name} not usable - unable to resolve foreign type constructor '%{type}'",
+        symbol_name);
+  return reinterpret_cast<TypeConstructor>(symbol)(argument, r_type);
+}
+
+bool ResolveForeign(QdScriptModule *module, const QdScriptForeignType *record,
+                    QdTypeInfoRef *r_type) {
+  uint32_t colon;
+  if (QdStringFirstIndexOfChar(record->binding, ':', 0, kQdStringOptionCompareExact, &colon))
+    return ResolveForeignConstructor(module, record->binding, r_type);
+  return ResolveForeignAccessor(module, record->binding, r_type);
+}
+
+bool ResolveRecord(QdScriptModule *module, const QdScriptRecordType *record,
+                   QdTypeInfoRef *r_type) {
+  void *block = nullptr;
+  if (record->field_count != 0 &&
+      !QdMemoryNewZeroedArray(record->field_count, sizeof(QdRecordTypeFieldInfo), &block))
+    return false;
+  auto *fields = static_cast<QdRecordTypeFieldInfo *>(block);
+  for (uint32_t i = 0; i < record->field_count; i++)
+    fields[i] = {record->fields[i].name, TypeAt(module, record->fields[i].type)};
+  bool made =
+      QdRecordTypeInfoCreate(fields, static_cast<int32_t>(record->field_count), r_type);
+  QdMemoryDeallocate(block);
+  return made;
+}
+
+bool ResolveHandler(QdScriptModule *module, const QdScriptHandlerType *record,
+                    QdTypeInfoRef *r_type) {
+  void *block = nullptr;
+  if (record->parameter_count != 0 &&
+      !QdMemoryNewZeroedArray(record->parameter_count, sizeof(QdHandlerTypeFieldInfo), &block))
+    return false;
+  auto *parameters = static_cast<QdHandlerTypeFieldInfo *>(block);
+  for (uint32_t i = 0; i < record->parameter_count; i++) {
+    uint32_t mode = record->parameters[i].mode;
+    if (mode > kQdScriptParameterModeVariadic) mode = kQdScriptParameterModeIn;
+    parameters[i] = {TypeAt(module, record->parameters[i].type), mode};
+  }
+  auto create = record->base.kind == kQdScriptTypeKindHandler ? QdHandlerTypeInfoCreate
+                                                              : QdForeignHandlerTypeInfoCreate;
+  bool made = create(parameters, static_cast<int32_t>(record->parameter_count),
+                     TypeAt(module, record->return_type), r_type);
+  QdMemoryDeallocate(block);
+  return made;
+}
+
+bool ResolveType(QdScriptModule *module, const QdScriptType *record, QdTypeInfoRef *r_type) {
+  switch (record->kind) {
+    case kQdScriptTypeKindDefined:
+      return ResolveDefined(module, reinterpret_cast<const QdScriptDefinedType *>(record), r_type);
+    case kQdScriptTypeKindForeign:
+      return ResolveForeign(module, reinterpret_cast<const QdScriptForeignType *>(record), r_type);
+    case kQdScriptTypeKindOptional:
+      return QdOptionalTypeInfoCreate(
+          TypeAt(module, reinterpret_cast<const QdScriptOptionalType *>(record)->type), r_type);
+    case kQdScriptTypeKindRecord:
+      return ResolveRecord(module, reinterpret_cast<const QdScriptRecordType *>(record), r_type);
+    case kQdScriptTypeKindHandler:
+    case kQdScriptTypeKindForeignHandler:
+      return ResolveHandler(module, reinterpret_cast<const QdScriptHandlerType *>(record), r_type);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool QdScriptModuleResolveTypes(QdScriptModule *module) {
+  for (uint32_t i = 0; i < module->type_count; i++) {
+    QdScriptType *record = module->types[i];
+    // A repeated attempt makes every type again.
+    QdValueRelease(record->type_info);
+    record->type_info = nullptr;
+  }
+  for (uint32_t i = 0; i < module->type_count; i++) {
+    QdTypeInfoRef type;
+    if (!ResolveType(module, module->types[i], &type)) return false;
+    module->types[i]->type_info = type;
+  }
+  return true;
+}
