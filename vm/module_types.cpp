@@ -28,17 +28,35 @@ QdNameRef ExportedNameOf(const QdScriptModule *module, uint32_t definition) {
   return nullptr;
 }
 
+// "<module>.<exported name>"; names in the native encoding are joined without formatting, as
+// start-up makes one for every exported type of every builtin module.
+bool CreateQualifiedName(QdNameRef module, QdNameRef exported, QdNameRef *r_name) {
+  uint32_t module_length, exported_length;
+  const char *module_chars = QdStringGetNativeCharPtrAndLength(QdNameGetString(module),
+                                                               &module_length);
+  const char *exported_chars = QdStringGetNativeCharPtrAndLength(QdNameGetString(exported),
+                                                                 &exported_length);
+  char buffer[256];
+  if (module_chars != nullptr && exported_chars != nullptr &&
+      module_length + exported_length < sizeof buffer) {
+    memcpy(buffer, module_chars, module_length);
+    buffer[module_length] = '.';
+    memcpy(buffer + module_length + 1, exported_chars, exported_length);
+    return QdNameCreateWithNativeChars(buffer, module_length + 1 + exported_length, r_name);
+  }
+  QdAutoRef<QdStringRef> text;
+  return QdStringFormat(&text, "%@.%@", QdNameGetString(module), QdNameGetString(exported)) &&
+         QdNameCreate(text, r_name);
+}
+
 bool ResolveTypeDefinition(QdScriptModule *module, uint32_t index, QdTypeInfoRef *r_type) {
   const auto *definition =
       reinterpret_cast<const QdScriptTypeDefinition *>(module->definitions[index]);
   QdTypeInfoRef target = TypeAt(module, definition->type);
   QdNameRef exported = ExportedNameOf(module, index);
   if (exported == nullptr) return QdAliasTypeInfoCreate(kQdEmptyName, target, r_type);
-  QdAutoRef<QdStringRef> text;
   QdAutoRef<QdNameRef> name;
-  if (!QdStringFormat(&text, "%@.%@", QdNameGetString(module->name), QdNameGetString(exported)) ||
-      !QdNameCreate(text, &name))
-    return false;
+  if (!CreateQualifiedName(module->name, exported, &name)) return false;
   if (QdTypeInfoIsAlias(target) || QdTypeInfoIsNamed(target) || QdTypeInfoIsOptional(target))
     return QdAliasTypeInfoCreate(name, target, r_type);
   QdAutoRef<QdTypeInfoRef> named;
