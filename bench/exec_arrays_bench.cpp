@@ -11,7 +11,7 @@
 namespace {
 
 void EnsureEngine() {
-  static bool started = QdInitialize() && QdScriptInitialize();
+  static bool started = QdInitialize() && QdScriptStateInitialize();
   if (!started) abort();
 }
 

@@ -19,7 +19,8 @@
 namespace {
 
 void EnsureStarted() {
-  static bool started = QdInitialize() && QdScriptInitialize() && QdDateTimeInitEnglishLocale();
+  static bool started =
+      QdInitialize() && QdScriptStateInitialize() && QdDateTimeInitEnglishLocale();
   if (!started) abort();
 }
 

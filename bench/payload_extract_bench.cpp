@@ -141,7 +141,8 @@ QdAutoRef<QdStringRef> Text(const std::string &text) {
 }
 
 bool StartScripts() {
-  if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
+  if (!QdInitialize() || !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize())
+    return false;
   QdSyntaxInitialize();
   QdInstallerRegisterInternalCommands();
   QdExecInitialize();

@@ -14,7 +14,7 @@ namespace {
 
 void Start() {
   static const bool started = QdInitialize() && QdDeletedObjectPoolsInitialize() &&
-                              QdPredefinedNamesCreate() && QdScriptInitialize();
+                              QdPredefinedNamesCreate() && QdScriptStateInitialize();
   if (!started) abort();
   QdObjectPropertiesInitialize();
 }

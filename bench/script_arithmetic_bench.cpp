@@ -19,7 +19,8 @@ namespace {
 
 void Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
+    if (!QdInitialize() || !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize())
+      return false;
     QdSyntaxInitialize();
     QdExecInitialize();
     return true;

@@ -17,7 +17,7 @@ namespace {
 
 void Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    if (!QdInitialize() || !QdScriptStateInitialize()) return false;
     QdSyntaxInitialize();
     return true;
   }();

@@ -27,7 +27,8 @@ class BenchStackServices : public QdStackServices {
 
 void Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize()) return false;
+    if (!QdInitialize() || !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize())
+      return false;
     QdSyntaxInitialize();
     QdExecInitialize();
     static BenchStackServices services;

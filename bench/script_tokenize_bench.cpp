@@ -13,7 +13,7 @@
 namespace {
 
 void StartFoundation() {
-  static const bool started = QdInitialize() && QdScriptInitialize();
+  static const bool started = QdInitialize() && QdScriptStateInitialize();
   if (!started) abort();
 }
 

@@ -23,7 +23,7 @@ constexpr uint32_t kKeyCount = 65536;
 
 void Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    if (!QdInitialize() || !QdScriptStateInitialize()) return false;
     QdSyntaxInitialize();
     return true;
   }();

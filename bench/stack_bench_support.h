@@ -18,7 +18,7 @@ namespace qd_bench {
 // Aborts when a library cannot start: no figure would mean anything.
 inline void StartStacks() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize() || !QdDeletedObjectPoolsInitialize() ||
+    if (!QdInitialize() || !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize() ||
         !QdPredefinedNamesCreate())
       return false;
     QdSyntaxInitialize();

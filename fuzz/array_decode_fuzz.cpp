@@ -5,7 +5,7 @@
 #include "engine/exec/exec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  static bool initialized = QdInitialize() && QdScriptInitialize();
+  static bool initialized = QdInitialize() && QdScriptStateInitialize();
   if (!initialized) abort();
   if (count > (1 << 20)) return 0;
 

@@ -6,7 +6,8 @@
 #include "engine/exec/exec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  static bool initialized = QdInitialize() && QdScriptInitialize() && QdDateTimeInitEnglishLocale();
+  static bool initialized =
+      QdInitialize() && QdScriptStateInitialize() && QdDateTimeInitEnglishLocale();
   if (!initialized) abort();
   if (count == 0 || count > (1 << 20)) return 0;
   size_t format_length = bytes[0] < count - 1 ? bytes[0] : count - 1;

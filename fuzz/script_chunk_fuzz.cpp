@@ -37,7 +37,7 @@ bool TextIsHuge(QdExecContext &ctx, QdChunk &chunk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    if (!QdInitialize() || !QdScriptStateInitialize()) return false;
     QdSyntaxInitialize();
     return true;
   }();

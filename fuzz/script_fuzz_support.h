@@ -12,7 +12,7 @@
 // Starts the foundation, the script core and the syntax classes the first time it is called.
 inline void QdFuzzStartScripts() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdScriptInitialize()) return false;
+    if (!QdInitialize() || !QdScriptStateInitialize()) return false;
     QdSyntaxInitialize();
     return true;
   }();

@@ -9,7 +9,7 @@ QdVariable *gDialogData = nullptr;
 
 bool QdEngineGlobalsCreate() {
   QdEngineGlobalsDestroy();
-  if (!QdScriptInitialize() || !QdVariableCreate(QdNAME("Qddialogdata"), &gDialogData) ||
+  if (!QdScriptStateInitialize() || !QdVariableCreate(QdNAME("Qddialogdata"), &gDialogData) ||
       !QdVariableEnsureGlobal(QdNAME("msg"), &gMessageVariable) ||
       !QdVariableEnsureGlobal(QdNAME("each"), &gEachVariable))
     return false;
@@ -22,7 +22,7 @@ void QdEngineGlobalsDestroy() {
   gDialogData = nullptr;
   // The globals go with the script core's state.
   gMessageVariable = gEachVariable = nullptr;
-  QdScriptFinalize();
+  QdScriptStateFinalize();
 }
 
 bool QdEngineSetGlobal(QdNameRef name, QdValueRef value) {

@@ -94,7 +94,7 @@ void QdExecDebuggingDebugDo(QdExecContext &ctx, QdStringRef script, uint16_t lin
 QdObject *QdExecEvalObjectFromString(QdExecContext &ctx, QdStringRef text);
 
 // Installs the watched-variable check on variable changes and the error hook of guarded
-// evaluations (QdScriptInitialize calls it).
+// evaluations (QdScriptStateInitialize calls it).
 void QdDebugInitialize();
 // Forgets every table and setting (engine shutdown, and between tests).
 void QdDebugFinalize();

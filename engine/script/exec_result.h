@@ -8,7 +8,7 @@
 
 class QdVariable;
 
-// Made by QdScriptInitialize with the name "Qdresult".
+// Made by QdScriptStateInitialize with the name "Qdresult".
 extern QdVariable *gResult;
 // "Qdurlresult", made with it: where the handlers of URL messages leave what they fetched.
 extern QdVariable *gUrlResult;

@@ -46,7 +46,7 @@ class QdScriptErrorList {
   bool locked_ = false;
 };
 
-// Made by QdScriptInitialize, freed by QdScriptFinalize.
+// Made by QdScriptStateInitialize, freed by QdScriptStateFinalize.
 extern QdScriptErrorList *gParseErrors;
 extern QdScriptErrorList *gExecErrors;
 // While above 0 every add to either list is ignored (trial parses, nested evaluations).

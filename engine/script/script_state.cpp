@@ -49,7 +49,7 @@ QdScriptServices *gPreviousServices = nullptr;
 
 }  // namespace
 
-bool QdScriptInitialize() {
+bool QdScriptStateInitialize() {
   if (gParseErrors == nullptr) gParseErrors = new QdScriptErrorList;
   if (gExecErrors == nullptr) gExecErrors = new QdScriptErrorList;
   gErrorLock = 0;
@@ -73,7 +73,7 @@ bool QdScriptInitialize() {
   return true;
 }
 
-void QdScriptFinalize() {
+void QdScriptStateFinalize() {
   QdDebugFinalize();
   if (gScriptServices == &gServices) gScriptServices = gPreviousServices;
   QdVariableDestroyGlobals();

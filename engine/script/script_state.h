@@ -3,6 +3,6 @@
 #pragma once
 
 // Makes the state; true when it exists afterwards. Calling it again does nothing.
-bool QdScriptInitialize();
+bool QdScriptStateInitialize();
 // Frees the state; the foundation must still be running.
-void QdScriptFinalize();
+void QdScriptStateFinalize();

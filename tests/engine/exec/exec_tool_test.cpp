@@ -15,7 +15,7 @@ class ToolTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InputTestStart(&services));
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     button.stack = &stack;
     button.parent = &stack;
     gTool = kQdToolBrowse;
@@ -23,7 +23,7 @@ class ToolTest : public testing::Test {
   void TearDown() override {
     gTool = kQdToolBrowse;
     gSelection.clear(false);
-    QdScriptFinalize();
+    QdScriptStateFinalize();
     InputTestStop();
   }
   // The error code the choice raised, 0 for none.

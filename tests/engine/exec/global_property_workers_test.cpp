@@ -33,7 +33,7 @@ namespace {
 class GlobalPropertyTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     QdExecGlobalPropertiesInitialize();
     QdExecMathPropertiesInitialize();
     QdExecDebuggingInitialize();
@@ -50,7 +50,7 @@ class GlobalPropertyTest : public testing::Test {
     if (gEngineFolder != nullptr) QdValueRelease(gEngineFolder);
     gEngineFolder = nullptr;
     context.reset();
-    QdScriptFinalize();
+    QdScriptStateFinalize();
   }
 
   // One context for every read and write, so settings kept in it persist.

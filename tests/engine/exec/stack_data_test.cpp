@@ -11,8 +11,8 @@ namespace {
 
 class StackDataTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(QdScriptInitialize()); }
-  static void TearDownTestSuite() { QdScriptFinalize(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(QdScriptStateInitialize()); }
+  static void TearDownTestSuite() { QdScriptStateFinalize(); }
 };
 
 TEST_F(StackDataTest, TellsStackDataFromNames) {

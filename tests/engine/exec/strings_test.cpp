@@ -12,10 +12,10 @@ namespace {
 class StringsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     gExecErrors->clear();
   }
-  void TearDown() override { QdScriptFinalize(); }
+  void TearDown() override { QdScriptStateFinalize(); }
 
   // The code of the first error, or 0; the status goes back to Normal.
   uint32_t TakeError() {

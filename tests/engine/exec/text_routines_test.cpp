@@ -13,14 +13,14 @@ namespace {
 class TextRoutinesTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     ASSERT_TRUE(QdDateTimeInitEnglishLocale());
     gExecErrors->clear();
   }
   void TearDown() override {
     QdRegexCacheFlush();
     QdDateTimeFinalizeEnglishLocale();
-    QdScriptFinalize();
+    QdScriptStateFinalize();
   }
 
   // The text of the first error line: its code first.

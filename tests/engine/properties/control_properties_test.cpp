@@ -13,14 +13,14 @@ class ControlPropertiesTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InputTestStart(&services));
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     QdObjectPropertiesInitialize();
     control.stack = &stack;
     control.parent = &stack;
   }
   void TearDown() override {
     QdPropertyServicesReset();
-    QdScriptFinalize();
+    QdScriptStateFinalize();
     InputTestStop();
   }
 

@@ -14,8 +14,8 @@ namespace {
 
 class GlobalTableTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(QdScriptInitialize()); }
-  void TearDown() override { QdScriptFinalize(); }
+  void SetUp() override { ASSERT_TRUE(QdScriptStateInitialize()); }
+  void TearDown() override { QdScriptStateFinalize(); }
 };
 
 TEST_F(GlobalTableTest, EveryFormHasOneRow) {

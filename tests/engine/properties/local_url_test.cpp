@@ -35,7 +35,7 @@ class LocalUrlTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InputTestStart(&services));
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     ASSERT_TRUE(QdSInitialize());
     char pattern[] = "/tmp/qd-url-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -48,7 +48,7 @@ class LocalUrlTest : public testing::Test {
     QdUrlResultSet(nullptr);
     gLockMessages = false;
     QdSFinalize();
-    QdScriptFinalize();
+    QdScriptStateFinalize();
     InputTestStop();
   }
   std::string get(const std::string &url) {

@@ -51,14 +51,14 @@ class PropertyObjectTest : public ObjectTest {
  protected:
   void SetUp() override {
     ObjectTest::SetUp();
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     ASSERT_TRUE(QdPredefinedNamesCreate());
     QdObjectPropertiesInitialize();
   }
   void TearDown() override {
     QdPropertyServicesReset();
     gLockMessages = false;
-    QdScriptFinalize();
+    QdScriptStateFinalize();
     ObjectTest::TearDown();
   }
 };

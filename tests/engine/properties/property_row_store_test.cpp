@@ -18,8 +18,8 @@ void StoreUInt16(QdExecContext *, void *, const void *value) {
 
 class PropertyRowStoreTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(QdScriptInitialize()); }
-  static void TearDownTestSuite() { QdScriptFinalize(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(QdScriptStateInitialize()); }
+  static void TearDownTestSuite() { QdScriptStateFinalize(); }
   void SetUp() override {
     gExecErrors->clear();
     gCalls = 0;

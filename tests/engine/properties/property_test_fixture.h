@@ -16,12 +16,12 @@ class PropertyTableTest : public ObjectTest {
  protected:
   void SetUp() override {
     ObjectTest::SetUp();
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     ASSERT_TRUE(QdPredefinedNamesCreate());
     QdObjectPropertiesInitialize();
   }
   void TearDown() override {
-    QdScriptFinalize();
+    QdScriptStateFinalize();
     ObjectTest::TearDown();
   }
 

@@ -12,8 +12,8 @@
 
 class ScriptTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(QdScriptInitialize()); }
-  static void TearDownTestSuite() { QdScriptFinalize(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(QdScriptStateInitialize()); }
+  static void TearDownTestSuite() { QdScriptStateFinalize(); }
   void SetUp() override {
     gParseErrors->clear();
     gExecErrors->clear();

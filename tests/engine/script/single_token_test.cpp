@@ -8,7 +8,7 @@
 namespace {
 
 TEST(SingleToken, WholeTextMustBeOneToken) {
-  ASSERT_TRUE(QdScriptInitialize());
+  ASSERT_TRUE(QdScriptStateInitialize());
   struct Case {
     const char *text;
     bool single;
@@ -17,7 +17,7 @@ TEST(SingleToken, WholeTextMustBeOneToken) {
                {"42", true}};
   for (const Case &c : cases)
     EXPECT_EQ(QdStringIsSingleToken(QdTestString(c.text)), c.single) << c.text;
-  QdScriptFinalize();
+  QdScriptStateFinalize();
 }
 
 }  // namespace

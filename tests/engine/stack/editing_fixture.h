@@ -10,14 +10,14 @@
 class EditingTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QdScriptInitialize());
+    ASSERT_TRUE(QdScriptStateInitialize());
     ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
     QdStackLibraryInitialize();
   }
   // Call after the test's stacks are deleted.
   void TearDownEngine() {
     QdDeletedObjectPoolsFinalize();
-    QdScriptFinalize();
+    QdScriptStateFinalize();
   }
   // Before the stacks go: objects kept only by the selection or by undo go first.
   static void ClearEditing() {
