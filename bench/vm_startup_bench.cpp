@@ -60,7 +60,9 @@ void BM_MachineStartUp(benchmark::State &state) {
   qd_bench::ReportPeer(state, "pickle", ours / iterations, pickles / iterations);
 }
 BENCHMARK(BM_MachineStartUp)
-    ->Apply([](benchmark::internal::Benchmark *bench) { qd_bench::Sizes(bench, {10, 1000}); })
+    ->Apply([](benchmark::internal::Benchmark *bench) {
+      qd_bench::Sizes(bench, {10, 1000});
+    })
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -54,7 +54,8 @@ bool ResolveOperand(const QdBytecodeNames &names, char kind, const QdModuleToken
   const std::string &text = token.text;
   switch (kind) {
     case 'R':
-      if (text.size() > 1 && text[0] == 'r' && QdModuleParseNumber(text.substr(1), &r_argument->value))
+      if (text.size() > 1 && text[0] == 'r' &&
+          QdModuleParseNumber(text.substr(1), &r_argument->value))
         return true;
       return names.registers.count(text) != 0 && Lookup(names.registers, text, &r_argument->value);
     case 'V':
@@ -147,7 +148,8 @@ bool ParseInstruction(const QdModuleStatement &statement, const QdBytecodeNames 
       char kind = i < fixed ? mnemonic.fixed[i] : mnemonic.rest;
       Argument argument;
       if (!ResolveOperand(names, kind, statement.tokens[i + 1], &argument)) {
-        *r_error = QdModuleLineError(statement.line, "unknown operand " + statement.tokens[i + 1].text);
+        *r_error =
+            QdModuleLineError(statement.line, "unknown operand " + statement.tokens[i + 1].text);
         return false;
       }
       r_instruction->arguments.push_back(argument);

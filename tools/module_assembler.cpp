@@ -17,13 +17,13 @@ namespace {
 
 using Names = std::map<std::string, uint32_t>;
 
-const char *const kDefinitionWords[] = {"import",   "typedef", "constant", "variable",
-                                        "handler",  "foreign-handler", "property", "event",
-                                        "syntax",   "group"};
+const char *const kDefinitionWords[] = {
+    "import",          "typedef",  "constant", "variable", "handler",
+    "foreign-handler", "property", "event",    "syntax",   "group"};
 
-const char *const kKindWords[] = {"",        "external", "type",  "constant",
-                                  "variable", "handler",  "foreign-handler", "property",
-                                  "event",    "syntax",   "group"};
+const char *const kKindWords[] = {"",        "external",        "type",     "constant", "variable",
+                                  "handler", "foreign-handler", "property", "event",    "syntax",
+                                  "group"};
 
 bool IsDefinitionWord(const std::string &word) {
   for (const char *candidate : kDefinitionWords)
@@ -328,8 +328,7 @@ bool Assembler::addType(const QdModuleStatement &s) {
     slot = &type->base;
     size_t at = 3;
     if (!parseParameters(s, &at, type)) return false;
-    if (at + 2 != s.tokens.size() || !s.is(at, "returns"))
-      return fail(s, "expected returns TYPE");
+    if (at + 2 != s.tokens.size() || !s.is(at, "returns")) return fail(s, "expected returns TYPE");
     return ref(s, at + 1, types_, &type->return_type);
   }
   if (kind == "record") {
@@ -387,8 +386,7 @@ bool Assembler::addDefinition(const QdModuleStatement &s) {
     if (!NewRecord(kQdScriptDefinitionKindExternal, &external)) return fail(s, "out of memory");
     slot = &external->base;
     external->index = next_import_++;
-    if (s.tokens.size() != 6 || !s.is(2, "from") ||
-        !ref(s, 3, dependencies_, &imported.module))
+    if (s.tokens.size() != 6 || !s.is(2, "from") || !ref(s, 3, dependencies_, &imported.module))
       return fail(s, "import LABEL from DEPENDENCY KIND NAME");
     bool known = QdModuleParseNumber(s.tokens[4].text, &imported.kind);
     for (uint32_t kind = 1; !known && kind < sizeof kKindWords / sizeof kKindWords[0]; kind++)
@@ -447,7 +445,8 @@ bool Assembler::addDefinition(const QdModuleStatement &s) {
     if (!NewRecord(kQdScriptDefinitionKindSyntax, &definition)) return fail(s, "out of memory");
     slot = &definition->base;
     last_syntax_ = definition;
-    return s.tokens.size() == 3 && QdModuleParseNumber(s.tokens[2].text, &definition->variable_count);
+    return s.tokens.size() == 3 &&
+           QdModuleParseNumber(s.tokens[2].text, &definition->variable_count);
   }
   if (head == "group") {
     QdScriptDefinitionGroupDefinition *definition;
@@ -479,7 +478,8 @@ bool Assembler::addMethod(const QdModuleStatement &s) {
   method.argument_count = static_cast<uint32_t>(s.tokens.size() - 2);
   if (!NewArray(method.argument_count, &method.arguments)) return fail(s, "out of memory");
   for (uint32_t i = 0; i < method.argument_count; i++)
-    if (!QdModuleParseNumber(s.tokens[2 + i].text, &method.arguments[i])) return fail(s, "bad argument");
+    if (!QdModuleParseNumber(s.tokens[2 + i].text, &method.arguments[i]))
+      return fail(s, "bad argument");
   return true;
 }
 

@@ -94,10 +94,10 @@ bool CheckOperands(Checker &checker) {
       return n >= 2 && CheckRegistersFrom(checker, 0);
     case kQdScriptOpcodeFetch:
       return n == 2 && CheckRegister(checker, a[0]) &&
-             IsDefinitionOf(checker, a[1],
-                            {kQdScriptDefinitionKindConstant, kQdScriptDefinitionKindVariable,
-                             kQdScriptDefinitionKindHandler,
-                             kQdScriptDefinitionKindForeignHandler});
+             IsDefinitionOf(
+                 checker, a[1],
+                 {kQdScriptDefinitionKindConstant, kQdScriptDefinitionKindVariable,
+                  kQdScriptDefinitionKindHandler, kQdScriptDefinitionKindForeignHandler});
     case kQdScriptOpcodeStore:
       return n == 2 && CheckRegister(checker, a[0]) &&
              IsDefinitionOf(checker, a[1], {kQdScriptDefinitionKindVariable});
@@ -180,8 +180,7 @@ extern "C" bool QdScriptModuleValidate(QdScriptModule *module) {
   for (uint32_t i = 0; i < module->definition_count; i++) {
     QdScriptDefinition *definition = module->definitions[i];
     if (definition->kind == kQdScriptDefinitionKindVariable) {
-      reinterpret_cast<QdScriptVariableDefinition *>(definition)->slot_index =
-          module->slot_count++;
+      reinterpret_cast<QdScriptVariableDefinition *>(definition)->slot_index = module->slot_count++;
       continue;
     }
     if (definition->kind != kQdScriptDefinitionKindHandler) continue;

@@ -128,8 +128,8 @@ QdNameRef QdScriptGetNameOfParameter(const QdScriptModule *module,
   return type->parameter_names[index];
 }
 
-QdNameRef QdScriptGetNameOfRegister(const QdScriptModule *module,
-                                    const QdScriptDefinition *handler, uint32_t register_index) {
+QdNameRef QdScriptGetNameOfRegister(const QdScriptModule *module, const QdScriptDefinition *handler,
+                                    uint32_t register_index) {
   uint32_t parameters = ParameterCount(module, handler);
   if (register_index < parameters)
     return QdScriptGetNameOfParameter(module, handler, register_index);

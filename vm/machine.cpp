@@ -20,8 +20,8 @@ bool ReadBuiltinModule(QdScriptBuiltinModule *descriptor) {
   if (!QdMemoryInputStreamCreate(descriptor->data, descriptor->size, &stream) ||
       !QdScriptReadModule(stream, &descriptor->module))
     return false;
-  QdScriptSetBuiltinModuleHooks(descriptor->module, descriptor->initializer,
-                                descriptor->finalizer, descriptor->shims);
+  QdScriptSetBuiltinModuleHooks(descriptor->module, descriptor->initializer, descriptor->finalizer,
+                                descriptor->shims);
   return true;
 }
 

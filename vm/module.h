@@ -285,8 +285,8 @@ QD_EXTERN_C_END
 #ifdef __cplusplus
 // Read modules until the stream is exhausted. Modules read before a failure stay in the array
 // (and loaded until it releases them).
-extern "C" QD_EXPORT bool QdScriptCreateModulesFromStream(QdStreamRef stream,
-                                                          QdAutoScriptObjectRefArrayBase *r_modules);
+extern "C" QD_EXPORT bool QdScriptCreateModulesFromStream(
+    QdStreamRef stream, QdAutoScriptObjectRefArrayBase *r_modules);
 extern "C" QD_EXPORT bool QdScriptCreateModulesFromData(QdDataRef data,
                                                         QdAutoScriptObjectRefArrayBase *r_modules);
 #endif

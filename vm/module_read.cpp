@@ -29,7 +29,8 @@ bool ReadHeader(QdStreamRef stream) {
   uint8_t header[4];
   if (!QdStreamRead(stream, header, sizeof header)) return false;
   if (header[0] != 'Z' || header[1] != 'T') return QdScriptThrowGenericReason("not a module");
-  if (header[2] != 2 || header[3] != 0) return QdScriptThrowGenericReason("module format not supported");
+  if (header[2] != 2 || header[3] != 0)
+    return QdScriptThrowGenericReason("module format not supported");
   return true;
 }
 

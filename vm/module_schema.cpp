@@ -8,9 +8,10 @@
 
 namespace {
 
-#define QD_FIELD(kind, type, field) {kind, #field, offsetof(type, field), 0, nullptr}
+#define QD_FIELD(kind, type, field) \
+  { kind, #field, offsetof(type, field), 0, nullptr }
 #define QD_ARRAY(kind, type, field, count, nested) \
-  {kind, #field, offsetof(type, field), offsetof(type, count), nested}
+  { kind, #field, offsetof(type, field), offsetof(type, count), nested }
 
 const QdPickleField kDependencyFields[] = {
     QD_FIELD(kQdPickleFieldKindName, QdScriptDependency, name),
@@ -120,10 +121,10 @@ const QdPickleInfo kVariableInfo = {sizeof(QdScriptVariableDefinition), kVariabl
 
 const QdPickleField kHandlerFields[] = {
     QD_FIELD(kQdPickleFieldKindUInt, QdScriptHandlerDefinition, type),
-    QD_ARRAY(kQdPickleFieldKindUIntArray, QdScriptHandlerDefinition, local_types,
-             local_type_count, nullptr),
-    QD_ARRAY(kQdPickleFieldKindNameArray, QdScriptHandlerDefinition, local_names,
-             local_name_count, nullptr),
+    QD_ARRAY(kQdPickleFieldKindUIntArray, QdScriptHandlerDefinition, local_types, local_type_count,
+             nullptr),
+    QD_ARRAY(kQdPickleFieldKindNameArray, QdScriptHandlerDefinition, local_names, local_name_count,
+             nullptr),
     QD_FIELD(kQdPickleFieldKindUInt, QdScriptHandlerDefinition, start_address),
     QD_FIELD(kQdPickleFieldKindUInt, QdScriptHandlerDefinition, finish_address),
     QD_FIELD(kQdPickleFieldKindEnum, QdScriptHandlerDefinition, attributes),
@@ -154,8 +155,7 @@ const QdPickleInfo kEventInfo = {sizeof(QdScriptEventDefinition), kEventFields};
 
 const QdPickleField kSyntaxMethodFields[] = {
     QD_FIELD(kQdPickleFieldKindUInt, QdScriptSyntaxMethod, handler),
-    QD_ARRAY(kQdPickleFieldKindUIntArray, QdScriptSyntaxMethod, arguments, argument_count,
-             nullptr),
+    QD_ARRAY(kQdPickleFieldKindUIntArray, QdScriptSyntaxMethod, arguments, argument_count, nullptr),
     {},
 };
 const QdPickleInfo kSyntaxMethodInfo = {sizeof(QdScriptSyntaxMethod), kSyntaxMethodFields};
@@ -213,10 +213,9 @@ const QdPickleField kModuleFields[] = {
     QD_ARRAY(kQdPickleFieldKindVariantArray, QdScriptModule, definitions, definition_count,
              &kDefinitionVariant),
     QD_ARRAY(kQdPickleFieldKindBytes, QdScriptModule, bytecode, bytecode_count, nullptr),
-    QD_ARRAY(kQdPickleFieldKindNameArray, QdScriptModule, definition_names,
-             definition_name_count, nullptr),
-    QD_ARRAY(kQdPickleFieldKindNameArray, QdScriptModule, source_files, source_file_count,
+    QD_ARRAY(kQdPickleFieldKindNameArray, QdScriptModule, definition_names, definition_name_count,
              nullptr),
+    QD_ARRAY(kQdPickleFieldKindNameArray, QdScriptModule, source_files, source_file_count, nullptr),
     QD_ARRAY(kQdPickleFieldKindRecordArray, QdScriptModule, positions, position_count,
              &kPositionInfo),
     {},

@@ -32,10 +32,10 @@ QdNameRef ExportedNameOf(const QdScriptModule *module, uint32_t definition) {
 // start-up makes one for every exported type of every builtin module.
 bool CreateQualifiedName(QdNameRef module, QdNameRef exported, QdNameRef *r_name) {
   uint32_t module_length, exported_length;
-  const char *module_chars = QdStringGetNativeCharPtrAndLength(QdNameGetString(module),
-                                                               &module_length);
-  const char *exported_chars = QdStringGetNativeCharPtrAndLength(QdNameGetString(exported),
-                                                                 &exported_length);
+  const char *module_chars =
+      QdStringGetNativeCharPtrAndLength(QdNameGetString(module), &module_length);
+  const char *exported_chars =
+      QdStringGetNativeCharPtrAndLength(QdNameGetString(exported), &exported_length);
   char buffer[256];
   if (module_chars != nullptr && exported_chars != nullptr &&
       module_length + exported_length < sizeof buffer) {
@@ -112,8 +112,7 @@ bool ResolveForeignAccessor(QdScriptModule *module, QdStringRef binding, QdTypeI
 }
 
 // A binding "S:A": the constructor symbol S of the executable, called with the text A.
-bool ResolveForeignConstructor(QdScriptModule *module, QdStringRef binding,
-                               QdTypeInfoRef *r_type) {
+bool ResolveForeignConstructor(QdScriptModule *module, QdStringRef binding, QdTypeInfoRef *r_type) {
   QdAutoRef<QdStringRef> symbol_name, argument;
   if (!QdStringDivideAtChar(binding, ':', kQdStringOptionCompareExact, &symbol_name, &argument))
     return false;
@@ -142,8 +141,7 @@ bool ResolveRecord(QdScriptModule *module, const QdScriptRecordType *record,
   auto *fields = static_cast<QdRecordTypeFieldInfo *>(block);
   for (uint32_t i = 0; i < record->field_count; i++)
     fields[i] = {record->fields[i].name, TypeAt(module, record->fields[i].type)};
-  bool made =
-      QdRecordTypeInfoCreate(fields, static_cast<int32_t>(record->field_count), r_type);
+  bool made = QdRecordTypeInfoCreate(fields, static_cast<int32_t>(record->field_count), r_type);
   QdMemoryDeallocate(block);
   return made;
 }

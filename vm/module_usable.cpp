@@ -47,9 +47,9 @@ bool BindImports(QdScriptModule *module, uint32_t dependency_index, QdScriptModu
     QdScriptModule *found_module;
     QdScriptDefinition *found;
     if (!FindExport(dependency, imported.name, &found_module, &found))
-      return QdScriptThrowGenericMessage("%{name} not usable - %{dependency}.%{definition} not found", "name",
-                          module->name, "dependency", dependency->name, "definition",
-                          imported.name, kEnd);
+      return QdScriptThrowGenericMessage(
+          "%{name} not usable - %{dependency}.%{definition} not found", "name", module->name,
+          "dependency", dependency->name, "definition", imported.name, kEnd);
     if (!ImportKindMatches(imported.kind, found->kind))
       return QdScriptThrowGenericMessage(
           "%{name} not usable - %{dependency}.%{definition} expected to be %{expected}, but is "
@@ -67,11 +67,13 @@ bool MakeDependencyUsable(QdScriptModule *module, uint32_t index) {
   QdScriptDependency &dependency = module->dependencies[index];
   QdScriptModule *target;
   if (!QdScriptLookupModule(dependency.name, &target))
-    return QdScriptThrowGenericMessage("%{name} not usable - dependent module not found %{dependency}", "name",
-                        module->name, "dependency", dependency.name, kEnd);
+    return QdScriptThrowGenericMessage(
+        "%{name} not usable - dependent module not found %{dependency}", "name", module->name,
+        "dependency", dependency.name, kEnd);
   if (QdScriptIsModuleAWidget(target))
-    return QdScriptThrowGenericMessage("%{name} not usable - depends on widget module %{dependency}", "name",
-                        module->name, "dependency", dependency.name, kEnd);
+    return QdScriptThrowGenericMessage(
+        "%{name} not usable - depends on widget module %{dependency}", "name", module->name,
+        "dependency", dependency.name, kEnd);
   if (!QdScriptModuleEnsureUsable(target) || !BindImports(module, index, target)) return false;
   // A repeated attempt replaces the instance an earlier one kept.
   QdScriptInstance *instance;
@@ -121,9 +123,9 @@ bool QdScriptIsModuleAWidget(const QdScriptModule *module) {
 }
 
 QdStringRef QdScriptDescribeDefinitionKind(uint32_t kind) {
-  static const char *const kWords[] = {"unknown", "external", "type",     "constant",
-                                       "variable", "handler", "handler", "property",
-                                       "event",   "syntax",   "group"};
+  static const char *const kWords[] = {"unknown",  "external", "type",    "constant",
+                                       "variable", "handler",  "handler", "property",
+                                       "event",    "syntax",   "group"};
   return QdSTR(kind < sizeof kWords / sizeof kWords[0] ? kWords[kind] : "unknown");
 }
 

@@ -87,17 +87,16 @@ bool QdScriptThrowHandlerNotFoundError(QdScriptInstance *instance, QdNameRef han
 bool QdScriptThrowPropertyUsedBeforeAssignedError(QdScriptInstance *instance,
                                                   const QdScriptDefinition *property) {
   return QdErrorCreateAndThrow(kQdScriptPropertyUsedBeforeAssignedErrorTypeInfo, "module",
-                               ModuleName(instance), "property",
-                               DefinitionName(instance, property), kEnd);
+                               ModuleName(instance), "property", DefinitionName(instance, property),
+                               kEnd);
 }
 
 bool QdScriptThrowInvalidPropertyValueError(QdScriptInstance *instance,
                                             const QdScriptDefinition *property,
                                             QdTypeInfoRef expected, QdValueRef value) {
   return QdErrorCreateAndThrow(kQdScriptPropertyValueTypeErrorTypeInfo, "module",
-                               ModuleName(instance), "property",
-                               DefinitionName(instance, property), "type", expected, "value",
-                               value, kEnd);
+                               ModuleName(instance), "property", DefinitionName(instance, property),
+                               "type", expected, "value", value, kEnd);
 }
 
 bool QdScriptThrowWrongNumberOfArgumentsError(QdScriptInstance *instance,
@@ -112,11 +111,11 @@ bool QdScriptThrowInvalidArgumentError(QdScriptInstance *instance,
                                        const QdScriptDefinition *handler, uint32_t parameter,
                                        QdValueRef value) {
   QdScriptModule *module = instance->module;
-  return QdErrorCreateAndThrow(
-      kQdScriptArgumentValueTypeErrorTypeInfo, "module", ModuleName(instance), "handler",
-      DefinitionName(instance, handler), "parameter",
-      QdScriptGetNameOfParameter(module, handler, parameter), "type",
-      QdScriptGetTypeOfParameter(module, handler, parameter), "value", value, kEnd);
+  return QdErrorCreateAndThrow(kQdScriptArgumentValueTypeErrorTypeInfo, "module",
+                               ModuleName(instance), "handler", DefinitionName(instance, handler),
+                               "parameter", QdScriptGetNameOfParameter(module, handler, parameter),
+                               "type", QdScriptGetTypeOfParameter(module, handler, parameter),
+                               "value", value, kEnd);
 }
 
 bool QdScriptThrowInvalidReturnValueError(QdScriptInstance *instance,
@@ -142,18 +141,17 @@ bool QdScriptThrowNotABooleanValueError(QdValueRef value) {
 bool QdScriptThrowGlobalVariableUsedBeforeAssignedError(QdScriptInstance *instance,
                                                         const QdScriptDefinition *variable) {
   return QdErrorCreateAndThrow(kQdScriptVariableUsedBeforeAssignedErrorTypeInfo, "module",
-                               ModuleName(instance), "variable",
-                               DefinitionName(instance, variable), kEnd);
+                               ModuleName(instance), "variable", DefinitionName(instance, variable),
+                               kEnd);
 }
 
 bool QdScriptThrowInvalidGlobalVariableValueError(QdScriptInstance *instance,
                                                   const QdScriptDefinition *variable,
                                                   QdValueRef value) {
   return QdErrorCreateAndThrow(kQdScriptVariableValueTypeErrorTypeInfo, "module",
-                               ModuleName(instance), "variable",
-                               DefinitionName(instance, variable), "type",
-                               QdScriptGetTypeOfDefinition(instance->module, variable), "value",
-                               value, kEnd);
+                               ModuleName(instance), "variable", DefinitionName(instance, variable),
+                               "type", QdScriptGetTypeOfDefinition(instance->module, variable),
+                               "value", value, kEnd);
 }
 
 bool QdScriptThrowLocalVariableUsedBeforeAssignedError(QdScriptInstance *instance,
@@ -183,8 +181,8 @@ bool QdScriptThrowNoMatchingHandlerError(QdScriptInstance *instance,
   if (!CopyGroupHandlerNames(instance->module, group, &handlers) ||
       !CopyArgumentTypeDescriptions(arguments, &types))
     return false;
-  return QdErrorCreateAndThrow(kQdScriptNoMatchingHandlerErrorTypeInfo, "handlers",
-                               handlers.get(), "types", types.get(), kEnd);
+  return QdErrorCreateAndThrow(kQdScriptNoMatchingHandlerErrorTypeInfo, "handlers", handlers.get(),
+                               "types", types.get(), kEnd);
 }
 
 bool QdScriptThrowUnableToBindForeignHandlerError(QdScriptInstance *instance,

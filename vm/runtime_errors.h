@@ -34,8 +34,7 @@ bool QdScriptThrowGenericReason(const char *reason);
 bool QdScriptThrowGenericMessage(const char *message_template, ...);
 
 QD_EXPORT bool QdScriptThrowPropertyNotFoundError(QdScriptInstance *instance, QdNameRef property);
-QD_EXPORT bool QdScriptThrowPropertyIsReadOnlyError(QdScriptInstance *instance,
-                                                    QdNameRef property);
+QD_EXPORT bool QdScriptThrowPropertyIsReadOnlyError(QdScriptInstance *instance, QdNameRef property);
 QD_EXPORT bool QdScriptThrowHandlerNotFoundError(QdScriptInstance *instance, QdNameRef handler);
 QD_EXPORT bool QdScriptThrowPropertyUsedBeforeAssignedError(QdScriptInstance *instance,
                                                             const QdScriptDefinition *property);
@@ -59,8 +58,9 @@ QD_EXPORT bool QdScriptThrowGlobalVariableUsedBeforeAssignedError(
 QD_EXPORT bool QdScriptThrowInvalidGlobalVariableValueError(QdScriptInstance *instance,
                                                             const QdScriptDefinition *variable,
                                                             QdValueRef value);
-QD_EXPORT bool QdScriptThrowLocalVariableUsedBeforeAssignedError(
-    QdScriptInstance *instance, const QdScriptDefinition *handler, uint32_t register_index);
+QD_EXPORT bool QdScriptThrowLocalVariableUsedBeforeAssignedError(QdScriptInstance *instance,
+                                                                 const QdScriptDefinition *handler,
+                                                                 uint32_t register_index);
 QD_EXPORT bool QdScriptThrowInvalidLocalVariableValueError(QdScriptInstance *instance,
                                                            const QdScriptDefinition *handler,
                                                            uint32_t register_index,

@@ -51,21 +51,21 @@ TEST_F(BytecodeTest, HandlersAreCheckedInstructionByInstruction) {
   } cases[] = {
       {"return", true},
       {"return l", true},
-      {"", false},                                    // an empty range
-      {"start:\njump start\nreturn", true},           // a jump to the start
-      {"jump finish\nreturn\nfinish:", false},        // a jump to the finish address
-      {"op 0 2\nreturn", false},                      // one byte on: inside the jump
+      {"", false},                              // an empty range
+      {"start:\njump start\nreturn", true},     // a jump to the start
+      {"jump finish\nreturn\nfinish:", false},  // a jump to the finish address
+      {"op 0 2\nreturn", false},                // one byte on: inside the jump
       {"jump-if-false a back\nback:\nreturn", true},
-      {"op 0" + Numbers(15) + "\nreturn", false},     // f0 00 and fifteen arguments
+      {"op 0" + Numbers(15) + "\nreturn", false},  // f0 00 and fifteen arguments
       {"assign-constant l 0\nreturn l", true},
-      {"assign-constant l 1\nreturn l", false},       // constant index equal to the value count
-      {"l1:\nreturn\njump l1", false},                // unreachable jump after the last return
+      {"assign-constant l 1\nreturn l", false},  // constant index equal to the value count
+      {"l1:\nreturn\njump l1", false},           // unreachable jump after the last return
       {"bytes 15 80\nend\nhandler more h\nreturn", false},  // varint completed past the end
       {"return r4294967295", false},
       {"return a b", false},
-      {"op 4 0\nreturn", false},                      // assign with one operand
+      {"op 4 0\nreturn", false},  // assign with one operand
       {"invoke run l a b\nreturn", true},
-      {"invoke counted l b\nreturn", true},           // an import judged by its kind
+      {"invoke counted l b\nreturn", true},  // an import judged by its kind
       {"invoke v l\nreturn", false},
       {"invoke-value a l b\nreturn", true},
       {"op 7 0\nreturn", false},
@@ -81,9 +81,9 @@ TEST_F(BytecodeTest, HandlersAreCheckedInstructionByInstruction) {
       {"reset\nreset" + Registers(0, 256) + "\nreturn", true},
       {"reset" + Registers(0, 257) + "\nreturn", false},  // more arguments than decoding holds
       {"op 13\nreturn", false},
-      {"return\nbytes 10", false},                    // an argument missing at the end
-      {"bytes 15 80 80 80 80 80 00\nreturn", true},   // a long encoding of register 0
-      {"bytes 15 80 80 80 80 10\nreturn", false},     // a register beyond 32 bits
+      {"return\nbytes 10", false},                   // an argument missing at the end
+      {"bytes 15 80 80 80 80 80 00\nreturn", true},  // a long encoding of register 0
+      {"bytes 15 80 80 80 80 10\nreturn", false},    // a register beyond 32 bits
   };
   for (const auto &entry : cases) {
     QdTestModule module;
@@ -135,8 +135,8 @@ TEST_F(BytecodeTest, DecodingStopsAtTheEndGiven) {
     const uint8_t *cursor = entry.bytes.data();
     QdScriptOpcode operation = 99;
     uint32_t arguments[kQdScriptMaxInstructionArguments], count = 99;
-    ASSERT_EQ(QdScriptDecodeInstruction(&cursor, cursor + entry.bytes.size(), &operation,
-                                        arguments, &count),
+    ASSERT_EQ(QdScriptDecodeInstruction(&cursor, cursor + entry.bytes.size(), &operation, arguments,
+                                        &count),
               entry.decodes);
     if (!entry.decodes) continue;
     EXPECT_EQ(cursor, entry.bytes.data() + entry.bytes.size());

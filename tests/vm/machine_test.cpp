@@ -14,12 +14,11 @@ QdScriptModule *BuiltinModule() {
 class MachineTest : public VmTest {};
 
 TEST_F(MachineTest, BuiltinImageBeginsWithTheFormatHeaderAndItsFirstTypeRecords) {
-  const QdTestBytes expected = {'Z', 'T', 2,    0,    0,    11,   '_',  '_',  'b', 'u',
-                                'i', 'l', 't',  'i',  'n',  '_',  '_',  0,    0,   0x20,
-                                1,   1,   0x30, 0,    0,    1,    1,    0x31, 0,   1};
+  const QdTestBytes expected = {'Z', 'T', 2,    0,   0,   11,  '_', '_',  'b', 'u',
+                                'i', 'l', 't',  'i', 'n', '_', '_', 0,    0,   0x20,
+                                1,   1,   0x30, 0,   0,   1,   1,   0x31, 0,   1};
   ASSERT_GE(kQdScriptBuiltinModuleImageSize, expected.size());
-  EXPECT_EQ(QdTestBytes(kQdScriptBuiltinModuleImage,
-                        kQdScriptBuiltinModuleImage + expected.size()),
+  EXPECT_EQ(QdTestBytes(kQdScriptBuiltinModuleImage, kQdScriptBuiltinModuleImage + expected.size()),
             expected);
 }
 
@@ -30,11 +29,26 @@ TEST_F(MachineTest, BuiltinModuleIsUsableWithItsTwentyDefinitions) {
   EXPECT_EQ(module->definition_count, 20u);
   EXPECT_EQ(module->type_count, 32u);
   ASSERT_EQ(module->exported_definition_count, 20u);
-  const char *const names[] = {"any",  "undefined", "boolean", "number", "string",
-                               "data", "array",     "list",    "bool",   "sint",
-                               "uint", "float",     "double",  "pointer", "RepeatCounted",
-                               "RepeatUpToCondition", "RepeatUpToIterate",
-                               "RepeatDownToCondition", "RepeatDownToIterate", "Throw"};
+  const char *const names[] = {"any",
+                               "undefined",
+                               "boolean",
+                               "number",
+                               "string",
+                               "data",
+                               "array",
+                               "list",
+                               "bool",
+                               "sint",
+                               "uint",
+                               "float",
+                               "double",
+                               "pointer",
+                               "RepeatCounted",
+                               "RepeatUpToCondition",
+                               "RepeatUpToIterate",
+                               "RepeatDownToCondition",
+                               "RepeatDownToIterate",
+                               "Throw"};
   for (uint32_t i = 0; i < 20; i++) {
     EXPECT_EQ(QdTestText(QdNameGetString(module->exported_definitions[i].name)), names[i]);
     EXPECT_EQ(module->exported_definitions[i].index, i);
@@ -51,9 +65,12 @@ TEST_F(MachineTest, BuiltinTypesResolveToTheFoundationTypes) {
   const struct {
     const char *name;
     QdTypeInfoRef type;
-  } cases[] = {{"any", kQdAnyTypeInfo},          {"undefined", kQdNullTypeInfo},
-               {"number", kQdNumberTypeInfo},    {"list", kQdProperListTypeInfo},
-               {"uint", QdForeignUIntTypeInfo()}, {"double", QdForeignDoubleTypeInfo()},
+  } cases[] = {{"any", kQdAnyTypeInfo},
+               {"undefined", kQdNullTypeInfo},
+               {"number", kQdNumberTypeInfo},
+               {"list", kQdProperListTypeInfo},
+               {"uint", QdForeignUIntTypeInfo()},
+               {"double", QdForeignDoubleTypeInfo()},
                {"pointer", QdForeignPointerTypeInfo()}};
   for (const auto &entry : cases) {
     QdScriptDefinition *definition;

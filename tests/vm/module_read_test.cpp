@@ -15,9 +15,7 @@ std::string ReadFailure(const QdTestBytes &bytes) {
 
 TEST_F(ModuleReadTest, HeaderOtherThanVersionTwoIsRefused) {
   const QdTestBytes good = QdTestAssemble("module header.test\n");
-  const struct {
-    uint8_t byte2, byte3;
-  } versions[] = {{1, 0}, {3, 0}, {2, 1}};
+  const struct { uint8_t byte2, byte3; } versions[] = {{1, 0}, {3, 0}, {2, 1}};
   for (const auto &version : versions) {
     QdTestBytes bytes = good;
     bytes[2] = version.byte2;
@@ -42,8 +40,7 @@ TEST_F(ModuleReadTest, ModuleCutInsideItsPickleIsAnErrorReadingModule) {
   const QdTestBytes bytes = QdTestAssemble(
       "module cut.test\nvalue v \"some text\"\ntype t foreign \"0\"\nvariable x t\nexport x\n");
   for (size_t size = 4; size < bytes.size(); size++)
-    EXPECT_EQ(ReadFailure(QdTestBytes(bytes.begin(), bytes.begin() + size)),
-              "error reading module")
+    EXPECT_EQ(ReadFailure(QdTestBytes(bytes.begin(), bytes.begin() + size)), "error reading module")
         << size;
   QdScriptModule *left;
   EXPECT_FALSE(QdScriptLookupModule(QdNAME("cut.test"), &left));

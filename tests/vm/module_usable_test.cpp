@@ -22,10 +22,11 @@ std::string MakeUsable(const std::vector<std::string> &descriptions,
 
 TEST_F(ModuleUsableTest, DependencyCycleIsRefused) {
   std::vector<QdTestModule> modules;
-  EXPECT_EQ(MakeUsable({"module cycle.a\ndependency cycle.c\n", "module cycle.b\ndependency cycle.a\n",
-                        "module cycle.c\ndependency cycle.b\n"},
-                       &modules),
-            "cyclic module dependency");
+  EXPECT_EQ(
+      MakeUsable({"module cycle.a\ndependency cycle.c\n", "module cycle.b\ndependency cycle.a\n",
+                  "module cycle.c\ndependency cycle.b\n"},
+                 &modules),
+      "cyclic module dependency");
   for (const QdTestModule &module : modules) {
     EXPECT_FALSE(QdScriptIsModuleUsable(module.get()));
     EXPECT_EQ(module->flags, 0u);
@@ -127,29 +128,32 @@ TEST_F(ModuleUsableTest, ForeignTypeBindingsThatDoNotResolve) {
     const char *binding;
     const char *message;
   } cases[] = {
-      {"NoSuchTypeAccessor", "binding.test not usable - unable to resolve foreign type "
-                             "'NoSuchTypeAccessor'"},
-      {"NoSuchConstructor:x", "binding.test not usable - unable to resolve foreign type "
-                              "constructor 'NoSuchConstructor'"},
+      {"NoSuchTypeAccessor",
+       "binding.test not usable - unable to resolve foreign type "
+       "'NoSuchTypeAccessor'"},
+      {"NoSuchConstructor:x",
+       "binding.test not usable - unable to resolve foreign type "
+       "constructor 'NoSuchConstructor'"},
       {"QdAggregateTypeInfo:", "<nothing pending>"},
   };
   for (const auto &entry : cases) {
     std::vector<QdTestModule> modules;
-    EXPECT_EQ(MakeUsable({std::string("module binding.test\ntype t foreign \"") + entry.binding +
-                          "\"\n"},
-                         &modules),
-              entry.message);
+    EXPECT_EQ(
+        MakeUsable({std::string("module binding.test\ntype t foreign \"") + entry.binding + "\"\n"},
+                   &modules),
+        entry.message);
   }
   std::vector<QdTestModule> modules;
-  ASSERT_EQ(MakeUsable({"module binding.test\ntype t foreign \"QdAggregateTypeInfo:dd\"\n"},
-                       &modules),
-            "");
+  ASSERT_EQ(
+      MakeUsable({"module binding.test\ntype t foreign \"QdAggregateTypeInfo:dd\"\n"}, &modules),
+      "");
   EXPECT_TRUE(QdTypeInfoIsForeign(modules[0]->types[0]->type_info));
 }
 
 TEST_F(ModuleUsableTest, ShimNumberBeyondTheTableIsRefused) {
   QdTestModule module;
-  ASSERT_TRUE(QdTestReadModule(QdTestAssemble("module shim.range\ntype t foreign \"20\"\n"), &module));
+  ASSERT_TRUE(
+      QdTestReadModule(QdTestAssemble("module shim.range\ntype t foreign \"20\"\n"), &module));
   QdScriptSetBuiltinModuleHooks(module.get(), nullptr, nullptr, &kQdScriptBuiltinShims);
   EXPECT_FALSE(QdScriptModuleEnsureUsable(module.get()));
   EXPECT_EQ(QdTestCaughtMessage(), "shim.range not usable - unable to resolve foreign type '20'");
@@ -158,8 +162,9 @@ TEST_F(ModuleUsableTest, ShimNumberBeyondTheTableIsRefused) {
 // A defined type naming a definition that has no type fails with nothing pending.
 TEST_F(ModuleUsableTest, DefinedTypeOfAConstantFailsSilently) {
   std::vector<QdTestModule> modules;
-  EXPECT_EQ(MakeUsable({"module silent\nvalue one 1\nconstant c one\ntype t defined c\n"}, &modules),
-            "<nothing pending>");
+  EXPECT_EQ(
+      MakeUsable({"module silent\nvalue one 1\nconstant c one\ntype t defined c\n"}, &modules),
+      "<nothing pending>");
 }
 
 bool gInitializerResult = false;
@@ -174,7 +179,8 @@ bool CountingInitializer(void) {
 TEST_F(ModuleUsableTest, InitializerFailureCanBeRetried) {
   QdTestModule module;
   ASSERT_TRUE(QdTestReadModule(
-      QdTestAssemble("module init.test\ndependency __builtin__\ntype t foreign \"QdNumberTypeInfo\"\n"),
+      QdTestAssemble(
+          "module init.test\ndependency __builtin__\ntype t foreign \"QdNumberTypeInfo\"\n"),
       &module));
   QdScriptSetBuiltinModuleHooks(module.get(), CountingInitializer, nullptr, nullptr);
   gInitializerResult = false;
@@ -215,8 +221,8 @@ TEST_F(ModuleUsableTest, LibraryInstanceIsSharedAndWidgetInstancesAreNot) {
 }
 
 TEST_F(ModuleUsableTest, DefinitionKindWords) {
-  const char *const words[] = {"unknown", "external", "type",     "constant", "variable", "handler",
-                               "handler", "property", "event",    "syntax",   "group",    "unknown"};
+  const char *const words[] = {"unknown", "external", "type",  "constant", "variable", "handler",
+                               "handler", "property", "event", "syntax",   "group",    "unknown"};
   for (uint32_t kind = 0; kind < 12; kind++)
     EXPECT_EQ(QdTestText(QdScriptDescribeDefinitionKind(kind)), words[kind]);
 }

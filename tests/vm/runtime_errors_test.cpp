@@ -74,8 +74,7 @@ TEST_F(RuntimeErrorsTest, MessagesNameTheModuleAndDefinitions) {
        "No matching handler for arguments with types (<type: zortavel.lang.boolean>,"
        "<type: zortavel.lang.string>) - possible handlers (run,walk)"},
       {[&] { return QdScriptThrowNotAStringValueError(kQdTrue); }, "Value is not a string"},
-      {[&] { return QdScriptThrowUnknownCallingConventionError(); },
-       "unknown calling convention"},
+      {[&] { return QdScriptThrowUnknownCallingConventionError(); }, "unknown calling convention"},
       {[&] { return QdScriptThrowUnknownThreadAffinityError(); },
        "unknown thread affinity specified in binding string"},
   };
