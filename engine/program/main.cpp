@@ -1,5 +1,6 @@
-// The engine program: starts the foundation and its system layer, runs the engine until it
-// quits, and returns the engine's exit code (-1 when a library fails to start).
+// The engine program: starts the foundation, its system layer and the extension-language
+// machine, runs the engine until it quits, and returns the engine's exit code (-1 when a
+// library fails to start).
 #include <unistd.h>
 
 #include "engine/app/engine.h"
@@ -17,10 +18,17 @@
 #include "engine/installer/installer_statements.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
+#include "vm/vm.h"
 
 int main(int argc, char **argv) {
   if (!QdInitialize()) return -1;
   if (!QdSInitialize()) {
+    QdFinalize();
+    return -1;
+  }
+  // The extension-language machine reads and makes usable its builtin modules.
+  if (!QdScriptInitialize()) {
+    QdSFinalize();
     QdFinalize();
     return -1;
   }
@@ -43,6 +51,7 @@ int main(int argc, char **argv) {
   const int exit_code = QdEngineRun(argc, argv, environ);
   QdNetFinalize();
   QdExecFinalize();
+  QdScriptFinalize();
   QdSFinalize();
   QdFinalize();
   return exit_code;
