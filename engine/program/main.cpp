@@ -44,7 +44,7 @@ int main(int argc, char **argv) {
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdNetInitialize();
-  QdUrlInstallChunkFetcher();
+  QdUrlInstallChunkHooks();
   // This program is the installer build: its project comes from its own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
   QdProjectSetServices(&kQdProjectStackServices);

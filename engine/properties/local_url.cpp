@@ -263,20 +263,21 @@ void QdExecNetworkPostUrl(QdExecContext &ctx, QdValueRef data, QdStringRef url) 
 }
 
 void QdExecNetworkPutIntoUrl(QdExecContext &ctx, QdValueRef value, uint16_t preposition,
-                             QdStringRef url, const QdUrlChunkRange *range) {
+                             QdStringRef url, const QdChunkUrlRange *range) {
   QdAutoRef<QdValueRef> content;
   if (range != nullptr) {
-    QdAutoRef<QdStringRef> text, current, edited;
+    QdAutoRef<QdStringRef> text, edited;
     if (!QdExecConvertToString(ctx, value, &text) ||
-        !QdExecNetworkUrlTextForChunk(ctx, url, &current) ||
-        !QdStringMutableCopy(current.get(), &edited))
+        !QdStringMutableCopy(range->text, &edited)) {
+      QdErrorReset();
       return;
+    }
     const uint32_t length = QdStringGetLength(edited.get());
     uint32_t start = std::min(range->start, length), end = std::min(range->end, length);
     if (preposition == kQdPrepositionBefore) end = start;
     if (preposition == kQdPrepositionAfter) start = end;
-    // An end before the start puts the text at the end.
-    if (end < start) start = end = length;
+    // An end before the start is the empty range at the end, as in a variable's chunks.
+    if (end < start) start = end;
     if (!QdStringReplace(edited.get(), QdRangeMake(start, end - start), text.get())) return;
     content.reset(edited.take());
   } else if (preposition == kQdPrepositionBefore || preposition == kQdPrepositionAfter) {
@@ -307,16 +308,14 @@ void QdExecNetworkPutIntoUrl(QdExecContext &ctx, QdValueRef value, uint16_t prep
   QdExecNetworkPutUrl(ctx, url, content.get());
 }
 
-bool QdExecNetworkUrlTextForChunk(QdExecContext &ctx, QdStringRef url, QdStringRef *r_text) {
-  QdAutoRef<QdValueRef> content;
-  QdExecNetworkGetUrl(ctx, url, &content);
-  if (ctx.hasError()) return false;
-  return QdExecConvertToString(ctx, content.get(), r_text);
-}
-
-void QdUrlInstallChunkFetcher() {
+void QdUrlInstallChunkHooks() {
   gChunkUrlFetcher = [](QdExecContext &ctx, QdStringRef url, QdValueRef *r_content) {
     QdExecNetworkGetUrl(ctx, url, r_content);
+    return !ctx.hasError();
+  };
+  gChunkUrlStorer = [](QdExecContext &ctx, QdValueRef value, uint16_t preposition,
+                       QdStringRef url, const QdChunkUrlRange *range) {
+    QdExecNetworkPutIntoUrl(ctx, value, preposition, url, range);
     return !ctx.hasError();
   };
 }

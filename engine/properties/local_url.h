@@ -4,6 +4,7 @@
 // through "Qdurlresult".
 #pragma once
 
+#include "engine/script/chunk_lookup.h"
 #include "engine/script/exec_context.h"
 #include "foundation/foundation.h"
 
@@ -15,8 +16,9 @@ void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_valu
 void QdExecNetworkPutUrl(QdExecContext &ctx, QdStringRef url, QdValueRef value);
 
 // Makes the chunk machinery read URLs ("put url u", "stack 1 of url u") through
-// QdExecNetworkGetUrl; called once at start-up.
-void QdUrlInstallChunkFetcher();
+// QdExecNetworkGetUrl and write them through QdExecNetworkPutIntoUrl; called once at
+// start-up.
+void QdUrlInstallChunkHooks();
 
 // The URL verbs of scripts.
 void QdExecNetworkDeleteUrl(QdExecContext &ctx, QdStringRef url);
@@ -26,14 +28,8 @@ void QdExecNetworkUnloadUrl(QdExecContext &ctx, QdStringRef url);
 void QdExecNetworkPostUrl(QdExecContext &ctx, QdValueRef data, QdStringRef url);
 // Puts the value into, before or after the URL's content (preposition as the put command
 // gives it), or with a chunk into the range [start, end) of its current text.
-struct QdUrlChunkRange {
-  uint32_t start;
-  uint32_t end;
-};
 void QdExecNetworkPutIntoUrl(QdExecContext &ctx, QdValueRef value, uint16_t preposition,
-                             QdStringRef url, const QdUrlChunkRange *range);
-// The URL's content as text, for the chunk machinery to mark.
-bool QdExecNetworkUrlTextForChunk(QdExecContext &ctx, QdStringRef url, QdStringRef *r_text);
+                             QdStringRef url, const QdChunkUrlRange *range);
 
 // The local readers and writers; on failure "the result" says why.
 bool QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value);

@@ -615,6 +615,8 @@ bool QdChunk::countChunks(QdExecContext &ctx, uint16_t chunk_type, uint16_t owne
 }
 
 bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
+  if (url != nullptr && elements == nullptr && hasNoObjectParts())
+    return putIntoUrl(ctx, preposition, value) && !ctx.hasError();
   if (elements != nullptr || variable == nullptr) {
     if (elements == nullptr && namesObject()) return refuseObjectText(ctx);
     ctx.throwError(kQdExecErrorChunkCannotPut);

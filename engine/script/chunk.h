@@ -165,6 +165,8 @@ class QdChunk : public QdExpression {
   bool refuseObjectText(QdExecContext &ctx);
   // The url part's content as text.
   bool fetchUrl(QdExecContext &ctx, QdStringRef *r_content);
+  // put into, before or after the url part's content, or a text chunk of it.
+  bool putIntoUrl(QdExecContext &ctx, uint16_t preposition, QdValueRef value);
   // The stack a chunk reads from the url's content ("stack x of url y").
   bool getStackOfUrl(QdExecContext &ctx, QdObjectPtr &r_stack);
   // The owner of the object the inner chunk of "the owner of" names.

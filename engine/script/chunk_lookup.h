@@ -118,3 +118,16 @@ extern QdChunkPointerObjectFinder gChunkPointerObjectFinder;
 // its fetch; until then no url can be read, as in an engine without networking.
 typedef bool (*QdChunkUrlFetcher)(QdExecContext &ctx, QdStringRef url, QdValueRef *r_content);
 extern QdChunkUrlFetcher gChunkUrlFetcher;
+
+// Stores into a url for put ("put x into url u", "put x after line 2 of url u"): the whole
+// content, or with a range the code units [start, end) of `text`, the content as the chunk
+// read it. The preposition is the put command's. Null until the networking library installs
+// its store; until then no url can be written.
+struct QdChunkUrlRange {
+  QdStringRef text;
+  uint32_t start;
+  uint32_t end;
+};
+typedef bool (*QdChunkUrlStorer)(QdExecContext &ctx, QdValueRef value, uint16_t preposition,
+                                 QdStringRef url, const QdChunkUrlRange *range);
+extern QdChunkUrlStorer gChunkUrlStorer;

@@ -21,6 +21,7 @@ bool Found(QdExecContext &ctx, bool found, uint16_t code) {
 
 QdChunkObjectLookup *gChunkObjectLookup = nullptr;
 QdChunkUrlFetcher gChunkUrlFetcher = nullptr;
+QdChunkUrlStorer gChunkUrlStorer = nullptr;
 QdChunkPointerObjectFinder gChunkPointerObjectFinder = nullptr;
 
 bool QdChunk::fetchUrl(QdExecContext &ctx, QdStringRef *r_content) {
@@ -31,6 +32,25 @@ bool QdChunk::fetchUrl(QdExecContext &ctx, QdStringRef *r_content) {
       !ctx.convertToString(content, r_content))
     return Found(ctx, false, kQdExecErrorChunkBadUrl);
   return true;
+}
+
+bool QdChunk::putIntoUrl(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
+  QdAutoRef<QdStringRef> address;
+  if (!ctx.evalExprAsString(url->start, kQdExecErrorChunkBadUrl, &address)) return false;
+  if (gChunkUrlStorer == nullptr) {
+    ctx.throwError(kQdExecErrorChunkCannotPut);
+    return false;
+  }
+  if (hasNoTextParts()) return gChunkUrlStorer(ctx, value, preposition, address, nullptr);
+  QdTextMark mark;
+  if (!evalText(ctx, mark) || !markText(ctx, true, false, mark)) return false;
+  if (mark.data) {
+    // Byte ranges of a url's text are not kept apart from its code units.
+    ctx.throwError(kQdExecErrorChunkCannotPut);
+    return false;
+  }
+  const QdChunkUrlRange range = {mark.text.get(), mark.start, mark.finish};
+  return gChunkUrlStorer(ctx, value, preposition, address, &range);
 }
 
 bool QdChunk::getStackOfUrl(QdExecContext &ctx, QdObjectPtr &r_stack) {

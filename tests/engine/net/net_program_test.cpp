@@ -71,6 +71,11 @@ TEST_F(NetProgramTest, DatagramsGoBothWaysAndProxyScriptsAnswer) {
   EXPECT_NE(output.find("proxy PROXY p:8080"), std::string::npos) << output;
   EXPECT_NE(output.find("again PROXY p:8080"), std::string::npos) << output;
   EXPECT_NE(output.find("loop []"), std::string::npos) << output;
+  // Whole, before, after and chunks of a file url.
+  EXPECT_NE(output.find("file [>ZaYcX]"), std::string::npos) << output;
+  EXPECT_NE(output.find("deleted []"), std::string::npos) << output;
+  // A string after binary content joins as bytes.
+  EXPECT_NE(output.find("bytes 5"), std::string::npos) << output;
 }
 
 }  // namespace
