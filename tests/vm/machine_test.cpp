@@ -132,11 +132,22 @@ uint32_t CountBuiltinModules() {
   return count;
 }
 
+// And one whose dependency is missing: it stays loaded and unusable.
+QdScriptBuiltinModule gBrokenModule = {};
+
 void RegisterExtraModule() {
   static const QdTestBytes image = QdTestAssemble("module registry.extra\n");
   gExtraModule.data = image.data();
   gExtraModule.size = image.size();
   QdScriptRegisterBuiltinModule(&gExtraModule);
+}
+
+void RegisterBrokenModule() {
+  static const QdTestBytes image =
+      QdTestAssemble("module registry.broken\ndependency registry.nowhere\n");
+  gBrokenModule.data = image.data();
+  gBrokenModule.size = image.size();
+  QdScriptRegisterBuiltinModule(&gBrokenModule);
 }
 
 // The oldest descriptor has no next link; registering one again must not make the list a loop.
@@ -176,6 +187,7 @@ TEST_F(MachineTest, SettingTheCurrentModuleReturnsThePreviousOne) {
 // Shut-down releases the builtin modules and the error types, so a new start-up reads them again.
 TEST_F(MachineTest, StartsAgainAfterShutDown) {
   RegisterExtraModule();
+  RegisterBrokenModule();
   QdScriptFinalize();
   QdScriptModule *module = nullptr;
   EXPECT_FALSE(QdScriptLookupModule(QdNAME("__builtin__"), &module));
@@ -185,6 +197,12 @@ TEST_F(MachineTest, StartsAgainAfterShutDown) {
   EXPECT_TRUE(QdScriptIsModuleUsable(BuiltinModule()));
   ASSERT_NE(gExtraModule.module, nullptr);
   EXPECT_TRUE(QdScriptIsModuleUsable(gExtraModule.module));
+  // The module with a missing dependency did not stop start-up, nor left its error pending.
+  ASSERT_NE(gBrokenModule.module, nullptr);
+  EXPECT_FALSE(QdScriptIsModuleUsable(gBrokenModule.module));
+  EXPECT_FALSE(QdErrorIsPending());
+  QdScriptInstance *instance;
+  EXPECT_FALSE(QdScriptModuleCreateInstance(gBrokenModule.module, &instance));
   EXPECT_NE(kQdScriptNoMatchingHandlerErrorTypeInfo, nullptr);
 }
 
