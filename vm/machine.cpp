@@ -85,6 +85,12 @@ bool QdScriptLoadForeignLibrary(QdScriptModule *module, QdStringRef name,
   }
   if (gScriptLoadLibraryCallback != nullptr)
     return gScriptLoadLibraryCallback(module, name, r_library);
+  // A relative path would be found from the current folder, which a module must not choose;
+  // plain names go to the system loader's search.
+  uint32_t slash;
+  if (!QdStringBeginsWithCString(name, "/", kQdStringOptionCompareExact) &&
+      QdStringFirstIndexOfChar(name, '/', 0, kQdStringOptionCompareExact, &slash))
+    return false;
   return QdSLibraryCreateWithPath(name, r_library);
 }
 

@@ -46,7 +46,8 @@ QD_EXPORT void QdScriptFinalize(void);
 QD_EXPORT QdSLibraryRef QdScriptGetExecutableLibrary(void);
 QD_EXPORT void QdScriptSetLoadLibraryCallback(QdScriptLoadLibraryCallback callback);
 // An empty name gives the executable's library; others go to the callback, or to the system
-// loader when none is installed. The library is a new reference.
+// loader when none is installed (which refuses relative paths). The library is a new
+// reference.
 QD_EXPORT bool QdScriptLoadForeignLibrary(QdScriptModule *module, QdStringRef name,
                                           QdSLibraryRef *r_library);
 

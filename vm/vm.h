@@ -4,6 +4,7 @@
 #include "vm/builtin_module.h"
 #include "vm/bytecode.h"
 #include "vm/definition_info.h"
+#include "vm/foreign_binding.h"
 #include "vm/instance.h"
 #include "vm/machine.h"
 #include "vm/module.h"
