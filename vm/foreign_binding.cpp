@@ -95,8 +95,7 @@ bool BindShim(QdScriptInstance *instance, QdScriptForeignHandlerDefinition *defi
 
 extern "C" {
 
-bool QdScriptModuleLoadLibrary(QdScriptModule *module, QdStringRef name,
-                               QdSLibraryRef *r_library) {
+bool QdScriptModuleLoadLibrary(QdScriptModule *module, QdStringRef name, QdSLibraryRef *r_library) {
   if (name == nullptr || QdStringIsEmpty(name)) {
     *r_library = QdScriptGetExecutableLibrary();
     return *r_library != nullptr;

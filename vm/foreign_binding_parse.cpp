@@ -24,7 +24,7 @@ bool IsCaseless(QdStringRef text, const char *word) {
 
 // The convention number of a name: its position in the table, 1 for "default" or no name.
 bool CallingConventionOf(QdStringRef name, uint32_t *r_number) {
-  static const char *const kNames[] = {"default", "sysv",   "stdcall", "thiscall",
+  static const char *const kNames[] = {"default",  "sysv",  "stdcall", "thiscall",
                                        "fastcall", "cdecl", "pascal",  "register"};
   if (name == nullptr || QdStringIsEmpty(name)) {
     *r_number = 1;
@@ -86,8 +86,7 @@ bool ParseObjc(QdStringRef text, QdScriptBinding *binding) {
   bool is_instance = QdStringBeginsWithCString(method, "-", kQdStringOptionCompareExact);
   binding->is_class_method = is_class;
   if (is_class || is_instance) {
-    if (!QdStringCopySubstring(method, QdRangeMake(1, length - 1), &binding->method))
-      return false;
+    if (!QdStringCopySubstring(method, QdRangeMake(1, length - 1), &binding->method)) return false;
   } else {
     binding->method = method.take();
   }
@@ -101,11 +100,10 @@ bool ParseJava(QdStringRef text, QdScriptBinding *binding) {
       !QdScriptSplitPrefixAtChar(&rest.text, '.', &field) ||
       !QdScriptSplitPrefixAtChar(&rest.text, '!', &signature))
     return false;
-  bool divided = QdStringIsEmpty(signature)
-                     ? QdStringDivideAtChar(rest.text, '?', kQdStringOptionCompareExact,
-                                            &signature, &thread)
-                     : QdStringDivideAtChar(rest.text, '?', kQdStringOptionCompareExact, &kind,
-                                            &thread);
+  bool divided =
+      QdStringIsEmpty(signature)
+          ? QdStringDivideAtChar(rest.text, '?', kQdStringOptionCompareExact, &signature, &thread)
+          : QdStringDivideAtChar(rest.text, '?', kQdStringOptionCompareExact, &kind, &thread);
   if (!divided || !QdScriptSplitJavaSignature(signature, &binding->method, &binding->arguments,
                                               &binding->return_type))
     return false;
@@ -197,8 +195,8 @@ bool QdScriptParseBindingString(QdStringRef binding, QdScriptBinding *r_binding)
 }
 
 void QdScriptFreeBinding(QdScriptBinding *binding) {
-  QdStringRef *strings[] = {&binding->library,   &binding->function,  &binding->class_name,
-                            &binding->method,    &binding->arguments, &binding->return_type};
+  QdStringRef *strings[] = {&binding->library, &binding->function,  &binding->class_name,
+                            &binding->method,  &binding->arguments, &binding->return_type};
   for (QdStringRef *string : strings) {
     QdValueRelease(*string);
     *string = nullptr;
