@@ -8,6 +8,7 @@
 #include "vm/instance.h"
 #include "vm/machine.h"
 #include "vm/module.h"
+#include "vm/module_queries.h"
 #include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
 #include "vm/script_object.h"

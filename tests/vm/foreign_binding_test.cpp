@@ -57,8 +57,8 @@ TEST_F(ForeignBindingTest, ObjcAndJavaBindingsParse) {
       {"java:com.example.Thing>new(I)V", "com.example.Thing", "new", "(I)", "V", 3},
       {"java:a.B>get.size()I!static", "a.B", "size", "()", "I", 7},
       {"java:a.B>set.size(I)V", "a.B", "size", "(I)", "V", 6},
-      {"java:a.B>run(Ljava/lang/String;)V!nonvirtual?ui", "a.B", "run", "(Ljava/lang/String;)",
-       "V", 2},
+      {"java:a.B>run(Ljava/lang/String;)V!nonvirtual?ui", "a.B", "run", "(Ljava/lang/String;)", "V",
+       2},
       {"java:a.B>plain", "a.B", "plain", "", "", 0},
   };
   for (const auto &entry : cases) {
@@ -117,7 +117,8 @@ type math foreign-handler (in x as double.type) returns double.type
 )" + handlers;
     EXPECT_TRUE(QdTestReadModule(QdTestAssemble(description), &module_));
     if (module_.get() == nullptr) return;
-    if (shims) QdScriptSetBuiltinModuleHooks(module_.get(), nullptr, nullptr, &kQdScriptBuiltinShims);
+    if (shims)
+      QdScriptSetBuiltinModuleHooks(module_.get(), nullptr, nullptr, &kQdScriptBuiltinShims);
     EXPECT_TRUE(QdScriptModuleEnsureUsable(module_.get())) << QdTestCaughtMessage();
     EXPECT_TRUE(QdScriptModuleCreateInstance(module_.get(), &instance_));
   }
@@ -135,8 +136,9 @@ type math foreign-handler (in x as double.type) returns double.type
 };
 
 TEST_F(ForeignBindingTest, CFunctionBindsWithItsCallLayout) {
-  BoundModule bound("foreign-handler cos math \"c:libm.so.6>cos\"\n"
-                    "foreign-handler sin math \"libm.so.6>sin?ui\"\n");
+  BoundModule bound(
+      "foreign-handler cos math \"c:libm.so.6>cos\"\n"
+      "foreign-handler sin math \"libm.so.6>sin?ui\"\n");
   ASSERT_NE(bound.instance(), nullptr);
   QdScriptForeignHandlerDefinition *cos_handler = bound.handler(1);
   ASSERT_TRUE(QdScriptInstanceEnsureForeignBinding(bound.instance(), cos_handler));
@@ -195,7 +197,8 @@ TEST_F(ForeignBindingTest, NumberedBindingOfABuiltinModuleIsItsShim) {
   ASSERT_NE(bound.instance(), nullptr);
   ASSERT_TRUE(QdScriptInstanceEnsureForeignBinding(bound.instance(), bound.handler(1)));
   EXPECT_EQ(bound.handler(1)->binding_kind, uint32_t(kQdScriptBindingKindBuiltinShim));
-  EXPECT_EQ(bound.handler(1)->function, reinterpret_cast<void *>(kQdScriptBuiltinShims.entries[16]));
+  EXPECT_EQ(bound.handler(1)->function,
+            reinterpret_cast<void *>(kQdScriptBuiltinShims.entries[16]));
   EXPECT_FALSE(QdScriptInstanceEnsureForeignBinding(bound.instance(), bound.handler(2)));
   EXPECT_EQ(QdTestCaughtMessage(), "Unable to bind foreign handler bind.test.beyond");
 }
