@@ -18,8 +18,10 @@
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
 #include "engine/app/script_globals.h"
+#include "engine/app/system_host.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
+#include "platform/linux-system/system_layer.h"
 
 QdStringRef gEnginePath, gEngineFolder, gCommandName;
 QdStringRef gFileType, gStackFileType, gSerialControlString;
@@ -230,6 +232,8 @@ bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringR
   QdEngineResetGlobals();
   if (!QdPredefinedNamesCreate()) return false;
   QdEventQueueInitialize();
+  QdEngineSystemHostInstall();
+  if (!QdOsInitialize()) return false;
   if (!QdEngineGlobalsCreate() || !QdProperListCreateMutable(&gArgumentStackNames)) return false;
 
   // The engine's path, for option errors and the stack file type.
@@ -340,6 +344,9 @@ int32_t QdEngineFinalize() {
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
   gExecColorParser = nullptr;
+  QdOsKillAllProcesses();
+  QdOsFinalize();
+  QdEngineSystemHostRemove();
   delete gScreen;
   gScreen = nullptr;
   QdEngineGlobalsDestroy();

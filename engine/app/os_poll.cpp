@@ -32,12 +32,6 @@ bool QdOsPollHasActiveSource() {
   return gPollSource != nullptr && gPollSource->isActive();
 }
 
-double QdOsGetCurrentTime() {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 bool QdOsPoll(double seconds) {
   // Reused between polls, so a wait allocates nothing once it has grown.
   static thread_local std::vector<pollfd> fds;

@@ -1,4 +1,4 @@
-// The system clock and the sleep of the wait loop. The sleep ends early when another thread
+// The sleep of the wait loop (the clock is the system layer's). The sleep ends early when another thread
 // wakes the engine (notify.h) or when a descriptor of the installed poll source is ready.
 #pragma once
 
@@ -6,6 +6,8 @@
 #include <stddef.h>
 
 #include <vector>
+
+#include "platform/linux-system/system_layer.h"
 
 // Descriptors a library above the wait loop (the sockets) watches during its sleep.
 class QdOsPollSource {
@@ -25,8 +27,6 @@ void QdOsPollSetSource(QdOsPollSource *source);
 // True when an installed source is active: the engine keeps waiting for it.
 bool QdOsPollHasActiveSource();
 
-// Seconds on the wall clock, with sub-microsecond resolution.
-double QdOsGetCurrentTime();
 // Sleeps for up to `seconds` (0 only looks), until the engine is woken (consuming the wake)
 // or until a watched descriptor is ready. True when it served something.
 bool QdOsPoll(double seconds);

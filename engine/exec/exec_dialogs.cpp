@@ -139,19 +139,3 @@ void QdExecInterfaceAskFileWithTypes(QdExecContext &ctx, QdStringRef prompt, QdS
               as_sheet);
 }
 
-bool QdOsResolvePath(QdStringRef path, QdStringRef *r_path) {
-  if (QdStringGetLength(path) > 0 && QdStringGetCharAtIndex(path, 0) == '/') {
-    *r_path = static_cast<QdStringRef>(QdValueRetain(path));
-    return true;
-  }
-  char *folder = getcwd(nullptr, 0);
-  if (folder == nullptr) return false;
-  QdAutoRef<QdStringRef> base;
-  const bool ok = QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(folder),
-                                          static_cast<uint32_t>(strlen(folder)),
-                                          kQdStringEncodingUTF8, false, &base) &&
-                  QdStringFormat(r_path, "%@/%@", base.get(), path);
-  free(folder);
-  if (!ok) QdErrorReset();
-  return ok;
-}

@@ -10,6 +10,7 @@
 
 #include "graphics/geometry.h"
 #include "engine/script/exec_context.h"
+#include "platform/linux-system/system_paths.h"
 
 enum QdExecDialogKind : uint32_t {
   kQdExecDialogNotify,
@@ -74,6 +75,3 @@ void QdExecInterfaceAskFileWithTypes(QdExecContext &ctx, QdStringRef prompt, QdS
                                      QdStringRef *types, uint32_t count, QdStringRef title,
                                      bool as_sheet);
 
-// A default path for a chooser as an absolute path: one that does not start with "/" is taken
-// from the current folder. False when the current folder cannot be read.
-bool QdOsResolvePath(QdStringRef path, QdStringRef *r_path);

@@ -1,6 +1,7 @@
 // The engine program: starts the foundation, its system layer and the extension-language
 // machine, runs the engine until it quits, and returns the engine's exit code (-1 when a
 // library fails to start).
+#include <stdio.h>
 #include <unistd.h>
 
 #include "engine/app/engine.h"
@@ -18,9 +19,15 @@
 #include "engine/installer/installer_statements.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
+#include "platform/linux-system/elevated_helper.h"
 #include "vm/vm.h"
 
 int main(int argc, char **argv) {
+  // A copy started as another's privileged helper is refused: there is no such helper here.
+  if (argc == 2 && QdOsIsElevatedHelperSwitch(argv[1])) {
+    fputs("quaverline: the elevated helper is not supported on this system\n", stderr);
+    return 1;
+  }
   if (!QdInitialize()) return -1;
   if (!QdSInitialize()) {
     QdFinalize();

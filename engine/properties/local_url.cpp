@@ -22,48 +22,6 @@ bool CopyPath(QdStringRef url, uint32_t prefix, QdStringRef *r_path) {
   return QdStringCopySubstring(url, QdRangeMake(prefix, QdStringGetLength(url) - prefix), r_path);
 }
 
-// Reads the file's bytes; "can't open file" when it cannot be had.
-bool ReadFile(QdStringRef path, QdDataRef *r_data) {
-  if (!QdSecureAllowsDisk() || !QdSFileGetContents(path, r_data)) {
-    QdErrorReset();
-    QdResultSetCString("can't open file");
-    return false;
-  }
-  return true;
-}
-
-bool WriteFile(QdStringRef path, QdDataRef data) {
-  if (!QdSecureAllowsDisk()) {
-    QdResultSetCString("can't open file");
-    return false;
-  }
-  if (!QdSFileSetContents(path, data)) {
-    QdErrorReset();
-    QdResultSetCString("error writing file");
-    return false;
-  }
-  QdResultClear();
-  return true;
-}
-
-// The encoding a byte-order mark names, and the mark's length; native text without one.
-QdStringEncoding SniffEncoding(const uint8_t *bytes, uint32_t length, uint32_t *r_mark) {
-  if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-    *r_mark = 3;
-    return kQdStringEncodingUTF8;
-  }
-  if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-    *r_mark = 2;
-    return kQdStringEncodingUTF16LE;
-  }
-  if (length >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
-    *r_mark = 2;
-    return kQdStringEncodingUTF16BE;
-  }
-  *r_mark = 0;
-  return kQdStringEncodingNative;
-}
-
 // Sends a URL message with message locking off for the duration.
 QdExecStatus SendUrlMessage(QdObject *object, QdNameRef message, const QdValueRef *values,
                             uint32_t count) {
@@ -94,58 +52,6 @@ QdValueRef UrlResult() {
 }
 
 }  // namespace
-
-bool QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value) {
-  QdAutoRef<QdDataRef> data;
-  if (!ReadFile(path, &data)) return false;
-  const uint8_t *bytes = QdDataGetBytePtr(data.get());
-  const uint32_t length = QdDataGetLength(data.get());
-  uint32_t mark = 0;
-  const QdStringEncoding encoding = SniffEncoding(bytes, length, &mark);
-  QdAutoRef<QdStringRef> decoded, text;
-  if (!QdStringCreateWithBytes(bytes + mark, length - mark, encoding, false, &decoded) ||
-      !QdStringNormalizeLineEndings(decoded.get(), kQdStringLineEndingStyleLF, 0, &text, nullptr)) {
-    QdErrorReset();
-    QdResultSetCString("error reading file");
-    return false;
-  }
-  QdResultClear();
-  *r_value = text.take();
-  return true;
-}
-
-bool QdOsLoadBinaryFileUrl(QdStringRef path, QdValueRef *r_value) {
-  QdAutoRef<QdDataRef> data;
-  if (!ReadFile(path, &data)) return false;
-  QdResultClear();
-  *r_value = data.take();
-  return true;
-}
-
-bool QdOsLoadResourceFileUrl(QdStringRef path, QdValueRef *r_value) {
-  QdResultSetCString("not supported");
-  return false;
-}
-
-bool QdOsSaveTextFileUrl(QdStringRef path, QdStringRef text) {
-  // Line feeds are this platform's line endings already.
-  QdAutoRef<QdDataRef> data;
-  if (!QdStringEncode(text, kQdStringEncodingNative, false, &data)) {
-    QdErrorReset();
-    QdResultSetCString("error writing file");
-    return false;
-  }
-  return WriteFile(path, data.get());
-}
-
-bool QdOsSaveBinaryFileUrl(QdStringRef path, QdDataRef data) {
-  return WriteFile(path, data);
-}
-
-bool QdOsSaveResourceFileUrl(QdStringRef path, QdDataRef data) {
-  QdResultSetCString("not supported");
-  return false;
-}
 
 void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_value) {
   QdAutoRef<QdValueRef> value;

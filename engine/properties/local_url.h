@@ -7,6 +7,7 @@
 #include "engine/script/chunk_lookup.h"
 #include "engine/script/exec_context.h"
 #include "foundation/foundation.h"
+#include "platform/linux-system/system_layer.h"
 
 // Stores the value (null: empty) in "Qdurlresult".
 void QdUrlResultSet(QdValueRef value);
@@ -31,10 +32,3 @@ void QdExecNetworkPostUrl(QdExecContext &ctx, QdValueRef data, QdStringRef url);
 void QdExecNetworkPutIntoUrl(QdExecContext &ctx, QdValueRef value, uint16_t preposition,
                              QdStringRef url, const QdChunkUrlRange *range);
 
-// The local readers and writers; on failure "the result" says why.
-bool QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value);
-bool QdOsLoadBinaryFileUrl(QdStringRef path, QdValueRef *r_value);
-bool QdOsLoadResourceFileUrl(QdStringRef path, QdValueRef *r_value);
-bool QdOsSaveTextFileUrl(QdStringRef path, QdStringRef text);
-bool QdOsSaveBinaryFileUrl(QdStringRef path, QdDataRef data);
-bool QdOsSaveResourceFileUrl(QdStringRef path, QdDataRef data);

@@ -119,10 +119,7 @@ bool QdObjectBlobWriter::takeData(QdDataRef *r_data) {
   void *bytes = nullptr;
   uint64_t size = 0;
   QdFileHandle *handle = std::exchange(handle_, nullptr);
-  if (!QdOsTakeFileBuffer(handle, &bytes, &size)) {
-    QdOsCloseFile(handle);
-    return false;
-  }
+  if (!QdOsTakeFileBuffer(handle, &bytes, &size)) return false;
   if (size > UINT32_MAX ||
       !QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(bytes), uint32_t(size), r_data)) {
     QdMemoryDeallocate(bytes);

@@ -1,14 +1,14 @@
-// Byte-stream handles over files and memory, and the file operations around them that the stack
-// file reader and writer use. A handle reads files whole into memory, so reads and seeks cost
-// no system call; written files go through a buffer and report a failed write at the latest
-// when they are closed.
+// Byte-stream handles: every stream the engine reads or writes (stack files, script files,
+// serial ports, the standard streams, process pipes, memory buffers) is a QdFileHandle. The
+// QdOs* stream functions below give callers three-valued results over them, and two sniffers
+// tell a text's encoding from its byte-order mark.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/foundation.h"
 
-// The result of a transfer: normal, an error, or (reads of up to a count only) the end.
+// The result of a transfer: normal, an error, or the end of the data.
 typedef uint32_t QdOsStatus;
 enum : QdOsStatus {
   kQdOsStatusNormal = 0,
@@ -16,24 +16,52 @@ enum : QdOsStatus {
   kQdOsStatusEof = 3,
 };
 
-// The open modes of QdOsOpenFile.
+// Open modes: read, write (created or emptied), update (read and write, created when missing),
+// append, and read and write of an emptied file.
 enum : uint32_t {
   kQdOsOpenRead = 0,
   kQdOsOpenWrite = 1,
+  kQdOsOpenUpdate = 2,
+  kQdOsOpenAppend = 3,
+  kQdOsOpenReadWriteEmptied = 4,
+};
+
+// The text encodings the sniffers answer.
+enum : uint32_t {
+  kQdOsTextNative = 1,
+  kQdOsTextUtf8 = 2,
+  kQdOsTextUtf16LE = 4,
+  kQdOsTextUtf16BE = 5,
+  kQdOsTextUtf32LE = 7,
+  kQdOsTextUtf32BE = 8,
 };
 
 class QdFileHandle {
  public:
   virtual ~QdFileHandle() = default;
-  // Reads up to count bytes; Eof when nothing was left to read.
+  // Reads up to count bytes. Fewer than count marks the handle exhausted; Eof when the read
+  // reached the end, Normal when all count bytes came.
   virtual QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) = 0;
   virtual QdOsStatus write(const void *bytes, uint64_t count) = 0;
   // Overwrites bytes already written, without moving the position.
   virtual QdOsStatus writeAt(uint64_t position, const void *bytes, uint64_t count) = 0;
   virtual bool seekSet(uint64_t position) = 0;
   virtual bool seekRelative(int64_t offset) = 0;
+  virtual bool seekEnd(int64_t offset) { return false; }
   virtual uint64_t tell() const = 0;
   virtual uint64_t size() const = 0;
+  // The end of the data moves to the position.
+  virtual bool truncate() { return false; }
+  virtual bool flush() { return true; }
+  virtual bool sync() { return true; }
+  // The next read returns this byte first.
+  virtual bool putBack(uint8_t byte) { return false; }
+  // Whether the last read reached the end of the data.
+  virtual bool isExhausted() const { return exhausted_; }
+  // Whether every byte has been read: the position is at the size, or a pipe's writer has gone.
+  virtual bool isAtEnd() const { return size() == tell(); }
+  // The descriptor of a handle over one; -1 for memory.
+  virtual int descriptor() const { return -1; }
   // Hands every buffered byte to the system; false when any write failed.
   virtual bool finish() { return true; }
   // For a file read whole: the data value holding all its bytes (not retained), whose first
@@ -56,30 +84,74 @@ class QdFileHandle {
   // The unread bytes of a fixed view in memory; both null when there is none.
   const uint8_t *window_next_ = nullptr;
   const uint8_t *window_end_ = nullptr;
+  bool exhausted_ = false;
 };
 
-// Transfers. A fixed read fails unless all count bytes were read.
+// Transfers. A fixed read fails unless all count bytes were read; both reads fail while the
+// engine is stopping a script.
 QdOsStatus QdOsReadFixed(void *buffer, uint64_t count, QdFileHandle *handle);
 QdOsStatus QdOsRead(void *buffer, uint64_t count, uint64_t *r_read, QdFileHandle *handle);
 QdOsStatus QdOsWrite(const void *bytes, uint64_t size, uint64_t count, QdFileHandle *handle);
 QdOsStatus QdOsWriteAt(uint64_t position, const void *bytes, uint64_t count, QdFileHandle *handle);
+QdOsStatus QdOsPutBack(uint8_t byte, QdFileHandle *handle);
+QdOsStatus QdOsTruncate(QdFileHandle *handle);
+QdOsStatus QdOsFlush(QdFileHandle *handle);
+QdOsStatus QdOsSync(QdFileHandle *handle);
 bool QdOsSeekSet(QdFileHandle *handle, uint64_t position);
 bool QdOsSeekRelative(QdFileHandle *handle, int64_t offset);
+bool QdOsSeekEnd(QdFileHandle *handle, int64_t offset);
 uint64_t QdOsTell(QdFileHandle *handle);
 uint64_t QdOsGetFileSize(QdFileHandle *handle);
 // The bytes between the position and the end.
 uint64_t QdOsGetRemaining(QdFileHandle *handle);
+bool QdOsIsEof(QdFileHandle *handle);
 
-// Opening and closing. Closing a written file is where a late write failure shows: false then.
+// The byte-order-mark test on a buffer, and on a handle's first bytes (its position kept).
+uint32_t QdOsSniffTextEncoding(const uint8_t *bytes, uint64_t length, uint32_t *r_mark_length);
+uint32_t QdOsSniffFileEncoding(QdFileHandle *handle, uint32_t *r_mark_length);
+
+// Opening and closing by path. Read mode takes the file whole into memory; write mode writes
+// through a buffer. Closing a written file is where a late write failure shows: false then.
 QdFileHandle *QdOsOpenFile(QdStringRef path, uint32_t mode);
+// The general opener: any mode; a read-only file is mapped when mapping is allowed (or forced)
+// and the engine's mapping switch is on. Append mode starts at the end; otherwise a nonzero
+// start offset is applied from the start.
+QdFileHandle *QdOsOpenFileEx(QdStringRef path, uint32_t mode, bool map_if_allowed,
+                             bool force_mapping, uint64_t start_offset);
 bool QdOsCloseFile(QdFileHandle *handle);
 
+// The engine's memory-mapping switch (on unless the command line turned it off).
+extern bool gQdOsMappingEnabled;
+
+// Handles over descriptors the caller hands over (closed with the handle). A pipe reads only
+// what has arrived and never waits; its end is when the writer has gone.
+QdFileHandle *QdFdFileHandleCreate(int fd, bool is_pipe);
+// The handle of a standard stream (0, 1 or 2), shared for the process: writes to the input
+// stream are dropped, and closing it does nothing.
+QdFileHandle *QdOsGetStdFile(int which);
+
 // Memory handles: a growable one to write into, and a read-only one over bytes the caller keeps
-// alive while the handle lives.
+// alive while the handle lives. Growth doubles, so long runs of small writes stay linear.
 QdFileHandle *QdMemoryFileHandleCreate();
 QdFileHandle *QdMemoryFileHandleCreateWithBuffer(const void *bytes, uint64_t length);
-// Takes a growable handle's bytes (freed with QdMemoryDeallocate) and closes the handle.
+// The bytes a growable handle has room for without growing.
+uint64_t QdMemoryFileHandleGetCapacity(QdFileHandle *handle);
+// Takes a growable handle's bytes (freed with QdMemoryDeallocate); the handle is closed
+// either way.
 bool QdOsTakeFileBuffer(QdFileHandle *handle, void **r_bytes, uint64_t *r_size);
+// The same, refusing 4 GiB or more (the bytes are freed and the handle closed then).
+bool QdOsTakeFileBufferLimited(QdFileHandle *handle, void **r_bytes, uint32_t *r_size);
+
+// A read-only stream over the caller's callbacks.
+struct QdFileCallbacks {
+  // 0 ok, 3 the end of the data, anything else an error.
+  uint32_t (*read)(void *context, void *buffer, uint64_t count, uint64_t *r_read);
+  uint64_t (*tell)(void *context);
+  // 0 on success.
+  int (*seekSet)(void *context, uint64_t offset);
+  int (*seekCur)(void *context, int64_t offset);
+};
+QdFileHandle *QdCallbackFileHandleCreate(const QdFileCallbacks *callbacks, void *context);
 
 // Files by path.
 bool QdOsDeleteFile(QdStringRef path);

@@ -4,11 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <termios.h>
+
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/serial_port.h"
 
 namespace {
 
@@ -109,6 +115,153 @@ TEST(FileHandle, WriteFailuresShowAtTheLatestOnClose) {
   if (out == nullptr) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(QdOsWrite("x", 1, 1, out), kQdOsStatusNormal);  // still buffered
   EXPECT_FALSE(QdOsCloseFile(out));
+}
+
+TEST(FileHandle, MemoryHandlesGrowInBlocksThenByDoubling) {
+  QdFileHandle *out = QdMemoryFileHandleCreate();
+  std::string bytes(8192, 'x');
+  ASSERT_EQ(QdOsWrite(bytes.data(), 1, 1, out), kQdOsStatusNormal);
+  EXPECT_EQ(QdMemoryFileHandleGetCapacity(out), 4096u);
+  ASSERT_EQ(QdOsWrite(bytes.data(), 1, 4095, out), kQdOsStatusNormal);
+  EXPECT_EQ(QdMemoryFileHandleGetCapacity(out), 4096u);
+  ASSERT_EQ(QdOsWrite(bytes.data(), 1, 1, out), kQdOsStatusNormal);
+  EXPECT_EQ(QdMemoryFileHandleGetCapacity(out), 8192u);
+  ASSERT_EQ(QdOsWrite(bytes.data(), 1, 8192, out), kQdOsStatusNormal);
+  EXPECT_EQ(QdMemoryFileHandleGetCapacity(out), 16384u);
+  EXPECT_EQ(QdOsGetFileSize(out), 4097u + 8192u);
+  QdOsCloseFile(out);
+}
+
+TEST(FileHandle, ShortReadsReportTheEndAndPutBackReturnsTheByte) {
+  const uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, sizeof bytes);
+  uint8_t buffer[16];
+  uint64_t read = 0;
+  EXPECT_EQ(QdOsRead(buffer, 16, &read, in), kQdOsStatusEof);
+  EXPECT_EQ(read, 10u);
+  EXPECT_EQ(QdOsRead(buffer, 16, &read, in), kQdOsStatusEof);
+  EXPECT_EQ(read, 0u);
+  // The pushed-back byte is what the next read gives, not the byte that was there.
+  EXPECT_EQ(QdOsPutBack(255, in), kQdOsStatusNormal);
+  EXPECT_EQ(QdOsPutBack(254, in), kQdOsStatusError);
+  EXPECT_EQ(QdOsTell(in), 9u);
+  ASSERT_EQ(QdOsReadFixed(buffer, 1, in), kQdOsStatusNormal);
+  EXPECT_EQ(buffer[0], 255);
+  EXPECT_TRUE(QdOsIsEof(in));
+  EXPECT_TRUE(QdOsSeekSet(in, 10));
+  EXPECT_FALSE(QdOsSeekSet(in, 11));
+  EXPECT_EQ(QdOsTell(in), 10u);
+  ASSERT_TRUE(QdOsSeekSet(in, 0));
+  EXPECT_EQ(QdOsPutBack(1, in), kQdOsStatusError);  // nothing before the start
+  QdOsCloseFile(in);
+}
+
+TEST(FileHandle, SniffersTellTheByteOrderMark) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    uint32_t encoding, mark;
+  };
+  const Case cases[] = {
+      {{0xFF, 0xFE, 0x00, 0x00}, kQdOsTextUtf32LE, 4}, {{0x00, 0x00, 0xFE, 0xFF}, kQdOsTextUtf32BE, 4},
+      {{0xFF, 0xFE, 0x41, 0x00}, kQdOsTextUtf16LE, 2}, {{0xFE, 0xFF, 0x00}, kQdOsTextUtf16BE, 2},
+      {{0xEF, 0xBB, 0xBF, 0x41}, kQdOsTextUtf8, 3},    {{0xEF, 0xBB}, kQdOsTextNative, 0},
+      {{0x41}, kQdOsTextNative, 0},                    {{}, kQdOsTextNative, 0},
+  };
+  for (const Case &c : cases) {
+    uint32_t mark = 99;
+    QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(c.bytes.data(), c.bytes.size());
+    ASSERT_TRUE(QdOsSeekSet(in, c.bytes.size()));
+    EXPECT_EQ(QdOsSniffFileEncoding(in, &mark), c.encoding);
+    EXPECT_EQ(mark, c.mark);
+    // The handle's position is kept.
+    EXPECT_EQ(QdOsTell(in), c.bytes.size());
+    QdOsCloseFile(in);
+  }
+}
+
+TEST(FileHandle, MappedFilesReadLikeMemoryAndEmptyOnesFallBack) {
+  char folder[] = "/tmp/qd_file_map_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string full = std::string(folder) + "/full", empty = std::string(folder) + "/empty";
+  FILE *f = fopen(full.c_str(), "wb");
+  fputs("mapped bytes", f);
+  fclose(f);
+  fclose(fopen(empty.c_str(), "wb"));
+  QdFileHandle *in = QdOsOpenFileEx(Path(full), kQdOsOpenRead, true, true, 7);
+  ASSERT_NE(in, nullptr);
+  EXPECT_NE(in->readView(0), nullptr);  // a view in memory
+  char text[6] = {};
+  ASSERT_EQ(QdOsReadFixed(text, 5, in), kQdOsStatusNormal);
+  EXPECT_STREQ(text, "bytes");
+  EXPECT_EQ(QdOsWrite("x", 1, 1, in), kQdOsStatusError);
+  QdOsCloseFile(in);
+  QdFileHandle *none = QdOsOpenFileEx(Path(empty), kQdOsOpenRead, true, true, 0);
+  ASSERT_NE(none, nullptr);
+  uint64_t read = 0;
+  EXPECT_EQ(QdOsRead(text, 1, &read, none), kQdOsStatusEof);
+  QdOsCloseFile(none);
+  // Append starts at the end; update reads and writes one file.
+  QdFileHandle *append = QdOsOpenFileEx(Path(full), kQdOsOpenAppend, false, false, 0);
+  ASSERT_NE(append, nullptr);
+  EXPECT_EQ(QdOsTell(append), 12u);
+  ASSERT_EQ(QdOsWrite("!", 1, 1, append), kQdOsStatusNormal);
+  QdOsCloseFile(append);
+  QdFileHandle *update = QdOsOpenFileEx(Path(full), kQdOsOpenUpdate, false, false, 0);
+  ASSERT_TRUE(QdOsSeekEnd(update, -1));
+  ASSERT_EQ(QdOsReadFixed(text, 1, update), kQdOsStatusNormal);
+  EXPECT_EQ(text[0], '!');
+  ASSERT_TRUE(QdOsSeekSet(update, 6));
+  EXPECT_EQ(QdOsTruncate(update), kQdOsStatusNormal);
+  EXPECT_EQ(QdOsGetFileSize(update), 6u);
+  QdOsCloseFile(update);
+  unlink(full.c_str());
+  unlink(empty.c_str());
+  rmdir(folder);
+}
+
+TEST(FileHandle, PipesReadWhatHasArrivedAndEndWhenTheWriterGoes) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  QdFileHandle *in = QdFdFileHandleCreate(ends[0], true);
+  char buffer[8];
+  uint64_t read = 9;
+  // Nothing yet: the read does not wait.
+  EXPECT_EQ(QdOsRead(buffer, 8, &read, in), kQdOsStatusNormal);
+  EXPECT_EQ(read, 0u);
+  ASSERT_EQ(write(ends[1], "abc", 3), 3);
+  EXPECT_EQ(QdOsRead(buffer, 8, &read, in), kQdOsStatusNormal);
+  EXPECT_EQ(read, 3u);
+  EXPECT_FALSE(QdOsIsEof(in));
+  close(ends[1]);
+  EXPECT_EQ(QdOsRead(buffer, 8, &read, in), kQdOsStatusEof);
+  EXPECT_TRUE(QdOsIsEof(in));
+  QdOsCloseFile(in);
+  // Writes to standard input are dropped.
+  EXPECT_EQ(QdOsWrite("x", 1, 1, QdOsGetStdFile(0)), kQdOsStatusNormal);
+}
+
+TEST(FileHandle, SerialControlTextBecomesTerminalSettings) {
+  termios io = {};
+  ASSERT_TRUE(QdSerialControlParse("baud=19200 parity=E data=7 stop=2 xon=on", &io));
+  EXPECT_EQ(cfgetospeed(&io), speed_t(B19200));
+  EXPECT_EQ(io.c_cflag & CSIZE, tcflag_t(CS7));
+  EXPECT_NE(io.c_cflag & PARENB, 0u);
+  EXPECT_EQ(io.c_cflag & PARODD, 0u);
+  EXPECT_NE(io.c_cflag & CSTOPB, 0u);
+  EXPECT_NE(io.c_iflag & IXON, 0u);
+  for (const char *bad : {"baud=12345", "parity=X", "data=9", "stop=1.5", "speed=9600", "baud"})
+    EXPECT_FALSE(QdSerialControlParse(bad, &io)) << bad;
+
+  // A terminal device opens with the serial control settings.
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) GTEST_SKIP() << "no pty";
+  QdFileHandle *port = QdOsOpenFileEx(Path(ptsname(master)), kQdOsOpenUpdate, false, false, 0);
+  ASSERT_NE(port, nullptr);
+  termios settings;
+  ASSERT_EQ(tcgetattr(port->descriptor(), &settings), 0);
+  EXPECT_EQ(cfgetospeed(&settings), speed_t(B9600));
+  QdOsCloseFile(port);
+  close(master);
 }
 
 }  // namespace

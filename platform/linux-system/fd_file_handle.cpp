@@ -1,0 +1,398 @@
+// Handles over descriptors: files, devices, serial ports, pipes and the standard streams, the
+// buffered writer of saved files, the mapped read-only file, and the openers by path.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/linux-system/memory_file_handle.h"
+#include "platform/linux-system/serial_port.h"
+#include "platform/linux-system/system_host.h"
+#include "platform/linux-system/system_paths.h"
+
+bool gQdOsMappingEnabled = true;
+
+namespace {
+
+// A descriptor read and written as it is. A pipe reads only what has arrived and is at its
+// end once its writer has gone; a file reads until count bytes came or the data ended.
+class FdHandle : public QdFileHandle {
+ public:
+  FdHandle(int fd, bool is_pipe, bool drops_writes = false, bool owned = true)
+      : fd_(fd), is_pipe_(is_pipe), drops_writes_(drops_writes), owned_(owned) {}
+  ~FdHandle() override {
+    if (owned_ && fd_ >= 0) close(fd_);
+  }
+
+  QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
+    *r_read = 0;
+    if (fd_ < 0) return kQdOsStatusError;
+    uint8_t *out = static_cast<uint8_t *>(buffer);
+    uint64_t done = 0;
+    if (put_back_ >= 0 && count > 0) {
+      out[done++] = uint8_t(put_back_);
+      put_back_ = -1;
+    }
+    if (is_pipe_) return readPipe(out, count, done, r_read);
+    while (done < count) {
+      ssize_t n = ::read(fd_, out + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *r_read = done;
+        return kQdOsStatusError;
+      }
+      if (n == 0) break;
+      done += uint64_t(n);
+    }
+    *r_read = done;
+    exhausted_ = done < count;
+    return exhausted_ ? kQdOsStatusEof : kQdOsStatusNormal;
+  }
+  QdOsStatus write(const void *bytes, uint64_t count) override {
+    if (drops_writes_) return kQdOsStatusNormal;
+    if (fd_ < 0) return kQdOsStatusError;
+    const uint8_t *p = static_cast<const uint8_t *>(bytes);
+    while (count > 0) {
+      ssize_t n = ::write(fd_, p, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return kQdOsStatusError;
+      p += n;
+      count -= uint64_t(n);
+    }
+    return kQdOsStatusNormal;
+  }
+  QdOsStatus writeAt(uint64_t position, const void *bytes, uint64_t count) override {
+    const uint8_t *p = static_cast<const uint8_t *>(bytes);
+    while (count > 0) {
+      ssize_t n = pwrite(fd_, p, count, off_t(position));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return kQdOsStatusError;
+      p += n;
+      count -= uint64_t(n);
+      position += uint64_t(n);
+    }
+    return kQdOsStatusNormal;
+  }
+  bool seekSet(uint64_t position) override { return seek(off_t(position), SEEK_SET); }
+  bool seekRelative(int64_t offset) override {
+    // A pushed-back byte stands before the descriptor's position.
+    return seek(off_t(offset) - (put_back_ >= 0 ? 1 : 0), SEEK_CUR);
+  }
+  bool seekEnd(int64_t offset) override { return seek(off_t(offset), SEEK_END); }
+  uint64_t tell() const override {
+    off_t at = lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return 0;
+    return uint64_t(at) - (put_back_ >= 0 && at > 0 ? 1 : 0);
+  }
+  uint64_t size() const override {
+    struct stat info;
+    return fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? uint64_t(info.st_size) : 0;
+  }
+  bool isAtEnd() const override { return is_pipe_ ? exhausted_ : size() == tell(); }
+  bool truncate() override {
+    off_t at = lseek(fd_, 0, SEEK_CUR);
+    return at >= 0 && ftruncate(fd_, at) == 0;
+  }
+  bool flush() override { return is_pipe_ || fsync(fd_) == 0 || errno == EINVAL; }
+  bool putBack(uint8_t byte) override {
+    if (put_back_ >= 0) return false;
+    put_back_ = byte;
+    return true;
+  }
+  int descriptor() const override { return fd_; }
+
+ private:
+  QdOsStatus readPipe(uint8_t *out, uint64_t count, uint64_t done, uint64_t *r_read) {
+    int available = 0;
+    pollfd ready = {fd_, POLLIN, 0};
+    if (poll(&ready, 1, 0) < 0 || ioctl(fd_, FIONREAD, &available) != 0) available = 0;
+    if (available == 0 && done == 0) {
+      // Nothing waits: the writer has gone when the descriptor hangs up or reads its end.
+      bool gone = (ready.revents & (POLLHUP | POLLERR)) != 0 && (ready.revents & POLLIN) == 0;
+      if (!gone && (ready.revents & POLLIN) != 0) {
+        int flags = fcntl(fd_, F_GETFL);
+        fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+        uint8_t probe;
+        ssize_t n = ::read(fd_, &probe, 1);
+        fcntl(fd_, F_SETFL, flags);
+        if (n == 1 && count > 0) {
+          out[0] = probe;
+          *r_read = 1;
+          exhausted_ = false;
+          return kQdOsStatusNormal;
+        }
+        if (n == 1) put_back_ = probe;
+        gone = n == 0;
+      }
+      exhausted_ = gone;
+      return gone ? kQdOsStatusEof : kQdOsStatusNormal;
+    }
+    uint64_t want = count - done < uint64_t(available) ? count - done : uint64_t(available);
+    while (want > 0) {
+      ssize_t n = ::read(fd_, out + done, want);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += uint64_t(n);
+      want -= uint64_t(n);
+    }
+    *r_read = done;
+    exhausted_ = false;
+    return kQdOsStatusNormal;
+  }
+  bool seek(off_t offset, int whence) {
+    if (lseek(fd_, offset, whence) < 0) return false;
+    put_back_ = -1;
+    exhausted_ = false;
+    return true;
+  }
+
+  int fd_;
+  bool is_pipe_;
+  bool drops_writes_;
+  bool owned_;
+  int put_back_ = -1;
+};
+
+// Writes a file through a buffer. A failed write is remembered so that closing reports it.
+class WrittenFileHandle final : public QdFileHandle {
+ public:
+  explicit WrittenFileHandle(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+  ~WrittenFileHandle() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  QdOsStatus read(void *, uint64_t, uint64_t *r_read) override {
+    *r_read = 0;
+    return kQdOsStatusError;
+  }
+  QdOsStatus write(const void *bytes, uint64_t count) override {
+    if (failed_) return kQdOsStatusError;
+    const uint8_t *p = static_cast<const uint8_t *>(bytes);
+    if (buffer_.size() + count > kBufferSize && !drain()) return kQdOsStatusError;
+    if (count >= kBufferSize) {
+      if (!writeAll(p, count)) return kQdOsStatusError;
+    } else {
+      buffer_.insert(buffer_.end(), p, p + count);
+    }
+    position_ += count;
+    return kQdOsStatusNormal;
+  }
+  QdOsStatus writeAt(uint64_t position, const void *bytes, uint64_t count) override {
+    if (failed_ || position > position_ || count > position_ - position || !drain())
+      return kQdOsStatusError;
+    const uint8_t *p = static_cast<const uint8_t *>(bytes);
+    while (count > 0) {
+      ssize_t n = pwrite(fd_, p, count, off_t(position));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return fail();
+      p += n;
+      count -= uint64_t(n);
+      position += uint64_t(n);
+    }
+    return kQdOsStatusNormal;
+  }
+  bool seekSet(uint64_t) override { return false; }
+  bool seekRelative(int64_t) override { return false; }
+  uint64_t tell() const override { return position_; }
+  uint64_t size() const override { return position_; }
+  bool flush() override { return drain(); }
+  bool finish() override { return drain() && !failed_; }
+  int descriptor() const override { return fd_; }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  QdOsStatus fail() {
+    failed_ = true;
+    return kQdOsStatusError;
+  }
+  bool writeAll(const uint8_t *p, uint64_t count) {
+    while (count > 0) {
+      ssize_t n = ::write(fd_, p, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        fail();
+        return false;
+      }
+      p += n;
+      count -= uint64_t(n);
+    }
+    return true;
+  }
+  bool drain() {
+    if (failed_) return false;
+    bool ok = writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+  }
+
+  int fd_;
+  std::vector<uint8_t> buffer_;
+  uint64_t position_ = 0;
+  bool failed_ = false;
+};
+
+// A read-only file mapped whole; reads are copies out of the mapping.
+class MappedHandle final : public QdMemoryHandle {
+ public:
+  MappedHandle(void *view, uint64_t length)
+      : QdMemoryHandle(static_cast<const uint8_t *>(view), length), view_(view), length_(length) {}
+  ~MappedHandle() override { munmap(view_, length_); }
+
+ private:
+  void *view_;
+  uint64_t length_;
+};
+
+QdFileHandle *OpenForReadingWhole(const std::string &path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  // The image is a data value, whose length is 32 bits.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) >= UINT32_MAX) {
+    close(fd);
+    return nullptr;
+  }
+  // Read straight into the block the image keeps: one read for a file whose size holds still,
+  // a larger block when it grew meanwhile.
+  uint64_t capacity = uint64_t(info.st_size) + 1, length = 0;
+  void *block = nullptr;
+  bool ok = QdMemoryAllocate(capacity, &block);
+  while (ok) {
+    if (length == capacity) {
+      uint64_t larger = capacity * 2 < UINT32_MAX ? capacity * 2 : UINT32_MAX;
+      ok = larger > capacity && QdMemoryReallocate(block, larger, &block);
+      capacity = larger;
+      if (!ok) break;
+    }
+    ssize_t n = ::read(fd, static_cast<uint8_t *>(block) + length, capacity - length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    length += uint64_t(n);
+  }
+  close(fd);
+  QdDataRef image = nullptr;
+  if (!ok || length >= UINT32_MAX ||
+      !QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(block), uint32_t(length), &image)) {
+    QdMemoryDeallocate(block);
+    return nullptr;
+  }
+  QdMemoryHandle *handle = new QdMemoryHandle(nullptr, 0);
+  handle->adopt(image);
+  return handle;
+}
+
+// A mapping of the whole file (64-bit sizes), or null when it cannot be mapped (an empty file
+// or a device).
+QdFileHandle *MapReadOnly(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return nullptr;
+  void *view = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (view == MAP_FAILED) return nullptr;
+  return new MappedHandle(view, uint64_t(info.st_size));
+}
+
+int OpenFlags(uint32_t mode) {
+  switch (mode) {
+    case kQdOsOpenRead: return O_RDONLY;
+    case kQdOsOpenWrite: return O_WRONLY | O_CREAT | O_TRUNC;
+    case kQdOsOpenUpdate: return O_RDWR | O_CREAT;
+    case kQdOsOpenAppend: return O_WRONLY | O_CREAT;
+    case kQdOsOpenReadWriteEmptied: return O_RDWR | O_CREAT | O_TRUNC;
+    default: return -1;
+  }
+}
+
+bool IsDevicePath(const std::string &path) {
+  return path.compare(0, 5, "/dev/") == 0;
+}
+
+}  // namespace
+
+QdFileHandle *QdOsOpenNative(const std::string &path, uint32_t mode, bool allow_mapping) {
+  int flags = OpenFlags(mode);
+  if (flags < 0 || path.empty()) return nullptr;
+  int fd = open(path.c_str(), flags | O_CLOEXEC | (IsDevicePath(path) ? O_NOCTTY : 0), 0666);
+  if (fd < 0) return nullptr;
+  if (IsDevicePath(path) && isatty(fd)) {
+    char *text = nullptr;
+    QdStringRef control = gSystemHost->serialControlString();
+    bool ok = control != nullptr && QdStringConvertToUTF8String(control, &text) &&
+              QdSerialPortConfigure(fd, text);
+    if (text != nullptr) QdMemoryDeallocate(text);
+    if (!ok) {
+      QdErrorReset();
+      close(fd);
+      gSystemHost->setResult("SetCommState error");
+      return nullptr;
+    }
+    return new FdHandle(fd, false);
+  }
+  if (allow_mapping && mode == kQdOsOpenRead) {
+    QdFileHandle *mapped = MapReadOnly(fd);
+    if (mapped != nullptr) {
+      close(fd);
+      return mapped;
+    }
+  }
+  return new FdHandle(fd, false);
+}
+
+QdFileHandle *QdOsOpenFile(QdStringRef path, uint32_t mode) {
+  std::string native = QdOsNativePathOf(path);
+  if (native.empty()) return nullptr;
+  if (mode == kQdOsOpenRead) return OpenForReadingWhole(native);
+  if (mode != kQdOsOpenWrite) return QdOsOpenNative(native, mode, false);
+  int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return new WrittenFileHandle(fd);
+}
+
+QdFileHandle *QdOsOpenFileEx(QdStringRef path, uint32_t mode, bool map_if_allowed,
+                             bool force_mapping, uint64_t start_offset) {
+  QdAutoRef<QdStringRef> resolved;
+  if (!QdOsResolvePath(path, &resolved)) return nullptr;
+  std::string native = QdOsNativePathOf(resolved.get());
+  QdFileHandle *handle =
+      QdOsOpenNative(native, mode, force_mapping || (map_if_allowed && gQdOsMappingEnabled));
+  if (handle == nullptr) return nullptr;
+  if (mode == kQdOsOpenAppend)
+    handle->seekEnd(0);
+  else if (start_offset != 0)
+    handle->seekSet(start_offset);
+  return handle;
+}
+
+QdFileHandle *QdOsCreateWrittenFile(int fd) {
+  return new WrittenFileHandle(fd);
+}
+
+QdFileHandle *QdFdFileHandleCreate(int fd, bool is_pipe) {
+  return new FdHandle(fd, is_pipe);
+}
+
+QdFileHandle *QdOsGetStdFile(int which) {
+  static FdHandle *streams[3] = {new FdHandle(0, true, true, false), new FdHandle(1, true),
+                                 new FdHandle(2, true)};
+  return which >= 0 && which < 3 ? streams[which] : nullptr;
+}
+
+bool QdOsCloseFile(QdFileHandle *handle) {
+  if (handle == nullptr) return false;
+  bool ok = handle->finish();
+  // The standard streams live for the process.
+  for (int which = 0; which < 3; ++which)
+    if (handle == QdOsGetStdFile(which)) return ok;
+  delete handle;
+  return ok;
+}

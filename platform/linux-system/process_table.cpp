@@ -1,0 +1,169 @@
+// Starting, collecting, closing and killing processes, and the open-file table.
+#include "platform/linux-system/process_table.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/process_spawn.h"
+#include "platform/linux-system/system_host.h"
+#include "platform/linux-system/system_paths.h"
+
+std::vector<QdProcessEntry> gProcesses;
+std::vector<QdOpenFileEntry> gOpenFiles;
+
+namespace {
+
+bool SameName(QdNameRef left, QdNameRef right) {
+  return QdNameIsEqualToCaseless(left, right);
+}
+
+void CloseHandles(QdProcessEntry &entry) {
+  if (entry.read_handle != nullptr) QdOsCloseFile(entry.read_handle);
+  if (entry.write_handle != nullptr) QdOsCloseFile(entry.write_handle);
+  entry.read_handle = entry.write_handle = nullptr;
+}
+
+// Records the exit of a collected child.
+void Collect(QdProcessEntry &entry, int status) {
+  entry.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  entry.pid = 0;
+  entry.signalled = false;
+}
+
+}  // namespace
+
+bool QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated) {
+  if (elevated) {
+    // Starting with other rights needs a helper this platform does not have.
+    gSystemHost->setResult("not supported");
+    return false;
+  }
+  std::string program = QdOsNativePathOf(QdNameGetString(name));
+  std::vector<std::string> argv = {program};
+  if (arguments != nullptr && !QdStringIsEmpty(arguments))
+    argv.push_back(QdOsNativePathOf(arguments));
+  bool reads = mode == kQdOpenModeRead || mode == kQdOpenModeUpdate;
+  bool writes = mode == kQdOpenModeAppend || mode == kQdOpenModeWrite || mode == kQdOpenModeUpdate;
+  QdSpawnedChild child;
+  if (program.empty() || !QdSpawnWithPipes(argv, reads, writes, &child)) {
+    gSystemHost->setResult("not opened");
+    return false;
+  }
+  QdProcessEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, nullptr, nullptr,
+                          child.pid, 0, false};
+  if (child.output_fd >= 0) entry.read_handle = QdFdFileHandleCreate(child.output_fd, true);
+  if (child.input_fd >= 0) entry.write_handle = QdFdFileHandleCreate(child.input_fd, true);
+  gProcesses.push_back(entry);
+  gSystemHost->setResult(nullptr);
+  return true;
+}
+
+void QdProcessesCheck() {
+  // Every ended child is collected, also those whose output is still unread: the entry keeps
+  // its pipe until the script has read it, and no child is left a zombie.
+  for (QdProcessEntry &entry : gProcesses) {
+    if (entry.pid == 0) continue;
+    int status = 0;
+    pid_t ended = waitpid(entry.pid, &status, WNOHANG);
+    if (ended == entry.pid) Collect(entry, status);
+    else if (ended < 0) entry.pid = 0;
+  }
+}
+
+uint16_t QdProcessesCleanUp() {
+  QdProcessesCheck();
+  for (size_t i = 0; i < gProcesses.size();) {
+    QdProcessEntry &entry = gProcesses[i];
+    if (entry.pid == 0 && (entry.read_handle == nullptr || QdOsIsEof(entry.read_handle))) {
+      CloseHandles(entry);
+      QdValueRelease(entry.name);
+      gProcesses.erase(gProcesses.begin() + long(i));
+    } else {
+      ++i;
+    }
+  }
+  return uint16_t(gProcesses.size());
+}
+
+bool QdProcessFind(QdNameRef name, uint16_t *r_index) {
+  QdProcessesCleanUp();
+  for (size_t i = gProcesses.size(); i-- > 0;) {
+    if (!gProcesses[i].signalled && SameName(gProcesses[i].name, name)) {
+      *r_index = uint16_t(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void QdProcessClose(uint16_t index) {
+  if (index >= gProcesses.size()) return;
+  CloseHandles(gProcesses[index]);
+  gProcesses[index].mode = kQdOpenModeNeither;
+}
+
+void QdProcessKill(int32_t pid, int32_t signal) {
+  if (pid <= 0) return;
+  for (QdProcessEntry &entry : gProcesses) {
+    if (entry.pid != pid || entry.signalled) continue;
+    kill(entry.pid, signal > 0 ? signal : SIGKILL);
+    int status = 0;
+    if (signal <= 0 || signal == SIGKILL) {
+      if (waitpid(entry.pid, &status, 0) == entry.pid) Collect(entry, status);
+    } else {
+      // A signal the child may catch: it is collected once it ends.
+      entry.signalled = true;
+    }
+    return;
+  }
+}
+
+void QdProcessesKillAll() {
+  for (QdProcessEntry &entry : gProcesses) {
+    if (entry.pid == 0) continue;
+    if (entry.read_handle != nullptr || entry.write_handle != nullptr) kill(entry.pid, SIGKILL);
+    CloseHandles(entry);
+    int status = 0;
+    // Children that run on without pipes are left to run, but none is left unreaped.
+    if (waitpid(entry.pid, &status, kill(entry.pid, 0) == 0 ? WNOHANG : 0) == entry.pid)
+      Collect(entry, status);
+  }
+}
+
+bool QdOpenFileFind(QdNameRef name, uint16_t *r_index) {
+  for (size_t i = gOpenFiles.size(); i-- > 0;) {
+    if (SameName(gOpenFiles[i].name, name)) {
+      *r_index = uint16_t(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle *read_handle,
+                   QdFileHandle *write_handle) {
+  if (gOpenFiles.size() >= UINT16_MAX) return false;
+  gOpenFiles.push_back({static_cast<QdNameRef>(QdValueRetain(name)), mode, encoding, read_handle,
+                        write_handle});
+  return true;
+}
+
+bool QdOpenFileClose(QdNameRef name) {
+  uint16_t index = 0;
+  if (!QdOpenFileFind(name, &index)) return false;
+  QdOpenFileEntry &entry = gOpenFiles[index];
+  // An update handle serves both places; it is closed once.
+  QdOsCloseFile(entry.read_handle != nullptr ? entry.read_handle : entry.write_handle);
+  if (entry.write_handle != nullptr && entry.write_handle != entry.read_handle &&
+      entry.read_handle != nullptr)
+    QdOsCloseFile(entry.write_handle);
+  QdValueRelease(entry.name);
+  gOpenFiles.erase(gOpenFiles.begin() + index);
+  return true;
+}

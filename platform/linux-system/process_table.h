@@ -1,0 +1,75 @@
+// The processes the engine started and the files scripts opened, each table searched by name.
+// Programs start with posix_spawn from an argument array (never through a shell), with pipes
+// to their standard input and output; ended ones are collected with waitpid, so none is left
+// a zombie. The shell runs one command through "shellcommand -c" and collects its output on a
+// reader thread while the engine's wait loop keeps running.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/foundation.h"
+
+class QdFileHandle;
+
+// Open modes of "open file" and "open process".
+enum : int32_t {
+  kQdOpenModeAppend = 0,
+  kQdOpenModeNeither = 1,
+  kQdOpenModeRead = 3,
+  kQdOpenModeWrite = 4,
+  kQdOpenModeUpdate = 5,
+};
+
+struct QdProcessEntry {
+  QdNameRef name;  // retained; "shell" for a running shell command
+  int32_t mode;
+  QdFileHandle *read_handle;   // the child's output, or null
+  QdFileHandle *write_handle;  // the child's input; a shell's output collector
+  pid_t pid;                   // 0 once collected
+  int32_t exit_code;
+  bool signalled;  // killed and not yet collected: no longer findable
+};
+
+struct QdOpenFileEntry {
+  QdNameRef name;  // retained
+  int32_t mode;
+  uint32_t encoding;  // the sniffed or chosen text encoding
+  QdFileHandle *read_handle;
+  QdFileHandle *write_handle;  // the same object as read_handle for update
+};
+
+extern std::vector<QdProcessEntry> gProcesses;
+extern std::vector<QdOpenFileEntry> gOpenFiles;
+
+// Starts name with the arguments as its one argument (none when null or empty). The result
+// is cleared, or says "not opened" (or "not supported" for an elevated start).
+bool QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated);
+// Collects every ended process; those with output still to read stay in the table.
+void QdProcessesCheck();
+// Collects, then drops the collected entries whose output has been read; the count left.
+uint16_t QdProcessesCleanUp();
+// The newest entry of the name, after a clean-up.
+bool QdProcessFind(QdNameRef name, uint16_t *r_index);
+// Drops the pipes; the process runs on and is collected when it ends.
+void QdProcessClose(uint16_t index);
+// Signals a process the engine started (signal 0: kill it); any other id does nothing.
+void QdProcessKill(int32_t pid, int32_t signal);
+// At shutdown: kills every process the engine still talks to and collects them all.
+void QdProcessesKillAll();
+
+// Runs the command through the shell program (default "/bin/sh") with "-c"; its standard
+// error joins its output. The output bytes and the exit status; false when it could not
+// start (execution error 539) or the wait was abandoned (538).
+bool QdShellRun(QdStringRef command, QdDataRef *r_output, int32_t *r_exit_code);
+// The shell program, "/bin/sh" unless set ("shellcommand").
+QdStringRef QdShellGetCommand();
+void QdShellSetCommand(QdStringRef command);
+
+// The open-file table.
+bool QdOpenFileFind(QdNameRef name, uint16_t *r_index);
+bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle *read_handle,
+                   QdFileHandle *write_handle);
+bool QdOpenFileClose(QdNameRef name);

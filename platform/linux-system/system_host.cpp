@@ -1,0 +1,74 @@
+// The default host: "the result" kept in a value of its own, and a wait over an eventfd that
+// wake() signals, so the shell and the hand-over work in a process without an engine.
+#include "platform/linux-system/system_host.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QdSystemHost gDefaultHost;
+
+int WakeDescriptor() {
+  static int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+QdSystemHost *gSystemHost = &gDefaultHost;
+
+void QdSystemHostSet(QdSystemHost *host) {
+  gSystemHost = host != nullptr ? host : &gDefaultHost;
+}
+
+QdSystemHost *QdSystemHostGetDefault() {
+  return &gDefaultHost;
+}
+
+void QdSystemHost::setResult(const char *text) {
+  QdStringRef value = nullptr;
+  if (text != nullptr && !QdStringCreateWithCString(text, &value)) return;
+  setResultValue(value);
+  if (value != nullptr) QdValueRelease(value);
+}
+
+void QdSystemHost::setResultValue(QdValueRef value) {
+  if (value != nullptr) QdValueRetain(value);
+  if (last_result_ != nullptr) QdValueRelease(last_result_);
+  last_result_ = value;
+}
+
+bool QdSystemHost::resultIsEmpty() {
+  return last_result_ == nullptr ||
+         (QdValueGetTypeCode(last_result_) == kQdValueTypeCodeString &&
+          QdStringIsEmpty(static_cast<QdStringRef>(last_result_)));
+}
+
+bool QdSystemHost::wait(double seconds) {
+  int fd = WakeDescriptor();
+  pollfd wake = {fd, POLLIN, 0};
+  int milliseconds = seconds > 0 ? int(std::ceil(seconds * 1000)) : 0;
+  if (poll(&wake, fd >= 0 ? 1 : 0, milliseconds) > 0) {
+    uint64_t count;
+    while (read(fd, &count, sizeof count) == sizeof count) {
+    }
+  }
+  return false;
+}
+
+void QdSystemHost::wake() {
+  uint64_t one = 1;
+  int fd = WakeDescriptor();
+  if (fd >= 0 && write(fd, &one, sizeof one) < 0) {
+    // A full counter already wakes the waiter.
+  }
+}
+
+QdStringRef QdSystemHost::serialControlString() {
+  return QdSTR("baud=9600 parity=N data=8 stop=1");
+}

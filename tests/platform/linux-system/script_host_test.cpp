@@ -1,0 +1,111 @@
+// The scripting host: "do as javascript", host functions, and the sandboxed run's limits.
+#include <gtest/gtest.h>
+
+#include "platform/linux-system/script_host.h"
+#include "platform/linux-system/system_host.h"
+#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/system_paths.h"
+
+namespace {
+
+bool Join(void *, const std::vector<std::string> &arguments, std::string *r_result) {
+  for (const std::string &argument : arguments) *r_result += argument + ";";
+  return true;
+}
+
+bool Nothing(void *, const std::vector<std::string> &, std::string *) {
+  return false;
+}
+
+std::string Result() {
+  QdValueRef result = QdSystemHostGetDefault()->last_result_;
+  return result != nullptr ? QdOsNativePathOf(static_cast<QdStringRef>(result)) : "";
+}
+
+void DoAs(const char *script, const char *language) {
+  QdAutoRef<QdStringRef> text, name;
+  QdStringCreateWithCString(script, &text);
+  QdStringCreateWithCString(language, &name);
+  QdOsDoAlternateLanguage(text.get(), name.get());
+}
+
+TEST(ScriptHost, DoAsAnswersTheGlobalResult) {
+  struct Case {
+    const char *script, *language, *result;
+  };
+  const Case cases[] = {
+      {"var result = 6 * 7;", "javascript", "42"},
+      {"result = (1 < 2);", "JavaScript", "True"},
+      {"result = false;", "javascript", "False"},
+      {"var x = 1;", "javascript", ""},
+      {"this is not javascript", "javascript", "execution error"},
+      {"throw new Error('no')", "javascript", "execution error"},
+      {"result = 1", "vbscript", "alternate language not found"},
+  };
+  for (const Case &c : cases) {
+    DoAs(c.script, c.language);
+    EXPECT_EQ(Result(), c.result) << c.script;
+  }
+  QdAutoRef<QdListRef> languages;
+  ASSERT_TRUE(QdOsListAlternateLanguages(&languages));
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdListCopyAsString(languages.get(), &text));
+  EXPECT_EQ(QdOsNativePathOf(text.get()), "javascript");
+}
+
+TEST(ScriptHost, HostFunctionsTakeArgumentsInOrder) {
+  QdScriptEnvironment *environment = QdScriptEnvironmentCreate("javascript");
+  ASSERT_NE(environment, nullptr);
+  ASSERT_TRUE(environment->defineFunction({"join", Join, nullptr}));
+  ASSERT_TRUE(environment->defineFunction({"nothing", Nothing, nullptr}));
+  std::string result;
+  ASSERT_TRUE(environment->run("result = join('x', 2, true) + __QUAVERLINE_HOST__.join('y') +"
+                               " typeof nothing();"
+                               "function pair(a, b) { return a + '|' + b; }",
+                               &result));
+  EXPECT_EQ(result, "x;2;True;y;undefined");
+  ASSERT_TRUE(environment->call("pair", {"x", "y"}, &result));
+  EXPECT_EQ(result, "x|y");
+  EXPECT_FALSE(environment->call("missing", {}, &result));
+  EXPECT_FALSE(environment->run("unknownHostFunction()", &result));
+  environment->release();
+}
+
+TEST(ScriptHost, SandboxedRunsSeeOnlyTheirFunctionsWithinLimits) {
+  const std::string pac =
+      "function FindProxyForURL(url, host) {"
+      "  return resolve(host) == '10.0.0.1' ? 'PROXY p:8080' : 'DIRECT'; }";
+  auto resolve = [](void *, const std::vector<std::string> &arguments, std::string *r_result) {
+    *r_result = arguments.at(0) == "intranet" ? "10.0.0.1" : "1.2.3.4";
+    return true;
+  };
+  std::vector<QdScriptHostBinding> helpers = {{"resolve", resolve, nullptr}};
+  std::string result;
+  ASSERT_TRUE(QdScriptRunSandboxed({pac}, "FindProxyForURL", {"http://intranet/", "intranet"},
+                                   helpers, {}, &result));
+  EXPECT_EQ(result, "PROXY p:8080");
+
+  struct Case {
+    std::string text, reason;
+  };
+  QdScriptLimits limits;
+  limits.seconds = 0.5;
+  limits.memory_bytes = 4u << 20;
+  const Case cases[] = {
+      {"function FindProxyForURL() { return Duktape.version; }", "execution error"},
+      {"function FindProxyForURL() { return require('fs'); }", "execution error"},
+      {"function FindProxyForURL() { return __QUAVERLINE_HOST__.shell('id'); }",
+       "execution error"},
+      {"function FindProxyForURL( {", "execution error"},
+      {"function FindProxyForURL() { for (;;) {} }", "time limit"},
+      {"function FindProxyForURL() { var a = []; for (;;) a.push('xxxxxxxxxxxxxxxx' + a.length); }",
+       "memory limit"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_FALSE(QdScriptRunSandboxed({c.text}, "FindProxyForURL", {}, helpers, limits, &result))
+        << c.text;
+    EXPECT_EQ(result, c.reason) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The engine's system layer: "file:" and "binfile:" URLs with their safe write, listings,
+// path resolution, the stubs of other platforms, the clock and the elevated helper's switch.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/linux-system/elevated_helper.h"
+#include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/system_host.h"
+#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/system_paths.h"
+
+namespace {
+
+QdAutoRef<QdStringRef> Text(const std::string &text) {
+  QdAutoRef<QdStringRef> string;
+  QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(text.data()), uint32_t(text.size()),
+                          kQdStringEncodingUTF8, false, &string);
+  return string;
+}
+
+std::string Utf8(QdValueRef value) {
+  return value != nullptr ? QdOsNativePathOf(static_cast<QdStringRef>(value)) : "(null)";
+}
+
+std::string Result() {
+  QdValueRef result = QdSystemHostGetDefault()->last_result_;
+  return result != nullptr ? Utf8(result) : "";
+}
+
+std::string FileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SystemLayer : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qd_system_layer_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + folder_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  std::string folder_;
+};
+
+TEST_F(SystemLayer, FileUrlsWriteUtf8WithLineFeedsAndReadAnyEnding) {
+  std::string path = folder_ + "/two.txt";
+  ASSERT_TRUE(QdOsSaveTextFileUrl(Text(path), Text("a\r\nb\u00e9")));
+  EXPECT_EQ(FileBytes(path), "a\nb\xc3\xa9");
+  QdAutoRef<QdValueRef> back;
+  ASSERT_TRUE(QdOsLoadTextFileUrl(Text(path), &back));
+  EXPECT_EQ(Utf8(back.get()), "a\nb\u00e9");
+
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFx\r\ny\rz", "x\ny\nz"},
+      {std::string("\xFF\xFEh\0i\0", 6), "hi"},
+      {"caf\xE9", "caf\u00e9"},  // not UTF-8: the native 8-bit text
+  };
+  for (const Case &c : cases) {
+    WriteBytes(path, c.bytes);
+    QdAutoRef<QdValueRef> text;
+    ASSERT_TRUE(QdOsLoadTextFileUrl(Text(path), &text));
+    EXPECT_EQ(Utf8(text.get()), c.text);
+  }
+  QdAutoRef<QdValueRef> bytes;
+  ASSERT_TRUE(QdOsLoadBinaryFileUrl(Text(path), &bytes));
+  EXPECT_EQ(QdDataGetLength(static_cast<QdDataRef>(bytes.get())), 4u);
+
+  QdAutoRef<QdValueRef> none;
+  EXPECT_FALSE(QdOsLoadTextFileUrl(Text(folder_ + "/missing"), &none));
+  EXPECT_EQ(Result(), "can't open file");
+  EXPECT_FALSE(QdOsSaveTextFileUrl(Text(folder_ + "/no/such/folder"), Text("x")));
+  EXPECT_EQ(Result(), "can't open file");
+}
+
+TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
+  std::string path = folder_ + "/keep.txt";
+  WriteBytes(path, "old");
+  chmod(path.c_str(), 0640);
+  // A file-size limit makes the write fail part way, as a full disk would.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved = QdOsSaveTextFileUrl(Text(path), Text("much longer text"));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Result(), "error writing file");
+  EXPECT_EQ(FileBytes(path), "old");
+  // Nothing is left beside it, and a write that succeeds keeps the file's permissions.
+  QdAutoRef<QdListRef> files;
+  ASSERT_TRUE(QdOsListFolderEntries(Text(folder_), true, false, &files));
+  QdAutoRef<QdStringRef> listed;
+  ASSERT_TRUE(QdListCopyAsString(files.get(), &listed));
+  EXPECT_EQ(Utf8(listed.get()), "keep.txt");
+  ASSERT_TRUE(QdOsSaveBinaryFileUrl(Text(path), static_cast<QdDataRef>(kQdEmptyData)));
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(info.st_size, 0);
+}
+
+TEST_F(SystemLayer, ListingsOfFilesFoldersAndDetails) {
+  WriteBytes(folder_ + "/a b.txt", "12345");
+  WriteBytes(folder_ + "/locked", "");
+  chmod((folder_ + "/locked").c_str(), 0555);
+  mkdir((folder_ + "/sub").c_str(), 0755);
+  QdAutoRef<QdListRef> folders;
+  ASSERT_TRUE(QdOsListFolderEntries(Text(folder_), false, false, &folders));
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdListCopyAsString(folders.get(), &text));
+  EXPECT_EQ(Utf8(text.get()), "..\nsub");
+
+  QdAutoRef<QdListRef> detailed;
+  ASSERT_TRUE(QdOsListFolderEntries(Text(folder_), true, true, &detailed));
+  ASSERT_TRUE(QdListCopyAsString(detailed.get(), &text));
+  std::string lines = Utf8(text.get());
+  EXPECT_NE(lines.find("a+b.txt,5,,"), std::string::npos) << lines;
+  size_t locked = lines.find("locked,0,,");
+  ASSERT_NE(locked, std::string::npos) << lines;
+  std::string line = lines.substr(locked, lines.find('\n', locked) - locked);
+  EXPECT_EQ(line.substr(line.size() - 5), ",555,");
+  EXPECT_FALSE(QdOsListFolderEntries(Text(folder_ + "/missing"), true, false, &detailed));
+}
+
+TEST_F(SystemLayer, PathsResolveAgainstTheCurrentFolder) {
+  ASSERT_TRUE(QdOsSetCurrentFolder(Text(folder_)));
+  QdAutoRef<QdStringRef> resolved;
+  ASSERT_TRUE(QdOsResolvePath(Text("x/./y/../z"), &resolved));
+  char *real = realpath(folder_.c_str(), nullptr);
+  EXPECT_EQ(Utf8(resolved.get()), std::string(real) + "/x/z");
+  free(real);
+  ASSERT_TRUE(QdOsResolvePath(Text("/../a//b/"), &resolved));
+  EXPECT_EQ(Utf8(resolved.get()), "/a/b");
+  EXPECT_FALSE(QdOsFileExists(Text(""), 1));
+  ASSERT_TRUE(QdOsCreateFolder(Text("made")));
+  EXPECT_TRUE(QdOsFileExists(Text(folder_ + "/made"), 0));
+  ASSERT_TRUE(QdOsCreateAlias(Text("made"), Text("alias")));
+  QdAutoRef<QdStringRef> target;
+  ASSERT_TRUE(QdOsResolveAlias(Text("alias"), &target));
+  EXPECT_EQ(Utf8(target.get()).substr(Utf8(target.get()).size() - 5), "/made");
+  ASSERT_TRUE(QdOsDeleteFolder(Text("made")));
+  QdAutoRef<QdStringRef> temporary;
+  ASSERT_TRUE(QdOsGetTemporaryFileName(&temporary));
+  // The name is of a file made for the caller alone.
+  struct stat info;
+  ASSERT_EQ(stat(Utf8(temporary.get()).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  unlink(Utf8(temporary.get()).c_str());
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(SystemLayerStubs, OtherPlatformsServicesAnswerNotSupported) {
+  QdAutoRef<QdValueRef> value;
+  EXPECT_FALSE(QdOsLoadResourceFileUrl(Text("/x"), &value));
+  EXPECT_EQ(Result(), "not supported");
+  QdSystemHostGetDefault()->setResult(nullptr);
+  EXPECT_TRUE(QdOsRequestEventData());
+  EXPECT_EQ(Result(), "not supported");
+  QdAutoRef<QdStringRef> error;
+  ASSERT_TRUE(QdOsResourceNotSupported(&error));
+  EXPECT_EQ(Utf8(error.get()), "not supported");
+  EXPECT_TRUE(QdIsFinite(0));
+  EXPECT_FALSE(QdIsFinite(1.0 / 0.0));
+}
+
+uint32_t gTick = 0;
+uint32_t TestTick() {
+  return gTick;
+}
+
+TEST(SystemClock, ElapsedTicksAddToTheBaseAndAWrapRebases) {
+  gTick = 0xFFFFF000u;
+  QdOsClockSetTickSource(TestTick);
+  double base = QdOsClockRead();
+  gTick += 1500;
+  EXPECT_NEAR(QdOsClockRead() - base, 1.5, 1e-9);
+  // The counter wraps: the reading re-bases on the wall clock rather than jumping back.
+  gTick = 10;
+  double after = QdOsClockRead();
+  EXPECT_GE(after, base);
+  gTick = 1010;
+  EXPECT_NEAR(QdOsClockRead() - after, 1.0, 1e-9);
+  QdOsClockSetTickSource(nullptr);
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  EXPECT_NEAR(QdOsGetCurrentTime(), double(now.tv_sec), 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElevatedHelper, OnlyTheExactSwitchIsRecognised) {
+  EXPECT_TRUE(QdOsIsElevatedHelperSwitch("-elevated-slave0000abcd"));
+  EXPECT_TRUE(QdOsIsElevatedHelperSwitch("-elevated-slaveDEADBEEF"));
+  EXPECT_FALSE(QdOsIsElevatedHelperSwitch("-elevated-slave0000abcd0"));
+  EXPECT_FALSE(QdOsIsElevatedHelperSwitch("-elevated-slave0000abc"));
+  EXPECT_FALSE(QdOsIsElevatedHelperSwitch("-elevated-slave0000abcg"));
+  EXPECT_FALSE(QdOsIsElevatedHelperSwitch("-elevated-master0000abc"));
+  EXPECT_FALSE(QdOsIsElevatedHelperSwitch(nullptr));
+}
+
+}  // namespace
