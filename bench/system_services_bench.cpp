@@ -17,6 +17,7 @@
 #include "bench/bench_support.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/process_table.h"
 #include "platform/linux-system/system_layer.h"
 #include "platform/linux-system/system_paths.h"
 

@@ -8,6 +8,7 @@
 #include "engine/script/exec_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_messages.h"
+#include "engine/script/script_system_host.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/variable.h"
 
@@ -70,11 +71,13 @@ bool QdScriptStateInitialize() {
     gPreviousServices = gScriptServices;
     gScriptServices = &gServices;
   }
+  if (gSystemHost == QdSystemHostGetDefault()) QdSystemHostSet(QdScriptSystemHostGet());
   return true;
 }
 
 void QdScriptStateFinalize() {
   QdDebugFinalize();
+  if (gSystemHost == QdScriptSystemHostGet()) QdSystemHostSet(nullptr);
   if (gScriptServices == &gServices) gScriptServices = gPreviousServices;
   QdVariableDestroyGlobals();
   delete gResult;

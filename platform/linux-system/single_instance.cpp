@@ -12,9 +12,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "foundation/foundation.h"
 
 namespace {
 
@@ -126,13 +129,9 @@ bool QdInstanceRecordInit(QdInstanceRecord *r_record, const std::string &stack_n
   if (stat("/proc/self/exe", &info) != 0) return false;
   r_record->device = uint64_t(info.st_dev);
   r_record->inode = uint64_t(info.st_ino);
-  GChecksum *md5 = g_checksum_new(G_CHECKSUM_MD5);
-  g_checksum_update(md5, reinterpret_cast<const guchar *>(stack_name.data()),
-                    gssize(stack_name.size()));
-  gsize length = sizeof r_record->stack_digest;
-  g_checksum_get_digest(md5, r_record->stack_digest, &length);
-  g_checksum_free(md5);
-  return length == sizeof r_record->stack_digest;
+  if (stack_name.size() > INT32_MAX) return false;
+  QdMd5Digest(stack_name.data(), int32_t(stack_name.size()), r_record->stack_digest);
+  return true;
 }
 
 bool QdInstanceFolder(std::string *r_folder) {

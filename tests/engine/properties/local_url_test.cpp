@@ -113,8 +113,9 @@ TEST_F(LocalUrlTest, BinfileRoundTripsBytes) {
 TEST_F(LocalUrlTest, MissingFilesAndResourceFilesReportInTheResult) {
   EXPECT_EQ(get("file:" + folder + "/none"), "");
   EXPECT_EQ(result(), "can't open file");
+  // A file that cannot be made cannot be opened.
   put("file:" + folder + "/no/such/folder", QdTestString("x"));
-  EXPECT_EQ(result(), "error writing file");
+  EXPECT_EQ(result(), "can't open file");
   EXPECT_EQ(get("resfile:" + folder + "/x"), "");
   EXPECT_EQ(result(), "not supported");
   EXPECT_EQ(status, kQdExecStatusNormal);

@@ -88,9 +88,6 @@ TEST(ScriptHost, SandboxedRunsSeeOnlyTheirFunctionsWithinLimits) {
   struct Case {
     std::string text, reason;
   };
-  QdScriptLimits limits;
-  limits.seconds = 0.5;
-  limits.memory_bytes = 4u << 20;
   const Case cases[] = {
       {"function FindProxyForURL() { return Duktape.version; }", "execution error"},
       {"function FindProxyForURL() { return require('fs'); }", "execution error"},
@@ -102,6 +99,10 @@ TEST(ScriptHost, SandboxedRunsSeeOnlyTheirFunctionsWithinLimits) {
        "memory limit"},
   };
   for (const Case &c : cases) {
+    // Time runs out quickly; memory has time enough to run out first.
+    QdScriptLimits limits;
+    limits.seconds = c.reason == "time limit" ? 0.5 : 20;
+    limits.memory_bytes = 1u << 20;
     EXPECT_FALSE(QdScriptRunSandboxed({c.text}, "FindProxyForURL", {}, helpers, limits, &result))
         << c.text;
     EXPECT_EQ(result, c.reason) << c.text;
