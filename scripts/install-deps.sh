@@ -9,7 +9,6 @@ packages=(
   zip unzip binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   tcl8.6 python3
-  duktape-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "engine/script/handler_list.h"
 #include "engine/script/run_time_text.h"
 #include "engine/script/script_error_list.h"
+#include "platform/linux-system/system_layer.h"
 
 QdExecContext *gDebugContexts[kQdDebugContextLimit];
 uint16_t gDebugContextCount = 0;
@@ -143,11 +144,15 @@ void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t lin
 }
 
 void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language) {
-  // Linux has no system script host, so no alternate language can run the text.
-  ctx.setStatus(kQdExecStatusError);
+  // The answer, or why there is none, goes to the result.
+  QdOsDoAlternateLanguage(script, language);
 }
 
 void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string) {
-  *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+  QdAutoRef<QdListRef> list;
+  if (!QdOsListAlternateLanguages(&list) || !QdListCopyAsString(list.get(), r_string)) {
+    QdErrorReset();
+    *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+  }
 }
 

@@ -37,8 +37,8 @@ class QdExecContextPushed {
 void QdExecEngineDo(QdExecContext &ctx, QdStringRef script, uint16_t line, uint16_t column);
 void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t line,
                             uint16_t column);
-// Alternate languages need a system script host, which Linux does not have: the status
-// becomes Error.
+// Runs the text in the scripting host's language (JavaScript): the result is the script's
+// global "result", "execution error" or "alternate language not found".
 void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language);
-// The alternate languages: none on Linux.
+// The languages the scripting host runs, one per line.
 void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string);

@@ -390,16 +390,17 @@ TEST_F(ScriptRunTest, ByReferenceParameterNeedsAVariable) {
       << ListText(gExecErrors);
 }
 
-TEST_F(ScriptRunTest, DoAsAnotherLanguageFailsAndNoneAreListed) {
+TEST_F(ScriptRunTest, DoAsRunsJavaScriptAndOtherLanguagesAreNotFound) {
   SetScript(button,
-            "global gOut\non other\n  put \"ran\" into gOut\n"
-            "  do \"x = 1\" as \"vbscript\"\n  put \"after\" into gOut\nend other\n");
-  EXPECT_EQ(Send(button, "other"), kQdExecStatusError);
-  EXPECT_EQ(Global("gOut"), "ran");
+            "global gOut\non other\n  do \"result = 6 * 7;\" as \"javascript\"\n"
+            "  put the result into gOut\n  do \"x = 1\" as \"vbscript\"\n"
+            "  put comma & the result after gOut\nend other\n");
+  EXPECT_EQ(Send(button, "other"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "42,alternate language not found");
   QdExecContext ctx(nullptr, nullptr, nullptr);
   QdAutoRef<QdStringRef> languages;
   QdExecEngineEvalAlternatelanguages(ctx, &languages);
-  EXPECT_EQ(Text(languages), "");
+  EXPECT_EQ(Text(languages), "javascript");
 }
 
 TEST_F(ScriptRunTest, StoredScriptsNeverBindToADebuggedContext) {
