@@ -38,8 +38,9 @@ bool QdObject::formatNameProperty(uint32_t propertyId, uint32_t part, QdStringRe
       typeWord = adjusted;
     }
   }
-  QdStringRef nameString = QdNameGetString(name);
-  bool unnamed = QdNameIsEmpty(name);
+  // An object read from a stack file without a name holds none at all.
+  bool unnamed = name.get() == nullptr || QdNameIsEmpty(name);
+  QdStringRef nameString = unnamed ? kQdEmptyString : QdNameGetString(name);
 
   switch (propertyId) {
     case kQdPropertyName:

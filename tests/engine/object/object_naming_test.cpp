@@ -40,6 +40,9 @@ TEST_F(ObjectNamingTest, UnnamedButtonOnUnnamedCard) {
       {216, "(failed)"},
   };
   for (const auto &c : cases) EXPECT_EQ(Form(button, c.property), c.form) << c.property;
+  // One read from a stack file without a name holds none, and is named the same way.
+  button.setNameRef(nullptr);
+  for (const auto &c : cases) EXPECT_EQ(Form(button, c.property), c.form) << c.property;
 }
 
 TEST_F(ObjectNamingTest, NamedButtonOnNamedCard) {
