@@ -8,6 +8,7 @@
 #include "engine/object/object_services.h"
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"
+#include "engine/script/debugger.h"
 #include "engine/script/script_error_list.h"
 #include "foundation/api/name.h"
 #include "foundation/api/string.h"
@@ -75,10 +76,9 @@ void QdObjectSetBehavior(QdExecContext *ctx, void *reference, const void *value)
     object->parentScript = nullptr;
     return;
   }
-  QdObject *behavior = nullptr;
-  gErrorLock++;
-  bool resolved = gPropertyServices->resolveObjectReference(ctx, text, &behavior);
-  gErrorLock--;
+  // The text is data: a reference that names no object only means there is no such behaviour.
+  QdObject *behavior = QdExecEvalObjectFromString(*ctx, text);
+  bool resolved = behavior != nullptr;
   if (resolved && behavior == current) return;
   if (currentRunning) {
     ctx->throwError(kErrorBehaviorRunning);

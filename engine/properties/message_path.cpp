@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/object/message_path.h"
 #include "engine/object/object_base.h"
 #include "engine/properties/property_services.h"
+#include "engine/script/handler.h"
+#include "engine/script/handler_list.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
+#include "foundation/api/list.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
 #include "foundation/api/string.h"
@@ -22,7 +26,7 @@ void AddWithBehaviors(std::vector<QdObject *> &path, QdObject *object) {
     return std::find(path.begin(), path.end(), candidate) != path.end();
   };
   if (has(object)) return;
-  gPropertyServices->parseScript(object, false);
+  object->parseScript(false, false);
   path.push_back(object);
   // Behaviours already on the path are skipped and the walk goes on past them; a chain that
   // comes back to an object it passed ends there.
@@ -32,7 +36,7 @@ void AddWithBehaviors(std::vector<QdObject *> &path, QdObject *object) {
     if (std::find(walked.begin(), walked.end(), behavior) != walked.end()) break;
     walked.push_back(behavior);
     if (has(behavior)) continue;
-    gPropertyServices->parseScript(behavior, false);
+    behavior->parseScript(false, false);
     path.push_back(behavior);
   }
 }
@@ -68,9 +72,22 @@ bool HandOutLines(QdStringRef lines, QdPropertyList *r_list) {
   return true;
 }
 
+// One line per handler of the object's compiled script, private ones only for the target;
+// with `withObject` the first line names the object, so lines of a path can be told apart.
+bool ListObjectHandlers(QdObject *object, bool isTarget, bool withObject, QdStringRef *r_lines) {
+  std::vector<QdAutoRef<QdStringRef>> lines;
+  if (object->handlers != nullptr && !object->handlers->listHandlers(isTarget, withObject, lines))
+    return false;
+  QdAutoRef<QdListRef> list;
+  if (!QdListCreateWithDelimiterChar('\n', &list)) return false;
+  for (const QdAutoRef<QdStringRef> &line : lines)
+    if (!QdListAppend(list, line)) return false;
+  return QdListCopyAsString(list, r_lines);
+}
+
 // The handler lines of the objects in order, the target's marked as such.
 void ListHandlers(QdExecContext *ctx, const std::vector<QdObject *> &objects, QdObject *target,
-                  void *r_value) {
+                  bool withObjects, void *r_value) {
   QdAutoRef<QdStringRef> all;
   if (!QdStringCreateMutable(0, &all)) {
     ctx->setStatus(kQdExecStatusError);
@@ -79,7 +96,7 @@ void ListHandlers(QdExecContext *ctx, const std::vector<QdObject *> &objects, Qd
   for (QdObject *object : objects) {
     QdAutoRef<QdStringRef> lines;
     QdAutoRef<QdStringRef> joined;
-    if (!gPropertyServices->listHandlers(object, object == target, &lines)) {
+    if (!ListObjectHandlers(object, object == target, withObjects, &lines)) {
       ctx->setStatus(kQdExecStatusError);
       return;
     }
@@ -99,16 +116,16 @@ void ListHandlers(QdExecContext *ctx, const std::vector<QdObject *> &objects, Qd
 }  // namespace
 
 bool QdObjectCollectMessagePath(QdObject *object, std::vector<QdObject *> *r_path) {
-  std::vector<QdObject *> path, front, back, libraries;
-  gPropertyServices->collectFrontScripts(&front);
-  gPropertyServices->collectBackScripts(&back);
+  std::vector<QdObject *> path, libraries;
   gPropertyServices->collectStacksInUse(&libraries);
-  for (QdObject *each : front) AddWithBehaviors(path, each);
+  for (const QdInsertedScript &entry : gFrontScripts)
+    if (!entry.removed && entry.object.isValid()) AddWithBehaviors(path, entry.object.get());
   for (QdObject *owner = object; owner != nullptr; owner = owner->getOwner()) {
     AddWithBehaviors(path, owner);
     if (owner->getChunkType() == kQdChunkTypeStack) break;
   }
-  for (QdObject *each : back) AddWithBehaviors(path, each);
+  for (const QdInsertedScript &entry : gBackScripts)
+    if (!entry.removed && entry.object.isValid()) AddWithBehaviors(path, entry.object.get());
   for (QdObject *each : libraries)
     if (each != object) AddWithBehaviors(path, each);
   r_path->swap(path);
@@ -117,8 +134,8 @@ bool QdObjectCollectMessagePath(QdObject *object, std::vector<QdObject *> *r_pat
 
 void QdObjectGetAvailableHandlers(QdExecContext *ctx, void *reference, void *r_value) {
   QdObject *object = Ref(reference)->object;
-  gPropertyServices->parseScript(object, false);
-  ListHandlers(ctx, {object}, object, r_value);
+  object->parseScript(false, false);
+  ListHandlers(ctx, {object}, object, false, r_value);
 }
 
 void QdObjectGetEffectiveAvailableHandlers(QdExecContext *ctx, void *reference, void *r_value) {
@@ -127,7 +144,7 @@ void QdObjectGetEffectiveAvailableHandlers(QdExecContext *ctx, void *reference, 
     ctx->setStatus(kQdExecStatusError);
     return;
   }
-  ListHandlers(ctx, path, Ref(reference)->object, r_value);
+  ListHandlers(ctx, path, Ref(reference)->object, true, r_value);
 }
 
 void QdObjectGetAvailableVariables(QdExecContext *ctx, void *reference, void *r_value) {
@@ -139,7 +156,11 @@ void QdObjectGetAvailableVariables(QdExecContext *ctx, void *reference, void *r_
       *out = QdStringRef(QdValueRetain(kQdEmptyString));
       return;
     }
-    if (!gPropertyServices->listScriptVariables(object, out)) ctx->setStatus(kQdExecStatusError);
+    // Two lines: the script's local names and its declared globals.
+    QdAutoRef<QdStringRef> locals, globals;
+    if (!object->handlers->getLocalNames(&locals) || !object->handlers->getGlobalNames(&globals) ||
+        !QdStringCreateWithStringsAndSeparator(out, u'\n', locals, globals))
+      ctx->setStatus(kQdExecStatusError);
     return;
   }
   // The key: a kind letter, a comma and the handler's name.
@@ -171,21 +192,26 @@ void QdObjectGetAvailableVariables(QdExecContext *ctx, void *reference, void *r_
       kind = kQdHandlerTypeMessage;
   }
   QdAutoRef<QdStringRef> nameText;
-  QdAutoRef<QdNameRef> handler;
-  bool found = false;
+  QdAutoRef<QdNameRef> name;
   *out = nullptr;
   if (!QdStringCopySubstring(key, QdRangeMake(comma + 1, length - comma - 1), &nameText) ||
-      !QdNameCreate(nameText, &handler) ||
-      !gPropertyServices->listHandlerVariables(object, kind, handler, out, &found))
+      !QdNameCreate(nameText, &name)) {
     ctx->setStatus(kQdExecStatusError);
+    return;
+  }
   // No such handler: no value.
+  QdHandler *handler = nullptr;
+  if (object->handlers == nullptr ||
+      object->handlers->findHandler(kind, name, handler) != kQdExecStatusNormal)
+    return;
+  if (!handler->getVariableNames(true, out)) ctx->setStatus(kQdExecStatusError);
 }
 
 void QdObjectGetScriptDescription(QdExecContext *ctx, void *reference, void *r_value) {
   bool found;
   QdValueRef *out = (QdValueRef *)r_value;
   *out = nullptr;
-  if (!gPropertyServices->describeScript(Ref(reference)->object, true, out, &found))
+  if (!gScriptObjectServices->describeScript(Ref(reference)->object, true, out, &found))
     ctx->setStatus(kQdExecStatusError);
 }
 
@@ -204,7 +230,7 @@ void QdObjectGetEffectiveScriptDescription(QdExecContext *ctx, void *reference, 
     bool found = false;
     bool made =
         QdArrayCreateMutable(&element) && path[i]->formatName(224, &longId) &&
-        gPropertyServices->describeScript(path[i], path[i] == object, &description, &found) &&
+        gScriptObjectServices->describeScript(path[i], path[i] == object, &description, &found) &&
         QdArrayStoreValue(element, true, QdNAME("object"), longId) &&
         QdArrayStoreValue(element, true, QdNAME("description"),
                           found ? description.get() : kQdEmptyString) &&

@@ -17,6 +17,10 @@
 #include "engine/properties/property_table.h"
 #include "engine/object/value_utilities.h"
 #include "engine/script/container.h"
+#include "engine/script/exec_result.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/script_messages.h"
 #include "foundation/api/array.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
@@ -163,7 +167,7 @@ void SetScript(QdExecContext *ctx, void *reference, const void *value) {
     return;
   }
   if (QdStringIsEmpty(text)) {
-    if (object->handlers != nullptr) gScriptServices->freeHandlerList(object->handlers);
+    delete object->handlers;
     object->handlers = nullptr;
     object->setScriptRef(kQdEmptyString);
     object->handlerFlags = 0;
@@ -184,14 +188,20 @@ void SetScript(QdExecContext *ctx, void *reference, const void *value) {
   object->setFlag(true, kQdObjectFlagHasScript);
   if (object->id == 0) return;
   object->handlerFlags = 0;
-  gPropertyServices->parseScript(object, true);
-  QdStringRef errors;
-  if (!gPropertyServices->takeParseErrors(&errors)) {
+  // The compile errors become the result. Reporting the failure to the object empties the
+  // list, so they are taken before it is reported.
+  bool compiled = object->parseScript(false, true);
+  QdAutoRef<QdStringRef> errors;
+  if (gParseErrors->getCount() > 0 && !gParseErrors->copyText(&errors)) {
     ctx->setStatus(kQdExecStatusError);
     return;
   }
-  gPropertyServices->setResult(QdStringIsEmpty(errors) ? nullptr : errors);
-  QdValueRelease(errors);
+  if (!compiled) QdScriptReportParseFailure(object);
+  gParseErrors->clear();
+  if (errors.get() != nullptr)
+    QdResultSetValue(errors);
+  else
+    QdResultClear();
 }
 
 const QdExecEnumEntry kScriptStatusEntries[] = {

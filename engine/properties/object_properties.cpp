@@ -1,6 +1,7 @@
 // Property access of objects: reads and writes through the class's table, custom properties
 // through the getProp and setProp messages and the custom property sets, and the typed
 // wrappers that read or write one property in a native form.
+#include "engine/object/message_path.h"
 #include "engine/object/object_base.h"
 #include "engine/object/object_services.h"
 #include "engine/properties/object_property_operations.h"
@@ -8,8 +9,10 @@
 #include "engine/properties/property_table.h"
 #include "engine/object/value_utilities.h"
 #include "engine/script/container.h"
+#include "engine/script/exec_result.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
+#include "engine/script/variable.h"
 #include "foundation/api/name.h"
 #include "foundation/api/number.h"
 #include "foundation/api/string.h"
@@ -108,7 +111,7 @@ QdExecStatus SendPropertyMessage(QdObject *object, QdExecContext *ctx, QdHandler
   bool pushed = gDebugContextCount < 100;
   if (pushed) gDebugContexts[gDebugContextCount++] = ctx;
 
-  QdExecStatus status = gPropertyServices->handleFrontScripts(kind, message, &key);
+  QdExecStatus status = QdFrontScriptsHandleMessage(kind, message, &key);
   if (status == kQdExecStatusPass || status == kQdExecStatusNotHandled) {
     QdExecStatus handled =
         self.isValid() ? object->handleMessage(kind, message, &key, nullptr) : kQdExecStatusNormal;
@@ -121,7 +124,7 @@ QdExecStatus SendPropertyMessage(QdObject *object, QdExecContext *ctx, QdHandler
   if (pushed) gDebugContextCount--;
 
   if (kind == kQdHandlerTypeGetprop && status == kQdExecStatusNormal &&
-      !gPropertyServices->copyResult(ctx, r_result))
+      !gResult->copyExecValue(*r_result))
     status = kQdExecStatusError;
   return status;
 }

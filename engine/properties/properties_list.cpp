@@ -6,8 +6,9 @@
 #include <string.h>
 
 #include "engine/object/object_base.h"
-#include "engine/properties/property_services.h"
+#include "engine/object/redraw_services.h"
 #include "engine/object/value_utilities.h"
+#include "engine/properties/property_expression.h"
 #include "engine/script/script_error_list.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
@@ -215,7 +216,7 @@ void QdObjectGetEffectivePropertiesArray(QdExecContext *ctx, void *reference, vo
 void QdObjectSetPropertiesArray(QdExecContext *ctx, void *reference, const void *value) {
   QdObjectPropertyRef *ref = static_cast<QdObjectPropertyRef *>(reference);
   QdArrayRef array = *(const QdArrayRef *)value;
-  gPropertyServices->lockScreen();
+  QdRedrawLockScreen();
   gErrorLock++;
   for (const QdObjectPropertyName &entry : kPriorityEntries) {
     QdValueRef found;
@@ -230,10 +231,10 @@ void QdObjectSetPropertiesArray(QdExecContext *ctx, void *reference, const void 
   QdValueRef found;
   while (QdArrayIterate(array, &iterator, &key, &found)) {
     uint32_t property;
-    if (!gPropertyServices->lookupPropertyKeyword(key, &property)) continue;
+    if (!QdPropertyLookupKeyword(key, &property)) continue;
     if (property == kPropertyId || IsPriorityProperty(property)) continue;
     ApplyProperty(ctx, ref, property, found);
   }
   gErrorLock--;
-  gPropertyServices->unlockScreen();
+  QdRedrawUnlockScreen();
 }

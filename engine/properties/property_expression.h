@@ -28,6 +28,10 @@ using QdPropertyFunctionEvaluator = bool (*)(QdExecContext &ctx, uint32_t functi
                                              QdExecValue &r_value);
 extern QdPropertyFunctionEvaluator gPropertyFunctionEvaluator;
 
+// The property id of a word that is one property keyword of the script language (any case);
+// false for other words.
+bool QdPropertyLookupKeyword(QdNameRef word, uint32_t *r_property);
+
 class QdProperty : public QdExpression {
  public:
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;

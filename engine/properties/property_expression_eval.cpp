@@ -61,6 +61,18 @@ void CustomSlot(const QdAutoRef<QdNameRef> &base, QdAutoRef<QdNameRef> &x_index,
 
 QdPropertyFunctionEvaluator gPropertyFunctionEvaluator = nullptr;
 
+bool QdPropertyLookupKeyword(QdNameRef word, uint32_t *r_property) {
+  char *native = nullptr;
+  uint32_t count = 0;
+  const QdKeywordEntry *row = nullptr;
+  if (QdStringConvertToNative(QdNameGetString(word), &native, &count))
+    row = QdKeywordTableSearch(kQdKeywordTableFactors, native, count);
+  QdMemoryDeallocate(native);
+  if (row == nullptr || row->type != kQdSymbolTypeProperty) return false;
+  *r_property = row->which;
+  return true;
+}
+
 // A value "base" or "base[key]" (the key's double quotes removed): a base that is exactly
 // one property keyword is that property; any other names a custom property, in the set the
 // key names when there is one.
@@ -94,16 +106,7 @@ bool QdProperty::resolveVariableName(QdExecContext &ctx, uint32_t &r_property,
       return false;
     }
   }
-  char *native = nullptr;
-  uint32_t count = 0;
-  const QdKeywordEntry *row = nullptr;
-  if (QdStringConvertToNative(QdNameGetString(base), &native, &count))
-    row = QdKeywordTableSearch(kQdKeywordTableFactors, native, count);
-  QdMemoryDeallocate(native);
-  if (row != nullptr && row->type == kQdSymbolTypeProperty) {
-    r_property = row->which;
-    return true;
-  }
+  if (QdPropertyLookupKeyword(base, &r_property)) return true;
   r_property = kQdPropertyCustom;
   CustomSlot(base, r_index, r_set, r_name);
   return true;

@@ -88,6 +88,9 @@ class QdCard : public QdObject {
   QdObject *getControlByLayer(uint32_t layer);
   // The control's layer number; 0 when the card does not show it.
   uint32_t getLayerOfControl(const QdObject *control);
+  // The control's 1-based place among the card's controls of the type, groups counted inside;
+  // with null (or a control the card does not show) their number.
+  uint32_t numberOfControl(QdChunkType type, QdObject *control) const;
   // The topmost control under the point, else the card itself.
   QdObject *findControlAtPoint(int32_t x, int32_t y);
   // Shows the control at the top; it opens when the card is open.

@@ -224,19 +224,22 @@ uint32_t QdStack::getObjectNumber(QdChunkType chunkType, QdObject *object) {
       }
       return number;
     default: {
-      // The current card numbers its controls of the type, groups counted inside.
+      // The current card numbers its controls of the type.
       QdCard *card = currentCard != nullptr ? currentCard : cards;
-      if (card == nullptr) return 0;
-      int16_t count = 0;
-      for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
-        QdObject *control = card->resolveEntry(entry);
-        if (control != nullptr && control->isControl() &&
-            static_cast<QdControl *>(control)->countUpTo(chunkType, object, &count))
-          break;
-      }
-      return uint32_t(uint16_t(count));
+      return card != nullptr ? card->numberOfControl(chunkType, object) : 0;
     }
   }
+}
+
+uint32_t QdCard::numberOfControl(QdChunkType type, QdObject *control) const {
+  int16_t count = 0;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *shown = resolveEntry(entry);
+    if (shown != nullptr && shown->isControl() &&
+        static_cast<QdControl *>(shown)->countUpTo(type, control, &count))
+      break;
+  }
+  return uint32_t(uint16_t(count));
 }
 
 void QdStack::moveCardToNumber(QdCard *card, uint32_t n) {

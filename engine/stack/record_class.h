@@ -50,6 +50,8 @@ struct QdRecordClass {
 void QdStackRegisterRecordClasses();
 // Starts the stack library: its record classes and the services it gives the object model.
 void QdStackLibraryInitialize();
+// Answers what the object properties ask of stacks and cards (stack_property_services.cpp).
+void QdStackInstallPropertyServices();
 // Installs the stacks library's searches for the object parts of chunks.
 void QdStackInstallChunkLookups();
 // Registers a class for its tag and chunk type, replacing any earlier one.

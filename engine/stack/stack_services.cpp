@@ -156,6 +156,7 @@ StackServices gStackLibraryServices;
 void QdStackLibraryInitialize() {
   QdStackRegisterRecordClasses();
   gStackServices = &gStackLibraryServices;
+  QdStackInstallPropertyServices();
   QdDispatchInstallNavigation();
   QdStacksInUseInstallProperty();
   QdDispatchInstallLibraryMappingProperty();

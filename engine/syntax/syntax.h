@@ -11,6 +11,7 @@
 #include "engine/syntax/delete_statement.h"
 #include "engine/syntax/engine_functions.h"
 #include "engine/syntax/filter_statement.h"
+#include "engine/syntax/insert_statement.h"
 #include "engine/syntax/internal_command.h"
 #include "engine/syntax/library_statement.h"
 #include "engine/syntax/math_functions.h"

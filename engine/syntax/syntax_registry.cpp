@@ -27,4 +27,5 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterStreamStatements();
   QdSyntaxRegisterNetworkStatements();
   QdSyntaxRegisterNetworkFunctions();
+  QdSyntaxRegisterInsertStatement();
 }

@@ -12,7 +12,9 @@
 #include "engine/properties/properties_list.h"
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"
+#include "engine/object/message_path.h"
 #include "engine/script/container.h"
+#include "engine/script/exec_result.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
@@ -83,24 +85,10 @@ std::string Describe(QdValueRef value) {
 // Stands in for "the result" a handler leaves.
 class TestPropertyServices : public QdPropertyServices {
  public:
-  bool lookupPropertyKeyword(QdNameRef word, uint32_t *r_property) override {
-    for (auto &[text, property] : keywords)
-      if (QdNameIsEqualToCaseless(word, QdNAME(text))) {
-        *r_property = property;
-        return true;
-      }
-    return false;
-  }
-  std::vector<std::pair<const char *, uint32_t>> keywords;
   uint32_t getStackIdCounter(QdObject *stack) override { return idCounter; }
   void setStackIdCounter(QdObject *stack, uint32_t id) override { idCounter = id; }
   bool isIdInUse(QdObject *stack, uint32_t id) override { return id == usedId; }
   uint32_t idCounter = 100, usedId = 50;
-  bool copyResult(QdExecContext *ctx, QdExecValue *r_value) override {
-    QdExecValueSetValueRef(*r_value, QdValueRetain(result ? result.get() : kQdEmptyString));
-    return true;
-  }
-  QdAutoRef<QdStringRef> result;
 };
 
 // Native values behind the rows of the test class's own table.
@@ -144,8 +132,7 @@ class ScriptedButton : public TestButton {
         innerRead = Describe(stored.payload.valueRef);
         QdExecValueRelease(stored);
       }
-      services->result.reset();
-      EXPECT_TRUE(QdStringCreateWithCString("from the handler", &services->result));
+      QdResultSetCString("from the handler");
       return kQdExecStatusNormal;
     }
     if (kind == kQdHandlerTypeSetprop && received.message == answeredSetProp) return setPropStatus;
@@ -627,14 +614,15 @@ TEST_F(PropertyTest, PropertiesArrayReadsTheClassListAndAppliesWhatItCan) {
 
   // Keys that name no property are ignored, a failing one does not stop the rest, and the id
   // is never set this way.
-  properties.keywords = {{"small", kSmall}, {"name", 217}, {"id", 221}, {"style", kStyle}};
+  // Keys are the language's property keywords: the test class's own rows have none.
   QdAutoRef<QdArrayRef> values;
   ASSERT_TRUE(QdArrayCreateMutable(&values));
   ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("small"), QdTestString("99999")));
   ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("Name"), QdTestString("Renamed")));
   ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("id"), QdTestString("99")));
   ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("bogus"), QdTestString("1")));
-  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("style"), QdTestString("bold")));
+  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("layer"), QdTestString("sideways")));
+  ASSERT_TRUE(QdArrayStoreValue(values, true, QdNAME("customPropertySet"), QdTestString("X")));
   QdExecValue written;
   QdExecValueSetValueRef(written, QdValueRetain(values));
   EXPECT_TRUE(button.setProperty(&ctx, 0, 365, nullptr, false, written));
@@ -642,7 +630,7 @@ TEST_F(PropertyTest, PropertiesArrayReadsTheClassListAndAppliesWhatItCan) {
   EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal);
   EXPECT_EQ(button.natives.small, 5);
   EXPECT_EQ(Text(QdNameGetString(button.getName())), "Renamed");
-  EXPECT_EQ(button.natives.style, 1u);
+  EXPECT_EQ(Read(363), "X");
   EXPECT_EQ(button.id, 8u);
   EXPECT_EQ(gErrorLock, 0);
 }
@@ -668,33 +656,18 @@ TEST_F(PropertyTest, TypedWrappers) {
 
 // Front and back scripts, libraries, behaviours and script listings as the script core will
 // report them.
+// The stacks in use and behaviour chains as the stack library will give them; the front and
+// back scripts are the script core's own lists.
 class PathServices : public QdPropertyServices {
  public:
-  void collectFrontScripts(std::vector<QdObject *> *r) override { *r = front; }
-  void collectBackScripts(std::vector<QdObject *> *r) override { *r = back; }
   void collectStacksInUse(std::vector<QdObject *> *r) override { *r = libraries; }
   QdObject *getBehaviorObject(QdObject *object) override {
     for (auto &[user, behavior] : behaviors)
       if (user == object) return behavior;
     return nullptr;
   }
-  void parseScript(QdObject *object, bool report) override { compiled.push_back(object); }
-  bool listHandlers(QdObject *object, bool isTarget, QdStringRef *r_lines) override {
-    std::string text = std::string(isTarget ? "target " : "") + ObjectTestText(object);
-    return QdStringCreateWithCString(text.c_str(), r_lines);
-  }
-  bool listHandlerVariables(QdObject *object, QdHandlerType kind, QdNameRef handler,
-                            QdStringRef *r_list, bool *r_found) override {
-    *r_found = kind == kQdHandlerTypeFunction;
-    if (*r_found) {
-      std::string text = "x,y," + Describe(handler);
-      return QdStringCreateWithCString(text.c_str(), r_list);
-    }
-    return true;
-  }
-  static std::string ObjectTestText(QdObject *object) { return Describe(object->getName()); }
 
-  std::vector<QdObject *> front, back, libraries, compiled;
+  std::vector<QdObject *> libraries;
   std::vector<std::pair<QdObject *, QdObject *>> behaviors;
 };
 
@@ -703,6 +676,11 @@ class MessagePathTest : public PropertyObjectTest {
   void SetUp() override {
     PropertyObjectTest::SetUp();
     gPropertyServices = &paths;
+  }
+  void TearDown() override {
+    gFrontScripts.clear();
+    gBackScripts.clear();
+    PropertyObjectTest::TearDown();
   }
   std::string Names(const std::vector<QdObject *> &objects) {
     std::string names;
@@ -717,23 +695,22 @@ TEST_F(MessagePathTest, PathRunsFromFrontScriptsToLibrariesWithBehaviours) {
   TestStack stack(nullptr, "stack");
   TestCard card(&stack, "card");
   TestButton button(&card, "button"), front(nullptr, "front"), back(nullptr, "back");
-  TestButton behavior(nullptr, "behavior"), deeper(nullptr, "deeper");
+  TestButton behavior(nullptr, "behavior"), deeper(nullptr, "deeper"), gone(nullptr, "gone");
   TestStack library(nullptr, "library");
-  paths.front = {&front};
-  paths.back = {&back, &card};
+  gFrontScripts = {{QdObjectHandle(&front)}, {QdObjectHandle(&gone), true}};
+  gBackScripts = {{QdObjectHandle(&back)}, {QdObjectHandle(&card)}};
   paths.libraries = {&library, &button};
   // The button's behaviour has its own behaviour, which points back to it.
   paths.behaviors = {{&button, &behavior}, {&behavior, &deeper}, {&deeper, &button}};
   std::vector<QdObject *> path;
   ASSERT_TRUE(QdObjectCollectMessagePath(&button, &path));
   EXPECT_EQ(Names(path), "front button behavior deeper card stack back library");
-  // Each object is compiled once, as it joins the path.
-  EXPECT_EQ(Names(paths.compiled), Names(path));
 }
 
 TEST_F(MessagePathTest, IntrospectionProperties) {
   TestStack stack(nullptr, "stack");
   TestButton button(&stack, "button");
+  button.id = 3;
   QdExecContext ctx(nullptr, nullptr, nullptr);
   auto read = [&](uint32_t property, bool effective, QdNameRef index) {
     QdExecValue value;
@@ -744,15 +721,25 @@ TEST_F(MessagePathTest, IntrospectionProperties) {
     QdExecValueRelease(value);
     return Describe(text);
   };
-  EXPECT_EQ(read(615, false, nullptr), "target button");
-  EXPECT_EQ(read(615, true, nullptr), "target button\nstack");
-  EXPECT_EQ(read(653, false, QdNAME("F,sum")), "x,y,sum");
-  EXPECT_EQ(read(653, false, QdNAME("C,sum")), "");
-  EXPECT_EQ(read(653, false, QdNAME("Fsum")), "");
   // Without a parsed script there are no variables.
   EXPECT_EQ(read(653, false, nullptr), "");
+  button.setScriptRef(QdTestString(
+      "on mouseUp\nend mouseUp\nfunction addUp x, y\nend addUp\n"));
+  button.setFlag(true, kQdObjectFlagHasScript);
+  // The plain listing is the object's own; the path's names the object each script belongs to.
+  EXPECT_EQ(read(615, false, nullptr), "M mouseUp 1 2\nF addUp 3 4");
+  QdAutoRef<QdStringRef> buttonId;
+  ASSERT_TRUE(button.formatName(224, &buttonId));
+  EXPECT_EQ(read(615, true, nullptr), "M mouseUp 1 2 " + Describe(buttonId) + "\nF addUp 3 4");
+  EXPECT_EQ(read(653, false, nullptr), "\n");
+  // Its parameters, locals ("it" is every handler's), script locals and globals, a line each.
+  EXPECT_EQ(read(653, false, QdNAME("F,addUp")), "x,y\nit\n\n");
+  EXPECT_EQ(read(653, false, QdNAME("C,addUp")), "");
+  EXPECT_EQ(read(653, false, QdNAME("FaddUp")), "");
   EXPECT_EQ(read(745, false, nullptr), "");
 
+  // No script makes a script object without the extension-language library, so the path's
+  // descriptions are empty.
   QdExecValue descriptions;
   ASSERT_TRUE(button.getProperty(&ctx, 0, 744, nullptr, true, &descriptions));
   QdArrayRef array = QdArrayRef(descriptions.payload.valueRef);
@@ -806,101 +793,6 @@ TEST_F(PropertyObjectTest, CardListsWalkTheRingOnce) {
   for (uint32_t i = 0; i < count; i++) QdValueRelease(cardNames[i]);
   QdMemoryDeallocate(cardNames);
   for (TestCard &card : cards) card.removeFrom(&head);
-  QdPropertyServicesReset();
-}
-
-// Behaviour records and references as the stacks' library will keep and resolve them.
-class BehaviorServices : public QdPropertyServices {
- public:
-  QdObject *getBehaviorObject(QdObject *object) override {
-    for (auto &[user, behavior] : behaviors)
-      if (user == object) return behavior;
-    return nullptr;
-  }
-  bool getBehaviorRecord(QdObject *object, uint32_t *r_buttonId, QdNameRef *r_stack) override {
-    QdObject *behavior = getBehaviorObject(object);
-    if (behavior == nullptr) return false;
-    *r_buttonId = behavior->getChunkType() == kQdChunkTypeStack ? 0 : behavior->id;
-    *r_stack = QdNameRef(QdValueRetain(QdNAME("Library")));
-    return true;
-  }
-  bool resolveObjectReference(QdExecContext *ctx, QdStringRef text, QdObject **r_object) override {
-    for (auto &[reference, object] : references)
-      if (Describe(text) == reference) {
-        *r_object = object;
-        return true;
-      }
-    ctx->setStatus(kQdExecStatusError);
-    return false;
-  }
-  bool bindBehavior(QdObject *object, QdObject *behavior) override {
-    for (auto &entry : behaviors)
-      if (entry.first == object) {
-        entry.second = behavior;
-        return true;
-      }
-    behaviors.push_back({object, behavior});
-    return true;
-  }
-  std::vector<std::pair<QdObject *, QdObject *>> behaviors;
-  std::vector<std::pair<std::string, QdObject *>> references;
-};
-
-// Stack services that make behaviour use records.
-class UseServices : public TestStackServices {
- public:
-  QdParentScriptUse *createParentScriptUse(QdObject *object, uint32_t id, QdNameRef) override {
-    made.push_back(id);
-    return reinterpret_cast<QdParentScriptUse *>(&made);
-  }
-  void destroyParentScriptUse(QdParentScriptUse *use) override { destroyed++; }
-  std::vector<uint32_t> made;
-  int destroyed = 0;
-};
-
-TEST_F(PropertyObjectTest, BehaviorReadsAndRefusesCycles) {
-  BehaviorServices behaviors;
-  UseServices uses;
-  gPropertyServices = &behaviors;
-  gStackServices = &uses;
-  TestStack library(nullptr, "Library");
-  TestButton shared(&library, "shared"), user;
-  shared.id = 1004;
-  TestField notAButton;
-  behaviors.references = {{"button \"shared\"", &shared}, {"user", &user}, {"field", &notAButton}};
-  QdExecContext ctx(nullptr, nullptr, nullptr);
-  auto read = [&](QdObject &object) {
-    QdExecValue value;
-    EXPECT_TRUE(object.getProperty(&ctx, 0, 620, nullptr, false, &value));
-    std::string text = Describe(value.payload.valueRef);
-    QdExecValueRelease(value);
-    return text;
-  };
-  auto write = [&](QdObject &object, const char *text) {
-    QdExecValue value = TextValue(text);
-    bool done = object.setProperty(&ctx, 0, 620, nullptr, false, value);
-    QdExecValueRelease(value);
-    ctx.setStatus(kQdExecStatusNormal);
-    return done;
-  };
-  EXPECT_EQ(read(user), "");
-  EXPECT_TRUE(write(user, "button \"shared\""));
-  EXPECT_EQ(uses.made, std::vector<uint32_t>{1004});
-  EXPECT_EQ(read(user), "button id 1004 of stack \"Library\"");
-  // The same behaviour again changes nothing; one that leads back to the object is refused.
-  EXPECT_TRUE(write(user, "button \"shared\""));
-  EXPECT_EQ(uses.made.size(), 1u);
-  EXPECT_FALSE(write(shared, "user"));
-  EXPECT_FALSE(write(user, "field"));
-  EXPECT_FALSE(write(user, "nowhere"));
-  EXPECT_EQ(ExecErrorCodes(), (std::vector<uint16_t>{678, 673, 673}));
-  // While the behaviour runs a handler it cannot be dropped.
-  shared.scriptDepth = 1;
-  EXPECT_FALSE(write(user, ""));
-  shared.scriptDepth = 0;
-  EXPECT_TRUE(write(user, ""));
-  EXPECT_EQ(user.parentScript, nullptr);
-  EXPECT_EQ(uses.destroyed, 1);
   QdPropertyServicesReset();
 }
 

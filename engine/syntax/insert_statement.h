@@ -1,0 +1,18 @@
+// The insert statement: "insert [the] script of <object> into front" (or "onto", or "back")
+// puts the object's script in front of or behind every object's own handlers.
+#pragma once
+
+#include "engine/script/script.h"
+
+class QdInsertStatement : public QdStatement {
+ public:
+  ~QdInsertStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdChunk *target_ = nullptr;
+  bool front_ = false;
+};
+
+void QdSyntaxRegisterInsertStatement();

@@ -1,0 +1,85 @@
+// Object properties that reach the stacks and the script core, read and set by a stack's own
+// script in a real installer: the packaging tool packs a stack with groups, and the engine
+// program runs it with "-u".
+#include "engine/stack/stack.h"
+#include "tests/engine/installer/installer_fixture.h"
+
+namespace {
+
+// The stack's script: each line it puts into the message box is one line of the output.
+const char kScript[] =
+    "on openStack\n"
+    "  set the script of group \"Lower\" to \"on x\" & return & \"put 1 +\" & return & \"end x\"\n"
+    "  put \"compile error:\" && line 1 of the result into msg\n"
+    "  put \"layer:\" && the layer of group \"Lower\" into msg\n"
+    "  set the layer of group \"Lower\" to top\n"
+    "  put \"layer:\" && the layer of group \"Lower\" & comma & the layer of group \"Upper\" into "
+    "msg\n"
+    "  set the id of group \"Upper\" to 500\n"
+    "  put \"id:\" && the id of group \"Upper\" into msg\n"
+    "  insert the script of group \"Front\" into front\n"
+    "  put \"getProp:\" && the secret of group \"Upper\" into msg\n"
+    "  put \"Renamed\" into tValues[\"name\"]\n"
+    "  put 7 into tValues[\"altid\"]\n"
+    "  set the properties of group id 500 to tValues\n"
+    "  put \"properties:\" && the short name of group id 500 && the altid of group id 500 into "
+    "msg\n"
+    "end openStack\n";
+
+const char kFrontScript[] =
+    "getProp secret\n"
+    "  return \"from the front\"\n"
+    "end secret\n";
+
+QdGroup *AddGroup(QdStack *stack, QdCard *card, const char *name, const char *script) {
+  QdGroup *group = new QdGroup;
+  group->id = stack->allocateObjectId();
+  group->setNameFromCString(name);
+  if (script != nullptr) {
+    group->setScriptRef(Native(script));
+    group->setFlag(true, kQdObjectFlagHasScript);
+  }
+  stack->appendControl(group);
+  card->appendEntry(group->id);
+  return group;
+}
+
+}  // namespace
+
+TEST(ProgramPropertiesTest, AStacksScriptReadsAndSetsPropertiesThatNeedTheStacksAndScripts) {
+  ASSERT_TRUE(QdSInitialize());
+  QdStackLibraryInitialize();
+  TemporaryFolder work, payload;
+  const std::string stack_file = work / "props.quv", installer = work / "setup";
+  QdStack *stack = new QdStack;
+  stack->setNameFromCString("Props");
+  stack->setScriptRef(Native(kScript));
+  stack->setFlag(true, kQdObjectFlagHasScript);
+  QdCard *card = new QdCard;
+  card->id = stack->allocateObjectId();
+  stack->appendCard(card);
+  stack->currentCard = card;
+  AddGroup(stack, card, "Lower", nullptr);
+  AddGroup(stack, card, "Upper", nullptr);
+  AddGroup(stack, card, "Front", kFrontScript);
+  QdAutoRef<QdStringRef> message;
+  ASSERT_EQ(QdStackFileSave(stack, Native(stack_file.c_str()), kQdStackFileVersion7000, &message),
+            kQdIoStatusNormal);
+  delete stack;
+  QdSFinalize();
+
+  RunResult packed =
+      RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", stack_file,
+                  "--binary-stack", "--payload-folder", payload.path(), "--output", installer});
+  ASSERT_EQ(packed.exit_code, 0) << packed.output;
+  RunResult run = RunProgram({installer, "-u"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("compile error: 114,2,5\n"
+                            "layer: 1\n"
+                            "layer: 3,1\n"
+                            "id: 500\n"
+                            "getProp: from the front\n"
+                            "properties: Renamed 7\n"),
+            std::string::npos)
+      << run.output;
+}
