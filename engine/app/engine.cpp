@@ -227,7 +227,7 @@ bool QdEngineAddArgument(QdStringRef argument) {
 
 bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringRef *environment) {
   int stack_base;
-  gStackBase = &stack_base;
+  gEngineSettings.stackBase = &stack_base;
   if (gErrnoLocation == nullptr) gErrnoLocation = &errno;
   QdEngineResetGlobals();
   if (!QdPredefinedNamesCreate()) return false;
@@ -313,7 +313,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
 
 bool QdEngineLoopStep() {
   int stack_base;
-  gStackBase = &stack_base;
+  gEngineSettings.stackBase = &stack_base;
   // No stacks stay open yet, so only a pending message or an open socket keeps the engine
   // going.
   if (gScreen->getPendingMessageCount() == 0 && !QdOsPollHasActiveSource()) {
@@ -337,7 +337,7 @@ bool QdEngineLoopStep() {
 
 int32_t QdEngineFinalize() {
   if (gScreen != nullptr) gScreen->runRunloopActions();
-  gLockMessages = true;
+  gEngineSettings.lockMessages = true;
   if (gScreen != nullptr) gScreen->close(true);
   QdDispatchDestroy();
   QdStackTemplatesDestroy();

@@ -38,7 +38,7 @@ void StartupFiber(void *argument) {
 
 void LoopFiber(void *) {
   int stack_base;
-  gStackBase = &stack_base;
+  gEngineSettings.stackBase = &stack_base;
   gErrnoLocation = &errno;
   // A step always completes before the fiber is replaced.
   while (gQuitRequested == 0) {
@@ -121,7 +121,7 @@ QdFiber *QdEngineCreateLoopFiber(QdFiberCreateFunction create) {
   gStackSize = wanted;
   const uint32_t limit =
       gStackSize > kQdMinimumStackReserve ? gStackSize - kQdMinimumStackReserve : 0;
-  if (gRecursionLimit > limit) gRecursionLimit = limit;
+  if (gEngineSettings.recursionLimit > limit) gEngineSettings.recursionLimit = limit;
   return fiber;
 }
 
@@ -151,7 +151,7 @@ int QdEngineRun(int argc, const char *const *argv, const char *const *envp) {
   }
 
   int stack_base;
-  gStackBase = &stack_base;
+  gEngineSettings.stackBase = &stack_base;
   gErrnoLocation = &errno;
   const int32_t exit_code = QdEngineFinalize();
   QdFiberDelete(gMainFiber);

@@ -125,7 +125,7 @@ void DeliverShutdownRequest() {
   if (status != kQdExecStatusPass && status != kQdExecStatusNotHandled) return;
   QdEngineSendToDefaultCard(gNameShutDown);
   gQuitRequested = 1;
-  gAbortPending = true;
+  gEngineSettings.abortPending = true;
 }
 
 void DeliverMouseFocus(const QdEvent &event, QdObject *stack) {
@@ -182,10 +182,10 @@ void DeliverMousePress(const QdEvent &event, QdObject *stack) {
     // A cancelled press: the control lets go without its "mouseUp" message.
     gTripleClick = false;
     gClickCount = 0;
-    const bool locked = gLockMessages;
-    gLockMessages = true;
+    const bool locked = gEngineSettings.lockMessages;
+    gEngineSettings.lockMessages = true;
     gInputServices->mouseUp(target, button, true);
-    gLockMessages = locked;
+    gEngineSettings.lockMessages = locked;
     QdAutoRef<QdNumberRef> number;
     if (QdNumberCreateWithInteger(button, &number))
       QdEngineSendMessage(target, gNameMouseRelease, number);

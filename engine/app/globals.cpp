@@ -9,16 +9,13 @@
 
 uint32_t gWantedStackSize;
 uint32_t gStackSize;
-uint32_t gRecursionLimit;
 int32_t gQuitRequested;
 int32_t gExitCode;
-void *gStackBase;
 int *gErrnoLocation;
 bool gSecureMode;
 bool gMemoryMapFiles;
 bool gScreenNoPixmaps;
 uint16_t gArgumentCount;
-bool gAbortPending;
 bool gScriptAbortFlag;
 int32_t gWaitDepth;
 uint16_t gPendingSignalCounts[2];
@@ -28,7 +25,7 @@ uint32_t gRepeatRate, gRepeatDelay, gTypingRate, gSyncRate, gQtIdleRate;
 double gSocketTimeoutInterval;
 double gScreenGamma;
 // gLookAndFeel, gFocusBorderWidth and gSizeUnit belong to the controls' library.
-uint32_t gExtendKey, gStackFileVersion, gTool, gUserLevel;
+uint32_t gExtendKey, gStackFileVersion, gUserLevel;
 bool gUserModify, gTwelveHourTime, gAllowInterrupts, gAllowInlineInput;
 bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 // gRaisePalettes belongs to the open-stack list of the stack library, which orders by it.
@@ -43,7 +40,6 @@ uint32_t gPaintCompression, gJpegQuality;
 double gRecordRate;
 uint32_t gRecordChannels, gRecordSampleSize;
 char gRecordCompression[5], gRecordInput[5];
-bool gRecursionChecking;
 double gMaxWait;
 uint32_t gSelectionHandleSize;
 uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;
@@ -52,9 +48,12 @@ int32_t gReadBufferSetting, gImageEditSetting;
 
 void QdEngineResetGlobals() {
   gWantedStackSize = gStackSize = 8388608;
-  gRecursionLimit = 400000;
   gQuitRequested = gExitCode = 0;
-  gNoUserInterface = gSecureMode = gScreenNoPixmaps = gLockMessages = gAbortPending = false;
+  gNoUserInterface = gSecureMode = gScreenNoPixmaps = false;
+  // The frame the engine runs in stays where it is.
+  void *stack_base = gEngineSettings.stackBase;
+  gEngineSettings = QdEngineSettings();
+  gEngineSettings.stackBase = stack_base;
   gScriptAbortFlag = false;
   gSecurityDenied = 0;
   gMemoryMapFiles = true;
@@ -67,7 +66,7 @@ void QdEngineResetGlobals() {
   gTooltipDelay = 500, gDoubleClickInterval = 250, gDoubleClickDelta = 4, gDragDelta = 4;
   gRepeatRate = 50, gRepeatDelay = 250, gTypingRate = 100, gSyncRate = 20, gQtIdleRate = 50;
   gSocketTimeoutInterval = 10.0, gScreenGamma = 2.2;
-  gExtendKey = 5, gStackFileVersion = 8100, gLookAndFeel = 2, gTool = 1, gUserLevel = 8;
+  gExtendKey = 5, gStackFileVersion = 8100, gLookAndFeel = 2, gUserLevel = 8;
   gUserModify = gTwelveHourTime = gAllowInterrupts = gAllowInlineInput = true;
   gBlindTyping = gPowerKeys = gNavigationArrows = gTextArrows = true;
   gPointerFocus = gRaiseMenus = gRaisePalettes = gActivatePalettes = true;
@@ -90,7 +89,6 @@ void QdEngineResetGlobals() {
   gSavedDefaultStack.reset();
   QdInputStateReset();
 
-  gRecursionChecking = true;
   gMaxWait = 60.0;
   gFocusBorderWidth = 2, gSizeUnit = 8, gSelectionHandleSize = 8, gDuplicateOffset = 32;
   gMinimumStackSize = 32, gScrollbarWidth = 20, gTooltipDisplayTime = 5000;

@@ -13,10 +13,8 @@
 // Program entry and fibers.
 extern uint32_t gWantedStackSize;  // bytes the next engine fiber gets (the stacklimit setter)
 extern uint32_t gStackSize;        // bytes of the running engine fiber
-extern uint32_t gRecursionLimit;   // bytes of engine stack; capped at each fiber creation
 extern int32_t gQuitRequested;
 extern int32_t gExitCode;
-extern void *gStackBase;  // a local of the outermost engine frame
 extern int *gErrnoLocation;
 
 // Options and start-up state.
@@ -25,8 +23,6 @@ extern bool gSecureMode;
 extern bool gMemoryMapFiles;
 extern bool gScreenNoPixmaps;
 extern uint16_t gArgumentCount;
-extern bool gLockMessages;
-extern bool gAbortPending;
 extern bool gScriptAbortFlag;
 extern int32_t gWaitDepth;
 extern uint16_t gPendingSignalCounts[2];
@@ -37,7 +33,7 @@ extern uint32_t gDoubleClickInterval, gDoubleClickDelta, gDragDelta;
 extern uint32_t gRepeatRate, gRepeatDelay, gTypingRate, gSyncRate, gQtIdleRate;
 extern double gSocketTimeoutInterval;  // seconds
 extern double gScreenGamma;
-extern uint32_t gExtendKey, gStackFileVersion, gLookAndFeel, gTool, gUserLevel;
+extern uint32_t gExtendKey, gStackFileVersion, gLookAndFeel, gUserLevel;
 extern bool gUserModify, gTwelveHourTime, gAllowInterrupts, gAllowInlineInput;
 extern bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 extern bool gPointerFocus, gRaiseMenus, gRaisePalettes, gActivatePalettes;
@@ -55,7 +51,6 @@ extern uint32_t gRecordChannels, gRecordSampleSize;
 extern char gRecordCompression[5], gRecordInput[5];
 
 // Engine settings without a property.
-extern bool gRecursionChecking;
 extern double gMaxWait;  // seconds
 extern uint32_t gFocusBorderWidth, gSizeUnit, gSelectionHandleSize, gDuplicateOffset;
 extern uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;

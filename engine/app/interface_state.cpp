@@ -22,11 +22,11 @@ void QdInterfaceStateSave(QdInterfaceState *r_state) {
   r_state->errorLock = gErrorLock;
   r_state->busyCursor = gBusyCursor;
   r_state->lockErrorDialogs = gLockErrorDialogs;
-  r_state->lockMessages = gLockMessages;
+  r_state->lockMessages = gEngineSettings.lockMessages;
   r_state->lockMoves = gScreen != nullptr && gScreen->getLockMoves();
   r_state->lockRecent = gLockRecent;
   r_state->interruptRequested = gScriptAbortFlag;
-  r_state->abortPending = gAbortPending;
+  r_state->abortPending = gEngineSettings.abortPending;
   r_state->errorObject = gErrorObject;
   gBusyCursor = false;
 }
@@ -35,11 +35,11 @@ void QdInterfaceState::restore() const {
   gErrorLock = errorLock;
   gBusyCursor = busyCursor;
   gLockErrorDialogs = lockErrorDialogs;
-  gLockMessages = lockMessages;
+  gEngineSettings.lockMessages = lockMessages;
   if (gScreen != nullptr) gScreen->setLockMoves(lockMoves);
   gLockRecent = lockRecent;
   gScriptAbortFlag = interruptRequested;
-  gAbortPending = abortPending;
+  gEngineSettings.abortPending = abortPending;
   gErrorObject = errorObject;
 }
 
@@ -47,9 +47,9 @@ void QdInterfaceStateReset(bool restoreInterface) {
   if (restoreInterface && gBusyCursor) QdCursorClearBusy();
   gErrorLock = 0;
   gLockRecent = false;
-  gLockMessages = false;
+  gEngineSettings.lockMessages = false;
   gLockErrorDialogs = false;
   if (gScreen != nullptr) gScreen->setLockMoves(false);
   gScriptAbortFlag = false;
-  gAbortPending = false;
+  gEngineSettings.abortPending = false;
 }

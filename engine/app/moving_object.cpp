@@ -162,7 +162,7 @@ void QdScreen::stepMovingObjects(double now, double *io_next_due) {
     std::unique_ptr<QdMovingObject> done = std::move(*it);
     it = moving_.erase(it);
     if (done->no_message) continue;
-    if (gLockMessages) {
+    if (gEngineSettings.lockMessages) {
       delayMessage(object, gNameMoveStopped, nullptr, nullptr);
     } else {
       QdEngineSendMessage(object, gNameMoveStopped);

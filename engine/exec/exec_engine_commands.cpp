@@ -67,11 +67,11 @@ void QdExecEngineWaitWhile(QdExecContext &ctx, QdExpression *condition, bool wit
 }
 
 void QdExecEngineLockMessages(QdExecContext &ctx) {
-  gLockMessages = true;
+  gEngineSettings.lockMessages = true;
 }
 
 void QdExecEngineUnlockMessages(QdExecContext &ctx) {
-  gLockMessages = false;
+  gEngineSettings.lockMessages = false;
 }
 
 void QdExecEngineEvalParam(QdExecContext &ctx, int32_t index, QdValueRef *r_value) {

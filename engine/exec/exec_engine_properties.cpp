@@ -79,20 +79,21 @@ uint32_t QdExecEngineGetStacklimit(QdExecContext &, bool effective) {
 }
 void QdExecEngineSetStacklimit(QdExecContext &, uint32_t value) { gWantedStackSize = value; }
 
-uint32_t QdExecEngineGetRecursionlimit(QdExecContext &) { return gRecursionLimit; }
+uint32_t QdExecEngineGetRecursionlimit(QdExecContext &) { return gEngineSettings.recursionLimit; }
 
 void QdExecEngineSetRecursionlimit(QdExecContext &, uint32_t value) {
   char here;
   uint64_t depth = 0;
-  if (gStackBase != nullptr) {
-    auto base = reinterpret_cast<uintptr_t>(gStackBase), local = reinterpret_cast<uintptr_t>(&here);
+  if (gEngineSettings.stackBase != nullptr) {
+    auto base = reinterpret_cast<uintptr_t>(gEngineSettings.stackBase),
+         local = reinterpret_cast<uintptr_t>(&here);
     depth = base > local ? base - local : local - base;
   }
   uint64_t lower = depth * 3 > kStackMargin ? depth * 3 : kStackMargin;
   uint64_t upper = gStackSize > kStackMargin ? gStackSize - kStackMargin : 0;
   uint64_t limit = value < lower ? lower : value;
   if (limit > upper) limit = upper;
-  gRecursionLimit = static_cast<uint32_t>(limit);
+  gEngineSettings.recursionLimit = static_cast<uint32_t>(limit);
 }
 
 bool QdExecEngineGetSecuremode(QdExecContext &) { return gSecurityDenied == kQdSecureAll; }

@@ -24,8 +24,10 @@ constexpr double kDebuggerWait = 10;
 // Keeps lockMessages cleared for the extent of a send and puts it back after.
 class MessagesUnlocked {
  public:
-  MessagesUnlocked() : saved_(gLockMessages) { gLockMessages = false; }
-  ~MessagesUnlocked() { gLockMessages = saved_; }
+  MessagesUnlocked() : saved_(gEngineSettings.lockMessages) {
+    gEngineSettings.lockMessages = false;
+  }
+  ~MessagesUnlocked() { gEngineSettings.lockMessages = saved_; }
   MessagesUnlocked(const MessagesUnlocked &) = delete;
   MessagesUnlocked &operator=(const MessagesUnlocked &) = delete;
 
@@ -303,12 +305,6 @@ void QdExecInitialize() {
   QdExecMathPropertiesInitialize();
   QdExecNavigationInitialize();
   QdInputInstallPointerObjects();
-  gMessageSettings.lockMessages = &gLockMessages;
-  gMessageSettings.abortPending = &gAbortPending;
-  gMessageSettings.recursionChecking = &gRecursionChecking;
-  gMessageSettings.recursionLimit = &gRecursionLimit;
-  gMessageSettings.stackBase = &gStackBase;
-  gStackCurrentTool = &gTool;
   gScriptErrorReporter = ReportError;
   QdExecDebuggingInitialize();
   gExecAbortKeyCheck = ScriptAbortRequested;

@@ -43,8 +43,8 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
       return;
     }
   }
-  if (number == gTool) return;
-  gTool = number;
+  if (number == gEngineSettings.tool) return;
+  gEngineSettings.tool = number;
   QdUndoListClear(&gUndoList);
   if (number != kToolPointer) gSelection.clear(true);
   QdObject *object = ctx.getObject();
@@ -57,7 +57,7 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
 }
 
 void QdExecInterfaceGetTool(QdExecContext &ctx, QdStringRef &r_value) {
-  const char *name = QdToolName(gTool);
+  const char *name = QdToolName(gEngineSettings.tool);
   if (!QdStringFormat(&r_value, "%s tool", name != nullptr ? name : "undefined"))
     ctx.setStatus(kQdExecStatusError);
 }

@@ -124,6 +124,14 @@ void SetFlag(QdExecContext *ctx, void *reference, const void *value) {
   *kFlag = *(const bool *)value;
 }
 
+// "lockmessages" is a field of the engine settings, which a template argument cannot name.
+void GetLockMessages(QdExecContext *ctx, void *reference, void *r_value) {
+  *(bool *)r_value = gEngineSettings.lockMessages;
+}
+void SetLockMessages(QdExecContext *ctx, void *reference, const void *value) {
+  gEngineSettings.lockMessages = *(const bool *)value;
+}
+
 template <uint32_t *kSetting>
 void GetSetting(QdExecContext *ctx, void *reference, void *r_value) {
   *(uint32_t *)r_value = *kSetting;
@@ -198,7 +206,7 @@ void QdExecGlobalPropertiesInitialize() {
        SetBool<QdExecFilesSetHideConsoleWindows>},
       // Lock flags.
       {30, false, false, GetFlag<&gLockErrorDialogs>, SetFlag<&gLockErrorDialogs>},
-      {32, false, false, GetFlag<&gLockMessages>, SetFlag<&gLockMessages>},
+      {32, false, false, GetLockMessages, SetLockMessages},
       {34, false, false, GetFlag<&gLockRecent>, SetFlag<&gLockRecent>},
       {29, false, false, GetFlag<&gLockCursor>, SetFlag<&gLockCursor>},
       // Timing and input settings: the event loop, the idle timers and the key handling read

@@ -14,25 +14,26 @@
 
 class QdParameter;
 
-// "lockmessages": one flag for the whole engine, defined with the message path.
-extern bool gLockMessages;
-
 // The object and part of the message being handled.
 extern QdTargetRef gTarget;
 
-// The engine settings a message obeys: lockMessages, a pending "exit to top", and the
-// recursion limit (bytes of machine stack below the outermost engine frame, checked while
-// recursionChecking is on). They point at the engine's own globals once the execution library
-// starts (QdExecInitialize); before that at headless defaults: messages unlocked, no abort,
-// checking on with a limit of 400000 bytes.
-struct QdMessageSettings {
-  bool *lockMessages;
-  bool *abortPending;
-  bool *recursionChecking;
-  uint32_t *recursionLimit;
-  void **stackBase;
+// The engine settings every library from the object model up reads and writes, in one record
+// owned here, the lowest library that reads them.
+struct QdEngineSettings {
+  // "lockmessages": no message is sent while it is set.
+  bool lockMessages = false;
+  // An "exit to top" is pending: messages end until it is honoured.
+  bool abortPending = false;
+  // The recursion limit: bytes of machine stack below the outermost engine frame, checked
+  // while recursionChecking is on.
+  bool recursionChecking = true;
+  uint32_t recursionLimit = 400000;
+  // A local of the outermost engine frame; null outside one.
+  void *stackBase = nullptr;
+  // The current tool (1 browse).
+  uint32_t tool = 1;
 };
-extern QdMessageSettings gMessageSettings;
+extern QdEngineSettings gEngineSettings;
 // The execution error of a message or script text stopped at the recursion limit.
 constexpr uint16_t kQdMessageErrorRecursionLimit = 2;
 
@@ -40,11 +41,11 @@ constexpr uint16_t kQdMessageErrorRecursionLimit = 2;
 // recursion limit; anything that runs script text inside script text asks it before going
 // deeper, every handler call among them, so it is inline.
 inline bool QdMessageRecursionLimitReached() {
-  const char *base = static_cast<const char *>(*gMessageSettings.stackBase);
-  if (!*gMessageSettings.recursionChecking || base == nullptr) return false;
+  const char *base = static_cast<const char *>(gEngineSettings.stackBase);
+  if (!gEngineSettings.recursionChecking || base == nullptr) return false;
   const char *here = static_cast<const char *>(__builtin_frame_address(0));
   size_t depth = base > here ? static_cast<size_t>(base - here) : static_cast<size_t>(here - base);
-  return depth > *gMessageSettings.recursionLimit;
+  return depth > gEngineSettings.recursionLimit;
 }
 
 // One inserted script. Entries are only marked removed while messages may walk the list, and

@@ -10,20 +10,7 @@
 
 QdTargetRef gTarget;
 
-namespace {
-
-bool gHeadlessLockMessages = false;
-bool gHeadlessAbortPending = false;
-bool gHeadlessRecursionChecking = true;
-uint32_t gHeadlessRecursionLimit = 400000;
-void *gHeadlessStackBase = nullptr;
-
-}  // namespace
-
-bool gLockMessages = false;
-QdMessageSettings gMessageSettings = {&gHeadlessLockMessages, &gHeadlessAbortPending,
-                                      &gHeadlessRecursionChecking, &gHeadlessRecursionLimit,
-                                      &gHeadlessStackBase};
+QdEngineSettings gEngineSettings;
 std::vector<QdInsertedScript> gFrontScripts;
 std::vector<QdInsertedScript> gBackScripts;
 
@@ -48,11 +35,11 @@ struct SavedTarget {
 // The outermost message marks where the machine stack starts.
 class StackBaseScope {
  public:
-  StackBaseScope() : outermost_(*gMessageSettings.stackBase == nullptr) {
-    if (outermost_) *gMessageSettings.stackBase = __builtin_frame_address(0);
+  StackBaseScope() : outermost_(gEngineSettings.stackBase == nullptr) {
+    if (outermost_) gEngineSettings.stackBase = __builtin_frame_address(0);
   }
   ~StackBaseScope() {
-    if (outermost_) *gMessageSettings.stackBase = nullptr;
+    if (outermost_) gEngineSettings.stackBase = nullptr;
   }
   StackBaseScope(const StackBaseScope &) = delete;
   StackBaseScope &operator=(const StackBaseScope &) = delete;
@@ -86,7 +73,7 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
                                bool keepResult, bool sendToDisabled) {
   QdObjectHandle self(this);
   QdObjectHandle stack = getStack();
-  if (*gMessageSettings.lockMessages || *gMessageSettings.abortPending ||
+  if (gEngineSettings.lockMessages || gEngineSettings.abortPending ||
       getStateFlag(kQdObjectStateNoMessages) || !parent.isValid())
     return kQdExecStatusNotHandled;
   if (getFlag(kQdObjectFlagDisabled) && !keepResult && !sendToDisabled &&

@@ -25,10 +25,10 @@ bool CopyPath(QdStringRef url, uint32_t prefix, QdStringRef *r_path) {
 // Sends a URL message with message locking off for the duration.
 QdExecStatus SendUrlMessage(QdObject *object, QdNameRef message, const QdValueRef *values,
                             uint32_t count) {
-  const bool locked = gLockMessages;
-  gLockMessages = false;
+  const bool locked = gEngineSettings.lockMessages;
+  gEngineSettings.lockMessages = false;
   const QdExecStatus status = QdObjectSendMessage(object, message, values, count);
-  gLockMessages = locked;
+  gEngineSettings.lockMessages = locked;
   return status;
 }
 

@@ -50,7 +50,7 @@ QdObject *Self(void *reference) {
 // Offers a message with its parameters to the object's handlers. The message path of the script
 // machinery (front scripts, behaviours, the owners) takes over once it is built.
 void SendMessage(QdObject *object, QdNameRef message, QdParameter *parameters) {
-  if (gLockMessages || object->getStateFlag(kQdObjectStateNoMessages)) return;
+  if (gEngineSettings.lockMessages || object->getStateFlag(kQdObjectStateNoMessages)) return;
   object->handleMessage(kQdHandlerTypeMessage, message, parameters, nullptr);
 }
 

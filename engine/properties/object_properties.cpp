@@ -92,7 +92,7 @@ QdExecStatus SendPropertyMessage(QdObject *object, QdExecContext *ctx, QdHandler
   QdNameRef message = named ? set : name;
   // A getProp or setProp handler that reaches its own property gets the stored value.
   QdHandler *running = ctx->getHandler();
-  if (gLockMessages ||
+  if (gEngineSettings.lockMessages ||
       (ctx->getObject() == object && running != nullptr && running->getName() != nullptr &&
        QdNameIsEqualToCaseless(running->getName(), message)))
     return kQdExecStatusNotHandled;

@@ -79,7 +79,6 @@ void QdPropertyServicesReset();
 
 // Globals of message sending: "lockmessages", the target of the running message, and the
 // contexts the debugger sees (at most 100).
-extern bool gLockMessages;
 extern QdTargetRef gTarget;
 extern QdExecContext *gDebugContexts[100];
 extern uint16_t gDebugContextCount;

@@ -465,10 +465,10 @@ void QdEditStatement::exec(QdExecContext &ctx) {
   if (at_ != nullptr && !ctx.evalExprAsValue(at_, kExecErrorEditAt, &at)) return;
   // The editor is a script of the environment: it answers "editScript" even while messages
   // are locked.
-  bool saved = gLockMessages;
-  gLockMessages = false;
+  bool saved = gEngineSettings.lockMessages;
+  gEngineSettings.lockMessages = false;
   QdParameter where;
   if (at_ != nullptr) where.setValue(at);
   object.object->message(QdNAME("editScript"), at_ != nullptr ? &where : nullptr);
-  gLockMessages = saved;
+  gEngineSettings.lockMessages = saved;
 }

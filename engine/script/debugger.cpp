@@ -252,12 +252,12 @@ void QdExecContext::runDebuggerMessage(QdNameRef message, QdParameter *parameter
   bool saved_abort = QdExecAbortPending();
   gTraceMode = false;
   DebugResult result;
-  bool saved_checking = *gMessageSettings.recursionChecking;
-  *gMessageSettings.recursionChecking = false;
+  bool saved_checking = gEngineSettings.recursionChecking;
+  gEngineSettings.recursionChecking = false;
   gTraceReturn = false;
   gTraceAbort = false;
   QdExecStatus status = object->message(message, parameters);
-  *gMessageSettings.recursionChecking = saved_checking;
+  gEngineSettings.recursionChecking = saved_checking;
   if (status == kQdExecStatusNormal) {
     while (!gTraceReturn && gDebugWaitHook != nullptr && gDebugWaitHook()) {
     }

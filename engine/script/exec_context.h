@@ -366,8 +366,8 @@ extern bool gLockErrorDialogs;
 void QdParameterListClear(QdParameter *first);
 // Inline: every statement asks.
 inline bool QdExecAbortPending() {
-  return *gMessageSettings.abortPending;
+  return gEngineSettings.abortPending;
 }
 inline void QdExecSetAbortPending(bool pending) {
-  *gMessageSettings.abortPending = pending;
+  gEngineSettings.abortPending = pending;
 }

@@ -51,7 +51,7 @@ void QdExecContext::sendMsgChanged(QdStringRef text) {
   line_parameter.setValue(line);
   name_parameter.next = &line_parameter;
   // The report goes out even while the script has locked messages.
-  bool *lock = gMessageSettings.lockMessages;
+  bool *lock = &gEngineSettings.lockMessages;
   const bool locked = *lock;
   *lock = false;
   // A debugger's handler finds the context whose change it is told of.

@@ -87,7 +87,7 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
   }
 
   // Between the pre-open and the open messages the redraw runs, and its handlers get nothing.
-  bool *lock_messages = gMessageSettings.lockMessages;
+  bool *lock_messages = &gEngineSettings.lockMessages;
   bool saved_lock = *lock_messages;
   *lock_messages = true;
   if (mode == kQdStackModeTopLevelEditable || mode == kQdStackModeTopLevel) {

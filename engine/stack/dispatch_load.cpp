@@ -36,10 +36,10 @@ QdObject *DefaultParent(QdDispatch *dispatch, QdObject *parent) {
 // Messages stay locked while a stack that never opened goes away.
 class LockMessagesScope {
  public:
-  LockMessagesScope() : saved_(*gMessageSettings.lockMessages) {
-    *gMessageSettings.lockMessages = true;
+  LockMessagesScope() : saved_(gEngineSettings.lockMessages) {
+    gEngineSettings.lockMessages = true;
   }
-  ~LockMessagesScope() { *gMessageSettings.lockMessages = saved_; }
+  ~LockMessagesScope() { gEngineSettings.lockMessages = saved_; }
   LockMessagesScope(const LockMessagesScope &) = delete;
   LockMessagesScope &operator=(const LockMessagesScope &) = delete;
 

@@ -221,15 +221,15 @@ void QdStackList::closeAll() {
 
 void QdStackList::destroyAll() {
   ++gErrorLock;
-  bool saved = *gMessageSettings.lockMessages;
-  *gMessageSettings.lockMessages = true;
+  bool saved = gEngineSettings.lockMessages;
+  gEngineSettings.lockMessages = true;
   std::vector<Entry> entries;
   entries.swap(entries_);
   for (Entry &entry : entries) {
     QdObject *stack = entry.stack.get();
     if (stack != nullptr && stack->deleteObject(false)) stack->scheduleDeletion(false);
   }
-  *gMessageSettings.lockMessages = saved;
+  gEngineSettings.lockMessages = saved;
   --gErrorLock;
 }
 

@@ -490,9 +490,7 @@ extern QdFieldSearchServices *gFieldSearchServices;
 // The field holding the text the last find found.
 extern QdObjectHandle gFoundField;
 
-// The engine's current tool and the engine-wide showInvisibles setting. The execution library
-// points the tool at its own setting when it starts; until then it reads browse (1).
-extern uint32_t *gStackCurrentTool;
+// The engine-wide showInvisibles setting (the current tool is one of the engine settings).
 extern bool gShowInvisibles;
 // How far right and down from the default stack's centre a new stack lands.
 extern int32_t gNewStackOffset;

@@ -6,8 +6,6 @@
 
 namespace {
 
-uint32_t gHeadlessTool = kQdToolNumberBrowse;
-
 enum : uint32_t {
   kFlagHcAddressing = 0x400000,
   kFlagHcStack = 0x800000,
@@ -16,12 +14,11 @@ enum : uint32_t {
 
 }  // namespace
 
-uint32_t *gStackCurrentTool = &gHeadlessTool;
 bool gShowInvisibles = false;
 int32_t gNewStackOffset = 32;
 
 uint32_t QdStack::getEffectiveTool(QdObject *object) {
-  uint32_t tool = *gStackCurrentTool;
+  uint32_t tool = gEngineSettings.tool;
   if (tool == kQdToolNumberHelp) return tool;
   if (getMode() != kQdStackModeTopLevelEditable) return kQdToolNumberBrowse;
   if (tool == kQdToolNumberPointer && (object == nullptr || !object->isSelectable(false)))

@@ -94,10 +94,10 @@ class StackServices final : public QdStackServices {
     stack->appendControl(control);
     card->appendControl(control);
     card->setControlLayer(control, layer);
-    const bool locked = gLockMessages;
-    gLockMessages = true;
+    const bool locked = gEngineSettings.lockMessages;
+    gEngineSettings.lockMessages = true;
     gSelection.add(control, false);
-    gLockMessages = locked;
+    gEngineSettings.lockMessages = locked;
     return true;
   }
   void placeControl(QdObject *control, uint32_t cardId) override {

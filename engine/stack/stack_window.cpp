@@ -78,7 +78,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
       (getFlag(kQdStackFlagCantModify) || !gStackNavigationServices->isEditingAllowed()))
     newMode = kQdStackModeTopLevel;
 
-  bool *lock_messages = gMessageSettings.lockMessages;
+  bool *lock_messages = &gEngineSettings.lockMessages;
   bool saved_lock = *lock_messages;
   if (openCount != 0) {
     if (newMode == mode && parentStack == nullptr) {

@@ -141,9 +141,9 @@ TEST_F(EngineTest, StartUpLeavesTheDefaults) {
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(gIdleRate, 200u);
   EXPECT_EQ(gBlinkRate, 600u);
-  EXPECT_LE(gRecursionLimit, 400000u);
+  EXPECT_LE(gEngineSettings.recursionLimit, 400000u);
   EXPECT_EQ(gStackFileVersion, 8100u);
-  EXPECT_EQ(gTool, 1u);
+  EXPECT_EQ(gEngineSettings.tool, 1u);
   EXPECT_PRED2(QdColorIsEqual, gLinkColor, (QdColor{0, 0, 0xEFBE}));
   EXPECT_FALSE(gSystemFileSelector);
   // Scripts' colour conversions now go through the screen.
@@ -208,10 +208,10 @@ TEST_F(EngineTest, LoopFiberStepsItsReserveDownAMegabyteAtATime) {
   EXPECT_EQ(gWantedStackSize, 65536u);
   QdFiberDelete(fiber);
 
-  gRecursionLimit = 2000000;
+  gEngineSettings.recursionLimit = 2000000;
   gWantedStackSize = 1000000;
   fiber = QdEngineCreateLoopFiber(LimitedCreate);
-  EXPECT_EQ(gRecursionLimit, 934464u);
+  EXPECT_EQ(gEngineSettings.recursionLimit, 934464u);
   QdFiberDelete(fiber);
   gLargestReserve = 0;
   gWantedStackSize = 500000;

@@ -22,7 +22,7 @@ class InterfaceStateTest : public EngineLoopTest {
 TEST_F(InterfaceStateTest, SaveClearsBusyAndRestorePutsEverythingBack) {
   RecordingObject failing(&ownerCard);
   gErrorObject = &failing;
-  gLockMessages = gLockRecent = gLockErrorDialogs = true;
+  gEngineSettings.lockMessages = gLockRecent = gLockErrorDialogs = true;
   gScreen->setLockMoves(true);
   gErrorLock = 2;
   QdCursorSetBusy();
@@ -30,11 +30,13 @@ TEST_F(InterfaceStateTest, SaveClearsBusyAndRestorePutsEverythingBack) {
   QdInterfaceStateSave(&saved);
   EXPECT_FALSE(gBusyCursor);
   QdInterfaceStateReset(false);
-  EXPECT_FALSE(gLockMessages || gLockRecent || gLockErrorDialogs || gScreen->getLockMoves());
+  EXPECT_FALSE(gEngineSettings.lockMessages || gLockRecent || gLockErrorDialogs ||
+               gScreen->getLockMoves());
   EXPECT_EQ(gErrorLock, 0);
   gErrorObject.reset();
   saved.restore();
-  EXPECT_TRUE(gLockMessages && gLockRecent && gLockErrorDialogs && gScreen->getLockMoves());
+  EXPECT_TRUE(gEngineSettings.lockMessages && gLockRecent && gLockErrorDialogs &&
+              gScreen->getLockMoves());
   EXPECT_EQ(gErrorLock, 2);
   EXPECT_TRUE(gBusyCursor);
   EXPECT_TRUE(gErrorObject.refersTo(&failing));

@@ -31,7 +31,7 @@ class PendingMessageScriptTest : public ScriptRunFixture {
     gScreen = nullptr;
     QdEngineGlobalsDestroy();
     QdPredefinedNamesRelease();
-    gLockMessages = false;
+    gEngineSettings.lockMessages = false;
     gDefaultStack.reset();
     ScriptRunFixture::TearDown();
   }
@@ -67,10 +67,10 @@ TEST_F(PendingMessageScriptTest, MessageTheButtonDoesNotHandleReachesItsCard) {
 
 TEST_F(PendingMessageScriptTest, LockMessagesHoldsTheMessageBack) {
   const std::string before = Out();
-  gLockMessages = true;
+  gEngineSettings.lockMessages = true;
   Arrive();
   EXPECT_EQ(Out(), before);
-  gLockMessages = false;
+  gEngineSettings.lockMessages = false;
   Arrive();
   EXPECT_EQ(Out(), before + "card");
 }

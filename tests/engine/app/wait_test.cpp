@@ -161,7 +161,7 @@ TEST_F(WaitTest, TheDispatchersInternalMessageIsTheModesTimer) {
 TEST_F(WaitTest, UnhandledShutdownRequestQuits) {
   ASSERT_TRUE(QdEventQueuePostShutdownRequest());
   EXPECT_TRUE(gScreen->wait(60, true, false));
-  EXPECT_TRUE(gAbortPending);
+  EXPECT_TRUE(gEngineSettings.abortPending);
 }
 
 // A card that handles "shutDownRequest" only when told to.

@@ -11,15 +11,16 @@ class EnginePropertiesTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    saved_ = {gSecurityDenied, gSecureMode, gStackSize, gRecursionLimit, gStackBase};
+    saved_ = {gSecurityDenied, gSecureMode, gStackSize, gEngineSettings.recursionLimit,
+              gEngineSettings.stackBase};
     gSecurityDenied = 0;
   }
   void TearDown() override {
     gSecurityDenied = saved_.denied;
     gSecureMode = saved_.secure;
     gStackSize = saved_.stack_size;
-    gRecursionLimit = saved_.recursion;
-    gStackBase = saved_.base;
+    gEngineSettings.recursionLimit = saved_.recursion;
+    gEngineSettings.stackBase = saved_.base;
   }
 
   struct {
@@ -48,7 +49,7 @@ TEST_F(EnginePropertiesTest, ContextOptionsStartAtTheirDefaults) {
 
 TEST_F(EnginePropertiesTest, RecursionLimitStaysWithinTheStack) {
   gStackSize = 1 << 20;
-  gStackBase = nullptr;
+  gEngineSettings.stackBase = nullptr;
   QdExecEngineSetRecursionlimit(ctx, 1);
   EXPECT_EQ(QdExecEngineGetRecursionlimit(ctx), 65536u);
   QdExecEngineSetRecursionlimit(ctx, 0xFFFFFFFF);
@@ -57,7 +58,7 @@ TEST_F(EnginePropertiesTest, RecursionLimitStaysWithinTheStack) {
   EXPECT_EQ(QdExecEngineGetRecursionlimit(ctx), 200000u);
   // With a deep stack in use the lower bound is three times that depth.
   char here;
-  gStackBase = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(&here) + 100000);
+  gEngineSettings.stackBase = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(&here) + 100000);
   QdExecEngineSetRecursionlimit(ctx, 1);
   EXPECT_GE(QdExecEngineGetRecursionlimit(ctx), 300000u);
 }

@@ -18,10 +18,10 @@ class ToolTest : public testing::Test {
     ASSERT_TRUE(QdScriptStateInitialize());
     button.stack = &stack;
     button.parent = &stack;
-    gTool = kQdToolBrowse;
+    gEngineSettings.tool = kQdToolBrowse;
   }
   void TearDown() override {
-    gTool = kQdToolBrowse;
+    gEngineSettings.tool = kQdToolBrowse;
     gSelection.clear(false);
     QdScriptStateFinalize();
     InputTestStop();
@@ -52,7 +52,7 @@ TEST_F(ToolTest, NamesMatchByTheirFirstThreeCharacters) {
                {"xy", 61, 0},      {"zzz", 61, 0}, {"rectangle tool", 0, 18}};
   for (const Case &c : cases) {
     EXPECT_EQ(Choose(c.name), c.error) << c.name;
-    EXPECT_EQ(gTool, c.tool) << c.name;
+    EXPECT_EQ(gEngineSettings.tool, c.tool) << c.name;
   }
   EXPECT_EQ(button.ownLog, (std::vector<std::string>{"newTool pointer", "newTool bro",
                                                       "newTool und", "newTool rectangle tool"}));

@@ -266,7 +266,7 @@ TEST_F(GlobalPropertyTest, SettingRowsKeepWhatIsWritten) {
     EXPECT_EQ(Write(c.property, c.written), c.error) << c.property << " " << c.written;
     EXPECT_EQ(Read(c.property), c.read) << c.property << " " << c.written;
   }
-  EXPECT_TRUE(gLockMessages);
+  EXPECT_TRUE(gEngineSettings.lockMessages);
   EXPECT_EQ(gIdleRate, 75u);
   EXPECT_EQ(Read(84), "/bin/sh");  // the shell command until a script sets one
   QdEngineResetGlobals();

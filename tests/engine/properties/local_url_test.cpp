@@ -21,7 +21,7 @@ class UrlControl : public RecordingControl {
  public:
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
-    lockedWhileSent = gLockMessages;
+    lockedWhileSent = gEngineSettings.lockMessages;
     QdExecStatus status = RecordingControl::handleMessage(kind, message, parameters, passing);
     if (status == kQdExecStatusNormal && QdNameIsEqualToCaseless(message, gNameGetURL))
       QdUrlResultSet(QdTestString("page").get());
@@ -46,7 +46,7 @@ class LocalUrlTest : public testing::Test {
   void TearDown() override {
     system(("rm -rf " + folder).c_str());
     QdUrlResultSet(nullptr);
-    gLockMessages = false;
+    gEngineSettings.lockMessages = false;
     QdSFinalize();
     QdScriptStateFinalize();
     InputTestStop();
@@ -131,10 +131,10 @@ TEST_F(LocalUrlTest, FileAloneIsAnInvalidUrl) {
 
 TEST_F(LocalUrlTest, OtherSchemesGoToTheScripts) {
   control.handled.insert("getURL");
-  gLockMessages = true;
+  gEngineSettings.lockMessages = true;
   EXPECT_EQ(get("http://example.invalid/a"), "page");
   EXPECT_FALSE(control.lockedWhileSent);
-  EXPECT_TRUE(gLockMessages);
+  EXPECT_TRUE(gEngineSettings.lockMessages);
   put("ftp://host/b", QdTestString("data"));
   EXPECT_EQ(control.ownLog, (std::vector<std::string>{"getURL http://example.invalid/a",
                                                       "putURL data ftp://host/b"}));

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/message_path.h"
 #include "engine/properties/card_list.h"
 #include "engine/properties/message_path.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/properties_list.h"
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"
-#include "engine/object/message_path.h"
 #include "engine/script/container.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/handler.h"
@@ -59,7 +59,7 @@ class PropertyObjectTest : public ObjectTest {
   }
   void TearDown() override {
     QdPropertyServicesReset();
-    gLockMessages = false;
+    gEngineSettings.lockMessages = false;
     QdScriptStateFinalize();
     ObjectTest::TearDown();
   }
@@ -464,7 +464,7 @@ TEST_F(PropertyTest, GetPropHandlerSuppliesTheValue) {
   EXPECT_EQ(button.innerRead, "stored");
   EXPECT_EQ(button.log.size(), before + 1);
   // With messages locked the set answers directly.
-  gLockMessages = true;
+  gEngineSettings.lockMessages = true;
   EXPECT_EQ(Custom(kQdEmptyName, "title"), "stored");
   EXPECT_EQ(button.log.size(), before + 1);
 }
@@ -723,8 +723,7 @@ TEST_F(MessagePathTest, IntrospectionProperties) {
   };
   // Without a parsed script there are no variables.
   EXPECT_EQ(read(653, false, nullptr), "");
-  button.setScriptRef(QdTestString(
-      "on mouseUp\nend mouseUp\nfunction addUp x, y\nend addUp\n"));
+  button.setScriptRef(QdTestString("on mouseUp\nend mouseUp\nfunction addUp x, y\nend addUp\n"));
   button.setFlag(true, kQdObjectFlagHasScript);
   // The plain listing is the object's own; the path's names the object each script belongs to.
   EXPECT_EQ(read(615, false, nullptr), "M mouseUp 1 2\nF addUp 3 4");

@@ -55,13 +55,13 @@ TEST_F(MessageBoxReportTest, AHandlerTakesTheReportInstead) {
   EXPECT_EQ(Global("gSeen"), "t,2;");
 
   // The report goes out while messages are locked, and the lock stays.
-  *gMessageSettings.lockMessages = true;
+  gEngineSettings.lockMessages = true;
   QdExecContext ctx(&button, nullptr, nullptr);
   testing::internal::CaptureStdout();
   ctx.sendMsgChanged(Utf8("locked"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_TRUE(*gMessageSettings.lockMessages);
-  *gMessageSettings.lockMessages = false;
+  EXPECT_TRUE(gEngineSettings.lockMessages);
+  gEngineSettings.lockMessages = false;
   EXPECT_EQ(Global("gSeen"), "t,2;,0;");
 
   // A handler that passes the message lets the text through.

@@ -297,9 +297,9 @@ TEST_F(ScriptRunTest, BehaviourRunsAroundTheObjectsHandlers) {
 
 TEST_F(ScriptRunTest, LockedMessagesAndDetachedObjectsRunNothing) {
   SetScript(button, kObjectScript);
-  *gMessageSettings.lockMessages = true;
+  gEngineSettings.lockMessages = true;
   EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNotHandled);
-  *gMessageSettings.lockMessages = false;
+  gEngineSettings.lockMessages = false;
   TestButton loose(nullptr, "Loose");
   SetScript(loose, kObjectScript);
   EXPECT_EQ(Send(loose, "mouseUp"), kQdExecStatusNotHandled);

@@ -121,9 +121,7 @@ TEST(StackWalks, CardContainsControl) {
 
 TEST(StackWalks, EffectiveToolByModeAndObject) {
   Tree tree;
-  uint32_t tool = 0;
-  uint32_t *saved = gStackCurrentTool;
-  gStackCurrentTool = &tool;
+  const uint32_t saved = gEngineSettings.tool;
   tree.loose->extraFlags |= kQdExtraFlagCantSelect;
   struct Case {
     QdStackMode mode;
@@ -140,14 +138,14 @@ TEST(StackWalks, EffectiveToolByModeAndObject) {
       {kQdStackModeClosed, kQdToolNumberPointer, tree.shown, kQdToolNumberBrowse},
   };
   for (const Case &c : cases) {
-    tool = c.tool;
+    gEngineSettings.tool = c.tool;
     tree.main->mode = c.mode;
     tree.main->openCount = c.mode == kQdStackModeClosed ? 0 : 1;
     EXPECT_EQ(tree.main->getEffectiveTool(c.object), c.effective) << c.mode << "/" << c.tool;
     EXPECT_EQ(gStackServices->getEffectiveTool(tree.main, c.object), c.effective);
   }
   tree.main->openCount = 0;
-  gStackCurrentTool = saved;
+  gEngineSettings.tool = saved;
 }
 
 TEST(StackWalks, InvisibleObjectsAndFlagBits) {
