@@ -1,7 +1,6 @@
 // The screen lock and the requests the object model and the stacks make of rendering and
-// compositing: screen updates, redrawing every open stack, the notifications that controls
-// entered or left a card's layer order, and the visual effects queued for a card change. The
-// lock count is the engine's own; what an update, a redraw or a layer change shows belongs to
+// compositing: screen updates, redrawing every open stack, and the visual effects queued for a
+// card change. The lock count is the engine's own; what an update or a redraw shows belongs to
 // the compositor, which installs its own services at start-up.
 #pragma once
 
@@ -12,17 +11,11 @@ class QdObject;
 class QdRedrawServices {
  public:
   virtual ~QdRedrawServices() = default;
-  // Headless there is no screen and no compositor: updates, redraws and layer changes show
-  // nothing, no visual effect is ever queued, so none plays and none is aborted.
+  // Headless there is no screen and no compositor: updates and redraws show nothing, and no
+  // visual effect is ever queued, so none plays and none is aborted.
   virtual void requestUpdate() {}
   // Every open stack resets its current card's layers, flushes its tiles and redraws whole.
   virtual void redrawAllStacks() {}
-  // A control entered or left the card's layer order between its neighbours (null at the
-  // bottom or the top).
-  virtual void layerControlAdded(QdObject *card, QdObject *control, QdObject *below,
-                                 QdObject *above) {}
-  virtual void layerControlRemoved(QdObject *card, QdObject *control, QdObject *below,
-                                   QdObject *above) {}
   // Plays the queued visual effects from the stack's snapshot to its new look and clears them;
   // true when the user aborted them.
   virtual bool runVisualEffects(QdObject *stack) { return false; }

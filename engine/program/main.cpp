@@ -5,19 +5,9 @@
 #include <unistd.h>
 
 #include "engine/app/engine.h"
-#include "engine/app/mode.h"
-#include "engine/installer/project_capsule.h"
-#include "engine/installer/project_stacks.h"
 #include "engine/exec/exec.h"
-#include "engine/exec/exec_network.h"
-#include "engine/exec/global_property_workers.h"
 #include "engine/net/net.h"
-#include "engine/properties/local_url.h"
-#include "engine/properties/properties.h"
-#include "engine/properties/property_expression.h"
-#include "engine/stack/record_class.h"
-#include "engine/installer/installer_statements.h"
-#include "engine/syntax/syntax.h"
+#include "engine/program/program.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/elevated_helper.h"
 #include "vm/vm.h"
@@ -39,22 +29,7 @@ int main(int argc, char **argv) {
     QdFinalize();
     return -1;
   }
-  // The libraries above the engine's life install their classes, routines and services.
-  QdSyntaxInitialize();
-  QdInstallerRegisterInternalCommands();
-  QdExecInitialize();
-  QdObjectPropertiesInitialize();
-  QdExecGlobalPropertiesInitialize();
-  QdExecEnginePropertyRowsInstall();
-  QdExecNetworkPropertiesInstall();
-  QdExecPropertyTypesInstall();
-  QdPropertyExpressionInitialize();
-  QdStackLibraryInitialize();
-  QdNetInitialize();
-  QdUrlInstallChunkHooks();
-  // This program is the installer build: its project comes from its own capsule.
-  QdModeSetProjectLoader(QdInstallerLoadProject);
-  QdProjectSetServices(&kQdProjectStackServices);
+  QdEngineInstallLibraries();
   const int exit_code = QdEngineRun(argc, argv, environ);
   QdNetFinalize();
   QdExecFinalize();

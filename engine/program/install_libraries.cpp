@@ -1,0 +1,34 @@
+// The composition root: every library above the engine's life installs what it gives the
+// libraries below it, in the order their start-ups need.
+#include "engine/program/program.h"
+
+#include "engine/app/app.h"
+#include "engine/exec/exec.h"
+#include "engine/exec/exec_network.h"
+#include "engine/exec/global_property_workers.h"
+#include "engine/installer/installer_statements.h"
+#include "engine/installer/project_capsule.h"
+#include "engine/installer/project_stacks.h"
+#include "engine/net/net.h"
+#include "engine/properties/local_url.h"
+#include "engine/properties/properties.h"
+#include "engine/stack/stack.h"
+#include "engine/syntax/syntax.h"
+
+void QdEngineInstallLibraries() {
+  QdSyntaxInitialize();
+  QdInstallerRegisterInternalCommands();
+  QdExecInitialize();
+  QdObjectPropertiesInitialize();
+  QdExecGlobalPropertiesInitialize();
+  QdExecEnginePropertyRowsInstall();
+  QdExecNetworkPropertiesInstall();
+  QdExecPropertyTypesInstall();
+  QdPropertyExpressionInitialize();
+  QdStackLibraryInitialize();
+  QdNetInitialize();
+  QdUrlInstallChunkHooks();
+  // This is the installer build: its project comes from the program's own capsule.
+  QdModeSetProjectLoader(QdInstallerLoadProject);
+  QdProjectSetServices(&kQdProjectStackServices);
+}

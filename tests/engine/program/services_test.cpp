@@ -1,0 +1,79 @@
+// After the program's own start-up (the composition root, then the engine's initialisation),
+// every service a lower library declares is the implementation of the library that owns the
+// work, except the services of libraries this build does not have yet.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/object/object.h"
+#include "engine/program/program.h"
+#include "engine/properties/properties.h"
+#include "engine/stack/stack.h"
+
+namespace {
+
+// A service still at its headless default is an object of the interface class itself.
+template <typename Service>
+void NoteHeadless(const char *name, Service *service, std::vector<std::string> *r_headless) {
+  if (typeid(*service) == typeid(Service)) r_headless->push_back(name);
+}
+
+std::vector<std::string> HeadlessServices() {
+  std::vector<std::string> headless;
+  NoteHeadless("stack", gStackServices, &headless);
+  NoteHeadless("script", gScriptServices, &headless);
+  NoteHeadless("screen", gScreenServices, &headless);
+  NoteHeadless("render", gRenderServices, &headless);
+  NoteHeadless("platform", gPlatformServices, &headless);
+  NoteHeadless("system", gSystemServices, &headless);
+  NoteHeadless("font", gFontServices, &headless);
+  NoteHeadless("control", gControlServices, &headless);
+  NoteHeadless("redraw", gRedrawServices, &headless);
+  NoteHeadless("theme", gThemeServices, &headless);
+  NoteHeadless("property", gPropertyServices, &headless);
+  NoteHeadless("script object", gScriptObjectServices, &headless);
+  NoteHeadless("input", gInputServices, &headless);
+  NoteHeadless("external", gExternalServices, &headless);
+  NoteHeadless("stack navigation", gStackNavigationServices, &headless);
+  NoteHeadless("field search", gFieldSearchServices, &headless);
+  return headless;
+}
+
+TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
+  ASSERT_TRUE(QdSInitialize());
+  QdEngineInstallLibraries();
+  // The program's project is its capsule; this test program has none, so start-up loads none.
+  QdModeSetProjectLoader([] { return true; });
+  QdStringRef program = nullptr;
+  ASSERT_TRUE(QdStringCreateWithCString("/opt/quaverline", &program));
+  const QdStringRef arguments[] = {program, nullptr};
+  const QdStringRef environment[] = {nullptr};
+  ASSERT_TRUE(QdEngineInitialize(1, arguments, environment));
+  EXPECT_EQ(HeadlessServices(), (std::vector<std::string>{
+                                    // Patterns are the renderer's, native layers the display's.
+                                    "render",
+                                    "platform",
+                                    // Fonts come with the text library.
+                                    "font",
+                                    // The control classes, the compositor and the native theme.
+                                    "control",
+                                    "redraw",
+                                    "theme",
+                                    // Script objects are the extension-language library's.
+                                    "script object",
+                                    // Pointer and key input arrive through the display.
+                                    "input",
+                                    // External libraries, and the fields that find searches.
+                                    "external",
+                                    "field search",
+                                }));
+  QdEngineFinalize();
+  QdModeSetProjectLoader(nullptr);
+  QdValueRelease(program);
+  QdSFinalize();
+}
+
+}  // namespace
