@@ -7,6 +7,7 @@
 
 #include "engine/exec/global_property_workers.h"
 #include "engine/properties/properties.h"
+#include "engine/program/program.h"
 #include "tests/engine/script/script_run_fixture.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
@@ -14,8 +15,7 @@ class DispatchFixture : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
-    QdExecGlobalPropertiesInitialize();
-    QdPropertyExpressionInitialize();
+    QdEngineInstallLibraries();
     ASSERT_TRUE(QdPredefinedNamesCreate());
   }
   static void TearDownTestSuite() {
@@ -24,8 +24,8 @@ class DispatchFixture : public ScriptRunFixture {
   }
   void SetUp() override {
     ScriptRunFixture::SetUp();
-    QdObjectPropertiesInitialize();
-    QdStackLibraryInitialize();
+    // A test before may have put headless services back.
+    QdEngineInstallLibraries();
     QdDispatchCreate(::Text(programPath().c_str()));
   }
   void TearDown() override {

@@ -54,6 +54,7 @@ struct GroupStack {
 };
 
 #include "engine/properties/properties.h"
+#include "engine/program/program.h"
 #include "tests/engine/script/script_run_fixture.h"
 
 // Scripts, syntax and property access started; properties read and written as text.
@@ -61,8 +62,8 @@ class StackPropertyTest : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
+    QdEngineInstallLibraries();
     ASSERT_TRUE(QdPredefinedNamesCreate());
-    QdObjectPropertiesInitialize();
   }
 
   // The first error code of the execution error list, as "error N", and the list cleared.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/engine/object/test_objects.h"
+#include "engine/program/program.h"
 #include "tests/engine/script/script_run_fixture.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
@@ -22,7 +23,8 @@ class NavigationFixture : public ScriptRunFixture {
   void SetUp() override {
     ScriptRunFixture::SetUp();
     saved_services_ = gStackServices;
-    QdStackLibraryInitialize();
+    // A test before may have put headless services back.
+    QdEngineInstallLibraries();
     stack_ = new QdStack;
     stack_->setNameFromCString("Nav");
     // The end of the message path; a stack without an owner runs no script.

@@ -5,6 +5,7 @@
 #include "engine/exec/global_property_workers.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"
+#include "engine/program/program.h"
 #include "tests/engine/script/script_run_fixture.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
@@ -12,9 +13,7 @@ class SampleStackScriptTest : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
-    QdExecGlobalPropertiesInitialize();
-    QdPropertyExpressionInitialize();
-    QdObjectPropertiesInitialize();
+    QdEngineInstallLibraries();
   }
   static void TearDownTestSuite() {
     gPropertyMaker = nullptr;
