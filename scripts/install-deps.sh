@@ -8,6 +8,8 @@ packages=(
   libglib2.0-dev duktape-dev liblcms2-dev
   zip unzip binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
+  fonts-dejavu-core
   tcl8.6 python3
 )
 missing=()

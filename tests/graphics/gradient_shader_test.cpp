@@ -1,0 +1,152 @@
+// The generalized gradient shader: interpolation weights, tiling, the gradient functions, the
+// 2×2 filter, singular transforms and transforms too large for 32-bit arithmetic.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/gradient_shader.h"
+
+namespace {
+
+struct Ramp {
+  QdGGradientRampRef ramp = nullptr;
+  Ramp(std::vector<float> offsets, std::vector<QdGColor> colors) {
+    QdGGradientRampCreate(offsets.data(), colors.data(), uint32_t(offsets.size()), &ramp);
+  }
+  ~Ramp() { QdGGradientRampRelease(ramp); }
+};
+
+struct Context {
+  QdGGradientShaderContext context;
+  Context(const QdGGradientShaderSettings &settings, QdGAffineTransform device) {
+    context.create(settings, device);
+  }
+  ~Context() { context.destroy(); }
+  uint32_t colorAt(int64_t p) {
+    uint64_t segment = 0;
+    return QdGGradientColorAt(context.stops, context.stopCount, p, &segment);
+  }
+};
+
+const QdGAffineTransform kIdentity = {1, 0, 0, 1, 0, 0};
+
+TEST(GradientShader, WeightsComeFromThePrecomputedScale) {
+  Ramp ramp({0, 1}, {0xFF000000, 0xFF0000FF});
+  QdGGradientShaderSettings settings;
+  settings.ramp = ramp.ramp;
+  Context g(settings, kIdentity);
+  EXPECT_EQ(g.context.stops[0].scale, 65280u);
+  EXPECT_EQ(g.colorAt(32767) & 255, 127u);
+  EXPECT_EQ(g.colorAt(65534) & 255, 254u);
+  EXPECT_EQ(g.colorAt(65535), 0xFF0000FFu);
+  EXPECT_EQ(g.colorAt(70000), 0xFF0000FFu);
+}
+
+TEST(GradientShader, StopsSharingAPositionSplitThere) {
+  Ramp ramp({0.5f, 0.5f}, {0xFFFF0000, 0xFF00FF00});
+  QdGGradientShaderSettings settings;
+  settings.ramp = ramp.ramp;
+  Context g(settings, kIdentity);
+  EXPECT_EQ(g.context.stops[0].position, 32767);
+  EXPECT_EQ(g.colorAt(32767), 0xFFFF0000u);
+  EXPECT_EQ(g.colorAt(32768), 0xFF00FF00u);
+}
+
+TEST(GradientShader, TilingFoldsRepeatsAndWraps) {
+  struct Case {
+    int64_t p;
+    uint32_t repeats;
+    uint8_t flags;
+    int64_t expected;
+  } cases[] = {
+      // Mirror without wrap: plain, reflected, plain, then the last colour.
+      {10000, 3, kQdGGradientMirror, 30000},
+      {30000, 3, kQdGGradientMirror, 65535 - (90000 % 65536)},
+      {70000, 3, kQdGGradientMirror, 70000},
+      {70000, 2, kQdGGradientMirror, -70000},
+      // Repeats 0 behaves as 1.
+      {1234, 1, kQdGGradientMirror, 1234},
+      // Wrap without mirror.
+      {65536 + 100, 1, kQdGGradientWrap, 100},
+      {-1, 1, kQdGGradientWrap, 65535},
+      // Mirror and wrap reflect on both sides of 0 (about -1/2).
+      {-100, 1, kQdGGradientMirror | kQdGGradientWrap, 99},
+      {65536 + 100, 1, kQdGGradientMirror | kQdGGradientWrap, 65535 - 100},
+      // No mirror, no wrap: copies of the ramp inside [0, 1].
+      {20000, 4, 0, 80000 % 65536},
+      {-5, 4, 0, -5},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(QdGGradientTiledPosition(c.p, c.repeats, c.flags), c.expected)
+        << c.p << " " << c.repeats << " " << int(c.flags);
+  }
+}
+
+TEST(GradientShader, FunctionsGiveTheirPositions) {
+  EXPECT_EQ(QdGGradientRawPosition(kQdGGradientFunctionSweep, 0, 100, false), 16383);
+  EXPECT_EQ(QdGGradientRawPosition(kQdGGradientFunctionSweep, 100, 0, false), 0);
+  EXPECT_EQ(QdGGradientRawPosition(kQdGGradientFunctionRadial, 3, 4, false), 5);
+  EXPECT_EQ(QdGGradientRawPosition(kQdGGradientFunctionRadial, 65535, 1, false), 65536);
+  EXPECT_EQ(QdGGradientRawPosition(kQdGGradientFunctionDiamond, -7, 5, false), 7);
+  EXPECT_EQ(QdGGradientRawPosition(kQdGGradientFunctionXY, 65535, 100, false), 100);
+  EXPECT_EQ(QdGGradientRawPosition(kQdGGradientFunctionSqrtXY, 4, -9, false), 6);
+  int64_t spiral = QdGGradientRawPosition(kQdGGradientFunctionSpiral, 0, 1000, false);
+  EXPECT_GE(spiral, 0);
+  EXPECT_LT(spiral, 65535);
+}
+
+TEST(GradientShader, FilteringAveragesStraightColoursBeforePremultiplying) {
+  // A linear gradient whose colour changes in the middle of each pixel: a hard edge between
+  // opaque white and transparent black every half pixel, so each pixel sees two of each.
+  Ramp ramp({0.5f, 0.5f}, {0xFFFFFFFF, 0x00000000});
+  QdGGradientShaderSettings settings;
+  settings.ramp = ramp.ramp;
+  settings.filtered = true;
+  settings.wrap = true;
+  // One gradient length is one device pixel.
+  Context g(settings, {1, 0, 0, 1, 0, 0});
+  uint32_t span[4];
+  g.context.shadeSpan(0, 0, span, 4);
+  for (uint32_t pixel : span) {
+    EXPECT_EQ(pixel >> 24, 127u);
+    EXPECT_EQ(pixel & 255, 63u);
+  }
+}
+
+TEST(GradientShader, ASingularTransformPaintsOneColour) {
+  Ramp ramp({0, 1}, {0xFFFF0000, 0xFF0000FF});
+  for (QdGAffineTransform t : {QdGAffineTransform{0, 0, 0, 0, 0, 0},
+                               QdGAffineTransform{0.5f, 0, 0, 0.5f, 3, 3}}) {
+    QdGGradientShaderSettings settings;
+    settings.ramp = ramp.ramp;
+    settings.transform = t;
+    Context g(settings, kIdentity);
+    uint32_t span[16];
+    g.context.shadeSpan(-5, 7, span, 16);
+    for (uint32_t pixel : span) EXPECT_EQ(pixel, span[0]);
+  }
+}
+
+TEST(GradientShader, RowsInAnyOrderAndHugeTransformsAreSafe) {
+  Ramp ramp({0, 0.3f, 1}, {0xFFFF0000, 0x8000FF00, 0xFF0000FF});
+  for (int function = 0; function <= 6; function++) {
+    QdGGradientShaderSettings settings;
+    settings.ramp = ramp.ramp;
+    settings.function = function;
+    settings.transform = {40, 10, -5, 30, 20, 20};
+    settings.repeats = 3;
+    settings.mirror = function & 1;
+    Context g(settings, kIdentity);
+    uint32_t forward[3][8], backward[3][8];
+    for (int y = 0; y < 3; y++) g.context.shadeSpan(0, y, forward[y], 8);
+    for (int y = 2; y >= 0; y--) g.context.shadeSpan(0, y, backward[y], 8);
+    EXPECT_EQ(memcmp(forward, backward, sizeof forward), 0) << function;
+
+    settings.transform = {3e9f, -2e9f, 1e9f, 5e4f, 1e9f, -1e9f};
+    settings.filtered = true;
+    Context huge(settings, {1e6f, 0, 0, -1e6f, 1e8f, 1e8f});
+    huge.context.shadeSpan(-1000000, 1000000, forward[0], 8);
+  }
+}
+
+}  // namespace
