@@ -1,5 +1,15 @@
-// The graphics library: what the engine may use of it. So far the affine transform record and
-// pixel regions, which the object model's geometry layer wraps.
+// The graphics library: what the engine may use of it. Geometry and affine transforms, rasters
+// and images, paints, paths, pixel regions, the drawing context, and text.
 #pragma once
 
+#include "graphics/affine_transform.h"
+#include "graphics/cache_table.h"
+#include "graphics/context.h"
+#include "graphics/float_geometry.h"
+#include "graphics/image.h"
+#include "graphics/library.h"
+#include "graphics/paint.h"
+#include "graphics/path.h"
+#include "graphics/platform_text.h"
+#include "graphics/raster.h"
 #include "graphics/region.h"

@@ -1,88 +1,209 @@
-// Pixel regions kept as the union of the rectangles added to them. The rasterising back end of
-// the graphics library will keep them in its own form; this one answers as a headless engine
-// needs (set, union, transform, bounds) without drawing anything.
+// Regions over cairo_region_t. Rectangles are clamped to what Cairo's int rectangles hold.
+// Copies through a transform that rotates or skews are scan-converted here: each rectangle maps
+// to a convex quadrilateral, and the pixels whose centres it covers join the result.
 #include "graphics/region.h"
 
+#include <cairo.h>
 #include <math.h>
 
 #include <new>
 #include <vector>
 
 struct QdGRegion {
-  std::vector<QdGIntegerRectangle> rects;
+  cairo_region_t *region;
 };
 
 namespace {
 
-bool IsEmptyRect(const QdGIntegerRectangle &rect) {
-  return rect.width == 0 || rect.height == 0;
+cairo_rectangle_int_t ToCairo(const QdGIntegerRectangle &rect) {
+  int64_t right = int64_t(rect.x) + rect.width, bottom = int64_t(rect.y) + rect.height;
+  if (right > INT32_MAX) right = INT32_MAX;
+  if (bottom > INT32_MAX) bottom = INT32_MAX;
+  return {rect.x, rect.y, int(right - rect.x), int(bottom - rect.y)};
+}
+
+QdGIntegerRectangle FromCairo(const cairo_rectangle_int_t &rect) {
+  return {rect.x, rect.y, uint32_t(rect.width), uint32_t(rect.height)};
+}
+
+bool Succeeded(cairo_status_t status) {
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+// Pixel coordinates beyond these hold no surface's pixel; a rotated copy is scan-converted
+// only inside them, so that a huge transform cannot make a huge region.
+constexpr double kScanLimit = 65536;
+
+bool AddConvexQuad(cairo_region_t *result, const QdGPoint corners[4]) {
+  double top = corners[0].y, bottom = corners[0].y;
+  for (int i = 1; i < 4; i++) top = fmin(top, corners[i].y), bottom = fmax(bottom, corners[i].y);
+  if (!isfinite(top) || !isfinite(bottom)) return true;
+  int64_t first = int64_t(ceil(fmax(top, -kScanLimit) - 0.5));
+  int64_t last = int64_t(ceil(fmin(bottom, kScanLimit) - 0.5));
+  std::vector<cairo_rectangle_int_t> rows;
+  for (int64_t y = first; y < last; y++) {
+    double centre = double(y) + 0.5, left = INFINITY, right = -INFINITY;
+    for (int i = 0; i < 4; i++) {
+      QdGPoint p = corners[i], q = corners[(i + 1) % 4];
+      if ((p.y <= centre && q.y > centre) || (q.y <= centre && p.y > centre)) {
+        double x = p.x + (centre - p.y) * (double(q.x) - p.x) / (double(q.y) - p.y);
+        left = fmin(left, x), right = fmax(right, x);
+      }
+    }
+    if (!(left < right)) continue;
+    int64_t x0 = int64_t(ceil(fmax(left, -kScanLimit) - 0.5));
+    int64_t x1 = int64_t(ceil(fmin(right, kScanLimit) - 0.5));
+    if (x1 > x0) rows.push_back({int(x0), int(y), int(x1 - x0), 1});
+  }
+  if (rows.empty()) return true;
+  cairo_region_t *quad = cairo_region_create_rectangles(rows.data(), int(rows.size()));
+  bool added = Succeeded(cairo_region_union(result, quad));
+  cairo_region_destroy(quad);
+  return added;
 }
 
 }  // namespace
 
 bool QdGRegionCreate(QdGRegionRef *r_region) {
-  *r_region = new (std::nothrow) QdGRegion;
-  return *r_region != nullptr;
-}
-
-void QdGRegionDestroy(QdGRegionRef region) {
-  delete region;
-}
-
-void QdGRegionSetEmpty(QdGRegionRef region) {
-  region->rects.clear();
-}
-
-bool QdGRegionSetRect(QdGRegionRef region, const QdGIntegerRectangle &rect) {
-  region->rects.clear();
-  return QdGRegionAddRect(region, rect);
-}
-
-bool QdGRegionAddRect(QdGRegionRef region, const QdGIntegerRectangle &rect) {
-  if (!IsEmptyRect(rect)) region->rects.push_back(rect);
+  QdGRegion *region = new (std::nothrow) QdGRegion;
+  if (region == nullptr) return false;
+  region->region = cairo_region_create();
+  if (!Succeeded(cairo_region_status(region->region))) {
+    cairo_region_destroy(region->region);
+    delete region;
+    return false;
+  }
+  *r_region = region;
   return true;
 }
 
-bool QdGRegionCopyWithTransform(QdGRegionRef region, const QdGAffineTransform &t,
-                                QdGRegionRef *r_region) {
+void QdGRegionDestroy(QdGRegionRef region) {
+  if (region == nullptr) return;
+  cairo_region_destroy(region->region);
+  delete region;
+}
+
+bool QdGRegionIsEmpty(QdGRegionRef region) {
+  return region == nullptr || cairo_region_is_empty(region->region);
+}
+
+QdGIntegerRectangle QdGRegionGetBounds(QdGRegionRef region) {
+  if (QdGRegionIsEmpty(region)) return {0, 0, 0, 0};
+  cairo_rectangle_int_t extents;
+  cairo_region_get_extents(region->region, &extents);
+  return FromCairo(extents);
+}
+
+bool QdGRegionContainsPoint(QdGRegionRef region, int32_t x, int32_t y) {
+  return region != nullptr && cairo_region_contains_point(region->region, x, y);
+}
+
+bool QdGRegionSetEmpty(QdGRegionRef region) {
+  if (region == nullptr) return false;
+  cairo_rectangle_int_t nothing = {0, 0, 0, 0};
+  return Succeeded(cairo_region_intersect_rectangle(region->region, &nothing));
+}
+
+bool QdGRegionSetRect(QdGRegionRef region, const QdGIntegerRectangle &rect) {
+  return QdGRegionSetEmpty(region) && QdGRegionAddRect(region, rect);
+}
+
+bool QdGRegionSetRegion(QdGRegionRef region, QdGRegionRef other) {
+  if (region == nullptr || other == nullptr) return false;
+  if (region == other) return true;
+  return QdGRegionSetEmpty(region) && QdGRegionAddRegion(region, other);
+}
+
+bool QdGRegionAddRect(QdGRegionRef region, const QdGIntegerRectangle &rect) {
+  if (region == nullptr) return false;
+  if (rect.width == 0 || rect.height == 0) return true;
+  cairo_rectangle_int_t r = ToCairo(rect);
+  return Succeeded(cairo_region_union_rectangle(region->region, &r));
+}
+
+bool QdGRegionAddRegion(QdGRegionRef region, QdGRegionRef other) {
+  if (region == nullptr || other == nullptr) return false;
+  return Succeeded(cairo_region_union(region->region, other->region));
+}
+
+bool QdGRegionIntersectRect(QdGRegionRef region, const QdGIntegerRectangle &rect) {
+  if (region == nullptr) return false;
+  cairo_rectangle_int_t r = ToCairo(rect);
+  return Succeeded(cairo_region_intersect_rectangle(region->region, &r));
+}
+
+bool QdGRegionIntersectRegion(QdGRegionRef region, QdGRegionRef other) {
+  if (region == nullptr || other == nullptr) return false;
+  return Succeeded(cairo_region_intersect(region->region, other->region));
+}
+
+bool QdGRegionTranslate(QdGRegionRef region, int32_t dx, int32_t dy) {
+  if (region == nullptr) return false;
+  cairo_region_translate(region->region, dx, dy);
+  return true;
+}
+
+bool QdGRegionIterate(QdGRegionRef region, QdGRegionIterateCallback callback, void *context) {
+  if (region == nullptr) return false;
+  int count = cairo_region_num_rectangles(region->region);
+  for (int i = 0; i < count; i++) {
+    cairo_rectangle_int_t rect;
+    cairo_region_get_rectangle(region->region, i, &rect);
+    if (!callback(context, FromCairo(rect))) return false;
+  }
+  return true;
+}
+
+bool QdGRegionCopy(QdGRegionRef region, QdGRegionRef *r_region) {
+  if (region == nullptr) return false;
   QdGRegionRef copy;
   if (!QdGRegionCreate(&copy)) return false;
-  for (const QdGIntegerRectangle &rect : region->rects) {
-    // The integer bounds of the transformed corners.
-    double xs[4] = {double(rect.x), double(rect.x) + rect.width, double(rect.x),
-                    double(rect.x) + rect.width};
-    double ys[4] = {double(rect.y), double(rect.y), double(rect.y) + rect.height,
-                    double(rect.y) + rect.height};
-    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (int i = 0; i < 4; i++) {
-      double x = t.a * xs[i] + t.c * ys[i] + t.tx;
-      double y = t.b * xs[i] + t.d * ys[i] + t.ty;
-      left = fmin(left, x), right = fmax(right, x);
-      top = fmin(top, y), bottom = fmax(bottom, y);
-    }
-    QdGIntegerRectangle mapped;
-    mapped.x = int32_t(floor(left));
-    mapped.y = int32_t(floor(top));
-    mapped.width = uint32_t(ceil(right) - mapped.x);
-    mapped.height = uint32_t(ceil(bottom) - mapped.y);
-    QdGRegionAddRect(copy, mapped);
+  if (!QdGRegionAddRegion(copy, region)) {
+    QdGRegionDestroy(copy);
+    return false;
   }
   *r_region = copy;
   return true;
 }
 
-bool QdGRegionIsEmpty(QdGRegionRef region) {
-  return region->rects.empty();
+namespace {
+
+struct TransformedCopy {
+  QdGRegionRef result;
+  QdGAffineTransform transform;
+};
+
+bool AddScaledRect(void *context, const QdGIntegerRectangle &rect) {
+  auto *copy = static_cast<TransformedCopy *>(context);
+  return QdGRegionAddRect(copy->result,
+                          QdGIntegerRectangleApplyAffineTransform(rect, copy->transform));
 }
 
-QdGIntegerRectangle QdGRegionGetBounds(QdGRegionRef region) {
-  if (region->rects.empty()) return {0, 0, 0, 0};
-  int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
-  for (const QdGIntegerRectangle &rect : region->rects) {
-    left = rect.x < left ? rect.x : left;
-    top = rect.y < top ? rect.y : top;
-    right = int64_t(rect.x) + rect.width > right ? int64_t(rect.x) + rect.width : right;
-    bottom = int64_t(rect.y) + rect.height > bottom ? int64_t(rect.y) + rect.height : bottom;
+bool AddRotatedRect(void *context, const QdGIntegerRectangle &rect) {
+  auto *copy = static_cast<TransformedCopy *>(context);
+  float x = float(rect.x), y = float(rect.y);
+  float right = float(int64_t(rect.x) + rect.width), bottom = float(int64_t(rect.y) + rect.height);
+  const QdGAffineTransform &t = copy->transform;
+  // Corners in order around the rectangle, so the quadrilateral's edges are its sides.
+  QdGPoint corners[4] = {QdGPointApplyAffineTransform({x, y}, t),
+                         QdGPointApplyAffineTransform({right, y}, t),
+                         QdGPointApplyAffineTransform({right, bottom}, t),
+                         QdGPointApplyAffineTransform({x, bottom}, t)};
+  return AddConvexQuad(copy->result->region, corners);
+}
+
+}  // namespace
+
+bool QdGRegionCopyWithTransform(QdGRegionRef region, const QdGAffineTransform &transform,
+                                QdGRegionRef *r_region) {
+  if (region == nullptr) return false;
+  TransformedCopy copy = {nullptr, transform};
+  if (!QdGRegionCreate(&copy.result)) return false;
+  bool axis_aligned = transform.b == 0 && transform.c == 0;
+  if (!QdGRegionIterate(region, axis_aligned ? AddScaledRect : AddRotatedRect, &copy)) {
+    QdGRegionDestroy(copy.result);
+    return false;
   }
-  return {int32_t(left), int32_t(top), uint32_t(right - left), uint32_t(bottom - top)};
+  *r_region = copy.result;
+  return true;
 }

@@ -1,0 +1,239 @@
+// The context's current path: created by the first building call, consumed by fill, stroke and
+// clip, and kept across save and restore. Fill and stroke hand their shape to the drawing road
+// of context_draw.cpp.
+#include <math.h>
+#include <stdlib.h>
+
+#include "graphics/context_record.h"
+
+namespace {
+
+template <typename Operation>
+void Build(QdGContextRef ctx, Operation operation) {
+  if (!QdGContextIsUsable(ctx)) return;
+  if (ctx->path == nullptr && !QdGPathCreateMutable(&ctx->path)) {
+    ctx->path = nullptr;
+    ctx->isValid = false;
+    return;
+  }
+  operation(ctx->path);
+  ctx->isValid = QdGPathIsValid(ctx->path);
+}
+
+}  // namespace
+
+void QdGContextBeginPath(QdGContextRef ctx) {
+  if (!QdGContextIsUsable(ctx)) return;
+  if (ctx->path != nullptr) {
+    ctx->isValid = false;
+    return;
+  }
+  Build(ctx, [](QdGPathRef) {});
+}
+
+void QdGContextAddRectangle(QdGContextRef ctx, QdGRectangle rect) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddRectangle(path, rect); });
+}
+
+void QdGContextAddRoundedRectangle(QdGContextRef ctx, QdGRectangle rect, QdGSize radii) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddRoundedRectangle(path, rect, radii); });
+}
+
+void QdGContextAddEllipse(QdGContextRef ctx, QdGPoint centre, QdGSize radii, float rotation) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddEllipse(path, centre, radii, rotation); });
+}
+
+void QdGContextAddArc(QdGContextRef ctx, QdGPoint centre, QdGSize radii, float rotation,
+                      float start, float end) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddArc(path, centre, radii, rotation, start, end); });
+}
+
+void QdGContextAddSector(QdGContextRef ctx, QdGPoint centre, QdGSize radii, float rotation,
+                         float start, float end) {
+  Build(ctx,
+        [&](QdGPathRef path) { QdGPathAddSector(path, centre, radii, rotation, start, end); });
+}
+
+void QdGContextAddSegment(QdGContextRef ctx, QdGPoint centre, QdGSize radii, float rotation,
+                          float start, float end) {
+  Build(ctx,
+        [&](QdGPathRef path) { QdGPathAddSegment(path, centre, radii, rotation, start, end); });
+}
+
+void QdGContextAddLine(QdGContextRef ctx, QdGPoint start, QdGPoint end) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddLine(path, start, end); });
+}
+
+void QdGContextAddPolygon(QdGContextRef ctx, const QdGPoint *points, uint32_t count) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddPolygon(path, points, count); });
+}
+
+void QdGContextAddPolyline(QdGContextRef ctx, const QdGPoint *points, uint32_t count) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddPolyline(path, points, count); });
+}
+
+void QdGContextAddDot(QdGContextRef ctx, QdGPoint point) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddRectangle(path, {point, {0.25f, 0.25f}}); });
+}
+
+void QdGContextAddPath(QdGContextRef ctx, QdGPathRef other) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathAddPath(path, other); });
+}
+
+void QdGContextMoveTo(QdGContextRef ctx, QdGPoint point) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathMoveTo(path, point); });
+}
+
+void QdGContextLineTo(QdGContextRef ctx, QdGPoint point) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathLineTo(path, point); });
+}
+
+void QdGContextQuadraticTo(QdGContextRef ctx, QdGPoint control, QdGPoint end) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathQuadraticTo(path, control, end); });
+}
+
+void QdGContextCubicTo(QdGContextRef ctx, QdGPoint control1, QdGPoint control2, QdGPoint end) {
+  Build(ctx, [&](QdGPathRef path) { QdGPathCubicTo(path, control1, control2, end); });
+}
+
+void QdGContextArcTo(QdGContextRef ctx, QdGSize radii, float rotation, bool large_arc,
+                     bool sweep, QdGPoint end) {
+  Build(ctx,
+        [&](QdGPathRef path) { QdGPathArcTo(path, radii, rotation, large_arc, sweep, end); });
+}
+
+void QdGContextCloseSubpath(QdGContextRef ctx) {
+  Build(ctx, [](QdGPathRef path) { QdGPathCloseSubpath(path); });
+}
+
+namespace {
+
+cairo_fill_rule_t FillRule(uint32_t rule) {
+  return rule == kQdGFillRuleNonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+}
+
+struct PathFill : QdGCoverage {
+  QdGPathRef path;
+  QdGAffineTransform device;
+  uint32_t rule;
+  PathFill(QdGPathRef p, QdGAffineTransform d, uint32_t r) : path(p), device(d), rule(r) {}
+  bool isArea() const override { return true; }
+  void addPath(cairo_t *cairo) const override {
+    cairo_set_fill_rule(cairo, FillRule(rule));
+    QdGFeedPath(cairo, path, device);
+  }
+  void draw(cairo_t *cairo) const override {
+    addPath(cairo);
+    cairo_fill(cairo);
+  }
+};
+
+// Pen widths beyond this many user units are drawn at this width.
+constexpr double kWidestPen = 1 << 20;
+
+struct PathStroke : QdGCoverage {
+  QdGPathRef path;
+  QdGAffineTransform device;
+  const QdGContextState *state;
+  double *intervals = nullptr;
+  uint32_t intervalCount = 0;
+  PathStroke(QdGPathRef p, QdGAffineTransform d, const QdGContextState *s)
+      : path(p), device(d), state(s) {}
+  ~PathStroke() { free(intervals); }
+
+  void setPen(cairo_t *cairo, double width) const {
+    cairo_set_line_width(cairo, width);
+    static const cairo_line_join_t kJoins[3] = {CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND,
+                                                CAIRO_LINE_JOIN_MITER};
+    static const cairo_line_cap_t kCaps[3] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
+                                              CAIRO_LINE_CAP_SQUARE};
+    cairo_set_line_join(cairo, state->joinStyle < 3 ? kJoins[state->joinStyle] : kJoins[0]);
+    cairo_set_line_cap(cairo, state->capStyle < 3 ? kCaps[state->capStyle] : kCaps[0]);
+    float miter = state->miterLimit;
+    cairo_set_miter_limit(cairo, isfinite(miter) && miter >= 0 ? miter : 0);
+    cairo_set_dash(cairo, intervals, int(intervalCount),
+                   intervalCount > 0 ? state->dashes->phase : 0);
+  }
+
+  void draw(cairo_t *cairo) const override {
+    float width = state->strokeWidth;
+    // Width 0 (or less) is the hairline: one device pixel wide whatever the transform.
+    if (!(width > 0)) {
+      if (!QdGFeedPath(cairo, path, device)) return;
+      setPen(cairo, 1);
+      cairo_stroke(cairo);
+      return;
+    }
+    if (!QdGTransformIsInvertible(device) || !QdGFeedPath(cairo, path, device)) {
+      cairo_new_path(cairo);
+      return;
+    }
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, device.a, device.b, device.c, device.d, device.tx, device.ty);
+    cairo_set_matrix(cairo, &m);
+    setPen(cairo, width < kWidestPen ? width : kWidestPen);
+    cairo_stroke(cairo);
+    cairo_identity_matrix(cairo);
+  }
+};
+
+// Fill or stroke of the current path; the path is released when the step succeeds.
+bool PaintPath(QdGContextRef ctx, QdGPaintRole role) {
+  QdGAffineTransform device = QdGContextStateDeviceTransform(ctx->state);
+  if (role == QdGPaintRole::kFill) {
+    PathFill fill(ctx->path, device, ctx->state->fillRule);
+    return QdGContextDrawCoverage(ctx, role, fill);
+  }
+  PathStroke stroke(ctx->path, device, ctx->state);
+  if (ctx->state->strokePaint == nullptr) return true;
+  if (ctx->state->dashes != nullptr &&
+      !QdGDashesGetIntervals(ctx->state->dashes, &stroke.intervals, &stroke.intervalCount))
+    return false;
+  return QdGContextDrawCoverage(ctx, role, stroke);
+}
+
+void ConsumePath(QdGContextRef ctx) {
+  QdGPathRelease(ctx->path);
+  ctx->path = nullptr;
+}
+
+}  // namespace
+
+void QdGContextFill(QdGContextRef ctx) {
+  if (!QdGContextIsUsable(ctx) || ctx->path == nullptr) return;
+  ctx->isValid = PaintPath(ctx, QdGPaintRole::kFill) && ctx->isValid;
+  if (ctx->isValid) ConsumePath(ctx);
+}
+
+void QdGContextStroke(QdGContextRef ctx) {
+  if (!QdGContextIsUsable(ctx) || ctx->path == nullptr) return;
+  ctx->isValid = PaintPath(ctx, QdGPaintRole::kStroke) && ctx->isValid;
+  if (ctx->isValid) ConsumePath(ctx);
+}
+
+void QdGContextFillAndStroke(QdGContextRef ctx) {
+  if (!QdGContextIsUsable(ctx) || ctx->path == nullptr) return;
+  bool done = PaintPath(ctx, QdGPaintRole::kFill) && ctx->isValid;
+  if (done) done = PaintPath(ctx, QdGPaintRole::kStroke) && ctx->isValid;
+  ctx->isValid = done;
+  if (done) ConsumePath(ctx);
+}
+
+void QdGContextClip(QdGContextRef ctx) {
+  if (!QdGContextIsUsable(ctx) || ctx->path == nullptr) return;
+  cairo_t *cairo = ctx->layer->cairo;
+  cairo_new_path(cairo);
+  cairo_set_antialias(cairo, ctx->state->antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cairo, FillRule(ctx->state->fillRule));
+  QdGFeedPath(cairo, ctx->path, QdGContextStateDeviceTransform(ctx->state));
+  cairo_clip(cairo);
+  QdGContextCheckCairo(ctx);
+  ConsumePath(ctx);
+}
+
+void QdGContextCopyPath(QdGContextRef ctx, QdGPathRef *r_path) {
+  *r_path = nullptr;
+  if (!QdGContextIsUsable(ctx)) return;
+  QdGPathCopy(ctx->path, r_path);
+  ctx->isValid = QdGPathIsValid(*r_path);
+}

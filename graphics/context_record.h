@@ -1,0 +1,86 @@
+// Private to the graphics library: the context's records and the helpers its files share.
+// The state stack is the library's own, because Cairo's save and restore keep only the matrix
+// and the clip. Cairo's matrix stays the identity between calls: paths reach Cairo in device
+// pixels, and a draw sets the device transform only for what Cairo measures in user space (the
+// stroke pen, dashes, glyphs and the source pattern).
+#pragma once
+
+#include <cairo.h>
+
+#include "graphics/context.h"
+#include "graphics/paint_source.h"
+#include "graphics/path_storage.h"
+
+struct QdGContextState {
+  QdGAffineTransform base = {1, 0, 0, 1, 0, 0};
+  QdGAffineTransform user = {1, 0, 0, 1, 0, 0};
+  float opacity = 1;
+  uint32_t blendMode = kQdGBlendModeSourceOver;
+  float flatness = 0;
+  bool antialias = false;
+  QdGPaintRef fillPaint = nullptr;
+  float fillOpacity = 1;
+  uint32_t fillRule = kQdGFillRuleNonZero;
+  uint32_t fillPaintStyle = kQdGPaintStyleOpaque;
+  QdGPaintRef strokePaint = nullptr;
+  float strokeOpacity = 1;
+  float strokeWidth = 0;
+  uint32_t joinStyle = kQdGJoinStyleBevel;
+  uint32_t capStyle = kQdGCapStyleButt;
+  float miterLimit = 0;
+  QdGDashes *dashes = nullptr;
+  uint32_t strokePaintStyle = kQdGPaintStyleOpaque;
+  bool isLayerBoundary = false;
+  QdGContextState *previous = nullptr;
+};
+
+struct QdGContextLayer {
+  cairo_surface_t *surface = nullptr;
+  cairo_t *cairo = nullptr;
+  // Saves of this layer's Cairo state not yet restored; a restore with none is not passed on.
+  uint32_t saveCount = 0;
+  int32_t nesting = 0;
+  int32_t x = 0, y = 0;
+  uint8_t flags = 0;
+  QdGContextLayer *below = nullptr;
+};
+
+struct QdGContext {
+  QdGContextState *state = nullptr;
+  QdGContextLayer *layer = nullptr;
+  QdGPathRef path = nullptr;
+  bool isValid = true;
+  // Set once a caller could write the pixels: every draw then marks them dirty first.
+  bool pixelsShared = false;
+  uint32_t referenceCount = 1;
+};
+
+bool QdGContextIsUsable(QdGContextRef ctx);
+QdGAffineTransform QdGContextStateDeviceTransform(const QdGContextState *state);
+// Whether a transform can be handed to Cairo: finite and invertible.
+bool QdGTransformIsInvertible(QdGAffineTransform t);
+// The layer's Cairo status, mirrored into the context's validity.
+void QdGContextCheckCairo(QdGContextRef ctx);
+// Cairo's status of the top layer, for tests and the fuzz target.
+cairo_status_t QdGContextGetCairoStatus(QdGContextRef ctx);
+
+// Appends the path to the current Cairo path in device pixels, clamped to the range Cairo's
+// fixed point holds. False (nothing appended) when a mapped point is not finite.
+bool QdGFeedPath(cairo_t *cairo, QdGPathRef path, QdGAffineTransform device);
+
+// How a fill, stroke or glyph run puts its coverage down, and the draw that honours the
+// blend mode, opacity and stipple where Cairo alone would not.
+struct QdGCoverage {
+  // Whether the shape is an area that can be clipped to; addPath then appends it to Cairo's
+  // path and sets its fill rule.
+  virtual bool isArea() const { return false; }
+  virtual void addPath(cairo_t *cairo) const {}
+  // Draws the shape with the source already set. Cairo's matrix is the identity on entry and
+  // on exit.
+  virtual void draw(cairo_t *cairo) const = 0;
+};
+
+enum class QdGPaintRole { kFill, kStroke };
+// Draws the coverage with the state's fill or stroke attributes. False when the paint cannot
+// be applied. A missing paint draws nothing and succeeds.
+bool QdGContextDrawCoverage(QdGContextRef ctx, QdGPaintRole role, const QdGCoverage &coverage);

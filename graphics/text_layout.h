@@ -1,0 +1,25 @@
+// Private to the graphics library: Pango layouts of single-line runs and their glyphs, shared
+// by measuring and drawing.
+#pragma once
+
+#include <pango/pangocairo.h>
+
+#include <vector>
+
+#include "graphics/platform_text.h"
+
+struct QdGPlacedGlyph {
+  cairo_scaled_font_t *font;  // borrowed from the layout
+  unsigned long index;
+  double x, y;                // relative to the baseline origin
+  int cluster;                // byte offset of the glyph's text in the UTF-8 run
+};
+
+// A layout of the text in the font (the private collection first), or null. The caller
+// releases it with g_object_unref.
+PangoLayout *QdGTextLayoutCreate(const char16_t *text, uint32_t length, const QdGFont &font,
+                                 bool right_to_left);
+// The glyphs of a layout in visual order, positioned from the baseline origin.
+void QdGTextLayoutGetGlyphs(PangoLayout *layout, std::vector<QdGPlacedGlyph> *r_glyphs);
+// Forgets the measured widths (fonts changed).
+void QdGTextWidthCacheFlush();

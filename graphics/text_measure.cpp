@@ -1,0 +1,174 @@
+// Measuring and drawing runs of text: widths through the width cache keyed by the text, the
+// font's identity and the transform's linear part; ink bounds; and glyph runs drawn with the
+// context's fill attributes through cairo_show_glyphs.
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "graphics/context_record.h"
+#include "graphics/library_state.h"
+#include "graphics/text_layout.h"
+
+namespace {
+
+constexpr uint32_t kTextCacheSlots = 65535;
+constexpr uint32_t kTextCacheEntries = 32767;
+constexpr uint32_t kTextCacheBudget = 0xffff00;
+constexpr uint32_t kLongestCachedText = 65535;
+
+void Put(uint8_t **cursor, const void *bytes, size_t count) {
+  memcpy(*cursor, bytes, count);
+  *cursor += count;
+}
+
+// The key: the text; its byte length; the family, weight, slant and pixel size of the face;
+// the size word with the two flags; the transform's a, b, c and d. Translation is left out.
+uint8_t *CreateKey(const char16_t *text, uint32_t length, const QdGFont &font,
+                   const QdGAffineTransform &t, uint32_t *r_length) {
+  const QdGFontDescriptor &d = *font.fid;
+  size_t family_length = d.family != nullptr ? strnlen(d.family, 1024) : 0;
+  size_t total = size_t(length) + 4 + 2 + family_length + 2 + 1 + 4 + 2 + 16;
+  uint8_t *key = static_cast<uint8_t *>(malloc(total));
+  if (key == nullptr) return nullptr;
+  uint8_t *cursor = key;
+  Put(&cursor, text, length);
+  Put(&cursor, &length, 4);
+  uint16_t family_count = uint16_t(family_length);
+  Put(&cursor, &family_count, 2);
+  Put(&cursor, d.family, family_length);
+  Put(&cursor, &d.weight, 2);
+  uint8_t slant = uint8_t((d.italic ? 1 : 0) | (d.oblique ? 2 : 0));
+  Put(&cursor, &slant, 1);
+  Put(&cursor, &d.pixelSize, 4);
+  uint16_t size_word = uint16_t((font.size & 0x3fff) | (font.fixedAdvance != 0 ? 0x4000 : 0) |
+                                (font.printerFont ? 0x8000 : 0));
+  Put(&cursor, &size_word, 2);
+  const float linear[4] = {t.a, t.b, t.c, t.d};
+  Put(&cursor, linear, 16);
+  *r_length = uint32_t(total);
+  return key;
+}
+
+}  // namespace
+
+void QdGTextWidthCacheFlush() {
+  QdGCacheTableDestroy(gTextWidthCache);
+  gTextWidthCache = nullptr;
+  if (!QdGCacheTableCreate(kTextCacheSlots, kTextCacheEntries, kTextCacheBudget,
+                           &gTextWidthCache))
+    gTextWidthCache = nullptr;
+}
+
+float QdGContextMeasurePlatformTextUncached(QdGContextRef, const char16_t *text, uint32_t length,
+                                            const QdGFont &font, QdGAffineTransform) {
+  if (text == nullptr || length < 2) return 0;
+  PangoLayout *layout = QdGTextLayoutCreate(text, length, font, false);
+  if (layout == nullptr) return 0;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  g_object_unref(layout);
+  return float(logical.width) / PANGO_SCALE;
+}
+
+float QdGContextMeasurePlatformText(QdGContextRef ctx, const char16_t *text, uint32_t length,
+                                    const QdGFont &font, QdGAffineTransform transform) {
+  if (text == nullptr || length == 0 || font.fid == nullptr) return 0;
+  if (length > kLongestCachedText || gTextWidthCache == nullptr)
+    return QdGContextMeasurePlatformTextUncached(ctx, text, length, font, transform);
+  uint32_t key_length;
+  uint8_t *key = CreateKey(text, length, font, transform, &key_length);
+  if (key == nullptr) return QdGContextMeasurePlatformTextUncached(ctx, text, length, font, transform);
+  const void *stored = QdGCacheTableGet(gTextWidthCache, key, key_length);
+  if (stored != nullptr) {
+    free(key);
+    float width;
+    memcpy(&width, stored, 4);
+    return width;
+  }
+  float width = QdGContextMeasurePlatformTextUncached(ctx, text, length, font, transform);
+  QdGCacheTableSet(gTextWidthCache, key, key_length, &width, 4);
+  return width;
+}
+
+bool QdGContextMeasurePlatformTextImageBounds(QdGContextRef, const char16_t *text,
+                                              uint32_t length, const QdGFont &font,
+                                              QdGAffineTransform, QdGRectangle *r_bounds) {
+  if (text == nullptr) return false;
+  PangoLayout *layout = QdGTextLayoutCreate(text, length, font, false);
+  if (layout == nullptr) return false;
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  int baseline = pango_layout_get_baseline(layout);
+  g_object_unref(layout);
+  *r_bounds = {{float(logical.x) / PANGO_SCALE, -float(baseline) / PANGO_SCALE},
+               {float(logical.width) / PANGO_SCALE, float(logical.height) / PANGO_SCALE}};
+  return true;
+}
+
+void QdGTextLayoutGetGlyphs(PangoLayout *layout, std::vector<QdGPlacedGlyph> *r_glyphs) {
+  int baseline = pango_layout_get_baseline(layout);
+  PangoLayoutIter *iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun *run = pango_layout_iter_get_run_readonly(iter);
+    if (run == nullptr) continue;
+    PangoRectangle logical;
+    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    double run_y = double(pango_layout_iter_get_baseline(iter) - baseline) / PANGO_SCALE;
+    cairo_scaled_font_t *font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+    PangoGlyphString *glyphs = run->glyphs;
+    int x = logical.x;
+    for (int i = 0; i < glyphs->num_glyphs; i++) {
+      const PangoGlyphInfo &info = glyphs->glyphs[i];
+      bool drawn = info.glyph != PANGO_GLYPH_EMPTY && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+      if (drawn && font != nullptr) {
+        r_glyphs->push_back({font, info.glyph,
+                             double(x + info.geometry.x_offset) / PANGO_SCALE,
+                             run_y + double(info.geometry.y_offset) / PANGO_SCALE,
+                             run->item->offset + glyphs->log_clusters[i]});
+      }
+      x += info.geometry.width;
+    }
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+}
+
+namespace {
+
+struct GlyphCoverage : QdGCoverage {
+  const std::vector<QdGPlacedGlyph> &glyphs;
+  QdGPoint origin;
+  QdGAffineTransform device;
+  GlyphCoverage(const std::vector<QdGPlacedGlyph> &g, QdGPoint o, QdGAffineTransform d)
+      : glyphs(g), origin(o), device(d) {}
+
+  void draw(cairo_t *cairo) const override {
+    if (!QdGTransformIsInvertible(device) || !isfinite(origin.x) || !isfinite(origin.y)) return;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, device.a, device.b, device.c, device.d, device.tx, device.ty);
+    cairo_set_matrix(cairo, &m);
+    std::vector<cairo_glyph_t> run;
+    for (size_t i = 0; i < glyphs.size();) {
+      cairo_scaled_font_t *font = glyphs[i].font;
+      run.clear();
+      for (; i < glyphs.size() && glyphs[i].font == font; i++)
+        run.push_back({glyphs[i].index, origin.x + glyphs[i].x, origin.y + glyphs[i].y});
+      cairo_set_scaled_font(cairo, font);
+      cairo_show_glyphs(cairo, run.data(), int(run.size()));
+    }
+    cairo_identity_matrix(cairo);
+  }
+};
+
+}  // namespace
+
+void QdGContextDrawPlatformText(QdGContextRef ctx, const char16_t *text, uint32_t length,
+                                QdGPoint origin, const QdGFont &font, bool right_to_left) {
+  if (!QdGContextIsUsable(ctx) || text == nullptr || length < 2) return;
+  PangoLayout *layout = QdGTextLayoutCreate(text, length, font, right_to_left);
+  if (layout == nullptr) return;
+  std::vector<QdGPlacedGlyph> glyphs;
+  QdGTextLayoutGetGlyphs(layout, &glyphs);
+  GlyphCoverage coverage(glyphs, origin, QdGContextStateDeviceTransform(ctx->state));
+  if (!QdGContextDrawCoverage(ctx, QdGPaintRole::kFill, coverage)) ctx->isValid = false;
+  g_object_unref(layout);
+}

@@ -1,0 +1,326 @@
+// The drawing context: defaults, the state stack, validity, clips, fills and strokes with
+// gradients, dashes, hairlines, stipple and the blend modes Cairo would otherwise unbound.
+#include <math.h>
+
+#include "graphics/context_record.h"
+#include "graphics_fixture.h"
+
+namespace {
+
+using qd_graphics_test::Context;
+
+void FillRect(QdGContextRef ctx, QdGRectangle rect) {
+  QdGContextBeginPath(ctx);
+  QdGContextAddRectangle(ctx, rect);
+  QdGContextFill(ctx);
+}
+
+TEST(Context, StartsWithOpaqueBlackAndTheIdentity) {
+  Context c(4, 4);
+  QdGContextRef ctx = c.ctx;
+  EXPECT_TRUE(QdGContextIsValid(ctx));
+  EXPECT_FALSE(QdGContextIsOpaque(ctx));
+  EXPECT_TRUE(QdGAffineTransformIsIdentity(QdGContextGetDeviceTransform(ctx)));
+  EXPECT_EQ(c.pixel(1, 1), 0u);
+  FillRect(ctx, {{0, 0}, {2, 2}});
+  EXPECT_EQ(c.pixel(1, 1), 0xFF000000u);
+  EXPECT_EQ(c.pixel(3, 3), 0u);
+  // No stroke paint by default: a stroke draws nothing and succeeds.
+  QdGContextBeginPath(ctx);
+  QdGContextAddLine(ctx, {0, 3.5f}, {4, 3.5f});
+  QdGContextStroke(ctx);
+  EXPECT_TRUE(QdGContextIsValid(ctx));
+  EXPECT_EQ(c.pixel(2, 3), 0u);
+}
+
+TEST(Context, UnbalancedRestoreAndDoubleBeginPathInvalidate) {
+  Context a(4, 4), b(4, 4);
+  QdGContextSave(a.ctx);
+  QdGContextRestore(a.ctx);
+  EXPECT_TRUE(QdGContextIsValid(a.ctx));
+  QdGContextRestore(a.ctx);
+  EXPECT_FALSE(QdGContextIsValid(a.ctx));
+  FillRect(a.ctx, {{0, 0}, {4, 4}});
+  EXPECT_EQ(a.pixel(0, 0), 0u);
+
+  QdGContextBeginPath(b.ctx);
+  QdGContextBeginPath(b.ctx);
+  EXPECT_FALSE(QdGContextIsValid(b.ctx));
+  EXPECT_EQ(QdGContextGetCairoStatus(b.ctx), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(Context, SaveRestoreReturnsTheTransformAndComposes) {
+  Context c(8, 8);
+  QdGContextTranslateCTM(c.ctx, 2, 0);
+  QdGContextSave(c.ctx);
+  QdGContextSetTransform(c.ctx, QdGAffineTransformMakeScale(2, 2));
+  QdGAffineTransform inside = QdGContextGetDeviceTransform(c.ctx);
+  EXPECT_EQ(inside.a, 2);
+  EXPECT_EQ(inside.tx, 2);
+  QdGContextRestore(c.ctx);
+  QdGAffineTransform after = QdGContextGetDeviceTransform(c.ctx);
+  EXPECT_EQ(after.a, 1);
+  EXPECT_EQ(after.tx, 2);
+  QdGContextResetCTM(c.ctx);
+  QdGContextRotateCTM(c.ctx, 90);
+  QdGContextTranslateCTM(c.ctx, 10, 0);
+  QdGPoint moved = QdGPointApplyAffineTransform({0, 0}, QdGContextGetDeviceTransform(c.ctx));
+  EXPECT_NEAR(moved.x, 0, 1e-5);
+  EXPECT_NEAR(moved.y, 10, 1e-5);
+}
+
+TEST(Context, ClipBoundsFollowTheTransformAndVanishWhenSingular) {
+  Context c(20, 10);
+  QdGContextScaleCTM(c.ctx, 2, 2);
+  QdGRectangle bounds = QdGContextGetClipBounds(c.ctx);
+  EXPECT_EQ(bounds.size.width, 10);
+  EXPECT_EQ(bounds.size.height, 5);
+  QdGContextClipToRect(c.ctx, {{1, 1}, {2, 2}});
+  QdGIntegerRectangle device = QdGContextGetDeviceClipBounds(c.ctx);
+  EXPECT_EQ(device.x, 2);
+  EXPECT_EQ(device.width, 4u);
+  QdGContextScaleCTM(c.ctx, 0, 1);
+  bounds = QdGContextGetClipBounds(c.ctx);
+  EXPECT_EQ(bounds.size.width, 0);
+  EXPECT_EQ(bounds.size.height, 0);
+  FillRect(c.ctx, {{0, 0}, {10, 10}});
+  EXPECT_TRUE(QdGContextIsValid(c.ctx));
+  EXPECT_EQ(QdGContextGetCairoStatus(c.ctx), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(Context, ClipRestoresAndRegionsClipInDevicePixels) {
+  Context c(10, 10);
+  QdGContextSave(c.ctx);
+  QdGContextBeginPath(c.ctx);
+  QdGContextAddRectangle(c.ctx, {{0, 0}, {2, 2}});
+  QdGContextClip(c.ctx);
+  FillRect(c.ctx, {{0, 0}, {10, 10}});
+  EXPECT_EQ(c.pixel(1, 1), 0xFF000000u);
+  EXPECT_EQ(c.pixel(5, 5), 0u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(QdGContextGetDeviceClipBounds(c.ctx).width, 10u);
+
+  QdGRegionRef region;
+  ASSERT_TRUE(QdGRegionCreate(&region));
+  QdGRegionAddRect(region, {1, 1, 2, 2});
+  QdGContextSave(c.ctx);
+  QdGContextTranslateCTM(c.ctx, 5, 5);
+  QdGContextClipToRegion(c.ctx, region);
+  QdGContextResetCTM(c.ctx);
+  QdGContextSetFillRGBAColor(c.ctx, 1, 0, 0, 1);
+  FillRect(c.ctx, {{0, 0}, {10, 10}});
+  QdGContextRestore(c.ctx);
+  QdGRegionDestroy(region);
+  EXPECT_EQ(c.pixel(6, 6), 0xFFFF0000u);
+  EXPECT_EQ(c.pixel(7, 7), 0xFFFF0000u);
+  EXPECT_EQ(c.pixel(8, 8), 0u);
+  EXPECT_EQ(c.pixel(5, 5), 0u);
+}
+
+TEST(Context, FillRulesDecideNestedSquares) {
+  for (uint32_t rule : {kQdGFillRuleNonZero, kQdGFillRuleEvenOdd}) {
+    Context c(10, 10);
+    QdGContextBeginPath(c.ctx);
+    QdGContextAddRectangle(c.ctx, {{0, 0}, {10, 10}});
+    QdGContextAddRectangle(c.ctx, {{3, 3}, {4, 4}});
+    QdGContextSetFillRule(c.ctx, rule);
+    QdGContextFill(c.ctx);
+    EXPECT_EQ(c.pixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(c.pixel(5, 5), rule == kQdGFillRuleNonZero ? 0xFF000000u : 0u);
+  }
+}
+
+TEST(Context, FillWithoutPaintConsumesThePath) {
+  Context c(4, 4);
+  QdGContextSetFillNone(c.ctx);
+  FillRect(c.ctx, {{0, 0}, {4, 4}});
+  EXPECT_TRUE(QdGContextIsValid(c.ctx));
+  EXPECT_EQ(c.pixel(0, 0), 0u);
+  QdGContextBeginPath(c.ctx);
+  EXPECT_TRUE(QdGContextIsValid(c.ctx));
+  QdGContextAddDot(c.ctx, {3, 4});
+  QdGPathRef copy;
+  QdGContextCopyPath(c.ctx, &copy);
+  QdGRectangle bounds;
+  ASSERT_TRUE(QdGPathGetBoundingBox(copy, &bounds));
+  EXPECT_EQ(bounds.origin.x, 3);
+  EXPECT_EQ(bounds.size.width, 0.25f);
+  QdGPathRelease(copy);
+}
+
+TEST(Context, OpacitiesAreClamped) {
+  Context c(4, 4);
+  QdGContextSetFillOpacity(c.ctx, 2);
+  EXPECT_EQ(c.ctx->state->fillOpacity, 1);
+  QdGContextSetFillOpacity(c.ctx, -1);
+  EXPECT_EQ(c.ctx->state->fillOpacity, 0);
+  QdGContextSetOpacity(c.ctx, NAN);
+  EXPECT_EQ(c.ctx->state->opacity, 1);
+  QdGContextSetFillOpacity(c.ctx, 0.5f);
+  FillRect(c.ctx, {{0, 0}, {4, 4}});
+  EXPECT_EQ(c.pixel(0, 0), 0x7F000000u);
+}
+
+// Grey of a black-white-white-black ramp at gradient coordinate u (mirrored twice, clamped).
+uint32_t MirroredGrey(double u) {
+  u = u < 0 ? 0 : u > 1 ? 1 : u;
+  double level = u < 0.5 ? u / 0.5 : 1 - (u - 0.5) / 0.5;
+  uint32_t g = uint32_t(lround(level * 255));
+  return 0xFF000000u | g << 16 | g << 8 | g;
+}
+
+TEST(Context, AnEllipseTakesAMirroredGradientAndADashedStroke) {
+  Context c(64, 64);
+  QdGContextRef ctx = c.ctx;
+  const float offsets[2] = {0, 1};
+  const QdGColor colors[2] = {0xFF000000, 0xFFFFFFFF};
+  QdGAffineTransform across = {48, 0, 0, 1, 8, 0};
+  QdGContextSetFillGradient(ctx, kQdGGradientFunctionLinear, offsets, colors, 2, true, false, 2,
+                            across, 0);
+  QdGContextSetStrokeRGBAColor(ctx, 1, 0, 0, 1);
+  QdGContextSetStrokeWidth(ctx, 2);
+  const float dashes[3] = {4, 2, 1};
+  QdGContextSetStrokeDashes(ctx, 0, dashes, 3);
+  QdGContextBeginPath(ctx);
+  QdGContextAddEllipse(ctx, {32, 32}, {24, 16}, 0);
+  QdGContextFillAndStroke(ctx);
+  ASSERT_TRUE(QdGContextIsValid(ctx));
+  for (int x : {12, 20, 31, 32, 40, 50}) {
+    EXPECT_PIXEL_NEAR(c.pixel(x, 32), MirroredGrey((x + 0.5 - 8) / 48)) << x;
+  }
+  EXPECT_EQ(c.pixel(55, 32), 0xFFFF0000u);
+  EXPECT_EQ(c.pixel(2, 2), 0u);
+  int red = 0, other = 0;
+  for (int degrees = 0; degrees < 360; degrees += 3) {
+    double t = degrees * M_PI / 180;
+    int x = int(floor(32 + 24 * cos(t))), y = int(floor(32 + 16 * sin(t)));
+    (c.pixel(x, y) == 0xFFFF0000u ? red : other)++;
+  }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(other, 20);
+}
+
+TEST(Context, GeneralizedGradientsFill) {
+  const float offsets[3] = {0, 0.5f, 1};
+  const QdGColor colors[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+  for (int function : {kQdGGradientFunctionSpiral, kQdGGradientFunctionSweep,
+                       kQdGGradientFunctionSqrtXY, kQdGGradientFunctionDiamond}) {
+    Context c(32, 32);
+    QdGContextSetFillGradient(c.ctx, function, offsets, colors, 3, false, true, 1,
+                              {12, 0, 0, 12, 16, 16}, 0);
+    FillRect(c.ctx, {{0, 0}, {32, 32}});
+    ASSERT_TRUE(QdGContextIsValid(c.ctx));
+    int distinct = 0;
+    for (int x = 0; x < 32; x++) {
+      EXPECT_EQ(c.pixel(x, 5) >> 24, 255u);
+      distinct += c.pixel(x, 5) != c.pixel(0, 5);
+    }
+    EXPECT_GT(distinct, 4) << function;
+  }
+  // Through a user transform the shader still works in device pixels: a sweep centred on
+  // device (4, 4) is a red-green mix at 45 degrees and a green-blue one at 225.
+  Context c(16, 16);
+  QdGContextScaleCTM(c.ctx, 2, 2);
+  QdGContextSetFillGradient(c.ctx, kQdGGradientFunctionSweep, offsets, colors, 3, false, false,
+                            1, {1, 0, 0, 1, 2, 2}, 0);
+  FillRect(c.ctx, {{0, 0}, {8, 8}});
+  uint32_t below_right = c.pixel(5, 5), above_left = c.pixel(2, 2);
+  EXPECT_EQ(below_right & 255, 0u);
+  EXPECT_GT((below_right >> 16) & 255, (below_right >> 8) & 255);
+  EXPECT_GT(above_left & 255, 0u);
+  EXPECT_EQ((above_left >> 16) & 255, 0u);
+}
+
+TEST(Context, UnboundedModesLeaveThePixelsOutsideTheShape) {
+  for (uint32_t mode : {kQdGBlendModeSourceIn, kQdGBlendModeSourceOut,
+                        kQdGBlendModeDestinationIn, kQdGBlendModeDestinationAtop}) {
+    for (bool stroke : {false, true}) {
+      Context c(16, 16);
+      QdGContextSetFillRGBAColor(c.ctx, 0, 0, 1, 1);
+      FillRect(c.ctx, {{0, 0}, {16, 16}});
+      QdGContextSetBlendMode(c.ctx, mode);
+      QdGContextSetFillRGBAColor(c.ctx, 1, 0, 0, 1);
+      QdGContextSetStrokeRGBAColor(c.ctx, 1, 0, 0, 1);
+      QdGContextSetStrokeWidth(c.ctx, 4);
+      QdGContextBeginPath(c.ctx);
+      QdGContextAddRectangle(c.ctx, {{4, 4}, {8, 8}});
+      if (stroke) {
+        QdGContextStroke(c.ctx);
+      } else {
+        QdGContextFill(c.ctx);
+      }
+      ASSERT_TRUE(QdGContextIsValid(c.ctx));
+      EXPECT_EQ(c.pixel(0, 0), 0xFF0000FFu) << mode << stroke;
+      EXPECT_EQ(c.pixel(15, 8), 0xFF0000FFu) << mode << stroke;
+      uint32_t inside = c.pixel(4, 8);
+      // Opaque over opaque: IN takes the source, OUT clears, DEST_IN and DEST_ATOP keep.
+      uint32_t expected = mode == kQdGBlendModeSourceIn    ? 0xFFFF0000u
+                          : mode == kQdGBlendModeSourceOut ? 0u
+                                                           : 0xFF0000FFu;
+      EXPECT_EQ(inside, expected) << mode << stroke;
+    }
+  }
+}
+
+TEST(Context, HairlinesAreOneDevicePixelUnderAnyScale) {
+  Context c(32, 32);
+  QdGContextScaleCTM(c.ctx, 4, 4);
+  QdGContextSetStrokeRGBAColor(c.ctx, 0, 1, 0, 1);
+  QdGContextBeginPath(c.ctx);
+  QdGContextAddLine(c.ctx, {0, 2.125f}, {8, 2.125f});
+  QdGContextStroke(c.ctx);
+  EXPECT_EQ(c.pixel(10, 8), 0xFF00FF00u);
+  EXPECT_EQ(c.pixel(10, 7), 0u);
+  EXPECT_EQ(c.pixel(10, 9), 0u);
+}
+
+TEST(Context, StippleKeepsEveryOtherPixel) {
+  Context c(8, 8);
+  QdGContextSetFillPaintStyle(c.ctx, kQdGPaintStyleStippled);
+  FillRect(c.ctx, {{0, 0}, {8, 8}});
+  EXPECT_EQ(c.pixel(0, 0), 0u);
+  EXPECT_EQ(c.pixel(1, 0), 0xFF000000u);
+  EXPECT_EQ(c.pixel(1, 1), 0u);
+  EXPECT_EQ(c.pixel(2, 1), 0xFF000000u);
+}
+
+TEST(Context, BadInputNeverLeavesCairoInError) {
+  Context c(16, 16);
+  QdGContextRef ctx = c.ctx;
+  QdGContextSetStrokeRGBAColor(ctx, 1, 1, 1, 1);
+  QdGContextSetStrokeWidth(ctx, 3);
+  QdGContextSetTransform(ctx, {1e30f, 0, 0, 1e30f, 0, 0});
+  FillRect(ctx, {{-1, -1}, {2, 2}});
+  QdGContextSetTransform(ctx, {NAN, 0, 0, 1, 0, 0});
+  FillRect(ctx, {{0, 0}, {2, 2}});
+  QdGContextResetCTM(ctx);
+  QdGContextBeginPath(ctx);
+  QdGContextAddLine(ctx, {NAN, 0}, {1e38f, 3});
+  QdGContextStroke(ctx);
+  EXPECT_TRUE(QdGContextIsValid(ctx));
+  const float bad[2] = {0, 0};
+  QdGContextSetStrokeDashes(ctx, 0, bad, 2);
+  QdGContextBeginPath(ctx);
+  QdGContextAddLine(ctx, {0, 0}, {5, 5});
+  QdGContextStroke(ctx);
+  EXPECT_FALSE(QdGContextIsValid(ctx));
+  EXPECT_EQ(QdGContextGetCairoStatus(ctx), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(Context, DrawsIntoCallerPixels) {
+  uint32_t pixels[4 * 2] = {};
+  QdGContextRef ctx;
+  ASSERT_TRUE(QdGContextCreateWithPixels(4, 2, 16, pixels, true, &ctx));
+  FillRect(ctx, {{1, 0}, {1, 1}});
+  QdGContextGetPixelPtr(ctx);
+  EXPECT_EQ(pixels[1], 0xFF000000u);
+  pixels[2] = 0xFF00FF00;
+  QdGContextSetBlendMode(ctx, kQdGBlendModeDestinationOver);
+  FillRect(ctx, {{2, 0}, {1, 1}});
+  QdGContextGetPixelPtr(ctx);
+  EXPECT_EQ(pixels[2], 0xFF00FF00u);
+  QdGContextRelease(ctx);
+  EXPECT_FALSE(QdGContextCreateWithPixels(4, 2, 10, pixels, true, &ctx));
+}
+
+}  // namespace
