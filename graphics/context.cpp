@@ -36,6 +36,7 @@ void Destroy(QdGContext *ctx) {
     layer = below;
   }
   QdGPathRelease(ctx->path);
+  QdGPathRelease(ctx->sparePath);
   delete ctx;
 }
 

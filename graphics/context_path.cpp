@@ -11,7 +11,10 @@ namespace {
 template <typename Operation>
 void Build(QdGContextRef ctx, Operation operation) {
   if (!QdGContextIsUsable(ctx)) return;
-  if (ctx->path == nullptr && !QdGPathCreateMutable(&ctx->path)) {
+  if (ctx->path == nullptr && ctx->sparePath != nullptr) {
+    ctx->path = ctx->sparePath;
+    ctx->sparePath = nullptr;
+  } else if (ctx->path == nullptr && !QdGPathCreateMutable(&ctx->path)) {
     ctx->path = nullptr;
     ctx->isValid = false;
     return;
@@ -193,8 +196,16 @@ bool PaintPath(QdGContextRef ctx, QdGPaintRole role) {
 }
 
 void ConsumePath(QdGContextRef ctx) {
-  QdGPathRelease(ctx->path);
+  QdGPathRef path = ctx->path;
   ctx->path = nullptr;
+  if (path->referenceCount != 1 || ctx->sparePath != nullptr) {
+    QdGPathRelease(path);
+    return;
+  }
+  path->verbs.clear();
+  path->points.clear();
+  path->lastMoveIndex = -1;
+  ctx->sparePath = path;
 }
 
 }  // namespace

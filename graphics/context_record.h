@@ -49,6 +49,8 @@ struct QdGContext {
   QdGContextState *state = nullptr;
   QdGContextLayer *layer = nullptr;
   QdGPathRef path = nullptr;
+  // The last consumed path, emptied, kept so that the next shape reuses its storage.
+  QdGPathRef sparePath = nullptr;
   bool isValid = true;
   // Set once a caller could write the pixels: every draw then marks them dirty first.
   bool pixelsShared = false;

@@ -8,16 +8,6 @@
 
 namespace {
 
-// A path that may be changed now; an immutable path is poisoned by the attempt.
-bool Changeable(QdGPathRef path) {
-  if (path == nullptr || !path->isValid) return false;
-  if (!path->isMutable) {
-    path->isValid = false;
-    return false;
-  }
-  return true;
-}
-
 void Append(QdGPathRef path, QdGPathCommand command, std::initializer_list<QdGPoint> points) {
   path->verbs.push_back(uint8_t(command));
   path->points.insert(path->points.end(), points);
@@ -225,31 +215,31 @@ bool QdGPathMutableCopySubpaths(QdGPathRef path, uint32_t first, uint32_t last,
 }
 
 void QdGPathMoveTo(QdGPathRef path, QdGPoint p) {
-  if (Changeable(path)) RawMoveTo(path, p);
+  if (QdGPathBeginChange(path)) RawMoveTo(path, p);
 }
 
 void QdGPathLineTo(QdGPathRef path, QdGPoint p) {
-  if (Changeable(path)) RawLineTo(path, p);
+  if (QdGPathBeginChange(path)) RawLineTo(path, p);
 }
 
 void QdGPathQuadraticTo(QdGPathRef path, QdGPoint control, QdGPoint end) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   EnsureSubpath(path);
   Append(path, kQdGPathCommandQuadraticTo, {control, end});
 }
 
 void QdGPathCubicTo(QdGPathRef path, QdGPoint control1, QdGPoint control2, QdGPoint end) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   EnsureSubpath(path);
   Append(path, kQdGPathCommandCubicTo, {control1, control2, end});
 }
 
 void QdGPathCloseSubpath(QdGPathRef path) {
-  if (Changeable(path)) RawClose(path);
+  if (QdGPathBeginChange(path)) RawClose(path);
 }
 
 void QdGPathAddRectangle(QdGPathRef path, QdGRectangle r) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   float left = r.origin.x, top = r.origin.y;
   float right = left + r.size.width, bottom = top + r.size.height;
   RawMoveTo(path, {left, top});
@@ -260,7 +250,7 @@ void QdGPathAddRectangle(QdGPathRef path, QdGRectangle r) {
 }
 
 void QdGPathAddRoundedRectangle(QdGPathRef path, QdGRectangle r, QdGSize radii) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   float left = fminf(r.origin.x, r.origin.x + r.size.width);
   float right = fmaxf(r.origin.x, r.origin.x + r.size.width);
   float top = fminf(r.origin.y, r.origin.y + r.size.height);
@@ -286,7 +276,7 @@ void QdGPathAddRoundedRectangle(QdGPathRef path, QdGRectangle r, QdGSize radii) 
 }
 
 void QdGPathAddLine(QdGPathRef path, QdGPoint from, QdGPoint to) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   RawMoveTo(path, from);
   Append(path, kQdGPathCommandLineTo, {to});
 }
@@ -294,7 +284,7 @@ void QdGPathAddLine(QdGPathRef path, QdGPoint from, QdGPoint to) {
 namespace {
 
 void AddPoints(QdGPathRef path, const QdGPoint *points, uint32_t count, bool close) {
-  if (!Changeable(path) || count == 0) return;
+  if (!QdGPathBeginChange(path) || count == 0) return;
   RawMoveTo(path, points[0]);
   for (uint32_t i = 1; i < count; i++) Append(path, kQdGPathCommandLineTo, {points[i]});
   if (close) RawClose(path);
@@ -311,7 +301,7 @@ void QdGPathAddPolyline(QdGPathRef path, const QdGPoint *points, uint32_t count)
 }
 
 void QdGPathAddPath(QdGPathRef path, QdGPathRef other) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   if (!QdGPathIsValid(other)) {
     path->isValid = false;
     return;

@@ -14,15 +14,6 @@ float Radians(float degrees) {
   return float(double(degrees) * 3.141592653589793 / 180.0);
 }
 
-bool Changeable(QdGPathRef path) {
-  if (path == nullptr || !path->isValid) return false;
-  if (!path->isMutable) {
-    path->isValid = false;
-    return false;
-  }
-  return true;
-}
-
 float VectorAngle(QdGPoint u, QdGPoint v) {
   float dot = u.x * v.x + u.y * v.y;
   float lengths = sqrtf(u.x * u.x + u.y * u.y) * sqrtf(v.x * v.x + v.y * v.y);
@@ -80,21 +71,21 @@ void QdGPathAppendArc(QdGPathRef path, int start_mode, QdGPoint centre, QdGSize 
 }
 
 void QdGPathAddEllipse(QdGPathRef path, QdGPoint centre, QdGSize radii, float rotation) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   QdGPathAppendArc(path, 1, centre, radii, 0, kFullTurn, Radians(rotation));
   QdGPathCloseSubpath(path);
 }
 
 void QdGPathAddArc(QdGPathRef path, QdGPoint centre, QdGSize radii, float rotation, float start,
                    float end) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   QdGPathAppendArc(path, 1, centre, radii, Radians(start), Radians(end - start),
                    Radians(rotation));
 }
 
 void QdGPathAddSector(QdGPathRef path, QdGPoint centre, QdGSize radii, float rotation,
                       float start, float end) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   QdGPathMoveTo(path, centre);
   QdGPathAppendArc(path, 2, centre, radii, Radians(start), Radians(end - start),
                    Radians(rotation));
@@ -103,7 +94,7 @@ void QdGPathAddSector(QdGPathRef path, QdGPoint centre, QdGSize radii, float rot
 
 void QdGPathAddSegment(QdGPathRef path, QdGPoint centre, QdGSize radii, float rotation,
                        float start, float end) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   QdGPathAppendArc(path, 1, centre, radii, Radians(start), Radians(end - start),
                    Radians(rotation));
   QdGPathCloseSubpath(path);
@@ -172,7 +163,7 @@ void FinishArc(QdGPathRef path, const ArcFrame &f, QdGPoint c, bool sweep) {
 
 void QdGPathArcTo(QdGPathRef path, QdGSize radii, float rotation, bool large_arc, bool sweep,
                   QdGPoint end) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   ArcFrame f;
   if (!PrepareArc(path, radii, rotation, end, &f)) return;
   QdGPoint c = CentreCandidate(f);
@@ -181,7 +172,7 @@ void QdGPathArcTo(QdGPathRef path, QdGSize radii, float rotation, bool large_arc
 }
 
 void QdGPathArcToWithRadii(QdGPathRef path, QdGSize radii, float rotation, QdGPoint end) {
-  if (!Changeable(path)) return;
+  if (!QdGPathBeginChange(path)) return;
   QdGPoint q = {0, 0};
   QdGPathGetPreviousPoint(path, &q);
   ArcFrame f;

@@ -17,6 +17,16 @@ struct QdGPath {
   int32_t referenceCount = 1;
 };
 
+// Whether the path may be changed now; an immutable path is poisoned by the attempt.
+inline bool QdGPathBeginChange(QdGPathRef path) {
+  if (path == nullptr || !path->isValid) return false;
+  if (!path->isMutable) {
+    path->isValid = false;
+    return false;
+  }
+  return true;
+}
+
 // Points per command.
 inline uint32_t QdGPathCommandPointCount(uint8_t command) {
   static const uint8_t kCounts[6] = {0, 1, 1, 3, 2, 0};

@@ -143,6 +143,9 @@ struct GlyphCoverage : QdGCoverage {
 
   void draw(cairo_t *cairo) const override {
     if (!QdGTransformIsInvertible(device) || !isfinite(origin.x) || !isfinite(origin.y)) return;
+    // Glyphs scaled beyond what a font rasteriser renders are not drawn.
+    double det = fabs(double(device.a) * device.d - double(device.b) * device.c);
+    if (!(det > 1e-6 && det < 1e6)) return;
     cairo_matrix_t m;
     cairo_matrix_init(&m, device.a, device.b, device.c, device.d, device.tx, device.ty);
     cairo_set_matrix(cairo, &m);
