@@ -21,6 +21,7 @@
 #include "engine/app/system_host.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
+#include "graphics/graphics.h"
 #include "platform/linux-system/system_layer.h"
 
 QdStringRef gEnginePath, gEngineFolder, gCommandName;
@@ -234,6 +235,9 @@ bool QdEngineInitialize(int count, const QdStringRef *arguments, const QdStringR
   QdEventQueueInitialize();
   QdEngineSystemHostInstall();
   if (!QdOsInitialize()) return false;
+  // The drawing layer: its default paint, text platform and width cache. Its result is not
+  // acted on; text then measures 0 and contexts fill with nothing.
+  QdGInitialize();
   if (!QdEngineGlobalsCreate() || !QdProperListCreateMutable(&gArgumentStackNames)) return false;
 
   // The engine's path, for option errors and the stack file type.
@@ -365,5 +369,6 @@ int32_t QdEngineFinalize() {
   Replace(&gEngineFolder, static_cast<QdStringRef>(nullptr));
   Replace(&gEnginePath, static_cast<QdStringRef>(nullptr));
   QdPredefinedNamesRelease();
+  QdGFinalize();
   return gExitCode;
 }

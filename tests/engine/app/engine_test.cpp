@@ -2,11 +2,13 @@
 // stack rule, the exit code and the start-up failure report.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/stack/stack.h"
+#include "graphics/graphics.h"
 #include "tests/engine/app/app_fixture.h"
 
 namespace {
@@ -151,6 +153,20 @@ TEST_F(EngineTest, StartUpLeavesTheDefaults) {
   ASSERT_NE(gExecColorParser, nullptr);
   EXPECT_TRUE(gExecColorParser(QdSTR("Alice Blue"), &color));
   EXPECT_PRED2(QdColorIsEqual, color, (QdColor{239 * 257, 247 * 257, 255 * 257}));
+}
+
+// Start-up starts the drawing layer: a new context fills with opaque black.
+TEST_F(EngineTest, StartUpStartsTheDrawingLayer) {
+  ASSERT_TRUE(Start({}));
+  QdGContextRef ctx = nullptr;
+  ASSERT_TRUE(QdGContextCreate(1, 1, true, &ctx));
+  QdGContextBeginPath(ctx);
+  QdGContextAddRectangle(ctx, {{0, 0}, {1, 1}});
+  QdGContextFill(ctx);
+  uint32_t pixel = 0;
+  memcpy(&pixel, QdGContextGetPixelPtr(ctx), 4);
+  EXPECT_EQ(pixel, 0xFF000000u);
+  QdGContextRelease(ctx);
 }
 
 // Start-up makes the template stack, group and card; a stack made from the template takes the
