@@ -5,6 +5,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <initializer_list>
 #include <new>
 
 #include "graphics/affine_transform.h"
@@ -260,19 +261,46 @@ bool QdGSolidPaint::apply(QdGAffineTransform, QdGIntegerRectangle,
 
 namespace {
 
-// Sets the pattern's matrix to the inverse of the transform from its own space to user space.
-// A transform that cannot be inverted leaves nothing to draw: the pattern becomes transparent.
-bool SetPatternTransform(cairo_pattern_t *pattern, QdGAffineTransform to_user,
-                         cairo_pattern_t **r_pattern) {
-  cairo_matrix_t matrix;
-  QdGAffineTransformToCairoMatrix(to_user, &matrix);
-  if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS || !isfinite(matrix.xx) ||
-      !isfinite(matrix.yx) || !isfinite(matrix.xy) || !isfinite(matrix.yy) ||
-      !isfinite(matrix.x0) || !isfinite(matrix.y0)) {
-    cairo_pattern_destroy(pattern);
-    *r_pattern = cairo_pattern_create_rgba(0, 0, 0, 0);
-    return true;
+// Cairo hands patterns to pixman in 16.16 fixed point, and a draw whose pattern does not fit
+// fails for good: coordinates of the pattern's space, and the map to it from device pixels,
+// are kept within this bound.
+constexpr double kPatternLimit = 30000;
+
+bool FitsFixedPoint(const cairo_matrix_t &m) {
+  const double entries[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+  for (double v : entries) {
+    if (!(fabs(v) <= kPatternLimit)) return false;
   }
+  return true;
+}
+
+bool FitsFixedPoint(std::initializer_list<float> values) {
+  for (float v : values) {
+    if (!(fabsf(v) <= kPatternLimit)) return false;
+  }
+  return true;
+}
+
+// Nothing to draw: a transparent source.
+bool Transparent(cairo_pattern_t *pattern, cairo_pattern_t **r_pattern) {
+  cairo_pattern_destroy(pattern);
+  *r_pattern = cairo_pattern_create_rgba(0, 0, 0, 0);
+  return true;
+}
+
+// Sets the pattern's matrix to the inverse of the transform from its own space to user space.
+// A transform that cannot be inverted, or that Cairo could not render under the draw's device
+// transform, leaves nothing to draw: the pattern becomes transparent.
+bool SetPatternTransform(cairo_pattern_t *pattern, QdGAffineTransform to_user,
+                         QdGAffineTransform device, cairo_pattern_t **r_pattern) {
+  cairo_matrix_t matrix, from_device, device_to_pattern;
+  QdGAffineTransformToCairoMatrix(to_user, &matrix);
+  QdGAffineTransformToCairoMatrix(device, &from_device);
+  if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS ||
+      cairo_matrix_invert(&from_device) != CAIRO_STATUS_SUCCESS)
+    return Transparent(pattern, r_pattern);
+  cairo_matrix_multiply(&device_to_pattern, &from_device, &matrix);
+  if (!FitsFixedPoint(device_to_pattern)) return Transparent(pattern, r_pattern);
   cairo_pattern_set_matrix(pattern, &matrix);
   if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
     cairo_pattern_destroy(pattern);
@@ -298,8 +326,8 @@ bool IsFinitePoint(QdGPoint p) {
 }
 
 // Adds the ramp's stops and tiling; false for a ramp without stops, which draws nothing.
-bool FinishGradient(const QdGGradientPaint &paint, cairo_pattern_t *pattern,
-                    cairo_pattern_t **r_pattern) {
+bool FinishGradient(const QdGGradientPaint &paint, QdGAffineTransform device,
+                    cairo_pattern_t *pattern, cairo_pattern_t **r_pattern) {
   if (paint.ramp->count == 0 || cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
     cairo_pattern_destroy(pattern);
     return false;
@@ -313,12 +341,12 @@ bool FinishGradient(const QdGGradientPaint &paint, cairo_pattern_t *pattern,
                                       (c >> 24) / 255.0);
   }
   cairo_pattern_set_extend(pattern, TileExtend(paint.tileMode));
-  return SetPatternTransform(pattern, paint.transform, r_pattern);
+  return SetPatternTransform(pattern, paint.transform, device, r_pattern);
 }
 
 }  // namespace
 
-bool QdGPatternPaint::apply(QdGAffineTransform, QdGIntegerRectangle,
+bool QdGPatternPaint::apply(QdGAffineTransform device, QdGIntegerRectangle,
         cairo_pattern_t **r_pattern) const {
   cairo_surface_t *surface = QdGImageGetSurface(image);
   if (surface == nullptr) return false;
@@ -327,33 +355,37 @@ bool QdGPatternPaint::apply(QdGAffineTransform, QdGIntegerRectangle,
   static const cairo_filter_t kFilters[4] = {CAIRO_FILTER_NEAREST, CAIRO_FILTER_BILINEAR,
                                              CAIRO_FILTER_GOOD, CAIRO_FILTER_BEST};
   if (filter >= 0 && filter <= 3) cairo_pattern_set_filter(pattern, kFilters[filter]);
-  return SetPatternTransform(pattern, transform, r_pattern);
+  return SetPatternTransform(pattern, transform, device, r_pattern);
 }
 
-bool QdGLinearGradientPaint::apply(QdGAffineTransform, QdGIntegerRectangle,
-        cairo_pattern_t **r_pattern) const {
+bool QdGLinearGradientPaint::apply(QdGAffineTransform device, QdGIntegerRectangle,
+                                   cairo_pattern_t **r_pattern) const {
   if (!IsFinitePoint(start) || !IsFinitePoint(end)) return false;
-  return FinishGradient(*this, cairo_pattern_create_linear(start.x, start.y, end.x, end.y),
-                        r_pattern);
+  cairo_pattern_t *pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+  if (!FitsFixedPoint({start.x, start.y, end.x, end.y})) return Transparent(pattern, r_pattern);
+  return FinishGradient(*this, device, pattern, r_pattern);
 }
 
-bool QdGRadialGradientPaint::apply(QdGAffineTransform, QdGIntegerRectangle,
-        cairo_pattern_t **r_pattern) const {
+bool QdGRadialGradientPaint::apply(QdGAffineTransform device, QdGIntegerRectangle,
+                                   cairo_pattern_t **r_pattern) const {
   if (!IsFinitePoint(centre) || !(radius >= 0) || !isfinite(radius)) return false;
-  return FinishGradient(
-      *this, cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius),
-      r_pattern);
+  cairo_pattern_t *pattern =
+      cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius);
+  if (!FitsFixedPoint({centre.x, centre.y, radius})) return Transparent(pattern, r_pattern);
+  return FinishGradient(*this, device, pattern, r_pattern);
 }
 
-bool QdGConicalGradientPaint::apply(QdGAffineTransform, QdGIntegerRectangle,
-        cairo_pattern_t **r_pattern) const {
+bool QdGConicalGradientPaint::apply(QdGAffineTransform device, QdGIntegerRectangle,
+                                    cairo_pattern_t **r_pattern) const {
   if (!IsFinitePoint(startCentre) || !IsFinitePoint(endCentre) || !(startRadius >= 0) ||
       !(endRadius >= 0) || !isfinite(startRadius) || !isfinite(endRadius))
     return false;
-  return FinishGradient(*this,
-                        cairo_pattern_create_radial(startCentre.x, startCentre.y, startRadius,
-                                                    endCentre.x, endCentre.y, endRadius),
-                        r_pattern);
+  cairo_pattern_t *pattern = cairo_pattern_create_radial(
+      startCentre.x, startCentre.y, startRadius, endCentre.x, endCentre.y, endRadius);
+  if (!FitsFixedPoint({startCentre.x, startCentre.y, startRadius, endCentre.x, endCentre.y,
+                       endRadius}))
+    return Transparent(pattern, r_pattern);
+  return FinishGradient(*this, device, pattern, r_pattern);
 }
 
 bool QdGSweepGradientPaint::apply(QdGAffineTransform device, QdGIntegerRectangle area,

@@ -298,6 +298,26 @@ TEST(Context, BadInputNeverLeavesCairoInError) {
   QdGContextAddLine(ctx, {NAN, 0}, {1e38f, 3});
   QdGContextStroke(ctx);
   EXPECT_TRUE(QdGContextIsValid(ctx));
+  // A gradient whose space lies beyond Cairo's fixed point draws nothing.
+  const float offsets[2] = {0, 1};
+  const QdGColor colors[2] = {0xFFFF0000, 0xFF0000FF};
+  QdGContextSetFillGradient(ctx, kQdGGradientFunctionLinear, offsets, colors, 2, false, true, 1,
+                            {1, 0, 0, 1, 3e38f, 0}, 0);
+  QdGContextSetFillOpacity(ctx, 0.5f);
+  uint32_t before = c.pixel(8, 8);
+  FillRect(ctx, {{0, 0}, {16, 16}});
+  EXPECT_TRUE(QdGContextIsValid(ctx));
+  EXPECT_EQ(c.pixel(8, 8), before);
+  // Dashes too fine for the path's length draw it solid.
+  const float fine[2] = {1e-6f, 1e-6f};
+  QdGContextSetStrokeWidth(ctx, 2);
+  QdGContextSetStrokeDashes(ctx, 0, fine, 2);
+  QdGContextBeginPath(ctx);
+  QdGContextAddLine(ctx, {0, 8}, {16, 8});
+  QdGContextStroke(ctx);
+  EXPECT_TRUE(QdGContextIsValid(ctx));
+  EXPECT_EQ(c.pixel(4, 8), 0xFFFFFFFFu);
+  EXPECT_EQ(c.pixel(5, 7), 0xFFFFFFFFu);
   const float bad[2] = {0, 0};
   QdGContextSetStrokeDashes(ctx, 0, bad, 2);
   QdGContextBeginPath(ctx);
