@@ -34,12 +34,16 @@ bool Succeeded(cairo_status_t status) {
 // only inside them, so that a huge transform cannot make a huge region.
 constexpr double kScanLimit = 65536;
 
+double ClampToScan(double v) {
+  return fmin(fmax(v, -kScanLimit), kScanLimit);
+}
+
 bool AddConvexQuad(cairo_region_t *result, const QdGPoint corners[4]) {
   double top = corners[0].y, bottom = corners[0].y;
   for (int i = 1; i < 4; i++) top = fmin(top, corners[i].y), bottom = fmax(bottom, corners[i].y);
   if (!isfinite(top) || !isfinite(bottom)) return true;
-  int64_t first = int64_t(ceil(fmax(top, -kScanLimit) - 0.5));
-  int64_t last = int64_t(ceil(fmin(bottom, kScanLimit) - 0.5));
+  int64_t first = int64_t(ceil(ClampToScan(top) - 0.5));
+  int64_t last = int64_t(ceil(ClampToScan(bottom) - 0.5));
   std::vector<cairo_rectangle_int_t> rows;
   for (int64_t y = first; y < last; y++) {
     double centre = double(y) + 0.5, left = INFINITY, right = -INFINITY;
@@ -51,8 +55,8 @@ bool AddConvexQuad(cairo_region_t *result, const QdGPoint corners[4]) {
       }
     }
     if (!(left < right)) continue;
-    int64_t x0 = int64_t(ceil(fmax(left, -kScanLimit) - 0.5));
-    int64_t x1 = int64_t(ceil(fmin(right, kScanLimit) - 0.5));
+    int64_t x0 = int64_t(ceil(ClampToScan(left) - 0.5));
+    int64_t x1 = int64_t(ceil(ClampToScan(right) - 0.5));
     if (x1 > x0) rows.push_back({int(x0), int(y), int(x1 - x0), 1});
   }
   if (rows.empty()) return true;

@@ -106,6 +106,10 @@ TEST(Region, RotatedCopiesAreDiamondsOfWholePixels) {
   ASSERT_TRUE(QdGRegionCopyWithTransform(r.region, {1e9f, 1e9f, -1e9f, 1e9f, 0, 0}, &huge));
   Region huge_owner(huge);
   EXPECT_LE(QdGRegionGetBounds(huge).width, 131072u);
+  QdGRegionRef far;
+  ASSERT_TRUE(QdGRegionCopyWithTransform(r.region, {0.6f, 0.8f, -0.8f, 0.6f, 1e30f, 1e30f}, &far));
+  Region far_owner(far);
+  EXPECT_TRUE(QdGRegionIsEmpty(far));
 }
 
 }  // namespace
