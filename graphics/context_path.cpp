@@ -131,8 +131,26 @@ struct PathFill : QdGCoverage {
   }
 };
 
-// Pen widths beyond this many user units are drawn at this width.
-constexpr double kWidestPen = 1 << 20;
+// Pens wider than this many device pixels are drawn at this width: Cairo's coordinates end
+// near 2^23, and a wider round pen only costs vertices.
+constexpr double kWidestPen = 1 << 22;
+// A stroke that would break into more dashes than this is drawn solid, as a runaway pattern
+// (tiny lengths on a long path) would exhaust memory.
+constexpr double kMostDashes = 1000000;
+
+double Distance(QdGPoint p, QdGPoint q) {
+  return hypot(double(q.x) - p.x, double(q.y) - p.y);
+}
+
+// The length of the path's control polygon, which no segment's curve exceeds.
+double OutlineLength(QdGPathRef path, QdGAffineTransform t) {
+  double length = 0;
+  for (size_t i = 1; i < path->points.size(); i++) {
+    length += Distance(QdGPointApplyAffineTransform(path->points[i - 1], t),
+                       QdGPointApplyAffineTransform(path->points[i], t));
+  }
+  return length;
+}
 
 struct PathStroke : QdGCoverage {
   QdGPathRef path;
@@ -144,18 +162,32 @@ struct PathStroke : QdGCoverage {
       : path(p), device(d), state(s) {}
   ~PathStroke() { free(intervals); }
 
-  void setPen(cairo_t *cairo, double width) const {
+  // A hairline has no joins of its own: its corners are whole pixels, which mitred joins give
+  // (and which keep Cairo on its fast road for rectilinear strokes).
+  void setPen(cairo_t *cairo, double width, bool hairline) const {
     cairo_set_line_width(cairo, width);
     static const cairo_line_join_t kJoins[3] = {CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND,
                                                 CAIRO_LINE_JOIN_MITER};
     static const cairo_line_cap_t kCaps[3] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
                                               CAIRO_LINE_CAP_SQUARE};
-    cairo_set_line_join(cairo, state->joinStyle < 3 ? kJoins[state->joinStyle] : kJoins[0]);
+    cairo_line_join_t join = state->joinStyle < 3 ? kJoins[state->joinStyle] : kJoins[0];
+    cairo_set_line_join(cairo, hairline ? CAIRO_LINE_JOIN_MITER : join);
     cairo_set_line_cap(cairo, state->capStyle < 3 ? kCaps[state->capStyle] : kCaps[0]);
     float miter = state->miterLimit;
-    cairo_set_miter_limit(cairo, isfinite(miter) && miter >= 0 ? miter : 0);
+    cairo_set_miter_limit(cairo, hairline ? 10 : isfinite(miter) && miter >= 0 ? miter : 0);
     cairo_set_dash(cairo, intervals, int(intervalCount),
                    intervalCount > 0 ? state->dashes->phase : 0);
+  }
+
+  // Dashes stay when they make a bounded number of pieces over the path (measured in the
+  // space the intervals are in).
+  void limitDashes(bool hairline) {
+    if (intervalCount == 0) return;
+    double period = 0;
+    for (uint32_t i = 0; i < intervalCount; i++) period += intervals[i];
+    QdGAffineTransform space = hairline ? device : QdGAffineTransform{1, 0, 0, 1, 0, 0};
+    double pieces = OutlineLength(path, space) / period * intervalCount;
+    if (!(pieces <= kMostDashes)) intervalCount = 0;
   }
 
   void draw(cairo_t *cairo) const override {
@@ -163,7 +195,7 @@ struct PathStroke : QdGCoverage {
     // Width 0 (or less) is the hairline: one device pixel wide whatever the transform.
     if (!(width > 0)) {
       if (!QdGFeedPath(cairo, path, device)) return;
-      setPen(cairo, 1);
+      setPen(cairo, 1, true);
       cairo_stroke(cairo);
       return;
     }
@@ -174,7 +206,9 @@ struct PathStroke : QdGCoverage {
     cairo_matrix_t m;
     cairo_matrix_init(&m, device.a, device.b, device.c, device.d, device.tx, device.ty);
     cairo_set_matrix(cairo, &m);
-    setPen(cairo, width < kWidestPen ? width : kWidestPen);
+    double scale = sqrt(fabs(double(device.a) * device.d - double(device.b) * device.c));
+    double widest = kWidestPen / fmax(scale, 1e-30);
+    setPen(cairo, width < widest ? width : widest, false);
     cairo_stroke(cairo);
     cairo_identity_matrix(cairo);
   }
@@ -192,6 +226,7 @@ bool PaintPath(QdGContextRef ctx, QdGPaintRole role) {
   if (ctx->state->dashes != nullptr &&
       !QdGDashesGetIntervals(ctx->state->dashes, &stroke.intervals, &stroke.intervalCount))
     return false;
+  stroke.limitDashes(!(ctx->state->strokeWidth > 0));
   return QdGContextDrawCoverage(ctx, role, stroke);
 }
 
@@ -233,6 +268,7 @@ void QdGContextFillAndStroke(QdGContextRef ctx) {
 void QdGContextClip(QdGContextRef ctx) {
   if (!QdGContextIsUsable(ctx) || ctx->path == nullptr) return;
   cairo_t *cairo = ctx->layer->cairo;
+  QdGContextLayerForgetSettings(ctx->layer);
   cairo_new_path(cairo);
   cairo_set_antialias(cairo, ctx->state->antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(cairo, FillRule(ctx->state->fillRule));
