@@ -192,6 +192,7 @@ void RestoreCairo(QdGContextLayer *layer) {
   if (layer->saveCount == 0) return;
   layer->saveCount--;
   cairo_restore(layer->cairo);
+  QdGContextLayerForgetSettings(layer);
 }
 
 }  // namespace
@@ -200,6 +201,7 @@ void QdGContextSave(QdGContextRef ctx) {
   if (!QdGContextIsUsable(ctx)) return;
   cairo_save(ctx->layer->cairo);
   ctx->layer->saveCount++;
+  QdGContextLayerForgetSettings(ctx->layer);
   ctx->isValid = PushState(ctx);
   QdGContextCheckCairo(ctx);
 }

@@ -214,10 +214,19 @@ bool QdGContextDrawCoverage(QdGContextRef ctx, QdGPaintRole role, const QdGCover
   bool stippled = (fill ? state->fillPaintStyle : state->strokePaintStyle) == kQdGPaintStyleStippled;
   bool unbounded = QdGBlendModeIsUnbounded(state->blendMode);
   cairo_operator_t op = QdGBlendModeToCairo(state->blendMode);
-  cairo_set_antialias(cairo, Antialias(state->antialias));
-  if (!stippled && !unbounded && source.alpha >= 1) {
-    SetSource(cairo, source, device);
+  cairo_antialias_t antialias = Antialias(state->antialias);
+  if (!layer->settingsKnown || layer->knownAntialias != antialias || layer->knownOperator != op) {
+    cairo_set_antialias(cairo, antialias);
     cairo_set_operator(cairo, op);
+    layer->knownAntialias = antialias;
+    layer->knownOperator = op;
+    layer->settingsKnown = true;
+  }
+  if (!stippled && !unbounded && source.alpha >= 1) {
+    if (!source.solid || !layer->colorKnown || layer->knownColor != source.color)
+      SetSource(cairo, source, device);
+    layer->colorKnown = source.solid;
+    layer->knownColor = source.color;
     coverage.draw(cairo);
   } else if (!stippled && coverage.isArea()) {
     cairo_save(cairo);

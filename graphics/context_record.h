@@ -39,6 +39,13 @@ struct QdGContextLayer {
   cairo_t *cairo = nullptr;
   // Saves of this layer's Cairo state not yet restored; a restore with none is not passed on.
   uint32_t saveCount = 0;
+  // What the layer's Cairo state is known to hold, so that a run of shapes in one colour sets
+  // it once; forgotten whenever Cairo's state is saved, restored or set elsewhere.
+  bool colorKnown = false;
+  bool settingsKnown = false;
+  QdGColor knownColor = 0;
+  cairo_operator_t knownOperator = CAIRO_OPERATOR_OVER;
+  cairo_antialias_t knownAntialias = CAIRO_ANTIALIAS_NONE;
   int32_t nesting = 0;
   int32_t x = 0, y = 0;
   uint8_t flags = 0;
@@ -58,6 +65,9 @@ struct QdGContext {
 };
 
 bool QdGContextIsUsable(QdGContextRef ctx);
+inline void QdGContextLayerForgetSettings(QdGContextLayer *layer) {
+  layer->colorKnown = layer->settingsKnown = false;
+}
 QdGAffineTransform QdGContextStateDeviceTransform(const QdGContextState *state);
 // Whether a transform can be handed to Cairo: finite and invertible.
 bool QdGTransformIsInvertible(QdGAffineTransform t);
