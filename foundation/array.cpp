@@ -226,6 +226,7 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   }
   FreeSlots(array->slots, old_capacity);
   array->slots = slots;
+  array->deleted = 0;
   SetCapacityIndex(array, index);
   return true;
 }
@@ -247,8 +248,10 @@ bool Thaw(__QdArray *array) {
   if (QdValueGetRetainCount(shared) == 1 && !IsInterned(shared)) {
     array->slots = shared->slots;
     array->count = shared->count;
+    array->deleted = shared->deleted;
     shared->slots = nullptr;
     shared->count = 0;
+    shared->deleted = 0;
     SetCapacityIndex(shared, 0);
   } else {
     uint32_t capacity = Capacity(shared);
@@ -267,6 +270,7 @@ bool Thaw(__QdArray *array) {
     }
     array->slots = slots;
     array->count = shared->count;
+    array->deleted = shared->deleted;
   }
   array->shared = nullptr;
   array->flags &= ~kQdArrayFlagIsIndirect;
@@ -323,8 +327,10 @@ bool Freeze(__QdArray *array, __QdArray **r_shared) {
   if (!CreateRecord(CapacityIndex(array), &shared)) return false;
   shared->slots = array->slots;
   shared->count = array->count;
+  shared->deleted = array->deleted;
   array->slots = nullptr;
   array->count = 0;
+  array->deleted = 0;
   array->shared = shared;
   array->flags |= kQdArrayFlagIsIndirect;
   SetCapacityIndex(array, 0);
@@ -392,9 +398,15 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
   Key key(path[0], case_sensitive);
   uint32_t index;
   if (!Lookup(array, key, &index)) {
-    if (index == kNoSlot || array->count >= kQdHashTableMaxCounts[CapacityIndex(array)]) {
+    // Deleted slots count against the load as well: left to pile up under steady inserts and
+    // removes, they would leave no empty slot to end a miss, which would then probe them all.
+    // The rebuild keeps the capacity while the live count fits it.
+    uint32_t max_count = kQdHashTableMaxCounts[CapacityIndex(array)];
+    if (index == kNoSlot || uint64_t{array->count} + array->deleted >= max_count) {
       if (!Resize(array, +1)) return false;
       Lookup(array, key, &index);
+    } else if (array->slots[index].value != nullptr) {
+      array->deleted -= 1;  // the insertion takes over a deleted slot
     }
     QdValueRef stored;
     if (count == 1) {
@@ -445,6 +457,7 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   QdValueRelease(slot.value);
   slot = {nullptr, DeletedMark()};
   array->count -= 1;
+  array->deleted += 1;
   uint32_t capacity_index = CapacityIndex(array);
   if (capacity_index > 2 && array->count < kQdHashTableMaxCounts[capacity_index - 2]) {
     return Resize(array, -1);

@@ -23,6 +23,7 @@ struct QdArraySlot {
 struct __QdArray : __QdValue {
   QdArraySlot *slots;  // capacity(index) slots, or null for capacity 0
   uint32_t count;      // live entries
+  uint32_t deleted;    // deleted slots, which only a rebuild clears
   __QdArray *shared;   // indirect: an immutable, direct array
 };
 

@@ -315,6 +315,29 @@ TEST(ArrayTest, AFullTableReusesADeletedSlot) {
   }
 }
 
+TEST(ArrayTest, SteadyInsertAndRemoveKeepEmptySlotsToEndAMiss) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  constexpr int32_t kLive = 100;
+  for (int32_t i = 0; i < kLive; ++i) ASSERT_TRUE(QdArrayStoreValueAtIndex(array, i, Str("x")));
+  uint32_t capacity_index = CapacityIndexOf(array);
+  // Every removal leaves a deleted slot; at a constant count no resize clears them.
+  for (int32_t i = 0; i < 20000; ++i) {
+    ASSERT_TRUE(QdArrayRemoveValueAtIndex(array, i));
+    ASSERT_TRUE(QdArrayStoreValueAtIndex(array, i + kLive, Str("x")));
+  }
+  EXPECT_EQ(QdArrayGetCount(array), uint32_t(kLive));
+  EXPECT_EQ(CapacityIndexOf(array), capacity_index);
+  uint32_t capacity = kQdHashTableCapacities[capacity_index];
+  uint32_t empty = 0;
+  for (uint32_t i = 0; i < capacity; ++i) empty += array.ref->slots[i].value == nullptr;
+  EXPECT_GE(empty, capacity - kQdHashTableMaxCounts[capacity_index]);
+  for (int32_t i = 19990; i < 20000 + kLive; ++i) {
+    QdValueRef value = nullptr;
+    EXPECT_EQ(QdArrayFetchValueAtIndex(array, i, &value), i >= 20000) << i;
+  }
+}
+
 TEST(ArrayTest, IterationAndApplyVisitEachEntryOnce) {
   Held<QdArrayRef> array;
   ASSERT_TRUE(QdArrayCreateMutable(&array));
