@@ -160,34 +160,59 @@ bool ClassifyEntry(QdValueRef value, uint8_t *r_type, QdStringRef *r_text) {
   }
 }
 
-uint32_t MeasureEntries(QdArrayRef array, bool nestedOnly);
+// The measures walk no deeper than the writer goes: past the cap the write fails, so what they
+// count there does not matter, and a pathological value cannot exhaust the stack.
+uint32_t MeasureEntries(QdArrayRef array, bool nestedOnly, uint32_t depth);
 
 // The bytes an entry takes on the stream: its stored size, except that an empty array, in
 // itself or nested, takes one byte less. The measure feeds the lengths of the records around
 // the array, so it must be exact.
-uint32_t EntryBytes(QdNameRef key, QdValueRef value) {
+uint32_t EntryBytes(QdNameRef key, QdValueRef value, uint32_t depth) {
   if (!QdValueIsArray(value)) return QdArrayEntryStoredSize(key, value);
   uint32_t keyLength = NativeLength(QdNameGetString(key));
   if (QdArrayIsEmpty(QdArrayRef(value))) return keyLength + 10;
-  return keyLength + 11 + MeasureEntries(QdArrayRef(value), false);
+  return keyLength + 11 + MeasureEntries(QdArrayRef(value), false, depth + 1);
 }
 
-uint32_t MeasureEntries(QdArrayRef array, bool nestedOnly) {
+uint32_t MeasureEntries(QdArrayRef array, bool nestedOnly, uint32_t depth) {
   uint32_t total = 0;
+  if (depth > kQdIoArrayMaxDepth) return total;
   ForEachEntry(array, [&](QdNameRef key, QdValueRef value) -> QdIoStatus {
-    if (!nestedOnly || QdValueIsArray(value)) total += EntryBytes(key, value);
+    if (!nestedOnly || QdValueIsArray(value)) total += EntryBytes(key, value, depth);
     return kQdIoStatusNormal;
   });
   return total;
 }
 
-uint32_t SumStoredSizes(QdArrayRef array) {
+uint32_t StoredSize(QdNameRef key, QdValueRef value, uint32_t depth);
+
+uint32_t SumStoredSizes(QdArrayRef array, uint32_t depth) {
   uint32_t total = 0;
+  if (depth > kQdIoArrayMaxDepth) return total;
   ForEachEntry(array, [&](QdNameRef key, QdValueRef value) -> QdIoStatus {
-    total += QdArrayEntryStoredSize(key, value);
+    total += StoredSize(key, value, depth);
     return kQdIoStatusNormal;
   });
   return total;
+}
+
+uint32_t StoredSize(QdNameRef key, QdValueRef value, uint32_t depth) {
+  uint32_t keyLength = NativeLength(QdNameGetString(key));
+  switch (QdValueGetTypeCode(value)) {
+    case kQdValueTypeCodeNull:
+      return keyLength + 6;
+    case kQdValueTypeCodeNumber:
+      return keyLength + 14;
+    case kQdValueTypeCodeArray:
+      // An empty array is written as an empty text, yet its size counts one byte more.
+      if (QdArrayIsEmpty(QdArrayRef(value))) return keyLength + 11;
+      return keyLength + 11 + SumStoredSizes(QdArrayRef(value), depth + 1);
+    default: {
+      QdAutoRef<QdStringRef> text;
+      if (!QdValueCopyAsString(value, &text)) return 0;
+      return keyLength + 10 + CountedNativeLength(text);
+    }
+  }
 }
 
 QdIoStatus WriteObjectStreamArray(QdArrayRef array, bool nestedOnly, uint32_t depth,
@@ -203,7 +228,7 @@ QdIoStatus WriteObjectStreamArray(QdArrayRef array, bool nestedOnly, uint32_t de
     if (!ClassifyEntry(value, &type, &text)) return kQdIoStatusError;
     QdIoStatus written = stream->writeUInt8(type);
     if (written == kQdIoStatusNormal)
-      written = stream->writeUInt32(QdArrayEntryStoredSize(key, value) - 1);
+      written = stream->writeUInt32(StoredSize(key, value, depth) - 1);
     if (written == kQdIoStatusNormal) written = stream->writeStringRef(QdNameGetString(key), false);
     if (written != kQdIoStatusNormal) return written;
     switch (type) {
@@ -228,27 +253,12 @@ QdIoStatus WriteObjectStreamArray(QdArrayRef array, bool nestedOnly, uint32_t de
 }  // namespace
 
 uint32_t QdArrayEntryStoredSize(QdNameRef key, QdValueRef value) {
-  uint32_t keyLength = NativeLength(QdNameGetString(key));
-  switch (QdValueGetTypeCode(value)) {
-    case kQdValueTypeCodeNull:
-      return keyLength + 6;
-    case kQdValueTypeCodeNumber:
-      return keyLength + 14;
-    case kQdValueTypeCodeArray:
-      // An empty array is written as an empty text, yet its size counts one byte more.
-      if (QdArrayIsEmpty(QdArrayRef(value))) return keyLength + 11;
-      return keyLength + 11 + SumStoredSizes(QdArrayRef(value));
-    default: {
-      QdAutoRef<QdStringRef> text;
-      if (!QdValueCopyAsString(value, &text)) return 0;
-      return keyLength + 10 + CountedNativeLength(text);
-    }
-  }
+  return StoredSize(key, value, 1);
 }
 
 uint32_t QdArrayMeasureForObjectStream(QdArrayRef array, bool nestedOnly) {
   if (nestedOnly && !QdArrayHasNestedArray(array)) return 0;
-  return MeasureEntries(array, nestedOnly) + 5;
+  return MeasureEntries(array, nestedOnly, 1) + 5;
 }
 
 QdIoStatus QdArrayWriteToObjectStream(QdArrayRef array, bool nestedOnly,

@@ -232,6 +232,53 @@ TEST(ArrayStoredFormTest, NestingPastTheCapFailsCleanly) {
   }
 }
 
+// Arrays nested `depth` deep under the key "k", built and taken apart one level at a time so
+// that neither step recurses.
+class DeepArray {
+ public:
+  explicit DeepArray(uint32_t depth) {
+    EXPECT_TRUE(QdArrayCreateMutable(&top_));
+    for (uint32_t i = 1; i < depth; i++) {
+      QdArrayRef outer;
+      EXPECT_TRUE(QdArrayCreateMutable(&outer));
+      EXPECT_TRUE(QdArrayStoreValue(outer, true, QdNAME("k"), top_));
+      QdValueRelease(top_);
+      top_ = outer;
+    }
+    EXPECT_TRUE(QdArrayStoreValue(Innermost(), true, QdNAME("v"), QdSTR("x")));
+  }
+  ~DeepArray() {
+    while (top_ != nullptr) {
+      QdValueRef inner = nullptr;
+      if (QdArrayFetchValue(top_, true, QdNAME("k"), &inner)) QdValueRetain(inner);
+      QdValueRelease(top_);
+      top_ = static_cast<QdArrayRef>(inner);
+    }
+  }
+  QdArrayRef get() const { return top_; }
+
+ private:
+  QdArrayRef Innermost() const {
+    QdValueRef array = top_, inner;
+    while (QdArrayFetchValue(QdArrayRef(array), true, QdNAME("k"), &inner)) array = inner;
+    return QdArrayRef(array);
+  }
+  QdArrayRef top_ = nullptr;
+};
+
+TEST(ArrayStoredFormTest, WritersRefuseWhatTheReaderWould) {
+  for (uint32_t depth : {kQdIoArrayMaxDepth, kQdIoArrayMaxDepth + 1, 200000u}) {
+    DeepArray array(depth);
+    bool fits = depth <= kQdIoArrayMaxDepth;
+    EXPECT_EQ(bool(ObjectStreamRoundTrip(array.get())), fits) << depth;
+    QdTestMemoryHandle out;
+    QdObjectOutputStream writer(out);
+    EXPECT_EQ(QdArrayWriteToObjectStream(array.get(), true, &writer) == kQdIoStatusNormal, fits);
+    QdTestMemoryHandle tagged;
+    EXPECT_EQ(QdIoWriteArray(array.get(), tagged) == kQdIoStatusNormal, fits) << depth;
+  }
+}
+
 TEST(ArrayStoredFormTest, StoredCountsAreCheckedAgainstTheInput) {
   // A text entry claiming four gigabytes, and an unknown entry type.
   const uint8_t huge[] = {0, 0, 0, 1, 2, 0, 0, 0, 0, 'k', 0, 0xFF, 0xFF, 0xFF, 0xFF, 'x'};
