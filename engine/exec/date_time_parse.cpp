@@ -323,8 +323,9 @@ namespace {
 
 constexpr double kLatestSeconds = 32535244799.0;
 
+// Written so that NaN fails too: it is no number of seconds.
 bool FromSecondsChecked(double seconds, QdDateTime *r_when) {
-  if (seconds < 0 || seconds > kLatestSeconds) return false;
+  if (!(seconds >= 0 && seconds <= kLatestSeconds)) return false;
   return QdDateTimeFromSeconds(seconds, r_when);
 }
 

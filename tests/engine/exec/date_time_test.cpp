@@ -114,6 +114,15 @@ TEST_F(DateTimeTest, ParsesEachFormBack) {
   }
 }
 
+TEST_F(DateTimeTest, NotANumberAndInfinitiesAreNoDates) {
+  for (const char *text : {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e400"}) {
+    for (uint32_t from : {0u, 5u}) {
+      QdDateTime when = {};
+      EXPECT_FALSE(Parse(text, from, &when)) << text << " from " << from;
+    }
+  }
+}
+
 TEST_F(DateTimeTest, ConvertReadsTwoDigitYearsThroughTheCutoff) {
   struct Case {
     const char *value;
