@@ -120,7 +120,7 @@ class QdGroup : public QdControl {
   void setRightMargin(int16_t margin) override;
   void setTopMargin(int16_t margin) override;
   void setBottomMargin(int16_t margin) override;
-  void setMargins(int16_t left, int16_t top, int16_t right, int16_t bottom);
+  void setMargins(const QdControlMargins &margins) override;
   void updateMargins();
   void setShowBorder(bool on);
   void setBorderWidth(uint8_t width);

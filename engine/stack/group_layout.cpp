@@ -304,11 +304,13 @@ void QdGroup::setBottomMargin(int16_t margin) {
   bottomMargin = margin;
   updateMargins();
 }
-void QdGroup::setMargins(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  leftMargin = left;
-  topMargin = top;
-  rightMargin = right;
-  bottomMargin = bottom;
+// All four at once, so the bounds are computed once rather than after each margin.
+void QdGroup::setMargins(const QdControlMargins &margins) {
+  const bool quad = margins.isQuad != 0;
+  leftMargin = margins.left;
+  topMargin = quad ? margins.top : margins.left;
+  rightMargin = quad ? margins.right : margins.left;
+  bottomMargin = quad ? margins.bottom : margins.left;
   updateMargins();
 }
 

@@ -671,7 +671,9 @@ TEST(ArrayTest, IntegerAndTextKeysMixed) {
           QdValueRef value = nullptr;
           ASSERT_EQ(QdArrayFetchValue(array, case_sensitive, name, &value), present)
               << i << " way " << way;
-          if (present) EXPECT_EQ(KeyText(static_cast<QdNameRef>(value)), std::to_string(i));
+          if (present) {
+            EXPECT_EQ(KeyText(static_cast<QdNameRef>(value)), std::to_string(i));
+          }
         }
       }
     }
@@ -686,7 +688,9 @@ TEST(ArrayTest, IntegerAndTextKeysMixed) {
       QdValueRef value = nullptr;
       ASSERT_EQ(QdArrayFetchValue(array, true, exact, &value), present) << texts[t];
       ASSERT_EQ(QdArrayFetchValue(array, false, caseless, &value), present) << texts[t];
-      if (present) EXPECT_EQ(KeyText(static_cast<QdNameRef>(value)), texts[t]);
+      if (present) {
+        EXPECT_EQ(KeyText(static_cast<QdNameRef>(value)), texts[t]);
+      }
       EXPECT_FALSE(QdArrayFetchValue(array, true, caseless, &value)) << upper;
     }
   };
@@ -699,9 +703,13 @@ TEST(ArrayTest, IntegerAndTextKeysMixed) {
     Held<QdNameRef> name;
     name.ref = IndexNameMadeBy(int(n % 3), integers[n]);
     // The text of some index names is made before they are stored, of others after.
-    if (n % 5 == 0) ASSERT_NE(QdNameGetString(name), nullptr);
+    if (n % 5 == 0) {
+      ASSERT_NE(QdNameGetString(name), nullptr);
+    }
     ASSERT_TRUE(QdArrayStoreValue(array, true, name, name));
-    if (n % 7 == 0) ASSERT_NE(QdNameGetString(name), nullptr);
+    if (n % 7 == 0) {
+      ASSERT_NE(QdNameGetString(name), nullptr);
+    }
     if (n % 2 == 0 && next_text < texts.size()) {
       Held<QdNameRef> text;
       text.ref = text_name(texts[next_text++]);
@@ -736,7 +744,9 @@ TEST(ArrayTest, IntegerAndTextKeysMixed) {
   ASSERT_TRUE(QdArrayMutableCopy(frozen, &thawed));
   uint32_t full_index = CapacityIndexOf(frozen);
   for (int32_t i : integers)
-    if (thinned(i)) ASSERT_TRUE(QdArrayRemoveValueAtIndex(thawed, i));
+    if (thinned(i)) {
+      ASSERT_TRUE(QdArrayRemoveValueAtIndex(thawed, i));
+    }
   for (size_t t = 0; t < texts.size(); ++t) {
     if (!thinned(int64_t(t))) continue;
     Held<QdNameRef> text;

@@ -207,7 +207,9 @@ QdValueRef RoundTrip(QdValueRef value) {
     EXPECT_EQ(again.size(), bytes.size());
     QdValueRef twice = UnpickleValue(again);
     EXPECT_NE(twice, nullptr);
-    if (twice != nullptr) EXPECT_TRUE(QdValueIsEqualTo(twice, value));
+    if (twice != nullptr) {
+      EXPECT_TRUE(QdValueIsEqualTo(twice, value));
+    }
     QdValueRelease(twice);
   }
   return back;

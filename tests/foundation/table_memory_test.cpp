@@ -24,8 +24,9 @@ TEST(TableMemoryTest, BlocksComeZeroFilledAfterOthersWereFreed) {
       void *block = QdTableMemoryAllocate(count, 4);
       ASSERT_NE(block, nullptr) << count;
       EXPECT_TRUE(AllZero(block, size_t(count) * 4)) << count << " round " << round;
-      if (size_t(count) * 4 >= 2 * kHugePage)
+      if (size_t(count) * 4 >= 2 * kHugePage) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePage, 0u) << count;
+      }
       memset(block, 0xA5, size_t(count) * 4);
       blocks.push_back(block);
     }

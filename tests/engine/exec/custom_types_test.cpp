@@ -38,7 +38,9 @@ TEST_F(CustomTypesTest, Backdrops) {
     QdBackdrop backdrop = {};
     QdBackdropParse(&ctx, Utf8(c.text), &backdrop);
     EXPECT_EQ(backdrop.kind, c.kind) << c.text;
-    if (c.kind == kQdBackdropPattern) EXPECT_EQ(backdrop.pattern, c.pattern) << c.text;
+    if (c.kind == kQdBackdropPattern) {
+      EXPECT_EQ(backdrop.pattern, c.pattern) << c.text;
+    }
     EXPECT_EQ(Format(QdBackdropFormat, backdrop), c.formatted) << c.text;
     QdBackdropFree(&ctx, &backdrop);
   }

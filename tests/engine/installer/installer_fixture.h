@@ -50,7 +50,9 @@ inline bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *r_bytes
 inline void WriteWholeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
   FILE *file = fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr) << path;
-  if (!bytes.empty()) ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  if (!bytes.empty()) {
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  }
   fclose(file);
 }
 

@@ -23,11 +23,6 @@ void Record(void *context, QdStringRef name, uint64_t done, uint32_t total) {
   progress->total = total;
 }
 
-bool Exists(const std::string &path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
 // The names in a folder, hidden ones included.
 std::vector<std::string> Listing(const std::string &folder) {
   std::vector<std::string> names;

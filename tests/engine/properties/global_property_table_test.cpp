@@ -29,8 +29,9 @@ TEST_F(GlobalTableTest, EveryFormHasOneRow) {
         << QdGlobalPropertyRowName(i);
     EXPECT_EQ(row.mode, 0u);
     EXPECT_EQ(QdGlobalPropertyFindRow(row.property, row.effective, row.isArray), &row);
-    if (row.type == kQdPropertyTypeEnum || row.type == kQdPropertyTypeSet)
+    if (row.type == kQdPropertyTypeEnum || row.type == kQdPropertyTypeSet) {
       EXPECT_NE(row.typeInfo, nullptr) << QdGlobalPropertyRowName(i);
+    }
   }
 }
 

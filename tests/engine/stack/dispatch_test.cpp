@@ -207,8 +207,9 @@ TEST_F(DispatchTest, AFileThatIsNoStackRunsAsAScriptWhileNoStackIsLoaded) {
     EXPECT_EQ(Text(QdNameGetString(script->getName())), "quvScript");
     EXPECT_EQ(script->getOwner(), gDispatch);
     EXPECT_EQ(QdStackGetDefault(), script);
-    if (c.status == kQdIoStatusNormal)
+    if (c.status == kQdIoStatusNormal) {
       EXPECT_NE(script->findHandler(kQdHandlerTypeMessage, QdNAME("startUp"), false), nullptr);
+    }
     delete script;
   }
   gNoUserInterface = savedInterface;

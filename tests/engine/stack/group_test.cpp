@@ -53,11 +53,13 @@ TEST_F(GroupTest, ThreeButtonsGiveTheUnionOfTheirRectanglesPlusTheMargins) {
   group_->computeBounds(false);
   EXPECT_EQ(Rect(group_->rect), "6,6,128,53");
   group_->setFlag(false, kQdGroupFlagHScrollbar | kQdGroupFlagVScrollbar);
-  group_->setMargins(0, 1, 2, 3);
+  group_->setMargins(QdControlMargins{1, 0, 1, 2, 3});
   EXPECT_TRUE(group_->getFlag(kQdGroupFlagMargins));
   EXPECT_EQ(Rect(group_->rect), "10,9,102,29");
-  group_->setMargins(4, 4, 4, 4);
+  // One value for all four, as the "margins" property gives it.
+  group_->setMargins(QdControlMargins{0, 4, 0, 0, 0});
   EXPECT_FALSE(group_->getFlag(kQdGroupFlagMargins));
+  EXPECT_EQ(group_->bottomMargin, 4);
 }
 
 TEST_F(GroupTest, AGroupWithoutVisibleChildrenKeepsItsCornerAndTheMarginsAlone) {

@@ -235,7 +235,9 @@ TEST_F(SelectionEditing, GroupingReusesAnUngroupedGroupBeforeCopyingTheTemplate)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Utf8(QdNameGetString(group->name)), expected);
     EXPECT_EQ(group->getStack().get(), stack_);
-    if (group != left_over) EXPECT_NE(group, template_group);
+    if (group != left_over) {
+      EXPECT_NE(group, template_group);
+    }
   }
   EXPECT_EQ(gUngroupedGroups, nullptr);
   gTemplateGroup = nullptr;

@@ -125,7 +125,9 @@ TEST_F(StoredPropertySets, DamagedFilesFailAsTheyDoFromMemory) {
     StackPtr eager = ReadMemory(damaged);
     StackPtr stored = ReadFile(damaged);
     ASSERT_EQ(eager == nullptr, stored == nullptr) << where;
-    if (eager != nullptr) EXPECT_EQ(Dump(stored.get()), Dump(eager.get())) << where;
+    if (eager != nullptr) {
+      EXPECT_EQ(Dump(stored.get()), Dump(eager.get())) << where;
+    }
   };
   for (size_t length = 0; length < bytes.size(); ++length)
     expectSameOutcome(Bytes(bytes.begin(), bytes.begin() + length), length);
