@@ -34,8 +34,18 @@ for f in "$root"/build-fuzz/fuzz/*_fuzz; do
   corpus=$(mktemp -d)
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$corpus/"
   echo "== $name"
-  "$f" -max_total_time="${QD_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
-  rm -rf "$corpus"
+  # A slow input fails the run as a crash does; a failing run shows its whole report.
+  log="$corpus.log"
+  if ! "$f" -max_total_time="${QD_FUZZ_SECONDS:-20}" -timeout=10 -print_final_stats=0 \
+    -artifact_prefix="$root/build-fuzz/" \
+    "$corpus" >"$log" 2>&1; then
+    cat "$log"
+    rm -rf "$corpus" "$log"
+    echo "== $name failed" >&2
+    exit 1
+  fi
+  tail -n 2 "$log"
+  rm -rf "$corpus" "$log"
 done
 
 # A locale with a decimal comma, private to the build, so the tests that show number text
