@@ -47,12 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size_t chunk_size = end_of_line != nullptr ? static_cast<size_t>(end_of_line - data) : size;
   // Putting into a chunk past the end pads the text with delimiters up to its index, so a huge
   // index only makes the text huge and the run slow: chunks whose numbers could reach one (six
-  // or more digits in all, or a power) are left out, and the loop below stops once the text
-  // has grown past a megabyte.
+  // or more digits in all, a power, or a number written with an exponent or in hexadecimal, as
+  // "3e7" or "0x1000000") are left out, and the loop below stops once the text has grown past
+  // a megabyte.
   size_t digits = 0;
   for (size_t i = 0; i < chunk_size; ++i) {
     if (data[i] == '^') return 0;
-    if (data[i] >= '0' && data[i] <= '9' && ++digits >= 6) return 0;
+    if (data[i] < '0' || data[i] > '9') continue;
+    if (++digits >= 6) return 0;
+    size_t after = i + 1 < chunk_size && data[i + 1] == '.' ? i + 2 : i + 1;  // "1.e7"
+    uint8_t next = after < chunk_size ? data[after] | 0x20 : 0;
+    if (next == 'e' || next == 'x') return 0;
   }
   QdAutoRef<QdStringRef> chunk_text(Utf8(data, chunk_size));
   size_t rest = chunk_size < size ? chunk_size + 1 : size;
