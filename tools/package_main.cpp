@@ -1,6 +1,6 @@
 // quaverline-package: builds an installer. It packs the Installer stack (and any auxiliary stacks
 // and start-up script) into a project capsule, packs a folder into the payload archive with
-// "manifest.txt" first, and adds both as the ".project" and ".payload" sections to a copy of the
+// "manifest.txt" first (the folder's own, or one listing every file), and adds both as the ".project" and ".payload" sections to a copy of the
 // engine program with objcopy.
 #include <dirent.h>
 #include <stdio.h>
@@ -73,11 +73,21 @@ bool ListFiles(const std::string &folder, const std::string &prefix,
 bool BuildPayload(const std::string &folder, std::vector<uint8_t> *r_archive) {
   std::vector<std::string> files;
   if (!ListFiles(folder, "", &files)) return false;
-  std::string manifest;
-  for (const std::string &file : files) manifest += file + "\n";
+  // A folder that brings its own manifest keeps it: it says which files install. Otherwise
+  // the manifest lists every file.
+  std::vector<uint8_t> manifest;
+  const auto own = std::find(files.begin(), files.end(), "manifest.txt");
+  if (own != files.end()) {
+    files.erase(own);
+    if (!ReadFile(folder + "/manifest.txt", &manifest)) return false;
+  } else {
+    for (const std::string &file : files) {
+      manifest.insert(manifest.end(), file.begin(), file.end());
+      manifest.push_back('\n');
+    }
+  }
   QdZipWriter writer;
-  if (!writer.add("manifest.txt", std::vector<uint8_t>(manifest.begin(), manifest.end())))
-    return false;
+  if (!writer.add("manifest.txt", manifest)) return false;
   for (const std::string &file : files) {
     std::vector<uint8_t> bytes;
     if (!ReadFile(folder + "/" + file, &bytes) || !writer.add(file, bytes)) return false;

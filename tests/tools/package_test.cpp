@@ -167,6 +167,25 @@ TEST_F(PackageTest, ExtractsEveryManifestFileFromTheInstallersPayload) {
   }
 }
 
+TEST_F(PackageTest, APayloadFolderKeepsItsOwnManifest) {
+  WriteWholeFile(product_ / "manifest.txt", Bytes("readme.txt\n"));
+  RunResult packaged = Package();
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  const char *failure = nullptr;
+  ASSERT_TRUE(QdPayloadOpen(nullptr, installer_.c_str(), &failure)) << failure;
+  QdPayloadArchive *archive = QdPayloadGetArchive();
+  ASSERT_NE(archive, nullptr);
+  ASSERT_EQ(QdPayloadArchiveGetEntryCount(archive), 1 + files_.size());
+  EXPECT_EQ(Text(QdPayloadArchiveGetEntry(archive, 0)->name), "manifest.txt");
+  for (uint32_t i = 1; i < QdPayloadArchiveGetEntryCount(archive); ++i)
+    EXPECT_NE(Text(QdPayloadArchiveGetEntry(archive, i)->name), "manifest.txt") << i;
+  uint8_t *manifest = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(QdPayloadArchiveExtractToMemory(archive, Native("manifest.txt"), &manifest, &size));
+  EXPECT_EQ(std::string(manifest, manifest + size), "readme.txt\n");
+  QdMemoryDeallocate(manifest);
+}
+
 TEST_F(PackageTest, StartUpRunsTheScriptThenOpensTheMainStack) {
   const std::string data = QD_TEST_DATA_DIR "/tools/data/";
   RunResult packaged =
