@@ -2,6 +2,8 @@
 // the digest check at start-up, the capsule file beside the program, and the payload read back
 // from the installer and extracted byte for byte.
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/installer/elf_section.h"
 #include "engine/installer/payload.h"
@@ -274,6 +276,45 @@ TEST_F(PackageTest, TheSampleInstallerReportsFailuresInItsExitCode) {
   EXPECT_EQ(run.exit_code, 2) << run.output;
   EXPECT_NE(run.output.find("No destination folder was chosen"), std::string::npos)
       << run.output;
+}
+
+// "--help" prints the usage; a destination that reads as an option, or that cannot take files,
+// gets one message with the reason before any file is tried, and nothing is made for it.
+TEST_F(PackageTest, TheSampleInstallerChecksItsDestinationFirst) {
+  RunResult packaged = Package({"--binary-stack"}, kSampleInstaller);
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  TemporaryFolder cwd;
+  RunResult help = RunProgram({installer_, "-ui", "--help"}, cwd.path());
+  EXPECT_EQ(help.exit_code, 0) << help.output;
+  EXPECT_NE(help.output.find("usage: "), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("== Install =="), std::string::npos) << help.output;
+
+  RunResult dash = RunProgram({installer_, "-ui", "-target"}, cwd.path());
+  EXPECT_EQ(dash.exit_code, 2) << dash.output;
+  EXPECT_NE(dash.output.find("Not a destination folder: -target"), std::string::npos)
+      << dash.output;
+  struct stat info;
+  EXPECT_NE(stat((cwd / "--help").c_str(), &info), 0);
+  EXPECT_NE(stat((cwd / "-target").c_str(), &info), 0);
+
+  TemporaryFolder destination;
+  const std::string file = destination / "file";
+  WriteWholeFile(file, Bytes("in the way"));
+  for (const std::string &target : {file, file + "/below"}) {
+    RunResult run = RunProgram({installer_, "-ui", target});
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_NE(run.output.find("Cannot install into " + target + ": not a folder\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("could not open file"), std::string::npos) << run.output;
+  }
+  if (geteuid() != 0) {
+    const std::string locked = destination / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    RunResult run = RunProgram({installer_, "-ui", locked});
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_NE(run.output.find(": permission denied\n"), std::string::npos) << run.output;
+  }
 }
 
 TEST_F(PackageTest, ReportsPayloadsThatCannotBeOpened) {
