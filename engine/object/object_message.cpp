@@ -241,7 +241,10 @@ QdHandler *QdObject::findHandler(QdHandlerType kind, QdNameRef name, bool includ
 bool QdObject::parseScript(bool reportErrors, bool force) {
   if (!force && (handlerFlags & kQdHandlerFlagParseFailed) != 0) return false;
   if (script.get() == nullptr || QdStringGetLength(script.get()) == 0 || !parent.isValid()) {
+    // No script, or no owner to run it in: no handlers, not even those of an earlier text. A
+    // list whose handler is running stays until it ends.
     handlerFlags = 0;
+    if (scriptDepth == 0) freeHandlers();
     return true;
   }
   if (!force && handlers != nullptr) return true;

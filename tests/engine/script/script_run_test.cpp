@@ -305,6 +305,20 @@ TEST_F(ScriptRunTest, LockedMessagesAndDetachedObjectsRunNothing) {
   EXPECT_EQ(Send(loose, "mouseUp"), kQdExecStatusNotHandled);
 }
 
+TEST_F(ScriptRunTest, AnEmptyScriptOrALostOwnerLeavesNoHandlers) {
+  SetScript(button, kObjectScript);
+  ASSERT_NE(button.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
+  SetScript(button, "");
+  EXPECT_EQ(button.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNotHandled);
+
+  TestButton leaving(&card, "Leaving");
+  SetScript(leaving, kObjectScript);
+  ASSERT_NE(leaving.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
+  leaving.parent.reset();
+  EXPECT_EQ(leaving.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
+}
+
 TEST_F(ScriptRunTest, EndlessRecursionStopsAtTheLimitAndTheEngineGoesOn) {
   SetScript(button, kObjectScript);
   EXPECT_EQ(Send(button, "recurse"), kQdExecStatusError);
