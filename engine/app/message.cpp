@@ -122,8 +122,9 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
   QdObjectHandle self(object);
   QdExecStatus status = object->message(message, parameters.get());
   // Nobody took it: a message named like a command runs as that command with the same
-  // parameters, unless the object keeps a private handler of that name.
-  if (status != kQdExecStatusNotHandled || !self.isValid() ||
+  // parameters, unless the object keeps a private handler of that name. While lockMessages
+  // is on nothing is delivered, so nothing runs in its place either.
+  if (status != kQdExecStatusNotHandled || !self.isValid() || gEngineSettings.lockMessages ||
       object->findHandler(kQdHandlerTypeMessage, message, true) != nullptr)
     return status;
   QdAutoRef<QdStringRef> command;

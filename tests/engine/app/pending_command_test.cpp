@@ -63,6 +63,13 @@ TEST_F(PendingCommandTest, OnlyCommandNamesRun) {
   EXPECT_TRUE(scripts.texts.empty());
 }
 
+TEST_F(PendingCommandTest, LockMessagesRunsNoCommandEither) {
+  gEngineSettings.lockMessages = true;
+  EXPECT_EQ(deliver("beep", {}), kQdExecStatusNotHandled);
+  gEngineSettings.lockMessages = false;
+  EXPECT_TRUE(scripts.texts.empty());
+}
+
 TEST_F(PendingCommandTest, EveryValueBecomesAParameter) {
   deliver("BEEP", {});
   deliver("beep", {"a", "b"});
