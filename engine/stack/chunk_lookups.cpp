@@ -128,6 +128,19 @@ QdObject *NthControl(QdObject *container, uint16_t chunk_type, uint16_t owner_ty
   });
 }
 
+// The layer a control named on a card without one is looked for in: in a stack with card and
+// background addressing, fields are background fields and other controls card controls; groups
+// and the "control" and "menu" words take every layer, as they do in any stack.
+uint16_t LayerOnCard(QdObject *container, uint16_t chunk_type, uint16_t owner_type) {
+  if (owner_type != 0 || container->getChunkType() != kQdChunkTypeCard) return owner_type;
+  if (chunk_type == kQdChunkTypeGroup || chunk_type == kQdChunkTypeControl ||
+      chunk_type == kQdChunkTypeMenu)
+    return 0;
+  QdStack *stack = StackOf(container);
+  if (stack == nullptr || !stack->getHcAddressing()) return 0;
+  return chunk_type == kQdChunkTypeField ? kQdChunkTypeBackground : kQdChunkTypeCard;
+}
+
 class StackChunkLookup final : public QdChunkObjectLookup {
  public:
   bool findDefaultStack(QdExecContext &, QdObjectPtr &r_stack) override {
@@ -243,6 +256,7 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       r_control = {control, container.partId};
       return true;
     }
+    owner_type = LayerOnCard(container.object, chunk_type, owner_type);
     switch (selector.kind) {
       case QdChunkSelector::kOrdinal: {
         uint32_t index;
@@ -394,7 +408,7 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       if (chunk_type == kQdChunkTypeGroup || chunk_type == kQdChunkTypeControl) --count;
       return uint16_t(count);
     }
-    return CountControls(container, chunk_type, owner_type);
+    return CountControls(container, chunk_type, LayerOnCard(container, chunk_type, owner_type));
   }
 
  private:

@@ -7,6 +7,7 @@
 
 #include "tests/engine/script/chunk_reader.h"
 #include "tests/engine/stack/sample_stack_script_fixture.h"
+#include "tests/engine/stack/stand_in_controls.h"
 
 namespace {
 
@@ -130,6 +131,38 @@ TEST_F(ChunkLookupsTest, ControlsThatDoNotExistYetAreNeverFound) {
   EXPECT_EQ(Find("button \"Next\" of card 1"), "error 89");
   EXPECT_EQ(Find("field 1 of stack \"Elsewhere\""), "error 91");
   EXPECT_EQ(Find("field 1 of card 9"), "error 88");
+}
+
+// With card and background addressing a field named without a layer is a background field and
+// a button a card button; a group is any group.
+TEST_F(ChunkLookupsTest, HcAddressingGivesTheLayerALayerlessNameMeans) {
+  auto place = [&](QdObject *control, const char *name) {
+    control->setNameFromCString(name);
+    control->id = stack_->allocateObjectId();
+    stack_->appendControl(control);
+    one_->appendEntry(control->id);
+  };
+  place(new StandInField, "Note");
+  place(new StandInButton, "Go");
+  const std::string card = "/" + Id(one_);
+  struct Case {
+    const char *script;
+    std::string plain, hc;
+  } cases[] = {
+      {"field 1", "Note" + card, "error 89"},
+      {"field \"Note\"", "Note" + card, "error 89"},
+      {"card field 1", "Note" + card, "Note" + card},
+      {"button 1", "Go" + card, "Go" + card},
+      {"group 1", "Background" + card, "Background" + card},
+  };
+  for (bool hc : {false, true}) {
+    constexpr uint32_t kHcAddressing = 0x400000;
+    stack_->flags = hc ? stack_->flags | kHcAddressing : stack_->flags & ~kHcAddressing;
+    for (const Case &c : cases) EXPECT_EQ(Find(c.script), hc ? c.hc : c.plain) << c.script << hc;
+    uint32_t count = 0;
+    ASSERT_TRUE(Read("card 1")->countChunks(ctx_, kQdChunkTypeField, 0, count));
+    EXPECT_EQ(count, hc ? 0u : 1u);
+  }
 }
 
 TEST_F(ChunkLookupsTest, CountsTheCardsOfAStackAndTheGroupsOfACard) {
