@@ -89,8 +89,10 @@ static bool ReadNumber(QdExecContext &ctx, QdValueRef value, NumericValue &r_num
     case kQdValueTypeCodeName: {
       QdStringRef text = TextOf(value);
       if (QdStringIsEmpty(text)) return true;
-      if (QdStringGetNumericValue(text, &r_number.real)) return true;
+      // A cached value was read without octals ("010" as a literal caches 10), so with octal
+      // reading on the text is read again.
       bool octals = ctx.getConvertOctals();
+      if (!octals && QdStringGetNumericValue(text, &r_number.real)) return true;
       if (!QdTypeConvertStringToReal(text, &r_number.real, octals)) return false;
       // With octal reading on nothing is cached, so a later reading without it starts afresh.
       if (!octals) QdStringSetNumericValue(text, r_number.real);

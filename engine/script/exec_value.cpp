@@ -225,7 +225,8 @@ bool QdExecConvertNumber(QdExecContext &ctx, QdExecValueType from_type, const Qd
 bool QdExecContext::convertStringToNumber(QdStringRef string, QdExecValueType type,
                                           QdExecPayload &r_payload) {
   double value;
-  if (!QdStringGetNumericValue(string, &value)) {
+  // A cached value was read without octals, so with octal reading on the text is read again.
+  if (getConvertOctals() || !QdStringGetNumericValue(string, &value)) {
     QdAutoRef<QdNumberRef> number;
     if (!convertToNumber(string, &number)) {
       setStatus(kQdExecStatusError);

@@ -20,9 +20,9 @@ struct QdOperandValue {
 inline bool QdOperandToNumberOrArray(QdExecContext &ctx, QdExecValue &value) {
   if (value.type == kQdExecValueTypeDouble) return true;
   // A number literal has its value cached on its text from the parse; reading the text as a
-  // number would give that value too.
+  // number would give that value too, except with octal reading on.
   double cached;
-  if (value.type == kQdExecValueTypeNameRef &&
+  if (value.type == kQdExecValueTypeNameRef && !ctx.getConvertOctals() &&
       QdStringGetNumericValue(QdNameGetString(value.payload.nameRef), &cached)) {
     QdExecValueRelease(value);
     value.type = kQdExecValueTypeDouble;

@@ -104,8 +104,9 @@ struct Comparison {
 
 // Numbers evaluated natively, and texts whose number is already cached on them (a number
 // literal's is from its parse), compare without being boxed; the routines' numeric path gives
-// the same answer, since such a value is never empty and reads as that number.
-bool NativeNumber(const QdExecValue &value, double &r_number) {
+// the same answer, since such a value is never empty and reads as that number. The cache was
+// read without octals, so with convertOctals on the texts take the routines' path.
+bool NativeNumber(const QdExecContext &ctx, const QdExecValue &value, double &r_number) {
   switch (value.type) {
     case kQdExecValueTypeDouble:
       r_number = value.payload.doubleValue;
@@ -120,9 +121,11 @@ bool NativeNumber(const QdExecValue &value, double &r_number) {
       r_number = QdNumberFetchAsReal(value.payload.numberRef);
       return true;
     case kQdExecValueTypeNameRef:
-      return QdStringGetNumericValue(QdNameGetString(value.payload.nameRef), &r_number);
+      return !ctx.getConvertOctals() &&
+             QdStringGetNumericValue(QdNameGetString(value.payload.nameRef), &r_number);
     case kQdExecValueTypeStringRef:
-      return QdStringGetNumericValue(value.payload.stringRef, &r_number);
+      return !ctx.getConvertOctals() &&
+             QdStringGetNumericValue(value.payload.stringRef, &r_number);
     default:
       return false;
   }
@@ -145,7 +148,7 @@ void EvalComparison(QdExecContext &ctx, const QdExpression &node, const Comparis
       !ctx.evalExprAsExecValue(node.right, 199, right.value))
     return;
   double x, y;
-  if (NativeNumber(left.value, x) && NativeNumber(right.value, y)) {
+  if (NativeNumber(ctx, left.value, x) && NativeNumber(ctx, right.value, y)) {
     StoreBool(ctx, comparison.fromNumbers(x, y), r_value);
     return;
   }

@@ -87,6 +87,23 @@ TEST_F(OperatorsTest, CaseSensitivityChangesTextAndKeyComparison) {
   ctx.setCaseSensitive(false);
 }
 
+// A number literal caches its decimal value when parsed; with convertOctals on, "010" and 010
+// read as eight all the same, in arithmetic and in comparisons.
+TEST_F(OperatorsTest, ConvertOctalsReadsLeadingZerosAsOctalEvenWhenCached) {
+  EXPECT_EQ(Eval("010 + 0"), "10");
+  ctx.setConvertOctals(true);
+  const EvalCase kCases[] = {
+      {"010 + 0", "8"},
+      {"\"010\" + 0", "8"},
+      {"010 = 8", "true"},
+      {"\"010\" = 8", "true"},
+      {"10 = 10", "true"},
+  };
+  ExpectAll(kCases);
+  ctx.setConvertOctals(false);
+  EXPECT_EQ(Eval("\"010\" = 10"), "true");
+}
+
 TEST_F(OperatorsTest, ArraysCompareElementByElement) {
   Set("tOne[\"x\"]", "1");
   Set("tOne[\"y\"]", "\"b\"");
