@@ -33,7 +33,8 @@ void QdScriptErrorList::addAtPoint(uint32_t code, QdScriptPoint &point) {
   QdAutoRef<QdStringRef> hint;
   if (point.getTokenLength() > 0)
     QdStringCreateWithChars(point.getToken(), point.getTokenLength(), &hint);
-  appendLine(code, point.getErrorLine(), point.getErrorColumn(), hint);
+  // The column of the token the hint names, not of the one before it.
+  appendLine(code, point.getErrorLine(), point.getTokenColumn(), hint);
 }
 
 void QdScriptErrorList::addAt(uint32_t code, uint16_t line, uint16_t column) {

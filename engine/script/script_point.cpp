@@ -188,6 +188,11 @@ uint16_t QdScriptPoint::getErrorColumn() const {
   return column > 0 ? static_cast<uint16_t>(column) : 1;
 }
 
+uint16_t QdScriptPoint::getTokenColumn() const {
+  int64_t column = int64_t{column_} - (position_ - tokenStart_);
+  return column > 0 ? static_cast<uint16_t>(column) : 1;
+}
+
 void QdScriptPoint::consumeLineEnd() {
   bool carriage_return = character_ == '\r';
   step();
@@ -332,8 +337,9 @@ bool QdScriptPoint::readString() {
 QdParseStatus QdScriptPoint::next(QdTokenClass &r_class) {
   forgetToken();
   QdParseStatus status = skipSpace();
+  // The comment that never closes starts where the point stopped.
   if (status == kQdParseStatusError)
-    gParseErrors->addAtPoint(kQdParseErrorUnterminatedComment, *this);
+    gParseErrors->addAt(kQdParseErrorUnterminatedComment, line_, column_);
   if (status != kQdParseStatusNormal) {
     token_ = position_;
     r_class = tokenClass_ = ClassOf(character_);

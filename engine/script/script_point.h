@@ -97,6 +97,9 @@ class QdScriptPoint {
   // the current one (at least 1).
   uint16_t getErrorLine() const { return line_; }
   uint16_t getErrorColumn() const;
+  // The column where the current token starts (the position itself once it is forgotten):
+  // where a parse error naming that token points.
+  uint16_t getTokenColumn() const;
 
   QdObject *getObject() const { return object_; }
   QdHandlerList *getHandlerList() const { return handlerList_; }

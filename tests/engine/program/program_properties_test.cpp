@@ -74,7 +74,7 @@ TEST(ProgramPropertiesTest, AStacksScriptReadsAndSetsPropertiesThatNeedTheStacks
   ASSERT_EQ(packed.exit_code, 0) << packed.output;
   RunResult run = RunProgram({installer, "-u"});
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("compile error: 114,2,5\n"
+  EXPECT_NE(run.output.find("compile error: 114,2,7\n"
                             "layer: 1\n"
                             "layer: 3,1\n"
                             "id: 500\n"

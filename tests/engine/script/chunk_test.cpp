@@ -247,9 +247,10 @@ TEST_F(ChunkTest, FailuresRaiseTheirErrors) {
 }
 
 TEST_F(ChunkTest, ParseRefusesPartsOutOfOrderAndBadRanges) {
-  EXPECT_EQ(ParseErrors("card 2 of field 1"), "37,1,8,field\n109,1,8,field");
-  EXPECT_EQ(ParseErrors("first char to 4 of x"), "39,1,7,to\n109,1,7,to");
-  EXPECT_EQ(ParseErrors("line 2 of"), "41,1,6\n109,1,6");
+  // Each error points at the token it names.
+  EXPECT_EQ(ParseErrors("card 2 of field 1"), "37,1,11,field\n109,1,11,field");
+  EXPECT_EQ(ParseErrors("first char to 4 of x"), "39,1,12,to\n109,1,12,to");
+  EXPECT_EQ(ParseErrors("line 2 of"), "41,1,8\n109,1,8");
 }
 
 TEST_F(ChunkTest, CountsUnitsOfTheChunksText) {

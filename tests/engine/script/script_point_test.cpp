@@ -129,9 +129,16 @@ TEST_F(ScriptPointTest, ColumnsCountCodeUnitsAndErrorsSitAtTheTokenBefore) {
   EXPECT_EQ(point.getColumn(), 7);  // " */ de" brings column 1 to 7
   EXPECT_EQ(Next(point), "f");
   EXPECT_EQ(point.getColumn(), 17);  // the comment's seven units count once
-  // The error position is the start of the token before the current one.
+  // A node's position is the start of the token before the current one; a parse error points
+  // at the token it names.
   EXPECT_EQ(point.getErrorLine(), 2);
   EXPECT_EQ(point.getErrorColumn(), 5);
+  EXPECT_EQ(point.getTokenColumn(), 16);
+  gParseErrors->addAtPoint(100, point);
+  EXPECT_EQ(ListText(gParseErrors), "100,2,16,f");
+  gParseErrors->clear();
+  point.backup();
+  EXPECT_EQ(point.getTokenColumn(), 16);
 }
 
 TEST_F(ScriptPointTest, BackupReturnsToTheTokenAndThenToTheOneBefore) {
@@ -183,8 +190,8 @@ TEST_F(ScriptPointTest, UnterminatedCommentIsError267AtItsStart) {
   EXPECT_EQ(point.getLine(), 1);
   EXPECT_EQ(point.getColumn(), 7);
   EXPECT_EQ(point.getCharacter(), uint32_t{'/'});
-  // The error sits where the token before the comment began.
-  EXPECT_EQ(ListText(gParseErrors), "267,1,1");
+  // The error sits where the comment begins.
+  EXPECT_EQ(ListText(gParseErrors), "267,1,7");
 }
 
 TEST_F(ScriptPointTest, UnterminatedStringIsError268) {
@@ -193,9 +200,9 @@ TEST_F(ScriptPointTest, UnterminatedStringIsError268) {
     const char *errors;
   };
   const Case kCases[] = {
-      {"put \"abc\nx", "268,1,1"},
-      {"put \"abc", "268,1,1"},
-      {std::string("put \"a\0b\"", 9), "268,1,1"},
+      {"put \"abc\nx", "268,1,5"},
+      {"put \"abc", "268,1,5"},
+      {std::string("put \"a\0b\"", 9), "268,1,5"},
   };
   for (const Case &c : kCases) {
     gParseErrors->clear();
@@ -225,7 +232,7 @@ TEST_F(ScriptPointTest, EscapesInsideStringsWhenAllowed) {
   point.setAllowEscapes(true);
   EXPECT_EQ(Next(point), "a\\\"b");
   EXPECT_EQ(Next(point), "error");  // an escaped terminator is still the end of the script
-  EXPECT_EQ(ListText(gParseErrors), "268,1,1");
+  EXPECT_EQ(ListText(gParseErrors), "268,1,8");
 }
 
 TEST_F(ScriptPointTest, LookupFindsWordsAndSignsButNeverStrings) {
