@@ -367,16 +367,19 @@ ExpressionBuilder::Step ExpressionBuilder::endHere() {
 }
 
 // A property tried from the word, its errors held back; the word becomes an unquoted
-// literal when the trial fails and neither "the" nor explicit variables forbid it.
+// literal when the trial fails and neither "the" nor explicit variables forbid it. When the
+// failure stands, the property's own error is the one reported, 297 only when it gave none.
 ExpressionBuilder::Step ExpressionBuilder::trialProperty(bool consumed) {
   QdScriptPoint saved;
   saved.initCopy(point_);
   QdAutoRef<QdNameRef> word = QdAutoRef<QdNameRef>::Retained(point_.getTokenName());
   point_.backup();
   QdExpression *property = gPropertyMaker != nullptr ? gPropertyMaker(word) : nullptr;
-  ++gErrorLock;
+  QdScriptErrorList trial_errors;
+  QdScriptErrorList *errors = gParseErrors;
+  gParseErrors = &trial_errors;
   bool parsed = property != nullptr && property->parse(point_, theSeen_) == kQdParseStatusNormal;
-  --gErrorLock;
+  gParseErrors = errors;
   if (parsed) {
     attachOperand(property);
     theSeen_ = false;
@@ -385,7 +388,11 @@ ExpressionBuilder::Step ExpressionBuilder::trialProperty(bool consumed) {
   delete property;
   point_.assign(saved);
   if (!consumed) return fail(kQdParseErrorBadWord);
-  if (theSeen_ || gExplicitVariables) return fail(kQdParseErrorBadProperty);
+  if (theSeen_ || gExplicitVariables) {
+    if (trial_errors.getCount() == 0) return fail(kQdParseErrorBadProperty);
+    gParseErrors->appendEntries(trial_errors);
+    return kFailed;
+  }
   QdLiteral *literal = new QdLiteral(word);
   literal->initPoint(point_);
   attachOperand(literal);

@@ -91,6 +91,18 @@ void QdScriptErrorList::appendLine(uint32_t code, uint16_t line, uint16_t column
   if (appended) ++count_;
 }
 
+void QdScriptErrorList::appendEntries(const QdScriptErrorList &other) {
+  if (ignoresAdds() || !other.text_ || other.count_ == 0) return;
+  if (other.firstLine_ != 0 && firstLine_ == 0) {
+    firstLine_ = other.firstLine_;
+    firstColumn_ = other.firstColumn_;
+  }
+  if (count_ + other.count_ > kMaxEntries) return;
+  if (!text_ && !QdStringCreateMutable(0, &text_)) return;
+  if (QdStringAppendFormat(text_, QdStringIsEmpty(text_) ? "%@" : "\n%@", other.text_.get()))
+    count_ = uint16_t(count_ + other.count_);
+}
+
 void QdScriptErrorList::setText(QdStringRef text, bool lock) {
   QdAutoRef<QdStringRef> copy;
   if (text != nullptr && QdStringMutableCopy(text, &copy)) text_ = copy;

@@ -25,6 +25,9 @@ class QdScriptErrorList {
   // The step every add ends in; a null or empty hint gives an entry of three numbers.
   void appendLine(uint32_t code, uint16_t line, uint16_t column, QdStringRef hint);
 
+  // Adds the other list's entries after this one's, as if each had been added here.
+  void appendEntries(const QdScriptErrorList &other);
+
   // Replaces the entries as a whole; a locked list takes no further entries until cleared.
   void setText(QdStringRef text, bool lock);
   bool copyText(QdStringRef *r_text) const;

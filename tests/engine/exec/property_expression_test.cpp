@@ -151,4 +151,25 @@ TEST_F(PropertyExpressionTest, ParsedInsideExpressions) {
   delete root;
 }
 
+// A property tried after "the" that fails to parse reports its own error, 297 only when it
+// gave none.
+TEST_F(PropertyExpressionTest, AFailedPropertyTrialReportsThePropertysError) {
+  struct Case {
+    const char *text, *code;
+  } cases[] = {
+      {"the internet time", "122,"},
+      {"the long screenrect", "122,"},
+      {"the long itemdelimiter", "292,"},
+  };
+  for (const Case &c : cases) {
+    QdScriptPoint point(nullptr, nullptr, Utf8(c.text));
+    QdExpression *root = nullptr;
+    EXPECT_EQ(point.parseExpression(false, false, root), kQdParseStatusError) << c.text;
+    delete root;
+    std::string errors = ListText(gParseErrors);
+    gParseErrors->clear();
+    EXPECT_EQ(errors.rfind(c.code, 0), 0u) << c.text << ": " << errors;
+  }
+}
+
 }  // namespace
