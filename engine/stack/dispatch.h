@@ -103,8 +103,9 @@ class QdDispatch : public QdObject {
   // they name was missing.
   void resolvePendingBehaviors();
   // Deletes a stack that was never opened (a failed load), with messages locked; one of the
-  // main stacks is unlinked first. The default stack moves to the first main stack.
-  void destroyStack(QdStack *stack);
+  // main stacks is unlinked first. The default stack moves to the first main stack. With
+  // substacks, each substack is closed and deleted first, then the stack is closed.
+  void destroyStack(QdStack *stack, bool withSubstacks = false);
   // Sends "startUp" to the default stack's current card while the stack is marked as
   // starting; the default stack.
   QdObject *startUp();

@@ -115,7 +115,7 @@ QdIoStatus QdDispatch::readScriptOnlyStack(QdStringRef fileName, QdFileHandle *s
 }
 
 void QdDispatch::replaceStacks(QdStack *stack) {
-  while (stacks_ != nullptr) destroyStack(stacks_);
+  while (stacks_ != nullptr) destroyStack(stacks_, true);
   stack->parent = this;
   addStack(stack);
 }
@@ -239,8 +239,17 @@ void QdDispatch::resolvePendingBehaviors() {
   }
 }
 
-void QdDispatch::destroyStack(QdStack *stack) {
+void QdDispatch::destroyStack(QdStack *stack, bool withSubstacks) {
   LockMessagesScope locked;
+  if (withSubstacks) {
+    while (QdStack *substack = stack->substacks) {
+      substack->close();
+      delete substack->removeFrom(reinterpret_cast<QdListNode **>(&stack->substacks));
+    }
+    // Held open only for its substacks, the stack closes with the last of them.
+    if ((stack->stackFlags & kQdStackStateHeldForSubstacks) != 0) stack->closeForSubstack(true);
+    stack->close();
+  }
   removeStack(stack);
   // The destructor hands the top, last top-level and default stacks on: the default stack
   // becomes the last top-level stack, which took the top stack.

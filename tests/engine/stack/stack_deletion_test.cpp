@@ -2,9 +2,11 @@
 // its substacks and its messages, the engine's references to it dropped, a main stack held open
 // for its substacks, and the closed stacks scheduled for destruction.
 #include <string>
+#include <vector>
 
 #include "engine/stack/parent_script.h"
 #include "tests/engine/stack/dispatch_fixture.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -205,6 +207,27 @@ TEST_F(StackDeletion, AnOpenStackDestroyedOutrightHandsTheTopToTheNextOpenStack)
   // The default stack follows the last top-level stack, not the first main stack.
   EXPECT_TRUE(gDefaultStack.refersTo(other));
   EXPECT_FALSE(gDefaultStack.refersTo(home));
+}
+
+// Destroyed with its substacks, a stack closes each open substack before it goes.
+TEST_F(StackDeletion, DestroyingWithSubstacksClosesThemFirst) {
+  struct Recording : QdStackNavigationServices {
+    void stackClosed(QdStack *stack) override {
+      closed.push_back(QdTestText(QdNameGetString(stack->getName())));
+    }
+    std::vector<std::string> closed;
+  } recording;
+  QdStackNavigationServices *saved = gStackNavigationServices;
+  gStackNavigationServices = &recording;
+  QdStack *stack = AddStack("Doc");
+  QdStack *sub = MakeStack("Sub");
+  stack->appendSubstack(sub);
+  sub->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0);
+  ASSERT_NE(sub->getOpenCount(), 0u);
+  gDispatch->destroyStack(stack, true);
+  gStackNavigationServices = saved;
+  EXPECT_EQ(recording.closed, (std::vector<std::string>{"Sub"}));
+  EXPECT_FALSE(gDispatch->hasStack(stack));
 }
 
 TEST_F(StackDeletion, ClosedStacksThatAskToBeDestroyedWaitForTheMainLoop) {
