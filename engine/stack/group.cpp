@@ -11,11 +11,11 @@ void QdDeleteObjectRing(QdObject **head) {
   while (*head != nullptr) delete (*head)->removeFrom(reinterpret_cast<QdListNode **>(head));
 }
 
-// A new group has no border and is not opaque, takes part in keyboard traversal and has
-// radio behaviour; its rectangle is empty until its children give it one.
+// A new group has no border and is not opaque, is no background, takes part in keyboard
+// traversal and has radio behaviour; its rectangle is empty until its children give it one.
 QdGroup::QdGroup() {
   flags = (flags & ~(kQdObjectFlagShowBorder | kQdObjectFlagOpaque)) | kQdObjectFlagTraversalOn |
-          kQdGroupFlagRadioBehavior;
+          kQdGroupFlagRadioBehavior | kQdGroupFlagNotBackground;
   rect = {0, 0, 0, 0};
 }
 

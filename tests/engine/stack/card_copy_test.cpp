@@ -34,11 +34,8 @@ class CardCopy : public EditingTest {
   }
 
   QdGroup *Add(QdCard *card, const char *name, bool shared) {
-    QdGroup *group = NewGroup(stack_, name);
-    if (shared)
-      group->flags |= kQdGroupFlagShared;
-    else
-      group->flags |= kQdGroupFlagNotBackground;
+    QdGroup *group = shared ? NewBackground(stack_, name) : NewGroup(stack_, name);
+    if (shared) group->flags |= kQdGroupFlagShared;
     stack_->appendControl(group);
     card->appendEntry(group->id);
     return group;

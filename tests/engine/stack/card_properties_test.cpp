@@ -96,7 +96,7 @@ TEST_F(CardPropertiesTest, VisibleControlsGiveTheFormattedRectangle) {
 TEST_F(CardPropertiesTest, ListsWalkTheEntriesAndExpandGroupsInTheFullForms) {
   // [button 3, group 5 {field 6, group 7 {button 8}}], a card group and a gone control.
   QdCard *card = cards_[0];
-  QdGroup *outer = NewGroup(&stack_, "Outer");
+  QdGroup *outer = NewBackground(&stack_, "Outer");
   stack_.appendControl(outer);
   HiliteButton *loose = new HiliteButton;
   loose->id = stack_.allocateObjectId();
@@ -110,7 +110,6 @@ TEST_F(CardPropertiesTest, ListsWalkTheEntriesAndExpandGroupsInTheFullForms) {
   outer->appendControl(inner);
   HiliteButton *deep = AddButton(&stack_, inner, "deep", {0, 0, 1, 1});
   QdGroup *local = NewGroup(&stack_, "Local");
-  local->setFlag(true, kQdGroupFlagNotBackground);
   stack_.appendControl(local);
   card->appendEntry(local->id);
   card->appendEntry(99999);

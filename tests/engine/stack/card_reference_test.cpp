@@ -69,8 +69,8 @@ TEST_F(CardReference, MarkedCardsOnly) {
 }
 
 TEST_F(CardReference, BackgroundsAndTheirFilter) {
-  QdGroup *band = NewGroup(stack_.get(), "Band");
-  QdGroup *other = NewGroup(stack_.get(), "Other");
+  QdGroup *band = NewBackground(stack_.get(), "Band");
+  QdGroup *other = NewBackground(stack_.get(), "Other");
   stack_->appendControl(band);
   stack_->appendControl(other);
   cards_[1]->appendEntry(band->id);
@@ -109,8 +109,8 @@ TEST_F(CardReference, MovingCards) {
 }
 
 TEST_F(CardReference, BackgroundsByOrdinalIdAndName) {
-  QdGroup *band = NewGroup(stack_.get(), "Band");
-  QdGroup *other = NewGroup(stack_.get(), "Other");
+  QdGroup *band = NewBackground(stack_.get(), "Band");
+  QdGroup *other = NewBackground(stack_.get(), "Other");
   stack_->appendControl(band);
   stack_->appendControl(other);
   other->altId = 40;
@@ -129,8 +129,8 @@ TEST_F(CardReference, BackgroundsByOrdinalIdAndName) {
 }
 
 TEST_F(CardReference, ObjectNumbers) {
-  QdGroup *band = NewGroup(stack_.get(), "Band");
-  QdGroup *other = NewGroup(stack_.get(), "Other");
+  QdGroup *band = NewBackground(stack_.get(), "Band");
+  QdGroup *other = NewBackground(stack_.get(), "Other");
   stack_->appendControl(band);
   stack_->appendControl(other);
   cards_[1]->appendEntry(band->id);

@@ -29,6 +29,13 @@ class GroupTest : public StackPropertyTest {
   QdGroup *group_ = fixture_.group;
 };
 
+TEST_F(GroupTest, ANewGroupIsNoBackground) {
+  QdGroup group;
+  EXPECT_FALSE(group.isBackground());
+  EXPECT_TRUE(group.getFlag(kQdObjectFlagTraversalOn));
+  EXPECT_FALSE(group.getFlag(kQdObjectFlagShowBorder));
+}
+
 TEST_F(GroupTest, ThreeButtonsGiveTheUnionOfTheirRectanglesPlusTheMargins) {
   AddButton(stack_, group_, "a", {10, 10, 50, 20});
   AddButton(stack_, group_, "b", {70, 15, 40, 20});

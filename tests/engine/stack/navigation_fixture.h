@@ -32,7 +32,7 @@ class NavigationFixture : public ScriptRunFixture {
     one_ = NewCard(stack_, "One");
     two_ = NewCard(stack_, "Two");
     three_ = NewCard(stack_, "Three");
-    background_ = NewGroup(stack_, "Bg");
+    background_ = NewBackground(stack_, "Bg");
     inner_ = NewGroup(stack_, "Inner");
     background_->appendChild(inner_);
     local_ = NewGroup(stack_, "Local");

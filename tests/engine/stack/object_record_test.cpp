@@ -42,7 +42,7 @@ TEST(ObjectRecord, APlainObjectHoldsOnlyItsFixedFields) {
   Bytes bytes = Record(&group, 7000);
   ASSERT_EQ(bytes.size(), 4u + 2 + 4 + 2 + 2 + 2 + 8 + 1);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10),
-            (Bytes{0, 0, 0x04, 0xD2, 0, 0, 0, 0, 0x69, 0x00}));  // id, empty name, flags 0x6900
+            (Bytes{0, 0, 0x04, 0xD2, 0, 0, 1, 0, 0x69, 0x00}));  // id, empty name, flags 0x1006900
   EXPECT_EQ(Bytes(bytes.begin() + 10, bytes.begin() + 24),
             (Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 30, 0, 40}));  // mask, count, word, rect
   QdGroup back;

@@ -216,10 +216,9 @@ TEST_F(StackPropertiesTest, NamesHoldNoCommaAndIdsOnlyGrow) {
 TEST_F(StackPropertiesTest, CardAndGroupListsAndInvisibles) {
   QdCard *first = NewCard(&stack_, "First");
   NewCard(&stack_, "Second");
-  QdGroup *background = NewGroup(&stack_, "Back");
+  QdGroup *background = NewBackground(&stack_, "Back");
   stack_.appendControl(background);
   QdGroup *local = NewGroup(&stack_, "Local");
-  local->setFlag(true, kQdGroupFlagNotBackground);
   stack_.appendControl(local);
   first->appendEntry(background->id);
   EXPECT_EQ(Get(&stack_, kCardNames), "First\nSecond");

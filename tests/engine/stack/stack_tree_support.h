@@ -112,6 +112,13 @@ inline QdGroup *NewGroup(QdStack *stack, const char *name) {
   return group;
 }
 
+// A new group is no background; this one is.
+inline QdGroup *NewBackground(QdStack *stack, const char *name) {
+  QdGroup *group = NewGroup(stack, name);
+  group->flags &= ~kQdGroupFlagNotBackground;
+  return group;
+}
+
 inline QdCard *NewCard(QdStack *stack, const char *name) {
   QdCard *card = new QdCard;
   card->id = stack->allocateObjectId();
@@ -152,7 +159,7 @@ inline QdStack *MakeSampleStack(uint32_t version = kQdStackFileVersionNewest) {
     SetProperty(three, "", "flag", kQdTrue);
   }
 
-  QdGroup *background = NewGroup(stack, "Background");
+  QdGroup *background = NewBackground(stack, "Background");
   background->rect = QdRectangle{0, 0, 400, 40};
   background->flags |= kQdGroupFlagShared;
   background->label = Text("Header");
