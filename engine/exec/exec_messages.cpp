@@ -154,6 +154,16 @@ void QdExecEngineCall(QdExecContext &ctx, QdStringRef message, QdObject *target)
   SendOrCall(ctx, message, target, false);
 }
 
+void QdExecEngineSendToProgram(QdExecContext &ctx, QdStringRef message, QdStringRef program,
+                               QdStringRef event, bool reply) {
+  if (event != nullptr && QdStringGetLength(event) != 8) {
+    ctx.throwError(kQdExecErrorSend);
+    return;
+  }
+  if (!ctx.ensureProcessAllowed()) return;
+  QdResultSetCString("not supported");
+}
+
 void QdExecEngineSendInTime(QdExecContext &ctx, QdStringRef message, QdObject *target,
                             double delay, uint32_t unit) {
   QdAutoRef<QdNameRef> name;

@@ -26,6 +26,10 @@ void QdExecEngineCall(QdExecContext &ctx, QdStringRef message, QdObject *target)
 void QdExecEngineSendInTime(QdExecContext &ctx, QdStringRef message, QdObject *target,
                             double delay, uint32_t unit);
 void QdExecEngineSendScript(QdExecContext &ctx, QdStringRef script, QdObject *target);
+// An inter-program event: 529 for an event class that is not 8 characters, 681 when processes
+// are denied; this platform has none to send, so the result becomes "not supported".
+void QdExecEngineSendToProgram(QdExecContext &ctx, QdStringRef message, QdStringRef program,
+                               QdStringRef event, bool reply);
 // "it" becomes "handled", "passed" or "unhandled".
 void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name,
                           QdObject *target, uint32_t part, QdParameter *parameters);

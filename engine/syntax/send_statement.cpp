@@ -8,10 +8,12 @@ namespace {
 
 enum : uint16_t {
   kParseErrorMessage = 369,
+  kParseErrorEvent = 370,
   kParseErrorTarget = 371,
   kParseErrorTime = 392,
   kExecErrorMessage = 529,
   kExecErrorDelay = 530,
+  kExecErrorProgram = 531,
   kExecErrorTarget = 532,
 };
 
@@ -24,6 +26,8 @@ QdSendStatement::~QdSendStatement() {
   delete message_;
   delete target_;
   delete delay_;
+  delete program_;
+  delete event_;
 }
 
 QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
@@ -31,8 +35,19 @@ QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
   if (point.parseExpression(false, true, message_) != kQdParseStatusNormal)
     return QdParseFail(point, kParseErrorMessage);
   if (!QdParseSkipWord(point, "to") && !QdParseSkipWord(point, "of")) return kQdParseStatusNormal;
-  if (QdParseSkipAnyWord(point, {"program", "application", "process"}))
-    return QdParseFail(point, kParseErrorTarget);
+  if (QdParseSkipAnyWord(point, {"program", "application", "process"})) {
+    if (point.parseExpression(false, true, program_) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorTarget);
+    if (QdParseSkipWord(point, "with") && !QdParseSkipWord(point, "reply") &&
+        point.parseExpression(false, true, event_) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorEvent);
+    if (QdParseSkipWord(point, "without")) {
+      QdParseSkipWord(point, "reply");
+      QdParseSkipWord(point, "waiting");
+      reply_ = false;
+    }
+    return kQdParseStatusNormal;
+  }
   target_ = new QdChunk(false);
   if (target_->parse(point, false) != kQdParseStatusNormal)
     return QdParseFail(point, kParseErrorTarget);
@@ -52,6 +67,14 @@ QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
 void QdSendStatement::exec(QdExecContext &ctx) {
   QdAutoRef<QdStringRef> message;
   if (!ctx.evalExprAsString(message_, kExecErrorMessage, &message)) return;
+  if (program_ != nullptr) {
+    QdAutoRef<QdStringRef> program, event;
+    if (!ctx.evalExprAsString(program_, kExecErrorProgram, &program) ||
+        !ctx.evalOptionalExprAsStringOrNull(event_, kExecErrorMessage, &event))
+      return;
+    QdExecEngineSendToProgram(ctx, message, program, event, reply_);
+    return;
+  }
   QdObject *target = nullptr;
   if (target_ != nullptr) {
     QdObjectPtr found;

@@ -1,7 +1,8 @@
 // The send and call statements: "send \"greet 1,2\" to card 1", "call \"setup\" of me",
 // "send \"tick\" to me in 10 ticks". Send runs the message along the target's own path; call
-// runs it as if the target's handlers were the caller's. Sending to another program is not
-// built on Linux, and the script form of send is not built yet: both fail to compile.
+// runs it as if the target's handlers were the caller's. "send \"x\" to program \"P\"" parses
+// and is checked, then answers "not supported": this platform has no inter-program events. The
+// script form of send is not built yet and fails to compile.
 #pragma once
 
 #include <stdint.h>
@@ -21,6 +22,10 @@ class QdSendStatement : public QdStatement {
   QdChunk *target_ = nullptr;
   QdExpression *delay_ = nullptr;
   uint32_t unit_ = 237;  // 129 milliseconds, 192 seconds, 237 ticks
+  // The program form: the program and the optional event class, and whether a reply is awaited.
+  QdExpression *program_ = nullptr;
+  QdExpression *event_ = nullptr;
+  bool reply_ = true;
 };
 
 void QdSyntaxRegisterSendStatements();

@@ -67,7 +67,8 @@ TEST_F(SendStatementTest, FaultsAreReportedWhereTheyHappen) {
     const char *code;
   } const faults[] = {
       {"send", "369,"},
-      {"send \"greet\" to program \"Finder\"", "371,"},
+      {"send \"greet\" to program", "371,"},
+      {"send \"greet\" to program \"Finder\" with", "370,"},
       {"send \"greet\" to card 2 in", "392,"},
   };
   for (const Fault &f : faults) {
@@ -75,6 +76,29 @@ TEST_F(SendStatementTest, FaultsAreReportedWhereTheyHappen) {
     EXPECT_EQ(errors.rfind("parse ", 0), 0u) << f.body;
     EXPECT_NE(errors.find(f.code), std::string::npos) << f.body << ": " << errors;
   }
+}
+
+// Other programs get no events on this platform: the statement parses and checks its event
+// class and the process permission, then says so in the result.
+TEST_F(SendStatementTest, SendingToAProgramAnswersNotSupported) {
+  struct Case {
+    const char *body;
+    const char *out;
+  } const cases[] = {
+      {"send \"greet\" to program \"Finder\"", "not supported"},
+      {"send \"greet\" to application \"Finder\" with \"aevtodoc\" without reply",
+       "not supported"},
+      {"send \"greet\" to process \"Finder\" with reply", "not supported"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Run(std::string(c.body) + "\nput the result into gOut"), c.out) << c.body;
+  EXPECT_NE(Run("send \"greet\" to program \"Finder\" with \"short\"").find("529,"),
+            std::string::npos);
+  const uint32_t denied = gSecurityDenied;
+  gSecurityDenied |= kQdSecureProcess;
+  std::string refused = Run("send \"greet\" to program \"Finder\"");
+  gSecurityDenied = denied;
+  EXPECT_NE(refused.find("681,"), std::string::npos) << refused;
 }
 
 }  // namespace
