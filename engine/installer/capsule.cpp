@@ -19,10 +19,12 @@
 namespace {
 
 constexpr uint32_t kBufferSize = 4096;
+// The compressed data ends in a tail of at least 4 bytes that is never given to the inflater;
+// the last 4 bytes read are held back. Input is read in whole words, so a compressed length
+// that is no multiple of 4 leaves bytes in the sources that are never read.
 constexpr uint32_t kHeldBack = 4;
-// The tail after the deflate stream: at least the held-back 4 bytes, with padding to a multiple
-// of 4 and whatever the last read left in the sources.
-constexpr uint64_t kMaximumTail = 16;
+// Fewer waiting input bytes than this start a read.
+constexpr uint32_t kRefillBelow = 16;
 
 struct Source {
   const uint8_t *bytes;  // null for a file source
@@ -93,38 +95,42 @@ uint32_t ReadSources(QdCapsule *reader, uint8_t *out, uint32_t count) {
   return done;
 }
 
-// Inflates up to count bytes into out; false on an inflater error.
+// Inflates up to count bytes into out; false on an inflater error. The inflater runs on every
+// pass before the loop asks whether to stop: having taken in its last input byte it may still
+// owe output. Input is read when fewer than 16 bytes wait, and all but the last 4 waiting bytes
+// are given to the inflater.
 bool Inflate(QdCapsule *reader, uint8_t *out, uint64_t count, uint64_t *r_produced) {
   z_stream &z = reader->inflater;
   uint64_t produced = 0;
-  while (produced < count && !reader->inflater_ended) {
-    const uint32_t waiting = reader->input_fill - reader->input_start;
-    if (waiting > kHeldBack) {
-      const uint32_t given = waiting - kHeldBack;
-      const uint64_t room = std::min<uint64_t>(count - produced, UINT32_MAX);
-      z.next_in = reader->input + reader->input_start;
-      z.avail_in = given;
-      z.next_out = out + produced;
-      z.avail_out = static_cast<uInt>(room);
-      const int status = inflate(&z, Z_NO_FLUSH);
-      reader->input_start += given - z.avail_in;
-      produced += room - z.avail_out;
-      if (status == Z_STREAM_END) {
-        reader->inflater_ended = true;
-        break;
-      }
-      if (status != Z_OK && status != Z_BUF_ERROR) return false;
-      if (produced == count) break;
+  while (count > 0 && !reader->inflater_ended) {
+    const uint64_t room = std::min<uint64_t>(count - produced, UINT32_MAX);
+    z.next_in = reader->input + reader->input_start;
+    z.next_out = out + produced;
+    z.avail_out = static_cast<uInt>(room);
+    const int status = inflate(&z, Z_NO_FLUSH);
+    reader->input_start = static_cast<uint32_t>(z.next_in - reader->input);
+    produced += room - z.avail_out;
+    if (status == Z_STREAM_END) {
+      reader->inflater_ended = true;
+    } else if (status != Z_OK && status != Z_BUF_ERROR) {
+      return false;
     }
-    // Refill: keep what is waiting (at least the held-back tail), read more behind it.
-    if (reader->bytes_left < kHeldBack || reader->input_ended) break;
-    const uint32_t kept = reader->input_fill - reader->input_start;
-    memmove(reader->input, reader->input + reader->input_start, kept);
-    reader->input_start = 0;
-    reader->input_fill = kept;
-    const uint32_t got = ReadSources(reader, reader->input + kept, kBufferSize - kept);
-    reader->input_fill += got;
-    if (got == 0) break;
+    if (produced == count || reader->inflater_ended || reader->input_ended ||
+        reader->bytes_left < kHeldBack)
+      break;
+    if (reader->input_fill - reader->input_start < kRefillBelow) {
+      // The unconsumed input moves to the front in whole words, then more is read behind it.
+      const uint32_t shift = reader->input_start & ~3u;
+      memmove(reader->input, reader->input + shift, reader->input_fill - shift);
+      reader->input_fill -= shift;
+      reader->input_start -= shift;
+      const uint32_t asked = kBufferSize - reader->input_fill;
+      const uint32_t got = ReadSources(reader, reader->input + reader->input_fill, asked);
+      reader->input_fill += got;
+      if (got < asked) reader->input_ended = true;
+    }
+    const uint32_t waiting = reader->input_fill - reader->input_start;
+    z.avail_in = waiting > kHeldBack ? waiting - kHeldBack : 0;
   }
   QdMd5Update(&reader->digest, out, static_cast<size_t>(produced));
   *r_produced = produced;
@@ -236,9 +242,9 @@ bool QdCapsuleFill(QdCapsule *reader) {
     QdMd5Context copy = reader->digest;
     QdMd5Final(&copy, reader->digest_before);
   }
-  // What follows the deflate stream is the capsule's tail: a few bytes, never more.
-  const uint64_t trailing = reader->input_fill - reader->input_start + reader->bytes_left;
-  return reader->inflater_ended && trailing <= kMaximumTail;
+  // After the stream come only the tail's whole words: bytes that no read could take (the
+  // length was no multiple of 4) are input left over.
+  return reader->inflater_ended && reader->bytes_left % 4 == 0;
 }
 
 bool QdCapsuleSectionRead(QdCapsuleSection *body, void *buffer, uint64_t count, uint64_t *r_read) {

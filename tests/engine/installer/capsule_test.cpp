@@ -7,6 +7,7 @@
 #include "engine/installer/project_capsule.h"
 #include "tests/engine/installer/installer_fixture.h"
 #include "tools/capsule_writer.h"
+#include "tools/zip_writer.h"
 
 namespace {
 
@@ -121,12 +122,38 @@ TEST(Capsule, FailsCutOrBrokenData) {
     std::vector<uint8_t> cut(compressed.begin(), compressed.begin() + keep);
     EXPECT_FALSE(Fill(cut, ReadAll, &seen)) << keep;
   }
-  std::vector<uint8_t> garbage = compressed;
-  garbage.insert(garbage.end(), 64, 0xAB);  // far more than a tail after the stream
-  EXPECT_FALSE(Fill(garbage, ReadAll, &seen));
+  std::vector<uint8_t> uneven = compressed;
+  uneven.insert(uneven.end(), 3, 0xAB);  // a length that is no multiple of 4
+  EXPECT_FALSE(Fill(uneven, ReadAll, &seen));
   std::vector<uint8_t> partial_header = inflated;
   partial_header.insert(partial_header.end(), {0, 0});
   EXPECT_FALSE(Fill(Compress(partial_header), ReadAll, &seen));
+}
+
+// The deflate stream followed by a tail: valid exactly when the tail holds at least 4 bytes and
+// the whole length is a multiple of 4, whatever the stream's own length, its place in the 4 KB
+// input buffer, or whether the inflater still owes output once it has taken its last byte.
+TEST(Capsule, TheTailRuleHoldsForEveryStreamLength) {
+  std::vector<size_t> sizes;
+  for (size_t n = 0; n < 64; ++n) sizes.push_back(n);
+  for (size_t n = 4060; n < 4110; n += 3) sizes.push_back(n);
+  for (size_t n = 8150; n < 8200; n += 7) sizes.push_back(n);
+  for (size_t n : sizes) {
+    std::vector<uint8_t> inflated;
+    AddSection(&inflated, 5, SampleBytes(n, uint32_t(n), n % 2 == 0));
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(QdZipDeflate(inflated.data(), inflated.size(), 9, &stream));
+    for (size_t tail : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 64}) {
+      std::vector<uint8_t> capsule = stream;
+      capsule.resize(stream.size() + tail, 0);
+      const bool valid = tail >= 4 && capsule.size() % 4 == 0;
+      std::vector<Seen> seen;
+      EXPECT_EQ(Fill(capsule, ReadAll, &seen), valid) << n << " tail " << tail;
+      if (valid && seen.size() == 1) {
+        EXPECT_EQ(seen[0].body.size(), n) << n << " tail " << tail;
+      }
+    }
+  }
 }
 
 // A project capsule with a main stack, an auxiliary stack and a start-up script.
