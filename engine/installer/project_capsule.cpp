@@ -35,6 +35,19 @@ bool Fail(ReadState *state, const char *message) {
   return false;
 }
 
+// The message of a stack or script section that cannot be read or loaded.
+const char *SectionFailure(uint32_t type) {
+  switch (type) {
+    case kQdProjectSectionAuxiliaryStack:
+    case kQdProjectSectionAuxiliaryScriptOnlyStack:
+      return "failed to read auxillary stack";
+    case kQdProjectSectionStartupScript:
+      return "failed to read startup script";
+    default:
+      return "failed to read project stack";
+  }
+}
+
 bool KeepSection(void *context, const uint8_t digest_before[16], uint32_t type, uint32_t length,
                  QdCapsuleSection *body) {
   auto *state = static_cast<ReadState *>(context);
@@ -76,7 +89,8 @@ bool KeepSection(void *context, const uint8_t digest_before[16], uint32_t type, 
   for (uint64_t left = length; left > 0;) {
     uint64_t got = 0;
     const uint64_t want = left < sizeof buffer ? left : sizeof buffer;
-    if (!QdCapsuleSectionRead(body, buffer, want, &got) || got == 0) return false;
+    if (!QdCapsuleSectionRead(body, buffer, want, &got) || got == 0)
+      return Fail(state, SectionFailure(type));
     section.body.insert(section.body.end(), buffer, buffer + got);
     left -= got;
   }
@@ -171,14 +185,14 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const 
       case kQdProjectSectionMainScriptOnlyStack:
         if (have_main || !gProjectServices->readMainStack(
                              bytes, count, section.type == kQdProjectSectionMainScriptOnlyStack))
-          return Failure("failed to read project stack", r_failure);
+          return Failure(SectionFailure(section.type), r_failure);
         have_main = true;
         break;
       case kQdProjectSectionAuxiliaryStack:
       case kQdProjectSectionAuxiliaryScriptOnlyStack:
         if (!gProjectServices->readAuxiliaryStack(
                 bytes, count, section.type == kQdProjectSectionAuxiliaryScriptOnlyStack))
-          return Failure("failed to read auxillary stack", r_failure);
+          return Failure(SectionFailure(section.type), r_failure);
         break;
       case kQdProjectSectionStartupScript: {
         // The text runs up to its first 0 byte, with the main stack as the default stack.
@@ -190,7 +204,7 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const 
             !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes),
                                            static_cast<uint32_t>(length), &script) ||
             !gProjectServices->runStartupScript(script))
-          return Failure("failed to read startup script", r_failure);
+          return Failure(SectionFailure(section.type), r_failure);
         break;
       }
       default:

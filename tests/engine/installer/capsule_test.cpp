@@ -266,6 +266,23 @@ TEST_F(ProjectCapsuleTest, ReportsEachSectionProblem) {
   AddSection(&short_prologue, kQdProjectSectionPrologue, std::vector<uint8_t>(4));
   EXPECT_EQ(Load(short_prologue), "failed to read project prologue");
 
+  // Sections whose data ends before their length keep their own message.
+  struct Cut {
+    uint32_t type;
+    const char *message;
+  } cuts[] = {{kQdProjectSectionMainStack, "failed to read project stack"},
+              {kQdProjectSectionAuxiliaryScriptOnlyStack, "failed to read auxillary stack"},
+              {kQdProjectSectionStartupScript, "failed to read startup script"}};
+  for (const Cut &c : cuts) {
+    std::vector<uint8_t> cut;
+    uint8_t header[8];
+    const uint32_t size = QdCapsuleEncodeSectionHeader(c.type, 100, header);
+    cut.insert(cut.end(), header, header + size);
+    const std::vector<uint8_t> some = Bytes("only ten b");
+    cut.insert(cut.end(), some.begin(), some.end());
+    EXPECT_EQ(Load(cut), c.message) << c.type;
+  }
+
   EXPECT_EQ(Load(QdCapsuleBuildInflated({{kQdProjectSectionStartupScript, Bytes("go")}})),
             "failed to read startup script");
   EXPECT_EQ(Load(QdCapsuleBuildInflated({})), "failed to read project stack");
