@@ -32,9 +32,10 @@ bool AppendChunk(void *context, const uint8_t *bytes, uint32_t length, uint64_t 
   return true;
 }
 
+// A folder itself, not a link to one: a link inside the destination could lead anywhere.
 bool IsFolder(const std::string &path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -71,8 +72,9 @@ bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string
     if (part == "." || part == "..") return false;
     start = end + 1;
   }
-  // The file is written below the deepest folder of the path that exists, so the folders
-  // after it are made (without following links) as the file is opened.
+  // The file is written below the deepest folder of the path that exists as a folder (not as
+  // a link to one), so every name after it, links included, is walked without following links
+  // as the file is opened, and the missing folders are made.
   std::string folder = text, name;
   do {
     const size_t slash = folder.rfind('/');

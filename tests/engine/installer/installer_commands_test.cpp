@@ -2,6 +2,9 @@
 // folder they name.
 #include "engine/installer/installer_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/installer/payload.h"
 #include "tests/engine/installer/installer_fixture.h"
 #include "tools/zip_writer.h"
@@ -105,6 +108,43 @@ TEST_F(InstallerCommandsTest, ExtractToAFileOnlyInsideTheFolderItNames) {
   ASSERT_TRUE(QdInstallerTargetSplit("/tool", &folder, &name));
   EXPECT_EQ(folder, "/");
   EXPECT_EQ(name, "tool");
+}
+
+// A link inside the destination to a folder outside it is never followed, whether the file
+// would go straight into it or into a folder made below it; a link as the final name is
+// replaced.
+TEST_F(InstallerCommandsTest, ExtractAndPatchFollowNoLinkInsideTheDestination) {
+  Open();
+  TemporaryFolder destination, outside;
+  ASSERT_EQ(symlink(outside.path().c_str(), (destination / "sub").c_str()), 0);
+  QdAutoRef<QdStringRef> it;
+  for (const char *target : {"sub/x", "sub/deeper/x"}) {
+    EXPECT_STREQ(QdInstallerPayloadExtract(Native("a.txt"),
+                                           Native((destination / target).c_str()), nullptr,
+                                           nullptr, &it),
+                 "could not open file")
+        << target;
+    // Patches split their target the same way: the walk starts at the destination itself.
+    std::string folder, name;
+    ASSERT_TRUE(QdInstallerTargetSplit((destination / target).c_str(), &folder, &name));
+    EXPECT_EQ(folder, destination.path());
+    EXPECT_EQ(name, target);
+  }
+  struct stat info;
+  EXPECT_NE(lstat((outside / "x").c_str(), &info), 0);
+  EXPECT_NE(lstat((outside / "deeper").c_str(), &info), 0);
+
+  const std::string victim = outside / "victim";
+  WriteWholeFile(victim, Bytes("keep"));
+  ASSERT_EQ(symlink(victim.c_str(), (destination / "leaf").c_str()), 0);
+  EXPECT_STREQ(QdInstallerPayloadExtract(Native("a.txt"), Native((destination / "leaf").c_str()),
+                                         nullptr, nullptr, &it),
+               "");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(victim, &bytes));
+  EXPECT_EQ(bytes, Bytes("keep"));
+  ASSERT_EQ(lstat((destination / "leaf").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
 }
 
 TEST(InstallerHelpers, AnswerWhetherFilesAndKeysCanBeDeleted) {
