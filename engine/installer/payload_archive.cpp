@@ -1,5 +1,5 @@
 // The payload archive: end-record search, the central directory read into an entry table with a
-// caseless hash index, and extraction. Whole deflated entries are inflated with libdeflate
+// caseless hash index (names in UTF-8 where the entry says so), and extraction. Whole deflated entries are inflated with libdeflate
 // straight from the mapped bytes and handed out in 64 KB chunks; entries too large for one
 // block stream through zlib and a 64 KB buffer.
 #include "engine/installer/payload_archive.h"
@@ -58,6 +58,46 @@ uint32_t NameHash(QdStringRef name) {
   return QdStringHash(name, kQdStringOptionCompareCaselessNormalized);
 }
 
+// General-purpose flag bit 11: the name and comment are UTF-8.
+constexpr uint32_t kFlagUtf8Names = 1u << 11;
+// Info-ZIP's Unicode path extra field: version 1, the CRC-32 of the header's name, then the
+// name in UTF-8.
+constexpr uint32_t kUnicodePathField = 0x7075;
+constexpr uint32_t kUnicodePathHeaderSize = 5;
+
+bool CreateUtf8Name(const uint8_t *bytes, uint32_t length, QdStringRef *r_name) {
+  if (QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, r_name)) return true;
+  QdErrorReset();
+  return false;
+}
+
+// The UTF-8 name of a Unicode path field that still belongs to the header's name (its CRC
+// matches), if the extra fields hold one.
+bool CreateUnicodePathName(const uint8_t *extra, uint32_t extra_length, const uint8_t *name,
+                           uint32_t name_length, QdStringRef *r_name) {
+  for (uint32_t at = 0; at + 4 <= extra_length;) {
+    const uint32_t id = QdReadLE16(extra + at), size = QdReadLE16(extra + at + 2);
+    const uint8_t *field = extra + at + 4;
+    if (at + 4 + uint64_t{size} > extra_length) return false;
+    if (id == kUnicodePathField && size >= kUnicodePathHeaderSize && field[0] == 1 &&
+        QdReadLE32(field + 1) == crc32(0, name, name_length))
+      return CreateUtf8Name(field + kUnicodePathHeaderSize, size - kUnicodePathHeaderSize, r_name);
+    at += 4 + size;
+  }
+  return false;
+}
+
+// An entry's name: UTF-8 when the entry says so, else native 8-bit text.
+bool CreateEntryName(const uint8_t *record, uint32_t name_length, uint32_t extra_length,
+                     QdStringRef *r_name) {
+  const uint8_t *name = record + kDirectoryEntrySize;
+  if ((QdReadLE16(record + 8) & kFlagUtf8Names) != 0 && CreateUtf8Name(name, name_length, r_name))
+    return true;
+  if (CreateUnicodePathName(name + name_length, extra_length, name, name_length, r_name))
+    return true;
+  return QdStringCreateWithNativeChars(reinterpret_cast<const char *>(name), name_length, r_name);
+}
+
 }  // namespace
 
 struct QdPayloadArchive {
@@ -106,8 +146,7 @@ bool QdPayloadArchiveOpen(const uint8_t *bytes, uint64_t length, QdPayloadArchiv
     if (position + kDirectoryEntrySize + variable > end.position ||
         uint64_t{entry.local_header_offset} + kLocalHeaderSize > end.directory_offset ||
         entry.compressed_size > end.directory_offset ||
-        !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(record + 46), name_length,
-                                       &entry.name)) {
+        !CreateEntryName(record, name_length, QdReadLE16(record + 30), &entry.name)) {
       ok = false;
       break;
     }

@@ -162,4 +162,43 @@ TEST_F(PayloadExtractTest, ExtractsArchivesOfInfoZipAndPython) {
   }
 }
 
+// Names in UTF-8: flagged as such by general-purpose bit 11 (Python's zipfile), or given in
+// Info-ZIP's Unicode path field, which counts only while its CRC matches the header's name.
+// Other names stay native 8-bit text.
+TEST_F(PayloadExtractTest, ReadsNamesInUtf8WhereTheEntrySaysSo) {
+  TemporaryFolder source;
+  const std::string archive = source / "names.zip";
+  const char *script =
+      "import struct, sys, zipfile, zlib\n"
+      "def unicode_path(header, name):\n"
+      "    u = name.encode('utf-8')\n"
+      "    return struct.pack('<HHBI', 0x7075, 5 + len(u), 1, zlib.crc32(header)) + u\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+      "    z.writestr('caf\\u00e9.txt', b'flagged')\n"
+      "    good = zipfile.ZipInfo('na_ve.txt')\n"
+      "    good.extra = unicode_path(b'na_ve.txt', 'na\\u00efve.txt')\n"
+      "    z.writestr(good, b'field')\n"
+      "    stale = zipfile.ZipInfo('old.txt')\n"
+      "    stale.extra = unicode_path(b'other.txt', 'new\\u00e9.txt')\n"
+      "    z.writestr(stale, b'stale')\n";
+  RunResult python = RunProgram({"python3", "-c", script, archive}, source.path());
+  ASSERT_EQ(python.exit_code, 0) << python.output;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(archive, &bytes));
+  Open(bytes);
+  ASSERT_EQ(QdPayloadArchiveGetEntryCount(archive_), 3u);
+  const std::vector<std::string> names = {"caf\u00e9.txt", "na\u00efve.txt", "old.txt"};
+  for (uint32_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(Text(QdPayloadArchiveGetEntry(archive_, i)->name), names[i]) << i;
+  // Found by its UTF-8 name, the entry lands on disk under it.
+  QdAutoRef<QdStringRef> name;
+  ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(names[0].data()),
+                                      uint32_t(names[0].size()), kQdStringEncodingUTF8, false,
+                                      &name));
+  ASSERT_EQ(QdPayloadExtractToFolder(archive_, name, target_.path().c_str(), names[0].c_str(),
+                                     nullptr, nullptr),
+            kQdPayloadExtractDone);
+  EXPECT_EQ(Listing(target_.path()), std::vector<std::string>{names[0]});
+}
+
 }  // namespace
