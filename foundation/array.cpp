@@ -208,7 +208,7 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
     if (kQdHashTableMaxCounts[index] < wanted) return QdErrorThrowOutOfMemory();
   }
   uint32_t capacity = kQdHashTableCapacities[index];
-  QdArraySlot *slots;
+  QdArraySlot *slots = nullptr;
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
   const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
