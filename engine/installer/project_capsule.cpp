@@ -196,7 +196,8 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const 
         break;
       case kQdProjectSectionStartupScript: {
         // The text runs up to its first 0 byte, with the main stack as the default stack.
-        const void *zero = memchr(bytes, 0, count);
+        // An empty body has no bytes to search (its data may be null).
+        const void *zero = count > 0 ? memchr(bytes, 0, count) : nullptr;
         const uint64_t length =
             zero != nullptr ? static_cast<const uint8_t *>(zero) - bytes : count;
         QdAutoRef<QdStringRef> script;

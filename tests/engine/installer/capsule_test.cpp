@@ -227,6 +227,13 @@ TEST_F(ProjectCapsuleTest, LoadsVerifiedSectionsInOrder) {
                                                        "script put 1 into x", "open"}));
 }
 
+TEST_F(ProjectCapsuleTest, AnEmptyStartupScriptRunsAsAnEmptyScript) {
+  std::vector<QdCapsuleWriterSection> sections = ProjectSections();
+  sections.back().body.clear();
+  EXPECT_EQ(Load(QdCapsuleBuildInflated(sections)), "");
+  EXPECT_EQ(recorder_.calls[2], "script ");
+}
+
 TEST_F(ProjectCapsuleTest, LoadsNothingUnlessTheDigestMatches) {
   const std::vector<uint8_t> good = QdCapsuleBuildInflated(ProjectSections());
   // A bit flipped in a header, a body or the digest itself: whatever the reader makes of it,
