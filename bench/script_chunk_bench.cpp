@@ -40,7 +40,8 @@ std::string Text(int64_t lines, int64_t items) {
     if (line > 0) text += '\n';
     for (int64_t item = 0; item < items; ++item) {
       if (item > 0) text += (item % 3 == 0) ? ", " : ",";
-      text += "w" + std::to_string((line + item) % 97);
+      text += 'w';
+      text += std::to_string((line + item) % 97);
     }
   }
   return text;
