@@ -21,7 +21,9 @@ int32_t QdDateTimeWeekday(const QdDateTime &when) {
     m += 12;
     y -= 1;
   }
-  return (when.day + y + (6 * m + 6) / 10 + y / 400 + 2 * m + y / 4 - y / 100 + 1) % 7 + 1;
+  // A year before 1 or fields out of range make the sum negative; the weekday stays 1 to 7.
+  const int32_t sum = when.day + y + (6 * m + 6) / 10 + y / 400 + 2 * m + y / 4 - y / 100 + 1;
+  return (sum % 7 + 7) % 7 + 1;
 }
 
 bool QdDateTimeRender(const QdDateTimeLocale *table, QdStringRef format, const QdDateTime &when,

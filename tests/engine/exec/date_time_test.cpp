@@ -123,6 +123,20 @@ TEST_F(DateTimeTest, NotANumberAndInfinitiesAreNoDates) {
   }
 }
 
+// Dates items can name years before 1 and fields out of range; their weekday is still one of
+// the seven, and the names render.
+TEST_F(DateTimeTest, WeekdaysStayInRangeForAnyYear) {
+  for (QdDateTime when : {QdDateTime{-220212, 1, 1}, QdDateTime{0, 2, 29}, QdDateTime{-1, 12, -40},
+                          QdDateTime{2026, 12, 20}}) {
+    const int32_t weekday = QdDateTimeWeekday(when);
+    EXPECT_GE(weekday, 1) << when.year;
+    EXPECT_LE(weekday, 7) << when.year;
+    QdAutoRef<QdValueRef> value;
+    EXPECT_TRUE(QdExecDateTimeFormat(settings_, when, 4, 0, &value));
+  }
+  EXPECT_EQ(QdDateTimeWeekday(QdDateTime{2026, 12, 20}), 1);  // a Sunday
+}
+
 TEST_F(DateTimeTest, ConvertReadsTwoDigitYearsThroughTheCutoff) {
   struct Case {
     const char *value;
