@@ -33,6 +33,27 @@ bool TextIsHuge(QdExecContext &ctx, QdChunk &chunk) {
   return huge;
 }
 
+// Putting into a chunk past the end pads the text with delimiters up to its index, so a huge
+// index only makes the text huge and the run slow: chunks whose numbers could reach one (six
+// or more digits in all, a power, or a number written with an exponent or in hexadecimal, as
+// "3e7" or "0x1000000") are left out, and the loop below stops once the text has grown past
+// a megabyte. The text is looked at as the tokenizer reads it, after decoding, so that bytes
+// the decoding drops cannot join a number with its exponent.
+bool MayReachAHugeIndex(QdStringRef text) {
+  const uint32_t length = QdStringGetLength(text);
+  size_t digits = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    const char16_t c = QdStringGetCharAtIndex(text, i);
+    if (c == '^') return true;
+    if (c < '0' || c > '9') continue;
+    if (++digits >= 6) return true;
+    uint32_t after = i + 1 < length && QdStringGetCharAtIndex(text, i + 1) == '.' ? i + 2 : i + 1;
+    const char16_t next = after < length ? QdStringGetCharAtIndex(text, after) | 0x20 : 0;
+    if (next == 'e' || next == 'x') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -45,24 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 4096) return 0;
   const uint8_t *end_of_line = static_cast<const uint8_t *>(memchr(data, '\n', size));
   size_t chunk_size = end_of_line != nullptr ? static_cast<size_t>(end_of_line - data) : size;
-  // Putting into a chunk past the end pads the text with delimiters up to its index, so a huge
-  // index only makes the text huge and the run slow: chunks whose numbers could reach one (six
-  // or more digits in all, a power, or a number written with an exponent or in hexadecimal, as
-  // "3e7" or "0x1000000") are left out, and the loop below stops once the text has grown past
-  // a megabyte.
-  size_t digits = 0;
-  for (size_t i = 0; i < chunk_size; ++i) {
-    if (data[i] == '^') return 0;
-    if (data[i] < '0' || data[i] > '9') continue;
-    if (++digits >= 6) return 0;
-    size_t after = i + 1 < chunk_size && data[i + 1] == '.' ? i + 2 : i + 1;  // "1.e7"
-    uint8_t next = after < chunk_size ? data[after] | 0x20 : 0;
-    if (next == 'e' || next == 'x') return 0;
-  }
   QdAutoRef<QdStringRef> chunk_text(Utf8(data, chunk_size));
   size_t rest = chunk_size < size ? chunk_size + 1 : size;
   QdAutoRef<QdStringRef> value(Utf8(data + rest, size - rest));
-  if (!chunk_text || !value) return 0;
+  if (!chunk_text || !value || MayReachAHugeIndex(chunk_text)) return 0;
   {
     QdHandler handler(kQdHandlerTypeMessage, false);
     QdExecContext ctx(nullptr, nullptr, &handler);
