@@ -57,9 +57,9 @@ int32_t QdExecRoundToInt(double value) {
   return static_cast<int32_t>(rounded);
 }
 
-// Negatives give 0; otherwise half up, keeping the low 32 bits of the integer.
+// Negatives, NaN and infinities give 0; otherwise half up, keeping the low 32 bits of the integer.
 uint32_t QdExecRoundToUInt(double value) {
-  if (!(value > 0)) return 0;
+  if (!(value > 0) || isinf(value)) return 0;
   double whole = floor(value + 0.5);
   if (whole >= 4294967296.0) whole = fmod(whole, 4294967296.0);
   return static_cast<uint32_t>(whole);

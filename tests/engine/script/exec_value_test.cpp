@@ -98,7 +98,8 @@ TEST_F(ExecValueTest, RealsBecomeIntegersByRounding) {
                          {-1.7, -2, 0},
                          {2.4, 2, 2},
                          {1e12, INT32_MIN, 3567587328u},
-                         {0.0 / 0.0, INT32_MIN, 0}};
+                         {0.0 / 0.0, INT32_MIN, 0},
+                         {1.0 / 0.0, INT32_MIN, 0}};
   for (const Case &c : kCases) {
     QdExecPayload from = {.doubleValue = c.real};
     QdExecPayload to;
