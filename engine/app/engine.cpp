@@ -13,6 +13,7 @@
 #include "engine/app/event_queue.h"
 #include "engine/app/globals.h"
 #include "engine/app/input.h"
+#include "engine/app/instance_handover.h"
 #include "engine/app/interface_state.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
@@ -353,6 +354,8 @@ int32_t QdEngineFinalize() {
   QdEngineSystemHostRemove();
   delete gScreen;
   gScreen = nullptr;
+  // After the screen, whose end cancels a hand-over the listener may be waiting on.
+  QdEngineStopListeningForCopies();
   QdEngineGlobalsDestroy();
   Replace(&gEnvironment, static_cast<QdArrayRef>(nullptr));
   Replace(&gCommandName, static_cast<QdStringRef>(nullptr));

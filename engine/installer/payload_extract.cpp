@@ -5,7 +5,7 @@
 namespace {
 
 struct FileTarget {
-  QdPayloadTargetFile *file;
+  QdReplacingFile *file;
   QdStringRef name;
   QdPayloadProgressCallback progress;
   void *context;
@@ -27,11 +27,11 @@ QdPayloadExtractStatus QdPayloadExtractToFolder(const QdPayloadArchive *archive,
                                                 QdPayloadProgressCallback progress, void *context) {
   const QdPayloadEntry *entry = QdPayloadArchiveFind(archive, name);
   if (entry == nullptr) return kQdPayloadExtractNoEntry;
-  QdPayloadTargetFile file;
-  QdPayloadExtractStatus status = file.open(folder, relative_path);
+  QdReplacingFile file;
+  QdPayloadExtractStatus status = QdPayloadTargetOpen(&file, folder, relative_path);
   if (status != kQdPayloadExtractDone) return status;
   FileTarget target = {&file, name, progress, context};
-  if (!QdPayloadArchiveExtractEntry(archive, entry, WriteChunk, &target) || !file.commit())
+  if (!QdPayloadArchiveExtractEntry(archive, entry, WriteChunk, &target) || !file.commit(false))
     return kQdPayloadExtractFailed;
   return kQdPayloadExtractDone;
 }

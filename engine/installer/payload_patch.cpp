@@ -78,13 +78,13 @@ namespace {
 
 class TargetWriter : public QdPatchWriter {
  public:
-  explicit TargetWriter(QdPayloadTargetFile *file) : file_(file) {}
+  explicit TargetWriter(QdReplacingFile *file) : file_(file) {}
   bool writeBytes(const uint8_t *bytes, uint32_t count) override {
     return file_->write(bytes, count);
   }
 
  private:
-  QdPayloadTargetFile *file_;
+  QdReplacingFile *file_;
 };
 
 // An entry's bytes in memory for as long as the holder lives.
@@ -107,12 +107,12 @@ QdPayloadExtractStatus QdPayloadPatchToFolder(const QdPayloadArchive *archive,
                                        &patch_block.size) ||
       !QdPayloadArchiveExtractToMemory(archive, base_name, &base_block.bytes, &base_block.size))
     return kQdPayloadExtractFailed;
-  QdPayloadTargetFile file;
-  QdPayloadExtractStatus status = file.open(folder, relative_path);
+  QdReplacingFile file;
+  QdPayloadExtractStatus status = QdPayloadTargetOpen(&file, folder, relative_path);
   if (status != kQdPayloadExtractDone) return status;
   QdPatchMemoryReader patch(patch_block.bytes, patch_block.size);
   QdPatchMemoryReader base(base_block.bytes, base_block.size);
   TargetWriter writer(&file);
-  if (!QdBinaryPatchApply(&patch, &base, &writer) || !file.commit()) return kQdPayloadExtractFailed;
+  if (!QdBinaryPatchApply(&patch, &base, &writer) || !file.commit(false)) return kQdPayloadExtractFailed;
   return kQdPayloadExtractDone;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/app/instance_handover.h"
 #include "engine/app/message.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/stack.h"
@@ -66,6 +67,13 @@ bool OpenMainStack() {
   // A startUp handler may delete the stack; the handle tells.
   QdObjectHandle main(stack);
   gDispatch->resolvePendingBehaviors();
+  // A copy already running this stack takes this start's command line, and this one ends
+  // before any of its handlers run.
+  if (QdEngineHandOverToRunningCopy()) {
+    gExitCode = 0;
+    gQuitRequested = 1;
+    return true;
+  }
   gDispatch->startUp();
   // The stack opens in its own mode; without a display that opens no window.
   if (!gQuitRequested && main.isValid())

@@ -297,8 +297,10 @@ QdFileHandle *OpenForReadingWhole(const std::string &path) {
 QdFileHandle *MapReadOnly(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return nullptr;
-  void *view = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  // The pages are mapped at once rather than one fault at a time as reads reach them.
+  void *view = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   if (view == MAP_FAILED) return nullptr;
+  madvise(view, size_t(info.st_size), MADV_SEQUENTIAL);
   return new MappedHandle(view, uint64_t(info.st_size));
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/replacing_file.h"
 #include "platform/linux-system/system_host.h"
 #include "platform/linux-system/system_paths.h"
 
@@ -311,43 +312,24 @@ bool ReadWhole(QdStringRef path, QdDataRef *r_data) {
   return true;
 }
 
-bool WriteAll(int fd, const uint8_t *bytes, uint64_t count) {
-  while (count > 0) {
-    ssize_t n = write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    count -= uint64_t(n);
-  }
-  return true;
-}
-
-// Writes the bytes to a new file in the path's folder and moves it over the path, keeping the
-// old file's permissions; the old file stays as it was when anything fails.
+// Writes the bytes to a new file in the path's folder and moves it over the path once they
+// are on the disk, keeping the old file's permissions; the old file stays as it was when
+// anything fails.
 bool ReplaceWhole(QdStringRef path, const uint8_t *bytes, uint64_t count) {
   if (OpenRefused()) return false;
   auto resolved = Resolved(path);
   std::string target = resolved.get() ? QdOsNativePathOf(resolved.get()) : std::string();
   size_t slash = target.rfind('/');
-  struct stat folder, old;
-  if (target.empty() || slash == std::string::npos ||
-      stat(slash == 0 ? "/" : target.substr(0, slash).c_str(), &folder) != 0 ||
-      !S_ISDIR(folder.st_mode) || (stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode))) {
+  struct stat old;
+  QdReplacingFile file;
+  if (target.empty() || slash == std::string::npos || slash + 1 == target.size() ||
+      (stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) ||
+      file.open(slash == 0 ? "/" : target.substr(0, slash).c_str(),
+                target.c_str() + slash + 1, false, true) != kQdReplacingFileOpened) {
     gSystemHost->setResult("can't open file");
     return false;
   }
-  bool existed = stat(target.c_str(), &old) == 0;
-  std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    gSystemHost->setResult("can't open file");
-    return false;
-  }
-  mode_t mode = existed ? old.st_mode & 07777 : mode_t(0666 & ~QdOsGetUmask());
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes, count) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
+  if (!file.write(bytes, count) || !file.commit(true)) {
     gSystemHost->setResult("error writing file");
     return false;
   }
