@@ -11,6 +11,7 @@
 #include "engine/object/object.h"
 #include "engine/program/program.h"
 #include "engine/properties/properties.h"
+#include "engine/script/script_system_host.h"
 #include "engine/stack/stack.h"
 
 namespace {
@@ -39,6 +40,9 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("external", gExternalServices, &headless);
   NoteHeadless("stack navigation", gStackNavigationServices, &headless);
   NoteHeadless("field search", gFieldSearchServices, &headless);
+  // The system services' host: the engine's own once it has started.
+  if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
+    headless.push_back("system host");
   return headless;
 }
 
