@@ -337,6 +337,8 @@ bool QdEngineLoopStep() {
   // locks scripts set end with the step.
   QdInsertedScriptsPrune();
   QdInterfaceStateReset(true);
+  // An error reported during the step has ended its travel.
+  QdScriptErrorReportsReset();
   return true;
 }
 
@@ -373,5 +375,7 @@ int32_t QdEngineFinalize() {
   Replace(&gEnginePath, static_cast<QdStringRef>(nullptr));
   QdPredefinedNamesRelease();
   QdGFinalize();
+  // A caller tells a run that ended after an uncaught script error from one that did not.
+  if (gScriptErrorReported && !gExitCodeChosen) return 1;
   return gExitCode;
 }

@@ -6,11 +6,13 @@
 
 #include "engine/app/input.h"
 #include "engine/app/message.h"
+#include "engine/script/script.h"
 
 uint32_t gWantedStackSize;
 uint32_t gStackSize;
 int32_t gQuitRequested;
 int32_t gExitCode;
+bool gExitCodeChosen;
 int *gErrnoLocation;
 bool gSecureMode;
 bool gMemoryMapFiles;
@@ -54,6 +56,8 @@ void QdEngineResetGlobals() {
   void *stack_base = gEngineSettings.stackBase;
   gEngineSettings = QdEngineSettings();
   gEngineSettings.stackBase = stack_base;
+  gExitCodeChosen = false;
+  gScriptErrorReported = false;
   gScriptAbortFlag = false;
   gSecurityDenied = 0;
   gMemoryMapFiles = true;

@@ -15,6 +15,8 @@ extern uint32_t gWantedStackSize;  // bytes the next engine fiber gets (the stac
 extern uint32_t gStackSize;        // bytes of the running engine fiber
 extern int32_t gQuitRequested;
 extern int32_t gExitCode;
+// Whether a script's quit chose the exit code; else an uncaught script error makes it 1.
+extern bool gExitCodeChosen;
 extern int *gErrnoLocation;
 
 // Options and start-up state.

@@ -47,6 +47,7 @@ void QdExecEngineQuit(QdExecContext &ctx, int32_t code) {
     card->message(QdNAME("shutDown"), nullptr);
   }
   gExitCode = code;
+  gExitCodeChosen = true;
   gQuitRequested = 1;
   QdExecSetAbortPending(true);
 }

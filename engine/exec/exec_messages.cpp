@@ -290,24 +290,6 @@ void QdExecEngineEvalBackScripts(QdExecContext &ctx, QdStringRef *r_string) {
   ListInserted(ctx, false, r_string);
 }
 
-// An uncaught error: without a user interface a line on the standard error stream naming the
-// program, the first position and the object.
-static void ReportError(QdObject *object, uint16_t line, uint16_t column, bool keep_result) {
-  QdAutoRef<QdStringRef> name;
-  char *object_name = nullptr;
-  uint32_t object_length = 0;
-  char *command = nullptr;
-  uint32_t command_length = 0;
-  if (object != nullptr && object->formatName(kQdPropertyName, &name))
-    QdStringConvertToUTF8(name, &object_name, &object_length);
-  if (gCommandName != nullptr) QdStringConvertToUTF8(gCommandName, &command, &command_length);
-  fprintf(stderr, "%.*s: Script execution error at line %d, column %d in %.*s\n",
-          static_cast<int>(command_length), command != nullptr ? command : "", line, column,
-          static_cast<int>(object_length), object_name != nullptr ? object_name : "");
-  QdMemoryDeallocate(command);
-  QdMemoryDeallocate(object_name);
-}
-
 void QdExecInitialize() {
   // Patterns compiled by an earlier run of the library are not kept.
   QdRegexCacheFlush();
@@ -315,7 +297,8 @@ void QdExecInitialize() {
   QdExecMathPropertiesInitialize();
   QdExecNavigationInitialize();
   QdInputInstallPointerObjects();
-  gScriptErrorReporter = ReportError;
+  // Uncaught script errors are reported under the program's name.
+  gScriptReportProgramName = &gCommandName;
   QdExecDebuggingInitialize();
   gExecAbortKeyCheck = ScriptAbortRequested;
   gDebugWaitHook = WaitForDebugger;

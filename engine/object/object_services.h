@@ -40,6 +40,9 @@ class QdStackServices {
   virtual QdStringRef getFileName(QdObject *stack) { return nullptr; }
   // The stack is one of the dispatcher's main stacks.
   virtual bool isMainStack(QdObject *stack) { return false; }
+  // How many lines of the file the object's script came from stand before the script's first
+  // line (the header line of a script-only stack), so reports can name the file's line.
+  virtual uint16_t getScriptLineShift(QdObject *object) { return 0; }
   virtual void uncacheObject(QdObject *stack, QdObject *object) {}
   // The tool that applies to the object in its stack (1 browse).
   virtual uint32_t getEffectiveTool(QdObject *stack, QdObject *object) { return 1; }

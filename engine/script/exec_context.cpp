@@ -49,7 +49,10 @@ void QdExecContext::throwErrorWithNumber(uint16_t code, uint32_t number) {
 
 void QdExecContext::throwUserError(QdValueRef value) {
   QdAutoRef<QdStringRef> text;
-  if (convertToString(value, &text)) gExecErrors->setText(text, true);
+  if (convertToString(value, &text)) {
+    gExecErrors->setThrownAt(line_, column_, text);
+    gExecErrors->setText(text, true);
+  }
   status_ = kQdExecStatusError;
 }
 

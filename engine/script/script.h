@@ -20,6 +20,7 @@
 #include "engine/script/run_time_text.h"
 #include "engine/script/script_char_class.h"
 #include "engine/script/script_error_list.h"
+#include "engine/script/script_error_report.h"
 #include "engine/script/script_messages.h"
 #include "engine/script/script_point.h"
 #include "engine/script/script_state.h"

@@ -75,6 +75,8 @@ void QdScriptErrorList::appendLine(uint32_t code, uint16_t line, uint16_t column
   if (line != 0 && firstLine_ == 0) {
     firstLine_ = line;
     firstColumn_ = column;
+    firstCode_ = code;
+    firstHint_ = QdAutoRef<QdStringRef>::Retained(hint);
   }
   if (count_ >= kMaxEntries) return;
   if (!text_ && !QdStringCreateMutable(0, &text_)) return;
@@ -117,8 +119,77 @@ bool QdScriptErrorList::copyText(QdStringRef *r_text) const {
   return QdStringCopy(text_, r_text);
 }
 
+void QdScriptErrorList::setThrownAt(uint16_t line, uint16_t column, QdStringRef text) {
+  if (ignoresAdds() || line == 0 || firstLine_ != 0) return;
+  firstLine_ = line;
+  firstColumn_ = column;
+  firstCode_ = 0;
+  firstHint_ = QdAutoRef<QdStringRef>::Retained(text);
+}
+
+bool QdScriptErrorList::hasCodeOtherThan(const uint32_t *codes, uint32_t count,
+                                         uint32_t first) const {
+  if (!text_) return false;
+  const uint32_t length = QdStringGetLength(text_);
+  for (uint32_t at = 0, entry = 0; at < length; ++entry) {
+    // Each entry starts with its code; a thrown text starts otherwise and counts as other.
+    uint32_t code = 0;
+    uint32_t digits = 0;
+    for (; at < length && digits < 10; ++at, ++digits) {
+      char16_t c = QdStringGetCharAtIndex(text_, at);
+      if (c < '0' || c > '9') break;
+      code = code * 10 + (c - '0');
+    }
+    bool listed = false;
+    for (uint32_t i = 0; i < count && digits > 0; ++i) listed = listed || codes[i] == code;
+    if (!listed && entry >= first) return true;
+    uint32_t feed;
+    if (!QdStringFirstIndexOfChar(text_, '\n', at, kQdStringOptionCompareExact, &feed)) break;
+    at = feed + 1;
+  }
+  return false;
+}
+
+bool QdScriptErrorList::getPositionedEntry(uint32_t first, uint32_t *r_code, uint16_t *r_line,
+                                           uint16_t *r_column, QdStringRef *r_hint) const {
+  if (!text_) return false;
+  const uint32_t length = QdStringGetLength(text_);
+  for (uint32_t at = 0, entry = 0; at < length; ++entry) {
+    uint32_t end = length;
+    uint32_t feed;
+    if (QdStringFirstIndexOfChar(text_, '\n', at, kQdStringOptionCompareExact, &feed)) end = feed;
+    // "code,line,column[,hint]"
+    uint32_t numbers[3] = {0, 0, 0};
+    uint32_t field = 0;
+    uint32_t i = at;
+    for (; i < end && field < 3; ++i) {
+      char16_t c = QdStringGetCharAtIndex(text_, i);
+      if (c == ',') {
+        ++field;
+      } else if (c >= '0' && c <= '9') {
+        numbers[field] = numbers[field] * 10 + (c - '0');
+      } else {
+        break;
+      }
+    }
+    if (entry >= first && field >= 2 && numbers[1] != 0 && numbers[1] <= 65535) {
+      *r_code = numbers[0];
+      *r_line = static_cast<uint16_t>(numbers[1]);
+      *r_column = static_cast<uint16_t>(numbers[2] <= 65535 ? numbers[2] : 0);
+      *r_hint = nullptr;
+      if (field == 3 && i <= end) QdStringCopySubstring(text_, QdRangeMake(i, end - i), r_hint);
+      return true;
+    }
+    at = end + 1;
+  }
+  return false;
+}
+
 void QdScriptErrorList::clear() {
   firstLine_ = firstColumn_ = count_ = 0;
+  firstCode_ = 0;
+  firstHint_.reset();
+  ++generation_;
   text_.reset();
   locked_ = false;
   // The object that raised the errors is forgotten with them.

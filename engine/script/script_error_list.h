@@ -33,6 +33,20 @@ class QdScriptErrorList {
   bool copyText(QdStringRef *r_text) const;
   void clear();
   void getFirstPosition(uint16_t *r_line, uint16_t *r_column) const;
+  // The code and the whole hint (not cut at a line break) of the entry at the first position,
+  // for reports; a thrown value has code 0 and its text as hint. The hint is borrowed, or null.
+  uint32_t getFirstCode() const { return firstCode_; }
+  QdStringRef getFirstHint() const { return firstHint_.get(); }
+  // A thrown value: where the throw ran becomes the first position unless one is set.
+  void setThrownAt(uint16_t line, uint16_t column, QdStringRef text);
+  // Whether some entry from the `first`-th (0-based) on has a code not among the codes given.
+  bool hasCodeOtherThan(const uint32_t *codes, uint32_t count, uint32_t first) const;
+  // The first entry from the `first`-th (0-based) on that has a line: its code, position and
+  // hint (as the entry holds it). False when there is none.
+  bool getPositionedEntry(uint32_t first, uint32_t *r_code, uint16_t *r_line,
+                          uint16_t *r_column, QdStringRef *r_hint) const;
+  // Grows with every clear, so a holder of a count can tell the entries it saw are still there.
+  uint32_t getGeneration() const { return generation_; }
   uint16_t getCount() const { return count_; }
   bool isLocked() const { return locked_; }
 
@@ -45,7 +59,10 @@ class QdScriptErrorList {
   QdAutoRef<QdStringRef> text_;  // mutable once an entry is added; null while empty
   uint16_t firstLine_ = 0;
   uint16_t firstColumn_ = 0;
+  uint32_t firstCode_ = 0;
+  QdAutoRef<QdStringRef> firstHint_;
   uint16_t count_ = 0;
+  uint32_t generation_ = 0;
   bool locked_ = false;
 };
 

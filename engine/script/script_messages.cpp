@@ -10,10 +10,8 @@
 #include "engine/script/container.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/handler_list.h"
+#include "engine/script/script_error_report.h"
 #include "engine/script/script_error_list.h"
-
-void (*gScriptErrorReporter)(QdObject *object, uint16_t line, uint16_t column,
-                             bool keep_result) = nullptr;
 
 namespace {
 
@@ -71,9 +69,14 @@ QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *p
   QdAutoRef<QdStringRef> wrapped;
   if (!QdStringFormat(&wrapped, "on message\n%@\nend message\n", text)) return kQdExecStatusError;
   QdHandlerList list;
-  ++gErrorLock;
+  // The text's parse errors are reported, not kept: the lists stay as the sender left them.
+  const bool reported = gErrorLock == 0;
   bool compiled = list.parse(object, wrapped);
-  --gErrorLock;
+  if (!compiled && reported) {
+    // The wrapper's first line stands before the text.
+    QdScriptReportParseError(object, QdScriptErrorListGetFirstEntry(*gParseErrors), -1);
+  }
+  gParseErrors->clear();
   QdHandler *handler = nullptr;
   if (!compiled ||
       list.findHandler(kQdHandlerTypeMessage, QdNAME("message"), handler) != kQdExecStatusNormal)
@@ -95,33 +98,26 @@ QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *p
 
 void QdScriptReportParseFailure(QdObject *object) {
   constexpr uint16_t kParseErrorScript = 1;
+  const bool reported = gErrorLock == 0;
+  QdScriptErrorEntry first = QdScriptErrorListGetFirstEntry(*gParseErrors);
   QdAutoRef<QdStringRef> id;
   if (object->formatName(kQdPropertyLongId, &id)) gParseErrors->add(kParseErrorScript, 0, 0, id);
   QdAutoRef<QdStringRef> text;
+  QdExecStatus status = kQdExecStatusNotHandled;
+  QdObjectHandle self(object);
   if (gParseErrors->copyText(&text) && text.get() != nullptr) {
     QdParameter parameter;
     parameter.setValue(text);
     gParseErrors->clear();
-    object->message(QdNAME("scriptParsingError"), &parameter);
+    status = object->message(QdNAME("scriptParsingError"), &parameter);
   }
   gParseErrors->clear();
+  // A handler of "scriptParsingError" takes the error; otherwise it is reported.
+  if (reported && status != kQdExecStatusNormal && status != kQdExecStatusError)
+    QdScriptReportParseError(self.isValid() ? object : nullptr, first, 0);
 }
 
 void QdScriptReportMessageError(QdObject *object, bool keep_result) {
   if (gErrorLock > 0 || gTryDepth > 0) return;
-  uint16_t line = 0;
-  uint16_t column = 0;
-  gExecErrors->getFirstPosition(&line, &column);
-  if (gScriptErrorReporter != nullptr) {
-    gScriptErrorReporter(object, line, column, keep_result);
-    return;
-  }
-  QdAutoRef<QdStringRef> name;
-  char *chars = nullptr;
-  uint32_t count = 0;
-  if (object != nullptr && object->formatName(kQdPropertyName, &name))
-    QdStringConvertToUTF8(name, &chars, &count);
-  fprintf(stderr, "%s: Script execution error at line %d, column %d in %.*s\n", "", line, column,
-          static_cast<int>(count), chars != nullptr ? chars : "");
-  QdMemoryDeallocate(chars);
+  QdScriptReportExecError(object);
 }

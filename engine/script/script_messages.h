@@ -23,12 +23,8 @@ QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParamete
                                 QdParentScriptUse *use);
 QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *parameters,
                               bool clear_errors);
-// Adds error 1 with the object's long id and sends "scriptParsingError" with the parse errors.
+// Adds error 1 with the object's long id and sends "scriptParsingError" with the parse errors;
+// when no handler takes it, the first error is reported.
 void QdScriptReportParseFailure(QdObject *object);
-// Unless errors are locked or a try catches them.
+// Unless errors are locked or a try catches them: the report of script_error_report.h.
 void QdScriptReportMessageError(QdObject *object, bool keep_result);
-
-// How an uncaught error is shown: the engine installs its own (command name, error dialog);
-// without one the report goes to the standard error stream.
-extern void (*gScriptErrorReporter)(QdObject *object, uint16_t line, uint16_t column,
-                                    bool keep_result);

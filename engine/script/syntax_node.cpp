@@ -45,9 +45,10 @@ void QdExpression::initPoint(const QdScriptPoint &point) {
   column = point.getErrorColumn();
 }
 
+// The point stands after the command word, its current token.
 void QdStatement::initPoint(const QdScriptPoint &point) {
   line = point.getErrorLine();
-  column = point.getErrorColumn();
+  column = point.getTokenColumn();
 }
 
 QdParseStatus QdExpression::parse(QdScriptPoint &point, bool the_form) {

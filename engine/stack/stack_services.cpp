@@ -6,6 +6,7 @@
 #include "engine/stack/open_stack_list.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
+#include "engine/stack/script_only_stack.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/stack_object.h"
@@ -54,6 +55,10 @@ class StackServices final : public QdStackServices {
   bool isMainStack(QdObject *stack) override {
     QdStack *s = AsStack(stack);
     return s != nullptr && gDispatch != nullptr && gDispatch->hasStack(s);
+  }
+  uint16_t getScriptLineShift(QdObject *object) override {
+    QdStack *s = AsStack(object);
+    return s != nullptr && (s->menuFlags & kQdStackMenuFlagScriptOnly) != 0 ? 1 : 0;
   }
   bool handleAccelerator(uint32_t key, uint32_t modifiers) override {
     return gOpenStacks.handleAccelerator(key, modifiers);

@@ -69,7 +69,7 @@ TEST_F(ChunkScriptTest, WordsAcrossRunsOfSpacesAndTabs) {
 
 TEST_F(ChunkScriptTest, BadIndexFailsAtItsStatement) {
   EXPECT_NE(Send("badIndex"), kQdExecStatusNormal);
-  EXPECT_EQ(ListText(gExecErrors).substr(0, 8), "71,23,1\n");
+  EXPECT_EQ(ListText(gExecErrors).substr(0, 8), "71,23,3\n");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ on probeCompact
 end probeCompact)"));
   EXPECT_EQ(stack_->cards->message(QdNAME("probeCompact"), nullptr), kQdExecStatusNormal)
       << ListText(gExecErrors);
-  EXPECT_EQ(Global("gOut"), "stack,111,6,1,91,11,1\n110,11,1");
+  EXPECT_EQ(Global("gOut"), "stack,111,6,5,91,11,5\n110,11,5");
 }
 
 TEST_F(ObjectOperandsTest, ValueRunsTheTextAsTheNamedObject) {

@@ -1,0 +1,118 @@
+// Reports of uncaught script errors (see script_error_report.h).
+#include "engine/script/script_error_report.h"
+
+#include <stdio.h>
+
+#include <string>
+
+#include "engine/object/object.h"
+#include "engine/script/script_error_list.h"
+
+const QdStringRef *gScriptReportProgramName = nullptr;
+bool gScriptErrorReported = false;
+
+namespace {
+
+// The execution list as the last report left it: while the list is not cleared and gains only
+// the codes a failure adds on its way out (through handlers, calls, sends and "do"), the
+// reported error is still travelling.
+struct ReportMark {
+  bool set = false;
+  uint32_t generation = 0;
+  uint16_t count = 0;
+};
+ReportMark gMark;
+constexpr uint32_t kPassingCodes[] = {162, 219, 241, 353, 529, 573, 728};
+
+bool StillTravelling() {
+  return gMark.set && gExecErrors->getGeneration() == gMark.generation &&
+         !gExecErrors->hasCodeOtherThan(kPassingCodes, std::size(kPassingCodes), gMark.count);
+}
+
+void Mark() {
+  gMark.set = true;
+  gMark.generation = gExecErrors->getGeneration();
+  gMark.count = gExecErrors->getCount();
+}
+
+std::string Utf8(QdStringRef string) {
+  if (string == nullptr) return "";
+  char *chars = nullptr;
+  uint32_t count = 0;
+  if (!QdStringConvertToUTF8(string, &chars, &count)) return "";
+  std::string text(chars != nullptr ? chars : "", count);
+  QdMemoryDeallocate(chars);
+  return text;
+}
+
+// The hint whole, its line breaks written as "\n" so that the report stays one line.
+std::string OneLine(QdStringRef hint) {
+  std::string text;
+  for (char c : Utf8(hint)) {
+    if (c == '\r') continue;
+    text += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return text;
+}
+
+void Print(const char *kind, QdObject *object, const QdScriptErrorEntry &entry,
+           int32_t line_shift) {
+  QdAutoRef<QdStringRef> name;
+  if (object != nullptr) object->formatName(kQdPropertyName, &name);
+  int32_t line = entry.line;
+  if (line != 0 && object != nullptr)
+    line += line_shift + gStackServices->getScriptLineShift(object);
+  std::string error = entry.code != 0 ? "error " + std::to_string(entry.code) : "thrown";
+  if (entry.hint && !QdStringIsEmpty(entry.hint)) error += " \"" + OneLine(entry.hint) + "\"";
+  std::string program =
+      gScriptReportProgramName != nullptr ? Utf8(*gScriptReportProgramName) : "";
+  fprintf(stderr, "%s: Script %s error at line %d, column %d in %s: %s\n", program.c_str(), kind,
+          line, entry.column, Utf8(name).c_str(), error.c_str());
+  fflush(stderr);
+  gScriptErrorReported = true;
+}
+
+}  // namespace
+
+QdScriptErrorEntry QdScriptErrorListGetFirstEntry(const QdScriptErrorList &list) {
+  QdScriptErrorEntry entry;
+  list.getFirstPosition(&entry.line, &entry.column);
+  entry.code = list.getFirstCode();
+  entry.hint = QdAutoRef<QdStringRef>::Retained(list.getFirstHint());
+  return entry;
+}
+
+void QdScriptReportExecError(QdObject *object) {
+  if (StillTravelling()) {
+    Mark();
+    return;
+  }
+  // Entries from before an earlier report are not this error's: the first new one is.
+  QdScriptErrorEntry entry = QdScriptErrorListGetFirstEntry(*gExecErrors);
+  if (gMark.set && gExecErrors->getGeneration() == gMark.generation) {
+    QdStringRef hint = nullptr;
+    entry = QdScriptErrorEntry();
+    if (gExecErrors->getPositionedEntry(gMark.count, &entry.code, &entry.line, &entry.column,
+                                        &hint))
+      entry.hint = QdAutoRef<QdStringRef>(hint);
+  }
+  QdObject *failing = gErrorObject.isValid() ? gErrorObject.get() : object;
+  Print("execution", failing, entry, 0);
+  Mark();
+}
+
+void QdScriptReportParseError(QdObject *object, const QdScriptErrorEntry &entry,
+                              int32_t line_shift) {
+  Print("parse", object, entry, line_shift);
+  // What a failed compile makes fail next is this error travelling.
+  Mark();
+}
+
+void QdScriptErrorReportsReset() {
+  // The errors reported during the step are done with: the next step's start afresh.
+  if (gMark.set) {
+    gExecErrors->clear();
+    gParseErrors->clear();
+  }
+  gMark = ReportMark();
+}
