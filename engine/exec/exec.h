@@ -17,6 +17,7 @@
 #include "engine/exec/exec_matrices.h"
 #include "engine/exec/date_time.h"
 #include "engine/exec/exec_engine_commands.h"
+#include "engine/exec/exec_engine_info.h"
 #include "engine/exec/exec_debugging.h"
 #include "engine/exec/exec_engine_statements.h"
 #include "engine/exec/exec_files_exist.h"

@@ -10,6 +10,17 @@
 namespace {
 
 constexpr QdCommandId kRequire = 98;
+constexpr QdCommandId kHandlerKeyword = 106;
+
+// A handler keyword ("on", "function" ...) where a statement is expected: it accepts nothing,
+// and the caller reports the line.
+class QdHandlerKeywordStatement : public QdStatement {
+ public:
+  QdParseStatus parse(QdScriptPoint &point) override {
+    initPoint(point);
+    return kQdParseStatusError;
+  }
+};
 
 template <class T>
 QdStatement *Make(QdCommandId) {
@@ -59,6 +70,7 @@ void QdScriptRegisterStatements() {
   QdSyntaxRegisterStatement(94, Make<QdRepeatStatement>);
   QdSyntaxRegisterStatement(kRequire, MakeInclude);
   QdSyntaxRegisterStatement(101, Make<QdReturnStatement>);
+  QdSyntaxRegisterStatement(kHandlerKeyword, Make<QdHandlerKeywordStatement>);
   QdSyntaxRegisterStatement(120, Make<QdSwitchStatement>);
   QdSyntaxRegisterStatement(121, Make<QdThrowStatement>);
   QdSyntaxRegisterStatement(124, Make<QdTryStatement>);

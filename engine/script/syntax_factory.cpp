@@ -10,6 +10,8 @@ constexpr uint16_t kLastOperatorId = 29;
 QdStatementMaker gStatementMakers[kLastCommandId + 1];
 QdFunctionMaker gFunctionMakers[kLastFunctionId + 1];
 QdOperatorMaker gOperatorMakers[kLastOperatorId + 1];
+bool gStatementPlaceholders[kLastCommandId + 1];
+bool gFunctionPlaceholders[kLastFunctionId + 1];
 
 // Command ids that no class ever has.
 bool IsCommandWithoutClass(QdCommandId id) {
@@ -32,11 +34,27 @@ QdStatement *(*gModeNewStatement)(QdCommandId id) = nullptr;
 QdExpression *(*gModeNewFunction)(QdFunctionId id) = nullptr;
 
 void QdSyntaxRegisterStatement(QdCommandId id, QdStatementMaker make) {
-  if (id <= kLastCommandId) gStatementMakers[id] = make;
+  if (id > kLastCommandId) return;
+  gStatementMakers[id] = make;
+  gStatementPlaceholders[id] = false;
 }
 
 void QdSyntaxRegisterFunction(QdFunctionId id, QdFunctionMaker make) {
-  if (id <= kLastFunctionId) gFunctionMakers[id] = make;
+  if (id > kLastFunctionId) return;
+  gFunctionMakers[id] = make;
+  gFunctionPlaceholders[id] = false;
+}
+
+void QdSyntaxRegisterPlaceholderStatement(QdCommandId id, QdStatementMaker make) {
+  if (id > kLastCommandId || gStatementMakers[id] != nullptr) return;
+  gStatementMakers[id] = make;
+  gStatementPlaceholders[id] = true;
+}
+
+void QdSyntaxRegisterPlaceholderFunction(QdFunctionId id, QdFunctionMaker make) {
+  if (id > kLastFunctionId || gFunctionMakers[id] != nullptr) return;
+  gFunctionMakers[id] = make;
+  gFunctionPlaceholders[id] = true;
 }
 
 void QdSyntaxRegisterOperator(uint16_t id, QdOperatorMaker make) {
@@ -47,6 +65,24 @@ void QdSyntaxUnregisterAll() {
   for (QdStatementMaker &make : gStatementMakers) make = nullptr;
   for (QdFunctionMaker &make : gFunctionMakers) make = nullptr;
   for (QdOperatorMaker &make : gOperatorMakers) make = nullptr;
+  for (bool &placeholder : gStatementPlaceholders) placeholder = false;
+  for (bool &placeholder : gFunctionPlaceholders) placeholder = false;
+}
+
+bool QdSyntaxHasStatementClass(QdCommandId id) {
+  return id <= kLastCommandId && gStatementMakers[id] != nullptr;
+}
+
+bool QdSyntaxHasFunctionClass(QdFunctionId id) {
+  return id <= kLastFunctionId && gFunctionMakers[id] != nullptr;
+}
+
+bool QdSyntaxIsPlaceholderStatement(QdCommandId id) {
+  return id <= kLastCommandId && gStatementPlaceholders[id];
+}
+
+bool QdSyntaxIsPlaceholderFunction(QdFunctionId id) {
+  return id <= kLastFunctionId && gFunctionPlaceholders[id];
 }
 
 QdStatement *QdNewStatement(QdCommandId id) {

@@ -18,6 +18,15 @@ void QdSyntaxRegisterFunction(QdFunctionId id, QdFunctionMaker make);
 void QdSyntaxRegisterOperator(uint16_t id, QdOperatorMaker make);
 // Forgets every registration (shutdown, tests).
 void QdSyntaxUnregisterAll();
+// A placeholder stands for a word whose service this build does not have: it fills the id
+// only while no class is registered, and any later registration replaces it.
+void QdSyntaxRegisterPlaceholderStatement(QdCommandId id, QdStatementMaker make);
+void QdSyntaxRegisterPlaceholderFunction(QdFunctionId id, QdFunctionMaker make);
+// Whether a class is registered for the id, and whether that class is a placeholder.
+bool QdSyntaxHasStatementClass(QdCommandId id);
+bool QdSyntaxHasFunctionClass(QdFunctionId id);
+bool QdSyntaxIsPlaceholderStatement(QdCommandId id);
+bool QdSyntaxIsPlaceholderFunction(QdFunctionId id);
 
 // Never null. An id of the language whose class is not registered gives a statement whose
 // parse fails without a code of its own, so the statement's caller reports it; an id the

@@ -3,6 +3,9 @@
 #include "engine/syntax/engine_functions.h"
 
 #include "engine/exec/exec_engine_commands.h"
+#include "engine/exec/exec_engine_info.h"
+#include "engine/exec/exec_messages.h"
+#include "engine/script/statement_block.h"
 #include "engine/script/exec_calls.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
@@ -14,6 +17,12 @@ void Store(int32_t result, QdExecValueType, QdExecValue &r_value) {
   r_value.payload.bits = 0;
   r_value.payload.intValue = result;
   r_value.type = kQdExecValueTypeInt;
+}
+
+void Store(bool result, QdExecValueType, QdExecValue &r_value) {
+  r_value.payload.bits = 0;
+  r_value.payload.boolValue = result;
+  r_value.type = kQdExecValueTypeBool;
 }
 
 // A ValueRef tag types the value by its own kind.
@@ -28,6 +37,7 @@ void Store(T result, QdExecValueType type, QdExecValue &r_value) {
 }
 
 void Release(int32_t) {}
+void Release(bool) {}
 void Release(QdValueRef result) {
   QdValueRelease(result);
 }
@@ -65,6 +75,78 @@ const Row kRows[] = {
     {163, Make<QdStringRef, QdExecEngineEvalParams, kQdExecValueTypeStringRef>},
     {164, Make<int32_t, QdExecEngineEvalParamcount, kQdExecValueTypeInt>},
     {180, Make<QdValueRef, QdExecEngineEvalResult, kQdExecValueTypeValueRef>},
+    {11, Make<QdStringRef, QdExecEngineEvalBackScripts, kQdExecValueTypeStringRef>},
+    {18, Make<int32_t, QdExecEngineEvalBuildnumber, kQdExecValueTypeInt>},
+    {42, Make<QdStringRef, QdExecEngineEvalCommandname, kQdExecValueTypeStringRef>},
+    {43, Make<QdStringRef, QdExecEngineEvalCommandnames, kQdExecValueTypeStringRef>},
+    {46, Make<QdStringRef, QdExecEngineEvalConstantnames, kQdExecValueTypeStringRef>},
+    {84, Make<QdStringRef, QdExecEngineEvalFrontScripts, kQdExecValueTypeStringRef>},
+    {85, Make<QdStringRef, QdExecEngineEvalFunctionnames, kQdExecValueTypeStringRef>},
+    {93, Make<int32_t, QdExecEngineEvalHeapspace, kQdExecValueTypeInt>},
+    {98, Make<bool, QdExecEngineEvalInterrupt, kQdExecValueTypeBool>},
+    {116, Make<QdStringRef, QdExecEngineEvalMachine, kQdExecValueTypeStringRef>},
+    {117, Make<QdStringRef, QdExecInterfaceEvalMainstacks, kQdExecValueTypeStringRef>},
+    {157, Make<QdStringRef, QdExecInterfaceEvalOpenstacks, kQdExecValueTypeStringRef>},
+    {165, Make<QdStringRef, QdExecEngineEvalPendingmessages, kQdExecValueTypeStringRef>},
+    {166, Make<QdNameRef, QdExecEngineEvalPlatform, kQdExecValueTypeNameRef>},
+    {170, Make<QdStringRef, QdExecEngineEvalProcessor, kQdExecValueTypeStringRef>},
+    {171, Make<QdStringRef, QdExecEngineEvalPropertynames, kQdExecValueTypeStringRef>},
+    {213, Make<QdStringRef, QdExecInterfaceEvalStacks, kQdExecValueTypeStringRef>},
+    {217, Make<int32_t, QdExecEngineEvalSyserror, kQdExecValueTypeInt>},
+    {218, Make<QdStringRef, QdExecEngineEvalSystemversion, kQdExecValueTypeStringRef>},
+    {254, Make<QdNameRef, QdExecEngineEvalVersion, kQdExecValueTypeNameRef>},
+    {255, Make<int32_t, QdExecInterfaceEvalWaitdepth, kQdExecValueTypeInt>},
+};
+
+// "me": the bare word or "me()"; "the me" is error 242.
+class QdMeFunction : public QdExpression {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    constexpr uint16_t kParseErrorTheMe = 242;
+    initPoint(point);
+    if (the_form) {
+      gParseErrors->addAt(kParseErrorTheMe, line, column);
+      return kQdParseStatusError;
+    }
+    return parseEmptyParenthesesIfAny(point);
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    QdStringRef text = nullptr;
+    QdExecEngineEvalMe(ctx, &text);
+    if (!ctx.hasError()) Store(text, kQdExecValueTypeStringRef, r_value);
+  }
+
+ protected:
+  // An optional "()" after the word; "(" without ")" is error 125.
+  QdParseStatus parseEmptyParenthesesIfAny(QdScriptPoint &point) {
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeBeginGroup, 0) != kQdParseStatusNormal)
+      return kQdParseStatusNormal;
+    withParentheses_ = true;
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeEndGroup, 0) == kQdParseStatusNormal)
+      return kQdParseStatusNormal;
+    return QdParseFail(point, kQdParseErrorTooManyParameters);
+  }
+  bool withParentheses_ = false;
+};
+
+// "the target" and "target()" give the target's name; the bare word gives a field's text.
+class QdTargetFunction : public QdMeFunction {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    initPoint(point);
+    if (the_form) return kQdParseStatusNormal;
+    QdParseStatus status = parseEmptyParenthesesIfAny(point);
+    contents_ = !withParentheses_;
+    return status;
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    QdStringRef text = nullptr;
+    QdExecEngineEvalTarget(ctx, contents_, &text);
+    if (!ctx.hasError()) Store(text, kQdExecValueTypeStringRef, r_value);
+  }
+
+ private:
+  bool contents_ = false;
 };
 
 // "commandArguments": the whole array without a parameter, one argument with an index.
@@ -100,6 +182,8 @@ class QdCommandargumentsFunction : public QdExpression {
 };
 
 constexpr QdFunctionId kCommandArgumentsId = 40;
+constexpr QdFunctionId kMeId = 124;
+constexpr QdFunctionId kTargetId = 220;
 
 }  // namespace
 
@@ -107,6 +191,9 @@ void QdSyntaxRegisterEngineFunctions() {
   QdSyntaxRegisterFunction(kCommandArgumentsId, [](QdFunctionId) -> QdExpression * {
     return new QdCommandargumentsFunction;
   });
+  QdSyntaxRegisterFunction(kMeId, [](QdFunctionId) -> QdExpression * { return new QdMeFunction; });
+  QdSyntaxRegisterFunction(kTargetId,
+                           [](QdFunctionId) -> QdExpression * { return new QdTargetFunction; });
   for (const Row &row : kRows) {
     QdSyntaxRegisterFunction(row.id, [](QdFunctionId id) -> QdExpression * {
       for (const Row &r : kRows)

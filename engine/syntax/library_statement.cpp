@@ -6,6 +6,7 @@
 namespace {
 
 constexpr uint16_t kStartUsing = 8;
+constexpr uint16_t kCommandLibrary = 60;
 constexpr uint16_t kCommandStart = 116;
 constexpr uint16_t kCommandStop = 117;
 
@@ -19,8 +20,9 @@ QdLibraryStatement::~QdLibraryStatement() {
 
 QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
   initPoint(point);
-  if (point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined, kStartUsing) !=
-      kQdParseStatusNormal) {
+  if (!presetUsing_ &&
+      point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined, kStartUsing) !=
+          kQdParseStatusNormal) {
     // Another target: the line is kept whole and fails when it runs.
     QdTokenClass token_class;
     while (!QdParseAtLineEnd(point) && point.next(token_class) == kQdParseStatusNormal) {
@@ -62,7 +64,10 @@ void QdLibraryStatement::exec(QdExecContext &ctx) {
 
 void QdSyntaxRegisterLibraryStatements() {
   QdSyntaxRegisterStatement(
-      kCommandStart, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(true); });
+      kCommandStart, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(true, false); });
+  QdSyntaxRegisterStatement(kCommandLibrary, [](QdCommandId) -> QdStatement * {
+    return new QdLibraryStatement(true, true);
+  });
   QdSyntaxRegisterStatement(
-      kCommandStop, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(false); });
+      kCommandStop, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(false, false); });
 }

@@ -8,13 +8,15 @@
 
 class QdLibraryStatement : public QdStatement {
  public:
-  explicit QdLibraryStatement(bool start) : start_(start) {}
+  // "library" is start with the target "using" already read.
+  QdLibraryStatement(bool start, bool preset_using) : start_(start), presetUsing_(preset_using) {}
   ~QdLibraryStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   bool start_;
+  bool presetUsing_;
   bool using_ = false;
   QdChunk *target_ = nullptr;
 };

@@ -32,7 +32,17 @@ QdSendStatement::~QdSendStatement() {
 
 QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
   initPoint(point);
-  if (point.parseExpression(false, true, message_) != kQdParseStatusNormal)
+  // "send script text": the text runs as statements in the target.
+  QdScriptPoint start;
+  start.initCopy(point);
+  if (send_ && QdParseSkipWord(point, "script")) {
+    script_ = tryParseOperand(point, message_, [](QdScriptPoint &p, QdExpression *&r_text) {
+      return p.parseExpression(false, true, r_text);
+    });
+    // Without a text after it, "script" is the message itself.
+    if (!script_) point.assign(start);
+  }
+  if (!script_ && point.parseExpression(false, true, message_) != kQdParseStatusNormal)
     return QdParseFail(point, kParseErrorMessage);
   if (!QdParseSkipWord(point, "to") && !QdParseSkipWord(point, "of")) return kQdParseStatusNormal;
   if (QdParseSkipAnyWord(point, {"program", "application", "process"})) {
@@ -51,6 +61,13 @@ QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
   target_ = new QdChunk(false);
   if (target_->parse(point, false) != kQdParseStatusNormal)
     return QdParseFail(point, kParseErrorTarget);
+  // The script form takes no time clause: the rest of the line is passed over.
+  if (script_) {
+    QdTokenClass token_class;
+    while (!QdParseAtLineEnd(point) && point.next(token_class) == kQdParseStatusNormal) {
+    }
+    return kQdParseStatusNormal;
+  }
   if (!QdParseSkipWord(point, "in")) return kQdParseStatusNormal;
   if (point.parseExpression(false, true, delay_) != kQdParseStatusNormal)
     return QdParseFail(point, kParseErrorTime);
@@ -91,7 +108,9 @@ void QdSendStatement::exec(QdExecContext &ctx) {
     return;
   }
   ctx.setLineAndColumn(line, column);
-  if (send_) {
+  if (script_) {
+    QdExecEngineSendScript(ctx, message, target);
+  } else if (send_) {
     QdExecEngineSend(ctx, message, target);
   } else {
     QdExecEngineCall(ctx, message, target);

@@ -18,6 +18,7 @@ class QdSendStatement : public QdStatement {
 
  private:
   bool send_;
+  bool script_ = false;
   QdExpression *message_ = nullptr;
   QdChunk *target_ = nullptr;
   QdExpression *delay_ = nullptr;

@@ -28,4 +28,9 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterNetworkStatements();
   QdSyntaxRegisterNetworkFunctions();
   QdSyntaxRegisterInsertStatement();
+  QdSyntaxRegisterDispatchStatement();
+  QdSyntaxRegisterLockStatements();
+  QdSyntaxRegisterCardStatements();
+  // Last, so that it fills only the ids no class of this build has.
+  QdSyntaxRegisterUnbuiltWords();
 }

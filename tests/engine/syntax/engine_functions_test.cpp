@@ -59,6 +59,16 @@ on whereAmI
   put the environment & "|" & environment() into gOut
 end whereAmI
 
+on describe
+  put the version & "|" & the buildNumber & "|" & platform() & "|" & (the machine is empty) into gOut
+  put "|" & line 1 of the commandNames & "|" & ("put" is among the lines of the commandNames) after gOut
+  put "|" & ("length" is among the lines of the functionNames) after gOut
+  put "|" & ("quote" is among the lines of the constantNames) after gOut
+  put "|" & ("textfont" is among the lines of the propertyNames) after gOut
+  put "|" & interrupt() after gOut
+  put "|" & me & "|" & the target & "|" & target() & "|" & the waitDepth after gOut
+end describe
+
 on noArgument
   put commandArguments(0) into gOut
 end noArgument
@@ -111,6 +121,19 @@ TEST_F(EngineFunctionsTest, TheEnvironmentSaysWhetherThereIsAUserInterface) {
                                        : "installer|installer");
   }
   gNoUserInterface = false;
+}
+
+TEST_F(EngineFunctionsTest, TheEngineDescribesItselfAndTheRunningScript) {
+  button.setScriptRef(Utf8(kScript));
+  ASSERT_EQ(Send("describe"), kQdExecStatusNormal) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"),
+            "9.5.1|15505|Linux|false|_internal|true|true|true|true|false|"
+            "button \"Go\"|button \"Go\"|button \"Go\"|0");
+  // "the me" is no form of me.
+  QdHandlerList list;
+  EXPECT_FALSE(list.parse(nullptr, Utf8("on x\nget the me\nend x\n")));
+  EXPECT_NE(ListText(gParseErrors).find("242,"), std::string::npos) << ListText(gParseErrors);
+  gParseErrors->clear();
 }
 
 TEST_F(EngineFunctionsTest, DigestsMatricesAndArrayDecoding) {

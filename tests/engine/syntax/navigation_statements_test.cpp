@@ -2,6 +2,7 @@
 // go sends, the references go accepts and the result a missing card leaves, the recent and
 // pushed cards, the window-mode clauses a headless engine accepts, parse errors, and a stack
 // given as data, which is read untrusted and only when the network category allows it.
+#include "engine/app/globals.h"
 #include "tests/engine/stack/navigation_fixture.h"
 
 namespace {
@@ -219,6 +220,28 @@ TEST_F(GoStatement, ShowCardsFlipsThroughTheCards) {
   EXPECT_FALSE(stack_->getStateFlag(kQdStackStateMarkedOnly));
   QdExecInterfaceShowCards(ctx, 2);
   EXPECT_EQ(stack_->currentCard, two_);
+}
+
+TEST_F(GoStatement, MarkUnmarkFindAndChoose) {
+  Go("mark card 2\nmark card \"Three\"\nmark cards where 1 > 2");
+  EXPECT_FALSE(one_->isMarked());
+  EXPECT_TRUE(two_->isMarked());
+  EXPECT_TRUE(three_->isMarked());
+  Go("unmark all cards\nmark cds by finding whole \"x\"");
+  EXPECT_FALSE(two_->isMarked() || three_->isMarked());
+  Go("mark cards where 1 < 2");
+  EXPECT_TRUE(one_->isMarked() && two_->isMarked() && three_->isMarked());
+  // Without fields nothing is found, and find does not fail.
+  Go("find words \"anything\" in field 1");
+  EXPECT_EQ(Result(), "not found");
+  Go("choose the pointer tool");
+  EXPECT_EQ(gTool, 16u);
+  Go("choose \"browse\"");
+  EXPECT_EQ(gTool, 1u);
+  EXPECT_EQ(ParseError("mark all"), "231");
+  EXPECT_EQ(ParseError("mark cards by"), "230");
+  EXPECT_EQ(ParseError("find"), "132");
+  EXPECT_EQ(ParseError("choose"), "33");
 }
 
 TEST_F(GoStatement, AStackNamedByTheScriptIsFoundThroughTheDispatcher) {

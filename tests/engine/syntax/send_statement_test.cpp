@@ -60,6 +60,27 @@ TEST_F(SendStatementTest, SendAndCallReachTheirTargets) {
   for (const Case &c : cases) EXPECT_EQ(Run(c.body), c.out) << c.body;
 }
 
+TEST_F(SendStatementTest, SendScriptDispatchAndLockedMessages) {
+  struct Case {
+    const char *body;
+    const char *out;
+  } const cases[] = {
+      // The text runs as statements with the target as "me"; no time clause is read.
+      {"send script \"global gOut; put the short name of me after gOut\" to card 2 in 5 ticks",
+       "Two"},
+      {"dispatch \"greet\" to card 2 with \"a\", \"b\"\nput \"|\" & it after gOut",
+       "two:ab:Two|handled"},
+      {"dispatch \"nobody\" to card 2\nput it into gOut", "unhandled"},
+      {"dispatch function \"greet\"\nput it into gOut", "unhandled"},
+      {"lock messages\nput the lockMessages into gOut\nunlock the messages\n"
+       "put the lockMessages after gOut",
+       "truefalse"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Run(c.body), c.out) << c.body;
+  EXPECT_NE(Run("dispatch \"greet\" with").find("479,"), std::string::npos);
+  EXPECT_NE(Run("lock nothing").find("223,"), std::string::npos);
+}
+
 TEST_F(SendStatementTest, FaultsAreReportedWhereTheyHappen) {
   EXPECT_EQ(Run("send \"greet\" to card \"None\"").rfind("error ", 0), 0u);
   struct Fault {

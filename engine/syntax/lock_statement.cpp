@@ -1,0 +1,129 @@
+// Parse and execution of lock and unlock.
+#include "engine/syntax/lock_statement.h"
+
+#include "engine/app/interface_state.h"
+#include "engine/app/screen.h"
+#include "engine/exec/exec_engine_commands.h"
+#include "engine/object/redraw_services.h"
+#include "engine/script/statement_block.h"
+#include "engine/stack/card_history.h"
+
+namespace {
+
+enum : uint16_t {
+  kTargetColormap = 1,
+  kTargetCursor = 2,
+  kTargetErrors = 3,
+  kTargetMenus = 4,
+  kTargetMessages = 5,
+  kTargetMoves = 6,
+  kTargetRecent = 7,
+  kTargetScreen = 8,
+  kTargetScreenForEffect = 9,
+  kTargetClipboard = 10,
+};
+
+enum : uint16_t {
+  kLockParseErrorNoTarget = 222,
+  kLockParseErrorBadTarget = 223,
+  kLockParseErrorRectangle = 517,
+  kLockParseErrorRect = 518,
+  kUnlockParseErrorEffect = 434,
+  kUnlockParseErrorNoTarget = 435,
+  kUnlockParseErrorBadTarget = 436,
+  kExecErrorRectangle = 754,
+};
+
+constexpr QdCommandId kCommandLock = 63;
+constexpr QdCommandId kCommandUnlock = 132;
+
+}  // namespace
+
+QdLockStatement::~QdLockStatement() {
+  delete rectangle_;
+}
+
+QdParseStatus QdLockStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  QdParseSkipWord(point, "the");
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal)
+    return QdParseFail(point, lock_ ? kLockParseErrorNoTarget : kUnlockParseErrorNoTarget);
+  const QdKeywordEntry *row;
+  if (point.lookup(kQdKeywordTableLockTargets, row) != kQdParseStatusNormal)
+    return QdParseFail(point, lock_ ? kLockParseErrorBadTarget : kUnlockParseErrorBadTarget);
+  target_ = row->which;
+  // "error dialogs": the second word is one more lock target.
+  if (target_ == kTargetErrors)
+    point.skipToken(kQdKeywordTableLockTargets, kQdSymbolTypeUndefined, 0);
+  if (target_ != kTargetScreen) return kQdParseStatusNormal;
+  if (!lock_) {
+    // "unlock screen with visual effect ...": the effect is read and has no display to run on.
+    if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
+    const uint16_t at_line = line, at_column = column;
+    QdParseStatus status = QdSyntaxTemplateParse(*this, point, "with [ visual ] X",
+                                                 kUnlockParseErrorEffect, effect_);
+    line = at_line;
+    column = at_column;
+    return status;
+  }
+  if (!QdParseSkipWord(point, "for")) return kQdParseStatusNormal;
+  if (!QdParseSkipWord(point, "visual")) return QdParseFail(point, kLockParseErrorBadTarget);
+  if (!QdParseSkipWord(point, "effect")) return QdParseFail(point, kLockParseErrorBadTarget);
+  target_ = kTargetScreenForEffect;
+  if (!QdParseSkipWord(point, "in")) return kQdParseStatusNormal;
+  if (!QdParseSkipAnyWord(point, {"rect", "rectangle"}))
+    return QdParseFail(point, kLockParseErrorRect);
+  if (point.parseExpression(false, true, rectangle_) != kQdParseStatusNormal)
+    return QdParseFail(point, kLockParseErrorRectangle);
+  return kQdParseStatusNormal;
+}
+
+void QdLockStatement::exec(QdExecContext &ctx) {
+  switch (target_) {
+    case kTargetCursor:
+      gLockCursor = lock_;
+      return;
+    case kTargetErrors:
+      gLockErrorDialogs = lock_;
+      return;
+    case kTargetMessages:
+      if (lock_) {
+        QdExecEngineLockMessages(ctx);
+      } else {
+        QdExecEngineUnlockMessages(ctx);
+      }
+      return;
+    case kTargetMoves:
+      if (gScreen != nullptr) gScreen->setLockMoves(lock_);
+      return;
+    case kTargetRecent:
+      gLockRecent = lock_;
+      return;
+    case kTargetScreenForEffect:
+      if (rectangle_ != nullptr) {
+        QdRectangle rectangle;
+        if (!ctx.evalExprAsRectangle(rectangle_, kExecErrorRectangle, &rectangle)) return;
+      }
+      QdRedrawLockScreen();
+      return;
+    case kTargetScreen:
+      if (lock_) {
+        QdRedrawLockScreen();
+      } else {
+        QdRedrawUnlockScreen();
+      }
+      return;
+    case kTargetColormap:
+    case kTargetMenus:
+    case kTargetClipboard:
+      return;
+  }
+}
+
+void QdSyntaxRegisterLockStatements() {
+  QdSyntaxRegisterStatement(kCommandLock,
+                            [](QdCommandId) -> QdStatement * { return new QdLockStatement(true); });
+  QdSyntaxRegisterStatement(
+      kCommandUnlock, [](QdCommandId) -> QdStatement * { return new QdLockStatement(false); });
+}

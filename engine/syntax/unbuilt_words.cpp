@@ -1,0 +1,361 @@
+// The rows of the unbuilt commands and functions and their two classes (see unbuilt_words.h).
+#include "engine/syntax/unbuilt_words.h"
+
+#include "engine/script/statement_block.h"
+#include "engine/syntax/clock_functions.h"
+#include "engine/syntax/syntax_template.h"
+
+namespace {
+
+constexpr uint16_t kParseErrorNoParameters = 141;
+constexpr uint16_t kParseErrorObject = 142;
+
+}  // namespace
+
+// The templates follow each command's syntax; "X" stands for the tail of the longer ones.
+const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
+    {6, "beep", "[ E ]", 44, kQdUnbuiltNothing},
+    {10, "cancel", "{ printing | E }", 30, kQdUnbuiltFails},
+    {12, "click", "[ with ] [ button E ] at E [ with K ]", 47, kQdUnbuiltFails},
+    {13, "clone", "[ invisible/inv/hidden ] C [ as E ]", 48, kQdUnbuiltFails},
+    {19, "copy", "[ L ] [ to/rel/relative C ]", 63, kQdUnbuiltFails},
+    {20, "create", "X", 71, kQdUnbuiltFails},
+    {21, "crop", "X", 73, kQdUnbuiltFails},
+    {22, "cut", "[ L ] [ to/rel/relative C ]", 63, kQdUnbuiltFails},
+    {24, "decrypt", "E using X", 463, kQdUnbuiltFails},
+    {25, "define", "W [ of/on ] C", 76, kQdUnbuiltNothing},
+    {28, "disable", "L", 79, kQdUnbuiltFails},
+    {32, "domenu", "E", 85, kQdUnbuiltFails},
+    {33, "drag", "[ with ] [ button E ] from E to/rel/relative E [ with K ]", 89,
+     kQdUnbuiltFails},
+    {34, "drawer", "X", 0, kQdUnbuiltFails},
+    {37, "enable", "L", 79, kQdUnbuiltFails},
+    {38, "encrypt", "E using X", 463, kQdUnbuiltFails},
+    {40, "export", "X", 0, kQdUnbuiltFails},
+    {43, "flip", "X", 134, kQdUnbuiltFails},
+    {44, "focus", "[ on ] { nothing | C }", 136, kQdUnbuiltFails},
+    {48, "grab", "L", 162, kQdUnbuiltFails},
+    {49, "group", "[ L ]", 0, kQdUnbuiltFails},
+    {50, "hide", "X", 0, kQdUnbuiltFails},
+    {51, "hilite", "L", 79, kQdUnbuiltFails},
+    {53, "import", "X", 0, kQdUnbuiltFails},
+    {58, "kill", "X", 211, kQdUnbuiltFails},
+    {59, "launch", "X", 212, kQdUnbuiltFails},
+    {64, "log", "[ P ]", 395, kQdUnbuiltFails},
+    {66, "modal", "X", 0, kQdUnbuiltFails},
+    {67, "modeless", "X", 0, kQdUnbuiltFails},
+    {68, "move", "C [ from E ] to/rel/relative E T [ without messages/waiting ]", 247,
+     kQdUnbuiltFails},
+    {72, "option", "X", 0, kQdUnbuiltFails},
+    {73, "palette", "X", 0, kQdUnbuiltFails},
+    {75, "paste", "", 0, kQdUnbuiltFails},
+    {76, "place", "C X", 272, kQdUnbuiltFails},
+    {77, "play", "X", 0, kQdUnbuiltFails},
+    {79, "popup", "X", 0, kQdUnbuiltFails},
+    {81, "prepare", "X", 0, kQdUnbuiltFails},
+    {82, "print", "X", 0, kQdUnbuiltFails},
+    {83, "pulldown", "X", 0, kQdUnbuiltFails},
+    {88, "record", "{ pause | resume | [ sound ] [ file ] E }", 314, kQdUnbuiltFails},
+    {89, "redo", "", 0, kQdUnbuiltNothing},
+    {90, "relayer", "C X", 519, kQdUnbuiltFails},
+    {92, "remove", "X", 315, kQdUnbuiltFails},
+    {93, "rename", "[ file ] [ folder/directory ] E [ to ] E", 318, kQdUnbuiltFails},
+    {95, "replace", "E [ with ] E [ in ] D [ replacing/preserving styles ]", 341,
+     kQdUnbuiltFails},
+    {96, "reply", "[ error/dialog/dialogs ] E [ with X ]", 343, kQdUnbuiltFails},
+    {97, "request", "X", 345, kQdUnbuiltFails},
+    {99, "reset", "[ the ] W", 349, kQdUnbuiltFails},
+    {100, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
+    {102, "revert", "[ C ]", 571, kQdUnbuiltFails},
+    {104, "rotate", "X", 353, kQdUnbuiltFails},
+    {105, "save", "X", 0, kQdUnbuiltFails},
+    {108, "seek", "to/rel/relative/from E in file E", 357, kQdUnbuiltFails},
+    {109, "select", "X", 366, kQdUnbuiltFails},
+    {112, "sheet", "X", 0, kQdUnbuiltFails},
+    {113, "show", "X", 0, kQdUnbuiltFails},
+    {122, "toplevel", "X", 0, kQdUnbuiltFails},
+    {125, "type", "E [ with K ]", 429, kQdUnbuiltFails},
+    {126, "undefine", "W [ of/on ] C", 76, kQdUnbuiltNothing},
+    {127, "undo", "", 0, kQdUnbuiltFails},
+    {128, "ungroup", "[ C ]", 606, kQdUnbuiltFails},
+    {129, "unhilite", "L", 79, kQdUnbuiltFails},
+    {134, "visual", "X", 0, kQdUnbuiltFails},
+};
+const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];
+
+// Functions that ask the display for the mouse, the keys, the selection or found text answer
+// empty, as with nothing clicked, pressed, selected or found.
+const QdUnbuiltFunctionRow kQdUnbuiltFunctions[] = {
+    {3, "aliasreference", kQdUnbuiltRuleOne, 536, kQdUnbuiltFails},
+    {20, "cachedurls", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {21, "capslockkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {25, "ciphernames", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {26, "clickchar", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {27, "clickcharchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {28, "clickchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {29, "clickfield", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {30, "clickh", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {31, "clickline", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {32, "clickloc", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {33, "clickstack", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {34, "clicktext", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {35, "clickv", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {36, "clipboard", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {39, "colornames", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {41, "commandkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {47, "controlkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {48, "copyresource", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {53, "deleteresource", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {54, "folders", kQdUnbuiltRuleOptional, 0, kQdUnbuiltFails},
+    {55, "diskspace", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {56, "dnsservers", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {57, "dragdestination", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {58, "dragsource", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {59, "drivernames", kQdUnbuiltRuleOptional, 0, kQdUnbuiltFails},
+    {60, "volumes", kQdUnbuiltRuleOptional, 0, kQdUnbuiltFails},
+    {61, "dropchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {62, "qdencrypt", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {64, "existence", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {70, "files", kQdUnbuiltRuleOptional, 0, kQdUnbuiltFails},
+    {71, "flushevents", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {73, "focusedobject", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {74, "fontlanguage", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {75, "fontnames", kQdUnbuiltRuleOptional, 0, kQdUnbuiltFails},
+    {76, "fontsizes", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {77, "fontstyles", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {79, "foundchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {80, "foundfield", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {81, "foundline", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {82, "foundloc", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {83, "foundtext", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {86, "getresource", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {87, "getresources", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {89, "globalloc", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {92, "hasmemory", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {99, "intersect", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {100, "isnumber", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {103, "keys", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {104, "keysdown", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {110, "localloc", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {114, "longfilepath", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {120, "matrixmultiply", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {122, "mcisendstring", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {126, "menubutton", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {127, "menus", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {132, "mouse", kQdUnbuiltRuleOptional, 0, kQdUnbuiltFails},
+    {133, "mousechar", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {134, "mousecharchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {135, "mousechunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {136, "mouseclick", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {137, "mousecolor", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {138, "mousecontrol", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {139, "mouseh", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {140, "mouseline", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {141, "mouseloc", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {142, "mousestack", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {143, "mousetext", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {144, "mousev", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {145, "movies", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {146, "movingcontrols", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {153, "openfiles", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {154, "openprocesses", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {155, "openprocessids", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {158, "optionkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {159, "owner", kQdUnbuiltRuleObject, 0, kQdUnbuiltFails},
+    {169, "processid", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {172, "qteffects", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {173, "qtversion", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {174, "queryregistry", kQdUnbuiltRuleOneOrTwo, 0, kQdUnbuiltFails},
+    {176, "recordcompressiontypes", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {177, "recordformats", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {178, "recordloudness", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {183, "screencolors", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {184, "screendepth", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {185, "screenloc", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {186, "screenname", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {187, "screenrect", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {188, "screenrects", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {189, "screentype", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {190, "screenvendor", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {193, "selectedbutton", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {194, "selectedchunk", kQdUnbuiltRuleObject, 0, kQdUnbuiltNothing},
+    {195, "selectedfield", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {196, "selectedimage", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {197, "selectedline", kQdUnbuiltRuleObject, 0, kQdUnbuiltNothing},
+    {198, "selectedloc", kQdUnbuiltRuleObject, 0, kQdUnbuiltNothing},
+    {199, "selectedtext", kQdUnbuiltRuleObject, 0, kQdUnbuiltNothing},
+    {200, "selectedobject", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
+    {202, "setregistry", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {203, "setresource", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {204, "shell", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {205, "shiftkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {206, "shortfilepath", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {210, "sound", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {211, "specialfolderpath", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {214, "stackspace", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {221, "tempname", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {236, "textheightsum", kQdUnbuiltRuleObject, 0, kQdUnbuiltFails},
+    {242, "currentwindow", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {251, "urlstatus", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {258, "within", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {260, "deleteregistry", kQdUnbuiltRuleOne, 376, kQdUnbuiltFails},
+    {261, "listregistry", kQdUnbuiltRuleOne, 376, kQdUnbuiltFails},
+    {265, "randombytes", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {268, "controlatloc", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {269, "controlatscreenloc", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
+    {271, "measuretext", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {272, "measureunicodetext", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {275, "vectordotproduct", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
+    {276, "eventcapslockkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {277, "eventcommandkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {278, "eventcontrolkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {279, "eventoptionkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+    {280, "eventshiftkey", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
+};
+const uint32_t kQdUnbuiltFunctionCount =
+    sizeof kQdUnbuiltFunctions / sizeof kQdUnbuiltFunctions[0];
+
+namespace {
+
+// The word goes into the error as its hint, so a report names what is missing.
+void FailNamingWord(QdExecContext &ctx, uint16_t line, uint16_t column, const char *word) {
+  QdAutoRef<QdStringRef> hint;
+  if (!QdStringCreateWithCString(word, &hint)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  ctx.setLineAndColumn(line, column);
+  ctx.throwError(kQdExecErrorNotAvailable, hint);
+}
+
+class QdUnbuiltStatement : public QdStatement {
+ public:
+  explicit QdUnbuiltStatement(const QdUnbuiltCommandRow &row) : row_(row) {}
+
+  QdParseStatus parse(QdScriptPoint &point) override {
+    return QdSyntaxTemplateParse(*this, point, row_.syntax, row_.parseCode, operands_);
+  }
+
+  void exec(QdExecContext &ctx) override {
+    switch (row_.answer) {
+      case kQdUnbuiltFails:
+        FailNamingWord(ctx, line, column, row_.word);
+        return;
+      case kQdUnbuiltNotSupported:
+        QdResultSetCString("not supported");
+        return;
+      case kQdUnbuiltNothing:
+        return;
+    }
+  }
+
+ private:
+  const QdUnbuiltCommandRow &row_;
+  QdSyntaxOperands operands_;
+};
+
+class QdUnbuiltFunction : public QdExpression {
+ public:
+  explicit QdUnbuiltFunction(const QdUnbuiltFunctionRow &row) : row_(row) {}
+  ~QdUnbuiltFunction() override {
+    QdExpressionDeleteAll(params_, 7);
+    QdParameterListDelete(chain_);
+  }
+
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    initPoint(point);
+    QdParseStatus status = parseByRule(point, the_form);
+    if (status != kQdParseStatusNormal && row_.parseCode != 0)
+      gParseErrors->addAt(row_.parseCode, line, column);
+    return status;
+  }
+
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    switch (row_.answer) {
+      case kQdUnbuiltFails:
+        FailNamingWord(ctx, line, column, row_.word);
+        return;
+      case kQdUnbuiltNotSupported:
+        QdExecValueSetValueRef(r_value, QdValueRetain(QdSTR("not supported")));
+        return;
+      case kQdUnbuiltNothing:
+        QdExecValueSetValueRef(r_value, QdValueRetain(kQdEmptyString));
+        return;
+    }
+  }
+
+ private:
+  QdParseStatus parseByRule(QdScriptPoint &point, bool the_form) {
+    switch (row_.rule) {
+      case kQdUnbuiltRuleNone:
+        return QdFunctionParseNoParameters(*this, point, the_form);
+      case kQdUnbuiltRuleOptional:
+        return parseOptionalParameter(point, the_form, params_[0]);
+      case kQdUnbuiltRuleOne:
+        return parseOneParameter(point, the_form, params_[0]);
+      case kQdUnbuiltRuleOneOrTwo:
+        return parseOneOrTwoParameters(point, the_form, params_[0], params_[1]);
+      case kQdUnbuiltRuleList:
+        return parseParameterChain(point, chain_);
+      case kQdUnbuiltRuleObject:
+        return parseObject(point, the_form);
+    }
+    return kQdParseStatusError;
+  }
+
+  // "of" and a chunk; in the-form nothing; else "(" with an optional chunk and ")".
+  QdParseStatus parseObject(QdScriptPoint &point, bool the_form) {
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeOf, 0) == kQdParseStatusNormal)
+      return parseChunk(point);
+    if (the_form) return kQdParseStatusNormal;
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeBeginGroup, 0) !=
+        kQdParseStatusNormal)
+      return QdParseFail(point, kQdParseErrorNoOpenParen);
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeEndGroup, 0) ==
+        kQdParseStatusNormal)
+      return kQdParseStatusNormal;
+    if (parseChunk(point) != kQdParseStatusNormal) return kQdParseStatusError;
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeEndGroup, 0) !=
+        kQdParseStatusNormal)
+      return QdParseFail(point, kQdParseErrorTooManyParameters);
+    return kQdParseStatusNormal;
+  }
+
+  QdParseStatus parseChunk(QdScriptPoint &point) {
+    QdChunk *chunk = new QdChunk(false);
+    params_[0] = chunk;
+    if (chunk->parse(point, false) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorObject);
+    return kQdParseStatusNormal;
+  }
+
+  const QdUnbuiltFunctionRow &row_;
+  QdExpression *params_[7] = {};
+  QdParameter *chain_ = nullptr;
+};
+
+template <typename Row>
+const Row *FindRow(const Row *rows, uint32_t count, uint16_t id) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (rows[i].id == id) return &rows[i];
+  return nullptr;
+}
+
+QdStatement *MakeUnbuiltStatement(QdCommandId id) {
+  const QdUnbuiltCommandRow *row = FindRow(kQdUnbuiltCommands, kQdUnbuiltCommandCount, id);
+  return row != nullptr ? new QdUnbuiltStatement(*row) : new QdStatement;
+}
+
+QdExpression *MakeUnbuiltFunction(QdFunctionId id) {
+  const QdUnbuiltFunctionRow *row = FindRow(kQdUnbuiltFunctions, kQdUnbuiltFunctionCount, id);
+  return row != nullptr ? new QdUnbuiltFunction(*row) : nullptr;
+}
+
+}  // namespace
+
+void QdSyntaxRegisterUnbuiltWords() {
+  for (uint32_t i = 0; i < kQdUnbuiltCommandCount; ++i)
+    QdSyntaxRegisterPlaceholderStatement(kQdUnbuiltCommands[i].id, MakeUnbuiltStatement);
+  for (uint32_t i = 0; i < kQdUnbuiltFunctionCount; ++i)
+    QdSyntaxRegisterPlaceholderFunction(kQdUnbuiltFunctions[i].id, MakeUnbuiltFunction);
+}
