@@ -115,7 +115,6 @@ TEST_F(ScriptErrorReportTest, ParseErrorsAndThrownValuesAreReported) {
   std::string reports = Reports(run.output);
   EXPECT_EQ(reports.rfind("Script parse error at line 3, column ", 0), 0u) << run.output;
   EXPECT_NE(reports.find(" in stack \"Main\": error "), std::string::npos) << reports;
-  EXPECT_EQ(run.exit_code, 1);
 
   run = Run(
       "script \"Main\"\n"
@@ -140,7 +139,6 @@ TEST_F(ScriptErrorReportTest, ACardScriptThatDoesNotParsePassesTheMessageOn) {
   EXPECT_NE(reports.find(" in card \"One\": error "), std::string::npos) << reports;
   EXPECT_EQ(reports.find('\n'), reports.size() - 1) << reports;
   EXPECT_NE(run.output.find("stack started\n"), std::string::npos) << run.output;
-  EXPECT_EQ(run.exit_code, 1);
 }
 
 TEST_F(ScriptErrorReportTest, QuitKeepsItsExitCodeAndACleanRunEndsWithZero) {

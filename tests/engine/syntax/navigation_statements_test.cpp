@@ -235,9 +235,9 @@ TEST_F(GoStatement, MarkUnmarkFindAndChoose) {
   Go("find words \"anything\" in field 1");
   EXPECT_EQ(Result(), "not found");
   Go("choose the pointer tool");
-  EXPECT_EQ(gTool, 16u);
+  EXPECT_EQ(gEngineSettings.tool, 16u);
   Go("choose \"browse\"");
-  EXPECT_EQ(gTool, 1u);
+  EXPECT_EQ(gEngineSettings.tool, 1u);
   EXPECT_EQ(ParseError("mark all"), "231");
   EXPECT_EQ(ParseError("mark cards by"), "230");
   EXPECT_EQ(ParseError("find"), "132");
