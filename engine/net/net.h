@@ -1,12 +1,15 @@
 // Networking: named sockets (stream and datagram) with their read and write queues and
 // messages, host and port parsing, name resolution on worker threads, and the readiness
-// layer that joins the sockets to the engine's wait loop.
+// layer that joins the sockets to the engine's wait loop; the security module and its ciphers.
 #pragma once
 
 #include "engine/net/host_port.h"
 #include "engine/net/proxy_script.h"
 #include "engine/net/read_request.h"
 #include "engine/net/resolver.h"
+#include "engine/net/security_cipher.h"
+#include "engine/net/security_module.h"
+#include "engine/net/security_rsa.h"
 #include "engine/net/service_table.h"
 #include "engine/net/socket.h"
 #include "engine/net/socket_readiness.h"

@@ -31,6 +31,8 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterDispatchStatement();
   QdSyntaxRegisterLockStatements();
   QdSyntaxRegisterCardStatements();
+  QdSyntaxRegisterCipherStatements();
+  QdSyntaxRegisterSecurityFunctions();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }

@@ -1,0 +1,64 @@
+// Parse and evaluation of cipherNames and randomBytes (see security_functions.h).
+#include "engine/syntax/security_functions.h"
+
+#include "engine/exec/exec_security.h"
+#include "engine/script/syntax_factory.h"
+#include "engine/syntax/clock_functions.h"
+
+namespace {
+
+constexpr QdFunctionId kFunctionCiphernames = 25;
+constexpr QdFunctionId kFunctionRandombytes = 265;
+
+class QdCiphernamesFunction : public QdExpression {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    return QdFunctionParseNoParameters(*this, point, the_form);
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    QdStringRef names = nullptr;
+    QdExecSecurityEvalCiphernames(ctx, names);
+    if (ctx.hasError()) {
+      if (names != nullptr) QdValueRelease(names);
+      return;
+    }
+    r_value.payload.valueRef = names;
+    r_value.type = kQdExecValueTypeStringRef;
+  }
+};
+
+class QdRandombytesFunction : public QdExpression {
+ public:
+  ~QdRandombytesFunction() override { delete count_; }
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    initPoint(point);
+    return parseOneParameter(point, the_form, count_);
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    constexpr uint16_t kErrorCount = 250;
+    uint32_t count = 0;
+    if (!ctx.evalExprAsUInt(count_, kErrorCount, &count)) return;
+    QdDataRef bytes = nullptr;
+    QdExecSecurityEvalRandombytes(ctx, count, bytes);
+    if (ctx.hasError()) {
+      if (bytes != nullptr) QdValueRelease(bytes);
+      return;
+    }
+    r_value.payload.valueRef = bytes;
+    r_value.type = kQdExecValueTypeDataRef;
+  }
+
+ private:
+  QdExpression *count_ = nullptr;
+};
+
+}  // namespace
+
+void QdSyntaxRegisterSecurityFunctions() {
+  QdSyntaxRegisterFunction(kFunctionCiphernames, [](QdFunctionId) -> QdExpression * {
+    return new QdCiphernamesFunction;
+  });
+  QdSyntaxRegisterFunction(kFunctionRandombytes, [](QdFunctionId) -> QdExpression * {
+    return new QdRandombytesFunction;
+  });
+}
