@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
 
   const QdSecurityBytes data = {bytes, count};
   const uint8_t password[] = "password";
-  QdSecurityCipherRequest request = {true, "aes-128-cbc", data, {password, 8}, true, 0,
-                                     {nullptr, 0}, {nullptr, 0}};
+  QdSecurityCipherRequest request = {true, "aes-128-cbc", data,        {password, 8}, true,
+                                     0,    {nullptr, 0},  {nullptr, 0}};
   size_t length = 0;
   QdSecurityCipherCode code;
   uint8_t *output = QdSecurityCipher(request, &length, &code);

@@ -13,8 +13,7 @@ constexpr uint16_t kErrorNoMemory = 1;
 constexpr uint16_t kErrorNoSecurityLibrary = 720;
 
 // The output into "it", or the failure's text into the result.
-void Report(QdExecContext &ctx, bool done, QdStringRef output, QdStringRef error,
-            bool no_memory) {
+void Report(QdExecContext &ctx, bool done, QdStringRef output, QdStringRef error, bool no_memory) {
   if (done) {
     ctx.setIt(output);
     return;
@@ -75,13 +74,13 @@ void QdExecSecurityDecryptWithPassword(QdExecContext &ctx, QdStringRef data, QdS
   Cipher(ctx, true, data, cipher, password, true, salt, iv, bits);
 }
 
-void QdExecSecurityRsaEncrypt(QdExecContext &ctx, QdStringRef data, bool is_public,
-                              QdStringRef key, QdStringRef passphrase) {
+void QdExecSecurityRsaEncrypt(QdExecContext &ctx, QdStringRef data, bool is_public, QdStringRef key,
+                              QdStringRef passphrase) {
   Rsa(ctx, true, data, is_public, key, passphrase);
 }
 
-void QdExecSecurityRsaDecrypt(QdExecContext &ctx, QdStringRef data, bool is_public,
-                              QdStringRef key, QdStringRef passphrase) {
+void QdExecSecurityRsaDecrypt(QdExecContext &ctx, QdStringRef data, bool is_public, QdStringRef key,
+                              QdStringRef passphrase) {
   Rsa(ctx, false, data, is_public, key, passphrase);
 }
 

@@ -17,10 +17,10 @@ void QdExecSecurityEncryptWithPassword(QdExecContext &ctx, QdStringRef data, QdS
 void QdExecSecurityDecryptWithPassword(QdExecContext &ctx, QdStringRef data, QdStringRef cipher,
                                        QdStringRef password, QdStringRef salt, QdStringRef iv,
                                        uint32_t bits);
-void QdExecSecurityRsaEncrypt(QdExecContext &ctx, QdStringRef data, bool is_public,
-                              QdStringRef key, QdStringRef passphrase);
-void QdExecSecurityRsaDecrypt(QdExecContext &ctx, QdStringRef data, bool is_public,
-                              QdStringRef key, QdStringRef passphrase);
+void QdExecSecurityRsaEncrypt(QdExecContext &ctx, QdStringRef data, bool is_public, QdStringRef key,
+                              QdStringRef passphrase);
+void QdExecSecurityRsaDecrypt(QdExecContext &ctx, QdStringRef data, bool is_public, QdStringRef key,
+                              QdStringRef passphrase);
 
 // Each answers a new reference.
 void QdExecSecurityEvalCiphernames(QdExecContext &ctx, QdStringRef &r_names);

@@ -18,8 +18,11 @@ NetSystemServices gNetSystemServices;
 void QdNetInitialize() {
   QdSocketsInstallPollSource();
   gSystemServices = &gNetSystemServices;
+  // The security module binds at its first use, not here.
+  QdSecurityReset();
 }
 
 void QdNetFinalize() {
   QdSocketsCloseAll();
+  QdSecurityFinalize();
 }

@@ -15,6 +15,7 @@
 #include "engine/net/socket_readiness.h"
 #include "engine/net/socket_transport.h"
 
-// Installs the poll source and the object-deletion hook; QdNetFinalize closes every socket.
+// Installs the poll source and the object-deletion hook; QdNetFinalize closes every socket and
+// releases the security module.
 void QdNetInitialize();
 void QdNetFinalize();

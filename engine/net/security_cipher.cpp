@@ -37,9 +37,9 @@ struct CipherContext {
 };
 
 // Key and IV of the request into the zeroed buffers; false with the code on a bad key.
-bool MakeKeyAndIv(const QdSecurityCipherRequest &request, const EVP_CIPHER *cipher,
-                  int key_length, QdSecurityBytes &r_data, uint8_t *r_salt, uint8_t *r_key,
-                  uint8_t *r_iv, QdSecurityCipherCode *r_code) {
+bool MakeKeyAndIv(const QdSecurityCipherRequest &request, const EVP_CIPHER *cipher, int key_length,
+                  QdSecurityBytes &r_data, uint8_t *r_salt, uint8_t *r_key, uint8_t *r_iv,
+                  QdSecurityCipherCode *r_code) {
   const QdSecurityCrypto &lib = gSecurityCrypto;
   if (request.password_mode) {
     if (request.salt.length > 0)
@@ -53,8 +53,7 @@ bool MakeKeyAndIv(const QdSecurityCipherRequest &request, const EVP_CIPHER *ciph
     }
     // The classic derivation: one MD5 round, kept so that existing envelopes still open.
     if (lib.EVP_BytesToKey(cipher, lib.EVP_md5(), r_salt, request.key_or_password.bytes,
-                           static_cast<int>(request.key_or_password.length), 1, r_key,
-                           r_iv) <= 0)
+                           static_cast<int>(request.key_or_password.length), 1, r_key, r_iv) <= 0)
       return false;
   } else {
     if (request.key_or_password.length != static_cast<size_t>(key_length)) {
@@ -138,11 +137,10 @@ uint8_t *QdSecurityCipher(const QdSecurityCipherRequest &request, size_t *r_leng
   return output;
 }
 
-
 bool QdSecurityEncryptWithCipher(bool decrypt, QdStringRef cipher_name, QdStringRef data,
-                                 QdStringRef key_or_password, bool password_mode,
-                                 QdStringRef salt, QdStringRef iv, uint32_t key_bits,
-                                 QdStringRef *r_result, QdStringRef *r_error, bool *r_no_memory) {
+                                 QdStringRef key_or_password, bool password_mode, QdStringRef salt,
+                                 QdStringRef iv, uint32_t key_bits, QdStringRef *r_result,
+                                 QdStringRef *r_error, bool *r_no_memory) {
   *r_no_memory = false;
   if (!QdSecurityInitialize()) {
     QdSecuritySetError(r_error, "ssl library not found");
@@ -156,9 +154,9 @@ bool QdSecurityEncryptWithCipher(bool decrypt, QdStringRef cipher_name, QdString
   }
   const std::string cipher = name.text();
   gSecurityCrypto.ERR_clear_error();
-  QdSecurityCipherRequest request = {decrypt,       cipher.c_str(),    text.bytes(),
-                                     key.bytes(),   password_mode,     key_bits,
-                                     salt_bytes.bytes(), iv_bytes.bytes()};
+  QdSecurityCipherRequest request = {
+      decrypt,       cipher.c_str(), text.bytes(),       key.bytes(),
+      password_mode, key_bits,       salt_bytes.bytes(), iv_bytes.bytes()};
   size_t length = 0;
   QdSecurityCipherCode code;
   uint8_t *output = QdSecurityCipher(request, &length, &code);

@@ -26,9 +26,9 @@ struct QdSecurityCipherRequest {
   QdSecurityBytes data;
   QdSecurityBytes key_or_password;
   bool password_mode;
-  uint32_t key_bits;  // 0: the cipher's default key length
+  uint32_t key_bits;     // 0: the cipher's default key length
   QdSecurityBytes salt;  // empty: 8 random bytes when encrypting, the header's when decrypting
-  QdSecurityBytes iv;  // empty: derived (password form) or zero (key form)
+  QdSecurityBytes iv;    // empty: derived (password form) or zero (key form)
 };
 
 // The output in a new malloc'd buffer (freed by the caller) with a zero byte after it, or null
@@ -39,9 +39,9 @@ uint8_t *QdSecurityCipher(const QdSecurityCipherRequest &request, size_t *r_leng
 // The string form: the output as a native string, or the failure's text ("ssl library not
 // found", "invalid cipher name", ...) in r_error; r_no_memory is set for an allocation failure.
 bool QdSecurityEncryptWithCipher(bool decrypt, QdStringRef cipher_name, QdStringRef data,
-                                 QdStringRef key_or_password, bool password_mode,
-                                 QdStringRef salt, QdStringRef iv, uint32_t key_bits,
-                                 QdStringRef *r_result, QdStringRef *r_error, bool *r_no_memory);
+                                 QdStringRef key_or_password, bool password_mode, QdStringRef salt,
+                                 QdStringRef iv, uint32_t key_bits, QdStringRef *r_result,
+                                 QdStringRef *r_error, bool *r_no_memory);
 
 // One line per cipher, "name,bits" (names the library cannot resolve stand alone), sorted; or
 // "ssl library not found" in r_error and no list.

@@ -24,7 +24,8 @@ constexpr const char *kCryptoNames[] = {QD_SECURITY_CRYPTO_FUNCTIONS(QD_SECURITY
 constexpr const char *kTlsNames[] = {QD_SECURITY_TLS_FUNCTIONS(QD_SECURITY_NAME)};
 #undef QD_SECURITY_NAME
 
-static_assert(sizeof(QdSecurityCryptoTable) == sizeof(kCryptoNames) / sizeof(char *) * sizeof(void *));
+static_assert(sizeof(QdSecurityCryptoTable) ==
+              sizeof(kCryptoNames) / sizeof(char *) * sizeof(void *));
 static_assert(sizeof(QdSecurityTlsTable) == sizeof(kTlsNames) / sizeof(char *) * sizeof(void *));
 
 void *gCryptoHandle = nullptr;

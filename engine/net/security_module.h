@@ -13,21 +13,24 @@
 #include <openssl/rsa.h>
 #include <openssl/ssl.h>
 
-#define QD_SECURITY_CRYPTO_FUNCTIONS(X)                                                  \
-  X(OPENSSL_init_crypto) X(EVP_get_cipherbyname) X(EVP_md5) X(EVP_BytesToKey)           \
-  X(EVP_CIPHER_get_key_length) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free)              \
+// clang-format off
+#define QD_SECURITY_CRYPTO_FUNCTIONS(X) \
+  X(OPENSSL_init_crypto) X(EVP_get_cipherbyname) X(EVP_md5) X(EVP_BytesToKey) \
+  X(EVP_CIPHER_get_key_length) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free) \
   X(EVP_CIPHER_CTX_reset) X(EVP_CIPHER_CTX_set_key_length) X(EVP_CIPHER_CTX_get_key_length) \
-  X(EVP_CIPHER_CTX_get_block_size) X(EVP_CipherInit_ex) X(EVP_CipherUpdate)              \
-  X(EVP_CipherFinal_ex) X(OBJ_NAME_do_all_sorted) X(ERR_get_error) X(ERR_peek_error)     \
-  X(ERR_clear_error) X(ERR_reason_error_string) X(RAND_seed) X(RAND_bytes)                \
-  X(BIO_new_mem_buf) X(BIO_free) X(PEM_read_bio_PUBKEY) X(PEM_read_bio_PrivateKey)        \
-  X(OSSL_DECODER_CTX_new_for_pkey) X(OSSL_DECODER_from_bio) X(OSSL_DECODER_CTX_free)      \
-  X(EVP_PKEY_free) X(EVP_PKEY_get_base_id) X(EVP_PKEY_get_size) X(EVP_PKEY_CTX_new)       \
-  X(EVP_PKEY_CTX_free) X(EVP_PKEY_CTX_set_rsa_padding) X(EVP_PKEY_encrypt_init)           \
-  X(EVP_PKEY_encrypt) X(EVP_PKEY_decrypt_init) X(EVP_PKEY_decrypt) X(EVP_PKEY_sign_init)  \
+  X(EVP_CIPHER_CTX_get_block_size) X(EVP_CipherInit_ex) X(EVP_CipherUpdate) \
+  X(EVP_CipherFinal_ex) X(OBJ_NAME_do_all_sorted) X(ERR_get_error) X(ERR_peek_error) \
+  X(ERR_clear_error) X(ERR_reason_error_string) X(RAND_seed) X(RAND_bytes) \
+  X(BIO_new_mem_buf) X(BIO_free) X(PEM_read_bio_PUBKEY) X(PEM_read_bio_PrivateKey) \
+  X(OSSL_DECODER_CTX_new_for_pkey) X(OSSL_DECODER_from_bio) X(OSSL_DECODER_CTX_free) \
+  X(EVP_PKEY_free) X(EVP_PKEY_get_base_id) X(EVP_PKEY_get_size) X(EVP_PKEY_CTX_new) \
+  X(EVP_PKEY_CTX_free) X(EVP_PKEY_CTX_set_rsa_padding) X(EVP_PKEY_encrypt_init) \
+  X(EVP_PKEY_encrypt) X(EVP_PKEY_decrypt_init) X(EVP_PKEY_decrypt) X(EVP_PKEY_sign_init) \
   X(EVP_PKEY_sign) X(EVP_PKEY_verify_recover_init) X(EVP_PKEY_verify_recover)
 
-#define QD_SECURITY_TLS_FUNCTIONS(X) X(OPENSSL_init_ssl)
+#define QD_SECURITY_TLS_FUNCTIONS(X) \
+  X(OPENSSL_init_ssl)
+// clang-format on
 
 #define QD_SECURITY_DECLARE_SLOT(name) decltype(&::name) name;
 struct QdSecurityCryptoTable {

@@ -32,16 +32,16 @@ EVP_PKEY *ReadPrivateKey(QdSecurityBytes pem, const std::string &passphrase) {
   const QdSecurityCryptoTable &lib = gSecurityCrypto;
   BIO *bio = lib.BIO_new_mem_buf(pem.bytes, static_cast<int>(pem.length));
   if (bio == nullptr) return nullptr;
-  EVP_PKEY *key = lib.PEM_read_bio_PrivateKey(bio, nullptr, nullptr,
-                                              const_cast<char *>(passphrase.c_str()));
+  EVP_PKEY *key =
+      lib.PEM_read_bio_PrivateKey(bio, nullptr, nullptr, const_cast<char *>(passphrase.c_str()));
   lib.BIO_free(bio);
   return key;
 }
 
 // The one-shot operation of the direction and key type: public encryption, private
 // "encryption" (a raw PKCS #1 signature), private decryption, public recovery.
-int Run(EVP_PKEY_CTX *ctx, bool encrypt, bool is_public, const QdSecurityBytes &in,
-        uint8_t *out, size_t *r_out_length) {
+int Run(EVP_PKEY_CTX *ctx, bool encrypt, bool is_public, const QdSecurityBytes &in, uint8_t *out,
+        size_t *r_out_length) {
   const QdSecurityCryptoTable &lib = gSecurityCrypto;
   int ready;
   if (encrypt)
@@ -101,8 +101,8 @@ uint8_t *Crypt(bool encrypt, bool is_public, QdSecurityBytes message, QdSecurity
 
 }  // namespace
 
-bool QdSecurityRsaEncryptDecrypt(bool encrypt, bool is_public, QdStringRef message,
-                                 QdStringRef key, QdStringRef passphrase, QdStringRef *r_result,
+bool QdSecurityRsaEncryptDecrypt(bool encrypt, bool is_public, QdStringRef message, QdStringRef key,
+                                 QdStringRef passphrase, QdStringRef *r_result,
                                  QdStringRef *r_error, bool *r_no_memory) {
   *r_no_memory = false;
   if (!QdSecurityInitialize()) {

@@ -16,6 +16,6 @@ enum QdSecurityRsaKeyType : uint8_t {
 // ("error: invalid key", "error: message too large", ...) in r_error; r_no_memory is set for
 // an allocation failure. Every decryption failure past the size check has one text, so that
 // the answer says nothing about the padding.
-bool QdSecurityRsaEncryptDecrypt(bool encrypt, bool is_public, QdStringRef message,
-                                 QdStringRef key, QdStringRef passphrase, QdStringRef *r_result,
+bool QdSecurityRsaEncryptDecrypt(bool encrypt, bool is_public, QdStringRef message, QdStringRef key,
+                                 QdStringRef passphrase, QdStringRef *r_result,
                                  QdStringRef *r_error, bool *r_no_memory);

@@ -1,5 +1,6 @@
-// Sockets, URLs and proxy scripts through the real program: installers made by the packaging
-// tool from stacks whose scripts talk to loopback servers they start themselves, run with -u.
+// Sockets, URLs, proxy scripts and ciphers through the real program: installers made by the
+// packaging tool from stacks whose scripts talk to loopback servers they start themselves, run
+// with -u.
 #include "tests/engine/installer/installer_fixture.h"
 
 namespace {
@@ -28,6 +29,14 @@ TEST_F(NetProgramTest, ALineIsEchoedAndClosingTellsThePeer) {
   // Reading for two lines waits for both.
   EXPECT_NE(output.find("echo ping\npong\n"), std::string::npos) << output;
   EXPECT_NE(output.find("closed"), std::string::npos) << output;
+}
+
+TEST_F(NetProgramTest, CiphersRunThroughTheSecurityModule) {
+  const std::string output = Run("cipher_stack.txt");
+  for (const char *line : {"envelope Salted__", "back payload text",
+                           "key invalid keystring for specified keysize", "random 24",
+                           "listed true"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
 }
 
 TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {

@@ -98,8 +98,7 @@ TEST_F(RsaCommandTest, KeysThatCannotBeReadAreInvalid) {
       "decrypt \"x\" using rsa with private key tLocked",
   };
   for (const char *command : cases) {
-    const std::string result =
-        RunWithKeys(std::string(command) + "\nput the result into gOut");
+    const std::string result = RunWithKeys(std::string(command) + "\nput the result into gOut");
     EXPECT_EQ(result.rfind("error: invalid key", 0), 0u) << command << ": " << result;
   }
 }
