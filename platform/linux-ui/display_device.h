@@ -1,0 +1,177 @@
+// The display device behind the engine's display services. Two devices keep the same window
+// records: the GTK device shows real windows, the headless device keeps them in memory for
+// tests and engines without a display. Each window has a backing raster in screen pixels
+// that the stack's redraw draws into; presenting an area puts it on the screen. Input comes
+// out of the device as events for the event procedure.
+#pragma once
+
+#include <poll.h>
+#include <stdint.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/geometry.h"
+#include "graphics/graphics.h"
+#include "platform/linux-ui/cursor_table.h"
+#include "platform/linux-ui/event_procedure.h"
+#include "platform/linux-ui/window_style.h"
+
+// One display, in screen pixels.
+struct QdUiDisplay {
+  bool primary;
+  int32_t x, y, width, height;
+  int32_t work_x, work_y, work_width, work_height;
+  float scale;
+};
+
+// What a window is made with; rectangles in screen pixels.
+struct QdUiWindowConfig {
+  std::string title;  // UTF-8
+  int32_t x = 0, y = 0;
+  uint32_t width = 1, height = 1;
+  // Let the window manager place it.
+  bool place_by_window_manager = false;
+  QdUiWindowTraits traits = {};
+  uint32_t min_width = 0, min_height = 0;
+  uint32_t max_width = 65535, max_height = 65535;
+  // The window it stays above (sheets, drawers, dialogs), 0 for none.
+  uint32_t transient_for = 0;
+  uint8_t opacity = 255;
+};
+
+class QdUiDisplayDevice {
+ public:
+  virtual ~QdUiDisplayDevice() = default;
+  virtual const char *getName() const = 0;
+  virtual bool open() = 0;
+  virtual void close() = 0;
+
+  // Window ids start at 1; 0 is a failure.
+  virtual uint32_t createWindow(const QdUiWindowConfig &config) = 0;
+  virtual void destroyWindow(uint32_t window) = 0;
+  virtual bool hasWindow(uint32_t window) const = 0;
+  virtual void showWindow(uint32_t window, bool activate) = 0;
+  virtual void hideWindow(uint32_t window) = 0;
+  virtual bool isWindowVisible(uint32_t window) const = 0;
+  virtual void raiseWindow(uint32_t window) = 0;
+  virtual void iconifyWindow(uint32_t window, bool iconify) = 0;
+  virtual void setWindowTitle(uint32_t window, const std::string &title) = 0;
+  // The content area in screen pixels.
+  virtual void setWindowGeometry(uint32_t window, int32_t x, int32_t y, uint32_t width,
+                                 uint32_t height) = 0;
+  virtual bool getWindowGeometry(uint32_t window, int32_t *r_x, int32_t *r_y, uint32_t *r_width,
+                                 uint32_t *r_height) const = 0;
+  virtual void setWindowSizeLimits(uint32_t window, uint32_t min_width, uint32_t min_height,
+                                   uint32_t max_width, uint32_t max_height) = 0;
+  // Changes in place; no window is made again.
+  virtual void setWindowOpacity(uint32_t window, uint8_t opacity) = 0;
+  virtual void setWindowTransientFor(uint32_t window, uint32_t owner) = 0;
+  // The visible and clickable part; null for the whole window.
+  virtual void setWindowShape(uint32_t window, QdGRegionRef region) = 0;
+  // Lets pointer events through the window (an empty input shape) or not.
+  virtual void setWindowClickThrough(uint32_t window, bool through) = 0;
+  virtual const QdUiWindowConfig *getWindowConfig(uint32_t window) const = 0;
+
+  // The window's backing pixels (premultiplied ARGB, screen pixels); false without them.
+  virtual bool getWindowRaster(uint32_t window, QdGRaster *r_raster) = 0;
+  // Shows what was drawn in the area of the backing raster.
+  virtual void presentWindow(uint32_t window, const QdGIntegerRectangle &area) = 0;
+  // Moves pixels inside the window's backing raster (a scroll), then presents the area.
+  virtual void scrollWindow(uint32_t window, const QdGIntegerRectangle &source, int32_t dx,
+                            int32_t dy);
+
+  virtual bool listDisplays(std::vector<QdUiDisplay> *r_displays) = 0;
+  virtual float getPixelScale() = 0;
+  virtual bool queryPointer(int32_t *r_x, int32_t *r_y) = 0;
+  virtual void setPointer(int32_t x, int32_t y) = 0;
+  virtual void setCursor(uint32_t window, QdUiSystemCursor cursor) = 0;
+  virtual void beep() = 0;
+  virtual void grabPointer(uint32_t window, bool grab) {}
+
+  // The native wait. Before a sleep the device appends what it watches and may shorten the
+  // sleep (to 0 when events are ready); after it, it serves what was reported, calling the
+  // event handler with each input event. True when something was served.
+  virtual void prepareWait(std::vector<pollfd> *fds, double *io_timeout) = 0;
+  virtual bool finishWait(const pollfd *fds, size_t count) = 0;
+  void setEventHandler(std::function<void(const QdUiEvent &)> handler) {
+    handler_ = std::move(handler);
+  }
+
+ protected:
+  void deliver(const QdUiEvent &event) {
+    if (handler_) handler_(event);
+  }
+
+ private:
+  std::function<void(const QdUiEvent &)> handler_;
+};
+
+// The device tests drive: windows in memory, synthetic input, a fixed display list.
+class QdUiHeadlessDevice : public QdUiDisplayDevice {
+ public:
+  QdUiHeadlessDevice();
+  ~QdUiHeadlessDevice() override;
+  const char *getName() const override { return "headless"; }
+  bool open() override { return true; }
+  void close() override;
+  uint32_t createWindow(const QdUiWindowConfig &config) override;
+  void destroyWindow(uint32_t window) override;
+  bool hasWindow(uint32_t window) const override;
+  void showWindow(uint32_t window, bool activate) override;
+  void hideWindow(uint32_t window) override;
+  bool isWindowVisible(uint32_t window) const override;
+  void raiseWindow(uint32_t window) override;
+  void iconifyWindow(uint32_t window, bool iconify) override;
+  void setWindowTitle(uint32_t window, const std::string &title) override;
+  void setWindowGeometry(uint32_t window, int32_t x, int32_t y, uint32_t width,
+                         uint32_t height) override;
+  bool getWindowGeometry(uint32_t window, int32_t *r_x, int32_t *r_y, uint32_t *r_width,
+                         uint32_t *r_height) const override;
+  void setWindowSizeLimits(uint32_t window, uint32_t min_width, uint32_t min_height,
+                           uint32_t max_width, uint32_t max_height) override;
+  void setWindowOpacity(uint32_t window, uint8_t opacity) override;
+  void setWindowTransientFor(uint32_t window, uint32_t owner) override;
+  void setWindowShape(uint32_t window, QdGRegionRef region) override;
+  void setWindowClickThrough(uint32_t window, bool through) override;
+  const QdUiWindowConfig *getWindowConfig(uint32_t window) const override;
+  bool getWindowRaster(uint32_t window, QdGRaster *r_raster) override;
+  void presentWindow(uint32_t window, const QdGIntegerRectangle &area) override;
+  bool listDisplays(std::vector<QdUiDisplay> *r_displays) override;
+  float getPixelScale() override { return scale_; }
+  bool queryPointer(int32_t *r_x, int32_t *r_y) override;
+  void setPointer(int32_t x, int32_t y) override;
+  void setCursor(uint32_t window, QdUiSystemCursor cursor) override;
+  void beep() override { ++beeps_; }
+  void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
+  bool finishWait(const pollfd *fds, size_t count) override;
+
+  // Test controls.
+  void postEvent(const QdUiEvent &event) { pending_.push_back(event); }
+  void setPixelScale(float scale) { scale_ = scale; }
+  void setDisplays(std::vector<QdUiDisplay> displays) { displays_ = std::move(displays); }
+  uint32_t getBeepCount() const { return beeps_; }
+  uint32_t getPresentCount(uint32_t window) const;
+  QdUiSystemCursor getCursor(uint32_t window) const;
+  bool isIconified(uint32_t window) const;
+  uint32_t getWindowCount() const { return uint32_t(windows_.size()); }
+  // The ids in stacking order, bottom first.
+  std::vector<uint32_t> getStackingOrder() const;
+  bool hasShape(uint32_t window) const;
+  bool isClickThrough(uint32_t window) const;
+
+ private:
+  struct Window;
+  Window *find(uint32_t window);
+  const Window *find(uint32_t window) const;
+
+  std::vector<std::unique_ptr<Window>> windows_;  // in stacking order, bottom first
+  uint32_t next_id_ = 1;
+  std::vector<QdUiEvent> pending_;
+  std::vector<QdUiDisplay> displays_;
+  float scale_ = 1;
+  uint32_t beeps_ = 0;
+  int32_t pointer_x_ = 0, pointer_y_ = 0;
+};

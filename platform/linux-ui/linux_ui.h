@@ -1,0 +1,18 @@
+// The user-interface platform on Linux: what the engine may use of it. Display devices
+// (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
+// scale, window styles, stack surfaces and pixel services, the clipboard, colour management
+// and the status-icon menu text.
+#pragma once
+
+#include "platform/linux-ui/bitmap_functions.h"
+#include "platform/linux-ui/clipboard.h"
+#include "platform/linux-ui/color_transform.h"
+#include "platform/linux-ui/cursor_table.h"
+#include "platform/linux-ui/display_device.h"
+#include "platform/linux-ui/event_procedure.h"
+#include "platform/linux-ui/key_codes.h"
+#include "platform/linux-ui/pixel_scale.h"
+#include "platform/linux-ui/stack_surface.h"
+#include "platform/linux-ui/status_menu.h"
+#include "platform/linux-ui/unsupported_features.h"
+#include "platform/linux-ui/window_style.h"
