@@ -172,9 +172,12 @@ bool QdGTransformIsInvertible(QdGAffineTransform t) {
 
 // The state stack.
 
-namespace {
+void QdGContextStateDestroy(QdGContextState *state) {
+  ReleaseStateReferences(state);
+  delete state;
+}
 
-bool PushState(QdGContextRef ctx) {
+bool QdGContextPushState(QdGContextRef ctx) {
   QdGContextState *state = new (std::nothrow) QdGContextState(*ctx->state);
   if (state == nullptr) return false;
   QdGPaintRetain(state->fillPaint);
@@ -187,6 +190,8 @@ bool PushState(QdGContextRef ctx) {
   ctx->state = state;
   return true;
 }
+
+namespace {
 
 void RestoreCairo(QdGContextLayer *layer) {
   if (layer->saveCount == 0) return;
@@ -202,7 +207,7 @@ void QdGContextSave(QdGContextRef ctx) {
   cairo_save(ctx->layer->cairo);
   ctx->layer->saveCount++;
   QdGContextLayerForgetSettings(ctx->layer);
-  ctx->isValid = PushState(ctx);
+  ctx->isValid = QdGContextPushState(ctx);
   QdGContextCheckCairo(ctx);
 }
 

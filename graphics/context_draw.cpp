@@ -148,6 +148,10 @@ cairo_surface_t *RenderCoverage(const QdGContextLayer *layer, const QdGCoverage 
     cairo_surface_destroy(mask);
     return nullptr;
   }
+  // A layer's surface may start at a device offset; the mask covers the same pixels.
+  double offset_x, offset_y;
+  cairo_surface_get_device_offset(layer->surface, &offset_x, &offset_y);
+  cairo_surface_set_device_offset(mask, offset_x, offset_y);
   cairo_t *cairo = cairo_create(mask);
   cairo_set_antialias(cairo, Antialias(antialias));
   cairo_set_source_rgba(cairo, 0, 0, 0, 1);

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include "graphics/context.h"
+#include "graphics/context_layer.h"
 #include "graphics/paint_source.h"
 #include "graphics/path_storage.h"
 
@@ -49,6 +50,7 @@ struct QdGContextLayer {
   int32_t nesting = 0;
   int32_t x = 0, y = 0;
   uint8_t flags = 0;
+  QdGLayerEffects effects = {};
   QdGContextLayer *below = nullptr;
 };
 
@@ -65,6 +67,11 @@ struct QdGContext {
 };
 
 bool QdGContextIsUsable(QdGContextRef ctx);
+// Pushes a copy of the current state whose base is the current device transform; false when
+// memory runs out.
+bool QdGContextPushState(QdGContextRef ctx);
+// Drops the state's references and frees it.
+void QdGContextStateDestroy(QdGContextState *state);
 inline void QdGContextLayerForgetSettings(QdGContextLayer *layer) {
   layer->colorKnown = layer->settingsKnown = false;
 }

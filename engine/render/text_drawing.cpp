@@ -1,0 +1,10 @@
+// The headless text drawing, in place until the fields library installs the real one.
+#include "engine/render/text_drawing.h"
+
+namespace {
+
+QdTextDrawing gHeadlessTextDrawing;
+
+}  // namespace
+
+QdTextDrawing *gTextDrawing = &gHeadlessTextDrawing;
