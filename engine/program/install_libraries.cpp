@@ -22,6 +22,7 @@ void QdEngineInstallLibraries() {
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
   QdExecEnginePropertyRowsInstall();
+  QdExecInterfaceScreenPropertyRowsInstall();
   QdExecNetworkPropertiesInstall();
   QdExecPropertyTypesInstall();
   QdPropertyExpressionInitialize();

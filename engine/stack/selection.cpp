@@ -412,6 +412,7 @@ QdUndoEntry::~QdUndoEntry() {
 
 void QdUndoListAdd(QdUndoList *list, QdObject *object, QdUndoRecord *record) {
   QdUndoEntry *entry = new QdUndoEntry(object, record);
+  ++list->generation;
   entry->appendTo(reinterpret_cast<QdListNode **>(&list->entries));
   QdObject *stack = gDefaultStack.get();
   if (stack != nullptr && stack->getChunkType() == kQdChunkTypeStack)
@@ -419,6 +420,7 @@ void QdUndoListAdd(QdUndoList *list, QdObject *object, QdUndoRecord *record) {
 }
 
 void QdUndoListClear(QdUndoList *list) {
+  ++list->generation;
   while (list->entries != nullptr)
     delete list->entries->removeFrom(reinterpret_cast<QdListNode **>(&list->entries));
 }

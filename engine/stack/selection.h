@@ -99,6 +99,8 @@ class QdUndoEntry : public QdListNode {
 
 struct QdUndoList {
   QdUndoEntry *entries = nullptr;
+  // Grows with every entry added and every clear, so a holder can tell the list is unchanged.
+  uint32_t generation = 0;
 };
 
 extern QdSelectionList gSelection;

@@ -1,6 +1,8 @@
-// Parse and execution of delete (clear) for variables, the text of variables, files and urls.
+// Parse and execution of delete (clear) for variables, the text of variables, files, urls,
+// objects and the selection.
 #include "engine/syntax/delete_statement.h"
 
+#include "engine/exec/exec.h"
 #include "engine/exec/exec_files.h"
 #include "engine/properties/local_url.h"
 
@@ -90,23 +92,44 @@ void QdDeleteStatement::exec(QdExecContext &ctx) {
     return;
   }
   if (chunks_.empty()) {
-    // Without operand the selection is deleted; the selection belongs to the interface
-    // library, which is not built yet, so only a session form raises its own error here.
-    if (session_) {
+    if (session_)
       ctx.throwError(kExecErrorDeleteSession);
-    } else {
-      ctx.setStatus(kQdExecStatusError);
-    }
+    else
+      QdExecInterfaceDelete(ctx);
     return;
   }
+  if (chunks_.front()->isVariableChunk()) {
+    for (QdChunk *chunk : chunks_) {
+      if (!chunk->isVariableChunk()) {
+        ctx.throwError(kExecErrorDeleteNotVariableChunk);
+        return;
+      }
+    }
+    execVariableChunks(ctx);
+    return;
+  }
+  execObjects(ctx);
+}
+
+void QdDeleteStatement::execObjects(QdExecContext &ctx) {
+  const bool text = chunks_.front()->hasTextSource();
+  std::vector<QdObjectPtr> objects;
   for (QdChunk *chunk : chunks_) {
-    if (!chunk->isVariableChunk()) {
-      // Objects and the text of fields go to the interface library, not built yet.
+    if (chunk->hasTextSource() != text) {
       ctx.throwError(kExecErrorDeleteNotVariableChunk);
       return;
     }
+    QdObjectPtr object;
+    if (!chunk->getObject(ctx, object) || object.object == nullptr) {
+      if (!ctx.hasError()) ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    objects.push_back(object);
   }
-  execVariableChunks(ctx);
+  // Text ranges live in fields and buttons, which this build does not have: the objects that
+  // hold none are passed over.
+  if (text) return;
+  QdExecInterfaceDeleteObjects(ctx, objects.data(), uint32_t(objects.size()));
 }
 
 // Every chunk is marked before the first is deleted, so later chunks name what the text held

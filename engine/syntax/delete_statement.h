@@ -1,5 +1,6 @@
-// The delete (clear) statement for variables, the text of variables, files, folders and urls:
-// "delete variable x[1]", "delete item 2 of x and line 3 of y", "delete file f".
+// The delete (clear) statement for variables, the text of variables, files, folders, urls,
+// objects and the selection: "delete variable x[1]", "delete item 2 of x and line 3 of y",
+// "delete file f", "delete group 1 and card 2".
 #pragma once
 
 #include <vector>
@@ -17,6 +18,7 @@ class QdDeleteStatement : public QdStatement {
   bool parseChunks(QdScriptPoint &point);
 
   void execVariableChunks(QdExecContext &ctx);
+  void execObjects(QdExecContext &ctx);
 
   std::vector<QdChunk *> chunks_;
   QdVarRef *variable_ = nullptr;

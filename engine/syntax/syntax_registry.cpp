@@ -33,6 +33,10 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterCardStatements();
   QdSyntaxRegisterCipherStatements();
   QdSyntaxRegisterSecurityFunctions();
+  QdSyntaxRegisterObjectStatements();
+  QdSyntaxRegisterEditingStatements();
+  QdSyntaxRegisterReplaceStatement();
+  QdSyntaxRegisterScreenFunctions();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }

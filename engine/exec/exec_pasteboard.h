@@ -1,0 +1,22 @@
+// The clipboard forms of copy, cut and paste: objects travel as an object blob. Text ranges of
+// fields and buttons wait for those classes; their forms fail naming the kind.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
+
+// The selected objects.
+void QdExecPasteboardExecCopy(QdExecContext &ctx);
+void QdExecPasteboardExecCut(QdExecContext &ctx);
+// The objects named; cutting deletes them once they are on the clipboard.
+void QdExecPasteboardExecCopyObjects(QdExecContext &ctx, const QdObjectPtr *objects,
+                                     uint32_t count);
+void QdExecPasteboardExecCutObjects(QdExecContext &ctx, const QdObjectPtr *objects,
+                                    uint32_t count);
+void QdExecPasteboardExecCopyTextRange(QdExecContext &ctx, const QdObjectPtr &object);
+void QdExecPasteboardExecCutTextRange(QdExecContext &ctx, const QdObjectPtr &object);
+// The objects on the clipboard join the default stack: cards after its current card, controls
+// on its current card, stacks as main stacks. "it" receives the long id of the last one.
+void QdExecPasteboardExecPaste(QdExecContext &ctx);

@@ -1,0 +1,313 @@
+// Parse and execution of the editing statements (see editing_statements.h).
+#include "engine/syntax/editing_statements.h"
+
+#include "engine/exec/exec.h"
+
+namespace {
+
+enum : QdCommandId {
+  kCommandCrop = 21,
+  kCommandDefine = 25,
+  kCommandDisable = 28,
+  kCommandEnable = 37,
+  kCommandFlip = 43,
+  kCommandGrab = 48,
+  kCommandHilite = 51,
+  kCommandRotate = 104,
+  kCommandSelect = 109,
+  kCommandUndefine = 126,
+  kCommandUnhilite = 129,
+};
+
+enum : uint16_t {
+  kErrorCropImage = 72,
+  kErrorCropRectangle = 73,
+  kErrorDefineObject = 75,
+  kErrorDefineName = 76,
+  kErrorHiliteObjects = 79,
+  kErrorFlipImage = 133,
+  kErrorFlipDirection = 134,
+  kErrorGrabObjects = 162,
+  kErrorRotateImage = 352,
+  kErrorRotateAngle = 353,
+  kErrorSelectNoWord = 364,
+  kErrorSelectObjects = 366,
+  kExecErrorNotTextHolder = 65,
+  kExecErrorCropNotImage = 136,
+  kExecErrorCropRectangle = 137,
+  kExecErrorHiliteObject = 145,
+  kExecErrorFlipNoImage = 210,
+  kExecErrorFlipNotImage = 211,
+  kExecErrorGrabNotControl = 232,
+  kExecErrorRotateNotImage = 514,
+  kExecErrorRotateAngle = 515,
+  kExecErrorSelectObject = 524,
+};
+
+enum : uint32_t {
+  kPropertyDisabled = 261,
+  kPropertyHilite = 470,
+};
+
+constexpr uint16_t kPrepositionAt = 3;
+
+bool NextWordIsImage(QdScriptPoint &point) {
+  QdScriptPoint start;
+  start.initCopy(point);
+  const bool image = QdParseSkipAnyWord(point, {"image", "img"});
+  point.assign(start);
+  return image;
+}
+
+QdParseStatus ParseChunk(QdScriptPoint &point, QdChunk *&r_chunk, uint16_t code) {
+  r_chunk = new QdChunk(false);
+  if (r_chunk->parse(point, false) != kQdParseStatusNormal) return QdParseFail(point, code);
+  return kQdParseStatusNormal;
+}
+
+// The chunk list of hilite and grab: one chunk at least.
+QdParseStatus ParseRequiredList(QdStatement &statement, QdScriptPoint &point, QdChunk *&r_first,
+                                uint16_t code) {
+  if (statement.parseChunkList(point, false, r_first) != kQdParseStatusNormal || r_first == nullptr)
+    return QdParseFail(point, code);
+  return kQdParseStatusNormal;
+}
+
+bool Resolve(QdExecContext &ctx, QdChunk *chunk, uint16_t code, QdObjectPtr &r_object) {
+  if (chunk->getObject(ctx, r_object) && r_object.object != nullptr) return true;
+  ctx.throwError(code);
+  return false;
+}
+
+bool IsImage(const QdObject *object) {
+  return object->getChunkType() == kQdChunkTypeImage;
+}
+
+}  // namespace
+
+// hilite, unhilite, dehilite, enable, disable chunk list
+
+QdHiliteStatement::~QdHiliteStatement() {
+  QdChunkListDelete(chunks_);
+}
+
+QdParseStatus QdHiliteStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  return ParseRequiredList(*this, point, chunks_, kErrorHiliteObjects);
+}
+
+void QdHiliteStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  QdObjectPtr object;
+  if (!Resolve(ctx, chunks_, kExecErrorHiliteObject, object)) return;
+  // A text range names a menu item, which only buttons have.
+  if (chunks_->hasTextSource()) {
+    ctx.throwError(kExecErrorHiliteObject);
+    return;
+  }
+  if (property_ == kPropertyDisabled) {
+    if (value_)
+      QdExecInterfaceDisableObject(ctx, object);
+    else
+      QdExecInterfaceEnableObject(ctx, object);
+  } else if (value_) {
+    QdExecInterfaceHiliteObject(ctx, object);
+  } else {
+    QdExecInterfaceUnhiliteObject(ctx, object);
+  }
+}
+
+// grab chunk list
+
+QdGrabStatement::~QdGrabStatement() {
+  QdChunkListDelete(chunks_);
+}
+
+QdParseStatus QdGrabStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  return ParseRequiredList(*this, point, chunks_, kErrorGrabObjects);
+}
+
+void QdGrabStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  QdObjectPtr object;
+  if (!Resolve(ctx, chunks_, kExecErrorGrabNotControl, object)) return;
+  if (!object.object->isControl()) {
+    ctx.throwError(kExecErrorGrabNotControl);
+    return;
+  }
+  QdExecInterfaceGrab(ctx, object.object);
+}
+
+// select [the] [text | empty | preposition [text]] [of] chunk list
+
+QdSelectStatement::~QdSelectStatement() {
+  QdChunkListDelete(chunks_);
+}
+
+QdParseStatus QdSelectStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeThe, 0);
+  if (QdParseSkipWord(point, "text")) {
+    text_ = true;
+  } else {
+    if (QdParseAtLineEnd(point)) return QdParseFail(point, kErrorSelectNoWord);
+    if (QdParseSkipWord(point, "empty")) return kQdParseStatusNormal;
+    QdTokenClass token_class;
+    const QdKeywordEntry *row = nullptr;
+    if (point.next(token_class) != kQdParseStatusNormal) return QdParseFail(point, kErrorSelectNoWord);
+    if (point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
+        row->type == kQdSymbolTypePreposition) {
+      preposition_ = row->which;
+      text_ = QdParseSkipWord(point, "text");
+    } else {
+      point.backup();
+    }
+  }
+  point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeOf, 0);
+  if (parseChunkList(point, true, chunks_) != kQdParseStatusNormal || chunks_ == nullptr)
+    return QdParseFail(point, kErrorSelectObjects);
+  return kQdParseStatusNormal;
+}
+
+void QdSelectStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  if (chunks_ == nullptr) {
+    QdExecInterfaceSelectEmpty(ctx);
+    return;
+  }
+  std::vector<QdObjectPtr> objects;
+  for (QdChunk *chunk = chunks_; chunk != nullptr; chunk = chunk->next) {
+    QdObjectPtr object;
+    if (!Resolve(ctx, chunk, kExecErrorSelectObject, object)) return;
+    objects.push_back(object);
+  }
+  // Text is selected in fields and buttons, which this build does not have.
+  const bool wants_text = (text_ && preposition_ == kPrepositionAt) ||
+                          (!text_ && objects.size() == 1 &&
+                           (chunks_->hasTextSource() || preposition_ == 1 || preposition_ == 4));
+  if (wants_text) {
+    ctx.throwError(kExecErrorNotTextHolder);
+    return;
+  }
+  QdExecInterfaceSelectObjects(ctx, objects.data(), uint32_t(objects.size()));
+}
+
+// define and undefine name [of] object
+
+QdDefineStatement::~QdDefineStatement() {
+  delete object_;
+}
+
+QdParseStatus QdDefineStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal || !QdParseIsPlainName(point, token_class))
+    return QdParseFail(point, kErrorDefineName);
+  point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeOf, 0);
+  return ParseChunk(point, object_, kErrorDefineObject);
+}
+
+void QdDefineStatement::exec(QdExecContext &) {}
+
+// crop [image] [to] rectangle; flip [image] direction; rotate [image] [by] angle
+
+QdImageEditStatement::~QdImageEditStatement() {
+  delete image_;
+  delete amount_;
+}
+
+QdParseStatus QdImageEditStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (command_ == kCommandFlip) {
+    QdTokenClass token_class;
+    const QdKeywordEntry *row = nullptr;
+    if (QdParseAtLineEnd(point)) return QdParseFail(point, kErrorFlipImage);
+    if (point.next(token_class) == kQdParseStatusNormal) {
+      if (point.lookup(kQdKeywordTableFlipDirections, row) == kQdParseStatusNormal) {
+        direction_ = row->which;
+        return kQdParseStatusNormal;
+      }
+      point.backup();
+    }
+    if (ParseChunk(point, image_, kErrorFlipImage) != kQdParseStatusNormal)
+      return kQdParseStatusError;
+    if (point.next(token_class) != kQdParseStatusNormal ||
+        point.lookup(kQdKeywordTableFlipDirections, row) != kQdParseStatusNormal)
+      return QdParseFail(point, kErrorFlipDirection);
+    direction_ = row->which;
+    return kQdParseStatusNormal;
+  }
+  const bool crop = command_ == kCommandCrop;
+  if (NextWordIsImage(point) &&
+      ParseChunk(point, image_, crop ? kErrorCropImage : kErrorRotateImage) != kQdParseStatusNormal)
+    return kQdParseStatusError;
+  if (crop)
+    point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeTo, 0);
+  else
+    point.skipToken(kQdKeywordTableFactors, kQdSymbolTypePreposition, 13);
+  if (point.parseExpression(false, true, amount_) != kQdParseStatusNormal)
+    return QdParseFail(point, crop ? kErrorCropRectangle : kErrorRotateAngle);
+  return kQdParseStatusNormal;
+}
+
+void QdImageEditStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  // No image class exists yet: a named object is never an image, and no image is being edited,
+  // so the forms without one have nothing to change.
+  QdObjectPtr image;
+  switch (command_) {
+    case kCommandCrop:
+      if (image_ == nullptr) return;
+      if (!Resolve(ctx, image_, kExecErrorCropNotImage, image)) return;
+      if (!IsImage(image.object)) ctx.throwError(kExecErrorCropNotImage);
+      return;
+    case kCommandFlip:
+      if (image_ == nullptr) return;
+      if (!Resolve(ctx, image_, kExecErrorFlipNoImage, image)) return;
+      if (!IsImage(image.object)) ctx.throwError(kExecErrorFlipNotImage);
+      return;
+    default: {
+      if (image_ != nullptr) {
+        if (!Resolve(ctx, image_, kExecErrorRotateNotImage, image)) return;
+        if (!IsImage(image.object)) {
+          ctx.throwError(kExecErrorRotateNotImage);
+          return;
+        }
+      }
+      int32_t angle = 0;
+      ctx.evalExprAsInt(amount_, kExecErrorRotateAngle, &angle);
+      return;
+    }
+  }
+}
+
+void QdSyntaxRegisterEditingStatements() {
+  struct StateWord {
+    QdCommandId command;
+    uint32_t property;
+    bool value;
+  };
+  static const StateWord kStateWords[] = {
+      {kCommandHilite, kPropertyHilite, true},     {kCommandUnhilite, kPropertyHilite, false},
+      {kCommandEnable, kPropertyDisabled, false},  {kCommandDisable, kPropertyDisabled, true},
+  };
+  for (const StateWord &word : kStateWords) {
+    QdSyntaxRegisterStatement(word.command, [](QdCommandId command) -> QdStatement * {
+      for (const StateWord &w : kStateWords)
+        if (w.command == command) return new QdHiliteStatement(w.property, w.value);
+      return nullptr;
+    });
+  }
+  QdSyntaxRegisterStatement(kCommandGrab,
+                            [](QdCommandId) -> QdStatement * { return new QdGrabStatement; });
+  QdSyntaxRegisterStatement(kCommandSelect,
+                            [](QdCommandId) -> QdStatement * { return new QdSelectStatement; });
+  for (QdCommandId command : {kCommandDefine, kCommandUndefine})
+    QdSyntaxRegisterStatement(command,
+                              [](QdCommandId) -> QdStatement * { return new QdDefineStatement; });
+  for (QdCommandId command : {kCommandCrop, kCommandFlip, kCommandRotate})
+    QdSyntaxRegisterStatement(command, [](QdCommandId id) -> QdStatement * {
+      return new QdImageEditStatement(id);
+    });
+}

@@ -1,0 +1,74 @@
+// Parse and execution of replace (see replace_statement.h).
+#include "engine/syntax/replace_statement.h"
+
+#include "engine/exec/exec.h"
+
+namespace {
+
+constexpr QdCommandId kCommandReplace = 95;
+constexpr uint16_t kPrepositionInto = 7;
+
+enum : uint16_t {
+  kErrorReplaceContainer = 340,
+  kErrorReplaceText = 341,
+  kErrorReplaceStyles = 570,
+  kExecErrorReplacePattern = 498,
+  kExecErrorReplaceReplacement = 499,
+  kExecErrorReplaceContainer = 500,
+  kExecErrorReplaceNotField = 884,
+};
+
+}  // namespace
+
+QdReplaceStatement::~QdReplaceStatement() {
+  delete pattern_;
+  delete replacement_;
+  delete container_;
+}
+
+QdParseStatus QdReplaceStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (point.parseExpression(false, true, pattern_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorReplaceText);
+  QdParseSkipWord(point, "with");
+  if (point.parseExpression(false, true, replacement_) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorReplaceText);
+  point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeIn, 0);
+  container_ = new QdChunk(true);
+  if (container_->parse(point, false) != kQdParseStatusNormal)
+    return QdParseFail(point, kErrorReplaceContainer);
+  if (QdParseSkipWord(point, "replacing"))
+    styleMode_ = 1;
+  else if (QdParseSkipWord(point, "preserving"))
+    styleMode_ = 2;
+  if (styleMode_ != 0 && !QdParseSkipWord(point, "styles"))
+    return QdParseFail(point, kErrorReplaceStyles);
+  return kQdParseStatusNormal;
+}
+
+void QdReplaceStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  QdAutoRef<QdStringRef> pattern, replacement;
+  if (!ctx.evalExprAsString(pattern_, kExecErrorReplacePattern, &pattern)) return;
+  // An empty pattern would match between every two characters.
+  if (QdStringIsEmpty(pattern)) {
+    ctx.throwError(kExecErrorReplacePattern);
+    return;
+  }
+  if (!ctx.evalExprAsString(replacement_, kExecErrorReplaceReplacement, &replacement)) return;
+  if (styleMode_ != 0) {
+    // Styles belong to fields, which this build does not have: every container is no field.
+    ctx.throwError(kExecErrorReplaceNotField);
+    return;
+  }
+  QdAutoRef<QdStringRef> text;
+  if (!ctx.evalExprAsMutableString(container_, kExecErrorReplaceContainer, &text)) return;
+  QdExecStringsExecReplace(ctx, pattern, replacement, text);
+  if (ctx.hasError()) return;
+  container_->putValue(ctx, kPrepositionInto, text);
+}
+
+void QdSyntaxRegisterReplaceStatement() {
+  QdSyntaxRegisterStatement(kCommandReplace,
+                            [](QdCommandId) -> QdStatement * { return new QdReplaceStatement; });
+}

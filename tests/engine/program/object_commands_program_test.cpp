@@ -1,0 +1,227 @@
+// The object and editing commands run by a stack's own script in a real installer: the
+// packaging tool packs a script-only stack and the engine program runs it with "-u". Each line
+// the script puts into the message box is one line of the output. The engine runs without a
+// display, so it knows no screens: no pixel scale but 1 and an all-zero screen rectangle.
+#include "tests/engine/installer/installer_fixture.h"
+
+namespace {
+
+class ObjectCommandsProgramTest : public testing::Test {
+ protected:
+  // Runs the body as the stack's openStack handler; the handler "fails" puts the first error
+  // code of a statement that should fail.
+  RunResult Run(const std::string &body) {
+    const std::string stack =
+        "script \"Main\"\n"
+        "on openStack\n" +
+        body +
+        "\nend openStack\n"
+        "on tryIt pStatement\n"
+        "  try\n"
+        "    do pStatement\n"
+        "    put \"no error:\" && pStatement into msg\n"
+        "  catch tError\n"
+        "    put item 1 of line 1 of tError into msg\n"
+        "  end try\n"
+        "end tryIt\n";
+    WriteWholeFile(work_ / "stack.txt", Bytes(stack));
+    mkdir((work_ / "product").c_str(), 0755);
+    WriteWholeFile(work_ / "product/a.txt", Bytes("a\n"));
+    RunResult packaged =
+        RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
+                    work_ / "product", "--output", work_ / "setup", "--stack", work_ / "stack.txt"});
+    EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+    return RunProgram({work_ / "setup", "-u"});
+  }
+
+  static void ExpectLines(const RunResult &run, const std::string &lines) {
+    EXPECT_NE(run.output.find(lines), std::string::npos) << run.output;
+  }
+
+  TemporaryFolder work_;
+};
+
+TEST_F(ObjectCommandsProgramTest, CardsAndStacksAreCreatedAndClonedIntoTheDefaultStack) {
+  RunResult run = Run(
+      "  create card \"Second\"\n"
+      "  put \"created:\" && the short name of this card && the number of cards into msg\n"
+      "  go to card 1\n"
+      "  go to card \"Second\"\n"
+      "  put \"went:\" && the short name of this card into msg\n"
+      "  clone stack \"Main\"\n"
+      "  put \"clone:\" && it into msg\n"
+      "  put \"offset:\" && (the left of stack \"Copy of Main\" - the left of stack \"Main\") "
+      "&& (the top of stack \"Copy of Main\" - the top of stack \"Main\") into msg\n"
+      "  put \"default:\" && the short name of the defaultStack into msg\n"
+      "  clone card \"Second\" of stack \"Copy of Main\" as \"Third\"\n"
+      "  put \"cards:\" && the number of cards of stack \"Copy of Main\" && "
+      "the number of cards of stack \"Main\" && the short name of this card into msg\n"
+      "  tryIt \"create button\"\n"
+      "  tryIt \"create field\"\n"
+      "  tryIt \"create magnifier\"");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "created: Second 2\n"
+              "went: Second\n"
+              "clone: stack \"Copy of Main\"\n"
+              "offset: 32 32\n"
+              "default: Main\n"
+              "cards: 2 3 Third\n");
+  // Buttons and fields have no class yet: the error names the kind. A magnifier is made by no
+  // create form at all.
+  EXPECT_NE(run.output.find("856\n856\n"), std::string::npos) << run.output;
+}
+
+TEST_F(ObjectCommandsProgramTest, GroupsAreMadeUngroupedRegroupedPlacedAndRemoved) {
+  RunResult run = Run(
+      "  create group \"A\"\n"
+      "  create group \"B\"\n"
+      "  group group \"A\" and group \"B\"\n"
+      "  put word 3 of it into tId\n"
+      "  put \"inside:\" && (the short id of the owner of group \"A\" of group id tId = tId) into "
+      "msg\n"
+      "  ungroup group id tId\n"
+      "  put \"after ungroup:\" && (there is a group id tId) && the number of groups into msg\n"
+      "  group group \"A\" and group \"B\"\n"
+      "  put \"same id:\" && (word 3 of it = tId) into msg\n"
+      "  create card \"Other\"\n"
+      "  go to card 1\n"
+      "  place group id tId onto card \"Other\"\n"
+      "  put \"placed:\" && the number of groups of card \"Other\" into msg\n"
+      "  tryIt \"place group id\" && tId && \"onto card\" && quote & \"Other\" & quote\n"
+      "  remove group id tId from card 1\n"
+      "  put \"removed:\" && the number of groups of card 1 && (there is a background id tId) "
+      "into msg\n"
+      "  place background id tId onto card 1\n"
+      "  put \"back:\" && the number of groups of card 1 into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "inside: true\n"
+              "after ungroup: false 2\n"
+              "same id: true\n"
+              "placed: 1\n"
+              "386\n"
+              "removed: 0 true\n"
+              "back: 1\n");
+}
+
+TEST_F(ObjectCommandsProgramTest, UndoBringsADeletedGroupBackAtItsLayerAndRedoDeletesItAgain) {
+  RunResult run = Run(
+      "  create group \"U1\"\n"
+      "  create group \"U2\"\n"
+      "  create group \"U3\"\n"
+      "  put the layer of group \"U2\" into tLayer\n"
+      "  delete group \"U2\"\n"
+      "  put \"deleted:\" && (there is a group \"U2\") && the number of groups into msg\n"
+      "  undo\n"
+      "  put \"undone:\" && (there is a group \"U2\") && (the layer of group \"U2\" = tLayer) "
+      "into msg\n"
+      "  redo\n"
+      "  put \"redone:\" && (there is a group \"U2\") into msg\n"
+      "  redo\n"
+      "  put \"redo twice:\" && (there is a group \"U2\") into msg\n"
+      "  delete group \"U1\" and group \"U3\"\n"
+      "  put \"both:\" && the number of groups into msg\n"
+      "  tryIt \"delete session\"\n"
+      "  tryIt \"delete me\"");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "deleted: false 2\n"
+              "undone: true true\n"
+              "redone: false\n"
+              "redo twice: false\n"
+              "both: 0\n"
+              "749\n");
+  // The stack runs the handler that asks to delete it: it refuses, and nothing is freed.
+  EXPECT_NE(run.output.find("347\n"), std::string::npos) << run.output;
+}
+
+TEST_F(ObjectCommandsProgramTest, RelayeringMarkingCopyingAndCutting) {
+  RunResult run = Run(
+      "  create group \"R1\"\n"
+      "  create group \"R2\"\n"
+      "  create group \"R3\"\n"
+      "  relayer group \"R3\" to back of this card\n"
+      "  put \"back:\" && the layer of group \"R3\" && the layer of group \"R1\" into msg\n"
+      "  relayer group \"R3\" after group \"R2\"\n"
+      "  put \"after:\" && the layer of group \"R3\" into msg\n"
+      "  relayer group \"R1\" to front of group \"R2\"\n"
+      "  put \"into:\" && the short name of the owner of group \"R1\" of group \"R2\" into msg\n"
+      "  create card \"Mark1\"\n"
+      "  create card \"Plain\"\n"
+      "  create card \"Mark2\"\n"
+      "  go to card 1\n"
+      "  tryIt \"relayer group \" & quote & \"R3\" & quote & \" to front of card \" & quote & "
+      "\"Plain\" & quote\n"
+      "  mark cards where the short name of this card begins with \"Mark\"\n"
+      "  put \"current:\" && the number of this card into msg\n"
+      "  go to next marked card\n"
+      "  put \"marked:\" && the short name of this card into msg\n"
+      "  go to next marked card\n"
+      "  put \"marked:\" && the short name of this card into msg\n"
+      "  go to card 1\n"
+      "  copy group \"R3\" to card \"Plain\"\n"
+      "  put \"copied:\" && the number of groups of card \"Plain\" && (there is a group \"R3\" "
+      "of card 1) into msg\n"
+      "  cut group \"R3\" to card \"Mark1\"\n"
+      "  put \"cut:\" && the number of groups of card \"Mark1\" && (there is a group \"R3\" of "
+      "card 1) into msg\n"
+      "  tryIt \"copy group R2 and char 2 of group R2\"\n"
+      "  tryIt \"copy char 2 of group R2 and group R2\"\n"
+      "  copy group \"R2\"\n"
+      "  go to card \"Mark2\"\n"
+      "  paste\n"
+      "  put \"pasted:\" && the number of groups of card \"Mark2\" && the short name of group 1 "
+      "into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "back: 1 2\n"
+              "after: 3\n"
+              "into: R2\n"
+              "771\n"
+              "current: 1\n"
+              "marked: Mark1\n"
+              "marked: Mark2\n"
+              "copied: 1 true\n"
+              "cut: 1 false\n"
+              "640\n"
+              "640\n"
+              "pasted: 1 R2\n");
+}
+
+TEST_F(ObjectCommandsProgramTest, ReplaceInVariablesPixelScaleAndScreenRectangles) {
+  RunResult run = Run(
+      "  put \"The cat sat on the mat\" into tText\n"
+      "  replace \"at\" with \"og\" in tText\n"
+      "  put tText into msg\n"
+      "  set the caseSensitive to true\n"
+      "  replace \"the\" with \"a\" in tText\n"
+      "  put tText into msg\n"
+      "  set the caseSensitive to false\n"
+      "  replace \"O\" with \"0\" in word 2 of tText\n"
+      "  put tText into msg\n"
+      "  put \"x,y\" into tList[\"k\"]\n"
+      "  replace \",\" with \";\" in tList[\"k\"]\n"
+      "  put tList[\"k\"] into msg\n"
+      "  tryIt \"replace empty with 1 in tText\"\n"
+      "  put \"scale:\" && the pixelScale && the systemPixelScale && the usePixelScaling into msg\n"
+      "  tryIt \"set the pixelScale to 0\"\n"
+      "  tryIt \"set the pixelScale to 2\"\n"
+      "  tryIt \"set the usePixelScaling to true\"\n"
+      "  put screenRects(true) into tRects\n"
+      "  put \"rect:\" && the screenRect && the number of lines of tRects into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "The cog sog on the mog\n"
+              "The cog sog on a mog\n"
+              "The c0g sog on a mog\n"
+              "x;y\n"
+              "498\n"
+              "scale: 1 1 false\n"
+              "801\n"
+              "803\n"
+              "804\n"
+              "rect: 0,0,0,0 0\n");
+}
+
+}  // namespace
