@@ -68,7 +68,7 @@ void BM_CreateAndDeleteGroups(benchmark::State &state) {
   if (stack->openWindow(stack->rect, kQdStackModeDefault, nullptr, 0, 0) != 1) abort();
   QdCard *card = stack->currentCard;
   QdExecContext ctx(nullptr, nullptr, nullptr);
-  std::vector<QdObjectPtr> made(size_t(count));
+  std::vector<QdObjectPtr> made(static_cast<size_t>(count));
   double ours = 0;
   for (auto _ : state) {
     ours += qd_bench::Seconds([&] {

@@ -2,6 +2,7 @@
 // stack is switched only for the time of a copy and always restored while it lives.
 #include "engine/exec/exec_objects.h"
 
+#include <new>
 #include <string>
 
 namespace {
@@ -99,14 +100,40 @@ QdControl *CopyControlInto(QdControl *control, QdObject *container, uint32_t pla
   return copy;
 }
 
+// The template a new object is being copied from. A reset by a handler of the new object's
+// message replaces the template but leaves this one to the copy, which frees it when done.
+QdObject *gTemplateInUse = nullptr;
+
+// Marks the template in use for the time of one copy; copies nest when a handler of the new
+// object's message creates another.
+class TemplateUse {
+ public:
+  explicit TemplateUse(QdObject *pattern) : pattern_(pattern), outer_(gTemplateInUse) {
+    gTemplateInUse = pattern;
+  }
+  // Gives the template its visibility back, or frees it when a reset replaced it meanwhile and
+  // no outer copy still uses it.
+  void release(QdObject *current, bool visible) {
+    gTemplateInUse = outer_;
+    if (pattern_ == current)
+      pattern_->setFlag(visible, kQdObjectFlagVisible);
+    else if (pattern_ != outer_)
+      delete pattern_;
+  }
+
+ private:
+  QdObject *pattern_;
+  QdObject *outer_;
+};
+
 QdStack *MakeStackFromTemplate(bool invisible) {
   QdStack *pattern = AsStack(gTemplateStack.get());
   if (pattern == nullptr) return nullptr;
   const bool visible = pattern->getFlag(kQdObjectFlagVisible);
   if (invisible) pattern->setFlag(false, kQdObjectFlagVisible);
+  TemplateUse use(pattern);
   QdStack *made = pattern->newStack();
-  // A handler of "newStack" may have reset the template meanwhile.
-  if (QdStack *still = AsStack(gTemplateStack.get())) still->setFlag(visible, kQdObjectFlagVisible);
+  use.release(gTemplateStack.get(), visible);
   return made;
 }
 
@@ -291,9 +318,11 @@ void QdExecInterfaceCreateCard(QdExecContext &ctx, QdStringRef name, QdObject *s
     ctx.throwError(kErrorCreateCantModify);
     return;
   }
-  QdCard blank;
-  QdCard *pattern = gTemplateCard != nullptr ? gTemplateCard : &blank;
+  if (gTemplateCard == nullptr) gTemplateCard = new QdCard;
+  QdCard *pattern = gTemplateCard;
+  TemplateUse use(pattern);
   QdObjectHandle made(pattern->clone(true, false, target));
+  use.release(gTemplateCard, pattern->getFlag(kQdObjectFlagVisible));
   if (!made.isValid()) {
     ctx.setStatus(kQdExecStatusError);
     return;
@@ -319,13 +348,13 @@ void QdExecInterfaceCreateControl(QdExecContext &ctx, QdStringRef name, uint32_t
     ctx.setStatus(kQdExecStatusError);
     return;
   }
-  QdGroup blank;
-  QdGroup *pattern = gTemplateGroup != nullptr ? gTemplateGroup : &blank;
+  if (gTemplateGroup == nullptr) gTemplateGroup = new QdGroup;
+  QdGroup *pattern = gTemplateGroup;
   const bool visible = pattern->getFlag(kQdObjectFlagVisible);
   if (invisible) pattern->setFlag(false, kQdObjectFlagVisible);
+  TemplateUse use(pattern);
   QdControl *copy = CopyControlInto(pattern, owner, 3);
-  // A handler of the new message may have reset the template.
-  if (gTemplateGroup == pattern || pattern == &blank) pattern->setFlag(visible, kQdObjectFlagVisible);
+  use.release(gTemplateGroup, visible);
   QdObjectHandle made(copy);
   if (!made.isValid()) {
     ctx.setStatus(kQdExecStatusError);
@@ -457,4 +486,32 @@ void QdExecInterfaceRedo(QdExecContext &) {
   if (!gUndone || gUndoList.generation != gUndoneGeneration) return;
   QdUndoListUndo(&gUndoList);
   gUndone = false;
+}
+
+void QdExecInterfaceResetTemplate(QdExecContext &ctx, uint32_t target) {
+  enum : uint32_t { kTemplateCard = 6, kTemplateGroup = 10, kTemplateStack = 14 };
+  switch (target) {
+    case kTemplateCard:
+      if (gTemplateCard != gTemplateInUse) delete gTemplateCard;
+      gTemplateCard = new (std::nothrow) QdCard;
+      return;
+    case kTemplateGroup:
+      if (gTemplateGroup != gTemplateInUse) delete gTemplateGroup;
+      gTemplateGroup = new (std::nothrow) QdGroup;
+      return;
+    case kTemplateStack: {
+      if (gTemplateStack.get() != gTemplateInUse) delete gTemplateStack.get();
+      gTemplateStack.reset();
+      if (QdStack *stack = new (std::nothrow) QdStack) gTemplateStack = stack;
+      return;
+    }
+    default: {
+      static const char *const kKinds[] = {"audioclip", "button", nullptr, "eps",    "field",
+                                           "graphic",   nullptr,  "image", "player", "scrollbar",
+                                           nullptr,     "videoclip"};
+      const char *kind = target >= 4 && target <= 15 ? kKinds[target - 4] : nullptr;
+      FailMissingKind(ctx, kind != nullptr ? kind : "template");
+      return;
+    }
+  }
 }

@@ -47,3 +47,6 @@ void QdExecInterfacePutLongIdIntoIt(QdExecContext &ctx, QdObject *object);
 void QdExecInterfaceUndo(QdExecContext &ctx);
 // Reverses an undo when nothing was recorded since: the undo list, once undone, redoes.
 void QdExecInterfaceRedo(QdExecContext &ctx);
+// Puts a new template object with its kind's defaults in place of the current one (targets 4
+// to 15 of the reset command). Kinds without a class in this build fail naming the kind.
+void QdExecInterfaceResetTemplate(QdExecContext &ctx, uint32_t target);

@@ -36,6 +36,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterObjectStatements();
   QdSyntaxRegisterEditingStatements();
   QdSyntaxRegisterReplaceStatement();
+  QdSyntaxRegisterResetStatement();
   QdSyntaxRegisterScreenFunctions();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();

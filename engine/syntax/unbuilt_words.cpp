@@ -43,7 +43,6 @@ const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
     {93, "rename", "[ file ] [ folder/directory ] E [ to ] E", 318, kQdUnbuiltFails},
     {96, "reply", "[ error/dialog/dialogs ] E [ with X ]", 343, kQdUnbuiltFails},
     {97, "request", "X", 345, kQdUnbuiltFails},
-    {99, "reset", "[ the ] W", 349, kQdUnbuiltFails},
     {100, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
     {102, "revert", "[ C ]", 571, kQdUnbuiltFails},
     {105, "save", "X", 0, kQdUnbuiltFails},

@@ -10,12 +10,12 @@ class ObjectCommandsProgramTest : public testing::Test {
  protected:
   // Runs the body as the stack's openStack handler; the handler "fails" puts the first error
   // code of a statement that should fail.
-  RunResult Run(const std::string &body) {
+  RunResult Run(const std::string &body, const std::string &handlers = "") {
     const std::string stack =
         "script \"Main\"\n"
         "on openStack\n" +
         body +
-        "\nend openStack\n"
+        "\nend openStack\n" + handlers +
         "on tryIt pStatement\n"
         "  try\n"
         "    do pStatement\n"
@@ -134,6 +134,29 @@ TEST_F(ObjectCommandsProgramTest, UndoBringsADeletedGroupBackAtItsLayerAndRedoDe
               "749\n");
   // The stack runs the handler that asks to delete it: it refuses, and nothing is freed.
   EXPECT_NE(run.output.find("347\n"), std::string::npos) << run.output;
+}
+
+TEST_F(ObjectCommandsProgramTest, TemplatesResetEvenWhileANewObjectIsMadeFromThem) {
+  // The handler of each new group and card resets the template the object was copied from.
+  RunResult run = Run(
+      "  create group \"G\"\n"
+      "  create group \"H\"\n"
+      "  create card \"C\"\n"
+      "  create card \"D\"\n"
+      "  put \"made:\" && the number of groups of card 1 && the number of cards into msg\n"
+      "  reset the templateStack\n"
+      "  create stack \"S\"\n"
+      "  put \"stack:\" && the short name of stack \"S\" into msg\n"
+      "  tryIt \"reset the templateButton\"\n"
+      "  tryIt \"reset paint\"",
+      "on newGroup\n  reset the templateGroup\nend newGroup\n"
+      "on newCard\n  reset the templateCard\nend newCard\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "made: 2 3\n"
+              "stack: S\n"
+              "856\n"
+              "856\n");
 }
 
 TEST_F(ObjectCommandsProgramTest, RelayeringMarkingCopyingAndCutting) {

@@ -98,6 +98,9 @@ TEST_F(ObjectStatementsParseTest, EachFormRaisesItsCode) {
       {104, "rotate", "353"},
       {104, "rotate image 1 by", "353"},
       {104, "rotate by 90", ""},
+      {99, "reset", "33"},
+      {99, "reset the frobs", "349"},
+      {99, "reset the templateGroup", ""},
   };
   for (const Case &c : cases) EXPECT_EQ(StatementCode(c.command, c.script), c.code) << c.script;
 }

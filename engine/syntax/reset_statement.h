@@ -1,0 +1,16 @@
+// The reset statement: the cursors, or a template object back to its kind's defaults. Paint and
+// print settings have no service in this build, so resetting them fails naming the word.
+#pragma once
+
+#include "engine/script/script.h"
+
+class QdResetStatement : public QdStatement {
+ public:
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  uint32_t target_ = 0;  // a ResetTargets word's value
+};
+
+void QdSyntaxRegisterResetStatement();
