@@ -30,6 +30,34 @@ bool BytesMatchAt(const uint8_t *text, const uint8_t *needle, uint32_t count, co
 }
 
 #if defined(__SSE2__)
+// For every byte, the bytes that fold as it does (none when there are more than four), found
+// once: a replace searches again after every match, and the partners must not cost a walk of
+// the fold table each time.
+struct FoldPartnerTable {
+  uint8_t count[256];
+  uint8_t bytes[256][4];
+};
+
+const FoldPartnerTable &FoldPartnerTableGet(const QdNativeFoldTables &tables) {
+  static const FoldPartnerTable table = [&tables] {
+    FoldPartnerTable made = {};
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+      uint32_t count = 0;
+      for (uint32_t other = 0; other < 256; ++other) {
+        if (tables.fold[other] != tables.fold[byte]) continue;
+        if (count == 4) {
+          count = 0;  // too many to test in vectors: the byte loop does the work
+          break;
+        }
+        made.bytes[byte][count++] = uint8_t(other);
+      }
+      made.count[byte] = uint8_t(count);
+    }
+    return made;
+  }();
+  return table;
+}
+
 // The bytes that fold as the given byte does, each spread over a vector; none when there are
 // more than four.
 struct FoldPartners {
@@ -37,14 +65,10 @@ struct FoldPartners {
   uint32_t count = 0;
 
   FoldPartners(uint8_t byte, const QdNativeFoldTables &tables) {
-    for (uint32_t other = 0; other < 256; ++other) {
-      if (tables.fold[other] != tables.fold[byte]) continue;
-      if (count == 4) {
-        count = 0;  // too many to test in vectors: the byte loop does the work
-        return;
-      }
-      vectors[count++] = _mm_set1_epi8(static_cast<char>(other));
-    }
+    const FoldPartnerTable &table = FoldPartnerTableGet(tables);
+    count = table.count[byte];
+    for (uint32_t i = 0; i < count; ++i)
+      vectors[i] = _mm_set1_epi8(static_cast<char>(table.bytes[byte][i]));
   }
   // A lane mask of the bytes of v that fold as the byte does.
   __m128i match(__m128i v) const {
