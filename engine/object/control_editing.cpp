@@ -56,9 +56,14 @@ class ReattachVisitor : public QdObjectVisitor {
 }  // namespace
 
 void QdControl::sendNewMessage() {
-  QdAutoRef<QdStringRef> text;
   QdAutoRef<QdNameRef> message;
-  if (!QdStringFormat(&text, "new%s", getTypeName()) || !QdNameCreate(text, &message)) return;
+  // The built-in classes' messages are constant names; a class of its own makes its name.
+  if (getChunkType() == kQdChunkTypeGroup) {
+    message = QdAutoRef<QdNameRef>::Retained(QdNAME("newgroup"));
+  } else {
+    QdAutoRef<QdStringRef> text;
+    if (!QdStringFormat(&text, "new%s", getTypeName()) || !QdNameCreate(text, &message)) return;
+  }
   QdObjectHandle self(this);
   QdObjectSendMessage(this, message);
   if (self.isValid() && getChunkType() == kQdChunkTypeGroup)

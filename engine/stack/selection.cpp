@@ -3,6 +3,7 @@
 #include "engine/stack/selection.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/script/exec_result.h"
@@ -403,9 +404,21 @@ void QdSelectionList::free() {
   pasting_ = pasting;
 }
 
+namespace {
+
+// The object an undo entry is destroying: the entry has left the list already, so the object's
+// own request to drop its entries finds nothing and need not walk the list.
+QdObject *gObjectLeavingWithItsEntry = nullptr;
+
+}  // namespace
+
 QdUndoEntry::~QdUndoEntry() {
   if (object != nullptr) object->freeUndo(record);
-  if (record->kind == 2) delete object;
+  if (record->kind == 2) {
+    QdObject *leaving = std::exchange(gObjectLeavingWithItsEntry, object);
+    delete object;
+    gObjectLeavingWithItsEntry = leaving;
+  }
   if (record->kind >= 4 && record->kind <= 7) QdDeleteObjectRing(&record->objects);
   delete record;
 }
@@ -426,6 +439,7 @@ void QdUndoListClear(QdUndoList *list) {
 }
 
 void QdUndoListRemoveObject(QdUndoList *list, QdObject *object) {
+  if (object == gObjectLeavingWithItsEntry) return;
   for (QdUndoEntry *entry : QdListRange<QdUndoEntry>(list->entries)) {
     if (entry->object != object) continue;
     entry->removeFrom(reinterpret_cast<QdListNode **>(&list->entries));
