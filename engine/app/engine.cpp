@@ -27,7 +27,7 @@
 
 QdStringRef gEnginePath, gEngineFolder, gCommandName;
 QdStringRef gFileType, gStackFileType, gSerialControlString;
-QdLocaleRef gEnglishLocale, gSystemLocale;
+QdLocaleRef gEnglishLocale;
 QdArrayRef gEnvironment, gCommandArguments;
 QdProperListRef gArgumentStackNames;
 

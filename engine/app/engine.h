@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "engine/exec/exec_settings.h"
 #include "foundation/foundation.h"
 
 struct QdFiber;
@@ -12,7 +13,6 @@ struct QdFiber;
 extern QdStringRef gEnginePath;
 extern QdStringRef gEngineFolder;
 extern QdLocaleRef gEnglishLocale;
-extern QdLocaleRef gSystemLocale;
 extern QdArrayRef gEnvironment;  // by case-sensitive name; the first occurrence wins
 extern QdStringRef gCommandName;
 extern QdArrayRef gCommandArguments;         // arguments 1.. by index

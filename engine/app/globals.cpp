@@ -18,7 +18,6 @@ bool gSecureMode;
 bool gMemoryMapFiles;
 bool gScreenNoPixmaps;
 uint16_t gArgumentCount;
-bool gScriptAbortFlag;
 int32_t gWaitDepth;
 uint16_t gPendingSignalCounts[2];
 uint32_t gIdleRate, gBlinkRate, gEffectRate, gMoveSpeed, gTooltipDelay;
@@ -28,7 +27,7 @@ double gSocketTimeoutInterval;
 double gScreenGamma;
 // gLookAndFeel, gFocusBorderWidth and gSizeUnit belong to the controls' library.
 uint32_t gExtendKey, gStackFileVersion, gUserLevel;
-bool gUserModify, gTwelveHourTime, gAllowInterrupts, gAllowInlineInput;
+bool gUserModify, gAllowInterrupts, gAllowInlineInput;
 bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 // gRaisePalettes belongs to the open-stack list of the stack library, which orders by it.
 bool gPointerFocus, gRaiseMenus, gActivatePalettes;

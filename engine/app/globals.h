@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "engine/app/color.h"
+#include "engine/exec/exec_settings.h"
 #include "engine/object/object.h"
 #include "engine/script/secure_mode.h"
 
@@ -25,7 +26,6 @@ extern bool gSecureMode;
 extern bool gMemoryMapFiles;
 extern bool gScreenNoPixmaps;
 extern uint16_t gArgumentCount;
-extern bool gScriptAbortFlag;
 extern int32_t gWaitDepth;
 extern uint16_t gPendingSignalCounts[2];
 
@@ -36,7 +36,7 @@ extern uint32_t gRepeatRate, gRepeatDelay, gTypingRate, gSyncRate, gQtIdleRate;
 extern double gSocketTimeoutInterval;  // seconds
 extern double gScreenGamma;
 extern uint32_t gExtendKey, gStackFileVersion, gLookAndFeel, gUserLevel;
-extern bool gUserModify, gTwelveHourTime, gAllowInterrupts, gAllowInlineInput;
+extern bool gUserModify, gAllowInterrupts, gAllowInlineInput;
 extern bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 extern bool gPointerFocus, gRaiseMenus, gRaisePalettes, gActivatePalettes;
 extern bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;

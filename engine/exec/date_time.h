@@ -3,7 +3,7 @@
 // every named form and the conversions of the convert command and the date functions.
 #pragma once
 
-#include "engine/app/globals.h"
+#include "engine/exec/exec_settings.h"
 #include "foundation/foundation.h"
 
 // A date and time; parsed records are universal time with bias 0, records made for display

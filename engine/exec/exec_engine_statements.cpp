@@ -97,7 +97,7 @@ void QdQuitStatement::exec(QdExecContext &ctx) {
   QdExecEngineQuit(ctx, code);
 }
 
-void QdExecRegisterStatements() {
+void QdSyntaxRegisterEngineStatements() {
   QdSyntaxRegisterStatement(86, Make<QdQuitStatement>);
   QdSyntaxRegisterStatement(135, Make<QdWaitStatement>);
 }

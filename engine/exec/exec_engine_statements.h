@@ -31,4 +31,4 @@ class QdQuitStatement : public QdStatement {
 };
 
 // Registers the statements above with the factories.
-void QdExecRegisterStatements();
+void QdSyntaxRegisterEngineStatements();

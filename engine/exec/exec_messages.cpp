@@ -11,7 +11,6 @@
 #include "engine/app/screen.h"
 #include "engine/exec/exec_engine_commands.h"
 #include "engine/exec/exec_debugging.h"
-#include "engine/exec/exec_engine_statements.h"
 #include "engine/exec/exec_navigation.h"
 #include "engine/exec/math_properties.h"
 #include "engine/exec/regex.h"
@@ -293,7 +292,6 @@ void QdExecEngineEvalBackScripts(QdExecContext &ctx, QdStringRef *r_string) {
 void QdExecInitialize() {
   // Patterns compiled by an earlier run of the library are not kept.
   QdRegexCacheFlush();
-  QdExecRegisterStatements();
   QdExecMathPropertiesInitialize();
   QdExecNavigationInitialize();
   QdInputInstallPointerObjects();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/app/engine.h"
+#include "engine/exec/exec_settings.h"
 #include "engine/exec/value_text.h"
 #include "engine/script/script.h"
 

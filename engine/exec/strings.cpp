@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/app/engine.h"
+#include "engine/exec/exec_settings.h"
 #include "engine/exec/codepoint_properties.h"
 #include "engine/exec/strings_encoding.h"
 #include "engine/script/token_chunk_iterator.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/app/globals.h"
+#include "engine/exec/exec_settings.h"
 #include "engine/script/script.h"
 #include "foundation/foundation.h"
 

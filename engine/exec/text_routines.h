@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/exec/exec_settings.h"
 #include "engine/exec/sort.h"
 #include "engine/exec/string_matcher.h"
 #include "engine/script/script.h"

@@ -1,6 +1,8 @@
 // Start-up of the syntax library: its classes join the script language's factories.
 #include "engine/syntax/syntax.h"
 
+#include "engine/exec/exec_engine_statements.h"
+
 void QdSyntaxInitialize() {
   QdScriptRegisterStatements();
   QdSyntaxRegisterOperators();
@@ -38,6 +40,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterReplaceStatement();
   QdSyntaxRegisterResetStatement();
   QdSyntaxRegisterScreenFunctions();
+  QdSyntaxRegisterEngineStatements();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }
