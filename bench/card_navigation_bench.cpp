@@ -9,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/stack_bench_support.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/stack/stack.h"

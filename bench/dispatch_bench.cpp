@@ -11,6 +11,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/stack_bench_support.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/syntax.h"

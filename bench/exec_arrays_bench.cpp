@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/script/script.h"
 

@@ -5,7 +5,7 @@
 
 #include <stdlib.h>
 
-#include "engine/exec/global_property_workers.h"
+#include "engine/commands/global_property_workers.h"
 #include "engine/object/object.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script_state.h"

@@ -26,6 +26,7 @@
 #include "engine/installer/elf_section.h"
 #include "engine/installer/payload.h"
 #include "engine/installer/payload_extract.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/exec_result.h"

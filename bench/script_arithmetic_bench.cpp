@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"

@@ -10,6 +10,7 @@
 
 #include "bench/bench_objects.h"
 #include "bench/bench_support.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/syntax/syntax.h"

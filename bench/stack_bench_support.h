@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/stack/stack.h"

@@ -2,6 +2,7 @@
 // and decode once more.
 #include <stdlib.h>
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {

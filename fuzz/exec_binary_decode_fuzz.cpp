@@ -3,6 +3,7 @@
 // the format is the bytes after it, the data the rest.
 #include <stdlib.h>
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {

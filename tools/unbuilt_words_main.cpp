@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/exec/exec.h"
+#include "engine/commands/commands.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/syntax.h"

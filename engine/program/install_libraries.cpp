@@ -3,9 +3,9 @@
 #include "engine/program/program.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/exec_network.h"
+#include "engine/commands/global_property_workers.h"
 #include "engine/exec/exec.h"
-#include "engine/exec/exec_network.h"
-#include "engine/exec/global_property_workers.h"
 #include "engine/installer/installer_statements.h"
 #include "engine/installer/project_capsule.h"
 #include "engine/installer/project_stacks.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/app/engine.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/net/net.h"
 #include "engine/program/program.h"

@@ -2,6 +2,7 @@
 // array_functions.h).
 #include "engine/syntax/array_functions.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"

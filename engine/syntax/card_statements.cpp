@@ -1,7 +1,7 @@
 // Parse and execution of choose, find, mark and unmark.
 #include "engine/syntax/card_statements.h"
 
-#include "engine/exec/exec_tool.h"
+#include "engine/commands/exec_tool.h"
 #include "engine/script/statement_block.h"
 #include "engine/stack/card.h"
 #include "engine/stack/stack.h"

@@ -1,7 +1,7 @@
 // Parse and execution of encrypt and decrypt (see cipher_statement.h).
 #include "engine/syntax/cipher_statement.h"
 
-#include "engine/exec/exec_security.h"
+#include "engine/commands/exec_security.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/syntax_factory.h"
 

@@ -1,7 +1,7 @@
 // Parsing and running of compact (see compact_statement.h).
 #include "engine/syntax/compact_statement.h"
 
-#include "engine/exec/exec_interface.h"
+#include "engine/commands/exec_interface.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/exec/exec_array_encoding.h"
 #include "engine/exec/exec_digest.h"
-#include "engine/exec/exec_engine_commands.h"
+#include "engine/commands/exec_engine_commands.h"
 #include "engine/exec/exec_matrices.h"
 #include "engine/exec/strings.h"
 #include "engine/exec/text_routines.h"

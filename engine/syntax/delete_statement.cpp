@@ -3,7 +3,7 @@
 #include "engine/syntax/delete_statement.h"
 
 #include "engine/exec/exec.h"
-#include "engine/exec/exec_files.h"
+#include "engine/commands/exec_files.h"
 #include "engine/properties/local_url.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/exec/exec_messages.h"
+#include "engine/commands/exec_messages.h"
 #include "engine/script/statement_block.h"
 
 namespace {

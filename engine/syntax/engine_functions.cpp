@@ -2,9 +2,9 @@
 // routine's result kind, an integer or a value typed by the row.
 #include "engine/syntax/engine_functions.h"
 
-#include "engine/exec/exec_engine_commands.h"
-#include "engine/exec/exec_engine_info.h"
-#include "engine/exec/exec_messages.h"
+#include "engine/commands/exec_engine_commands.h"
+#include "engine/commands/exec_engine_info.h"
+#include "engine/commands/exec_messages.h"
 #include "engine/script/statement_block.h"
 #include "engine/script/exec_calls.h"
 #include "engine/script/script_error_list.h"

@@ -1,6 +1,7 @@
 // Parse and execution of the insert statement.
 #include "engine/syntax/insert_statement.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 namespace {

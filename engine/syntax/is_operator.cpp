@@ -1,7 +1,7 @@
 // The parse and evaluation of "is" in its forms, and of "begins with" and "ends with".
-#include "engine/exec/exec_interface_tests.h"
+#include "engine/commands/exec_interface_tests.h"
 #include "engine/exec/exec_logic.h"
-#include "engine/exec/exec_value_types.h"
+#include "engine/commands/exec_value_types.h"
 #include "engine/exec/strings.h"
 #include "engine/exec/text_routines.h"
 #include "engine/script/exec_value.h"

@@ -3,7 +3,7 @@
 
 #include "engine/app/interface_state.h"
 #include "engine/app/screen.h"
-#include "engine/exec/exec_engine_commands.h"
+#include "engine/commands/exec_engine_commands.h"
 #include "engine/object/redraw_services.h"
 #include "engine/script/statement_block.h"
 #include "engine/stack/card_history.h"

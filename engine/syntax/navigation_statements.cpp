@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "engine/exec/exec_navigation.h"
+#include "engine/commands/exec_navigation.h"
 #include "engine/exec/stack_data.h"
 #include "engine/stack/reference_number.h"
 #include "engine/stack/stack.h"

@@ -1,7 +1,7 @@
 // Each network function evaluates its parameters as text and answers the routine's string.
 #include "engine/syntax/network_functions.h"
 
-#include "engine/exec/exec_network.h"
+#include "engine/commands/exec_network.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/clock_functions.h"

@@ -1,7 +1,7 @@
 // Parse and execution of accept, secure, post, load and unload.
 #include "engine/syntax/network_statements.h"
 
-#include "engine/exec/exec_network.h"
+#include "engine/commands/exec_network.h"
 #include "engine/properties/local_url.h"
 #include "engine/script/syntax_factory.h"
 

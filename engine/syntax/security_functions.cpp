@@ -1,7 +1,7 @@
 // Parse and evaluation of cipherNames and randomBytes (see security_functions.h).
 #include "engine/syntax/security_functions.h"
 
-#include "engine/exec/exec_security.h"
+#include "engine/commands/exec_security.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/clock_functions.h"
 

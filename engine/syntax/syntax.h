@@ -14,6 +14,7 @@
 #include "engine/syntax/editing_statements.h"
 #include "engine/syntax/dispatch_statement.h"
 #include "engine/syntax/engine_functions.h"
+#include "engine/syntax/engine_statements.h"
 #include "engine/syntax/filter_statement.h"
 #include "engine/syntax/insert_statement.h"
 #include "engine/syntax/internal_command.h"

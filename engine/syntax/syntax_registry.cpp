@@ -1,7 +1,7 @@
 // Start-up of the syntax library: its classes join the script language's factories.
 #include "engine/syntax/syntax.h"
 
-#include "engine/exec/exec_engine_statements.h"
+#include "engine/syntax/engine_statements.h"
 
 void QdSyntaxInitialize() {
   QdScriptRegisterStatements();

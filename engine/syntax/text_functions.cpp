@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/script/container.h"
 #include "engine/script/syntax_factory.h"

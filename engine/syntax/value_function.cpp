@@ -1,7 +1,7 @@
 // Parsing and evaluation of the value function (see value_function.h).
 #include "engine/syntax/value_function.h"
 
-#include "engine/exec/exec_engine_commands.h"
+#include "engine/commands/exec_engine_commands.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
 

@@ -1,7 +1,7 @@
 // The variable-name functions and their registration (see variable_name_functions.h).
 #include "engine/syntax/variable_name_functions.h"
 
-#include "engine/exec/exec_engine_commands.h"
+#include "engine/commands/exec_engine_commands.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/clock_functions.h"
 

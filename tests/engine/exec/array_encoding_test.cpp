@@ -1,5 +1,6 @@
 // Arrays through both byte forms and back, crafted and truncated bytes refused without a crash,
 // the version texts the encoder accepts, and base conversion.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 // binaryEncode and binaryDecode: the directive vectors, the errors, and the slots that decoding
 // leaves alone.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Dates and times: rendering 20 Dec 2026 15:05:09 in every named form and parsing it back,
 // the convert command's conversions, free-text parsing and normalisation, and the pictures of
 // the system table. The tests run in a fixed time zone of one hour east of UTC.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // format's escapes and conversions, and merge's template scan with an evaluator standing in for
 // the script core: it knows "1+1", "a[1]" and one statement, and fails on anything else.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

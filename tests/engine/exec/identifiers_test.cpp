@@ -1,5 +1,6 @@
 // Identifiers of versions 3, 4 and 5, their text form and parser, the digest table's names,
 // and the interface address list.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <string>

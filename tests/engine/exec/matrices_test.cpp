@@ -1,4 +1,5 @@
 // Extents, matrix product, transpose and dot product of arrays keyed by integer lists.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 // The regular-expression layer: compile errors, the cache's eviction order, and matchText,
 // matchChunk and replaceText.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

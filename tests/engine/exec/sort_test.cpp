@@ -1,5 +1,6 @@
 // Sorting: text with and without case, numeric keys of partly numeric text, dates, binary and
 // international keys, stability in both directions, and the sort-item engine.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

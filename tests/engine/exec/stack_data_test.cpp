@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // Wildcard matching (native and Unicode paths) and the filter worker with both matchers.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The plain text operations: conversions between numbers and characters, encodings and normal
 // forms, code point properties, containment at grapheme boundaries, is-among, the offsets and
 // splitting.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

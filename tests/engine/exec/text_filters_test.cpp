@@ -1,4 +1,5 @@
 // The data filters: URL encoding of native text, the byte tables, gzip errors and base64.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

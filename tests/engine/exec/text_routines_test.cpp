@@ -1,5 +1,6 @@
 // The context forms: options and delimiters come from the context, and failures land on it as
 // numbered errors or as the status Error.
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // suspended context, the context list, assert and the statements this engine refuses.
 #include <algorithm>
 
-#include "engine/exec/exec_debugging.h"
+#include "engine/commands/exec_debugging.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 

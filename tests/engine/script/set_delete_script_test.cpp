@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/exec/global_property_workers.h"
+#include "engine/commands/global_property_workers.h"
 #include "engine/object/predefined_names.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"

@@ -4,7 +4,7 @@
 // for the field class.
 #include <map>
 
-#include "engine/exec/global_property_workers.h"
+#include "engine/commands/global_property_workers.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"
 #include "tests/engine/stack/navigation_fixture.h"

@@ -3,7 +3,7 @@
 // and controls, clips of a stack, and the objects that are absent in an engine without their
 // libraries.
 #include "engine/app/input.h"
-#include "engine/exec/exec_navigation.h"
+#include "engine/commands/exec_navigation.h"
 #include "engine/object/control.h"
 #include "engine/script/chunk.h"
 #include "engine/stack/dispatch.h"

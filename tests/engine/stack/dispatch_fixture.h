@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/exec/global_property_workers.h"
+#include "engine/commands/global_property_workers.h"
 #include "engine/properties/properties.h"
 #include "engine/program/program.h"
 #include "tests/engine/script/script_run_fixture.h"

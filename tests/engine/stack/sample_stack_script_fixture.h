@@ -2,7 +2,7 @@
 // handler of its first card, with the property tables and the property expression started.
 #pragma once
 
-#include "engine/exec/global_property_workers.h"
+#include "engine/commands/global_property_workers.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"
 #include "engine/program/program.h"

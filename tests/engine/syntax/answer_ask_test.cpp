@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/exec/exec_dialogs.h"
+#include "engine/commands/exec_dialogs.h"
 #include "engine/script/exec_result.h"
 #include "engine/script/handler_list.h"
 #include "tests/engine/object/test_objects.h"

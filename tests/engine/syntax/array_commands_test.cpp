@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/exec/exec_value_types.h"
+#include "engine/commands/exec_value_types.h"
 #include "engine/script/syntax_factory.h"
 #include "tests/engine/syntax/eval_fixture.h"
 

@@ -2,6 +2,7 @@
 // extracting a payload archive with "payloadProgress" sent to the target, closing it, and
 // the texts and errors of failures; the matching of the "_internal" words.
 #include "engine/installer/installer_commands.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/exec_result.h"

@@ -2,6 +2,7 @@
 // rules and codes, their operands, and the variables matchText and binaryDecode fill.
 #include "engine/syntax/text_functions.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "tests/engine/syntax/eval_fixture.h"
 #include "tests/support/value_text.h"

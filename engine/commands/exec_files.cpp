@@ -1,0 +1,34 @@
+// File routines of scripts (see exec_files.h). Engine paths are native paths on Linux.
+#include "engine/commands/exec_files.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+bool NativePath(QdStringRef path, std::string *r_path) {
+  char *chars = nullptr;
+  if (!QdStringConvertToUTF8String(path, &chars)) return false;
+  r_path->assign(chars);
+  QdMemoryDeallocate(chars);
+  return true;
+}
+
+}  // namespace
+
+void QdExecFilesDelete(QdExecContext &ctx, QdStringRef path) {
+  if (!ctx.ensureDiskAllowed()) return;
+  std::string native;
+  struct stat info;
+  bool deleted = NativePath(path, &native) && !native.empty() &&
+                 lstat(native.c_str(), &info) == 0 &&
+                 (S_ISDIR(info.st_mode) ? rmdir(native.c_str()) == 0 : unlink(native.c_str()) == 0);
+  if (deleted) {
+    QdResultClear();
+  } else {
+    QdResultSetCString("can't delete that file");
+  }
+}

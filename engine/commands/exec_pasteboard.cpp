@@ -1,0 +1,125 @@
+// Copy, cut and paste through the clipboard (see exec_pasteboard.h).
+#include "engine/commands/exec_pasteboard.h"
+
+#include <vector>
+
+#include "engine/commands/exec_objects.h"
+#include "platform/linux-ui/clipboard.h"
+
+namespace {
+
+constexpr uint16_t kErrorCantDelete = 76;
+
+// The card the object is seen on in the blob: the card that shows it, else none.
+uint32_t CardIdOf(const QdObjectPtr &object) {
+  if (object.partId != 0) return object.partId;
+  for (QdObject *owner = object.object; owner != nullptr; owner = owner->getOwner())
+    if (owner->getChunkType() == kQdChunkTypeCard) return owner->id;
+  return 0;
+}
+
+bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count) {
+  QdObjectBlobWriter writer(true);
+  for (uint32_t i = 0; i < count; ++i) writer.writeObject(objects[i].object, CardIdOf(objects[i]));
+  QdAutoRef<QdDataRef> data;
+  if (writer.hasFailed() || !writer.takeData(&data) || QdDataGetLength(data) == 0 ||
+      gClipboard == nullptr || !gClipboard->lockAndPull()) {
+    ctx.setStatus(kQdExecStatusError);
+    return false;
+  }
+  const bool stored = gClipboard->addObjects(data);
+  gClipboard->unlock();
+  if (!stored) {
+    QdResultSetCStringCopy("can't write to clipboard");
+    return false;
+  }
+  return true;
+}
+
+// A pasted control and everything inside it take new ids in the stack they join.
+void ClearIds(QdObject *control) {
+  control->id = 0;
+  if (control->getChunkType() != kQdChunkTypeGroup) return;
+  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
+    ClearIds(child);
+}
+
+void FailTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
+  QdAutoRef<QdStringRef> hint;
+  if (!QdStringCreateWithCString(object.object->getTypeName(), &hint)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  ctx.throwError(kQdExecErrorNotAvailable, hint);
+}
+
+}  // namespace
+
+void QdExecPasteboardExecCopy(QdExecContext &ctx) {
+  if (!gSelection.copy()) ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecPasteboardExecCut(QdExecContext &ctx) {
+  if (!gSelection.cut()) ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecPasteboardExecCopyObjects(QdExecContext &ctx, const QdObjectPtr *objects,
+                                     uint32_t count) {
+  WriteObjects(ctx, objects, count);
+}
+
+void QdExecPasteboardExecCutObjects(QdExecContext &ctx, const QdObjectPtr *objects,
+                                    uint32_t count) {
+  // Nothing is written unless every object may go, so a refusal loses nothing.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!objects[i].object->isDeletable()) {
+      ctx.throwError(kErrorCantDelete);
+      return;
+    }
+  }
+  if (!WriteObjects(ctx, objects, count)) return;
+  QdExecInterfaceDeleteObjects(ctx, objects, count);
+}
+
+void QdExecPasteboardExecCopyTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
+  FailTextRange(ctx, object);
+}
+
+void QdExecPasteboardExecCutTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
+  FailTextRange(ctx, object);
+}
+
+void QdExecPasteboardExecPaste(QdExecContext &ctx) {
+  QdStack *stack = QdStackGetDefault();
+  if (stack == nullptr || gClipboard == nullptr || !gClipboard->lockAndPull()) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdAutoRef<QdDataRef> data;
+  const bool has_objects = gClipboard->hasObjects() && gClipboard->copyObjects(&data);
+  gClipboard->unlock();
+  if (!has_objects) return;
+  if (stack->getCantModify()) {
+    ctx.throwError(134);
+    return;
+  }
+  QdCard *card = stack->currentCard;
+  std::vector<QdObject *> objects;
+  if (card == nullptr || !QdObjectBlobReadObjects(data, card, &objects)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdObjectHandle last;
+  for (QdObject *object : objects) {
+    if (QdControl *control = object->isControl() ? object->asControl() : nullptr) {
+      // A pasted control takes a new id on the current card, as a new one would.
+      control->parent = card;
+      ClearIds(control);
+      control->placeNew(0, false);
+    } else {
+      object->paste();
+    }
+    last = object;
+  }
+  if (last.isValid()) QdExecInterfacePutLongIdIntoIt(ctx, last.get());
+}

@@ -1,0 +1,67 @@
+// Choosing the current tool. The editing state of images and players, native layers and the
+// dispatcher's listeners follow the tool once their subsystems exist; here the tool changes,
+// the undo list and selection are cleared, idle is rescheduled and "newTool" is sent.
+#include "engine/commands/exec_tool.h"
+
+#include "engine/app/globals.h"
+#include "engine/app/screen.h"
+#include "engine/script/container.h"
+#include "engine/stack/selection.h"
+#include "foundation/api/auto_ref.h"
+
+namespace {
+
+enum : uint16_t { kErrorBadTool = 61 };
+enum : uint32_t { kToolPointer = 16 };
+
+// Idle starts again from now for the object and its stack's current card.
+void RescheduleIdle(QdObject *object) {
+  if (gScreen == nullptr || object == nullptr) return;
+  QdObject *stack = object->getStack().get();
+  QdObject *card = stack != nullptr ? stack->getCard(0) : nullptr;
+  for (QdObject *target : {object, card}) {
+    if (target == nullptr || target->getOpenCount() == 0) continue;
+    gScreen->cancelPendingMessage(target, gNameIdle, nullptr);
+    gScreen->addPendingMessage(target, gNameIdle, gIdleRate);
+  }
+}
+
+}  // namespace
+
+void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
+  QdAutoRef<QdStringRef> toolName;
+  if (number == 0) {
+    if (name == nullptr || !QdToolNumberFromName(name, &number)) {
+      ctx.throwError(kErrorBadTool);
+      return;
+    }
+    toolName = QdAutoRef<QdStringRef>::Retained(name);
+  } else {
+    const char *text = QdToolName(number);
+    if (text == nullptr || !QdStringCreateWithCString(text, &toolName)) {
+      ctx.throwError(kErrorBadTool);
+      return;
+    }
+  }
+  if (number == gEngineSettings.tool) return;
+  gEngineSettings.tool = number;
+  QdUndoListClear(&gUndoList);
+  if (number != kToolPointer) gSelection.clear(true);
+  QdObject *object = ctx.getObject();
+  if (number == kQdToolBrowse) RescheduleIdle(object);
+  if (object != nullptr) {
+    QdParameter parameter;
+    parameter.setValue(toolName.get());
+    object->message(gNameNewTool, &parameter);
+  }
+}
+
+void QdExecInterfaceGetTool(QdExecContext &ctx, QdStringRef &r_value) {
+  const char *name = QdToolName(gEngineSettings.tool);
+  if (!QdStringFormat(&r_value, "%s tool", name != nullptr ? name : "undefined"))
+    ctx.setStatus(kQdExecStatusError);
+}
+
+void QdExecInterfaceSetTool(QdExecContext &ctx, QdStringRef value) {
+  QdChooseTool(ctx, value, 0);
+}
