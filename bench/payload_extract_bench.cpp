@@ -29,7 +29,7 @@
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/script.h"
 #include "engine/installer/installer_statements.h"
 #include "engine/syntax/syntax.h"

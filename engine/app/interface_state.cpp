@@ -3,7 +3,7 @@
 
 #include "engine/app/globals.h"
 #include "engine/app/screen.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/script_error_list.h"
 #include "engine/stack/card_history.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/properties/object_appearance_properties.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 enum : uint16_t {
   kQdExecErrorBadColor = 415,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/geometry.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "platform/linux-system/system_paths.h"
 
 enum QdExecDialogKind : uint32_t {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/app/engine.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

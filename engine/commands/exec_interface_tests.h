@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/script/chunk.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 void QdExecInterfaceEvalIsAColor(QdExecContext &ctx, QdValueRef value, bool &r_result);
 void QdExecInterfaceEvalIsNotAColor(QdExecContext &ctx, QdValueRef value, bool &r_result);

@@ -6,7 +6,7 @@
 #include "engine/installer/process_list.h"
 #include "engine/object/object.h"
 #include "engine/script/container.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/script_error_list.h"
 #include "foundation/api/auto_ref.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/object/object_base.h"
 #include "engine/properties/property_services.h"
-#include "engine/script/exec_context.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_context.h"
+#include "engine/script/eval_value.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/value.h"
 

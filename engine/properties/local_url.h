@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/script/chunk_lookup.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/system_layer.h"
 

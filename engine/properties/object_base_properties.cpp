@@ -17,7 +17,7 @@
 #include "engine/properties/property_table.h"
 #include "engine/object/value_utilities.h"
 #include "engine/script/container.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_messages.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/object/object_handle.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 #include "foundation/api/base.h"
 
 class QdObject;

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "engine/script/exec_context.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_context.h"
+#include "engine/script/eval_value.h"
 #include "foundation/api/base.h"
 
 enum QdPropertyType : uint32_t {

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "engine/object/object.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 // What a chunk applies to besides its object parts: a value, a variable, or a special object.
 enum QdChunkSourceKind : uint16_t {

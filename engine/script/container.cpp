@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_node.h"
 

@@ -1,9 +1,9 @@
 // Parse and execution of put, get, return and do.
 #include "engine/script/core_statements.h"
 
-#include "engine/script/exec_calls.h"
-#include "engine/script/exec_core_commands.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_calls.h"
+#include "engine/script/eval_core_commands.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/chunk.h"
 #include "engine/script/container.h"
 #include "engine/object/message_path.h"

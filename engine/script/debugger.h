@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/object/object_handle.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "foundation/api/auto_ref.h"
 
 // "traceuntil" when no depth is asked for.

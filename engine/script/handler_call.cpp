@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/var_ref.h"

@@ -3,7 +3,7 @@
 // handler's name, and the previous activation put back so the handler can recurse.
 #include "engine/object/message_path.h"
 #include "engine/script/debugger.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_node.h"

@@ -8,8 +8,8 @@
 #include "engine/object/message_path.h"
 #include "engine/object/object.h"
 #include "engine/script/container.h"
-#include "engine/script/exec_calls.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_calls.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/handler.h"
 
 bool gNoUserInterface = false;

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 // Errors of text run at run time, at the asking statement's position.
 enum : uint16_t {

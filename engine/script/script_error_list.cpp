@@ -3,7 +3,7 @@
 #include "engine/script/script_error_list.h"
 
 #include "engine/object/object_base.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/script_point.h"
 
 QdScriptErrorList *gParseErrors = nullptr;

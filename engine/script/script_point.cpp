@@ -3,7 +3,7 @@
 // character.
 #include "engine/script/script_point.h"
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/script_error_list.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/object/object_services.h"
 #include "engine/script/chunk.h"
 #include "engine/script/debugger.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_messages.h"
 #include "engine/script/script_system_host.h"

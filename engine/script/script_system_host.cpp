@@ -1,7 +1,7 @@
 // The script core's host of the system services.
 #include "engine/script/script_system_host.h"
 
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/secure_mode.h"
 #include "engine/script/variable.h"

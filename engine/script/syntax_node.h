@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/script_point.h"
 
 class QdChunk;

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "foundation/foundation.h"
 
 // The text chunk types of chunk expressions.

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/secure_mode.h"
 
 QdVariable *gGlobalVariables = nullptr;

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 #include "foundation/foundation.h"
 
 class QdExecContext;

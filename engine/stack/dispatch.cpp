@@ -6,7 +6,7 @@
 #include "engine/object/message_path.h"
 #include "engine/script/container.h"
 #include "engine/script/debugger.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/variable.h"
 
 QdDispatch *gDispatch = nullptr;

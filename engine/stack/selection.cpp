@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/script_error_list.h"
 #include "engine/stack/group.h"
 #include "engine/stack/object_blob.h"

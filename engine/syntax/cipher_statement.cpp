@@ -2,7 +2,7 @@
 #include "engine/syntax/cipher_statement.h"
 
 #include "engine/commands/exec_security.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/syntax_factory.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/exec/exec_matrices.h"
 #include "engine/exec/strings.h"
 #include "engine/exec/text_routines.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/function_parse.h"
 #include "foundation/api/auto_ref.h"

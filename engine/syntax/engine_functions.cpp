@@ -6,7 +6,7 @@
 #include "engine/commands/exec_engine_info.h"
 #include "engine/commands/exec_messages.h"
 #include "engine/script/statement_block.h"
-#include "engine/script/exec_calls.h"
+#include "engine/script/eval_calls.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/clock_functions.h"

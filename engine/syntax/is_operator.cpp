@@ -4,7 +4,7 @@
 #include "engine/commands/exec_value_types.h"
 #include "engine/exec/strings.h"
 #include "engine/exec/text_routines.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 #include "engine/script/keyword_table.h"
 #include "engine/syntax/operators.h"
 #include "foundation/api/auto_ref.h"

@@ -2,7 +2,7 @@
 #include "engine/syntax/math_functions.h"
 
 #include "engine/script/container.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/function_parse.h"
 #include "foundation/api/auto_ref.h"

@@ -2,8 +2,8 @@
 // the evaluation ends.
 #pragma once
 
-#include "engine/script/exec_context.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_context.h"
+#include "engine/script/eval_value.h"
 
 struct QdOperandValue {
   QdExecValue value;

@@ -4,7 +4,7 @@
 #include "engine/exec/exec_arithmetic.h"
 #include "engine/exec/exec_logic.h"
 #include "engine/exec/strings.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/syntax_factory.h"
 #include "engine/syntax/operand_value.h"

@@ -20,7 +20,7 @@
 #include "engine/commands/global_property_workers.h"
 #include "engine/commands/math_properties.h"
 #include "engine/object/library_path.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/variable.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script_error_list.h"

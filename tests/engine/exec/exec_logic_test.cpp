@@ -3,7 +3,7 @@
 #include "engine/exec/exec_logic.h"
 
 #include "engine/exec/exec_arithmetic.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 #include "tests/engine/script/script_fixture.h"
 #include "tests/support/value_text.h"
 

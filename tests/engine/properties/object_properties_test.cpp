@@ -14,7 +14,7 @@
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"
 #include "engine/script/container.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/object/message_path.h"
-#include "engine/script/exec_calls.h"
+#include "engine/script/eval_calls.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_run_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/variable.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/commands/exec_dialogs.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler_list.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_run_fixture.h"

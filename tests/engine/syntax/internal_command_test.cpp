@@ -5,7 +5,7 @@
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/installer/installer_statements.h"
 #include "tests/engine/installer/installer_fixture.h"
 #include "tests/engine/object/test_objects.h"

@@ -1,6 +1,6 @@
 // Script text evaluated while a handler runs: the value function in its call and "the" forms,
 // and merge's [[expression]] and <?statements?> constructs, which see the handler's variables.
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/variable.h"
 #include "tests/engine/syntax/eval_fixture.h"
 

@@ -2,8 +2,8 @@
 // one kind under the context's options and answers false when the value has no such form,
 // leaving the status to the conversions that call them.
 #include "engine/object/number_text.h"
-#include "engine/script/exec_context.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_context.h"
+#include "engine/script/eval_value.h"
 
 QdExecColorParser gExecColorParser = nullptr;
 

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "engine/object/number_text.h"
-#include "engine/script/exec_context.h"
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_context.h"
+#include "engine/script/eval_value.h"
 
 bool QdExecContext::parseEnum(const QdExecEnumTypeInfo &type, QdValueRef value, uint32_t *r_value) {
   QdAutoRef<QdStringRef> text;

@@ -1,12 +1,12 @@
 // Execution values: their housekeeping, boxing any payload into a foundation value, unboxing a
 // value into any payload, and the general conversion that chooses between the numeric path
 // and boxing then unboxing.
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 
 #include <math.h>
 
 #include "engine/object/number_text.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 namespace {
 

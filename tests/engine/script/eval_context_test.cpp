@@ -1,6 +1,6 @@
 // The execution context: its defaults, its options as the script's properties read and write
 // them, the copy that isolates a nested run, and its number text.
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 #include <stdio.h>
 

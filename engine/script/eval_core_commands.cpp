@@ -1,10 +1,10 @@
 // The engine commands the core statements call: get, put into the message box, return and
 // the output of literal text.
-#include "engine/script/exec_core_commands.h"
+#include "engine/script/eval_core_commands.h"
 
 #include <stdio.h>
 
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/var_ref.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Execution values and their conversions: text and numbers, booleans, integers from reals,
 // points, rectangles and colours, names and arrays, characters, enums and sets, and the
 // conversions that fail the statement instead of the process.
-#include "engine/script/exec_value.h"
+#include "engine/script/eval_value.h"
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "script_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 // Execution errors of calls and of "do".
 enum : uint16_t {

@@ -3,7 +3,7 @@
 // from the innermost cause outwards. The control statements' forms first offer the failure to
 // the debugger.
 #include "engine/script/container.h"
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/syntax_node.h"
 #include "engine/script/var_ref.h"
 

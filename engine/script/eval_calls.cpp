@@ -1,6 +1,6 @@
 // Handler calls by name from scripts, "do" and "do ... in caller", and the stack of running
 // contexts that the debugger and "do ... in caller" read.
-#include "engine/script/exec_calls.h"
+#include "engine/script/eval_calls.h"
 
 #include "engine/object/object.h"
 #include "engine/script/handler_call.h"

@@ -1,5 +1,5 @@
 // The result variable's setters.
-#include "engine/script/exec_result.h"
+#include "engine/script/eval_result.h"
 
 #include <string.h>
 

@@ -1,5 +1,5 @@
 // Construction and copying of execution contexts, and the raising of execution errors.
-#include "engine/script/exec_context.h"
+#include "engine/script/eval_context.h"
 
 #include "engine/script/script_error_list.h"
 #include "engine/script/secure_mode.h"
