@@ -23,15 +23,15 @@
 #include <vector>
 
 #include "bench/bench_objects.h"
-#include "engine/installer/elf_section.h"
-#include "engine/installer/payload.h"
-#include "engine/installer/payload_extract.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
+#include "engine/installer/elf_section.h"
+#include "engine/installer/installer_statements.h"
+#include "engine/installer/payload.h"
+#include "engine/installer/payload_extract.h"
 #include "engine/object/object.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/script.h"
-#include "engine/installer/installer_statements.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 

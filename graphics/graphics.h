@@ -8,6 +8,7 @@
 #include "graphics/context_image.h"
 #include "graphics/context_layer.h"
 #include "graphics/float_geometry.h"
+#include "graphics/geometry.h"
 #include "graphics/image.h"
 #include "graphics/library.h"
 #include "graphics/mask_blur.h"
@@ -15,4 +16,5 @@
 #include "graphics/path.h"
 #include "graphics/platform_text.h"
 #include "graphics/raster.h"
+#include "graphics/rectangle.h"
 #include "graphics/region.h"

@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "graphics/geometry.h"
 #include "foundation/api/base.h"
-#include "graphics/graphics.h"
+#include "graphics/geometry.h"
+#include "graphics/region.h"
 
 // A point whose x is this value separates the sub-paths of a point list.
 constexpr int16_t kQdPointBreak = -32768;

@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# Libraries include each other only through umbrella headers, and only downwards.
+python3 "$root/scripts/check-includes.py" "$root"
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quaverline-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "engine/installer/capsule.h"
+#include "engine/installer/installer.h"
 #include "tools/zip_writer.h"
 
 namespace {

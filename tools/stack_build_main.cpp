@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/installer/installer_commands.h"
+#include "engine/installer/installer.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
 

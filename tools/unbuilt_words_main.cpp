@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "engine/commands/commands.h"
-#include "engine/script/keyword_table.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/script/script.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "graphics/geometry.h"
 #include "foundation/foundation.h"
+#include "graphics/graphics.h"
 
 // Components are 16 bits; 8-bit values are widened by 257, so 255 becomes 0xFFFF.
 inline bool QdColorIsEqual(const QdColor &a, const QdColor &b) {

@@ -23,7 +23,7 @@
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "graphics/graphics.h"
-#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/linux_system.h"
 
 QdStringRef gEnginePath, gEngineFolder, gCommandName;
 QdStringRef gFileType, gStackFileType, gSerialControlString;

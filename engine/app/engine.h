@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "engine/exec/exec_settings.h"
+#include "engine/exec/exec.h"
 #include "foundation/foundation.h"
 
 struct QdFiber;

@@ -7,9 +7,9 @@
 #include <stdint.h>
 
 #include "engine/app/color.h"
-#include "engine/exec/exec_settings.h"
+#include "engine/exec/exec.h"
 #include "engine/object/object.h"
-#include "engine/script/secure_mode.h"
+#include "engine/script/script.h"
 
 // Program entry and fibers.
 extern uint32_t gWantedStackSize;  // bytes the next engine fiber gets (the stacklimit setter)

@@ -14,8 +14,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/notify.h"
 #include "engine/object/object.h"
-#include "platform/linux-system/single_instance.h"
-#include "platform/linux-system/system_paths.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 

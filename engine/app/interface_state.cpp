@@ -3,9 +3,8 @@
 
 #include "engine/app/globals.h"
 #include "engine/app/screen.h"
-#include "engine/script/eval_context.h"
-#include "engine/script/script_error_list.h"
-#include "engine/stack/card_history.h"
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
 
 bool gBusyCursor = false;
 bool gLockCursor = false;

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/object_handle.h"
+#include "engine/object/object.h"
 
 // Shown while the engine is busy; "lockcursor" freezes both it and the script's cursor.
 extern bool gBusyCursor;

@@ -9,7 +9,7 @@
 #include "engine/app/pending_command.h"
 #include "engine/app/screen.h"
 #include "engine/script/script.h"
-#include "engine/stack/dispatch.h"
+#include "engine/stack/stack.h"
 
 QdObjectHandle gSavedDefaultStack;
 

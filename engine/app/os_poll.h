@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/linux_system.h"
 
 // Descriptors a library above the wait loop (the sockets) watches during its sleep.
 class QdOsPollSource {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/script/keyword_table.h"
+#include "engine/script/script.h"
 
 bool QdPendingCommandText(QdNameRef message, uint32_t count, QdStringRef *r_text) {
   QdStringRef name = QdNameGetString(message);

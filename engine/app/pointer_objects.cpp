@@ -1,9 +1,9 @@
 // The objects the pointer names for chunk expressions: the stack under the pointer, the stack
 // last clicked in, and the control the pointer is over, from the state input delivery keeps.
 #include "engine/app/input.h"
-#include "engine/object/control.h"
-#include "engine/script/chunk.h"
-#include "engine/stack/stack_object.h"
+#include "engine/object/object.h"
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
 
 namespace {
 

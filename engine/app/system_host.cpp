@@ -6,7 +6,7 @@
 #include "engine/app/globals.h"
 #include "engine/app/notify.h"
 #include "engine/app/screen.h"
-#include "engine/script/script_system_host.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
-#include "engine/stack/open_stack_list.h"
+#include "engine/stack/stack.h"
 
 bool QdScreen::wait(double duration, bool dispatch, bool any_event) {
   ++gWaitDepth;

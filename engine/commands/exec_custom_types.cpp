@@ -2,11 +2,11 @@
 // exec_custom_types.h).
 #include "engine/commands/exec_custom_types.h"
 
-#include "engine/app/color.h"
-#include "engine/exec/exec_array_encoding.h"
+#include "engine/app/app.h"
 #include "engine/commands/exec_value_types.h"
-#include "engine/object/number_text.h"
-#include "engine/properties/global_property_table.h"
+#include "engine/exec/exec.h"
+#include "engine/object/object.h"
+#include "engine/properties/properties.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // callbacks through its custom type records when such a property is read or written.
 #pragma once
 
-#include "engine/properties/object_appearance_properties.h"
-#include "engine/script/eval_context.h"
+#include "engine/properties/properties.h"
+#include "engine/script/script.h"
 
 enum : uint16_t {
   kQdExecErrorBadColor = 415,

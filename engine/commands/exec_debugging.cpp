@@ -2,7 +2,7 @@
 #include "engine/commands/exec_debugging.h"
 
 #include "engine/object/object.h"
-#include "engine/properties/global_property_table.h"
+#include "engine/properties/properties.h"
 
 namespace {
 

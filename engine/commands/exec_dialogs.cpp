@@ -5,7 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "engine/script/eval_result.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "graphics/geometry.h"
-#include "engine/script/eval_context.h"
-#include "platform/linux-system/system_paths.h"
+#include "engine/script/script.h"
+#include "graphics/graphics.h"
+#include "platform/linux-system/linux_system.h"
 
 enum QdExecDialogKind : uint32_t {
   kQdExecDialogNotify,

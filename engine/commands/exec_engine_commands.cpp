@@ -3,13 +3,9 @@
 // the result and value().
 #include "engine/commands/exec_engine_commands.h"
 
-#include "engine/app/engine.h"
-#include "engine/app/globals.h"
-#include "engine/app/message.h"
-#include "engine/app/mode_answers.h"
-#include "engine/app/screen.h"
+#include "engine/app/app.h"
 #include "engine/commands/exec_messages.h"
-#include "engine/object/message_path.h"
+#include "engine/object/object.h"
 
 namespace {
 

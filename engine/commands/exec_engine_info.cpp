@@ -6,11 +6,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include "engine/app/engine.h"
-#include "engine/app/globals.h"
-#include "engine/app/screen.h"
-#include "engine/stack/dispatch.h"
-#include "engine/stack/open_stack_list.h"
+#include "engine/app/app.h"
 #include "engine/stack/stack.h"
 
 namespace {

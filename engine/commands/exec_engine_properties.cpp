@@ -3,11 +3,9 @@
 
 #include <unistd.h>
 
-#include "engine/app/engine.h"
-#include "engine/app/globals.h"
-#include "engine/properties/global_property_table.h"
-#include "engine/script/expression_parser.h"
-#include "engine/script/secure_mode.h"
+#include "engine/app/app.h"
+#include "engine/properties/properties.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // allows. One getter and one setter per property, as the global property table calls them.
 #pragma once
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 // Whether "put" into an undeclared variable keeps its value when explicit variables are on.
 extern bool gPreserveVariables;

@@ -1,7 +1,7 @@
 // Creating folders and aliases (see exec_files_create.h).
 #include "engine/commands/exec_files_create.h"
 
-#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/linux_system.h"
 
 void QdExecFilesCreateFolder(QdExecContext &ctx, QdStringRef path) {
   if (!ctx.ensureDiskAllowed()) return;

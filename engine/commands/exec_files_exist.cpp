@@ -1,7 +1,7 @@
 // File, folder and process existence through the platform layer.
 #include "engine/commands/exec_files_exist.h"
 
-#include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // their "there is no" forms. Each refuses in secure mode (679 for the disk, 681 for processes).
 #pragma once
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 void QdExecFilesEvalThereIsAFile(QdExecContext &ctx, QdStringRef path, bool &r_result);
 void QdExecFilesEvalThereIsNotAFile(QdExecContext &ctx, QdStringRef path, bool &r_result);

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "engine/app/engine.h"
-#include "engine/script/eval_result.h"
+#include "engine/app/app.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

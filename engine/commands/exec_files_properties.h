@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 // The folder as an engine path, a new reference (empty when the system has none); the result
 // is cleared.

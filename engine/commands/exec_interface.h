@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/object/object.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 // Tidies the stack's storage. A headless stack keeps no group-editing state and its cards hold
 // no per-card data to prune, so there is nothing to do until the editing tools exist.

@@ -1,7 +1,7 @@
 // The colour, point, rectangle, within and object-existence tests of the interface.
 #include "engine/commands/exec_interface_tests.h"
 
-#include "engine/script/script_error_list.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 // object reference names an object.
 #pragma once
 
-#include "engine/script/chunk.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 void QdExecInterfaceEvalIsAColor(QdExecContext &ctx, QdValueRef value, bool &r_result);
 void QdExecInterfaceEvalIsNotAColor(QdExecContext &ctx, QdValueRef value, bool &r_result);

@@ -4,17 +4,13 @@
 
 #include <stdio.h>
 
-#include "engine/app/engine.h"
-#include "engine/app/globals.h"
-#include "engine/app/input.h"
-#include "engine/app/os_poll.h"
-#include "engine/app/screen.h"
-#include "engine/commands/exec_engine_commands.h"
+#include "engine/app/app.h"
 #include "engine/commands/exec_debugging.h"
+#include "engine/commands/exec_engine_commands.h"
 #include "engine/commands/exec_navigation.h"
 #include "engine/commands/math_properties.h"
-#include "engine/exec/regex.h"
-#include "engine/stack/stack_object.h"
+#include "engine/exec/exec.h"
+#include "engine/stack/stack.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Navigation routines: the go core with its window mode and visibility, the recent and pushed
 // card histories, and stacks read from data for go.
 #include "engine/commands/exec_navigation.h"
-#include "engine/object/redraw_services.h"
+#include "engine/object/object.h"
 
-#include "engine/exec/text_routines.h"
+#include "engine/exec/exec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/commands/exec_objects.h"
-#include "platform/linux-ui/clipboard.h"
+#include "platform/linux-ui/linux_ui.h"
 
 namespace {
 

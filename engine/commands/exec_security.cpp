@@ -2,7 +2,7 @@
 #include "engine/commands/exec_security.h"
 
 #include "engine/net/net.h"
-#include "engine/script/eval_result.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/data.h"
 #include "foundation/api/system.h"

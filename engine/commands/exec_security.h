@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 void QdExecSecurityEncryptWithKey(QdExecContext &ctx, QdStringRef data, QdStringRef cipher,
                                   QdStringRef key, QdStringRef iv, uint32_t bits);

@@ -3,10 +3,9 @@
 // the undo list and selection are cleared, idle is rescheduled and "newTool" is sent.
 #include "engine/commands/exec_tool.h"
 
-#include "engine/app/globals.h"
-#include "engine/app/screen.h"
-#include "engine/script/container.h"
-#include "engine/stack/selection.h"
+#include "engine/app/app.h"
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

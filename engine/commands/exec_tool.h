@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 // Chooses the tool by number, or with number 0 by the first three characters of its name
 // (error 61 when none matches, and nothing changes). A change clears the undo list and, unless

@@ -5,9 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "engine/app/engine.h"
-#include "engine/exec/exec_array_encoding.h"
-#include "engine/stack/dispatch.h"
+#include "engine/app/app.h"
+#include "engine/exec/exec.h"
+#include "engine/stack/stack.h"
 #include "foundation/api/auto_ref.h"
 
 bool QdExecEngineEvalIsStrictlyNothing(QdValueRef value) {

@@ -2,7 +2,7 @@
 // save command, and the typed workers of the library mapping.
 #pragma once
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 enum : uint16_t {
   kQdExecErrorLibraryMapping = 907,

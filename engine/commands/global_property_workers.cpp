@@ -7,16 +7,14 @@
 
 #include <string.h>
 
-#include "engine/app/engine.h"
-#include "engine/app/globals.h"
-#include "engine/app/interface_state.h"
+#include "engine/app/app.h"
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"
 #include "engine/commands/exec_tool.h"
-#include "engine/exec/text_routines.h"
+#include "engine/exec/exec.h"
 #include "engine/properties/properties.h"
-#include "engine/stack/card_history.h"
+#include "engine/stack/stack.h"
 #include "foundation/api/auto_ref.h"
 
 uint32_t gOutputTextEncoding = 0;

@@ -2,8 +2,8 @@
 // setting it restarts the random sequence from that seed.
 #include "engine/commands/math_properties.h"
 
-#include "engine/exec/exec_math.h"
-#include "engine/properties/global_property_table.h"
+#include "engine/exec/exec.h"
+#include "engine/properties/properties.h"
 
 namespace {
 

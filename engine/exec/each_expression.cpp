@@ -1,7 +1,7 @@
 // The "each" evaluators (see each_expression.h).
 #include "engine/exec/each_expression.h"
 
-#include "engine/script/variable.h"
+#include "engine/script/script.h"
 
 QdEachExpression::QdEachExpression(QdExecContext &ctx, QdExpression *expression)
     : ctx_(ctx), expression_(expression) {

@@ -5,7 +5,7 @@
 
 #include "engine/exec/sort.h"
 #include "engine/exec/string_matcher.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 class QdVariable;
 

@@ -4,8 +4,8 @@
 #include <math.h>
 
 #include "engine/exec/exec_logic.h"
-#include "engine/object/number_text.h"
-#include "engine/script/keyword_table.h"
+#include "engine/object/object.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 
 bool QdExecMathCheckResult(QdExecContext &ctx, double a, double b, double result, bool zero_divisor,

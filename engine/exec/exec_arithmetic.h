@@ -3,7 +3,7 @@
 // that apply them element by element to arrays, and the bitwise operators.
 #pragma once
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 // Errors of the check rule and of the array-by-array walks.
 enum : uint16_t {

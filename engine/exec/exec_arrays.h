@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/exec/string_matcher.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 // Raised when the regular expression of an array filter does not compile.
 constexpr uint16_t kQdExecErrorBadFilterPattern = 301;

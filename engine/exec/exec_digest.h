@@ -2,7 +2,7 @@
 // digest bytes of a byte string, the algorithm chosen by its lower-case name.
 #pragma once
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 struct QdMessageDigestRow {
   const char *name;

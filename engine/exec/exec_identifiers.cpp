@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/exec/exec_digest.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <math.h>
 
-#include "engine/script/eval_value.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

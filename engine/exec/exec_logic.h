@@ -6,7 +6,7 @@
 
 #include <math.h>
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 // Ten times the double-precision machine epsilon: numbers closer than this, relatively (or
 // absolutely near zero), are equal.

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/exec/exec_arithmetic.h"
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 
 namespace {
 

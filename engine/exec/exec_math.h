@@ -4,7 +4,7 @@
 // the arithmetic (a non-finite result of finite operands is a numbered error).
 #pragma once
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 constexpr uint16_t kQdExecErrorBadRandomRange = 469;
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 enum : uint16_t {
   kQdExecErrorMatrixMultiply = 305,

@@ -5,8 +5,7 @@
 #include "engine/exec/format.h"
 #include "engine/exec/text_routines.h"
 #include "engine/exec/value_text.h"
-#include "engine/object/message_path.h"
-#include "engine/script/run_time_text.h"
+#include "engine/object/object.h"
 #include "engine/script/script.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/exec/sort.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 
 enum : uint32_t {
   kQdSortUnitLines = 61,

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "engine/exec/exec_settings.h"
 #include "engine/exec/codepoint_properties.h"
+#include "engine/exec/exec_settings.h"
 #include "engine/exec/strings_encoding.h"
-#include "engine/script/token_chunk_iterator.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/exec/string_matcher.h"
 #include "engine/exec/text_filters.h"
 #include "engine/exec/value_text.h"
-#include "engine/object/charset_convert.h"
+#include "engine/object/object.h"
 
 namespace {
 

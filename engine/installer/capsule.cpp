@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/installer/byte_order.h"
-#include "engine/app/mode_answers.h"
 
 namespace {
 

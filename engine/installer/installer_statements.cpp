@@ -5,9 +5,7 @@
 #include "engine/installer/payload.h"
 #include "engine/installer/process_list.h"
 #include "engine/object/object.h"
-#include "engine/script/container.h"
-#include "engine/script/eval_result.h"
-#include "engine/script/script_error_list.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

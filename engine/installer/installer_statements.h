@@ -4,7 +4,7 @@
 // work to the installer command effects, whose texts go into "the result" and "it".
 #pragma once
 
-#include "engine/syntax/internal_command.h"
+#include "engine/syntax/syntax.h"
 
 // Adds the installer's rows to the tables "_internal" consults.
 void QdInstallerRegisterInternalCommands();

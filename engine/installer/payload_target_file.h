@@ -2,7 +2,7 @@
 // installer chose, with missing subfolders made, and the statuses extraction reports.
 #pragma once
 
-#include "platform/linux-system/replacing_file.h"
+#include "platform/linux-system/linux_system.h"
 
 enum QdPayloadExtractStatus {
   kQdPayloadExtractDone,

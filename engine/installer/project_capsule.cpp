@@ -10,11 +10,10 @@
 
 #include <string>
 
+#include "engine/app/app.h"
 #include "engine/installer/byte_order.h"
 #include "engine/installer/capsule.h"
 #include "engine/installer/elf_section.h"
-#include "engine/app/engine.h"
-#include "engine/app/script_globals.h"
 
 namespace {
 

@@ -2,13 +2,9 @@
 // main stack (see project_stacks.h). The dispatcher owns the stacks for the life of the engine.
 #include "engine/installer/project_stacks.h"
 
-#include "engine/app/engine.h"
-#include "engine/app/globals.h"
-#include "engine/app/instance_handover.h"
-#include "engine/app/message.h"
-#include "engine/stack/dispatch.h"
+#include "engine/app/app.h"
 #include "engine/stack/stack.h"
-#include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 

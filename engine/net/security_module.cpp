@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <string.h>
 
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/data.h"
 #include "foundation/api/system.h"

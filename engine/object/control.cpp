@@ -9,8 +9,8 @@
 #include "engine/object/object_property_access.h"
 #include "engine/object/object_services.h"
 #include "engine/object/predefined_names.h"
-#include "graphics/rectangle.h"
 #include "foundation/foundation.h"
+#include "graphics/graphics.h"
 
 QdObjectHandle gMouseControl;
 uint32_t gFocusBorderWidth = 2;

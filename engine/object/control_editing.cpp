@@ -5,9 +5,9 @@
 #include "engine/object/message_values.h"
 #include "engine/object/object_services.h"
 #include "engine/object/object_visitor.h"
-#include "graphics/rectangle.h"
 #include "engine/object/undo_record.h"
 #include "foundation/foundation.h"
+#include "graphics/graphics.h"
 
 uint32_t gDuplicateOffset = 32;
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "graphics/geometry.h"
+#include "graphics/graphics.h"
 
 class QdNativeLayer {
  public:

@@ -6,8 +6,8 @@
 #include <locale.h>
 #include <stdint.h>
 
-#include "graphics/geometry.h"
 #include "foundation/api/base.h"
+#include "graphics/graphics.h"
 
 // A borrowed view of native (Windows-1252) characters; not a value.
 struct QdCountedString {

@@ -10,11 +10,11 @@
 #include "engine/object/chunk_type.h"
 #include "engine/object/deleted_object_pool.h"
 #include "engine/object/exec_status.h"
-#include "graphics/geometry.h"
 #include "engine/object/list_node.h"
 #include "engine/object/object_handle.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/base.h"
+#include "graphics/graphics.h"
 
 class QdExecContext;
 struct QdExecValue;

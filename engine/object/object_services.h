@@ -8,8 +8,8 @@
 #include <stdint.h>
 
 #include "engine/object/exec_status.h"
-#include "graphics/geometry.h"
 #include "foundation/api/base.h"
+#include "graphics/graphics.h"
 
 class QdFont;
 class QdHandler;

@@ -1,9 +1,9 @@
 // The text form of a point list: lines of "x,y" pairs, a blank line or a malformed pair making
 // a break between sub-paths. It reads the numbers with the object model's number scanner.
 #include "engine/object/number_text.h"
-#include "graphics/rectangle.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/string.h"
+#include "graphics/graphics.h"
 
 #include <string.h>
 

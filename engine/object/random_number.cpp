@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include "engine/object/number_text.h"
-#include "graphics/rectangle.h"
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/string.h"
 #include "foundation/api/system.h"
 #include "foundation/api/value.h"
+#include "graphics/graphics.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "graphics/geometry.h"
 #include "foundation/api/base.h"
+#include "graphics/graphics.h"
 
 // The selected-state bit of a theme state.
 enum : uint32_t { kQdThemeStateSelected = 0x100 };

@@ -4,13 +4,13 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "engine/app/engine.h"
+#include "engine/app/app.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/net/net.h"
 #include "engine/program/program.h"
 #include "foundation/foundation.h"
-#include "platform/linux-system/elevated_helper.h"
+#include "platform/linux-system/linux_system.h"
 #include "vm/vm.h"
 
 int main(int argc, char **argv) {

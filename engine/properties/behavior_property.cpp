@@ -4,12 +4,10 @@
 
 #include <stdio.h>
 
-#include "engine/object/object_base.h"
-#include "engine/object/object_services.h"
+#include "engine/object/object.h"
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"
-#include "engine/script/debugger.h"
-#include "engine/script/script_error_list.h"
+#include "engine/script/script.h"
 #include "foundation/api/name.h"
 #include "foundation/api/string.h"
 #include "foundation/api/value.h"

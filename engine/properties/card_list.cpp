@@ -1,10 +1,9 @@
 // Walks of a card ring that gather card ids or short names.
 #include "engine/properties/card_list.h"
 
-#include "engine/object/object_base.h"
+#include "engine/object/object.h"
 #include "engine/properties/property_services.h"
-#include "engine/script/eval_context.h"
-#include "engine/script/eval_value.h"
+#include "engine/script/script.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/value.h"
 

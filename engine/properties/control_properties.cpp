@@ -1,8 +1,7 @@
 // The control property table: the four text margins and all of them as one value, and the
 // tooltip as text and as UTF-16, with the object base table as parent. The layer,
 // bitmap-effect and own scroll-bar properties come with the compositor and the scroll bars.
-#include "engine/object/control.h"
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "engine/properties/object_property_operations.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_table.h"

@@ -5,7 +5,6 @@
 
 #include "engine/object/object.h"
 #include "engine/properties/property_services.h"
-#include "engine/object/url_scheme.h"
 #include "engine/script/script.h"
 
 namespace {

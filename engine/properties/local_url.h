@@ -4,10 +4,9 @@
 // through "Qdurlresult".
 #pragma once
 
-#include "engine/script/chunk_lookup.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 #include "foundation/foundation.h"
-#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/linux_system.h"
 
 // Stores the value (null: empty) in "Qdurlresult".
 void QdUrlResultSet(QdValueRef value);

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/object/message_path.h"
-#include "engine/object/object_base.h"
+#include "engine/object/object.h"
 #include "engine/properties/property_services.h"
-#include "engine/script/handler.h"
-#include "engine/script/handler_list.h"
+#include "engine/script/script.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/list.h"

@@ -12,8 +12,7 @@
 
 #include <string>
 
-#include "engine/object/object_base.h"
-#include "engine/object/theme_services.h"
+#include "engine/object/object.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"

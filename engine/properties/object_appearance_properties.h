@@ -3,8 +3,8 @@
 // rows beneath the object base table.
 #pragma once
 
-#include "graphics/geometry.h"
 #include "engine/properties/property_table.h"
+#include "graphics/graphics.h"
 
 // A colour and the name it was given (null or empty when it was given numerically).
 struct QdNamedColor {

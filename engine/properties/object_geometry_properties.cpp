@@ -3,7 +3,7 @@
 // Coordinates are 16-bit and wrap; halves are the unsigned sizes shifted right.
 #include "engine/properties/object_geometry_properties.h"
 
-#include "engine/object/object_base.h"
+#include "engine/object/object.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "engine/object/number_text.h"
-#include "engine/object/object_base.h"
-#include "engine/object/object_services.h"
+#include "engine/object/object.h"
 #include "engine/properties/object_geometry_properties.h"
 #include "foundation/api/auto_ref.h"
 

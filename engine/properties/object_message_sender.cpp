@@ -2,7 +2,6 @@
 // script core's parameters, made for the one call.
 #include <memory>
 
-#include "engine/object/message_values.h"
 #include "engine/object/object.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"

@@ -1,18 +1,11 @@
 // Property access of objects: reads and writes through the class's table, custom properties
 // through the getProp and setProp messages and the custom property sets, and the typed
 // wrappers that read or write one property in a native form.
-#include "engine/object/message_path.h"
-#include "engine/object/object_base.h"
-#include "engine/object/object_services.h"
+#include "engine/object/object.h"
 #include "engine/properties/object_property_operations.h"
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"
-#include "engine/object/value_utilities.h"
-#include "engine/script/container.h"
-#include "engine/script/eval_result.h"
-#include "engine/script/handler.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/variable.h"
+#include "engine/script/script.h"
 #include "foundation/api/name.h"
 #include "foundation/api/number.h"
 #include "foundation/api/string.h"

@@ -1,5 +1,5 @@
 // Installs this library's property operations as the object model's property access.
-#include "engine/object/object_property_access.h"
+#include "engine/object/object.h"
 #include "engine/properties/object_property_operations.h"
 #include "engine/properties/properties.h"
 

@@ -5,6 +5,7 @@
 #include "engine/properties/behavior_property.h"
 #include "engine/properties/card_list.h"
 #include "engine/properties/global_property_table.h"
+#include "engine/properties/local_url.h"
 #include "engine/properties/message_path.h"
 #include "engine/properties/object_appearance_properties.h"
 #include "engine/properties/object_geometry_properties.h"

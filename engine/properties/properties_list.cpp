@@ -5,11 +5,9 @@
 
 #include <string.h>
 
-#include "engine/object/object_base.h"
-#include "engine/object/redraw_services.h"
-#include "engine/object/value_utilities.h"
+#include "engine/object/object.h"
 #include "engine/properties/property_expression.h"
-#include "engine/script/script_error_list.h"
+#include "engine/script/script.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/name.h"

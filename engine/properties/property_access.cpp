@@ -9,10 +9,8 @@
 
 #include <vector>
 
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "engine/properties/property_table.h"
-#include "graphics/rectangle.h"
-#include "engine/object/value_utilities.h"
 #include "foundation/api/array.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/list.h"
@@ -21,6 +19,7 @@
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
 #include "foundation/api/value.h"
+#include "graphics/graphics.h"
 
 const QdPropertyInfo *QdPropertyTableLookup(const QdPropertyTable *table, uint32_t property,
                                             bool effective, bool isArray, uint32_t mode) {

@@ -6,11 +6,7 @@
 
 #include "engine/properties/global_property_table.h"
 #include "engine/properties/object_property_operations.h"
-#include "engine/script/expression_parser.h"
-#include "engine/script/keyword_table.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/script_point.h"
-#include "engine/script/var_ref.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 // names through that object.
 #pragma once
 
-#include "engine/script/chunk.h"
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 
 class QdVarRef;

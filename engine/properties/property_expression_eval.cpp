@@ -5,8 +5,7 @@
 
 #include "engine/properties/global_property_table.h"
 #include "engine/properties/property_expression.h"
-#include "engine/script/keyword_table.h"
-#include "engine/script/var_ref.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "engine/object/object_handle.h"
-#include "engine/script/eval_value.h"
+#include "engine/object/object.h"
+#include "engine/script/script.h"
 #include "foundation/api/base.h"
 
 class QdObject;

@@ -6,8 +6,7 @@
 
 #include <stdint.h>
 
-#include "engine/script/eval_context.h"
-#include "engine/script/eval_value.h"
+#include "engine/script/script.h"
 #include "foundation/api/base.h"
 
 enum QdPropertyType : uint32_t {

@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "graphics/rectangle.h"
+#include "graphics/graphics.h"
 
 uint32_t QdBitmapEffectBlendModeToGraphics(uint32_t mode) {
   static const uint32_t kModes[16] = {

@@ -2,8 +2,7 @@
 // they need, and their conversion into the graphics library's layer effects.
 #pragma once
 
-#include "engine/object/bitmap_effects.h"
-#include "graphics/geometry.h"
+#include "engine/object/object.h"
 #include "graphics/graphics.h"
 
 // The fields of an effect's attributes word.

@@ -6,10 +6,9 @@
 
 #include <stdint.h>
 
-#include "engine/object/bitmap_effects.h"
+#include "engine/object/object.h"
 #include "engine/render/ink.h"
 #include "foundation/api/base.h"
-#include "graphics/geometry.h"
 #include "graphics/graphics.h"
 
 class QdPattern;

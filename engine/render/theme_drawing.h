@@ -4,7 +4,6 @@
 
 #include <stdint.h>
 
-#include "graphics/geometry.h"
 #include "graphics/graphics.h"
 
 enum : uint32_t {

@@ -1,14 +1,13 @@
 // Parse and execution of put, get, return and do.
 #include "engine/script/core_statements.h"
 
+#include "engine/object/object.h"
+#include "engine/script/chunk.h"
+#include "engine/script/container.h"
+#include "engine/script/debugger.h"
 #include "engine/script/eval_calls.h"
 #include "engine/script/eval_core_commands.h"
 #include "engine/script/eval_result.h"
-#include "engine/script/chunk.h"
-#include "engine/script/container.h"
-#include "engine/object/message_path.h"
-#include "engine/object/object.h"
-#include "engine/script/debugger.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/statement_block.h"

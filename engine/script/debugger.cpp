@@ -3,9 +3,7 @@
 // forms of both tables.
 #include "engine/script/debugger.h"
 
-#include "engine/object/message_path.h"
 #include "engine/object/object.h"
-#include "engine/object/predefined_names.h"
 #include "engine/script/chunk.h"
 #include "engine/script/eval_calls.h"
 #include "engine/script/eval_result.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "engine/object/object_handle.h"
+#include "engine/object/object.h"
 #include "engine/script/eval_context.h"
 #include "foundation/api/auto_ref.h"
 

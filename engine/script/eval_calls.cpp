@@ -7,7 +7,7 @@
 #include "engine/script/handler_list.h"
 #include "engine/script/run_time_text.h"
 #include "engine/script/script_error_list.h"
-#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/linux_system.h"
 
 QdExecContext *gDebugContexts[kQdDebugContextLimit];
 uint16_t gDebugContextCount = 0;

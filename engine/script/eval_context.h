@@ -6,9 +6,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/exec_status.h"
-#include "engine/object/message_path.h"
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "engine/script/eval_value.h"
 #include "engine/script/script_point.h"
 #include "foundation/foundation.h"

@@ -1,7 +1,7 @@
 // The single converters of the script language: each turns a borrowed foundation value into
 // one kind under the context's options and answers false when the value has no such form,
 // leaving the status to the conversions that call them.
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "engine/script/eval_context.h"
 #include "engine/script/eval_value.h"
 

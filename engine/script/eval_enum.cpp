@@ -2,7 +2,7 @@
 // of custom property types.
 #include <string.h>
 
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "engine/script/eval_context.h"
 #include "engine/script/eval_value.h"
 

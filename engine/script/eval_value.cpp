@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "engine/script/eval_context.h"
 
 namespace {

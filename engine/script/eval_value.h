@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "graphics/geometry.h"
 #include "foundation/foundation.h"
+#include "graphics/graphics.h"
 
 class QdExecContext;
 

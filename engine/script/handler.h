@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/exec_status.h"
+#include "engine/object/object.h"
 #include "engine/script/container.h"
 #include "engine/script/script_point.h"
 

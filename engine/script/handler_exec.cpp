@@ -1,7 +1,7 @@
 // Running one handler: its parameters bound and locals made for this activation, its
 // statements run in order under the execution statuses, each failure traced with the
 // handler's name, and the previous activation put back so the handler can recurse.
-#include "engine/object/message_path.h"
+#include "engine/object/object.h"
 #include "engine/script/debugger.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/handler.h"

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/object/message_path.h"
 #include "engine/object/object.h"
 #include "engine/script/container.h"
 #include "engine/script/eval_calls.h"

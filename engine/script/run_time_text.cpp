@@ -1,7 +1,7 @@
 // Compiling and running script text at run time in the running handler's setting.
 #include "engine/script/run_time_text.h"
 
-#include "engine/object/message_path.h"
+#include "engine/object/object.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/handler_call.h"
 #include "engine/script/script_error_list.h"

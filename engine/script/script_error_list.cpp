@@ -2,7 +2,7 @@
 // feeds, at most 1025 of them, with the position of the first entry that had a line.
 #include "engine/script/script_error_list.h"
 
-#include "engine/object/object_base.h"
+#include "engine/object/object.h"
 #include "engine/script/eval_context.h"
 #include "engine/script/script_point.h"
 

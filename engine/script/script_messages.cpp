@@ -6,8 +6,8 @@
 #include <stdio.h>
 
 #include "engine/object/object.h"
-#include "engine/script/eval_context.h"
 #include "engine/script/container.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/script_error_report.h"

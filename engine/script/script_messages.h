@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "engine/object/exec_status.h"
+#include "engine/object/object.h"
 #include "foundation/foundation.h"
 
 class QdHandler;

@@ -2,14 +2,15 @@
 // the script services it gives the object model.
 #include "engine/script/script_state.h"
 
-#include "engine/object/object_services.h"
+#include "engine/object/object.h"
 #include "engine/script/chunk.h"
 #include "engine/script/debugger.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/handler_list.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/script_messages.h"
 #include "engine/script/script_messages.h"
 #include "engine/script/script_system_host.h"
-#include "engine/script/script_error_list.h"
 #include "engine/script/variable.h"
 
 namespace {

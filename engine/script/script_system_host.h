@@ -3,7 +3,7 @@
 // start-up replaces it with a host that adds the wait loop.
 #pragma once
 
-#include "platform/linux-system/system_host.h"
+#include "platform/linux-system/linux_system.h"
 
 class QdScriptSystemHost : public QdSystemHost {
  public:

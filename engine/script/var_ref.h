@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/object/object_services.h"
+#include "engine/object/object.h"
 #include "engine/script/container.h"
 #include "engine/script/handler.h"
 #include "engine/script/syntax_node.h"

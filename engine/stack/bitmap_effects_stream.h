@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "engine/object/bitmap_effects.h"
-#include "engine/stream/object_stream.h"
+#include "engine/object/object.h"
+#include "engine/stream/stream.h"
 
 // Bytes the block takes: 4, then 10 per shadow, 8 per glow and 5 for the colour overlay.
 uint32_t QdBitmapEffectsMeasure(const QdBitmapEffects *effects);

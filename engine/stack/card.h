@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
-#include "engine/stream/stack_file_io.h"
+#include "engine/stream/stream.h"
 
 class QdCard;
 class QdStack;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/script/chunk_lookup.h"
+#include "engine/script/script.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
@@ -15,7 +15,7 @@
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_object.h"
 #include "foundation/api/system.h"
-#include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 

@@ -2,12 +2,8 @@
 // of loaded stacks by name and id.
 #include "engine/stack/dispatch.h"
 
-#include "engine/object/library_path.h"
-#include "engine/object/message_path.h"
-#include "engine/script/container.h"
-#include "engine/script/debugger.h"
-#include "engine/script/eval_result.h"
-#include "engine/script/variable.h"
+#include "engine/object/object.h"
+#include "engine/script/script.h"
 
 QdDispatch *gDispatch = nullptr;
 bool gStackListChanged = false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/object/object.h"
-#include "engine/script/eval_context.h"
+#include "engine/script/script.h"
 #include "engine/stack/stack_object.h"
 
 // Bit of the dispatcher's persistent flags that allows editing.

@@ -1,8 +1,8 @@
 // The dispatcher's library mapping and the global property scripts reach it through. It is the
 // one store of mappings: the library loader looks names up in it, and every path stored in it
 // stays inside the folders libraries may come from.
-#include "engine/object/library_path.h"
-#include "engine/properties/global_property_table.h"
+#include "engine/object/object.h"
+#include "engine/properties/properties.h"
 #include "engine/stack/dispatch.h"
 
 namespace {

@@ -7,10 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/object/message_path.h"
-#include "engine/script/container.h"
-#include "engine/script/handler_list.h"
-#include "engine/script/script_error_list.h"
+#include "engine/object/object.h"
+#include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/parent_script.h"

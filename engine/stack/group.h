@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
-#include "engine/stream/stack_file_io.h"
+#include "engine/stream/stream.h"
 
 // Persistent flag bits of groups.
 enum : uint32_t {

@@ -2,10 +2,10 @@
 // counting in pre-order (a nested group before its own children, the group asked never
 // counted), by id (the alternate id too) and by name; and the hit tests by rectangle and by
 // point.
-#include "engine/object/number_text.h"
-#include "graphics/rectangle.h"
+#include "engine/object/object.h"
 #include "engine/stack/group.h"
 #include "engine/stack/stack_object.h"
+#include "graphics/graphics.h"
 
 namespace {
 

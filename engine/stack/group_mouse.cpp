@@ -3,9 +3,9 @@
 // behaviour among the group's radio-style buttons.
 #include <vector>
 
-#include "engine/object/object_services.h"
-#include "graphics/rectangle.h"
+#include "engine/object/object.h"
 #include "engine/stack/group.h"
+#include "graphics/graphics.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The walk that fills the logical font table before a stack or blob is written: the fonts of
 // objects that keep font information and of the text blocks of fields.
-#include "engine/object/object_base.h"
+#include "engine/object/object.h"
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/object_record.h"
 

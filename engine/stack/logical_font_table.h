@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/object/object_visitor.h"
-#include "engine/stream/stack_file_io.h"
+#include "engine/object/object.h"
+#include "engine/stream/stream.h"
 
 struct QdLogicalFont {
   QdNameRef name = nullptr;  // retained

@@ -9,7 +9,7 @@
 #include "engine/stack/record_class.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_object.h"
-#include "engine/stream/object_stream.h"
+#include "engine/stream/stream.h"
 
 bool QdObjectBlobSplit(const uint8_t *bytes, uint64_t length,
                        std::vector<QdObjectBlobRecord> *r_records) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/object/object.h"
-#include "engine/stream/stack_file_io.h"
+#include "engine/stream/stream.h"
 
 // The bytes before a record's body: the header and the body length.
 constexpr uint32_t kQdObjectBlobRecordHeaderSize = 12;

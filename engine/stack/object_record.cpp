@@ -8,7 +8,7 @@
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/stack_file_header.h"
-#include "engine/stream/object_stream.h"
+#include "engine/stream/stream.h"
 
 QdPoint gSaveOffset = {0, 0};
 int32_t gPendingStackFontIndex = -1;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
-#include "engine/stream/stack_file_io.h"
+#include "engine/stream/stream.h"
 
 // Added to every rectangle written, so that the contents of a scrolled group are stored
 // unscrolled.

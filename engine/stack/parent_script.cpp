@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include "engine/script/handler_list.h"
-#include "engine/script/variable.h"
+#include "engine/script/script.h"
 #include "engine/stack/stack_object.h"
 
 namespace {

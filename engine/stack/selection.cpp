@@ -6,13 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/script/eval_result.h"
-#include "engine/script/script_error_list.h"
+#include "engine/script/script.h"
 #include "engine/stack/group.h"
 #include "engine/stack/object_blob.h"
 #include "engine/stack/open_stack_list.h"
 #include "engine/stack/stack_object.h"
-#include "platform/linux-ui/clipboard.h"
+#include "platform/linux-ui/linux_ui.h"
 
 QdSelectionList gSelection;
 QdUndoList gUndoList;

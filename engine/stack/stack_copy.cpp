@@ -3,7 +3,7 @@
 // named from the time, so copies made in one second still differ.
 #include <ctime>
 
-#include "engine/object/predefined_names.h"
+#include "engine/object/object.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/script_only_stack.h"
 

@@ -3,7 +3,7 @@
 // stack for its substacks, and the scheduling of a closed stack for destruction.
 #include <algorithm>
 
-#include "engine/object/object_services.h"
+#include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"

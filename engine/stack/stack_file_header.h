@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/stream/stack_file_io.h"
+#include "engine/stream/stream.h"
 
 // The versions the writer knows; files above the newest are refused.
 enum : uint32_t {

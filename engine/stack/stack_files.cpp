@@ -1,7 +1,6 @@
 // A stack's file name and the paths taken from it: relative paths, the stackFiles entries, and
 // the external libraries its externals list names.
-#include "engine/object/engine_path.h"
-#include "engine/object/library_path.h"
+#include "engine/object/object.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/external_list.h"
 #include "engine/stack/stack_object.h"

@@ -1,6 +1,6 @@
 // A stack on the message path: its own handlers, then the handlers of the external libraries
 // it loaded, then its owner.
-#include "engine/object/message_path.h"
+#include "engine/object/object.h"
 #include "engine/stack/external_list.h"
 #include "engine/stack/stack_object.h"
 

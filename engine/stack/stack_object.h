@@ -13,7 +13,7 @@
 #include "engine/stack/card.h"
 #include "engine/stack/group.h"
 #include "engine/stack/object_id_cache.h"
-#include "engine/stream/stack_file_io.h"
+#include "engine/stream/stream.h"
 
 class QdChunk;
 class QdExecContext;

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/engine_path.h"
-#include "engine/object/number_text.h"
+#include "engine/object/object.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/parent_script.h"

@@ -1,7 +1,7 @@
 // What a stack answers about how its objects behave: the tool that applies to an object,
 // whether invisible objects show, its flag bits as the engine asks them, and the bits of its
 // second flag word.
-#include "engine/object/control.h"
+#include "engine/object/object.h"
 #include "engine/stack/stack_object.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Saving a stack on request: scripts may take the save over by handling "saveStackRequest";
 // otherwise the dispatcher saves the main stack, leaving what happened in the result.
-#include "engine/script/eval_result.h"
-#include "engine/script/variable.h"
+#include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
 
 uint32_t QdStack::saveWithRequest(QdStringRef path, uint32_t version) {

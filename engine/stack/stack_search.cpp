@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/engine_path.h"
+#include "engine/object/object.h"
 #include "engine/stack/dispatch.h"
 
 namespace {

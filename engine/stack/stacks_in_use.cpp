@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/properties/global_property_table.h"
+#include "engine/properties/properties.h"
 #include "engine/stack/dispatch.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "graphics/geometry.h"
 #include "foundation/foundation.h"
-#include "platform/linux-system/file_handle.h"
+#include "graphics/graphics.h"
+#include "platform/linux-system/linux_system.h"
 
 typedef uint32_t QdIoStatus;
 enum : QdIoStatus {

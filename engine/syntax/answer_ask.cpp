@@ -1,9 +1,8 @@
 // Parsing and running answer and ask (see answer_ask.h).
 #include "engine/syntax/answer_ask.h"
 
-#include "engine/commands/exec_dialogs.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 
 namespace {
 

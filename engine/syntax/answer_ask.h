@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 // Dialog types, by the dialog-type word's value.
 enum : uint32_t {

@@ -2,10 +2,8 @@
 // array_commands.h).
 #include "engine/syntax/array_commands.h"
 
-#include "engine/exec/exec_arithmetic.h"
-#include "engine/exec/exec_arrays.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/exec/exec.h"
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {

@@ -5,9 +5,7 @@
 // when the routine succeeded.
 #pragma once
 
-#include "engine/script/chunk.h"
-#include "engine/script/syntax_node.h"
-#include "engine/script/var_ref.h"
+#include "engine/script/script.h"
 
 class QdArithmeticStatement : public QdStatement {
  public:

@@ -4,8 +4,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // evaluates the parameters with its error codes and calls one routine of the execution library.
 #pragma once
 
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 class QdListFunction : public QdExpression {
  public:

@@ -1,9 +1,8 @@
 // Parse and execution of choose, find, mark and unmark.
 #include "engine/syntax/card_statements.h"
 
-#include "engine/commands/exec_tool.h"
-#include "engine/script/statement_block.h"
-#include "engine/stack/card.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 #include "engine/stack/stack.h"
 
 namespace {

@@ -1,9 +1,8 @@
 // Parse and execution of encrypt and decrypt (see cipher_statement.h).
 #include "engine/syntax/cipher_statement.h"
 
-#include "engine/commands/exec_security.h"
-#include "engine/script/eval_result.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 
 namespace {
 

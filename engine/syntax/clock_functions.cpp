@@ -2,9 +2,9 @@
 // clock_functions.h).
 #include "engine/syntax/clock_functions.h"
 
-#include "engine/exec/text_routines.h"
-#include "engine/properties/property_expression.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/exec/exec.h"
+#include "engine/properties/properties.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/script/script.h"
-#include "engine/script/syntax_node.h"
 
 typedef void (*DateTextRoutine)(QdExecContext &, uint32_t form, QdStringRef *r_text);
 

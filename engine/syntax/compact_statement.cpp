@@ -1,9 +1,8 @@
 // Parsing and running of compact (see compact_statement.h).
 #include "engine/syntax/compact_statement.h"
 
-#include "engine/commands/exec_interface.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 
 namespace {
 

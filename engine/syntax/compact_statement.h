@@ -1,8 +1,7 @@
 // The compact statement: "compact stack x" tidies a stack's storage.
 #pragma once
 
-#include "engine/script/chunk.h"
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 class QdCompactStatement : public QdStatement {
  public:

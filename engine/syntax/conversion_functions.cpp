@@ -3,14 +3,9 @@
 // follow from the routine's signature, the result's tag from the row.
 #include "engine/syntax/conversion_functions.h"
 
-#include "engine/exec/exec_array_encoding.h"
-#include "engine/exec/exec_digest.h"
-#include "engine/commands/exec_engine_commands.h"
-#include "engine/exec/exec_matrices.h"
-#include "engine/exec/strings.h"
-#include "engine/exec/text_routines.h"
-#include "engine/script/eval_value.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/exec/exec.h"
+#include "engine/script/script.h"
 #include "engine/syntax/function_parse.h"
 #include "foundation/api/auto_ref.h"
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "engine/script/script.h"
-#include "engine/script/syntax_node.h"
 
 // Registers the classes with the function factory.
 void QdSyntaxRegisterConversionFunctions();

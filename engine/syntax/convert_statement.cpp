@@ -1,7 +1,7 @@
 // Parse and execution of convert (see convert_statement.h).
 #include "engine/syntax/convert_statement.h"
 
-#include "engine/exec/text_routines.h"
+#include "engine/exec/exec.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // objects and the selection.
 #include "engine/syntax/delete_statement.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
-#include "engine/commands/exec_files.h"
-#include "engine/properties/local_url.h"
+#include "engine/properties/properties.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/commands/exec_messages.h"
-#include "engine/script/statement_block.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -2,13 +2,8 @@
 // routine's result kind, an integer or a value typed by the row.
 #include "engine/syntax/engine_functions.h"
 
-#include "engine/commands/exec_engine_commands.h"
-#include "engine/commands/exec_engine_info.h"
-#include "engine/commands/exec_messages.h"
-#include "engine/script/statement_block.h"
-#include "engine/script/eval_calls.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Parse and execution of wait and quit.
 #include "engine/syntax/engine_statements.h"
 
-#include "engine/commands/exec_engine_commands.h"
+#include "engine/commands/commands.h"
 
 namespace {
 

@@ -1,12 +1,8 @@
 // Parsing and running of filter (see filter_statement.h).
 #include "engine/syntax/filter_statement.h"
 
-#include "engine/exec/each_expression.h"
-#include "engine/exec/exec_arrays.h"
-#include "engine/exec/text_routines.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/statement_block.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/exec/exec.h"
+#include "engine/script/script.h"
 
 namespace {
 

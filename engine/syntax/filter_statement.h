@@ -3,8 +3,7 @@
 // evaluated with "each" holding the piece.
 #pragma once
 
-#include "engine/script/chunk.h"
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 class QdFilterStatement : public QdStatement {
  public:

@@ -1,7 +1,7 @@
 // The one-parameter parse template of the function classes (see function_parse.h).
 #include "engine/syntax/function_parse.h"
 
-#include "engine/script/script_error_list.h"
+#include "engine/script/script.h"
 
 QdParseStatus QdFunctionParseOneParameter(QdExpression &node, QdScriptPoint &point, bool the_form,
                                           uint16_t code, QdExpression *&r_param) {

@@ -3,8 +3,7 @@
 // "of" and a single factor, else a list of one), the class's code added when that fails.
 #pragma once
 
-#include "engine/script/script_point.h"
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 QdParseStatus QdFunctionParseOneParameter(QdExpression &node, QdScriptPoint &point, bool the_form,
                                           uint16_t code, QdExpression *&r_param);

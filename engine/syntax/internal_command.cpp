@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // factory makes the statement that parses the rest of the line and runs it.
 #pragma once
 
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 // One row: the verb, the second word (null when the verb stands alone) and the factory. A
 // table ends with a row whose verb is null. Words match exactly, case included.

@@ -1,11 +1,7 @@
 // The parse and evaluation of "is" in its forms, and of "begins with" and "ends with".
-#include "engine/commands/exec_interface_tests.h"
-#include "engine/exec/exec_logic.h"
-#include "engine/commands/exec_value_types.h"
-#include "engine/exec/strings.h"
-#include "engine/exec/text_routines.h"
-#include "engine/script/eval_value.h"
-#include "engine/script/keyword_table.h"
+#include "engine/commands/commands.h"
+#include "engine/exec/exec.h"
+#include "engine/script/script.h"
 #include "engine/syntax/operators.h"
 #include "foundation/api/auto_ref.h"
 

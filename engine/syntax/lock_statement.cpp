@@ -1,12 +1,11 @@
 // Parse and execution of lock and unlock.
 #include "engine/syntax/lock_statement.h"
 
-#include "engine/app/interface_state.h"
-#include "engine/app/screen.h"
-#include "engine/commands/exec_engine_commands.h"
-#include "engine/object/redraw_services.h"
-#include "engine/script/statement_block.h"
-#include "engine/stack/card_history.h"
+#include "engine/app/app.h"
+#include "engine/commands/commands.h"
+#include "engine/object/object.h"
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // The numeric function classes and their registration (see math_functions.h).
 #include "engine/syntax/math_functions.h"
 
-#include "engine/script/container.h"
-#include "engine/script/eval_value.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/script/script.h"
 #include "engine/syntax/function_parse.h"
 #include "foundation/api/auto_ref.h"
 

@@ -7,9 +7,8 @@
 
 #include <vector>
 
-#include "engine/exec/exec_math.h"
+#include "engine/exec/exec.h"
 #include "engine/script/script.h"
-#include "engine/script/syntax_node.h"
 
 class QdParameter;
 

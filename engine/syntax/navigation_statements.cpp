@@ -8,9 +8,8 @@
 
 #include <initializer_list>
 
-#include "engine/commands/exec_navigation.h"
-#include "engine/exec/stack_data.h"
-#include "engine/stack/reference_number.h"
+#include "engine/commands/commands.h"
+#include "engine/exec/exec.h"
 #include "engine/stack/stack.h"
 
 namespace {

@@ -1,9 +1,8 @@
 // Each network function evaluates its parameters as text and answers the routine's string.
 #include "engine/syntax/network_functions.h"
 
-#include "engine/commands/exec_network.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Parse and execution of accept, secure, post, load and unload.
 #include "engine/syntax/network_statements.h"
 
-#include "engine/commands/exec_network.h"
-#include "engine/properties/local_url.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/properties/properties.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -2,8 +2,7 @@
 // the evaluation ends.
 #pragma once
 
-#include "engine/script/eval_context.h"
-#include "engine/script/eval_value.h"
+#include "engine/script/script.h"
 
 struct QdOperandValue {
   QdExecValue value;

@@ -1,12 +1,8 @@
 // The evaluations of the operator classes, and their registration by operator id.
 #include "engine/syntax/operators.h"
 
-#include "engine/exec/exec_arithmetic.h"
-#include "engine/exec/exec_logic.h"
-#include "engine/exec/strings.h"
-#include "engine/script/eval_value.h"
-#include "engine/script/keyword_table.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/exec/exec.h"
+#include "engine/script/script.h"
 #include "engine/syntax/operand_value.h"
 #include "foundation/api/auto_ref.h"
 

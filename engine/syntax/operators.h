@@ -6,7 +6,6 @@
 #pragma once
 
 #include "engine/script/script.h"
-#include "engine/script/syntax_node.h"
 
 // An operator node of a fixed rank.
 template <int32_t kRank>

@@ -2,7 +2,7 @@
 #include "engine/syntax/screen_functions.h"
 
 #include "engine/exec/exec.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Parse and evaluation of cipherNames and randomBytes (see security_functions.h).
 #include "engine/syntax/security_functions.h"
 
-#include "engine/commands/exec_security.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
 
 namespace {

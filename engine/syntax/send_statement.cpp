@@ -1,8 +1,7 @@
 // Parse and execution of send and call.
 #include "engine/syntax/send_statement.h"
 
-#include "engine/commands/exec_engine_commands.h"
-#include "engine/commands/exec_messages.h"
+#include "engine/commands/commands.h"
 
 namespace {
 

@@ -1,10 +1,7 @@
 // Parse and execution of set.
 #include "engine/syntax/set_statement.h"
 
-#include "engine/script/eval_result.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/statement_block.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/script/script.h"
 
 namespace {
 

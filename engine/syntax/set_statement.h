@@ -2,7 +2,7 @@
 // ";"").
 #pragma once
 
-#include "engine/properties/property_expression.h"
+#include "engine/properties/properties.h"
 #include "engine/script/script.h"
 
 class QdSetStatement : public QdStatement {

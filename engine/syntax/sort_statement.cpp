@@ -1,12 +1,9 @@
 // Parsing and running of sort (see sort_statement.h).
 #include "engine/syntax/sort_statement.h"
 
-#include "engine/exec/sort_text.h"
-#include "engine/script/chunk_lookup.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/statement_block.h"
-#include "engine/script/syntax_factory.h"
-#include "engine/stack/stack_object.h"
+#include "engine/exec/exec.h"
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
 
 namespace {
 

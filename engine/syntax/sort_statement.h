@@ -3,8 +3,7 @@
 // key expression evaluated with "each" holding each element.
 #pragma once
 
-#include "engine/script/chunk.h"
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 class QdSortStatement : public QdStatement {
  public:

@@ -2,9 +2,8 @@
 // execution reaches the routines of the targets this build serves.
 #include "engine/syntax/stream_statements.h"
 
-#include "engine/commands/exec_network.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 
 namespace {
 

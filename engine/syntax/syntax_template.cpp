@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/script/statement_block.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
-#include "engine/script/container.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/script/script.h"
-#include "engine/script/syntax_node.h"
 
 class QdParameter;
 

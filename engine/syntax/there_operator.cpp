@@ -1,12 +1,8 @@
 // The parse and evaluation of "there is" and "there is no": the word after "is" picks a file,
 // folder, process or url test of a path (the right operand), or else the rest is an object
 // reference.
-#include "engine/commands/exec_files_exist.h"
-#include "engine/commands/exec_interface_tests.h"
-#include "engine/script/chunk.h"
-#include "engine/script/expression_parser.h"
-#include "engine/script/keyword_table.h"
-#include "engine/script/statement_block.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 #include "engine/syntax/operators.h"
 
 namespace {

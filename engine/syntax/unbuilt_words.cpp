@@ -1,7 +1,7 @@
 // The rows of the unbuilt commands and functions and their two classes (see unbuilt_words.h).
 #include "engine/syntax/unbuilt_words.h"
 
-#include "engine/script/statement_block.h"
+#include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
 #include "engine/syntax/syntax_template.h"
 

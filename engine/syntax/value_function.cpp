@@ -1,9 +1,8 @@
 // Parsing and evaluation of the value function (see value_function.h).
 #include "engine/syntax/value_function.h"
 
-#include "engine/commands/exec_engine_commands.h"
-#include "engine/script/script_error_list.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 
 namespace {
 

@@ -2,8 +2,7 @@
 // the named object ran it ("value(tExpr, button 1)").
 #pragma once
 
-#include "engine/script/chunk.h"
-#include "engine/script/syntax_node.h"
+#include "engine/script/script.h"
 
 class QdValueFunction : public QdExpression {
  public:

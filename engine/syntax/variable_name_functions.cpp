@@ -1,8 +1,8 @@
 // The variable-name functions and their registration (see variable_name_functions.h).
 #include "engine/syntax/variable_name_functions.h"
 
-#include "engine/commands/exec_engine_commands.h"
-#include "engine/script/syntax_factory.h"
+#include "engine/commands/commands.h"
+#include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
 
 namespace {

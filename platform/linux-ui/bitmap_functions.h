@@ -9,7 +9,6 @@
 
 #include <vector>
 
-#include "graphics/geometry.h"
 #include "graphics/graphics.h"
 
 struct QdUiTransparency {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/geometry.h"
 #include "graphics/graphics.h"
 #include "platform/linux-ui/cursor_table.h"
 #include "platform/linux-ui/event_procedure.h"

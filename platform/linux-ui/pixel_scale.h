@@ -3,7 +3,6 @@
 // the logical grid; everything is clamped to the engine's 16-bit coordinates.
 #pragma once
 
-#include "graphics/geometry.h"
 #include "graphics/graphics.h"
 
 // A factor that is not a positive number (no screen to ask) counts as 1.

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/commands/commands.h"
-#include "engine/exec/exec.h"
 #include "engine/commands/global_property_workers.h"
+#include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/object/predefined_names.h"
 #include "engine/properties/properties.h"

@@ -1,12 +1,12 @@
 // The installer's statements run through "do" in a handler: opening, listing, describing and
 // extracting a payload archive with "payloadProgress" sent to the target, closing it, and
 // the texts and errors of failures; the matching of the "_internal" words.
-#include "engine/installer/installer_commands.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
+#include "engine/installer/installer_commands.h"
+#include "engine/installer/installer_statements.h"
 #include "engine/object/object.h"
 #include "engine/script/eval_result.h"
-#include "engine/installer/installer_statements.h"
 #include "tests/engine/installer/installer_fixture.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_fixture.h"

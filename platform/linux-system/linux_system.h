@@ -1,0 +1,10 @@
+// The Linux system services: what other libraries may use of platform/linux-system.
+#pragma once
+
+#include "platform/linux-system/elevated_helper.h"
+#include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/system_host.h"
+#include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/system_paths.h"
+#include "platform/linux-system/replacing_file.h"
+#include "platform/linux-system/single_instance.h"
