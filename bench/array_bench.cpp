@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -68,6 +69,8 @@ void BM_ArrayCaselessLookup(benchmark::State &state) {
   for (QdNameRef name : probes) QdValueRelease(name);
   QdValueRelease(array);
 }
-BENCHMARK(BM_ArrayCaselessLookup)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayCaselessLookup)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 100'000})->Unit(benchmark::kMillisecond);
+});
 
 }  // namespace

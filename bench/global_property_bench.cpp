@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "bench/bench_support.h"
 #include "engine/commands/global_property_workers.h"
 #include "engine/object/object.h"
 #include "engine/properties/properties.h"
@@ -41,13 +42,17 @@ void ReadGlobal(benchmark::State &state, uint32_t property) {
 void BM_GlobalPropertyReadFirstRow(benchmark::State &state) {
   ReadGlobal(state, 9);
 }
-BENCHMARK(BM_GlobalPropertyReadFirstRow)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlobalPropertyReadFirstRow)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 1'000'000})->Unit(benchmark::kMillisecond);
+});
 
 // "outputtextencoding", near the end: the scan and the tag lookup of an enumeration.
 void BM_GlobalPropertyReadLateRow(benchmark::State &state) {
   ReadGlobal(state, 202);
 }
-BENCHMARK(BM_GlobalPropertyReadLateRow)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlobalPropertyReadLateRow)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 1'000'000})->Unit(benchmark::kMillisecond);
+});
 
 class Object : public QdObject {
  public:
@@ -78,6 +83,8 @@ void BM_InheritedEffectiveColor(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_InheritedEffectiveColor)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InheritedEffectiveColor)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 1'000'000})->Unit(benchmark::kMillisecond);
+});
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
 
@@ -34,7 +35,9 @@ void BM_NumberToText(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_NumberToText)->Arg(1000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberToText)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 10'000'000})->Unit(benchmark::kMillisecond);
+});
 
 void BM_TextToNumber(benchmark::State &state) {
   Start();
@@ -61,6 +64,8 @@ void BM_TextToNumber(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * count);
   for (QdStringRef text : texts) QdValueRelease(text);
 }
-BENCHMARK(BM_TextToNumber)->Arg(1000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextToNumber)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 10'000'000})->Unit(benchmark::kMillisecond);
+});
 
 }  // namespace

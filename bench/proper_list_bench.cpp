@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "bench/bench_support.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -26,7 +27,9 @@ void BM_ProperListPushBack(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ProperListPushBack)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProperListPushBack)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1'000, 1'000'000})->Unit(benchmark::kMicrosecond);
+});
 
 int32_t CompareNumbers(void *, QdValueRef left, QdValueRef right) {
   return QdNumberCompareTo(static_cast<QdNumberRef>(left), static_cast<QdNumberRef>(right));

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "bench/bench_support.h"
 #include "engine/object/object.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script_state.h"
@@ -37,7 +38,9 @@ void BM_PropertyReadById(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_PropertyReadById)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertyReadById)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 1'000'000})->Unit(benchmark::kMillisecond);
+});
 
 void BM_PropertyWriteById(benchmark::State &state) {
   Start();
@@ -55,7 +58,9 @@ void BM_PropertyWriteById(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_PropertyWriteById)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertyWriteById)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 1'000'000})->Unit(benchmark::kMillisecond);
+});
 
 // Writes of a number given as text, the common case for scripts.
 void BM_PropertyWriteTextById(benchmark::State &state) {
@@ -75,6 +80,8 @@ void BM_PropertyWriteTextById(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * count);
   QdExecValueRelease(value);
 }
-BENCHMARK(BM_PropertyWriteTextById)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertyWriteTextById)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1000, 1'000'000})->Unit(benchmark::kMillisecond);
+});
 
 }  // namespace

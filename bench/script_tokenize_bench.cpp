@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/bench_support.h"
 #include "engine/script/script.h"
 #include "foundation/foundation.h"
 
@@ -76,6 +77,8 @@ void BM_TokenizeAndClassify(benchmark::State &state) {
   QdValueRelease(script);
 }
 
-BENCHMARK(BM_TokenizeAndClassify)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeAndClassify)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {1 << 20, 10 << 20})->Unit(benchmark::kMillisecond);
+});
 
 }  // namespace

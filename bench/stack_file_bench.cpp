@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
 
@@ -162,7 +163,11 @@ void BM_StackFileLoad(benchmark::State &state) {
   QdValueRelease(target);
 }
 
-BENCHMARK(BM_StackFileSave)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StackFileLoad)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StackFileSave)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {10, 10000})->Unit(benchmark::kMillisecond);
+});
+BENCHMARK(BM_StackFileLoad)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {10, 10000})->Unit(benchmark::kMillisecond);
+});
 
 }  // namespace

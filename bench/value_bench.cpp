@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "foundation/foundation.h"
 #include "foundation/value.h"
 
@@ -63,20 +64,26 @@ void BM_InternExisting(benchmark::State &state) {
   for (QdStringRef probe : probes) QdValueRelease(probe);
   for (QdValueRef unique : interned) QdValueRelease(unique);
 }
-BENCHMARK(BM_InternExisting)->Arg(16)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_InternExisting)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {16, 1024, 65536});
+});
 
 void BM_HashBytes(benchmark::State &state) {
   std::vector<uint8_t> bytes(state.range(0), 0x5A);
   for (auto _ : state) benchmark::DoNotOptimize(QdHashBytes(bytes.data(), bytes.size()));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_HashBytes)->Arg(16)->Arg(4096);
+BENCHMARK(BM_HashBytes)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {16, 4096});
+});
 
 void BM_HashChars(benchmark::State &state) {
   std::vector<char16_t> chars(state.range(0), u'q');
   for (auto _ : state) benchmark::DoNotOptimize(QdHashChars(chars.data(), chars.size()));
   state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
 }
-BENCHMARK(BM_HashChars)->Arg(16)->Arg(4096);
+BENCHMARK(BM_HashChars)->Apply([](benchmark::internal::Benchmark *b) {
+  qd_bench::Sizes(b, {16, 4096});
+});
 
 }  // namespace
