@@ -352,10 +352,11 @@ bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
   return output.releaseAsData(static_cast<uint32_t>(produced), r_data);
 }
 
-bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string) {
+bool QdFilterUrlEncode(QdStringRef string, bool utf8, QdStringRef *r_string) {
   Block text;
   uint32_t count;
-  if (!text.adoptText(QdStringConvertToUTF8, string, &count)) return false;
+  if (!text.adoptText(utf8 ? QdStringConvertToUTF8 : QdStringConvertToNative, string, &count))
+    return false;
   const uint8_t *in = text.bytes();
 
   uint64_t size = 0;
@@ -386,7 +387,7 @@ bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string) {
   return output.releaseAsNativeString(written, r_string);
 }
 
-bool QdFilterDecodeURL(QdStringRef string, QdStringRef *r_string) {
+bool QdFilterUrlDecode(QdStringRef string, bool utf8, QdStringRef *r_string) {
   Block text, output;
   uint32_t count;
   if (!StartDecoding(string, &text, &count, &output)) return false;
@@ -413,7 +414,17 @@ bool QdFilterDecodeURL(QdStringRef string, QdStringRef *r_string) {
       out[written++] = c;
     }
   }
-  return QdStringCreateWithBytes(output.bytes(), written, kQdStringEncodingUTF8, false, r_string);
+  return QdStringCreateWithBytes(output.bytes(), written,
+                                 utf8 ? kQdStringEncodingUTF8 : kQdStringEncodingNative, false,
+                                 r_string);
+}
+
+bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string) {
+  return QdFilterUrlEncode(string, true, r_string);
+}
+
+bool QdFilterDecodeURL(QdStringRef string, QdStringRef *r_string) {
+  return QdFilterUrlDecode(string, true, r_string);
 }
 
 }  // extern "C"

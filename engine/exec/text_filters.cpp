@@ -47,18 +47,6 @@ bool Failed(uint32_t *r_error, uint32_t error) {
   return false;
 }
 
-bool IsUrlSafe(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
-         c == '-' || c == '.' || c == '_';
-}
-
-int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
-}
-
 }  // namespace
 
 bool QdExecFiltersEvalBase64encode(QdDataRef data, QdStringRef *r_text, uint32_t *r_error) {
@@ -84,76 +72,6 @@ bool QdExecFiltersEvalIsotomac(QdDataRef data, QdDataRef *r_data, uint32_t *r_er
 
 bool QdExecFiltersEvalMactoiso(QdDataRef data, QdDataRef *r_data, uint32_t *r_error) {
   return MapBytes(data, kQdCharsetToNative, r_data, r_error);
-}
-
-bool QdFilterUrlEncode(QdStringRef text, bool utf8, QdStringRef *r_text) {
-  if (utf8) return QdFilterEncodeURL(text, r_text);
-  QdAutoRef<QdDataRef> bytes;
-  if (!QdDataConvertStringToData(text, &bytes)) return false;
-  static const char kHex[] = "0123456789ABCDEF";
-  const uint8_t *in = QdDataGetBytePtr(bytes);
-  uint32_t count = QdDataGetLength(bytes);
-  uint64_t size = 0;
-  for (uint32_t i = 0; i < count; i++) {
-    size += IsUrlSafe(in[i]) || in[i] == ' ' ? 1 : in[i] == '\n' ? 6 : 3;
-  }
-  if (size > UINT32_MAX) return QdErrorThrowOutOfMemory();
-  void *block = nullptr;
-  if (!QdMemoryAllocate(static_cast<size_t>(size), &block)) return false;
-  char *out = static_cast<char *>(block);
-  uint32_t written = 0;
-  for (uint32_t i = 0; i < count; i++) {
-    uint8_t c = in[i];
-    if (IsUrlSafe(c)) {
-      out[written++] = static_cast<char>(c);
-    } else if (c == ' ') {
-      out[written++] = '+';
-    } else if (c == '\n') {
-      memcpy(out + written, "%0D%0A", 6);
-      written += 6;
-    } else {
-      out[written++] = '%';
-      out[written++] = kHex[c >> 4];
-      out[written++] = kHex[c & 15];
-    }
-  }
-  if (QdStringCreateWithNativeCharsAndRelease(out, written, r_text)) return true;
-  QdMemoryDeallocate(out);
-  return false;
-}
-
-bool QdFilterUrlDecode(QdStringRef text, bool utf8, QdStringRef *r_text) {
-  if (utf8) return QdFilterDecodeURL(text, r_text);
-  QdAutoRef<QdDataRef> bytes;
-  if (!QdDataConvertStringToData(text, &bytes)) return false;
-  const uint8_t *in = QdDataGetBytePtr(bytes);
-  uint32_t count = QdDataGetLength(bytes);
-  // Decoding never lengthens the text.
-  void *block = nullptr;
-  if (!QdMemoryAllocate(count, &block)) return false;
-  char *out = static_cast<char *>(block);
-  uint32_t written = 0;
-  for (uint32_t i = 0; i < count; i++) {
-    uint8_t c = in[i];
-    if (c == '%') {
-      // A "%" too near the end takes the digits that are there; nothing past the text is read.
-      int high = i + 1 < count ? HexValue(in[i + 1]) : 0;
-      int low = i + 2 < count ? HexValue(in[i + 2]) : 0;
-      char decoded = static_cast<char>(high << 4 | low);
-      if (decoded != '\r') out[written++] = decoded;
-      i += 2;
-    } else if (c == '+') {
-      out[written++] = ' ';
-    } else if (c == '\r') {
-      out[written++] = '\n';
-      if (i + 1 < count && in[i + 1] == '\n') i++;
-    } else {
-      out[written++] = static_cast<char>(c);
-    }
-  }
-  if (QdStringCreateWithNativeCharsAndRelease(out, written, r_text)) return true;
-  QdMemoryDeallocate(out);
-  return false;
 }
 
 bool QdExecFiltersEvalUrlencode(QdStringRef text, QdStringRef *r_text, uint32_t *r_error) {

@@ -11,9 +11,7 @@ bool QdExecFiltersEvalCompress(QdDataRef data, QdDataRef *r_data, uint32_t *r_er
 bool QdExecFiltersEvalDecompress(QdDataRef data, QdDataRef *r_data, uint32_t *r_error);
 bool QdExecFiltersEvalIsotomac(QdDataRef data, QdDataRef *r_data, uint32_t *r_error);
 bool QdExecFiltersEvalMactoiso(QdDataRef data, QdDataRef *r_data, uint32_t *r_error);
-// URL encoding over the text's native bytes (or its UTF-8 bytes with the flag).
-bool QdFilterUrlEncode(QdStringRef text, bool utf8, QdStringRef *r_text);
-bool QdFilterUrlDecode(QdStringRef text, bool utf8, QdStringRef *r_text);
+// URL encoding over the text's native bytes.
 bool QdExecFiltersEvalUrlencode(QdStringRef text, QdStringRef *r_text, uint32_t *r_error);
 bool QdExecFiltersEvalUrldecode(QdStringRef text, QdStringRef *r_text, uint32_t *r_error);
 bool QdExecFiltersEvalUniencode(QdStringRef text, QdDataRef *r_data, uint32_t *r_error);

@@ -19,9 +19,14 @@ QD_EXPORT bool QdFilterIsCompressed(QdDataRef data);
 // returns false with no pending error.
 QD_EXPORT bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data);
 
-// The UTF-8 bytes of the text, URL-encoded.
+// The UTF-8 (else the native) bytes of the text, URL-encoded: letters, digits and "*-._" stay,
+// a space becomes "+", a line feed "%0D%0A", any other byte "%" and two upper-case hex digits.
+QD_EXPORT bool QdFilterUrlEncode(QdStringRef string, bool utf8, QdStringRef *r_string);
+// Never rejects text; the decoded bytes are read as UTF-8 (else as native text), and a
+// carriage return, alone or before a line feed, becomes a line feed.
+QD_EXPORT bool QdFilterUrlDecode(QdStringRef string, bool utf8, QdStringRef *r_string);
+// The UTF-8 forms of the two.
 QD_EXPORT bool QdFilterEncodeURL(QdStringRef string, QdStringRef *r_string);
-// Never rejects text; the decoded bytes are read as UTF-8.
 QD_EXPORT bool QdFilterDecodeURL(QdStringRef string, QdStringRef *r_string);
 
 QD_EXTERN_C_END

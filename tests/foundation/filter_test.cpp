@@ -361,6 +361,16 @@ TEST(FilterUrlTest, Decodes) {
   }
 }
 
+// Without the UTF-8 flag the text's native bytes are encoded, and decoded bytes read as native.
+TEST(FilterUrlTest, NativeFormUsesNativeBytes) {
+  QdAutoRef<QdStringRef> text = MakeString("caf\xC3\xA9 1");
+  QdAutoRef<QdStringRef> encoded, decoded;
+  ASSERT_TRUE(QdFilterUrlEncode(text.get(), false, &encoded));
+  EXPECT_EQ(NativeOf(encoded.get()), "caf%E9+1");
+  ASSERT_TRUE(QdFilterUrlDecode(encoded.get(), false, &decoded));
+  EXPECT_EQ(Utf8Of(decoded.get()), "caf\xC3\xA9 1");
+}
+
 TEST(FilterUrlTest, DecodingUndoesEncoding) {
   const std::string texts[] = {"caf\xC3\xA9 & cr\xC3\xA8me\nline two", "x=1+2*3/4"};
   for (const std::string &plain : texts) {
