@@ -57,7 +57,7 @@ bool QdStackFileVersionFormat(uint32_t version, QdStringRef *r_text) {
 void QdExecEngineGetQuvlibrarymapping(QdExecContext &ctx, QdNameRef key, QdStringRef &r_value) {
   QdStringRef path = nullptr;
   if (gDispatch == nullptr || !gDispatch->lookupLibraryMapping(QdNameGetString(key), &path)) {
-    ctx.throwError(kQdExecErrorLibraryMapping);
+    ctx.throwError(kQdExecErrorLibraryMapping, QdValueRef(key));
     return;
   }
   r_value = QdStringRef(QdValueRetain(path));
@@ -65,5 +65,5 @@ void QdExecEngineGetQuvlibrarymapping(QdExecContext &ctx, QdNameRef key, QdStrin
 
 void QdExecEngineSetQuvlibrarymapping(QdExecContext &ctx, QdStringRef value, QdNameRef key) {
   if (gDispatch == nullptr || !gDispatch->storeLibraryMapping(key, value))
-    ctx.throwError(kQdExecErrorLibraryMapping);
+    ctx.throwError(kQdExecErrorLibraryMapping, value);
 }

@@ -12,6 +12,7 @@
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"
 #include "engine/commands/exec_tool.h"
+#include "engine/commands/exec_value_types.h"
 #include "engine/exec/exec.h"
 #include "engine/properties/properties.h"
 #include "engine/stack/stack.h"
@@ -33,6 +34,7 @@ enum : uint32_t {
   kPropertySecurityCategories = 622,
   kPropertyErrorMode = 197,
   kPropertyNumberFormat = 17,
+  kPropertyLibraryMapping = 746,
   kPropertyOutputLineEndings = 203,
   kPropertyOutputTextEncoding = 202,
 };
@@ -140,6 +142,14 @@ void SetSetting(QdExecContext *ctx, void *reference, const void *value) {
   *kSetting = *(const uint32_t *)value;
 }
 
+// "quvlibrarymapping", indexed by the library name.
+void GetLibraryMapping(QdExecContext *ctx, void *reference, void *r_value) {
+  QdExecEngineGetQuvlibrarymapping(*ctx, QdNameRef(reference), *(QdStringRef *)r_value);
+}
+void SetLibraryMapping(QdExecContext *ctx, void *reference, const void *value) {
+  QdExecEngineSetQuvlibrarymapping(*ctx, *(const QdStringRef *)value, QdNameRef(reference));
+}
+
 }  // namespace
 
 void QdExecGlobalPropertiesInitialize() {
@@ -236,6 +246,7 @@ void QdExecGlobalPropertiesInitialize() {
       {138, false, false, GetFlag<&gSystemFileSelector>, SetFlag<&gSystemFileSelector>},
       {139, false, false, GetFlag<&gSystemColorSelector>, SetFlag<&gSystemColorSelector>},
       {140, false, false, GetFlag<&gSystemPrintSelector>, SetFlag<&gSystemPrintSelector>},
+      {kPropertyLibraryMapping, false, true, GetLibraryMapping, SetLibraryMapping},
   };
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, row.effective, row.indexed, row.getter, row.setter,

@@ -157,8 +157,6 @@ void QdDispatchCreate(QdStringRef programPath);
 // start-up does it).
 void QdDispatchInstallNavigation();
 void QdDispatchDestroy();
-// Serves the library-mapping global property from the dispatcher's mapping.
-void QdDispatchInstallLibraryMappingProperty();
 
 // Bit of QdStack::stackFlags while "startUp" is sent.
 constexpr uint32_t kQdStackStateStartingUp = 0x4000000;

@@ -1,34 +1,8 @@
-// The dispatcher's library mapping and the global property scripts reach it through. It is the
-// one store of mappings: the library loader looks names up in it, and every path stored in it
-// stays inside the folders libraries may come from.
+// The dispatcher's library mapping. It is the one store of mappings: the library loader looks
+// names up in it, the "quvlibrarymapping" property of the engine commands reads and writes it,
+// and every path stored in it stays inside the folders libraries may come from.
 #include "engine/object/object.h"
-#include "engine/properties/properties.h"
 #include "engine/stack/dispatch.h"
-
-namespace {
-
-constexpr uint16_t kExecErrorLibraryMapping = 907;
-constexpr uint32_t kPropertyLibraryMapping = 746;
-
-// A missing or empty mapping is an error, so a script learns that the load would not be
-// redirected.
-void GetLibraryMapping(QdExecContext *ctx, void *reference, void *r_value) {
-  QdNameRef name = QdNameRef(reference);
-  QdStringRef path = nullptr;
-  if (gDispatch == nullptr || !gDispatch->lookupLibraryMapping(QdNameGetString(name), &path)) {
-    ctx->throwError(kExecErrorLibraryMapping, QdValueRef(name));
-    return;
-  }
-  *(QdStringRef *)r_value = QdStringRef(QdValueRetain(path));
-}
-
-void SetLibraryMapping(QdExecContext *ctx, void *reference, const void *value) {
-  QdStringRef path = *(const QdStringRef *)value;
-  if (gDispatch == nullptr || !gDispatch->storeLibraryMapping(QdNameRef(reference), path))
-    ctx->throwError(kExecErrorLibraryMapping, path);
-}
-
-}  // namespace
 
 bool QdDispatch::lookupLibraryMapping(QdStringRef name, QdStringRef *r_path) const {
   QdAutoRef<QdNameRef> key;
@@ -54,9 +28,4 @@ bool QdDispatch::storeLibraryMapping(QdNameRef name, QdStringRef path) {
   if (QdArrayStoreValue(libraryMapping_, false, name, path)) return true;
   QdErrorReset();
   return false;
-}
-
-void QdDispatchInstallLibraryMappingProperty() {
-  QdGlobalPropertyInstall(kPropertyLibraryMapping, false, true, GetLibraryMapping,
-                          SetLibraryMapping, nullptr);
 }

@@ -164,6 +164,5 @@ void QdStackLibraryInitialize() {
   QdStackInstallPropertyServices();
   QdDispatchInstallNavigation();
   QdStacksInUseInstallProperty();
-  QdDispatchInstallLibraryMappingProperty();
   QdStackInstallChunkLookups();
 }
