@@ -1,6 +1,7 @@
 // The arithmetic, combine and split, and key-set commands run in a handler: results stored back,
-// the words between operands optional, the parse and execution error codes, and operands left
-// alone on failure. Also the div, mod and wrap operators with negative operands.
+// arrays element by element, the words between operands optional, the parse and execution
+// error codes, and operands left alone on failure. Also the div, mod and wrap operators with
+// negative operands.
 #include "engine/syntax/array_commands.h"
 
 #include <string>
@@ -90,6 +91,24 @@ TEST_F(ArrayCommandsTest, ArithmeticOnArraysAndElements) {
   EXPECT_EQ(Run("add a to x"), "error 12");
   EXPECT_EQ(Run("subtract a from x"), "error 581");
   EXPECT_EQ(Eval("x"), "1");
+}
+
+// Keys of the source missing from the destination are added; a destination with keys the
+// source lacks is refused.
+TEST_F(ArrayCommandsTest, ArraysCombineElementByElement) {
+  Set("tSum[\"a\"]", "1");
+  Set("tSum[\"b\"]", "2");
+  Set("tMore[\"a\"]", "10");
+  Set("tMore[\"b\"]", "20");
+  Set("tMore[\"c\"]", "30");
+  Set("tOne[\"a\"]", "1");
+  EXPECT_EQ(Run("add tMore to tSum"), "");
+  EXPECT_EQ(Elements("tSum"), "a=11;b=22;c=30");
+  EXPECT_EQ(Run("add tOne to tMore"), "error 8");
+  EXPECT_EQ(Run("multiply tSum by 2"), "");
+  EXPECT_EQ(Elements("tSum"), "a=22;b=44;c=60");
+  EXPECT_EQ(Run("add 1 to tSum[\"a\"]"), "");
+  EXPECT_EQ(Eval("tSum[\"a\"]"), "23");
 }
 
 TEST_F(ArrayCommandsTest, ArithmeticFailuresLeaveTheDestination) {
