@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stream/stream.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {
@@ -497,22 +498,22 @@ bool QdStackFileVersionParseText(QdStringRef text, uint32_t &r_version) {
   int major = 0, minor = 0, patch = 0;
   if (sscanf(native.c_str(), "%d.%d.%d", &major, &minor, &patch) < 2) return false;
   int64_t version = int64_t(major) * 1000 + int64_t(minor) * 100 + int64_t(patch) * 10;
-  if (version < 2400 || version > 8100) return false;
+  if (version < kQdStackFileVersionOldest || version > kQdStackFileVersionNewest) return false;
   r_version = static_cast<uint32_t>(version);
   return true;
 }
 
 void QdExecArraysEvalArrayencode(QdExecContext &ctx, QdArrayRef array, QdStringRef version,
                                  QdDataRef &r_data) {
-  uint32_t value = 7000;
+  uint32_t value = kQdStackFileVersion7000;
   if (version != nullptr &&
-      (!QdStackFileVersionParseText(version, value) || (value > 8098 && value != 8100))) {
+      (!QdStackFileVersionParseText(version, value) || (value > 8098 && value != kQdStackFileVersion8100))) {
     ctx.throwError(kQdExecErrorBadStackFileVersion);
     return;
   }
   Bytes out;
   bool written;
-  if (value >= 7000) {
+  if (value >= kQdStackFileVersion7000) {
     out.push_back(kFormCurrent);
     written = WriteTagged(out, array, 0);
   } else {

@@ -12,6 +12,7 @@
 #include "engine/object/exec_status.h"
 #include "engine/object/list_node.h"
 #include "engine/object/object_handle.h"
+#include "engine/stream/stream.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/base.h"
 #include "graphics/graphics.h"
@@ -318,7 +319,7 @@ class QdObject : public QdListNode {
   // execution error 347 with the object's long name and answers false.
   virtual bool isDeletable();
   virtual bool imageChanged(QdObject *image, bool deleted) { return false; }
-  virtual uint32_t getMinimumFileVersion() const { return 2400; }
+  virtual uint32_t getMinimumFileVersion() const { return kQdStackFileVersionOldest; }
 
   // Owner-chain queries.
   QdObject *getOwner() const { return parent.get(); }

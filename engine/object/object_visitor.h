@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "engine/stream/stream.h"
+
 class QdObject;
 
 // Each callback returns true to go on and false to stop the walk. Paragraphs and blocks are
@@ -39,12 +41,6 @@ enum : uint32_t {
   kQdVisitDeep = 0x4,
 };
 
-// The oldest and the newest stack-file versions the walk compares.
-enum : uint32_t {
-  kQdOldestFileVersion = 2400,
-  kQdNewestFileVersion = 8100,
-};
-
 // The minimum stack-file version: the walk visits each object before its children, and a
 // stack's substacks (through the stack services) before the stack itself; it stops once the
 // newest version is reached.
@@ -55,7 +51,7 @@ class QdMinimumVersionVisitor : public QdObjectVisitor {
   // Paragraphs and blocks report their own minimum through note.
   bool note(uint32_t version) {
     if (version > running) running = version;
-    return running < kQdNewestFileVersion;
+    return running < kQdStackFileVersionNewest;
   }
-  uint32_t running = kQdOldestFileVersion;
+  uint32_t running = kQdStackFileVersionOldest;
 };

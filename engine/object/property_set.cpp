@@ -302,7 +302,7 @@ uint32_t QdObject::loadNestedPropertySets(QdObjectInputStream *stream) {
 }
 
 uint32_t QdObject::savePropertySets(QdFileHandle *stream, uint32_t version) {
-  if (version >= 7000) {
+  if (version >= kQdStackFileVersion7000) {
     // Every set from the current one on, with its name in the Unicode form and its array as a
     // tagged value.
     // A set still as loaded is written back as its stored bytes.
@@ -378,7 +378,7 @@ QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdFileHandle *stream) {
 }  // namespace
 
 uint32_t QdObject::loadPropertySets(QdFileHandle *stream, uint32_t version) {
-  if (version >= 7000) return LoadTaggedSets(&propertySets, stream);
+  if (version >= kQdStackFileVersion7000) return LoadTaggedSets(&propertySets, stream);
   // Named sets follow the first set in order, taking over sets that the extended attributes
   // made for their nested arrays. A named set without a first set before it makes the default
   // set, so that the default stays first.

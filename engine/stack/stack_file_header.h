@@ -7,17 +7,6 @@
 
 #include "engine/stream/stream.h"
 
-// The versions the writer knows; files above the newest are refused.
-enum : uint32_t {
-  kQdStackFileVersion8100 = 8100,
-  kQdStackFileVersion8000 = 8000,
-  kQdStackFileVersion7000 = 7000,
-  kQdStackFileVersion5500 = 5500,
-  kQdStackFileVersion2700 = 2700,
-  kQdStackFileVersion1000 = 1000,
-  kQdStackFileVersionNewest = kQdStackFileVersion8100,
-};
-
 // The text header's size in the file, and the length of its text before the zero padding.
 constexpr uint32_t kQdStackFileTextHeaderSize = 255;
 extern const char kQdStackFileTextHeader[];

@@ -466,7 +466,7 @@ void SetScriptOnly(QdExecContext *, void *reference, const void *value) {
 
 void GetMinimumVersion(QdExecContext *ctx, void *reference, void *r_value) {
   uint32_t version = Self(reference)->computeMinimumFileVersion();
-  if (version < 7000) version = 7000;
+  if (version < kQdStackFileVersion7000) version = kQdStackFileVersion7000;
   char text[32];
   if (version % 100 == 0)
     snprintf(text, sizeof text, "%u.%u", version / 1000, version / 100 % 10);

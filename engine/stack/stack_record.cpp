@@ -82,7 +82,7 @@ QdIoStatus QdStack::save(QdFileHandle *stream, uint32_t part, bool force, uint32
   flags = saved_flags | (flags & kQdObjectFlagHasScript);
   if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(0, stream);
   if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(iconId, stream);
-  if (status == kQdIoStatusNormal && getFlag(kQdStackFlagTitle) && version > 1000) {
+  if (status == kQdIoStatusNormal && getFlag(kQdStackFlagTitle) && version > kQdStackFileVersion1000) {
     if (version >= kQdStackFileVersion7000)
       status = QdIoWriteString(title, true, 2, stream);
     else if (version >= kQdStackFileVersion5500)
@@ -90,7 +90,8 @@ QdIoStatus QdStack::save(QdFileHandle *stream, uint32_t part, bool force, uint32
     else
       status = QdIoWriteStringWithEncoding(title, false, 2, stream);
   }
-  if (status == kQdIoStatusNormal && getFlag(kQdStackFlagDecorations) && version > 1000) {
+  if (status == kQdIoStatusNormal && getFlag(kQdStackFlagDecorations) &&
+      version > kQdStackFileVersion1000) {
     status = QdIoWriteUInt16(decorations, stream);
     if (status == kQdIoStatusNormal && (decorations & 0x8000) == 0 && (decorations & 0x20) != 0)
       status = QdIoWriteUInt32(windowShapeId, stream);
@@ -154,7 +155,7 @@ QdIoStatus QdStack::loadStackRecord(QdFileHandle *stream, uint32_t version, uint
   if (gCharsetMapped) state |= 0x10000000;
   status = QdIoReadUInt32(&iconId, stream);
   if (status != kQdIoStatusNormal) return status;
-  if (version <= 1000) {
+  if (version <= kQdStackFileVersion1000) {
     flags &= ~(kQdStackFlagTitle | kQdStackFlagDecorations);
   } else {
     if (getFlag(kQdStackFlagTitle)) {

@@ -4,3 +4,4 @@
 
 #include "engine/stream/object_stream.h"
 #include "engine/stream/stack_file_io.h"
+#include "engine/stream/stack_file_version.h"
