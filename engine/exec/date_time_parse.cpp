@@ -127,59 +127,95 @@ bool QdDateTimeReadNumber(QdStringRef text, uint32_t *x_position, int32_t *r_val
   return true;
 }
 
-bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cutoff, bool lenient,
-                               QdStringRef format, QdStringRef text, uint32_t *x_position,
-                               QdDateTime *x_when, uint32_t *x_flags) {
-  std::u16string f = Units(format);
-  uint32_t fl = static_cast<uint32_t>(f.size());
-  uint32_t tl = QdStringGetLength(text);
-  uint32_t fi = 0;
-  bool L = lenient;
-  bool T = lenient;
-  if (fl > 0 && f[0] == '!') {
-    L = T = false;
-    fi = 1;
-  } else if (fl > 0 && f[0] == '^') {
-    T = false;
-    if (lenient) fi = 1;
-  }
-  uint32_t pos = *x_position;
-  uint32_t flags = 0;
-  QdDateTime got = *x_when;
-  bool pm = false;
-  auto at = [&](uint32_t p) -> char16_t { return p < tl ? QdStringGetCharAtIndex(text, p) : 0; };
-  auto skip_white = [&]() {
-    while (pos < tl && IsWhite(at(pos))) pos++;
-  };
-  // A skip: the format goes on at its next "%", the text after its white space.
-  auto skip = [&]() {
-    while (fi < fl && f[fi] != '%') fi++;
-    skip_white();
-  };
+namespace {
 
-  while (fi < fl) {
-    char16_t c = f[fi];
-    if (c != '%') {
-      if (IsWhite(c)) {
-        skip_white();
-        while (fi < fl && IsWhite(f[fi])) fi++;
-      } else if (pos < tl && at(pos) == c) {
-        pos++;
-        fi++;
-      } else if (T) {
-        skip();
-      } else if (L) {
-        uint32_t next = fi;
-        while (next < fl && f[next] != '%') next++;
-        uint32_t rest = fl - next;
-        if (rest != 0 && rest != 2 && rest != 3) return false;
-        fi = next;
-        skip();
-      } else {
-        return false;
-      }
-      continue;
+// One parse of a text against a format: the cursors into both, the fields read so far and the
+// leniency. L (lenient) lets a literal or a name that does not match be skipped to the next
+// directive; T (tolerant) lets any literal that does not match be skipped.
+struct FormatParse {
+  const QdDateTimeLocale *table;
+  int32_t century_cutoff;
+  std::u16string f;
+  uint32_t fl, fi = 0;
+  QdStringRef text;
+  uint32_t tl, pos;
+  bool L, T;
+  uint32_t flags = 0;
+  QdDateTime got;
+  bool pm = false;
+
+  char16_t at(uint32_t p) const { return p < tl ? QdStringGetCharAtIndex(text, p) : 0; }
+  void skipWhite() {
+    while (pos < tl && IsWhite(at(pos))) pos++;
+  }
+  // A skip: the format goes on at its next "%", the text after its white space.
+  void skip() {
+    while (fi < fl && f[fi] != '%') fi++;
+    skipWhite();
+  }
+
+  // The format character at fi, which is no "%": white space, or a literal to match.
+  bool literal(char16_t c) {
+    if (IsWhite(c)) {
+      skipWhite();
+      while (fi < fl && IsWhite(f[fi])) fi++;
+    } else if (pos < tl && at(pos) == c) {
+      pos++;
+      fi++;
+    } else if (T) {
+      skip();
+    } else if (L) {
+      uint32_t next = fi;
+      while (next < fl && f[next] != '%') next++;
+      uint32_t rest = fl - next;
+      if (rest != 0 && rest != 2 && rest != 3) return false;
+      fi = next;
+      skip();
+    } else {
+      return false;
     }
+    return true;
+  }
+
+  // A numeric field: day, month, hour (24- or 12-hour), minute, second, or a weekday number
+  // that is read and dropped.
+  bool number(char16_t code) {
+    int32_t n = 0;
+    if (!QdDateTimeReadNumber(text, &pos, &n)) return false;
+    switch (code) {
+      case 'd':
+        got.day = n;
+        flags |= kDay;
+        break;
+      case 'm':
+        got.month = n;
+        flags |= kMonth;
+        break;
+      case 'H':
+      case 'J':
+        got.hour = n;
+        flags |= kHour;
+        break;
+      case 'I':
+        got.hour = n == 12 ? 0 : n;
+        flags |= kHour;
+        break;
+      case 'M':
+        got.minute = n;
+        flags |= kMinute;
+        break;
+      case 'S':
+        got.second = n;
+        flags |= kSecond;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // The directive after a "%" at fi.
+  bool directive() {
     fi++;
     if (fi < fl && f[fi] == '#') fi++;
     if (fi >= fl) return false;
@@ -191,16 +227,16 @@ bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cu
       case '%':
         if (at(pos) != '%') return false;
         pos++;
-        break;
+        return true;
       case 'A':
       case 'a': {
         uint32_t first = code == 'A' ? kQdDateTimeWeekdayNames : kQdDateTimeAbbrevWeekdayNames;
         uint32_t other = code == 'A' ? kQdDateTimeAbbrevWeekdayNames : kQdDateTimeWeekdayNames;
-        if (MatchNames(table, first, 7, text, &pos, &n)) break;
-        if (L && MatchNames(table, other, 7, text, &pos, &n)) break;
+        if (MatchNames(table, first, 7, text, &pos, &n)) return true;
+        if (L && MatchNames(table, other, 7, text, &pos, &n)) return true;
         if (!L) return false;
         skip();
-        break;
+        return true;
       }
       case 'B':
       case 'b': {
@@ -212,7 +248,7 @@ bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cu
         }
         got.month = n + 1;
         flags |= kMonth;
-        break;
+        return true;
       }
       case 'd':
       case 'm':
@@ -222,37 +258,7 @@ bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cu
       case 'M':
       case 'S':
       case 'w':
-        if (!QdDateTimeReadNumber(text, &pos, &n)) return false;
-        switch (code) {
-          case 'd':
-            got.day = n;
-            flags |= kDay;
-            break;
-          case 'm':
-            got.month = n;
-            flags |= kMonth;
-            break;
-          case 'H':
-          case 'J':
-            got.hour = n;
-            flags |= kHour;
-            break;
-          case 'I':
-            got.hour = n == 12 ? 0 : n;
-            flags |= kHour;
-            break;
-          case 'M':
-            got.minute = n;
-            flags |= kMinute;
-            break;
-          case 'S':
-            got.second = n;
-            flags |= kSecond;
-            break;
-          default:
-            break;
-        }
-        break;
+        return number(code);
       case 'Y':
       case 'y':
         if (QdDateTimeReadNumber(text, &pos, &n)) {
@@ -266,7 +272,7 @@ bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cu
         } else {
           return false;
         }
-        break;
+        return true;
       case 'p': {
         QdStringRef am = table->strings[kQdDateTimeAM];
         QdStringRef pmd = table->strings[kQdDateTimePM];
@@ -275,30 +281,61 @@ bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cu
         } else if (!QdStringIsEmpty(am) && !MatchName(text, &pos, am)) {
           return false;
         }
-        break;
+        return true;
       }
       case 'z':
         if (!QdDateTimeReadNumber(text, &pos, &n)) return false;
         got.bias = n - (n / 100) * 40;
-        break;
+        return true;
       default:
         return false;
     }
   }
-  if ((flags & kYear) && !(flags & kMonth)) return false;
-  if (((flags & kMonth) != 0) != ((flags & kDay) != 0)) return false;
-  if ((flags & kSecond) && !(flags & kMinute)) return false;
-  if (((flags & kHour) != 0) != ((flags & kMinute) != 0)) return false;
-  if (pm) got.hour += 12;
+
+  // Whether the fields read make a date or time: a year needs a month, a month and a day come
+  // together, seconds need minutes, hours and minutes come together.
+  bool fieldsAgree() const {
+    if ((flags & kYear) && !(flags & kMonth)) return false;
+    if (((flags & kMonth) != 0) != ((flags & kDay) != 0)) return false;
+    if ((flags & kSecond) && !(flags & kMinute)) return false;
+    if (((flags & kHour) != 0) != ((flags & kMinute) != 0)) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cutoff, bool lenient,
+                               QdStringRef format, QdStringRef text, uint32_t *x_position,
+                               QdDateTime *x_when, uint32_t *x_flags) {
+  FormatParse parse{table, century_cutoff, Units(format), 0, 0, text, QdStringGetLength(text),
+                    *x_position, lenient, lenient};
+  parse.fl = static_cast<uint32_t>(parse.f.size());
+  parse.got = *x_when;
+  const std::u16string &f = parse.f;
+  if (parse.fl > 0 && f[0] == '!') {
+    parse.L = parse.T = false;
+    parse.fi = 1;
+  } else if (parse.fl > 0 && f[0] == '^') {
+    parse.T = false;
+    if (lenient) parse.fi = 1;
+  }
+  while (parse.fi < parse.fl) {
+    char16_t c = f[parse.fi];
+    if (!(c == '%' ? parse.directive() : parse.literal(c))) return false;
+  }
+  if (!parse.fieldsAgree()) return false;
+  QdDateTime &got = parse.got;
+  if (parse.pm) got.hour += 12;
   x_when->bias = got.bias;
-  if (flags & kYear) x_when->year = got.year;
-  if (flags & kMonth) x_when->month = got.month;
-  if (flags & kDay) x_when->day = got.day;
-  if (flags & kHour) x_when->hour = got.hour;
-  if (flags & kMinute) x_when->minute = got.minute;
-  if (flags & kSecond) x_when->second = got.second;
-  *x_position = pos;
-  *x_flags |= flags;
+  if (parse.flags & kYear) x_when->year = got.year;
+  if (parse.flags & kMonth) x_when->month = got.month;
+  if (parse.flags & kDay) x_when->day = got.day;
+  if (parse.flags & kHour) x_when->hour = got.hour;
+  if (parse.flags & kMinute) x_when->minute = got.minute;
+  if (parse.flags & kSecond) x_when->second = got.second;
+  *x_position = parse.pos;
+  *x_flags |= parse.flags;
   return true;
 }
 

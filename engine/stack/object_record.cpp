@@ -465,10 +465,10 @@ QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t p
   return status;
 }
 
-QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t version,
-                              QdObjectRecordClassPart *r_class_part) {
-  *r_class_part = QdObjectRecordClassPart{};
-  bool old = version < kQdStackFileVersion7000;
+namespace {
+
+// The id, name and flags that open every record.
+QdIoStatus LoadIdentity(QdObject *object, QdFileHandle *stream, uint32_t version) {
   QdAutoRef<QdStringRef> name;
   QdIoStatus status = QdIoReadUInt32(&object->id, stream);
   if (status == kQdIoStatusNormal) status = ReadText(&name, version, stream);
@@ -481,66 +481,74 @@ QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t v
     if (!QdNameCreate(name, &interned)) return kQdIoStatusError;
     object->setNameRef(interned);
   }
+  return kQdIoStatusNormal;
+}
 
-  int32_t font_index = -1;
-  if ((object->flags & kQdObjectFlagFontInfo) != 0) {
-    object->fontFlags |= kQdFontFlagsOwnAll;
-    if (version <= 1300) {
-      QdAutoRef<QdNameRef> font;
-      uint16_t height, size, style;
-      status = QdIoReadName(&font, false, 2, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&height, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&size, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&style, stream);
-      if (status != kQdIoStatusNormal) return status;
-      object->textHeight = height;
-      if (!QdObjectSetOwnFont(object, font, style, size)) return kQdIoStatusError;
-    } else {
-      int16_t index;
-      status = QdIoReadInt16(&index, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&object->textHeight, stream);
-      if (status != kQdIoStatusNormal) return status;
-      font_index = uint16_t(index);
-    }
-  } else if (QdObject *owner = object->getOwner();
-             owner != nullptr && (owner->fontFlags & kQdFontFlagUnicodeEntry) != 0) {
-    object->fontFlags |= kQdFontFlagUnicodeEntry;
+// The object's own font: in place before version 1300, else an index into the font table,
+// which r_font_index receives (-1 when the object has no font of its own).
+QdIoStatus LoadFontInfo(QdObject *object, QdFileHandle *stream, uint32_t version,
+                        int32_t *r_font_index) {
+  *r_font_index = -1;
+  if ((object->flags & kQdObjectFlagFontInfo) == 0) {
+    if (QdObject *owner = object->getOwner();
+        owner != nullptr && (owner->fontFlags & kQdFontFlagUnicodeEntry) != 0)
+      object->fontFlags |= kQdFontFlagUnicodeEntry;
+    return kQdIoStatusNormal;
   }
-
-  if ((object->flags & kQdObjectFlagHasScript) != 0) {
-    QdAutoRef<QdStringRef> script;
-    status = ReadText(&script, version, stream);
+  object->fontFlags |= kQdFontFlagsOwnAll;
+  QdIoStatus status;
+  if (version <= 1300) {
+    QdAutoRef<QdNameRef> font;
+    uint16_t height, size, style;
+    status = QdIoReadName(&font, false, 2, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&height, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&size, stream);
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&style, stream);
     if (status != kQdIoStatusNormal) return status;
-    SetScript(object, script);
+    object->textHeight = height;
+    if (!QdObjectSetOwnFont(object, font, style, size)) return kQdIoStatusError;
+    return kQdIoStatusNormal;
   }
+  int16_t index;
+  status = QdIoReadInt16(&index, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&object->textHeight, stream);
+  if (status != kQdIoStatusNormal) return status;
+  *r_font_index = uint16_t(index);
+  return kQdIoStatusNormal;
+}
 
+// The colour and pattern mask and the colours it names, each with its colour name.
+QdIoStatus LoadColors(QdObject *object, QdFileHandle *stream, uint32_t version) {
   uint16_t color_count;
-  status = QdIoReadUInt16(&object->colorPatternMask, stream);
+  QdIoStatus status = QdIoReadUInt16(&object->colorPatternMask, stream);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&color_count, stream);
   if (status != kQdIoStatusNormal) return status;
   // Each colour set in the mask has its slot, and nothing else does: a count that disagrees
   // with the mask would index past the arrays. Each colour takes at least eight bytes.
   if (color_count != __builtin_popcount(object->colorPatternMask & 0xFFu)) return kQdIoStatusError;
   if (uint64_t(color_count) * 8 > QdOsGetRemaining(stream)) return kQdIoStatusError;
-  if (color_count > 0) {
-    if (object->colors != nullptr || object->colorNames != nullptr) return kQdIoStatusError;
-    if (!QdMemoryNewZeroedArray(color_count, sizeof(QdColor),
-                                reinterpret_cast<void **>(&object->colors)) ||
-        !QdMemoryNewZeroedArray(color_count, sizeof(QdStringRef),
-                                reinterpret_cast<void **>(&object->colorNames)))
-      return kQdIoStatusError;
-    object->colorCount = color_count;
-    for (uint16_t i = 0; i < color_count; ++i) {
-      QdAutoRef<QdStringRef> color_name;
-      status = QdIoReadColor(&object->colors[i], stream);
-      if (status == kQdIoStatusNormal) status = ReadText(&color_name, version, stream);
-      if (status != kQdIoStatusNormal) return status;
-      if (!QdStringIsEmpty(color_name)) object->colorNames[i] = color_name.take();
-    }
+  if (color_count == 0) return kQdIoStatusNormal;
+  if (object->colors != nullptr || object->colorNames != nullptr) return kQdIoStatusError;
+  if (!QdMemoryNewZeroedArray(color_count, sizeof(QdColor),
+                              reinterpret_cast<void **>(&object->colors)) ||
+      !QdMemoryNewZeroedArray(color_count, sizeof(QdStringRef),
+                              reinterpret_cast<void **>(&object->colorNames)))
+    return kQdIoStatusError;
+  object->colorCount = color_count;
+  for (uint16_t i = 0; i < color_count; ++i) {
+    QdAutoRef<QdStringRef> color_name;
+    status = QdIoReadColor(&object->colors[i], stream);
+    if (status == kQdIoStatusNormal) status = ReadText(&color_name, version, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (!QdStringIsEmpty(color_name)) object->colorNames[i] = color_name.take();
   }
+  return kQdIoStatusNormal;
+}
 
-  uint16_t pattern_word;
-  status = QdIoReadUInt16(&pattern_word, stream);
+// The pattern word (which says what follows), the patterns the mask names and the rectangle.
+QdIoStatus LoadPatternsAndRect(QdObject *object, QdFileHandle *stream, uint16_t *r_pattern_word) {
+  uint16_t &pattern_word = *r_pattern_word;
+  QdIoStatus status = QdIoReadUInt16(&pattern_word, stream);
   if (status != kQdIoStatusNormal) return status;
   uint16_t pattern_count = pattern_word & kPatternCountMask;
   if (pattern_count != __builtin_popcount(object->colorPatternMask >> 8)) return kQdIoStatusError;
@@ -561,7 +569,15 @@ QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t v
   if (status != kQdIoStatusNormal) return status;
   object->rect.x = x;
   object->rect.y = y;
+  return kQdIoStatusNormal;
+}
 
+// The fields the pattern word announces: the old default property set, border, shadow,
+// tooltip, alternate id and ink, and the two flags it carries itself.
+QdIoStatus LoadAnnouncedFields(QdObject *object, QdFileHandle *stream, uint32_t version,
+                               uint16_t pattern_word) {
+  bool old = version < kQdStackFileVersion7000;
+  QdIoStatus status = kQdIoStatusNormal;
   if (old && (pattern_word & kPatternPropertySets) != 0) {
     status = object->loadDefaultPropertySet(stream);
     if (status != kQdIoStatusNormal) return status;
@@ -586,35 +602,72 @@ QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t v
   if (status != kQdIoStatusNormal) return status;
   object->setExtraFlag((pattern_word & kPatternCantSelect) != 0, kQdExtraFlagCantSelect);
   object->setExtraFlag((pattern_word & kPatternNoFocusBorder) != 0, kQdExtraFlagNoFocusBorder);
+  return kQdIoStatusNormal;
+}
 
-  if ((pattern_word & kPatternExtendedBlock) != 0) {
-    uint32_t length;
-    status = QdIoReadUInt32(&length, stream);
-    if (status != kQdIoStatusNormal) return status;
-    if (length > QdOsGetRemaining(stream)) return kQdIoStatusError;
-    QdObjectInputStream in(stream, length);
-    int64_t attributes = length;
-    if (old) {
-      QdAutoRef<QdStringRef> script;
-      status = in.readTranslatedString(&script);
-      if (status != kQdIoStatusNormal) return status;
-      SetScript(object, script);
-      attributes -= int64_t(QdStringGetLength(script)) + 1 + 1;
-    }
-    status = ReadExtendedAttributes(object, in, version, attributes, r_class_part);
-    if (status == kQdIoStatusNormal && old) {
-      uint8_t end;
-      status = in.readUInt8(&end);
-      if (status == kQdIoStatusNormal && end != 0) status = kQdIoStatusError;
-    }
-    if (status == kQdIoStatusNormal) status = in.skipRemaining();
-    if (status != kQdIoStatusNormal) return status == kQdIoStatusEof ? kQdIoStatusError : status;
-  } else if (old && (pattern_word & kPatternLateScript) != 0) {
+// The extended block of attributes (with the script first in old files), or the late script of
+// old files without one.
+QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, uint32_t version,
+                             uint16_t pattern_word, QdObjectRecordClassPart *r_class_part) {
+  bool old = version < kQdStackFileVersion7000;
+  QdIoStatus status;
+  if ((pattern_word & kPatternExtendedBlock) == 0) {
+    if (!old || (pattern_word & kPatternLateScript) == 0) return kQdIoStatusNormal;
     QdAutoRef<QdStringRef> script;
     status = QdIoReadString(&script, false, 4, stream);
     if (status != kQdIoStatusNormal) return status;
     SetScript(object, script);
+    return kQdIoStatusNormal;
   }
+  uint32_t length;
+  status = QdIoReadUInt32(&length, stream);
+  if (status != kQdIoStatusNormal) return status;
+  if (length > QdOsGetRemaining(stream)) return kQdIoStatusError;
+  QdObjectInputStream in(stream, length);
+  int64_t attributes = length;
+  if (old) {
+    QdAutoRef<QdStringRef> script;
+    status = in.readTranslatedString(&script);
+    if (status != kQdIoStatusNormal) return status;
+    SetScript(object, script);
+    attributes -= int64_t(QdStringGetLength(script)) + 1 + 1;
+  }
+  status = ReadExtendedAttributes(object, in, version, attributes, r_class_part);
+  if (status == kQdIoStatusNormal && old) {
+    uint8_t end;
+    status = in.readUInt8(&end);
+    if (status == kQdIoStatusNormal && end != 0) status = kQdIoStatusError;
+  }
+  if (status == kQdIoStatusNormal) status = in.skipRemaining();
+  if (status != kQdIoStatusNormal) return status == kQdIoStatusEof ? kQdIoStatusError : status;
+  return kQdIoStatusNormal;
+}
+
+}  // namespace
+
+QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t version,
+                              QdObjectRecordClassPart *r_class_part) {
+  *r_class_part = QdObjectRecordClassPart{};
+  int32_t font_index = -1;
+  QdIoStatus status = LoadIdentity(object, stream, version);
+  if (status == kQdIoStatusNormal) status = LoadFontInfo(object, stream, version, &font_index);
+  if (status != kQdIoStatusNormal) return status;
+
+  if ((object->flags & kQdObjectFlagHasScript) != 0) {
+    QdAutoRef<QdStringRef> script;
+    status = ReadText(&script, version, stream);
+    if (status != kQdIoStatusNormal) return status;
+    SetScript(object, script);
+  }
+
+  uint16_t pattern_word = 0;
+  status = LoadColors(object, stream, version);
+  if (status == kQdIoStatusNormal) status = LoadPatternsAndRect(object, stream, &pattern_word);
+  if (status == kQdIoStatusNormal)
+    status = LoadAnnouncedFields(object, stream, version, pattern_word);
+  if (status == kQdIoStatusNormal)
+    status = LoadExtendedBlock(object, stream, version, pattern_word, r_class_part);
+  if (status != kQdIoStatusNormal) return status;
 
   if (version >= kQdStackFileVersion2700) {
     if ((pattern_word & kPatternOpacity) != 0) status = QdIoReadUInt8(&object->opacity, stream);
