@@ -16,9 +16,10 @@ import sys
 # library joins this list where it stands; one that is not listed is only held to umbrellas.
 LAYERS = [
     "foundation",
+    "vm",
     "platform/linux-system",
-    "platform/linux-ui",
     "graphics",
+    "platform/linux-ui",
     "engine/stream",
     "engine/object",
     "engine/script",
