@@ -22,6 +22,7 @@ LAYERS = [
     "platform/linux-ui",
     "engine/stream",
     "engine/object",
+    "engine/render",
     "engine/script",
     "engine/exec",
     "engine/properties",
