@@ -1,6 +1,7 @@
 // Parse and execution of the editing statements (see editing_statements.h).
 #include "engine/syntax/editing_statements.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 namespace {

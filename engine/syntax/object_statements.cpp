@@ -1,6 +1,7 @@
 // Parse and execution of the object statements (see object_statements.h).
 #include "engine/syntax/object_statements.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 namespace {

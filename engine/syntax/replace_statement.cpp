@@ -1,6 +1,7 @@
 // Parse and execution of replace (see replace_statement.h).
 #include "engine/syntax/replace_statement.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 namespace {

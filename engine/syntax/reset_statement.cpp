@@ -2,6 +2,7 @@
 #include "engine/syntax/reset_statement.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Parse and evaluation of screenRect and screenRects (see screen_functions.h).
 #include "engine/syntax/screen_functions.h"
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/script/script.h"
 
