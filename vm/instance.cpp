@@ -1,5 +1,6 @@
 // Module instances: creation with each variable's slot at its type's default, the shared
-// instance of non-widget modules, and destruction.
+// instance of non-widget modules, and destruction, which cuts the weak links of its handler
+// values.
 #include "vm/instance.h"
 
 #include "foundation/foundation.h"
@@ -71,6 +72,12 @@ void *QdScriptGetInstanceHostPtr(QdScriptInstance *instance) {
 
 void QdScriptDestroyInstance(QdScriptInstance *instance) {
   QdScriptModule *module = instance->module;
+  for (uint32_t i = 0; i < instance->handler_value_count; i++) {
+    QdHandlerRef value = instance->handler_values[i].value;
+    static_cast<QdScriptHandlerContext *>(QdHandlerGetContext(value))->instance = nullptr;
+    QdValueRelease(value);
+  }
+  QdMemoryDeallocate(instance->handler_values);
   if (instance->slots != nullptr) {
     for (uint32_t i = 0; i < module->slot_count; i++) QdValueRelease(instance->slots[i]);
     QdMemoryDeallocate(instance->slots);

@@ -4,6 +4,7 @@
 #include "vm/machine.h"
 
 #include "foundation/foundation.h"
+#include "vm/frame.h"
 #include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
 
@@ -62,6 +63,7 @@ void QdScriptFinalize(void) {
     entry->module = nullptr;
   }
   QdScriptReleaseRuntimeErrorTypes();
+  QdScriptReleaseFrameCache();
   QdValueRelease(gScriptExecutableLibrary);
   gScriptExecutableLibrary = nullptr;
   gScriptLoadLibraryCallback = nullptr;

@@ -64,3 +64,42 @@ class VmTest : public testing::Test {
     QdErrorReset();
   }
 };
+
+// A module made usable from a description, with its foreign types bound through the builtin
+// shims (so "11" is the float type), and one instance of it.
+class VmRunTest : public VmTest {
+ protected:
+  void Load(const std::string &description) {
+    ASSERT_TRUE(QdTestReadModule(QdTestAssemble(description), &module_));
+    QdScriptSetBuiltinModuleHooks(module_.get(), nullptr, nullptr, &kQdScriptBuiltinShims);
+    ASSERT_TRUE(QdScriptModuleEnsureUsable(module_.get())) << QdTestCaughtMessage();
+    ASSERT_TRUE(QdScriptModuleCreateInstance(module_.get(), &instance_));
+  }
+  void TearDown() override {
+    QdScriptReleaseInstance(instance_);
+    instance_ = nullptr;
+    VmTest::TearDown();
+  }
+  // Calls the exported handler; the result is released at the end of the test.
+  bool Call(const char *handler, std::vector<QdValueRef> arguments = {}) {
+    result_.reset();
+    QdValueRef result = nullptr;
+    bool called = QdScriptInstanceCallHandler(instance_, QdNAME(handler), arguments.data(),
+                                              static_cast<uint32_t>(arguments.size()), &result);
+    result_.reset(result);
+    for (QdValueRef argument : arguments) QdValueRelease(argument);
+    return called;
+  }
+
+  QdTestModule module_;
+  QdScriptInstance *instance_ = nullptr;
+  QdAutoRef<QdValueRef> result_;
+};
+
+// A new foreign value of the type with the contents.
+template <typename T>
+QdValueRef QdTestForeign(QdTypeInfoRef type, T contents) {
+  QdForeignValueRef value = nullptr;
+  EXPECT_TRUE(QdForeignValueCreate(type, &contents, &value));
+  return value;
+}

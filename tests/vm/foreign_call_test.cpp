@@ -1,0 +1,120 @@
+// Foreign calls through libffi and the builtin shims: variadic arguments promoted as C
+// promotes them, the limit of the invocation record, out parameters of foreign types, results
+// of nothing, and errors the native code raises.
+#include <string.h>
+
+#include "tests/vm/vm_fixture.h"
+
+namespace {
+
+class ForeignCallTest : public VmRunTest {
+ protected:
+  void SetUp() override {
+    Load(R"(module variadic.test
+dependency __builtin__
+import RepeatCounted from __builtin__ handler RepeatCounted
+type any.t foreign "0"
+type undefined.t foreign "1"
+type bool.t foreign "8"
+type uint.t foreign "10"
+type float.t foreign "11"
+type pointer.t foreign "13"
+type sprintf.type foreign-handler (in buffer as pointer.t, in format as pointer.t, variadic rest as any.t) returns undefined.t
+type run.type handler (in buffer as pointer.t, in format as pointer.t, in x as float.t) returns any.t
+type show.type handler (in buffer as pointer.t, in format as pointer.t, in x as any.t) returns any.t
+type many.type handler (in buffer as pointer.t) returns any.t
+type count.type handler (in count as uint.t) returns any.t
+type missing.type foreign-handler () returns undefined.t
+foreign-handler sprintf sprintf.type "c:libc.so.6>sprintf"
+foreign-handler missing missing.type "c:libc.so.6>QdNoSuchFunctionAnywhere"
+handler run run.type
+  local ignored as any.t
+  invoke sprintf ignored buffer format x
+  return ignored
+end
+handler show show.type
+  local ignored as any.t
+  invoke sprintf ignored buffer format x
+  return ignored
+end
+handler many many.type
+  local ignored as any.t
+  invoke sprintf ignored buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer buffer
+  return ignored
+end
+handler step count.type
+  local more as bool.t
+  local pair as any.t
+  invoke RepeatCounted more count
+  assign-list pair more count
+  return pair
+end
+handler callMissing many.type
+  local ignored as any.t
+  invoke missing ignored
+  return ignored
+end
+handler fetchMissing many.type
+  local value as any.t
+  fetch value missing
+  return value
+end
+export run
+export show
+export many
+export step
+export callMissing
+export fetchMissing
+)");
+  }
+
+  QdValueRef Pointer(const void *pointer) { return QdTestForeign(kQdPointerTypeInfo, pointer); }
+  char buffer_[64] = {};
+};
+
+TEST_F(ForeignCallTest, VariadicFloatIsPromotedToDouble) {
+  static const char kFormat[] = "%.2f";
+  ASSERT_TRUE(
+      Call("run", {Pointer(buffer_), Pointer(kFormat), QdTestForeign(kQdFloatTypeInfo, 1.5f)}))
+      << QdTestCaughtMessage();
+  EXPECT_STREQ(buffer_, "1.50");
+  // Nothing returned gives the null value.
+  EXPECT_EQ(result_.get(), kQdNull);
+  // A value that is not foreign goes as a value reference; a number is not a pointer.
+  static const char kPointerFormat[] = "%p";
+  ASSERT_TRUE(Call("show", {Pointer(buffer_), Pointer(kPointerFormat), QdValueRetain(kQdNull)}))
+      << QdTestCaughtMessage();
+  EXPECT_NE(strlen(buffer_), 0u);
+}
+
+TEST_F(ForeignCallTest, ThirtyThreeArgumentsFailWithOutOfMemory) {
+  EXPECT_FALSE(Call("many", {Pointer(buffer_)}));
+  QdAutoRef<QdErrorRef> error;
+  ASSERT_TRUE(QdErrorCatch(&error));
+  EXPECT_EQ(QdValueGetTypeInfo(error), kQdOutOfMemoryErrorTypeInfo);
+  EXPECT_STREQ(buffer_, "");
+}
+
+// The inout count comes back as a new foreign value, decreased, and the result as a bool.
+TEST_F(ForeignCallTest, InOutForeignIntegerComesBackIntoItsRegister) {
+  ASSERT_TRUE(Call("step", {QdTestForeign(kQdUIntTypeInfo, uint32_t(2))})) << QdTestCaughtMessage();
+  auto *pair = static_cast<QdProperListRef>(result_.get());
+  ASSERT_EQ(QdProperListGetLength(pair), 2u);
+  // List elements are bridged into plain values.
+  EXPECT_EQ(QdProperListFetchElementAtIndex(pair, 0), kQdTrue);
+  QdValueRef count = QdProperListFetchElementAtIndex(pair, 1);
+  ASSERT_EQ(QdValueGetTypeCode(count), kQdValueTypeCodeNumber);
+  EXPECT_EQ(QdNumberFetchAsInteger(static_cast<QdNumberRef>(count)), 1);
+  ASSERT_TRUE(Call("step", {QdTestForeign(kQdUIntTypeInfo, uint32_t(0))}));
+  EXPECT_EQ(QdProperListFetchElementAtIndex(static_cast<QdProperListRef>(result_.get()), 0),
+            kQdFalse);
+}
+
+TEST_F(ForeignCallTest, MissingFunctionFailsACallAndFetchesAsNull) {
+  EXPECT_FALSE(Call("callMissing", {Pointer(buffer_)}));
+  EXPECT_EQ(QdTestCaughtMessage(), "Unable to bind foreign handler variadic.test.missing");
+  ASSERT_TRUE(Call("fetchMissing", {Pointer(buffer_)})) << QdTestCaughtMessage();
+  EXPECT_EQ(result_.get(), kQdNull);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// Foreign calls: the invocation record built on the native stack for one call of a foreign
+// handler, marshalling register values into native storage and back, and the call itself
+// through libffi, a builtin shim or the Java bridge.
+#pragma once
+
+#include <ffi.h>
+
+#include "vm/interpreter.h"
+
+QD_EXTERN_C_BEGIN
+
+#define kQdScriptMaxForeignArguments 32
+#define kQdScriptForeignStorageSize 4096
+
+typedef void (*QdScriptStorageCleanup)(void *storage);
+
+typedef struct QdScriptForeignArgument {
+  void *pointer;  // what the call receives: the storage, or a slot holding its address
+  QdScriptStorageCleanup cleanup;  // null once the contents have been taken over
+  void *storage;
+  ffi_type *layout;
+} QdScriptForeignArgument;
+
+// Every argument's storage and the result's come from the area, each at the next offset that
+// is a multiple of its size; nothing is allocated per call.
+typedef struct QdScriptForeignInvocation {
+  uint32_t argument_count;
+  QdScriptForeignArgument arguments[kQdScriptMaxForeignArguments];
+  void *argument_pointers[kQdScriptMaxForeignArguments];
+  ffi_type *argument_layouts[kQdScriptMaxForeignArguments];
+  uint32_t used;
+  alignas(16) uint8_t area[kQdScriptForeignStorageSize];
+} QdScriptForeignInvocation;
+
+// Calls the foreign handler with the argument registers, stores the result into the result
+// register (unless it is kQdScriptNoRegister) and the out and inout values into their
+// argument registers; on failure sets the execution's error flag.
+QD_EXPORT void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *execution,
+                                                     QdScriptInstance *instance,
+                                                     QdScriptForeignHandlerDefinition *definition,
+                                                     uint32_t result_register,
+                                                     const uint32_t *argument_registers,
+                                                     uint32_t argument_count);
+
+// Zeroed storage of the size from the area; out of memory when the area is full.
+QD_EXPORT bool QdScriptInvocationTakeStorage(QdScriptForeignInvocation *invocation, size_t size,
+                                             void **r_storage);
+// Pushes an argument passed by value, or by reference (the call receives the address of a slot
+// holding the storage's address); out of memory at the 33rd.
+QD_EXPORT bool QdScriptInvocationPushValue(QdScriptForeignInvocation *invocation, void *storage,
+                                           QdScriptStorageCleanup cleanup, ffi_type *layout);
+QD_EXPORT bool QdScriptInvocationPushReference(QdScriptForeignInvocation *invocation, void *storage,
+                                               QdScriptStorageCleanup cleanup);
+// The clean-up of storage that holds a value reference.
+QD_EXPORT void QdScriptReleaseValueSlot(void *storage);
+
+// Writes a value (null for an out parameter's absent one) into storage of the resolved type.
+// Refused (false, nothing pending) when the value does not convert; failed (false, error
+// flag set) when a step failed.
+QD_EXPORT bool QdScriptMarshalValue(QdScriptExecution *execution, QdValueRef value,
+                                    const QdResolvedTypeInfo *type, void *storage);
+// A new value that takes over the storage's contents.
+QD_EXPORT bool QdScriptUnmarshalValue(QdScriptExecution *execution, const QdResolvedTypeInfo *type,
+                                      void *storage, QdValueRef *r_value);
+
+QD_EXTERN_C_END

@@ -1,0 +1,15 @@
+// The call instructions the interpreter's dispatch hands on: invoke, invoke a handler value and
+// return, and following an external definition to the definition and shared instance it names.
+#pragma once
+
+#include "vm/interpreter.h"
+
+// The definition an operand names in the running frame's module, an external one replaced by
+// the definition it resolved to and the shared instance of that definition's module.
+bool QdScriptExecutionResolveDefinition(QdScriptExecution *execution, uint32_t index,
+                                        QdScriptInstance **r_instance,
+                                        QdScriptDefinition **r_definition);
+
+void QdScriptExecutionInvokeDefinition(QdScriptExecution *execution);
+void QdScriptExecutionInvokeHandlerValue(QdScriptExecution *execution);
+void QdScriptExecutionReturn(QdScriptExecution *execution);

@@ -1,0 +1,214 @@
+// Frames and values of the interpreter: frame blocks (registers and argument map in one block,
+// the last few freed kept for the next call), the conversion and bridging of values, and the
+// typed stores into registers and module variables.
+#include <string.h>
+
+#include "foundation/foundation.h"
+#include "vm/definition_info.h"
+#include "vm/frame.h"
+#include "vm/runtime_errors.h"
+
+namespace {
+
+// A freed frame block remembers how many registers it has room for.
+struct FreeFrame {
+  FreeFrame *next;
+  uint32_t capacity;
+};
+
+constexpr uint32_t kKeptFrames = 8;
+FreeFrame *gFreeFrames = nullptr;
+uint32_t gFreeFrameCount = 0;
+
+size_t FrameBytes(uint32_t registers) {
+  // Registers and then the argument map, which never has more entries than registers.
+  return sizeof(QdScriptFrame) + size_t(registers) * (sizeof(QdValueRef) + sizeof(uint32_t));
+}
+
+const QdForeignTypeDescriptor *DescriptorOf(const QdResolvedTypeInfo &resolved) {
+  return QdTypeInfoIsForeign(resolved.type) ? QdForeignTypeInfoGetDescriptor(resolved.type)
+                                            : nullptr;
+}
+
+// The type a new foreign value of a resolved type is made with.
+QdTypeInfoRef ValueTypeOf(const QdResolvedTypeInfo &resolved) {
+  return resolved.named_type != nullptr ? resolved.named_type : resolved.type;
+}
+
+}  // namespace
+
+bool QdScriptHandlerTypeHasOutputs(const QdScriptHandlerType *type) {
+  for (uint32_t i = 0; i < type->parameter_count; i++)
+    if (type->parameters[i].mode != kQdScriptParameterModeIn) return true;
+  return false;
+}
+
+bool QdScriptFrameCreate(QdScriptInstance *instance, const QdScriptHandlerDefinition *handler,
+                         const QdScriptHandlerType *type, QdScriptFrame **r_frame) {
+  uint32_t registers = handler->register_count;
+  void *block;
+  if (gFreeFrames != nullptr && gFreeFrames->capacity >= registers) {
+    FreeFrame *reused = gFreeFrames;
+    gFreeFrames = reused->next;
+    gFreeFrameCount--;
+    registers = reused->capacity;
+    block = reused;
+  } else if (!QdMemoryAllocate(FrameBytes(registers), &block)) {
+    return false;
+  }
+  auto *frame = static_cast<QdScriptFrame *>(block);
+  frame->caller = nullptr;
+  frame->instance = instance;
+  frame->handler = handler;
+  frame->type = type;
+  frame->return_address = 0;
+  frame->result_register = kQdScriptNoRegister;
+  frame->registers = reinterpret_cast<QdValueRef *>(frame + 1);
+  frame->register_count = registers;
+  frame->argument_map = nullptr;
+  memset(frame->registers, 0, sizeof(QdValueRef) * handler->register_count);
+  *r_frame = frame;
+  return true;
+}
+
+void QdScriptFrameDestroy(QdScriptFrame *frame) {
+  for (uint32_t i = 0; i < frame->handler->register_count; i++) QdValueRelease(frame->registers[i]);
+  if (gFreeFrameCount == kKeptFrames) {
+    QdMemoryDeallocate(frame);
+    return;
+  }
+  uint32_t capacity = frame->register_count;
+  auto *freed = reinterpret_cast<FreeFrame *>(frame);
+  freed->next = gFreeFrames;
+  freed->capacity = capacity;
+  gFreeFrames = freed;
+  gFreeFrameCount++;
+}
+
+void QdScriptReleaseFrameCache(void) {
+  while (gFreeFrames != nullptr) {
+    FreeFrame *next = gFreeFrames->next;
+    QdMemoryDeallocate(gFreeFrames);
+    gFreeFrames = next;
+  }
+  gFreeFrameCount = 0;
+}
+
+QdScriptConversion QdScriptConvert(QdValueRef value, QdTypeInfoRef type, QdValueRef *r_value) {
+  QdTypeInfoRef value_type = QdValueGetTypeInfo(value);
+  if (type == nullptr || value_type == type) {
+    *r_value = QdValueRetain(value);
+    return kQdScriptConversionDone;
+  }
+  QdResolvedTypeInfo source, target;
+  if (!QdTypeInfoResolve(value_type, &source) || !QdTypeInfoResolve(type, &target))
+    return kQdScriptConversionFailed;
+  if (!QdResolvedTypeInfoConforms(&source, &target)) {
+    // Conformance may have had to resolve deeper and failed.
+    return QdErrorIsPending() ? kQdScriptConversionFailed : kQdScriptConversionRefused;
+  }
+  const QdForeignTypeDescriptor *from = DescriptorOf(source), *to = DescriptorOf(target);
+  if (from == to) {
+    *r_value = QdValueRetain(value);
+    return kQdScriptConversionDone;
+  }
+  if (from == nullptr) {
+    if (target.is_optional && value == kQdNull) {
+      *r_value = QdValueRetain(value);
+      return kQdScriptConversionDone;
+    }
+    QdForeignValueRef exported;
+    if (!QdForeignValueExport(ValueTypeOf(target), value, &exported))
+      return kQdScriptConversionFailed;
+    *r_value = exported;
+    return kQdScriptConversionDone;
+  }
+  if (from->importValue == nullptr ||
+      !from->importValue(from, QdForeignValueGetContentsPtr(value), false, r_value))
+    return kQdScriptConversionFailed;
+  return kQdScriptConversionDone;
+}
+
+extern "C" {
+
+bool QdScriptConvertValueToType(QdScriptExecution *execution, QdValueRef value, QdTypeInfoRef type,
+                                QdValueRef *r_value) {
+  QdScriptConversion conversion = QdScriptConvert(value, type, r_value);
+  if (conversion == kQdScriptConversionFailed) execution->error = true;
+  return conversion == kQdScriptConversionDone;
+}
+
+bool QdScriptBridgeValue(QdScriptExecution *execution, QdValueRef value, QdValueRef *r_value) {
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeForeignValue) {
+    QdResolvedTypeInfo resolved;
+    if (!QdTypeInfoResolve(QdValueGetTypeInfo(value), &resolved))
+      return QdScriptExecutionFail(execution);
+    const QdForeignTypeDescriptor *descriptor = DescriptorOf(resolved);
+    if (descriptor != nullptr && descriptor->importValue != nullptr) {
+      if (!descriptor->importValue(descriptor, QdForeignValueGetContentsPtr(value), false, r_value))
+        return QdScriptExecutionFail(execution);
+      return true;
+    }
+  }
+  *r_value = QdValueRetain(value);
+  return true;
+}
+
+QdTypeInfoRef QdScriptFrameGetRegisterType(const QdScriptFrame *frame, uint32_t index) {
+  const QdScriptModule *module = frame->instance->module;
+  uint32_t parameters = frame->type->parameter_count;
+  if (index < parameters) return module->types[frame->type->parameters[index].type]->type_info;
+  index -= parameters;
+  if (index < frame->handler->local_type_count)
+    return module->types[frame->handler->local_types[index]]->type_info;
+  return nullptr;
+}
+
+QdValueRef QdScriptExecutionFetchRegister(QdScriptExecution *execution, uint32_t index) {
+  QdScriptFrame *frame = execution->frame;
+  QdValueRef value = frame->registers[index];
+  if (value == nullptr) {
+    QdScriptThrowLocalVariableUsedBeforeAssignedError(frame->instance, &frame->handler->base,
+                                                      index);
+    execution->error = true;
+  }
+  return value;
+}
+
+void QdScriptExecutionStoreRegister(QdScriptExecution *execution, uint32_t index,
+                                    QdValueRef value) {
+  QdScriptFrame *frame = execution->frame;
+  QdValueRef converted;
+  QdScriptConversion conversion =
+      QdScriptConvert(value, QdScriptFrameGetRegisterType(frame, index), &converted);
+  if (conversion != kQdScriptConversionDone) {
+    if (conversion == kQdScriptConversionRefused)
+      QdScriptThrowInvalidLocalVariableValueError(frame->instance, &frame->handler->base, index,
+                                                  value);
+    execution->error = true;
+    return;
+  }
+  QdValueRef previous = frame->registers[index];
+  frame->registers[index] = converted;
+  QdValueRelease(previous);
+}
+
+void QdScriptExecutionStoreVariable(QdScriptExecution *execution, QdScriptInstance *instance,
+                                    const QdScriptDefinition *variable, QdValueRef value) {
+  QdValueRef converted;
+  QdScriptConversion conversion =
+      QdScriptConvert(value, QdScriptGetTypeOfDefinition(instance->module, variable), &converted);
+  if (conversion != kQdScriptConversionDone) {
+    if (conversion == kQdScriptConversionRefused)
+      QdScriptThrowInvalidGlobalVariableValueError(instance, variable, value);
+    execution->error = true;
+    return;
+  }
+  QdValueRef &slot =
+      instance->slots[reinterpret_cast<const QdScriptVariableDefinition *>(variable)->slot_index];
+  QdValueRef previous = slot;
+  slot = converted;
+  QdValueRelease(previous);
+}
+
+}  // extern "C"
