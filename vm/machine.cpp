@@ -21,6 +21,7 @@ bool ReadBuiltinModule(QdScriptBuiltinModule *descriptor) {
   if (!QdMemoryInputStreamCreate(descriptor->data, descriptor->size, &stream) ||
       !QdScriptReadModule(stream, &descriptor->module))
     return false;
+  descriptor->module->flags |= kQdScriptModuleFlagBuiltin;
   QdScriptSetBuiltinModuleHooks(descriptor->module, descriptor->initializer, descriptor->finalizer,
                                 descriptor->shims);
   return true;

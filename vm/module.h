@@ -20,6 +20,7 @@ enum {
 enum {
   kQdScriptModuleFlagUsable = 1,
   kQdScriptModuleFlagBeingMadeUsable = 2,
+  kQdScriptModuleFlagBuiltin = 4,  // compiled into the program, so trusted
 };
 
 typedef uint32_t QdScriptTypeKind;

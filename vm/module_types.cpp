@@ -1,10 +1,13 @@
 // Type records into type information: defined types (named or aliased after the module's
 // export, or shared from the module an external definition resolved to), foreign types from a
-// builtin shim or a symbol of the running executable, and optional, record and handler types.
+// builtin shim or a function of the running program (any exported symbol for the modules
+// compiled into the program, only the known type-information functions for others), and
+// optional, record and handler types.
 #include <string.h>
 
 #include "foundation/foundation.h"
 #include "vm/definition_info.h"
+#include "vm/foreign_type_accessors.h"
 #include "vm/machine.h"
 #include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
@@ -13,8 +16,23 @@ namespace {
 
 constexpr const char *kEnd = nullptr;
 
-using TypeAccessor = QdTypeInfoRef (*)(void);
-using TypeConstructor = bool (*)(QdStringRef argument, QdTypeInfoRef *r_type);
+// A module compiled into the program may bind to any function the program exports; a module
+// from elsewhere only to the known type-information functions.
+bool IsTrusted(const QdScriptModule *module) {
+  return (module->flags & kQdScriptModuleFlagBuiltin) != 0;
+}
+
+QdScriptTypeAccessor FindAccessor(const QdScriptModule *module, QdStringRef name) {
+  if (!IsTrusted(module)) return QdScriptLookupForeignTypeAccessor(name);
+  return reinterpret_cast<QdScriptTypeAccessor>(
+      QdSLibraryLookupSymbol(QdScriptGetExecutableLibrary(), name));
+}
+
+QdScriptTypeConstructor FindConstructor(const QdScriptModule *module, QdStringRef name) {
+  if (!IsTrusted(module)) return QdScriptLookupForeignTypeConstructor(name);
+  return reinterpret_cast<QdScriptTypeConstructor>(
+      QdSLibraryLookupSymbol(QdScriptGetExecutableLibrary(), name));
+}
 
 QdTypeInfoRef TypeAt(const QdScriptModule *module, uint32_t index) {
   return module->types[index]->type_info;
@@ -101,11 +119,11 @@ bool ResolveForeignAccessor(QdScriptModule *module, QdStringRef binding, QdTypeI
     *r_type = static_cast<QdTypeInfoRef>(QdValueRetain(type));
     return true;
   }
-  void *symbol = QdSLibraryLookupSymbol(QdScriptGetExecutableLibrary(), binding);
-  if (symbol == nullptr)
+  QdScriptTypeAccessor accessor = FindAccessor(module, binding);
+  if (accessor == nullptr)
     return ThrowUnresolvedForeignType(
         module, "%{name} not usable - unable to resolve foreign type '%{type}'", binding);
-  QdTypeInfoRef type = reinterpret_cast<TypeAccessor>(symbol)();
+  QdTypeInfoRef type = accessor();
   if (type == nullptr) return false;
   *r_type = static_cast<QdTypeInfoRef>(QdValueRetain(type));
   return true;
@@ -116,12 +134,12 @@ bool ResolveForeignConstructor(QdScriptModule *module, QdStringRef binding, QdTy
   QdAutoRef<QdStringRef> symbol_name, argument;
   if (!QdStringDivideAtChar(binding, ':', kQdStringOptionCompareExact, &symbol_name, &argument))
     return false;
-  void *symbol = QdSLibraryLookupSymbol(QdScriptGetExecutableLibrary(), symbol_name);
-  if (symbol == nullptr)
+  QdScriptTypeConstructor constructor = FindConstructor(module, symbol_name);
+  if (constructor == nullptr)
     return ThrowUnresolvedForeignType(
         module, "%{name} not usable - unable to resolve foreign type constructor '%{type}'",
         symbol_name);
-  return reinterpret_cast<TypeConstructor>(symbol)(argument, r_type);
+  return constructor(argument, r_type);
 }
 
 bool ResolveForeign(QdScriptModule *module, const QdScriptForeignType *record,

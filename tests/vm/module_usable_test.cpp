@@ -135,6 +135,13 @@ TEST_F(ModuleUsableTest, ForeignTypeBindingsThatDoNotResolve) {
        "binding.test not usable - unable to resolve foreign type "
        "constructor 'NoSuchConstructor'"},
       {"QdAggregateTypeInfo:", "<nothing pending>"},
+      // A module from outside the program may name only type-information functions, not any
+      // function the program exports.
+      {"QdScriptFinalize",
+       "binding.test not usable - unable to resolve foreign type 'QdScriptFinalize'"},
+      {"QdErrorThrowGeneric:x",
+       "binding.test not usable - unable to resolve foreign type constructor "
+       "'QdErrorThrowGeneric'"},
   };
   for (const auto &entry : cases) {
     std::vector<QdTestModule> modules;
