@@ -66,6 +66,11 @@ inline const std::string &Tcl() {
   return name;
 }
 
+inline const std::string &Lua() {
+  static const std::string name = FindInterpreter({"lua5.4"});
+  return name;
+}
+
 // A new file in /tmp holding the bytes; its path, or empty when it cannot be written.
 inline std::string TempFile(const std::string &bytes) {
   char path[] = "/tmp/qd_peer_XXXXXX";
@@ -113,7 +118,8 @@ inline const std::vector<double> &PeerSeconds(const std::string &interpreter,
 
 // A peer script from its body, which sees the size as n and defines run, a function of no
 // arguments that times the phases of one run of the work and returns their seconds (Python) or
-// microseconds (Tcl); the script prints the best of three runs of each phase, in seconds.
+// microseconds (Tcl), or times its one phase in seconds (Lua); the script prints the best of
+// three runs of each phase, in seconds.
 inline std::string PythonScript(const std::string &body) {
   return "import sys, time\nn = int(sys.argv[1])\n" + body +
          "runs = [run() for _ in range(3)]\n"
@@ -127,6 +133,16 @@ inline std::string TclScript(const std::string &body) {
          "  set best [lmap a $best b [run] { expr {min($a, $b)} }]\n"
          "}\n"
          "puts [lmap t $best { expr {$t / 1e6} }]\n";
+}
+
+inline std::string LuaScript(const std::string &body) {
+  return "local n = tonumber(arg[1])\n" + body +
+         "local best\n"
+         "for r = 1, 3 do\n"
+         "  local t = run()\n"
+         "  if best == nil or t < best then best = t end\n"
+         "end\n"
+         "print(best)\n";
 }
 
 // Seconds Tcl takes for `body` run `n` times inside a procedure after `setup` (the loop counter

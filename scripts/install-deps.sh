@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
   fonts-dejavu-core
   tcl8.6 python3
+  lua5.4
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -33,7 +33,7 @@ bool QdScriptInstanceGetProperty(QdScriptInstance *instance, QdNameRef property,
                                  QdValueRef *r_value) {
   QdScriptModule *module = instance->module;
   QdScriptDefinition *definition;
-  const QdScriptPropertyDefinition *accessors;
+  const QdScriptPropertyDefinition *accessors = nullptr;
   if (!FindProperty(instance, property, &definition, &accessors)) return false;
   // A property without a getter would otherwise name the definition before the first.
   QdScriptDefinition *getter = AccessorOf(module, accessors->getter);
@@ -52,7 +52,7 @@ bool QdScriptInstanceGetProperty(QdScriptInstance *instance, QdNameRef property,
 bool QdScriptInstanceSetProperty(QdScriptInstance *instance, QdNameRef property, QdValueRef value) {
   QdScriptModule *module = instance->module;
   QdScriptDefinition *definition;
-  const QdScriptPropertyDefinition *accessors;
+  const QdScriptPropertyDefinition *accessors = nullptr;
   if (!FindProperty(instance, property, &definition, &accessors)) return false;
   QdScriptDefinition *setter = AccessorOf(module, accessors->setter);
   if (setter == nullptr) return QdScriptThrowPropertyIsReadOnlyError(instance, property);
