@@ -139,13 +139,17 @@ bool CallByKind(Call &call, void *result) {
 // The result and the values the call left in out and inout arguments, into their registers.
 void StoreResults(Call &call, const QdResolvedTypeInfo &result_type, void *result,
                   uint32_t result_register) {
-  QdValueRef value = kQdNull;
-  bool made =
-      result == nullptr || QdScriptUnmarshalValue(call.execution, &result_type, result, &value);
-  if (!made) return;
-  if (result_register != kQdScriptNoRegister)
-    QdScriptExecutionStoreRegister(call.execution, result_register, value);
-  if (result != nullptr) QdValueRelease(value);
+  if (result_register == kQdScriptNoRegister) {
+    QdValueRef value;
+    if (result != nullptr && !QdScriptUnmarshalValue(call.execution, &result_type, result, &value))
+      return;
+    if (result != nullptr) QdValueRelease(value);
+  } else if (result == nullptr) {
+    QdScriptExecutionStoreRegister(call.execution, result_register, kQdNull);
+  } else if (!QdScriptUnmarshalIntoRegister(call.execution, &result_type, result,
+                                            result_register)) {
+    return;
+  }
   uint32_t parameters = QdHandlerTypeInfoGetParameterCount(call.type);
   for (uint32_t i = 0; !call.execution->error && i < parameters; i++) {
     if (QdHandlerTypeInfoGetParameterMode(call.type, i) == kQdHandlerTypeFieldModeIn) continue;
@@ -156,10 +160,8 @@ void StoreResults(Call &call, const QdResolvedTypeInfo &result_type, void *resul
     }
     QdScriptForeignArgument &argument = call.invocation.arguments[i];
     argument.cleanup = nullptr;
-    QdValueRef output;
-    if (!QdScriptUnmarshalValue(call.execution, &type, argument.storage, &output)) return;
-    QdScriptExecutionStoreRegister(call.execution, call.registers[i], output);
-    QdValueRelease(output);
+    if (!QdScriptUnmarshalIntoRegister(call.execution, &type, argument.storage, call.registers[i]))
+      return;
   }
 }
 

@@ -63,4 +63,10 @@ QD_EXPORT bool QdScriptMarshalValue(QdScriptExecution *execution, QdValueRef val
 QD_EXPORT bool QdScriptUnmarshalValue(QdScriptExecution *execution, const QdResolvedTypeInfo *type,
                                       void *storage, QdValueRef *r_value);
 
+// Unmarshals into a register as a register store would, reusing the register's foreign value
+// when nothing else holds it.
+QD_EXPORT bool QdScriptUnmarshalIntoRegister(QdScriptExecution *execution,
+                                             const QdResolvedTypeInfo *type, void *storage,
+                                             uint32_t index);
+
 QD_EXTERN_C_END

@@ -69,7 +69,8 @@ extern "C" {
 bool QdScriptInvocationTakeStorage(QdScriptForeignInvocation *invocation, size_t size,
                                    void **r_storage) {
   size_t unit = size == 0 ? 1 : size;
-  size_t start = (invocation->used + unit - 1) / unit * unit;
+  size_t start = (unit & (unit - 1)) == 0 ? (invocation->used + unit - 1) & ~(unit - 1)
+                                          : (invocation->used + unit - 1) / unit * unit;
   if (start > kQdScriptForeignStorageSize || size > kQdScriptForeignStorageSize - start)
     return QdErrorThrowOutOfMemory();
   void *storage = invocation->area + start;
@@ -133,6 +134,31 @@ bool QdScriptMarshalValue(QdScriptExecution *execution, QdValueRef value,
                                       : MarshalIntoReference(value, &source, type, storage);
   if (!marshalled) QdScriptExecutionFail(execution);
   return marshalled;
+}
+
+bool QdScriptUnmarshalIntoRegister(QdScriptExecution *execution, const QdResolvedTypeInfo *type,
+                                   void *storage, uint32_t index) {
+  const QdForeignTypeDescriptor *descriptor = DescriptorOf(type);
+  QdValueRef current = execution->frame->registers[index];
+  // The register holds the only reference to a value of the very type, so no one can see its
+  // contents change: the new contents replace them instead of a new value being made.
+  if (descriptor != nullptr && current != nullptr &&
+      QdValueGetTypeInfo(current) == ValueTypeOf(type) && QdValueGetRetainCount(current) == 1 &&
+      !QdValueIsUnique(current) &&
+      (descriptor->isDefined == nullptr || descriptor->isDefined(storage))) {
+    void *contents = QdForeignValueGetContentsPtr(current);
+    descriptor->finalize(contents);
+    if (descriptor->move(descriptor, storage, contents)) return true;
+    // The old contents are gone, so the register cannot keep the value.
+    execution->frame->registers[index] = nullptr;
+    QdValueRelease(current);
+    return QdScriptExecutionFail(execution);
+  }
+  QdValueRef value;
+  if (!QdScriptUnmarshalValue(execution, type, storage, &value)) return false;
+  QdScriptExecutionStoreRegister(execution, index, value);
+  QdValueRelease(value);
+  return !execution->error;
 }
 
 bool QdScriptUnmarshalValue(QdScriptExecution *execution, const QdResolvedTypeInfo *type,

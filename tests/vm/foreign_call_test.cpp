@@ -49,6 +49,16 @@ handler step count.type
   assign-list pair more count
   return pair
 end
+handler keepCopy count.type
+  local more as bool.t
+  local copy as uint.t
+  local pair as any.t
+  invoke RepeatCounted more count
+  assign copy count
+  invoke RepeatCounted more count
+  assign-list pair copy count
+  return pair
+end
 handler callMissing many.type
   local ignored as any.t
   invoke missing ignored
@@ -63,6 +73,7 @@ export run
 export show
 export many
 export step
+export keepCopy
 export callMissing
 export fetchMissing
 )");
@@ -108,6 +119,20 @@ TEST_F(ForeignCallTest, InOutForeignIntegerComesBackIntoItsRegister) {
   ASSERT_TRUE(Call("step", {QdTestForeign(kQdUIntTypeInfo, uint32_t(0))}));
   EXPECT_EQ(QdProperListFetchElementAtIndex(static_cast<QdProperListRef>(result_.get()), 0),
             kQdFalse);
+}
+
+// An output goes into its register's own value only while nothing else holds that value.
+TEST_F(ForeignCallTest, OutputLeavesAValueHeldElsewhereAlone) {
+  ASSERT_TRUE(Call("keepCopy", {QdTestForeign(kQdUIntTypeInfo, uint32_t(5))}))
+      << QdTestCaughtMessage();
+  auto *pair = static_cast<QdProperListRef>(result_.get());
+  ASSERT_EQ(QdProperListGetLength(pair), 2u);
+  EXPECT_EQ(
+      QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(pair, 0))),
+      4);
+  EXPECT_EQ(
+      QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(pair, 1))),
+      3);
 }
 
 TEST_F(ForeignCallTest, MissingFunctionFailsACallAndFetchesAsNull) {
