@@ -1,0 +1,546 @@
+// A frame of the tile cache: the layers handed over top-down become a command list of tiles
+// and sprite sections; missing tiles are rendered at the end, each scenery layer drawn once
+// into one bitmap over all new tiles; compositing replays the list bottom-up.
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/tile_cache_record.h"
+
+namespace {
+
+constexpr uint32_t kSpriteHeaderWords = 14;
+
+bool IsOccluded(const QdTileCacheFrameCell &f) { return f.first == 0 && f.last == kQdTileCacheOccluded; }
+bool HasPendingRun(const QdTileCacheFrameCell &f) {
+  return f.first != 0 || (f.last != 0 && f.last != kQdTileCacheOccluded);
+}
+
+void PushCommand(QdTileCache *cache, uint16_t word) {
+  if (QdTileCacheReserveCommands(cache, 1)) cache->commands[cache->commandCount++] = word;
+}
+
+QdTileCacheRectangle Intersect(QdTileCacheRectangle a, QdTileCacheRectangle b) {
+  int64_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  int64_t right = std::min(int64_t(a.x) + a.width, int64_t(b.x) + b.width);
+  int64_t bottom = std::min(int64_t(a.y) + a.height, int64_t(b.y) + b.height);
+  return {int32_t(left), int32_t(top), int32_t(std::max<int64_t>(0, right - left)),
+          int32_t(std::max<int64_t>(0, bottom - top))};
+}
+
+// Settles the cell's pending run into a tile: the cached one of the same old layers, or a new
+// one to render.
+void SettleSceneryTile(QdTileCache *cache, int32_t c, int32_t r, QdTileCacheFrameCell &f,
+                       bool opaque) {
+  uint16_t id = 0;
+  if (f.firstBefore != 0 && f.lastBefore != 0) {
+    const QdTileCacheCell &cell = cache->cells[r * cache->columns + c];
+    for (uint32_t i = 0; i < cell.count && id == 0; i++) {
+      const QdTileCacheTile &t = cache->tiles[cell.tiles[i]];
+      if (t.firstLayer == f.firstBefore && t.lastLayer == f.lastBefore) id = cell.tiles[i];
+    }
+    if (id != 0) QdTileCacheTouchTile(cache, id);
+  }
+  if (id == 0) {
+    id = QdTileCacheAllocateTile(cache);
+    if (id == 0) return;
+    QdTileCacheTile &t = cache->tiles[id];
+    t.firstLayer = f.first, t.lastLayer = f.last;
+    t.column = uint8_t(c), t.row = uint8_t(r);
+    t.alphaClass = opaque ? 255 : 127;
+    if (!cache->newSceneryTiles.append(id)) return QdTileCacheInvalidate(cache);
+  }
+  uint8_t alpha = cache->tiles[id].alphaClass;
+  if (alpha != 0) PushCommand(cache, id);
+  f.first = 0;
+  f.last = alpha == 255 ? kQdTileCacheOccluded : 0;
+}
+
+}  // namespace
+
+void QdTileCacheBeginFrame(QdTileCache *cache) {
+  if (!QdTileCacheIsUsable(cache)) return;
+  if (!QdTileCacheIsFlushed(cache)) {
+    uint32_t count = cache->layerCount + 1;
+    uint16_t *table = static_cast<uint16_t *>(realloc(cache->renumbering, sizeof(uint16_t) * count));
+    if (table == nullptr) return QdTileCacheInvalidate(cache);
+    for (uint32_t i = cache->renumberingCount; i < count; i++) table[i] = 0;
+    cache->renumbering = table, cache->renumberingCount = count;
+  }
+  free(cache->frameCells);
+  cache->frameCells = nullptr;
+  size_t cells = size_t(cache->columns) * cache->rows;
+  if (cells > 0) {
+    cache->frameCells = static_cast<QdTileCacheFrameCell *>(calloc(cells, sizeof(QdTileCacheFrameCell)));
+    if (cache->frameCells == nullptr) return QdTileCacheInvalidate(cache);
+  }
+  while (cache->pending.last != 0) {
+    uint16_t id = cache->pending.last;
+    QdTileCacheReleaseStorage(cache, cache->tiles[id]);
+    QdTileListUnlink(cache, cache->pending, id);
+    QdTileListPushFront(cache, cache->free, id);
+  }
+  cache->commandCount = 0;
+  cache->layerCount = 0;
+  cache->newSceneryTiles.count = 0;
+  cache->newSpriteTiles.count = 0;
+  cache->tilesTouched = cache->tilesRendered = cache->layerDraws = 0;
+  cache->cursor = cache->used.first;
+}
+
+void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
+  if (!QdTileCacheIsUsable(cache) || cache->frameCells == nullptr) return;
+  uint32_t k = QdTileCacheIsFlushed(cache) || layer.id >= cache->renumberingCount ? 0 : layer.id;
+  uint32_t n = cache->layerCount + 1;
+  if (n >= 65535) return QdTileCacheInvalidate(cache);
+  if (n >= cache->layerCapacity) {
+    uint32_t grown = cache->layerCapacity == 0 ? 4 : cache->layerCapacity * 2;
+    auto *more = static_cast<QdTileCache::LayerEntry *>(
+        realloc(cache->layers, sizeof(QdTileCache::LayerEntry) * grown));
+    if (more == nullptr) return QdTileCacheInvalidate(cache);
+    cache->layers = more, cache->layerCapacity = grown;
+  }
+  cache->layerCount = n;
+  cache->layers[n] = {layer.callback, layer.context};
+  if (k != 0) cache->renumbering[k] = uint16_t(n);
+  QdCellRange touched = QdTileCacheGetTouchedCells(cache, layer.region);
+  QdCellRange covered = QdTileCacheGetCoveredCells(cache, layer.region);
+  bool covers = layer.opaque && layer.opacity == 255;
+  for (int32_t r = touched.top; r < touched.bottom && QdTileCacheIsUsable(cache); r++)
+    for (int32_t c = touched.left; c < touched.right && QdTileCacheIsUsable(cache); c++) {
+      QdTileCacheFrameCell &f = cache->frameCells[r * cache->columns + c];
+      if (IsOccluded(f)) continue;
+      if (f.first == 0 && f.last == 0) f.first = uint16_t(n), f.firstBefore = uint16_t(k);
+      f.last = uint16_t(n), f.lastBefore = uint16_t(k);
+      if (covers && c >= covered.left && c < covered.right && r >= covered.top && r < covered.bottom)
+        SettleSceneryTile(cache, c, r, f, true);
+    }
+  layer.id = n;
+}
+
+namespace {
+
+// Fits the sprite's grid to the tile range, widened to the tiles it holds and kept within
+// 0..254 by shifting the content; the range is shifted with it.
+bool FitSpriteGrid(QdTileCache *cache, QdTileCacheSprite &s, int64_t &c0, int64_t &c1,
+                   int64_t &r0, int64_t &r1) {
+  if (s.grid != nullptr) {
+    c0 = std::min<int64_t>(c0, s.left), c1 = std::max<int64_t>(c1, s.right);
+    r0 = std::min<int64_t>(r0, s.top), r1 = std::max<int64_t>(r1, s.bottom);
+  }
+  if (s.grid != nullptr && c0 == s.left && c1 == s.right && r0 == s.top && r1 == s.bottom)
+    return true;
+  auto shift = [](int64_t &low, int64_t &high) {
+    int64_t d = 0;
+    if (low < 0) {
+      d = -low, high = std::min<int64_t>(high + d, 255), low = 0;
+    } else if (high > 255) {
+      d = 255 - high, high = 255, low = std::max<int64_t>(low + d, 0);
+    }
+    return d;
+  };
+  int64_t dx = shift(c0, c1), dy = shift(r0, r1);
+  int64_t width = c1 - c0, height = r1 - r0;
+  uint16_t *grid = static_cast<uint16_t *>(calloc(size_t(std::max<int64_t>(1, width * height)), 2));
+  if (grid == nullptr) {
+    QdTileCacheInvalidate(cache);
+    return false;
+  }
+  int32_t old_width = s.right - s.left;
+  for (int32_t r = s.top; s.grid != nullptr && r < s.bottom; r++)
+    for (int32_t c = s.left; c < s.right; c++) {
+      uint16_t id = s.grid[(r - s.top) * old_width + (c - s.left)];
+      if (id == 0) continue;
+      int64_t nc = c + dx, nr = r + dy;
+      if (nc >= c0 && nc < c1 && nr >= r0 && nr < r1 && nc <= 254 && nr <= 254) {
+        cache->tiles[id].column = uint8_t(nc), cache->tiles[id].row = uint8_t(nr);
+        grid[(nr - r0) * width + (nc - c0)] = id;
+      } else {
+        QdTileCacheDropTile(cache, id);
+      }
+    }
+  free(s.grid);
+  s.grid = grid;
+  s.left = uint8_t(c0), s.right = uint8_t(c1), s.top = uint8_t(r0), s.bottom = uint8_t(r1);
+  s.originX += int32_t(dx * cache->tileSize);
+  s.originY += int32_t(dy * cache->tileSize);
+  return true;
+}
+
+void SettleSpriteTile(QdTileCache *cache, QdTileCacheSprite &s, uint32_t sprite, int64_t col,
+                      int64_t row, bool opaque) {
+  uint16_t id = 0;
+  if (s.grid != nullptr && col >= s.left && col < s.right && row >= s.top && row < s.bottom)
+    id = s.grid[(row - s.top) * (s.right - s.left) + (col - s.left)];
+  if (id != 0) {
+    QdTileCacheTouchTile(cache, id);
+  } else {
+    id = QdTileCacheAllocateTile(cache);
+    if (id == 0) return;
+    QdTileCacheTile &t = cache->tiles[id];
+    t.firstLayer = uint16_t(sprite), t.lastLayer = 0;
+    t.column = uint8_t(col), t.row = uint8_t(row);
+    t.alphaClass = opaque ? 255 : 127;
+    if (!cache->newSpriteTiles.append(id)) return QdTileCacheInvalidate(cache);
+  }
+  if (cache->tiles[id].alphaClass != 0) PushCommand(cache, id);
+}
+
+void PushWide(uint16_t *&words, int64_t value) {
+  *words++ = uint16_t(uint32_t(value) >> 16);
+  *words++ = uint16_t(uint32_t(value) & 0xffff);
+}
+
+void PushSpriteHeader(QdTileCache *cache, const QdTileCacheLayer &layer, int32_t dx, int32_t dy) {
+  if (!QdTileCacheReserveCommands(cache, kSpriteHeaderWords)) return;
+  uint16_t *w = cache->commands + cache->commandCount;
+  *w++ = uint16_t(std::min<uint32_t>(layer.opacity, 255) * 256 + (layer.ink & 0xff));
+  PushWide(w, layer.clip.height);
+  PushWide(w, layer.clip.width);
+  PushWide(w, layer.clip.y);
+  PushWide(w, layer.clip.x);
+  PushWide(w, dy);
+  PushWide(w, dx);
+  *w++ = 0;
+  cache->commandCount += kSpriteHeaderWords;
+}
+
+}  // namespace
+
+void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
+  if (!QdTileCacheIsUsable(cache) || cache->frameCells == nullptr) return;
+  uint32_t s = QdTileCacheIsFlushed(cache) ? 0 : layer.id;
+  if (s > cache->spriteCount || (s != 0 && cache->sprites[s - 1].callback == nullptr)) s = 0;
+  if (s == 0) s = QdTileCacheAllocateSprite(cache, layer.callback, layer.context);
+  if (s == 0) return;
+  layer.id = s;
+  const QdRectangle v = cache->viewport;
+  QdTileCacheRectangle w = Intersect(Intersect(layer.region, layer.clip), {v.x, v.y, v.width, v.height});
+  if (w.width == 0 || w.height == 0) return;
+  QdCellRange touched = QdTileCacheGetTouchedCells(cache, w);
+  for (int32_t r = touched.top; r < touched.bottom; r++)
+    for (int32_t c = touched.left; c < touched.right; c++) {
+      QdTileCacheFrameCell &f = cache->frameCells[r * cache->columns + c];
+      if (HasPendingRun(f)) SettleSceneryTile(cache, c, r, f, false);
+    }
+  if (!QdTileCacheIsUsable(cache)) return;
+  QdTileCacheSprite &sprite = cache->sprites[s - 1];
+  const int64_t t = cache->tileSize;
+  int64_t x0 = int64_t(w.x) - layer.region.x + sprite.originX;
+  int64_t y0 = int64_t(w.y) - layer.region.y + sprite.originY;
+  int64_t c0 = QdFloorDivide(x0, t), c1 = QdCeilDivide(x0 + w.width, t);
+  int64_t r0 = QdFloorDivide(y0, t), r1 = QdCeilDivide(y0 + w.height, t);
+  if (!FitSpriteGrid(cache, sprite, c0, c1, r0, r1)) return;
+  bool opened = false;
+  auto clamp_column = [&](int64_t x) { return std::clamp<int64_t>(QdFloorDivide(x, t), 0, cache->columns - 1); };
+  auto clamp_row = [&](int64_t y) { return std::clamp<int64_t>(QdFloorDivide(y, t), 0, cache->rows - 1); };
+  for (int64_t row = r0; row < r1 && QdTileCacheIsUsable(cache); row++)
+    for (int64_t col = c0; col < c1 && QdTileCacheIsUsable(cache); col++) {
+      int64_t px = col * t - sprite.originX + layer.region.x;
+      int64_t py = row * t - sprite.originY + layer.region.y;
+      int64_t ca = clamp_column(px), cb = clamp_column(px + t - 1);
+      int64_t ra = clamp_row(py), rb = clamp_row(py + t - 1);
+      auto occluded = [&](int64_t c, int64_t r) {
+        return IsOccluded(cache->frameCells[r * cache->columns + c]);
+      };
+      if (occluded(ca, ra) && occluded(cb, ra) && occluded(ca, rb) && occluded(cb, rb)) continue;
+      if (!opened) PushCommand(cache, 0), opened = true;
+      SettleSpriteTile(cache, sprite, s, col, row, layer.opaque);
+    }
+  if (opened)
+    PushSpriteHeader(cache, layer, int32_t(layer.region.x - sprite.originX),
+                     int32_t(layer.region.y - sprite.originY));
+  if (layer.opaque && layer.opacity == 255) {
+    QdCellRange covered = QdTileCacheGetCoveredCells(cache, w);
+    for (int32_t r = covered.top; r < covered.bottom; r++)
+      for (int32_t c = covered.left; c < covered.right; c++)
+        cache->frameCells[r * cache->columns + c] = {0, kQdTileCacheOccluded, 0, 0};
+  }
+}
+
+namespace {
+
+// A bitmap with a graphics context over it, translated so that the box's top-left is (0, 0)
+// and clipped to the region.
+struct TileBitmap {
+  uint32_t *pixels = nullptr;
+  QdGContextRef ctx = nullptr;
+  int32_t width = 0, height = 0;
+  ~TileBitmap() {
+    QdGContextRelease(ctx);
+    free(pixels);
+  }
+  bool create(QdGIntegerRectangle box, QdGRegionRef region) {
+    width = int32_t(box.width), height = int32_t(box.height);
+    pixels = static_cast<uint32_t *>(calloc(size_t(width) * height, 4));
+    if (pixels == nullptr ||
+        !QdGContextCreateWithPixels(width, height, uint32_t(width) * 4, pixels, true, &ctx))
+      return false;
+    QdGRegionRef local = nullptr;
+    if (!QdGRegionCopy(region, &local) || !QdGRegionTranslate(local, -box.x, -box.y)) {
+      QdGRegionDestroy(local);
+      return false;
+    }
+    QdGContextClipToDeviceRegion(ctx, local);
+    QdGRegionDestroy(local);
+    QdGContextTranslateCTM(ctx, float(-box.x), float(-box.y));
+    return QdGContextIsValid(ctx);
+  }
+  // The pixels as the last drawing left them.
+  uint32_t *flushed() { return static_cast<uint32_t *>(QdGContextGetPixelPtr(ctx)); }
+};
+
+QdRectangle ToRectangle(QdGIntegerRectangle r) {
+  return {int16_t(std::clamp<int64_t>(r.x, -32768, 32767)), int16_t(std::clamp<int64_t>(r.y, -32768, 32767)),
+          uint16_t(std::min<uint32_t>(r.width, 65535)), uint16_t(std::min<uint32_t>(r.height, 65535))};
+}
+
+// Solid when every pixel is equal; otherwise stored by the compositor within the budget.
+void CaptureTile(QdTileCache *cache, QdTileCacheTile &tile, const uint32_t *pixels,
+                 uint32_t stride_pixels) {
+  const uint32_t t = cache->tileSize;
+  uint32_t any = 0, all = ~0u;
+  for (uint32_t y = 0; y < t; y++) {
+    const uint32_t *row = pixels + size_t(y) * stride_pixels;
+    for (uint32_t x = 0; x < t; x++) any |= row[x], all &= row[x];
+  }
+  cache->tilesRendered++;
+  if (any == all) {
+    tile.solid = 1;
+    tile.alphaClass = uint8_t(any >> 24);
+    tile.content = any;
+    return;
+  }
+  if (!QdTileCacheEnsureSpace(cache)) return;
+  tile.solid = 0;
+  tile.alphaClass = (all >> 24) == 255 ? 255 : 127;
+  uint64_t handle = 0;
+  if (cache->compositor.allocateTile == nullptr ||
+      !cache->compositor.allocateTile(cache->compositor.user, t, pixels, stride_pixels * 4, &handle))
+    return QdTileCacheInvalidate(cache);
+  tile.content = handle;
+  cache->bytesInUse += t * t * 4;
+}
+
+QdGIntegerRectangle TileRect(const QdTileCache *cache, const QdTileCacheTile &tile) {
+  return {int32_t(tile.column * cache->tileSize), int32_t(tile.row * cache->tileSize),
+          cache->tileSize, cache->tileSize};
+}
+
+bool UnionOfTiles(QdTileCache *cache, const uint16_t *ids, uint32_t count, int32_t dx,
+                  int32_t dy, QdGRegionRef *r_region) {
+  if (!QdGRegionCreate(r_region)) return false;
+  for (uint32_t i = 0; i < count; i++) {
+    QdGIntegerRectangle r = TileRect(cache, cache->tiles[ids[i]]);
+    r.x += dx, r.y += dy;
+    if (!QdGRegionAddRect(*r_region, r)) return false;
+  }
+  return true;
+}
+
+void RenderSpriteGroup(QdTileCache *cache, const uint16_t *ids, uint32_t count) {
+  const uint32_t sprite_id = cache->tiles[ids[0]].firstLayer;
+  QdTileCacheSprite &s = cache->sprites[sprite_id - 1];
+  QdGRegionRef region = nullptr;
+  bool ok = UnionOfTiles(cache, ids, count, -s.originX, -s.originY, &region);
+  QdGIntegerRectangle box = QdGRegionGetBounds(region);
+  TileBitmap bitmap;
+  ok = ok && bitmap.create(box, region) &&
+       s.callback(s.context, bitmap.ctx, ToRectangle(box));
+  cache->layerDraws++;
+  QdGRegionDestroy(region);
+  if (!ok) return QdTileCacheInvalidate(cache);
+  const uint32_t *pixels = bitmap.flushed();
+  for (uint32_t i = 0; i < count && QdTileCacheIsUsable(cache); i++) {
+    QdTileCacheTile &tile = cache->tiles[ids[i]];
+    if (tile.column >= s.left && tile.column < s.right && tile.row >= s.top && tile.row < s.bottom)
+      s.grid[(tile.row - s.top) * (s.right - s.left) + (tile.column - s.left)] = ids[i];
+    int64_t x = int64_t(tile.column) * cache->tileSize - s.originX - box.x;
+    int64_t y = int64_t(tile.row) * cache->tileSize - s.originY - box.y;
+    CaptureTile(cache, tile, pixels + y * bitmap.width + x, uint32_t(bitmap.width));
+  }
+}
+
+void RenderSpriteTiles(QdTileCache *cache) {
+  const QdTileIdList &list = cache->newSpriteTiles;
+  for (uint32_t start = 0; start < list.count && QdTileCacheIsUsable(cache);) {
+    uint32_t end = start + 1;
+    while (end < list.count &&
+           cache->tiles[list.ids[end]].firstLayer == cache->tiles[list.ids[start]].firstLayer)
+      end++;
+    RenderSpriteGroup(cache, list.ids + start, end - start);
+    start = end;
+  }
+}
+
+void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> &p) {
+  const QdTileIdList &list = cache->newSceneryTiles;
+  std::vector<uint16_t> q(list.ids, list.ids + list.count);
+  const QdTileCacheTile *tiles = cache->tiles;
+  std::sort(p.begin(), p.end(), [&](uint16_t a, uint16_t b) { return tiles[a].firstLayer > tiles[b].firstLayer; });
+  std::sort(q.begin(), q.end(), [&](uint16_t a, uint16_t b) { return tiles[a].lastLayer < tiles[b].lastLayer; });
+  QdGRegionRef region = nullptr;
+  bool ok = UnionOfTiles(cache, list.ids, list.count, 0, 0, &region);
+  QdGIntegerRectangle box = QdGRegionGetBounds(region);
+  TileBitmap bitmap;
+  ok = ok && bitmap.create(box, region);
+  QdGRegionDestroy(region);
+  if (!ok) return QdTileCacheInvalidate(cache);
+  const int32_t t = int32_t(cache->tileSize);
+  const int32_t box_columns = int32_t(box.width) / t, column0 = box.x / t, row0 = box.y / t;
+  std::vector<uint8_t> status(size_t(box_columns) * (box.height / t), 0);
+  auto cell_status = [&](const QdTileCacheTile &tile) -> uint8_t & {
+    return status[size_t(tile.row - row0) * box_columns + (tile.column - column0)];
+  };
+  auto tile_pixels = [&](uint32_t *pixels, const QdTileCacheTile &tile) {
+    return pixels + size_t(tile.row * t - box.y) * bitmap.width + (tile.column * t - box.x);
+  };
+  size_t captured = 0;
+  uint32_t i = tiles[q.back()].lastLayer;
+  while (QdTileCacheIsUsable(cache)) {
+    uint32_t *pixels = bitmap.flushed();
+    while (!q.empty() && tiles[q.back()].lastLayer == i) {
+      const QdTileCacheTile &tile = tiles[q.back()];
+      q.pop_back();
+      if (cell_status(tile) < 2)
+        for (int32_t y = 0; y < t; y++) memset(tile_pixels(pixels, tile) + size_t(y) * bitmap.width, 0, size_t(t) * 4);
+      cell_status(tile) = 2;
+    }
+    uint32_t f = q.empty() ? 0 : tiles[q.back()].lastLayer;
+    for (uint32_t k = i; k > f && captured < p.size() && QdTileCacheIsUsable(cache); k--) {
+      const QdTileCache::LayerEntry &layer = cache->layers[k];
+      cache->layerDraws++;
+      if (layer.callback == nullptr || !layer.callback(layer.context, bitmap.ctx, ToRectangle(box))) {
+        QdTileCacheInvalidate(cache);
+        break;
+      }
+      pixels = bitmap.flushed();
+      while (captured < p.size() && tiles[p[captured]].firstLayer == k && QdTileCacheIsUsable(cache)) {
+        QdTileCacheTile &tile = cache->tiles[p[captured++]];
+        CaptureTile(cache, tile, tile_pixels(pixels, tile), uint32_t(bitmap.width));
+        cell_status(tile) = 1;
+      }
+    }
+    i = f;
+    if (q.empty()) break;
+  }
+}
+
+// Renumbers the layers of every cached scenery tile and files the new tiles in their cells.
+void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
+  const QdTileCacheTile *tiles = cache->tiles;
+  std::sort(p.begin(), p.end(), [&](uint16_t a, uint16_t b) {
+    return tiles[a].row != tiles[b].row ? tiles[a].row < tiles[b].row : tiles[a].column < tiles[b].column;
+  });
+  auto renumber = [&](uint16_t layer) -> uint16_t {
+    return layer < cache->renumberingCount && !QdTileCacheIsFlushed(cache) ? cache->renumbering[layer] : layer;
+  };
+  size_t next = 0;
+  for (int32_t r = 0; r < cache->rows; r++)
+    for (int32_t c = 0; c < cache->columns; c++) {
+      QdTileCacheCell &cell = cache->cells[r * cache->columns + c];
+      for (uint32_t i = 0; i < cell.count; i++) {
+        QdTileCacheTile &tile = cache->tiles[cell.tiles[i]];
+        tile.firstLayer = renumber(tile.firstLayer);
+        tile.lastLayer = renumber(tile.lastLayer);
+      }
+      size_t end = next;
+      while (end < p.size() && tiles[p[end]].row == r && tiles[p[end]].column == c) end++;
+      if (end == next) continue;
+      uint16_t *grown = static_cast<uint16_t *>(
+          realloc(cell.tiles, sizeof(uint16_t) * (cell.count + (end - next))));
+      if (grown == nullptr) return QdTileCacheInvalidate(cache);
+      cell.tiles = grown;
+      for (; next < end; next++) cell.tiles[cell.count++] = p[next];
+    }
+}
+
+}  // namespace
+
+void QdTileCacheEndFrame(QdTileCache *cache) {
+  free(cache->frameCells);
+  cache->frameCells = nullptr;
+  const QdTileCacheCompositor &c = cache->compositor;
+  if (QdTileCacheIsUsable(cache) && c.renderBeginHook != nullptr && !c.renderBeginHook(c.user))
+    QdTileCacheInvalidate(cache);
+  if (QdTileCacheIsUsable(cache)) RenderSpriteTiles(cache);
+  if (QdTileCacheIsUsable(cache)) {
+    std::vector<uint16_t> p(cache->newSceneryTiles.ids,
+                            cache->newSceneryTiles.ids + cache->newSceneryTiles.count);
+    if (!p.empty()) RenderSceneryLayers(cache, p);
+    if (QdTileCacheIsUsable(cache)) FileSceneryTiles(cache, p);
+  }
+  if (QdTileCacheIsUsable(cache) && c.renderEndHook != nullptr && !c.renderEndHook(c.user))
+    QdTileCacheInvalidate(cache);
+  free(cache->tileScratch);
+  cache->tileScratch = nullptr;
+  cache->flags &= ~kQdTileCacheFlushed;
+}
+
+namespace {
+
+int32_t Wide(const uint16_t *words) { return int32_t(uint32_t(words[0]) << 16 | words[1]); }
+
+bool CompositeCommands(QdTileCache *cache) {
+  const QdTileCacheCompositor &c = cache->compositor;
+  const int64_t t = cache->tileSize;
+  int64_t ox = cache->viewport.x, oy = cache->viewport.y;
+  bool in_section = false;
+  for (uint32_t i = cache->commandCount; i > 0;) {
+    uint16_t word = cache->commands[--i];
+    bool ok = true;
+    if (word != 0) {
+      const QdTileCacheTile &tile = cache->tiles[word];
+      int32_t x = int32_t(ox + tile.column * t), y = int32_t(oy + tile.row * t);
+      if (!tile.solid) {
+        if (c.compositeTile != nullptr) ok = c.compositeTile(c.user, x, y, tile.content);
+      } else if (tile.alphaClass != 0 && c.compositeRect != nullptr) {
+        ok = c.compositeRect(c.user, x, y, uint32_t(tile.content));
+      }
+    } else if (!in_section) {
+      if (i < kSpriteHeaderWords - 1) return false;
+      i -= kSpriteHeaderWords - 1;
+      const uint16_t *h = cache->commands + i;
+      QdRectangle clip = {int16_t(std::clamp(Wide(h + 7), -32768, 32767)),
+                          int16_t(std::clamp(Wide(h + 5), -32768, 32767)),
+                          uint16_t(std::clamp(Wide(h + 3), 0, 65535)),
+                          uint16_t(std::clamp(Wide(h + 1), 0, 65535))};
+      if (c.beginLayer != nullptr) ok = c.beginLayer(c.user, clip, uint8_t(h[0] >> 8), uint8_t(h[0]));
+      ox = Wide(h + 11), oy = Wide(h + 9);
+      in_section = true;
+    } else {
+      if (c.endLayer != nullptr) ok = c.endLayer(c.user);
+      ox = cache->viewport.x, oy = cache->viewport.y;
+      in_section = false;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QdTileCacheComposite(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region) {
+  const QdTileCacheCompositor &c = cache->compositor;
+  if (c.beginFrame != nullptr && !c.beginFrame(c.user, surface, region)) return false;
+  if (!CompositeCommands(cache)) return false;
+  return c.endFrame == nullptr || c.endFrame(c.user, surface);
+}
+
+bool QdTileCacheSnapshot(QdTileCache *cache, QdRectangle rect, QdGImageRef *r_image) {
+  const QdTileCacheCompositor &c = cache->compositor;
+  if (c.beginSnapshot == nullptr || c.endSnapshot == nullptr || rect.width == 0 || rect.height == 0)
+    return false;
+  QdGRaster raster = {kQdGRasterFormatXRGB, rect.width, rect.height, uint32_t(rect.width) * 4,
+                      malloc(size_t(rect.width) * rect.height * 4)};
+  if (raster.pixels == nullptr) return false;
+  if (!c.beginSnapshot(c.user, rect, raster) || !CompositeCommands(cache) ||
+      !c.endSnapshot(c.user, rect, raster)) {
+    free(raster.pixels);
+    return false;
+  }
+  // The image takes the pixels over, also when it cannot be made.
+  return QdGImageCreateWithRasterAndRelease(&raster, r_image);
+}

@@ -1,0 +1,113 @@
+// Private to the tile cache: its records and the list, budget and grid helpers that the
+// structure and the frame files share.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/render/tile_cache.h"
+
+struct QdTileCacheTile {
+  uint16_t firstLayer;  // a sprite tile: the sprite id
+  uint16_t lastLayer;   // 0 marks a sprite tile
+  uint16_t next, previous;
+  uint8_t column, row;
+  uint8_t alphaClass;  // 0 nothing to composite, 127 translucent, 255 opaque
+  uint8_t solid;
+  uint64_t content;  // the compositor's handle, or a solid tile's pixel
+};
+
+struct QdTileCacheTileList {
+  uint16_t first, last;
+};
+
+struct QdTileCacheCell {
+  uint16_t *tiles;
+  uint32_t count;
+};
+
+struct QdTileCacheSprite {
+  QdTileCacheRenderCallback callback;
+  void *context;
+  int32_t originX, originY;
+  uint8_t left, top, right, bottom;
+  uint16_t *grid;
+};
+
+struct QdTileIdList {
+  uint16_t *ids = nullptr;
+  uint32_t count = 0, capacity = 0;
+  bool append(uint16_t id);
+  void release();
+};
+
+struct QdTileCacheFrameCell {
+  uint16_t first, last, firstBefore, lastBefore;
+};
+
+constexpr uint16_t kQdTileCacheOccluded = 65535;
+
+struct QdTileCache {
+  uint8_t flags;
+  uint32_t tileSize;
+  uint32_t bytesInUse;
+  uint32_t byteLimit;
+  uint32_t compositorType;
+  QdTileCacheCompositor compositor;
+  QdRectangle viewport;
+  int32_t columns, rows;
+  QdTileCacheCell *cells;
+  QdTileCacheSprite *sprites;
+  uint32_t spriteCount;
+  QdTileCacheTile *tiles;
+  uint32_t tileCount;
+  uint32_t tilesTouched;
+  uint32_t tileMaximum;
+  uint32_t tileCapacity;
+  QdTileCacheTileList used, pending, free;
+  uint16_t cursor;
+  uint16_t *commands;
+  uint32_t commandCount, commandCapacity;
+  uint16_t *renumbering;
+  uint32_t renumberingCount;
+  struct LayerEntry {
+    QdTileCacheRenderCallback callback;
+    void *context;
+  } *layers;
+  uint32_t layerCount, layerCapacity;
+  // The layer count of the last frame, which the renumbering table is sized for.
+  uint32_t lastLayerCount;
+  QdTileIdList newSceneryTiles, newSpriteTiles;
+  QdTileCacheFrameCell *frameCells;
+  uint32_t *tileScratch;
+  uint32_t tilesRendered, layerDraws;
+};
+
+enum : uint8_t { kQdTileCacheValid = 1, kQdTileCacheFlushed = 2 };
+
+inline bool QdTileCacheIsUsable(const QdTileCache *cache) {
+  return cache != nullptr && (cache->flags & kQdTileCacheValid) != 0;
+}
+
+// Floor and ceiling of a / b for b > 0, also for negative a.
+inline int64_t QdFloorDivide(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t QdCeilDivide(int64_t a, int64_t b) { return -QdFloorDivide(-a, b); }
+
+struct QdCellRange {
+  int32_t left, top, right, bottom;  // columns left .. right - 1, rows top .. bottom - 1
+};
+QdCellRange QdTileCacheGetTouchedCells(const QdTileCache *cache, QdTileCacheRectangle rect);
+QdCellRange QdTileCacheGetCoveredCells(const QdTileCache *cache, QdTileCacheRectangle rect);
+
+void QdTileListPushFront(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id);
+void QdTileListUnlink(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id);
+// A new tile at the front of the used list; 0 (and the cache invalid) when none can be had.
+uint16_t QdTileCacheAllocateTile(QdTileCache *cache);
+void QdTileCacheTouchTile(QdTileCache *cache, uint16_t id);
+void QdTileCacheDropTile(QdTileCache *cache, uint16_t id);
+void QdTileCacheReleaseStorage(QdTileCache *cache, QdTileCacheTile &tile);
+// Makes room for one stored tile by evicting tiles the current frame has not used.
+bool QdTileCacheEnsureSpace(QdTileCache *cache);
+uint32_t QdTileCacheAllocateSprite(QdTileCache *cache, QdTileCacheRenderCallback callback,
+                                   void *context);
+// Makes the list hold room for count more commands; false invalidates the cache.
+bool QdTileCacheReserveCommands(QdTileCache *cache, uint32_t count);

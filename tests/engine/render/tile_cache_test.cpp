@@ -1,0 +1,239 @@
+// The tile cache with the software compositor into an in-memory surface: runs of layers per
+// cell, reuse across frames, invalidation, the budget, solid tiles and sprites with their ink.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/render.h"
+#include "platform/linux-ui/linux_ui.h"
+#include "tests/graphics/graphics_fixture.h"
+
+namespace {
+
+struct Paint {
+  QdTileCacheRectangle region;
+  uint32_t color;  // premultiplied ARGB
+  int draws = 0;
+};
+
+bool FillRegion(void *context, QdGContextRef ctx, const QdRectangle &) {
+  Paint *paint = static_cast<Paint *>(context);
+  paint->draws++;
+  uint32_t c = paint->color;
+  QdGContextSetFillRGBAColor(ctx, (c >> 16 & 255) / 255.0f, (c >> 8 & 255) / 255.0f,
+                             (c & 255) / 255.0f, (c >> 24) / 255.0f);
+  QdGContextBeginPath(ctx);
+  QdGContextAddRectangle(ctx, {{float(paint->region.x), float(paint->region.y)},
+                               {float(paint->region.width), float(paint->region.height)}});
+  QdGContextFill(ctx);
+  return true;
+}
+
+struct Layer {
+  Paint paint;
+  QdTileCacheLayer record;
+  Layer(QdTileCacheRectangle region, uint32_t color, bool opaque, uint32_t ink = kQdInkSrcCopy)
+      : paint{region, color} {
+    record = {0, region, opaque, {0, 0, 8192, 8192}, 255, ink, FillRegion, &paint};
+    record.context = &paint;
+  }
+  Layer(const Layer &) = delete;
+};
+
+// The window's pixels, composited into through a bitmap surface.
+struct Window {
+  std::vector<uint32_t> pixels;
+  uint32_t width, height;
+  Window(uint32_t w, uint32_t h) : pixels(size_t(w) * h, 0), width(w), height(h) {}
+  uint32_t getPixel(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
+  uint32_t getWidth() const { return width; }
+  uint32_t getHeight() const { return height; }
+  // Composites the cache into the window for the rectangle; the area the compositor locked
+  // comes back in r_drawn.
+  bool composite(QdTileCache *cache, QdGIntegerRectangle rect, QdGIntegerRectangle *r_drawn = nullptr) {
+    QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, width, height, width * 4, pixels.data()};
+    QdBitmapSurface surface(raster, {0, 0, width, height}, kQdGRasterFormatPremultipliedARGB);
+    if (!surface.lock()) return false;
+    QdGRegionRef region = nullptr;
+    EXPECT_TRUE(QdGRegionCreate(&region));
+    QdGRegionSetRect(region, rect);
+    bool ok = QdTileCacheComposite(cache, &surface, region);
+    if (r_drawn != nullptr) *r_drawn = QdGRegionGetBounds(surface.getDrawnRegion());
+    QdGRegionDestroy(region);
+    surface.unlock();
+    return ok;
+  }
+};
+
+struct Scene {
+  QdTileCache *cache = nullptr;
+  Window surface;
+  std::vector<Layer *> scenery;
+  std::vector<Layer *> sprites;  // drawn above the scenery
+  Scene(int32_t width, int32_t height, uint32_t limit = 1 << 24)
+      : surface(uint32_t(width), uint32_t(height)) {
+    EXPECT_TRUE(QdTileCacheCreate(32, limit, &cache));
+    QdTileCacheSetCompositorType(cache, kQdCompositorTypeSoftware);
+    QdTileCacheSetViewport(cache, {0, 0, uint16_t(width), uint16_t(height)});
+  }
+  ~Scene() { QdTileCacheDestroy(cache); }
+  void frame() {
+    if (!QdTileCacheIsValid(cache)) QdTileCacheFlush(cache);
+    QdTileCacheBeginFrame(cache);
+    for (Layer *s : sprites) QdTileCacheRenderSprite(cache, s->record);
+    for (Layer *l : scenery) QdTileCacheRenderScenery(cache, l->record);
+    QdTileCacheEndFrame(cache);
+  }
+  bool composite() { return surface.composite(cache, {0, 0, surface.getWidth(), surface.getHeight()}); }
+  QdTileCacheStatistics stats() const { return QdTileCacheGetStatistics(cache); }
+};
+
+constexpr uint32_t kBlack = 0xff000000, kWhite = 0xffffffff, kRed = 0xffff0000;
+
+TEST(TileCache, UnchangedCardRendersNothingTheSecondTime) {
+  Scene scene(96, 64);
+  Layer control({10, 10, 40, 20}, kRed, true);
+  Layer card({0, 0, 96, 64}, kWhite, true);
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.scenery = {&control, &card, &backstop};
+  scene.frame();
+  ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+  EXPECT_EQ(scene.stats().tilesRendered, 6u);  // 3 × 2 cells
+  EXPECT_EQ(backstop.paint.draws, 0);          // the card covers every cell
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(15, 15), kRed);
+  EXPECT_EQ(scene.surface.getPixel(60, 40), kWhite);
+  uint32_t commands = scene.stats().commandCount;
+  int draws = control.paint.draws + card.paint.draws;
+  scene.frame();
+  EXPECT_EQ(scene.stats().tilesRendered, 0u);
+  EXPECT_EQ(control.paint.draws + card.paint.draws, draws);
+  EXPECT_EQ(scene.stats().commandCount, commands);
+  // One colour everywhere stores nothing.
+  Scene plain(96, 64);
+  Layer only({0, 0, 96, 64}, kWhite, true);
+  plain.scenery = {&only};
+  plain.frame();
+  EXPECT_EQ(QdTileCacheGetBytesInUse(plain.cache), 0u);
+  ASSERT_TRUE(plain.composite());
+  EXPECT_EQ(plain.surface.getPixel(95, 63), kWhite);
+}
+
+TEST(TileCache, InvalidatingLayerThreeDropsOnlyTheRunThatHoldsIt) {
+  Scene scene(96, 32);
+  // Runs per cell: 1-2 in column 0, 2-5 in column 1, 4-6 in column 2.
+  Layer l1({0, 0, 10, 10}, kRed, false);
+  Layer l2({0, 0, 40, 32}, kWhite, true);
+  Layer l3({40, 0, 5, 5}, kRed, false);
+  Layer l4({40, 0, 30, 5}, kRed, false);
+  Layer l5({32, 0, 32, 32}, kWhite, true);
+  Layer l6({64, 0, 32, 32}, kWhite, true);
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.scenery = {&l1, &l2, &l3, &l4, &l5, &l6, &backstop};
+  scene.frame();
+  ASSERT_EQ(scene.stats().tilesRendered, 3u);
+  QdTileCacheInvalidateScenery(scene.cache, 3, 3, {0, 0, 96, 32});
+  int before = l5.paint.draws + l6.paint.draws + l1.paint.draws;
+  scene.frame();
+  EXPECT_EQ(scene.stats().tilesRendered, 1u);
+  EXPECT_EQ(scene.stats().layerDraws, 4u);  // layers 5, 4, 3 and 2
+  EXPECT_EQ(l5.paint.draws + l6.paint.draws + l1.paint.draws, before + 1);
+  QdTileCacheInsertScenery(scene.cache, 1, {0, 0, 96, 32});
+  scene.frame();
+  EXPECT_EQ(scene.stats().tilesRendered, 0u);
+}
+
+TEST(TileCache, LimitsTileSizesAndViewports) {
+  Scene scene(100, 100);
+  Layer dot({5, 5, 3, 3}, kRed, false);
+  Layer card({0, 0, 128, 128}, kWhite, true);
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.scenery = {&dot, &card, &backstop};
+  scene.frame();
+  uint32_t used = QdTileCacheGetBytesInUse(scene.cache);
+  EXPECT_EQ(used, 32u * 32 * 4);  // the one cell the red square touches
+  QdTileCacheSetCacheLimit(scene.cache, used + 1);
+  EXPECT_FALSE(QdTileCacheIsFlushed(scene.cache));
+  QdTileCacheSetCacheLimit(scene.cache, used - 1);
+  EXPECT_TRUE(QdTileCacheIsFlushed(scene.cache));
+  EXPECT_EQ(QdTileCacheGetBytesInUse(scene.cache), 0u);
+  // Every tile in use by the frame and no room for one more: the cache gives up.
+  scene.frame();
+  EXPECT_FALSE(QdTileCacheIsValid(scene.cache));
+  QdTileCacheSetCacheLimit(scene.cache, 1 << 24);
+  scene.frame();
+  ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+  // The same tile size rebuilds the grid and drops the scenery without a flush.
+  QdTileCacheSetTileSize(scene.cache, 32);
+  EXPECT_FALSE(QdTileCacheIsFlushed(scene.cache));
+  scene.frame();
+  EXPECT_EQ(scene.stats().tilesRendered, 16u);
+  // Growing the viewport keeps the whole cells 0-2 of each axis.
+  QdTileCacheSetViewport(scene.cache, {0, 0, 200, 100});
+  scene.frame();
+  EXPECT_EQ(scene.stats().tilesRendered, 7u * 4 - 9);
+}
+
+TEST(TileCache, SpriteWithMultiplyInkOverThreeSceneryLayers) {
+  Scene scene(64, 64);
+  // A multiplying sprite lets what is under it show, so it is not opaque.
+  Layer sprite({0, 0, 32, 32}, 0xff808080, false, kQdInkBlendMultiply);
+  Layer square({8, 8, 16, 16}, kRed, true);
+  Layer card({0, 0, 64, 64}, kWhite, true);
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.sprites = {&sprite};
+  scene.scenery = {&square, &card, &backstop};
+  scene.frame();
+  ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+  EXPECT_EQ(sprite.record.id, 1u);
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(10, 10), 0xff800000u);
+  EXPECT_EQ(scene.surface.getPixel(2, 2), 0xff808080u);
+  EXPECT_EQ(scene.surface.getPixel(40, 40), kWhite);
+  EXPECT_EQ(scene.surface.getPixel(33, 2), kWhite);
+  // Moving the sprite renders no tile.
+  sprite.record.region = {16, 16, 32, 32};
+  scene.frame();
+  EXPECT_EQ(scene.stats().tilesRendered, 0u);
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(40, 40), 0xff808080u);
+  EXPECT_EQ(scene.surface.getPixel(10, 10), kRed);
+}
+
+TEST(TileCache, SpriteContentPastColumn254ShiftsTheGrid) {
+  Scene scene(64, 32);
+  // The content starts 128 tiles left of the viewport: its visible part lies past column 254
+  // of the sprite's tile space, so the grid shifts.
+  const int32_t far = -128 * 32 - 40;
+  Layer sprite({far, 0, -far + 64, 32}, 0xff0000ff, true);
+  sprite.paint.region = {0, 0, -far + 64, 32};  // content coordinates
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.sprites = {&sprite};
+  scene.scenery = {&backstop};
+  scene.frame();
+  ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(0, 0), 0xff0000ffu);
+  EXPECT_EQ(scene.surface.getPixel(63, 31), 0xff0000ffu);
+}
+
+TEST(TileCache, SoftwareCompositorClipsHalfOutsideTiles) {
+  Scene scene(64, 64);
+  Layer dots({3, 3, 1, 1}, kRed, false);
+  Layer card({0, 0, 64, 64}, kWhite, true);
+  scene.scenery = {&dots, &card};
+  scene.frame();
+  // Paint only the region from (2, 2): the tile at (0, 0) blends from its offset (2, 2).
+  QdGIntegerRectangle updated;
+  ASSERT_TRUE(scene.surface.composite(scene.cache, {2, 2, 10, 10}, &updated));
+  EXPECT_EQ(scene.surface.getPixel(3, 3), kRed);
+  EXPECT_EQ(scene.surface.getPixel(2, 2), kWhite);
+  EXPECT_EQ(scene.surface.getPixel(1, 1), 0u);
+  EXPECT_EQ(scene.surface.getPixel(12, 12), 0u);
+  EXPECT_EQ(updated.x, 2);
+  EXPECT_EQ(updated.width, 10u);
+  // A region off the surface locks nothing and fails.
+  EXPECT_FALSE(scene.surface.composite(scene.cache, {100, 100, 10, 10}));
+}
+
+}  // namespace
