@@ -8,6 +8,7 @@
 #include "engine/installer/installer.h"
 #include "engine/net/net.h"
 #include "engine/properties/properties.h"
+#include "engine/render/render.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/syntax.h"
 
@@ -23,6 +24,7 @@ void QdEngineInstallLibraries() {
   QdExecPropertyTypesInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
+  QdRenderLibraryInitialize();
   QdNetInitialize();
   QdUrlInstallChunkHooks();
   // This is the installer build: its project comes from the program's own capsule.

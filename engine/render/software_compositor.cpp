@@ -85,7 +85,7 @@ bool BeginLayer(void *user, QdRectangle clip, uint8_t opacity, uint8_t ink) {
   QdSoftwareCompositor *c = Context(user);
   c->clip = QdRectangleIntersect(c->frame, clip);
   c->opacity = opacity;
-  c->combiner = kQdOpaqueDestinationCombiners[ink < kQdInkCount ? ink : kQdInkSrcCopy];
+  c->combiner = kQdOpaqueDestinationCombiners[ink < kQdInkCount ? ink : uint8_t(kQdInkSrcCopy)];
   return true;
 }
 

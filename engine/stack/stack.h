@@ -1,6 +1,7 @@
 // Stacks, cards, groups and stack files: what other engine libraries may use.
 #pragma once
 
+#include "engine/stack/bitmap_effects_stream.h"
 #include "engine/stack/card.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"

@@ -11,6 +11,7 @@
 #include "engine/object/object.h"
 #include "engine/program/program.h"
 #include "engine/properties/properties.h"
+#include "engine/render/render.h"
 #include "engine/script/script_system_host.h"
 #include "engine/stack/stack.h"
 
@@ -40,6 +41,9 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("external", gExternalServices, &headless);
   NoteHeadless("stack navigation", gStackNavigationServices, &headless);
   NoteHeadless("field search", gFieldSearchServices, &headless);
+  NoteHeadless("pattern images", gPatternImages, &headless);
+  NoteHeadless("text drawing", gTextDrawing, &headless);
+  NoteHeadless("theme drawing", gThemeDrawing, &headless);
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
@@ -57,8 +61,7 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
   const QdStringRef environment[] = {nullptr};
   ASSERT_TRUE(QdEngineInitialize(1, arguments, environment));
   EXPECT_EQ(HeadlessServices(), (std::vector<std::string>{
-                                    // Patterns are the renderer's, native layers the display's.
-                                    "render",
+                                    // Native layers are the display's.
                                     "platform",
                                     // Fonts come with the text library.
                                     "font",
@@ -73,6 +76,12 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // External libraries, and the fields that find searches.
                                     "external",
                                     "field search",
+                                    // The renderer's: image objects as patterns come with the
+                                    // images library, text with the fields library, theme
+                                    // parts with the native theme.
+                                    "pattern images",
+                                    "text drawing",
+                                    "theme drawing",
                                 }));
   QdEngineFinalize();
   QdModeSetProjectLoader(nullptr);
