@@ -1,6 +1,8 @@
 // Workers of the debugging global properties, installed into the global property table.
 #include "engine/commands/exec_debugging.h"
 
+#include <utility>
+
 #include "engine/object/object.h"
 #include "engine/properties/properties.h"
 
@@ -17,6 +19,7 @@ enum : uint32_t {
   kPropertyExecutionContexts = 187,
   kPropertyMessageMessages = 188,
   kPropertyWatchedVariables = 189,
+  kPropertyLogMessage = 190,
 };
 
 void StoreString(QdStringRef text, void *r_value) {
@@ -25,6 +28,19 @@ void StoreString(QdStringRef text, void *r_value) {
 
 void StoreEmpty(void *r_value) {
   StoreString(static_cast<QdStringRef>(QdValueRetain(kQdEmptyString)), r_value);
+}
+
+void GetLogMessage(QdExecContext *, void *, void *r_value) {
+  StoreString(static_cast<QdStringRef>(QdValueRetain(QdNameGetString(gLogMessage))), r_value);
+}
+
+void SetLogMessage(QdExecContext *ctx, void *, const void *value) {
+  QdNameRef name = nullptr;
+  if (!QdNameCreate(*(const QdStringRef *)value, &name)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdValueRelease(std::exchange(gLogMessage, name));
 }
 
 template <bool *kFlag>
@@ -192,7 +208,11 @@ void GetExecutionContexts(QdExecContext *ctx, void *, void *r_value) {
 
 }  // namespace
 
+// Held for the engine's life; it starts as the interned "log".
+QdNameRef gLogMessage = nullptr;
+
 void QdExecDebuggingInitialize() {
+  QdValueRelease(std::exchange(gLogMessage, static_cast<QdNameRef>(QdValueRetain(QdNAME("log")))));
   struct Row {
     uint32_t property;
     QdPropertyGetter getter;
@@ -209,6 +229,7 @@ void QdExecDebuggingInitialize() {
       {kPropertyWatchedVariables, GetWatchedVariables, SetWatchedVariables},
       {kPropertyDebugContext, GetDebugContext, SetDebugContext},
       {kPropertyExecutionContexts, GetExecutionContexts, nullptr},
+      {kPropertyLogMessage, GetLogMessage, SetLogMessage},
   };
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);

@@ -11,5 +11,8 @@ enum : uint16_t {
   kQdExecErrorNoTraceStack = 454,
 };
 
+// "logmessage": the message the log command sends; empty turns log off.
+extern QdNameRef gLogMessage;
+
 // Installs the debugging rows of the global property table.
 void QdExecDebuggingInitialize();

@@ -11,6 +11,7 @@
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"
+#include "engine/commands/exec_message_box.h"
 #include "engine/commands/exec_tool.h"
 #include "engine/commands/exec_value_types.h"
 #include "engine/exec/exec.h"
@@ -18,9 +19,6 @@
 #include "engine/stack/stack.h"
 #include "foundation/api/auto_ref.h"
 
-uint32_t gOutputTextEncoding = 0;
-uint32_t gOutputLineEndings = 0;
-uint32_t gErrorMode = 0;
 
 namespace {
 
@@ -37,6 +35,10 @@ enum : uint32_t {
   kPropertyLibraryMapping = 746,
   kPropertyOutputLineEndings = 203,
   kPropertyOutputTextEncoding = 202,
+  kPropertySessionSavePath = 204,
+  kPropertySessionLifetime = 205,
+  kPropertySessionCookieName = 206,
+  kPropertySessionId = 207,
 };
 
 // Lowering secure mode is refused; any other write enters it (false too, while it is off).
@@ -132,6 +134,17 @@ void SetLockMessages(QdExecContext *ctx, void *reference, const void *value) {
   gEngineSettings.lockMessages = *(const bool *)value;
 }
 
+template <uint32_t (*kGet)()>
+void GetFixed(QdExecContext *, void *, void *r_value) {
+  *(uint32_t *)r_value = kGet();
+}
+
+void GetSessionText(QdExecContext *, void *, void *r_value) {
+  *(QdStringRef *)r_value = QdDesktopGetSessionText();
+}
+
+void SetNothing(QdExecContext *, void *, const void *) {}
+
 template <uint32_t *kSetting>
 void GetSetting(QdExecContext *ctx, void *reference, void *r_value) {
   *(uint32_t *)r_value = *kSetting;
@@ -190,11 +203,17 @@ void QdExecGlobalPropertiesInitialize() {
        nullptr},
       {kPropertySecurityPermissions, false, false, GetUInt<QdExecEngineGetSecuritypermissions>,
        SetUInt<QdExecEngineSetSecuritypermissions>},
-      {kPropertyOutputTextEncoding, false, false, GetSetting<&gOutputTextEncoding>,
-       SetSetting<&gOutputTextEncoding>},
-      {kPropertyOutputLineEndings, false, false, GetSetting<&gOutputLineEndings>,
-       SetSetting<&gOutputLineEndings>},
-      {kPropertyErrorMode, false, false, GetSetting<&gErrorMode>, SetSetting<&gErrorMode>},
+      // The server settings: fixed answers, and writes that keep nothing.
+      {kPropertyOutputTextEncoding, false, false, GetFixed<QdDesktopGetOutputTextEncoding>,
+       SetNothing},
+      {kPropertyOutputLineEndings, false, false, GetFixed<QdDesktopGetOutputLineEndings>,
+       SetNothing},
+      {kPropertyErrorMode, false, false, GetFixed<QdDesktopGetErrorMode>, SetNothing},
+      {kPropertySessionLifetime, false, false, GetFixed<QdDesktopGetSessionLifetime>,
+       SetNothing},
+      {kPropertySessionSavePath, false, false, GetSessionText, SetNothing},
+      {kPropertySessionCookieName, false, false, GetSessionText, SetNothing},
+      {kPropertySessionId, false, false, GetSessionText, SetNothing},
       {44, false, false, GetTwelveHourTime, SetTwelveHourTime},
       // The file system.
       {625, false, false, GetString<QdExecFilesGetEngineFolder>, nullptr},

@@ -9,9 +9,3 @@
 
 // Installs the workers; called once at start-up, after the script core has started.
 void QdExecGlobalPropertiesInitialize();
-
-// The server output settings: text encoding (0 windows-1252, 1 macintosh, 2 iso-8859-1,
-// 3 utf-8), line endings (0 lf, 1 cr, 2 crlf) and error mode (4: the debugger's).
-extern uint32_t gOutputTextEncoding;
-extern uint32_t gOutputLineEndings;
-extern uint32_t gErrorMode;

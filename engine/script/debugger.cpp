@@ -48,9 +48,6 @@ bool sUpdating = false;
 // Set once a failure was offered and not run again, so the blocks it unwinds through do not
 // offer it a second time; the next statement clears it.
 bool sErrorOffered = false;
-// How often a traceError report raised the error lock; lowered again when control returns to
-// the event loop.
-int32_t sErrorLockRaises = 0;
 
 QdNameRef HandlerNameOf(const QdExecContext &ctx) {
   return ctx.getHandler() != nullptr ? ctx.getHandler()->getName() : kQdEmptyName;
@@ -100,12 +97,6 @@ class DebugResult {
   QdVariable *fresh_ = nullptr;
   int32_t savedKind_;
 };
-
-void ResetErrorLock() {
-  gErrorLock -= sErrorLockRaises;
-  if (gErrorLock < 0) gErrorLock = 0;
-  sErrorLockRaises = 0;
-}
 
 // Splits at the first comma; with `quotes` a double quote toggles quoting first. False when
 // there is no comma.
@@ -254,12 +245,17 @@ void QdExecContext::runDebuggerMessage(QdNameRef message, QdParameter *parameter
   gEngineSettings.recursionChecking = false;
   gTraceReturn = false;
   gTraceAbort = false;
+  QdObjectHandle held(object);
+  const bool had_trace_stack = gTraceStack.isValid();
   QdExecStatus status = object->message(message, parameters);
   gEngineSettings.recursionChecking = saved_checking;
   if (status == kQdExecStatusNormal) {
-    while (!gTraceReturn && gDebugWaitHook != nullptr && gDebugWaitHook()) {
+    // The wait also ends when the engine quits (the hook answers false) or when the object the
+    // debugger was given, or the trace stack it named, has died: nothing could let it go on.
+    while (!gTraceReturn && held.isValid() && (!had_trace_stack || gTraceStack.isValid()) &&
+           gDebugWaitHook != nullptr && gDebugWaitHook()) {
     }
-    if (!gTraceDoneObject.isValid()) gTraceDoneObject = object;
+    if (!gTraceDoneObject.isValid() && held.isValid()) gTraceDoneObject = object;
     if (gTraceAbort) {
       gTraceAbort = false;
       saved_abort = true;
@@ -271,7 +267,6 @@ void QdExecContext::runDebuggerMessage(QdNameRef message, QdParameter *parameter
 }
 
 void QdDebugControlReturned() {
-  ResetErrorLock();
   QdObject *object = gTraceDoneObject.get();
   gTraceDoneObject.reset();
   if (object == nullptr) return;
@@ -327,9 +322,9 @@ void QdExecContext::debugTrace(uint16_t line, uint16_t column) {
 bool QdExecContext::debugError(uint16_t line, uint16_t column, uint16_t code) {
   if (gTraceErrorActive) return false;
   gTraceErrorActive = true;
+  // The error lock is not left raised after the report: later errors of the run must still
+  // reach the error lists.
   QdDebugInterrupt(*this, gNameTraceError, line, column, code, nullptr);
-  ++gErrorLock;
-  ++sErrorLockRaises;
   gTraceErrorActive = false;
   return true;
 }
@@ -501,7 +496,6 @@ void QdDebugInitialize() {
 void QdDebugFinalize() {
   QdDebugClearBreakpoints(nullptr);
   QdDebugClearWatchedVariables();
-  ResetErrorLock();
   gTraceStack.reset();
   gTraceDoneObject.reset();
   gTraceMode = false;

@@ -58,7 +58,7 @@ inline bool QdDebugModeActive() {
 extern bool (*gDebugWaitHook)();
 
 // Control came back to the event loop: "traceDone" goes to the object the debugger last took a
-// message for, and the error lock a traceError report raised is lowered again.
+// message for.
 void QdDebugControlReturned();
 
 // Pushes the context (at the given position), sends the message with the running handler's

@@ -12,9 +12,11 @@
 #include "engine/syntax/convert_statement.h"
 #include "engine/syntax/delete_statement.h"
 #include "engine/syntax/editing_statements.h"
+#include "engine/syntax/display_statements.h"
 #include "engine/syntax/dispatch_statement.h"
 #include "engine/syntax/engine_functions.h"
 #include "engine/syntax/engine_statements.h"
+#include "engine/syntax/event_statements.h"
 #include "engine/syntax/filter_statement.h"
 #include "engine/syntax/insert_statement.h"
 #include "engine/syntax/internal_command.h"
@@ -25,6 +27,7 @@
 #include "engine/syntax/network_functions.h"
 #include "engine/syntax/network_statements.h"
 #include "engine/syntax/object_statements.h"
+#include "engine/syntax/object_functions.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/replace_statement.h"
 #include "engine/syntax/reset_statement.h"
@@ -38,6 +41,7 @@
 #include "engine/syntax/unbuilt_words.h"
 #include "engine/syntax/value_function.h"
 #include "engine/syntax/variable_name_functions.h"
+#include "engine/syntax/window_statements.h"
 
 // Registers every syntax class of this library with the factories.
 void QdSyntaxInitialize();

@@ -41,6 +41,10 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterResetStatement();
   QdSyntaxRegisterScreenFunctions();
   QdSyntaxRegisterEngineStatements();
+  QdSyntaxRegisterDisplayStatements();
+  QdSyntaxRegisterWindowStatements();
+  QdSyntaxRegisterEventStatements();
+  QdSyntaxRegisterObjectFunctions();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }

@@ -46,7 +46,6 @@ class GlobalPropertyTest : public testing::Test {
   void TearDown() override {
     gSecureMode = false;
     gSecurityDenied = 0;
-    gOutputTextEncoding = 0;
     QdLibrarySetFolders(nullptr, nullptr);
     if (gEngineFolder != nullptr) QdValueRelease(gEngineFolder);
     gEngineFolder = nullptr;
@@ -206,27 +205,23 @@ TEST_F(GlobalPropertyTest, LibraryMappingStaysInAllowedFolders) {
   EXPECT_EQ(Read(746, "db"), "error 907");
 }
 
-TEST_F(GlobalPropertyTest, EnumeratedSettingsReadTheirFirstTag) {
+TEST_F(GlobalPropertyTest, ServerSettingsAcceptTheirTagsAndKeepTheDesktopAnswers) {
   struct Case {
     uint32_t property;
     const char *written, *read;
     uint16_t error;
   } cases[] = {
-      {202, "utf8", "utf-8", 0},      {202, "native", "windows-1252", 0},
-      {202, "MacRoman", "macintosh", 0}, {202, "ebcdic", "macintosh", 855},
-      {203, "crlf", "crlf", 0},       {197, "debugger", "", 855},
-      {197, "inline", "inline", 0},
+      {202, "utf8", "windows-1252", 0}, {202, "native", "windows-1252", 0},
+      {202, "ebcdic", "windows-1252", 855}, {203, "lf", "crlf", 0},
+      {197, "debugger", "", 855},       {197, "", "", 855},
+      {197, "QUIET", "", 0},            {197, "inline", "", 0},
+      {205, "300", "0", 0},             {204, "/tmp/sessions", "", 0},
+      {206, "cookie", "", 0},           {207, "abc", "", 0},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(Write(c.property, c.written), c.error) << c.written;
-    if (c.property != 197 || c.error == 0) {
-      EXPECT_EQ(Read(c.property), c.read) << c.written;
-    }
+    EXPECT_EQ(Write(c.property, c.written), c.error) << c.property << " " << c.written;
+    EXPECT_EQ(Read(c.property), c.read) << c.property << " " << c.written;
   }
-  // A mode the engine sets itself reads back under its hidden tag.
-  gErrorMode = 4;
-  EXPECT_EQ(Read(197), "debugger");
-  gErrorMode = 0;
 }
 
 TEST_F(GlobalPropertyTest, TheRandomSeedRestartsTheRandomSequence) {
@@ -386,8 +381,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "printpaperscale", "printscale", "printtitle", "printername", "printfonttable",
       "printcommand", "availableprinters", "printersettings", "printpapersize", "printgutters",
       "printmargins", "printpaperrectangle", "printrectangle", "printpaperorientation",
-      "printduplex", "printerfeatures", "printeroutput", "printranges", "sessionsavepath",
-      "sessioncookiename", "sessionid", "sessionlifetime", "logmessage",
+      "printduplex", "printerfeatures", "printeroutput", "printranges", "logmessage",
   };
   const QdPropertyTable *table = QdGlobalPropertyTableGet();
   std::vector<std::string> found;

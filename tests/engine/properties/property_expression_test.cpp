@@ -20,7 +20,6 @@ class PropertyExpressionTest : public ScriptTest {
   }
   void TearDown() override {
     gPropertyMaker = nullptr;
-    gOutputTextEncoding = 0;
   }
 
   // "ok" with the node's fields, or "error " and the parse errors.
@@ -83,7 +82,8 @@ TEST_F(PropertyExpressionTest, GlobalFormsReadAndWrite) {
   encoding.eval(ctx, value);
   QdAutoRef<QdStringRef> text;
   ASSERT_TRUE(QdExecValueCopyAsString(ctx, value, &text));
-  EXPECT_EQ(Text(text), "utf-8");
+  // The desktop engine has no server output to encode: the setting keeps its fixed answer.
+  EXPECT_EQ(Text(text), "windows-1252");
   QdExecValueRelease(value);
 
   // "the textfont" alone is the global property, whose worker is not built yet.

@@ -249,15 +249,39 @@ TEST_F(DebuggerTest, FailuresAreOfferedAsTraceError) {
   std::string out = Global("gOut");
   EXPECT_EQ(out.rfind("error:t:5:", 0), 0u) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '|'), 1) << "one report for one failure: " << out;
-  // The errors the failure adds while it unwinds are held back until control is the user's.
-  EXPECT_GT(gErrorLock, 0);
-  QdDebugControlReturned();
+  // The report leaves the error lock down: the errors of the unwind reach the lists.
   EXPECT_EQ(gErrorLock, 0);
+  EXPECT_GT(gExecErrors->getCount(), 0);
+  ASSERT_EQ(Run("put empty into gOut\nput 1 / zz() into x"), kQdExecStatusError);
+  EXPECT_GT(gExecErrors->getCount(), 0) << "a later error of the run is not lost";
 
   // Inside try the failure is caught, not offered.
   Run("set the breakpoints to \"me,99\"\nput empty into gOut\ntry\nput zz() into x\n"
       "catch e\nend try");
   EXPECT_EQ(Global("gOut"), "");
+}
+
+// A debugger handler that never lets the script go on: the wait ends once the trace stack it
+// named is gone, instead of turning the event loop for ever.
+TEST_F(DebuggerTest, TheWaitEndsWhenTheTraceStackDies) {
+  auto *doomed = new TestStack(&root, "Doomed");
+  gTraceStack = doomed;
+  int turns = 0;
+  static int *sTurns;
+  static TestStack *sDoomed;
+  sTurns = &turns;
+  sDoomed = doomed;
+  bool (*saved_hook)() = gDebugWaitHook;
+  gDebugWaitHook = [] {
+    if (++*sTurns == 1) delete sDoomed;
+    return *sTurns < 50;
+  };
+  card.setScriptRef(Utf8("on traceBreak\nend traceBreak"));
+  card.parseScript(true, true);
+  Run("set the breakpoints to \"me,4\"\nput 1 into x");
+  gDebugWaitHook = saved_hook;
+  EXPECT_EQ(turns, 1);
+  EXPECT_FALSE(gTraceStack.isValid());
 }
 
 TEST_F(DebuggerTest, WatchedVariablesSendUpdates) {

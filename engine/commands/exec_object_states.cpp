@@ -1,0 +1,136 @@
+// Object states, menu items, show and hide, and the interface locks (see exec_object_states.h).
+#include "engine/commands/exec_object_states.h"
+
+#include "engine/app/app.h"
+#include "engine/object/object.h"
+#include "engine/stack/stack.h"
+
+namespace {
+
+enum : uint32_t {
+  kPropertyLocation = 259,
+  kPropertyVisible = 273,
+  kPropertyText = 572,
+};
+
+void SetState(QdExecContext &ctx, const QdObjectPtr &object, uint32_t property, bool value) {
+  object.object->setPropertyToBool(&ctx, object.partId, property, false, value);
+}
+
+}  // namespace
+
+bool gLockMenus = false;
+
+bool QdMenuItemEditText(QdStringRef text, uint32_t start, QdMenuItemEdit edit,
+                        QdStringRef *r_text) {
+  const uint32_t length = QdStringGetLength(text);
+  const bool disabled = start < length && QdStringGetCharAtIndex(text, start) == u'(';
+  QdAutoRef<QdStringRef> edited;
+  switch (edit) {
+    case kQdMenuItemDisable:
+      if (disabled || start > length) return false;
+      return QdStringMutableCopy(text, &edited) &&
+             QdStringInsertNativeChars(edited, start, "(", 1) &&
+             QdStringCopyAndRelease(edited.take(), r_text);
+    case kQdMenuItemEnable:
+      if (!disabled) return false;
+      return QdStringMutableCopy(text, &edited) && QdStringRemove(edited, QdRange{start, 1}) &&
+             QdStringCopyAndRelease(edited.take(), r_text);
+    case kQdMenuItemHilite:
+    case kQdMenuItemUnhilite: {
+      // The mark stands after the "!", itself after the "(" of a disabled item.
+      const uint32_t mark = start + 1 + (disabled ? 1 : 0);
+      if (mark >= length) return false;
+      const char16_t from = QdStringGetCharAtIndex(text, mark);
+      char16_t to = 0;
+      if (edit == kQdMenuItemHilite) {
+        to = from == u'n' ? u'c' : from == u'u' ? u'r' : 0;
+      } else {
+        to = from == u'c' ? u'n' : from == u'r' ? u'u' : 0;
+      }
+      if (to == 0) return false;
+      QdAutoRef<QdStringRef> replacement;
+      return QdStringCreateWithChars(&to, 1, &replacement) && QdStringMutableCopy(text, &edited) &&
+             QdStringReplace(edited, QdRange{mark, 1}, replacement) &&
+             QdStringCopyAndRelease(edited.take(), r_text);
+    }
+  }
+  return false;
+}
+
+void QdExecInterfaceEditMenuItem(QdExecContext &ctx, QdObject *button, uint32_t part,
+                                 uint32_t start, QdMenuItemEdit edit) {
+  QdAutoRef<QdStringRef> text, edited;
+  if (!button->getPropertyAsString(&ctx, part, kPropertyText, false, &text)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (!QdMenuItemEditText(text, start, edit, &edited)) return;
+  button->setPropertyToString(&ctx, part, kPropertyText, false, edited);
+}
+
+void QdExecInterfaceShowObject(QdExecContext &ctx, const QdObjectPtr &object,
+                               const QdPoint *location) {
+  if (location != nullptr) {
+    object.object->setPropertyToPoint(&ctx, object.partId, kPropertyLocation, false, *location);
+    if (ctx.hasError()) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+  }
+  SetState(ctx, object, kPropertyVisible, true);
+  if (!ctx.hasError()) ctx.setStatus(kQdExecStatusNormal);
+}
+
+void QdExecInterfaceHideObject(QdExecContext &ctx, const QdObjectPtr &object) {
+  SetState(ctx, object, kPropertyVisible, false);
+}
+
+// Linked text is drawn underlined while groups are shown; every stack redraws.
+void QdExecInterfaceShowGroups(QdExecContext &) {
+  gUnderlineLinks = true;
+  QdRedrawRequestUpdate();
+}
+
+void QdExecInterfaceHideGroups(QdExecContext &) {
+  gUnderlineLinks = false;
+  QdRedrawRequestUpdate();
+}
+
+// The menu bar and the taskbar belong to the desktop, which this engine leaves as it is.
+void QdExecInterfaceShowMenuBar(QdExecContext &) {}
+void QdExecInterfaceHideMenuBar(QdExecContext &) {}
+void QdExecInterfaceShowTaskBar(QdExecContext &) {}
+void QdExecInterfaceHideTaskBar(QdExecContext &) {}
+
+void QdExecInterfaceLockCursor(QdExecContext &) {
+  gLockCursor = true;
+}
+
+void QdExecInterfaceUnlockCursor(QdExecContext &) {
+  gLockCursor = false;
+}
+
+void QdExecInterfaceLockMenus(QdExecContext &) {
+  gLockMenus = true;
+}
+
+void QdExecInterfaceUnlockMenus(QdExecContext &) {
+  gLockMenus = false;
+}
+
+void QdExecInterfaceLockMoves(QdExecContext &) {
+  if (gScreen != nullptr) gScreen->setLockMoves(true);
+}
+
+void QdExecInterfaceUnlockMoves(QdExecContext &) {
+  if (gScreen != nullptr) gScreen->setLockMoves(false);
+}
+
+void QdExecInterfaceLockRecent(QdExecContext &) {
+  gLockRecent = true;
+}
+
+void QdExecInterfaceUnlockRecent(QdExecContext &) {
+  gLockRecent = false;
+}

@@ -1,0 +1,45 @@
+// The routines of enable, disable, hilite and unhilite of the menu items that are lines of a
+// button's text, show and hide (objects, groups, the menu bar and the taskbar) and
+// the locks of the cursor, menus, moves and recent cards.
+#pragma once
+
+#include "engine/script/script.h"
+
+// Menu-item edits on a button's text at the line starting at `start`: disable puts "(" there,
+// enable takes it away, hilite turns an "n" or "u" mark into "c" or "r", unhilite back.
+enum QdMenuItemEdit : uint8_t {
+  kQdMenuItemDisable,
+  kQdMenuItemEnable,
+  kQdMenuItemHilite,
+  kQdMenuItemUnhilite,
+};
+// The edited text in r_text; false when the edit changes nothing (r_text untouched).
+bool QdMenuItemEditText(QdStringRef text, uint32_t start, QdMenuItemEdit edit, QdStringRef *r_text);
+
+// The item is the line of the button's text (for the card part) that starts at `start`.
+void QdExecInterfaceEditMenuItem(QdExecContext &ctx, QdObject *button, uint32_t part,
+                                 uint32_t start, QdMenuItemEdit edit);
+
+// Show sets the location first when one is given; a failed location leaves the object hidden.
+// Headless a visual effect has no window to play in: the state changes as without one.
+void QdExecInterfaceShowObject(QdExecContext &ctx, const QdObjectPtr &object,
+                               const QdPoint *location);
+void QdExecInterfaceHideObject(QdExecContext &ctx, const QdObjectPtr &object);
+void QdExecInterfaceShowGroups(QdExecContext &ctx);
+void QdExecInterfaceHideGroups(QdExecContext &ctx);
+void QdExecInterfaceShowMenuBar(QdExecContext &ctx);
+void QdExecInterfaceHideMenuBar(QdExecContext &ctx);
+void QdExecInterfaceShowTaskBar(QdExecContext &ctx);
+void QdExecInterfaceHideTaskBar(QdExecContext &ctx);
+
+// "lockmenus": the menu bar is not rebuilt while it is set.
+extern bool gLockMenus;
+
+void QdExecInterfaceLockCursor(QdExecContext &ctx);
+void QdExecInterfaceUnlockCursor(QdExecContext &ctx);
+void QdExecInterfaceLockMenus(QdExecContext &ctx);
+void QdExecInterfaceUnlockMenus(QdExecContext &ctx);
+void QdExecInterfaceLockMoves(QdExecContext &ctx);
+void QdExecInterfaceUnlockMoves(QdExecContext &ctx);
+void QdExecInterfaceLockRecent(QdExecContext &ctx);
+void QdExecInterfaceUnlockRecent(QdExecContext &ctx);
