@@ -1,12 +1,12 @@
 // The message box stack and the desktop's server settings (see exec_message_box.h).
 #include "engine/commands/exec_message_box.h"
 
-#include "engine/stack/stack.h"
+#include "engine/exec/exec_stack_windows.h"
 
 namespace {
 
 QdStack *FindMessageBox(QdExecContext &ctx) {
-  QdStack *from = QdObjectFindStack(ctx.getObject());
+  QdStack *from = QdExecInterfaceStackOf(ctx.getObject());
   if (from == nullptr) from = QdStackGetDefault();
   return from != nullptr ? from->findStackByName(QdNAME("Message Box")) : nullptr;
 }
@@ -16,7 +16,7 @@ QdStack *FindMessageBox(QdExecContext &ctx) {
 void QdExecInterfaceShowMessageBox(QdExecContext &ctx) {
   QdStack *box = FindMessageBox(ctx);
   if (box == nullptr) return;
-  QdStack *running = QdObjectFindStack(ctx.getObject());
+  QdStack *running = QdExecInterfaceStackOf(ctx.getObject());
   const QdRectangle reference = running != nullptr ? running->rect : box->rect;
   if (box->openWindow(reference, kQdStackModePalette, nullptr, 0, 0) != 1)
     ctx.setStatus(kQdExecStatusError);

@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kNewestFormat = 0xFFFFFFFF;
 
 QdStack *StackOfRunningObject(QdExecContext &ctx) {
-  return QdObjectFindStack(ctx.getObject());
+  return QdExecInterfaceStackOf(ctx.getObject());
 }
 
 // The stack a by-name form means, looked up from the running object's stack; none leaves
@@ -140,6 +140,12 @@ void RevertCore(QdExecContext &ctx, QdStack *stack) {
 
 }  // namespace
 
+QdStack *QdExecInterfaceStackOf(QdObject *object) {
+  while (object != nullptr && object->getChunkType() != kQdChunkTypeStack)
+    object = object->getOwner();
+  return dynamic_cast<QdStack *>(object);
+}
+
 void QdExecInterfaceOpenStackInMode(QdExecContext &ctx, QdStack *stack, uint32_t mode) {
   OpenWithRectangle(ctx, stack, nullptr, ReferenceStackFor(stack)->rect, 0, 0, mode);
 }
@@ -178,7 +184,7 @@ void QdExecInterfaceOpenStackAsMenu(QdExecContext &ctx, QdStack *stack, const Qd
     ctx.throwError(kQdExecErrorNoMenuTarget);
     return;
   }
-  if (QdObjectFindStack(target) == stack) {
+  if (QdExecInterfaceStackOf(target) == stack) {
     ctx.throwError(kQdExecErrorNoParentStack);
     return;
   }

@@ -15,6 +15,9 @@ enum : uint16_t {
   kQdExecErrorNoMenuTarget = 894,
 };
 
+// The stack the object belongs to through its owners, when that is one of the engine's stacks.
+QdStack *QdExecInterfaceStackOf(QdObject *object);
+
 // Top level, modeless, palette or modal, by the rectangle of the reference stack. A name that
 // finds no stack leaves "can't find stack" in an empty result.
 void QdExecInterfaceOpenStackInMode(QdExecContext &ctx, QdStack *stack, uint32_t mode);

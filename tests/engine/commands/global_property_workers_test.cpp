@@ -381,7 +381,7 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
       "printpaperscale", "printscale", "printtitle", "printername", "printfonttable",
       "printcommand", "availableprinters", "printersettings", "printpapersize", "printgutters",
       "printmargins", "printpaperrectangle", "printrectangle", "printpaperorientation",
-      "printduplex", "printerfeatures", "printeroutput", "printranges", "logmessage",
+      "printduplex", "printerfeatures", "printeroutput", "printranges",
   };
   const QdPropertyTable *table = QdGlobalPropertyTableGet();
   std::vector<std::string> found;
