@@ -1,7 +1,7 @@
 // The message box stack and the desktop's server settings (see exec_message_box.h).
 #include "engine/commands/exec_message_box.h"
 
-#include "engine/exec/exec_stack_windows.h"
+#include "engine/commands/exec_stack_windows.h"
 
 namespace {
 
