@@ -13,6 +13,7 @@
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
 #include "foundation/api/proper_list.h"
+#include "foundation/growable_stack.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_format.h"
 #include "foundation/copy_on_write.h"
@@ -279,10 +280,8 @@ bool Thaw(__QdArray *array) {
   return true;
 }
 
-// Replaces every value of a direct mutable array by its immutable copy, so that
-// nested mutable arrays, strings and data cannot change under a frozen table.
-bool MakeValuesImmutable(__QdArray *array) {
-  if ((array->flags & kQdArrayFlagMayHoldMutable) == 0) return true;
+// Replaces every value of a direct mutable array by its immutable copy (one level).
+bool MakeOwnValuesImmutable(__QdArray *array) {
   uint32_t capacity = Capacity(array);
   for (uint32_t i = 0; i < capacity; ++i) {
     QdArraySlot &slot = array->slots[i];
@@ -292,6 +291,44 @@ bool MakeValuesImmutable(__QdArray *array) {
     slot.value = copy;
   }
   array->flags &= ~kQdArrayFlagMayHoldMutable;
+  return true;
+}
+
+// Whether copying the value would first have to make a nested table immutable.
+bool HoldsMutableTable(QdValueRef value) {
+  if (QdValueTypeCodeOf(value) != kQdValueTypeCodeArray) return false;
+  const __QdArray *array = static_cast<const __QdArray *>(value);
+  return IsMutable(array) && !IsIndirect(array) &&
+         (array->flags & kQdArrayFlagMayHoldMutable) != 0;
+}
+
+// Replaces every value of a direct mutable array by its immutable copy, so that nested mutable
+// arrays, strings and data cannot change under a frozen table. Nested mutable arrays are done
+// deepest first from an explicit stack, so each copy finds its contents done and goes no
+// deeper, and any nesting depth is handled in bounded machine stack.
+bool MakeValuesImmutable(__QdArray *array) {
+  if ((array->flags & kQdArrayFlagMayHoldMutable) == 0) return true;
+  struct Frame {
+    __QdArray *array;
+    uint32_t next;
+  };
+  QdGrowableStack<Frame, 8> frames;
+  if (!frames.push({array, 0})) return false;
+  while (!frames.isEmpty()) {
+    Frame &frame = frames.top();
+    uint32_t capacity = Capacity(frame.array);
+    __QdArray *nested = nullptr;
+    while (frame.next < capacity && nested == nullptr) {
+      const QdArraySlot &slot = frame.array->slots[frame.next++];
+      if (IsLive(slot) && HoldsMutableTable(slot.value))
+        nested = static_cast<__QdArray *>(slot.value);
+    }
+    if (nested != nullptr) {
+      if (!frames.push({nested, 0})) return false;
+      continue;
+    }
+    if (!MakeOwnValuesImmutable(frames.pop().array)) return false;
+  }
   return true;
 }
 
@@ -545,30 +582,72 @@ bool CopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {
   return release ? QdArrayCopyAndRelease(array, r_array) : QdArrayCopy(array, r_array);
 }
 
+// Two nested arrays to compare by their tables, where the generic comparison would: they are
+// distinct and not both unique.
+bool IsTablePair(QdValueRef left, QdValueRef right) {
+  return left != right && QdValueTypeCodeOf(left) == kQdValueTypeCodeArray &&
+         QdValueTypeCodeOf(right) == kQdValueTypeCodeArray &&
+         !(QdValueIsUnique(left) && QdValueIsUnique(right));
+}
+
+// Compares nested arrays from an explicit stack rather than by recursion, so any nesting depth
+// is compared in bounded machine stack.
 bool IsEqualStep(QdValueRef left, QdValueRef right) {
-  const __QdArray *a = Resolve(static_cast<__QdArray *>(left));
-  const __QdArray *b = Resolve(static_cast<__QdArray *>(right));
-  if (a->count != b->count) return false;
-  uint32_t capacity = Capacity(a);
-  for (uint32_t i = 0; i < capacity; ++i) {
-    const QdArraySlot &slot = a->slots[i];
+  struct Frame {
+    const __QdArray *a, *b;
+    uint32_t next;
+  };
+  QdGrowableStack<Frame, 8> frames;
+  Frame frame = {Resolve(static_cast<__QdArray *>(left)), Resolve(static_cast<__QdArray *>(right)),
+                 0};
+  if (frame.a->count != frame.b->count) return false;
+  for (;;) {
+    uint32_t capacity = Capacity(frame.a);
+    if (frame.next == capacity) {
+      if (frames.isEmpty()) return true;
+      frame = frames.pop();
+      continue;
+    }
+    const QdArraySlot &slot = frame.a->slots[frame.next++];
     if (!IsLive(slot)) continue;
     uint32_t index;
-    if (!Lookup(b, Key(slot.key, true), &index)) return false;
-    if (!QdValueIsEqualTo(slot.value, b->slots[index].value)) return false;
+    if (!Lookup(frame.b, Key(slot.key, true), &index)) return false;
+    QdValueRef mine = slot.value, theirs = frame.b->slots[index].value;
+    if (!IsTablePair(mine, theirs)) {
+      if (!QdValueIsEqualTo(mine, theirs)) return false;
+      continue;
+    }
+    Frame inner = {Resolve(static_cast<__QdArray *>(mine)),
+                   Resolve(static_cast<__QdArray *>(theirs)), 0};
+    if (inner.a->count != inner.b->count || !frames.push(frame)) return false;
+    frame = inner;
   }
-  return true;
 }
 
 uint32_t HashStep(QdValueRef value) {
   return QdArrayGetCount(static_cast<QdArrayRef>(value));
 }
 
+// Descriptions of arrays nested deeper than this show "{...}" for what lies below, so that a
+// pathological nesting is described in bounded stack.
+constexpr uint32_t kDescribeNestingLimit = 64;
+thread_local uint32_t tDescribeNesting = 0;
+
+bool DescribeEntries(const __QdArray *array, QdStringRef *r_description);
+
 // Every entry as "key: value" in slot order, joined by ", " and put between
 // braces.
 bool DescribeStep(QdValueRef value, QdStringRef *r_description) {
   const __QdArray *array = Resolve(static_cast<__QdArray *>(value));
   if (array->count == 0) return QdStringFormat(r_description, "{}");
+  if (tDescribeNesting >= kDescribeNestingLimit) return QdStringFormat(r_description, "{...}");
+  tDescribeNesting++;
+  bool described = DescribeEntries(array, r_description);
+  tDescribeNesting--;
+  return described;
+}
+
+bool DescribeEntries(const __QdArray *array, QdStringRef *r_description) {
   QdStringRef text;
   if (!QdStringCreateMutable(0, &text)) return false;
   const char *format = "{%@: %@";

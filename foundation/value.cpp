@@ -130,7 +130,38 @@ bool QdValueCreateRaw(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
   return true;
 }
 
-void QdValueDestroy(QdValueRef value) {
+namespace {
+
+// Destroying a value releases what it holds, which may destroy more values. Past a few levels
+// of that nesting the values to destroy wait in a list that the outermost destroy works
+// through, so a value nested arbitrarily deep is freed in bounded stack.
+constexpr uint32_t kQdValueDestroyNestingLimit = 32;
+
+struct QdValueDeferredDestroys {
+  uint32_t nesting;
+  uint32_t count;
+  uint32_t capacity;
+  QdValueRef *values;
+};
+
+thread_local QdValueDeferredDestroys tDeferredDestroys;
+
+bool QdValueDeferDestroy(QdValueRef value) {
+  QdValueDeferredDestroys &deferred = tDeferredDestroys;
+  if (deferred.count == deferred.capacity) {
+    uint32_t capacity = deferred.capacity == 0 ? 64 : deferred.capacity * 2;
+    void *grown;
+    if (capacity < deferred.capacity ||
+        !QdMemoryReallocate(deferred.values, sizeof(QdValueRef) * size_t(capacity), &grown))
+      return false;
+    deferred.values = static_cast<QdValueRef *>(grown);
+    deferred.capacity = capacity;
+  }
+  deferred.values[deferred.count++] = value;
+  return true;
+}
+
+void QdValueDestroyNow(QdValueRef value) {
   QdValueTypeCode code = QdValueCodeOf(value);
   if (code != kQdValueTypeCodeName && (QdValueGetFlagsOf(value) & kQdValueFlagInterned) != 0)
     QdValueInternRemove(value);
@@ -142,6 +173,23 @@ void QdValueDestroy(QdValueRef value) {
     return;
   }
   QdRecordFree(value);
+}
+
+}  // namespace
+
+void QdValueDestroy(QdValueRef value) {
+  QdValueDeferredDestroys &deferred = tDeferredDestroys;
+  // Where the list cannot grow, the value is destroyed at once, deeper in the stack.
+  if (deferred.nesting >= kQdValueDestroyNestingLimit && QdValueDeferDestroy(value)) return;
+  deferred.nesting++;
+  QdValueDestroyNow(value);
+  if (deferred.nesting == 1 && deferred.values != nullptr) {
+    while (deferred.count > 0) QdValueDestroyNow(deferred.values[--deferred.count]);
+    QdMemoryDeallocate(deferred.values);
+    deferred.values = nullptr;
+    deferred.capacity = 0;
+  }
+  deferred.nesting--;
 }
 
 void QdValueDeallocateRaw(QdValueRef value) {

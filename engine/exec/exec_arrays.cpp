@@ -298,8 +298,13 @@ namespace {
 
 enum SetKind { kUnion, kIntersect, kDifference, kSymmetric };
 
+// A recursive union or intersection fails on arrays nested deeper than this in both operands,
+// rather than overflowing the machine stack.
+constexpr uint32_t kRecursiveSetNestingLimit = 1000;
+
 bool SetOperation(QdExecContext &ctx, SetKind kind, bool recursive, QdValueRef left,
-                  QdValueRef right, QdAutoRef<QdValueRef> &r_value) {
+                  QdValueRef right, QdAutoRef<QdValueRef> &r_value, uint32_t depth = 0) {
+  if (depth > kRecursiveSetNestingLimit) return Fail(ctx);
   bool left_array = IsArray(left), right_array = IsArray(right);
   switch (kind) {
     case kUnion:
@@ -338,7 +343,7 @@ bool SetOperation(QdExecContext &ctx, SetKind kind, bool recursive, QdValueRef l
         if (!QdArrayRemoveValue(result, case_sensitive, key)) return Fail(ctx);
       } else if (recursive) {
         QdAutoRef<QdValueRef> nested;
-        if (!SetOperation(ctx, kind, true, element, other, nested) ||
+        if (!SetOperation(ctx, kind, true, element, other, nested, depth + 1) ||
             !QdArrayStoreValue(result, case_sensitive, key, nested))
           return Fail(ctx);
       }
@@ -353,7 +358,7 @@ bool SetOperation(QdExecContext &ctx, SetKind kind, bool recursive, QdValueRef l
           ok = QdArrayStoreValue(result, case_sensitive, key, element);
         } else if (recursive) {
           QdAutoRef<QdValueRef> nested;
-          ok = SetOperation(ctx, kind, true, mine, element, nested) &&
+          ok = SetOperation(ctx, kind, true, mine, element, nested, depth + 1) &&
                QdArrayStoreValue(result, case_sensitive, key, nested);
         }
       } else if (kind == kDifference) {

@@ -599,6 +599,47 @@ TEST(ArrayTest, EqualityHashAndDescription) {
   EXPECT_TRUE(two == "{x: 1, y: 2}" || two == "{y: 2, x: 1}") << two;
 }
 
+// Mutable arrays nested `depth` deep under the key "k", the innermost holding "v" -> `leaf`.
+QdArrayRef CreateNested(uint32_t depth, const char *leaf) {
+  QdArrayRef array;
+  EXPECT_TRUE(QdArrayCreateMutable(&array));
+  EXPECT_TRUE(QdArrayStoreValue(array, true, Name("v"), Str(leaf)));
+  for (uint32_t i = 1; i < depth; i++) {
+    QdArrayRef outer;
+    EXPECT_TRUE(QdArrayCreateMutable(&outer));
+    EXPECT_TRUE(QdArrayStoreValue(outer, true, Name("k"), array));
+    QdValueRelease(array);
+    array = outer;
+  }
+  return array;
+}
+
+// Nestings far deeper than any machine stack holds are released, copied, compared and
+// described without recursing once per level.
+TEST(ArrayTest, DeepNestingIsHandledInBoundedStack) {
+  constexpr uint32_t kDepth = 300000;
+  Held<QdArrayRef> a, b, c;
+  a.ref = CreateNested(kDepth, "x");
+  b.ref = CreateNested(kDepth, "x");
+  c.ref = CreateNested(kDepth, "y");
+  EXPECT_TRUE(QdValueIsEqualTo(a, b));
+  EXPECT_FALSE(QdValueIsEqualTo(a, c));
+
+  // The copy freezes every level; the mutable original still compares equal to it.
+  Held<QdArrayRef> copy;
+  ASSERT_TRUE(QdArrayCopy(a, &copy));
+  EXPECT_FALSE(QdArrayIsMutable(copy));
+  EXPECT_TRUE(QdValueIsEqualTo(copy, b));
+  QdValueRef inner = copy.ref;
+  for (int i = 0; i < 3; i++) ASSERT_TRUE(QdArrayFetchValue(QdArrayRef(inner), true, Name("k"), &inner));
+  EXPECT_FALSE(QdArrayIsMutable(QdArrayRef(inner)));
+
+  std::string text = Text(a);
+  EXPECT_EQ(text.rfind("{k: {k: ", 0), 0u);
+  EXPECT_NE(text.find("{...}"), std::string::npos);
+  EXPECT_LT(text.size(), 1000u);
+}
+
 // Integer keys take the slots of their numbers: stored in any order into a table larger than
 // the largest of them, they are visited in ascending order.
 TEST(ArrayTest, IntegerKeysTakeTheSlotsOfTheirNumbers) {
