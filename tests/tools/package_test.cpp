@@ -284,10 +284,14 @@ TEST_F(PackageTest, TheSampleInstallerChecksItsDestinationFirst) {
   RunResult packaged = Package({"--binary-stack"}, kSampleInstaller);
   ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
   TemporaryFolder cwd;
-  RunResult help = RunProgram({installer_, "-ui", "--help"}, cwd.path());
-  EXPECT_EQ(help.exit_code, 0) << help.output;
-  EXPECT_NE(help.output.find("usage: "), std::string::npos) << help.output;
-  EXPECT_EQ(help.output.find("== Install =="), std::string::npos) << help.output;
+  // "-h" reaches the installer's script, which prints its own usage, not the engine's.
+  for (const char *option : {"--help", "-h"}) {
+    RunResult help = RunProgram({installer_, "-ui", option}, cwd.path());
+    EXPECT_EQ(help.exit_code, 0) << option << help.output;
+    EXPECT_NE(help.output.find(" -ui [DESTINATION]"), std::string::npos)
+        << option << help.output;
+    EXPECT_EQ(help.output.find("== Install =="), std::string::npos) << option << help.output;
+  }
 
   RunResult dash = RunProgram({installer_, "-ui", "-target"}, cwd.path());
   EXPECT_EQ(dash.exit_code, 2) << dash.output;
