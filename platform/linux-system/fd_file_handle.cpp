@@ -239,14 +239,41 @@ class WrittenFileHandle final : public QdFileHandle {
   bool failed_ = false;
 };
 
-// A read-only file mapped whole; reads are copies out of the mapping.
+// A read-only file mapped whole. Views read the mapping; large reads are copied by the kernel
+// straight from the page cache (pread), so pages that are only read once cost no page-table
+// entries on the way in and no unmapping on the way out.
 class MappedHandle final : public QdMemoryHandle {
  public:
-  MappedHandle(void *view, uint64_t length)
-      : QdMemoryHandle(static_cast<const uint8_t *>(view), length), view_(view), length_(length) {}
-  ~MappedHandle() override { munmap(view_, length_); }
+  MappedHandle(int fd, void *view, uint64_t length)
+      : QdMemoryHandle(static_cast<const uint8_t *>(view), length),
+        fd_(fd),
+        view_(view),
+        length_(length) {}
+  ~MappedHandle() override {
+    munmap(view_, length_);
+    close(fd_);
+  }
+
+  QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
+    if (count < kDirectReadBytes || hasPutBack()) return QdMemoryHandle::read(buffer, count, r_read);
+    uint64_t position = tell(), wanted = count < length_ - position ? count : length_ - position;
+    uint64_t done = 0;
+    while (done < wanted) {
+      ssize_t n = pread(fd_, static_cast<uint8_t *>(buffer) + done, wanted - done,
+                        off_t(position + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += uint64_t(n);
+    }
+    seekSet(position + done);
+    exhausted_ = done < count;
+    *r_read = done;
+    return exhausted_ ? kQdOsStatusEof : kQdOsStatusNormal;
+  }
 
  private:
+  static constexpr uint64_t kDirectReadBytes = 16384;
+  int fd_;
   void *view_;
   uint64_t length_;
 };
@@ -294,14 +321,14 @@ QdFileHandle *OpenForReadingWhole(const std::string &path) {
 
 // A mapping of the whole file (64-bit sizes), or null when it cannot be mapped (an empty file
 // or a device).
+// or a device); the handle takes the descriptor.
 QdFileHandle *MapReadOnly(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return nullptr;
-  // The pages are mapped at once rather than one fault at a time as reads reach them.
-  void *view = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  void *view = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   if (view == MAP_FAILED) return nullptr;
   madvise(view, size_t(info.st_size), MADV_SEQUENTIAL);
-  return new MappedHandle(view, uint64_t(info.st_size));
+  return new MappedHandle(fd, view, uint64_t(info.st_size));
 }
 
 int OpenFlags(uint32_t mode) {
@@ -342,10 +369,7 @@ QdFileHandle *QdOsOpenNative(const std::string &path, uint32_t mode, bool allow_
   }
   if (allow_mapping && mode == kQdOsOpenRead) {
     QdFileHandle *mapped = MapReadOnly(fd);
-    if (mapped != nullptr) {
-      close(fd);
-      return mapped;
-    }
+    if (mapped != nullptr) return mapped;
   }
   return new FdHandle(fd, false);
 }

@@ -33,6 +33,7 @@ class QdMemoryHandle : public QdFileHandle {
  protected:
   const uint8_t *readViewOther(uint64_t count) override;
   void setView(const uint8_t *bytes, uint64_t length);
+  bool hasPutBack() const { return put_back_ >= 0; }
 
  private:
   // The position while no window is open (a growable handle, or a pushed-back byte).

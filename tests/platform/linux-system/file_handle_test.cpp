@@ -179,6 +179,42 @@ TEST(FileHandle, SniffersTellTheByteOrderMark) {
   }
 }
 
+// Large reads of a mapped file, small ones, a view and a put-back byte interleave over one
+// position and give the file's bytes in order, ending short at the end.
+TEST(FileHandle, MappedFilesReadInAnyMixOfSizes) {
+  char folder[] = "/tmp/qd_file_map_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string path = std::string(folder) + "/big";
+  std::vector<uint8_t> bytes(150000);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = uint8_t(i * 7 + i / 251);
+  FILE *f = fopen(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  QdFileHandle *in = QdOsOpenFileEx(Path(path), kQdOsOpenRead, true, true, 0);
+  ASSERT_NE(in, nullptr);
+  std::vector<uint8_t> got, buffer(70000);
+  uint64_t read = 0;
+  ASSERT_EQ(QdOsRead(buffer.data(), 3, &read, in), kQdOsStatusNormal);
+  got.insert(got.end(), buffer.begin(), buffer.begin() + 2);
+  ASSERT_EQ(QdOsPutBack(buffer[2], in), kQdOsStatusNormal);
+  ASSERT_EQ(QdOsRead(buffer.data(), 65536, &read, in), kQdOsStatusNormal);
+  got.insert(got.end(), buffer.begin(), buffer.begin() + long(read));
+  const uint8_t *view = in->readView(100);
+  ASSERT_NE(view, nullptr);
+  got.insert(got.end(), view, view + 100);
+  ASSERT_EQ(QdOsRead(buffer.data(), 65536, &read, in), kQdOsStatusNormal);
+  got.insert(got.end(), buffer.begin(), buffer.begin() + long(read));
+  EXPECT_EQ(QdOsRead(buffer.data(), buffer.size(), &read, in), kQdOsStatusEof);
+  got.insert(got.end(), buffer.begin(), buffer.begin() + long(read));
+  EXPECT_EQ(QdOsTell(in), bytes.size());
+  EXPECT_EQ(got, bytes);
+  EXPECT_EQ(QdOsRead(buffer.data(), buffer.size(), &read, in), kQdOsStatusEof);
+  EXPECT_EQ(read, 0u);
+  QdOsCloseFile(in);
+  unlink(path.c_str());
+  rmdir(folder);
+}
+
 TEST(FileHandle, MappedFilesReadLikeMemoryAndEmptyOnesFallBack) {
   char folder[] = "/tmp/qd_file_map_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
