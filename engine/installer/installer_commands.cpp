@@ -11,6 +11,7 @@
 #include "engine/installer/payload.h"
 #include "engine/installer/payload_patch.h"
 #include "engine/installer/payload_target_file.h"
+#include "platform/linux-system/system_paths.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ bool IsFolder(const std::string &path) {
 }
 
 }  // namespace
-
-std::string QdInstallerUtf8(QdStringRef string) {
-  char *text = nullptr;
-  if (string == nullptr || !QdStringConvertToUTF8String(string, &text)) {
-    QdErrorReset();
-    return std::string();
-  }
-  std::string result(text);
-  QdMemoryDeallocate(text);
-  return result;
-}
 
 QdAutoRef<QdStringRef> QdInstallerString(const std::string &text) {
   QdAutoRef<QdStringRef> string;
@@ -88,7 +78,7 @@ bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string
 }
 
 const char *QdInstallerPayloadOpen(QdStringRef file, const char *program_path) {
-  const std::string path = QdInstallerUtf8(file);
+  const std::string path = QdOsNativePathOf(file);
   const char *failure = nullptr;
   if (!QdPayloadOpen(path.empty() ? nullptr : path.c_str(), program_path, &failure)) return failure;
   return "";
@@ -128,7 +118,7 @@ const char *QdInstallerPayloadExtract(QdStringRef entry, QdStringRef file,
                                       QdStringRef *r_it) {
   QdPayloadArchive *archive = QdPayloadGetArchive();
   if (archive == nullptr) return kNotOpen;
-  const std::string path = QdInstallerUtf8(file);
+  const std::string path = QdOsNativePathOf(file);
   if (!path.empty()) {
     std::string folder, name;
     if (!QdInstallerTargetSplit(path.c_str(), &folder, &name)) return "could not open file";
@@ -156,7 +146,7 @@ const char *QdInstallerPayloadPatch(QdStringRef patch, QdStringRef base, QdStrin
   QdPayloadArchive *archive = QdPayloadGetArchive();
   if (archive == nullptr) return kNotOpen;
   std::string folder, name;
-  if (!QdInstallerTargetSplit(QdInstallerUtf8(file).c_str(), &folder, &name)) return "patch failed";
+  if (!QdInstallerTargetSplit(QdOsNativePathOf(file).c_str(), &folder, &name)) return "patch failed";
   if (QdPayloadPatchToFolder(archive, patch, base, folder.c_str(), name.c_str()) !=
       kQdPayloadExtractDone)
     return "patch failed";

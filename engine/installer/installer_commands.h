@@ -33,8 +33,6 @@ bool QdInstallerCanDeleteKey(QdStringRef key);
 // process's own or the folder's); false for a missing file.
 bool QdInstallerCanDeleteFile(const char *path);
 
-// The UTF-8 text of a command's operand, as paths are given to the system; empty for null.
-std::string QdInstallerUtf8(QdStringRef string);
 // A string of UTF-8 text from the system (a path, a file's contents); null when it cannot be
 // made.
 QdAutoRef<QdStringRef> QdInstallerString(const std::string &text);

@@ -7,6 +7,7 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
+#include "platform/linux-system/system_paths.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ class QdCanDeleteFileStatement : public QdInstallerStatement {
   void exec(QdExecContext &ctx) override {
     QdAutoRef<QdStringRef> path;
     if (!ctx.evalExprAsString(operand_, kExecErrorDeleteFile, &path)) return;
-    SetResultBoolean(QdInstallerCanDeleteFile(QdInstallerUtf8(path).c_str()));
+    SetResultBoolean(QdInstallerCanDeleteFile(QdOsNativePathOf(path).c_str()));
   }
 };
 
