@@ -193,8 +193,10 @@ void AppendCipherLine(const OBJ_NAME *name, void *r_text) {
   if (!text.empty()) text += '\n';
   text += name->name;
   const EVP_CIPHER *cipher = gSecurityCrypto.EVP_get_cipherbyname(name->name);
-  if (cipher != nullptr)
-    text += "," + std::to_string(gSecurityCrypto.EVP_CIPHER_get_key_length(cipher) * 8);
+  if (cipher != nullptr) {
+    text += ',';
+    text += std::to_string(gSecurityCrypto.EVP_CIPHER_get_key_length(cipher) * 8);
+  }
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ void QdSocket::receiveDatagram() {
   if (message.get() != nullptr && owner.isValid()) {
     std::string peer_text;
     QdSocketAddressToHostName(peer, false, &peer_text);
-    peer_text += ":" + std::to_string(ntohs(peer.sin_port));
+    peer_text.push_back(':');
+    peer_text.append(std::to_string(ntohs(peer.sin_port)));
     QdAutoRef<QdNameRef> peer_name;
     if (!QdNameCreateWithNativeChars(peer_text.data(), static_cast<uint32_t>(peer_text.size()),
                                      &peer_name)) {
