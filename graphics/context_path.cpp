@@ -156,27 +156,42 @@ struct PathStroke : QdGCoverage {
   QdGPathRef path;
   QdGAffineTransform device;
   const QdGContextState *state;
+  QdGContextLayer *layer;
   double *intervals = nullptr;
   uint32_t intervalCount = 0;
-  PathStroke(QdGPathRef p, QdGAffineTransform d, const QdGContextState *s)
-      : path(p), device(d), state(s) {}
+  PathStroke(QdGPathRef p, QdGAffineTransform d, const QdGContextState *s, QdGContextLayer *l)
+      : path(p), device(d), state(s), layer(l) {}
   ~PathStroke() { free(intervals); }
 
   // A hairline has no joins of its own: its corners are whole pixels, which mitred joins give
-  // (and which keep Cairo on its fast road for rectilinear strokes).
+  // (and which keep Cairo on its fast road for rectilinear strokes). On the layer's own Cairo
+  // state an undashed pen it already holds is not set again, as runs of strokes share one.
   void setPen(cairo_t *cairo, double width, bool hairline) const {
-    cairo_set_line_width(cairo, width);
     static const cairo_line_join_t kJoins[3] = {CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND,
                                                 CAIRO_LINE_JOIN_MITER};
     static const cairo_line_cap_t kCaps[3] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
                                               CAIRO_LINE_CAP_SQUARE};
     cairo_line_join_t join = state->joinStyle < 3 ? kJoins[state->joinStyle] : kJoins[0];
-    cairo_set_line_join(cairo, hairline ? CAIRO_LINE_JOIN_MITER : join);
-    cairo_set_line_cap(cairo, state->capStyle < 3 ? kCaps[state->capStyle] : kCaps[0]);
+    if (hairline) join = CAIRO_LINE_JOIN_MITER;
+    cairo_line_cap_t cap = state->capStyle < 3 ? kCaps[state->capStyle] : kCaps[0];
     float miter = state->miterLimit;
-    cairo_set_miter_limit(cairo, hairline ? 10 : isfinite(miter) && miter >= 0 ? miter : 0);
+    double limit = hairline ? 10 : isfinite(miter) && miter >= 0 ? miter : 0;
+    bool onLayer = cairo == layer->cairo;
+    if (onLayer && intervalCount == 0 && layer->penKnown && layer->knownPenWidth == width &&
+        layer->knownJoin == join && layer->knownCap == cap && layer->knownMiterLimit == limit)
+      return;
+    cairo_set_line_width(cairo, width);
+    cairo_set_line_join(cairo, join);
+    cairo_set_line_cap(cairo, cap);
+    cairo_set_miter_limit(cairo, limit);
     cairo_set_dash(cairo, intervals, int(intervalCount),
                    intervalCount > 0 ? state->dashes->phase : 0);
+    if (!onLayer) return;
+    layer->penKnown = intervalCount == 0;
+    layer->knownPenWidth = width;
+    layer->knownJoin = join;
+    layer->knownCap = cap;
+    layer->knownMiterLimit = limit;
   }
 
   // Dashes stay when they make a bounded number of pieces over the path (measured in the
@@ -221,7 +236,7 @@ bool PaintPath(QdGContextRef ctx, QdGPaintRole role) {
     PathFill fill(ctx->path, device, ctx->state->fillRule);
     return QdGContextDrawCoverage(ctx, role, fill);
   }
-  PathStroke stroke(ctx->path, device, ctx->state);
+  PathStroke stroke(ctx->path, device, ctx->state, ctx->layer);
   if (ctx->state->strokePaint == nullptr) return true;
   if (ctx->state->dashes != nullptr &&
       !QdGDashesGetIntervals(ctx->state->dashes, &stroke.intervals, &stroke.intervalCount))

@@ -47,6 +47,11 @@ struct QdGContextLayer {
   QdGColor knownColor = 0;
   cairo_operator_t knownOperator = CAIRO_OPERATOR_OVER;
   cairo_antialias_t knownAntialias = CAIRO_ANTIALIAS_NONE;
+  // The undashed pen last set, known under the same rule.
+  bool penKnown = false;
+  double knownPenWidth = 0, knownMiterLimit = 0;
+  cairo_line_join_t knownJoin = CAIRO_LINE_JOIN_MITER;
+  cairo_line_cap_t knownCap = CAIRO_LINE_CAP_BUTT;
   int32_t nesting = 0;
   int32_t x = 0, y = 0;
   uint8_t flags = 0;
@@ -73,7 +78,7 @@ bool QdGContextPushState(QdGContextRef ctx);
 // Drops the state's references and frees it.
 void QdGContextStateDestroy(QdGContextState *state);
 inline void QdGContextLayerForgetSettings(QdGContextLayer *layer) {
-  layer->colorKnown = layer->settingsKnown = false;
+  layer->colorKnown = layer->settingsKnown = layer->penKnown = false;
 }
 QdGAffineTransform QdGContextStateDeviceTransform(const QdGContextState *state);
 // Whether a transform can be handed to Cairo: finite and invertible.

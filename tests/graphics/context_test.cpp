@@ -169,6 +169,49 @@ uint32_t MirroredGrey(double u) {
   return 0xFF000000u | g << 16 | g << 8 | g;
 }
 
+// Strokes in a row each get their own pen: a wide one, a hairline, a dashed one, a plain one
+// and one after a restore, although unchanged pens are not handed to Cairo again.
+TEST(Context, EachStrokeDrawsWithItsOwnPen) {
+  Context c(16, 16);
+  QdGContextRef ctx = c.ctx;
+  QdGContextSetShouldAntialias(ctx, false);
+  QdGContextSetStrokeRGBAColor(ctx, 0, 0, 0, 1);
+  auto row = [&](float y) {
+    QdGContextBeginPath(ctx);
+    QdGContextAddLine(ctx, {0, y}, {16, y});
+    QdGContextStroke(ctx);
+  };
+  auto covered = [&](int y) {
+    int count = 0;
+    for (int x = 0; x < 16; x++) count += c.pixel(x, y) == 0xFF000000u;
+    return count;
+  };
+  QdGContextSetStrokeWidth(ctx, 3);
+  row(2.5f);  // rows 1 to 3
+  QdGContextSetStrokeWidth(ctx, 0);
+  row(6.5f);  // row 6 alone
+  const float dashes[2] = {2, 2};
+  QdGContextSetStrokeDashes(ctx, 0, dashes, 2);
+  row(9.5f);
+  QdGContextSetStrokeDashes(ctx, 0, nullptr, 0);
+  row(11.5f);
+  QdGContextSave(ctx);
+  QdGContextSetStrokeWidth(ctx, 3);
+  QdGContextRestore(ctx);
+  row(14.5f);
+  ASSERT_TRUE(QdGContextIsValid(ctx));
+  EXPECT_EQ(covered(1), 16);
+  EXPECT_EQ(covered(3), 16);
+  EXPECT_EQ(covered(5), 0);
+  EXPECT_EQ(covered(6), 16);
+  EXPECT_EQ(covered(7), 0);
+  EXPECT_EQ(covered(9), 8);
+  EXPECT_EQ(covered(11), 16);
+  EXPECT_EQ(covered(13), 0);
+  EXPECT_EQ(covered(14), 16);
+  EXPECT_EQ(covered(15), 0);
+}
+
 TEST(Context, AnEllipseTakesAMirroredGradientAndADashedStroke) {
   Context c(64, 64);
   QdGContextRef ctx = c.ctx;
