@@ -11,7 +11,7 @@
 #include "engine/installer/payload.h"
 #include "engine/installer/payload_patch.h"
 #include "engine/installer/payload_target_file.h"
-#include "platform/linux-system/system_paths.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
-#include "platform/linux-system/system_paths.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 

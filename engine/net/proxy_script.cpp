@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/linux-system/script_host.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 
