@@ -31,3 +31,5 @@
 #include "engine/commands/exec_value_types.h"
 #include "engine/commands/global_property_workers.h"
 #include "engine/commands/math_properties.h"
+#include "engine/commands/open_files.h"
+#include "engine/commands/read_engine.h"

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/linux-system/linux_system.h"
+
 namespace {
 
 bool NativePath(QdStringRef path, std::string *r_path) {
@@ -31,4 +33,14 @@ void QdExecFilesDelete(QdExecContext &ctx, QdStringRef path) {
   } else {
     QdResultSetCString("can't delete that file");
   }
+}
+
+void QdExecFilesRename(QdExecContext &ctx, QdStringRef from, QdStringRef to) {
+  if (!ctx.ensureDiskAllowed()) return;
+  // A rename never replaces what already has the new name.
+  const bool taken = QdOsFileExists(to, 1) || QdOsFileExists(to, 0);
+  if (!taken && QdOsRenameFile(from, to))
+    QdResultClear();
+  else
+    QdResultSetCString("can't rename file");
 }

@@ -9,6 +9,7 @@
 #include "engine/commands/exec_engine_commands.h"
 #include "engine/commands/exec_navigation.h"
 #include "engine/commands/math_properties.h"
+#include "engine/commands/open_files.h"
 #include "engine/exec/exec.h"
 #include "engine/stack/stack.h"
 
@@ -298,4 +299,8 @@ void QdExecInitialize() {
   gDebugWaitHook = WaitForDebugger;
 }
 
-void QdExecFinalize() { QdRegexCacheFlush(); }
+void QdExecFinalize() {
+  QdRegexCacheFlush();
+  // What scripts left open is written out and released.
+  QdExecFilesCloseAll();
+}

@@ -64,6 +64,70 @@ void NotSupported() {
   QdResultSetCString("not supported");
 }
 
+bool IsFileTarget(uint32_t target) {
+  return target == kQdStreamTargetFile || target == kQdStreamTargetDriver;
+}
+
+// The encoding of open: binary, or a name of the encoding table that files can use.
+bool EvalEncoding(QdExecContext &ctx, QdExpression *expression, bool text,
+                  QdFileEncoding *r_encoding) {
+  constexpr uint16_t kErrorEncoding = 842, kErrorRefused = 843;
+  if (expression == nullptr) {
+    *r_encoding = text ? kQdFileEncodingText : kQdFileEncodingBinary;
+    return true;
+  }
+  QdAutoRef<QdStringRef> name;
+  if (!ctx.evalExprAsString(expression, kErrorEncoding, &name)) return false;
+  if (QdStringIsEqualToCString(name, "binary", kQdStringOptionCompareCaseless)) {
+    *r_encoding = kQdFileEncodingBinary;
+    return true;
+  }
+  QdStringEncoding encoding = kQdStringEncodingNative;
+  if (!QdExecStringsParseEncodingName(name, &encoding)) {
+    ctx.throwError(kErrorEncoding);
+    return false;
+  }
+  switch (encoding) {
+    case kQdStringEncodingNative: *r_encoding = kQdFileEncodingNative; return true;
+    case kQdStringEncodingUTF8: *r_encoding = kQdFileEncodingUTF8; return true;
+    case kQdStringEncodingUTF16: *r_encoding = kQdFileEncodingUTF16; return true;
+    case kQdStringEncodingUTF16LE: *r_encoding = kQdFileEncodingUTF16LE; return true;
+    case kQdStringEncodingUTF16BE: *r_encoding = kQdFileEncodingUTF16BE; return true;
+    case kQdStringEncodingUTF32: *r_encoding = kQdFileEncodingUTF32; return true;
+    case kQdStringEncodingUTF32LE: *r_encoding = kQdFileEncodingUTF32LE; return true;
+    case kQdStringEncodingUTF32BE: *r_encoding = kQdFileEncodingUTF32BE; return true;
+    default: ctx.throwError(kErrorRefused); return false;
+  }
+}
+
+bool IsEndWord(QdStringRef text) {
+  return (QdStringGetLength(text) > 0 && QdStringGetCharAtIndex(text, 0) == 4) ||
+         QdStringIsEqualToCString(text, "eof", kQdStringOptionCompareCaseless);
+}
+
+// A position after "at": code 4 or "eof" is the end; a number is a 1-based byte position for a
+// read (negative: from the end) and a 0-based offset for a write. False when the text is no
+// number.
+bool ParsePosition(QdStringRef text, bool one_based, QdFilePosition *r_at) {
+  if (IsEndWord(text)) {
+    r_at->kind = QdFilePosition::kFromEnd;
+    r_at->offset = 0;
+    return true;
+  }
+  double number = 0;
+  if (!QdStringToDoubleStrict(text, &number) || !(number > -9.2e18 && number < 9.2e18))
+    return false;
+  const int64_t offset = int64_t(number);
+  if (offset < 0) {
+    r_at->kind = QdFilePosition::kFromEnd;
+    r_at->offset = offset;
+  } else {
+    r_at->kind = QdFilePosition::kFromStart;
+    r_at->offset = one_based ? offset - 1 : offset;
+  }
+  return true;
+}
+
 }  // namespace
 
 QdOpenStatement::~QdOpenStatement() {
@@ -185,7 +249,21 @@ void QdOpenStatement::exec(QdExecContext &ctx) {
     return;
   }
   QdResultClear();
-  if ((mode_ & 0x0F) != kQdStreamTargetSocket) {
+  const uint32_t target = mode_ & 0x0F;
+  if (IsFileTarget(target)) {
+    QdAutoRef<QdNameRef> name;
+    QdFileEncoding encoding = kQdFileEncodingText;
+    if (!ctx.evalExprAsName(name_, kErrorName, &name)) return;
+    if (!EvalEncoding(ctx, encoding_, (flags_ & kOpenText) != 0, &encoding)) return;
+    ctx.setLineAndColumn(line, column);
+    const int32_t mode = mode_ >> 4;
+    if (target == kQdStreamTargetDriver)
+      QdExecFilesOpenDriver(ctx, name, mode, encoding);
+    else
+      QdExecFilesOpenFile(ctx, name, mode, encoding);
+    return;
+  }
+  if (target != kQdStreamTargetSocket) {
     NotSupported();
     return;
   }
@@ -233,13 +311,19 @@ QdParseStatus QdCloseStatement::parse(QdScriptPoint &point) {
 
 void QdCloseStatement::exec(QdExecContext &ctx) {
   constexpr uint16_t kErrorName = 107;
-  if (target_ != kQdStreamTargetSocket) {
-    NotSupported();
+  const bool named = IsFileTarget(target_) || target_ == kQdStreamTargetSocket;
+  if (!named) {
+    if (target_ != kQdStreamTargetDirectory && target_ < kQdStreamTargetStderr) NotSupported();
     return;
   }
   QdAutoRef<QdNameRef> name;
   if (!ctx.evalExprAsName(name_, kErrorName, &name)) return;
-  QdExecNetworkCloseSocket(ctx, name);
+  if (target_ == kQdStreamTargetFile)
+    QdExecFilesCloseFile(ctx, name);
+  else if (target_ == kQdStreamTargetDriver)
+    QdExecFilesCloseDriver(ctx, name);
+  else
+    QdExecNetworkCloseSocket(ctx, name);
 }
 
 QdReadStatement::~QdReadStatement() {
@@ -297,6 +381,10 @@ void QdReadStatement::exec(QdExecContext &ctx) {
   double timeout = 0;
   if (!ctx.evalOptionalExprAsDouble(timeout_, 4294967295.0, kErrorTimeout, &timeout)) return;
   QdResultClear();
+  if (IsFileTarget(target_) || target_ == kQdStreamTargetStdin) {
+    execStream(ctx, timeout);
+    return;
+  }
   if (target_ != kQdStreamTargetSocket) {
     NotSupported();
     return;
@@ -313,6 +401,41 @@ void QdReadStatement::exec(QdExecContext &ctx) {
     QdAutoRef<QdStringRef> until;
     if (!ctx.evalOptionalExprAsStringOrNull(countOrUntil_, kErrorUntil, &until)) return;
     QdExecNetworkReadFromSocketUntil(ctx, name, until, message);
+  } else {
+    ctx.throwError(kErrorForm);
+  }
+}
+
+void QdReadStatement::execStream(QdExecContext &ctx, double timeout) {
+  constexpr uint16_t kErrorName = 368, kErrorPosition = 471, kErrorForm = 472;
+  constexpr uint16_t kErrorUntil = 476, kErrorCount = 478;
+  const bool stdin_target = target_ == kQdStreamTargetStdin;
+  QdAutoRef<QdNameRef> name;
+  if (!stdin_target && !ctx.evalExprAsName(name_, kErrorName, &name)) return;
+  QdFilePosition at;
+  if (!stdin_target && at_ != nullptr) {
+    QdAutoRef<QdStringRef> position;
+    if (!ctx.evalExprAsString(at_, kErrorPosition, &position)) return;
+    if (!ParsePosition(position, true, &at)) {
+      QdResultSetCString("error seeking in file");
+      return;
+    }
+  }
+  ctx.setLineAndColumn(line, column);
+  if (form_ == kFormFor) {
+    uint32_t count = 0;
+    if (!ctx.evalExprAsUInt(countOrUntil_, kErrorCount, &count)) return;
+    if (stdin_target)
+      QdExecFilesReadFromStdinFor(ctx, count, unit_, timeout, timeUnit_);
+    else
+      QdExecFilesReadFromFileFor(ctx, name, at, count, unit_, timeout, timeUnit_);
+  } else if (form_ == kFormUntil) {
+    QdAutoRef<QdStringRef> until;
+    if (!ctx.evalOptionalExprAsStringOrNull(countOrUntil_, kErrorUntil, &until)) return;
+    if (stdin_target)
+      QdExecFilesReadFromStdinUntil(ctx, until, timeout, timeUnit_);
+    else
+      QdExecFilesReadFromFileUntil(ctx, name, at, until, timeout, timeUnit_);
   } else {
     ctx.throwError(kErrorForm);
   }
@@ -354,6 +477,30 @@ void QdWriteStatement::exec(QdExecContext &ctx) {
   QdResultClear();
   QdAutoRef<QdStringRef> data;
   if (!ctx.evalExprAsString(data_, kErrorOperand, &data)) return;
+  if (target_ == kQdStreamTargetStdout || target_ == kQdStreamTargetStderr) {
+    ctx.setLineAndColumn(line, column);
+    if (target_ == kQdStreamTargetStdout)
+      QdExecFilesWriteToStdout(ctx, data, unit_);
+    else
+      QdExecFilesWriteToStderr(ctx, data, unit_);
+    return;
+  }
+  if (IsFileTarget(target_)) {
+    QdAutoRef<QdNameRef> name;
+    if (!ctx.evalExprAsName(name_, kErrorOperand, &name)) return;
+    QdFilePosition at;
+    if (positionOrMessage_ != nullptr && !isMessage_) {
+      QdAutoRef<QdStringRef> position;
+      if (!ctx.evalExprAsString(positionOrMessage_, kErrorOperand, &position)) return;
+      if (!ParsePosition(position, false, &at)) {
+        QdResultSetCString("error seeking in file");
+        return;
+      }
+    }
+    ctx.setLineAndColumn(line, column);
+    QdExecFilesWriteToFile(ctx, name, data, unit_, at);
+    return;
+  }
   if (target_ != kQdStreamTargetSocket) {
     NotSupported();
     return;

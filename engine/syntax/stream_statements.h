@@ -1,8 +1,8 @@
 // The stream commands: open, close, read and write on sockets, files, processes, drivers
 // and the standard streams ("open socket to \"h:80\" with message \"m\"", "read from socket s
 // until return", "write x to socket s"). The syntax of every target parses; the socket forms
-// run through the network routines, and targets whose routines this build has not got answer
-// "not supported" in the result.
+// run through the network routines, files, drivers and the standard streams through the open
+// file routines; targets whose routines this build has not got answer "not supported".
 #pragma once
 
 #include <stdint.h>
@@ -63,6 +63,9 @@ class QdReadStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  // Files, drivers and the standard input.
+  void execStream(QdExecContext &ctx, double timeout);
+
   uint32_t target_ = kQdStreamTargetNone;
   QdExpression *name_ = nullptr;
   uint32_t form_ = 0;

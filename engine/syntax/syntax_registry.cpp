@@ -45,6 +45,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterWindowStatements();
   QdSyntaxRegisterEventStatements();
   QdSyntaxRegisterObjectFunctions();
+  QdSyntaxRegisterFileStatements();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }

@@ -23,11 +23,9 @@ const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
     {81, "prepare", "X", 0, kQdUnbuiltFails},
     {82, "print", "X", 0, kQdUnbuiltFails},
     {88, "record", "{ pause | resume | [ sound ] [ file ] E }", 314, kQdUnbuiltFails},
-    {93, "rename", "[ file ] [ folder/directory ] E [ to ] E", 318, kQdUnbuiltFails},
     {96, "reply", "[ error/dialog/dialogs ] E [ with X ]", 343, kQdUnbuiltFails},
     {97, "request", "X", 345, kQdUnbuiltFails},
     {100, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
-    {108, "seek", "to/rel/relative/from E in file E", 357, kQdUnbuiltFails},
     {134, "visual", "X", 0, kQdUnbuiltFails},
 };
 const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];

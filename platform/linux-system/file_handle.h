@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/foundation.h"
 
@@ -85,6 +86,18 @@ class QdFileHandle {
   const uint8_t *window_next_ = nullptr;
   const uint8_t *window_end_ = nullptr;
   bool exhausted_ = false;
+};
+
+// Bytes a reader took from a handle beyond what one read used; the handle's own position is
+// past them, and the next read of the same entry takes them first.
+struct QdReadAhead {
+  std::string bytes;
+  size_t next = 0;
+  size_t remaining() const { return bytes.size() - next; }
+  void clear() {
+    bytes.clear();
+    next = 0;
+  }
 };
 
 // Transfers. A fixed read fails unless all count bytes were read; both reads fail while the

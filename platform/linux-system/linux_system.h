@@ -5,6 +5,7 @@
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/system_host.h"
 #include "platform/linux-system/system_layer.h"
+#include "platform/linux-system/process_table.h"
 #include "platform/linux-system/system_paths.h"
 #include "platform/linux-system/replacing_file.h"
 #include "platform/linux-system/script_host.h"

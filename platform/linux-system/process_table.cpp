@@ -20,7 +20,7 @@ std::vector<QdOpenFileEntry> gOpenFiles;
 namespace {
 
 bool SameName(QdNameRef left, QdNameRef right) {
-  return QdNameIsEqualToCaseless(left, right);
+  return QdNameIsEqualTo(left, right, kQdStringOptionCompareExact);
 }
 
 void CloseHandles(QdProcessEntry &entry) {
@@ -57,6 +57,7 @@ bool QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool el
   }
   QdProcessEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, nullptr, nullptr,
                           child.pid, 0, false};
+  entry.serial = QdOpenEntryNewSerial();
   if (child.output_fd >= 0) entry.read_handle = QdFdFileHandleCreate(child.output_fd, true);
   if (child.input_fd >= 0) entry.write_handle = QdFdFileHandleCreate(child.input_fd, true);
   gProcesses.push_back(entry);
@@ -80,7 +81,8 @@ uint16_t QdProcessesCleanUp() {
   QdProcessesCheck();
   for (size_t i = 0; i < gProcesses.size();) {
     QdProcessEntry &entry = gProcesses[i];
-    if (entry.pid == 0 && (entry.read_handle == nullptr || QdOsIsEof(entry.read_handle))) {
+    if (entry.pid == 0 && entry.ahead.remaining() == 0 &&
+        (entry.read_handle == nullptr || QdOsIsEof(entry.read_handle))) {
       CloseHandles(entry);
       QdValueRelease(entry.name);
       gProcesses.erase(gProcesses.begin() + long(i));
@@ -136,9 +138,14 @@ void QdProcessesKillAll() {
   }
 }
 
+uint32_t QdOpenEntryNewSerial() {
+  static uint32_t sLast = 0;
+  return ++sLast;
+}
+
 bool QdOpenFileFind(QdNameRef name, uint16_t *r_index) {
   for (size_t i = gOpenFiles.size(); i-- > 0;) {
-    if (SameName(gOpenFiles[i].name, name)) {
+    if (QdNameIsEqualTo(gOpenFiles[i].name, name, kQdStringOptionCompareExact)) {
       *r_index = uint16_t(i);
       return true;
     }
@@ -149,8 +156,10 @@ bool QdOpenFileFind(QdNameRef name, uint16_t *r_index) {
 bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle *read_handle,
                    QdFileHandle *write_handle) {
   if (gOpenFiles.size() >= UINT16_MAX) return false;
-  gOpenFiles.push_back({static_cast<QdNameRef>(QdValueRetain(name)), mode, encoding, read_handle,
-                        write_handle});
+  QdOpenFileEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, encoding,
+                           read_handle, write_handle};
+  entry.serial = QdOpenEntryNewSerial();
+  gOpenFiles.push_back(std::move(entry));
   return true;
 }
 

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "foundation/foundation.h"
-
-class QdFileHandle;
+#include "platform/linux-system/file_handle.h"
 
 // Open modes of "open file" and "open process".
 enum : int32_t {
@@ -31,6 +30,8 @@ struct QdProcessEntry {
   pid_t pid;                   // 0 once collected
   int32_t exit_code;
   bool signalled;  // killed and not yet collected: no longer findable
+  QdReadAhead ahead = {};  // output read and not yet taken by a script
+  uint32_t serial = 0;     // tells a new entry of the same name from an old one
 };
 
 struct QdOpenFileEntry {
@@ -39,6 +40,9 @@ struct QdOpenFileEntry {
   uint32_t encoding;  // the sniffed or chosen text encoding
   QdFileHandle *read_handle;
   QdFileHandle *write_handle;  // the same object as read_handle for update
+  bool is_driver = false;      // a serial device: read a byte at a time
+  QdReadAhead ahead = {};
+  uint32_t serial = 0;
 };
 
 extern std::vector<QdProcessEntry> gProcesses;
@@ -49,7 +53,8 @@ extern std::vector<QdOpenFileEntry> gOpenFiles;
 bool QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated);
 // Collects every ended process; those with output still to read stay in the table.
 void QdProcessesCheck();
-// Collects, then drops the collected entries whose output has been read; the count left.
+// Collects, then drops the collected entries whose output has been read (also what was read
+// ahead of the script); the count left.
 uint16_t QdProcessesCleanUp();
 // The newest entry of the name, after a clean-up.
 bool QdProcessFind(QdNameRef name, uint16_t *r_index);
@@ -68,7 +73,10 @@ bool QdShellRun(QdStringRef command, QdDataRef *r_output, int32_t *r_exit_code);
 QdStringRef QdShellGetCommand();
 void QdShellSetCommand(QdStringRef command);
 
-// The open-file table.
+// A number no entry of either table had before.
+uint32_t QdOpenEntryNewSerial();
+
+// The open-file table; names compare exactly and the newest entry of a name wins.
 bool QdOpenFileFind(QdNameRef name, uint16_t *r_index);
 bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle *read_handle,
                    QdFileHandle *write_handle);

@@ -1,0 +1,302 @@
+// Open files and the standard streams (see open_files.h), over the open-file table of the
+// system services.
+#include "engine/commands/open_files.h"
+
+#include "engine/script/script.h"
+#include "platform/linux-system/linux_system.h"
+
+namespace {
+
+constexpr uint16_t kErrorNoSuchFile = 523;
+constexpr uint16_t kErrorSeek = 522;
+constexpr char16_t kEndOfText = 4;
+
+bool Readable(int32_t mode) {
+  return mode == kQdOpenModeRead || mode == kQdOpenModeUpdate;
+}
+
+bool Writable(int32_t mode) {
+  return mode == kQdOpenModeAppend || mode == kQdOpenModeWrite || mode == kQdOpenModeUpdate;
+}
+
+QdOpenFileEntry *FindEntry(QdNameRef name) {
+  uint16_t index = 0;
+  return QdOpenFileFind(name, &index) ? &gOpenFiles[index] : nullptr;
+}
+
+// One open file as a read source: found again by name and serial after every wait.
+class FileSource final : public QdReadSource {
+ public:
+  FileSource(QdNameRef name, uint32_t serial, bool driver)
+      : name_(name), serial_(serial), driver_(driver) {}
+  bool locate(QdFileHandle *&r_handle, QdReadAhead *&r_ahead) override {
+    QdOpenFileEntry *entry = FindEntry(name_);
+    if (entry == nullptr || entry->serial != serial_ || entry->read_handle == nullptr)
+      return false;
+    r_handle = entry->read_handle;
+    r_ahead = &entry->ahead;
+    return true;
+  }
+  uint32_t blockSize() override { return driver_ ? 1 : QdReadSource::blockSize(); }
+
+ private:
+  QdNameRef name_;
+  uint32_t serial_;
+  bool driver_;
+};
+
+class StdinSource final : public QdReadSource {
+ public:
+  bool locate(QdFileHandle *&r_handle, QdReadAhead *&r_ahead) override {
+    static QdReadAhead sAhead;
+    r_handle = QdOsGetStdFile(0);
+    r_ahead = &sAhead;
+    return true;
+  }
+};
+
+// The byte-order mark's encoding, native without one (and when the file cannot be read).
+QdFileEncoding SniffEncoding(QdStringRef path) {
+  QdFileHandle *handle = QdOsOpenFileEx(path, kQdOsOpenRead, false, false, 0);
+  if (handle == nullptr) return kQdFileEncodingNative;
+  uint32_t mark = 0;
+  const QdFileEncoding encoding = QdOsSniffFileEncoding(handle, &mark);
+  QdOsCloseFile(handle);
+  return encoding;
+}
+
+void Open(QdExecContext &ctx, QdNameRef name, int32_t mode, QdFileEncoding encoding,
+          bool driver) {
+  if (!ctx.ensureDiskAllowed()) return;
+  QdOpenFileClose(name);
+  QdStringRef path = QdNameGetString(name);
+  if (encoding == kQdFileEncodingText)
+    encoding = driver ? kQdFileEncodingNative : SniffEncoding(path);
+  QdFileHandle *read = nullptr, *write = nullptr;
+  switch (mode) {
+    case kQdOpenModeAppend: write = QdOsOpenFileEx(path, kQdOsOpenAppend, false, false, 0); break;
+    case kQdOpenModeRead: read = QdOsOpenFileEx(path, kQdOsOpenRead, false, false, 0); break;
+    case kQdOpenModeWrite: write = QdOsOpenFileEx(path, kQdOsOpenWrite, false, false, 0); break;
+    case kQdOpenModeUpdate:
+      read = write = QdOsOpenFileEx(path, kQdOsOpenUpdate, false, false, 0);
+      break;
+    default: break;
+  }
+  if (read == nullptr && write == nullptr) {
+    QdResultSetCString("can't open that file");
+    return;
+  }
+  if (!QdOpenFileAdd(name, mode, encoding, read, write)) {
+    QdOsCloseFile(read != nullptr ? read : write);
+    QdResultSetCString("can't open that file");
+    return;
+  }
+  gOpenFiles.back().is_driver = driver;
+}
+
+// Moves the entry's read handle for a read at a position; false (with the result set) when it
+// cannot.
+bool PositionForRead(QdOpenFileEntry &entry, const QdFilePosition &at) {
+  if (at.kind == QdFilePosition::kCurrent) return true;
+  bool moved = QdReadAheadGiveBack(entry.ahead, entry.read_handle);
+  if (at.kind == QdFilePosition::kFromStart)
+    moved = moved && at.offset >= 0 && QdOsSeekSet(entry.read_handle, uint64_t(at.offset));
+  else
+    moved = moved && QdOsSeekEnd(entry.read_handle, at.offset);
+  if (!moved) QdResultSetCString("error seeking in file");
+  return moved;
+}
+
+bool IsEndOfText(QdStringRef delimiter) {
+  return delimiter != nullptr && QdStringGetLength(delimiter) == 1 &&
+         QdStringGetCharAtIndex(delimiter, 0) == kEndOfText;
+}
+
+// Finds a readable entry and places its handle; null (with the result set) when there is none.
+QdOpenFileEntry *EntryForRead(QdNameRef name, const QdFilePosition &at) {
+  QdOpenFileEntry *entry = FindEntry(name);
+  if (entry == nullptr || !Readable(entry->mode) || entry->read_handle == nullptr) {
+    QdResultSetCString("file is not open for read");
+    return nullptr;
+  }
+  return PositionForRead(*entry, at) ? entry : nullptr;
+}
+
+// One read of a readable entry, placed first; the outcome goes into the result and "it".
+template <typename Read>
+void ReadFromFile(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at, Read read) {
+  QdOpenFileEntry *entry = EntryForRead(name, at);
+  if (entry == nullptr) return;
+  const QdFileEncoding encoding = entry->encoding;
+  FileSource source(name, entry->serial, entry->is_driver);
+  QdAutoRef<QdValueRef> value;
+  const QdReadStatus status = read(source, encoding, &value);
+  QdExecFilesFinishRead(ctx, value, status, encoding != kQdFileEncodingBinary);
+}
+
+bool StdinIsWithheld() {
+  return !gQdOsNoUserInterface && QdOsIsInteractiveConsole(0);
+}
+
+void WriteToHandle(QdExecContext &ctx, QdFileHandle *handle, QdStringRef text, uint32_t unit,
+                   QdFileEncoding encoding) {
+  if (QdExecFilesWriteUnits(ctx, handle, text, unit, encoding) == kQdReadStatusNormal)
+    QdResultClear();
+  else
+    QdResultSetCString("error writing file");
+}
+
+QdOpenFileEntry *EntryForSeek(QdExecContext &ctx, QdNameRef name, QdFileHandle *&r_handle) {
+  QdOpenFileEntry *entry = FindEntry(name);
+  r_handle = entry == nullptr ? nullptr
+             : entry->read_handle != nullptr ? entry->read_handle
+                                             : entry->write_handle;
+  if (r_handle == nullptr) {
+    ctx.throwError(kErrorNoSuchFile);
+    return nullptr;
+  }
+  if (!QdReadAheadGiveBack(entry->ahead, r_handle)) {
+    ctx.throwError(kErrorSeek);
+    return nullptr;
+  }
+  return entry;
+}
+
+void Seek(QdExecContext &ctx, QdNameRef name, bool (*move)(QdFileHandle *, int64_t),
+          int64_t offset) {
+  QdFileHandle *handle = nullptr;
+  if (EntryForSeek(ctx, name, handle) != nullptr && !move(handle, offset))
+    ctx.throwError(kErrorSeek);
+}
+
+}  // namespace
+
+void QdExecFilesOpenFile(QdExecContext &ctx, QdNameRef name, int32_t mode,
+                         QdFileEncoding encoding) {
+  Open(ctx, name, mode, encoding, false);
+}
+
+void QdExecFilesOpenDriver(QdExecContext &ctx, QdNameRef name, int32_t mode,
+                           QdFileEncoding encoding) {
+  Open(ctx, name, mode, encoding, true);
+}
+
+void QdExecFilesCloseFile(QdExecContext &ctx, QdNameRef name) {
+  if (QdOpenFileClose(name))
+    QdResultClear();
+  else
+    QdResultSetCString("file is not open");
+}
+
+void QdExecFilesCloseDriver(QdExecContext &ctx, QdNameRef name) {
+  QdExecFilesCloseFile(ctx, name);
+}
+
+void QdExecFilesReadFromFileFor(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at,
+                                uint32_t count, uint32_t unit, double timeout,
+                                uint16_t time_unit) {
+  ReadFromFile(ctx, name, at, [&](QdReadSource &source, QdFileEncoding encoding,
+                                  QdValueRef *r_value) {
+    return QdExecFilesReadFor(ctx, source, count, unit, QdReadTimeoutSeconds(timeout, time_unit),
+                              encoding, r_value);
+  });
+}
+
+void QdExecFilesReadFromFileUntil(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at,
+                                  QdStringRef delimiter, double timeout, uint16_t time_unit) {
+  ReadFromFile(ctx, name, at, [&](QdReadSource &source, QdFileEncoding encoding,
+                                  QdValueRef *r_value) {
+    if (IsEndOfText(delimiter)) return QdExecFilesReadToEnd(ctx, source, encoding, r_value);
+    return QdExecFilesReadUntil(ctx, source, delimiter != nullptr ? delimiter : kQdEmptyString,
+                                QdReadTimeoutSeconds(timeout, time_unit), encoding, r_value);
+  });
+}
+
+void QdExecFilesReadFromStdinFor(QdExecContext &ctx, uint32_t count, uint32_t unit,
+                                 double timeout, uint16_t time_unit) {
+  if (StdinIsWithheld()) {
+    QdExecFilesFinishRead(ctx, nullptr, kQdReadStatusEof, true);
+    return;
+  }
+  StdinSource source;
+  QdAutoRef<QdValueRef> value;
+  const QdReadStatus status =
+      QdExecFilesReadFor(ctx, source, count, unit, QdReadTimeoutSeconds(timeout, time_unit),
+                         kQdFileEncodingNative, &value);
+  QdExecFilesFinishRead(ctx, value, status, true);
+}
+
+void QdExecFilesReadFromStdinUntil(QdExecContext &ctx, QdStringRef delimiter, double timeout,
+                                   uint16_t time_unit) {
+  if (StdinIsWithheld()) {
+    QdExecFilesFinishRead(ctx, nullptr, kQdReadStatusEof, true);
+    return;
+  }
+  StdinSource source;
+  QdAutoRef<QdValueRef> value;
+  const QdReadStatus status = QdExecFilesReadUntil(
+      ctx, source, delimiter != nullptr ? delimiter : kQdEmptyString,
+      QdReadTimeoutSeconds(timeout, time_unit), kQdFileEncodingNative, &value);
+  QdExecFilesFinishRead(ctx, value, status, true);
+}
+
+void QdExecFilesWriteToFile(QdExecContext &ctx, QdNameRef name, QdStringRef text, uint32_t unit,
+                            const QdFilePosition &at) {
+  QdOpenFileEntry *entry = FindEntry(name);
+  if (entry == nullptr || !Writable(entry->mode) || entry->write_handle == nullptr) {
+    QdResultSetCString("file is not open for write");
+    return;
+  }
+  QdFileHandle *handle = entry->write_handle;
+  // An update handle is also read: it must stand where the reader stands.
+  bool placed = QdReadAheadGiveBack(entry->ahead, handle);
+  if (at.kind == QdFilePosition::kFromStart)
+    placed = placed && at.offset >= 0 && QdOsSeekSet(handle, uint64_t(at.offset));
+  else if (at.kind == QdFilePosition::kFromEnd)
+    placed = placed && QdOsSeekEnd(handle, at.offset);
+  if (!placed) {
+    QdResultSetCString("error seeking in file");
+    return;
+  }
+  WriteToHandle(ctx, handle, text, unit, entry->encoding);
+}
+
+void QdExecFilesWriteToStdout(QdExecContext &ctx, QdStringRef text, uint32_t unit) {
+  WriteToHandle(ctx, QdOsGetStdFile(1), text, unit, kQdFileEncodingNative);
+}
+
+void QdExecFilesWriteToStderr(QdExecContext &ctx, QdStringRef text, uint32_t unit) {
+  WriteToHandle(ctx, QdOsGetStdFile(2), text, unit, kQdFileEncodingNative);
+}
+
+void QdExecFilesSeekToEnd(QdExecContext &ctx, QdNameRef name) {
+  Seek(ctx, name, [](QdFileHandle *handle, int64_t) { return QdOsSeekEnd(handle, 0); }, 0);
+}
+
+void QdExecFilesSeekTo(QdExecContext &ctx, QdNameRef name, int64_t offset) {
+  Seek(
+      ctx, name,
+      [](QdFileHandle *handle, int64_t at) {
+        return at < 0 ? QdOsSeekEnd(handle, at) : QdOsSeekSet(handle, uint64_t(at));
+      },
+      offset);
+}
+
+void QdExecFilesSeekRelative(QdExecContext &ctx, QdNameRef name, int64_t offset) {
+  Seek(ctx, name, QdOsSeekRelative, offset);
+}
+
+void QdExecFilesEvalOpenfiles(QdExecContext &ctx, QdStringRef &r_value) {
+  QdAutoRef<QdListRef> list;
+  bool ok = QdListCreateWithDelimiterChar('\n', &list);
+  for (const QdOpenFileEntry &entry : gOpenFiles)
+    ok = ok && QdListAppend(list, QdNameGetString(entry.name));
+  if (!ok || !QdListCopyAsString(list, &r_value)) {
+    QdErrorReset();
+    ctx.setStatus(kQdExecStatusError);
+  }
+}
+
+void QdExecFilesCloseAll() {
+  while (!gOpenFiles.empty()) QdOpenFileClose(gOpenFiles.back().name);
+}

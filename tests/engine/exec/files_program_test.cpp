@@ -1,0 +1,41 @@
+// Files, folders and processes through the real program: installers made by the packaging
+// tool from stacks whose scripts work in the folder the program runs in, run with -u.
+#include <gtest/gtest.h>
+
+#include "tests/engine/installer/installer_fixture.h"
+
+namespace {
+
+class FilesProgramTest : public testing::Test {
+ protected:
+  // Packages the stack and runs the installer in the work folder; its output.
+  std::string Run(const char *stack) {
+    const std::string path = std::string(QD_TEST_DATA_DIR) + "/engine/exec/data/" + stack;
+    RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack",
+                                     path, "--payload-folder", payload_.path(), "--output",
+                                     installer_});
+    EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+    RunResult run = RunProgram({"timeout", "60", installer_, "-ui"}, work_.path());
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    return run.output;
+  }
+
+  TemporaryFolder payload_, work_, home_;
+  std::string installer_ = home_ / "setup";
+};
+
+TEST_F(FilesProgramTest, AScriptWritesReadsSeeksAndRenamesFiles) {
+  const std::string output = Run("open_files_stack.txt");
+  EXPECT_NE(output.find("line [one\n]"), std::string::npos) << output;
+  EXPECT_NE(output.find("rest [two\n] eof"), std::string::npos) << output;
+  EXPECT_NE(output.find("again file is not open"), std::string::npos) << output;
+  EXPECT_NE(output.find("ints 7,-7"), std::string::npos) << output;
+  EXPECT_NE(output.find("second -7"), std::string::npos) << output;
+  EXPECT_NE(output.find("renamed []"), std::string::npos) << output;
+  EXPECT_NE(output.find("to stdout\n"), std::string::npos) << output;
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(ReadWholeFile(work_ / "renamed.txt", &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "one\ntwo\n");
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Open files from scripts: open, read, write, seek and close over files in a temporary
+// folder, with the positions, encodings, line endings, binary numbers and hostile counts and
+// delimiters the read and write engine must take.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine/commands/open_files.h"
+#include "tests/engine/installer/installer_fixture.h"
+#include "tests/engine/syntax/command_fixture.h"
+
+namespace {
+
+class FileCommandTest : public CommandRunTest {
+ protected:
+  void TearDown() override {
+    QdExecFilesCloseAll();
+    CommandRunTest::TearDown();
+  }
+  // Runs the body with tFile holding the path of the named file in the folder.
+  std::string RunOn(const std::string &name, const std::string &body) {
+    return Run("put \"" + folder_ / name + "\" into tFile\n" + body);
+  }
+  std::string FileText(const std::string &name) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile(folder_ / name, &bytes));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  void Make(const std::string &name, const std::string &bytes) {
+    WriteWholeFile(folder_ / name, Bytes(bytes));
+  }
+
+  TemporaryFolder folder_;
+};
+
+TEST_F(FileCommandTest, PositionsCountBytesFromOneForReadsAndFromZeroForWrites) {
+  Make("p.txt", "abcdef");
+  const std::pair<const char *, const char *> cases[] = {
+      {"read from file tFile at 1 for 1\nput it & \"|\" & the result into gOut", "a|"},
+      {"read from file tFile at 0 for 1\nput it & \"|\" & the result into gOut",
+       "|error seeking in file"},
+      {"read from file tFile at -1 for 1\nput it into gOut", "f"},
+      {"read from file tFile at \"eof\" for 1\nput it & \"|\" & the result into gOut", "|eof"},
+      {"read from file tFile at \"x\" for 1\nput the result into gOut", "error seeking in file"},
+      {"seek to 1 in file tFile\nread from file tFile for 1\nput it into gOut", "b"},
+      {"seek to -2 in file tFile\nread from file tFile for 1\nput it into gOut", "e"},
+      {"read from file tFile for 2\nseek relative -1 in file tFile\n"
+       "read from file tFile for 2\nput it into gOut",
+       "bc"},
+      {"read from file tFile for 10\nput it & \"|\" & the result into gOut", "abcdef|eof"},
+  };
+  for (const auto &[body, expected] : cases) {
+    EXPECT_EQ(RunOn("p.txt", std::string("open file tFile for read\n") + body), expected) << body;
+    QdExecFilesCloseAll();
+  }
+  EXPECT_EQ(RunOn("p.txt",
+                  "open file tFile for update\nwrite \"XY\" to file tFile at 0\n"
+                  "write \"Z\" to file tFile at \"eof\"\nput the result into gOut"),
+            "");
+  EXPECT_EQ(FileText("p.txt"), "XYcdefZ");
+}
+
+TEST_F(FileCommandTest, ClosingAndMissingEntriesSayWhatIsWrong) {
+  Make("c.txt", "x");
+  EXPECT_EQ(RunOn("c.txt",
+                  "open file tFile for read\nclose file tFile\nput the result into gOut\n"
+                  "close file tFile\nput \"|\" & the result after gOut"),
+            "|file is not open");
+  EXPECT_EQ(RunOn("c.txt", "read from file tFile for 1\nput the result into gOut"),
+            "file is not open for read");
+  EXPECT_EQ(RunOn("c.txt", "open file tFile for read\nwrite \"a\" to file tFile\n"
+                           "put the result into gOut"),
+            "file is not open for write");
+  EXPECT_EQ(RunOn("none/x.txt", "open file tFile for read\nput the result into gOut"),
+            "can't open that file");
+  EXPECT_EQ(RunOn("c.txt", "seek to 0 in file \"nowhere\"").rfind("error", 0), 0u);
+}
+
+TEST_F(FileCommandTest, ByteOrderMarksChooseTheEncodingAndStayInTheText) {
+  Make("u8.txt", "\xEF\xBB\xBFh\xC3\xA9");
+  Make("u16.txt", std::string("\xFF\xFEh\0i\0", 6));
+  EXPECT_EQ(RunOn("u8.txt", "open file tFile for text read\nread from file tFile for 2 chars\n"
+                            "put codepointToNum(char 1 of it) & \",\" & char 2 of it into gOut"),
+            "65279,h");
+  EXPECT_EQ(RunOn("u16.txt", "open file tFile for text read\nread from file tFile until empty\n"
+                             "put the length of it & \",\" & char 2 to 3 of it into gOut"),
+            "3,hi");
+  // A read counts UTF-8 characters, not bytes.
+  EXPECT_EQ(RunOn("u8.txt", "open file tFile for \"UTF-8\" text read\n"
+                            "read from file tFile at 4 for 2 chars\nput it into gOut"),
+            "h\xC3\xA9");
+}
+
+TEST_F(FileCommandTest, EncodingNamesAreCheckedAtOpen) {
+  Make("e.txt", "e");
+  const std::string unknown = RunOn("e.txt", "open file tFile for \"latin-1\" text read");
+  EXPECT_NE(unknown.find("842"), std::string::npos) << unknown;
+  const std::string refused = RunOn("e.txt", "open file tFile for \"macroman\" text read");
+  EXPECT_NE(refused.find("843"), std::string::npos) << refused;
+}
+
+TEST_F(FileCommandTest, CarriageReturnsLineFeedsAndBothEndALine) {
+  Make("l.txt", "a\r\nb\rc\nd");
+  EXPECT_EQ(RunOn("l.txt", "open file tFile for text read\nread from file tFile for 3 lines\n"
+                           "put it into gOut\nread from file tFile for 3 lines\n"
+                           "put it & the result after gOut"),
+            "a\nb\nc\nd" "eof");
+  Make("w.txt", "  ab cd ef");
+  EXPECT_EQ(RunOn("w.txt", "open file tFile for text read\nread from file tFile for 2 words\n"
+                           "put \"[\" & it & \"]\" into gOut"),
+            "[  ab cd ]");
+  Make("i.txt", "1,2,3");
+  EXPECT_EQ(RunOn("i.txt", "open file tFile for read\nread from file tFile for 2 items\n"
+                           "put it into gOut"),
+            "1,2,");
+}
+
+TEST_F(FileCommandTest, BinaryNumbersRoundTripInTheMachinesByteOrder) {
+  EXPECT_EQ(RunOn("n.bin", "open file tFile for binary write\n"
+                           "write \"1,-1\" to file tFile as int4\n"
+                           "write \"-2\" to file tFile as int8\nput the result into gOut"),
+            "");
+  EXPECT_EQ(FileText("n.bin"),
+            std::string("\x01\0\0\0\xFF\xFF\xFF\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 16));
+  EXPECT_EQ(RunOn("n.bin", "open file tFile for binary read\nread from file tFile for 2 int4\n"
+                           "put it into gOut\nread from file tFile for 1 int8\n"
+                           "put \"|\" & it after gOut"),
+            "1,-1|-2");
+  EXPECT_EQ(RunOn("n.bin", "open file tFile for binary read\nread from file tFile for 1 uint4 "
+                           "\nread from file tFile for 1 uint4\nput it into gOut"),
+            "4294967295");
+  EXPECT_EQ(RunOn("r.bin", "open file tFile for binary update\n"
+                           "write \"1.5,-2\" to file tFile as real8\n"
+                           "read from file tFile at 1 for 2 real8\nput it into gOut"),
+            "1.500000,-2.000000");
+}
+
+TEST_F(FileCommandTest, BadWritesLeaveTheFileAlone) {
+  EXPECT_EQ(RunOn("b.bin", "open file tFile for binary write\n"
+                           "write \"65\" to file tFile as byte\nput the result into gOut"),
+            "error writing file");
+  const std::string error = RunOn("b.bin", "open file tFile for binary write\n"
+                                           "write \"1,x\" to file tFile as int2");
+  EXPECT_NE(error.find("222"), std::string::npos) << error;
+  QdExecFilesCloseAll();
+  EXPECT_EQ(FileText("b.bin"), "");
+}
+
+TEST_F(FileCommandTest, ReadsToTheEndAndHostileCountsAndDelimiters) {
+  Make("h.bin", std::string("ab\0cd", 5));
+  const std::pair<const char *, const char *> cases[] = {
+      // The end of text reads everything that is left at once.
+      {"read from file tFile at 2 until numToChar(4)\n"
+       "put the length of it & the result into gOut",
+       "4eof"},
+      // A count far beyond the file reads what the file holds.
+      {"read from file tFile for 4000000000 uint8\nput it & the result into gOut", "eof"},
+      {"read from file tFile for 4294967295 bytes\n"
+       "put the length of it & the result into gOut",
+       "5eof"},
+      {"read from file tFile until \"zzz\"\nput the length of it & the result into gOut",
+       "5eof"},
+      {"read from file tFile for 1 in 0 seconds\nread from file tFile for 9 in 0 seconds\n"
+       "read from file tFile for 1 in 0 seconds\nput the result into gOut",
+       "eof"},
+  };
+  for (const auto &[body, expected] : cases) {
+    EXPECT_EQ(RunOn("h.bin", std::string("open file tFile for binary read\n") + body), expected)
+        << body;
+    QdExecFilesCloseAll();
+  }
+}
+
+TEST_F(FileCommandTest, AFileCutShortDuringReadsEndsTheReadWithWhatIsThere) {
+  Make("t.txt", std::string(200000, 'x'));
+  EXPECT_EQ(RunOn("t.txt", "open file tFile for read\nread from file tFile for 10\n"
+                           "put the result into gOut"),
+            "");
+  ASSERT_EQ(truncate((folder_ / "t.txt").c_str(), 20), 0);
+  EXPECT_EQ(Run("read from file \"" + folder_ / "t.txt" + "\" for 300000\n"
+                "put the result into gOut"),
+            "eof");
+}
+
+TEST_F(FileCommandTest, MalformedUTF8BecomesReplacementCharacters) {
+  Make("m.txt", "\xC3\xC3" "A");
+  EXPECT_EQ(RunOn("m.txt", "open file tFile for \"utf8\" text read\n"
+                           "read from file tFile for 1 char\nput codepointToNum(it) into gOut\n"
+                           "read from file tFile for 2 chars\nput \",\" & codepointToNum(char 1 of it) "
+                           "& char 2 of it after gOut"),
+            "65533,65533A");
+}
+
+}  // namespace
