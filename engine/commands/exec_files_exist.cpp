@@ -31,9 +31,14 @@ void QdExecFilesEvalThereIsNotAFolder(QdExecContext &ctx, QdStringRef path, bool
 
 void QdExecFilesEvalThereIsAProcess(QdExecContext &ctx, QdStringRef name, bool &r_result) {
   if (!ctx.ensureProcessAllowed()) return;
-  // The engine opens no processes yet (there is no open process command), so no process of any
-  // name is open.
-  r_result = false;
+  QdAutoRef<QdNameRef> key;
+  uint16_t index = 0;
+  if (!QdNameCreate(name, &key)) {
+    QdErrorReset();
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  r_result = QdProcessFind(key, &index);
 }
 
 void QdExecFilesEvalThereIsNotAProcess(QdExecContext &ctx, QdStringRef name, bool &r_result) {

@@ -13,10 +13,11 @@
 #include "engine/app/app.h"
 #include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 
-QdAutoRef<QdStringRef> sFileType, sSerialControlString, sShellCommand;
+QdAutoRef<QdStringRef> sFileType, sSerialControlString;
 bool sHideConsoleWindows = false;
 
 bool CreateText(const std::string &text, QdStringRef *r_string) {
@@ -123,14 +124,10 @@ void QdExecFilesSetSerialControlString(QdExecContext &ctx, QdStringRef value) {
 
 // The shell command runs "shell" commands; until a script sets one it is the system shell.
 void QdExecFilesGetShellCommand(QdExecContext &ctx, QdStringRef &r_value) {
-  if (sShellCommand.get() == nullptr) {
-    if (!QdStringCreateWithCString("/bin/sh", &r_value)) ctx.setStatus(kQdExecStatusError);
-    return;
-  }
-  HandStored(sShellCommand, r_value);
+  r_value = QdStringRef(QdValueRetain(QdShellGetCommand()));
 }
 void QdExecFilesSetShellCommand(QdExecContext &ctx, QdStringRef value) {
-  sShellCommand = QdAutoRef<QdStringRef>::Retained(value);
+  QdShellSetCommand(value);
 }
 
 bool QdExecFilesGetHideConsoleWindows(QdExecContext &ctx) { return sHideConsoleWindows; }
@@ -141,6 +138,6 @@ void QdExecFilesSetHideConsoleWindows(QdExecContext &ctx, bool value) {
 void QdExecFilesResetProperties() {
   sFileType.reset();
   sSerialControlString.reset();
-  sShellCommand.reset();
+  QdShellSetCommand(nullptr);
   sHideConsoleWindows = false;
 }

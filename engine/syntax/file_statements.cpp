@@ -1,4 +1,4 @@
-// Parse and execution of seek and rename.
+// Parse and execution of seek, rename, kill and launch.
 #include "engine/syntax/file_statements.h"
 
 #include "engine/commands/commands.h"
@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr QdCommandId kCommandKill = 58;
+constexpr QdCommandId kCommandLaunch = 59;
 constexpr QdCommandId kCommandRename = 93;
 constexpr QdCommandId kCommandSeek = 108;
 
@@ -92,7 +94,90 @@ void QdRenameStatement::exec(QdExecContext &ctx) {
   QdExecFilesRename(ctx, from, to);
 }
 
+QdKillStatement::~QdKillStatement() {
+  delete signal_;
+  delete process_;
+}
+
+QdParseStatus QdKillStatement::parse(QdScriptPoint &point) {
+  constexpr uint16_t kErrorProcess = 210, kErrorForm = 211;
+  initPoint(point);
+  if (!QdParseSkipWord(point, "process")) {
+    if (!ParseExpression(point, signal_) || !QdParseSkipWord(point, "process"))
+      return QdParseFail(point, kErrorForm);
+  }
+  if (!ParseExpression(point, process_)) return QdParseFail(point, kErrorProcess);
+  return kQdParseStatusNormal;
+}
+
+void QdKillStatement::exec(QdExecContext &ctx) {
+  constexpr uint16_t kErrorProcess = 278, kErrorSignal = 279;
+  QdAutoRef<QdStringRef> signal, process;
+  if (!ctx.evalOptionalExprAsStringOrNull(signal_, kErrorSignal, &signal)) return;
+  if (!ctx.evalExprAsString(process_, kErrorProcess, &process)) return;
+  ctx.setLineAndColumn(line, column);
+  QdExecFilesKill(ctx, process, signal);
+}
+
+QdLaunchStatement::~QdLaunchStatement() {
+  delete target_;
+  delete program_;
+  delete widget_;
+}
+
+QdParseStatus QdLaunchStatement::parse(QdScriptPoint &point) {
+  constexpr uint16_t kErrorExpression = 212, kErrorWidget = 568;
+  initPoint(point);
+  if (QdParseSkipWord(point, "document")) {
+    if (!ParseExpression(point, target_)) return QdParseFail(point, kErrorExpression);
+    return kQdParseStatusNormal;
+  }
+  if (QdParseSkipWord(point, "url")) {
+    url_ = true;
+    if (!ParseExpression(point, target_)) return QdParseFail(point, kErrorExpression);
+    if (QdParseSkipAnyWord(point, {"in", "into"})) {
+      widget_ = new QdChunk(false);
+      if (widget_->parse(point, false) != kQdParseStatusNormal)
+        return QdParseFail(point, kErrorWidget);
+    }
+    return kQdParseStatusNormal;
+  }
+  if (!ParseExpression(point, program_)) return QdParseFail(point, kErrorExpression);
+  if (QdParseSkipWord(point, "with")) {
+    // "launch document with program": the first names the document.
+    target_ = program_;
+    program_ = nullptr;
+    if (!ParseExpression(point, program_)) return QdParseFail(point, kErrorExpression);
+  }
+  return kQdParseStatusNormal;
+}
+
+void QdLaunchStatement::exec(QdExecContext &ctx) {
+  constexpr uint16_t kErrorOperand = 280, kErrorNoWidget = 880;
+  QdAutoRef<QdNameRef> program;
+  QdAutoRef<QdStringRef> target;
+  if (!ctx.evalOptionalExprAsNameOrNull(program_, kErrorOperand, &program)) return;
+  if (!ctx.evalOptionalExprAsStringOrNull(target_, kErrorOperand, &target)) return;
+  ctx.setLineAndColumn(line, column);
+  if (program.get() != nullptr) {
+    QdExecFilesLaunchApp(ctx, program, target);
+  } else if (url_) {
+    // This engine hosts no widget that could show a page.
+    if (widget_ != nullptr) {
+      ctx.throwError(kErrorNoWidget);
+      return;
+    }
+    QdExecFilesLaunchUrl(ctx, target);
+  } else {
+    QdExecFilesLaunchDocument(ctx, target);
+  }
+}
+
 void QdSyntaxRegisterFileStatements() {
+  QdSyntaxRegisterStatement(kCommandKill,
+                            [](QdCommandId) -> QdStatement * { return new QdKillStatement; });
+  QdSyntaxRegisterStatement(kCommandLaunch,
+                            [](QdCommandId) -> QdStatement * { return new QdLaunchStatement; });
   QdSyntaxRegisterStatement(kCommandSeek,
                             [](QdCommandId) -> QdStatement * { return new QdSeekStatement; });
   QdSyntaxRegisterStatement(kCommandRename,

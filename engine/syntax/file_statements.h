@@ -1,5 +1,6 @@
 // The file and process commands besides the stream ones: seek (moving an open file's
-// position) and rename (a file or a folder).
+// position), rename (a file or a folder), kill (signalling a process the engine started) and
+// launch (a program, a document or a URL).
 #pragma once
 
 #include <stdint.h>
@@ -28,6 +29,30 @@ class QdRenameStatement : public QdStatement {
  private:
   QdExpression *from_ = nullptr;
   QdExpression *to_ = nullptr;
+};
+
+class QdKillStatement : public QdStatement {
+ public:
+  ~QdKillStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdExpression *signal_ = nullptr;
+  QdExpression *process_ = nullptr;
+};
+
+class QdLaunchStatement : public QdStatement {
+ public:
+  ~QdLaunchStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdExpression *target_ = nullptr;   // the document or the URL
+  QdExpression *program_ = nullptr;  // the program to start
+  QdChunk *widget_ = nullptr;
+  bool url_ = false;
 };
 
 void QdSyntaxRegisterFileStatements();

@@ -3,6 +3,8 @@
 #include "engine/syntax/stream_statements.h"
 
 #include "engine/commands/commands.h"
+#include "engine/exec/exec.h"
+#include "engine/object/object.h"
 #include "engine/script/script.h"
 
 namespace {
@@ -250,14 +252,18 @@ void QdOpenStatement::exec(QdExecContext &ctx) {
   }
   QdResultClear();
   const uint32_t target = mode_ & 0x0F;
-  if (IsFileTarget(target)) {
+  if (IsFileTarget(target) || target == kQdStreamTargetProcess) {
     QdAutoRef<QdNameRef> name;
     QdFileEncoding encoding = kQdFileEncodingText;
     if (!ctx.evalExprAsName(name_, kErrorName, &name)) return;
     if (!EvalEncoding(ctx, encoding_, (flags_ & kOpenText) != 0, &encoding)) return;
     ctx.setLineAndColumn(line, column);
     const int32_t mode = mode_ >> 4;
-    if (target == kQdStreamTargetDriver)
+    if (target == kQdStreamTargetProcess && (flags_ & kOpenElevated) != 0)
+      QdExecFilesOpenElevatedProcess(ctx, name, mode, encoding);
+    else if (target == kQdStreamTargetProcess)
+      QdExecFilesOpenProcess(ctx, name, mode, encoding);
+    else if (target == kQdStreamTargetDriver)
       QdExecFilesOpenDriver(ctx, name, mode, encoding);
     else
       QdExecFilesOpenFile(ctx, name, mode, encoding);
@@ -311,7 +317,8 @@ QdParseStatus QdCloseStatement::parse(QdScriptPoint &point) {
 
 void QdCloseStatement::exec(QdExecContext &ctx) {
   constexpr uint16_t kErrorName = 107;
-  const bool named = IsFileTarget(target_) || target_ == kQdStreamTargetSocket;
+  const bool named = IsFileTarget(target_) || target_ == kQdStreamTargetSocket ||
+                     target_ == kQdStreamTargetProcess;
   if (!named) {
     if (target_ != kQdStreamTargetDirectory && target_ < kQdStreamTargetStderr) NotSupported();
     return;
@@ -322,6 +329,8 @@ void QdCloseStatement::exec(QdExecContext &ctx) {
     QdExecFilesCloseFile(ctx, name);
   else if (target_ == kQdStreamTargetDriver)
     QdExecFilesCloseDriver(ctx, name);
+  else if (target_ == kQdStreamTargetProcess)
+    QdExecFilesCloseProcess(ctx, name);
   else
     QdExecNetworkCloseSocket(ctx, name);
 }
@@ -381,7 +390,8 @@ void QdReadStatement::exec(QdExecContext &ctx) {
   double timeout = 0;
   if (!ctx.evalOptionalExprAsDouble(timeout_, 4294967295.0, kErrorTimeout, &timeout)) return;
   QdResultClear();
-  if (IsFileTarget(target_) || target_ == kQdStreamTargetStdin) {
+  if (IsFileTarget(target_) || target_ == kQdStreamTargetStdin ||
+      target_ == kQdStreamTargetProcess) {
     execStream(ctx, timeout);
     return;
   }
@@ -413,7 +423,7 @@ void QdReadStatement::execStream(QdExecContext &ctx, double timeout) {
   QdAutoRef<QdNameRef> name;
   if (!stdin_target && !ctx.evalExprAsName(name_, kErrorName, &name)) return;
   QdFilePosition at;
-  if (!stdin_target && at_ != nullptr) {
+  if (IsFileTarget(target_) && at_ != nullptr) {
     QdAutoRef<QdStringRef> position;
     if (!ctx.evalExprAsString(at_, kErrorPosition, &position)) return;
     if (!ParsePosition(position, true, &at)) {
@@ -427,6 +437,8 @@ void QdReadStatement::execStream(QdExecContext &ctx, double timeout) {
     if (!ctx.evalExprAsUInt(countOrUntil_, kErrorCount, &count)) return;
     if (stdin_target)
       QdExecFilesReadFromStdinFor(ctx, count, unit_, timeout, timeUnit_);
+    else if (target_ == kQdStreamTargetProcess)
+      QdExecFilesReadFromProcessFor(ctx, name, count, unit_, timeout, timeUnit_);
     else
       QdExecFilesReadFromFileFor(ctx, name, at, count, unit_, timeout, timeUnit_);
   } else if (form_ == kFormUntil) {
@@ -434,6 +446,8 @@ void QdReadStatement::execStream(QdExecContext &ctx, double timeout) {
     if (!ctx.evalOptionalExprAsStringOrNull(countOrUntil_, kErrorUntil, &until)) return;
     if (stdin_target)
       QdExecFilesReadFromStdinUntil(ctx, until, timeout, timeUnit_);
+    else if (target_ == kQdStreamTargetProcess)
+      QdExecFilesReadFromProcessUntil(ctx, name, until, timeout, timeUnit_);
     else
       QdExecFilesReadFromFileUntil(ctx, name, at, until, timeout, timeUnit_);
   } else {
@@ -483,6 +497,13 @@ void QdWriteStatement::exec(QdExecContext &ctx) {
       QdExecFilesWriteToStdout(ctx, data, unit_);
     else
       QdExecFilesWriteToStderr(ctx, data, unit_);
+    return;
+  }
+  if (target_ == kQdStreamTargetProcess) {
+    QdAutoRef<QdNameRef> name;
+    if (!ctx.evalExprAsName(name_, kErrorOperand, &name)) return;
+    ctx.setLineAndColumn(line, column);
+    QdExecFilesWriteToProcess(ctx, name, data, unit_);
     return;
   }
   if (IsFileTarget(target_)) {

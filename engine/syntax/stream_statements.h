@@ -63,7 +63,7 @@ class QdReadStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
-  // Files, drivers and the standard input.
+  // Files, drivers, processes and the standard input.
   void execStream(QdExecContext &ctx, double timeout);
 
   uint32_t target_ = kQdStreamTargetNone;

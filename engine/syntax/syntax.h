@@ -36,6 +36,7 @@
 #include "engine/syntax/send_statement.h"
 #include "engine/syntax/set_statement.h"
 #include "engine/syntax/sort_statement.h"
+#include "engine/syntax/file_functions.h"
 #include "engine/syntax/file_statements.h"
 #include "engine/syntax/stream_statements.h"
 #include "engine/syntax/text_functions.h"

@@ -46,6 +46,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterEventStatements();
   QdSyntaxRegisterObjectFunctions();
   QdSyntaxRegisterFileStatements();
+  QdSyntaxRegisterFileFunctions();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }

@@ -335,23 +335,12 @@ class LinuxSystemInterface final : public QdSystemInterface {
     out << in.rdbuf();
     return in.good() && out.good();
   }
-  // Opens a document or a URL with the desktop's handler, never through a shell.
+  // Opens a document or a URL with the desktop's opener, the target its one argument (never
+  // a command line); the opener is collected like any process the engine started.
   static void Launch(QdStringRef target) {
-    std::string text = Native(target);
-    gchar *uri = nullptr;
-    if (!text.empty() && text[0] == '/') uri = g_filename_to_uri(text.c_str(), nullptr, nullptr);
-    GError *error = nullptr;
-    bool ok = g_app_info_launch_default_for_uri(uri != nullptr ? uri : text.c_str(), nullptr,
-                                                &error);
-    g_free(uri);
-    if (ok) {
-      gSystemHost->setResult(nullptr);
-      return;
-    }
-    bool missing = error != nullptr && error->domain == G_IO_ERROR &&
-                   error->code == G_IO_ERROR_NOT_FOUND;
-    gSystemHost->setResult(missing ? "can't open file" : "no association");
-    if (error != nullptr) g_error_free(error);
+    if (target == nullptr || QdStringIsEmpty(target) ||
+        !QdProcessStart(QdNAME("xdg-open"), target, kQdOpenModeNeither, false))
+      gSystemHost->setResult("no association");
   }
 
   QdSystemDesktopInterface desktop_;

@@ -27,6 +27,8 @@ void CloseHandles(QdProcessEntry &entry) {
   if (entry.read_handle != nullptr) QdOsCloseFile(entry.read_handle);
   if (entry.write_handle != nullptr) QdOsCloseFile(entry.write_handle);
   entry.read_handle = entry.write_handle = nullptr;
+  // Output read ahead of the script goes with the pipe it came from.
+  entry.ahead.clear();
 }
 
 // Records the exit of a collected child.
@@ -128,13 +130,20 @@ void QdProcessKill(int32_t pid, int32_t signal) {
 
 void QdProcessesKillAll() {
   for (QdProcessEntry &entry : gProcesses) {
-    if (entry.pid == 0) continue;
-    if (entry.read_handle != nullptr || entry.write_handle != nullptr) kill(entry.pid, SIGKILL);
+    if (entry.pid != 0 && (entry.read_handle != nullptr || entry.write_handle != nullptr))
+      kill(entry.pid, SIGKILL);
     CloseHandles(entry);
     int status = 0;
     // Children that run on without pipes are left to run, but none is left unreaped.
-    if (waitpid(entry.pid, &status, kill(entry.pid, 0) == 0 ? WNOHANG : 0) == entry.pid)
+    if (entry.pid != 0 &&
+        waitpid(entry.pid, &status, kill(entry.pid, 0) == 0 ? WNOHANG : 0) == entry.pid)
       Collect(entry, status);
+  }
+  // What has ended is gone with its pipes.
+  for (size_t i = gProcesses.size(); i-- > 0;) {
+    if (gProcesses[i].pid != 0) continue;
+    QdValueRelease(gProcesses[i].name);
+    gProcesses.erase(gProcesses.begin() + long(i));
   }
 }
 

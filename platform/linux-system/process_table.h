@@ -31,6 +31,7 @@ struct QdProcessEntry {
   int32_t exit_code;
   bool signalled;  // killed and not yet collected: no longer findable
   QdReadAhead ahead = {};  // output read and not yet taken by a script
+  uint32_t encoding = 1;   // the file encoding its output and input are read and written in
   uint32_t serial = 0;     // tells a new entry of the same name from an old one
 };
 

@@ -38,4 +38,16 @@ TEST_F(FilesProgramTest, AScriptWritesReadsSeeksAndRenamesFiles) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "one\ntwo\n");
 }
 
+TEST_F(FilesProgramTest, AScriptTalksToProgramsAndRunsTheShell) {
+  const std::string output = Run("processes_stack.txt");
+  EXPECT_NE(output.find("cat [echo me\n]"), std::string::npos) << output;
+  EXPECT_NE(output.find("open [cat]"), std::string::npos) << output;
+  EXPECT_NE(output.find("closed [0]"), std::string::npos) << output;
+  EXPECT_NE(output.find("rest [last] eof"), std::string::npos) << output;
+  EXPECT_NE(output.find("shell [a b]"), std::string::npos) << output;
+  EXPECT_NE(output.find("exit [3]"), std::string::npos) << output;
+  EXPECT_NE(output.find("kill [process is not open]"), std::string::npos) << output;
+  EXPECT_NE(output.find("folders [..]"), std::string::npos) << output;
+}
+
 }  // namespace
