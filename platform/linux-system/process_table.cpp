@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/linux-system/file_handle.h"
@@ -130,21 +131,23 @@ void QdProcessKill(int32_t pid, int32_t signal) {
 
 void QdProcessesKillAll() {
   for (QdProcessEntry &entry : gProcesses) {
-    if (entry.pid != 0 && (entry.read_handle != nullptr || entry.write_handle != nullptr))
-      kill(entry.pid, SIGKILL);
+    const bool talking = entry.read_handle != nullptr || entry.write_handle != nullptr;
     CloseHandles(entry);
+    if (entry.pid == 0) continue;
     int status = 0;
-    // Children that run on without pipes are left to run, but none is left unreaped.
-    if (entry.pid != 0 &&
-        waitpid(entry.pid, &status, kill(entry.pid, 0) == 0 ? WNOHANG : 0) == entry.pid)
-      Collect(entry, status);
+    if (talking) {
+      // A killed child ends at once; waiting for it leaves no zombie.
+      kill(entry.pid, SIGKILL);
+      while (waitpid(entry.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    } else {
+      // Children that run on without pipes are left to run; one that has ended is collected.
+      waitpid(entry.pid, &status, WNOHANG);
+    }
   }
-  // What has ended is gone with its pipes.
-  for (size_t i = gProcesses.size(); i-- > 0;) {
-    if (gProcesses[i].pid != 0) continue;
-    QdValueRelease(gProcesses[i].name);
-    gProcesses.erase(gProcesses.begin() + long(i));
-  }
+  // The table empties: the engine keeps no handle on what still runs.
+  for (QdProcessEntry &entry : gProcesses) QdValueRelease(entry.name);
+  gProcesses.clear();
 }
 
 uint32_t QdOpenEntryNewSerial() {
