@@ -158,6 +158,52 @@ QdSLibraryRef QdLibraryLoadWithCString(const char *name) {
   return QdLibraryLoad(local);
 }
 
+namespace {
+
+// The path as given, then with "lib" before its leaf.
+QdSLibraryRef LoadWithLibPrefix(QdStringRef path) {
+  if (QdSLibraryRef library = QdLibraryLoad(path)) return library;
+  uint32_t slash = 0;
+  QdAutoRef<QdStringRef> prefixed;
+  bool ok;
+  if (QdStringLastIndexOfChar(path, u'/', QdStringGetLength(path), kQdStringOptionCompareExact,
+                              &slash)) {
+    QdRange folder = QdRangeMake(0, slash + 1);
+    QdRange leaf = QdRangeMake(slash + 1, QdStringGetLength(path) - slash - 1);
+    ok = QdStringFormat(&prefixed, "%*@lib%*@", &folder, path, &leaf, path);
+  } else {
+    ok = QdStringFormat(&prefixed, "lib%@", path);
+  }
+  if (!ok) {
+    QdErrorReset();
+    return nullptr;
+  }
+  return QdLibraryLoad(prefixed);
+}
+
+}  // namespace
+
+QdSLibraryRef QdLibraryLoadFromAllowedFolders(QdStringRef name) {
+  if (name == nullptr || QdStringIsEmpty(name)) return nullptr;
+  if (QdPathIsAbsolute(name)) return LoadWithLibPrefix(name);
+  QdAutoRef<QdStringRef> rooted, local;
+  if (!QdStringFormat(&rooted, "/%@", name) || !IsPlainAbsolute(rooted) ||
+      !QdStringFormat(&local, "./%@", name)) {
+    QdErrorReset();
+    return nullptr;
+  }
+  if (QdSLibraryRef library = LoadWithLibPrefix(local)) return library;
+  for (const QdAutoRef<QdStringRef> &folder : gLibraryConfiguredFolders) {
+    QdAutoRef<QdStringRef> path;
+    if (!QdPathAppend(folder, name, &path)) {
+      QdErrorReset();
+      continue;
+    }
+    if (QdSLibraryRef library = LoadWithLibPrefix(path)) return library;
+  }
+  return nullptr;
+}
+
 void *QdLibraryLookupSymbol(QdSLibraryRef library, QdStringRef name) {
   return QdSLibraryLookupSymbol(library, name);
 }

@@ -32,6 +32,11 @@ bool QdLibraryResolvePath(QdStringRef path, QdStringRef *r_path);
 QdSLibraryRef QdLibraryLoad(QdStringRef path);
 // The name as given, and when that fails "./name".
 QdSLibraryRef QdLibraryLoadWithCString(const char *name);
+// A library a script names: an absolute path loads as QdLibraryLoad does; a relative name
+// (with no "." or ".." step) through its mapping or from the program's folder, then from each
+// configured folder. In each place the name is tried as given, then with "lib" before its
+// leaf. Null when nothing loads.
+QdSLibraryRef QdLibraryLoadFromAllowedFolders(QdStringRef name);
 void *QdLibraryLookupSymbol(QdSLibraryRef library, QdStringRef name);
 void *QdLibraryLookupCSymbol(QdSLibraryRef library, const char *name);
 void QdLibraryRelease(QdSLibraryRef library);

@@ -5,6 +5,7 @@
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
+#include "engine/externals/externals.h"
 #include "engine/installer/installer.h"
 #include "engine/net/net.h"
 #include "engine/properties/properties.h"
@@ -25,6 +26,7 @@ void QdEngineInstallLibraries() {
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();
+  QdExternalsInitialize();
   QdNetInitialize();
   QdUrlInstallChunkHooks();
   // This is the installer build: its project comes from the program's own capsule.

@@ -7,6 +7,7 @@
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
+#include "engine/externals/externals.h"
 #include "engine/net/net.h"
 #include "engine/program/program.h"
 #include "foundation/foundation.h"
@@ -33,6 +34,8 @@ int main(int argc, char **argv) {
   QdEngineInstallLibraries();
   const int exit_code = QdEngineRun(argc, argv, environ);
   QdNetFinalize();
+  // The stacks that held the external libraries are gone with the engine.
+  QdExternalUnloadAll();
   QdExecFinalize();
   QdScriptFinalize();
   QdSFinalize();

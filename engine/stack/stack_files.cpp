@@ -1,6 +1,7 @@
 // A stack's file name and the paths taken from it: relative paths, the stackFiles entries, and
 // the external libraries its externals list names.
 #include "engine/object/object.h"
+#include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/external_list.h"
 #include "engine/stack/stack_object.h"
@@ -75,18 +76,15 @@ bool QdStack::resolveStackFile(QdNameRef stackName, QdStringRef *r_path) const {
 
 void QdStack::loadExternals() {
   if (!externals || QdStringIsEmpty(externals) || externalsList != nullptr) return;
-  if (!IsOpenedDeliberately(this)) return;
+  if (!IsOpenedDeliberately(this) || !QdSecureAllowsExternal()) return;
   QdExternalList *list = gExternalServices->createList();
   if (list == nullptr) return;
   QdAutoRef<QdProperListRef> lines;
   if (QdStringSplitByDelimiter(externals, QdSTR("\n"), kQdStringOptionCompareExact, &lines)) {
-    for (uint32_t i = 0; i < QdProperListGetLength(lines); ++i) {
-      QdStringRef line = static_cast<QdStringRef>(QdProperListFetchElementAtIndex(lines, i));
-      // A relative line would name a library wherever the stack or the process happens to be,
-      // and a path outside the allowed folders a library no one installed with the engine.
-      QdAutoRef<QdStringRef> resolved;
-      if (QdPathIsAbsolute(line) && QdLibraryResolvePath(line, &resolved)) list->load(resolved);
-    }
+    // Each line is found only in the folders libraries may come from, never through the
+    // current folder or the system's search, wherever the stack or the process happens to be.
+    for (uint32_t i = 0; i < QdProperListGetLength(lines); ++i)
+      list->load(static_cast<QdStringRef>(QdProperListFetchElementAtIndex(lines, i)));
   }
   if (!list->hasHandlers()) {
     delete list;

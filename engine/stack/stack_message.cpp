@@ -11,7 +11,7 @@ QdExecStatus QdStack::handleMessage(QdHandlerType kind, QdNameRef message, QdPar
   // External libraries answer commands and functions, not property or before/after handlers.
   bool externalKind = kind == kQdHandlerTypeMessage || kind == kQdHandlerTypeFunction;
   if (self.isValid() && externalsList != nullptr && externalKind && QdMessageStatusGoesOn(status))
-    status = QdMessageStatusAfter(status, externalsList->handleMessage(message, parameters));
+    status = QdMessageStatusAfter(status, externalsList->handleMessage(this, kind, message, parameters));
   QdObject *owner = self.isValid() ? parent.get() : nullptr;
   if (passing != nullptr && owner != nullptr && QdMessageStatusGoesOn(status))
     status = QdMessageStatusAfter(status, owner->handleMessage(kind, message, parameters, this));

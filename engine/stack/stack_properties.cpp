@@ -8,6 +8,7 @@
 #include "engine/object/object.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/external_list.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
@@ -355,6 +356,22 @@ void SetExternals(QdExecContext *, void *reference, const void *value) {
       QdAutoRef<QdStringRef>::Retained(*static_cast<const QdStringRef *>(value));
 }
 
+// The loaded libraries' listings; empty while the stack holds none.
+template <QdHandlerType kKind>
+void GetExternalHandlers(QdExecContext *, void *reference, void *r_value) {
+  QdExternalList *list = Self(reference)->externalsList;
+  QdStringRef names = nullptr;
+  if (list == nullptr || !list->listHandlerNames(kKind, &names)) names = RetainedOrEmpty(nullptr);
+  *static_cast<QdStringRef *>(r_value) = names;
+}
+
+void GetExternalPackages(QdExecContext *, void *reference, void *r_value) {
+  QdExternalList *list = Self(reference)->externalsList;
+  QdStringRef names = nullptr;
+  if (list == nullptr || !list->listExternalNames(&names)) names = RetainedOrEmpty(nullptr);
+  *static_cast<QdStringRef *>(r_value) = names;
+}
+
 template <uint32_t kValue>
 void GetConstant(QdExecContext *, void *, void *r_value) {
   *static_cast<uint32_t *>(r_value) = kValue;
@@ -536,6 +553,11 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(337, kQdPropertyTypeStringArray, GetCardNames, nullptr),
       QdPropertyRow(25, kQdPropertyTypeBool, GetFalse, SetEditBackground),
       QdPropertyRow(338, kQdPropertyTypeString, GetExternals, SetExternals),
+      QdPropertyRow(340, kQdPropertyTypeString, GetExternalHandlers<kQdHandlerTypeMessage>,
+                    nullptr),
+      QdPropertyRow(341, kQdPropertyTypeString, GetExternalHandlers<kQdHandlerTypeFunction>,
+                    nullptr),
+      QdPropertyRow(339, kQdPropertyTypeString, GetExternalPackages, nullptr),
       QdPropertyRow(351, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagHcAddressing>,
                     QdPropertySetFlag<kQdStackFlagHcAddressing>),
       QdPropertyRow(352, kQdPropertyTypeBool, QdPropertyGetFlag<kQdStackFlagHcStack>, nullptr),

@@ -73,8 +73,7 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     "script object",
                                     // Pointer and key input arrive through the display.
                                     "input",
-                                    // External libraries, and the fields that find searches.
-                                    "external",
+                                    // The fields that find searches.
                                     "field search",
                                     // The renderer's: image objects as patterns come with the
                                     // images library, text with the fields library, theme

@@ -30,11 +30,15 @@ class RecordingExternals : public QdExternalServices {
     void load(QdStringRef path) override { loaded_->push_back(Utf8(path)); }
     bool hasHandlers() const override { return true; }
     // Handles "fromExternal" only.
-    QdExecStatus handleMessage(QdNameRef message, QdParameter *) override {
+    QdExecStatus handleMessage(QdObject *, QdHandlerType, QdNameRef message,
+                               QdParameter *) override {
       return QdNameIsEqualTo(message, QdNAME("fromExternal"), kQdStringOptionCompareCaseless)
                  ? kQdExecStatusNormal
                  : kQdExecStatusNotHandled;
     }
+
+    bool listHandlerNames(QdHandlerType, QdStringRef *) const override { return false; }
+    bool listExternalNames(QdStringRef *) const override { return false; }
 
    private:
     std::vector<std::string> *loaded_;
@@ -222,7 +226,7 @@ TEST_F(StackSearchTest, ABehaviourInAStackNotLoadedYetLoadsItAndLetsGoWhenItGoes
   EXPECT_EQ(card->message(QdNAME("ping"), nullptr), kQdExecStatusNotHandled);
 }
 
-TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberatelyFromAllowedFolders) {
+TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberately) {
   const std::string list =
       At("program/ext.so") + "\nrelative.so\n/elsewhere/other.so\n" + At("program/../a/escape.so");
   SaveStack("a/externals.qd", "With Externals", "", list);
@@ -250,13 +254,16 @@ TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberatelyFromAllowedF
   found->close();
   delete found;
 
-  // Opened by its path: only the absolute line inside the program's folder loads.
+  // Opened by its path: every line goes to the loader, which finds each only in the folders
+  // libraries may come from.
   QdStack *opened = nullptr;
   ASSERT_EQ(gDispatch->loadStackFromPath(Str(At("a/externals.qd")), kQdStackOriginOpened, &opened,
                                          &message),
             kQdIoStatusNormal);
   Open(opened);
-  EXPECT_EQ(externals_.loaded, std::vector<std::string>{At("program/ext.so")});
+  EXPECT_EQ(externals_.loaded,
+            (std::vector<std::string>{At("program/ext.so"), "relative.so", "/elsewhere/other.so",
+                                      At("program/../a/escape.so")}));
   EXPECT_NE(opened->externalsList, nullptr);
   EXPECT_EQ(opened->currentCard->message(QdNAME("fromExternal"), nullptr), kQdExecStatusNormal)
       << "the loaded libraries' handlers join the stack's message path";

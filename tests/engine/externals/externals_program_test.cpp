@@ -1,0 +1,67 @@
+// External libraries through the real program: an installer made by the packaging tool from a
+// stack whose externals name the two sample libraries, placed beside the installer, run with
+// -u; its script lists and calls their handlers.
+#include "engine/stack/stack.h"
+#include "tests/engine/installer/installer_fixture.h"
+
+namespace {
+
+const char kScript[] =
+    "on openCard\n"
+    "  put \"commands:\" && the externalCommands of this stack into msg\n"
+    "  put \"functions:\" && the externalFunctions of this stack into msg\n"
+    "  put \"packages:\" && the externalPackages of this stack into msg\n"
+    "  put \"sum:\" && xadd(2,3) into msg\n"
+    "  put \"product:\" && xmul(6,7) into msg\n"
+    "  put \"old\" into tVar\n"
+    "  xset tVar, \"set by the library\"\n"
+    "  put \"variable:\" && tVar into msg\n"
+    "  shared\n"
+    "  put \"shared:\" && the result into msg\n"
+    "end openCard\n";
+
+TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
+  ASSERT_TRUE(QdSInitialize());
+  QdStackLibraryInitialize();
+  TemporaryFolder work, payload;
+  const std::string stack_file = work / "externals.quv", installer = work / "setup";
+  QdStack *stack = new QdStack;
+  stack->setNameFromCString("Externals");
+  stack->setScriptRef(Native(kScript));
+  stack->setFlag(true, kQdObjectFlagHasScript);
+  stack->externals = Native("libA\nB");
+  QdCard *card = new QdCard;
+  card->id = stack->allocateObjectId();
+  stack->appendCard(card);
+  stack->currentCard = card;
+  QdAutoRef<QdStringRef> message;
+  ASSERT_EQ(QdStackFileSave(stack, Native(stack_file.c_str()), kQdStackFileVersion7000, &message),
+            kQdIoStatusNormal);
+  delete stack;
+  QdSFinalize();
+  for (const char *library : {"libA.so", "libB.so"}) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(std::string(QD_SAMPLE_EXTERNALS_DIR) + "/" + library, &bytes));
+    WriteWholeFile(work / library, bytes);
+  }
+
+  RunResult packed =
+      RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", stack_file,
+                  "--binary-stack", "--payload-folder", payload.path(), "--output", installer});
+  ASSERT_EQ(packed.exit_code, 0) << packed.output;
+  RunResult run = RunProgram({"timeout", "60", installer, "-u"});
+  // Listed in the table's key order, one per line, between the two headings.
+  const size_t functions = run.output.find("functions: "), packages = run.output.find("packages:");
+  ASSERT_NE(functions, std::string::npos) << run.output;
+  const std::string listed = run.output.substr(functions, packages - functions);
+  for (const char *name : {"xadd", "xmul", "xnest", "xsecure"})
+    EXPECT_NE(listed.find(name), std::string::npos) << name << " in " << listed;
+  EXPECT_NE(run.output.find("packages: First\nNamed\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("sum: 5\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("product: 42\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("variable: set by the library\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("shared: shared from A\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("xset"), std::string::npos) << run.output;
+}
+
+}  // namespace

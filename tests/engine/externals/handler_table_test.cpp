@@ -1,0 +1,180 @@
+// External libraries loaded by stacks: the sample libraries of both interfaces, found in the
+// program's folder, called from scripts through the stack's message path.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/externals/externals.h"
+#include "tests/engine/stack/dispatch_fixture.h"
+
+namespace {
+
+class ExternalsTest : public DispatchFixture {
+ protected:
+  void SetUp() override {
+    DispatchFixture::SetUp();
+    ASSERT_TRUE(QdSInitialize());
+    QdLibrarySetFolders(::Text(QD_SAMPLE_EXTERNALS_DIR), nullptr);
+  }
+  void TearDown() override {
+    gSecurityDenied = 0;
+    DispatchFixture::TearDown();
+    QdExternalUnloadAll();
+    QdLibrarySetFolders(nullptr, nullptr);
+    QdSFinalize();
+  }
+
+  // A main stack opened deliberately, naming the libraries; its externals are loaded.
+  static QdStack *OpenStack(const char *name, const char *externals, const char *script = "") {
+    QdStack *stack = new QdStack;
+    stack->setNameFromCString(name);
+    stack->setScriptRef(::Text(script));
+    stack->setFlag(script[0] != '\0', kQdObjectFlagHasScript);
+    NewCard(stack, "card");
+    stack->origin = kQdStackOriginOpened;
+    stack->externals = ::Text(externals);
+    gDispatch->addStack(stack);
+    stack->loadExternals();
+    return stack;
+  }
+  // Runs the statements in a handler of the stack's card and answers global gOut.
+  static std::string Run(QdStack *stack, const std::string &statements) {
+    gExecErrors->clear();
+    gDefaultStack = stack;
+    stack->currentCard->doScript(::Text(("global gOut\n" + statements).c_str()), nullptr, false);
+    return Global("gOut");
+  }
+  static std::string Property(QdStack *stack, const char *name) {
+    return Run(stack, std::string("put the ") + name + " of this stack into gOut");
+  }
+  static std::string ExecErrors() {
+    QdAutoRef<QdStringRef> text;
+    return gExecErrors->copyText(&text) && text.get() != nullptr ? Text(text.get()) : "";
+  }
+  static QdExternal *Loaded(const char *name) {
+    for (QdExternal *external = gExternals; external != nullptr; external = external->next)
+      if (strcmp(external->getName(), name) == 0) return external;
+    return nullptr;
+  }
+};
+
+TEST_F(ExternalsTest, AStackListsAndCallsTheHandlersOfBothLibraries) {
+  // "B" is found as libB.so, with the "lib" prefix.
+  QdStack *stack = OpenStack("Main", "libA\nB");
+  ASSERT_NE(stack->externalsList, nullptr);
+  EXPECT_EQ(Property(stack, "externalPackages"), "First\nNamed");
+  const std::string commands = Property(stack, "externalCommands");
+  for (const char *name : {"foo", "xrun", "xfail", "xpass", "Shared", "xset", "xit"})
+    EXPECT_NE(("\n" + commands + "\n").find(std::string("\n") + name + "\n"), std::string::npos)
+        << name << " in " << commands;
+  // "shared" of the second library is the same name as "Shared" of the first, which wins.
+  EXPECT_EQ(commands.find("shared"), std::string::npos) << commands;
+  const std::string functions = Property(stack, "externalFunctions");
+  for (const char *name : {"xadd", "xvar", "xsecure", "xmul", "xnest"})
+    EXPECT_NE(functions.find(name), std::string::npos) << name << " in " << functions;
+
+  EXPECT_EQ(Run(stack, "put xadd(2,3) into gOut"), "5");
+  EXPECT_EQ(Run(stack, "put xmul(4, 2.5) into gOut"), "10");
+  EXPECT_EQ(Run(stack, "shared\n  put the result into gOut"), "shared from A");
+  // Of the rows "foo" C and "foo" c the UTF-8 one is registered; it gets UTF-8 bytes.
+  EXPECT_EQ(Run(stack, "foo numToChar(233)\n  put the result into gOut"), "utf8 foo c3 a9");
+  EXPECT_EQ(Run(stack, "put xvar(\"tLocal\") into gOut"), "1:");
+  EXPECT_EQ(Run(stack, "put \"here\" into tLocal\n  put xvar(\"tLocal\") into gOut"), "0:here");
+  EXPECT_EQ(Run(stack, "put xscratch() into gOut"), "0:abc");
+  // A command called as a function is not the external's.
+  Run(stack, "put \"none\" into gOut\n  put foo() into gOut");
+  EXPECT_EQ(Global("gOut"), "none");
+}
+
+TEST_F(ExternalsTest, ArgumentsByReferenceAndFailuresReachTheScript) {
+  QdStack *stack = OpenStack("Main", "libA\nlibB");
+  EXPECT_EQ(Run(stack, "put \"old\" into tVar\n  xset tVar, \"new\"\n  put tVar into gOut"), "new");
+  // A value argument set by the library changes nothing outside the call.
+  EXPECT_EQ(Run(stack, "put \"old\" into tVar\n  xset (tVar), \"new\"\n  put tVar into gOut"),
+            "old");
+  Run(stack, "put \"kept\" into gOut\n  xfail");
+  EXPECT_NE(ExecErrors().find("634,0,0,failed here"), std::string::npos) << ExecErrors();
+  Run(stack, "put \"kept\" into gOut\n  put xmul(\"x\") into gOut");
+  EXPECT_EQ(Global("gOut"), "kept");
+  EXPECT_NE(ExecErrors().find("634,0,0,not a number"), std::string::npos) << ExecErrors();
+}
+
+QdExternal *gSeenCurrent = nullptr;
+
+TEST_F(ExternalsTest, ANestedCallKeepsTheOuterCallsExternalAndIt) {
+  QdStack *stack = OpenStack("Main", "libA\nlibB");
+  QdExternal *named = Loaded("Named");
+  ASSERT_NE(named, nullptr);
+  auto set_probe = reinterpret_cast<void (*)(void (*)())>(
+      QdLibraryLookupCSymbol(named->getLibrary(), "sampleSetProbe"));
+  ASSERT_NE(set_probe, nullptr);
+  set_probe([] { gSeenCurrent = gCurrentExternal; });
+  // The inner call of the same library sets "it" of the handler, and after it returns the
+  // outer call appends to its own "it" and is still the current external.
+  EXPECT_EQ(Run(stack,
+                "put \"outer\" into it\n  put xnest(\"xit \" & quote & \"inner\" & quote) into "
+                "tOutcome\n  put tOutcome && it into gOut"),
+            "nested ran inner!");
+  EXPECT_EQ(gSeenCurrent, named);
+  EXPECT_EQ(gCurrentExternal, nullptr);
+  set_probe(nullptr);
+}
+
+TEST_F(ExternalsTest, SecureModeAnswersTheLibrarysSecurityChecks) {
+  QdStack *stack = OpenStack("Main", "libA");
+  EXPECT_EQ(Run(stack, "put xsecure() into gOut"), "disk 1 host 1 library 1");
+  gSecurityDenied = kQdSecureDisk | kQdSecureNetwork;
+  EXPECT_EQ(Run(stack, "put xsecure() into gOut"), "disk 0 host 0 library 1");
+  gSecurityDenied |= kQdSecureExternal;
+  EXPECT_EQ(Run(stack, "put xsecure() into gOut"), "disk 0 host 0 library 0");
+  // A stack opened while externals are denied loads none.
+  QdStack *denied = OpenStack("Denied", "libA");
+  EXPECT_EQ(denied->externalsList, nullptr);
+}
+
+TEST_F(ExternalsTest, LibrariesLoadOnlyFromTheAllowedFolders) {
+  char pattern[] = "/tmp/qd-externals-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path current = pattern;
+  std::filesystem::copy_file(std::filesystem::path(QD_SAMPLE_EXTERNALS_DIR) / "libA.so",
+                             current / "libC.so");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(current);
+  // Found only in the current folder: not loaded, under any form of the name.
+  for (const char *name : {"libC", "./libC", "C", "libC.so", "../libC"}) {
+    QdStack *stack = OpenStack(name, name);
+    EXPECT_EQ(stack->externalsList, nullptr) << name;
+  }
+  const std::string absolute = (current / "libC.so").string();
+  EXPECT_EQ(OpenStack("Absolute", absolute.c_str())->externalsList, nullptr);
+  // The same folder configured is allowed.
+  QdLibraryAddFolder(::Text(pattern));
+  EXPECT_NE(OpenStack("Configured", "libC")->externalsList, nullptr);
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(current);
+}
+
+TEST_F(ExternalsTest, StacksShareALibraryUntilTheLastLetsGo) {
+  QdStack *first = OpenStack("One", "libA");
+  QdStack *second = OpenStack("Two", "libA");
+  QdExternal *external = Loaded("First");
+  ASSERT_NE(external, nullptr);
+  EXPECT_EQ(external->references, 2u);
+  auto shutdowns = reinterpret_cast<int (*)()>(
+      QdLibraryLookupCSymbol(external->getLibrary(), "sampleShutdownCount"));
+  ASSERT_NE(shutdowns, nullptr);
+  const int before = shutdowns();
+  first->unloadExternals();
+  EXPECT_EQ(shutdowns(), before);
+  second->unloadExternals();
+  EXPECT_EQ(shutdowns(), before + 1);
+  EXPECT_EQ(external->references, 0u);
+  // Opened again, the library is initialised again from the same external.
+  second->loadExternals();
+  EXPECT_EQ(Loaded("First"), external);
+  EXPECT_EQ(external->references, 1u);
+  EXPECT_EQ(Property(first, "externalCommands"), "");
+}
+
+}  // namespace
