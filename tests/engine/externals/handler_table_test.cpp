@@ -93,6 +93,8 @@ TEST_F(ExternalsTest, ArgumentsByReferenceAndFailuresReachTheScript) {
   // A value argument set by the library changes nothing outside the call.
   EXPECT_EQ(Run(stack, "put \"old\" into tVar\n  xset (tVar), \"new\"\n  put tVar into gOut"),
             "old");
+  // An argument the library kept past its call reads as having no value, and can be released.
+  EXPECT_EQ(Run(stack, "put \"mine\" into tVar\n  xkeep tVar\n  put xlate() into gOut"), "4");
   Run(stack, "put \"kept\" into gOut\n  xfail");
   EXPECT_NE(ExecErrors().find("634,0,0,failed here"), std::string::npos) << ExecErrors();
   Run(stack, "put \"kept\" into gOut\n  put xmul(\"x\") into gOut");

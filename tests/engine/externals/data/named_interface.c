@@ -54,6 +54,24 @@ static bool SetIt(QdExternalVariableRef *args, uint32_t count, QdExternalVariabl
   return gInterface->variableStore(it, kQdExternalTypeVariable, args[0]) == 0;
 }
 
+/* xkeep variable: holds on to the argument beyond the call. */
+static QdExternalVariableRef gKept;
+static bool Keep(QdExternalVariableRef *args, uint32_t count, QdExternalVariableRef result) {
+  if (count < 1) return false;
+  gKept = args[0];
+  return gInterface->variableRetain(gKept) == 0;
+}
+
+/* xlate(): the status of reading the kept argument after its call ended, then lets it go. */
+static bool Late(QdExternalVariableRef *args, uint32_t count, QdExternalVariableRef result) {
+  const char *text = NULL;
+  uint32_t status = gInterface->variableFetch(gKept, kQdExternalTypeUTF8CString, &text);
+  free((void *)text);
+  gInterface->variableRelease(gKept);
+  gKept = NULL;
+  return gInterface->variableStore(result, kQdExternalTypeCardinal, &status) == 0;
+}
+
 static bool Shared(QdExternalVariableRef *args, uint32_t count, QdExternalVariableRef result) {
   const char *text = "shared from B";
   return gInterface->variableStore(result, kQdExternalTypeUTF8CString, &text) == 0;
@@ -65,6 +83,8 @@ static const QdExternalV2HandlerRow kHandlers[] = {
     {kQdExternalHandlerFunction, 0, "xnest", Nest},
     {kQdExternalHandlerCommand, 0, "xit", SetIt},
     {kQdExternalHandlerCommand, 0, "shared", Shared},
+    {kQdExternalHandlerCommand, 0, "xkeep", Keep},
+    {kQdExternalHandlerFunction, 0, "xlate", Late},
     {0, 0, NULL, NULL},
 };
 
