@@ -31,6 +31,7 @@ LAYERS = [
     "engine/net",
     "engine/commands",
     "engine/syntax",
+    "engine/externals",
     "engine/installer",
     "engine/program",
     "tools",

@@ -3,7 +3,7 @@
 // current folder or the system's library search.
 #include "engine/externals/external.h"
 
-#include "engine/object/library_path.h"
+#include "engine/object/object.h"
 
 QdExternal *gExternals = nullptr;
 

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "engine/app/app.h"
-#include "engine/app/mode_answers.h"
 #include "engine/externals/call_state.h"
 #include "engine/externals/external_v1.h"
 #include "engine/stack/stack.h"
