@@ -141,7 +141,7 @@ bool CheckHandlerCode(Checker &checker) {
   for (const uint8_t *cursor = begin; cursor != end;) {
     DecodeAt(checker, &cursor, end);
     if (!IsJump(checker.operation)) continue;
-    uint32_t target;
+    uint32_t target = 0;
     JumpTarget(checker, checker.arguments[checker.argument_count - 1], &target);
     if (checker.starts[target - handler->start_address] == 0) return false;
   }

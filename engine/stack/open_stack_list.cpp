@@ -269,7 +269,7 @@ bool QdStackList::handleAccelerator(uint32_t key, uint32_t modifiers) {
   // without a character.
   bool letter = character >= 'a' && character <= 'z';
   uint32_t compared = letter || character == 0
-                          ? kQdModifierShift | kQdModifierCommand | kQdModifierOption
+                          ? uint32_t{kQdModifierShift} | kQdModifierCommand | kQdModifierOption
                           : kQdModifierCommand | kQdModifierOption;
   uint32_t wanted = modifiers & compared;
   for (const QdAccelerator &entry : accelerators_) {

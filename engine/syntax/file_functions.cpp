@@ -36,7 +36,6 @@ void Release(QdStringRef value) {
 }
 void Release(int32_t) {}
 void Release(double) {}
-void Release(bool) {}
 
 QdParseStatus FailAt(QdExpression &node, uint16_t code) {
   gParseErrors->addAt(code, node.line, node.column);

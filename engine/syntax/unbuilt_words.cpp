@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kParseErrorNoParameters = 141;
 constexpr uint16_t kParseErrorObject = 142;
 
 }  // namespace

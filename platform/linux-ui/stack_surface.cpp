@@ -60,8 +60,8 @@ bool QdStackSurface::lockGraphics(const QdGIntegerRectangle &rect, QdGContextRef
     }
   }
   QdGContextTranslateCTM(context, float(-locked.x), float(-locked.y));
-  QdGContextClipToRect(context, QdGRectangle{float(locked.x), float(locked.y),
-                                             float(locked.width), float(locked.height)});
+  QdGContextClipToRect(context, QdGRectangle{{float(locked.x), float(locked.y)},
+                                             {float(locked.width), float(locked.height)}});
   *r_context = context;
   return true;
 }
@@ -80,7 +80,7 @@ bool QdStackSurface::composite(const QdGRectangle &destination, QdGImageRef imag
   QdGContextSetOpacity(context, opacity);
   const QdGSize size = QdGImageGetSize(image);
   const QdGAffineTransform transform = QdGAffineTransformMakeRectangleToRectangle(
-      QdGRectangle{0, 0, size.width, size.height}, destination);
+      QdGRectangle{{0, 0}, {size.width, size.height}}, destination);
   // Filter 0: no filtering.
   QdGContextSetFillPattern(context, image, transform, 0);
   QdGContextAddRectangle(context, destination);
