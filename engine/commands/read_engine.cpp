@@ -43,6 +43,13 @@ class Reader {
   // Gives the unread bytes back to the entry, when it is still there.
   void end() {
     if (!source_.locate(handle_, ahead_)) return;
+    // The usual case hands the buffer back whole with its offset, so a line-by-line read does
+    // not copy the rest of the block at every line.
+    if (ahead_->remaining() == 0) {
+      ahead_->bytes.swap(buffer_);
+      ahead_->next = next_;
+      return;
+    }
     std::string rest = buffer_.substr(next_);
     rest.append(ahead_->bytes, ahead_->next, std::string::npos);
     ahead_->bytes.swap(rest);
