@@ -17,6 +17,7 @@ import sys
 LAYERS = [
     "foundation",
     "vm",
+    "vm/stdlib",
     "platform/linux-system",
     "graphics",
     "platform/linux-ui",

@@ -35,3 +35,4 @@
 #include "engine/commands/open_files.h"
 #include "engine/commands/processes.h"
 #include "engine/commands/read_engine.h"
+#include "engine/commands/stdlib_services.h"

@@ -17,6 +17,7 @@ void QdEngineInstallLibraries() {
   QdSyntaxInitialize();
   QdInstallerRegisterInternalCommands();
   QdExecInitialize();
+  QdStdlibServicesInstall();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
   QdExecEnginePropertyRowsInstall();

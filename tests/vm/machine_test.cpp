@@ -1,6 +1,8 @@
 // Start-up of the machine: the registry and the __builtin__ image it reads and makes usable, the
 // executable's library and the load-library callback, the current module, and a second start-up
 // after shut-down.
+#include <algorithm>
+
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -113,8 +115,13 @@ TEST_F(MachineTest, ForEachBuiltinModuleVisitsInListOrderAndStops) {
     return true;
   };
   EXPECT_TRUE(QdScriptForEachBuiltinModule(collect, &names));
-  ASSERT_FALSE(names.empty());
-  EXPECT_EQ(names.front(), "__builtin__");
+  // The standard library's modules are registered too, so "__builtin__" is one of several.
+  std::vector<std::string> listed;
+  for (QdScriptBuiltinModule *entry = QdScriptGetFirstBuiltinModule(); entry != nullptr;
+       entry = entry->next)
+    listed.push_back(QdTestText(QdNameGetString(entry->module->name)));
+  EXPECT_EQ(names, listed);
+  EXPECT_NE(std::find(names.begin(), names.end(), "__builtin__"), names.end());
   auto stop = [](void *, QdScriptModule *) { return false; };
   EXPECT_FALSE(QdScriptForEachBuiltinModule(stop, nullptr));
 }

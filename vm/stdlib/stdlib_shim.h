@@ -1,0 +1,72 @@
+// The shim every native handler of the standard library binds through, and the pieces each
+// module's native side shares: its shim table with the names of the functions behind it, the
+// builtin descriptor that registers its image, and the initialiser of modules that need none.
+#pragma once
+
+#include <stddef.h>
+
+#include <type_traits>
+#include <utility>
+
+#include "vm/vm.h"
+
+// Each argument storage the machine passes holds the C argument itself: a value parameter's
+// storage holds the value, a by-reference one's slot holds the storage's address, which is the
+// pointer the function takes. The result is stored only where the handler's type has one.
+template <auto Function>
+struct QdStdlibShimTraits;
+
+template <typename R, typename... A, R (*Function)(A...)>
+struct QdStdlibShimTraits<Function> {
+  template <size_t... I>
+  static void call(void *result, void **arguments, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      Function(*static_cast<std::remove_reference_t<A> *>(arguments[I])...);
+    } else {
+      R value = Function(*static_cast<std::remove_reference_t<A> *>(arguments[I])...);
+      if (result != nullptr) *static_cast<R *>(result) = value;
+    }
+  }
+  static void shim(void *result, void **arguments) {
+    call(result, arguments, std::index_sequence_for<A...>{});
+  }
+};
+
+template <auto Function>
+constexpr QdScriptShim QdStdlibShim = QdStdlibShimTraits<Function>::shim;
+
+// X-macro entries: a module lists its functions once, in shim-number order, and builds both
+// its shim table and the table of their names from the list.
+#define QD_STDLIB_SHIM_ENTRY(function) QdStdlibShim<function>,
+#define QD_STDLIB_NAME_ENTRY(function) #function,
+
+// One module of the library: its builtin descriptor and the names of its shims in order.
+struct QdStdlibModule {
+  QdScriptBuiltinModule descriptor;
+  const char *name;
+  const char *const *shim_names;
+  size_t shim_count;
+  QdStdlibModule *next;
+};
+
+// Registers the module with the machine and in the library's own list (static initialisers
+// call it, before the program's entry point).
+bool QdStdlibRegisterModule(QdStdlibModule *module);
+bool QdStdlibInitializeNothing(void);
+void QdStdlibFinalizeNothing(void);
+
+// Defines the module's descriptor from its image symbol, its handler list and its start-up.
+#define QD_STDLIB_DEFINE_MODULE(module_name, image, handlers, initializer, finalizer)     \
+  namespace {                                                                            \
+  const QdScriptShim kModuleShims[] = {handlers(QD_STDLIB_SHIM_ENTRY)};                  \
+  const char *const kModuleShimNames[] = {handlers(QD_STDLIB_NAME_ENTRY)};               \
+  const QdScriptShimTable kModuleShimTable = {                                           \
+      kModuleShims, sizeof kModuleShims / sizeof kModuleShims[0]};                       \
+  QdStdlibModule gModule = {{nullptr, nullptr, image, image##Size, initializer, finalizer, \
+                             &kModuleShimTable},                                         \
+                            module_name,                                                 \
+                            kModuleShimNames,                                            \
+                            sizeof kModuleShimNames / sizeof kModuleShimNames[0],        \
+                            nullptr};                                                    \
+  const bool gModuleRegistered = QdStdlibRegisterModule(&gModule);                       \
+  }
