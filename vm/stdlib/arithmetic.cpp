@@ -97,8 +97,7 @@ bool NotEqual(T left, T right) {
 // The Number forms read both operands as doubles and always give a real number.
 template <double (*Op)(double, double)>
 bool NumberOperate(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) {
-  return QdNumberCreateWithReal(Op(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right)),
-                                r_value);
+  return QdNumberCreateWithReal(Op(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right)), r_value);
 }
 
 // Replaces the number in the slot only once the new one exists.
@@ -132,7 +131,6 @@ bool IntegerOperate(int32_t left, int32_t right, int32_t *r_value) {
   *r_value = value;
   return true;
 }
-
 
 bool ThrowNotListOfString() {
   return QdErrorThrowGeneric(QdSTR("not a list of string"));
@@ -169,15 +167,15 @@ bool ParseList(QdProperListRef list, QdProperListRef *r_list) {
 
 // The commands change their target in place, with the operand on the side it is named.
 #define QD_COMMAND_FORMS(integer_name, real_name, number_name, integer_op, real_op, operand_first) \
-  bool integer_name(int32_t *x_target, int32_t operand) {                                       \
-    return IntegerUpdate<integer_op>(x_target, operand, operand_first);                        \
-  }                                                                                             \
-  bool real_name(double *x_target, double operand) {                                            \
-    *x_target = operand_first ? real_op(operand, *x_target) : real_op(*x_target, operand);      \
-    return true;                                                                                \
-  }                                                                                             \
-  bool number_name(QdNumberRef *x_target, QdNumberRef operand) {                                \
-    return NumberUpdate<real_op>(x_target, operand, operand_first);                            \
+  bool integer_name(int32_t *x_target, int32_t operand) {                                          \
+    return IntegerUpdate<integer_op>(x_target, operand, operand_first);                            \
+  }                                                                                                \
+  bool real_name(double *x_target, double operand) {                                               \
+    *x_target = operand_first ? real_op(operand, *x_target) : real_op(*x_target, operand);         \
+    return true;                                                                                   \
+  }                                                                                                \
+  bool number_name(QdNumberRef *x_target, QdNumberRef operand) {                                   \
+    return NumberUpdate<real_op>(x_target, operand, operand_first);                                \
   }
 QD_COMMAND_FORMS(AddInteger, AddReal, AddNumber, IntegerAdd, RealAdd, true)
 QD_COMMAND_FORMS(SubtractInteger, SubtractReal, SubtractNumber, IntegerSubtract, RealSubtract,
@@ -191,10 +189,9 @@ QD_COMMAND_FORMS(DivideInteger, DivideReal, DivideNumber, IntegerDivide, RealDiv
 
 extern "C" {
 
-#define QD_INTEGER_FORMS(name, op)                                        \
-  bool QdArithmeticEvalInteger##name##Integer(int32_t left, int32_t right, \
-                                              int32_t *r_value) {          \
-    return IntegerOperate<op>(left, right, r_value);                       \
+#define QD_INTEGER_FORMS(name, op)                                                             \
+  bool QdArithmeticEvalInteger##name##Integer(int32_t left, int32_t right, int32_t *r_value) { \
+    return IntegerOperate<op>(left, right, r_value);                                           \
   }
 QD_INTEGER_FORMS(Plus, IntegerAdd)
 QD_INTEGER_FORMS(Minus, IntegerSubtract)
@@ -204,14 +201,14 @@ QD_INTEGER_FORMS(Mod, IntegerMod)
 QD_INTEGER_FORMS(Wrap, IntegerWrap)
 #undef QD_INTEGER_FORMS
 
-#define QD_REAL_FORMS(name, op)                                                        \
+#define QD_REAL_FORMS(name, op)                                                       \
   bool QdArithmeticEvalReal##name##Real(double left, double right, double *r_value) { \
-    *r_value = op(left, right);                                                        \
-    return true;                                                                       \
-  }                                                                                    \
-  bool QdArithmeticEvalNumber##name##Number(QdNumberRef left, QdNumberRef right,       \
-                                            QdNumberRef *r_value) {                    \
-    return NumberOperate<op>(left, right, r_value);                                    \
+    *r_value = op(left, right);                                                       \
+    return true;                                                                      \
+  }                                                                                   \
+  bool QdArithmeticEvalNumber##name##Number(QdNumberRef left, QdNumberRef right,      \
+                                            QdNumberRef *r_value) {                   \
+    return NumberOperate<op>(left, right, r_value);                                   \
   }
 QD_REAL_FORMS(Plus, RealAdd)
 QD_REAL_FORMS(Minus, RealSubtract)
@@ -220,7 +217,6 @@ QD_REAL_FORMS(Over, RealDivide)
 QD_REAL_FORMS(Mod, RealMod)
 QD_REAL_FORMS(Wrap, Wrap)
 #undef QD_REAL_FORMS
-
 
 bool QdArithmeticExecAddIntegerToInteger(int32_t value, int32_t *x_target) {
   return AddInteger(x_target, value);
@@ -288,36 +284,35 @@ bool QdArithmeticEvalMinusNumber(QdNumberRef operand, QdNumberRef *r_value) {
   return QdNumberCreateWithReal(-QdNumberFetchAsReal(operand), r_value);
 }
 
-#define QD_COMPARISONS(name, op)                                                             \
-  bool QdArithmeticEval##name##Integer(int32_t left, int32_t right, bool *r_value) {       \
-    *r_value = op<int32_t>(left, right);                                                     \
-    return true;                                                                             \
-  }                                                                                          \
-  bool QdArithmeticEval##name##Real(double left, double right, bool *r_value) {            \
-    *r_value = op<double>(left, right);                                                      \
-    return true;                                                                             \
-  }                                                                                          \
+#define QD_COMPARISONS(name, op)                                                            \
+  bool QdArithmeticEval##name##Integer(int32_t left, int32_t right, bool *r_value) {        \
+    *r_value = op<int32_t>(left, right);                                                    \
+    return true;                                                                            \
+  }                                                                                         \
+  bool QdArithmeticEval##name##Real(double left, double right, bool *r_value) {             \
+    *r_value = op<double>(left, right);                                                     \
+    return true;                                                                            \
+  }                                                                                         \
   bool QdArithmeticEval##name##Number(QdNumberRef left, QdNumberRef right, bool *r_value) { \
-    *r_value = op<double>(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right));            \
-    return true;                                                                             \
+    *r_value = op<double>(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right));           \
+    return true;                                                                            \
   }
 QD_COMPARISONS(EqualTo, Equal)
 QD_COMPARISONS(NotEqualTo, NotEqual)
 #undef QD_COMPARISONS
 
-#define QD_ORDERINGS(name, op)                                                                \
-  bool QdArithmeticEvalInteger##name##Integer(int32_t left, int32_t right, bool *r_value) {  \
-    *r_value = op<int32_t>(left, right);                                                      \
-    return true;                                                                              \
-  }                                                                                           \
-  bool QdArithmeticEvalReal##name##Real(double left, double right, bool *r_value) {          \
-    *r_value = op<double>(left, right);                                                       \
-    return true;                                                                              \
-  }                                                                                           \
-  bool QdArithmeticEvalNumber##name##Number(QdNumberRef left, QdNumberRef right,             \
-                                            bool *r_value) {                                  \
-    *r_value = op<double>(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right));             \
-    return true;                                                                              \
+#define QD_ORDERINGS(name, op)                                                                    \
+  bool QdArithmeticEvalInteger##name##Integer(int32_t left, int32_t right, bool *r_value) {       \
+    *r_value = op<int32_t>(left, right);                                                          \
+    return true;                                                                                  \
+  }                                                                                               \
+  bool QdArithmeticEvalReal##name##Real(double left, double right, bool *r_value) {               \
+    *r_value = op<double>(left, right);                                                           \
+    return true;                                                                                  \
+  }                                                                                               \
+  bool QdArithmeticEvalNumber##name##Number(QdNumberRef left, QdNumberRef right, bool *r_value) { \
+    *r_value = op<double>(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right));                 \
+    return true;                                                                                  \
   }
 QD_ORDERINGS(IsGreaterThan, Greater)
 QD_ORDERINGS(IsGreaterThanOrEqualTo, GreaterOrEqual)
@@ -333,10 +328,8 @@ QdStringRef QdArithmeticExecFormatNumberAsString(QdNumberRef target) {
     return QdStringFormat(&text, "%i", QdNumberFetchAsInteger(target)) ? text : nullptr;
   double value = QdNumberFetchAsReal(target);
   if (!QdStringFormat(&text, "%g", value)) return nullptr;
-  if (!QdStringSetNumericValue(text, value)) {
-    QdValueRelease(text);
-    return nullptr;
-  }
+  // A text that cannot remember its number still reads back as the rounded one.
+  QdStringSetNumericValue(text, value);
   return text;
 }
 
@@ -364,7 +357,7 @@ QdProperListRef QdArithmeticExecParseListOfStringAsListOfNumber(QdProperListRef 
 }
 
 bool QdArithmeticEvalListOfStringParsedAsListOfNumber(QdProperListRef target,
-                                                       QdProperListRef *r_value) {
+                                                      QdProperListRef *r_value) {
   return ParseList(target, r_value);
 }
 
@@ -373,68 +366,67 @@ bool QdArithmeticEvalListOfStringParsedAsListOfNumber(QdProperListRef target,
 extern "C" const uint8_t kQdStdlibArithmeticModuleImage[];
 extern "C" const size_t kQdStdlibArithmeticModuleImageSize;
 
-#define QD_ARITHMETIC_HANDLERS(X) \
-  X(QdArithmeticExecAddIntegerToInteger) \
-  X(QdArithmeticExecSubtractIntegerFromInteger) \
-  X(QdArithmeticExecMultiplyIntegerByInteger) \
-  X(QdArithmeticExecDivideIntegerByInteger) \
-  X(QdArithmeticEvalPlusInteger) \
-  X(QdArithmeticEvalMinusInteger) \
-  X(QdArithmeticEvalIntegerPlusInteger) \
-  X(QdArithmeticEvalIntegerMinusInteger) \
-  X(QdArithmeticEvalIntegerTimesInteger) \
-  X(QdArithmeticEvalIntegerOverInteger) \
-  X(QdArithmeticEvalIntegerModInteger) \
-  X(QdArithmeticEvalIntegerWrapInteger) \
-  X(QdArithmeticEvalIntegerIsGreaterThanInteger) \
+#define QD_ARITHMETIC_HANDLERS(X)                         \
+  X(QdArithmeticExecAddIntegerToInteger)                  \
+  X(QdArithmeticExecSubtractIntegerFromInteger)           \
+  X(QdArithmeticExecMultiplyIntegerByInteger)             \
+  X(QdArithmeticExecDivideIntegerByInteger)               \
+  X(QdArithmeticEvalPlusInteger)                          \
+  X(QdArithmeticEvalMinusInteger)                         \
+  X(QdArithmeticEvalIntegerPlusInteger)                   \
+  X(QdArithmeticEvalIntegerMinusInteger)                  \
+  X(QdArithmeticEvalIntegerTimesInteger)                  \
+  X(QdArithmeticEvalIntegerOverInteger)                   \
+  X(QdArithmeticEvalIntegerModInteger)                    \
+  X(QdArithmeticEvalIntegerWrapInteger)                   \
+  X(QdArithmeticEvalIntegerIsGreaterThanInteger)          \
   X(QdArithmeticEvalIntegerIsGreaterThanOrEqualToInteger) \
-  X(QdArithmeticEvalIntegerIsLessThanInteger) \
-  X(QdArithmeticEvalIntegerIsLessThanOrEqualToInteger) \
-  X(QdArithmeticEvalEqualToInteger) \
-  X(QdArithmeticEvalNotEqualToInteger) \
-  X(QdArithmeticExecAddRealToReal) \
-  X(QdArithmeticExecSubtractRealFromReal) \
-  X(QdArithmeticExecMultiplyRealByReal) \
-  X(QdArithmeticExecDivideRealByReal) \
-  X(QdArithmeticEvalPlusReal) \
-  X(QdArithmeticEvalMinusReal) \
-  X(QdArithmeticEvalRealPlusReal) \
-  X(QdArithmeticEvalRealMinusReal) \
-  X(QdArithmeticEvalRealTimesReal) \
-  X(QdArithmeticEvalRealOverReal) \
-  X(QdArithmeticEvalRealModReal) \
-  X(QdArithmeticEvalRealWrapReal) \
-  X(QdArithmeticEvalRealIsGreaterThanReal) \
-  X(QdArithmeticEvalRealIsGreaterThanOrEqualToReal) \
-  X(QdArithmeticEvalRealIsLessThanReal) \
-  X(QdArithmeticEvalRealIsLessThanOrEqualToReal) \
-  X(QdArithmeticEvalEqualToReal) \
-  X(QdArithmeticEvalNotEqualToReal) \
-  X(QdArithmeticExecAddNumberToNumber) \
-  X(QdArithmeticExecSubtractNumberFromNumber) \
-  X(QdArithmeticExecMultiplyNumberByNumber) \
-  X(QdArithmeticExecDivideNumberByNumber) \
-  X(QdArithmeticEvalPlusNumber) \
-  X(QdArithmeticEvalMinusNumber) \
-  X(QdArithmeticEvalNumberPlusNumber) \
-  X(QdArithmeticEvalNumberMinusNumber) \
-  X(QdArithmeticEvalNumberTimesNumber) \
-  X(QdArithmeticEvalNumberOverNumber) \
-  X(QdArithmeticEvalNumberModNumber) \
-  X(QdArithmeticEvalNumberWrapNumber) \
-  X(QdArithmeticEvalNumberIsGreaterThanNumber) \
-  X(QdArithmeticEvalNumberIsGreaterThanOrEqualToNumber) \
-  X(QdArithmeticEvalNumberIsLessThanNumber) \
-  X(QdArithmeticEvalNumberIsLessThanOrEqualToNumber) \
-  X(QdArithmeticEvalEqualToNumber) \
-  X(QdArithmeticEvalNotEqualToNumber) \
-  X(QdArithmeticEvalNumberFormattedAsString) \
-  X(QdArithmeticExecFormatNumberAsString) \
-  X(QdArithmeticEvalStringParsedAsNumber) \
-  X(QdArithmeticExecParseStringAsNumber) \
-  X(QdArithmeticEvalListOfStringParsedAsListOfNumber) \
+  X(QdArithmeticEvalIntegerIsLessThanInteger)             \
+  X(QdArithmeticEvalIntegerIsLessThanOrEqualToInteger)    \
+  X(QdArithmeticEvalEqualToInteger)                       \
+  X(QdArithmeticEvalNotEqualToInteger)                    \
+  X(QdArithmeticExecAddRealToReal)                        \
+  X(QdArithmeticExecSubtractRealFromReal)                 \
+  X(QdArithmeticExecMultiplyRealByReal)                   \
+  X(QdArithmeticExecDivideRealByReal)                     \
+  X(QdArithmeticEvalPlusReal)                             \
+  X(QdArithmeticEvalMinusReal)                            \
+  X(QdArithmeticEvalRealPlusReal)                         \
+  X(QdArithmeticEvalRealMinusReal)                        \
+  X(QdArithmeticEvalRealTimesReal)                        \
+  X(QdArithmeticEvalRealOverReal)                         \
+  X(QdArithmeticEvalRealModReal)                          \
+  X(QdArithmeticEvalRealWrapReal)                         \
+  X(QdArithmeticEvalRealIsGreaterThanReal)                \
+  X(QdArithmeticEvalRealIsGreaterThanOrEqualToReal)       \
+  X(QdArithmeticEvalRealIsLessThanReal)                   \
+  X(QdArithmeticEvalRealIsLessThanOrEqualToReal)          \
+  X(QdArithmeticEvalEqualToReal)                          \
+  X(QdArithmeticEvalNotEqualToReal)                       \
+  X(QdArithmeticExecAddNumberToNumber)                    \
+  X(QdArithmeticExecSubtractNumberFromNumber)             \
+  X(QdArithmeticExecMultiplyNumberByNumber)               \
+  X(QdArithmeticExecDivideNumberByNumber)                 \
+  X(QdArithmeticEvalPlusNumber)                           \
+  X(QdArithmeticEvalMinusNumber)                          \
+  X(QdArithmeticEvalNumberPlusNumber)                     \
+  X(QdArithmeticEvalNumberMinusNumber)                    \
+  X(QdArithmeticEvalNumberTimesNumber)                    \
+  X(QdArithmeticEvalNumberOverNumber)                     \
+  X(QdArithmeticEvalNumberModNumber)                      \
+  X(QdArithmeticEvalNumberWrapNumber)                     \
+  X(QdArithmeticEvalNumberIsGreaterThanNumber)            \
+  X(QdArithmeticEvalNumberIsGreaterThanOrEqualToNumber)   \
+  X(QdArithmeticEvalNumberIsLessThanNumber)               \
+  X(QdArithmeticEvalNumberIsLessThanOrEqualToNumber)      \
+  X(QdArithmeticEvalEqualToNumber)                        \
+  X(QdArithmeticEvalNotEqualToNumber)                     \
+  X(QdArithmeticEvalNumberFormattedAsString)              \
+  X(QdArithmeticExecFormatNumberAsString)                 \
+  X(QdArithmeticEvalStringParsedAsNumber)                 \
+  X(QdArithmeticExecParseStringAsNumber)                  \
+  X(QdArithmeticEvalListOfStringParsedAsListOfNumber)     \
   X(QdArithmeticExecParseListOfStringAsListOfNumber)
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.arithmetic", kQdStdlibArithmeticModuleImage,
-                        QD_ARITHMETIC_HANDLERS, QdStdlibInitializeNothing,
-                        QdStdlibFinalizeNothing)
+                        QD_ARITHMETIC_HANDLERS, QdStdlibInitializeNothing, QdStdlibFinalizeNothing)

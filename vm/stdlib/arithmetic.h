@@ -20,10 +20,13 @@ QD_EXPORT bool QdArithmeticEvalIntegerTimesInteger(int32_t left, int32_t right, 
 QD_EXPORT bool QdArithmeticEvalIntegerOverInteger(int32_t left, int32_t right, int32_t *r_value);
 QD_EXPORT bool QdArithmeticEvalIntegerModInteger(int32_t left, int32_t right, int32_t *r_value);
 QD_EXPORT bool QdArithmeticEvalIntegerWrapInteger(int32_t left, int32_t right, int32_t *r_value);
-QD_EXPORT bool QdArithmeticEvalIntegerIsGreaterThanInteger(int32_t left, int32_t right, bool *r_value);
-QD_EXPORT bool QdArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right, bool *r_value);
+QD_EXPORT bool QdArithmeticEvalIntegerIsGreaterThanInteger(int32_t left, int32_t right,
+                                                           bool *r_value);
+QD_EXPORT bool QdArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right,
+                                                                    bool *r_value);
 QD_EXPORT bool QdArithmeticEvalIntegerIsLessThanInteger(int32_t left, int32_t right, bool *r_value);
-QD_EXPORT bool QdArithmeticEvalIntegerIsLessThanOrEqualToInteger(int32_t left, int32_t right, bool *r_value);
+QD_EXPORT bool QdArithmeticEvalIntegerIsLessThanOrEqualToInteger(int32_t left, int32_t right,
+                                                                 bool *r_value);
 QD_EXPORT bool QdArithmeticEvalEqualToInteger(int32_t left, int32_t right, bool *r_value);
 QD_EXPORT bool QdArithmeticEvalNotEqualToInteger(int32_t left, int32_t right, bool *r_value);
 QD_EXPORT bool QdArithmeticExecAddRealToReal(double value, double *x_target);
@@ -39,9 +42,11 @@ QD_EXPORT bool QdArithmeticEvalRealOverReal(double left, double right, double *r
 QD_EXPORT bool QdArithmeticEvalRealModReal(double left, double right, double *r_value);
 QD_EXPORT bool QdArithmeticEvalRealWrapReal(double left, double right, double *r_value);
 QD_EXPORT bool QdArithmeticEvalRealIsGreaterThanReal(double left, double right, bool *r_value);
-QD_EXPORT bool QdArithmeticEvalRealIsGreaterThanOrEqualToReal(double left, double right, bool *r_value);
+QD_EXPORT bool QdArithmeticEvalRealIsGreaterThanOrEqualToReal(double left, double right,
+                                                              bool *r_value);
 QD_EXPORT bool QdArithmeticEvalRealIsLessThanReal(double left, double right, bool *r_value);
-QD_EXPORT bool QdArithmeticEvalRealIsLessThanOrEqualToReal(double left, double right, bool *r_value);
+QD_EXPORT bool QdArithmeticEvalRealIsLessThanOrEqualToReal(double left, double right,
+                                                           bool *r_value);
 QD_EXPORT bool QdArithmeticEvalEqualToReal(double left, double right, bool *r_value);
 QD_EXPORT bool QdArithmeticEvalNotEqualToReal(double left, double right, bool *r_value);
 QD_EXPORT bool QdArithmeticExecAddNumberToNumber(QdNumberRef value, QdNumberRef *x_target);
@@ -50,23 +55,34 @@ QD_EXPORT bool QdArithmeticExecMultiplyNumberByNumber(QdNumberRef *x_target, QdN
 QD_EXPORT bool QdArithmeticExecDivideNumberByNumber(QdNumberRef *x_target, QdNumberRef value);
 QD_EXPORT bool QdArithmeticEvalPlusNumber(QdNumberRef operand, QdNumberRef *r_value);
 QD_EXPORT bool QdArithmeticEvalMinusNumber(QdNumberRef operand, QdNumberRef *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberPlusNumber(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberMinusNumber(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberTimesNumber(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberOverNumber(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberModNumber(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberWrapNumber(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberIsGreaterThanNumber(QdNumberRef left, QdNumberRef right, bool *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberIsGreaterThanOrEqualToNumber(QdNumberRef left, QdNumberRef right, bool *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberIsLessThanNumber(QdNumberRef left, QdNumberRef right, bool *r_value);
-QD_EXPORT bool QdArithmeticEvalNumberIsLessThanOrEqualToNumber(QdNumberRef left, QdNumberRef right, bool *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberPlusNumber(QdNumberRef left, QdNumberRef right,
+                                                QdNumberRef *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberMinusNumber(QdNumberRef left, QdNumberRef right,
+                                                 QdNumberRef *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberTimesNumber(QdNumberRef left, QdNumberRef right,
+                                                 QdNumberRef *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberOverNumber(QdNumberRef left, QdNumberRef right,
+                                                QdNumberRef *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberModNumber(QdNumberRef left, QdNumberRef right,
+                                               QdNumberRef *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberWrapNumber(QdNumberRef left, QdNumberRef right,
+                                                QdNumberRef *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberIsGreaterThanNumber(QdNumberRef left, QdNumberRef right,
+                                                         bool *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberIsGreaterThanOrEqualToNumber(QdNumberRef left,
+                                                                  QdNumberRef right, bool *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberIsLessThanNumber(QdNumberRef left, QdNumberRef right,
+                                                      bool *r_value);
+QD_EXPORT bool QdArithmeticEvalNumberIsLessThanOrEqualToNumber(QdNumberRef left, QdNumberRef right,
+                                                               bool *r_value);
 QD_EXPORT bool QdArithmeticEvalEqualToNumber(QdNumberRef left, QdNumberRef right, bool *r_value);
 QD_EXPORT bool QdArithmeticEvalNotEqualToNumber(QdNumberRef left, QdNumberRef right, bool *r_value);
 QD_EXPORT bool QdArithmeticEvalNumberFormattedAsString(QdNumberRef target, QdStringRef *r_value);
 QD_EXPORT QdStringRef QdArithmeticExecFormatNumberAsString(QdNumberRef target);
 QD_EXPORT bool QdArithmeticEvalStringParsedAsNumber(QdStringRef target, QdNumberRef *r_value);
 QD_EXPORT QdNumberRef QdArithmeticExecParseStringAsNumber(QdStringRef target);
-QD_EXPORT bool QdArithmeticEvalListOfStringParsedAsListOfNumber(QdProperListRef target, QdProperListRef *r_value);
+QD_EXPORT bool QdArithmeticEvalListOfStringParsedAsListOfNumber(QdProperListRef target,
+                                                                QdProperListRef *r_value);
 QD_EXPORT QdProperListRef QdArithmeticExecParseListOfStringAsListOfNumber(QdProperListRef target);
 
 QD_EXTERN_C_END

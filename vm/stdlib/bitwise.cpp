@@ -45,8 +45,7 @@ bool QdBitwiseEvalBitwiseNot(int32_t operand, int32_t *r_value) {
 bool QdBitwiseEvalBitwiseShiftLeft(int32_t target, uint32_t shift, int32_t *r_value) {
   shift = ClampShift(shift);
   int32_t shifted = static_cast<int32_t>(static_cast<uint32_t>(target) << shift);
-  if (ShiftRight(shifted, shift) != target)
-    return QdStdlibThrow("overflow in bitwise operation");
+  if (ShiftRight(shifted, shift) != target) return QdStdlibThrow("overflow in bitwise operation");
   *r_value = shifted;
   return true;
 }
@@ -61,13 +60,13 @@ bool QdBitwiseEvalBitwiseShiftRight(int32_t target, uint32_t shift, int32_t *r_v
 extern "C" const uint8_t kQdStdlibBitwiseModuleImage[];
 extern "C" const size_t kQdStdlibBitwiseModuleImageSize;
 
-#define QD_BITWISE_HANDLERS(X)      \
-  X(QdBitwiseEvalBitwiseAnd)        \
-  X(QdBitwiseEvalBitwiseOr)         \
-  X(QdBitwiseEvalBitwiseXor)        \
-  X(QdBitwiseEvalBitwiseNot)        \
-  X(QdBitwiseEvalBitwiseShiftLeft)  \
+#define QD_BITWISE_HANDLERS(X)     \
+  X(QdBitwiseEvalBitwiseAnd)       \
+  X(QdBitwiseEvalBitwiseOr)        \
+  X(QdBitwiseEvalBitwiseXor)       \
+  X(QdBitwiseEvalBitwiseNot)       \
+  X(QdBitwiseEvalBitwiseShiftLeft) \
   X(QdBitwiseEvalBitwiseShiftRight)
 
-QD_STDLIB_DEFINE_MODULE("com.zortavel.bitwise", kQdStdlibBitwiseModuleImage,
-                        QD_BITWISE_HANDLERS, QdStdlibInitializeNothing, QdStdlibFinalizeNothing)
+QD_STDLIB_DEFINE_MODULE("com.zortavel.bitwise", kQdStdlibBitwiseModuleImage, QD_BITWISE_HANDLERS,
+                        QdStdlibInitializeNothing, QdStdlibFinalizeNothing)

@@ -57,13 +57,13 @@ bool QdLogicEvalStringParsedAsBool(QdStringRef target, QdBooleanRef *r_value) {
 extern "C" const uint8_t kQdStdlibLogicModuleImage[];
 extern "C" const size_t kQdStdlibLogicModuleImageSize;
 
-#define QD_LOGIC_HANDLERS(X)           \
-  X(QdLogicEvalNot)                    \
-  X(QdLogicEvalIsEqualTo)              \
-  X(QdLogicEvalIsNotEqualTo)           \
-  X(QdLogicEvalBoolFormattedAsString)  \
-  X(QdLogicExecFormatBoolAsString)     \
-  X(QdLogicEvalStringParsedAsBool)     \
+#define QD_LOGIC_HANDLERS(X)          \
+  X(QdLogicEvalNot)                   \
+  X(QdLogicEvalIsEqualTo)             \
+  X(QdLogicEvalIsNotEqualTo)          \
+  X(QdLogicEvalBoolFormattedAsString) \
+  X(QdLogicExecFormatBoolAsString)    \
+  X(QdLogicEvalStringParsedAsBool)    \
   X(QdLogicExecParseStringAsBool)
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.logic", kQdStdlibLogicModuleImage, QD_LOGIC_HANDLERS,

@@ -45,8 +45,8 @@ bool RealBinary(double left, double right, double *r_value) {
 template <double (*Function)(double, double), bool kDomain>
 bool NumberBinary(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) {
   double value;
-  bool checked = RealBinary<Function, kDomain>(QdNumberFetchAsReal(left),
-                                               QdNumberFetchAsReal(right), &value);
+  bool checked =
+      RealBinary<Function, kDomain>(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right), &value);
   return QdNumberCreateWithReal(value, r_value) && checked;
 }
 
@@ -106,8 +106,8 @@ int DigitValue(char16_t unit) {
 bool ParseInBase(QdStringRef text, int32_t base, bool *r_negative, uint32_t *r_magnitude) {
   uint32_t length = QdStringGetLength(text), at = 0;
   bool negative = false;
-  if (length > 0 && (QdStringGetCharAtIndex(text, 0) == '+' ||
-                     QdStringGetCharAtIndex(text, 0) == '-')) {
+  if (length > 0 &&
+      (QdStringGetCharAtIndex(text, 0) == '+' || QdStringGetCharAtIndex(text, 0) == '-')) {
     negative = QdStringGetCharAtIndex(text, 0) == '-';
     at = 1;
   }
@@ -129,11 +129,11 @@ bool ParseInBase(QdStringRef text, int32_t base, bool *r_negative, uint32_t *r_m
 extern "C" {
 
 #define QD_MATH_UNARY(name, function, domain)                                \
-  bool QdMathEval##name##Real(double operand, double *r_value) {            \
-    return RealUnary<function, domain>(operand, r_value);                   \
-  }                                                                         \
+  bool QdMathEval##name##Real(double operand, double *r_value) {             \
+    return RealUnary<function, domain>(operand, r_value);                    \
+  }                                                                          \
   bool QdMathEval##name##Number(QdNumberRef operand, QdNumberRef *r_value) { \
-    return NumberUnary<function, domain>(operand, r_value);                 \
+    return NumberUnary<function, domain>(operand, r_value);                  \
   }
 QD_MATH_UNARY(Base10Log, log10, true)
 QD_MATH_UNARY(NaturalLog, log, true)
@@ -147,12 +147,12 @@ QD_MATH_UNARY(Atan, atan, false)
 QD_MATH_UNARY(Sqrt, sqrt, false)
 #undef QD_MATH_UNARY
 
-#define QD_MATH_BINARY(real_name, number_name, function, domain)                            \
-  bool real_name(double left, double right, double *r_value) {                              \
-    return RealBinary<function, domain>(left, right, r_value);                              \
-  }                                                                                         \
-  bool number_name(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) {             \
-    return NumberBinary<function, domain>(left, right, r_value);                            \
+#define QD_MATH_BINARY(real_name, number_name, function, domain)                \
+  bool real_name(double left, double right, double *r_value) {                  \
+    return RealBinary<function, domain>(left, right, r_value);                  \
+  }                                                                             \
+  bool number_name(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) { \
+    return NumberBinary<function, domain>(left, right, r_value);                \
   }
 QD_MATH_BINARY(QdMathEvalRealToPowerOfReal, QdMathEvalNumberToPowerOfNumber, pow, true)
 QD_MATH_BINARY(QdMathEvalAtan2Real, QdMathEvalAtan2Number, atan2, false)
@@ -226,8 +226,7 @@ bool QdMathEvalRandomReal(double *r_value) {
 bool QdMathEvalConvertToBase10(QdStringRef operand, int32_t source, int32_t *r_value) {
   bool negative;
   uint32_t magnitude;
-  if (!CheckBases(source, 10) || !ParseInBase(operand, source, &negative, &magnitude))
-    return false;
+  if (!CheckBases(source, 10) || !ParseInBase(operand, source, &negative, &magnitude)) return false;
   if (magnitude > (negative ? 2147483648u : 2147483647u)) return QdStdlibThrowOverflow();
   *r_value = negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
   return true;
@@ -235,8 +234,8 @@ bool QdMathEvalConvertToBase10(QdStringRef operand, int32_t source, int32_t *r_v
 
 bool QdMathEvalConvertFromBase10(int32_t operand, int32_t target, QdStringRef *r_value) {
   if (!CheckBases(10, target)) return false;
-  uint32_t magnitude = operand < 0 ? 0u - static_cast<uint32_t>(operand)
-                                   : static_cast<uint32_t>(operand);
+  uint32_t magnitude =
+      operand < 0 ? 0u - static_cast<uint32_t>(operand) : static_cast<uint32_t>(operand);
   return QdBaseConvFormatInteger(magnitude, operand < 0, static_cast<uint32_t>(target), r_value);
 }
 
@@ -268,48 +267,48 @@ void FinalizeMath(void) {
 extern "C" const uint8_t kQdStdlibMathModuleImage[];
 extern "C" const size_t kQdStdlibMathModuleImageSize;
 
-#define QD_MATH_HANDLERS(X) \
-  X(QdMathEvalRealToPowerOfReal) \
+#define QD_MATH_HANDLERS(X)          \
+  X(QdMathEvalRealToPowerOfReal)     \
   X(QdMathEvalNumberToPowerOfNumber) \
-  X(QdMathEvalBase10LogReal) \
-  X(QdMathEvalBase10LogNumber) \
-  X(QdMathEvalNaturalLogReal) \
-  X(QdMathEvalNaturalLogNumber) \
-  X(QdMathEvalExpReal) \
-  X(QdMathEvalExpNumber) \
-  X(QdMathEvalSinReal) \
-  X(QdMathEvalSinNumber) \
-  X(QdMathEvalCosReal) \
-  X(QdMathEvalCosNumber) \
-  X(QdMathEvalTanReal) \
-  X(QdMathEvalTanNumber) \
-  X(QdMathEvalAsinReal) \
-  X(QdMathEvalAsinNumber) \
-  X(QdMathEvalAcosReal) \
-  X(QdMathEvalAcosNumber) \
-  X(QdMathEvalAtanReal) \
-  X(QdMathEvalAtanNumber) \
-  X(QdMathEvalSqrtReal) \
-  X(QdMathEvalSqrtNumber) \
-  X(QdMathEvalAtan2Real) \
-  X(QdMathEvalAtan2Number) \
-  X(QdMathEvalAbsInteger) \
-  X(QdMathEvalAbsReal) \
-  X(QdMathEvalAbsNumber) \
-  X(QdMathEvalTruncInteger) \
-  X(QdMathEvalTruncReal) \
-  X(QdMathEvalTruncNumber) \
-  X(QdMathEvalMinInteger) \
-  X(QdMathEvalMinReal) \
-  X(QdMathEvalMinNumber) \
-  X(QdMathEvalMaxInteger) \
-  X(QdMathEvalMaxReal) \
-  X(QdMathEvalMaxNumber) \
-  X(QdMathEvalMinList) \
-  X(QdMathEvalMaxList) \
-  X(QdMathEvalRandomReal) \
-  X(QdMathEvalConvertBase) \
-  X(QdMathEvalConvertToBase10) \
+  X(QdMathEvalBase10LogReal)         \
+  X(QdMathEvalBase10LogNumber)       \
+  X(QdMathEvalNaturalLogReal)        \
+  X(QdMathEvalNaturalLogNumber)      \
+  X(QdMathEvalExpReal)               \
+  X(QdMathEvalExpNumber)             \
+  X(QdMathEvalSinReal)               \
+  X(QdMathEvalSinNumber)             \
+  X(QdMathEvalCosReal)               \
+  X(QdMathEvalCosNumber)             \
+  X(QdMathEvalTanReal)               \
+  X(QdMathEvalTanNumber)             \
+  X(QdMathEvalAsinReal)              \
+  X(QdMathEvalAsinNumber)            \
+  X(QdMathEvalAcosReal)              \
+  X(QdMathEvalAcosNumber)            \
+  X(QdMathEvalAtanReal)              \
+  X(QdMathEvalAtanNumber)            \
+  X(QdMathEvalSqrtReal)              \
+  X(QdMathEvalSqrtNumber)            \
+  X(QdMathEvalAtan2Real)             \
+  X(QdMathEvalAtan2Number)           \
+  X(QdMathEvalAbsInteger)            \
+  X(QdMathEvalAbsReal)               \
+  X(QdMathEvalAbsNumber)             \
+  X(QdMathEvalTruncInteger)          \
+  X(QdMathEvalTruncReal)             \
+  X(QdMathEvalTruncNumber)           \
+  X(QdMathEvalMinInteger)            \
+  X(QdMathEvalMinReal)               \
+  X(QdMathEvalMinNumber)             \
+  X(QdMathEvalMaxInteger)            \
+  X(QdMathEvalMaxReal)               \
+  X(QdMathEvalMaxNumber)             \
+  X(QdMathEvalMinList)               \
+  X(QdMathEvalMaxList)               \
+  X(QdMathEvalRandomReal)            \
+  X(QdMathEvalConvertBase)           \
+  X(QdMathEvalConvertToBase10)       \
   X(QdMathEvalConvertFromBase10)
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.math", kQdStdlibMathModuleImage, QD_MATH_HANDLERS,

@@ -13,7 +13,8 @@ QD_EXTERN_C_BEGIN
 QD_EXPORT extern QdTypeInfoRef kQdMathDomainErrorTypeInfo;
 
 QD_EXPORT bool QdMathEvalRealToPowerOfReal(double left, double right, double *r_value);
-QD_EXPORT bool QdMathEvalNumberToPowerOfNumber(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value);
+QD_EXPORT bool QdMathEvalNumberToPowerOfNumber(QdNumberRef left, QdNumberRef right,
+                                               QdNumberRef *r_value);
 QD_EXPORT bool QdMathEvalBase10LogReal(double operand, double *r_value);
 QD_EXPORT bool QdMathEvalBase10LogNumber(QdNumberRef operand, QdNumberRef *r_value);
 QD_EXPORT bool QdMathEvalNaturalLogReal(double operand, double *r_value);
@@ -51,7 +52,8 @@ QD_EXPORT bool QdMathEvalMaxNumber(QdNumberRef left, QdNumberRef right, QdNumber
 QD_EXPORT bool QdMathEvalMinList(QdProperListRef list, QdNumberRef *r_value);
 QD_EXPORT bool QdMathEvalMaxList(QdProperListRef list, QdNumberRef *r_value);
 QD_EXPORT bool QdMathEvalRandomReal(double *r_value);
-QD_EXPORT bool QdMathEvalConvertBase(QdStringRef operand, int32_t source, int32_t target, QdStringRef *r_value);
+QD_EXPORT bool QdMathEvalConvertBase(QdStringRef operand, int32_t source, int32_t target,
+                                     QdStringRef *r_value);
 QD_EXPORT bool QdMathEvalConvertToBase10(QdStringRef operand, int32_t source, int32_t *r_value);
 QD_EXPORT bool QdMathEvalConvertFromBase10(int32_t operand, int32_t target, QdStringRef *r_value);
 
@@ -59,8 +61,7 @@ QD_EXPORT bool QdMathEvalConvertFromBase10(int32_t operand, int32_t target, QdSt
 QD_EXPORT bool QdMathFoundationExecRoundRealToNearest(double *x_target);
 QD_EXPORT bool QdMathFoundationExecRoundNumberToNearest(QdNumberRef *x_target);
 QD_EXPORT bool QdMathFoundationEvalRoundedRealToNearest(double target, double *r_value);
-QD_EXPORT bool QdMathFoundationEvalRoundedNumberToNearest(QdNumberRef target,
-                                                          QdNumberRef *r_value);
+QD_EXPORT bool QdMathFoundationEvalRoundedNumberToNearest(QdNumberRef target, QdNumberRef *r_value);
 QD_EXPORT bool QdMathFoundationEvalFloorReal(double target, double *r_value);
 QD_EXPORT bool QdMathFoundationEvalFloorNumber(QdNumberRef target, QdNumberRef *r_value);
 QD_EXPORT bool QdMathFoundationEvalCeilingReal(double target, double *r_value);

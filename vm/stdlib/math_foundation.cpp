@@ -70,15 +70,15 @@ bool QdMathFoundationEvalPi(double *r_value) {
 extern "C" const uint8_t kQdStdlibMathFoundationModuleImage[];
 extern "C" const size_t kQdStdlibMathFoundationModuleImageSize;
 
-#define QD_MATH_FOUNDATION_HANDLERS(X)              \
-  X(QdMathFoundationExecRoundRealToNearest)         \
-  X(QdMathFoundationExecRoundNumberToNearest)       \
-  X(QdMathFoundationEvalRoundedRealToNearest)       \
-  X(QdMathFoundationEvalRoundedNumberToNearest)     \
-  X(QdMathFoundationEvalFloorReal)                  \
-  X(QdMathFoundationEvalFloorNumber)                \
-  X(QdMathFoundationEvalCeilingReal)                \
-  X(QdMathFoundationEvalCeilingNumber)              \
+#define QD_MATH_FOUNDATION_HANDLERS(X)          \
+  X(QdMathFoundationExecRoundRealToNearest)     \
+  X(QdMathFoundationExecRoundNumberToNearest)   \
+  X(QdMathFoundationEvalRoundedRealToNearest)   \
+  X(QdMathFoundationEvalRoundedNumberToNearest) \
+  X(QdMathFoundationEvalFloorReal)              \
+  X(QdMathFoundationEvalFloorNumber)            \
+  X(QdMathFoundationEvalCeilingReal)            \
+  X(QdMathFoundationEvalCeilingNumber)          \
   X(QdMathFoundationEvalPi)
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.mathfoundation", kQdStdlibMathFoundationModuleImage,

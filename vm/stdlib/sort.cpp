@@ -164,17 +164,17 @@ bool QdSortExecSortListUsingHandler(QdProperListRef *x_target, QdSortCompareHand
 extern "C" const uint8_t kQdStdlibSortModuleImage[];
 extern "C" const size_t kQdStdlibSortModuleImageSize;
 
-#define QD_SORT_HANDLERS(X)                 \
-  X(QdSortExecSortListAscending)            \
-  X(QdSortExecSortListDescending)           \
-  X(QdSortExecSortListAscendingText)        \
-  X(QdSortExecSortListDescendingText)       \
-  X(QdSortExecSortListAscendingBinary)      \
-  X(QdSortExecSortListDescendingBinary)     \
-  X(QdSortExecSortListAscendingNumeric)     \
-  X(QdSortExecSortListDescendingNumeric)    \
-  X(QdSortExecSortListAscendingDateTime)    \
-  X(QdSortExecSortListDescendingDateTime)   \
+#define QD_SORT_HANDLERS(X)               \
+  X(QdSortExecSortListAscending)          \
+  X(QdSortExecSortListDescending)         \
+  X(QdSortExecSortListAscendingText)      \
+  X(QdSortExecSortListDescendingText)     \
+  X(QdSortExecSortListAscendingBinary)    \
+  X(QdSortExecSortListDescendingBinary)   \
+  X(QdSortExecSortListAscendingNumeric)   \
+  X(QdSortExecSortListDescendingNumeric)  \
+  X(QdSortExecSortListAscendingDateTime)  \
+  X(QdSortExecSortListDescendingDateTime) \
   X(QdSortExecSortListUsingHandler)
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.sort", kQdStdlibSortModuleImage, QD_SORT_HANDLERS,

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "foundation/foundation.h"
 #include "vm/vm.h"
 
 // Each argument storage the machine passes holds the C argument itself: a value parameter's
@@ -56,17 +57,29 @@ bool QdStdlibInitializeNothing(void);
 void QdStdlibFinalizeNothing(void);
 
 // Defines the module's descriptor from its image symbol, its handler list and its start-up.
-#define QD_STDLIB_DEFINE_MODULE(module_name, image, handlers, initializer, finalizer)     \
-  namespace {                                                                            \
-  const QdScriptShim kModuleShims[] = {handlers(QD_STDLIB_SHIM_ENTRY)};                  \
-  const char *const kModuleShimNames[] = {handlers(QD_STDLIB_NAME_ENTRY)};               \
-  const QdScriptShimTable kModuleShimTable = {                                           \
-      kModuleShims, sizeof kModuleShims / sizeof kModuleShims[0]};                       \
-  QdStdlibModule gModule = {{nullptr, nullptr, image, image##Size, initializer, finalizer, \
-                             &kModuleShimTable},                                         \
-                            module_name,                                                 \
-                            kModuleShimNames,                                            \
-                            sizeof kModuleShimNames / sizeof kModuleShimNames[0],        \
-                            nullptr};                                                    \
-  const bool gModuleRegistered = QdStdlibRegisterModule(&gModule);                       \
+#define QD_STDLIB_DEFINE_MODULE(module_name, image, handlers, initializer, finalizer)        \
+  namespace {                                                                                \
+  const QdScriptShim kModuleShims[] = {handlers(QD_STDLIB_SHIM_ENTRY)};                      \
+  const char *const kModuleShimNames[] = {handlers(QD_STDLIB_NAME_ENTRY)};                   \
+  const QdScriptShimTable kModuleShimTable = {kModuleShims,                                  \
+                                              sizeof kModuleShims / sizeof kModuleShims[0]}; \
+  QdStdlibModule gModule = {                                                                 \
+      {nullptr, nullptr, image, image##Size, initializer, finalizer, &kModuleShimTable},     \
+      module_name,                                                                           \
+      kModuleShimNames,                                                                      \
+      sizeof kModuleShimNames / sizeof kModuleShimNames[0],                                  \
+      nullptr};                                                                              \
+  const bool gModuleRegistered = QdStdlibRegisterModule(&gModule);                           \
+  }
+
+// A module whose handlers are all written in the language, or bound to functions by name.
+#define QD_STDLIB_DEFINE_MODULE_WITHOUT_SHIMS(module_name, image)                             \
+  namespace {                                                                                 \
+  QdStdlibModule gModule = {{nullptr, nullptr, image, image##Size, QdStdlibInitializeNothing, \
+                             QdStdlibFinalizeNothing, nullptr},                               \
+                            module_name,                                                      \
+                            nullptr,                                                          \
+                            0,                                                                \
+                            nullptr};                                                         \
+  const bool gModuleRegistered = QdStdlibRegisterModule(&gModule);                            \
   }

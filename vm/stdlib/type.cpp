@@ -119,22 +119,22 @@ bool QdNothingEvalIsNothingNotEqualToNothing(QdValueRef, QdValueRef, bool *r_val
 extern "C" const uint8_t kQdStdlibTypeModuleImage[];
 extern "C" const size_t kQdStdlibTypeModuleImageSize;
 
-#define QD_TYPE_HANDLERS(X)                    \
-  X(QdTypeEvalIsEmpty)                         \
-  X(QdTypeEvalIsNotEmpty)                      \
-  X(QdTypeEvalIsDefined)                       \
-  X(QdTypeEvalIsNotDefined)                    \
-  X(QdTypeEvalIsABoolean)                      \
-  X(QdTypeEvalIsANumber)                       \
-  X(QdTypeEvalIsAString)                       \
-  X(QdTypeEvalIsAData)                         \
-  X(QdTypeEvalIsAnArray)                       \
-  X(QdTypeEvalIsAList)                         \
-  X(QdNothingEvalIsEqualToNothing)             \
-  X(QdNothingEvalIsNothingEqualTo)             \
-  X(QdNothingEvalIsNotEqualToNothing)          \
-  X(QdNothingEvalIsNothingNotEqualTo)          \
-  X(QdNothingEvalIsNothingEqualToNothing)      \
+#define QD_TYPE_HANDLERS(X)               \
+  X(QdTypeEvalIsEmpty)                    \
+  X(QdTypeEvalIsNotEmpty)                 \
+  X(QdTypeEvalIsDefined)                  \
+  X(QdTypeEvalIsNotDefined)               \
+  X(QdTypeEvalIsABoolean)                 \
+  X(QdTypeEvalIsANumber)                  \
+  X(QdTypeEvalIsAString)                  \
+  X(QdTypeEvalIsAData)                    \
+  X(QdTypeEvalIsAnArray)                  \
+  X(QdTypeEvalIsAList)                    \
+  X(QdNothingEvalIsEqualToNothing)        \
+  X(QdNothingEvalIsNothingEqualTo)        \
+  X(QdNothingEvalIsNotEqualToNothing)     \
+  X(QdNothingEvalIsNothingNotEqualTo)     \
+  X(QdNothingEvalIsNothingEqualToNothing) \
   X(QdNothingEvalIsNothingNotEqualToNothing)
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.type", kQdStdlibTypeModuleImage, QD_TYPE_HANDLERS,

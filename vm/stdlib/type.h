@@ -22,10 +22,8 @@ QD_EXPORT bool QdTypeEvalIsAnArray(QdValueRef target, bool *r_value);
 QD_EXPORT bool QdTypeEvalIsAList(QdValueRef target, bool *r_value);
 QD_EXPORT bool QdNothingEvalIsEqualToNothing(QdValueRef left, QdValueRef right, bool *r_value);
 QD_EXPORT bool QdNothingEvalIsNothingEqualTo(QdValueRef left, QdValueRef right, bool *r_value);
-QD_EXPORT bool QdNothingEvalIsNotEqualToNothing(QdValueRef left, QdValueRef right,
-                                                bool *r_value);
-QD_EXPORT bool QdNothingEvalIsNothingNotEqualTo(QdValueRef left, QdValueRef right,
-                                                bool *r_value);
+QD_EXPORT bool QdNothingEvalIsNotEqualToNothing(QdValueRef left, QdValueRef right, bool *r_value);
+QD_EXPORT bool QdNothingEvalIsNothingNotEqualTo(QdValueRef left, QdValueRef right, bool *r_value);
 QD_EXPORT bool QdNothingEvalIsNothingEqualToNothing(QdValueRef left, QdValueRef right,
                                                     bool *r_value);
 QD_EXPORT bool QdNothingEvalIsNothingNotEqualToNothing(QdValueRef left, QdValueRef right,

@@ -16,11 +16,10 @@ bool AppendString(void *context, QdValueRef element) {
 
 extern "C" {
 
-QdProperListRef QdTypeConvertExecSplitStringByDelimiter(QdStringRef target,
-                                                        QdStringRef delimiter) {
+QdProperListRef QdTypeConvertExecSplitStringByDelimiter(QdStringRef target, QdStringRef delimiter) {
   QdProperListRef list;
   return QdStringSplitByDelimiter(target, delimiter, kQdStringOptionCompareExact, &list) ? list
-                                                                                          : nullptr;
+                                                                                         : nullptr;
 }
 
 QdStringRef QdTypeConvertExecCombineListWithDelimiter(QdProperListRef target,
@@ -40,8 +39,8 @@ QdStringRef QdTypeConvertExecCombineListWithDelimiter(QdProperListRef target,
 extern "C" const uint8_t kQdStdlibTypeConvertModuleImage[];
 extern "C" const size_t kQdStdlibTypeConvertModuleImageSize;
 
-#define QD_TYPE_CONVERT_HANDLERS(X)            \
-  X(QdTypeConvertExecSplitStringByDelimiter)   \
+#define QD_TYPE_CONVERT_HANDLERS(X)          \
+  X(QdTypeConvertExecSplitStringByDelimiter) \
   X(QdTypeConvertExecCombineListWithDelimiter)
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.typeconvert", kQdStdlibTypeConvertModuleImage,

@@ -14,6 +14,7 @@
 #include "engine/render/render.h"
 #include "engine/script/script_system_host.h"
 #include "engine/stack/stack.h"
+#include "vm/stdlib/stdlib.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("pattern images", gPatternImages, &headless);
   NoteHeadless("text drawing", gTextDrawing, &headless);
   NoteHeadless("theme drawing", gThemeDrawing, &headless);
+  NoteHeadless("standard library", gStdlibServices, &headless);
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");

@@ -74,11 +74,9 @@ TEST_F(ArithmeticTest, IntegerOverflowAndDivisionByZeroRaise) {
   const BinaryCase cases[] = {
       {"QdArithmeticEvalIntegerPlusInteger", {2147483647, 1}, true, "error: integer overflow"},
       {"QdArithmeticEvalIntegerMinusInteger", {-2147483648.0, 1}, true, "error: integer overflow"},
-      {"QdArithmeticEvalIntegerTimesInteger", {-2147483648.0, -1}, true,
-       "error: integer overflow"},
+      {"QdArithmeticEvalIntegerTimesInteger", {-2147483648.0, -1}, true, "error: integer overflow"},
       {"QdArithmeticEvalIntegerTimesInteger", {65536, 65536}, true, "error: integer overflow"},
-      {"QdArithmeticEvalIntegerOverInteger", {-2147483648.0, -1}, true,
-       "error: integer overflow"},
+      {"QdArithmeticEvalIntegerOverInteger", {-2147483648.0, -1}, true, "error: integer overflow"},
       {"QdArithmeticEvalIntegerOverInteger", {1, 0}, true, "error: division by zero"},
       {"QdArithmeticEvalIntegerModInteger", {1, 0}, true, "error: division by zero"},
       {"QdArithmeticEvalIntegerModInteger", {-2147483648.0, -1}, true, "0"},

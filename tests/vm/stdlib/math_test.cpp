@@ -20,7 +20,9 @@ TEST_F(MathTest, DomainCheckedFunctions) {
       {"QdMathEvalBase10LogNumber", {NAN}, "nan"},
       {"QdMathEvalBase10LogNumber", {1000}, "3"},
       {"QdMathEvalNaturalLogReal", {-2}, "error: mathematical function domain error"},
-      {"QdMathEvalNumberToPowerOfNumber", {-8, 1.0 / 3}, "error: mathematical function domain error"},
+      {"QdMathEvalNumberToPowerOfNumber",
+       {-8, 1.0 / 3},
+       "error: mathematical function domain error"},
       {"QdMathEvalRealToPowerOfReal", {2, 10}, "1024"},
       {"QdMathEvalAsinNumber", {2}, "error: mathematical function domain error"},
       {"QdMathEvalAcosReal", {-2}, "error: mathematical function domain error"},
@@ -151,8 +153,8 @@ TEST_F(MathTest, WrappersWrittenInTheLanguage) {
     const char *handler;
     std::vector<double> operands;
     const char *expected;
-  } cases[] = {{"Sqrt", {16}, "4"},   {"log10", {100}, "2"}, {"Max", {2, 5}, "5"},
-               {"Min", {2, 5}, "2"},  {"Exp", {0}, "1"},     {"atan2", {0, 1}, "0"},
+  } cases[] = {{"Sqrt", {16}, "4"},  {"log10", {100}, "2"}, {"Max", {2, 5}, "5"},
+               {"Min", {2, 5}, "2"}, {"Exp", {0}, "1"},     {"atan2", {0, 1}, "0"},
                {"Cos", {0}, "1"}};
   for (const auto &c : cases) {
     std::vector<QdValueRef> arguments;

@@ -1,6 +1,6 @@
 // What the standard library's tests share: one handler of a library module called through the
 // machine. A small module imports the handler and wraps it in a handler of the same parameter
-// modes whose parameters are of any type, so the arguments are converted to the handler's
+// modes whose parameters are of optional any type, so the arguments are converted to the handler's
 // types as compiled code's are; the out and inout values come back with the result. Values
 // are read back as short texts.
 #pragma once
@@ -30,8 +30,13 @@ inline std::string QdTestShow(QdValueRef value) {
       snprintf(buffer, sizeof buffer, "%.17g", QdNumberFetchAsReal(number));
       return buffer;
     }
-    case kQdValueTypeCodeString:
-      return "\"" + QdTestText(static_cast<QdStringRef>(value)) + "\"";
+    case kQdValueTypeCodeString: {
+      char *utf8 = nullptr;
+      EXPECT_TRUE(QdStringConvertToUTF8String(static_cast<QdStringRef>(value), &utf8));
+      std::string text = utf8 != nullptr ? utf8 : "";
+      QdMemoryDeallocate(utf8);
+      return "\"" + text + "\"";
+    }
     case kQdValueTypeCodeData: {
       auto data = static_cast<QdDataRef>(value);
       std::string text;
@@ -104,23 +109,47 @@ inline QdValueRef QdTestNothing() {
   return QdValueRetain(kQdNull);
 }
 
+// Calls an exported handler written in the language of a builtin module; false with the
+// pending error kept.
+inline bool QdTestCallExported(const char *module_name, const char *handler,
+                               std::vector<QdValueRef> arguments) {
+  QdScriptModule *module;
+  EXPECT_TRUE(QdScriptLookupModule(QdNAME(module_name), &module)) << module_name;
+  QdScriptInstance *instance;
+  EXPECT_TRUE(QdScriptModuleCreateInstance(module, &instance));
+  QdValueRef result = nullptr;
+  bool called = QdScriptInstanceCallHandler(instance, QdNAME(handler), arguments.data(),
+                                            static_cast<uint32_t>(arguments.size()), &result);
+  QdValueRelease(result);
+  for (QdValueRef argument : arguments) QdValueRelease(argument);
+  QdScriptReleaseInstance(instance);
+  return called;
+}
+
 class StdlibTest : public VmRunTest {
  protected:
-  // Binds the handler of the module; modes names each parameter's mode ("in out").
+  // Binds the handler of the module; modes names each parameter's mode ("in out"), and
+  // ":pointer" after a mode holds the parameter as a foreign pointer (an iterator).
   void Bind(const std::string &module, const std::string &handler, const std::string &modes) {
     std::istringstream words(modes);
     std::string mode, parameters, registers;
     for (int i = 0; words >> mode; i++) {
-      std::string name = "a" + std::to_string(i);
-      parameters += (i == 0 ? "" : ", ") + mode + " " + name + " as any.t";
+      std::string name = "a" + std::to_string(i), type = "oany.t";
+      if (mode.ends_with(":pointer")) {
+        mode.resize(mode.size() - 8);
+        type = "opointer.t";
+      }
+      parameters += (i == 0 ? "" : ", ") + mode + " " + name + " as " + type;
       registers += " " + name;
     }
     module_.out();
     QdScriptReleaseInstance(instance_);
     instance_ = nullptr;
     Load("module wrap.test\ndependency " + module + "\nimport target from " + module +
-         " foreign-handler " + handler + "\ntype any.t foreign \"0\"\ntype run.type handler (" +
-         parameters + ") returns any.t\nhandler run run.type\n  local result as any.t\n" +
+         " foreign-handler " + handler +
+         "\ntype any.t foreign \"0\"\ntype oany.t optional any.t\ntype pointer.t foreign \"13\"\n" +
+         "type opointer.t optional pointer.t\ntype run.type handler (" + parameters +
+         ") returns oany.t\nhandler run run.type\n  local result as oany.t\n" +
          "  invoke target result" + registers + "\n  return result\nend\nexport run\n");
   }
 

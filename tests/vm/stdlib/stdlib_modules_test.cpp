@@ -36,13 +36,22 @@ TEST_F(StdlibModulesTest, ForeignHandlersBindToTheirNamesakes) {
       if (module->definitions[i]->kind != kQdScriptDefinitionKindForeignHandler) continue;
       auto *foreign = reinterpret_cast<QdScriptForeignHandlerDefinition *>(module->definitions[i]);
       std::string binding = QdTestText(foreign->binding);
+      // Functions of the foundation bound by name ("c:QdStringEncode") use no shim.
+      if (binding.rfind("c:", 0) == 0) continue;
       std::string handler = QdTestText(QdNameGetString(module->definition_names[i]));
       size_t number = std::stoul(binding);
       ASSERT_LT(number, shim_count) << name << " " << handler;
-      EXPECT_EQ(shims[number], handler) << name << " shim " << number;
       used[number] = true;
+      // Private handlers ("__Exit") bind to a function of another name.
+      if (handler.rfind("__", 0) != 0) {
+        EXPECT_EQ(shims[number], handler) << name << " " << number;
+      }
     }
-    for (size_t i = 0; i < shim_count; i++) EXPECT_TRUE(used[i]) << name << " " << shims[i];
+    // Type shims are bound by type records, not by handlers.
+    for (size_t i = 0; i < shim_count; i++)
+      if (!std::string(shims[i]).ends_with("TypeInfo")) {
+        EXPECT_TRUE(used[i]) << name << " " << shims[i];
+      }
   }
 }
 

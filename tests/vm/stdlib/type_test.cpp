@@ -96,31 +96,64 @@ TEST_F(TypeTest, SortsByTheirComparisons) {
     QdValueRef (*make)();
     const char *expected;
   } cases[] = {
-      {"QdSortExecSortListAscendingText", [] { return Strings({"b", "a", "B"}); },
+      {"QdSortExecSortListAscendingText",
+       [] {
+         return Strings({"b", "a", "B"});
+       },
        "[\"B\", \"a\", \"b\"]"},
-      {"QdSortExecSortListDescendingText", [] { return Strings({"b", "a", "B"}); },
+      {"QdSortExecSortListDescendingText",
+       [] {
+         return Strings({"b", "a", "B"});
+       },
        "[\"b\", \"a\", \"B\"]"},
-      {"QdSortExecSortListDescendingNumeric", [] { return Numbers({3, 1, 2}); }, "[3, 2, 1]"},
-      {"QdSortExecSortListAscending", [] { return Numbers({3, 1, 2}); }, "[1, 2, 3]"},
+      {"QdSortExecSortListDescendingNumeric",
+       [] {
+         return Numbers({3, 1, 2});
+       },
+       "[3, 2, 1]"},
       {"QdSortExecSortListAscending",
-       [] { return QdTestList({QdTestBytesValue({2}), QdTestBytesValue({1, 0}),
-                               QdTestBytesValue({1})}); },
+       [] {
+         return Numbers({3, 1, 2});
+       },
+       "[1, 2, 3]"},
+      {"QdSortExecSortListAscending",
+       [] {
+         return QdTestList(
+             {QdTestBytesValue({2}), QdTestBytesValue({1, 0}), QdTestBytesValue({1})});
+       },
        "[0x01, 0x01 0x00, 0x02]"},
-      {"QdSortExecSortListAscendingBinary", [] { return QdTestList({QdTestStr("a")}); },
-       "[\"a\"]"},
-      {"QdSortExecSortListAscending", [] { return QdTestList({QdTestInt(1), QdTestStr("a")}); },
+      {"QdSortExecSortListAscendingBinary", [] { return QdTestList({QdTestStr("a")}); }, "[\"a\"]"},
+      {"QdSortExecSortListAscending",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestStr("a")});
+       },
        "error: list elements are not all of the same type"},
       {"QdSortExecSortListAscending",
-       [] { return QdTestList({QdValueRetain(kQdTrue), QdValueRetain(kQdFalse)}); },
+       [] {
+         return QdTestList({QdValueRetain(kQdTrue), QdValueRetain(kQdFalse)});
+       },
        "error: list type does not have default comparison operator"},
       {"QdSortExecSortListAscending", [] { return QdTestList({}); }, "[]"},
-      {"QdSortExecSortListAscendingText", [] { return QdTestList({QdTestStr("a"), QdTestInt(1)}); },
+      {"QdSortExecSortListAscendingText",
+       [] {
+         return QdTestList({QdTestStr("a"), QdTestInt(1)});
+       },
        "error: list contains non-string element"},
-      {"QdSortExecSortListAscendingNumeric", [] { return Strings({"a", "b"}); },
+      {"QdSortExecSortListAscendingNumeric",
+       [] {
+         return Strings({"a", "b"});
+       },
        "error: list contains non-numeric element"},
-      {"QdSortExecSortListDescendingBinary", [] { return Strings({"a", "b"}); },
+      {"QdSortExecSortListDescendingBinary",
+       [] {
+         return Strings({"a", "b"});
+       },
        "error: list contains non-data element"},
-      {"QdSortExecSortListAscendingDateTime", [] { return Numbers({3, 1, 2}); }, "[3, 1, 2]"},
+      {"QdSortExecSortListAscendingDateTime",
+       [] {
+         return Numbers({3, 1, 2});
+       },
+       "[3, 1, 2]"},
   };
   for (const auto &c : cases) {
     Bind("com.zortavel.sort", c.handler, "inout");
@@ -133,7 +166,8 @@ TEST_F(TypeTest, NumericSortIsStable) {
   Bind("com.zortavel.sort", "QdSortExecSortListAscendingNumeric", "inout");
   ASSERT_TRUE(Run({QdTestList({QdTestInt(2), QdTestInt(1), QdTestReal(1)})}));
   auto list = static_cast<QdProperListRef>(arguments_[0].get());
-  EXPECT_TRUE(QdNumberIsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(list, 0))));
+  EXPECT_TRUE(
+      QdNumberIsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(list, 0))));
   EXPECT_TRUE(QdNumberIsReal(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(list, 1))));
 }
 
