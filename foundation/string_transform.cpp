@@ -242,11 +242,21 @@ bool QdStringNormalizeLineEndings(QdStringRef string, QdStringLineEndingStyle ta
                                   uint32_t options, QdStringRef *r_string,
                                   QdStringLineEndingStyle *r_source_style) {
   constexpr QdStringOptions kExact = kQdStringOptionCompareExact;
+  uint32_t cr, lf, at;
+  bool has_cr = QdStringFirstIndexOfChar(string, '\r', 0, kExact, &cr);
+  // Text with no carriage return and no separator to map is already in line-feed form: share
+  // it, uncopied.
+  bool changes = has_cr;
+  if (!changes && (options & kQdStringLineEndingOptionLineSeparators) != 0)
+    changes = QdStringFirstIndexOfChar(string, 0x2028, 0, kExact, &at);
+  if (!changes && (options & kQdStringLineEndingOptionParagraphSeparators) != 0)
+    changes = QdStringFirstIndexOfChar(string, 0x2029, 0, kExact, &at);
+  if (!changes && target == kQdStringLineEndingStyleLF) {
+    if (r_source_style != nullptr) *r_source_style = kQdStringLineEndingStyleLF;
+    return QdStringCopy(string, r_string);
+  }
   QdStringRef crlf = QdSTR("\r\n");
   if (crlf == nullptr) return false;
-
-  uint32_t cr, lf;
-  bool has_cr = QdStringFirstIndexOfChar(string, '\r', 0, kExact, &cr);
   bool has_lf = QdStringFirstIndexOfChar(string, '\n', 0, kExact, &lf);
   QdStringLineEndingStyle source = kQdStringLineEndingStyleLF;
   if (has_cr && !has_lf)

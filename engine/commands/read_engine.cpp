@@ -683,7 +683,15 @@ bool QdExecFilesDecodeText(const uint8_t *bytes, size_t length, QdFileEncoding e
                                          r_text);
   std::u16string units;
   units.reserve(length);
-  for (size_t at = 0; at < length;) at += DecodeUnit(bytes + at, length - at, true, encoding, units);
+  const bool utf8 = IsUTF8Family(encoding);
+  for (size_t at = 0; at < length;) {
+    // UTF-8 text is mostly ASCII: widen each run of it in one go.
+    size_t run = at;
+    while (utf8 && run < length && bytes[run] < 0x80) ++run;
+    units.append(bytes + at, bytes + run);
+    at = run;
+    if (at < length) at += DecodeUnit(bytes + at, length - at, true, encoding, units);
+  }
   return CreateText(units, r_text);
 }
 
