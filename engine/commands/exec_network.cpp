@@ -128,7 +128,10 @@ void QdExecNetworkAcceptDatagrams(QdExecContext &ctx, uint16_t port, QdNameRef m
 
 void QdExecNetworkAcceptSecureConnections(QdExecContext &ctx, uint16_t port, QdNameRef message,
                                           bool verify) {
-  Accept(ctx, port, message, false, true, verify);
+  // The engine has no certificate and key to serve with, and a plain listener must never pass
+  // for a secure one.
+  ctx.setIt(kQdEmptyData);
+  QdResultSetCString("not supported");
 }
 
 void QdExecNetworkReadFromSocketFor(QdExecContext &ctx, QdNameRef name, uint32_t count,

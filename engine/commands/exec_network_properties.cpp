@@ -22,6 +22,7 @@ enum : uint32_t {
   kPropertyHttpHeaders = 157,
   kPropertyHttpProxy = 158,
   kPropertySocketTimeoutInterval = 160,
+  kPropertySslCertificates = 192,
   kPropertyDefaultNetworkInterface = 210,
   kPropertyNetworkInterfaces = 215,
   kPropertyUrlResponse = 619,
@@ -84,6 +85,15 @@ void SetInterface(QdExecContext *ctx, void *, const void *value) {
     return;
   }
   gDefaultNetworkInterface = text;
+}
+
+void GetCertificates(QdExecContext *ctx, void *, void *r_value) {
+  *static_cast<QdStringRef *>(r_value) = Native(gSslCertificates);
+}
+void SetCertificates(QdExecContext *ctx, void *, const void *value) {
+  // Stored as a C string: the text ends at its first zero byte.
+  const std::string text = NativeText(*static_cast<const QdStringRef *>(value));
+  gSslCertificates = text.substr(0, text.find('\0'));
 }
 
 void GetInterfaces(QdExecContext *ctx, void *, void *r_value) {
@@ -168,6 +178,7 @@ void QdExecNetworkPropertiesInstall() {
       {kPropertySocketTimeoutInterval, GetTimeout, SetTimeout},
       {kPropertyDefaultNetworkInterface, GetInterface, SetInterface},
       {kPropertyNetworkInterfaces, GetInterfaces, nullptr},
+      {kPropertySslCertificates, GetCertificates, SetCertificates},
       {kPropertyAllowDatagramBroadcasts, GetBroadcasts, SetBroadcasts},
       {kPropertyFtpProxy, GetFtpProxy, SetFtpProxy},
       {kPropertyHttpProxy, GetStored<&gHttpProxy>, SetStored<&gHttpProxy>},

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the network layer.
 #include "engine/net/net.h"
 
+#include "engine/net/socket_tls.h"
 #include "engine/object/object.h"
 
 namespace {
@@ -18,6 +19,7 @@ NetSystemServices gNetSystemServices;
 void QdNetInitialize() {
   QdSocketsInstallPollSource();
   gSystemServices = &gNetSystemServices;
+  gSocketSecureTransportFactory = QdSocketCreateTlsTransport;
   // The security module binds at its first use, not here.
   QdSecurityReset();
 }

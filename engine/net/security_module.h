@@ -12,6 +12,9 @@
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 // clang-format off
 #define QD_SECURITY_CRYPTO_FUNCTIONS(X) \
@@ -26,10 +29,19 @@
   X(EVP_PKEY_free) X(EVP_PKEY_get_base_id) X(EVP_PKEY_get_size) X(EVP_PKEY_CTX_new) \
   X(EVP_PKEY_CTX_free) X(EVP_PKEY_CTX_set_rsa_padding) X(EVP_PKEY_encrypt_init) \
   X(EVP_PKEY_encrypt) X(EVP_PKEY_decrypt_init) X(EVP_PKEY_decrypt) X(EVP_PKEY_sign_init) \
-  X(EVP_PKEY_sign) X(EVP_PKEY_verify_recover_init) X(EVP_PKEY_verify_recover)
+  X(EVP_PKEY_sign) X(EVP_PKEY_verify_recover_init) X(EVP_PKEY_verify_recover) \
+  X(ERR_error_string_n) X(X509_verify_cert_error_string) X(X509_STORE_CTX_get_error) \
+  X(X509_STORE_CTX_get_error_depth) X(X509_STORE_CTX_get_current_cert) \
+  X(X509_STORE_CTX_get_ex_data) X(X509_get_issuer_name) X(X509_get_subject_name) \
+  X(X509_NAME_oneline) X(X509_check_host) X(X509_check_ip_asc) X(X509_free)
 
 #define QD_SECURITY_TLS_FUNCTIONS(X) \
-  X(OPENSSL_init_ssl)
+  X(OPENSSL_init_ssl) X(TLS_client_method) X(SSL_CTX_new) X(SSL_CTX_free) X(SSL_CTX_ctrl) \
+  X(SSL_CTX_set_verify) X(SSL_CTX_set_verify_depth) X(SSL_CTX_set_default_verify_paths) \
+  X(SSL_CTX_load_verify_file) X(SSL_new) X(SSL_free) X(SSL_set_fd) X(SSL_set_connect_state) \
+  X(SSL_ctrl) X(SSL_do_handshake) X(SSL_read) X(SSL_write) X(SSL_get_error) X(SSL_shutdown) \
+  X(SSL_pending) X(SSL_get_verify_result) X(SSL_get1_peer_certificate) X(SSL_set_ex_data) \
+  X(SSL_get_ex_data) X(SSL_get_ex_data_X509_STORE_CTX_idx) X(SSL_set_verify)
 // clang-format on
 
 #define QD_SECURITY_DECLARE_SLOT(name) decltype(&::name) name;

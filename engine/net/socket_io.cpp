@@ -428,6 +428,7 @@ short QdSocket::wantedEvents() const {
   // The peer's end is noticed even when no read waits, as the closed message needs.
   if (!closing && !datagram && !accepting) events |= POLLRDHUP;
   if (!writes.empty()) events |= POLLOUT;
+  if (transport != nullptr && !accepting && !closing) events = transport->adjustEvents(events);
   return events;
 }
 
@@ -445,6 +446,13 @@ void QdSocket::handleEvents(short events) {
   }
   if (!connected) {
     writeReady();
+    return;
+  }
+  if (transport != nullptr && !accepting) {
+    // A TLS connection moves both ways whatever the queues wait for: a read may need the
+    // descriptor writable, a write the peer's bytes, and the handshake either.
+    if ((events & (POLLIN | POLLOUT | POLLRDHUP | POLLHUP)) != 0) readReady();
+    if (descriptor >= 0 && !writes.empty()) writeReady();
     return;
   }
   if ((events & (POLLIN | POLLRDHUP | POLLHUP)) != 0) readReady();

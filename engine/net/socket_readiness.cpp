@@ -29,6 +29,10 @@ class SocketPollSource : public QdOsPollSource {
       if (socket->wakePending) {
         socket->readReady();
         socket->wakePending = false;
+      } else if (socket->transport != nullptr && socket->transport->hasBufferedBytes() &&
+                 !socket->reads.empty()) {
+        // Bytes the secure layer decrypted already are not readable on the descriptor.
+        socket->readReady();
       } else if (socket->descriptor < 0 && !socket->reads.empty()) {
         socket->deliverReads();
       }

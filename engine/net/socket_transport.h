@@ -24,6 +24,9 @@ class QdSocketTransport {
   virtual std::string copyErrorText() const { return std::string(); }
   // Called before the descriptor closes.
   virtual void shutdown(QdSocket &socket) {}
+  // The poll events of a connected socket, given those its queues want: a layer that waits
+  // for the other direction asks for it instead.
+  virtual short adjustEvents(short events) const { return events; }
 };
 
 // Makes the secure transport of a socket whose traffic goes through TLS (the security layer

@@ -1,7 +1,11 @@
 // Sockets, URLs, proxy scripts and ciphers through the real program: installers made by the
 // packaging tool from stacks whose scripts talk to loopback servers they start themselves, run
 // with -u.
+#include <fstream>
+#include <sstream>
+
 #include "tests/engine/installer/installer_fixture.h"
+#include "tests/engine/net/tls_test_server.h"
 
 namespace {
 
@@ -9,7 +13,10 @@ class NetProgramTest : public testing::Test {
  protected:
   // Packages the stack and runs the installer; its output.
   std::string Run(const char *stack) {
-    const std::string path = std::string(QD_TEST_DATA_DIR) + "/engine/net/data/" + stack;
+    return RunStack(std::string(QD_TEST_DATA_DIR) + "/engine/net/data/" + stack);
+  }
+
+  std::string RunStack(const std::string &path) {
     RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack",
                                      path, "--payload-folder", payload_.path(), "--output",
                                      installer_});
@@ -85,6 +92,36 @@ TEST_F(NetProgramTest, DatagramsGoBothWaysAndProxyScriptsAnswer) {
   EXPECT_NE(output.find("deleted []"), std::string::npos) << output;
   // A string after binary content joins as bytes.
   EXPECT_NE(output.find("bytes 5"), std::string::npos) << output;
+}
+
+TEST_F(NetProgramTest, SecureSocketsVerifyTheServerAndItsName) {
+  const qd_tls_test::Certificate authority = qd_tls_test::MakeAuthority();
+  qd_tls_test::CertificateRequest request;
+  request.commonName = "localhost";
+  request.altNames = "DNS:localhost";
+  qd_tls_test::TlsEchoServer server(qd_tls_test::MakeCertificate(request, &authority));
+  const std::string authority_path = work_ / "authority.pem";
+  std::ofstream(authority_path) << authority.certificatePem;
+  std::ifstream source(std::string(QD_TEST_DATA_DIR) + "/engine/net/data/secure_stack.txt");
+  std::stringstream text;
+  text << source.rdbuf();
+  std::string stack = text.str();
+  for (const auto &[mark, value] : {std::pair<std::string, std::string>{"@PORT@", server.port()},
+                                    {"@AUTHORITY@", authority_path}})
+    for (size_t at = stack.find(mark); at != std::string::npos; at = stack.find(mark))
+      stack.replace(at, mark.size(), value);
+  const std::string stack_path = work_ / "secure_stack.txt";
+  std::ofstream(stack_path) << stack;
+
+  const std::string output = RunStack(stack_path);
+  EXPECT_NE(output.find("certificates true"), std::string::npos) << output;
+  EXPECT_NE(output.find("secure echo ping\n"), std::string::npos) << output;
+  // A plain socket made secure checks the host given for it.
+  EXPECT_NE(output.find("secured echo pong\n"), std::string::npos) << output;
+  // The engine has nothing to serve TLS with, and says so rather than listen in the clear.
+  EXPECT_NE(output.find("accept: not supported"), std::string::npos) << output;
+  // The connect host is checked when none is given; the certificate names localhost only.
+  EXPECT_NE(output.find("refused IP address mismatch"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ TEST_F(SocketTest, DatagramsMakePeerSocketsThatAnswerTheSender) {
 namespace {
 
 TEST_F(SocketTest, ASecureSocketWithoutATlsLayerFailsRatherThanSendInTheClear) {
+  gSocketSecureTransportFactory = nullptr;
   RecordingObject server(&ownerCard, "server");
   const std::string port = Listen(server, "accepted", false);
   ASSERT_FALSE(port.empty());

@@ -18,6 +18,8 @@ TEST_F(FilterStatementTest, TextFormsKeepOrDropTheMatchingPieces) {
       {"filter lines of t without \"*an*\"\nput t into gOut", "apple\ncherry"},
       {"filter t not matching wildcard pattern \"a*\"\nput t into gOut", "banana\ncherry"},
       {"filter t matching regex pattern \"^(a|c)\"\nput t into gOut", "apple\ncherry"},
+      {"filter t not matching regex pattern \"an\"\nput t into gOut", "apple\ncherry"},
+      {"filter t without regex \"e\"\nput t into gOut", "banana"},
       {"filter t where the length of each > 5\nput t into gOut", "banana\ncherry"},
       {"filter t where each contains \"e\" into u\nput t & \"|\" & u into gOut",
        "apple\nbanana\ncherry|apple\ncherry"},
