@@ -53,6 +53,10 @@ bool QdStreamExecWriteToStream(QdDataRef buffer, QdStreamRef destination) {
   return QdStreamWrite(destination, QdDataGetBytePtr(buffer), QdDataGetLength(buffer));
 }
 
+void *QdStreamGetExtraBytesPtr(QdStreamRef stream) {
+  return QdStreamGetState(stream);
+}
+
 }  // extern "C"
 
 extern "C" const uint8_t kQdStdlibFileModuleImage[];

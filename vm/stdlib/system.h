@@ -35,5 +35,8 @@ QD_EXPORT bool QdStreamExecGetStandardOutput(QdStreamRef *r_stream);
 QD_EXPORT bool QdStreamExecGetStandardError(QdStreamRef *r_stream);
 // A stream that cannot be written raises "stream is not writable".
 QD_EXPORT bool QdStreamExecWriteToStream(QdDataRef buffer, QdStreamRef destination);
+// The private bytes the stream's implementation asked for when it made the stream (the
+// standard streams keep their file there), for code that implements streams.
+QD_EXPORT void *QdStreamGetExtraBytesPtr(QdStreamRef stream);
 
 QD_EXTERN_C_END
