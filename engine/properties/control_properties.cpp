@@ -1,7 +1,8 @@
 // The control property table: the four text margins and all of them as one value, and the
-// tooltip as text and as UTF-16, with the object base table as parent. The layer,
-// bitmap-effect and own scroll-bar properties come with the compositor and the scroll bars.
+// tooltip as text and as UTF-16, and the bitmap effects, with the object base table as parent.
+// The layer and own scroll-bar properties come with the compositor and the scroll bars.
 #include "engine/object/object.h"
+#include "engine/properties/bitmap_effect_properties.h"
 #include "engine/properties/object_property_operations.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_table.h"
@@ -124,7 +125,10 @@ const QdPropertyInfo kControlRows[] = {
 }  // namespace
 
 const QdPropertyTable *QdControlPropertyTable() {
-  static const QdPropertyTable table = {QdObjectBasePropertyTable(),
-                                        sizeof kControlRows / sizeof kControlRows[0], kControlRows};
+  static const QdPropertyTable effects = {QdObjectBasePropertyTable(),
+                                          sizeof kQdBitmapEffectRows / sizeof kQdBitmapEffectRows[0],
+                                          kQdBitmapEffectRows};
+  static const QdPropertyTable table = {&effects, sizeof kControlRows / sizeof kControlRows[0],
+                                        kControlRows};
   return &table;
 }

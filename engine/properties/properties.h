@@ -20,5 +20,5 @@
 void QdObjectPropertiesInitialize();
 // Lets the object model send messages with parameter values; part of the initialisation.
 void QdObjectMessageSenderInstall();
-// The properties every control adds to the object's: margins and tooltips.
+// The properties every control adds to the object's: margins, tooltips and bitmap effects.
 const QdPropertyTable *QdControlPropertyTable();

@@ -1,5 +1,5 @@
-// Object properties that reach the stacks and the script core, read and set by a stack's own
-// script in a real installer: the packaging tool packs a stack with groups, and the engine
+// Object properties that reach the stacks and the script core, bitmap effects among them, read
+// and set by a stack's own script in a real installer: the packaging tool packs a stack with groups, and the engine
 // program runs it with "-u".
 #include "engine/stack/stack.h"
 #include "tests/engine/installer/installer_fixture.h"
@@ -24,6 +24,15 @@ const char kScript[] =
     "  set the properties of group id 500 to tValues\n"
     "  put \"properties:\" && the short name of group id 500 && the altid of group id 500 into "
     "msg\n"
+    "  set the dropShadow[\"size\"] of group \"Lower\" to 12\n"
+    "  put \"shadow:\" && the dropShadow[\"size\"] of group \"Lower\" && "
+    "the dropShadow[\"angle\"] of group \"Lower\" && the dropShadow[\"opacity\"] of group "
+    "\"Lower\" into msg\n"
+    "  try\n"
+    "    set the outerGlow[\"angle\"] of group \"Lower\" to 3\n"
+    "  catch tError\n"
+    "    put \"glow:\" && item 1 of line 1 of tError into msg\n"
+    "  end try\n"
     "end openStack\n";
 
 const char kFrontScript[] =
@@ -79,7 +88,9 @@ TEST(ProgramPropertiesTest, AStacksScriptReadsAndSetsPropertiesThatNeedTheStacks
                             "layer: 3,1\n"
                             "id: 500\n"
                             "getProp: from the front\n"
-                            "properties: Renamed 7\n"),
+                            "properties: Renamed 7\n"
+                            "shadow: 12 60 191\n"
+                            "glow: 687\n"),
             std::string::npos)
       << run.output;
 }

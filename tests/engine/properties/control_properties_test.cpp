@@ -1,33 +1,11 @@
 // The control property table: margins and the tooltip read and written through the object's
 // property operations, and the object properties still reached through the parent table.
-#include "engine/object/control.h"
-
-#include "engine/properties/properties.h"
-#include "engine/script/script.h"
-#include "tests/engine/object/input_recorder.h"
+#include "tests/engine/properties/control_fixture.h"
 #include "tests/support/value_text.h"
 
 namespace {
 
-class ControlPropertiesTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(InputTestStart(&services));
-    ASSERT_TRUE(QdScriptStateInitialize());
-    QdObjectPropertiesInitialize();
-    control.stack = &stack;
-    control.parent = &stack;
-  }
-  void TearDown() override {
-    QdPropertyServicesReset();
-    QdScriptStateFinalize();
-    InputTestStop();
-  }
-
-  TestStackServices services;
-  TestStack stack;
-  RecordingControl control;
-};
+using ControlPropertiesTest = ControlPropertyTest;
 
 TEST_F(ControlPropertiesTest, MarginsReadAndWrite) {
   QdExecContext ctx(&control, nullptr, nullptr);

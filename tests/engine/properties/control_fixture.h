@@ -1,0 +1,30 @@
+// A fixture for tests of the control property table: the script core and the property access
+// started, and one control on a test stack.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/object/control.h"
+#include "engine/properties/properties.h"
+#include "engine/script/script.h"
+#include "tests/engine/object/input_recorder.h"
+
+class ControlPropertyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InputTestStart(&services));
+    ASSERT_TRUE(QdScriptStateInitialize());
+    QdObjectPropertiesInitialize();
+    control.stack = &stack;
+    control.parent = &stack;
+  }
+  void TearDown() override {
+    QdPropertyServicesReset();
+    QdScriptStateFinalize();
+    InputTestStop();
+  }
+
+  TestStackServices services;
+  TestStack stack;
+  RecordingControl control;
+};
