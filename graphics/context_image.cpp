@@ -71,9 +71,30 @@ void SetDeviceMatrix(cairo_t *cairo, QdGAffineTransform t) {
   cairo_set_matrix(cairo, &m);
 }
 
+QdGRectangle WholeSurface(cairo_surface_t *surface) {
+  return {{0, 0},
+          {float(cairo_image_surface_get_width(surface)),
+           float(cairo_image_surface_get_height(surface))}};
+}
+
+// A source reaching past the image keeps only its part inside, with the destination cut in
+// proportion, so a sub-surface never reads pixels the image does not have.
+bool KeepInsideSurface(cairo_surface_t *surface, QdGRectangle &source, QdGRectangle &destination) {
+  QdGRectangle inside = QdGRectangleIntersection(source, WholeSurface(surface));
+  if (!IsDrawable(inside)) return false;
+  float xRatio = destination.size.width / source.size.width;
+  float yRatio = destination.size.height / source.size.height;
+  destination = {{destination.origin.x + (inside.origin.x - source.origin.x) * xRatio,
+                  destination.origin.y + (inside.origin.y - source.origin.y) * yRatio},
+                 {inside.size.width * xRatio, inside.size.height * yRatio}};
+  source = inside;
+  return IsDrawable(destination);
+}
+
 void DrawSurfacePart(QdGContextRef ctx, cairo_surface_t *surface, QdGRectangle source,
                      QdGRectangle destination, Sampling sampling) {
   if (!IsDrawable(source) || !IsDrawable(destination)) return;
+  if (!KeepInsideSurface(surface, source, destination)) return;
   const QdGContextState *state = ctx->state;
   QdGAffineTransform device = QdGContextStateDeviceTransform(state);
   if (!QdGTransformIsInvertible(device)) return;
@@ -95,12 +116,6 @@ void DrawSurfacePart(QdGContextRef ctx, cairo_surface_t *surface, QdGRectangle s
   cairo_pattern_destroy(pattern);
   QdGContextLayerForgetSettings(layer);
   QdGContextCheckCairo(ctx);
-}
-
-QdGRectangle WholeSurface(cairo_surface_t *surface) {
-  return {{0, 0},
-          {float(cairo_image_surface_get_width(surface)),
-           float(cairo_image_surface_get_height(surface))}};
 }
 
 // An A8 bitmap as coverage of the fill, mapped onto the destination.

@@ -10,7 +10,6 @@
 
 #include "engine/render/bitmap_effects_drawing.h"
 #include "engine/render/gradient_fill.h"
-#include "engine/render/image_descriptor.h"
 #include "engine/render/pattern.h"
 #include "engine/render/shape_paths.h"
 #include "engine/render/text_drawing.h"
@@ -427,28 +426,6 @@ void QdGraphicsContext::fillPath(const QdPath *path, bool evenOdd) {
   QdGContextFill(gcontext);
   QdGContextRestore(gcontext);
   QdGPathRelease(gpath);
-}
-
-void QdGraphicsContext::drawImage(const QdImageDescriptor &image, int16_t sx, int16_t sy,
-                                  uint16_t sw, uint16_t sh, int16_t dx, int16_t dy) {
-  if (image.image == nullptr) return;
-  float xs = image.xScale == 0 ? 1 : image.xScale, ys = image.yScale == 0 ? 1 : image.yScale;
-  float ox = float(dx - sx), oy = float(dy - sy);
-  QdGContextSave(gcontext);
-  if (sx != 0 || sy != 0) QdGContextClipToRect(gcontext, {{float(dx), float(dy)}, {float(sw), float(sh)}});
-  if ((image.flags & kQdImageDescriptorHasTransform) != 0)
-    QdGContextConcatCTM(gcontext, QdGAffineTransformTranslate(
-                                      QdGAffineTransformConcat(image.transform,
-                                                               QdGAffineTransformMakeTranslation(-ox, -oy)),
-                                      ox, oy));
-  if (xs != 1 || ys != 1) {
-    QdGContextTranslateCTM(gcontext, ox, oy);
-    QdGContextScaleCTM(gcontext, 1 / xs, 1 / ys);
-    QdGContextTranslateCTM(gcontext, -ox, -oy);
-  }
-  QdGSize size = QdGImageGetSize(image.image);
-  QdGContextDrawImage(gcontext, image.image, {{ox, oy}, size}, image.filter);
-  QdGContextRestore(gcontext);
 }
 
 int32_t QdGraphicsContext::drawTheme(uint32_t type, const QdWidgetInfo &info) {
