@@ -20,6 +20,7 @@
 #include "engine/app/screen.h"
 #include "engine/app/script_globals.h"
 #include "engine/app/system_host.h"
+#include "engine/render/render.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "graphics/graphics.h"
@@ -374,6 +375,8 @@ int32_t QdEngineFinalize() {
   Replace(&gEngineFolder, static_cast<QdStringRef>(nullptr));
   Replace(&gEnginePath, static_cast<QdStringRef>(nullptr));
   QdPredefinedNamesRelease();
+  // The stacks are gone, so no control holds a shared pattern any more.
+  QdRenderLibraryFinalize();
   QdGFinalize();
   // A caller tells a run that ended after an uncaught script error from one that did not.
   if (gScriptErrorReported && !gExitCodeChosen) return 1;

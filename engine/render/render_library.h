@@ -2,4 +2,5 @@
 #pragma once
 
 void QdRenderLibraryInitialize();
+// At engine shutdown: frees the shared pattern list; the services stay for a later start.
 void QdRenderLibraryFinalize();

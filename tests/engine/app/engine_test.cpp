@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render.h"
 #include "engine/stack/stack.h"
 #include "graphics/graphics.h"
 #include "tests/engine/app/app_fixture.h"
@@ -83,6 +84,32 @@ TEST_F(EngineTest, OptionsAreTakenAndTheOtherArgumentsCounted) {
   EXPECT_TRUE(QdStringIsEqualTo(static_cast<QdStringRef>(QdProperListFetchElementAtIndex(plain, 1)),
                                 QdSTR("b"), kQdStringOptionCompareExact));
   QdValueRelease(plain);
+}
+
+// Lends one pattern for every image id.
+class OnePixelImages : public QdPatternImages {
+ public:
+  QdObject *resolveImageById(QdObject *object, uint32_t) override { return object; }
+  bool lockPattern(QdObject *, QdPattern *&r_pattern) override {
+    uint32_t pixel = 0xff0000ff;
+    QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, 1, 1, 4, &pixel};
+    return QdPatternCreateWithImage(raster, 1, 0, &r_pattern);
+  }
+};
+
+TEST_F(EngineTest, ShutdownFreesTheSharedPatterns) {
+  ASSERT_TRUE(Start({}));
+  OnePixelImages images;
+  QdPatternImages *previous = gPatternImages;
+  gPatternImages = &images;
+  QdRenderLibraryInitialize();
+  QdObject *owner = reinterpret_cast<QdObject *>(0x1000);
+  ASSERT_NE(gRenderServices->acquirePattern(3, owner), nullptr);
+  ASSERT_NE(gPatternList, nullptr);
+  QdEngineFinalize();
+  gPatternImages = previous;
+  // The leak check fails the run when the pattern outlives the list.
+  EXPECT_EQ(gPatternList, nullptr);
 }
 
 TEST_F(EngineTest, NoArgumentsGiveOnlyTheProgramPath) {
