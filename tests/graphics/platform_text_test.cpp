@@ -161,9 +161,3 @@ TEST(PlatformText, DrawsWithTheFillPaintAndBounds) {
 }
 
 }  // namespace
-
-// Pango keeps the fontconfig configuration of a registered font's map alive to the end of the
-// process; those blocks are fontconfig's, not leaks of this library.
-extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
