@@ -4,6 +4,7 @@
 #include "graphics/raster.h"
 
 #include <cairo.h>
+#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,6 +38,36 @@ bool SizeIsAddressable(const QdGRaster *raster) {
          raster->height <= 32767 && raster->pixels != nullptr;
 }
 
+// Each colour channel of four straight pixels times their alpha, rounded as the one-pixel
+// form rounds; the alpha stays.
+inline __m128i PremultiplyFour(__m128i pixels) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  auto scale = [&](__m128i lanes) {
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xff), 0xff);
+    __m128i u = _mm_add_epi16(_mm_mullo_epi16(lanes, alpha), half);
+    return _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
+  };
+  __m128i scaled = _mm_packus_epi16(scale(_mm_unpacklo_epi8(pixels, zero)),
+                                    scale(_mm_unpackhi_epi8(pixels, zero)));
+  const __m128i alphas = _mm_set1_epi32(int32_t(0xff000000));
+  return _mm_or_si128(_mm_andnot_si128(alphas, scaled), _mm_and_si128(alphas, pixels));
+}
+
+// Source and target may be the same row.
+void PremultiplyRow(const uint8_t *source, uint8_t *target, uint32_t width) {
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 4 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(target + 4 * x), PremultiplyFour(pixels));
+  }
+  for (; x < width; x++) {
+    uint32_t word;
+    memcpy(&word, source + 4 * x, 4);
+    word = QdGPixelPremultiply(word);
+    memcpy(target + 4 * x, &word, 4);
+  }
+}
+
 // Rows of the source into the surface, premultiplied when the source holds straight colour.
 void CopyRows(const QdGRaster *raster, cairo_surface_t *surface) {
   cairo_surface_flush(surface);
@@ -48,12 +79,7 @@ void CopyRows(const QdGRaster *raster, cairo_surface_t *surface) {
     const uint8_t *source = from + size_t(y) * raster->stride;
     uint8_t *target = to + size_t(y) * to_stride;
     if (raster->format == kQdGRasterFormatARGB) {
-      for (uint32_t x = 0; x < raster->width; x++) {
-        uint32_t word;
-        memcpy(&word, source + 4 * x, 4);
-        word = QdGPixelPremultiply(word);
-        memcpy(target + 4 * x, &word, 4);
-      }
+      PremultiplyRow(source, target, raster->width);
     } else {
       memcpy(target, source, row_bytes);
     }

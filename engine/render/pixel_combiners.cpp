@@ -3,6 +3,8 @@
 // once (red with blue, alpha with green) in 16-bit lanes.
 #include "engine/render/pixel_combiners.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -66,24 +68,67 @@ void Combine(uint32_t *dst, int32_t dst_stride, const uint32_t *src, uint32_t sr
   }
 }
 
-// Source-over: opacity scales the source, and a source of 0 in all 32 bits leaves D as it is.
+// Four pixels at a time in 16-bit lanes, with the same rounding as the word-wide helpers.
+inline __m128i Divide255Lanes16(__m128i t) {
+  __m128i u = _mm_add_epi16(t, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
+}
+
+// Every channel of the two pixels in 16-bit lanes times its factor lane, rounded.
+inline __m128i ScaleLanes(__m128i pixels, __m128i factors) {
+  return Divide255Lanes16(_mm_mullo_epi16(pixels, factors));
+}
+
+// Each pixel's alpha lane copied into its four lanes.
+inline __m128i SpreadAlpha(__m128i lanes) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xff), 0xff);
+}
+
+// S + R(D * (255 - Sa)) for four pixels, with S first scaled by the opacity when it is not 255.
+// The final add is a 32-bit add, as the one-pixel form does.
+inline __m128i SourceOverFour(__m128i s, __m128i d, __m128i opacity, bool scaled) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  __m128i s_low = _mm_unpacklo_epi8(s, zero), s_high = _mm_unpackhi_epi8(s, zero);
+  if (scaled) {
+    s_low = ScaleLanes(s_low, opacity);
+    s_high = ScaleLanes(s_high, opacity);
+    s = _mm_packus_epi16(s_low, s_high);
+  }
+  __m128i d_low = ScaleLanes(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, SpreadAlpha(s_low)));
+  __m128i d_high =
+      ScaleLanes(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, SpreadAlpha(s_high)));
+  return _mm_add_epi32(s, _mm_packus_epi16(d_low, d_high));
+}
+
+inline uint32_t SourceOverOne(uint32_t s, uint32_t d, uint8_t opacity) {
+  if (opacity != 255) s = ScaleWord(s, opacity);
+  return s + ScaleWord(d, 255 - Alpha(s));
+}
+
+// Source-over: opacity scales the source. A run of four clear sources leaves D as it is and a
+// run of four opaque ones replaces it, which is what the formula gives for them too.
 void CombineSourceOver(uint32_t *dst, int32_t dst_stride, const uint32_t *src,
                        uint32_t src_stride, uint32_t width, uint32_t height, uint8_t opacity) {
   if (opacity == 0) return;
   const ptrdiff_t dst_step = dst_stride / 4;
   const ptrdiff_t src_step = src_stride / 4;
+  const bool scaled = opacity != 255;
+  const __m128i factor = _mm_set1_epi16(opacity), alphas = _mm_set1_epi32(int32_t(0xff000000));
   for (uint32_t y = 0; y < height; y++, dst += dst_step, src += src_step) {
-    for (uint32_t x = 0; x < width; x++) {
-      uint32_t s = src[x];
-      if (s == 0) continue;
-      if (opacity != 255) s = ScaleWord(s, opacity);
-      uint32_t sa = Alpha(s);
-      if (sa == 255) {
-        dst[x] = s;
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
+      int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128()));
+      if (clear == 0xffff) continue;
+      __m128i *d = reinterpret_cast<__m128i *>(dst + x);
+      if (!scaled && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas)) == 0xffff) {
+        _mm_storeu_si128(d, s);
         continue;
       }
-      dst[x] = s + ScaleWord(dst[x], 255 - sa);
+      _mm_storeu_si128(d, SourceOverFour(s, _mm_loadu_si128(d), factor, scaled));
     }
+    for (; x < width; x++)
+      if (src[x] != 0) dst[x] = SourceOverOne(src[x], dst[x], opacity);
   }
 }
 

@@ -23,6 +23,23 @@ struct Image {
   ~Image() { QdGImageRelease(image); }
 };
 
+TEST(Raster, WholeRowsPremultiplyAsSinglePixelsDo) {
+  // Eleven pixels a row: two runs of four and a tail, over every alpha class.
+  uint32_t pixels[11 * 3];
+  uint32_t seed = 99;
+  for (uint32_t &p : pixels) p = seed = seed * 1103515245 + 12345;
+  pixels[0] = 0xFFFFFFFF, pixels[1] = 0x00FFFFFF, pixels[2] = 0x01FF00FF;
+  QdGRaster raster = {kQdGRasterFormatARGB, 11, 3, 44, pixels};
+  Image image;
+  ASSERT_TRUE(QdGImageCreateWithRaster(&raster, &image.image));
+  for (uint32_t y = 0; y < 3; y++)
+    for (uint32_t x = 0; x < 11; x++) {
+      uint32_t pixel = 0;
+      ASSERT_TRUE(QdGImageGetPixel(image.image, x, y, &pixel));
+      EXPECT_EQ(pixel, QdGPixelPremultiply(pixels[y * 11 + x])) << x << "," << y;
+    }
+}
+
 TEST(Raster, StraightPixelsAreCopiedEvenWithoutCopyMode) {
   uint32_t pixels[4] = {0x80FF8000, 0xFF000000, 0, 0x40404040};
   QdGRaster raster = {kQdGRasterFormatARGB, 2, 2, 8, pixels};
