@@ -437,11 +437,16 @@ void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   auto renumber = [&](uint16_t layer) -> uint16_t {
     return layer < cache->renumberingCount && !QdTileCacheIsFlushed(cache) ? cache->renumbering[layer] : layer;
   };
+  // A frame whose layers kept their numbers changes no tile; with no new tile it files none.
+  bool unchanged = true;
+  for (uint32_t layer = 0; layer < cache->renumberingCount && unchanged; layer++)
+    unchanged = renumber(uint16_t(layer)) == layer;
+  if (unchanged && p.empty()) return;
   size_t next = 0;
   for (int32_t r = 0; r < cache->rows; r++)
     for (int32_t c = 0; c < cache->columns; c++) {
       QdTileCacheCell &cell = cache->cells[r * cache->columns + c];
-      for (uint32_t i = 0; i < cell.count; i++) {
+      for (uint32_t i = 0; i < cell.count && !unchanged; i++) {
         QdTileCacheTile &tile = cache->tiles[cell.tiles[i]];
         tile.firstLayer = renumber(tile.firstLayer);
         tile.lastLayer = renumber(tile.lastLayer);
