@@ -20,9 +20,6 @@ void Start() {
   QdObjectPropertiesInitialize();
 }
 
-constexpr uint32_t kPropertyId = 221;
-constexpr uint32_t kPropertyAltId = 225;
-
 void BM_PropertyReadById(benchmark::State &state) {
   Start();
   QdObject object;
@@ -32,7 +29,7 @@ void BM_PropertyReadById(benchmark::State &state) {
   for (auto _ : state) {
     for (int64_t i = 0; i < count; i++) {
       QdExecValue value;
-      if (!object.getProperty(&ctx, 0, kPropertyId, nullptr, false, &value)) abort();
+      if (!object.getProperty(&ctx, 0, kQdPropertyIdId, nullptr, false, &value)) abort();
       benchmark::DoNotOptimize(value.payload.uintValue);
     }
   }
@@ -52,7 +49,7 @@ void BM_PropertyWriteById(benchmark::State &state) {
   for (auto _ : state) {
     for (int64_t i = 0; i < count; i++) {
       value.payload.intValue = int32_t(i & 0x7FFF);
-      if (!object.setProperty(&ctx, 0, kPropertyAltId, nullptr, false, value)) abort();
+      if (!object.setProperty(&ctx, 0, kQdPropertyIdAltid, nullptr, false, value)) abort();
     }
     benchmark::DoNotOptimize(object.altId);
   }
@@ -74,7 +71,7 @@ void BM_PropertyWriteTextById(benchmark::State &state) {
   const int64_t count = state.range(0);
   for (auto _ : state) {
     for (int64_t i = 0; i < count; i++)
-      if (!object.setProperty(&ctx, 0, kPropertyAltId, nullptr, false, value)) abort();
+      if (!object.setProperty(&ctx, 0, kQdPropertyIdAltid, nullptr, false, value)) abort();
     benchmark::DoNotOptimize(object.altId);
   }
   state.SetItemsProcessed(state.iterations() * count);

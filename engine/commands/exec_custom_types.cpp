@@ -184,10 +184,11 @@ const QdExecCustomTypeInfo kQdStackFileVersionType = {
     QdStackFileVersionTypeFormat, QdStackFileVersionTypeFree};
 
 void QdExecPropertyTypesInstall() {
-  // brushcolor, pencolor, accentcolor, hilitecolor, linkcolor, linkhilitecolor,
-  // linkvisitedcolor and selectionhandlecolor.
-  for (uint32_t property : {278u, 289u, 163u, 241u, 174u, 175u, 176u, 171u})
+  for (uint32_t property :
+       {kQdPropertyIdBrushcolor, kQdPropertyIdPencolor, kQdPropertyIdAccentcolor,
+        kQdPropertyIdHilitecolor, kQdPropertyIdLinkcolor, kQdPropertyIdLinkhilitecolor,
+        kQdPropertyIdLinkvisitedcolor, kQdPropertyIdSelectionhandlecolor})
     QdGlobalPropertyInstallType(property, &kQdNamedColorType);
-  QdGlobalPropertyInstallType(133, &kQdBackdropType);
-  QdGlobalPropertyInstallType(143, &kQdStackFileVersionType);
+  QdGlobalPropertyInstallType(kQdPropertyIdBackdrop, &kQdBackdropType);
+  QdGlobalPropertyInstallType(kQdPropertyIdStackfileversion, &kQdStackFileVersionType);
 }

@@ -8,20 +8,6 @@
 
 namespace {
 
-enum : uint32_t {
-  kPropertyTraceAbort = 79,
-  kPropertyTraceDelay = 80,
-  kPropertyTraceReturn = 81,
-  kPropertyTraceStack = 82,
-  kPropertyTraceUntil = 83,
-  kPropertyBreakpoints = 185,
-  kPropertyDebugContext = 186,
-  kPropertyExecutionContexts = 187,
-  kPropertyMessageMessages = 188,
-  kPropertyWatchedVariables = 189,
-  kPropertyLogMessage = 190,
-};
-
 void StoreString(QdStringRef text, void *r_value) {
   *(QdStringRef *)r_value = text;
 }
@@ -219,17 +205,17 @@ void QdExecDebuggingInitialize() {
     QdPropertySetter setter;
   };
   const Row rows[] = {
-      {kPropertyTraceAbort, GetFlag<&gTraceAbort>, SetFlag<&gTraceAbort>},
-      {kPropertyTraceReturn, GetFlag<&gTraceReturn>, SetFlag<&gTraceReturn>},
-      {kPropertyMessageMessages, GetFlag<&gMessageMessages>, SetFlag<&gMessageMessages>},
-      {kPropertyTraceDelay, GetTraceDelay, SetTraceDelay},
-      {kPropertyTraceUntil, GetTraceUntil, SetTraceUntil},
-      {kPropertyTraceStack, GetTraceStack, SetTraceStack},
-      {kPropertyBreakpoints, GetBreakpoints, SetBreakpoints},
-      {kPropertyWatchedVariables, GetWatchedVariables, SetWatchedVariables},
-      {kPropertyDebugContext, GetDebugContext, SetDebugContext},
-      {kPropertyExecutionContexts, GetExecutionContexts, nullptr},
-      {kPropertyLogMessage, GetLogMessage, SetLogMessage},
+      {kQdPropertyIdTraceabort, GetFlag<&gTraceAbort>, SetFlag<&gTraceAbort>},
+      {kQdPropertyIdTracereturn, GetFlag<&gTraceReturn>, SetFlag<&gTraceReturn>},
+      {kQdPropertyIdMessagemessages, GetFlag<&gMessageMessages>, SetFlag<&gMessageMessages>},
+      {kQdPropertyIdTracedelay, GetTraceDelay, SetTraceDelay},
+      {kQdPropertyIdTraceuntil, GetTraceUntil, SetTraceUntil},
+      {kQdPropertyIdTracestack, GetTraceStack, SetTraceStack},
+      {kQdPropertyIdBreakpoints, GetBreakpoints, SetBreakpoints},
+      {kQdPropertyIdWatchedvariables, GetWatchedVariables, SetWatchedVariables},
+      {kQdPropertyIdDebugcontext, GetDebugContext, SetDebugContext},
+      {kQdPropertyIdExecutioncontexts, GetExecutionContexts, nullptr},
+      {kQdPropertyIdLogmessage, GetLogMessage, SetLogMessage},
   };
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);

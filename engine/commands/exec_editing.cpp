@@ -3,11 +3,6 @@
 
 namespace {
 
-enum : uint32_t {
-  kPropertyDisabled = 261,
-  kPropertyHilite = 470,
-};
-
 constexpr uint16_t kErrorSelectNotOpen = 93;
 constexpr uint32_t kStatePressed = 0x20;
 constexpr uint32_t kStateGrabbed = 0x40000000;
@@ -19,19 +14,19 @@ void SetState(QdExecContext &ctx, const QdObjectPtr &object, uint32_t property, 
 }  // namespace
 
 void QdExecInterfaceHiliteObject(QdExecContext &ctx, const QdObjectPtr &object) {
-  SetState(ctx, object, kPropertyHilite, true);
+  SetState(ctx, object, kQdPropertyIdHilite, true);
 }
 
 void QdExecInterfaceUnhiliteObject(QdExecContext &ctx, const QdObjectPtr &object) {
-  SetState(ctx, object, kPropertyHilite, false);
+  SetState(ctx, object, kQdPropertyIdHilite, false);
 }
 
 void QdExecInterfaceEnableObject(QdExecContext &ctx, const QdObjectPtr &object) {
-  SetState(ctx, object, kPropertyDisabled, false);
+  SetState(ctx, object, kQdPropertyIdDisabled, false);
 }
 
 void QdExecInterfaceDisableObject(QdExecContext &ctx, const QdObjectPtr &object) {
-  SetState(ctx, object, kPropertyDisabled, true);
+  SetState(ctx, object, kQdPropertyIdDisabled, true);
 }
 
 void QdExecInterfaceGrab(QdExecContext &, QdObject *control) {

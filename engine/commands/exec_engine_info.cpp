@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int32_t kBuildNumber = 15505;
-constexpr uint32_t kPropertyText = 572;
-constexpr uint32_t kPropertyFileName = 310;
 
 // A text made of lines, grown one line at a time.
 class Lines {
@@ -69,7 +67,7 @@ void NameOrText(QdExecContext &ctx, QdObject *object, uint32_t part, bool text,
   uint32_t type = object->getChunkType();
   if (text && (type == kQdChunkTypeField || type == kQdChunkTypeButton)) {
     ++gErrorLock;
-    bool read = object->getPropertyAsString(&ctx, part, kPropertyText, false, r_string);
+    bool read = object->getPropertyAsString(&ctx, part, kQdPropertyIdText, false, r_string);
     --gErrorLock;
     if (read) return;
     ctx.setStatus(kQdExecStatusNormal);
@@ -210,6 +208,6 @@ void QdExecInterfaceEvalOpenstacks(QdExecContext &ctx, QdStringRef *r_string) {
 }
 
 void QdExecInterfaceEvalStacks(QdExecContext &ctx, QdStringRef *r_string) {
-  if (!gOpenStacks.listStacks(&ctx, kPropertyFileName, r_string))
+  if (!gOpenStacks.listStacks(&ctx, kQdPropertyIdFilename, r_string))
     ctx.setStatus(kQdExecStatusError);
 }

@@ -154,11 +154,15 @@ void QdExecEnginePropertyRowsInstall() {
     QdPropertySetter setter;
   };
   const Row rows[] = {
-      {12, GetFlag<QdExecEngineGetConvertoctals>, SetFlag<QdExecEngineSetConvertoctals>},
-      {18, GetFlag<QdExecEngineGetWholematches>, SetFlag<QdExecEngineSetWholematches>},
-      {19, GetFlag<QdExecEngineGetUsesystemdate>, SetFlag<QdExecEngineSetUsesystemdate>},
-      {20, GetFlag<QdExecEngineGetUseunicode>, SetFlag<QdExecEngineSetUseunicode>},
-      {213, GetAddress, nullptr},
+      {kQdPropertyIdConvertoctals, GetFlag<QdExecEngineGetConvertoctals>,
+       SetFlag<QdExecEngineSetConvertoctals>},
+      {kQdPropertyIdWholematches, GetFlag<QdExecEngineGetWholematches>,
+       SetFlag<QdExecEngineSetWholematches>},
+      {kQdPropertyIdUsesystemdate, GetFlag<QdExecEngineGetUsesystemdate>,
+       SetFlag<QdExecEngineSetUsesystemdate>},
+      {kQdPropertyIdUseunicode, GetFlag<QdExecEngineGetUseunicode>,
+       SetFlag<QdExecEngineSetUseunicode>},
+      {kQdPropertyIdAddress, GetAddress, nullptr},
   };
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);

@@ -13,8 +13,6 @@ enum : uint16_t {
   kErrorRelayerIntoItself = 775,
 };
 
-constexpr uint32_t kPropertyLayer = 459;
-
 bool IsContainer(const QdObject *object) {
   const QdChunkType type = object->getChunkType();
   return type == kQdChunkTypeCard || type == kQdChunkTypeGroup;
@@ -133,5 +131,5 @@ void QdExecInterfaceRelayerControl(QdExecContext &ctx, uint32_t relation,
     from->removeControl(moved);
     container->addControl(moved, above);
   }
-  moved->markPropertyChanged(kPropertyLayer);
+  moved->markPropertyChanged(kQdPropertyIdLayer);
 }

@@ -17,18 +17,6 @@ namespace {
 
 enum : uint16_t { kErrorBadNetworkInterface = 742 };
 
-enum : uint32_t {
-  kPropertyFtpProxy = 156,
-  kPropertyHttpHeaders = 157,
-  kPropertyHttpProxy = 158,
-  kPropertySocketTimeoutInterval = 160,
-  kPropertySslCertificates = 192,
-  kPropertyDefaultNetworkInterface = 210,
-  kPropertyNetworkInterfaces = 215,
-  kPropertyUrlResponse = 619,
-  kPropertyAllowDatagramBroadcasts = 633,
-};
-
 // Held for the life of the process (plain pointers: nothing is released after the
 // foundation has finished).
 QdStringRef gFtpProxyHost = nullptr;
@@ -175,15 +163,15 @@ void QdExecNetworkPropertiesInstall() {
     QdPropertySetter setter;
   };
   const Row rows[] = {
-      {kPropertySocketTimeoutInterval, GetTimeout, SetTimeout},
-      {kPropertyDefaultNetworkInterface, GetInterface, SetInterface},
-      {kPropertyNetworkInterfaces, GetInterfaces, nullptr},
-      {kPropertySslCertificates, GetCertificates, SetCertificates},
-      {kPropertyAllowDatagramBroadcasts, GetBroadcasts, SetBroadcasts},
-      {kPropertyFtpProxy, GetFtpProxy, SetFtpProxy},
-      {kPropertyHttpProxy, GetStored<&gHttpProxy>, SetStored<&gHttpProxy>},
-      {kPropertyHttpHeaders, GetStored<&gHttpHeaders>, SetStored<&gHttpHeaders>},
-      {kPropertyUrlResponse, GetUrlResponse, nullptr},
+      {kQdPropertyIdSockettimeoutinterval, GetTimeout, SetTimeout},
+      {kQdPropertyIdDefaultnetworkinterface, GetInterface, SetInterface},
+      {kQdPropertyIdNetworkinterfaces, GetInterfaces, nullptr},
+      {kQdPropertyIdSslcertificates, GetCertificates, SetCertificates},
+      {kQdPropertyIdAllowdatagrambroadcasts, GetBroadcasts, SetBroadcasts},
+      {kQdPropertyIdFtpproxy, GetFtpProxy, SetFtpProxy},
+      {kQdPropertyIdHttpproxy, GetStored<&gHttpProxy>, SetStored<&gHttpProxy>},
+      {kQdPropertyIdHttpheaders, GetStored<&gHttpHeaders>, SetStored<&gHttpHeaders>},
+      {kQdPropertyIdUrlresponse, GetUrlResponse, nullptr},
   };
   for (const Row &row : rows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);

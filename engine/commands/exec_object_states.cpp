@@ -7,12 +7,6 @@
 
 namespace {
 
-enum : uint32_t {
-  kPropertyLocation = 259,
-  kPropertyVisible = 273,
-  kPropertyText = 572,
-};
-
 void SetState(QdExecContext &ctx, const QdObjectPtr &object, uint32_t property, bool value) {
   object.object->setPropertyToBool(&ctx, object.partId, property, false, value);
 }
@@ -61,29 +55,29 @@ bool QdMenuItemEditText(QdStringRef text, uint32_t start, QdMenuItemEdit edit,
 void QdExecInterfaceEditMenuItem(QdExecContext &ctx, QdObject *button, uint32_t part,
                                  uint32_t start, QdMenuItemEdit edit) {
   QdAutoRef<QdStringRef> text, edited;
-  if (!button->getPropertyAsString(&ctx, part, kPropertyText, false, &text)) {
+  if (!button->getPropertyAsString(&ctx, part, kQdPropertyIdText, false, &text)) {
     ctx.setStatus(kQdExecStatusError);
     return;
   }
   if (!QdMenuItemEditText(text, start, edit, &edited)) return;
-  button->setPropertyToString(&ctx, part, kPropertyText, false, edited);
+  button->setPropertyToString(&ctx, part, kQdPropertyIdText, false, edited);
 }
 
 void QdExecInterfaceShowObject(QdExecContext &ctx, const QdObjectPtr &object,
                                const QdPoint *location) {
   if (location != nullptr) {
-    object.object->setPropertyToPoint(&ctx, object.partId, kPropertyLocation, false, *location);
+    object.object->setPropertyToPoint(&ctx, object.partId, kQdPropertyIdLocation, false, *location);
     if (ctx.hasError()) {
       ctx.setStatus(kQdExecStatusError);
       return;
     }
   }
-  SetState(ctx, object, kPropertyVisible, true);
+  SetState(ctx, object, kQdPropertyIdVisible, true);
   if (!ctx.hasError()) ctx.setStatus(kQdExecStatusNormal);
 }
 
 void QdExecInterfaceHideObject(QdExecContext &ctx, const QdObjectPtr &object) {
-  SetState(ctx, object, kPropertyVisible, false);
+  SetState(ctx, object, kQdPropertyIdVisible, false);
 }
 
 // Linked text is drawn underlined while groups are shown; every stack redraws.

@@ -17,10 +17,6 @@ enum : uint16_t {
   kErrorCreateCantModify = 134,
 };
 
-constexpr uint32_t kPropertyName = 217;
-constexpr uint32_t kPropertyShortName = 218;
-constexpr uint32_t kPropertyMainStack = 332;
-
 // Puts the default stack back on leaving the scope, when it still exists.
 class DefaultStackKeeper {
  public:
@@ -44,7 +40,7 @@ bool CantModify(QdStack *stack) {
 }
 
 void SetNameIfGiven(QdExecContext &ctx, QdObject *object, QdStringRef name) {
-  if (name != nullptr) object->setPropertyToString(&ctx, 0, kPropertyName, false, name);
+  if (name != nullptr) object->setPropertyToString(&ctx, 0, kQdPropertyIdName, false, name);
 }
 
 // The failure for a kind of object whose class this build does not have: the kind's word is
@@ -231,7 +227,7 @@ void QdExecInterfaceCreateStack(QdExecContext &ctx, QdObject *mainStack, QdStrin
                                 bool invisible) {
   QdAutoRef<QdStringRef> main_name;
   if (mainStack != nullptr &&
-      !mainStack->getPropertyAsString(&ctx, 0, kPropertyName, false, &main_name)) {
+      !mainStack->getPropertyAsString(&ctx, 0, kQdPropertyIdName, false, &main_name)) {
     ctx.setStatus(kQdExecStatusError);
     return;
   }
@@ -243,7 +239,7 @@ void QdExecInterfaceCreateStack(QdExecContext &ctx, QdObject *mainStack, QdStrin
   }
   QdObjectHandle handle(made);
   if (mainStack != nullptr) {
-    made->setPropertyToString(&ctx, 0, kPropertyMainStack, false, main_name);
+    made->setPropertyToString(&ctx, 0, kQdPropertyIdMainstack, false, main_name);
     if (ctx.hasError()) {
       if (handle.isValid() && made->deleteObject(false)) made->scheduleDeletion(false);
       ctx.throwError(kErrorCreateMainStack);
@@ -383,7 +379,7 @@ void QdExecInterfaceClone(QdExecContext &ctx, QdObject *object, QdStringRef name
     case kQdChunkTypeStack: {
       QdStack *source = static_cast<QdStack *>(object);
       QdAutoRef<QdStringRef> short_name;
-      if (!source->getPropertyAsString(&ctx, 0, kPropertyShortName, false, &short_name)) {
+      if (!source->getPropertyAsString(&ctx, 0, kQdPropertyIdShortName, false, &short_name)) {
         ctx.setStatus(kQdExecStatusError);
         return;
       }
@@ -396,7 +392,7 @@ void QdExecInterfaceClone(QdExecContext &ctx, QdObject *object, QdStringRef name
           ctx.setStatus(kQdExecStatusError);
           return;
         }
-        copy->setPropertyToString(&ctx, 0, kPropertyName, false, copy_name);
+        copy->setPropertyToString(&ctx, 0, kQdPropertyIdName, false, copy_name);
       }
       if (invisible) copy->setFlag(false, kQdObjectFlagVisible);
       break;

@@ -14,14 +14,6 @@ enum : uint16_t {
   kErrorPixelScalingFixed = 804,
 };
 
-enum : uint32_t {
-  kPropertyPixelScale = 639,
-  kPropertySystemPixelScale = 640,
-  kPropertyUsePixelScaling = 641,
-  kPropertyScreenPixelScale = 642,
-  kPropertyScreenPixelScales = 643,
-};
-
 const std::vector<QdDisplayInfo> *Displays(bool effective) {
   return gScreen != nullptr ? &gScreen->getDisplays(effective) : nullptr;
 }
@@ -77,16 +69,16 @@ void GetScreenPixelScales(QdExecContext *ctx, void *, void *r_value) {
 }  // namespace
 
 void QdExecInterfaceScreenPropertyRowsInstall() {
-  QdGlobalPropertyInstall(kPropertyPixelScale, false, false, GetPixelScale, SetPixelScale,
+  QdGlobalPropertyInstall(kQdPropertyIdPixelscale, false, false, GetPixelScale, SetPixelScale,
                           nullptr);
-  QdGlobalPropertyInstall(kPropertySystemPixelScale, false, false, GetSystemPixelScale, nullptr,
+  QdGlobalPropertyInstall(kQdPropertyIdSystempixelscale, false, false, GetSystemPixelScale, nullptr,
                           nullptr);
-  QdGlobalPropertyInstall(kPropertyUsePixelScaling, false, false, GetUsePixelScaling,
+  QdGlobalPropertyInstall(kQdPropertyIdUsepixelscaling, false, false, GetUsePixelScaling,
                           SetUsePixelScaling, nullptr);
-  QdGlobalPropertyInstall(kPropertyScreenPixelScale, false, false, GetScreenPixelScale, nullptr,
+  QdGlobalPropertyInstall(kQdPropertyIdScreenpixelscale, false, false, GetScreenPixelScale, nullptr,
                           nullptr);
-  QdGlobalPropertyInstall(kPropertyScreenPixelScales, false, false, GetScreenPixelScales, nullptr,
-                          nullptr);
+  QdGlobalPropertyInstall(kQdPropertyIdScreenpixelscales, false, false, GetScreenPixelScales,
+                          nullptr, nullptr);
 }
 
 void QdExecInterfaceGetScreenRectangle(QdExecContext &ctx, bool working, bool effective,

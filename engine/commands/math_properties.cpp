@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kPropertyRandomSeed = 161;
-
 void GetRandomSeed(QdExecContext *ctx, void *, void *r_value) {
   uint32_t seed = 0;
   QdExecMathGetRandomSeed(*ctx, seed);
@@ -22,6 +20,6 @@ void SetRandomSeed(QdExecContext *ctx, void *, const void *value) {
 }  // namespace
 
 void QdExecMathPropertiesInitialize() {
-  QdGlobalPropertyInstall(kPropertyRandomSeed, false, false, GetRandomSeed, SetRandomSeed,
+  QdGlobalPropertyInstall(kQdPropertyIdRandomseed, false, false, GetRandomSeed, SetRandomSeed,
                           nullptr);
 }

@@ -108,18 +108,18 @@ constexpr QdPropertyInfo Row(uint32_t property, QdPropertyType type, QdPropertyG
 }
 
 const QdPropertyInfo kControlRows[] = {
-    Row(492, kQdPropertyTypeInt16, GetMargin<&QdControl::leftMargin>,
+    Row(kQdPropertyIdLeftmargin, kQdPropertyTypeInt16, GetMargin<&QdControl::leftMargin>,
         SetMargin<&QdControl::setLeftMargin>),
-    Row(493, kQdPropertyTypeInt16, GetMargin<&QdControl::rightMargin>,
+    Row(kQdPropertyIdRightmargin, kQdPropertyTypeInt16, GetMargin<&QdControl::rightMargin>,
         SetMargin<&QdControl::setRightMargin>),
-    Row(494, kQdPropertyTypeInt16, GetMargin<&QdControl::topMargin>,
+    Row(kQdPropertyIdTopmargin, kQdPropertyTypeInt16, GetMargin<&QdControl::topMargin>,
         SetMargin<&QdControl::setTopMargin>),
-    Row(495, kQdPropertyTypeInt16, GetMargin<&QdControl::bottomMargin>,
+    Row(kQdPropertyIdBottommargin, kQdPropertyTypeInt16, GetMargin<&QdControl::bottomMargin>,
         SetMargin<&QdControl::setBottomMargin>),
-    {491, 0, kQdPropertyTypeCustom, &kMarginsType, GetMargins, SetMargins, 0, 0,
+    {kQdPropertyIdMargins, 0, kQdPropertyTypeCustom, &kMarginsType, GetMargins, SetMargins, 0, 0,
      kQdPropertyModeObject},
-    Row(366, kQdPropertyTypeString, GetTooltip, SetTooltip),
-    Row(367, kQdPropertyTypeData, GetUnicodeTooltip, SetUnicodeTooltip),
+    Row(kQdPropertyIdTooltip, kQdPropertyTypeString, GetTooltip, SetTooltip),
+    Row(kQdPropertyIdUnicodetooltip, kQdPropertyTypeData, GetUnicodeTooltip, SetUnicodeTooltip),
 };
 
 }  // namespace

@@ -130,9 +130,6 @@ const QdObjectPropertyName kPriorityEntries[] = {
     {"patterns", 256},
 };
 
-constexpr uint32_t kPropertyId = 221;
-constexpr uint32_t kPropertyName = 217;
-constexpr uint32_t kPropertyFileName = 310;
 constexpr uint32_t kImagePersistentFlag = 0x10000;
 
 template <size_t N>
@@ -164,7 +161,7 @@ void ReadProperties(QdExecContext *ctx, void *reference, bool effective, void *r
     QdAutoRef<QdValueRef> value;
     ctx->setStatus(kQdExecStatusNormal);
     // An unnamed object's name is the empty string here, not its id form.
-    if (entry.property == kPropertyName && QdNameIsEmpty(object->getName())) {
+    if (entry.property == kQdPropertyIdName && QdNameIsEmpty(object->getName())) {
       value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
     } else {
       QdExecValue read;
@@ -188,7 +185,7 @@ void ReadProperties(QdExecContext *ctx, void *reference, bool effective, void *r
 void ApplyProperty(QdExecContext *ctx, QdObjectPropertyRef *ref, uint32_t property,
                    QdValueRef value) {
   QdObject *object = ref->object;
-  if (property == kPropertyFileName && object->getChunkType() == kQdChunkTypeImage &&
+  if (property == kQdPropertyIdFilename && object->getChunkType() == kQdChunkTypeImage &&
       QdValueIsEmpty(value) && !object->getFlag(kImagePersistentFlag))
     return;
   QdExecValue written;
@@ -230,7 +227,7 @@ void QdObjectSetPropertiesArray(QdExecContext *ctx, void *reference, const void 
   while (QdArrayIterate(array, &iterator, &key, &found)) {
     uint32_t property;
     if (!QdPropertyLookupKeyword(key, &property)) continue;
-    if (property == kPropertyId || IsPriorityProperty(property)) continue;
+    if (property == kQdPropertyIdId || IsPriorityProperty(property)) continue;
     ApplyProperty(ctx, ref, property, found);
   }
   gErrorLock--;

@@ -35,14 +35,9 @@ enum : uint32_t {
   kAdjectiveEnglish = 6,
   kAdjectiveSystem = 7,
   kAdjectiveWorking = 8,
-  kFunctionDate = 50,
-  kFunctionScreenRect = 187,
-  kFunctionScreenRects = 188,
   kFirstSpecialFolder = 625,
   kLastSpecialFolder = 629,
   kFolderWord = 43,  // "folder", "directory" and "defaultfolder"
-  kPropertyTool = 147,
-  kFunctionOwner = 159,
   kChunkUrl = 30,
   kChunkBackground = 45,
   kChunkCard = 46,
@@ -195,18 +190,18 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
     code_ = QdPropertyCombineAdjectives(first, second);
     if (row->type == kQdSymbolTypeFunction) {
       uint32_t function = row->which;
-      if (function == kFunctionScreenRect || function == kFunctionScreenRects) {
+      if (function == kQdFunctionIdScreenrect || function == kQdFunctionIdScreenrects) {
         if (code_ != 1008) return Fail(point, kErrorAdjectiveNotAllowed);
-        if (function == kFunctionScreenRects) code_ = 1003;
-        function_ = kFunctionScreenRect;
+        if (function == kQdFunctionIdScreenrects) code_ = 1003;
+        function_ = kQdFunctionIdScreenrect;
         return kQdParseStatusNormal;
       }
-      if (function == kFunctionOwner && code_ >= 1 && code_ <= 3) {
+      if (function == kQdFunctionIdOwner && code_ >= 1 && code_ <= 3) {
         property_ = kQdPropertyOwner + code_;
         return parseObjectForm(point, the_form, word);
       }
       if (!TakesAdjectives(function)) return Fail(point, kErrorFunctionTakesNoAdjective);
-      if (code_ == kAdjectiveInternet && function != kFunctionDate)
+      if (code_ == kAdjectiveInternet && function != kQdFunctionIdDate)
         return Fail(point, kErrorAdjectiveNotAllowed);
       function_ = function;
       return kQdParseStatusNormal;
@@ -238,7 +233,7 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
     return kQdParseStatusNormal;
   }
   if (IsGlobalOrObject(property_)) {
-    if (property_ == kPropertyTool && Take(point, kQdTokenClassOpenParen) &&
+    if (property_ == kQdPropertyIdTool && Take(point, kQdTokenClassOpenParen) &&
         !Take(point, kQdTokenClassCloseParen))
       return Fail(point, kErrorParenWithoutClose);
     // The object form only before "of" or "on", for "textstyle" too, so the global form

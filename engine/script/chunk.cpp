@@ -21,8 +21,7 @@ constexpr uint16_t kTypeControl = 49;
 constexpr uint16_t kTypeLastObject = 60;
 constexpr uint16_t kTypeElement = 72;
 constexpr uint16_t kWhichThis = 10;
-constexpr uint16_t kFunctionMe = 124;
-constexpr uint16_t kFunctionOwner = 159;
+
 constexpr uint16_t kFlagTextPartsTaken = 2;
 
 // The functions that name a text range in a field: the click, found, mouse and selected
@@ -69,7 +68,7 @@ bool IsThisMe(QdScriptPoint &point) {
   if (point.next(token_class) != kQdParseStatusNormal) return false;
   const QdKeywordEntry *row = nullptr;
   if (point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
-      row->type == kQdSymbolTypeFunction && row->which == kFunctionMe)
+      row->type == kQdSymbolTypeFunction && row->which == kQdFunctionIdMe)
     return true;
   point.backup();
   return false;
@@ -420,11 +419,11 @@ QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
           functionId = row->which;
           return parseEmptyParentheses(point);
         }
-        if (row->type == kQdSymbolTypeFunction && row->which == kFunctionMe) {
+        if (row->type == kQdSymbolTypeFunction && row->which == kQdFunctionIdMe) {
           sourceKind = kQdChunkSourceMe;
           return kQdParseStatusNormal;
         }
-        if (row->type == kQdSymbolTypeFunction && row->which == kFunctionOwner)
+        if (row->type == kQdSymbolTypeFunction && row->which == kQdFunctionIdOwner)
           return parseOwner(point, the);
         if (row->type == kQdSymbolTypeFunction) {
           if (uint16_t kind = SpecialObjectKind(row->which); kind != 0) {

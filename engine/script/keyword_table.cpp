@@ -3,6 +3,18 @@
 // names found by id.
 #include "engine/script/keyword_table.h"
 
+#include "engine/object/object.h"
+
+// The object model, below the vocabulary, names the property ids of its name forms itself.
+static_assert(kQdPropertyName == kQdPropertyIdName && kQdPropertyId == kQdPropertyIdId);
+static_assert(kQdPropertyShortName == kQdPropertyIdShortName &&
+              kQdPropertyAbbrevName == kQdPropertyIdAbbrevName &&
+              kQdPropertyLongName == kQdPropertyIdLongName);
+static_assert(kQdPropertyShortId == kQdPropertyIdShortId &&
+              kQdPropertyAbbrevId == kQdPropertyIdAbbrevId &&
+              kQdPropertyLongId == kQdPropertyIdLongId);
+static_assert(kQdPropertyCustomPropertySet == kQdPropertyIdCustompropertyset);
+
 namespace {
 
 inline unsigned char FoldAsciiCapital(unsigned char c) {

@@ -1,9 +1,11 @@
 // The vocabulary of the script language: 34 constant tables of keyword rows {token, symbol
-// type, which}, the enumerations of the type column and of the shared id families, and the
-// search that finds a token's row. The rows themselves are in keyword_rows.cpp.
+// type, which}, the enumeration of the type column, and the search that finds a token's row.
+// The rows themselves are in keyword_rows.cpp, the ids they carry named in word_ids.h.
 #pragma once
 
 #include <stdint.h>
+
+#include "engine/script/word_ids.h"
 
 // What kind of word a row is. No row carries 1, 2 or 11.
 enum QdSymbolType : uint32_t {
@@ -86,46 +88,6 @@ enum QdKeywordTableId : uint32_t {
 
 extern const QdKeywordEntry *const kQdKeywordTables[kQdKeywordTableCount];
 extern const uint16_t kQdKeywordTableSizes[kQdKeywordTableCount];
-
-// The id families carried in `which`: command ids 1-136 (command table rows of type Command,
-// handler table rows of type Declaration), function ids 1-280 and property ids 1-747 (factor
-// table rows of those types; property ids 1-8 are qualifier words).
-typedef uint16_t QdCommandId;
-typedef uint16_t QdFunctionId;
-typedef uint16_t QdPropertyId;
-
-// Operator ids of the factor table's operator and grouping rows.
-enum QdOperatorId : uint16_t {
-  kQdOperatorGrouping = 1,
-  kQdOperatorNot = 2,
-  kQdOperatorBitNot = 3,
-  kQdOperatorPower = 4,
-  kQdOperatorThere = 5,
-  kQdOperatorTimes = 6,
-  kQdOperatorOver = 7,
-  kQdOperatorDiv = 8,
-  kQdOperatorMod = 9,
-  kQdOperatorPlus = 10,
-  kQdOperatorMinus = 11,
-  kQdOperatorConcat = 12,
-  kQdOperatorConcatWithSpace = 13,
-  kQdOperatorLessThan = 14,
-  kQdOperatorLessThanOrEqual = 15,
-  kQdOperatorGreaterThanOrEqual = 16,
-  kQdOperatorGreaterThan = 17,
-  kQdOperatorContains = 18,
-  kQdOperatorNotEqual = 19,
-  kQdOperatorEqual = 20,
-  kQdOperatorIs = 21,
-  kQdOperatorBitAnd = 22,
-  kQdOperatorBitXor = 23,
-  kQdOperatorBitOr = 24,
-  kQdOperatorAnd = 25,
-  kQdOperatorOr = 26,
-  kQdOperatorWrap = 27,
-  kQdOperatorBeginsWith = 28,
-  kQdOperatorEndsWith = 29,
-};
 
 // Prepositions of the factor table, of "without" in the modifier table and of the put table.
 enum QdPreposition : uint16_t {

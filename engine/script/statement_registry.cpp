@@ -50,29 +50,29 @@ QdExpression *MakeFunctionCall(QdNameRef name) {
 }  // namespace
 
 void QdScriptRegisterStatements() {
-  QdSyntaxRegisterStatement(5, Make<QdAssertStatement>);
-  QdSyntaxRegisterStatement(7, Make<QdBreakStatement>);
-  QdSyntaxRegisterStatement(8, Make<QdBreakpointStatement>);
-  QdSyntaxRegisterStatement(17, MakeConstant);
-  QdSyntaxRegisterStatement(23, MakeDebugDo);
-  QdSyntaxRegisterStatement(31, Make<QdDoStatement>);
-  QdSyntaxRegisterStatement(36, Make<QdEditStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdAssert, Make<QdAssertStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdBreak, Make<QdBreakStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdBreakpoint, Make<QdBreakpointStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdConstant, MakeConstant);
+  QdSyntaxRegisterStatement(kQdCommandIdDebugdo, MakeDebugDo);
+  QdSyntaxRegisterStatement(kQdCommandIdDo, Make<QdDoStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdEdit, Make<QdEditStatement>);
   QdSyntaxRegisterStatement(kQdCommandLiteralText, Make<QdLiteralTextStatement>);
-  QdSyntaxRegisterStatement(39, Make<QdExitStatement>);
-  QdSyntaxRegisterStatement(45, Make<QdGetStatement>);
-  QdSyntaxRegisterStatement(46, Make<QdGlobalStatement>);
-  QdSyntaxRegisterStatement(52, Make<QdIfStatement>);
-  QdSyntaxRegisterStatement(54, MakeInclude);
-  QdSyntaxRegisterStatement(61, MakeLocal);
-  QdSyntaxRegisterStatement(70, Make<QdNextStatement>);
-  QdSyntaxRegisterStatement(74, Make<QdPassStatement>);
-  QdSyntaxRegisterStatement(85, Make<QdPutStatement>);
-  QdSyntaxRegisterStatement(94, Make<QdRepeatStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdExit, Make<QdExitStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdGet, Make<QdGetStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdGlobal, Make<QdGlobalStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdIf, Make<QdIfStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdInclude, MakeInclude);
+  QdSyntaxRegisterStatement(kQdCommandIdVariable, MakeLocal);
+  QdSyntaxRegisterStatement(kQdCommandIdNext, Make<QdNextStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdPass, Make<QdPassStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdPut, Make<QdPutStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdRepeat, Make<QdRepeatStatement>);
   QdSyntaxRegisterStatement(kRequire, MakeInclude);
-  QdSyntaxRegisterStatement(101, Make<QdReturnStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdReturn, Make<QdReturnStatement>);
   QdSyntaxRegisterStatement(kHandlerKeyword, Make<QdHandlerKeywordStatement>);
-  QdSyntaxRegisterStatement(120, Make<QdSwitchStatement>);
-  QdSyntaxRegisterStatement(121, Make<QdThrowStatement>);
-  QdSyntaxRegisterStatement(124, Make<QdTryStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdSwitch, Make<QdSwitchStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdThrow, Make<QdThrowStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdTry, Make<QdTryStatement>);
   gFunctionCallMaker = MakeFunctionCall;
 }

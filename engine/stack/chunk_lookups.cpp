@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint16_t kOrdinalRecent = 9;
-constexpr uint32_t kPropertyOwner = 357;
 
 QdStack *StackOf(QdObject *object) {
   return QdObjectFindStack(object);
@@ -337,7 +336,8 @@ class StackChunkLookup final : public QdChunkObjectLookup {
   }
 
   bool copyOwnerText(QdExecContext &ctx, const QdObjectPtr &object, QdStringRef *r_text) override {
-    return object.object->getPropertyAsString(&ctx, object.partId, kPropertyOwner, false, r_text);
+    return object.object->getPropertyAsString(&ctx, object.partId, kQdPropertyIdOwner, false,
+                                              r_text);
   }
 
   // The text as the bytes of an unnamed stack file, binary or script-only. The stack is marked

@@ -9,11 +9,6 @@ enum : uint32_t {
   kPropertyFirstPixel = 231,
   kPropertyFirstColor = 239,
   kPropertyFirstPattern = 248,
-  kPropertyTextAlign = 297,
-  kPropertyTextFont = 298,
-  kPropertyTextHeight = 299,
-  kPropertyTextSize = 300,
-  kPropertyTextStyle = 661,
 };
 
 // The colour slots in property order: fore, back, hilite, border, top, bottom, shadow, focus.
@@ -60,11 +55,11 @@ constexpr uint32_t kPixel = kSlot == kSlotTop    ? kScreenWhite
       QD_ROW(kPropertyFirstPattern + n, kQdPropertyTypeUInt32, GetNumber<0>)
 
 const QdPropertyInfo kDispatchRows[] = {
-    QD_ROW(kPropertyTextFont, kQdPropertyTypeString, GetTextFont),
-    QD_ROW(kPropertyTextSize, kQdPropertyTypeUInt32, GetNumber<14>),
-    QD_ROW(kPropertyTextAlign, kQdPropertyTypeUInt32, GetNumber<0>),
-    QD_ROW(kPropertyTextStyle, kQdPropertyTypeUInt32, GetNumber<85>),
-    QD_ROW(kPropertyTextHeight, kQdPropertyTypeUInt32, GetNumber<18>),
+    QD_ROW(kQdPropertyIdTextfont, kQdPropertyTypeString, GetTextFont),
+    QD_ROW(kQdPropertyIdTextsize, kQdPropertyTypeUInt32, GetNumber<14>),
+    QD_ROW(kQdPropertyIdTextalign, kQdPropertyTypeUInt32, GetNumber<0>),
+    QD_ROW(kQdPropertyIdTextstyle, kQdPropertyTypeUInt32, GetNumber<85>),
+    QD_ROW(kQdPropertyIdTextheight, kQdPropertyTypeUInt32, GetNumber<18>),
     QD_SLOT_ROWS(0),
     QD_SLOT_ROWS(1),
     QD_SLOT_ROWS(2),

@@ -6,16 +6,11 @@
 // rectangles and scroll offsets only.
 #include <algorithm>
 
+#include "engine/script/script.h"
 #include "engine/stack/group.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
-
-enum : uint32_t {
-  kPropertyLocation = 259,
-  kPropertyDisabled = 261,
-  kPropertyEnabled = 262,
-};
 
 QdNameRef NameOf(const char *text) {
   return QdNAME(text);
@@ -85,7 +80,7 @@ void QdGroup::moveChildren(int32_t dx, int32_t dy) {
   for (QdObject *child : QdListRange<QdObject>(children)) {
     child->rect = QdRectangleOffset(child->rect, dx, dy);
     child->updateNativeLayerGeometry();
-    child->markPropertyChanged(kPropertyLocation);
+    child->markPropertyChanged(kQdPropertyIdLocation);
     if (child->getChunkType() == kQdChunkTypeGroup) {
       QdGroup *nested = static_cast<QdGroup *>(child);
       nested->contentBounds = QdRectangleOffset(nested->contentBounds, dx, dy);
@@ -331,7 +326,7 @@ bool QdGroup::setDisabled(bool disabled) {
       static_cast<QdGroup *>(child)->setDisabled(disabled);
     else
       child->setFlag(disabled, kQdObjectFlagDisabled);
-    child->markPropertyChanged(disabled ? kPropertyDisabled : kPropertyEnabled);
+    child->markPropertyChanged(disabled ? kQdPropertyIdDisabled : kQdPropertyIdEnabled);
   }
   return true;
 }

@@ -13,8 +13,6 @@ enum : uint16_t {
   kExecErrorLibraryScript = 845,
 };
 
-constexpr uint32_t kPropertyStacksInUse = 214;
-
 void Forget(QdStack *stack) {
   std::erase_if(gStacksInUse, [&](const QdObjectHandle &each) {
     return each.refersTo(stack) || !each.isValid();
@@ -91,5 +89,5 @@ void QdExecEngineGetStacksinuse(QdExecContext &ctx, QdStringRef &r_names) {
 }
 
 void QdStacksInUseInstallProperty() {
-  QdGlobalPropertyInstall(kPropertyStacksInUse, false, false, GetStacksInUse, nullptr, nullptr);
+  QdGlobalPropertyInstall(kQdPropertyIdStacksinuse, false, false, GetStacksInUse, nullptr, nullptr);
 }

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandAnswer = 3;
-constexpr QdCommandId kCommandAsk = 4;
-
 enum : uint16_t {
   kParseErrorNoSetup = 11,
   kParseErrorAnswer = 12,
@@ -348,8 +345,8 @@ void QdAskStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterAnswerAsk() {
-  QdSyntaxRegisterStatement(kCommandAnswer,
+  QdSyntaxRegisterStatement(kQdCommandIdAnswer,
                             [](QdCommandId) -> QdStatement * { return new QdAnswerStatement; });
-  QdSyntaxRegisterStatement(kCommandAsk,
+  QdSyntaxRegisterStatement(kQdCommandIdAsk,
                             [](QdCommandId) -> QdStatement * { return new QdAskStatement; });
 }

@@ -8,19 +8,6 @@
 
 namespace {
 
-enum : QdCommandId {
-  kCommandAdd = 2,
-  kCommandCombine = 15,
-  kCommandDifference = 27,
-  kCommandDivide = 30,
-  kCommandIntersect = 57,
-  kCommandMultiply = 69,
-  kCommandSplit = 115,
-  kCommandSubtract = 118,
-  kCommandSymmetric = 119,
-  kCommandUnion = 130,
-};
-
 // The error codes of one arithmetic command, in the order of its syntax.
 struct ArithmeticCodes {
   uint16_t first, word, second;    // parse: first operand, the word between, second operand
@@ -34,11 +21,11 @@ const ArithmeticCodes &CodesOf(QdCommandId id) {
   static const ArithmeticCodes kMultiply = {252, 254, 253, 334, 333, 336, 335};
   static const ArithmeticCodes kDivide = {80, 82, 81, 149, 148, 151, 150};
   switch (id) {
-    case kCommandAdd:
+    case kQdCommandIdAdd:
       return kAdd;
-    case kCommandSubtract:
+    case kQdCommandIdSubtract:
       return kSubtract;
-    case kCommandMultiply:
+    case kQdCommandIdMultiply:
       return kMultiply;
     default:
       return kDivide;
@@ -59,7 +46,6 @@ enum : uint16_t {
 constexpr uint16_t kRepeatWith = 7;
 constexpr uint16_t kStartUsing = 8;
 constexpr uint16_t kModifierRecursively = 24;
-constexpr uint16_t kCommandSet = 111;
 
 // An optional word: only a tokenizer failure at its place is an error (the code); another
 // token, or none, is left for the next element.
@@ -131,12 +117,12 @@ QdParseStatus QdArithmeticStatement::parseSource(QdScriptPoint &point, uint16_t 
 QdParseStatus QdArithmeticStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   const ArithmeticCodes &codes = CodesOf(id_);
-  if (id_ == kCommandAdd || id_ == kCommandSubtract) {
+  if (id_ == kQdCommandIdAdd || id_ == kQdCommandIdSubtract) {
     if (parseSource(point, codes.first) != kQdParseStatusNormal) return kQdParseStatusError;
-    bool word = id_ == kCommandAdd
-                    ? SkipOptionalWord(point, kQdKeywordTableFactors, kQdSymbolTypeTo, 0, codes.word)
-                    : SkipOptionalWord(point, kQdKeywordTableFactors, kQdSymbolTypeFrom, 0,
-                                       codes.word);
+    bool word =
+        id_ == kQdCommandIdAdd
+            ? SkipOptionalWord(point, kQdKeywordTableFactors, kQdSymbolTypeTo, 0, codes.word)
+            : SkipOptionalWord(point, kQdKeywordTableFactors, kQdSymbolTypeFrom, 0, codes.word);
     if (!word) return kQdParseStatusError;
     return parseDestination(point, codes.second);
   }
@@ -151,13 +137,13 @@ namespace {
 // The command's operation on a source and a destination number; false after an error.
 bool ApplyToNumbers(QdExecContext &ctx, uint32_t command, double s, double d, double &r_out) {
   switch (command) {
-    case kCommandAdd:
+    case kQdCommandIdAdd:
       QdExecMathAddNumbers(ctx, s, d, r_out);
       break;
-    case kCommandSubtract:
+    case kQdCommandIdSubtract:
       QdExecMathSubtractNumbers(ctx, d, s, r_out);
       break;
-    case kCommandMultiply:
+    case kQdCommandIdMultiply:
       QdExecMathMultiplyNumbers(ctx, d, s, r_out);
       break;
     default:
@@ -213,13 +199,13 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     if (source_array) {
       QdArrayRef s = source.payload.arrayRef;
       switch (id_) {
-        case kCommandAdd:
+        case kQdCommandIdAdd:
           QdExecMathAddArrays(ctx, s, d, out);
           break;
-        case kCommandSubtract:
+        case kQdCommandIdSubtract:
           QdExecMathSubtractArrays(ctx, d, s, out);
           break;
-        case kCommandMultiply:
+        case kQdCommandIdMultiply:
           QdExecMathMultiplyArrayByArray(ctx, d, s, out);
           break;
         default:
@@ -228,13 +214,13 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     } else {
       double s = source.payload.doubleValue;
       switch (id_) {
-        case kCommandAdd:
+        case kQdCommandIdAdd:
           QdExecMathAddNumberToArray(ctx, d, s, out);
           break;
-        case kCommandSubtract:
+        case kQdCommandIdSubtract:
           QdExecMathSubtractNumberFromArray(ctx, d, s, out);
           break;
-        case kCommandMultiply:
+        case kQdCommandIdMultiply:
           QdExecMathMultiplyArrayByNumber(ctx, d, s, out);
           break;
         default:
@@ -316,9 +302,8 @@ QdParseStatus QdCombineStatement::parse(QdScriptPoint &point) {
   if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypePreposition, kQdPrepositionAs) !=
       kQdParseStatusNormal)
     return kQdParseStatusNormal;
-  if (secondary_ != nullptr ||
-      point.skipToken(kQdKeywordTableCommands, kQdSymbolTypeCommand, kCommandSet) !=
-          kQdParseStatusNormal) {
+  if (secondary_ != nullptr || point.skipToken(kQdKeywordTableCommands, kQdSymbolTypeCommand,
+                                               kQdCommandIdSet) != kQdParseStatusNormal) {
     gParseErrors->addAtPoint(kParseErrorBadAsSet, point);
     return kQdParseStatusError;
   }
@@ -393,7 +378,7 @@ QdSetOperationStatement::~QdSetOperationStatement() {
 QdParseStatus QdSetOperationStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (kind_ == 6 && !SkipOptionalWord(point, kQdKeywordTableCommands, kQdSymbolTypeCommand,
-                                      kCommandDifference, kParseErrorNoDifference))
+                                      kQdCommandIdDifference, kParseErrorNoDifference))
     return kQdParseStatusError;
   // A variable first; failing that, the left operand is an expression.
   ++gErrorLock;
@@ -488,18 +473,21 @@ void QdSetOperationStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterArrayCommands() {
-  for (QdCommandId id : {kCommandAdd, kCommandSubtract, kCommandMultiply, kCommandDivide})
+  for (QdCommandId id :
+       {kQdCommandIdAdd, kQdCommandIdSubtract, kQdCommandIdMultiply, kQdCommandIdDivide})
     QdSyntaxRegisterStatement(
         id, [](QdCommandId id) -> QdStatement * { return new QdArithmeticStatement(id); });
-  for (QdCommandId id : {kCommandCombine, kCommandSplit})
+  for (QdCommandId id : {kQdCommandIdCombine, kQdCommandIdSplit})
     QdSyntaxRegisterStatement(id, [](QdCommandId id) -> QdStatement * {
-      return new QdCombineStatement(id == kCommandCombine);
+      return new QdCombineStatement(id == kQdCommandIdCombine);
     });
-  for (QdCommandId id : {kCommandUnion, kCommandIntersect, kCommandDifference, kCommandSymmetric})
+  for (QdCommandId id :
+       {kQdCommandIdUnion, kQdCommandIdIntersect, kQdCommandIdDifference, kQdCommandIdSymmetric})
     QdSyntaxRegisterStatement(id, [](QdCommandId id) -> QdStatement * {
-      uint32_t kind = id == kCommandUnion ? 1 : id == kCommandIntersect ? 3
-                      : id == kCommandDifference                     ? 5
-                                                                     : 6;
+      uint32_t kind = id == kQdCommandIdUnion        ? 1
+                      : id == kQdCommandIdIntersect  ? 3
+                      : id == kQdCommandIdDifference ? 5
+                                                     : 6;
       return new QdSetOperationStatement(kind);
     });
 }

@@ -8,13 +8,6 @@
 
 namespace {
 
-enum : QdFunctionId {
-  kFunctionBaseconvert = 12,
-  kFunctionArrayencode = 263,
-  kFunctionMessagedigest = 267,
-  kFunctionUuid = 270,
-};
-
 enum : uint16_t {
   kParseErrorBaseconvert = 27,
   kParseErrorArrayencode = 477,
@@ -150,13 +143,15 @@ void QdUuidFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
 }
 
 void QdSyntaxRegisterArrayFunctions() {
-  QdSyntaxRegisterFunction(kFunctionBaseconvert,
-                           [](QdFunctionId) -> QdExpression * { return new QdBaseconvertFunction; });
-  QdSyntaxRegisterFunction(kFunctionArrayencode,
-                           [](QdFunctionId) -> QdExpression * { return new QdArrayencodeFunction; });
-  QdSyntaxRegisterFunction(kFunctionMessagedigest, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdBaseconvert, [](QdFunctionId) -> QdExpression * {
+    return new QdBaseconvertFunction;
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdArrayencode, [](QdFunctionId) -> QdExpression * {
+    return new QdArrayencodeFunction;
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdMessagedigest, [](QdFunctionId) -> QdExpression * {
     return new QdMessagedigestFunction;
   });
-  QdSyntaxRegisterFunction(kFunctionUuid,
+  QdSyntaxRegisterFunction(kQdFunctionIdUuid,
                            [](QdFunctionId) -> QdExpression * { return new QdUuidFunction; });
 }

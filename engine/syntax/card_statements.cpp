@@ -26,11 +26,6 @@ enum : uint16_t {
   kMarkExecErrorText = 298,
 };
 
-constexpr QdCommandId kCommandChoose = 11;
-constexpr QdCommandId kCommandFind = 42;
-constexpr QdCommandId kCommandMark = 65;
-constexpr QdCommandId kCommandUnmark = 133;
-
 // An optional find-mode word ("whole", "words" ...): its value, else `mode` unchanged.
 void ParseFindMode(QdScriptPoint &point, uint16_t &x_mode) {
   QdTokenClass token_class;
@@ -174,13 +169,12 @@ void QdMarkStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterCardStatements() {
-  QdSyntaxRegisterStatement(kCommandChoose,
+  QdSyntaxRegisterStatement(kQdCommandIdChoose,
                             [](QdCommandId) -> QdStatement * { return new QdChooseStatement; });
-  QdSyntaxRegisterStatement(kCommandFind,
+  QdSyntaxRegisterStatement(kQdCommandIdFind,
                             [](QdCommandId) -> QdStatement * { return new QdFindStatement; });
-  QdSyntaxRegisterStatement(kCommandMark,
+  QdSyntaxRegisterStatement(kQdCommandIdMark,
                             [](QdCommandId) -> QdStatement * { return new QdMarkStatement(true); });
-  QdSyntaxRegisterStatement(kCommandUnmark, [](QdCommandId) -> QdStatement * {
-    return new QdMarkStatement(false);
-  });
+  QdSyntaxRegisterStatement(
+      kQdCommandIdUnmark, [](QdCommandId) -> QdStatement * { return new QdMarkStatement(false); });
 }

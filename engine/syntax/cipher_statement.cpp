@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandDecrypt = 24;
-constexpr QdCommandId kCommandEncrypt = 38;
-
 enum : uint16_t {
   kParseErrorBit = 462,
   kParseErrorSource = 463,
@@ -152,8 +149,8 @@ void QdCipherStatement::execCipher(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterCipherStatements() {
-  QdSyntaxRegisterStatement(kCommandEncrypt,
+  QdSyntaxRegisterStatement(kQdCommandIdEncrypt,
                             [](QdCommandId) -> QdStatement * { return new QdEncryptStatement; });
-  QdSyntaxRegisterStatement(kCommandDecrypt,
+  QdSyntaxRegisterStatement(kQdCommandIdDecrypt,
                             [](QdCommandId) -> QdStatement * { return new QdDecryptStatement; });
 }

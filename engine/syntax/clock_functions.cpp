@@ -66,15 +66,17 @@ struct DateTextRow {
 };
 
 constexpr ClockRow kClockRows[] = {
-    {129, QdExecDateTimeEvalMilliseconds},
-    {192, QdExecDateTimeEvalSeconds},
-    {237, QdExecDateTimeEvalTicks},
+    {kQdFunctionIdMilliseconds, QdExecDateTimeEvalMilliseconds},
+    {kQdFunctionIdSeconds, QdExecDateTimeEvalSeconds},
+    {kQdFunctionIdTicks, QdExecDateTimeEvalTicks},
 };
 
 constexpr DateTextRow kDateTextRows[] = {
-    {50, QdExecDateTimeEvalDate},          {51, QdExecDateTimeEvalDateformat},
-    {131, QdExecDateTimeEvalMonthnames},   {238, QdExecDateTimeEvalTime},
-    {256, QdExecDateTimeEvalWeekdaynames},
+    {kQdFunctionIdDate, QdExecDateTimeEvalDate},
+    {kQdFunctionIdDateformat, QdExecDateTimeEvalDateformat},
+    {kQdFunctionIdMonthnames, QdExecDateTimeEvalMonthnames},
+    {kQdFunctionIdTime, QdExecDateTimeEvalTime},
+    {kQdFunctionIdWeekdaynames, QdExecDateTimeEvalWeekdaynames},
 };
 
 // The forms of the date and clock functions that "the long date" and the like name: the

@@ -12,8 +12,6 @@ enum : uint16_t {
   kExecErrorCompactNotStack = 111,
 };
 
-constexpr QdCommandId kCommandCompact = 16;
-
 }  // namespace
 
 QdCompactStatement::~QdCompactStatement() {
@@ -44,6 +42,6 @@ void QdCompactStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterCompactStatement() {
-  QdSyntaxRegisterStatement(kCommandCompact,
+  QdSyntaxRegisterStatement(kQdCommandIdCompact,
                             [](QdCommandId) -> QdStatement * { return new QdCompactStatement; });
 }

@@ -127,6 +127,6 @@ void QdConvertStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterConvertStatement() {
-  QdSyntaxRegisterStatement(18,
+  QdSyntaxRegisterStatement(kQdCommandIdConvert,
                             [](QdCommandId) -> QdStatement * { return new QdConvertStatement; });
 }

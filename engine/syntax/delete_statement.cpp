@@ -150,6 +150,6 @@ void QdExecEngineDeleteVariable(QdExecContext &ctx, QdVarRef &variable) {
 }
 
 void QdSyntaxRegisterDeleteStatement() {
-  QdSyntaxRegisterStatement(26,
+  QdSyntaxRegisterStatement(kQdCommandIdDelete,
                             [](QdCommandId) -> QdStatement * { return new QdDeleteStatement; });
 }

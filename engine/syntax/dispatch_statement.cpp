@@ -18,8 +18,6 @@ enum : uint16_t {
   kExecErrorTarget = 676,
 };
 
-constexpr QdCommandId kCommandDispatch = 29;
-
 }  // namespace
 
 QdDispatchStatement::~QdDispatchStatement() {
@@ -75,6 +73,6 @@ void QdDispatchStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterDispatchStatement() {
-  QdSyntaxRegisterStatement(kCommandDispatch,
+  QdSyntaxRegisterStatement(kQdCommandIdDispatch,
                             [](QdCommandId) -> QdStatement * { return new QdDispatchStatement; });
 }

@@ -41,11 +41,6 @@ enum : uint16_t {
   kSaveExecErrorFormat = 883,
 };
 
-constexpr QdCommandId kCommandHide = 50;
-constexpr QdCommandId kCommandRevert = 102;
-constexpr QdCommandId kCommandSave = 105;
-constexpr QdCommandId kCommandShow = 113;
-
 bool ReadShowTarget(QdScriptPoint &point, uint32_t &r_target) {
   QdTokenClass token_class;
   if (point.next(token_class) != kQdParseStatusNormal) return false;
@@ -301,12 +296,12 @@ void QdRevertStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterDisplayStatements() {
-  QdSyntaxRegisterStatement(kCommandShow,
+  QdSyntaxRegisterStatement(kQdCommandIdShow,
                             [](QdCommandId) -> QdStatement * { return new QdShowStatement(true); });
   QdSyntaxRegisterStatement(
-      kCommandHide, [](QdCommandId) -> QdStatement * { return new QdShowStatement(false); });
-  QdSyntaxRegisterStatement(kCommandSave,
+      kQdCommandIdHide, [](QdCommandId) -> QdStatement * { return new QdShowStatement(false); });
+  QdSyntaxRegisterStatement(kQdCommandIdSave,
                             [](QdCommandId) -> QdStatement * { return new QdSaveStatement; });
-  QdSyntaxRegisterStatement(kCommandRevert,
+  QdSyntaxRegisterStatement(kQdCommandIdRevert,
                             [](QdCommandId) -> QdStatement * { return new QdRevertStatement; });
 }

@@ -6,20 +6,6 @@
 
 namespace {
 
-enum : QdCommandId {
-  kCommandCrop = 21,
-  kCommandDefine = 25,
-  kCommandDisable = 28,
-  kCommandEnable = 37,
-  kCommandFlip = 43,
-  kCommandGrab = 48,
-  kCommandHilite = 51,
-  kCommandRotate = 104,
-  kCommandSelect = 109,
-  kCommandUndefine = 126,
-  kCommandUnhilite = 129,
-};
-
 enum : uint16_t {
   kErrorCropImage = 72,
   kErrorCropRectangle = 73,
@@ -43,11 +29,6 @@ enum : uint16_t {
   kExecErrorRotateNotImage = 514,
   kExecErrorRotateAngle = 515,
   kExecErrorSelectObject = 524,
-};
-
-enum : uint32_t {
-  kPropertyDisabled = 261,
-  kPropertyHilite = 470,
 };
 
 constexpr uint16_t kPrepositionAt = 3;
@@ -106,7 +87,7 @@ void QdHiliteStatement::exec(QdExecContext &ctx) {
     ctx.throwError(kExecErrorHiliteObject);
     return;
   }
-  if (property_ == kPropertyDisabled) {
+  if (property_ == kQdPropertyIdDisabled) {
     if (value_)
       QdExecInterfaceDisableObject(ctx, object);
     else
@@ -220,7 +201,7 @@ QdImageEditStatement::~QdImageEditStatement() {
 
 QdParseStatus QdImageEditStatement::parse(QdScriptPoint &point) {
   initPoint(point);
-  if (command_ == kCommandFlip) {
+  if (command_ == kQdCommandIdFlip) {
     QdTokenClass token_class;
     const QdKeywordEntry *row = nullptr;
     if (QdParseAtLineEnd(point)) return QdParseFail(point, kErrorFlipImage);
@@ -239,7 +220,7 @@ QdParseStatus QdImageEditStatement::parse(QdScriptPoint &point) {
     direction_ = row->which;
     return kQdParseStatusNormal;
   }
-  const bool crop = command_ == kCommandCrop;
+  const bool crop = command_ == kQdCommandIdCrop;
   if (NextWordIsImage(point) &&
       ParseChunk(point, image_, crop ? kErrorCropImage : kErrorRotateImage) != kQdParseStatusNormal)
     return kQdParseStatusError;
@@ -258,12 +239,12 @@ void QdImageEditStatement::exec(QdExecContext &ctx) {
   // so the forms without one have nothing to change.
   QdObjectPtr image;
   switch (command_) {
-    case kCommandCrop:
+    case kQdCommandIdCrop:
       if (image_ == nullptr) return;
       if (!Resolve(ctx, image_, kExecErrorCropNotImage, image)) return;
       if (!IsImage(image.object)) ctx.throwError(kExecErrorCropNotImage);
       return;
-    case kCommandFlip:
+    case kQdCommandIdFlip:
       if (image_ == nullptr) return;
       if (!Resolve(ctx, image_, kExecErrorFlipNoImage, image)) return;
       if (!IsImage(image.object)) ctx.throwError(kExecErrorFlipNotImage);
@@ -290,8 +271,10 @@ void QdSyntaxRegisterEditingStatements() {
     bool value;
   };
   static const StateWord kStateWords[] = {
-      {kCommandHilite, kPropertyHilite, true},     {kCommandUnhilite, kPropertyHilite, false},
-      {kCommandEnable, kPropertyDisabled, false},  {kCommandDisable, kPropertyDisabled, true},
+      {kQdCommandIdHilite, kQdPropertyIdHilite, true},
+      {kQdCommandIdUnhilite, kQdPropertyIdHilite, false},
+      {kQdCommandIdEnable, kQdPropertyIdDisabled, false},
+      {kQdCommandIdDisable, kQdPropertyIdDisabled, true},
   };
   for (const StateWord &word : kStateWords) {
     QdSyntaxRegisterStatement(word.command, [](QdCommandId command) -> QdStatement * {
@@ -300,14 +283,14 @@ void QdSyntaxRegisterEditingStatements() {
       return nullptr;
     });
   }
-  QdSyntaxRegisterStatement(kCommandGrab,
+  QdSyntaxRegisterStatement(kQdCommandIdGrab,
                             [](QdCommandId) -> QdStatement * { return new QdGrabStatement; });
-  QdSyntaxRegisterStatement(kCommandSelect,
+  QdSyntaxRegisterStatement(kQdCommandIdSelect,
                             [](QdCommandId) -> QdStatement * { return new QdSelectStatement; });
-  for (QdCommandId command : {kCommandDefine, kCommandUndefine})
+  for (QdCommandId command : {kQdCommandIdDefine, kQdCommandIdUndefine})
     QdSyntaxRegisterStatement(command,
                               [](QdCommandId) -> QdStatement * { return new QdDefineStatement; });
-  for (QdCommandId command : {kCommandCrop, kCommandFlip, kCommandRotate})
+  for (QdCommandId command : {kQdCommandIdCrop, kQdCommandIdFlip, kQdCommandIdRotate})
     QdSyntaxRegisterStatement(command, [](QdCommandId id) -> QdStatement * {
       return new QdImageEditStatement(id);
     });

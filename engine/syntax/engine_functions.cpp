@@ -65,32 +65,46 @@ QdExpression *Make() {
 }
 
 const Row kRows[] = {
-    {4, Make<QdStringRef, QdExecEngineEvalAlternatelanguages, kQdExecValueTypeStringRef>},
-    {63, Make<QdNameRef, QdExecEngineEvalEnvironment, kQdExecValueTypeNameRef>},
-    {163, Make<QdStringRef, QdExecEngineEvalParams, kQdExecValueTypeStringRef>},
-    {164, Make<int32_t, QdExecEngineEvalParamcount, kQdExecValueTypeInt>},
-    {180, Make<QdValueRef, QdExecEngineEvalResult, kQdExecValueTypeValueRef>},
-    {11, Make<QdStringRef, QdExecEngineEvalBackScripts, kQdExecValueTypeStringRef>},
-    {18, Make<int32_t, QdExecEngineEvalBuildnumber, kQdExecValueTypeInt>},
-    {42, Make<QdStringRef, QdExecEngineEvalCommandname, kQdExecValueTypeStringRef>},
-    {43, Make<QdStringRef, QdExecEngineEvalCommandnames, kQdExecValueTypeStringRef>},
-    {46, Make<QdStringRef, QdExecEngineEvalConstantnames, kQdExecValueTypeStringRef>},
-    {84, Make<QdStringRef, QdExecEngineEvalFrontScripts, kQdExecValueTypeStringRef>},
-    {85, Make<QdStringRef, QdExecEngineEvalFunctionnames, kQdExecValueTypeStringRef>},
-    {93, Make<int32_t, QdExecEngineEvalHeapspace, kQdExecValueTypeInt>},
-    {98, Make<bool, QdExecEngineEvalInterrupt, kQdExecValueTypeBool>},
-    {116, Make<QdStringRef, QdExecEngineEvalMachine, kQdExecValueTypeStringRef>},
-    {117, Make<QdStringRef, QdExecInterfaceEvalMainstacks, kQdExecValueTypeStringRef>},
-    {157, Make<QdStringRef, QdExecInterfaceEvalOpenstacks, kQdExecValueTypeStringRef>},
-    {165, Make<QdStringRef, QdExecEngineEvalPendingmessages, kQdExecValueTypeStringRef>},
-    {166, Make<QdNameRef, QdExecEngineEvalPlatform, kQdExecValueTypeNameRef>},
-    {170, Make<QdStringRef, QdExecEngineEvalProcessor, kQdExecValueTypeStringRef>},
-    {171, Make<QdStringRef, QdExecEngineEvalPropertynames, kQdExecValueTypeStringRef>},
-    {213, Make<QdStringRef, QdExecInterfaceEvalStacks, kQdExecValueTypeStringRef>},
-    {217, Make<int32_t, QdExecEngineEvalSyserror, kQdExecValueTypeInt>},
-    {218, Make<QdStringRef, QdExecEngineEvalSystemversion, kQdExecValueTypeStringRef>},
-    {254, Make<QdNameRef, QdExecEngineEvalVersion, kQdExecValueTypeNameRef>},
-    {255, Make<int32_t, QdExecInterfaceEvalWaitdepth, kQdExecValueTypeInt>},
+    {kQdFunctionIdAlternatelanguages,
+     Make<QdStringRef, QdExecEngineEvalAlternatelanguages, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdEnvironment,
+     Make<QdNameRef, QdExecEngineEvalEnvironment, kQdExecValueTypeNameRef>},
+    {kQdFunctionIdParams, Make<QdStringRef, QdExecEngineEvalParams, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdParamcount, Make<int32_t, QdExecEngineEvalParamcount, kQdExecValueTypeInt>},
+    {kQdFunctionIdResult, Make<QdValueRef, QdExecEngineEvalResult, kQdExecValueTypeValueRef>},
+    {kQdFunctionIdBackscripts,
+     Make<QdStringRef, QdExecEngineEvalBackScripts, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdBuildnumber, Make<int32_t, QdExecEngineEvalBuildnumber, kQdExecValueTypeInt>},
+    {kQdFunctionIdCommandname,
+     Make<QdStringRef, QdExecEngineEvalCommandname, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdCommandnames,
+     Make<QdStringRef, QdExecEngineEvalCommandnames, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdConstantnames,
+     Make<QdStringRef, QdExecEngineEvalConstantnames, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdFrontscripts,
+     Make<QdStringRef, QdExecEngineEvalFrontScripts, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdFunctionnames,
+     Make<QdStringRef, QdExecEngineEvalFunctionnames, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdHeapspace, Make<int32_t, QdExecEngineEvalHeapspace, kQdExecValueTypeInt>},
+    {kQdFunctionIdInterrupt, Make<bool, QdExecEngineEvalInterrupt, kQdExecValueTypeBool>},
+    {kQdFunctionIdMachine, Make<QdStringRef, QdExecEngineEvalMachine, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdMainstacks,
+     Make<QdStringRef, QdExecInterfaceEvalMainstacks, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdOpenstacks,
+     Make<QdStringRef, QdExecInterfaceEvalOpenstacks, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdPendingmessages,
+     Make<QdStringRef, QdExecEngineEvalPendingmessages, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdPlatform, Make<QdNameRef, QdExecEngineEvalPlatform, kQdExecValueTypeNameRef>},
+    {kQdFunctionIdProcessor,
+     Make<QdStringRef, QdExecEngineEvalProcessor, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdPropertynames,
+     Make<QdStringRef, QdExecEngineEvalPropertynames, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdStacks, Make<QdStringRef, QdExecInterfaceEvalStacks, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdSyserror, Make<int32_t, QdExecEngineEvalSyserror, kQdExecValueTypeInt>},
+    {kQdFunctionIdSystemversion,
+     Make<QdStringRef, QdExecEngineEvalSystemversion, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdVersion, Make<QdNameRef, QdExecEngineEvalVersion, kQdExecValueTypeNameRef>},
+    {kQdFunctionIdWaitdepth, Make<int32_t, QdExecInterfaceEvalWaitdepth, kQdExecValueTypeInt>},
 };
 
 // "me": the bare word or "me()"; "the me" is error 242.
@@ -176,14 +190,13 @@ class QdCommandargumentsFunction : public QdExpression {
   QdExpression *index_ = nullptr;
 };
 
-constexpr QdFunctionId kCommandArgumentsId = 40;
 constexpr QdFunctionId kMeId = 124;
 constexpr QdFunctionId kTargetId = 220;
 
 }  // namespace
 
 void QdSyntaxRegisterEngineFunctions() {
-  QdSyntaxRegisterFunction(kCommandArgumentsId, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdCommandarguments, [](QdFunctionId) -> QdExpression * {
     return new QdCommandargumentsFunction;
   });
   QdSyntaxRegisterFunction(kMeId, [](QdFunctionId) -> QdExpression * { return new QdMeFunction; });

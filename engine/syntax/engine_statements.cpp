@@ -98,6 +98,6 @@ void QdQuitStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterEngineStatements() {
-  QdSyntaxRegisterStatement(86, Make<QdQuitStatement>);
-  QdSyntaxRegisterStatement(135, Make<QdWaitStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdQuit, Make<QdQuitStatement>);
+  QdSyntaxRegisterStatement(kQdCommandIdWait, Make<QdWaitStatement>);
 }

@@ -9,21 +9,6 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 
-namespace {
-
-enum : QdCommandId {
-  kCommandBeep = 6,
-  kCommandCancel = 10,
-  kCommandClick = 12,
-  kCommandDrag = 33,
-  kCommandFocus = 44,
-  kCommandLog = 64,
-  kCommandMove = 68,
-  kCommandType = 125,
-};
-
-}  // namespace
-
 QdBeepStatement::~QdBeepStatement() {
   delete count_;
 }
@@ -265,20 +250,21 @@ void QdMoveStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterEventStatements() {
-  QdSyntaxRegisterStatement(kCommandBeep,
+  QdSyntaxRegisterStatement(kQdCommandIdBeep,
                             [](QdCommandId) -> QdStatement * { return new QdBeepStatement; });
-  QdSyntaxRegisterStatement(kCommandCancel,
+  QdSyntaxRegisterStatement(kQdCommandIdCancel,
                             [](QdCommandId) -> QdStatement * { return new QdCancelStatement; });
+  QdSyntaxRegisterStatement(kQdCommandIdClick, [](QdCommandId) -> QdStatement * {
+    return new QdPointerStatement(false);
+  });
   QdSyntaxRegisterStatement(
-      kCommandClick, [](QdCommandId) -> QdStatement * { return new QdPointerStatement(false); });
-  QdSyntaxRegisterStatement(
-      kCommandDrag, [](QdCommandId) -> QdStatement * { return new QdPointerStatement(true); });
-  QdSyntaxRegisterStatement(kCommandType,
+      kQdCommandIdDrag, [](QdCommandId) -> QdStatement * { return new QdPointerStatement(true); });
+  QdSyntaxRegisterStatement(kQdCommandIdType,
                             [](QdCommandId) -> QdStatement * { return new QdTypeStatement; });
-  QdSyntaxRegisterStatement(kCommandFocus,
+  QdSyntaxRegisterStatement(kQdCommandIdFocus,
                             [](QdCommandId) -> QdStatement * { return new QdFocusStatement; });
-  QdSyntaxRegisterStatement(kCommandLog,
+  QdSyntaxRegisterStatement(kQdCommandIdLog,
                             [](QdCommandId) -> QdStatement * { return new QdLogStatement; });
-  QdSyntaxRegisterStatement(kCommandMove,
+  QdSyntaxRegisterStatement(kQdCommandIdMove,
                             [](QdCommandId) -> QdStatement * { return new QdMoveStatement; });
 }

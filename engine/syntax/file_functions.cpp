@@ -251,10 +251,9 @@ void QdSyntaxRegisterFileFunctions() {
   Register<Plain<QdNoParameterFileFunction<double, QdExecFilesEvalDiskspace>>>(55);
   Register<Plain<QdListingFunction<QdExecFilesEvalDrivernames, 91>>>(59);
   Register<Plain<QdListingFunction<QdExecFilesEvalVolumes, 92>>>(60);
-  QdSyntaxRegisterFunction(70, [](QdFunctionId) -> QdExpression * {
-    return new QdFilesFunction(true);
-  });
-  QdSyntaxRegisterFunction(54, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(
+      kQdFunctionIdFiles, [](QdFunctionId) -> QdExpression * { return new QdFilesFunction(true); });
+  QdSyntaxRegisterFunction(kQdFunctionIdDirectories, [](QdFunctionId) -> QdExpression * {
     return new QdFilesFunction(false);
   });
   Register<Plain<QdOneTextFileFunction<QdStringRef, QdExecFilesEvalShell, 0, 0>>>(204);
@@ -273,11 +272,15 @@ void QdSyntaxRegisterFileFunctions() {
     uint16_t min, max, parse_code, eval_code;
   };
   static const Row kRows[] = {
-      {174, Store::kQueryRegistry, 1, 2, 303, 468}, {202, Store::kSetRegistry, 2, 3, 376, 537},
-      {260, Store::kDeleteRegistry, 1, 1, 376, 468}, {261, Store::kListRegistry, 1, 1, 376, 468},
-      {48, Store::kResource, 4, 5, 350, 509},       {53, Store::kResource, 3, 3, 350, 509},
-      {86, Store::kResource, 3, 3, 350, 509},       {87, Store::kResource, 1, 2, 350, 509},
-      {203, Store::kSetResource, 6, 6, 350, 509},
+      {kQdFunctionIdQueryregistry, Store::kQueryRegistry, 1, 2, 303, 468},
+      {kQdFunctionIdSetregistry, Store::kSetRegistry, 2, 3, 376, 537},
+      {kQdFunctionIdDeleteregistry, Store::kDeleteRegistry, 1, 1, 376, 468},
+      {kQdFunctionIdListregistry, Store::kListRegistry, 1, 1, 376, 468},
+      {kQdFunctionIdCopyresource, Store::kResource, 4, 5, 350, 509},
+      {kQdFunctionIdDeleteresource, Store::kResource, 3, 3, 350, 509},
+      {kQdFunctionIdGetresource, Store::kResource, 3, 3, 350, 509},
+      {kQdFunctionIdGetresources, Store::kResource, 1, 2, 350, 509},
+      {kQdFunctionIdSetresource, Store::kSetResource, 6, 6, 350, 509},
   };
   for (const Row &row : kRows) {
     // The factory takes no context, so each row's maker finds its row again by id.

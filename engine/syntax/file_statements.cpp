@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandKill = 58;
-constexpr QdCommandId kCommandLaunch = 59;
-constexpr QdCommandId kCommandRename = 93;
-constexpr QdCommandId kCommandSeek = 108;
-
 bool ParseExpression(QdScriptPoint &point, QdExpression *&r_expression) {
   return point.parseExpression(false, true, r_expression) == kQdParseStatusNormal;
 }
@@ -174,12 +169,12 @@ void QdLaunchStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterFileStatements() {
-  QdSyntaxRegisterStatement(kCommandKill,
+  QdSyntaxRegisterStatement(kQdCommandIdKill,
                             [](QdCommandId) -> QdStatement * { return new QdKillStatement; });
-  QdSyntaxRegisterStatement(kCommandLaunch,
+  QdSyntaxRegisterStatement(kQdCommandIdLaunch,
                             [](QdCommandId) -> QdStatement * { return new QdLaunchStatement; });
-  QdSyntaxRegisterStatement(kCommandSeek,
+  QdSyntaxRegisterStatement(kQdCommandIdSeek,
                             [](QdCommandId) -> QdStatement * { return new QdSeekStatement; });
-  QdSyntaxRegisterStatement(kCommandRename,
+  QdSyntaxRegisterStatement(kQdCommandIdRename,
                             [](QdCommandId) -> QdStatement * { return new QdRenameStatement; });
 }

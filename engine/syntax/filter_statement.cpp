@@ -15,8 +15,6 @@ enum : uint16_t {
   kExecErrorFilterStore = 208,
 };
 
-constexpr QdCommandId kCommandFilter = 41;
-
 // A chunk written to, tried with the errors held back; null (the point where it was) when the
 // words there name no container.
 QdChunk *TryContainer(QdScriptPoint &point) {
@@ -161,6 +159,6 @@ void QdFilterStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterFilterStatement() {
-  QdSyntaxRegisterStatement(kCommandFilter,
+  QdSyntaxRegisterStatement(kQdCommandIdFilter,
                             [](QdCommandId) -> QdStatement * { return new QdFilterStatement; });
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandInsert = 55;
-constexpr uint16_t kPropertyScript = 319;
 constexpr uint16_t kPrepositionInto = 7;  // "into" and "onto"
 
 enum : uint16_t {
@@ -27,7 +25,7 @@ QdInsertStatement::~QdInsertStatement() {
 QdParseStatus QdInsertStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeThe, 0);
-  if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeProperty, kPropertyScript) !=
+  if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeProperty, kQdPropertyIdScript) !=
           kQdParseStatusNormal ||
       point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeOf, 8) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorScriptOf);
@@ -57,6 +55,6 @@ void QdInsertStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterInsertStatement() {
-  QdSyntaxRegisterStatement(kCommandInsert,
+  QdSyntaxRegisterStatement(kQdCommandIdInsert,
                             [](QdCommandId) -> QdStatement * { return new QdInsertStatement; });
 }

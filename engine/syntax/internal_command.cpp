@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandInternal = 56;
-
 enum : uint16_t {
   kParseErrorNoInternalCommand = 494,
   kParseErrorInternalNotAtEnd = 496,
@@ -98,7 +96,7 @@ void QdInternalStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterInternalCommand() {
-  QdSyntaxRegisterStatement(kCommandInternal, MakeInternal);
+  QdSyntaxRegisterStatement(kQdCommandIdInternal, MakeInternal);
 }
 
 void QdInternalCommandsAddTable(const QdInternalCommandRow *table) {

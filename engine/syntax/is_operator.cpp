@@ -39,7 +39,6 @@ enum : uint32_t {
 constexpr uint32_t kChunkKeys = 74;
 constexpr uint32_t kChunkChars = 68;
 constexpr uint32_t kChunkBytes = 71;
-constexpr QdFunctionId kFunctionKeys = 103;
 
 QdParseStatus Fail(QdScriptPoint &point, uint16_t code) {
   gParseErrors->addAtPoint(code, point);
@@ -195,7 +194,7 @@ QdParseStatus QdIsOperator::parseAmong(QdScriptPoint &point, bool negated) {
     return Fail(point, kParseErrorNoAmongChunk);
   if (row->type == kQdSymbolTypePluralChunk)
     chunkType = row->which;
-  else if (row->type == kQdSymbolTypeFunction && row->which == kFunctionKeys)
+  else if (row->type == kQdSymbolTypeFunction && row->which == kQdFunctionIdKeys)
     chunkType = kChunkKeys;
   else
     return Fail(point, kParseErrorNoAmongChunk);

@@ -6,9 +6,6 @@
 namespace {
 
 constexpr uint16_t kStartUsing = 8;
-constexpr uint16_t kCommandLibrary = 60;
-constexpr uint16_t kCommandStart = 116;
-constexpr uint16_t kCommandStop = 117;
 
 constexpr uint16_t kExecErrorNoSuchStack = 568;
 
@@ -63,11 +60,13 @@ void QdLibraryStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterLibraryStatements() {
-  QdSyntaxRegisterStatement(
-      kCommandStart, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(true, false); });
-  QdSyntaxRegisterStatement(kCommandLibrary, [](QdCommandId) -> QdStatement * {
+  QdSyntaxRegisterStatement(kQdCommandIdStart, [](QdCommandId) -> QdStatement * {
+    return new QdLibraryStatement(true, false);
+  });
+  QdSyntaxRegisterStatement(kQdCommandIdLibrary, [](QdCommandId) -> QdStatement * {
     return new QdLibraryStatement(true, true);
   });
-  QdSyntaxRegisterStatement(
-      kCommandStop, [](QdCommandId) -> QdStatement * { return new QdLibraryStatement(false, false); });
+  QdSyntaxRegisterStatement(kQdCommandIdStop, [](QdCommandId) -> QdStatement * {
+    return new QdLibraryStatement(false, false);
+  });
 }

@@ -33,9 +33,6 @@ enum : uint16_t {
   kExecErrorRectangle = 754,
 };
 
-constexpr QdCommandId kCommandLock = 63;
-constexpr QdCommandId kCommandUnlock = 132;
-
 }  // namespace
 
 QdLockStatement::~QdLockStatement() {
@@ -121,8 +118,8 @@ void QdLockStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterLockStatements() {
-  QdSyntaxRegisterStatement(kCommandLock,
+  QdSyntaxRegisterStatement(kQdCommandIdLock,
                             [](QdCommandId) -> QdStatement * { return new QdLockStatement(true); });
   QdSyntaxRegisterStatement(
-      kCommandUnlock, [](QdCommandId) -> QdStatement * { return new QdLockStatement(false); });
+      kQdCommandIdUnlock, [](QdCommandId) -> QdStatement * { return new QdLockStatement(false); });
 }

@@ -77,9 +77,6 @@ constexpr StatsRow kStatsRows[] = {
     {216, 408, 584, QdExecMathEvalSum},
 };
 
-constexpr QdFunctionId kFunctionRound = 181;
-constexpr QdFunctionId kFunctionStatround = 215;
-
 template <typename Row>
 const Row *FindRow(const Row *rows, size_t count, QdFunctionId id) {
   for (size_t i = 0; i < count; i++)
@@ -253,8 +250,10 @@ void QdSyntaxRegisterMathFunctions() {
       return new QdStatsFunction(r->routine, r->parseCode, r->evalCode);
     });
   }
-  QdSyntaxRegisterFunction(
-      kFunctionRound, [](QdFunctionId) -> QdExpression * { return new QdRoundFunction(false); });
-  QdSyntaxRegisterFunction(
-      kFunctionStatround, [](QdFunctionId) -> QdExpression * { return new QdRoundFunction(true); });
+  QdSyntaxRegisterFunction(kQdFunctionIdRound, [](QdFunctionId) -> QdExpression * {
+    return new QdRoundFunction(false);
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdStatround, [](QdFunctionId) -> QdExpression * {
+    return new QdRoundFunction(true);
+  });
 }

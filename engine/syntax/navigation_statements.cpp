@@ -54,7 +54,6 @@ enum : uint16_t {
   kTypeBackground = 45,
   kTypeCard = 46,
   kTypeField = 60,
-  kPropertyId = 221,
 };
 
 constexpr uint16_t kFirstOrdinal = 8;
@@ -139,8 +138,9 @@ QdParseStatus QdGoStatement::addObjectPart(QdScriptPoint &point, uint16_t type, 
       type = kTypeCard;
       part->kind = kQdReferenceExpression;
     } else {
-      part->kind = SkipFactor(point, kQdSymbolTypeProperty, kPropertyId) ? kQdReferenceId
-                                                                         : kQdReferenceExpression;
+      part->kind = SkipFactor(point, kQdSymbolTypeProperty, kQdPropertyIdId)
+                       ? kQdReferenceId
+                       : kQdReferenceExpression;
     }
     if (point.parseExpression(false, false, part->start) != kQdParseStatusNormal) {
       DeletePart(part);
@@ -641,7 +641,10 @@ void QdPopStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterNavigationStatements() {
-  QdSyntaxRegisterStatement(47, [](QdCommandId) -> QdStatement * { return new QdGoStatement; });
-  QdSyntaxRegisterStatement(78, [](QdCommandId) -> QdStatement * { return new QdPopStatement; });
-  QdSyntaxRegisterStatement(84, [](QdCommandId) -> QdStatement * { return new QdPushStatement; });
+  QdSyntaxRegisterStatement(kQdCommandIdGo,
+                            [](QdCommandId) -> QdStatement * { return new QdGoStatement; });
+  QdSyntaxRegisterStatement(kQdCommandIdPop,
+                            [](QdCommandId) -> QdStatement * { return new QdPopStatement; });
+  QdSyntaxRegisterStatement(kQdCommandIdPush,
+                            [](QdCommandId) -> QdStatement * { return new QdPushStatement; });
 }

@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandAccept = 1;
-constexpr QdCommandId kCommandLoad = 62;
-constexpr QdCommandId kCommandPost = 80;
-constexpr QdCommandId kCommandSecure = 107;
-constexpr QdCommandId kCommandUnload = 131;
-
 bool ParseExpression(QdScriptPoint &point, QdExpression *&r_expression) {
   return point.parseExpression(false, true, r_expression) == kQdParseStatusNormal;
 }
@@ -186,14 +180,14 @@ void QdLoadStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterNetworkStatements() {
-  QdSyntaxRegisterStatement(kCommandAccept,
+  QdSyntaxRegisterStatement(kQdCommandIdAccept,
                             [](QdCommandId) -> QdStatement * { return new QdAcceptStatement; });
-  QdSyntaxRegisterStatement(kCommandSecure,
+  QdSyntaxRegisterStatement(kQdCommandIdSecure,
                             [](QdCommandId) -> QdStatement * { return new QdSecureStatement; });
-  QdSyntaxRegisterStatement(kCommandPost,
+  QdSyntaxRegisterStatement(kQdCommandIdPost,
                             [](QdCommandId) -> QdStatement * { return new QdPostStatement; });
+  QdSyntaxRegisterStatement(kQdCommandIdLoad,
+                            [](QdCommandId) -> QdStatement * { return new QdLoadStatement(true); });
   QdSyntaxRegisterStatement(
-      kCommandLoad, [](QdCommandId) -> QdStatement * { return new QdLoadStatement(true); });
-  QdSyntaxRegisterStatement(
-      kCommandUnload, [](QdCommandId) -> QdStatement * { return new QdLoadStatement(false); });
+      kQdCommandIdUnload, [](QdCommandId) -> QdStatement * { return new QdLoadStatement(false); });
 }

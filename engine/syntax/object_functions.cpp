@@ -12,30 +12,6 @@
 
 namespace {
 
-enum : QdFunctionId {
-  kFunctionCapsLockKey = 21,
-  kFunctionCommandKey = 41,
-  kFunctionControlKey = 47,
-  kFunctionExistence = 64,
-  kFunctionIsNumber = 100,
-  kFunctionKeys = 103,
-  kFunctionMenuButton = 126,
-  kFunctionMenus = 127,
-  kFunctionOptionKey = 158,
-  kFunctionOwner = 159,
-  kFunctionScreenType = 189,
-  kFunctionScreenVendor = 190,
-  kFunctionShiftKey = 205,
-  kFunctionStackSpace = 214,
-  kFunctionTextHeightSum = 236,
-  kFunctionWithin = 258,
-  kFunctionEventCapsLockKey = 276,
-  kFunctionEventCommandKey = 277,
-  kFunctionEventControlKey = 278,
-  kFunctionEventOptionKey = 279,
-  kFunctionEventShiftKey = 280,
-};
-
 enum : uint16_t {
   kParseErrorOf = 123,
   kParseErrorNoOpen = 124,
@@ -50,8 +26,6 @@ enum : uint16_t {
   kExecErrorWithinPoint = 628,
 };
 
-constexpr uint32_t kPropertyName = 217;
-constexpr uint32_t kPropertyFormattedHeight = 562;
 constexpr uint32_t kModifierCapsLock = 0x80;
 
 void StoreBool(QdExecValue &r_value, bool value) {
@@ -89,7 +63,7 @@ class QdObjectFunction : public QdExpression {
   }
 
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
-    if (id_ == kFunctionExistence) {
+    if (id_ == kQdFunctionIdExistence) {
       bool exists = false;
       QdExecInterfaceEvalThereIsAnObject(ctx, object_, exists);
       StoreBool(r_value, exists);
@@ -97,13 +71,14 @@ class QdObjectFunction : public QdExpression {
     }
     QdObjectPtr found;
     if (!object_->getObject(ctx, found) || found.object == nullptr) {
-      if (id_ == kFunctionTextHeightSum && !ctx.hasError()) ctx.throwError(kExecErrorTextHeightSum);
+      if (id_ == kQdFunctionIdTextheightsum && !ctx.hasError())
+        ctx.throwError(kExecErrorTextHeightSum);
       if (!ctx.hasError()) ctx.setStatus(kQdExecStatusError);
       return;
     }
-    if (id_ == kFunctionTextHeightSum) {
+    if (id_ == kQdFunctionIdTextheightsum) {
       int32_t height = 0;
-      if (!found.object->getPropertyAsInt(&ctx, found.partId, kPropertyFormattedHeight, false,
+      if (!found.object->getPropertyAsInt(&ctx, found.partId, kQdPropertyIdFormattedheight, false,
                                           &height)) {
         ctx.setStatus(kQdExecStatusError);
         return;
@@ -120,7 +95,7 @@ class QdObjectFunction : public QdExpression {
       StoreString(r_value, static_cast<QdStringRef>(QdValueRetain(kQdEmptyString)));
       return;
     }
-    if (!owner->getPropertyAsString(&ctx, 0, kPropertyName, false, &name)) {
+    if (!owner->getPropertyAsString(&ctx, 0, kQdPropertyIdName, false, &name)) {
       ctx.setStatus(kQdExecStatusError);
       return;
     }
@@ -231,20 +206,20 @@ class QdStateFunction : public QdExpression {
   }
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
     switch (id_) {
-      case kFunctionStackSpace:
+      case kQdFunctionIdStackspace:
         r_value.payload.bits = 0;
         r_value.payload.intValue = 1000000;
         r_value.type = kQdExecValueTypeInt;
         return;
-      case kFunctionScreenType:
+      case kQdFunctionIdScreentype:
         // The display's visual class: true colour with direct colour maps.
         StoreName(r_value, "DirectColor");
         return;
-      case kFunctionScreenVendor:
+      case kQdFunctionIdScreenvendor:
         StoreName(r_value, "Quaverline headless display");
         return;
-      case kFunctionMenus:
-      case kFunctionMenuButton:
+      case kQdFunctionIdMenus:
+      case kQdFunctionIdMenubutton:
         // No button has its menu open without a display.
         StoreString(r_value, static_cast<QdStringRef>(QdValueRetain(kQdEmptyString)));
         return;
@@ -257,16 +232,16 @@ class QdStateFunction : public QdExpression {
  private:
   uint32_t modifierBit() const {
     switch (id_) {
-      case kFunctionShiftKey:
-      case kFunctionEventShiftKey:
+      case kQdFunctionIdShiftkey:
+      case kQdFunctionIdEventshiftkey:
         return 1;
-      case kFunctionCommandKey:
-      case kFunctionControlKey:
-      case kFunctionEventCommandKey:
-      case kFunctionEventControlKey:
+      case kQdFunctionIdCommandkey:
+      case kQdFunctionIdControlkey:
+      case kQdFunctionIdEventcommandkey:
+      case kQdFunctionIdEventcontrolkey:
         return 2;
-      case kFunctionOptionKey:
-      case kFunctionEventOptionKey:
+      case kQdFunctionIdOptionkey:
+      case kQdFunctionIdEventoptionkey:
         return 4;
       default:
         return kModifierCapsLock;
@@ -283,20 +258,21 @@ class QdStateFunction : public QdExpression {
 }  // namespace
 
 void QdSyntaxRegisterObjectFunctions() {
-  for (QdFunctionId id : {kFunctionExistence, kFunctionOwner, kFunctionTextHeightSum})
+  for (QdFunctionId id : {kQdFunctionIdExistence, kQdFunctionIdOwner, kQdFunctionIdTextheightsum})
     QdSyntaxRegisterFunction(
         id, [](QdFunctionId which) -> QdExpression * { return new QdObjectFunction(which); });
-  QdSyntaxRegisterFunction(kFunctionKeys,
+  QdSyntaxRegisterFunction(kQdFunctionIdKeys,
                            [](QdFunctionId) -> QdExpression * { return new QdKeysFunction; });
-  QdSyntaxRegisterFunction(kFunctionWithin,
+  QdSyntaxRegisterFunction(kQdFunctionIdWithin,
                            [](QdFunctionId) -> QdExpression * { return new QdWithinFunction; });
-  QdSyntaxRegisterFunction(kFunctionIsNumber,
+  QdSyntaxRegisterFunction(kQdFunctionIdIsnumber,
                            [](QdFunctionId) -> QdExpression * { return new QdIsNumberFunction; });
   for (QdFunctionId id :
-       {kFunctionCapsLockKey, kFunctionCommandKey, kFunctionControlKey, kFunctionMenuButton,
-        kFunctionMenus, kFunctionOptionKey, kFunctionScreenType, kFunctionScreenVendor,
-        kFunctionShiftKey, kFunctionStackSpace, kFunctionEventCapsLockKey, kFunctionEventCommandKey,
-        kFunctionEventControlKey, kFunctionEventOptionKey, kFunctionEventShiftKey})
+       {kQdFunctionIdCapslockkey, kQdFunctionIdCommandkey, kQdFunctionIdControlkey,
+        kQdFunctionIdMenubutton, kQdFunctionIdMenus, kQdFunctionIdOptionkey,
+        kQdFunctionIdScreentype, kQdFunctionIdScreenvendor, kQdFunctionIdShiftkey,
+        kQdFunctionIdStackspace, kQdFunctionIdEventcapslockkey, kQdFunctionIdEventcommandkey,
+        kQdFunctionIdEventcontrolkey, kQdFunctionIdEventoptionkey, kQdFunctionIdEventshiftkey})
     QdSyntaxRegisterFunction(
         id, [](QdFunctionId which) -> QdExpression * { return new QdStateFunction(which); });
 }

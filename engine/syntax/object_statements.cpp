@@ -6,21 +6,6 @@
 
 namespace {
 
-enum : QdCommandId {
-  kCommandClone = 13,
-  kCommandCopy = 19,
-  kCommandCreate = 20,
-  kCommandCut = 22,
-  kCommandGroup = 49,
-  kCommandPaste = 75,
-  kCommandPlace = 76,
-  kCommandRedo = 89,
-  kCommandRelayer = 90,
-  kCommandRemove = 92,
-  kCommandUndo = 127,
-  kCommandUngroup = 128,
-};
-
 enum : uint16_t {
   // Parse errors.
   kErrorCloneObject = 48,
@@ -64,8 +49,6 @@ enum : uint16_t {
   kExecErrorRelayerLayer = 773,
 };
 
-constexpr uint16_t kPropertyScript = 319;
-constexpr uint16_t kPropertyFolder = 43;
 constexpr uint16_t kChunkAlias = 32;
 
 QdParseStatus Fail(QdScriptPoint &point, uint16_t code) {
@@ -187,11 +170,11 @@ QdParseStatus QdCreateStatement::parse(QdScriptPoint &point) {
       kind_ = CreatedKind(row->which);
       if (kind_ == 0) return Fail(point, kErrorCreateForm);
     }
-  } else if (row->type == kQdSymbolTypeProperty && row->which == kPropertyScript) {
+  } else if (row->type == kQdSymbolTypeProperty && row->which == kQdPropertyIdScript) {
     if (!QdParseSkipWord(point, "only") || !QdParseSkipWord(point, "stack"))
       return Fail(point, kErrorCreateForm);
     scriptOnly_ = true;
-  } else if (row->type == kQdSymbolTypeProperty && row->which == kPropertyFolder) {
+  } else if (row->type == kQdSymbolTypeProperty && row->which == kQdPropertyIdFolder) {
     folder_ = true;
   }
   // The name is optional: "in" or "with" start the container instead, and a name that does
@@ -503,7 +486,7 @@ QdParseStatus QdRemoveStatement::parseFrontOrBack(QdScriptPoint &point) {
 QdParseStatus QdRemoveStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeThe, 0);
-  if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeProperty, kPropertyScript) ==
+  if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeProperty, kQdPropertyIdScript) ==
       kQdParseStatusNormal) {
     script_ = true;
     point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeOf, 0);
@@ -643,28 +626,28 @@ void QdRedoStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterObjectStatements() {
-  QdSyntaxRegisterStatement(kCommandClone,
+  QdSyntaxRegisterStatement(kQdCommandIdClone,
                             [](QdCommandId) -> QdStatement * { return new QdCloneStatement; });
-  QdSyntaxRegisterStatement(kCommandCreate,
+  QdSyntaxRegisterStatement(kQdCommandIdCreate,
                             [](QdCommandId) -> QdStatement * { return new QdCreateStatement; });
-  QdSyntaxRegisterStatement(kCommandCopy,
+  QdSyntaxRegisterStatement(kQdCommandIdCopy,
                             [](QdCommandId) -> QdStatement * { return new QdCopyStatement; });
-  QdSyntaxRegisterStatement(kCommandCut,
+  QdSyntaxRegisterStatement(kQdCommandIdCut,
                             [](QdCommandId) -> QdStatement * { return new QdCutStatement; });
-  QdSyntaxRegisterStatement(kCommandPaste,
+  QdSyntaxRegisterStatement(kQdCommandIdPaste,
                             [](QdCommandId) -> QdStatement * { return new QdPasteStatement; });
-  QdSyntaxRegisterStatement(kCommandGroup,
+  QdSyntaxRegisterStatement(kQdCommandIdGroup,
                             [](QdCommandId) -> QdStatement * { return new QdGroupStatement; });
-  QdSyntaxRegisterStatement(kCommandUngroup,
+  QdSyntaxRegisterStatement(kQdCommandIdUngroup,
                             [](QdCommandId) -> QdStatement * { return new QdUngroupStatement; });
-  QdSyntaxRegisterStatement(kCommandPlace,
+  QdSyntaxRegisterStatement(kQdCommandIdPlace,
                             [](QdCommandId) -> QdStatement * { return new QdPlaceStatement; });
-  QdSyntaxRegisterStatement(kCommandRemove,
+  QdSyntaxRegisterStatement(kQdCommandIdRemove,
                             [](QdCommandId) -> QdStatement * { return new QdRemoveStatement; });
-  QdSyntaxRegisterStatement(kCommandRelayer,
+  QdSyntaxRegisterStatement(kQdCommandIdRelayer,
                             [](QdCommandId) -> QdStatement * { return new QdRelayerStatement; });
-  QdSyntaxRegisterStatement(kCommandUndo,
+  QdSyntaxRegisterStatement(kQdCommandIdUndo,
                             [](QdCommandId) -> QdStatement * { return new QdUndoStatement; });
-  QdSyntaxRegisterStatement(kCommandRedo,
+  QdSyntaxRegisterStatement(kQdCommandIdRedo,
                             [](QdCommandId) -> QdStatement * { return new QdRedoStatement; });
 }

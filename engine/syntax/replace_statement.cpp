@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandReplace = 95;
 constexpr uint16_t kPrepositionInto = 7;
 
 enum : uint16_t {
@@ -70,6 +69,6 @@ void QdReplaceStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterReplaceStatement() {
-  QdSyntaxRegisterStatement(kCommandReplace,
+  QdSyntaxRegisterStatement(kQdCommandIdReplace,
                             [](QdCommandId) -> QdStatement * { return new QdReplaceStatement; });
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandReset = 99;
-
 enum : uint16_t {
   kErrorResetNoWord = 33,
   kErrorResetTarget = 349,
@@ -63,6 +61,6 @@ void QdResetStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterResetStatement() {
-  QdSyntaxRegisterStatement(kCommandReset,
+  QdSyntaxRegisterStatement(kQdCommandIdReset,
                             [](QdCommandId) -> QdStatement * { return new QdResetStatement; });
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr QdFunctionId kFunctionScreenrect = 187;
-constexpr QdFunctionId kFunctionScreenrects = 188;
 constexpr uint16_t kErrorScreenrectFlag = 141;
 
 class QdScreenrectFunction : public QdExpression {
@@ -55,10 +53,10 @@ class QdScreenrectFunction : public QdExpression {
 }  // namespace
 
 void QdSyntaxRegisterScreenFunctions() {
-  QdSyntaxRegisterFunction(kFunctionScreenrect, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdScreenrect, [](QdFunctionId) -> QdExpression * {
     return new QdScreenrectFunction(false);
   });
-  QdSyntaxRegisterFunction(kFunctionScreenrects, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdScreenrects, [](QdFunctionId) -> QdExpression * {
     return new QdScreenrectFunction(true);
   });
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr QdFunctionId kFunctionCiphernames = 25;
-constexpr QdFunctionId kFunctionRandombytes = 265;
-
 class QdCiphernamesFunction : public QdExpression {
  public:
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
@@ -55,10 +52,10 @@ class QdRandombytesFunction : public QdExpression {
 }  // namespace
 
 void QdSyntaxRegisterSecurityFunctions() {
-  QdSyntaxRegisterFunction(kFunctionCiphernames, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdCiphernames, [](QdFunctionId) -> QdExpression * {
     return new QdCiphernamesFunction;
   });
-  QdSyntaxRegisterFunction(kFunctionRandombytes, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdRandombytes, [](QdFunctionId) -> QdExpression * {
     return new QdRandombytesFunction;
   });
 }

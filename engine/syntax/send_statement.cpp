@@ -16,9 +16,6 @@ enum : uint16_t {
   kExecErrorTarget = 532,
 };
 
-constexpr uint16_t kCommandCall = 9;
-constexpr uint16_t kCommandSend = 110;
-
 }  // namespace
 
 QdSendStatement::~QdSendStatement() {
@@ -117,8 +114,8 @@ void QdSendStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterSendStatements() {
-  QdSyntaxRegisterStatement(kCommandSend,
+  QdSyntaxRegisterStatement(kQdCommandIdSend,
                             [](QdCommandId) -> QdStatement * { return new QdSendStatement(true); });
   QdSyntaxRegisterStatement(
-      kCommandCall, [](QdCommandId) -> QdStatement * { return new QdSendStatement(false); });
+      kQdCommandIdCall, [](QdCommandId) -> QdStatement * { return new QdSendStatement(false); });
 }

@@ -46,5 +46,6 @@ void QdExecEngineSet(QdExecContext &ctx, QdProperty &property, const QdExecValue
 }
 
 void QdSyntaxRegisterSetStatement() {
-  QdSyntaxRegisterStatement(111, [](QdCommandId) -> QdStatement * { return new QdSetStatement; });
+  QdSyntaxRegisterStatement(kQdCommandIdSet,
+                            [](QdCommandId) -> QdStatement * { return new QdSetStatement; });
 }

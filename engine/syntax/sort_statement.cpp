@@ -15,8 +15,6 @@ enum : uint16_t {
   kExecErrorSortFailed = 551,
 };
 
-constexpr QdCommandId kCommandSort = 114;
-
 // The option words; each sets the unit, the direction or the comparison by its value.
 struct Option {
   const char *word;
@@ -112,6 +110,6 @@ void QdSortStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterSortStatement() {
-  QdSyntaxRegisterStatement(kCommandSort,
+  QdSyntaxRegisterStatement(kQdCommandIdSort,
                             [](QdCommandId) -> QdStatement * { return new QdSortStatement; });
 }

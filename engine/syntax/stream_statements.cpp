@@ -9,12 +9,6 @@
 
 namespace {
 
-constexpr QdCommandId kCommandOpen = 71;
-constexpr QdCommandId kCommandClose = 14;
-constexpr QdCommandId kCommandRead = 87;
-constexpr QdCommandId kCommandWrite = 136;
-constexpr QdCommandId kCommandGo = 47;
-
 enum : uint8_t {
   kOpenWithDialog = 1,
   kOpenDatagram = 2,
@@ -160,7 +154,7 @@ QdParseStatus QdOpenStatement::parse(QdScriptPoint &point) {
   if (found == Keyword::kNone) return QdParseFail(point, kErrorTarget);
   if (found == Keyword::kOther) {
     point.backup();
-    go_ = QdNewStatement(kCommandGo);
+    go_ = QdNewStatement(kQdCommandIdGo);
     ++gErrorLock;
     const QdParseStatus status = go_ != nullptr ? go_->parse(point) : kQdParseStatusError;
     --gErrorLock;
@@ -536,12 +530,12 @@ void QdWriteStatement::exec(QdExecContext &ctx) {
 }
 
 void QdSyntaxRegisterStreamStatements() {
-  QdSyntaxRegisterStatement(kCommandOpen,
+  QdSyntaxRegisterStatement(kQdCommandIdOpen,
                             [](QdCommandId) -> QdStatement * { return new QdOpenStatement; });
-  QdSyntaxRegisterStatement(kCommandClose,
+  QdSyntaxRegisterStatement(kQdCommandIdClose,
                             [](QdCommandId) -> QdStatement * { return new QdCloseStatement; });
-  QdSyntaxRegisterStatement(kCommandRead,
+  QdSyntaxRegisterStatement(kQdCommandIdRead,
                             [](QdCommandId) -> QdStatement * { return new QdReadStatement; });
-  QdSyntaxRegisterStatement(kCommandWrite,
+  QdSyntaxRegisterStatement(kQdCommandIdWrite,
                             [](QdCommandId) -> QdStatement * { return new QdWriteStatement; });
 }

@@ -9,33 +9,6 @@
 
 namespace {
 
-// Function ids of the keyword table.
-enum : uint16_t {
-  kFunctionBinarydecode = 16,
-  kFunctionBinaryencode = 17,
-  kFunctionByteoffset = 19,
-  kFunctionCodepointoffset = 37,
-  kFunctionCodeunitoffset = 38,
-  kFunctionFormat = 78,
-  kFunctionItemoffset = 102,
-  kFunctionLineoffset = 107,
-  kFunctionMatchchunk = 118,
-  kFunctionMatchtext = 119,
-  kFunctionOffset = 152,
-  kFunctionParagraphoffset = 161,
-  kFunctionReplacetext = 179,
-  kFunctionSentenceoffset = 201,
-  kFunctionTextdecode = 234,
-  kFunctionTextencode = 235,
-  kFunctionTokenoffset = 241,
-  kFunctionTruewordoffset = 244,
-  kFunctionUnidecode = 247,
-  kFunctionUniencode = 248,
-  kFunctionWordoffset = 259,
-  kFunctionNormalizetext = 273,
-  kFunctionCodepointproperty = 274,
-};
-
 // The chunk types of the offset family.
 enum : uint32_t {
   kChunkLine = 61,
@@ -321,7 +294,7 @@ void QdReplacetextFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
 
 QdParseStatus QdEncodingFunction::parse(QdScriptPoint &point, bool the_form) {
   initPoint(point);
-  uint16_t code = id_ == kFunctionTextdecode ? 542 : id_ == kFunctionTextencode ? 543 : 432;
+  uint16_t code = id_ == kQdFunctionIdTextdecode ? 542 : id_ == kQdFunctionIdTextencode ? 543 : 432;
   if (parseOneOrTwoParameters(point, the_form, params_[0], params_[1]) != kQdParseStatusNormal) {
     return failAtWord(code);
   }
@@ -329,8 +302,8 @@ QdParseStatus QdEncodingFunction::parse(QdScriptPoint &point, bool the_form) {
 }
 
 void QdEncodingFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  if (id_ == kFunctionTextdecode || id_ == kFunctionTextencode) {
-    bool decode = id_ == kFunctionTextdecode;
+  if (id_ == kQdFunctionIdTextdecode || id_ == kQdFunctionIdTextencode) {
+    bool decode = id_ == kQdFunctionIdTextdecode;
     QdAutoRef<QdStringRef> encoding;
     QdAutoRef<QdDataRef> data;
     QdAutoRef<QdStringRef> text;
@@ -350,7 +323,7 @@ void QdEncodingFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
     if (result != nullptr) QdExecValueSetValueRef(r_value, result);
     return;
   }
-  bool decode = id_ == kFunctionUnidecode;
+  bool decode = id_ == kQdFunctionIdUnidecode;
   QdAutoRef<QdNameRef> language;
   if (!ctx.evalOptionalExprAsName(params_[1], kQdEmptyName, decode ? 608 : 610, &language)) return;
   QdValueRef result = nullptr;
@@ -376,7 +349,7 @@ void QdEncodingFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
 
 QdParseStatus QdTwoTextFunction::parse(QdScriptPoint &point, bool the_form) {
   initPoint(point);
-  uint16_t code = id_ == kFunctionNormalizetext ? 544 : 545;
+  uint16_t code = id_ == kQdFunctionIdNormalizetext ? 544 : 545;
   if (the_form || parseCountedParameters(point, 2, 2, params_) != kQdParseStatusNormal) {
     return failAtWord(code);
   }
@@ -384,7 +357,7 @@ QdParseStatus QdTwoTextFunction::parse(QdScriptPoint &point, bool the_form) {
 }
 
 void QdTwoTextFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  bool normalize = id_ == kFunctionNormalizetext;
+  bool normalize = id_ == kQdFunctionIdNormalizetext;
   QdAutoRef<QdStringRef> first, second;
   if (!ctx.evalExprAsString(params_[0], normalize ? 839 : 840, &first) ||
       !ctx.evalExprAsString(params_[1], normalize ? 838 : 841, &second)) {
@@ -409,40 +382,40 @@ QdExpression *MakeOffset(QdFunctionId) {
 }  // namespace
 
 void QdSyntaxRegisterTextFunctions() {
-  QdSyntaxRegisterFunction(kFunctionOffset, MakeOffset<kChunkChar>);
-  QdSyntaxRegisterFunction(kFunctionByteoffset, MakeOffset<kChunkByte>);
-  QdSyntaxRegisterFunction(kFunctionCodepointoffset, MakeOffset<kChunkCodepoint>);
-  QdSyntaxRegisterFunction(kFunctionCodeunitoffset, MakeOffset<kChunkCodeunit>);
-  QdSyntaxRegisterFunction(kFunctionItemoffset, MakeOffset<kChunkItem>);
-  QdSyntaxRegisterFunction(kFunctionLineoffset, MakeOffset<kChunkLine>);
-  QdSyntaxRegisterFunction(kFunctionParagraphoffset, MakeOffset<kChunkParagraph>);
-  QdSyntaxRegisterFunction(kFunctionSentenceoffset, MakeOffset<kChunkSentence>);
-  QdSyntaxRegisterFunction(kFunctionTokenoffset, MakeOffset<kChunkToken>);
-  QdSyntaxRegisterFunction(kFunctionTruewordoffset, MakeOffset<kChunkTrueWord>);
-  QdSyntaxRegisterFunction(kFunctionWordoffset, MakeOffset<kChunkWord>);
-  QdSyntaxRegisterFunction(kFunctionFormat,
+  QdSyntaxRegisterFunction(kQdFunctionIdOffset, MakeOffset<kChunkChar>);
+  QdSyntaxRegisterFunction(kQdFunctionIdByteoffset, MakeOffset<kChunkByte>);
+  QdSyntaxRegisterFunction(kQdFunctionIdCodepointoffset, MakeOffset<kChunkCodepoint>);
+  QdSyntaxRegisterFunction(kQdFunctionIdCodeunitoffset, MakeOffset<kChunkCodeunit>);
+  QdSyntaxRegisterFunction(kQdFunctionIdItemoffset, MakeOffset<kChunkItem>);
+  QdSyntaxRegisterFunction(kQdFunctionIdLineoffset, MakeOffset<kChunkLine>);
+  QdSyntaxRegisterFunction(kQdFunctionIdParagraphoffset, MakeOffset<kChunkParagraph>);
+  QdSyntaxRegisterFunction(kQdFunctionIdSentenceoffset, MakeOffset<kChunkSentence>);
+  QdSyntaxRegisterFunction(kQdFunctionIdTokenoffset, MakeOffset<kChunkToken>);
+  QdSyntaxRegisterFunction(kQdFunctionIdTruewordoffset, MakeOffset<kChunkTrueWord>);
+  QdSyntaxRegisterFunction(kQdFunctionIdWordoffset, MakeOffset<kChunkWord>);
+  QdSyntaxRegisterFunction(kQdFunctionIdFormat,
                            [](QdFunctionId) -> QdExpression * { return new QdFormatFunction; });
-  QdSyntaxRegisterFunction(kFunctionMatchtext, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdMatchtext, [](QdFunctionId) -> QdExpression * {
     return new QdMatchtextFunction(false);
   });
-  QdSyntaxRegisterFunction(kFunctionMatchchunk, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdMatchchunk, [](QdFunctionId) -> QdExpression * {
     return new QdMatchtextFunction(true);
   });
-  QdSyntaxRegisterFunction(kFunctionBinaryencode, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdBinaryencode, [](QdFunctionId) -> QdExpression * {
     return new QdBinaryencodeFunction;
   });
-  QdSyntaxRegisterFunction(kFunctionBinarydecode, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdBinarydecode, [](QdFunctionId) -> QdExpression * {
     return new QdBinarydecodeFunction;
   });
-  QdSyntaxRegisterFunction(kFunctionReplacetext, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdReplacetext, [](QdFunctionId) -> QdExpression * {
     return new QdReplacetextFunction;
   });
-  for (QdFunctionId id :
-       {kFunctionTextdecode, kFunctionTextencode, kFunctionUnidecode, kFunctionUniencode}) {
+  for (QdFunctionId id : {kQdFunctionIdTextdecode, kQdFunctionIdTextencode, kQdFunctionIdUnidecode,
+                          kQdFunctionIdUniencode}) {
     QdSyntaxRegisterFunction(
         id, [](QdFunctionId which) -> QdExpression * { return new QdEncodingFunction(which); });
   }
-  for (QdFunctionId id : {kFunctionNormalizetext, kFunctionCodepointproperty}) {
+  for (QdFunctionId id : {kQdFunctionIdNormalizetext, kQdFunctionIdCodepointproperty}) {
     QdSyntaxRegisterFunction(
         id, [](QdFunctionId which) -> QdExpression * { return new QdTwoTextFunction(which); });
   }

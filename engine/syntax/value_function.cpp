@@ -15,8 +15,6 @@ enum : uint16_t {
   kExecErrorValueObject = 619,
 };
 
-constexpr QdFunctionId kFunctionValue = 252;
-
 QdParseStatus Fail(QdScriptPoint &point, uint16_t code) {
   gParseErrors->addAtPoint(code, point);
   return kQdParseStatusError;
@@ -79,6 +77,6 @@ void QdValueFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
 }
 
 void QdSyntaxRegisterValueFunction() {
-  QdSyntaxRegisterFunction(kFunctionValue,
+  QdSyntaxRegisterFunction(kQdFunctionIdValue,
                            [](QdFunctionId) -> QdExpression * { return new QdValueFunction; });
 }

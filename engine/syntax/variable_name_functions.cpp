@@ -23,7 +23,7 @@ QdExpression *Make(QdFunctionId) {
 }  // namespace
 
 void QdSyntaxRegisterVariableNameFunctions() {
-  QdSyntaxRegisterFunction(90, Make<QdExecEngineEvalGlobalnames>);
-  QdSyntaxRegisterFunction(111, Make<QdExecEngineEvalLocalnames>);
-  QdSyntaxRegisterFunction(253, Make<QdExecEngineEvalVariablenames>);
+  QdSyntaxRegisterFunction(kQdFunctionIdGlobalnames, Make<QdExecEngineEvalGlobalnames>);
+  QdSyntaxRegisterFunction(kQdFunctionIdLocalnames, Make<QdExecEngineEvalLocalnames>);
+  QdSyntaxRegisterFunction(kQdFunctionIdVariablenames, Make<QdExecEngineEvalVariablenames>);
 }

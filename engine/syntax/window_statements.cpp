@@ -18,7 +18,9 @@ struct ModeRow {
   uint32_t mode;
 };
 const ModeRow kModes[] = {
-    {122, 1}, {67, 3}, {73, 4}, {66, 5}, {112, 6}, {83, 7}, {79, 8}, {72, 9}, {34, 13},
+    {kQdCommandIdToplevel, 1}, {kQdCommandIdModeless, 3}, {kQdCommandIdPalette, 4},
+    {kQdCommandIdModal, 5},    {kQdCommandIdSheet, 6},    {kQdCommandIdPulldown, 7},
+    {kQdCommandIdPopup, 8},    {kQdCommandIdOption, 9},   {kQdCommandIdDrawer, 13},
 };
 
 uint32_t WordCode(QdStringRef text, std::initializer_list<std::pair<const char *, uint32_t>> rows,

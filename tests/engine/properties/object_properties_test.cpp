@@ -239,7 +239,7 @@ const QdPropertyInfo kButtonRows[] = {
      [](QdExecContext *, void *r, void *out) { HandOut(N(r).points, out); },
      [](QdExecContext *, void *r, const void *v) { TakeIn(v, &N(r).points); }, 0, 0, 0},
     // Hides the object table's "altid" row.
-    {225, 0, kQdPropertyTypeString, nullptr,
+    {kQdPropertyIdAltid, 0, kQdPropertyTypeString, nullptr,
      [](QdExecContext *, void *, void *out) {
        EXPECT_TRUE(QdStringCreateWithCString("hidden", (QdStringRef *)out));
      },
