@@ -13,15 +13,11 @@
 #include <thread>
 
 #include "bench/bench_support.h"
-#include "engine/app/app.h"
-#include "engine/net/net.h"
+#include "bench/net_bench_support.h"
 
 namespace {
 
-class Target : public QdObject {
- public:
-  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
-};
+using Target = qd_bench::SocketOwner;
 
 // The server: one connection at a time; the first line asks for "bulk N" bytes, "lines N"
 // lines or "ping" (answered "ping" and a line feed); then the server closes.
@@ -82,21 +78,8 @@ class LoopbackServer {
   uint16_t port_ = 0;
 };
 
-struct EngineRun {
-  EngineRun() {
-    QdInitialize();
-    QdPredefinedNamesCreate();
-    QdDeletedObjectPoolsInitialize();
-    QdEngineGlobalsCreate();
-    QdEventQueueInitialize();
-    QdNotifyInitialize();
-    gScreen = new QdScreen;
-    QdNetInitialize();
-  }
-};
-
 LoopbackServer &Server() {
-  static EngineRun run;
+  qd_bench::StartNetworkEngine();
   static LoopbackServer server;
   return server;
 }

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -175,6 +176,9 @@ class TlsEchoServer {
     while (!stopping_) {
       const int connection = accept(listener_, nullptr, nullptr);
       if (connection < 0) break;
+      // Its tickets and the echo go out at once rather than wait for the client's ACK.
+      const int no_delay = 1;
+      setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
       SSL *tls = SSL_new(context_);
       SSL_set_fd(tls, connection);
       if (SSL_accept(tls) == 1) {
