@@ -104,11 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     capsule = built.data();
     capsule_size = built.size();
   }
-  QdProjectSetServices(&kAccepting);
   std::vector<QdProjectSection> sections;
   const char *failure = nullptr;
   if (QdProjectCapsuleReadMemory(capsule, capsule_size, &sections, &failure))
-    QdProjectLoadSections(sections, &failure);
+    QdProjectLoadSections(sections, kAccepting, &failure);
   QdCapsule *reader = nullptr;
   if (QdCapsuleCreate(Walk, nullptr, &reader)) {
     QdCapsuleAddMemory(reader, capsule, capsule_size, true);

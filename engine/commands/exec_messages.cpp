@@ -35,10 +35,6 @@ bool IsBlank(char16_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool AbortKeyPressed() {
-  return gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck();
-}
-
 // The script is to stop: the engine gave up on it (gScriptAbortFlag), or the display found the
 // user's abort key.
 bool ScriptAbortRequested() {
@@ -193,7 +189,7 @@ void QdExecEngineSendScript(QdExecContext &ctx, QdStringRef script, QdObject *ta
 
 void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name,
                           QdObject *target, uint32_t part, QdParameter *parameters) {
-  if (AbortKeyPressed()) {
+  if (QdExecAbortRequested()) {
     ctx.throwError(kQdExecErrorAbortKey);
     return;
   }

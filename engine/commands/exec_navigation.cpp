@@ -64,7 +64,7 @@ void GoCore(QdExecContext &ctx, QdCard *card, QdStringRef window, uint32_t mode,
     QdRedrawResetScreenLock();
   if (window != nullptr) {
     QdStack *other =
-        gStackNavigationServices->findStackByName(running != nullptr ? running : stack, window);
+        QdStackFindByName(running != nullptr ? running : stack, window);
     if (other == nullptr || other->getOpenCount() == 0 || other->getMode() == kQdStackModeModal ||
         other->getMode() == kQdStackModeSheet) {
       ctx.throwError(kExecErrorGoWindow);

@@ -54,29 +54,14 @@ void FailMissingKind(QdExecContext &ctx, const char *kind) {
   ctx.throwError(kQdExecErrorNotAvailable, hint);
 }
 
+// The kind error 856 names when no class of this build makes a control of the type; null for
+// the types that are not a kind of control.
 const char *KindWord(uint32_t type) {
-  switch (type) {
-    case kQdChunkTypeButton:
-      return "button";
-    case kQdChunkTypeMenu:
-      return "menu";
-    case kQdChunkTypeScrollbar:
-      return "scrollbar";
-    case kQdChunkTypePlayer:
-      return "player";
-    case kQdChunkTypeImage:
-      return "image";
-    case kQdChunkTypeGraphic:
-      return "graphic";
-    case kQdChunkTypeEps:
-      return "eps";
-    case kQdChunkTypeWidget:
-      return "widget";
-    case kQdChunkTypeField:
-      return "field";
-    default:
-      return nullptr;
-  }
+  if (type == kQdChunkTypeMenu) return "menu";
+  if (type < kQdChunkTypeButton || type > kQdChunkTypeField || type == kQdChunkTypeMagnifier ||
+      type == kQdChunkTypeColorPalette)
+    return nullptr;
+  return QdChunkTypeGetName(QdChunkType(type));
 }
 
 // The card a control lands on when its container is a stack, or when there is none.

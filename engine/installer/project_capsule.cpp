@@ -14,6 +14,7 @@
 #include "engine/installer/byte_order.h"
 #include "engine/installer/capsule.h"
 #include "engine/installer/elf_section.h"
+#include "engine/installer/project_stacks.h"
 
 namespace {
 
@@ -117,22 +118,6 @@ bool ReadCapsule(AddSources add, std::vector<QdProjectSection> *r_sections,
   return ok;
 }
 
-// The headless engine has no stack reader or script interpreter until those libraries install
-// theirs: reading a stack fails, so the load ends with "failed to read project stack".
-bool NoStackReader(const uint8_t *, uint64_t, bool) {
-  return false;
-}
-bool NoScriptRunner(QdStringRef) {
-  return false;
-}
-bool NoStackOpener() {
-  return false;
-}
-
-const QdProjectServices kHeadlessServices = {NoStackReader, NoStackReader, NoScriptRunner,
-                                             NoStackOpener};
-const QdProjectServices *gProjectServices = &kHeadlessServices;
-
 bool Failure(const char *message, const char **r_failure) {
   *r_failure = message;
   return false;
@@ -170,11 +155,8 @@ bool QdProjectCapsuleReadDescriptor(int fd, std::vector<QdProjectSection> *r_sec
                      r_sections, r_failure);
 }
 
-void QdProjectSetServices(const QdProjectServices *services) {
-  gProjectServices = services != nullptr ? services : &kHeadlessServices;
-}
-
-bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const char **r_failure) {
+bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
+                           const QdProjectServices &services, const char **r_failure) {
   bool have_main = false;
   for (const QdProjectSection &section : sections) {
     const uint8_t *bytes = section.body.data();
@@ -182,14 +164,14 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const 
     switch (section.type) {
       case kQdProjectSectionMainStack:
       case kQdProjectSectionMainScriptOnlyStack:
-        if (have_main || !gProjectServices->readMainStack(
+        if (have_main || !services.readMainStack(
                              bytes, count, section.type == kQdProjectSectionMainScriptOnlyStack))
           return Failure(SectionFailure(section.type), r_failure);
         have_main = true;
         break;
       case kQdProjectSectionAuxiliaryStack:
       case kQdProjectSectionAuxiliaryScriptOnlyStack:
-        if (!gProjectServices->readAuxiliaryStack(
+        if (!services.readAuxiliaryStack(
                 bytes, count, section.type == kQdProjectSectionAuxiliaryScriptOnlyStack))
           return Failure(SectionFailure(section.type), r_failure);
         break;
@@ -203,7 +185,7 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const 
         if (!have_main || length > UINT32_MAX ||
             !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes),
                                            static_cast<uint32_t>(length), &script) ||
-            !gProjectServices->runStartupScript(script))
+            !services.runStartupScript(script))
           return Failure(SectionFailure(section.type), r_failure);
         break;
       }
@@ -213,7 +195,7 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const 
   }
   if (!have_main) return Failure("failed to read project stack", r_failure);
   *r_failure = nullptr;
-  return gProjectServices->openMainStack();
+  return services.openMainStack();
 }
 
 bool QdProjectLoadFromProgram(const char *program_path, const char **r_failure) {
@@ -234,7 +216,7 @@ bool QdProjectLoadFromProgram(const char *program_path, const char **r_failure) 
                                     &sections, r_failure);
   }
   QdMappedRegionDestroy(&region);
-  return ok && QdProjectLoadSections(sections, r_failure);
+  return ok && QdProjectLoadSections(sections, kQdProjectStackServices, r_failure);
 }
 
 bool QdInstallerLoadProject() {

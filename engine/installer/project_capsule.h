@@ -1,7 +1,7 @@
 // The installer's project capsule: found in the program's ".project" section (or the "%@.dat"
 // file beside the program), inflated whole and checked against its MD5 digest before any of
-// its stacks is loaded or its start-up script run. The stack and script libraries load the
-// verified sections through QdProjectServices.
+// its stacks is loaded or its start-up script run. The stack readers of project_stacks.h load
+// the verified sections.
 #pragma once
 
 #include <stdint.h>
@@ -37,8 +37,8 @@ bool QdProjectCapsuleReadMemory(const uint8_t *bytes, uint64_t count,
 bool QdProjectCapsuleReadDescriptor(int fd, std::vector<QdProjectSection> *r_sections,
                                     const char **r_failure);
 
-// What loading the verified sections needs of the stack and script libraries, which install
-// their own at start-up.
+// What loading the verified sections does with each of them: the program's are the stack
+// readers of project_stacks.h.
 struct QdProjectServices {
   // Reads the main stack from a stack file image (binary, or script-only text) and makes it
   // the main and default stack.
@@ -51,10 +51,10 @@ struct QdProjectServices {
   // and, unless that asked to quit, opens the main stack's window.
   bool (*openMainStack)();
 };
-void QdProjectSetServices(const QdProjectServices *services);
 
 // Hands the sections to the services in order; false with the message for "the result".
-bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections, const char **r_failure);
+bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
+                           const QdProjectServices &services, const char **r_failure);
 
 // The whole load for the program at `program_path`: its ".project" section, or when that asks
 // for it the file program_path + ".dat", accepted only when it is a regular file owned by root

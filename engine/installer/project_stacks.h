@@ -1,7 +1,7 @@
 // The stack half of the project load: reads the capsule's main and auxiliary stacks, makes the
 // main stack the default stack, runs the start-up script in it, and opens it without a window
-// once start-up has told it "startUp". The dispatcher keeps the stacks. Installed as the project
-// services at program start.
+// once start-up has told it "startUp". The dispatcher keeps the stacks. The program's project
+// load uses them.
 #pragma once
 
 #include "engine/installer/project_capsule.h"

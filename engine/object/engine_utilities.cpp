@@ -8,47 +8,6 @@
 
 namespace {
 
-// The type names a quoted name may follow; the chunk types without a name accept any text.
-// Scroll bars and players take their own type names like the other controls.
-const char *TypeName(QdChunkType type) {
-  switch (type) {
-    case kQdChunkTypeStack:
-      return "stack";
-    case kQdChunkTypeAudioClip:
-      return "audioclip";
-    case kQdChunkTypeVideoClip:
-      return "videoclip";
-    case kQdChunkTypeBackground:
-      return "background";
-    case kQdChunkTypeCard:
-      return "card";
-    case kQdChunkTypeGroup:
-      return "group";
-    case kQdChunkTypeButton:
-      return "button";
-    case kQdChunkTypeScrollbar:
-      return "scrollbar";
-    case kQdChunkTypePlayer:
-      return "player";
-    case kQdChunkTypeImage:
-      return "image";
-    case kQdChunkTypeGraphic:
-      return "graphic";
-    case kQdChunkTypeEps:
-      return "EPS";
-    case kQdChunkTypeMagnifier:
-      return "magnifier";
-    case kQdChunkTypeColorPalette:
-      return "colorPalette";
-    case kQdChunkTypeWidget:
-      return "widget";
-    case kQdChunkTypeField:
-      return "field";
-    default:
-      return "";
-  }
-}
-
 const char *const kToolNames[] = {"undefined",
                                   "browse",
                                   "brush",
@@ -116,9 +75,49 @@ bool QdObjectNameMatches(QdStringRef searched, QdChunkType type, QdStringRef obj
     return false;
   }
   if (!QdStringIsEqualTo(quoted, objectName, kQdStringOptionCompareCaseless)) return false;
-  const char *typeName = TypeName(type);
+  const char *typeName = QdChunkTypeGetName(type);
   return quote >= strlen(typeName) &&
          QdStringBeginsWithCString(before, typeName, kQdStringOptionCompareCaseless);
+}
+
+// Scroll bars and players take their own type names like the other controls.
+const char *QdChunkTypeGetName(QdChunkType type) {
+  switch (type) {
+    case kQdChunkTypeStack:
+      return "stack";
+    case kQdChunkTypeAudioClip:
+      return "audioclip";
+    case kQdChunkTypeVideoClip:
+      return "videoclip";
+    case kQdChunkTypeBackground:
+      return "background";
+    case kQdChunkTypeCard:
+      return "card";
+    case kQdChunkTypeGroup:
+      return "group";
+    case kQdChunkTypeButton:
+      return "button";
+    case kQdChunkTypeScrollbar:
+      return "scrollbar";
+    case kQdChunkTypePlayer:
+      return "player";
+    case kQdChunkTypeImage:
+      return "image";
+    case kQdChunkTypeGraphic:
+      return "graphic";
+    case kQdChunkTypeEps:
+      return "eps";
+    case kQdChunkTypeMagnifier:
+      return "magnifier";
+    case kQdChunkTypeColorPalette:
+      return "colorpalette";
+    case kQdChunkTypeWidget:
+      return "widget";
+    case kQdChunkTypeField:
+      return "field";
+    default:
+      return "";
+  }
 }
 
 bool QdToolNumberFromName(QdStringRef name, uint32_t *r_tool) {

@@ -11,6 +11,9 @@
 // The object's name as such, or the chunk type's name followed by the name in double quotes
 // (button "OK"); caseless.
 bool QdObjectNameMatches(QdStringRef searched, QdChunkType type, QdStringRef objectName);
+// The word scripts name the chunk type's objects by, in lower case; "" for the types a quoted
+// name may follow with any text (menus, markers, the generic control).
+const char *QdChunkTypeGetName(QdChunkType type);
 
 // The tool whose name's first three characters the name starts with (a name of at most two
 // characters matches none); false when none does. "undefined" is tool 0.

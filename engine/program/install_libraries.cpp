@@ -32,5 +32,4 @@ void QdEngineInstallLibraries() {
   QdUrlInstallChunkHooks();
   // This is the installer build: its project comes from the program's own capsule.
   QdModeSetProjectLoader(QdInstallerLoadProject);
-  QdProjectSetServices(&kQdProjectStackServices);
 }

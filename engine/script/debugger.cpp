@@ -490,7 +490,6 @@ void QdDebugInitialize() {
     sObserving = true;
   }
   UpdateObserver();
-  gExecDebugErrorHook = QdDebugOfferError;
 }
 
 void QdDebugFinalize() {
@@ -509,5 +508,4 @@ void QdDebugFinalize() {
   if (sObserving) gVariableObserver = sPreviousObserver;
   sObserving = false;
   sPreviousObserver = nullptr;
-  if (gExecDebugErrorHook == QdDebugOfferError) gExecDebugErrorHook = nullptr;
 }

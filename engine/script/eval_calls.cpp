@@ -21,10 +21,6 @@ void ReportFailedCall(QdExecContext &ctx, QdNameRef name, uint16_t line, uint16_
   ctx.setStatus(kQdExecStatusError);
 }
 
-bool AbortKeyPressed() {
-  return gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck();
-}
-
 // The private handler of the script that holds the running handler.
 QdHandler *PrivateHandlerOf(QdExecContext &ctx, QdNameRef name, bool is_function) {
   QdHandlerList *list = ctx.getHandlerList();
@@ -78,7 +74,7 @@ bool QdExecContext::evalParameterList(QdParameter *first, QdContainer *container
 
 void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name,
                                 uint16_t line, uint16_t column, bool is_function) {
-  if (AbortKeyPressed()) {
+  if (QdExecAbortRequested()) {
     setLineAndColumn(line, column);
     throwError(kQdExecErrorAbortKey);
     return;

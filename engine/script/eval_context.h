@@ -345,14 +345,6 @@ class QdExecContext {
   uint8_t flags_ = 0;
 };
 
-// Offered an operand's failure by the control statements' evaluations; true asks for another
-// attempt. The debugger support installs it and decides when debugging applies (tracing or
-// breakpoints, outside try blocks, error dialogs not locked); while none is installed the
-// failure is raised at once.
-typedef bool (*QdExecDebugErrorHook)(QdExecContext &ctx, uint16_t line, uint16_t column,
-                                     uint16_t code);
-extern QdExecDebugErrorHook gExecDebugErrorHook;
-
 // Run-time state every handler reads: the depth of running try statements (failures inside
 // are caught, not reported) and the lockErrorDialogs setting. An "exit to top" or interrupt
 // that unwinds the running handlers is the engine's abort flag, read through the message

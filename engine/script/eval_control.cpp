@@ -42,10 +42,6 @@ enum : uint32_t {
   kUnitKey = 23,
 };
 
-bool AbortKeyPressed() {
-  return gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck();
-}
-
 QdStatement *StatementAt(QdStatement *first, uint32_t index) {
   for (; first != nullptr && index > 0; --index) first = first->next;
   return first;
@@ -69,7 +65,7 @@ bool LoopGoesOn(QdExecContext &ctx, QdExecStatus result, uint16_t line, uint16_t
       ctx.setStatus(result);
       return false;
   }
-  if (AbortKeyPressed()) {
+  if (QdExecAbortRequested()) {
     ctx.throwError(kErrorAbortKey);
     return false;
   }

@@ -3,11 +3,10 @@
 // from the innermost cause outwards. The control statements' forms first offer the failure to
 // the debugger.
 #include "engine/script/container.h"
+#include "engine/script/debugger.h"
 #include "engine/script/eval_context.h"
 #include "engine/script/syntax_node.h"
 #include "engine/script/var_ref.h"
-
-QdExecDebugErrorHook gExecDebugErrorHook = nullptr;
 
 namespace {
 
@@ -50,16 +49,14 @@ bool Fallback(T fallback, T *r_value) {
   return true;
 }
 
-// Raises after the debugger, when one is installed, declined another attempt.
+// Raises after the debugger, when debugging applies, declined another attempt.
 bool GiveUp(QdExecContext &ctx, uint16_t line, uint16_t column, uint16_t code, bool *r_retry) {
   *r_retry = false;
-  if (gExecDebugErrorHook != nullptr) {
-    bool retry = gExecDebugErrorHook(ctx, line, column, code);
-    ctx.setStatus(kQdExecStatusNormal);
-    if (retry) {
-      *r_retry = true;
-      return false;
-    }
+  bool retry = QdDebugOfferError(ctx, line, column, code);
+  ctx.setStatus(kQdExecStatusNormal);
+  if (retry) {
+    *r_retry = true;
+    return false;
   }
   ctx.throwError(code);
   return false;

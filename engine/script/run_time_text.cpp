@@ -132,7 +132,7 @@ void QdExecDoScript(QdExecContext &ctx, QdStringRef text, uint16_t line, uint16_
     ctx.setStatus(kQdExecStatusError);
     return;
   }
-  if (statement == nullptr && gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck()) {
+  if (statement == nullptr && QdExecAbortRequested()) {
     gExecErrors->add(kQdExecErrorDoAborted, line, column, nullptr);
     ctx.setStatus(kQdExecStatusError);
   }

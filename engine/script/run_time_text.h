@@ -29,3 +29,6 @@ void QdExecDoScript(QdExecContext &ctx, QdStringRef text, uint16_t line, uint16_
 // The display's answer whether the user pressed the abort key; headless engines have none
 // until the screen installs its check.
 extern bool (*gExecAbortKeyCheck)();
+inline bool QdExecAbortRequested() {
+  return gExecAbortKeyCheck != nullptr && gExecAbortKeyCheck();
+}

@@ -190,7 +190,7 @@ bool QdStack::goForwardCards(uint16_t count) {
       // A whole ring without a card that passes: none will.
       break;
     }
-    if (gStackNavigationServices->getAbortKey()) {
+    if (QdExecAbortRequested()) {
       gScriptServices->addExecError(kExecErrorAborted, nullptr);
       aborted = true;
       break;

@@ -153,9 +153,6 @@ bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,
 // project's main stack; null when unknown), or gives the existing one that path. Destroying
 // deletes it with its stacks and empties the stacks in use.
 void QdDispatchCreate(QdStringRef programPath);
-// Makes the dispatcher serve the opening, closing and navigation of stacks (the stack library's
-// start-up does it).
-void QdDispatchInstallNavigation();
 void QdDispatchDestroy();
 
 // Bit of QdStack::stackFlags while "startUp" is sent.

@@ -1,39 +1,39 @@
 // What opening, closing and navigation ask of the dispatcher: the open-stack list kept in
 // window order, the stack's external libraries loaded while it is open, and stacks found by
-// name beyond the asking stack's own tree.
+// name or id beyond the asking stack's own tree.
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
 
-namespace {
+void QdStackNoteOpened(QdStack *stack) {
+  gOpenStacks.add(stack);
+  gOpenStacks.updateWindowEnabling(nullptr);
+  stack->loadExternals();
+}
 
-class DispatchNavigation final : public QdStackNavigationServices {
- public:
-  void stackOpened(QdStack *stack) override {
-    gOpenStacks.add(stack);
-    gOpenStacks.updateWindowEnabling(nullptr);
-    stack->loadExternals();
-  }
-  void stackClosed(QdStack *stack) override {
-    gOpenStacks.remove(stack);
-    gOpenStacks.updateWindowEnabling(stack);
-    stack->unloadExternals();
-  }
-  // A stack opens editable when the dispatcher allows it, forced as opening asks.
-  bool isEditingAllowed() override {
-    return gDispatch == nullptr || gDispatch->isEditingAllowed(true);
-  }
-  QdStack *findStackByName(QdStack *from, QdStringRef name) override {
-    if (QdStack *own = QdStackNavigationServices::findStackByName(from, name)) return own;
-    QdAutoRef<QdNameRef> stackName;
-    if (gDispatch == nullptr || name == nullptr || !QdNameCreate(name, &stackName)) return nullptr;
-    return gDispatch->findStackByName(stackName, from);
-  }
-};
+void QdStackNoteClosed(QdStack *stack) {
+  gOpenStacks.remove(stack);
+  gOpenStacks.updateWindowEnabling(stack);
+  stack->unloadExternals();
+}
 
-DispatchNavigation gDispatchNavigation;
+bool QdStackIsEditingAllowed() {
+  return gDispatch == nullptr || gDispatch->isEditingAllowed(true);
+}
 
-}  // namespace
+QdStack *QdStackFindByName(QdStack *from, QdStringRef name) {
+  QdAutoRef<QdNameRef> stack_name;
+  if (name == nullptr || !QdNameCreate(name, &stack_name)) return nullptr;
+  if (from != nullptr)
+    if (QdStack *own = from->findSubstackByName(stack_name)) return own;
+  return gDispatch != nullptr ? gDispatch->findStackByName(stack_name, from) : nullptr;
+}
 
-void QdDispatchInstallNavigation() {
-  gStackNavigationServices = &gDispatchNavigation;
+QdStack *QdStackFindById(QdStack *from, uint32_t id) {
+  if (gDispatch != nullptr) return gDispatch->findStackById(id);
+  if (from == nullptr) return nullptr;
+  from = from->getMainStack();
+  if (from->id == id) return from;
+  for (QdStack *substack : QdListRange<QdStack>(from->substacks))
+    if (substack->id == id) return substack;
+  return nullptr;
 }

@@ -427,23 +427,16 @@ class QdStack : public QdObject {
   bool untrusted = false;
 };
 
-// What opening, closing and navigation ask of the dispatcher and the screen. The dispatcher
-// installs its own at start-up; until then these answer as a headless engine with one stack
-// tree and no keyboard: no list of open stacks to keep, editing allowed, the abort key never
-// pressed, stacks found by name only in the asking stack's own tree, and by id through the
-// dispatcher once there is one.
-class QdStackNavigationServices {
- public:
-  virtual ~QdStackNavigationServices() = default;
-  // The stack joins (or moves to the front of) the open stacks, or leaves them.
-  virtual void stackOpened(QdStack *stack) {}
-  virtual void stackClosed(QdStack *stack) {}
-  virtual bool isEditingAllowed() { return true; }
-  virtual bool getAbortKey() { return false; }
-  virtual QdStack *findStackByName(QdStack *from, QdStringRef name);
-  virtual QdStack *findStackById(QdStack *from, uint32_t id);
-};
-extern QdStackNavigationServices *gStackNavigationServices;
+// What opening, closing and navigation ask of the dispatcher. An opened stack joins (or moves
+// to the front of) the open stacks and loads its external libraries; a closed one leaves them.
+void QdStackNoteOpened(QdStack *stack);
+void QdStackNoteClosed(QdStack *stack);
+// A stack opens editable unless the dispatcher, forced as opening asks, refuses editing.
+bool QdStackIsEditingAllowed();
+// A stack named from the asking stack: its own tree first, then the dispatcher's stacks.
+QdStack *QdStackFindByName(QdStack *from, QdStringRef name);
+// A stack by id: through the dispatcher once there is one, else in the asking stack's tree.
+QdStack *QdStackFindById(QdStack *from, uint32_t id);
 
 // The execution library's stable sort of values by sort type and direction, which orders cards
 // by their keys; installed by that library, null before.

@@ -162,7 +162,6 @@ void QdStackLibraryInitialize() {
   QdStackRegisterRecordClasses();
   gStackServices = &gStackLibraryServices;
   QdStackInstallPropertyServices();
-  QdDispatchInstallNavigation();
   QdStacksInUseInstallProperty();
   QdStackInstallChunkLookups();
 }

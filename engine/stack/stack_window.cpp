@@ -10,8 +10,6 @@
 
 namespace {
 
-QdStackNavigationServices gHeadlessNavigation;
-
 // Which of the four opening messages of one phase to send, and how they went.
 enum class Phase { kPreOpen, kOpen };
 enum class Outcome { kSent, kFailedOnCard, kCardChanged };
@@ -38,24 +36,6 @@ Outcome SendOpening(QdStack *stack, Phase phase) {
 
 }  // namespace
 
-QdStackNavigationServices *gStackNavigationServices = &gHeadlessNavigation;
-
-QdStack *QdStackNavigationServices::findStackByName(QdStack *from, QdStringRef name) {
-  QdAutoRef<QdNameRef> stack_name;
-  if (from == nullptr || name == nullptr || !QdNameCreate(name, &stack_name)) return nullptr;
-  return from->findSubstackByName(stack_name);
-}
-
-QdStack *QdStackNavigationServices::findStackById(QdStack *from, uint32_t id) {
-  if (gDispatch != nullptr) return gDispatch->findStackById(id);
-  if (from == nullptr) return nullptr;
-  from = from->getMainStack();
-  if (from->id == id) return from;
-  for (QdStack *substack : QdListRange<QdStack>(from->substacks))
-    if (substack->id == id) return substack;
-  return nullptr;
-}
-
 QdStackMode QdStack::getDefaultMode() const {
   uint32_t style = flags & kQdStackFlagStyleMask;
   return style != 0 ? QdStackMode(style + 2) : kQdStackModeTopLevelEditable;
@@ -75,7 +55,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
     return 1;
   if (newMode == kQdStackModeDefault) newMode = openCount != 0 ? mode : getDefaultMode();
   if (newMode == kQdStackModeTopLevelEditable &&
-      (getFlag(kQdStackFlagCantModify) || !gStackNavigationServices->isEditingAllowed()))
+      (getFlag(kQdStackFlagCantModify) || !QdStackIsEditingAllowed()))
     newMode = kQdStackModeTopLevel;
 
   bool *lock_messages = &gEngineSettings.lockMessages;
@@ -83,7 +63,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   if (openCount != 0) {
     if (newMode == mode && parentStack == nullptr) {
       // Already open as asked: it only comes to the front.
-      gStackNavigationServices->stackOpened(this);
+      QdStackNoteOpened(this);
       if (getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = currentCard;
       return 1;
     }
@@ -104,7 +84,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   if (cards == nullptr) appendNewCard();
   if (currentCard == nullptr) currentCard = cards;
 
-  gStackNavigationServices->stackOpened(this);
+  QdStackNoteOpened(this);
   QdCard *card = currentCard;
   card->open();
   card->rect = QdRectangle{0, 0, rect.width, uint16_t(rect.height + verticalScroll)};
@@ -164,7 +144,7 @@ uint32_t QdStack::close() {
     setStateFlag(false, kQdStackStateResumeOwed);
     if (card.isValid()) shown->close();
   }
-  gStackNavigationServices->stackClosed(this);
+  QdStackNoteClosed(this);
   uint32_t count;
   if (substacks != nullptr)
     count = --openCount;

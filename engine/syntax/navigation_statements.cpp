@@ -352,7 +352,7 @@ QdStack *QdGoStatement::resolveStackString(QdExecContext &ctx, QdStringRef text,
     return built;
   }
   QdStack *from = QdStackGetDefault();
-  if (QdStack *named = gStackNavigationServices->findStackByName(from, text)) return named;
+  if (QdStack *named = QdStackFindByName(from, text)) return named;
   // Else the text is a reference: "card 2 of stack x".
   QdScriptPoint point;
   point.initFromContextAndString(ctx, text);
@@ -384,7 +384,7 @@ QdStack *QdGoStatement::resolveStack(QdExecContext &ctx, QdCard *&x_card, bool &
   QdGoPart *part = stacks_;
   switch (part->kind) {
     case kGoHelp:
-      stack = gStackNavigationServices->findStackByName(QdStackGetDefault(), QdSTR("help"));
+      stack = QdStackFindByName(QdStackGetDefault(), QdSTR("help"));
       break;
     case kQdReferenceThis:
       stack = QdStackGetDefault();
@@ -392,7 +392,7 @@ QdStack *QdGoStatement::resolveStack(QdExecContext &ctx, QdCard *&x_card, bool &
     case kQdReferenceId: {
       uint32_t id;
       if (!ctx.evalNonEmptyExprAsUInt(part->start, kExecErrorGoStack, &id)) return nullptr;
-      stack = gStackNavigationServices->findStackById(QdStackGetDefault(), id);
+      stack = QdStackFindById(QdStackGetDefault(), id);
       break;
     }
     case kQdReferenceExpression: {

@@ -201,10 +201,8 @@ class ProjectCapsuleTest : public testing::Test {
  protected:
   void SetUp() override {
     gRecorder = &recorder_;
-    QdProjectSetServices(&kRecordingServices);
   }
   void TearDown() override {
-    QdProjectSetServices(nullptr);
     gRecorder = nullptr;
   }
   // Reads and loads inflated capsule bytes; the failure message or "" on success.
@@ -213,7 +211,7 @@ class ProjectCapsuleTest : public testing::Test {
     std::vector<QdProjectSection> sections;
     const char *failure = nullptr;
     if (!QdProjectCapsuleReadMemory(compressed.data(), compressed.size(), &sections, &failure) ||
-        !QdProjectLoadSections(sections, &failure))
+        !QdProjectLoadSections(sections, kRecordingServices, &failure))
       return failure != nullptr ? failure : "(no message)";
     return "";
   }

@@ -40,7 +40,6 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("script object", gScriptObjectServices, &headless);
   NoteHeadless("input", gInputServices, &headless);
   NoteHeadless("external", gExternalServices, &headless);
-  NoteHeadless("stack navigation", gStackNavigationServices, &headless);
   NoteHeadless("field search", gFieldSearchServices, &headless);
   NoteHeadless("pattern images", gPatternImages, &headless);
   NoteHeadless("text drawing", gTextDrawing, &headless);

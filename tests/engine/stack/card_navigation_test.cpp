@@ -240,11 +240,11 @@ TEST_F(CardNavigationOnScreen, ClosedAndDeletedCardsLeaveTheToolTip) {
   EXPECT_EQ(recorder_.forgotten[0], card);
 }
 
-class AbortAfter : public QdStackNavigationServices {
- public:
-  bool getAbortKey() override { return --left == 0; }
-  int left = 0;
-};
+// The abort key, pressed at the check that takes the count below zero.
+int gAbortChecksLeft = 0;
+bool AbortWhenCountedDown() {
+  return --gAbortChecksLeft == 0;
+}
 
 TEST_F(CardNavigation, SteppingForwardCountsOnlyMarkedCards) {
   Open();
@@ -258,12 +258,11 @@ TEST_F(CardNavigation, SteppingForwardCountsOnlyMarkedCards) {
   EXPECT_EQ(stack_->currentCard, two_);
 
   stack_->setMarkedOnly(false);
-  AbortAfter abort;
-  abort.left = 2;
-  QdStackNavigationServices *saved = gStackNavigationServices;
-  gStackNavigationServices = &abort;
+  gAbortChecksLeft = 2;
+  bool (*saved)() = gExecAbortKeyCheck;
+  gExecAbortKeyCheck = AbortWhenCountedDown;
   EXPECT_FALSE(stack_->goForwardCards(5));
-  gStackNavigationServices = saved;
+  gExecAbortKeyCheck = saved;
   EXPECT_EQ(stack_->currentCard, one_) << "two steps, then the abort key";
   EXPECT_NE(ListText(gExecErrors).find("488"), std::string::npos);
 }

@@ -211,23 +211,15 @@ TEST_F(StackDeletion, AnOpenStackDestroyedOutrightHandsTheTopToTheNextOpenStack)
 
 // Destroyed with its substacks, a stack closes each open substack before it goes.
 TEST_F(StackDeletion, DestroyingWithSubstacksClosesThemFirst) {
-  struct Recording : QdStackNavigationServices {
-    void stackClosed(QdStack *stack) override {
-      closed.push_back(QdTestText(QdNameGetString(stack->getName())));
-    }
-    std::vector<std::string> closed;
-  } recording;
-  QdStackNavigationServices *saved = gStackNavigationServices;
-  gStackNavigationServices = &recording;
   QdStack *stack = AddStack("Doc");
   QdStack *sub = MakeStack("Sub");
   stack->appendSubstack(sub);
   sub->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0);
   ASSERT_NE(sub->getOpenCount(), 0u);
+  ASSERT_TRUE(gOpenStacks.contains(sub));
   gDispatch->destroyStack(stack, true);
-  gStackNavigationServices = saved;
-  EXPECT_EQ(recording.closed, (std::vector<std::string>{"Sub"}));
   EXPECT_FALSE(gDispatch->hasStack(stack));
+  EXPECT_TRUE(gOpenStacks.isEmpty()) << "the substack left the open stacks as it closed";
 }
 
 TEST_F(StackDeletion, ClosedStacksThatAskToBeDestroyedWaitForTheMainLoop) {
