@@ -19,3 +19,4 @@
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
 #include "engine/app/script_globals.h"
+#include "engine/app/ui_screen.h"

@@ -12,6 +12,7 @@
 
 #include "engine/app/event_queue.h"
 #include "engine/app/globals.h"
+#include "engine/app/ui_screen.h"
 #include "engine/app/input.h"
 #include "engine/app/instance_handover.h"
 #include "engine/app/interface_state.h"
@@ -302,10 +303,9 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   Replace(&gSerialControlString,
           static_cast<QdStringRef>(QdValueRetain(QdSTR("baud=9600 parity=N data=8 stop=1"))));
 
-  // Without a native display layer every build runs on the base display services, whatever
-  // "-u" says; a desktop display replaces them once it exists.
+  // "-u" runs on the headless display device; otherwise GTK, when it can open a display.
   delete gScreen;
-  gScreen = new QdScreen;
+  gScreen = QdUiScreenCreate(gNoUserInterface);
   gScreenServices = &gAppScreenServices;
   gExecColorParser = ParseColorOnScreen;
   if (!gScreen->open()) return false;

@@ -33,6 +33,10 @@ bool QdOsPollHasActiveSource() {
 }
 
 bool QdOsPoll(double seconds) {
+  return QdOsPollWith(seconds, nullptr);
+}
+
+bool QdOsPollWith(double seconds, std::vector<pollfd> *extra) {
   // Reused between polls, so a wait allocates nothing once it has grown.
   static thread_local std::vector<pollfd> fds;
   fds.clear();
@@ -42,13 +46,18 @@ bool QdOsPoll(double seconds) {
     served = true;
     seconds = 0;
   }
+  const size_t source_end = fds.size();
+  if (extra != nullptr) fds.insert(fds.end(), extra->begin(), extra->end());
   const timespec timeout = ToTimespec(seconds);
   // A wake descriptor of -1 is ignored by poll.
   const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+  if (extra != nullptr)
+    for (size_t i = 0; i < extra->size(); ++i)
+      (*extra)[i].revents = ready > 0 ? fds[source_end + i].revents : 0;
   if (ready <= 0) return served;
   if ((fds[0].revents & POLLIN) != 0) QdNotifyResetWake();
-  if (gPollSource != nullptr && fds.size() > 1 &&
-      gPollSource->dispatch(fds.data() + 1, fds.size() - 1))
+  if (gPollSource != nullptr && source_end > 1 &&
+      gPollSource->dispatch(fds.data() + 1, source_end - 1))
     served = true;
   return served;
 }

@@ -30,3 +30,6 @@ bool QdOsPollHasActiveSource();
 // Sleeps for up to `seconds` (0 only looks), until the engine is woken (consuming the wake)
 // or until a watched descriptor is ready. True when it served something.
 bool QdOsPoll(double seconds);
+// The same sleep watching the caller's descriptors too (the display's): their results are
+// written back into them; they count as served only for the caller to decide.
+bool QdOsPollWith(double seconds, std::vector<pollfd> *extra);

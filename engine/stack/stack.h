@@ -19,6 +19,7 @@
 #include "engine/stack/stack_file.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stack_window.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/template_objects.h"
 #include "engine/stream/stream.h"

@@ -22,6 +22,8 @@ QdStack::~QdStack() {
   gRecentCards.removeStack(this);
   gPushedCards.removeStack(this);
   unloadExternals();
+  // The window goes with its stack, unless it was taken from another stack.
+  if (!getStateFlag(kQdStackStateForeignWindow)) destroyWindow();
   delete objectIdCache;
   objectIdCache = nullptr;
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));

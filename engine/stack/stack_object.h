@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,16 @@ enum : uint32_t {
   kQdStackStateBeingDeleted = 0x1000000,
   kQdStackStateTitleStale = 0x4000000,
   kQdStackStateGeometrySync = 0x40000000,
+  // Placed by a script since it opened, so the screen bounds leave it where it is.
+  kQdStackStatePlaced = 0x2000,
+  kQdStackStateIconified = 0x40000,
 };
+// The software compositor, the one type a stack's tile cache can have here.
+constexpr uint32_t kQdCompositorSoftware = 1;
+// The execution error of a modal loop ended by the abort key.
+constexpr uint16_t kQdErrorModalAborted = 624;
+// The number of iconified stacks.
+extern uint32_t gIconifiedStackCount;
 
 // Persistent flag bits of stacks that opening and navigation read.
 enum : uint32_t {
@@ -244,7 +254,23 @@ class QdStack : public QdObject {
   // stack stayed on its card.
   uint32_t openWindow(const QdRectangle &reference, QdStackMode mode, QdStack *parentStack,
                       uint32_t position, uint32_t alignment);
+  // The loop of a modal or sheet stack: true when it ended with the stack closed, false when
+  // the abort key ended it (error 624, and the stack closed and scheduled for destruction).
+  bool runModalLoop();
   uint32_t close() override;
+  // Windows (stack_window.cpp): ensureWindow makes the window when there is none (false when
+  // none can be made); updateWindow builds it again after a change the window holds;
+  // takeOverWindow makes this stack show in the old stack's window, after the old stack's
+  // closing messages (false when one failed).
+  bool ensureWindow();
+  void updateWindow();
+  void destroyWindow();
+  void showWindow();
+  bool takeOverWindow(QdStack *oldStack);
+  void setIconified(bool on);
+  // The window was minimised or restored: "iconifyStack" or "uniconifyStack" goes to the card.
+  void iconify();
+  void uniconify();
   QdStackMode getMode() const;
   // A closed stack's own mode: its style plus 2, or top level for style 0.
   QdStackMode getDefaultMode() const;
@@ -343,9 +369,8 @@ class QdStack : public QdObject {
   uint32_t getStyle() const;
   bool isIconified() const;
   int32_t getVerticalScroll() const { return verticalScroll; }
-  // Headless no stack has a window.
-  bool hasWindow() const { return false; }
-  void *getWindow() const { return nullptr; }
+  bool hasWindow() const { return window != 0; }
+  uint32_t getWindow() const { return window; }
   // The stack's own setting (1 shown, another value hidden), else the engine-wide one (0).
   bool showsInvisibleObjects() const;
   // Stores the setting. Drawn with a window, the stack would be drawn again when the answer
@@ -400,6 +425,18 @@ class QdStack : public QdObject {
   uint16_t maxWidth = 65535;
   uint16_t maxHeight = 65535;
   uint16_t decorations = 0x21F;
+  // The display's id of the stack's window, 0 for none.
+  uint32_t window = 0;
+  // Opacity in percent: 100 opaque.
+  uint8_t blendLevel = 100;
+  QdAutoRef<QdStringRef> windowTitle;
+  // The tile cache the stack renders through, while it has one.
+  struct Compositor {
+    uint32_t type;
+    uint32_t tileSize;
+    uint32_t cacheLimit;
+  };
+  std::optional<Compositor> compositor;
   std::vector<std::pair<QdAutoRef<QdStringRef>, QdAutoRef<QdStringRef>>> stackFiles;
   QdLinkAttributes *linkAttributes = nullptr;
   QdAutoRef<QdStringRef> externals;

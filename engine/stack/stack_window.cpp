@@ -1,7 +1,9 @@
-// Opening and closing a stack. With a display the stack opens in a window of its mode; this
-// engine has none yet, so the stack opens headless: it takes its mode, joins the open stacks,
-// its current card opens and the opening messages run, with the stop rule that a failed or
-// card-changing handler ends them. Closing sends the closing messages and closes the card.
+// Opening and closing a stack. The stack takes its mode, gets a window from the display
+// (none headless), is placed for its mode, joins the open stacks, its current card opens and
+// the opening messages run, with the stop rule that a failed or card-changing handler ends
+// them; a modal stack then runs its loop until it closes. Closing sends the closing messages,
+// hides the window and closes the card. Also the window's rebuild, take-over and iconifying.
+#include "engine/stack/stack_window.h"
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
@@ -36,6 +38,8 @@ Outcome SendOpening(QdStack *stack, Phase phase) {
 
 }  // namespace
 
+uint32_t gIconifiedStackCount = 0;
+
 QdStackMode QdStack::getDefaultMode() const {
   uint32_t style = flags & kQdStackFlagStyleMask;
   return style != 0 ? QdStackMode(style + 2) : kQdStackModeTopLevelEditable;
@@ -47,9 +51,6 @@ QdStackMode QdStack::getMode() const {
 
 uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
                              QdStack *parentStack, uint32_t position, uint32_t alignment) {
-  // The reference rectangle, position and alignment place a window; headless there is none.
-  (void)reference;
-  (void)position;
   (void)alignment;
   if (getStateFlag(kQdStackStateBeingDeleted | kQdStackStateClosing | kQdStackStateOpening))
     return 1;
@@ -59,10 +60,26 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
     newMode = kQdStackModeTopLevel;
 
   bool *lock_messages = &gEngineSettings.lockMessages;
-  bool saved_lock = *lock_messages;
+  const bool saved_lock = *lock_messages;
+  // Every way out puts the caller's lockMessages back, a failed opening message too.
+  struct RestoreLock {
+    bool *slot;
+    bool value;
+    ~RestoreLock() { *slot = value; }
+  } restore{lock_messages, saved_lock};
+
   if (openCount != 0) {
     if (newMode == mode && parentStack == nullptr) {
       // Already open as asked: it only comes to the front.
+      if (isIconified()) {
+        gStackWindowServices->iconifyWindow(this, false);
+        setIconified(false);
+      } else {
+        gStackWindowServices->raiseWindow(this);
+        if (mode < 7 && mode != kQdStackModePalette && getFlag(kQdObjectFlagVisible) &&
+            !getStateFlag(0x44C010))
+          gStackWindowServices->focusWindow(this);
+      }
       QdStackNoteOpened(this);
       if (getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = currentCard;
       return 1;
@@ -72,15 +89,28 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
     close();
   }
 
+  // A new mode or parent needs a new window.
+  if (window != 0 && !getStateFlag(kQdStackStateForeignWindow) &&
+      (newMode != mode || parentStack != nullptr))
+    destroyWindow();
   mode = newMode;
-  if (mode == kQdStackModeTopLevelEditable || mode == kQdStackModeTopLevel)
-    gLastTopLevelStack = this;
   if (parentStack != nullptr) parentWindowStack = parentStack;
+  if (window == 0) window = gStackWindowServices->realizeWindow(this);
   // A stack with substacks is held open for them: its first open did the object's work.
   if (substacks != nullptr)
     ++openCount;
   else
     QdObject::open();
+
+  // Placement by mode, then menus kept on their display.
+  if (mode == kQdStackModeTopLevelEditable || mode == kQdStackModeTopLevel) {
+    gLastTopLevelStack = this;
+  } else {
+    QdRectangle frame = reference;
+    QdStack *parent = static_cast<QdStack *>(parentWindowStack.get());
+    if (mode == kQdStackModeDrawer && parent != nullptr) frame = parent->rect;
+    rect = QdStackPlaceForMode(rect, frame, mode, position, parent != nullptr);
+  }
   if (cards == nullptr) appendNewCard();
   if (currentCard == nullptr) currentCard = cards;
 
@@ -92,46 +122,162 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   if (mode > kQdStackModeTopLevel) *lock_messages = false;
   // A stack read from outside runs no opening handler in an engine that denies anything.
   if (untrusted && gSecurityDenied != 0) *lock_messages = true;
+  if (!getStateFlag(kQdStackStatePlaced))
+    gStackWindowServices->boundRect(&rect, !getFlag(kQdStackFlagDecorations) || (decorations & 1),
+                                    mode);
 
   QdObjectHandle self(this);
   setStateFlag(true, kQdStackStateOpening);
   if (getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = currentCard;
   Outcome outcome = SendOpening(this, Phase::kPreOpen);
-  if (!self.isValid()) {
-    // Deleted by a handler: the open ended, and the caller's lockMessages stands again.
-    *lock_messages = saved_lock;
-    return 1;
-  }
+  if (!self.isValid()) return 1;
   if (outcome == Outcome::kFailedOnCard) {
+    // The window is finished and shown as it stands.
     setStateFlag(false, kQdStackStateOpening | kQdStackStateRaiseDeferred | kQdStackStateKeyFocus);
+    gStackWindowServices->syncWindow(this);
+    showWindow();
     return 0;
   }
+  if (mode == 7 || mode == 8 || mode == 10 || (mode == 9 && gLookAndFeel != 5)) {
+    QdRectangle area;
+    if (gStackWindowServices->getWorkArea(rect.x + rect.width / 2, rect.y + rect.height / 2,
+                                          &area)) {
+      rect = QdStackFitMenu(rect, reference, area, mode);
+      minHeight = maxHeight = rect.height;
+    }
+  }
+  gStackWindowServices->syncWindow(this);
   if (currentCard == card) {
     if (mode == kQdStackModeTopLevelEditable || mode == kQdStackModeTopLevel)
       gRecentCards.add(card);
     setStateFlag(true, kQdStackStateTitleStale);
   }
-  // Without a window the stack is shown nowhere, so no modal loop runs either: the open
-  // messages follow at once, as for a stack opened invisible.
-  outcome = SendOpening(this, Phase::kOpen);
-  if (!self.isValid()) {
-    // Deleted by a handler: the open ended, and the caller's lockMessages stands again.
-    *lock_messages = saved_lock;
-    return 1;
+  const bool shown = window != 0 && getFlag(kQdObjectFlagVisible);
+  if (shown) {
+    gStackWindowServices->redrawWindow(this);
+    showWindow();
   }
+  outcome = SendOpening(this, Phase::kOpen);
+  if (!self.isValid()) return 1;
   setStateFlag(false, kQdStackStateOpening);
   if (outcome == Outcome::kFailedOnCard) return 0;
-  *lock_messages = saved_lock;
-  return 1;
+  if (mode < kQdStackModeModeless || !shown) return 1;
+  if (mode != kQdStackModeModal && mode != kQdStackModeSheet) return 1;
+  return runModalLoop() ? 1 : 0;
+}
+
+bool QdStack::runModalLoop() {
+  QdObjectHandle self(this);
+  bool aborted = false;
+  while (self.isValid() && openCount != 0 &&
+         (mode == kQdStackModeModal || mode == kQdStackModeSheet)) {
+    if (gStackWindowServices->isQuitting()) break;
+    if (!gStackWindowServices->runModalPass()) {
+      aborted = true;
+      break;
+    }
+  }
+  if (!self.isValid()) return true;
+  if (aborted) {
+    if (gExecErrors != nullptr) gExecErrors->add(kQdErrorModalAborted, 0, 0, nullptr);
+    close();
+    scheduleDestruction();
+    return false;
+  }
+  mode = kQdStackModeClosed;
+  return true;
+}
+
+void QdStack::showWindow() {
+  if (window == 0) return;
+  gStackWindowServices->showWindow(this, mode > kQdStackModeSheet);
+}
+
+void QdStack::destroyWindow() {
+  if (window == 0) return;
+  gStackWindowServices->destroyWindow(this);
+  window = 0;
+  windowTitle.reset();
+}
+
+bool QdStack::ensureWindow() {
+  if (window == 0) window = gStackWindowServices->realizeWindow(this);
+  return window != 0;
+}
+
+void QdStack::updateWindow() {
+  if (window == 0 || getStateFlag(kQdStackStateForeignWindow)) return;
+  const bool visible = openCount != 0 && getFlag(kQdObjectFlagVisible);
+  if (visible) gStackWindowServices->hideWindow(this);
+  destroyWindow();
+  const uint32_t style = getFlags() & kQdStackFlagStyleMask;
+  if (style != 0 && openCount != 0) mode = QdStackMode(style + 2);
+  window = gStackWindowServices->realizeWindow(this);
+  gStackWindowServices->syncWindow(this);
+  setStateFlag(true, kQdStackStateTitleStale);
+  if (visible) showWindow();
+}
+
+bool QdStack::takeOverWindow(QdStack *oldStack) {
+  QdObjectHandle old_handle(oldStack);
+  if (QdCard *card = oldStack->currentCard) {
+    QdObjectHandle card_handle(card);
+    if (!card->sendCloseControls()) return false;
+    if (!card_handle.isValid() || card->message(gNameCloseCard, nullptr) == kQdExecStatusError)
+      return false;
+    if (!card_handle.isValid() || !card->sendCloseBackgrounds(nullptr)) return false;
+    if (!card_handle.isValid() || card->message(gNameCloseStack, nullptr) == kQdExecStatusError)
+      return false;
+  }
+  if (!old_handle.isValid()) return false;
+  if (window != 0) destroyWindow();
+  oldStack->windowTitle.reset();
+  window = oldStack->window;
+  iconId = oldStack->iconId;
+  oldStack->window = 0;
+  const uint32_t taken = 0x1248807;
+  flags = (flags & ~taken) | (oldStack->flags & taken);
+  state = oldStack->state &
+          ~uint32_t(kQdStackStateOpening | kQdStackStateClosing | kQdStackStateBeingDeleted);
+  decorations = oldStack->decorations;
+  rect = oldStack->rect;
+  minWidth = oldStack->minWidth;
+  minHeight = oldStack->minHeight;
+  maxWidth = oldStack->maxWidth;
+  maxHeight = oldStack->maxHeight;
+  mode = oldStack->mode;
+  oldStack->mode = kQdStackModeClosed;
+  verticalScroll = 0;
+  gStackWindowServices->windowTakenOver(oldStack, this);
+  return true;
+}
+
+void QdStack::setIconified(bool on) {
+  if (on == isIconified()) return;
+  setStateFlag(on, kQdStackStateIconified);
+  gIconifiedStackCount += on ? 1 : -1;
+}
+
+void QdStack::iconify() {
+  if (isIconified()) return;
+  setIconified(true);
+  if (currentCard != nullptr) currentCard->message(gNameIconifyStack, nullptr);
+}
+
+void QdStack::uniconify() {
+  if (!isIconified()) return;
+  setIconified(false);
+  QdStackNoteOpened(this);
+  if (currentCard != nullptr) currentCard->message(gNameUniconifyStack, nullptr);
+  gStackWindowServices->redrawWindow(this);
+  setStateFlag(true, kQdStackStateTitleStale);
 }
 
 uint32_t QdStack::close() {
   if (openCount == 0) return 0;
-  if (getStateFlag(kQdStackStateClosing)) {
-    // A close from inside the closing messages: the outer close goes on.
-    setStateFlag(false, kQdStackStateClosing);
-    return openCount;
-  }
+  // A close from inside the closing messages returns at once; the bit stays set, so later
+  // ones do too until the outer close ends.
+  if (getStateFlag(kQdStackStateClosing)) return openCount;
   QdObjectHandle self(this);
   setStateFlag(true, kQdStackStateClosing);
   QdObjectHandle card(currentCard);
@@ -144,7 +290,15 @@ uint32_t QdStack::close() {
     setStateFlag(false, kQdStackStateResumeOwed);
     if (card.isValid()) shown->close();
   }
+  setIconified(false);
   QdStackNoteClosed(this);
+  if (window != 0 && !getStateFlag(kQdStackStateForeignWindow)) {
+    gStackWindowServices->hideWindow(this);
+    if (getFlag(kQdStackFlagDestroyWindow) && getOwnerStack() != nullptr) {
+      destroyWindow();
+      setStateFlag(false, kQdStackStatePlaced);
+    }
+  }
   uint32_t count;
   if (substacks != nullptr)
     count = --openCount;

@@ -1,18 +1,22 @@
 // The stack's window and display rows: full screen, the window style, the decorations with
 // their text form and the box properties that are bits of them, the size limits, iconic state
-// and icon, the window shape, the scale and what a headless engine answers for the window it
-// does not have. A closed stack only stores these values; with no window to rebuild, an open
-// headless stack does the same.
+// and icon, the window shape, the display and window ids, the compositor settings and the
+// scale. A closed stack only stores these values; an open stack's window is built again, or
+// adjusted in place, when they change.
 #include <string>
 
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
+#include "engine/stack/stack_window.h"
 
 namespace {
 
 enum : uint16_t {
+  kErrorEmptyValue = 354,
   kErrorBadDecoration = 556,
+  kErrorBadTileSize = 744,
+  kErrorBadCompositor = 746,
   kErrorBadScale = 802,
 };
 
@@ -20,7 +24,6 @@ enum : uint32_t {
   kQdStackFlagWindowManagerPlace = 0x100000,
   kQdStackFlagResizable = 0x1000000,
   kQdStackFlagStartUpIconic = 0x4000000,
-  kQdStackStateIconic = 0x40000,
   kQdStackStateIgnoreMouse = 0x20000,
 };
 
@@ -153,11 +156,25 @@ void GetDecorations(QdExecContext *, void *reference, void *r_value) {
                                           stack->decorations};
 }
 
+// An open stack's window is built again; a closed one's goes, so the next opening builds it
+// with the new decorations.
+void RebuildWindow(QdStack *stack) {
+  if (stack->getOpenCount() != 0) {
+    stack->updateWindow();
+  } else if (stack->hasWindow()) {
+    stack->destroyWindow();
+  }
+}
+
 void SetDecorations(QdExecContext *, void *reference, const void *value) {
   QdStack *stack = Self(reference);
   const Decorations &wanted = *static_cast<const Decorations *>(value);
+  if ((wanted.set != 0) == stack->getFlag(kQdStackFlagDecorations) &&
+      wanted.bits == stack->decorations)
+    return;
   stack->setFlag(wanted.set != 0, kQdStackFlagDecorations);
   stack->decorations = wanted.bits;
+  RebuildWindow(stack);
 }
 
 // The box properties: bits of the decorations, false while none are set.
@@ -180,12 +197,7 @@ void SetBox(QdExecContext *, void *reference, const void *value) {
   StartDecorations(stack);
   const bool on = *static_cast<const bool *>(value) != kInverted;
   stack->decorations = uint16_t(on ? stack->decorations | kBit : stack->decorations & ~kBit);
-}
-
-// Which bit a draggable value should change is not settled; the decorations become set and
-// no bit changes.
-void SetDraggable(QdExecContext *, void *reference, const void *) {
-  StartDecorations(Self(reference));
+  if (stack->getOpenCount() != 0) stack->updateWindow();
 }
 
 void GetShadow(QdExecContext *, void *reference, void *r_value) {
@@ -214,9 +226,40 @@ void SetStyle(QdExecContext *, void *reference, const void *value) {
   // A sheet is stored as the modal style; style 4 from a file reads back as "sheet".
   const uint32_t style = wanted == 3 ? 1 : wanted == 4 ? 2 : wanted == 5 || wanted == 6 ? 3 : 0;
   stack->flags = (stack->flags & ~kQdStackFlagStyleMask) | style;
-  // An open stack opens again in the style's mode; headless there is no window to rebuild.
-  if (stack->getOpenCount() != 0)
-    stack->mode = style != 0 ? QdStackMode(style + 2) : kQdStackModeTopLevelEditable;
+  // An open stack's window is built again in the style's mode.
+  if (stack->getOpenCount() != 0) {
+    stack->mode = kQdStackModeTopLevelEditable;
+    if (stack->hasWindow())
+      stack->updateWindow();
+    else if (style != 0)
+      stack->mode = QdStackMode(style + 2);
+  }
+}
+
+void SetResizable(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  if (stack->changeFlag(*static_cast<const bool *>(value), kQdStackFlagResizable) &&
+      stack->getOpenCount() != 0)
+    stack->updateWindow();
+}
+
+void GetIconic(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = Self(reference)->isIconified();
+}
+
+void SetIconic(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  if (on == stack->isIconified()) return;
+  stack->setIconified(on);
+  if (stack->getOpenCount() != 0) gStackWindowServices->iconifyWindow(stack, on);
+}
+
+void SetIgnoreMouseEvents(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  if (stack->changeStackFlag(*static_cast<const bool *>(value), kQdStackStateIgnoreMouse) &&
+      stack->getOpenCount() != 0)
+    gStackWindowServices->updateWindowStyle(stack);
 }
 
 // Full screen.
@@ -260,6 +303,7 @@ void SetLimit(QdExecContext *, void *reference, const void *value) {
   const uint16_t limit = uint16_t(*static_cast<const uint32_t *>(value));
   stack->*kSet = limit;
   if (kIsMinimum ? stack->*kOther < limit : stack->*kOther > limit) stack->*kOther = limit;
+  if (stack->getOpenCount() != 0) gStackWindowServices->syncWindow(stack);
 }
 
 template <uint16_t QdStack::*kField>
@@ -291,24 +335,115 @@ void SetWindowShape(QdExecContext *, void *reference, const void *value) {
     stack->decorations = uint16_t(stack->decorations & ~kDecorationShape);
     stack->setFlag(false, kQdStackFlagDecorations);
   }
+  if (stack->getOpenCount() != 0) stack->updateWindow();
 }
 
 void GetVerticalScroll(QdExecContext *, void *reference, void *r_value) {
   *static_cast<int32_t *>(r_value) = Self(reference)->verticalScroll;
 }
 
-// Headless a stack has no window, no pixmap and stands on no display.
+// No stack has a pixmap of its own.
 void GetZero(QdExecContext *, void *, void *r_value) {
   *static_cast<uint32_t *>(r_value) = 0;
+}
+
+void GetWindowId(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->getWindow();
+}
+
+void GetScreen(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<int32_t *>(r_value) = gStackWindowServices->getScreenNumber(Self(reference)->rect);
+}
+
+// The compositor: a tile cache the stack renders through, with its type, tile size and
+// byte limit. Only the software compositor exists here.
+const QdExecEnumEntry kCompositorTypes[] = {
+    {"", 0, 0},       {"none", 0, 1},          {"Software", 1, 0},       {"CoreGraphics", 2, 0},
+    {"opengl", 3, 0}, {"Static OpenGL", 4, 0}, {"Dynamic OpenGL", 5, 0},
+};
+const QdExecEnumTypeInfo kCompositorType = {"Interface.CompositorType",
+                                            sizeof kCompositorTypes / sizeof kCompositorTypes[0],
+                                            kCompositorTypes};
+
+void StartCompositor(QdStack *stack, uint32_t cacheLimit) {
+  if (!stack->compositor.has_value())
+    stack->compositor = QdStack::Compositor{kQdCompositorSoftware, 32, cacheLimit};
+}
+
+void GetAccelerated(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = Self(reference)->compositor.has_value();
+}
+
+void SetAccelerated(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const bool on = *static_cast<const bool *>(value);
+  if (on && stack->compositor.has_value()) return;
+  if (on)
+    StartCompositor(stack, 0x2000000);
+  else
+    stack->compositor.reset();
+  gStackWindowServices->redrawWindow(stack);
+}
+
+void GetCompositorType(QdExecContext *, void *reference, void *r_value) {
+  const QdStack *stack = Self(reference);
+  *static_cast<uint32_t *>(r_value) = stack->compositor.has_value() ? stack->compositor->type : 0;
+}
+
+void SetCompositorType(QdExecContext *ctx, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  uint32_t type = *static_cast<const uint32_t *>(value);
+  // OpenGL is asked for as the dynamic form where there is one, else the static one.
+  if (type == 3) type = 4;
+  if (type != 0 && type != kQdCompositorSoftware) {
+    ctx->throwError(kErrorBadCompositor);
+    return;
+  }
+  if (type == 0) {
+    stack->compositor.reset();
+  } else {
+    StartCompositor(stack, 0x400000);
+    stack->compositor->type = type;
+  }
+  gStackWindowServices->redrawWindow(stack);
+}
+
+template <uint32_t QdStack::Compositor::*kField>
+void GetCompositorValue(QdExecContext *, void *reference, void *r_value) {
+  QdStack *stack = Self(reference);
+  if (!stack->compositor.has_value()) {
+    *static_cast<void **>(r_value) = nullptr;
+    return;
+  }
+  **static_cast<uint32_t **>(r_value) = (*stack->compositor).*kField;
+}
+
+template <uint32_t QdStack::Compositor::*kField>
+void SetCompositorValue(QdExecContext *ctx, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  if (value == nullptr) {
+    ctx->throwError(kErrorEmptyValue);
+    return;
+  }
+  const uint32_t wanted = *static_cast<const uint32_t *>(value);
+  if (kField == &QdStack::Compositor::tileSize &&
+      (wanted < 16 || wanted > 256 || (wanted & (wanted - 1)) != 0)) {
+    ctx->throwError(kErrorBadTileSize);
+    return;
+  }
+  if (!stack->compositor.has_value()) return;
+  (*stack->compositor).*kField = wanted;
+  gStackWindowServices->redrawWindow(stack);
 }
 
 void GetDefer(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = Self(reference)->deferScreenUpdates;
 }
 
-// In force only with a tile cache, which needs the compositor of a display.
-void GetEffectiveDefer(QdExecContext *, void *, void *r_value) {
-  *static_cast<bool *>(r_value) = false;
+// In force only while the stack renders through a tile cache.
+void GetEffectiveDefer(QdExecContext *, void *reference, void *r_value) {
+  const QdStack *stack = Self(reference);
+  *static_cast<bool *>(r_value) = stack->deferScreenUpdates && stack->compositor.has_value();
 }
 
 void SetDefer(QdExecContext *, void *reference, const void *value) {
@@ -339,7 +474,7 @@ void QdStackAppendWindowPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(kQdPropertyIdZoombox, kQdPropertyTypeBool, GetBox<kDecorationMaximize>,
                     SetBox<kDecorationMaximize>),
       QdPropertyRow(kQdPropertyIdDraggable, kQdPropertyTypeBool, GetBox<kDecorationTitle>,
-                    SetDraggable),
+                    SetBox<kDecorationTitle>),
       QdPropertyRow(kQdPropertyIdCollapsebox, kQdPropertyTypeBool, GetBox<kDecorationMinimize>,
                     SetBox<kDecorationMinimize>),
       QdPropertyRow(kQdPropertyIdLiveresizing, kQdPropertyTypeBool, GetBox<kDecorationLiveResizing>,
@@ -351,8 +486,7 @@ void QdStackAppendWindowPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(kQdPropertyIdShadow, kQdPropertyTypeBool, GetShadow,
                     SetBox<kDecorationNoShadow, true>),
       QdPropertyRow(kQdPropertyIdResizable, kQdPropertyTypeBool,
-                    QdPropertyGetFlag<kQdStackFlagResizable>,
-                    QdPropertySetFlag<kQdStackFlagResizable>),
+                    QdPropertyGetFlag<kQdStackFlagResizable>, SetResizable),
       QdPropertyRow(kQdPropertyIdMaximizebox, kQdPropertyTypeBool, GetBox<kDecorationMaximize>,
                     SetBox<kDecorationMaximize>),
       QdPropertyRow(kQdPropertyIdMinimizebox, kQdPropertyTypeBool, GetBox<kDecorationMinimize>,
@@ -365,9 +499,7 @@ void QdStackAppendWindowPropertyRows(std::vector<QdPropertyInfo> &rows) {
                     SetLimit<&QdStack::minHeight, &QdStack::maxHeight, true>),
       QdPropertyRow(kQdPropertyIdMaxheight, kQdPropertyTypeUInt16, GetLimit<&QdStack::maxHeight>,
                     SetLimit<&QdStack::maxHeight, &QdStack::minHeight, false>),
-      QdPropertyRow(kQdPropertyIdIconic, kQdPropertyTypeBool,
-                    QdPropertyGetStateFlag<kQdStackStateIconic>,
-                    QdPropertySetStateFlag<kQdStackStateIconic>),
+      QdPropertyRow(kQdPropertyIdIconic, kQdPropertyTypeBool, GetIconic, SetIconic),
       QdPropertyRow(kQdPropertyIdStartupiconic, kQdPropertyTypeBool,
                     QdPropertyGetFlag<kQdStackFlagStartUpIconic>,
                     QdPropertySetFlag<kQdStackFlagStartUpIconic>),
@@ -375,19 +507,28 @@ void QdStackAppendWindowPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(kQdPropertyIdWindowmanagerplace, kQdPropertyTypeBool,
                     QdPropertyGetFlag<kQdStackFlagWindowManagerPlace>,
                     QdPropertySetFlag<kQdStackFlagWindowManagerPlace>),
-      QdPropertyRow(kQdPropertyIdWindowid, kQdPropertyTypeUInt16, GetZero, nullptr),
+      QdPropertyRow(kQdPropertyIdWindowid, kQdPropertyTypeUInt16, GetWindowId, nullptr),
       QdPropertyRow(kQdPropertyIdPixmapid, kQdPropertyTypeUInt16, GetZero, nullptr),
       QdPropertyRow(kQdPropertyIdVscroll, kQdPropertyTypeInt32, GetVerticalScroll, nullptr),
       QdPropertyRow(kQdPropertyIdWindowshape, kQdPropertyTypeUInt32, GetWindowShape,
                     SetWindowShape),
-      QdPropertyRow(kQdPropertyIdScreen, kQdPropertyTypeInt16, GetZero, nullptr),
+      QdPropertyRow(kQdPropertyIdScreen, kQdPropertyTypeInt16, GetScreen, nullptr),
+      QdPropertyRow(kQdPropertyIdAcceleratedrendering, kQdPropertyTypeBool, GetAccelerated,
+                    SetAccelerated),
+      QdPropertyRow(kQdPropertyIdCompositortype, kQdPropertyTypeEnum, GetCompositorType,
+                    SetCompositorType, &kCompositorType),
+      QdPropertyRow(kQdPropertyIdCompositorcachelimit, kQdPropertyTypeOptionalUInt32,
+                    GetCompositorValue<&QdStack::Compositor::cacheLimit>,
+                    SetCompositorValue<&QdStack::Compositor::cacheLimit>),
+      QdPropertyRow(kQdPropertyIdCompositortilesize, kQdPropertyTypeOptionalUInt32,
+                    GetCompositorValue<&QdStack::Compositor::tileSize>,
+                    SetCompositorValue<&QdStack::Compositor::tileSize>),
       QdPropertyRow(kQdPropertyIdDeferscreenupdates, kQdPropertyTypeBool, GetDefer, SetDefer,
                     nullptr, 0, 1),
       QdPropertyRow(kQdPropertyIdDeferscreenupdates, kQdPropertyTypeBool, GetEffectiveDefer,
                     nullptr, nullptr, 1, 1),
       QdPropertyRow(kQdPropertyIdIgnoremouseevents, kQdPropertyTypeBool,
-                    QdStackGetStackFlag<kQdStackStateIgnoreMouse>,
-                    QdStackSetStackFlag<kQdStackStateIgnoreMouse>),
+                    QdStackGetStackFlag<kQdStackStateIgnoreMouse>, SetIgnoreMouseEvents),
       QdPropertyRow(kQdPropertyIdDecorations, kQdPropertyTypeCustom, GetDecorations, SetDecorations,
                     &kDecorationType),
       QdPropertyRow(kQdPropertyIdFullscreenmode, kQdPropertyTypeEnum, GetFullscreenMode,

@@ -84,7 +84,8 @@ bool QdUiRegionCreateFromAlpha(const QdGRaster &raster, QdGRegionRef *r_region) 
       }
       const uint32_t start = x;
       while (x < raster.width && (row[x] >> 24) != 0) ++x;
-      if (!QdGRegionAddRect(region, QdGIntegerRectangle{int32_t(start), int32_t(y), x - start, 1})) {
+      if (!QdGRegionAddRect(region,
+                            QdGIntegerRectangle{int32_t(start), int32_t(y), x - start, 1})) {
         QdGRegionDestroy(region);
         return false;
       }
@@ -142,10 +143,10 @@ bool QdUiRegionGetRectangles(QdGRegionRef region, std::vector<QdRectangle> *r_re
   return QdGRegionIterate(
       region,
       [](void *context, const QdGIntegerRectangle &rect) {
-        static_cast<std::vector<QdRectangle> *>(context)->push_back(QdRectangle{
-            ClampCoordinate(rect.x), ClampCoordinate(rect.y),
-            uint16_t(std::min<uint32_t>(rect.width, 65535)),
-            uint16_t(std::min<uint32_t>(rect.height, 65535))});
+        static_cast<std::vector<QdRectangle> *>(context)->push_back(
+            QdRectangle{ClampCoordinate(rect.x), ClampCoordinate(rect.y),
+                        uint16_t(std::min<uint32_t>(rect.width, 65535)),
+                        uint16_t(std::min<uint32_t>(rect.height, 65535))});
         return true;
       },
       r_rectangles);

@@ -12,7 +12,7 @@
 #include "graphics/graphics.h"
 
 struct QdUiTransparency {
-  bool has_transparency;  // some alpha below 255
+  bool has_transparency;   // some alpha below 255
   bool has_partial_alpha;  // some alpha strictly between 0 and 255
 };
 

@@ -5,8 +5,35 @@ namespace {
 
 constexpr QdUiSystemCursor A = kQdUiCursorArrow, W = kQdUiCursorWait, C = kQdUiCursorCross;
 const QdUiSystemCursor kStandardCursors[kQdUiStandardCursorCount] = {
-    kQdUiCursorNone, A, A, A, A, A, W, C, A, kQdUiCursorIBeam, A, A, A, C, W, kQdUiCursorHelp,
-    W, W, W, W, W, W, W, W, A, A, A, kQdUiCursorSize, kQdUiCursorSize,
+    kQdUiCursorNone,
+    A,
+    A,
+    A,
+    A,
+    A,
+    W,
+    C,
+    A,
+    kQdUiCursorIBeam,
+    A,
+    A,
+    A,
+    C,
+    W,
+    kQdUiCursorHelp,
+    W,
+    W,
+    W,
+    W,
+    W,
+    W,
+    W,
+    W,
+    A,
+    A,
+    A,
+    kQdUiCursorSize,
+    kQdUiCursorSize,
 };
 
 }  // namespace

@@ -85,8 +85,7 @@ class QdUiInputSink {
   virtual void configure(uint32_t window) {}
   virtual void closeRequest(uint32_t window) {}
   // Composition text for the active field; the cursor is in UTF-16 units of the text.
-  virtual void compose(uint32_t window, bool result, const std::u16string &text,
-                       uint32_t cursor) {}
+  virtual void compose(uint32_t window, bool result, const std::u16string &text, uint32_t cursor) {}
   // The grab ended under the engine: the pressed button (0 none) is released and Escape sent.
   virtual void cancelGrab(uint32_t window, uint32_t button) {}
   // Input to the window of a stack halted in the debugger is swallowed.

@@ -20,8 +20,8 @@ struct QdUiHeadlessDevice::Window {
   void resize() { pixels.assign(size_t(config.width) * config.height, 0); }
 };
 
-void QdUiDisplayDevice::scrollWindow(uint32_t window, const QdGIntegerRectangle &source,
-                                     int32_t dx, int32_t dy) {
+void QdUiDisplayDevice::scrollWindow(uint32_t window, const QdGIntegerRectangle &source, int32_t dx,
+                                     int32_t dy) {
   QdGRaster raster;
   if (!getWindowRaster(window, &raster)) return;
   // The part of the source whose destination lies inside the raster, walked so that rows and

@@ -10,6 +10,7 @@
 #include "platform/linux-ui/cursor_table.h"
 #include "platform/linux-ui/display_device.h"
 #include "platform/linux-ui/event_procedure.h"
+#include "platform/linux-ui/gtk_screen.h"
 #include "platform/linux-ui/key_codes.h"
 #include "platform/linux-ui/pixel_scale.h"
 #include "platform/linux-ui/stack_surface.h"

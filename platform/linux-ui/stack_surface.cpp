@@ -120,8 +120,7 @@ void QdBitmapSurface::unlock() {
   locked_ = false;
 }
 
-QdPaintSurface::QdPaintSurface(QdGRegionRef update, const QdGRaster &window_pixels,
-                               uint32_t format)
+QdPaintSurface::QdPaintSurface(QdGRegionRef update, const QdGRaster &window_pixels, uint32_t format)
     : update_(update), window_(window_pixels), format_(format) {
   clip_ = update;
 }
@@ -143,8 +142,7 @@ bool QdPaintSurface::lock() {
   offscreen_.assign(size_t(bounds_.width) * bounds_.height, 0);
   origin_x_ = bounds_.x;
   origin_y_ = bounds_.y;
-  pixels_ = QdGRaster{format_, bounds_.width, bounds_.height,
-                      bounds_.width * 4, offscreen_.data()};
+  pixels_ = QdGRaster{format_, bounds_.width, bounds_.height, bounds_.width * 4, offscreen_.data()};
   return true;
 }
 
@@ -153,8 +151,7 @@ void QdPaintSurface::unlock() {
   if (has_mask_) QdUiRasterApplyMask(&pixels_, mask_, -bounds_.x, -bounds_.y);
   // Only what was drawn inside the update reaches the window.
   QdGRegionIntersectRegion(drawn_, update_);
-  QdGRegionIntersectRect(drawn_,
-                         QdGIntegerRectangle{0, 0, window_.width, window_.height});
+  QdGRegionIntersectRect(drawn_, QdGIntegerRectangle{0, 0, window_.width, window_.height});
   flushed_ = QdGRegionGetBounds(drawn_);
   QdGRegionIterate(
       drawn_,

@@ -51,8 +51,7 @@ class QdStackSurface {
 // Draws straight into the window's backing pixels over the area given.
 class QdBitmapSurface : public QdStackSurface {
  public:
-  QdBitmapSurface(const QdGRaster &window_pixels, const QdGIntegerRectangle &area,
-                  uint32_t format);
+  QdBitmapSurface(const QdGRaster &window_pixels, const QdGIntegerRectangle &area, uint32_t format);
   void attachMask(const QdGRaster &mask);
   bool lock() override;
   void unlock() override;

@@ -111,9 +111,8 @@ QdUiWindowTraits QdUiWindowTraitsFromStyle(const QdUiWindowStyle &s, uint32_t mo
       t.hint = kQdUiHintTooltip;
       break;
     default:
-      t.hint = (s.style & kQdUiStylePopup) != 0 && !t.decorated && t.keep_above
-                   ? kQdUiHintUtility
-                   : kQdUiHintNormal;
+      t.hint = (s.style & kQdUiStylePopup) != 0 && !t.decorated && t.keep_above ? kQdUiHintUtility
+                                                                                : kQdUiHintNormal;
       break;
   }
   return t;

@@ -13,6 +13,15 @@
 #include "engine/script/script.h"
 #include "tests/engine/object/test_objects.h"
 
+// A name's text, for tests outside the object fixtures.
+inline std::string NameText(QdNameRef name) {
+  char *chars = nullptr;
+  if (!QdStringConvertToUTF8String(QdNameGetString(name), &chars)) return std::string();
+  std::string text(chars);
+  QdMemoryDeallocate(chars);
+  return text;
+}
+
 class RecordingObject : public TestButton {
  public:
   using TestButton::TestButton;

@@ -45,6 +45,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("text drawing", gTextDrawing, &headless);
   NoteHeadless("theme drawing", gThemeDrawing, &headless);
   NoteHeadless("standard library", gStdlibServices, &headless);
+  NoteHeadless("stack window", gStackWindowServices, &headless);
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");

@@ -341,3 +341,30 @@ TEST_F(StackDispatchPropertiesTest, CurrentCardGoesToANamedOrNumberedCard) {
 }
 
 }  // namespace
+
+TEST_F(StackPropertiesTest, DraggableIsTheTitleBar) {
+  EXPECT_EQ(Set(&stack_, kDraggable, "false"), "ok");
+  EXPECT_EQ(Get(&stack_, kDraggable), "false");
+  EXPECT_EQ(Get(&stack_, kDecorations), "menu,minimize,maximize,close");
+  EXPECT_EQ(Set(&stack_, kDraggable, "true"), "ok");
+  EXPECT_EQ(Get(&stack_, kDraggable), "true");
+}
+
+TEST_F(StackPropertiesTest, CompositorSettings) {
+  enum : uint32_t { kAccelerated = 389, kType = 385, kCacheLimit = 386, kTileSize = 387 };
+  EXPECT_EQ(Get(&stack_, kAccelerated), "false");
+  EXPECT_EQ(Get(&stack_, kTileSize), "");
+  EXPECT_EQ(Set(&stack_, kType, "opengl"), "error 746");
+  EXPECT_EQ(Set(&stack_, kType, "SOFTWARE"), "ok");
+  EXPECT_EQ(Get(&stack_, kType), "Software");
+  EXPECT_EQ(Get(&stack_, kCacheLimit), "4194304");
+  EXPECT_EQ(Set(&stack_, kTileSize, "48"), "error 744");
+  EXPECT_EQ(Set(&stack_, kTileSize, "512"), "error 744");
+  EXPECT_EQ(Set(&stack_, kTileSize, "64"), "ok");
+  EXPECT_EQ(Get(&stack_, kTileSize), "64");
+  EXPECT_EQ(Set(&stack_, kTileSize, ""), "error 354");
+  EXPECT_EQ(Set(&stack_, kType, ""), "ok");
+  EXPECT_EQ(Get(&stack_, kAccelerated), "false");
+  EXPECT_EQ(Set(&stack_, kAccelerated, "true"), "ok");
+  EXPECT_EQ(Get(&stack_, kCacheLimit), "33554432");
+}

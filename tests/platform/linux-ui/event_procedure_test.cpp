@@ -147,7 +147,7 @@ TEST_F(EventProcedureTest, CharactersCarryTheirCodes) {
 }
 
 TEST_F(EventProcedureTest, AltGrCharactersArriveWithoutModifiers) {
-  procedure.handle(Key(kQdUiEventKeyPress, 0x40, '@', kQdModifierControl | kQdModifierAlt), true);
+  procedure.handle(Key(kQdUiEventKeyPress, 0x40, '@', kQdUiModifierControl | kQdUiModifierAlt), true);
   EXPECT_EQ(procedure.getModifiers(), 0);
   EXPECT_EQ(sink.calls, std::vector<std::string>{"keyDown @ 64"});
 }
@@ -160,8 +160,8 @@ TEST_F(EventProcedureTest, WheelIsNeverHeldBack) {
     wheel.wheel = direction;
     procedure.handle(wheel, false);
   }
-  EXPECT_EQ(sink.calls, (std::vector<std::string>{"wheel 65309", "wheel 65308", "wheel 65310",
-                                                  "wheel 65311"}));
+  EXPECT_EQ(sink.calls,
+            (std::vector<std::string>{"wheel 65309", "wheel 65308", "wheel 65310", "wheel 65311"}));
   EXPECT_EQ(procedure.getHeldBackCount(), 0u);
 }
 
@@ -169,7 +169,7 @@ TEST_F(EventProcedureTest, AbortKeyTakesOnlyCtrlFullStop) {
   procedure.handle(Key(kQdUiEventKeyPress, 0x61, 'a'), false);
   procedure.handle(Key(kQdUiEventKeyPress, 0x62, 'b'), false);
   QdUiEventProcedure::Result result =
-      procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdModifierControl), false);
+      procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdUiModifierControl), false);
   EXPECT_TRUE(result.abort_requested);
   ASSERT_EQ(procedure.getHeldBackCount(), 3u);
   EXPECT_TRUE(procedure.takeAbortKeys());
@@ -182,8 +182,8 @@ TEST_F(EventProcedureTest, AbortKeyTakesOnlyCtrlFullStop) {
 
 TEST_F(EventProcedureTest, DisallowedInterruptOnlyRequestsOne) {
   sink.interrupts_allowed = false;
-  EXPECT_FALSE(procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdModifierControl), true)
-                   .abort_requested);
+  EXPECT_FALSE(
+      procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdUiModifierControl), true).abort_requested);
   EXPECT_EQ(sink.interrupts, 1);
 }
 
@@ -191,8 +191,8 @@ TEST_F(EventProcedureTest, FlushKindsRemoveTheirEvents) {
   struct Case {
     uint32_t kind;
     size_t left;
-  } cases[] = {{kQdUiFlushAll, 0}, {kQdUiFlushMouseDown, 3}, {kQdUiFlushMouseUp, 3},
-               {kQdUiFlushKeyDown, 3}, {kQdUiFlushKeyUp, 3}, {5, 4}};
+  } cases[] = {{kQdUiFlushAll, 0},     {kQdUiFlushMouseDown, 3}, {kQdUiFlushMouseUp, 3},
+               {kQdUiFlushKeyDown, 3}, {kQdUiFlushKeyUp, 3},     {5, 4}};
   for (const Case &c : cases) {
     RecordingSink local_sink;
     QdUiEventProcedure local(&local_sink);

@@ -35,11 +35,11 @@ TEST(PixelScaleTest, PointsTruncateAndClamp) {
 TEST(PixelScaleTest, NoFactorCountsAsOne) {
   for (float scale : {0.0f, -2.0f, __builtin_nanf("")}) {
     EXPECT_EQ(QdUiPixelScaleSanitize(scale), 1.0f);
-    EXPECT_TRUE(Same(QdUiScreenToLogicalRect(scale, QdRectangle{3, 4, 5, 6}),
-                     QdRectangle{3, 4, 5, 6}));
+    EXPECT_TRUE(
+        Same(QdUiScreenToLogicalRect(scale, QdRectangle{3, 4, 5, 6}), QdRectangle{3, 4, 5, 6}));
   }
-  EXPECT_TRUE(Same(QdUiScreenToLogicalRectWide(1, -40000, 0, 70000, -5),
-                   QdRectangle{-32768, 0, 65535, 0}));
+  EXPECT_TRUE(
+      Same(QdUiScreenToLogicalRectWide(1, -40000, 0, 70000, -5), QdRectangle{-32768, 0, 65535, 0}));
 }
 
 }  // namespace

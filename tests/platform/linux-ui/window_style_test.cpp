@@ -54,8 +54,8 @@ TEST(WindowStyleTest, TranslucencyMaskAndClickThrough) {
 }
 
 TEST(WindowStyleTest, TraitsFollowTheStyle) {
-  QdUiWindowTraits t =
-      QdUiWindowTraitsFromStyle(QdUiComputeWindowStyle(Input(1, true, kQdUiDecorationSystem, false)), 1);
+  QdUiWindowTraits t = QdUiWindowTraitsFromStyle(
+      QdUiComputeWindowStyle(Input(1, true, kQdUiDecorationSystem, false)), 1);
   EXPECT_FALSE(t.decorated);
   EXPECT_TRUE(t.keep_above);
   EXPECT_TRUE(t.skip_taskbar);

@@ -1,0 +1,161 @@
+// Input from the event procedure into the stacks: pointer moves, presses and clicks, keys,
+// the wheel, entering and leaving windows, window changes, close requests, compositions and
+// a grab taken away.
+#include <algorithm>
+
+#include "engine/app/globals.h"
+#include "engine/app/input.h"
+#include "engine/app/ui_screen.h"
+#include "engine/app/ui_screen_input.h"
+
+namespace {
+
+std::u16string Escape() {
+  return std::u16string(1, char16_t(0x1B));
+}
+
+}  // namespace
+
+QdUiScreen::Input::Input(QdUiScreen *screen) : screen_(screen) {}
+
+QdStack *QdUiScreen::Input::stack(uint32_t window) const {
+  return screen_->findStackByWindow(window);
+}
+
+QdAutoRef<QdStringRef> QdUiScreen::Input::text(const std::u16string &chars) {
+  QdStringRef string = nullptr;
+  if (!QdStringCreateWithChars(chars.data(), uint32_t(chars.size()), &string)) {
+    QdErrorReset();
+    string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+  }
+  return QdAutoRef<QdStringRef>(string);
+}
+
+bool QdUiScreen::Input::keyDown(uint32_t window, const std::u16string &chars, uint32_t code) {
+  QdStack *target = stack(window);
+  if (target == nullptr) return false;
+  gEventModifiers = screen_->queryModifiers();
+  return gInputServices->keyDown(target, text(chars), code);
+}
+
+void QdUiScreen::Input::keyUp(uint32_t window, const std::u16string &chars, uint32_t code) {
+  if (QdStack *target = stack(window)) {
+    gEventModifiers = screen_->queryModifiers();
+    gInputServices->keyUp(target, text(chars), code);
+  }
+}
+
+void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
+  QdStack *target = stack(window);
+  if (target == nullptr) return;
+  screen_->setMouseLoc(target, x, y);
+  gInputServices->mouseMove(target, x, y);
+}
+
+void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
+  QdStack *target = stack(window);
+  if (target == nullptr) return;
+  int32_t x, y;
+  screen_->getEventProcedure()->getClickLocation(&x, &y);
+  screen_->setClickLoc(target, x, y);
+  gMouseButtons = screen_->getEventProcedure()->getButtonState();
+  gInputServices->mouseDown(target, uint16_t(button));
+}
+
+void QdUiScreen::Input::mouseUp(uint32_t window, uint32_t button) {
+  gMouseButtons = screen_->getEventProcedure()->getButtonState();
+  if (QdStack *target = stack(window)) gInputServices->mouseUp(target, uint16_t(button), true);
+}
+
+void QdUiScreen::Input::doubleDown(uint32_t window, uint32_t button) {
+  gMouseButtons = screen_->getEventProcedure()->getButtonState();
+  if (QdStack *target = stack(window)) target->doubleDown(uint16_t(button));
+}
+
+void QdUiScreen::Input::doubleUp(uint32_t window, uint32_t button) {
+  gMouseButtons = screen_->getEventProcedure()->getButtonState();
+  if (QdStack *target = stack(window)) target->doubleUp(uint16_t(button));
+}
+
+void QdUiScreen::Input::wheel(uint32_t window, uint32_t code) {
+  QdStack *target = stack(window);
+  if (target == nullptr) return;
+  QdObject *control = gInputServices->getWheelTarget(target);
+  if (control != nullptr) gInputServices->keyDown(control, text(std::u16string()), code);
+}
+
+void QdUiScreen::Input::mouseEnter(uint32_t window) {
+  QdStack *target = stack(window);
+  QdObject *previous = gMouseStack.get();
+  gMouseStack = QdObjectHandle(target);
+  if (target == nullptr || previous == target) return;
+  if (previous != nullptr) previous->releaseMouseFocus();
+  gInputServices->mouseEnterWindow(target);
+}
+
+void QdUiScreen::Input::mouseLeave(uint32_t window) {
+  QdObject *previous = gMouseStack.get();
+  if (previous == nullptr || previous != stack(window)) return;
+  previous->releaseMouseFocus();
+  gMouseStack.reset();
+}
+
+// The window manager moved or sized the window: the stack takes the new rectangle.
+void QdUiScreen::Input::configure(uint32_t window) {
+  QdStack *target = stack(window);
+  int32_t x, y;
+  uint32_t width, height;
+  if (target == nullptr ||
+      !screen_->getDevice()->getWindowGeometry(window, &x, &y, &width, &height))
+    return;
+  const QdRectangle logical = screen_->screenToLogicalRect(QdRectangle{
+      int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767)),
+      uint16_t(std::min<uint32_t>(width, 65535)), uint16_t(std::min<uint32_t>(height, 65535))});
+  const bool resized = logical.width != target->rect.width || logical.height != target->rect.height;
+  target->rect = logical;
+  if (target->currentCard != nullptr)
+    target->currentCard->rect =
+        QdRectangle{0, 0, logical.width, uint16_t(logical.height + target->verticalScroll)};
+  if (resized) screen_->redrawStack(target, nullptr);
+}
+
+// "closeStackRequest" goes to the card; a stack whose handler does not keep it closes.
+void QdUiScreen::Input::closeRequest(uint32_t window) {
+  QdStack *target = stack(window);
+  if (target == nullptr || target->currentCard == nullptr) return;
+  QdObjectHandle handle(target);
+  const QdExecStatus status = target->currentCard->message(gNameCloseStackRequest, nullptr);
+  if (!handle.isValid() || status == kQdExecStatusNormal || status == kQdExecStatusError) return;
+  target->close();
+}
+
+void QdUiScreen::Input::compose(uint32_t window, bool result, const std::u16string &chars,
+                                uint32_t cursor) {
+  // The cursor stays in the UTF-16 units the input method gave.
+  if (QdStack *target = stack(window))
+    gInputServices->compose(target, !result, cursor, chars.data(), uint32_t(chars.size()));
+}
+
+// The grab ended under the engine: the held button is released and Escape sent, with
+// messages locked.
+void QdUiScreen::Input::cancelGrab(uint32_t window, uint32_t button) {
+  QdStack *target = stack(window);
+  if (target == nullptr) return;
+  if (button != 0) gInputServices->mouseUp(target, uint16_t(button), false);
+  bool *lock = &gEngineSettings.lockMessages;
+  const bool saved = *lock;
+  *lock = true;
+  gInputServices->keyDown(target, text(Escape()), 0xFF1B);
+  gInputServices->keyUp(target, text(Escape()), 0xFF1B);
+  *lock = saved;
+  target->releaseMouseFocus();
+}
+
+// No stack forbids aborting here, so Ctrl+. always may.
+bool QdUiScreen::Input::allowsInterrupts() {
+  return true;
+}
+
+void QdUiScreen::Input::requestInterrupt() {
+  gScriptAbortFlag = true;
+}

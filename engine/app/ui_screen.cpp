@@ -1,0 +1,304 @@
+// The display services over a display device: open and close, metrics, displays, beeps,
+// printers, the native wait and the polling operations on the held-back input.
+#include "engine/app/ui_screen.h"
+
+#include <cups/cups.h>
+#include <dlfcn.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/app/event_queue.h"
+#include "engine/app/globals.h"
+#include "engine/app/notify.h"
+#include "engine/app/os_poll.h"
+#include "engine/app/ui_screen_input.h"
+
+namespace {
+
+enum : int32_t {
+  kPropertyBeepLoudness = 37,
+  kPropertyBeepPitch = 38,
+  kPropertyBeepDuration = 39,
+};
+
+bool CreateString(const std::string &text, QdStringRef *r_string) {
+  return QdStringCreateWithCString(text.c_str(), r_string);
+}
+
+}  // namespace
+
+QdUiStackRedrawFunction gUiStackRedraw = nullptr;
+
+QdUiScreen::~QdUiScreen() {
+  device_->setEventHandler(nullptr);
+  device_->close();
+  gStackWindowServices = previous_windows_;
+}
+
+bool QdUiScreen::open() {
+  if (!device_->open()) return false;
+  device_->setEventHandler([this](const QdUiEvent &event) { handleDeviceEvent(event); });
+  return true;
+}
+
+bool QdUiScreen::close(bool force) {
+  device_->setEventHandler(nullptr);
+  return true;
+}
+
+bool QdUiScreen::copyDisplayName(QdStringRef *r_name) {
+  return CreateString("local", r_name);
+}
+
+bool QdUiScreen::copyVendorName(QdStringRef *r_name) {
+  return CreateString(device_->getName(), r_name);
+}
+
+float QdUiScreen::getPixelScale() const {
+  return QdUiPixelScaleSanitize(device_->getPixelScale());
+}
+
+QdRectangle QdUiScreen::logicalToScreenRect(const QdRectangle &rect) const {
+  return QdUiLogicalToScreenRect(getPixelScale(), rect);
+}
+
+QdRectangle QdUiScreen::screenToLogicalRect(const QdRectangle &rect) const {
+  return QdUiScreenToLogicalRect(getPixelScale(), rect);
+}
+
+bool QdUiScreen::listDisplays(bool effective, std::vector<QdDisplayInfo> *r_displays) {
+  std::vector<QdUiDisplay> displays;
+  if (!device_->listDisplays(&displays) || displays.empty()) return false;
+  // The primary display is index 0, the others follow in the device's order.
+  std::stable_partition(displays.begin(), displays.end(),
+                        [](const QdUiDisplay &d) { return d.primary; });
+  const float scale = getPixelScale();
+  r_displays->clear();
+  for (const QdUiDisplay &d : displays) {
+    QdDisplayInfo info;
+    info.index = uint32_t(r_displays->size());
+    info.viewport = QdUiScreenToLogicalRectWide(scale, d.x, d.y, d.width, d.height);
+    info.working_area = effective ? QdUiScreenToLogicalRectWide(scale, d.work_x, d.work_y,
+                                                                d.work_width, d.work_height)
+                                  : info.viewport;
+    info.pixel_scale = QdUiPixelScaleSanitize(d.scale);
+    r_displays->push_back(info);
+  }
+  return true;
+}
+
+uint32_t QdUiScreen::getWidth() {
+  const std::vector<QdDisplayInfo> &displays = getDisplays(false);
+  return displays.empty() ? 1 : displays[0].viewport.width;
+}
+
+uint32_t QdUiScreen::getHeight() {
+  const std::vector<QdDisplayInfo> &displays = getDisplays(false);
+  return displays.empty() ? 1 : displays[0].viewport.height;
+}
+
+// At the 96 pixels an inch of the logical grid.
+uint32_t QdUiScreen::getWidthMm() {
+  return uint32_t(std::lround(getWidth() * 25.4 / 96));
+}
+
+uint32_t QdUiScreen::getHeightMm() {
+  return uint32_t(std::lround(getHeight() * 25.4 / 96));
+}
+
+void QdUiScreen::queryMouse(int16_t *r_x, int16_t *r_y) {
+  int32_t x = 0, y = 0;
+  if (!device_->queryPointer(&x, &y)) return;
+  const QdPoint point = QdUiScreenToLogicalPoint(getPixelScale(), x, y);
+  *r_x = point.x;
+  *r_y = point.y;
+}
+
+void QdUiScreen::setMouse(int16_t x, int16_t y) {
+  const QdPoint point = QdUiLogicalToScreenPoint(getPixelScale(), x, y);
+  device_->setPointer(point.x, point.y);
+}
+
+// The display's bell; pitch and duration are kept for scripts only.
+void QdUiScreen::beep() {
+  device_->beep();
+}
+
+int32_t QdUiScreen::getBeepProperty(int32_t property) {
+  switch (property) {
+    case kPropertyBeepLoudness:
+      return 100;
+    case kPropertyBeepPitch:
+      return int32_t(beep_pitch_);
+    case kPropertyBeepDuration:
+      return int32_t(beep_duration_);
+    default:
+      return 0;
+  }
+}
+
+void QdUiScreen::setBeepProperty(int32_t property, int32_t value) {
+  if (property == kPropertyBeepPitch) beep_pitch_ = value == -1 ? 1440 : uint32_t(value);
+  if (property == kPropertyBeepDuration) beep_duration_ = value == -1 ? 1000 : uint32_t(value);
+}
+
+bool QdUiScreen::copyKeysDown(QdStringRef *r_keys) {
+  std::string text;
+  for (uint32_t code : procedure_.getKeysDown()) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(code);
+  }
+  return CreateString(text, r_keys);
+}
+
+// The printers CUPS knows, one a line. CUPS is loaded when first asked: linked in, its
+// libraries' start-up would run in every engine, printing or not. No CUPS, no printers.
+bool QdUiScreen::copyPrinterNames(QdStringRef *r_names) {
+  using GetDests = int (*)(cups_dest_t **);
+  using FreeDests = void (*)(int, cups_dest_t *);
+  static void *library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  static auto get_dests =
+      library != nullptr ? reinterpret_cast<GetDests>(dlsym(library, "cupsGetDests")) : nullptr;
+  static auto free_dests =
+      library != nullptr ? reinterpret_cast<FreeDests>(dlsym(library, "cupsFreeDests")) : nullptr;
+  std::string text;
+  if (get_dests != nullptr && free_dests != nullptr) {
+    cups_dest_t *dests = nullptr;
+    const int count = get_dests(&dests);
+    for (int i = 0; i < count; ++i) {
+      if (!text.empty()) text += '\n';
+      text += dests[i].name;
+    }
+    free_dests(count, dests);
+  }
+  return CreateString(text, r_names);
+}
+
+void QdUiScreen::handleDeviceEvent(const QdUiEvent &event) {
+  const QdUiEventProcedure::Result result = procedure_.handle(event, dispatching_);
+  served_.handled |= result.handled;
+  served_.delivered |= result.delivered;
+  served_.abort_requested |= result.abort_requested;
+}
+
+QdUiEventProcedure::Result QdUiScreen::processNative(double seconds, bool dispatch) {
+  QdUiEventProcedure::Result result;
+  if (dispatch && procedure_.replayOne(&result)) {
+    // Replayed input still counts as something served, whatever it delivered.
+    result.handled = true;
+    return result;
+  }
+  fds_.clear();
+  device_->prepareWait(&fds_, &seconds);
+  const bool polled = QdOsPollWith(seconds, &fds_);
+  const bool saved = dispatching_;
+  dispatching_ = dispatch;
+  served_ = {};
+  const bool served = device_->finishWait(fds_.data(), fds_.size());
+  dispatching_ = saved;
+  result = served_;
+  if (served || polled) result.handled = result.handled || polled;
+  return result;
+}
+
+QdUiEventProcedure::Result QdUiScreen::holdWaitingInput() {
+  return processNative(0, false);
+}
+
+bool QdUiScreen::wait(double duration, bool dispatch, bool any_event) {
+  QdDeletedObjectPoolPush(dispatch);
+  ++gWaitDepth;
+  double now = QdOsGetCurrentTime();
+  // A negative time counts as none.
+  const double deadline = now + (duration > 0 ? duration : 0);
+  bool done = false;
+  for (;;) {
+    runRunloopActions();
+    if (dispatch && !gStacksToDestroy.isEmpty()) gStacksToDestroy.destroyAll();
+    if (QdNotifyDispatch(dispatch) && any_event) break;
+    // A pending message that is due goes before the input waiting meanwhile.
+    double next_due = deadline;
+    const bool sent = handlePendingMessages(&now, &next_due, dispatch);
+    QdDeliverPendingSignals(this);
+    double sleep = sent ? 0 : next_due - now;
+    if (sleep < 0) sleep = 0;
+    if (gQuitRequested != 0) {
+      done = true;
+      break;
+    }
+    if (dispatch && QdEventQueueDispatch()) {
+      if (any_event) break;
+    } else {
+      const QdUiEventProcedure::Result result = processNative(sleep, dispatch);
+      if (result.abort_requested) {
+        done = true;
+        break;
+      }
+      if (any_event && (result.handled || sent)) break;
+    }
+    if (gQuitRequested != 0) {
+      done = true;
+      break;
+    }
+    if ((gEngineDeferredActions & kQdEngineDeferredScreenUpdate) != 0)
+      QdEngineRunDeferredActions(kQdEngineDeferredScreenUpdate);
+    now = QdOsGetCurrentTime();
+    if (now >= deadline) break;
+  }
+  --gWaitDepth;
+  if ((gEngineDeferredActions & kQdEngineDeferredScreenUpdate) != 0)
+    QdEngineRunDeferredActions(kQdEngineDeferredScreenUpdate);
+  QdDeletedObjectPoolPop(dispatch);
+  return done;
+}
+
+void QdUiScreen::flushEvents(uint32_t kind) {
+  holdWaitingInput();
+  procedure_.flush(kind);
+}
+
+bool QdUiScreen::getMouseButtonState(uint32_t button) {
+  // At least 9 ms pass between two queries, the engine waiting meanwhile.
+  const double now = QdOsGetCurrentTime();
+  if (now - last_button_query_ < 0.009) {
+    if (wait(0.009, false, false)) return false;
+  } else {
+    holdWaitingInput();
+  }
+  last_button_query_ = QdOsGetCurrentTime();
+  const uint32_t state = procedure_.getButtonState();
+  if (button >= 1 && button <= 3) return (state & (1u << (button - 1))) != 0;
+  return state != 0;
+}
+
+bool QdUiScreen::getMouseClick(uint32_t button, int16_t *r_x, int16_t *r_y) {
+  if (holdWaitingInput().abort_requested) return false;
+  int32_t x = 0, y = 0;
+  if (!procedure_.takeClick(button, &x, &y)) return false;
+  *r_x = int16_t(std::clamp(x, -32768, 32767));
+  *r_y = int16_t(std::clamp(y, -32768, 32767));
+  return true;
+}
+
+bool QdUiScreen::getAbortKey() {
+  // The real look goes at most every 50 ms, so scripts that ask often stay fast.
+  const double now = QdOsGetCurrentTime();
+  if (now - last_abort_check_ < 0.05) return false;
+  last_abort_check_ = now;
+  const bool asked = holdWaitingInput().abort_requested;
+  return procedure_.takeAbortKeys() || asked;
+}
+
+QdScreen *QdUiScreenCreate(bool noUserInterface) {
+  std::unique_ptr<QdUiDisplayDevice> device;
+  if (!noUserInterface) {
+    device = QdGtkScreenCreate();
+    if (device == nullptr)
+      fprintf(stderr, "quaverline: no display can be opened, so windows stay in memory\n");
+  }
+  if (device == nullptr) device = std::make_unique<QdUiHeadlessDevice>();
+  return new QdUiScreen(std::move(device));
+}

@@ -1,0 +1,118 @@
+// The display services over a display device (GTK, or headless in memory): the stacks'
+// windows with their styles, painting through the stack surfaces, the displays and the pixel
+// scale, cursors and beeps, the native wait joined to the wait loop's poll, and input from
+// the device through the event procedure into the stacks.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/app/screen.h"
+#include "engine/stack/stack.h"
+#include "platform/linux-ui/linux_ui.h"
+
+// Draws the stack's card into the surface over the region (screen pixels). The rendering
+// layer installs its card drawing; until then a window shows its card's background colour.
+typedef void (*QdUiStackRedrawFunction)(QdStack *stack, QdStackSurface *surface,
+                                        QdGRegionRef region);
+extern QdUiStackRedrawFunction gUiStackRedraw;
+
+// A redraw that goes to the callback instead (visual effects draw their frames so).
+typedef void (*QdUiRedrawCallback)(QdStackSurface *surface, QdGRegionRef region, void *context);
+
+class QdUiScreen : public QdScreen {
+ public:
+  explicit QdUiScreen(std::unique_ptr<QdUiDisplayDevice> device);
+  ~QdUiScreen() override;
+
+  QdUiDisplayDevice *getDevice() const { return device_.get(); }
+  QdUiEventProcedure *getEventProcedure() { return &procedure_; }
+
+  bool hasFeature(uint32_t feature) override { return feature == 0; }
+  bool open() override;
+  bool close(bool force) override;
+  bool copyDisplayName(QdStringRef *r_name) override;
+  bool copyVendorName(QdStringRef *r_name) override;
+  uint32_t getWidthMm() override;
+  uint32_t getHeightMm() override;
+  uint32_t getMaxPoints() override { return 3500; }
+  uint32_t getVisualClass() override { return 5; }
+  uint32_t getDepth() override { return 32; }
+  uint32_t getWidth() override;
+  uint32_t getHeight() override;
+  void queryMouse(int16_t *r_x, int16_t *r_y) override;
+  void setMouse(int16_t x, int16_t y) override;
+  void beep() override;
+  int32_t getBeepProperty(int32_t property) override;
+  void setBeepProperty(int32_t property, int32_t value) override;
+  void flushEvents(uint32_t kind) override;
+  bool getMouseButtonState(uint32_t button) override;
+  bool getMouseClick(uint32_t button, int16_t *r_x, int16_t *r_y) override;
+  uint32_t queryModifiers() override { return procedure_.getModifiers(); }
+  bool getAbortKey() override;
+  bool isDoubleClick() override { return procedure_.isDoubleClick(); }
+  bool copyKeysDown(QdStringRef *r_keys) override;
+  bool copyPrinterNames(QdStringRef *r_names) override;
+  bool listDisplays(bool effective, std::vector<QdDisplayInfo> *r_displays) override;
+  bool canCacheDisplays() override { return true; }
+  bool wait(double duration, bool dispatch, bool any_event) override;
+
+  // The factor between logical and screen pixels (1 without a screen to ask).
+  float getPixelScale() const;
+  QdRectangle logicalToScreenRect(const QdRectangle &rect) const;
+  QdRectangle screenToLogicalRect(const QdRectangle &rect) const;
+
+  // Stack windows (ui_stack_windows.cpp).
+  QdStack *findStackByWindow(uint32_t window) const;
+  // Sets the title; one whose first strong character is right-to-left gets U+202B first.
+  void setWindowTitle(uint32_t window, QdStringRef title);
+  // Within one window the area scrolls; between two it is copied with the ink.
+  void copyArea(uint32_t source, uint32_t destination, const QdRectangle &area, int32_t dx,
+                int32_t dy, uint32_t ink);
+  // Draws the region (logical; null for the whole window) of the stack's window now.
+  void redrawStack(QdStack *stack, QdGRegionRef region);
+  void redrawWithCallback(QdStack *stack, QdGRegionRef region, QdUiRedrawCallback callback,
+                          void *context);
+  // Gives the window the shape of the mask's nonzero alpha (an A8 or ARGB raster); an empty
+  // raster takes the shape away.
+  bool setStackWindowShape(QdStack *stack, const QdGRaster &mask);
+
+  // Window services for the stacks (ui_stack_windows.cpp).
+  uint32_t realizeWindow(QdStack *stack);
+  void destroyStackWindow(QdStack *stack);
+  void syncStackWindow(QdStack *stack);
+  void applyWindowStyle(QdStack *stack);
+  QdUiWindowStyle computeStyle(const QdStack *stack) const;
+  void forgetWindow(uint32_t window) { stacks_.erase(window); }
+  void adoptWindow(uint32_t window, QdStack *stack) { stacks_[window] = QdObjectHandle(stack); }
+
+ private:
+  class Input;
+  // Serves one held-back or native event, sleeping up to `seconds` for one.
+  QdUiEventProcedure::Result processNative(double seconds, bool dispatch);
+  // Takes the waiting native input without dispatching, so it is held back.
+  QdUiEventProcedure::Result holdWaitingInput();
+  void handleDeviceEvent(const QdUiEvent &event);
+
+  std::unique_ptr<QdUiDisplayDevice> device_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<QdStackWindowServices> windows_;
+  QdStackWindowServices *previous_windows_ = nullptr;
+  QdUiEventProcedure procedure_{nullptr};
+  std::unordered_map<uint32_t, QdObjectHandle> stacks_;
+  std::vector<pollfd> fds_;
+  // What the device's events did while it was asked to serve them.
+  bool dispatching_ = false;
+  QdUiEventProcedure::Result served_;
+  uint32_t beep_pitch_ = 440;
+  uint32_t beep_duration_ = 100;
+  double last_button_query_ = 0;
+  double last_abort_check_ = 0;
+  QdUiRedrawCallback redraw_callback_ = nullptr;
+  void *redraw_context_ = nullptr;
+};
+
+// The display services the start-up makes: the headless device without a user interface;
+// else the GTK device when GTK starts, else the headless one with a line on stderr.
+QdScreen *QdUiScreenCreate(bool noUserInterface);

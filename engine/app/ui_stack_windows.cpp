@@ -1,0 +1,362 @@
+// The stacks' windows on the display device: made from the stack's mode, decorations and
+// rectangle through the style decision, kept in step with the stack, painted through the
+// stack surfaces, titled, shaped and scrolled; and the window services the stacks call.
+#include <algorithm>
+#include <string>
+
+#include "engine/app/globals.h"
+#include "engine/app/input.h"
+#include "engine/app/interface_state.h"
+#include "engine/app/ui_screen.h"
+#include "engine/app/ui_screen_input.h"
+
+namespace {
+
+enum : uint32_t {
+  kFlagWindowManagerPlace = 0x100000,
+  kFlagResizable = 0x1000000,
+  kStackFlagIgnoreMouse = 0x20000,
+};
+
+// U+202B, right-to-left embedding, in UTF-8.
+const char kRightToLeftEmbedding[] = "\xE2\x80\xAB";
+
+std::string Utf8(QdStringRef string) {
+  char *chars = nullptr;
+  if (string == nullptr || !QdStringConvertToUTF8String(string, &chars)) {
+    QdErrorReset();
+    return std::string();
+  }
+  std::string text(chars);
+  QdMemoryDeallocate(chars);
+  return text;
+}
+
+// The ink's operation on one pixel's colour (0xRRGGBB): source s, destination d.
+uint32_t ApplyInk(uint32_t ink, uint32_t s, uint32_t d) {
+  switch (ink & 15) {
+    case 0:
+      return 0;
+    case 1:
+      return s & d;
+    case 2:
+      return s & ~d;
+    case 3:
+      return s;
+    case 4:
+      return ~s & d;
+    case 5:
+      return d;
+    case 6:
+      return s ^ d;
+    case 7:
+      return s | d;
+    case 8:
+      return ~(s | d);
+    case 9:
+      return ~(s ^ d);
+    case 10:
+      return ~d;
+    case 11:
+      return s | ~d;
+    case 12:
+      return ~s;
+    case 13:
+      return ~s | d;
+    case 14:
+      return ~(s & d);
+    default:
+      return 0xFFFFFF;
+  }
+}
+
+// The fake card drawing until the rendering layer installs its own: the card's background.
+void FillWithBackground(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
+  QdObject *card = stack->currentCard != nullptr ? static_cast<QdObject *>(stack->currentCard)
+                                                 : static_cast<QdObject *>(stack);
+  std::pair<QdStackSurface *, uint32_t> args(surface, card->getEffectivePixel(1) | 0xFF000000);
+  QdGRegionIterate(
+      region,
+      [](void *context, const QdGIntegerRectangle &rect) {
+        auto *args = static_cast<std::pair<QdStackSurface *, uint32_t> *>(context);
+        QdGRaster raster;
+        QdGIntegerRectangle locked;
+        if (!args->first->lockPixels(rect, &raster, &locked)) return true;
+        for (uint32_t y = 0; y < raster.height; ++y) {
+          uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(raster.pixels) +
+                                                       y * raster.stride);
+          std::fill(row, row + raster.width, args->second);
+        }
+        return true;
+      },
+      &args);
+}
+
+class UiStackWindows : public QdStackWindowServices {
+ public:
+  explicit UiStackWindows(QdUiScreen *screen) : screen_(screen) {}
+
+  uint32_t realizeWindow(QdStack *stack) override { return screen_->realizeWindow(stack); }
+  void destroyWindow(QdStack *stack) override { screen_->destroyStackWindow(stack); }
+  void showWindow(QdStack *stack, bool noActivate) override {
+    device()->showWindow(stack->window, !noActivate);
+  }
+  void hideWindow(QdStack *stack) override { device()->hideWindow(stack->window); }
+  void raiseWindow(QdStack *stack) override { device()->raiseWindow(stack->window); }
+  void focusWindow(QdStack *stack) override { device()->showWindow(stack->window, true); }
+  void iconifyWindow(QdStack *stack, bool iconify) override {
+    device()->iconifyWindow(stack->window, iconify);
+  }
+  void syncWindow(QdStack *stack) override { screen_->syncStackWindow(stack); }
+  void updateWindowStyle(QdStack *stack) override { screen_->applyWindowStyle(stack); }
+  void redrawWindow(QdStack *stack) override { screen_->redrawStack(stack, nullptr); }
+  bool getWorkArea(int32_t x, int32_t y, QdRectangle *r_area) override {
+    const std::vector<QdDisplayInfo> &displays = screen_->getDisplays(true);
+    if (displays.empty()) return false;
+    *r_area = displays[0].working_area;
+    for (const QdDisplayInfo &d : displays) {
+      const QdRectangle &v = d.viewport;
+      if (x >= v.x && y >= v.y && x < v.x + int32_t(v.width) && y < v.y + int32_t(v.height)) {
+        *r_area = d.working_area;
+        break;
+      }
+    }
+    return true;
+  }
+  void boundRect(QdRectangle *io_rect, bool title, uint32_t mode) override {
+    const std::vector<QdDisplayInfo> &displays = screen_->getDisplays(true);
+    if (displays.empty()) return;
+    const QdDisplayInfo *display = mode < 5 ? &displays[0] : screen_->getDisplayForRect(*io_rect);
+    if (display == nullptr) return;
+    const QdRectangle &area = display->working_area;
+    int64_t x = io_rect->x, y = io_rect->y;
+    const int64_t allowance = title ? 16 : 0;
+    const int64_t left = area.x, right = int64_t(area.x) + area.width;
+    const int64_t top = area.y + allowance, bottom = int64_t(area.y) + area.height;
+    if (x + io_rect->width > right) x = right - io_rect->width;
+    if (x < left) x = left;
+    if (y + io_rect->height > bottom) y = bottom - io_rect->height;
+    if (y < top) y = top;
+    io_rect->x = int16_t(std::clamp<int64_t>(x, -32768, 32767));
+    io_rect->y = int16_t(std::clamp<int64_t>(y, -32768, 32767));
+  }
+  bool queryPointer(int32_t *r_x, int32_t *r_y) override {
+    int16_t x = 0, y = 0;
+    screen_->queryMouse(&x, &y);
+    *r_x = x;
+    *r_y = y;
+    return true;
+  }
+  int32_t getScreenNumber(const QdRectangle &rect) override {
+    const QdDisplayInfo *display = screen_->getDisplayForRect(rect);
+    return display != nullptr ? int32_t(display->index) + 1 : 0;
+  }
+  bool runModalPass() override {
+    QdInterfaceStateReset(false);
+    const bool ended = screen_->wait(10, true, false);
+    return !ended || gQuitRequested != 0;
+  }
+  bool isQuitting() override { return gQuitRequested != 0; }
+  void windowTakenOver(QdStack *oldStack, QdStack *newStack) override {
+    if (gMouseStack.refersTo(oldStack)) gMouseStack = QdObjectHandle(newStack);
+    if (newStack->window != 0) screen_->adoptWindow(newStack->window, newStack);
+  }
+
+ private:
+  QdUiDisplayDevice *device() const { return screen_->getDevice(); }
+  QdUiScreen *screen_;
+};
+
+}  // namespace
+
+QdUiScreen::QdUiScreen(std::unique_ptr<QdUiDisplayDevice> device)
+    : device_(std::move(device)), input_(std::make_unique<Input>(this)), procedure_(input_.get()) {
+  windows_ = std::make_unique<UiStackWindows>(this);
+  previous_windows_ = gStackWindowServices;
+  gStackWindowServices = windows_.get();
+}
+
+QdStack *QdUiScreen::findStackByWindow(uint32_t window) const {
+  auto it = stacks_.find(window);
+  return it != stacks_.end() ? static_cast<QdStack *>(it->second.get()) : nullptr;
+}
+
+void QdUiScreen::setWindowTitle(uint32_t window, QdStringRef title) {
+  std::string text = Utf8(title);
+  if (title != nullptr && QdBidiFirstStrongIsRtl(title, 0)) text = kRightToLeftEmbedding + text;
+  device_->setWindowTitle(window, text);
+}
+
+QdUiWindowStyle QdUiScreen::computeStyle(const QdStack *stack) const {
+  QdUiWindowStyleInput input;
+  input.mode = stack->mode;
+  input.decorations_set = stack->getFlag(kQdStackFlagDecorations);
+  input.decorations = stack->decorations;
+  input.resizable = stack->getFlag(kFlagResizable);
+  input.allows_opacity = true;
+  input.alpha_mask_shape = false;
+  input.blend_level = stack->blendLevel;
+  input.ignore_mouse_events = (stack->stackFlags & kStackFlagIgnoreMouse) != 0;
+  return QdUiComputeWindowStyle(input);
+}
+
+uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
+  QdUiWindowConfig config;
+  const QdRectangle screen_rect = logicalToScreenRect(stack->rect);
+  config.x = screen_rect.x;
+  config.y = screen_rect.y;
+  config.width = std::max<uint32_t>(screen_rect.width, 1);
+  config.height = std::max<uint32_t>(screen_rect.height, 1);
+  config.place_by_window_manager =
+      stack->getFlag(kFlagWindowManagerPlace) && !stack->getStateFlag(kQdStackStatePlaced);
+  config.traits = QdUiWindowTraitsFromStyle(computeStyle(stack), stack->mode);
+  const float scale = getPixelScale();
+  config.min_width = uint32_t(stack->minWidth * scale);
+  config.min_height = uint32_t(stack->minHeight * scale);
+  config.max_width = uint32_t(stack->maxWidth * scale);
+  config.max_height = uint32_t(stack->maxHeight * scale);
+  config.opacity = uint8_t(stack->blendLevel * 255 / 100);
+  // Dialogs, sheets, drawers and palettes stay with the window of the default stack.
+  if (stack->mode >= kQdStackModeModeless && stack->mode != 12) {
+    QdStack *owner = static_cast<QdStack *>(stack->parentWindowStack.get());
+    if (owner == nullptr || owner->getOpenCount() == 0) owner = QdStackGetDefault();
+    if (owner != nullptr && owner != stack) config.transient_for = owner->window;
+  }
+  config.title = Utf8(stack->title.get() != nullptr ? stack->title.get()
+                                                    : static_cast<QdStringRef>(kQdEmptyString));
+  const uint32_t window = device_->createWindow(config);
+  if (window == 0) return 0;
+  stacks_[window] = QdObjectHandle(stack);
+  // The title, else the stack's name.
+  QdStringRef title = stack->title.get();
+  if (title == nullptr && stack->getName() != nullptr) title = QdNameGetString(stack->getName());
+  setWindowTitle(window, title);
+  device_->setWindowClickThrough(window, config.traits.click_through);
+  gInputServices->setScaleFactor(stack, scale);
+  return window;
+}
+
+void QdUiScreen::destroyStackWindow(QdStack *stack) {
+  if (stack->window == 0) return;
+  device_->destroyWindow(stack->window);
+  stacks_.erase(stack->window);
+}
+
+void QdUiScreen::syncStackWindow(QdStack *stack) {
+  const uint32_t window = stack->window;
+  if (window == 0) return;
+  const QdRectangle r = logicalToScreenRect(stack->rect);
+  const float scale = getPixelScale();
+  device_->setWindowSizeLimits(
+      window, uint32_t(stack->minWidth * scale), uint32_t(stack->minHeight * scale),
+      uint32_t(stack->maxWidth * scale), uint32_t(stack->maxHeight * scale));
+  device_->setWindowGeometry(window, r.x, r.y, std::max<uint32_t>(r.width, 1),
+                             std::max<uint32_t>(r.height, 1));
+  device_->setWindowOpacity(window, uint8_t(stack->blendLevel * 255 / 100));
+}
+
+void QdUiScreen::applyWindowStyle(QdStack *stack) {
+  if (stack->window == 0) return;
+  const QdUiWindowTraits traits = QdUiWindowTraitsFromStyle(computeStyle(stack), stack->mode);
+  device_->setWindowClickThrough(stack->window, traits.click_through);
+}
+
+void QdUiScreen::redrawStack(QdStack *stack, QdGRegionRef region) {
+  if (stack == nullptr || stack->window == 0) return;
+  QdGRaster pixels;
+  if (!device_->getWindowRaster(stack->window, &pixels)) return;
+  QdGRegionRef update = nullptr;
+  if (!QdGRegionCreate(&update)) return;
+  if (region != nullptr) {
+    // Logical to screen pixels: the scaled bounds of each rectangle.
+    const float scale = getPixelScale();
+    QdGRegionRef scaled = nullptr;
+    if (scale != 1 &&
+        QdGRegionCopyWithTransform(region, QdGAffineTransformMakeScale(scale, scale), &scaled)) {
+      QdGRegionSetRegion(update, scaled);
+      QdGRegionDestroy(scaled);
+    } else {
+      QdGRegionSetRegion(update, region);
+    }
+  } else {
+    QdGRegionSetRect(update, QdGIntegerRectangle{0, 0, pixels.width, pixels.height});
+  }
+  QdPaintSurface surface(update, pixels, kQdGRasterFormatPremultipliedARGB);
+  if (surface.lock()) {
+    if (redraw_callback_ != nullptr)
+      redraw_callback_(&surface, update, redraw_context_);
+    else if (gUiStackRedraw != nullptr)
+      gUiStackRedraw(stack, &surface, update);
+    else
+      FillWithBackground(stack, &surface, update);
+    surface.unlock();
+    device_->presentWindow(stack->window, surface.getFlushedBounds());
+  }
+  QdGRegionDestroy(update);
+}
+
+void QdUiScreen::redrawWithCallback(QdStack *stack, QdGRegionRef region,
+                                    QdUiRedrawCallback callback, void *context) {
+  redraw_callback_ = callback;
+  redraw_context_ = context;
+  redrawStack(stack, region);
+  redraw_callback_ = nullptr;
+  redraw_context_ = nullptr;
+}
+
+bool QdUiScreen::setStackWindowShape(QdStack *stack, const QdGRaster &mask) {
+  if (stack->window == 0) return false;
+  if (mask.pixels == nullptr) {
+    device_->setWindowShape(stack->window, nullptr);
+    return true;
+  }
+  QdGRegionRef region = nullptr;
+  if (mask.format == kQdGRasterFormatA8) {
+    if (!QdGRegionCreate(&region)) return false;
+    for (uint32_t y = 0; y < mask.height; ++y) {
+      const uint8_t *row = static_cast<const uint8_t *>(mask.pixels) + size_t(y) * mask.stride;
+      for (uint32_t x = 0; x < mask.width;) {
+        if (row[x] == 0) {
+          ++x;
+          continue;
+        }
+        const uint32_t start = x;
+        while (x < mask.width && row[x] != 0) ++x;
+        QdGRegionAddRect(region, QdGIntegerRectangle{int32_t(start), int32_t(y), x - start, 1});
+      }
+    }
+  } else if (!QdUiRegionCreateFromAlpha(mask, &region)) {
+    return false;
+  }
+  device_->setWindowShape(stack->window, region);
+  QdGRegionDestroy(region);
+  return true;
+}
+
+void QdUiScreen::copyArea(uint32_t source, uint32_t destination, const QdRectangle &area,
+                          int32_t dx, int32_t dy, uint32_t ink) {
+  if (!device_->hasWindow(source) || !device_->hasWindow(destination)) return;
+  const QdRectangle r = logicalToScreenRect(area);
+  const QdPoint offset = QdUiLogicalToScreenPoint(getPixelScale(), dx, dy);
+  if (source == destination) {
+    device_->scrollWindow(source, QdGIntegerRectangle{r.x, r.y, r.width, r.height}, offset.x,
+                          offset.y);
+    return;
+  }
+  QdGRaster from, to;
+  if (!device_->getWindowRaster(source, &from) || !device_->getWindowRaster(destination, &to))
+    return;
+  for (int32_t y = 0; y < r.height; ++y) {
+    const int64_t sy = int64_t(r.y) + y, ty = sy + offset.y;
+    if (sy < 0 || ty < 0 || sy >= from.height || ty >= to.height) continue;
+    for (int32_t x = 0; x < r.width; ++x) {
+      const int64_t sx = int64_t(r.x) + x, tx = sx + offset.x;
+      if (sx < 0 || tx < 0 || sx >= from.width || tx >= to.width) continue;
+      const uint32_t s = static_cast<uint32_t *>(from.pixels)[sy * (from.stride / 4) + sx];
+      uint32_t &d = static_cast<uint32_t *>(to.pixels)[ty * (to.stride / 4) + tx];
+      d = 0xFF000000 | (ApplyInk(ink, s, d) & 0xFFFFFF);
+    }
+  }
+  device_->presentWindow(destination,
+                         QdGIntegerRectangle{r.x + offset.x, r.y + offset.y, r.width, r.height});
+}

@@ -1,0 +1,55 @@
+// What a stack's window asks of the display, and the placement rules of the window modes.
+// The display layer above the stacks fills the services at start-up; until then they answer
+// as an engine without windows, so stacks open headless. Placement and menu fitting are pure,
+// so they are tested without a display.
+#pragma once
+
+#include <stdint.h>
+
+#include "graphics/geometry.h"
+
+class QdStack;
+
+class QdStackWindowServices {
+ public:
+  virtual ~QdStackWindowServices() = default;
+  // Makes the stack's window, hidden, for its mode, decorations, rectangle and limits; the
+  // window's id, 0 when none is made (no display).
+  virtual uint32_t realizeWindow(QdStack *stack) { return 0; }
+  virtual void destroyWindow(QdStack *stack) {}
+  virtual void showWindow(QdStack *stack, bool noActivate) {}
+  virtual void hideWindow(QdStack *stack) {}
+  virtual void raiseWindow(QdStack *stack) {}
+  virtual void focusWindow(QdStack *stack) {}
+  virtual void iconifyWindow(QdStack *stack, bool iconify) {}
+  // Applies the stack's title, rectangle, size limits and opacity to its window.
+  virtual void syncWindow(QdStack *stack) {}
+  // Applies the style that changes in place (pointer events passing through).
+  virtual void updateWindowStyle(QdStack *stack) {}
+  // Draws the whole window now.
+  virtual void redrawWindow(QdStack *stack) {}
+  // The working area of the display holding the point; false without displays.
+  virtual bool getWorkArea(int32_t x, int32_t y, QdRectangle *r_area) { return false; }
+  // Keeps the rectangle on the screen: inside the working area, below a title bar.
+  virtual void boundRect(QdRectangle *io_rect, bool title, uint32_t mode) {}
+  virtual bool queryPointer(int32_t *r_x, int32_t *r_y) { return false; }
+  // 1 + the index of the display holding most of the rectangle; 0 without displays.
+  virtual int32_t getScreenNumber(const QdRectangle &rect) { return 0; }
+  // One pass of a modal loop (a wait of up to 10 seconds); false when it was aborted.
+  virtual bool runModalPass() { return true; }
+  virtual bool isQuitting() { return false; }
+  // The new stack shows in the old one's window: what followed the old one follows it.
+  virtual void windowTakenOver(QdStack *oldStack, QdStack *newStack) {}
+};
+
+// Never null: the windowless default until the display installs its own.
+extern QdStackWindowServices *gStackWindowServices;
+
+// Where a stack of the mode goes, for the caller's reference rectangle (screen coordinates)
+// and position; the pointer is asked for popups and the work area for menus below or above.
+QdRectangle QdStackPlaceForMode(const QdRectangle &stack, const QdRectangle &reference,
+                                uint32_t mode, uint32_t position, bool hasParent);
+// Keeps a menu inside the work area, 8 pixels from its edges, cutting one taller than the
+// area; it goes below or above the reference when it overflowed.
+QdRectangle QdStackFitMenu(const QdRectangle &menu, const QdRectangle &reference,
+                           const QdRectangle &workArea, uint32_t mode);

@@ -1,0 +1,739 @@
+// The GTK display device.
+#include "platform/linux-ui/gtk_screen.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/linux-ui/key_codes.h"
+// X11's headers last: their macros (None, Bool) would meet names above.
+// clang-format off
+#include <gdk/gdkx.h>
+#include <X11/extensions/shape.h>
+// clang-format on
+
+namespace {
+
+class QdGtkScreen : public QdUiDisplayDevice {
+ public:
+  QdGtkScreen();
+  ~QdGtkScreen() override;
+  const char *getName() const override { return "GTK"; }
+  bool open() override { return true; }
+  void close() override;
+  uint32_t createWindow(const QdUiWindowConfig &config) override;
+  void destroyWindow(uint32_t window) override;
+  bool hasWindow(uint32_t window) const override { return windows_.count(window) != 0; }
+  void showWindow(uint32_t window, bool activate) override;
+  void hideWindow(uint32_t window) override;
+  bool isWindowVisible(uint32_t window) const override;
+  void raiseWindow(uint32_t window) override;
+  void iconifyWindow(uint32_t window, bool iconify) override;
+  void setWindowTitle(uint32_t window, const std::string &title) override;
+  void setWindowGeometry(uint32_t window, int32_t x, int32_t y, uint32_t width,
+                         uint32_t height) override;
+  bool getWindowGeometry(uint32_t window, int32_t *r_x, int32_t *r_y, uint32_t *r_width,
+                         uint32_t *r_height) const override;
+  void setWindowSizeLimits(uint32_t window, uint32_t min_width, uint32_t min_height,
+                           uint32_t max_width, uint32_t max_height) override;
+  void setWindowOpacity(uint32_t window, uint8_t opacity) override;
+  void setWindowTransientFor(uint32_t window, uint32_t owner) override;
+  void setWindowShape(uint32_t window, QdGRegionRef region) override;
+  void setWindowClickThrough(uint32_t window, bool through) override;
+  const QdUiWindowConfig *getWindowConfig(uint32_t window) const override;
+  bool getWindowRaster(uint32_t window, QdGRaster *r_raster) override;
+  void presentWindow(uint32_t window, const QdGIntegerRectangle &area) override;
+  bool listDisplays(std::vector<QdUiDisplay> *r_displays) override;
+  float getPixelScale() override { return 1; }
+  bool queryPointer(int32_t *r_x, int32_t *r_y) override;
+  void setPointer(int32_t x, int32_t y) override;
+  void setCursor(uint32_t window, QdUiSystemCursor cursor) override;
+  void beep() override { gdk_display_beep(gdk_display_get_default()); }
+  void grabPointer(uint32_t window, bool grab) override;
+  void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
+  bool finishWait(const pollfd *fds, size_t count) override;
+
+  // Handles GDK's events: ours become input events, the rest go on to GTK.
+  void handleEvent(GdkEvent *event);
+  void commitText(const char *text);
+  void preeditChanged();
+
+ private:
+  struct Window {
+    GtkWidget *window = nullptr;
+    GtkWidget *area = nullptr;
+    cairo_surface_t *backing = nullptr;
+    QdUiWindowConfig config;
+  };
+  Window *find(uint32_t window);
+  const Window *find(uint32_t window) const;
+  uint32_t findByGdkWindow(GdkWindow *window) const;
+  void resizeBacking(Window *window, uint32_t width, uint32_t height);
+  void deliverKey(GdkEventKey *key, uint32_t window);
+
+  std::map<uint32_t, Window> windows_;
+  uint32_t next_id_ = 1;
+  GtkIMContext *im_ = nullptr;
+  // The window and key event the input method is filtering, while it does.
+  uint32_t im_window_ = 0;
+  GdkEventKey *im_key_ = nullptr;
+  bool im_committed_ = false;
+  // Hardware key codes held, to tell an auto-repeated press from a fresh one.
+  std::vector<uint16_t> keys_held_;
+  std::vector<GPollFD> gfds_;
+  gint priority_ = 0;
+  bool prepared_ = false;
+};
+
+uint16_t Modifiers(guint state) {
+  // AltGr is the ISO level-3 shift, reported as Mod5.
+  return QdUiModifiersFromGdkState(state, (state & GDK_MOD5_MASK) != 0);
+}
+
+void UnicodeEvents(const char *text, std::vector<uint32_t> *r_code_points) {
+  for (const char *p = text; p != nullptr && *p != 0; p = g_utf8_next_char(p))
+    r_code_points->push_back(g_utf8_get_char(p));
+}
+
+QdGtkScreen::QdGtkScreen() {
+  gdk_event_handler_set(
+      [](GdkEvent *event, gpointer data) { static_cast<QdGtkScreen *>(data)->handleEvent(event); },
+      this, nullptr);
+  im_ = gtk_im_context_simple_new();
+  g_signal_connect(im_, "commit", G_CALLBACK(+[](GtkIMContext *, gchar *text, gpointer data) {
+                     static_cast<QdGtkScreen *>(data)->commitText(text);
+                   }),
+                   this);
+  g_signal_connect(im_, "preedit-changed", G_CALLBACK(+[](GtkIMContext *, gpointer data) {
+                     static_cast<QdGtkScreen *>(data)->preeditChanged();
+                   }),
+                   this);
+}
+
+QdGtkScreen::~QdGtkScreen() {
+  close();
+  gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+  if (im_ != nullptr) g_object_unref(im_);
+}
+
+void QdGtkScreen::close() {
+  while (!windows_.empty()) destroyWindow(windows_.begin()->first);
+}
+
+QdGtkScreen::Window *QdGtkScreen::find(uint32_t window) {
+  auto it = windows_.find(window);
+  return it != windows_.end() ? &it->second : nullptr;
+}
+
+const QdGtkScreen::Window *QdGtkScreen::find(uint32_t window) const {
+  auto it = windows_.find(window);
+  return it != windows_.end() ? &it->second : nullptr;
+}
+
+uint32_t QdGtkScreen::findByGdkWindow(GdkWindow *window) const {
+  if (window == nullptr) return 0;
+  GdkWindow *top = gdk_window_get_toplevel(window);
+  for (const auto &[id, entry] : windows_)
+    if (gtk_widget_get_window(entry.window) == top) return id;
+  return 0;
+}
+
+void QdGtkScreen::resizeBacking(Window *window, uint32_t width, uint32_t height) {
+  if (window->backing != nullptr) {
+    if (uint32_t(cairo_image_surface_get_width(window->backing)) == width &&
+        uint32_t(cairo_image_surface_get_height(window->backing)) == height)
+      return;
+    cairo_surface_destroy(window->backing);
+  }
+  window->backing = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+}
+
+GdkWindowTypeHint TypeHint(QdUiWindowHint hint) {
+  switch (hint) {
+    case kQdUiHintDialog:
+      return GDK_WINDOW_TYPE_HINT_DIALOG;
+    case kQdUiHintUtility:
+      return GDK_WINDOW_TYPE_HINT_UTILITY;
+    case kQdUiHintPopupMenu:
+      return GDK_WINDOW_TYPE_HINT_POPUP_MENU;
+    case kQdUiHintDropdownMenu:
+      return GDK_WINDOW_TYPE_HINT_DROPDOWN_MENU;
+    case kQdUiHintCombo:
+      return GDK_WINDOW_TYPE_HINT_COMBO;
+    case kQdUiHintTooltip:
+      return GDK_WINDOW_TYPE_HINT_TOOLTIP;
+    case kQdUiHintNormal:
+      break;
+  }
+  return GDK_WINDOW_TYPE_HINT_NORMAL;
+}
+
+uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
+  const uint32_t id = next_id_++;
+  Window &entry = windows_[id];
+  entry.config = config;
+  entry.config.width = std::max<uint32_t>(config.width, 1);
+  entry.config.height = std::max<uint32_t>(config.height, 1);
+  entry.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow *window = GTK_WINDOW(entry.window);
+  const QdUiWindowTraits &t = config.traits;
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_decorated(window, t.decorated);
+  gtk_window_set_resizable(window, t.resizable);
+  gtk_window_set_modal(window, t.modal);
+  gtk_window_set_keep_above(window, t.keep_above);
+  gtk_window_set_skip_taskbar_hint(window, t.skip_taskbar);
+  gtk_window_set_type_hint(window, TypeHint(t.hint));
+  if (t.per_pixel_alpha) {
+    GdkVisual *visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(entry.window));
+    if (visual != nullptr) gtk_widget_set_visual(entry.window, visual);
+    gtk_widget_set_app_paintable(entry.window, TRUE);
+  }
+  if (config.transient_for != 0)
+    if (Window *owner = find(config.transient_for))
+      gtk_window_set_transient_for(window, GTK_WINDOW(owner->window));
+  entry.area = gtk_drawing_area_new();
+  gtk_widget_set_can_focus(entry.area, TRUE);
+  gtk_container_add(GTK_CONTAINER(window), entry.area);
+  // The engine decides about closing: the window stays until it is destroyed.
+  g_signal_connect(entry.window, "delete-event",
+                   G_CALLBACK(+[](GtkWidget *, GdkEvent *, gpointer) { return TRUE; }), nullptr);
+  resizeBacking(&entry, entry.config.width, entry.config.height);
+  // The area paints the window's current backing image.
+  g_signal_connect(entry.area, "draw", G_CALLBACK(+[](GtkWidget *, cairo_t *cr, gpointer data) {
+                     auto *self = static_cast<Window *>(data);
+                     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                     cairo_set_source_surface(cr, self->backing, 0, 0);
+                     cairo_paint(cr);
+                     return TRUE;
+                   }),
+                   &entry);
+  gtk_widget_set_size_request(entry.area, 1, 1);
+  gtk_window_set_default_size(window, int(entry.config.width), int(entry.config.height));
+  if (!config.place_by_window_manager) gtk_window_move(window, config.x, config.y);
+  setWindowSizeLimits(id, config.min_width, config.min_height, config.max_width, config.max_height);
+  if (config.opacity != 255) setWindowOpacity(id, config.opacity);
+  gtk_widget_add_events(entry.area,
+                        GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                            GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_SCROLL_MASK |
+                            GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
+  gtk_widget_realize(entry.window);
+  gtk_widget_show(entry.area);
+  return id;
+}
+
+void QdGtkScreen::destroyWindow(uint32_t window) {
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  if (im_window_ == window) {
+    gtk_im_context_set_client_window(im_, nullptr);
+    im_window_ = 0;
+  }
+  gtk_widget_destroy(entry->window);
+  if (entry->backing != nullptr) cairo_surface_destroy(entry->backing);
+  windows_.erase(window);
+}
+
+void QdGtkScreen::showWindow(uint32_t window, bool activate) {
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  gtk_window_set_focus_on_map(GTK_WINDOW(entry->window), activate);
+  gtk_widget_show(entry->window);
+  if (activate) {
+    gtk_window_present(GTK_WINDOW(entry->window));
+    gtk_widget_grab_focus(entry->area);
+  }
+}
+
+void QdGtkScreen::hideWindow(uint32_t window) {
+  if (Window *entry = find(window)) gtk_widget_hide(entry->window);
+}
+
+bool QdGtkScreen::isWindowVisible(uint32_t window) const {
+  const Window *entry = find(window);
+  return entry != nullptr && gtk_widget_get_visible(entry->window);
+}
+
+void QdGtkScreen::raiseWindow(uint32_t window) {
+  Window *entry = find(window);
+  if (entry != nullptr && gtk_widget_get_realized(entry->window))
+    gdk_window_raise(gtk_widget_get_window(entry->window));
+}
+
+void QdGtkScreen::iconifyWindow(uint32_t window, bool iconify) {
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  if (iconify)
+    gtk_window_iconify(GTK_WINDOW(entry->window));
+  else
+    gtk_window_deiconify(GTK_WINDOW(entry->window));
+}
+
+void QdGtkScreen::setWindowTitle(uint32_t window, const std::string &title) {
+  if (Window *entry = find(window)) {
+    entry->config.title = title;
+    gtk_window_set_title(GTK_WINDOW(entry->window), title.c_str());
+  }
+}
+
+void QdGtkScreen::setWindowGeometry(uint32_t window, int32_t x, int32_t y, uint32_t width,
+                                    uint32_t height) {
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  width = std::clamp(std::max<uint32_t>(width, 1), std::max<uint32_t>(entry->config.min_width, 1),
+                     std::max<uint32_t>(entry->config.max_width, 1));
+  height =
+      std::clamp(std::max<uint32_t>(height, 1), std::max<uint32_t>(entry->config.min_height, 1),
+                 std::max<uint32_t>(entry->config.max_height, 1));
+  entry->config.x = x;
+  entry->config.y = y;
+  if (width != entry->config.width || height != entry->config.height) {
+    entry->config.width = width;
+    entry->config.height = height;
+    resizeBacking(entry, width, height);
+  }
+  gtk_window_move(GTK_WINDOW(entry->window), x, y);
+  gtk_window_resize(GTK_WINDOW(entry->window), int(width), int(height));
+}
+
+bool QdGtkScreen::getWindowGeometry(uint32_t window, int32_t *r_x, int32_t *r_y, uint32_t *r_width,
+                                    uint32_t *r_height) const {
+  const Window *entry = find(window);
+  if (entry == nullptr) return false;
+  gint x = entry->config.x, y = entry->config.y;
+  GdkWindow *gdk_window = gtk_widget_get_window(entry->window);
+  if (gdk_window != nullptr && gtk_widget_get_visible(entry->window))
+    gdk_window_get_origin(gdk_window, &x, &y);
+  *r_x = x;
+  *r_y = y;
+  *r_width = entry->config.width;
+  *r_height = entry->config.height;
+  return true;
+}
+
+void QdGtkScreen::setWindowSizeLimits(uint32_t window, uint32_t min_width, uint32_t min_height,
+                                      uint32_t max_width, uint32_t max_height) {
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  entry->config.min_width = min_width;
+  entry->config.min_height = min_height;
+  entry->config.max_width = std::max(max_width, min_width);
+  entry->config.max_height = std::max(max_height, min_height);
+  GdkGeometry geometry = {};
+  geometry.min_width = int(std::min<uint32_t>(min_width, 32767));
+  geometry.min_height = int(std::min<uint32_t>(min_height, 32767));
+  geometry.max_width = int(std::min<uint32_t>(entry->config.max_width, 32767));
+  geometry.max_height = int(std::min<uint32_t>(entry->config.max_height, 32767));
+  gtk_window_set_geometry_hints(GTK_WINDOW(entry->window), nullptr, &geometry,
+                                GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
+void QdGtkScreen::setWindowOpacity(uint32_t window, uint8_t opacity) {
+  if (Window *entry = find(window)) {
+    entry->config.opacity = opacity;
+    gtk_widget_set_opacity(entry->window, opacity / 255.0);
+  }
+}
+
+void QdGtkScreen::setWindowTransientFor(uint32_t window, uint32_t owner) {
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  entry->config.transient_for = owner;
+  Window *parent = find(owner);
+  gtk_window_set_transient_for(GTK_WINDOW(entry->window),
+                               parent != nullptr ? GTK_WINDOW(parent->window) : nullptr);
+}
+
+cairo_region_t *CairoRegion(QdGRegionRef region) {
+  cairo_region_t *out = cairo_region_create();
+  QdGRegionIterate(
+      region,
+      [](void *context, const QdGIntegerRectangle &r) {
+        const cairo_rectangle_int_t rect = {r.x, r.y, int(r.width), int(r.height)};
+        cairo_region_union_rectangle(static_cast<cairo_region_t *>(context), &rect);
+        return true;
+      },
+      out);
+  return out;
+}
+
+// On X11 the shape goes straight to the SHAPE extension, which takes it at once on a mapped
+// toplevel; elsewhere GTK keeps it for the window.
+void ApplyShape(GtkWidget *widget, QdGRegionRef region, bool input) {
+  GdkWindow *window = gtk_widget_get_window(widget);
+  if (window != nullptr && GDK_IS_X11_WINDOW(window)) {
+    Display *display = GDK_WINDOW_XDISPLAY(window);
+    const int kind = input ? ShapeInput : ShapeBounding;
+    if (region == nullptr) {
+      XShapeCombineMask(display, GDK_WINDOW_XID(window), kind, 0, 0, 0, ShapeSet);
+      return;
+    }
+    std::vector<XRectangle> rects;
+    QdGRegionIterate(
+        region,
+        [](void *context, const QdGIntegerRectangle &r) {
+          static_cast<std::vector<XRectangle> *>(context)->push_back(XRectangle{
+              short(std::clamp(r.x, -32768, 32767)), short(std::clamp(r.y, -32768, 32767)),
+              ushort(std::min<uint32_t>(r.width, 65535)),
+              ushort(std::min<uint32_t>(r.height, 65535))});
+          return true;
+        },
+        &rects);
+    XShapeCombineRectangles(display, GDK_WINDOW_XID(window), kind, 0, 0, rects.data(),
+                            int(rects.size()), ShapeSet, Unsorted);
+    return;
+  }
+  cairo_region_t *shape = region != nullptr ? CairoRegion(region) : nullptr;
+  if (input)
+    gtk_widget_input_shape_combine_region(widget, shape);
+  else
+    gtk_widget_shape_combine_region(widget, shape);
+  if (shape != nullptr) cairo_region_destroy(shape);
+}
+
+void QdGtkScreen::setWindowShape(uint32_t window, QdGRegionRef region) {
+  if (Window *entry = find(window)) ApplyShape(entry->window, region, false);
+}
+
+void QdGtkScreen::setWindowClickThrough(uint32_t window, bool through) {
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  QdGRegionRef none = nullptr;
+  if (through && !QdGRegionCreate(&none)) return;
+  ApplyShape(entry->window, none, true);
+  QdGRegionDestroy(none);
+}
+
+const QdUiWindowConfig *QdGtkScreen::getWindowConfig(uint32_t window) const {
+  const Window *entry = find(window);
+  return entry != nullptr ? &entry->config : nullptr;
+}
+
+bool QdGtkScreen::getWindowRaster(uint32_t window, QdGRaster *r_raster) {
+  Window *entry = find(window);
+  if (entry == nullptr || entry->backing == nullptr) return false;
+  cairo_surface_flush(entry->backing);
+  *r_raster = QdGRaster{kQdGRasterFormatPremultipliedARGB,
+                        uint32_t(cairo_image_surface_get_width(entry->backing)),
+                        uint32_t(cairo_image_surface_get_height(entry->backing)),
+                        uint32_t(cairo_image_surface_get_stride(entry->backing)),
+                        cairo_image_surface_get_data(entry->backing)};
+  return true;
+}
+
+void QdGtkScreen::presentWindow(uint32_t window, const QdGIntegerRectangle &area) {
+  Window *entry = find(window);
+  if (entry == nullptr || entry->backing == nullptr) return;
+  cairo_surface_mark_dirty_rectangle(entry->backing, area.x, area.y, int(area.width),
+                                     int(area.height));
+  gtk_widget_queue_draw_area(entry->area, area.x, area.y, int(area.width), int(area.height));
+}
+
+bool QdGtkScreen::listDisplays(std::vector<QdUiDisplay> *r_displays) {
+  GdkDisplay *display = gdk_display_get_default();
+  const int count = gdk_display_get_n_monitors(display);
+  GdkMonitor *primary = gdk_display_get_primary_monitor(display);
+  r_displays->clear();
+  for (int i = 0; i < count; ++i) {
+    GdkMonitor *monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle geometry, work;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    gdk_monitor_get_workarea(monitor, &work);
+    // Without a primary monitor the first one stands in.
+    const bool is_primary = primary != nullptr ? monitor == primary : i == 0;
+    r_displays->push_back(QdUiDisplay{is_primary, geometry.x, geometry.y, geometry.width,
+                                      geometry.height, work.x, work.y, work.width, work.height,
+                                      float(gdk_monitor_get_scale_factor(monitor))});
+  }
+  return !r_displays->empty();
+}
+
+GdkDevice *Pointer() {
+  GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+  return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+bool QdGtkScreen::queryPointer(int32_t *r_x, int32_t *r_y) {
+  GdkDevice *pointer = Pointer();
+  if (pointer == nullptr) return false;
+  gint x, y;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  *r_x = x;
+  *r_y = y;
+  return true;
+}
+
+void QdGtkScreen::setPointer(int32_t x, int32_t y) {
+  if (GdkDevice *pointer = Pointer()) gdk_device_warp(pointer, gdk_screen_get_default(), x, y);
+}
+
+void QdGtkScreen::setCursor(uint32_t window, QdUiSystemCursor cursor) {
+  Window *entry = find(window);
+  if (entry == nullptr || !gtk_widget_get_realized(entry->window)) return;
+  GdkCursor *native =
+      gdk_cursor_new_from_name(gdk_display_get_default(), QdUiSystemCursorName(cursor));
+  gdk_window_set_cursor(gtk_widget_get_window(entry->window), native);
+  if (native != nullptr) g_object_unref(native);
+}
+
+void QdGtkScreen::grabPointer(uint32_t window, bool grab) {
+  GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+  if (seat == nullptr) return;
+  Window *entry = find(window);
+  if (!grab) {
+    gdk_seat_ungrab(seat);
+  } else if (entry != nullptr && gtk_widget_get_realized(entry->window)) {
+    gdk_seat_grab(seat, gtk_widget_get_window(entry->window), GDK_SEAT_CAPABILITY_ALL_POINTING,
+                  FALSE, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
+void QdGtkScreen::prepareWait(std::vector<pollfd> *fds, double *io_timeout) {
+  GMainContext *context = g_main_context_default();
+  if (!g_main_context_acquire(context)) return;
+  prepared_ = true;
+  if (g_main_context_prepare(context, &priority_)) *io_timeout = 0;
+  gint timeout = -1;
+  gint count = 0;
+  for (;;) {
+    gfds_.resize(size_t(std::max(count, 8)));
+    count = g_main_context_query(context, priority_, &timeout, gfds_.data(), gint(gfds_.size()));
+    if (size_t(count) <= gfds_.size()) break;
+  }
+  gfds_.resize(size_t(count));
+  if (timeout >= 0) *io_timeout = std::min(*io_timeout, timeout / 1000.0);
+  for (const GPollFD &gfd : gfds_) fds->push_back(pollfd{gfd.fd, short(gfd.events), 0});
+}
+
+bool QdGtkScreen::finishWait(const pollfd *fds, size_t count) {
+  if (!prepared_) return false;
+  prepared_ = false;
+  GMainContext *context = g_main_context_default();
+  for (size_t i = 0; i < gfds_.size() && i < count; ++i) gfds_[i].revents = gushort(fds[i].revents);
+  bool dispatched = false;
+  if (g_main_context_check(context, priority_, gfds_.data(), gint(gfds_.size()))) {
+    g_main_context_dispatch(context);
+    dispatched = true;
+  }
+  g_main_context_release(context);
+  return dispatched;
+}
+
+void QdGtkScreen::commitText(const char *text) {
+  if (im_key_ == nullptr || im_window_ == 0) return;
+  // Text the input method commits for a key stands for the key's press.
+  im_committed_ = true;
+  std::vector<uint32_t> code_points;
+  UnicodeEvents(text, &code_points);
+  for (uint32_t code_point : code_points) {
+    QdUiEvent event;
+    event.kind = kQdUiEventKeyPress;
+    event.window = im_window_;
+    event.keyval = code_points.size() == 1 ? im_key_->keyval : 0;
+    event.character = code_point;
+    event.modifiers = Modifiers(im_key_->state);
+    event.time = im_key_->time;
+    deliver(event);
+  }
+}
+
+void QdGtkScreen::preeditChanged() {
+  if (im_window_ == 0) return;
+  gchar *text = nullptr;
+  gint cursor = 0;
+  gtk_im_context_get_preedit_string(im_, &text, nullptr, &cursor);
+  QdUiEvent event;
+  event.kind = kQdUiEventPreedit;
+  event.window = im_window_;
+  glong length = 0;
+  gunichar2 *utf16 = g_utf8_to_utf16(text, -1, nullptr, &length, nullptr);
+  if (utf16 != nullptr) event.text.assign(reinterpret_cast<char16_t *>(utf16), size_t(length));
+  g_free(utf16);
+  g_free(text);
+  // The cursor in UTF-16 units of the composition, as the input method reports it.
+  event.cursor = uint32_t(std::max(cursor, 0));
+  deliver(event);
+}
+
+void QdGtkScreen::deliverKey(GdkEventKey *key, uint32_t window) {
+  const bool press = key->type == GDK_KEY_PRESS;
+  QdUiEvent event;
+  event.kind = press ? kQdUiEventKeyPress : kQdUiEventKeyRelease;
+  event.window = window;
+  event.keyval = key->keyval;
+  event.modifiers = Modifiers(key->state);
+  event.time = key->time;
+  auto held = std::find(keys_held_.begin(), keys_held_.end(), key->hardware_keycode);
+  if (press) {
+    event.repeated = held != keys_held_.end();
+    if (!event.repeated) keys_held_.push_back(key->hardware_keycode);
+    // A key typed with control or alt (AltGr aside) makes no character.
+    const bool plain = (event.modifiers & (kQdUiModifierControl | kQdUiModifierAlt)) == 0 ||
+                       (key->state & GDK_MOD5_MASK) != 0;
+    if (plain && !QdUiKeyvalIsDead(key->keyval)) {
+      const uint32_t code_point = gdk_keyval_to_unicode(key->keyval);
+      if (code_point != 0 && key->keyval != GDK_KEY_BackSpace && key->keyval != GDK_KEY_Delete)
+        event.character = code_point;
+    }
+  } else if (held != keys_held_.end()) {
+    keys_held_.erase(held);
+  }
+  deliver(event);
+}
+
+void QdGtkScreen::handleEvent(GdkEvent *event) {
+  const uint32_t window = findByGdkWindow(event->any.window);
+  if (window == 0) {
+    gtk_main_do_event(event);
+    return;
+  }
+  QdUiEvent out;
+  out.window = window;
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      if (event->button.button < 1 || event->button.button > 3) return;
+      out.kind = event->type == GDK_BUTTON_PRESS ? kQdUiEventButtonPress : kQdUiEventButtonRelease;
+      out.button = event->button.button;
+      out.x = int32_t(event->button.x);
+      out.y = int32_t(event->button.y);
+      out.modifiers = Modifiers(event->button.state);
+      out.time = event->button.time;
+      deliver(out);
+      return;
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+      // The event procedure tells double clicks itself.
+      return;
+    case GDK_MOTION_NOTIFY:
+      out.kind = kQdUiEventMotion;
+      out.x = int32_t(event->motion.x);
+      out.y = int32_t(event->motion.y);
+      out.modifiers = Modifiers(event->motion.state);
+      out.time = event->motion.time;
+      deliver(out);
+      return;
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE: {
+      // The input method sees the key first; text it commits stands for the press.
+      gtk_im_context_set_client_window(im_, gtk_widget_get_window(find(window)->window));
+      im_window_ = window;
+      im_key_ = &event->key;
+      im_committed_ = false;
+      const bool filtered = gtk_im_context_filter_keypress(im_, &event->key) != 0;
+      im_key_ = nullptr;
+      if (filtered && event->type == GDK_KEY_PRESS) {
+        if (im_committed_) {
+          auto held = std::find(keys_held_.begin(), keys_held_.end(), event->key.hardware_keycode);
+          if (held == keys_held_.end()) keys_held_.push_back(event->key.hardware_keycode);
+        }
+        return;
+      }
+      deliverKey(&event->key, window);
+      return;
+    }
+    case GDK_SCROLL: {
+      out.kind = kQdUiEventWheel;
+      out.x = int32_t(event->scroll.x);
+      out.y = int32_t(event->scroll.y);
+      out.modifiers = Modifiers(event->scroll.state);
+      out.time = event->scroll.time;
+      switch (event->scroll.direction) {
+        case GDK_SCROLL_UP:
+          out.wheel = kQdUiWheelUp;
+          break;
+        case GDK_SCROLL_DOWN:
+          out.wheel = kQdUiWheelDown;
+          break;
+        case GDK_SCROLL_LEFT:
+          out.wheel = kQdUiWheelLeft;
+          break;
+        case GDK_SCROLL_RIGHT:
+          out.wheel = kQdUiWheelRight;
+          break;
+        default: {
+          gdouble dx = 0, dy = 0;
+          gdk_event_get_scroll_deltas(event, &dx, &dy);
+          if (dy != 0)
+            out.wheel = dy < 0 ? kQdUiWheelUp : kQdUiWheelDown;
+          else if (dx != 0)
+            out.wheel = dx < 0 ? kQdUiWheelLeft : kQdUiWheelRight;
+          else
+            return;
+        }
+      }
+      deliver(out);
+      return;
+    }
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+      if (event->crossing.detail == GDK_NOTIFY_INFERIOR) break;
+      out.kind = event->type == GDK_ENTER_NOTIFY ? kQdUiEventEnter : kQdUiEventLeave;
+      out.x = int32_t(event->crossing.x);
+      out.y = int32_t(event->crossing.y);
+      out.time = event->crossing.time;
+      deliver(out);
+      break;
+    case GDK_FOCUS_CHANGE:
+      out.kind = event->focus_change.in ? kQdUiEventFocusIn : kQdUiEventFocusOut;
+      if (event->focus_change.in)
+        gtk_im_context_focus_in(im_);
+      else
+        gtk_im_context_focus_out(im_);
+      gtk_main_do_event(event);
+      deliver(out);
+      return;
+    case GDK_DELETE:
+      out.kind = kQdUiEventCloseRequest;
+      deliver(out);
+      return;
+    case GDK_CONFIGURE:
+      gtk_main_do_event(event);
+      if (Window *entry = find(window)) {
+        const int width = event->configure.width, height = event->configure.height;
+        if (width > 0 && height > 0 &&
+            (uint32_t(width) != entry->config.width || uint32_t(height) != entry->config.height)) {
+          entry->config.width = uint32_t(width);
+          entry->config.height = uint32_t(height);
+          resizeBacking(entry, uint32_t(width), uint32_t(height));
+        }
+        entry->config.x = event->configure.x;
+        entry->config.y = event->configure.y;
+      }
+      out.kind = kQdUiEventConfigure;
+      deliver(out);
+      return;
+    case GDK_GRAB_BROKEN:
+      out.kind = kQdUiEventGrabBroken;
+      deliver(out);
+      break;
+    default:
+      break;
+  }
+  gtk_main_do_event(event);
+}
+
+}  // namespace
+
+std::unique_ptr<QdUiDisplayDevice> QdGtkScreenCreate() {
+  static bool started = false;
+  if (!started) {
+    // Screen pixels, snapshots and window shapes need X11.
+    gdk_set_allowed_backends("x11,*");
+    if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+    started = true;
+  }
+  if (gdk_display_get_default() == nullptr) return nullptr;
+  return std::make_unique<QdGtkScreen>();
+}
+
+// GTK, GLib and the accessibility bus keep allocations for the life of the process once GTK
+// has been started (or tried to start); the leak checker of sanitized builds is told so.
+extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions() {
+  return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
+         "leak:libfontconfig.so\n";
+}
