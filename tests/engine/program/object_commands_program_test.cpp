@@ -244,7 +244,7 @@ TEST_F(ObjectCommandsProgramTest, ReplaceInVariablesPixelScaleAndScreenRectangle
               "801\n"
               "803\n"
               "804\n"
-              "rect: 0,0,0,0 0\n");
+              "rect: 0,0,1920,1080 1\n");
 }
 
 }  // namespace
