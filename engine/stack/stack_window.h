@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "graphics/geometry.h"
+#include "graphics/graphics.h"
 
 class QdStack;
 
