@@ -71,7 +71,7 @@ QdRectangle QdStackPlaceForMode(const QdRectangle &stack, const QdRectangle &ref
       break;
     case 13:
       if (!hasParent) break;
-      if (position == 5 || position != 7 && position != 8) {
+      if (position == 5 || (position != 7 && position != 8)) {
         out.height = std::min(stack.height, r.height);
         out.y = CentreOn(r.y, r.height, out.height);
         out.x = position == 5 ? Clamp16(Right(r) + 18) : Clamp16(int64_t(r.x) - 18 - stack.width);

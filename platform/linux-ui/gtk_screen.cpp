@@ -115,7 +115,9 @@ QdGtkScreen::QdGtkScreen() {
 
 QdGtkScreen::~QdGtkScreen() {
   close();
-  gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+  // GTK's own handler again.
+  gdk_event_handler_set([](GdkEvent *event, gpointer) { gtk_main_do_event(event); }, nullptr,
+                        nullptr);
   if (im_ != nullptr) g_object_unref(im_);
 }
 
