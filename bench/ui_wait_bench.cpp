@@ -83,20 +83,22 @@ std::vector<double> EngineRoundTrips(int64_t count) {
   return trips;
 }
 
+// Answers one request of the bare GLib peer on the eventfd in data.
+gboolean AnswerRequest(gint fd, GIOCondition, gpointer data) {
+  uint64_t value;
+  if (read(fd, &value, sizeof value) < 0) return FALSE;
+  const uint64_t one = 1;
+  return write(*static_cast<int *>(data), &one, sizeof one) >= 0;
+}
+
 // The same round trip through a bare GLib main context: the poster writes an eventfd the
 // context watches and waits for the answer on a second one.
 std::vector<double> GlibRoundTrips(int64_t count) {
   GMainContext *context = g_main_context_new();
   const int request = eventfd(0, EFD_CLOEXEC), answer = eventfd(0, EFD_CLOEXEC);
   GSource *source = g_unix_fd_source_new(request, G_IO_IN);
-  g_source_set_callback(
-      source, reinterpret_cast<GSourceFunc>(+[](gint fd, GIOCondition, gpointer data) -> gboolean {
-        uint64_t value;
-        if (read(fd, &value, sizeof value) < 0) return FALSE;
-        const uint64_t one = 1;
-        return write(*static_cast<int *>(data), &one, sizeof one) >= 0;
-      }),
-      const_cast<int *>(&answer), nullptr);
+  g_source_set_callback(source, G_SOURCE_FUNC(AnswerRequest), const_cast<int *>(&answer),
+                        nullptr);
   g_source_attach(source, context);
   std::atomic<bool> done{false};
   std::vector<double> trips;
