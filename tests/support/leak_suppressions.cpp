@@ -1,6 +1,10 @@
 // What the leak checker of every test program leaves out: blocks the system libraries keep to
 // the end of the process on purpose, which are theirs and not leaks of the engine.
 extern "C" const char *__lsan_default_suppressions() {
-  // Pango keeps the fontconfig configuration of a font map with registered files alive.
-  return "leak:libfontconfig.so\n";
+  // Pango keeps the fontconfig configuration of a font map with registered files alive; GTK,
+  // GLib and the accessibility bus keep theirs for the life of the process once GTK has been
+  // started (or tried to start).
+  return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libdbus-1.so\n"
+         "leak:libatk-bridge-2.0.so\n";
 }
