@@ -30,6 +30,7 @@ LAYERS = [
     "engine/stack",
     "engine/app",
     "engine/net",
+    "vm/engine",
     "engine/commands",
     "engine/syntax",
     "engine/externals",

@@ -96,10 +96,14 @@ bool BindShim(QdScriptInstance *instance, QdScriptForeignHandlerDefinition *defi
 extern "C" {
 
 bool QdScriptModuleLoadLibrary(QdScriptModule *module, QdStringRef name, QdSLibraryRef *r_library) {
-  if (name == nullptr || QdStringIsEmpty(name)) {
+  // Modules compiled into the program reach the program's own functions directly; for others
+  // the empty name goes to the load-library callback too, which decides whether they may.
+  const bool empty = name == nullptr || QdStringIsEmpty(name);
+  if (empty && (module->flags & kQdScriptModuleFlagBuiltin) != 0) {
     *r_library = QdScriptGetExecutableLibrary();
     return *r_library != nullptr;
   }
+  if (empty) name = kQdEmptyString;
   QdAutoRef<QdNameRef> key;
   if (!QdNameCreate(name, &key)) return false;
   QdValueRef cached;

@@ -81,13 +81,15 @@ void QdScriptSetLoadLibraryCallback(QdScriptLoadLibraryCallback callback) {
 
 bool QdScriptLoadForeignLibrary(QdScriptModule *module, QdStringRef name,
                                 QdSLibraryRef *r_library) {
-  if (name == nullptr || QdStringIsEmpty(name)) {
+  const bool empty = name == nullptr || QdStringIsEmpty(name);
+  const bool builtin = module != nullptr && (module->flags & kQdScriptModuleFlagBuiltin) != 0;
+  if (gScriptLoadLibraryCallback != nullptr && !(empty && builtin))
+    return gScriptLoadLibraryCallback(module, empty ? kQdEmptyString : name, r_library);
+  if (empty) {
     if (gScriptExecutableLibrary == nullptr) return false;
     *r_library = static_cast<QdSLibraryRef>(QdValueRetain(gScriptExecutableLibrary));
     return true;
   }
-  if (gScriptLoadLibraryCallback != nullptr)
-    return gScriptLoadLibraryCallback(module, name, r_library);
   // A relative path would be found from the current folder, which a module must not choose;
   // plain names go to the system loader's search.
   uint32_t slash;

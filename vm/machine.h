@@ -45,9 +45,10 @@ QD_EXPORT void QdScriptFinalize(void);
 // Borrowed.
 QD_EXPORT QdSLibraryRef QdScriptGetExecutableLibrary(void);
 QD_EXPORT void QdScriptSetLoadLibraryCallback(QdScriptLoadLibraryCallback callback);
-// An empty name gives the executable's library; others go to the callback, or to the system
-// loader when none is installed (which refuses relative paths). The library is a new
-// reference.
+// An empty name gives the executable's library to a builtin module; other names, and the empty
+// name of other modules, go to the callback when one is installed. Without one the empty name
+// gives the executable's library and others go to the system loader (which refuses relative
+// paths). The library is a new reference.
 QD_EXPORT bool QdScriptLoadForeignLibrary(QdScriptModule *module, QdStringRef name,
                                           QdSLibraryRef *r_library);
 

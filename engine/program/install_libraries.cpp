@@ -12,6 +12,7 @@
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/syntax.h"
+#include "vm/engine/engine.h"
 
 void QdEngineInstallLibraries() {
   QdSyntaxInitialize();
@@ -28,6 +29,8 @@ void QdEngineInstallLibraries() {
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();
   QdExternalsInitialize();
+  // Extensions scripts load, and the last stop of the message path that reaches them.
+  if (!QdExtensionInitialize()) QdErrorReset();
   QdNetInitialize();
   QdUrlInstallChunkHooks();
   // This is the installer build: its project comes from the program's own capsule.

@@ -12,6 +12,7 @@
 #include "engine/program/program.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/linux_system.h"
+#include "vm/engine/engine.h"
 #include "vm/vm.h"
 
 int main(int argc, char **argv) {
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
   QdNetFinalize();
   // The stacks that held the external libraries are gone with the engine.
   QdExternalUnloadAll();
+  QdExtensionFinalize();
   QdExecFinalize();
   QdScriptFinalize();
   QdSFinalize();

@@ -9,6 +9,7 @@ QdDispatch *gDispatch = nullptr;
 bool gStackListChanged = false;
 bool gNotifyMessageHandled = false;
 std::vector<QdObjectHandle> gStacksInUse;
+QdDispatchLastStop gDispatchLastStop = nullptr;
 
 namespace {
 
@@ -178,7 +179,13 @@ QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name, QdPar
     QdObjectHandle object = gBackScripts[i].object;
     if (object.isValid()) goesOn = OfferTo(object.get(), kind, name, parameters, &status, &passed);
   }
-  // Extension-language libraries are not part of this engine, so the path ends here.
+  if (goesOn && gDispatchLastStop != nullptr) {
+    const QdExecStatus last = gDispatchLastStop(kind, name, parameters);
+    if (last != kQdExecStatusNotHandled) {
+      status = last;
+      goesOn = false;
+    }
+  }
   if (goesOn && passed) status = kQdExecStatusPass;
   QdObject *target = gTarget.read().object;
   if (gNotifyMessageHandled && status != kQdExecStatusPass && target != nullptr)

@@ -144,6 +144,11 @@ void QdDispatchNotifyMessageHandled(QdObject *target, QdHandlerType kind, QdName
                                     bool handled);
 // The stacks "start using" made libraries, the newest last.
 extern std::vector<QdObjectHandle> gStacksInUse;
+// The last stop of the message path, after the back scripts, for handlers outside the engine's
+// scripts (the extension layer installs it at start-up); NotHandled passes the message on.
+using QdDispatchLastStop = QdExecStatus (*)(QdHandlerType kind, QdNameRef name,
+                                            QdParameter *parameters);
+extern QdDispatchLastStop gDispatchLastStop;
 // The folders a stack named without a full path is looked for in, in order: the folder of the
 // requester's stack file, the program's folder, then each absolute folder of "QdPATH".
 bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,

@@ -4,6 +4,7 @@
 #include "engine/commands/commands.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
+#include "vm/engine/engine.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ QdParseStatus QdLoadStatement::parse(QdScriptPoint &point) {
   if (QdParseSkipWord(point, "extension")) {
     extension_ = true;
     if (!QdParseSkipWord(point, "from")) return QdParseFail(point, kErrorFrom);
-    if (!QdParseSkipAnyWord(point, {"file", "data"})) return QdParseFail(point, kErrorSource);
+    fromData_ = QdParseSkipWord(point, "data");
+    if (!fromData_ && !QdParseSkipWord(point, "file")) return QdParseFail(point, kErrorSource);
     if (!ParseExpression(point, url_)) return QdParseFail(point, kErrorExtension);
     if (QdParseSkipWord(point, "with")) {
       if (!QdParseSkipWord(point, "resource")) return QdParseFail(point, kErrorResource);
@@ -164,7 +166,7 @@ QdParseStatus QdLoadStatement::parse(QdScriptPoint &point) {
 void QdLoadStatement::exec(QdExecContext &ctx) {
   constexpr uint16_t kErrorUrl = 288, kErrorMessage = 289;
   if (extension_) {
-    QdResultSetCString("not supported");
+    execExtension(ctx);
     return;
   }
   QdAutoRef<QdStringRef> url;
@@ -177,6 +179,27 @@ void QdLoadStatement::exec(QdExecContext &ctx) {
     QdExecNetworkLoadUrl(ctx, url, message);
   else
     QdExecNetworkUnloadUrl(ctx, url);
+}
+
+void QdLoadStatement::execExtension(QdExecContext &ctx) {
+  constexpr uint16_t kErrorExtension = 288, kErrorResourcePath = 289;
+  QdAutoRef<QdStringRef> resource_path;
+  if (load_ && !ctx.evalOptionalExprAsStringOrNull(message_, kErrorResourcePath, &resource_path))
+    return;
+  if (load_ && fromData_) {
+    QdAutoRef<QdDataRef> data;
+    if (!ctx.evalExprAsData(url_, kErrorExtension, &data)) return;
+    ctx.setLineAndColumn(line, column);
+    QdExtensionLoadFromData(ctx, data, resource_path);
+    return;
+  }
+  QdAutoRef<QdStringRef> text;
+  if (!ctx.evalExprAsString(url_, kErrorExtension, &text)) return;
+  ctx.setLineAndColumn(line, column);
+  if (load_)
+    QdExtensionLoadFromFile(ctx, text, resource_path);
+  else
+    QdExtensionUnload(ctx, text);
 }
 
 void QdSyntaxRegisterNetworkStatements() {

@@ -43,8 +43,8 @@ class QdPostStatement : public QdStatement {
   QdExpression *url_ = nullptr;
 };
 
-// load and unload: "load url u with message m", "unload url u"; the extension forms parse and
-// answer "not supported" until extensions load.
+// load and unload: "load url u with message m", "unload url u", and the extension forms
+// "load extension from file|data x [with resource path p]", "unload extension name".
 class QdLoadStatement : public QdStatement {
  public:
   explicit QdLoadStatement(bool load) : load_(load) {}
@@ -53,8 +53,11 @@ class QdLoadStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  void execExtension(QdExecContext &ctx);
+
   bool load_;
   bool extension_ = false;
+  bool fromData_ = false;
   QdExpression *url_ = nullptr;
   QdExpression *message_ = nullptr;
 };

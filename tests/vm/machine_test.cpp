@@ -165,17 +165,20 @@ TEST_F(MachineTest, RegisteringADescriptorTwiceLeavesTheListAlone) {
   EXPECT_EQ(CountBuiltinModules(), before + 1);
 }
 
-TEST_F(MachineTest, EmptyLibraryNameGivesTheExecutableWithOneMoreReference) {
+// Builtin modules reach the program's functions whatever the callback says; other modules ask
+// it, so the engine can refuse them.
+TEST_F(MachineTest, EmptyLibraryNameGivesBuiltinModulesTheExecutableWithOneMoreReference) {
   auto refuse = [](QdScriptModule *, QdStringRef, QdSLibraryRef *) { return false; };
   QdScriptSetLoadLibraryCallback(refuse);
   QdSLibraryRef executable = QdScriptGetExecutableLibrary();
   ASSERT_NE(executable, nullptr);
   uint32_t references = QdValueGetRetainCount(executable);
   QdSLibraryRef library = nullptr;
-  ASSERT_TRUE(QdScriptLoadForeignLibrary(nullptr, kQdEmptyString, &library));
+  ASSERT_TRUE(QdScriptLoadForeignLibrary(BuiltinModule(), kQdEmptyString, &library));
   EXPECT_EQ(library, executable);
   EXPECT_EQ(QdValueGetRetainCount(executable), references + 1);
   QdValueRelease(library);
+  EXPECT_FALSE(QdScriptLoadForeignLibrary(nullptr, kQdEmptyString, &library));
   EXPECT_FALSE(QdScriptLoadForeignLibrary(nullptr, QdSTR("libm.so.6"), &library));
   QdScriptSetLoadLibraryCallback(nullptr);
   ASSERT_TRUE(QdScriptLoadForeignLibrary(nullptr, QdSTR("libm.so.6"), &library));

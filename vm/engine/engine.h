@@ -1,0 +1,5 @@
+// The engine's side of the extension-language machine: what other libraries may use.
+#pragma once
+
+#include "vm/engine/extensions.h"
+#include "vm/engine/value_conversion.h"
