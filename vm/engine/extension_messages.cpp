@@ -3,6 +3,7 @@
 // parameters converted to the handler's types and its results converted back.
 #include <vector>
 
+#include "vm/engine/engine_library.h"
 #include "vm/engine/extension_record.h"
 #include "vm/engine/extensions.h"
 #include "vm/engine/value_conversion.h"
@@ -44,7 +45,8 @@ bool AddHandlersOf(QdExtensionRecord *record, QdArrayRef map) {
 
 // The context of the running script, or the fallback when none runs.
 QdExecContext &RunningContext(QdExecContext &fallback) {
-  return gDebugContextCount > 0 ? *gDebugContexts[gDebugContextCount - 1] : fallback;
+  QdExecContext *running = QdEngineRunningContext();
+  return running != nullptr ? *running : fallback;
 }
 
 class Arguments {

@@ -7,9 +7,9 @@
 struct QdExtensionRecord {
   QdExtensionRecord *next = nullptr;
   QdNameRef name = nullptr;
-  QdStringRef resource_path = nullptr;  // none until a path is set
-  QdStringRef folder = nullptr;         // of the file it came from; none for data
-  QdScriptModule *module = nullptr;     // counted
+  QdStringRef resource_path = nullptr;   // none until a path is set
+  QdStringRef folder = nullptr;          // of the file it came from; none for data
+  QdScriptModule *module = nullptr;      // counted
   QdScriptInstance *instance = nullptr;  // a library's shared instance, counted
 };
 

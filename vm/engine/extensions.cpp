@@ -5,6 +5,7 @@
 #include "engine/properties/properties.h"
 #include "engine/stack/stack.h"
 #include "platform/linux-system/linux_system.h"
+#include "vm/engine/engine_library.h"
 #include "vm/engine/extension_record.h"
 #include "vm/engine/value_conversion.h"
 
@@ -73,6 +74,7 @@ bool IsPlainName(QdStringRef name) {
 
 bool QdExtensionInitialize() {
   QdExtensionFinalize();
+  if (!QdEngineModuleIsRegistered()) return false;
   QdScriptSetLoadLibraryCallback(QdExtensionLoadLibrary);
   gDispatchLastStop = [](QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
     // Library handlers answer messages and function calls, never property handlers.
@@ -168,8 +170,7 @@ bool QdExtensionLoadModules(QdScriptModule *const *modules, uint32_t count,
   if (!QdExtensionRegisterModule(main)) return false;
   if (gExtensionLoadFolder != nullptr && !QdStringIsEmpty(gExtensionLoadFolder))
     FindRecordOf(main)->folder = QdExtensionRetain(gExtensionLoadFolder);
-  if (resource_path != nullptr && !QdExtensionSetResourcePath(main, resource_path))
-    QdErrorReset();
+  if (resource_path != nullptr && !QdExtensionSetResourcePath(main, resource_path)) QdErrorReset();
   return true;
 }
 
@@ -241,8 +242,8 @@ bool QdExtensionSetResourcePath(QdScriptModule *module, QdStringRef path) {
 bool QdExtensionCopyResourcePath(QdScriptModule *module, QdStringRef *r_path) {
   QdExtensionRecord *record = FindRecordOf(module);
   if (record == nullptr) return QdScriptThrowGenericReason("module not loaded");
-  *r_path = QdExtensionRetain(record->resource_path != nullptr ? record->resource_path
-                                                               : kQdEmptyString);
+  *r_path =
+      QdExtensionRetain(record->resource_path != nullptr ? record->resource_path : kQdEmptyString);
   return true;
 }
 

@@ -35,9 +35,12 @@ Base BaseOf(QdTypeInfoRef type) {
     QdTypeInfoRef builtin;
     Base base;
   };
-  const Row rows[] = {{kQdAnyTypeInfo, Base::Any},       {kQdBooleanTypeInfo, Base::Boolean},
-                      {kQdNumberTypeInfo, Base::Number}, {kQdStringTypeInfo, Base::String},
-                      {kQdDataTypeInfo, Base::Data},     {kQdArrayTypeInfo, Base::Array},
+  const Row rows[] = {{kQdAnyTypeInfo, Base::Any},
+                      {kQdBooleanTypeInfo, Base::Boolean},
+                      {kQdNumberTypeInfo, Base::Number},
+                      {kQdStringTypeInfo, Base::String},
+                      {kQdDataTypeInfo, Base::Data},
+                      {kQdArrayTypeInfo, Base::Array},
                       {kQdProperListTypeInfo, Base::ProperList}};
   for (const Row &row : rows)
     if (IsType(type, row.builtin)) return row.base;
@@ -64,8 +67,7 @@ bool StringFormOf(QdExecContext &ctx, QdValueRef value, QdStringRef *r_string) {
       if (!QdNumberIsInteger(number))
         return ctx.formatNumber(QdNumberFetchAsReal(number), r_string);
       const int32_t integer = QdNumberFetchAsInteger(number);
-      return QdStringFormat(r_string, "%d", integer) &&
-             QdStringSetNumericValue(*r_string, integer);
+      return QdStringFormat(r_string, "%d", integer) && QdStringSetNumericValue(*r_string, integer);
     }
     case kQdValueTypeCodeArray:
     case kQdValueTypeCodeNull:
@@ -148,7 +150,8 @@ bool ConvertToProperList(QdExecContext &ctx, QdValueRef *x_value, bool *r_conver
     QdValueRef element = nullptr;
     QdArrayFetchValueAtIndex(array, static_cast<int32_t>(i), &element);
     QdValueRef converted = QdValueRetain(element);
-    const bool ok = ConvertToAny(ctx, &converted) && QdProperListPushElementOntoBack(list, converted);
+    const bool ok =
+        ConvertToAny(ctx, &converted) && QdProperListPushElementOntoBack(list, converted);
     QdValueRelease(converted);
     if (!ok) {
       QdValueRelease(list);

@@ -10,6 +10,7 @@
 #include "vm/stdlib/logic.h"
 #include "vm/stdlib/math.h"
 #include "vm/stdlib/stdlib_services.h"
+#include "vm/stdlib/stdlib_shim.h"
 #include "vm/stdlib/string.h"
 #include "vm/stdlib/system.h"
 #include "vm/stdlib/type.h"

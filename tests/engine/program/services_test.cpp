@@ -84,6 +84,8 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     "text drawing",
                                     "theme drawing",
                                 }));
+  // Messages no script handled go on to the handlers of script-loaded extensions.
+  EXPECT_NE(gDispatchLastStop, nullptr);
   QdEngineFinalize();
   QdModeSetProjectLoader(nullptr);
   QdValueRelease(program);

@@ -3,9 +3,7 @@
 // loading and unloading, and the list scripts read.
 #include <fstream>
 
-#include "tests/engine/stack/dispatch_fixture.h"
-#include "tools/module_assembler.h"
-#include "vm/engine/engine.h"
+#include "tests/vm/engine/extension_fixture.h"
 
 namespace {
 
@@ -17,7 +15,8 @@ std::string Library(const std::string &name, const std::string &word) {
 type string.t foreign "QdStringTypeInfo"
 type greet.type handler (in who as string.t) returns any.t
 type fill.type handler (out target as string.t) returns any.t
-value word ")" + word + R"("
+value word ")" +
+         word + R"("
 value filled "filled by the library"
 handler greet greet.type
   local text as any.t
@@ -33,90 +32,7 @@ export fill
 )";
 }
 
-std::vector<uint8_t> Assemble(const std::string &description) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  EXPECT_TRUE(QdModuleAssemble(description, &bytes, &error)) << error;
-  return bytes;
-}
-
-QdAutoRef<QdDataRef> DataOf(const std::vector<uint8_t> &bytes) {
-  QdAutoRef<QdDataRef> data;
-  EXPECT_TRUE(QdDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), &data));
-  return data;
-}
-
-class ExtensionsTest : public DispatchFixture {
- protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(QdSInitialize());
-    ASSERT_TRUE(QdScriptInitialize());
-    DispatchFixture::SetUpTestSuite();
-  }
-  static void TearDownTestSuite() {
-    DispatchFixture::TearDownTestSuite();
-    QdExtensionFinalize();
-    QdScriptFinalize();
-    QdSFinalize();
-  }
-  void SetUp() override {
-    DispatchFixture::SetUp();
-    stack_ = new QdStack;
-    stack_->setNameFromCString("Home");
-    card_ = NewCard(stack_, "card");
-    card_->setScriptRef(Utf8(
-        "on run pCommand\n  global gOut\n  do pCommand\n"
-        "  if gOut is empty then put the result into gOut\nend run\n"));
-    gDispatch->addStack(stack_);
-  }
-  void TearDown() override {
-    QdExtensionFinalize();
-    EXPECT_FALSE(QdErrorIsPending());
-    QdErrorReset();
-    DispatchFixture::TearDown();
-  }
-
-  // The result the load leaves.
-  std::string Load(const std::vector<uint8_t> &bytes) {
-    QdExecContext ctx(nullptr, nullptr, nullptr);
-    QdExtensionLoadFromData(ctx, DataOf(bytes), nullptr);
-    return ResultText();
-  }
-  std::string Unload(const char *name) {
-    QdExecContext ctx(nullptr, nullptr, nullptr);
-    QdExtensionUnload(ctx, Utf8(name));
-    return ResultText();
-  }
-  static std::string ResultText() {
-    QdExecContext ctx(nullptr, nullptr, nullptr);
-    QdAutoRef<QdStringRef> text;
-    if (!ctx.convertToString(gResult->getValueRef(), &text)) return "<not text>";
-    return Text(text);
-  }
-  // Runs the statements in the card's script and answers what they put into gOut, else the
-  // result they left, or the errors.
-  std::string Run(const std::string &statements) {
-    if (QdVariable *out = QdVariableFindGlobalByCString("gOut")) out->clear();
-    QdParameter command;
-    command.setValue(Utf8("global gOut\n" + statements));
-    gExecErrors->clear();
-    if (card_->message(QdNAME("run"), &command) == kQdExecStatusError)
-      return "error " + ListText(gExecErrors);
-    return Global("gOut");
-  }
-  static std::string Loaded() {
-    QdAutoRef<QdProperListRef> names;
-    EXPECT_TRUE(QdExtensionListLoaded(&names));
-    std::string text;
-    for (uint32_t i = 0; i < QdProperListGetLength(names); i++)
-      text += (i ? "," : "") + Text(static_cast<QdStringRef>(
-                                   QdProperListFetchElementAtIndex(names, i)));
-    return text;
-  }
-
-  QdStack *stack_ = nullptr;
-  QdCard *card_ = nullptr;
-};
+using ExtensionsTest = ExtensionFixture;
 
 TEST_F(ExtensionsTest, UnhandledMessageRunsTheLibraryHandler) {
   ASSERT_EQ(Load(Assemble(Library("greet.lib", "hello"))), "");
@@ -124,8 +40,7 @@ TEST_F(ExtensionsTest, UnhandledMessageRunsTheLibraryHandler) {
   EXPECT_EQ(Run("greet \"World\""), "hello");
   // Function calls reach the handler too.
   EXPECT_EQ(Run("get greet(\"World\")\nput it into gOut"), "hello");
-  EXPECT_EQ(Run("put \"old\" into tVar\nfill tVar\nput tVar into gOut"),
-            "filled by the library");
+  EXPECT_EQ(Run("put \"old\" into tVar\nfill tVar\nput tVar into gOut"), "filled by the library");
 }
 
 TEST_F(ExtensionsTest, ParameterCountsAreChecked) {
@@ -191,8 +106,9 @@ TEST_F(ExtensionsTest, AScriptLoadsFromAFileAndReadsTheList) {
             "|file.lib");
   EXPECT_EQ(Run("greet \"x\""), "from a file");
   EXPECT_EQ(Run("load extension from file \"/nonexistent/x.qdm\""), "failed to load module");
-  EXPECT_EQ(Run("unload extension \"file.lib\"\nput \"[\" & the loadedExtensions & \"]\" into gOut"),
-            "[]");
+  EXPECT_EQ(
+      Run("unload extension \"file.lib\"\nput \"[\" & the loadedExtensions & \"]\" into gOut"),
+      "[]");
 }
 
 TEST_F(ExtensionsTest, DeniedExtensionsLoadNothing) {

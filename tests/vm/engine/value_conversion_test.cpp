@@ -54,8 +54,7 @@ TEST_F(ValueConversionTest, ScriptValuesBecomeExtensionTypes) {
   EXPECT_EQ(Convert(kQdNumberTypeInfo, kQdEmptyString), "no conversion");
   QdAutoRef<QdNumberRef> twelve_and_a_half;
   ASSERT_TRUE(QdNumberCreateWithReal(12.5, &twelve_and_a_half));
-  EXPECT_EQ(Convert(kQdNumberTypeInfo, QdTestString("12.5")),
-            QdTestDescription(twelve_and_a_half));
+  EXPECT_EQ(Convert(kQdNumberTypeInfo, QdTestString("12.5")), QdTestDescription(twelve_and_a_half));
   EXPECT_EQ(Convert(kQdBooleanTypeInfo, QdTestString("TRUE")), QdTestDescription(kQdTrue));
   EXPECT_EQ(Convert(kQdBooleanTypeInfo, QdTestString("yes")), "no conversion");
   EXPECT_EQ(Convert(kQdStringTypeInfo, five_and_a_half), QdTestDescription(QdTestString("5.5")));

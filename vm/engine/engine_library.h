@@ -1,0 +1,70 @@
+// The native side of the "com.zortavel.engine" module that extension code reaches engine objects
+// and scripts through: script objects, sends and posts, script text run in an object, the
+// result of the last send, the log, the run loop and the current delimiters. Each function
+// follows the library convention: inputs first, the produced value last or as the result, a
+// pending error on failure.
+#pragma once
+
+#include "engine/script/script.h"
+#include "foundation/foundation.h"
+#include "vm/engine/script_object.h"
+#include "vm/vm.h"
+
+extern "C" {
+QD_EXPORT QdValueRef QdEngineExecResolveScriptObject(QdStringRef object_id);
+QD_EXPORT void QdEngineEvalScriptObjectExists(QdValueRef object, bool *r_exists);
+QD_EXPORT void QdEngineEvalScriptObjectDoesNotExist(QdValueRef object, bool *r_exists);
+
+// Results are new references; nothing is the null value.
+QD_EXPORT QdValueRef QdEngineExecSendToScriptObject(bool is_function, QdStringRef message,
+                                                    QdValueRef target);
+QD_EXPORT QdValueRef QdEngineExecSendToScriptObjectWithArguments(bool is_function,
+                                                                 QdStringRef message,
+                                                                 QdValueRef target,
+                                                                 QdProperListRef arguments);
+QD_EXPORT void QdEngineExecPostToScriptObject(QdStringRef message, QdValueRef target);
+QD_EXPORT void QdEngineExecPostToScriptObjectWithArguments(QdStringRef message, QdValueRef target,
+                                                           QdProperListRef arguments);
+QD_EXPORT QdValueRef QdEngineExecSend(bool is_function, QdStringRef message);
+QD_EXPORT QdValueRef QdEngineExecSendWithArguments(bool is_function, QdStringRef message,
+                                                   QdProperListRef arguments);
+QD_EXPORT void QdEngineExecPost(QdStringRef message);
+QD_EXPORT void QdEngineExecPostWithArguments(QdStringRef message, QdProperListRef arguments);
+QD_EXPORT void QdEngineEvalCaller(QdValueRef *r_object);
+QD_EXPORT void QdEngineEvalMessageWasHandled(bool *r_handled);
+QD_EXPORT void QdEngineEvalMessageWasNotHandled(bool *r_handled);
+QD_EXPORT QdValueRef QdEngineExecExecuteScript(QdStringRef script);
+QD_EXPORT QdValueRef QdEngineExecExecuteScriptWithArguments(QdStringRef script,
+                                                            QdProperListRef arguments);
+QD_EXPORT QdValueRef QdEngineExecExecuteScriptInScriptObject(QdStringRef script, QdValueRef target);
+QD_EXPORT QdValueRef QdEngineExecExecuteScriptInScriptObjectWithArguments(
+    QdStringRef script, QdValueRef target, QdProperListRef arguments);
+QD_EXPORT void QdEngineExecLog(QdValueRef message);
+QD_EXPORT void QdEngineExecLogWithValues(QdStringRef format, QdProperListRef values);
+
+typedef void (*QdEngineRunloopCallback)(void *context);
+// Only functions of the program's own bound modules are accepted as callbacks.
+QD_EXPORT bool QdEngineAddRunloopAction(void *callback, void *context, void **r_action);
+QD_EXPORT void QdEngineRemoveRunloopAction(void *action);
+QD_EXPORT bool QdEngineRunloopWait(void);
+QD_EXPORT void QdEngineRunloopBreakWait(void);
+
+QD_EXPORT void QdEngineEvalTheColumnDelimiter(QdStringRef *r_delimiter);
+QD_EXPORT void QdEngineEvalTheRowDelimiter(QdStringRef *r_delimiter);
+QD_EXPORT void QdEngineEvalTheLineDelimiter(QdStringRef *r_delimiter);
+QD_EXPORT void QdEngineEvalTheItemDelimiter(QdStringRef *r_delimiter);
+QD_EXPORT void QdEngineEvalMyResourcesFolder(QdStringRef *r_folder);
+}
+
+// The context of the running script, or null when none runs.
+QdExecContext *QdEngineRunningContext();
+// The current card of the default stack, or null with "no default stack".
+QdObject *QdEngineGetDefaultTarget();
+
+// Whether the module's builtin descriptor is registered (it is, from before the program's
+// entry); asking links the module's registration into every program that starts extensions.
+bool QdEngineModuleIsRegistered();
+
+// The module's start-up and shut-down: the script-object and error types and the log buffer.
+bool QdEngineModuleInitialize();
+void QdEngineModuleFinalize();
