@@ -212,7 +212,5 @@ void QdScreenQueryMouse(int16_t *r_x, int16_t *r_y);
 void QdScreenSetMouse(int16_t x, int16_t y);
 void QdDeliverPendingSignals(QdScreen *screen);
 
-// The bit of gEngineDeferredActions for a stack window that waits for a screen update.
-enum : uint32_t { kQdEngineDeferredScreenUpdate = 1 };
 // Runs the deferred work of the mask's bits that is pending.
 void QdEngineRunDeferredActions(uint32_t mask);

@@ -108,7 +108,8 @@ void QdEngineRunDeferredActions(uint32_t mask) {
     gEngineDeferredActions &= ~kQdEngineDeferredDeletedObjects;
     QdDeletedObjectPoolDrain();
   }
-  // Without a renderer there is no window to bring up to date.
-  if ((mask & pending & kQdEngineDeferredScreenUpdate) != 0)
+  if ((mask & pending & kQdEngineDeferredScreenUpdate) != 0) {
     gEngineDeferredActions &= ~kQdEngineDeferredScreenUpdate;
+    QdRedrawUpdateScreen();
+  }
 }

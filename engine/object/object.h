@@ -33,6 +33,7 @@
 #include "engine/object/unicode_convert.h"
 #include "engine/object/url_scheme.h"
 #include "engine/object/value_utilities.h"
+#include "engine/object/visual_effect.h"
 #include "engine/stream/stream.h"
 #include "foundation/api/digest.h"
 #include "graphics/graphics.h"

@@ -17,3 +17,4 @@
 #include "engine/render/text_drawing.h"
 #include "engine/render/theme_drawing.h"
 #include "engine/render/tile_cache.h"
+#include "engine/render/visual_effect_frames.h"

@@ -43,6 +43,7 @@
 #include "engine/syntax/unbuilt_words.h"
 #include "engine/syntax/value_function.h"
 #include "engine/syntax/variable_name_functions.h"
+#include "engine/syntax/visual_statement.h"
 #include "engine/syntax/window_statements.h"
 
 // Registers every syntax class of this library with the factories.

@@ -47,6 +47,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterObjectFunctions();
   QdSyntaxRegisterFileStatements();
   QdSyntaxRegisterFileFunctions();
+  QdSyntaxRegisterVisualStatement();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }

@@ -24,7 +24,6 @@ const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
     {kQdCommandIdReply, "reply", "[ error/dialog/dialogs ] E [ with X ]", 343, kQdUnbuiltFails},
     {kQdCommandIdRequest, "request", "X", 345, kQdUnbuiltFails},
     {kQdCommandIdResolve, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
-    {kQdCommandIdVisual, "visual", "X", 0, kQdUnbuiltFails},
 };
 const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];
 
