@@ -69,7 +69,7 @@ QdControl::QdControl(const QdControl &source)
       bottomMargin(source.bottomMargin),
       layerClipRect(source.layerClipRect),
       layerBits(source.layerBits & 0x7),
-      layerFlags(source.layerFlags & kQdControlLayerFlagClipRect) {
+      layerFlags(source.layerFlags & kQdLayerFlagHasClipRect) {
   state &= ~kQdObjectStateFocused;
   // Without memory for the copy the duplicate goes without effects.
   QdBitmapEffectsCopy(&bitmapEffects, source.bitmapEffects);

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "engine/object/bitmap_effects.h"
+#include "engine/object/control_layers.h"
 #include "engine/object/object_base.h"
 
 // The tools of the tool keyword table that the control classes tell apart.
@@ -30,8 +31,6 @@ enum : uint32_t {
   kQdControlStateGrabbed = 0x40000000,
 };
 
-enum : uint8_t { kQdControlLayerFlagClipRect = 0x20 };
-
 // The control under the mouse, and the settings the controls share.
 extern QdObjectHandle gMouseControl;
 // The engine's start-up settings it resets are these same variables.
@@ -48,6 +47,8 @@ struct QdControlMargins {
   uint32_t isQuad;
   int16_t left, top, right, bottom;
 };
+
+class QdDrawContext;
 
 class QdControl : public QdObject {
  public:
@@ -131,8 +132,49 @@ class QdControl : public QdObject {
   // deletion dropped its references.
   void reattachChildren();
   bool isMovable() const { return !getFlag(kQdObjectFlagLockLocation); }
-  // Applies a rectangle; headless there is no layer to redraw, so force changes nothing.
+
+  // The control's layer in its stack's tile cache (control_layers.cpp). The entry points
+  // turn a change into the tiles it makes stale and a dirty rectangle of the window; they do
+  // nothing for a control that is not open, except that layerSetRect still sets the rectangle.
+  // The effective mode, recomputed (and with commit stored) while layerDirty is set.
+  QdLayerMode computeEffectiveLayerMode(bool commit);
+  void resetLayer();
+  // The requested mode, a signed 3-bit number in layerBits.
+  int32_t getRequestedLayerMode() const;
+  // Marks the layer for recomputation and redraws when the mode changes.
+  void setRequestedLayerMode(int32_t mode);
+  bool isSprite() const { return (layerFlags & kQdLayerFlagSprite) != 0; }
+  // Open, and visible with its owners or on a stack that shows invisible objects.
+  bool isShown();
+  // The rectangle the control paints: grown by its focus border and its bitmap effects.
+  QdRectangle getVisibleRectangle();
+  // Where a scrolling layer draws its content; other controls draw their visible rectangle.
+  virtual QdRectangle getLayerContentRect() { return getVisibleRectangle(); }
+  // Whether the control paints every pixel of its rectangle, and whether it paints nothing
+  // outside it and has no decoration; each control class answers for its own look.
+  virtual bool computeLayerOpaque();
+  virtual bool computeLayerUnadorned();
+  // Draws the control's part inside the dirty rectangle; with sprite, the content of its own
+  // dynamic layer, without its ink and opacity (the compositor applies them). The control
+  // classes draw themselves; a control with no look draws nothing.
+  virtual bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) {
+    return true;
+  }
+  void layerRedrawAll();
+  void layerRedrawRect(const QdRectangle &rect);
+  void layerOutsetChanged(int16_t oldOutset);
+  // Sets the rectangle and redraws what it changes.
   void layerSetRect(const QdRectangle &rectangle, bool force);
+  void layerRectChangedFrom(const QdRectangle &oldRectangle, bool force);
+  void layerVisibleAreaChanged(const QdRectangle &oldVisible);
+  void layerVisibilityChanged(const QdRectangle &oldVisible);
+  void layerScrolled();
+  void layerScrollBy(int32_t dx, int32_t dy);
+  // The common steps: a rectangle change, the layer that owns a change, and a scrolling
+  // layer's content.
+  void layerRectChanged(const QdRectangle &oldVisible, bool force, bool markDirty);
+  void layerUpdateRect(const QdRectangle &rect, bool markDirty);
+  void layerRedrawScrolling(const QdRectangle &rect, bool markDirty);
 
   // The mouse comes over the control (cards and groups call it when their hit test changes);
   // the control in gMouseControl, if any, is left first.
@@ -150,7 +192,7 @@ class QdControl : public QdObject {
   QdBitmapEffects *bitmapEffects = nullptr;
   uint32_t layerId = 0;
   QdRectangle layerClipRect = {0, 0, 0, 0};
-  uint8_t layerDirty = 0;
+  uint8_t layerDirty = 1;
   uint32_t layerBits = 0;
   uint8_t layerFlags = 0;
   // Where the mouse holds a grabbed control, from its top-left.

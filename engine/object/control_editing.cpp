@@ -117,10 +117,6 @@ void QdControl::reattachChildren() {
   visitChildren(0, 0, &visitor);
 }
 
-void QdControl::layerSetRect(const QdRectangle &rectangle, bool force) {
-  setRectangleAndLayer(rectangle);
-}
-
 void QdControl::undo(QdUndoRecord *record) {
   switch (record->kind) {
     case kQdUndoMove:

@@ -358,6 +358,8 @@ class QdObject : public QdListNode {
   bool setNativeLayerView(void *view);
   // Sets the rectangle and tells the native layer the new geometry.
   void setRectangleAndLayer(const QdRectangle &rectangle);
+  // Adds the rectangle (card coordinates) to the dirty region of the object's stack window.
+  void invalidateRect(const QdRectangle &rect);
   // The parent-script record of the behaviour use, or null.
   QdParentScript *getParentScript() const;
   // Binds a behaviour use made from a button id and a stack name; false when it cannot be made.

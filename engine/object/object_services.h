@@ -14,6 +14,7 @@
 class QdFont;
 class QdHandler;
 class QdHandlerList;
+class QdLayerTiles;
 class QdNativeLayer;
 class QdObject;
 class QdObjectVisitor;
@@ -96,6 +97,12 @@ class QdStackServices {
                                          QdHandlerList *list) {}
   // Every user of the behaviour object drops its copies; they are made again on next use.
   virtual void dropBehaviorScriptLocals(QdObject *behavior) {}
+  // The stack's tile cache, null when it has none (no window, or no compositor).
+  virtual QdLayerTiles *getLayerTiles(QdObject *stack) { return nullptr; }
+  // Adds the card rectangle to the stack window's dirty region; nothing without a window.
+  virtual void invalidateRect(QdObject *stack, const QdRectangle &rect) {}
+  // Dirties the selection handles of the control on the card.
+  virtual void invalidateSelection(QdObject *card, QdObject *control) {}
   // Visits each substack of the stack with the options, in order, stopping at the first false.
   virtual bool visitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) {
     return true;

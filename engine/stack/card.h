@@ -8,6 +8,7 @@
 #include "engine/stream/stream.h"
 
 class QdCard;
+class QdControl;
 class QdStack;
 
 // One entry of a card's object list.
@@ -109,6 +110,20 @@ class QdCard : public QdObject {
   // False when the card is closed or the control lies in a group or on another card.
   bool setControlLayer(QdObject *control, uint32_t layer);
 
+  // The card's layers in its stack's tile cache (card_redraw.cpp). A control was put into or
+  // taken out of the flattened layer order between the controls below and above it (either
+  // may be null): its area is dirtied and the cached tiles it changes are dropped.
+  void layerControlAdded(QdControl *control, QdControl *below, QdControl *above);
+  void layerControlRemoved(QdControl *control, QdControl *below, QdControl *above);
+  // The controls just below and above one in the flattened order, where a group comes just
+  // below its first child; null past either end.
+  static QdControl *getLayerBelow(QdControl *control);
+  static QdControl *getLayerAbove(QdControl *control);
+  // Sets the card rectangle to (0, 0, width, height) and dirties what became visible.
+  void setSizeAndRedraw(uint16_t width, uint16_t height);
+  // Forgets the layer of the control and, in a group, of every child at any depth.
+  static void resetControlLayers(QdControl *control);
+
   // Open and close messages to the card's groups; false as soon as one fails. Backgrounds that
   // the other card (may be null) also shows are left out: they stay open across the change.
   bool sendOpenBackgrounds(bool pre, const QdCard *otherCard);
@@ -123,6 +138,10 @@ class QdCard : public QdObject {
   QdIoStatus loadControls(QdFileHandle *stream, uint32_t version);
 
   QdCardObjectEntry *objects = nullptr;  // ring, owned
+  // The layers of the card's border and selection handles (its top) and of its background
+  // (its bottom) in the last frame of the stack's tile cache.
+  uint32_t foregroundLayerId = 0;
+  uint32_t backgroundLayerId = 0;
   // The controls a card read from a blob brought with it, owned until they are pasted into a
   // stack; empty for cards of a stack.
   QdObject *blobControls = nullptr;

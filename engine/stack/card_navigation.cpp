@@ -5,6 +5,7 @@
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stack_view.h"
 #include "engine/stack/template_objects.h"
 
 QdObjectHandle gDynamicCard;
@@ -65,9 +66,12 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
 
   if (dynamicPath && getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = newCard;
   if (old != nullptr) gScreenServices->cancelPendingMessage(old, gNameIdle, nullptr);
+  // The effects start from the old card's look.
+  if (gVisualEffectQueue != nullptr && view != nullptr) QdStackTakeEffectSnapshot(this);
   currentCard = newCard;
   newCard->open();
   if (old != nullptr) old->close();
+  QdStackViewCardChanged(this, old);
   // Without a menu bar inside the window a card needs no vertical scroll: the card simply
   // takes the stack's size.
   newCard->rect = QdRectangle{0, 0, rect.width, uint16_t(rect.height + verticalScroll)};

@@ -98,6 +98,12 @@ class QdGroup : public QdControl {
   // not while the stack edits a group in place.
   bool isRestricted() const;
 
+  // The group's look as a layer (group_layers.cpp): opaque and unadorned by its flags and
+  // colours; a scrolling layer draws its children's bounds, with its own rectangle when opaque.
+  bool computeLayerOpaque() override;
+  bool computeLayerUnadorned() override;
+  QdRectangle getLayerContentRect() override;
+
   // Layout (group_layout.cpp).
   bool computeBounds(bool doScroll) override;
   bool updateForChild(bool doScroll) override;

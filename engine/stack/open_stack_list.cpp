@@ -207,6 +207,13 @@ void QdStackList::restartIdleMessages() {
   }
 }
 
+std::vector<QdStack *> QdStackList::getStacksBackToFront() const {
+  std::vector<QdStack *> stacks;
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+    if (entry->stack.isValid()) stacks.push_back(static_cast<QdStack *>(entry->stack.get()));
+  return stacks;
+}
+
 void QdStackList::closeAll() {
   prune();
   while (!entries_.empty()) {

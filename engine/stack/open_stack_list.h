@@ -51,6 +51,8 @@ class QdStackList {
   // After the idle rate changed: each listed stack and its current card get their pending
   // "idle" cancelled and scheduled again after the new rate.
   void restartIdleMessages();
+  // Every listed stack that still stands, from the back to the front.
+  std::vector<QdStack *> getStacksBackToFront() const;
   // Closes every listed stack (closing takes it off the list).
   void closeAll();
   // Deletes every listed stack that agrees, with messages and errors held back.

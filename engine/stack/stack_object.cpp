@@ -8,6 +8,7 @@
 #include "engine/stack/dispatch.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/reference_number.h"
+#include "engine/stack/stack_view.h"
 
 QdStack::QdStack() {
   id = 1001;
@@ -30,6 +31,8 @@ QdStack::~QdStack() {
   currentCard = nullptr;
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&cards));
   QdDeleteObjectRing(&controls);
+  delete view;
+  view = nullptr;
   QdDeleteObjectRing(&audioClips);
   QdDeleteObjectRing(&videoClips);
   delete linkAttributes;

@@ -131,6 +131,8 @@ enum QdStackOrigin : uint8_t {
   kQdStackOriginOpened = 2,      // a file opened deliberately by its path, or the project
 };
 
+class QdStackView;
+
 class QdStack : public QdObject {
  public:
   QdStack();
@@ -410,6 +412,24 @@ class QdStack : public QdObject {
   // in the folders libraries may come from; a line that fails to load is skipped.
   void loadExternals();
   void unloadExternals();
+
+  // Drawing (stack_view.cpp): the card rendered through the stack's tile cache into its
+  // surface, with the window's dirty region and the snapshot visual effects start from.
+  // Adds the card rectangle to the dirty region and asks for a screen update.
+  void invalidateRect(const QdRectangle &rect);
+  // Card coordinates to device pixels: the scale and the view's offset.
+  QdGAffineTransform getDeviceTransform();
+  // The part of the card the window shows, in card coordinates.
+  QdRectangle getVisibleCardRect();
+  // Flushes the tile cache, forgets the layers of the current card's controls and dirties the
+  // whole window.
+  void redrawAll();
+  // Renders a frame and shows the dirty region; false when nothing was drawn.
+  bool updateView();
+  // Plays and empties the visual-effect queue over the area (card coordinates); true when
+  // the user aborted it.
+  bool runVisualEffects(const QdRectangle &area);
+  QdStackView *view = nullptr;  // owned, made with the stack's first drawing
 
   QdStack *substacks = nullptr;  // ring, owned
   QdCard *cards = nullptr;       // ring, owned

@@ -10,6 +10,7 @@
 #include "engine/stack/selection.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stack_view.h"
 
 namespace {
 
@@ -152,6 +153,18 @@ class StackServices final : public QdStackServices {
   void dropBehaviorScriptLocals(QdObject *behavior) override {
     QdParentScriptFlushLocals(behavior);
   }
+  QdLayerTiles *getLayerTiles(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr && s->view != nullptr && s->view->tileCache != nullptr ? &s->view->tiles
+                                                                               : nullptr;
+  }
+  void invalidateRect(QdObject *stack, const QdRectangle &rect) override {
+    if (QdStack *s = AsStack(stack)) s->invalidateRect(rect);
+  }
+  void invalidateSelection(QdObject *card, QdObject *control) override {
+    // The handles stand just outside the control's rectangle.
+    if (QdCard *c = AsCard(card)) c->invalidateRect(QdRectangleInset(control->rect, -4));
+  }
 };
 
 StackServices gStackLibraryServices;
@@ -164,4 +177,5 @@ void QdStackLibraryInitialize() {
   QdStackInstallPropertyServices();
   QdStacksInUseInstallProperty();
   QdStackInstallChunkLookups();
+  QdStackViewInstallRedrawServices();
 }

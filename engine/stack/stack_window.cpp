@@ -118,6 +118,8 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   QdCard *card = currentCard;
   card->open();
   card->rect = QdRectangle{0, 0, rect.width, uint16_t(rect.height + verticalScroll)};
+  // The window starts with the whole card to draw.
+  redrawAll();
   // A dialog starts from a clean state: messages flow in it whatever the caller locked.
   if (mode > kQdStackModeTopLevel) *lock_messages = false;
   // A stack read from outside runs no opening handler in an engine that denies anything.

@@ -35,6 +35,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("font", gFontServices, &headless);
   NoteHeadless("control", gControlServices, &headless);
   NoteHeadless("redraw", gRedrawServices, &headless);
+  NoteHeadless("layer", gLayerServices, &headless);
   NoteHeadless("theme", gThemeServices, &headless);
   NoteHeadless("property", gPropertyServices, &headless);
   NoteHeadless("script object", gScriptObjectServices, &headless);
@@ -67,9 +68,8 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     "platform",
                                     // Fonts come with the text library.
                                     "font",
-                                    // The control classes, the compositor and the native theme.
+                                    // The control classes and the native theme.
                                     "control",
-                                    "redraw",
                                     "theme",
                                     // Script objects are the extension-language library's.
                                     "script object",

@@ -1,0 +1,364 @@
+// The card's layers in its stack's tile cache: the flattened layer order, what inserting and
+// removing a control invalidates, the card's frame handed to the cache top-down, and the render
+// callbacks that draw a layer through a drawing context with the stack's device transform.
+#include "engine/stack/card_render.h"
+#include "engine/stack/group.h"
+#include "engine/stack/selection.h"
+#include "engine/stack/stack_object.h"
+#include "engine/stack/stack_view.h"
+#include "engine/stack/stack_view_geometry.h"
+
+namespace {
+
+constexpr uint32_t kInkSrcCopy = 3;
+constexpr uint32_t kInkBlendSrcOver = 29;
+constexpr uint32_t kBackColorSlot = 1;
+
+QdControl *AsControl(QdObject *object) {
+  return object != nullptr && object->isControl() ? static_cast<QdControl *>(object) : nullptr;
+}
+
+QdGroup *AsGroup(QdObject *object) {
+  return object != nullptr && object->getChunkType() == kQdChunkTypeGroup
+             ? static_cast<QdGroup *>(object)
+             : nullptr;
+}
+
+QdControl *TopmostDescendant(QdControl *control) {
+  while (QdGroup *group = AsGroup(control)) {
+    if (group->children == nullptr) break;
+    control = AsControl(static_cast<QdObject *>(group->children->getPrev()));
+  }
+  return control;
+}
+
+bool IsContainer(QdControl *control) {
+  return control->getChunkType() == kQdChunkTypeGroup &&
+         control->computeEffectiveLayerMode(false) == kQdLayerModeContainer;
+}
+
+QdTileCacheRectangle DeviceRect(QdStack *stack, const QdRectangle &rect) {
+  const QdRectangle r = QdRectangleTransform(rect, stack->getDeviceTransform());
+  return QdTileCacheRectangle{r.x, r.y, r.width, r.height};
+}
+
+// The common body of the callbacks: the stack's device transform (without its translation
+// for a sprite, whose tiles move with it) on the cache's context, the device rectangle mapped
+// back to card coordinates, and the draw function.
+bool RenderWithDrawContext(bool (*draw)(QdObject *, QdDrawContext *, const QdRectangle &),
+                           QdObject *object, QdGContextRef gcontext, const QdRectangle &device,
+                           bool dropTranslation) {
+  QdStack *stack = static_cast<QdStack *>(object->getStack().get());
+  if (stack == nullptr) return false;
+  QdGAffineTransform m = stack->getDeviceTransform();
+  if (dropTranslation) m.tx = m.ty = 0;
+  QdGContextSave(gcontext);
+  QdGContextConcatCTM(gcontext, m);
+  bool ok;
+  {
+    QdGraphicsContext context(gcontext);
+    const QdGRectangle d{{float(device.x), float(device.y)},
+                         {float(device.width), float(device.height)}};
+    const QdRectangle dirty = QdRectangleFromGRectangle(
+        QdGRectangleApplyAffineTransform(d, QdGAffineTransformInvert(m)));
+    ok = draw(object, &context, dirty);
+  }
+  QdGContextRestore(gcontext);
+  return ok;
+}
+
+bool DrawForeground(QdObject *object, QdDrawContext *context, const QdRectangle &dirty) {
+  return QdCardDrawForegroundLayer(static_cast<QdCard *>(object), context, dirty);
+}
+
+bool DrawBackgroundLayer(QdObject *object, QdDrawContext *context, const QdRectangle &dirty) {
+  return QdCardDrawBackgroundLayer(static_cast<QdCard *>(object), context, dirty);
+}
+
+bool DrawSceneryContent(QdObject *object, QdDrawContext *context, const QdRectangle &dirty) {
+  QdStack *stack = static_cast<QdStack *>(object->getStack().get());
+  context->setClipToRect(stack->getVisibleCardRect());
+  QdControlDrawIfVisible(static_cast<QdControl *>(object), context, dirty);
+  return true;
+}
+
+bool DrawSpriteContent(QdObject *object, QdDrawContext *context, const QdRectangle &dirty) {
+  QdControl *control = static_cast<QdControl *>(object);
+  const bool scrolling = control->getChunkType() == kQdChunkTypeGroup &&
+                         control->computeEffectiveLayerMode(false) == kQdLayerModeScrolling;
+  const QdRectangle content =
+      scrolling ? control->getLayerContentRect() : control->getVisibleRectangle();
+  const QdRectangle r =
+      QdRectangleIntersect(QdRectangleOffset(dirty, content.x, content.y), content);
+  if (r.width == 0 || r.height == 0) return true;
+  context->setOrigin(int16_t(-content.x), int16_t(-content.y));
+  context->clipToRect(r);
+  context->setFunction(kInkSrcCopy);
+  context->setOpacity(255);
+  return control->draw(context, r, false, true);
+}
+
+bool RenderForeground(void *context, QdGContextRef gcontext, const QdRectangle &device) {
+  return RenderWithDrawContext(DrawForeground, static_cast<QdObject *>(context), gcontext, device,
+                               false);
+}
+
+bool RenderBackground(void *context, QdGContextRef gcontext, const QdRectangle &device) {
+  return RenderWithDrawContext(DrawBackgroundLayer, static_cast<QdObject *>(context), gcontext,
+                               device, false);
+}
+
+bool RenderScenery(void *context, QdGContextRef gcontext, const QdRectangle &device) {
+  return RenderWithDrawContext(DrawSceneryContent, static_cast<QdObject *>(context), gcontext,
+                               device, false);
+}
+
+bool RenderSprite(void *context, QdGContextRef gcontext, const QdRectangle &device) {
+  return RenderWithDrawContext(DrawSpriteContent, static_cast<QdObject *>(context), gcontext,
+                               device, true);
+}
+
+void RenderControlLayer(QdStack *stack, QdTileCache *cache, QdControl *x, const QdRectangle &clip,
+                        bool render) {
+  const bool was_sprite = x->isSprite();
+  // The mode last committed, before this frame's recomputation.
+  const QdLayerMode was_committed = QdLayerMode((x->layerBits >> 3) & 7);
+  const QdLayerMode mode = x->computeEffectiveLayerMode(true);
+  QdTileCacheLayer layer = {};
+  layer.id = x->layerId;
+  layer.opacity = QdLayerOpacityFromPercent(x->opacity);
+  layer.ink = x->ink;
+  layer.opaque = (x->layerFlags & kQdLayerFlagOpaque) != 0;
+  QdRectangle content = {0, 0, 0, 0}, visible = {0, 0, 0, 0};
+  if (x->getFlag(kQdObjectFlagVisible) || x->showsInvisibleObjects()) {
+    content = mode == kQdLayerModeScrolling ? x->getLayerContentRect() : x->getVisibleRectangle();
+    visible = x->getVisibleRectangle();
+  }
+  visible = QdRectangleIntersect(visible, clip);
+  if ((x->layerFlags & kQdLayerFlagHasClipRect) != 0)
+    visible = QdRectangleIntersect(visible, x->layerClipRect);
+  layer.region = DeviceRect(stack, content);
+  layer.clip = DeviceRect(stack, visible);
+  const bool container_now = mode == kQdLayerModeContainer;
+  if (was_committed == kQdLayerModeContainer || (container_now && render)) {
+    if (QdGroup *group = AsGroup(x))
+      if (group->children != nullptr) {
+        QdObject *child = static_cast<QdObject *>(group->children->getPrev());
+        while (true) {
+          if (QdControl *c = AsControl(child))
+            RenderControlLayer(stack, cache, c, visible, container_now && render);
+          if (child == group->children) break;
+          child = static_cast<QdObject *>(child->getPrev());
+        }
+      }
+  }
+  if (render) {
+    if (container_now) return;
+    layer.context = x;
+    if (x->isSprite()) {
+      if (!was_sprite && x->layerId != 0) {
+        QdTileCacheRemoveScenery(cache, x->layerId, QdRectangleTransform(content, stack->getDeviceTransform()));
+        layer.id = 0;
+      }
+      layer.callback = RenderSprite;
+      QdTileCacheRenderSprite(cache, layer);
+    } else {
+      if (was_sprite && x->layerId != 0) {
+        QdTileCacheFlushSprite(cache, x->layerId);
+        layer.id = 0;
+      }
+      const QdRectangle region = QdRectangleIntersect(
+          QdRectangle{int16_t(layer.region.x), int16_t(layer.region.y),
+                      uint16_t(layer.region.width), uint16_t(layer.region.height)},
+          QdRectangle{int16_t(layer.clip.x), int16_t(layer.clip.y), uint16_t(layer.clip.width),
+                      uint16_t(layer.clip.height)});
+      layer.region = {region.x, region.y, region.width, region.height};
+      layer.callback = RenderScenery;
+      QdTileCacheRenderScenery(cache, layer);
+    }
+    x->layerId = layer.id;
+    return;
+  }
+  if (x->layerId != 0) {
+    if (was_sprite)
+      QdTileCacheFlushSprite(cache, x->layerId);
+    else
+      QdTileCacheRemoveScenery(cache, x->layerId, QdRectangleTransform(content, stack->getDeviceTransform()));
+  }
+  x->layerId = 0;
+}
+
+}  // namespace
+
+QdControl *QdCard::getLayerBelow(QdControl *control) {
+  QdObject *owner = control->getOwner();
+  if (QdGroup *group = AsGroup(owner)) {
+    if (group->children == control) return group;
+    return TopmostDescendant(AsControl(static_cast<QdObject *>(control->getPrev())));
+  }
+  if (owner == nullptr || owner->getChunkType() != kQdChunkTypeCard) return nullptr;
+  QdCard *card = static_cast<QdCard *>(owner);
+  QdCardObjectEntry *entry = card->findEntryForControl(control);
+  if (entry == nullptr || entry == card->objects) return nullptr;
+  return TopmostDescendant(
+      AsControl(card->resolveEntry(static_cast<QdCardObjectEntry *>(entry->getPrev()))));
+}
+
+QdControl *QdCard::getLayerAbove(QdControl *control) {
+  QdGroup *self = AsGroup(control);
+  if (self != nullptr && self->children != nullptr) return AsControl(self->children);
+  for (QdControl *c = control; c != nullptr;) {
+    QdObject *owner = c->getOwner();
+    if (QdGroup *group = AsGroup(owner)) {
+      QdObject *next = static_cast<QdObject *>(c->getNext());
+      if (next != group->children) return AsControl(next);
+      c = group;
+      continue;
+    }
+    if (owner == nullptr || owner->getChunkType() != kQdChunkTypeCard) return nullptr;
+    QdCard *card = static_cast<QdCard *>(owner);
+    QdCardObjectEntry *entry = card->findEntryForControl(c);
+    if (entry == nullptr) return nullptr;
+    QdCardObjectEntry *next = static_cast<QdCardObjectEntry *>(entry->getNext());
+    return next == card->objects ? nullptr : AsControl(card->resolveEntry(next));
+  }
+  return nullptr;
+}
+
+void QdCard::resetControlLayers(QdControl *control) {
+  control->resetLayer();
+  if (QdGroup *group = AsGroup(control))
+    for (QdObject *child : QdListRange<QdObject>(group->children))
+      if (QdControl *c = AsControl(child)) resetControlLayers(c);
+}
+
+void QdCard::layerControlAdded(QdControl *control, QdControl *below, QdControl *above) {
+  control->invalidateRect(control->getVisibleRectangle());
+  QdStack *stack = getStackObject();
+  QdTileCache *cache = stack != nullptr ? QdStackGetTileCache(stack) : nullptr;
+  if (cache == nullptr) return;
+  control->resetLayer();
+  control->computeEffectiveLayerMode(true);
+  if (control->isSprite() || below == nullptr || above == nullptr) return;
+  QdControl *found = below;
+  while (found != nullptr && IsContainer(found)) found = getLayerBelow(found);
+  if (found == nullptr || found->layerId == 0 || found->isSprite()) return;
+  const uint32_t n = found->layerId;
+  QdTileCacheInsertScenery(cache, n,
+                           QdRectangleTransform(control->getVisibleRectangle(),
+                                                stack->getDeviceTransform()));
+  // The first redraw then drops the tiles that begin at the layer below.
+  if (control->computeEffectiveLayerMode(false) != kQdLayerModeContainer) control->layerId = n;
+}
+
+void QdCard::layerControlRemoved(QdControl *control, QdControl *below, QdControl *above) {
+  control->invalidateRect(control->getVisibleRectangle());
+  QdStack *stack = getStackObject();
+  QdTileCache *cache = stack != nullptr ? QdStackGetTileCache(stack) : nullptr;
+  const uint32_t k = control->layerId;
+  if (cache == nullptr || k == 0) return;
+  if (control->isSprite()) {
+    QdTileCacheFlushSprite(cache, k);
+    control->resetLayer();
+    return;
+  }
+  QdTileCacheRemoveScenery(
+      cache, k, QdRectangleTransform(control->getVisibleRectangle(), stack->getDeviceTransform()));
+  control->resetLayer();
+  while (below != nullptr && IsContainer(below)) below = getLayerBelow(below);
+  while (above != nullptr && IsContainer(above)) above = getLayerAbove(above);
+  if (below == nullptr || above == nullptr) return;
+  if (below->layerId == k || below->isSprite()) return;
+  // The controls inserted above since the last frame shared the removed layer's number.
+  for (QdControl *c = above; c != nullptr; c = getLayerAbove(c)) {
+    if (IsContainer(c)) continue;
+    if (c->isSprite() || c->layerId != k) break;
+    c->layerId = below->layerId;
+  }
+}
+
+void QdCard::setSizeAndRedraw(uint16_t width, uint16_t height) {
+  const QdRectangle old = rect;
+  setSize(width, height);
+  if (getFlag(kQdObjectFlagShowBorder)) {
+    invalidateRect(rect);
+    return;
+  }
+  if (width > old.width)
+    invalidateRect(QdRectangle{int16_t(old.width), 0, uint16_t(width - old.width), height});
+  if (height > old.height)
+    invalidateRect(QdRectangle{0, int16_t(old.height), width, uint16_t(height - old.height)});
+}
+
+void QdCardRenderLayers(QdCard *card, QdTileCache *cache) {
+  QdStack *stack = card->getStackObject();
+  if (stack == nullptr) return;
+  if (card->objects != nullptr && QdTileCacheIsFlushed(cache))
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects))
+      if (QdControl *c = AsControl(card->resolveEntry(entry))) QdCard::resetControlLayers(c);
+  const QdRectangle visible = stack->getVisibleCardRect();
+  // The foreground draws only a border and selection handles: without either it covers
+  // nothing, so the runs of tiles below it do not split around every sprite.
+  const bool draws_foreground = card->getFlag(kQdObjectFlagShowBorder) || gSelection.count() != 0;
+  const QdRectangle foreground_area = draws_foreground ? card->rect : QdRectangle{0, 0, 0, 0};
+  QdTileCacheLayer foreground = {card->foregroundLayerId, DeviceRect(stack, foreground_area), false,
+                                 DeviceRect(stack, visible), 255, kInkBlendSrcOver,
+                                 RenderForeground, card};
+  QdTileCacheRenderScenery(cache, foreground);
+  card->foregroundLayerId = foreground.id;
+  if (card->objects != nullptr) {
+    QdCardObjectEntry *entry = static_cast<QdCardObjectEntry *>(card->objects->getPrev());
+    while (true) {
+      if (QdControl *c = AsControl(card->resolveEntry(entry)))
+        RenderControlLayer(stack, cache, c, visible, true);
+      if (entry == card->objects) break;
+      entry = static_cast<QdCardObjectEntry *>(entry->getPrev());
+    }
+  }
+  QdTileCacheLayer background = {card->backgroundLayerId, DeviceRect(stack, visible), true,
+                                 DeviceRect(stack, visible), 255, kInkBlendSrcOver,
+                                 RenderBackground, card};
+  QdTileCacheRenderScenery(cache, background);
+  card->backgroundLayerId = background.id;
+}
+
+bool QdCardDrawForegroundLayer(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
+  context->setFunction(kInkSrcCopy);
+  context->setOpacity(255);
+  // The card's border and the selection handles are drawn by the card drawing.
+  return true;
+}
+
+bool QdCardDrawBackgroundLayer(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
+  if (QdStack *stack = card->getStackObject()) context->clipToRect(stack->getVisibleCardRect());
+  context->setFunction(kInkSrcCopy);
+  context->setOpacity(255);
+  QdCardDrawBackground(card, context, dirty);
+  return true;
+}
+
+void QdCardDrawBackground(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
+  QdColor color = {0xFFFF, 0xFFFF, 0xFFFF};
+  QdPattern *pattern = nullptr;
+  int16_t x = 0, y = 0;
+  if (!card->getEffectiveColor(kBackColorSlot, false, false, &color, &pattern, &x, &y, 0, card,
+                               false))
+    color = {0xFFFF, 0xFFFF, 0xFFFF};
+  context->setForeground(color);
+  context->fillRect(dirty, false);
+}
+
+void QdControlDrawIfVisible(QdControl *control, QdDrawContext *context, const QdRectangle &dirty) {
+  if (!control->isShown()) return;
+  const QdRectangle meet = QdRectangleIntersect(control->getVisibleRectangle(), dirty);
+  if (meet.width == 0 || meet.height == 0) return;
+  control->draw(context, dirty, false, false);
+  if (QdGroup *group = AsGroup(control))
+    for (QdObject *child : QdListRange<QdObject>(group->children))
+      if (QdControl *c = AsControl(child)) QdControlDrawIfVisible(c, context, dirty);
+}
+
+void QdCardDrawControls(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects))
+    if (QdControl *c = AsControl(card->resolveEntry(entry))) QdControlDrawIfVisible(c, context, dirty);
+}

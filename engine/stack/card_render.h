@@ -1,0 +1,21 @@
+// A card's side of a stack's frame: its layers handed to the tile cache top-down (its border
+// and selections, its controls, its background), and the callbacks through which the cache
+// draws them with the stack's device transform.
+#pragma once
+
+#include "engine/render/render.h"
+#include "engine/stack/card.h"
+
+// Hands the card's layers to the cache; only between QdTileCacheBeginFrame and
+// QdTileCacheEndFrame of that cache.
+void QdCardRenderLayers(QdCard *card, QdTileCache *cache);
+// What the card's two layers draw, for the dirty rectangle in card coordinates.
+bool QdCardDrawForegroundLayer(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
+bool QdCardDrawBackgroundLayer(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
+// The card's background colour over the dirty rectangle.
+void QdCardDrawBackground(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
+// Every visible control of the card that meets the dirty rectangle, bottom to top.
+void QdCardDrawControls(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
+// The control when it is open, visible or shown, and meets the dirty rectangle; a group draws
+// its children.
+void QdControlDrawIfVisible(QdControl *control, QdDrawContext *context, const QdRectangle &dirty);

@@ -1,0 +1,334 @@
+// A stack's drawing: the device transform, the dirty region its changes add to, the update that
+// renders a frame through the tile cache (or draws the card directly without one) and shows the
+// dirty region in the window surface, and the redraw services the update pass calls.
+#include "engine/stack/stack_view.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+#include "engine/stack/card_render.h"
+#include "engine/stack/open_stack_list.h"
+#include "engine/stack/stack_object.h"
+#include "engine/stack/stack_view_geometry.h"
+
+namespace {
+
+constexpr uint32_t kInkBlendSrcOver = 29;
+constexpr uint32_t kBackstopSize = 8192;
+
+QdGIntegerRectangle ToInteger(const QdRectangle &r) {
+  return QdGIntegerRectangle{r.x, r.y, r.width, r.height};
+}
+
+// The window's size: the stack's size at its scale.
+void WindowSize(QdStack *stack, uint32_t *r_width, uint32_t *r_height) {
+  const QdRectangle window = QdRectangleTransform(
+      QdRectangle{0, 0, stack->rect.width, stack->rect.height},
+      QdGAffineTransformMakeScale(float(stack->scaleFactor), float(stack->scaleFactor)));
+  *r_width = window.width;
+  *r_height = window.height;
+}
+
+// The view transform: a card point moved up by the scroll, then scaled.
+QdGAffineTransform ViewTransform(QdStack *stack) {
+  const float s = float(stack->scaleFactor);
+  return QdGAffineTransformScale(
+      QdGAffineTransformMakeTranslation(0, float(-stack->verticalScroll)), s, s);
+}
+
+// The backstop below the card: opaque black wherever the card does not reach.
+bool FillBackstop(void *, QdGContextRef gcontext, const QdRectangle &rect) {
+  QdGContextSetFillRGBAColor(gcontext, 0, 0, 0, 1);
+  QdGContextBeginPath(gcontext);
+  QdGContextAddRectangle(gcontext, QdGRectangle{{float(rect.x), float(rect.y)},
+                                                {float(rect.width), float(rect.height)}});
+  QdGContextFill(gcontext);
+  return true;
+}
+
+void RenderFrame(QdStack *stack, QdStackView *view) {
+  QdTileCache *cache = view->tileCache;
+  if (!QdTileCacheIsValid(cache)) QdTileCacheFlush(cache);
+  QdTileCacheBeginFrame(cache);
+  if (stack->currentCard != nullptr) QdCardRenderLayers(stack->currentCard, cache);
+  QdTileCacheLayer backstop = {view->sceneryId,
+                               {0, 0, int32_t(kBackstopSize), int32_t(kBackstopSize)},
+                               true,
+                               {0, 0, int32_t(kBackstopSize), int32_t(kBackstopSize)},
+                               255,
+                               kInkBlendSrcOver,
+                               FillBackstop,
+                               nullptr};
+  QdTileCacheRenderScenery(cache, backstop);
+  view->sceneryId = backstop.id;
+  QdTileCacheEndFrame(cache);
+  ++view->frames;
+}
+
+// Draws the card into the surface pixels of the region's bounds, without a tile cache.
+void DrawDirect(QdStack *stack, QdStackView *view, QdGRegionRef region) {
+  QdGRaster raster;
+  if (!QdStackGetSurfaceRaster(stack, &raster)) return;
+  QdBitmapSurface surface(raster, {0, 0, raster.width, raster.height},
+                          kQdGRasterFormatPremultipliedARGB);
+  if (!surface.lock()) return;
+  const QdGIntegerRectangle bounds = QdGRegionGetBounds(region);
+  QdGContextRef gcontext = nullptr;
+  QdGRaster locked;
+  if (surface.lockGraphics(bounds, &gcontext, &locked)) {
+    QdGContextSave(gcontext);
+    QdGContextTranslateCTM(gcontext, float(-bounds.x), float(-bounds.y));
+    QdGContextConcatCTM(gcontext, stack->getDeviceTransform());
+    {
+      QdGraphicsContext context(gcontext);
+      const QdRectangle dirty = QdRectangleFromGRectangle(QdGRectangleApplyAffineTransform(
+          QdGRectangle{{float(bounds.x), float(bounds.y)},
+                       {float(bounds.width), float(bounds.height)}},
+          QdGAffineTransformInvert(stack->getDeviceTransform())));
+      QdStackDrawCard(stack, &context, dirty);
+    }
+    QdGContextRestore(gcontext);
+    surface.unlockGraphics(bounds, gcontext, locked);
+  }
+  surface.unlock();
+}
+
+void Composite(QdStack *stack, QdStackView *view, QdGRegionRef region) {
+  QdGRaster raster;
+  if (!QdStackGetSurfaceRaster(stack, &raster)) return;
+  QdBitmapSurface surface(raster, {0, 0, raster.width, raster.height},
+                          kQdGRasterFormatPremultipliedARGB);
+  if (!surface.lock()) return;
+  const bool ok = QdTileCacheComposite(view->tileCache, &surface, region);
+  surface.unlock();
+  // A cache that failed its frame is flushed at the next one; meanwhile the card is drawn.
+  if (!ok) DrawDirect(stack, view, region);
+}
+
+class StackRedrawServices final : public QdRedrawServices {
+ public:
+  bool updateStacks() override {
+    for (QdStack *stack : gOpenStacks.getStacksBackToFront()) stack->updateView();
+    return true;
+  }
+  void redrawAllStacks() override {
+    for (QdStack *stack : gOpenStacks.getStacksBackToFront()) stack->redrawAll();
+  }
+  bool runVisualEffects(QdObject *object) override {
+    if (object == nullptr || object->getChunkType() != kQdChunkTypeStack) {
+      QdVisualEffectQueueDiscard();
+      return false;
+    }
+    QdStack *stack = static_cast<QdStack *>(object);
+    const QdRectangle area = stack->currentCard != nullptr ? stack->currentCard->rect : stack->rect;
+    return stack->runVisualEffects(area);
+  }
+};
+
+StackRedrawServices gStackRedrawServices;
+
+}  // namespace
+
+QdStackView::~QdStackView() {
+  if (tileCache != nullptr) QdTileCacheDestroy(tileCache);
+  if (dirtyRegion != nullptr) QdGRegionDestroy(dirtyRegion);
+  if (effectSnapshot != nullptr) QdGImageRelease(effectSnapshot);
+}
+
+QdTileCache *QdStackLayerTiles::cache() const {
+  return stack_->view != nullptr ? stack_->view->tileCache : nullptr;
+}
+
+void QdStackLayerTiles::updateScenery(uint32_t layer, const QdRectangle &rect) {
+  QdTileCacheUpdateScenery(cache(), layer, QdRectangleTransform(rect, stack_->getDeviceTransform()));
+}
+
+void QdStackLayerTiles::insertScenery(uint32_t layer, const QdRectangle &rect) {
+  QdTileCacheInsertScenery(cache(), layer, QdRectangleTransform(rect, stack_->getDeviceTransform()));
+}
+
+void QdStackLayerTiles::removeScenery(uint32_t layer, const QdRectangle &rect) {
+  QdTileCacheRemoveScenery(cache(), layer, QdRectangleTransform(rect, stack_->getDeviceTransform()));
+}
+
+void QdStackLayerTiles::repositionScenery(uint32_t layer, const QdRectangle &from,
+                                          const QdRectangle &to) {
+  const QdGAffineTransform t = stack_->getDeviceTransform();
+  QdTileCacheRepositionScenery(cache(), layer, QdRectangleTransform(from, t),
+                               QdRectangleTransform(to, t));
+}
+
+void QdStackLayerTiles::updateSprite(uint32_t sprite, const QdRectangle &rect) {
+  QdGAffineTransform t = stack_->getDeviceTransform();
+  t.tx = t.ty = 0;
+  QdTileCacheUpdateSprite(cache(), sprite, QdRectangleTransform(rect, t));
+}
+
+void QdStackLayerTiles::flushSprite(uint32_t sprite) {
+  QdTileCacheFlushSprite(cache(), sprite);
+}
+
+void QdStackLayerTiles::scrollSprite(uint32_t sprite, int32_t dx, int32_t dy) {
+  QdGAffineTransform t = stack_->getDeviceTransform();
+  const QdGPoint d = QdGPointApplyAffineTransform(QdGPoint{float(dx), float(dy)},
+                                                  QdGAffineTransform{t.a, t.b, t.c, t.d, 0, 0});
+  QdTileCacheScrollSprite(cache(), sprite, int32_t(trunc(d.x)), int32_t(trunc(d.y)));
+}
+
+QdStackView *QdStackGetView(QdStack *stack) {
+  if (stack->view == nullptr) stack->view = new QdStackView(stack);
+  return stack->view;
+}
+
+bool QdStackSetCompositorType(QdStack *stack, uint32_t type, uint32_t tileSize,
+                              uint32_t cacheLimit) {
+  if (type != kQdCompositorTypeNone && !QdTileCacheSupportsCompositorType(type)) return false;
+  if (!QdStackIsValidTileSize(tileSize)) return false;
+  QdStackView *view = QdStackGetView(stack);
+  if (type == kQdCompositorTypeNone) {
+    if (view->tileCache != nullptr) QdTileCacheDestroy(view->tileCache);
+    view->tileCache = nullptr;
+  } else {
+    if (view->tileCache == nullptr && !QdTileCacheCreate(tileSize, cacheLimit, &view->tileCache))
+      return false;
+    QdTileCacheSetTileSize(view->tileCache, tileSize);
+    QdTileCacheSetCacheLimit(view->tileCache, cacheLimit);
+    QdTileCacheSetCompositorType(view->tileCache, type);
+    uint32_t width, height;
+    WindowSize(stack, &width, &height);
+    QdTileCacheSetViewport(view->tileCache,
+                           QdRectangle{0, 0, uint16_t(width * view->deviceScale),
+                                       uint16_t(height * view->deviceScale)});
+  }
+  stack->redrawAll();
+  return true;
+}
+
+QdTileCache *QdStackGetTileCache(QdStack *stack) {
+  return stack->view != nullptr ? stack->view->tileCache : nullptr;
+}
+
+bool QdStackGetSurfaceRaster(QdStack *stack, QdGRaster *r_raster) {
+  QdStackView *view = QdStackGetView(stack);
+  uint32_t width, height;
+  WindowSize(stack, &width, &height);
+  width = uint32_t(width * view->deviceScale);
+  height = uint32_t(height * view->deviceScale);
+  if (width == 0 || height == 0) return false;
+  if (width != view->width || height != view->height) {
+    view->pixels.assign(size_t(width) * height, 0);
+    view->width = width;
+    view->height = height;
+  }
+  *r_raster = {kQdGRasterFormatPremultipliedARGB, width, height, width * 4, view->pixels.data()};
+  return true;
+}
+
+void QdStackDrawCard(QdStack *stack, QdDrawContext *context, const QdRectangle &dirty) {
+  QdCard *card = stack->currentCard;
+  if (card == nullptr) return;
+  context->setFunction(3);
+  context->setOpacity(255);
+  QdCardDrawBackground(card, context, dirty);
+  QdCardDrawControls(card, context, dirty);
+  QdCardDrawForegroundLayer(card, context, dirty);
+}
+
+bool QdStackCreateSnapshot(QdStack *stack, const QdRectangle &rect, QdGImageRef *r_image) {
+  const QdRectangle device = QdRectangleTransform(rect, stack->getDeviceTransform());
+  if (device.width == 0 || device.height == 0) return false;
+  QdGContextRef gcontext = nullptr;
+  if (!QdGContextCreate(device.width, device.height, true, &gcontext)) return false;
+  QdGContextTranslateCTM(gcontext, float(-device.x), float(-device.y));
+  QdGContextConcatCTM(gcontext, stack->getDeviceTransform());
+  {
+    QdGraphicsContext context(gcontext);
+    QdStackDrawCard(stack, &context, rect);
+  }
+  const bool ok = QdGContextCopyImage(gcontext, r_image);
+  QdGContextRelease(gcontext);
+  return ok;
+}
+
+void QdStackTakeEffectSnapshot(QdStack *stack) {
+  if (stack->currentCard == nullptr) return;
+  QdStackView *view = QdStackGetView(stack);
+  QdGImageRef image = nullptr;
+  if (!QdStackCreateSnapshot(stack, stack->currentCard->rect, &image)) return;
+  if (view->effectSnapshot != nullptr) QdGImageRelease(view->effectSnapshot);
+  view->effectSnapshot = image;
+}
+
+void QdStackViewCardChanged(QdStack *stack, QdCard *old) {
+  QdCard *card = stack->currentCard;
+  if (card == nullptr) return;
+  // Layer numbers hold from one frame to the next only: what the last frame did not show
+  // starts afresh.
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+    QdObject *object = card->resolveEntry(entry);
+    if (object == nullptr || !object->isControl()) continue;
+    if (old == nullptr || !old->containsControl(object->id))
+      QdCard::resetControlLayers(static_cast<QdControl *>(object));
+  }
+  // The card's own layers look the same on both cards when neither has a border or a
+  // background colour of its own; then their tiles stay.
+  uint16_t index;
+  const bool same_border = old != nullptr && !old->getFlag(kQdObjectFlagShowBorder) &&
+                           !card->getFlag(kQdObjectFlagShowBorder);
+  const bool same_back = old != nullptr && !old->getColorIndex(1, &index) &&
+                         !card->getColorIndex(1, &index);
+  card->foregroundLayerId = same_border ? old->foregroundLayerId : 0;
+  card->backgroundLayerId = same_back ? old->backgroundLayerId : 0;
+  stack->invalidateRect(stack->getVisibleCardRect());
+}
+
+void QdStackViewInstallRedrawServices() {
+  gRedrawServices = &gStackRedrawServices;
+}
+
+QdGAffineTransform QdStack::getDeviceTransform() {
+  const float device = view != nullptr ? view->deviceScale : 1;
+  return QdGAffineTransformScale(ViewTransform(this), device, device);
+}
+
+QdRectangle QdStack::getVisibleCardRect() {
+  return QdRectangle{0, int16_t(std::clamp<int32_t>(verticalScroll, -32768, 32767)), rect.width,
+                     rect.height};
+}
+
+void QdStack::invalidateRect(const QdRectangle &r) {
+  if (openCount == 0 || currentCard == nullptr) return;
+  const QdRectangle visible = getVisibleCardRect();
+  const QdRectangle inside = QdRectangleIntersect(r, visible);
+  if (inside.width == 0 || inside.height == 0) return;
+  QdStackView *v = QdStackGetView(this);
+  if (v->dirtyRegion == nullptr && !QdGRegionCreate(&v->dirtyRegion)) return;
+  QdGRegionAddRect(v->dirtyRegion, ToInteger(QdRectangleTransform(inside, getDeviceTransform())));
+  QdRedrawRequestUpdate();
+}
+
+void QdStack::redrawAll() {
+  if (openCount == 0 || currentCard == nullptr) return;
+  if (view != nullptr && view->tileCache != nullptr) QdTileCacheFlush(view->tileCache);
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(currentCard->objects)) {
+    QdObject *object = currentCard->resolveEntry(entry);
+    if (object != nullptr && object->isControl())
+      QdCard::resetControlLayers(static_cast<QdControl *>(object));
+  }
+  invalidateRect(getVisibleCardRect());
+}
+
+bool QdStack::updateView() {
+  if (view == nullptr || view->dirtyRegion == nullptr || QdGRegionIsEmpty(view->dirtyRegion))
+    return false;
+  if (view->tileCache != nullptr) {
+    RenderFrame(this, view);
+    Composite(this, view, view->dirtyRegion);
+  } else {
+    DrawDirect(this, view, view->dirtyRegion);
+  }
+  QdGRegionSetEmpty(view->dirtyRegion);
+  ++view->updates;
+  return true;
+}
