@@ -2,6 +2,7 @@
 // removing a control invalidates, the card's frame handed to the cache top-down, and the render
 // callbacks that draw a layer through a drawing context with the stack's device transform.
 #include "engine/stack/card_render.h"
+#include "engine/stack/object_drawing.h"
 #include "engine/stack/group.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_object.h"
@@ -13,6 +14,12 @@ namespace {
 constexpr uint32_t kInkSrcCopy = 3;
 constexpr uint32_t kInkBlendSrcOver = 29;
 constexpr uint32_t kBackColorSlot = 1;
+
+}  // namespace
+
+QdRectangle gMarqueeRect = {0, 0, 0, 0};
+
+namespace {
 
 QdControl *AsControl(QdObject *object) {
   return object != nullptr && object->isControl() ? static_cast<QdControl *>(object) : nullptr;
@@ -325,8 +332,61 @@ void QdCardRenderLayers(QdCard *card, QdTileCache *cache) {
 bool QdCardDrawForegroundLayer(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
   context->setFunction(kInkSrcCopy);
   context->setOpacity(255);
-  // The card's border and the selection handles are drawn by the card drawing.
+  QdCardDrawBorder(card, context, dirty);
+  QdCardDrawSelections(card, context, dirty);
   return true;
+}
+
+bool QdCardDrawBorder(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
+  constexpr uint32_t kMenuLook = 4, kMenuBorder = 3;
+  QdStack *stack = card->getStackObject();
+  const bool menu = stack != nullptr && stack->mode >= 7 && stack->mode <= 10;
+  const int32_t width = menu && gLookAndFeel == kMenuLook ? kMenuBorder : card->borderWidth;
+  if (!card->getFlag(kQdObjectFlagShowBorder)) return false;
+  const int32_t w = card->rect.width, h = card->rect.height;
+  // A dirty rectangle wholly inside the border leaves it alone.
+  if (dirty.x >= width && dirty.y >= width && dirty.x + dirty.width < w - width &&
+      dirty.y + dirty.height < h - width)
+    return false;
+  context->save();
+  context->clipToRect(dirty);
+  const QdRectangle whole = {0, 0, uint16_t(w), uint16_t(h)};
+  if (card->getFlag(kQdObjectFlagThreeD)) {
+    QdObjectDrawThreeDBorder(card, context, whole, 0, card->borderWidth);
+  } else if (width != int32_t(kMenuBorder)) {
+    QdObjectDrawPlainBorder(card, context, whole, card->borderWidth);
+  } else {
+    QdObjectDrawPlainBorder(card, context, {0, 0, uint16_t(w - 1), uint16_t(h - 1)},
+                            card->borderWidth);
+    const QdPoint light[] = {{1, int16_t(h - 3)}, {1, 1}, {int16_t(w - 3), 1}};
+    const QdPoint mid[] = {{2, int16_t(h - 3)}, {int16_t(w - 3), int16_t(h - 3)}, {int16_t(w - 3), 2}};
+    const QdPoint dark[] = {{2, int16_t(h - 1)}, {int16_t(w - 1), int16_t(h - 1)}, {int16_t(w - 1), 2}};
+    context->setForeground(QdColor{0xFFFF, 0xFFFF, 0xFFFF});
+    context->drawLines(light, 3, false);
+    context->setForeground(QdColor{0x8080, 0x8080, 0x8080});
+    context->drawLines(mid, 3, false);
+    context->setForeground(QdColor{0x7070, 0x7070, 0x7070});
+    context->drawLines(dark, 3, false);
+  }
+  context->restore();
+  return true;
+}
+
+void QdCardDrawSelections(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
+  // The control classes draw their own selection handles once they draw themselves; a
+  // running marquee drag shows its rectangle.
+  constexpr uint32_t kStateMarquee = 0xF00;
+  if ((card->state & kStateMarquee) != 0) QdDrawMarquee(context, gMarqueeRect);
+}
+
+void QdCardInvalidateRect(QdCard *card, const QdRectangle &rect) {
+  const QdRectangle grown = QdRectangleInset(rect, -int32_t(gFocusBorderWidth / 2 + 1));
+  QdStack *stack = card->getStackObject();
+  QdTileCache *cache = stack != nullptr ? QdStackGetTileCache(stack) : nullptr;
+  if (cache != nullptr && card->backgroundLayerId != 0)
+    QdTileCacheUpdateScenery(cache, card->backgroundLayerId,
+                             QdRectangleTransform(grown, stack->getDeviceTransform()));
+  card->invalidateRect(grown);
 }
 
 bool QdCardDrawBackgroundLayer(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {

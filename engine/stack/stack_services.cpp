@@ -1,6 +1,7 @@
 // What the stack library gives the object model once it starts: object ids, cards and file
 // names of stacks, the id cache, behaviour references, and the searches of chunks. The rest
 // answers as a headless engine until the dispatcher, selection and windows land.
+#include "engine/stack/card_render.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/open_stack_list.h"
@@ -162,8 +163,7 @@ class StackServices final : public QdStackServices {
     if (QdStack *s = AsStack(stack)) s->invalidateRect(rect);
   }
   void invalidateSelection(QdObject *card, QdObject *control) override {
-    // The handles stand just outside the control's rectangle.
-    if (QdCard *c = AsCard(card)) c->invalidateRect(QdRectangleInset(control->rect, -4));
+    if (QdCard *c = AsCard(card)) QdCardInvalidateRect(c, control->rect);
   }
 };
 

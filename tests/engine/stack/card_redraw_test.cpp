@@ -157,3 +157,40 @@ TEST_F(CardRedraw, WithNoSnapshotTheQueueIsDiscarded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts what the card's border drawing asks of a context, through a real graphics context.
+class CardBorder : public CardRedraw {
+ protected:
+  bool Draws(const QdRectangle &dirty) {
+    std::vector<uint32_t> pixels(256 * 128);
+    QdGraphicsContext context(256, 128, 256 * 4, pixels.data(), true);
+    return QdCardDrawBorder(one_, &context, dirty);
+  }
+};
+
+TEST_F(CardBorder, ADirtyRectangleInsideTheBorderSkipsIt) {
+  one_->flags |= kQdObjectFlagShowBorder;
+  one_->borderWidth = 2;
+  EXPECT_FALSE(Draws({10, 10, 20, 20}));
+  EXPECT_TRUE(Draws({1, 10, 20, 20})) << "touching the border band redraws it";
+  EXPECT_TRUE(Draws({240, 100, 15, 27}));
+  one_->flags &= ~kQdObjectFlagShowBorder;
+  EXPECT_FALSE(Draws({0, 0, 256, 128}));
+}
+
+TEST_F(CardBorder, InvalidatingGrowsByHalfTheFocusBorderAndAPixel) {
+  const uint32_t saved = gFocusBorderWidth;
+  gFocusBorderWidth = 4;
+  QdGRegionSetEmpty(stack_->view->dirtyRegion);
+  QdCardInvalidateRect(one_, {100, 50, 10, 10});
+  const QdGIntegerRectangle dirty = QdGRegionGetBounds(stack_->view->dirtyRegion);
+  EXPECT_EQ(dirty.x, 97);
+  EXPECT_EQ(dirty.y, 47);
+  EXPECT_EQ(dirty.width, 16u);
+  EXPECT_EQ(dirty.height, 16u);
+  gFocusBorderWidth = saved;
+}
+
+}  // namespace
