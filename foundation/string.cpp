@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <atomic>
+
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/string_compare.h"
@@ -145,6 +147,20 @@ void QdStringFinalize(void) {
 
 bool QdStringIsMutable(QdStringRef string) {
   return QdStringFlagIsSet(string, kQdStringFlagIsMutable);
+}
+
+uint64_t QdStringGetTextStamp(QdStringRef string) {
+  static std::atomic<uint64_t> last_stamp{0};
+  __QdString *direct = QdStringGetDirect(string);
+  if (QdStringFlagIsSet(direct, kQdStringFlagIsMutable)) return 0;
+  uint64_t stamp = __atomic_load_n(&direct->text_stamp, __ATOMIC_RELAXED);
+  if (stamp != 0) return stamp;
+  // Two threads stamping one shared text at once agree on whichever stamp lands first.
+  uint64_t fresh = last_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (__atomic_compare_exchange_n(&direct->text_stamp, &stamp, fresh, false, __ATOMIC_RELAXED,
+                                  __ATOMIC_RELAXED))
+    return fresh;
+  return stamp;
 }
 
 bool QdStringIsEmpty(QdStringRef string) {

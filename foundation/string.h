@@ -40,6 +40,9 @@ struct __QdString : __QdValue {
   // the record and freed with it.
   char *native_view;
   uint32_t native_view_length;
+  // The text's stamp (see QdStringGetTextStamp), given on first request; 0 while none is given.
+  // Cleared whenever the record's text may change, so a stamp always names one unchanged text.
+  uint64_t text_stamp;
 };
 
 // Short immutable text lives in the record itself, right after its fields, so that such a

@@ -119,6 +119,7 @@ bool QdStringMutableCopyAndRelease(QdStringRef string, QdStringRef *r_copy) {
     if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect) && !QdStringMoveTextOut(string))
       return false;
     string->flags |= kQdStringFlagIsMutable;
+    if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) string->text_stamp = 0;
     *r_copy = string;
     return true;
   }

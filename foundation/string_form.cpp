@@ -54,6 +54,7 @@ void ReplaceWithNative(__QdString *direct, char *chars, uint32_t length, uint32_
   direct->native = chars;
   direct->length = length;
   direct->capacity = capacity;
+  direct->text_stamp = 0;
   direct->flags &= ~(kQdStringFlagIsUnicode | kQdStringFlagIsChecked | kQdStringFlagHasNumber);
   direct->flags |= kQdStringFlagsNativeText;
 }
@@ -155,6 +156,7 @@ bool QdStringResolveIndirect(QdStringRef string) {
     target->native = nullptr;
     target->length = 0;
     target->capacity = 0;
+    target->text_stamp = 0;
   } else {
     size_t bytes = (size_t(target->length) + 1) * UnitSize(target);
     void *block;

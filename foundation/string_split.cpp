@@ -40,9 +40,60 @@ inline uint32_t After(QdRange found) {
   return found.offset + std::max<uint32_t>(found.length, 1);
 }
 
+// The unit a one-unit delimiter is searched for exactly, as the forward search does for every
+// unit below "A" and for any unit under the exact options; false for any other delimiter.
+bool ExactDelimiterUnit(QdTextRun wanted, QdStringOptions options, char16_t *r_unit) {
+  if (wanted.length != 1) return false;
+  char16_t unit = wanted.native ? QdUnicodeMapFromNative(*static_cast<const char *>(wanted.chars))
+                                : wanted.units()[0];
+  if (unit >= 0x41 && options != kQdStringOptionCompareExact) return false;
+  *r_unit = unit;
+  return true;
+}
+
+// Where the n-th occurrence of the unit lies in [start, end) of the run (memchr over native
+// bytes, a unit scan the compiler vectorises over UTF-16); false when there are fewer. A unit
+// with no native form never occurs in native text.
+bool FindNthUnit(QdTextRun run, uint32_t start, uint32_t end, char16_t unit, uint32_t n,
+                 uint32_t *r_offset) {
+  if (run.native) {
+    char byte;
+    if (!QdUnicodeCharMapToNative(unit, &byte)) return false;
+    const char *base = static_cast<const char *>(run.chars);
+    const char *cursor = base + start;
+    const char *stop = base + end;
+    while (cursor < stop) {
+      const void *hit = memchr(cursor, byte, size_t(stop - cursor));
+      if (hit == nullptr) return false;
+      cursor = static_cast<const char *>(hit);
+      if (--n == 0) {
+        *r_offset = uint32_t(cursor - base);
+        return true;
+      }
+      ++cursor;
+    }
+    return false;
+  }
+  const char16_t *units = run.units();
+  for (uint32_t at = start; at < end; ++at) {
+    if (units[at] == unit && --n == 0) {
+      *r_offset = at;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The n-th (n >= 1) delimiter occurrence in [start, end); false when there are fewer.
 bool FindNth(QdStringRef string, uint32_t start, uint32_t end, QdStringRef delimiter, uint32_t n,
              QdStringOptions options, QdRange *r_found) {
+  char16_t unit;
+  if (delimiter != nullptr && ExactDelimiterUnit(QdStringGetTextRun(delimiter), options, &unit)) {
+    uint32_t offset;
+    if (!FindNthUnit(QdStringGetTextRun(string), start, end, unit, n, &offset)) return false;
+    *r_found = QdRangeMake(offset, 1);
+    return true;
+  }
   QdRange found;
   for (uint32_t i = 0; i < n; ++i) {
     if (!FindIn(string, start, end, delimiter, options, &found)) return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/script/chunk.h"
+#include "engine/script/chunk_position_cache.h"
 #include "engine/script/chunk_lookup.h"
 #include "engine/script/container.h"
 #include "engine/script/control_statements.h"

@@ -4,9 +4,16 @@
 
 #include <stdio.h>
 
+#include "engine/script/chunk_position_cache.h"
 #include "engine/script/token_chunk_iterator.h"
 
 namespace {
+
+QdRange ClampRange(QdRange range, uint32_t length) {
+  uint32_t offset = range.offset < length ? range.offset : length;
+  uint32_t room = length - offset;
+  return QdRangeMake(offset, range.length < room ? range.length : room);
+}
 
 bool IsWhite(QdStringRef text, uint32_t index) {
   return QdUnicodeIsWhitespace(QdStringGetCharAtIndex(text, index));
@@ -28,10 +35,14 @@ void MarkDelimited(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32
                    uint16_t type, uint32_t first, uint32_t count, bool whole, bool inner,
                    uint32_t *r_start, uint32_t *r_finish, uint32_t *r_missing) {
   QdStringRef delimiter = DelimiterOf(ctx, type);
-  uint32_t position = offset;
-  uint32_t before_length = 0;
+  QdChunkPositionKey key;
+  bool keyed = QdChunkPositionKeyMake(ctx, text, type, offset, end, &key);
+  QdChunkPosition known;
+  if (!keyed || !QdChunkPositionFind(key, first, &known)) known = {0, offset, 0};
+  uint32_t position = known.position;
+  uint32_t before_length = known.before;
   QdRange found;
-  for (uint32_t i = 0; i < first; ++i) {
+  for (uint32_t i = known.index; i < first; ++i) {
     if (!FindIn(ctx, text, position, end, delimiter, &found)) {
       position = end;
       *r_missing = first - i;
@@ -41,6 +52,7 @@ void MarkDelimited(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32
     position = found.offset + found.length;
     before_length = found.length;
   }
+  if (keyed && *r_missing == 0) QdChunkPositionStore(key, {first, position, before_length});
   uint32_t start = position;
   uint32_t finish = end;
   uint32_t after_length = 0;
@@ -65,11 +77,15 @@ void MarkDelimited(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32
 
 bool IsParagraphEnd(char16_t unit) { return unit == u'\n' || unit == 0x2029; }
 
-void MarkParagraphs(QdStringRef text, uint32_t offset, uint32_t end, uint32_t first,
-                    uint32_t count, bool whole, bool inner, uint32_t *r_start, uint32_t *r_finish,
-                    uint32_t *r_missing) {
-  uint32_t position = offset;
-  for (uint32_t i = 0; i < first; ++i) {
+void MarkParagraphs(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end,
+                    uint32_t first, uint32_t count, bool whole, bool inner, uint32_t *r_start,
+                    uint32_t *r_finish, uint32_t *r_missing) {
+  QdChunkPositionKey key;
+  bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeParagraph, offset, end, &key);
+  QdChunkPosition known;
+  if (!keyed || !QdChunkPositionFind(key, first, &known)) known = {0, offset, 0};
+  uint32_t position = known.position;
+  for (uint32_t i = known.index; i < first; ++i) {
     while (position < end && QdStringGetCharAtIndex(text, position) != u'\n') ++position;
     if (position >= end) {
       *r_missing = first - i;
@@ -77,6 +93,7 @@ void MarkParagraphs(QdStringRef text, uint32_t offset, uint32_t end, uint32_t fi
     }
     ++position;
   }
+  if (keyed && *r_missing == 0) QdChunkPositionStore(key, {first, position, 0});
   uint32_t start = position;
   uint32_t finish = position;
   for (uint32_t i = 0; i < count && finish < end; ++i) {
@@ -98,12 +115,24 @@ void MarkWords(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t e
                uint32_t *r_finish) {
   QdStringRef line_delimiter = ctx.getLineDelimiter();
   QdStringOptions options = ctx.getStringOptions();
+  // A word's start depends only on where the skip stands, so the skip may resume at a start
+  // an earlier look-up in the same range remembered.
+  QdChunkPositionKey key;
+  bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeWord, offset, end, &key);
+  QdChunkPosition known;
   uint32_t position = offset;
-  while (position < end && IsWhite(text, position)) ++position;
-  for (uint32_t i = 0; i < first && position < end; ++i) {
+  uint32_t skipped = 0;
+  if (keyed && QdChunkPositionFind(key, first, &known)) {
+    position = known.position;
+    skipped = known.index;
+  } else {
+    while (position < end && IsWhite(text, position)) ++position;
+  }
+  for (uint32_t i = skipped; i < first && position < end; ++i) {
     QdChunkSkipWord(text, line_delimiter, options, false, &position);
     while (position < end && IsWhite(text, position)) ++position;
   }
+  if (keyed && position < end) QdChunkPositionStore(key, {first, position, 0});
   uint32_t start = position < end ? position : end;
   for (uint32_t i = 0; i < count && position < end; ++i) {
     QdChunkSkipWord(text, line_delimiter, options, false, &position);
@@ -258,7 +287,7 @@ void QdExecMarkTextChunkInRange(QdExecContext &ctx, QdStringRef string, QdRange 
                     r_finish, r_missing);
       break;
     case kQdChunkTypeParagraph:
-      MarkParagraphs(string, offset, end, first, count, whole, inner, r_start, r_finish,
+      MarkParagraphs(ctx, string, offset, end, first, count, whole, inner, r_start, r_finish,
                      r_missing);
       break;
     case kQdChunkTypeWord:
@@ -370,13 +399,28 @@ bool QdMarkDelimitedChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first
     return true;
   }
   QdRange region;
-  QdRange chunks = QdRangeMake(static_cast<uint32_t>(first - 1),
-                               static_cast<uint32_t>(last - first + 1));
-  if (!QdStringForwardDelimitedRegion(x_mark.text, QdTextMarkGetRange(x_mark), DelimiterOf(ctx, chunk_type),
-                                      chunks, ctx.getStringOptions(), &region)) {
+  uint32_t wanted = static_cast<uint32_t>(first - 1);
+  QdRange range = ClampRange(QdTextMarkGetRange(x_mark), QdStringGetLength(x_mark.text));
+  // The search starts at the remembered start of an earlier unit of the same range, when there
+  // is one; what lies before it was passed by the look-up that remembered it.
+  QdChunkPositionKey key;
+  bool keyed = QdChunkPositionKeyMake(ctx, x_mark.text, chunk_type, range.offset,
+                                      range.offset + range.length, &key);
+  // Its positions are kept apart from the boundary search's, which also remembers the length
+  // of the delimiter before each.
+  key.forward = true;
+  QdChunkPosition known;
+  if (!keyed || !QdChunkPositionFind(key, wanted, &known)) known = {0, range.offset, 0};
+  QdRange rest = QdRangeMake(known.position, range.offset + range.length - known.position);
+  QdRange chunks = QdRangeMake(wanted - known.index, static_cast<uint32_t>(last - first + 1));
+  if (!QdStringForwardDelimitedRegion(x_mark.text, rest, DelimiterOf(ctx, chunk_type), chunks,
+                                      ctx.getStringOptions(), &region)) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   }
+  // A unit found before the end of the range starts where the region does.
+  if (keyed && region.offset + region.length < rest.offset + rest.length)
+    QdChunkPositionStore(key, {wanted, region.offset, 0});
   x_mark.start = region.offset;
   x_mark.finish = region.offset + region.length;
   return true;

@@ -72,6 +72,10 @@ QD_EXPORT const char16_t *QdStringGetCharPtr(QdStringRef string);
 
 // Queries.
 QD_EXPORT bool QdStringIsMutable(QdStringRef string);
+// A number, never 0, that names this text for as long as it stays unchanged: no other text
+// and no later state of this one ever gets it, so a memory of positions in the text may be
+// keyed by it. 0 for a mutable string holding its own text, which may change at any time.
+QD_EXPORT uint64_t QdStringGetTextStamp(QdStringRef string);
 QD_EXPORT bool QdStringIsEmpty(QdStringRef string);
 QD_EXPORT uint32_t QdStringGetLength(QdStringRef string);
 QD_EXPORT bool QdStringIsNative(QdStringRef string);

@@ -1,0 +1,136 @@
+// The memory of chunk positions never answers for a text that changed: a script reads chunks
+// by number, edits the text or the options, and reads again; what it reads is what the same
+// script reads with the memory switched off.
+#include "script_run_fixture.h"
+#include "tests/engine/object/test_objects.h"
+
+namespace {
+
+using TestRoot = TestObject<kQdChunkTypeNone>;
+
+struct EditCase {
+  const char *name;
+  const char *setUp;  // statements before the first reads
+  const char *text;   // an expression
+  const char *read;   // a chunk of t that depends on i
+  const char *edit;
+};
+
+const EditCase kCases[] = {
+    {"put into a line", "", R"("a,b,c" & return & "d,e,f" & return & "g,h" & return & "j" & return & "k")",
+     "line i of t", R"(put "X" into line 2 of t)"},
+    {"put before the text", "", R"("a,b,c" & return & "d,e,f" & return & "g,h" & return & "j,k,l")",
+     "item 2 of line i of t", R"(put "Y," before line 1 of t)"},
+    {"put after the text", "", R"("a,b,c,d,e,f")", "item i + 1 of t", R"(put ",z" after item 3 of t)"},
+    {"item delimiter", "", R"("a,b;c,d;e,f;g,h;i")", "item i of t",
+     R"(set the itemDelimiter to ";")"},
+    {"line delimiter", "", R"("a" & return & "b|c" & return & "d|e|f")", "line i of t",
+     R"(set the lineDelimiter to "|")"},
+    {"case sensitive", R"(set the itemDelimiter to "x")", R"("1x2X3x4X5x6")", "item i of t",
+     "set the caseSensitive to true"},
+    {"same length", "", R"("a,b,c,d,e,f")", "item i of t", R"(put "q,rr,s,t,uu" into t)"},
+    {"put into chars, same length", "", R"("a,b,c,d,e,f")", "item i of t",
+     R"(put ",,,," into char 3 to 6 of t)"},
+    {"put into a word", "", R"("one two  three four five six")", "word i of t",
+     R"(put "X Y" into word 2 of t)"},
+    {"quoted words and the line delimiter", "", R"("a " & quote & "b|c d" & quote & " e f g")",
+     "word i of t", R"(set the lineDelimiter to "|")"},
+    {"delete a paragraph", "", R"("p1" & return & "p2" & return & "p3" & return & "p4" & return & "p5")",
+     "paragraph i of t", "delete line 1 of t"},
+    {"put into a char of a line", "", R"("abc" & return & "def" & return & "ghi" & return & "jkl")",
+     "char 2 of line i of t", R"(put "ZZ" & return into char 1 of line 2 of t)"},
+};
+
+// Reads chunks 1 to 6 before the edit and 6 down to 1 after it, so the first read after the
+// edit asks for the position the last read before it remembered.
+std::string ProbeScript(const EditCase &c) {
+  auto reads = [&](const char *loop) {
+    return std::string("  put empty into gOut\n  repeat with i = ") + loop + "\n" +
+           "    put \"[\" & " + c.read + " & \"]\" after gOut\n  end repeat\n";
+  };
+  return std::string("global gOut, gBefore\non probe\n  ") + c.setUp + "\n  put " + c.text +
+         " into t\n" + reads("1 to 6") + "  put gOut into gBefore\n  " + c.edit + "\n" +
+         reads("6 down to 1") + "end probe\n";
+}
+
+class ChunkPositionCacheTest : public ScriptRunPropertiesFixture {
+ protected:
+  void TearDown() override {
+    QdChunkPositionCacheSetEnabled(true);
+    ScriptRunPropertiesFixture::TearDown();
+  }
+  // What gOut holds after the probe, with the memory of positions on or off; `before` gets
+  // what the reads gave before the edit.
+  std::string Probe(const EditCase &c, bool remembering, std::string *before) {
+    QdChunkPositionCacheSetEnabled(remembering);
+    // A button of its own for each script: a button compiles its script once.
+    TestButton button{&card, "Go"};
+    button.setScriptRef(Utf8(ProbeScript(c).c_str()));
+    EXPECT_EQ(button.message(QdNAME("probe"), nullptr), kQdExecStatusNormal)
+        << c.name << ": " << ListText(gExecErrors);
+    *before = Global("gBefore");
+    return Global("gOut");
+  }
+
+  TestRoot root;
+  TestStack stack{&root, "Main"};
+  TestCard card{&stack, "First"};
+};
+
+TEST_F(ChunkPositionCacheTest, ReadsAfterAnEditMatchReadsWithoutTheMemory) {
+  for (const EditCase &c : kCases) {
+    std::string before_cached, before_reference;
+    std::string cached = Probe(c, true, &before_cached);
+    std::string reference = Probe(c, false, &before_reference);
+    EXPECT_EQ(cached, reference) << c.name;
+    EXPECT_EQ(before_cached, before_reference) << c.name;
+    // The edit changes what is read, so a stale position would show.
+    EXPECT_NE(reference, before_reference) << c.name;
+  }
+}
+
+TEST_F(ChunkPositionCacheTest, ReadsInAnyOrderMatchReadsWithoutTheMemory) {
+  const char *const kScript = R"(global gOut
+on probe
+  put empty into gOut
+  repeat with i = 1 to 40
+    put "w" & i & "," & i & " x" & return after t
+  end repeat
+  repeat for each item k in "3,4,1,40,39,2,41,20,21,19"
+    put "[" & line k of t & "|" & item 2 of line k of t & "|" & word 2 of line k of t & "|" & word (k mod 7) of t & "]" after gOut
+  end repeat
+end probe
+)";
+  std::string results[2];
+  for (int remembering = 0; remembering < 2; ++remembering) {
+    QdChunkPositionCacheSetEnabled(remembering != 0);
+    TestButton button{&card, "Go"};
+    button.setScriptRef(Utf8(kScript));
+    ASSERT_EQ(button.message(QdNAME("probe"), nullptr), kQdExecStatusNormal)
+        << ListText(gExecErrors);
+    results[remembering] = Global("gOut");
+  }
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_NE(results[0].find("[w40,40 x|40 x|x|"), std::string::npos) << results[0];
+}
+
+// Two texts that differ only in their form (native bytes and UTF-16) give the same chunks.
+TEST_F(ChunkPositionCacheTest, UnicodeTextReadsAsNativeTextDoes) {
+  const char *const kScript = R"(global gOut
+on probe
+  put "a,b" & return & "c,d" & return & "e,f" into t
+  put "Ω,b" & return & "c,d" & return & "e,f" into u
+  put empty into gOut
+  repeat with i = 1 to 3
+    put item 2 of line i of t & item 2 of line i of u after gOut
+  end repeat
+end probe
+)";
+  TestButton button{&card, "Go"};
+  button.setScriptRef(Utf8(kScript));
+  ASSERT_EQ(button.message(QdNAME("probe"), nullptr), kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), "bbddff");
+}
+
+}  // namespace
