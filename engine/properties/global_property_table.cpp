@@ -650,11 +650,44 @@ static_assert(kRowCount == 264 && sizeof(kRowNames) / sizeof(kRowNames[0]) == kR
 
 const QdPropertyTable kTable = {nullptr, kRowCount, sRows};
 
+// The rows of each property id, chained in table order, so a look-up visits only the few rows
+// (plain, effective, indexed) that share its id. Ids past the index are scanned for.
+struct RowIndex {
+  static constexpr uint16_t kNone = UINT16_MAX;
+  static constexpr uint32_t kIdCount = 1024;
+  uint16_t first[kIdCount];
+  uint16_t next[kRowCount];
+
+  RowIndex() {
+    for (uint16_t &head : first) head = kNone;
+    for (uint32_t i = kRowCount; i-- > 0;) {
+      next[i] = kNone;
+      if (sRows[i].property >= kIdCount) continue;
+      next[i] = first[sRows[i].property];
+      first[sRows[i].property] = uint16_t(i);
+    }
+  }
+};
+
+const RowIndex &GetRowIndex() {
+  static const RowIndex index;
+  return index;
+}
+
+bool RowMatches(const QdPropertyInfo &row, bool effective, bool indexed) {
+  return (row.hasEffective == 0 || (row.effective != 0) == effective) &&
+         (row.isArray != 0) == indexed;
+}
+
 QdPropertyInfo *FindRow(uint32_t property, bool effective, bool indexed) {
-  for (QdPropertyInfo &row : sRows)
-    if (row.property == property && (row.hasEffective == 0 || (row.effective != 0) == effective) &&
-        (row.isArray != 0) == indexed)
-      return &row;
+  if (property >= RowIndex::kIdCount) {
+    for (QdPropertyInfo &row : sRows)
+      if (row.property == property && RowMatches(row, effective, indexed)) return &row;
+    return nullptr;
+  }
+  const RowIndex &index = GetRowIndex();
+  for (uint16_t i = index.first[property]; i != RowIndex::kNone; i = index.next[i])
+    if (RowMatches(sRows[i], effective, indexed)) return &sRows[i];
   return nullptr;
 }
 
