@@ -6,6 +6,8 @@
 #include <langinfo.h>
 #include <string.h>
 
+#include <charconv>
+
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
@@ -409,6 +411,12 @@ bool QdStringCreateWithStringsAndSeparator(QdStringRef *r_string, char16_t separ
 
 bool QdStringCreateWithStrings(QdStringRef *r_string, QdStringRef first, QdStringRef second) {
   return Concatenate(first, second, nullptr, r_string);
+}
+
+bool QdStringCreateWithInteger(int64_t value, QdStringRef *r_string) {
+  char digits[24];
+  char *end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+  return QdStringCreateWithText(digits, uint32_t(end - digits), false, r_string);
 }
 
 bool QdStringCreateMutable(uint32_t initial_capacity, QdStringRef *r_string) {

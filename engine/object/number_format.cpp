@@ -92,6 +92,28 @@ size_t DropNegativeZero(char *text, size_t length) {
   return length - 1;
 }
 
+// An integral value the format shows without fraction digits, printed as the fixed form
+// prints and trims it (its digits, zeros after the sign up to the width) without a real
+// conversion; false when the value or the format needs the general path.
+bool PrintIntegral(double value, uint16_t width, uint16_t trailing, uint16_t forced,
+                   char *buffer, size_t capacity, size_t *r_length) {
+  if ((forced != 0 && trailing != 0) || !(value > -1e15 && value < 1e15)) return false;
+  int64_t integer = int64_t(value);
+  if (double(integer) != value || (integer == 0 && signbit(value))) return false;
+  char digits[24];
+  char *end = std::to_chars(digits, digits + sizeof(digits), integer).ptr;
+  size_t count = size_t(end - digits);
+  size_t printed = count + (trailing > 0 ? 1 + size_t(trailing) : 0);
+  size_t pad = printed < width ? width - printed : 0;
+  if (count + pad > capacity) return false;
+  size_t sign = integer < 0 ? 1 : 0;
+  memcpy(buffer, digits, sign);
+  memset(buffer + sign, '0', pad);
+  memcpy(buffer + sign + pad, digits + sign, count - sign);
+  *r_length = count + pad;
+  return true;
+}
+
 }  // namespace
 
 bool QdFormatNumber(double value, uint16_t width, uint16_t trailing, uint16_t forced,
@@ -101,13 +123,15 @@ bool QdFormatNumber(double value, uint16_t width, uint16_t trailing, uint16_t fo
   char small[384];
   char *buffer = small;
   size_t length;
-  if (isfinite(value)) {
-    size_t capacity = FixedTextCapacity(width, trailing);
-    if (capacity > sizeof(small) && !QdMemoryAllocate(capacity, (void **)&buffer)) return false;
-    length = PrintFixed(buffer, capacity, value, width, trailing);
-    if (trailing > 0) length = TrimFraction(buffer, length, forced);
-  } else {
-    length = size_t(snprintf(buffer, sizeof(small), "%f", value));
+  if (!PrintIntegral(value, width, trailing, forced, small, sizeof(small), &length)) {
+    if (isfinite(value)) {
+      size_t capacity = FixedTextCapacity(width, trailing);
+      if (capacity > sizeof(small) && !QdMemoryAllocate(capacity, (void **)&buffer)) return false;
+      length = PrintFixed(buffer, capacity, value, width, trailing);
+      if (trailing > 0) length = TrimFraction(buffer, length, forced);
+    } else {
+      length = size_t(snprintf(buffer, sizeof(small), "%f", value));
+    }
   }
   length = DropNegativeZero(buffer, length);
   QdStringRef string;

@@ -160,7 +160,7 @@ bool QdExecConvertToString(QdExecContext &ctx, QdValueRef value, QdStringRef *r_
       QdNumberRef number = static_cast<QdNumberRef>(value);
       if (!QdNumberIsInteger(number))
         return ctx.formatNumber(QdNumberFetchAsReal(number), r_string);
-      if (!QdStringFormat(r_string, "%d", QdNumberFetchAsInteger(number))) return false;
+      if (!QdStringCreateWithInteger(QdNumberFetchAsInteger(number), r_string)) return false;
       QdStringSetNumericValue(*r_string, QdNumberFetchAsReal(number));
       return true;
     }

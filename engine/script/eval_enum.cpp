@@ -117,11 +117,11 @@ bool QdExecContext::copyElementAsEnum(QdArrayRef array, QdNameRef key, bool case
 }
 
 bool QdExecFormatUInt(uint32_t value, QdStringRef *r_string) {
-  return QdStringFormat(r_string, "%u", value);
+  return QdStringCreateWithInteger(value, r_string);
 }
 
 bool QdExecFormatInt(int32_t value, QdStringRef *r_string) {
-  return QdStringFormat(r_string, "%d", value);
+  return QdStringCreateWithInteger(value, r_string);
 }
 
 bool QdExecFormatColor(QdColor color, QdStringRef *r_string) {

@@ -95,6 +95,10 @@ QD_EXPORT uint32_t QdStringGetCodepointAtIndex(QdStringRef string, uint32_t inde
 QD_EXPORT uint32_t QdStringGetChars(QdStringRef string, QdRange range, char16_t *r_chars);
 QD_EXPORT uint32_t QdStringGetNativeChars(QdStringRef string, QdRange range, char *r_chars);
 
+// The decimal digits of an integer, with a minus sign when it is negative: the text "%lld"
+// gives, written without the general formatter.
+QD_EXPORT bool QdStringCreateWithInteger(int64_t value, QdStringRef *r_string);
+
 // Creation from text in memory. AndRelease forms take ownership of their buffer (from the
 // foundation allocator) only when they succeed.
 QD_EXPORT bool QdStringCreateWithNativeChars(const char *chars, uint32_t count,

@@ -175,6 +175,30 @@ TEST(NumberFormatTest, FormatsNumbers) {
   EXPECT_EQ(cached, 1.0 / 3);
 }
 
+// Whole numbers print as "%0*.*f" prints them, with the fraction trimmed as the format says.
+TEST(NumberFormatTest, WholeNumbersPrintAsTheFixedFormDoes) {
+  const double values[] = {0, 1, -1, 7, 42, -42, 1000003, -999999, 123456789012345,
+                           -123456789012345, 999999999999999, 4294967296.0, 1e15, -1e15};
+  const uint16_t formats[][3] = {{8, 6, 0}, {1, 0, 0}, {0, 0, 0}, {12, 6, 0}, {6, 0, 0},
+                                 {10, 3, 0}, {6, 4, 2}, {20, 0, 0}, {3, 2, 2}};
+  for (double value : values) {
+    for (const auto &format : formats) {
+      char printed[512];
+      int length = snprintf(printed, sizeof printed, "%0*.*f", format[0], format[1], value);
+      std::string expected(printed, size_t(length));
+      size_t point = expected.find('.');
+      if (point != std::string::npos) {
+        size_t keep = point + 1 + format[2];
+        while (expected.size() > keep && expected.back() == '0') expected.pop_back();
+        if (expected.back() == '.') expected.pop_back();
+      }
+      EXPECT_EQ(Format(value, format[0], format[1], format[2]), expected)
+          << value << " " << format[0] << "," << format[1] << "," << format[2];
+    }
+  }
+  EXPECT_EQ(Format(-0.0, 8, 6, 0), "0");
+}
+
 TEST(NumberFormatTest, AnyWidthOrPrecisionFitsTheText) {
   // Formats a script may set that pass any fixed buffer: the text is complete.
   std::string wide = Format(1.5, 1000, 0, 0);
