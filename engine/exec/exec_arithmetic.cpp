@@ -42,8 +42,24 @@ bool QdExecMathCheckedDiv(QdExecContext &ctx, double a, double b, double &r_resu
   return QdExecMathCheckResult(ctx, a, b, q < 0 ? ceil(q) : floor(q), b == 0.0, r_result);
 }
 
+namespace {
+
+bool IsSmallWhole(double x) {
+  return x > -9007199254740992.0 && x < 9007199254740992.0 && double(int64_t(x)) == x;
+}
+
+// fmod, exact for whole numbers below 2^53 as the integer remainder is, which is far quicker;
+// a zero remainder keeps the dividend's sign as fmod's does.
+double Remainder(double a, double b) {
+  if (b == 0.0 || !IsSmallWhole(a) || !IsSmallWhole(b)) return fmod(a, b);
+  int64_t remainder = int64_t(a) % int64_t(b);
+  return remainder == 0 ? copysign(0.0, a) : double(remainder);
+}
+
+}  // namespace
+
 bool QdExecMathCheckedMod(QdExecContext &ctx, double a, double b, double &r_result) {
-  return QdExecMathCheckResult(ctx, a, b, fmod(a, b), b == 0.0, r_result);
+  return QdExecMathCheckResult(ctx, a, b, Remainder(a, b), b == 0.0, r_result);
 }
 
 bool QdExecMathCheckedWrap(QdExecContext &ctx, double a, double b, double &r_result) {

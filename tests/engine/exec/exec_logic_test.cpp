@@ -1,6 +1,8 @@
 // Equality, order and the type tests on values a script cannot write directly: null, data,
-// empty and nested arrays, and the key rule of the among-the-keys test.
+// empty and nested arrays, the key rule of the among-the-keys test, and the remainder of mod.
 #include "engine/exec/exec_logic.h"
+
+#include <math.h>
 
 #include "engine/exec/exec_arithmetic.h"
 #include "engine/script/eval_value.h"
@@ -137,6 +139,24 @@ TEST_F(ExecLogicTest, InfiniteOperandsPassUnchecked) {
   EXPECT_EQ(result, INFINITY);
   EXPECT_TRUE(QdExecMathCheckedDivide(ctx, INFINITY, 0, result));
   EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+}
+
+// mod gives fmod's answer, sign of a zero remainder included, for whole and other operands.
+TEST_F(ExecLogicTest, ModMatchesFmod) {
+  const double pairs[][2] = {{7, 3},      {-7, 3},    {7, -3},       {-7, -3},     {6, 3},
+                             {-6, 3},     {0, 5},     {-0.0, 5},     {7.5, 2},     {-7.5, 2},
+                             {1e300, 7},  {9007199254740993.0, 10},   {4e15, 1000003},
+                             {123456789, 1000003}, {5, 0.5}, {2, 9007199254740992.0}};
+  for (const auto &pair : pairs) {
+    double result = 0;
+    ASSERT_TRUE(QdExecMathCheckedMod(ctx, pair[0], pair[1], result));
+    double expected = fmod(pair[0], pair[1]);
+    EXPECT_EQ(result, expected) << pair[0] << " mod " << pair[1];
+    EXPECT_EQ(signbit(result), signbit(expected)) << pair[0] << " mod " << pair[1];
+  }
+  double result = 0;
+  EXPECT_FALSE(QdExecMathCheckedMod(ctx, 5, 0, result));
+  ctx.setStatus(kQdExecStatusNormal);
 }
 
 }  // namespace
