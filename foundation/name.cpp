@@ -540,6 +540,12 @@ bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
     }
   }
   // A tracked index's name keeps only the index: its text is made again when asked for.
+  // A few native characters are copied into the name, so that looking the name up again
+  // reads one record, not the name and then its string.
+  const __QdString *direct = QdStringGetDirect(string);
+  if (chars == nullptr && !QdStringIsUnicodeRecord(direct) &&
+      direct->length < kQdNameInlineTextLimit)
+    chars = direct->native;
   NewText text;
   if (tracked)
     text.index = int32_t(index);
