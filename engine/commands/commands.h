@@ -19,6 +19,7 @@
 #include "engine/commands/exec_layers.h"
 #include "engine/commands/exec_message_box.h"
 #include "engine/commands/exec_messages.h"
+#include "engine/commands/exec_multimedia.h"
 #include "engine/commands/exec_navigation.h"
 #include "engine/commands/exec_network.h"
 #include "engine/commands/exec_object_states.h"

@@ -156,6 +156,24 @@ void QdExecEngineSendToProgram(QdExecContext &ctx, QdStringRef message, QdString
   QdResultSetCString("not supported");
 }
 
+void QdExecEngineReply(QdExecContext &, QdStringRef, QdStringRef) {
+  QdResultSetCString("not supported");
+}
+
+void QdExecEngineReplyError(QdExecContext &, QdStringRef) {
+  QdResultSetCString("not supported");
+}
+
+void QdExecEngineRequestAppleEvent(QdExecContext &ctx, uint32_t, QdStringRef) {
+  ctx.setItToEmpty();
+  QdResultSetCString("not supported");
+}
+
+void QdExecEngineRequestFromProgram(QdExecContext &ctx, QdStringRef, QdStringRef) {
+  ctx.setItToEmpty();
+  QdResultSetCString("not supported");
+}
+
 void QdExecEngineSendInTime(QdExecContext &ctx, QdStringRef message, QdObject *target,
                             double delay, uint32_t unit) {
   QdAutoRef<QdNameRef> name;

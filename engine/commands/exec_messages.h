@@ -30,6 +30,13 @@ void QdExecEngineSendScript(QdExecContext &ctx, QdStringRef script, QdObject *ta
 // are denied; this platform has none to send, so the result becomes "not supported".
 void QdExecEngineSendToProgram(QdExecContext &ctx, QdStringRef message, QdStringRef program,
                                QdStringRef event, bool reply);
+// Answers to and queries of the current inter-program event. This platform delivers none, so
+// each puts "not supported" into the result; the two requests also put empty into "it".
+void QdExecEngineReply(QdExecContext &ctx, QdStringRef data, QdStringRef keyword);
+void QdExecEngineReplyError(QdExecContext &ctx, QdStringRef data);
+// `field` is the part of the event: class 2, data 3, id 4, return id 6, sender 7.
+void QdExecEngineRequestAppleEvent(QdExecContext &ctx, uint32_t field, QdStringRef keyword);
+void QdExecEngineRequestFromProgram(QdExecContext &ctx, QdStringRef what, QdStringRef program);
 // "it" becomes "handled", "passed" or "unhandled".
 void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name,
                           QdObject *target, uint32_t part, QdParameter *parameters);

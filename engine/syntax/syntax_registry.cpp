@@ -44,7 +44,11 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterDisplayStatements();
   QdSyntaxRegisterWindowStatements();
   QdSyntaxRegisterEventStatements();
+  QdSyntaxRegisterMediaStatements();
   QdSyntaxRegisterObjectFunctions();
+  QdSyntaxRegisterInterfaceFunctions();
+  QdSyntaxRegisterFontFunctions();
+  QdSyntaxRegisterSelectionFunctions();
   QdSyntaxRegisterFileStatements();
   QdSyntaxRegisterFileFunctions();
   QdSyntaxRegisterVisualStatement();

@@ -1,6 +1,7 @@
 // Scripts talking to the engine in a real installer: the packaging tool packs a stack whose
 // openStack handler clicks, dispatches, writes the message box, saves, opens, locks messages,
-// shows and asserts, and the engine program runs it with "-u", printing the message box.
+// shows, asserts, asks the interface functions and the media and event commands, and the
+// engine program runs it with "-u", printing the message box.
 #include "engine/stack/stack.h"
 #include "tests/engine/installer/installer_fixture.h"
 
@@ -75,6 +76,32 @@ const char kStackScript[] =
     "  set the script of group \"Lower\" to \"on x\" & return & \"dispatch \" & quote & \"x\" & "
     "quote & \" with\" & return & \"end x\"\n"
     "  put \"dispatch with:\" && (the result contains \"479,\") into msg\n"
+    "  put \"mouse:\" && the mouse && mouse(1) into msg\n"
+    "  put \"30,30\" into tPoint\n"
+    "  put \"150,150\" into tAway\n"
+    "  put \"controlAtLoc:\" && controlAtLoc(tPoint) && \"[\" & controlAtLoc(tAway) & \"]\" into "
+    "msg\n"
+    "  put \"intersect:\" && intersect(group \"Upper\", group \"Upper\") && "
+    "intersect(group \"Lower\", group \"Upper\") && "
+    "intersect(group \"Upper\", group \"Upper\", 256) into msg\n"
+    "  try\n"
+    "    get intersect(group \"Lower\", group \"Upper\", \"sideways\")\n"
+    "  catch tError\n"
+    "    put \"threshold:\" && item 1 of line 1 of tError into msg\n"
+    "  end try\n"
+    "  put \"topStack:\" && (the topStack is the long name of this stack) && "
+    "(topStack(1) is the long name of this stack) && \"[\" & topStack(99) & \"]\" into msg\n"
+    "  put \"fonts:\" && line 7 of the fontNames && line 2 of fontStyles(\"Sans\", 12) && "
+    "\"[\" & the selectedText & \"]\" into msg\n"
+    "  play pause videoClip \"intro\"\n"
+    "  put \"play:\" && the result into msg\n"
+    "  record sound file \"take.wav\"\n"
+    "  put \"record:\" && the result into msg\n"
+    "  put \"x\" into it\n"
+    "  request \"x\" from program \"Other\"\n"
+    "  put \"request:\" && \"[\" & it & \"]\" && the result into msg\n"
+    "  reply \"done\"\n"
+    "  put \"reply:\" && the result into msg\n"
     "end openStack\n"
     "on assertError pHandler, pLine, pColumn, pObject\n"
     "  put \"assertError:\" && pHandler && pLine && pColumn && (pObject is the long id of me) "
@@ -184,6 +211,19 @@ TEST(EngineCommandsProgramTest, AStacksScriptClicksSendsWritesTheBoxSavesAndLock
       "lock for effect: true",
       "exists(): true",
       "dispatch with: true",
+      // The headless display holds no button down; the rectangles say what overlaps (the
+      // empty groups shrank to 8 by 8 around their locations).
+      "mouse: up up",
+      "controlAtLoc: control 2 []",
+      "intersect: true false false",
+      "threshold: 748",
+      "topStack: true true []",
+      "fonts: (System) bold []",
+      // No movie player, capture device or inter-program event exists.
+      "play: videoClip is not playing",
+      "record: not supported",
+      "request: [] not supported",
+      "reply: not supported",
   };
   size_t at = 0;
   for (const char *line : expected) {

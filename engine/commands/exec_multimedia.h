@@ -1,0 +1,52 @@
+// The routines of play, prepare and record. This build has no audio output, no movie player
+// and no capture device: audio clips stop and play nothing, operations on video clips and
+// player controls report that nothing is playing, clips that would need a player answer
+// "not supported", and recording answers "not supported" once the privacy check passes.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/object.h"
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
+
+// The operations of play and prepare on a player: play, step back, step forward, pause,
+// resume, stop.
+enum QdPlayerOperation : uint32_t {
+  kQdPlayerOperationPlay = 0,
+  kQdPlayerOperationStepBack = 2,
+  kQdPlayerOperationStepForward = 3,
+  kQdPlayerOperationPause = 6,
+  kQdPlayerOperationResume = 8,
+  kQdPlayerOperationStop = 10,
+};
+
+// How play names a clip: by name (28) or after the word id (27).
+enum : uint32_t {
+  kQdClipReferenceById = 27,
+  kQdClipReferenceByName = 28,
+};
+
+void QdExecMultimediaStopPlaying(QdExecContext &ctx);
+void QdExecMultimediaPlayAudioClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+                                   QdStringRef clip, bool looping);
+void QdExecMultimediaPlayVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+                                   QdStringRef clip, bool looping, const QdPoint *location,
+                                   QdStringRef options);
+void QdExecMultimediaPrepareVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+                                      QdStringRef clip, bool looping, const QdPoint *location,
+                                      QdStringRef options);
+void QdExecMultimediaPlayVideoOperation(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+                                        QdStringRef clip, QdPlayerOperation operation);
+void QdExecMultimediaPlayLastVideoOperation(QdExecContext &ctx, QdPlayerOperation operation);
+// `card_or_background` is 46 for a card's player and 45 for a background's.
+void QdExecMultimediaPlayPlayerOperation(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+                                         QdStringRef player, uint32_t card_or_background,
+                                         QdPlayerOperation operation);
+void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file);
+void QdExecMultimediaPauseRecording(QdExecContext &ctx);
+void QdExecMultimediaResumeRecording(QdExecContext &ctx);
+
+// prepare image: the image must be one; images are decoded when drawn, so nothing more runs.
+void QdExecInterfacePrepareImage(QdExecContext &ctx, QdObject *image);
+void QdExecInterfacePrepareImageFile(QdExecContext &ctx, QdStringRef path);

@@ -1,0 +1,107 @@
+// Parse and evaluation of the selection functions. No field holds an editing selection and no
+// image is painted in this build, so the text and image forms answer empty, as when nothing is
+// selected; selectedObject lists the selected objects.
+#include "engine/syntax/selection_functions.h"
+
+#include "engine/script/script.h"
+#include "engine/stack/stack.h"
+#include "engine/syntax/clock_functions.h"
+
+namespace {
+
+enum : uint16_t {
+  kParseErrorObject = 142,
+  kExecErrorSelectionObject = 525,
+};
+
+void StoreEmpty(QdExecValue &r_value) {
+  r_value.payload.valueRef = QdValueRetain(kQdEmptyString);
+  r_value.type = kQdExecValueTypeStringRef;
+}
+
+bool SkipSymbol(QdScriptPoint &point, QdSymbolType type) {
+  return point.skipToken(kQdKeywordTableFactors, type, 0) == kQdParseStatusNormal;
+}
+
+// selectedText and its kin: "the F", "the F of chunk", "F()" or "F(chunk)".
+class QdSelectionOfFunction : public QdExpression {
+ public:
+  ~QdSelectionOfFunction() override { delete object_; }
+
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    initPoint(point);
+    if (SkipSymbol(point, kQdSymbolTypeOf)) return parseChunk(point);
+    if (the_form) return kQdParseStatusNormal;
+    if (!SkipSymbol(point, kQdSymbolTypeBeginGroup))
+      return QdParseFail(point, kQdParseErrorNoOpenParen);
+    if (SkipSymbol(point, kQdSymbolTypeEndGroup)) return kQdParseStatusNormal;
+    if (parseChunk(point) != kQdParseStatusNormal) return kQdParseStatusError;
+    if (!SkipSymbol(point, kQdSymbolTypeEndGroup))
+      return QdParseFail(point, kQdParseErrorTooManyParameters);
+    return kQdParseStatusNormal;
+  }
+
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    if (object_ != nullptr) {
+      // Only fields and buttons (their menus) hold a text selection.
+      QdObjectPtr found;
+      if (!object_->getObject(ctx, found) || found.object == nullptr ||
+          (found.object->getChunkType() != kQdChunkTypeField &&
+           found.object->getChunkType() != kQdChunkTypeButton)) {
+        ctx.throwError(kExecErrorSelectionObject);
+        return;
+      }
+    }
+    StoreEmpty(r_value);
+  }
+
+ private:
+  QdParseStatus parseChunk(QdScriptPoint &point) {
+    object_ = new QdChunk(false);
+    if (object_->parse(point, false) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorObject);
+    return kQdParseStatusNormal;
+  }
+
+  QdChunk *object_ = nullptr;
+};
+
+// selectedField, selectedImage and selectedObject take no parameter.
+class QdSelectedFunction : public QdExpression {
+ public:
+  explicit QdSelectedFunction(QdFunctionId id) : id_(id) {}
+
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    return QdFunctionParseNoParameters(*this, point, the_form);
+  }
+
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    if (id_ != kQdFunctionIdSelectedgraphic) {
+      StoreEmpty(r_value);
+      return;
+    }
+    QdStringRef ids = nullptr;
+    if (!gSelection.getLongIds(&ids)) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    r_value.payload.valueRef = ids;
+    r_value.type = kQdExecValueTypeStringRef;
+  }
+
+ private:
+  QdFunctionId id_;
+};
+
+}  // namespace
+
+void QdSyntaxRegisterSelectionFunctions() {
+  for (QdFunctionId id : {kQdFunctionIdSelectedchunk, kQdFunctionIdSelectedlines,
+                          kQdFunctionIdSelectedloc, kQdFunctionIdSelectedtext})
+    QdSyntaxRegisterFunction(
+        id, [](QdFunctionId) -> QdExpression * { return new QdSelectionOfFunction; });
+  for (QdFunctionId id :
+       {kQdFunctionIdSelectedfield, kQdFunctionIdSelectedimage, kQdFunctionIdSelectedgraphic})
+    QdSyntaxRegisterFunction(
+        id, [](QdFunctionId which) -> QdExpression * { return new QdSelectedFunction(which); });
+}
