@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   QdValueRelease(array);
 
   if (!QdArrayCreateMutable(&array)) abort();
-  QdArrayReadFromFile(array, Over(bytes, count).get());
+  QdArrayReadFromFile(array, false, Over(bytes, count).get());
   QdValueRelease(array);
 
   QdValueRef tagged = nullptr;
@@ -79,12 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   QdValueRelease(tagged);
 
   QdObject current;
-  current.loadPropertySets(Over(bytes, count).get(), 7000);
+  current.loadPropertySets(Over(bytes, count).get(), 7000, false);
 
   QdObject object;
   Handle setsInput = Over(bytes, count);
-  if (object.loadDefaultPropertySet(setsInput.get()) == kQdIoStatusNormal &&
-      object.loadPropertySets(setsInput.get(), 5500) == kQdIoStatusNormal) {
+  if (object.loadDefaultPropertySet(setsInput.get(), false) == kQdIoStatusNormal &&
+      object.loadPropertySets(setsInput.get(), 5500, false) == kQdIoStatusNormal) {
     QdObjectInputStream nested(setsInput.get(), uint32_t(QdOsGetRemaining(setsInput.get())));
     object.loadNestedPropertySets(&nested);
   }

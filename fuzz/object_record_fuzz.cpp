@@ -18,7 +18,8 @@ const uint32_t kVersions[] = {1300, 2400, 2700, 5500, 7000, 8000, 8100};
 QdIoStatus Load(QdObject *object, const uint8_t *bytes, size_t count, uint32_t version) {
   QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
   QdObjectRecordClassPart part;
-  QdIoStatus status = QdObjectRecordLoad(object, in, version, &part);
+  QdStackFileReader reader(version);
+  QdIoStatus status = QdObjectRecordLoad(object, in, reader, &part);
   QdOsCloseFile(in);
   return status;
 }

@@ -38,9 +38,10 @@ void CheckStack(const uint8_t *bytes, size_t count) {
     QdFileHandle *again = QdMemoryFileHandleCreateWithBuffer(first, first_size);
     QdStack *copy = new QdStack;
     uint8_t tag = 0;
+    QdStackFileReader reader(kQdStackFileVersionNewest);
     if (QdIoReadUInt8(&tag, again) == kQdIoStatusNormal &&
-        copy->loadStackRecord(again, kQdStackFileVersionNewest, tag) == kQdIoStatusNormal &&
-        copy->loadSubstacks(again, kQdStackFileVersionNewest) == kQdIoStatusNormal) {
+        copy->loadStackRecord(again, reader, tag) == kQdIoStatusNormal &&
+        copy->loadSubstacks(again, reader) == kQdIoStatusNormal) {
       copy->markSharedGroups();
       if (Write(copy, kQdStackFileVersionNewest, &second, &second_size) &&
           (first_size != second_size || memcmp(first, second, first_size) != 0))
@@ -83,8 +84,11 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
   QdIoStatus scanned = QdIoSkipArray(in, &is_array);
   if (scanned != read || (read == kQdIoStatusNormal && QdOsTell(in) != end)) __builtin_trap();
   QdOsSeekSet(in, 0);
-  QdLogicalFontTableLoad(in, count > 0 && bytes[0] & 1 ? 8100 : 5500);
-  QdLogicalFontTableClear();
+  {
+    bool odd = count > 0 && (bytes[0] & 1) != 0;
+    QdLogicalFontTable fonts;
+    fonts.load(in, odd ? 8100 : 5500, odd);
+  }
   QdOsSeekSet(in, 0);
   {
     QdObjectInputStream stream(in, uint32_t(count));

@@ -102,7 +102,7 @@ QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdFileHandle *stream) {
   });
 }
 
-QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdFileHandle *stream) {
+QdIoStatus QdArrayReadFromFile(QdArrayRef array, bool mapped, QdFileHandle *stream) {
   uint32_t word;
   QdIoStatus status = QdIoReadUInt32(&word, stream);
   if (status != kQdIoStatusNormal) return status;
@@ -114,7 +114,7 @@ QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdFileHandle *stream) {
   for (uint32_t i = 0; i < count; i++) {
     char *chars;
     uint32_t length;
-    status = QdIoReadCString(&chars, &length, 1, true, true, stream);
+    status = QdIoReadCString(&chars, &length, 1, true, mapped, stream);
     if (status != kQdIoStatusNormal) return status;
     QdAutoRef<QdNameRef> key;
     bool made = QdNameCreateWithNativeChars(chars != nullptr ? chars : "", length, &key);

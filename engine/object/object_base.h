@@ -452,13 +452,14 @@ class QdObject : public QdListNode {
   // the named sets follow the record, and the nested arrays, which the legacy form cannot
   // hold, go into the extended attributes (flag 0x1). Each returns the I/O status.
   // measureNestedPropertySets counts the bytes saveNestedPropertySets writes before its final
-  // u32 0.
+  // u32 0. The readers take mapped from the file: its native keys and names are then in the
+  // other platform's character set.
   uint32_t saveDefaultPropertySet(QdFileHandle *stream);
-  uint32_t loadDefaultPropertySet(QdFileHandle *stream);
+  uint32_t loadDefaultPropertySet(QdFileHandle *stream, bool mapped);
   uint32_t saveNestedPropertySets(QdObjectOutputStream *stream);
   uint32_t loadNestedPropertySets(QdObjectInputStream *stream);
   uint32_t savePropertySets(QdFileHandle *stream, uint32_t version);
-  uint32_t loadPropertySets(QdFileHandle *stream, uint32_t version);
+  uint32_t loadPropertySets(QdFileHandle *stream, uint32_t version, bool mapped);
 
   // Colour and pattern slots (0 fore ... 7 focus; drawing also asks for 8-14, which read a
   // base slot). The index is the entry's place in the compact arrays; the add operations fail

@@ -215,10 +215,10 @@ QdIoStatus ForEachStoredSet(QdObject *object, Visit visit) {
   return status;
 }
 
-QdIoStatus ReadLegacyInto(QdObjectPropertySet *set, QdFileHandle *stream) {
+QdIoStatus ReadLegacyInto(QdObjectPropertySet *set, bool mapped, QdFileHandle *stream) {
   QdAutoRef<QdArrayRef> array;
   if (!set->getMutableArray(&array)) return kQdIoStatusError;
-  return QdArrayReadFromFile(array, stream);
+  return QdArrayReadFromFile(array, mapped, stream);
 }
 
 // The set at a position of the list (1 is the first), appending unnamed sets up to it.
@@ -256,7 +256,7 @@ uint32_t QdObject::saveDefaultPropertySet(QdFileHandle *stream) {
   return QdArrayWriteToFile(defaultSet != nullptr ? defaultSet->getArray() : kQdEmptyArray, stream);
 }
 
-uint32_t QdObject::loadDefaultPropertySet(QdFileHandle *stream) {
+uint32_t QdObject::loadDefaultPropertySet(QdFileHandle *stream, bool mapped) {
   QdObjectPropertySet *defaultSet = findPropertySet(kQdEmptyName, false);
   if (defaultSet == nullptr) {
     defaultSet = QdObjectPropertySetCreate(kQdEmptyName);
@@ -264,7 +264,7 @@ uint32_t QdObject::loadDefaultPropertySet(QdFileHandle *stream) {
     defaultSet->next = propertySets;
     propertySets = defaultSet;
   }
-  return ReadLegacyInto(defaultSet, stream);
+  return ReadLegacyInto(defaultSet, mapped, stream);
 }
 
 uint32_t QdObject::saveNestedPropertySets(QdObjectOutputStream *stream) {
@@ -330,14 +330,14 @@ namespace {
 
 // Reads the tag of the next set record and the set's name; the name stays null, and the tag
 // byte is stepped back over, when no set record follows.
-QdIoStatus ReadSetHeader(QdFileHandle *stream, bool unicode, QdNameRef *r_name) {
+QdIoStatus ReadSetHeader(QdFileHandle *stream, bool unicode, bool mapped, QdNameRef *r_name) {
   *r_name = nullptr;
   uint8_t tag;
   QdIoStatus status = QdIoReadUInt8(&tag, stream);
   if (status != kQdIoStatusNormal) return status;
   if (tag != kPropertySetTag)
     return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
-  return QdIoReadName(r_name, unicode, unicode ? 0 : 2, stream);
+  return QdIoReadName(r_name, unicode, unicode ? 0 : 2, mapped, stream);
 }
 
 // Over a file read whole, a set's array is checked and kept as stored; elsewhere it is read.
@@ -363,7 +363,7 @@ QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdFileHandle *stream) {
   while (*tail != nullptr) tail = &(*tail)->next;
   for (;;) {
     QdNameRef setName;
-    QdIoStatus status = ReadSetHeader(stream, true, &setName);
+    QdIoStatus status = ReadSetHeader(stream, true, false, &setName);
     if (status != kQdIoStatusNormal || setName == nullptr) return status;
     QdObjectPropertySet *set = QdObjectPropertySetCreate(setName);
     QdValueRelease(setName);
@@ -377,7 +377,7 @@ QdIoStatus LoadTaggedSets(QdObjectPropertySet **x_head, QdFileHandle *stream) {
 
 }  // namespace
 
-uint32_t QdObject::loadPropertySets(QdFileHandle *stream, uint32_t version) {
+uint32_t QdObject::loadPropertySets(QdFileHandle *stream, uint32_t version, bool mapped) {
   if (version >= kQdStackFileVersion7000) return LoadTaggedSets(&propertySets, stream);
   // Named sets follow the first set in order, taking over sets that the extended attributes
   // made for their nested arrays. A named set without a first set before it makes the default
@@ -385,7 +385,7 @@ uint32_t QdObject::loadPropertySets(QdFileHandle *stream, uint32_t version) {
   QdObjectPropertySet **slot = propertySets != nullptr ? &propertySets->next : nullptr;
   for (;;) {
     QdNameRef setName;
-    QdIoStatus status = ReadSetHeader(stream, false, &setName);
+    QdIoStatus status = ReadSetHeader(stream, false, mapped, &setName);
     if (status != kQdIoStatusNormal || setName == nullptr) return status;
     if (slot == nullptr) {
       propertySets = QdObjectPropertySetCreate(kQdEmptyName);
@@ -402,7 +402,7 @@ uint32_t QdObject::loadPropertySets(QdFileHandle *stream, uint32_t version) {
     }
     QdValueRelease((*slot)->name);
     (*slot)->name = setName;
-    status = ReadLegacyInto(*slot, stream);
+    status = ReadLegacyInto(*slot, mapped, stream);
     if (status != kQdIoStatusNormal) return status;
     slot = &(*slot)->next;
   }

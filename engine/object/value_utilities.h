@@ -31,9 +31,10 @@ bool QdArrayKeysToList(QdArrayRef array, char delimiter, QdStringRef *r_string);
 bool QdArrayHasNestedArray(QdArrayRef array);
 
 // The stored forms of arrays. Nested arrays deeper than kQdIoArrayMaxDepth are neither read nor
-// written, so stored bytes cannot exhaust the stack.
+// written, so stored bytes cannot exhaust the stack. The legacy form's keys are mapped from the
+// other platform's character set when mapped is set.
 QdIoStatus QdArrayWriteToFile(QdArrayRef array, QdFileHandle *stream);
-QdIoStatus QdArrayReadFromFile(QdArrayRef array, QdFileHandle *stream);
+QdIoStatus QdArrayReadFromFile(QdArrayRef array, bool mapped, QdFileHandle *stream);
 QdIoStatus QdArrayWriteToObjectStream(QdArrayRef array, bool nestedOnly,
                                       QdObjectOutputStream *stream);
 QdIoStatus QdArrayReadFromObjectStream(QdArrayRef array, QdObjectInputStream *stream);

@@ -89,16 +89,16 @@ QdIoStatus QdCard::save(QdFileHandle *stream, uint32_t part, bool force, uint32_
   return status;
 }
 
-QdIoStatus QdCard::load(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdCard::load(QdFileHandle *stream, QdStackFileReader &reader) {
   QdObjectRecordClassPart class_part;
-  QdIoStatus status = QdObjectRecordLoad(this, stream, version, &class_part);
+  QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &class_part);
   if (status != kQdIoStatusNormal) return status;
-  if (version < kQdStackFileVersion2700) {
+  if (reader.version < kQdStackFileVersion2700) {
     flags |= kQdObjectFlagOpaque;
     ink = 3;
   }
   rect.y = 0;
-  status = loadPropertySets(stream, version);
+  status = loadPropertySets(stream, reader.version, reader.charsetMapped);
   while (status == kQdIoStatusNormal) {
     uint8_t tag;
     status = QdIoReadUInt8(&tag, stream);
@@ -122,14 +122,14 @@ QdIoStatus QdCard::saveControls(QdFileHandle *stream, uint32_t version, uint32_t
   return kQdIoStatusNormal;
 }
 
-QdIoStatus QdCard::loadControls(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdCard::loadControls(QdFileHandle *stream, QdStackFileReader &reader) {
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
     uint8_t tag;
     QdIoStatus status = QdIoReadUInt8(&tag, stream);
     if (status != kQdIoStatusNormal) return status;
     if (!QdRecordTagIsControl(tag)) return kQdIoStatusError;
     QdObject *control = nullptr;
-    status = QdRecordLoadChild(tag, this, stream, version, &control);
+    status = QdRecordLoadChild(tag, this, stream, reader, &control);
     if (status != kQdIoStatusNormal) return status;
     control->appendTo(reinterpret_cast<QdListNode **>(&blobControls));
     entry->control = control;

@@ -10,6 +10,7 @@
 class QdCard;
 class QdControl;
 class QdStack;
+struct QdStackFileReader;
 
 // One entry of a card's object list.
 class QdCardObjectEntry : public QdListNode {
@@ -132,10 +133,10 @@ class QdCard : public QdObject {
   bool sendCloseControls();
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
-  QdIoStatus load(QdFileHandle *stream, uint32_t version);
+  QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);
   // In an object blob a card is followed by the records of its controls, in layer order.
   QdIoStatus saveControls(QdFileHandle *stream, uint32_t version, uint32_t part);
-  QdIoStatus loadControls(QdFileHandle *stream, uint32_t version);
+  QdIoStatus loadControls(QdFileHandle *stream, QdStackFileReader &reader);
 
   QdCardObjectEntry *objects = nullptr;  // ring, owned
   // The layers of the card's border and selection handles (its top) and of its background

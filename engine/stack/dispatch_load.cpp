@@ -129,7 +129,6 @@ bool QdDispatch::readMainStack(QdFileHandle *stream, QdStack **r_stack, QdString
   // The project comes from the program itself, as deliberately as a stack can be opened.
   stack->origin = kQdStackOriginOpened;
   replaceStacks(stack);
-  if (gBehaviorReferenceLoaded) stack->stackFlags |= kQdStackStateBehaviorsPending;
   *r_stack = stack;
   return true;
 }
@@ -138,7 +137,6 @@ bool QdDispatch::readMainScriptOnlyStack(QdFileHandle *stream, QdStack **r_stack
                                          QdStringRef *r_message) {
   *r_stack = nullptr;
   QdStack *stack = nullptr;
-  gBehaviorReferenceLoaded = false;
   if (readScriptOnlyStack(programPath_, stream, this, &stack) != kQdIoStatusNormal ||
       stack == nullptr) {
     SetMessage("failed to load script only stack", r_message);
@@ -147,7 +145,6 @@ bool QdDispatch::readMainScriptOnlyStack(QdFileHandle *stream, QdStack **r_stack
   // The project comes from the program itself, as deliberately as a stack can be opened.
   stack->origin = kQdStackOriginOpened;
   replaceStacks(stack);
-  if (gBehaviorReferenceLoaded) stack->stackFlags |= kQdStackStateBehaviorsPending;
   *r_stack = stack;
   return true;
 }
@@ -159,7 +156,6 @@ QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream,
   if (readStack(path, stream, nullptr, &stack, r_message) != kQdIoStatusNormal)
     return kQdIoStatusError;
   if (stack == nullptr) {
-    gBehaviorReferenceLoaded = false;
     if (readScriptOnlyStack(path, stream, nullptr, &stack) != kQdIoStatusNormal) {
       SetMessage("failed to load script only stack", r_message);
       return kQdIoStatusError;
@@ -188,10 +184,9 @@ void QdDispatch::addLoadedStack(QdStringRef path, QdStack **x_stack) {
     stack->parent = DefaultParent(this, nullptr);
     addStack(stack);
     stack->openForSubstack(false);
-    if (gBehaviorReferenceLoaded) {
-      stack->resolveBehaviors();
-      stack->stackFlags |= kQdStackStateBehaviorsPending;
-    }
+    // A stack read with behaviour references binds them now; its flag keeps them pending
+    // for the stacks loaded later.
+    if ((stack->stackFlags & kQdStackStateBehaviorsPending) != 0) stack->resolveBehaviors();
     return;
   }
   destroyStack(stack);

@@ -80,36 +80,30 @@ QdIoStatus QdGroup::save(QdFileHandle *stream, uint32_t part, bool force, uint32
   return status;
 }
 
-namespace {
-
-// How deep the group being read lies among groups being read.
-uint32_t gLoadNesting = 0;
-
-}  // namespace
-
-QdIoStatus QdGroup::load(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdGroup::load(QdFileHandle *stream, QdStackFileReader &reader) {
   // Each nested group is read by a nested call: a file must not be able to nest them without
   // bound and exhaust the stack.
-  if (gLoadNesting >= kQdGroupMaxNesting) return kQdIoStatusError;
-  ++gLoadNesting;
-  QdIoStatus status = loadRecord(stream, version);
-  --gLoadNesting;
+  if (reader.groupNesting >= kQdGroupMaxNesting) return kQdIoStatusError;
+  ++reader.groupNesting;
+  QdIoStatus status = loadRecord(stream, reader);
+  --reader.groupNesting;
   return status;
 }
 
-QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, QdStackFileReader &reader) {
+  const uint32_t version = reader.version;
   QdObjectRecordClassPart class_part;
-  QdIoStatus status = QdObjectRecordLoad(this, stream, version, &class_part);
+  QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &class_part);
   if (status != kQdIoStatusNormal) return status;
   if ((class_part.tag & 1) != 0) groupFlags |= kQdGroupClipsToRect;
   if (isBackground()) flags |= kQdGroupFlagShared;
   if ((fontFlags & kQdFontFlagUnicodeEntry) != 0) fontFlags |= kQdFontFlagNeedsUnicode;
   if (getFlag(kQdGroupFlagLabel)) {
     if (version >= kQdStackFileVersion7000)
-      status = QdIoReadString(&label, true, 2, stream);
+      status = QdIoReadString(&label, true, 2, false, stream);
     else
-      status =
-          QdIoReadStringWithEncoding(&label, (fontFlags & kQdFontFlagNeedsUnicode) != 0, 2, stream);
+      status = QdIoReadStringWithEncoding(&label, (fontFlags & kQdFontFlagNeedsUnicode) != 0, 2,
+                                          reader.charsetMapped, stream);
   }
   if (status == kQdIoStatusNormal && getFlag(kQdGroupFlagMargins)) {
     for (int16_t *margin : {&leftMargin, &rightMargin, &topMargin, &bottomMargin})
@@ -124,7 +118,8 @@ QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, uint32_t version) {
     if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&contentBounds.width, stream);
     if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&contentBounds.height, stream);
   }
-  if (status == kQdIoStatusNormal) status = loadPropertySets(stream, version);
+  if (status == kQdIoStatusNormal)
+    status = loadPropertySets(stream, version, reader.charsetMapped);
   while (status == kQdIoStatusNormal) {
     uint8_t tag;
     status = QdIoReadUInt8(&tag, stream);
@@ -144,7 +139,7 @@ QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, uint32_t version) {
     if (!QdRecordTagIsControl(tag))
       return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
     QdObject *child = nullptr;
-    status = QdRecordLoadChild(tag, this, stream, version, &child);
+    status = QdRecordLoadChild(tag, this, stream, reader, &child);
     if (status != kQdIoStatusNormal) break;
     // A nested group is never a background, so never shared.
     if (tag == kQdObjectTagGroup)

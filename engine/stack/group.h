@@ -51,6 +51,8 @@ constexpr uint32_t kQdGroupMaxNesting = 128;
 constexpr uint32_t kQdButtonStyleMask = 0x7;
 constexpr uint32_t kQdButtonStyleRadio = 4;
 
+struct QdStackFileReader;
+
 class QdGroup : public QdControl {
  public:
   QdGroup();
@@ -162,7 +164,7 @@ class QdGroup : public QdControl {
   QdControl *findHilitedButton(uint32_t cardId);
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
-  QdIoStatus load(QdFileHandle *stream, uint32_t version);
+  QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);
 
   QdObject *children = nullptr;  // ring, owned
   QdControl *keyFocusChild = nullptr;
@@ -184,7 +186,7 @@ class QdGroup : public QdControl {
   // Moves every descendant, nested groups' contents included, as one tree: no child lays its
   // group out again. Each moved object is marked as having changed its location.
   void moveChildren(int32_t dx, int32_t dy);
-  QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version);
+  QdIoStatus loadRecord(QdFileHandle *stream, QdStackFileReader &reader);
 };
 
 // The groups that ungrouping emptied, newest first, reused by the next group command.

@@ -1,9 +1,12 @@
 // The logical font table: every distinct font name, size, style and Unicode flag used by the
 // objects of one stack or blob being saved or loaded. Records store a 16-bit index into it;
 // the table itself is written once, in the stack record or at the head of each blob copy.
+// A save builds the process's table (saves never nest); each read has a table of its own in
+// its reader.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "engine/stream/stream.h"
@@ -18,18 +21,44 @@ constexpr uint16_t kQdLogicalFontUnicodeBit = 0x8000;
 // The most entries the file form can count.
 constexpr uint32_t kQdLogicalFontTableMaxCount = 0xFFFF;
 
+class QdLogicalFontTable {
+ public:
+  QdLogicalFontTable() = default;
+  ~QdLogicalFontTable() { clear(); }
+  QdLogicalFontTable(const QdLogicalFontTable &) = delete;
+  QdLogicalFontTable &operator=(const QdLogicalFontTable &) = delete;
+
+  void clear();
+  uint32_t getCount() const { return uint32_t(fonts_.size()); }
+  QdIoStatus save(QdFileHandle *stream, uint32_t version) const;
+  // Replaces the entries with the table in the stream; before version 7000 the names are
+  // native strings, mapped when the file's character set is the other platform's.
+  QdIoStatus load(QdFileHandle *stream, uint32_t version, bool mapped);
+  // The first entry equal in name, style, size and flag; count - 1 when there is none.
+  uint32_t find(QdNameRef name, uint16_t style, uint16_t size, bool unicode) const;
+  // As find; when absent and add is set, appends the entry and gives its index.
+  uint32_t findOrAdd(QdNameRef name, uint16_t style, uint16_t size, bool unicode, bool add);
+  // An index past the end gives "Helvetica", plain, 14 points, not Unicode. The name is
+  // borrowed.
+  void get(uint32_t index, QdNameRef *r_name, uint16_t *r_style, uint16_t *r_size,
+           bool *r_unicode) const;
+
+ private:
+  uint32_t search(QdNameRef name, uint16_t style, uint16_t key) const;
+  std::vector<QdLogicalFont> fonts_;
+};
+
+// The table of the save under way: built from the objects saved, written in the stack record
+// or at the head of each blob copy, and cleared after the save.
+QdLogicalFontTable &QdLogicalFontTableForSave();
 void QdLogicalFontTableInitialize();
 void QdLogicalFontTableFinalize();
 void QdLogicalFontTableClear();
 uint32_t QdLogicalFontTableGetCount();
 QdIoStatus QdLogicalFontTableSave(QdFileHandle *stream, uint32_t version);
-QdIoStatus QdLogicalFontTableLoad(QdFileHandle *stream, uint32_t version);
-// The first entry equal in name, style, size and flag; count - 1 when there is none.
 uint32_t QdLogicalFontTableFind(QdNameRef name, uint16_t style, uint16_t size, bool unicode);
-// As Find; when absent and add is set, appends the entry and gives its index.
 uint32_t QdLogicalFontTableFindOrAdd(QdNameRef name, uint16_t style, uint16_t size, bool unicode,
                                      bool add);
-// An index past the end gives "Helvetica", plain, 14 points, not Unicode. The name is borrowed.
 void QdLogicalFontTableGet(uint32_t index, QdNameRef *r_name, uint16_t *r_style, uint16_t *r_size,
                            bool *r_unicode);
 

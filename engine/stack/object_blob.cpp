@@ -144,30 +144,26 @@ bool QdObjectBlobReadVersion(QdFileHandle *handle, uint32_t version, QdObject *d
                              QdObject **r_object) {
   uint8_t charset, tag, end;
   if (QdIoReadUInt8(&charset, handle) != kQdIoStatusNormal) return false;
-  gTranslateStackStrings = charset != 0;
-  bool ok = QdLogicalFontTableLoad(handle, version) == kQdIoStatusNormal &&
+  QdStackFileReader reader(version, charset != 0);
+  bool ok = reader.fonts.load(handle, version, reader.charsetMapped) == kQdIoStatusNormal &&
             QdIoReadUInt8(&tag, handle) == kQdIoStatusNormal;
   QdObject *object = ok ? CreateForTag(tag) : nullptr;
-  if (object == nullptr) {
-    gTranslateStackStrings = false;
-    return false;
-  }
+  if (object == nullptr) return false;
   object->parent = destination;
   QdIoStatus status;
   if (object->getChunkType() == kQdChunkTypeStack) {
     // A stack's record is followed by its substacks' records, as its writer puts them.
     QdStack *stack = static_cast<QdStack *>(object);
-    status = stack->loadStackRecord(handle, version, kQdObjectTagStack);
+    status = stack->loadStackRecord(handle, reader, kQdObjectTagStack);
     if (status == kQdIoStatusNormal) {
       stack->markSharedGroups();
-      status = stack->loadSubstacks(handle, version);
+      status = stack->loadSubstacks(handle, reader);
     }
   } else
-    status = QdRecordClassForTag(tag)->load(object, handle, version);
+    status = QdRecordClassForTag(tag)->load(object, handle, reader);
   if (status == kQdIoStatusNormal && object->getChunkType() == kQdChunkTypeCard)
-    status = static_cast<QdCard *>(object)->loadControls(handle, version);
+    status = static_cast<QdCard *>(object)->loadControls(handle, reader);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&end, handle);
-  gTranslateStackStrings = false;
   if (status != kQdIoStatusNormal || end != 0) {
     delete object;
     return false;
@@ -202,7 +198,6 @@ bool QdObjectBlobReadObjects(QdDataRef blob, QdObject *destination,
         object = newer;
       }
     }
-    QdLogicalFontTableClear();
     QdOsCloseFile(handle);
     if (!ok) {
       for (QdObject *read : objects) delete read;

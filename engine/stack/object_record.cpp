@@ -11,8 +11,6 @@
 #include "engine/stream/stream.h"
 
 QdPoint gSaveOffset = {0, 0};
-int32_t gPendingStackFontIndex = -1;
-bool gBehaviorReferenceLoaded = false;
 
 namespace {
 
@@ -92,8 +90,8 @@ bool IsUtf8(uint32_t version) {
 QdIoStatus WriteText(QdStringRef string, uint32_t version, QdFileHandle *stream) {
   return QdIoWriteString(string, IsUtf8(version), 2, stream);
 }
-QdIoStatus ReadText(QdStringRef *r_string, uint32_t version, QdFileHandle *stream) {
-  return QdIoReadString(r_string, IsUtf8(version), 2, stream);
+QdIoStatus ReadText(QdStringRef *r_string, const QdStackFileReader &reader, QdFileHandle *stream) {
+  return QdIoReadString(r_string, IsUtf8(reader.version), 2, reader.charsetMapped, stream);
 }
 
 uint8_t IntegrityByte(uint32_t id, uint32_t flags) {
@@ -189,8 +187,9 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
 
 // Reads the class part and the base part of the extended attributes from a block of length
 // bytes. Effects and a layer mode on an object that is no control fail the read.
-QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uint32_t version,
-                                  int64_t length, QdObjectRecordClassPart *r_class_part) {
+QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in,
+                                  QdStackFileReader &reader, int64_t length,
+                                  QdObjectRecordClassPart *r_class_part) {
   if (length <= 0) return kQdIoStatusNormal;
   uint32_t tag, part_length, header;
   QdIoStatus status = in.readTag(&tag, &part_length, &header);
@@ -208,7 +207,7 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uin
   QdControl *control = object->asControl();
   if ((tag & (kExtendedEffects | kExtendedLayerMode)) != 0 && control == nullptr)
     return kQdIoStatusError;
-  bool utf8 = IsUtf8(version);
+  bool utf8 = IsUtf8(reader.version);
   if ((tag & kExtendedNestedSets) != 0) {
     status = object->loadNestedPropertySets(&in);
     if (status != kQdIoStatusNormal) return status;
@@ -226,7 +225,7 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in, uin
     if (status != kQdIoStatusNormal) return status;
     if (!QdNameCreate(stack_name, &name) || !object->setParentScriptRef(behavior_id, name))
       return kQdIoStatusError;
-    gBehaviorReferenceLoaded = true;
+    reader.behaviorReferenceLoaded = true;
   }
   if ((tag & kExtendedEffects) != 0) {
     status = QdBitmapEffectsLoad(&control->bitmapEffects, in);
@@ -329,11 +328,11 @@ uint32_t QdObjectGetFontIndex(QdObject *object) {
                                 (object->fontFlags & kQdFontFlagNeedsUnicode) != 0);
 }
 
-void QdObjectSetFontFromIndex(QdObject *object, uint32_t index) {
+void QdObjectSetFontFromIndex(QdObject *object, const QdLogicalFontTable &fonts, uint32_t index) {
   QdNameRef name;
   uint16_t style, size;
   bool unicode;
-  QdLogicalFontTableGet(index, &name, &style, &size, &unicode);
+  fonts.get(index, &name, &style, &size, &unicode);
   if (unicode) object->fontFlags |= kQdFontFlagUnicodeEntry;
   if ((object->fontFlags & kQdFontFlagsOwnAll) == 0) return;
   QdObjectFontAttributes *own = EnsureFontAttributes(object);
@@ -468,10 +467,10 @@ QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t p
 namespace {
 
 // The id, name and flags that open every record.
-QdIoStatus LoadIdentity(QdObject *object, QdFileHandle *stream, uint32_t version) {
+QdIoStatus LoadIdentity(QdObject *object, QdFileHandle *stream, const QdStackFileReader &reader) {
   QdAutoRef<QdStringRef> name;
   QdIoStatus status = QdIoReadUInt32(&object->id, stream);
-  if (status == kQdIoStatusNormal) status = ReadText(&name, version, stream);
+  if (status == kQdIoStatusNormal) status = ReadText(&name, reader, stream);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt32(&object->flags, stream);
   if (status != kQdIoStatusNormal) return status;
   if (QdStringIsEmpty(name)) {
@@ -486,7 +485,7 @@ QdIoStatus LoadIdentity(QdObject *object, QdFileHandle *stream, uint32_t version
 
 // The object's own font: in place before version 1300, else an index into the font table,
 // which r_font_index receives (-1 when the object has no font of its own).
-QdIoStatus LoadFontInfo(QdObject *object, QdFileHandle *stream, uint32_t version,
+QdIoStatus LoadFontInfo(QdObject *object, QdFileHandle *stream, const QdStackFileReader &reader,
                         int32_t *r_font_index) {
   *r_font_index = -1;
   if ((object->flags & kQdObjectFlagFontInfo) == 0) {
@@ -497,10 +496,10 @@ QdIoStatus LoadFontInfo(QdObject *object, QdFileHandle *stream, uint32_t version
   }
   object->fontFlags |= kQdFontFlagsOwnAll;
   QdIoStatus status;
-  if (version <= 1300) {
+  if (reader.version <= 1300) {
     QdAutoRef<QdNameRef> font;
     uint16_t height, size, style;
-    status = QdIoReadName(&font, false, 2, stream);
+    status = QdIoReadName(&font, false, 2, reader.charsetMapped, stream);
     if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&height, stream);
     if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&size, stream);
     if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&style, stream);
@@ -518,7 +517,7 @@ QdIoStatus LoadFontInfo(QdObject *object, QdFileHandle *stream, uint32_t version
 }
 
 // The colour and pattern mask and the colours it names, each with its colour name.
-QdIoStatus LoadColors(QdObject *object, QdFileHandle *stream, uint32_t version) {
+QdIoStatus LoadColors(QdObject *object, QdFileHandle *stream, const QdStackFileReader &reader) {
   uint16_t color_count;
   QdIoStatus status = QdIoReadUInt16(&object->colorPatternMask, stream);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&color_count, stream);
@@ -538,7 +537,7 @@ QdIoStatus LoadColors(QdObject *object, QdFileHandle *stream, uint32_t version) 
   for (uint16_t i = 0; i < color_count; ++i) {
     QdAutoRef<QdStringRef> color_name;
     status = QdIoReadColor(&object->colors[i], stream);
-    if (status == kQdIoStatusNormal) status = ReadText(&color_name, version, stream);
+    if (status == kQdIoStatusNormal) status = ReadText(&color_name, reader, stream);
     if (status != kQdIoStatusNormal) return status;
     if (!QdStringIsEmpty(color_name)) object->colorNames[i] = color_name.take();
   }
@@ -574,12 +573,13 @@ QdIoStatus LoadPatternsAndRect(QdObject *object, QdFileHandle *stream, uint16_t 
 
 // The fields the pattern word announces: the old default property set, border, shadow,
 // tooltip, alternate id and ink, and the two flags it carries itself.
-QdIoStatus LoadAnnouncedFields(QdObject *object, QdFileHandle *stream, uint32_t version,
-                               uint16_t pattern_word) {
+QdIoStatus LoadAnnouncedFields(QdObject *object, QdFileHandle *stream,
+                               const QdStackFileReader &reader, uint16_t pattern_word) {
+  const uint32_t version = reader.version;
   bool old = version < kQdStackFileVersion7000;
   QdIoStatus status = kQdIoStatusNormal;
   if (old && (pattern_word & kPatternPropertySets) != 0) {
-    status = object->loadDefaultPropertySet(stream);
+    status = object->loadDefaultPropertySet(stream, reader.charsetMapped);
     if (status != kQdIoStatusNormal) return status;
   }
   if ((pattern_word & kPatternBorder) != 0) status = QdIoReadUInt8(&object->borderWidth, stream);
@@ -588,11 +588,11 @@ QdIoStatus LoadAnnouncedFields(QdObject *object, QdFileHandle *stream, uint32_t 
   if (status == kQdIoStatusNormal && (pattern_word & kPatternTooltip) != 0) {
     QdAutoRef<QdStringRef> tooltip;
     if (version < kQdStackFileVersion5500)
-      status = QdIoReadString(&tooltip, false, 2, stream);
+      status = QdIoReadString(&tooltip, false, 2, reader.charsetMapped, stream);
     else if (old)
       status = QdIoReadCStringUtf8(&tooltip, 2, stream);
     else
-      status = QdIoReadString(&tooltip, true, 2, stream);
+      status = QdIoReadString(&tooltip, true, 2, false, stream);
     if (status == kQdIoStatusNormal) object->tooltip = tooltip;
   }
   if (status == kQdIoStatusNormal && (pattern_word & kPatternAltId) != 0)
@@ -607,14 +607,14 @@ QdIoStatus LoadAnnouncedFields(QdObject *object, QdFileHandle *stream, uint32_t 
 
 // The extended block of attributes (with the script first in old files), or the late script of
 // old files without one.
-QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, uint32_t version,
+QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader,
                              uint16_t pattern_word, QdObjectRecordClassPart *r_class_part) {
-  bool old = version < kQdStackFileVersion7000;
+  bool old = reader.version < kQdStackFileVersion7000;
   QdIoStatus status;
   if ((pattern_word & kPatternExtendedBlock) == 0) {
     if (!old || (pattern_word & kPatternLateScript) == 0) return kQdIoStatusNormal;
     QdAutoRef<QdStringRef> script;
-    status = QdIoReadString(&script, false, 4, stream);
+    status = QdIoReadString(&script, false, 4, reader.charsetMapped, stream);
     if (status != kQdIoStatusNormal) return status;
     SetScript(object, script);
     return kQdIoStatusNormal;
@@ -627,12 +627,12 @@ QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, uint32_t ve
   int64_t attributes = length;
   if (old) {
     QdAutoRef<QdStringRef> script;
-    status = in.readTranslatedString(&script);
+    status = in.readTranslatedString(&script, reader.charsetMapped);
     if (status != kQdIoStatusNormal) return status;
     SetScript(object, script);
     attributes -= int64_t(QdStringGetLength(script)) + 1 + 1;
   }
-  status = ReadExtendedAttributes(object, in, version, attributes, r_class_part);
+  status = ReadExtendedAttributes(object, in, reader, attributes, r_class_part);
   if (status == kQdIoStatusNormal && old) {
     uint8_t end;
     status = in.readUInt8(&end);
@@ -645,31 +645,31 @@ QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, uint32_t ve
 
 }  // namespace
 
-QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t version,
+QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader,
                               QdObjectRecordClassPart *r_class_part) {
   *r_class_part = QdObjectRecordClassPart{};
   int32_t font_index = -1;
-  QdIoStatus status = LoadIdentity(object, stream, version);
-  if (status == kQdIoStatusNormal) status = LoadFontInfo(object, stream, version, &font_index);
+  QdIoStatus status = LoadIdentity(object, stream, reader);
+  if (status == kQdIoStatusNormal) status = LoadFontInfo(object, stream, reader, &font_index);
   if (status != kQdIoStatusNormal) return status;
 
   if ((object->flags & kQdObjectFlagHasScript) != 0) {
     QdAutoRef<QdStringRef> script;
-    status = ReadText(&script, version, stream);
+    status = ReadText(&script, reader, stream);
     if (status != kQdIoStatusNormal) return status;
     SetScript(object, script);
   }
 
   uint16_t pattern_word = 0;
-  status = LoadColors(object, stream, version);
+  status = LoadColors(object, stream, reader);
   if (status == kQdIoStatusNormal) status = LoadPatternsAndRect(object, stream, &pattern_word);
   if (status == kQdIoStatusNormal)
-    status = LoadAnnouncedFields(object, stream, version, pattern_word);
+    status = LoadAnnouncedFields(object, stream, reader, pattern_word);
   if (status == kQdIoStatusNormal)
-    status = LoadExtendedBlock(object, stream, version, pattern_word, r_class_part);
+    status = LoadExtendedBlock(object, stream, reader, pattern_word, r_class_part);
   if (status != kQdIoStatusNormal) return status;
 
-  if (version >= kQdStackFileVersion2700) {
+  if (reader.version >= kQdStackFileVersion2700) {
     if ((pattern_word & kPatternOpacity) != 0) status = QdIoReadUInt8(&object->opacity, stream);
     uint8_t integrity;
     if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&integrity, stream);
@@ -678,11 +678,11 @@ QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t v
 
   if (font_index >= 0) {
     if (object->getChunkType() == kQdChunkTypeStack) {
-      gPendingStackFontIndex = font_index;
+      reader.pendingStackFontIndex = font_index;
       return kQdIoStatusNormal;
     }
     object->flags &= ~kQdObjectFlagFontInfo;
-    QdObjectSetFontFromIndex(object, uint32_t(font_index));
+    QdObjectSetFontFromIndex(object, reader.fonts, uint32_t(font_index));
   } else {
     object->flags &= ~kQdObjectFlagFontInfo;
   }

@@ -9,15 +9,12 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
+#include "engine/stack/stack_file_reader.h"
 #include "engine/stream/stream.h"
 
 // Added to every rectangle written, so that the contents of a scrolled group are stored
 // unscrolled.
 extern QdPoint gSaveOffset;
-// The font-table index a stack's record carried: its table is read after the record.
-extern int32_t gPendingStackFontIndex;
-// Set by any record that refers to a behaviour, so that loading resolves behaviours.
-extern bool gBehaviorReferenceLoaded;
 
 // The tag word a class writes as its own part of the extended attributes, and the tag its
 // reader found (0 when the record had no block).
@@ -27,7 +24,9 @@ struct QdObjectRecordClassPart {
 
 QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,
                               uint32_t version, QdObjectRecordClassPart classPart);
-QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, uint32_t version,
+// Reads the record at the reader's version. A stack's font index is left in the reader, since
+// the stack's table follows its record.
+QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader,
                               QdObjectRecordClassPart *r_class_part);
 
 // The object's effective text font, size and style: its own where it sets them, else its
@@ -36,7 +35,8 @@ void QdObjectGetFontAttributes(QdObject *object, QdNameRef *r_name, uint16_t *r_
                                uint16_t *r_size);
 // Whether the object carries text-attribute information the record must keep.
 bool QdObjectHasFontInformation(QdObject *object);
+// The index of the object's font in the table of the save under way.
 uint32_t QdObjectGetFontIndex(QdObject *object);
-void QdObjectSetFontFromIndex(QdObject *object, uint32_t index);
+void QdObjectSetFontFromIndex(QdObject *object, const QdLogicalFontTable &fonts, uint32_t index);
 // Sets the object's own text font, style and size (null name: the default) and marks them own.
 bool QdObjectSetOwnFont(QdObject *object, QdNameRef name, uint16_t style, uint16_t size);

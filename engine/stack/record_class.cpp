@@ -1,5 +1,5 @@
 // The table of record classes, the dispatch of child records through it, and the message left
-// when a file holds a kind of object that no library can read yet.
+// with the reader when a file holds a kind of object that no library can read yet.
 #include "engine/stack/record_class.h"
 
 #include <vector>
@@ -9,11 +9,6 @@ namespace {
 std::vector<QdRecordClass> &Classes() {
   static std::vector<QdRecordClass> classes;
   return classes;
-}
-
-QdAutoRef<QdStringRef> &LoadMessage() {
-  static QdAutoRef<QdStringRef> message;
-  return message;
 }
 
 }  // namespace
@@ -100,19 +95,20 @@ bool QdRecordTagIsControl(uint8_t tag) {
   }
 }
 
-QdIoStatus QdRecordLoadChild(uint8_t tag, QdObject *parent, QdFileHandle *stream, uint32_t version,
-                             QdObject **r_child) {
+QdIoStatus QdRecordLoadChild(uint8_t tag, QdObject *parent, QdFileHandle *stream,
+                             QdStackFileReader &reader, QdObject **r_child) {
   const QdRecordClass *record_class = QdRecordClassForTag(tag);
   if (record_class == nullptr) {
     const char *kind = QdRecordTagKindName(tag);
     if (kind != nullptr)
-      QdStringFormat(&LoadMessage(), "stack holds a %s, which this engine cannot read yet", kind);
+      QdStringFormat(&reader.loadMessage, "stack holds a %s, which this engine cannot read yet",
+                     kind);
     return kQdIoStatusError;
   }
   QdObject *child = record_class->create();
   if (child == nullptr) return kQdIoStatusError;
   child->parent = parent;
-  QdIoStatus status = record_class->load(child, stream, version);
+  QdIoStatus status = record_class->load(child, stream, reader);
   if (status != kQdIoStatusNormal) {
     delete child;
     return status;
@@ -126,12 +122,4 @@ QdIoStatus QdRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, b
   const QdRecordClass *record_class = QdRecordClassForObject(object);
   if (record_class == nullptr) return kQdIoStatusError;
   return record_class->save(object, stream, part, force, version);
-}
-
-QdStringRef QdRecordGetLoadMessage() {
-  return LoadMessage().get();
-}
-
-void QdRecordClearLoadMessage() {
-  LoadMessage().reset();
 }

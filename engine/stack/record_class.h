@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
+#include "engine/stack/stack_file_reader.h"
 #include "engine/stream/stream.h"
 
 enum : uint8_t {
@@ -40,7 +41,7 @@ struct QdRecordClass {
   // A new object of the class, with no owner yet.
   QdObject *(*create)();
   // Reads the record after its tag.
-  QdIoStatus (*load)(QdObject *object, QdFileHandle *stream, uint32_t version);
+  QdIoStatus (*load)(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader);
   // Writes the record with its tag.
   QdIoStatus (*save)(QdObject *object, QdFileHandle *stream, uint32_t part, bool force,
                      uint32_t version);
@@ -64,14 +65,10 @@ const char *QdRecordTagKindName(uint8_t tag);
 bool QdRecordTagIsControl(uint8_t tag);
 
 // Reads the record of a child after its tag: makes the object, gives it the parent and loads it.
-// Null on failure; a tag without a registered class leaves a message naming its kind for the
-// stack file reader to report.
-QdIoStatus QdRecordLoadChild(uint8_t tag, QdObject *parent, QdFileHandle *stream, uint32_t version,
-                             QdObject **r_child);
+// Null on failure; a tag without a registered class leaves the reader a message naming its
+// kind, for the stack file reader to report.
+QdIoStatus QdRecordLoadChild(uint8_t tag, QdObject *parent, QdFileHandle *stream,
+                             QdStackFileReader &reader, QdObject **r_child);
 // Writes any object's record through its class.
 QdIoStatus QdRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool force,
                         uint32_t version);
-
-// The message the last failed load left, and clearing it before a new read.
-QdStringRef QdRecordGetLoadMessage();
-void QdRecordClearLoadMessage();

@@ -112,6 +112,7 @@ QdStack *QdParseScriptOnlyStack(const uint8_t *bytes, uint64_t length) {
     delete stack;
     return nullptr;
   }
+  if (behavior) stack->stackFlags |= kQdStackStateBehaviorsPending;
   stack->setScriptRef(QdStringIsEmpty(script) ? nullptr : script.get());
   stack->setFlag(!QdStringIsEmpty(script), kQdObjectFlagHasScript);
   stack->menuFlags |= kQdStackMenuFlagScriptOnly;

@@ -18,6 +18,7 @@
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_file.h"
 #include "engine/stack/stack_file_header.h"
+#include "engine/stack/stack_file_reader.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_window.h"
 #include "engine/stack/stacks_in_use.h"

@@ -24,13 +24,13 @@ QdIoStatus Fail(const char *text, QdStringRef *r_message) {
 }
 
 // Everything after the header and before the end marker, for the main stack.
-QdIoStatus ReadBody(QdStack *stack, uint32_t version, QdFileHandle *stream) {
+QdIoStatus ReadBody(QdStack *stack, QdStackFileReader &reader, QdFileHandle *stream) {
   uint8_t tag;
   QdIoStatus status = QdIoReadUInt8(&tag, stream);
-  if (status == kQdIoStatusNormal) status = stack->loadStackRecord(stream, version, tag);
+  if (status == kQdIoStatusNormal) status = stack->loadStackRecord(stream, reader, tag);
   if (status != kQdIoStatusNormal) return status;
   stack->markSharedGroups();
-  status = stack->loadSubstacks(stream, version);
+  status = stack->loadSubstacks(stream, reader);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&tag, stream);
   if (status == kQdIoStatusNormal && tag != kQdObjectTagEnd) status = kQdIoStatusError;
   return status;
@@ -46,35 +46,31 @@ QdIoStatus QdStackFileReadStack(QdStringRef file_name, QdFileHandle *stream, QdO
     return kQdIoStatusNormal;
   if (version > kQdStackFileVersionNewest)
     return Fail("stack was produced by a newer version", r_message);
-  gBehaviorReferenceLoaded = false;
   uint8_t charset, prologue;
   QdIoStatus status = QdIoReadUInt8(&charset, stream);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&prologue, stream);
   if (status == kQdIoStatusNormal) status = QdIoSkipCString(2, stream);
   if (status != kQdIoStatusNormal)
     return Fail("stack is corrupted, check for ~ backup file", r_message);
-  gCharsetMapped = charset != 0;
 
+  QdStackFileReader reader(version, charset != 0);
   QdStack *stack = new QdStack;
   if (parent != nullptr) stack->parent = parent;
   if (file_name != nullptr) stack->setFileName(file_name);
-  QdRecordClearLoadMessage();
   {
     QdIoKeyCacheScope keys;
-    status = ReadBody(stack, version, stream);
+    status = ReadBody(stack, reader, stream);
   }
-  QdLogicalFontTableClear();
-  gCharsetMapped = false;
   if (status != kQdIoStatusNormal) {
     delete stack;
-    QdStringRef kind_message = QdRecordGetLoadMessage();
-    if (kind_message != nullptr && r_message != nullptr) {
-      *r_message = static_cast<QdStringRef>(QdValueRetain(kind_message));
-      QdRecordClearLoadMessage();
+    if (reader.loadMessage && r_message != nullptr) {
+      QdValueRelease(std::exchange(*r_message, reader.loadMessage.take()));
       return kQdIoStatusError;
     }
     return Fail("stack is corrupted, check for ~ backup file", r_message);
   }
+  // Behaviours the file named are bound once the stack is among the loaded ones.
+  if (reader.behaviorReferenceLoaded) stack->stackFlags |= kQdStackStateBehaviorsPending;
   *r_stack = stack;
   return kQdIoStatusNormal;
 }
@@ -96,11 +92,9 @@ QdIoStatus QdStackFileLoad(QdStringRef path, QdStack **r_stack, QdStringRef *r_m
   if (status == kQdIoStatusNormal && stack == nullptr)
     return Fail("file is not a stack", r_message);
   // Behaviours the file named are bound now where the file's own stacks hold them; the flag
-  // asks for another try once other stacks are loaded.
-  if (stack != nullptr && gBehaviorReferenceLoaded) {
+  // the read left asks for another try once other stacks are loaded.
+  if (stack != nullptr && (stack->stackFlags & kQdStackStateBehaviorsPending) != 0)
     stack->resolveBehaviors();
-    stack->stackFlags |= kQdStackStateBehaviorsPending;
-  }
   *r_stack = stack;
   return status;
 }

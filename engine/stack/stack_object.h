@@ -381,8 +381,8 @@ class QdStack : public QdObject {
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   // Reads the record after its tag, up to the first tag that is not a child's.
-  QdIoStatus loadStackRecord(QdFileHandle *stream, uint32_t version, uint8_t tag);
-  QdIoStatus loadSubstacks(QdFileHandle *stream, uint32_t version);
+  QdIoStatus loadStackRecord(QdFileHandle *stream, QdStackFileReader &reader, uint8_t tag);
+  QdIoStatus loadSubstacks(QdFileHandle *stream, QdStackFileReader &reader);
 
   // Audio and video clips: adding gives the clip the next id and sends it "newAudioclip" or
   // "newVideoclip" (the message's status); removing sends "deleteAudioclip" or

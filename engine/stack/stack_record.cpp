@@ -15,8 +15,10 @@ namespace {
 QdIoStatus WriteField(QdStringRef string, uint32_t version, QdFileHandle *stream) {
   return QdIoWriteString(string, version >= kQdStackFileVersion7000, 2, stream);
 }
-QdIoStatus ReadField(QdStringRef *r_string, uint32_t version, QdFileHandle *stream) {
-  return QdIoReadString(r_string, version >= kQdStackFileVersion7000, 2, stream);
+QdIoStatus ReadField(QdStringRef *r_string, const QdStackFileReader &reader,
+                     QdFileHandle *stream) {
+  return QdIoReadString(r_string, reader.version >= kQdStackFileVersion7000, 2,
+                        reader.charsetMapped, stream);
 }
 
 QdObject *CreateCard() {
@@ -26,15 +28,15 @@ QdObject *CreateGroup() {
   return new QdGroup;
 }
 
-QdIoStatus LoadCard(QdObject *object, QdFileHandle *stream, uint32_t version) {
-  return static_cast<QdCard *>(object)->load(stream, version);
+QdIoStatus LoadCard(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
+  return static_cast<QdCard *>(object)->load(stream, reader);
 }
 QdIoStatus SaveCard(QdObject *object, QdFileHandle *stream, uint32_t part, bool force,
                     uint32_t version) {
   return static_cast<QdCard *>(object)->save(stream, part, force, version);
 }
-QdIoStatus LoadGroup(QdObject *object, QdFileHandle *stream, uint32_t version) {
-  return static_cast<QdGroup *>(object)->load(stream, version);
+QdIoStatus LoadGroup(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
+  return static_cast<QdGroup *>(object)->load(stream, reader);
 }
 QdIoStatus SaveGroup(QdObject *object, QdFileHandle *stream, uint32_t part, bool force,
                      uint32_t version) {
@@ -142,80 +144,113 @@ QdIoStatus QdStack::save(QdFileHandle *stream, uint32_t part, bool force, uint32
   return status;
 }
 
-QdIoStatus QdStack::loadStackRecord(QdFileHandle *stream, uint32_t version, uint8_t tag) {
+namespace {
+
+// The title and the decorations with the window shape, which files of version 1.0 do not hold.
+QdIoStatus LoadWindowFields(QdStack &stack, QdFileHandle *stream,
+                            const QdStackFileReader &reader) {
+  const uint32_t version = reader.version;
+  if (version <= kQdStackFileVersion1000) {
+    stack.flags &= ~(kQdStackFlagTitle | kQdStackFlagDecorations);
+    return kQdIoStatusNormal;
+  }
+  QdIoStatus status = kQdIoStatusNormal;
+  if (stack.getFlag(kQdStackFlagTitle)) {
+    if (version >= kQdStackFileVersion7000)
+      status = QdIoReadString(&stack.title, true, 2, false, stream);
+    else if (version >= kQdStackFileVersion5500)
+      status = QdIoReadCStringUtf8(&stack.title, 2, stream);
+    else
+      status = QdIoReadStringWithEncoding(&stack.title, false, 2, reader.charsetMapped, stream);
+  }
+  if (status == kQdIoStatusNormal && stack.getFlag(kQdStackFlagDecorations)) {
+    status = QdIoReadUInt16(&stack.decorations, stream);
+    if (status == kQdIoStatusNormal && (stack.decorations & 0x8000) == 0 &&
+        (stack.decorations & 0x20) != 0)
+      status = QdIoReadUInt32(&stack.windowShapeId, stream);
+  }
+  return status;
+}
+
+// The colours and names of links, and whether links are underlined.
+QdIoStatus LoadLinkAttributes(QdStack &stack, QdFileHandle *stream,
+                              const QdStackFileReader &reader) {
+  delete stack.linkAttributes;
+  stack.linkAttributes = new QdLinkAttributes;
+  QdLinkAttributes &link = *stack.linkAttributes;
+  uint8_t underline = 0;
+  QdIoStatus status = QdIoReadColor(&link.linkColor, stream);
+  if (status == kQdIoStatusNormal) status = ReadField(&link.linkColorName, reader, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadColor(&link.linkHiliteColor, stream);
+  if (status == kQdIoStatusNormal) status = ReadField(&link.linkHiliteColorName, reader, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadColor(&link.linkVisitedColor, stream);
+  if (status == kQdIoStatusNormal) status = ReadField(&link.linkVisitedColorName, reader, stream);
+  if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&underline, stream);
+  link.underlineLinks = underline != 0;
+  // An empty name is stored as no name.
+  for (QdAutoRef<QdStringRef> *text :
+       {std::addressof(link.linkColorName), std::addressof(link.linkHiliteColorName),
+        std::addressof(link.linkVisitedColorName)})
+    if (*text && QdStringIsEmpty(*text)) text->reset();
+  return status;
+}
+
+// The fields after the window fields: sizes, externals, the font table (which resolves the
+// font index the stack's own record carried), stack files, menu bar and link attributes.
+QdIoStatus LoadStackFields(QdStack &stack, QdFileHandle *stream, QdStackFileReader &reader,
+                           int32_t font_index) {
+  const uint32_t version = reader.version;
+  QdIoStatus status = kQdIoStatusNormal;
+  if (stack.getFlag(kQdStackFlagSizes)) {
+    for (uint16_t *size : {&stack.minWidth, &stack.minHeight, &stack.maxWidth, &stack.maxHeight})
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(size, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (stack.maxWidth == 1280 && stack.maxHeight == 1024)
+      stack.maxWidth = stack.maxHeight = 65535;
+  }
+  status = ReadField(&stack.externals, reader, stream);
+  if (status == kQdIoStatusNormal && version > 1300) {
+    status = reader.fonts.load(stream, version, reader.charsetMapped);
+    if (status == kQdIoStatusNormal && stack.getFlag(kQdObjectFlagFontInfo)) {
+      stack.flags &= ~kQdObjectFlagFontInfo;
+      if (font_index >= 0) QdObjectSetFontFromIndex(&stack, reader.fonts, uint32_t(font_index));
+    }
+  }
+  if (status == kQdIoStatusNormal && stack.getFlag(kQdStackFlagStackFiles)) {
+    QdAutoRef<QdStringRef> text;
+    status = ReadField(&text, reader, stream);
+    if (status == kQdIoStatusNormal && !stack.setStackFilesText(text)) status = kQdIoStatusError;
+  }
+  if (status == kQdIoStatusNormal && stack.getFlag(kQdStackFlagMenuBar))
+    status = QdIoReadName(&stack.menuBar, version >= kQdStackFileVersion7000, 2,
+                          reader.charsetMapped, stream);
+  if (status == kQdIoStatusNormal && stack.getFlag(kQdStackFlagLinkAttributes))
+    status = LoadLinkAttributes(stack, stream, reader);
+  return status;
+}
+
+}  // namespace
+
+QdIoStatus QdStack::loadStackRecord(QdFileHandle *stream, QdStackFileReader &reader,
+                                    uint8_t tag) {
   if (tag != kQdObjectTagStack) return kQdIoStatusError;
-  gPendingStackFontIndex = -1;
+  const uint32_t version = reader.version;
+  reader.pendingStackFontIndex = -1;
   QdObjectRecordClassPart class_part;
-  QdIoStatus status = QdObjectRecordLoad(this, stream, version, &class_part);
+  QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &class_part);
   uint32_t ignored;
   if (status == kQdIoStatusNormal) status = QdIoReadUInt32(&ignored, stream);
   if (status != kQdIoStatusNormal) return status;
-  int32_t font_index = gPendingStackFontIndex;
+  int32_t font_index = reader.pendingStackFontIndex;
   if (version < kQdStackFileVersion2700) flags |= kQdStackFlagOpaque;
-  if (gCharsetMapped) state |= 0x10000000;
+  if (reader.charsetMapped) state |= 0x10000000;
   status = QdIoReadUInt32(&iconId, stream);
+  if (status == kQdIoStatusNormal) status = LoadWindowFields(*this, stream, reader);
   if (status != kQdIoStatusNormal) return status;
-  if (version <= kQdStackFileVersion1000) {
-    flags &= ~(kQdStackFlagTitle | kQdStackFlagDecorations);
-  } else {
-    if (getFlag(kQdStackFlagTitle)) {
-      if (version >= kQdStackFileVersion7000)
-        status = QdIoReadString(&title, true, 2, stream);
-      else if (version >= kQdStackFileVersion5500)
-        status = QdIoReadCStringUtf8(&title, 2, stream);
-      else
-        status = QdIoReadStringWithEncoding(&title, false, 2, stream);
-    }
-    if (status == kQdIoStatusNormal && getFlag(kQdStackFlagDecorations)) {
-      status = QdIoReadUInt16(&decorations, stream);
-      if (status == kQdIoStatusNormal && (decorations & 0x8000) == 0 && (decorations & 0x20) != 0)
-        status = QdIoReadUInt32(&windowShapeId, stream);
-    }
-    if (status != kQdIoStatusNormal) return status;
-  }
   if (version < 2300) flags &= ~(0x8000000u | 0x100u | 0x40u | 0x20u);
-  if (getFlag(kQdStackFlagSizes)) {
-    for (uint16_t *size : {&minWidth, &minHeight, &maxWidth, &maxHeight})
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(size, stream);
-    if (status != kQdIoStatusNormal) return status;
-    if (maxWidth == 1280 && maxHeight == 1024) maxWidth = maxHeight = 65535;
-  }
-  status = ReadField(&externals, version, stream);
-  if (status == kQdIoStatusNormal && version > 1300) {
-    status = QdLogicalFontTableLoad(stream, version);
-    if (status == kQdIoStatusNormal && getFlag(kQdObjectFlagFontInfo)) {
-      flags &= ~kQdObjectFlagFontInfo;
-      if (font_index >= 0) QdObjectSetFontFromIndex(this, uint32_t(font_index));
-    }
-  }
-  if (status == kQdIoStatusNormal && getFlag(kQdStackFlagStackFiles)) {
-    QdAutoRef<QdStringRef> text;
-    status = ReadField(&text, version, stream);
-    if (status == kQdIoStatusNormal && !setStackFilesText(text)) status = kQdIoStatusError;
-  }
-  if (status == kQdIoStatusNormal && getFlag(kQdStackFlagMenuBar))
-    status = QdIoReadName(&menuBar, version >= kQdStackFileVersion7000, 2, stream);
-  if (status == kQdIoStatusNormal && getFlag(kQdStackFlagLinkAttributes)) {
-    delete linkAttributes;
-    linkAttributes = new QdLinkAttributes;
-    QdLinkAttributes &link = *linkAttributes;
-    uint8_t underline = 0;
-    status = QdIoReadColor(&link.linkColor, stream);
-    if (status == kQdIoStatusNormal) status = ReadField(&link.linkColorName, version, stream);
-    if (status == kQdIoStatusNormal) status = QdIoReadColor(&link.linkHiliteColor, stream);
-    if (status == kQdIoStatusNormal) status = ReadField(&link.linkHiliteColorName, version, stream);
-    if (status == kQdIoStatusNormal) status = QdIoReadColor(&link.linkVisitedColor, stream);
-    if (status == kQdIoStatusNormal)
-      status = ReadField(&link.linkVisitedColorName, version, stream);
-    if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&underline, stream);
-    link.underlineLinks = underline != 0;
-    // An empty name is stored as no name.
-    for (QdAutoRef<QdStringRef> *text :
-         {std::addressof(link.linkColorName), std::addressof(link.linkHiliteColorName),
-          std::addressof(link.linkVisitedColorName)})
-      if (*text && QdStringIsEmpty(*text)) text->reset();
-  }
-  if (status == kQdIoStatusNormal) status = loadPropertySets(stream, version);
+  status = LoadStackFields(*this, stream, reader, font_index);
+  if (status == kQdIoStatusNormal)
+    status = loadPropertySets(stream, version, reader.charsetMapped);
   while (status == kQdIoStatusNormal) {
     uint8_t child_tag;
     status = QdIoReadUInt8(&child_tag, stream);
@@ -228,7 +263,7 @@ QdIoStatus QdStack::loadStackRecord(QdFileHandle *stream, uint32_t version, uint
       return kQdIoStatusNormal;
     }
     QdObject *child = nullptr;
-    status = QdRecordLoadChild(child_tag, this, stream, version, &child);
+    status = QdRecordLoadChild(child_tag, this, stream, reader, &child);
     if (status != kQdIoStatusNormal) break;
     if (is_card)
       appendCard(static_cast<QdCard *>(child));
@@ -242,7 +277,7 @@ QdIoStatus QdStack::loadStackRecord(QdFileHandle *stream, uint32_t version, uint
   return status;
 }
 
-QdIoStatus QdStack::loadSubstacks(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdStack::loadSubstacks(QdFileHandle *stream, QdStackFileReader &reader) {
   for (;;) {
     uint8_t tag;
     QdIoStatus status = QdIoReadUInt8(&tag, stream);
@@ -251,7 +286,7 @@ QdIoStatus QdStack::loadSubstacks(QdFileHandle *stream, uint32_t version) {
       return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
     QdStack *substack = new QdStack;
     substack->parent = this;
-    status = substack->loadStackRecord(stream, version, tag);
+    status = substack->loadStackRecord(stream, reader, tag);
     if (status != kQdIoStatusNormal) {
       delete substack;
       return status;

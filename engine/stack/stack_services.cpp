@@ -131,7 +131,6 @@ class StackServices final : public QdStackServices {
   QdParentScript *getParentScript(QdParentScriptUse *use) override {
     return use != nullptr ? use->getParentScript() : nullptr;
   }
-  void markBehaviorsUnresolved() override { gBehaviorReferenceLoaded = true; }
   bool visitSubstacks(QdObject *stack, uint32_t options, QdObjectVisitor *visitor) override {
     return QdStackVisitSubstacks(stack, options, visitor);
   }

@@ -78,7 +78,7 @@ QdIoStatus LookUpKey(const uint8_t *bytes, uint32_t length, QdNameRef *r_key) {
 
 QdIoStatus ReadKey(uint32_t position, QdNameRef *r_key, QdFileHandle *stream) {
   if (gKeyCache == nullptr || stream->readView(0) == nullptr)
-    return QdIoReadName(r_key, true, 0, stream);
+    return QdIoReadName(r_key, true, 0, false, stream);
   uint32_t length;
   QdIoStatus status = QdIoReadCompactLength(&length, stream);
   if (status != kQdIoStatusNormal) return status;
@@ -214,7 +214,7 @@ QdIoStatus ReadValue(QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) 
     case kTypeName:
     case kTypeString: {
       QdStringRef string = nullptr;
-      status = QdIoReadString(&string, true, 0, stream);
+      status = QdIoReadString(&string, true, 0, false, stream);
       if (status != kQdIoStatusNormal) return status;
       if (type == kTypeString) return Give(string, r_value);
       QdNameRef name = nullptr;

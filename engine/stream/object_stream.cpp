@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-bool &gTranslateStackStrings = gCharsetMapped;
-
 QdObjectInputStream::QdObjectInputStream(QdFileHandle *handle, uint32_t length)
     : handle_(handle), remaining_(length) {}
 
@@ -179,11 +177,11 @@ QdIoStatus QdObjectInputStream::readNameRef(QdNameRef *r_name, bool utf8) {
   return kQdIoStatusNormal;
 }
 
-QdIoStatus QdObjectInputStream::readTranslatedString(QdStringRef *r_string) {
+QdIoStatus QdObjectInputStream::readTranslatedString(QdStringRef *r_string, bool mapped) {
   QdAutoRef<QdStringRef> string;
   QdIoStatus status = readNative(&string);
   if (status != kQdIoStatusNormal) return status;
-  if (gTranslateStackStrings) {
+  if (mapped) {
     char *chars = nullptr;
     uint32_t count = 0;
     if (!QdStringConvertToNative(string, &chars, &count)) return kQdIoStatusError;

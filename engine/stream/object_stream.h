@@ -9,9 +9,6 @@
 
 #include "engine/stream/stack_file_io.h"
 
-// The same flag as gCharsetMapped, under the name the record readers know it by.
-extern bool &gTranslateStackStrings;
-
 class QdObjectInputStream {
  public:
   static constexpr uint32_t kBufferSize = 16384;
@@ -33,7 +30,8 @@ class QdObjectInputStream {
   QdIoStatus readFloat64(double *r_value);
   QdIoStatus readStringRef(QdStringRef *r_string, bool utf8);
   QdIoStatus readNameRef(QdNameRef *r_name, bool utf8);
-  QdIoStatus readTranslatedString(QdStringRef *r_string);
+  // A native string, mapped from the other platform's character set when mapped is set.
+  QdIoStatus readTranslatedString(QdStringRef *r_string, bool mapped);
   QdIoStatus readColor(QdColor *r_color);
   // A null buffer skips the bytes.
   QdIoStatus readBytes(void *buffer, uint32_t count);

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-bool gCharsetMapped = false;
-
 namespace {
 
 QdIoStatus FromOs(QdOsStatus status) {
@@ -262,20 +260,16 @@ QdIoStatus QdIoReadCString(char **r_bytes, uint32_t *r_length, uint32_t width, b
   uint32_t length = terminator ? n - 1 : n;
   bytes[length] = '\0';
   bytes[n] = '\0';
-  if (map && gCharsetMapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(bytes), length);
+  if (map) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(bytes), length);
   *r_bytes = bytes;
   *r_length = length;
   return kQdIoStatusNormal;
 }
 
-QdIoStatus QdIoReadCStringMapped(char **r_bytes, uint32_t width, QdFileHandle *stream) {
-  uint32_t length;
-  return QdIoReadCString(r_bytes, &length, width, true, true, stream);
-}
-
 QdIoStatus QdIoSkipCString(uint32_t width, QdFileHandle *stream) {
   char *bytes = nullptr;
-  QdIoStatus status = QdIoReadCStringMapped(&bytes, width, stream);
+  uint32_t length;
+  QdIoStatus status = QdIoReadCString(&bytes, &length, width, true, false, stream);
   QdMemoryDeallocate(bytes);
   return status;
 }
@@ -304,12 +298,12 @@ uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length) {
   return zero != nullptr ? uint32_t(static_cast<const char *>(zero) - bytes) : length;
 }
 
-QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
+QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width, bool mapped,
                           QdFileHandle *stream) {
   char *bytes = nullptr;
   uint32_t length = 0;
   if (!unicode) {
-    QdIoStatus status = QdIoReadCString(&bytes, &length, width, true, true, stream);
+    QdIoStatus status = QdIoReadCString(&bytes, &length, width, true, mapped, stream);
     if (status != kQdIoStatusNormal) return status;
     return StringFromBytes(bytes, length, kQdStringEncodingNative, r_string);
   }
@@ -344,9 +338,10 @@ QdIoStatus QdIoWriteString(QdStringRef string, bool unicode, uint32_t width, QdF
   });
 }
 
-QdIoStatus QdIoReadName(QdNameRef *r_name, bool unicode, uint32_t width, QdFileHandle *stream) {
+QdIoStatus QdIoReadName(QdNameRef *r_name, bool unicode, uint32_t width, bool mapped,
+                        QdFileHandle *stream) {
   QdStringRef string = nullptr;
-  QdIoStatus status = QdIoReadString(&string, unicode, width, stream);
+  QdIoStatus status = QdIoReadString(&string, unicode, width, mapped, stream);
   return NameFromString(status, string, r_name);
 }
 
@@ -355,10 +350,10 @@ QdIoStatus QdIoWriteName(QdNameRef name, bool unicode, uint32_t width, QdFileHan
 }
 
 QdIoStatus QdIoReadStringWithEncoding(QdStringRef *r_string, bool utf16, uint32_t width,
-                                      QdFileHandle *stream) {
+                                      bool mapped, QdFileHandle *stream) {
   char *bytes = nullptr;
   uint32_t length = 0;
-  QdIoStatus status = QdIoReadCString(&bytes, &length, width, true, !utf16, stream);
+  QdIoStatus status = QdIoReadCString(&bytes, &length, width, true, !utf16 && mapped, stream);
   if (status != kQdIoStatusNormal) return status;
   if (utf16 && length % 2 != 0) {
     QdMemoryDeallocate(bytes);
@@ -378,10 +373,10 @@ QdIoStatus QdIoWriteStringWithEncoding(QdStringRef string, bool utf16, uint32_t 
   });
 }
 
-QdIoStatus QdIoReadNameWithEncoding(QdNameRef *r_name, bool utf16, uint32_t width,
+QdIoStatus QdIoReadNameWithEncoding(QdNameRef *r_name, bool utf16, uint32_t width, bool mapped,
                                     QdFileHandle *stream) {
   QdStringRef string = nullptr;
-  QdIoStatus status = QdIoReadStringWithEncoding(&string, utf16, width, stream);
+  QdIoStatus status = QdIoReadStringWithEncoding(&string, utf16, width, mapped, stream);
   return NameFromString(status, string, r_name);
 }
 

@@ -17,9 +17,6 @@ enum : QdIoStatus {
   kQdIoStatusEof = 3,
 };
 
-// Set while reading a file whose 8-bit strings use the other platform's character set.
-extern bool gCharsetMapped;
-
 // Array values nest at most this deep; deeper input fails the read.
 constexpr uint32_t kQdIoArrayMaxDepth = 64;
 
@@ -56,11 +53,11 @@ QdIoStatus QdIoWriteColor(const QdColor &color, QdFileHandle *stream);
 QdIoStatus QdIoWriteCompactLength(uint32_t length, QdFileHandle *stream);
 
 // The general C string reader. The bytes (freed with QdMemoryDeallocate; null when empty) and
-// the text length go to the caller. A prefix larger than what remains of the stream fails
-// before anything is allocated.
+// the text length go to the caller; map takes them from the other platform's 8-bit character
+// set to the native one. A prefix larger than what remains of the stream fails before anything
+// is allocated.
 QdIoStatus QdIoReadCString(char **r_bytes, uint32_t *r_length, uint32_t width, bool terminator,
                            bool map, QdFileHandle *stream);
-QdIoStatus QdIoReadCStringMapped(char **r_bytes, uint32_t width, QdFileHandle *stream);
 QdIoStatus QdIoSkipCString(uint32_t width, QdFileHandle *stream);
 // Widths other than 1, 2 and 4 fail and write nothing.
 QdIoStatus QdIoWriteCString(const char *bytes, uint32_t length, uint32_t width, bool terminator,
@@ -71,16 +68,20 @@ QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandl
 // stops at the same zero, stays in step with the fields that follow.
 uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length);
 
-QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width,
+// The string readers take mapped from the file being read: set when its 8-bit strings use the
+// other platform's character set, which native strings are then mapped from. Unicode and
+// UTF-16 strings are never mapped.
+QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width, bool mapped,
                           QdFileHandle *stream);
 QdIoStatus QdIoWriteString(QdStringRef string, bool unicode, uint32_t width, QdFileHandle *stream);
-QdIoStatus QdIoReadName(QdNameRef *r_name, bool unicode, uint32_t width, QdFileHandle *stream);
+QdIoStatus QdIoReadName(QdNameRef *r_name, bool unicode, uint32_t width, bool mapped,
+                        QdFileHandle *stream);
 QdIoStatus QdIoWriteName(QdNameRef name, bool unicode, uint32_t width, QdFileHandle *stream);
 QdIoStatus QdIoReadStringWithEncoding(QdStringRef *r_string, bool utf16, uint32_t width,
-                                      QdFileHandle *stream);
+                                      bool mapped, QdFileHandle *stream);
 QdIoStatus QdIoWriteStringWithEncoding(QdStringRef string, bool utf16, uint32_t width,
                                        QdFileHandle *stream);
-QdIoStatus QdIoReadNameWithEncoding(QdNameRef *r_name, bool utf16, uint32_t width,
+QdIoStatus QdIoReadNameWithEncoding(QdNameRef *r_name, bool utf16, uint32_t width, bool mapped,
                                     QdFileHandle *stream);
 QdIoStatus QdIoReadCStringUtf8(QdStringRef *r_string, uint32_t width, QdFileHandle *stream);
 QdIoStatus QdIoWriteStringAsUtf8CString(QdStringRef string, uint32_t width, QdFileHandle *stream);

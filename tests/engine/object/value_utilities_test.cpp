@@ -126,7 +126,7 @@ TEST(ArrayStoredFormTest, LegacyFormLeavesArraysOutAndMarksLongValues) {
   QdTestMemoryHandle in(longBytes.data(), longBytes.size());
   QdAutoRef<QdArrayRef> read;
   ASSERT_TRUE(QdArrayCreateMutable(&read));
-  ASSERT_EQ(QdArrayReadFromFile(read, in), kQdIoStatusNormal);
+  ASSERT_EQ(QdArrayReadFromFile(read, false, in), kQdIoStatusNormal);
   QdValueRef value;
   ASSERT_TRUE(QdArrayFetchValue(read, true, Name("big"), &value));
   EXPECT_EQ(QdStringGetLength(QdStringRef(value)), 70000u);
@@ -137,7 +137,7 @@ TEST(ArrayStoredFormTest, LegacyFormLeavesArraysOutAndMarksLongValues) {
   QdTestMemoryHandle cut(longBytes.data(), longBytes.size() - 1);
   QdAutoRef<QdArrayRef> partial;
   ASSERT_TRUE(QdArrayCreateMutable(&partial));
-  EXPECT_EQ(QdArrayReadFromFile(partial, cut), kQdIoStatusError);
+  EXPECT_EQ(QdArrayReadFromFile(partial, false, cut), kQdIoStatusError);
   EXPECT_EQ(QdArrayGetCount(partial), 1u);
 }
 
@@ -294,7 +294,7 @@ TEST(ArrayStoredFormTest, StoredCountsAreCheckedAgainstTheInput) {
   QdTestMemoryHandle in(longKey, sizeof(longKey));
   QdAutoRef<QdArrayRef> read;
   ASSERT_TRUE(QdArrayCreateMutable(&read));
-  EXPECT_EQ(QdArrayReadFromFile(read, in), kQdIoStatusError);
+  EXPECT_EQ(QdArrayReadFromFile(read, false, in), kQdIoStatusError);
 }
 
 TEST(StackFileValueTest, TaggedValuesRoundTrip) {

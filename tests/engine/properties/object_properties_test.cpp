@@ -842,8 +842,8 @@ TEST_F(PropertySetTest, LegacyFormKeepsNestedArraysAndSetOrder) {
   TestButton loaded;
   std::vector<uint8_t> written = out.bytes();
   QdTestMemoryHandle in(written.data(), written.size());
-  ASSERT_EQ(loaded.loadDefaultPropertySet(in), kQdIoStatusNormal);
-  ASSERT_EQ(loaded.loadPropertySets(in, 5500), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadDefaultPropertySet(in, false), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadPropertySets(in, 5500, false), kQdIoStatusNormal);
   uint8_t next;
   ASSERT_EQ(QdIoReadUInt8(&next, in), kQdIoStatusNormal);
   EXPECT_EQ(next, 99);  // left for the next reader
@@ -895,8 +895,8 @@ TEST_F(PropertySetTest, LegacyNestedArraysFollowTheirSetsWhenANamedSetIsCurrent)
   TestButton loaded;
   std::vector<uint8_t> written = out.bytes();
   QdTestMemoryHandle in(written.data(), written.size());
-  ASSERT_EQ(loaded.loadDefaultPropertySet(in), kQdIoStatusNormal);
-  ASSERT_EQ(loaded.loadPropertySets(in, 5500), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadDefaultPropertySet(in, false), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadPropertySets(in, 5500, false), kQdIoStatusNormal);
   QdObjectInputStream reader(in, uint32_t(in.remaining()));
   ASSERT_EQ(loaded.loadNestedPropertySets(&reader), kQdIoStatusNormal);
   ASSERT_NE(loaded.propertySets, nullptr);
@@ -928,7 +928,7 @@ TEST_F(PropertySetTest, Version7000KeepsTheCurrentSetFirst) {
   TestButton loaded;
   std::vector<uint8_t> written = out.bytes();
   QdTestMemoryHandle in(written.data(), written.size());
-  ASSERT_EQ(loaded.loadPropertySets(in, 7000), kQdIoStatusNormal);
+  ASSERT_EQ(loaded.loadPropertySets(in, 7000, false), kQdIoStatusNormal);
   EXPECT_EQ(Text(QdNameGetString(loaded.getPropertySetName())), "Current");
   ASSERT_NE(loaded.propertySets->next, nullptr);
   EXPECT_TRUE(QdNameIsEmpty(loaded.propertySets->next->name));

@@ -22,7 +22,8 @@ uint32_t FlagsAfterRoundTrip(uint32_t version, QdRectangle group_rect) {
   uint8_t tag = 0;
   EXPECT_EQ(QdIoReadUInt8(&tag, in.get()), kQdIoStatusNormal);
   QdGroup back;
-  EXPECT_EQ(back.load(in.get(), version), kQdIoStatusNormal) << version;
+  QdStackFileReader reader(version);
+  EXPECT_EQ(back.load(in.get(), reader), kQdIoStatusNormal) << version;
   EXPECT_NE(back.children, nullptr);
   return back.flags & (kQdObjectFlagShowBorder | kQdObjectFlagOpaque);
 }

@@ -45,10 +45,11 @@ TEST_F(LogicalFontTable, AFullTableAddsNothingItsCountCannotHold) {
   for (uint32_t i = 0; i < kQdLogicalFontTableMaxCount; ++i)
     bytes.insert(bytes.end(), {0, 12, 0, 85, 0, 2, 'F', 0});
   Reader in(bytes);
-  ASSERT_EQ(QdLogicalFontTableLoad(in.get(), 5500), kQdIoStatusNormal);
-  EXPECT_EQ(QdLogicalFontTableFindOrAdd(QdNAME("New"), 85, 12, false, true), 0xFFFEu);
-  EXPECT_EQ(QdLogicalFontTableGetCount(), kQdLogicalFontTableMaxCount);
-  Bytes saved = Written([](QdFileHandle *h) { return QdLogicalFontTableSave(h, 5500); });
+  QdLogicalFontTable table;
+  ASSERT_EQ(table.load(in.get(), 5500, false), kQdIoStatusNormal);
+  EXPECT_EQ(table.findOrAdd(QdNAME("New"), 85, 12, false, true), 0xFFFEu);
+  EXPECT_EQ(table.getCount(), kQdLogicalFontTableMaxCount);
+  Bytes saved = Written([&](QdFileHandle *h) { return table.save(h, 5500); });
   EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 2), (Bytes{0xFF, 0xFF}));
 }
 
@@ -66,12 +67,13 @@ TEST_F(LogicalFontTable, FileFormRoundTripsInBothVersions) {
             (Bytes{0, 2, 0, 12, 0, 1, 0, 6, 'A', 'r', 'i', 'a', 'l'}));
   for (auto [bytes, version] : {std::pair{modern, 7000u}, std::pair{old, 5500u}}) {
     Reader in(bytes);
-    ASSERT_EQ(QdLogicalFontTableLoad(in.get(), version), kQdIoStatusNormal);
-    ASSERT_EQ(QdLogicalFontTableGetCount(), 2u);
+    QdLogicalFontTable table;
+    ASSERT_EQ(table.load(in.get(), version, false), kQdIoStatusNormal);
+    ASSERT_EQ(table.getCount(), 2u);
     QdNameRef name;
     uint16_t style, size;
     bool unicode;
-    QdLogicalFontTableGet(1, &name, &style, &size, &unicode);
+    table.get(1, &name, &style, &size, &unicode);
     EXPECT_EQ(name, QdNAME("Arial"));
     EXPECT_EQ(style, 1);
     EXPECT_EQ(size, 12);
@@ -82,20 +84,21 @@ TEST_F(LogicalFontTable, FileFormRoundTripsInBothVersions) {
 TEST_F(LogicalFontTable, AnyCommaMarksUnicodeAndTruncationFails) {
   Bytes bytes{0, 1, 0, 9, 0, 0, 0, 6, 'S', 'a', 'n', 's', ',', 'x'};
   Reader in(bytes);
-  ASSERT_EQ(QdLogicalFontTableLoad(in.get(), 8100), kQdIoStatusNormal);
+  QdLogicalFontTable table;
+  ASSERT_EQ(table.load(in.get(), 8100, false), kQdIoStatusNormal);
   QdNameRef name;
   uint16_t style, size;
   bool unicode;
-  QdLogicalFontTableGet(0, &name, &style, &size, &unicode);
+  table.get(0, &name, &style, &size, &unicode);
   EXPECT_EQ(name, QdNAME("Sans"));
   EXPECT_TRUE(unicode);
 
   bytes.pop_back();
   in = Reader(bytes);
-  EXPECT_EQ(QdLogicalFontTableLoad(in.get(), 8100), kQdIoStatusError);
+  EXPECT_EQ(table.load(in.get(), 8100, false), kQdIoStatusError);
   Bytes huge_count{0xFF, 0xFF, 0, 1};
   in = Reader(huge_count);
-  EXPECT_EQ(QdLogicalFontTableLoad(in.get(), 8100), kQdIoStatusError);
+  EXPECT_EQ(table.load(in.get(), 8100, false), kQdIoStatusError);
 }
 
 // The table's entries as "name/style/size" with a "u" for the Unicode bit.

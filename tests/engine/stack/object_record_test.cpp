@@ -32,7 +32,8 @@ Bytes Record(QdObject *object, uint32_t version, bool extended = false) {
 QdIoStatus Load(QdObject *object, const Bytes &bytes, uint32_t version) {
   Reader in(bytes);
   QdObjectRecordClassPart part;
-  return QdObjectRecordLoad(object, in.get(), version, &part);
+  QdStackFileReader reader(version);
+  return QdObjectRecordLoad(object, in.get(), reader, &part);
 }
 
 TEST(ObjectRecord, APlainObjectHoldsOnlyItsFixedFields) {
@@ -254,7 +255,8 @@ TEST(ObjectRecord, OldTextsWithAZeroKeepTheFieldsAfterThemInStep) {
       Reader in(bytes);
       QdObjectRecordClassPart part;
       QdGroup back;
-      ASSERT_EQ(QdObjectRecordLoad(&back, in.get(), version, &part), kQdIoStatusNormal);
+      QdStackFileReader reader(version);
+      ASSERT_EQ(QdObjectRecordLoad(&back, in.get(), reader, &part), kQdIoStatusNormal);
       EXPECT_EQ(QdOsGetRemaining(in.get()), 0u) << "the whole record is read, and no more";
       EXPECT_EQ(back.id, 9u);
       EXPECT_EQ(back.rect.height, 40);

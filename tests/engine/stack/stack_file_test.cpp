@@ -341,12 +341,11 @@ TEST_F(StackFile, BehaviorReferencesReadBack) {
   QdObject *local = stack->findControlById(1007);
   ASSERT_TRUE(local->setParentScriptRef(1234, QdNAME("Library")));
   for (uint32_t version : {8100u, 5500u}) {
-    gBehaviorReferenceLoaded = false;
     Bytes bytes = Save(stack.get(), version);
     WriteSeed("behavior_" + std::to_string(version), bytes);
     StackPtr back = Read(bytes);
     ASSERT_NE(back, nullptr) << version;
-    EXPECT_TRUE(gBehaviorReferenceLoaded);
+    EXPECT_NE(back->stackFlags & kQdStackStateBehaviorsPending, 0u) << "resolved once registered";
     QdParentScript *record = back->findControlById(1007)->getParentScript();
     ASSERT_NE(record, nullptr) << version;
     EXPECT_EQ(record->getId(), 1234u);

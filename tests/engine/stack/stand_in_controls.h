@@ -40,9 +40,9 @@ class StandInControl : public QdControl {
 
  private:
   static QdObject *Create() { return new StandInControl; }
-  static QdIoStatus Load(QdObject *object, QdFileHandle *stream, uint32_t version) {
+  static QdIoStatus Load(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
     QdObjectRecordClassPart class_part;
-    QdIoStatus status = QdObjectRecordLoad(object, stream, version, &class_part);
+    QdIoStatus status = QdObjectRecordLoad(object, stream, reader, &class_part);
     if (status == kQdIoStatusNormal)
       status = QdIoReadUInt32(&static_cast<StandInControl *>(object)->cardDataId, stream);
     return status;

@@ -112,7 +112,7 @@ TEST(StackFileIo, LengthsBeyondTheStreamFailBeforeAllocating) {
   EXPECT_EQ(text, nullptr);
   in = Reader(cases[2]);
   QdAutoRef<QdStringRef> string;
-  EXPECT_EQ(QdIoReadString(&string, true, 0, in.get()), kQdIoStatusError);
+  EXPECT_EQ(QdIoReadString(&string, true, 0, false, in.get()), kQdIoStatusError);
   EXPECT_EQ(string.get(), nullptr);
 }
 
@@ -140,11 +140,11 @@ TEST(StackFileIo, StringAndNameForms) {
   Reader in(all);
   QdAutoRef<QdStringRef> a, b, c, d;
   QdAutoRef<QdNameRef> name;
-  ASSERT_EQ(QdIoReadString(&a, true, 2, in.get()), kQdIoStatusNormal);
-  ASSERT_EQ(QdIoReadString(&b, false, 2, in.get()), kQdIoStatusNormal);
-  ASSERT_EQ(QdIoReadStringWithEncoding(&c, true, 4, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadString(&a, true, 2, false, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadString(&b, false, 2, false, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadStringWithEncoding(&c, true, 4, false, in.get()), kQdIoStatusNormal);
   ASSERT_EQ(QdIoReadCStringUtf8(&d, 2, in.get()), kQdIoStatusNormal);
-  ASSERT_EQ(QdIoReadName(&name, true, 2, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadName(&name, true, 2, false, in.get()), kQdIoStatusNormal);
   for (QdStringRef s : {a.get(), b.get(), c.get(), d.get()}) EXPECT_EQ(Utf8(s), "\xC3\xA9");
   EXPECT_EQ(name.get(), QdNAME("Card Name"));
 }
@@ -164,7 +164,7 @@ TEST(StackFileIo, TextsHoldingAZeroKeepTheNextFieldInStep) {
   Reader in(bytes);
   QdAutoRef<QdStringRef> native, utf8;
   uint8_t first = 0, second = 0;
-  ASSERT_EQ(QdIoReadString(&native, false, 2, in.get()), kQdIoStatusNormal);
+  ASSERT_EQ(QdIoReadString(&native, false, 2, false, in.get()), kQdIoStatusNormal);
   ASSERT_EQ(QdIoReadUInt8(&first, in.get()), kQdIoStatusNormal);
   ASSERT_EQ(QdIoReadCStringUtf8(&utf8, 2, in.get()), kQdIoStatusNormal);
   ASSERT_EQ(QdIoReadUInt8(&second, in.get()), kQdIoStatusNormal);
@@ -176,13 +176,11 @@ TEST(StackFileIo, TextsHoldingAZeroKeepTheNextFieldInStep) {
 
 TEST(StackFileIo, CharsetMappingAppliesToNativeStringsOnly) {
   Bytes bytes{0, 2, 0x8E, 0, 0, 2, 0xC3, 0xA9, 3, 0xC3, 0xA9, 0};
-  gCharsetMapped = true;
   Reader in(bytes);
   QdAutoRef<QdStringRef> native, unicode, utf8;
-  EXPECT_EQ(QdIoReadString(&native, false, 2, in.get()), kQdIoStatusNormal);
-  EXPECT_EQ(QdIoReadString(&unicode, true, 2, in.get()), kQdIoStatusNormal);
+  EXPECT_EQ(QdIoReadString(&native, false, 2, true, in.get()), kQdIoStatusNormal);
+  EXPECT_EQ(QdIoReadString(&unicode, true, 2, true, in.get()), kQdIoStatusNormal);
   EXPECT_EQ(QdIoReadCStringUtf8(&utf8, 1, in.get()), kQdIoStatusNormal);
-  gCharsetMapped = false;
   EXPECT_EQ(Utf8(native), "\xC3\xA9");  // 0x8E of the other set is native 0xE9
   EXPECT_EQ(Utf8(unicode), "\xC3\xA9");
   EXPECT_EQ(Utf8(utf8), "\xC3\xA9");
