@@ -184,6 +184,26 @@ TEST_F(DispatchTest, ReadingAStackFileOfEitherKindRegistersIt) {
   EXPECT_EQ(Text(message), "file is not a stack");
 }
 
+TEST_F(DispatchTest, OnlyAStackWhoseFileNamesBehavioursIsLeftWithThemPending) {
+  // A behaviour set elsewhere beforehand says nothing about the stacks read after it.
+  QdStack *other = AddStack("Other", "");
+  ASSERT_TRUE(other->setParentScriptRef(0, QdNAME("Library")));
+  const char plain[] = "script \"Plain\"\non ping\nend ping\n";
+  QdStack *stack = QdParseScriptOnlyStack(reinterpret_cast<const uint8_t *>(plain),
+                                          sizeof plain - 1);
+  ASSERT_NE(stack, nullptr);
+  gDispatch->addLoadedStack(Str("/s/plain"), &stack);
+  ASSERT_NE(stack, nullptr);
+  EXPECT_EQ(stack->stackFlags & kQdStackStateBehaviorsPending, 0u);
+
+  const char named[] = "script \"Named\" with behavior \"Library\"\n";
+  stack = QdParseScriptOnlyStack(reinterpret_cast<const uint8_t *>(named), sizeof named - 1);
+  ASSERT_NE(stack, nullptr);
+  gDispatch->addLoadedStack(Str("/s/named"), &stack);
+  ASSERT_NE(stack, nullptr);
+  EXPECT_NE(stack->stackFlags & kQdStackStateBehaviorsPending, 0u) << "Library is not loaded";
+}
+
 // Started on a file that is neither kind of stack, the engine runs the file as a script.
 TEST_F(DispatchTest, AFileThatIsNoStackRunsAsAScriptWhileNoStackIsLoaded) {
   const bool savedInterface = gNoUserInterface;
