@@ -1,6 +1,7 @@
 // What the benchmarks share: the sizes each runs at, a wall-clock timer for timing work by hand,
-// and running the same work in a peer interpreter (Python or Tcl) in the same run, to report its
-// seconds and the ratio of ours to them.
+// the engine's loop services for the benchmarks that send messages, and running the same work in
+// a peer interpreter (Python or Tcl) in the same run, to report its seconds and the ratio of ours
+// to them.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,19 +17,59 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/app.h"
+
 namespace qd_bench {
 
-// Each benchmark runs at every size given; with QD_BENCH_SMALLEST set in the environment (as the
-// CI sets it) only at the first, the smallest, so a run that only checks the benchmarks work
-// stays quick.
+// With QD_BENCH_SMALLEST set in the environment (as the CI sets it) every benchmark runs only at
+// its smallest size, so a run that only checks the benchmarks work stays quick.
+inline bool SmallestOnly() {
+  return getenv("QD_BENCH_SMALLEST") != nullptr;
+}
+
+// Each benchmark runs at every size given, or only at the first, the smallest.
 inline benchmark::internal::Benchmark *Sizes(benchmark::internal::Benchmark *bench,
                                              std::initializer_list<int64_t> sizes) {
-  bool smallest = getenv("QD_BENCH_SMALLEST") != nullptr;
   for (int64_t size : sizes) {
     bench->Arg(size);
-    if (smallest) break;
+    if (SmallestOnly()) break;
   }
   return bench;
+}
+
+// The size argument of a benchmark whose other arguments vary too.
+inline int64_t Size(int64_t smallest, int64_t full) {
+  return SmallestOnly() ? smallest : full;
+}
+
+// An object of the engine's to send messages to and to own sockets.
+class Target : public QdObject {
+ public:
+  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+};
+
+// Starts the foundation and the engine's loop services once for the whole program, on the
+// screen the first caller makes (the plain one without `make_screen`), and ends them at exit.
+inline void StartEngineLoop(QdScreen *(*make_screen)() = nullptr) {
+  struct EngineRun {
+    explicit EngineRun(QdScreen *(*make_screen)()) {
+      QdInitialize();
+      QdPredefinedNamesCreate();
+      QdDeletedObjectPoolsInitialize();
+      QdEngineGlobalsCreate();
+      QdEventQueueInitialize();
+      gScreen = make_screen != nullptr ? make_screen() : new QdScreen;
+    }
+    ~EngineRun() {
+      delete gScreen;
+      gScreen = nullptr;
+      QdEngineGlobalsDestroy();
+      QdDeletedObjectPoolsFinalize();
+      QdPredefinedNamesRelease();
+      QdFinalize();
+    }
+  };
+  static EngineRun run(make_screen);
 }
 
 // Wall-clock seconds of one call, for the benchmarks that time their phases by hand.

@@ -225,9 +225,8 @@ void BM_EffectFrames(benchmark::State &state) {
 }
 BENCHMARK(BM_EffectFrames)
     ->Apply([](benchmark::internal::Benchmark *bench) {
-      const bool smallest = getenv("QD_BENCH_SMALLEST") != nullptr;
       for (int kind : {int(kQdVisualKindDissolve), int(kQdVisualKindPush)})
-        bench->Args({kind, smallest ? 2 : 30});
+        bench->Args({kind, qd_bench::Size(2, 30)});
     })
     ->Unit(benchmark::kMillisecond);
 

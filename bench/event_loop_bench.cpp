@@ -13,37 +13,15 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "engine/app/app.h"
 
 namespace {
 
-class Target : public QdObject {
- public:
-  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
-};
-
-// The foundation and the loop services run for the whole program.
-struct EngineRun {
-  EngineRun() {
-    QdInitialize();
-    QdPredefinedNamesCreate();
-    QdDeletedObjectPoolsInitialize();
-    QdEngineGlobalsCreate();
-    QdEventQueueInitialize();
-    gScreen = new QdScreen;
-  }
-  ~EngineRun() {
-    delete gScreen;
-    gScreen = nullptr;
-    QdEngineGlobalsDestroy();
-    QdDeletedObjectPoolsFinalize();
-    QdPredefinedNamesRelease();
-    QdFinalize();
-  }
-};
+using qd_bench::Target;
 
 void EnsureEngine() {
-  static EngineRun run;
+  qd_bench::StartEngineLoop();
 }
 
 void BM_SendInTimeAndCancel(benchmark::State &state) {

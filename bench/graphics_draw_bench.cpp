@@ -85,11 +85,10 @@ void BM_Shapes(benchmark::State &state) {
 }
 
 void ShapeArgs(benchmark::internal::Benchmark *bench) {
-  bool smallest = getenv("QD_BENCH_SMALLEST") != nullptr;
   for (int kind = 0; kind < 3; kind++) {
     for (int antialias = 0; antialias < 2; antialias++) {
       int64_t count = kind == 2 ? 10000 : 100000;
-      bench->Args({smallest ? 100 : count, kind, antialias});
+      bench->Args({qd_bench::Size(100, count), kind, antialias});
     }
   }
 }

@@ -64,7 +64,7 @@ void BM_GradientFill(benchmark::State &state) {
 }
 
 void GradientArgs(benchmark::internal::Benchmark *bench) {
-  int size = getenv("QD_BENCH_SMALLEST") != nullptr ? 64 : 1000;
+  const int64_t size = qd_bench::Size(64, 1000);
   for (int function : {kQdGGradientFunctionRadial, kQdGGradientFunctionSpiral,
                        kQdGGradientFunctionSqrtXY}) {
     for (int filter = 0; filter < 2; filter++) bench->Args({size, function, filter});

@@ -85,9 +85,8 @@ void BM_TextMeasure(benchmark::State &state) {
 }
 
 void TextArgs(benchmark::internal::Benchmark *bench) {
-  bool smallest = getenv("QD_BENCH_SMALLEST") != nullptr;
-  bench->Args({smallest ? 200 : 100000, 1});
-  bench->Args({smallest ? 200 : 10000, 0});
+  bench->Args({qd_bench::Size(200, 100000), 1});
+  bench->Args({qd_bench::Size(200, 10000), 0});
 }
 
 BENCHMARK(BM_TextMeasure)->Apply(TextArgs)->Unit(benchmark::kMillisecond)->Iterations(2);

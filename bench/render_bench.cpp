@@ -76,9 +76,8 @@ void BM_CompositeFrame(benchmark::State &state) {
 }
 
 void CompositeArgs(benchmark::internal::Benchmark *bench) {
-  bool smallest = getenv("QD_BENCH_SMALLEST") != nullptr;
   for (int ink : {int(kQdInkSrcCopy), int(kQdInkBlendMultiply)})
-    for (int opacity : {255, 128}) bench->Args({smallest ? 192 : 1920, ink, opacity});
+    for (int opacity : {255, 128}) bench->Args({qd_bench::Size(192, 1920), ink, opacity});
 }
 
 BENCHMARK(BM_CompositeFrame)->Apply(CompositeArgs)->Unit(benchmark::kMillisecond);
@@ -171,8 +170,7 @@ void BM_TileCacheFrame(benchmark::State &state) {
 }
 
 void FrameArgs(benchmark::internal::Benchmark *bench) {
-  bool smallest = getenv("QD_BENCH_SMALLEST") != nullptr;
-  for (int change = 0; change < 3; change++) bench->Args({smallest ? 320 : 1024, change});
+  for (int change = 0; change < 3; change++) bench->Args({qd_bench::Size(320, 1024), change});
 }
 
 BENCHMARK(BM_TileCacheFrame)->Apply(FrameArgs)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/bench_objects.h"
 #include "bench/bench_support.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
@@ -17,17 +18,6 @@
 #include "foundation/foundation.h"
 
 namespace {
-
-void Start() {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize())
-      return false;
-    QdSyntaxInitialize();
-    QdExecInitialize();
-    return true;
-  }();
-  if (!started) abort();
-}
 
 QdAutoRef<QdStringRef> Text(const char *text) {
   QdAutoRef<QdStringRef> string;
@@ -95,7 +85,7 @@ double RunScript(BenchStack &stack, const char *message, int64_t n, double expec
 // beside it the Tcl `work` (which sees the size as n, after `procs`), reporting the ratio.
 void RaceTcl(benchmark::State &state, const char *message, double expected, const char *procs,
              const char *work) {
-  Start();
+  qd_bench::StartScriptEngine();
   QdObject root;
   BenchStack stack(root);
   stack.setScriptRef(Text(kComputeScript));
@@ -129,7 +119,7 @@ void BM_RecursiveFib(benchmark::State &state) {
 }
 
 void BM_ArithmeticExpression(benchmark::State &state) {
-  Start();
+  qd_bench::StartScriptEngine();
   int64_t n = state.range(0);
   double ours = 0;
   for (auto _ : state) {

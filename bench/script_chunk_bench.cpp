@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_objects.h"
 #include "bench/bench_support.h"
 #include "engine/script/handler.h"
 #include "engine/script/script.h"
@@ -14,15 +15,6 @@
 #include "foundation/foundation.h"
 
 namespace {
-
-void Start() {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptStateInitialize()) return false;
-    QdSyntaxInitialize();
-    return true;
-  }();
-  if (!started) abort();
-}
 
 QdStringRef MakeString(const std::string &text) {
   QdStringRef string = nullptr;
@@ -75,7 +67,7 @@ struct Script {
 };
 
 void LineByIndex(benchmark::State &state) {
-  Start();
+  qd_bench::StartScriptEngine();
   int64_t lines = state.range(0);
   std::string text = Text(lines, 3);
   Script script;
@@ -107,7 +99,7 @@ void LineByIndex(benchmark::State &state) {
 
 // Every chunk of the text copied out in turn, as `repeat for each` hands it to the loop.
 void ForEach(benchmark::State &state, uint16_t chunk_type, const char *tcl_split) {
-  Start();
+  qd_bench::StartScriptEngine();
   int64_t size = state.range(0);
   std::string text = Text(size / 64 + 1, 10);
   text.resize(static_cast<size_t>(size));
@@ -144,7 +136,7 @@ void ForEachWord(benchmark::State &state) {
 }
 
 void PutIntoItemOfLine(benchmark::State &state) {
-  Start();
+  qd_bench::StartScriptEngine();
   int64_t puts = state.range(0);
   std::string text = Text(10000, 520);
   Script script;

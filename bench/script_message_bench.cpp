@@ -27,16 +27,9 @@ class BenchStackServices : public QdStackServices {
 };
 
 void Start() {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize())
-      return false;
-    QdSyntaxInitialize();
-    QdExecInitialize();
-    static BenchStackServices services;
-    gStackServices = &services;
-    return true;
-  }();
-  if (!started) abort();
+  qd_bench::StartScriptEngine();
+  static BenchStackServices services;
+  gStackServices = &services;
 }
 
 QdAutoRef<QdStringRef> Text(const char *text) {

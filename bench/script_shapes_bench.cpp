@@ -18,17 +18,6 @@
 
 namespace {
 
-void Start() {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize())
-      return false;
-    QdSyntaxInitialize();
-    QdExecInitialize();
-    return true;
-  }();
-  if (!started) abort();
-}
-
 // Each shape has a set-up handler (untimed: it builds the texts and arrays in globals) and a
 // timed one; both take the size as their parameter and the timed one leaves a check value in
 // gResult.
@@ -178,7 +167,7 @@ void Send(QdObject &stack, const char *message, int64_t n) {
 }
 
 void RunShape(benchmark::State &state, const Shape &shape) {
-  Start();
+  qd_bench::StartScriptEngine();
   int64_t n = state.range(0);
   QdObject root;
   BenchObject<kQdChunkTypeStack> stack(&root);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_objects.h"
 #include "bench/bench_support.h"
 #include "engine/script/script.h"
 #include "engine/syntax/syntax.h"
@@ -20,15 +21,6 @@
 namespace {
 
 constexpr uint32_t kKeyCount = 65536;
-
-void Start() {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptStateInitialize()) return false;
-    QdSyntaxInitialize();
-    return true;
-  }();
-  if (!started) abort();
-}
 
 // A handler with the locals x and k, and the references x[k] and k parsed in it.
 struct Setup {
@@ -67,7 +59,7 @@ void Report(benchmark::State &state, double ours, double tcl) {
 }
 
 void StoreAndFetch(benchmark::State &state, bool text_keys) {
-  Start();
+  qd_bench::StartScriptEngine();
   int64_t n = state.range(0);
   std::vector<QdValueRef> keys(kKeyCount);
   for (uint32_t i = 0; i < kKeyCount; ++i) {
@@ -121,7 +113,7 @@ void BM_ArrayStoreFetchTextKeys(benchmark::State &state) {
 }
 
 void BM_AppendOneCharacter(benchmark::State &state) {
-  Start();
+  qd_bench::StartScriptEngine();
   int64_t n = state.range(0);
   QdAutoRef<QdStringRef> character;
   if (!QdStringCreateWithCString("x", &character)) abort();

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Target = qd_bench::SocketOwner;
+using qd_bench::Target;
 
 constexpr const char *kKeyHex = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 constexpr const char *kIvHex = "f0e0d0c0b0a090807060504030201000";
@@ -170,13 +170,7 @@ void BM_TlsBulkRead(benchmark::State &state) {
     seconds += qd_bench::Seconds([&] {
       QdSocket *socket = OpenVerified(target);
       if (socket != nullptr) socket->write("bulk " + std::to_string(total) + "\n", &target, nullptr);
-      int64_t got = 0;
-      while (socket != nullptr && got < total) {
-        QdAutoRef<QdDataRef> data(socket->read(65536, nullptr, 1, nullptr, &target));
-        if (data.get() == nullptr || QdDataGetLength(data.get()) == 0) break;
-        got += QdDataGetLength(data.get());
-      }
-      if (socket != nullptr) socket->close();
+      const int64_t got = qd_bench::ReadBulkAndClose(socket, total, target);
       if (got < total) state.SkipWithError("the transfer stopped short");
     });
   }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Target = qd_bench::SocketOwner;
+using qd_bench::Target;
 
 // The server: one connection at a time; the first line asks for "bulk N" bytes, "lines N"
 // lines or "ping" (answered "ping" and a line feed); then the server closes.
@@ -126,13 +126,7 @@ void BM_SocketBulkRead(benchmark::State &state) {
   for (auto _ : state) {
     seconds += qd_bench::Seconds([&] {
       QdSocket *socket = Request(target, "bulk " + std::to_string(total) + "\n");
-      int64_t got = 0;
-      while (socket != nullptr && got < total) {
-        QdAutoRef<QdDataRef> data(socket->read(65536, nullptr, 1, nullptr, &target));
-        if (data.get() == nullptr || QdDataGetLength(data.get()) == 0) break;
-        got += QdDataGetLength(data.get());
-      }
-      if (socket != nullptr) socket->close();
+      const int64_t got = qd_bench::ReadBulkAndClose(socket, total, target);
       benchmark::DoNotOptimize(got);
     });
   }

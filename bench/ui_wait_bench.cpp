@@ -23,33 +23,15 @@
 
 namespace {
 
-class Target : public QdObject {
- public:
-  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
-};
+using qd_bench::Target;
 
-struct EngineRun {
-  EngineRun() {
-    QdInitialize();
-    QdPredefinedNamesCreate();
-    QdDeletedObjectPoolsInitialize();
-    QdEngineGlobalsCreate();
-    QdEventQueueInitialize();
-    gScreen = new QdUiScreen(std::make_unique<QdUiHeadlessDevice>());
-    gScreen->open();
-  }
-  ~EngineRun() {
-    delete gScreen;
-    gScreen = nullptr;
-    QdEngineGlobalsDestroy();
-    QdDeletedObjectPoolsFinalize();
-    QdPredefinedNamesRelease();
-    QdFinalize();
-  }
-};
-
+// The display services on the headless device, open, for the whole program.
 void EnsureEngine() {
-  static EngineRun run;
+  qd_bench::StartEngineLoop([]() -> QdScreen * {
+    QdScreen *screen = new QdUiScreen(std::make_unique<QdUiHeadlessDevice>());
+    screen->open();
+    return screen;
+  });
 }
 
 double Now() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/script.h"
+
 namespace {
 
 struct BaseColor {
@@ -361,6 +363,10 @@ bool QdColorParse(QdStringRef text, QdColor *r_color, QdStringRef *r_name) {
   if (*cursor != '\0') return false;
   *r_color = QdColorGetNumberedEntry(first);
   return true;
+}
+
+void QdColorParserInstall() {
+  gExecColorParser = QdColorParse;
 }
 
 bool QdColorListNames(QdStringRef *r_names) {

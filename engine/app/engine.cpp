@@ -48,10 +48,6 @@ class AppScreenServices : public QdScreenServices {
 
 AppScreenServices gAppScreenServices;
 
-// Scripts' colours convert through the screen's parser.
-bool ParseColorOnScreen(QdStringRef text, QdColor *r_color) {
-  return gScreen != nullptr && QdScreenParseColor(gScreen, text, r_color);
-}
 QdScreenServices gHeadlessScreenServices;
 
 template <typename T>
@@ -307,7 +303,6 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   delete gScreen;
   gScreen = QdUiScreenCreate(gNoUserInterface);
   gScreenServices = &gAppScreenServices;
-  gExecColorParser = ParseColorOnScreen;
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);
@@ -351,7 +346,6 @@ int32_t QdEngineFinalize() {
   QdStackTemplatesDestroy();
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
-  gExecColorParser = nullptr;
   QdOsKillAllProcesses();
   QdOsFinalize();
   QdEngineSystemHostRemove();

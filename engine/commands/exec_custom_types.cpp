@@ -53,41 +53,6 @@ void QdNumberFormatTypeFormat(QdExecContext *ctx, const void *native, QdExecValu
 
 void QdNumberFormatTypeFree(QdExecContext *, void *) {}
 
-void QdNamedColorParse(QdExecContext *ctx, QdStringRef string, void *r_native) {
-  auto *named = static_cast<QdNamedColor *>(r_native);
-  if (QdStringGetLength(string) == 0) {
-    QdValueRelease(named->name);
-    named->name = nullptr;
-    return;
-  }
-  QdColor color;
-  QdStringRef name = nullptr;
-  if (!QdColorParse(string, &color, &name)) {
-    QdValueRelease(name);
-    ctx->throwError(kQdExecErrorBadColor);
-    return;
-  }
-  QdValueRelease(named->name);
-  named->name = name;
-  named->color = color;
-}
-
-void QdNamedColorFormat(QdExecContext *ctx, const void *native, QdExecValue *r_value) {
-  auto *named = static_cast<const QdNamedColor *>(native);
-  QdStringRef text = nullptr;
-  if (named->name != nullptr)
-    text = static_cast<QdStringRef>(QdValueRetain(named->name));
-  else if (!QdExecFormatColor(named->color, &text))
-    text = nullptr;
-  SetString(ctx, text, r_value);
-}
-
-void QdNamedColorFree(QdExecContext *, void *native) {
-  auto *named = static_cast<QdNamedColor *>(native);
-  QdValueRelease(named->name);
-  named->name = nullptr;
-}
-
 void QdBackdropParse(QdExecContext *ctx, QdStringRef string, void *r_native) {
   auto *backdrop = static_cast<QdBackdrop *>(r_native);
   QdBackdrop parsed = {};
@@ -147,35 +112,6 @@ void QdStackFileVersionTypeFormat(QdExecContext *ctx, const void *native, QdExec
 }
 
 void QdStackFileVersionTypeFree(QdExecContext *, void *) {}
-
-void QdNamedColorInit(QdNamedColor &r_named, QdColor color, QdStringRef name) {
-  r_named.color = color;
-  r_named.name = name != nullptr ? static_cast<QdStringRef>(QdValueRetain(name)) : nullptr;
-}
-
-void QdNamedColorStore(const QdNamedColor &named, QdStringRef &x_name, QdColor &x_color) {
-  if (named.name != nullptr) QdValueRetain(named.name);
-  QdValueRelease(x_name);
-  x_name = named.name;
-  x_color = named.color;
-}
-
-void QdNamedColorCopy(const QdNamedColor &named, QdNamedColor &r_copy) {
-  QdNamedColorInit(r_copy, named.color, named.name);
-}
-
-void QdNamedColorClear(QdNamedColor &x_named) {
-  QdValueRelease(x_named.name);
-  x_named.name = nullptr;
-  x_named.color = {};
-}
-
-bool QdNamedColorEqual(const QdNamedColor &a, const QdNamedColor &b) {
-  if ((a.name == nullptr) != (b.name == nullptr)) return false;
-  if (a.name != nullptr)
-    return QdStringIsEqualTo(a.name, b.name, kQdStringOptionCompareCaseless);
-  return QdColorIsEqual(a.color, b.color);
-}
 
 const QdExecCustomTypeInfo kQdBackdropType = {"Interface.Backdrop", sizeof(QdBackdrop),
                                               QdBackdropParse, QdBackdropFormat, QdBackdropFree};

@@ -1,16 +1,11 @@
 // The native records some properties carry and their conversions from and to script text: a
-// number format, a named colour, a backdrop (none, a colour or a pattern) and a stack-file
-// version; and the word lists of enumerated properties. The property table calls the
+// number format, a backdrop (none, a colour or a pattern, whose colour is a named colour) and a
+// stack-file version; and the word lists of enumerated properties. The property table calls the
 // callbacks through its custom type records when such a property is read or written.
 #pragma once
 
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
-
-enum : uint16_t {
-  kQdExecErrorBadColor = 415,
-};
-
 
 enum : uint32_t {
   kQdBackdropNone = 0,
@@ -30,24 +25,12 @@ struct QdBackdrop {
 void QdNumberFormatTypeParse(QdExecContext *ctx, QdStringRef string, void *r_native);
 void QdNumberFormatTypeFormat(QdExecContext *ctx, const void *native, QdExecValue *r_value);
 void QdNumberFormatTypeFree(QdExecContext *ctx, void *native);
-void QdNamedColorParse(QdExecContext *ctx, QdStringRef string, void *r_native);
-void QdNamedColorFormat(QdExecContext *ctx, const void *native, QdExecValue *r_value);
-void QdNamedColorFree(QdExecContext *ctx, void *native);
 void QdBackdropParse(QdExecContext *ctx, QdStringRef string, void *r_native);
 void QdBackdropFormat(QdExecContext *ctx, const void *native, QdExecValue *r_value);
 void QdBackdropFree(QdExecContext *ctx, void *native);
 void QdStackFileVersionTypeParse(QdExecContext *ctx, QdStringRef string, void *r_native);
 void QdStackFileVersionTypeFormat(QdExecContext *ctx, const void *native, QdExecValue *r_value);
 void QdStackFileVersionTypeFree(QdExecContext *ctx, void *native);
-
-// The name retained.
-void QdNamedColorInit(QdNamedColor &r_named, QdColor color, QdStringRef name);
-// Into an object's slots: the old name released, the new one retained.
-void QdNamedColorStore(const QdNamedColor &named, QdStringRef &x_name, QdColor &x_color);
-void QdNamedColorCopy(const QdNamedColor &named, QdNamedColor &r_copy);
-void QdNamedColorClear(QdNamedColor &x_named);
-// Names compare caselessly; two unnamed colours by their components; named and unnamed differ.
-bool QdNamedColorEqual(const QdNamedColor &a, const QdNamedColor &b);
 
 extern const QdExecEnumTypeInfo kQdLookAndFeelType;
 extern const QdExecEnumTypeInfo kQdPaintCompressionType;

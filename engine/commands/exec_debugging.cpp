@@ -199,12 +199,7 @@ QdNameRef gLogMessage = nullptr;
 
 void QdExecDebuggingInitialize() {
   QdValueRelease(std::exchange(gLogMessage, static_cast<QdNameRef>(QdValueRetain(QdNAME("log")))));
-  struct Row {
-    uint32_t property;
-    QdPropertyGetter getter;
-    QdPropertySetter setter;
-  };
-  const Row rows[] = {
+  const QdGlobalPropertyWorkers rows[] = {
       {kQdPropertyIdTraceabort, GetFlag<&gTraceAbort>, SetFlag<&gTraceAbort>},
       {kQdPropertyIdTracereturn, GetFlag<&gTraceReturn>, SetFlag<&gTraceReturn>},
       {kQdPropertyIdMessagemessages, GetFlag<&gMessageMessages>, SetFlag<&gMessageMessages>},
@@ -217,6 +212,5 @@ void QdExecDebuggingInitialize() {
       {kQdPropertyIdExecutioncontexts, GetExecutionContexts, nullptr},
       {kQdPropertyIdLogmessage, GetLogMessage, SetLogMessage},
   };
-  for (const Row &row : rows)
-    QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);
+  QdGlobalPropertyInstallWorkers(rows);
 }

@@ -148,12 +148,7 @@ void GetAddress(QdExecContext *ctx, void *, void *r_value) {
 }  // namespace
 
 void QdExecEnginePropertyRowsInstall() {
-  struct Row {
-    uint32_t property;
-    QdPropertyGetter getter;
-    QdPropertySetter setter;
-  };
-  const Row rows[] = {
+  const QdGlobalPropertyWorkers rows[] = {
       {kQdPropertyIdConvertoctals, GetFlag<QdExecEngineGetConvertoctals>,
        SetFlag<QdExecEngineSetConvertoctals>},
       {kQdPropertyIdWholematches, GetFlag<QdExecEngineGetWholematches>,
@@ -164,6 +159,5 @@ void QdExecEnginePropertyRowsInstall() {
        SetFlag<QdExecEngineSetUseunicode>},
       {kQdPropertyIdAddress, GetAddress, nullptr},
   };
-  for (const Row &row : rows)
-    QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);
+  QdGlobalPropertyInstallWorkers(rows);
 }

@@ -157,12 +157,7 @@ void QdExecNetworkPropertiesInstall() {
   const char *proxy = getenv("http_proxy");
   if (proxy == nullptr) proxy = getenv("HTTP_PROXY");
   Replace(&gHttpProxy, Native(proxy != nullptr ? proxy : ""));
-  struct Row {
-    uint32_t property;
-    QdPropertyGetter getter;
-    QdPropertySetter setter;
-  };
-  const Row rows[] = {
+  const QdGlobalPropertyWorkers rows[] = {
       {kQdPropertyIdSockettimeoutinterval, GetTimeout, SetTimeout},
       {kQdPropertyIdDefaultnetworkinterface, GetInterface, SetInterface},
       {kQdPropertyIdNetworkinterfaces, GetInterfaces, nullptr},
@@ -173,6 +168,5 @@ void QdExecNetworkPropertiesInstall() {
       {kQdPropertyIdHttpheaders, GetStored<&gHttpHeaders>, SetStored<&gHttpHeaders>},
       {kQdPropertyIdUrlresponse, GetUrlResponse, nullptr},
   };
-  for (const Row &row : rows)
-    QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);
+  QdGlobalPropertyInstallWorkers(rows);
 }

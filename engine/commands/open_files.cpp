@@ -11,17 +11,8 @@ constexpr uint16_t kErrorNoSuchFile = 523;
 constexpr uint16_t kErrorSeek = 522;
 constexpr char16_t kEndOfText = 4;
 
-bool Readable(int32_t mode) {
-  return mode == kQdOpenModeRead || mode == kQdOpenModeUpdate;
-}
-
-bool Writable(int32_t mode) {
-  return mode == kQdOpenModeAppend || mode == kQdOpenModeWrite || mode == kQdOpenModeUpdate;
-}
-
 QdOpenFileEntry *FindEntry(QdNameRef name) {
-  uint16_t index = 0;
-  return QdOpenFileFind(name, &index) ? &gOpenFiles[index] : nullptr;
+  return QdOpenEntryFind(gOpenFiles, QdOpenFileFind, name);
 }
 
 // One open file as a read source: found again by name and serial after every wait.
@@ -114,11 +105,9 @@ bool IsEndOfText(QdStringRef delimiter) {
 
 // Finds a readable entry and places its handle; null (with the result set) when there is none.
 QdOpenFileEntry *EntryForRead(QdNameRef name, const QdFilePosition &at) {
-  QdOpenFileEntry *entry = FindEntry(name);
-  if (entry == nullptr || !Readable(entry->mode) || entry->read_handle == nullptr) {
-    QdResultSetCString("file is not open for read");
-    return nullptr;
-  }
+  QdOpenFileEntry *entry =
+      QdOpenEntryFindFor(gOpenFiles, QdOpenFileFind, name, false, "file is not open for read");
+  if (entry == nullptr) return nullptr;
   return PositionForRead(*entry, at) ? entry : nullptr;
 }
 
@@ -242,11 +231,9 @@ void QdExecFilesReadFromStdinUntil(QdExecContext &ctx, QdStringRef delimiter, do
 
 void QdExecFilesWriteToFile(QdExecContext &ctx, QdNameRef name, QdStringRef text, uint32_t unit,
                             const QdFilePosition &at) {
-  QdOpenFileEntry *entry = FindEntry(name);
-  if (entry == nullptr || !Writable(entry->mode) || entry->write_handle == nullptr) {
-    QdResultSetCString("file is not open for write");
-    return;
-  }
+  QdOpenFileEntry *entry =
+      QdOpenEntryFindFor(gOpenFiles, QdOpenFileFind, name, true, "file is not open for write");
+  if (entry == nullptr) return;
   QdFileHandle *handle = entry->write_handle;
   // An update handle is also read: it must stand where the reader stands.
   bool placed = QdReadAheadGiveBack(entry->ahead, handle);

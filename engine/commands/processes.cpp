@@ -22,14 +22,6 @@ constexpr double kEndStep = 0.05;
 constexpr int kEndSteps = 19;
 constexpr char16_t kEndOfText = 4;
 
-bool Readable(int32_t mode) {
-  return mode == kQdOpenModeRead || mode == kQdOpenModeUpdate;
-}
-
-bool Writable(int32_t mode) {
-  return mode == kQdOpenModeAppend || mode == kQdOpenModeWrite || mode == kQdOpenModeUpdate;
-}
-
 // The entry of a serial, without the clean-up a lookup by name runs: a read in progress holds
 // the entry's read-ahead, and the clean-up must not take the entry away meanwhile.
 QdProcessEntry *EntryOfSerial(uint32_t serial) {
@@ -39,8 +31,13 @@ QdProcessEntry *EntryOfSerial(uint32_t serial) {
 }
 
 QdProcessEntry *FindOpen(QdNameRef name) {
-  uint16_t index = 0;
-  return QdProcessFind(name, &index) ? &gProcesses[index] : nullptr;
+  return QdOpenEntryFind(gProcesses, QdProcessFind, name);
+}
+
+QdProcessEntry *FindOpenFor(QdNameRef name, bool for_write) {
+  return QdOpenEntryFindFor(gProcesses, QdProcessFind, name, for_write,
+                            for_write ? "process is not open for write"
+                                      : "process is not open for read");
 }
 
 uint16_t IndexOf(const QdProcessEntry *entry) {
@@ -174,11 +171,8 @@ void QdExecFilesCloseProcess(QdExecContext &ctx, QdNameRef name) {
 
 void QdExecFilesReadFromProcessFor(QdExecContext &ctx, QdNameRef name, uint32_t count,
                                    uint32_t unit, double timeout, uint16_t time_unit) {
-  QdProcessEntry *entry = FindOpen(name);
-  if (entry == nullptr || !Readable(entry->mode) || entry->read_handle == nullptr) {
-    QdResultSetCString("process is not open for read");
-    return;
-  }
+  QdProcessEntry *entry = FindOpenFor(name, false);
+  if (entry == nullptr) return;
   const QdFileEncoding encoding = entry->encoding;
   ProcessSource source(entry->serial);
   QdAutoRef<QdValueRef> value;
@@ -190,11 +184,8 @@ void QdExecFilesReadFromProcessFor(QdExecContext &ctx, QdNameRef name, uint32_t 
 
 void QdExecFilesReadFromProcessUntil(QdExecContext &ctx, QdNameRef name, QdStringRef delimiter,
                                      double timeout, uint16_t time_unit) {
-  QdProcessEntry *entry = FindOpen(name);
-  if (entry == nullptr || !Readable(entry->mode) || entry->read_handle == nullptr) {
-    QdResultSetCString("process is not open for read");
-    return;
-  }
+  QdProcessEntry *entry = FindOpenFor(name, false);
+  if (entry == nullptr) return;
   const QdFileEncoding encoding = entry->encoding;
   if (delimiter == nullptr) delimiter = kQdEmptyString;
   // In binary the end of text means all that comes.
@@ -210,11 +201,8 @@ void QdExecFilesReadFromProcessUntil(QdExecContext &ctx, QdNameRef name, QdStrin
 
 void QdExecFilesWriteToProcess(QdExecContext &ctx, QdNameRef name, QdStringRef text,
                                uint32_t unit) {
-  QdProcessEntry *entry = FindOpen(name);
-  if (entry == nullptr || !Writable(entry->mode) || entry->write_handle == nullptr) {
-    QdResultSetCString("process is not open for write");
-    return;
-  }
+  QdProcessEntry *entry = FindOpenFor(name, true);
+  if (entry == nullptr) return;
   QdAutoRef<QdStringRef> before;
   bool ends_input = false;
   if (entry->encoding != kQdFileEncodingBinary) {

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/script/script.h"
 #include "platform/linux-system/linux_system.h"
@@ -60,6 +61,33 @@ enum : uint32_t {
   kQdReadUnitUint4 = 20,
   kQdReadUnitUint8 = 21,
 };
+
+// The entry of an open-file or process table under the name, null when there is none. `find`
+// is the table's look-up by name.
+template <typename Entry>
+Entry *QdOpenEntryFind(std::vector<Entry> &table, bool (*find)(QdNameRef, uint16_t *),
+                       QdNameRef name) {
+  uint16_t index = 0;
+  return find(name, &index) ? &table[index] : nullptr;
+}
+
+// The entry under the name when it is open for the direction and has its handle for it; null,
+// with the refusal ("file is not open for read") in the result, when it is not.
+template <typename Entry>
+Entry *QdOpenEntryFindFor(std::vector<Entry> &table, bool (*find)(QdNameRef, uint16_t *),
+                          QdNameRef name, bool for_write, const char *refusal) {
+  Entry *entry = QdOpenEntryFind(table, find, name);
+  bool usable = false;
+  if (entry != nullptr && for_write)
+    usable = (entry->mode == kQdOpenModeAppend || entry->mode == kQdOpenModeWrite ||
+              entry->mode == kQdOpenModeUpdate) &&
+             entry->write_handle != nullptr;
+  else if (entry != nullptr)
+    usable = (entry->mode == kQdOpenModeRead || entry->mode == kQdOpenModeUpdate) &&
+             entry->read_handle != nullptr;
+  if (!usable) QdResultSetCString(refusal);
+  return usable ? entry : nullptr;
+}
 
 // Time units of the "in" clause: seconds, milliseconds, ticks.
 double QdReadTimeoutSeconds(double timeout, uint16_t time_unit);

@@ -25,6 +25,7 @@ void QdEngineInstallLibraries() {
   QdExecInterfaceScreenPropertyRowsInstall();
   QdExecNetworkPropertiesInstall();
   QdExecPropertyTypesInstall();
+  QdColorParserInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();

@@ -720,6 +720,15 @@ bool QdGlobalPropertyInstall(uint32_t property, bool effective, bool indexed,
   return true;
 }
 
+bool QdGlobalPropertyInstallWorkers(const QdGlobalPropertyWorkers *rows, uint32_t count) {
+  bool all = true;
+  for (uint32_t i = 0; i < count; ++i)
+    all = QdGlobalPropertyInstall(rows[i].property, rows[i].effective, rows[i].indexed,
+                                  rows[i].getter, rows[i].setter, nullptr) &&
+          all;
+  return all;
+}
+
 bool QdGlobalPropertyInstallType(uint32_t property, const void *typeInfo) {
   bool found = false;
   for (QdPropertyInfo &row : sRows) {

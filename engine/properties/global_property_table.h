@@ -24,6 +24,20 @@ const QdPropertyInfo *QdGlobalPropertyFindRow(uint32_t property, bool effective,
 bool QdGlobalPropertyInstall(uint32_t property, bool effective, bool indexed,
                              QdPropertyGetter getter, QdPropertySetter setter,
                              const void *typeInfo);
+// The workers a library gives one row of the table: the plain form unless it says otherwise.
+struct QdGlobalPropertyWorkers {
+  uint32_t property;
+  QdPropertyGetter getter;
+  QdPropertySetter setter;  // null: read-only
+  bool effective = false;
+  bool indexed = false;
+};
+// Installs each row's workers, without type records; false when a row's form is missing.
+bool QdGlobalPropertyInstallWorkers(const QdGlobalPropertyWorkers *rows, uint32_t count);
+template <uint32_t kCount>
+bool QdGlobalPropertyInstallWorkers(const QdGlobalPropertyWorkers (&rows)[kCount]) {
+  return QdGlobalPropertyInstallWorkers(rows, kCount);
+}
 // Gives every row of the property that has no type record yet this one (a custom, enumerated
 // or set type), whoever installs its workers; false when there is no such row.
 bool QdGlobalPropertyInstallType(uint32_t property, const void *typeInfo);

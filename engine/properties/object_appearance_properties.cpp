@@ -22,7 +22,6 @@
 
 namespace {
 
-enum : uint16_t { kErrorBadColor = 415 };
 enum : uint32_t {
   kPropertyFirstPixel = 231,
   kPropertyFirstColor = 239,
@@ -30,38 +29,6 @@ enum : uint32_t {
 
 QdObject *Self(void *reference) {
   return static_cast<QdObjectPropertyRef *>(reference)->object;
-}
-
-void ParseNamedColor(QdExecContext *ctx, QdStringRef string, void *r_native) {
-  QdNamedColor *named = static_cast<QdNamedColor *>(r_native);
-  if (QdStringIsEmpty(string)) return;
-  if (!ctx->convertToColor(string, &named->color)) {
-    ctx->throwError(kErrorBadColor, string);
-    return;
-  }
-  // The text is kept as the name, numeric forms too, so only the empty text has no name.
-  named->name = static_cast<QdStringRef>(QdValueRetain(string));
-}
-
-void FormatNamedColor(QdExecContext *ctx, const void *native, QdExecValue *r_value) {
-  const QdNamedColor *named = static_cast<const QdNamedColor *>(native);
-  QdStringRef text = nullptr;
-  if (named->name != nullptr) {
-    text = static_cast<QdStringRef>(QdValueRetain(named->name));
-  } else {
-    char chars[32];
-    snprintf(chars, sizeof(chars), "%u,%u,%u", named->color.red >> 8, named->color.green >> 8,
-             named->color.blue >> 8);
-    if (!QdStringCreateWithCString(chars, &text)) {
-      ctx->setStatus(kQdExecStatusError);
-      return;
-    }
-  }
-  QdExecValueSetValueRef(*r_value, text);
-}
-
-void FreeNamedColor(QdExecContext *ctx, void *native) {
-  QdValueRelease(static_cast<QdNamedColor *>(native)->name);
 }
 
 // The object that sets the slot, starting with the object and going up to the dispatcher.
@@ -107,13 +74,14 @@ void GetColor(QdExecContext *ctx, void *reference, void *r_value) {
     named->name = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
 }
 
-// The empty name removes the slot's colour; any other stores colour and name.
+// The empty name removes the slot's colour; any other value stores colour and name (none for
+// a colour given as numbers).
 template <uint32_t kSlot>
 void SetColor(QdExecContext *ctx, void *reference, const void *value) {
   const QdNamedColor *named = static_cast<const QdNamedColor *>(value);
   QdObject *object = Self(reference);
   uint16_t index;
-  if (named->name == nullptr || QdStringIsEmpty(named->name)) {
+  if (QdNamedColorIsEmpty(*named)) {
     if (object->getColorIndex(kSlot, &index)) object->removeColorEntry(kSlot, index);
     return;
   }
@@ -369,8 +337,8 @@ void GetColors(QdExecContext *ctx, void *reference, void *r_value) {
     QdNamedColor named = {nullptr, {0, 0, 0}};
     if (!ReadColor(Self(reference), slot, kEffective, &named)) continue;
     QdExecValue line = {};
-    FormatNamedColor(ctx, &named, &line);
-    FreeNamedColor(ctx, &named);
+    QdNamedColorFormat(ctx, &named, &line);
+    QdNamedColorFree(ctx, &named);
     QdAutoRef<QdStringRef> lineText;
     if (ctx->hasError() || !QdExecValueCopyAsString(*ctx, line, &lineText)) {
       QdExecValueRelease(line);
@@ -415,10 +383,10 @@ void SetColors(QdExecContext *ctx, void *reference, const void *value) {
       ctx->setStatus(kQdExecStatusError);
       return;
     }
-    ParseNamedColor(ctx, lineText, &named);
+    QdNamedColorParse(ctx, lineText, &named);
     if (ctx->hasError()) return;
     bool stored = object->setColorSlot(slot, named.color, named.name);
-    FreeNamedColor(ctx, &named);
+    QdNamedColorFree(ctx, &named);
     if (!stored) {
       ctx->setStatus(kQdExecStatusError);
       return;
@@ -534,10 +502,6 @@ const QdPropertyInfo kAppearanceRows[] = {
 #undef QD_COLOR_ROWS
 
 }  // namespace
-
-const QdExecCustomTypeInfo kQdNamedColorType = {"Interface.NamedColor", sizeof(QdNamedColor),
-                                                ParseNamedColor, FormatNamedColor,
-                                                FreeNamedColor};
 
 const QdPropertyTable *QdObjectAppearancePropertyTable() {
   static const QdPropertyTable kTable = {QdObjectLookPropertyTable(),

@@ -7,6 +7,7 @@
 #include "engine/properties/global_property_table.h"
 #include "engine/properties/local_url.h"
 #include "engine/properties/message_path.h"
+#include "engine/properties/named_color.h"
 #include "engine/properties/object_appearance_properties.h"
 #include "engine/properties/object_geometry_properties.h"
 #include "engine/properties/object_look_properties.h"

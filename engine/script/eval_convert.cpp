@@ -295,7 +295,7 @@ bool QdExecContext::convertToRectangle(QdValueRef value, QdRectangle *r_rectangl
 bool QdExecContext::convertToColor(QdValueRef value, QdColor *r_color) {
   QdAutoRef<QdStringRef> text;
   return gExecColorParser != nullptr && convertToString(value, &text) &&
-         gExecColorParser(text, r_color);
+         gExecColorParser(text, r_color, nullptr);
 }
 
 void QdExecContext::tryConvertToUInt(QdValueRef value, uint32_t *r_value, bool &r_success) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/program/program.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
 #include "graphics/graphics.h"
@@ -54,6 +55,12 @@ class EngineTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(QdSInitialize()); }
   static void TearDownTestSuite() { QdSFinalize(); }
+  // The libraries as the program installs them; this test program has no capsule, so start-up
+  // loads no project unless a test gives it a loader.
+  void SetUp() override {
+    QdEngineInstallLibraries();
+    QdModeSetProjectLoader(nullptr);
+  }
   void TearDown() override {
     QdEngineFinalize();
     QdModeSetProjectLoader(nullptr);
@@ -178,7 +185,7 @@ TEST_F(EngineTest, StartUpLeavesTheDefaults) {
   // Scripts' colour conversions now go through the screen.
   QdColor color;
   ASSERT_NE(gExecColorParser, nullptr);
-  EXPECT_TRUE(gExecColorParser(QdSTR("Alice Blue"), &color));
+  EXPECT_TRUE(gExecColorParser(QdSTR("Alice Blue"), &color, nullptr));
   EXPECT_PRED2(QdColorIsEqual, color, (QdColor{239 * 257, 247 * 257, 255 * 257}));
 }
 

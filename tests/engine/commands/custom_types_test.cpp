@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/program/program.h"
 #include "engine/properties/global_property_table.h"
 #include "tests/engine/script/script_fixture.h"
 
@@ -12,6 +13,12 @@ namespace {
 
 class CustomTypesTest : public ScriptTest {
  protected:
+  // Colours parse by the display's rules, which the program's start-up installs.
+  static void SetUpTestSuite() {
+    ScriptTest::SetUpTestSuite();
+    QdEngineInstallLibraries();
+  }
+
   template <typename Native>
   std::string Format(void (*format)(QdExecContext *, const void *, QdExecValue *),
                      const Native &native) {
@@ -69,6 +76,43 @@ TEST_F(CustomTypesTest, NamedColorsCompareByNameOrComponents) {
   QdNamedColorCopy(unnamed, copy);
   EXPECT_TRUE(QdNamedColorEqual(copy, unnamed));
   for (QdNamedColor *c : {&a, &b, &unnamed, &copy}) QdNamedColorClear(*c);
+}
+
+// A colour name or hexadecimal notation is kept as the name; numbers, a palette number among
+// them, give none; the empty text is the empty name and keeps the colour.
+TEST_F(CustomTypesTest, NamedColorsKeepOnlyNames) {
+  const struct {
+    const char *text;
+    bool named;
+    QdColor color;
+    const char *formatted;
+  } cases[] = {{"Alice Blue", true, {239 * 257, 247 * 257, 255 * 257}, "Alice Blue"},
+               {"#0000ff", true, {0, 0, 0xffff}, "#0000ff"},
+               {"0,128,255", false, {0, 128 * 257, 0xffff}, "0,128,255"},
+               {"1", false, {0xffff, 0xffff, 0xffff}, "255,255,255"}};
+  for (const auto &c : cases) {
+    QdNamedColor named = {};
+    QdNamedColorParse(&ctx, Utf8(c.text), &named);
+    ASSERT_FALSE(ctx.hasError()) << c.text;
+    EXPECT_EQ(named.name != nullptr, c.named) << c.text;
+    EXPECT_EQ(named.color.red, c.color.red) << c.text;
+    EXPECT_EQ(named.color.green, c.color.green) << c.text;
+    EXPECT_EQ(named.color.blue, c.color.blue) << c.text;
+    EXPECT_EQ(Format(QdNamedColorFormat, named), c.formatted) << c.text;
+    if (!c.named) {
+      QdNamedColorParse(&ctx, Utf8(""), &named);
+      EXPECT_TRUE(QdNamedColorIsEmpty(named)) << c.text;
+      EXPECT_EQ(named.color.blue, c.color.blue) << c.text;
+      EXPECT_EQ(Format(QdNamedColorFormat, named), "") << c.text;
+    }
+    QdNamedColorClear(named);
+  }
+  QdNamedColor refused = {};
+  QdNamedColorParse(&ctx, Utf8("no such colour"), &refused);
+  EXPECT_TRUE(ctx.hasError());
+  EXPECT_EQ(ListText(gExecErrors).substr(0, 4), "415,");
+  EXPECT_NE(ListText(gExecErrors).find("no such colour"), std::string::npos);
+  EXPECT_EQ(refused.name, nullptr);
 }
 
 TEST_F(CustomTypesTest, NumberFormatsAndVersions) {

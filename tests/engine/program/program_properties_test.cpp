@@ -53,16 +53,16 @@ QdGroup *AddGroup(QdStack *stack, QdCard *card, const char *name, const char *sc
   return group;
 }
 
-}  // namespace
-
-TEST(ProgramPropertiesTest, AStacksScriptReadsAndSetsPropertiesThatNeedTheStacksAndScripts) {
-  ASSERT_TRUE(QdSInitialize());
+// Packs a stack of the script, with the groups "Lower", "Upper" and "Front" on its card, into an
+// installer and runs it with "-u"; the installer's output, or empty after a failed step.
+std::string RunPackedStack(const char *script) {
+  EXPECT_TRUE(QdSInitialize());
   QdStackLibraryInitialize();
   TemporaryFolder work, payload;
   const std::string stack_file = work / "props.quv", installer = work / "setup";
   QdStack *stack = new QdStack;
   stack->setNameFromCString("Props");
-  stack->setScriptRef(Native(kScript));
+  stack->setScriptRef(Native(script));
   stack->setFlag(true, kQdObjectFlagHasScript);
   QdCard *card = new QdCard;
   card->id = stack->allocateObjectId();
@@ -72,25 +72,63 @@ TEST(ProgramPropertiesTest, AStacksScriptReadsAndSetsPropertiesThatNeedTheStacks
   AddGroup(stack, card, "Upper", nullptr);
   AddGroup(stack, card, "Front", kFrontScript);
   QdAutoRef<QdStringRef> message;
-  ASSERT_EQ(QdStackFileSave(stack, Native(stack_file.c_str()), kQdStackFileVersion7000, &message),
-            kQdIoStatusNormal);
+  const QdIoStatus saved =
+      QdStackFileSave(stack, Native(stack_file.c_str()), kQdStackFileVersion7000, &message);
   delete stack;
   QdSFinalize();
+  EXPECT_EQ(saved, kQdIoStatusNormal);
+  if (saved != kQdIoStatusNormal) return "";
 
   RunResult packed =
       RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", stack_file,
                   "--binary-stack", "--payload-folder", payload.path(), "--output", installer});
-  ASSERT_EQ(packed.exit_code, 0) << packed.output;
+  EXPECT_EQ(packed.exit_code, 0) << packed.output;
+  if (packed.exit_code != 0) return "";
   RunResult run = RunProgram({installer, "-u"});
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("compile error: 114,2,7\n"
-                            "layer: 1\n"
-                            "layer: 3,1\n"
-                            "id: 500\n"
-                            "getProp: from the front\n"
-                            "properties: Renamed 7\n"
-                            "shadow: 12 60 191\n"
-                            "glow: 687\n"),
+  return run.output;
+}
+
+// Colours by name, in hexadecimal and as numbers, read back as the program's own start-up
+// parses them; a text that is no colour is error 415.
+const char kColorScript[] =
+    "on openStack\n"
+    "  set the foreColor of group \"Lower\" to \"Alice Blue\"\n"
+    "  set the backColor of group \"Lower\" to \"#FF8000\"\n"
+    "  set the borderColor of group \"Lower\" to \" 0, 128, 255\"\n"
+    "  put \"colors:\" && the foreColor of group \"Lower\" & \"|\" & "
+    "the backColor of group \"Lower\" & \"|\" & the borderColor of group \"Lower\" into msg\n"
+    "  set the foreColor of group \"Lower\" to empty\n"
+    "  put \"cleared:\" && the foreColor of group \"Lower\" & \"|\" & "
+    "the effective foreColor of group \"Lower\" into msg\n"
+    "  try\n"
+    "    set the foreColor of group \"Lower\" to \"no such colour\"\n"
+    "  catch tError\n"
+    "    put \"refused:\" && item 1 of line 1 of tError into msg\n"
+    "  end try\n"
+    "end openStack\n";
+
+}  // namespace
+
+TEST(ProgramPropertiesTest, AStacksScriptReadsAndSetsPropertiesThatNeedTheStacksAndScripts) {
+  const std::string output = RunPackedStack(kScript);
+  EXPECT_NE(output.find("compile error: 114,2,7\n"
+                        "layer: 1\n"
+                        "layer: 3,1\n"
+                        "id: 500\n"
+                        "getProp: from the front\n"
+                        "properties: Renamed 7\n"
+                        "shadow: 12 60 191\n"
+                        "glow: 687\n"),
             std::string::npos)
-      << run.output;
+      << output;
+}
+
+TEST(ProgramPropertiesTest, ObjectColoursKeepTheirNamesAndNumbersReadBackAsComponents) {
+  const std::string output = RunPackedStack(kColorScript);
+  EXPECT_NE(output.find("colors: Alice Blue|#FF8000|0,128,255\n"
+                        "cleared: |black\n"
+                        "refused: 415\n"),
+            std::string::npos)
+      << output;
 }

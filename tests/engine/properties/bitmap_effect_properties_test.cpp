@@ -19,7 +19,7 @@ class BitmapEffectPropertiesTest : public ControlPropertyTest {
     ControlPropertyTest::SetUp();
     // Colour names come from the screen; these tests give colours as numbers only.
     savedParser = gExecColorParser;
-    gExecColorParser = [](QdStringRef text, QdColor *r_color) {
+    gExecColorParser = [](QdStringRef text, QdColor *r_color, QdStringRef *) {
       unsigned r, g, b;
       char end;
       if (sscanf(QdTestText(text).c_str(), "%u,%u,%u%c", &r, &g, &b, &end) != 3) return false;

@@ -11,30 +11,8 @@
 
 namespace {
 
-// "red" and "r,g,b" (0-255), as the screen's colour parser reads them.
-bool ParseColor(QdStringRef text, QdColor *r_color) {
-  std::string s = QdTestText(text);
-  unsigned r, g, b;
-  if (s == "red") {
-    *r_color = {0xffff, 0, 0};
-    return true;
-  }
-  if (sscanf(s.c_str(), "%u,%u,%u", &r, &g, &b) != 3) return false;
-  *r_color = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
-  return true;
-}
-
 class AppearanceTest : public PropertyTableTest {
  protected:
-  void SetUp() override {
-    PropertyTableTest::SetUp();
-    gExecColorParser = ParseColor;
-  }
-  void TearDown() override {
-    gExecColorParser = nullptr;
-    PropertyTableTest::TearDown();
-  }
-
   TestStack stack;
   TestCard card{&stack};
   TestButton button{&card};
@@ -58,6 +36,16 @@ TEST_F(AppearanceTest, ButtonBackColorComesFromItsCard) {
   // A pixel write stores the colour without a name.
   ASSERT_TRUE(Set(button, 233, "255"));
   EXPECT_EQ(Get(button, 241), "0,0,255");
+  // A colour given by name or in hexadecimal keeps the text; one given by numbers reads back
+  // as its components.
+  const struct {
+    const char *written, *read;
+  } colours[] = {{"Alice Blue", "Alice Blue"}, {"#FF8000", "#FF8000"}, {" 1, 2, 3", "1,2,3"},
+                 {"256", "0,0,0"}};
+  for (const auto &c : colours) {
+    ASSERT_TRUE(Set(button, 239, c.written)) << c.written;
+    EXPECT_EQ(Get(button, 239), c.read) << c.written;
+  }
   // The effective forms are read-only.
   QdExecContext ctx(&button, nullptr, nullptr);
   QdExecValue value = {};

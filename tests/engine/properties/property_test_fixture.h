@@ -1,11 +1,13 @@
 // A fixture for tests of object properties through the property tables: the script core and
-// the property access started, and reads and writes of one property as text.
+// the engine's libraries started as the program starts them, and reads and writes of one
+// property as text.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/program/program.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_state.h"
@@ -15,10 +17,11 @@
 class PropertyTableTest : public ObjectTest {
  protected:
   void SetUp() override {
-    ObjectTest::SetUp();
     ASSERT_TRUE(QdScriptStateInitialize());
+    QdEngineInstallLibraries();
+    // The test objects' own stack and script services, in place of the libraries'.
+    ObjectTest::SetUp();
     ASSERT_TRUE(QdPredefinedNamesCreate());
-    QdObjectPropertiesInitialize();
   }
   void TearDown() override {
     QdScriptStateFinalize();

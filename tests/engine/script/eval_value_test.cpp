@@ -179,7 +179,7 @@ TEST_F(ExecValueTest, PointsRectanglesAndColoursHaveTheirTexts) {
 TEST_F(ExecValueTest, ColoursNeedTheDisplaysParser) {
   QdColor color;
   EXPECT_FALSE(ctx.convertToColor(Utf8("1,2,3"), &color));
-  gExecColorParser = [](QdStringRef text, QdColor *r_color) {
+  gExecColorParser = [](QdStringRef text, QdColor *r_color, QdStringRef *) {
     *r_color = {0x0101, 0x0202, 0x0303};
     return QdStringIsEqualToCString(text, "1,2,3", kQdStringOptionCompareExact);
   };

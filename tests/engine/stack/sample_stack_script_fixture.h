@@ -1,6 +1,8 @@
-// The fixture of tests that run scripts on the sample stack built in memory, seen from a
-// handler of its first card, with the property tables and the property expression started.
+// The fixture of tests that run commands on the sample stack built in memory, seen from a
+// handler of its first card, with the engine's libraries started as the program starts them.
 #pragma once
+
+#include <string>
 
 #include "engine/commands/global_property_workers.h"
 #include "engine/properties/properties.h"
@@ -14,8 +16,11 @@ class SampleStackScriptTest : public ScriptRunFixture {
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
     QdEngineInstallLibraries();
+    // Opening a stack and the other engine messages go by their predefined names.
+    ASSERT_TRUE(QdPredefinedNamesCreate());
   }
   static void TearDownTestSuite() {
+    QdPredefinedNamesRelease();
     gPropertyMaker = nullptr;
     ScriptRunFixture::TearDownTestSuite();
   }
@@ -30,6 +35,25 @@ class SampleStackScriptTest : public ScriptRunFixture {
     gDefaultStack.reset();
     delete stack_;
     ScriptRunFixture::TearDown();
+  }
+
+  // Runs the body as handler "t" of the first card, whose script holds the other handlers
+  // after it: gOut, or "parse " and the parse errors when the script does not compile, or
+  // "error " and the execution errors.
+  std::string Run(const std::string &body, const std::string &handlers = "") {
+    one_->setScriptRef(Utf8("global gOut\non t\nput empty into gOut\n" + body + "\nend t\n" +
+                            handlers));
+    if (!one_->parseScript(false, true)) {
+      std::string errors = "parse " + ListText(gParseErrors);
+      gParseErrors->clear();
+      return errors;
+    }
+    if (one_->message(QdNAME("t"), nullptr) != kQdExecStatusNormal) {
+      std::string errors = "error " + ListText(gExecErrors);
+      gExecErrors->clear();
+      return errors;
+    }
+    return Global("gOut");
   }
 
   QdStack *stack_ = nullptr;

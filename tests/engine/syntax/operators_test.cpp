@@ -275,7 +275,7 @@ TEST_F(OperatorsTest, IsComparesTestsTypesAndSearches) {
 TEST_F(OperatorsTest, IsTestsTheFormsOfPointsRectanglesAndColours) {
   // Colour names come from the screen; this one knows a single name.
   QdExecColorParser saved = gExecColorParser;
-  gExecColorParser = [](QdStringRef text, QdColor *r_color) {
+  gExecColorParser = [](QdStringRef text, QdColor *r_color, QdStringRef *) {
     QdAutoRef<QdStringRef> red;
     if (!QdStringCreateWithCString("red", &red) || !QdStringIsEqualTo(text, red, kQdStringOptionCompareCaseless))
       return false;
