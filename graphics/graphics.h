@@ -10,6 +10,7 @@
 #include "graphics/drawing.h"
 #include "graphics/float_geometry.h"
 #include "graphics/geometry.h"
+#include "graphics/glyph_runs.h"
 #include "graphics/image.h"
 #include "graphics/library.h"
 #include "graphics/mask_blur.h"
