@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   (void)started;
   if (size == 0 || size > 8192) return 0;
   // Copied so that the sanitizer sees every read past the end of the drawing.
-  std::vector<uint8_t> bytes = (data[0] & 1) != 0 ? Wrap(data + 1, size - 1)
-                                                  : std::vector<uint8_t>(data + 1, data + size);
+  std::vector<uint8_t> bytes =
+      (data[0] & 1) != 0 ? Wrap(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
   QdGContextRef ctx;
   if (!QdGContextCreate(32, 32, true, &ctx)) return 0;
   QdGPaintRef current;

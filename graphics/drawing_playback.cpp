@@ -36,14 +36,12 @@ bool TakeGradient(Reader &r, uint8_t kind, QdGPaintRef *r_paint) {
   if (!TakeTransform(r, &transform) || !r.takeCount(&stops)) return false;
   // Four colour components and one offset per stop.
   const void *values;
-  if (!r.hasOperands(uint64_t(stops) * 5) || !r.takeOperandArray(stops * 5, &values))
-    return false;
+  if (!r.hasOperands(uint64_t(stops) * 5) || !r.takeOperandArray(stops * 5, &values)) return false;
   float end[3] = {0, 0, 0};
   if (kind == kQdGDrawingPaintKindConical && !r.takeOperands(end, 3)) return false;
   const float *colors = static_cast<const float *>(values);
   QdGGradientRampRef ramp;
-  if (!QdGGradientRampCreateWithRGBA(colors + size_t(stops) * 4, colors, stops, &ramp))
-    return true;
+  if (!QdGGradientRampCreateWithRGBA(colors + size_t(stops) * 4, colors, stops, &ramp)) return true;
   int32_t tile = int32_t(spread);
   if (kind == kQdGDrawingPaintKindLinear)
     QdGLinearGradientPaintCreate({0, 0}, {1, 0}, ramp, tile, transform, r_paint);
@@ -158,9 +156,9 @@ bool PlaybackPath(Reader &r, QdGContextRef ctx) {
         bool smooth = op == kQdGDrawingPathOpcodeSmoothCubicTo;
         if (!r.takeOperands(v, smooth ? 4 : 6)) return false;
         const float *rest = smooth ? v : v + 2;
-        QdGPoint first = !smooth                        ? QdGPoint{v[0], v[1]}
+        QdGPoint first = !smooth                       ? QdGPoint{v[0], v[1]}
                          : previous == Segment::kCubic ? Reflect(control, current)
-                                                        : current;
+                                                       : current;
         control = {rest[0], rest[1]};
         current = {rest[2], rest[3]};
         QdGContextCubicTo(ctx, first, control, current);
@@ -172,9 +170,9 @@ bool PlaybackPath(Reader &r, QdGContextRef ctx) {
         bool smooth = op == kQdGDrawingPathOpcodeSmoothQuadraticTo;
         if (!r.takeOperands(v, smooth ? 2 : 4)) return false;
         const float *end = smooth ? v : v + 2;
-        control = !smooth                            ? QdGPoint{v[0], v[1]}
+        control = !smooth                           ? QdGPoint{v[0], v[1]}
                   : previous == Segment::kQuadratic ? Reflect(control, current)
-                                                     : current;
+                                                    : current;
         current = {end[0], end[1]};
         QdGContextQuadraticTo(ctx, control, current);
         previous = Segment::kQuadratic;
@@ -185,10 +183,10 @@ bool PlaybackPath(Reader &r, QdGContextRef ctx) {
       case kQdGDrawingPathOpcodeSweepArcTo:
       case kQdGDrawingPathOpcodeLargeSweepArcTo: {
         if (!r.takeOperands(v, 5)) return false;
-        bool large = op == kQdGDrawingPathOpcodeLargeArcTo ||
-                     op == kQdGDrawingPathOpcodeLargeSweepArcTo;
-        bool sweep = op == kQdGDrawingPathOpcodeSweepArcTo ||
-                     op == kQdGDrawingPathOpcodeLargeSweepArcTo;
+        bool large =
+            op == kQdGDrawingPathOpcodeLargeArcTo || op == kQdGDrawingPathOpcodeLargeSweepArcTo;
+        bool sweep =
+            op == kQdGDrawingPathOpcodeSweepArcTo || op == kQdGDrawingPathOpcodeLargeSweepArcTo;
         current = {v[3], v[4]};
         QdGContextArcTo(ctx, {v[0], v[1]}, v[2], large, sweep, current);
         previous = Segment::kNone;

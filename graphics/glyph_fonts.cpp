@@ -51,9 +51,10 @@ FcPattern *CreatePattern(const QdGFontDescriptor &d) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(d.family));
   int weight = d.weight == 0 ? 400 : d.weight < 100 ? 100 : d.weight > 1000 ? 1000 : d.weight;
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, d.italic    ? FC_SLANT_ITALIC
-                                         : d.oblique ? FC_SLANT_OBLIQUE
-                                                     : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_SLANT,
+                      d.italic    ? FC_SLANT_ITALIC
+                      : d.oblique ? FC_SLANT_OBLIQUE
+                                  : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   return pattern;
 }
@@ -64,8 +65,8 @@ bool HasCandidate(const QdGFallbackList &list, const FcChar8 *file, int index) {
     int other_index = 0;
     if (FcPatternGetString(c.pattern, FC_FILE, 0, &other) == FcResultMatch &&
         FcPatternGetInteger(c.pattern, FC_INDEX, 0, &other_index) == FcResultMatch &&
-        other_index == index && strcmp(reinterpret_cast<const char *>(file),
-                                       reinterpret_cast<const char *>(other)) == 0)
+        other_index == index &&
+        strcmp(reinterpret_cast<const char *>(file), reinterpret_cast<const char *>(other)) == 0)
       return true;
   }
   return false;
@@ -91,8 +92,7 @@ void AppendSorted(FcConfig *config, const QdGFontDescriptor &d, QdGFallbackList 
       continue;
     }
     FcCharSet *charset = nullptr;
-    if (FcPatternGetCharSet(prepared, FC_CHARSET, 0, &charset) != FcResultMatch)
-      charset = nullptr;
+    if (FcPatternGetCharSet(prepared, FC_CHARSET, 0, &charset) != FcResultMatch) charset = nullptr;
     list->candidates.push_back({prepared, charset, nullptr});
   }
   if (set != nullptr) FcFontSetDestroy(set);
@@ -166,8 +166,8 @@ QdGGlyphFont *QdGFallbackCandidateGetFont(QdGFallbackCandidate *candidate) {
   auto key = std::make_pair(std::string(reinterpret_cast<const char *>(file)), uint32_t(index));
   auto found = cache.fonts.find(key);
   if (found == cache.fonts.end()) {
-    QdGGlyphFont *font = CreateFont(key.first.c_str(), key.second,
-                                    reinterpret_cast<const char *>(family));
+    QdGGlyphFont *font =
+        CreateFont(key.first.c_str(), key.second, reinterpret_cast<const char *>(family));
     if (font == nullptr) return nullptr;
     found = cache.fonts.emplace(key, std::unique_ptr<QdGGlyphFont>(font)).first;
   }
@@ -201,8 +201,14 @@ cairo_font_face_t *QdGGlyphFontGetCairoFace(QdGGlyphFontRef font) {
   return font->cairoFace;
 }
 
-const char *QdGGlyphFontGetFile(QdGGlyphFontRef font) { return font->file.c_str(); }
+const char *QdGGlyphFontGetFile(QdGGlyphFontRef font) {
+  return font->file.c_str();
+}
 
-uint32_t QdGGlyphFontGetFaceIndex(QdGGlyphFontRef font) { return font->index; }
+uint32_t QdGGlyphFontGetFaceIndex(QdGGlyphFontRef font) {
+  return font->index;
+}
 
-const char *QdGGlyphFontGetFamily(QdGGlyphFontRef font) { return font->family.c_str(); }
+const char *QdGGlyphFontGetFamily(QdGGlyphFontRef font) {
+  return font->family.c_str();
+}

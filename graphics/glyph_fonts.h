@@ -25,9 +25,9 @@ struct QdGGlyphFont {
 };
 
 struct QdGFallbackCandidate {
-  FcPattern *pattern;   // the face as fontconfig prepared it; owned by the list
-  FcCharSet *charset;   // borrowed from the pattern; null when it has none
-  QdGGlyphFont *font;   // made when first chosen
+  FcPattern *pattern;  // the face as fontconfig prepared it; owned by the list
+  FcCharSet *charset;  // borrowed from the pattern; null when it has none
+  QdGGlyphFont *font;  // made when first chosen
 };
 
 struct QdGFallbackList {

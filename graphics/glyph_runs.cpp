@@ -33,15 +33,16 @@ struct Layout {
   std::vector<Run> runs;
 };
 
-bool IsRightToLeft(uint8_t level) { return (level & 1) != 0; }
+bool IsRightToLeft(uint8_t level) {
+  return (level & 1) != 0;
+}
 
 // Adds the shaped piece [start, end) to the last run when it has the same face and level, else
 // to a new one. Right to left, the piece's glyphs go in front of the run's, so the run stays in
 // visual order as pieces are added in logical order.
 void Place(Layout &layout, uint32_t start, uint32_t end, QdGGlyphFont *font, uint8_t level,
            hb_buffer_t *buffer) {
-  if (layout.runs.empty() || layout.runs.back().font != font ||
-      layout.runs.back().level != level)
+  if (layout.runs.empty() || layout.runs.back().font != font || layout.runs.back().level != level)
     layout.runs.push_back(Run{font, level, {}, {}, {}, {}, {}, {}});
   Run &run = layout.runs.back();
   unsigned int count = 0;
@@ -186,9 +187,14 @@ bool Report(const Layout &layout, const QdGFont &font, QdGGlyphRunCallback callb
       advances[g] = double(run.advances[g]) * scale;
       pen += run.advances[g];
     }
-    QdGGlyphRun reported = {run.characters.data(), run.clusters.data(),
-                            uint32_t(run.characters.size()), glyphs.data(), advances.data(),
-                            uint32_t(n), run.level, run.font};
+    QdGGlyphRun reported = {run.characters.data(),
+                            run.clusters.data(),
+                            uint32_t(run.characters.size()),
+                            glyphs.data(),
+                            advances.data(),
+                            uint32_t(n),
+                            run.level,
+                            run.font};
     if (!callback(context, &reported)) return false;
   }
   return true;

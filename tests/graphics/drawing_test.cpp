@@ -69,8 +69,8 @@ uint32_t PlayStatus(const Drawing &drawing) {
 void Play(const Context &c, const Drawing &drawing, QdGPaintRef current = nullptr) {
   std::vector<uint8_t> bytes = drawing.bytes();
   QdGRectangle whole = {{0, 0}, {drawing.width, drawing.height}};
-  QdGRectangle target = {{0, 0}, {float(QdGContextGetWidth(c.ctx)),
-                                  float(QdGContextGetHeight(c.ctx))}};
+  QdGRectangle target = {{0, 0},
+                         {float(QdGContextGetWidth(c.ctx)), float(QdGContextGetHeight(c.ctx))}};
   QdGContextPlaybackRectOfDrawing(c.ctx, bytes.data(), bytes.size(), whole, target, current);
 }
 
@@ -94,11 +94,11 @@ TEST(DrawingHeader, RefusesMalformedHeaders) {
   negative_width.width = -1;
   negative_height.height = -0.5f;
   // n = 2^30 makes 4·n wrap to 0 in 32 bits, which would put the opcode count at offset 16.
-  std::vector<uint8_t> wrapping = {'Z', 'T', 'D', 0, 0, 0, 0x20, 0x41, 0, 0, 0x20, 0x41,
-                                   0, 0, 0, 0x40, 0, 0, 0, 0};
+  std::vector<uint8_t> wrapping = {'Z',  'T',  'D', 0, 0, 0,    0x20, 0x41, 0, 0,
+                                   0x20, 0x41, 0,   0, 0, 0x40, 0,    0,    0, 0};
   // m = 2^32 - 1 makes 20 + 4·n + m wrap below the length.
-  std::vector<uint8_t> huge_opcodes = {'Z', 'T', 'D', 0, 0, 0, 0x20, 0x41, 0, 0, 0x20, 0x41,
-                                       0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0};
+  std::vector<uint8_t> huge_opcodes = {'Z',  'T', 'D', 0, 0, 0,    0x20, 0x41, 0,    0, 0x20,
+                                       0x41, 0,   0,   0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0};
   const Case cases[] = {
       {"trailing byte", trailing, 1},
       {"one byte short", shortened, 1},
@@ -184,9 +184,10 @@ TEST(DrawingPlayback, StopsWithTheStatusOfTheFault) {
       {"ramp beyond the operands", huge_ramp, 6},
       {"points beyond the operands", fewer_points, 6},
       {"dashes beyond the operands", Drawing().op({10, 3, 0}).args({1, 2}), 6},
-      {"every setter", Drawing()
-                           .op({1, 1, 3, 4, 1, 6, 7, 8, 2, 9, 1, 11, 12, 5, 0, 0})
-                           .args({1, 0, 0, 1, 0, 0, 0.5f, 0.5f, 2, 1, 4}),
+      {"every setter",
+       Drawing()
+           .op({1, 1, 3, 4, 1, 6, 7, 8, 2, 9, 1, 11, 12, 5, 0, 0})
+           .args({1, 0, 0, 1, 0, 0, 0.5f, 0.5f, 2, 1, 4}),
        0},
   };
   for (const Case &c : cases) EXPECT_EQ(PlayStatus(c.drawing), c.status) << c.name;
