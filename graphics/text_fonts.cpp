@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/foundation.h"
+#include "graphics/glyph_runs.h"
 #include "graphics/text_layout.h"
 
 namespace {
@@ -120,6 +121,7 @@ bool Rebuild(QdProperListRef files) {
   QdValueRelease(gPlatform.files);
   gPlatform.files = QdProperListRef(QdValueRetain(files));
   QdGTextWidthCacheFlush();
+  QdGTextLayoutFinalize();
   return true;
 }
 
@@ -137,6 +139,10 @@ bool IndexOfPath(QdStringRef path, uint32_t *r_index) {
 
 }  // namespace
 
+_FcConfig *QdGTextConfigForFamily(const char *family) {
+  return FamilyIsPrivate(family) ? gPlatform.privateConfig : nullptr;
+}
+
 bool QdGPlatformInitialize() {
   if (gPlatform.started) return true;
   if (!QdProperListCreate(nullptr, 0, &gPlatform.files)) return false;
@@ -146,6 +152,7 @@ bool QdGPlatformInitialize() {
 
 void QdGPlatformFinalize() {
   if (!gPlatform.started) return;
+  QdGTextLayoutFinalize();
   QdValueRelease(gPlatform.files);
   gPlatform.files = nullptr;
   ReleasePrivateCollection();

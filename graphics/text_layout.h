@@ -21,5 +21,9 @@ PangoLayout *QdGTextLayoutCreate(const char16_t *text, uint32_t length, const Qd
                                  bool right_to_left);
 // The glyphs of a layout in visual order, positioned from the baseline origin.
 void QdGTextLayoutGetGlyphs(PangoLayout *layout, std::vector<QdGPlacedGlyph> *r_glyphs);
+// The private collection's fontconfig configuration when the family is one of its fonts, else
+// null, which fontconfig takes for the system's.
+struct _FcConfig;
+_FcConfig *QdGTextConfigForFamily(const char *family);
 // Forgets the measured widths (fonts changed).
 void QdGTextWidthCacheFlush();

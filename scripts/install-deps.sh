@@ -9,7 +9,7 @@ packages=(
   zip unzip binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
   libgtk-3-dev libxtst-dev libcups2-dev xvfb
   tcl8.6 python3
   lua5.4
