@@ -307,6 +307,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   delete gScreen;
   gScreen = QdUiScreenCreate(gNoUserInterface);
   gScreenServices = &gAppScreenServices;
+  QdUiNativeLayersInstall();
   gExecColorParser = ParseColorOnScreen;
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
@@ -351,6 +352,7 @@ int32_t QdEngineFinalize() {
   QdStackTemplatesDestroy();
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
+  QdUiNativeLayersRemove();
   gExecColorParser = nullptr;
   QdOsKillAllProcesses();
   QdOsFinalize();

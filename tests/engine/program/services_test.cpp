@@ -64,8 +64,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
   const QdStringRef environment[] = {nullptr};
   ASSERT_TRUE(QdEngineInitialize(1, arguments, environment));
   EXPECT_EQ(HeadlessServices(), (std::vector<std::string>{
-                                    // Native layers are the display's.
-                                    "platform",
                                     // Fonts come with the text library.
                                     "font",
                                     // The control classes and the native theme.
