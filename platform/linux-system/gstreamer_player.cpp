@@ -296,9 +296,12 @@ class QdGstPlayer : public QdPlatformPlayer {
     if (uri_.empty()) return false;
     setVideoSink();
     g_object_set(playbin_, "uri", uri_.c_str(), nullptr);
-    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-        gst_element_get_state(playbin_, nullptr, nullptr, kLoadTimeout) !=
-            GST_STATE_CHANGE_SUCCESS) {
+    // A live stream has no first frame to wait for.
+    const GstStateChangeReturn paused =
+        gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE
+            ? GST_STATE_CHANGE_FAILURE
+            : gst_element_get_state(playbin_, nullptr, nullptr, kLoadTimeout);
+    if (paused != GST_STATE_CHANGE_SUCCESS && paused != GST_STATE_CHANGE_NO_PREROLL) {
       unload();
       return false;
     }

@@ -2,7 +2,6 @@
 // movie's duration, size and media types, volume and selection properties, a marker reported
 // once, looping without an end, and the end reported once otherwise.
 #include <glib.h>
-#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "platform/linux-system/gstreamer_player.h"
-#include "tests/support/wav_file.h"
+#include "tests/support/media_files.h"
 
 namespace {
 
@@ -24,26 +23,9 @@ std::string WriteWav(const std::string &name, uint32_t milliseconds) {
   return path;
 }
 
-// A 64x48 AVI of SMPTE bars at 10 frames a second, made with GStreamer; empty when it could
-// not be made.
 std::string WriteBarsMovie() {
   const std::string path = ::testing::TempDir() + "bars" + std::to_string(getpid()) + ".avi";
-  const std::string description =
-      "videotestsrc num-buffers=5 pattern=smpte ! "
-      "video/x-raw,format=I420,width=64,height=48,framerate=10/1 ! avimux ! filesink location=" +
-      path;
-  GstElement *pipeline = gst_parse_launch(description.c_str(), nullptr);
-  if (pipeline == nullptr) return {};
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus *bus = gst_element_get_bus(pipeline);
-  GstMessage *message = gst_bus_timed_pop_filtered(
-      bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool made = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-  if (message != nullptr) gst_message_unref(message);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return made ? path : std::string();
+  return QdTestWriteBarsMovie(path) ? path : std::string();
 }
 
 uint32_t Pixel(const QdPlatformPlayerBitmap *bitmap, uint32_t x, uint32_t y) {

@@ -5,11 +5,14 @@
 // gtest and the platform first: X11's headers define macros (None, Bool) their names meet.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/linux-system/linux_system.h"
 #include "platform/linux-ui/linux_ui.h"
+#include "tests/support/media_files.h"
 #include "tests/support/xvfb.h"
 // clang-format off
 #include <gtk/gtk.h>
@@ -216,6 +219,42 @@ TEST_F(GtkNativeLayerTest, TheViewIsPlacedClippedHiddenAndSnapshotted) {
   EXPECT_FALSE(gtk_widget_get_visible(view_));
   layer->onDetach();
   EXPECT_EQ(gtk_widget_get_parent(container), nullptr);
+}
+
+// A player's view is a gtksink widget; in a native layer it shows the movie's frame.
+TEST_F(GtkNativeLayerTest, APlayersViewShowsTheMovieInItsLayer) {
+  QdGstPlayerOptions options;
+  options.audio_sink = "fakesink";
+  QdPlatformPlayer *player = nullptr;
+  if (!QdGstPlayerCreate(options, &player)) GTEST_SKIP() << "GStreamer has no playbin";
+  const std::string path = ::testing::TempDir() + "layer" + std::to_string(getpid()) + ".avi";
+  if (!QdTestWriteBarsMovie(path) || !QdPlatformPlayerLoad(player, owner_.host)) {
+    QdPlatformPlayerRelease(player);
+    unlink(path.c_str());
+    GTEST_SKIP() << "no movie or no gtksink";
+  }
+  void *view = QdPlatformPlayerGetNativeView(player);
+  ASSERT_TRUE(view != nullptr && GTK_IS_WIDGET(view));
+  QdPlatformPlayerSetProperty(player, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
+  std::unique_ptr<QdUiNativeLayer> layer(QdGtkNativeLayerCreate(&owner_, view));
+  layer->onGeometryChanged({0, 0, 64, 48});
+  layer->onViewportGeometryChanged(kEverywhere);
+  layer->onAttach();
+  layer->onVisibilityChanged(true);
+  layer->onToolChanged(kQdUiToolBrowse);
+  Pump(0.5);
+  QdGContextRef context = nullptr;
+  ASSERT_TRUE(QdGContextCreate(64, 48, true, &context));
+  EXPECT_TRUE(layer->onPaint(context));
+  // The first bar, top left, is light grey.
+  const uint32_t pixel = static_cast<const uint32_t *>(
+      QdGContextGetPixelPtr(context))[(QdGContextGetStride(context) / 4) * 2 + 2];
+  EXPECT_GT(pixel & 0xFF, 150u);
+  EXPECT_GT((pixel >> 8) & 0xFF, 150u);
+  QdGContextRelease(context);
+  layer.reset();
+  QdPlatformPlayerRelease(player);
+  unlink(path.c_str());
 }
 
 }  // namespace
