@@ -11,6 +11,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtk-3-dev libxtst-dev libcups2-dev xvfb
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-gtk3
   tcl8.6 python3
   lua5.4
 )

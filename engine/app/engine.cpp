@@ -303,6 +303,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   delete gScreen;
   gScreen = QdUiScreenCreate(gNoUserInterface);
   gScreenServices = &gAppScreenServices;
+  QdUiNativeLayersInstall();
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);
@@ -346,6 +347,7 @@ int32_t QdEngineFinalize() {
   QdStackTemplatesDestroy();
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
+  QdUiNativeLayersRemove();
   QdOsKillAllProcesses();
   QdOsFinalize();
   QdEngineSystemHostRemove();

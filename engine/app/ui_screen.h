@@ -113,6 +113,11 @@ class QdUiScreen : public QdScreen {
   void *redraw_context_ = nullptr;
 };
 
+// Native child views of controls go into their stack windows on the GTK display (start-up and
+// shutdown).
+void QdUiNativeLayersInstall();
+void QdUiNativeLayersRemove();
+
 // The display services the start-up makes: the headless device without a user interface;
 // else the GTK device when GTK starts, else the headless one with a line on stderr.
 QdScreen *QdUiScreenCreate(bool noUserInterface);

@@ -3,6 +3,9 @@
 
 #include "platform/linux-system/elevated_helper.h"
 #include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/gstreamer_player.h"
+#include "platform/linux-system/media_player_rules.h"
+#include "platform/linux-system/platform_player.h"
 #include "platform/linux-system/system_host.h"
 #include "platform/linux-system/system_layer.h"
 #include "platform/linux-system/process_table.h"

@@ -89,6 +89,9 @@ class QdUiDisplayDevice {
   virtual void setCursor(uint32_t window, QdUiSystemCursor cursor) = 0;
   virtual void beep() = 0;
   virtual void grabPointer(uint32_t window, bool grab) {}
+  // The GTK container over the window's content that native child views go into; null where
+  // the device shows none.
+  virtual void *getWindowLayerHost(uint32_t window) { return nullptr; }
 
   // The native wait. Before a sleep the device appends what it watches and may shorten the
   // sleep (to 0 when events are ready); after it, it serves what was reported, calling the

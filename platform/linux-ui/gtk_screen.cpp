@@ -53,6 +53,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
   void setCursor(uint32_t window, QdUiSystemCursor cursor) override;
   void beep() override { gdk_display_beep(gdk_display_get_default()); }
   void grabPointer(uint32_t window, bool grab) override;
+  void *getWindowLayerHost(uint32_t window) override;
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
 
@@ -65,12 +66,15 @@ class QdGtkScreen : public QdUiDisplayDevice {
   struct Window {
     GtkWidget *window = nullptr;
     GtkWidget *area = nullptr;
+    // Over the area: the containers of native child views.
+    GtkWidget *layer_host = nullptr;
     cairo_surface_t *backing = nullptr;
     QdUiWindowConfig config;
   };
   Window *find(uint32_t window);
   const Window *find(uint32_t window) const;
   uint32_t findByGdkWindow(GdkWindow *window) const;
+  static bool isInNativeView(const GdkEvent *event, const Window *entry);
   void resizeBacking(Window *window, uint32_t width, uint32_t height);
   void deliverKey(GdkEventKey *key, uint32_t window);
 
@@ -133,6 +137,32 @@ QdGtkScreen::Window *QdGtkScreen::find(uint32_t window) {
 const QdGtkScreen::Window *QdGtkScreen::find(uint32_t window) const {
   auto it = windows_.find(window);
   return it != windows_.end() ? &it->second : nullptr;
+}
+
+void *QdGtkScreen::getWindowLayerHost(uint32_t window) {
+  Window *entry = find(window);
+  return entry != nullptr ? entry->layer_host : nullptr;
+}
+
+// Pointer input over a native child view is the view's own.
+bool QdGtkScreen::isInNativeView(const GdkEvent *event, const Window *entry) {
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+      break;
+    default:
+      return false;
+  }
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(event->any.window, &widget);
+  return widget != nullptr && GTK_WIDGET(widget) != entry->layer_host &&
+         gtk_widget_is_ancestor(GTK_WIDGET(widget), entry->layer_host);
 }
 
 uint32_t QdGtkScreen::findByGdkWindow(GdkWindow *window) const {
@@ -199,7 +229,14 @@ uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
       gtk_window_set_transient_for(window, GTK_WINDOW(owner->window));
   entry.area = gtk_drawing_area_new();
   gtk_widget_set_can_focus(entry.area, TRUE);
-  gtk_container_add(GTK_CONTAINER(window), entry.area);
+  GtkWidget *overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), entry.area);
+  entry.layer_host = gtk_fixed_new();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), entry.layer_host);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), entry.layer_host, TRUE);
+  gtk_container_add(GTK_CONTAINER(window), overlay);
+  gtk_widget_show(overlay);
+  gtk_widget_show(entry.layer_host);
   // The engine decides about closing: the window stays until it is destroyed.
   g_signal_connect(entry.window, "delete-event",
                    G_CALLBACK(+[](GtkWidget *, GdkEvent *, gpointer) { return TRUE; }), nullptr);
@@ -588,7 +625,7 @@ void QdGtkScreen::deliverKey(GdkEventKey *key, uint32_t window) {
 
 void QdGtkScreen::handleEvent(GdkEvent *event) {
   const uint32_t window = findByGdkWindow(event->any.window);
-  if (window == 0) {
+  if (window == 0 || isInNativeView(event, find(window))) {
     gtk_main_do_event(event);
     return;
   }

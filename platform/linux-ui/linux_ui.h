@@ -1,7 +1,7 @@
 // The user-interface platform on Linux: what the engine may use of it. Display devices
 // (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
-// scale, window styles, stack surfaces and pixel services, the clipboard, colour management
-// and the status-icon menu text.
+// scale, window styles, stack surfaces and pixel services, the clipboard, colour management,
+// native child views and the status-icon menu text.
 #pragma once
 
 #include "platform/linux-ui/bitmap_functions.h"
@@ -12,6 +12,7 @@
 #include "platform/linux-ui/event_procedure.h"
 #include "platform/linux-ui/gtk_screen.h"
 #include "platform/linux-ui/key_codes.h"
+#include "platform/linux-ui/native_layer.h"
 #include "platform/linux-ui/pixel_scale.h"
 #include "platform/linux-ui/stack_surface.h"
 #include "platform/linux-ui/status_menu.h"

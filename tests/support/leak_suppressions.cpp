@@ -6,5 +6,7 @@ extern "C" const char *__lsan_default_suppressions() {
   // started (or tried to start).
   return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
          "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libdbus-1.so\n"
-         "leak:libatk-bridge-2.0.so\n";
+         "leak:libatk-bridge-2.0.so\n"
+         // GStreamer's registry, plugins and their element classes live as long as the process.
+         "leak:libgstreamer-1.0.so\nleak:libgst\n";
 }

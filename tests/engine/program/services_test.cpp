@@ -13,6 +13,7 @@
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
 #include "engine/script/script_system_host.h"
+#include "platform/linux-system/linux_system.h"
 #include "engine/stack/stack.h"
 #include "vm/stdlib/stdlib.h"
 
@@ -47,6 +48,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("theme drawing", gThemeDrawing, &headless);
   NoteHeadless("standard library", gStdlibServices, &headless);
   NoteHeadless("stack window", gStackWindowServices, &headless);
+  NoteHeadless("player reports", gPlatformPlayerReports, &headless);
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
@@ -64,8 +66,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
   const QdStringRef environment[] = {nullptr};
   ASSERT_TRUE(QdEngineInitialize(1, arguments, environment));
   EXPECT_EQ(HeadlessServices(), (std::vector<std::string>{
-                                    // Native layers are the display's.
-                                    "platform",
                                     // Fonts come with the text library.
                                     "font",
                                     // The control classes and the native theme.
@@ -83,6 +83,8 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     "pattern images",
                                     "text drawing",
                                     "theme drawing",
+                                    // Player controls come with the controls library.
+                                    "player reports",
                                 }));
   // Messages no script handled go on to the handlers of script-loaded extensions.
   EXPECT_NE(gDispatchLastStop, nullptr);
