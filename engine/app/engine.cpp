@@ -342,6 +342,8 @@ bool QdEngineLoopStep() {
 int32_t QdEngineFinalize() {
   if (gScreen != nullptr) gScreen->runRunloopActions();
   gEngineSettings.lockMessages = true;
+  // What the engine copied goes to a clipboard manager, where one runs, while the display is open.
+  for (QdClipboard *board : {gClipboard, gSelectionClipboard, gDragBoard}) board->flushData();
   if (gScreen != nullptr) gScreen->close(true);
   QdDispatchDestroy();
   QdStackTemplatesDestroy();

@@ -5,8 +5,10 @@
 #include "engine/app/screen.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
+#include "platform/linux-ui/linux_ui.h"
 
 bool gBusyCursor = false;
+uint32_t gScriptClipboardLocks = 0;
 bool gLockCursor = false;
 
 void QdCursorSetBusy() {
@@ -51,4 +53,5 @@ void QdInterfaceStateReset(bool restoreInterface) {
   if (gScreen != nullptr) gScreen->setLockMoves(false);
   gScriptAbortFlag = false;
   gEngineSettings.abortPending = false;
+  for (; gScriptClipboardLocks > 0; --gScriptClipboardLocks) gClipboard->unlock();
 }

@@ -33,6 +33,10 @@ void QdCursorClearBusy();
 
 // Copies the settings into the record, then clears the busy flag.
 void QdInterfaceStateSave(QdInterfaceState *r_state);
-// Clears the error lock, the lock flags, lock moves, the interrupt and a pending abort; with
-// restore interface also the busy cursor (unless "lockcursor" is on).
+// Clears the error lock, the lock flags, lock moves, the interrupt and a pending abort, and
+// releases the clipboard locks scripts left; with restore interface also the busy cursor
+// (unless "lockcursor" is on).
 void QdInterfaceStateReset(bool restoreInterface);
+
+// The "lock clipboard" commands not yet undone; each holds one lock of the system clipboard.
+extern uint32_t gScriptClipboardLocks;

@@ -296,6 +296,8 @@ QdScreen *QdUiScreenCreate(bool noUserInterface) {
   std::unique_ptr<QdUiDisplayDevice> device;
   if (!noUserInterface) {
     device = QdGtkScreenCreate();
+    // With a display the system clipboard is the desktop's.
+    if (device != nullptr) gClipboard->setRawClipboard(QdGtkRawClipboardCreate());
     if (device == nullptr)
       fprintf(stderr, "quaverline: no display can be opened, so windows stay in memory\n");
   }

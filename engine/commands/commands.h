@@ -25,6 +25,7 @@
 #include "engine/commands/exec_object_states.h"
 #include "engine/commands/exec_objects.h"
 #include "engine/commands/exec_pasteboard.h"
+#include "engine/commands/exec_pasteboard_data.h"
 #include "engine/commands/exec_screen.h"
 #include "engine/commands/exec_security.h"
 #include "engine/commands/exec_stack_windows.h"

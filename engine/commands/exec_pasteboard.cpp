@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint16_t kErrorCantDelete = 76;
+constexpr uint16_t kErrorObjectsNotWritten = 1;
 
 // The card the object is seen on in the blob: the card that shows it, else none.
 uint32_t CardIdOf(const QdObjectPtr &object) {
@@ -22,15 +23,19 @@ bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count
   QdObjectBlobWriter writer(true);
   for (uint32_t i = 0; i < count; ++i) writer.writeObject(objects[i].object, CardIdOf(objects[i]));
   QdAutoRef<QdDataRef> data;
-  if (writer.hasFailed() || !writer.takeData(&data) || QdDataGetLength(data) == 0 ||
-      gClipboard == nullptr || !gClipboard->lockAndPull()) {
-    ctx.setStatus(kQdExecStatusError);
+  if (writer.hasFailed() || !writer.takeData(&data) || QdDataGetLength(data) == 0) {
+    ctx.throwError(kErrorObjectsNotWritten);
+    return false;
+  }
+  if (!gClipboard->lock()) {
+    gClipboard->unlock();
+    QdResultSetCStringCopy("unable to write to clipboard");
     return false;
   }
   const bool stored = gClipboard->addObjects(data);
-  gClipboard->unlock();
-  if (!stored) {
-    QdResultSetCStringCopy("can't write to clipboard");
+  // Nothing is deleted unless the clipboard took the objects and published them.
+  if (!gClipboard->unlock() || !stored) {
+    QdResultSetCStringCopy("unable to write to clipboard");
     return false;
   }
   return true;

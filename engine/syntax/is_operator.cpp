@@ -3,6 +3,7 @@
 #include "engine/exec/exec.h"
 #include "engine/script/script.h"
 #include "engine/syntax/operators.h"
+#include "engine/syntax/pasteboard_keys.h"
 #include "foundation/api/auto_ref.h"
 
 namespace {
@@ -340,8 +341,14 @@ void QdIsOperator::evalAmong(QdExecContext &ctx, bool &r_result) {
     QdAutoRef<QdNameRef> key;
     QdAutoRef<QdArrayRef> array;
     if (!ctx.evalExprAsName(left, 268, &key)) return;
-    ctx.evalExprAsArrayOrEmpty(right, &array);
-    QdExecArraysEvalIsAmongTheKeysOf(ctx, key, array, r_result);
+    QdPasteboardFamily family;
+    bool drag;
+    if (QdSyntaxPasteboardKeysSource(right, &family, &drag)) {
+      QdExecPasteboardEvalIsAmongKeys(ctx, family, drag, key, &r_result);
+    } else {
+      ctx.evalExprAsArrayOrEmpty(right, &array);
+      QdExecArraysEvalIsAmongTheKeysOf(ctx, key, array, r_result);
+    }
   } else if (chunkType == kChunkBytes) {
     QdAutoRef<QdDataRef> needle, haystack;
     if (!ctx.evalExprAsData(left, 268, &needle) || !ctx.evalExprAsData(right, 269, &haystack))

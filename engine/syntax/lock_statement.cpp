@@ -110,9 +110,15 @@ void QdLockStatement::exec(QdExecContext &ctx) {
         QdRedrawUnlockScreen();
       }
       return;
+    case kTargetClipboard:
+      if (lock_) {
+        QdExecPasteboardExecLockClipboard(ctx);
+      } else {
+        QdExecPasteboardExecUnlockClipboard(ctx);
+      }
+      return;
     case kTargetColormap:
     case kTargetMenus:
-    case kTargetClipboard:
       return;
   }
 }

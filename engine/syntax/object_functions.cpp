@@ -8,6 +8,7 @@
 #include "engine/commands/commands.h"
 #include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
+#include "engine/syntax/pasteboard_keys.h"
 #include "engine/syntax/function_parse.h"
 
 namespace {
@@ -123,11 +124,17 @@ class QdKeysFunction : public QdExpression {
   }
 
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
-    QdAutoRef<QdArrayRef> array;
-    ctx.evalExprAsArrayOrEmpty(array_, &array);
-    if (ctx.hasError()) return;
     QdStringRef keys = nullptr;
-    QdExecArraysEvalKeys(ctx, array, keys);
+    QdPasteboardFamily family;
+    bool drag;
+    if (QdSyntaxPasteboardKeysSource(array_, &family, &drag)) {
+      QdExecPasteboardEvalKeys(ctx, family, drag, &keys);
+    } else {
+      QdAutoRef<QdArrayRef> array;
+      ctx.evalExprAsArrayOrEmpty(array_, &array);
+      if (ctx.hasError()) return;
+      QdExecArraysEvalKeys(ctx, array, keys);
+    }
     if (ctx.hasError()) {
       QdValueRelease(keys);
       return;

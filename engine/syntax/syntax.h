@@ -7,6 +7,7 @@
 #include "engine/syntax/array_functions.h"
 #include "engine/syntax/cipher_statement.h"
 #include "engine/syntax/clock_functions.h"
+#include "engine/syntax/pasteboard_functions.h"
 #include "engine/syntax/compact_statement.h"
 #include "engine/syntax/conversion_functions.h"
 #include "engine/syntax/convert_statement.h"

@@ -52,6 +52,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterFileStatements();
   QdSyntaxRegisterFileFunctions();
   QdSyntaxRegisterVisualStatement();
+  QdSyntaxRegisterPasteboardFunctions();
   // Last, so that it fills only the ids no class of this build has.
   QdSyntaxRegisterUnbuiltWords();
 }

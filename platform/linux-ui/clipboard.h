@@ -1,42 +1,146 @@
-// The clipboard as the engine's editing commands see it: locked around a change, reloaded from
-// the system, and holding serialised objects and image data. A headless engine has no system
-// clipboard to exchange with, so this one keeps its contents in the process; the desktop
-// platform's clipboard formats replace it.
+// The engine's view of a clipboard: typed contents (text, styled text, RTF, HTML, images, file
+// lists, serialised objects and private data) written as, and read from, the representations of
+// a raw clipboard. Locks nest: the first refreshes from the desktop, the last unlock publishes
+// what changed. Three exist for the whole run: the system clipboard, the selection clipboard
+// and the drag board. Styled text needs the field's text services, which this engine does not
+// have yet: until then every styled conversion answers nothing, and the styled forms that
+// depend on one are left out.
 #pragma once
 
 #include <stdint.h>
 
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/base.h"
+#include "platform/linux-ui/raw_clipboard.h"
 
 class QdClipboard {
  public:
-  // False when the clipboard cannot be had; in-process it always can. Locks nest.
-  bool lock();
-  // Locks and reloads the contents from the system, of which a headless engine has none.
-  bool lockAndPull();
-  // Drops one lock.
-  void unlock();
-  // Stores data while locked. The first store after the clipboard was locked replaces what it
-  // held, so a copy leaves only what that copy stored. False when not locked.
+  // Owns the raw clipboard.
+  explicit QdClipboard(QdRawClipboard *raw, bool drag_board = false);
+  ~QdClipboard();
+
+  bool lock(bool skip_refresh = false);
+  // Locks with a refresh, for callers that read what other programs put there.
+  bool lockAndPull() { return lock(false); }
+  bool unlock();
+  bool isLocked() const { return lockCount_ != 0; }
+  bool pullUpdates();
+  bool pushUpdates(bool force);
+  bool flushData() { return raw_->flushData(); }
+  bool isOwned() const { return raw_->isOwned(); }
+  bool isEmpty() const { return !raw_->hasItems() && !privateData_; }
+  bool clear();
+  void forgetExternalData();
+  QdRawClipboard *getRawClipboard() { return raw_; }
+  const QdRawClipboard *getRawClipboardConst() const { return raw_; }
+  // Takes over the reference and releases the raw clipboard held before.
+  void setRawClipboard(QdRawClipboard *raw);
+  bool isDragBoard() const { return isDragBoard_; }
+
+  bool addText(QdStringRef text);
+  bool addStyledText(QdDataRef styled);
+  bool addStyledTextFromArray(QdArrayRef styled);
+  bool addRtfText(QdDataRef rtf);
+  bool addHtmlText(QdStringRef html);
+  bool addFileList(QdStringRef paths);
   bool addObjects(QdDataRef objects);
+  bool addRtf(QdDataRef rtf);
+  bool addHtml(QdStringRef html);
+  bool addPng(QdDataRef png);
+  bool addGif(QdDataRef gif);
+  bool addJpeg(QdDataRef jpeg);
+  bool addBmp(QdDataRef bmp);
+  bool addWinMetafile(QdDataRef metafile);
+  bool addWinEnhMetafile(QdDataRef metafile);
+  // PNG, GIF, JPEG or BMP as the bytes show; false for anything else.
   bool addImage(QdDataRef image);
 
-  bool isEmpty() const { return !objects_ && !image_; }
-  bool hasObjects() const { return bool(objects_); }
-  bool hasImage() const { return bool(image_); }
-  // A new reference to the stored data; false when there is none.
-  bool copyObjects(QdDataRef *r_objects) const;
-  bool copyImage(QdDataRef *r_image) const;
+  bool hasText();
+  bool hasStyledText();
+  bool hasStyledTextCompatible();
+  bool hasTextOrStyledText();
+  bool hasRtf();
+  bool hasHtml();
+  bool hasObjects();
+  bool hasFileList();
+  bool hasPng();
+  bool hasGif();
+  bool hasJpeg();
+  bool hasBmp();
+  bool hasWinMetafile();
+  bool hasWinEnhMetafile();
+  bool hasImage();
+  bool hasPrivateData() const { return bool(privateData_); }
+
+  bool copyText(QdStringRef *r_text);
+  bool copyStyledText(QdDataRef *r_styled);
+  bool copyStyledTextArray(QdArrayRef *r_styled);
+  bool copyRtfText(QdDataRef *r_rtf);
+  bool copyHtmlText(QdStringRef *r_html);
+  bool copyRtf(QdDataRef *r_rtf);
+  bool copyHtml(QdStringRef *r_html);
+  bool copyFileList(QdStringRef *r_paths);
+  bool copyObjects(QdDataRef *r_objects);
+  bool copyPng(QdDataRef *r_png);
+  bool copyGif(QdDataRef *r_gif);
+  bool copyJpeg(QdDataRef *r_jpeg);
+  bool copyBmp(QdDataRef *r_bmp);
+  bool copyWinMetafile(QdDataRef *r_metafile);
+  bool copyWinEnhMetafile(QdDataRef *r_metafile);
+  // The first of PNG, JPEG, GIF and the bitmap (as a BMP file) present.
+  bool copyImage(QdDataRef *r_image);
+  bool copyPrivateData(QdDataRef *r_data);
+  // The bytes of a known type on the first item, as stored.
+  bool copyRawRepresentation(uint32_t known_type, QdDataRef *r_data);
+
+  // Kept in this wrapper only, never published; dropped when the desktop clipboard changes.
+  bool setPrivateData(QdDataRef data);
+  void discardPrivateData() { privateData_.reset(); }
+
+  // 1 when an image form comes first on the first item, -1 a text form, 0 neither.
+  int32_t getPreferredKind();
 
  private:
-  bool store(QdAutoRef<QdDataRef> &slot, QdDataRef data);
+  template <typename Adder>
+  bool add(bool replace_styled, Adder &&adder);
+  bool addKnown(QdRawClipboardItem *item, uint32_t known_type, QdDataRef data);
+  bool addTextRepresentations(QdRawClipboardItem *item, QdStringRef text);
+  bool hasKnown(std::initializer_list<uint32_t> known_types, bool locking = true);
+  bool copyKnown(uint32_t known_type, QdDataRef *r_data);
 
+  QdRawClipboard *raw_;  // owned
   uint32_t lockCount_ = 0;
-  bool storedSinceLock_ = false;
-  QdAutoRef<QdDataRef> objects_;
-  QdAutoRef<QdDataRef> image_;
+  QdAutoRef<QdDataRef> privateData_;
+  bool dirty_ = false;
+  bool isDragBoard_;
 };
 
-// The system clipboard that copy, cut and paste use.
+// Each makes a wrapper over a new raw clipboard: the system one kept in the process until a
+// desktop clipboard replaces it, and detached ones for the selection and the drag board. The
+// drag board starts with one lock held and cleared.
+QdClipboard *QdClipboardCreateSystem();
+QdClipboard *QdClipboardCreateSelection();
+QdClipboard *QdClipboardCreateDrag();
+
+// The styled-text conversions; each answers a new value or false. Without the field's text
+// services none of them has anything to answer yet.
+bool QdClipboardStyledTextToText(QdDataRef styled, QdStringRef *r_text);
+bool QdClipboardStyledTextToRtf(QdDataRef styled, QdDataRef *r_rtf);
+bool QdClipboardStyledTextToHtml(QdDataRef styled, QdStringRef *r_html);
+bool QdClipboardStyledTextToArray(QdDataRef styled, QdArrayRef *r_array);
+bool QdClipboardStyledTextFromRtf(QdDataRef rtf, QdDataRef *r_styled);
+bool QdClipboardStyledTextFromHtml(QdStringRef html, QdDataRef *r_styled);
+bool QdClipboardStyledTextFromArray(QdArrayRef array, QdDataRef *r_styled);
+bool QdClipboardStyledTextFromText(QdStringRef text, QdDataRef *r_styled);
+
+// The image file kind the bytes start with.
+bool QdClipboardDataIsPng(QdDataRef data);
+bool QdClipboardDataIsGif(QdDataRef data);
+bool QdClipboardDataIsJpeg(QdDataRef data);
+bool QdClipboardDataIsBmp(QdDataRef data);
+
+// The system clipboard that copy, cut and paste use, the selection clipboard and the drag
+// board.
 extern QdClipboard *gClipboard;
+extern QdClipboard *gSelectionClipboard;
+extern QdClipboard *gDragBoard;

@@ -1,19 +1,27 @@
 // The user-interface platform on Linux: what the engine may use of it. Display devices
 // (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
-// scale, window styles, stack surfaces and pixel services, the clipboard, colour management,
-// native child views and the status-icon menu text.
+// scale, window styles, stack surfaces and pixel services, the clipboard with its formats,
+// codecs and raw clipboards, drag-and-drop, colour management, native child views and the
+// status-icon menu text.
 #pragma once
 
 #include "platform/linux-ui/bitmap_functions.h"
 #include "platform/linux-ui/clipboard.h"
+#include "platform/linux-ui/clipboard_codecs.h"
+#include "platform/linux-ui/clipboard_formats.h"
+#include "platform/linux-ui/clipboard_images.h"
+#include "platform/linux-ui/clipboard_transfer.h"
 #include "platform/linux-ui/color_transform.h"
 #include "platform/linux-ui/cursor_table.h"
 #include "platform/linux-ui/display_device.h"
+#include "platform/linux-ui/drag_drop.h"
 #include "platform/linux-ui/event_procedure.h"
+#include "platform/linux-ui/gtk_clipboard.h"
 #include "platform/linux-ui/gtk_screen.h"
 #include "platform/linux-ui/key_codes.h"
 #include "platform/linux-ui/native_layer.h"
 #include "platform/linux-ui/pixel_scale.h"
+#include "platform/linux-ui/raw_clipboard.h"
 #include "platform/linux-ui/stack_surface.h"
 #include "platform/linux-ui/status_menu.h"
 #include "platform/linux-ui/unsupported_features.h"

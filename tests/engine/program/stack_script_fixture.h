@@ -1,0 +1,41 @@
+// The fixture of tests that run a stack's own script in a real installer: the packaging tool
+// packs a script-only stack whose openStack handler is the test's body, and the engine program
+// runs it with "-u". Each line the script puts into the message box is one line of the output.
+// The handler "tryIt" runs a statement with "do" and puts "no error:" and the statement, or
+// the first error code of a statement that fails.
+#pragma once
+
+#include "tests/engine/installer/installer_fixture.h"
+
+class StackScriptProgramTest : public testing::Test {
+ protected:
+  RunResult Run(const std::string &body, const std::string &handlers = "") {
+    const std::string stack =
+        "script \"Main\"\n"
+        "on openStack\n" +
+        body +
+        "\nend openStack\n" + handlers +
+        "on tryIt pStatement\n"
+        "  try\n"
+        "    do pStatement\n"
+        "    put \"no error:\" && pStatement into msg\n"
+        "  catch tError\n"
+        "    put item 1 of line 1 of tError into msg\n"
+        "  end try\n"
+        "end tryIt\n";
+    WriteWholeFile(work_ / "stack.txt", Bytes(stack));
+    mkdir((work_ / "product").c_str(), 0755);
+    WriteWholeFile(work_ / "product/a.txt", Bytes("a\n"));
+    RunResult packaged =
+        RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
+                    work_ / "product", "--output", work_ / "setup", "--stack", work_ / "stack.txt"});
+    EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+    return RunProgram({work_ / "setup", "-u"});
+  }
+
+  static void ExpectLines(const RunResult &run, const std::string &lines) {
+    EXPECT_NE(run.output.find(lines), std::string::npos) << run.output;
+  }
+
+  TemporaryFolder work_;
+};
