@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
   fonts-dejavu-core
-  libgtk-3-dev libxtst-dev libcups2-dev xvfb
+  libgtk-3-dev libxtst-dev libcups2-dev xvfb poppler-utils
   tcl8.6 python3
   lua5.4
 )
