@@ -1,0 +1,4 @@
+// Printing: what other libraries may use of engine/print.
+#pragma once
+
+#include "engine/print/meta_context.h"
