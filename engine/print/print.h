@@ -2,3 +2,4 @@
 #pragma once
 
 #include "engine/print/meta_context.h"
+#include "engine/print/printer.h"
