@@ -143,6 +143,19 @@ TEST(PdfPrinter, EveryUtf8ByteCarriesTheClusterOfItsCharacter) {
   EXPECT_EQ(run.glyphs.size(), 4u);
 }
 
+TEST(PdfPrinter, DashOffsetsFoldIntoTheDashList) {
+  const uint8_t lengths[] = {3, 2};
+  struct Case {
+    uint32_t offset;
+    std::vector<double> dashes;
+  };
+  const Case cases[] = {{4, {0, 1, 3, 1}}, {5, {3, 2}}, {0, {3, 2}}, {1, {2, 2, 1}}, {9, {0, 1, 3, 1}}};
+  for (const Case &c : cases)
+    EXPECT_EQ(QdPrintDashesFromOffset(lengths, 2, c.offset), c.dashes) << c.offset;
+  const uint8_t zeros[] = {0, 0};
+  EXPECT_TRUE(QdPrintDashesFromOffset(zeros, 2, 3).empty());
+}
+
 struct CardInfo {
   const char *text;
   QdColor color;
