@@ -28,6 +28,7 @@ LAYERS = [
     "engine/exec",
     "engine/properties",
     "engine/stack",
+    "engine/print",
     "engine/app",
     "engine/net",
     "vm/engine",

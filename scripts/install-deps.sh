@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
   fonts-dejavu-core fonts-wqy-microhei
-  libgtk-3-dev libxtst-dev libcups2-dev xvfb
+  libgtk-3-dev libxtst-dev libcups2-dev xvfb poppler-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-gtk3
   tcl8.6 python3

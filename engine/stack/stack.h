@@ -3,6 +3,7 @@
 
 #include "engine/stack/bitmap_effects_stream.h"
 #include "engine/stack/card.h"
+#include "engine/stack/card_render.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/external_list.h"

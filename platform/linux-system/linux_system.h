@@ -12,4 +12,5 @@
 #include "platform/linux-system/system_paths.h"
 #include "platform/linux-system/replacing_file.h"
 #include "platform/linux-system/script_host.h"
+#include "platform/linux-system/settings_blob.h"
 #include "platform/linux-system/single_instance.h"

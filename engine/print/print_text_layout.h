@@ -1,0 +1,44 @@
+// Glyph runs of a text for the PDF writer: the text shaped into runs of one font each, every
+// glyph knowing the UTF-16 unit its cluster starts at, and every run carrying its UTF-8 text
+// with one cluster value per byte, so the writer can keep the text behind the glyphs.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/print/print_library.h"
+
+class QdFont;
+
+struct QdPrintGlyphRun {
+  void *font;  // the run's Cairo scaled font, valid while the layout lives
+  double size;
+  std::vector<QdPrintGlyph> glyphs;
+  std::string text;                // UTF-8
+  std::vector<uint32_t> clusters;  // one per byte of text
+};
+
+class QdPrintTextLayout {
+ public:
+  QdPrintTextLayout() = default;
+  QdPrintTextLayout(const QdPrintTextLayout &) = delete;
+  QdPrintTextLayout &operator=(const QdPrintTextLayout &) = delete;
+  ~QdPrintTextLayout();
+
+  // Shapes the text in the font's face; the engine's fonts do not name a face yet, so every
+  // font lays out in the default face at 12 points.
+  bool layOut(const char16_t *text, uint32_t length, QdFont *font);
+  const std::vector<QdPrintGlyphRun> &getRuns() const { return runs; }
+
+ private:
+  void *layout = nullptr;  // the PangoLayout that owns the runs' fonts
+  std::vector<QdPrintGlyphRun> runs;
+};
+
+// The UTF-8 form of the UTF-16 text and, per byte, the cluster its character belongs to: the
+// largest of the sorted cluster starts (UTF-16 units) at or before the character.
+void QdPrintClustersForText(const char16_t *text, uint32_t length,
+                            const std::vector<uint32_t> &clusterStarts, std::string *r_text,
+                            std::vector<uint32_t> *r_clusters);

@@ -1,0 +1,290 @@
+// Printing to PDF: the printer type, what the recording becomes in the writer's operations,
+// glyph clusters, and whole files checked with the poppler tools.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/print/print.h"
+#include "engine/script/script.h"
+#include "tests/engine/print/print_test_support.h"
+
+namespace {
+
+// Records what the context asks of the writer.
+class SpyWriter final : public QdPrintLibraryPrinter {
+ public:
+  std::vector<std::string> calls;
+  void destroy() override {}
+  bool canPaint(const QdPrintLibraryPaint &paint) override { return paint.type <= 1; }
+  bool canDrawImage(uint32_t type) override { return type <= 3; }
+  bool canGroup(const QdPrintLibraryGroup &group) override {
+    calls.push_back("canGroup " + std::to_string(group.blendMode) + " " +
+                    std::to_string(group.opacity));
+    return true;
+  }
+  const char *getError() override { return nullptr; }
+  bool beginDocument(const QdPrintLibraryDocument &) override { return true; }
+  void cancelDocument() override {}
+  bool endDocument() override { return true; }
+  bool beginPage(const QdPrintLibraryPage &) override { return true; }
+  bool endPage() override { return true; }
+  bool beginGroup(const QdPrintLibraryGroup &group) override {
+    calls.push_back("group " + std::to_string(group.blendMode));
+    return true;
+  }
+  bool endGroup() override {
+    calls.push_back("end group");
+    return true;
+  }
+  bool fillPath(const QdPrintLibraryPath &path, bool, const QdPrintLibraryPaint &,
+                const QdPrintLibraryTransform &, const QdPrintLibraryRect &) override {
+    calls.push_back("fill" + Commands(path));
+    return true;
+  }
+  bool strokePath(const QdPrintLibraryPath &path, const QdPrintLibraryStroke &,
+                  const QdPrintLibraryPaint &, const QdPrintLibraryTransform &,
+                  const QdPrintLibraryRect &) override {
+    calls.push_back("stroke" + Commands(path));
+    return true;
+  }
+  bool drawImage(const QdPrintLibraryImage &image, const QdPrintLibraryTransform &,
+                 const QdPrintLibraryRect &) override {
+    calls.push_back("image " + std::to_string(image.type));
+    return true;
+  }
+  bool drawGlyphs(const QdPrintGlyph *, uint32_t, const char *, uint32_t, const uint32_t *,
+                  const QdPrintLibraryFont &, const QdPrintLibraryPaint &,
+                  const QdPrintLibraryTransform &, const QdPrintLibraryRect &) override {
+    calls.push_back("glyphs");
+    return true;
+  }
+  bool makeAnchor(QdPrintLibraryPoint, const char *) override { return true; }
+  bool makeLink(const QdPrintLibraryRect &, const char *url, uint32_t) override {
+    calls.push_back(std::string("link ") + url);
+    return true;
+  }
+  bool makeBookmark(QdPrintLibraryPoint, const char *, uint32_t, bool) override { return true; }
+
+ private:
+  static std::string Commands(const QdPrintLibraryPath &path) {
+    std::string text;
+    for (const uint32_t *c = path.commands;; ++c) {
+      text += " " + std::to_string(*c);
+      if (*c == kQdPrintPathEnd) return text;
+    }
+  }
+};
+
+TEST(PdfPrinter, OnlyThePdfTypeMakesAPrinter) {
+  QdCustomPrinter *printer = nullptr;
+  EXPECT_FALSE(QdCustomPrinterCreateForType("ps", "/tmp/x.ps", {}, nullptr, &printer));
+  ASSERT_TRUE(QdCustomPrinterCreateForType("PDF", "/tmp/x.pdf", {}, nullptr, &printer));
+  EXPECT_EQ(printer->getName(), "PDF");
+  EXPECT_EQ(printer->getOutputKind(), kQdPrinterOutputFile);
+  delete printer;
+}
+
+TEST(PdfPrinter, MarksBecomeTheWritersOperations) {
+  SpyWriter spy;
+  QdCustomMetaContext ctx({0, 0, 100, 100}, &spy);
+  const QdPoint line[] = {{1, 1}, {20, 1}};
+  ctx.drawLines(line, 2, false);
+  ctx.setFunction(kQdInkBlendMultiply);
+  ctx.begin(false);
+  ctx.setFunction(kQdInkSrcCopy);
+  ctx.fillRect({0, 0, 10, 10}, false);
+  ctx.end();
+  // An opaque image: drawn as it is, so the card needs no raster.
+  QdGContextRef source = nullptr;
+  ASSERT_TRUE(QdGContextCreate(4, 4, false, &source));
+  QdGImageRef image = nullptr;
+  ASSERT_TRUE(QdGContextCopyImage(source, &image));
+  QdGContextRelease(source);
+  QdImageDescriptor descriptor = {};
+  descriptor.image = image;
+  ctx.drawImage(descriptor, 0, 0, 4, 4, 50, 50);
+  QdGImageRelease(image);
+  QdAutoRef<QdStringRef> url;
+  ASSERT_TRUE(QdStringCreateWithCString("https://example.com/", &url));
+  ctx.drawLink(url, {0, 0, 10, 10});
+  ctx.setMapping({0, 0, 100, 100}, {72, 72, 172, 172}, {0, 0, 612, 792});
+  ctx.render();
+  EXPECT_FALSE(ctx.hasFailed());
+  EXPECT_EQ(spy.calls,
+            (std::vector<std::string>{"stroke 2 3 0", "canGroup 12 1.000000", "group 12",
+                                      "fill 2 3 3 3 1 0", "end group", "image 1",
+                                      "link https://example.com/"}));
+}
+
+TEST(PdfPrinter, EveryUtf8ByteCarriesTheClusterOfItsCharacter) {
+  std::string text;
+  std::vector<uint32_t> clusters;
+  QdPrintClustersForText(u"\u00e9", 1, {0}, &text, &clusters);
+  EXPECT_EQ(text, "\xc3\xa9");
+  EXPECT_EQ(clusters, (std::vector<uint32_t>{0, 0}));
+  // A pair of surrogates advances two units; a ligature's characters share its cluster.
+  QdPrintClustersForText(u"a\U0001F600fi", 5, {0, 1, 3}, &text, &clusters);
+  EXPECT_EQ(clusters, (std::vector<uint32_t>{0, 1, 1, 1, 1, 3, 3}));
+
+  QdPrintTextLayout layout;
+  ASSERT_TRUE(layout.layOut(u"d\u00e9j\u00e0", 4, nullptr));
+  ASSERT_FALSE(layout.getRuns().empty());
+  const QdPrintGlyphRun &run = layout.getRuns()[0];
+  EXPECT_EQ(run.text, "d\xc3\xa9j\xc3\xa0");
+  EXPECT_EQ(run.clusters, (std::vector<uint32_t>{0, 1, 1, 2, 3, 3}));
+  EXPECT_EQ(run.glyphs.size(), 4u);
+}
+
+TEST(PdfPrinter, DashOffsetsFoldIntoTheDashList) {
+  const uint8_t lengths[] = {3, 2};
+  struct Case {
+    uint32_t offset;
+    std::vector<double> dashes;
+  };
+  const Case cases[] = {{4, {0, 1, 3, 1}}, {5, {3, 2}}, {0, {3, 2}}, {1, {2, 2, 1}}, {9, {0, 1, 3, 1}}};
+  for (const Case &c : cases)
+    EXPECT_EQ(QdPrintDashesFromOffset(lengths, 2, c.offset), c.dashes) << c.offset;
+  const uint8_t zeros[] = {0, 0};
+  EXPECT_TRUE(QdPrintDashesFromOffset(zeros, 2, 3).empty());
+}
+
+struct CardInfo {
+  const char *text;
+  QdColor color;
+};
+
+// A card of shapes, a blended group, a translucent group and a line of text at the bottom.
+void DrawCardShapes(QdDrawContext *ctx, const CardInfo &card) {
+  ctx->setForeground({0xffff, 0xffff, 0xffff});
+  ctx->fillRect({0, 0, 300, 400}, false);
+  ctx->setForeground(card.color);
+  ctx->fillRect({20, 20, 120, 80}, false);
+  ctx->setForeground({0, 0, 0x8000});
+  ctx->fillArc({160, 20, 100, 100}, 0, 360, false);
+  ctx->setLineAttributes(4, 0, 1, 2);
+  ctx->setForeground({0x4000, 0x4000, 0x4000});
+  ctx->drawRect({20, 140, 260, 100}, true);
+  ctx->setFunction(kQdInkBlendMultiply);
+  ctx->begin(false);
+  ctx->setFunction(kQdInkSrcCopy);
+  ctx->setForeground({0xffff, 0xffff, 0});
+  ctx->fillRect({60, 60, 180, 120}, false);
+  ctx->end();
+  ctx->setOpacity(128);
+  ctx->begin(false);
+  ctx->setOpacity(255);
+  ctx->setForeground({0, 0x8000, 0});
+  ctx->fillRoundRect({40, 260, 220, 60}, 20, false);
+  ctx->end();
+}
+
+void DrawCard(void *info, QdDrawContext *ctx, QdRectangle area) {
+  const CardInfo &card = *static_cast<const CardInfo *>(info);
+  DrawCardShapes(ctx, card);
+  QdAutoRef<QdStringRef> text, url;
+  ASSERT_TRUE(QdStringCreateWithCString(card.text, &text));
+  ctx->setForeground({0, 0, 0});
+  ctx->drawText(20, 370, text, nullptr, false, 0, 0);
+  ASSERT_TRUE(QdStringCreateWithCString("https://example.com/card", &url));
+  ctx->drawLink(url, {20, 355, 200, 20});
+}
+
+class PdfFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QdScriptStateInitialize());
+    char pattern[] = "/tmp/quaverline-pdf-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    path = folder + "/cards.pdf";
+  }
+  void TearDown() override {
+    RunCommand("rm -rf '" + folder + "'");
+    QdScriptStateFinalize();
+  }
+  std::string folder, path;
+};
+
+TEST_F(PdfFileTest, TwoCardsMakeTwoPagesWithTheirTextPixelsAndLinks) {
+  QdCustomPrinter *printer = nullptr;
+  ASSERT_TRUE(QdCustomPrinterCreateForType("pdf", path.c_str(), {}, nullptr, &printer));
+  const CardInfo cards[] = {{"Quaverline first card", {0xc000, 0, 0}},
+                            {"the second card", {0, 0xc000, 0}}};
+  printer->beginJob();
+  for (const CardInfo &card : cards)
+    printer->printArea({0, 0, 300, 400}, DrawCard, const_cast<CardInfo *>(&card));
+  printer->endJob();
+  EXPECT_EQ(printer->getJobState(), 0);
+  EXPECT_TRUE(gResult->isEmpty());
+  delete printer;
+
+  std::string info = RunCommand("pdfinfo '" + path + "' 2>&1");
+  EXPECT_EQ(PdfPageCount(info), 2) << info;
+  EXPECT_NE(info.find("612 x 792"), std::string::npos) << info;
+  std::string text = RunCommand("pdftotext '" + path + "' - 2>&1");
+  EXPECT_NE(text.find("Quaverline first card"), std::string::npos) << text;
+  EXPECT_NE(text.find("the second card"), std::string::npos) << text;
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_NE(bytes.str().find("/Subtype /Link"), std::string::npos);
+  EXPECT_NE(bytes.str().find("https://example.com/card"), std::string::npos);
+
+  // Page 1 at 72 dpi against the card drawn straight into pixels, above the text line.
+  RunCommand("pdftoppm -r 72 -f 1 -l 1 '" + path + "' '" + folder + "/page'");
+  std::ifstream ppm(folder + "/page-1.ppm", std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, depth = 0;
+  ppm >> magic >> width >> height >> depth;
+  ppm.get();
+  ASSERT_EQ(magic, "P6");
+  ASSERT_EQ(width, 612);
+  std::vector<uint8_t> page(size_t(width) * height * 3);
+  ppm.read(reinterpret_cast<char *>(page.data()), std::streamsize(page.size()));
+  QdGraphicsContext direct(300, 400, false);
+  DrawCardShapes(&direct, cards[0]);
+  auto *pixels = static_cast<uint8_t *>(QdGContextGetPixelPtr(direct.getGContext()));
+  uint32_t stride = QdGContextGetStride(direct.getGContext());
+  // A page pixel matches when a card pixel next to it is close: the PDF's edges are
+  // antialiased where the card's are not.
+  auto close = [&](const uint8_t *got, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int cx = std::clamp(x + dx, 0, 299), cy = std::clamp(y + dy, 0, 399);
+        const uint8_t *want = pixels + cy * stride + cx * 4;  // B, G, R
+        if (std::max({std::abs(got[0] - want[2]), std::abs(got[1] - want[1]),
+                      std::abs(got[2] - want[0])}) <= 24)
+          return true;
+      }
+    return false;
+  };
+  size_t compared = 0, different = 0;
+  for (int y = 0; y < 340; ++y)
+    for (int x = 0; x < 300; ++x) {
+      compared++;
+      if (!close(&page[(size_t(y + 72) * width + x + 72) * 3], x, y)) different++;
+    }
+  EXPECT_LT(different * 100, compared) << different << " of " << compared;
+}
+
+TEST_F(PdfFileTest, CancelledJobLeavesNoFile) {
+  QdCustomPrinter *printer = nullptr;
+  ASSERT_TRUE(QdCustomPrinterCreateForType("pdf", path.c_str(), {}, nullptr, &printer));
+  const CardInfo card = {"cancelled", {0, 0, 0}};
+  printer->beginJob();
+  printer->printArea({0, 0, 300, 400}, DrawCard, const_cast<CardInfo *>(&card));
+  printer->cancelJob();
+  printer->endJob();
+  delete printer;
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+}  // namespace
