@@ -11,6 +11,7 @@
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"
+#include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_message_box.h"
 #include "engine/commands/exec_tool.h"
 #include "engine/commands/exec_value_types.h"
@@ -227,13 +228,9 @@ void QdExecGlobalPropertiesInitialize() {
       {kQdPropertyIdLockcursor, false, false, GetFlag<&gLockCursor>, SetFlag<&gLockCursor>},
       // Timing and input settings: the event loop, the idle timers and the key handling read
       // them; a headless engine keeps them as set.
-      {kQdPropertyIdIdlerate, false, false, GetSetting<&gIdleRate>, SetSetting<&gIdleRate>},
-      {kQdPropertyIdBlinkrate, false, false, GetSetting<&gBlinkRate>, SetSetting<&gBlinkRate>},
-      {kQdPropertyIdRepeatrate, false, false, GetSetting<&gRepeatRate>, SetSetting<&gRepeatRate>},
       {kQdPropertyIdRepeatdelay, false, false, GetSetting<&gRepeatDelay>,
        SetSetting<&gRepeatDelay>},
       {kQdPropertyIdTypingrate, false, false, GetSetting<&gTypingRate>, SetSetting<&gTypingRate>},
-      {kQdPropertyIdSyncrate, false, false, GetSetting<&gSyncRate>, SetSetting<&gSyncRate>},
       {kQdPropertyIdEffectrate, false, false, GetSetting<&gEffectRate>, SetSetting<&gEffectRate>},
       {kQdPropertyIdDoubleclickinterval, false, false, GetSetting<&gDoubleClickInterval>,
        SetSetting<&gDoubleClickInterval>},
@@ -245,9 +242,6 @@ void QdExecGlobalPropertiesInitialize() {
       {kQdPropertyIdMovespeed, false, false, GetSetting<&gMoveSpeed>, SetSetting<&gMoveSpeed>},
       {kQdPropertyIdExtendkey, false, false, GetSetting<&gExtendKey>, SetSetting<&gExtendKey>},
       {kQdPropertyIdUserlevel, false, false, GetSetting<&gUserLevel>, SetSetting<&gUserLevel>},
-      {kQdPropertyIdSelectionmode, false, false, GetSetting<&gSelectionMode>,
-       SetSetting<&gSelectionMode>},
-      {kQdPropertyIdUsermodify, false, false, GetFlag<&gUserModify>, SetFlag<&gUserModify>},
       {kQdPropertyIdTool, false, false, GetString<QdExecInterfaceGetTool>,
        SetString<QdExecInterfaceSetTool>},
       {kQdPropertyIdAllowinlineinput, false, false, GetFlag<&gAllowInlineInput>,
@@ -258,8 +252,6 @@ void QdExecGlobalPropertiesInitialize() {
        SetFlag<&gNavigationArrows>},
       {kQdPropertyIdTextarrows, false, false, GetFlag<&gTextArrows>, SetFlag<&gTextArrows>},
       {kQdPropertyIdPointerfocus, false, false, GetFlag<&gPointerFocus>, SetFlag<&gPointerFocus>},
-      {kQdPropertyIdUnderlinelinks, false, false, GetFlag<&gUnderlineLinks>,
-       SetFlag<&gUnderlineLinks>},
       {kQdPropertyIdSystemfileselector, false, false, GetFlag<&gSystemFileSelector>,
        SetFlag<&gSystemFileSelector>},
       {kQdPropertyIdSystemcolorselector, false, false, GetFlag<&gSystemColorSelector>,
@@ -273,4 +265,5 @@ void QdExecGlobalPropertiesInitialize() {
                             nullptr);
   QdGlobalPropertyInstall(kQdPropertyIdNumberformat, false, false, GetNumberFormat, SetNumberFormat,
                           &kNumberFormatType);
+  QdExecInterfaceSettingsInstall();
 }

@@ -1,46 +1,12 @@
 // The display, window and event statements run from a card of a stack built in memory: parse
 // errors of their forms, show and hide of a group, save with a bad format or of a card, the
 // window-mode commands by name, log through the logMessage setting, and the object functions.
-#include "tests/engine/script/script_run_fixture.h"
-#include "tests/engine/stack/stack_tree_support.h"
+#include "tests/engine/syntax/card_script_fixture.h"
 
 namespace {
 
-class DisplayStatementsTest : public ScriptRunPropertiesFixture {
+class DisplayStatementsTest : public CardScriptTest {
  protected:
-  void SetUp() override {
-    ScriptRunPropertiesFixture::SetUp();
-    stack_ = MakeSampleStack();
-    stack_->currentCard = stack_->cards;
-    gDefaultStack = stack_;
-  }
-  void TearDown() override {
-    gDefaultStack.reset();
-    delete stack_;
-    ScriptRunPropertiesFixture::TearDown();
-  }
-
-  // Runs the body as handler "t" of the first card: gOut, "parse " and the parse errors, or
-  // "error " and the execution errors.
-  std::string Run(const std::string &body) {
-    QdCard *one = stack_->cards;
-    one->setScriptRef(Utf8(("global gOut\non t\nput empty into gOut\n" + body +
-                            "\nend t\non log p\n  put \"logged:\" & p after gOut\nend log\n")
-                               .c_str()));
-    if (!one->parseScript(false, true)) {
-      std::string errors = "parse " + ListText(gParseErrors);
-      gParseErrors->clear();
-      return errors;
-    }
-    QdExecStatus status = one->message(QdNAME("t"), nullptr);
-    if (status != kQdExecStatusNormal) {
-      std::string errors = "error " + ListText(gExecErrors);
-      gExecErrors->clear();
-      return errors;
-    }
-    return Global("gOut");
-  }
-
   // The codes of the parse or execution errors the body leaves, one a line, or "ok". A
   // reader the statement uses (a chunk, an expression) adds its own codes first.
   std::string Codes(const std::string &body) {
@@ -60,8 +26,6 @@ class DisplayStatementsTest : public ScriptRunPropertiesFixture {
     if (code == "ok") return codes == "ok";
     return ("\n" + codes).find("\n" + code + "\n") != std::string::npos;
   }
-
-  QdStack *stack_ = nullptr;
 };
 
 TEST_F(DisplayStatementsTest, FormsParseOrRaiseTheirCodes) {

@@ -1,50 +1,22 @@
 // The send and call statements run from a handler of a stack built in memory: a message with
 // parameters reaches the target's handlers, or the sender's own path without a target; call
 // runs the target's handler for the caller; a target that does not exist is an error.
-#include "tests/engine/script/script_run_fixture.h"
-#include "tests/engine/stack/stack_tree_support.h"
+#include "tests/engine/syntax/card_script_fixture.h"
 
 namespace {
 
-class SendStatementTest : public ScriptRunPropertiesFixture {
+class SendStatementTest : public CardScriptTest {
  protected:
   void SetUp() override {
-    ScriptRunPropertiesFixture::SetUp();
-    stack_ = MakeSampleStack();
-    stack_->currentCard = stack_->cards;
-    gDefaultStack = stack_;
+    CardScriptTest::SetUp();
     QdCard *two = static_cast<QdCard *>(stack_->cards->getNext());
-    two->setScriptRef(Utf8("global gOut\non greet pWho, pHow\n"
-                           "  put \"two:\" & pWho & pHow & \":\" & the short name of me after gOut\n"
-                           "end greet\n"));
+    two->setScriptRef(
+        Utf8("global gOut\non greet pWho, pHow\n"
+             "  put \"two:\" & pWho & pHow & \":\" & the short name of me after gOut\n"
+             "end greet\n"));
+    // The first card also handles "greet".
+    handlers_ = "on greet pWho\n  put \"one:\" & pWho after gOut\nend greet\n";
   }
-  void TearDown() override {
-    gDefaultStack.reset();
-    delete stack_;
-    ScriptRunPropertiesFixture::TearDown();
-  }
-
-  // Runs the body as handler "t" of the first card, which also handles "greet".
-  std::string Run(const std::string &body) {
-    QdCard *one = stack_->cards;
-    one->setScriptRef(Utf8(("global gOut\non t\nput empty into gOut\n" + body +
-                            "\nend t\non greet pWho\n  put \"one:\" & pWho after gOut\nend greet\n")
-                               .c_str()));
-    if (!one->parseScript(false, true)) {
-      std::string errors = "parse " + ListText(gParseErrors);
-      gParseErrors->clear();
-      return errors;
-    }
-    QdExecStatus status = one->message(QdNAME("t"), nullptr);
-    if (status != kQdExecStatusNormal) {
-      std::string errors = "error " + ListText(gExecErrors);
-      gExecErrors->clear();
-      return errors;
-    }
-    return Global("gOut");
-  }
-
-  QdStack *stack_ = nullptr;
 };
 
 TEST_F(SendStatementTest, SendAndCallReachTheirTargets) {
