@@ -45,6 +45,15 @@ TEST_F(PointerFunctionsTest, AScreenPointNamesTheControlOrTheCardUnderIt) {
   EXPECT_EQ(Run("put controlAtScreenLoc(\"5,5\") into gOut"), "");
 }
 
+TEST_F(PointerFunctionsTest, IntersectThresholdsNameAlphaLevels) {
+  EXPECT_EQ(Run("put intersect(control 1, control 1, \"OPAQUE PIXELS\") && "
+                "intersect(control 1, control 1, 255) && intersect(control 1, control 1, 300) "
+                "into gOut"),
+            "true true false");
+  EXPECT_NE(Run("get intersect(control 1, control 1, \"edges\")").find("error 748,"),
+            std::string::npos);
+}
+
 TEST_F(PointerFunctionsTest, TheScreenAnswersFromItsDisplays) {
   EXPECT_EQ(Run("put the screenLoc && the screenDepth && the screenColors into gOut"),
             "683,384 24 16777216");
