@@ -309,14 +309,8 @@ void SetProcessType(QdExecContext *ctx, void *, const void *value) {
 }
 
 void GetDefaultStack(QdExecContext *ctx, void *, void *r_value) {
-  QdObject *stack = gDefaultStack.get();
-  QdStringRef name = nullptr;
-  if (stack != nullptr && !stack->getPropertyAsString(ctx, 0, kQdPropertyIdName, false, &name)) {
-    ctx->setStatus(kQdExecStatusError);
-    return;
-  }
-  *static_cast<QdStringRef *>(r_value) =
-      name != nullptr ? name : static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+  QdExecInterfaceCopyObjectName(ctx, gDefaultStack.get(), kQdPropertyIdName,
+                                static_cast<QdStringRef *>(r_value));
 }
 void SetDefaultStack(QdExecContext *ctx, void *, const void *value) {
   QdStringRef name = *static_cast<const QdStringRef *>(value);
@@ -337,19 +331,12 @@ void SetDefaultStack(QdExecContext *ctx, void *, const void *value) {
 }
 
 void GetDefaultMenuBar(QdExecContext *ctx, void *, void *r_value) {
-  QdObject *group = gDefaultMenuBar.get();
-  QdStringRef text = nullptr;
-  if (group != nullptr &&
-      !group->getPropertyAsString(ctx, 0, kQdPropertyIdLongName, false, &text)) {
-    ctx->setStatus(kQdExecStatusError);
+  QdAutoRef<QdStringRef> text;
+  if (!QdExecInterfaceCopyObjectName(ctx, gDefaultMenuBar.get(), kQdPropertyIdLongName, &text))
     return;
-  }
-  QdNameRef name = nullptr;
-  if (!QdNameCreate(text != nullptr ? text : kQdEmptyString, &name))
-    ctx->setStatus(kQdExecStatusError);
-  if (text != nullptr) QdValueRelease(text);
-  *static_cast<QdNameRef *>(r_value) = name;
+  if (!QdNameCreate(text, static_cast<QdNameRef *>(r_value))) ctx->setStatus(kQdExecStatusError);
 }
+
 // A group of the default stack by name or id, else any group a reference names.
 void SetDefaultMenuBar(QdExecContext *ctx, void *, const void *value) {
   QdStringRef text = QdNameGetString(*static_cast<const QdNameRef *>(value));

@@ -172,15 +172,8 @@ void GetImageCacheUsage(QdExecContext *, void *, void *r_value) {
 
 // The long name of the installed menu bar while it lives.
 void GetMenuBar(QdExecContext *ctx, void *, void *r_value) {
-  QdObject *group = gMenuBar.get();
-  QdStringRef name = nullptr;
-  if (group != nullptr &&
-      !group->getPropertyAsString(ctx, 0, kQdPropertyIdLongName, false, &name)) {
-    ctx->setStatus(kQdExecStatusError);
-    return;
-  }
-  *static_cast<QdStringRef *>(r_value) =
-      name != nullptr ? name : static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+  QdExecInterfaceCopyObjectName(ctx, gMenuBar.get(), kQdPropertyIdLongName,
+                                static_cast<QdStringRef *>(r_value));
 }
 
 void GetDialogData(QdExecContext *ctx, void *, void *r_value) {
@@ -299,6 +292,17 @@ const Row kRows[] = {
 };
 
 }  // namespace
+
+bool QdExecInterfaceCopyObjectName(QdExecContext *ctx, QdObject *object, uint32_t property,
+                                   QdStringRef *r_name) {
+  if (object == nullptr) {
+    *r_name = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return true;
+  }
+  if (object->getPropertyAsString(ctx, 0, property, false, r_name)) return true;
+  ctx->setStatus(kQdExecStatusError);
+  return false;
+}
 
 void QdExecInterfaceSettingsInstall() {
   QdExecInterfaceSettingsReset();

@@ -19,6 +19,11 @@ extern QdObjectHandle gMenuBar, gDefaultMenuBar;
 bool QdExecInterfaceGetCursorId(uint32_t *r_id);
 uint32_t QdExecInterfaceGetDefaultCursorId();
 
+// A new reference to the object's name of that kind (name, long name ...), the empty string
+// without an object; false with the context's status Error when the name cannot be read.
+bool QdExecInterfaceCopyObjectName(QdExecContext *ctx, QdObject *object, uint32_t property,
+                                   QdStringRef *r_name);
+
 // Installs the rows of the settings (exec_interface_settings.cpp) and of the rules
 // (exec_interface_rules.cpp).
 void QdExecInterfaceSettingsInstall();
