@@ -15,6 +15,7 @@
 #include "engine/commands/exec_grouping.h"
 #include "engine/commands/exec_input.h"
 #include "engine/commands/exec_interface.h"
+#include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_interface_tests.h"
 #include "engine/commands/exec_layers.h"
 #include "engine/commands/exec_message_box.h"

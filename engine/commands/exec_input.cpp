@@ -72,6 +72,47 @@ class SimulatedInput {
   QdObjectHandle stack_;
 };
 
+// Synthetic pointer and key input for a stack. It goes in through the dispatcher's input entry
+// points, as the display's input does. When they do not take it (stacks that route no input of
+// their own), the message goes straight to the control under the pointer, else the card: the
+// one pressed keeps the pointer until it is released.
+class InputRoute {
+ public:
+  explicit InputRoute(QdStack *stack) : stack_(stack) {}
+
+  void move(QdPoint at) {
+    if (gInputServices->mouseMove(stack_.get(), at.x, at.y)) return;
+    QdObject *target = pressed_.isValid() ? pressed_.get() : ObjectAt(stack(), at);
+    if (target != nullptr) SendWithPoint(target, "mouseMove", at);
+  }
+  void down(uint32_t button, QdPoint at) {
+    if (gInputServices->mouseDown(stack_.get(), uint16_t(button))) return;
+    pressed_ = ObjectAt(stack(), at);
+    if (pressed_.isValid()) SendWithNumber(pressed_.get(), "mouseDown", button);
+  }
+  void up(uint32_t button) {
+    if (gInputServices->mouseUp(stack_.get(), uint16_t(button), false)) return;
+    QdObjectHandle pressed = pressed_;
+    pressed_.reset();
+    if (pressed.isValid()) SendWithNumber(pressed.get(), "mouseUp", button);
+  }
+  void key(bool down, QdStringRef key, uint32_t code) {
+    if (down ? gInputServices->keyDown(stack_.get(), key, code)
+             : gInputServices->keyUp(stack_.get(), key, code))
+      return;
+    QdObject *focused = gFocusedObject.isValid() ? gFocusedObject.get()
+                                                 : static_cast<QdObject *>(stack()->currentCard);
+    if (focused != nullptr) SendWithKey(focused, down ? "keyDown" : "keyUp", key);
+  }
+  bool isAlive() const { return stack_.isValid() && stack()->currentCard != nullptr; }
+
+ private:
+  QdStack *stack() const { return static_cast<QdStack *>(stack_.get()); }
+
+  QdObjectHandle stack_;
+  QdObjectHandle pressed_;
+};
+
 void PointerTo(QdStack *stack, QdPoint point) {
   gMouseStack = stack;
   gMouseX = point.x;
@@ -139,23 +180,30 @@ void QdExecInterfaceClick(QdExecContext &ctx, uint32_t button, QdPoint point, ui
     return;
   }
   const uint32_t bit = button >= 1 && button <= 32 ? 1u << (button - 1) : 0;
+  InputRoute route(stack);
   bool quitting = false;
+  QdObjectHandle old_stack = gMouseStack;
+  const QdPoint old_point = {static_cast<int16_t>(gMouseX), static_cast<int16_t>(gMouseY)};
   {
     SimulatedInput saved;
     PointerTo(stack, point);
     gEventModifiers = modifiers;
     gMouseButtons |= bit;
-    QdObjectHandle target(ObjectAt(stack, point));
-    if (target.isValid()) SendWithPoint(target.get(), "mouseMove", point);
-    if (target.isValid()) SendWithNumber(target.get(), "mouseDown", button);
+    route.move(point);
+    gEventModifiers = modifiers;
+    if (route.isAlive()) route.down(button, point);
     quitting = Pause(0.2);
     gClickStack = stack;
     gClickX = point.x;
     gClickY = point.y;
     gEventModifiers = modifiers;
     gMouseButtons &= ~bit;
-    if (target.isValid()) SendWithNumber(target.get(), "mouseUp", button);
+    if (route.isAlive()) route.up(button);
   }
+  // The pointer goes back where it was, and that stack hears that it is there again.
+  QdStack *back = dynamic_cast<QdStack *>(old_stack.get());
+  if (back != nullptr && back->getOpenCount() != 0 && back->currentCard != nullptr)
+    InputRoute(back).move(old_point);
   if (quitting) ctx.throwError(kQdExecErrorClickQuit);
 }
 
@@ -169,17 +217,16 @@ void QdExecInterfaceDrag(QdExecContext &ctx, uint32_t button, QdPoint start, QdP
   gEventModifiers = modifiers;
   gMouseButtons = bit;
   PointerTo(stack, start);
-  QdObjectHandle target(ObjectAt(stack, start));
-  if (!target.isValid()) return;
-  SendWithPoint(target.get(), "mouseMove", start);
-  if (target.isValid()) SendWithNumber(target.get(), "mouseDown", button);
+  InputRoute route(stack);
+  route.move(start);
+  if (route.isAlive()) route.down(button, start);
   if (gDragSpeed != 0) {
     // The pointer travels at the drag speed, one step each sync interval.
     const double dx = end.x - start.x, dy = end.y - start.y;
     const double duration = std::sqrt(dx * dx + dy * dy) / gDragSpeed;
     const double began = QdOsGetCurrentTime();
     QdPoint at = start;
-    while ((at.x != end.x || at.y != end.y) && target.isValid()) {
+    while ((at.x != end.x || at.y != end.y) && route.isAlive()) {
       if (Pause(gSyncRate / 1000.0)) {
         quitting = true;
         break;
@@ -193,15 +240,15 @@ void QdExecInterfaceDrag(QdExecContext &ctx, uint32_t button, QdPoint start, QdP
       if (next.x != at.x || next.y != at.y) {
         at = next;
         PointerTo(stack, at);
-        SendWithPoint(target.get(), "mouseMove", at);
+        route.move(at);
       }
     }
-  } else {
+  } else if (route.isAlive()) {
     PointerTo(stack, end);
-    SendWithPoint(target.get(), "mouseMove", end);
+    route.move(end);
   }
   gMouseButtons = 0;
-  if (target.isValid()) SendWithNumber(target.get(), "mouseUp", button);
+  if (route.isAlive()) route.up(button);
   if (quitting) ctx.throwError(kQdExecErrorDragQuit);
 }
 
@@ -210,10 +257,11 @@ void QdExecInterfaceType(QdExecContext &ctx, QdStringRef text, uint32_t modifier
   if (stack == nullptr) return;
   const uint32_t saved_modifiers = gEventModifiers;
   gEventModifiers = modifiers;
-  QdObjectHandle focused(gFocusedObject.isValid() ? gFocusedObject.get() : stack->currentCard);
+  stack->takeKeyFocus();
+  InputRoute route(stack);
   const uint32_t length = QdStringGetLength(text);
   double due = QdOsGetCurrentTime();
-  for (uint32_t i = 0; i < length && focused.isValid(); ++i) {
+  for (uint32_t i = 0; i < length && route.isAlive(); ++i) {
     uint32_t codepoint = QdStringGetCharAtIndex(text, i);
     uint32_t units = 1;
     if (codepoint >= 0xD800 && codepoint < 0xDC00 && i + 1 < length) {
@@ -231,8 +279,9 @@ void QdExecInterfaceType(QdExecContext &ctx, QdStringRef text, uint32_t modifier
       break;
     }
     i += units - 1;
-    SendWithKey(focused.get(), "keyDown", key);
-    if (focused.isValid()) SendWithKey(focused.get(), "keyUp", key);
+    const uint32_t code = QdExecInterfaceKeyCodeOf(codepoint);
+    route.key(true, key, code);
+    if (route.isAlive()) route.key(false, key, code);
     due += gTypingRate / 1000.0;
     const double now = QdOsGetCurrentTime();
     if (due > now && Pause(due - now)) {

@@ -11,6 +11,7 @@
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"
+#include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_message_box.h"
 #include "engine/commands/exec_tool.h"
 #include "engine/commands/exec_value_types.h"
@@ -198,12 +199,8 @@ void QdExecGlobalPropertiesInitialize() {
       {kQdPropertyIdLockcursor, GetFlag<&gLockCursor>, SetFlag<&gLockCursor>},
       // Timing and input settings: the event loop, the idle timers and the key handling read
       // them; a headless engine keeps them as set.
-      {kQdPropertyIdIdlerate, GetSetting<&gIdleRate>, SetSetting<&gIdleRate>},
-      {kQdPropertyIdBlinkrate, GetSetting<&gBlinkRate>, SetSetting<&gBlinkRate>},
-      {kQdPropertyIdRepeatrate, GetSetting<&gRepeatRate>, SetSetting<&gRepeatRate>},
       {kQdPropertyIdRepeatdelay, GetSetting<&gRepeatDelay>, SetSetting<&gRepeatDelay>},
       {kQdPropertyIdTypingrate, GetSetting<&gTypingRate>, SetSetting<&gTypingRate>},
-      {kQdPropertyIdSyncrate, GetSetting<&gSyncRate>, SetSetting<&gSyncRate>},
       {kQdPropertyIdEffectrate, GetSetting<&gEffectRate>, SetSetting<&gEffectRate>},
       {kQdPropertyIdDoubleclickinterval, GetSetting<&gDoubleClickInterval>, SetSetting<&gDoubleClickInterval>},
       {kQdPropertyIdDoubleclickdelta, GetSetting<&gDoubleClickDelta>, SetSetting<&gDoubleClickDelta>},
@@ -212,8 +209,6 @@ void QdExecGlobalPropertiesInitialize() {
       {kQdPropertyIdMovespeed, GetSetting<&gMoveSpeed>, SetSetting<&gMoveSpeed>},
       {kQdPropertyIdExtendkey, GetSetting<&gExtendKey>, SetSetting<&gExtendKey>},
       {kQdPropertyIdUserlevel, GetSetting<&gUserLevel>, SetSetting<&gUserLevel>},
-      {kQdPropertyIdSelectionmode, GetSetting<&gSelectionMode>, SetSetting<&gSelectionMode>},
-      {kQdPropertyIdUsermodify, GetFlag<&gUserModify>, SetFlag<&gUserModify>},
       {kQdPropertyIdTool, GetString<QdExecInterfaceGetTool>, SetString<QdExecInterfaceSetTool>},
       {kQdPropertyIdAllowinlineinput, GetFlag<&gAllowInlineInput>, SetFlag<&gAllowInlineInput>},
       {kQdPropertyIdBlindtyping, GetFlag<&gBlindTyping>, SetFlag<&gBlindTyping>},
@@ -221,7 +216,6 @@ void QdExecGlobalPropertiesInitialize() {
       {kQdPropertyIdNavigationarrows, GetFlag<&gNavigationArrows>, SetFlag<&gNavigationArrows>},
       {kQdPropertyIdTextarrows, GetFlag<&gTextArrows>, SetFlag<&gTextArrows>},
       {kQdPropertyIdPointerfocus, GetFlag<&gPointerFocus>, SetFlag<&gPointerFocus>},
-      {kQdPropertyIdUnderlinelinks, GetFlag<&gUnderlineLinks>, SetFlag<&gUnderlineLinks>},
       {kQdPropertyIdSystemfileselector, GetFlag<&gSystemFileSelector>, SetFlag<&gSystemFileSelector>},
       {kQdPropertyIdSystemcolorselector, GetFlag<&gSystemColorSelector>, SetFlag<&gSystemColorSelector>},
       {kQdPropertyIdSystemprintselector, GetFlag<&gSystemPrintSelector>, SetFlag<&gSystemPrintSelector>},
@@ -230,4 +224,5 @@ void QdExecGlobalPropertiesInitialize() {
   QdGlobalPropertyInstallWorkers(rows);
   QdGlobalPropertyInstall(kQdPropertyIdNumberformat, false, false, GetNumberFormat, SetNumberFormat,
                           &kNumberFormatType);
+  QdExecInterfaceSettingsInstall();
 }

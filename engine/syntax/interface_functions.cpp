@@ -1,10 +1,13 @@
 // Parse and evaluation of mouse, topStack, controlAtLoc and intersect.
 #include "engine/syntax/interface_functions.h"
 
+#include <vector>
+
 #include "engine/app/app.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/clock_functions.h"
+#include "engine/syntax/function_results.h"
 
 namespace {
 
@@ -25,12 +28,11 @@ enum : uint16_t {
 constexpr uint32_t kThresholdBeyondAlpha = 256;
 
 void StoreString(QdExecValue &r_value, QdStringRef text) {
-  r_value.payload.valueRef = text;
-  r_value.type = kQdExecValueTypeStringRef;
+  QdFunctionStoreString(r_value, text);
 }
 
 void StoreEmpty(QdExecValue &r_value) {
-  StoreString(r_value, static_cast<QdStringRef>(QdValueRetain(kQdEmptyString)));
+  QdFunctionStoreEmpty(r_value);
 }
 
 bool SkipSymbol(QdScriptPoint &point, QdSymbolType type) {
@@ -45,16 +47,7 @@ QdParseStatus WithCode(QdExpression &node, QdParseStatus status, uint16_t code) 
 
 // The long name of the stack, or empty for none.
 void StoreStackName(QdExecContext &ctx, QdStack *stack, QdExecValue &r_value) {
-  if (stack == nullptr) {
-    StoreEmpty(r_value);
-    return;
-  }
-  QdStringRef name = nullptr;
-  if (!stack->getPropertyAsString(&ctx, 0, kQdPropertyIdLongName, false, &name)) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
-  StoreString(r_value, name);
+  QdFunctionStoreObjectName(ctx, stack, kQdPropertyIdLongName, r_value);
 }
 
 // mouse([button]): "down" while the button (0 any) is held, else "up".
@@ -104,10 +97,28 @@ class QdTopStackFunction : public QdExpression {
   QdExpression *number_ = nullptr;
 };
 
+// The open stack whose window holds the screen point, frontmost first, with the point in that
+// stack's own coordinates; null where no window is.
+QdStack *StackAtScreenPoint(QdPoint point, QdPoint *r_local) {
+  const std::vector<QdStack *> stacks = gOpenStacks.getStacksBackToFront();
+  for (auto at = stacks.rbegin(); at != stacks.rend(); ++at) {
+    const QdRectangle &rect = (*at)->rect;
+    if (point.x < rect.x || point.y < rect.y || point.x >= rect.x + rect.width ||
+        point.y >= rect.y + rect.height)
+      continue;
+    r_local->x = static_cast<int16_t>(point.x - rect.x);
+    r_local->y = static_cast<int16_t>(point.y - rect.y);
+    return *at;
+  }
+  return nullptr;
+}
+
 // controlAtLoc(point): "control" and the layer of the topmost control at the point on the
-// default stack's current card; empty where none is.
+// default stack's current card; empty where none is. controlAtScreenLoc(point): the long id of
+// the control at a screen point, or of the card where no control is; empty where no stack is.
 class QdControlAtLocFunction : public QdExpression {
  public:
+  explicit QdControlAtLocFunction(bool screen) : screen_(screen) {}
   ~QdControlAtLocFunction() override { delete point_; }
 
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
@@ -118,6 +129,14 @@ class QdControlAtLocFunction : public QdExpression {
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
     QdPoint at;
     if (!ctx.evalExprAsPoint(point_, kExecErrorControlAtLoc, &at)) return;
+    if (screen_) {
+      QdPoint local;
+      QdStack *stack = StackAtScreenPoint(at, &local);
+      QdCard *card = stack != nullptr ? stack->currentCard : nullptr;
+      QdObject *hit = card != nullptr ? card->findControlAtPoint(local.x, local.y) : nullptr;
+      QdFunctionStoreObjectName(ctx, hit != nullptr ? hit : card, kQdPropertyIdLongId, r_value);
+      return;
+    }
     QdStack *stack = dynamic_cast<QdStack *>(gDefaultStack.get());
     QdCard *card = stack != nullptr ? stack->currentCard : nullptr;
     // The card answers for itself where no control is.
@@ -126,20 +145,11 @@ class QdControlAtLocFunction : public QdExpression {
       StoreEmpty(r_value);
       return;
     }
-    int32_t layer = 0;
-    if (!control->getPropertyAsInt(&ctx, 0, kQdPropertyIdLayer, false, &layer)) {
-      ctx.setStatus(kQdExecStatusError);
-      return;
-    }
-    QdStringRef text = nullptr;
-    if (!QdStringFormat(&text, "control %d", layer)) {
-      ctx.setStatus(kQdExecStatusError);
-      return;
-    }
-    StoreString(r_value, text);
+    QdFunctionStoreNumbered(ctx, control, "control %d", kQdPropertyIdLayer, r_value);
   }
 
  private:
+  bool screen_;
   QdExpression *point_ = nullptr;
 };
 
@@ -237,7 +247,10 @@ void QdSyntaxRegisterInterfaceFunctions() {
   QdSyntaxRegisterFunction(kQdFunctionIdCurrentwindow,
                            [](QdFunctionId) -> QdExpression * { return new QdTopStackFunction; });
   QdSyntaxRegisterFunction(kQdFunctionIdControlatloc, [](QdFunctionId) -> QdExpression * {
-    return new QdControlAtLocFunction;
+    return new QdControlAtLocFunction(false);
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdControlatscreenloc, [](QdFunctionId) -> QdExpression * {
+    return new QdControlAtLocFunction(true);
   });
   QdSyntaxRegisterFunction(kQdFunctionIdIntersect,
                            [](QdFunctionId) -> QdExpression * { return new QdIntersectFunction; });

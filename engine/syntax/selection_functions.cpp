@@ -11,6 +11,12 @@ namespace {
 
 enum : uint16_t {
   kParseErrorObject = 142,
+  kParseErrorFamily = 122,
+  kParseErrorNoOf = 123,
+  kParseErrorNoFamily = 367,
+  kParseErrorFamilyObject = 368,
+  kExecErrorFamily = 526,
+  kExecErrorFamilyObject = 527,
   kExecErrorSelectionObject = 525,
 };
 
@@ -93,9 +99,54 @@ class QdSelectedFunction : public QdExpression {
   QdFunctionId id_;
 };
 
+// selectedButton of [card | background] family N [of object]: the hilited button of a family
+// of radio buttons. No button exists in this build, so no family has one hilited.
+class QdSelectedButtonFunction : public QdExpression {
+ public:
+  ~QdSelectedButtonFunction() override {
+    delete family_;
+    delete object_;
+  }
+
+  QdParseStatus parse(QdScriptPoint &point, bool) override {
+    initPoint(point);
+    if (!SkipSymbol(point, kQdSymbolTypeOf)) return QdParseFail(point, kParseErrorNoOf);
+    if (!QdParseSkipAnyWord(point, {"background", "bg", "bkgnd"}))
+      QdParseSkipAnyWord(point, {"card", "cards", "cd", "cds"});
+    if (!QdParseSkipWord(point, "family")) return QdParseFail(point, kParseErrorNoFamily);
+    if (point.parseExpression(true, false, family_) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorFamily);
+    if (!SkipSymbol(point, kQdSymbolTypeOf)) return kQdParseStatusNormal;
+    object_ = new QdChunk(false);
+    if (object_->parse(point, false) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorFamilyObject);
+    return kQdParseStatusNormal;
+  }
+
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    int32_t family = 0;
+    if (!ctx.evalExprAsInt(family_, kExecErrorFamily, &family)) return;
+    if (object_ != nullptr) {
+      QdObjectPtr found;
+      if (!object_->getObject(ctx, found) || found.object == nullptr) {
+        ctx.throwError(kExecErrorFamilyObject);
+        return;
+      }
+    }
+    StoreEmpty(r_value);
+  }
+
+ private:
+  QdExpression *family_ = nullptr;
+  QdChunk *object_ = nullptr;
+};
+
 }  // namespace
 
 void QdSyntaxRegisterSelectionFunctions() {
+  QdSyntaxRegisterFunction(kQdFunctionIdSelectedbutton, [](QdFunctionId) -> QdExpression * {
+    return new QdSelectedButtonFunction;
+  });
   for (QdFunctionId id : {kQdFunctionIdSelectedchunk, kQdFunctionIdSelectedlines,
                           kQdFunctionIdSelectedloc, kQdFunctionIdSelectedtext})
     QdSyntaxRegisterFunction(

@@ -23,6 +23,7 @@
 #include "engine/syntax/font_functions.h"
 #include "engine/syntax/insert_statement.h"
 #include "engine/syntax/interface_functions.h"
+#include "engine/syntax/pointer_functions.h"
 #include "engine/syntax/internal_command.h"
 #include "engine/syntax/library_statement.h"
 #include "engine/syntax/lock_statement.h"

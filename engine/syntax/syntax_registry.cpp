@@ -47,6 +47,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterMediaStatements();
   QdSyntaxRegisterObjectFunctions();
   QdSyntaxRegisterInterfaceFunctions();
+  QdSyntaxRegisterPointerFunctions();
   QdSyntaxRegisterFontFunctions();
   QdSyntaxRegisterSelectionFunctions();
   QdSyntaxRegisterFileStatements();

@@ -86,14 +86,15 @@ TEST_F(PropertyExpressionTest, GlobalFormsReadAndWrite) {
   EXPECT_EQ(Text(text), "windows-1252");
   QdExecValueRelease(value);
 
-  // "the textfont" alone is the global property, whose worker is not built yet.
+  // "the textfont" alone is the global property, kept for old scripts: it reads empty.
   QdProperty textFont;
   ASSERT_EQ(ParseNode("textfont", textFont), "ok");
   EXPECT_EQ(textFont.getProperty(), 298u);
   textFont.eval(ctx, value);
-  EXPECT_EQ(ctx.getStatus(), kQdExecStatusError);
-  EXPECT_EQ(ListText(gExecErrors).substr(0, 4), "456,");
-  gExecErrors->clear();
+  EXPECT_EQ(ctx.getStatus(), kQdExecStatusNormal);
+  ASSERT_TRUE(QdExecValueCopyAsString(ctx, value, &text));
+  EXPECT_EQ(Text(text), "");
+  QdExecValueRelease(value);
   // Its object form takes a chunk naming the object.
   QdProperty ofField;
   EXPECT_EQ(ParseNode("textfont of field 1", ofField), "ok");

@@ -94,7 +94,8 @@ TEST_F(PropertyExpressionScriptTest, PropertyWordsAloneAreVariables) {
   EXPECT_EQ(Run("put hilite into gOut"), "hilite");
   EXPECT_EQ(Run("put the hilite into gOut").substr(0, 5), "error");
   EXPECT_EQ(Run("put the short name of card 3 into gOut"), "Three");
-  EXPECT_EQ(Run("put the textfont into gOut").substr(0, 9), "error 456");
+  // The global property of that word, kept for old scripts, reads empty.
+  EXPECT_EQ(Run("put the textfont & \"|\" into gOut"), "|");
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ TEST_F(WordFormsTest, EveryCommandWordsSimplestFormCompiles) {
 // at least one of them.
 TEST_F(WordFormsTest, EveryFunctionWordCompilesInOneOfItsForms) {
   const char *shapes[] = {"the %s", "%s()", "%s(1)", "%s(1, 2)", "%s(1, 2, 3)",
-                          "%s(1, 2, 3, 4)", "%s(1, 2, 3, 4, 5, 6)", "%s", "the %s of card 1"};
+                          "%s(1, 2, 3, 4)", "%s(1, 2, 3, 4, 5, 6)", "%s", "the %s of card 1",
+                          "the %s of family 1"};
   const QdKeywordEntry *rows = kQdKeywordTables[kQdKeywordTableFactors];
   for (uint16_t i = 0; i < kQdKeywordTableSizes[kQdKeywordTableFactors]; ++i) {
     const QdKeywordEntry &row = rows[i];
@@ -212,7 +213,7 @@ TEST_F(WordFormsTest, UnbuiltWordsAnswerAtRunTime) {
   EXPECT_EQ(Run("print this card").rfind("error 856,3,1,print\n", 0), 0u);
   EXPECT_EQ(Run("redo\nput 1 into gOut"), "1");
   EXPECT_EQ(Run("put the mousetext & \"|\" into gOut"), "|");
-  EXPECT_EQ(Run("put the screenname into gOut").rfind("error 856,3,5,screenname\n", 0), 0u);
+  EXPECT_EQ(Run("put the dnsservers into gOut").rfind("error 856,3,5,dnsservers\n", 0), 0u);
 }
 
 }  // namespace
