@@ -262,7 +262,6 @@ bool QdObject::setParentScriptRef(uint32_t behaviorId, QdNameRef stackName) {
   if (use == nullptr) return false;
   if (parentScript != nullptr) gStackServices->destroyParentScriptUse(parentScript);
   parentScript = use;
-  gStackServices->markBehaviorsUnresolved();
   return true;
 }
 

@@ -71,8 +71,6 @@ class QdStackServices {
     return nullptr;
   }
   virtual QdParentScript *getParentScript(QdParentScriptUse *use) { return nullptr; }
-  // Notes that behaviours wait to be resolved.
-  virtual void markBehaviorsUnresolved() {}
   virtual QdParentScriptUse *cloneParentScriptUse(QdParentScriptUse *use, QdObject *object) {
     return nullptr;
   }

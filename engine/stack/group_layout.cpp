@@ -38,7 +38,7 @@ bool SameRectangle(const QdRectangle &a, const QdRectangle &b) {
 QdStack *QdObjectFindStack(QdObject *object) {
   while (object != nullptr && object->getChunkType() != kQdChunkTypeStack)
     object = object->getOwner();
-  return static_cast<QdStack *>(object);
+  return QdObjectAsStack(object);
 }
 
 bool QdObjectIsRadioButton(const QdObject *object) {

@@ -219,11 +219,13 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
   }
 }
 
+QdStack *QdObjectAsStack(QdObject *object) {
+  if (object == nullptr || object->getChunkType() != kQdChunkTypeStack) return nullptr;
+  return dynamic_cast<QdStack *>(object);
+}
+
 QdStack *QdStack::getOwnerStack() const {
-  QdObject *owner = getOwner();
-  return owner != nullptr && owner->getChunkType() == kQdChunkTypeStack
-             ? static_cast<QdStack *>(owner)
-             : nullptr;
+  return QdObjectAsStack(getOwner());
 }
 
 QdStack *QdStack::getMainStack() {
@@ -237,10 +239,7 @@ QdStack *QdStack::getMainStack() {
 }
 
 QdStack *QdStackGetDefault() {
-  QdObject *object = gDefaultStack.get();
-  return object != nullptr && object->getChunkType() == kQdChunkTypeStack
-             ? static_cast<QdStack *>(object)
-             : nullptr;
+  return QdObjectAsStack(gDefaultStack.get());
 }
 
 QdStack *QdStack::findSubstackByName(QdNameRef stackName) {

@@ -557,6 +557,9 @@ extern QdObjectHandle gDynamicCard;
 // top-level stack).
 void QdStackListForgetStack(QdStack *stack);
 
+// The object as a stack, else null: an object that only answers the stack's chunk type without
+// being one of this library's stacks is no stack.
+QdStack *QdObjectAsStack(QdObject *object);
 // The stack the object belongs to through its owners (itself for a stack), else null.
 QdStack *QdObjectFindStack(QdObject *object);
 // The default stack, when it is a stack.

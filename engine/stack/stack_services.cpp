@@ -15,12 +15,6 @@
 
 namespace {
 
-QdStack *AsStack(QdObject *object) {
-  return object != nullptr && object->getChunkType() == kQdChunkTypeStack
-             ? static_cast<QdStack *>(object)
-             : nullptr;
-}
-
 QdCard *AsCard(QdObject *object) {
   return object != nullptr && object->getChunkType() == kQdChunkTypeCard
              ? static_cast<QdCard *>(object)
@@ -30,36 +24,36 @@ QdCard *AsCard(QdObject *object) {
 class StackServices final : public QdStackServices {
  public:
   uint32_t allocateObjectId(QdObject *stack) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     return s != nullptr ? s->allocateObjectId() : 0;
   }
   QdObject *findCard(QdObject *stack, uint32_t cardId) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     if (s == nullptr) return nullptr;
     return cardId == 0 ? s->currentCard : s->findCardById(cardId);
   }
   QdStringRef getFileName(QdObject *stack) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     return s != nullptr ? s->fileName.get() : nullptr;
   }
   bool getHcAddressing(QdObject *stack) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     return s != nullptr && s->getHcAddressing();
   }
   bool showsInvisibleObjects(QdObject *stack) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     return s != nullptr ? s->showsInvisibleObjects() : gShowInvisibles;
   }
   uint32_t getEffectiveTool(QdObject *stack, QdObject *object) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     return s != nullptr ? s->getEffectiveTool(object) : 1;
   }
   bool isMainStack(QdObject *stack) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     return s != nullptr && gDispatch != nullptr && gDispatch->hasStack(s);
   }
   uint16_t getScriptLineShift(QdObject *object) override {
-    QdStack *s = AsStack(object);
+    QdStack *s = QdObjectAsStack(object);
     return s != nullptr && (s->menuFlags & kQdStackMenuFlagScriptOnly) != 0 ? 1 : 0;
   }
   bool handleAccelerator(uint32_t key, uint32_t modifiers) override {
@@ -92,7 +86,7 @@ class StackServices final : public QdStackServices {
     // whose owner is gone has no place to go back to.
     QdObject *owner = control->getOwner();
     QdCard *card = AsCard(owner);
-    if (card == nullptr && AsStack(owner) != nullptr) card = AsStack(owner)->currentCard;
+    if (card == nullptr && QdObjectAsStack(owner) != nullptr) card = QdObjectAsStack(owner)->currentCard;
     QdStack *stack = card != nullptr ? card->getStackObject() : nullptr;
     if (stack == nullptr) return false;
     // A card that was closed while the control went kept its entry; it is made anew.
@@ -122,7 +116,7 @@ class StackServices final : public QdStackServices {
     if (card != nullptr) card->appendControl(control);
   }
   void uncacheObject(QdObject *stack, QdObject *object) override {
-    if (QdStack *s = AsStack(stack)) s->uncacheObject(object);
+    if (QdStack *s = QdObjectAsStack(stack)) s->uncacheObject(object);
   }
   QdParentScriptUse *createParentScriptUse(QdObject *object, uint32_t behaviorId,
                                            QdNameRef stackName) override {
@@ -154,12 +148,12 @@ class StackServices final : public QdStackServices {
     QdParentScriptFlushLocals(behavior);
   }
   QdLayerTiles *getLayerTiles(QdObject *stack) override {
-    QdStack *s = AsStack(stack);
+    QdStack *s = QdObjectAsStack(stack);
     return s != nullptr && s->view != nullptr && s->view->tileCache != nullptr ? &s->view->tiles
                                                                                : nullptr;
   }
   void invalidateRect(QdObject *stack, const QdRectangle &rect) override {
-    if (QdStack *s = AsStack(stack)) s->invalidateRect(rect);
+    if (QdStack *s = QdObjectAsStack(stack)) s->invalidateRect(rect);
   }
   void invalidateSelection(QdObject *card, QdObject *control) override {
     if (QdCard *c = AsCard(card)) QdCardInvalidateRect(c, control->rect);

@@ -160,27 +160,6 @@ bool QdOsResolveAlias(QdStringRef alias, QdStringRef *r_target) {
 
 namespace {
 
-// The engine's URL encoding of a name's bytes.
-std::string UrlEncode(const std::string &bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-        c == '*' || c == '-' || c == '.' || c == '_') {
-      out += char(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else if (c == '\n') {
-      out += "%0D%0A";
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 struct ListingContext {
   QdListRef list;
   bool want_files;
@@ -205,8 +184,11 @@ bool AddEntry(void *context, const QdFolderEntry &entry) {
 
 bool QdOsFormatFolderEntryDetailed(const QdFolderEntry &entry, QdStringRef *r_line) {
   QdAutoRef<QdStringRef> composed;
-  if (!QdStringNormalizedCopyNFC(entry.name, &composed)) return false;
-  std::string name = UrlEncode(QdOsNativePathOf(composed.get()));
+  QdAutoRef<QdStringRef> encoded;
+  if (!QdStringNormalizedCopyNFC(entry.name, &composed) ||
+      !QdFilterUrlEncode(composed, true, &encoded))
+    return false;
+  std::string name = QdOsNativePathOf(encoded.get());
   char numbers[160];
   snprintf(numbers, sizeof numbers, ",%llu,,%u,%u,%u,,,,%03o,",
            static_cast<unsigned long long>(entry.size), entry.creation_time,

@@ -315,11 +315,9 @@ class BehaviorServices : public TestStackServices {
   void destroyParentScriptUse(QdParentScriptUse *use) override {
     destroyed.push_back(reinterpret_cast<uintptr_t>(use));
   }
-  void markBehaviorsUnresolved() override { unresolved = true; }
 
   static QdParentScriptUse *Token(uintptr_t n) { return reinterpret_cast<QdParentScriptUse *>(n); }
   std::vector<uintptr_t> destroyed;
-  bool unresolved = false;
 };
 
 TEST_F(ObjectBaseTest, BehaviorUseFollowsObject) {
@@ -328,9 +326,9 @@ TEST_F(ObjectBaseTest, BehaviorUseFollowsObject) {
   {
     TestButton button;
     EXPECT_FALSE(button.setParentScriptRef(0, kQdEmptyName));
-    EXPECT_FALSE(behaviors.unresolved);
+    EXPECT_EQ(button.parentScript, nullptr);
     ASSERT_TRUE(button.setParentScriptRef(7, kQdEmptyName));
-    EXPECT_TRUE(behaviors.unresolved);
+    EXPECT_EQ(button.parentScript, BehaviorServices::Token(7));
     // Replacing a use destroys the old one; a copy gets a clone.
     ASSERT_TRUE(button.setParentScriptRef(8, kQdEmptyName));
     TestButton copy(button);

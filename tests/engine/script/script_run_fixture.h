@@ -1,6 +1,6 @@
-// The fixture of tests that run object scripts: the syntax classes and the execution library
-// started for the suite, the deleted-object pools and empty globals for each test, and globals
-// read as text.
+// The fixture of tests that run object scripts: the engine's libraries started for the suite
+// as the program starts them, the deleted-object pools and empty globals for each test, and
+// globals read as text.
 #pragma once
 
 #include "engine/commands/commands.h"
@@ -8,6 +8,7 @@
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/object/predefined_names.h"
+#include "engine/program/program.h"
 #include "engine/properties/properties.h"
 #include "engine/properties/property_expression.h"
 #include "script_fixture.h"
@@ -16,8 +17,7 @@ class ScriptRunFixture : public ScriptTest {
  protected:
   static void SetUpTestSuite() {
     ScriptTest::SetUpTestSuite();
-    QdSyntaxInitialize();
-    QdExecInitialize();
+    QdEngineInstallLibraries();
   }
   static void TearDownTestSuite() {
     QdSyntaxUnregisterAll();
@@ -33,18 +33,9 @@ class ScriptRunFixture : public ScriptTest {
   }
   void TearDown() override { QdDeletedObjectPoolsFinalize(); }
 
-  // For suites whose scripts read and set properties and send the engine's predefined
-  // messages: the property tables and the property expression, and the predefined names.
-  static void StartProperties() {
-    QdExecGlobalPropertiesInitialize();
-    QdPropertyExpressionInitialize();
-    QdObjectPropertiesInitialize();
-    ASSERT_TRUE(QdPredefinedNamesCreate());
-  }
-  static void StopProperties() {
-    gPropertyMaker = nullptr;
-    QdPredefinedNamesRelease();
-  }
+  // For suites whose scripts send the engine's predefined messages.
+  static void StartProperties() { ASSERT_TRUE(QdPredefinedNamesCreate()); }
+  static void StopProperties() { QdPredefinedNamesRelease(); }
 
   static std::string Global(const char *name) {
     QdVariable *variable = QdVariableFindGlobalByCString(name);
@@ -56,7 +47,7 @@ class ScriptRunFixture : public ScriptTest {
   }
 };
 
-// A suite whose scripts use properties and the predefined messages, started once for it.
+// A suite whose scripts send the predefined messages, whose names are made once for it.
 class ScriptRunPropertiesFixture : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {

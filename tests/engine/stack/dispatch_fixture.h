@@ -15,7 +15,6 @@ class DispatchFixture : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
-    QdEngineInstallLibraries();
     ASSERT_TRUE(QdPredefinedNamesCreate());
   }
   static void TearDownTestSuite() {

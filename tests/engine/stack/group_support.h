@@ -62,7 +62,6 @@ class StackPropertyTest : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
-    QdEngineInstallLibraries();
     ASSERT_TRUE(QdPredefinedNamesCreate());
   }
 

@@ -10,22 +10,7 @@
 
 namespace {
 
-class PropertyExpressionScriptTest : public SampleStackScriptTest {
- protected:
-  // Runs "on t" with the body on the first card; gOut as text, or "error" and the codes.
-  std::string Run(const std::string &body) {
-    one_->setScriptRef(Utf8(("global gOut\non t\n" + body + "\nend t\n").c_str()));
-    one_->parseScript(true, true);
-    QdExecStatus status = one_->message(QdNAME("t"), nullptr);
-    if (gParseErrors->getCount() > 0 || status != kQdExecStatusNormal) {
-      std::string errors = "error " + ListText(gParseErrors) + ListText(gExecErrors);
-      gParseErrors->clear();
-      gExecErrors->clear();
-      return errors;
-    }
-    return Global("gOut");
-  }
-};
+using PropertyExpressionScriptTest = SampleStackScriptTest;
 
 TEST_F(PropertyExpressionScriptTest, CustomPropertiesAndKeyedSets) {
   EXPECT_EQ(Run("set the uColor of this card to \"red\"\n"
@@ -80,7 +65,7 @@ TEST_F(PropertyExpressionScriptTest, NumberOfCountsObjectsAndTextChunks) {
       {"the number of items in \"a,b,c\"", "3"},
       {"the number of marked cards", "0"},
       // Text chunks need a container.
-      {"the number of lines", "error"},
+      {"the number of lines", "parse"},
   };
   for (const Case &c : cases) {
     std::string result = Run(std::string("put ") + c.expression + " into gOut");
@@ -92,7 +77,7 @@ TEST_F(PropertyExpressionScriptTest, PropertyWordsAloneAreVariables) {
   // Without "the" a property word that no "of" follows is a variable; with "the" it needs
   // its object.
   EXPECT_EQ(Run("put hilite into gOut"), "hilite");
-  EXPECT_EQ(Run("put the hilite into gOut").substr(0, 5), "error");
+  EXPECT_EQ(Run("put the hilite into gOut").substr(0, 5), "parse");
   EXPECT_EQ(Run("put the short name of card 3 into gOut"), "Three");
   // The global property of that word, kept for old scripts, reads empty.
   EXPECT_EQ(Run("put the textfont & \"|\" into gOut"), "|");

@@ -15,13 +15,11 @@ class SampleStackScriptTest : public ScriptRunFixture {
  protected:
   static void SetUpTestSuite() {
     ScriptRunFixture::SetUpTestSuite();
-    QdEngineInstallLibraries();
     // Opening a stack and the other engine messages go by their predefined names.
     ASSERT_TRUE(QdPredefinedNamesCreate());
   }
   static void TearDownTestSuite() {
     QdPredefinedNamesRelease();
-    gPropertyMaker = nullptr;
     ScriptRunFixture::TearDownTestSuite();
   }
   void SetUp() override {

@@ -1,5 +1,6 @@
 // A stack recognised by id (its own or, when allowed, its alternative one) and by name (its
-// own by the object-name rules, or its file name).
+// own by the object-name rules, or its file name), and an object that only answers the stack's
+// type recognised as no stack.
 #include <gtest/gtest.h>
 
 #include "tests/engine/stack/stack_tree_support.h"
@@ -38,6 +39,34 @@ TEST(StackIdentity, MatchesName) {
   QdStringCreateWithCString("/tmp/Tools.qd", &stack.fileName);
   EXPECT_EQ(stack.matchesName(kQdChunkTypeStack, QdNAME("/tmp/tools.qd")), &stack);
   EXPECT_EQ(stack.matchesName(kQdChunkTypeStack, QdNAME("/tmp/other.qd")), nullptr);
+}
+
+// An object of another library that answers the stack's chunk type, as stand-ins do.
+class ForeignStack : public QdObject {
+ public:
+  QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
+};
+
+class ForeignCard : public QdObject {
+ public:
+  explicit ForeignCard(QdObject *owner) { parent = owner; }
+  QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
+};
+
+TEST(StackIdentity, AnObjectOfTheStackTypeThatIsNoStackIsNone) {
+  QdStackLibraryInitialize();
+  ForeignStack foreign;
+  ForeignCard card(&foreign);
+  EXPECT_EQ(QdObjectAsStack(&foreign), nullptr);
+  EXPECT_EQ(QdObjectFindStack(&card), nullptr);
+  // The chunk look-ups ask the stack services, which answer for no stack as for any other.
+  EXPECT_FALSE(gStackServices->getHcAddressing(&foreign));
+  EXPECT_EQ(gStackServices->getFileName(&foreign), nullptr);
+  QdStack stack;
+  ForeignCard own(&stack);
+  EXPECT_EQ(QdObjectAsStack(&stack), &stack);
+  EXPECT_EQ(QdObjectFindStack(&own), &stack);
+  EXPECT_EQ(QdObjectAsStack(nullptr), nullptr);
 }
 
 }  // namespace

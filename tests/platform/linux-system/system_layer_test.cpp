@@ -124,6 +124,7 @@ TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
 
 TEST_F(SystemLayer, ListingsOfFilesFoldersAndDetails) {
   WriteBytes(folder_ + "/a b.txt", "12345");
+  WriteBytes(folder_ + "/caf\xC3\xA9", "");
   WriteBytes(folder_ + "/locked", "");
   chmod((folder_ + "/locked").c_str(), 0555);
   mkdir((folder_ + "/sub").c_str(), 0755);
@@ -138,6 +139,8 @@ TEST_F(SystemLayer, ListingsOfFilesFoldersAndDetails) {
   ASSERT_TRUE(QdListCopyAsString(detailed.get(), &text));
   std::string lines = Utf8(text.get());
   EXPECT_NE(lines.find("a+b.txt,5,,"), std::string::npos) << lines;
+  // A detailed line names the file by the URL encoding of its UTF-8 bytes.
+  EXPECT_NE(lines.find("caf%C3%A9,0,,"), std::string::npos) << lines;
   size_t locked = lines.find("locked,0,,");
   ASSERT_NE(locked, std::string::npos) << lines;
   std::string line = lines.substr(locked, lines.find('\n', locked) - locked);
