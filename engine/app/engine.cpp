@@ -19,6 +19,7 @@
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
+#include "engine/app/stack_input.h"
 #include "engine/app/script_globals.h"
 #include "engine/app/system_host.h"
 #include "engine/render/render.h"
@@ -307,6 +308,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   delete gScreen;
   gScreen = QdUiScreenCreate(gNoUserInterface);
   gScreenServices = &gAppScreenServices;
+  QdEngineInstallStackInput();
   gExecColorParser = ParseColorOnScreen;
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
@@ -351,6 +353,7 @@ int32_t QdEngineFinalize() {
   QdStackTemplatesDestroy();
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
+  QdEngineRemoveStackInput();
   gExecColorParser = nullptr;
   QdOsKillAllProcesses();
   QdOsFinalize();
