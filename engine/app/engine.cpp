@@ -19,6 +19,7 @@
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
+#include "engine/app/stack_input.h"
 #include "engine/app/script_globals.h"
 #include "engine/app/system_host.h"
 #include "engine/render/render.h"
@@ -304,6 +305,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   gScreen = QdUiScreenCreate(gNoUserInterface);
   gScreenServices = &gAppScreenServices;
   QdUiNativeLayersInstall();
+  QdEngineInstallStackInput();
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);
@@ -350,6 +352,7 @@ int32_t QdEngineFinalize() {
   QdDeletedObjectPoolsFinalize();
   gScreenServices = &gHeadlessScreenServices;
   QdUiNativeLayersRemove();
+  QdEngineRemoveStackInput();
   QdOsKillAllProcesses();
   QdOsFinalize();
   QdEngineSystemHostRemove();

@@ -8,6 +8,7 @@
 #include "engine/app/mode_answers.h"
 #include "engine/app/pending_command.h"
 #include "engine/app/screen.h"
+#include "engine/app/stack_input.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 
@@ -96,6 +97,8 @@ QdExecStatus DeliverControlIdle(QdControl *control) {
 
 QdExecStatus QdEngineDeliverIdle(QdObject *object) {
   if (QdControl *control = object->asControl()) return DeliverControlIdle(control);
+  QdExecStatus served = kQdExecStatusNotHandled;
+  if (QdEngineDeliverStackIdle(object, &served)) return served;
   if (object->getOpenCount() == 0 || !object->parseScript(false, false) ||
       (object->handlerFlags & kQdHandlerFlagIdle) == 0)
     return kQdExecStatusNotHandled;

@@ -64,7 +64,8 @@ void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
 
 void QdUiScreen::Input::mouseUp(uint32_t window, uint32_t button) {
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
-  if (QdStack *target = stack(window)) gInputServices->mouseUp(target, uint16_t(button), true);
+  // A release over the window is a plain mouse up; only a release elsewhere is a "release".
+  if (QdStack *target = stack(window)) gInputServices->mouseUp(target, uint16_t(button), false);
 }
 
 void QdUiScreen::Input::doubleDown(uint32_t window, uint32_t button) {
@@ -98,6 +99,15 @@ void QdUiScreen::Input::mouseLeave(uint32_t window) {
   if (previous == nullptr || previous != stack(window)) return;
   previous->releaseMouseFocus();
   gMouseStack.reset();
+}
+
+// The window gained or lost the keyboard focus: the stack takes it, or sends "suspendStack".
+void QdUiScreen::Input::focusIn(uint32_t window) {
+  if (QdStack *target = stack(window)) target->takeKeyFocus();
+}
+
+void QdUiScreen::Input::focusOut(uint32_t window) {
+  if (QdStack *target = stack(window)) target->releaseKeyFocus();
 }
 
 // The window manager moved or sized the window: the stack takes the new rectangle.

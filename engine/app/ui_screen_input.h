@@ -19,6 +19,8 @@ class QdUiScreen::Input : public QdUiInputSink {
   void wheel(uint32_t window, uint32_t key_code) override;
   void mouseEnter(uint32_t window) override;
   void mouseLeave(uint32_t window) override;
+  void focusIn(uint32_t window) override;
+  void focusOut(uint32_t window) override;
   void configure(uint32_t window) override;
   void closeRequest(uint32_t window) override;
   void compose(uint32_t window, bool result, const std::u16string &text, uint32_t cursor) override;

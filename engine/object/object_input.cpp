@@ -62,14 +62,15 @@ bool SendCharacterKey(QdObject *object, QdStringRef text, uint32_t key) {
   return SendText(object, message, parameter);
 }
 
-// Tab moves the focus on the current card of the object's stack.
+// Tab moves the focus on from the focused control of the object's stack; the stack refuses
+// while it cannot be modified.
 void MoveFocus(QdObject *object) {
-  QdObject *card = object->getCard(0);
-  if (card == nullptr) return;
+  QdObject *stack = object->getStack().get();
+  if (stack == nullptr) return;
   if ((gModifierState & kQdModifierShift) != 0)
-    card->focusPrevious(true);
+    stack->focusPrevious(false);
   else
-    card->focusNext(true);
+    stack->focusNext(false);
 }
 
 // Control-C, V, X and Z as clipboard keys while emacsKeyBindings is off.

@@ -20,6 +20,13 @@ class QdCardObjectEntry : public QdListNode {
   QdCard *card = nullptr;
 };
 
+// Run-time state bits of cards: the mouse is inside the card (or pressed on it), and a marquee
+// of the pointer tool is being dragged.
+enum : uint32_t {
+  kQdCardStateMouseInside = 0x8000,
+  kQdCardStateMarquee = 0xF00,
+};
+
 // Persistent flag bits of cards.
 enum : uint32_t {
   kQdCardFlagCantDelete = 0x4000,
@@ -132,6 +139,42 @@ class QdCard : public QdObject {
   bool sendOpenControls(bool pre);
   bool sendCloseControls();
 
+  // Events (card_events.cpp, card_focus.cpp, card_marquee.cpp): the card hands keys to the
+  // control with the focus and the pointer to the control under it, and sends the card-level
+  // messages when no control takes an event.
+  void takeKeyFocus() override;
+  void releaseKeyFocus() override;
+  bool focusNext(bool fromStart) override;
+  bool focusPrevious(bool fromStart) override;
+  bool keyDown(QdStringRef text, uint32_t key) override;
+  bool keyUp(QdStringRef text, uint32_t key) override;
+  bool mouseMove(int32_t x, int32_t y) override;
+  bool takeMouseFocus(QdObject *control) override;
+  void releaseMouseFocus() override;
+  void startDrag() override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool release) override;
+  bool doubleDown(uint16_t button) override;
+  bool doubleUp(uint16_t button) override;
+  // The card's script, then its background groups (top down, past origin), then its stack.
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override;
+  // Finds the control under the pointer, from the top down: with handlesOnly only a group's
+  // own handle pass and the selection handles of selected controls count.
+  bool trackMouse(int32_t x, int32_t y, bool handlesOnly);
+  // Moves the keyboard focus to the control (or a group that holds it).
+  void focusControl(QdObject *target);
+  // Adds the control to the selection or takes it out as the marquee grows past it.
+  void updateMarqueeSelection(QdControl *control, const QdRectangle &oldRect,
+                              const QdRectangle &newRect);
+  // The "idle" tick under the browse tool: "mouseStillDown" while a button is held over no
+  // control, and the card's own "idle"; whether another tick is due.
+  bool idleTimer();
+  QdControl *getMouseControl() const;
+  // The effective tool for the card in its stack.
+  uint32_t getTool();
+  QdControl *getFocusedControl() const;
+
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);
   // In an object blob a card is followed by the records of its controls, in layer order.
@@ -146,4 +189,12 @@ class QdCard : public QdObject {
   // The controls a card read from a blob brought with it, owned until they are pasted into a
   // stack; empty for cards of a stack.
   QdObject *blobControls = nullptr;
+  // The control holding the keyboard focus (empty: the card itself), the one that held it
+  // before, and the one under the pointer or pressed.
+  QdObjectHandle keyFocus;
+  QdObjectHandle oldKeyFocus;
+  QdObjectHandle mouseFocus;
+  uint8_t mousePressed = 0;
+  // "objectSelectionStarted" went out during the marquee drag.
+  uint8_t selectionNotified = 0;
 };

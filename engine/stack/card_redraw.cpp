@@ -412,10 +412,8 @@ void QdControlDrawIfVisible(QdControl *control, QdDrawContext *context, const Qd
   if (!control->isShown()) return;
   const QdRectangle meet = QdRectangleIntersect(control->getVisibleRectangle(), dirty);
   if (meet.width == 0 || meet.height == 0) return;
+  // A group draws its children itself, clipped to its view.
   control->draw(context, dirty, false, false);
-  if (QdGroup *group = AsGroup(control))
-    for (QdObject *child : QdListRange<QdObject>(group->children))
-      if (QdControl *c = AsControl(child)) QdControlDrawIfVisible(c, context, dirty);
 }
 
 void QdCardDrawControls(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {

@@ -27,5 +27,5 @@ void QdCardDrawBackground(QdCard *card, QdDrawContext *context, const QdRectangl
 // Every visible control of the card that meets the dirty rectangle, bottom to top.
 void QdCardDrawControls(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
 // The control when it is open, visible or shown, and meets the dirty rectangle; a group draws
-// its children.
+// its children inside its own drawing.
 void QdControlDrawIfVisible(QdControl *control, QdDrawContext *context, const QdRectangle &dirty);

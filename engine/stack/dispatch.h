@@ -118,6 +118,52 @@ class QdDispatch : public QdObject {
   // nothing, for a path outside the folders libraries may come from or when memory runs out.
   bool storeLibraryMapping(QdNameRef name, QdStringRef path);
 
+  // Input from the windows (dispatch_input.cpp): each entry point finds the stack the window
+  // shows and hands it the event; while a menu is popped up, pointer and key input goes to the
+  // menu's object instead. Windows without a stack are ignored.
+  QdStack *findStackByWindow(uint32_t window) const;
+  // The window changed its size or place: an update is asked for (a script's screen lock
+  // stays as it is) and, when the screen is unlocked, runs at once.
+  void windowReshaped(uint32_t window);
+  void windowCloseRequest(uint32_t window);
+  void windowFocused(uint32_t window);
+  void windowUnfocused(uint32_t window);
+  bool windowKeyDown(uint32_t window, QdStringRef text, uint32_t key);
+  void windowKeyUp(uint32_t window, QdStringRef text, uint32_t key);
+  void windowMouseMove(uint32_t window, int32_t x, int32_t y);
+  void windowMouseDown(uint32_t window, uint16_t button);
+  void windowMouseUp(uint32_t window, uint16_t button, bool release);
+  void windowDoubleDown(uint32_t window, uint16_t button);
+  void windowDoubleUp(uint32_t window, uint16_t button);
+  // The same pointer paths for a stack rather than a window (the click command).
+  void mouseMoveInStack(QdStack *stack, int32_t x, int32_t y);
+  void mouseDownInStack(QdStack *stack, uint16_t button);
+  void mouseUpInStack(QdStack *stack, uint16_t button, bool release);
+  bool keyDownInStack(QdStack *stack, QdStringRef text, uint32_t key);
+
+  // Drag and drop (dispatch_drag.cpp). A drag from one of the engine's windows runs inside
+  // windowStartDrag; the drag-over entry points serve it and drags from elsewhere alike.
+  void windowStartDrag(uint32_t window);
+  void dragEnter(uint32_t window);
+  // The action the pointer's position allows, 0 for none.
+  uint32_t dragMove(uint32_t window, int32_t x, int32_t y);
+  void dragLeave(uint32_t window);
+  uint32_t drop(uint32_t window);
+  // Ends a drag: with endOnly only "dragEnd" to the source, else the drop is taken first.
+  void completeDrop(bool endOnly);
+  bool isDragSourceActive() const { return dragSourceActive; }
+  bool isDragging() const { return dragging; }
+  // Pastes the clipboard into the active field, the edited image or, under the pointer tool
+  // (or forced), onto the default stack's current card; the last object pasted is given.
+  bool pasteFromClipboard(QdObject **r_pasted, bool force);
+
+  // The object of the popped-up menu, which takes pointer and key input meanwhile.
+  QdObjectHandle menuObject;
+  bool altKeyDown = false;
+  bool dragSourceActive = false;
+  bool dragging = false;
+  bool dropDone = false;
+
   void setProgramPath(QdStringRef path) { programPath_ = QdAutoRef<QdStringRef>::Retained(path); }
   QdStringRef getProgramPath() const { return programPath_.get(); }
 
@@ -159,6 +205,60 @@ bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,
 // deletes it with its stacks and empties the stacks in use.
 void QdDispatchCreate(QdStringRef programPath);
 void QdDispatchDestroy();
+
+// The engine's side of a drag: where it started and where it will drop, the action, the
+// actions the source allows (reset to copy at each press), the image shown while dragging,
+// and the dragged data, which is the engine's own until the system's drag data joins it.
+struct QdDragData {
+  QdAutoRef<QdStringRef> text;
+  QdAutoRef<QdDataRef> objects;
+  bool isEmpty() const { return !text && !objects; }
+  void clear() {
+    text.reset();
+    objects.reset();
+  }
+};
+extern QdDragData gDragData;
+extern QdObjectHandle gDragSourceSnapshot;
+extern QdObjectHandle gDropField;
+extern uint32_t gDragAction;
+extern uint32_t gDragAllowedActions;
+extern uint32_t gDragImageId;
+extern QdPoint gDragImageOffset;
+extern uint32_t gDropCharPosition;
+// The action that moves the dragged text.
+constexpr uint32_t kQdDragActionMove = 1;
+constexpr uint32_t kQdDragActionCopy = 2;
+
+// Run-time state bits of a field in a text drag: it shows where the text would drop, and it is
+// the source of the dragged text.
+enum : uint32_t {
+  kQdFieldStateDropPosition = 0x100000,
+  kQdFieldStateDragSource = 0x200000,
+};
+
+// What a drop of text asks of fields, which the fields library answers; until it installs its
+// own no field takes text.
+class QdFieldDropServices {
+ public:
+  virtual ~QdFieldDropServices() = default;
+  // The character position under the pointer.
+  virtual uint32_t locateCharAtPointer(QdObject *field) { return 0; }
+  virtual void getSelection(QdObject *field, uint32_t *r_start, uint32_t *r_end) {
+    *r_start = *r_end = 0;
+  }
+  // Moves the selected text to the position; inserts text there, selecting it; deletes a
+  // range.
+  virtual void moveSelection(QdObject *field, uint32_t position) {}
+  virtual void insertText(QdObject *field, uint32_t position, QdStringRef text) {}
+  virtual void deleteRange(QdObject *field, uint32_t start, uint32_t end) {}
+  // The field redraws after its drop marks changed.
+  virtual void update(QdObject *field) {}
+};
+extern QdFieldDropServices *gFieldDropServices;
+// Runs the drag loop of the display for a drag from the engine's window: the action the drop
+// took (0 none). The display installs its own; without one nothing is dropped.
+extern uint32_t (*gDoDragDrop)(uint32_t window, uint32_t allowedActions);
 
 // Bit of QdStack::stackFlags while "startUp" is sent.
 constexpr uint32_t kQdStackStateStartingUp = 0x4000000;

@@ -116,6 +116,10 @@ class QdGroup : public QdControl {
   // the children move by the opposite of the change.
   bool scrollHorizontally(int32_t delta, bool redraw) override;
   bool scrollVertically(int32_t delta, bool redraw) override;
+  // Where the group's own scrollbars go: along the bottom and right of its rectangle inside the
+  // border, below half the label's line; with both, the corner square of scrollbarWidth - 1 is
+  // left free.
+  void computeScrollbarRects(QdRectangle *r_horizontal, QdRectangle *r_vertical) const;
   void setChildren(QdObject *ring);
   void appendControl(QdControl *control);
   void removeChild(QdControl *control, bool forgetFocus);
@@ -152,9 +156,29 @@ class QdGroup : public QdControl {
   QdControl *findControlAtPoint(int32_t x, int32_t y) override;
 
   // Mouse, focus and radio behaviour (group_mouse.cpp). A group takes a mouse move when one of
-  // its children does, and losing the mouse it lets its mouse child go.
+  // its children does, and losing the mouse it lets its mouse child go. Presses go to the mouse
+  // child, except that under the pointer tool the group is dragged as a whole unless grouped
+  // controls are selected one by one.
   bool mouseMove(int32_t x, int32_t y) override;
   void releaseMouseFocus() override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool release) override;
+  bool doubleDown(uint16_t button) override;
+  bool doubleUp(uint16_t button) override;
+  void startDrag() override;
+  // Whether the pointer tool edits the group itself rather than the child under the mouse.
+  bool editsAsWhole() const;
+  // Keyboard focus among the children (group_focus.cpp).
+  void takeKeyFocus() override;
+  void releaseKeyFocus() override;
+  bool focusNext(bool fromStart) override;
+  bool focusPrevious(bool fromStart) override;
+  bool keyDown(QdStringRef text, uint32_t key) override;
+  bool keyUp(QdStringRef text, uint32_t key) override;
+  // Drawing (group_drawing.cpp): the background, the children clipped to the view, and the
+  // frame with the label.
+  bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
+  void drawFrame(QdDrawContext *context, const QdRectangle &dirty);
   bool trackMouseChild(int32_t x, int32_t y, bool selectedOnly);
   QdControl *getMouseChild() const;
   QdControl *getKeyFocusChild() const { return keyFocusChild; }
@@ -187,6 +211,14 @@ class QdGroup : public QdControl {
   // group out again. Each moved object is marked as having changed its location.
   void moveChildren(int32_t dx, int32_t dy);
   QdIoStatus loadRecord(QdFileHandle *stream, QdStackFileReader &reader);
+  bool announceScroll(int32_t offset);
+  // A press (or the second press of a double click) passed to the mouse child; the group is
+  // pressed while the child takes it.
+  bool pressChild(uint16_t button, bool twice);
+  void startEditDrag();
+  void finishEditDrag();
+  // Moves the focus to the next (or previous) child that takes it, without wrapping.
+  bool moveFocus(bool forward, bool fromStart);
 };
 
 // The groups that ungrouping emptied, newest first, reused by the next group command.

@@ -5,6 +5,7 @@
 // are no compositor layers, scrollbar objects or screen to redraw, so the layout changes
 // rectangles and scroll offsets only.
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/script/script.h"
 #include "engine/stack/group.h"
@@ -118,7 +119,7 @@ bool QdGroup::scrollHorizontally(int32_t delta, bool) {
   if (moved == 0) return true;
   hScroll = wanted;
   moveChildren(-moved, 0);
-  return true;
+  return announceScroll(hScroll);
 }
 
 bool QdGroup::scrollVertically(int32_t delta, bool) {
@@ -129,7 +130,31 @@ bool QdGroup::scrollVertically(int32_t delta, bool) {
   if (moved == 0) return true;
   vScroll = wanted;
   moveChildren(0, -moved);
-  return true;
+  return announceScroll(vScroll);
+}
+
+// An open group tells its script the new offset; the answer is whether that went well.
+bool QdGroup::announceScroll(int32_t offset) {
+  if (getOpenCount() == 0) return true;
+  char text[16];
+  snprintf(text, sizeof text, "%d", int(offset));
+  return QdObjectSendMessageWithCString(this, gNameScrollbarDrag, text) != kQdExecStatusError;
+}
+
+void QdGroup::computeScrollbarRects(QdRectangle *r_horizontal, QdRectangle *r_vertical) const {
+  QdRectangle area = rect;
+  if (getFlag(kQdObjectFlagShowBorder)) area = QdRectangleInset(area, borderWidth);
+  if (getFlag(kQdGroupFlagShowName)) {
+    const int32_t half = FontHeight(this) / 2;
+    area.y = int16_t(area.y + half);
+    area.height = Shrink(area.height, half);
+  }
+  const bool both = getFlag(kQdGroupFlagHScrollbar) && getFlag(kQdGroupFlagVScrollbar);
+  const int32_t corner = both ? scrollbarWidth - 1 : 0;
+  *r_horizontal = QdRectangle{area.x, int16_t(area.y + area.height - scrollbarWidth),
+                              Shrink(area.width, corner), scrollbarWidth};
+  *r_vertical = QdRectangle{int16_t(area.x + area.width - scrollbarWidth), area.y, scrollbarWidth,
+                            Shrink(area.height, corner)};
 }
 
 bool QdGroup::computeBounds(bool doScroll) {

@@ -1,15 +1,24 @@
 // A group's mouse child (the child under the mouse, which gets the enter and leave messages),
+// presses and releases passed to it or, under the pointer tool, the drag of the whole group,
 // the focus references a group and the groups above it drop when a child leaves, and radio
 // behaviour among the group's radio-style buttons.
 #include <vector>
 
 #include "engine/object/object.h"
+#include "engine/script/script.h"
 #include "engine/stack/group.h"
+#include "engine/stack/selection.h"
+#include "engine/stack/stack_events.h"
 #include "graphics/graphics.h"
 
 namespace {
 
 constexpr uint32_t kQdControlStateScrollbarTracking = 0x4000 | 0x8000;
+
+QdExecStatus SendButtonMessage(QdObject *object, QdNameRef message, uint16_t button) {
+  const char text[2] = {char('0' + button % 10), 0};
+  return QdObjectSendMessageWithCString(object, message, text);
+}
 
 QdGroup *AsGroup(QdObject *object) {
   return object != nullptr && object->getChunkType() == kQdChunkTypeGroup
@@ -36,18 +45,177 @@ void QdGroup::clearMouseFocus() {
   state &= ~(kQdObjectStatePressed | kQdControlStateScrollbarTracking);
 }
 
+bool QdGroup::editsAsWhole() const {
+  return !mouseChild.isValid() || !gSelectGroupedControls || getFlag(kQdGroupFlagSelectGroup);
+}
+
 bool QdGroup::mouseMove(int32_t x, int32_t y) {
-  // While the group announces its own new rectangle, moves get the plain control behaviour.
-  if (getStateFlag(kQdGroupStateRecomputing)) return QdControl::mouseMove(x, y);
+  // In a move drag the selection follows the pointer; grabbed, or while the group announces
+  // its own new rectangle (the same state bit), moves get the plain control behaviour.
+  if ((state & (kQdControlStateMoving | kQdControlStateGrabbed)) != 0) {
+    if (getStateFlag(kQdControlStateMoving) && getStateFlag(kQdObjectStatePressed))
+      gSelection.dragTo(int16_t(x), int16_t(y));
+    return QdControl::mouseMove(x, y);
+  }
+  if (isIgnoringMouse()) return false;
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseMove(x, y);
   lastMouseX = int16_t(x);
   lastMouseY = int16_t(y);
-  return trackMouseChild(x, y, false);
+  const uint32_t tool = getEffectiveTool();
+  if (tool != kQdToolNumberBrowse && tool != kQdToolNumberHelp && tool != kQdToolNumberPointer)
+    return QdControl::mouseMove(x, y);
+  QdObjectHandle self(this);
+  if (mousePressed != 0) {
+    if (QdControl *child = getMouseChild(); child != nullptr && child->mouseMove(x, y)) return true;
+    if (!self.isValid()) return false;
+  }
+  mousePressed = 0;
+  // The group's own enter, within and leave handling and its hit test.
+  const bool hit = QdControl::mouseMove(x, y);
+  if (!self.isValid()) return false;
+  if (hit) {
+    if (trackMouseChild(x, y, false)) return true;
+    return self.isValid() && getStateFlag(kQdObjectStateSelected);
+  }
+  if (QdObject *child = mouseChild.get()) {
+    mouseChild.reset();
+    child->releaseMouseFocus();
+  }
+  return false;
 }
 
 void QdGroup::releaseMouseFocus() {
   QdObjectHandle child = mouseChild;
   clearMouseFocus();
-  if (QdObject *object = child.get()) object->releaseMouseFocus();
+  if (QdObject *object = child.get())
+    object->releaseMouseFocus();
+  else
+    QdObjectSendMessage(this, gNameMouseLeave);
+}
+
+bool QdGroup::mouseDown(uint16_t button) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseDown(button);
+  if (getEffectiveTool() == kQdToolNumberPointer && editsAsWhole()) {
+    if (button != 1) {
+      SendButtonMessage(this, gNameMouseDown, button);
+      return true;
+    }
+    if (getStateFlag(kQdObjectStatePressed)) return false;
+    state |= kQdObjectStatePressed;
+    startEditDrag();
+    return true;
+  }
+  return pressChild(button, false);
+}
+
+bool QdGroup::pressChild(uint16_t button, bool twice) {
+  QdControl *child = getMouseChild();
+  if (child == nullptr) return false;
+  QdObjectHandle self(this);
+  state |= kQdObjectStatePressed;
+  mousePressed = 1;
+  if (twice ? child->doubleDown(button) : child->mouseDown(button)) return true;
+  if (self.isValid()) {
+    state &= ~kQdObjectStatePressed;
+    mousePressed = 0;
+  }
+  return false;
+}
+
+bool QdGroup::mouseUp(uint16_t button, bool release) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseUp(button, release);
+  QdObjectHandle self(this);
+  if (getStateFlag(kQdControlStateGrabbed)) {
+    mousePressed = 0;
+    state &= ~(kQdControlStateGrabbed | kQdObjectStatePressed);
+    // A grab taken while the group itself was pressed has no child to release over; the
+    // release then ends with the group.
+    QdControl *child = getMouseChild();
+    if (child == nullptr) return true;
+    QdObjectHandle held(child);
+    child->mouseMove(lastMouseX, lastMouseY);
+    return held.isValid() && child->mouseUp(button, release);
+  }
+  const uint32_t tool = getEffectiveTool();
+  if (tool == kQdToolNumberPointer && editsAsWhole()) {
+    if (button != 1) {
+      SendButtonMessage(this, release ? gNameMouseRelease : gNameMouseUp, button);
+      return true;
+    }
+    if (!getStateFlag(kQdObjectStatePressed)) return false;
+    state &= ~kQdObjectStatePressed;
+    finishEditDrag();
+    return true;
+  }
+  state &= ~kQdObjectStatePressed;
+  QdControl *child = getMouseChild();
+  pendingFocusChild = child;
+  if (child != nullptr && tool != kQdToolNumberPointer && button == 1) hiliteRadioButton(0, child);
+  if (!self.isValid()) return false;
+  mousePressed = 0;
+  child = getMouseChild();
+  if (child == nullptr) {
+    pendingFocusChild = nullptr;
+    return false;
+  }
+  QdObjectHandle held(child);
+  const bool took = child->mouseUp(button, release);
+  if (!self.isValid()) return took;
+  pendingFocusChild = nullptr;
+  if (!took) return false;
+  if (held.isValid() && tool != kQdToolNumberPointer) hiliteRadioButton(0, child);
+  return true;
+}
+
+bool QdGroup::doubleDown(uint16_t button) {
+  if (getEffectiveTool() == kQdToolNumberPointer && editsAsWhole()) {
+    SendButtonMessage(this, gNameMouseDoubleDown, button);
+    return true;
+  }
+  return pressChild(button, true);
+}
+
+bool QdGroup::doubleUp(uint16_t button) {
+  if (getEffectiveTool() == kQdToolNumberPointer && editsAsWhole()) {
+    SendButtonMessage(this, gNameMouseDoubleUp, button);
+    return true;
+  }
+  state &= ~kQdObjectStatePressed;
+  mousePressed = 0;
+  QdControl *child = getMouseChild();
+  return child == nullptr || child->doubleUp(button);
+}
+
+void QdGroup::startDrag() {
+  if (mousePressed == 0 || (state & kQdControlStateScrollbarTracking) != 0 ||
+      getEffectiveTool() != kQdToolNumberBrowse)
+    return;
+  if (QdControl *child = getMouseChild()) {
+    child->startDrag();
+    return;
+  }
+  QdObjectHandle self(this);
+  QdObjectSendMessage(this, gNameDragStart);
+  if (self.isValid()) gDragSource = this;
+}
+
+// The pointer tool's move drag of the group as a whole: the group is selected (beside the
+// rest of the selection with shift) and the selection follows the pointer until the release.
+void QdGroup::startEditDrag() {
+  if (!getStateFlag(kQdObjectStateSelected)) {
+    if ((gModifierState & kQdModifierShift) != 0)
+      gSelection.add(this, true);
+    else
+      gSelection.selectOnly(this);
+  }
+  state |= kQdControlStateMoving;
+  gSelection.startDrag(lastMouseX, lastMouseY, false);
+}
+
+void QdGroup::finishEditDrag() {
+  if (!getStateFlag(kQdControlStateMoving)) return;
+  state &= ~kQdControlStateMoving;
+  gSelection.endDrag();
 }
 
 bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {

@@ -17,6 +17,7 @@
 #include "engine/stack/reference_number.h"
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/selection.h"
+#include "engine/stack/stack_events.h"
 #include "engine/stack/stack_file.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_file_reader.h"

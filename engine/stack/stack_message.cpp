@@ -1,18 +1,33 @@
 // A stack on the message path: its own handlers, then the handlers of the external libraries
-// it loaded, then its owner.
+// it loaded (a closed stack loads them first, by the rule opening follows), then its owner.
 #include "engine/object/object.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/external_list.h"
 #include "engine/stack/stack_object.h"
 
 QdExecStatus QdStack::handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                     QdObject *passing) {
   QdObjectHandle self(this);
+  // A closed stack makes its window, as opening would, so that its external libraries are
+  // there for the message; they load only where a stack opened so would load them.
+  if (openCount == 0 && window == 0 && externals && !QdStringIsEmpty(externals) &&
+      !getStateFlag(kQdStackStateBeingDeleted) &&
+      !QdNameIsEqualToCaseless(message, QdNAME("startUp"))) {
+    ensureWindow();
+    loadExternals();
+  }
   QdExecStatus status = runOwnHandler(kind, message, parameters);
   // External libraries answer commands and functions, not property or before/after handlers.
   bool externalKind = kind == kQdHandlerTypeMessage || kind == kQdHandlerTypeFunction;
   if (self.isValid() && externalsList != nullptr && externalKind && QdMessageStatusGoesOn(status))
-    status = QdMessageStatusAfter(status, externalsList->handleMessage(this, kind, message, parameters));
+    status =
+        QdMessageStatusAfter(status, externalsList->handleMessage(this, kind, message, parameters));
   QdObject *owner = self.isValid() ? parent.get() : nullptr;
+  // A main stack owned by the dispatcher's first stack passes to the dispatcher, not through
+  // that stack's script.
+  if (owner != nullptr && gDispatch != nullptr && owner == gDispatch->getStacks() &&
+      owner != this && gDispatch->hasStack(this))
+    owner = owner->getOwner();
   if (passing != nullptr && owner != nullptr && QdMessageStatusGoesOn(status))
     status = QdMessageStatusAfter(status, owner->handleMessage(kind, message, parameters, this));
   if (status == kQdExecStatusError && !gErrorObject.isValid() && self.isValid())

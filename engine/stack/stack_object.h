@@ -251,6 +251,30 @@ class QdStack : public QdObject {
   void markCardsByFinding(QdExecContext &ctx, uint32_t mode, QdStringRef text, QdChunk *fieldChunk,
                           bool mark);
 
+  // Events (stack_events.cpp). Each input operation does nothing while the stack is closed or
+  // closing; otherwise it goes to the current card, and keys the card declines are the
+  // stack's own.
+  void takeKeyFocus() override;
+  void releaseKeyFocus() override;
+  bool focusNext(bool fromStart) override;
+  bool focusPrevious(bool fromStart) override;
+  bool keyDown(QdStringRef text, uint32_t key) override;
+  bool keyUp(QdStringRef text, uint32_t key) override;
+  bool mouseMove(int32_t x, int32_t y) override;
+  bool takeMouseFocus(QdObject *control) override;
+  void releaseMouseFocus() override;
+  void startDrag() override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool release) override;
+  bool doubleDown(uint16_t button) override;
+  bool doubleUp(uint16_t button) override;
+  // The keys no card or control took; true when the key meant something to the stack.
+  bool handleStackKey(uint32_t key);
+  // The "idle" tick: sent while the stack holds the key focus under the browse tool; whether
+  // another tick is due.
+  bool idleTimer();
+  bool acceptsInput() const;
+
   // Opening and closing. Without a display the stack opens without a window: its current card
   // opens and the opening messages run. 1 when open, 0 when an opening message failed and the
   // stack stayed on its card.

@@ -6,15 +6,15 @@
 
 namespace {
 
-// A card that records which way the focus moved.
-class FocusCard : public TestCard {
+// A stack that records which way the focus moved, and from where.
+class FocusStack : public TestStack {
  public:
-  bool focusNext(bool fromTop) override {
-    moves.push_back("next");
+  bool focusNext(bool fromStart) override {
+    moves.push_back(fromStart ? "next from start" : "next");
     return true;
   }
-  bool focusPrevious(bool fromBottom) override {
-    moves.push_back("previous");
+  bool focusPrevious(bool fromStart) override {
+    moves.push_back(fromStart ? "previous from start" : "previous");
     return true;
   }
   std::vector<std::string> moves;
@@ -27,7 +27,7 @@ class CardServices : public TestStackServices {
     accelerators.push_back(key);
     return false;
   }
-  FocusCard card;
+  TestCard card;
   std::vector<uint32_t> accelerators;
 };
 
@@ -70,7 +70,7 @@ class ObjectInputTest : public testing::Test {
   std::vector<std::string> &log() { return object.recorder.ownLog; }
 
   CardServices services;
-  TestStack stack;
+  FocusStack stack;
   RecordingObject object;
 };
 
@@ -80,11 +80,12 @@ TEST_F(ObjectInputTest, TabWithoutHandlerMovesTheFocus) {
   EXPECT_FALSE(press("\t", kQdKeyTab));
   gModifierState = kQdModifierShift;
   EXPECT_FALSE(press("\t", kQdKeyTab));
-  EXPECT_EQ(services.card.moves, (Log{"next", "previous"}));
+  // Tab goes on from the focused control, through the stack, which may refuse it.
+  EXPECT_EQ(stack.moves, (Log{"next", "previous"}));
   EXPECT_EQ(log(), (Log{"rawKeyDown 65289", "tabKey", "rawKeyDown 65289", "tabKey"}));
   object.recorder.handled.insert("tabKey");
   EXPECT_TRUE(press("\t", kQdKeyTab));
-  EXPECT_EQ(services.card.moves.size(), 2u);
+  EXPECT_EQ(stack.moves.size(), 2u);
 }
 
 TEST_F(ObjectInputTest, HandledRawKeyDownSendsNothingMore) {
@@ -95,7 +96,7 @@ TEST_F(ObjectInputTest, HandledRawKeyDownSendsNothingMore) {
     EXPECT_TRUE(press("a", key));
     EXPECT_EQ(log().size(), 1u);
   }
-  EXPECT_TRUE(services.card.moves.empty());
+  EXPECT_TRUE(stack.moves.empty());
   EXPECT_TRUE(services.accelerators.empty());
 }
 

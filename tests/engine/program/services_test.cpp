@@ -43,6 +43,8 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("input", gInputServices, &headless);
   NoteHeadless("external", gExternalServices, &headless);
   NoteHeadless("field search", gFieldSearchServices, &headless);
+  NoteHeadless("field drop", gFieldDropServices, &headless);
+  NoteHeadless("stack events", gStackEventServices, &headless);
   NoteHeadless("pattern images", gPatternImages, &headless);
   NoteHeadless("text drawing", gTextDrawing, &headless);
   NoteHeadless("theme drawing", gThemeDrawing, &headless);
@@ -73,10 +75,10 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     "theme",
                                     // Script objects are the extension-language library's.
                                     "script object",
-                                    // Pointer and key input arrive through the display.
-                                    "input",
-                                    // The fields that find searches.
+                                    // The fields that find searches and take dropped
+                                    // text.
                                     "field search",
+                                    "field drop",
                                     // The renderer's: image objects as patterns come with the
                                     // images library, text with the fields library, theme
                                     // parts with the native theme.

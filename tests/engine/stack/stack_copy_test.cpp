@@ -98,10 +98,13 @@ TEST_F(StackCopy, UnnamedCopiesAreNamedFromTheSecond) {
 
 TEST_F(StackCopy, NewStacksLandOnTheDefaultStack) {
   QdStack *home = AddStack("Home", {100, 100, 400, 300});
-  home->setScriptRef(::Text("on newStack\n  global gOut\n  put \"new\" into gOut\nend newStack"));
   gDefaultStack = home;
   QdStack *pattern = new QdStack;
   pattern->setNameFromCString("Template");
+  // The copy keeps the script; a main stack passes past the first stack to the dispatcher, so
+  // the new stack's own handler hears the message.
+  pattern->setScriptRef(
+      ::Text("on newStack\n  global gOut\n  put \"new\" into gOut\nend newStack"));
   pattern->rect = {0, 0, 200, 100};
   gTemplateStack = pattern;
 

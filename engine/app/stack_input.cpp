@@ -1,0 +1,115 @@
+// The event loop's side of the stacks' input: the input services that hand the display's
+// pointer and key input to the dispatcher's stack entry points, and the event services through
+// which stacks, cards and groups read the loop's settings, pointer position and buttons.
+#include "engine/app/stack_input.h"
+
+#include "engine/app/globals.h"
+#include "engine/app/input.h"
+#include "engine/stack/stack.h"
+
+namespace {
+
+QdStack *AsStack(QdObject *object) {
+  return object != nullptr && object->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(object)
+             : nullptr;
+}
+
+class DispatchInput : public QdInputServices {
+ public:
+  void mouseEnterWindow(QdObject *stack) override {
+    if (QdStack *target = AsStack(stack)) target->mouseEnterWindow();
+  }
+  bool mouseMove(QdObject *object, int32_t x, int32_t y) override {
+    QdStack *stack = AsStack(object);
+    if (stack == nullptr || gDispatch == nullptr)
+      return object != nullptr && object->mouseMove(x, y);
+    gDispatch->mouseMoveInStack(stack, x, y);
+    return true;
+  }
+  bool mouseDown(QdObject *object, uint16_t button) override {
+    QdStack *stack = AsStack(object);
+    if (stack == nullptr || gDispatch == nullptr)
+      return object != nullptr && object->mouseDown(button);
+    gDispatch->mouseDownInStack(stack, button);
+    return true;
+  }
+  bool mouseUp(QdObject *object, uint16_t button, bool release) override {
+    QdStack *stack = AsStack(object);
+    if (stack == nullptr || gDispatch == nullptr)
+      return object != nullptr && object->mouseUp(button, release);
+    gDispatch->mouseUpInStack(stack, button, release);
+    return true;
+  }
+  bool keyDown(QdObject *object, QdStringRef key, uint32_t code) override {
+    gModifierState = gEventModifiers;
+    QdStack *stack = AsStack(object);
+    if (stack == nullptr || gDispatch == nullptr)
+      return object != nullptr && object->keyDown(key, code);
+    return gDispatch->keyDownInStack(stack, key, code);
+  }
+  bool keyUp(QdObject *object, QdStringRef key, uint32_t code) override {
+    gModifierState = gEventModifiers;
+    return object != nullptr && object->keyUp(key, code);
+  }
+  QdObject *getWheelTarget(QdObject *object) override {
+    QdStack *stack = AsStack(object);
+    if (stack == nullptr || stack->currentCard == nullptr) return object;
+    if (QdControl *control = stack->currentCard->getMouseControl()) return control;
+    return stack->currentCard;
+  }
+};
+
+// The loop's own globals stand behind the stacks' view of the pointer.
+class LoopEventServices : public QdStackEventServices {
+ public:
+  uint32_t getIdleRate() override { return gIdleRate; }
+  uint32_t getSelectionMode() override { return gSelectionMode; }
+  bool getNavigationArrows() override { return gNavigationArrows; }
+  QdStack *getMouseStack() override { return AsStack(gMouseStack.get()); }
+  void setMouseStack(QdStack *stack) override { gMouseStack = stack; }
+  void getMousePosition(int32_t *r_x, int32_t *r_y) override {
+    *r_x = gMouseX;
+    *r_y = gMouseY;
+  }
+  void setMousePosition(int32_t x, int32_t y) override {
+    gMouseX = x;
+    gMouseY = y;
+  }
+  uint32_t getMouseButtons() override { return gMouseButtons; }
+  void setMouseButton(uint16_t button, bool down) override {
+    if (button < 1 || button > 32) return;
+    const uint32_t bit = 1u << (button - 1);
+    gMouseButtons = down ? gMouseButtons | bit : gMouseButtons & ~bit;
+  }
+};
+
+DispatchInput gDispatchInput;
+LoopEventServices gLoopEventServices;
+QdInputServices *gSavedInput = nullptr;
+
+}  // namespace
+
+void QdEngineInstallStackInput() {
+  if (gInputServices != &gDispatchInput) gSavedInput = gInputServices;
+  gInputServices = &gDispatchInput;
+  gStackEventServices = &gLoopEventServices;
+}
+
+void QdEngineRemoveStackInput() {
+  if (gInputServices == &gDispatchInput && gSavedInput != nullptr) gInputServices = gSavedInput;
+  gStackEventServices = QdStackEventServicesGetDefault();
+}
+
+bool QdEngineDeliverStackIdle(QdObject *object, QdExecStatus *r_status) {
+  bool again;
+  if (object->getChunkType() == kQdChunkTypeStack)
+    again = static_cast<QdStack *>(object)->idleTimer();
+  else if (object->getChunkType() == kQdChunkTypeCard)
+    again = static_cast<QdCard *>(object)->idleTimer();
+  else
+    return false;
+  *r_status = again ? kQdExecStatusNormal : kQdExecStatusNotHandled;
+  if (again) gScreenServices->scheduleIdle(object);
+  return true;
+}

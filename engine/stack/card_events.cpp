@@ -1,0 +1,369 @@
+// A card's pointer events: presses, releases and double clicks go to the control under the
+// pointer or, with none, become the card's own messages and the tools' actions (the pointer
+// tool's marquee among them); moves track which control is under the pointer; the idle tick
+// sends "mouseStillDown" while a button is held over no control.
+#include <vector>
+
+#include "engine/script/script.h"
+#include "engine/stack/card.h"
+#include "engine/stack/card_render.h"
+#include "engine/stack/group.h"
+#include "engine/stack/selection.h"
+#include "engine/stack/stack_events.h"
+#include "engine/stack/stack_object.h"
+
+namespace {
+
+constexpr uint32_t kToolDropper = 6;
+
+QdExecStatus SendButton(QdObject *object, QdNameRef message, uint16_t button) {
+  const char text[2] = {char('0' + button % 10), 0};
+  return QdObjectSendMessageWithCString(object, message, text);
+}
+
+QdExecStatus SendPoint(QdObject *object, QdNameRef message, int32_t x, int32_t y) {
+  QdAutoRef<QdNumberRef> first, second;
+  if (!QdNumberCreateWithInteger(x, &first) || !QdNumberCreateWithInteger(y, &second)) {
+    QdErrorReset();
+    return kQdExecStatusNotHandled;
+  }
+  QdValueRef values[2] = {first.get(), second.get()};
+  return QdObjectSendMessage(object, message, values, 2);
+}
+
+QdNameRef MoveMessage() {
+  return gStackServices->isDragging() ? gNameDragMove : gNameMouseMove;
+}
+
+// Runs the release of a click whose button was up again before the press was handled, with
+// messages locked so the script sees the press alone.
+template <typename Release>
+void ReleaseLocked(Release release) {
+  const bool saved = gEngineSettings.lockMessages;
+  gEngineSettings.lockMessages = true;
+  release();
+  gEngineSettings.lockMessages = saved;
+}
+
+// The control under the pointer, descending through each group's mouse child.
+QdObject *DeepestMouseControl(QdObject *control) {
+  while (control != nullptr && control->getChunkType() == kQdChunkTypeGroup) {
+    QdObject *child = static_cast<QdGroup *>(control)->mouseChild.get();
+    if (child == nullptr) break;
+    control = child;
+  }
+  return control;
+}
+
+void QueueStillDown(QdObject *object) {
+  if (object != nullptr && object->hasHandlerInChain(kQdHandlerFlagMouseStillDown))
+    gScreenServices->scheduleIdle(object);
+}
+
+// The card's controls from the top layer down, each held weakly since handlers may delete
+// any of them while the walk goes on.
+std::vector<QdObjectHandle> TopDown(const QdCard *card) {
+  std::vector<QdObjectHandle> controls;
+  if (card->objects == nullptr) return controls;
+  QdCardObjectEntry *entry = static_cast<QdCardObjectEntry *>(card->objects->getPrev());
+  while (true) {
+    controls.emplace_back(card->resolveEntry(entry));
+    if (entry == card->objects) break;
+    entry = static_cast<QdCardObjectEntry *>(entry->getPrev());
+  }
+  return controls;
+}
+
+}  // namespace
+
+QdControl *QdCard::getMouseControl() const {
+  QdObject *control = mouseFocus.get();
+  return control != nullptr ? control->asControl() : nullptr;
+}
+
+uint32_t QdCard::getTool() {
+  QdStack *stack = getStackObject();
+  return stack != nullptr ? stack->getEffectiveTool(this) : kQdToolNumberBrowse;
+}
+
+bool QdCard::mouseDown(uint16_t button) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseDown(button);
+  QdObjectHandle self(this);
+  mousePressed = 1;
+  const uint32_t tool = getTool();
+  if (QdControl *control = getMouseControl()) {
+    QueueStillDown(DeepestMouseControl(control));
+    QdObjectHandle held(control);
+    const bool took = control->mouseDown(button);
+    if (!took && self.isValid() && tool == kQdToolNumberBrowse)
+      QdObjectSendMessageWithCString(this, gNameMouseDown, "1");
+    if (self.isValid() && !QdStackEventButtonIsDown(button)) {
+      ReleaseLocked([&] {
+        if (!mouseUp(button, false) && held.isValid())
+          static_cast<QdControl *>(held.get())->mouseUp(button, false);
+      });
+    }
+    return true;
+  }
+  QueueStillDown(this);
+  if (button == 2 || button == 3) {
+    SendButton(this, gNameMouseDown, button);
+    return false;
+  }
+  if (tool == kQdToolNumberBrowse) {
+    releaseKeyFocus();
+    if (!self.isValid()) return true;
+    QdObjectSendMessageWithCString(this, gNameMouseDown, "1");
+    if (self.isValid() && !QdStackEventButtonIsDown(1)) ReleaseLocked([&] { mouseUp(1, false); });
+    return true;
+  }
+  if (tool == kToolDropper) {
+    // The colour under the pointer is the display's to read; the card is told it changed.
+    QdObjectSendMessage(this, gNameColorChanged);
+    return true;
+  }
+  if (tool == kQdToolNumberPointer) {
+    const QdExecStatus status = QdObjectSendMessageWithCString(this, gNameMouseDown, "1");
+    if (!self.isValid()) return true;
+    if (status != kQdExecStatusNormal || gEngineSettings.abortPending) {
+      gEngineSettings.abortPending = false;
+      if ((gModifierState & kQdModifierShift) == 0) gSelection.clear(true);
+      int32_t x, y;
+      gStackEventServices->getMousePosition(&x, &y);
+      state |= kQdCardStateMarquee;
+      gMarqueeAnchor = QdPoint{int16_t(x), int16_t(y)};
+      gMarqueeRect = QdRectangle{int16_t(x), int16_t(y), 1, 1};
+      selectionNotified = 0;
+    }
+    return true;
+  }
+  if (tool == kQdToolNumberHelp) return true;
+  // The creation tools make their controls from the templates of the control classes, and
+  // the paint tools paint into an image; neither class exists yet, so neither tool acts.
+  return false;
+}
+
+bool QdCard::mouseUp(uint16_t button, bool release) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseUp(button, release);
+  if (QdControl *control = getMouseControl()) {
+    mousePressed = 0;
+    return control->mouseUp(button, release);
+  }
+  bool result = false;
+  QdObjectHandle self(this);
+  if ((state & (kQdCardStateMouseInside | kQdCardStateMarquee)) != 0) {
+    if (button == 1) {
+      if ((state & kQdCardStateMarquee) != 0) {
+        state &= ~kQdCardStateMarquee;
+        if (QdStack *stack = getStackObject()) stack->invalidateRect(gMarqueeRect);
+        if (selectionNotified != 0) {
+          selectionNotified = 0;
+          QdObjectSendMessage(this, gNameObjectSelectionEnded);
+        }
+      }
+      const uint32_t tool = self.isValid() ? getTool() : 0;
+      if (tool == kQdToolNumberBrowse || tool == kQdToolNumberPointer)
+        QdObjectSendMessageWithCString(this, release ? gNameMouseRelease : gNameMouseUp, "1");
+      else if (tool == kQdToolNumberHelp)
+        QdObjectSendMessage(this, gNameHelp);
+    } else if (button == 2 || button == 3) {
+      SendButton(this, release ? gNameMouseRelease : gNameMouseUp, button);
+    }
+    result = true;
+  }
+  if (self.isValid()) mousePressed = 0;
+  return result;
+}
+
+bool QdCard::doubleDown(uint16_t button) {
+  if (QdControl *control = getMouseControl()) {
+    QdObjectHandle self(this), held(control);
+    mousePressed = 1;
+    if (!control->doubleDown(button) && self.isValid() && getTool() == kQdToolNumberBrowse)
+      QdObjectSendMessageWithCString(this, gNameMouseDoubleDown, "1");
+    if (self.isValid() && !QdStackEventButtonIsDown(button)) {
+      ReleaseLocked([&] {
+        if (!doubleUp(button) && held.isValid())
+          static_cast<QdControl *>(held.get())->doubleUp(button);
+      });
+    }
+    return true;
+  }
+  const uint32_t tool = getTool();
+  if (button == 1 && (tool == kQdToolNumberBrowse || tool == kQdToolNumberPointer))
+    QdObjectSendMessageWithCString(this, gNameMouseDoubleDown, "1");
+  else if (button == 2 || button == 3)
+    SendButton(this, gNameMouseDoubleDown, button);
+  return true;
+}
+
+bool QdCard::doubleUp(uint16_t button) {
+  if (QdControl *control = getMouseControl()) {
+    mousePressed = 0;
+    return control->doubleUp(button);
+  }
+  const uint32_t tool = getTool();
+  if (button == 1 && tool == kQdToolNumberBrowse) {
+    QdObjectSendMessageWithCString(this, gNameMouseDoubleUp, "1");
+  } else if (button == 1 && tool == kQdToolNumberPointer) {
+    // Alt with a double click opens the card's script in the editor, which this engine has
+    // not; otherwise the card alone is selected.
+    if ((gModifierState & kQdModifierOption) == 0) {
+      gSelection.selectOnly(this);
+      QdObjectSendMessageWithCString(this, gNameMouseDoubleUp, "1");
+    }
+  } else if (button == 2 || button == 3) {
+    SendButton(this, gNameMouseDoubleUp, button);
+  }
+  return true;
+}
+
+bool QdCard::mouseMove(int32_t x, int32_t y) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseMove(x, y);
+  QdObjectHandle self(this);
+  setStateFlag(mousePressed != 0 || QdRectangleContainsPoint(rect, x, y), kQdCardStateMouseInside);
+  if (objects == nullptr) {
+    SendPoint(this, MoveMessage(), x, y);
+    if (self.isValid()) mouseFocus.reset();
+    return false;
+  }
+  if (mousePressed != 0) {
+    if (QdControl *control = getMouseControl()) {
+      QdObjectHandle held(control);
+      if (control->mouseMove(x, y)) return true;
+      if (held.isValid()) control->mouseMove(x, y);
+      if (!self.isValid()) return false;
+      mousePressed = 0;
+    } else {
+      if ((state & kQdCardStateMarquee) != 0) {
+        const QdRectangle old = gMarqueeRect;
+        gMarqueeRect = QdRectangleFromPoints(gMarqueeAnchor.x, gMarqueeAnchor.y, x, y);
+        for (QdObjectHandle &held : TopDown(this)) {
+          QdObject *object = held.get();
+          if (object != nullptr && object->asControl() != nullptr)
+            updateMarqueeSelection(object->asControl(), old, gMarqueeRect);
+          if (!self.isValid()) return true;
+        }
+        if (QdStack *stack = getStackObject()) {
+          stack->invalidateRect(old);
+          stack->invalidateRect(gMarqueeRect);
+        }
+      }
+      SendPoint(this, gNameMouseMove, x, y);
+      return true;
+    }
+  }
+  if (trackMouse(x, y, true) || (self.isValid() && trackMouse(x, y, false))) return true;
+  if (self.isValid()) SendPoint(this, MoveMessage(), x, y);
+  return false;
+}
+
+bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
+  if (objects == nullptr) return false;
+  QdObjectHandle self(this);
+  QdObjectHandle found;
+  std::vector<QdObjectHandle> controls = TopDown(this);
+  bool restarted = false;
+  for (size_t i = 0; i < controls.size() && !found.isValid(); ++i) {
+    QdObject *object = controls[i].get();
+    QdControl *control = object != nullptr ? object->asControl() : nullptr;
+    if (control == nullptr) continue;
+    QdGroup *group =
+        object->getChunkType() == kQdChunkTypeGroup ? static_cast<QdGroup *>(object) : nullptr;
+    if (handlesOnly) {
+      if (group != nullptr && group->trackMouseChild(x, y, true)) {
+        mouseFocus = group;
+        return true;
+      }
+      // Selection handles are hit through the display's editing tools; headless none lies
+      // under the pointer.
+      continue;
+    }
+    if (control->mouseMove(x, y)) {
+      if (controls[i].isValid()) found = controls[i];
+      continue;
+    }
+    if (!self.isValid()) return false;
+    if (!controls[i].isValid() || !mouseFocus.refersTo(object)) continue;
+    mouseFocus.reset();
+    if (group != nullptr && !group->mouseChild.isValid())
+      group->clearMouseFocus();
+    else
+      control->releaseMouseFocus();
+    if (!self.isValid()) return false;
+    // The old mouse control let go; the walk starts again from the top, once.
+    if (!restarted) {
+      restarted = true;
+      i = size_t(-1);
+    }
+  }
+  if (!found.isValid() || !self.isValid()) return false;
+  QdObject *now = found.get();
+  if (!mouseFocus.refersTo(now)) {
+    QdObjectHandle old = mouseFocus;
+    mouseFocus = found;
+    if (QdObject *previous = old.get()) previous->releaseMouseFocus();
+    now = found.get();
+    if (now != nullptr && now->getChunkType() != kQdChunkTypeGroup &&
+        (now->getChunkType() != kQdChunkTypeWidget || gStackServices->isDragging())) {
+      QdControl *control = now->asControl();
+      control->mouseEnter();
+      if (found.isValid()) control->mouseMove(x, y);
+    }
+  }
+  return true;
+}
+
+bool QdCard::takeMouseFocus(QdObject *control) {
+  if (control == nullptr || findEntryForControl(control) == nullptr) {
+    releaseMouseFocus();
+    return false;
+  }
+  if (!mouseFocus.refersTo(control)) {
+    QdObjectHandle held(control);
+    releaseMouseFocus();
+    if (!held.isValid()) return false;
+    mouseFocus = control;
+  }
+  int32_t x, y;
+  gStackEventServices->getMousePosition(&x, &y);
+  control->mouseMove(x, y);
+  return true;
+}
+
+void QdCard::releaseMouseFocus() {
+  state &= ~kQdCardStateMouseInside;
+  QdControl *control = getMouseControl();
+  if (control == nullptr || mousePressed != 0) {
+    QdObjectSendMessage(this, gStackServices->isDragging() ? gNameDragLeave : gNameMouseLeave);
+    return;
+  }
+  mouseFocus.reset();
+  control->releaseMouseFocus();
+}
+
+void QdCard::startDrag() {
+  if (mousePressed == 0 || getTool() != kQdToolNumberBrowse) return;
+  if (QdControl *control = getMouseControl()) {
+    control->startDrag();
+    return;
+  }
+  QdObjectHandle self(this);
+  QdObjectSendMessage(this, gNameDragStart);
+  if (self.isValid()) gDragSource = this;
+}
+
+bool QdCard::idleTimer() {
+  if (getOpenCount() == 0 || getTool() != kQdToolNumberBrowse) return false;
+  QdObjectHandle self(this);
+  bool again = false;
+  if (getMouseControl() == nullptr && gStackEventServices->getMouseButtons() != 0) {
+    const QdExecStatus status = message(gNameMouseStillDown, nullptr);
+    again = status != kQdExecStatusError;
+  }
+  if (self.isValid() && parseScript(false, false) && (handlerFlags & kQdHandlerFlagIdle) != 0) {
+    const QdExecStatus status = message(gNameIdle, nullptr, true, true);
+    again = again || status != kQdExecStatusError;
+  }
+  return again && self.isValid();
+}

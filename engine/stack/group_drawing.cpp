@@ -1,0 +1,108 @@
+// Drawing a group in the flat look: its background when opaque, its children clipped to the
+// view (the label strip, the scrollbars and the border left out), then its frame: a border of
+// the border width, and with a shown name the label set into a gap of the frame's top edge.
+#include <algorithm>
+
+#include "engine/render/render.h"
+#include "engine/stack/card_render.h"
+#include "engine/stack/group.h"
+#include "engine/stack/object_drawing.h"
+
+namespace {
+
+constexpr uint32_t kForeColorSlot = 0;
+constexpr uint8_t kInkSrcCopy = 3;
+
+// The font is not measured without a display; the text size stands for the line height and
+// three quarters of it for the ascent, as the group's layout takes them.
+int32_t LabelAscent(const QdGroup *group) {
+  return group->getEffectiveTextSize() * 3 / 4;
+}
+
+// The text the frame shows, null when none is shown.
+QdStringRef ShownLabel(const QdGroup *group) {
+  if (!group->getFlag(kQdGroupFlagShowName)) return nullptr;
+  QdStringRef text = group->label.get();
+  if (text == nullptr || QdStringIsEmpty(text)) {
+    QdNameRef name = group->getName();
+    text = name != nullptr ? QdNameGetString(name) : nullptr;
+  }
+  return text != nullptr && !QdStringIsEmpty(text) ? text : nullptr;
+}
+
+// One line of a frame side; the top side leaves the label's gap.
+void FrameLine(QdDrawContext *context, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  context->drawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
+}
+
+}  // namespace
+
+bool QdGroup::draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) {
+  if (!isolated) {
+    if (!sprite) {
+      context->setOpacity(uint8_t(uint32_t(std::min<uint8_t>(opacity, 100)) * 255 / 100));
+      context->setFunction(ink);
+    }
+    if (bitmapEffects == nullptr)
+      context->begin(!sprite && ink != kInkSrcCopy);
+    else if (!context->beginWithEffects(bitmapEffects, rect))
+      return true;
+  }
+  if (getFlag(kQdObjectFlagOpaque)) {
+    QdObjectSetDrawColor(this, context, kQdColorSlotBack, false);
+    context->fillRect(sprite ? dirty : QdRectangleIntersect(rect, dirty), false);
+  }
+  const QdRectangle clip = sprite ? dirty : QdRectangleIntersect(getViewRectangle(), dirty);
+  if (clip.width != 0 && clip.height != 0) {
+    context->save();
+    context->clipToRect(clip);
+    for (QdObject *child : QdListRange<QdObject>(children))
+      if (QdControl *control = child->asControl()) QdControlDrawIfVisible(control, context, clip);
+    context->restore();
+  }
+  context->setOpacity(255);
+  context->setFunction(kInkSrcCopy);
+  drawFrame(context, dirty);
+  if (!isolated) context->end();
+  return true;
+}
+
+void QdGroup::drawFrame(QdDrawContext *context, const QdRectangle &) {
+  const bool border = getFlag(kQdObjectFlagShowBorder);
+  const bool threeD = getFlag(kQdObjectFlagThreeD);
+  QdStringRef text = ShownLabel(this);
+  if (text == nullptr) {
+    if (!border) return;
+    if (threeD)
+      QdObjectDrawThreeDBorder(this, context, rect, 0, borderWidth);
+    else
+      QdObjectDrawPlainBorder(this, context, rect, borderWidth);
+    return;
+  }
+  const int32_t ascent = LabelAscent(this);
+  QdRectangle frame = rect;
+  frame.y = int16_t(frame.y + ascent / 2);
+  frame.height = uint16_t(std::max<int32_t>(0, frame.height - ascent / 2));
+  const int32_t gapLeft = rect.x + borderWidth + 6;
+  const int32_t textWidth = gTextDrawing->measureTextSubstring(
+      font, text, 0, QdStringGetLength(text), QdGAffineTransformMakeIdentity());
+  const int32_t gapRight = gapLeft + textWidth + 4;
+  if (border && frame.width > 0 && frame.height > 0) {
+    const int32_t lines = std::max<int32_t>(1, borderWidth / 2);
+    for (int32_t i = 0; i < lines; ++i) {
+      const int32_t left = frame.x + i, top = frame.y + i;
+      const int32_t right = frame.x + frame.width - 1 - i;
+      const int32_t bottom = frame.y + frame.height - 1 - i;
+      QdObjectSetDrawColor(this, context, threeD ? kQdColorSlotTop : kQdColorSlotBorder, false);
+      FrameLine(context, left, top, std::min(gapLeft, right), top);
+      if (gapRight < right) FrameLine(context, gapRight, top, right, top);
+      FrameLine(context, left, top, left, bottom);
+      if (threeD) QdObjectSetDrawColor(this, context, kQdColorSlotBottom, false);
+      FrameLine(context, left, bottom, right, bottom);
+      FrameLine(context, right, top, right, bottom);
+    }
+  }
+  QdObjectSetDrawColor(this, context, kForeColorSlot, false);
+  context->drawText(float(gapLeft + 2), int16_t(rect.y + ascent + borderWidth / 2 - 2), text, font,
+                    false, 0, 0);
+}

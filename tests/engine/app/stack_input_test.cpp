@@ -1,0 +1,97 @@
+// Input from the headless display device into a stack's window: the device's pointer events
+// pass the event procedure and the dispatcher's entry points to the card, its group and the
+// button under the pointer, and the window's focus changes reach the stack.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/app/input.h"
+#include "engine/app/stack_input.h"
+#include "engine/app/ui_screen.h"
+#include "tests/engine/stack/event_fixture.h"
+
+namespace {
+
+class StackInput : public EventFixture {
+ protected:
+  void SetUp() override {
+    EventFixture::SetUp();
+    saved_screen_ = gScreen;
+    auto device = std::make_unique<QdUiHeadlessDevice>();
+    device_ = device.get();
+    screen_ = new QdUiScreen(std::move(device));
+    gScreen = screen_;
+    ASSERT_TRUE(screen_->open());
+    QdEngineInstallStackInput();
+    window_ = screen_->realizeWindow(stack_);
+    ASSERT_NE(window_, 0u);
+    stack_->window = window_;
+    Logs(group_, "G", {"mouseDown", "mouseUp"});
+  }
+  void TearDown() override {
+    screen_->destroyStackWindow(stack_);
+    stack_->window = 0;
+    QdEngineRemoveStackInput();
+    screen_->close(true);
+    delete screen_;
+    gScreen = saved_screen_;
+    QdInputStateReset();
+    EventFixture::TearDown();
+  }
+  void Post(QdUiEventKind kind, int32_t x, int32_t y, uint32_t button = 0) {
+    QdUiEvent event;
+    event.kind = kind;
+    event.window = window_;
+    event.x = x;
+    event.y = y;
+    event.button = button;
+    event.time = time_ += 500;
+    device_->postEvent(event);
+  }
+  void Serve() {
+    for (int i = 0; i < 4; ++i) screen_->wait(0.01, true, false);
+  }
+
+  QdScreen *saved_screen_ = nullptr;
+  QdUiHeadlessDevice *device_ = nullptr;
+  QdUiScreen *screen_ = nullptr;
+  uint32_t window_ = 0;
+  uint32_t time_ = 1000;
+};
+
+TEST_F(StackInput, ADevicesClickOverAGroupSendsMouseUpToTheGroupsScript) {
+  Post(kQdUiEventMotion, 25, 25);
+  Post(kQdUiEventButtonPress, 25, 25, 1);
+  Post(kQdUiEventButtonRelease, 25, 25, 1);
+  Serve();
+  EXPECT_EQ(Log(), "mouseDown G;mouseUp G;");
+}
+
+TEST_F(StackInput, TheDispatchersWindowEntryPointsFindTheStackOfTheWindow) {
+  EXPECT_EQ(gDispatch->findStackByWindow(window_), stack_);
+  gDispatch->windowMouseMove(window_, 75, 25);
+  gDispatch->windowMouseDown(window_, 1);
+  gDispatch->windowMouseUp(window_, 1, false);
+  EXPECT_EQ(Log(), "mouseDown G;mouseUp G;");
+  EXPECT_EQ(group_->getMouseChild(), b_);
+  // A window that shows no stack is ignored.
+  gDispatch->windowMouseDown(window_ + 100, 1);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(StackInput, FocusChangesOfTheWindowReachTheStack) {
+  Logs(card_, "card", {"suspendStack", "resumeStack"});
+  QdUiEvent event;
+  event.window = window_;
+  event.kind = kQdUiEventFocusIn;
+  device_->postEvent(event);
+  event.kind = kQdUiEventFocusOut;
+  device_->postEvent(event);
+  event.kind = kQdUiEventFocusIn;
+  device_->postEvent(event);
+  Serve();
+  EXPECT_EQ(Log(), "suspendStack card;resumeStack card;");
+  EXPECT_TRUE(gFocusedStack.refersTo(stack_));
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Groups at work: scrolling clamped to the contents (or not, unbounded), the children kept in
+// place by a resize from the top-left corner, the scrollbars' corner square, the pointer tool
+// on a group with and without selectGroupedControls, radio behaviour, the frame and label
+// drawn, and the drop and paste of the engine's own data.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/render.h"
+#include "engine/stack/object_drawing.h"
+#include "tests/engine/stack/event_fixture.h"
+#include "tests/engine/stack/group_support.h"
+
+namespace {
+
+class GroupEvents : public EventFixture {
+ protected:
+  // The group as a fixed window of 100 by 100 onto a child 300 wide and high.
+  void MakeScrolling() {
+    group_->setFlag(true, kQdObjectFlagLockLocation);
+    group_->setRectangle({0, 0, 100, 100});
+    AddButton(group_, "Wide", {0, 0, 300, 300});
+    group_->computeBounds(false);
+  }
+};
+
+TEST_F(GroupEvents, ScrollingIsClampedToTheContentsUnlessUnbounded) {
+  MakeScrolling();
+  struct Case {
+    bool unbounded;
+    int32_t delta;
+    int32_t expected;
+  };
+  // The contents are 308 wide with their margins, in a view of 100.
+  for (const Case &c :
+       {Case{false, 500, 208}, Case{false, -40, 0}, Case{true, 500, 500}, Case{true, -40, -40}}) {
+    group_->setFlag(c.unbounded, kQdGroupFlagUnboundedHScroll);
+    group_->scrollHorizontally(-group_->hScroll, false);
+    group_->hScroll = 0;
+    const int16_t left = a_->rect.x;
+    group_->scrollHorizontally(c.delta, false);
+    EXPECT_EQ(group_->hScroll, c.expected) << c.unbounded << " " << c.delta;
+    EXPECT_EQ(a_->rect.x, left - c.expected);
+    group_->scrollHorizontally(-group_->hScroll, false);
+  }
+}
+
+TEST_F(GroupEvents, AScrollTellsTheGroupItsNewOffset) {
+  MakeScrolling();
+  group_->setScriptRef(
+      Utf8("global gLog\non scrollbarDrag p\n  put p & \";\" after gLog\nend scrollbarDrag"));
+  group_->parseScript(true, true);
+  group_->scrollVertically(30, false);
+  EXPECT_EQ(Log(), "30;");
+}
+
+TEST_F(GroupEvents, ResizingByTheTopLeftCornerKeepsTheChildrenInPlace) {
+  MakeScrolling();
+  group_->setFlag(true, kQdGroupFlagHScrollbar);
+  group_->setFlag(true, kQdGroupFlagVScrollbar);
+  const QdRectangle before = a_->rect;
+  group_->setRectangle({-10, -20, 110, 120});
+  EXPECT_EQ(a_->rect.x, before.x);
+  EXPECT_EQ(a_->rect.y, before.y);
+  EXPECT_EQ(group_->hScroll, 10);
+  EXPECT_EQ(group_->vScroll, 20);
+  // A move takes the children along and keeps the offsets.
+  group_->setRectangle({0, 0, 110, 120});
+  EXPECT_EQ(a_->rect.x, before.x + 10);
+  EXPECT_EQ(group_->hScroll, 10);
+}
+
+TEST_F(GroupEvents, BothScrollbarsLeaveTheCornerSquareFree) {
+  group_->rect = {0, 0, 200, 100};
+  group_->scrollbarWidth = 16;
+  group_->setFlag(true, kQdGroupFlagHScrollbar);
+  group_->setFlag(true, kQdGroupFlagVScrollbar);
+  QdRectangle h, v;
+  group_->computeScrollbarRects(&h, &v);
+  EXPECT_EQ(h.y, 84);
+  EXPECT_EQ(h.width, 200 - 15);
+  EXPECT_EQ(v.x, 184);
+  EXPECT_EQ(v.height, 100 - 15);
+  EXPECT_EQ(200 - (h.x + h.width), 15);
+  EXPECT_EQ(100 - (v.y + v.height), 15);
+  group_->setFlag(false, kQdGroupFlagVScrollbar);
+  group_->computeScrollbarRects(&h, &v);
+  EXPECT_EQ(h.width, 200);
+}
+
+TEST_F(GroupEvents, ThePointerToolDragsTheWholeGroupUnlessGroupedControlsAreSelected) {
+  const bool grid = gGrid;
+  gGrid = false;
+  UsePointerTool();
+  Move(25, 25);
+  Press();
+  EXPECT_TRUE(gSelection.contains(group_));
+  EXPECT_FALSE(a_->getStateFlag(kQdObjectStatePressed));
+  Move(35, 45);
+  Release();
+  EXPECT_EQ(a_->rect.x, 30);
+  EXPECT_EQ(a_->rect.y, 40);
+  gSelection.clear(false);
+  gSelectGroupedControls = true;
+  Move(35, 45);
+  Press();
+  EXPECT_TRUE(a_->getStateFlag(kQdObjectStatePressed));
+  EXPECT_FALSE(gSelection.contains(group_));
+  Release();
+  gGrid = grid;
+}
+
+TEST_F(GroupEvents, AClickOnARadioButtonUnhilitesTheOthers) {
+  std::vector<HiliteButton *> radios;
+  for (const char *name : {"R1", "R2"}) {
+    HiliteButton *radio = new HiliteButton;
+    radio->id = stack_->allocateObjectId();
+    radio->setNameFromCString(name);
+    radio->rect = {int16_t(radios.size() * 50 + 20), 100, 40, 20};
+    radio->makeRadio();
+    group_->appendControl(radio);
+    radio->open();
+    radios.push_back(radio);
+  }
+  radios[1]->hilites[0] = true;
+  // The clicked button hilites itself as its class does; the group unhilites the others.
+  radios[0]->hilites[0] = true;
+  Click(25, 105);
+  EXPECT_EQ(group_->getMouseChild(), radios[0]);
+  EXPECT_TRUE(radios[0]->hilites[0]);
+  EXPECT_FALSE(radios[1]->hilites[0]);
+}
+
+TEST_F(GroupEvents, AnOpaqueGroupDrawsItsBackgroundAndABorderWithAGapForTheLabel) {
+  constexpr int32_t kSize = 64;
+  std::vector<uint32_t> pixels(size_t(kSize) * kSize, 0);
+  QdGraphicsContext context(kSize, kSize, kSize * 4, pixels.data(), true);
+  group_->rect = {4, 4, 50, 40};
+  group_->flags |= kQdObjectFlagShowBorder | kQdObjectFlagOpaque | kQdGroupFlagShowName;
+  group_->flags &= ~kQdObjectFlagThreeD;
+  group_->borderWidth = 2;
+  group_->label = Utf8("Label");
+  ASSERT_TRUE(group_->setColorSlot(kQdColorSlotBack, QdColor{0, 0, 0xFFFF}, nullptr));
+  ASSERT_TRUE(group_->setColorSlot(kQdColorSlotBorder, QdColor{0xFFFF, 0, 0}, nullptr));
+  group_->draw(&context, group_->rect, false, false);
+  QdGContextRef g = nullptr;
+  context.lockGContext(g);
+  context.unlockGContext(g);
+  auto pixel = [&](int32_t x, int32_t y) { return pixels[size_t(y) * kSize + x] & 0xFFFFFF; };
+  const int32_t top = 4 + group_->getEffectiveTextSize() * 3 / 4 / 2;
+  EXPECT_EQ(pixel(30, 30), 0x0000FFu) << "the back colour fills the group";
+  EXPECT_EQ(pixel(4, 30), 0xFF0000u) << "the left side of the frame";
+  EXPECT_EQ(pixel(8, top), 0xFF0000u) << "the top edge before the label's gap";
+  // The gap starts 6 pixels inside the border and is 4 wider than the (unmeasured) text.
+  EXPECT_NE(pixel(13, top), 0xFF0000u);
+  EXPECT_EQ(pixel(30, top), 0xFF0000u) << "the top edge after the gap";
+  EXPECT_NE(pixel(30, 4), 0xFF0000u) << "the frame stands below the label's half ascent";
+}
+
+// A stand-in of the field drop services that records what the drop asks of it.
+class RecordingDrops : public QdFieldDropServices {
+ public:
+  uint32_t locateCharAtPointer(QdObject *) override { return position; }
+  void getSelection(QdObject *, uint32_t *r_start, uint32_t *r_end) override {
+    *r_start = 5;
+    *r_end = 10;
+  }
+  void moveSelection(QdObject *, uint32_t at) override {
+    calls.push_back("move " + std::to_string(at));
+  }
+  void insertText(QdObject *, uint32_t at, QdStringRef) override {
+    calls.push_back("insert " + std::to_string(at));
+  }
+  void deleteRange(QdObject *, uint32_t, uint32_t) override { calls.push_back("delete"); }
+  uint32_t position = 0;
+  std::vector<std::string> calls;
+};
+
+class DropEvents : public GroupEvents {
+ protected:
+  void SetUp() override {
+    GroupEvents::SetUp();
+    field_ = new TestField;
+    field_->id = stack_->allocateObjectId();
+    field_->rect = {20, 200, 100, 40};
+    stack_->appendControl(field_);
+    card_->appendControl(field_);
+    gFieldDropServices = &drops_;
+    gDragData.text = Utf8("dragged");
+  }
+  void TearDown() override {
+    gFieldDropServices = saved_;
+    gDragData.clear();
+    gDragSourceSnapshot.reset();
+    gDragDestination.reset();
+    gDragAction = 0;
+    GroupEvents::TearDown();
+  }
+  // A text drag inside the field that moves its selection, dropped at the position.
+  void DropOnItself(uint32_t position) {
+    drops_.position = position;
+    field_->state |= kQdFieldStateDragSource | kQdFieldStateDropPosition;
+    gDragSourceSnapshot = field_;
+    gDragDestination = field_;
+    gDragAction = kQdDragActionMove;
+    gDispatch->dropDone = false;
+    gDispatch->completeDrop(false);
+  }
+
+  QdFieldDropServices *saved_ = gFieldDropServices;
+  RecordingDrops drops_;
+  TestField *field_ = nullptr;
+};
+
+TEST_F(DropEvents, ADropOnTheOwnSelectionMovesNothing) {
+  Logs(field_, "field", {"dragDrop", "dragEnd"});
+  DropOnItself(7);
+  EXPECT_EQ(Log(), "dragDrop field;dragEnd field;");
+  EXPECT_TRUE(drops_.calls.empty());
+  EXPECT_EQ(field_->state & kQdFieldStateDropPosition, 0u);
+}
+
+TEST_F(DropEvents, AHandledDragDropStopsTheBuiltInInsert) {
+  Logs(field_, "field", {"dragDrop"});
+  DropOnItself(20);
+  EXPECT_TRUE(drops_.calls.empty());
+  field_->setScriptRef(Utf8(""));
+  field_->parseScript(true, true);
+  DropOnItself(20);
+  EXPECT_EQ(drops_.calls, std::vector<std::string>{"move 20"});
+}
+
+TEST_F(DropEvents, AMovedTextLeavesItsSourceOnlyWhenDragEndIsNotHandled) {
+  TestField *target = new TestField;
+  target->id = stack_->allocateObjectId();
+  target->rect = {200, 200, 100, 40};
+  stack_->appendControl(target);
+  card_->appendControl(target);
+  for (bool handled : {true, false}) {
+    Logs(field_, "source",
+         handled ? std::initializer_list<const char *>{"dragEnd"}
+                 : std::initializer_list<const char *>{});
+    drops_.calls.clear();
+    field_->state |= kQdFieldStateDragSource;
+    target->state |= kQdFieldStateDropPosition;
+    gDragSourceSnapshot = field_;
+    gDragDestination = target;
+    gDragAction = kQdDragActionMove;
+    gDispatch->dropDone = false;
+    gDispatch->completeDrop(false);
+    std::vector<std::string> expected = {"insert 0"};
+    if (!handled) expected.push_back("delete");
+    EXPECT_EQ(drops_.calls, expected) << handled;
+  }
+  Log();
+}
+
+TEST_F(DropEvents, PasteNeedsThePointerToolUnlessForced) {
+  // A group of its own, since the stand-in buttons have no stack-file record to copy.
+  QdGroup *copied = NewGroup(stack_, "Copied");
+  copied->rect = {200, 100, 50, 50};
+  stack_->appendControl(copied);
+  card_->appendControl(copied);
+  gSelection.add(copied, false);
+  ASSERT_TRUE(gSelection.copy());
+  gSelection.clear(false);
+  const uint32_t entries = card_->countEntries();
+  QdObject *pasted = nullptr;
+  EXPECT_FALSE(gDispatch->pasteFromClipboard(&pasted, false));
+  EXPECT_EQ(card_->countEntries(), entries);
+  EXPECT_TRUE(gDispatch->pasteFromClipboard(&pasted, true));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->getChunkType(), kQdChunkTypeGroup);
+  EXPECT_NE(pasted->id, copied->id);
+  EXPECT_EQ(card_->countEntries(), entries + 1);
+  EXPECT_TRUE(gSelection.contains(pasted));
+  UsePointerTool();
+  EXPECT_TRUE(gDispatch->pasteFromClipboard(&pasted, false));
+  EXPECT_EQ(card_->countEntries(), entries + 2);
+}
+
+}  // namespace
