@@ -103,6 +103,11 @@ const char kStackScript[] =
     "  reply \"done\"\n"
     "  put \"reply:\" && the result into msg\n"
     "end openStack\n"
+    // Under the browse tool an empty group is not hit: a click over the groups reaches the
+    // card and passes on to the stack.
+    "on mouseUp pButton\n"
+    "  put \"mouseUp:\" && pButton && the short name of the target && the shiftKey into msg\n"
+    "end mouseUp\n"
     "on assertError pHandler, pLine, pColumn, pObject\n"
     "  put \"assertError:\" && pHandler && pLine && pColumn && (pObject is the long id of me) "
     "into msg\n"
@@ -200,9 +205,9 @@ TEST(EngineCommandsProgramTest, AStacksScriptClicksSendsWritesTheBoxSavesAndLock
       "saved: ",
       "locked: ",
       "unlocked: yes",
-      // The topmost group there takes the click, the shift key down while it lasts.
-      "mouseUp: 1 Upper down",
-      "mouseUp: 3 Upper up",
+      // The card under the empty groups takes the click, the shift key down while it lasts.
+      "mouseUp: 1 card id 1002 down",
+      "mouseUp: 3 card id 1002 up",
       "hidden: false",
       "shown: true 30,30",
       "assertError: openStack 52 3 true",

@@ -43,14 +43,13 @@ const char kStackScript[] =
     "  put \"globalLoc:\" && globalLoc(\"7,8\") into msg\n"
     "end openStack\n";
 
+// Under the browse tool an empty group is not hit, so the pointer's messages over the group
+// "Pad" go to the card.
 const char kCardScript[] =
-    "global gKeys\n"
+    "global gKeys, gPad\n"
     "on keyDown pKey\n"
     "  put pKey after gKeys\n"
-    "end keyDown\n";
-
-const char kPadScript[] =
-    "global gPad\n"
+    "end keyDown\n"
     "on mouseMove pX, pY\n"
     "  put \"move\" && pX & comma & pY & \";\" after gPad\n"
     "end mouseMove\n"
@@ -82,8 +81,7 @@ TEST(InterfaceProgramTest, AStacksScriptDrivesInputAndReadsInterfaceState) {
   QdGroup *pad = new QdGroup;
   pad->id = stack->allocateObjectId();
   pad->setNameFromCString("Pad");
-  pad->setScriptRef(Native(kPadScript));
-  pad->setFlag(true, kQdObjectFlagHasScript | kQdObjectFlagVisible | kQdObjectFlagOpaque);
+  pad->setFlag(true, kQdObjectFlagVisible | kQdObjectFlagOpaque);
   stack->appendControl(pad);
   card->appendEntry(pad->id);
   QdAutoRef<QdStringRef> message;
@@ -103,7 +101,9 @@ TEST(InterfaceProgramTest, AStacksScriptDrivesInputAndReadsInterfaceState) {
                             "userModify: true\n"
                             "textAlign: 448\n"
                             "typed: ab\n"
-                            "dragged: move 10,10;down 1;move 20,30;up 1;\n"
+                            // The drag's four events, then the move by which the stack
+                            // judges the pointer again after a release.
+                            "dragged: move 10,10;down 1;move 20,30;up 1;move 20,30;\n"
                             "clicked: 40,50 50\n"
                             "controlAtLoc: control 1||\n"
                             "screenLoc: 960,540\n"

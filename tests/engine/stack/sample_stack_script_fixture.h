@@ -38,15 +38,17 @@ class SampleStackScriptTest : public ScriptRunFixture {
   // Runs the body as handler "t" of the first card, whose script holds the other handlers
   // after it: gOut, or "parse " and the parse errors when the script does not compile, or
   // "error " and the execution errors.
+  // The body runs in the first card of stack_, which a test may point at another stack.
   std::string Run(const std::string &body, const std::string &handlers = "") {
-    one_->setScriptRef(Utf8("global gOut\non t\nput empty into gOut\n" + body + "\nend t\n" +
-                            handlers));
-    if (!one_->parseScript(false, true)) {
+    QdCard *first = stack_->cards;
+    first->setScriptRef(Utf8("global gOut\non t\nput empty into gOut\n" + body + "\nend t\n" +
+                             handlers));
+    if (!first->parseScript(false, true)) {
       std::string errors = "parse " + ListText(gParseErrors);
       gParseErrors->clear();
       return errors;
     }
-    if (one_->message(QdNAME("t"), nullptr) != kQdExecStatusNormal) {
+    if (first->message(QdNAME("t"), nullptr) != kQdExecStatusNormal) {
       std::string errors = "error " + ListText(gExecErrors);
       gExecErrors->clear();
       return errors;
