@@ -1,14 +1,19 @@
-// Shaping text for the PDF writer through Pango on Cairo's font map.
+// Shaping text for the PDF writer through the graphics library's text layout: each run's face
+// becomes a Cairo scaled font at the run's size, and its glyphs are handed over in the order of
+// the text, each knowing where its cluster starts.
 #include "engine/print/print_text_layout.h"
 
-#include <pango/pangocairo.h>
+#include <cairo.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
 
+#include "graphics/graphics.h"
+
 namespace {
 
-constexpr double kDefaultSize = 12;
+// The engine's fonts name no face yet, so all printed text uses this one.
+constexpr uint16_t kDefaultSize = 12;
 constexpr const char *kDefaultFamily = "DejaVu Sans";
 
 void AppendUtf8(uint32_t c, std::string &out) {
@@ -23,6 +28,63 @@ void AppendUtf8(uint32_t c, std::string &out) {
     out += char(0xf0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3f));
     out += char(0x80 | (c >> 6 & 0x3f)), out += char(0x80 | (c & 0x3f));
   }
+}
+
+cairo_scaled_font_t *ScaledFont(QdGGlyphFontRef font, double size) {
+  cairo_font_face_t *face = QdGGlyphFontGetCairoFace(font);
+  if (face == nullptr) return nullptr;
+  cairo_matrix_t matrix, identity;
+  cairo_matrix_init_scale(&matrix, size, size);
+  cairo_matrix_init_identity(&identity);
+  // Unhinted, so the glyphs sit where the layout placed them.
+  cairo_font_options_t *options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_scaled_font_t *scaled = cairo_scaled_font_create(face, &matrix, &identity, options);
+  cairo_font_options_destroy(options);
+  if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+    cairo_scaled_font_destroy(scaled);
+    return nullptr;
+  }
+  return scaled;
+}
+
+// Turns one run of the layout into a writer's run: the characters that start a cluster are
+// those whose first glyph differs from the character before's, every glyph takes the cluster
+// it was shaped in, and a right-to-left run's glyphs are reversed into the text's order.
+bool AddRun(void *context, const QdGGlyphRun *run) {
+  auto *runs = static_cast<std::vector<QdPrintGlyphRun> *>(context);
+  QdPrintGlyphRun out;
+  out.size = kDefaultSize;
+  out.font = ScaledFont(run->font, out.size);
+  if (out.font == nullptr) return false;
+  bool rightToLeft = (run->level & 1) != 0;
+  std::vector<uint32_t> starts;
+  // The first character of each cluster by its first glyph, sorted by glyph.
+  std::vector<std::pair<uint32_t, uint32_t>> byGlyph;
+  for (uint32_t i = 0; i < run->characterCount; ++i) {
+    if (i > 0 && run->clusters[i] == run->clusters[i - 1]) continue;
+    starts.push_back(i);
+    byGlyph.push_back({run->clusters[i], i});
+  }
+  std::sort(byGlyph.begin(), byGlyph.end());
+  for (uint32_t g = 0; g < run->glyphCount; ++g) {
+    // Left to right a cluster's glyphs follow its first glyph; right to left they precede it.
+    uint32_t cluster = 0;
+    if (!byGlyph.empty() && rightToLeft) {
+      auto at = std::lower_bound(byGlyph.begin(), byGlyph.end(), std::make_pair(g, 0u));
+      cluster = at == byGlyph.end() ? byGlyph.back().second : at->second;
+    } else if (!byGlyph.empty()) {
+      auto at = std::upper_bound(byGlyph.begin(), byGlyph.end(), std::make_pair(g, UINT32_MAX));
+      cluster = at == byGlyph.begin() ? byGlyph.front().second : std::prev(at)->second;
+    }
+    const QdGPositionedGlyph &glyph = run->glyphs[g];
+    out.glyphs.push_back({glyph.id, glyph.x, glyph.y, cluster});
+  }
+  if (rightToLeft) std::reverse(out.glyphs.begin(), out.glyphs.end());
+  QdPrintClustersForText(run->characters, run->characterCount, starts, &out.text, &out.clusters);
+  runs->push_back(std::move(out));
+  return true;
 }
 
 }  // namespace
@@ -47,67 +109,21 @@ void QdPrintClustersForText(const char16_t *text, uint32_t length,
 }
 
 QdPrintTextLayout::~QdPrintTextLayout() {
-  if (layout != nullptr) g_object_unref(static_cast<PangoLayout *>(layout));
+  clear();
 }
 
-bool QdPrintTextLayout::layOut(const char16_t *text, uint32_t length, QdFont *font) {
+void QdPrintTextLayout::clear() {
+  for (QdPrintGlyphRun &run : runs)
+    cairo_scaled_font_destroy(static_cast<cairo_scaled_font_t *>(run.font));
   runs.clear();
-  std::string utf8;
-  std::vector<uint32_t> unitOfByte;
-  QdPrintClustersForText(text, length, {}, &utf8, &unitOfByte);
-  unitOfByte.push_back(length);
+}
 
-  // One context for every layout: making one per text costs more than shaping the text.
-  static PangoContext *context = [] {
-    PangoContext *made = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    if (made != nullptr) pango_cairo_context_set_resolution(made, 72);
-    return made;
-  }();
-  if (context == nullptr) return false;
-  PangoLayout *made = pango_layout_new(context);
-  if (made == nullptr) return false;
-  if (layout != nullptr) g_object_unref(static_cast<PangoLayout *>(layout));
-  layout = made;
-  PangoFontDescription *description = pango_font_description_new();
-  pango_font_description_set_family(description, kDefaultFamily);
-  pango_font_description_set_absolute_size(description, kDefaultSize * PANGO_SCALE);
-  pango_layout_set_font_description(made, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(made, utf8.data(), int(utf8.size()));
-
-  PangoLayoutIter *iter = pango_layout_get_iter(made);
-  double x = 0;
-  do {
-    PangoLayoutRun *run = pango_layout_iter_get_run_readonly(iter);
-    if (run == nullptr) continue;
-    QdPrintGlyphRun out;
-    out.font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
-    out.size = kDefaultSize;
-    std::vector<uint32_t> starts;
-    PangoGlyphString *glyphs = run->glyphs;
-    for (int i = 0; i < glyphs->num_glyphs; ++i) {
-      const PangoGlyphInfo &info = glyphs->glyphs[i];
-      uint32_t byte = uint32_t(run->item->offset + glyphs->log_clusters[i]);
-      uint32_t unit = unitOfByte[std::min<size_t>(byte, unitOfByte.size() - 1)];
-      if (info.glyph != PANGO_GLYPH_EMPTY && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
-        out.glyphs.push_back({info.glyph, x + double(info.geometry.x_offset) / PANGO_SCALE,
-                              double(info.geometry.y_offset) / PANGO_SCALE, unit});
-      starts.push_back(unit);
-      x += double(info.geometry.width) / PANGO_SCALE;
-    }
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    uint32_t first = unitOfByte[run->item->offset];
-    uint32_t last = unitOfByte[std::min<size_t>(run->item->offset + run->item->length,
-                                                unitOfByte.size() - 1)];
-    QdPrintClustersForText(text + first, last - first, {}, &out.text, &out.clusters);
-    for (uint32_t &cluster : out.clusters) {
-      cluster += first;
-      auto start = std::upper_bound(starts.begin(), starts.end(), cluster);
-      if (start != starts.begin()) cluster = *std::prev(start);
-    }
-    if (out.font != nullptr) runs.push_back(std::move(out));
-  } while (pango_layout_iter_next_run(iter));
-  pango_layout_iter_free(iter);
-  return true;
+bool QdPrintTextLayout::layOut(const char16_t *text, uint32_t length, QdFont *) {
+  clear();
+  QdGFontDescriptor face = {kDefaultFamily, 400, false, false, float(kDefaultSize)};
+  QdGFont chosen = {&face, kDefaultSize, 0, 0, 0, 0, true};
+  if (length > UINT32_MAX / 2) return false;
+  if (QdGTextLayout(text, length * 2, chosen, AddRun, &runs)) return true;
+  clear();
+  return false;
 }

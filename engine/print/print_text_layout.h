@@ -1,6 +1,6 @@
 // Glyph runs of a text for the PDF writer: the text shaped into runs of one font each, every
-// glyph knowing the UTF-16 unit its cluster starts at, and every run carrying its UTF-8 text
-// with one cluster value per byte, so the writer can keep the text behind the glyphs.
+// glyph knowing the UTF-16 unit of its run where its cluster starts, and every run carrying its
+// UTF-8 text with one cluster value per byte, so the writer can keep the text behind the glyphs.
 #pragma once
 
 #include <stdint.h>
@@ -13,7 +13,7 @@
 class QdFont;
 
 struct QdPrintGlyphRun {
-  void *font;  // the run's Cairo scaled font, valid while the layout lives
+  void *font;  // the run's Cairo scaled font, owned by the layout
   double size;
   std::vector<QdPrintGlyph> glyphs;
   std::string text;                // UTF-8
@@ -27,13 +27,14 @@ class QdPrintTextLayout {
   QdPrintTextLayout &operator=(const QdPrintTextLayout &) = delete;
   ~QdPrintTextLayout();
 
-  // Shapes the text in the font's face; the engine's fonts do not name a face yet, so every
+  // Lays the text out in the font's face, one run per face and direction in visual order, each
+  // run's glyphs in the order of its text; the engine's fonts do not name a face yet, so every
   // font lays out in the default face at 12 points.
   bool layOut(const char16_t *text, uint32_t length, QdFont *font);
   const std::vector<QdPrintGlyphRun> &getRuns() const { return runs; }
 
  private:
-  void *layout = nullptr;  // the PangoLayout that owns the runs' fonts
+  void clear();
   std::vector<QdPrintGlyphRun> runs;
 };
 

@@ -143,6 +143,53 @@ TEST(PdfPrinter, EveryUtf8ByteCarriesTheClusterOfItsCharacter) {
   EXPECT_EQ(run.glyphs.size(), 4u);
 }
 
+// The writer keeps the text behind the glyphs only when each run's glyphs come in the order of
+// its text: right-to-left glyphs go from right to left, and a ligature's glyph takes the
+// cluster of its first character.
+TEST(PdfPrinter, EveryRunsGlyphsFollowItsText) {
+  struct Case {
+    std::u16string text;
+    size_t runs;
+  };
+  const Case cases[] = {{u"ab \u05d0\u05d1\u05d2", 2},
+                        {u"\u0644\u0627 \u0633\u0644\u0645", 1},
+                        {u"Latin \u65e5\u672c\u8a9e", 2}};
+  for (const Case &c : cases) {
+    QdPrintTextLayout layout;
+    ASSERT_TRUE(layout.layOut(c.text.data(), uint32_t(c.text.size()), nullptr));
+    EXPECT_EQ(layout.getRuns().size(), c.runs);
+    std::string text;
+    for (const QdPrintGlyphRun &run : layout.getRuns()) {
+      text += run.text;
+      ASSERT_EQ(run.clusters.size(), run.text.size());
+      ASSERT_FALSE(run.glyphs.empty());
+      for (size_t g = 1; g < run.glyphs.size(); ++g)
+        EXPECT_LE(run.glyphs[g - 1].cluster, run.glyphs[g].cluster);
+      for (const QdPrintGlyph &glyph : run.glyphs)
+        EXPECT_NE(std::find(run.clusters.begin(), run.clusters.end(), glyph.cluster),
+                  run.clusters.end());
+    }
+    // The right-to-left text follows the left-to-right one, so the runs' texts join up.
+    std::string whole;
+    std::vector<uint32_t> clusters;
+    QdPrintClustersForText(c.text.data(), uint32_t(c.text.size()), {}, &whole, &clusters);
+    EXPECT_EQ(text, whole);
+  }
+  QdPrintTextLayout hebrew;
+  ASSERT_TRUE(hebrew.layOut(u"\u05d0\u05d1\u05d2", 3, nullptr));
+  ASSERT_EQ(hebrew.getRuns().size(), 1u);
+  const std::vector<QdPrintGlyph> &glyphs = hebrew.getRuns()[0].glyphs;
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_GT(glyphs[0].x, glyphs[2].x);
+  EXPECT_EQ(glyphs[0].cluster, 0u);
+  QdPrintTextLayout lamAlef;
+  ASSERT_TRUE(lamAlef.layOut(u"\u0644\u0627", 2, nullptr));
+  ASSERT_EQ(lamAlef.getRuns().size(), 1u);
+  const QdPrintGlyphRun &ligature = lamAlef.getRuns()[0];
+  ASSERT_EQ(ligature.glyphs.size(), 1u);
+  EXPECT_EQ(ligature.clusters, (std::vector<uint32_t>{0, 0, 0, 0}));
+}
+
 TEST(PdfPrinter, DashOffsetsFoldIntoTheDashList) {
   const uint8_t lengths[] = {3, 2};
   struct Case {
@@ -273,6 +320,36 @@ TEST_F(PdfFileTest, TwoCardsMakeTwoPagesWithTheirTextPixelsAndLinks) {
       if (!close(&page[(size_t(y + 72) * width + x + 72) * 3], x, y)) different++;
     }
   EXPECT_LT(different * 100, compared) << different << " of " << compared;
+}
+
+void DrawWideText(void *info, QdDrawContext *ctx, QdRectangle) {
+  const auto *text = static_cast<const std::u16string *>(info);
+  QdAutoRef<QdStringRef> string;
+  ASSERT_TRUE(QdStringCreateWithChars(text->data(), uint32_t(text->size()), &string));
+  ctx->setForeground({0, 0, 0});
+  ctx->drawText(20, 50, string, nullptr, false, 0, 0);
+}
+
+// Text of a fallback face, and right-to-left text shaped into joined forms, still reads back as the characters of the card.
+TEST_F(PdfFileTest, CjkAndRightToLeftTextKeepTheirCharacters) {
+  struct Case {
+    std::u16string card;
+    std::string found;
+  };
+  const Case cases[] = {{u"\u65e5\u672c\u8a9e text", "\u65e5\u672c\u8a9e text"},
+                        {u"\u05e9\u05dc\u05d5\u05dd", "\u05e9\u05dc\u05d5\u05dd"},
+                        {u"\u0633\u0644\u0645", "\u0633\u0644\u0645"}};
+  for (const Case &c : cases) {
+    QdCustomPrinter *printer = nullptr;
+    ASSERT_TRUE(QdCustomPrinterCreateForType("pdf", path.c_str(), {}, nullptr, &printer));
+    printer->beginJob();
+    printer->printArea({0, 0, 300, 100}, DrawWideText, const_cast<std::u16string *>(&c.card));
+    printer->endJob();
+    EXPECT_EQ(printer->getJobState(), 0);
+    delete printer;
+    std::string text = RunCommand("pdftotext '" + path + "' - 2>&1");
+    EXPECT_NE(text.find(c.found), std::string::npos) << text;
+  }
 }
 
 TEST_F(PdfFileTest, CancelledJobLeavesNoFile) {
