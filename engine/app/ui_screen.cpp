@@ -2,8 +2,6 @@
 // printers, the native wait and the polling operations on the held-back input.
 #include "engine/app/ui_screen.h"
 
-#include <cups/cups.h>
-#include <dlfcn.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/ui_screen_input.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 
@@ -154,25 +153,17 @@ bool QdUiScreen::copyKeysDown(QdStringRef *r_keys) {
   return CreateString(text, r_keys);
 }
 
-// The printers CUPS knows, one a line. CUPS is loaded when first asked: linked in, its
-// libraries' start-up would run in every engine, printing or not. No CUPS, no printers.
+// The printers CUPS knows, one a line. No CUPS, no printers.
 bool QdUiScreen::copyPrinterNames(QdStringRef *r_names) {
-  using GetDests = int (*)(cups_dest_t **);
-  using FreeDests = void (*)(int, cups_dest_t *);
-  static void *library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-  static auto get_dests =
-      library != nullptr ? reinterpret_cast<GetDests>(dlsym(library, "cupsGetDests")) : nullptr;
-  static auto free_dests =
-      library != nullptr ? reinterpret_cast<FreeDests>(dlsym(library, "cupsFreeDests")) : nullptr;
   std::string text;
-  if (get_dests != nullptr && free_dests != nullptr) {
+  if (const QdCupsFunctions *cups = QdCupsFunctionsGet()) {
     cups_dest_t *dests = nullptr;
-    const int count = get_dests(&dests);
+    const int count = cups->getDests(&dests);
     for (int i = 0; i < count; ++i) {
       if (!text.empty()) text += '\n';
       text += dests[i].name;
     }
-    free_dests(count, dests);
+    cups->freeDests(count, dests);
   }
   return CreateString(text, r_names);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/print/custom_meta_context.h"
+#include "engine/print/cups_printer.h"
 #include "engine/print/custom_printer.h"
 #include "engine/print/meta_context.h"
 #include "engine/print/print_dashes.h"

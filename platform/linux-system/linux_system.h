@@ -1,6 +1,7 @@
 // The Linux system services: what other libraries may use of platform/linux-system.
 #pragma once
 
+#include "platform/linux-system/cups_library.h"
 #include "platform/linux-system/elevated_helper.h"
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/gstreamer_player.h"

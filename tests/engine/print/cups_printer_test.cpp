@@ -1,0 +1,177 @@
+// Printing through CUPS against a fixed list of destinations: defaults from a destination's
+// media, the settings blob round trip, the job's options and the file CUPS is handed.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "engine/print/print.h"
+#include "engine/script/script.h"
+#include "tests/engine/print/print_test_support.h"
+#include "tests/support/value_text.h"
+
+namespace {
+
+// A fixed list of destinations in place of the system's CUPS: "Laser", the default, with A4
+// and colour; "Inkjet" with US letter. The job CUPS would print is recorded.
+struct PrintedJob {
+  std::string destination, title, pdfInfo;
+  std::vector<std::string> options;
+};
+PrintedJob gPrinted;
+
+cups_option_t gLaserOptions[] = {
+    {const_cast<char *>("media"), const_cast<char *>("iso_a4_210x297mm")},
+    {const_cast<char *>("printer-type"), const_cast<char *>("8")}};
+cups_option_t gInkjetOptions[] = {
+    {const_cast<char *>("media"), const_cast<char *>("na_letter_8.5x11in")}};
+cups_dest_t gDests[] = {{const_cast<char *>("Inkjet"), nullptr, 0, 1, gInkjetOptions},
+                        {const_cast<char *>("Laser"), nullptr, 1, 2, gLaserOptions}};
+pwg_media_t gMedia[] = {{"iso_a4_210x297mm", "iso-a4", "A4", 21000, 29700},
+                        {"na_letter_8.5x11in", "na-letter", "Letter", 21590, 27940}};
+
+int StubGetDests(cups_dest_t **r_dests) {
+  *r_dests = gDests;
+  return 2;
+}
+void StubFreeDests(int, cups_dest_t *) {}
+int StubPrintFile(const char *destination, const char *file, const char *title, int count,
+                  cups_option_t *options) {
+  gPrinted.destination = destination;
+  gPrinted.title = title;
+  for (int i = 0; i < count; ++i)
+    gPrinted.options.push_back(std::string(options[i].name) + "=" + options[i].value);
+  gPrinted.pdfInfo = RunCommand("pdfinfo '" + std::string(file) + "' 2>&1");
+  return 7;
+}
+template <const char *pwg_media_t::*field>
+pwg_media_t *StubMediaByName(const char *name) {
+  for (pwg_media_t &media : gMedia)
+    if (strcmp(media.*field, name) == 0) return &media;
+  return nullptr;
+}
+pwg_media_t *StubMediaForSize(int width, int length) {
+  for (pwg_media_t &media : gMedia)
+    if (abs(media.width - width) <= 100 && abs(media.length - length) <= 100) return &media;
+  return nullptr;
+}
+const QdCupsFunctions kStubCups = {StubGetDests,
+                                   StubFreeDests,
+                                   StubPrintFile,
+                                   StubMediaByName<&pwg_media_t::pwg>,
+                                   StubMediaByName<&pwg_media_t::legacy>,
+                                   StubMediaByName<&pwg_media_t::ppd>,
+                                   StubMediaForSize};
+
+class CupsPrinterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gPrinted = {};
+    ASSERT_TRUE(QdScriptStateInitialize());
+    printer.initialize();
+  }
+  void TearDown() override {
+    printer.finalize();
+    QdScriptStateFinalize();
+  }
+  QdCupsPrinter printer{&kStubCups};
+};
+
+TEST_F(CupsPrinterTest, DefaultDestinationAndItsMediaAreSelected) {
+  EXPECT_EQ(printer.getName(), "Laser");
+  // A4 in points.
+  EXPECT_EQ(printer.getPaperWidth(), 595);
+  EXPECT_EQ(printer.getPaperHeight(), 842);
+  EXPECT_EQ(printer.getFeatures() & kQdPrinterFeatureColor, kQdPrinterFeatureColor);
+  printer.setName("inkjet");
+  EXPECT_EQ(printer.getName(), "Inkjet");
+  EXPECT_EQ(printer.getPaperWidth(), 612);
+  EXPECT_EQ(printer.getPaperHeight(), 792);
+  printer.setName("Plotter");
+  EXPECT_EQ(QdTestDescription(gResult->getValueRef()), "\"unknown printer\"");
+  EXPECT_EQ(printer.getName(), "Inkjet");
+}
+
+TEST_F(CupsPrinterTest, SettingsBlobRestoresPrinterAndSettings) {
+  printer.setCopies(3);
+  printer.setPaperOrientation(2);
+  std::vector<uint8_t> blob = printer.getSettings();
+  ASSERT_GT(blob.size(), 12u);
+  EXPECT_EQ(std::string(blob.begin() + 12, blob.begin() + 16), "NMEA");
+  printer.setName("Inkjet");
+  EXPECT_EQ(printer.getCopies(), 1);
+  printer.setSettings(blob.data(), uint32_t(blob.size()));
+  EXPECT_EQ(printer.getName(), "Laser");
+  EXPECT_EQ(printer.getCopies(), 3);
+  EXPECT_EQ(printer.getPaperOrientation(), 2);
+  EXPECT_EQ(printer.getPaperWidth(), 595);
+  blob[blob.size() - 1] ^= 1;
+  printer.setSettings(blob.data(), uint32_t(blob.size()));
+  EXPECT_EQ(QdTestDescription(gResult->getValueRef()), "\"unknown printer\"");
+}
+
+void DrawCard(void *, QdDrawContext *ctx, QdRectangle area) {
+  ctx->setForeground({0, 0, 0xffff});
+  ctx->fillRect(area, false);
+}
+
+TEST_F(CupsPrinterTest, JobSendsAPdfOfItsPagesWithTheSettingsAsOptions) {
+  printer.setCopies(2);
+  printer.setJobTitle("two cards");
+  printer.beginJob();
+  printer.printArea({0, 0, 300, 400}, DrawCard, nullptr);
+  printer.printArea({0, 0, 300, 400}, DrawCard, nullptr);
+  printer.endJob();
+  EXPECT_TRUE(gResult->isEmpty());
+  EXPECT_EQ(gPrinted.destination, "Laser");
+  EXPECT_EQ(gPrinted.title, "two cards");
+  EXPECT_EQ(PdfPageCount(gPrinted.pdfInfo), 2) << gPrinted.pdfInfo;
+  EXPECT_NE(gPrinted.pdfInfo.find("595 x 842"), std::string::npos) << gPrinted.pdfInfo;
+  auto has = [&](const char *option) {
+    return std::find(gPrinted.options.begin(), gPrinted.options.end(), option) !=
+           gPrinted.options.end();
+  };
+  EXPECT_TRUE(has("media=iso_a4_210x297mm"));
+  EXPECT_TRUE(has("copies=2"));
+  EXPECT_TRUE(has("sides=one-sided"));
+}
+
+// Without CUPS there is no destination: selecting one and printing fail with the printer's
+// own messages.
+TEST(CupsPrinterWithoutCups, KnowsNoDestinationAndFailsToPrint) {
+  ASSERT_TRUE(QdScriptStateInitialize());
+  {
+    QdCupsPrinter printer(nullptr);
+    printer.initialize();
+    EXPECT_EQ(printer.getName(), "");
+    printer.setName("Laser");
+    EXPECT_EQ(QdTestDescription(gResult->getValueRef()), "\"unknown printer\"");
+    printer.beginJob();
+    printer.printArea({0, 0, 300, 400}, DrawCard, nullptr);
+    printer.endJob();
+    EXPECT_EQ(QdTestDescription(gResult->getValueRef()), "\"printing failed\"");
+    EXPECT_TRUE(printer.getSettings().empty());
+    printer.finalize();
+  }
+  QdScriptStateFinalize();
+}
+
+TEST(CupsConversions, PaperSizes) {
+  EXPECT_EQ(QdCupsPointsFromTenthsMillimetre(2100), 595);
+  EXPECT_EQ(QdCupsPointsFromTenthsMillimetre(2970), 842);
+  EXPECT_EQ(QdCupsTenthsMillimetreFromPoints(72), 254);
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(QdCupsMediaSize(&kStubCups, "A4", &w, &h));
+  EXPECT_EQ(w, 595);
+  EXPECT_EQ(h, 842);
+  ASSERT_TRUE(QdCupsMediaSize(&kStubCups, "na-letter", &w, &h));
+  EXPECT_EQ(w, 612);
+  EXPECT_FALSE(QdCupsMediaSize(&kStubCups, "no such paper", &w, &h));
+}
+
+}  // namespace
