@@ -97,6 +97,12 @@ void SetSource(cairo_t *cairo, const Source &source, const QdGAffineTransform &d
                           (c & 255) / 255.0, (c >> 24) / 255.0);
     return;
   }
+  // Shaded gradients come already in device pixels, and go down as they are: a round trip
+  // through an extreme device transform and its inverse would move them anywhere.
+  if (cairo_pattern_get_type(source.pattern) == CAIRO_PATTERN_TYPE_RASTER_SOURCE) {
+    cairo_set_source(cairo, source.pattern);
+    return;
+  }
   // Cairo locks a pattern to the user space in force when it becomes the source.
   SetMatrix(cairo, device);
   cairo_set_source(cairo, source.pattern);

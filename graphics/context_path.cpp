@@ -138,6 +138,16 @@ constexpr double kWidestPen = 1 << 22;
 // (tiny lengths on a long path) would exhaust memory.
 constexpr double kMostDashes = 1000000;
 
+// How far the transform stretches a unit length at most: a pen is that much wider in device
+// pixels along its longest axis, however little the transform's area scale.
+double LargestStretch(QdGAffineTransform t) {
+  double a = t.a, b = t.b, c = t.c, d = t.d;
+  double squares = a * a + b * b + c * c + d * d;
+  double determinant = a * d - b * c;
+  double spread = squares * squares - 4 * determinant * determinant;
+  return sqrt((squares + sqrt(fmax(spread, 0))) / 2);
+}
+
 double Distance(QdGPoint p, QdGPoint q) {
   return hypot(double(q.x) - p.x, double(q.y) - p.y);
 }
@@ -221,8 +231,7 @@ struct PathStroke : QdGCoverage {
     cairo_matrix_t m;
     cairo_matrix_init(&m, device.a, device.b, device.c, device.d, device.tx, device.ty);
     cairo_set_matrix(cairo, &m);
-    double scale = sqrt(fabs(double(device.a) * device.d - double(device.b) * device.c));
-    double widest = kWidestPen / fmax(scale, 1e-30);
+    double widest = kWidestPen / fmax(LargestStretch(device), 1e-30);
     setPen(cairo, width < widest ? width : widest, false);
     cairo_stroke(cairo);
     cairo_identity_matrix(cairo);

@@ -303,10 +303,10 @@ bool QdGGradientShaderCreatePattern(const QdGGradientShaderSettings &settings,
   }
   cairo_raster_source_pattern_set_acquire(pattern, AcquireShadedSurface, ReleaseShadedSurface);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  // The pattern's pixels are device pixels from the area's corner; it is set as the source
+  // with no user transform in force.
   cairo_matrix_t matrix;
-  QdGAffineTransformToCairoMatrix(device, &matrix);
-  matrix.x0 -= area.x;
-  matrix.y0 -= area.y;
+  cairo_matrix_init_translate(&matrix, -area.x, -area.y);
   cairo_pattern_set_matrix(pattern, &matrix);
   if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
     cairo_pattern_destroy(pattern);

@@ -36,9 +36,12 @@ for f in "$root"/build-fuzz/fuzz/*_fuzz; do
   corpus=$(mktemp -d)
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$corpus/"
   echo "== $name"
-  # A slow input fails the run as a crash does; a failing run shows its whole report.
+  # A slow input fails the run as a crash does; a failing run shows its whole report. The seed
+  # is fixed, so every run tries the same inputs as far as its time allows; longer hunts with
+  # other seeds (QD_FUZZ_SEED) go by hand.
   log="$corpus.log"
-  if ! "$f" -max_total_time="${QD_FUZZ_SECONDS:-20}" -timeout=10 -print_final_stats=0 \
+  if ! "$f" -max_total_time="${QD_FUZZ_SECONDS:-20}" -seed="${QD_FUZZ_SEED:-1}" -timeout=10 \
+    -print_final_stats=0 \
     -artifact_prefix="$root/build-fuzz/" \
     "$corpus" >"$log" 2>&1; then
     cat "$log"
