@@ -260,7 +260,6 @@ void QdExecInterfaceType(QdExecContext &ctx, QdStringRef text, uint32_t modifier
   stack->takeKeyFocus();
   InputRoute route(stack);
   const uint32_t length = QdStringGetLength(text);
-  double due = QdOsGetCurrentTime();
   for (uint32_t i = 0; i < length && route.isAlive(); ++i) {
     uint32_t codepoint = QdStringGetCharAtIndex(text, i);
     uint32_t units = 1;
@@ -280,9 +279,10 @@ void QdExecInterfaceType(QdExecContext &ctx, QdStringRef text, uint32_t modifier
     }
     i += units - 1;
     const uint32_t code = QdExecInterfaceKeyCodeOf(codepoint);
+    // The next key waits out the rate from this key's own start, however late that came.
+    const double due = QdOsGetCurrentTime() + gTypingRate / 1000.0;
     route.key(true, key, code);
     if (route.isAlive()) route.key(false, key, code);
-    due += gTypingRate / 1000.0;
     const double now = QdOsGetCurrentTime();
     if (due > now && Pause(due - now)) {
       ctx.throwError(kQdExecErrorTypeQuit);

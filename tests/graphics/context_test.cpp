@@ -364,18 +364,20 @@ TEST(Context, BadInputNeverLeavesCairoInError) {
   // A pen stretched far along one axis by a transform whose area scale stays small.
   QdGContextSetStrokeDashes(ctx, 0, nullptr, 0);
   QdGContextSetStrokeWidth(ctx, 4e6f);
+  QdGContextSetStrokeCapStyle(ctx, kQdGCapStyleRound);
   QdGContextSetTransform(ctx, {1e6f, 0, 0, 1e-6f, 0, 0});
   QdGContextBeginPath(ctx);
   QdGContextAddLine(ctx, {0, 0}, {1e-5f, 0});
   QdGContextStroke(ctx);
+  QdGContextSetStrokeCapStyle(ctx, kQdGCapStyleButt);
   EXPECT_TRUE(QdGContextIsValid(ctx));
   EXPECT_EQ(QdGContextGetCairoStatus(ctx), CAIRO_STATUS_SUCCESS);
   // A shaded gradient under a transform too extreme to invert exactly.
   QdGContextSetFillGradient(ctx, kQdGGradientFunctionDiamond, offsets, colors, 2, false, false, 1,
                             {1, 0, 0, 1, 0, 0}, 0);
-  QdGContextSetTransform(ctx, {-20.6f, 2.98e38f, -94, -2.9e37f, 3e38f, 2.26e18f});
+  QdGContextSetTransform(ctx, {95.5f, 95.5f, -11.5f, 3e38f, 3e38f, 2.26e18f});
+  QdGContextRotateCTM(ctx, 95.5f);
   QdGContextBeginPath(ctx);
-  QdGContextMoveTo(ctx, {0, 0});
   QdGContextQuadraticTo(ctx, {95, 95.5f}, {-23, 3e38f});
   QdGContextFill(ctx);
   EXPECT_TRUE(QdGContextIsValid(ctx));
