@@ -26,6 +26,12 @@ DevicePoint Map(QdGPoint p, const QdGAffineTransform &t) {
 
 }  // namespace
 
+void QdGFedPoint(QdGPoint p, const QdGAffineTransform &device, double *r_x, double *r_y) {
+  DevicePoint d = Map(p, device);
+  *r_x = ClampCoordinate(d.x);
+  *r_y = ClampCoordinate(d.y);
+}
+
 bool QdGFeedPath(cairo_t *cairo, QdGPathRef path, QdGAffineTransform device) {
   const std::vector<QdGPoint> &points = path->points;
   bool identity = device.a == 1 && device.b == 0 && device.c == 0 && device.d == 1 &&

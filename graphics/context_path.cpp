@@ -148,16 +148,25 @@ double LargestStretch(QdGAffineTransform t) {
   return sqrt((squares + sqrt(fmax(spread, 0))) / 2);
 }
 
-double Distance(QdGPoint p, QdGPoint q) {
-  return hypot(double(q.x) - p.x, double(q.y) - p.y);
-}
-
-// The length of the path's control polygon, which no segment's curve exceeds.
-double OutlineLength(QdGPathRef path, QdGAffineTransform t) {
-  double length = 0;
-  for (size_t i = 1; i < path->points.size(); i++) {
-    length += Distance(QdGPointApplyAffineTransform(path->points[i - 1], t),
-                       QdGPointApplyAffineTransform(path->points[i], t));
+// The length of the path's control polygon, which no segment's curve exceeds, as Cairo dashes
+// it: the points fed in device pixels (clamped), then, for a pen in user space, taken back
+// through the inverse of the device transform. Clamping far points of a nearly singular
+// transform can make that length much longer than the path's own.
+double DashedLength(QdGPathRef path, QdGAffineTransform device, bool hairline) {
+  double a = device.a, b = device.b, c = device.c, d = device.d;
+  double determinant = a * d - b * c;
+  double length = 0, last_x = 0, last_y = 0;
+  for (size_t i = 0; i < path->points.size(); i++) {
+    double x, y;
+    QdGFedPoint(path->points[i], device, &x, &y);
+    if (!hairline) {
+      double dx = x - device.tx, dy = y - device.ty;
+      x = (d * dx - c * dy) / determinant;
+      y = (a * dy - b * dx) / determinant;
+    }
+    if (i > 0) length += hypot(x - last_x, y - last_y);
+    last_x = x;
+    last_y = y;
   }
   return length;
 }
@@ -210,8 +219,7 @@ struct PathStroke : QdGCoverage {
     if (intervalCount == 0) return;
     double period = 0;
     for (uint32_t i = 0; i < intervalCount; i++) period += intervals[i];
-    QdGAffineTransform space = hairline ? device : QdGAffineTransform{1, 0, 0, 1, 0, 0};
-    double pieces = OutlineLength(path, space) / period * intervalCount;
+    double pieces = DashedLength(path, device, hairline) / period * intervalCount;
     if (!(pieces <= kMostDashes)) intervalCount = 0;
   }
 

@@ -392,6 +392,29 @@ TEST(Context, BadInputNeverLeavesCairoInError) {
   EXPECT_EQ(QdGContextGetCairoStatus(ctx), CAIRO_STATUS_SUCCESS);
 }
 
+// Far points of a nearly singular transform are clamped as they go to Cairo, and taken back
+// to user space, where the pen dashes, the unit line is 1e35 long: its dashes must go, or
+// Cairo would lay down that many.
+TEST(Context, DashesCountTheLengthCairoSees) {
+  auto draw = [](Context &c, bool dashed) {
+    const float dashes[2] = {1, 1};
+    QdGContextSetStrokeRGBAColor(c.ctx, 1, 0, 0, 1);
+    QdGContextSetStrokeWidth(c.ctx, 1);
+    if (dashed) QdGContextSetStrokeDashes(c.ctx, 0, dashes, 2);
+    QdGContextSetTransform(c.ctx, {4e21f, 2e21f, 1e-30f, 5e-30f, 0, 0});
+    QdGContextBeginPath(c.ctx);
+    QdGContextAddLine(c.ctx, {0, 0}, {1, 0});
+    QdGContextStroke(c.ctx);
+    EXPECT_TRUE(QdGContextIsValid(c.ctx));
+  };
+  Context dashed(16, 16), solid(16, 16);
+  draw(dashed, true);
+  draw(solid, false);
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 16; x++) ASSERT_EQ(dashed.pixel(x, y), solid.pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST(Context, DrawsIntoCallerPixels) {
   uint32_t pixels[4 * 2] = {};
   QdGContextRef ctx;
