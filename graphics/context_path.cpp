@@ -148,13 +148,17 @@ double LargestStretch(QdGAffineTransform t) {
   return sqrt((squares + sqrt(fmax(spread, 0))) / 2);
 }
 
-// The length of the path's control polygon, which no segment's curve exceeds, as Cairo dashes
-// it: the points fed in device pixels (clamped), then, for a pen in user space, taken back
-// through the inverse of the device transform. Clamping far points of a nearly singular
-// transform can make that length much longer than the path's own.
+// The most the length of the path's control polygon, which no segment's curve exceeds, can
+// be as Cairo dashes it: the points fed in device pixels (clamped), then, for a pen in user
+// space, taken back through the inverse of the device transform, each moved by as much as
+// Cairo's rounding to its fixed point moves it. Clamping and rounding under a nearly singular
+// transform can make that length far longer than the path's own.
 double DashedLength(QdGPathRef path, QdGAffineTransform device, bool hairline) {
   double a = device.a, b = device.b, c = device.c, d = device.d;
   double determinant = a * d - b * c;
+  const double kFixedPointStep = 1.0 / 256;
+  double rounding = kFixedPointStep * M_SQRT2;
+  if (!hairline) rounding *= LargestStretch(device) / fabs(determinant);
   double length = 0, last_x = 0, last_y = 0;
   for (size_t i = 0; i < path->points.size(); i++) {
     double x, y;
@@ -164,7 +168,7 @@ double DashedLength(QdGPathRef path, QdGAffineTransform device, bool hairline) {
       x = (d * dx - c * dy) / determinant;
       y = (a * dy - b * dx) / determinant;
     }
-    if (i > 0) length += hypot(x - last_x, y - last_y);
+    if (i > 0) length += hypot(x - last_x, y - last_y) + 2 * rounding;
     last_x = x;
     last_y = y;
   }
