@@ -12,6 +12,7 @@
 #include "engine/app/input.h"
 #include "engine/app/instance_handover.h"
 #include "engine/app/interface_state.h"
+#include "engine/app/media_playback.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
 #include "engine/app/mode_answers.h"

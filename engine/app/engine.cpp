@@ -16,6 +16,7 @@
 #include "engine/app/input.h"
 #include "engine/app/instance_handover.h"
 #include "engine/app/interface_state.h"
+#include "engine/app/media_playback.h"
 #include "engine/app/message.h"
 #include "engine/app/mode.h"
 #include "engine/app/screen.h"
@@ -306,6 +307,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   gScreenServices = &gAppScreenServices;
   QdUiNativeLayersInstall();
   QdEngineInstallStackInput();
+  gVisualEffectPlaySound = QdMediaPlayEffectSound;
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);
@@ -344,6 +346,7 @@ bool QdEngineLoopStep() {
 int32_t QdEngineFinalize() {
   if (gScreen != nullptr) gScreen->runRunloopActions();
   gEngineSettings.lockMessages = true;
+  QdMediaPlaybackReset();
   // What the engine copied goes to a clipboard manager, where one runs, while the display is open.
   for (QdClipboard *board : {gClipboard, gSelectionClipboard, gDragBoard}) board->flushData();
   if (gScreen != nullptr) gScreen->close(true);

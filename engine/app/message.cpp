@@ -5,6 +5,7 @@
 #include "engine/app/message.h"
 
 #include "engine/app/globals.h"
+#include "engine/app/media_playback.h"
 #include "engine/app/mode_answers.h"
 #include "engine/app/pending_command.h"
 #include "engine/app/screen.h"
@@ -116,6 +117,11 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
   // The dispatcher's "internal" message is the mode's own timer, never a script message.
   if (object == gDispatch && QdNameIsEqualToCaseless(message, QdNAME("internal"))) {
     QdModeDispatcherTimer();
+    return kQdExecStatusNormal;
+  }
+  // So is its "mediapoll", the timer of the sound and the movies.
+  if (object == gDispatch && QdNameIsEqualToCaseless(message, QdNAME(kQdMediaPollMessage))) {
+    QdMediaPollTimer();
     return kQdExecStatusNormal;
   }
   ParameterChain parameters;

@@ -1,7 +1,17 @@
-// Media without a back end: what play, prepare and record answer when no audio output, movie
-// player or capture device exists.
+// play and prepare on the platform's player: a clip name is taken as a file, else as a URL
+// whose answer is the clip's data; disk and network access are checked before either is
+// touched. Clip objects and player controls are never made by this engine, so no lookup of
+// one can succeed.
 #include "engine/commands/exec_multimedia.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/properties/properties.h"
+#include "foundation/api/auto_ref.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
@@ -11,7 +21,7 @@ constexpr uint16_t kExecErrorClipId = 391;
 constexpr uint32_t kLongestClipName = 4095;
 
 const char kNotPlaying[] = "videoClip is not playing";
-const char kNotSupported[] = "not supported";
+const char kDone[] = "done";
 
 // A clip named after the word id must be a whole number.
 bool CheckReference(QdExecContext &ctx, uint32_t reference, QdStringRef clip) {
@@ -20,70 +30,247 @@ bool CheckReference(QdExecContext &ctx, uint32_t reference, QdStringRef clip) {
   return false;
 }
 
-QdStack *StackOrDefault(QdStack *stack) {
-  if (stack != nullptr) return stack;
-  return dynamic_cast<QdStack *>(gDefaultStack.get());
+// Where a clip's data comes from.
+enum class ClipSource { kDenied, kFile, kUrlData, kNothing };
+
+struct FoundClip {
+  ClipSource source = ClipSource::kNothing;
+  // The file's path, in UTF-8.
+  std::string path;
+  QdAutoRef<QdValueRef> data;
+};
+
+bool IsFileUrl(QdStringRef url) {
+  for (const char *scheme : {"file:", "binfile:", "resfile:"})
+    if (QdStringBeginsWithCString(url, scheme, kQdStringOptionCompareCaseless)) return true;
+  return false;
 }
 
-QdObject *FindInStack(QdStack *stack, QdChunkType type, QdStringRef name) {
-  QdStack *in = StackOrDefault(stack);
-  return in == nullptr ? nullptr : in->findObjectByIdName(type, name);
+bool ToUtf8(QdStringRef text, std::string *r_text) {
+  char *chars = nullptr;
+  if (!QdStringConvertToUTF8String(text, &chars)) return false;
+  *r_text = chars;
+  QdMemoryDeallocate(chars);
+  return true;
 }
 
-// Opening a temporary player for a clip object, a file or clip data: each needs a movie
-// player, so none opens; the result says why.
-void OpenVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference, QdStringRef clip) {
-  if (!CheckReference(ctx, reference, clip)) return;
-  if (FindInStack(stack, kQdChunkTypeVideoClip, clip) != nullptr || QdOsFileExists(clip, 1)) {
-    QdResultSetCString(kNotSupported);
-    return;
+// A name with a scheme and its colon is a URL; any other name is first looked for as a file,
+// which needs disk access, and then fetched as a URL when it may be one (a bare host name).
+// Fetching needs network access, or disk access for the engine's own file URLs. A denial is
+// the context's error.
+FoundClip FindClip(QdExecContext &ctx, QdStringRef clip) {
+  FoundClip found;
+  uint32_t colon = 0;
+  const bool url = QdUrlHasScheme(clip);
+  if (!url || !QdStringFirstIndexOfChar(clip, ':', 0, kQdStringOptionCompareExact, &colon)) {
+    if (!ctx.ensureDiskAllowed()) {
+      found.source = ClipSource::kDenied;
+      return found;
+    }
+    QdAutoRef<QdStringRef> resolved;
+    if (QdOsResolvePath(clip, &resolved) && QdOsFileExists(resolved, 1) &&
+        ToUtf8(resolved, &found.path)) {
+      found.source = ClipSource::kFile;
+      return found;
+    }
+    QdErrorReset();
+    if (!url) return found;
   }
-  // Clip data would be written to a temporary file for a player that this build lacks.
+  if (!(IsFileUrl(clip) ? ctx.ensureDiskAllowed() : ctx.ensureNetworkAllowed())) {
+    found.source = ClipSource::kDenied;
+    return found;
+  }
+  QdAutoRef<QdValueRef> value;
+  QdExecNetworkGetUrl(ctx, clip, &value);
+  if (ctx.hasError() || QdValueIsEmpty(value)) return found;
+  found.source = ClipSource::kUrlData;
+  found.data.reset(value.take());
+  return found;
+}
+
+// The data in a new file of the temporary folder; false when it cannot be written.
+bool WriteTemporaryFile(QdExecContext &ctx, QdValueRef value, std::string *r_path) {
+  QdAutoRef<QdDataRef> data;
+  if (!QdExecConvertToData(ctx, value, &data)) return false;
+  const char *folder = getenv("TMPDIR");
+  std::string path = std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") +
+                     "/quaverline-clip-XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return false;
+  const uint8_t *bytes = QdDataGetBytePtr(data);
+  size_t left = QdDataGetLength(data);
+  while (left > 0) {
+    const ssize_t written = write(fd, bytes, left);
+    if (written <= 0) break;
+    bytes += written;
+    left -= size_t(written);
+  }
+  close(fd);
+  if (left != 0) {
+    unlink(path.c_str());
+    return false;
+  }
+  *r_path = path;
+  return true;
+}
+
+// Opening a temporary movie for a file; clip data would go through a temporary file, which
+// this engine does not make for movies.
+void OpenVideoClip(QdExecContext &ctx, uint32_t reference, QdStringRef clip, bool looping,
+                   bool paused) {
+  if (!CheckReference(ctx, reference, clip)) return;
   if (QdStringGetLength(clip) > kLongestClipName) {
     QdResultSetCString("error writing videoClip");
     return;
   }
-  QdResultSetCString("no data in videoClip");
+  FoundClip found = FindClip(ctx, clip);
+  switch (found.source) {
+    case ClipSource::kDenied:
+      return;
+    case ClipSource::kNothing:
+      if (!ctx.hasError()) QdResultSetCString("no data in videoClip");
+      return;
+    case ClipSource::kUrlData:
+      QdResultSetCString("error writing videoClip");
+      return;
+    case ClipSource::kFile:
+      if (!QdMovieOpen(clip, found.path.c_str(), looping, paused))
+        QdResultSetCString("error reading videoClip");
+      return;
+  }
+}
+
+// A movie by name: movies have no ids, so a clip named by id has none.
+QdStringRef MovieName(uint32_t reference, QdStringRef clip) {
+  return reference == kQdClipReferenceById ? nullptr : clip;
+}
+
+QdMovieAction ToMovieAction(QdPlayerOperation operation) {
+  switch (operation) {
+    case kQdPlayerOperationStepBack:
+      return kQdMovieActionStepBack;
+    case kQdPlayerOperationStepForward:
+      return kQdMovieActionStepForward;
+    case kQdPlayerOperationPause:
+      return kQdMovieActionPause;
+    case kQdPlayerOperationStop:
+      return kQdMovieActionStop;
+    case kQdPlayerOperationPlay:
+    case kQdPlayerOperationResume:
+      return kQdMovieActionPlay;
+  }
+  return kQdMovieActionPlay;
+}
+
+void StoreText(const char *text, QdStringRef &r_value) {
+  if (!QdStringCreateWithCString(text, &r_value)) r_value = nullptr;
 }
 
 }  // namespace
 
 void QdExecMultimediaStopPlaying(QdExecContext &) {
-  // No audio clip ever plays, so there is none to stop.
+  QdSoundStop();
 }
 
-void QdExecMultimediaPlayAudioClip(QdExecContext &ctx, QdStack *, uint32_t, QdStringRef, bool) {
-  // Playing stops the clip that plays first; without an audio output nothing else happens.
-  QdExecMultimediaStopPlaying(ctx);
+void QdExecMultimediaPlayAudioClip(QdExecContext &ctx, QdStack *, uint32_t, QdStringRef clip,
+                                   bool looping) {
+  QdSoundStop();
+  FoundClip found = FindClip(ctx, clip);
+  if (found.source == ClipSource::kDenied || ctx.hasError()) return;
+  if (found.source == ClipSource::kNothing) {
+    QdResultSetCString("no data in audioClip");
+    return;
+  }
+  const bool temporary = found.source == ClipSource::kUrlData;
+  if (temporary && !WriteTemporaryFile(ctx, found.data, &found.path)) {
+    QdResultSetCString("error reading audioClip");
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (!QdSoundPlayFile(clip, found.path.c_str(), looping, temporary)) {
+    QdResultSetCString("error reading audioClip");
+    ctx.setStatus(kQdExecStatusError);
+  }
 }
 
-void QdExecMultimediaPlayVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
-                                   QdStringRef clip, bool, const QdPoint *, QdStringRef) {
-  OpenVideoClip(ctx, stack, reference, clip);
+void QdExecMultimediaPlayVideoClip(QdExecContext &ctx, QdStack *, uint32_t reference,
+                                   QdStringRef clip, bool looping, const QdPoint *, QdStringRef) {
+  if (!CheckReference(ctx, reference, clip)) return;
+  QdProcessesCleanUp();
+  // The clip's movie plays on when it is open already.
+  QdStringRef name = MovieName(reference, clip);
+  if (name != nullptr && QdMovieApply(name, kQdMovieActionPlay)) return;
+  OpenVideoClip(ctx, reference, clip, looping, false);
 }
 
-void QdExecMultimediaPrepareVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
-                                      QdStringRef clip, bool, const QdPoint *, QdStringRef) {
-  OpenVideoClip(ctx, stack, reference, clip);
+void QdExecMultimediaPrepareVideoClip(QdExecContext &ctx, QdStack *, uint32_t reference,
+                                      QdStringRef clip, bool looping, const QdPoint *,
+                                      QdStringRef) {
+  OpenVideoClip(ctx, reference, clip, looping, true);
 }
 
 void QdExecMultimediaPlayVideoOperation(QdExecContext &ctx, QdStack *, uint32_t reference,
-                                        QdStringRef clip, QdPlayerOperation) {
-  // No temporary player is ever opened, so none has the clip's name.
+                                        QdStringRef clip, QdPlayerOperation operation) {
   if (!CheckReference(ctx, reference, clip)) return;
-  QdResultSetCString(kNotPlaying);
+  QdProcessesCleanUp();
+  QdStringRef name = MovieName(reference, clip);
+  if (name == nullptr || !QdMovieApply(name, ToMovieAction(operation)))
+    QdResultSetCString(kNotPlaying);
 }
 
-void QdExecMultimediaPlayLastVideoOperation(QdExecContext &, QdPlayerOperation) {
-  QdResultSetCString(kNotPlaying);
+void QdExecMultimediaPlayLastVideoOperation(QdExecContext &, QdPlayerOperation operation) {
+  QdProcessesCleanUp();
+  if (!QdMovieApply(nullptr, ToMovieAction(operation))) QdResultSetCString(kNotPlaying);
 }
 
-void QdExecMultimediaPlayPlayerOperation(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+void QdExecMultimediaPlayPlayerOperation(QdExecContext &ctx, QdStack *, uint32_t reference,
                                          QdStringRef player, uint32_t, QdPlayerOperation) {
+  // No player control exists to act on.
   if (!CheckReference(ctx, reference, player)) return;
-  // A player control exists without a movie to drive it.
-  bool found = FindInStack(stack, kQdChunkTypePlayer, player) != nullptr;
-  QdResultSetCString(found ? kNotSupported : kNotPlaying);
+  QdResultSetCString(kNotPlaying);
+}
+
+void QdExecMultimediaEvalSound(QdExecContext &, QdStringRef &r_value) {
+  QdSoundPoll();
+  QdStringRef name = QdSoundGetName();
+  if (name != nullptr) {
+    r_value = static_cast<QdStringRef>(QdValueRetain(name));
+    return;
+  }
+  StoreText(kDone, r_value);
+}
+
+void QdExecMultimediaEvalMovies(QdExecContext &ctx, QdStringRef &r_value) {
+  if (!QdMovieListNames(&r_value)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (!QdStringIsEmpty(r_value)) return;
+  QdValueRelease(r_value);
+  StoreText(kDone, r_value);
+}
+
+void QdExecMultimediaEvalQtversion(QdExecContext &, QdStringRef &r_value) {
+  StoreText("0.0", r_value);
+}
+
+void QdExecMultimediaEvalQteffects(QdExecContext &, QdStringRef &r_value) {
+  StoreText("", r_value);
+}
+
+void QdExecMultimediaEvalRecordcompressiontypes(QdExecContext &, QdStringRef &r_value) {
+  StoreText("", r_value);
+  QdResultSetCString("not supported");
+}
+
+void QdExecMultimediaEvalRecordformats(QdExecContext &, QdStringRef &r_value) {
+  StoreText("", r_value);
+  QdResultSetCString("not supported");
+}
+
+void QdExecMultimediaEvalRecordloudness(QdExecContext &, int32_t &r_value) {
+  r_value = 0;
+  QdResultSetCString("not supported");
 }
 
 void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file) {
@@ -94,7 +281,7 @@ void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file) {
     ctx.setStatus(kQdExecStatusError);
     return;
   }
-  QdResultSetCString(kNotSupported);
+  QdResultSetCString("not supported");
 }
 
 void QdExecMultimediaPauseRecording(QdExecContext &) {

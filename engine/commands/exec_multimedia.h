@@ -1,7 +1,7 @@
-// The routines of play, prepare and record. This build has no audio output, no movie player
-// and no capture device: audio clips stop and play nothing, operations on video clips and
-// player controls report that nothing is playing, clips that would need a player answer
-// "not supported", and recording answers "not supported" once the privacy check passes.
+// The routines of play, prepare and record, the sound and movie functions and the media
+// settings. Audio and video clips play from files, or audio from what a URL gives, on the
+// platform's player; clip objects and player controls do not exist in this engine, and there
+// is no capture device, so recording answers "not supported" once the privacy check passes.
 #pragma once
 
 #include <stdint.h>
@@ -46,6 +46,21 @@ void QdExecMultimediaPlayPlayerOperation(QdExecContext &ctx, QdStack *stack, uin
 void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file);
 void QdExecMultimediaPauseRecording(QdExecContext &ctx);
 void QdExecMultimediaResumeRecording(QdExecContext &ctx);
+
+// The sound and movie functions: the playing sound's name or "done", the movies' names or
+// "done", and the queries of the old movie framework and of recording, which has no device.
+void QdExecMultimediaEvalSound(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecMultimediaEvalMovies(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecMultimediaEvalQtversion(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecMultimediaEvalQteffects(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecMultimediaEvalRecordcompressiontypes(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecMultimediaEvalRecordformats(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecMultimediaEvalRecordloudness(QdExecContext &ctx, int32_t &r_value);
+
+// The rate recording would use for the one asked for, in kHz.
+double QdMultimediaSnapRecordRate(double kilohertz);
+// Installs the workers of the recording, movie-framework and loudness settings; at start-up.
+void QdExecMultimediaPropertiesInstall();
 
 // prepare image: the image must be one; images are decoded when drawn, so nothing more runs.
 void QdExecInterfacePrepareImage(QdExecContext &ctx, QdObject *image);

@@ -13,6 +13,7 @@
 #include "engine/commands/exec_files_properties.h"
 #include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_message_box.h"
+#include "engine/commands/exec_multimedia.h"
 #include "engine/commands/exec_tool.h"
 #include "engine/commands/exec_value_types.h"
 #include "engine/exec/exec.h"
@@ -225,4 +226,5 @@ void QdExecGlobalPropertiesInitialize() {
   QdGlobalPropertyInstall(kQdPropertyIdNumberformat, false, false, GetNumberFormat, SetNumberFormat,
                           &kNumberFormatType);
   QdExecInterfaceSettingsInstall();
+  QdExecMultimediaPropertiesInstall();
 }

@@ -280,7 +280,7 @@ QdPropertyInfo sRows[] = {
     Settable(kQdPropertyIdHideconsolewindows, kQdPropertyTypeBool),
     Settable(kQdPropertyIdRecordsamplesize, kQdPropertyTypeUInt16),
     Settable(kQdPropertyIdRecordchannels, kQdPropertyTypeUInt16),
-    Settable(kQdPropertyIdPlayloudness, kQdPropertyTypeUInt16),
+    Settable(kQdPropertyIdPlayloudness, kQdPropertyTypeInt32),
     Settable(kQdPropertyIdQtidlerate, kQdPropertyTypeUInt16),
     Settable(kQdPropertyIdRecordrate, kQdPropertyTypeDouble),
     Settable(kQdPropertyIdRecordcompression, kQdPropertyTypeString),

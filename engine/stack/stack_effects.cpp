@@ -82,6 +82,7 @@ void Show(QdStack *stack, const QdVisualEffectState &state, bool start) {
 }  // namespace
 
 QdVisualEffectClock *gVisualEffectClock = &gMonotonicClock;
+void (*gVisualEffectPlaySound)(QdStringRef sound) = nullptr;
 
 void QdVisualEffectClockReset() {
   gVisualEffectClock = &gMonotonicClock;
@@ -140,7 +141,7 @@ bool QdStack::runVisualEffects(const QdRectangle &area) {
         effect->kind != kQdVisualKindPlain ? RenderTarget(this, *effect, d, u) : nullptr;
     QdVisualEffectState state{current, target, effect, d, 0, duration};
     Show(this, state, true);
-    // A sound plays once the engine has audio clips; until then it is accepted and silent.
+    if (effect->sound && gVisualEffectPlaySound != nullptr) gVisualEffectPlaySound(effect->sound);
     if (!clock->waitUntil(clock->now() + clock->getSyncRate() / 1000.0, true)) {
       aborted = true;
       QdGImageRelease(target);

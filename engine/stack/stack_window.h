@@ -45,6 +45,10 @@ class QdStackWindowServices {
 // Never null: the windowless default until the display installs its own.
 extern QdStackWindowServices *gStackWindowServices;
 
+// Plays the sound an effect names, as it starts; the engine's start-up installs the player.
+// Null plays nothing.
+extern void (*gVisualEffectPlaySound)(QdStringRef sound);
+
 // Where a stack of the mode goes, for the caller's reference rectangle (screen coordinates)
 // and position; the pointer is asked for popups and the work area for menus below or above.
 QdRectangle QdStackPlaceForMode(const QdRectangle &stack, const QdRectangle &reference,

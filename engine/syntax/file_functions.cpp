@@ -42,7 +42,8 @@ QdParseStatus FailAt(QdExpression &node, uint16_t code) {
   return kQdParseStatusError;
 }
 
-// openFiles, openProcesses, openProcessIds, processId, tempName and diskSpace.
+// openFiles, openProcesses, openProcessIds, processId, tempName, diskSpace and the sound and
+// movie functions.
 template <typename Out, void (*kRoutine)(QdExecContext &, Out &)>
 class QdNoParameterFileFunction : public QdExpression {
  public:
@@ -265,6 +266,22 @@ void QdSyntaxRegisterFileFunctions() {
   Register<Plain<QdOneTextFileFunction<QdStringRef, QdExecMultimediaEvalMcisendstring, 240, 307>>>(
       122);
   Register<Plain<QdHasmemoryFunction>>(92);
+  // The sound and movie functions.
+  Register<Plain<QdNoParameterFileFunction<QdStringRef, QdExecMultimediaEvalSound>>>(
+      kQdFunctionIdSound);
+  Register<Plain<QdNoParameterFileFunction<QdStringRef, QdExecMultimediaEvalMovies>>>(
+      kQdFunctionIdMovies);
+  Register<Plain<QdNoParameterFileFunction<QdStringRef, QdExecMultimediaEvalQtversion>>>(
+      kQdFunctionIdQtversion);
+  Register<Plain<QdNoParameterFileFunction<QdStringRef, QdExecMultimediaEvalQteffects>>>(
+      kQdFunctionIdQteffects);
+  Register<Plain<
+      QdNoParameterFileFunction<QdStringRef, QdExecMultimediaEvalRecordcompressiontypes>>>(
+      kQdFunctionIdRecordcompressiontypes);
+  Register<Plain<QdNoParameterFileFunction<QdStringRef, QdExecMultimediaEvalRecordformats>>>(
+      kQdFunctionIdRecordformats);
+  Register<Plain<QdNoParameterFileFunction<int32_t, QdExecMultimediaEvalRecordloudness>>>(
+      kQdFunctionIdRecordloudness);
   using Store = QdUnsupportedStoreFunction;
   struct Row {
     QdFunctionId id;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "platform/linux-ui/glib_pump.h"
 #include "platform/linux-ui/cursor_table.h"
 #include "platform/linux-ui/event_procedure.h"
 #include "platform/linux-ui/window_style.h"
@@ -176,4 +177,6 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   float scale_ = 1;
   uint32_t beeps_ = 0;
   int32_t pointer_x_ = 0, pointer_y_ = 0;
+  // Serves GLib's sources (the media players' bus and timer) without a display.
+  QdGlibPump pump_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux-ui/glib_pump.h"
 #include "platform/linux-ui/key_codes.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
@@ -87,9 +88,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
   bool im_committed_ = false;
   // Hardware key codes held, to tell an auto-repeated press from a fresh one.
   std::vector<uint16_t> keys_held_;
-  std::vector<GPollFD> gfds_;
-  gint priority_ = 0;
-  bool prepared_ = false;
+  QdGlibPump pump_;
 };
 
 uint16_t Modifiers(guint state) {
@@ -531,34 +530,11 @@ void QdGtkScreen::grabPointer(uint32_t window, bool grab) {
 }
 
 void QdGtkScreen::prepareWait(std::vector<pollfd> *fds, double *io_timeout) {
-  GMainContext *context = g_main_context_default();
-  if (!g_main_context_acquire(context)) return;
-  prepared_ = true;
-  if (g_main_context_prepare(context, &priority_)) *io_timeout = 0;
-  gint timeout = -1;
-  gint count = 0;
-  for (;;) {
-    gfds_.resize(size_t(std::max(count, 8)));
-    count = g_main_context_query(context, priority_, &timeout, gfds_.data(), gint(gfds_.size()));
-    if (size_t(count) <= gfds_.size()) break;
-  }
-  gfds_.resize(size_t(count));
-  if (timeout >= 0) *io_timeout = std::min(*io_timeout, timeout / 1000.0);
-  for (const GPollFD &gfd : gfds_) fds->push_back(pollfd{gfd.fd, short(gfd.events), 0});
+  pump_.prepare(fds, io_timeout);
 }
 
 bool QdGtkScreen::finishWait(const pollfd *fds, size_t count) {
-  if (!prepared_) return false;
-  prepared_ = false;
-  GMainContext *context = g_main_context_default();
-  for (size_t i = 0; i < gfds_.size() && i < count; ++i) gfds_[i].revents = gushort(fds[i].revents);
-  bool dispatched = false;
-  if (g_main_context_check(context, priority_, gfds_.data(), gint(gfds_.size()))) {
-    g_main_context_dispatch(context);
-    dispatched = true;
-  }
-  g_main_context_release(context);
-  return dispatched;
+  return pump_.finish(fds, count);
 }
 
 void QdGtkScreen::commitText(const char *text) {

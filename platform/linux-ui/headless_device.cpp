@@ -216,12 +216,14 @@ void QdUiHeadlessDevice::setCursor(uint32_t window, QdUiSystemCursor cursor) {
   if (Window *w = find(window)) w->cursor = cursor;
 }
 
-void QdUiHeadlessDevice::prepareWait(std::vector<pollfd> *, double *io_timeout) {
+void QdUiHeadlessDevice::prepareWait(std::vector<pollfd> *fds, double *io_timeout) {
   if (!pending_.empty()) *io_timeout = 0;
+  pump_.prepare(fds, io_timeout);
 }
 
-bool QdUiHeadlessDevice::finishWait(const pollfd *, size_t) {
-  if (pending_.empty()) return false;
+bool QdUiHeadlessDevice::finishWait(const pollfd *fds, size_t count) {
+  const bool dispatched = pump_.finish(fds, count);
+  if (pending_.empty()) return dispatched;
   // One event per wait, as the native wait takes one message.
   QdUiEvent event = pending_.front();
   pending_.erase(pending_.begin());

@@ -16,6 +16,7 @@
 #include "platform/linux-ui/display_device.h"
 #include "platform/linux-ui/drag_drop.h"
 #include "platform/linux-ui/event_procedure.h"
+#include "platform/linux-ui/glib_pump.h"
 #include "platform/linux-ui/gtk_clipboard.h"
 #include "platform/linux-ui/gtk_screen.h"
 #include "platform/linux-ui/key_codes.h"

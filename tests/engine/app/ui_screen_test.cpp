@@ -1,8 +1,10 @@
 // The display services over the headless device: the wait woken by another thread, a
 // negative time, pending messages before input, the abort key, input reaching a stack's
-// window, displays and the pixel scale, beeps, titles and scrolling.
+// window, displays and the pixel scale, beeps, titles and scrolling, and GLib's sources served
+// without a display.
 #include "engine/app/ui_screen.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -110,6 +112,22 @@ TEST_F(UiScreenTest, AnotherThreadsMessageWakesTheWaitWithoutSpinning) {
   // Woken by the message, not by the second's deadline, and asleep meanwhile.
   EXPECT_LT(elapsed, 0.5);
   EXPECT_LT(ThreadCpuSeconds() - cpu_start, 0.2);
+}
+
+// The media players' bus and timer are GLib sources, which the headless wait serves.
+TEST_F(UiScreenTest, TheHeadlessWaitServesGlibSources) {
+  int fired = 0;
+  const guint source = g_timeout_add(
+      20,
+      [](gpointer data) -> gboolean {
+        ++*static_cast<int *>(data);
+        return G_SOURCE_REMOVE;
+      },
+      &fired);
+  const double start = QdOsGetCurrentTime();
+  while (fired == 0 && QdOsGetCurrentTime() - start < 2) gScreen->wait(1, true, true);
+  EXPECT_EQ(fired, 1);
+  if (fired == 0) g_source_remove(source);
 }
 
 TEST_F(UiScreenTest, NegativeTimeMakesOnePass) {

@@ -348,10 +348,8 @@ TEST_F(GlobalPropertyTest, NetworkRowsKeepTheirRules) {
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
       "loadedextensions", "usepixelscaling", "pixelscale", "systempixelscale", "screenpixelscale",
-      "screenpixelscales", "colordialogcolors", "fontfilesinuse", "recordsamplesize",
-      "recordchannels", "playloudness", "qtidlerate", "recordrate", "recordcompression",
-      "recordinput", "dontuseqt", "dontuseqteffects", "recording", "playdestination",
-      "recordformat", "sslcertificates", "allowdatagrambroadcasts", "ftpproxy", "httpproxy",
+      "screenpixelscales", "colordialogcolors", "fontfilesinuse",
+      "sslcertificates", "allowdatagrambroadcasts", "ftpproxy", "httpproxy",
       "httpheaders", "defaultnetworkinterface", "urlresponse", "networkinterfaces",
       "sockettimeoutinterval", "acceptdrop", "dragimage", "dragimageoffset", "dragaction",
       "allowabledragactions", "clipboarddata[]", "dragdata[]", "rawclipboarddata[]",
@@ -378,6 +376,47 @@ TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
     EXPECT_EQ(Write(row.property, "1", index, row.effective), 448) << name;
   }
   EXPECT_EQ(found, unserved);
+}
+
+// The recording settings snap to what a recorder could use; the loudness stays within 0..100
+// whichever way it is exceeded.
+TEST_F(GlobalPropertyTest, MediaSettingsKeepToTheirBands) {
+  struct Case {
+    uint32_t property;
+    const char *written;
+    const char *read;
+  };
+  const Case cases[] = {
+      {kQdPropertyIdRecordrate, "11.05", "11.025"}, {kQdPropertyIdRecordrate, "16", "12"},
+      {kQdPropertyIdRecordrate, "30", "32"},        {kQdPropertyIdRecordrate, "100", "48"},
+      {kQdPropertyIdRecordrate, "5", "8"},          {kQdPropertyIdRecordrate, "22.1525", "22.05"},
+      {kQdPropertyIdRecordsamplesize, "12", "16"},  {kQdPropertyIdRecordsamplesize, "3", "8"},
+      {kQdPropertyIdRecordchannels, "0", "1"},      {kQdPropertyIdRecordchannels, "5", "2"},
+      {kQdPropertyIdQtidlerate, "0", "1"},          {kQdPropertyIdQtidlerate, "20", "20"},
+      {kQdPropertyIdPlayloudness, "-5", "0"},       {kQdPropertyIdPlayloudness, "150", "100"},
+      {kQdPropertyIdPlayloudness, "40", "40"},      {kQdPropertyIdRecording, "true", "false"},
+      {kQdPropertyIdPlaydestination, "external", "external"},
+      {kQdPropertyIdDontuseqt, "false", "false"},
+      {kQdPropertyIdRecordinput, "microphone", "micr"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Write(c.property, c.written), 0) << c.written;
+    EXPECT_EQ(Read(c.property), c.read) << c.written;
+  }
+  EXPECT_EQ(Write(kQdPropertyIdRecordcompression, "ab"), 0);
+  QdExecValue value = {};
+  QdGlobalPropertyFetch(context.get(), kQdPropertyIdRecordcompression, false, nullptr, &value);
+  QdAutoRef<QdStringRef> code;
+  ASSERT_TRUE(QdExecValueCopyAsString(*context, value, &code));
+  QdExecValueRelease(value);
+  ASSERT_EQ(QdStringGetLength(code), 4u);
+  EXPECT_EQ(QdStringGetCharAtIndex(code, 1), u'b');
+  EXPECT_EQ(QdStringGetCharAtIndex(code, 2), 0);
+  EXPECT_EQ(QdStringGetCharAtIndex(code, 3), 0);
+  // No record format has a name here.
+  EXPECT_NE(Write(kQdPropertyIdRecordformat, "wave"), 0);
+  EXPECT_EQ(Read(kQdPropertyIdRecordformat), "");
+  EXPECT_EQ(Write(kQdPropertyIdPlayloudness, "100"), 0);
 }
 
 }  // namespace

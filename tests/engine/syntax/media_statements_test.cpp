@@ -1,5 +1,6 @@
-// play, prepare, record, reply and request: their syntax errors, and what they answer with
-// no audio output, movie player, capture device or inter-program events.
+// play, prepare, record, reply and request: their syntax errors, what they answer for clips
+// that are neither files nor URL data and without a capture device or inter-program events,
+// the disk and network checks before a clip is looked for, and the sound and movie functions.
 #include <gtest/gtest.h>
 
 #include "engine/script/secure_mode.h"
@@ -84,6 +85,15 @@ TEST_F(MediaParseTest, SyntaxErrors) {
 
 class MediaRunTest : public CommandRunTest {
  protected:
+  // A clip that is a URL is asked of the scripts with "getURL".
+  static void SetUpTestSuite() {
+    CommandRunTest::SetUpTestSuite();
+    StartProperties();
+  }
+  static void TearDownTestSuite() {
+    StopProperties();
+    CommandRunTest::TearDownTestSuite();
+  }
   void SetUp() override {
     CommandRunTest::SetUp();
     saved_denied_ = gSecurityDenied;
@@ -117,12 +127,12 @@ TEST_F(MediaRunTest, CommandsAnswerAsWithoutPlayersDevicesOrEvents) {
       {"play videoClip \"missing\"\nput the result into gOut", "no data in videoClip"},
       {"prepare videoClip \"missing\" at 5,5\nput the result into gOut", "no data in videoClip"},
       {"play videoClip \"/\"\nput the result into gOut", "no data in videoClip"},
-      // A file would open a player, which this build has not got.
-      {"play videoClip \"" + file + "\"\nput the result into gOut", "not supported"},
+      // An empty file is no movie.
+      {"play videoClip \"" + file + "\"\nput the result into gOut", "error reading videoClip"},
       {"play videoClip \"" + std::string(5000, 'v') + "\"\nput the result into gOut",
        "error writing videoClip"},
-      // Playing audio stops the clip first, and nothing plays without an audio output.
-      {"put \"x\" into it\nplay \"beep\" looping\nput \"[\" & the result & \"]\" into gOut", "[]"},
+      // A clip that is no file and no URL has no data.
+      {"play \"beep\" looping\nput the result into gOut", "no data in audioClip"},
       {"play stop\nput \"[\" & the result & \"]\" into gOut", "[]"},
   };
   for (const auto &[body, expected] : cases) EXPECT_EQ(Run(body), expected) << body;
@@ -136,6 +146,36 @@ TEST_F(MediaRunTest, BadReferencesAndDeniedRecordingAreErrors) {
   EXPECT_EQ(Run("prepare image \"Go\"").rfind("error ", 0), 0u);
   QdSecureDeny(kQdSecurePrivacy);
   EXPECT_EQ(Run("record file \"take.wav\"").rfind("error 685,", 0), 0u);
+}
+
+// A clip name is looked for as a file only with disk access and fetched as a URL only with
+// network access; a file URL needs disk access.
+TEST_F(MediaRunTest, ClipsCheckDiskAndNetworkAccessFirst) {
+  QdSecureDeny(kQdSecureDisk);
+  for (const char *command : {"play audioClip \"take.wav\"", "play videoClip \"intro.mov\"",
+                              "prepare videoClip \"intro.mov\"", "play \"file:take.wav\""})
+    EXPECT_EQ(Run(command).substr(0, 10), "error 679,") << command;
+  // A network URL is not a file, so disk access is not asked for.
+  EXPECT_EQ(Run("play \"http://example.invalid/a.wav\"\nput the result into gOut"),
+            "no data in audioClip");
+  QdSecureDeny(kQdSecureNetwork);
+  for (const char *command :
+       {"play audioClip \"http://example.invalid/a.wav\"", "play videoClip \"ftp://a/b.mov\""})
+    EXPECT_EQ(Run(command).substr(0, 10), "error 680,") << command;
+}
+
+TEST_F(MediaRunTest, FunctionsAnswerWithNothingPlayingOrRecording) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"put the sound into gOut", "done"},
+      {"put the movies into gOut", "done"},
+      {"put the qtVersion into gOut", "0.0"},
+      {"put \"[\" & the qtEffects & \"]\" into gOut", "[]"},
+      {"put \"[\" & the recordCompressionTypes & \"]\" && the result into gOut",
+       "[] not supported"},
+      {"put \"[\" & the recordFormats & \"]\" && the result into gOut", "[] not supported"},
+      {"put the recordLoudness && the result into gOut", "0 not supported"},
+  };
+  for (const auto &[body, expected] : cases) EXPECT_EQ(Run(body), expected) << body;
 }
 
 }  // namespace
