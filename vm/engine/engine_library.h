@@ -14,6 +14,21 @@ extern "C" {
 QD_EXPORT QdValueRef QdEngineExecResolveScriptObject(QdStringRef object_id);
 QD_EXPORT void QdEngineEvalScriptObjectExists(QdValueRef object, bool *r_exists);
 QD_EXPORT void QdEngineEvalScriptObjectDoesNotExist(QdValueRef object, bool *r_exists);
+// Properties by name: an engine property ("short name" and the like) or else a custom one of
+// the object's current set. The read value is a new reference, null on failure.
+QD_EXPORT void QdEngineExecGetPropertyOfScriptObject(QdStringRef property, QdValueRef object,
+                                                     QdValueRef *r_value);
+QD_EXPORT void QdEngineExecSetPropertyOfScriptObject(QdValueRef value, QdStringRef property,
+                                                     QdValueRef object);
+QD_EXPORT void QdEngineEvalOwnerOfScriptObject(QdValueRef object, QdValueRef *r_owner);
+QD_EXPORT void QdEngineEvalChildrenOfScriptObject(QdValueRef object, QdProperListRef *r_children);
+// Key 0 shift, 1 command, 2 control, 3 option, 4 caps lock; of the event being delivered or
+// as the keys stand now.
+QD_EXPORT void QdEngineEvalKeyIsDown(uint8_t key, bool of_event, bool *r_state);
+// Absolute paths unchanged; others against the stack file's folder, then the system's.
+QD_EXPORT QdStringRef QdEngineExecResolveFilePath(QdStringRef path);
+QD_EXPORT QdStringRef QdEngineExecResolveFilePathRelativeToObject(QdStringRef path,
+                                                                  QdValueRef object);
 
 // Results are new references; nothing is the null value.
 QD_EXPORT QdValueRef QdEngineExecSendToScriptObject(bool is_function, QdStringRef message,
@@ -55,6 +70,9 @@ QD_EXPORT void QdEngineEvalTheLineDelimiter(QdStringRef *r_delimiter);
 QD_EXPORT void QdEngineEvalTheItemDelimiter(QdStringRef *r_delimiter);
 QD_EXPORT void QdEngineEvalMyResourcesFolder(QdStringRef *r_folder);
 }
+
+// The property number a name stands for; 361 for a custom property.
+uint32_t QdEngineLookupPropertyName(QdStringRef name);
 
 // The context of the running script, or null when none runs.
 QdExecContext *QdEngineRunningContext();

@@ -45,6 +45,13 @@ const QdScriptShim kShims[] = {
     QdStdlibShim<QdEngineEvalTheLineDelimiter>,
     QdStdlibShim<QdEngineEvalTheItemDelimiter>,
     QdStdlibShim<QdEngineEvalMyResourcesFolder>,
+    QdStdlibShim<QdEngineExecGetPropertyOfScriptObject>,
+    QdStdlibShim<QdEngineExecSetPropertyOfScriptObject>,
+    QdStdlibShim<QdEngineEvalOwnerOfScriptObject>,
+    QdStdlibShim<QdEngineEvalChildrenOfScriptObject>,
+    QdStdlibShim<QdEngineEvalKeyIsDown>,
+    QdStdlibShim<QdEngineExecResolveFilePath>,
+    QdStdlibShim<QdEngineExecResolveFilePathRelativeToObject>,
 };
 
 const QdScriptShimTable kShimTable = {kShims, sizeof kShims / sizeof kShims[0]};

@@ -140,4 +140,147 @@ TEST_F(EngineLibraryTest, RunLoopActionsRefuseArbitraryAddresses) {
   QdErrorReset();
 }
 
+const char kInspector[] = R"(module inspect.lib kind 2
+dependency com.zortavel.engine
+dependency com.zortavel.list
+import count from com.zortavel.list handler QdListEvalNumberOfElementsIn
+import resolve from com.zortavel.engine handler QdEngineExecResolveScriptObject
+import getprop from com.zortavel.engine handler QdEngineExecGetPropertyOfScriptObject
+import setprop from com.zortavel.engine handler QdEngineExecSetPropertyOfScriptObject
+import owner from com.zortavel.engine handler QdEngineEvalOwnerOfScriptObject
+import children from com.zortavel.engine handler QdEngineEvalChildrenOfScriptObject
+import ScriptObject from com.zortavel.engine type ScriptObject
+type any.t foreign "QdAnyTypeInfo"
+type oany.t optional any.t
+type object.t defined ScriptObject
+type get.type handler (in pId as any.t, in pName as any.t) returns oany.t
+type set.type handler (in pId as any.t, in pName as any.t, in pValue as any.t) returns oany.t
+type one.type handler (in pId as any.t) returns oany.t
+value shortName "short name"
+handler propertyOf get.type
+  local object as object.t
+  local value as oany.t
+  local ignored as oany.t
+  invoke resolve object pId
+  invoke getprop ignored pName object value
+  return value
+end
+handler changeProperty set.type
+  local object as object.t
+  local ignored as oany.t
+  invoke resolve object pId
+  invoke setprop ignored pValue pName object
+  return
+end
+handler ownerOf one.type
+  local object as object.t
+  local parent as object.t
+  local name as any.t
+  local value as oany.t
+  local ignored as oany.t
+  invoke resolve object pId
+  invoke owner ignored object parent
+  assign-constant name shortName
+  invoke getprop ignored name parent value
+  return value
+end
+handler childrenOf one.type
+  local object as object.t
+  local list as oany.t
+  local ignored as oany.t
+  local number as oany.t
+  invoke resolve object pId
+  invoke children ignored object list
+  invoke count ignored list number
+  return number
+end
+export propertyOf
+export changeProperty
+export ownerOf
+export childrenOf
+)";
+
+class ScriptObjectAccessTest : public ExtensionFixture {
+ protected:
+  void SetUp() override {
+    ExtensionFixture::SetUp();
+    extra_ = NewCard(stack_, "extra");
+    gDefaultStack = stack_;
+    ASSERT_EQ(Load(Assemble(kInspector)), "");
+  }
+  QdCard *extra_ = nullptr;
+};
+
+// An extension reads and writes engine and custom properties and walks owners and children.
+TEST_F(ScriptObjectAccessTest, AnExtensionReadsAndWritesProperties) {
+  EXPECT_EQ(Run("propertyOf \"card 2\", \"short name\""), "extra");
+  EXPECT_EQ(Run("changeProperty \"card 2\", \"name\", \"renamed\"\n"
+                "put the short name of card 2 into gOut"),
+            "renamed");
+  EXPECT_EQ(Run("changeProperty \"card 1\", \"uTag\", \"blue\"\n"
+                "propertyOf \"card 1\", \"uTag\""),
+            "blue");
+  EXPECT_EQ(Run("put the uTag of card 1 into gOut"), "blue");
+  EXPECT_EQ(Run("ownerOf \"card 2\""), "Home");
+  EXPECT_EQ(Run("childrenOf \"this stack\""), "2");
+  // A name that stands for no object gives an object that does not exist.
+  EXPECT_NE(Run("propertyOf \"card 9\", \"short name\"").find("error"), std::string::npos);
+}
+
+TEST_F(ScriptObjectAccessTest, OwnersChildrenAndNames) {
+  QdAutoRef<QdValueRef> card(QdEngineExecResolveScriptObject(Utf8("card 2")));
+  QdAutoRef<QdValueRef> stack(QdEngineExecResolveScriptObject(Utf8("this stack")));
+  QdValueRef owner = nullptr;
+  QdEngineEvalOwnerOfScriptObject(stack, &owner);
+  ASSERT_NE(owner, nullptr);
+  bool exists = true;
+  QdEngineEvalScriptObjectExists(owner, &exists);
+  EXPECT_FALSE(exists) << "a top-level stack has no owner";
+  QdValueRelease(owner);
+  QdEngineEvalOwnerOfScriptObject(card, &owner);
+  EXPECT_EQ(QdEngineScriptObjectGetObject(owner), stack_);
+  QdValueRelease(owner);
+  QdProperListRef children = nullptr;
+  QdEngineEvalChildrenOfScriptObject(stack, &children);
+  ASSERT_NE(children, nullptr);
+  ASSERT_EQ(QdProperListGetLength(children), 2u);
+  EXPECT_EQ(QdEngineScriptObjectGetObject(QdProperListFetchElementAtIndex(children, 0)), card_);
+  EXPECT_EQ(QdEngineScriptObjectGetObject(QdProperListFetchElementAtIndex(children, 1)), extra_);
+  QdValueRelease(children);
+  const struct {
+    const char *name;
+    uint32_t property;
+  } names[] = {{"short name", 218}, {"short foo", 1}, {"name of", 361},
+               {"name", 217},       {"long id", 224}, {"myCustomThing", 361}};
+  for (const auto &c : names)
+    EXPECT_EQ(QdEngineLookupPropertyName(Utf8(c.name)), c.property) << c.name;
+  // With script access withheld, resolving is refused; owner and children still answer.
+  QdEngineDisallowScriptAccess();
+  QdAutoRef<QdValueRef> refused(QdEngineExecResolveScriptObject(Utf8("card 2")));
+  EXPECT_EQ(refused.get(), nullptr);
+  EXPECT_EQ(QdTestCaughtMessage(), "script access not allowed");
+  QdEngineEvalOwnerOfScriptObject(card, &owner);
+  EXPECT_NE(owner, nullptr);
+  QdValueRelease(owner);
+  QdEngineAllowScriptAccess();
+}
+
+TEST_F(ScriptObjectAccessTest, KeysAndPaths) {
+  bool down = true;
+  QdEngineEvalKeyIsDown(5, false, &down);
+  EXPECT_FALSE(down);
+  const uint32_t saved = gEventModifiers;
+  gEventModifiers = 0x80;
+  QdEngineEvalKeyIsDown(4, true, &down);
+  EXPECT_TRUE(down);
+  QdEngineEvalKeyIsDown(0, true, &down);
+  EXPECT_FALSE(down);
+  gEventModifiers = saved;
+  QdAutoRef<QdStringRef> absolute(QdEngineExecResolveFilePath(Utf8("/tmp/x.txt")));
+  EXPECT_EQ(Text(absolute), "/tmp/x.txt");
+  stack_->setFileName(Utf8("/work/stacks/home.quv"));
+  QdAutoRef<QdStringRef> relative(QdEngineExecResolveFilePath(Utf8("./data/a.txt")));
+  EXPECT_EQ(Text(relative), "/work/stacks/data/a.txt");
+}
+
 }  // namespace

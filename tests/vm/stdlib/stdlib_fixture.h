@@ -59,7 +59,8 @@ inline std::string QdTestShow(QdValueRef value) {
       if (type == QdForeignSIntTypeInfo()) return std::to_string(*static_cast<int32_t *>(contents));
       if (type == QdForeignUIntTypeInfo())
         return std::to_string(*static_cast<uint32_t *>(contents));
-      if (type == QdForeignBoolTypeInfo()) return *static_cast<bool *>(contents) ? "true" : "false";
+      if (type == QdForeignBoolTypeInfo() || type == QdForeignCBoolTypeInfo())
+        return *static_cast<bool *>(contents) ? "true" : "false";
       if (type == QdForeignDoubleTypeInfo()) {
         snprintf(buffer, sizeof buffer, "%.17g", *static_cast<double *>(contents));
         return buffer;
