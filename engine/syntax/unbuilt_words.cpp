@@ -28,8 +28,6 @@ const QdUnbuiltFunctionRow kQdUnbuiltFunctions[] = {
     {kQdFunctionIdDnsservers, "dnsservers", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
     {kQdFunctionIdDropchunk, "dropchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
     {kQdFunctionIdQdencrypt, "qdencrypt", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
-    {kQdFunctionIdFontlanguage, "fontlanguage", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
-    {kQdFunctionIdFontsizes, "fontsizes", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
     {kQdFunctionIdMatrixmultiply, "matrixmultiply", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
     {kQdFunctionIdMovies, "movies", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
     {kQdFunctionIdQteffects, "qteffects", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
@@ -40,8 +38,6 @@ const QdUnbuiltFunctionRow kQdUnbuiltFunctions[] = {
     {kQdFunctionIdRecordloudness, "recordloudness", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
     {kQdFunctionIdSound, "sound", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
     {kQdFunctionIdUrlstatus, "urlstatus", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
-    {kQdFunctionIdMeasuretext, "measuretext", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
-    {kQdFunctionIdMeasureunicodetext, "measureunicodetext", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
     {kQdFunctionIdVectordotproduct, "vectordotproduct", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
 };
 const uint32_t kQdUnbuiltFunctionCount =
