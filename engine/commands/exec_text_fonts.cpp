@@ -83,11 +83,31 @@ bool CopyUtf16(QdStringRef text, bool unicode, std::u16string *r_units) {
   return true;
 }
 
+// The family of the font name, kept for the last name asked about: names are unique, and
+// measuring asks about one font many times in a row.
+const std::string *FamilyOfName(QdNameRef name) {
+  static QdAutoRef<QdNameRef> *last = new QdAutoRef<QdNameRef>;
+  static std::string *family = new std::string;
+  if (name == last->get()) return family;
+  std::string found;
+  if (name != nullptr && !FamilyOf(QdNameGetString(name), &found)) return nullptr;
+  *last = QdAutoRef<QdNameRef>::Retained(name);
+  *family = found;
+  return family;
+}
+
+// The units of the text being measured; measuring runs on the engine's thread alone, and
+// the buffer keeps its room from one text to the next.
+std::u16string &MeasuredUnits() {
+  static std::u16string *units = new std::u16string;
+  return *units;
+}
+
 bool MeasureUnits(QdNameRef name, uint16_t size, uint16_t style, const std::u16string &units,
                   QdTextMeasure *r_measure) {
-  std::string family;
-  if (name != nullptr && !FamilyOf(QdNameGetString(name), &family)) return false;
-  const QdGFontDescriptor descriptor = {family.c_str(), WeightOfStyle(style),
+  const std::string *family = FamilyOfName(name);
+  if (family == nullptr) return false;
+  const QdGFontDescriptor descriptor = {family->c_str(), WeightOfStyle(style),
                                         (style & kStyleItalic) != 0, (style & kStyleOblique) != 0,
                                         float(size)};
   const QdGFont font = {&descriptor, size, 0, 0, 0, 0, false};
@@ -198,7 +218,7 @@ bool QdExecTextEvalFontlanguage(QdExecContext &ctx, QdStringRef font, QdNameRef 
 
 bool QdTextMeasureInFont(QdNameRef name, uint16_t size, uint16_t style, QdStringRef text,
                          QdTextMeasure *r_measure) {
-  std::u16string units;
+  std::u16string &units = MeasuredUnits();
   return CopyUtf16(text, false, &units) && MeasureUnits(name, size, style, units, r_measure);
 }
 
@@ -218,7 +238,7 @@ bool QdExecTextEvalMeasureText(QdExecContext &ctx, QdObject *object, QdStringRef
   }
   uint16_t size = 0, style = 0;
   QdAutoRef<QdNameRef> name(object->getFontAttributes(&size, &style));
-  std::u16string units;
+  std::u16string &units = MeasuredUnits();
   QdTextMeasure measure = {};
   if (!CopyUtf16(text, unicode, &units) || !MeasureUnits(name, size, style, units, &measure)) {
     ctx.setStatus(kQdExecStatusError);
