@@ -1,11 +1,10 @@
 // Text measures through the graphics library's width cache, against a fresh Pango layout per
 // measure in the same run: mostly repeated texts, and texts that are all distinct.
-#include <pango/pangocairo.h>
-
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "pango_peer.h"
 #include "foundation/foundation.h"
 #include "graphics/graphics.h"
 
@@ -39,30 +38,6 @@ double MeasureOurs(const std::vector<std::u16string> &texts) {
   return total;
 }
 
-double MeasurePango(const std::vector<std::u16string> &texts) {
-  PangoFontMap *map = pango_cairo_font_map_new();
-  PangoContext *context = pango_font_map_create_context(map);
-  PangoFontDescription *description = pango_font_description_from_string("DejaVu Sans");
-  pango_font_description_set_absolute_size(description, 13 * PANGO_SCALE);
-  double total = 0;
-  for (const std::u16string &text : texts) {
-    gchar *utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2 *>(text.data()),
-                                  glong(text.size()), nullptr, nullptr, nullptr);
-    PangoLayout *layout = pango_layout_new(context);
-    pango_layout_set_font_description(layout, description);
-    pango_layout_set_text(layout, utf8, -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    total += logical.width;
-    g_object_unref(layout);
-    g_free(utf8);
-  }
-  pango_font_description_free(description);
-  g_object_unref(context);
-  g_object_unref(map);
-  return total;
-}
-
 // range(0): measures; range(1): 1 for mostly repeats, 0 for all distinct.
 void BM_TextMeasure(benchmark::State &state) {
   if (!Start()) state.SkipWithError("the graphics library did not start");
@@ -77,7 +52,7 @@ void BM_TextMeasure(benchmark::State &state) {
     double total = 0;
     ours += qd_bench::Seconds([&] { total = MeasureOurs(texts); });
     if (total <= 0) state.SkipWithError("texts measured 0");
-    theirs += qd_bench::Seconds([&] { benchmark::DoNotOptimize(MeasurePango(texts)); });
+    theirs += qd_bench::Seconds([&] { benchmark::DoNotOptimize(qd_bench::MeasurePango(texts)); });
     rounds++;
   }
   double rounds_run = double(state.iterations());

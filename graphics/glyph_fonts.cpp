@@ -176,6 +176,7 @@ QdGGlyphFont *QdGFallbackCandidateGetFont(QdGFallbackCandidate *candidate) {
 }
 
 void QdGTextLayoutFinalize() {
+  QdGTextRunWidthCacheFlush();
   if (gGlyphFonts == nullptr) return;
   for (auto &entry : gGlyphFonts->lists) DestroyList(entry.second.get());
   for (auto &entry : gGlyphFonts->fonts) DestroyFont(entry.second.get());

@@ -41,3 +41,5 @@ bool QdGFallbackCandidateCovers(const QdGFallbackCandidate &candidate, const cha
                                 uint32_t start, uint32_t end);
 // The candidate's face, made on first use; null when its file cannot be read.
 QdGGlyphFont *QdGFallbackCandidateGetFont(QdGFallbackCandidate *candidate);
+// Forgets the widths QdGTextMeasureRunWidth keeps (faces changed).
+void QdGTextRunWidthCacheFlush();

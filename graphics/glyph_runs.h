@@ -45,6 +45,14 @@ bool QdGTextLayout(const char16_t *text, uint32_t length, const QdGFont &font,
 // Forgets every cached face and fallback list (fonts changed, or the platform stops).
 void QdGTextLayoutFinalize();
 
+// The advance width in pixels of length bytes of UTF-16 laid out in the font, as the runs
+// above place it; kept in a cache by text and font, so a repeated text is not laid out again.
+// 0 for empty text or a font without a face.
+float QdGTextMeasureRunWidth(const char16_t *text, uint32_t length, const QdGFont &font);
+// The ascent and descent in pixels of the face the font asks for (its fallback list's first),
+// both positive; false and zeros when there is no face.
+bool QdGTextGetFontExtents(const QdGFont &font, float *r_ascent, float *r_descent);
+
 // The face's Cairo font face (borrowed), to draw its glyphs at any size; null when Cairo
 // cannot make one.
 cairo_font_face_t *QdGGlyphFontGetCairoFace(QdGGlyphFontRef font);

@@ -35,6 +35,14 @@ bool QdGFontAddPlatformFileResource(QdStringRef path);
 bool QdGFontRemovePlatformFileResource(QdStringRef path);
 // Family names of the system's fonts, then of the registered ones (duplicates kept).
 bool QdGFontGetPlatformFontList(QdProperListRef *r_list);
+// The sizes the family (UTF-8) can be drawn at, one a line: "0" when a face is scalable, else
+// the pixel sizes of its fixed faces, ascending; empty when no face has that family.
+bool QdGFontCopyPlatformFontSizes(const char *family, QdStringRef *r_sizes);
+// The Windows character-set number a face of the family stands for: 0 (ANSI) when it has
+// Latin letters or is unknown, else that of the first script it covers among Japanese (128),
+// traditional Chinese (136), Korean (129), simplified Chinese (134), Arabic (178), Hebrew
+// (177), Greek (161), Thai (222) and Russian (204).
+uint32_t QdGFontGetPlatformFontCharset(const char *family);
 
 // Lengths are in bytes of UTF-16; ctx may be null when measuring.
 float QdGContextMeasurePlatformText(QdGContextRef ctx, const char16_t *text, uint32_t length,

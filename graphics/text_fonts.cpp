@@ -120,6 +120,10 @@ bool Rebuild(QdProperListRef files) {
   gPlatform.privateRtlContext = CreateContext(map, PANGO_DIRECTION_RTL);
   QdValueRelease(gPlatform.files);
   gPlatform.files = QdProperListRef(QdValueRetain(files));
+  // The system's configuration may have changed with the files (the process's own font set),
+  // so its map lists its families afresh.
+  if (gPlatform.systemMap != nullptr)
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(gPlatform.systemMap));
   QdGTextWidthCacheFlush();
   QdGTextLayoutFinalize();
   return true;

@@ -27,3 +27,7 @@ struct _FcConfig;
 _FcConfig *QdGTextConfigForFamily(const char *family);
 // Forgets the measured widths (fonts changed).
 void QdGTextWidthCacheFlush();
+// A width cache's key (from malloc) for the text in the font under the transform's linear
+// part; null when memory runs out.
+uint8_t *QdGTextCacheKeyCreate(const char16_t *text, uint32_t length, const QdGFont &font,
+                               const QdGAffineTransform &transform, uint32_t *r_length);

@@ -21,10 +21,12 @@ void Put(uint8_t **cursor, const void *bytes, size_t count) {
   *cursor += count;
 }
 
+}  // namespace
+
 // The key: the text; its byte length; the family, weight, slant and pixel size of the face;
 // the size word with the two flags; the transform's a, b, c and d. Translation is left out.
-uint8_t *CreateKey(const char16_t *text, uint32_t length, const QdGFont &font,
-                   const QdGAffineTransform &t, uint32_t *r_length) {
+uint8_t *QdGTextCacheKeyCreate(const char16_t *text, uint32_t length, const QdGFont &font,
+                               const QdGAffineTransform &t, uint32_t *r_length) {
   const QdGFontDescriptor &d = *font.fid;
   size_t family_length = d.family != nullptr ? strnlen(d.family, 1024) : 0;
   size_t total = size_t(length) + 4 + 2 + family_length + 2 + 1 + 4 + 2 + 16;
@@ -48,8 +50,6 @@ uint8_t *CreateKey(const char16_t *text, uint32_t length, const QdGFont &font,
   *r_length = uint32_t(total);
   return key;
 }
-
-}  // namespace
 
 void QdGTextWidthCacheFlush() {
   QdGCacheTableDestroy(gTextWidthCache);
@@ -76,7 +76,7 @@ float QdGContextMeasurePlatformText(QdGContextRef ctx, const char16_t *text, uin
   if (length > kLongestCachedText || gTextWidthCache == nullptr)
     return QdGContextMeasurePlatformTextUncached(ctx, text, length, font, transform);
   uint32_t key_length;
-  uint8_t *key = CreateKey(text, length, font, transform, &key_length);
+  uint8_t *key = QdGTextCacheKeyCreate(text, length, font, transform, &key_length);
   if (key == nullptr) return QdGContextMeasurePlatformTextUncached(ctx, text, length, font, transform);
   const void *stored = QdGCacheTableGet(gTextWidthCache, key, key_length);
   if (stored != nullptr) {

@@ -24,6 +24,7 @@ void QdEngineInstallLibraries() {
   QdExecEnginePropertyRowsInstall();
   QdExecInterfaceScreenPropertyRowsInstall();
   QdExecNetworkPropertiesInstall();
+  QdExecTextFontPropertyRowsInstall();
   QdExecPasteboardDataInstall();
   QdExecPropertyTypesInstall();
   QdColorParserInstall();

@@ -1,7 +1,11 @@
-// Parse and evaluation of fontNames and fontStyles through the graphics library's fonts.
+// Parse and evaluation of fontNames, fontStyles, fontSizes, fontLanguage and measureText
+// (measureUnicodeText) through the graphics library's fonts.
 #include "engine/syntax/font_functions.h"
 
+#include <type_traits>
+
 #include "engine/app/app.h"
+#include "engine/commands/commands.h"
 #include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
 #include "graphics/graphics.h"
@@ -10,10 +14,19 @@ namespace {
 
 enum : uint16_t {
   kParseErrorFontNames = 137,
+  kParseErrorFontSizes = 138,
   kParseErrorFontStyles = 139,
+  kParseErrorMeasureTextMode = 533,
+  kParseErrorMeasureTextObject = 531,
+  kParseErrorMeasureTextText = 532,
+  kParseErrorFontLanguage = 583,
+  kExecErrorFontSizes = 215,
   kExecErrorFontNamesKind = 214,
   kExecErrorFontStylesName = 216,
   kExecErrorFontStylesSize = 217,
+  kExecErrorMeasureTextOperand = 73,
+  kExecErrorMeasureTextObject = 797,
+  kExecErrorFontLanguage = 908,
 };
 
 // The names that stand for the theme's fonts come before the installed ones.
@@ -38,11 +51,15 @@ bool CreateFontNames(QdStringRef *r_names) {
   if (!gNoUserInterface && QdGFontGetPlatformFontList(&families)) {
     if (!QdProperListStableSort(families, false, CompareNames, nullptr)) return false;
     uintptr_t at = 0;
-    QdValueRef family = nullptr;
-    while (QdProperListIterate(families, &at, &family))
+    QdValueRef family = nullptr, previous = nullptr;
+    // A family both installed and registered by this process is listed once.
+    while (QdProperListIterate(families, &at, &family)) {
+      if (previous != nullptr && CompareNames(nullptr, previous, family) == 0) continue;
+      previous = family;
       if (!QdStringAppendNativeChar(names, '\n') ||
           !QdStringAppend(names, static_cast<QdStringRef>(family)))
         return false;
+    }
   }
   return QdStringCopyAndRelease(names.take(), r_names);
 }
@@ -112,9 +129,111 @@ class QdFontStylesFunction : public QdExpression {
   QdExpression *params_[7] = {};
 };
 
+// fontSizes(font) and fontLanguage(font): one text operand handed to the routine.
+template <typename Out, bool (*kRoutine)(QdExecContext &, QdStringRef, Out *), uint16_t kParseCode,
+          uint16_t kEvalCode>
+class QdFontQueryFunction : public QdExpression {
+ public:
+  ~QdFontQueryFunction() override { delete font_; }
+
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    initPoint(point);
+    if (parseOneParameter(point, the_form, font_) == kQdParseStatusNormal)
+      return kQdParseStatusNormal;
+    gParseErrors->addAt(kParseCode, line, column);
+    return kQdParseStatusError;
+  }
+
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    QdAutoRef<QdStringRef> font;
+    if (!ctx.evalExprAsString(font_, kEvalCode, &font)) return;
+    Out answer = nullptr;
+    if (!kRoutine(ctx, font, &answer)) return;
+    r_value.payload.valueRef = answer;
+    r_value.type =
+        std::is_same_v<Out, QdNameRef> ? kQdExecValueTypeNameRef : kQdExecValueTypeStringRef;
+  }
+
+ private:
+  QdExpression *font_ = nullptr;
+};
+
+// measureText(text, object [, mode]): the text's width, size or bounds in the object's font.
+class QdMeasureTextFunction : public QdExpression {
+ public:
+  explicit QdMeasureTextFunction(bool unicode) : unicode_(unicode) {}
+  ~QdMeasureTextFunction() override {
+    delete text_;
+    delete object_;
+    delete mode_;
+  }
+
+  QdParseStatus parse(QdScriptPoint &point, bool) override {
+    initPoint(point);
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeBeginGroup, 0) != kQdParseStatusNormal)
+      return QdParseFail(point, kQdParseErrorNoOpenParen);
+    if (point.parseExpression(true, false, text_) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorMeasureTextText);
+    object_ = new QdChunk(false);
+    if (!SkipComma(point) || object_->parse(point, false) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorMeasureTextObject);
+    if (SkipComma(point)) {
+      if (point.parseExpression(true, false, mode_) != kQdParseStatusNormal)
+        return QdParseFail(point, kParseErrorMeasureTextMode);
+    } else {
+      point.backup();
+    }
+    if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeEndGroup, 0) != kQdParseStatusNormal)
+      return QdParseFail(point, kQdParseErrorTooManyParameters);
+    return kQdParseStatusNormal;
+  }
+
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    QdObjectPtr object;
+    if (!object_->getObject(ctx, object) || object.object == nullptr) {
+      ctx.throwError(kExecErrorMeasureTextObject);
+      return;
+    }
+    QdAutoRef<QdStringRef> text, mode;
+    if (!ctx.evalExprAsString(text_, kExecErrorMeasureTextOperand, &text) ||
+        !ctx.evalOptionalExprAsStringOrNull(mode_, kExecErrorMeasureTextOperand, &mode))
+      return;
+    QdStringRef answer = nullptr;
+    if (QdExecTextEvalMeasureText(ctx, object.object, text, mode, unicode_, &answer))
+      StoreString(r_value, answer);
+  }
+
+ private:
+  static bool SkipComma(QdScriptPoint &point) {
+    QdTokenClass token_class;
+    return point.next(token_class) == kQdParseStatusNormal && token_class == kQdTokenClassComma;
+  }
+
+  bool unicode_;
+  QdExpression *text_ = nullptr;
+  QdChunk *object_ = nullptr;
+  QdExpression *mode_ = nullptr;
+};
+
+using QdFontSizesFunction = QdFontQueryFunction<QdStringRef, QdExecTextEvalFontsizes,
+                                                kParseErrorFontSizes, kExecErrorFontSizes>;
+using QdFontLanguageFunction = QdFontQueryFunction<QdNameRef, QdExecTextEvalFontlanguage,
+                                                   kParseErrorFontLanguage, kExecErrorFontLanguage>;
+
 }  // namespace
 
 void QdSyntaxRegisterFontFunctions() {
+  QdSyntaxRegisterFunction(kQdFunctionIdFontsizes,
+                           [](QdFunctionId) -> QdExpression * { return new QdFontSizesFunction; });
+  QdSyntaxRegisterFunction(kQdFunctionIdFontlanguage, [](QdFunctionId) -> QdExpression * {
+    return new QdFontLanguageFunction;
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdMeasuretext, [](QdFunctionId) -> QdExpression * {
+    return new QdMeasureTextFunction(false);
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdMeasureunicodetext, [](QdFunctionId) -> QdExpression * {
+    return new QdMeasureTextFunction(true);
+  });
   QdSyntaxRegisterFunction(kQdFunctionIdFontnames,
                            [](QdFunctionId) -> QdExpression * { return new QdFontNamesFunction; });
   QdSyntaxRegisterFunction(kQdFunctionIdFontstyles,

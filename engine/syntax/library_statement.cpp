@@ -1,18 +1,22 @@
 // Parse and execution of start using and stop using.
 #include "engine/syntax/library_statement.h"
 
+#include "engine/commands/commands.h"
 #include "engine/stack/stack.h"
 
 namespace {
 
 constexpr uint16_t kStartUsing = 8;
 
+constexpr uint16_t kParseErrorUsingTarget = 388;
 constexpr uint16_t kExecErrorNoSuchStack = 568;
+constexpr uint16_t kExecErrorFontPath = 798;
 
 }  // namespace
 
 QdLibraryStatement::~QdLibraryStatement() {
   delete target_;
+  delete fontPath_;
 }
 
 QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
@@ -27,6 +31,13 @@ QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
     return kQdParseStatusNormal;
   }
   using_ = true;
+  if (QdParseSkipWord(point, "font")) {
+    if (!QdParseSkipWord(point, "file") ||
+        point.parseExpression(false, false, fontPath_) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorUsingTarget);
+    globally_ = start_ && QdParseSkipWord(point, "globally");
+    return kQdParseStatusNormal;
+  }
   target_ = new QdChunk(false);
   return target_->parse(point, false);
 }
@@ -37,6 +48,15 @@ void QdLibraryStatement::exec(QdExecContext &ctx) {
     return;
   }
   ctx.setLineAndColumn(line, column);
+  if (fontPath_ != nullptr) {
+    QdAutoRef<QdStringRef> path;
+    if (!ctx.evalExprAsString(fontPath_, kExecErrorFontPath, &path)) return;
+    if (start_)
+      QdExecTextLoadFontFile(ctx, path, globally_);
+    else
+      QdExecTextUnloadFontFile(ctx, path);
+    return;
+  }
   if (!target_->hasNoObjectParts()) {
     QdObjectPtr found;
     if (!target_->getObject(ctx, found)) return;

@@ -1,7 +1,7 @@
 // The start using and stop using statements: "start using stack \"Lib\"", "start using
-// \"Lib\"", "stop using it". The other targets of start and stop (editing, players, recording,
-// font files) come with the subsystems they drive; until then such a line parses and fails
-// when it runs.
+// \"Lib\"", "stop using it", "start using font file tPath [globally]", "stop using font file
+// tPath". The other targets of start and stop (editing, players, recording) come with the
+// subsystems they drive; until then such a line parses and fails when it runs.
 #pragma once
 
 #include "engine/script/script.h"
@@ -18,7 +18,9 @@ class QdLibraryStatement : public QdStatement {
   bool start_;
   bool presetUsing_;
   bool using_ = false;
+  bool globally_ = false;
   QdChunk *target_ = nullptr;
+  QdExpression *fontPath_ = nullptr;
 };
 
 void QdSyntaxRegisterLibraryStatements();

@@ -28,12 +28,8 @@ const QdUnbuiltFunctionRow kQdUnbuiltFunctions[] = {
     {kQdFunctionIdDnsservers, "dnsservers", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
     {kQdFunctionIdDropchunk, "dropchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
     {kQdFunctionIdQdencrypt, "qdencrypt", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
-    {kQdFunctionIdFontlanguage, "fontlanguage", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
-    {kQdFunctionIdFontsizes, "fontsizes", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
     {kQdFunctionIdMatrixmultiply, "matrixmultiply", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
     {kQdFunctionIdUrlstatus, "urlstatus", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
-    {kQdFunctionIdMeasuretext, "measuretext", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
-    {kQdFunctionIdMeasureunicodetext, "measureunicodetext", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
     {kQdFunctionIdVectordotproduct, "vectordotproduct", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
 };
 const uint32_t kQdUnbuiltFunctionCount =

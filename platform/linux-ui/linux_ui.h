@@ -1,8 +1,8 @@
 // The user-interface platform on Linux: what the engine may use of it. Display devices
 // (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
 // scale, window styles, stack surfaces and pixel services, the clipboard with its formats,
-// codecs and raw clipboards, drag-and-drop, colour management, native child views and the
-// status-icon menu text.
+// codecs and raw clipboards, drag-and-drop, colour management, native child views, private
+// font files and the status-icon menu text.
 #pragma once
 
 #include "platform/linux-ui/bitmap_functions.h"
@@ -22,6 +22,7 @@
 #include "platform/linux-ui/key_codes.h"
 #include "platform/linux-ui/native_layer.h"
 #include "platform/linux-ui/pixel_scale.h"
+#include "platform/linux-ui/private_fonts.h"
 #include "platform/linux-ui/raw_clipboard.h"
 #include "platform/linux-ui/stack_surface.h"
 #include "platform/linux-ui/status_menu.h"

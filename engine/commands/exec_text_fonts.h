@@ -1,0 +1,48 @@
+// Fonts for scripts: the font files this process uses (start and stop using font file, the
+// fontFilesInUse property), the sizes and language of a font, and measuring a text in an
+// object's effective font through the graphics library's text layout.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/object/object.h"
+#include "engine/script/script.h"
+
+// Starts using a font file (an absolute path): a file already in use succeeds at once;
+// otherwise the display registers it and it joins the list of files in use, newest first.
+// Registering for every program is not offered on this system and answers false.
+bool QdFontLoadFontFile(QdStringRef path, bool globally);
+// Stops using a font file; a file that is not in use succeeds and changes nothing.
+bool QdFontUnloadFontFile(QdStringRef path);
+// The paths of the files in use, newest first: a new array (QdMemoryDeallocate) of retained
+// strings.
+bool QdFontListLoadedFontFiles(uint32_t *r_count, QdStringRef **r_paths);
+
+// The commands: the result is cleared on success, else says "can't load font file" or
+// "can't unload font file". Starting needs disk access (679).
+void QdExecTextLoadFontFile(QdExecContext &ctx, QdStringRef path, bool globally);
+void QdExecTextUnloadFontFile(QdExecContext &ctx, QdStringRef path);
+
+// The sizes of the font a specification names ("name[,anything]"), one a line: 0 for a
+// scalable font.
+bool QdExecTextEvalFontsizes(QdExecContext &ctx, QdStringRef font, QdStringRef *r_sizes);
+// The language name of the font's character set ("ansi", "japanese" ...).
+bool QdExecTextEvalFontlanguage(QdExecContext &ctx, QdStringRef font, QdNameRef *r_name);
+
+// A text's advance width and its font's ascent and descent, in pixels.
+struct QdTextMeasure {
+  float width;
+  float ascent;
+  float descent;
+};
+// Measures the text in the font of that name, size (pixels) and text-style word.
+bool QdTextMeasureInFont(QdNameRef name, uint16_t size, uint16_t style, QdStringRef text,
+                         QdTextMeasure *r_measure);
+// measureText: the width ("width" or no mode), "width,height" ("size") or
+// "left,top,right,bottom" ("bounds") of the text in the object's effective font; with the
+// unicode flag the text's bytes are UTF-16. Another mode fails the context.
+bool QdExecTextEvalMeasureText(QdExecContext &ctx, QdObject *object, QdStringRef text,
+                               QdStringRef mode, bool unicode, QdStringRef *r_text);
+
+// Gives fontFilesInUse its getter.
+void QdExecTextFontPropertyRowsInstall();
