@@ -219,8 +219,18 @@ struct PathStroke : QdGCoverage {
 
   // Dashes stay when they make a bounded number of pieces over the path (measured in the
   // space the intervals are in).
+  // A pen under a transform that stretches one way more than float precision covers the
+  // other is drawn undashed too: Cairo's dasher works through the transform's inverse, where
+  // the lengths lose all meaning and the pieces can take minutes.
   void limitDashes(bool hairline) {
     if (intervalCount == 0) return;
+    const double kWorstCondition = 1 << 24;
+    double stretch = LargestStretch(device);
+    double determinant = double(device.a) * device.d - double(device.b) * device.c;
+    if (!hairline && !(stretch * stretch <= kWorstCondition * fabs(determinant))) {
+      intervalCount = 0;
+      return;
+    }
     double period = 0;
     for (uint32_t i = 0; i < intervalCount; i++) period += intervals[i];
     double pieces = DashedLength(path, device, hairline) / period * intervalCount;

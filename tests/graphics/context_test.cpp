@@ -394,7 +394,7 @@ TEST(Context, BadInputNeverLeavesCairoInError) {
 
 // Far points of a nearly singular transform are clamped as they go to Cairo, and taken back
 // to user space, where the pen dashes, the unit line is 1e35 long: its dashes must go, or
-// Cairo would lay down that many.
+// Cairo would lay down that many (or take minutes over the transform's inverse).
 TEST(Context, DashesCountTheLengthCairoSees) {
   auto draw = [](Context &c, bool dashed) {
     const float dashes[2] = {1, 1};
