@@ -161,6 +161,11 @@ void QdUiScreen::Input::cancelGrab(uint32_t window, uint32_t button) {
   target->releaseMouseFocus();
 }
 
+// The pointer moved far enough with a button down: the dispatcher may start a drag.
+void QdUiScreen::Input::dragStart(uint32_t window) {
+  if (gDispatch != nullptr && stack(window) != nullptr) gDispatch->windowStartDrag(window);
+}
+
 // No stack forbids aborting here, so Ctrl+. always may.
 bool QdUiScreen::Input::allowsInterrupts() {
   return true;

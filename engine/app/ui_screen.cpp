@@ -12,6 +12,7 @@
 #include "engine/app/globals.h"
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
+#include "engine/app/ui_drag.h"
 #include "engine/app/ui_screen_input.h"
 #include "platform/linux-system/linux_system.h"
 
@@ -32,6 +33,7 @@ bool CreateString(const std::string &text, QdStringRef *r_string) {
 QdUiStackRedrawFunction gUiStackRedraw = nullptr;
 
 QdUiScreen::~QdUiScreen() {
+  QdUiScreenRemoveDrag(this);
   device_->setEventHandler(nullptr);
   device_->close();
   gStackWindowServices = previous_windows_;
@@ -40,6 +42,7 @@ QdUiScreen::~QdUiScreen() {
 bool QdUiScreen::open() {
   if (!device_->open()) return false;
   device_->setEventHandler([this](const QdUiEvent &event) { handleDeviceEvent(event); });
+  QdUiScreenInstallDrag(this);
   return true;
 }
 

@@ -25,6 +25,7 @@ class QdUiScreen::Input : public QdUiInputSink {
   void closeRequest(uint32_t window) override;
   void compose(uint32_t window, bool result, const std::u16string &text, uint32_t cursor) override;
   void cancelGrab(uint32_t window, uint32_t button) override;
+  void dragStart(uint32_t window) override;
   bool allowsInterrupts() override;
   void requestInterrupt() override;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/commands/exec_drag_properties.h"
 #include "engine/properties/properties.h"
 #include "platform/linux-ui/linux_ui.h"
 
@@ -647,4 +648,5 @@ void QdExecPasteboardDataInstall() {
   InstallFamily<kQdPasteboardFamilyFull, true>(kQdPropertyIdFulldragdata);
   InstallFamily<kQdPasteboardFamilyRaw, false>(kQdPropertyIdRawclipboarddata);
   InstallFamily<kQdPasteboardFamilyRaw, true>(kQdPropertyIdRawdragdata);
+  QdExecDragPropertiesInstall();
 }

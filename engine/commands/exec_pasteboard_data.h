@@ -57,5 +57,5 @@ void QdExecPasteboardEvalKeys(QdExecContext &ctx, QdPasteboardFamily family, boo
 void QdExecPasteboardEvalIsAmongKeys(QdExecContext &ctx, QdPasteboardFamily family, bool drag,
                                      QdNameRef key, bool *r_among);
 
-// Installs the workers of the six clipboard and drag data properties.
+// Installs the workers of the six clipboard and drag data properties and of the drag properties.
 void QdExecPasteboardDataInstall();

@@ -438,6 +438,10 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       case 58:
         object = gDragSource.get();
         break;
+      case 61:
+        // The field a drop landed in, once a drop has a destination.
+        object = gDragDestination.get() != nullptr ? gDropField.get() : nullptr;
+        break;
       case 73:
         if (QdStack *stack = StackOf(gDefaultStack.get()); stack != nullptr) {
           object = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);

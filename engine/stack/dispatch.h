@@ -206,26 +206,17 @@ bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,
 void QdDispatchCreate(QdStringRef programPath);
 void QdDispatchDestroy();
 
-// The engine's side of a drag: where it started and where it will drop, the action, the
-// actions the source allows (reset to copy at each press), the image shown while dragging,
-// and the dragged data, which is the engine's own until the system's drag data joins it.
-struct QdDragData {
-  QdAutoRef<QdStringRef> text;
-  QdAutoRef<QdDataRef> objects;
-  bool isEmpty() const { return !text && !objects; }
-  void clear() {
-    text.reset();
-    objects.reset();
-  }
-};
-extern QdDragData gDragData;
+// The engine's side of a drag: where it started (kept for the whole drag) and where it will
+// drop, the action the scripts chose, the actions the source allows (reset to copy at each
+// press), the image control shown while dragging with the pointer's place in it, and the
+// field and character a drop landed on. The dragged data itself is the drag board's.
 extern QdObjectHandle gDragSourceSnapshot;
 extern QdObjectHandle gDropField;
 extern uint32_t gDragAction;
-extern uint32_t gDragAllowedActions;
-extern uint32_t gDragImageId;
+extern uint32_t gAllowableDragActions;
+extern uint32_t gDragImage;
 extern QdPoint gDragImageOffset;
-extern uint32_t gDropCharPosition;
+extern uint32_t gDropCharIndex;
 // The action that moves the dragged text.
 constexpr uint32_t kQdDragActionMove = 1;
 constexpr uint32_t kQdDragActionCopy = 2;
@@ -256,9 +247,12 @@ class QdFieldDropServices {
   virtual void update(QdObject *field) {}
 };
 extern QdFieldDropServices *gFieldDropServices;
-// Runs the drag loop of the display for a drag from the engine's window: the action the drop
-// took (0 none). The display installs its own; without one nothing is dropped.
-extern uint32_t (*gDoDragDrop)(uint32_t window, uint32_t allowedActions);
+// Runs the drag loop of the display for a drag from the engine's window with the drag board's
+// data: the action the drop took (0 none). The image is the id of the image control shown
+// while dragging (0 for none) and the offset the pointer's place in it. The display installs
+// its own; without one nothing is dropped.
+extern uint32_t (*gDoDragDrop)(uint32_t window, uint32_t allowedActions, uint32_t image,
+                               QdPoint imageOffset);
 
 // Bit of QdStack::stackFlags while "startUp" is sent.
 constexpr uint32_t kQdStackStateStartingUp = 0x4000000;

@@ -28,27 +28,39 @@ QdExecStatus SendDragEnd(QdObject *source) {
   return source != nullptr ? QdObjectSendMessage(source, gNameDragEnd) : kQdExecStatusNotHandled;
 }
 
+// The dragged text on the drag board, or null when it holds none.
+QdAutoRef<QdStringRef> DraggedText() {
+  QdAutoRef<QdStringRef> text;
+  gDragBoard->lock();
+  if (gDragBoard->hasTextOrStyledText() && !gDragBoard->copyText(&text)) text.reset();
+  gDragBoard->unlock();
+  return text;
+}
+
 }  // namespace
 
-QdDragData gDragData;
 QdObjectHandle gDragSourceSnapshot;
 QdObjectHandle gDropField;
 uint32_t gDragAction = 0;
-uint32_t gDragAllowedActions = kQdDragActionCopy;
-uint32_t gDragImageId = 0;
+uint32_t gAllowableDragActions = kQdDragActionCopy;
+uint32_t gDragImage = 0;
 QdPoint gDragImageOffset = {0, 0};
-uint32_t gDropCharPosition = 0;
+uint32_t gDropCharIndex = 0;
 QdFieldDropServices *gFieldDropServices = &gNoFieldDrops;
-uint32_t (*gDoDragDrop)(uint32_t window, uint32_t allowedActions) = nullptr;
+uint32_t (*gDoDragDrop)(uint32_t window, uint32_t allowedActions, uint32_t image,
+                        QdPoint imageOffset) = nullptr;
 
 void QdDispatch::windowStartDrag(uint32_t window) {
   QdStack *stack = findStackByWindow(window);
   if (stack == nullptr || dragSourceActive) return;
   QdObjectHandle held(stack);
+  gDragStartObject.reset();
   stack->startDrag();
+  // A control that began the drag is its source; cards and groups name themselves.
+  if (gDragStartObject.isValid()) gDragSource = gDragStartObject;
   QdObject *source = gDragSource.get();
-  if (gDragData.isEmpty() || source == nullptr) {
-    gDragData.clear();
+  if (gDragBoard->isEmpty() || source == nullptr) {
+    gDragBoard->clear();
     return;
   }
   dragSourceActive = true;
@@ -61,9 +73,13 @@ void QdDispatch::windowStartDrag(uint32_t window) {
       static_cast<QdCard *>(card)->mousePressed = 0;
   }
   if (held.isValid()) stack->releaseMouseFocus();
-  gDragAction = gDoDragDrop != nullptr ? gDoDragDrop(window, gDragAllowedActions) : 0;
+  // The drag board holds one lock of its own, so its data is published by force.
+  gDragBoard->pushUpdates(true);
+  gDragAction = gDoDragDrop != nullptr
+                    ? gDoDragDrop(window, gAllowableDragActions, gDragImage, gDragImageOffset)
+                    : 0;
   completeDrop(true);
-  gDragData.clear();
+  gDragBoard->clear();
   gDragSourceSnapshot.reset();
   gDragDestination.reset();
   gDropField.reset();
@@ -72,6 +88,8 @@ void QdDispatch::windowStartDrag(uint32_t window) {
 }
 
 void QdDispatch::dragEnter(uint32_t window) {
+  // The drag board stays locked while a drag is over one of the windows.
+  if (!dragging) gDragBoard->lockAndPull();
   dragging = true;
   QdStack *stack = findStackByWindow(window);
   QdStack *previous = gStackEventServices->getMouseStack();
@@ -97,6 +115,10 @@ void QdDispatch::dragLeave(uint32_t window) {
     stack->releaseMouseFocus();
     gStackEventServices->setMouseStack(nullptr);
   }
+  if (dragging) {
+    gDragBoard->unlock();
+    gDragBoard->forgetExternalData();
+  }
   dragging = false;
 }
 
@@ -104,6 +126,8 @@ uint32_t QdDispatch::drop(uint32_t window) {
   const uint32_t action = gDragAction;
   if (action != 0) completeDrop(false);
   gStackEventServices->setMouseStack(findStackByWindow(window));
+  gDragBoard->clear();
+  if (dragging) gDragBoard->unlock();
   dragging = false;
   return action;
 }
@@ -120,18 +144,18 @@ void QdDispatch::completeDrop(bool endOnly) {
   }
   if (endOnly || target == nullptr) return;
   gDropField.reset();
-  gDropCharPosition = 0;
+  gDropCharIndex = 0;
   const bool targetShowsDrop = IsField(target) && (target->state & kQdFieldStateDropPosition) != 0;
   if (IsField(target)) {
     gDropField = target;
-    if (targetShowsDrop) gDropCharPosition = gFieldDropServices->locateCharAtPointer(target);
+    if (targetShowsDrop) gDropCharIndex = gFieldDropServices->locateCharAtPointer(target);
   }
   const bool sourceIsText = IsField(source) && (source->state & kQdFieldStateDragSource) != 0;
   QdObjectHandle heldTarget(target), heldSource(source);
   if (sourceIsText && targetShowsDrop && source == target) {
     uint32_t start, end;
     gFieldDropServices->getSelection(target, &start, &end);
-    if (gDropCharPosition >= start && gDropCharPosition <= end) {
+    if (gDropCharIndex >= start && gDropCharIndex <= end) {
       // Dropped onto its own selection: nothing moves.
       QdObjectSendMessage(target, gNameDragDrop);
       if (heldTarget.isValid()) SendDragEnd(target);
@@ -141,9 +165,9 @@ void QdDispatch::completeDrop(bool endOnly) {
     }
     if (QdObjectSendMessage(target, gNameDragDrop) != kQdExecStatusNormal && heldTarget.isValid()) {
       if (gDragAction == kQdDragActionMove)
-        gFieldDropServices->moveSelection(target, gDropCharPosition);
-      else if (gDragData.text)
-        gFieldDropServices->insertText(target, gDropCharPosition, gDragData.text.get());
+        gFieldDropServices->moveSelection(target, gDropCharIndex);
+      else if (QdAutoRef<QdStringRef> text = DraggedText())
+        gFieldDropServices->insertText(target, gDropCharIndex, text.get());
     }
     if (heldTarget.isValid()) EndDropMark(target);
     dropDone = true;
@@ -152,10 +176,12 @@ void QdDispatch::completeDrop(bool endOnly) {
   uint32_t sourceStart = 0, sourceEnd = 0;
   if (sourceIsText) gFieldDropServices->getSelection(source, &sourceStart, &sourceEnd);
   const QdExecStatus dropped = QdObjectSendMessage(target, gNameDragDrop);
-  if (dropped != kQdExecStatusNormal && heldTarget.isValid() && targetShowsDrop && gDragData.text) {
-    QdRedrawLockScreen();
-    gFieldDropServices->insertText(target, gDropCharPosition, gDragData.text.get());
-    QdRedrawUnlockScreen();
+  if (dropped != kQdExecStatusNormal && heldTarget.isValid() && targetShowsDrop) {
+    if (QdAutoRef<QdStringRef> text = DraggedText()) {
+      QdRedrawLockScreen();
+      gFieldDropServices->insertText(target, gDropCharIndex, text.get());
+      QdRedrawUnlockScreen();
+    }
   }
   if (QdObject *field = gDropField.get()) EndDropMark(field);
   dropDone = true;

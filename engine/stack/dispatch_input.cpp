@@ -111,10 +111,10 @@ void QdDispatch::mouseDownInStack(QdStack *stack, uint16_t button) {
   }
   if (!dragSourceActive) {
     gDragAction = 0;
-    gDragImageId = 0;
+    gDragImage = 0;
     gDragImageOffset = QdPoint{0, 0};
-    gDragAllowedActions = kQdDragActionCopy;
-    gDragData.clear();
+    gAllowableDragActions = kQdDragActionCopy;
+    gDragBoard->clear();
   }
   stack->mouseDown(button);
 }

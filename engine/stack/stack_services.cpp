@@ -56,6 +56,8 @@ class StackServices final : public QdStackServices {
     QdStack *s = QdObjectAsStack(object);
     return s != nullptr && (s->menuFlags & kQdStackMenuFlagScriptOnly) != 0 ? 1 : 0;
   }
+  // The dispatcher's drag over a window, which turns mouse moves into drag messages.
+  bool isDragging() override { return gDispatch != nullptr && gDispatch->isDragging(); }
   bool handleAccelerator(uint32_t key, uint32_t modifiers) override {
     return gOpenStacks.handleAccelerator(key, modifiers);
   }

@@ -21,12 +21,10 @@ const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
 };
 const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];
 
-// Functions that ask about a drag or the cached URLs answer empty, as with nothing dragged or
-// cached.
+// Functions that ask about the cached URLs answer empty, as with nothing cached.
 const QdUnbuiltFunctionRow kQdUnbuiltFunctions[] = {
     {kQdFunctionIdCachedurls, "cachedurls", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
     {kQdFunctionIdDnsservers, "dnsservers", kQdUnbuiltRuleNone, 141, kQdUnbuiltFails},
-    {kQdFunctionIdDropchunk, "dropchunk", kQdUnbuiltRuleNone, 141, kQdUnbuiltNothing},
     {kQdFunctionIdQdencrypt, "qdencrypt", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},
     {kQdFunctionIdMatrixmultiply, "matrixmultiply", kQdUnbuiltRuleList, 0, kQdUnbuiltFails},
     {kQdFunctionIdUrlstatus, "urlstatus", kQdUnbuiltRuleOne, 0, kQdUnbuiltFails},

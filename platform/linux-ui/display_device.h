@@ -16,6 +16,7 @@
 #include "graphics/graphics.h"
 #include "platform/linux-ui/glib_pump.h"
 #include "platform/linux-ui/cursor_table.h"
+#include "platform/linux-ui/drag_drop.h"
 #include "platform/linux-ui/event_procedure.h"
 #include "platform/linux-ui/window_style.h"
 
@@ -93,6 +94,15 @@ class QdUiDisplayDevice {
   // The GTK container over the window's content that native child views go into; null where
   // the device shows none.
   virtual void *getWindowLayerHost(uint32_t window) { return nullptr; }
+  // Drag and drop where the device has it. Drags over the windows go to the sink and show
+  // their offer on the drag board. A drag out of a window offers the drag board's item with
+  // the allowed actions and the image (null for none; its pixel at the offset lies under the
+  // pointer), runs until it ends and answers the action it ended with, none when cancelled.
+  virtual void setDragTarget(QdUiDragSink *sink, QdRawClipboardBase *drag_board) {}
+  virtual uint32_t doDragDrop(uint32_t window, uint32_t allowed_actions, const QdGRaster *image,
+                              int32_t offset_x, int32_t offset_y) {
+    return kQdUiDragActionNone;
+  }
 
   // The native wait. Before a sleep the device appends what it watches and may shorten the
   // sleep (to 0 when events are ready); after it, it serves what was reported, calling the

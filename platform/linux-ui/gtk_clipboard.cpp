@@ -3,15 +3,13 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
+#include <string.h>
 
 #include "foundation/foundation.h"
-#include "platform/linux-ui/clipboard_codecs.h"
 #include "platform/linux-ui/clipboard_transfer.h"
+#include "platform/linux-ui/gtk_transfer.h"
 
 namespace {
-
-constexpr char kUnicodeText[] = "CF_UNICODETEXT";
 
 class QdGtkRawClipboard;
 
@@ -32,22 +30,13 @@ class GtkForeignSource : public QdClipboardForeignSource {
     GdkAtom *targets = nullptr;
     gint count = 0;
     if (!gtk_clipboard_wait_for_targets(clipboard_, &targets, &count)) return false;
-    if (gtk_targets_include_text(targets, count)) r_types->push_back(kUnicodeText);
-    for (gint i = 0; i < count; ++i) {
-      gchar *name = gdk_atom_name(targets[i]);
-      const std::string type = QdClipboardFormatTypeForMime(name);
-      g_free(name);
-      // The text targets all read as the one UTF-16 text; the other selection names stay out.
-      if (type == kUnicodeText || type.find('/') == std::string::npos) continue;
-      if (std::find(r_types->begin(), r_types->end(), type) == r_types->end())
-        r_types->push_back(type);
-    }
+    QdGtkTypesOfTargets(targets, size_t(count), r_types);
     g_free(targets);
     return true;
   }
 
   bool fetch(const std::string &type, std::string *r_bytes) override {
-    if (type == kUnicodeText) {
+    if (type == kQdGtkTextType) {
       gchar *text = gtk_clipboard_wait_for_text(clipboard_);
       if (text == nullptr) return false;
       const bool made = QdClipboardImportFromDesktop(type, reinterpret_cast<const uint8_t *>(text),
@@ -55,15 +44,10 @@ class GtkForeignSource : public QdClipboardForeignSource {
       g_free(text);
       return made;
     }
-    const char *mime = QdClipboardFormatGetMimeType(type);
     GtkSelectionData *contents =
-        gtk_clipboard_wait_for_contents(clipboard_, gdk_atom_intern(mime ? mime : type.c_str(), false));
+        gtk_clipboard_wait_for_contents(clipboard_, QdGtkTargetOfType(type));
     if (contents == nullptr) return false;
-    const gint length = gtk_selection_data_get_length(contents);
-    const bool made =
-        length >= 0 &&
-        QdClipboardImportFromDesktop(type, gtk_selection_data_get_data(contents), size_t(length),
-                                     r_bytes);
+    const bool made = QdGtkImportSelection(type, contents, r_bytes);
     gtk_selection_data_free(contents);
     return made;
   }
@@ -97,17 +81,7 @@ class QdGtkRawClipboard : public QdRawClipboardBase {
     }
     Offer *offer = new Offer{this, provider, {}};
     provider->retain();
-    GtkTargetList *list = gtk_target_list_new(nullptr, 0);
-    for (uint32_t i = 0; i < provider->getCount(); ++i) {
-      const std::string &type = provider->getTypeAt(i);
-      offer->types.push_back(type);
-      const guint info = guint(offer->types.size() - 1);
-      if (type == kUnicodeText) {
-        gtk_target_list_add_text_targets(list, info);
-      } else if (const char *mime = QdClipboardFormatGetMimeType(type)) {
-        gtk_target_list_add(list, gdk_atom_intern(mime, false), 0, info);
-      }
-    }
+    GtkTargetList *list = QdGtkTargetListForProvider(provider, &offer->types);
     gint count = 0;
     GtkTargetEntry *targets = gtk_target_table_new_from_list(list, &count);
     gtk_target_list_unref(list);
@@ -146,18 +120,7 @@ class QdGtkRawClipboard : public QdRawClipboardBase {
   static void Get(GtkClipboard *, GtkSelectionData *selection, guint info, gpointer data) {
     Offer *offer = static_cast<Offer *>(data);
     if (info >= offer->types.size()) return;
-    const std::string &type = offer->types[info];
-    QdDataRef bytes = offer->provider->lookup(type);
-    std::string out;
-    if (bytes == nullptr ||
-        !QdClipboardExportForDesktop(type, QdDataGetBytePtr(bytes), QdDataGetLength(bytes), &out))
-      return;
-    if (type == kUnicodeText) {
-      gtk_selection_data_set_text(selection, out.data(), gint(out.size()));
-      return;
-    }
-    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
-                           reinterpret_cast<const guchar *>(out.data()), gint(out.size()));
+    QdGtkFillSelection(selection, offer->provider, offer->types[info]);
   }
 
   static void Clear(GtkClipboard *, gpointer data) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux-ui/glib_pump.h"
+#include "platform/linux-ui/gtk_drag.h"
 #include "platform/linux-ui/key_codes.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
@@ -55,6 +56,11 @@ class QdGtkScreen : public QdUiDisplayDevice {
   void beep() override { gdk_display_beep(gdk_display_get_default()); }
   void grabPointer(uint32_t window, bool grab) override;
   void *getWindowLayerHost(uint32_t window) override;
+  void setDragTarget(QdUiDragSink *sink, QdRawClipboardBase *drag_board) override {
+    drag_.setTarget(sink, drag_board);
+  }
+  uint32_t doDragDrop(uint32_t window, uint32_t allowed_actions, const QdGRaster *image,
+                       int32_t offset_x, int32_t offset_y) override;
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
 
@@ -89,6 +95,9 @@ class QdGtkScreen : public QdUiDisplayDevice {
   // Hardware key codes held, to tell an auto-repeated press from a fresh one.
   std::vector<uint16_t> keys_held_;
   QdGlibPump pump_;
+  QdGtkDragSupport drag_;
+  // The last press on one of our windows, which a drag out of it starts from.
+  GdkEvent *last_press_ = nullptr;
 };
 
 uint16_t Modifiers(guint state) {
@@ -122,6 +131,7 @@ QdGtkScreen::~QdGtkScreen() {
   gdk_event_handler_set([](GdkEvent *event, gpointer) { gtk_main_do_event(event); }, nullptr,
                         nullptr);
   if (im_ != nullptr) g_object_unref(im_);
+  if (last_press_ != nullptr) gdk_event_free(last_press_);
 }
 
 void QdGtkScreen::close() {
@@ -260,6 +270,7 @@ uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
                             GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
   gtk_widget_realize(entry.window);
   gtk_widget_show(entry.area);
+  drag_.attach(entry.area, entry.window, id);
   return id;
 }
 
@@ -270,6 +281,7 @@ void QdGtkScreen::destroyWindow(uint32_t window) {
     gtk_im_context_set_client_window(im_, nullptr);
     im_window_ = 0;
   }
+  drag_.detach(window);
   gtk_widget_destroy(entry->window);
   if (entry->backing != nullptr) cairo_surface_destroy(entry->backing);
   windows_.erase(window);
@@ -599,6 +611,30 @@ void QdGtkScreen::deliverKey(GdkEventKey *key, uint32_t window) {
   deliver(event);
 }
 
+// GTK's drag takes the pointer's release and its leaving the window, so both are told once
+// the drag is over: the press then owes nothing, and a pointer back over the window enters
+// it afresh.
+uint32_t QdGtkScreen::doDragDrop(uint32_t window, uint32_t allowed_actions,
+                                 const QdGRaster *image, int32_t offset_x, int32_t offset_y) {
+  const uint32_t action =
+      drag_.run(window, allowed_actions, last_press_, image, offset_x, offset_y);
+  if (last_press_ == nullptr || !hasWindow(window)) return action;
+  QdUiEvent release;
+  release.kind = kQdUiEventButtonRelease;
+  release.window = window;
+  release.button = last_press_->button.button;
+  release.x = int32_t(last_press_->button.x);
+  release.y = int32_t(last_press_->button.y);
+  release.time = gtk_get_current_event_time();
+  deliver(release);
+  QdUiEvent leave;
+  leave.kind = kQdUiEventLeave;
+  leave.window = window;
+  leave.time = release.time;
+  deliver(leave);
+  return action;
+}
+
 void QdGtkScreen::handleEvent(GdkEvent *event) {
   const uint32_t window = findByGdkWindow(event->any.window);
   if (window == 0 || isInNativeView(event, find(window))) {
@@ -612,6 +648,10 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
     case GDK_BUTTON_RELEASE:
       if (event->button.button < 1 || event->button.button > 3) return;
       out.kind = event->type == GDK_BUTTON_PRESS ? kQdUiEventButtonPress : kQdUiEventButtonRelease;
+      if (event->type == GDK_BUTTON_PRESS) {
+        if (last_press_ != nullptr) gdk_event_free(last_press_);
+        last_press_ = gdk_event_copy(event);
+      }
       out.button = event->button.button;
       out.x = int32_t(event->button.x);
       out.y = int32_t(event->button.y);

@@ -4,12 +4,14 @@
 // drawn, and the drop and paste of the engine's own data.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/render/render.h"
 #include "engine/stack/object_drawing.h"
 #include "tests/engine/stack/event_fixture.h"
 #include "tests/engine/stack/group_support.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -186,11 +188,11 @@ class DropEvents : public GroupEvents {
     stack_->appendControl(field_);
     card_->appendControl(field_);
     gFieldDropServices = &drops_;
-    gDragData.text = Utf8("dragged");
+    ASSERT_TRUE(gDragBoard->addText(Utf8("dragged")));
   }
   void TearDown() override {
     gFieldDropServices = saved_;
-    gDragData.clear();
+    gDragBoard->clear();
     gDragSourceSnapshot.reset();
     gDragDestination.reset();
     gDragAction = 0;
@@ -253,6 +255,97 @@ TEST_F(DropEvents, AMovedTextLeavesItsSourceOnlyWhenDragEndIsNotHandled) {
     EXPECT_EQ(drops_.calls, expected) << handled;
   }
   Log();
+}
+
+// What the display's drag loop was handed, and the drag board's text at that moment.
+struct DragLoopCall {
+  uint32_t window = 0, allowed = 0, image = 0;
+  QdPoint offset = {0, 0};
+  std::string text;
+  uint32_t calls = 0;
+};
+DragLoopCall gDragLoopCall;
+
+uint32_t RecordingDragLoop(uint32_t window, uint32_t allowed, uint32_t image, QdPoint offset) {
+  gDragLoopCall.window = window;
+  gDragLoopCall.allowed = allowed;
+  gDragLoopCall.image = image;
+  gDragLoopCall.offset = offset;
+  QdAutoRef<QdStringRef> text;
+  gDragBoard->lock();
+  if (gDragBoard->copyText(&text)) gDragLoopCall.text = QdTestText(text.get());
+  gDragBoard->unlock();
+  ++gDragLoopCall.calls;
+  return kQdDragActionMove;
+}
+
+// The stacks of these tests have no window of a display; one is named for them to be found by.
+class WindowDropEvents : public DropEvents {
+ protected:
+  void SetUp() override {
+    DropEvents::SetUp();
+    stack_->window = 41;
+  }
+  void TearDown() override {
+    stack_->window = 0;
+    DropEvents::TearDown();
+  }
+};
+
+TEST_F(WindowDropEvents, ADragFromAControlRunsTheDisplaysLoopWithTheScriptsSettings) {
+  gDragLoopCall = {};
+  gDoDragDrop = RecordingDragLoop;
+  Logs(a_, "A", {"dragStart", "dragEnd"});
+  Move(25, 25);
+  Press();
+  // A press leaves only copy allowed; the scripts' settings of the drag follow it.
+  EXPECT_EQ(gAllowableDragActions, kQdDragActionCopy);
+  ASSERT_TRUE(gDragBoard->addText(Utf8("dragged away")));
+  gAllowableDragActions = 5;
+  gDragImage = 9;
+  gDragImageOffset = {3, 4};
+  gDispatch->windowStartDrag(stack_->window);
+  EXPECT_EQ(gDragLoopCall.calls, 1u);
+  EXPECT_EQ(gDragLoopCall.window, stack_->window);
+  EXPECT_EQ(gDragLoopCall.allowed, 5u);
+  EXPECT_EQ(gDragLoopCall.image, 9u);
+  EXPECT_EQ(gDragLoopCall.offset.x, 3);
+  EXPECT_EQ(gDragLoopCall.offset.y, 4);
+  EXPECT_EQ(gDragLoopCall.text, "dragged away");
+  EXPECT_EQ(gDragAction, kQdDragActionMove);
+  EXPECT_EQ(Log(), "dragStart A;dragEnd A;");
+  // The drag is over: its data and source are gone.
+  EXPECT_TRUE(gDragBoard->isEmpty());
+  EXPECT_FALSE(gDragSource.isValid());
+  // Without data on the drag board no drag starts.
+  Release();
+  Move(25, 25);
+  Press();
+  gDispatch->windowStartDrag(stack_->window);
+  EXPECT_EQ(gDragLoopCall.calls, 1u);
+  Release();
+  gDoDragDrop = nullptr;
+  Log();
+}
+
+TEST_F(WindowDropEvents, ADropEmptiesTheDragBoardAndALeaveKeepsTheEnginesOwnData) {
+  for (bool drop : {true, false}) {
+    gDispatch->dragEnter(stack_->window);
+    EXPECT_TRUE(gDispatch->isDragging());
+    ASSERT_TRUE(gDragBoard->addText(Utf8("incoming")));
+    gDragAction = 0;
+    EXPECT_EQ(gDispatch->dragMove(stack_->window, 30, 30), 0u);
+    if (drop) {
+      EXPECT_EQ(gDispatch->drop(stack_->window), 0u);
+      EXPECT_TRUE(gDragBoard->isEmpty());
+    } else {
+      // The engine's own data stays through a leave; only another program's is forgotten.
+      gDispatch->dragLeave(stack_->window);
+      EXPECT_FALSE(gDragBoard->isEmpty());
+      gDragBoard->clear();
+    }
+    EXPECT_FALSE(gDispatch->isDragging());
+  }
 }
 
 TEST_F(DropEvents, PasteNeedsThePointerToolUnlessForced) {
