@@ -325,22 +325,11 @@ namespace {
 
 // Joins the texts of a chain into one text, made once at its full length.
 bool JoinTexts(QdConcatOperator::ChainResult &x_result, QdStringRef *r_text) {
-  uint64_t length = 0;
-  for (uint32_t k = 0; k < x_result.count; ++k) length += QdStringGetLength(x_result.texts[k]);
-  if (x_result.count == 1 || length == 0) {
+  if (x_result.count == 1) {
     *r_text = static_cast<QdStringRef>(QdValueRetain(x_result.texts[0]));
     return true;
   }
-  if (x_result.count == 2)
-    return QdStringCreateWithStrings(r_text, x_result.texts[0], x_result.texts[1]);
-  QdStringRef text = nullptr;
-  if (length > UINT32_MAX || !QdStringCreateMutable(uint32_t(length), &text)) return false;
-  QdAutoRef<QdStringRef> held(text);
-  for (uint32_t k = 0; k < x_result.count; ++k)
-    if (!QdStringAppend(text, x_result.texts[k])) return false;
-  if (!QdStringCopyAndRelease(text, r_text)) return false;
-  held.take();
-  return true;
+  return QdStringCreateWithStringList(x_result.texts, x_result.count, r_text);
 }
 
 // Adds a text to the chain's, first joining those it holds when there is no room.
@@ -348,11 +337,11 @@ bool AddText(QdConcatOperator::ChainResult &x_result, QdStringRef text) {
   if (x_result.count == QdConcatOperator::ChainResult::kRoom) {
     QdStringRef joined = nullptr;
     if (!JoinTexts(x_result, &joined)) return false;
-    for (uint32_t k = 1; k < x_result.count; ++k) x_result.texts[k].reset();
-    x_result.texts[0].reset(joined);
+    for (uint32_t k = 0; k < x_result.count; ++k) QdValueRelease(x_result.texts[k]);
+    x_result.texts[0] = joined;
     x_result.count = 1;
   }
-  x_result.texts[x_result.count++].reset(text);
+  x_result.texts[x_result.count++] = text;
   return true;
 }
 
@@ -409,7 +398,7 @@ bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
       ctx.throwError(118);
       return false;
     }
-    x_result.texts[x_result.count++].reset(left_text);
+    x_result.texts[x_result.count++] = left_text;
     x_result.value.reset();
   }
   QdStringRef right_text = nullptr;

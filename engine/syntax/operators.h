@@ -62,9 +62,15 @@ class QdConcatOperator : public QdRankedOperator<9> {
   // the first text is needed, then the texts of the operands so far, joined once at the end.
   struct ChainResult {
     static constexpr uint32_t kRoom = 16;
+    ChainResult() = default;
+    ChainResult(const ChainResult &) = delete;
+    ChainResult &operator=(const ChainResult &) = delete;
+    ~ChainResult() {
+      for (uint32_t k = 0; k < count; ++k) QdValueRelease(texts[k]);
+    }
     QdAutoRef<QdValueRef> value;
-    QdAutoRef<QdStringRef> texts[kRoom];
-    uint32_t count = 0;  // 0 while the result is still the value
+    QdStringRef texts[kRoom] = {};  // owned, the first `count` of them
+    uint32_t count = 0;             // 0 while the result is still the value
   };
 
  private:
