@@ -1,7 +1,8 @@
 // The common shapes of whole scripts, each run as a handler of an object script and timed from
 // the message to its return, against the same work in tclsh 8.6 and Python 3 in the same run:
-// chunks by number inside a loop, array elements with keys made by concatenation, text built
-// from numbers, appends, an arithmetic loop and walks over every line, word and item.
+// chunks by number inside a loop (lines, items, true words and tokens), array elements with
+// keys made by concatenation, text built from numbers, appends, an arithmetic loop and walks
+// over every line, word and item.
 // "x_tclsh" and "x_python" are our time over theirs (below 1 means faster).
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,22 @@ on itemOfLine pN
   end repeat
   put w into gResult
 end itemOfLine
+
+on trueWordByNumber pN
+  put gText into t
+  repeat with i = 1 to pN
+    put trueword (i * 8 - 3) of t into w
+  end repeat
+  put w into gResult
+end trueWordByNumber
+
+on tokenByNumber pN
+  put gText into t
+  repeat with i = 1 to pN
+    put token (i * 10 - 3) of t into w
+  end repeat
+  put w into gResult
+end tokenByNumber
 
 on makeItems pN
   put empty into gText
@@ -197,6 +214,24 @@ const Shape kItemOfLine = {
     kPythonLines,
     "  ls = text.split('\\n')\n  for i in range(n):\n    w = ls[i].split(',')[1]"};
 
+// The true words of a line are its eight runs of letters and digits; its tokens are those
+// of the script tokenizer, the two commas among them.
+const Shape kTrueWordByNumber = {
+    "makeLines", 1, "trueWordByNumber", kTclLines,
+    "set ws [regexp -all -inline {\\w+} $text]\nfor {set i 1} {$i <= $n} {incr i} "
+    "{set w [lindex $ws [expr {$i * 8 - 4}]]}",
+    kPythonLines,
+    "  import re\n  ws = re.findall(r'\\w+', text)\n"
+    "  for i in range(1, n + 1):\n    w = ws[i * 8 - 4]"};
+
+const Shape kTokenByNumber = {
+    "makeLines", 1, "tokenByNumber", kTclLines,
+    "set ws [regexp -all -inline {\\w+|,} $text]\nfor {set i 1} {$i <= $n} {incr i} "
+    "{set w [lindex $ws [expr {$i * 10 - 4}]]}",
+    kPythonLines,
+    "  import re\n  ws = re.findall(r'\\w+|,', text)\n"
+    "  for i in range(1, n + 1):\n    w = ws[i * 10 - 4]"};
+
 const Shape kItemByNumber = {
     "makeItems", 100, "itemByNumber", kTclItems,
     "set l [split $text ,]\nfor {set i 1} {$i <= $n} {incr i} "
@@ -240,6 +275,8 @@ const Shape kWalkLines = {
 
 void BM_WordOfLineByNumber(benchmark::State &state) { RunShape(state, kWordOfLine); }
 void BM_ItemOfLineByNumber(benchmark::State &state) { RunShape(state, kItemOfLine); }
+void BM_TrueWordByNumber(benchmark::State &state) { RunShape(state, kTrueWordByNumber); }
+void BM_TokenByNumber(benchmark::State &state) { RunShape(state, kTokenByNumber); }
 void BM_ItemByNumber(benchmark::State &state) { RunShape(state, kItemByNumber); }
 void BM_FetchTextKeys(benchmark::State &state) { RunShape(state, kFetchKeys); }
 void BM_StoreTextKeys(benchmark::State &state) { RunShape(state, kStoreKeys); }
@@ -254,6 +291,8 @@ void Apply(benchmark::internal::Benchmark *bench, std::initializer_list<int64_t>
 
 BENCHMARK(BM_WordOfLineByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000, 100000}); });
 BENCHMARK(BM_ItemOfLineByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000}); });
+BENCHMARK(BM_TrueWordByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000}); });
+BENCHMARK(BM_TokenByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000}); });
 BENCHMARK(BM_ItemByNumber)->Apply([](auto *b) { Apply(b, {200, 2000}); });
 BENCHMARK(BM_FetchTextKeys)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
 BENCHMARK(BM_StoreTextKeys)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });

@@ -129,6 +129,16 @@ class Probe {
   uint32_t step_ = 0;
 };
 
+// The slot table's block holds, after the capacity slots, the placement of each live slot's
+// key, so that a resize finds every entry's new place without loading its scattered key record,
+// and a look-up passes the slots of other keys without loading theirs.
+inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
+  return reinterpret_cast<uint32_t *>(slots + capacity);
+}
+inline const uint32_t *PlacementsOf(const QdArraySlot *slots, uint32_t capacity) {
+  return reinterpret_cast<const uint32_t *>(slots + capacity);
+}
+
 // Finds the key's slot, or the slot an insertion would use (kNoSlot when none
 // is free).
 bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
@@ -138,6 +148,7 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
     return false;
   }
   Probe probe(key.placement, CapacityIndex(array));
+  const uint32_t *placements = PlacementsOf(array->slots, capacity);
   uint32_t deleted = kNoSlot;
   for (uint32_t probes = 0; probes < capacity; ++probes, probe.next()) {
     uint32_t index = probe.index();
@@ -148,7 +159,8 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
     }
     if (slot.key == nullptr) {
       if (deleted == kNoSlot) deleted = index;
-    } else if (key.Matches(slot.key)) {
+    } else if (slot.key == key.name ||
+               (placements[index] == key.placement && key.Matches(slot.key))) {
       *r_slot = index;
       return true;
     }
@@ -175,11 +187,6 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   return true;
 }
 
-// The slot table's block holds, after the capacity slots, the placement of each live slot's
-// key, so that a resize finds every entry's new place without loading its scattered key record.
-inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
-  return reinterpret_cast<uint32_t *>(slots + capacity);
-}
 
 // Each slot's bytes in the table's block: the slot and its key's placement.
 constexpr size_t kSlotBytes = sizeof(QdArraySlot) + sizeof(uint32_t);

@@ -209,27 +209,33 @@ bool SwapAndWiden(QdStringRef string, bool swap, uint8_t **r_bytes, uint32_t *r_
   return true;
 }
 
-// The text of two strings with an optional separator unit between them: native when every
-// part is, else UTF-16 with native parts widened. The buffer is exactly length + 1 units.
-bool Concatenate(QdStringRef first, QdStringRef second, const char16_t *separator,
+// The text of the strings in order, with an optional separator unit after the first: native
+// when every part is, else UTF-16 with native parts widened. The buffer is exactly length + 1
+// units.
+bool Concatenate(const QdStringRef *strings, uint32_t count, const char16_t *separator,
                  QdStringRef *r_string) {
-  const __QdString *parts[2] = {QdStringGetDirect(first), QdStringGetDirect(second)};
   char separator_native = 0;
   bool separator_is_native =
       separator == nullptr || QdUnicodeCharMapToNative(*separator, &separator_native);
-  uint64_t length = uint64_t(parts[0]->length) + parts[1]->length + (separator != nullptr);
+  uint64_t length = separator != nullptr;
+  bool native = separator_is_native;
+  bool can_be_native = separator_is_native;
+  for (uint32_t k = 0; k < count; ++k) {
+    const __QdString *part = QdStringGetDirect(strings[k]);
+    length += part->length;
+    native = native && !QdStringIsUnicodeRecord(part);
+    can_be_native = can_be_native && QdStringCanBeNative(strings[k]);
+  }
   if (length == 0) {
     *r_string = RetainedEmpty();
     return true;
   }
   if (!CheckLength(length)) return false;
-  bool native = separator_is_native && !QdStringIsUnicodeRecord(parts[0]) &&
-                !QdStringIsUnicodeRecord(parts[1]);
   void *block;
   if (!QdMemoryAllocate((size_t(length) + 1) * (native ? 1 : 2), &block)) return false;
   uint32_t at = 0;
-  for (int k = 0; k < 2; ++k) {
-    const __QdString *part = parts[k];
+  for (uint32_t k = 0; k < count; ++k) {
+    const __QdString *part = QdStringGetDirect(strings[k]);
     if (native) {
       memcpy(static_cast<char *>(block) + at, part->native, part->length);
     } else if (QdStringIsUnicodeRecord(part)) {
@@ -254,8 +260,7 @@ bool Concatenate(QdStringRef first, QdStringRef second, const char16_t *separato
     QdMemoryDeallocate(block);
     return false;
   }
-  if (!native && separator_is_native && QdStringCanBeNative(first) && QdStringCanBeNative(second))
-    (*r_string)->flags |= kQdStringFlagCanBeNative;
+  if (!native && can_be_native) (*r_string)->flags |= kQdStringFlagCanBeNative;
   return true;
 }
 
@@ -406,11 +411,18 @@ bool QdStringCreateWithPascalString(const uint8_t *pstring, QdStringRef *r_strin
 
 bool QdStringCreateWithStringsAndSeparator(QdStringRef *r_string, char16_t separator,
                                            QdStringRef first, QdStringRef second) {
-  return Concatenate(first, second, &separator, r_string);
+  const QdStringRef parts[2] = {first, second};
+  return Concatenate(parts, 2, &separator, r_string);
 }
 
 bool QdStringCreateWithStrings(QdStringRef *r_string, QdStringRef first, QdStringRef second) {
-  return Concatenate(first, second, nullptr, r_string);
+  const QdStringRef parts[2] = {first, second};
+  return Concatenate(parts, 2, nullptr, r_string);
+}
+
+bool QdStringCreateWithStringList(const QdStringRef *strings, uint32_t count,
+                                  QdStringRef *r_string) {
+  return Concatenate(strings, count, nullptr, r_string);
 }
 
 bool QdStringCreateWithInteger(int64_t value, QdStringRef *r_string) {

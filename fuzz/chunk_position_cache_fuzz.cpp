@@ -1,7 +1,8 @@
-// Drives random edits and chunk look-ups by number over one variable's text and checks every
-// look-up against the same look-up with the memory of chunk positions switched off: the input
-// picks the text, then a list of steps (read a chunk, put into, before or after a chunk, set
-// the line or item delimiter, switch case sensitivity, replace the text).
+// Drives random edits and chunk look-ups by number, of every unit the memory serves, over one
+// variable's text and checks every look-up against the same look-up with the memory of chunk
+// positions switched off: the input picks the text, then a list of steps (read a chunk, put
+// into, before or after a chunk, set the line or item delimiter, switch case sensitivity,
+// replace the text).
 #include <stddef.h>
 #include <stdlib.h>
 
@@ -19,6 +20,8 @@ const char *const kChunks[] = {
     "paragraph i of t",    "char i of t",          "item j of line i of t",
     "word j of line i of t", "line i to j of t",   "item i to j of t",
     "word j of item i of t", "char j of word i of t", "line -i of t",
+    "trueword i of t",     "sentence i of t",      "token i of t",
+    "codepoint i of t",    "char j of trueword i of t", "token j of line i of t",
 };
 constexpr size_t kChunkCount = sizeof(kChunks) / sizeof(kChunks[0]);
 

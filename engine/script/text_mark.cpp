@@ -31,14 +31,21 @@ bool FindIn(QdExecContext &ctx, QdStringRef text, uint32_t from, uint32_t end,
          r_found->length != 0;
 }
 
+// The remembered position of the key nearest before unit `first`, else the range's start.
+QdChunkPosition KnownPosition(bool keyed, const QdChunkPositionKey &key, uint32_t first,
+                              uint32_t offset) {
+  QdChunkPosition known;
+  if (!keyed || !QdChunkPositionFind(key, first, &known)) known = {0, offset, 0};
+  return known;
+}
+
 void MarkDelimited(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end,
                    uint16_t type, uint32_t first, uint32_t count, bool whole, bool inner,
                    uint32_t *r_start, uint32_t *r_finish, uint32_t *r_missing) {
   QdStringRef delimiter = DelimiterOf(ctx, type);
   QdChunkPositionKey key;
   bool keyed = QdChunkPositionKeyMake(ctx, text, type, offset, end, &key);
-  QdChunkPosition known;
-  if (!keyed || !QdChunkPositionFind(key, first, &known)) known = {0, offset, 0};
+  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
   uint32_t position = known.position;
   uint32_t before_length = known.before;
   QdRange found;
@@ -82,8 +89,7 @@ void MarkParagraphs(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint3
                     uint32_t *r_finish, uint32_t *r_missing) {
   QdChunkPositionKey key;
   bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeParagraph, offset, end, &key);
-  QdChunkPosition known;
-  if (!keyed || !QdChunkPositionFind(key, first, &known)) known = {0, offset, 0};
+  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
   uint32_t position = known.position;
   for (uint32_t i = known.index; i < first; ++i) {
     while (position < end && QdStringGetCharAtIndex(text, position) != u'\n') ++position;
@@ -155,33 +161,46 @@ void MarkWords(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t e
   *r_finish = finish;
 }
 
-void MarkTokens(QdStringRef text, uint32_t offset, uint32_t end, uint32_t first, uint32_t count,
-                uint32_t *r_start, uint32_t *r_finish) {
-  QdTokenChunkIterator tokens(text, QdRangeMake(offset, end - offset));
+// Tokens; a remembered position is where the tokenizer stood before a token.
+void MarkTokens(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end,
+                uint32_t first, uint32_t count, uint32_t *r_start, uint32_t *r_finish) {
+  QdChunkPositionKey key;
+  bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeToken, offset, end, &key);
+  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
+  QdTokenChunkIterator tokens(text, QdRangeMake(known.position, end - known.position));
   *r_start = *r_finish = end;
-  for (uint32_t i = 0; i < first; ++i)
+  for (uint32_t i = known.index; i < first; ++i)
     if (!tokens.next()) return;
+  uint32_t resume = tokens.getResumeOffset();
   if (!tokens.next()) return;
+  if (keyed) QdChunkPositionStore(key, {first, resume, 0});
   *r_start = tokens.getChunk().offset;
   for (uint32_t i = 1; i < count; ++i)
     if (!tokens.next()) break;
   *r_finish = tokens.getChunk().offset + tokens.getChunk().length;
 }
 
-// Sentences, true words, characters and code points, mapped over the range's own text.
-void MarkMapped(uint16_t type, QdStringRef text, uint32_t offset, uint32_t end, uint32_t first,
-                uint32_t count, uint32_t *r_start, uint32_t *r_finish) {
+// Sentences, true words, characters and code points, mapped over the range's own text. The
+// boundaries after the start of one of these units do not depend on the text before it, so
+// the mapping may start at a unit's start an earlier look-up remembered.
+void MarkMapped(QdExecContext &ctx, uint16_t type, QdStringRef text, uint32_t offset,
+                uint32_t end, uint32_t first, uint32_t count, uint32_t *r_start,
+                uint32_t *r_finish) {
   *r_start = *r_finish = end;
-  QdRange units = QdRangeMake(first, count);
-  QdRange mapped;
   if ((type == kQdChunkTypeCharacter && QdStringIsTrivial(text)) ||
       (type == kQdChunkTypeCodePoint && QdStringIsBasic(text))) {
     *r_start = offset + first;
     *r_finish = offset + first + count;
     return;
   }
+  QdChunkPositionKey key;
+  bool keyed = QdChunkPositionKeyMake(ctx, text, type, offset, end, &key);
+  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
+  QdRange units = QdRangeMake(first - known.index, count);
+  QdRange mapped;
   QdAutoRef<QdStringRef> part;
-  if (!QdStringCopySubstring(text, QdRangeMake(offset, end - offset), &part)) return;
+  if (!QdStringCopySubstring(text, QdRangeMake(known.position, end - known.position), &part))
+    return;
   bool mapped_ok;
   switch (type) {
     case kQdChunkTypeSentence:
@@ -197,8 +216,9 @@ void MarkMapped(uint16_t type, QdStringRef text, uint32_t offset, uint32_t end, 
                                      units, &mapped);
   }
   if (!mapped_ok) return;
-  *r_start = offset + mapped.offset;
-  *r_finish = offset + mapped.offset + mapped.length;
+  *r_start = known.position + mapped.offset;
+  *r_finish = known.position + mapped.offset + mapped.length;
+  if (keyed && *r_start < end) QdChunkPositionStore(key, {first, *r_start, 0});
 }
 
 struct CountContext {
@@ -294,14 +314,14 @@ void QdExecMarkTextChunkInRange(QdExecContext &ctx, QdStringRef string, QdRange 
       MarkWords(ctx, string, offset, end, first, count, whole, inner, r_start, r_finish);
       break;
     case kQdChunkTypeToken:
-      MarkTokens(string, offset, end, first, count, r_start, r_finish);
+      MarkTokens(ctx, string, offset, end, first, count, r_start, r_finish);
       break;
     case kQdChunkTypeCodeUnit:
       *r_start = first < end - offset ? offset + first : end;
       *r_finish = count < end - *r_start ? *r_start + count : end;
       break;
     default:
-      MarkMapped(chunk_type, string, offset, end, first, count, r_start, r_finish);
+      MarkMapped(ctx, chunk_type, string, offset, end, first, count, r_start, r_finish);
   }
   if (*r_start > end) *r_start = end;
   if (*r_finish > end) *r_finish = end;
@@ -409,8 +429,7 @@ bool QdMarkDelimitedChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first
   // Its positions are kept apart from the boundary search's, which also remembers the length
   // of the delimiter before each.
   key.forward = true;
-  QdChunkPosition known;
-  if (!keyed || !QdChunkPositionFind(key, wanted, &known)) known = {0, range.offset, 0};
+  QdChunkPosition known = KnownPosition(keyed, key, wanted, range.offset);
   QdRange rest = QdRangeMake(known.position, range.offset + range.length - known.position);
   QdRange chunks = QdRangeMake(wanted - known.index, static_cast<uint32_t>(last - first + 1));
   if (!QdStringForwardDelimitedRegion(x_mark.text, rest, DelimiterOf(ctx, chunk_type), chunks,

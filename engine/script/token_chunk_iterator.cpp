@@ -28,3 +28,8 @@ bool QdTokenChunkIterator::next() {
                        point_.getTokenLength());
   return true;
 }
+
+uint32_t QdTokenChunkIterator::getResumeOffset() const {
+  if (base_ == nullptr) return getRange().offset + getRange().length;
+  return getRange().offset + static_cast<uint32_t>(point_.getPosition() - base_);
+}

@@ -10,6 +10,9 @@ class QdTokenChunkIterator : public QdTextChunkIterator {
  public:
   QdTokenChunkIterator(QdStringRef string, QdRange range);
   bool next() override;
+  // Where the search for the next token starts: a new iterator from there reads the same
+  // tokens this one reads next, as the tokenizer carries nothing from one token to the next.
+  uint32_t getResumeOffset() const;
 
  private:
   QdScriptPoint point_;

@@ -321,41 +321,98 @@ void QdWrapOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
   EvalArithmetic(ctx, *this, kWrap, r_value);
 }
 
+namespace {
+
+// Joins the texts of a chain into one text, made once at its full length.
+bool JoinTexts(QdConcatOperator::ChainResult &x_result, QdStringRef *r_text) {
+  if (x_result.count == 1) {
+    *r_text = static_cast<QdStringRef>(QdValueRetain(x_result.texts[0]));
+    return true;
+  }
+  return QdStringCreateWithStringList(x_result.texts, x_result.count, r_text);
+}
+
+// Adds a text to the chain's, first joining those it holds when there is no room.
+bool AddText(QdConcatOperator::ChainResult &x_result, QdStringRef text) {
+  if (x_result.count == QdConcatOperator::ChainResult::kRoom) {
+    QdStringRef joined = nullptr;
+    if (!JoinTexts(x_result, &joined)) return false;
+    for (uint32_t k = 0; k < x_result.count; ++k) QdValueRelease(x_result.texts[k]);
+    x_result.texts[0] = joined;
+    x_result.count = 1;
+  }
+  x_result.texts[x_result.count++] = text;
+  return true;
+}
+
+}  // namespace
+
 void QdConcatOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  QdAutoRef<QdValueRef> left, right;
-  if (!ctx.evalExprAsValue(this->left, 118, &left) ||
-      !ctx.evalExprAsValue(this->right, 119, &right))
-    return;
-  if (QdValueGetTypeCode(left) == kQdValueTypeCodeData &&
-      QdValueGetTypeCode(right) == kQdValueTypeCodeData) {
-    QdDataRef result = nullptr;
-    QdExecStringsEvalConcatenateBytes(ctx, static_cast<QdDataRef>(left.get()),
-                                      static_cast<QdDataRef>(right.get()), &result);
-    if (ctx.hasError()) {
-      QdValueRelease(result);
-      return;
-    }
-    r_value.payload.dataRef = result;
+  ChainResult result;
+  if (!evalChain(ctx, result)) return;
+  if (result.count == 0) {
+    // Two data operands joined as bytes.
+    r_value.payload.dataRef = static_cast<QdDataRef>(result.value.take());
     r_value.type = kQdExecValueTypeDataRef;
     return;
   }
-  QdAutoRef<QdStringRef> left_text, right_text;
-  if (!ctx.convertToString(left, &left_text)) {
-    ctx.throwError(118);
+  QdStringRef text = nullptr;
+  if (!JoinTexts(result, &text)) {
+    gScriptAbortFlag = true;
+    ctx.throwError(1);
     return;
   }
+  r_value.payload.stringRef = text;
+  r_value.type = kQdExecValueTypeStringRef;
+}
+
+bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
+  // The chain's left end is evaluated first, as the innermost node would; a failure inside
+  // raises this node's code for its left operand on the way out.
+  if (auto *inner = dynamic_cast<QdConcatOperator *>(this->left)) {
+    if (!inner->evalChain(ctx, x_result)) {
+      ctx.throwError(118);
+      return false;
+    }
+  } else if (!ctx.evalExprAsValue(this->left, 118, &x_result.value)) {
+    return false;
+  }
+  QdAutoRef<QdValueRef> right;
+  if (!ctx.evalExprAsValue(this->right, 119, &right)) return false;
+  if (x_result.count == 0) {
+    QdValueRef left = x_result.value;
+    if (QdValueGetTypeCode(left) == kQdValueTypeCodeData &&
+        QdValueGetTypeCode(right) == kQdValueTypeCodeData) {
+      QdDataRef bytes = nullptr;
+      QdExecStringsEvalConcatenateBytes(ctx, static_cast<QdDataRef>(left),
+                                        static_cast<QdDataRef>(right.get()), &bytes);
+      if (ctx.hasError()) {
+        QdValueRelease(bytes);
+        return false;
+      }
+      x_result.value.reset(bytes);
+      return true;
+    }
+    QdStringRef left_text = nullptr;
+    if (!ctx.convertToString(left, &left_text)) {
+      ctx.throwError(118);
+      return false;
+    }
+    x_result.texts[x_result.count++] = left_text;
+    x_result.value.reset();
+  }
+  QdStringRef right_text = nullptr;
   if (!ctx.convertToString(right, &right_text)) {
     ctx.throwError(119);
-    return;
+    return false;
   }
-  QdStringRef result = nullptr;
-  QdExecStringsEvalConcatenate(ctx, left_text, right_text, &result);
-  if (ctx.hasError()) {
-    QdValueRelease(result);
-    return;
+  if (!AddText(x_result, right_text)) {
+    QdValueRelease(right_text);
+    gScriptAbortFlag = true;
+    ctx.throwError(1);
+    return false;
   }
-  r_value.payload.stringRef = result;
-  r_value.type = kQdExecValueTypeStringRef;
+  return true;
 }
 
 void QdConcatWithSpaceOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {

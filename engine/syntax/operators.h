@@ -57,6 +57,26 @@ class QdMinusOperator : public QdRankedOperator<10> {
 class QdConcatOperator : public QdRankedOperator<9> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+
+  // The running result of a chain "a & b & c", which parses as "(a & b) & c": a value until
+  // the first text is needed, then the texts of the operands so far, joined once at the end.
+  struct ChainResult {
+    static constexpr uint32_t kRoom = 16;
+    ChainResult() = default;
+    ChainResult(const ChainResult &) = delete;
+    ChainResult &operator=(const ChainResult &) = delete;
+    ~ChainResult() {
+      for (uint32_t k = 0; k < count; ++k) QdValueRelease(texts[k]);
+    }
+    QdAutoRef<QdValueRef> value;
+    QdStringRef texts[kRoom] = {};  // owned, the first `count` of them
+    uint32_t count = 0;             // 0 while the result is still the value
+  };
+
+ private:
+  // Folds this node into the result with the same order of evaluation, results and errors as
+  // evaluating each node of the chain on its own; false when it failed.
+  bool evalChain(QdExecContext &ctx, ChainResult &x_result);
 };
 class QdConcatWithSpaceOperator : public QdRankedOperator<9> {
  public:

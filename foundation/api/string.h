@@ -122,6 +122,9 @@ QD_EXPORT bool QdStringCreateWithStrings(QdStringRef *r_string, QdStringRef firs
                                          QdStringRef second);
 QD_EXPORT bool QdStringCreateWithStringsAndSeparator(QdStringRef *r_string, char16_t separator,
                                                      QdStringRef first, QdStringRef second);
+// The strings joined in order, made once at their full length.
+QD_EXPORT bool QdStringCreateWithStringList(const QdStringRef *strings, uint32_t count,
+                                            QdStringRef *r_string);
 QD_EXPORT bool QdStringCreateMutable(uint32_t initial_capacity, QdStringRef *r_string);
 
 // Creation from bytes in an encoding; the flag has no effect. Unsupported encodings fail

@@ -39,6 +39,27 @@ const EditCase kCases[] = {
      "paragraph i of t", "delete line 1 of t"},
     {"put into a char of a line", "", R"("abc" & return & "def" & return & "ghi" & return & "jkl")",
      "char 2 of line i of t", R"(put "ZZ" & return into char 1 of line 2 of t)"},
+    {"put into a true word", "", R"("one, two; three-four (five) six: seven eight")",
+     "trueword i of t", R"(put "X, Y" into trueword 2 of t)"},
+    {"put into a sentence", "", R"("A b. C d! E f? G h. I j. K l. M n.")", "sentence i of t",
+     R"(put "Q. R. " before sentence 2 of t)"},
+    {"put into a token", "",
+     R"("put x into y -- note" & return & quote & "s t" & quote & " + 12 * z")",
+     "token i of t", R"(put quote & "a" after token 1 of t)"},
+    {"true words, same length", "", R"("one two three four five six seven")",
+     "trueword i of t", R"(put "o n" into char 1 to 3 of t)"},
+    {"sentences, same length", "", R"("A b. C d. E f. G h. I j. K l. M n.")", "sentence i of t",
+     R"(put "Q R " into char 1 to 4 of t)"},
+    {"tokens, same length", "", R"("put x into y + 12 * z - w / v")", "token i of t",
+     R"(put "a b" into char 1 to 3 of t)"},
+    // Combining accents and a pair of surrogates, so that characters and code points are not
+    // code units.
+    {"characters of combined text", "", "\"ae\xcc\x81bcde\xcc\x81fgh\"", "char i of t",
+     R"(put "xy" into char 1 of t)"},
+    {"code points past a pair", "", "\"a\xf0\x9f\x98\x80bc\xf0\x9f\x98\x80defg\"",
+     "codepoint i of t", R"(put "\xf0\x9f\x98\x80" before char 1 of t)"},
+    {"characters of a true word", "", "\"ab e\xcc\x81cd fgh ijklm\"",
+     "char 2 of trueword i of t", R"(put "zz" before trueword 1 of t)"},
 };
 
 // Reads chunks 1 to 6 before the edit and 6 down to 1 after it, so the first read after the

@@ -234,6 +234,64 @@ TEST_F(OperatorsTest, ConcatenationJoinsTextOrBytes) {
   ExpectAll(kCases);
 }
 
+// A chain of "&" gives what joining two operands at a time gives (the form in brackets): the
+// same text and type, including chains longer than the texts held before a join.
+TEST_F(OperatorsTest, ChainsOfConcatenationJoinAsPairsDo) {
+  Set("tData", "compress(\"a\")");
+  std::vector<std::string> chains = {
+      "\"line \" & 12 & \" of the text\" & return",
+      "1.5 & \"\" & 2 & \"\xc3\xa9\" & 3 & empty",
+      "tData & tData & tData",
+      "tData & tData & \"x\"",
+      "\"x\" & tData & tData",
+  };
+  std::string long_chain = "\"\xce\xa9\"";
+  for (int k = 1; k <= 40; ++k) long_chain += " & " + std::to_string(k);
+  chains.push_back(long_chain);
+  for (const std::string &chain : chains) {
+    // "a & b & c" as "(a & b) & c".
+    size_t start = chain.find(" & ");
+    std::string paired = chain.substr(0, start);
+    for (size_t at = chain.find(" & ", start + 3); at != std::string::npos;
+         at = chain.find(" & ", at + 3)) {
+      paired = "(" + paired + chain.substr(start, at - start) + ")";
+      start = at;
+    }
+    paired += chain.substr(start);
+    EXPECT_EQ(TypeOf(chain.c_str()), TypeOf(paired.c_str())) << chain;
+    EXPECT_EQ(Eval(chain), Eval(paired)) << chain << " | " << paired;
+  }
+  std::string joined = Eval(long_chain);
+  EXPECT_EQ(joined.substr(0, 6), "\xce\xa9" "1234") << joined;
+  EXPECT_EQ(joined.size(), 2 + 9 + 31 * 2u) << joined;
+}
+
+// A failing operand in a chain raises, from the cause outwards, the code of each join it
+// passes, as nested joins do.
+TEST_F(OperatorsTest, ChainsOfConcatenationRaiseEachJoinsCode) {
+  Set("tArray[\"k\"]", "1");
+  auto codes = [&](const char *script) {
+    QdExpression *expression = Parse(script);
+    std::string all;
+    QdExecValue value;
+    if (expression != nullptr) expression->eval(ctx, value);
+    QdExecValueRelease(value);
+    std::string text = ListText(gExecErrors);
+    gExecErrors->clear();
+    ctx.setStatus(kQdExecStatusNormal);
+    for (size_t at = 0; at < text.size();) {
+      size_t line_end = text.find('\n', at);
+      if (line_end == std::string::npos) line_end = text.size();
+      all += text.substr(at, text.find(',', at) - at) + " ";
+      at = line_end + 1;
+    }
+    return all;
+  };
+  EXPECT_EQ(codes("(1 / 0) & \"a\" & \"b\""), "153 239 118 118 ");
+  EXPECT_EQ(codes("\"a\" & (1 / 0) & \"b\" & \"c\""), "153 239 119 118 118 ");
+  EXPECT_EQ(codes("\"a\" & \"b\" & tArray & \"c\""), codes("(\"a\" & \"b\") & tArray & \"c\""));
+}
+
 TEST_F(OperatorsTest, IsComparesTestsTypesAndSearches) {
   Set("tArray[\"k\"]", "1");
   const EvalCase kCases[] = {
