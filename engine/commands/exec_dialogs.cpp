@@ -20,9 +20,9 @@ namespace {
 constexpr char kCancel[] = "Cancel";
 
 // The dialog-type words' names, by their value.
-const char *const kTypeNames[] = {"plain",    "clear",    "color",       "effect",   "error",
-                                  "file",     "folder",   "information", "password", "printer",
-                                  "program",  "question", "record",      "titled",   "warning"};
+const char *const kTypeNames[] = {"plain",   "clear",    "color",       "effect",   "error",
+                                  "file",    "folder",   "information", "password", "printer",
+                                  "program", "question", "record",      "titled",   "warning"};
 
 const char *TypeName(uint32_t type) {
   return type < sizeof(kTypeNames) / sizeof(kTypeNames[0]) ? kTypeNames[type] : kTypeNames[0];
@@ -66,8 +66,7 @@ bool CreateFromUtf8(const std::string &text, QdAutoRef<QdStringRef> &r_text) {
 
 // "true" when the prompt does not read left to right.
 QdStringRef RightToLeftFlag(QdStringRef prompt) {
-  return prompt != nullptr && !QdStringResolvesLeftToRight(prompt) ? kQdTrueString
-                                                                    : kQdFalseString;
+  return prompt != nullptr && !QdStringResolvesLeftToRight(prompt) ? kQdTrueString : kQdFalseString;
 }
 
 // The texts joined with line feeds; null on failure.
@@ -83,8 +82,8 @@ bool JoinLines(const QdStringRef *texts, uint32_t count, QdAutoRef<QdStringRef> 
 }
 
 // The request text; ask arguments stop at their first U+0000.
-bool BuildRequest(const char *verb, const char *type, const QdStringRef *arguments,
-                  uint32_t count, bool cut_at_nul, QdAutoRef<QdStringRef> &r_request) {
+bool BuildRequest(const char *verb, const char *type, const QdStringRef *arguments, uint32_t count,
+                  bool cut_at_nul, QdAutoRef<QdStringRef> &r_request) {
   QdAutoRef<QdStringRef> request;
   if (!QdStringCreateMutable(0, &request) ||
       !QdStringAppendNativeChars(request, verb, uint32_t(strlen(verb))) ||
@@ -97,8 +96,7 @@ bool BuildRequest(const char *verb, const char *type, const QdStringRef *argumen
     if (argument == nullptr) continue;
     uint32_t length = QdStringGetLength(argument);
     uint32_t nul = 0;
-    if (cut_at_nul &&
-        QdStringFirstIndexOfChar(argument, 0, 0, kQdStringOptionCompareExact, &nul))
+    if (cut_at_nul && QdStringFirstIndexOfChar(argument, 0, 0, kQdStringOptionCompareExact, &nul))
       length = nul;
     if (!QdStringAppendSubstring(request, argument, QdRangeMake(0, length))) return false;
   }
@@ -117,14 +115,14 @@ bool RunDialogStack(QdExecContext &ctx, QdNameRef name, const char *verb, const 
                     bool sheet, const QdStringRef *arguments, uint32_t count, bool cut_at_nul,
                     QdStringRef *r_reply) {
   QdAutoRef<QdStringRef> request;
-  if (!BuildRequest(verb, type, arguments, count, cut_at_nul, request) ||
-      gDialogData == nullptr || !gDialogData->setValue(request)) {
+  if (!BuildRequest(verb, type, arguments, count, cut_at_nul, request) || gDialogData == nullptr ||
+      !gDialogData->setValue(request)) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   }
   QdStack *from = QdExecInterfaceStackOf(ctx.getObject());
   if (from == nullptr) from = QdStackGetDefault();
-  QdStack *dialog = from != nullptr                ? from->findStackByName(name)
+  QdStack *dialog = from != nullptr        ? from->findStackByName(name)
                     : gDispatch != nullptr ? gDispatch->findStackByName(name)
                                            : nullptr;
 
@@ -141,8 +139,7 @@ bool RunDialogStack(QdExecContext &ctx, QdNameRef name, const char *verb, const 
   gTraceMode = saved_trace;
 
   QdAutoRef<QdValueRef> value;
-  if (!opened || !gDialogData->copyValue(&value) ||
-      !QdExecConvertToString(ctx, value, r_reply)) {
+  if (!opened || !gDialogData->copyValue(&value) || !QdExecConvertToString(ctx, value, r_reply)) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   }
@@ -168,8 +165,7 @@ void PutReply(QdExecContext &ctx, QdStringRef reply) {
 void AnswerFromStack(QdExecContext &ctx, const char *stack, const char *type, bool sheet,
                      const QdStringRef *arguments, uint32_t count) {
   QdAutoRef<QdStringRef> reply;
-  if (!QdExecInterfaceRunAnswerDialog(ctx, QdNAME(stack), type, sheet, arguments, count,
-                                      &reply) ||
+  if (!QdExecInterfaceRunAnswerDialog(ctx, QdNAME(stack), type, sheet, arguments, count, &reply) ||
       Failed(ctx))
     return;
   if (QdStringIsEmpty(reply))
@@ -180,12 +176,16 @@ void AnswerFromStack(QdExecContext &ctx, const char *stack, const char *type, bo
 
 // The click that closed a dialog never reaches a stack: held-back presses and releases go
 // while the primary button is down, then those still waiting; the modifiers are read anew.
+// The button state is the one the engine's windows saw, and a release the dialog took never
+// comes, so the wait for it is bounded.
 void FlushMouse() {
   if (gScreen == nullptr) return;
+  constexpr double kLongestHold = 1.0;
+  const double until = QdOsGetCurrentTime() + kLongestHold;
   do {
     gScreen->flushEvents(kQdUiFlushMouseDown);
     gScreen->flushEvents(kQdUiFlushMouseUp);
-  } while (gScreen->getMouseButtonState(1));
+  } while (gScreen->getMouseButtonState(1) && QdOsGetCurrentTime() < until);
   gScreen->flushEvents(kQdUiFlushMouseDown);
   gScreen->flushEvents(kQdUiFlushMouseUp);
   gModifierState = gScreen->queryModifiers();
@@ -250,9 +250,9 @@ std::vector<std::string> TypeLines(const QdStringRef *types, uint32_t count) {
 
 enum FileForm { kFilter, kTypes };
 
-void RunFileDialog(QdExecContext &ctx, bool ask, bool plural, QdStringRef prompt,
-                   QdStringRef path, FileForm form, QdStringRef filter, QdStringRef *types,
-                   uint32_t count, QdStringRef title, bool as_sheet) {
+void RunFileDialog(QdExecContext &ctx, bool ask, bool plural, QdStringRef prompt, QdStringRef path,
+                   FileForm form, QdStringRef filter, QdStringRef *types, uint32_t count,
+                   QdStringRef title, bool as_sheet) {
   if (!ctx.ensureDiskAllowed()) return;
   if (UsesPlatformFileDialog()) {
     const uint32_t options = (plural ? uint32_t(kQdUiDialogMultiple) : 0u) |
@@ -266,8 +266,8 @@ void RunFileDialog(QdExecContext &ctx, bool ask, bool plural, QdStringRef prompt
                  : QdUiDialogAnswerFileWithTypes(Utf8(prompt), lines, Utf8(path), options,
                                                  OwnerWindow(), &reply);
     } else {
-      code = ask ? QdUiDialogAskFile(Utf8(prompt), Utf8(filter), Utf8(path), options,
-                                     OwnerWindow(), &reply)
+      code = ask ? QdUiDialogAskFile(Utf8(prompt), Utf8(filter), Utf8(path), options, OwnerWindow(),
+                                     &reply)
                  : QdUiDialogAnswerFile(Utf8(prompt), Utf8(filter), Utf8(path), options,
                                         OwnerWindow(), &reply);
     }
@@ -299,8 +299,8 @@ void RunFileDialog(QdExecContext &ctx, bool ask, bool plural, QdStringRef prompt
     PutReply(ctx, reply);
 }
 
-void AskEntry(QdExecContext &ctx, const char *type, const QdStringRef *arguments,
-              uint32_t count, bool as_sheet) {
+void AskEntry(QdExecContext &ctx, const char *type, const QdStringRef *arguments, uint32_t count,
+              bool as_sheet) {
   bool cancelled = false;
   QdAutoRef<QdStringRef> reply;
   if (!QdExecInterfaceRunAskDialog(ctx, QdNAME("Ask Dialog"), type, as_sheet, arguments, count,
@@ -329,9 +329,9 @@ bool QdExecInterfaceRunAnswerDialog(QdExecContext &ctx, QdNameRef stack, const c
   return RunDialogStack(ctx, stack, "answer", type, sheet, arguments, count, false, r_reply);
 }
 
-bool QdExecInterfaceRunAskDialog(QdExecContext &ctx, QdNameRef stack, const char *type,
-                                 bool sheet, const QdStringRef *arguments, uint32_t count,
-                                 bool *r_cancelled, QdStringRef *r_reply) {
+bool QdExecInterfaceRunAskDialog(QdExecContext &ctx, QdNameRef stack, const char *type, bool sheet,
+                                 const QdStringRef *arguments, uint32_t count, bool *r_cancelled,
+                                 QdStringRef *r_reply) {
   if (!RunDialogStack(ctx, stack, "ask", type, sheet, arguments, count, true, r_reply))
     return false;
   *r_cancelled = QdStringGetLength(*r_reply) == 1 && QdStringGetCharAtIndex(*r_reply, 0) == 0;
@@ -381,8 +381,8 @@ void QdExecInterfaceAnswerColor(QdExecContext &ctx, const QdColor *initial, QdSt
   AnswerFromStack(ctx, "Color Chooser", "color", as_sheet, arguments, 2);
 }
 
-void QdExecInterfaceAnswerFile(QdExecContext &ctx, bool files, QdStringRef prompt,
-                               QdStringRef path, QdStringRef title, bool as_sheet) {
+void QdExecInterfaceAnswerFile(QdExecContext &ctx, bool files, QdStringRef prompt, QdStringRef path,
+                               QdStringRef title, bool as_sheet) {
   QdExecInterfaceAnswerFileWithFilter(ctx, files, prompt, path, nullptr, title, as_sheet);
 }
 
@@ -402,9 +402,8 @@ void QdExecInterfaceAnswerFolder(QdExecContext &ctx, bool multiple, QdStringRef 
                                  QdStringRef folder, QdStringRef title, bool as_sheet) {
   if (!ctx.ensureDiskAllowed()) return;
   if (UsesPlatformFileDialog()) {
-    const uint32_t options =
-        (multiple ? uint32_t(kQdUiDialogMultiple) : 0u) |
-        (as_sheet ? uint32_t(kQdUiDialogSheet) : 0u);
+    const uint32_t options = (multiple ? uint32_t(kQdUiDialogMultiple) : 0u) |
+                             (as_sheet ? uint32_t(kQdUiDialogSheet) : 0u);
     QdUiDialogReply reply;
     const int32_t code =
         QdUiDialogAnswerFolder(Utf8(prompt), Utf8(folder), options, OwnerWindow(), &reply);
@@ -491,8 +490,8 @@ void QdExecInterfaceSetColorDialogColors(QdExecContext &ctx, uint32_t count,
   // colour on keep what they held.
   QdColor colors[16];
   QdUiDialogGetCustomColors(colors);
-  for (QdColor &c : colors) c = QdColor{uint16_t(c.red << 8), uint16_t(c.green << 8),
-                                        uint16_t(c.blue << 8)};
+  for (QdColor &c : colors)
+    c = QdColor{uint16_t(c.red << 8), uint16_t(c.green << 8), uint16_t(c.blue << 8)};
   for (uint32_t i = 0; i < 16; ++i) {
     if (i >= count || QdStringIsEmpty(lines[i])) {
       colors[i] = QdColor{0, 0, 0};

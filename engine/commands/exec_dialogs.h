@@ -23,9 +23,9 @@ bool QdExecInterfaceRunAnswerDialog(QdExecContext &ctx, QdNameRef stack, const c
                                     bool sheet, const QdStringRef *arguments, uint32_t count,
                                     QdStringRef *r_reply);
 // The same with the "ask" request; cancelled when the reply is exactly one U+0000.
-bool QdExecInterfaceRunAskDialog(QdExecContext &ctx, QdNameRef stack, const char *type,
-                                 bool sheet, const QdStringRef *arguments, uint32_t count,
-                                 bool *r_cancelled, QdStringRef *r_reply);
+bool QdExecInterfaceRunAskDialog(QdExecContext &ctx, QdNameRef stack, const char *type, bool sheet,
+                                 const QdStringRef *arguments, uint32_t count, bool *r_cancelled,
+                                 QdStringRef *r_reply);
 
 // colordialogcolors: the 16 custom colours of the colour dialog, one "r,g,b" line each, a
 // black one as an empty line.
@@ -57,8 +57,8 @@ void QdExecInterfaceAnswerNotification(QdExecContext &ctx, uint32_t type, QdStri
                                        bool as_sheet);
 void QdExecInterfaceAnswerColor(QdExecContext &ctx, const QdColor *initial, QdStringRef title,
                                 bool as_sheet);
-void QdExecInterfaceAnswerFile(QdExecContext &ctx, bool files, QdStringRef prompt,
-                               QdStringRef path, QdStringRef title, bool as_sheet);
+void QdExecInterfaceAnswerFile(QdExecContext &ctx, bool files, QdStringRef prompt, QdStringRef path,
+                               QdStringRef title, bool as_sheet);
 void QdExecInterfaceAnswerFileWithFilter(QdExecContext &ctx, bool files, QdStringRef prompt,
                                          QdStringRef path, QdStringRef filter, QdStringRef title,
                                          bool as_sheet);
@@ -82,4 +82,3 @@ void QdExecInterfaceAskFileWithFilter(QdExecContext &ctx, QdStringRef prompt, Qd
 void QdExecInterfaceAskFileWithTypes(QdExecContext &ctx, QdStringRef prompt, QdStringRef path,
                                      QdStringRef *types, uint32_t count, QdStringRef title,
                                      bool as_sheet);
-

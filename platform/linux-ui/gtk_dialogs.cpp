@@ -55,7 +55,8 @@ class GtkDialogs : public QdUiDialogHost {
     GtkFileChooser *chooser = GTK_FILE_CHOOSER(native);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    if (!save) gtk_file_chooser_set_select_multiple(chooser, (request.options & kQdUiDialogMultiple) != 0);
+    if (!save)
+      gtk_file_chooser_set_select_multiple(chooser, (request.options & kQdUiDialogMultiple) != 0);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     if (!request.initial_folder.empty())
       gtk_file_chooser_set_current_folder(chooser, request.initial_folder.c_str());

@@ -97,8 +97,8 @@ std::vector<QdUiFileType> QdUiDialogSplitFilter(const std::string &list) {
 }
 
 void QdUiDialogSplitInitialPath(const std::string &initial, bool save,
-                                bool (*is_folder)(const std::string &path),
-                                std::string *r_folder, std::string *r_name) {
+                                bool (*is_folder)(const std::string &path), std::string *r_folder,
+                                std::string *r_name) {
   r_folder->clear();
   r_name->clear();
   if (initial.empty()) return;
@@ -155,15 +155,13 @@ int32_t QdUiDialogRun(const std::string &prompt, const std::string &filter_list,
 int32_t QdUiDialogAnswerFile(const std::string &prompt, const std::string &filter,
                              const std::string &initial, uint32_t options, void *owner,
                              QdUiDialogReply *r_reply) {
-  return QdUiDialogRun(prompt, QdUiDialogFilterFromText(filter), initial, options, owner,
-                       r_reply);
+  return QdUiDialogRun(prompt, QdUiDialogFilterFromText(filter), initial, options, owner, r_reply);
 }
 
 int32_t QdUiDialogAskFile(const std::string &prompt, const std::string &filter,
                           const std::string &initial, uint32_t options, void *owner,
                           QdUiDialogReply *r_reply) {
-  return QdUiDialogAnswerFile(prompt, filter, initial, options | kQdUiDialogSave, owner,
-                              r_reply);
+  return QdUiDialogAnswerFile(prompt, filter, initial, options | kQdUiDialogSave, owner, r_reply);
 }
 
 int32_t QdUiDialogAnswerFileWithTypes(const std::string &prompt,
@@ -174,8 +172,7 @@ int32_t QdUiDialogAnswerFileWithTypes(const std::string &prompt,
                        options | kQdUiDialogWithTypes, owner, r_reply);
 }
 
-int32_t QdUiDialogAskFileWithTypes(const std::string &prompt,
-                                   const std::vector<std::string> &types,
+int32_t QdUiDialogAskFileWithTypes(const std::string &prompt, const std::vector<std::string> &types,
                                    const std::string &initial, uint32_t options, void *owner,
                                    QdUiDialogReply *r_reply) {
   return QdUiDialogAnswerFileWithTypes(prompt, types, initial, options | kQdUiDialogSave, owner,
@@ -184,12 +181,10 @@ int32_t QdUiDialogAskFileWithTypes(const std::string &prompt,
 
 int32_t QdUiDialogAnswerFolder(const std::string &prompt, const std::string &initial,
                                uint32_t options, void *owner, QdUiDialogReply *r_reply) {
-  return QdUiDialogRun(prompt, std::string(), initial, options | kQdUiDialogFolder, owner,
-                       r_reply);
+  return QdUiDialogRun(prompt, std::string(), initial, options | kQdUiDialogFolder, owner, r_reply);
 }
 
-bool QdUiDialogAnswerColor(const QdColor &initial, void *owner, bool *r_chosen,
-                           QdColor *r_color) {
+bool QdUiDialogAnswerColor(const QdColor &initial, void *owner, bool *r_chosen, QdColor *r_color) {
   const QdUiRgb start = {uint8_t(initial.red >> 8), uint8_t(initial.green >> 8),
                          uint8_t(initial.blue >> 8)};
   QdUiRgb chosen = {};

@@ -41,7 +41,7 @@ std::vector<QdUiFileType> QdUiDialogSplitFilter(const std::string &list);
 
 // What a file dialog shows; texts UTF-8, paths native.
 struct QdUiFileDialogRequest {
-  std::string prompt;  // the dialog's title bar
+  std::string prompt;               // the dialog's title bar
   std::vector<QdUiFileType> types;  // none when selecting a folder
   std::string initial_folder;
   std::string initial_name;  // save dialogs only
@@ -125,8 +125,7 @@ int32_t QdUiDialogAnswerFileWithTypes(const std::string &prompt,
                                       const std::vector<std::string> &types,
                                       const std::string &initial, uint32_t options, void *owner,
                                       QdUiDialogReply *r_reply);
-int32_t QdUiDialogAskFileWithTypes(const std::string &prompt,
-                                   const std::vector<std::string> &types,
+int32_t QdUiDialogAskFileWithTypes(const std::string &prompt, const std::vector<std::string> &types,
                                    const std::string &initial, uint32_t options, void *owner,
                                    QdUiDialogReply *r_reply);
 int32_t QdUiDialogAnswerFolder(const std::string &prompt, const std::string &initial,
@@ -138,13 +137,12 @@ int32_t QdUiDialogRun(const std::string &prompt, const std::string &filter_list,
 // The initial folder and file name the runner starts from (native paths); `is_folder` tells
 // whether a path names an existing folder.
 void QdUiDialogSplitInitialPath(const std::string &initial, bool save,
-                                bool (*is_folder)(const std::string &path),
-                                std::string *r_folder, std::string *r_name);
+                                bool (*is_folder)(const std::string &path), std::string *r_folder,
+                                std::string *r_name);
 
 // The colour chooser: `r_chosen` tells whether a colour was chosen; the colour's 8-bit
 // components are widened by 257. The initial colour gives the high byte of each component.
-bool QdUiDialogAnswerColor(const QdColor &initial, void *owner, bool *r_chosen,
-                           QdColor *r_color);
+bool QdUiDialogAnswerColor(const QdColor &initial, void *owner, bool *r_chosen, QdColor *r_color);
 // The 16 custom colours, each component an 8-bit value in its 16-bit field; all black at
 // start.
 void QdUiDialogGetCustomColors(QdColor r_colors[16]);

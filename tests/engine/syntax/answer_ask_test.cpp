@@ -91,7 +91,8 @@ TEST_F(AnswerAskTest, WithoutADialogStackTheRequestIsTheReply) {
        "answer warning||Q?|a\nb\nc|false"},
       {"answer \"plain\"", "answer plain||plain||false"},
       // A prompt that reads right to left sets the flag.
-      {"answer \"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\"", "answer plain||\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D||true"},
+      {"answer \"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\"",
+       "answer plain||\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D||true"},
       // Answer arguments are copied whole, ask arguments up to their first U+0000.
       {"answer \"a\" & numToChar(0) & \"b\"", "answer plain||a|b||false"},
       {"ask \"a\" & numToChar(0) & \"b\" with \"d\"", "ask plain||a|d|false"},
@@ -151,6 +152,19 @@ TEST_F(AnswerAskTest, PlatformFileDialogsAnswerThroughTheDialogHost) {
   EXPECT_EQ(requests[1].types[0].label, "Text");
   EXPECT_EQ(requests[2].options, uint32_t(kQdUiDialogSave));
   EXPECT_EQ(requests[3].options, uint32_t(kQdUiDialogFolder));
+
+  // The click that closed a dialog is flushed with the presses still held back.
+  auto *screen = static_cast<QdUiScreen *>(gScreen);
+  auto *device = static_cast<QdUiHeadlessDevice *>(screen->getDevice());
+  for (QdUiEventKind kind : {kQdUiEventButtonPress, kQdUiEventButtonRelease}) {
+    QdUiEvent click;
+    click.kind = kind;
+    click.button = 1;
+    device->postEvent(click);
+  }
+  EXPECT_EQ(Run("answer file \"P\""), "");
+  EXPECT_EQ(screen->getEventProcedure()->getHeldBackCount(), 0u);
+  EXPECT_FALSE(gScreen->getMouseButtonState(1));
 
   // The colour dialog widens nothing into "it": the components' high bytes.
   host->queueColor(QdUiRgb{10, 20, 30});

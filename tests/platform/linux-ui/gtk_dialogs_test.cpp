@@ -27,7 +27,8 @@ GtkWidget *FindToplevel(GType type) {
   GtkWidget *found = nullptr;
   GList *windows = gtk_window_list_toplevels();
   for (GList *item = windows; item != nullptr && found == nullptr; item = item->next)
-    if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+    if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) &&
+        gtk_widget_get_visible(GTK_WIDGET(item->data)))
       found = GTK_WIDGET(item->data);
   g_list_free(windows);
   return found;

@@ -104,9 +104,8 @@ class DialogRunTest : public testing::Test {
 TEST_F(DialogRunTest, ChosenFilesAreOnePerLineAndTheTypeLabelIsTheResult) {
   host_->queueFiles({"/a/one", "/a/two", "/b\\three"}, 2);
   QdUiDialogReply reply;
-  EXPECT_EQ(QdUiDialogAnswerFileWithTypes("Pick", {"Text|txt", "Images|png"}, "", 3, nullptr,
-                                          &reply),
-            0);
+  EXPECT_EQ(
+      QdUiDialogAnswerFileWithTypes("Pick", {"Text|txt", "Images|png"}, "", 3, nullptr, &reply), 0);
   EXPECT_EQ(reply.answer, std::optional<std::string>("/a/one\n/a/two\n/b/three"));
   EXPECT_EQ(reply.result, std::optional<std::string>("Images"));
   ASSERT_EQ(host_->getFileRequests().size(), 1u);
