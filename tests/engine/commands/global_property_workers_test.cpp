@@ -348,7 +348,7 @@ TEST_F(GlobalPropertyTest, NetworkRowsKeepTheirRules) {
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
       "loadedextensions", "usepixelscaling", "pixelscale", "systempixelscale", "screenpixelscale",
-      "screenpixelscales", "colordialogcolors", "fontfilesinuse", "recordsamplesize",
+      "screenpixelscales", "fontfilesinuse", "recordsamplesize",
       "recordchannels", "playloudness", "qtidlerate", "recordrate", "recordcompression",
       "recordinput", "dontuseqt", "dontuseqteffects", "recording", "playdestination",
       "recordformat", "sslcertificates", "allowdatagrambroadcasts", "ftpproxy", "httpproxy",
