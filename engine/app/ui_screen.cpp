@@ -290,8 +290,10 @@ QdScreen *QdUiScreenCreate(bool noUserInterface) {
   std::unique_ptr<QdUiDisplayDevice> device;
   if (!noUserInterface) {
     device = QdGtkScreenCreate();
-    // With a display the system clipboard is the desktop's.
+    // With a display the system clipboard and the standard dialogs are the desktop's.
     if (device != nullptr) gClipboard->setRawClipboard(QdGtkRawClipboardCreate());
+    QdUiDialogsSetHost(device != nullptr ? QdGtkDialogsCreate()
+                                         : std::make_unique<QdUiHeadlessDialogs>());
     if (device == nullptr)
       fprintf(stderr, "quaverline: no display can be opened, so windows stay in memory\n");
   }

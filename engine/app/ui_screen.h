@@ -29,7 +29,8 @@ class QdUiScreen : public QdScreen {
   QdUiDisplayDevice *getDevice() const { return device_.get(); }
   QdUiEventProcedure *getEventProcedure() { return &procedure_; }
 
-  bool hasFeature(uint32_t feature) override { return feature == 0; }
+  // 1 and 2: the standard file and colour dialogs, which every device's dialog host serves.
+  bool hasFeature(uint32_t feature) override { return feature <= 2; }
   bool open() override;
   bool close(bool force) override;
   bool copyDisplayName(QdStringRef *r_name) override;

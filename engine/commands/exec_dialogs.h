@@ -1,7 +1,10 @@
-// The answer and ask dialogs: message and question dialogs, password entry, file, folder and
-// colour choosers, and the printer, page setup, effect and record dialogs. Each routine
-// describes its dialog in one request and hands it to the dialog presenter, which leaves the
-// user's choice in "it" and "cancel" in the result when the dialog was dismissed.
+// The answer and ask dialogs. Message, question and password dialogs are dialog stacks ("Answer
+// Dialog", "Ask Dialog"): the runners write the request into the dialog data, open the stack
+// modally and read the reply back; without such a stack the request itself is the reply. File,
+// folder and colour dialogs are the platform's standard dialogs when the system selector
+// settings allow them, else the "File Selector" and "Color Chooser" stacks. The printer, page
+// setup, effect and record dialogs go to the dialog presenter. Each leaves the choice in "it",
+// and "Cancel" in the result when the dialog was dismissed.
 #pragma once
 
 #include <stdint.h>
@@ -12,33 +15,36 @@
 #include "graphics/graphics.h"
 #include "platform/linux-system/linux_system.h"
 
+// The request is "answer" (or "ask"), a blank and the type name, then each argument after a
+// U+0000 (a null argument contributes the U+0000 alone); ask arguments are cut at their first
+// U+0000. False with the status Error when the request cannot be built, the stack cannot be
+// opened or the reply cannot be read.
+bool QdExecInterfaceRunAnswerDialog(QdExecContext &ctx, QdNameRef stack, const char *type,
+                                    bool sheet, const QdStringRef *arguments, uint32_t count,
+                                    QdStringRef *r_reply);
+// The same with the "ask" request; cancelled when the reply is exactly one U+0000.
+bool QdExecInterfaceRunAskDialog(QdExecContext &ctx, QdNameRef stack, const char *type, bool sheet,
+                                 const QdStringRef *arguments, uint32_t count, bool *r_cancelled,
+                                 QdStringRef *r_reply);
+
+// colordialogcolors: the 16 custom colours of the colour dialog, one "r,g,b" line each, a
+// black one as an empty line.
+void QdExecInterfaceGetColorDialogColors(QdExecContext &ctx, uint32_t *r_count,
+                                         QdStringRef **r_lines);
+void QdExecInterfaceSetColorDialogColors(QdExecContext &ctx, uint32_t count,
+                                         const QdStringRef *lines);
+
+// The dialogs the presenter shows.
 enum QdExecDialogKind : uint32_t {
-  kQdExecDialogNotify,
-  kQdExecDialogColor,
-  kQdExecDialogFile,    // answer file(s): filter, or types when `types` is not empty
-  kQdExecDialogFolder,
   kQdExecDialogPrinter,
   kQdExecDialogPageSetup,
   kQdExecDialogEffect,
   kQdExecDialogRecord,
-  kQdExecDialogQuestion,
-  kQdExecDialogPassword,
-  kQdExecDialogSaveFile,  // ask file
 };
 
-// What a dialog shows; texts are borrowed for the call, absent ones are null.
 struct QdExecDialogRequest {
   QdExecDialogKind kind;
-  uint32_t type = 0;  // the dialog-type word's value for notify and question dialogs
-  QdStringRef title = nullptr;
-  QdStringRef prompt = nullptr;
-  QdStringRef initial = nullptr;  // default answer, default path or default folder
-  QdStringRef filter = nullptr;
-  std::vector<QdStringRef> choices;  // button labels, or file types
-  const QdColor *color = nullptr;
-  bool multiple = false;  // answer files
-  bool hint = false;
-  bool clear = false;  // ask password clear
+  QdStringRef title = nullptr;  // borrowed for the call
   bool asSheet = false;
 };
 
@@ -46,11 +52,13 @@ typedef void (*QdExecDialogPresenter)(QdExecContext &ctx, const QdExecDialogRequ
 // Installs the presenter (a display layer, or a test); null restores the headless one.
 void QdExecSetDialogPresenter(QdExecDialogPresenter presenter);
 
-void QdExecInterfaceAnswerNotify(QdExecContext &ctx, uint32_t type, QdStringRef prompt,
-                                 QdStringRef *labels, uint32_t count, QdStringRef title,
-                                 bool as_sheet);
+void QdExecInterfaceAnswerNotification(QdExecContext &ctx, uint32_t type, QdStringRef prompt,
+                                       QdStringRef *labels, uint32_t count, QdStringRef title,
+                                       bool as_sheet);
 void QdExecInterfaceAnswerColor(QdExecContext &ctx, const QdColor *initial, QdStringRef title,
                                 bool as_sheet);
+void QdExecInterfaceAnswerFile(QdExecContext &ctx, bool files, QdStringRef prompt, QdStringRef path,
+                               QdStringRef title, bool as_sheet);
 void QdExecInterfaceAnswerFileWithFilter(QdExecContext &ctx, bool files, QdStringRef prompt,
                                          QdStringRef path, QdStringRef filter, QdStringRef title,
                                          bool as_sheet);
@@ -74,4 +82,3 @@ void QdExecInterfaceAskFileWithFilter(QdExecContext &ctx, QdStringRef prompt, Qd
 void QdExecInterfaceAskFileWithTypes(QdExecContext &ctx, QdStringRef prompt, QdStringRef path,
                                      QdStringRef *types, uint32_t count, QdStringRef title,
                                      bool as_sheet);
-

@@ -476,6 +476,10 @@ uint32_t QdExecInterfaceGetDefaultCursorId() {
   return gDefaultCursorId;
 }
 
+QdColor QdExecInterfaceGetPenColor() {
+  return gPenColor.color;
+}
+
 void QdExecInterfaceRulesInstall() {
   for (const Row &row : kRows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);

@@ -4,6 +4,7 @@
 #include "engine/commands/exec_interface_settings.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/exec_dialogs.h"
 #include "engine/commands/exec_input.h"
 #include "engine/commands/exec_object_states.h"
 #include "engine/properties/properties.h"
@@ -189,6 +190,17 @@ void SetDialogData(QdExecContext *ctx, void *, const void *value) {
     ctx->setStatus(kQdExecStatusError);
 }
 
+void GetColorDialogColors(QdExecContext *ctx, void *, void *r_value) {
+  auto *list = static_cast<QdPropertyList *>(r_value);
+  QdExecInterfaceGetColorDialogColors(*ctx, &list->count,
+                                      reinterpret_cast<QdStringRef **>(&list->items));
+}
+void SetColorDialogColors(QdExecContext *ctx, void *, const void *value) {
+  const auto *list = static_cast<const QdPropertyList *>(value);
+  QdExecInterfaceSetColorDialogColors(*ctx, list->count,
+                                      static_cast<const QdStringRef *>(list->items));
+}
+
 struct Row {
   uint32_t property;
   QdPropertyGetter getter;
@@ -271,6 +283,7 @@ const Row kRows[] = {
     {kQdPropertyIdStatusicontooltip, GetString<kStatusIconTooltip>, SetString<kStatusIconTooltip>},
     {kQdPropertyIdMenubar, GetMenuBar, SetNothing},
     {kQdPropertyIdDialogdata, GetDialogData, SetDialogData},
+    {kQdPropertyIdColordialogcolors, GetColorDialogColors, SetColorDialogColors},
     // Kept for old scripts: a constant, whatever is written.
     {kQdPropertyIdStackfiles, GetConstantString<kNothing>, SetNothing},
     {kQdPropertyIdBuffermode, GetConstantString<kBufferMode>, SetNothing},

@@ -18,6 +18,8 @@ extern QdObjectHandle gMenuBar, gDefaultMenuBar;
 // The cursor last set (empty before any), and the one of the pointer outside busy periods.
 bool QdExecInterfaceGetCursorId(uint32_t *r_id);
 uint32_t QdExecInterfaceGetDefaultCursorId();
+// The current pen colour of the paint settings.
+QdColor QdExecInterfaceGetPenColor();
 
 // A new reference to the object's name of that kind (name, long name ...), the empty string
 // without an object; false with the context's status Error when the name cannot be read.

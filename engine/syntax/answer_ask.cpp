@@ -249,8 +249,10 @@ void QdAnswerStatement::exec(QdExecContext &ctx) {
         QdExecInterfaceAnswerFileWithTypes(ctx, files, prompt, path, borrowed.data(),
                                            static_cast<uint32_t>(borrowed.size()), title,
                                            asSheet_);
-      } else {
+      } else if (filter_ != nullptr) {
         QdExecInterfaceAnswerFileWithFilter(ctx, files, prompt, path, filter, title, asSheet_);
+      } else {
+        QdExecInterfaceAnswerFile(ctx, files, prompt, path, title, asSheet_);
       }
       return;
     }
@@ -270,8 +272,9 @@ void QdAnswerStatement::exec(QdExecContext &ctx) {
           !evalChoices(ctx, kExecErrorAnswerNotify, labels))
         return;
       std::vector<QdStringRef> borrowed = Borrow(labels);
-      QdExecInterfaceAnswerNotify(ctx, type_, prompt, borrowed.data(),
-                                  static_cast<uint32_t>(borrowed.size()), title, asSheet_);
+      QdExecInterfaceAnswerNotification(ctx, type_, prompt, borrowed.data(),
+                                        static_cast<uint32_t>(borrowed.size()), title,
+                                        asSheet_);
       return;
     }
   }

@@ -2,7 +2,7 @@
 // (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
 // scale, window styles, stack surfaces and pixel services, the clipboard with its formats,
 // codecs and raw clipboards, drag-and-drop, colour management, native child views, private
-// font files and the status-icon menu text.
+// font files, the status-icon menu text, and the standard file, folder and colour dialogs.
 #pragma once
 
 #include "platform/linux-ui/bitmap_functions.h"
@@ -25,6 +25,7 @@
 #include "platform/linux-ui/private_fonts.h"
 #include "platform/linux-ui/raw_clipboard.h"
 #include "platform/linux-ui/stack_surface.h"
+#include "platform/linux-ui/standard_dialogs.h"
 #include "platform/linux-ui/status_menu.h"
 #include "platform/linux-ui/unsupported_features.h"
 #include "platform/linux-ui/window_style.h"

@@ -181,7 +181,9 @@ TEST_F(EngineTest, StartUpLeavesTheDefaults) {
   EXPECT_EQ(gStackFileVersion, 8100u);
   EXPECT_EQ(gEngineSettings.tool, 1u);
   EXPECT_PRED2(QdColorIsEqual, gLinkColor, (QdColor{0, 0, 0xEFBE}));
-  EXPECT_FALSE(gSystemFileSelector);
+  // The display's dialog host serves the standard file and colour dialogs.
+  EXPECT_TRUE(gSystemFileSelector);
+  EXPECT_TRUE(gSystemColorSelector);
   // Scripts' colour conversions now go through the screen.
   QdColor color;
   ASSERT_NE(gExecColorParser, nullptr);

@@ -348,7 +348,7 @@ TEST_F(GlobalPropertyTest, NetworkRowsKeepTheirRules) {
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
       "loadedextensions", "usepixelscaling", "pixelscale", "systempixelscale", "screenpixelscale",
-      "screenpixelscales", "colordialogcolors", "fontfilesinuse",
+      "screenpixelscales", "fontfilesinuse",
       "sslcertificates", "allowdatagrambroadcasts", "ftpproxy", "httpproxy",
       "httpheaders", "defaultnetworkinterface", "urlresponse", "networkinterfaces",
       "sockettimeoutinterval", "acceptdrop", "dragimage", "dragimageoffset", "dragaction",

@@ -1,12 +1,16 @@
-// answer and ask in running handlers: which dialog each form asks for, with which prompt,
-// labels, default, filter, types, title and sheet; the headless answer when no display serves
-// dialogs; and the parse errors of malformed forms.
+// answer and ask in running handlers: the request each form hands to its dialog stack (which,
+// with no such stack, comes back as the reply), the platform dialogs over the headless host,
+// the presenter's headless answer for the dialogs it shows, and the parse errors of malformed
+// forms.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/commands/exec_dialogs.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/handler_list.h"
+#include "engine/script/secure_mode.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/script/script_run_fixture.h"
 
@@ -14,56 +18,45 @@ namespace {
 
 using TestRoot = TestObject<kQdChunkTypeNone>;
 
-// What the presenter was asked, as plain text.
-struct Seen {
-  QdExecDialogKind kind;
-  uint32_t type;
-  std::string title, prompt, initial, filter;
-  std::vector<std::string> choices;
-  bool multiple, hint, clear, asSheet, color;
-};
-std::vector<Seen> gSeen;
-
 class AnswerAskTest : public ScriptRunFixture {
  protected:
-  static std::string Plain(QdStringRef text) {
-    return text == nullptr ? "<null>" : Text(text);
-  }
-
-  static void Record(QdExecContext &ctx, const QdExecDialogRequest &request) {
-    Seen seen = {request.kind,          request.type,  Plain(request.title), Plain(request.prompt),
-                 Plain(request.initial), Plain(request.filter), {},          request.multiple,
-                 request.hint,          request.clear, request.asSheet,     request.color != nullptr};
-    for (QdStringRef choice : request.choices) seen.choices.push_back(Plain(choice));
-    gSeen.push_back(seen);
-    QdAutoRef<QdStringRef> chosen = Utf8("chosen");
-    ctx.setIt(chosen);
-    QdResultClear();
-  }
-
   void SetUp() override {
     ScriptRunFixture::SetUp();
-    gSeen.clear();
-    QdExecSetDialogPresenter(Record);
+    if (gDialogData == nullptr) {
+      ASSERT_TRUE(QdVariableCreate(QdNAME("Qddialogdata"), &gDialogData));
+      owns_dialog_data_ = true;
+    }
+    // Dialog stacks unless a test turns the standard dialogs on.
+    saved_file_selector_ = gSystemFileSelector;
+    saved_color_selector_ = gSystemColorSelector;
+    gSystemFileSelector = false;
+    gSystemColorSelector = false;
   }
   void TearDown() override {
-    QdExecSetDialogPresenter(nullptr);
+    gSystemFileSelector = saved_file_selector_;
+    gSystemColorSelector = saved_color_selector_;
+    if (owns_dialog_data_) {
+      QdVariableDestroy(gDialogData);
+      gDialogData = nullptr;
+    }
     ScriptRunFixture::TearDown();
   }
 
-  // Runs the line in a handler; "it" and the result go to globals.
-  Seen Run(const std::string &line) {
-    button.setScriptRef(Utf8("global gIt, gResult\non t\n  " + line +
+  // Runs the lines in a handler; "it" and the result go to globals, and "it" comes back with
+  // each U+0000 shown as "|".
+  std::string Run(const std::string &lines, QdExecStatus expected = kQdExecStatusNormal) {
+    button.setScriptRef(Utf8("global gIt, gResult\non t\n  put \"x\" into it\n  " + lines +
                              "\n  put it into gIt\n  put the result into gResult\nend t\n"));
     gParseErrors->clear();
-    EXPECT_TRUE(button.parseScript(false, true)) << line << ": " << ListText(gParseErrors);
-    EXPECT_EQ(button.message(QdNAME("t"), nullptr), kQdExecStatusNormal)
-        << line << ": " << ListText(gParseErrors) << ListText(gExecErrors);
-    EXPECT_EQ(gSeen.size(), 1u) << line;
-    Seen seen = gSeen.empty() ? Seen{} : gSeen.back();
-    gSeen.clear();
-    return seen;
+    EXPECT_TRUE(button.parseScript(false, true)) << lines << ": " << ListText(gParseErrors);
+    EXPECT_EQ(button.message(QdNAME("t"), nullptr), expected)
+        << lines << ": " << ListText(gParseErrors) << ListText(gExecErrors);
+    std::string it = Global("gIt");
+    for (char &c : it)
+      if (c == '\0') c = '|';
+    return it;
   }
+
   // The parse error codes of the line.
   std::string ParseError(const std::string &line) {
     QdHandlerList list;
@@ -83,92 +76,127 @@ class AnswerAskTest : public ScriptRunFixture {
   TestStack stack{&root, "Main"};
   TestCard card{&stack, "First"};
   TestButton button{&card, "Go"};
+  bool owns_dialog_data_ = false;
+  bool saved_file_selector_ = false, saved_color_selector_ = false;
 };
 
-using Strings = std::vector<std::string>;
-
-TEST_F(AnswerAskTest, AnswerPassesPromptLabelsTitleAndSheet) {
-  Seen seen = Run("answer warning \"Q\" & \"?\" with \"a\" or \"b\" and \"c\" titled \"T\" as sheet");
-  EXPECT_EQ(seen.kind, kQdExecDialogNotify);
-  EXPECT_EQ(seen.type, 14u);
-  EXPECT_EQ(seen.prompt, "Q?");
-  EXPECT_EQ(seen.choices, (Strings{"a", "b", "c"}));
-  EXPECT_EQ(seen.title, "T");
-  EXPECT_TRUE(seen.asSheet);
-  EXPECT_EQ(Global("gIt"), "chosen");
-
-  seen = Run("answer \"plain\"");
-  EXPECT_EQ(seen.type, 0u);
-  EXPECT_EQ(seen.title, "");  // an absent title is empty
-  EXPECT_TRUE(seen.choices.empty());
-  EXPECT_FALSE(seen.asSheet);
-}
-
-TEST_F(AnswerAskTest, AnswerFileFormsChooseFilterOrTypes) {
-  Seen seen = Run("answer file \"Pick\" with \"/tmp/x\" with filter \"*.txt\"");
-  EXPECT_EQ(seen.kind, kQdExecDialogFile);
-  EXPECT_FALSE(seen.multiple);
-  EXPECT_EQ(seen.initial, "/tmp/x");
-  EXPECT_EQ(seen.filter, "*.txt");
-
-  seen = Run("answer file \"Pick\" of type \"TEXT\"");
-  EXPECT_EQ(seen.filter, "TEXT");
-  EXPECT_EQ(seen.initial, "<null>");
-
-  seen = Run("answer files \"Pick\" with type \"a\" or types \"b\"");
-  EXPECT_TRUE(seen.multiple);
-  EXPECT_EQ(seen.choices, (Strings{"a", "b"}));
-
-  // No filter and no types: the filter form with an empty filter.
-  seen = Run("answer file \"Pick\"");
-  EXPECT_EQ(seen.filter, "");
-  EXPECT_TRUE(seen.choices.empty());
-
-  // A default path with "/" is made absolute from the current folder.
-  seen = Run("answer folder \"Where\" with \"sub/dir\"");
-  EXPECT_EQ(seen.kind, kQdExecDialogFolder);
-  ASSERT_FALSE(seen.initial.empty());
-  EXPECT_EQ(seen.initial.front(), '/');
-  EXPECT_EQ(seen.initial.substr(seen.initial.size() - 8), "/sub/dir");
-}
-
-TEST_F(AnswerAskTest, AnswerFormsWithoutPrompts) {
+TEST_F(AnswerAskTest, WithoutADialogStackTheRequestIsTheReply) {
   struct Case {
     const char *line;
-    QdExecDialogKind kind;
+    const char *request;
   } cases[] = {
-      {"answer color", kQdExecDialogColor},        {"answer effect", kQdExecDialogEffect},
-      {"answer printer", kQdExecDialogPrinter},    {"answer record", kQdExecDialogRecord},
-      {"answer page setup", kQdExecDialogPageSetup},
+      {"answer information \"P\" with \"OK\" or \"No\" titled \"T\"",
+       "answer information|T|P|OK\nNo|false"},
+      {"answer warning \"Q\" & \"?\" with \"a\" or \"b\" and \"c\" as sheet",
+       "answer warning||Q?|a\nb\nc|false"},
+      {"answer \"plain\"", "answer plain||plain||false"},
+      // A prompt that reads right to left sets the flag.
+      {"answer \"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\"",
+       "answer plain||\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D||true"},
+      // Answer arguments are copied whole, ask arguments up to their first U+0000.
+      {"answer \"a\" & numToChar(0) & \"b\"", "answer plain||a|b||false"},
+      {"ask \"a\" & numToChar(0) & \"b\" with \"d\"", "ask plain||a|d|false"},
+      {"ask question \"Name?\" with \"Ann\" titled \"T\"", "ask question|T|Name?|Ann|false"},
+      {"ask password clear \"P\" with hint \"d\" titled \"T\"", "ask clear|T|P|d"},
+      {"ask password \"P\"", "ask password||P|"},
+      {"answer color", "answer color||"},
+      {"answer color with \"255,0,0\" titled \"C\"", "answer color|C|255,0,0"},
+      {"answer file \"Pick\" with \"/tmp/x\" with filter \"*.txt\"",
+       "answer file||Pick|*.txt|/tmp/x|"},
+      {"answer file \"Pick\"", "answer file||Pick|||"},
+      {"answer files \"Pick\" with type \"a\" or types (\"b\" & return & \"c\")",
+       "answer files||Pick|||a\nb\nc"},
+      {"ask file \"Save\" with \"/tmp/out\" with type \"a\" or type \"b\"",
+       "ask file||Save||/tmp/out|a\nb"},
+      {"answer folder \"Where\" with \"/tmp\"", "answer folder||Where||/tmp"},
   };
-  for (const Case &c : cases) EXPECT_EQ(Run(c.line).kind, c.kind) << c.line;
-  EXPECT_EQ(Run("answer color with \"255,0,0\" titled \"C\"").title, "C");
+  for (const Case &c : cases) {
+    EXPECT_EQ(Run(c.line), c.request) << c.line;
+    EXPECT_EQ(Global("gResult"), "") << c.line;
+  }
+  // The request stays in the dialog data.
+  EXPECT_EQ(Run("get the dialogdata"), "answer folder||Where||/tmp");
 }
 
-TEST_F(AnswerAskTest, AskFormsAndTheirDefaults) {
-  Seen seen = Run("ask password clear \"P\" with hint \"d\" titled \"T\"");
-  EXPECT_EQ(seen.kind, kQdExecDialogPassword);
-  EXPECT_TRUE(seen.clear);
-  EXPECT_TRUE(seen.hint);
-  EXPECT_EQ(seen.initial, "d");
-  EXPECT_EQ(seen.title, "T");
+TEST_F(AnswerAskTest, DefaultPathsWithASlashAreMadeAbsolute) {
+  const std::string request = Run("answer folder \"Where\" with \"sub/dir\"");
+  ASSERT_GT(request.size(), 8u);
+  EXPECT_EQ(request.substr(0, 21), "answer folder||Where|");
+  EXPECT_EQ(request[22], '/');
+  EXPECT_EQ(request.substr(request.size() - 8), "/sub/dir");
+}
 
-  seen = Run("ask \"Name?\" with \"Ann\"");
-  EXPECT_EQ(seen.kind, kQdExecDialogQuestion);
-  EXPECT_EQ(seen.type, 0u);
-  EXPECT_EQ(seen.initial, "Ann");
-  EXPECT_EQ(seen.title, "<null>");  // ask passes an absent title as none
+TEST_F(AnswerAskTest, PlatformFileDialogsAnswerThroughTheDialogHost) {
+  auto host_owner = std::make_unique<QdUiHeadlessDialogs>();
+  QdUiHeadlessDialogs *host = host_owner.get();
+  QdUiDialogsSetHost(std::move(host_owner));
+  QdScreen *saved_screen = gScreen;
+  gScreen = new QdUiScreen(std::make_unique<QdUiHeadlessDevice>());
+  gSystemFileSelector = gSystemColorSelector = true;
 
-  // A dialog word ask has no form for begins the prompt of a question.
-  seen = Run("ask color");
-  EXPECT_EQ(seen.kind, kQdExecDialogQuestion);
-  EXPECT_EQ(seen.type, 11u);
-  EXPECT_EQ(seen.prompt, "color");
+  host->queueFiles({"/a/b", "/c\\d"}, 2);
+  EXPECT_EQ(Run("answer files \"P\" with type \"Text|txt\" or type \"All|\""), "/a/b\n/c/d");
+  EXPECT_EQ(Global("gResult"), "All");
+  // Without types the result is cleared; as sheet and several files give options 3.
+  host->queueFiles({"/a/b"});
+  EXPECT_EQ(Run("answer files \"P\" with filter \"Text,*.txt\" as sheet"), "/a/b");
+  EXPECT_EQ(Global("gResult"), "");
+  // A cancel empties "it"; a dialog that cannot be shown fails and leaves "it" alone.
+  EXPECT_EQ(Run("ask file \"Save\""), "");
+  EXPECT_EQ(Global("gResult"), "Cancel");
+  host->queueFailure(7);
+  Run("answer folder \"F\"", kQdExecStatusError);
+  const std::vector<QdUiFileDialogRequest> &requests = host->getFileRequests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[1].options, 3u);
+  EXPECT_EQ(requests[1].types[0].label, "Text");
+  EXPECT_EQ(requests[2].options, uint32_t(kQdUiDialogSave));
+  EXPECT_EQ(requests[3].options, uint32_t(kQdUiDialogFolder));
 
-  seen = Run("ask file \"Save\" with \"/tmp/out\" with type \"a\" or type \"b\"");
-  EXPECT_EQ(seen.kind, kQdExecDialogSaveFile);
-  EXPECT_EQ(seen.initial, "/tmp/out");
-  EXPECT_EQ(seen.choices, (Strings{"a", "b"}));
+  // The click that closed a dialog is flushed with the presses still held back.
+  auto *screen = static_cast<QdUiScreen *>(gScreen);
+  auto *device = static_cast<QdUiHeadlessDevice *>(screen->getDevice());
+  for (QdUiEventKind kind : {kQdUiEventButtonPress, kQdUiEventButtonRelease}) {
+    QdUiEvent click;
+    click.kind = kind;
+    click.button = 1;
+    device->postEvent(click);
+  }
+  EXPECT_EQ(Run("answer file \"P\""), "");
+  EXPECT_EQ(screen->getEventProcedure()->getHeldBackCount(), 0u);
+  EXPECT_FALSE(gScreen->getMouseButtonState(1));
+
+  // The colour dialog widens nothing into "it": the components' high bytes.
+  host->queueColor(QdUiRgb{10, 20, 30});
+  EXPECT_EQ(Run("answer color with \"255,0,0\""), "10,20,30");
+  EXPECT_EQ(Run("answer color"), "");
+  EXPECT_EQ(Global("gResult"), "Cancel");
+  ASSERT_EQ(host->getColorRequests().size(), 2u);
+  EXPECT_EQ(host->getColorRequests()[0], (QdUiRgb{255, 0, 0}));
+
+  delete gScreen;
+  gScreen = saved_screen;
+  QdUiDialogsSetHost(nullptr);
+}
+
+TEST_F(AnswerAskTest, FileDialogsNeedDiskAccess) {
+  const uint32_t saved = gSecurityDenied;
+  QdSecureDeny(kQdSecureDisk);
+  Run("answer file \"Pick\"", kQdExecStatusError);
+  EXPECT_NE(ListText(gExecErrors).find("679"), std::string::npos) << ListText(gExecErrors);
+  EXPECT_EQ(Global("gIt"), "");
+  gSecurityDenied = saved;
+  gExecErrors->clear();
+  // The colour dialog needs none.
+  EXPECT_EQ(Run("answer color"), "answer color||");
+}
+
+TEST_F(AnswerAskTest, ColorDialogColorsKeepSixteenSlots) {
+  EXPECT_EQ(Run("set the colordialogcolors to \"255,0,0\" & return & return & \"1,2,3\"\n"
+                "  get the colordialogcolors"),
+            "255,0,0\n\n1,2,3\n\n\n\n\n\n\n\n\n\n\n\n\n");
+  EXPECT_EQ(Run("set the colordialogcolors to empty\n  get the colordialogcolors"),
+            std::string(15, '\n'));
 }
 
 TEST_F(AnswerAskTest, MalformedFormsFailToParse) {
@@ -180,14 +208,11 @@ TEST_F(AnswerAskTest, MalformedFormsFailToParse) {
   EXPECT_EQ(ParseError("ask \"x\" with"), "114 20");
 }
 
-TEST_F(AnswerAskTest, HeadlessDialogsAreCancelled) {
-  QdExecSetDialogPresenter(nullptr);
-  button.setScriptRef(Utf8("global gIt, gResult\non t\n  put \"x\" into it\n  answer \"Q\" with "
-                           "\"OK\"\n  put it into gIt\n  put the result into gResult\nend t\n"));
-  ASSERT_TRUE(button.parseScript(false, true));
-  EXPECT_EQ(button.message(QdNAME("t"), nullptr), kQdExecStatusNormal) << ListText(gExecErrors);
-  EXPECT_EQ(Global("gIt"), "");
-  EXPECT_EQ(Global("gResult"), "cancel");
+TEST_F(AnswerAskTest, PresentedDialogsAreCancelledHeadless) {
+  for (const char *line : {"answer printer", "answer page setup", "answer effect"}) {
+    EXPECT_EQ(Run(line), "") << line;
+    EXPECT_EQ(Global("gResult"), "cancel") << line;
+  }
 }
 
 }  // namespace
