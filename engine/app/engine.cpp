@@ -23,6 +23,7 @@
 #include "engine/app/stack_input.h"
 #include "engine/app/script_globals.h"
 #include "engine/app/system_host.h"
+#include "engine/print/print.h"
 #include "engine/render/render.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
@@ -312,10 +313,33 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);
   gSystemPrintSelector = gScreen->hasFeature(3);
+  // Printing addresses gPrinter; a job printed to a file swaps in its own printer meanwhile.
+  gSystemPrinter = gScreen->createPrinter();
+  gSystemPrinter->initialize();
+  gPrinter = gSystemPrinter;
 
   QdResultClear();
   return QdModeLoadProject();
 }
+
+namespace {
+
+// A job still open at the end is cancelled, so that no half-written file stays behind.
+void DestroyPrinter(QdPrinter *printer) {
+  if (printer == nullptr) return;
+  if (printer->getJobLevel() > 0) printer->cancelJob();
+  while (printer->getJobLevel() > 0) printer->endJob();
+  printer->finalize();
+  delete printer;
+}
+
+void DestroyPrinters() {
+  if (gPrinter != gSystemPrinter) DestroyPrinter(gPrinter);
+  DestroyPrinter(gSystemPrinter);
+  gPrinter = gSystemPrinter = nullptr;
+}
+
+}  // namespace
 
 bool QdEngineLoopStep() {
   int stack_base;
@@ -350,6 +374,7 @@ int32_t QdEngineFinalize() {
   // What the engine copied goes to a clipboard manager, where one runs, while the display is open.
   for (QdClipboard *board : {gClipboard, gSelectionClipboard, gDragBoard}) board->flushData();
   if (gScreen != nullptr) gScreen->close(true);
+  DestroyPrinters();
   QdDispatchDestroy();
   QdStackTemplatesDestroy();
   QdDeletedObjectPoolsFinalize();

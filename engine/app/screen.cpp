@@ -2,6 +2,7 @@
 #include "engine/app/screen.h"
 
 #include "engine/app/notify.h"
+#include "engine/print/print.h"
 
 QdScreen *gScreen = nullptr;
 
@@ -45,6 +46,10 @@ bool QdScreen::copyVendorName(QdStringRef *r_name) {
 
 bool QdScreen::copyPrinterNames(QdStringRef *r_names) {
   return copyDisplayName(r_names);
+}
+
+QdPrinter *QdScreen::createPrinter() {
+  return new QdCupsPrinter(QdCupsFunctionsGet());
 }
 
 bool QdScreenParseColor(QdScreen *screen, QdStringRef text, QdColor *r_color) {

@@ -33,6 +33,8 @@ struct QdRunloopAction {
   QdRunloopAction *next;
 };
 
+class QdPrinter;
+
 class QdScreen {
  public:
   QdScreen();
@@ -83,6 +85,8 @@ class QdScreen {
   // The keys held down, as a list of key codes; none without a keyboard.
   virtual bool copyKeysDown(QdStringRef *r_keys) { return copyDisplayName(r_keys); }
   virtual bool copyPrinterNames(QdStringRef *r_names);
+  // The platform's printer, new and not yet initialised: the system's printers through CUPS.
+  virtual QdPrinter *createPrinter();
   // The platform's displays (the working areas without task bars when effective); a new array
   // the cache owns. None without a display.
   virtual bool listDisplays(bool effective, std::vector<QdDisplayInfo> *r_displays) {

@@ -102,6 +102,11 @@ void QdPrinter::setMargins(int32_t left, int32_t top, int32_t right, int32_t bot
   marginLeft = left, marginTop = top, marginRight = right, marginBottom = bottom;
 }
 
+void QdPrinter::getMargins(int32_t r_margins[4]) const {
+  r_margins[0] = marginLeft, r_margins[1] = marginTop;
+  r_margins[2] = marginRight, r_margins[3] = marginBottom;
+}
+
 void QdPrinter::setPaperScale(double value) {
   if (value == paperScale) return;
   paperScale = value;
@@ -126,22 +131,26 @@ void QdPrinter::setDuplex(int32_t value) {
   settingsChanged = true;
 }
 
+void QdPrintPageRangesMerge(std::vector<QdPrintPageRange> &x_ranges) {
+  std::sort(x_ranges.begin(), x_ranges.end(),
+            [](const QdPrintPageRange &a, const QdPrintPageRange &b) { return a.from < b.from; });
+  std::vector<QdPrintPageRange> merged;
+  for (const QdPrintPageRange &r : x_ranges) {
+    if (!merged.empty() && int64_t(r.from) <= int64_t(merged.back().to) + 1)
+      merged.back().to = std::max(merged.back().to, r.to);
+    else
+      merged.push_back(r);
+  }
+  x_ranges = merged;
+}
+
 void QdPrinter::setPageRanges(int32_t count, const QdPrintPageRange *list) {
   rangeCount = count;
   ranges.clear();
   if (count <= 0) return;
   ranges.assign(list, list + count);
   // Sorted and merged, so that a binary search finds the page.
-  std::sort(ranges.begin(), ranges.end(),
-            [](const QdPrintPageRange &a, const QdPrintPageRange &b) { return a.from < b.from; });
-  std::vector<QdPrintPageRange> merged;
-  for (const QdPrintPageRange &r : ranges) {
-    if (!merged.empty() && r.from <= merged.back().to + 1)
-      merged.back().to = std::max(merged.back().to, r.to);
-    else
-      merged.push_back(r);
-  }
-  ranges = merged;
+  QdPrintPageRangesMerge(ranges);
   rangeCount = int32_t(ranges.size());
 }
 
@@ -331,9 +340,43 @@ void QdPrinter::printAreaInto(QdRectangle area, QdRectangle pageArea, QdPrintDra
 
 namespace {
 
+// Shows a card that is not on show for the length of its drawing: its controls are opened (a
+// closed control draws nothing) and the card stands as the stack's current one. Afterwards the
+// controls it shares with the card on show get their parent back.
+class CardOnShow {
+ public:
+  explicit CardOnShow(QdCard *card) : card_(card), stack_(card->getStackObject()) {
+    if (card->getOpenCount() != 0 || stack_ == nullptr) return;
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects))
+      if (QdObject *control = card->resolveEntry(entry)) parents_.emplace_back(control, control->parent);
+    shown_ = stack_->currentCard;
+    stack_->currentCard = card;
+    card->open();
+    opened_ = true;
+  }
+  ~CardOnShow() {
+    if (!opened_) return;
+    card_->close();
+    for (auto &[control, parent] : parents_) control->parent = parent;
+    stack_->currentCard = shown_;
+  }
+  CardOnShow(const CardOnShow &) = delete;
+  CardOnShow &operator=(const CardOnShow &) = delete;
+
+ private:
+  QdCard *card_;
+  QdStack *stack_;
+  QdCard *shown_ = nullptr;
+  bool opened_ = false;
+  std::vector<std::pair<QdObject *, QdObjectHandle>> parents_;
+};
+
 void DrawCard(void *info, QdDrawContext *context, QdRectangle area) {
   QdCard *card = static_cast<QdCard *>(info);
+  CardOnShow shown(card);
+  // The layers the window shows, from the bottom: the background, the controls, the border.
   QdCardDrawBackgroundLayer(card, context, area);
+  QdCardDrawControls(card, context, area);
   QdCardDrawForegroundLayer(card, context, area);
 }
 
@@ -345,6 +388,30 @@ void QdPrinter::printCard(QdCard *card, const QdRectangle *area) {
 
 void QdPrinter::printCardInto(QdCard *card, QdRectangle area, QdRectangle pageArea) {
   printAreaInto(area, pageArea, DrawCard, card);
+}
+
+void QdPrinter::printCardsOfStack(QdStack *stack, bool markedOnly, const QdRectangle *area) {
+  if (stack->cards == nullptr) return;
+  beginJob();
+  QdCard *card = stack->cards;
+  do {
+    if (jobState != 0) break;
+    if (!markedOnly || card->isMarked()) printCard(card, area);
+    card = static_cast<QdCard *>(card->getNext());
+  } while (card != stack->cards);
+  endJob();
+}
+
+void QdPrinter::printCards(QdStack *stack, uint32_t count, const QdRectangle *area) {
+  QdCard *card = stack->currentCard != nullptr ? stack->currentCard : stack->cards;
+  if (card == nullptr) return;
+  beginJob();
+  // Past the last card the walk goes round to the first, as going to the next card does.
+  for (uint32_t i = 0; i < count && jobState == 0; i++) {
+    printCard(card, area);
+    card = static_cast<QdCard *>(card->getNext());
+  }
+  endJob();
 }
 
 void QdPrinter::printAnchor(const char *name, int16_t x, int16_t y) {

@@ -12,6 +12,7 @@
 #include "engine/render/render.h"
 
 class QdCard;
+class QdStack;
 
 // Job result codes of device and printer operations.
 enum : int32_t {
@@ -95,6 +96,8 @@ class QdPrinter {
   void setPaperOrientation(int32_t value);
   int32_t getPaperOrientation() const { return orientation; }
   void setMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // {left, top, right, bottom}.
+  void getMargins(int32_t r_margins[4]) const;
   void setPaperScale(double value);
   double getPaperScale() const { return paperScale; }
   void setCopies(int32_t value);
@@ -102,23 +105,36 @@ class QdPrinter {
   void setCollate(bool value);
   bool getCollate() const { return collate; }
   void setJobTitle(const char *title) { jobTitle = title == nullptr ? "" : title; }
+  const std::string &getJobTitle() const { return jobTitle; }
+  const std::string &getCommand() const { return command; }
+  const std::string &getFontTable() const { return fontTable; }
   void setDuplex(int32_t value);
   int32_t getDuplex() const { return duplex; }
   void setColors(bool value) { colors = value; }
   bool getColors() const { return colors; }
   // count > 0: that many ranges; 0 all pages; -1 the current page; -2 the selection.
   void setPageRanges(int32_t count, const QdPrintPageRange *list);
+  int32_t getPageRangeCount() const { return rangeCount; }
+  const std::vector<QdPrintPageRange> &getPageRanges() const { return ranges; }
   void setCardBorders(bool value) { cardBorders = value; }
+  bool getCardBorders() const { return cardBorders; }
   void setGutters(int32_t rows, int32_t columns) { rowGap = rows, columnGap = columns; }
+  int32_t getRowGap() const { return rowGap; }
+  int32_t getColumnGap() const { return columnGap; }
   void setScale(double value);
   double getScale() const { return scale; }
   void setRowsFirst(bool value) { rowsFirst = value; }
+  bool getRowsFirst() const { return rowsFirst; }
   // The number of the page being printed while a job is open, else 0.
   int32_t getPageNumber() const { return jobLevel > 0 ? pageNumber : 0; }
   bool isSettingsChanged() const { return settingsChanged; }
   void setJobError(int32_t state, const char *message);
   // Takes over the layout settings another printer holds (a PDF job starts from them).
   void copyLayoutFrom(const QdPrinter &other);
+
+  // The print and page-setup dialogs: 0 accepted, 1 cancelled, 2 unable to open.
+  int32_t showPrinterDialog(bool sheet) { return doPrinterSetup(sheet, nullptr); }
+  int32_t showPageSetupDialog(bool sheet) { return doPageSetup(sheet, nullptr); }
 
   // Jobs.
   void beginJob();
@@ -137,6 +153,10 @@ class QdPrinter {
   void printAreaInto(QdRectangle area, QdRectangle pageArea, QdPrintDrawer drawer, void *info);
   void printCard(QdCard *card, const QdRectangle *area);
   void printCardInto(QdCard *card, QdRectangle area, QdRectangle pageArea);
+  // Every card of the stack (only the marked ones when asked) in card order, in one job.
+  void printCardsOfStack(QdStack *stack, bool markedOnly, const QdRectangle *area);
+  // count cards of the stack from its current card on, in one job.
+  void printCards(QdStack *stack, uint32_t count, const QdRectangle *area);
   void printAnchor(const char *name, int16_t x, int16_t y);
   void printLink(const char *destination, QdRectangle area, int32_t type);
   void printBookmark(const char *title, int16_t x, int16_t y, uint32_t level, bool closed);
@@ -194,6 +214,10 @@ class QdPrinter {
   int32_t pageNumber = 0;
   QdPrinterDevice *device = nullptr;
 };
+
+// Sorts the ranges and merges those that overlap or touch (one starting at most one after the
+// end of another joins it).
+void QdPrintPageRangesMerge(std::vector<QdPrintPageRange> &x_ranges);
 
 // The printer the printing commands and properties address, and the system's own.
 extern QdPrinter *gPrinter;

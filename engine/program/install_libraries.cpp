@@ -21,6 +21,7 @@ void QdEngineInstallLibraries() {
   QdStdlibServicesInstall();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
+  QdExecPrintingInstallProperties();
   QdExecEnginePropertyRowsInstall();
   QdExecInterfaceScreenPropertyRowsInstall();
   QdExecNetworkPropertiesInstall();

@@ -48,8 +48,10 @@ QdParseStatus QdCancelStatement::parse(QdScriptPoint &point) {
 }
 
 void QdCancelStatement::exec(QdExecContext &ctx) {
-  // Nothing prints without a printer, so cancel printing has nothing to stop.
-  if (id_ == nullptr) return;
+  if (id_ == nullptr) {
+    QdExecPrintingCancelPrinting(ctx);
+    return;
+  }
   int32_t id = 0;
   if (!ctx.evalExprAsInt(id_, 58, &id)) return;
   if (id > 0 && gScreen != nullptr) gScreen->cancelPendingMessageById(static_cast<uint32_t>(id));

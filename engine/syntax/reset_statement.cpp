@@ -52,7 +52,7 @@ void QdResetStatement::exec(QdExecContext &ctx) {
       FailNamingWord(ctx, "paint");
       return;
     case kResetPrinting:
-      FailNamingWord(ctx, "printing");
+      QdExecPrintingResetPrinting(ctx);
       return;
     default:
       QdExecInterfaceResetTemplate(ctx, target_);

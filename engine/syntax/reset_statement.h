@@ -1,5 +1,6 @@
-// The reset statement: the cursors, or a template object back to its kind's defaults. Paint and
-// print settings have no service in this build, so resetting them fails naming the word.
+// The reset statement: the cursors, the printer's settings, or a template object back to its
+// kind's defaults. Paint settings have no service in this build, so resetting them fails naming
+// the word.
 #pragma once
 
 #include "engine/script/script.h"

@@ -246,6 +246,10 @@ void QdOpenStatement::exec(QdExecContext &ctx) {
   }
   QdResultClear();
   const uint32_t target = mode_ & 0x0F;
+  if (target == kQdStreamTargetPrinting) {
+    execPrinting(ctx);
+    return;
+  }
   if (IsFileTarget(target) || target == kQdStreamTargetProcess) {
     QdAutoRef<QdNameRef> name;
     QdFileEncoding encoding = kQdFileEncodingText;
@@ -281,6 +285,25 @@ void QdOpenStatement::exec(QdExecContext &ctx) {
     QdExecNetworkOpenSocketTo(ctx, name, local, message, host);
 }
 
+// open printing, with the print dialog first, or into a file of a type ("to pdf tFile").
+void QdOpenStatement::execPrinting(QdExecContext &ctx) {
+  constexpr uint16_t kErrorName = 368;
+  ctx.setLineAndColumn(line, column);
+  if (format_.get() == nullptr) {
+    if ((flags_ & kOpenWithDialog) != 0)
+      QdExecPrintingOpenPrintingWithDialog(ctx, (flags_ & kOpenAsSheet) != 0);
+    else
+      QdExecPrintingOpenPrinting(ctx);
+    return;
+  }
+  QdAutoRef<QdStringRef> path;
+  QdAutoRef<QdArrayRef> options;
+  if (!ctx.evalExprAsString(name_, kErrorName, &path)) return;
+  if (!ctx.evalOptionalExprAsArrayOrNull(options_, kErrorName, &options)) return;
+  ctx.setLineAndColumn(line, column);
+  QdExecPrintingOpenPrintingToDestination(ctx, QdNameGetString(format_), path, options);
+}
+
 QdCloseStatement::~QdCloseStatement() {
   delete name_;
   delete stack_;
@@ -313,6 +336,11 @@ void QdCloseStatement::exec(QdExecContext &ctx) {
   constexpr uint16_t kErrorName = 107;
   const bool named = IsFileTarget(target_) || target_ == kQdStreamTargetSocket ||
                      target_ == kQdStreamTargetProcess;
+  if (target_ == kQdStreamTargetPrinting) {
+    ctx.setLineAndColumn(line, column);
+    QdExecPrintingClosePrinting(ctx);
+    return;
+  }
   if (!named) {
     if (target_ != kQdStreamTargetDirectory && target_ < kQdStreamTargetStderr) NotSupported();
     return;

@@ -31,6 +31,7 @@ class QdOpenStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  void execPrinting(QdExecContext &ctx);
   QdExpression *name_ = nullptr;
   QdExpression *message_ = nullptr;
   QdExpression *encoding_ = nullptr;

@@ -34,6 +34,7 @@
 #include "engine/syntax/object_statements.h"
 #include "engine/syntax/object_functions.h"
 #include "engine/syntax/operators.h"
+#include "engine/syntax/print_statement.h"
 #include "engine/syntax/replace_statement.h"
 #include "engine/syntax/reset_statement.h"
 #include "engine/syntax/screen_functions.h"

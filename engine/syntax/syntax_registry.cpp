@@ -39,6 +39,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterEditingStatements();
   QdSyntaxRegisterReplaceStatement();
   QdSyntaxRegisterResetStatement();
+  QdSyntaxRegisterPrintStatement();
   QdSyntaxRegisterScreenFunctions();
   QdSyntaxRegisterEngineStatements();
   QdSyntaxRegisterDisplayStatements();

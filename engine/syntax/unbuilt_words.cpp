@@ -16,7 +16,6 @@ const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
     {kQdCommandIdDomenu, "domenu", "E", 85, kQdUnbuiltFails},
     {kQdCommandIdExport, "export", "X", 0, kQdUnbuiltFails},
     {kQdCommandIdImport, "import", "X", 0, kQdUnbuiltFails},
-    {kQdCommandIdPrint, "print", "X", 0, kQdUnbuiltFails},
     {kQdCommandIdResolve, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
 };
 const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];

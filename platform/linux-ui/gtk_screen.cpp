@@ -790,5 +790,7 @@ std::unique_ptr<QdUiDisplayDevice> QdGtkScreenCreate() {
 extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions() {
   return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
          "leak:libgio-2.0.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
-         "leak:libfontconfig.so\n";
+         "leak:libfontconfig.so\n"
+         // The CUPS client library's locale set-up keeps a search path built by glibc.
+         "leak:__argz_add_sep\n";
 }

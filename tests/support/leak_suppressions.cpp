@@ -8,5 +8,8 @@ extern "C" const char *__lsan_default_suppressions() {
          "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libdbus-1.so\n"
          "leak:libatk-bridge-2.0.so\n"
          // GStreamer's registry, plugins and their element classes live as long as the process.
-         "leak:libgstreamer-1.0.so\nleak:libgst\n";
+         "leak:libgstreamer-1.0.so\nleak:libgst\n"
+         // The CUPS client library, which the engine's printer loads, keeps a search path
+         // glibc built for its locale.
+         "leak:__argz_add_sep\n";
 }

@@ -210,7 +210,7 @@ TEST_F(WordFormsTest, EveryFunctionWordCompilesInOneOfItsForms) {
 
 // Each unbuilt word's run ends with an error naming it, or does nothing, as its row says.
 TEST_F(WordFormsTest, UnbuiltWordsAnswerAtRunTime) {
-  EXPECT_EQ(Run("print this card").rfind("error 856,3,1,print\n", 0), 0u);
+  EXPECT_EQ(Run("domenu \"Quit\"").rfind("error 856,3,1,domenu\n", 0), 0u);
   EXPECT_EQ(Run("redo\nput 1 into gOut"), "1");
   EXPECT_EQ(Run("put the mousetext & \"|\" into gOut"), "|");
   EXPECT_EQ(Run("put the dnsservers into gOut").rfind("error 856,3,5,dnsservers\n", 0), 0u);
