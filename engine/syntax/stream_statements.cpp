@@ -6,6 +6,7 @@
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"
+#include "engine/stack/stack.h"
 
 namespace {
 
@@ -332,6 +333,23 @@ QdParseStatus QdCloseStatement::parse(QdScriptPoint &point) {
   return kQdParseStatusNormal;
 }
 
+// The default target: the stack the chunk names, else the default stack.
+void QdCloseStatement::closeStack(QdExecContext &ctx) {
+  constexpr uint16_t kErrorNotStack = 108;
+  ctx.setLineAndColumn(line, column);
+  if (stack_ == nullptr) {
+    QdExecInterfaceCloseDefaultStack(ctx);
+    return;
+  }
+  QdObjectPtr found;
+  QdStack *stack = stack_->getObject(ctx, found) ? QdObjectAsStack(found.object) : nullptr;
+  if (stack == nullptr) {
+    ctx.throwError(kErrorNotStack);
+    return;
+  }
+  QdExecInterfaceCloseStack(ctx, stack);
+}
+
 void QdCloseStatement::exec(QdExecContext &ctx) {
   constexpr uint16_t kErrorName = 107;
   const bool named = IsFileTarget(target_) || target_ == kQdStreamTargetSocket ||
@@ -339,6 +357,10 @@ void QdCloseStatement::exec(QdExecContext &ctx) {
   if (target_ == kQdStreamTargetPrinting) {
     ctx.setLineAndColumn(line, column);
     QdExecPrintingClosePrinting(ctx);
+    return;
+  }
+  if (target_ == kQdStreamTargetDefault) {
+    closeStack(ctx);
     return;
   }
   if (!named) {

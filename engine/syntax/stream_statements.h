@@ -52,6 +52,8 @@ class QdCloseStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  void closeStack(QdExecContext &ctx);
+
   uint32_t target_ = kQdStreamTargetDefault;
   QdExpression *name_ = nullptr;
   QdChunk *stack_ = nullptr;

@@ -262,6 +262,31 @@ TEST_F(GoStatement, AStackNamedByTheScriptIsFoundThroughTheDispatcher) {
   QdDispatchDestroy();
 }
 
+TEST_F(GoStatement, CloseStackClosesTheStackNamedOrTheDefaultOne) {
+  QdDispatchCreate(QdSTR("/opt/program"));
+  QdStack *other = new QdStack;
+  other->setNameFromCString("Other");
+  NewCard(other, "Far");
+  other->setScriptRef(Utf8(Logger({"openStack", "closeStack"}, "Other", false)));
+  gDispatch->addStack(other);
+  Go("go stack \"Other\"");
+  ASSERT_EQ(other->getOpenCount(), 1u);
+  EXPECT_EQ(Go("close stack \"Other\""), "closeStack Other;");
+  EXPECT_EQ(other->getOpenCount(), 0u);
+  EXPECT_EQ(stack_->getOpenCount(), 1u) << "only the stack named closes";
+  Go("close card window");
+  EXPECT_EQ(stack_->getOpenCount(), 0u) << "without a stack the default one closes";
+  for (const char *line : {"close stack \"Other\"", "close this stack", "close card window"}) {
+    EXPECT_EQ(ParseError(line), "ok") << line;
+  }
+  EXPECT_EQ(ParseError("close"), "52");
+  gStacksToDestroy.remove(other);
+  gStacksToDestroy.remove(stack_);
+  gOpenStacks.closeAll();
+  gDefaultStack = stack_;
+  QdDispatchDestroy();
+}
+
 // "home" is a property word too, but go reads it as the destination: the dispatcher's first
 // stack, after the default stack (which asks to be destroyed) was closed.
 TEST_F(GoStatement, GoHomeClosesTheDefaultStackAndOpensTheFirstMainStack) {
