@@ -13,6 +13,7 @@
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/ui_screen_input.h"
+#include "engine/app/ui_text_drawing.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
@@ -287,10 +288,16 @@ QdScreen *QdUiScreenCreate(bool noUserInterface) {
   std::unique_ptr<QdUiDisplayDevice> device;
   if (!noUserInterface) {
     device = QdGtkScreenCreate();
-    // With a display the system clipboard is the desktop's.
-    if (device != nullptr) gClipboard->setRawClipboard(QdGtkRawClipboardCreate());
-    if (device == nullptr)
+    // With a display the system clipboard is the desktop's, and text shows in the windows.
+    if (device != nullptr) {
+      gClipboard->setRawClipboard(QdGtkRawClipboardCreate());
+      QdUiTextDrawingInstall();
+    }
+    if (device == nullptr) {
+      // The run goes on as one without a user interface, so scripts see that it has none.
       fprintf(stderr, "quaverline: no display can be opened, so windows stay in memory\n");
+      gNoUserInterface = true;
+    }
   }
   if (device == nullptr) device = std::make_unique<QdUiHeadlessDevice>();
   return new QdUiScreen(std::move(device));
