@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "tests/support/spawn.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -24,18 +25,9 @@ constexpr int kCardWidth = 480, kCardHeight = 320;
 constexpr unsigned long kWelcomeColour = 0xE2ECFA;
 
 pid_t Start(const std::vector<std::string> &arguments) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int nothing = open("/dev/null", O_WRONLY);
-    dup2(nothing, 1);
-    dup2(nothing, 2);
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-      argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const int nothing = open("/dev/null", O_WRONLY);
+  const pid_t child = QdTestSpawn(arguments, nothing);
+  if (nothing >= 0) close(nothing);
   return child;
 }
 

@@ -42,16 +42,15 @@ class WindowTextDrawing : public QdTextDrawing {
     if (text == nullptr) return 0;
     const char16_t *units = Units(text, start, &length);
     if (units == nullptr) return 0;
-    return int32_t(QdGContextMeasurePlatformText(nullptr, units, length * 2, DefaultFont(),
-                                                 transform));
+    return int32_t(
+        QdGContextMeasurePlatformText(nullptr, units, length * 2, DefaultFont(), transform));
   }
   void drawText(QdGContextRef ctx, float x, float y, QdStringRef text, uint32_t start,
                 uint32_t length, QdFont *, bool rightToLeft, bool) override {
     if (text == nullptr) return;
     const char16_t *units = Units(text, start, &length);
     if (units == nullptr) return;
-    QdGContextDrawPlatformText(ctx, units, length * 2, QdGPoint{x, y}, DefaultFont(),
-                               rightToLeft);
+    QdGContextDrawPlatformText(ctx, units, length * 2, QdGPoint{x, y}, DefaultFont(), rightToLeft);
   }
 };
 

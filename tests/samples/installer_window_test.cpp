@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "tests/engine/installer/installer_fixture.h"
+#include "tests/support/spawn.h"
 #include "tests/support/xvfb.h"
 // After GoogleTest, whose names Xlib's macros (None, Bool) would change.
 #include <X11/Xlib.h>
@@ -91,20 +92,9 @@ bool IsDark(const Rgb &c) {
 class InstallerProcess {
  public:
   InstallerProcess(const std::vector<std::string> &arguments, const std::string &log) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      FILE *out = fopen(log.c_str(), "w");
-      if (out != nullptr) {
-        dup2(fileno(out), 1);
-        dup2(fileno(out), 2);
-      }
-      std::vector<char *> argv;
-      for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_ = QdTestSpawn(arguments, out);
+    if (out >= 0) close(out);
   }
   ~InstallerProcess() {
     if (pid_ <= 0) return;
