@@ -252,6 +252,8 @@ TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
     EXPECT_EQ(shot.at(x_ + fillRight + 1, y_ + fillY), (Rgb{64, 64, 64})) << "the bar's border";
   }
 
+  // Long enough after the last click on this spot not to make a double click of it.
+  usleep(400000);
   ClickCentreOf(kNext);
   EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kFinish); }))
       << "the finish page did not show";
