@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the engine (optimised) and runs its main job: the sample installer. The stack builder
 # makes the sample Installer stack file from its description and scripts; the packaging tool
-# packs it and the sample product into a copy of the engine program, which then runs without a
-# user interface and installs the product into the destination folder (the first argument,
-# else build/sample-install), printing its pages and progress.
+# packs it and the sample product into a copy of the engine program, which installs the product
+# into the destination folder (the first argument, else build/sample-install): in a window when
+# DISPLAY is set, else without a user interface, printing its pages and progress.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -16,4 +16,7 @@ cmake --build "$build" --target quaverline quaverline-package sample-installer-s
   --output "$build/sample-installer"
 # The installer refuses paths with "." or ".." parts, so the folder is given as a plain path.
 destination=$(realpath -m "$destination")
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$build/sample-installer" "$destination"
+fi
 exec "$build/sample-installer" -ui "$destination"

@@ -1,10 +1,20 @@
-// quaverline-stack: builds a binary stack file from a small description of its cards and the
-// scripts of the stack and each card. The description has one line per object:
+// quaverline-stack: builds a binary stack file from a small description of its cards, their
+// groups and the scripts of every object. The description has one line per object or setting:
 //   stack "Name" script-file       the stack (first line)
 //   size width height              the card size (optional)
 //   card "Name" script-file        one card, in order
+//   back r,g,b                     the last card's background colour (0-255 a channel)
+//   group "Name" left,top,width,height [option value]...
+//                                  a group on the last card, kept at that rectangle; options:
+//     label "text"    the text shown in the group's frame (the name when "-")
+//     border N        a plain border N pixels wide
+//     back r,g,b      filled with the colour
+//     border-color r,g,b, text-color r,g,b
+//     in "Group"      inside that group of the same card, not on the card itself
+//     script file     the group's script
 // Script files are read relative to the description; "#" starts a comment line.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -29,39 +39,133 @@ bool ReadFile(const std::string &path, std::string *r_text) {
   return ok;
 }
 
-// One description line: its word, its quoted name or numbers, and its script file.
-struct Line {
-  std::string word, name, file;
-  int width = 0, height = 0;
-};
+// A description line's words; a quoted text is one word and keeps its quotes.
+bool SplitWords(const std::string &text, std::vector<std::string> *r_words) {
+  r_words->clear();
+  size_t at = 0;
+  while (true) {
+    at = text.find_first_not_of(" \t\r", at);
+    if (at == std::string::npos) return true;
+    const size_t end = text[at] == '"' ? text.find('"', at + 1) : text.find_first_of(" \t\r", at);
+    if (text[at] == '"' && end == std::string::npos) return false;
+    const size_t next = text[at] == '"' ? end + 1 : end;
+    r_words->push_back(text.substr(at, next == std::string::npos ? next : next - at));
+    if (next == std::string::npos) return true;
+    at = next;
+  }
+}
 
-bool ParseLine(const std::string &text, Line *r_line) {
-  const size_t space = text.find(' ');
-  r_line->word = text.substr(0, space);
-  if (r_line->word == "size")
-    return sscanf(text.c_str(), "size %d %d", &r_line->width, &r_line->height) == 2 &&
-           r_line->width > 0 && r_line->height > 0 && r_line->width < 65536 &&
-           r_line->height < 65536;
-  const size_t open = text.find('"');
-  const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-  if (close == std::string::npos) return false;
-  r_line->name = text.substr(open + 1, close - open - 1);
-  const size_t file = text.find_first_not_of(' ', close + 1);
-  if (file == std::string::npos) return false;
-  r_line->file = text.substr(file);
+// The text of a quoted word; false for a word without quotes.
+bool Unquote(const std::string &word, std::string *r_text) {
+  if (word.size() < 2 || word.front() != '"' || word.back() != '"') return false;
+  *r_text = word.substr(1, word.size() - 2);
   return true;
 }
 
+// Reads "a,b,c..." of exactly `count` whole numbers within [low, high].
+bool ReadNumbers(const std::string &text, size_t count, int low, int high, int *r_numbers) {
+  size_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t comma = text.find(',', at);
+    if ((comma == std::string::npos) != (i + 1 == count)) return false;
+    const std::string item = text.substr(at, comma == std::string::npos ? comma : comma - at);
+    char *end = nullptr;
+    const long value = strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || value < low || value > high) return false;
+    r_numbers[i] = static_cast<int>(value);
+    at = comma + 1;
+  }
+  return true;
+}
+
+bool SetColor(QdObject *object, uint32_t slot, const std::string &text) {
+  int rgb[3];
+  if (!ReadNumbers(text, 3, 0, 255, rgb)) return false;
+  const QdColor color = {uint16_t(rgb[0] * 257), uint16_t(rgb[1] * 257), uint16_t(rgb[2] * 257)};
+  return object->setColorSlot(slot, color, nullptr);
+}
+
 // Gives the object its name and the script read from the file.
-bool Describe(QdObject *object, const Line &line, const std::string &folder) {
-  std::string script;
-  if (!ReadFile(folder + line.file, &script)) {
-    fprintf(stderr, "quaverline-stack: cannot read %s\n", line.file.c_str());
+bool Describe(QdObject *object, const std::string &quoted_name, const std::string &file,
+              const std::string &folder) {
+  std::string name, script;
+  if (!Unquote(quoted_name, &name)) return false;
+  if (!ReadFile(folder + file, &script)) {
+    fprintf(stderr, "quaverline-stack: cannot read %s\n", file.c_str());
     return false;
   }
-  object->setNameFromCString(line.name.c_str());
+  object->setNameFromCString(name.c_str());
   object->setScriptRef(QdInstallerString(script));
   object->setFlag(!script.empty(), kQdObjectFlagHasScript);
+  return true;
+}
+
+// Colour slots of a group's frame and text.
+enum : uint32_t { kForeSlot = 0, kBackSlot = 1, kBorderSlot = 3 };
+
+// A group of the card from its line's words: the name, the rectangle, then option pairs. It is
+// visible, kept at its rectangle (it does not shrink to its children), and not a background.
+bool AddGroup(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
+              const std::string &folder) {
+  int box[4];
+  std::string name;
+  if (words.size() < 3 || words.size() % 2 != 1 || !Unquote(words[1], &name) ||
+      !ReadNumbers(words[2], 4, -32768, 32767, box) || box[2] < 0 || box[3] < 0 || box[2] > 65535 ||
+      box[3] > 65535)
+    return false;
+  QdGroup *group = new QdGroup;
+  group->id = stack->allocateObjectId();
+  group->setNameFromCString(name.c_str());
+  group->rect = QdRectangle{int16_t(box[0]), int16_t(box[1]), uint16_t(box[2]), uint16_t(box[3])};
+  group->setFlag(true,
+                 kQdObjectFlagVisible | kQdObjectFlagLockLocation | kQdGroupFlagNotBackground);
+  QdGroup *owner = nullptr;
+  bool ok = true;
+  for (size_t i = 3; ok && i + 1 < words.size(); i += 2) {
+    const std::string &option = words[i], &value = words[i + 1];
+    int width = 0;
+    std::string text;
+    if (option == "label" && value == "-") {
+      group->setFlag(true, kQdGroupFlagShowName);
+    } else if (option == "label" && Unquote(value, &text)) {
+      group->setFlag(true, kQdGroupFlagShowName | kQdGroupFlagLabel);
+      group->label = QdInstallerString(text);
+    } else if (option == "border" && ReadNumbers(value, 1, 1, 255, &width)) {
+      group->setFlag(true, kQdObjectFlagShowBorder);
+      group->setFlag(false, kQdObjectFlagThreeD);
+      group->borderWidth = uint8_t(width);
+    } else if (option == "back") {
+      ok = SetColor(group, kBackSlot, value);
+      group->setFlag(true, kQdObjectFlagOpaque);
+    } else if (option == "border-color") {
+      ok = SetColor(group, kBorderSlot, value);
+    } else if (option == "text-color") {
+      ok = SetColor(group, kForeSlot, value);
+    } else if (option == "in" && Unquote(value, &text)) {
+      QdObject *found = nullptr;
+      for (QdObject *control : QdListRange<QdObject>(stack->controls))
+        if (control->getChunkType() == kQdChunkTypeGroup && card->findEntry(control->id) &&
+            QdStringIsEqualToCString(QdNameGetString(control->getName()), text.c_str(),
+                                     kQdStringOptionCompareExact))
+          found = control;
+      owner = static_cast<QdGroup *>(found);
+      ok = owner != nullptr;
+    } else if (option == "script") {
+      ok = Describe(group, words[1], value, folder);
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    delete group;
+    return false;
+  }
+  if (owner != nullptr) {
+    owner->appendControl(group);
+  } else {
+    stack->appendControl(group);
+    card->appendEntry(group->id);
+  }
   return true;
 }
 
@@ -72,6 +176,7 @@ QdStack *Build(const std::string &description_path) {
   const std::string folder =
       slash == std::string::npos ? "" : description_path.substr(0, slash + 1);
   QdStack *stack = nullptr;
+  QdCard *card = nullptr;
   QdRectangle size = {0, 0, 480, 320};
   size_t start = 0;
   for (int number = 1; start < description.size(); ++number) {
@@ -79,22 +184,30 @@ QdStack *Build(const std::string &description_path) {
     if (end == std::string::npos) end = description.size();
     const std::string text = description.substr(start, end - start);
     start = end + 1;
-    if (text.empty() || text[0] == '#') continue;
-    Line line;
-    bool ok = ParseLine(text, &line);
-    if (ok && line.word == "stack" && stack == nullptr) {
+    std::vector<std::string> words;
+    bool ok = SplitWords(text, &words);
+    if (ok && (words.empty() || words[0][0] == '#')) continue;
+    const std::string word = ok ? words[0] : "";
+    int numbers[2];
+    if (word == "stack" && words.size() == 3 && stack == nullptr) {
       stack = new QdStack;
-      ok = Describe(stack, line, folder);
-    } else if (ok && line.word == "size" && stack != nullptr) {
-      size.width = static_cast<uint16_t>(line.width);
-      size.height = static_cast<uint16_t>(line.height);
+      ok = Describe(stack, words[1], words[2], folder);
+    } else if (word == "size" && words.size() == 3 && stack != nullptr &&
+               ReadNumbers(words[1], 1, 1, 65535, &numbers[0]) &&
+               ReadNumbers(words[2], 1, 1, 65535, &numbers[1])) {
+      size.width = static_cast<uint16_t>(numbers[0]);
+      size.height = static_cast<uint16_t>(numbers[1]);
       stack->rect = size;
-    } else if (ok && line.word == "card" && stack != nullptr) {
-      QdCard *card = new QdCard;
+    } else if (word == "card" && words.size() == 3 && stack != nullptr) {
+      card = new QdCard;
       card->id = stack->allocateObjectId();
       card->rect = QdRectangle{0, 0, size.width, size.height};
       stack->appendCard(card);
-      ok = Describe(card, line, folder);
+      ok = Describe(card, words[1], words[2], folder);
+    } else if (word == "back" && words.size() == 2 && card != nullptr) {
+      ok = SetColor(card, kBackSlot, words[1]);
+    } else if (word == "group" && card != nullptr) {
+      ok = AddGroup(stack, card, words, folder);
     } else {
       ok = false;
     }

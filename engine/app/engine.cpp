@@ -344,9 +344,10 @@ void DestroyPrinters() {
 bool QdEngineLoopStep() {
   int stack_base;
   gEngineSettings.stackBase = &stack_base;
-  // No stacks stay open yet, so only a pending message or an open socket keeps the engine
-  // going.
-  if (gScreen->getPendingMessageCount() == 0 && !QdOsPollHasActiveSource()) {
+  // A pending message, an open socket or, on a display, an open stack window keeps the engine
+  // going; without a display no one can act on a window, so the stacks left open do not.
+  if (gScreen->getPendingMessageCount() == 0 && !QdOsPollHasActiveSource() &&
+      (gNoUserInterface || gOpenStacks.isEmpty())) {
     QdEngineSendToDefaultCard(gNameShutDown);
     gQuitRequested = 1;
     return false;

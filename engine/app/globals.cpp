@@ -69,7 +69,8 @@ void QdEngineResetGlobals() {
   gTooltipDelay = 500, gDoubleClickInterval = 250, gDoubleClickDelta = 4, gDragDelta = 4;
   gRepeatRate = 50, gRepeatDelay = 250, gTypingRate = 100, gSyncRate = 20, gQtIdleRate = 50;
   gSocketTimeoutInterval = 10.0, gScreenGamma = 2.2;
-  gExtendKey = 5, gStackFileVersion = kQdStackFileVersionNewest, gLookAndFeel = 2, gUserLevel = 8;
+  // The look starts in the family of the platform's theme, "Windows 95".
+  gExtendKey = 5, gStackFileVersion = kQdStackFileVersionNewest, gLookAndFeel = 5, gUserLevel = 8;
   gUserModify = gTwelveHourTime = gAllowInterrupts = gAllowInlineInput = true;
   gBlindTyping = gPowerKeys = gNavigationArrows = gTextArrows = true;
   gPointerFocus = gRaiseMenus = gRaisePalettes = gActivatePalettes = true;

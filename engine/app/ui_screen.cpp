@@ -14,6 +14,7 @@
 #include "engine/app/os_poll.h"
 #include "engine/app/ui_drag.h"
 #include "engine/app/ui_screen_input.h"
+#include "engine/app/ui_text_drawing.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
@@ -290,12 +291,19 @@ QdScreen *QdUiScreenCreate(bool noUserInterface) {
   std::unique_ptr<QdUiDisplayDevice> device;
   if (!noUserInterface) {
     device = QdGtkScreenCreate();
-    // With a display the system clipboard and the standard dialogs are the desktop's.
-    if (device != nullptr) gClipboard->setRawClipboard(QdGtkRawClipboardCreate());
+    // With a display the system clipboard and the standard dialogs are the desktop's, and
+    // text shows in the windows.
+    if (device != nullptr) {
+      gClipboard->setRawClipboard(QdGtkRawClipboardCreate());
+      QdUiTextDrawingInstall();
+    }
     QdUiDialogsSetHost(device != nullptr ? QdGtkDialogsCreate()
                                          : std::make_unique<QdUiHeadlessDialogs>());
-    if (device == nullptr)
+    if (device == nullptr) {
+      // The run goes on as one without a user interface, so scripts see that it has none.
       fprintf(stderr, "quaverline: no display can be opened, so windows stay in memory\n");
+      gNoUserInterface = true;
+    }
   }
   if (device == nullptr) device = std::make_unique<QdUiHeadlessDevice>();
   return new QdUiScreen(std::move(device));

@@ -70,26 +70,33 @@ uint32_t ApplyInk(uint32_t ink, uint32_t s, uint32_t d) {
   }
 }
 
-// The fake card drawing until the rendering layer installs its own: the card's background.
-void FillWithBackground(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
-  QdObject *card = stack->currentCard != nullptr ? static_cast<QdObject *>(stack->currentCard)
-                                                 : static_cast<QdObject *>(stack);
-  std::pair<QdStackSurface *, uint32_t> args(surface, card->getEffectivePixel(1) | 0xFF000000);
-  QdGRegionIterate(
-      region,
-      [](void *context, const QdGIntegerRectangle &rect) {
-        auto *args = static_cast<std::pair<QdStackSurface *, uint32_t> *>(context);
-        QdGRaster raster;
-        QdGIntegerRectangle locked;
-        if (!args->first->lockPixels(rect, &raster, &locked)) return true;
-        for (uint32_t y = 0; y < raster.height; ++y) {
-          uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(raster.pixels) +
-                                                       y * raster.stride);
-          std::fill(row, row + raster.width, args->second);
-        }
-        return true;
-      },
-      &args);
+// Draws the stack's current card over the region's bounds in window pixels, as its view does:
+// the background, the controls in layer order and the foreground layer.
+void ShowCard(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
+  QdCard *card = stack->currentCard;
+  if (card == nullptr) return;
+  const QdGIntegerRectangle bounds = QdGRegionGetBounds(region);
+  QdGContextRef gcontext = nullptr;
+  QdGRaster locked;
+  if (!surface->lockGraphics(bounds, &gcontext, &locked)) return;
+  QdGContextSave(gcontext);
+  QdGContextTranslateCTM(gcontext, float(-bounds.x), float(-bounds.y));
+  const QdGAffineTransform device = stack->getDeviceTransform();
+  QdGContextConcatCTM(gcontext, device);
+  {
+    QdGraphicsContext context(gcontext);
+    const QdRectangle dirty = QdRectangleFromGRectangle(QdGRectangleApplyAffineTransform(
+        QdGRectangle{{float(bounds.x), float(bounds.y)},
+                     {float(bounds.width), float(bounds.height)}},
+        QdGAffineTransformInvert(device)));
+    context.setFunction(3);
+    context.setOpacity(255);
+    QdCardDrawBackground(card, &context, dirty);
+    QdCardDrawControls(card, &context, dirty);
+    QdCardDrawForegroundLayer(card, &context, dirty);
+  }
+  QdGContextRestore(gcontext);
+  surface->unlockGraphics(bounds, gcontext, locked);
 }
 
 class UiStackWindows : public QdStackWindowServices {
@@ -288,7 +295,7 @@ void QdUiScreen::redrawStack(QdStack *stack, QdGRegionRef region) {
     else if (gUiStackRedraw != nullptr)
       gUiStackRedraw(stack, &surface, update);
     else
-      FillWithBackground(stack, &surface, update);
+      ShowCard(stack, &surface, update);
     surface.unlock();
     device_->presentWindow(stack->window, surface.getFlushedBounds());
   }

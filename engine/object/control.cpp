@@ -15,7 +15,9 @@
 QdObjectHandle gMouseControl;
 uint32_t gFocusBorderWidth = 2;
 uint32_t gSizeUnit = 8;
-uint32_t gLookAndFeel = 2;
+// The look starts in the family of the platform's own theme, "Windows 95" (5); no native
+// theme loads, so it stays in that family until a script chooses another.
+uint32_t gLookAndFeel = 5;
 const int16_t kQdControlDefaultMargin = 4;
 
 namespace {

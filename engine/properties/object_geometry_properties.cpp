@@ -193,5 +193,9 @@ void QdObjectChangeRectangle(QdObject *object, QdExecContext *ctx, bool effectiv
   if (plain.x == old.x && plain.y == old.y && plain.width == old.width &&
       plain.height == old.height)
     return;
-  object->setRectangleAndLayer(plain);
+  // A control's old and new places are redrawn, so the window shows the change.
+  if (QdControl *control = object->asControl())
+    control->layerSetRect(plain, false);
+  else
+    object->setRectangleAndLayer(plain);
 }

@@ -11,6 +11,7 @@
 #include "engine/stack/open_stack_list.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_view_geometry.h"
+#include "engine/stack/stack_window.h"
 
 namespace {
 
@@ -109,7 +110,9 @@ void Composite(QdStack *stack, QdStackView *view, QdGRegionRef region) {
 class StackRedrawServices final : public QdRedrawServices {
  public:
   bool updateStacks() override {
-    for (QdStack *stack : gOpenStacks.getStacksBackToFront()) stack->updateView();
+    // What a stack's view drew shows in its window.
+    for (QdStack *stack : gOpenStacks.getStacksBackToFront())
+      if (stack->updateView() && stack->window != 0) gStackWindowServices->redrawWindow(stack);
     return true;
   }
   void redrawAllStacks() override {

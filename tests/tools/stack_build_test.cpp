@@ -1,6 +1,7 @@
 // The stack builder: a description of a stack and its cards becomes a stack file whose cards
-// come in the described order with their names, size and scripts; a description it cannot use
-// builds nothing.
+// come in the described order with their names, size, scripts and background colours, with
+// groups that keep the rectangle, label, border, colours, script and parent described; a
+// description it cannot use builds nothing.
 #include "engine/stack/stack.h"
 #include "tests/engine/installer/installer_fixture.h"
 
@@ -24,6 +25,25 @@ class StackBuildTest : public testing::Test {
     std::string result(text);
     QdMemoryDeallocate(text);
     return result;
+  }
+
+  QdStack *Load() {
+    QdStack *stack = nullptr;
+    QdAutoRef<QdStringRef> message, path;
+    EXPECT_TRUE(QdStringCreateWithCString(output_.c_str(), &path));
+    EXPECT_EQ(QdStackFileLoad(path, &stack, &message), kQdIoStatusNormal) << Text(message);
+    return stack;
+  }
+  // A group of the stack by name, at the top level or one level down.
+  static QdGroup *FindGroup(QdStack *stack, const char *name) {
+    for (QdObject *control : QdListRange<QdObject>(stack->controls)) {
+      if (control->getChunkType() != kQdChunkTypeGroup) continue;
+      QdGroup *group = static_cast<QdGroup *>(control);
+      if (Text(QdNameGetString(group->getName())) == name) return group;
+      for (QdObject *child : QdListRange<QdObject>(group->children))
+        if (Text(QdNameGetString(child->getName())) == name) return static_cast<QdGroup *>(child);
+    }
+    return nullptr;
   }
 
   TemporaryFolder folder_;
@@ -59,17 +79,104 @@ TEST_F(StackBuildTest, BuildsTheDescribedCardsInOrder) {
 TEST_F(StackBuildTest, RefusesDescriptionsItCannotUse) {
   Write("stack.script", "");
   for (const char *description : {
-           "card \"one\" stack.script\n",                               // no stack first
-           "stack \"Setup\" stack.script\n",                            // no card
+           "card \"one\" stack.script\n",                                  // no stack first
+           "stack \"Setup\" stack.script\n",                               // no card
            "stack \"Setup\" stack.script\ncard \"one\" missing.script\n",  // no such script
-           "stack \"Setup\" stack.script\ncard one stack.script\n",     // name not quoted
+           "stack \"Setup\" stack.script\ncard one stack.script\n",        // name not quoted
            "stack \"Setup\" stack.script\nsize 0 10\ncard \"a\" stack.script\n",
+           // a card's settings before any card
+           "stack \"Setup\" stack.script\nback 1,2,3\ncard \"a\" stack.script\n",
        }) {
     RunResult run = Build(description);
     EXPECT_NE(run.exit_code, 0) << description;
     EXPECT_NE(run.output.find("quaverline-stack: "), std::string::npos) << run.output;
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(ReadWholeFile(output_, &bytes)) << description;
+  }
+}
+
+TEST_F(StackBuildTest, CardsAndGroupsKeepWhatTheDescriptionGives) {
+  Write("stack.script", "");
+  Write("group.script", "on mouseUp\n  beep\nend mouseUp\n");
+  RunResult run = Build(
+      "stack \"S\" stack.script\n"
+      "card \"one\" stack.script\n"
+      "back 10,20,30\n"
+      "group \"Title\" 5,6,100,20 label \"Hello there\"\n"
+      "group \"Next\" 200,150,80,30 label - border 3 back 255,255,255 border-color 0,84,166 "
+      "text-color 1,2,3 script group.script\n"
+      "group \"Bar\" 10,100,200,20 border 1\n"
+      "group \"Fill\" 11,101,0,18 back 0,120,215 in \"Bar\"\n"
+      "card \"two\" stack.script\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  QdStack *stack = Load();
+  ASSERT_NE(stack, nullptr);
+  QdCard *one = stack->cards;
+  EXPECT_EQ(one->getEffectivePixel(1), 0xFF0A141Eu);
+  uint32_t entries = 0;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(one->objects)) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3u);  // Fill stands in Bar, not on the card
+
+  // A text label: shown name, no border, not filled, on its card only; the rectangle stays.
+  QdGroup *title = FindGroup(stack, "Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->rect.x, 5);
+  EXPECT_EQ(title->rect.y, 6);
+  EXPECT_EQ(title->rect.width, 100);
+  EXPECT_EQ(title->rect.height, 20);
+  EXPECT_EQ(Text(title->label.get()), "Hello there");
+  EXPECT_TRUE(title->getFlag(kQdGroupFlagShowName));
+  EXPECT_FALSE(title->getFlag(kQdObjectFlagShowBorder));
+  EXPECT_FALSE(title->getFlag(kQdObjectFlagOpaque));
+  EXPECT_FALSE(title->isBackground());
+
+  // "label -" shows the name; the colours go to the back, border and text slots.
+  QdGroup *next = FindGroup(stack, "Next");
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->label.get() == nullptr || QdStringIsEmpty(next->label));
+  EXPECT_TRUE(next->getFlag(kQdGroupFlagShowName));
+  EXPECT_TRUE(next->getFlag(kQdObjectFlagShowBorder));
+  EXPECT_TRUE(next->getFlag(kQdObjectFlagOpaque));
+  EXPECT_FALSE(next->getFlag(kQdObjectFlagThreeD));  // a plain border in the border colour
+  EXPECT_EQ(next->borderWidth, 3);
+  EXPECT_EQ(next->getEffectivePixel(1), 0xFFFFFFFFu);
+  EXPECT_EQ(next->getEffectivePixel(3), 0xFF0054A6u);
+  EXPECT_EQ(next->getEffectivePixel(0), 0xFF010203u);
+  EXPECT_EQ(Text(next->script.get()), "on mouseUp\n  beep\nend mouseUp\n");
+
+  // A group inside another keeps its own rectangle, even an empty one.
+  QdGroup *fill = FindGroup(stack, "Fill");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->parent.get(), FindGroup(stack, "Bar"));
+  EXPECT_EQ(fill->rect.x, 11);
+  EXPECT_EQ(fill->rect.width, 0);
+  EXPECT_EQ(fill->rect.height, 18);
+  delete stack;
+}
+
+TEST_F(StackBuildTest, RefusesGroupAndColourLinesItCannotUse) {
+  Write("stack.script", "");
+  const std::string head = "stack \"S\" stack.script\ncard \"one\" stack.script\n";
+  for (const char *line : {
+           "back 10,20\n", "back 10,20,300\n", "back 1,2,3,4\n",
+           "group \"G\" 1,2,3\n",               // three numbers
+           "group \"G\" 1,2,3,-4\n",            // a negative height
+           "group G 1,2,3,4\n",                 // name not quoted
+           "group \"G\" 1,2,3,4 border\n",      // an option without its value
+           "group \"G\" 1,2,3,4 border 0\n",    // no border is no option
+           "group \"G\" 1,2,3,4 label Next\n",  // label text not quoted
+           "group \"G\" 1,2,3,4 shadow 2\n",    // no such option
+           "group \"G\" 1,2,3,4 in \"Nowhere\"\n", "group \"G\" 1,2,3,4 script missing.script\n",
+           "group \"G 1,2,3,4\n",  // no closing quote
+       }) {
+    RunResult run = Build(head + line);
+    EXPECT_NE(run.exit_code, 0) << line;
+    EXPECT_NE(run.output.find("quaverline-stack: "), std::string::npos) << run.output;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(ReadWholeFile(output_, &bytes)) << line;
   }
 }
 

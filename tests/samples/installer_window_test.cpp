@@ -1,0 +1,302 @@
+// The sample installer in a real window under a private Xvfb: the packaging tool builds it around
+// a small product, the test reads the screen and drives the pages with XTest clicks and keys,
+// and the installer extracts every file and ends with 0 on "Done". Skipped when no X server can
+// start.
+#include <signal.h>
+#include <time.h>
+
+#include <functional>
+
+#include "tests/engine/installer/installer_fixture.h"
+#include "tests/support/spawn.h"
+#include "tests/support/xvfb.h"
+// After GoogleTest, whose names Xlib's macros (None, Bool) would change.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb &other) const { return r == other.r && g == other.g && b == other.b; }
+};
+
+std::ostream &operator<<(std::ostream &out, const Rgb &c) {
+  return out << c.r << "," << c.g << "," << c.b;
+}
+
+// The page colours and group rectangles of samples/installer/installer.stack.
+const Rgb kWelcome = {226, 236, 250}, kDestination = {232, 246, 226}, kInstall = {250, 240, 224},
+          kFinish = {238, 232, 248}, kButtonBorder = {0, 84, 166}, kFill = {0, 120, 215};
+struct Box {
+  int x, y, width, height;
+};
+const Box kTitle = {20, 16, 440, 32}, kText = {20, 64, 440, 24}, kFolder = {20, 96, 440, 24},
+          kCancel = {260, 268, 96, 32}, kNext = {364, 268, 96, 32}, kBar = {20, 140, 440, 24};
+constexpr int kCardWidth = 480, kCardHeight = 320;
+
+double Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// One picture of the whole screen.
+class Screenshot {
+ public:
+  explicit Screenshot(Display *display) {
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    image_ =
+        XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  }
+  ~Screenshot() {
+    if (image_ != nullptr) XDestroyImage(image_);
+  }
+  int width() const { return image_ != nullptr ? image_->width : 0; }
+  int height() const { return image_ != nullptr ? image_->height : 0; }
+  Rgb at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return {-1, -1, -1};
+    const unsigned long pixel = XGetPixel(image_, x, y);
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+  }
+  // The top-left corner of the first region of the colour, reading row by row.
+  bool find(const Rgb &colour, int *r_x, int *r_y) const {
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x)
+        if (at(x, y) == colour) {
+          *r_x = x;
+          *r_y = y;
+          return true;
+        }
+    return false;
+  }
+
+ private:
+  XImage *image_ = nullptr;
+};
+
+bool Inside(const Box &box, int x, int y, int margin) {
+  return x >= box.x - margin && x < box.x + box.width + margin && y >= box.y - margin &&
+         y < box.y + box.height + margin;
+}
+
+bool IsDark(const Rgb &c) {
+  return c.r < 110 && c.g < 110 && c.b < 110;
+}
+
+// The installer program, killed when the test ends before it does.
+class InstallerProcess {
+ public:
+  InstallerProcess(const std::vector<std::string> &arguments, const std::string &log) {
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_ = QdTestSpawn(arguments, out);
+    if (out >= 0) close(out);
+  }
+  ~InstallerProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  // The exit code once the program ends within the time, else -1.
+  int waitForExit(double seconds) {
+    const double end = Now() + seconds;
+    while (pid_ > 0 && Now() < end) {
+      int status;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(20000);
+    }
+    return -1;
+  }
+  bool running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class InstallerWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    int event, error, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
+    ASSERT_EQ(mkdir((product_ / "docs").c_str(), 0755), 0);
+    files_ = {{"app.bin", SampleBytes(200000, 3, false)},
+              {"docs/guide.txt", SampleBytes(9000, 4, true)},
+              {"empty", {}}};
+    for (const auto &[name, bytes] : files_) WriteWholeFile(product_ / name, bytes);
+    RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM,
+                                     "--binary-stack", "--stack", QD_SAMPLE_INSTALLER_STACK,
+                                     "--payload-folder", product_.path(), "--output", installer_});
+    ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  }
+  void TearDown() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  // Waits up to the time for the check to hold on a fresh screenshot.
+  bool WaitFor(double seconds, const std::function<bool(const Screenshot &)> &check) {
+    const double end = Now() + seconds;
+    do {
+      Screenshot shot(display_);
+      if (check(shot)) return true;
+      usleep(20000);
+    } while (Now() < end);
+    return false;
+  }
+  // The card's colour at (10, 10) of the window.
+  bool PageShows(const Screenshot &shot, const Rgb &colour) const {
+    return shot.at(x_ + 10, y_ + 10) == colour;
+  }
+  void ClickAt(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x_ + x, y_ + y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    // Held a moment, as a hand does: a release that is already there when the press arrives
+    // makes a quick click, which sends no "mouseUp".
+    usleep(80000);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+  }
+  // What the installer printed, for the failure messages.
+  std::string Log() {
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(work_ / "log", &bytes);
+    return "\ninstaller output:\n" + std::string(bytes.begin(), bytes.end());
+  }
+  void ClickCentreOf(const Box &box) { ClickAt(box.x + box.width / 2, box.y + box.height / 2); }
+  void PressKey(KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(display_, symbol);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  Display *display_ = nullptr;
+  TemporaryFolder product_, work_, destination_;
+  std::string installer_ = work_ / "setup";
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files_;
+  int x_ = 0, y_ = 0;  // the window's top-left corner on the screen
+};
+
+TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  // The window is found by the welcome page's colour: there is no window manager, so the card
+  // starts at the window's corner.
+  ASSERT_TRUE(WaitFor(60, [&](const Screenshot &shot) { return shot.find(kWelcome, &x_, &y_); }))
+      << "no window";
+  // The labels are drawn once the page shows; give the first frame a moment to complete.
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) {
+    for (int y = kTitle.y; y < kTitle.y + kTitle.height; ++y)
+      for (int x = kTitle.x; x < kTitle.x + kTitle.width; ++x)
+        if (IsDark(shot.at(x_ + x, y_ + y))) return true;
+    return false;
+  })) << "no title text";
+  {
+    Screenshot shot(display_);
+    EXPECT_EQ(shot.at(x_ + 10, y_ + 10), kWelcome);
+    // Away from the labels and groups the page is its plain colour, pixel for pixel.
+    int stray = 0;
+    for (int y = 0; y < kCardHeight; ++y)
+      for (int x = 0; x < kCardWidth; ++x) {
+        bool labelled = false;
+        for (const Box &box : {kTitle, kText, kCancel, kNext})
+          labelled = labelled || Inside(box, x, y, 6);
+        if (!labelled && !(shot.at(x_ + x, y_ + y) == kWelcome)) ++stray;
+      }
+    EXPECT_EQ(stray, 0);
+    // The frame's top edge sits half a line down; its left, right and bottom edges run whole.
+    for (int y = kNext.y + 12; y < kNext.y + kNext.height - 1; ++y) {
+      EXPECT_EQ(shot.at(x_ + kNext.x, y_ + y), kButtonBorder) << "left edge at " << y;
+      EXPECT_EQ(shot.at(x_ + kNext.x + kNext.width - 1, y_ + y), kButtonBorder)
+          << "right edge at " << y;
+    }
+    for (int x = kNext.x; x < kNext.x + kNext.width - 1; ++x)
+      EXPECT_EQ(shot.at(x_ + x, y_ + kNext.y + kNext.height - 1), kButtonBorder)
+          << "bottom edge at " << x;
+  }
+
+  ClickCentreOf(kNext);
+  EXPECT_TRUE(WaitFor(1, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
+      << "the click on Next did not show the destination page";
+  // The destination from the command line is shown in its label.
+  EXPECT_TRUE(WaitFor(1, [&](const Screenshot &shot) {
+    for (int y = kFolder.y; y < kFolder.y + kFolder.height; ++y)
+      for (int x = kFolder.x; x < kFolder.x + kFolder.width; ++x)
+        if (IsDark(shot.at(x_ + x, y_ + y))) return true;
+    return false;
+  }));
+
+  PressKey(XK_Return);
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << "Return did not show the install page";
+  // Extraction ends with the fill in the bar's last inner column, and in its first.
+  const int fillRight = kBar.x + kBar.width - 2, fillY = kBar.y + kBar.height / 2;
+  EXPECT_TRUE(WaitFor(60,
+                      [&](const Screenshot &shot) {
+                        return shot.at(x_ + fillRight, y_ + fillY) == kFill &&
+                               shot.at(x_ + kBar.x + 1, y_ + fillY) == kFill;
+                      }))
+      << "the bar never filled" << Log();
+  {
+    Screenshot shot(display_);
+    EXPECT_EQ(shot.at(x_ + fillRight + 1, y_ + fillY), (Rgb{64, 64, 64})) << "the bar's border";
+  }
+
+  // Long enough after the last click on this spot not to make a double click of it.
+  usleep(400000);
+  ClickCentreOf(kNext);
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kFinish); }))
+      << "the finish page did not show";
+  for (const auto &[name, bytes] : files_) {
+    std::vector<uint8_t> extracted;
+    ASSERT_TRUE(ReadWholeFile(target + "/" + name, &extracted)) << name;
+    EXPECT_EQ(extracted, bytes) << name;
+  }
+  // "Done" stands where "Next" does; a second click there at once would be a double click.
+  usleep(400000);
+  ClickCentreOf(kNext);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// Escape on the welcome page ends the installer with 2, and nothing is installed.
+TEST_F(InstallerWindowTest, EscapeCancelsBeforeAnythingIsInstalled) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  ASSERT_TRUE(WaitFor(60, [&](const Screenshot &shot) { return shot.find(kWelcome, &x_, &y_); }))
+      << "no window";
+  // The key goes to the window under the pointer.
+  XTestFakeMotionEvent(display_, -1, x_ + 100, y_ + 200, CurrentTime);
+  PressKey(XK_Escape);
+  EXPECT_EQ(installer.waitForExit(10), 2);
+  struct stat info;
+  EXPECT_NE(stat(target.c_str(), &info), 0);
+}
+
+// With no display to open the same installer runs as with "-ui": its pages and progress go to
+// the standard output, each page goes on by itself, and every file is installed.
+TEST_F(InstallerWindowTest, WithoutADisplayItRunsWithoutAUserInterface) {
+  const std::string target = destination_ / "product";
+  RunResult run = RunProgram({"/usr/bin/env", "-u", "DISPLAY", installer_, target});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  for (const char *line :
+       {"== Welcome ==\n", "== Destination folder ==\n", "== Install ==\n",
+        "  app.bin: 100% (200000 of 200000 bytes)\n", "== Finish ==\n", "Installed 3 files into "})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
+  for (const auto &[name, bytes] : files_) {
+    std::vector<uint8_t> extracted;
+    ASSERT_TRUE(ReadWholeFile(target + "/" + name, &extracted)) << name;
+    EXPECT_EQ(extracted, bytes) << name;
+  }
+}
+
+}  // namespace
