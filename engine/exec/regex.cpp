@@ -45,6 +45,50 @@ void SetLastError(int32_t code) {
   gRegexLastError = text;
 }
 
+void AppendUnits(std::vector<char16_t> &units, const char16_t *text) {
+  while (*text != 0) units.push_back(*text++);
+}
+
+// The compiler reads a zero-terminated pattern, so each U+0000 of the pattern is spelt as the
+// escape "\x{0}" (inside a \Q...\E quote, the quote is closed around it), keeping it a
+// character to match rather than the pattern's end.
+std::vector<char16_t> TerminatedPatternUnits(QdStringRef pattern) {
+  uint32_t length = QdStringGetLength(pattern);
+  std::vector<char16_t> source(length);
+  QdStringGetChars(pattern, QdRangeMake(0, length), source.data());
+  std::vector<char16_t> units;
+  units.reserve(size_t{length} + 1);
+  bool quoted = false;
+  for (uint32_t i = 0; i < length; i++) {
+    char16_t unit = source[i];
+    if (unit == 0) {
+      AppendUnits(units, quoted ? u"\\E\\x{0}\\Q" : u"\\x{0}");
+      continue;
+    }
+    units.push_back(unit);
+    if (unit != u'\\' || i + 1 == length) continue;
+    char16_t next = source[i + 1];
+    // Inside a quote only "\E" is an escape; outside, an escape takes the next unit with it.
+    if (quoted) {
+      if (next == u'E') {
+        quoted = false;
+        units.push_back(next);
+        i++;
+      }
+      continue;
+    }
+    i++;
+    if (next == 0) {
+      AppendUnits(units, u"x{0}");  // after the backslash already pushed
+      continue;
+    }
+    if (next == u'Q') quoted = true;
+    units.push_back(next);
+  }
+  units.push_back(0);
+  return units;
+}
+
 }  // namespace
 
 const char *QdRegexCodeText(int32_t code) {
@@ -58,10 +102,7 @@ QdRegexPattern::~QdRegexPattern() {
 }
 
 int32_t QdRegexCompile(QdRegexPattern *entry, QdStringRef pattern, bool caseless) {
-  // The compiler reads a zero-terminated copy of the units.
-  uint32_t length = QdStringGetLength(pattern);
-  std::vector<char16_t> units(size_t{length} + 1, 0);
-  QdStringGetChars(pattern, QdRangeMake(0, length), units.data());
+  std::vector<char16_t> units = TerminatedPatternUnits(pattern);
   int error_code = 0;
   const char *error_text = nullptr;
   int error_offset = -1;

@@ -603,6 +603,13 @@ bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, const TypeShap
   return false;
 }
 
+// No value at all, or a reference of any kind holding an empty value (the literal empty
+// arrives as a string, other empties as names or boxed values).
+bool HoldsEmpty(const QdExecValue &value) {
+  return value.type == kQdExecValueTypeNone ||
+         (QdExecValueTypeIsRef(value.type) && QdExecValueIsEmpty(value.payload.valueRef));
+}
+
 }  // namespace
 
 void QdExecStoreProperty(QdExecContext *ctx, const QdPropertyInfo *row, void *reference,
@@ -620,9 +627,8 @@ void QdExecStoreProperty(QdExecContext *ctx, const QdPropertyInfo *row, void *re
   }
   TypeShape shape;
   if (!Shape(row->type, &shape) || !shape.writable) QdExecAbort(ctx);
-  // An empty value reference written to an optional property passes no value.
-  if (shape.optional && value.type == kQdExecValueTypeValueRef &&
-      QdValueIsEmpty(value.payload.valueRef)) {
+  // An empty value of any kind written to an optional property passes no value.
+  if (shape.optional && HoldsEmpty(value)) {
     row->setter(ctx, reference, nullptr);
     return;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/value_text.h"
@@ -129,6 +130,32 @@ TEST_F(RegexTest, ReplaceText) {
   uint32_t error = 0;
   EXPECT_FALSE(QdExecStringsEvalReplacetext(text, bad, text, &result, &error));
   EXPECT_EQ(error, 501u);
+}
+
+// A U+0000 in the pattern is a character to match, bare, in a class, escaped or quoted, and
+// the units after it still count.
+TEST_F(RegexTest, ReplaceTextMatchesNulInPatternAndText) {
+  using namespace std::literals;
+  struct Case {
+    std::u16string_view text, pattern, expected;
+  } cases[] = {
+      {u"a\0b\0c"sv, u"\0"sv, u"a-b-c"sv},
+      {u"ab\0c"sv, u"b\0"sv, u"a-c"sv},
+      {u"a\0b"sv, u"[\0x]"sv, u"a-b"sv},
+      {u"a\0b"sv, u"\\\0"sv, u"a-b"sv},
+      {u"a\\\0b"sv, u"\\\\\0"sv, u"a-b"sv},
+      {u"a.\0b"sv, u"\\Q.\0\\E"sv, u"a-b"sv},
+      {u"ab"sv, u"\0"sv, u"ab"sv},
+  };
+  QdAutoRef<QdStringRef> dash = QdTestString("-");
+  for (size_t i = 0; i < std::size(cases); i++) {
+    QdAutoRef<QdStringRef> text = QdTestString(cases[i].text);
+    QdAutoRef<QdStringRef> pattern = QdTestString(cases[i].pattern);
+    QdAutoRef<QdStringRef> result;
+    uint32_t error = 0;
+    ASSERT_TRUE(QdExecStringsEvalReplacetext(text, pattern, dash, &result, &error)) << "case " << i;
+    EXPECT_EQ(QdTestUnits(result), cases[i].expected) << "case " << i;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The drag properties and dropChunk as a stack's own script uses them in a real installer
 // (packed by the packaging tool, run with "-u", no display): each reads back what was set, an
-// accepted drop asks for a copy, the image offset shows only with a drag image, and nothing
-// dropped leaves dropChunk empty.
+// accepted drop asks for a copy, the image offset shows only with a drag image and setting it
+// to empty keeps it, and nothing dropped leaves dropChunk empty.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -24,6 +24,8 @@ TEST_F(DragProgramTest, DragPropertiesReadBackWhatTheScriptSet) {
           "  put \"offset:\" & the dragImageOffset & \":\" & the dragImage into msg\n"
           "  set the dragImage to 7\n"
           "  put \"image:\" && the dragImage && the dragImageOffset into msg\n"
+          "  set the dragImageOffset to empty\n"
+          "  put \"kept:\" && the dragImageOffset into msg\n"
           "  tryIt \"set the dragAction to \" & quote & \"sideways\" & quote\n"
           "  put \"chunk:\" & the dropChunk & \":\" into msg");
   EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -34,7 +36,8 @@ TEST_F(DragProgramTest, DragPropertiesReadBackWhatTheScriptSet) {
               "accepted: copy\n"
               "allowed: move,link\n"
               "offset::0\n"
-              "image: 7 3,4\n");
+              "image: 7 3,4\n"
+              "kept: 3,4\n");
   EXPECT_NE(run.output.find("chunk::\n"), std::string::npos) << run.output;
   // An action outside the enumeration is refused.
   EXPECT_EQ(run.output.find("no error: set the dragAction"), std::string::npos) << run.output;
