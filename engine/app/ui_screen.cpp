@@ -299,6 +299,8 @@ QdScreen *QdUiScreenCreate(bool noUserInterface) {
     }
     QdUiDialogsSetHost(device != nullptr ? QdGtkDialogsCreate()
                                          : std::make_unique<QdUiHeadlessDialogs>());
+    QdUiPrintDialogsSetHost(device != nullptr ? QdGtkPrintDialogsCreate()
+                                              : std::make_unique<QdUiHeadlessPrintDialogs>());
     if (device == nullptr) {
       // The run goes on as one without a user interface, so scripts see that it has none.
       fprintf(stderr, "quaverline: no display can be opened, so windows stay in memory\n");

@@ -29,8 +29,9 @@ class QdUiScreen : public QdScreen {
   QdUiDisplayDevice *getDevice() const { return device_.get(); }
   QdUiEventProcedure *getEventProcedure() { return &procedure_; }
 
-  // 1 and 2: the standard file and colour dialogs, which every device's dialog host serves.
-  bool hasFeature(uint32_t feature) override { return feature <= 2; }
+  // 1 and 2: the standard file and colour dialogs, which every device's dialog host serves;
+  // 3: the print and page-setup dialogs, which its print dialog host serves.
+  bool hasFeature(uint32_t feature) override { return feature <= 3; }
   bool open() override;
   bool close(bool force) override;
   bool copyDisplayName(QdStringRef *r_name) override;

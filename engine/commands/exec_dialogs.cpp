@@ -11,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_stack_windows.h"
+#include "engine/print/print.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "platform/linux-ui/linux_ui.h"
@@ -415,12 +416,43 @@ void QdExecInterfaceAnswerFolder(QdExecContext &ctx, bool multiple, QdStringRef 
   AnswerFromStack(ctx, "File Selector", multiple ? "folders" : "folder", as_sheet, arguments, 4);
 }
 
+namespace {
+
+// The printer's own print or page-setup dialog when the system print selector is used; else the
+// presenter. The reply goes into "it": empty when confirmed, "cancel" when cancelled, "unable
+// to open dialog" when it could not show; any but the empty reply puts "Cancel" in the result.
+void AnswerPrintDialog(QdExecContext &ctx, QdExecDialogKind kind, bool as_sheet) {
+  if (!ctx.ensurePrintingAllowed()) return;
+  if (!gSystemPrintSelector || gScreen == nullptr || !gScreen->hasFeature(3) ||
+      gPrinter == nullptr) {
+    Present(ctx, Request(kind, nullptr, as_sheet));
+    return;
+  }
+  const int32_t code = kind == kQdExecDialogPrinter ? gPrinter->showPrinterDialog(as_sheet)
+                                                    : gPrinter->showPageSetupDialog(as_sheet);
+  FlushMouse();
+  if (code == 0) {
+    ctx.setItToEmpty();
+    QdResultClear();
+    return;
+  }
+  QdAutoRef<QdStringRef> reply;
+  if (!CreateFromUtf8(code == 1 ? "cancel" : "unable to open dialog", reply)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  ctx.setIt(reply);
+  QdResultSetCString(kCancel);
+}
+
+}  // namespace
+
 void QdExecPrintingAnswerPrinter(QdExecContext &ctx, bool as_sheet) {
-  Present(ctx, Request(kQdExecDialogPrinter, nullptr, as_sheet));
+  AnswerPrintDialog(ctx, kQdExecDialogPrinter, as_sheet);
 }
 
 void QdExecPrintingAnswerPageSetup(QdExecContext &ctx, bool as_sheet) {
-  Present(ctx, Request(kQdExecDialogPageSetup, nullptr, as_sheet));
+  AnswerPrintDialog(ctx, kQdExecDialogPageSetup, as_sheet);
 }
 
 void QdExecMultimediaAnswerEffect(QdExecContext &ctx) {

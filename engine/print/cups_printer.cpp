@@ -9,6 +9,7 @@
 
 #include "engine/print/custom_printer.h"
 #include "platform/linux-system/linux_system.h"
+#include "platform/linux-ui/linux_ui.h"
 
 namespace {
 
@@ -177,6 +178,53 @@ std::vector<uint8_t> QdCupsPrinter::doFetchSettings() {
   }
   QdSettingsChunkListFree(&chunks);
   return blob;
+}
+
+int32_t QdCupsPrinter::runDialog(bool pageSetup, void *owner) {
+  QdUiPrintChoices choices;
+  choices.printer = name;
+  choices.copies = getCopies();
+  choices.collate = getCollate();
+  choices.rangeCount = getPageRangeCount();
+  for (const QdPrintPageRange &range : getPageRanges())
+    choices.ranges.push_back({range.from, range.to});
+  choices.orientation = getPaperOrientation();
+  choices.paperWidth = getPaperWidth();
+  choices.paperHeight = getPaperHeight();
+  getMargins(choices.margins);
+  QdUiPrintDialogHost *host = QdUiPrintDialogsGetHost();
+  const int32_t code =
+      pageSetup ? host->runPageSetupDialog(&choices, owner) : host->runPrintDialog(&choices, owner);
+  if (code != kQdUiPrintDialogAccepted) return code == kQdUiPrintDialogFailed ? 2 : 1;
+
+  // Another destination starts from its own defaults; one CUPS does not know changes nothing.
+  if (!choices.printer.empty() && strcasecmp(choices.printer.c_str(), name.c_str()) != 0)
+    adopt(choices.printer, nullptr);
+  setPaperSize(choices.paperWidth, choices.paperHeight);
+  setPaperOrientation(choices.orientation);
+  if (pageSetup) {
+    setMargins(choices.margins[0], choices.margins[1], choices.margins[2], choices.margins[3]);
+  } else {
+    setCopies(choices.copies);
+    setCollate(choices.collate);
+    std::vector<QdPrintPageRange> ranges;
+    for (const QdUiPrintChoices::Range &range : choices.ranges)
+      if (range.to >= range.from && range.to != 0) ranges.push_back({range.from, range.to});
+    if (choices.rangeCount > 0)
+      setPageRanges(int32_t(ranges.size()), ranges.data());
+    else
+      setPageRanges(choices.rangeCount, nullptr);
+  }
+  doResync();
+  return 0;
+}
+
+int32_t QdCupsPrinter::doPrinterSetup(bool, void *owner) {
+  return runDialog(false, owner);
+}
+
+int32_t QdCupsPrinter::doPageSetup(bool, void *owner) {
+  return runDialog(true, owner);
 }
 
 std::vector<std::pair<std::string, std::string>> QdCupsPrinter::getOptions() const {

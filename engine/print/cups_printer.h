@@ -39,14 +39,16 @@ class QdCupsPrinter : public QdPrinter {
   std::string doFetchName() override { return name; }
   std::vector<uint8_t> doFetchSettings() override;
   void doResync() override;
-  // The system dialogs need a window system; without one they cannot open.
-  int32_t doPrinterSetup(bool sheet, void *owner) override { return 2; }
-  int32_t doPageSetup(bool sheet, void *owner) override { return 2; }
+  // The print dialog chooses the destination, copies, collate, pages, paper and orientation;
+  // the page-setup dialog the paper, orientation and margins.
+  int32_t doPrinterSetup(bool sheet, void *owner) override;
+  int32_t doPageSetup(bool sheet, void *owner) override;
   int32_t doCreateDevice(const char *title, QdPrinterDevice *&r_device) override;
   int32_t doDestroyDevice(QdPrinterDevice *device) override;
 
  private:
   bool adopt(const std::string &printer, const QdCupsSettings *stored);
+  int32_t runDialog(bool pageSetup, void *owner);
 
   const QdCupsFunctions *cups;
   bool selected = false;

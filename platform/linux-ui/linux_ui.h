@@ -2,7 +2,8 @@
 // (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
 // scale, window styles, stack surfaces and pixel services, the clipboard with its formats,
 // codecs and raw clipboards, drag-and-drop, colour management, native child views, private
-// font files, the status-icon menu text, and the standard file, folder and colour dialogs.
+// font files, the status-icon menu text, the standard file, folder and colour dialogs, and the
+// print and page-setup dialogs.
 #pragma once
 
 #include "platform/linux-ui/bitmap_functions.h"
@@ -22,6 +23,7 @@
 #include "platform/linux-ui/key_codes.h"
 #include "platform/linux-ui/native_layer.h"
 #include "platform/linux-ui/pixel_scale.h"
+#include "platform/linux-ui/print_dialogs.h"
 #include "platform/linux-ui/private_fonts.h"
 #include "platform/linux-ui/raw_clipboard.h"
 #include "platform/linux-ui/stack_surface.h"

@@ -1,17 +1,20 @@
 // Printing through CUPS against a fixed list of destinations: defaults from a destination's
-// media, the settings blob round trip, the job's options and the file CUPS is handed.
+// media, the settings blob round trip, the job's options, the file CUPS is handed, and the
+// print and page-setup dialogs' choices.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <string>
 #include <vector>
 
 #include "engine/print/print.h"
 #include "engine/script/script.h"
+#include "platform/linux-ui/linux_ui.h"
 #include "tests/engine/print/print_test_support.h"
 #include "tests/support/value_text.h"
 
@@ -139,6 +142,106 @@ TEST_F(CupsPrinterTest, JobSendsAPdfOfItsPagesWithTheSettingsAsOptions) {
   EXPECT_TRUE(has("media=iso_a4_210x297mm"));
   EXPECT_TRUE(has("copies=2"));
   EXPECT_TRUE(has("sides=one-sided"));
+}
+
+// The dialogs through a headless host: an accepted print dialog moves the settings to what was
+// chosen (another destination, copies, collate, pages, orientation); the page-setup dialog sets
+// paper and margins; a cancel or a failure leaves everything as it was.
+class CupsPrinterDialogTest : public CupsPrinterTest {
+ protected:
+  void SetUp() override {
+    CupsPrinterTest::SetUp();
+    auto host = std::make_unique<QdUiHeadlessPrintDialogs>();
+    dialogs = host.get();
+    QdUiPrintDialogsSetHost(std::move(host));
+  }
+  void TearDown() override {
+    QdUiPrintDialogsSetHost(nullptr);
+    CupsPrinterTest::TearDown();
+  }
+  QdUiHeadlessPrintDialogs *dialogs = nullptr;
+};
+
+TEST_F(CupsPrinterDialogTest, AcceptedPrintDialogAppliesTheChoices) {
+  printer.setCopies(2);
+  QdUiPrintChoices choices;
+  choices.printer = "inkjet";
+  choices.copies = 4;
+  choices.collate = true;
+  // Out of order, overlapping and one reversed: sorted and merged, the reversed one dropped.
+  choices.rangeCount = 3;
+  choices.ranges = {{5, 6}, {2, 4}, {4, 1}};
+  choices.orientation = 2;
+  choices.paperWidth = 612, choices.paperHeight = 792;
+  dialogs->queueChoices(choices);
+  EXPECT_EQ(printer.showPrinterDialog(false), 0);
+  ASSERT_EQ(dialogs->getShown().size(), 1u);
+  const QdUiPrintChoices &shown = dialogs->getShown()[0];
+  EXPECT_EQ(shown.printer, "Laser");
+  EXPECT_EQ(shown.copies, 2);
+  EXPECT_EQ(shown.paperWidth, 595);
+
+  EXPECT_EQ(printer.getName(), "Inkjet");
+  EXPECT_EQ(printer.getCopies(), 4);
+  EXPECT_TRUE(printer.getCollate());
+  EXPECT_EQ(printer.getPaperOrientation(), 2);
+  ASSERT_EQ(printer.getPageRangeCount(), 1);
+  EXPECT_EQ(printer.getPageRanges()[0].from, 2);
+  EXPECT_EQ(printer.getPageRanges()[0].to, 6);
+  // The choices travel in the saved settings.
+  std::vector<uint8_t> blob = printer.getSettings();
+  printer.setName("Laser");
+  printer.setSettings(blob.data(), uint32_t(blob.size()));
+  EXPECT_EQ(printer.getName(), "Inkjet");
+  EXPECT_EQ(printer.getCopies(), 4);
+
+  // Choosing all pages again clears the ranges; the selection and current page are kept as such.
+  for (int32_t count : {0, -2, -1}) {
+    choices.rangeCount = count;
+    choices.ranges.clear();
+    dialogs->queueChoices(choices);
+    EXPECT_EQ(printer.showPrinterDialog(false), 0);
+    EXPECT_EQ(printer.getPageRangeCount(), count);
+  }
+}
+
+TEST_F(CupsPrinterDialogTest, PageSetupSetsPaperAndMargins) {
+  QdUiPrintChoices choices;
+  choices.printer = "Laser";
+  choices.paperWidth = 612, choices.paperHeight = 792;
+  choices.orientation = 2;
+  choices.margins[0] = 10, choices.margins[1] = 20, choices.margins[2] = 30;
+  choices.margins[3] = 40;
+  choices.copies = 9;  // not the page setup's to change
+  dialogs->queueChoices(choices);
+  EXPECT_EQ(printer.showPageSetupDialog(false), 0);
+  EXPECT_EQ(printer.getPaperWidth(), 612);
+  EXPECT_EQ(printer.getPaperOrientation(), 2);
+  int32_t margins[4];
+  printer.getMargins(margins);
+  EXPECT_EQ(margins[0], 10);
+  EXPECT_EQ(margins[3], 40);
+  EXPECT_EQ(printer.getCopies(), 1);
+}
+
+TEST_F(CupsPrinterDialogTest, CancelFailureAndUnknownPrinterLeaveTheSettings) {
+  printer.setCopies(3);
+  dialogs->queueCancel();
+  EXPECT_EQ(printer.showPrinterDialog(false), 1);
+  dialogs->queueFailure();
+  EXPECT_EQ(printer.showPageSetupDialog(false), 2);
+  // Nothing queued: the headless dialog cancels.
+  EXPECT_EQ(printer.showPrinterDialog(false), 1);
+  EXPECT_EQ(printer.getName(), "Laser");
+  EXPECT_EQ(printer.getCopies(), 3);
+  EXPECT_EQ(printer.getPaperWidth(), 595);
+  // A destination CUPS does not know keeps the current one.
+  QdUiPrintChoices choices = dialogs->getShown()[0];
+  choices.printer = "Plotter";
+  dialogs->queueChoices(choices);
+  EXPECT_EQ(printer.showPrinterDialog(false), 0);
+  EXPECT_EQ(printer.getName(), "Laser");
+  EXPECT_EQ(printer.getCopies(), 3);
 }
 
 // Without CUPS there is no destination: selecting one and printing fail with the printer's

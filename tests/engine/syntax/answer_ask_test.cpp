@@ -1,13 +1,14 @@
 // answer and ask in running handlers: the request each form hands to its dialog stack (which,
 // with no such stack, comes back as the reply), the platform dialogs over the headless host,
-// the presenter's headless answer for the dialogs it shows, and the parse errors of malformed
-// forms.
+// the printer's print dialogs, the presenter's headless answer for the dialogs it shows, and
+// the parse errors of malformed forms.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
 #include "engine/commands/exec_dialogs.h"
+#include "engine/print/print.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/secure_mode.h"
@@ -206,6 +207,43 @@ TEST_F(AnswerAskTest, MalformedFormsFailToParse) {
   EXPECT_EQ(ParseError("answer file \"x\" with type"), "114 12");
   EXPECT_EQ(ParseError("ask"), "114 19");
   EXPECT_EQ(ParseError("ask \"x\" with"), "114 20");
+}
+
+// With the system print selector the printer's own dialogs answer: an empty "it" when
+// confirmed (the choice taken over), "cancel" or "unable to open dialog" with "Cancel" in the
+// result otherwise.
+TEST_F(AnswerAskTest, PrintDialogsAnswerThroughThePrinter) {
+  auto host_owner = std::make_unique<QdUiHeadlessPrintDialogs>();
+  QdUiHeadlessPrintDialogs *host = host_owner.get();
+  QdUiPrintDialogsSetHost(std::move(host_owner));
+  QdScreen *saved_screen = gScreen;
+  QdPrinter *saved_printer = gPrinter;
+  const bool saved_print_selector = gSystemPrintSelector;
+  gScreen = new QdUiScreen(std::make_unique<QdUiHeadlessDevice>());
+  gPrinter = new QdCupsPrinter(nullptr);
+  gPrinter->initialize();
+  gSystemPrintSelector = true;
+
+  QdUiPrintChoices choices;
+  choices.copies = 2;
+  host->queueChoices(choices);
+  EXPECT_EQ(Run("answer printer"), "");
+  EXPECT_EQ(Global("gResult"), "");
+  EXPECT_EQ(gPrinter->getCopies(), 2);
+  EXPECT_EQ(Run("answer page setup"), "cancel");
+  EXPECT_EQ(Global("gResult"), "Cancel");
+  host->queueFailure();
+  EXPECT_EQ(Run("answer printer as sheet"), "unable to open dialog");
+  EXPECT_EQ(Global("gResult"), "Cancel");
+  EXPECT_EQ(host->getShown().size(), 3u);
+
+  gSystemPrintSelector = saved_print_selector;
+  gPrinter->finalize();
+  delete gPrinter;
+  gPrinter = saved_printer;
+  delete gScreen;
+  gScreen = saved_screen;
+  QdUiPrintDialogsSetHost(nullptr);
 }
 
 TEST_F(AnswerAskTest, PresentedDialogsAreCancelledHeadless) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux-ui/linux_ui.h"
+#include "tests/support/gtk_toplevel.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -23,22 +24,11 @@ struct Scheduled {
   std::string title;  // the shown dialog's title
 };
 
-GtkWidget *FindToplevel(GType type) {
-  GtkWidget *found = nullptr;
-  GList *windows = gtk_window_list_toplevels();
-  for (GList *item = windows; item != nullptr && found == nullptr; item = item->next)
-    if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) &&
-        gtk_widget_get_visible(GTK_WIDGET(item->data)))
-      found = GTK_WIDGET(item->data);
-  g_list_free(windows);
-  return found;
-}
-
 // Selects the file once the chooser shows its folder, then accepts; gives up (cancelling)
 // after ten seconds so a broken dialog cannot hang the test.
 gboolean ChooseFile(gpointer data) {
   auto *scheduled = static_cast<Scheduled *>(data);
-  GtkWidget *dialog = FindToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+  GtkWidget *dialog = QdTestFindToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
   if (dialog == nullptr) return ++scheduled->ticks < 200 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
   GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
   scheduled->title = gtk_window_get_title(GTK_WINDOW(dialog));
@@ -56,7 +46,7 @@ gboolean ChooseFile(gpointer data) {
 
 gboolean ChooseColor(gpointer data) {
   auto *scheduled = static_cast<Scheduled *>(data);
-  GtkWidget *dialog = FindToplevel(GTK_TYPE_COLOR_CHOOSER_DIALOG);
+  GtkWidget *dialog = QdTestFindToplevel(GTK_TYPE_COLOR_CHOOSER_DIALOG);
   if (dialog == nullptr) return ++scheduled->ticks < 200 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &scheduled->color);
   scheduled->answered = true;
