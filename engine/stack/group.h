@@ -109,7 +109,8 @@ class QdGroup : public QdControl {
   // Layout (group_layout.cpp).
   bool computeBounds(bool doScroll) override;
   bool updateForChild(bool doScroll) override;
-  void computeChildBounds();
+  // False when no visible child counted, so the bounds are the group's corner alone.
+  bool computeChildBounds();
   QdRectangle getViewRectangle() const;
   void normalizeScrollOrigin();
   // Scrolls the contents, clamped to them unless the axis is unbounded and has no scrollbar;

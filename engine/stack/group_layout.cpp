@@ -54,14 +54,17 @@ bool QdGroup::isRestricted() const {
   return owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup;
 }
 
-void QdGroup::computeChildBounds() {
+bool QdGroup::computeChildBounds() {
   contentBounds = {int16_t(rect.x + leftMargin), int16_t(rect.y + topMargin), 0, 0};
+  bool counted = false;
   for (QdObject *child : QdListRange<QdObject>(children)) {
     if (!child->getFlag(kQdObjectFlagVisible)) continue;
     // Only the width is tested, so a visible child of width 0 gives way to the next one.
     contentBounds =
         contentBounds.width == 0 ? child->rect : QdRectangleUnion(contentBounds, child->rect);
+    counted = true;
   }
+  return counted;
 }
 
 QdRectangle QdGroup::getViewRectangle() const {
@@ -159,8 +162,9 @@ void QdGroup::computeScrollbarRects(QdRectangle *r_horizontal, QdRectangle *r_ve
 
 bool QdGroup::computeBounds(bool doScroll) {
   const QdRectangle old_rect = rect;
+  bool empty = false;
   if (!getFlag(kQdGroupFlagBoundingRect)) {
-    computeChildBounds();
+    empty = !computeChildBounds();
     contentBounds.x = int16_t(contentBounds.x - leftMargin);
     contentBounds.width = uint16_t(contentBounds.width + leftMargin + rightMargin);
     contentBounds.y = int16_t(contentBounds.y - topMargin);
@@ -191,6 +195,13 @@ bool QdGroup::computeBounds(bool doScroll) {
     }
     if (getFlag(kQdGroupFlagHScrollbar)) rect.height = uint16_t(rect.height + scrollbarWidth);
     if (getFlag(kQdGroupFlagVScrollbar)) rect.width = uint16_t(rect.width + scrollbarWidth);
+    // With no child to follow the bounds start from the group's own corner, which the border
+    // and the label strip would push further out on every recomputation: the group stays put.
+    if (empty) {
+      contentBounds = QdRectangleOffset(contentBounds, old_rect.x - rect.x, old_rect.y - rect.y);
+      rect.x = old_rect.x;
+      rect.y = old_rect.y;
+    }
     hScroll = 0;
     vScroll = 0;
   }

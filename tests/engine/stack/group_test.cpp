@@ -75,6 +75,35 @@ TEST_F(GroupTest, AGroupWithoutVisibleChildrenKeepsItsCornerAndTheMarginsAlone) 
   EXPECT_EQ(Rect(group_->rect), "30,40,8,8");
 }
 
+// The label strip and the border grow an empty group's size but never move it, however often
+// its bounds are taken again: each opening of its card takes them once more.
+TEST_F(GroupTest, AnEmptyGroupStaysAtItsCornerEachTimeItOpens) {
+  group_->setBorderWidth(2);
+  const int32_t strip = group_->getEffectiveTextSize() - 2;
+  struct Case {
+    bool showName, showBorder;
+    int width, height;
+  } cases[] = {
+      {true, false, 8, 8 + strip},
+      {false, true, 12, 12},
+      {true, true, 12, 12 + strip},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.showName) + " " + std::to_string(c.showBorder));
+    group_->setFlag(c.showName, kQdGroupFlagShowName);
+    group_->setFlag(c.showBorder, kQdObjectFlagShowBorder);
+    group_->rect = {30, 40, 200, 100};
+    const std::string expected =
+        "30,40," + std::to_string(c.width) + "," + std::to_string(c.height);
+    for (int opening = 0; opening < 3; ++opening) {
+      group_->open();
+      EXPECT_EQ(Rect(group_->rect), expected) << "opening " << opening;
+      group_->close();
+    }
+    EXPECT_FALSE(group_->computeBounds(false));
+  }
+}
+
 TEST_F(GroupTest, NestedGroupsFollowAChildAndLockedUpdatesDoNot) {
   QdGroup *inner = NestedGroup(group_, "Inner");
   HiliteButton *button = AddButton(stack_, inner, "deep", {20, 20, 10, 10});
