@@ -38,7 +38,8 @@ std::vector<LoadedFontFile>::iterator FindLoaded(QdStringRef path) {
   return files.end();
 }
 
-// The font name of a specification: the text before its first comma, as UTF-8.
+// The font name of a font description ("name[,anything]"): the text before its first comma,
+// as UTF-8.
 bool FamilyOf(QdStringRef font, std::string *r_family) {
   uint32_t comma = 0;
   QdAutoRef<QdStringRef> name;

@@ -23,7 +23,7 @@ bool QdFontListLoadedFontFiles(uint32_t *r_count, QdStringRef **r_paths);
 void QdExecTextLoadFontFile(QdExecContext &ctx, QdStringRef path, bool globally);
 void QdExecTextUnloadFontFile(QdExecContext &ctx, QdStringRef path);
 
-// The sizes of the font a specification names ("name[,anything]"), one a line: 0 for a
+// The sizes of the font a font description names ("name[,anything]"), one a line: 0 for a
 // scalable font.
 bool QdExecTextEvalFontsizes(QdExecContext &ctx, QdStringRef font, QdStringRef *r_sizes);
 // The language name of the font's character set ("ansi", "japanese" ...).
