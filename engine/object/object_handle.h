@@ -3,9 +3,12 @@
 // handle reads null from then on. A target reference pairs a handle with a part (a card id).
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include <array>
 #include <utility>
+#include <vector>
 
 class QdObject;
 
@@ -96,6 +99,37 @@ inline void QdObjectHandleSetObject(QdObjectHandle *slot, QdObject *object) {
 inline QdObject *QdObjectHandleResolve(const QdObjectHandle *slot) {
   return slot->get();
 }
+
+// Handles collected for one walk over a card's or a group's controls. The first 32 live inside
+// the list, so the walks that run on every mouse move and every message make no heap block
+// for the usual card; past that the list moves to the heap.
+class QdObjectHandleList {
+ public:
+  static constexpr size_t kInline = 32;
+
+  void push(QdObject *object) {
+    if (heap_.empty() && count_ < kInline) {
+      inline_[count_++] = object;
+      return;
+    }
+    if (heap_.empty()) {
+      heap_.reserve(kInline * 2);
+      for (QdObjectHandle &held : inline_) heap_.push_back(std::move(held));
+    }
+    heap_.emplace_back(object);
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  QdObjectHandle *begin() { return heap_.empty() ? inline_.data() : heap_.data(); }
+  QdObjectHandle *end() { return begin() + count_; }
+  QdObjectHandle &operator[](size_t index) { return begin()[index]; }
+
+ private:
+  std::array<QdObjectHandle, kInline> inline_;
+  std::vector<QdObjectHandle> heap_;
+  size_t count_ = 0;
+};
 
 // An object together with a part number (a card id for objects whose content differs per
 // card).

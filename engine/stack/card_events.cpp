@@ -62,12 +62,12 @@ void QueueStillDown(QdObject *object) {
 
 // The card's controls from the top layer down, each held weakly since handlers may delete
 // any of them while the walk goes on.
-std::vector<QdObjectHandle> TopDown(const QdCard *card) {
-  std::vector<QdObjectHandle> controls;
+QdObjectHandleList TopDown(const QdCard *card) {
+  QdObjectHandleList controls;
   if (card->objects == nullptr) return controls;
   QdCardObjectEntry *entry = static_cast<QdCardObjectEntry *>(card->objects->getPrev());
   while (true) {
-    controls.emplace_back(card->resolveEntry(entry));
+    controls.push(card->resolveEntry(entry));
     if (entry == card->objects) break;
     entry = static_cast<QdCardObjectEntry *>(entry->getPrev());
   }
@@ -253,7 +253,11 @@ bool QdCard::mouseMove(int32_t x, int32_t y) {
       return true;
     }
   }
-  if (trackMouse(x, y, true) || (self.isValid() && trackMouse(x, y, false))) return true;
+  // The handles pass looks only for selected controls, so with nothing selected it is skipped
+  // rather than walking every control for none.
+  const bool anySelected = gSelection.count() != 0;
+  if ((anySelected && trackMouse(x, y, true)) || (self.isValid() && trackMouse(x, y, false)))
+    return true;
   if (self.isValid()) SendPoint(this, MoveMessage(), x, y);
   return false;
 }
@@ -262,7 +266,7 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
   if (objects == nullptr) return false;
   QdObjectHandle self(this);
   QdObjectHandle found;
-  std::vector<QdObjectHandle> controls = TopDown(this);
+  QdObjectHandleList controls = TopDown(this);
   bool restarted = false;
   for (size_t i = 0; i < controls.size() && !found.isValid(); ++i) {
     QdObject *object = controls[i].get();

@@ -222,10 +222,10 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
   if (children == nullptr) return false;
   // The candidates from the topmost child down, each held by a handle, since a handler may
   // delete any of them.
-  std::vector<QdObjectHandle> candidates;
+  QdObjectHandleList candidates;
   QdObject *child = static_cast<QdObject *>(children->getPrev());
   while (true) {
-    candidates.emplace_back(child);
+    candidates.push(child);
     if (child == children) break;
     child = static_cast<QdObject *>(child->getPrev());
   }
