@@ -83,6 +83,8 @@ void Open(QdExecContext &ctx, QdNameRef name, int32_t mode, QdFileEncoding encod
     return;
   }
   gOpenFiles.back().is_driver = driver;
+  // A device's writes go out as they come; a file's wait in memory until something could look.
+  if (write != nullptr && !driver) write->bufferWrites();
 }
 
 // Moves the entry's read handle for a read at a position; false (with the result set) when it
@@ -105,6 +107,8 @@ bool IsEndOfText(QdStringRef delimiter) {
 
 // Finds a readable entry and places its handle; null (with the result set) when there is none.
 QdOpenFileEntry *EntryForRead(QdNameRef name, const QdFilePosition &at) {
+  // Another entry may hold buffered bytes of the same file.
+  QdOsFlushWrittenFiles();
   QdOpenFileEntry *entry =
       QdOpenEntryFindFor(gOpenFiles, QdOpenFileFind, name, false, "file is not open for read");
   if (entry == nullptr) return nullptr;
@@ -136,6 +140,8 @@ void WriteToHandle(QdExecContext &ctx, QdFileHandle *handle, QdStringRef text, u
 }
 
 QdOpenFileEntry *EntryForSeek(QdExecContext &ctx, QdNameRef name, QdFileHandle *&r_handle) {
+  // The end of the file includes what other entries of it buffered.
+  QdOsFlushWrittenFiles();
   QdOpenFileEntry *entry = FindEntry(name);
   r_handle = entry == nullptr ? nullptr
              : entry->read_handle != nullptr ? entry->read_handle
@@ -171,10 +177,13 @@ void QdExecFilesOpenDriver(QdExecContext &ctx, QdNameRef name, int32_t mode,
 }
 
 void QdExecFilesCloseFile(QdExecContext &ctx, QdNameRef name) {
-  if (QdOpenFileClose(name))
-    QdResultClear();
-  else
+  bool written = true;
+  if (!QdOpenFileClose(name, &written))
     QdResultSetCString("file is not open");
+  else if (!written)
+    QdResultSetCString("error writing file");
+  else
+    QdResultClear();
 }
 
 void QdExecFilesCloseDriver(QdExecContext &ctx, QdNameRef name) {
@@ -249,10 +258,13 @@ void QdExecFilesWriteToFile(QdExecContext &ctx, QdNameRef name, QdStringRef text
 }
 
 void QdExecFilesWriteToStdout(QdExecContext &ctx, QdStringRef text, uint32_t unit) {
+  // Whoever reads the stream may look at files the script wrote before.
+  QdOsFlushWrittenFiles();
   WriteToHandle(ctx, QdOsGetStdFile(1), text, unit, kQdFileEncodingNative);
 }
 
 void QdExecFilesWriteToStderr(QdExecContext &ctx, QdStringRef text, uint32_t unit) {
+  QdOsFlushWrittenFiles();
   WriteToHandle(ctx, QdOsGetStdFile(2), text, unit, kQdFileEncodingNative);
 }
 
