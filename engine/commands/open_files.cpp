@@ -18,12 +18,19 @@ QdOpenFileEntry *FindEntry(QdNameRef name) {
 // One open file as a read source: found again by name and serial after every wait.
 class FileSource final : public QdReadSource {
  public:
-  FileSource(QdNameRef name, uint32_t serial, bool driver)
-      : name_(name), serial_(serial), driver_(driver) {}
+  FileSource(QdNameRef name, const QdOpenFileEntry &entry)
+      : name_(name),
+        serial_(entry.serial),
+        driver_(entry.is_driver),
+        index_(size_t(&entry - gOpenFiles.data())) {}
   bool locate(QdFileHandle *&r_handle, QdReadAhead *&r_ahead) override {
-    QdOpenFileEntry *entry = FindEntry(name_);
+    // The entry found last stands where it stood unless the table changed; its serial says so.
+    QdOpenFileEntry *entry = index_ < gOpenFiles.size() && gOpenFiles[index_].serial == serial_
+                                 ? &gOpenFiles[index_]
+                                 : FindEntry(name_);
     if (entry == nullptr || entry->serial != serial_ || entry->read_handle == nullptr)
       return false;
+    index_ = size_t(entry - gOpenFiles.data());
     r_handle = entry->read_handle;
     r_ahead = &entry->ahead;
     return true;
@@ -34,6 +41,7 @@ class FileSource final : public QdReadSource {
   QdNameRef name_;
   uint32_t serial_;
   bool driver_;
+  size_t index_;
 };
 
 class StdinSource final : public QdReadSource {
@@ -121,7 +129,7 @@ void ReadFromFile(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at, 
   QdOpenFileEntry *entry = EntryForRead(name, at);
   if (entry == nullptr) return;
   const QdFileEncoding encoding = entry->encoding;
-  FileSource source(name, entry->serial, entry->is_driver);
+  FileSource source(name, *entry);
   QdAutoRef<QdValueRef> value;
   const QdReadStatus status = read(source, encoding, &value);
   QdExecFilesFinishRead(ctx, value, status, encoding != kQdFileEncodingBinary);

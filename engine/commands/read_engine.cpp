@@ -248,7 +248,14 @@ size_t DecodeUnit(const uint8_t *bytes, size_t length, bool at_end, QdFileEncodi
 }
 
 bool IsAscii(const uint8_t *bytes, size_t length) {
-  for (size_t i = 0; i < length; ++i)
+  // Eight bytes at a time: any high bit is a byte of 80 or above.
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < length; ++i)
     if (bytes[i] >= 0x80) return false;
   return true;
 }
