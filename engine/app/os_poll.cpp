@@ -10,6 +10,7 @@
 namespace {
 
 QdOsPollSource *gPollSource = nullptr;
+int gWatchedDescriptor = -1;
 
 timespec ToTimespec(double seconds) {
   if (!(seconds > 0)) seconds = 0;
@@ -23,6 +24,12 @@ timespec ToTimespec(double seconds) {
 }
 
 }  // namespace
+
+int QdOsPollWatchDescriptor(int fd) {
+  const int previous = gWatchedDescriptor;
+  gWatchedDescriptor = fd;
+  return previous;
+}
 
 void QdOsPollSetSource(QdOsPollSource *source) {
   gPollSource = source;
@@ -48,6 +55,10 @@ bool QdOsPollWith(double seconds, std::vector<pollfd> *extra) {
   }
   const size_t source_end = fds.size();
   if (extra != nullptr) fds.insert(fds.end(), extra->begin(), extra->end());
+  const size_t watched = fds.size();
+  if (gWatchedDescriptor >= 0) fds.push_back(pollfd{gWatchedDescriptor, POLLIN, 0});
+  // Handlers that ran before this sleep may have written files that others now look at.
+  if (seconds > 0) QdOsFlushWrittenFiles();
   const timespec timeout = ToTimespec(seconds);
   // A wake descriptor of -1 is ignored by poll.
   const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
@@ -55,6 +66,7 @@ bool QdOsPollWith(double seconds, std::vector<pollfd> *extra) {
     for (size_t i = 0; i < extra->size(); ++i)
       (*extra)[i].revents = ready > 0 ? fds[source_end + i].revents : 0;
   if (ready <= 0) return served;
+  if (watched < fds.size() && fds[watched].revents != 0) served = true;
   if ((fds[0].revents & POLLIN) != 0) QdNotifyResetWake();
   if (gPollSource != nullptr && source_end > 1 &&
       gPollSource->dispatch(fds.data() + 1, source_end - 1))

@@ -27,6 +27,10 @@ void QdOsPollSetSource(QdOsPollSource *source);
 // True when an installed source is active: the engine keeps waiting for it.
 bool QdOsPollHasActiveSource();
 
+// A descriptor (-1: none) whose input or hang-up ends the sleep as served work; the previous
+// one is returned, for the caller to put back.
+int QdOsPollWatchDescriptor(int fd);
+
 // Sleeps for up to `seconds` (0 only looks), until the engine is woken (consuming the wake)
 // or until a watched descriptor is ready. True when it served something.
 bool QdOsPoll(double seconds);

@@ -5,6 +5,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
 #include "engine/app/notify.h"
+#include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
 #include "engine/script/script.h"
 
@@ -15,6 +16,13 @@ class EngineSystemHost final : public QdScriptSystemHost {
   bool wait(double seconds) override {
     if (gScreen == nullptr) return QdSystemHost::wait(seconds);
     return gScreen->wait(seconds, false, false);
+  }
+  bool waitForInput(int fd, double seconds) override {
+    if (gScreen == nullptr) return QdSystemHost::waitForInput(fd, seconds);
+    const int previous = QdOsPollWatchDescriptor(fd);
+    const bool stop = gScreen->wait(seconds, false, true);
+    QdOsPollWatchDescriptor(previous);
+    return stop;
   }
   void wake() override {
     QdNotifyWake();

@@ -204,6 +204,7 @@ QdUiEventProcedure::Result QdUiScreen::holdWaitingInput() {
 }
 
 bool QdUiScreen::wait(double duration, bool dispatch, bool any_event) {
+  QdOsFlushWrittenFiles();
   QdDeletedObjectPoolPush(dispatch);
   ++gWaitDepth;
   double now = QdOsGetCurrentTime();

@@ -13,6 +13,7 @@
 #include "engine/stack/stack.h"
 
 bool QdScreen::wait(double duration, bool dispatch, bool any_event) {
+  QdOsFlushWrittenFiles();
   ++gWaitDepth;
   QdDeletedObjectPoolPush(dispatch);
   double now = QdOsGetCurrentTime();

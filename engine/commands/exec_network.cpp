@@ -167,6 +167,8 @@ void QdExecNetworkWriteToSocket(QdExecContext &ctx, QdNameRef name, QdStringRef 
     return;
   }
   QdResultClear();
+  // The peer may look at files the script wrote before it said so.
+  QdOsFlushWrittenFiles();
   socket->write(NativeText(data), ctx.getObject(), message);
 }
 

@@ -18,12 +18,19 @@ QdOpenFileEntry *FindEntry(QdNameRef name) {
 // One open file as a read source: found again by name and serial after every wait.
 class FileSource final : public QdReadSource {
  public:
-  FileSource(QdNameRef name, uint32_t serial, bool driver)
-      : name_(name), serial_(serial), driver_(driver) {}
+  FileSource(QdNameRef name, const QdOpenFileEntry &entry)
+      : name_(name),
+        serial_(entry.serial),
+        driver_(entry.is_driver),
+        index_(size_t(&entry - gOpenFiles.data())) {}
   bool locate(QdFileHandle *&r_handle, QdReadAhead *&r_ahead) override {
-    QdOpenFileEntry *entry = FindEntry(name_);
+    // The entry found last stands where it stood unless the table changed; its serial says so.
+    QdOpenFileEntry *entry = index_ < gOpenFiles.size() && gOpenFiles[index_].serial == serial_
+                                 ? &gOpenFiles[index_]
+                                 : FindEntry(name_);
     if (entry == nullptr || entry->serial != serial_ || entry->read_handle == nullptr)
       return false;
+    index_ = size_t(entry - gOpenFiles.data());
     r_handle = entry->read_handle;
     r_ahead = &entry->ahead;
     return true;
@@ -34,6 +41,7 @@ class FileSource final : public QdReadSource {
   QdNameRef name_;
   uint32_t serial_;
   bool driver_;
+  size_t index_;
 };
 
 class StdinSource final : public QdReadSource {
@@ -83,6 +91,8 @@ void Open(QdExecContext &ctx, QdNameRef name, int32_t mode, QdFileEncoding encod
     return;
   }
   gOpenFiles.back().is_driver = driver;
+  // A device's writes go out as they come; a file's wait in memory until something could look.
+  if (write != nullptr && !driver) write->bufferWrites();
 }
 
 // Moves the entry's read handle for a read at a position; false (with the result set) when it
@@ -105,6 +115,8 @@ bool IsEndOfText(QdStringRef delimiter) {
 
 // Finds a readable entry and places its handle; null (with the result set) when there is none.
 QdOpenFileEntry *EntryForRead(QdNameRef name, const QdFilePosition &at) {
+  // Another entry may hold buffered bytes of the same file.
+  QdOsFlushWrittenFiles();
   QdOpenFileEntry *entry =
       QdOpenEntryFindFor(gOpenFiles, QdOpenFileFind, name, false, "file is not open for read");
   if (entry == nullptr) return nullptr;
@@ -117,7 +129,7 @@ void ReadFromFile(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at, 
   QdOpenFileEntry *entry = EntryForRead(name, at);
   if (entry == nullptr) return;
   const QdFileEncoding encoding = entry->encoding;
-  FileSource source(name, entry->serial, entry->is_driver);
+  FileSource source(name, *entry);
   QdAutoRef<QdValueRef> value;
   const QdReadStatus status = read(source, encoding, &value);
   QdExecFilesFinishRead(ctx, value, status, encoding != kQdFileEncodingBinary);
@@ -136,6 +148,8 @@ void WriteToHandle(QdExecContext &ctx, QdFileHandle *handle, QdStringRef text, u
 }
 
 QdOpenFileEntry *EntryForSeek(QdExecContext &ctx, QdNameRef name, QdFileHandle *&r_handle) {
+  // The end of the file includes what other entries of it buffered.
+  QdOsFlushWrittenFiles();
   QdOpenFileEntry *entry = FindEntry(name);
   r_handle = entry == nullptr ? nullptr
              : entry->read_handle != nullptr ? entry->read_handle
@@ -171,10 +185,13 @@ void QdExecFilesOpenDriver(QdExecContext &ctx, QdNameRef name, int32_t mode,
 }
 
 void QdExecFilesCloseFile(QdExecContext &ctx, QdNameRef name) {
-  if (QdOpenFileClose(name))
-    QdResultClear();
-  else
+  bool written = true;
+  if (!QdOpenFileClose(name, &written))
     QdResultSetCString("file is not open");
+  else if (!written)
+    QdResultSetCString("error writing file");
+  else
+    QdResultClear();
 }
 
 void QdExecFilesCloseDriver(QdExecContext &ctx, QdNameRef name) {
@@ -249,10 +266,13 @@ void QdExecFilesWriteToFile(QdExecContext &ctx, QdNameRef name, QdStringRef text
 }
 
 void QdExecFilesWriteToStdout(QdExecContext &ctx, QdStringRef text, uint32_t unit) {
+  // Whoever reads the stream may look at files the script wrote before.
+  QdOsFlushWrittenFiles();
   WriteToHandle(ctx, QdOsGetStdFile(1), text, unit, kQdFileEncodingNative);
 }
 
 void QdExecFilesWriteToStderr(QdExecContext &ctx, QdStringRef text, uint32_t unit) {
+  QdOsFlushWrittenFiles();
   WriteToHandle(ctx, QdOsGetStdFile(2), text, unit, kQdFileEncodingNative);
 }
 

@@ -216,6 +216,8 @@ void QdExecFilesWriteToProcess(QdExecContext &ctx, QdNameRef name, QdStringRef t
       text = before.get();
     }
   }
+  // The process may look at files the script wrote before it said so.
+  QdOsFlushWrittenFiles();
   const QdReadStatus status =
       QdExecFilesWriteUnits(ctx, entry->write_handle, text, unit, entry->encoding);
   if (ends_input) {
@@ -232,6 +234,7 @@ void QdExecFilesWriteToProcess(QdExecContext &ctx, QdNameRef name, QdStringRef t
 void QdExecFilesKill(QdExecContext &ctx, QdStringRef process, QdStringRef signal) {
   if (!ctx.ensureProcessAllowed()) return;
   const int32_t number = SignalOf(signal);
+  QdOsFlushWrittenFiles();
   QdProcessEntry *entry = FindKillable(process);
   if (entry == nullptr) {
     // Only what the engine started may be signalled.

@@ -43,6 +43,8 @@ class Reader {
   // Gives the unread bytes back to the entry, when it is still there.
   void end() {
     if (!source_.locate(handle_, ahead_)) return;
+    // A large block read to its end is not kept for the next read.
+    if (available() == 0 && buffer_.capacity() > kKeptBytes) return;
     // The usual case hands the buffer back whole with its offset, so a line-by-line read does
     // not copy the rest of the block at every line.
     if (ahead_->remaining() == 0) {
@@ -92,6 +94,51 @@ class Reader {
   }
   // What has arrived, without waiting; false when nothing has.
   bool moreNow() { return status_ == kQdReadStatusNormal && readOnce(); }
+  // Everything to the end of the data, the read-ahead first, in one block of the foundation's
+  // allocator that the caller frees (null when it cannot be had); a handle that knows how much
+  // remains is asked for all of it at once.
+  uint8_t *takeRest(size_t *r_length, size_t *r_capacity) {
+    const uint64_t rest = QdOsGetRemaining(handle_);
+    uint64_t capacity = uint64_t(available()) + rest + 1;
+    void *block = nullptr;
+    if (capacity >= UINT32_MAX || !QdMemoryAllocate(size_t(capacity), &block)) {
+      QdErrorReset();
+      return nullptr;
+    }
+    uint8_t *bytes = static_cast<uint8_t *>(block);
+    size_t length = available();
+    memcpy(bytes, data(), length);
+    consume(length);
+    while (status_ == kQdReadStatusNormal) {
+      if (length == capacity) {
+        const uint64_t larger = capacity * 2;
+        if (larger >= UINT32_MAX || !QdMemoryReallocate(bytes, size_t(larger), &block)) {
+          QdErrorReset();
+          QdMemoryDeallocate(bytes);
+          return nullptr;
+        }
+        bytes = static_cast<uint8_t *>(block);
+        capacity = larger;
+      }
+      uint64_t got = 0;
+      last_ = QdOsRead(bytes + length, capacity - length, &got, handle_);
+      length += size_t(got);
+      if (last_ != kQdOsStatusNormal || got == 0) break;
+    }
+    *r_length = length;
+    *r_capacity = size_t(capacity);
+    return bytes;
+  }
+  // Everything that has arrived, without waiting; a handle that knows how much remains is
+  // asked for all of it at once.
+  void moreToEnd() {
+    const uint64_t rest = QdOsGetRemaining(handle_);
+    const uint32_t block = block_;
+    if (block_ > 1 && rest >= block_ && rest < UINT32_MAX - 1) block_ = uint32_t(rest + 1);
+    while (moreNow() && last_ == kQdOsStatusNormal) {
+    }
+    block_ = block;
+  }
 
  private:
   bool readOnce() {
@@ -106,6 +153,8 @@ class Reader {
     buffer_.resize(old + size_t(got));
     return got > 0;
   }
+
+  static constexpr size_t kKeptBytes = 1 << 20;
 
   QdExecContext &ctx_;
   QdReadSource &source_;
@@ -199,9 +248,68 @@ size_t DecodeUnit(const uint8_t *bytes, size_t length, bool at_end, QdFileEncodi
 }
 
 bool IsAscii(const uint8_t *bytes, size_t length) {
-  for (size_t i = 0; i < length; ++i)
+  // Eight bytes at a time: any high bit is a byte of 80 or above.
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < length; ++i)
     if (bytes[i] >= 0x80) return false;
   return true;
+}
+
+// UTF-8 decoded with the rules of DecodeUTF8 into native characters at `out`, which may be
+// the bytes themselves: no character is longer than its sequence, so the text written never
+// overtakes what is still to be decoded. A null `out` only checks. False when a character has
+// no native form.
+bool DecodeUTF8ToNative(const uint8_t *bytes, size_t length, char *out, size_t *r_count) {
+  size_t count = 0;
+  std::u16string units;
+  for (size_t at = 0; at < length;) {
+    size_t run = at;
+    while (run < length && bytes[run] < 0x80) ++run;
+    if (out != nullptr && out + count != reinterpret_cast<const char *>(bytes) + at)
+      memmove(out + count, bytes + at, run - at);
+    count += run - at;
+    at = run;
+    if (at == length) break;
+    units.clear();
+    at += DecodeUTF8(bytes + at, length - at, true, units);
+    for (char16_t unit : units) {
+      char native;
+      if (!QdUnicodeCharMapToNative(unit, &native)) return false;
+      if (out != nullptr) out[count] = native;
+      ++count;
+    }
+  }
+  *r_count = count;
+  return true;
+}
+
+// UTF-8 whose every character has a native form, as native text; false, with nothing made,
+// when a character has none.
+bool DecodeUTF8Native(const uint8_t *bytes, size_t length, QdStringRef *r_text) {
+  constexpr size_t kOnStack = 512;
+  char stack[kOnStack];
+  size_t count = 0;
+  if (length < kOnStack)
+    return DecodeUTF8ToNative(bytes, length, stack, &count) &&
+           QdStringCreateWithNativeChars(stack, uint32_t(count), r_text);
+  void *block = nullptr;
+  if (!QdMemoryAllocate(length + 1, &block)) {
+    QdErrorReset();
+    return false;
+  }
+  char *out = static_cast<char *>(block);
+  if (DecodeUTF8ToNative(bytes, length, out, &count) &&
+      QdStringCreateWithNativeCharBufferAndRelease(out, uint32_t(count), uint32_t(length + 1),
+                                                   r_text))
+    return true;
+  QdErrorReset();
+  QdMemoryDeallocate(block);
+  return false;
 }
 
 bool CreateText(const std::u16string &units, QdStringRef *r_text) {
@@ -495,17 +603,20 @@ bool FindBytes(Reader &reader, const std::string &delimiter, size_t from, size_t
 QdReadStatus ReadUTF8Until(Reader &reader, uint32_t count, const std::string &delimiter,
                            bool lines, QdValueRef *r_value) {
   auto find_line = [&reader](size_t from, size_t *r_end) {
-    for (size_t i = from; i < reader.available(); ++i) {
-      const uint8_t byte = reader.data()[i];
-      if (byte != '\n' && byte != '\r') continue;
-      *r_end = i + 1;
-      if (byte == '\r') {
-        if (*r_end == reader.available()) reader.moreNow();
-        if (*r_end < reader.available() && reader.data()[*r_end] == '\n') ++*r_end;
-      }
+    if (from >= reader.available()) return false;
+    const uint8_t *start = reader.data() + from, *end = reader.data() + reader.available();
+    const void *lf = memchr(start, '\n', size_t(end - start));
+    const uint8_t *stop = lf != nullptr ? static_cast<const uint8_t *>(lf) : end;
+    const void *cr = memchr(start, '\r', size_t(stop - start));
+    if (lf == nullptr && cr == nullptr) return false;
+    if (cr == nullptr) {
+      *r_end = size_t(stop - reader.data()) + 1;
       return true;
     }
-    return false;
+    *r_end = size_t(static_cast<const uint8_t *>(cr) - reader.data()) + 1;
+    if (*r_end == reader.available()) reader.moreNow();
+    if (*r_end < reader.available() && reader.data()[*r_end] == '\n') ++*r_end;
+    return true;
   };
   auto find_delimiter = [&](size_t from, size_t *r_end) {
     return FindBytes(reader, delimiter, from, r_end);
@@ -551,8 +662,7 @@ QdReadStatus ReadBinaryUntil(Reader &reader, uint32_t count, const std::string &
   QdReadStatus status = kQdReadStatusEof;
   size_t end = 0;
   if (delimiter.empty() && !words) {
-    while (reader.moreNow()) {
-    }
+    reader.moreToEnd();
     end = reader.available();
   } else if (words) {
     bool in_word = false;
@@ -681,6 +791,7 @@ bool QdExecFilesDecodeText(const uint8_t *bytes, size_t length, QdFileEncoding e
   if (IsUTF8Family(encoding) && IsAscii(bytes, length))
     return QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), uint32_t(length),
                                          r_text);
+  if (IsUTF8Family(encoding) && DecodeUTF8Native(bytes, length, r_text)) return true;
   std::u16string units;
   units.reserve(length);
   const bool utf8 = IsUTF8Family(encoding);
@@ -704,6 +815,9 @@ QdReadStatus QdExecFilesReadFor(QdExecContext &ctx, QdReadSource &source, uint32
       const bool words = unit == kQdReadUnitWord;
       const char *delimiter = unit == kQdReadUnitItem ? "," : unit == kQdReadUnitLine ? "\n" : "";
       if (binary) return ReadBinaryUntil(reader, count, delimiter, words, r_value);
+      // Lines and items of UTF-8 text are found in the bytes.
+      if (!words && IsUTF8Family(encoding))
+        return ReadUTF8Until(reader, count, delimiter, unit == kQdReadUnitLine, r_value);
       return ReadTextUntil(reader, count, QdSTR(delimiter), words, encoding, r_value);
     }
     const bool text_unit = unit == kQdReadUnitCharacter || unit == kQdReadUnitCodepoint ||
@@ -726,17 +840,30 @@ QdReadStatus QdExecFilesReadUntil(QdExecContext &ctx, QdReadSource &source,
 QdReadStatus QdExecFilesReadToEnd(QdExecContext &ctx, QdReadSource &source,
                                   QdFileEncoding encoding, QdValueRef *r_value) {
   return WithReader(ctx, source, 0, [&](Reader &reader) -> QdReadStatus {
-    while (reader.moreNow()) {
+    size_t length = 0, capacity = 0, count = 0;
+    uint8_t *bytes = reader.takeRest(&length, &capacity);
+    if (bytes == nullptr) return kQdReadStatusError;
+    bool made = false;
+    if (encoding == kQdFileEncodingBinary) {
+      made = QdDataCreateWithBytesAndRelease(bytes, uint32_t(length),
+                                             reinterpret_cast<QdDataRef *>(r_value));
+    } else if (IsUTF8Family(encoding) && DecodeUTF8ToNative(bytes, length, nullptr, &count)) {
+      // Text with a native form is decoded where it lies and kept in the same block.
+      DecodeUTF8ToNative(bytes, length, reinterpret_cast<char *>(bytes), &count);
+      made = QdStringCreateWithNativeCharBufferAndRelease(
+          reinterpret_cast<char *>(bytes), uint32_t(count), uint32_t(capacity),
+          reinterpret_cast<QdStringRef *>(r_value));
+    } else {
+      made = QdExecFilesDecodeText(bytes, length, encoding,
+                                   reinterpret_cast<QdStringRef *>(r_value));
+      QdMemoryDeallocate(bytes);
+      bytes = nullptr;
     }
-    const size_t length = reader.available();
-    bool made = encoding == kQdFileEncodingBinary
-                    ? length <= UINT32_MAX &&
-                          QdDataCreateWithBytes(reader.data(), uint32_t(length),
-                                                reinterpret_cast<QdDataRef *>(r_value))
-                    : QdExecFilesDecodeText(reader.data(), length, encoding,
-                                            reinterpret_cast<QdStringRef *>(r_value));
-    if (!made) return kQdReadStatusError;
-    reader.consume(length);
+    if (!made) {
+      QdErrorReset();
+      if (bytes != nullptr) QdMemoryDeallocate(bytes);
+      return kQdReadStatusError;
+    }
     return kQdReadStatusEof;
   });
 }
@@ -757,6 +884,16 @@ void QdExecFilesFinishRead(QdExecContext &ctx, QdValueRef value, QdReadStatus st
     ctx.setIt(value);
     return;
   }
+  // Native text has no line or paragraph separator: without a carriage return it is already
+  // in line-feed form.
+  uint32_t length = 0;
+  const QdStringRef read = static_cast<QdStringRef>(value);
+  const char *chars =
+      QdStringIsNative(read) ? QdStringGetNativeCharPtrAndLength(read, &length) : nullptr;
+  if (chars != nullptr && memchr(chars, '\r', length) == nullptr) {
+    ctx.setIt(value);
+    return;
+  }
   QdAutoRef<QdStringRef> text;
   if (!QdStringNormalizeLineEndings(static_cast<QdStringRef>(value), kQdStringLineEndingStyleLF,
                                     kQdStringLineEndingOptionParagraphSeparators |
@@ -774,6 +911,15 @@ QdReadStatus QdExecFilesWriteUnits(QdExecContext &ctx, QdFileHandle *handle, QdS
                                    uint32_t unit, QdFileEncoding encoding) {
   if (unit == kQdReadUnitCharacter || unit == kQdReadUnitItem || unit == kQdReadUnitLine ||
       unit == kQdReadUnitWord) {
+    // ASCII held natively is its own UTF-8 and native bytes: written as it stands.
+    if (IsUTF8Family(encoding) || encoding == kQdFileEncodingBinary) {
+      uint32_t length = 0;
+      const char *chars =
+          QdStringIsNative(text) ? QdStringGetNativeCharPtrAndLength(text, &length) : nullptr;
+      if (chars != nullptr && IsAscii(reinterpret_cast<const uint8_t *>(chars), length))
+        return QdOsWrite(chars, 1, length, handle) == kQdOsStatusNormal ? kQdReadStatusNormal
+                                                                        : kQdReadStatusError;
+    }
     uint8_t *bytes = nullptr;
     uint32_t count = 0;
     if (!EncodeText(text, encoding, &bytes, &count)) {

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/memory_file_handle.h"
 #include "platform/linux-system/serial_port.h"
 #include "platform/linux-system/system_host.h"
@@ -21,6 +23,14 @@ bool gQdOsMappingEnabled = true;
 
 namespace {
 
+class FdHandle;
+
+// The handles holding written bytes not yet handed to the system.
+std::vector<FdHandle *> &PendingWriters() {
+  static std::vector<FdHandle *> writers;
+  return writers;
+}
+
 // A descriptor read and written as it is. A pipe reads only what has arrived and is at its
 // end once its writer has gone; a file reads until count bytes came or the data ended.
 class FdHandle : public QdFileHandle {
@@ -28,12 +38,14 @@ class FdHandle : public QdFileHandle {
   FdHandle(int fd, bool is_pipe, bool drops_writes = false, bool owned = true)
       : fd_(fd), is_pipe_(is_pipe), drops_writes_(drops_writes), owned_(owned) {}
   ~FdHandle() override {
+    drain();
     if (owned_ && fd_ >= 0) close(fd_);
   }
 
   QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
     *r_read = 0;
     if (fd_ < 0) return kQdOsStatusError;
+    drain();
     uint8_t *out = static_cast<uint8_t *>(buffer);
     uint64_t done = 0;
     if (put_back_ >= 0 && count > 0) {
@@ -58,17 +70,23 @@ class FdHandle : public QdFileHandle {
   QdOsStatus write(const void *bytes, uint64_t count) override {
     if (drops_writes_) return kQdOsStatusNormal;
     if (fd_ < 0) return kQdOsStatusError;
-    const uint8_t *p = static_cast<const uint8_t *>(bytes);
-    while (count > 0) {
-      ssize_t n = ::write(fd_, p, count);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return kQdOsStatusError;
-      p += n;
-      count -= uint64_t(n);
+    if (!buffered_) return writeAll(static_cast<const uint8_t *>(bytes), count);
+    // A failure of bytes buffered earlier is this write's.
+    if (failed_) {
+      failed_ = false;
+      return kQdOsStatusError;
     }
+    if (pending_.size() + count > kBufferBytes && !drain()) {
+      failed_ = false;
+      return kQdOsStatusError;
+    }
+    if (count >= kBufferBytes) return writeAll(static_cast<const uint8_t *>(bytes), count);
+    if (pending_.empty()) PendingWriters().push_back(this);
+    pending_.append(static_cast<const char *>(bytes), size_t(count));
     return kQdOsStatusNormal;
   }
   QdOsStatus writeAt(uint64_t position, const void *bytes, uint64_t count) override {
+    drain();
     const uint8_t *p = static_cast<const uint8_t *>(bytes);
     while (count > 0) {
       ssize_t n = pwrite(fd_, p, count, off_t(position));
@@ -89,18 +107,59 @@ class FdHandle : public QdFileHandle {
   uint64_t tell() const override {
     off_t at = lseek(fd_, 0, SEEK_CUR);
     if (at < 0) return 0;
-    return uint64_t(at) - (put_back_ >= 0 && at > 0 ? 1 : 0);
+    return uint64_t(at) + pending_.size() - (put_back_ >= 0 && at > 0 ? 1 : 0);
   }
   uint64_t size() const override {
     struct stat info;
-    return fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? uint64_t(info.st_size) : 0;
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    // Buffered bytes may reach past what the system holds.
+    const uint64_t end = pending_.empty() ? 0 : tell();
+    return uint64_t(info.st_size) > end ? uint64_t(info.st_size) : end;
   }
   bool isAtEnd() const override { return is_pipe_ ? exhausted_ : size() == tell(); }
   bool truncate() override {
+    drain();
     off_t at = lseek(fd_, 0, SEEK_CUR);
     return at >= 0 && ftruncate(fd_, at) == 0;
   }
-  bool flush() override { return is_pipe_ || fsync(fd_) == 0 || errno == EINVAL; }
+  bool flush() override {
+    const bool drained = drain();
+    return drained && (is_pipe_ || fsync(fd_) == 0 || errno == EINVAL);
+  }
+  bool finish() override {
+    const bool ok = drain() && !failed_;
+    failed_ = false;
+    return ok;
+  }
+  bool bufferWrites() override {
+    struct stat info;
+    buffered_ = !is_pipe_ && !drops_writes_ && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    // A program that ends without closing its files still writes what they hold.
+    if (buffered_) {
+      // The list is made first, so that it outlives the flush at exit.
+      PendingWriters();
+      static const bool sFlushAtExit = atexit(QdOsFlushWrittenFiles) == 0;
+      (void)sFlushAtExit;
+    }
+    return buffered_;
+  }
+  // Hands the buffered bytes to the system; false (remembered for the next write or the
+  // close) when that failed.
+  bool drain() {
+    if (pending_.empty()) return !failed_;
+    auto &writers = PendingWriters();
+    for (size_t i = 0; i < writers.size(); ++i) {
+      if (writers[i] != this) continue;
+      writers[i] = writers.back();
+      writers.pop_back();
+      break;
+    }
+    const bool ok = writeAll(reinterpret_cast<const uint8_t *>(pending_.data()),
+                             pending_.size()) == kQdOsStatusNormal;
+    pending_.clear();
+    if (!ok) failed_ = true;
+    return ok;
+  }
   bool putBack(uint8_t byte) override {
     if (put_back_ >= 0) return false;
     put_back_ = byte;
@@ -146,18 +205,35 @@ class FdHandle : public QdFileHandle {
     exhausted_ = false;
     return kQdOsStatusNormal;
   }
+  QdOsStatus writeAll(const uint8_t *p, uint64_t count) {
+    while (count > 0) {
+      ssize_t n = ::write(fd_, p, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return kQdOsStatusError;
+      p += n;
+      count -= uint64_t(n);
+    }
+    return kQdOsStatusNormal;
+  }
   bool seek(off_t offset, int whence) {
+    drain();
     if (lseek(fd_, offset, whence) < 0) return false;
     put_back_ = -1;
     exhausted_ = false;
     return true;
   }
 
+  static constexpr size_t kBufferBytes = 64 * 1024;
+
   int fd_;
   bool is_pipe_;
   bool drops_writes_;
   bool owned_;
   int put_back_ = -1;
+  // Written bytes not yet handed to the system, when the handle buffers its writes.
+  std::string pending_;
+  bool buffered_ = false;
+  bool failed_ = false;
 };
 
 // Writes a file through a buffer. A failed write is remembered so that closing reports it.
@@ -279,6 +355,7 @@ class MappedHandle final : public QdMemoryHandle {
 };
 
 QdFileHandle *OpenForReadingWhole(const std::string &path) {
+  QdOsFlushWrittenFiles();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
@@ -351,6 +428,7 @@ bool IsDevicePath(const std::string &path) {
 QdFileHandle *QdOsOpenNative(const std::string &path, uint32_t mode, bool allow_mapping) {
   int flags = OpenFlags(mode);
   if (flags < 0 || path.empty()) return nullptr;
+  QdOsFlushWrittenFiles();
   int fd = open(path.c_str(), flags | O_CLOEXEC | (IsDevicePath(path) ? O_NOCTTY : 0), 0666);
   if (fd < 0) return nullptr;
   if (IsDevicePath(path) && isatty(fd)) {
@@ -379,6 +457,7 @@ QdFileHandle *QdOsOpenFile(QdStringRef path, uint32_t mode) {
   if (native.empty()) return nullptr;
   if (mode == kQdOsOpenRead) return OpenForReadingWhole(native);
   if (mode != kQdOsOpenWrite) return QdOsOpenNative(native, mode, false);
+  QdOsFlushWrittenFiles();
   int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   return new WrittenFileHandle(fd);
@@ -397,6 +476,11 @@ QdFileHandle *QdOsOpenFileEx(QdStringRef path, uint32_t mode, bool map_if_allowe
   else if (start_offset != 0)
     handle->seekSet(start_offset);
   return handle;
+}
+
+void QdOsFlushWrittenFiles() {
+  std::vector<FdHandle *> &writers = PendingWriters();
+  while (!writers.empty()) writers.back()->drain();
 }
 
 QdFileHandle *QdOsCreateWrittenFile(int fd) {

@@ -65,6 +65,9 @@ class QdFileHandle {
   virtual int descriptor() const { return -1; }
   // Hands every buffered byte to the system; false when any write failed.
   virtual bool finish() { return true; }
+  // Lets a handle over a regular file keep small writes in memory until something could look
+  // at the file (see QdOsFlushWrittenFiles); false when the handle writes straight through.
+  virtual bool bufferWrites() { return false; }
   // For a file read whole: the data value holding all its bytes (not retained), whose first
   // byte is position 0. What a reader keeps of it outlives the handle; null for other handles.
   virtual QdDataRef image() const { return nullptr; }
@@ -132,6 +135,15 @@ QdFileHandle *QdOsOpenFile(QdStringRef path, uint32_t mode);
 QdFileHandle *QdOsOpenFileEx(QdStringRef path, uint32_t mode, bool map_if_allowed,
                              bool force_mapping, uint64_t start_offset);
 bool QdOsCloseFile(QdFileHandle *handle);
+
+// Writes of files that scripts opened are buffered, and every buffered byte goes to the system
+// before anything could look at the file: before a read, seek, size or position query of that
+// handle and on its close; before any file is opened or a folder listed, before a read or seek
+// of any open file, before a child process starts (shell, open process, launch), before
+// bytes go to a process, a socket or a standard stream, whenever the engine waits or sleeps
+// (the wait command, idle time, the end of an event's handling), and at exit. A failure of
+// buffered bytes is reported by the next write to that file or by its close.
+void QdOsFlushWrittenFiles();
 
 // The engine's memory-mapping switch (on unless the command line turned it off).
 extern bool gQdOsMappingEnabled;

@@ -209,6 +209,8 @@ class LinuxSystemInterface final : public QdSystemInterface {
   bool listFolderEntries(QdStringRef folder, QdFolderEntryCallback callback,
                          void *context) override {
     std::string path = folder != nullptr ? Native(folder) : ".";
+    // Sizes and dates include what scripts wrote.
+    QdOsFlushWrittenFiles();
     DIR *dir = opendir(path.empty() ? "." : path.c_str());
     if (dir == nullptr) return false;
     int fd = dirfd(dir);

@@ -5,10 +5,14 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include "platform/linux-system/file_handle.h"
+
 extern char **environ;
 
 bool QdSpawnWithPipes(const std::vector<std::string> &argv, bool keep_output, bool keep_input,
                       QdSpawnedChild *r_child) {
+  // The child sees every byte scripts wrote.
+  QdOsFlushWrittenFiles();
   int output[2] = {-1, -1}, input[2] = {-1, -1};
   if ((keep_output && pipe2(output, O_CLOEXEC) != 0) ||
       (keep_input && pipe2(input, O_CLOEXEC) != 0)) {

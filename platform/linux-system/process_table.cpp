@@ -175,15 +175,16 @@ bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle
   return true;
 }
 
-bool QdOpenFileClose(QdNameRef name) {
+bool QdOpenFileClose(QdNameRef name, bool *r_written) {
   uint16_t index = 0;
   if (!QdOpenFileFind(name, &index)) return false;
   QdOpenFileEntry &entry = gOpenFiles[index];
   // An update handle serves both places; it is closed once.
-  QdOsCloseFile(entry.read_handle != nullptr ? entry.read_handle : entry.write_handle);
+  bool written = QdOsCloseFile(entry.read_handle != nullptr ? entry.read_handle : entry.write_handle);
   if (entry.write_handle != nullptr && entry.write_handle != entry.read_handle &&
       entry.read_handle != nullptr)
-    QdOsCloseFile(entry.write_handle);
+    written = QdOsCloseFile(entry.write_handle) && written;
+  if (r_written != nullptr) *r_written = written;
   QdValueRelease(entry.name);
   gOpenFiles.erase(gOpenFiles.begin() + index);
   return true;

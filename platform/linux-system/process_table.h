@@ -1,8 +1,8 @@
 // The processes the engine started and the files scripts opened, each table searched by name.
 // Programs start with posix_spawn from an argument array (never through a shell), with pipes
 // to their standard input and output; ended ones are collected with waitpid, so none is left
-// a zombie. The shell runs one command through "shellcommand -c" and collects its output on a
-// reader thread while the engine's wait loop keeps running.
+// a zombie. The shell runs one command through "shellcommand -c" and collects its output as it
+// arrives while the engine's wait loop keeps running.
 #pragma once
 
 #include <sys/types.h>
@@ -81,4 +81,6 @@ uint32_t QdOpenEntryNewSerial();
 bool QdOpenFileFind(QdNameRef name, uint16_t *r_index);
 bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle *read_handle,
                    QdFileHandle *write_handle);
-bool QdOpenFileClose(QdNameRef name);
+// Closes and removes the entry; false when there is none. r_written (when given) says whether
+// every byte written to it reached the file.
+bool QdOpenFileClose(QdNameRef name, bool *r_written = nullptr);

@@ -1,14 +1,13 @@
-// The shell: one command through "shellcommand -c", its output collected by a reader thread
-// that blocks on the pipe and wakes the engine's wait when the pipe ends, so the engine keeps
-// running its wait loop meanwhile without polling.
+// The shell: one command through "shellcommand -c", its output read on the engine's thread
+// as it arrives, between waits of the engine's loop that end when the pipe has more or has
+// hung up, so the engine keeps running its wait loop meanwhile without polling.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
-#include <thread>
 
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/process_spawn.h"
@@ -23,17 +22,16 @@ QdStringRef gShellCommand = nullptr;
 const uint32_t kErrorShellStart = 539;
 const uint32_t kErrorShellAbandoned = 538;
 
-// Reads the pipe to its end into the collector; the collector is touched by no one else
-// until the thread has been joined.
-void ReadAll(int fd, QdFileHandle *collector, std::atomic<bool> *finished) {
-  uint8_t buffer[16384];
+// Reads what the pipe holds now; true once its writer has gone (or it failed).
+bool ReadAvailable(int fd, std::string &r_output) {
+  char buffer[16384];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || collector->write(buffer, uint64_t(n)) != kQdOsStatusNormal) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (n <= 0) return true;
+    r_output.append(buffer, size_t(n));
   }
-  finished->store(true);
-  gSystemHost->wake();
 }
 
 void AddError(uint32_t code, const std::string &command_line) {
@@ -43,7 +41,6 @@ void AddError(uint32_t code, const std::string &command_line) {
 }
 
 }  // namespace
-
 QdStringRef QdShellGetCommand() {
   return gShellCommand != nullptr ? gShellCommand : QdSTR("/bin/sh");
 }
@@ -58,57 +55,38 @@ bool QdShellRun(QdStringRef command, QdDataRef *r_output, int32_t *r_exit_code) 
   QdProcessesCleanUp();
   std::string shell = QdOsNativePathOf(QdShellGetCommand());
   std::string text = QdOsNativePathOf(command);
-  std::string command_line = shell + " -c " + text;
   QdSpawnedChild child;
   if (shell.empty() || !QdSpawnWithPipes({shell, "-c", text}, true, false, &child)) {
-    AddError(kErrorShellStart, command_line);
+    AddError(kErrorShellStart, shell + " -c " + text);
     return false;
   }
   // The running command stands in the process table, so shutdown ends it too.
-  QdFileHandle *collector = QdMemoryFileHandleCreate();
   gProcesses.push_back({static_cast<QdNameRef>(QdValueRetain(QdNAME("shell"))),
                         kQdOpenModeNeither, nullptr, nullptr, child.pid, 0, false});
-  std::atomic<bool> finished{false};
-  std::thread reader(ReadAll, child.output_fd, collector, &finished);
-  pid_t pid = child.pid;
-  auto entry = [pid]() -> QdProcessEntry * {
-    for (QdProcessEntry &e : gProcesses)
-      if (e.pid == pid && QdNameIsEqualToCaseless(e.name, QdNAME("shell"))) return &e;
-    return nullptr;
-  };
-
+  const pid_t pid = child.pid;
+  fcntl(child.output_fd, F_SETFL, fcntl(child.output_fd, F_GETFL) | O_NONBLOCK);
+  std::string output;
   bool abandoned = false;
-  while (!finished.load() && !abandoned) abandoned = gSystemHost->wait(0.25);
-  if (abandoned) {
-    // Ending the command (and whatever holds its pipe) ends the reader's read.
-    kill(pid, SIGKILL);
-    reader.join();
-  } else {
-    reader.join();
-  }
+  while (!ReadAvailable(child.output_fd, output) && !abandoned)
+    abandoned = gSystemHost->waitForInput(child.output_fd, 0.25);
+  // Ending the command ends what it started on its pipe too, in time.
+  if (abandoned) kill(pid, SIGKILL);
   close(child.output_fd);
   // The command has closed its output; it ends about now.
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (QdProcessEntry *e = entry()) {
-    e->pid = 0;
-  }
+  for (QdProcessEntry &e : gProcesses)
+    if (e.pid == pid && QdNameIsEqualToCaseless(e.name, QdNAME("shell"))) e.pid = 0;
   QdProcessesCleanUp();
   if (abandoned) {
-    QdOsCloseFile(collector);
-    AddError(kErrorShellAbandoned, command_line);
+    AddError(kErrorShellAbandoned, shell + " -c " + text);
     return false;
   }
-  void *bytes = nullptr;
-  uint32_t length = 0;
-  QdDataRef output = nullptr;
-  if (!QdOsTakeFileBufferLimited(collector, &bytes, &length)) return false;
-  if (!QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(bytes), length, &output)) {
-    QdMemoryDeallocate(bytes);
+  if (output.size() >= UINT32_MAX ||
+      !QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(output.data()),
+                             uint32_t(output.size()), r_output))
     return false;
-  }
-  *r_output = output;
   *r_exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return true;
 }

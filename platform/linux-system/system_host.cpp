@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/linux-system/file_handle.h"
+
 namespace {
 
 QdSystemHost gDefaultHost;
@@ -50,12 +52,26 @@ bool QdSystemHost::resultIsEmpty() {
 }
 
 bool QdSystemHost::wait(double seconds) {
+  QdOsFlushWrittenFiles();
   int fd = WakeDescriptor();
   pollfd wake = {fd, POLLIN, 0};
   int milliseconds = seconds > 0 ? int(std::ceil(seconds * 1000)) : 0;
   if (poll(&wake, fd >= 0 ? 1 : 0, milliseconds) > 0) {
     uint64_t count;
     while (read(fd, &count, sizeof count) == sizeof count) {
+    }
+  }
+  return false;
+}
+
+bool QdSystemHost::waitForInput(int fd, double seconds) {
+  QdOsFlushWrittenFiles();
+  int wake_fd = WakeDescriptor();
+  pollfd watched[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  int milliseconds = seconds > 0 ? int(std::ceil(seconds * 1000)) : 0;
+  if (poll(watched, wake_fd >= 0 ? 2 : 1, milliseconds) > 0 && (watched[1].revents & POLLIN) != 0) {
+    uint64_t count;
+    while (read(wake_fd, &count, sizeof count) == sizeof count) {
     }
   }
   return false;

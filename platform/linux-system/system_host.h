@@ -20,6 +20,8 @@ class QdSystemHost {
   // Runs the engine's wait for up to `seconds` without dispatching events; true when the
   // engine must stop (a script is being aborted or the engine quits).
   virtual bool wait(double seconds);
+  // The same wait, ending early once the descriptor has input or has hung up.
+  virtual bool waitForInput(int fd, double seconds);
   // Ends a wait early; any thread may call it.
   virtual void wake();
   // Adds a numbered execution error with a hint to the running script's error list.

@@ -50,4 +50,10 @@ TEST_F(FilesProgramTest, AScriptTalksToProgramsAndRunsTheShell) {
   EXPECT_NE(output.find("folders [..]"), std::string::npos) << output;
 }
 
+TEST_F(FilesProgramTest, OtherProgramsSeeWrittenBytesOnceAHandlerEndsOrWaits) {
+  const std::string output = Run("written_files_stack.txt");
+  EXPECT_NE(output.find("seen after the handler"), std::string::npos) << output;
+  EXPECT_NE(output.find("seen during a wait"), std::string::npos) << output;
+}
+
 }  // namespace

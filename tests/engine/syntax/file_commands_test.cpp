@@ -20,7 +20,9 @@ class FileCommandTest : public CommandRunTest {
   std::string RunOn(const std::string &name, const std::string &body) {
     return Run("put \"" + folder_ / name + "\" into tFile\n" + body);
   }
+  // What another program finds in the file once the handler has ended and the engine waits.
   std::string FileText(const std::string &name) {
+    gSystemHost->wait(0);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadWholeFile(folder_ / name, &bytes));
     return std::string(bytes.begin(), bytes.end());
@@ -188,6 +190,38 @@ TEST_F(FileCommandTest, MalformedUTF8BecomesReplacementCharacters) {
                            "read from file tFile for 2 chars\nput \",\" & codepointToNum(char 1 of it) "
                            "& char 2 of it after gOut"),
             "65533,65533A");
+}
+
+TEST_F(FileCommandTest, WrittenBytesAreThereWheneverSomethingCanLook) {
+  // Each observer looks while the writing entry is still open.
+  const std::pair<const char *, const char *> cases[] = {
+      {"put shell(\"cat \" & tFile) into gOut", "abc"},
+      {"put url (\"file:\" & tFile) into gOut", "abc"},
+      {"put url (\"binfile:\" & tFile) into gOut", "abc"},
+      {"put files(item 1 to -2 of tFile, \"detailed\") into gOut", "w.txt,3,"},
+  };
+  for (const auto &[look, expected] : cases) {
+    const std::string seen = RunOn(
+        "w.txt", std::string("open file tFile for write\nwrite \"abc\" to file tFile\n"
+                             "set the itemDelimiter to \"/\"\n") +
+                     look);
+    EXPECT_NE(seen.find(expected), std::string::npos) << look << ": " << seen;
+    QdExecFilesCloseAll();
+  }
+  // A second entry of the same file, under another spelling of its path.
+  EXPECT_EQ(Run("put \"" + folder_ / "w.txt" + "\" into tFile\nput \"" + folder_ / "./w.txt" +
+                "\" into tOther\nopen file tFile for write\nopen file tOther for read\n"
+                "write \"abc\" to file tFile\nread from file tOther until numToChar(4)\n"
+                "put it into gOut\nwrite \"d\" to file tFile\n"
+                "read from file tOther for 5\nput it after gOut"),
+            "abcd");
+  // An update entry reads back what it wrote, where it wrote it.
+  EXPECT_EQ(RunOn("u.txt", "open file tFile for update\nwrite \"hello\" to file tFile\n"
+                           "read from file tFile at 2 for 3\nput it into gOut\n"
+                           "write \"J\" to file tFile at 0\nseek to 0 in file tFile\n"
+                           "read from file tFile for 5\nput \",\" & it after gOut"),
+            "ell,Jello");
+  QdExecFilesCloseAll();
 }
 
 }  // namespace
