@@ -389,7 +389,10 @@ struct TableLookup {
 template <int32_t kFunction, bool kPremultiplied>
 void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_t du, int64_t dv,
                  uint32_t *out, uint32_t count, uint64_t *segment) {
-  const bool wrap = g.flags & kQdGGradientWrap;
+  // Copies, so that the stores into the block cannot make the compiler read them again.
+  const uint8_t flags = g.flags;
+  const uint32_t repeats = g.repeatCount;
+  const bool wrap = flags & kQdGGradientWrap;
   constexpr uint32_t kBlock = 256;
   int64_t positions[kBlock];
   TableLookup table{g, segment};
@@ -403,7 +406,7 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
     for (uint32_t i = 0; i < n; i++, u += du, v += dv) {
       int64_t p = RawPosition<kFunction>(Clamp(u, INT32_MIN, INT32_MAX),
                                          Clamp(v, INT32_MIN, INT32_MAX), wrap, angles);
-      positions[i] = TiledPosition(p, g.repeatCount, g.flags);
+      positions[i] = TiledPosition(p, repeats, flags);
     }
     if (g.colorTable != nullptr) {
       for (uint32_t i = 0; i < n; i++) out[start + i] = table.colorAt(positions[i], kPremultiplied);
