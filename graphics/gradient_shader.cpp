@@ -55,21 +55,104 @@ int64_t Angle(int64_t u, int64_t v) {
   return int64_t(nearbyint(256 * atan2(double(v), double(u))));
 }
 
-uint32_t Premultiply(uint32_t c) {
-  uint32_t a = c >> 24;
-  uint32_t r = QdGDivideBy255(((c >> 16) & 255) * a);
-  uint32_t g = QdGDivideBy255(((c >> 8) & 255) * a);
-  uint32_t b = QdGDivideBy255((c & 255) * a);
-  return (a << 24) | (r << 16) | (g << 8) | b;
+// The nearest integer to x, ties to even, for 0 <= x < 2^52: adding 2^52 leaves no fraction
+// bits, so the default rounding mode does the rounding.
+inline double RoundNonNegative(double x) {
+  constexpr double kNoFraction = 4503599627370496.0;
+  return (x + kNoFraction) - kNoFraction;
 }
 
-uint32_t Mix(uint32_t low, uint32_t high, uint32_t w) {
-  uint32_t result = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    uint32_t l = (low >> shift) & 255, h = (high >> shift) & 255;
-    result |= QdGDivideBy255(h * w + l * (255 - w)) << shift;
+inline int64_t FastRoundedRoot(double squared) {
+  return int64_t(RoundNonNegative(sqrt(squared)));
+}
+
+// Angle() without the library's arc tangent: the angle is folded into |t| <= tan(pi/8), where
+// six terms of the arc tangent's series are within 1e-6 radians (2.1e-4 after the factor 256).
+// Only when 256 times the angle lies within 1e-3 of a half can that error change the rounding;
+// those points take the library's value, so the result is always Angle()'s.
+inline int64_t FastAngle(int64_t u, int64_t v) {
+  if (u == 0 && v == 0) return 0;
+  double x = fabs(double(u)), y = fabs(double(v));
+  bool steep = y > x;
+  double low = steep ? x : y, high = steep ? y : x;
+  double t, a;
+  // atan(low / high) = pi/4 + atan((low - high) / (low + high)), with one division either way.
+  if (low > 0.41421356237309503 * high) {
+    t = (low - high) / (low + high);
+    a = M_PI_4;
+  } else {
+    t = low / high;
+    a = 0;
   }
-  return result;
+  double t2 = t * t;
+  a += t *
+       (1 + t2 * (-1.0 / 3 + t2 * (1.0 / 5 + t2 * (-1.0 / 7 + t2 * (1.0 / 9 + t2 * (-1.0 / 11))))));
+  if (steep) a = M_PI_2 - a;
+  if (u < 0) a = M_PI - a;
+  double s = 256 * a;
+  double r = RoundNonNegative(s);
+  if (fabs(fabs(s - r) - 0.5) < 1e-3) return Angle(u, v);
+  return v < 0 ? -int64_t(r) : int64_t(r);
+}
+
+// t mod 65535 for 0 <= t < 2^47 without a division: 65536 leaves 1 over 65535, so the 16-bit
+// pieces of t add up to the same remainder.
+inline int64_t ModuloUnit(int64_t t) {
+  uint64_t r = uint64_t(t);
+  r = (r & 0xFFFF) + ((r >> 16) & 0xFFFF) + (r >> 32);
+  r = (r & 0xFFFF) + (r >> 16);
+  r = (r & 0xFFFF) + (r >> 16);
+  return int64_t(r >= 65535 ? r - 65535 : r);
+}
+
+// Two channels at once: each 16-bit lane of t (at most 65025) divided by 255 with R's rounding.
+inline uint32_t DivideLanesBy255(uint32_t t) {
+  t += 0x00800080;
+  return ((t + ((t >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+}
+
+inline uint32_t Premultiply(uint32_t c) {
+  uint32_t a = c >> 24;
+  uint32_t rb = DivideLanesBy255((c & 0x00FF00FF) * a);
+  // Green beside a full alpha channel, which R(255 * a) gives back as a.
+  uint32_t ag = DivideLanesBy255((((c >> 8) & 255) | 0x00FF0000) * a);
+  return rb | (ag << 8);
+}
+
+inline uint32_t Mix(uint32_t low, uint32_t high, uint32_t w) {
+  uint32_t rest = 255 - w;
+  uint32_t rb = DivideLanesBy255((high & 0x00FF00FF) * w + (low & 0x00FF00FF) * rest);
+  uint32_t ag = DivideLanesBy255(((high >> 8) & 0x00FF00FF) * w + ((low >> 8) & 0x00FF00FF) * rest);
+  return rb | (ag << 8);
+}
+
+inline int64_t TiledPosition(int64_t p, uint32_t n, uint8_t flags) {
+  bool mirror = flags & kQdGGradientMirror, wrap = flags & kQdGGradientWrap;
+  if (mirror && wrap) {
+    if (n > 1) p *= n;
+    return Fold(p);
+  }
+  if (mirror) {
+    if (p >= kUnit) return (n & 1) ? p : -p;
+    if (n <= 1 || p <= 0) return p;
+    return Fold(p * n);
+  }
+  int64_t e = wrap ? FloorMod(p, 65536) : p;
+  if (n > 1 && e > 0 && e < kUnit) return FloorMod(e * n, 65536);
+  return e;
+}
+
+inline uint32_t ColorAt(const QdGGradientStop *stops, uint64_t count, int64_t p,
+                        uint64_t *x_segment) {
+  if (p <= stops[0].position) return stops[0].drawingColor;
+  if (p >= stops[count - 1].position) return stops[count - 1].drawingColor;
+  uint64_t i = *x_segment;
+  if (i + 1 >= count) i = count - 2;
+  while (p < stops[i].position && i > 0) i--;
+  while (p > stops[i + 1].position && i + 2 < count) i++;
+  *x_segment = i;
+  uint32_t w = (uint32_t(p - stops[i].position) * stops[i].scale) >> 24;
+  return Mix(stops[i].drawingColor, stops[i + 1].drawingColor, w);
 }
 
 }  // namespace
@@ -107,32 +190,12 @@ int64_t QdGGradientRawPosition(int32_t function, int64_t u, int64_t v, bool wrap
 }
 
 int64_t QdGGradientTiledPosition(int64_t p, uint32_t n, uint8_t flags) {
-  bool mirror = flags & kQdGGradientMirror, wrap = flags & kQdGGradientWrap;
-  if (mirror && wrap) {
-    if (n > 1) p *= n;
-    return Fold(p);
-  }
-  if (mirror) {
-    if (p >= kUnit) return (n & 1) ? p : -p;
-    if (n <= 1 || p <= 0) return p;
-    return Fold(p * n);
-  }
-  int64_t e = wrap ? FloorMod(p, 65536) : p;
-  if (n > 1 && e > 0 && e < kUnit) return FloorMod(e * n, 65536);
-  return e;
+  return TiledPosition(p, n, flags);
 }
 
 uint32_t QdGGradientColorAt(const QdGGradientStop *stops, uint64_t count, int64_t p,
                             uint64_t *x_segment) {
-  if (p <= stops[0].position) return stops[0].drawingColor;
-  if (p >= stops[count - 1].position) return stops[count - 1].drawingColor;
-  uint64_t i = *x_segment;
-  if (i + 1 >= count) i = count - 2;
-  while (p < stops[i].position && i > 0) i--;
-  while (p > stops[i + 1].position && i + 2 < count) i++;
-  *x_segment = i;
-  uint32_t w = (uint32_t(p - stops[i].position) * stops[i].scale) >> 24;
-  return Mix(stops[i].drawingColor, stops[i + 1].drawingColor, w);
+  return ColorAt(stops, count, p, x_segment);
 }
 
 bool QdGGradientShaderContext::create(const QdGGradientShaderSettings &settings,
@@ -178,62 +241,252 @@ bool QdGGradientShaderContext::create(const QdGGradientShaderSettings &settings,
 void QdGGradientShaderContext::destroy() {
   free(stops);
   free(samples);
+  free(colorTable);
+  free(stopBits);
   stops = nullptr;
   samples = nullptr;
+  colorTable = nullptr;
+  stopBits = nullptr;
+}
+
+bool QdGGradientShaderContext::prepareColorTable() {
+  if (function < 0 || stops == nullptr || stopCount < 2) return false;
+  bool premultiplied = !(flags & kQdGGradientFiltered);
+  colorTable = static_cast<uint32_t *>(malloc(65536 * sizeof(uint32_t)));
+  stopBits = static_cast<uint64_t *>(calloc(65536 / 64, sizeof(uint64_t)));
+  if (colorTable == nullptr || stopBits == nullptr) {
+    free(colorTable);
+    free(stopBits);
+    colorTable = nullptr;
+    stopBits = nullptr;
+    return false;
+  }
+  for (uint64_t i = 1; i + 1 < stopCount; i++) {
+    int64_t position = stops[i].position;
+    if (position >= 0 && position < 65536)
+      stopBits[position >> 6] |= uint64_t(1) << (position & 63);
+  }
+  uint64_t segment = 0;
+  for (int64_t p = 0; p < 65536; p++) {
+    uint32_t c = ColorAt(stops, stopCount, p, &segment);
+    colorTable[p] = premultiplied ? Premultiply(c) : c;
+  }
+  firstColor = stops[0].drawingColor;
+  lastColor = stops[stopCount - 1].drawingColor;
+  if (premultiplied) firstColor = Premultiply(firstColor), lastColor = Premultiply(lastColor);
+  return true;
 }
 
 namespace {
 
-// The gradient coordinate is clamped to 32 bits before the function sees it, as in a
-// 32-bit implementation that does not overflow.
-uint32_t SampleAt(const QdGGradientShaderContext &g, int64_t u, int64_t v, uint64_t *segment) {
-  u = Clamp(u, INT32_MIN, INT32_MAX);
-  v = Clamp(v, INT32_MIN, INT32_MAX);
-  bool wrap = g.flags & kQdGGradientWrap;
-  int64_t p = QdGGradientRawPosition(g.function, u, v, wrap);
-  p = QdGGradientTiledPosition(p, g.repeatCount, g.flags);
-  return QdGGradientColorAt(g.stops, g.stopCount, p, segment);
+// The edges of the angle bins: bin a holds the angles whose 256-fold rounds to a, between the
+// edge directions at (a - 0.5) / 256 and (a + 0.5) / 256; edge j + 804 lies at (j - 0.5) / 256.
+struct AngleEdges {
+  double cosine[1610], sine[1610];
+  AngleEdges() {
+    for (int j = -804; j <= 805; j++) {
+      cosine[j + 804] = cos((j - 0.5) / 256);
+      sine[j + 804] = sin((j - 0.5) / 256);
+    }
+  }
+};
+
+// Angle() for points that follow one another along a line: a point that lies clearly inside the
+// bin of the point before, or of a bin beside it, takes that bin, as two cross products with
+// its edges show; any other point (near an edge, near the cut at ±pi, or far round) takes
+// FastAngle. The margin of 1e-9 of the point's size dwarfs the rounding of the products and of
+// the library's own arc tangent, so the bin is always the one Angle() rounds to.
+struct AngleTracker {
+  const AngleEdges &edges;
+  int64_t bin = 0;
+  bool known = false;
+
+  static const AngleEdges &Edges() {
+    static const AngleEdges table;
+    return table;
+  }
+  AngleTracker() : edges(Edges()) {}
+
+  // Whether (x, y) lies clearly inside bin b.
+  bool inside(int64_t b, double x, double y, double margin) const {
+    if (b <= -804 || b >= 804) return false;
+    size_t low = size_t(b + 804), high = low + 1;
+    return edges.cosine[low] * y - edges.sine[low] * x > margin &&
+           x * edges.sine[high] - y * edges.cosine[high] > margin;
+  }
+  int64_t angle(int64_t u, int64_t v) {
+    double x = double(u), y = double(v);
+    double margin = 1e-9 * (fabs(x) + fabs(y));
+    if (known) {
+      if (inside(bin, x, y, margin)) return bin;
+      if (inside(bin - 1, x, y, margin)) return --bin;
+      if (inside(bin + 1, x, y, margin)) return ++bin;
+    }
+    known = true;
+    return bin = FastAngle(u, v);
+  }
+};
+
+// Raw positions as QdGGradientRawPosition gives them, with the function fixed at compile time
+// and the roots and angles taken by the fast forms above.
+template <int32_t kFunction>
+inline int64_t RawPosition(int64_t u, int64_t v, bool wrap, AngleTracker &angles) {
+  int64_t au = u < 0 ? -u : u, av = v < 0 ? -v : v;
+  if constexpr (kFunction == kQdGGradientFunctionLinear) {
+    return u;
+  } else if constexpr (kFunction == kQdGGradientFunctionRadial) {
+    double squared = double(u) * double(u) + double(v) * double(v);
+    if (!wrap && squared > double(kUnit) * double(kUnit)) return 65536;
+    return FastRoundedRoot(squared);
+  } else if constexpr (kFunction == kQdGGradientFunctionSweep) {
+    int64_t a = angles.angle(u, v);
+    if (a < 0) a += 1608;
+    return (a * 10433) >> 8;
+  } else if constexpr (kFunction == kQdGGradientFunctionDiamond) {
+    return au > av ? au : av;
+  } else if constexpr (kFunction == kQdGGradientFunctionSpiral) {
+    int64_t a = angles.angle(u, v);
+    if (a > 0) a -= 1608;
+    double squared = double(u) * double(u) + double(v) * double(v);
+    return ModuloUnit(FastRoundedRoot(squared) - ((a * 10433) >> 8));
+  } else if constexpr (kFunction == kQdGGradientFunctionXY) {
+    return int32_t(uint32_t(uint64_t(au) * uint64_t(av) / uint64_t(kUnit)));
+  } else {
+    return FastRoundedRoot(double(au) * double(av));
+  }
+}
+
+// The colours of tiled positions through the colour table, exactly as the stop walk would give
+// them: a position strictly inside a segment has one colour whatever segment the walk starts
+// from, and leaves the walk in that segment, so only the last such position is kept and the
+// walk catches up with it when a position on an inner stop needs the walk's state.
+struct TableLookup {
+  const QdGGradientShaderContext &g;
+  uint64_t *segment;
+  int64_t pending = -1;
+  uint32_t colorAt(int64_t p, bool premultiplied) {
+    const QdGGradientStop *stops = g.stops;
+    if (p <= stops[0].position) return g.firstColor;
+    if (p >= stops[g.stopCount - 1].position) return g.lastColor;
+    if (uint64_t(p) < 65536 && !((g.stopBits[p >> 6] >> (p & 63)) & 1)) {
+      pending = p;
+      return g.colorTable[p];
+    }
+    settle();
+    uint32_t c = ColorAt(stops, g.stopCount, p, segment);
+    return premultiplied ? Premultiply(c) : c;
+  }
+  void settle() {
+    if (pending >= 0) ColorAt(g.stops, g.stopCount, pending, segment);
+    pending = -1;
+  }
+};
+
+// Ramp colours of count points stepped from (u, v) by (du, dv), premultiplied when
+// kPremultiplied. The gradient coordinate is clamped to 32 bits before the function sees it, as
+// in a 32-bit implementation that does not overflow. Positions are taken a block at a time
+// before their colours, so that the roots and angles of neighbouring points overlap.
+template <int32_t kFunction, bool kPremultiplied>
+void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_t du, int64_t dv,
+                 uint32_t *out, uint32_t count, uint64_t *segment) {
+  // Copies, so that the stores into the block cannot make the compiler read them again.
+  const uint8_t flags = g.flags;
+  const uint32_t repeats = g.repeatCount;
+  const bool wrap = flags & kQdGGradientWrap;
+  constexpr uint32_t kBlock = 256;
+  int64_t positions[kBlock];
+  TableLookup table{g, segment};
+  AngleTracker angles;
+  // Without a table a point at the same tiled position as the one before takes its colour
+  // again: whole runs beyond the ramp's ends cost no interpolation.
+  int64_t last_p = INT64_MIN;
+  uint32_t last = 0;
+  for (uint32_t start = 0; start < count; start += kBlock) {
+    uint32_t n = count - start < kBlock ? count - start : kBlock;
+    for (uint32_t i = 0; i < n; i++, u += du, v += dv) {
+      int64_t p = RawPosition<kFunction>(Clamp(u, INT32_MIN, INT32_MAX),
+                                         Clamp(v, INT32_MIN, INT32_MAX), wrap, angles);
+      positions[i] = TiledPosition(p, repeats, flags);
+    }
+    if (g.colorTable != nullptr) {
+      for (uint32_t i = 0; i < n; i++) out[start + i] = table.colorAt(positions[i], kPremultiplied);
+      continue;
+    }
+    for (uint32_t i = 0; i < n; i++) {
+      int64_t p = positions[i];
+      if (p != last_p) {
+        last = ColorAt(g.stops, g.stopCount, p, segment);
+        if (kPremultiplied) last = Premultiply(last);
+        last_p = p;
+      }
+      out[start + i] = last;
+    }
+  }
+  table.settle();
+}
+
+using ShadeProcedure = void (*)(const QdGGradientShaderContext &, int64_t, int64_t, int64_t,
+                                int64_t, uint32_t *, uint32_t, uint64_t *);
+
+template <bool kPremultiplied>
+ShadeProcedure ProcedureFor(int32_t function) {
+  switch (function) {
+    case kQdGGradientFunctionLinear:
+      return ShadePoints<kQdGGradientFunctionLinear, kPremultiplied>;
+    case kQdGGradientFunctionRadial:
+      return ShadePoints<kQdGGradientFunctionRadial, kPremultiplied>;
+    case kQdGGradientFunctionSweep:
+      return ShadePoints<kQdGGradientFunctionSweep, kPremultiplied>;
+    case kQdGGradientFunctionDiamond:
+      return ShadePoints<kQdGGradientFunctionDiamond, kPremultiplied>;
+    case kQdGGradientFunctionSpiral:
+      return ShadePoints<kQdGGradientFunctionSpiral, kPremultiplied>;
+    case kQdGGradientFunctionXY:
+      return ShadePoints<kQdGGradientFunctionXY, kPremultiplied>;
+    default:
+      return ShadePoints<kQdGGradientFunctionSqrtXY, kPremultiplied>;
+  }
 }
 
 }  // namespace
 
 void QdGGradientShaderContext::shadeSpan(int32_t x, int32_t y, uint32_t *span, uint32_t count) {
-  memset(span, 0, size_t(count) * 4);
-  if (function < 0 || stops == nullptr || count == 0) return;
+  if (function < 0 || stops == nullptr || count == 0) {
+    memset(span, 0, size_t(count) * 4);
+    return;
+  }
   int64_t u_row = u0 + dudy * y, v_row = v0 + dvdy * y;
   uint64_t segment = 0;
   if (!(flags & kQdGGradientFiltered)) {
-    for (uint32_t i = 0; i < count; i++) {
-      int64_t px = int64_t(x) + i;
-      span[i] = Premultiply(SampleAt(*this, u_row + px * dudx, v_row + px * dvdx, &segment));
-    }
+    ProcedureFor<true>(function)(*this, u_row + x * dudx, v_row + x * dvdx, dudx, dvdx, span, count,
+                                 &segment);
     return;
   }
   if (sampleRowLength < 2 * uint64_t(count)) {
     uint32_t *grown = static_cast<uint32_t *>(realloc(samples, size_t(count) * 4 * 4));
-    if (grown == nullptr) return;
+    if (grown == nullptr) {
+      memset(span, 0, size_t(count) * 4);
+      return;
+    }
     samples = grown;
     sampleRowLength = 2 * count;
   }
   int64_t hdudx = dudx / 2, hdudy = dudy / 2, hdvdx = dvdx / 2, hdvdy = dvdy / 2;
+  ShadeProcedure shade = ProcedureFor<false>(function);
+  uint32_t *rows[2] = {samples, samples + sampleRowLength};
   for (int s = 0; s < 2; s++) {
-    uint32_t *row = samples + size_t(s) * sampleRowLength;
-    for (uint32_t k = 0; k < 2 * count; k++) {
-      int64_t kx = 2 * int64_t(x) + k;
-      row[k] = SampleAt(*this, u_row + s * hdudy + kx * hdudx, v_row + s * hdvdy + kx * hdvdx,
-                        &segment);
-    }
+    int64_t kx = 2 * int64_t(x);
+    shade(*this, u_row + s * hdudy + kx * hdudx, v_row + s * hdvdy + kx * hdvdx, hdudx, hdvdx,
+          rows[s], 2 * count, &segment);
   }
+  // Each channel is the sum of four samples (at most 1020, within a 16-bit lane) over 4.
   for (uint32_t i = 0; i < count; i++) {
-    const uint32_t q[4] = {samples[2 * i], samples[2 * i + 1], samples[sampleRowLength + 2 * i],
-                           samples[sampleRowLength + 2 * i + 1]};
-    uint32_t average = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      uint32_t sum = 0;
-      for (uint32_t sample : q) sum += (sample >> shift) & 255;
-      average |= (sum / 4) << shift;
-    }
-    span[i] = Premultiply(average);
+    const uint32_t q0 = rows[0][2 * i], q1 = rows[0][2 * i + 1];
+    const uint32_t q2 = rows[1][2 * i], q3 = rows[1][2 * i + 1];
+    uint32_t rb = (q0 & 0x00FF00FF) + (q1 & 0x00FF00FF) + (q2 & 0x00FF00FF) + (q3 & 0x00FF00FF);
+    uint32_t ag = ((q0 >> 8) & 0x00FF00FF) + ((q1 >> 8) & 0x00FF00FF) + ((q2 >> 8) & 0x00FF00FF) +
+                  ((q3 >> 8) & 0x00FF00FF);
+    span[i] = Premultiply(((rb >> 2) & 0x00FF00FF) | (((ag >> 2) & 0x00FF00FF) << 8));
   }
 }
 
@@ -250,6 +503,9 @@ struct GradientSource {
 
 cairo_user_data_key_t kGradientSourceKey;
 
+// A table costs 65536 interpolations; below this many points it would not pay back.
+constexpr uint64_t kColorTableThreshold = 1 << 19;
+
 void DestroySource(void *data) {
   auto *source = static_cast<GradientSource *>(data);
   const_cast<QdGPaint *>(source->owner)->release();
@@ -264,6 +520,9 @@ cairo_surface_t *AcquireShadedSurface(cairo_pattern_t *, void *data, cairo_surfa
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
   QdGGradientShaderContext context;
   if (context.create(source->settings, source->device)) {
+    uint64_t points = uint64_t(extents->width) * uint64_t(extents->height);
+    if (source->settings.filtered) points *= 4;
+    if (points >= kColorTableThreshold) context.prepareColorTable();
     uint8_t *pixels = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int row = 0; row < extents->height; row++) {

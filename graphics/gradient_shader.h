@@ -40,6 +40,15 @@ struct QdGGradientShaderContext {
   uint8_t flags = 0;
   uint32_t *samples = nullptr;
   uint32_t sampleRowLength = 0;
+  // For large draws: the colour at every position 0-65535 strictly between two stop positions
+  // (premultiplied unless filtered), and a bit per position that lies on an inner stop, where
+  // the colour depends on the segment the walk reaches first and is looked up the long way.
+  uint32_t *colorTable = nullptr;
+  uint64_t *stopBits = nullptr;
+  uint32_t firstColor = 0, lastColor = 0;
+
+  // Builds the colour table; worth it when a draw shades many more points than 65536.
+  bool prepareColorTable();
 
   // False leaves a context that fills nothing.
   bool create(const QdGGradientShaderSettings &settings, QdGAffineTransform device);

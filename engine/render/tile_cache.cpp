@@ -76,6 +76,7 @@ void QdTileListUnlink(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id
 }
 
 uint16_t QdTileCacheAllocateTile(QdTileCache *cache) {
+  QdTileCacheNoteChange(cache);
   uint16_t id;
   if (cache->free.last != 0) {
     id = cache->free.last;
@@ -113,6 +114,7 @@ void QdTileCacheTouchTile(QdTileCache *cache, uint16_t id) {
 
 void QdTileCacheDropTile(QdTileCache *cache, uint16_t id) {
   if (id == 0) return;
+  QdTileCacheNoteChange(cache);
   if (cache->cursor == id) cache->cursor = cache->tiles[id].next;
   QdTileListUnlink(cache, cache->used, id);
   QdTileListPushFront(cache, cache->pending, id);
@@ -179,6 +181,7 @@ bool QdTileCacheEnsureSpace(QdTileCache *cache) {
 
 uint32_t QdTileCacheAllocateSprite(QdTileCache *cache, QdTileCacheRenderCallback callback,
                                    void *context) {
+  QdTileCacheNoteChange(cache);
   uint32_t slot = 0;
   while (slot < cache->spriteCount && cache->sprites[slot].callback != nullptr) slot++;
   if (slot == cache->spriteCount) {
@@ -261,10 +264,13 @@ void QdTileCacheDestroy(QdTileCache *cache) {
   cache->newSpriteTiles.release();
   free(cache->frameCells);
   free(cache->tileScratch);
+  free(cache->lastFrame);
+  free(cache->thisFrame);
   free(cache);
 }
 
 void QdTileCacheSetCompositorType(QdTileCache *cache, uint32_t type) {
+  QdTileCacheNoteChange(cache);
   QdTileCacheFlush(cache);
   DestroyCompositor(cache);
   cache->compositorType = type;
@@ -278,24 +284,30 @@ bool QdTileCacheSupportsCompositorType(uint32_t type) {
 }
 
 void QdTileCacheActivate(QdTileCache *cache) {
+  QdTileCacheNoteChange(cache);
   DestroyCompositor(cache);
   ConfigureCompositor(cache);
   cache->flags |= kQdTileCacheValid;
 }
 
 void QdTileCacheDeactivate(QdTileCache *cache) {
+  QdTileCacheNoteChange(cache);
   QdTileCacheFlush(cache);
   DestroyCompositor(cache);
   cache->flags &= ~kQdTileCacheValid;
 }
 
 bool QdTileCacheIsValid(const QdTileCache *cache) { return QdTileCacheIsUsable(cache); }
-void QdTileCacheInvalidate(QdTileCache *cache) { cache->flags &= ~kQdTileCacheValid; }
+void QdTileCacheInvalidate(QdTileCache *cache) {
+  QdTileCacheNoteChange(cache);
+  cache->flags &= ~kQdTileCacheValid;
+}
 bool QdTileCacheIsFlushed(const QdTileCache *cache) {
   return (cache->flags & kQdTileCacheFlushed) != 0;
 }
 
 void QdTileCacheSetCacheLimit(QdTileCache *cache, uint32_t limit) {
+  QdTileCacheNoteChange(cache);
   if (limit < cache->bytesInUse) QdTileCacheFlush(cache);
   cache->byteLimit = limit;
 }
@@ -306,6 +318,7 @@ uint32_t QdTileCacheGetTileSize(const QdTileCache *cache) { return cache->tileSi
 
 void QdTileCacheSetTileSize(QdTileCache *cache, uint32_t size) {
   if (size == 0 || size > 256) return;
+  QdTileCacheNoteChange(cache);
   if (size != cache->tileSize) QdTileCacheFlush(cache);
   cache->tileSize = size;
   QdRectangle old = cache->viewport;
@@ -317,6 +330,7 @@ void QdTileCacheSetViewport(QdTileCache *cache, QdRectangle v) {
   if (!QdTileCacheIsUsable(cache)) QdTileCacheFlush(cache);
   const QdRectangle old = cache->viewport;
   if (v.x == old.x && v.y == old.y && v.width == old.width && v.height == old.height) return;
+  QdTileCacheNoteChange(cache);
   const int64_t t = cache->tileSize;
   int32_t columns = int32_t(QdCeilDivide(v.width, t)), rows = int32_t(QdCeilDivide(v.height, t));
   QdTileCacheCell *cells = nullptr;
@@ -346,6 +360,7 @@ void QdTileCacheSetViewport(QdTileCache *cache, QdRectangle v) {
 QdRectangle QdTileCacheGetViewport(const QdTileCache *cache) { return cache->viewport; }
 
 void QdTileCacheFlush(QdTileCache *cache) {
+  QdTileCacheNoteChange(cache);
   for (int64_t i = 0; i < int64_t(cache->columns) * cache->rows; i++) {
     free(cache->cells[i].tiles);
     cache->cells[i] = {nullptr, 0};
@@ -366,6 +381,7 @@ void QdTileCacheFlush(QdTileCache *cache) {
 }
 
 void QdTileCacheCompact(QdTileCache *cache) {
+  QdTileCacheNoteChange(cache);
   while (cache->cursor != 0) FreeUsedTile(cache, cache->cursor);
   if (cache->compositor.flushHook != nullptr) cache->compositor.flushHook(cache->compositor.user);
 }
@@ -456,6 +472,7 @@ void QdTileCacheUpdateSprite(QdTileCache *cache, uint32_t sprite, QdRectangle re
 void QdTileCacheScrollSprite(QdTileCache *cache, uint32_t sprite, int32_t dx, int32_t dy) {
   QdTileCacheSprite *s = UsableSprite(cache, sprite);
   if (s == nullptr) return;
+  QdTileCacheNoteChange(cache);
   s->originX -= dx;
   s->originY -= dy;
 }

@@ -60,8 +60,10 @@ void SettleSceneryTile(QdTileCache *cache, int32_t c, int32_t r, QdTileCacheFram
 
 }  // namespace
 
-void QdTileCacheBeginFrame(QdTileCache *cache) {
-  if (!QdTileCacheIsUsable(cache)) return;
+namespace {
+
+void StartFrame(QdTileCache *cache) {
+  cache->frameSteady = !QdTileCacheIsFlushed(cache);
   if (!QdTileCacheIsFlushed(cache)) {
     uint32_t count = cache->layerCount + 1;
     uint16_t *table = static_cast<uint16_t *>(realloc(cache->renumbering, sizeof(uint16_t) * count));
@@ -90,7 +92,7 @@ void QdTileCacheBeginFrame(QdTileCache *cache) {
   cache->cursor = cache->used.first;
 }
 
-void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
+void HandOverScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
   if (!QdTileCacheIsUsable(cache) || cache->frameCells == nullptr) return;
   uint32_t k = QdTileCacheIsFlushed(cache) || layer.id >= cache->renumberingCount ? 0 : layer.id;
   uint32_t n = cache->layerCount + 1;
@@ -120,8 +122,6 @@ void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
   layer.id = n;
 }
 
-namespace {
-
 // Fits the sprite's grid to the tile range, widened to the tiles it holds and kept within
 // 0..254 by shifting the content; the range is shifted with it.
 bool FitSpriteGrid(QdTileCache *cache, QdTileCacheSprite &s, int64_t &c0, int64_t &c1,
@@ -132,6 +132,7 @@ bool FitSpriteGrid(QdTileCache *cache, QdTileCacheSprite &s, int64_t &c0, int64_
   }
   if (s.grid != nullptr && c0 == s.left && c1 == s.right && r0 == s.top && r1 == s.bottom)
     return true;
+  QdTileCacheNoteChange(cache);
   auto shift = [](int64_t &low, int64_t &high) {
     int64_t d = 0;
     if (low < 0) {
@@ -207,9 +208,7 @@ void PushSpriteHeader(QdTileCache *cache, const QdTileCacheLayer &layer, int32_t
   cache->commandCount += kSpriteHeaderWords;
 }
 
-}  // namespace
-
-void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
+void HandOverSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
   if (!QdTileCacheIsUsable(cache) || cache->frameCells == nullptr) return;
   uint32_t s = QdTileCacheIsFlushed(cache) ? 0 : layer.id;
   if (s > cache->spriteCount || (s != 0 && cache->sprites[s - 1].callback == nullptr)) s = 0;
@@ -258,6 +257,92 @@ void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
       for (int32_t c = covered.left; c < covered.right; c++)
         cache->frameCells[r * cache->columns + c] = {0, kQdTileCacheOccluded, 0, 0};
   }
+}
+
+bool SameRectangle(const QdTileCacheRectangle &a, const QdTileCacheRectangle &b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool SameLayer(const QdTileCacheLayer &a, const QdTileCacheLayer &b) {
+  return a.id == b.id && SameRectangle(a.region, b.region) && a.opaque == b.opaque &&
+         SameRectangle(a.clip, b.clip) && a.opacity == b.opacity && a.ink == b.ink &&
+         a.callback == b.callback && a.context == b.context;
+}
+
+// Keeps the hand-over as it came in; a frame whose log is incomplete is never replayed over.
+void LogHandOver(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite) {
+  if (!cache->handOversLogged) return;
+  if (cache->thisFrameCount == cache->handOverCapacity) {
+    uint32_t grown = cache->handOverCapacity == 0 ? 64 : cache->handOverCapacity * 2;
+    auto *last = static_cast<QdTileCacheHandOver *>(
+        realloc(cache->lastFrame, sizeof(QdTileCacheHandOver) * grown));
+    if (last != nullptr) cache->lastFrame = last;
+    auto *now = static_cast<QdTileCacheHandOver *>(
+        realloc(cache->thisFrame, sizeof(QdTileCacheHandOver) * grown));
+    if (now != nullptr) cache->thisFrame = now;
+    if (last == nullptr || now == nullptr) {
+      cache->handOversLogged = false;
+      return;
+    }
+    cache->handOverCapacity = grown;
+  }
+  cache->thisFrame[cache->thisFrameCount++] = {layer, sprite};
+}
+
+// Ends a replay: the deferred start of the frame, then the hand-overs so far, for real.
+void CatchUp(QdTileCache *cache) {
+  cache->replaying = false;
+  cache->lastFrameSteady = false;
+  StartFrame(cache);
+  for (uint32_t i = 0; i < cache->thisFrameCount && QdTileCacheIsUsable(cache); i++) {
+    QdTileCacheLayer layer = cache->thisFrame[i].layer;
+    if (cache->thisFrame[i].sprite)
+      HandOverSprite(cache, layer);
+    else
+      HandOverScenery(cache, layer);
+  }
+}
+
+// While replaying, a hand-over equal to the last frame's at the same place changes nothing:
+// its number (or sprite id) comes back as it went in.
+bool Replayed(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite) {
+  if (!cache->replaying) return false;
+  uint32_t i = cache->thisFrameCount;
+  if (i < cache->lastFrameCount && cache->lastFrame[i].sprite == sprite &&
+      SameLayer(cache->lastFrame[i].layer, layer)) {
+    cache->thisFrame[cache->thisFrameCount++] = {layer, sprite};
+    return true;
+  }
+  CatchUp(cache);
+  return false;
+}
+
+}  // namespace
+
+void QdTileCacheNoteChange(QdTileCache *cache) {
+  if (cache->replaying) CatchUp(cache);
+  cache->frameSteady = false;
+  cache->lastFrameSteady = false;
+}
+
+void QdTileCacheBeginFrame(QdTileCache *cache) {
+  if (!QdTileCacheIsUsable(cache)) return;
+  cache->thisFrameCount = 0;
+  cache->handOversLogged = true;
+  cache->replaying = cache->lastFrameSteady;
+  if (!cache->replaying) StartFrame(cache);
+}
+
+void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, false)) return;
+  LogHandOver(cache, layer, false);
+  HandOverScenery(cache, layer);
+}
+
+void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, true)) return;
+  LogHandOver(cache, layer, true);
+  HandOverSprite(cache, layer);
 }
 
 namespace {
@@ -441,6 +526,7 @@ void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   bool unchanged = true;
   for (uint32_t layer = 0; layer < cache->renumberingCount && unchanged; layer++)
     unchanged = renumber(uint16_t(layer)) == layer;
+  if (!unchanged) cache->frameSteady = false;
   if (unchanged && p.empty()) return;
   size_t next = 0;
   for (int32_t r = 0; r < cache->rows; r++)
@@ -465,6 +551,17 @@ void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
 }  // namespace
 
 void QdTileCacheEndFrame(QdTileCache *cache) {
+  const QdTileCacheCompositor &hooks = cache->compositor;
+  if (cache->replaying && cache->thisFrameCount == cache->lastFrameCount) {
+    // The last frame's command list and tiles stand; only the compositor hears of the frame.
+    cache->replaying = false;
+    if (hooks.renderBeginHook != nullptr && !hooks.renderBeginHook(hooks.user))
+      return QdTileCacheInvalidate(cache);
+    if (hooks.renderEndHook != nullptr && !hooks.renderEndHook(hooks.user))
+      QdTileCacheInvalidate(cache);
+    return;
+  }
+  if (cache->replaying) CatchUp(cache);
   free(cache->frameCells);
   cache->frameCells = nullptr;
   const QdTileCacheCompositor &c = cache->compositor;
@@ -482,6 +579,11 @@ void QdTileCacheEndFrame(QdTileCache *cache) {
   free(cache->tileScratch);
   cache->tileScratch = nullptr;
   cache->flags &= ~kQdTileCacheFlushed;
+  cache->lastFrameSteady = cache->frameSteady && cache->handOversLogged &&
+                           QdTileCacheIsUsable(cache) &&
+                           cache->renumberingCount == cache->layerCount + 1;
+  std::swap(cache->lastFrame, cache->thisFrame);
+  cache->lastFrameCount = cache->thisFrameCount;
 }
 
 namespace {

@@ -46,6 +46,12 @@ struct QdTileCacheFrameCell {
 
 constexpr uint16_t kQdTileCacheOccluded = 65535;
 
+// One layer as it was handed to a frame, before the frame wrote its number back.
+struct QdTileCacheHandOver {
+  QdTileCacheLayer layer;
+  bool sprite;
+};
+
 struct QdTileCache {
   uint8_t flags;
   uint32_t tileSize;
@@ -80,6 +86,15 @@ struct QdTileCache {
   QdTileCacheFrameCell *frameCells;
   uint32_t *tileScratch;
   uint32_t tilesRendered, layerDraws;
+  // The hand-overs of the last frame and of this one. When the last frame was steady (it
+  // allocated, dropped, refitted and renumbered nothing, and nothing has changed the cache
+  // since), a frame that hands over the same layers would rebuild the same command list and
+  // touch the same tiles in the same order: such a frame only compares its hand-overs with
+  // the last frame's and keeps everything as it stands. Its frame work is deferred while the
+  // hand-overs match, and caught up from the log at the first difference.
+  QdTileCacheHandOver *lastFrame, *thisFrame;
+  uint32_t lastFrameCount, thisFrameCount, handOverCapacity;
+  bool lastFrameSteady, frameSteady, replaying, handOversLogged;
 };
 
 enum : uint8_t { kQdTileCacheValid = 1, kQdTileCacheFlushed = 2 };
@@ -87,6 +102,11 @@ enum : uint8_t { kQdTileCacheValid = 1, kQdTileCacheFlushed = 2 };
 inline bool QdTileCacheIsUsable(const QdTileCache *cache) {
   return cache != nullptr && (cache->flags & kQdTileCacheValid) != 0;
 }
+
+// Every change to the cache's tiles, sprites, grid or settings goes through here, so that no
+// frame is replayed over a cache the last frame did not leave. A change in the middle of a
+// replayed frame first catches the frame up, as its hand-overs so far came before the change.
+void QdTileCacheNoteChange(QdTileCache *cache);
 
 // Floor and ceiling of a / b for b > 0, also for negative a.
 inline int64_t QdFloorDivide(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

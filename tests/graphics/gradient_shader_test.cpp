@@ -2,6 +2,9 @@
 // 2×2 filter, singular transforms and transforms too large for 32-bit arithmetic.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "graphics/gradient_shader.h"
@@ -115,8 +118,8 @@ TEST(GradientShader, FilteringAveragesStraightColoursBeforePremultiplying) {
 
 TEST(GradientShader, ASingularTransformPaintsOneColour) {
   Ramp ramp({0, 1}, {0xFFFF0000, 0xFF0000FF});
-  for (QdGAffineTransform t : {QdGAffineTransform{0, 0, 0, 0, 0, 0},
-                               QdGAffineTransform{0.5f, 0, 0, 0.5f, 3, 3}}) {
+  for (QdGAffineTransform t :
+       {QdGAffineTransform{0, 0, 0, 0, 0, 0}, QdGAffineTransform{0.5f, 0, 0, 0.5f, 3, 3}}) {
     QdGGradientShaderSettings settings;
     settings.ramp = ramp.ramp;
     settings.transform = t;
@@ -147,6 +150,105 @@ TEST(GradientShader, RowsInAnyOrderAndHugeTransformsAreSafe) {
     Context huge(settings, {1e6f, 0, 0, -1e6f, 1e8f, 1e8f});
     huge.context.shadeSpan(-1000000, 1000000, forward[0], 8);
   }
+}
+
+// The span procedures against the shader's pieces taken one point at a time, with the
+// division by 255 written out: every function, plain and filtered, under tilings and
+// transforms whose angles and roots land on many rounding boundaries.
+uint32_t Reference(const QdGGradientShaderContext &g, int64_t u, int64_t v, uint64_t *segment) {
+  u = std::clamp<int64_t>(u, INT32_MIN, INT32_MAX);
+  v = std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
+  int64_t p = QdGGradientRawPosition(g.function, u, v, g.flags & kQdGGradientWrap);
+  p = QdGGradientTiledPosition(p, g.repeatCount, g.flags);
+  return QdGGradientColorAt(g.stops, g.stopCount, p, segment);
+}
+
+uint32_t PremultiplyInTest(uint32_t c) {
+  uint32_t a = c >> 24, result = a << 24;
+  for (int shift = 0; shift < 24; shift += 8)
+    result |= uint32_t(lround(((c >> shift) & 255) * a / 255.0)) << shift;
+  return result;
+}
+
+TEST(GradientShader, InterpolationRoundsEachChannel) {
+  const QdGColor low = 0x80FF7F01, high = 0xFF00FE40;
+  Ramp ramp({0, 1}, {low, high});
+  QdGGradientShaderSettings settings;
+  settings.ramp = ramp.ramp;
+  Context g(settings, kIdentity);
+  for (int64_t p = 1; p < 65535; p += 97) {
+    uint32_t w = (uint32_t(p) * g.context.stops[0].scale) >> 24, expected = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      expected |= uint32_t(lround(
+                      (((high >> shift) & 255) * w + ((low >> shift) & 255) * (255 - w)) / 255.0))
+                  << shift;
+    ASSERT_EQ(g.colorAt(p), expected) << p;
+  }
+}
+
+// One span of the context against the point-by-point definition.
+void ExpectSpanAsDefined(const QdGGradientShaderContext &c, int32_t x, int32_t y, uint32_t count) {
+  std::vector<uint32_t> span(count);
+  const_cast<QdGGradientShaderContext &>(c).shadeSpan(x, y, span.data(), count);
+  int64_t u_row = c.u0 + c.dudy * y, v_row = c.v0 + c.dvdy * y;
+  uint64_t segment = 0;
+  std::vector<uint32_t> expected(count);
+  if (!(c.flags & kQdGGradientFiltered)) {
+    for (uint32_t i = 0; i < count; i++)
+      expected[i] = PremultiplyInTest(Reference(c, u_row + (int64_t(x) + i) * c.dudx,
+                                                v_row + (int64_t(x) + i) * c.dvdx, &segment));
+  } else {
+    std::vector<uint32_t> rows[2];
+    for (int s = 0; s < 2; s++)
+      for (int64_t k = 2 * int64_t(x); k < 2 * (int64_t(x) + count); k++)
+        rows[s].push_back(Reference(c, u_row + s * (c.dudy / 2) + k * (c.dudx / 2),
+                                    v_row + s * (c.dvdy / 2) + k * (c.dvdx / 2), &segment));
+    for (uint32_t i = 0; i < count; i++) {
+      uint32_t average = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sum = 0;
+        for (int s = 0; s < 2; s++)
+          sum += ((rows[s][2 * i] >> shift) & 255) + ((rows[s][2 * i + 1] >> shift) & 255);
+        average |= (sum / 4) << shift;
+      }
+      expected[i] = PremultiplyInTest(average);
+    }
+  }
+  for (uint32_t i = 0; i < count; i++) ASSERT_EQ(span[i], expected[i]) << "pixel " << i;
+}
+
+TEST(GradientShader, SpansMatchThePointByPointDefinition) {
+  // Inner stops that positions land on exactly (one shared by two stops), where the colour
+  // depends on the direction the stop walk comes from.
+  Ramp ramp({0, 0.25f, 0.25f, 0.6f, 1},
+            {0xFFFF0000, 0x80FFFF00, 0x4000FF00, 0xFF00FFFF, 0x00102030});
+  const QdGAffineTransform transforms[] = {{37.3f, 5.1f, -3.7f, 41.9f, 20.5f, 17.25f},
+                                           {300, 0, 0, 300, 100, 80},
+                                           {3000, 0, 0, 3000, 40, 40},
+                                           {65535, 0, 0, 65535, 0, 0},
+                                           {-3.5f, 2, 1.25f, 4, -2, 3}};
+  for (int function = 0; function <= 6; function++)
+    for (uint8_t flags = 0; flags < 8; flags++)
+      for (const QdGAffineTransform &t : transforms)
+        for (bool table : {false, true}) {
+          QdGGradientShaderSettings settings;
+          settings.ramp = ramp.ramp;
+          settings.function = function;
+          settings.transform = t;
+          settings.repeats = 1 + (flags & 1) * 2;
+          settings.mirror = flags & 1;
+          settings.wrap = flags & 2;
+          settings.filtered = flags & 4;
+          Context g(settings, kIdentity);
+          if (table) ASSERT_TRUE(g.context.prepareColorTable());
+          for (int32_t x : {-60, 5400, 16320})
+            for (int32_t y = -70; y < 90; y += 37) {
+              SCOPED_TRACE(testing::Message() << "function " << function << " flags " << int(flags)
+                                              << " table " << table << " at " << x << "," << y);
+              ExpectSpanAsDefined(g.context, x, y, 160);
+              if (HasFatalFailure()) return;
+            }
+        }
 }
 
 }  // namespace

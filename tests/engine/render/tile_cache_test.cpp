@@ -200,6 +200,77 @@ TEST(TileCache, SpriteWithMultiplyInkOverThreeSceneryLayers) {
   EXPECT_EQ(scene.surface.getPixel(10, 10), kRed);
 }
 
+// A frame that hands over what the last steady frame did keeps its command list without
+// walking the cells; every change in between, or a different hand-over, builds it again. The
+// pixels must be those of a cache that sees the same card for the first time.
+TEST(TileCache, RepeatedFramesMatchAFreshCacheAfterEveryKindOfChange) {
+  Scene scene(96, 64);
+  Layer sprite({8, 8, 24, 24}, 0xff0000ff, true);
+  Layer control({10, 30, 40, 20}, kRed, true);
+  Layer card({0, 0, 96, 64}, kWhite, true);
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.sprites = {&sprite};
+  scene.scenery = {&control, &card, &backstop};
+  auto expect_fresh = [&](const char *step) {
+    ASSERT_TRUE(QdTileCacheIsValid(scene.cache)) << step;
+    ASSERT_TRUE(scene.composite()) << step;
+    Scene fresh(96, 64);
+    Layer s2(sprite.record.region, sprite.paint.color, true);
+    s2.paint.region = sprite.paint.region;
+    Layer c2(control.record.region, control.paint.color, true);
+    c2.paint.region = control.paint.region;
+    Layer card2(card.record.region, kWhite, true), back2(backstop.record.region, kBlack, true);
+    fresh.sprites = {&s2};
+    fresh.scenery = {&c2, &card2, &back2};
+    fresh.frame();
+    ASSERT_TRUE(fresh.composite()) << step;
+    EXPECT_EQ(scene.surface.pixels, fresh.surface.pixels) << step;
+  };
+  for (int i = 0; i < 3; i++) scene.frame();
+  QdTileCacheStatistics steady = scene.stats();
+  int draws = control.paint.draws + card.paint.draws + sprite.paint.draws;
+  scene.frame();
+  EXPECT_EQ(scene.stats().tilesTouched, steady.tilesTouched);
+  EXPECT_EQ(scene.stats().commandCount, steady.commandCount);
+  EXPECT_EQ(control.paint.draws + card.paint.draws + sprite.paint.draws, draws);
+  expect_fresh("repeated");
+
+  // A control repainted between frames.
+  control.paint.color = 0xff00ff00;
+  QdTileCacheUpdateScenery(scene.cache, control.record.id, {10, 30, 40, 20});
+  scene.frame();
+  EXPECT_GT(scene.stats().tilesRendered, 0u);
+  scene.frame();
+  expect_fresh("updated");
+
+  // The sprite moved: the frame differs from the second hand-over on.
+  scene.frame();
+  sprite.record.region = {40, 20, 24, 24};
+  scene.frame();
+  scene.frame();
+  expect_fresh("moved");
+
+  // A change in the middle of a repeated frame.
+  scene.frame();
+  QdTileCacheBeginFrame(scene.cache);
+  QdTileCacheRenderSprite(scene.cache, sprite.record);
+  QdTileCacheRenderScenery(scene.cache, control.record);
+  control.paint.color = 0xff00ffff;
+  QdTileCacheUpdateScenery(scene.cache, control.record.id, {10, 30, 40, 20});
+  QdTileCacheRenderScenery(scene.cache, card.record);
+  QdTileCacheRenderScenery(scene.cache, backstop.record);
+  QdTileCacheEndFrame(scene.cache);
+  scene.frame();
+  expect_fresh("changed during a frame");
+
+  // One layer fewer ends the replay at the end of the frame.
+  scene.frame();
+  scene.scenery = {&card, &backstop};
+  scene.frame();
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(20, 40), kWhite);
+}
+
 TEST(TileCache, SpriteContentPastColumn254ShiftsTheGrid) {
   Scene scene(64, 32);
   // The content starts 128 tiles left of the viewport: its visible part lies past column 254
