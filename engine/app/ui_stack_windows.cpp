@@ -105,12 +105,20 @@ class UiStackWindows : public QdStackWindowServices {
 
   uint32_t realizeWindow(QdStack *stack) override { return screen_->realizeWindow(stack); }
   void destroyWindow(QdStack *stack) override { screen_->destroyStackWindow(stack); }
+  // Stack windows that come forward stay in the open-stack order above a backdrop.
   void showWindow(QdStack *stack, bool noActivate) override {
     device()->showWindow(stack->window, !noActivate);
+    screen_->restackAboveBackdrop();
   }
   void hideWindow(QdStack *stack) override { device()->hideWindow(stack->window); }
-  void raiseWindow(QdStack *stack) override { device()->raiseWindow(stack->window); }
-  void focusWindow(QdStack *stack) override { device()->showWindow(stack->window, true); }
+  void raiseWindow(QdStack *stack) override {
+    device()->raiseWindow(stack->window);
+    screen_->restackAboveBackdrop();
+  }
+  void focusWindow(QdStack *stack) override {
+    device()->showWindow(stack->window, true);
+    screen_->restackAboveBackdrop();
+  }
   void iconifyWindow(QdStack *stack, bool iconify) override {
     device()->iconifyWindow(stack->window, iconify);
   }
