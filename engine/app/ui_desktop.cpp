@@ -20,17 +20,6 @@ constexpr uint32_t kLargestClick = 3;
 constexpr float kImageInset = 32;
 constexpr QdGImageFilter kFilterNone = 0, kFilterMedium = 2;
 
-std::string Utf8(QdStringRef string) {
-  char *chars = nullptr;
-  if (string == nullptr || !QdStringConvertToUTF8String(string, &chars)) {
-    QdErrorReset();
-    return std::string();
-  }
-  std::string text(chars);
-  QdMemoryDeallocate(chars);
-  return text;
-}
-
 QdGIntegerRectangle ToInteger(const QdRectangle &r) {
   return QdGIntegerRectangle{r.x, r.y, r.width, r.height};
 }
@@ -304,8 +293,8 @@ void QdUiScreen::configureStatusIcon(uint32_t icon_id, QdStringRef menu, QdStrin
     device_->setStatusIcon(nullptr);
     return;
   }
-  icon.tooltip = QdStatusIconTooltip(Utf8(tooltip));
-  icon.menu = QdStatusMenuParse(Utf8(menu));
+  icon.tooltip = QdStatusIconTooltip(QdUiTextOf(tooltip));
+  icon.menu = QdStatusMenuParse(QdUiTextOf(menu));
   status_menu_ = icon.menu;
   device_->setStatusIcon(&icon);
 }

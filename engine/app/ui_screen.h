@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -140,6 +141,9 @@ class QdUiScreen : public QdScreen {
   // A double click's closing release is not a click.
   bool suppress_next_release_ = false;
 };
+
+// The UTF-8 text of a string for the device; empty for none.
+std::string QdUiTextOf(QdStringRef string);
 
 // Native child views of controls go into their stack windows on the GTK display (start-up and
 // shutdown).

@@ -13,6 +13,7 @@
 
 #include "engine/app/ui_screen.h"
 #include "platform/linux-ui/gtk_status_icon.h"
+#include "tests/support/colour_window.h"
 #include "tests/support/xvfb.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
@@ -49,29 +50,9 @@ class GtkDesktopTest : public ::testing::Test {
   }
 
   uint32_t Window(int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t colour) {
-    QdUiWindowConfig config;
-    config.x = x;
-    config.y = y;
-    config.width = width;
-    config.height = height;
-    const uint32_t window = device_->createWindow(config);
-    QdGRaster raster;
-    EXPECT_TRUE(device_->getWindowRaster(window, &raster));
-    for (uint32_t row = 0; row < raster.height; ++row) {
-      auto *pixels =
-          reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(raster.pixels) + row * raster.stride);
-      for (uint32_t column = 0; column < raster.width; ++column) pixels[column] = colour;
-    }
-    device_->presentWindow(window, QdGIntegerRectangle{0, 0, width, height});
-    device_->showWindow(window, false);
+    const uint32_t window = QdTestColourWindow(device_, x, y, width, height, colour);
     Pump(0.5);
     return window;
-  }
-
-  static uint32_t Pixel(QdGImageRef image, uint32_t x, uint32_t y) {
-    uint32_t pixel = 0;
-    EXPECT_TRUE(QdGImageGetPixel(image, x, y, &pixel));
-    return pixel;
   }
 
   // Runs the interactive snapshot while another connection drags (or presses Escape).
@@ -125,8 +106,8 @@ TEST_F(GtkDesktopTest, SnapshotOfARedWindowsRectangleIsRed) {
   QdGImageRef image = screen_->snapshot(rect, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(QdGImageGetWidth(image), 40u);
-  EXPECT_EQ(Pixel(image, 0, 0), kRed);
-  EXPECT_EQ(Pixel(image, 39, 29), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, 0, 0), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, 39, 29), kRed);
   QdGImageRelease(image);
   // The window under a point gives its whole content.
   rect = QdRectangle{int16_t(x + 5), int16_t(y + 5), 0, 0};
@@ -134,7 +115,7 @@ TEST_F(GtkDesktopTest, SnapshotOfARedWindowsRectangleIsRed) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(rect.x, x);
   EXPECT_EQ(rect.width, width);
-  EXPECT_EQ(Pixel(image, width - 1, height - 1), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, width - 1, height - 1), kRed);
   QdGImageRelease(image);
 }
 
@@ -151,8 +132,8 @@ TEST_F(GtkDesktopTest, RubberBandDraggedThroughXTestIsTaken) {
   EXPECT_EQ(rect.width, 31);
   EXPECT_EQ(rect.height, 41);
   // The band was erased before the pixels were read.
-  EXPECT_EQ(Pixel(image, 0, 0), kRed);
-  EXPECT_EQ(Pixel(image, 30, 40), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, 0, 0), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, 30, 40), kRed);
   QdGImageRelease(image);
   EXPECT_EQ(DragOut(x + 10, y + 20, x + 40, y + 60, true, &rect), nullptr);
 }
@@ -170,11 +151,11 @@ TEST_F(GtkDesktopTest, BackdropStaysBelowTheWindows) {
   QdRectangle bare = {5, 5, 1, 1}, covered = {310, 310, 1, 1};
   QdGImageRef image = screen_->snapshot(bare, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(Pixel(image, 0, 0), 0xFF0000FFu);
+  EXPECT_EQ(QdTestImagePixel(image, 0, 0), 0xFF0000FFu);
   QdGImageRelease(image);
   image = screen_->snapshot(covered, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(Pixel(image, 0, 0), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, 0, 0), kRed);
   QdGImageRelease(image);
   screen_->disableBackdrop(false);
   EXPECT_FALSE(device_->isWindowVisible(backdrop));

@@ -10,6 +10,7 @@
 #include "engine/app/ui_screen.h"
 #include "engine/render/render.h"
 #include "tests/engine/stack/dispatch_fixture.h"
+#include "tests/support/colour_window.h"
 
 namespace {
 
@@ -82,23 +83,7 @@ class UiDesktopTest : public DispatchFixture {
 
   // A shown device window of one colour.
   uint32_t Window(int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t colour) {
-    QdUiWindowConfig config;
-    config.x = x;
-    config.y = y;
-    config.width = width;
-    config.height = height;
-    const uint32_t window = device_->createWindow(config);
-    QdGRaster raster;
-    EXPECT_TRUE(device_->getWindowRaster(window, &raster));
-    for (uint32_t i = 0; i < width * height; ++i) static_cast<uint32_t *>(raster.pixels)[i] = colour;
-    device_->showWindow(window, false);
-    return window;
-  }
-
-  static uint32_t Pixel(QdGImageRef image, uint32_t x, uint32_t y) {
-    uint32_t pixel = 0;
-    EXPECT_TRUE(QdGImageGetPixel(image, x, y, &pixel));
-    return pixel;
+    return QdTestColourWindow(device_, x, y, width, height, colour);
   }
 
   BluePatternImages images_;
@@ -141,14 +126,14 @@ TEST_F(UiDesktopTest, SnapshotsOfRectanglesWindowsAndPoints) {
     EXPECT_EQ(rect.height, c.taken.height) << c.what;
     EXPECT_EQ(QdGImageGetWidth(image), c.width) << c.what;
     EXPECT_EQ(QdGImageGetHeight(image), c.height) << c.what;
-    EXPECT_EQ(Pixel(image, 0, 0), c.first_pixel) << c.what;
+    EXPECT_EQ(QdTestImagePixel(image, 0, 0), c.first_pixel) << c.what;
     QdGImageRelease(image);
   }
   // Across the corner the part beyond the window is the bare screen.
   QdRectangle corner = {140, 130, 20, 20};
   QdGImageRef image = gScreen->snapshot(corner, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(Pixel(image, 19, 19), kBlack);
+  EXPECT_EQ(QdTestImagePixel(image, 19, 19), kBlack);
   QdGImageRelease(image);
   // No window under the point, and a rectangle wholly off the screen, give none.
   QdRectangle empty_point = {900, 900, 0, 0}, outside = {-200, -200, 50, 50};
@@ -174,7 +159,7 @@ TEST_F(UiDesktopTest, DraggedOutSnapshotTakesTheSelectionAndAClickGivesNone) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(none.x, 120);
   EXPECT_EQ(none.width, 4);
-  EXPECT_EQ(Pixel(image, 3, 0), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, 3, 0), kRed);
   QdGImageRelease(image);
 }
 
@@ -193,11 +178,11 @@ TEST_F(UiDesktopTest, BackdropPaintsBehindTheStacksAndTellsTheCardOfPresses) {
   QdRectangle bare = {10, 10, 1, 1}, covered = {550, 450, 1, 1};
   QdGImageRef image = gScreen->snapshot(bare, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(Pixel(image, 0, 0), kRed);
+  EXPECT_EQ(QdTestImagePixel(image, 0, 0), kRed);
   QdGImageRelease(image);
   image = gScreen->snapshot(covered, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
-  EXPECT_NE(Pixel(image, 0, 0), kRed);
+  EXPECT_NE(QdTestImagePixel(image, 0, 0), kRed);
   QdGImageRelease(image);
   device_->raiseWindow(backdrop);
   gStackWindowServices->raiseWindow(stack_);
@@ -207,7 +192,7 @@ TEST_F(UiDesktopTest, BackdropPaintsBehindTheStacksAndTellsTheCardOfPresses) {
   Run("set the backdrop to " + std::to_string(kImageId));
   image = gScreen->snapshot(bare, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(Pixel(image, 0, 0), kBlue);
+  EXPECT_EQ(QdTestImagePixel(image, 0, 0), kBlue);
   QdGImageRelease(image);
 
   QdUiEvent press;
