@@ -175,7 +175,11 @@ TEST_F(UiDesktopTest, BackdropPaintsBehindTheStacksAndTellsTheCardOfPresses) {
   EXPECT_TRUE(device_->isWindowVisible(backdrop));
   EXPECT_EQ(device_->getStackingOrder().front(), backdrop);
   // The backdrop shows where no stack covers it; the stack stays above it.
-  QdRectangle bare = {10, 10, 1, 1}, covered = {550, 450, 1, 1};
+  int32_t x, y;
+  uint32_t width, height;
+  ASSERT_TRUE(device_->getWindowGeometry(stack_->window, &x, &y, &width, &height));
+  QdRectangle bare = {int16_t(x + int32_t(width) + 5), int16_t(y), 1, 1};
+  QdRectangle covered = {int16_t(x + 5), int16_t(y + 5), 1, 1};
   QdGImageRef image = gScreen->snapshot(bare, 0, nullptr, nullptr);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(QdTestImagePixel(image, 0, 0), kRed);
@@ -225,7 +229,7 @@ TEST_F(UiDesktopTest, StatusIconShowsItsMenuAndReportsClicksAndPicks) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->tooltip, std::string(127, 't'));
   ASSERT_GT(icon->width, 0u);
-  EXPECT_EQ(icon->pixels[0], kBlue);
+  EXPECT_EQ(icon->pixels[icon->width * (icon->height / 2) + icon->width / 2], kBlue);
   ASSERT_EQ(icon->menu.size(), 2u);
   EXPECT_EQ(icon->menu[0].children.size(), 1u);
   EXPECT_TRUE(icon->menu[1].disabled);
