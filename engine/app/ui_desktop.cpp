@@ -19,6 +19,8 @@ constexpr uint32_t kLargestClick = 3;
 // The presentation image's corner lies this far in from the left and the bottom.
 constexpr float kImageInset = 32;
 constexpr QdGImageFilter kFilterNone = 0, kFilterMedium = 2;
+// Custom decorations with this bit keep their window's own place in the stacking order.
+constexpr uint16_t kDecorationSystem = 0x100;
 
 QdGIntegerRectangle ToInteger(const QdRectangle &r) {
   return QdGIntegerRectangle{r.x, r.y, r.width, r.height};
@@ -254,9 +256,12 @@ void QdUiScreen::paintBackdrop() {
 void QdUiScreen::restackAboveBackdrop() {
   if (!isBackdropOn() || backdrop_window_ == 0) return;
   std::vector<uint32_t> order = {backdrop_window_};
-  for (QdStack *stack : gOpenStacks.getStacksBackToFront())
-    if (stack->window != 0 && device_->isWindowVisible(stack->window))
+  for (QdStack *stack : gOpenStacks.getStacksBackToFront()) {
+    const bool own_order = stack->getFlag(kQdStackFlagDecorations) &&
+                           (stack->decorations & kDecorationSystem) != 0;
+    if (stack->window != 0 && !own_order && device_->isWindowVisible(stack->window))
       order.push_back(stack->window);
+  }
   device_->restackWindows(order);
 }
 
