@@ -68,3 +68,17 @@ void QdScreenQueryMouse(int16_t *r_x, int16_t *r_y) {
 void QdScreenSetMouse(int16_t x, int16_t y) {
   gScreen->setMouse(x, y);
 }
+
+void QdScreen::getPixelColorAt(int32_t x, int32_t y, QdColor *r_color) {
+  *r_color = black;
+  if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return;
+  QdRectangle rect = {int16_t(x), int16_t(y), 1, 1};
+  QdGImageRef image = snapshot(rect, 0, nullptr, nullptr);
+  if (image == nullptr) return;
+  uint32_t pixel = 0;
+  // The snapshot is opaque, so its words are plain colours; each 8-bit channel spreads over 16.
+  if (QdGImageGetPixel(image, 0, 0, &pixel))
+    *r_color = QdColor{uint16_t(((pixel >> 16) & 0xFF) * 257), uint16_t(((pixel >> 8) & 0xFF) * 257),
+                       uint16_t((pixel & 0xFF) * 257)};
+  QdGImageRelease(image);
+}

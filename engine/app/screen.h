@@ -14,6 +14,7 @@
 #include "engine/app/moving_object.h"
 #include "engine/app/pending_message.h"
 #include "foundation/foundation.h"
+#include "graphics/graphics.h"
 
 typedef void (*QdRunloopCallback)(void *user_data);
 typedef void (*QdBreakHookCallback)(void *user_data);
@@ -34,6 +35,7 @@ struct QdRunloopAction {
 };
 
 class QdPrinter;
+class QdPattern;
 
 class QdScreen {
  public:
@@ -93,6 +95,30 @@ class QdScreen {
     return false;
   }
   virtual bool canCacheDisplays() { return false; }
+
+  // Desktop services; without a display there is no screen to take and no backdrop, taskbar or
+  // status icon. A snapshot of the screen: the rectangle (logical; x -32768 for none, which
+  // lets the user drag one out), or a window's content (window id nonzero: the rectangle, when
+  // it has a size, inside it), or with a zero-sized rectangle the window under that point; the
+  // rectangle becomes what was taken. Stretched to the size when one is given. A new opaque
+  // image, or null when nothing was taken.
+  virtual QdGImageRef snapshot(QdRectangle &io_rect, uint32_t window, QdStringRef display,
+                               const QdPoint *size) {
+    return nullptr;
+  }
+  // The backdrop behind the stacks: the ordinary one or the presentation one (which also shows
+  // the image), each switched on and off; both paint the colour, or the pattern when there is
+  // one. The pattern is retained while it is configured.
+  virtual void enableBackdrop(bool presentation) {}
+  virtual void disableBackdrop(bool presentation) {}
+  virtual void configureBackdrop(const QdColor &color, QdPattern *pattern, QdGImageRef image) {}
+  virtual bool isBackdropOn() const { return false; }
+  // False when the desktop's taskbar cannot be hidden or shown.
+  virtual bool hideTaskBar() { return false; }
+  virtual bool showTaskBar() { return false; }
+  // The icon in the notification area: the image with the id (none, or no such image, removes
+  // it), the menu text and the tooltip.
+  virtual void configureStatusIcon(uint32_t icon_id, QdStringRef menu, QdStringRef tooltip) {}
   virtual QdRectangle getDisplayViewport(const QdDisplayInfo &display) { return display.viewport; }
 
   // The event loop (wait.cpp).
@@ -175,9 +201,9 @@ class QdScreen {
   void getPaletteColor(uint32_t index, QdColor *r_color) {
     *r_color = QdColorGetPaletteEntry(index);
   }
-  // The colour of a screen pixel; black when no snapshot of the screen can be had, as
-  // without a display.
-  void getPixelColorAt(int32_t x, int32_t y, QdColor *r_color) { *r_color = black; }
+  // The colour of a screen pixel (logical), from a one-pixel snapshot; black when no snapshot
+  // of the screen can be had, as without a display.
+  void getPixelColorAt(int32_t x, int32_t y, QdColor *r_color);
 
   QdColor white = {0xFFFF, 0xFFFF, 0xFFFF};
   QdColor black = {0, 0, 0};

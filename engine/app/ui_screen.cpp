@@ -15,6 +15,7 @@
 #include "engine/app/ui_drag.h"
 #include "engine/app/ui_screen_input.h"
 #include "engine/app/ui_text_drawing.h"
+#include "engine/render/render.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
@@ -36,6 +37,10 @@ QdUiStackRedrawFunction gUiStackRedraw = nullptr;
 QdUiScreen::~QdUiScreen() {
   QdUiScreenRemoveDrag(this);
   device_->setEventHandler(nullptr);
+  device_->setStatusIconHandler(nullptr);
+  device_->setStatusIcon(nullptr);
+  if (backdrop_pattern_ != nullptr) QdPatternRelease(backdrop_pattern_);
+  if (backdrop_image_ != nullptr) QdGImageRelease(backdrop_image_);
   device_->close();
   gStackWindowServices = previous_windows_;
 }
@@ -43,12 +48,15 @@ QdUiScreen::~QdUiScreen() {
 bool QdUiScreen::open() {
   if (!device_->open()) return false;
   device_->setEventHandler([this](const QdUiEvent &event) { handleDeviceEvent(event); });
+  device_->setStatusIconHandler(
+      [this](const QdUiStatusIconEvent &event) { handleStatusIconEvent(event); });
   QdUiScreenInstallDrag(this);
   return true;
 }
 
 bool QdUiScreen::close(bool force) {
   device_->setEventHandler(nullptr);
+  device_->setStatusIconHandler(nullptr);
   return true;
 }
 
@@ -173,6 +181,10 @@ bool QdUiScreen::copyPrinterNames(QdStringRef *r_names) {
 }
 
 void QdUiScreen::handleDeviceEvent(const QdUiEvent &event) {
+  if (handleBackdropEvent(event)) {
+    served_.handled = true;
+    return;
+  }
   const QdUiEventProcedure::Result result = procedure_.handle(event, dispatching_);
   served_.handled |= result.handled;
   served_.delivered |= result.delivered;

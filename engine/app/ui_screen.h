@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,19 @@ class QdUiScreen : public QdScreen {
   // raster takes the shape away.
   bool setStackWindowShape(QdStack *stack, const QdGRaster &mask);
 
+  // Desktop services (ui_desktop.cpp): snapshots, the backdrop and the status icon.
+  QdGImageRef snapshot(QdRectangle &io_rect, uint32_t window, QdStringRef display,
+                       const QdPoint *size) override;
+  void enableBackdrop(bool presentation) override;
+  void disableBackdrop(bool presentation) override;
+  void configureBackdrop(const QdColor &color, QdPattern *pattern, QdGImageRef image) override;
+  bool isBackdropOn() const override { return backdrop_on_ || presentation_backdrop_on_; }
+  void configureStatusIcon(uint32_t icon_id, QdStringRef menu, QdStringRef tooltip) override;
+  // The backdrop's window, 0 before the first enabling.
+  uint32_t getBackdropWindow() const { return backdrop_window_; }
+  // While a backdrop is on, puts the visible stack windows above it in the open-stack order.
+  void restackAboveBackdrop();
+
   // Window services for the stacks (ui_stack_windows.cpp).
   uint32_t realizeWindow(QdStack *stack);
   void destroyStackWindow(QdStack *stack);
@@ -96,6 +110,10 @@ class QdUiScreen : public QdScreen {
   // Takes the waiting native input without dispatching, so it is held back.
   QdUiEventProcedure::Result holdWaitingInput();
   void handleDeviceEvent(const QdUiEvent &event);
+  void paintBackdrop();
+  // A press or release on the backdrop; false for any other event.
+  bool handleBackdropEvent(const QdUiEvent &event);
+  void handleStatusIconEvent(const QdUiStatusIconEvent &event);
 
   std::unique_ptr<QdUiDisplayDevice> device_;
   std::unique_ptr<Input> input_;
@@ -113,7 +131,19 @@ class QdUiScreen : public QdScreen {
   double last_abort_check_ = 0;
   QdUiRedrawCallback redraw_callback_ = nullptr;
   void *redraw_context_ = nullptr;
+  bool backdrop_on_ = false, presentation_backdrop_on_ = false;
+  uint32_t backdrop_window_ = 0;
+  QdColor backdrop_color_ = {0, 0, 0};
+  QdPattern *backdrop_pattern_ = nullptr;
+  QdGImageRef backdrop_image_ = nullptr;
+  // The status icon's menu as shown, for the picks' tag paths.
+  std::vector<QdStatusMenuItem> status_menu_;
+  // A double click's closing release is not a click.
+  bool suppress_next_release_ = false;
 };
+
+// The UTF-8 text of a string for the device; empty for none.
+std::string QdUiTextOf(QdStringRef string);
 
 // Native child views of controls go into their stack windows on the GTK display (start-up and
 // shutdown).

@@ -21,17 +21,6 @@ enum : uint32_t {
 // U+202B, right-to-left embedding, in UTF-8.
 const char kRightToLeftEmbedding[] = "\xE2\x80\xAB";
 
-std::string Utf8(QdStringRef string) {
-  char *chars = nullptr;
-  if (string == nullptr || !QdStringConvertToUTF8String(string, &chars)) {
-    QdErrorReset();
-    return std::string();
-  }
-  std::string text(chars);
-  QdMemoryDeallocate(chars);
-  return text;
-}
-
 // The ink's operation on one pixel's colour (0xRRGGBB): source s, destination d.
 uint32_t ApplyInk(uint32_t ink, uint32_t s, uint32_t d) {
   switch (ink & 15) {
@@ -105,12 +94,20 @@ class UiStackWindows : public QdStackWindowServices {
 
   uint32_t realizeWindow(QdStack *stack) override { return screen_->realizeWindow(stack); }
   void destroyWindow(QdStack *stack) override { screen_->destroyStackWindow(stack); }
+  // Stack windows that come forward stay in the open-stack order above a backdrop.
   void showWindow(QdStack *stack, bool noActivate) override {
     device()->showWindow(stack->window, !noActivate);
+    screen_->restackAboveBackdrop();
   }
   void hideWindow(QdStack *stack) override { device()->hideWindow(stack->window); }
-  void raiseWindow(QdStack *stack) override { device()->raiseWindow(stack->window); }
-  void focusWindow(QdStack *stack) override { device()->showWindow(stack->window, true); }
+  void raiseWindow(QdStack *stack) override {
+    device()->raiseWindow(stack->window);
+    screen_->restackAboveBackdrop();
+  }
+  void focusWindow(QdStack *stack) override {
+    device()->showWindow(stack->window, true);
+    screen_->restackAboveBackdrop();
+  }
   void iconifyWindow(QdStack *stack, bool iconify) override {
     device()->iconifyWindow(stack->window, iconify);
   }
@@ -176,6 +173,17 @@ class UiStackWindows : public QdStackWindowServices {
 
 }  // namespace
 
+std::string QdUiTextOf(QdStringRef string) {
+  char *chars = nullptr;
+  if (string == nullptr || !QdStringConvertToUTF8String(string, &chars)) {
+    QdErrorReset();
+    return std::string();
+  }
+  std::string text(chars);
+  QdMemoryDeallocate(chars);
+  return text;
+}
+
 QdUiScreen::QdUiScreen(std::unique_ptr<QdUiDisplayDevice> device)
     : device_(std::move(device)), input_(std::make_unique<Input>(this)), procedure_(input_.get()) {
   windows_ = std::make_unique<UiStackWindows>(this);
@@ -189,7 +197,7 @@ QdStack *QdUiScreen::findStackByWindow(uint32_t window) const {
 }
 
 void QdUiScreen::setWindowTitle(uint32_t window, QdStringRef title) {
-  std::string text = Utf8(title);
+  std::string text = QdUiTextOf(title);
   if (title != nullptr && QdBidiFirstStrongIsRtl(title, 0)) text = kRightToLeftEmbedding + text;
   device_->setWindowTitle(window, text);
 }
@@ -229,7 +237,7 @@ uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
     if (owner == nullptr || owner->getOpenCount() == 0) owner = QdStackGetDefault();
     if (owner != nullptr && owner != stack) config.transient_for = owner->window;
   }
-  config.title = Utf8(stack->title.get() != nullptr ? stack->title.get()
+  config.title = QdUiTextOf(stack->title.get() != nullptr ? stack->title.get()
                                                     : static_cast<QdStringRef>(kQdEmptyString));
   const uint32_t window = device_->createWindow(config);
   if (window == 0) return 0;

@@ -201,8 +201,10 @@ void GetBackdrop(QdExecContext *, void *, void *r_value) {
   else
     out->pattern = gBackdrop.pattern;
 }
-// Without a desktop behind the windows there is nothing to paint; the setting is kept.
-void SetBackdrop(QdExecContext *, void *, const void *value) {
+// The display paints the colour, or the pattern held for the id, behind the stacks; none
+// takes the backdrop away and leaves the display's black for the next one.
+QdPattern *gBackdropPattern;
+void SetBackdrop(QdExecContext *ctx, void *, const void *value) {
   const QdBackdrop &wanted = *static_cast<const QdBackdrop *>(value);
   if (SameBackdrop(wanted, gBackdrop)) return;
   if (gBackdrop.kind == kQdBackdropColor) QdNamedColorClear(gBackdrop.color);
@@ -211,6 +213,23 @@ void SetBackdrop(QdExecContext *, void *, const void *value) {
     QdNamedColorCopy(wanted.color, gBackdrop.color);
   else
     gBackdrop.pattern = wanted.pattern;
+  if (ctx->hasError() || gScreen == nullptr) return;
+  QdPatternListRelease(gPatternList, gBackdropPattern);
+  switch (gBackdrop.kind) {
+    case kQdBackdropColor:
+      gScreen->configureBackdrop(gBackdrop.color.color, nullptr, nullptr);
+      gScreen->enableBackdrop(false);
+      break;
+    case kQdBackdropPattern:
+      gBackdropPattern = QdPatternListAcquire(gPatternList, gBackdrop.pattern, RunningObject(ctx));
+      gScreen->configureBackdrop(gScreen->black, gBackdropPattern, nullptr);
+      gScreen->enableBackdrop(false);
+      break;
+    default:
+      gScreen->disableBackdrop(false);
+      gScreen->configureBackdrop(gScreen->black, nullptr, nullptr);
+      break;
+  }
 }
 
 void GetDashes(QdExecContext *ctx, void *, void *r_value) {
@@ -489,6 +508,7 @@ void QdExecInterfaceRulesInstall() {
   if (gBackdrop.kind == kQdBackdropColor) QdNamedColorClear(gBackdrop.color);
   gBackdrop.kind = kQdBackdropNone;
   gBackdrop.pattern = 0;
+  QdPatternListRelease(gPatternList, gBackdropPattern);
   QdPatternListRelease(gPatternList, gBrushPatternObject);
   QdPatternListRelease(gPatternList, gPenPatternObject);
   const QdColor black = {0, 0, 0}, white = {0xFFFF, 0xFFFF, 0xFFFF};

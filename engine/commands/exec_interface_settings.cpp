@@ -133,6 +133,24 @@ void SetString(QdExecContext *, void *, const void *value) {
   StoreString(kSetting, value);
 }
 
+// The status icon follows its three settings: a new icon id, or any menu or tooltip written.
+void ConfigureStatusIcon() {
+  if (gScreen != nullptr)
+    gScreen->configureStatusIcon(gStatusIcon, gStrings[kStatusIconMenu],
+                                 gStrings[kStatusIconTooltip]);
+}
+void SetStatusIcon(QdExecContext *, void *, const void *value) {
+  const uint32_t id = *static_cast<const uint32_t *>(value);
+  if (id == gStatusIcon) return;
+  gStatusIcon = id;
+  ConfigureStatusIcon();
+}
+template <StringSetting kSetting>
+void SetStatusIconText(QdExecContext *, void *, const void *value) {
+  StoreString(kSetting, value);
+  ConfigureStatusIcon();
+}
+
 template <const char *kText>
 void GetConstantString(QdExecContext *ctx, void *, void *r_value) {
   QdStringRef text = nullptr;
@@ -270,7 +288,7 @@ const Row kRows[] = {
     {kQdPropertyIdSelectionmode, GetNumber<&gSelectionMode>, SetNumber<&gSelectionMode, OneBit>},
     // The application and notification-area icons: without a notification area they are kept.
     {kQdPropertyIdIcon, GetNumber<&gIcon>, SetNumber<&gIcon, AsIs>},
-    {kQdPropertyIdStatusicon, GetNumber<&gStatusIcon>, SetNumber<&gStatusIcon, AsIs>},
+    {kQdPropertyIdStatusicon, GetNumber<&gStatusIcon>, SetStatusIcon},
     {kQdPropertyIdScreengamma, GetScreenGamma, SetScreenGamma},
     {kQdPropertyIdWindowboundingrect, GetWindowBoundingRect, SetWindowBoundingRect},
     // Texts.
@@ -279,8 +297,9 @@ const Row kRows[] = {
     {kQdPropertyIdVideoclipplayer, GetString<kVideoClipPlayer>, SetString<kVideoClipPlayer>},
     {kQdPropertyIdStackfiletype, GetString<kStackFileType>, SetString<kStackFileType>},
     {kQdPropertyIdIconmenu, GetString<kIconMenu>, SetString<kIconMenu>},
-    {kQdPropertyIdStatusiconmenu, GetString<kStatusIconMenu>, SetString<kStatusIconMenu>},
-    {kQdPropertyIdStatusicontooltip, GetString<kStatusIconTooltip>, SetString<kStatusIconTooltip>},
+    {kQdPropertyIdStatusiconmenu, GetString<kStatusIconMenu>, SetStatusIconText<kStatusIconMenu>},
+    {kQdPropertyIdStatusicontooltip, GetString<kStatusIconTooltip>,
+     SetStatusIconText<kStatusIconTooltip>},
     {kQdPropertyIdMenubar, GetMenuBar, SetNothing},
     {kQdPropertyIdDialogdata, GetDialogData, SetDialogData},
     {kQdPropertyIdColordialogcolors, GetColorDialogColors, SetColorDialogColors},

@@ -91,11 +91,16 @@ void QdExecInterfaceHideGroups(QdExecContext &) {
   QdRedrawRequestUpdate();
 }
 
-// The menu bar and the taskbar belong to the desktop, which this engine leaves as it is.
+// The menu bar belongs to the desktop, which this engine leaves as it is. The desktop's
+// taskbar is its own too: asking to hide or show it answers "not supported".
 void QdExecInterfaceShowMenuBar(QdExecContext &) {}
 void QdExecInterfaceHideMenuBar(QdExecContext &) {}
-void QdExecInterfaceShowTaskBar(QdExecContext &) {}
-void QdExecInterfaceHideTaskBar(QdExecContext &) {}
+void QdExecInterfaceShowTaskBar(QdExecContext &) {
+  if (gScreen == nullptr || !gScreen->showTaskBar()) QdResultSetCString("not supported");
+}
+void QdExecInterfaceHideTaskBar(QdExecContext &) {
+  if (gScreen == nullptr || !gScreen->hideTaskBar()) QdResultSetCString("not supported");
+}
 
 void QdExecInterfaceLockCursor(QdExecContext &) {
   gLockCursor = true;

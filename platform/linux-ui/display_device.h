@@ -18,6 +18,7 @@
 #include "platform/linux-ui/cursor_table.h"
 #include "platform/linux-ui/drag_drop.h"
 #include "platform/linux-ui/event_procedure.h"
+#include "platform/linux-ui/status_menu.h"
 #include "platform/linux-ui/window_style.h"
 
 // One display, in screen pixels.
@@ -41,6 +42,23 @@ struct QdUiWindowConfig {
   // The window it stays above (sheets, drawers, dialogs), 0 for none.
   uint32_t transient_for = 0;
   uint8_t opacity = 255;
+};
+
+// The icon in the desktop's notification area: its picture (opaque or premultiplied ARGB
+// words, row by row), its tooltip and its popup menu (empty for none).
+struct QdUiStatusIcon {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  std::string tooltip;  // UTF-8
+  std::vector<QdStatusMenuItem> menu;
+};
+
+// What the user did to the status icon: a button's release, a double click, the menu button's
+// press (the menu opens after the handler answers) and a pick of a menu item.
+struct QdUiStatusIconEvent {
+  enum Kind { kRelease, kDoubleClick, kMenuRequest, kMenuPick } kind;
+  uint32_t button;      // 1 left, 2 right, 3 middle
+  uint32_t command_id;  // of the item picked
 };
 
 class QdUiDisplayDevice {
@@ -104,6 +122,24 @@ class QdUiDisplayDevice {
     return kQdUiDragActionNone;
   }
 
+  // Desktop services. The screen's pixels in the area (screen pixels, inside the displays) as
+  // opaque ARGB words, row by row; false when the screen cannot be read.
+  virtual bool readScreen(const QdGIntegerRectangle &area, std::vector<uint32_t> *r_pixels) {
+    return false;
+  }
+  // The content rectangle of the topmost visible window at the screen point; false for none.
+  virtual bool findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) { return false; }
+  // Lets the user drag out a rectangle over the whole screen with a rubber band, until the
+  // button goes up; false when Escape cancels it or no selection can run.
+  virtual bool selectScreenRectangle(QdGIntegerRectangle *r_rect) { return false; }
+  // Stacks the windows in the order given, the first lowest; the others keep their places.
+  virtual void restackWindows(const std::vector<uint32_t> &bottom_to_top) {}
+  // Shows the status icon, replacing the one shown (and its menu); null removes it.
+  virtual void setStatusIcon(const QdUiStatusIcon *icon) {}
+  void setStatusIconHandler(std::function<void(const QdUiStatusIconEvent &)> handler) {
+    status_handler_ = std::move(handler);
+  }
+
   // The native wait. Before a sleep the device appends what it watches and may shorten the
   // sleep (to 0 when events are ready); after it, it serves what was reported, calling the
   // event handler with each input event. True when something was served.
@@ -117,9 +153,13 @@ class QdUiDisplayDevice {
   void deliver(const QdUiEvent &event) {
     if (handler_) handler_(event);
   }
+  void deliverStatusIconEvent(const QdUiStatusIconEvent &event) {
+    if (status_handler_) status_handler_(event);
+  }
 
  private:
   std::function<void(const QdUiEvent &)> handler_;
+  std::function<void(const QdUiStatusIconEvent &)> status_handler_;
 };
 
 // The device tests drive: windows in memory, synthetic input, a fixed display list.
@@ -160,8 +200,22 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   void beep() override { ++beeps_; }
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
+  // The visible windows over black, from their backing pixels.
+  bool readScreen(const QdGIntegerRectangle &area, std::vector<uint32_t> *r_pixels) override;
+  bool findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) override;
+  // The rectangle a test set, once; cancelled without one.
+  bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
+  void restackWindows(const std::vector<uint32_t> &bottom_to_top) override;
+  void setStatusIcon(const QdUiStatusIcon *icon) override;
 
   // Test controls.
+  void setNextSelection(const QdGIntegerRectangle &rect) {
+    selection_ = rect;
+    has_selection_ = true;
+  }
+  // The status icon shown, null for none.
+  const QdUiStatusIcon *getStatusIcon() const { return status_icon_.get(); }
+  void postStatusIconEvent(const QdUiStatusIconEvent &event) { deliverStatusIconEvent(event); }
   void postEvent(const QdUiEvent &event) { pending_.push_back(event); }
   void setPixelScale(float scale) { scale_ = scale; }
   void setDisplays(std::vector<QdUiDisplay> displays) { displays_ = std::move(displays); }
@@ -187,6 +241,9 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   float scale_ = 1;
   uint32_t beeps_ = 0;
   int32_t pointer_x_ = 0, pointer_y_ = 0;
+  QdGIntegerRectangle selection_ = {};
+  bool has_selection_ = false;
+  std::unique_ptr<QdUiStatusIcon> status_icon_;
   // Serves GLib's sources (the media players' bus and timer) without a display.
   QdGlibPump pump_;
 };

@@ -10,7 +10,9 @@
 
 #include "platform/linux-ui/glib_pump.h"
 #include "platform/linux-ui/gtk_drag.h"
+#include "platform/linux-ui/gtk_status_icon.h"
 #include "platform/linux-ui/key_codes.h"
+#include "platform/linux-ui/rubber_band.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
 #include <gdk/gdkx.h>
@@ -63,6 +65,11 @@ class QdGtkScreen : public QdUiDisplayDevice {
                        int32_t offset_x, int32_t offset_y) override;
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
+  bool readScreen(const QdGIntegerRectangle &area, std::vector<uint32_t> *r_pixels) override;
+  bool findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) override;
+  bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
+  void restackWindows(const std::vector<uint32_t> &bottom_to_top) override;
+  void setStatusIcon(const QdUiStatusIcon *icon) override { status_icon_.configure(icon); }
 
   // Handles GDK's events: ours become input events, the rest go on to GTK.
   void handleEvent(GdkEvent *event);
@@ -98,6 +105,8 @@ class QdGtkScreen : public QdUiDisplayDevice {
   QdGtkDragSupport drag_;
   // The last press on one of our windows, which a drag out of it starts from.
   GdkEvent *last_press_ = nullptr;
+  QdGtkStatusIcon status_icon_{
+      [this](const QdUiStatusIconEvent &event) { deliverStatusIconEvent(event); }};
 };
 
 uint16_t Modifiers(guint state) {
@@ -135,6 +144,7 @@ QdGtkScreen::~QdGtkScreen() {
 }
 
 void QdGtkScreen::close() {
+  status_icon_.configure(nullptr);
   while (!windows_.empty()) destroyWindow(windows_.begin()->first);
 }
 
@@ -547,6 +557,111 @@ void QdGtkScreen::prepareWait(std::vector<pollfd> *fds, double *io_timeout) {
 
 bool QdGtkScreen::finishWait(const pollfd *fds, size_t count) {
   return pump_.finish(fds, count);
+}
+
+// The root window's pixels, once what our windows were asked to draw is on the screen.
+bool QdGtkScreen::readScreen(const QdGIntegerRectangle &area, std::vector<uint32_t> *r_pixels) {
+  if (area.width == 0 || area.height == 0) return false;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_all_updates();
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gdk_display_sync(gdk_display_get_default());
+  GdkPixbuf *pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y,
+                                                 int(area.width), int(area.height));
+  if (pixbuf == nullptr) return false;
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar *bytes = gdk_pixbuf_get_pixels(pixbuf);
+  r_pixels->assign(size_t(area.width) * area.height, 0xFF000000);
+  for (int y = 0; y < std::min<int>(height, int(area.height)); ++y) {
+    for (int x = 0; x < std::min<int>(width, int(area.width)); ++x) {
+      const guchar *p = bytes + size_t(y) * size_t(stride) + size_t(x) * size_t(channels);
+      (*r_pixels)[size_t(y) * area.width + size_t(x)] =
+          0xFF000000 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+  }
+  g_object_unref(pixbuf);
+  return true;
+}
+
+// The topmost viewable child of the root window at the point: one of ours gives its content
+// area, another program's its whole window.
+bool QdGtkScreen::findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) {
+  GdkDisplay *gdk_display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(gdk_display)) return false;
+  Display *display = GDK_DISPLAY_XDISPLAY(gdk_display);
+  ::Window root_return = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
+    return false;
+  bool found = false;
+  for (unsigned i = count; i-- > 0 && !found;) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable || attributes.c_class != InputOutput)
+      continue;
+    if (x < attributes.x || y < attributes.y || x >= attributes.x + attributes.width ||
+        y >= attributes.y + attributes.height)
+      continue;
+    found = true;
+    *r_rect = QdGIntegerRectangle{attributes.x, attributes.y, uint32_t(attributes.width),
+                                  uint32_t(attributes.height)};
+    for (const auto &[id, entry] : windows_) {
+      GdkWindow *gdk_window = gtk_widget_get_window(entry.window);
+      if (gdk_window == nullptr) continue;
+      // Our window itself, or the frame a window manager put round it.
+      ::Window top = GDK_WINDOW_XID(gdk_window);
+      for (;;) {
+        ::Window up_root = 0, up_parent = 0, *up_children = nullptr;
+        unsigned up_count = 0;
+        if (!XQueryTree(display, top, &up_root, &up_parent, &up_children, &up_count)) break;
+        if (up_children != nullptr) XFree(up_children);
+        if (up_parent == 0 || up_parent == up_root) break;
+        top = up_parent;
+      }
+      if (top == children[i]) {
+        int32_t wx, wy;
+        uint32_t ww, wh;
+        if (getWindowGeometry(id, &wx, &wy, &ww, &wh)) *r_rect = QdGIntegerRectangle{wx, wy, ww, wh};
+        break;
+      }
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+bool QdGtkScreen::selectScreenRectangle(QdGIntegerRectangle *r_rect) {
+  std::vector<QdUiDisplay> displays;
+  if (!listDisplays(&displays)) return false;
+  int32_t left = displays[0].x, top = displays[0].y;
+  int64_t right = int64_t(left) + displays[0].width, bottom = int64_t(top) + displays[0].height;
+  for (const QdUiDisplay &d : displays) {
+    left = std::min(left, d.x);
+    top = std::min(top, d.y);
+    right = std::max<int64_t>(right, int64_t(d.x) + d.width);
+    bottom = std::max<int64_t>(bottom, int64_t(d.y) + d.height);
+  }
+  return QdX11SelectRectangle(gdk_display_get_name(gdk_display_get_default()),
+                              QdGIntegerRectangle{left, top, uint32_t(right - left),
+                                                  uint32_t(bottom - top)},
+                              r_rect);
+}
+
+void QdGtkScreen::restackWindows(const std::vector<uint32_t> &bottom_to_top) {
+  GdkWindow *below = nullptr;
+  for (uint32_t id : bottom_to_top) {
+    Window *entry = find(id);
+    if (entry == nullptr || !gtk_widget_get_realized(entry->window)) continue;
+    GdkWindow *window = gtk_widget_get_window(entry->window);
+    if (below == nullptr)
+      gdk_window_lower(window);
+    else
+      gdk_window_restack(window, below, TRUE);
+    below = window;
+  }
+  gdk_display_flush(gdk_display_get_default());
 }
 
 void QdGtkScreen::commitText(const char *text) {

@@ -261,3 +261,81 @@ bool QdUiHeadlessDevice::isClickThrough(uint32_t window) const {
   const Window *w = find(window);
   return w != nullptr && w->click_through;
 }
+
+bool QdUiHeadlessDevice::readScreen(const QdGIntegerRectangle &area,
+                                    std::vector<uint32_t> *r_pixels) {
+  r_pixels->assign(size_t(area.width) * area.height, 0xFF000000);
+  for (const auto &w : windows_) {
+    if (!w->visible || w->iconified) continue;
+    // Only windows with per-pixel alpha let what is below show through.
+    const bool blend = w->config.traits.per_pixel_alpha;
+    const int64_t left = std::max<int64_t>(area.x, w->config.x);
+    const int64_t top = std::max<int64_t>(area.y, w->config.y);
+    const int64_t right = std::min<int64_t>(int64_t(area.x) + area.width,
+                                            int64_t(w->config.x) + w->config.width);
+    const int64_t bottom = std::min<int64_t>(int64_t(area.y) + area.height,
+                                             int64_t(w->config.y) + w->config.height);
+    for (int64_t y = top; y < bottom; ++y) {
+      for (int64_t x = left; x < right; ++x) {
+        const uint32_t s =
+            w->pixels[size_t(y - w->config.y) * w->config.width + size_t(x - w->config.x)];
+        uint32_t &d = (*r_pixels)[size_t(y - area.y) * area.width + size_t(x - area.x)];
+        if (!blend) {
+          d = s | 0xFF000000;
+          continue;
+        }
+        // Premultiplied source over the opaque screen.
+        const uint32_t keep = 255 - (s >> 24);
+        uint32_t out = 0xFF000000;
+        for (int shift = 0; shift < 24; shift += 8) {
+          const uint32_t channel =
+              ((s >> shift) & 0xFF) + (((d >> shift) & 0xFF) * keep + 127) / 255;
+          out |= std::min<uint32_t>(channel, 255) << shift;
+        }
+        d = out;
+      }
+    }
+  }
+  return true;
+}
+
+bool QdUiHeadlessDevice::findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    const Window &w = **it;
+    if (!w.visible || w.iconified || w.click_through) continue;
+    if (x >= w.config.x && y >= w.config.y && int64_t(x) < int64_t(w.config.x) + w.config.width &&
+        int64_t(y) < int64_t(w.config.y) + w.config.height) {
+      *r_rect = QdGIntegerRectangle{w.config.x, w.config.y, w.config.width, w.config.height};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool QdUiHeadlessDevice::selectScreenRectangle(QdGIntegerRectangle *r_rect) {
+  if (!has_selection_) return false;
+  has_selection_ = false;
+  *r_rect = selection_;
+  return true;
+}
+
+void QdUiHeadlessDevice::restackWindows(const std::vector<uint32_t> &bottom_to_top) {
+  // The listed windows leave their places and go back, in order, where the lowest of them was.
+  size_t at = windows_.size();
+  std::vector<std::unique_ptr<Window>> moved;
+  for (uint32_t id : bottom_to_top) {
+    auto it = std::find_if(windows_.begin(), windows_.end(),
+                           [id](const auto &entry) { return entry->id == id; });
+    if (it == windows_.end()) continue;
+    at = std::min(at, size_t(it - windows_.begin()));
+    moved.push_back(std::move(*it));
+    windows_.erase(it);
+  }
+  at = std::min(at, windows_.size());
+  windows_.insert(windows_.begin() + ptrdiff_t(at), std::make_move_iterator(moved.begin()),
+                  std::make_move_iterator(moved.end()));
+}
+
+void QdUiHeadlessDevice::setStatusIcon(const QdUiStatusIcon *icon) {
+  status_icon_ = icon != nullptr ? std::make_unique<QdUiStatusIcon>(*icon) : nullptr;
+}

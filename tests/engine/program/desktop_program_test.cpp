@@ -1,0 +1,34 @@
+// The desktop services as a stack's own script reaches them in a real installer (packed by
+// the packaging tool, run with "-u", no display): the backdrop set and taken away, the
+// taskbar requests, and the status icon's settings, which an id naming no image leaves
+// without an icon.
+#include "tests/engine/program/stack_script_fixture.h"
+
+namespace {
+
+class DesktopProgramTest : public StackScriptProgramTest {};
+
+TEST_F(DesktopProgramTest, BackdropTaskbarAndStatusIcon) {
+  RunResult run = Run(
+      "  set the backdrop to \"blue\"\n"
+      "  put \"backdrop:\" && the backdrop into msg\n"
+      "  set the backdrop to 0\n"
+      "  put \"backdrop:\" && the backdrop into msg\n"
+      "  hide taskbar\n"
+      "  put \"hide:\" && the result into msg\n"
+      "  show taskbar\n"
+      "  put \"show:\" && the result into msg\n"
+      "  set the statusIconMenu to \"Open|o\" & return & tab & \"Recent|r\"\n"
+      "  set the statusIconTooltip to \"tip\"\n"
+      "  set the statusIcon to 7\n"
+      "  put \"icon:\" && the statusIcon && the statusIconTooltip into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "backdrop: blue\n"
+              "backdrop: none\n"
+              "hide: not supported\n"
+              "show: not supported\n"
+              "icon: 7 tip\n");
+}
+
+}  // namespace
