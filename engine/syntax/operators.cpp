@@ -366,10 +366,18 @@ void QdConcatOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
   r_value.type = kQdExecValueTypeStringRef;
 }
 
+QdConcatOperator *QdConcatOperator::leftChain() {
+  if (!leftChainKnown_) {
+    leftChain_ = dynamic_cast<QdConcatOperator *>(this->left);
+    leftChainKnown_ = true;
+  }
+  return leftChain_;
+}
+
 bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
   // The chain's left end is evaluated first, as the innermost node would; a failure inside
   // raises this node's code for its left operand on the way out.
-  if (auto *inner = dynamic_cast<QdConcatOperator *>(this->left)) {
+  if (QdConcatOperator *inner = leftChain()) {
     if (!inner->evalChain(ctx, x_result)) {
       ctx.throwError(118);
       return false;

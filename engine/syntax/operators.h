@@ -77,6 +77,12 @@ class QdConcatOperator : public QdRankedOperator<9> {
   // Folds this node into the result with the same order of evaluation, results and errors as
   // evaluating each node of the chain on its own; false when it failed.
   bool evalChain(QdExecContext &ctx, ChainResult &x_result);
+  // The left operand when it is a concatenation too, else null; found on the first evaluation
+  // (the tree no longer changes then), so a chain's walk asks no type question per node.
+  QdConcatOperator *leftChain();
+
+  QdConcatOperator *leftChain_ = nullptr;
+  bool leftChainKnown_ = false;
 };
 class QdConcatWithSpaceOperator : public QdRankedOperator<9> {
  public:
