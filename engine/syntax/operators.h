@@ -69,8 +69,11 @@ class QdConcatOperator : public QdRankedOperator<9> {
       for (uint32_t k = 0; k < count; ++k) QdValueRelease(texts[k]);
     }
     QdAutoRef<QdValueRef> value;
-    QdStringRef texts[kRoom] = {};  // owned, the first `count` of them
-    uint32_t count = 0;             // 0 while the result is still the value
+    // The first `count` pieces: a text (owned) or, where the text is null, an integer whose
+    // digits the join writes straight into the result.
+    QdStringRef texts[kRoom] = {};
+    int32_t integers[kRoom] = {};
+    uint32_t count = 0;  // 0 while the result is still the value
   };
 
  private:
