@@ -74,6 +74,11 @@ struct BreakWalk {
     return QdBreakIteratorCreate(locale, kind, &iterator) &&
            QdBreakIteratorSetText(iterator, string);
   }
+  bool openWithin(QdLocaleRef locale, QdBreakIteratorKind kind, QdStringRef string,
+                  QdRange within) {
+    return QdBreakIteratorCreate(locale, kind, &iterator) &&
+           QdBreakIteratorSetTextRange(iterator, string, within);
+  }
 };
 
 }  // namespace
@@ -195,14 +200,20 @@ bool QdStringUnmapGraphemeIndices(QdStringRef string, QdRange range, QdRange *r_
 
 bool QdStringMapTrueWordIndices(QdStringRef string, QdLocaleRef locale, QdRange range,
                                 QdRange *r_range) {
-  uint32_t length = QdStringGetLength(string);
+  return QdStringMapTrueWordIndicesWithin(string, locale, kQdRangeAll, range, r_range);
+}
+
+bool QdStringMapTrueWordIndicesWithin(QdStringRef string, QdLocaleRef locale, QdRange within,
+                                      QdRange range, QdRange *r_range) {
+  within = QdStringClampRange(within, QdStringGetLength(string));
+  uint32_t end = within.offset + within.length;
   BreakWalk walk;
-  if (!walk.open(locale, kQdBreakIteratorKindWord, string)) return false;
+  if (!walk.openWithin(locale, kQdBreakIteratorKindWord, string, within)) return false;
   QdRange word = QdRangeMake(0, 0);
   // The word at the range's offset is reached after offset + 1 steps.
   for (uint64_t step = 0; step <= range.offset; ++step) {
     if (!QdBreakIteratorNextWord(string, walk.iterator, &word)) {
-      *r_range = QdRangeMake(length, 0);
+      *r_range = QdRangeMake(end, 0);
       return true;
     }
   }
@@ -212,7 +223,7 @@ bool QdStringMapTrueWordIndices(QdStringRef string, QdLocaleRef locale, QdRange 
   for (uint32_t step = 0; step < more; ++step) {
     if (!QdBreakIteratorNextWord(string, walk.iterator, &word)) break;
   }
-  *r_range = QdRangeMake(start, word.offset + word.length - start);
+  *r_range = QdRangeMake(within.offset + start, word.offset + word.length - start);
   return true;
 }
 
@@ -239,15 +250,21 @@ bool QdStringUnmapTrueWordIndices(QdStringRef string, QdLocaleRef locale, QdRang
 
 bool QdStringMapSentenceIndices(QdStringRef string, QdLocaleRef locale, QdRange range,
                                 QdRange *r_range) {
-  uint32_t length = QdStringGetLength(string);
+  return QdStringMapSentenceIndicesWithin(string, locale, kQdRangeAll, range, r_range);
+}
+
+bool QdStringMapSentenceIndicesWithin(QdStringRef string, QdLocaleRef locale, QdRange within,
+                                      QdRange range, QdRange *r_range) {
+  within = QdStringClampRange(within, QdStringGetLength(string));
+  uint32_t length = within.length;
   BreakWalk walk;
-  if (!walk.open(locale, kQdBreakIteratorKindSentence, string)) return false;
+  if (!walk.openWithin(locale, kQdBreakIteratorKindSentence, string, within)) return false;
   // A new walk stands at the boundary at 0.
   int32_t start = 0;
   for (uint32_t step = 0; step < range.offset; ++step) {
     start = QdBreakIteratorNext(walk.iterator);
     if (start < 0) {
-      *r_range = QdRangeMake(length, 0);
+      *r_range = QdRangeMake(within.offset + length, 0);
       return true;
     }
   }
@@ -260,7 +277,7 @@ bool QdStringMapSentenceIndices(QdStringRef string, QdLocaleRef locale, QdRange 
     }
     end = next;
   }
-  *r_range = QdRangeMake(uint32_t(start), uint32_t(end - start));
+  *r_range = QdRangeMake(within.offset + uint32_t(start), uint32_t(end - start));
   return true;
 }
 

@@ -161,23 +161,54 @@ void MarkWords(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t e
   *r_finish = finish;
 }
 
-// Tokens; a remembered position is where the tokenizer stood before a token.
+// The tokenizer looks at most this many units past where it stops (a character after the one
+// it stands on, each up to a surrogate pair).
+constexpr uint32_t kTokenLookahead = 8;
+
+// Tokens; a remembered position is where the tokenizer stood before a token. The tokens are
+// read in windows of the text from there, each twice as long as the last, so that a look-up
+// converts only about as much text as it walks. A window answers for a token only when the
+// tokenizer stopped well before the window's end, having read nothing the window lacks;
+// otherwise a longer window reads that token again.
 void MarkTokens(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end,
                 uint32_t first, uint32_t count, uint32_t *r_start, uint32_t *r_finish) {
   QdChunkPositionKey key;
   bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeToken, offset, end, &key);
   QdChunkPosition known = KnownPosition(keyed, key, first, offset);
-  QdTokenChunkIterator tokens(text, QdRangeMake(known.position, end - known.position));
   *r_start = *r_finish = end;
-  for (uint32_t i = known.index; i < first; ++i)
-    if (!tokens.next()) return;
-  uint32_t resume = tokens.getResumeOffset();
-  if (!tokens.next()) return;
-  if (keyed) QdChunkPositionStore(key, {first, resume, 0});
-  *r_start = tokens.getChunk().offset;
-  for (uint32_t i = 1; i < count; ++i)
-    if (!tokens.next()) break;
-  *r_finish = tokens.getChunk().offset + tokens.getChunk().length;
+  uint32_t index = known.index;  // the token the tokenizer reads next
+  uint32_t position = known.position;
+  uint32_t last = first + (count > 0 ? count - 1 : 0);
+  uint32_t window = 256;
+  for (;;) {
+    uint32_t window_end = end - position > window ? position + window : end;
+    bool final = window_end == end;
+    QdTokenChunkIterator tokens(text, QdRangeMake(position, window_end - position));
+    bool grow = false;
+    while (index <= last) {
+      uint32_t resume = tokens.getResumeOffset();
+      bool read = tokens.next();
+      if (!final && (!read || tokens.getResumeOffset() + kTokenLookahead > window_end)) {
+        position = resume;
+        grow = true;
+        break;
+      }
+      if (!read) {
+        // No token `first`: the span stays at the end. Fewer tokens than asked for after it:
+        // the span runs to the end of the last one.
+        return;
+      }
+      QdRange chunk = tokens.getChunk();
+      if (index == first) {
+        if (keyed) QdChunkPositionStore(key, {first, resume, 0});
+        *r_start = chunk.offset;
+      }
+      *r_finish = chunk.offset + chunk.length;
+      ++index;
+    }
+    if (!grow) return;
+    window = window < UINT32_MAX / 2 ? window * 2 : UINT32_MAX;
+  }
 }
 
 // Sentences, true words, characters and code points, mapped over the range's own text. The
@@ -197,27 +228,27 @@ void MarkMapped(QdExecContext &ctx, uint16_t type, QdStringRef text, uint32_t of
   bool keyed = QdChunkPositionKeyMake(ctx, text, type, offset, end, &key);
   QdChunkPosition known = KnownPosition(keyed, key, first, offset);
   QdRange units = QdRangeMake(first - known.index, count);
+  QdRange rest = QdRangeMake(known.position, end - known.position);
   QdRange mapped;
-  QdAutoRef<QdStringRef> part;
-  if (!QdStringCopySubstring(text, QdRangeMake(known.position, end - known.position), &part))
-    return;
-  bool mapped_ok;
-  switch (type) {
-    case kQdChunkTypeSentence:
-      mapped_ok = QdStringMapSentenceIndices(part, kQdDefaultLocale, units, &mapped);
-      break;
-    case kQdChunkTypeTrueWord:
-      mapped_ok = QdStringMapTrueWordIndices(part, kQdDefaultLocale, units, &mapped);
-      break;
-    default:
-      mapped_ok = QdStringMapIndices(part,
-                                     type == kQdChunkTypeCharacter ? kQdStringIndexKindCharacter
-                                                                   : kQdStringIndexKindCodepoint,
-                                     units, &mapped);
+  if (type == kQdChunkTypeSentence || type == kQdChunkTypeTrueWord) {
+    // The break walk reads the rest of the range in place.
+    bool mapped_ok =
+        type == kQdChunkTypeSentence
+            ? QdStringMapSentenceIndicesWithin(text, kQdDefaultLocale, rest, units, &mapped)
+            : QdStringMapTrueWordIndicesWithin(text, kQdDefaultLocale, rest, units, &mapped);
+    if (!mapped_ok) return;
+  } else {
+    QdAutoRef<QdStringRef> part;
+    if (!QdStringCopySubstring(text, rest, &part) ||
+        !QdStringMapIndices(part,
+                            type == kQdChunkTypeCharacter ? kQdStringIndexKindCharacter
+                                                          : kQdStringIndexKindCodepoint,
+                            units, &mapped))
+      return;
+    mapped.offset += known.position;
   }
-  if (!mapped_ok) return;
-  *r_start = known.position + mapped.offset;
-  *r_finish = known.position + mapped.offset + mapped.length;
+  *r_start = mapped.offset;
+  *r_finish = mapped.offset + mapped.length;
   if (keyed && *r_start < end) QdChunkPositionStore(key, {first, *r_start, 0});
 }
 

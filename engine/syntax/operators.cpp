@@ -1,6 +1,11 @@
 // The evaluations of the operator classes, and their registration by operator id.
 #include "engine/syntax/operators.h"
 
+#include <math.h>
+#include <string.h>
+
+#include <charconv>
+
 #include "engine/exec/exec.h"
 #include "engine/script/script.h"
 #include "engine/syntax/operand_value.h"
@@ -323,8 +328,45 @@ void QdWrapOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
 
 namespace {
 
+// The text of an integer piece, as converting its number to text gives it.
+bool IntegerText(int32_t integer, QdStringRef *r_text) {
+  if (!QdStringCreateWithInteger(integer, r_text)) return false;
+  QdStringSetNumericValue(*r_text, double(integer));
+  return true;
+}
+
+// Joins native texts and integers in a buffer on the stack, when they fit there; false (and
+// no error) otherwise.
+bool JoinNativePieces(const QdConcatOperator::ChainResult &result, QdStringRef *r_text) {
+  char buffer[512];
+  size_t length = 0;
+  for (uint32_t k = 0; k < result.count; ++k) {
+    if (result.texts[k] == nullptr) {
+      if (sizeof(buffer) - length < 12) return false;
+      length = size_t(std::to_chars(buffer + length, buffer + sizeof(buffer),
+                                    result.integers[k]).ptr - buffer);
+      continue;
+    }
+    if (!QdStringIsNative(result.texts[k])) return false;
+    uint32_t count = 0;
+    const char *chars = QdStringGetNativeCharPtrAndLength(result.texts[k], &count);
+    if (count > sizeof(buffer) - length) return false;
+    memcpy(buffer + length, chars, count);
+    length += count;
+  }
+  return QdStringCreateWithNativeChars(buffer, uint32_t(length), r_text);
+}
+
 // Joins the texts of a chain into one text, made once at its full length.
 bool JoinTexts(QdConcatOperator::ChainResult &x_result, QdStringRef *r_text) {
+  bool integers = false;
+  for (uint32_t k = 0; k < x_result.count; ++k) integers |= x_result.texts[k] == nullptr;
+  if (integers) {
+    if (x_result.count > 1 && JoinNativePieces(x_result, r_text)) return true;
+    for (uint32_t k = 0; k < x_result.count; ++k)
+      if (x_result.texts[k] == nullptr && !IntegerText(x_result.integers[k], &x_result.texts[k]))
+        return false;
+  }
   if (x_result.count == 1) {
     *r_text = static_cast<QdStringRef>(QdValueRetain(x_result.texts[0]));
     return true;
@@ -332,8 +374,8 @@ bool JoinTexts(QdConcatOperator::ChainResult &x_result, QdStringRef *r_text) {
   return QdStringCreateWithStringList(x_result.texts, x_result.count, r_text);
 }
 
-// Adds a text to the chain's, first joining those it holds when there is no room.
-bool AddText(QdConcatOperator::ChainResult &x_result, QdStringRef text) {
+// Adds a piece to the chain's, first joining those it holds when there is no room.
+bool AddPiece(QdConcatOperator::ChainResult &x_result, QdStringRef text, int32_t integer) {
   if (x_result.count == QdConcatOperator::ChainResult::kRoom) {
     QdStringRef joined = nullptr;
     if (!JoinTexts(x_result, &joined)) return false;
@@ -341,7 +383,60 @@ bool AddText(QdConcatOperator::ChainResult &x_result, QdStringRef text) {
     x_result.texts[0] = joined;
     x_result.count = 1;
   }
-  x_result.texts[x_result.count++] = text;
+  x_result.texts[x_result.count] = text;
+  x_result.integers[x_result.count] = integer;
+  x_result.count++;
+  return true;
+}
+
+// An operand that is an integer number, whose text is its digits.
+bool IsIntegerValue(QdValueRef value, int32_t *r_integer) {
+  if (value == nullptr || QdValueGetTypeCode(value) != kQdValueTypeCodeNumber ||
+      !QdNumberIsInteger(static_cast<QdNumberRef>(value)))
+    return false;
+  *r_integer = QdNumberFetchAsInteger(static_cast<QdNumberRef>(value));
+  return true;
+}
+
+// A real the number format prints as the bare digits of an integer: integral, not a negative
+// zero, and a format that neither forces fraction digits nor pads with leading zeros.
+bool IsBareInteger(const QdExecContext &ctx, double value, int32_t *r_integer) {
+  QdNumberFormat format = ctx.getNumberFormat();
+  uint32_t shortest = 1 + (format.trailing > 0 ? 1u + format.trailing : 0u);
+  if ((format.forced != 0 && format.trailing != 0) || format.width > shortest) return false;
+  if (!(value > -2147483648.0 && value < 2147483648.0) || value != double(int32_t(value)) ||
+      (value == 0 && signbit(value)))
+    return false;
+  *r_integer = int32_t(value);
+  return true;
+}
+
+// Evaluates the right operand of a chain: an integer (or a real the number format prints as
+// one) becomes an integer piece, anything else a value as evalExprAsValue gives it, with the
+// same errors.
+bool EvalRightOperand(QdExecContext &ctx, QdExpression *operand, QdAutoRef<QdValueRef> &r_value,
+                      bool *r_is_integer, int32_t *r_integer) {
+  QdExecValue value;
+  operand->eval(ctx, value);
+  *r_is_integer = false;
+  if (ctx.hasError()) {
+    QdExecValueRelease(value);
+    ctx.throwError(119);
+    return false;
+  }
+  if (value.type == kQdExecValueTypeDouble &&
+      IsBareInteger(ctx, value.payload.doubleValue, r_integer)) {
+    *r_is_integer = true;
+    return true;
+  }
+  QdExecPayload converted;
+  if (!ctx.convertToType(value.type, value.payload, kQdExecValueTypeValueRef, converted) ||
+      ctx.hasError()) {
+    ctx.throwError(119);
+    return false;
+  }
+  r_value.reset(static_cast<QdValueRef>(converted.valueRef));
+  *r_is_integer = IsIntegerValue(r_value, r_integer);
   return true;
 }
 
@@ -366,10 +461,18 @@ void QdConcatOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
   r_value.type = kQdExecValueTypeStringRef;
 }
 
+QdConcatOperator *QdConcatOperator::leftChain() {
+  if (!leftChainKnown_) {
+    leftChain_ = dynamic_cast<QdConcatOperator *>(this->left);
+    leftChainKnown_ = true;
+  }
+  return leftChain_;
+}
+
 bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
   // The chain's left end is evaluated first, as the innermost node would; a failure inside
   // raises this node's code for its left operand on the way out.
-  if (auto *inner = dynamic_cast<QdConcatOperator *>(this->left)) {
+  if (QdConcatOperator *inner = leftChain()) {
     if (!inner->evalChain(ctx, x_result)) {
       ctx.throwError(118);
       return false;
@@ -378,10 +481,12 @@ bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
     return false;
   }
   QdAutoRef<QdValueRef> right;
-  if (!ctx.evalExprAsValue(this->right, 119, &right)) return false;
+  bool right_is_integer = false;
+  int32_t integer = 0;
+  if (!EvalRightOperand(ctx, this->right, right, &right_is_integer, &integer)) return false;
   if (x_result.count == 0) {
     QdValueRef left = x_result.value;
-    if (QdValueGetTypeCode(left) == kQdValueTypeCodeData &&
+    if (!right_is_integer && QdValueGetTypeCode(left) == kQdValueTypeCodeData &&
         QdValueGetTypeCode(right) == kQdValueTypeCodeData) {
       QdDataRef bytes = nullptr;
       QdExecStringsEvalConcatenateBytes(ctx, static_cast<QdDataRef>(left),
@@ -393,20 +498,23 @@ bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
       x_result.value.reset(bytes);
       return true;
     }
+    int32_t left_integer = 0;
     QdStringRef left_text = nullptr;
-    if (!ctx.convertToString(left, &left_text)) {
+    if (!IsIntegerValue(left, &left_integer) && !ctx.convertToString(left, &left_text)) {
       ctx.throwError(118);
       return false;
     }
-    x_result.texts[x_result.count++] = left_text;
+    x_result.texts[0] = left_text;
+    x_result.integers[0] = left_integer;
+    x_result.count = 1;
     x_result.value.reset();
   }
   QdStringRef right_text = nullptr;
-  if (!ctx.convertToString(right, &right_text)) {
+  if (!right_is_integer && !ctx.convertToString(right, &right_text)) {
     ctx.throwError(119);
     return false;
   }
-  if (!AddText(x_result, right_text)) {
+  if (!AddPiece(x_result, right_text, integer)) {
     QdValueRelease(right_text);
     gScriptAbortFlag = true;
     ctx.throwError(1);

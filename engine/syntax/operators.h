@@ -69,14 +69,23 @@ class QdConcatOperator : public QdRankedOperator<9> {
       for (uint32_t k = 0; k < count; ++k) QdValueRelease(texts[k]);
     }
     QdAutoRef<QdValueRef> value;
-    QdStringRef texts[kRoom] = {};  // owned, the first `count` of them
-    uint32_t count = 0;             // 0 while the result is still the value
+    // The first `count` pieces: a text (owned) or, where the text is null, an integer whose
+    // digits the join writes straight into the result.
+    QdStringRef texts[kRoom] = {};
+    int32_t integers[kRoom] = {};
+    uint32_t count = 0;  // 0 while the result is still the value
   };
 
  private:
   // Folds this node into the result with the same order of evaluation, results and errors as
   // evaluating each node of the chain on its own; false when it failed.
   bool evalChain(QdExecContext &ctx, ChainResult &x_result);
+  // The left operand when it is a concatenation too, else null; found on the first evaluation
+  // (the tree no longer changes then), so a chain's walk asks no type question per node.
+  QdConcatOperator *leftChain();
+
+  QdConcatOperator *leftChain_ = nullptr;
+  bool leftChainKnown_ = false;
 };
 class QdConcatWithSpaceOperator : public QdRankedOperator<9> {
  public:

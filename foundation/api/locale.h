@@ -34,6 +34,11 @@ QD_EXPORT bool QdBreakIteratorCreate(QdLocaleRef locale, QdBreakIteratorKind kin
                                      QdBreakIteratorRef *r_iterator);
 QD_EXPORT void QdBreakIteratorRelease(QdBreakIteratorRef iterator);
 QD_EXPORT bool QdBreakIteratorSetText(QdBreakIteratorRef iterator, QdStringRef string);
+// The range of the string, walked in place: no copy is made, so the string must stay unchanged
+// while the iterator walks it. Boundaries count from the range's start; the next word's range
+// too.
+QD_EXPORT bool QdBreakIteratorSetTextRange(QdBreakIteratorRef iterator, QdStringRef string,
+                                           QdRange range);
 // Walking answers -1 when there is no further boundary.
 QD_EXPORT int32_t QdBreakIteratorNext(QdBreakIteratorRef iterator);
 QD_EXPORT int32_t QdBreakIteratorAdvance(QdBreakIteratorRef iterator, int32_t count);

@@ -40,6 +40,13 @@ QD_EXPORT bool QdStringMapSentenceIndices(QdStringRef string, QdLocaleRef locale
                                           QdRange *r_range);
 QD_EXPORT bool QdStringUnmapSentenceIndices(QdStringRef string, QdLocaleRef locale, QdRange range,
                                             QdRange *r_range);
+// The same mappings over the part `within` of the string, walked in place (nothing before it is
+// read, nor is the rest of the text copied); the units count from its start and the range
+// found is in units of the whole string.
+QD_EXPORT bool QdStringMapTrueWordIndicesWithin(QdStringRef string, QdLocaleRef locale,
+                                                QdRange within, QdRange range, QdRange *r_range);
+QD_EXPORT bool QdStringMapSentenceIndicesWithin(QdStringRef string, QdLocaleRef locale,
+                                                QdRange within, QdRange range, QdRange *r_range);
 
 // A letter (the Alphabetic property) or a decimal digit: what makes a segment a true word.
 QD_EXPORT bool QdStringCodepointIsWordPart(uint32_t codepoint);

@@ -154,4 +154,60 @@ end probe
   EXPECT_EQ(Global("gOut"), "bbddff");
 }
 
+// Tokens and true words by number, with the memory on and off, are those a walk over the whole
+// text finds: long literals and comments lie across the parts of the text a look-up reads at a
+// time, and the true words are native text with upper-half characters and UTF-16 text with
+// letters of scripts broken by dictionary.
+TEST_F(ChunkPositionCacheTest, TokensAndTrueWordsByNumberMatchAWalkOfTheText) {
+  const char *const kScript = R"(global gEach, gByNumber
+on probe pText
+  put pText into t
+  put empty into gEach
+  repeat for each KIND w in t
+    put "[" & w & "]" after gEach
+  end repeat
+  put empty into gByNumber
+  repeat with i = 1 to 100000
+    put KIND i of t into w
+    if w is empty then exit repeat
+    put "[" & w & "]" after gByNumber
+  end repeat
+end probe
+)";
+  std::string tokens;
+  for (int i = 1; i <= 40; ++i) {
+    tokens += "put x" + std::to_string(i) + " into y -- a note\n\"" + std::string(i * 13, 'z') +
+              "\" & /* a comment " + std::string(i * 11, 'c') + " */ 1.5e+3 <= w" +
+              std::string(i % 9, ' ') + "; z\n";
+  }
+  std::string words;
+  for (int i = 1; i <= 60; ++i)
+    words += "\xe2\x80\x9c" "caf\xc3\xa9 " + std::to_string(i) + "\xe2\x80\x9d na\xc3\xafve, " +
+             std::string(i % 7, '-') + " ";
+  std::string thai;
+  for (int i = 1; i <= 30; ++i)
+    thai += "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2"
+            " \xce\xa9mega " + std::to_string(i) + " \xf0\x9f\x98\x80 ";
+  struct Case {
+    const char *kind;
+    std::string text;
+  } cases[] = {{"token", tokens}, {"trueword", words}, {"trueword", thai}};
+  for (const Case &c : cases) {
+    for (int remembering = 0; remembering < 2; ++remembering) {
+      QdChunkPositionCacheSetEnabled(remembering != 0);
+      std::string script = kScript;
+      for (size_t at; (at = script.find("KIND")) != std::string::npos;)
+        script.replace(at, 4, c.kind);
+      TestButton button{&card, "Go"};
+      button.setScriptRef(Utf8(script));
+      QdParameter parameter;
+      parameter.setValue(Utf8(c.text));
+      ASSERT_EQ(button.message(QdNAME("probe"), &parameter), kQdExecStatusNormal)
+          << ListText(gExecErrors);
+      EXPECT_EQ(Global("gByNumber"), Global("gEach")) << c.kind << " " << remembering;
+      EXPECT_GT(Global("gEach").size(), 200u);
+    }
+  }
+}
+
 }  // namespace

@@ -266,6 +266,40 @@ TEST_F(OperatorsTest, ChainsOfConcatenationJoinAsPairsDo) {
   EXPECT_EQ(joined.size(), 2 + 9 + 31 * 2u) << joined;
 }
 
+// Computed numbers joined in a chain read as the number format prints them on their own:
+// integral results, reals, negative zero and numbers past 32 bits, under formats that force
+// fraction digits, pad with zeros or do neither; beside native, UTF-16 and long texts, and in
+// chains longer than the pieces held before a join.
+TEST_F(OperatorsTest, NumbersInChainsReadAsTheyPrintAlone) {
+  Set("tLong", "\"" + std::string(600, 'w') + "\"");
+  const char *const kNumbers[] = {"(2 + 3)", "(0 - 7)",     "(10 / 4)", "(2 ^ 31)",
+                                  "(0 - 2 ^ 31)", "(2 ^ 31 - 1)", "(0 * -1)", "(1e15 + 1)",
+                                  "(3 - 3)", "(1 / 3)"};
+  const QdNumberFormat kFormats[] = {kQdDefaultNumberFormat, {4, 2, 2}, {2, 0, 0}, {4, 2, 0},
+                                     {1, 0, 0}};
+  for (QdNumberFormat format : kFormats) {
+    ctx.setNumberFormat(format);
+    for (const char *number : kNumbers) {
+      std::string alone = Eval(number);
+      SCOPED_TRACE(testing::Message() << number << " in format " << format.width << ","
+                                      << format.trailing << "," << format.forced);
+      EXPECT_EQ(Eval(std::string("\"a\" & ") + number + " & \"b\" & " + number),
+                "a" + alone + "b" + alone);
+      EXPECT_EQ(Eval(std::string("\"\xce\xa9\" & ") + number), "\xce\xa9" + alone);
+      EXPECT_EQ(Eval(std::string("tLong & ") + number + " & tLong"),
+                std::string(600, 'w') + alone + std::string(600, 'w'));
+      std::string chain = "\"\"", expected;
+      for (int k = 0; k < 20; ++k) {
+        chain += std::string(" & ") + number + " & \",\"";
+        expected += alone + ",";
+      }
+      EXPECT_EQ(Eval(chain), expected);
+    }
+  }
+  ctx.setNumberFormat(kQdDefaultNumberFormat);
+  EXPECT_EQ(Eval("\"x\" & (2 + 3) & \"y\" & (0 * -1) & (10 / 4)"), "x5y02.5");
+}
+
 // A failing operand in a chain raises, from the cause outwards, the code of each join it
 // passes, as nested joins do.
 TEST_F(OperatorsTest, ChainsOfConcatenationRaiseEachJoinsCode) {

@@ -178,4 +178,59 @@ TEST(BreakIterator, NextWordSkipsSpacesAndPunctuation) {
   QdValueRelease(string);
 }
 
+// A range walked in place gives the boundaries of a copy of that range, for native text (with
+// characters of the code page's upper half, over more than one converted chunk) and for its
+// UTF-16 twin; backward moves read the text before the chunk they stand in.
+TEST(BreakIterator, RangeInPlaceMatchesACopyOfTheRange) {
+  std::string native;
+  for (int i = 0; i < 30; ++i)
+    native += "\x93" "Caf\xe9 " + std::to_string(i) + "\x94 na\xefve, 1.5e3! ";
+  QdStringRef forms[2] = {nullptr, nullptr};
+  ASSERT_TRUE(QdStringCreateWithNativeChars(native.data(), uint32_t(native.size()), &forms[0]));
+  ASSERT_TRUE(QdStringMutableCopy(forms[0], &forms[1]));
+  ASSERT_TRUE(QdStringAppendChar(forms[1], u'\u03a9'));  // no native form: the text is UTF-16
+  const QdRange kRanges[] = {{0, 700}, {7, 300}, {131, 400}, {250, 0}};
+  const QdBreakIteratorKind kKinds[] = {kQdBreakIteratorKindWord, kQdBreakIteratorKindSentence,
+                                        kQdBreakIteratorKindLine,
+                                        kQdBreakIteratorKindCharacter};
+  for (QdStringRef form : forms) {
+    for (QdRange range : kRanges) {
+      QdStringRef part = nullptr;
+      ASSERT_TRUE(QdStringCopySubstring(form, range, &part));
+      for (QdBreakIteratorKind kind : kKinds) {
+        QdBreakIteratorRef copied = nullptr, in_place = nullptr;
+        ASSERT_TRUE(QdBreakIteratorCreate(kQdDefaultLocale, kind, &copied));
+        ASSERT_TRUE(QdBreakIteratorCreate(kQdDefaultLocale, kind, &in_place));
+        ASSERT_TRUE(QdBreakIteratorSetText(copied, part));
+        ASSERT_TRUE(QdBreakIteratorSetTextRange(in_place, form, range));
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " at " << range.offset);
+        EXPECT_EQ(Boundaries(in_place), Boundaries(copied));
+        for (int32_t at : {int32_t(range.length), 5, 130, 260, 1}) {
+          EXPECT_EQ(QdBreakIteratorPreceding(in_place, at), QdBreakIteratorPreceding(copied, at));
+          EXPECT_EQ(QdBreakIteratorFollowing(in_place, at), QdBreakIteratorFollowing(copied, at));
+        }
+        QdBreakIteratorRelease(copied);
+        QdBreakIteratorRelease(in_place);
+      }
+      // True words found in place are those of the copy, moved by the range's offset.
+      for (QdRange units : {QdRange{0, 1}, QdRange{3, 2}, QdRange{40, 1}, QdRange{500, 1}}) {
+        QdRange in_place, copied;
+        ASSERT_TRUE(QdStringMapTrueWordIndicesWithin(form, kQdDefaultLocale, range, units,
+                                                     &in_place));
+        ASSERT_TRUE(QdStringMapTrueWordIndices(part, kQdDefaultLocale, units, &copied));
+        EXPECT_EQ(in_place.offset, copied.offset + range.offset);
+        EXPECT_EQ(in_place.length, copied.length);
+        ASSERT_TRUE(QdStringMapSentenceIndicesWithin(form, kQdDefaultLocale, range, units,
+                                                     &in_place));
+        ASSERT_TRUE(QdStringMapSentenceIndices(part, kQdDefaultLocale, units, &copied));
+        EXPECT_EQ(in_place.offset, copied.offset + range.offset);
+        EXPECT_EQ(in_place.length, copied.length);
+      }
+      QdValueRelease(part);
+    }
+  }
+  QdValueRelease(forms[0]);
+  QdValueRelease(forms[1]);
+}
+
 }  // namespace
