@@ -79,6 +79,9 @@ bool QdEngineExecDescribeScriptOfScriptObject(QdValueRef script_object, bool inc
 // Makes the object properties that describe scripts ask this library.
 void QdEngineScriptObjectServicesInstall();
 
+// Drops the name kept for the text of the last message sent or posted.
+void QdEngineForgetMessageName();
+
 // The property number a name stands for; 361 for a custom property.
 uint32_t QdEngineLookupPropertyName(QdStringRef name);
 
