@@ -63,11 +63,48 @@ bool WaitForDebugger() {
   return gScreen != nullptr && !gScreen->wait(kDebuggerWait, true, true);
 }
 
+// The last message text that was a name alone (no blank, so no parameters), kept with its
+// name: a send of a literal message parses the same text on every run of its statement.
+QdStringRef gLastMessageText = nullptr;
+QdNameRef gLastMessageName = nullptr;
+
+// The words dispatch leaves in "it", made once: "handled", "passed", "unhandled" and "".
+QdStringRef gOutcomeWords[4] = {};
+
+void ForgetLastMessage() {
+  QdValueRelease(gLastMessageText);
+  QdValueRelease(gLastMessageName);
+  gLastMessageText = nullptr;
+  gLastMessageName = nullptr;
+  for (QdStringRef &word : gOutcomeWords) {
+    QdValueRelease(word);
+    word = nullptr;
+  }
+}
+
+// The outcome word of a dispatch's status, borrowed; null when it cannot be made.
+QdStringRef OutcomeWord(QdExecStatus status) {
+  static const char *const kWords[] = {"handled", "passed", "unhandled", ""};
+  const int index = status == kQdExecStatusNormal || status == kQdExecStatusExitHandler ? 0
+                    : status == kQdExecStatusPass                                       ? 1
+                    : status == kQdExecStatusNotHandled || status == kQdExecStatusNotFound
+                        ? 2
+                        : 3;
+  if (gOutcomeWords[index] == nullptr &&
+      !QdStringCreateWithCString(kWords[index], &gOutcomeWords[index]))
+    gOutcomeWords[index] = nullptr;
+  return gOutcomeWords[index];
+}
+
 }  // namespace
 
 bool QdExecEngineParseMessageString(QdExecContext &ctx, QdStringRef message, QdNameRef *r_name,
                                     QdParameter *&r_parameters) {
   r_parameters = nullptr;
+  if (message != nullptr && message == gLastMessageText) {
+    *r_name = static_cast<QdNameRef>(QdValueRetain(gLastMessageName));
+    return true;
+  }
   uint32_t length = QdStringGetLength(message);
   uint32_t blank = 0;
   while (blank < length && !IsBlank(QdStringGetCharAtIndex(message, blank))) ++blank;
@@ -75,7 +112,15 @@ bool QdExecEngineParseMessageString(QdExecContext &ctx, QdStringRef message, QdN
   if (!QdStringCopySubstring(message, QdRange{0, blank}, &name_text) ||
       !QdNameCreate(name_text, r_name))
     return false;
-  if (blank == length) return true;
+  if (blank == length) {
+    // An immutable text cannot change behind the kept pointer, which holds it alive.
+    if (!QdStringIsMutable(message)) {
+      ForgetLastMessage();
+      gLastMessageText = static_cast<QdStringRef>(QdValueRetain(message));
+      gLastMessageName = static_cast<QdNameRef>(QdValueRetain(*r_name));
+    }
+    return true;
+  }
   QdParameter **tail = &r_parameters;
   uint32_t start = blank + 1;
   for (;;) {
@@ -232,14 +277,7 @@ void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name
       gDefaultStack = saved_stack;
     gTarget.swap(saved_target);
   }
-  const char *outcome = status == kQdExecStatusNormal || status == kQdExecStatusExitHandler
-                            ? "handled"
-                        : status == kQdExecStatusPass ? "passed"
-                        : status == kQdExecStatusNotHandled || status == kQdExecStatusNotFound
-                            ? "unhandled"
-                            : "";
-  QdAutoRef<QdStringRef> word;
-  if (QdStringCreateWithCString(outcome, &word)) ctx.setIt(word);
+  if (QdStringRef word = OutcomeWord(status)) ctx.setIt(word);
 }
 
 static std::vector<QdInsertedScript> &InsertedList(bool front) {
@@ -315,6 +353,7 @@ void QdExecInitialize() {
 
 void QdExecFinalize() {
   QdRegexCacheFlush();
+  ForgetLastMessage();
   // What scripts left open is written out and released.
   QdExecFilesCloseAll();
 }

@@ -35,6 +35,7 @@ void QdEngineInstallLibraries() {
   QdExternalsInitialize();
   // Extensions scripts load, and the last stop of the message path that reaches them.
   if (!QdExtensionInitialize()) QdErrorReset();
+  QdEngineScriptObjectServicesInstall();
   QdNetInitialize();
   QdUrlInstallChunkHooks();
   // This is the installer build: its project comes from the program's own capsule.

@@ -11,7 +11,8 @@ namespace {
 
 QdVariable *MessageBox() {
   QdVariable *variable = nullptr;
-  QdNameRef name = QdNAME("msg");
+  // The predefined name once the engine has made its names; each put would make it again.
+  QdNameRef name = gNameMsg != nullptr ? gNameMsg : QdNAME("msg");
   if (name == nullptr || !QdVariableEnsureGlobal(name, &variable)) return nullptr;
   return variable;
 }

@@ -96,6 +96,11 @@ bool QdExecContext::evalOptionalExprAsStringOrNull(QdExpression *expression, uin
 }
 
 bool QdExecContext::evalExprAsName(QdExpression *expression, uint16_t code, QdNameRef *r_value) {
+  QdNameRef constant = hasError() ? nullptr : expression->getConstantName();
+  if (constant != nullptr) {
+    *r_value = static_cast<QdNameRef>(QdValueRetain(constant));
+    return true;
+  }
   return EvalRef(*this, expression, code, kQdExecValueTypeNameRef, r_value);
 }
 

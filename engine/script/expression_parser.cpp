@@ -110,6 +110,15 @@ void QdLiteral::eval(QdExecContext &ctx, QdExecValue &r_value) {
   r_value.type = type_;
 }
 
+QdNameRef QdLiteral::getConstantName() {
+  if (name_.get() != nullptr || value_ == nullptr ||
+      QdValueGetTypeCode(value_) != kQdValueTypeCodeString)
+    return name_.get();
+  QdStringRef text = static_cast<QdStringRef>(value_);
+  if (!QdStringIsMutable(text) && !QdNameCreate(text, &name_)) QdErrorReset();
+  return name_.get();
+}
+
 void QdCommaOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
   QdStringRef first, second, joined;
   if (!ctx.evalExprAsString(left, kQdExecErrorCommaLeft, &first)) return;

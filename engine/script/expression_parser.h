@@ -37,10 +37,14 @@ class QdLiteral : public QdExpression {
   explicit QdLiteral(QdValueRef value);
   ~QdLiteral() override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  QdNameRef getConstantName() override;
   QdValueRef getValue() const { return value_; }
 
  private:
   QdValueRef value_;
+  // The name of a text value, made when first asked for: message names and object names
+  // given as literals are looked up on every run of their statement.
+  QdAutoRef<QdNameRef> name_;
   // The tag the value takes, found once: a literal's value never changes.
   QdExecValueType type_;
 };

@@ -89,6 +89,15 @@ class QdHandler {
   bool getGlobalNames(QdStringRef *r_list) const;
   bool getVariableNames(bool include_globals, QdStringRef *r_lines) const;
 
+  // What the handler declares, by index in declaration order: its parameters, its locals (the
+  // implicit "it" among them), its own globals and its constants.
+  QdNameRef getParamName(uint16_t index) const { return paramDecls_[index].name; }
+  QdNameRef getLocalName(uint16_t index) const { return localDecls_[index].name; }
+  uint16_t getGlobalCount() const { return static_cast<uint16_t>(globals_.size()); }
+  QdNameRef getGlobalName(uint16_t index) const;
+  uint16_t getConstantCount() const { return static_cast<uint16_t>(constants_.size()); }
+  QdNameRef getConstantName(uint16_t index) const { return constants_[index].name; }
+
  private:
   struct LocalDecl {
     QdAutoRef<QdNameRef> name;

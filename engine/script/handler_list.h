@@ -65,6 +65,10 @@ class QdHandlerList {
   bool getGlobalNames(QdStringRef *r_list) const;
   bool listHandlers(bool include_private, bool with_object, std::vector<QdAutoRef<QdStringRef>> &r_lines) const;
   const std::vector<QdVariable *> &getScriptGlobals() const { return globals_; }
+  // The constants declared outside handlers, in declaration order.
+  uint32_t getConstantCount() const { return static_cast<uint32_t>(constants_.size()); }
+  QdNameRef getConstantName(uint32_t index) const { return constants_[index].name; }
+  QdValueRef getConstantValue(uint32_t index) const { return constants_[index].value; }
 
   QdObject *getObject() const { return object_; }
   uint16_t getScriptLocalCount() const { return static_cast<uint16_t>(scriptLocals_.size()); }

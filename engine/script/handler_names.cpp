@@ -54,6 +54,10 @@ bool QdHandler::getGlobalNames(QdStringRef *r_list) const {
   return JoinNames(names, r_list);
 }
 
+QdNameRef QdHandler::getGlobalName(uint16_t index) const {
+  return globals_[index]->getName();
+}
+
 bool QdHandler::getVariableNames(bool include_globals, QdStringRef *r_lines) const {
   std::vector<QdNameRef> params;
   for (const ParamDecl &param : paramDecls_) params.push_back(param.name);

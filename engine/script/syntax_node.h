@@ -55,6 +55,9 @@ class QdExpression {
   // The variable or element the node stands for, for commands that store into it.
   virtual bool evalContainer(QdExecContext &ctx, QdContainer &r_container);
   virtual QdVarRef *getRootVarRef() { return nullptr; }
+  // The name the node always evaluates to, when it is a constant text (borrowed); null when it
+  // is none, or the name cannot be made.
+  virtual QdNameRef getConstantName() { return nullptr; }
 
   void initPoint(const QdScriptPoint &point);
 

@@ -91,15 +91,19 @@ QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType 
 }
 
 QdCard *QdStack::findCardByName(QdStringRef text) {
+  QdAutoRef<QdNameRef> name;
+  if (text == nullptr || !QdNameCreate(text, &name)) return nullptr;
+  return findCardByName(name.get());
+}
+
+QdCard *QdStack::findCardByName(QdNameRef name) {
   bool marked_only = getStateFlag(kQdStackStateMarkedOnly);
   uint32_t number;
-  if (QdReferenceTextToUInt16(text, &number)) {
+  if (QdReferenceTextToUInt16(QdNameGetString(name), &number)) {
     for (QdCard *card : QdListRange<QdCard>(cards))
       if (card->matchesFilter(backgroundFilter, marked_only) && --number == 0) return card;
     return nullptr;
   }
-  QdAutoRef<QdNameRef> name;
-  if (text == nullptr || !QdNameCreate(text, &name)) return nullptr;
   for (QdCard *card : QdListRange<QdCard>(cards))
     if (QdObjectHasName(card, name) && card->matchesFilter(backgroundFilter, marked_only))
       return card;

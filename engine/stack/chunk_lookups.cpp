@@ -216,7 +216,7 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       if (ToReference(selector, &type, text)) {
         stack->setMarkedOnly(marked);
         // Only "window" as written means this card; other names are only names.
-        card = type == kQdReferenceExpression ? stack->findCardByName(text)
+        card = type == kQdReferenceExpression ? stack->findCardByName(selector.name)
                                               : stack->findCard(type, text, kQdChunkTypeCard);
       }
     }

@@ -200,6 +200,8 @@ class QdStack : public QdObject {
   QdObject *findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType);
   // The card of that name, or of that number among the cards that pass the filter.
   QdCard *findCardByName(QdStringRef text);
+  // The same for a name already made (a chunk's name selector).
+  QdCard *findCardByName(QdNameRef name);
   // The background an ordinal (this to any), an id (alternative ids too) or a name or number
   // gives, over the stack's controls.
   QdObject *findBackgroundByOrdinal(QdObjectReference type);

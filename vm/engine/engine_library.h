@@ -71,6 +71,17 @@ QD_EXPORT void QdEngineEvalTheItemDelimiter(QdStringRef *r_delimiter);
 QD_EXPORT void QdEngineEvalMyResourcesFolder(QdStringRef *r_folder);
 }
 
+// The object's script as an array: "valid", then unless it does not compile "handlers" by name
+// (each with "type", "is_private", "parameters", "start_line", "end_line"); with details also
+// the private handlers, "constants", "locals" and "globals" of the script and of each handler.
+bool QdEngineExecDescribeScriptOfScriptObject(QdValueRef script_object, bool include_details,
+                                              QdArrayRef *r_description);
+// Makes the object properties that describe scripts ask this library.
+void QdEngineScriptObjectServicesInstall();
+
+// Drops the name kept for the text of the last message sent or posted.
+void QdEngineForgetMessageName();
+
 // The property number a name stands for; 361 for a custom property.
 uint32_t QdEngineLookupPropertyName(QdStringRef name);
 

@@ -58,6 +58,26 @@ QdObject *WorkingObject() {
   return gDefaultStack.get();
 }
 
+// The name of the message last sent or posted, with its text. Extension code sends the same
+// text again and again (a constant of its module), so the name is made once for that text; a
+// mutable text may change in place and is always named afresh.
+QdStringRef gCachedMessageText = nullptr;
+QdNameRef gCachedMessageName = nullptr;
+
+// A new reference to the name of the message text; null with the error pending.
+QdNameRef CopyMessageName(QdStringRef message) {
+  if (message != nullptr && message == gCachedMessageText)
+    return QdExtensionRetain(gCachedMessageName);
+  QdNameRef name = nullptr;
+  if (!QdNameCreate(message, &name)) return nullptr;
+  if (!QdStringIsMutable(message)) {
+    QdEngineForgetMessageName();
+    gCachedMessageText = QdExtensionRetain(message);
+    gCachedMessageName = QdExtensionRetain(name);
+  }
+  return name;
+}
+
 QdValueRef Nothing() {
   return QdValueRetain(kQdNull);
 }
@@ -91,8 +111,8 @@ QdExecStatus SendThroughFrontScripts(QdObject *target, QdHandlerType kind, QdNam
 
 QdValueRef Send(bool is_function, QdStringRef message, QdObject *target,
                 QdProperListRef arguments) {
-  QdAutoRef<QdNameRef> name;
-  if (!QdNameCreate(message, &name)) return nullptr;
+  QdAutoRef<QdNameRef> name(CopyMessageName(message));
+  if (name.get() == nullptr) return nullptr;
   QdExecContext ctx(WorkingObject(), nullptr, nullptr);
   ParameterList parameters;
   if (!parameters.build(ctx, arguments)) return nullptr;
@@ -109,9 +129,9 @@ QdValueRef Send(bool is_function, QdStringRef message, QdObject *target,
 }
 
 void Post(QdStringRef message, QdObject *target, QdProperListRef arguments) {
-  QdAutoRef<QdNameRef> name;
+  QdAutoRef<QdNameRef> name(CopyMessageName(message));
   QdAutoRef<QdProperListRef> values;
-  if (!QdNameCreate(message, &name) || !QdProperListCreateMutable(&values)) return;
+  if (name.get() == nullptr || !QdProperListCreateMutable(&values)) return;
   QdExecContext ctx(WorkingObject(), nullptr, nullptr);
   const uint32_t count = CountOf(arguments);
   for (uint32_t i = 0; i < count; i++) {
@@ -160,6 +180,13 @@ void Delimiter(QdStringRef (QdExecContext::*getter)() const, const char *fallbac
 }
 
 }  // namespace
+
+void QdEngineForgetMessageName() {
+  QdValueRelease(gCachedMessageText);
+  QdValueRelease(gCachedMessageName);
+  gCachedMessageText = nullptr;
+  gCachedMessageName = nullptr;
+}
 
 QdExecContext *QdEngineRunningContext() {
   return gDebugContextCount > 0 ? gDebugContexts[gDebugContextCount - 1] : nullptr;

@@ -65,6 +65,7 @@ bool QdEngineModuleInitialize() {
 }
 
 void QdEngineModuleFinalize() {
+  QdEngineForgetMessageName();
   QdEngineLogFinalize();
   QdEngineScriptObjectsFinalize();
 }

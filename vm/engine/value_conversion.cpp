@@ -360,6 +360,8 @@ bool ConvertToScriptValue(QdExecContext &ctx, QdValueRef *x_value) {
 bool QdExtensionTryConvertValueToType(QdExecContext &ctx, QdTypeInfoRef type, QdValueRef *x_value,
                                       bool *r_converted) {
   *r_converted = true;
+  // The most common target (results and arguments of "any" handlers) needs no resolving.
+  if (type == kQdAnyTypeInfo) return ConvertToAny(ctx, x_value);
   QdResolvedTypeInfo resolved;
   if (!QdTypeInfoResolve(type, &resolved)) return false;
   const Base base = BaseOf(resolved.type);

@@ -73,8 +73,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // The control classes and the native theme.
                                     "control",
                                     "theme",
-                                    // Script objects are the extension-language library's.
-                                    "script object",
                                     // The fields that find searches and take dropped
                                     // text.
                                     "field search",

@@ -31,6 +31,13 @@ TEST_F(SendStatementTest, SendAndCallReachTheirTargets) {
       {"send \"greet\" && quote & \"x\" & quote & \",y\" to card 2", "two:xy:Two"},
       {"call \"greet 5\" of card \"Two\"", "two:5:Two"},
       {"send \"greet\" to card 1\nput \",after\" after gOut", "one:,after"},
+      // A statement run again names its message and finds its target again.
+      {"repeat 2 times\n  send \"greet\" to card \"Two\"\n  set the name of card 1 to \"Two\"\n"
+       "end repeat",
+       "two::Twoone:"},
+      {"put \"greet\" into tMessage\nrepeat 2 times\n  send tMessage to card 2\n"
+       "  put \" 7\" after tMessage\nend repeat",
+       "two::Twotwo:7:Two"},
   };
   for (const Case &c : cases) EXPECT_EQ(Run(c.body), c.out) << c.body;
 }
@@ -46,6 +53,9 @@ TEST_F(SendStatementTest, SendScriptDispatchAndLockedMessages) {
       {"dispatch \"greet\" to card 2 with \"a\", \"b\"\nput \"|\" & it after gOut",
        "two:ab:Two|handled"},
       {"dispatch \"nobody\" to card 2\nput it into gOut", "unhandled"},
+      {"repeat with i = 1 to 3\n  dispatch item i of \"greet,nobody,greet\" to card 2\n"
+       "  put \"|\" & it after gOut\nend repeat",
+       "two::Two|handled|unhandledtwo::Two|handled"},
       {"dispatch function \"greet\"\nput it into gOut", "unhandled"},
       {"lock messages\nput the lockMessages into gOut\nunlock the messages\n"
        "put the lockMessages after gOut",

@@ -1,6 +1,11 @@
 // The engine library through a library extension that imports it: a handler that sends a
 // function message back to a script handler, logs collected into one "logChanged", a post
 // delivered by the wait loop, and the answers it gives with no script running.
+#include <stdio.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "tests/vm/engine/extension_fixture.h"
 
 namespace {
@@ -281,6 +286,108 @@ TEST_F(ScriptObjectAccessTest, KeysAndPaths) {
   stack_->setFileName(Utf8("/work/stacks/home.quv"));
   QdAutoRef<QdStringRef> relative(QdEngineExecResolveFilePath(Utf8("./data/a.txt")));
   EXPECT_EQ(Text(relative), "/work/stacks/data/a.txt");
+}
+
+// A value as text: arrays with their keys in caseless order, lists in brackets.
+std::string ValueText(QdValueRef value) {
+  switch (QdValueGetTypeCode(value)) {
+    case kQdValueTypeCodeBoolean:
+      return value == kQdTrue ? "true" : "false";
+    case kQdValueTypeCodeNumber: {
+      char buffer[32];
+      snprintf(buffer, sizeof buffer, "%g", QdNumberFetchAsReal(static_cast<QdNumberRef>(value)));
+      return buffer;
+    }
+    case kQdValueTypeCodeString:
+      return QdTestText(static_cast<QdStringRef>(value));
+    case kQdValueTypeCodeProperList: {
+      QdProperListRef list = static_cast<QdProperListRef>(value);
+      std::string text = "[";
+      for (uint32_t i = 0; i < QdProperListGetLength(list); i++)
+        text += (i ? ", " : "") + ValueText(QdProperListFetchElementAtIndex(list, i));
+      return text + "]";
+    }
+    case kQdValueTypeCodeArray: {
+      std::vector<std::pair<std::string, std::string>> entries;
+      uintptr_t at = 0;
+      QdNameRef key = nullptr;
+      QdValueRef element = nullptr;
+      while (QdArrayIterate(static_cast<QdArrayRef>(value), &at, &key, &element))
+        entries.emplace_back(QdTestText(QdNameGetString(key)), ValueText(element));
+      auto lower = [](std::string t) {
+        for (char &c : t) c = char(tolower(c));
+        return t;
+      };
+      std::sort(entries.begin(), entries.end(),
+                [&](const auto &a, const auto &b) { return lower(a.first) < lower(b.first); });
+      std::string text = "{";
+      for (size_t i = 0; i < entries.size(); i++)
+        text += (i ? ", " : "") + entries[i].first + ": " + entries[i].second;
+      return text + "}";
+    }
+    default:
+      return "<other>";
+  }
+}
+
+// The description of a script, keyed by handler name, with line ranges and, with details, the
+// private handlers and what the script and each handler declare.
+TEST_F(ScriptObjectAccessTest, DescribesTheScriptOfAnObject) {
+  extra_->setScriptRef(
+      Utf8("constant kSize = 3\nlocal sCount, sName\nglobal gShared\n"
+           "on bump pA, pB\n  local tSum\n  global gOther\n  constant kStep = 2\n"
+           "  put pA + pB into tSum\nend bump\n"
+           "private on hidden\nend hidden\n"
+           "function bump pX\n  return pX\nend bump\n"
+           "getprop uColour\n  return \"red\"\nend uColour\n"));
+  QdAutoRef<QdValueRef> card(QdEngineExecResolveScriptObject(Utf8("card 2")));
+  QdAutoRef<QdArrayRef> plain, detailed;
+  ASSERT_TRUE(QdEngineExecDescribeScriptOfScriptObject(card, false, &plain));
+  ASSERT_TRUE(QdEngineExecDescribeScriptOfScriptObject(card, true, &detailed));
+  QdValueRef value = nullptr;
+  ASSERT_TRUE(QdArrayFetchValue(plain, false, QdNAME("valid"), &value));
+  EXPECT_EQ(value, kQdTrue);
+  // No script-level names without details; the private handler is left out.
+  EXPECT_FALSE(QdArrayFetchValue(plain, false, QdNAME("locals"), &value));
+  ASSERT_TRUE(QdArrayFetchValue(plain, false, QdNAME("handlers"), &value));
+  EXPECT_EQ(ValueText(value),
+            "{bump: {end_line: 14, is_private: false, parameters: [pX], start_line: 12, "
+            "type: function}, uColour: {end_line: 17, is_private: false, parameters: [], "
+            "start_line: 15, type: getprop}}");
+  ASSERT_TRUE(QdArrayFetchValue(detailed, false, QdNAME("handlers"), &value));
+  QdValueRef hidden = nullptr;
+  ASSERT_TRUE(QdArrayFetchValue(static_cast<QdArrayRef>(value), false, QdNAME("hidden"), &hidden));
+  EXPECT_EQ(ValueText(hidden),
+            "{constants: [], end_line: 11, globals: [], is_private: true, locals: [it], "
+            "parameters: [], start_line: 10, type: command}");
+  for (const auto &[key, text] : std::vector<std::pair<const char *, std::string>>{
+           {"constants", "{kSize: 3}"}, {"locals", "[sCount, sName]"}, {"globals", "[gShared]"}})
+    ASSERT_TRUE(QdArrayFetchValue(detailed, false, QdNAME(key), &value) &&
+                ValueText(value) == text)
+        << key << ": " << ValueText(value);
+  // The command handler's details, through the property the development tools read.
+  EXPECT_EQ(Run("put the quvscriptdescription of card 2 into tD\n"
+                "put tD[\"handlers\"][\"hidden\"][\"is_private\"] into gOut"),
+            "true");
+  extra_->setScriptRef(
+      Utf8("on bump pA, pB\n  local tSum\n  global gOther\n  constant kStep = 2\nend bump\n"));
+  // A new text is compiled again as setting the script property does.
+  extra_->parseScript(false, true);
+  ASSERT_TRUE(QdEngineExecDescribeScriptOfScriptObject(card, true, &detailed));
+  ASSERT_TRUE(QdArrayFetchValue(detailed, false, QdNAME("handlers"), &value));
+  EXPECT_EQ(ValueText(value),
+            "{bump: {constants: [kStep], end_line: 5, globals: [gOther], is_private: false, "
+            "locals: [it, tSum], parameters: [pA, pB], start_line: 1, type: command}}");
+  // A script that does not compile is described by its validity alone.
+  extra_->setScriptRef(Utf8("on broken\n  put 1 +\nend oops\n"));
+  extra_->parseScript(false, true);
+  ASSERT_TRUE(QdEngineExecDescribeScriptOfScriptObject(card, true, &detailed));
+  EXPECT_EQ(ValueText(detailed), "{valid: false}");
+  // A deleted object no longer has a script to describe.
+  stack_->removeCard(extra_);
+  delete extra_;
+  EXPECT_FALSE(QdEngineExecDescribeScriptOfScriptObject(card, false, &detailed));
+  EXPECT_EQ(QdTestCaughtMessage(), "object does not exist");
 }
 
 }  // namespace

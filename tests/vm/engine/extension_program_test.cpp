@@ -1,6 +1,7 @@
 // A library extension through the real program: an installer made by the packaging tool runs
 // with -u a stack whose script loads the extension from a module file, reads and writes the
-// stack's properties through script objects, and passes text through a C string type.
+// stack's properties through script objects, passes text through a C string type, and reads
+// the description of a card's script.
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -84,7 +85,13 @@ TEST_F(ExtensionProgramTest, AStackScriptUsesAnExtensionThroughTheProgram) {
                       "    put \"nul: accepted\" into msg\n"
                       "  catch tError\n"
                       "    put \"nul:\" && item 1 of line 1 of tError into msg\n"
-                      "  end try\n");
+                      "  end try\n"
+                      "  set the script of this card to \"function probe pA, pB\" & return & "
+                      "\"  return pA\" & return & \"end probe\"\n"
+                      "  put the quvscriptdescription of this card into tD\n"
+                      "  put tD[\"handlers\"][\"probe\"] into tP\n"
+                      "  put \"describe:\" && tD[\"valid\"] && tP[\"type\"] && tP[\"start_line\"] & "
+                      "\"-\" & tP[\"end_line\"] && tP[\"parameters\"][2] into msg\n");
   ExpectLines(run, "loaded: program.lib\n");
   ExpectLines(run, "name: Main\n");
   ExpectLines(run, "owner: Main\n");
@@ -92,6 +99,8 @@ TEST_F(ExtensionProgramTest, AStackScriptUsesAnExtensionThroughTheProgram) {
   ExpectLines(run, "echo: 4 233\n");
   // The text cannot become the handler's C string: a failed parameter conversion.
   ExpectLines(run, "nul: 899\n");
+  // The development tools' description of a script, answered by the engine library.
+  ExpectLines(run, "describe: true function 1-3 pB\n");
 }
 
 }  // namespace
