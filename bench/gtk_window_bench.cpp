@@ -1,9 +1,10 @@
 // Stack windows on the GTK device under a private Xvfb, each against a plain GTK window in the
 // same run: a key press sent through XTest until it reaches keyDown (p50 and p99 of each and
 // their ratio), and full 1920 x 1080 window updates through the paint surface until the X
-// server has drawn them (frames a second of each and their ratio). Our display services and
-// the plain window take turns, a round each, so the noise of a shared machine falls on both;
-// only one of them has a window at a time, and the plain one runs with GTK's own event handler.
+// server has drawn them (frames a second of each and their ratio, medians of the rounds),
+// with the CPU each frame cost this process. Our display services and the plain window take
+// turns, a round each, so the noise of a shared machine falls on both; only one of them has a
+// window at a time, and the plain one runs with GTK's own event handler.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <string.h>
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr uint32_t kFullWidth = 1920, kFullHeight = 1080;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -386,7 +387,8 @@ void BM_FullWindowFrames(benchmark::State &state) {
       reinterpret_cast<unsigned char *>(picture.data()), CAIRO_FORMAT_ARGB32, int(kFullWidth),
       int(kFullHeight), int(kFullWidth * 4));
   const int64_t count = state.range(0);
-  double ours = 0, peer = 0, ours_cpu = 0, peer_cpu = 0;
+  std::vector<double> ours, peer, ratios;
+  double ours_cpu = 0, peer_cpu = 0;
   const char *failure = nullptr;
   for (auto _ : state) {
     for (int round = 0; round < kRounds && failure == nullptr; ++round) {
@@ -406,7 +408,7 @@ void BM_FullWindowFrames(benchmark::State &state) {
         else if ((ScreenPixel(kFullWidth - 30, kFullHeight - 20) & 0xFFFFFF) !=
                  (expected & 0xFFFFFF))
           failure = "our window's frames did not reach the screen";
-        ours += seconds;
+        ours.push_back(seconds);
       }
       if (failure != nullptr) break;
       PlainWindow window(kFullWidth, kFullHeight, image);
@@ -416,7 +418,8 @@ void BM_FullWindowFrames(benchmark::State &state) {
                                        [&] { window.queueDraw(); }, PlainWindow::pump, &peer_cpu)
                                  : -1;
       if (seconds < 0) failure = "the plain GTK window never painted a frame";
-      peer += seconds;
+      peer.push_back(seconds);
+      ratios.push_back(ours.back() / seconds);
     }
   }
   cairo_surface_destroy(image);
@@ -424,18 +427,21 @@ void BM_FullWindowFrames(benchmark::State &state) {
     state.SkipWithError(failure);
     return;
   }
-  const double frames = double(count) * kRounds * double(state.iterations());
-  const double fps = frames / ours, peer_fps = frames / peer;
+  // Each figure is the median of the rounds'.
+  const double frames = double(ours.size()) * double(count);
+  const double fps = double(count) / Percentile(ours, 0.5);
+  const double peer_fps = double(count) / Percentile(peer, 0.5);
+  const double ratio = Percentile(ratios, 0.5);
   state.counters["fps"] = fps;
   state.counters["peer_fps"] = peer_fps;
-  state.counters["ratio"] = peer_fps / fps;
+  state.counters["ratio"] = ratio;
   state.counters["cpu_ms_per_frame"] = ours_cpu / frames * 1e3;
   state.counters["peer_cpu_ms_per_frame"] = peer_cpu / frames * 1e3;
   printf(
-      "full %ux%u window updates over %.0f frames: %.1f frames/s, %.2f ms of CPU each; plain "
+      "full %ux%u window updates, %.0f frames in rounds: %.1f frames/s, %.2f ms of CPU each; plain "
       "GTK window %.1f frames/s, %.2f ms of CPU each; ratio %.2f (goal: within 1.2)\n",
       kFullWidth, kFullHeight, frames, fps, ours_cpu / frames * 1e3, peer_fps,
-      peer_cpu / frames * 1e3, peer_fps / fps);
+      peer_cpu / frames * 1e3, ratio);
 }
 BENCHMARK(BM_FullWindowFrames)
     ->Apply([](benchmark::internal::Benchmark *b) {
