@@ -20,6 +20,7 @@
 #include "engine/app/ui_screen.h"
 #include "engine/stack/stack.h"
 #include "tests/support/gtk_toplevel.h"
+#include "tests/support/screen_pixel.h"
 #include "tests/support/xvfb.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
@@ -36,12 +37,6 @@ constexpr int kRounds = 5;
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
 // The private X server as large as the frames, GTK started on it by our device's own start-up
@@ -294,18 +289,10 @@ void BM_XTestKeyPressToKeyDown(benchmark::State &state) {
       }
     }
   }
-  const double p50 = Percentile(ours, 0.5), p99 = Percentile(ours, 0.99);
-  const double peer50 = Percentile(peer, 0.5), peer99 = Percentile(peer, 0.99);
-  state.counters["p50_us"] = p50 * 1e6;
-  state.counters["p99_us"] = p99 * 1e6;
-  state.counters["peer_p50_us"] = peer50 * 1e6;
-  state.counters["peer_p99_us"] = peer99 * 1e6;
-  state.counters["ratio_p50"] = p50 / peer50;
-  state.counters["ratio_p99"] = p99 / peer99;
-  printf(
-      "XTest key press to keyDown over %zu presses: p50 %.1f us, p99 %.1f us; plain GTK window "
-      "p50 %.1f us, p99 %.1f us; ratio p50 %.2f, p99 %.2f (goal: within 1.5)\n",
-      ours.size(), p50 * 1e6, p99 * 1e6, peer50 * 1e6, peer99 * 1e6, p50 / peer50, p99 / peer99);
+  qd_bench::ReportLatencies(state,
+                            "XTest key press to keyDown over " + std::to_string(ours.size()) +
+                                " presses (goal: p50 within 1.5)",
+                            "plain GTK window", ours, peer);
 }
 BENCHMARK(BM_XTestKeyPressToKeyDown)
     ->Apply([](benchmark::internal::Benchmark *b) {
@@ -369,16 +356,6 @@ double TimeFrames(GtkWidget *toplevel, bool engine, int64_t count, Update &&upda
   return Now() - start;
 }
 
-// The colour the X server shows at the point, as 0xRRGGBB.
-uint32_t ScreenPixel(int x, int y) {
-  GdkPixbuf *pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
-  if (pixbuf == nullptr) return 0xFFFFFFFF;
-  const guchar *p = gdk_pixbuf_get_pixels(pixbuf);
-  const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  g_object_unref(pixbuf);
-  return rgb;
-}
-
 void BM_FullWindowFrames(benchmark::State &state) {
   if (!StartDisplay(state)) return;
   std::vector<uint32_t> picture = FramePicture();
@@ -405,7 +382,7 @@ void BM_FullWindowFrames(benchmark::State &state) {
                                    : -1;
         if (seconds < 0)
           failure = "our window never painted a frame";
-        else if ((ScreenPixel(kFullWidth - 30, kFullHeight - 20) & 0xFFFFFF) !=
+        else if ((QdTestScreenPixel(kFullWidth - 30, kFullHeight - 20) & 0xFFFFFF) !=
                  (expected & 0xFFFFFF))
           failure = "our window's frames did not reach the screen";
         ours.push_back(seconds);
@@ -429,9 +406,9 @@ void BM_FullWindowFrames(benchmark::State &state) {
   }
   // Each figure is the median of the rounds'.
   const double frames = double(ours.size()) * double(count);
-  const double fps = double(count) / Percentile(ours, 0.5);
-  const double peer_fps = double(count) / Percentile(peer, 0.5);
-  const double ratio = Percentile(ratios, 0.5);
+  const double fps = double(count) / qd_bench::Percentile(ours, 0.5);
+  const double peer_fps = double(count) / qd_bench::Percentile(peer, 0.5);
+  const double ratio = qd_bench::Percentile(ratios, 0.5);
   state.counters["fps"] = fps;
   state.counters["peer_fps"] = peer_fps;
   state.counters["ratio"] = ratio;
