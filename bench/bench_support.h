@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -232,6 +233,31 @@ inline void ReportPeer(benchmark::State &state, const std::string &peer, double 
   if (theirs <= 0) return;
   state.counters[peer + "_s"] = theirs;
   state.counters["x_" + peer] = ours / theirs;
+}
+
+// The value below which the fraction of the values lies (by nearest rank); 0 for none.
+inline double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
+}
+
+// Sets "p50_us", "p99_us", their "peer_" twins and "ratio_p50"/"ratio_p99" from latencies in
+// seconds, and prints them on one line after `what`, naming the peer.
+inline void ReportLatencies(benchmark::State &state, const std::string &what,
+                            const std::string &peer_name, const std::vector<double> &ours,
+                            const std::vector<double> &peer) {
+  const double p50 = Percentile(ours, 0.5), p99 = Percentile(ours, 0.99);
+  const double peer50 = Percentile(peer, 0.5), peer99 = Percentile(peer, 0.99);
+  state.counters["p50_us"] = p50 * 1e6;
+  state.counters["p99_us"] = p99 * 1e6;
+  state.counters["peer_p50_us"] = peer50 * 1e6;
+  state.counters["peer_p99_us"] = peer99 * 1e6;
+  state.counters["ratio_p50"] = p50 / peer50;
+  state.counters["ratio_p99"] = p99 / peer99;
+  printf("%s: p50 %.1f us, p99 %.1f us; %s p50 %.1f us, p99 %.1f us; ratio p50 %.2f, p99 %.2f\n",
+         what.c_str(), p50 * 1e6, p99 * 1e6, peer_name.c_str(), peer50 * 1e6, peer99 * 1e6,
+         p50 / peer50, p99 / peer99);
 }
 
 // Reports one phase of a peer script's output (by its position) when the script ran.

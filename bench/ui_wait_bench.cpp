@@ -38,11 +38,6 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
-}
-
 // Posts `count` messages from another thread; each post returns once the engine's wait
 // has woken and taken the message.
 std::vector<double> EngineRoundTrips(int64_t count) {
@@ -79,8 +74,7 @@ std::vector<double> GlibRoundTrips(int64_t count) {
   GMainContext *context = g_main_context_new();
   const int request = eventfd(0, EFD_CLOEXEC), answer = eventfd(0, EFD_CLOEXEC);
   GSource *source = g_unix_fd_source_new(request, G_IO_IN);
-  g_source_set_callback(source, G_SOURCE_FUNC(AnswerRequest), const_cast<int *>(&answer),
-                        nullptr);
+  g_source_set_callback(source, G_SOURCE_FUNC(AnswerRequest), const_cast<int *>(&answer), nullptr);
   g_source_attach(source, context);
   std::atomic<bool> done{false};
   std::vector<double> trips;
@@ -114,19 +108,9 @@ void BM_AddMessageWakeLatency(benchmark::State &state) {
     ours = EngineRoundTrips(count);
     peer = GlibRoundTrips(count);
   }
-  const double p50 = Percentile(ours, 0.5), p99 = Percentile(ours, 0.99);
-  const double peer50 = Percentile(peer, 0.5), peer99 = Percentile(peer, 0.99);
-  state.counters["p50_us"] = p50 * 1e6;
-  state.counters["p99_us"] = p99 * 1e6;
-  state.counters["peer_p50_us"] = peer50 * 1e6;
-  state.counters["peer_p99_us"] = peer99 * 1e6;
-  state.counters["ratio_p50"] = p50 / peer50;
-  state.counters["ratio_p99"] = p99 / peer99;
-  printf(
-      "addMessage wake round trip over %lld posts: p50 %.1f us, p99 %.1f us; GLib+eventfd "
-      "p50 %.1f us, p99 %.1f us; ratio p50 %.2f, p99 %.2f\n",
-      static_cast<long long>(count), p50 * 1e6, p99 * 1e6, peer50 * 1e6, peer99 * 1e6, p50 / peer50,
-      p99 / peer99);
+  qd_bench::ReportLatencies(state,
+                            "addMessage wake round trip over " + std::to_string(count) + " posts",
+                            "GLib+eventfd", ours, peer);
 }
 BENCHMARK(BM_AddMessageWakeLatency)
     ->Apply([](benchmark::internal::Benchmark *b) {

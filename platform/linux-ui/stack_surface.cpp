@@ -25,6 +25,47 @@ uint8_t *PixelAt(const QdGRaster &raster, int64_t x, int64_t y) {
   return static_cast<uint8_t *>(raster.pixels) + size_t(y) * raster.stride + size_t(x) * 4;
 }
 
+// True when the region is the one rectangle of its bounds.
+bool IsOneRectangle(QdGRegionRef region) {
+  int count = 0;
+  QdGRegionIterate(
+      region,
+      [](void *context, const QdGIntegerRectangle &) { return ++*static_cast<int *>(context) < 2; },
+      &count);
+  return count == 1;
+}
+
+// Copies the rectangles of `area` (in the raster's coordinates less the origin) between the
+// raster and `saved`, in the order the region lists them.
+void MoveArea(const QdGRaster &raster, int32_t origin_x, int32_t origin_y, QdGRegionRef area,
+              std::vector<uint32_t> *saved, bool save) {
+  struct Move {
+    const QdGRaster &raster;
+    int32_t x, y;
+    std::vector<uint32_t> *saved;
+    bool save;
+    size_t at;
+  } move{raster, origin_x, origin_y, saved, save, 0};
+  QdGRegionIterate(
+      area,
+      [](void *context, const QdGIntegerRectangle &rect) {
+        auto *m = static_cast<Move *>(context);
+        const size_t bytes = size_t(rect.width) * 4;
+        for (uint32_t row = 0; row < rect.height; ++row) {
+          uint8_t *pixels = PixelAt(m->raster, rect.x - m->x, int64_t(rect.y) + row - m->y);
+          if (m->save) {
+            m->saved->resize(m->at + rect.width);
+            memcpy(m->saved->data() + m->at, pixels, bytes);
+          } else {
+            memcpy(pixels, m->saved->data() + m->at, bytes);
+          }
+          m->at += rect.width;
+        }
+        return true;
+      },
+      &move);
+}
+
 }  // namespace
 
 QdStackSurface::~QdStackSurface() {
@@ -38,11 +79,28 @@ bool QdStackSurface::lockPixels(const QdGIntegerRectangle &rect, QdGRaster *r_ra
   if (!Intersect(rect, QdGIntegerRectangle{origin_x_, origin_y_, pixels_.width, pixels_.height},
                  &locked))
     return false;
-  QdGRegionAddRect(drawn_, locked);
   *r_raster = QdGRaster{pixels_.format, locked.width, locked.height, pixels_.stride,
                         PixelAt(pixels_, locked.x - origin_x_, locked.y - origin_y_)};
+  if (clear_on_lock_) clearUndrawn(locked, *r_raster);
+  QdGRegionAddRect(drawn_, locked);
   *r_locked = locked;
   return true;
+}
+
+// Clears the locked pixels that no earlier lock of this frame handed out; what those drew
+// stays.
+void QdStackSurface::clearUndrawn(const QdGIntegerRectangle &locked, const QdGRaster &raster) {
+  QdGRegionRef drawn = nullptr;
+  if (!QdGRegionCopy(drawn_, &drawn)) return;
+  QdGRegionIntersectRect(drawn, locked);
+  std::vector<uint32_t> saved;
+  const bool keep = !QdGRegionIsEmpty(drawn);
+  if (keep) MoveArea(pixels_, origin_x_, origin_y_, drawn, &saved, true);
+  for (uint32_t row = 0; row < raster.height; ++row)
+    memset(static_cast<uint8_t *>(raster.pixels) + size_t(row) * raster.stride, 0,
+           size_t(raster.width) * 4);
+  if (keep) MoveArea(pixels_, origin_x_, origin_y_, drawn, &saved, false);
+  QdGRegionDestroy(drawn);
 }
 
 bool QdStackSurface::lockGraphics(const QdGIntegerRectangle &rect, QdGContextRef *r_context,
@@ -139,6 +197,17 @@ bool QdPaintSurface::lock() {
   bounds_ = QdGRegionGetBounds(update_);
   if (bounds_.width == 0 || bounds_.height == 0) return false;
   if (!QdGRegionCreate(&drawn_)) return false;
+  QdGIntegerRectangle inside;
+  if (!has_mask_ && IsOneRectangle(update_) &&
+      Intersect(bounds_, QdGIntegerRectangle{0, 0, window_.width, window_.height}, &inside)) {
+    // Only the window's part of the rectangle can show, so only that part is locked.
+    in_place_ = clear_on_lock_ = true;
+    origin_x_ = inside.x;
+    origin_y_ = inside.y;
+    pixels_ = QdGRaster{format_, inside.width, inside.height, window_.stride,
+                        PixelAt(window_, inside.x, inside.y)};
+    return true;
+  }
   offscreen_.assign(size_t(bounds_.width) * bounds_.height, 0);
   origin_x_ = bounds_.x;
   origin_y_ = bounds_.y;
@@ -153,20 +222,22 @@ void QdPaintSurface::unlock() {
   QdGRegionIntersectRegion(drawn_, update_);
   QdGRegionIntersectRect(drawn_, QdGIntegerRectangle{0, 0, window_.width, window_.height});
   flushed_ = QdGRegionGetBounds(drawn_);
-  QdGRegionIterate(
-      drawn_,
-      [](void *context, const QdGIntegerRectangle &rect) {
-        auto *self = static_cast<QdPaintSurface *>(context);
-        for (uint32_t row = 0; row < rect.height; ++row)
-          memcpy(PixelAt(self->window_, rect.x, int64_t(rect.y) + row),
-                 PixelAt(self->pixels_, rect.x - self->bounds_.x,
-                         int64_t(rect.y) + row - self->bounds_.y),
-                 size_t(rect.width) * 4);
-        return true;
-      },
-      this);
+  if (!in_place_)
+    QdGRegionIterate(
+        drawn_,
+        [](void *context, const QdGIntegerRectangle &rect) {
+          auto *self = static_cast<QdPaintSurface *>(context);
+          for (uint32_t row = 0; row < rect.height; ++row)
+            memcpy(PixelAt(self->window_, rect.x, int64_t(rect.y) + row),
+                   PixelAt(self->pixels_, rect.x - self->bounds_.x,
+                           int64_t(rect.y) + row - self->bounds_.y),
+                   size_t(rect.width) * 4);
+          return true;
+        },
+        this);
   QdGRegionDestroy(drawn_);
   drawn_ = nullptr;
   offscreen_.clear();
   pixels_ = {};
+  in_place_ = clear_on_lock_ = false;
 }

@@ -3,7 +3,9 @@
 // surface hands out the window's backing pixels in place; the paint surface draws one update
 // through an offscreen raster the size of the update's bounds and copies what was drawn into
 // the window's pixels, clipped to the update. Both apply the window's alpha mask when one is
-// attached.
+// attached. An update of one rectangle without a mask is drawn by the paint surface in the
+// window's pixels themselves, each part cleared when it is first locked, which shows the same
+// as the offscreen raster without its allocation and copy.
 #pragma once
 
 #include <stdint.h>
@@ -37,12 +39,16 @@ class QdStackSurface {
   QdGRegionRef getDrawnRegion() const { return drawn_; }
 
  protected:
+  void clearUndrawn(const QdGIntegerRectangle &locked, const QdGRaster &raster);
+
   // The surface's pixels and where they stand in surface coordinates.
   QdGRaster pixels_ = {};
   int32_t origin_x_ = 0, origin_y_ = 0;
   // Clips contexts besides the pixel area (the paint surface's update region), or null.
   QdGRegionRef clip_ = nullptr;
   QdGRegionRef drawn_ = nullptr;
+  // Pixels are cleared to transparent when first locked (the paint surface drawing in place).
+  bool clear_on_lock_ = false;
   // The window's alpha mask (A8), or none.
   QdGRaster mask_ = {};
   bool has_mask_ = false;
@@ -78,6 +84,8 @@ class QdPaintSurface : public QdStackSurface {
   QdGRaster window_;
   uint32_t format_;
   std::vector<uint32_t> offscreen_;
+  // Drawing in the window's pixels, not through the offscreen raster.
+  bool in_place_ = false;
   QdGIntegerRectangle bounds_ = {};
   QdGIntegerRectangle flushed_ = {};
 };

@@ -1,5 +1,6 @@
 // A private X server for the tests that need a display: Xvfb on a free display number,
 // started once per test program and stopped at its end. Tests skip cleanly when none starts.
+// The first caller picks the screen's size and depth ("1280x1024x24" unless it names one).
 #pragma once
 
 #include <signal.h>
@@ -14,13 +15,13 @@
 class QdTestXvfb {
  public:
   // True when DISPLAY names a server this program started.
-  static bool Start() {
-    static QdTestXvfb server;
+  static bool Start(const char *screen = "1280x1024x24") {
+    static QdTestXvfb server(screen);
     return server.running_;
   }
 
  private:
-  QdTestXvfb() {
+  explicit QdTestXvfb(const char *screen) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
     for (int attempt = 0; attempt < 20 && !running_; ++attempt) {
       const int number = 100 + (getpid() + attempt * 7) % 800;
@@ -32,8 +33,8 @@ class QdTestXvfb {
       pid_ = fork();
       if (pid_ == 0) {
         // A black root, no listening on TCP, no access control inside the test.
-        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-br",
-              "-nolisten", "tcp", "-ac", static_cast<char *>(nullptr));
+        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen, "-br", "-nolisten",
+              "tcp", "-ac", static_cast<char *>(nullptr));
         _exit(127);
       }
       if (pid_ < 0) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux-ui/linux_ui.h"
+#include "tests/support/screen_pixel.h"
 #include "tests/support/xvfb.h"
 // clang-format off
 #include <gtk/gtk.h>
@@ -78,16 +79,6 @@ class GtkScreenTest : public ::testing::Test {
     return window;
   }
 
-  // The colour of a screen pixel, read from the root window.
-  static uint32_t ScreenPixel(int x, int y) {
-    GdkPixbuf *pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
-    if (pixbuf == nullptr) return 0xDEADBEEF;
-    const guchar *p = gdk_pixbuf_get_pixels(pixbuf);
-    const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    g_object_unref(pixbuf);
-    return rgb;
-  }
-
   static Display *XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
   // The visible toplevel whose origin is the point.
@@ -117,7 +108,7 @@ TEST_F(GtkScreenTest, WindowShowsItsBackingPixels) {
   ASSERT_TRUE(device_->getWindowGeometry(window, &x, &y, &width, &height));
   EXPECT_EQ(width, 400u);
   EXPECT_EQ(height, 300u);
-  EXPECT_EQ(ScreenPixel(x + 10, y + 10), 0xFF0000u);
+  EXPECT_EQ(QdTestScreenPixel(x + 10, y + 10), 0xFF0000u);
   std::vector<QdUiDisplay> displays;
   ASSERT_TRUE(device_->listDisplays(&displays));
   EXPECT_TRUE(displays[0].primary);
@@ -177,15 +168,15 @@ TEST_F(GtkScreenTest, ShapeLetsTheRootShowThrough) {
   int32_t x, y;
   uint32_t width, height;
   ASSERT_TRUE(device_->getWindowGeometry(window, &x, &y, &width, &height));
-  const uint32_t root = ScreenPixel(5, 5);
+  const uint32_t root = QdTestScreenPixel(5, 5);
   QdGRegionRef left = nullptr;
   ASSERT_TRUE(QdGRegionCreate(&left));
   QdGRegionAddRect(left, QdGIntegerRectangle{0, 0, 200, 300});
   device_->setWindowShape(window, left);
   QdGRegionDestroy(left);
   Pump(0.5);
-  EXPECT_EQ(ScreenPixel(x + 10, y + 10), 0xFF0000u);
-  EXPECT_EQ(ScreenPixel(x + 300, y + 10), root);
+  EXPECT_EQ(QdTestScreenPixel(x + 10, y + 10), 0xFF0000u);
+  EXPECT_EQ(QdTestScreenPixel(x + 300, y + 10), root);
 }
 
 }  // namespace

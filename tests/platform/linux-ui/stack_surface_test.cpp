@@ -76,6 +76,45 @@ TEST_F(StackSurfaceTest, PaintSurfaceCopiesOnlyWhatWasDrawnInTheUpdate) {
   QdGRegionDestroy(empty);
 }
 
+// One rectangle is drawn in the window's pixels, two through the offscreen raster; both show
+// the same: a lock starts transparent over the old pixels, a later lock keeps what an earlier
+// one drew, and what no lock handed out keeps the window's old pixels.
+TEST_F(StackSurfaceTest, PaintSurfaceStartsEachFrameClearWhetherInPlaceOrNot) {
+  const std::vector<std::vector<QdGIntegerRectangle>> updates = {
+      {{0, 0, 6, 4}},
+      // An L of two rectangles.
+      {{0, 0, 3, 4}, {3, 0, 3, 2}},
+      // Partly outside the window.
+      {{-2, 0, 8, 6}},
+  };
+  for (const auto &rects : updates) {
+    SCOPED_TRACE(rects.size());
+    Fill(pixels, 0xFF0000FF);
+    QdGRegionRef update = nullptr;
+    ASSERT_TRUE(QdGRegionCreate(&update));
+    for (const QdGIntegerRectangle &rect : rects) QdGRegionAddRect(update, rect);
+    QdPaintSurface surface(update, pixels, kQdGRasterFormatPremultipliedARGB);
+    ASSERT_TRUE(surface.lock());
+    QdGRaster raster;
+    QdGIntegerRectangle locked;
+    ASSERT_TRUE(surface.lockPixels(QdGIntegerRectangle{0, 0, 2, 2}, &raster, &locked));
+    EXPECT_EQ(static_cast<uint32_t *>(raster.pixels)[0], 0u);
+    Fill(raster, 0xFFFF0000);
+    ASSERT_TRUE(surface.lockPixels(QdGIntegerRectangle{1, 0, 2, 1}, &raster, &locked));
+    EXPECT_EQ(static_cast<uint32_t *>(raster.pixels)[0], 0xFFFF0000u);
+    EXPECT_EQ(static_cast<uint32_t *>(raster.pixels)[1], 0u);
+    surface.unlock();
+    EXPECT_EQ(At(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(At(2, 0), 0u);
+    EXPECT_EQ(At(2, 1), 0xFF0000FFu);
+    EXPECT_EQ(At(7, 0), 0xFF0000FFu);
+    const QdGIntegerRectangle flushed = surface.getFlushedBounds();
+    EXPECT_EQ(flushed.width, 3u);
+    EXPECT_EQ(flushed.height, 2u);
+    QdGRegionDestroy(update);
+  }
+}
+
 TEST_F(StackSurfaceTest, GraphicsContextDrawsIntoTheLockedPixels) {
   QdBitmapSurface surface(pixels, QdGIntegerRectangle{0, 0, 8, 4}, kQdGRasterFormatXRGB);
   ASSERT_TRUE(surface.lock());
