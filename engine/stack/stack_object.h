@@ -441,6 +441,8 @@ class QdStack : public QdObject {
   // surface, with the window's dirty region and the snapshot visual effects start from.
   // Adds the card rectangle to the dirty region and asks for a screen update.
   void invalidateRect(const QdRectangle &rect);
+  // Card coordinates to window (logical) coordinates: the scroll, then the stack's scale.
+  QdGAffineTransform getViewTransform() const;
   // Card coordinates to device pixels: the scale and the view's offset.
   QdGAffineTransform getDeviceTransform();
   // The part of the card the window shows, in card coordinates.
