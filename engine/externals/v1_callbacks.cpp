@@ -328,7 +328,14 @@ char *DisplayHandleEntry(const void *, const void *, const void *c, int32_t *s) 
   return QdExternalV1GetDisplayHandle(c, s);
 }
 
-char *SetIdleCallback(const void *, const void *, const void *, int32_t *) {
+// The default stack calls the function on each of its idle ticks, the first after the idle
+// rate.
+char *SetIdleCallback(const void *callback, const void *, const void *, int32_t *) {
+  QdStack *stack = static_cast<QdStack *>(gDefaultStack.get());
+  if (stack == nullptr) return nullptr;
+  stack->idleCallback = reinterpret_cast<void (*)()>(const_cast<void *>(callback));
+  if (gScreen != nullptr && callback != nullptr)
+    gScreen->addPendingMessage(stack, gNameIdle, gIdleRate);
   return nullptr;
 }
 

@@ -270,8 +270,9 @@ class QdStack : public QdObject {
   bool doubleUp(uint16_t button) override;
   // The keys no card or control took; true when the key meant something to the stack.
   bool handleStackKey(uint32_t key);
-  // The "idle" tick: sent while the stack holds the key focus under the browse tool; whether
-  // another tick is due.
+  // The "idle" tick: sent while the stack holds the key focus under the browse tool; the
+  // external library's idle callback runs on every tick of the open stack. Whether another
+  // tick is due.
   bool idleTimer();
   bool acceptsInput() const;
 
@@ -473,6 +474,8 @@ class QdStack : public QdObject {
   uint16_t decorations = 0x21F;
   // The display's id of the stack's window, 0 for none.
   uint32_t window = 0;
+  // What an external library asked to run on each idle tick; null for nothing.
+  void (*idleCallback)() = nullptr;
   // Opacity in percent: 100 opaque.
   uint8_t blendLevel = 100;
   QdAutoRef<QdStringRef> windowTitle;

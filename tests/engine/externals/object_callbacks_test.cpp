@@ -114,6 +114,24 @@ TEST_F(ObjectCallbacksTest, TheNamedInterfaceAsksThePixelScaleAndRedrawsControls
   EXPECT_EQ(Dirty(stack), "clean");
 }
 
+TEST_F(ObjectCallbacksTest, AnIdleCallbackTicksWithTheDefaultStack) {
+  QdStack *stack = OpenWindowed();
+  QdExternal *first = Loaded("First");
+  ASSERT_NE(first, nullptr);
+  auto ticks =
+      reinterpret_cast<int (*)()>(QdLibraryLookupCSymbol(first->getLibrary(), "sampleIdleTicks"));
+  ASSERT_NE(ticks, nullptr);
+  const uint64_t pending = gScreen->getPendingMessageCount();
+  Run(stack, "xidle");
+  EXPECT_EQ(gScreen->getPendingMessageCount(), pending + 1) << "the first tick is scheduled";
+  const int before = ticks();
+  // Without the key focus or an idle handler the stack still ticks for the library.
+  EXPECT_TRUE(stack->idleTimer());
+  EXPECT_TRUE(stack->idleTimer());
+  EXPECT_EQ(ticks(), before + 2);
+  stack->idleCallback = nullptr;
+}
+
 TEST_F(ObjectCallbacksTest, FieldAndImageEntriesFindNoSuchObject) {
   QdStack *stack = OpenWindowed();
   struct Case {

@@ -1,6 +1,7 @@
 /* A sample external of the first interface, built by the tests: C-string handlers that add
  * numbers, answer in both encodings, run script, read variables, fail, pass, report what the
- * engine's security table allows, and call the field, image, window and display entries. */
+ * engine's security table allows, call the field, image, window and display entries, and
+ * tick with the default stack's idle messages. */
 #include <quaverline/external.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -129,6 +130,21 @@ static void Display(char **args, int32_t count, char **result, int32_t *pass, in
   *result = Copy(text);
 }
 
+static int gIdleTicks;
+
+static void OnIdle(void) {
+  ++gIdleTicks;
+}
+
+/* xidle: asks for OnIdle on the default stack's idle ticks. */
+static void Idle(char **args, int32_t count, char **result, int32_t *pass, int32_t *error) {
+  ((void (*)(void (*)(void)))gCallbacks[kQdExternalV1SetIdleCallback])(OnIdle);
+}
+
+int sampleIdleTicks(void) {
+  return gIdleTicks;
+}
+
 static const QdExternalV1Row kRows[] = {
     {"xadd", "f", NULL, Add, NULL},
     {"foo", "C", NULL, FooNative, NULL},
@@ -143,6 +159,7 @@ static const QdExternalV1Row kRows[] = {
     {"xcallback", "f", NULL, Callback, NULL},
     {"xwindowrect", "f", NULL, WindowRect, NULL},
     {"xdisplay", "f", NULL, Display, NULL},
+    {"xidle", "c", NULL, Idle, NULL},
     {"", "", NULL, NULL, NULL},
 };
 
