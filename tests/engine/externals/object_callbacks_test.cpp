@@ -1,12 +1,14 @@
 // The callbacks that name windows and objects, called by the sample libraries from a stack open
-// in a window of the headless display: rectangles between stack coordinates and screen pixels,
-// the pixel scale, redraws of controls, and the field, image and display entries, which find
-// nothing the engine does not have.
+// in a window of the headless display (and once of GTK's under Xvfb): rectangles between stack
+// coordinates and screen pixels, the pixel scale, redraws of controls, idle ticks, and the
+// field, image and display entries, which find nothing the engine does not have.
 #include <memory>
 
 #include "engine/app/ui_screen.h"
 #include "engine/stack/stack_view.h"
+#include "platform/linux-ui/gtk_screen.h"
 #include "tests/engine/externals/externals_fixture.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ class ObjectCallbacksTest : public ExternalsTest {
   void SetUp() override {
     ExternalsTest::SetUp();
     saved_screen_ = gScreen;
-    auto device = std::make_unique<QdUiHeadlessDevice>();
-    device_ = device.get();
+    std::unique_ptr<QdUiDisplayDevice> device = MakeDevice();
+    if (device == nullptr) GTEST_SKIP() << "no display device";
     screen_ = new QdUiScreen(std::move(device));
     gScreen = screen_;
     ASSERT_TRUE(screen_->open());
@@ -25,6 +27,11 @@ class ObjectCallbacksTest : public ExternalsTest {
     ExternalsTest::TearDown();
     delete screen_;
     gScreen = saved_screen_;
+  }
+  virtual std::unique_ptr<QdUiDisplayDevice> MakeDevice() {
+    auto device = std::make_unique<QdUiHeadlessDevice>();
+    device_ = device.get();
+    return device;
   }
 
   // A stack with a group on its card, opened in a window; opening loads its externals.
@@ -172,6 +179,24 @@ TEST_F(ObjectCallbacksTest, FieldAndImageEntriesFindNoSuchObject) {
     EXPECT_EQ(Run(stack, call), "1:") << call;
   }
   EXPECT_EQ(ExecErrors(), "");
+}
+
+class GtkObjectCallbacksTest : public ObjectCallbacksTest {
+ protected:
+  std::unique_ptr<QdUiDisplayDevice> MakeDevice() override {
+    if (!QdTestXvfb::Start()) return nullptr;
+    return QdGtkScreenCreate();
+  }
+};
+
+TEST_F(GtkObjectCallbacksTest, AGtkWindowMapsRectanglesAndRedrawsItsControls) {
+  QdStack *stack = OpenWindowed();
+  EXPECT_EQ(Rect(stack, 26, "10, 20, 30, 40"), "0:10,20,30,40");
+  EXPECT_EQ(Rect(stack, 27, "10, 20, 30, 40"), "0:10,20,30,40");
+  EXPECT_EQ(Run(stack, "put xscale() into gOut"), "1");
+  stack->updateView();
+  EXPECT_EQ(Run(stack, "put xupdate(\"group 1\", 0) into gOut"), "0");
+  EXPECT_EQ(Dirty(stack), "20,30,100,50");
 }
 
 }  // namespace
