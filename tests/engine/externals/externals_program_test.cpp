@@ -19,7 +19,7 @@ const char kScript[] =
     "  shared\n"
     "  put \"shared:\" && the result into msg\n"
     "  put \"window:\" && xwindowrect(26, the windowId of this stack, 10, 20, 30, 40) into msg\n"
-    "  put \"scale:\" && xscale() into msg\n"
+    "  put \"scale:\" && xpixelscale() into msg\n"
     "  put \"field:\" && xcallback(32, 1) into msg\n"
     "end openCard\n";
 

@@ -43,6 +43,8 @@ class ObjectCallbacksTest : public ExternalsTest {
     stack->currentCard = card;
     group_ = NewGroup(stack, "Box");
     group_->rect = QdRectangle{20, 30, 100, 50};
+    // Its rectangle stays as set rather than shrinking to its (no) children.
+    group_->setFlag(true, kQdObjectFlagLockLocation);
     stack->appendControl(group_);
     card->appendControl(group_);
     stack->origin = kQdStackOriginOpened;
@@ -97,9 +99,9 @@ TEST_F(ObjectCallbacksTest, WindowRectanglesMapThroughTheStackScaleAndThePixelSc
 
 TEST_F(ObjectCallbacksTest, TheNamedInterfaceAsksThePixelScaleAndRedrawsControls) {
   QdStack *stack = OpenWindowed();
-  EXPECT_EQ(Run(stack, "put xscale() into gOut"), "1");
+  EXPECT_EQ(Run(stack, "put xpixelscale() into gOut"), "1");
   device_->setPixelScale(2);
-  EXPECT_EQ(Run(stack, "put xscale() into gOut"), "0.5");
+  EXPECT_EQ(Run(stack, "put xpixelscale() into gOut"), "0.5");
   device_->setPixelScale(1);
 
   stack->updateView();
@@ -193,7 +195,7 @@ TEST_F(GtkObjectCallbacksTest, AGtkWindowMapsRectanglesAndRedrawsItsControls) {
   QdStack *stack = OpenWindowed();
   EXPECT_EQ(Rect(stack, 26, "10, 20, 30, 40"), "0:10,20,30,40");
   EXPECT_EQ(Rect(stack, 27, "10, 20, 30, 40"), "0:10,20,30,40");
-  EXPECT_EQ(Run(stack, "put xscale() into gOut"), "1");
+  EXPECT_EQ(Run(stack, "put xpixelscale() into gOut"), "1");
   stack->updateView();
   EXPECT_EQ(Run(stack, "put xupdate(\"group 1\", 0) into gOut"), "0");
   EXPECT_EQ(Dirty(stack), "20,30,100,50");

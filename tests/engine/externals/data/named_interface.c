@@ -78,7 +78,7 @@ static bool Shared(QdExternalVariableRef *args, uint32_t count, QdExternalVariab
   return gInterface->variableStore(result, kQdExternalTypeUTF8CString, &text) == 0;
 }
 
-/* xscale(): what the interface query for the pixel scale answers. */
+/* xpixelscale(): what the interface query for the pixel scale answers. */
 static bool Scale(QdExternalVariableRef *args, uint32_t count, QdExternalVariableRef result) {
   double value = 0;
   if (gInterface->interfaceQuery(2, &value) != 0) return false;
@@ -114,7 +114,7 @@ static const QdExternalV2HandlerRow kHandlers[] = {
     {kQdExternalHandlerCommand, 0, "shared", Shared},
     {kQdExternalHandlerCommand, 0, "xkeep", Keep},
     {kQdExternalHandlerFunction, 0, "xlate", Late},
-    {kQdExternalHandlerFunction, 0, "xscale", Scale},
+    {kQdExternalHandlerFunction, 0, "xpixelscale", Scale},
     {kQdExternalHandlerFunction, 0, "xupdate", Update},
     {0, 0, NULL, NULL},
 };
