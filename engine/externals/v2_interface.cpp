@@ -4,6 +4,7 @@
 // status code; none adds a script error.
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -361,26 +362,9 @@ uint32_t ObjectResolve(const char *chunk, QdExternalObjectRef *r_object) {
   if (r_object == nullptr) return kQdExternalErrorNone;
   QdAutoRef<QdStringRef> text;
   if (!MakeUtf8(chunk, &text)) return kQdExternalErrorOutOfMemory;
-  QdExecContext *caller = QdExternalCurrentContext();
-  QdExecContext ctx = caller != nullptr ? QdExecContext(*caller)
-                                        : QdExecContext(gDefaultStack.get(), nullptr, nullptr);
-  ++gErrorLock;
-  QdScriptPoint point;
-  point.initFromString(text);
-  QdChunk parsed(false);
-  QdTokenClass token;
-  bool parses = point.next(token) == kQdParseStatusNormal &&
-                (point.backup(), parsed.parse(point, false) == kQdParseStatusNormal);
-  if (parses) {
-    QdParseStatus rest = point.next(token);
-    parses = rest == kQdParseStatusEndOfFile || rest == kQdParseStatusEndOfLine;
-  }
   QdObjectPtr found;
-  bool resolved =
-      parses && parsed.namesObject() && parsed.getObject(ctx, found) && found.object != nullptr;
-  --gErrorLock;
-  if (!parses) return kQdExternalErrorMalformedChunk;
-  if (!resolved) return kQdExternalErrorNotAnObject;
+  const uint32_t status = QdExternalResolveChunk(text, &found);
+  if (status != kQdExternalErrorNone) return status;
   return GiveHandle(found.object, r_object);
 }
 
@@ -542,15 +526,32 @@ uint32_t ObjectSet(QdExternalObjectRef object, uint32_t, const char *name, const
 
 uint32_t InterfaceQuery(uint32_t query, double *r_value) {
   if (query != 2) return kQdExternalErrorInvalidInterfaceQuery;
-  // The engine draws at one device pixel per logical pixel.
-  if (r_value != nullptr) *r_value = 1.0;
+  // Screen pixels per logical pixel come from the display; without one they are the same.
+  auto *screen = dynamic_cast<QdUiScreen *>(gScreen);
+  const double scale = screen != nullptr ? screen->getPixelScale() : 1.0;
+  if (r_value != nullptr) *r_value = 1.0 / scale;
   return kQdExternalErrorNone;
 }
 
-uint32_t ObjectUpdate(QdExternalObjectRef object, uint32_t, const int32_t *) {
+// Redraws a control, all of it or the rectangle {left, top, right, bottom} taken from its
+// top-left corner; other objects are left as they are.
+uint32_t ObjectUpdate(QdExternalObjectRef object, uint32_t options, const int32_t *rect) {
   if (object == nullptr) return kQdExternalErrorNoObject;
-  if (!QdObjectProxyIsValid(Proxy(object))) return kQdExternalErrorObjectDoesNotExist;
-  // Nothing is drawn without a display, so there is nothing to redraw.
+  QdObject *target = QdObjectProxyGetObject(Proxy(object));
+  if (target == nullptr) return kQdExternalErrorObjectDoesNotExist;
+  if (target->getChunkType() <= kQdChunkTypeMarked) return kQdExternalErrorNone;
+  auto *control = static_cast<QdControl *>(target);
+  if ((options & 1) == 0) {
+    control->layerRedrawAll();
+    return kQdExternalErrorNone;
+  }
+  if (rect == nullptr) return kQdExternalErrorNoValue;
+  auto coordinate = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  auto extent = [](int64_t v) { return uint16_t(std::clamp<int64_t>(v, 0, UINT16_MAX)); };
+  const int64_t left = int64_t(control->rect.x) + rect[0], top = int64_t(control->rect.y) + rect[1];
+  control->layerRedrawRect(QdRectangle{coordinate(left), coordinate(top),
+                                       extent(int64_t(rect[2]) - rect[0]),
+                                       extent(int64_t(rect[3]) - rect[1])});
   return kQdExternalErrorNone;
 }
 

@@ -249,12 +249,17 @@ bool QdStack::doubleUp(uint16_t button) {
 }
 
 bool QdStack::idleTimer() {
-  if (openCount == 0 || !getStateFlag(kQdStackStateKeyFocus) ||
-      getEffectiveTool(this) != kQdToolNumberBrowse || !parseScript(false, false) ||
-      (handlerFlags & kQdHandlerFlagIdle) == 0)
-    return false;
+  if (openCount == 0) return false;
   QdObjectHandle self(this);
+  if (idleCallback != nullptr) {
+    idleCallback();
+    if (!self.isValid()) return false;
+  }
+  if (!getStateFlag(kQdStackStateKeyFocus) || getEffectiveTool(this) != kQdToolNumberBrowse ||
+      !parseScript(false, false) || (handlerFlags & kQdHandlerFlagIdle) == 0)
+    return idleCallback != nullptr;
   const QdExecStatus status = message(gNameIdle, nullptr, true, true);
-  // A failing idle handler stops the ticks until the stack gets the focus again.
-  return self.isValid() && status != kQdExecStatusError;
+  // A failing idle handler stops the ticks until the stack gets the focus again, unless a
+  // library's callback still wants them.
+  return self.isValid() && (status != kQdExecStatusError || idleCallback != nullptr);
 }

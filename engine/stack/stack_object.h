@@ -272,8 +272,9 @@ class QdStack : public QdObject {
   bool doubleUp(uint16_t button) override;
   // The keys no card or control took; true when the key meant something to the stack.
   bool handleStackKey(uint32_t key);
-  // The "idle" tick: sent while the stack holds the key focus under the browse tool; whether
-  // another tick is due.
+  // The "idle" tick: sent while the stack holds the key focus under the browse tool; the
+  // external library's idle callback runs on every tick of the open stack. Whether another
+  // tick is due.
   bool idleTimer();
   bool acceptsInput() const;
 
@@ -443,6 +444,8 @@ class QdStack : public QdObject {
   // surface, with the window's dirty region and the snapshot visual effects start from.
   // Adds the card rectangle to the dirty region and asks for a screen update.
   void invalidateRect(const QdRectangle &rect);
+  // Card coordinates to window (logical) coordinates: the scroll, then the stack's scale.
+  QdGAffineTransform getViewTransform() const;
   // Card coordinates to device pixels: the scale and the view's offset.
   QdGAffineTransform getDeviceTransform();
   // The part of the card the window shows, in card coordinates.
@@ -473,6 +476,8 @@ class QdStack : public QdObject {
   uint16_t decorations = 0x21F;
   // The display's id of the stack's window, 0 for none.
   uint32_t window = 0;
+  // What an external library asked to run on each idle tick; null for nothing.
+  void (*idleCallback)() = nullptr;
   // Opacity in percent: 100 opaque.
   uint8_t blendLevel = 100;
   QdAutoRef<QdStringRef> windowTitle;

@@ -31,13 +31,6 @@ void WindowSize(QdStack *stack, uint32_t *r_width, uint32_t *r_height) {
   *r_height = window.height;
 }
 
-// The view transform: a card point moved up by the scroll, then scaled.
-QdGAffineTransform ViewTransform(QdStack *stack) {
-  const float s = float(stack->scaleFactor);
-  return QdGAffineTransformScale(
-      QdGAffineTransformMakeTranslation(0, float(-stack->verticalScroll)), s, s);
-}
-
 // The backstop below the card: opaque black wherever the card does not reach.
 bool FillBackstop(void *, QdGContextRef gcontext, const QdRectangle &rect) {
   QdGContextSetFillRGBAColor(gcontext, 0, 0, 0, 1);
@@ -290,9 +283,16 @@ void QdStackViewInstallRedrawServices() {
   gRedrawServices = &gStackRedrawServices;
 }
 
+// A card point moved up by the scroll, then scaled.
+QdGAffineTransform QdStack::getViewTransform() const {
+  const float s = float(scaleFactor);
+  return QdGAffineTransformScale(QdGAffineTransformMakeTranslation(0, float(-verticalScroll)), s,
+                                 s);
+}
+
 QdGAffineTransform QdStack::getDeviceTransform() {
   const float device = view != nullptr ? view->deviceScale : 1;
-  return QdGAffineTransformScale(ViewTransform(this), device, device);
+  return QdGAffineTransformScale(getViewTransform(), device, device);
 }
 
 QdRectangle QdStack::getVisibleCardRect() {

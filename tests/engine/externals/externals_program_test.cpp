@@ -1,6 +1,6 @@
 // External libraries through the real program: an installer made by the packaging tool from a
 // stack whose externals name the two sample libraries, placed beside the installer, run with
-// -u; its script lists and calls their handlers.
+// -u; its script lists and calls their handlers and the callbacks that name its window.
 #include "engine/stack/stack.h"
 #include "tests/engine/installer/installer_fixture.h"
 
@@ -18,6 +18,9 @@ const char kScript[] =
     "  put \"variable:\" && tVar into msg\n"
     "  shared\n"
     "  put \"shared:\" && the result into msg\n"
+    "  put \"window:\" && xwindowrect(26, the windowId of this stack, 10, 20, 30, 40) into msg\n"
+    "  put \"scale:\" && xpixelscale() into msg\n"
+    "  put \"field:\" && xcallback(32, 1) into msg\n"
     "end openCard\n";
 
 TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
@@ -62,6 +65,10 @@ TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
   EXPECT_NE(run.output.find("variable: set by the library\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("shared: shared from A\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("xset"), std::string::npos) << run.output;
+  // The stack's window is the headless display's; there are no fields to find.
+  EXPECT_NE(run.output.find("window: 0:10,20,30,40\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("scale: 1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("field: 1:\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /* A sample external of the first interface, built by the tests: C-string handlers that add
- * numbers, answer in both encodings, run script, read variables, fail, pass and report what
- * the engine's security table allows. */
+ * numbers, answer in both encodings, run script, read variables, fail, pass, report what the
+ * engine's security table allows, call the field, image, window and display entries, and
+ * tick with the default stack's idle messages. */
 #include <quaverline/external.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -92,6 +93,58 @@ static void Secure(char **args, int32_t count, char **result, int32_t *pass, int
   *result = Copy(text);
 }
 
+/* xcallback(index, first, second, third): a text entry of the table called with the texts
+ * given (null for those not given), as "status:answer"; an answer the library frees. */
+static void Callback(char **args, int32_t count, char **result, int32_t *pass, int32_t *error) {
+  int32_t status = -1;
+  char *answer = Call(count > 0 ? atoi(args[0]) : 0, count > 1 ? args[1] : NULL,
+                      count > 2 ? args[2] : NULL, count > 3 ? args[3] : NULL, &status);
+  char text[256];
+  snprintf(text, sizeof text, "%d:%s", status, answer != NULL ? answer : "");
+  gEngineFree(answer);
+  *result = Copy(text);
+}
+
+/* xwindowrect(index, windowId, x, y, width, height): entry 26 or 27 on the rectangle, as
+ * "status:x,y,width,height". */
+static void WindowRect(char **args, int32_t count, char **result, int32_t *pass,
+                       int32_t *error) {
+  int32_t rect[4] = {0, 0, 0, 0};
+  for (int32_t i = 0; i < 4 && i + 2 < count; ++i) rect[i] = (int32_t)strtol(args[i + 2], NULL, 10);
+  uintptr_t window = count > 1 ? (uintptr_t)strtoull(args[1], NULL, 10) : 0;
+  int32_t status = -1;
+  Call(count > 0 ? atoi(args[0]) : 0, (const void *)window, rect, NULL, &status);
+  char text[128];
+  snprintf(text, sizeof text, "%d:%d,%d,%u,%u", status, rect[0], rect[1], (uint32_t)rect[2],
+           (uint32_t)rect[3]);
+  *result = Copy(text);
+}
+
+/* xdisplay(): the status of asking for the native display handle. */
+static void Display(char **args, int32_t count, char **result, int32_t *pass, int32_t *error) {
+  void *display = NULL;
+  int32_t status = -1;
+  Call(kQdExternalV1GetDisplayHandle, NULL, NULL, &display, &status);
+  char text[32];
+  snprintf(text, sizeof text, "%d", status);
+  *result = Copy(text);
+}
+
+static int gIdleTicks;
+
+static void OnIdle(void) {
+  ++gIdleTicks;
+}
+
+/* xidle: asks for OnIdle on the default stack's idle ticks. */
+static void Idle(char **args, int32_t count, char **result, int32_t *pass, int32_t *error) {
+  ((void (*)(void (*)(void)))gCallbacks[kQdExternalV1SetIdleCallback])(OnIdle);
+}
+
+int sampleIdleTicks(void) {
+  return gIdleTicks;
+}
+
 static const QdExternalV1Row kRows[] = {
     {"xadd", "f", NULL, Add, NULL},
     {"foo", "C", NULL, FooNative, NULL},
@@ -103,6 +156,10 @@ static const QdExternalV1Row kRows[] = {
     {"xpass", "c", NULL, Pass, NULL},
     {"Shared", "C", NULL, Shared, NULL},
     {"xsecure", "f", NULL, Secure, NULL},
+    {"xcallback", "f", NULL, Callback, NULL},
+    {"xwindowrect", "f", NULL, WindowRect, NULL},
+    {"xdisplay", "f", NULL, Display, NULL},
+    {"xidle", "c", NULL, Idle, NULL},
     {"", "", NULL, NULL, NULL},
 };
 

@@ -1,5 +1,6 @@
 /* A sample external of the named interface, built by the tests: handlers that multiply
- * numbers, set a variable passed by reference, run nested script, and fail. */
+ * numbers, set a variable passed by reference, run nested script, fail, and ask for the pixel
+ * scale and redraws of objects. */
 #include <quaverline/external.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -77,6 +78,34 @@ static bool Shared(QdExternalVariableRef *args, uint32_t count, QdExternalVariab
   return gInterface->variableStore(result, kQdExternalTypeUTF8CString, &text) == 0;
 }
 
+/* xpixelscale(): what the interface query for the pixel scale answers. */
+static bool Scale(QdExternalVariableRef *args, uint32_t count, QdExternalVariableRef result) {
+  double value = 0;
+  if (gInterface->interfaceQuery(2, &value) != 0) return false;
+  return gInterface->variableStore(result, kQdExternalTypeReal, &value) == 0;
+}
+
+/* xupdate(chunk, options, left, top, right, bottom): the status of redrawing the object the
+ * chunk names, or of resolving it when that fails. */
+static bool Update(QdExternalVariableRef *args, uint32_t count, QdExternalVariableRef result) {
+  const char *chunk = NULL;
+  uint32_t options = 0;
+  int32_t rect[4] = {0, 0, 0, 0};
+  if (count < 2 || gInterface->variableFetch(args[0], kQdExternalTypeUTF8CString, &chunk) != 0 ||
+      gInterface->variableFetch(args[1], kQdExternalTypeCardinal, &options) != 0)
+    return false;
+  for (uint32_t i = 0; i < 4 && i + 2 < count; ++i)
+    gInterface->variableFetch(args[i + 2], kQdExternalTypeInteger, &rect[i]);
+  QdExternalObjectRef object = NULL;
+  uint32_t status = gInterface->objectResolve(chunk, &object);
+  free((void *)chunk);
+  if (status == 0) {
+    status = gInterface->objectUpdate(object, options, rect);
+    gInterface->objectRelease(object);
+  }
+  return gInterface->variableStore(result, kQdExternalTypeCardinal, &status) == 0;
+}
+
 static const QdExternalV2HandlerRow kHandlers[] = {
     {kQdExternalHandlerFunction, 0, "xmul", Multiply},
     {kQdExternalHandlerCommand, 0, "xset", Set},
@@ -85,6 +114,8 @@ static const QdExternalV2HandlerRow kHandlers[] = {
     {kQdExternalHandlerCommand, 0, "shared", Shared},
     {kQdExternalHandlerCommand, 0, "xkeep", Keep},
     {kQdExternalHandlerFunction, 0, "xlate", Late},
+    {kQdExternalHandlerFunction, 0, "xpixelscale", Scale},
+    {kQdExternalHandlerFunction, 0, "xupdate", Update},
     {0, 0, NULL, NULL},
 };
 
