@@ -24,6 +24,7 @@ type run.type handler (in buffer as pointer.t, in format as pointer.t, in x as f
 type show.type handler (in buffer as pointer.t, in format as pointer.t, in x as any.t) returns any.t
 type many.type handler (in buffer as pointer.t) returns any.t
 type count.type handler (in count as uint.t) returns any.t
+type any.type handler (in count as any.t) returns any.t
 type missing.type foreign-handler () returns undefined.t
 foreign-handler sprintf sprintf.type "c:libc.so.6>sprintf"
 foreign-handler missing missing.type "c:libc.so.6>QdNoSuchFunctionAnywhere"
@@ -59,6 +60,17 @@ handler keepCopy count.type
   assign-list pair copy count
   return pair
 end
+handler countAny any.type
+  local more as bool.t
+  invoke RepeatCounted more count
+  return count
+end
+handler countUnset many.type
+  local more as bool.t
+  local unset as uint.t
+  invoke RepeatCounted more unset
+  return more
+end
 handler callMissing many.type
   local ignored as any.t
   invoke missing ignored
@@ -74,6 +86,8 @@ export show
 export many
 export step
 export keepCopy
+export countAny
+export countUnset
 export callMissing
 export fetchMissing
 )");
@@ -133,6 +147,44 @@ TEST_F(ForeignCallTest, OutputLeavesAValueHeldElsewhereAlone) {
   EXPECT_EQ(
       QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(pair, 1))),
       3);
+}
+
+// Later calls of a handler reuse what its first call worked out, yet each still converts what
+// its registers hold and refuses what does not convert, whatever earlier calls passed.
+TEST_F(ForeignCallTest, RepeatedCallsConvertAndRefuseEachTime) {
+  struct Case {
+    QdValueRef argument;
+    int32_t count;  // the count that comes back; -1 for the invalid-argument error
+  };
+  QdNumberRef three, one;
+  ASSERT_TRUE(QdNumberCreateWithInteger(3, &three));
+  ASSERT_TRUE(QdNumberCreateWithInteger(1, &one));
+  const Case cases[] = {
+      {QdTestForeign(kQdUIntTypeInfo, uint32_t(7)), 6},
+      {three, 2},
+      {QdValueRetain(kQdTrue), -1},
+      {one, 0},
+  };
+  for (const Case &entry : cases) {
+    bool called = Call("countAny", {entry.argument});
+    if (entry.count < 0) {
+      EXPECT_FALSE(called);
+      QdAutoRef<QdErrorRef> error;
+      ASSERT_TRUE(QdErrorCatch(&error));
+      EXPECT_EQ(QdValueGetTypeInfo(error), kQdScriptArgumentValueTypeErrorTypeInfo);
+      continue;
+    }
+    ASSERT_TRUE(called) << QdTestCaughtMessage();
+    // An any register takes the foreign count back as the plain number it imports.
+    ASSERT_EQ(QdValueGetTypeCode(result_.get()), kQdValueTypeCodeNumber);
+    EXPECT_EQ(QdNumberFetchAsInteger(static_cast<QdNumberRef>(result_.get())), entry.count);
+  }
+  for (int pass = 0; pass < 2; pass++) {
+    EXPECT_FALSE(Call("countUnset", {Pointer(buffer_)}));
+    EXPECT_EQ(QdTestCaughtMessage(),
+              "Variables must be assigned before being used - variable unset in "
+              "variadic.test.countUnset");
+  }
 }
 
 TEST_F(ForeignCallTest, MissingFunctionFailsACallAndFetchesAsNull) {
