@@ -281,6 +281,23 @@ bool MarshalPlanned(QdScriptExecution *execution, QdValueRef value,
   return QdScriptMarshalValue(execution, value, &parameter.type, storage);
 }
 
+// Whether the call may change an inout foreign value where it lies instead of copying it in
+// and making a new value of what comes back: only its register holds it, and no other argument
+// or the result names that register. A failed call leaves the run failed, so no one sees the
+// contents half changed.
+bool ChangesInPlace(const QdScriptForeignPlanParameter &parameter, QdValueRef value,
+                    const uint32_t *registers, uint32_t index, uint32_t count,
+                    uint32_t result_register) {
+  if (parameter.mode != kQdHandlerTypeFieldModeInOut || parameter.descriptor == nullptr ||
+      registers[index] == result_register ||
+      QdValueGetTypeInfo(value) != parameter.type.named_type || QdValueGetRetainCount(value) != 1 ||
+      QdValueIsUnique(value))
+    return false;
+  for (uint32_t i = 0; i < count; i++)
+    if (i != index && registers[i] == registers[index]) return false;
+  return true;
+}
+
 // A call by the definition's plan: the same steps as the general path, with nothing resolved
 // and no storage measured.
 void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
@@ -292,6 +309,7 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
   invocation.argument_count = 0;
   QdValueRef *frame_registers = execution->frame->registers;
   bool prepared = true;
+  uint32_t in_place = 0;  // a bit per parameter changed where it lies
   for (uint32_t i = 0; i < plan->parameter_count; i++) {
     const QdScriptForeignPlanParameter &parameter = plan->parameters[i];
     void *storage = invocation.area + parameter.storage;
@@ -303,6 +321,18 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
         prepared = false;
         break;
       }
+    }
+    if (value != nullptr &&
+        ChangesInPlace(parameter, value, registers, i, plan->parameter_count, result_register)) {
+      void *slot = invocation.area + parameter.slot;
+      storage = QdForeignValueGetContentsPtr(value);
+      *static_cast<void **>(slot) = storage;
+      invocation.arguments[i] = {slot, nullptr, storage, parameter.layout};
+      invocation.argument_pointers[i] = slot;
+      invocation.argument_layouts[i] = parameter.layout;
+      invocation.argument_count = i + 1;
+      in_place |= 1u << i;
+      continue;
     }
     if (!MarshalPlanned(execution, value, parameter, storage)) {
       if (!execution->error)
@@ -334,6 +364,13 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
         const QdScriptForeignPlanParameter &parameter = plan->parameters[i];
         if (parameter.mode == kQdHandlerTypeFieldModeIn) continue;
         QdScriptForeignArgument &argument = invocation.arguments[i];
+        if ((in_place & (1u << i)) != 0) {
+          // Contents the call left undefined come back as the null value.
+          const QdForeignTypeDescriptor *descriptor = parameter.descriptor;
+          if (descriptor->isDefined != nullptr && !descriptor->isDefined(argument.storage))
+            QdScriptExecutionStoreRegister(execution, registers[i], kQdNull);
+          continue;
+        }
         argument.cleanup = nullptr;
         if (!QdScriptUnmarshalIntoRegisterWithDescriptor(
                 execution, &parameter.type, parameter.descriptor, argument.storage, registers[i]))

@@ -50,6 +50,14 @@ handler step count.type
   assign-list pair more count
   return pair
 end
+handler twice count.type
+  local more as bool.t
+  local pair as any.t
+  invoke RepeatCounted more count
+  invoke RepeatCounted more count
+  assign-list pair more count
+  return pair
+end
 handler keepCopy count.type
   local more as bool.t
   local copy as uint.t
@@ -85,6 +93,7 @@ export run
 export show
 export many
 export step
+export twice
 export keepCopy
 export countAny
 export countUnset
@@ -133,6 +142,19 @@ TEST_F(ForeignCallTest, InOutForeignIntegerComesBackIntoItsRegister) {
   ASSERT_TRUE(Call("step", {QdTestForeign(kQdUIntTypeInfo, uint32_t(0))}));
   EXPECT_EQ(QdProperListFetchElementAtIndex(static_cast<QdProperListRef>(result_.get()), 0),
             kQdFalse);
+  // The second call finds the count held by its register alone and changes it there.
+  for (uint32_t start : {5u, 1u}) {
+    QdValueRef argument = QdTestForeign(kQdUIntTypeInfo, start);
+    ASSERT_TRUE(Call("twice", {QdValueRetain(argument)})) << QdTestCaughtMessage();
+    pair = static_cast<QdProperListRef>(result_.get());
+    EXPECT_EQ(QdProperListFetchElementAtIndex(pair, 0), start > 1 ? kQdTrue : kQdFalse);
+    EXPECT_EQ(
+        QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(pair, 1))),
+        start > 1 ? int32_t(start) - 2 : 0);
+    // The caller's value is not the one changed.
+    EXPECT_EQ(*static_cast<uint32_t *>(QdForeignValueGetContentsPtr(argument)), start);
+    QdValueRelease(argument);
+  }
 }
 
 // An output goes into its register's own value only while nothing else holds that value.
