@@ -40,6 +40,8 @@ struct Call {
   QdTypeInfoRef type;
   const uint32_t *registers;
   QdScriptForeignInvocation invocation;
+  // The resolved type of each declared parameter, for handing back the out and inout values.
+  QdResolvedTypeInfo parameter_types[kQdScriptMaxForeignArguments];
 };
 
 bool Fail(Call &call) {
@@ -51,6 +53,7 @@ bool PrepareArgument(Call &call, uint32_t index) {
   QdResolvedTypeInfo type;
   if (!QdTypeInfoResolve(QdHandlerTypeInfoGetParameterType(call.type, index), &type))
     return Fail(call);
+  if (index < kQdScriptMaxForeignArguments) call.parameter_types[index] = type;
   Storage kind = StorageOf(type);
   void *storage;
   if (!QdScriptInvocationTakeStorage(&call.invocation, kind.size, &storage)) return Fail(call);
@@ -100,88 +103,322 @@ bool PrepareVariadicArgument(Call &call, uint32_t index) {
          Fail(call);
 }
 
-bool CallC(Call &call, void *result) {
-  QdScriptForeignInvocation &invocation = call.invocation;
-  ffi_cif *layout = call.definition->call_layout;
-  if (!QdHandlerTypeInfoIsVariadic(call.type)) {
-    ffi_call(layout, FFI_FN(call.definition->function), result, invocation.argument_pointers);
+bool CallC(QdScriptExecution *execution, QdScriptForeignHandlerDefinition *definition,
+           QdTypeInfoRef type, QdScriptForeignInvocation &invocation, void *result) {
+  ffi_cif *layout = definition->call_layout;
+  if (!QdHandlerTypeInfoIsVariadic(type)) {
+    ffi_call(layout, FFI_FN(definition->function), result, invocation.argument_pointers);
     return true;
   }
   ffi_cif variadic;
   if (ffi_prep_cif_var(&variadic, layout->abi, layout->nargs, invocation.argument_count,
                        layout->rtype, invocation.argument_layouts) != FFI_OK) {
     QdScriptThrowGenericReason("unexpected libffi failure");
-    return Fail(call);
+    return QdScriptExecutionFail(execution);
   }
-  ffi_call(&variadic, FFI_FN(call.definition->function), result, invocation.argument_pointers);
+  ffi_call(&variadic, FFI_FN(definition->function), result, invocation.argument_pointers);
   return true;
 }
 
-bool CallByKind(Call &call, void *result) {
-  QdScriptForeignHandlerDefinition *definition = call.definition;
+bool CallByKind(QdScriptExecution *execution, QdScriptForeignHandlerDefinition *definition,
+                QdTypeInfoRef type, QdScriptForeignInvocation &invocation, void *result) {
   switch (definition->binding_kind) {
     case kQdScriptBindingKindC:
-      return CallC(call, result);
+      return CallC(execution, definition, type, invocation, result);
     case kQdScriptBindingKindBuiltinShim:
-      reinterpret_cast<QdScriptShim>(definition->function)(result,
-                                                           call.invocation.argument_pointers);
+      reinterpret_cast<QdScriptShim>(definition->function)(result, invocation.argument_pointers);
       return true;
     case kQdScriptBindingKindJava:
       QdJavaCallJNIMethod(QdNameGetString(definition->java_class_name), definition->java_method_id,
-                          definition->java_call_kind, result, call.invocation.argument_pointers,
-                          call.invocation.argument_count);
+                          definition->java_call_kind, result, invocation.argument_pointers,
+                          invocation.argument_count);
       return true;
     default:
-      return Fail(call);
+      return QdScriptExecutionFail(execution);
   }
+}
+
+// The result into its register (or made and dropped when there is none).
+bool StoreResult(QdScriptExecution *execution, const QdResolvedTypeInfo &result_type,
+                 const QdForeignTypeDescriptor *descriptor, void *result,
+                 uint32_t result_register) {
+  if (result_register == kQdScriptNoRegister) {
+    QdValueRef value;
+    if (result != nullptr && !QdScriptUnmarshalValue(execution, &result_type, result, &value))
+      return false;
+    if (result != nullptr) QdValueRelease(value);
+    return true;
+  }
+  if (result == nullptr) {
+    QdScriptExecutionStoreRegister(execution, result_register, kQdNull);
+    return !execution->error;
+  }
+  return QdScriptUnmarshalIntoRegisterWithDescriptor(execution, &result_type, descriptor, result,
+                                                     result_register);
 }
 
 // The result and the values the call left in out and inout arguments, into their registers.
 void StoreResults(Call &call, const QdResolvedTypeInfo &result_type, void *result,
                   uint32_t result_register) {
-  if (result_register == kQdScriptNoRegister) {
-    QdValueRef value;
-    if (result != nullptr && !QdScriptUnmarshalValue(call.execution, &result_type, result, &value))
-      return;
-    if (result != nullptr) QdValueRelease(value);
-  } else if (result == nullptr) {
-    QdScriptExecutionStoreRegister(call.execution, result_register, kQdNull);
-  } else if (!QdScriptUnmarshalIntoRegister(call.execution, &result_type, result,
-                                            result_register)) {
-    return;
-  }
+  const QdForeignTypeDescriptor *descriptor = QdTypeInfoIsForeign(result_type.type)
+                                                  ? QdForeignTypeInfoGetDescriptor(result_type.type)
+                                                  : nullptr;
+  if (!StoreResult(call.execution, result_type, descriptor, result, result_register)) return;
   uint32_t parameters = QdHandlerTypeInfoGetParameterCount(call.type);
   for (uint32_t i = 0; !call.execution->error && i < parameters; i++) {
     if (QdHandlerTypeInfoGetParameterMode(call.type, i) == kQdHandlerTypeFieldModeIn) continue;
-    QdResolvedTypeInfo type;
-    if (!QdTypeInfoResolve(QdHandlerTypeInfoGetParameterType(call.type, i), &type)) {
-      Fail(call);
-      return;
-    }
     QdScriptForeignArgument &argument = call.invocation.arguments[i];
     argument.cleanup = nullptr;
-    if (!QdScriptUnmarshalIntoRegister(call.execution, &type, argument.storage, call.registers[i]))
+    if (!QdScriptUnmarshalIntoRegister(call.execution, &call.parameter_types[i], argument.storage,
+                                       call.registers[i]))
       return;
   }
 }
 
+void CleanUp(QdScriptForeignInvocation &invocation) {
+  for (uint32_t i = 0; i < invocation.argument_count; i++) {
+    QdScriptForeignArgument &argument = invocation.arguments[i];
+    if (argument.cleanup != nullptr) argument.cleanup(argument.storage);
+  }
+}
+
+// The offset TakeStorage would give storage of the size after the bytes used.
+size_t NextOffset(size_t used, size_t size) {
+  size_t unit = size == 0 ? 1 : size;
+  return (unit & (unit - 1)) == 0 ? (used + unit - 1) & ~(unit - 1)
+                                  : (used + unit - 1) / unit * unit;
+}
+
+// Takes the storage a plan places at an offset, as the invocation record's area would.
+bool PlanStorage(size_t *x_used, size_t size, uint32_t *r_offset) {
+  size_t start = NextOffset(*x_used, size);
+  if (start > kQdScriptForeignStorageSize || size > kQdScriptForeignStorageSize - start)
+    return false;
+  *r_offset = static_cast<uint32_t>(start);
+  *x_used = start + size;
+  return true;
+}
+
+// The plan of a bound handler, or null when its calls must take the general path: a variadic
+// type, a type that does not resolve now, or storage beyond the area (whose errors that path
+// raises).
+QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
+  if (QdHandlerTypeInfoIsVariadic(type)) return nullptr;
+  uint32_t count = QdHandlerTypeInfoGetParameterCount(type);
+  if (count > kQdScriptMaxForeignArguments) return nullptr;
+  void *block;
+  if (!QdMemoryAllocate(
+          sizeof(QdScriptForeignCallPlan) + count * sizeof(QdScriptForeignPlanParameter), &block)) {
+    QdErrorReset();
+    return nullptr;
+  }
+  auto *plan = static_cast<QdScriptForeignCallPlan *>(block);
+  plan->handler_type = type;
+  plan->parameter_count = count;
+  size_t used = 0;
+  bool planned = true;
+  for (uint32_t i = 0; planned && i < count; i++) {
+    QdScriptForeignPlanParameter &parameter = plan->parameters[i];
+    parameter.mode = QdHandlerTypeInfoGetParameterMode(type, i);
+    planned = QdTypeInfoResolve(QdHandlerTypeInfoGetParameterType(type, i), &parameter.type);
+    if (!planned) break;
+    Storage kind = StorageOf(parameter.type);
+    parameter.descriptor = QdTypeInfoIsForeign(parameter.type.type)
+                               ? QdForeignTypeInfoGetDescriptor(parameter.type.type)
+                               : nullptr;
+    parameter.cleanup = kind.cleanup;
+    parameter.layout = LayoutOf(parameter.type);
+    parameter.takes_reference = kind.cleanup == QdScriptReleaseValueSlot;
+    parameter.takes_any = parameter.takes_reference && parameter.type.named_type == kQdAnyTypeInfo;
+    planned = PlanStorage(&used, kind.size, &parameter.storage);
+    parameter.slot = 0;
+    if (planned && parameter.mode != kQdHandlerTypeFieldModeIn)
+      planned = PlanStorage(&used, sizeof(void *), &parameter.slot);
+  }
+  if (planned)
+    planned = QdTypeInfoResolve(QdHandlerTypeInfoGetReturnType(type), &plan->result_type);
+  plan->result = kQdScriptForeignPlanNoResult;
+  plan->result_descriptor = nullptr;
+  plan->result_cleanup = nullptr;
+  if (planned && plan->result_type.named_type != kQdNullTypeInfo) {
+    Storage kind = StorageOf(plan->result_type);
+    // libffi widens integral results narrower than a register to a whole register.
+    planned = PlanStorage(&used, kind.size < sizeof(ffi_arg) ? sizeof(ffi_arg) : kind.size,
+                          &plan->result);
+    plan->result_cleanup = kind.cleanup;
+    if (QdTypeInfoIsForeign(plan->result_type.type))
+      plan->result_descriptor = QdForeignTypeInfoGetDescriptor(plan->result_type.type);
+  }
+  if (!planned) {
+    QdErrorReset();
+    QdMemoryDeallocate(plan);
+    return nullptr;
+  }
+  plan->used = static_cast<uint32_t>(used);
+  return plan;
+}
+
+// Marshals as QdScriptMarshalValue does, first trying the cases that need no resolution: a
+// value of the parameter's very named type (a foreign one copied, a plain one referenced), and
+// a plain value for the any type.
+bool MarshalPlanned(QdScriptExecution *execution, QdValueRef value,
+                    const QdScriptForeignPlanParameter &parameter, void *storage) {
+  if (value != nullptr) {
+    bool same = QdValueGetTypeInfo(value) == parameter.type.named_type;
+    if (parameter.descriptor != nullptr) {
+      if (same) {
+        if (parameter.descriptor->copy(parameter.descriptor, QdForeignValueGetContentsPtr(value),
+                                       storage))
+          return true;
+        return QdScriptExecutionFail(execution);
+      }
+    } else if ((same && parameter.takes_reference) ||
+               (parameter.takes_any && QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue)) {
+      *static_cast<QdValueRef *>(storage) = value == kQdNull ? nullptr : QdValueRetain(value);
+      return true;
+    }
+  }
+  return QdScriptMarshalValue(execution, value, &parameter.type, storage);
+}
+
+// Whether the call may change an inout foreign value where it lies instead of copying it in
+// and making a new value of what comes back: only its register holds it, and no other argument
+// or the result names that register. A failed call leaves the run failed, so no one sees the
+// contents half changed.
+bool ChangesInPlace(const QdScriptForeignPlanParameter &parameter, QdValueRef value,
+                    const uint32_t *registers, uint32_t index, uint32_t count,
+                    uint32_t result_register) {
+  if (parameter.mode != kQdHandlerTypeFieldModeInOut || parameter.descriptor == nullptr ||
+      registers[index] == result_register ||
+      QdValueGetTypeInfo(value) != parameter.type.named_type || QdValueGetRetainCount(value) != 1 ||
+      QdValueIsUnique(value))
+    return false;
+  for (uint32_t i = 0; i < count; i++)
+    if (i != index && registers[i] == registers[index]) return false;
+  return true;
+}
+
+// A call by the definition's plan: the same steps as the general path, with nothing resolved
+// and no storage measured.
+void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
+                 QdScriptForeignHandlerDefinition *definition, const QdScriptForeignCallPlan *plan,
+                 uint32_t result_register, const uint32_t *registers) {
+  QdScriptForeignInvocation invocation;
+  memset(invocation.area, 0, plan->used);
+  invocation.used = plan->used;
+  invocation.argument_count = 0;
+  QdValueRef *frame_registers = execution->frame->registers;
+  bool prepared = true;
+  uint32_t in_place = 0;  // a bit per parameter changed where it lies
+  for (uint32_t i = 0; i < plan->parameter_count; i++) {
+    const QdScriptForeignPlanParameter &parameter = plan->parameters[i];
+    void *storage = invocation.area + parameter.storage;
+    QdValueRef value = nullptr;
+    if (parameter.mode != kQdHandlerTypeFieldModeOut) {
+      value = frame_registers[registers[i]];
+      if (value == nullptr) {
+        QdScriptExecutionFetchRegister(execution, registers[i]);
+        prepared = false;
+        break;
+      }
+    }
+    if (value != nullptr &&
+        ChangesInPlace(parameter, value, registers, i, plan->parameter_count, result_register)) {
+      void *slot = invocation.area + parameter.slot;
+      storage = QdForeignValueGetContentsPtr(value);
+      *static_cast<void **>(slot) = storage;
+      invocation.arguments[i] = {slot, nullptr, storage, parameter.layout};
+      invocation.argument_pointers[i] = slot;
+      invocation.argument_layouts[i] = parameter.layout;
+      invocation.argument_count = i + 1;
+      in_place |= 1u << i;
+      continue;
+    }
+    if (!MarshalPlanned(execution, value, parameter, storage)) {
+      if (!execution->error)
+        QdScriptThrowInvalidArgumentError(instance, &definition->base, i, value);
+      QdScriptExecutionFail(execution);
+      prepared = false;
+      break;
+    }
+    void *pointer = storage;
+    if (parameter.mode != kQdHandlerTypeFieldModeIn) {
+      pointer = invocation.area + parameter.slot;
+      *static_cast<void **>(pointer) = storage;
+    }
+    invocation.arguments[i] = {pointer, parameter.cleanup, storage, parameter.layout};
+    invocation.argument_pointers[i] = pointer;
+    invocation.argument_layouts[i] = parameter.layout;
+    invocation.argument_count = i + 1;
+  }
+  void *result =
+      plan->result == kQdScriptForeignPlanNoResult ? nullptr : invocation.area + plan->result;
+  if (prepared && CallByKind(execution, definition, plan->handler_type, invocation, result)) {
+    if (QdErrorIsPending()) {
+      // The native code raised an error; a result it made is not used.
+      if (result != nullptr && plan->result_cleanup != nullptr) plan->result_cleanup(result);
+      QdScriptExecutionFail(execution);
+    } else if (StoreResult(execution, plan->result_type, plan->result_descriptor, result,
+                           result_register)) {
+      for (uint32_t i = 0; !execution->error && i < plan->parameter_count; i++) {
+        const QdScriptForeignPlanParameter &parameter = plan->parameters[i];
+        if (parameter.mode == kQdHandlerTypeFieldModeIn) continue;
+        QdScriptForeignArgument &argument = invocation.arguments[i];
+        if ((in_place & (1u << i)) != 0) {
+          // Contents the call left undefined come back as the null value.
+          const QdForeignTypeDescriptor *descriptor = parameter.descriptor;
+          if (descriptor->isDefined != nullptr && !descriptor->isDefined(argument.storage))
+            QdScriptExecutionStoreRegister(execution, registers[i], kQdNull);
+          continue;
+        }
+        argument.cleanup = nullptr;
+        if (!QdScriptUnmarshalIntoRegisterWithDescriptor(
+                execution, &parameter.type, parameter.descriptor, argument.storage, registers[i]))
+          break;
+      }
+    }
+  }
+  CleanUp(invocation);
+}
+
 }  // namespace
 
-extern "C" void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *execution,
-                                                      QdScriptInstance *instance,
-                                                      QdScriptForeignHandlerDefinition *definition,
-                                                      uint32_t result_register,
-                                                      const uint32_t *argument_registers,
-                                                      uint32_t argument_count) {
+extern "C" {
+
+void QdScriptDestroyForeignCallPlan(QdScriptForeignCallPlan *plan) {
+  QdMemoryDeallocate(plan);
+}
+
+void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *execution, QdScriptInstance *instance,
+                                           QdScriptForeignHandlerDefinition *definition,
+                                           uint32_t result_register,
+                                           const uint32_t *argument_registers,
+                                           uint32_t argument_count) {
   if (!QdScriptInstanceEnsureForeignBinding(instance, definition)) {
     QdScriptExecutionFail(execution);
+    return;
+  }
+  // A definition's type is fixed while its module lives, and so is the plan made from it.
+  const QdScriptForeignCallPlan *plan = definition->call_plan;
+  QdTypeInfoRef type = nullptr;
+  if (plan == nullptr) {
+    type = QdScriptGetTypeOfDefinition(instance->module, &definition->base);
+    plan = definition->call_plan = CreatePlan(type);
+  }
+  if (plan != nullptr) {
+    if (argument_count != plan->parameter_count) {
+      QdScriptThrowWrongNumberOfArgumentsError(instance, &definition->base, argument_count);
+      QdScriptExecutionFail(execution);
+      return;
+    }
+    CallPlanned(execution, instance, definition, plan, result_register, argument_registers);
     return;
   }
   Call call;
   call.execution = execution;
   call.instance = instance;
   call.definition = definition;
-  call.type = QdScriptGetTypeOfDefinition(instance->module, &definition->base);
+  call.type = type;
   call.registers = argument_registers;
   call.invocation.argument_count = 0;
   call.invocation.used = 0;
@@ -210,7 +447,7 @@ extern "C" void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *executi
                    &call.invocation, size < sizeof(ffi_arg) ? sizeof(ffi_arg) : size, &result) ||
                Fail(call);
   }
-  if (prepared && CallByKind(call, result)) {
+  if (prepared && CallByKind(execution, definition, call.type, call.invocation, result)) {
     if (QdErrorIsPending()) {
       // The native code raised an error; a result it made is not used.
       if (result != nullptr) {
@@ -222,8 +459,7 @@ extern "C" void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *executi
       StoreResults(call, result_type, result, result_register);
     }
   }
-  for (uint32_t i = 0; i < call.invocation.argument_count; i++) {
-    QdScriptForeignArgument &argument = call.invocation.arguments[i];
-    if (argument.cleanup != nullptr) argument.cleanup(argument.storage);
-  }
+  CleanUp(call.invocation);
 }
+
+}  // extern "C"

@@ -32,6 +32,36 @@ typedef struct QdScriptForeignInvocation {
   alignas(16) uint8_t area[kQdScriptForeignStorageSize];
 } QdScriptForeignInvocation;
 
+// What every call of a bound, non-variadic foreign handler repeats, worked out once: each
+// parameter's resolved type, descriptor, clean-up and the offsets of its storage (and of its
+// by-reference slot) in the invocation record's area, and the same for the result.
+typedef struct QdScriptForeignPlanParameter {
+  QdResolvedTypeInfo type;
+  const QdForeignTypeDescriptor *descriptor;  // null unless the type is foreign
+  QdScriptStorageCleanup cleanup;
+  ffi_type *layout;
+  uint32_t mode;
+  uint32_t storage;
+  uint32_t slot;         // by reference only
+  bool takes_any;        // a reference parameter of the any type, optional or not
+  bool takes_reference;  // a value reference, not a foreign type or native function pointer
+} QdScriptForeignPlanParameter;
+
+#define kQdScriptForeignPlanNoResult 0xFFFFFFFFu
+
+typedef struct QdScriptForeignCallPlan {
+  QdTypeInfoRef handler_type;
+  uint32_t parameter_count;
+  uint32_t used;  // bytes of the area the storages take
+  QdResolvedTypeInfo result_type;
+  const QdForeignTypeDescriptor *result_descriptor;
+  QdScriptStorageCleanup result_cleanup;
+  uint32_t result;  // offset, or kQdScriptForeignPlanNoResult for the null type
+  QdScriptForeignPlanParameter parameters[];
+} QdScriptForeignCallPlan;
+
+QD_EXPORT void QdScriptDestroyForeignCallPlan(QdScriptForeignCallPlan *plan);
+
 // Calls the foreign handler with the argument registers, stores the result into the result
 // register (unless it is kQdScriptNoRegister) and the out and inout values into their
 // argument registers; on failure sets the execution's error flag.
@@ -68,5 +98,9 @@ QD_EXPORT bool QdScriptUnmarshalValue(QdScriptExecution *execution, const QdReso
 QD_EXPORT bool QdScriptUnmarshalIntoRegister(QdScriptExecution *execution,
                                              const QdResolvedTypeInfo *type, void *storage,
                                              uint32_t index);
+// The same with the type's descriptor (null when it is not foreign) already looked up.
+QD_EXPORT bool QdScriptUnmarshalIntoRegisterWithDescriptor(
+    QdScriptExecution *execution, const QdResolvedTypeInfo *type,
+    const QdForeignTypeDescriptor *descriptor, void *storage, uint32_t index);
 
 QD_EXTERN_C_END

@@ -138,7 +138,14 @@ bool QdScriptMarshalValue(QdScriptExecution *execution, QdValueRef value,
 
 bool QdScriptUnmarshalIntoRegister(QdScriptExecution *execution, const QdResolvedTypeInfo *type,
                                    void *storage, uint32_t index) {
-  const QdForeignTypeDescriptor *descriptor = DescriptorOf(type);
+  return QdScriptUnmarshalIntoRegisterWithDescriptor(execution, type, DescriptorOf(type), storage,
+                                                     index);
+}
+
+bool QdScriptUnmarshalIntoRegisterWithDescriptor(QdScriptExecution *execution,
+                                                 const QdResolvedTypeInfo *type,
+                                                 const QdForeignTypeDescriptor *descriptor,
+                                                 void *storage, uint32_t index) {
   QdValueRef current = execution->frame->registers[index];
   // The register holds the only reference to a value of the very type, so no one can see its
   // contents change: the new contents replace them instead of a new value being made.

@@ -45,6 +45,28 @@ bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
   return true;
 }
 
+// Decodes the instruction at the cursor as QdScriptDecodeInstruction does, without its bounds
+// and overflow tests: validation has decoded every instruction of a usable module's handlers
+// with them.
+inline void DecodeValidated(QdScriptExecution *execution) {
+  const uint8_t *cursor = execution->next;
+  uint8_t first = *cursor++;
+  uint32_t count = first >> 4;
+  if (count == 15) count += *cursor++;
+  for (uint32_t i = 0; i < count; i++) {
+    uint8_t byte = *cursor++;
+    uint32_t value = byte & 0x7F;
+    for (uint32_t shift = 7; (byte & 0x80) != 0; shift += 7) {
+      byte = *cursor++;
+      if (shift < 32) value |= uint32_t(byte & 0x7F) << shift;
+    }
+    execution->arguments[i] = value;
+  }
+  execution->operation = first & 0x0F;
+  execution->argument_count = count;
+  execution->next = cursor;
+}
+
 // The position record of the module that covers an address: the last one below it, or the first.
 const QdScriptPosition *PositionBefore(const QdScriptModule *module, uint32_t address) {
   const QdScriptPosition *found = &module->positions[0];
@@ -124,9 +146,7 @@ bool QdScriptInstanceRunHandler(QdScriptInstance *instance,
   while (!execution.error && execution.frame != nullptr) {
     const QdScriptModule *running = execution.frame->instance->module;
     execution.offset = static_cast<uint32_t>(execution.next - running->bytecode);
-    // Validation has checked every instruction of the handler's range.
-    QdScriptDecodeInstruction(&execution.next, running->bytecode + running->bytecode_count,
-                              &execution.operation, execution.arguments, &execution.argument_count);
+    DecodeValidated(&execution);
     QdScriptExecuteInstruction(execution.operation, &execution);
   }
 

@@ -101,8 +101,16 @@ QdScriptConversion QdScriptConvert(QdValueRef value, QdTypeInfoRef type, QdValue
     return kQdScriptConversionDone;
   }
   QdResolvedTypeInfo source, target;
-  if (!QdTypeInfoResolve(value_type, &source) || !QdTypeInfoResolve(type, &target))
-    return kQdScriptConversionFailed;
+  if (!QdTypeInfoResolve(type, &target)) return kQdScriptConversionFailed;
+  // A value of the named type the target reaches conforms and shares its descriptor.
+  // Any takes every plain value as it is.
+  if (value_type == target.named_type ||
+      (target.named_type == kQdAnyTypeInfo &&
+       QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue)) {
+    *r_value = QdValueRetain(value);
+    return kQdScriptConversionDone;
+  }
+  if (!QdTypeInfoResolve(value_type, &source)) return kQdScriptConversionFailed;
   if (!QdResolvedTypeInfoConforms(&source, &target)) {
     // Conformance may have had to resolve deeper and failed.
     return QdErrorIsPending() ? kQdScriptConversionFailed : kQdScriptConversionRefused;

@@ -192,6 +192,9 @@ typedef struct QdScriptForeignHandlerDefinition {
   ffi_cif *call_layout;  // bound to C
   void *java_method_id;
   uint32_t java_call_kind;
+  // Made on the first call once bound: the resolved types and storage offsets every later call
+  // reuses (owned; see foreign_call.h).
+  struct QdScriptForeignCallPlan *call_plan;
 } QdScriptForeignHandlerDefinition;
 
 typedef struct QdScriptPropertyDefinition {

@@ -1,6 +1,7 @@
 // Reading modules: the four-byte header, the pickled record with its indices checked, the list
 // of loaded modules (names reserved caselessly while loaded), look-up by name and destruction.
 #include "foundation/foundation.h"
+#include "vm/foreign_call.h"
 #include "vm/instance.h"
 #include "vm/module.h"
 #include "vm/module_check.h"
@@ -110,6 +111,8 @@ void QdScriptDestroyModule(QdScriptModule *module) {
     auto *foreign = reinterpret_cast<QdScriptForeignHandlerDefinition *>(module->definitions[i]);
     QdValueRelease(foreign->java_class_name);
     foreign->java_class_name = nullptr;
+    QdScriptDestroyForeignCallPlan(foreign->call_plan);
+    foreign->call_plan = nullptr;
   }
   Unlink(module);
   QdValueRelease(module->library_cache);

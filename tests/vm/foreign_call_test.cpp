@@ -24,6 +24,7 @@ type run.type handler (in buffer as pointer.t, in format as pointer.t, in x as f
 type show.type handler (in buffer as pointer.t, in format as pointer.t, in x as any.t) returns any.t
 type many.type handler (in buffer as pointer.t) returns any.t
 type count.type handler (in count as uint.t) returns any.t
+type any.type handler (in count as any.t) returns any.t
 type missing.type foreign-handler () returns undefined.t
 foreign-handler sprintf sprintf.type "c:libc.so.6>sprintf"
 foreign-handler missing missing.type "c:libc.so.6>QdNoSuchFunctionAnywhere"
@@ -49,6 +50,14 @@ handler step count.type
   assign-list pair more count
   return pair
 end
+handler twice count.type
+  local more as bool.t
+  local pair as any.t
+  invoke RepeatCounted more count
+  invoke RepeatCounted more count
+  assign-list pair more count
+  return pair
+end
 handler keepCopy count.type
   local more as bool.t
   local copy as uint.t
@@ -58,6 +67,17 @@ handler keepCopy count.type
   invoke RepeatCounted more count
   assign-list pair copy count
   return pair
+end
+handler countAny any.type
+  local more as bool.t
+  invoke RepeatCounted more count
+  return count
+end
+handler countUnset many.type
+  local more as bool.t
+  local unset as uint.t
+  invoke RepeatCounted more unset
+  return more
 end
 handler callMissing many.type
   local ignored as any.t
@@ -73,7 +93,10 @@ export run
 export show
 export many
 export step
+export twice
 export keepCopy
+export countAny
+export countUnset
 export callMissing
 export fetchMissing
 )");
@@ -119,6 +142,19 @@ TEST_F(ForeignCallTest, InOutForeignIntegerComesBackIntoItsRegister) {
   ASSERT_TRUE(Call("step", {QdTestForeign(kQdUIntTypeInfo, uint32_t(0))}));
   EXPECT_EQ(QdProperListFetchElementAtIndex(static_cast<QdProperListRef>(result_.get()), 0),
             kQdFalse);
+  // The second call finds the count held by its register alone and changes it there.
+  for (uint32_t start : {5u, 1u}) {
+    QdValueRef argument = QdTestForeign(kQdUIntTypeInfo, start);
+    ASSERT_TRUE(Call("twice", {QdValueRetain(argument)})) << QdTestCaughtMessage();
+    pair = static_cast<QdProperListRef>(result_.get());
+    EXPECT_EQ(QdProperListFetchElementAtIndex(pair, 0), start > 1 ? kQdTrue : kQdFalse);
+    EXPECT_EQ(
+        QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(pair, 1))),
+        start > 1 ? int32_t(start) - 2 : 0);
+    // The caller's value is not the one changed.
+    EXPECT_EQ(*static_cast<uint32_t *>(QdForeignValueGetContentsPtr(argument)), start);
+    QdValueRelease(argument);
+  }
 }
 
 // An output goes into its register's own value only while nothing else holds that value.
@@ -133,6 +169,44 @@ TEST_F(ForeignCallTest, OutputLeavesAValueHeldElsewhereAlone) {
   EXPECT_EQ(
       QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(pair, 1))),
       3);
+}
+
+// Later calls of a handler reuse what its first call worked out, yet each still converts what
+// its registers hold and refuses what does not convert, whatever earlier calls passed.
+TEST_F(ForeignCallTest, RepeatedCallsConvertAndRefuseEachTime) {
+  struct Case {
+    QdValueRef argument;
+    int32_t count;  // the count that comes back; -1 for the invalid-argument error
+  };
+  QdNumberRef three, one;
+  ASSERT_TRUE(QdNumberCreateWithInteger(3, &three));
+  ASSERT_TRUE(QdNumberCreateWithInteger(1, &one));
+  const Case cases[] = {
+      {QdTestForeign(kQdUIntTypeInfo, uint32_t(7)), 6},
+      {three, 2},
+      {QdValueRetain(kQdTrue), -1},
+      {one, 0},
+  };
+  for (const Case &entry : cases) {
+    bool called = Call("countAny", {entry.argument});
+    if (entry.count < 0) {
+      EXPECT_FALSE(called);
+      QdAutoRef<QdErrorRef> error;
+      ASSERT_TRUE(QdErrorCatch(&error));
+      EXPECT_EQ(QdValueGetTypeInfo(error), kQdScriptArgumentValueTypeErrorTypeInfo);
+      continue;
+    }
+    ASSERT_TRUE(called) << QdTestCaughtMessage();
+    // An any register takes the foreign count back as the plain number it imports.
+    ASSERT_EQ(QdValueGetTypeCode(result_.get()), kQdValueTypeCodeNumber);
+    EXPECT_EQ(QdNumberFetchAsInteger(static_cast<QdNumberRef>(result_.get())), entry.count);
+  }
+  for (int pass = 0; pass < 2; pass++) {
+    EXPECT_FALSE(Call("countUnset", {Pointer(buffer_)}));
+    EXPECT_EQ(QdTestCaughtMessage(),
+              "Variables must be assigned before being used - variable unset in "
+              "variadic.test.countUnset");
+  }
 }
 
 TEST_F(ForeignCallTest, MissingFunctionFailsACallAndFetchesAsNull) {
