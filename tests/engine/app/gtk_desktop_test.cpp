@@ -14,6 +14,7 @@
 #include "engine/app/ui_screen.h"
 #include "platform/linux-ui/gtk_status_icon.h"
 #include "tests/support/colour_window.h"
+#include "tests/support/device_pump.h"
 #include "tests/support/xvfb.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
@@ -38,16 +39,7 @@ class GtkDesktopTest : public ::testing::Test {
     ASSERT_TRUE(screen_->open());
   }
 
-  void Pump(double seconds) {
-    const gint64 end = g_get_monotonic_time() + gint64(seconds * 1e6);
-    while (g_get_monotonic_time() < end) {
-      std::vector<pollfd> fds;
-      double timeout = 0.02;
-      device_->prepareWait(&fds, &timeout);
-      poll(fds.data(), fds.size(), int(timeout * 1000));
-      device_->finishWait(fds.data(), fds.size());
-    }
-  }
+  void Pump(double seconds) { QdTestPumpDevice(device_, seconds); }
 
   uint32_t Window(int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t colour) {
     const uint32_t window = QdTestColourWindow(device_, x, y, width, height, colour);

@@ -10,6 +10,7 @@
 
 #include "platform/linux-ui/linux_ui.h"
 #include "tests/support/screen_pixel.h"
+#include "tests/support/device_pump.h"
 #include "tests/support/xvfb.h"
 // clang-format off
 #include <gtk/gtk.h>
@@ -47,16 +48,7 @@ class GtkScreenTest : public ::testing::Test {
   }
 
   // Runs the device's wait for a while, as the engine's wait would.
-  void Pump(double seconds) {
-    const gint64 end = g_get_monotonic_time() + gint64(seconds * 1e6);
-    while (g_get_monotonic_time() < end) {
-      std::vector<pollfd> fds;
-      double timeout = 0.02;
-      device_->prepareWait(&fds, &timeout);
-      poll(fds.data(), fds.size(), int(timeout * 1000));
-      device_->finishWait(fds.data(), fds.size());
-    }
-  }
+  void Pump(double seconds) { QdTestPumpDevice(device_.get(), seconds); }
 
   uint32_t RedWindow(int32_t x, int32_t y, const QdUiWindowConfig *base = nullptr) {
     QdUiWindowConfig config = base != nullptr ? *base : QdUiWindowConfig();

@@ -13,6 +13,7 @@
 #include "platform/linux-system/linux_system.h"
 #include "platform/linux-ui/linux_ui.h"
 #include "tests/support/media_files.h"
+#include "tests/support/device_pump.h"
 #include "tests/support/xvfb.h"
 // clang-format off
 #include <gtk/gtk.h>
@@ -154,16 +155,7 @@ class GtkNativeLayerTest : public ::testing::Test {
     device_->close();
   }
 
-  void Pump(double seconds) {
-    const gint64 end = g_get_monotonic_time() + gint64(seconds * 1e6);
-    while (g_get_monotonic_time() < end) {
-      std::vector<pollfd> fds;
-      double timeout = 0.02;
-      device_->prepareWait(&fds, &timeout);
-      poll(fds.data(), fds.size(), int(timeout * 1000));
-      device_->finishWait(fds.data(), fds.size());
-    }
-  }
+  void Pump(double seconds) { QdTestPumpDevice(device_.get(), seconds); }
 
   // Where the view sits in the stack window, and its size.
   QdGIntegerRectangle Placement(GtkWidget *widget) {
