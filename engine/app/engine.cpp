@@ -379,6 +379,8 @@ int32_t QdEngineFinalize() {
   QdDispatchDestroy();
   QdStackTemplatesDestroy();
   QdDeletedObjectPoolsFinalize();
+  // Effects queued under a screen lock that was never released would outlive their strings.
+  QdVisualEffectQueueDiscard();
   gScreenServices = &gHeadlessScreenServices;
   QdUiNativeLayersRemove();
   QdEngineRemoveStackInput();

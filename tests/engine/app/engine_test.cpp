@@ -119,6 +119,19 @@ TEST_F(EngineTest, ShutdownFreesTheSharedPatterns) {
   EXPECT_EQ(gPatternList, nullptr);
 }
 
+TEST_F(EngineTest, ShutdownDiscardsQueuedVisualEffects) {
+  ASSERT_TRUE(Start({}));
+  auto *effect = new QdVisualEffect;
+  QdStringRef name = nullptr;
+  ASSERT_TRUE(QdStringCreateWithCString("dissolve", &name));
+  effect->name.reset(name);
+  QdVisualEffectQueueAppend(effect);
+  ASSERT_NE(gVisualEffectQueue, nullptr);
+  QdEngineFinalize();
+  // The leak check fails the run when the effect or its name outlives shutdown.
+  EXPECT_EQ(gVisualEffectQueue, nullptr);
+}
+
 TEST_F(EngineTest, NoArgumentsGiveOnlyTheProgramPath) {
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(GlobalText("$#"), "1");
