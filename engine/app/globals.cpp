@@ -33,6 +33,7 @@ bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 bool gPointerFocus, gRaiseMenus, gActivatePalettes;
 bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
 bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
+bool gHideBackdrop;
 uint32_t gSelectionMode;
 QdColor gHiliteColor, gLinkColor, gLinkHiliteColor, gLinkVisitedColor;
 uint32_t gPenPattern, gBrushPattern, gBrush, gEraser, gSpray;

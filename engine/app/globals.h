@@ -41,6 +41,8 @@ extern bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 extern bool gPointerFocus, gRaiseMenus, gRaisePalettes, gActivatePalettes;
 extern bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
 extern bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
+// The backdrop is hidden while the application is inactive.
+extern bool gHideBackdrop;
 extern uint32_t gSelectionMode;
 enum : uint32_t { kQdToolBrowse = 1 };
 extern QdColor gHiliteColor, gLinkColor, gLinkHiliteColor, gLinkVisitedColor;

@@ -12,11 +12,15 @@ uint32_t gScriptClipboardLocks = 0;
 bool gLockCursor = false;
 
 void QdCursorSetBusy() {
-  if (!gLockCursor) gBusyCursor = true;
+  if (gLockCursor || gBusyCursor) return;
+  gBusyCursor = true;
+  if (gScreen != nullptr) gScreen->updateCursors();
 }
 
 void QdCursorClearBusy() {
-  if (!gLockCursor) gBusyCursor = false;
+  if (gLockCursor || !gBusyCursor) return;
+  gBusyCursor = false;
+  if (gScreen != nullptr) gScreen->updateCursors();
 }
 
 void QdInterfaceStateSave(QdInterfaceState *r_state) {

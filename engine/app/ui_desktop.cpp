@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/globals.h"
+#include "engine/app/interface_state.h"
 #include "engine/app/message.h"
 #include "engine/app/ui_screen.h"
 #include "engine/render/render.h"
@@ -21,6 +22,8 @@ constexpr float kImageInset = 32;
 constexpr QdGImageFilter kFilterNone = 0, kFilterMedium = 2;
 // Custom decorations with this bit keep their window's own place in the stacking order.
 constexpr uint16_t kDecorationSystem = 0x100;
+// Standard cursors of the backdrop.
+constexpr uint32_t kCursorBusy = 14, kCursorArrow = 8;
 
 QdGIntegerRectangle ToInteger(const QdRectangle &r) {
   return QdGIntegerRectangle{r.x, r.y, r.width, r.height};
@@ -63,8 +66,7 @@ QdGImageRef ImageOfPixels(std::vector<uint32_t> &pixels, uint32_t width, uint32_
   QdGContextRef context = nullptr;
   QdGImageRef stretched = nullptr;
   if (QdGContextCreate(int32_t(out_width), int32_t(out_height), true, &context)) {
-    QdGContextDrawImage(context, image,
-                        QdGRectangle{{0, 0}, {float(out_width), float(out_height)}},
+    QdGContextDrawImage(context, image, QdGRectangle{{0, 0}, {float(out_width), float(out_height)}},
                         kFilterMedium);
     QdGContextCopyImage(context, &stretched);
     QdGContextRelease(context);
@@ -119,6 +121,21 @@ bool IconOfImage(uint32_t id, QdUiStatusIcon *r_icon) {
 
 }  // namespace
 
+uint32_t QdUiBackdropCursor(bool busy, const uint32_t *cursor, const uint32_t *default_cursor) {
+  if (busy) return kCursorBusy;
+  if (cursor != nullptr) return *cursor;
+  if (default_cursor != nullptr) return *default_cursor;
+  return kCursorArrow;
+}
+
+QdUiBackdropChange QdUiBackdropForActivation(bool hide_backdrop, bool backdrop_on, bool active,
+                                             bool visible) {
+  if (!hide_backdrop || !backdrop_on) return kQdUiBackdropKeep;
+  if (!active && visible) return kQdUiBackdropHide;
+  if (active && !visible) return kQdUiBackdropShow;
+  return kQdUiBackdropKeep;
+}
+
 QdGImageRef QdUiScreen::snapshot(QdRectangle &io_rect, uint32_t window, QdStringRef,
                                  const QdPoint *size) {
   QdGIntegerRectangle screen;
@@ -150,11 +167,10 @@ QdGImageRef QdUiScreen::snapshot(QdRectangle &io_rect, uint32_t window, QdString
   }
   taken = Intersect(taken, screen);
   if (taken.width == 0 || taken.height == 0) return nullptr;
-  io_rect = screenToLogicalRect(
-      QdRectangle{int16_t(std::clamp(taken.x, -32768, 32767)),
-                  int16_t(std::clamp(taken.y, -32768, 32767)),
-                  uint16_t(std::min<uint32_t>(taken.width, 65535)),
-                  uint16_t(std::min<uint32_t>(taken.height, 65535))});
+  io_rect = screenToLogicalRect(QdRectangle{int16_t(std::clamp(taken.x, -32768, 32767)),
+                                            int16_t(std::clamp(taken.y, -32768, 32767)),
+                                            uint16_t(std::min<uint32_t>(taken.width, 65535)),
+                                            uint16_t(std::min<uint32_t>(taken.height, 65535))});
   uint32_t out_width = io_rect.width, out_height = io_rect.height;
   if (size != nullptr) {
     out_width = uint32_t(std::max<int16_t>(size->x, 0));
@@ -189,6 +205,7 @@ void QdUiScreen::enableBackdrop(bool presentation) {
   paintBackdrop();
   device_->showWindow(backdrop_window_, false);
   restackAboveBackdrop();
+  updateCursors();
 }
 
 void QdUiScreen::disableBackdrop(bool presentation) {
@@ -244,21 +261,45 @@ void QdUiScreen::paintBackdrop() {
   if (tile != nullptr) QdPatternUnlock(backdrop_pattern_, tile);
   if (presentation_backdrop_on_ && backdrop_image_ != nullptr) {
     const QdGSize size = QdGImageGetSize(backdrop_image_);
-    QdGContextDrawImage(
-        context, backdrop_image_,
-        QdGRectangle{{kImageInset, height - size.height - kImageInset}, size},
-        kFilterMedium);
+    QdGContextDrawImage(context, backdrop_image_,
+                        QdGRectangle{{kImageInset, height - size.height - kImageInset}, size},
+                        kFilterMedium);
   }
   QdGContextRelease(context);
   device_->presentWindow(backdrop_window_, QdGIntegerRectangle{0, 0, raster.width, raster.height});
+}
+
+// Cursor ids past the standard table (images) show the arrow: the device has no image cursors.
+void QdUiScreen::updateCursors() {
+  if (backdrop_window_ == 0) return;
+  const uint32_t id = QdUiBackdropCursor(gBusyCursor, cursor_set_ ? &cursor_ : nullptr,
+                                         default_cursor_set_ ? &default_cursor_ : nullptr);
+  device_->setCursor(backdrop_window_, QdUiStandardCursor(id));
+}
+
+// Showing again keeps the window where it was in size, place and stacking.
+void QdUiScreen::updateBackdropForActivation(bool active) {
+  if (backdrop_window_ == 0) return;
+  switch (QdUiBackdropForActivation(gHideBackdrop, isBackdropOn(), active,
+                                    device_->isWindowVisible(backdrop_window_))) {
+    case kQdUiBackdropHide:
+      device_->hideWindow(backdrop_window_);
+      break;
+    case kQdUiBackdropShow:
+      device_->showWindow(backdrop_window_, false);
+      updateCursors();
+      break;
+    case kQdUiBackdropKeep:
+      break;
+  }
 }
 
 void QdUiScreen::restackAboveBackdrop() {
   if (!isBackdropOn() || backdrop_window_ == 0) return;
   std::vector<uint32_t> order = {backdrop_window_};
   for (QdStack *stack : gOpenStacks.getStacksBackToFront()) {
-    const bool own_order = stack->getFlag(kQdStackFlagDecorations) &&
-                           (stack->decorations & kDecorationSystem) != 0;
+    const bool own_order =
+        stack->getFlag(kQdStackFlagDecorations) && (stack->decorations & kDecorationSystem) != 0;
     if (stack->window != 0 && !own_order && device_->isWindowVisible(stack->window))
       order.push_back(stack->window);
   }

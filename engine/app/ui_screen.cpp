@@ -50,6 +50,7 @@ bool QdUiScreen::open() {
   device_->setEventHandler([this](const QdUiEvent &event) { handleDeviceEvent(event); });
   device_->setStatusIconHandler(
       [this](const QdUiStatusIconEvent &event) { handleStatusIconEvent(event); });
+  device_->setActivationHandler([this](bool active) { updateBackdropForActivation(active); });
   QdUiScreenInstallDrag(this);
   return true;
 }

@@ -93,6 +93,10 @@ class QdUiScreen : public QdScreen {
   uint32_t getBackdropWindow() const { return backdrop_window_; }
   // While a backdrop is on, puts the visible stack windows above it in the open-stack order.
   void restackAboveBackdrop();
+  // Shows the cursor rule's cursor over the backdrop.
+  void updateCursors() override;
+  // The application became active (some engine window has the keyboard) or inactive.
+  void updateBackdropForActivation(bool active);
 
   // Window services for the stacks (ui_stack_windows.cpp).
   uint32_t realizeWindow(QdStack *stack);
@@ -141,6 +145,14 @@ class QdUiScreen : public QdScreen {
   // A double click's closing release is not a click.
   bool suppress_next_release_ = false;
 };
+
+// The standard cursor over the backdrop: the busy one while the engine is busy, else the
+// cursor scripts set, else the default cursor when set, else the arrow.
+uint32_t QdUiBackdropCursor(bool busy, const uint32_t *cursor, const uint32_t *default_cursor);
+// What a change of the application's activation does to the backdrop window.
+enum QdUiBackdropChange : uint8_t { kQdUiBackdropKeep, kQdUiBackdropHide, kQdUiBackdropShow };
+QdUiBackdropChange QdUiBackdropForActivation(bool hide_backdrop, bool backdrop_on, bool active,
+                                             bool visible);
 
 // The UTF-8 text of a string for the device; empty for none.
 std::string QdUiTextOf(QdStringRef string);

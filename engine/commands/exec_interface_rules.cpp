@@ -38,13 +38,20 @@ constexpr uint32_t kLastStandardCursor = 28, kBusyCursor = 6, kFirstBusyCursor =
 constexpr uint32_t kArrowImage = 29, kArrowCursor = 1;
 constexpr uint32_t kLookNative = 1;
 
-bool gCursorSet;
+bool gCursorSet, gDefaultCursorSet;
 uint32_t gCursorId, gDefaultCursorId, gBusyStep;
 QdBackdrop gBackdrop;
 std::vector<uint32_t> gDashes;
 QdNamedColor gBrushColor, gPenColor, gAccentColor, gHiliteNamed, gLinkNamed, gLinkHiliteNamed,
     gLinkVisitedNamed, gSelectionHandleColor;
 QdPattern *gBrushPatternObject, *gPenPatternObject;
+
+// Tells the display, which keeps the pointer over its own windows by these settings.
+void ShowCursorSettings() {
+  if (gScreen != nullptr)
+    gScreen->setCursorSettings(gCursorSet ? &gCursorId : nullptr,
+                               gDefaultCursorSet ? &gDefaultCursorId : nullptr);
+}
 
 QdObject *RunningObject(QdExecContext *ctx) {
   return ctx->getObject();
@@ -88,6 +95,7 @@ void SetCursor(QdExecContext *ctx, void *, const void *value) {
   if (ctx->hasError()) return;
   gCursorSet = true;
   gCursorId = id;
+  ShowCursorSettings();
 }
 
 void GetDefaultCursor(QdExecContext *, void *, void *r_value) {
@@ -100,6 +108,8 @@ void SetDefaultCursor(QdExecContext *ctx, void *, const void *value) {
     return;
   }
   gDefaultCursorId = id;
+  gDefaultCursorSet = true;
+  ShowCursorSettings();
 }
 
 // Brush and pen patterns: empty for none, built-in ones by their number, images by id.
@@ -502,8 +512,9 @@ QdColor QdExecInterfaceGetPenColor() {
 void QdExecInterfaceRulesInstall() {
   for (const Row &row : kRows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);
-  gCursorSet = false;
+  gCursorSet = gDefaultCursorSet = false;
   gCursorId = gDefaultCursorId = gBusyStep = 0;
+  ShowCursorSettings();
   gDashes.clear();
   if (gBackdrop.kind == kQdBackdropColor) QdNamedColorClear(gBackdrop.color);
   gBackdrop.kind = kQdBackdropNone;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "platform/linux-ui/glib_pump.h"
 #include "platform/linux-ui/cursor_table.h"
 #include "platform/linux-ui/drag_drop.h"
 #include "platform/linux-ui/event_procedure.h"
+#include "platform/linux-ui/glib_pump.h"
 #include "platform/linux-ui/status_menu.h"
 #include "platform/linux-ui/window_style.h"
 
@@ -148,6 +148,11 @@ class QdUiDisplayDevice {
   void setEventHandler(std::function<void(const QdUiEvent &)> handler) {
     handler_ = std::move(handler);
   }
+  // Told when the application as a whole becomes active (one of the device's windows has the
+  // keyboard) or inactive (none has any more).
+  void setActivationHandler(std::function<void(bool active)> handler) {
+    activation_handler_ = std::move(handler);
+  }
 
  protected:
   void deliver(const QdUiEvent &event) {
@@ -156,10 +161,14 @@ class QdUiDisplayDevice {
   void deliverStatusIconEvent(const QdUiStatusIconEvent &event) {
     if (status_handler_) status_handler_(event);
   }
+  void deliverActivation(bool active) {
+    if (activation_handler_) activation_handler_(active);
+  }
 
  private:
   std::function<void(const QdUiEvent &)> handler_;
   std::function<void(const QdUiStatusIconEvent &)> status_handler_;
+  std::function<void(bool)> activation_handler_;
 };
 
 // The device tests drive: windows in memory, synthetic input, a fixed display list.

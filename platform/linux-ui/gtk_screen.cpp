@@ -62,7 +62,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
     drag_.setTarget(sink, drag_board);
   }
   uint32_t doDragDrop(uint32_t window, uint32_t allowed_actions, const QdGRaster *image,
-                       int32_t offset_x, int32_t offset_y) override;
+                      int32_t offset_x, int32_t offset_y) override;
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
   bool readScreen(const QdGIntegerRectangle &area, std::vector<uint32_t> *r_pixels) override;
@@ -91,6 +91,8 @@ class QdGtkScreen : public QdUiDisplayDevice {
   static bool isInNativeView(const GdkEvent *event, const Window *entry);
   void resizeBacking(Window *window, uint32_t width, uint32_t height);
   void deliverKey(GdkEventKey *key, uint32_t window);
+  // Looks, once the pending focus changes are served, whether any window is still active.
+  void scheduleActivationCheck();
 
   std::map<uint32_t, Window> windows_;
   uint32_t next_id_ = 1;
@@ -105,6 +107,10 @@ class QdGtkScreen : public QdUiDisplayDevice {
   QdGtkDragSupport drag_;
   // The last press on one of our windows, which a drag out of it starts from.
   GdkEvent *last_press_ = nullptr;
+  // The application's activation as last told, and the pending look at it: focus leaves one
+  // window before it reaches the next, so the look waits until both have happened.
+  bool application_active_ = false;
+  guint activation_check_ = 0;
   QdGtkStatusIcon status_icon_{
       [this](const QdUiStatusIconEvent &event) { deliverStatusIconEvent(event); }};
 };
@@ -136,6 +142,7 @@ QdGtkScreen::QdGtkScreen() {
 
 QdGtkScreen::~QdGtkScreen() {
   close();
+  if (activation_check_ != 0) g_source_remove(activation_check_);
   // GTK's own handler again.
   gdk_event_handler_set([](GdkEvent *event, gpointer) { gtk_main_do_event(event); }, nullptr,
                         nullptr);
@@ -280,8 +287,31 @@ uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
                             GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
   gtk_widget_realize(entry.window);
   gtk_widget_show(entry.area);
+  g_signal_connect(entry.window, "notify::is-active",
+                   G_CALLBACK(+[](GObject *, GParamSpec *, gpointer data) {
+                     static_cast<QdGtkScreen *>(data)->scheduleActivationCheck();
+                   }),
+                   this);
   drag_.attach(entry.area, entry.window, id);
   return id;
+}
+
+void QdGtkScreen::scheduleActivationCheck() {
+  if (activation_check_ != 0) return;
+  activation_check_ = g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto *self = static_cast<QdGtkScreen *>(data);
+        self->activation_check_ = 0;
+        bool active = false;
+        for (const auto &[id, entry] : self->windows_)
+          active = active || gtk_window_is_active(GTK_WINDOW(entry.window));
+        if (active != self->application_active_) {
+          self->application_active_ = active;
+          self->deliverActivation(active);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void QdGtkScreen::destroyWindow(uint32_t window) {
@@ -623,7 +653,8 @@ bool QdGtkScreen::findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect
       if (top == children[i]) {
         int32_t wx, wy;
         uint32_t ww, wh;
-        if (getWindowGeometry(id, &wx, &wy, &ww, &wh)) *r_rect = QdGIntegerRectangle{wx, wy, ww, wh};
+        if (getWindowGeometry(id, &wx, &wy, &ww, &wh))
+          *r_rect = QdGIntegerRectangle{wx, wy, ww, wh};
         break;
       }
     }
@@ -643,10 +674,9 @@ bool QdGtkScreen::selectScreenRectangle(QdGIntegerRectangle *r_rect) {
     right = std::max<int64_t>(right, int64_t(d.x) + d.width);
     bottom = std::max<int64_t>(bottom, int64_t(d.y) + d.height);
   }
-  return QdX11SelectRectangle(gdk_display_get_name(gdk_display_get_default()),
-                              QdGIntegerRectangle{left, top, uint32_t(right - left),
-                                                  uint32_t(bottom - top)},
-                              r_rect);
+  return QdX11SelectRectangle(
+      gdk_display_get_name(gdk_display_get_default()),
+      QdGIntegerRectangle{left, top, uint32_t(right - left), uint32_t(bottom - top)}, r_rect);
 }
 
 void QdGtkScreen::restackWindows(const std::vector<uint32_t> &bottom_to_top) {
@@ -729,8 +759,8 @@ void QdGtkScreen::deliverKey(GdkEventKey *key, uint32_t window) {
 // GTK's drag takes the pointer's release and its leaving the window, so both are told once
 // the drag is over: the press then owes nothing, and a pointer back over the window enters
 // it afresh.
-uint32_t QdGtkScreen::doDragDrop(uint32_t window, uint32_t allowed_actions,
-                                 const QdGRaster *image, int32_t offset_x, int32_t offset_y) {
+uint32_t QdGtkScreen::doDragDrop(uint32_t window, uint32_t allowed_actions, const QdGRaster *image,
+                                 int32_t offset_x, int32_t offset_y) {
   const uint32_t action =
       drag_.run(window, allowed_actions, last_press_, image, offset_x, offset_y);
   if (last_press_ == nullptr || !hasWindow(window)) return action;

@@ -1,7 +1,8 @@
 // The display's desktop services on the GTK device under a private Xvfb: a snapshot of a red
 // window's rectangle is red, the window under a point is found, a rubber band dragged out
 // through XTest is what an interactive snapshot takes (and Escape cancels it), the backdrop
-// stays below the stack windows, and the status icon's old icon and menu go when it is
+// stays below the stack windows and shows the cursor its rule chooses and hides while none of
+// the application's windows is active, and the status icon's old icon and menu go when it is
 // configured again. Skipped when no X server can start.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/app/globals.h"
+#include "engine/app/interface_state.h"
 #include "engine/app/ui_screen.h"
 #include "platform/linux-ui/gtk_status_icon.h"
 #include "tests/support/colour_window.h"
@@ -151,6 +154,54 @@ TEST_F(GtkDesktopTest, BackdropStaysBelowTheWindows) {
   QdGImageRelease(image);
   screen_->disableBackdrop(false);
   EXPECT_FALSE(device_->isWindowVisible(backdrop));
+}
+
+// The GDK window of a device window, found through its layer host.
+GdkWindow *NativeWindow(QdUiDisplayDevice *device, uint32_t window) {
+  auto *host = static_cast<GtkWidget *>(device->getWindowLayerHost(window));
+  return host != nullptr ? gtk_widget_get_window(gtk_widget_get_toplevel(host)) : nullptr;
+}
+
+TEST_F(GtkDesktopTest, BackdropShowsTheCursorRuleAndHidesWhileInactive) {
+  const uint32_t red = Window(300, 300, 60, 60, kRed);
+  screen_->enableBackdrop(false);
+  Pump(0.5);
+  const uint32_t backdrop = screen_->getBackdropWindow();
+  ASSERT_NE(backdrop, 0u);
+  GdkWindow *native = NativeWindow(device_, backdrop);
+  ASSERT_NE(native, nullptr);
+  // The busy flag reaches the display services the engine runs with.
+  QdScreen *saved_screen = gScreen;
+  gScreen = screen_.get();
+  GdkCursor *arrow = gdk_window_get_cursor(native);
+  ASSERT_NE(arrow, nullptr);
+  g_object_ref(arrow);
+  QdCursorSetBusy();
+  GdkCursor *busy = gdk_window_get_cursor(native);
+  EXPECT_NE(busy, arrow);
+  EXPECT_NE(busy, nullptr);
+  QdCursorClearBusy();
+  const uint32_t help = 15;
+  screen_->setCursorSettings(&help, nullptr);
+  EXPECT_NE(gdk_window_get_cursor(native), busy);
+  screen_->setCursorSettings(nullptr, nullptr);
+  gScreen = saved_screen;
+  g_object_unref(arrow);
+
+  // The keyboard goes to the red window, then to no window of ours.
+  gHideBackdrop = true;
+  Display *display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XSetInputFocus(display, GDK_WINDOW_XID(NativeWindow(device_, red)), RevertToNone, CurrentTime);
+  Pump(0.5);
+  EXPECT_TRUE(device_->isWindowVisible(backdrop));
+  XSetInputFocus(display, None, RevertToNone, CurrentTime);
+  Pump(0.5);
+  EXPECT_FALSE(device_->isWindowVisible(backdrop));
+  XSetInputFocus(display, GDK_WINDOW_XID(NativeWindow(device_, red)), RevertToNone, CurrentTime);
+  Pump(0.5);
+  EXPECT_TRUE(device_->isWindowVisible(backdrop));
+  gHideBackdrop = false;
+  screen_->disableBackdrop(false);
 }
 
 TEST_F(GtkDesktopTest, StatusMenuAndIconAreMadeAnewEachTime) {

@@ -1,12 +1,13 @@
 // The display's desktop services over the headless device: snapshots of a rectangle (clipped
 // to the screen, stretched to a size), of a window, of the window under a point and of a
-// dragged-out rectangle, and the mouseColor read from one; the backdrop window painted behind the stacks and its clicks; the
-// status icon's picture, tooltip and menu with the messages its clicks and picks send; the
-// taskbar request; all reached from scripts through the global properties.
+// dragged-out rectangle, and the mouseColor read from one; the backdrop window painted behind the
+// stacks and its clicks; the status icon's picture, tooltip and menu with the messages its clicks
+// and picks send; the taskbar request; all reached from scripts through the global properties.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/app/interface_state.h"
 #include "engine/app/ui_screen.h"
 #include "engine/render/render.h"
 #include "tests/engine/stack/dispatch_fixture.h"
@@ -49,9 +50,9 @@ class UiDesktopTest : public DispatchFixture {
     QdCard *card = NewCard(stack_, "One");
     card->rect = {0, 0, 200, 100};
     std::string script = "global gLog\n";
-    for (const char *message : {"mouseDownInBackdrop", "mouseUpInBackdrop", "statusIconClick",
-                                "statusIconDoubleClick", "statusIconMenuOpening",
-                                "statusIconMenuPick"})
+    for (const char *message :
+         {"mouseDownInBackdrop", "mouseUpInBackdrop", "statusIconClick", "statusIconDoubleClick",
+          "statusIconMenuOpening", "statusIconMenuPick"})
       script += std::string("on ") + message + " p\n  put \"" + message + " \" & p & \";\" after" +
                 " gLog\nend " + message + "\n";
     card->setScriptRef(Utf8(script));
@@ -108,13 +109,18 @@ TEST_F(UiDesktopTest, SnapshotsOfRectanglesWindowsAndPoints) {
   const Case cases[] = {
       {"inside the red window", {110, 110, 20, 10}, 0, nullptr, {110, 110, 20, 10}, 20, 10, kRed},
       {"across its corner", {140, 130, 20, 20}, 0, nullptr, {140, 130, 20, 20}, 20, 20, kRed},
-      {"off the screen's edge", {1900, 1060, 50, 50}, 0, nullptr, {1900, 1060, 20, 20}, 20, 20,
+      {"off the screen's edge",
+       {1900, 1060, 50, 50},
+       0,
+       nullptr,
+       {1900, 1060, 20, 20},
+       20,
+       20,
        kBlack},
       {"stretched to a size", {100, 100, 50, 40}, 0, &size, {100, 100, 50, 40}, 10, 8, kRed},
       {"the window's content", {-32768, 0, 0, 0}, red, nullptr, {100, 100, 50, 40}, 50, 40, kRed},
       {"a part of the window", {5, 5, 10, 10}, red, nullptr, {105, 105, 10, 10}, 10, 10, kRed},
-      {"the window under a point", {120, 120, 0, 0}, 0, nullptr, {100, 100, 50, 40}, 50, 40,
-       kRed},
+      {"the window under a point", {120, 120, 0, 0}, 0, nullptr, {100, 100, 50, 40}, 50, 40, kRed},
   };
   for (const Case &c : cases) {
     QdRectangle rect = c.rect;
@@ -218,6 +224,64 @@ TEST_F(UiDesktopTest, BackdropPaintsBehindTheStacksAndTellsTheCardOfPresses) {
   EXPECT_EQ(Global("gSeen"), "none");
 }
 
+TEST(UiBackdropRules, CursorGoesBusyThenScriptCursorThenDefaultThenArrow) {
+  const uint32_t cursor = 9, fallback = 15;
+  struct Case {
+    bool busy;
+    const uint32_t *cursor, *default_cursor;
+    uint32_t shown;
+  } cases[] = {
+      {true, &cursor, &fallback, 14},  {false, &cursor, &fallback, 9},
+      {false, nullptr, &fallback, 15}, {false, nullptr, nullptr, 8},
+      {true, nullptr, nullptr, 14},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(QdUiBackdropCursor(c.busy, c.cursor, c.default_cursor), c.shown)
+        << c.busy << " " << (c.cursor != nullptr) << " " << (c.default_cursor != nullptr);
+}
+
+TEST(UiBackdropRules, ActivationHidesAndShowsOnlyWithHideBackdropAndABackdropOn) {
+  struct Case {
+    bool hide_backdrop, backdrop_on, active, visible;
+    QdUiBackdropChange change;
+  } cases[] = {
+      {true, true, false, true, kQdUiBackdropHide},  {true, true, true, false, kQdUiBackdropShow},
+      {true, true, false, false, kQdUiBackdropKeep}, {true, true, true, true, kQdUiBackdropKeep},
+      {false, true, false, true, kQdUiBackdropKeep}, {true, false, false, true, kQdUiBackdropKeep},
+      {true, false, true, false, kQdUiBackdropKeep},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(QdUiBackdropForActivation(c.hide_backdrop, c.backdrop_on, c.active, c.visible),
+              c.change)
+        << c.hide_backdrop << c.backdrop_on << c.active << c.visible;
+}
+
+TEST_F(UiDesktopTest, BackdropFollowsTheCursorSettingsAndHidesWhileInactive) {
+  Run("set the backdrop to \"red\"");
+  const uint32_t backdrop = screen_->getBackdropWindow();
+  ASSERT_NE(backdrop, 0u);
+  EXPECT_EQ(device_->getCursor(backdrop), kQdUiCursorArrow);
+  Run("set the defaultCursor to 15");
+  EXPECT_EQ(device_->getCursor(backdrop), kQdUiCursorHelp);
+  Run("set the cursor to 9");
+  EXPECT_EQ(device_->getCursor(backdrop), kQdUiCursorIBeam);
+  QdCursorSetBusy();
+  EXPECT_EQ(device_->getCursor(backdrop), kQdUiCursorWait);
+  QdCursorClearBusy();
+  EXPECT_EQ(device_->getCursor(backdrop), kQdUiCursorIBeam);
+
+  // Without hideBackdrop the backdrop stays through a deactivation.
+  screen_->updateBackdropForActivation(false);
+  EXPECT_TRUE(device_->isWindowVisible(backdrop));
+  Run("set the hideBackdrop to true");
+  screen_->updateBackdropForActivation(false);
+  EXPECT_FALSE(device_->isWindowVisible(backdrop));
+  screen_->updateBackdropForActivation(true);
+  EXPECT_TRUE(device_->isWindowVisible(backdrop));
+  EXPECT_EQ(device_->getStackingOrder().front(), backdrop);
+  Run("set the hideBackdrop to false");
+}
+
 TEST_F(UiDesktopTest, StatusIconShowsItsMenuAndReportsClicksAndPicks) {
   const std::string tip(200, 't');
   Run("set the statusIconTooltip to \"" + tip + "\"");
@@ -237,9 +301,9 @@ TEST_F(UiDesktopTest, StatusIconShowsItsMenuAndReportsClicksAndPicks) {
 
   using E = QdUiStatusIconEvent;
   // A double click's closing release is no click of its own.
-  for (const E &event : {E{E::kRelease, 1, 0}, E{E::kDoubleClick, 1, 0}, E{E::kRelease, 1, 0},
-                         E{E::kRelease, 2, 0}, E{E::kMenuRequest, 2, 0}, E{E::kMenuPick, 0, 2},
-                         E{E::kMenuPick, 0, 9}})
+  for (const E &event :
+       {E{E::kRelease, 1, 0}, E{E::kDoubleClick, 1, 0}, E{E::kRelease, 1, 0}, E{E::kRelease, 2, 0},
+        E{E::kMenuRequest, 2, 0}, E{E::kMenuPick, 0, 2}, E{E::kMenuPick, 0, 9}})
     device_->postStatusIconEvent(event);
   EXPECT_EQ(Log(),
             "statusIconClick 1;statusIconDoubleClick 1;statusIconClick 2;statusIconMenuOpening ;"
