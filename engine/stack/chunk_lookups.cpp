@@ -206,18 +206,21 @@ class StackChunkLookup final : public QdChunkObjectLookup {
     QdCard *card = nullptr;
     if (selector.kind == QdChunkSelector::kOrdinal && selector.ordinal == kOrdinalRecent) {
       card = gRecentCards.getCard(-1);
-    } else if (selector.kind == QdChunkSelector::kName &&
-               QdStringIsEqualToCString(QdNameGetString(selector.name), "window",
-                                        kQdStringOptionCompareExact)) {
-      card = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
+    } else if (selector.kind == QdChunkSelector::kName) {
+      // Only "window" as written means this card; other names are only names.
+      QdStringRef text = QdNameGetString(selector.name);
+      stack->setMarkedOnly(marked);
+      if (QdStringGetLength(text) == 6 &&
+          QdStringIsEqualToCString(text, "window", kQdStringOptionCompareExact))
+        card = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
+      else
+        card = stack->findCardByName(selector.name);
     } else {
       QdObjectReference type;
       QdAutoRef<QdStringRef> text;
       if (ToReference(selector, &type, text)) {
         stack->setMarkedOnly(marked);
-        // Only "window" as written means this card; other names are only names.
-        card = type == kQdReferenceExpression ? stack->findCardByName(selector.name)
-                                              : stack->findCard(type, text, kQdChunkTypeCard);
+        card = stack->findCard(type, text, kQdChunkTypeCard);
       }
     }
     // The filters hold for this search only.
