@@ -264,9 +264,9 @@ void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name
   if (target != nullptr) {
     QdObjectHandle saved_stack = gDefaultStack;
     QdObjectHandle target_stack = target->getStack();
-    gDefaultStack = target_stack;
+    gDefaultStack.assign(target_stack.get());
     QdTargetRef saved_target = gTarget;
-    gTarget = QdTargetRef(target, part);
+    gTarget.assign(QdObjectPart{target, part});
     MessagesUnlocked unlocked;
     QdExecContextPushed pushed(ctx);
     status = QdFrontScriptsHandleMessage(kind, name, parameters);
@@ -274,7 +274,7 @@ void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name
       status = QdMessageStatusAfter(status, target->handleMessage(kind, name, parameters, target));
     if (status == kQdExecStatusError) ctx.throwError(kQdExecErrorDispatch, name);
     if (saved_stack.isValid() && gDefaultStack.refersTo(target_stack.get()))
-      gDefaultStack = saved_stack;
+      gDefaultStack.swap(saved_stack);
     gTarget.swap(saved_target);
   }
   if (QdStringRef word = OutcomeWord(status)) ctx.setIt(word);

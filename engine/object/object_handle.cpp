@@ -25,7 +25,12 @@ void QdObjectProxyClear(QdObjectProxy *proxy) {
 QdObjectProxy gQdNullObjectProxy = {1, nullptr};
 
 QdObjectHandle::QdObjectHandle(QdObject *object) {
-  assign(object);
+  // A new handle holds nothing yet, so it only takes the proxy: no release, no comparison.
+  QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
+  if (wanted != nullptr) {
+    proxy_ = wanted;
+    retain();
+  }
 }
 
 void QdObjectHandle::assign(QdObject *object) {

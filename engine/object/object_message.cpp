@@ -82,9 +82,11 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
   StackBaseScope stackBase;
   QdDeletedObjectPool *pool = detachFromPool();
   SavedTarget saved;
+  // Assigning the object a handle already holds leaves its count alone, so a message sent
+  // within one stack touches no reference count here.
   if (changeTarget) {
-    gDefaultStack = stack;
-    gTarget = QdTargetRef(this, 0);
+    gDefaultStack.assign(stack.get());
+    gTarget.assign(QdObjectPart{this, 0});
   }
   QdExecStatus status = QdFrontScriptsHandleMessage(kQdHandlerTypeMessage, name, parameters);
   if (stack.isValid() && QdMessageStatusGoesOn(status)) {
@@ -96,8 +98,8 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
     }
   }
   bool defaultStackStands = keepResult && changeTarget && !gDefaultStack.refersTo(stack.get());
-  if (saved.defaultStack.isValid() && !defaultStackStands) gDefaultStack = saved.defaultStack;
-  gTarget = saved.target;
+  if (saved.defaultStack.isValid() && !defaultStackStands) gDefaultStack.swap(saved.defaultStack);
+  gTarget.swap(saved.target);
   if (self.isValid()) restorePool(pool);
   if (status == kQdExecStatusError) {
     gScriptServices->reportMessageError(self.get(), keepResult);
