@@ -14,6 +14,12 @@ namespace {
 bool ConvertEvaluated(QdExecContext &ctx, QdExecValue &value, uint16_t code, QdExecValueType type,
                       QdExecPayload &r_payload) {
   if (!ctx.hasError()) {
+    // A reference of the kind asked for moves over as it is.
+    if (value.type == type && QdExecValueTypeIsRef(type)) {
+      r_payload.bits = 0;
+      r_payload.valueRef = value.payload.valueRef;
+      return true;
+    }
     QdExecPayload converted;
     if (ctx.convertToType(value.type, value.payload, type, converted) && !ctx.hasError()) {
       r_payload = converted;
