@@ -111,6 +111,8 @@ void QdVarRef::eval(QdExecContext &ctx, QdExecValue &r_value) {
 }
 
 bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
+  if (QdVariable *whole = findWholeVariable(ctx))
+    return whole->setElement(ctx, value, kQdNoPath, mode);
   QdContainer container;
   return evalContainer(ctx, container) && container.set(ctx, value, mode);
 }

@@ -129,6 +129,12 @@ bool QdVariable::ensureMutableArray() {
 
 bool QdVariable::setValueOnPath(QdNamePath path, bool case_sensitive, QdValueRef value) {
   clearOwnName();
+  // Storing the immutable text the variable already holds changes nothing: a command that
+  // leaves the same word in "it" on every run skips the copy and the release.
+  if (path.count == 0 && value != nullptr && QdExecValueTypeIsRef(value_.type) &&
+      value_.payload.valueRef == value && QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
+      !QdStringIsMutable(static_cast<QdStringRef>(value)))
+    return true;
   QdValueRef copy;
   if (!QdValueCopy(value != nullptr ? value : kQdNull, &copy)) return false;
   if (path.count == 0) {
