@@ -38,6 +38,13 @@ TEST_F(SendStatementTest, SendAndCallReachTheirTargets) {
       {"put \"greet\" into tMessage\nrepeat 2 times\n  send tMessage to card 2\n"
        "  put \" 7\" after tMessage\nend repeat",
        "two::Twotwo:7:Two"},
+      // A script changed between two sends runs its new handler on the second.
+      {"repeat 2 times\n  send \"greet\" to card 2\n"
+       "  set the script of card 2 to \"global gOut\" & return & \"on greet\" & return & "
+       "\"put 9 after gOut\" & return & \"end greet\"\nend repeat",
+       "two::Two9"},
+      // Only "window" as written names this card; another case is a card's name.
+      {"send \"greet\" to card \"window\"", "one:"},
   };
   for (const Case &c : cases) EXPECT_EQ(Run(c.body), c.out) << c.body;
 }
@@ -56,6 +63,10 @@ TEST_F(SendStatementTest, SendScriptDispatchAndLockedMessages) {
       {"repeat with i = 1 to 3\n  dispatch item i of \"greet,nobody,greet\" to card 2\n"
        "  put \"|\" & it after gOut\nend repeat",
        "two::Two|handled|unhandledtwo::Two|handled"},
+      // Each dispatch leaves its word in "it", whatever the script put there since.
+      {"repeat 2 times\n  dispatch \"greet\" to card 2\n  put \"|\" & it after gOut\n"
+       "  put \"x\" into it\nend repeat",
+       "two::Two|handledtwo::Two|handled"},
       {"dispatch function \"greet\"\nput it into gOut", "unhandled"},
       {"lock messages\nput the lockMessages into gOut\nunlock the messages\n"
        "put the lockMessages after gOut",
