@@ -34,6 +34,8 @@ bool gPointerFocus, gRaiseMenus, gActivatePalettes;
 bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
 bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
 bool gHideBackdrop;
+bool gCursorSet, gDefaultCursorSet;
+uint32_t gCursorId, gDefaultCursorId;
 uint32_t gSelectionMode;
 QdColor gHiliteColor, gLinkColor, gLinkHiliteColor, gLinkVisitedColor;
 uint32_t gPenPattern, gBrushPattern, gBrush, gEraser, gSpray;

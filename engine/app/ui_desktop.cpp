@@ -22,8 +22,6 @@ constexpr float kImageInset = 32;
 constexpr QdGImageFilter kFilterNone = 0, kFilterMedium = 2;
 // Custom decorations with this bit keep their window's own place in the stacking order.
 constexpr uint16_t kDecorationSystem = 0x100;
-// Standard cursors of the backdrop.
-constexpr uint32_t kCursorBusy = 14, kCursorArrow = 8;
 
 QdGIntegerRectangle ToInteger(const QdRectangle &r) {
   return QdGIntegerRectangle{r.x, r.y, r.width, r.height};
@@ -122,10 +120,10 @@ bool IconOfImage(uint32_t id, QdUiStatusIcon *r_icon) {
 }  // namespace
 
 uint32_t QdUiBackdropCursor(bool busy, const uint32_t *cursor, const uint32_t *default_cursor) {
-  if (busy) return kCursorBusy;
-  if (cursor != nullptr) return *cursor;
-  if (default_cursor != nullptr) return *default_cursor;
-  return kCursorArrow;
+  const uint32_t browse =
+      QdStackToolCursor(kQdToolNumberBrowse, false, default_cursor != nullptr,
+                        default_cursor != nullptr ? *default_cursor : 0);
+  return QdStackShownCursor(busy, cursor, browse);
 }
 
 QdUiBackdropChange QdUiBackdropForActivation(bool hide_backdrop, bool backdrop_on, bool active,
@@ -267,14 +265,6 @@ void QdUiScreen::paintBackdrop() {
   }
   QdGContextRelease(context);
   device_->presentWindow(backdrop_window_, QdGIntegerRectangle{0, 0, raster.width, raster.height});
-}
-
-// Cursor ids past the standard table (images) show the arrow: the device has no image cursors.
-void QdUiScreen::updateCursors() {
-  if (backdrop_window_ == 0) return;
-  const uint32_t id = QdUiBackdropCursor(gBusyCursor, cursor_set_ ? &cursor_ : nullptr,
-                                         default_cursor_set_ ? &default_cursor_ : nullptr);
-  device_->setCursor(backdrop_window_, QdUiStandardCursor(id));
 }
 
 // Showing again keeps the window where it was in size, place and stacking.

@@ -165,6 +165,13 @@ class UiStackWindows : public QdStackWindowServices {
     if (gMouseStack.refersTo(oldStack)) gMouseStack = QdObjectHandle(newStack);
     if (newStack->window != 0) screen_->adoptWindow(newStack->window, newStack);
   }
+  QdStackCursorSettings getCursorSettings() override {
+    return QdStackCursorSettings{gBusyCursor, gCursorSet, gCursorId, gDefaultCursorSet,
+                                 gDefaultCursorId};
+  }
+  void setCursor(QdStack *stack, uint32_t cursor) override {
+    screen_->setCursor(stack->window, screen_->getCursorOfId(cursor));
+  }
 
  private:
   QdUiDisplayDevice *device() const { return screen_->getDevice(); }

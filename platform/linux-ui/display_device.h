@@ -107,6 +107,11 @@ class QdUiDisplayDevice {
   virtual bool queryPointer(int32_t *r_x, int32_t *r_y) = 0;
   virtual void setPointer(int32_t x, int32_t y) = 0;
   virtual void setCursor(uint32_t window, QdUiSystemCursor cursor) = 0;
+  // Cursors made from a picture (premultiplied ARGB, screen pixels) with its hot spot: the
+  // device's id for one, 0 when none can be made; shown over a window like a system cursor.
+  virtual uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) = 0;
+  virtual void freeImageCursor(uint32_t cursor) = 0;
+  virtual void setImageCursor(uint32_t window, uint32_t cursor) = 0;
   virtual void beep() = 0;
   virtual void grabPointer(uint32_t window, bool grab) {}
   // The GTK container over the window's content that native child views go into; null where
@@ -206,6 +211,9 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   bool queryPointer(int32_t *r_x, int32_t *r_y) override;
   void setPointer(int32_t x, int32_t y) override;
   void setCursor(uint32_t window, QdUiSystemCursor cursor) override;
+  uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) override;
+  void freeImageCursor(uint32_t cursor) override;
+  void setImageCursor(uint32_t window, uint32_t cursor) override;
   void beep() override { ++beeps_; }
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
@@ -230,7 +238,16 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   void setDisplays(std::vector<QdUiDisplay> displays) { displays_ = std::move(displays); }
   uint32_t getBeepCount() const { return beeps_; }
   uint32_t getPresentCount(uint32_t window) const;
+  // The system cursor shown over the window; with an image cursor shown, its id (else 0).
   QdUiSystemCursor getCursor(uint32_t window) const;
+  uint32_t getImageCursor(uint32_t window) const;
+  // The image cursors made and not yet freed, by id: their size and hot spot.
+  struct ImageCursor {
+    uint32_t width, height;
+    int32_t hot_x, hot_y;
+  };
+  const ImageCursor *findImageCursor(uint32_t cursor) const;
+  size_t getImageCursorCount() const { return image_cursors_.size(); }
   bool isIconified(uint32_t window) const;
   uint32_t getWindowCount() const { return uint32_t(windows_.size()); }
   // The ids in stacking order, bottom first.
@@ -253,6 +270,8 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   QdGIntegerRectangle selection_ = {};
   bool has_selection_ = false;
   std::unique_ptr<QdUiStatusIcon> status_icon_;
+  std::vector<std::pair<uint32_t, ImageCursor>> image_cursors_;
+  uint32_t next_image_cursor_ = 1;
   // Serves GLib's sources (the media players' bus and timer) without a display.
   QdGlibPump pump_;
 };

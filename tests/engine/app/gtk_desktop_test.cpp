@@ -181,10 +181,12 @@ TEST_F(GtkDesktopTest, BackdropShowsTheCursorRuleAndHidesWhileInactive) {
   EXPECT_NE(busy, arrow);
   EXPECT_NE(busy, nullptr);
   QdCursorClearBusy();
-  const uint32_t help = 15;
-  screen_->setCursorSettings(&help, nullptr);
+  gCursorSet = true;
+  gCursorId = 15;
+  screen_->updateCursors();
   EXPECT_NE(gdk_window_get_cursor(native), busy);
-  screen_->setCursorSettings(nullptr, nullptr);
+  gCursorSet = false;
+  screen_->updateCursors();
   gScreen = saved_screen;
   g_object_unref(arrow);
 

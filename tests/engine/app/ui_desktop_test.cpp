@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/app/interface_state.h"
-#include "engine/app/ui_screen.h"
 #include "engine/render/render.h"
+#include "tests/engine/app/headless_screen.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 #include "tests/support/colour_window.h"
 
@@ -38,12 +38,9 @@ class UiDesktopTest : public DispatchFixture {
     DispatchFixture::SetUp();
     saved_images_ = gPatternImages;
     gPatternImages = &images_;
-    saved_screen_ = gScreen;
-    auto device = std::make_unique<QdUiHeadlessDevice>();
-    device_ = device.get();
-    screen_ = new QdUiScreen(std::move(device));
-    gScreen = screen_;
-    ASSERT_TRUE(screen_->open());
+    headless_.install();
+    device_ = headless_.device;
+    screen_ = headless_.screen;
     stack_ = new QdStack;
     stack_->setNameFromCString("Desk");
     stack_->rect = QdRectangle{500, 400, 200, 100};
@@ -64,8 +61,7 @@ class UiDesktopTest : public DispatchFixture {
     Run("set the backdrop to none\nset the statusIcon to 0");
     gOpenStacks.closeAll();
     if (stack_ != nullptr) stack_->destroyWindow();
-    delete screen_;
-    gScreen = saved_screen_;
+    headless_.remove();
     gPatternImages = saved_images_;
     DispatchFixture::TearDown();
   }
@@ -89,7 +85,7 @@ class UiDesktopTest : public DispatchFixture {
 
   BluePatternImages images_;
   QdPatternImages *saved_images_ = nullptr;
-  QdScreen *saved_screen_ = nullptr;
+  QdTestHeadlessScreen headless_;
   QdUiHeadlessDevice *device_ = nullptr;
   QdUiScreen *screen_ = nullptr;
   QdStack *stack_ = nullptr;
