@@ -33,7 +33,7 @@ bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
 bool gPointerFocus, gRaiseMenus, gActivatePalettes;
 bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
 bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
-bool gHideBackdrop;
+bool gHideBackdrop, gRaiseWindows;
 bool gCursorSet, gDefaultCursorSet;
 uint32_t gCursorId, gDefaultCursorId;
 uint32_t gSelectionMode;

@@ -202,7 +202,7 @@ void QdUiScreen::enableBackdrop(bool presentation) {
   if (backdrop_window_ == 0) return;
   paintBackdrop();
   device_->showWindow(backdrop_window_, false);
-  restackAboveBackdrop();
+  restackWindows();
   updateCursors();
 }
 
@@ -284,16 +284,26 @@ void QdUiScreen::updateBackdropForActivation(bool active) {
   }
 }
 
-void QdUiScreen::restackAboveBackdrop() {
-  if (!isBackdropOn() || backdrop_window_ == 0) return;
-  std::vector<uint32_t> order = {backdrop_window_};
+// Windows kept above all others, iconified ones and those whose custom decorations ask for
+// it keep their places.
+void QdUiScreen::restackWindows(QdStack *forward) {
+  const bool backdrop = isBackdropOn() && backdrop_window_ != 0;
+  if (!backdrop && !gRaiseWindows) return;
+  if (forward != nullptr && gOpenStacks.contains(forward)) gOpenStacks.reorder(forward);
+  std::vector<uint32_t> order;
+  if (backdrop) order.push_back(backdrop_window_);
   for (QdStack *stack : gOpenStacks.getStacksBackToFront()) {
     const bool own_order =
         stack->getFlag(kQdStackFlagDecorations) && (stack->decorations & kDecorationSystem) != 0;
-    if (stack->window != 0 && !own_order && device_->isWindowVisible(stack->window))
-      order.push_back(stack->window);
+    const QdUiWindowConfig *config =
+        stack->window != 0 ? device_->getWindowConfig(stack->window) : nullptr;
+    if (config == nullptr || own_order || config->traits.keep_above || stack->isIconified() ||
+        !device_->isWindowVisible(stack->window))
+      continue;
+    order.push_back(stack->window);
   }
-  device_->restackWindows(order);
+  // Over a backdrop the stacks stay where it is; alone they come forward together.
+  device_->restackWindows(order, !backdrop);
 }
 
 // A press on the backdrop brings the top stack's window (else the first open stack's with a
@@ -316,7 +326,7 @@ bool QdUiScreen::handleBackdropEvent(const QdUiEvent &event) {
   }
   if (front != nullptr) {
     device_->showWindow(front->window, true);
-    restackAboveBackdrop();
+    restackWindows(front);
   }
   SendToCard(gNameMouseDownInBackdrop, button);
   return true;

@@ -92,8 +92,10 @@ class QdUiScreen : public QdScreen {
   void configureStatusIcon(uint32_t icon_id, QdStringRef menu, QdStringRef tooltip) override;
   // The backdrop's window, 0 before the first enabling.
   uint32_t getBackdropWindow() const { return backdrop_window_; }
-  // While a backdrop is on, puts the visible stack windows above it in the open-stack order.
-  void restackAboveBackdrop();
+  // While a backdrop is on, puts the visible stack windows above it in the open-stack order;
+  // without one, with raiseWindows set, brings them all to the top in that order. A stack that
+  // comes forward (null for none) first goes to the front of the open stacks.
+  void restackWindows(QdStack *forward = nullptr);
 
   // Cursors (ui_cursors.cpp). The table of the 29 standard cursors, built when the display
   // opens and again by resetCursors, after the scripts' standard cursors and those the stacks

@@ -137,8 +137,10 @@ class QdUiDisplayDevice {
   // Lets the user drag out a rectangle over the whole screen with a rubber band, until the
   // button goes up; false when Escape cancels it or no selection can run.
   virtual bool selectScreenRectangle(QdGIntegerRectangle *r_rect) { return false; }
-  // Stacks the windows in the order given, the first lowest; the others keep their places.
-  virtual void restackWindows(const std::vector<uint32_t> &bottom_to_top) {}
+  // Stacks the windows in the order given, the first lowest, the others keeping their places:
+  // with raise the last goes to the top and the rest below it, else the first goes to the
+  // bottom and the rest above it.
+  virtual void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) {}
   // Shows the status icon, replacing the one shown (and its menu); null removes it.
   virtual void setStatusIcon(const QdUiStatusIcon *icon) {}
   void setStatusIconHandler(std::function<void(const QdUiStatusIconEvent &)> handler) {
@@ -222,7 +224,7 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   bool findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) override;
   // The rectangle a test set, once; cancelled without one.
   bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
-  void restackWindows(const std::vector<uint32_t> &bottom_to_top) override;
+  void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) override;
   void setStatusIcon(const QdUiStatusIcon *icon) override;
 
   // Test controls.

@@ -72,7 +72,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
   bool readScreen(const QdGIntegerRectangle &area, std::vector<uint32_t> *r_pixels) override;
   bool findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) override;
   bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
-  void restackWindows(const std::vector<uint32_t> &bottom_to_top) override;
+  void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) override;
   void setStatusIcon(const QdUiStatusIcon *icon) override { status_icon_.configure(icon); }
 
   // Handles GDK's events: ours become input events, the rest go on to GTK.
@@ -732,17 +732,27 @@ bool QdGtkScreen::selectScreenRectangle(QdGIntegerRectangle *r_rect) {
       QdGIntegerRectangle{left, top, uint32_t(right - left), uint32_t(bottom - top)}, r_rect);
 }
 
-void QdGtkScreen::restackWindows(const std::vector<uint32_t> &bottom_to_top) {
-  GdkWindow *below = nullptr;
+void QdGtkScreen::restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) {
+  std::vector<GdkWindow *> windows;
   for (uint32_t id : bottom_to_top) {
     Window *entry = find(id);
-    if (entry == nullptr || !gtk_widget_get_realized(entry->window)) continue;
-    GdkWindow *window = gtk_widget_get_window(entry->window);
-    if (below == nullptr)
-      gdk_window_lower(window);
-    else
-      gdk_window_restack(window, below, TRUE);
-    below = window;
+    if (entry != nullptr && gtk_widget_get_realized(entry->window))
+      windows.push_back(gtk_widget_get_window(entry->window));
+  }
+  if (raise) {
+    for (size_t i = windows.size(); i-- > 0;) {
+      if (i + 1 == windows.size())
+        gdk_window_raise(windows[i]);
+      else
+        gdk_window_restack(windows[i], windows[i + 1], FALSE);
+    }
+  } else {
+    for (size_t i = 0; i < windows.size(); ++i) {
+      if (i == 0)
+        gdk_window_lower(windows[i]);
+      else
+        gdk_window_restack(windows[i], windows[i - 1], TRUE);
+    }
   }
   gdk_display_flush(gdk_display_get_default());
 }

@@ -353,21 +353,18 @@ bool QdUiHeadlessDevice::selectScreenRectangle(QdGIntegerRectangle *r_rect) {
   return true;
 }
 
-void QdUiHeadlessDevice::restackWindows(const std::vector<uint32_t> &bottom_to_top) {
-  // The listed windows leave their places and go back, in order, where the lowest of them was.
-  size_t at = windows_.size();
+void QdUiHeadlessDevice::restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) {
+  // The listed windows leave their places and go, in order, to the top or to the bottom.
   std::vector<std::unique_ptr<Window>> moved;
   for (uint32_t id : bottom_to_top) {
     auto it = std::find_if(windows_.begin(), windows_.end(),
                            [id](const auto &entry) { return entry->id == id; });
     if (it == windows_.end()) continue;
-    at = std::min(at, size_t(it - windows_.begin()));
     moved.push_back(std::move(*it));
     windows_.erase(it);
   }
-  at = std::min(at, windows_.size());
-  windows_.insert(windows_.begin() + ptrdiff_t(at), std::make_move_iterator(moved.begin()),
-                  std::make_move_iterator(moved.end()));
+  windows_.insert(raise ? windows_.end() : windows_.begin(),
+                  std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
 }
 
 void QdUiHeadlessDevice::setStatusIcon(const QdUiStatusIcon *icon) {

@@ -1,7 +1,8 @@
-// Cursors on the headless device: a stack window shows its tool's cursor, the default cursor
-// for browsing, a script's cursor over both and the busy cursor over all; resetting the
-// cursors drops the scripts' standard cursors; cursors made from pictures are shown and
-// freed; and an image's cursor shows the arrow.
+// Cursors and window order on the headless device: a stack window shows its tool's cursor,
+// the default cursor for browsing, a script's cursor over both and the busy cursor over all;
+// resetting the cursors drops the scripts' standard cursors; cursors made from pictures are
+// shown and freed; an image's cursor shows the arrow; and with raiseWindows a stack coming
+// forward brings the engine's other windows with it in the open-stack order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,7 @@ class UiCursorsTest : public DispatchFixture {
   }
   void TearDown() override {
     Run("choose browse tool");
+    gRaiseWindows = false;
     gOpenStacks.closeAll();
     for (QdStack *stack : stacks_) stack->destroyWindow();
     headless_.remove();
@@ -160,6 +162,30 @@ TEST_F(UiCursorsTest, PictureCursorsAreShownAndFreed) {
   EXPECT_EQ(device_->getCursor(window), kQdUiCursorNone);
   const QdGRaster empty = {kQdGRasterFormatPremultipliedARGB, 0, 0, 0, nullptr};
   EXPECT_EQ(screen_->createCursor(empty, 0, 0), nullptr);
+}
+
+TEST_F(UiCursorsTest, RaiseWindowsBringsTheStackWindowsForwardInOpenStackOrder) {
+  const uint32_t one = Open(0, kQdStackModeTopLevel), two = Open(1, kQdStackModeTopLevel),
+                 three = Open(2, kQdStackModeTopLevel);
+  // Another program's window comes over them all.
+  QdUiWindowConfig config;
+  config.width = config.height = 10;
+  const uint32_t other = device_->createWindow(config);
+  device_->showWindow(other, true);
+  // Without raiseWindows only the stack that comes forward moves.
+  stacks_[0]->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0);
+  EXPECT_EQ(device_->getStackingOrder(), (std::vector<uint32_t>{two, three, other, one}));
+  Run("set the raiseWindows to true");
+  stacks_[1]->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0);
+  std::vector<uint32_t> expected = {other};
+  for (QdStack *stack : gOpenStacks.getStacksBackToFront()) expected.push_back(stack->window);
+  EXPECT_EQ(device_->getStackingOrder(), expected);
+  EXPECT_EQ(expected.back(), two);
+  // A window that takes the keyboard puts its stack first and the others follow.
+  device_->postEvent(QdUiEvent{.kind = kQdUiEventFocusIn, .window = three});
+  for (int i = 0; i < 3; ++i) gScreen->wait(0, true, false);
+  EXPECT_EQ(device_->getStackingOrder().back(), three);
+  EXPECT_EQ(device_->getStackingOrder().front(), other);
 }
 
 }  // namespace
