@@ -10,9 +10,7 @@
 
 #include "engine/app/globals.h"
 #include "engine/app/interface_state.h"
-#include "engine/render/render.h"
 #include "tests/engine/app/headless_screen.h"
-#include "tests/engine/stack/dispatch_fixture.h"
 
 namespace {
 
@@ -26,15 +24,11 @@ class OneImage : public QdPatternImages {
   }
 };
 
-class UiCursorsTest : public DispatchFixture {
+class UiCursorsTest : public HeadlessScreenTest {
  protected:
+  UiCursorsTest() : HeadlessScreenTest(&images_) {}
   void SetUp() override {
-    DispatchFixture::SetUp();
-    saved_images_ = gPatternImages;
-    gPatternImages = &images_;
-    headless_.install();
-    device_ = headless_.device;
-    screen_ = headless_.screen;
+    HeadlessScreenTest::SetUp();
     for (const char *name : {"One", "Two", "Three"}) {
       QdStack *stack = new QdStack;
       stack->setNameFromCString(name);
@@ -50,9 +44,7 @@ class UiCursorsTest : public DispatchFixture {
     gRaiseWindows = false;
     gOpenStacks.closeAll();
     for (QdStack *stack : stacks_) stack->destroyWindow();
-    headless_.remove();
-    gPatternImages = saved_images_;
-    DispatchFixture::TearDown();
+    HeadlessScreenTest::TearDown();
   }
 
   void Run(const std::string &statements) {
@@ -65,10 +57,6 @@ class UiCursorsTest : public DispatchFixture {
   QdUiSystemCursor Shown(size_t index) { return device_->getCursor(stacks_[index]->window); }
 
   OneImage images_;
-  QdPatternImages *saved_images_ = nullptr;
-  QdTestHeadlessScreen headless_;
-  QdUiHeadlessDevice *device_ = nullptr;
-  QdUiScreen *screen_ = nullptr;
   std::vector<QdStack *> stacks_;
 };
 

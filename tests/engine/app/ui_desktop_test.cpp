@@ -8,9 +8,7 @@
 #include <string>
 
 #include "engine/app/interface_state.h"
-#include "engine/render/render.h"
 #include "tests/engine/app/headless_screen.h"
-#include "tests/engine/stack/dispatch_fixture.h"
 #include "tests/support/colour_window.h"
 
 namespace {
@@ -32,15 +30,11 @@ class BluePatternImages : public QdPatternImages {
   }
 };
 
-class UiDesktopTest : public DispatchFixture {
+class UiDesktopTest : public HeadlessScreenTest {
  protected:
+  UiDesktopTest() : HeadlessScreenTest(&images_) {}
   void SetUp() override {
-    DispatchFixture::SetUp();
-    saved_images_ = gPatternImages;
-    gPatternImages = &images_;
-    headless_.install();
-    device_ = headless_.device;
-    screen_ = headless_.screen;
+    HeadlessScreenTest::SetUp();
     stack_ = new QdStack;
     stack_->setNameFromCString("Desk");
     stack_->rect = QdRectangle{500, 400, 200, 100};
@@ -61,9 +55,7 @@ class UiDesktopTest : public DispatchFixture {
     Run("set the backdrop to none\nset the statusIcon to 0");
     gOpenStacks.closeAll();
     if (stack_ != nullptr) stack_->destroyWindow();
-    headless_.remove();
-    gPatternImages = saved_images_;
-    DispatchFixture::TearDown();
+    HeadlessScreenTest::TearDown();
   }
 
   void Run(const std::string &statements) {
@@ -84,10 +76,6 @@ class UiDesktopTest : public DispatchFixture {
   }
 
   BluePatternImages images_;
-  QdPatternImages *saved_images_ = nullptr;
-  QdTestHeadlessScreen headless_;
-  QdUiHeadlessDevice *device_ = nullptr;
-  QdUiScreen *screen_ = nullptr;
   QdStack *stack_ = nullptr;
 };
 
