@@ -43,6 +43,13 @@ extern bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
 extern bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
 // The backdrop is hidden while the application is inactive.
 extern bool gHideBackdrop;
+// A stack window that comes forward brings the engine's other stack windows with it, in the
+// open-stack order.
+extern bool gRaiseWindows;
+// The cursor scripts set and the default cursor (the browse tool's), each only when set: a
+// standard cursor 0-28 or an image's id.
+extern bool gCursorSet, gDefaultCursorSet;
+extern uint32_t gCursorId, gDefaultCursorId;
 extern uint32_t gSelectionMode;
 enum : uint32_t { kQdToolBrowse = 1 };
 extern QdColor gHiliteColor, gLinkColor, gLinkHiliteColor, gLinkVisitedColor;

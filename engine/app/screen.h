@@ -52,6 +52,7 @@ class QdScreen {
   virtual bool open() { return true; }
   virtual bool close(bool force) { return true; }
   virtual bool copyDisplayName(QdStringRef *r_name);
+  // Builds the standard cursors again, after the stacks forgot those they showed.
   virtual void resetCursors() {}
   virtual uint32_t getWidthMm() { return 1; }
   virtual uint32_t getHeightMm() { return 1; }
@@ -113,16 +114,8 @@ class QdScreen {
   virtual void disableBackdrop(bool presentation) {}
   virtual void configureBackdrop(const QdColor &color, QdPattern *pattern, QdGImageRef image) {}
   virtual bool isBackdropOn() const { return false; }
-  // The pointer's settings changed: the cursor scripts set (empty before one is set), the
-  // default cursor (empty until set), or the engine's busy flag. The display shows the cursor
-  // they choose over the windows the engine's own cursor rule covers.
-  void setCursorSettings(const uint32_t *cursor, const uint32_t *default_cursor) {
-    cursor_set_ = cursor != nullptr;
-    cursor_ = cursor != nullptr ? *cursor : 0;
-    default_cursor_set_ = default_cursor != nullptr;
-    default_cursor_ = default_cursor != nullptr ? *default_cursor : 0;
-    updateCursors();
-  }
+  // The pointer's settings changed (the cursor scripts set, the default cursor, the busy flag
+  // or the tool): the display shows the cursor they choose over its windows.
   virtual void updateCursors() {}
   // False when the desktop's taskbar cannot be hidden or shown.
   virtual bool hideTaskBar() { return false; }
@@ -220,10 +213,6 @@ class QdScreen {
   QdColor black = {0, 0, 0};
   QdColor gray = {0x8080, 0x8080, 0x8080};
   QdColor light_gray = {0xC0C0, 0xC0C0, 0xC0C0};
-
- protected:
-  bool cursor_set_ = false, default_cursor_set_ = false;
-  uint32_t cursor_ = 0, default_cursor_ = 0;
 
  private:
   void insertMessage(QdObject *object, QdNameRef message, double due, QdProperListRef parameters,

@@ -22,8 +22,6 @@ constexpr float kImageInset = 32;
 constexpr QdGImageFilter kFilterNone = 0, kFilterMedium = 2;
 // Custom decorations with this bit keep their window's own place in the stacking order.
 constexpr uint16_t kDecorationSystem = 0x100;
-// Standard cursors of the backdrop.
-constexpr uint32_t kCursorBusy = 14, kCursorArrow = 8;
 
 QdGIntegerRectangle ToInteger(const QdRectangle &r) {
   return QdGIntegerRectangle{r.x, r.y, r.width, r.height};
@@ -122,10 +120,10 @@ bool IconOfImage(uint32_t id, QdUiStatusIcon *r_icon) {
 }  // namespace
 
 uint32_t QdUiBackdropCursor(bool busy, const uint32_t *cursor, const uint32_t *default_cursor) {
-  if (busy) return kCursorBusy;
-  if (cursor != nullptr) return *cursor;
-  if (default_cursor != nullptr) return *default_cursor;
-  return kCursorArrow;
+  const uint32_t browse =
+      QdStackToolCursor(kQdToolNumberBrowse, false, default_cursor != nullptr,
+                        default_cursor != nullptr ? *default_cursor : 0);
+  return QdStackShownCursor(busy, cursor, browse);
 }
 
 QdUiBackdropChange QdUiBackdropForActivation(bool hide_backdrop, bool backdrop_on, bool active,
@@ -204,7 +202,7 @@ void QdUiScreen::enableBackdrop(bool presentation) {
   if (backdrop_window_ == 0) return;
   paintBackdrop();
   device_->showWindow(backdrop_window_, false);
-  restackAboveBackdrop();
+  restackWindows();
   updateCursors();
 }
 
@@ -269,14 +267,6 @@ void QdUiScreen::paintBackdrop() {
   device_->presentWindow(backdrop_window_, QdGIntegerRectangle{0, 0, raster.width, raster.height});
 }
 
-// Cursor ids past the standard table (images) show the arrow: the device has no image cursors.
-void QdUiScreen::updateCursors() {
-  if (backdrop_window_ == 0) return;
-  const uint32_t id = QdUiBackdropCursor(gBusyCursor, cursor_set_ ? &cursor_ : nullptr,
-                                         default_cursor_set_ ? &default_cursor_ : nullptr);
-  device_->setCursor(backdrop_window_, QdUiStandardCursor(id));
-}
-
 // Showing again keeps the window where it was in size, place and stacking.
 void QdUiScreen::updateBackdropForActivation(bool active) {
   if (backdrop_window_ == 0) return;
@@ -294,16 +284,26 @@ void QdUiScreen::updateBackdropForActivation(bool active) {
   }
 }
 
-void QdUiScreen::restackAboveBackdrop() {
-  if (!isBackdropOn() || backdrop_window_ == 0) return;
-  std::vector<uint32_t> order = {backdrop_window_};
+// Windows kept above all others, iconified ones and those whose custom decorations ask for
+// it keep their places.
+void QdUiScreen::restackWindows(QdStack *forward) {
+  const bool backdrop = isBackdropOn() && backdrop_window_ != 0;
+  if (!backdrop && !gRaiseWindows) return;
+  if (forward != nullptr && gOpenStacks.contains(forward)) gOpenStacks.reorder(forward);
+  std::vector<uint32_t> order;
+  if (backdrop) order.push_back(backdrop_window_);
   for (QdStack *stack : gOpenStacks.getStacksBackToFront()) {
     const bool own_order =
         stack->getFlag(kQdStackFlagDecorations) && (stack->decorations & kDecorationSystem) != 0;
-    if (stack->window != 0 && !own_order && device_->isWindowVisible(stack->window))
-      order.push_back(stack->window);
+    const QdUiWindowConfig *config =
+        stack->window != 0 ? device_->getWindowConfig(stack->window) : nullptr;
+    if (config == nullptr || own_order || config->traits.keep_above || stack->isIconified() ||
+        !device_->isWindowVisible(stack->window))
+      continue;
+    order.push_back(stack->window);
   }
-  device_->restackWindows(order);
+  // Over a backdrop the stacks stay where it is; alone they come forward together.
+  device_->restackWindows(order, !backdrop);
 }
 
 // A press on the backdrop brings the top stack's window (else the first open stack's with a
@@ -326,7 +326,7 @@ bool QdUiScreen::handleBackdropEvent(const QdUiEvent &event) {
   }
   if (front != nullptr) {
     device_->showWindow(front->window, true);
-    restackAboveBackdrop();
+    restackWindows(front);
   }
   SendToCard(gNameMouseDownInBackdrop, button);
   return true;

@@ -102,8 +102,14 @@ void QdUiScreen::Input::mouseLeave(uint32_t window) {
 }
 
 // The window gained or lost the keyboard focus: the stack takes it, or sends "suspendStack".
+// A stack that takes the focus stands first among the open stacks, and the windows follow
+// that order where they are kept in it.
 void QdUiScreen::Input::focusIn(uint32_t window) {
-  if (QdStack *target = stack(window)) target->takeKeyFocus();
+  QdStack *target = stack(window);
+  if (target == nullptr) return;
+  QdObjectHandle handle(target);
+  target->takeKeyFocus();
+  screen_->restackWindows(handle.isValid() ? target : nullptr);
 }
 
 void QdUiScreen::Input::focusOut(uint32_t window) {

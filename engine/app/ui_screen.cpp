@@ -41,6 +41,7 @@ QdUiScreen::~QdUiScreen() {
   device_->setStatusIcon(nullptr);
   if (backdrop_pattern_ != nullptr) QdPatternRelease(backdrop_pattern_);
   if (backdrop_image_ != nullptr) QdGImageRelease(backdrop_image_);
+  freeCursorTable();
   device_->close();
   gStackWindowServices = previous_windows_;
 }
@@ -52,6 +53,7 @@ bool QdUiScreen::open() {
       [this](const QdUiStatusIconEvent &event) { handleStatusIconEvent(event); });
   device_->setActivationHandler([this](bool active) { updateBackdropForActivation(active); });
   QdUiScreenInstallDrag(this);
+  buildCursorTable();
   return true;
 }
 

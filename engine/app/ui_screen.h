@@ -4,6 +4,7 @@
 // the device through the event procedure into the stacks.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -91,9 +92,25 @@ class QdUiScreen : public QdScreen {
   void configureStatusIcon(uint32_t icon_id, QdStringRef menu, QdStringRef tooltip) override;
   // The backdrop's window, 0 before the first enabling.
   uint32_t getBackdropWindow() const { return backdrop_window_; }
-  // While a backdrop is on, puts the visible stack windows above it in the open-stack order.
-  void restackAboveBackdrop();
-  // Shows the cursor rule's cursor over the backdrop.
+  // While a backdrop is on, puts the visible stack windows above it in the open-stack order;
+  // without one, with raiseWindows set, brings them all to the top in that order. A stack that
+  // comes forward (null for none) first goes to the front of the open stacks.
+  void restackWindows(QdStack *forward = nullptr);
+
+  // Cursors (ui_cursors.cpp). The table of the 29 standard cursors, built when the display
+  // opens and again by resetCursors, after the scripts' standard cursors and those the stacks
+  // showed are forgotten.
+  void resetCursors() override;
+  // Shows the record over the window; null hides the pointer, as none does.
+  void setCursor(uint32_t window, const QdUiCursor *cursor);
+  // A cursor made from the picture with its hot spot; null when the device cannot make one.
+  // The caller frees it.
+  QdUiCursor *createCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y);
+  void freeCursor(QdUiCursor *cursor);
+  // The record of a cursor id: a standard cursor's from the table; an image's id (above 28)
+  // shows the arrow, as there are no image cursors to find.
+  const QdUiCursor *getCursorOfId(uint32_t id) const;
+  // Every open stack's window shows its cursor by the cursor rule, and the backdrop its own.
   void updateCursors() override;
   // The application became active (some engine window has the keyboard) or inactive.
   void updateBackdropForActivation(bool active);
@@ -118,6 +135,8 @@ class QdUiScreen : public QdScreen {
   // A press or release on the backdrop; false for any other event.
   bool handleBackdropEvent(const QdUiEvent &event);
   void handleStatusIconEvent(const QdUiStatusIconEvent &event);
+  void buildCursorTable();
+  void freeCursorTable();
 
   std::unique_ptr<QdUiDisplayDevice> device_;
   std::unique_ptr<Input> input_;
@@ -144,10 +163,12 @@ class QdUiScreen : public QdScreen {
   std::vector<QdStatusMenuItem> status_menu_;
   // A double click's closing release is not a click.
   bool suppress_next_release_ = false;
+  std::array<QdUiCursor *, kQdUiStandardCursorCount> cursors_ = {};
 };
 
-// The standard cursor over the backdrop: the busy one while the engine is busy, else the
-// cursor scripts set, else the default cursor when set, else the arrow.
+// The standard cursor over the backdrop, which shows the browse tool's cursor by the stack
+// windows' rule: the busy one while the engine is busy, else the cursor scripts set, else the
+// default cursor when set, else the arrow.
 uint32_t QdUiBackdropCursor(bool busy, const uint32_t *cursor, const uint32_t *default_cursor);
 // What a change of the application's activation does to the backdrop window.
 enum QdUiBackdropChange : uint8_t { kQdUiBackdropKeep, kQdUiBackdropHide, kQdUiBackdropShow };

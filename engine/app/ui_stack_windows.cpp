@@ -94,19 +94,20 @@ class UiStackWindows : public QdStackWindowServices {
 
   uint32_t realizeWindow(QdStack *stack) override { return screen_->realizeWindow(stack); }
   void destroyWindow(QdStack *stack) override { screen_->destroyStackWindow(stack); }
-  // Stack windows that come forward stay in the open-stack order above a backdrop.
+  // Stack windows that come forward stay in the open-stack order above a backdrop, or with
+  // raiseWindows bring the others forward with them.
   void showWindow(QdStack *stack, bool noActivate) override {
     device()->showWindow(stack->window, !noActivate);
-    screen_->restackAboveBackdrop();
+    screen_->restackWindows(noActivate ? nullptr : stack);
   }
   void hideWindow(QdStack *stack) override { device()->hideWindow(stack->window); }
   void raiseWindow(QdStack *stack) override {
     device()->raiseWindow(stack->window);
-    screen_->restackAboveBackdrop();
+    screen_->restackWindows(stack);
   }
   void focusWindow(QdStack *stack) override {
     device()->showWindow(stack->window, true);
-    screen_->restackAboveBackdrop();
+    screen_->restackWindows(stack);
   }
   void iconifyWindow(QdStack *stack, bool iconify) override {
     device()->iconifyWindow(stack->window, iconify);
@@ -164,6 +165,13 @@ class UiStackWindows : public QdStackWindowServices {
   void windowTakenOver(QdStack *oldStack, QdStack *newStack) override {
     if (gMouseStack.refersTo(oldStack)) gMouseStack = QdObjectHandle(newStack);
     if (newStack->window != 0) screen_->adoptWindow(newStack->window, newStack);
+  }
+  QdStackCursorSettings getCursorSettings() override {
+    return QdStackCursorSettings{gBusyCursor, gCursorSet, gCursorId, gDefaultCursorSet,
+                                 gDefaultCursorId};
+  }
+  void setCursor(QdStack *stack, uint32_t cursor) override {
+    screen_->setCursor(stack->window, screen_->getCursorOfId(cursor));
   }
 
  private:

@@ -38,8 +38,7 @@ constexpr uint32_t kLastStandardCursor = 28, kBusyCursor = 6, kFirstBusyCursor =
 constexpr uint32_t kArrowImage = 29, kArrowCursor = 1;
 constexpr uint32_t kLookNative = 1;
 
-bool gCursorSet, gDefaultCursorSet;
-uint32_t gCursorId, gDefaultCursorId, gBusyStep;
+uint32_t gBusyStep;
 QdBackdrop gBackdrop;
 std::vector<uint32_t> gDashes;
 QdNamedColor gBrushColor, gPenColor, gAccentColor, gHiliteNamed, gLinkNamed, gLinkHiliteNamed,
@@ -48,9 +47,7 @@ QdPattern *gBrushPatternObject, *gPenPatternObject;
 
 // Tells the display, which keeps the pointer over its own windows by these settings.
 void ShowCursorSettings() {
-  if (gScreen != nullptr)
-    gScreen->setCursorSettings(gCursorSet ? &gCursorId : nullptr,
-                               gDefaultCursorSet ? &gDefaultCursorId : nullptr);
+  if (gScreen != nullptr) gScreen->updateCursors();
 }
 
 QdObject *RunningObject(QdExecContext *ctx) {

@@ -17,7 +17,7 @@ namespace {
 
 bool gBufferHiddenImages, gHidePalettes;
 bool gDontUseNs, gScreenSharedMemory, gRelayerGroupedControls, gCentered;
-bool gLongWindowTitles, gLowResolutionTimers, gScreenVcSharedMemory, gMultiple, gRaiseWindows;
+bool gLongWindowTitles, gLowResolutionTimers, gScreenVcSharedMemory, gMultiple;
 uint32_t gRuntimeBehaviour, gScriptTextSize, gSoundChannel, gIcon, gStatusIcon;
 QdRectangle gWindowBoundingRect;
 

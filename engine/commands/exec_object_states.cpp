@@ -108,6 +108,7 @@ void QdExecInterfaceLockCursor(QdExecContext &) {
 
 void QdExecInterfaceUnlockCursor(QdExecContext &) {
   gLockCursor = false;
+  if (gScreen != nullptr) gScreen->updateCursors();
 }
 
 void QdExecInterfaceLockMenus(QdExecContext &) {

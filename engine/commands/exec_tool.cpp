@@ -1,6 +1,7 @@
 // Choosing the current tool. The editing state of images and players, native layers and the
 // dispatcher's listeners follow the tool once their subsystems exist; here the tool changes,
-// the undo list and selection are cleared, idle is rescheduled and "newTool" is sent.
+// the stack windows take its cursor, the undo list and selection are cleared, idle is
+// rescheduled and "newTool" is sent.
 #include "engine/commands/exec_tool.h"
 
 #include "engine/app/app.h"
@@ -44,6 +45,7 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
   }
   if (number == gEngineSettings.tool) return;
   gEngineSettings.tool = number;
+  if (gScreen != nullptr) gScreen->updateCursors();
   QdUndoListClear(&gUndoList);
   if (number != kToolPointer) gSelection.clear(true);
   QdObject *object = ctx.getObject();

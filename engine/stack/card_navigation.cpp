@@ -205,7 +205,7 @@ bool QdStack::goForwardCards(uint16_t count) {
 }
 
 QdExecStatus QdStack::mouseEnterWindow() {
-  // The tool's cursor is the window's; headless there is only the message.
+  updateCursor(false);
   return currentCard != nullptr ? currentCard->message(gNameMouseEnter, nullptr)
                                 : kQdExecStatusNotHandled;
 }

@@ -45,6 +45,9 @@ class QdDispatch : public QdObject {
   bool isPanelStack(const QdStack *stack) const;
   // The short name of every main stack, one a line (the mainStacks function).
   bool getMainStackNames(QdStringRef *r_names) const;
+  // Before the display builds its standard cursors again: every stack, substacks too, drops a
+  // standard cursor its window holds, so its next cursor is set afresh.
+  void forgetCursors();
 
   // The main stack or substack of that name, then the stack files the main stacks list, then
   // the stack-file search for the name as it is, then for a file name made from it with ".qd"

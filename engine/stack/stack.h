@@ -23,6 +23,7 @@
 #include "engine/stack/stack_file_reader.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_window.h"
+#include "engine/stack/stack_window_look.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/template_objects.h"
 #include "engine/stream/stream.h"

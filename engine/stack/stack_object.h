@@ -53,6 +53,10 @@ constexpr uint32_t kQdCompositorSoftware = 1;
 constexpr uint16_t kQdErrorModalAborted = 624;
 // The number of iconified stacks.
 extern uint32_t gIconifiedStackCount;
+// Raised while a press holds the browse tool's pressed cursor.
+extern uint32_t gPressedCursorCount;
+// A stack whose window has had no cursor set.
+constexpr uint32_t kQdStackNoCursor = 0xFFFFFFFF;
 
 // Persistent flag bits of stacks that opening and navigation read.
 enum : uint32_t {
@@ -301,6 +305,18 @@ class QdStack : public QdObject {
   void iconify();
   void uniconify();
   QdStackMode getMode() const;
+
+  // The window's cursor (stack_cursor.cpp). setCursor shows the busy cursor while the engine
+  // is busy, else the cursor scripts set, else the one given; only a change (or force) goes
+  // to the display. updateCursor sets the current tool's cursor; holdPressedCursor and
+  // resetCursor raise and lower the pressed count around it; forgetStandardCursor drops a
+  // standard cursor before the display builds its table again.
+  void setCursor(uint32_t shape, bool force);
+  uint32_t getToolCursor();
+  void updateCursor(bool force);
+  void holdPressedCursor();
+  void resetCursor();
+  void forgetStandardCursor();
   // A closed stack's own mode: its style plus 2, or top level for style 0.
   QdStackMode getDefaultMode() const;
 
@@ -476,6 +492,8 @@ class QdStack : public QdObject {
   uint16_t decorations = 0x21F;
   // The display's id of the stack's window, 0 for none.
   uint32_t window = 0;
+  // The cursor last set on the window.
+  uint32_t cursor = kQdStackNoCursor;
   // What an external library asked to run on each idle tick; null for nothing.
   void (*idleCallback)() = nullptr;
   // Opacity in percent: 100 opaque.

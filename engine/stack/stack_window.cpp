@@ -158,6 +158,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   if (shown) {
     gStackWindowServices->redrawWindow(this);
     showWindow();
+    updateCursor(false);
   }
   outcome = SendOpening(this, Phase::kOpen);
   if (!self.isValid()) return 1;
@@ -199,6 +200,7 @@ void QdStack::destroyWindow() {
   if (window == 0) return;
   gStackWindowServices->destroyWindow(this);
   window = 0;
+  cursor = kQdStackNoCursor;
   windowTitle.reset();
 }
 
@@ -217,7 +219,10 @@ void QdStack::updateWindow() {
   window = gStackWindowServices->realizeWindow(this);
   gStackWindowServices->syncWindow(this);
   setStateFlag(true, kQdStackStateTitleStale);
-  if (visible) showWindow();
+  if (visible) {
+    showWindow();
+    updateCursor(false);
+  }
 }
 
 bool QdStack::takeOverWindow(QdStack *oldStack) {
@@ -235,8 +240,10 @@ bool QdStack::takeOverWindow(QdStack *oldStack) {
   if (window != 0) destroyWindow();
   oldStack->windowTitle.reset();
   window = oldStack->window;
+  cursor = oldStack->cursor;
   iconId = oldStack->iconId;
   oldStack->window = 0;
+  oldStack->cursor = kQdStackNoCursor;
   const uint32_t taken = 0x1248807;
   flags = (flags & ~taken) | (oldStack->flags & taken);
   state = oldStack->state &
@@ -272,6 +279,7 @@ void QdStack::uniconify() {
   QdStackNoteOpened(this);
   if (currentCard != nullptr) currentCard->message(gNameUniconifyStack, nullptr);
   gStackWindowServices->redrawWindow(this);
+  updateCursor(false);
   setStateFlag(true, kQdStackStateTitleStale);
 }
 

@@ -10,6 +10,17 @@
 
 class QdStack;
 
+// What the cursor rule of stack windows reads of the pointer's settings: the engine's busy
+// state, the cursor scripts set and the default cursor (the browse tool's own), each only
+// when set.
+struct QdStackCursorSettings {
+  bool busy = false;
+  bool cursorSet = false;
+  uint32_t cursor = 0;
+  bool defaultCursorSet = false;
+  uint32_t defaultCursor = 0;
+};
+
 class QdStackWindowServices {
  public:
   virtual ~QdStackWindowServices() = default;
@@ -40,10 +51,16 @@ class QdStackWindowServices {
   virtual bool isQuitting() { return false; }
   // The new stack shows in the old one's window: what followed the old one follows it.
   virtual void windowTakenOver(QdStack *oldStack, QdStack *newStack) {}
+  virtual QdStackCursorSettings getCursorSettings() { return {}; }
+  // Shows the cursor (a standard cursor 0-28, or an image's id) over the stack's window.
+  virtual void setCursor(QdStack *stack, uint32_t cursor) {}
 };
 
 // Never null: the windowless default until the display installs its own.
 extern QdStackWindowServices *gStackWindowServices;
+
+// The stack's cursor changed: the display shows it over the stack's window.
+void QdModeStackSetCursor(QdStack *stack, uint32_t cursor);
 
 // Plays the sound an effect names, as it starts; the engine's start-up installs the player.
 // Null plays nothing.

@@ -41,7 +41,7 @@ uint32_t QdStackToolCursor(uint32_t tool, bool pressed, bool customBrowse, uint3
   return customBrowse ? browseCursor : 8;
 }
 
-uint32_t QdStackShownCursor(bool busy, uint32_t scriptCursor, uint32_t toolCursor) {
+uint32_t QdStackShownCursor(bool busy, const uint32_t *scriptCursor, uint32_t toolCursor) {
   if (busy) return kQdStandardCursorBusy;
-  return scriptCursor != 0 ? scriptCursor : toolCursor;
+  return scriptCursor != nullptr ? *scriptCursor : toolCursor;
 }

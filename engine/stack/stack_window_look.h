@@ -27,9 +27,9 @@ bool QdStackCreateWindowTitle(const QdStackTitleInput &input, QdStringRef *r_tit
 // browses show `pressed` while a press holds the cursor, else the custom browse cursor when
 // one is set (customBrowse), else the browse hand.
 uint32_t QdStackToolCursor(uint32_t tool, bool pressed, bool customBrowse, uint32_t browseCursor);
-// The cursor shown: the busy cursor while the engine is busy, else a cursor the script set
-// (0: none), else the tool's.
-uint32_t QdStackShownCursor(bool busy, uint32_t scriptCursor, uint32_t toolCursor);
+// The cursor shown: the busy cursor while the engine is busy, else the cursor a script set
+// (null when none is), else the tool's.
+uint32_t QdStackShownCursor(bool busy, const uint32_t *scriptCursor, uint32_t toolCursor);
 constexpr uint32_t kQdStandardCursorBusy = 14;
 
 // The window's alpha for a blend level (0 opaque .. 100 transparent).

@@ -78,7 +78,10 @@ QdParseStatus QdLockStatement::parse(QdScriptPoint &point) {
 void QdLockStatement::exec(QdExecContext &ctx) {
   switch (target_) {
     case kTargetCursor:
-      gLockCursor = lock_;
+      if (lock_)
+        QdExecInterfaceLockCursor(ctx);
+      else
+        QdExecInterfaceUnlockCursor(ctx);
       return;
     case kTargetErrors:
       gLockErrorDialogs = lock_;

@@ -16,6 +16,13 @@ enum QdUiSystemCursor : uint8_t {
   kQdUiCursorSize,
 };
 
+// A record of the screen's cursor table: none hides the pointer; a system cursor; or a cursor
+// the display device made from a picture, by the device's id for it.
+struct QdUiCursor {
+  enum Kind : uint8_t { kNone, kSystem, kImage } kind;
+  uint32_t value;  // the QdUiSystemCursor of kSystem, the device's cursor of kImage
+};
+
 // The system cursor of a standard index; the arrow for any index past the table.
 QdUiSystemCursor QdUiStandardCursor(uint32_t index);
 // The cursor's name in the freedesktop cursor theme, as GDK takes it.

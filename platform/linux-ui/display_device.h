@@ -107,6 +107,11 @@ class QdUiDisplayDevice {
   virtual bool queryPointer(int32_t *r_x, int32_t *r_y) = 0;
   virtual void setPointer(int32_t x, int32_t y) = 0;
   virtual void setCursor(uint32_t window, QdUiSystemCursor cursor) = 0;
+  // Cursors made from a picture (premultiplied ARGB, screen pixels) with its hot spot: the
+  // device's id for one, 0 when none can be made; shown over a window like a system cursor.
+  virtual uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) = 0;
+  virtual void freeImageCursor(uint32_t cursor) = 0;
+  virtual void setImageCursor(uint32_t window, uint32_t cursor) = 0;
   virtual void beep() = 0;
   virtual void grabPointer(uint32_t window, bool grab) {}
   // The GTK container over the window's content that native child views go into; null where
@@ -132,8 +137,10 @@ class QdUiDisplayDevice {
   // Lets the user drag out a rectangle over the whole screen with a rubber band, until the
   // button goes up; false when Escape cancels it or no selection can run.
   virtual bool selectScreenRectangle(QdGIntegerRectangle *r_rect) { return false; }
-  // Stacks the windows in the order given, the first lowest; the others keep their places.
-  virtual void restackWindows(const std::vector<uint32_t> &bottom_to_top) {}
+  // Stacks the windows in the order given, the first lowest, the others keeping their places:
+  // with raise the last goes to the top and the rest below it, else the first goes to the
+  // bottom and the rest above it.
+  virtual void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) {}
   // Shows the status icon, replacing the one shown (and its menu); null removes it.
   virtual void setStatusIcon(const QdUiStatusIcon *icon) {}
   void setStatusIconHandler(std::function<void(const QdUiStatusIconEvent &)> handler) {
@@ -206,6 +213,9 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   bool queryPointer(int32_t *r_x, int32_t *r_y) override;
   void setPointer(int32_t x, int32_t y) override;
   void setCursor(uint32_t window, QdUiSystemCursor cursor) override;
+  uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) override;
+  void freeImageCursor(uint32_t cursor) override;
+  void setImageCursor(uint32_t window, uint32_t cursor) override;
   void beep() override { ++beeps_; }
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
@@ -214,7 +224,7 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   bool findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) override;
   // The rectangle a test set, once; cancelled without one.
   bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
-  void restackWindows(const std::vector<uint32_t> &bottom_to_top) override;
+  void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) override;
   void setStatusIcon(const QdUiStatusIcon *icon) override;
 
   // Test controls.
@@ -230,7 +240,16 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   void setDisplays(std::vector<QdUiDisplay> displays) { displays_ = std::move(displays); }
   uint32_t getBeepCount() const { return beeps_; }
   uint32_t getPresentCount(uint32_t window) const;
+  // The system cursor shown over the window; with an image cursor shown, its id (else 0).
   QdUiSystemCursor getCursor(uint32_t window) const;
+  uint32_t getImageCursor(uint32_t window) const;
+  // The image cursors made and not yet freed, by id: their size and hot spot.
+  struct ImageCursor {
+    uint32_t width, height;
+    int32_t hot_x, hot_y;
+  };
+  const ImageCursor *findImageCursor(uint32_t cursor) const;
+  size_t getImageCursorCount() const { return image_cursors_.size(); }
   bool isIconified(uint32_t window) const;
   uint32_t getWindowCount() const { return uint32_t(windows_.size()); }
   // The ids in stacking order, bottom first.
@@ -253,6 +272,8 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   QdGIntegerRectangle selection_ = {};
   bool has_selection_ = false;
   std::unique_ptr<QdUiStatusIcon> status_icon_;
+  std::vector<std::pair<uint32_t, ImageCursor>> image_cursors_;
+  uint32_t next_image_cursor_ = 1;
   // Serves GLib's sources (the media players' bus and timer) without a display.
   QdGlibPump pump_;
 };

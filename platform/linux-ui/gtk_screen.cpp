@@ -2,6 +2,7 @@
 #include "platform/linux-ui/gtk_screen.h"
 
 #include <gtk/gtk.h>
+#include <string.h>
 
 #include <algorithm>
 #include <map>
@@ -55,6 +56,9 @@ class QdGtkScreen : public QdUiDisplayDevice {
   bool queryPointer(int32_t *r_x, int32_t *r_y) override;
   void setPointer(int32_t x, int32_t y) override;
   void setCursor(uint32_t window, QdUiSystemCursor cursor) override;
+  uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) override;
+  void freeImageCursor(uint32_t cursor) override;
+  void setImageCursor(uint32_t window, uint32_t cursor) override;
   void beep() override { gdk_display_beep(gdk_display_get_default()); }
   void grabPointer(uint32_t window, bool grab) override;
   void *getWindowLayerHost(uint32_t window) override;
@@ -68,7 +72,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
   bool readScreen(const QdGIntegerRectangle &area, std::vector<uint32_t> *r_pixels) override;
   bool findWindowAt(int32_t x, int32_t y, QdGIntegerRectangle *r_rect) override;
   bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
-  void restackWindows(const std::vector<uint32_t> &bottom_to_top) override;
+  void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) override;
   void setStatusIcon(const QdUiStatusIcon *icon) override { status_icon_.configure(icon); }
 
   // Handles GDK's events: ours become input events, the rest go on to GTK.
@@ -96,6 +100,9 @@ class QdGtkScreen : public QdUiDisplayDevice {
 
   std::map<uint32_t, Window> windows_;
   uint32_t next_id_ = 1;
+  // Cursors made from pictures, each held until it is freed.
+  std::map<uint32_t, GdkCursor *> image_cursors_;
+  uint32_t next_image_cursor_ = 1;
   GtkIMContext *im_ = nullptr;
   // The window and key event the input method is filtering, while it does.
   uint32_t im_window_ = 0;
@@ -153,6 +160,7 @@ QdGtkScreen::~QdGtkScreen() {
 void QdGtkScreen::close() {
   status_icon_.configure(nullptr);
   while (!windows_.empty()) destroyWindow(windows_.begin()->first);
+  while (!image_cursors_.empty()) freeImageCursor(image_cursors_.begin()->first);
 }
 
 QdGtkScreen::Window *QdGtkScreen::find(uint32_t window) {
@@ -569,6 +577,51 @@ void QdGtkScreen::setCursor(uint32_t window, QdUiSystemCursor cursor) {
   if (native != nullptr) g_object_unref(native);
 }
 
+uint32_t QdGtkScreen::createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) {
+  if (picture.width == 0 || picture.height == 0 || picture.pixels == nullptr ||
+      picture.width > 0x7FFF || picture.height > 0x7FFF)
+    return 0;
+  // Cairo's ARGB32 is the premultiplied native-endian word the raster holds.
+  cairo_surface_t *surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture.width), int(picture.height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return 0;
+  }
+  cairo_surface_flush(surface);
+  auto *to = cairo_image_surface_get_data(surface);
+  const auto *from = static_cast<const uint8_t *>(picture.pixels);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (uint32_t y = 0; y < picture.height; ++y)
+    memcpy(to + size_t(y) * size_t(stride), from + size_t(y) * picture.stride,
+           size_t(picture.width) * 4);
+  cairo_surface_mark_dirty(surface);
+  const int x = std::clamp(hot_x, 0, int(picture.width) - 1);
+  const int y = std::clamp(hot_y, 0, int(picture.height) - 1);
+  GdkCursor *cursor = gdk_cursor_new_from_surface(gdk_display_get_default(), surface, x, y);
+  cairo_surface_destroy(surface);
+  if (cursor == nullptr) return 0;
+  const uint32_t id = next_image_cursor_++;
+  image_cursors_[id] = cursor;
+  return id;
+}
+
+void QdGtkScreen::freeImageCursor(uint32_t cursor) {
+  auto it = image_cursors_.find(cursor);
+  if (it == image_cursors_.end()) return;
+  // A window showing it keeps its own reference until it shows another cursor.
+  g_object_unref(it->second);
+  image_cursors_.erase(it);
+}
+
+void QdGtkScreen::setImageCursor(uint32_t window, uint32_t cursor) {
+  Window *entry = find(window);
+  auto it = image_cursors_.find(cursor);
+  if (entry == nullptr || it == image_cursors_.end() || !gtk_widget_get_realized(entry->window))
+    return;
+  gdk_window_set_cursor(gtk_widget_get_window(entry->window), it->second);
+}
+
 void QdGtkScreen::grabPointer(uint32_t window, bool grab) {
   GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
   if (seat == nullptr) return;
@@ -679,17 +732,27 @@ bool QdGtkScreen::selectScreenRectangle(QdGIntegerRectangle *r_rect) {
       QdGIntegerRectangle{left, top, uint32_t(right - left), uint32_t(bottom - top)}, r_rect);
 }
 
-void QdGtkScreen::restackWindows(const std::vector<uint32_t> &bottom_to_top) {
-  GdkWindow *below = nullptr;
+void QdGtkScreen::restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) {
+  std::vector<GdkWindow *> windows;
   for (uint32_t id : bottom_to_top) {
     Window *entry = find(id);
-    if (entry == nullptr || !gtk_widget_get_realized(entry->window)) continue;
-    GdkWindow *window = gtk_widget_get_window(entry->window);
-    if (below == nullptr)
-      gdk_window_lower(window);
-    else
-      gdk_window_restack(window, below, TRUE);
-    below = window;
+    if (entry != nullptr && gtk_widget_get_realized(entry->window))
+      windows.push_back(gtk_widget_get_window(entry->window));
+  }
+  if (raise) {
+    for (size_t i = windows.size(); i-- > 0;) {
+      if (i + 1 == windows.size())
+        gdk_window_raise(windows[i]);
+      else
+        gdk_window_restack(windows[i], windows[i + 1], FALSE);
+    }
+  } else {
+    for (size_t i = 0; i < windows.size(); ++i) {
+      if (i == 0)
+        gdk_window_lower(windows[i]);
+      else
+        gdk_window_restack(windows[i], windows[i - 1], TRUE);
+    }
   }
   gdk_display_flush(gdk_display_get_default());
 }

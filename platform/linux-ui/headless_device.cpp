@@ -14,6 +14,7 @@ struct QdUiHeadlessDevice::Window {
   bool shaped = false;
   bool click_through = false;
   QdUiSystemCursor cursor = kQdUiCursorArrow;
+  uint32_t image_cursor = 0;
   uint32_t presents = 0;
   std::vector<uint32_t> pixels;
 
@@ -213,7 +214,40 @@ void QdUiHeadlessDevice::setPointer(int32_t x, int32_t y) {
 }
 
 void QdUiHeadlessDevice::setCursor(uint32_t window, QdUiSystemCursor cursor) {
-  if (Window *w = find(window)) w->cursor = cursor;
+  if (Window *w = find(window)) {
+    w->cursor = cursor;
+    w->image_cursor = 0;
+  }
+}
+
+uint32_t QdUiHeadlessDevice::createImageCursor(const QdGRaster &picture, int32_t hot_x,
+                                               int32_t hot_y) {
+  if (picture.width == 0 || picture.height == 0 || picture.pixels == nullptr) return 0;
+  const uint32_t id = next_image_cursor_++;
+  image_cursors_.emplace_back(id, ImageCursor{picture.width, picture.height, hot_x, hot_y});
+  return id;
+}
+
+void QdUiHeadlessDevice::freeImageCursor(uint32_t cursor) {
+  std::erase_if(image_cursors_, [cursor](const auto &entry) { return entry.first == cursor; });
+  for (auto &window : windows_)
+    if (window->image_cursor == cursor) window->image_cursor = 0;
+}
+
+void QdUiHeadlessDevice::setImageCursor(uint32_t window, uint32_t cursor) {
+  if (Window *w = find(window); w != nullptr && findImageCursor(cursor) != nullptr)
+    w->image_cursor = cursor;
+}
+
+const QdUiHeadlessDevice::ImageCursor *QdUiHeadlessDevice::findImageCursor(uint32_t cursor) const {
+  for (const auto &entry : image_cursors_)
+    if (entry.first == cursor) return &entry.second;
+  return nullptr;
+}
+
+uint32_t QdUiHeadlessDevice::getImageCursor(uint32_t window) const {
+  const Window *w = find(window);
+  return w != nullptr ? w->image_cursor : 0;
 }
 
 void QdUiHeadlessDevice::prepareWait(std::vector<pollfd> *fds, double *io_timeout) {
@@ -319,21 +353,18 @@ bool QdUiHeadlessDevice::selectScreenRectangle(QdGIntegerRectangle *r_rect) {
   return true;
 }
 
-void QdUiHeadlessDevice::restackWindows(const std::vector<uint32_t> &bottom_to_top) {
-  // The listed windows leave their places and go back, in order, where the lowest of them was.
-  size_t at = windows_.size();
+void QdUiHeadlessDevice::restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) {
+  // The listed windows leave their places and go, in order, to the top or to the bottom.
   std::vector<std::unique_ptr<Window>> moved;
   for (uint32_t id : bottom_to_top) {
     auto it = std::find_if(windows_.begin(), windows_.end(),
                            [id](const auto &entry) { return entry->id == id; });
     if (it == windows_.end()) continue;
-    at = std::min(at, size_t(it - windows_.begin()));
     moved.push_back(std::move(*it));
     windows_.erase(it);
   }
-  at = std::min(at, windows_.size());
-  windows_.insert(windows_.begin() + ptrdiff_t(at), std::make_move_iterator(moved.begin()),
-                  std::make_move_iterator(moved.end()));
+  windows_.insert(raise ? windows_.end() : windows_.begin(),
+                  std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
 }
 
 void QdUiHeadlessDevice::setStatusIcon(const QdUiStatusIcon *icon) {

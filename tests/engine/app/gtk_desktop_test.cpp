@@ -141,7 +141,7 @@ TEST_F(GtkDesktopTest, BackdropStaysBelowTheWindows) {
   const uint32_t backdrop = screen_->getBackdropWindow();
   ASSERT_NE(backdrop, 0u);
   // A stack window is stacked above it; here the plain window is restacked as one would be.
-  device_->restackWindows({backdrop, red});
+  device_->restackWindows({backdrop, red}, false);
   Pump(0.3);
   QdRectangle bare = {5, 5, 1, 1}, covered = {310, 310, 1, 1};
   QdGImageRef image = screen_->snapshot(bare, 0, nullptr, nullptr);
@@ -181,10 +181,12 @@ TEST_F(GtkDesktopTest, BackdropShowsTheCursorRuleAndHidesWhileInactive) {
   EXPECT_NE(busy, arrow);
   EXPECT_NE(busy, nullptr);
   QdCursorClearBusy();
-  const uint32_t help = 15;
-  screen_->setCursorSettings(&help, nullptr);
+  gCursorSet = true;
+  gCursorId = 15;
+  screen_->updateCursors();
   EXPECT_NE(gdk_window_get_cursor(native), busy);
-  screen_->setCursorSettings(nullptr, nullptr);
+  gCursorSet = false;
+  screen_->updateCursors();
   gScreen = saved_screen;
   g_object_unref(arrow);
 

@@ -8,9 +8,7 @@
 #include <string>
 
 #include "engine/app/interface_state.h"
-#include "engine/app/ui_screen.h"
-#include "engine/render/render.h"
-#include "tests/engine/stack/dispatch_fixture.h"
+#include "tests/engine/app/headless_screen.h"
 #include "tests/support/colour_window.h"
 
 namespace {
@@ -32,18 +30,11 @@ class BluePatternImages : public QdPatternImages {
   }
 };
 
-class UiDesktopTest : public DispatchFixture {
+class UiDesktopTest : public HeadlessScreenTest {
  protected:
+  UiDesktopTest() : HeadlessScreenTest(&images_) {}
   void SetUp() override {
-    DispatchFixture::SetUp();
-    saved_images_ = gPatternImages;
-    gPatternImages = &images_;
-    saved_screen_ = gScreen;
-    auto device = std::make_unique<QdUiHeadlessDevice>();
-    device_ = device.get();
-    screen_ = new QdUiScreen(std::move(device));
-    gScreen = screen_;
-    ASSERT_TRUE(screen_->open());
+    HeadlessScreenTest::SetUp();
     stack_ = new QdStack;
     stack_->setNameFromCString("Desk");
     stack_->rect = QdRectangle{500, 400, 200, 100};
@@ -64,10 +55,7 @@ class UiDesktopTest : public DispatchFixture {
     Run("set the backdrop to none\nset the statusIcon to 0");
     gOpenStacks.closeAll();
     if (stack_ != nullptr) stack_->destroyWindow();
-    delete screen_;
-    gScreen = saved_screen_;
-    gPatternImages = saved_images_;
-    DispatchFixture::TearDown();
+    HeadlessScreenTest::TearDown();
   }
 
   void Run(const std::string &statements) {
@@ -88,10 +76,6 @@ class UiDesktopTest : public DispatchFixture {
   }
 
   BluePatternImages images_;
-  QdPatternImages *saved_images_ = nullptr;
-  QdScreen *saved_screen_ = nullptr;
-  QdUiHeadlessDevice *device_ = nullptr;
-  QdUiScreen *screen_ = nullptr;
   QdStack *stack_ = nullptr;
 };
 

@@ -46,9 +46,12 @@ TEST(StackWindowLook, TheBusyCursorWinsThenTheScriptsThenTheTools) {
   EXPECT_EQ(QdStackToolCursor(1, false, false, 0), 8u);
   EXPECT_EQ(QdStackToolCursor(1, true, false, 0), 9u);
   EXPECT_EQ(QdStackToolCursor(23, false, true, 27), 27u);
-  EXPECT_EQ(QdStackShownCursor(true, 20, 1), kQdStandardCursorBusy);
-  EXPECT_EQ(QdStackShownCursor(false, 20, 1), 20u);
-  EXPECT_EQ(QdStackShownCursor(false, 0, 1), 1u);
+  const uint32_t script = 20, hidden = 0;
+  EXPECT_EQ(QdStackShownCursor(true, &script, 1), kQdStandardCursorBusy);
+  EXPECT_EQ(QdStackShownCursor(false, &script, 1), 20u);
+  // "none" set by a script hides the pointer; only no cursor set at all leaves the tool's.
+  EXPECT_EQ(QdStackShownCursor(false, &hidden, 1), 0u);
+  EXPECT_EQ(QdStackShownCursor(false, nullptr, 1), 1u);
 }
 
 TEST(StackWindowLook, ABlendLevelOf30Gives178) {
