@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/app/color.h"
+#include "engine/app/effect_clock.h"
 #include "engine/app/engine.h"
 #include "engine/app/event_queue.h"
 #include "engine/app/fiber.h"

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "engine/app/effect_clock.h"
 #include "engine/app/event_queue.h"
 #include "engine/app/globals.h"
 #include "engine/app/ui_screen.h"
@@ -309,6 +310,7 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   QdUiNativeLayersInstall();
   QdEngineInstallStackInput();
   gVisualEffectPlaySound = QdMediaPlayEffectSound;
+  QdEngineInstallEffectClock();
   if (!gScreen->open()) return false;
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);

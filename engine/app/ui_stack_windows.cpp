@@ -115,6 +115,34 @@ class UiStackWindows : public QdStackWindowServices {
   void syncWindow(QdStack *stack) override { screen_->syncStackWindow(stack); }
   void updateWindowStyle(QdStack *stack) override { screen_->applyWindowStyle(stack); }
   void redrawWindow(QdStack *stack) override { screen_->redrawStack(stack, nullptr); }
+  bool redrawWindowWithCallback(QdStack *stack, const QdGIntegerRectangle &area,
+                                void (*callback)(QdStackSurface *, void *),
+                                void *context) override {
+    if (stack->window == 0 || !device()->hasWindow(stack->window)) return false;
+    QdGRegionRef region = nullptr;
+    if (!QdGRegionCreate(&region)) return false;
+    // The area is in the window's pixels; the redraw takes logical units.
+    const float scale = screen_->getPixelScale();
+    QdGRegionSetRect(region, QdGIntegerRectangle{int32_t(area.x / scale), int32_t(area.y / scale),
+                                                 uint32_t(area.width / scale + 0.999f),
+                                                 uint32_t(area.height / scale + 0.999f)});
+    struct Call {
+      void (*callback)(QdStackSurface *, void *);
+      void *context;
+    } call{callback, context};
+    screen_->redrawWithCallback(
+        stack, region,
+        [](QdStackSurface *surface, QdGRegionRef, void *data) {
+          const Call &c = *static_cast<const Call *>(data);
+          c.callback(surface, c.context);
+        },
+        &call);
+    QdGRegionDestroy(region);
+    return true;
+  }
+  void setWindowAlpha(QdStack *stack, uint8_t alpha) override {
+    if (stack->window != 0) device()->setWindowOpacity(stack->window, alpha);
+  }
   bool getWorkArea(int32_t x, int32_t y, QdRectangle *r_area) override {
     const std::vector<QdDisplayInfo> &displays = screen_->getDisplays(true);
     if (displays.empty()) return false;

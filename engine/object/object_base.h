@@ -192,6 +192,19 @@ extern QdObjectHandle gDragSource;
 extern QdObjectHandle gDragDestination;
 extern QdObjectHandle gPopupMenuOwner;
 
+// What an object covers, for the pixel overlap test: kind 1 covers the rectangle `covered`
+// exactly; kind 2 has a mask (alpha, premultiplied ARGB) whose pixel (0, 0) lies at the mask
+// origin, each mask pixel 1 / scale card units wide; kind 3 is known only by drawing the
+// object. `bounds` is the object's rectangle.
+struct QdObjectShape {
+  uint32_t kind = 3;
+  QdRectangle bounds = {0, 0, 0, 0};
+  QdRectangle covered = {0, 0, 0, 0};
+  int16_t maskX = 0, maskY = 0;
+  QdGRaster mask = {};
+  float scale = 1;
+};
+
 // The virtual operations of saving and loading, visiting, keyboard and mouse input, menus and
 // properties are declared with the code that gives them their behaviour.
 class QdObject : public QdListNode {
@@ -208,6 +221,13 @@ class QdObject : public QdListNode {
   virtual const char *getTypeName() const { return "control"; }
   // The object as a control when its class is one, else null.
   virtual QdControl *asControl() { return nullptr; }
+  // The object's shape (kind 3, its rectangle, unless its class knows better); what
+  // getShape made is released with releaseShape.
+  virtual void getShape(QdObjectShape &r_shape) {
+    r_shape.kind = 3;
+    r_shape.bounds = rect;
+  }
+  virtual void releaseShape(QdObjectShape &) {}
 
   // Opening and closing nest; only the first open and the last close do work. Both return
   // the new open count.

@@ -24,7 +24,7 @@ void ApplyUpdateSignal() {
 
 QdRedrawServices *gRedrawServices = &gHeadlessRedraw;
 
-bool QdRedrawServices::runVisualEffects(QdObject *stack) {
+bool QdRedrawServices::runVisualEffects(QdObject *, const QdRectangle *) {
   // No window to show them in: they are dropped as a play that cannot show them drops them.
   QdVisualEffectQueueDiscard();
   return false;
@@ -81,7 +81,8 @@ void QdRedrawRestoreScreenLock(uint16_t count) {
 void QdRedrawUnlockScreenWithEffects() {
   if (gScreenLockCount == 0) return;
   if (--gScreenLockCount == 0 && gVisualEffectQueue != nullptr)
-    if (QdObject *stack = gDefaultStack.get()) gRedrawServices->runVisualEffects(stack);
+    if (QdObject *stack = gDefaultStack.get())
+      gRedrawServices->runVisualEffects(stack, &gVisualEffectRect);
   // Effects left by a stack that could not take them are dropped with the play.
   if (gScreenLockCount == 0) QdVisualEffectQueueDiscard();
   ApplyUpdateSignal();

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "graphics/graphics.h"
+
 class QdObject;
 
 class QdRedrawServices {
@@ -18,9 +20,10 @@ class QdRedrawServices {
   virtual bool updateStacks() { return true; }
   // Every open stack resets its current card's layers, flushes its tiles and redraws whole.
   virtual void redrawAllStacks() {}
-  // Plays the queued visual effects from the stack's snapshot to its new look and empties
-  // the queue; true when the user aborted them.
-  virtual bool runVisualEffects(QdObject *stack);
+  // Plays the queued visual effects from the stack's snapshot to its new look over the area
+  // (card coordinates; null for the current card) and empties the queue; true when the user
+  // aborted them.
+  virtual bool runVisualEffects(QdObject *stack, const QdRectangle *area = nullptr);
   // Drops the queued visual effects unplayed.
   virtual void discardVisualEffects();
 };
@@ -46,7 +49,7 @@ void QdRedrawResetScreenLock();
 uint16_t QdRedrawSaveScreenLock();
 void QdRedrawRestoreScreenLock(uint16_t count);
 // The unlock of the unlock screen command: at zero the queued visual effects play on the
-// default stack, then the update asked for meanwhile is signalled.
+// default stack over gVisualEffectRect, then the update asked for meanwhile is signalled.
 void QdRedrawUnlockScreenWithEffects();
 // Asks for a screen update: signalled at once while the screen is unlocked and updates are
 // on, else when that becomes true.

@@ -2,6 +2,7 @@
 #include "engine/object/visual_effect.h"
 
 QdVisualEffect *gVisualEffectQueue = nullptr;
+QdRectangle gVisualEffectRect = {0, 0, 0, 0};
 
 void QdVisualEffect::clear() {
   while (arguments != nullptr) {

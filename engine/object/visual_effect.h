@@ -6,6 +6,7 @@
 
 #include "foundation/api/auto_ref.h"
 #include "foundation/foundation.h"
+#include "graphics/graphics.h"
 
 // The codes of the visual-effect words.
 enum : uint32_t {
@@ -73,6 +74,9 @@ struct QdVisualEffect {
 
 // Head of the queue; effects are appended at the tail.
 extern QdVisualEffect *gVisualEffectQueue;
+// The area (card coordinates) over which unlocking the screen plays the queue: what the lock
+// for a visual effect took its snapshot of.
+extern QdRectangle gVisualEffectRect;
 
 // Appends the effect (owned by the queue from now on).
 void QdVisualEffectQueueAppend(QdVisualEffect *effect);

@@ -43,6 +43,11 @@ class QdCard : public QdObject {
   QdCard(const QdCard &source);
 
   QdChunkType getChunkType() const override { return kQdChunkTypeCard; }
+  // A card covers its rectangle exactly.
+  void getShape(QdObjectShape &r_shape) override {
+    r_shape.kind = 1;
+    r_shape.bounds = r_shape.covered = rect;
+  }
   const char *getTypeName() const override { return "card"; }
   const QdPropertyTable *getPropertyTable() const override;
   // A walk for one card (part, a card id; 0 for any) visits nothing of another card.

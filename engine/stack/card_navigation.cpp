@@ -34,6 +34,9 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
   auto stands = [&](QdCard *expected) {
     return self.isValid() && openCount != 0 && currentCard == expected;
   };
+  // The effects start from the old card's look, unless the caller holds the screen: a lock
+  // for a visual effect took its own snapshot.
+  const bool take_snapshot = gVisualEffectQueue != nullptr && !QdRedrawIsScreenLocked();
   // The card change and its visual effects make one screen update.
   QdRedrawLockScreen();
   if (newCard == old) {
@@ -66,8 +69,7 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
 
   if (dynamicPath && getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = newCard;
   if (old != nullptr) gScreenServices->cancelPendingMessage(old, gNameIdle, nullptr);
-  // The effects start from the old card's look.
-  if (gVisualEffectQueue != nullptr && view != nullptr) QdStackTakeEffectSnapshot(this);
+  if (take_snapshot) QdStackTakeEffectSnapshot(this);
   currentCard = newCard;
   newCard->open();
   if (old != nullptr) old->close();

@@ -140,6 +140,12 @@ void QdDrawMarquee(QdDrawContext *context, const QdRectangle &r) {
   context->setLineAttributes(0, 0, cap, join);
 }
 
+void QdObjectDrawString(QdDrawContext *context, int16_t x, int16_t y, QdStringRef text,
+                        QdFont *font) {
+  if (text == nullptr) return;
+  context->drawText(x, y, text, font, false, 0, QdStringResolvesLeftToRight(text) ? 0 : 1);
+}
+
 QdRectangle QdObjectPositionRectangle(const QdRectangle &object, const QdRectangle &r,
                                       uint32_t horizontal, uint32_t vertical) {
   QdRectangle moved = object;

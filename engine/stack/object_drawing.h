@@ -33,6 +33,9 @@ void QdObjectDrawPlainBorder(QdObject *object, QdDrawContext *context, const QdR
                              uint32_t width);
 // The marching-ants rectangle of a selection drag: black and white dashes.
 void QdDrawMarquee(QdDrawContext *context, const QdRectangle &rect);
+// The text at (x, y) in the font, right to left when its first strong character is.
+void QdObjectDrawString(QdDrawContext *context, int16_t x, int16_t y, QdStringRef text,
+                        QdFont *font);
 // The object's rectangle moved beside, over or under the reference by the modes (1-5
 // horizontal, 6-10 vertical); its size stays, other modes leave the coordinate.
 QdRectangle QdObjectPositionRectangle(const QdRectangle &object, const QdRectangle &reference,

@@ -19,6 +19,23 @@ constexpr uint32_t kBlendModeDifference = 22;
 
 QdVisualEffectClock gMonotonicClock;
 
+// The area the effects play over: the card below the scroll, inside the window and the
+// rectangle R, in device pixels (D) and back in card coordinates (U).
+void EffectArea(QdStack *stack, const QdRectangle &r, QdRectangle *r_d, QdRectangle *r_u) {
+  QdRectangle a = stack->currentCard->rect;
+  a.y = int16_t(std::clamp<int32_t>(stack->verticalScroll, -32768, 32767));
+  a.height = uint16_t(std::max<int32_t>(0, int32_t(a.height) - stack->verticalScroll));
+  a = QdRectangleIntersect(a, r);
+  QdGRaster raster;
+  const bool has_surface = QdStackGetSurfaceRaster(stack, &raster);
+  QdRectangle d = QdRectangleTransform(a, stack->getDeviceTransform());
+  d = has_surface ? QdRectangleIntersect(d, QdRectangle{0, 0, uint16_t(raster.width),
+                                                        uint16_t(raster.height)})
+                  : QdRectangle{0, 0, 0, 0};
+  *r_d = d;
+  *r_u = QdRectangleTransform(d, QdGAffineTransformInvert(stack->getDeviceTransform()));
+}
+
 // The effect's end image over the device area D (card area U), or null for a plain effect.
 QdGImageRef RenderTarget(QdStack *stack, const QdVisualEffect &effect, const QdRectangle &d,
                          const QdRectangle &u) {
@@ -54,28 +71,46 @@ QdGImageRef RenderTarget(QdStack *stack, const QdVisualEffect &effect, const QdR
   return image;
 }
 
-// Draws one frame (or the start image) into the window surface over the area.
+struct Frame {
+  const QdVisualEffectState *state;
+  bool start;
+};
+
+// Draws one frame (or the start image) into the surface over the area (window pixels).
+void DrawFrame(QdStackSurface *surface, void *context) {
+  const Frame &frame = *static_cast<const Frame *>(context);
+  const QdRectangle &d = frame.state->area;
+  const QdGIntegerRectangle area{d.x, d.y, d.width, d.height};
+  QdGContextRef gcontext = nullptr;
+  QdGRaster locked;
+  if (!surface->lockGraphics(area, &gcontext, &locked)) return;
+  // The renderers draw in window pixels; the locked context starts at the area's corner.
+  QdGContextSave(gcontext);
+  QdGContextTranslateCTM(gcontext, float(-area.x), float(-area.y));
+  if (frame.start)
+    QdVisualEffectDrawStart(gcontext, *frame.state);
+  else
+    QdVisualEffectDrawFrame(gcontext, *frame.state);
+  QdGContextRestore(gcontext);
+  surface->unlockGraphics(area, gcontext, locked);
+}
+
+// Shows one frame: in the stack's surface, and in its window when the display has one.
 void Show(QdStack *stack, const QdVisualEffectState &state, bool start) {
   QdGRaster raster;
   if (!QdStackGetSurfaceRaster(stack, &raster)) return;
+  Frame frame{&state, start};
   QdBitmapSurface surface(raster, {0, 0, raster.width, raster.height},
                           kQdGRasterFormatPremultipliedARGB);
-  if (!surface.lock()) return;
-  const QdGIntegerRectangle area{state.area.x, state.area.y, state.area.width, state.area.height};
-  QdGContextRef gcontext = nullptr;
-  QdGRaster locked;
-  if (surface.lockGraphics(area, &gcontext, &locked)) {
-    // The renderers draw in window pixels; the locked context starts at the area's corner.
-    QdGContextSave(gcontext);
-    QdGContextTranslateCTM(gcontext, float(-area.x), float(-area.y));
-    if (start)
-      QdVisualEffectDrawStart(gcontext, state);
-    else
-      QdVisualEffectDrawFrame(gcontext, state);
-    QdGContextRestore(gcontext);
-    surface.unlockGraphics(area, gcontext, locked);
+  if (surface.lock()) {
+    DrawFrame(&surface, &frame);
+    surface.unlock();
   }
-  surface.unlock();
+  if (stack->window != 0) {
+    const QdGIntegerRectangle area{state.area.x, state.area.y, state.area.width,
+                                   state.area.height};
+    gStackWindowServices->redrawWindowWithCallback(stack, area, DrawFrame, &frame);
+  }
   ++stack->view->effectFrames;
 }
 
@@ -102,6 +137,19 @@ bool QdVisualEffectClock::waitUntil(double time, bool anyEvent) {
   return true;
 }
 
+void QdStack::snapshotForEffect(const QdRectangle &area) {
+  if (openCount == 0 || currentCard == nullptr) return;
+  QdStackView *stack_view = QdStackGetView(this);
+  if (stack_view == nullptr) return;
+  if (stack_view->effectSnapshot != nullptr) QdGImageRelease(stack_view->effectSnapshot);
+  stack_view->effectSnapshot = nullptr;
+  QdRectangle d, u;
+  EffectArea(this, area, &d, &u);
+  if (d.width == 0 || d.height == 0) return;
+  QdVisualEffect card;
+  stack_view->effectSnapshot = RenderTarget(this, card, d, u);
+}
+
 bool QdStack::runVisualEffects(const QdRectangle &area) {
   QdVisualEffect *effects = QdVisualEffectQueueTake();
   if (openCount == 0 || view == nullptr || view->effectSnapshot == nullptr ||
@@ -114,19 +162,8 @@ bool QdStack::runVisualEffects(const QdRectangle &area) {
   const bool saved_lock = *lock_messages;
   *lock_messages = true;
 
-  // The card area below the scroll, inside the window, in device pixels and back.
-  QdRectangle a = currentCard->rect;
-  a.y = int16_t(std::clamp<int32_t>(verticalScroll, -32768, 32767));
-  a.height = uint16_t(std::max<int32_t>(0, int32_t(a.height) - verticalScroll));
-  a = QdRectangleIntersect(a, area);
-  QdGRaster raster;
-  const bool has_surface = QdStackGetSurfaceRaster(this, &raster);
-  QdRectangle d = QdRectangleTransform(a, getDeviceTransform());
-  d = has_surface ? QdRectangleIntersect(d, QdRectangle{0, 0, uint16_t(raster.width),
-                                                        uint16_t(raster.height)})
-                  : QdRectangle{0, 0, 0, 0};
-  const QdRectangle u =
-      QdRectangleTransform(d, QdGAffineTransformInvert(getDeviceTransform()));
+  QdRectangle d, u;
+  EffectArea(this, area, &d, &u);
 
   QdRedrawLockScreen();
   bool aborted = false;
@@ -156,11 +193,13 @@ bool QdStack::runVisualEffects(const QdRectangle &area) {
       for (;;) {
         state.step = step;
         Show(this, state, false);
-        if (fades)
+        if (fades) {
           view->windowAlpha = uint8_t(((int32_t(opacity) - view->shownOpacity) * 255 *
                                            int64_t(step) / duration +
                                        view->shownOpacity * 255) /
                                       100);
+          if (window != 0) gStackWindowServices->setWindowAlpha(this, view->windowAlpha);
+        }
         if (t0 == 0) t0 = clock->now();
         if (step == duration) break;
         // A hair below whole milliseconds so that rounding never skips one.

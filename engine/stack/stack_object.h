@@ -474,6 +474,9 @@ class QdStack : public QdObject {
   // Plays and empties the visual-effect queue over the area (card coordinates); true when
   // the user aborted it.
   bool runVisualEffects(const QdRectangle &area);
+  // Takes the look of the area (card coordinates) that the effects played over it start
+  // from; a closed stack keeps none.
+  void snapshotForEffect(const QdRectangle &area);
   QdStackView *view = nullptr;  // owned, made with the stack's first drawing
 
   QdStack *substacks = nullptr;  // ring, owned
@@ -613,6 +616,16 @@ QdStack *QdObjectAsStack(QdObject *object);
 QdStack *QdObjectFindStack(QdObject *object);
 // The default stack, when it is a stack.
 QdStack *QdStackGetDefault();
+// Whether the two objects overlap at the threshold: 0 compares their rectangles in their
+// windows, 1-255 their pixels whose alpha reaches it (a covered rectangle meets any pixel
+// above it), 256 and more never overlap.
+bool QdObjectsIntersect(QdObject *a, QdObject *b, uint32_t threshold);
+// A picture of the object as it would be drawn (a card whole, a control with its focus border
+// and, withEffects, what its bitmap effects paint), limited to the clip (card coordinates),
+// drawn at the size (else the area's) times the scale: a new image, null for a stack or an
+// empty area.
+QdGImageRef QdObjectSnapshot(QdObject *object, const QdRectangle *clip, const QdPoint *size,
+                             float scale, bool withEffects);
 
 // Calls the visitor on the object and everything it holds: a stack's cards, controls and
 // substacks, a group's children, and for a card outside a stack the controls it brought.

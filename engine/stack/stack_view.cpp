@@ -111,14 +111,15 @@ class StackRedrawServices final : public QdRedrawServices {
   void redrawAllStacks() override {
     for (QdStack *stack : gOpenStacks.getStacksBackToFront()) stack->redrawAll();
   }
-  bool runVisualEffects(QdObject *object) override {
+  bool runVisualEffects(QdObject *object, const QdRectangle *area) override {
     if (object == nullptr || object->getChunkType() != kQdChunkTypeStack) {
       QdVisualEffectQueueDiscard();
       return false;
     }
     QdStack *stack = static_cast<QdStack *>(object);
-    const QdRectangle area = stack->currentCard != nullptr ? stack->currentCard->rect : stack->rect;
-    return stack->runVisualEffects(area);
+    if (area != nullptr) return stack->runVisualEffects(*area);
+    return stack->runVisualEffects(stack->currentCard != nullptr ? stack->currentCard->rect
+                                                                 : stack->rect);
   }
 };
 
@@ -249,11 +250,7 @@ bool QdStackCreateSnapshot(QdStack *stack, const QdRectangle &rect, QdGImageRef 
 
 void QdStackTakeEffectSnapshot(QdStack *stack) {
   if (stack->currentCard == nullptr) return;
-  QdStackView *view = QdStackGetView(stack);
-  QdGImageRef image = nullptr;
-  if (!QdStackCreateSnapshot(stack, stack->currentCard->rect, &image)) return;
-  if (view->effectSnapshot != nullptr) QdGImageRelease(view->effectSnapshot);
-  view->effectSnapshot = image;
+  stack->snapshotForEffect(stack->currentCard->rect);
 }
 
 void QdStackViewCardChanged(QdStack *stack, QdCard *old) {

@@ -10,6 +10,7 @@
 
 #include "engine/object/object.h"
 #include "engine/render/render.h"
+#include "engine/stack/stack_window.h"
 
 class QdCard;
 class QdStack;
@@ -85,21 +86,3 @@ void QdStackViewCardChanged(QdStack *stack, QdCard *old);
 // the visual effects of a card change.
 void QdStackViewInstallRedrawServices();
 
-// What playing visual effects needs of the engine: its rates and its clock. The engine's
-// start-up installs its own (the "effectrate" and "syncrate" and the wait loop); tests install
-// a clock they step.
-class QdVisualEffectClock {
- public:
-  virtual ~QdVisualEffectClock() = default;
-  virtual uint32_t getEffectRate() { return 2000; }
-  virtual uint32_t getSyncRate() { return 20; }
-  // Seconds on a monotonic clock.
-  virtual double now();
-  // Waits until the time; false when the user aborted. With anyEvent the wait ends early at
-  // any event.
-  virtual bool waitUntil(double time, bool anyEvent);
-};
-
-// Never null.
-extern QdVisualEffectClock *gVisualEffectClock;
-void QdVisualEffectClockReset();

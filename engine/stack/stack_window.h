@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 
 class QdStack;
+class QdStackSurface;
 
 // What the cursor rule of stack windows reads of the pointer's settings: the engine's busy
 // state, the cursor scripts set and the default cursor (the browse tool's own), each only
@@ -39,6 +40,15 @@ class QdStackWindowServices {
   virtual void updateWindowStyle(QdStack *stack) {}
   // Draws the whole window now.
   virtual void redrawWindow(QdStack *stack) {}
+  // Draws the area (window pixels) of the window now by handing its surface to the callback,
+  // and shows it; false when the stack has no window on a display.
+  virtual bool redrawWindowWithCallback(QdStack *stack, const QdGIntegerRectangle &area,
+                                        void (*callback)(QdStackSurface *surface, void *context),
+                                        void *context) {
+    return false;
+  }
+  // Sets the window's alpha (0-255) while a visual effect fades the stack's opacity.
+  virtual void setWindowAlpha(QdStack *stack, uint8_t alpha) {}
   // The working area of the display holding the point; false without displays.
   virtual bool getWorkArea(int32_t x, int32_t y, QdRectangle *r_area) { return false; }
   // Keeps the rectangle on the screen: inside the working area, below a title bar.
@@ -65,6 +75,25 @@ void QdModeStackSetCursor(QdStack *stack, uint32_t cursor);
 // Plays the sound an effect names, as it starts; the engine's start-up installs the player.
 // Null plays nothing.
 extern void (*gVisualEffectPlaySound)(QdStringRef sound);
+
+// What playing visual effects needs of the engine: its rates and its clock. The engine's
+// start-up installs its own (the "effectrate" and "syncrate" and the wait loop); tests install
+// a clock they step.
+class QdVisualEffectClock {
+ public:
+  virtual ~QdVisualEffectClock() = default;
+  virtual uint32_t getEffectRate() { return 2000; }
+  virtual uint32_t getSyncRate() { return 20; }
+  // Seconds on a monotonic clock.
+  virtual double now();
+  // Waits until the time; false when the user aborted. With anyEvent the wait ends early at
+  // any event.
+  virtual bool waitUntil(double time, bool anyEvent);
+};
+
+// Never null.
+extern QdVisualEffectClock *gVisualEffectClock;
+void QdVisualEffectClockReset();
 
 // Where a stack of the mode goes, for the caller's reference rectangle (screen coordinates)
 // and position; the pointer is asked for popups and the work area for menus below or above.

@@ -3,6 +3,7 @@
 
 #include "engine/commands/commands.h"
 #include "engine/script/script.h"
+#include "engine/stack/stack.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ enum : uint16_t {
   kSaveParseErrorFile = 356,
   kSaveParseErrorFormat = 569,
   kRevertParseErrorStack = 571,
+  kExecErrorEffectAborted = 240,
+  kHideExecErrorEffect = 245,
   kHideExecErrorObject = 246,
+  kShowExecErrorEffect = 543,
   kShowExecErrorCount = 545,
   kShowExecErrorAt = 546,
   kShowExecErrorObject = 547,
@@ -58,6 +62,7 @@ bool ReadShowTarget(QdScriptPoint &point, uint32_t &r_target) {
 QdShowStatement::~QdShowStatement() {
   delete object_;
   delete at_;
+  delete effect_;
 }
 
 QdParseStatus QdShowStatement::parseObject(QdScriptPoint &point) {
@@ -77,21 +82,18 @@ QdParseStatus QdShowStatement::parseObject(QdScriptPoint &point) {
   return parseEffect(point);
 }
 
-// "with visual effect dissolve ...": the words are read to the end of the statement.
+// "with visual effect dissolve ...": any repeat-form word may stand for "with".
 QdParseStatus QdShowStatement::parseEffect(QdScriptPoint &point) {
+  const uint16_t code = show_ ? kShowParseErrorEffect : kHideParseErrorEffect;
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
   if (point.skipToken(kQdKeywordTableRepeatForms, kQdSymbolTypeUndefined, 0) !=
       kQdParseStatusNormal)
-    return QdParseFail(point, show_ ? kShowParseErrorEffect : kHideParseErrorEffect);
+    return QdParseFail(point, code);
   QdParseSkipWord(point, "visual");
-  effect_ = true;
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
-  const uint16_t at_line = line, at_column = column;
-  QdParseStatus status = QdSyntaxTemplateParse(
-      *this, point, "X", show_ ? kShowParseErrorEffect : kHideParseErrorEffect, effectOperands_);
-  line = at_line;
-  column = at_column;
-  return status;
+  effect_ = new QdVisualStatement;
+  if (effect_->parse(point) != kQdParseStatusNormal) return QdParseFail(point, code);
+  return kQdParseStatusNormal;
 }
 
 QdParseStatus QdShowStatement::parse(QdScriptPoint &point) {
@@ -145,6 +147,28 @@ QdParseStatus QdShowStatement::parse(QdScriptPoint &point) {
   return kQdParseStatusNormal;
 }
 
+void QdShowStatement::changeWithEffect(QdExecContext &ctx, QdObject *object,
+                                       const std::function<void()> &change) {
+  effect_->exec(ctx);
+  if (ctx.getStatus() != kQdExecStatusNormal) {
+    ctx.throwError(show_ ? kShowExecErrorEffect : kHideExecErrorEffect);
+    return;
+  }
+  QdStack *stack = QdObjectFindStack(object);
+  QdControl *control = object->asControl();
+  const QdRectangle area = control != nullptr ? control->getVisibleRectangle() : object->rect;
+  if (stack != nullptr) stack->snapshotForEffect(area);
+  QdRedrawLockScreen();
+  change();
+  QdRedrawUnlockScreen();
+  // A change that failed, or an object outside a stack, shows no effect.
+  if (ctx.getStatus() != kQdExecStatusNormal || stack == nullptr) {
+    QdVisualEffectQueueDiscard();
+    return;
+  }
+  if (stack->runVisualEffects(area)) ctx.throwError(kExecErrorEffectAborted);
+}
+
 void QdShowStatement::exec(QdExecContext &ctx) {
   switch (target_) {
     case kTargetAll:
@@ -170,14 +194,21 @@ void QdShowStatement::exec(QdExecContext &ctx) {
         ctx.throwError(show_ ? kShowExecErrorObject : kHideExecErrorObject);
         return;
       }
-      if (!show_) {
-        QdExecInterfaceHideObject(ctx, object);
-        return;
-      }
       QdPoint location;
       const bool placed = at_ != nullptr;
       if (placed && !ctx.evalExprAsPoint(at_, kShowExecErrorAt, &location)) return;
-      QdExecInterfaceShowObject(ctx, object, placed ? &location : nullptr);
+      auto change = [&]() {
+        if (show_)
+          QdExecInterfaceShowObject(ctx, object, placed ? &location : nullptr);
+        else
+          QdExecInterfaceHideObject(ctx, object);
+      };
+      // A held screen shows the change with its own unlock.
+      if (effect_ == nullptr || QdRedrawIsScreenLocked()) {
+        change();
+        return;
+      }
+      changeWithEffect(ctx, object.object, change);
       return;
     }
     case kTargetGroups:

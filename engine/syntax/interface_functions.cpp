@@ -24,9 +24,6 @@ enum : uint16_t {
   kExecErrorControlAtLoc = 777,
 };
 
-// Thresholds from here on match no pixel, so nothing intersects.
-constexpr uint32_t kThresholdBeyondAlpha = 256;
-
 void StoreString(QdExecValue &r_value, QdStringRef text) {
   QdFunctionStoreString(r_value, text);
 }
@@ -193,7 +190,7 @@ class QdIntersectFunction : public QdExpression {
     uint32_t threshold = 0;
     if (threshold_ != nullptr && !evalThreshold(ctx, &threshold)) return;
     r_value.payload.bits = 0;
-    r_value.payload.boolValue = Intersect(first.object, second.object, threshold);
+    r_value.payload.boolValue = QdObjectsIntersect(first.object, second.object, threshold);
     r_value.type = kQdExecValueTypeBool;
   }
 
@@ -227,12 +224,6 @@ class QdIntersectFunction : public QdExpression {
     return false;
   }
 
-  // Without rendered masks the objects' rectangles stand for their pixels.
-  static bool Intersect(QdObject *first, QdObject *second, uint32_t threshold) {
-    if (threshold >= kThresholdBeyondAlpha) return false;
-    const QdRectangle overlap = QdRectangleIntersect(first->rect, second->rect);
-    return overlap.width > 0 && overlap.height > 0;
-  }
 
   QdChunk *first_ = nullptr;
   QdChunk *second_ = nullptr;

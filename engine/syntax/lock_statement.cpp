@@ -31,12 +31,14 @@ enum : uint16_t {
   kUnlockParseErrorNoTarget = 435,
   kUnlockParseErrorBadTarget = 436,
   kExecErrorRectangle = 754,
+  kExecErrorUnlockEffect = 613,
 };
 
 }  // namespace
 
 QdLockStatement::~QdLockStatement() {
   delete rectangle_;
+  delete effect_;
 }
 
 QdParseStatus QdLockStatement::parse(QdScriptPoint &point) {
@@ -54,14 +56,16 @@ QdParseStatus QdLockStatement::parse(QdScriptPoint &point) {
     point.skipToken(kQdKeywordTableLockTargets, kQdSymbolTypeUndefined, 0);
   if (target_ != kTargetScreen) return kQdParseStatusNormal;
   if (!lock_) {
-    // "unlock screen with visual effect ...": the effect is read and has no display to run on.
+    // "unlock screen with visual effect dissolve": any repeat-form word may stand for "with".
     if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
-    const uint16_t at_line = line, at_column = column;
-    QdParseStatus status = QdSyntaxTemplateParse(*this, point, "with [ visual ] X",
-                                                 kUnlockParseErrorEffect, effect_);
-    line = at_line;
-    column = at_column;
-    return status;
+    if (point.skipToken(kQdKeywordTableRepeatForms, kQdSymbolTypeUndefined, 0) !=
+        kQdParseStatusNormal)
+      return QdParseFail(point, kUnlockParseErrorEffect);
+    QdParseSkipWord(point, "visual");
+    effect_ = new QdVisualStatement;
+    if (effect_->parse(point) != kQdParseStatusNormal)
+      return QdParseFail(point, kUnlockParseErrorEffect);
+    return kQdParseStatusNormal;
   }
   if (!QdParseSkipWord(point, "for")) return kQdParseStatusNormal;
   if (!QdParseSkipWord(point, "visual")) return QdParseFail(point, kLockParseErrorBadTarget);
@@ -99,19 +103,37 @@ void QdLockStatement::exec(QdExecContext &ctx) {
     case kTargetRecent:
       gLockRecent = lock_;
       return;
-    case kTargetScreenForEffect:
-      if (rectangle_ != nullptr) {
-        QdRectangle rectangle;
-        if (!ctx.evalExprAsRectangle(rectangle_, kExecErrorRectangle, &rectangle)) return;
+    case kTargetScreenForEffect: {
+      QdRectangle rectangle{0, 0, 0, 0};
+      if (rectangle_ != nullptr &&
+          !ctx.evalExprAsRectangle(rectangle_, kExecErrorRectangle, &rectangle))
+        return;
+      // Only the outermost lock takes the look the effects start from.
+      QdObject *object = gDefaultStack.get();
+      if (!QdRedrawIsScreenLocked() && object != nullptr &&
+          object->getChunkType() == kQdChunkTypeStack) {
+        QdStack *stack = static_cast<QdStack *>(object);
+        if (rectangle_ == nullptr)
+          rectangle = stack->currentCard != nullptr ? stack->currentCard->rect : stack->rect;
+        gVisualEffectRect = rectangle;
+        stack->snapshotForEffect(rectangle);
       }
       QdRedrawLockScreen();
       return;
+    }
     case kTargetScreen:
       if (lock_) {
         QdRedrawLockScreen();
-      } else {
-        QdRedrawUnlockScreen();
+        return;
       }
+      if (effect_ != nullptr) {
+        effect_->exec(ctx);
+        if (ctx.getStatus() != kQdExecStatusNormal) {
+          ctx.throwError(kExecErrorUnlockEffect);
+          return;
+        }
+      }
+      QdRedrawUnlockScreenWithEffects();
       return;
     case kTargetClipboard:
       if (lock_) {

@@ -1,10 +1,10 @@
 // The lock and unlock statements: "lock messages", "unlock the screen with visual dissolve",
-// "lock error dialogs" ... Without a display the colormap, menus and clipboard have nothing to
-// lock, and a visual effect is read and has no effect.
+// "lock screen for visual effect in rect tRect", "lock error dialogs" ... Without a display
+// the colormap, menus and clipboard have nothing to lock.
 #pragma once
 
 #include "engine/script/script.h"
-#include "engine/syntax/syntax_template.h"
+#include "engine/syntax/visual_statement.h"
 
 class QdLockStatement : public QdStatement {
  public:
@@ -17,7 +17,8 @@ class QdLockStatement : public QdStatement {
   bool lock_;
   uint16_t target_ = 0;
   QdExpression *rectangle_ = nullptr;
-  QdSyntaxOperands effect_;
+  // The effect "unlock screen with visual ..." queues before it unlocks; owned.
+  QdVisualStatement *effect_ = nullptr;
 };
 
 void QdSyntaxRegisterLockStatements();

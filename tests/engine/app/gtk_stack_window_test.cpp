@@ -1,7 +1,10 @@
 // A stack opened in mode 1 on the GTK device under a private Xvfb: a 400 x 300 window whose
-// card shows red on the screen. Skipped when no X server can start.
+// card shows red on the screen, and whose visual effects draw their frames in the window.
+// Skipped when no X server can start.
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/app/ui_screen.h"
 #include "platform/linux-ui/gtk_screen.h"
@@ -49,6 +52,66 @@ TEST_F(GtkStackWindowTest, ModeOneStackShowsItsRedCard) {
   EXPECT_EQ(p[1], 0);
   EXPECT_EQ(p[2], 0);
   g_object_unref(pixbuf);
+  stack.close();
+  stack.destroyWindow();
+}
+
+// Steps the effect's time by its waits; a quarter of a second in, reads the screen.
+class HalfwayClock : public QdVisualEffectClock {
+ public:
+  double now() override { return time; }
+  bool waitUntil(double until, bool) override {
+    time = std::max(time, until);
+    if (!read && time >= 100.25) {
+      read = true;
+      // The window shows what was presented once the display's loop has run.
+      gScreen->wait(0.2, false, false);
+      gdk_display_sync(gdk_display_get_default());
+      left = Pixel(x + 50, y + 150);
+      right = Pixel(x + 350, y + 150);
+    }
+    return true;
+  }
+  static uint32_t Pixel(int32_t px, int32_t py) {
+    GdkPixbuf *pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), px, py, 1, 1);
+    if (pixbuf == nullptr) return 0;
+    const guchar *p = gdk_pixbuf_get_pixels(pixbuf);
+    const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    g_object_unref(pixbuf);
+    return rgb;
+  }
+  double time = 100;
+  bool read = false;
+  int32_t x = 0, y = 0;
+  uint32_t left = 0, right = 0;
+};
+
+TEST_F(GtkStackWindowTest, AWipeDrawsItsFramesInTheWindow) {
+  QdStack stack;
+  stack.setNameFromCString("Wipe");
+  stack.rect = QdRectangle{50, 60, 400, 300};
+  QdCard *card = stack.appendNewCard();
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->setColorSlot(1, QdColor{0xFFFF, 0, 0}, nullptr));
+  ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0),
+            1u);
+  gScreen->wait(0.5, true, false);
+  HalfwayClock clock;
+  uint32_t width, height;
+  ASSERT_TRUE(device_->getWindowGeometry(stack.window, &clock.x, &clock.y, &width, &height));
+  stack.snapshotForEffect(card->rect);
+  ASSERT_TRUE(card->setColorSlot(1, QdColor{0, 0, 0xFFFF}, nullptr));
+  auto *effect = new QdVisualEffect;
+  effect->kind = kQdVisualKindWipe;
+  effect->direction = kQdVisualDirectionLeft;
+  effect->speed = kQdVisualSpeedVeryFast;
+  QdVisualEffectQueueAppend(effect);
+  gVisualEffectClock = &clock;
+  EXPECT_FALSE(stack.runVisualEffects(card->rect));
+  QdVisualEffectClockReset();
+  ASSERT_TRUE(clock.read);
+  EXPECT_EQ(clock.left, 0xFF0000u) << "the old card still shows on the left";
+  EXPECT_EQ(clock.right, 0x0000FFu) << "the new card comes in from the right";
   stack.close();
   stack.destroyWindow();
 }

@@ -19,8 +19,9 @@ class CountingRedraw : public QdRedrawServices {
     log += "update;";
     return true;
   }
-  bool runVisualEffects(QdObject *stack) override {
+  bool runVisualEffects(QdObject *stack, const QdRectangle *area) override {
     log += stack == gDefaultStack.get() ? "effects;" : "effects elsewhere;";
+    if (area != nullptr) log += "over " + std::to_string(area->width) + ";";
     QdVisualEffectQueueDiscard();
     return false;
   }
@@ -102,14 +103,15 @@ TEST_F(ScreenLock, TheUnlockWithEffectsPlaysQueuedEffectsBeforeTheUpdate) {
   QdRedrawLockScreen();
   QdRedrawRequestUpdate();
   QdVisualEffectQueueAppend(new QdVisualEffect);
+  gVisualEffectRect = {0, 0, 120, 80};
   QdRedrawUnlockScreenWithEffects();
   EXPECT_EQ(redraw_.log, "") << "an outer lock still holds the effects";
   QdRedrawUnlockScreenWithEffects();
   EXPECT_TRUE(Signalled());
-  EXPECT_EQ(redraw_.log, "effects;update;");
+  EXPECT_EQ(redraw_.log, "effects;over 120;update;") << "played over the lock's area";
   QdRedrawLockScreen();
   QdRedrawUnlockScreenWithEffects();
-  EXPECT_EQ(redraw_.log, "effects;update;") << "nothing queued: a plain unlock";
+  EXPECT_EQ(redraw_.log, "effects;over 120;update;") << "nothing queued: a plain unlock";
   gDefaultStack.reset();
 }
 

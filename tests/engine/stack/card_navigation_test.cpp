@@ -153,7 +153,7 @@ TEST_F(CardNavigation, RemovingACardWhoseCloseIsRefusedLeavesALinkedCardCurrent)
 class RecordingRedraw : public QdRedrawServices, public QdControlServices {
  public:
   explicit RecordingRedraw(CardNavigation *fixture) : fixture_(fixture) {}
-  bool runVisualEffects(QdObject *stack) override {
+  bool runVisualEffects(QdObject *stack, const QdRectangle *) override {
     Note("effects");
     return abort;
   }

@@ -148,6 +148,45 @@ TEST_F(CardRedraw, AWipePlaysClockPacedFramesFromTheOldCardToTheNew) {
   EXPECT_FALSE(QdRedrawIsScreenLocked());
 }
 
+TEST_F(CardRedraw, ALockForAnEffectTakesTheLookItsUnlockPlaysFrom) {
+  SteppedClock clock;
+  gVisualEffectClock = &clock;
+  Run("lock screen for visual effect in rect \"0,0,100,64\"");
+  EXPECT_TRUE(QdRedrawIsScreenLocked());
+  EXPECT_EQ(gVisualEffectRect.width, 100u);
+  ASSERT_NE(stack_->view->effectSnapshot, nullptr);
+  EXPECT_EQ(QdGImageGetWidth(stack_->view->effectSnapshot), 100u) << "only the lock's area";
+  EXPECT_EQ(QdGImageGetHeight(stack_->view->effectSnapshot), 64u);
+  // Inside the lock neither a second lock nor the card change takes another look.
+  Run("lock screen for visual effect\nvisual dissolve\ngo to card 2");
+  EXPECT_EQ(QdGImageGetWidth(stack_->view->effectSnapshot), 100u);
+  EXPECT_EQ(gVisualEffectQueue, nullptr) << "the held screen dropped the go's effect";
+  Run("unlock screen");
+  EXPECT_TRUE(QdRedrawIsScreenLocked());
+  EXPECT_EQ(stack_->view->effectFrames, 0u);
+  Run("unlock screen with visual effect wipe left very fast");
+  EXPECT_FALSE(QdRedrawIsScreenLocked());
+  EXPECT_EQ(gVisualEffectQueue, nullptr);
+  EXPECT_EQ(stack_->view->effectFrames, 402u) << "400 ms, a frame a millisecond";
+  EXPECT_EQ(stack_->currentCard, two_);
+  EXPECT_EQ(Pixel(15, 15), background_) << "the last frame shows the new card";
+}
+
+TEST_F(CardRedraw, HidingWithAnEffectPlaysItOverTheControlUnlessTheScreenIsHeld) {
+  SteppedClock clock;
+  gVisualEffectClock = &clock;
+  Run("hide button 1 with visual effect dissolve very fast");
+  EXPECT_FALSE(control_->isShown());
+  EXPECT_EQ(stack_->view->effectFrames, 802u) << "a dissolve lasts twice as long";
+  EXPECT_EQ(QdGImageGetWidth(stack_->view->effectSnapshot), 20u) << "over the control alone";
+  EXPECT_EQ(Pixel(15, 15), background_);
+  EXPECT_FALSE(QdRedrawIsScreenLocked());
+  Run("lock screen\nshow button 1 with visual effect dissolve\nunlock screen");
+  EXPECT_TRUE(control_->isShown()) << "shown at once";
+  EXPECT_EQ(stack_->view->effectFrames, 802u) << "nothing played";
+  EXPECT_EQ(gVisualEffectQueue, nullptr);
+}
+
 TEST_F(CardRedraw, WithNoSnapshotTheQueueIsDiscarded) {
   QdVisualEffectQueueAppend(new QdVisualEffect);
   QdStack other;
@@ -191,6 +230,156 @@ TEST_F(CardBorder, InvalidatingGrowsByHalfTheFocusBorderAndAPixel) {
   EXPECT_EQ(dirty.width, 16u);
   EXPECT_EQ(dirty.height, 16u);
   gFocusBorderWidth = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// A control that fills its rectangle, or only strokes its edge, at an opacity.
+class ShapeControl : public QdControl {
+ public:
+  ShapeControl(const QdRectangle &r, bool hollow, uint8_t alpha) : hollow_(hollow), alpha_(alpha) {
+    rect = r;
+  }
+  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+  bool draw(QdDrawContext *context, const QdRectangle &, bool, bool) override {
+    // The opacity applies to the layer the control draws in.
+    context->setOpacity(alpha_);
+    context->begin(true);
+    context->setForeground(QdColor{0, 0, 0xFFFF});
+    if (hollow_)
+      context->drawRect(rect, true);
+    else
+      context->fillRect(rect, false);
+    context->end();
+    return true;
+  }
+
+ private:
+  bool hollow_;
+  uint8_t alpha_;
+};
+
+class ObjectsIntersect : public CardRedraw {
+ protected:
+  ShapeControl *Add(const QdRectangle &r, bool hollow, uint8_t alpha) {
+    auto *control = new ShapeControl(r, hollow, alpha);
+    control->id = stack_->allocateObjectId();
+    stack_->appendControl(control);
+    one_->appendControl(control);
+    return control;
+  }
+};
+
+TEST_F(ObjectsIntersect, ThresholdsChooseBetweenRectanglesAndPixels) {
+  // A frame around a smaller filled square that its edge never touches.
+  ShapeControl *frame = Add({0, 0, 100, 100}, true, 255);
+  ShapeControl *inside = Add({40, 40, 20, 20}, false, 255);
+  ShapeControl *half = Add({90, 90, 20, 20}, false, 128);
+  ShapeControl *far = Add({200, 0, 10, 10}, false, 255);
+  // The alpha the half-covered square draws with.
+  QdGImageRef picture = QdObjectSnapshot(half, nullptr, nullptr, 1, false);
+  ASSERT_NE(picture, nullptr);
+  uint32_t pixel = 0;
+  QdGImageGetPixel(picture, 5, 5, &pixel);
+  QdGImageRelease(picture);
+  const uint32_t alpha = pixel >> 24;
+  ASSERT_GT(alpha, 100u);
+  ASSERT_LT(alpha, 200u);
+  const struct {
+    QdObject *a, *b;
+    uint32_t threshold;
+    bool meet;
+    const char *why;
+  } cases[] = {
+      {frame, inside, 0, true, "0 compares the rectangles"},
+      {frame, inside, 1, false, "the frame's pixels miss the square"},
+      {frame, inside, 256, false, "256 and above never meet"},
+      {frame, far, 0, false, "apart"},
+      {frame, half, alpha, true, "both masks reach an alpha equal to the threshold"},
+      {frame, half, alpha + 1, false, "the half-covered square stays below"},
+      {one_, inside, 254, true, "the card covers the overlap; the square's alpha is above it"},
+      {one_, inside, 255, false, "no alpha is above 255"},
+      {one_, half, alpha, false, "against a covered rectangle the alpha must be above it"},
+      {one_, half, alpha - 1, true, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(QdObjectsIntersect(c.a, c.b, c.threshold), c.meet)
+        << c.why << " (threshold " << c.threshold << ")";
+}
+
+TEST_F(ObjectsIntersect, TheFunctionsPixelFormsReachTheMasks) {
+  Add({0, 0, 100, 100}, true, 255)->setNameFromCString("Frame");
+  Add({40, 40, 20, 20}, false, 255)->setNameFromCString("Square");
+  Run("global gLog\n"
+      "put intersect(button \"Frame\", button \"Square\") && "
+      "intersect(button \"Frame\", button \"Square\", \"pixels\") && "
+      "intersect(button \"Frame\", button \"Square\", \"OPAQUE PIXELS\") && "
+      "intersect(button \"Frame\", button \"Square\", 300) into gLog");
+  EXPECT_EQ(Log(), "true false false false");
+}
+
+uint32_t ImagePixel(QdGImageRef image, uint32_t x, uint32_t y) {
+  uint32_t pixel = 0;
+  QdGImageGetPixel(image, x, y, &pixel);
+  return pixel;
+}
+
+TEST_F(ObjectsIntersect, ASnapshotDrawsTheObjectAtTheSizeAsked) {
+  EXPECT_EQ(QdObjectSnapshot(stack_, nullptr, nullptr, 1, false), nullptr) << "a stack has none";
+  const struct {
+    QdRectangle clip;
+    bool clipped;
+    QdPoint size;
+    bool sized;
+    float scale;
+    uint32_t width, height;
+  } cases[] = {
+      {{}, false, {}, false, 1, 20, 20},
+      {{0, 0, 15, 15}, true, {}, false, 1, 5, 5},
+      {{}, false, {40, 10}, true, 1, 40, 10},
+      {{}, false, {}, false, 1.5f, 30, 30},
+  };
+  for (const auto &c : cases) {
+    QdGImageRef image = QdObjectSnapshot(control_, c.clipped ? &c.clip : nullptr,
+                                         c.sized ? &c.size : nullptr, c.scale, false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(QdGImageGetWidth(image), c.width);
+    EXPECT_EQ(QdGImageGetHeight(image), c.height);
+    EXPECT_EQ(ImagePixel(image, c.width - 1, c.height - 1), kRed);
+    QdGImageRelease(image);
+  }
+  const QdRectangle away{300, 300, 5, 5};
+  EXPECT_EQ(QdObjectSnapshot(control_, &away, nullptr, 1, false), nullptr) << "an empty area";
+
+  // A card whole: its background where no control stands.
+  QdGImageRef card = QdObjectSnapshot(one_, nullptr, nullptr, 1, false);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(QdGImageGetWidth(card), 256u);
+  EXPECT_EQ(ImagePixel(card, 15, 15), kRed);
+  EXPECT_EQ(ImagePixel(card, 200, 100), background_);
+  QdGImageRelease(card);
+}
+
+TEST_F(ObjectsIntersect, ASnapshotOfAClosedUnownedControlOpensItForTheDrawing) {
+  // Draws only while open, as controls whose look needs their open state do.
+  class OpenOnly : public ShapeControl {
+   public:
+    OpenOnly() : ShapeControl({0, 0, 4, 4}, false, 255) {}
+    bool draw(QdDrawContext *context, const QdRectangle &dirty, bool a, bool b) override {
+      owned = parent.get() != nullptr;
+      return getOpenCount() != 0 && ShapeControl::draw(context, dirty, a, b);
+    }
+    bool owned = false;
+  } loose;
+  QdGImageRef image = QdObjectSnapshot(&loose, nullptr, nullptr, 1, false);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(ImagePixel(image, 1, 1), 0xFF0000FFu);
+  EXPECT_TRUE(loose.owned) << "drawn on the default stack's card";
+  EXPECT_EQ(loose.getOpenCount(), 0u);
+  EXPECT_EQ(loose.parent.get(), nullptr) << "the borrowed owner is dropped";
+  QdGImageRelease(image);
 }
 
 }  // namespace

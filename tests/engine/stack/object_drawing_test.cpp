@@ -101,4 +101,30 @@ TEST(ObjectGeometry, PositionAndRoundInAndOverlapThresholds) {
   EXPECT_EQ(QdObjectsOverlapByBounds(a, b, 128), kQdOverlapByPixels);
 }
 
+// Records what the text code is asked to draw.
+class RecordingText : public QdTextDrawing {
+ public:
+  void drawText(QdGContextRef, float x, float y, QdStringRef text, uint32_t start,
+                uint32_t length, QdFont *, bool rightToLeft, bool) override {
+    log += std::to_string(int(x)) + "," + std::to_string(int(y)) + " " +
+           std::to_string(length) + (rightToLeft ? " rtl;" : " ltr;");
+  }
+  std::string log;
+};
+
+TEST_F(ObjectDrawing, AStringIsDrawnRightToLeftWhenItsFirstStrongCharacterIs) {
+  RecordingText text;
+  QdTextDrawing *saved = gTextDrawing;
+  gTextDrawing = &text;
+  QdAutoRef<QdStringRef> latin, hebrew;
+  ASSERT_TRUE(QdStringCreateWithCString("12 abc", &latin));
+  // "12 " then HEBREW LETTER ALEF.
+  ASSERT_TRUE(QdStringCreateWithChars(u"12 \u05D0", 4, &hebrew));
+  QdObjectDrawString(context_, 3, 20, latin, nullptr);
+  QdObjectDrawString(context_, 5, 9, hebrew, nullptr);
+  QdObjectDrawString(context_, 5, 9, nullptr, nullptr);
+  gTextDrawing = saved;
+  EXPECT_EQ(text.log, "3,20 6 ltr;5,9 4 rtl;");
+}
+
 }  // namespace
