@@ -182,6 +182,20 @@ void CleanUp(QdScriptForeignInvocation &invocation) {
   }
 }
 
+// Whether contents of the descriptor are plain bytes, as those of the builtin scalar types are:
+// copied and moved by copying the bytes, nothing to finalise, never undefined.
+bool IsPlain(const QdForeignTypeDescriptor *descriptor) {
+  QdResolvedTypeInfo scalar;
+  if (descriptor->isDefined != nullptr) return false;
+  if (!QdTypeInfoResolve(kQdUInt32TypeInfo, &scalar)) {
+    QdErrorReset();
+    return false;
+  }
+  const QdForeignTypeDescriptor *bytes = QdForeignTypeInfoGetDescriptor(scalar.type);
+  return descriptor->finalize == bytes->finalize && descriptor->copy == bytes->copy &&
+         descriptor->move == bytes->move;
+}
+
 // The offset TakeStorage would give storage of the size after the bytes used.
 size_t NextOffset(size_t used, size_t size) {
   size_t unit = size == 0 ? 1 : size;
@@ -229,6 +243,8 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
     parameter.cleanup = kind.cleanup;
     parameter.layout = LayoutOf(parameter.type);
     parameter.takes_reference = kind.cleanup == QdScriptReleaseValueSlot;
+    parameter.plain =
+        parameter.descriptor != nullptr && IsPlain(parameter.descriptor);
     parameter.takes_any = parameter.takes_reference && parameter.type.named_type == kQdAnyTypeInfo;
     planned = PlanStorage(&used, kind.size, &parameter.storage);
     parameter.slot = 0;
@@ -240,6 +256,8 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
   plan->result = kQdScriptForeignPlanNoResult;
   plan->result_descriptor = nullptr;
   plan->result_cleanup = nullptr;
+  plan->result_plain = false;
+  plan->result_value_type = nullptr;
   if (planned && plan->result_type.named_type != kQdNullTypeInfo) {
     Storage kind = StorageOf(plan->result_type);
     // libffi widens integral results narrower than a register to a whole register.
@@ -248,6 +266,11 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
     plan->result_cleanup = kind.cleanup;
     if (QdTypeInfoIsForeign(plan->result_type.type))
       plan->result_descriptor = QdForeignTypeInfoGetDescriptor(plan->result_type.type);
+    plan->result_plain = plan->result_descriptor != nullptr &&
+                         IsPlain(plan->result_descriptor);
+    plan->result_value_type = plan->result_type.named_type != nullptr
+                                  ? plan->result_type.named_type
+                                  : plan->result_type.type;
   }
   if (!planned) {
     QdErrorReset();
@@ -289,13 +312,43 @@ bool ChangesInPlace(const QdScriptForeignPlanParameter &parameter, QdValueRef va
                     const uint32_t *registers, uint32_t index, uint32_t count,
                     uint32_t result_register) {
   if (parameter.mode != kQdHandlerTypeFieldModeInOut || parameter.descriptor == nullptr ||
-      registers[index] == result_register ||
-      QdValueGetTypeInfo(value) != parameter.type.named_type || QdValueGetRetainCount(value) != 1 ||
-      QdValueIsUnique(value))
+      registers[index] == result_register || QdValueGetRetainCount(value) != 1 ||
+      QdValueGetTypeInfo(value) != parameter.type.named_type || QdValueIsUnique(value))
     return false;
   for (uint32_t i = 0; i < count; i++)
     if (i != index && registers[i] == registers[index]) return false;
   return true;
+}
+
+// The result into its register as StoreResult does; plain contents go into the register's
+// value where it lies when the register holds the only reference to a value of the very type,
+// since no one else can see them change.
+bool StorePlannedResult(QdScriptExecution *execution, const QdScriptForeignCallPlan *plan,
+                        void *result, uint32_t result_register) {
+  if (plan->result_plain && result_register != kQdScriptNoRegister) {
+    QdValueRef current = execution->frame->registers[result_register];
+    if (current != nullptr && QdValueGetRetainCount(current) == 1 &&
+        QdValueGetTypeInfo(current) == plan->result_value_type && !QdValueIsUnique(current)) {
+      void *contents = QdForeignValueGetContentsPtr(current);
+      switch (plan->result_descriptor->size) {
+        case 1:
+          memcpy(contents, result, 1);
+          break;
+        case 4:
+          memcpy(contents, result, 4);
+          break;
+        case 8:
+          memcpy(contents, result, 8);
+          break;
+        default:
+          memcpy(contents, result, plan->result_descriptor->size);
+          break;
+      }
+      return true;
+    }
+  }
+  return StoreResult(execution, plan->result_type, plan->result_descriptor, result,
+                     result_register);
 }
 
 // A call by the definition's plan: the same steps as the general path, with nothing resolved
@@ -334,6 +387,17 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
       in_place |= 1u << i;
       continue;
     }
+    if (parameter.plain && parameter.mode == kQdHandlerTypeFieldModeIn &&
+        QdValueGetTypeInfo(value) == parameter.type.named_type) {
+      // Plain contents of the very type are read where they lie: the call only reads an in
+      // argument, and nothing needs cleaning up after it.
+      storage = QdForeignValueGetContentsPtr(value);
+      invocation.arguments[i] = {storage, nullptr, storage, parameter.layout};
+      invocation.argument_pointers[i] = storage;
+      invocation.argument_layouts[i] = parameter.layout;
+      invocation.argument_count = i + 1;
+      continue;
+    }
     if (!MarshalPlanned(execution, value, parameter, storage)) {
       if (!execution->error)
         QdScriptThrowInvalidArgumentError(instance, &definition->base, i, value);
@@ -358,8 +422,7 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
       // The native code raised an error; a result it made is not used.
       if (result != nullptr && plan->result_cleanup != nullptr) plan->result_cleanup(result);
       QdScriptExecutionFail(execution);
-    } else if (StoreResult(execution, plan->result_type, plan->result_descriptor, result,
-                           result_register)) {
+    } else if (StorePlannedResult(execution, plan, result, result_register)) {
       for (uint32_t i = 0; !execution->error && i < plan->parameter_count; i++) {
         const QdScriptForeignPlanParameter &parameter = plan->parameters[i];
         if (parameter.mode == kQdHandlerTypeFieldModeIn) continue;
@@ -394,7 +457,8 @@ void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *execution, QdScrip
                                            uint32_t result_register,
                                            const uint32_t *argument_registers,
                                            uint32_t argument_count) {
-  if (!QdScriptInstanceEnsureForeignBinding(instance, definition)) {
+  if (definition->binding_kind == kQdScriptBindingKindUnbound &&
+      !QdScriptInstanceEnsureForeignBinding(instance, definition)) {
     QdScriptExecutionFail(execution);
     return;
   }

@@ -45,6 +45,7 @@ typedef struct QdScriptForeignPlanParameter {
   uint32_t slot;         // by reference only
   bool takes_any;        // a reference parameter of the any type, optional or not
   bool takes_reference;  // a value reference, not a foreign type or native function pointer
+  bool plain;            // a foreign type of plain bytes (QdForeignTypeDescriptorIsPlain)
 } QdScriptForeignPlanParameter;
 
 #define kQdScriptForeignPlanNoResult 0xFFFFFFFFu
@@ -57,6 +58,10 @@ typedef struct QdScriptForeignCallPlan {
   const QdForeignTypeDescriptor *result_descriptor;
   QdScriptStorageCleanup result_cleanup;
   uint32_t result;  // offset, or kQdScriptForeignPlanNoResult for the null type
+  // A result of plain bytes may be copied into the register's value when nothing else holds it;
+  // the type a result value is made with.
+  bool result_plain;
+  QdTypeInfoRef result_value_type;
   QdScriptForeignPlanParameter parameters[];
 } QdScriptForeignCallPlan;
 

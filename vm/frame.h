@@ -2,6 +2,8 @@
 // typed store applies, which tells a value that does not convert from a step that failed.
 #pragma once
 
+#include "foundation/foundation.h"
+#include "vm/definition_info.h"
 #include "vm/interpreter.h"
 
 typedef enum QdScriptConversion {
@@ -12,6 +14,47 @@ typedef enum QdScriptConversion {
 
 // A new reference to the value converted to the type (null for none: the value itself).
 QdScriptConversion QdScriptConvert(QdValueRef value, QdTypeInfoRef type, QdValueRef *r_value);
+
+// As QdScriptConvert, with the type's record (null for none): the shortcuts the record notes
+// are tried first, so a value already of the type is neither resolved nor compared deeper.
+inline QdScriptConversion QdScriptConvertToRecord(QdValueRef value, const QdScriptType *record,
+                                                  QdValueRef *r_value) {
+  if (record == nullptr) {
+    *r_value = QdValueRetain(value);
+    return kQdScriptConversionDone;
+  }
+  QdTypeInfoRef value_type = QdValueGetTypeInfo(value);
+  if (value_type == record->type_info ||
+      (record->named_type != nullptr && value_type == record->named_type) ||
+      ((record->shortcuts & kQdScriptTypeIsOptional) != 0 && value == kQdNull) ||
+      ((record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
+       QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue)) {
+    *r_value = QdValueRetain(value);
+    return kQdScriptConversionDone;
+  }
+  return QdScriptConvert(value, record->type_info, r_value);
+}
+
+// The handler's type record, noted in the definition on first use.
+inline const QdScriptHandlerType *QdScriptHandlerTypeOf(const QdScriptModule *module,
+                                                        const QdScriptHandlerDefinition *handler) {
+  if (handler->handler_type == nullptr)
+    const_cast<QdScriptHandlerDefinition *>(handler)->handler_type =
+        QdScriptGetHandlerTypeOfDefinition(module, &handler->base);
+  return handler->handler_type;
+}
+
+// The record of a register's declared type in the running frame, or null for a temporary.
+inline const QdScriptType *QdScriptFrameGetRegisterTypeRecord(const QdScriptFrame *frame,
+                                                              uint32_t index) {
+  const QdScriptModule *module = frame->instance->module;
+  uint32_t parameters = frame->type->parameter_count;
+  if (index < parameters) return module->types[frame->type->parameters[index].type];
+  index -= parameters;
+  if (index < frame->handler->local_type_count)
+    return module->types[frame->handler->local_types[index]];
+  return nullptr;
+}
 
 // A frame with every register unassigned; the few most recently freed frames are reused.
 bool QdScriptFrameCreate(QdScriptInstance *instance, const QdScriptHandlerDefinition *handler,

@@ -19,7 +19,7 @@ bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
                     const QdScriptHandlerDefinition *handler, QdValueRef *arguments,
                     uint32_t argument_count) {
   QdScriptModule *module = instance->module;
-  const QdScriptHandlerType *type = QdScriptGetHandlerTypeOfDefinition(module, &handler->base);
+  const QdScriptHandlerType *type = QdScriptHandlerTypeOf(module, handler);
   if (argument_count != type->parameter_count)
     return QdScriptThrowWrongNumberOfArgumentsError(instance, &handler->base, argument_count);
   QdScriptFrame *frame;
@@ -30,8 +30,8 @@ bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
     QdScriptConversion conversion =
         arguments[i] == nullptr
             ? kQdScriptConversionRefused
-            : QdScriptConvert(arguments[i], module->types[type->parameters[i].type]->type_info,
-                              &converted);
+            : QdScriptConvertToRecord(arguments[i], module->types[type->parameters[i].type],
+                                      &converted);
     if (conversion != kQdScriptConversionDone) {
       QdScriptFrameDestroy(frame);
       if (conversion == kQdScriptConversionFailed) return false;

@@ -40,7 +40,7 @@ void PushFrame(QdScriptExecution *execution, QdScriptInstance *instance,
                const QdScriptHandlerDefinition *handler, uint32_t result_register,
                const uint32_t *argument_registers, uint32_t argument_count) {
   QdScriptModule *module = instance->module;
-  const QdScriptHandlerType *type = QdScriptGetHandlerTypeOfDefinition(module, &handler->base);
+  const QdScriptHandlerType *type = QdScriptHandlerTypeOf(module, handler);
   if (argument_count != type->parameter_count) {
     QdScriptThrowWrongNumberOfArgumentsError(instance, &handler->base, argument_count);
     QdScriptExecutionFail(execution);
@@ -58,7 +58,8 @@ void PushFrame(QdScriptExecution *execution, QdScriptInstance *instance,
     QdValueRef value = QdScriptExecutionFetchRegister(execution, argument_registers[i]);
     QdScriptConversion conversion = kQdScriptConversionFailed;
     if (value != nullptr)
-      conversion = QdScriptConvert(value, ParameterType(instance, type, i), &frame->registers[i]);
+      conversion = QdScriptConvertToRecord(value, module->types[type->parameters[i].type],
+                                           &frame->registers[i]);
     if (conversion == kQdScriptConversionDone) continue;
     if (conversion == kQdScriptConversionRefused)
       QdScriptThrowInvalidArgumentError(instance, &handler->base, i, value);
@@ -217,6 +218,13 @@ void QdScriptExecutionInvokeDefinition(QdScriptExecution *execution) {
   if (!QdScriptExecutionResolveDefinition(execution, execution->arguments[0], &instance,
                                           &definition))
     return;
+  // Foreign calls are the most frequent invocations, so they skip the general dispatch.
+  if (definition->kind == kQdScriptDefinitionKindForeignHandler) {
+    QdScriptExecutionInvokeForeignHandler(
+        execution, instance, reinterpret_cast<QdScriptForeignHandlerDefinition *>(definition),
+        execution->arguments[1], execution->arguments + 2, execution->argument_count - 2);
+    return;
+  }
   QdScriptExecutionInvoke(execution, instance, definition, execution->arguments[1],
                           execution->arguments + 2, execution->argument_count - 2);
 }
@@ -290,8 +298,8 @@ void QdScriptExecutionReturn(QdScriptExecution *execution) {
     return;
   }
   QdValueRef converted;
-  QdScriptConversion conversion = QdScriptConvert(
-      value, frame->instance->module->types[type->return_type]->type_info, &converted);
+  QdScriptConversion conversion =
+      QdScriptConvertToRecord(value, frame->instance->module->types[type->return_type], &converted);
   if (conversion != kQdScriptConversionDone) {
     if (conversion == kQdScriptConversionRefused)
       QdScriptThrowInvalidReturnValueError(frame->instance, &frame->handler->base, value);

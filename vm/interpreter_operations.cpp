@@ -23,16 +23,24 @@ bool IsBoolType(QdTypeInfoRef type) {
   return resolved.named_type == kQdBoolTypeInfo || resolved.named_type == kQdCBoolTypeInfo;
 }
 
+Condition ReadContentsByte(QdValueRef value) {
+  uint8_t byte = *static_cast<const uint8_t *>(QdForeignValueGetContentsPtr(value));
+  return byte == 0 ? kFalse : byte == 1 ? kTrue : kNeither;
+}
+
 Condition ReadCondition(QdScriptExecution *execution, uint32_t index) {
-  QdValueRef value = QdScriptExecutionFetchRegister(execution, index);
-  if (value == nullptr) return kFailed;
+  QdValueRef value = execution->frame->registers[index];
+  if (value == nullptr) {
+    QdScriptExecutionFetchRegister(execution, index);
+    return kFailed;
+  }
   if (value == kQdTrue) return kTrue;
   if (value == kQdFalse) return kFalse;
-  if (QdValueGetTypeCode(value) == kQdValueTypeCodeForeignValue &&
-      IsBoolType(QdValueGetTypeInfo(value))) {
-    uint8_t byte = *static_cast<const uint8_t *>(QdForeignValueGetContentsPtr(value));
-    return byte == 0 ? kFalse : byte == 1 ? kTrue : kNeither;
-  }
+  // Only foreign values carry the builtin bool types.
+  QdTypeInfoRef type = QdValueGetTypeInfo(value);
+  if (type == kQdBoolTypeInfo || type == kQdCBoolTypeInfo) return ReadContentsByte(value);
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeForeignValue && IsBoolType(type))
+    return ReadContentsByte(value);
   QdScriptThrowNotABooleanValueError(value);
   QdScriptExecutionFail(execution);
   return kFailed;

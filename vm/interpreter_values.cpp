@@ -163,13 +163,8 @@ bool QdScriptBridgeValue(QdScriptExecution *execution, QdValueRef value, QdValue
 }
 
 QdTypeInfoRef QdScriptFrameGetRegisterType(const QdScriptFrame *frame, uint32_t index) {
-  const QdScriptModule *module = frame->instance->module;
-  uint32_t parameters = frame->type->parameter_count;
-  if (index < parameters) return module->types[frame->type->parameters[index].type]->type_info;
-  index -= parameters;
-  if (index < frame->handler->local_type_count)
-    return module->types[frame->handler->local_types[index]]->type_info;
-  return nullptr;
+  const QdScriptType *record = QdScriptFrameGetRegisterTypeRecord(frame, index);
+  return record != nullptr ? record->type_info : nullptr;
 }
 
 QdValueRef QdScriptExecutionFetchRegister(QdScriptExecution *execution, uint32_t index) {
@@ -188,7 +183,7 @@ void QdScriptExecutionStoreRegister(QdScriptExecution *execution, uint32_t index
   QdScriptFrame *frame = execution->frame;
   QdValueRef converted;
   QdScriptConversion conversion =
-      QdScriptConvert(value, QdScriptFrameGetRegisterType(frame, index), &converted);
+      QdScriptConvertToRecord(value, QdScriptFrameGetRegisterTypeRecord(frame, index), &converted);
   if (conversion != kQdScriptConversionDone) {
     if (conversion == kQdScriptConversionRefused)
       QdScriptThrowInvalidLocalVariableValueError(frame->instance, &frame->handler->base, index,

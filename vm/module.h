@@ -82,10 +82,20 @@ typedef struct QdScriptDependency {
   QdScriptInstance *instance;
 } QdScriptDependency;
 
-// Every type record starts with its kind and the type information it resolves to.
+// Bits of a type record's shortcuts.
+enum {
+  kQdScriptTypeTakesPlainValues = 1,  // resolves to any: every value but a foreign one as it is
+  kQdScriptTypeIsOptional = 2,        // takes the null value as it is
+};
+
+// Every type record starts with its kind and the type information it resolves to. Making the
+// module usable also notes what typed stores test first: the named type the information
+// resolves to (borrowed, null when it did not resolve) and the shortcut bits.
 typedef struct QdScriptType {
   int32_t kind;
   QdTypeInfoRef type_info;
+  QdTypeInfoRef named_type;
+  uint32_t shortcuts;
 } QdScriptType;
 
 typedef struct QdScriptDefinedType {
@@ -179,6 +189,8 @@ typedef struct QdScriptHandlerDefinition {
   uint32_t finish_address;  // exclusive
   uint32_t attributes;
   uint32_t register_count;
+  // The handler type record, noted on the first call (not pickled).
+  const struct QdScriptHandlerType *handler_type;
 } QdScriptHandlerDefinition;
 
 typedef struct QdScriptForeignHandlerDefinition {

@@ -203,6 +203,22 @@ bool ResolveType(QdScriptModule *module, const QdScriptType *record, QdTypeInfoR
   }
 }
 
+// What a typed store may take without resolving the type again: values of the named type it
+// resolves to, plain values when that is any, the null value when it is optional. A type that
+// does not resolve yet has no shortcut, so its stores take the general path and its errors.
+void NoteShortcuts(QdScriptType *record) {
+  record->named_type = nullptr;
+  record->shortcuts = 0;
+  QdResolvedTypeInfo resolved;
+  if (record->type_info == nullptr || !QdTypeInfoResolve(record->type_info, &resolved)) {
+    QdErrorReset();
+    return;
+  }
+  record->named_type = resolved.named_type;
+  if (resolved.named_type == kQdAnyTypeInfo) record->shortcuts |= kQdScriptTypeTakesPlainValues;
+  if (resolved.is_optional) record->shortcuts |= kQdScriptTypeIsOptional;
+}
+
 }  // namespace
 
 bool QdScriptModuleResolveTypes(QdScriptModule *module) {
@@ -217,5 +233,6 @@ bool QdScriptModuleResolveTypes(QdScriptModule *module) {
     if (!ResolveType(module, module->types[i], &type)) return false;
     module->types[i]->type_info = type;
   }
+  for (uint32_t i = 0; i < module->type_count; i++) NoteShortcuts(module->types[i]);
   return true;
 }

@@ -68,6 +68,16 @@ handler keepCopy count.type
   assign-list pair copy count
   return pair
 end
+handler keepFlag count.type
+  local more as bool.t
+  local flag as bool.t
+  local pair as any.t
+  invoke RepeatCounted more count
+  assign flag more
+  invoke RepeatCounted more count
+  assign-list pair flag more
+  return pair
+end
 handler countAny any.type
   local more as bool.t
   invoke RepeatCounted more count
@@ -95,6 +105,7 @@ export many
 export step
 export twice
 export keepCopy
+export keepFlag
 export countAny
 export countUnset
 export callMissing
@@ -169,6 +180,17 @@ TEST_F(ForeignCallTest, OutputLeavesAValueHeldElsewhereAlone) {
   EXPECT_EQ(
       QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(pair, 1))),
       3);
+}
+
+// A result goes into its register's own value only while nothing else holds that value: the
+// flag copied after the first call keeps true when the second call answers false.
+TEST_F(ForeignCallTest, ResultLeavesAValueHeldElsewhereAlone) {
+  ASSERT_TRUE(Call("keepFlag", {QdTestForeign(kQdUIntTypeInfo, uint32_t(1))}))
+      << QdTestCaughtMessage();
+  auto *pair = static_cast<QdProperListRef>(result_.get());
+  ASSERT_EQ(QdProperListGetLength(pair), 2u);
+  EXPECT_EQ(QdProperListFetchElementAtIndex(pair, 0), kQdTrue);
+  EXPECT_EQ(QdProperListFetchElementAtIndex(pair, 1), kQdFalse);
 }
 
 // Later calls of a handler reuse what its first call worked out, yet each still converts what

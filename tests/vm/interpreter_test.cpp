@@ -260,6 +260,74 @@ export badLocal
             std::string::npos);
 }
 
+// Typed stores through a module's own alias of number and through optional types take values
+// of the type (and the null value where optional) and refuse everything else, however often
+// the same store runs.
+TEST_F(InterpreterTest, AliasedAndOptionalStoresTakeOnlyTheirValues) {
+  Load(R"(module stores.test
+type any.t foreign "0"
+type number.f foreign "3"
+type pointer.t foreign "13"
+typedef num number.f
+type num.t defined num
+type onum.t optional num.t
+type opointer.t optional pointer.t
+type num.type handler (in value as num.t) returns any.t
+type onum.type handler (in value as onum.t) returns any.t
+type opointer.type handler (in value as opointer.t) returns opointer.t
+handler number num.type
+  local copy as num.t
+  assign copy value
+  return copy
+end
+handler maybeNumber onum.type
+  local copy as onum.t
+  assign copy value
+  return copy
+end
+handler maybePointer opointer.type
+  local copy as opointer.t
+  assign copy value
+  return copy
+end
+export number
+export maybeNumber
+export maybePointer
+)");
+  static const char kText[] = "x";
+  struct Case {
+    const char *handler;
+    QdValueRef argument;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"number", kQdOne, true},
+      {"number", kQdNull, false},
+      {"number", kQdTrue, false},
+      {"number", kQdOne, true},
+      {"maybeNumber", kQdNull, true},
+      {"maybeNumber", kQdOne, true},
+      {"maybeNumber", kQdEmptyString, false},
+      {"maybePointer", kQdNull, true},
+      {"maybePointer", nullptr, true},  // a foreign pointer
+      {"maybePointer", kQdOne, false},
+      {"maybePointer", kQdNull, true},
+  };
+  for (const Case &entry : cases) {
+    QdValueRef argument = entry.argument != nullptr ? QdValueRetain(entry.argument)
+                                                    : QdTestForeign(kQdPointerTypeInfo, kText);
+    bool called = Call(entry.handler, {argument});
+    EXPECT_EQ(called, entry.taken) << entry.handler;
+    if (!called) {
+      std::string message = QdTestCaughtMessage();
+      EXPECT_NE(message.find("passing to parameter value"), std::string::npos)
+          << entry.handler << ": " << message;
+      continue;
+    }
+    if (entry.argument != nullptr) EXPECT_EQ(result_.get(), entry.argument) << entry.handler;
+  }
+}
+
 TEST_F(InterpreterTest, ListsArraysAndModuleVariables) {
   Load(R"(module values.test
 type any.t foreign "0"
