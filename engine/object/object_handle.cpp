@@ -25,7 +25,11 @@ void QdObjectProxyClear(QdObjectProxy *proxy) {
 QdObjectProxy gQdNullObjectProxy = {1, nullptr};
 
 QdObjectHandle::QdObjectHandle(QdObject *object) {
-  assign(object);
+  // A new handle holds the null proxy, so there is nothing to compare or release first.
+  QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
+  if (wanted == nullptr) return;
+  proxy_ = wanted;
+  retain();
 }
 
 void QdObjectHandle::assign(QdObject *object) {

@@ -3,6 +3,7 @@
 #include "engine/stack/stack_object.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
@@ -221,6 +222,10 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
 
 QdStack *QdObjectAsStack(QdObject *object) {
   if (object == nullptr || object->getChunkType() != kQdChunkTypeStack) return nullptr;
+  // Every tool and owner look-up asks this, and nearly always of a stack itself: its exact
+  // class is one comparison, where the general cast walks the class tree. Anything else of
+  // the stack's type (a stand-in of another library) still gets the checked cast.
+  if (typeid(*object) == typeid(QdStack)) return static_cast<QdStack *>(object);
   return dynamic_cast<QdStack *>(object);
 }
 
