@@ -304,8 +304,11 @@ bool QdControl::countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) {
 
 bool QdControl::isInRectangle(const QdRectangle &area) {
   if ((flags & kQdObjectFlagVisible) == 0 && !showsInvisibleObjects()) return false;
-  const QdRectangle overlap = QdRectangleIntersect(area, rect);
-  return overlap.width != 0 && overlap.height != 0;
+  // Every move hit-tests here, so the overlap is judged in place rather than built: both
+  // rectangles have an area and each one's far edges lie past the other's near edges.
+  if (area.width == 0 || area.height == 0 || rect.width == 0 || rect.height == 0) return false;
+  return area.x < rect.x + rect.width && rect.x < area.x + area.width &&
+         area.y < rect.y + rect.height && rect.y < area.y + area.height;
 }
 
 QdControl *QdControl::findControlAtPoint(int32_t x, int32_t y) {

@@ -2,6 +2,7 @@
 // mouse, hit tests that only touch an edge, and the keys a control answers itself.
 #include "engine/object/control.h"
 
+#include "graphics/graphics.h"
 #include "tests/engine/object/input_recorder.h"
 
 namespace {
@@ -153,6 +154,26 @@ TEST_F(ControlTest, EdgeContactIsNoHit) {
   EXPECT_TRUE(first.isInRectangle({29, 10, 5, 5}));
   first.flags &= ~kQdObjectFlagVisible;
   EXPECT_FALSE(first.isInRectangle({15, 15, 1, 1}));
+}
+
+TEST_F(ControlTest, TheHitTestAgreesWithTheOverlapOfTheRectangles) {
+  // Edges, corners, empty rectangles, negative places and sizes past the 16-bit range.
+  const QdRectangle controls[] = {{10, 10, 20, 20}, {-40, -40, 30, 30}, {0, 0, 0, 5},
+                                  {32000, 32000, 65535, 65535}, {-32768, 0, 1, 1}};
+  const QdRectangle areas[] = {{9, 9, 1, 1},     {10, 10, 1, 1},    {29, 29, 1, 1},
+                               {30, 29, 1, 1},   {29, 30, 1, 1},    {0, 0, 100, 100},
+                               {-11, -11, 1, 1}, {-10, -10, 1, 1},  {0, 0, 0, 0},
+                               {20, 20, 0, 3},   {32767, 32767, 1, 1}, {-32768, 0, 1, 1},
+                               {-32768, 0, 65535, 1}};
+  for (const QdRectangle &rect : controls) {
+    first.rect = rect;
+    for (const QdRectangle &area : areas) {
+      const QdRectangle overlap = QdRectangleIntersect(area, rect);
+      EXPECT_EQ(first.isInRectangle(area), overlap.width != 0 && overlap.height != 0)
+          << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " against "
+          << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    }
+  }
 }
 
 TEST_F(ControlTest, ReleaseLeavesTheLastMouseOutside) {

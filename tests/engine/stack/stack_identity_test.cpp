@@ -69,4 +69,15 @@ TEST(StackIdentity, AnObjectOfTheStackTypeThatIsNoStackIsNone) {
   EXPECT_EQ(QdObjectAsStack(nullptr), nullptr);
 }
 
+// A class derived from the stack is a stack too, though it is not the stack's own class.
+class DerivedStack : public QdStack {};
+
+TEST(StackIdentity, AnObjectOfAClassDerivedFromTheStackIsAStack) {
+  QdStackLibraryInitialize();
+  DerivedStack derived;
+  ForeignCard card(&derived);
+  EXPECT_EQ(QdObjectAsStack(&derived), &derived);
+  EXPECT_EQ(QdObjectFindStack(&card), &derived);
+}
+
 }  // namespace
