@@ -166,7 +166,7 @@ void QdExecInterfacePlace(QdExecContext &ctx, QdObject *object, QdObject *target
     ctx.throwError(kErrorPlaceShown);
     return;
   }
-  if (!group->isShared()) group->setFlag(false, kQdGroupFlagNotBackground);
+  if (!group->isShared()) group->setBackground(true);
   group->setFlag(true, kQdGroupFlagShared);
   // A closed card names its controls by id only; an open one owns and shows them.
   if (card->getOpenCount() != 0)

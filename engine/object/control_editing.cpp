@@ -5,6 +5,7 @@
 #include "engine/object/message_values.h"
 #include "engine/object/object_services.h"
 #include "engine/object/object_visitor.h"
+#include "engine/object/predefined_names.h"
 #include "engine/object/undo_record.h"
 #include "foundation/foundation.h"
 #include "graphics/graphics.h"
@@ -14,26 +15,26 @@ uint32_t gDuplicateOffset = 32;
 namespace {
 
 // The message a control's deletion sends, by its class; null for classes that send none.
-const char *DeleteMessage(QdChunkType type) {
+QdNameRef DeleteMessage(QdChunkType type) {
   switch (type) {
     case kQdChunkTypeGroup:
-      return "deleteGroup";
+      return gNameDeleteGroup;
     case kQdChunkTypeButton:
-      return "deleteButton";
+      return gNameDeleteButton;
     case kQdChunkTypeScrollbar:
-      return "deleteScrollbar";
+      return gNameDeleteScrollbar;
     case kQdChunkTypePlayer:
-      return "deletePlayer";
+      return gNameDeletePlayer;
     case kQdChunkTypeImage:
-      return "deleteImage";
+      return gNameDeleteImage;
     case kQdChunkTypeGraphic:
-      return "deleteGraphic";
+      return gNameDeleteGraphic;
     case kQdChunkTypeEps:
-      return "deleteEPS";
+      return gNameDeleteEPS;
     case kQdChunkTypeWidget:
-      return "deleteWidget";
+      return gNameDeleteWidget;
     case kQdChunkTypeField:
-      return "deleteField";
+      return gNameDeleteField;
     default:
       return nullptr;
   }
@@ -59,7 +60,7 @@ void QdControl::sendNewMessage() {
   QdAutoRef<QdNameRef> message;
   // The built-in classes' messages are constant names; a class of its own makes its name.
   if (getChunkType() == kQdChunkTypeGroup) {
-    message = QdAutoRef<QdNameRef>::Retained(QdNAME("newgroup"));
+    message = QdAutoRef<QdNameRef>::Retained(gNameNewgroup);
   } else {
     QdAutoRef<QdStringRef> text;
     if (!QdStringFormat(&text, "new%s", getTypeName()) || !QdNameCreate(text, &message)) return;
@@ -67,7 +68,7 @@ void QdControl::sendNewMessage() {
   QdObjectHandle self(this);
   QdObjectSendMessage(this, message);
   if (self.isValid() && getChunkType() == kQdChunkTypeGroup)
-    QdObjectSendMessage(this, QdNAME("newBackground"));
+    QdObjectSendMessage(this, gNameNewBackground);
 }
 
 void QdControl::placeNew(uint32_t placement, bool invisible) {
@@ -95,10 +96,10 @@ bool QdControl::deleteObject(bool check) {
   // The base test only: classes with tests of their own run them before this.
   if (!QdObject::isDeletable()) return false;
   QdObjectHandle self(this);
-  if (const char *message = DeleteMessage(getChunkType())) {
-    QdObjectSendMessage(this, QdNAME(message));
+  if (QdNameRef message = DeleteMessage(getChunkType())) {
+    QdObjectSendMessage(this, message);
     if (self.isValid() && getChunkType() == kQdChunkTypeGroup)
-      QdObjectSendMessage(this, QdNAME("deleteBackground"));
+      QdObjectSendMessage(this, gNameDeleteBackground);
   }
   // A script of the delete messages may have deleted the control already.
   if (!self.isValid()) return false;

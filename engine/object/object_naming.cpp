@@ -2,6 +2,9 @@
 // recursively up the owner chain.
 #include <ctype.h>
 #include <stdio.h>
+#include <string.h>
+
+#include <charconv>
 
 #include "engine/object/object_base.h"
 #include "engine/object/object_services.h"
@@ -21,23 +24,78 @@ bool IsEmptyString(QdStringRef string) {
   return string == nullptr || QdStringIsEmpty(string);
 }
 
-}  // namespace
-
-bool QdObject::formatNameProperty(uint32_t propertyId, uint32_t part, QdStringRef *r_string) {
-  QdObject *owner = parent.get();
-  // The type word: controls of stacks with card and background addressing say which layer
-  // holds them.
-  const char *typeName = getTypeName();
-  const char *typeWord = typeName;
-  char adjusted[64];
-  if (getChunkType() >= kQdChunkTypeButton && owner != nullptr) {
-    QdObject *stack = getStack().get();
+// The type word: controls of stacks with card and background addressing say which layer holds
+// them. `adjusted` holds the word when it is made here.
+const char *TypeWord(QdObject *object, char (&adjusted)[64]) {
+  const char *typeName = object->getTypeName();
+  QdObject *owner = object->parent.get();
+  if (object->getChunkType() >= kQdChunkTypeButton && owner != nullptr) {
+    QdObject *stack = object->getStack().get();
     if (stack != nullptr && gStackServices->getHcAddressing(stack)) {
       snprintf(adjusted, sizeof adjusted, "%s %s",
                owner->getChunkType() == kQdChunkTypeGroup ? "bkgnd" : "card", typeName);
-      typeWord = adjusted;
+      return adjusted;
     }
   }
+  return typeName;
+}
+
+bool AppendCString(QdStringRef text, const char *chars) {
+  return QdStringAppendNativeChars(text, chars, uint32_t(strlen(chars)));
+}
+
+// Appends `word "name"`.
+bool AppendQuoted(QdStringRef text, const char *word, QdStringRef name) {
+  return AppendCString(text, word) && AppendCString(text, " \"") && QdStringAppend(text, name) &&
+         QdStringAppendNativeChar(text, '"');
+}
+
+// Appends the long form of the object and, after " of ", those of its owners up to the stack;
+// the pieces go straight into one string, so a long id costs no formatting per owner.
+bool AppendLongForm(QdObject *object, uint32_t propertyId, QdStringRef text) {
+  char adjusted[64];
+  const char *typeName = object->getTypeName();
+  const char *typeWord = TypeWord(object, adjusted);
+  // An object read from a stack file without a name holds none at all.
+  const bool unnamed = object->name.get() == nullptr || QdNameIsEmpty(object->name);
+  QdStringRef nameString = unnamed ? kQdEmptyString : QdNameGetString(object->name);
+
+  // The form of this object itself: the long-id form, or the name form.
+  bool idForm = propertyId == kQdPropertyLongId || unnamed;
+  if (object->getChunkType() == kQdChunkTypeStack) {
+    QdStringRef fileName = gStackServices->getFileName(object);
+    if (!IsEmptyString(fileName) && propertyId != kQdPropertyLongNameForDescription)
+      return AppendQuoted(text, "stack", fileName);
+    if (gStackServices->isMainStack(object) || unnamed)
+      return unnamed || AppendQuoted(text, "stack", nameString);
+    // A named substack is named by its name, above its owner's form.
+    idForm = false;
+  }
+  QdObject *owner = object->parent.get();
+  if (owner == nullptr) {
+    const char first = static_cast<char>(toupper(static_cast<unsigned char>(typeName[0])));
+    return AppendCString(text, "the template") && QdStringAppendNativeChar(text, first) &&
+           AppendCString(text, typeName[0] != 0 ? typeName + 1 : "");
+  }
+  if (object->getChunkType() == kQdChunkTypeGroup && owner->getChunkType() == kQdChunkTypeStack)
+    typeWord = "bkgnd";
+  if (idForm) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, object->id);
+    if (!AppendCString(text, typeWord) || !AppendCString(text, " id ") ||
+        !QdStringAppendNativeChars(text, digits, uint32_t(end.ptr - digits)))
+      return false;
+  } else if (!AppendQuoted(text, typeWord, nameString)) {
+    return false;
+  }
+  return AppendCString(text, " of ") && AppendLongForm(owner, propertyId, text);
+}
+
+}  // namespace
+
+bool QdObject::formatNameProperty(uint32_t propertyId, uint32_t part, QdStringRef *r_string) {
+  char adjusted[64];
+  const char *typeWord = TypeWord(this, adjusted);
   // An object read from a stack file without a name holds none at all.
   bool unnamed = name.get() == nullptr || QdNameIsEmpty(name);
   QdStringRef nameString = unnamed ? kQdEmptyString : QdNameGetString(name);
@@ -60,31 +118,8 @@ bool QdObject::formatNameProperty(uint32_t propertyId, uint32_t part, QdStringRe
       if (!IsLongForm(propertyId)) return false;
       break;
   }
-
-  // The form of this object itself: the long-id form, or the name form.
-  bool idForm = propertyId == kQdPropertyLongId || unnamed;
-  if (getChunkType() == kQdChunkTypeStack) {
-    QdStringRef fileName = gStackServices->getFileName(this);
-    if (!IsEmptyString(fileName) && propertyId != kQdPropertyLongNameForDescription) {
-      return QdStringFormat(r_string, "stack \"%@\"", fileName);
-    }
-    if (gStackServices->isMainStack(this) || unnamed) {
-      if (unnamed) return QdStringCreateWithCString("", r_string);
-      return QdStringFormat(r_string, "stack \"%@\"", nameString);
-    }
-    // A named substack is named by its name, above its owner's form.
-    idForm = false;
-  }
-  if (owner == nullptr) {
-    char first = static_cast<char>(toupper(static_cast<unsigned char>(typeName[0])));
-    return QdStringFormat(r_string, "the template%c%s", first,
-                          typeName[0] != 0 ? typeName + 1 : "");
-  }
-  QdAutoRef<QdStringRef> ownerForm;
-  if (!owner->formatNameProperty(propertyId, part, &ownerForm)) return false;
-  if (getChunkType() == kQdChunkTypeGroup && owner->getChunkType() == kQdChunkTypeStack) {
-    typeWord = "bkgnd";
-  }
-  if (idForm) return QdStringFormat(r_string, "%s id %u of %@", typeWord, id, ownerForm.get());
-  return QdStringFormat(r_string, "%s \"%@\" of %@", typeWord, nameString, ownerForm.get());
+  QdAutoRef<QdStringRef> text;
+  // Room for a control's long id on a card of a named stack, so that appending seldom grows.
+  if (!QdStringCreateMutable(64, &text) || !AppendLongForm(this, propertyId, text)) return false;
+  return QdStringCopyAndRelease(text.take(), r_string);
 }

@@ -12,6 +12,7 @@ QdCard::~QdCard() {
   gControlServices->tooltipForgetCard(this);
   QdDeleteObjectRing(&blobControls);
   while (objects != nullptr) delete objects->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  backgroundEntries.clear();
 }
 
 QdStack *QdCard::getStackObject() const {
@@ -21,12 +22,95 @@ QdStack *QdCard::getStackObject() const {
              : nullptr;
 }
 
-QdCardObjectEntry *QdCard::appendEntry(uint32_t controlId) {
+namespace {
+
+// Bumped whenever a group shown by some card may have become a background; a card's list of
+// background entries holds while it carries the current value.
+uint64_t gBackgroundsGeneration = 1;
+
+bool IsBackground(const QdObject *control) {
+  return control != nullptr && control->getChunkType() == kQdChunkTypeGroup &&
+         static_cast<const QdGroup *>(control)->isBackground();
+}
+
+}  // namespace
+
+QdCardObjectEntry *QdCard::appendEntry(uint32_t controlId, QdObject *control) {
   QdCardObjectEntry *entry = new QdCardObjectEntry;
   entry->controlId = controlId;
-  entry->card = this;
-  entry->appendTo(reinterpret_cast<QdListNode **>(&objects));
+  entry->control = control;
+  linkEntry(entry, nullptr);
   return entry;
+}
+
+void QdCard::deleteEntry(QdCardObjectEntry *entry) {
+  unlinkEntry(entry);
+  delete entry;
+}
+
+void QdCard::linkEntry(QdCardObjectEntry *entry, QdCardObjectEntry *below) {
+  QdListNode **list = reinterpret_cast<QdListNode **>(&objects);
+  entry->card = this;
+  if (below == nullptr)
+    entry->appendTo(list);
+  else if (below == objects)
+    entry->insertAtFront(list);
+  else
+    entry->insertBefore(below);
+  if (backgroundsGeneration != gBackgroundsGeneration) return;
+  QdObject *control = entry->control.get();
+  // An entry that names its control by id alone is resolved by the next walk.
+  if (control == nullptr) {
+    backgroundsGeneration = 0;
+  } else if (IsBackground(control)) {
+    if (below == nullptr)
+      backgroundEntries.push_back(entry);
+    else
+      backgroundsGeneration = 0;
+  }
+}
+
+void QdCard::unlinkEntry(QdCardObjectEntry *entry) {
+  entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  if (backgroundsGeneration != gBackgroundsGeneration) {
+    backgroundEntries.clear();
+    return;
+  }
+  for (size_t i = 0; i < backgroundEntries.size(); ++i)
+    if (backgroundEntries[i] == entry) {
+      backgroundEntries.erase(backgroundEntries.begin() + ptrdiff_t(i));
+      break;
+    }
+}
+
+void QdCard::walkBackgrounds() {
+  backgroundEntries.clear();
+  bool resolved = true;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
+    QdObject *control = resolveEntry(entry);
+    if (control == nullptr) resolved = false;
+    if (IsBackground(control)) backgroundEntries.push_back(entry);
+  }
+  // An entry whose control is not there yet (a card read before its stack's controls) may
+  // name a background later, so the walk is repeated until every entry resolves.
+  backgroundsGeneration = resolved ? gBackgroundsGeneration : 0;
+}
+
+void QdCard::forgetAllBackgrounds() {
+  ++gBackgroundsGeneration;
+}
+
+bool QdCard::hasBackgrounds() {
+  if (backgroundsGeneration != gBackgroundsGeneration) walkBackgrounds();
+  return !backgroundEntries.empty();
+}
+
+void QdCard::collectBackgrounds(const QdObject *except, QdObjectHandleList *r_backgrounds) {
+  if (backgroundsGeneration != gBackgroundsGeneration) walkBackgrounds();
+  for (QdCardObjectEntry *entry : backgroundEntries) {
+    QdObject *control = resolveEntry(entry);
+    if (control != except && IsBackground(control)) r_backgrounds->push(control);
+  }
 }
 
 QdCardObjectEntry *QdCard::findEntry(uint32_t controlId) const {
@@ -59,13 +143,10 @@ bool QdCard::matchesFilter(uint32_t backgroundId, bool markedOnly) const {
   return backgroundId == 0 || findEntry(backgroundId) != nullptr;
 }
 
-QdObject *QdCard::getFirstBackground() const {
-  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
-    QdObject *control = resolveEntry(entry);
-    if (control != nullptr && control->getChunkType() == kQdChunkTypeGroup &&
-        static_cast<QdGroup *>(control)->isBackground())
-      return control;
-  }
+QdObject *QdCard::getFirstBackground() {
+  if (backgroundsGeneration != gBackgroundsGeneration) walkBackgrounds();
+  for (QdCardObjectEntry *entry : backgroundEntries)
+    if (QdObject *control = resolveEntry(entry); IsBackground(control)) return control;
   return nullptr;
 }
 

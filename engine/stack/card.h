@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "engine/stream/stream.h"
@@ -77,8 +78,10 @@ class QdCard : public QdObject {
   bool deleteObject(bool check) override;
   bool isDeletable() override { return isDeletableChecking(true); }
   bool isDeletableChecking(bool checkCantDelete);
-  // Appends an entry for the control id at the top layer.
-  QdCardObjectEntry *appendEntry(uint32_t controlId);
+  // Appends an entry for the control id at the top layer; a known control is cached in it.
+  QdCardObjectEntry *appendEntry(uint32_t controlId, QdObject *control = nullptr);
+  // Takes the entry out of the list and frees it.
+  void deleteEntry(QdCardObjectEntry *entry);
   QdCardObjectEntry *findEntry(uint32_t controlId) const;
   bool containsControl(uint32_t controlId) const { return findEntry(controlId) != nullptr; }
   // The entry's control, looked up among the stack's controls by id and cached.
@@ -90,7 +93,17 @@ class QdCard : public QdObject {
   // (0: any).
   bool matchesFilter(uint32_t backgroundId, bool markedOnly) const;
   // The card's first background (a group with background behaviour), else null.
-  QdObject *getFirstBackground() const;
+  QdObject *getFirstBackground();
+  // The card's backgrounds, from the bottom layer up, leaving out `except` (may be null).
+  // Answered from the entries that named backgrounds when the list was last walked: entries
+  // that come and go keep that set, and the list is walked again only after something that
+  // can turn a group shown by a card into a background (see forgetAllBackgrounds).
+  void collectBackgrounds(const QdObject *except, QdObjectHandleList *r_backgrounds);
+  // False when the card shows no background; cheaper than collecting them.
+  bool hasBackgrounds();
+  // Every card walks its list again before it next answers its backgrounds: a group became a
+  // background, or a background joined a stack.
+  static void forgetAllBackgrounds();
 
   // Layers (card_layers.cpp). A control's layer is its 1-based place in a walk of the list
   // from the bottom in which a group counts itself and then its children.
@@ -191,6 +204,12 @@ class QdCard : public QdObject {
   // (its bottom) in the last frame of the stack's tile cache.
   uint32_t foregroundLayerId = 0;
   uint32_t backgroundLayerId = 0;
+  // The entries that named background groups when the list was last walked, in list order,
+  // with the value of the shared generation count at that walk (0: walk again). Entries that
+  // are no longer backgrounds may remain and are skipped; every entry naming a background is
+  // here while the generation holds.
+  std::vector<QdCardObjectEntry *> backgroundEntries;
+  uint64_t backgroundsGeneration = 0;
   // The controls a card read from a blob brought with it, owned until they are pasted into a
   // stack; empty for cards of a stack.
   QdObject *blobControls = nullptr;
@@ -202,4 +221,11 @@ class QdCard : public QdObject {
   uint8_t mousePressed = 0;
   // "objectSelectionStarted" went out during the marquee drag.
   uint8_t selectionNotified = 0;
+
+ private:
+  // Every change to the list goes through these two, which keep backgroundEntries: an entry
+  // linked directly below `below` (at the top for null), and one unlinked (not freed).
+  void linkEntry(QdCardObjectEntry *entry, QdCardObjectEntry *below);
+  void unlinkEntry(QdCardObjectEntry *entry);
+  void walkBackgrounds();
 };

@@ -73,13 +73,12 @@ QdCard *QdCard::clone(bool newIds, bool copyControls, QdStack *target) {
       stack->insertCard(copy);
     }
   } else if (newIds) {
-    if (QdCard *current = stack->currentCard)
-      for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(current->objects)) {
-        QdObject *control = current->resolveEntry(entry);
-        if (control != nullptr && control->getChunkType() == kQdChunkTypeGroup &&
-            static_cast<QdGroup *>(control)->isBackground())
-          copy->appendEntry(control->id);
-      }
+    if (QdCard *current = stack->currentCard) {
+      QdObjectHandleList backgrounds;
+      current->collectBackgrounds(nullptr, &backgrounds);
+      for (QdObjectHandle &background : backgrounds)
+        if (QdObject *group = background.get()) copy->appendEntry(group->id);
+    }
     copy->id = stack->allocateObjectId();
     stack->insertCard(copy);
   }

@@ -18,19 +18,6 @@ std::vector<QdObjectHandle> BottomUp(const QdCard *card) {
   return controls;
 }
 
-// The card's background groups from the bottom layer up, leaving out the one a message is
-// passing from.
-QdObjectHandleList BackgroundsBottomUp(const QdCard *card, const QdObject *passing) {
-  QdObjectHandleList backgrounds;
-  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
-    QdObject *object = card->resolveEntry(entry);
-    if (object != nullptr && object != passing && object->getChunkType() == kQdChunkTypeGroup &&
-        static_cast<QdGroup *>(object)->isBackground())
-      backgrounds.push(object);
-  }
-  return backgrounds;
-}
-
 int IndexOf(const std::vector<QdObjectHandle> &controls, const QdObject *control) {
   for (size_t i = 0; i < controls.size(); ++i)
     if (control != nullptr && controls[i].refersTo(control)) return int(i);
@@ -152,16 +139,19 @@ QdExecStatus QdCard::handleMessage(QdHandlerType kind, QdNameRef message, QdPara
   if (closed) cleanObjectList();
   QdExecStatus status = runOwnHandler(kind, message, parameters);
   if (passing != nullptr && self.isValid() && QdMessageStatusGoesOn(status)) {
-    // The backgrounds behind the card, top down, each without passing it on. Only the
-    // backgrounds are held, so a message through a card of many controls makes no handle for
-    // each of them.
-    QdObjectHandleList backgrounds = BackgroundsBottomUp(this, passing);
-    for (size_t index = backgrounds.size(); index-- > 0;) {
-      QdObject *object = backgrounds[index].get();
-      if (object == nullptr) continue;
-      status =
-          QdMessageStatusAfter(status, object->handleMessage(kind, message, parameters, nullptr));
-      if (!self.isValid() || !QdMessageStatusGoesOn(status)) break;
+    // The backgrounds behind the card, top down, each without passing it on. The card knows
+    // them without looking at its other controls, so a message costs the same on a card of
+    // many controls.
+    if (hasBackgrounds()) {
+      QdObjectHandleList backgrounds;
+      collectBackgrounds(passing, &backgrounds);
+      for (size_t index = backgrounds.size(); index-- > 0;) {
+        QdObject *object = backgrounds[index].get();
+        if (object == nullptr) continue;
+        status = QdMessageStatusAfter(status,
+                                      object->handleMessage(kind, message, parameters, nullptr));
+        if (!self.isValid() || !QdMessageStatusGoesOn(status)) break;
+      }
     }
     if (closed && self.isValid())
       for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))

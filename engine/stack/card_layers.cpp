@@ -28,18 +28,6 @@ QdObject *FindByLayer(QdObject *control, uint32_t *x_left) {
   return nullptr;
 }
 
-// Puts the entry directly below `below` (at the front when that is the head), or at the top
-// when `below` is null.
-void InsertBelow(QdCardObjectEntry **head, QdCardObjectEntry *entry, QdCardObjectEntry *below) {
-  QdListNode **list = reinterpret_cast<QdListNode **>(head);
-  if (below == nullptr)
-    entry->appendTo(list);
-  else if (below == *head)
-    entry->insertAtFront(list);
-  else
-    entry->insertBefore(below);
-}
-
 // The entry after this one, null at the top.
 QdCardObjectEntry *NextEntry(QdCardObjectEntry *head, QdCardObjectEntry *entry) {
   QdListNode *next = entry->getNext();
@@ -90,6 +78,8 @@ void QdCard::replaceEntryId(uint32_t oldId, uint32_t newId) {
   if (QdCardObjectEntry *entry = findEntry(oldId)) {
     entry->controlId = newId;
     entry->control.reset();
+    // The entry may now name another control, a background or not.
+    backgroundsGeneration = 0;
   }
 }
 
@@ -99,8 +89,7 @@ void QdCard::cleanObjectList() {
     entry->control.reset();
     if (resolveEntry(entry) == nullptr) dead.push_back(entry);
   }
-  for (QdCardObjectEntry *entry : dead)
-    delete entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  for (QdCardObjectEntry *entry : dead) deleteEntry(entry);
 }
 
 QdCardObjectEntry *QdCard::findEntryForControl(const QdObject *control) const {
@@ -151,15 +140,14 @@ QdObject *QdCard::findControlAtPoint(int32_t x, int32_t y) {
 
 void QdCard::appendControl(QdObject *control) {
   control->parent = this;
-  QdCardObjectEntry *entry = appendEntry(control->id);
-  entry->control = control;
+  appendEntry(control->id, control);
   if (openCount != 0) control->open();
 }
 
 bool QdCard::removeControlEntry(QdObject *control) {
   QdCardObjectEntry *entry = findEntryForControl(control);
   if (entry == nullptr) return false;
-  delete entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  deleteEntry(entry);
   if (openCount != 0) {
     if (control->getOpenCount() != 0) control->close();
     if (QdStack *stack = getStackObject()) control->parent = stack;
@@ -174,13 +162,11 @@ void QdCard::addControl(QdObject *control, QdObject *above) {
   QdCardObjectEntry *entry = new QdCardObjectEntry;
   entry->controlId = control->id;
   entry->control = control;
-  entry->card = this;
-  InsertBelow(&objects, entry, above != nullptr ? findEntryForControl(above) : nullptr);
+  linkEntry(entry, above != nullptr ? findEntryForControl(above) : nullptr);
 }
 
 void QdCard::removeControl(QdObject *control) {
-  if (QdCardObjectEntry *entry = findEntryForControl(control))
-    delete entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
+  if (QdCardObjectEntry *entry = findEntryForControl(control)) deleteEntry(entry);
   if (QdStack *stack = getStackObject()) stack->removeControl(control);
 }
 
@@ -189,8 +175,8 @@ void QdCard::relayerControl(QdObject *control, QdObject *above) {
   if (entry == nullptr || control == above) return;
   QdCardObjectEntry *above_entry = above != nullptr ? findEntryForControl(above) : nullptr;
   if (above_entry == NextEntry(objects, entry)) return;
-  entry->removeFrom(reinterpret_cast<QdListNode **>(&objects));
-  InsertBelow(&objects, entry, above_entry);
+  unlinkEntry(entry);
+  linkEntry(entry, above_entry);
 }
 
 bool QdCard::setControlLayer(QdObject *control, uint32_t layer) {
@@ -206,10 +192,9 @@ bool QdCard::setControlLayer(QdObject *control, uint32_t layer) {
   QdCardObjectEntry *entry = new QdCardObjectEntry;
   entry->controlId = control->id;
   entry->control = control;
-  entry->card = this;
   QdObject *m = layer >= 2 ? getControlByLayer(layer - 1) : nullptr;
   if (m == nullptr) {
-    InsertBelow(&objects, entry, layer < 2 ? objects : nullptr);
+    linkEntry(entry, layer < 2 ? objects : nullptr);
   } else if (m->getOwner() != this) {
     // m lies inside a group: the control goes next to that group's top-level entry.
     QdCardObjectEntry *group_entry = nullptr;
@@ -220,14 +205,14 @@ bool QdCard::setControlLayer(QdObject *control, uint32_t layer) {
       }
     QdCardObjectEntry *after = group_entry != nullptr ? NextEntry(objects, group_entry) : nullptr;
     if (group_entry == nullptr)
-      InsertBelow(&objects, entry, nullptr);
+      linkEntry(entry, nullptr);
     else if (after == nullptr || layer < getLayerOfControl(resolveEntry(after)))
-      InsertBelow(&objects, entry, group_entry);
+      linkEntry(entry, group_entry);
     else
-      InsertBelow(&objects, entry, after);
+      linkEntry(entry, after);
   } else {
     QdCardObjectEntry *m_entry = findEntryForControl(m);
-    InsertBelow(&objects, entry, NextEntry(objects, m_entry));
+    linkEntry(entry, NextEntry(objects, m_entry));
   }
   stack->appendControl(control);
   control->parent = this;

@@ -3,6 +3,7 @@
 // written unscrolled: the group's scroll is added to the save offset while they are written.
 #include "engine/stack/group.h"
 
+#include "engine/stack/card.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/stack_file_header.h"
@@ -26,6 +27,12 @@ QdGroup::~QdGroup() {
 void QdGroup::appendChild(QdObject *child) {
   child->parent = this;
   child->appendTo(reinterpret_cast<QdListNode **>(&children));
+}
+
+void QdGroup::setBackground(bool on) {
+  const bool was = isBackground();
+  setFlag(!on, kQdGroupFlagNotBackground);
+  if (on && !was) QdCard::forgetAllBackgrounds();
 }
 
 QdObject *QdGroup::findChildById(uint32_t childId) const {

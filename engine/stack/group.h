@@ -95,6 +95,9 @@ class QdGroup : public QdControl {
   void appendChild(QdObject *child);
   QdObject *findChildById(uint32_t childId) const;
   bool isBackground() const { return !getFlag(kQdGroupFlagNotBackground); }
+  // Gives the group background behaviour or takes it away; the cards that show it learn of a
+  // new background.
+  void setBackground(bool on);
   bool isShared() const { return getFlag(kQdGroupFlagShared); }
   // Whether backgroundBehavior or sharedBehavior may be switched on: not inside a group, and
   // not while the stack edits a group in place.

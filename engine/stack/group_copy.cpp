@@ -40,7 +40,7 @@ QdGroup *QdGroup::duplicate(bool place, uint32_t placement, bool keepIds, bool o
   QdObjectHandle stack = getStack();
   if (QdObject *s = stack.get())
     if (QdObject *card = gStackServices->findCard(s, 0))
-      QdObjectSendMessage(card, QdNAME("newBackground"));
+      QdObjectSendMessage(card, gNameNewBackground);
   return copy;
 }
 

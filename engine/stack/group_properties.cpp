@@ -244,7 +244,7 @@ void SetBackgroundBehavior(QdExecContext *ctx, void *reference, const void *valu
     ctx->throwError(kErrorRestrictedGroup);
     return;
   }
-  group->setFlag(!on, kQdGroupFlagNotBackground);
+  group->setBackground(on);
   if (on) group->setFlag(true, kQdGroupFlagShared);
 }
 

@@ -428,7 +428,8 @@ void QdUndoListAdd(QdUndoList *list, QdObject *object, QdUndoRecord *record) {
   entry->appendTo(reinterpret_cast<QdListNode **>(&list->entries));
   QdObject *stack = gDefaultStack.get();
   if (stack != nullptr && stack->getChunkType() == kQdChunkTypeStack)
-    Send(static_cast<QdStack *>(stack)->currentCard, "undoChanged");
+    if (QdCard *card = static_cast<QdStack *>(stack)->currentCard)
+      card->handleMessage(kQdHandlerTypeMessage, gNameUndoChanged, nullptr, nullptr);
 }
 
 void QdUndoListClear(QdUndoList *list) {

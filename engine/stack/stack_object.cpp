@@ -51,6 +51,10 @@ void QdStack::appendCard(QdCard *card) {
 void QdStack::appendControl(QdObject *control) {
   control->parent = this;
   control->appendTo(reinterpret_cast<QdListNode **>(&controls));
+  // Entries of closed cards that name it by id find it from now on.
+  if (control->getChunkType() == kQdChunkTypeGroup &&
+      static_cast<QdGroup *>(control)->isBackground())
+    QdCard::forgetAllBackgrounds();
 }
 
 void QdStack::appendSubstack(QdStack *substack) {

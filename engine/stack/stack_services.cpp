@@ -92,8 +92,7 @@ class StackServices final : public QdStackServices {
     QdStack *stack = card != nullptr ? card->getStackObject() : nullptr;
     if (stack == nullptr) return false;
     // A card that was closed while the control went kept its entry; it is made anew.
-    if (QdCardObjectEntry *stale = card->findEntry(control->id))
-      delete stale->removeFrom(reinterpret_cast<QdListNode **>(&card->objects));
+    if (QdCardObjectEntry *stale = card->findEntry(control->id)) card->deleteEntry(stale);
     stack->appendControl(control);
     card->appendControl(control);
     card->setControlLayer(control, layer);

@@ -43,7 +43,7 @@ TEST_F(PredefinedNamesTest, EveryRowFilledWithItsText) {
     ASSERT_NE(*row.global, nullptr) << row.text;
     EXPECT_TRUE(QdStringIsEqualToCString(QdNameGetString(*row.global), row.text, 0)) << row.text;
   }
-  EXPECT_EQ(kQdPredefinedNameCount, 314u);
+  EXPECT_EQ(kQdPredefinedNameCount, 315u);
   EXPECT_STREQ(kQdPredefinedNames[0].text, "msg");
   EXPECT_STREQ(kQdPredefinedNames[kQdPredefinedNameCount - 1].text, "(System)");
 }
