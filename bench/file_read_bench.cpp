@@ -1,13 +1,15 @@
 // Reading and writing open files and running shell commands against tclsh 8.6 and Python 3
 // doing the same work in the same run: a file read line by line (native text, which is UTF-8
 // here, and UTF-8 named) and whole until its end, 1,000,000 lines written, and 1,000 runs of
-// shell("true"). "tclsh_s" and "python_s" are the peers' seconds, "x_tclsh" and "x_python"
-// ours divided by theirs (below 1: ours is faster).
+// shell("true"); the line-by-line read also as a handler's loop runs it. "tclsh_s" and
+// "python_s" are the peers' seconds, "x_tclsh" and "x_python" ours divided by theirs (below 1:
+// ours is faster).
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <string>
 
+#include "bench/bench_objects.h"
 #include "bench/bench_support.h"
 #include "engine/commands/open_files.h"
 #include "engine/commands/processes.h"
@@ -22,11 +24,8 @@
 namespace {
 
 void Start() {
-  static const bool started = [] {
-    if (!QdInitialize() || !QdScriptStateInitialize() || !QdOsInitialize()) return false;
-    QdSyntaxInitialize();
-    return true;
-  }();
+  qd_bench::StartScriptEngine();
+  static const bool started = QdOsInitialize();
   if (!started) abort();
 }
 
@@ -140,6 +139,40 @@ void LinesUTF8(benchmark::State &state) {
   LineByLine(state, kQdFileEncodingUTF8);
 }
 
+// A stack whose script reads the file given line by line to its end.
+class LinesStack : public QdObject {
+ public:
+  explicit LinesStack(QdObject &root) { parent = &root; }
+  QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
+  QdObjectHandle getStack() override { return QdObjectHandle(this); }
+};
+
+const char kLinesScript[] =
+    "on readLines pPath\n  open file pPath for text read\n  repeat forever\n"
+    "    read from file pPath for 1 line\n    if the result is \"eof\" then exit repeat\n"
+    "  end repeat\n  close file pPath\nend readLines\n";
+
+// The same reads as a handler runs them, statement by statement.
+void LinesScript(benchmark::State &state) {
+  Start();
+  const std::string &path = TextFile(state.range(0));
+  QdObject root;
+  LinesStack stack(root);
+  QdAutoRef<QdStringRef> script, argument;
+  if (!QdStringCreateWithCString(kLinesScript, &script) ||
+      !QdStringCreateWithNativeChars(path.data(), uint32_t(path.size()), &argument))
+    abort();
+  stack.setScriptRef(script);
+  Timed(
+      state,
+      [&] {
+        QdParameter parameter;
+        parameter.setValue(argument);
+        if (stack.message(QdNAME("readLines"), &parameter) != kQdExecStatusNormal) abort();
+      },
+      kTclLines, kPythonLines, path);
+}
+
 void UntilEnd(benchmark::State &state) {
   Start();
   const std::string &path = TextFile(state.range(0));
@@ -221,6 +254,8 @@ void ShellTrue(benchmark::State &state) {
 BENCHMARK(LinesNative)->Apply([](auto *b) { qd_bench::Sizes(b, {1, 100}); })
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LinesUTF8)->Apply([](auto *b) { qd_bench::Sizes(b, {1, 100}); })
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinesScript)->Apply([](auto *b) { qd_bench::Sizes(b, {1, 100}); })
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(UntilEnd)->Apply([](auto *b) { qd_bench::Sizes(b, {1, 100}); })
     ->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the read engine as the contents of a file, with a script-given
 // encoding, unit, count and delimiter taken from the first bytes. Every read must end, and
-// must give the same value and status whether the handle delivers one byte or many at a time.
+// must give the same value and status whether the handle delivers one byte or many at a time;
+// a line taken whole from the read-ahead must be the line the full read gives.
 #include <stdlib.h>
 #include <string.h>
 
@@ -80,6 +81,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
     QdErrorReset();
     return outcome;
   };
+  // A line the read-ahead holds whole, taken from there, is the line a full read gives, and
+  // leaves the same bytes unread.
+  QdReadAhead held;
+  held.bytes.assign(reinterpret_cast<const char *>(content), length);
+  QdStringRef taken = nullptr;
+  if (QdExecFilesTakeBufferedLine(held, encoding, &taken)) {
+    QdAutoRef<QdStringRef> line(taken);
+    QdExecContext ctx(nullptr, nullptr, nullptr);
+    MemorySource source(content, length, 1 + bytes[7] * 61);
+    QdValueRef value = nullptr;
+    const QdReadStatus status =
+        QdExecFilesReadFor(ctx, source, 1, kQdReadUnitLine, 0, encoding, &value);
+    QdAutoRef<QdValueRef> full(value);
+    QdFileHandle *handle = nullptr;
+    QdReadAhead *ahead = nullptr;
+    source.locate(handle, ahead);
+    if (status != kQdReadStatusNormal || value == nullptr || !QdValueIsEqualTo(value, line.get()) ||
+        held.remaining() != size_t(QdOsGetRemaining(handle)) + ahead->remaining())
+      abort();
+    gExecErrors->clear();
+    QdErrorReset();
+  }
   const Outcome byte_at_a_time = run(1), in_blocks = run(1 + bytes[7] * 61);
   if (byte_at_a_time.status != in_blocks.status || byte_at_a_time.left != in_blocks.left)
     abort();

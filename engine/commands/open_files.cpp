@@ -123,11 +123,17 @@ QdOpenFileEntry *EntryForRead(QdNameRef name, const QdFilePosition &at) {
   return PositionForRead(*entry, at) ? entry : nullptr;
 }
 
-// One read of a readable entry, placed first; the outcome goes into the result and "it".
+// One read of a readable entry, placed first; the outcome goes into the result and "it". A
+// read of one line from where the last read ended takes a line the read-ahead holds whole
+// straight from there.
 template <typename Read>
-void ReadFromFile(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at, Read read) {
+void ReadFromFile(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at, Read read,
+                  bool one_line = false) {
   QdOpenFileEntry *entry = EntryForRead(name, at);
   if (entry == nullptr) return;
+  if (one_line && at.kind == QdFilePosition::kCurrent &&
+      QdExecFilesReadBufferedLine(ctx, entry->ahead, entry->encoding))
+    return;
   const QdFileEncoding encoding = entry->encoding;
   FileSource source(name, *entry);
   QdAutoRef<QdValueRef> value;
@@ -205,7 +211,7 @@ void QdExecFilesReadFromFileFor(QdExecContext &ctx, QdNameRef name, const QdFile
                                   QdValueRef *r_value) {
     return QdExecFilesReadFor(ctx, source, count, unit, QdReadTimeoutSeconds(timeout, time_unit),
                               encoding, r_value);
-  });
+  }, count == 1 && unit == kQdReadUnitLine);
 }
 
 void QdExecFilesReadFromFileUntil(QdExecContext &ctx, QdNameRef name, const QdFilePosition &at,

@@ -247,17 +247,26 @@ size_t DecodeUnit(const uint8_t *bytes, size_t length, bool at_end, QdFileEncodi
   return DecodeWide(bytes, length, at_end, encoding, r_units);
 }
 
-bool IsAscii(const uint8_t *bytes, size_t length) {
-  // Eight bytes at a time: any high bit is a byte of 80 or above.
-  size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    memcpy(&word, bytes + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) return false;
+// The end of the run of ASCII bytes from `at`: the first byte of 80 or above, or `length`.
+size_t AsciiRunEnd(const uint8_t *bytes, size_t at, size_t length) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  // Thirty-two bytes at a time, then eight: any high bit is a byte of 80 or above.
+  for (; at + 32 <= length; at += 32) {
+    uint64_t words[4];
+    memcpy(words, bytes + at, 32);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
   }
-  for (; i < length; ++i)
-    if (bytes[i] >= 0x80) return false;
-  return true;
+  for (; at + 8 <= length; at += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + at, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (at < length && bytes[at] < 0x80) ++at;
+  return at;
+}
+
+bool IsAscii(const uint8_t *bytes, size_t length) {
+  return AsciiRunEnd(bytes, 0, length) == length;
 }
 
 // UTF-8 decoded with the rules of DecodeUTF8 into native characters at `out`, which may be
@@ -268,8 +277,7 @@ bool DecodeUTF8ToNative(const uint8_t *bytes, size_t length, char *out, size_t *
   size_t count = 0;
   std::u16string units;
   for (size_t at = 0; at < length;) {
-    size_t run = at;
-    while (run < length && bytes[run] < 0x80) ++run;
+    const size_t run = AsciiRunEnd(bytes, at, length);
     if (out != nullptr && out + count != reinterpret_cast<const char *>(bytes) + at)
       memmove(out + count, bytes + at, run - at);
     count += run - at;
@@ -797,8 +805,7 @@ bool QdExecFilesDecodeText(const uint8_t *bytes, size_t length, QdFileEncoding e
   const bool utf8 = IsUTF8Family(encoding);
   for (size_t at = 0; at < length;) {
     // UTF-8 text is mostly ASCII: widen each run of it in one go.
-    size_t run = at;
-    while (utf8 && run < length && bytes[run] < 0x80) ++run;
+    const size_t run = utf8 ? AsciiRunEnd(bytes, at, length) : at;
     units.append(bytes + at, bytes + run);
     at = run;
     if (at < length) at += DecodeUnit(bytes + at, length - at, true, encoding, units);
@@ -866,6 +873,39 @@ QdReadStatus QdExecFilesReadToEnd(QdExecContext &ctx, QdReadSource &source,
     }
     return kQdReadStatusEof;
   });
+}
+
+bool QdExecFilesTakeBufferedLine(QdReadAhead &ahead, QdFileEncoding encoding,
+                                 QdStringRef *r_line) {
+  if (!IsUTF8Family(encoding) || ahead.remaining() == 0) return false;
+  const char *start = ahead.bytes.data() + ahead.next;
+  const void *lf = memchr(start, '\n', ahead.remaining());
+  if (lf == nullptr) return false;
+  const size_t length = size_t(static_cast<const char *>(lf) - start) + 1;
+  // A carriage return ends the line earlier and may need the next byte: the full read's.
+  if (memchr(start, '\r', length) != nullptr) return false;
+  if (!QdExecFilesDecodeText(reinterpret_cast<const uint8_t *>(start), length, encoding, r_line)) {
+    QdErrorReset();
+    return false;
+  }
+  ahead.next += length;
+  return true;
+}
+
+bool QdExecFilesReadBufferedLine(QdExecContext &ctx, QdReadAhead &ahead,
+                                 QdFileEncoding encoding) {
+  QdStringRef taken = nullptr;
+  if (!QdExecFilesTakeBufferedLine(ahead, encoding, &taken)) return false;
+  QdAutoRef<QdStringRef> line(taken);
+  // Native text without a carriage return is in line-feed form already; other text may hold
+  // line or paragraph separators for the finish to turn into line feeds.
+  if (!QdStringIsNative(line)) {
+    QdExecFilesFinishRead(ctx, line, kQdReadStatusNormal, true);
+    return true;
+  }
+  QdResultClear();
+  ctx.setIt(line);
+  return true;
 }
 
 void QdExecFilesFinishRead(QdExecContext &ctx, QdValueRef value, QdReadStatus status,

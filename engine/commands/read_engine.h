@@ -127,6 +127,15 @@ QdReadStatus QdExecFilesReadUntil(QdExecContext &ctx, QdReadSource &source,
 QdReadStatus QdExecFilesReadToEnd(QdExecContext &ctx, QdReadSource &source,
                                   QdFileEncoding encoding, QdValueRef *r_value);
 
+// One line that the read-ahead of UTF-8 or native text already holds whole, ended by a line
+// feed with no carriage return before it, taken straight from there: the text a full read of
+// one line gives (a new reference). False, with nothing taken, for anything else (another
+// encoding, a line not yet read in, a carriage return to look past).
+bool QdExecFilesTakeBufferedLine(QdReadAhead &ahead, QdFileEncoding encoding,
+                                 QdStringRef *r_line);
+// The same with the result cleared and "it" set as the full read of one line sets them.
+bool QdExecFilesReadBufferedLine(QdExecContext &ctx, QdReadAhead &ahead, QdFileEncoding encoding);
+
 // Puts the outcome into the result ("error reading file", "eof", "timed out" or empty) and the
 // value into "it": data as it is, text with its line endings made line feeds.
 void QdExecFilesFinishRead(QdExecContext &ctx, QdValueRef value, QdReadStatus status,

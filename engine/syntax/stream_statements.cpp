@@ -379,6 +379,41 @@ void QdCloseStatement::exec(QdExecContext &ctx) {
     QdExecNetworkCloseSocket(ctx, name);
 }
 
+bool QdPathNameCache::eval(QdExecContext &ctx, QdExpression *expression, uint16_t code,
+                           QdNameRef *r_name) {
+  if (ctx.hasError() || expression->getConstantName() != nullptr)
+    return ctx.evalExprAsName(expression, code, r_name);
+  QdExecValue value;
+  expression->eval(ctx, value);
+  // Only a string that cannot change under the same reference stands for its name.
+  QdStringRef path = nullptr;
+  if (!ctx.hasError() && QdExecValueTypeIsRef(value.type) && value.payload.valueRef != nullptr &&
+      QdValueGetTypeCode(value.payload.valueRef) == kQdValueTypeCodeString &&
+      !QdStringIsMutable(value.payload.stringRef))
+    path = value.payload.stringRef;
+  if (path != nullptr && path == path_.get()) {
+    QdExecValueRelease(value);
+    *r_name = static_cast<QdNameRef>(QdValueRetain(name_.get()));
+    return true;
+  }
+  if (path != nullptr) QdValueRetain(path);
+  QdAutoRef<QdStringRef> kept(path);
+  QdExecPayload converted;
+  if (ctx.hasError()) {
+    QdExecValueRelease(value);
+  } else if (ctx.convertToType(value.type, value.payload, kQdExecValueTypeNameRef, converted) &&
+             !ctx.hasError()) {
+    *r_name = converted.nameRef;
+    if (path != nullptr) {
+      path_.reset(kept.take());
+      name_.reset(static_cast<QdNameRef>(QdValueRetain(converted.nameRef)));
+    }
+    return true;
+  }
+  ctx.throwError(code);
+  return false;
+}
+
 QdReadStatement::~QdReadStatement() {
   delete name_;
   delete countOrUntil_;
@@ -465,7 +500,7 @@ void QdReadStatement::execStream(QdExecContext &ctx, double timeout) {
   constexpr uint16_t kErrorUntil = 476, kErrorCount = 478;
   const bool stdin_target = target_ == kQdStreamTargetStdin;
   QdAutoRef<QdNameRef> name;
-  if (!stdin_target && !ctx.evalExprAsName(name_, kErrorName, &name)) return;
+  if (!stdin_target && !path_.eval(ctx, name_, kErrorName, &name)) return;
   QdFilePosition at;
   if (IsFileTarget(target_) && at_ != nullptr) {
     QdAutoRef<QdStringRef> position;
@@ -552,7 +587,7 @@ void QdWriteStatement::exec(QdExecContext &ctx) {
   }
   if (IsFileTarget(target_)) {
     QdAutoRef<QdNameRef> name;
-    if (!ctx.evalExprAsName(name_, kErrorOperand, &name)) return;
+    if (!path_.eval(ctx, name_, kErrorOperand, &name)) return;
     QdFilePosition at;
     if (positionOrMessage_ != nullptr && !isMessage_) {
       QdAutoRef<QdStringRef> position;

@@ -24,6 +24,19 @@ enum QdStreamTarget : uint32_t {
   kQdStreamTargetStdout = 10,
 };
 
+// The name a read or a write statement makes from its file's path. A path that is the same
+// unchanging string as on the statement's last run gives the name made then, so a loop that
+// reads or writes a file a line at a time does not make the name again at every line.
+class QdPathNameCache {
+ public:
+  // Evaluates the expression as a name, raising `code` when it has none.
+  bool eval(QdExecContext &ctx, QdExpression *expression, uint16_t code, QdNameRef *r_name);
+
+ private:
+  QdAutoRef<QdStringRef> path_;
+  QdAutoRef<QdNameRef> name_;
+};
+
 class QdOpenStatement : public QdStatement {
  public:
   ~QdOpenStatement() override;
@@ -78,6 +91,7 @@ class QdReadStatement : public QdStatement {
   uint16_t timeUnit_ = 0;
   QdExpression *positionOrMessage_ = nullptr;
   QdExpression *at_ = nullptr;
+  QdPathNameCache path_;
 };
 
 class QdWriteStatement : public QdStatement {
@@ -93,6 +107,7 @@ class QdWriteStatement : public QdStatement {
   uint32_t unit_ = 2;
   QdExpression *positionOrMessage_ = nullptr;
   bool isMessage_ = false;
+  QdPathNameCache path_;
 };
 
 void QdSyntaxRegisterStreamStatements();

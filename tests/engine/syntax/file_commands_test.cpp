@@ -116,6 +116,73 @@ TEST_F(FileCommandTest, CarriageReturnsLineFeedsAndBothEndALine) {
             "1,2,");
 }
 
+// Lines read one at a time, each with the result after it, as "for 1 line" and as "until" a
+// line feed read them (the second form takes every line through the full read).
+TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
+  const std::string long_lines = [] {
+    // Lines that cross the boundaries of the blocks read from the file.
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += std::string(size_t(400 + i), char('a' + i % 26)) + "\n";
+    return text + "\xC3\xA9nd";
+  }();
+  const std::pair<std::string, const char *> cases[] = {
+      {"a\nb\r\nc\rd\n\ne", "a\n/|b\n/|c\n/|d\n/|\n/|e/eof|"},
+      // Characters outside the native set, a line separator and a broken sequence.
+      {"h\xC3\xA9\n\xE2\x82\xAC\nx\xE2\x80\xA8y\n\xC3(\n", nullptr},
+      {"\r", "\n/|/eof|"},
+      {"last\r\n", "last\n/|/eof|"},
+      {long_lines, nullptr},
+  };
+  const std::string loop =
+      "repeat 1000 times\n  read from file tFile READ\n"
+      "  put it & \"/\" & the result & \"|\" after tOut\n"
+      "  if the result is not empty then exit repeat\nend repeat\nput tOut into gOut";
+  auto read = [&](const char *mode, const char *form) {
+    std::string body = std::string("open file tFile for ") + mode + " read\n" + loop;
+    body.replace(body.find("READ"), 4, form);
+    const std::string out = RunOn("lines.txt", body);
+    QdExecFilesCloseAll();
+    return out;
+  };
+  for (const auto &[text, expected] : cases) {
+    Make("lines.txt", text);
+    for (const char *mode : {"text", "\"UTF-8\" text"}) {
+      const std::string by_line = read(mode, "for 1 line");
+      EXPECT_EQ(by_line, read(mode, "until numToChar(10)")) << mode;
+      if (expected != nullptr) EXPECT_EQ(by_line, expected) << mode;
+    }
+  }
+  // Reads of other kinds and writes between the lines find the file where the lines left it.
+  Make("mixed.txt", "one\ntwo\nthree\nfour\n");
+  EXPECT_EQ(RunOn("mixed.txt",
+                  "open file tFile for update\nread from file tFile for 1 line\n"
+                  "read from file tFile for 2\nput it into gOut\n"
+                  "read from file tFile for 1 line\nput it after gOut\n"
+                  "write \"THREE\" to file tFile\nread from file tFile for 1 line\n"
+                  "put it after gOut\nread from file tFile at 1 for 1 line\nput it after gOut"),
+            "two\n\none\n");
+  EXPECT_EQ(FileText("mixed.txt"), "one\ntwo\nTHREE\nfour\n");
+}
+
+// A statement run again with its path changed, in place or not, reaches the file the path
+// names now.
+TEST_F(FileCommandTest, AStatementFollowsItsPathFromRunToRun) {
+  Make("f1", "one\n");
+  Make("f12", "twelve\n");
+  Make("f11", "eleven\n");
+  EXPECT_EQ(RunOn("f1", "open file tFile for update\nopen file (tFile & \"2\") for update\n"
+                        "open file (tFile & \"1\") for update\n"
+                        "repeat with i = 1 to 3\n  read from file tFile for 1 line\n"
+                        "  put it after gOut\n  write i to file tFile\n"
+                        "  if i is 1 then put \"2\" after tFile\n"
+                        "  else put \"1\" into char -1 of tFile\nend repeat"),
+            "one\ntwelve\neleven\n");
+  QdExecFilesCloseAll();
+  EXPECT_EQ(FileText("f1"), "one\n1");
+  EXPECT_EQ(FileText("f12"), "twelve\n2");
+  EXPECT_EQ(FileText("f11"), "eleven\n3");
+}
+
 TEST_F(FileCommandTest, BinaryNumbersRoundTripInTheMachinesByteOrder) {
   EXPECT_EQ(RunOn("n.bin", "open file tFile for binary write\n"
                            "write \"1,-1\" to file tFile as int4\n"
