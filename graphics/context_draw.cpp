@@ -238,7 +238,16 @@ bool QdGContextDrawCoverage(QdGContextRef ctx, QdGPaintRole role, const QdGCover
     layer->knownOperator = op;
     layer->settingsKnown = true;
   }
-  if (!stippled && !unbounded && source.alpha >= 1) {
+  // The base layer's own surface, opaque colour, an operator that then just stores it.
+  bool storesPixels = source.solid && (source.color >> 24) == 255 && layer->below == nullptr &&
+                      layer->clipDepth < 0 &&
+                      (op == CAIRO_OPERATOR_OVER || op == CAIRO_OPERATOR_SOURCE) &&
+                      (cairo_image_surface_get_format(layer->surface) == CAIRO_FORMAT_ARGB32 ||
+                       cairo_image_surface_get_format(layer->surface) == CAIRO_FORMAT_RGB24);
+  if (!stippled && !unbounded && source.alpha >= 1 && storesPixels &&
+      coverage.fillPixels(layer->surface, source.color)) {
+    // Drawn without Cairo.
+  } else if (!stippled && !unbounded && source.alpha >= 1) {
     if (!source.solid || !layer->colorKnown || layer->knownColor != source.color)
       SetSource(cairo, source, device);
     layer->colorKnown = source.solid;
