@@ -197,6 +197,7 @@ void RestoreCairo(QdGContextLayer *layer) {
   if (layer->saveCount == 0) return;
   layer->saveCount--;
   cairo_restore(layer->cairo);
+  if (int32_t(layer->saveCount) < layer->clipDepth) layer->clipDepth = -1;
   QdGContextLayerForgetSettings(layer);
 }
 

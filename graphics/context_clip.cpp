@@ -11,6 +11,7 @@ namespace {
 cairo_t *PrepareClip(QdGContextRef ctx, bool antialias) {
   cairo_t *cairo = ctx->layer->cairo;
   QdGContextLayerForgetSettings(ctx->layer);
+  QdGContextLayerNoteClip(ctx->layer);
   cairo_new_path(cairo);
   cairo_set_antialias(cairo, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_WINDING);

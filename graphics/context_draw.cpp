@@ -36,16 +36,26 @@ bool QdGFeedPath(cairo_t *cairo, QdGPathRef path, QdGAffineTransform device) {
   const std::vector<QdGPoint> &points = path->points;
   bool identity = device.a == 1 && device.b == 0 && device.c == 0 && device.d == 1 &&
                   device.tx == 0 && device.ty == 0;
-  // One pass to refuse non-finite points before anything reaches Cairo.
-  for (const QdGPoint &p : points) {
+  // One pass to refuse non-finite points before anything reaches Cairo; a short path keeps
+  // its mapped points for the second.
+  constexpr size_t kKept = 16;
+  DevicePoint kept[kKept];
+  bool keep = points.size() <= kKept;
+  for (size_t i = 0; i < points.size(); i++) {
+    QdGPoint p = points[i];
     DevicePoint d = identity ? DevicePoint{p.x, p.y} : Map(p, device);
     if (!isfinite(d.x) || !isfinite(d.y)) return false;
+    if (keep) kept[i] = {ClampCoordinate(d.x), ClampCoordinate(d.y)};
   }
   size_t next = 0;
   DevicePoint q[3];
   for (uint8_t verb : path->verbs) {
     uint32_t count = QdGPathCommandPointCount(verb);
     for (uint32_t i = 0; i < count; i++) {
+      if (keep) {
+        q[i] = kept[next + i];
+        continue;
+      }
       QdGPoint p = points[next + i];
       DevicePoint d = identity ? DevicePoint{p.x, p.y} : Map(p, device);
       q[i] = {ClampCoordinate(d.x), ClampCoordinate(d.y)};
@@ -238,7 +248,16 @@ bool QdGContextDrawCoverage(QdGContextRef ctx, QdGPaintRole role, const QdGCover
     layer->knownOperator = op;
     layer->settingsKnown = true;
   }
-  if (!stippled && !unbounded && source.alpha >= 1) {
+  // The base layer's own surface, opaque colour, an operator that then just stores it.
+  bool storesPixels = source.solid && (source.color >> 24) == 255 && layer->below == nullptr &&
+                      layer->clipDepth < 0 &&
+                      (op == CAIRO_OPERATOR_OVER || op == CAIRO_OPERATOR_SOURCE) &&
+                      (cairo_image_surface_get_format(layer->surface) == CAIRO_FORMAT_ARGB32 ||
+                       cairo_image_surface_get_format(layer->surface) == CAIRO_FORMAT_RGB24);
+  if (!stippled && !unbounded && source.alpha >= 1 && storesPixels &&
+      coverage.fillPixels(layer->surface, source.color)) {
+    // Drawn without Cairo.
+  } else if (!stippled && !unbounded && source.alpha >= 1) {
     if (!source.solid || !layer->colorKnown || layer->knownColor != source.color)
       SetSource(cairo, source, device);
     layer->colorKnown = source.solid;

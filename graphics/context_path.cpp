@@ -237,6 +237,68 @@ struct PathStroke : QdGCoverage {
     if (!(pieces <= kMostDashes)) intervalCount = 0;
   }
 
+  // A hairline around a rectangle whose sides lie on pixel centres covers whole pixels: the
+  // ring between the rectangle grown and shrunk by half a pixel, corners mitred. That is what
+  // Cairo draws with or without antialiasing, written here without building a stroke.
+  bool fillPixels(cairo_surface_t *surface, uint32_t pixel) const override {
+    if (state->strokeWidth > 0 || intervalCount != 0) return false;
+    const std::vector<uint8_t> &verbs = path->verbs;
+    size_t corners = verbs.size() == 5 ? 4 : verbs.size() == 6 ? 5 : 0;
+    if (corners == 0 || path->points.size() != corners || verbs[0] != kQdGPathCommandMoveTo ||
+        verbs.back() != kQdGPathCommandCloseSubpath)
+      return false;
+    for (size_t i = 1; i <= corners - 1; i++)
+      if (verbs[i] != kQdGPathCommandLineTo) return false;
+    double x[5], y[5];
+    for (size_t i = 0; i < corners; i++) {
+      QdGPoint p = path->points[i];
+      if (!isfinite(p.x) || !isfinite(p.y)) return false;
+      QdGFedPoint(p, device, &x[i], &y[i]);
+    }
+    if (corners == 5 && (x[4] != x[0] || y[4] != y[0])) return false;
+    // Sides alternate between horizontal and vertical, starting either way.
+    bool across = y[0] == y[1];
+    for (size_t i = 0; i < 4; i++) {
+      size_t j = (i + 1) & 3;
+      bool horizontal = (i & 1) == 0 ? across : !across;
+      if (horizontal ? y[i] != y[j] : x[i] != x[j]) return false;
+    }
+    double left = fmin(x[0], x[2]) - 0.5, right = fmax(x[0], x[2]) + 0.5;
+    double top = fmin(y[0], y[2]) - 0.5, bottom = fmax(y[0], y[2]) + 0.5;
+    if (left != floor(left) || top != floor(top) || right != floor(right) ||
+        bottom != floor(bottom))
+      return false;
+    if (right - left < 2 || bottom - top < 2) return false;
+    double offset_x, offset_y;
+    cairo_surface_get_device_offset(surface, &offset_x, &offset_y);
+    int64_t width = cairo_image_surface_get_width(surface);
+    int64_t height = cairo_image_surface_get_height(surface);
+    int64_t x0 = int64_t(left + offset_x), x1 = int64_t(right + offset_x);
+    int64_t y0 = int64_t(top + offset_y), y1 = int64_t(bottom + offset_y);
+    int64_t cx0 = x0 < 0 ? 0 : x0, cx1 = x1 > width ? width : x1;
+    int64_t cy0 = y0 < 0 ? 0 : y0, cy1 = y1 > height ? height : y1;
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    cairo_surface_flush(surface);
+    uint8_t *pixels = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    auto span = [&](int64_t row, int64_t from, int64_t to) {
+      from = from < cx0 ? cx0 : from;
+      to = to > cx1 ? cx1 : to;
+      uint32_t *words = reinterpret_cast<uint32_t *>(pixels + size_t(row) * size_t(stride));
+      for (int64_t i = from; i < to; i++) words[i] = pixel;
+    };
+    for (int64_t row = cy0; row < cy1; row++) {
+      if (row == y0 || row == y1 - 1) {
+        span(row, x0, x1);
+      } else {
+        span(row, x0, x0 + 1);
+        span(row, x1 - 1, x1);
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, int(cx0), int(cy0), int(cx1 - cx0), int(cy1 - cy0));
+    return true;
+  }
+
   void draw(cairo_t *cairo) const override {
     float width = state->strokeWidth;
     // Width 0 (or less) is the hairline: one device pixel wide whatever the transform.
@@ -315,6 +377,7 @@ void QdGContextClip(QdGContextRef ctx) {
   if (!QdGContextIsUsable(ctx) || ctx->path == nullptr) return;
   cairo_t *cairo = ctx->layer->cairo;
   QdGContextLayerForgetSettings(ctx->layer);
+  QdGContextLayerNoteClip(ctx->layer);
   cairo_new_path(cairo);
   cairo_set_antialias(cairo, ctx->state->antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(cairo, FillRule(ctx->state->fillRule));

@@ -52,6 +52,8 @@ struct QdGContextLayer {
   double knownPenWidth = 0, knownMiterLimit = 0;
   cairo_line_join_t knownJoin = CAIRO_LINE_JOIN_MITER;
   cairo_line_cap_t knownCap = CAIRO_LINE_CAP_BUTT;
+  // The save depth at which the layer's clip was first narrowed; -1 while it clips nothing.
+  int32_t clipDepth = -1;
   int32_t nesting = 0;
   int32_t x = 0, y = 0;
   uint8_t flags = 0;
@@ -80,6 +82,10 @@ void QdGContextStateDestroy(QdGContextState *state);
 inline void QdGContextLayerForgetSettings(QdGContextLayer *layer) {
   layer->colorKnown = layer->settingsKnown = layer->penKnown = false;
 }
+// Called before the layer's Cairo clip is narrowed.
+inline void QdGContextLayerNoteClip(QdGContextLayer *layer) {
+  if (layer->clipDepth < 0) layer->clipDepth = int32_t(layer->saveCount);
+}
 QdGAffineTransform QdGContextStateDeviceTransform(const QdGContextState *state);
 // Whether a transform can be handed to Cairo: finite and invertible.
 bool QdGTransformIsInvertible(QdGAffineTransform t);
@@ -104,6 +110,9 @@ struct QdGCoverage {
   // Draws the shape with the source already set. Cairo's matrix is the identity on entry and
   // on exit.
   virtual void draw(cairo_t *cairo) const = 0;
+  // Writes the shape straight into the pixels of an unclipped image surface in one opaque
+  // colour word, where the shape's coverage is whole pixels; false leaves it to draw.
+  virtual bool fillPixels(cairo_surface_t *surface, uint32_t pixel) const { return false; }
 };
 
 enum class QdGPaintRole { kFill, kStroke };

@@ -11,6 +11,10 @@
 
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/affine_transform.h"
 
 namespace {
@@ -242,22 +246,41 @@ void QdGGradientShaderContext::destroy() {
   free(stops);
   free(samples);
   free(colorTable);
+  free(mixTable);
+  free(buckets);
   free(stopBits);
   stops = nullptr;
   samples = nullptr;
   colorTable = nullptr;
+  mixTable = nullptr;
+  buckets = nullptr;
   stopBits = nullptr;
 }
 
 bool QdGGradientShaderContext::prepareColorTable() {
   if (function < 0 || stops == nullptr || stopCount < 2) return false;
   bool premultiplied = !(flags & kQdGGradientFiltered);
-  colorTable = static_cast<uint32_t *>(malloc(65536 * sizeof(uint32_t)));
+  bool mixed = stopCount <= kQdGGradientMixStops;
+  for (uint64_t i = 0; mixed && i + 1 < stopCount; i++) {
+    int32_t here = stops[i].position, next = stops[i + 1].position;
+    if (here != next && (here >> 8) == (next >> 8)) mixed = false;
+  }
+  if (mixed) {
+    mixTable = static_cast<uint32_t *>(malloc((stopCount + 1) * 256 * sizeof(uint32_t)));
+    buckets = static_cast<Bucket *>(malloc(256 * sizeof(Bucket)));
+  } else {
+    colorTable = static_cast<uint32_t *>(malloc(65536 * sizeof(uint32_t)));
+  }
   stopBits = static_cast<uint64_t *>(calloc(65536 / 64, sizeof(uint64_t)));
-  if (colorTable == nullptr || stopBits == nullptr) {
+  if ((mixed ? mixTable == nullptr || buckets == nullptr : colorTable == nullptr) ||
+      stopBits == nullptr) {
     free(colorTable);
+    free(mixTable);
+    free(buckets);
     free(stopBits);
     colorTable = nullptr;
+    mixTable = nullptr;
+    buckets = nullptr;
     stopBits = nullptr;
     return false;
   }
@@ -266,14 +289,39 @@ bool QdGGradientShaderContext::prepareColorTable() {
     if (position >= 0 && position < 65536)
       stopBits[position >> 6] |= uint64_t(1) << (position & 63);
   }
-  uint64_t segment = 0;
-  for (int64_t p = 0; p < 65536; p++) {
-    uint32_t c = ColorAt(stops, stopCount, p, &segment);
-    colorTable[p] = premultiplied ? Premultiply(c) : c;
-  }
   firstColor = stops[0].drawingColor;
   lastColor = stops[stopCount - 1].drawingColor;
   if (premultiplied) firstColor = Premultiply(firstColor), lastColor = Premultiply(lastColor);
+  if (mixed) {
+    // Off every stop, a position lies in the segment numbered by the stops below it.
+    for (uint32_t b = 0; b < 256; b++) {
+      Bucket &bucket = buckets[b];
+      bucket = {INT32_MAX, 0, 0};
+      int32_t start = int32_t(b << 8);
+      for (uint64_t i = 0; i < stopCount; i++) {
+        int32_t position = stops[i].position;
+        if (position < start) bucket.below++;
+        if (position <= start + 255) bucket.above++;
+        if (position >= start && position <= start + 255) bucket.stop = position;
+      }
+      if (bucket.stop == INT32_MAX) bucket.above = bucket.below;
+    }
+    for (uint32_t w = 0; w < 256; w++) {
+      mixTable[w] = firstColor;
+      mixTable[stopCount * 256 + w] = lastColor;
+    }
+    for (uint64_t i = 0; i + 1 < stopCount; i++)
+      for (uint32_t w = 0; w < 256; w++) {
+        uint32_t c = Mix(stops[i].drawingColor, stops[i + 1].drawingColor, w);
+        mixTable[(i + 1) * 256 + w] = premultiplied ? Premultiply(c) : c;
+      }
+  } else {
+    uint64_t segment = 0;
+    for (int64_t p = 0; p < 65536; p++) {
+      uint32_t c = ColorAt(stops, stopCount, p, &segment);
+      colorTable[p] = premultiplied ? Premultiply(c) : c;
+    }
+  }
   return true;
 }
 
@@ -327,6 +375,117 @@ struct AngleTracker {
   }
 };
 
+// The angles of a run of points within WithinRootRange, as AngleTracker::angle gives them one by
+// one: the edges of the current bin stay in registers for as long as the points stay clearly
+// inside it, with the same products and margin as AngleTracker::inside.
+void TrackAngles(AngleTracker &angles, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t n,
+                 int32_t *out) {
+  double x = double(u), y = double(v);
+  const double dx = double(du), dy = double(dv);
+  uint32_t i = 0;
+  while (i < n) {
+    if (angles.known && angles.bin > -804 && angles.bin < 804) {
+      const int32_t bin = int32_t(angles.bin);
+      const size_t low = size_t(bin + 804);
+      const double cl = angles.edges.cosine[low], sl = angles.edges.sine[low];
+      const double ch = angles.edges.cosine[low + 1], sh = angles.edges.sine[low + 1];
+      for (; i < n; i++, x += dx, y += dy) {
+        double margin = 1e-9 * (fabs(x) + fabs(y));
+        if (!(cl * y - sl * x > margin && x * sh - y * ch > margin)) break;
+        out[i] = bin;
+      }
+      if (i == n) break;
+    }
+    out[i] = int32_t(angles.angle(u + du * int64_t(i), v + dv * int64_t(i)));
+    i++, x += dx, y += dy;
+  }
+}
+
+// Whether every point of a run of n stepped from (u, v) by (du, dv) lies within ±2^30. There
+// the coordinates need no clamping, stepping them as doubles is exact, and every root fits in
+// 32 bits, so RootPositions may take the run.
+inline bool WithinRootRange(int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t n) {
+  constexpr int64_t kLimit = int64_t(1) << 30;
+  int64_t u_end = u + du * int64_t(n - 1), v_end = v + dv * int64_t(n - 1);
+  return u >= -kLimit && u <= kLimit && v >= -kLimit && v <= kLimit && u_end >= -kLimit &&
+         u_end <= kLimit && v_end >= -kLimit && v_end <= kLimit;
+}
+
+// The rounded roots of a run of points within WithinRootRange, two at a time where SSE2 is
+// there: √(u² + v²) for the radial function (65536 beyond the ramp when !wrap) and the spiral's
+// radius, √(|u|·|v|) for sqrtxy. Each root comes from the same double operations as in
+// RawPosition, so the results are the same.
+template <int32_t kFunction>
+void RootPositions(int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t n, bool wrap,
+                   int32_t *out) {
+  constexpr double kNoFraction = 4503599627370496.0;
+  constexpr double kBeyond = double(kUnit) * double(kUnit);
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  __m128d uu = _mm_set_pd(double(u + du), double(u)), vv = _mm_set_pd(double(v + dv), double(v));
+  const __m128d step_u = _mm_set1_pd(2.0 * double(du)), step_v = _mm_set1_pd(2.0 * double(dv));
+  const __m128d no_fraction = _mm_set1_pd(kNoFraction), beyond = _mm_set1_pd(kBeyond);
+  const __m128d outside = _mm_set1_pd(65536.0), sign = _mm_set1_pd(-0.0);
+  for (; i + 2 <= n; i += 2) {
+    __m128d squared;
+    if constexpr (kFunction == kQdGGradientFunctionSqrtXY)
+      squared = _mm_mul_pd(_mm_andnot_pd(sign, uu), _mm_andnot_pd(sign, vv));
+    else
+      squared = _mm_add_pd(_mm_mul_pd(uu, uu), _mm_mul_pd(vv, vv));
+    __m128d root = _mm_sub_pd(_mm_add_pd(_mm_sqrt_pd(squared), no_fraction), no_fraction);
+    if (kFunction == kQdGGradientFunctionRadial && !wrap) {
+      __m128d far = _mm_cmpgt_pd(squared, beyond);
+      root = _mm_or_pd(_mm_and_pd(far, outside), _mm_andnot_pd(far, root));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_cvttpd_epi32(root));
+    uu = _mm_add_pd(uu, step_u);
+    vv = _mm_add_pd(vv, step_v);
+  }
+  u += du * int64_t(i);
+  v += dv * int64_t(i);
+#endif
+  for (; i < n; i++, u += du, v += dv) {
+    double squared = kFunction == kQdGGradientFunctionSqrtXY
+                         ? fabs(double(u)) * fabs(double(v))
+                         : double(u) * double(u) + double(v) * double(v);
+    if (kFunction == kQdGGradientFunctionRadial && !wrap && squared > kBeyond)
+      out[i] = 65536;
+    else
+      out[i] = int32_t(FastRoundedRoot(squared));
+  }
+}
+
+// TiledPosition over a run of raw positions that fit in 32 bits, with the mirror and wrap flags
+// fixed at compile time so that the common tilings come down to a mask or a copy.
+template <uint8_t kFlags>
+void TileRun(const int32_t *raw, uint32_t n, uint32_t repeats, int64_t *out) {
+  if constexpr (kFlags == kQdGGradientWrap) {
+    if (repeats <= 1) {
+      for (uint32_t i = 0; i < n; i++) out[i] = raw[i] & 0xFFFF;
+      return;
+    }
+  } else if constexpr (kFlags == 0) {
+    if (repeats <= 1) {
+      for (uint32_t i = 0; i < n; i++) out[i] = raw[i];
+      return;
+    }
+  }
+  for (uint32_t i = 0; i < n; i++) out[i] = TiledPosition(raw[i], repeats, kFlags);
+}
+
+void TileRun(const int32_t *raw, uint32_t n, uint32_t repeats, uint8_t flags, int64_t *out) {
+  switch (flags & (kQdGGradientMirror | kQdGGradientWrap)) {
+    case 0:
+      return TileRun<0>(raw, n, repeats, out);
+    case kQdGGradientMirror:
+      return TileRun<kQdGGradientMirror>(raw, n, repeats, out);
+    case kQdGGradientWrap:
+      return TileRun<kQdGGradientWrap>(raw, n, repeats, out);
+    default:
+      return TileRun<kQdGGradientMirror | kQdGGradientWrap>(raw, n, repeats, out);
+  }
+}
+
 // Raw positions as QdGGradientRawPosition gives them, with the function fixed at compile time
 // and the roots and angles taken by the fast forms above.
 template <int32_t kFunction>
@@ -368,7 +527,7 @@ struct TableLookup {
     const QdGGradientStop *stops = g.stops;
     if (p <= stops[0].position) return g.firstColor;
     if (p >= stops[g.stopCount - 1].position) return g.lastColor;
-    if (uint64_t(p) < 65536 && !((g.stopBits[p >> 6] >> (p & 63)) & 1)) {
+    if (g.colorTable != nullptr && uint64_t(p) < 65536 && !((g.stopBits[p >> 6] >> (p & 63)) & 1)) {
       pending = p;
       return g.colorTable[p];
     }
@@ -396,6 +555,26 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
   constexpr uint32_t kBlock = 256;
   int64_t positions[kBlock];
   TableLookup table{g, segment};
+  // Positions strictly between these lie inside the colour table and strictly between the
+  // ramp's end stops; unless they fall on an inner stop, their colour is the table's.
+  const int64_t inner_low = g.stopCount ? (g.stops[0].position < -1 ? -1 : g.stops[0].position) : 0;
+  const int64_t inner_high = g.stopCount ? Clamp(g.stops[g.stopCount - 1].position, -1, 65536) : 0;
+  const uint32_t *const colors = g.colorTable;
+  const uint64_t *const stop_bits = g.stopBits;
+  // For the segment tables: where each segment starts and its scale; the segments before the
+  // first stop and after the last have one colour.
+  int64_t segment_starts[kQdGGradientMixStops + 1];
+  uint32_t segment_scales[kQdGGradientMixStops + 1];
+  if (g.mixTable != nullptr) {
+    for (uint64_t j = 0; j <= kQdGGradientMixStops; j++) {
+      bool real = j >= 1 && j < g.stopCount;
+      segment_starts[j] = real ? g.stops[j - 1].position : 0;
+      segment_scales[j] = real ? g.stops[j - 1].scale : 0;
+    }
+  }
+  const QdGGradientShaderContext::Bucket *const buckets = g.buckets;
+  const int64_t first_position = g.stopCount ? g.stops[0].position : 0;
+  const int64_t last_position = g.stopCount ? g.stops[g.stopCount - 1].position : 0;
   AngleTracker angles;
   // Without a table a point at the same tiled position as the one before takes its colour
   // again: whole runs beyond the ramp's ends cost no interpolation.
@@ -403,13 +582,82 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
   uint32_t last = 0;
   for (uint32_t start = 0; start < count; start += kBlock) {
     uint32_t n = count - start < kBlock ? count - start : kBlock;
-    for (uint32_t i = 0; i < n; i++, u += du, v += dv) {
-      int64_t p = RawPosition<kFunction>(Clamp(u, INT32_MIN, INT32_MAX),
-                                         Clamp(v, INT32_MIN, INT32_MAX), wrap, angles);
-      positions[i] = TiledPosition(p, repeats, flags);
+    constexpr bool kRooted = kFunction == kQdGGradientFunctionRadial ||
+                             kFunction == kQdGGradientFunctionSpiral ||
+                             kFunction == kQdGGradientFunctionSqrtXY;
+    if (kRooted && WithinRootRange(u, v, du, dv, n)) {
+      int32_t roots[kBlock];
+      RootPositions<kFunction>(u, v, du, dv, n, wrap, roots);
+      if constexpr (kFunction == kQdGGradientFunctionSpiral) {
+        int32_t bins[kBlock];
+        TrackAngles(angles, u, v, du, dv, n, bins);
+        for (uint32_t i = 0; i < n; i++) {
+          int64_t a = bins[i];
+          if (a > 0) a -= 1608;
+          // Below 2^32 within the root range, where the remainder needs no 64-bit division.
+          roots[i] = int32_t(uint32_t(roots[i] - ((a * 10433) >> 8)) % uint32_t(kUnit));
+        }
+      }
+      TileRun(roots, n, repeats, flags, positions);
+      u += du * int64_t(n);
+      v += dv * int64_t(n);
+    } else {
+      for (uint32_t i = 0; i < n; i++, u += du, v += dv) {
+        int64_t p = RawPosition<kFunction>(Clamp(u, INT32_MIN, INT32_MAX),
+                                           Clamp(v, INT32_MIN, INT32_MAX), wrap, angles);
+        positions[i] = TiledPosition(p, repeats, flags);
+      }
+    }
+    if (g.mixTable != nullptr) {
+      // The walk's segment matters only at a position on a stop, and then only the last
+      // position strictly inside the ramp before it moved the walk; settled is the index up to
+      // which the walk has caught up.
+      uint32_t settled = 0;
+      auto catch_up = [&](uint32_t end) {
+        for (uint32_t j = end; j > settled; j--) {
+          int64_t q = positions[j - 1];
+          if (q > first_position && q < last_position) {
+            ColorAt(g.stops, g.stopCount, q, segment);
+            break;
+          }
+        }
+        settled = end;
+      };
+      for (uint32_t i = 0; i < n; i++) {
+        int64_t p = positions[i];
+        if (uint64_t(p) < 65536) {
+          const QdGGradientShaderContext::Bucket bucket = buckets[p >> 8];
+          if (p != bucket.stop) {
+            uint32_t s = p > bucket.stop ? bucket.above : bucket.below;
+            uint32_t w = (uint32_t(p - segment_starts[s]) * segment_scales[s]) >> 24;
+            out[start + i] = g.mixTable[s * 256 + w];
+            continue;
+          }
+        }
+        if (p <= first_position) {
+          out[start + i] = g.firstColor;
+        } else if (p >= last_position) {
+          out[start + i] = g.lastColor;
+        } else {
+          catch_up(i);
+          uint32_t c = ColorAt(g.stops, g.stopCount, p, segment);
+          out[start + i] = kPremultiplied ? Premultiply(c) : c;
+          settled = i + 1;
+        }
+      }
+      catch_up(n);
+      continue;
     }
     if (g.colorTable != nullptr) {
-      for (uint32_t i = 0; i < n; i++) out[start + i] = table.colorAt(positions[i], kPremultiplied);
+      for (uint32_t i = 0; i < n; i++) {
+        int64_t p = positions[i];
+        if (p > inner_low && p < inner_high && !((stop_bits[p >> 6] >> (p & 63)) & 1)) {
+          table.pending = p;
+          out[start + i] = colors[p];
+        } else {
+          out[start + i] = table.colorAt(p, kPremultiplied);
+        }
+      }
       continue;
     }
     for (uint32_t i = 0; i < n; i++) {

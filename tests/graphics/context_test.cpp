@@ -1,6 +1,7 @@
 // The drawing context: defaults, the state stack, validity, clips, fills and strokes with
 // gradients, dashes, hairlines, stipple and the blend modes Cairo would otherwise unbound.
 #include <math.h>
+#include <string.h>
 
 #include "graphics/context_record.h"
 #include "graphics_fixture.h"
@@ -315,6 +316,92 @@ TEST(Context, HairlinesAreOneDevicePixelUnderAnyScale) {
   EXPECT_EQ(c.pixel(10, 8), 0xFF00FF00u);
   EXPECT_EQ(c.pixel(10, 7), 0u);
   EXPECT_EQ(c.pixel(10, 9), 0u);
+}
+
+// Hairline rectangles against Cairo's own stroke of the same device path at width 1, pixel for
+// pixel, over a background the stroke must replace: rings on pixel centres (some partly off
+// the surface, one under a scale) and rectangles off the centres.
+TEST(Context, HairlineRectanglesMatchCairo) {
+  struct Case {
+    QdGRectangle rect;
+    float scale;
+  };
+  const Case cases[] = {{{{2.5f, 3.5f}, {6, 4}}, 1},   {{{-3.5f, -2.5f}, {8, 7}}, 1},
+                        {{{10.5f, 10.5f}, {9, 9}}, 1}, {{{4.5f, 4.5f}, {1, 1}}, 1},
+                        {{{7.5f, 4.5f}, {-3, 2}}, 1},  {{{2.25f, 3.5f}, {6, 4}}, 1},
+                        {{{1.25f, 1.25f}, {3, 2}}, 2}, {{{4.5f, 4.5f}, {0, 3}}, 1}};
+  for (bool alpha : {true, false})
+    for (bool antialias : {false, true})
+      for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.rect.origin.x << "," << k.rect.origin.y << " " << k.rect.size.width << "x"
+                     << k.rect.size.height << " aa " << antialias << " alpha " << alpha);
+        Context c(16, 16, alpha);
+        QdGContextSetFillRGBAColor(c.ctx, 0, 0, 1, 1);
+        FillRect(c.ctx, {{0, 0}, {16, 16}});
+        QdGContextSetShouldAntialias(c.ctx, antialias);
+        QdGContextScaleCTM(c.ctx, k.scale, k.scale);
+        QdGContextSetStrokeRGBAColor(c.ctx, 1, 0x80 / 255.0f, 0, 1);
+        QdGContextBeginPath(c.ctx);
+        QdGContextAddRectangle(c.ctx, k.rect);
+        QdGContextStroke(c.ctx);
+
+        cairo_surface_t *surface =
+            cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, 16, 16);
+        cairo_t *cr = cairo_create(surface);
+        cairo_set_source_rgba(cr, 0, 0, 1, 1);
+        cairo_paint(cr);
+        cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+        cairo_set_source_rgba(cr, 1, 0x80 / 255.0, 0, 1);
+        cairo_set_line_width(cr, 1);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, 10);
+        double s = k.scale, x = k.rect.origin.x * s, y = k.rect.origin.y * s;
+        double w = k.rect.size.width * s, h = k.rect.size.height * s;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + w, y);
+        cairo_line_to(cr, x + w, y + h);
+        cairo_line_to(cr, x, y + h);
+        cairo_close_path(cr);
+        cairo_stroke(cr);
+        cairo_surface_flush(surface);
+        const uint8_t *expected = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int row = 0; row < 16; row++)
+          for (int column = 0; column < 16; column++) {
+            uint32_t word;
+            memcpy(&word, expected + size_t(row) * stride + 4 * size_t(column), 4);
+            ASSERT_EQ(c.pixel(column, row), word) << "pixel " << column << "," << row;
+          }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+      }
+}
+
+// A hairline rectangle honours the clip, and draws whole again once a restore removes it.
+TEST(Context, HairlineRectanglesKeepToTheClip) {
+  Context c(16, 16);
+  QdGContextSetStrokeRGBAColor(c.ctx, 1, 0, 0, 1);
+  auto ring = [&](float y) {
+    QdGContextBeginPath(c.ctx);
+    QdGContextAddRectangle(c.ctx, {{2.5f, y}, {10, 2}});
+    QdGContextStroke(c.ctx);
+  };
+  QdGContextSave(c.ctx);
+  QdGContextClipToRect(c.ctx, {{0, 0}, {8, 16}});
+  ring(1.5f);
+  QdGContextSave(c.ctx);
+  QdGContextRestore(c.ctx);
+  ring(5.5f);
+  QdGContextRestore(c.ctx);
+  ring(9.5f);
+  for (int top : {1, 5}) {
+    EXPECT_EQ(c.pixel(2, top), 0xFFFF0000u) << top;
+    EXPECT_EQ(c.pixel(12, top), 0u) << top;
+  }
+  EXPECT_EQ(c.pixel(2, 9), 0xFFFF0000u);
+  EXPECT_EQ(c.pixel(12, 9), 0xFFFF0000u);
+  EXPECT_EQ(c.pixel(7, 10), 0u);
 }
 
 TEST(Context, StippleKeepsEveryOtherPixel) {

@@ -219,36 +219,44 @@ void ExpectSpanAsDefined(const QdGGradientShaderContext &c, int32_t x, int32_t y
 
 TEST(GradientShader, SpansMatchThePointByPointDefinition) {
   // Inner stops that positions land on exactly (one shared by two stops), where the colour
-  // depends on the direction the stop walk comes from.
-  Ramp ramp({0, 0.25f, 0.25f, 0.6f, 1},
-            {0xFFFF0000, 0x80FFFF00, 0x4000FF00, 0xFF00FFFF, 0x00102030});
+  // depends on the direction the stop walk comes from; the first ramp is short enough for
+  // per-segment tables, the second has too many stops and two of them close together.
+  Ramp few({0, 0.25f, 0.25f, 0.6f, 1},
+           {0xFFFF0000, 0x80FFFF00, 0x4000FF00, 0xFF00FFFF, 0x00102030});
+  Ramp many({0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.501f, 0.7f, 0.8f, 1},
+            {0xFFFF0000, 0x80FFFF00, 0x4000FF00, 0xFF00FFFF, 0x00102030, 0xFF000000, 0xFFFFFFFF,
+             0x20406080, 0xC0123456, 0xFF00FF00});
   const QdGAffineTransform transforms[] = {{37.3f, 5.1f, -3.7f, 41.9f, 20.5f, 17.25f},
                                            {300, 0, 0, 300, 100, 80},
                                            {3000, 0, 0, 3000, 40, 40},
                                            {65535, 0, 0, 65535, 0, 0},
                                            {-3.5f, 2, 1.25f, 4, -2, 3}};
-  for (int function = 0; function <= 6; function++)
-    for (uint8_t flags = 0; flags < 8; flags++)
-      for (const QdGAffineTransform &t : transforms)
-        for (bool table : {false, true}) {
-          QdGGradientShaderSettings settings;
-          settings.ramp = ramp.ramp;
-          settings.function = function;
-          settings.transform = t;
-          settings.repeats = 1 + (flags & 1) * 2;
-          settings.mirror = flags & 1;
-          settings.wrap = flags & 2;
-          settings.filtered = flags & 4;
-          Context g(settings, kIdentity);
-          if (table) ASSERT_TRUE(g.context.prepareColorTable());
-          for (int32_t x : {-60, 5400, 16320})
-            for (int32_t y = -70; y < 90; y += 37) {
-              SCOPED_TRACE(testing::Message() << "function " << function << " flags " << int(flags)
-                                              << " table " << table << " at " << x << "," << y);
-              ExpectSpanAsDefined(g.context, x, y, 160);
-              if (HasFatalFailure()) return;
+  for (const Ramp *ramp : {&few, &many})
+    for (int function = 0; function <= 6; function++)
+      for (uint8_t flags = 0; flags < 8; flags++)
+        for (const QdGAffineTransform &t : transforms)
+          for (bool table : {false, true}) {
+            QdGGradientShaderSettings settings;
+            settings.ramp = ramp->ramp;
+            settings.function = function;
+            settings.transform = t;
+            settings.repeats = 1 + (flags & 1) * 2;
+            settings.mirror = flags & 1;
+            settings.wrap = flags & 2;
+            settings.filtered = flags & 4;
+            Context g(settings, kIdentity);
+            if (table) {
+              ASSERT_TRUE(g.context.prepareColorTable());
             }
-        }
+            for (int32_t x : {-60, 5400, 16320})
+              for (int32_t y = -70; y < 90; y += 37) {
+                SCOPED_TRACE(testing::Message() << "stops " << ramp->ramp->count << " function "
+                                                << function << " flags " << int(flags) << " table "
+                                                << table << " at " << x << "," << y);
+                ExpectSpanAsDefined(g.context, x, y, 160);
+                if (HasFatalFailure()) return;
+              }
+          }
 }
 
 }  // namespace
