@@ -9,6 +9,7 @@
 #include "engine/app/ui_screen.h"
 #include "platform/linux-ui/gtk_screen.h"
 #include "tests/engine/app/app_fixture.h"
+#include "tests/support/screen_pixel.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -28,17 +29,23 @@ class GtkStackWindowTest : public EngineLoopTest {
   QdUiDisplayDevice *device_ = nullptr;
 };
 
-TEST_F(GtkStackWindowTest, ModeOneStackShowsItsRedCard) {
-  QdStack stack;
-  stack.setNameFromCString("Red");
+// Opens a 400 x 300 stack with one red card in mode 1 and lets the display show it.
+void OpenRedStack(QdStack &stack, const char *name, QdCard **card) {
+  stack.setNameFromCString(name);
   stack.rect = QdRectangle{50, 60, 400, 300};
-  QdCard *card = stack.appendNewCard();
-  ASSERT_NE(card, nullptr);
-  ASSERT_TRUE(card->setColorSlot(1, QdColor{0xFFFF, 0, 0}, nullptr));
+  *card = stack.appendNewCard();
+  ASSERT_NE(*card, nullptr);
+  ASSERT_TRUE((*card)->setColorSlot(1, QdColor{0xFFFF, 0, 0}, nullptr));
   ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0),
             1u);
-  EXPECT_EQ(stack.getMode(), kQdStackModeTopLevelEditable);
   gScreen->wait(0.5, true, false);
+}
+
+TEST_F(GtkStackWindowTest, ModeOneStackShowsItsRedCard) {
+  QdStack stack;
+  QdCard *card = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenRedStack(stack, "Red", &card));
+  EXPECT_EQ(stack.getMode(), kQdStackModeTopLevelEditable);
   int32_t x, y;
   uint32_t width, height;
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
@@ -67,18 +74,10 @@ class HalfwayClock : public QdVisualEffectClock {
       // The window shows what was presented once the display's loop has run.
       gScreen->wait(0.2, false, false);
       gdk_display_sync(gdk_display_get_default());
-      left = Pixel(x + 50, y + 150);
-      right = Pixel(x + 350, y + 150);
+      left = QdTestScreenPixel(x + 50, y + 150);
+      right = QdTestScreenPixel(x + 350, y + 150);
     }
     return true;
-  }
-  static uint32_t Pixel(int32_t px, int32_t py) {
-    GdkPixbuf *pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), px, py, 1, 1);
-    if (pixbuf == nullptr) return 0;
-    const guchar *p = gdk_pixbuf_get_pixels(pixbuf);
-    const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    g_object_unref(pixbuf);
-    return rgb;
   }
   double time = 100;
   bool read = false;
@@ -88,14 +87,8 @@ class HalfwayClock : public QdVisualEffectClock {
 
 TEST_F(GtkStackWindowTest, AWipeDrawsItsFramesInTheWindow) {
   QdStack stack;
-  stack.setNameFromCString("Wipe");
-  stack.rect = QdRectangle{50, 60, 400, 300};
-  QdCard *card = stack.appendNewCard();
-  ASSERT_NE(card, nullptr);
-  ASSERT_TRUE(card->setColorSlot(1, QdColor{0xFFFF, 0, 0}, nullptr));
-  ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0),
-            1u);
-  gScreen->wait(0.5, true, false);
+  QdCard *card = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenRedStack(stack, "Wipe", &card));
   HalfwayClock clock;
   uint32_t width, height;
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &clock.x, &clock.y, &width, &height));
