@@ -120,11 +120,32 @@ QdExecStatus QdObject::handleMessage(QdHandlerType kind, QdNameRef name, QdParam
 }
 
 QdExecStatus QdObject::runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
+  // Most objects a message passes have no script and no behaviour: with no text and no list
+  // left from an earlier one there is nothing to compile and nothing to run. The flags are
+  // those compiling no text leaves.
+  if (parentScript == nullptr && handlers == nullptr &&
+      (script.get() == nullptr || QdStringGetLength(script.get()) == 0)) {
+    if ((handlerFlags & kQdHandlerFlagParseFailed) == 0) handlerFlags = 0;
+    return kQdExecStatusNotHandled;
+  }
   bool targetWasLive = gTarget.getHandle().isValid();
   QdObjectHandle self(this);
   ++scriptDepth;
   parseScript(true, false);
-  bool withBehavior = parentScript != nullptr && resolveParentScript();
+  if (parentScript == nullptr) {
+    // The object's own handler alone.
+    QdExecStatus status = kQdExecStatusNotHandled;
+    QdHandler *own = handlers != nullptr
+                         ? gScriptServices->findHandler(handlers, kind, name, false)
+                         : nullptr;
+    if (own != nullptr) status = runHeldHandler(own, parameters, nullptr, this, self);
+    // A handler that deleted the target ends the message there.
+    if (status != kQdExecStatusError && targetWasLive && !gTarget.getHandle().isValid())
+      status = kQdExecStatusNormal;
+    if (self.isValid()) --scriptDepth;
+    return status;
+  }
+  bool withBehavior = resolveParentScript();
   QdExecStatus status = kQdExecStatusNotHandled;
   QdExecStatus after = kQdExecStatusNotHandled;
   do {

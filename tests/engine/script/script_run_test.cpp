@@ -319,6 +319,45 @@ TEST_F(ScriptRunTest, AnEmptyScriptOrALostOwnerLeavesNoHandlers) {
   EXPECT_EQ(leaving.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
 }
 
+TEST_F(ScriptRunTest, ObjectsWithoutScriptTextStillRunWhatTheyHold) {
+  SetScript(card, "global gOut\non mouseUp\n  put \"card\" into gOut\nend mouseUp\n");
+  // A button with no text of its own but a behaviour runs the behaviour's handler.
+  SetScript(button, "");
+  SetScript(behavior, "global gOut\non mouseUp\n  put \"behaviour\" into gOut\nend mouseUp\n");
+  button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "behaviour");
+  button.parentScript = nullptr;
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "card");
+
+  // The list of a text emptied while one of its handlers runs stays until that handler ends,
+  // and answers the messages sent meanwhile.
+  SetScript(button, kObjectScript);
+  ASSERT_TRUE(button.parseScript(true, true));
+  ++button.scriptDepth;
+  SetScript(button, "");
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "120");
+  --button.scriptDepth;
+  EXPECT_EQ(button.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "card");
+
+  // A message through an object without text clears its special-handler flags and keeps the
+  // mark of a failed compile.
+  const std::pair<uint8_t, uint8_t> flags[] = {
+      {kQdHandlerFlagIdle | kQdHandlerFlagMouseWithin, 0},
+      {kQdHandlerFlagParseFailed, kQdHandlerFlagParseFailed},
+  };
+  for (const auto &[before, after] : flags) {
+    group.handlerFlags = before;
+    EXPECT_EQ(Send(button, "nobodyHasIt"), kQdExecStatusNotHandled);
+    EXPECT_EQ(group.handlerFlags, after) << int(before);
+  }
+  group.handlerFlags = 0;
+}
+
 TEST_F(ScriptRunTest, EndlessRecursionStopsAtTheLimitAndTheEngineGoesOn) {
   SetScript(button, kObjectScript);
   EXPECT_EQ(Send(button, "recurse"), kQdExecStatusError);
