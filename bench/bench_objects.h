@@ -31,7 +31,7 @@ class BenchObject : public QdObject {
  public:
   explicit BenchObject(QdObject *owner) { parent = owner; }
   QdChunkType getChunkType() const override { return kType; }
-  QdObjectHandle getStack() override {
-    return kType == kQdChunkTypeStack ? QdObjectHandle(this) : QdObject::getStack();
+  QdObject *findStack() override {
+    return kType == kQdChunkTypeStack ? this : QdObject::findStack();
   }
 };

@@ -144,7 +144,7 @@ class LinesStack : public QdObject {
  public:
   explicit LinesStack(QdObject &root) { parent = &root; }
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
-  QdObjectHandle getStack() override { return QdObjectHandle(this); }
+  QdObject *findStack() override { return this; }
 };
 
 const char kLinesScript[] =

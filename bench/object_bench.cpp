@@ -30,7 +30,7 @@ class Node : public QdObject {
 class Stack : public Node<kQdChunkTypeStack> {
  public:
   Stack() : Node(nullptr) {}
-  QdObjectHandle getStack() override { return QdObjectHandle(this); }
+  QdObject *findStack() override { return this; }
   uint32_t nextId = 1;
 };
 

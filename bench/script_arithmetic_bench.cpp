@@ -41,7 +41,7 @@ class BenchStack : public QdObject {
  public:
   explicit BenchStack(QdObject &root) { parent = &root; }
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
-  QdObjectHandle getStack() override { return QdObjectHandle(this); }
+  QdObject *findStack() override { return this; }
 };
 
 const char *const kComputeScript = R"(global gResult

@@ -104,13 +104,18 @@ uint32_t QdControl::close() {
 }
 
 uint32_t QdControl::getEffectiveTool() {
-  QdObject *stack = getStack().get();
+  QdObject *stack = findStack();
   return stack != nullptr ? gStackServices->getEffectiveTool(stack, this) : kQdToolNumberBrowse;
 }
 
 bool QdControl::isIgnoringMouse() {
+  // The tool matters only to a disabled control, so only then is it looked up.
+  return isIgnoringMouse((flags & kQdObjectFlagDisabled) != 0 ? getEffectiveTool() : 0);
+}
+
+bool QdControl::isIgnoringMouse(uint32_t tool) {
   if ((flags & kQdObjectFlagVisible) == 0 && !showsInvisibleObjects()) return true;
-  return (flags & kQdObjectFlagDisabled) != 0 && getEffectiveTool() == kQdToolNumberBrowse;
+  return (flags & kQdObjectFlagDisabled) != 0 && tool == kQdToolNumberBrowse;
 }
 
 bool QdControl::matchesType(QdChunkType type) const {
@@ -163,7 +168,11 @@ bool QdControl::keyDown(QdStringRef text, uint32_t key) {
 
 bool QdControl::mouseMove(int32_t x, int32_t y) {
   if ((state & kQdObjectStatePoppedUpMenu) != 0) return QdObject::mouseMove(x, y);
-  if (isIgnoringMouse()) return false;
+  return trackMove(x, y, getEffectiveTool());
+}
+
+bool QdControl::trackMove(int32_t x, int32_t y, uint32_t tool) {
+  if (isIgnoringMouse(tool)) return false;
   lastMouseX = static_cast<int16_t>(x);
   lastMouseY = static_cast<int16_t>(y);
   if ((state & kQdControlStateGrabbed) != 0) {
@@ -186,7 +195,6 @@ bool QdControl::mouseMove(int32_t x, int32_t y) {
   }
   const bool hit = isInRectangle({static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1});
   const bool pressed = (state & kQdObjectStatePressed) != 0;
-  const uint32_t tool = getEffectiveTool();
   if ((hit || pressed) && (gMouseControl.refersTo(this) || tool == kQdToolNumberPointer)) {
     QdObjectHandle self(this);
     SendPoint(this, gStackServices->isDragging() ? gNameDragMove : gNameMouseMove, x, y);

@@ -202,6 +202,11 @@ class QdControl : public QdObject {
  protected:
   uint32_t getEffectiveTool();
   bool isIgnoringMouse();
+  // The same under a tool the caller has already looked up for this control.
+  bool isIgnoringMouse(uint32_t tool);
+  // The control's own move handling under that tool: grab and drag follow the pointer, the
+  // hit test, and the move message to the mouse control. True when the control takes the move.
+  bool trackMove(int32_t x, int32_t y, uint32_t tool);
   bool matchesType(QdChunkType type) const;
 };
 

@@ -23,6 +23,7 @@ class QdFont;
 class QdFileHandle;
 class QdHandler;
 class QdControl;
+class QdStack;
 class QdObjectInputStream;
 class QdObjectOutputStream;
 class QdHandlerList;
@@ -228,6 +229,9 @@ class QdObject : public QdListNode {
     r_shape.bounds = rect;
   }
   virtual void releaseShape(QdObjectShape &) {}
+  // The object as a stack when its class is one, else null: one call, where a chunk type
+  // check could be answered by an object that only stands in for a stack.
+  virtual QdStack *asStack() { return nullptr; }
 
   // Opening and closing nest; only the first open and the last close do work. Both return
   // the new open count.
@@ -271,8 +275,10 @@ class QdObject : public QdListNode {
   // Removes the object from the engine's lists before it is deleted; afterwards every handle
   // to it reads null.
   virtual void removeReferences();
-  // A handle to the object's stack: the owner's answer, else the default stack.
-  virtual QdObjectHandle getStack();
+  // The object's stack, borrowed: the owner's answer, else the default stack. The owner chain
+  // holds it, so the pointer serves until a handler runs; getStack holds it past that.
+  virtual QdObject *findStack();
+  QdObjectHandle getStack() { return QdObjectHandle(findStack()); }
 
   // Offers a message to the object's own handlers and, with a passing object, then to its
   // owner; stacks and the dispatcher continue the path past the stack.

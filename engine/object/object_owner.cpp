@@ -4,23 +4,23 @@
 #include "engine/object/object_base.h"
 #include "engine/object/object_services.h"
 
-QdObjectHandle QdObject::getStack() {
+QdObject *QdObject::findStack() {
   QdObject *owner = parent.get();
-  return owner != nullptr ? owner->getStack() : gDefaultStack;
+  return owner != nullptr ? owner->findStack() : gDefaultStack.get();
 }
 
 QdObject *QdObject::getCard(uint32_t cardId) {
-  QdObject *stack = getStack().get();
+  QdObject *stack = findStack();
   return stack != nullptr ? gStackServices->findCard(stack, cardId) : nullptr;
 }
 
 void *QdObject::getStackWindow() {
-  QdObject *stack = getStack().get();
+  QdObject *stack = findStack();
   return stack != nullptr ? gStackServices->getWindow(stack) : nullptr;
 }
 
 bool QdObject::showsInvisibleObjects() {
-  QdObject *stack = getStack().get();
+  QdObject *stack = findStack();
   return stack != nullptr && gStackServices->showsInvisibleObjects(stack);
 }
 
@@ -131,7 +131,7 @@ bool QdObject::setNativeLayerView(void *view) {
   bool inGroup = owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup;
   layer->setViewport(inGroup ? gStackServices->getGroupViewport(owner)
                              : QdRectangle{-32768, -32768, 65535, 65535});
-  QdObject *stack = getStack().get();
+  QdObject *stack = findStack();
   if (stack != nullptr) layer->setTool(gStackServices->getEffectiveTool(stack, this));
   layer->setVisible(isVisible(false) && (!inGroup || owner->isVisible(true)));
   return true;

@@ -57,21 +57,24 @@ bool QdGroup::mouseMove(int32_t x, int32_t y) {
       gSelection.dragTo(int16_t(x), int16_t(y));
     return QdControl::mouseMove(x, y);
   }
-  if (isIgnoringMouse()) return false;
+  // The tool is looked up once for the group's own steps; only the pressed child's handlers
+  // can change it on the way.
+  uint32_t tool = getEffectiveTool();
+  if (isIgnoringMouse(tool)) return false;
   if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseMove(x, y);
   lastMouseX = int16_t(x);
   lastMouseY = int16_t(y);
-  const uint32_t tool = getEffectiveTool();
   if (tool != kQdToolNumberBrowse && tool != kQdToolNumberHelp && tool != kQdToolNumberPointer)
-    return QdControl::mouseMove(x, y);
+    return trackMove(x, y, tool);
   QdObjectHandle self(this);
   if (mousePressed != 0) {
     if (QdControl *child = getMouseChild(); child != nullptr && child->mouseMove(x, y)) return true;
     if (!self.isValid()) return false;
+    tool = getEffectiveTool();
   }
   mousePressed = 0;
   // The group's own enter, within and leave handling and its hit test.
-  const bool hit = QdControl::mouseMove(x, y);
+  const bool hit = trackMove(x, y, tool);
   if (!self.isValid()) return false;
   if (hit) {
     if (trackMouseChild(x, y, false)) return true;

@@ -3,7 +3,6 @@
 #include "engine/stack/stack_object.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
@@ -225,11 +224,7 @@ void QdObjectForEachInTree(QdObject *object, const std::function<void(QdObject *
 }
 
 QdStack *QdObjectAsStack(QdObject *object) {
-  if (object == nullptr || object->getChunkType() != kQdChunkTypeStack) return nullptr;
-  // Stand-ins of other libraries answer the stack type too, so the type is checked; a plain
-  // stack, the common case on every message, skips the walk of the class hierarchy.
-  if (typeid(*object) == typeid(QdStack)) return static_cast<QdStack *>(object);
-  return dynamic_cast<QdStack *>(object);
+  return object != nullptr ? object->asStack() : nullptr;
 }
 
 QdStack *QdStack::getOwnerStack() const {

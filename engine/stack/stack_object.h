@@ -158,6 +158,7 @@ class QdStack : public QdObject {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   const char *getTypeName() const override { return "stack"; }
+  QdStack *asStack() override { return this; }
   const QdPropertyTable *getPropertyTable() const override;
   // A stack's name holds no comma (each becomes "_") and is never empty ("Untitled").
   void setName(QdExecContext *ctx, QdStringRef newName) override;
@@ -165,7 +166,7 @@ class QdStack : public QdObject {
   void setId(QdExecContext *ctx, uint32_t newId) override;
   // A stack is its own stack, substacks included: its cards' messages make it the default
   // stack.
-  QdObjectHandle getStack() override { return QdObjectHandle(this); }
+  QdObject *findStack() override { return this; }
   // The stack's own handlers, then those of its loaded external libraries, then its owner.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;

@@ -265,7 +265,7 @@ class IdleControl : public QdControl {
     setScriptRef(QdAutoRef<QdStringRef>::Retained(QdSTR("on mouseWithin\nend mouseWithin")));
   }
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
-  QdObjectHandle getStack() override { return stack; }
+  QdObject *findStack() override { return stack.get(); }
   QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *,
                              QdObject *) override {
     received.push_back(QdAutoRef<QdNameRef>::Retained(message));

@@ -15,7 +15,7 @@ class RecordingControl : public QdControl {
  public:
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   const char *getTypeName() const override { return "button"; }
-  QdObjectHandle getStack() override { return stack; }
+  QdObject *findStack() override { return stack.get(); }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     std::string entry = Describe(QdNameGetString(message));

@@ -34,7 +34,7 @@ class CardServices : public TestStackServices {
 // A plain object (no control behaviour) recording its messages.
 class RecordingObject : public TestButton {
  public:
-  QdObjectHandle getStack() override { return stack; }
+  QdObject *findStack() override { return stack.get(); }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     return recorder.handleMessage(kind, message, parameters, passing);

@@ -47,7 +47,7 @@ using TestField = TestObject<kQdChunkTypeField>;
 class TestStack : public TestObject<kQdChunkTypeStack> {
  public:
   using TestObject::TestObject;
-  QdObjectHandle getStack() override { return QdObjectHandle(this); }
+  QdObject *findStack() override { return this; }
 
   uint32_t nextId = 1001;
   bool hcAddressing = false;

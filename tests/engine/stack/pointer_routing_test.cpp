@@ -32,6 +32,19 @@ class Eraser : public PressButton {
   QdControl *victim = nullptr;
 };
 
+// A control whose move handling, while it is pressed, switches the tool once and leaves the
+// move to its group, as a handler that sets the tool may.
+class ToolSwitcher : public PressButton {
+ public:
+  bool mouseMove(int32_t x, int32_t y) override {
+    if ((state & kQdObjectStatePressed) == 0 || next == 0) return PressButton::mouseMove(x, y);
+    gEngineSettings.tool = next;
+    next = 0;
+    return false;
+  }
+  uint32_t next = 0;
+};
+
 TEST_F(PointerRouting, TheToolIsReadAgainOnEveryMove) {
   // A disabled control takes the mouse under the help tool only; under the browse tool it
   // hears nothing, its leave included. The mouse control's own moves pass on to the card.
@@ -48,6 +61,31 @@ TEST_F(PointerRouting, TheToolIsReadAgainOnEveryMove) {
   Move(77, 25);
   EXPECT_EQ(Log(), "mouseMove card;");
   EXPECT_EQ(group_->getMouseChild(), nullptr);
+}
+
+TEST_F(PointerRouting, AToolSetByThePressedChildHoldsForTheRestOfTheMove) {
+  // The group is pressed through its child under the browse tool; the child's move switches to
+  // the pointer tool, under which the group itself hears the move. Under the browse tool it
+  // would not, the child being the mouse control. The group does not take the move, so the
+  // card offers it once more.
+  stack_->mode = kQdStackModeTopLevelEditable;
+  ToolSwitcher *switcher = new ToolSwitcher;
+  switcher->id = stack_->allocateObjectId();
+  switcher->setNameFromCString("S");
+  switcher->rect = {20, 45, 90, 10};
+  group_->appendControl(switcher);
+  switcher->open();
+  switcher->setRectangle(switcher->rect);
+  Logs(group_, "G", {"mouseMove"});
+  Logs(card_, "card", {"mouseMove"});
+  Move(30, 50);
+  Press();
+  EXPECT_EQ(group_->getMouseChild(), switcher);
+  Log();
+  switcher->next = kQdToolNumberPointer;
+  Move(31, 50);
+  EXPECT_EQ(gEngineSettings.tool, kQdToolNumberPointer);
+  EXPECT_EQ(Log(), "mouseMove G;mouseMove G;");
 }
 
 TEST_F(PointerRouting, AControlDeletedWhileTheMoveIsRoutedIsPassedOver) {
