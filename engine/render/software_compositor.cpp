@@ -24,18 +24,45 @@ struct QdSoftwareCompositor {
   uint32_t opacity;
   uint32_t *solidRow;
   uint32_t solidColor;
+  // Blocks of released tiles, linked through their first bytes, for the next tiles of the
+  // same size: a card change releases and stores tiles by the dozen.
+  void *spare;
+  size_t spareBytes, spareBlockBytes;
 };
+
+constexpr size_t kSpareLimit = size_t(4) << 20;
+
+void ReleaseSpare(QdSoftwareCompositor *c) {
+  while (c->spare != nullptr) {
+    void *next = *static_cast<void **>(c->spare);
+    free(c->spare);
+    c->spare = next;
+  }
+  c->spareBytes = 0;
+}
 
 QdSoftwareCompositor *Context(void *user) { return static_cast<QdSoftwareCompositor *>(user); }
 
 void Cleanup(void *user) {
+  ReleaseSpare(Context(user));
   free(Context(user)->solidRow);
   free(user);
 }
 
+void Flushed(void *user) { ReleaseSpare(Context(user)); }
+
 bool AllocateTile(void *user, uint32_t size, const void *pixels, uint32_t stride,
                   uint64_t *r_handle) {
-  uint8_t *block = static_cast<uint8_t *>(malloc(size_t(size) * size * 4));
+  QdSoftwareCompositor *c = Context(user);
+  const size_t bytes = size_t(size) * size * 4;
+  uint8_t *block;
+  if (c->spare != nullptr && c->spareBlockBytes == bytes) {
+    block = static_cast<uint8_t *>(c->spare);
+    c->spare = *static_cast<void **>(c->spare);
+    c->spareBytes -= bytes;
+  } else {
+    block = static_cast<uint8_t *>(malloc(bytes));
+  }
   if (block == nullptr) return false;
   for (uint32_t i = 0; i < size; i++)
     memcpy(block + size_t(i) * size * 4, static_cast<const uint8_t *>(pixels) + size_t(i) * stride,
@@ -44,7 +71,20 @@ bool AllocateTile(void *user, uint32_t size, const void *pixels, uint32_t stride
   return true;
 }
 
-void DeallocateTile(void *user, uint64_t handle) { free(reinterpret_cast<void *>(uintptr_t(handle))); }
+void DeallocateTile(void *user, uint64_t handle) {
+  QdSoftwareCompositor *c = Context(user);
+  void *block = reinterpret_cast<void *>(uintptr_t(handle));
+  const uint32_t size = QdTileCacheGetTileSize(c->cache);
+  const size_t bytes = size_t(size) * size * 4;
+  if (bytes != c->spareBlockBytes) ReleaseSpare(c), c->spareBlockBytes = bytes;
+  if (block == nullptr || bytes < sizeof(void *) || c->spareBytes + bytes > kSpareLimit) {
+    free(block);
+    return;
+  }
+  *static_cast<void **>(block) = c->spare;
+  c->spare = block;
+  c->spareBytes += bytes;
+}
 
 QdRectangle ToRectangle(QdGIntegerRectangle r) {
   QdRectangle out;
@@ -151,6 +191,7 @@ bool QdSoftwareCompositorConfigure(QdTileCache *cache, QdTileCacheCompositor &r_
   r_block = {};
   r_block.user = context;
   r_block.destroy = Cleanup;
+  r_block.flushHook = Flushed;
   r_block.allocateTile = AllocateTile;
   r_block.deallocateTile = DeallocateTile;
   r_block.beginFrame = BeginFrame;

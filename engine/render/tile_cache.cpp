@@ -100,6 +100,7 @@ uint16_t QdTileCacheAllocateTile(QdTileCache *cache) {
     id = uint16_t(cache->tileCount++);
   }
   cache->tiles[id] = {};
+  cache->tiles[id].serial = ++cache->nextSerial;
   QdTileListPushFront(cache, cache->used, id);
   cache->tilesTouched++;
   return id;
@@ -266,6 +267,7 @@ void QdTileCacheDestroy(QdTileCache *cache) {
   free(cache->tileScratch);
   free(cache->lastFrame);
   free(cache->thisFrame);
+  QdTileCacheForgetShown(cache);
   free(cache);
 }
 

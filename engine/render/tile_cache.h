@@ -101,6 +101,11 @@ void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer);
 void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer);
 void QdTileCacheEndFrame(QdTileCache *cache);
 bool QdTileCacheComposite(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region);
+// Composites the part of the region whose cells show something else than the last call left
+// in the same surface: a card change over a shared background shows only the tiles that
+// differ. The surface must keep what the last call composited; otherwise forget it first.
+bool QdTileCacheCompositeChanges(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region);
+void QdTileCacheForgetShown(QdTileCache *cache);
 bool QdTileCacheSnapshot(QdTileCache *cache, QdRectangle rect, QdGImageRef *r_image);
 
 // What a frame did, for tests and benchmarks: tiles allocated or reused, and layer draws.

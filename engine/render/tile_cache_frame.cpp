@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/render/tile_cache_record.h"
@@ -68,7 +69,8 @@ void StartFrame(QdTileCache *cache) {
     uint32_t count = cache->layerCount + 1;
     uint16_t *table = static_cast<uint16_t *>(realloc(cache->renumbering, sizeof(uint16_t) * count));
     if (table == nullptr) return QdTileCacheInvalidate(cache);
-    for (uint32_t i = cache->renumberingCount; i < count; i++) table[i] = 0;
+    // A layer of the last frame that this one leaves out keeps no number.
+    for (uint32_t i = 0; i < count; i++) table[i] = 0;
     cache->renumbering = table, cache->renumberingCount = count;
   }
   free(cache->frameCells);
@@ -460,14 +462,15 @@ void RenderSpriteTiles(QdTileCache *cache) {
   }
 }
 
-void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> &p) {
-  const QdTileIdList &list = cache->newSceneryTiles;
-  std::vector<uint16_t> q(list.ids, list.ids + list.count);
+// Renders the new scenery tiles of one group of neighbouring cells: each layer is drawn once
+// over all of them.
+void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
+  std::vector<uint16_t> q(p);
   const QdTileCacheTile *tiles = cache->tiles;
   std::sort(p.begin(), p.end(), [&](uint16_t a, uint16_t b) { return tiles[a].firstLayer > tiles[b].firstLayer; });
   std::sort(q.begin(), q.end(), [&](uint16_t a, uint16_t b) { return tiles[a].lastLayer < tiles[b].lastLayer; });
   QdGRegionRef region = nullptr;
-  bool ok = UnionOfTiles(cache, list.ids, list.count, 0, 0, &region);
+  bool ok = UnionOfTiles(cache, q.data(), uint32_t(q.size()), 0, 0, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
   ok = ok && bitmap.create(box, region);
@@ -513,6 +516,52 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> &p) {
   }
 }
 
+// Splits the new scenery tiles into groups of cells that touch (also at a corner), so that
+// each group is drawn into a bitmap of its own bounds: changes far apart on the card do not
+// draw every layer over all that lies between them.
+std::vector<std::vector<uint16_t>> GroupNeighbours(const QdTileCache *cache,
+                                                   const std::vector<uint16_t> &ids) {
+  const int32_t columns = cache->columns, rows = cache->rows;
+  std::vector<int32_t> label(size_t(columns) * rows, -1);
+  std::vector<std::vector<uint16_t>> groups;
+  for (uint16_t id : ids) {
+    const QdTileCacheTile &t = cache->tiles[id];
+    if (t.column < columns && t.row < rows) label[size_t(t.row) * columns + t.column] = -2;
+  }
+  std::vector<size_t> stack;
+  for (size_t start = 0; start < label.size(); start++) {
+    if (label[start] != -2) continue;
+    const int32_t group = int32_t(groups.size());
+    groups.emplace_back();
+    label[start] = group;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const size_t at = stack.back();
+      stack.pop_back();
+      const int32_t c = int32_t(at % size_t(columns)), r = int32_t(at / size_t(columns));
+      for (int32_t dr = -1; dr <= 1; dr++)
+        for (int32_t dc = -1; dc <= 1; dc++) {
+          const int32_t nc = c + dc, nr = r + dr;
+          if (nc < 0 || nr < 0 || nc >= columns || nr >= rows) continue;
+          const size_t next = size_t(nr) * columns + nc;
+          if (label[next] != -2) continue;
+          label[next] = group;
+          stack.push_back(next);
+        }
+    }
+  }
+  std::vector<uint16_t> outside;
+  for (uint16_t id : ids) {
+    const QdTileCacheTile &t = cache->tiles[id];
+    if (t.column < columns && t.row < rows)
+      groups[size_t(label[size_t(t.row) * columns + t.column])].push_back(id);
+    else
+      outside.push_back(id);
+  }
+  if (!outside.empty()) groups.push_back(outside);
+  return groups;
+}
+
 // Renumbers the layers of every cached scenery tile and files the new tiles in their cells.
 void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   const QdTileCacheTile *tiles = cache->tiles;
@@ -532,11 +581,18 @@ void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   for (int32_t r = 0; r < cache->rows; r++)
     for (int32_t c = 0; c < cache->columns; c++) {
       QdTileCacheCell &cell = cache->cells[r * cache->columns + c];
+      uint32_t kept = 0;
       for (uint32_t i = 0; i < cell.count && !unchanged; i++) {
         QdTileCacheTile &tile = cache->tiles[cell.tiles[i]];
         tile.firstLayer = renumber(tile.firstLayer);
         tile.lastLayer = renumber(tile.lastLayer);
+        // A tile of a layer the frame left out can never be used again.
+        if (tile.firstLayer == 0 || tile.lastLayer == 0)
+          QdTileCacheDropTile(cache, cell.tiles[i]);
+        else
+          cell.tiles[kept++] = cell.tiles[i];
       }
+      if (!unchanged) cell.count = kept;
       size_t end = next;
       while (end < p.size() && tiles[p[end]].row == r && tiles[p[end]].column == c) end++;
       if (end == next) continue;
@@ -571,7 +627,8 @@ void QdTileCacheEndFrame(QdTileCache *cache) {
   if (QdTileCacheIsUsable(cache)) {
     std::vector<uint16_t> p(cache->newSceneryTiles.ids,
                             cache->newSceneryTiles.ids + cache->newSceneryTiles.count);
-    if (!p.empty()) RenderSceneryLayers(cache, p);
+    for (std::vector<uint16_t> &group : GroupNeighbours(cache, p))
+      if (QdTileCacheIsUsable(cache)) RenderSceneryLayers(cache, std::move(group));
     if (QdTileCacheIsUsable(cache)) FileSceneryTiles(cache, p);
   }
   if (QdTileCacheIsUsable(cache) && c.renderEndHook != nullptr && !c.renderEndHook(c.user))
@@ -590,41 +647,62 @@ namespace {
 
 int32_t Wide(const uint16_t *words) { return int32_t(uint32_t(words[0]) << 16 | words[1]); }
 
-bool CompositeCommands(QdTileCache *cache) {
-  const QdTileCacheCompositor &c = cache->compositor;
+// The settings a sprite section composites its tiles with; scenery tiles have none.
+struct Section {
+  QdRectangle clip;
+  uint8_t opacity, ink;
+  bool open;
+};
+
+// Replays the command list bottom-up: tile(x, y, tile, section) for each tile at its device
+// place, begin(section) and end() around each sprite section. False on a broken list or when
+// a visitor fails.
+template <class Tile, class Begin, class End>
+bool WalkCommands(const QdTileCache *cache, Tile &&tile_visit, Begin &&begin_visit, End &&end_visit) {
   const int64_t t = cache->tileSize;
   int64_t ox = cache->viewport.x, oy = cache->viewport.y;
-  bool in_section = false;
+  Section section = {{0, 0, 0, 0}, 255, 0, false};
   for (uint32_t i = cache->commandCount; i > 0;) {
     uint16_t word = cache->commands[--i];
     bool ok = true;
     if (word != 0) {
       const QdTileCacheTile &tile = cache->tiles[word];
-      int32_t x = int32_t(ox + tile.column * t), y = int32_t(oy + tile.row * t);
-      if (!tile.solid) {
-        if (c.compositeTile != nullptr) ok = c.compositeTile(c.user, x, y, tile.content);
-      } else if (tile.alphaClass != 0 && c.compositeRect != nullptr) {
-        ok = c.compositeRect(c.user, x, y, uint32_t(tile.content));
-      }
-    } else if (!in_section) {
+      ok = tile_visit(int32_t(ox + tile.column * t), int32_t(oy + tile.row * t), tile, section);
+    } else if (!section.open) {
       if (i < kSpriteHeaderWords - 1) return false;
       i -= kSpriteHeaderWords - 1;
       const uint16_t *h = cache->commands + i;
-      QdRectangle clip = {int16_t(std::clamp(Wide(h + 7), -32768, 32767)),
-                          int16_t(std::clamp(Wide(h + 5), -32768, 32767)),
-                          uint16_t(std::clamp(Wide(h + 3), 0, 65535)),
-                          uint16_t(std::clamp(Wide(h + 1), 0, 65535))};
-      if (c.beginLayer != nullptr) ok = c.beginLayer(c.user, clip, uint8_t(h[0] >> 8), uint8_t(h[0]));
+      section.clip = {int16_t(std::clamp(Wide(h + 7), -32768, 32767)),
+                      int16_t(std::clamp(Wide(h + 5), -32768, 32767)),
+                      uint16_t(std::clamp(Wide(h + 3), 0, 65535)),
+                      uint16_t(std::clamp(Wide(h + 1), 0, 65535))};
+      section.opacity = uint8_t(h[0] >> 8), section.ink = uint8_t(h[0]);
+      section.open = true;
+      ok = begin_visit(section);
       ox = Wide(h + 11), oy = Wide(h + 9);
-      in_section = true;
     } else {
-      if (c.endLayer != nullptr) ok = c.endLayer(c.user);
+      ok = end_visit();
       ox = cache->viewport.x, oy = cache->viewport.y;
-      in_section = false;
+      section.open = false;
     }
     if (!ok) return false;
   }
   return true;
+}
+
+bool CompositeCommands(QdTileCache *cache) {
+  const QdTileCacheCompositor &c = cache->compositor;
+  return WalkCommands(
+      cache,
+      [&](int32_t x, int32_t y, const QdTileCacheTile &tile, const Section &) {
+        if (!tile.solid) return c.compositeTile == nullptr || c.compositeTile(c.user, x, y, tile.content);
+        return tile.alphaClass == 0 || c.compositeRect == nullptr ||
+               c.compositeRect(c.user, x, y, uint32_t(tile.content));
+      },
+      [&](const Section &s) {
+        return c.beginLayer == nullptr || c.beginLayer(c.user, s.clip, s.opacity, s.ink);
+      },
+      [&] { return c.endLayer == nullptr || c.endLayer(c.user); });
 }
 
 }  // namespace
@@ -650,4 +728,162 @@ bool QdTileCacheSnapshot(QdTileCache *cache, QdRectangle rect, QdGImageRef *r_im
   }
   // The image takes the pixels over, also when it cannot be made.
   return QdGImageCreateWithRasterAndRelease(&raster, r_image);
+}
+
+// What composites one tile into a cell: the tile (by serial, and its pixel when solid), where it
+// lands and the section's clip, opacity and ink.
+struct QdTileCacheStep {
+  uint64_t serial, content;
+  int32_t x, y;
+  int16_t clipX, clipY;
+  uint16_t clipWidth, clipHeight;
+  uint8_t opacity, ink, section;
+  bool operator==(const QdTileCacheStep &) const = default;
+};
+
+// Per cell of the grid it was made for, the steps the surface shows there; a cell that was
+// composited only in part is not known.
+struct QdTileCacheShown {
+  QdRectangle viewport;
+  uint32_t tileSize;
+  int32_t columns, rows;
+  std::vector<std::vector<QdTileCacheStep>> cells;
+  std::vector<uint8_t> known;
+  // The steps of the frame being composited, kept to reuse their storage.
+  std::vector<std::vector<QdTileCacheStep>> now;
+};
+
+namespace {
+
+bool SameRect(QdRectangle a, QdRectangle b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The steps of the current command list, per cell, in compositing order.
+bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheStep>> &cells) {
+  const int64_t t = cache->tileSize;
+  const QdRectangle v = cache->viewport;
+  return WalkCommands(
+      cache,
+      [&](int32_t x, int32_t y, const QdTileCacheTile &tile, const Section &s) {
+        if (tile.solid && tile.alphaClass == 0) return true;
+        QdTileCacheRectangle r = Intersect({x, y, int32_t(t), int32_t(t)}, {v.x, v.y, v.width, v.height});
+        if (s.open) r = Intersect(r, {s.clip.x, s.clip.y, s.clip.width, s.clip.height});
+        if (r.width == 0 || r.height == 0) return true;
+        const QdCellRange range = QdTileCacheGetTouchedCells(cache, r);
+        const QdTileCacheStep step = {tile.serial, tile.solid ? tile.content : 0, x, y,
+                                      s.open ? s.clip.x : int16_t(0), s.open ? s.clip.y : int16_t(0),
+                                      s.open ? s.clip.width : uint16_t(0),
+                                      s.open ? s.clip.height : uint16_t(0), s.opacity, s.ink,
+                                      uint8_t(s.open)};
+        for (int32_t row = range.top; row < range.bottom; row++)
+          for (int32_t column = range.left; column < range.right; column++)
+            cells[size_t(row) * cache->columns + column].push_back(step);
+        return true;
+      },
+      [](const Section &) { return true; }, [] { return true; });
+}
+
+QdGIntegerRectangle CellRect(const QdTileCache *cache, int32_t column, int32_t row) {
+  const int64_t t = cache->tileSize;
+  const QdRectangle v = cache->viewport;
+  const int64_t x = v.x + column * t, y = v.y + row * t;
+  const int64_t right = std::min<int64_t>(x + t, int64_t(v.x) + v.width);
+  const int64_t bottom = std::min<int64_t>(y + t, int64_t(v.y) + v.height);
+  return {int32_t(x), int32_t(y), uint32_t(std::max<int64_t>(0, right - x)),
+          uint32_t(std::max<int64_t>(0, bottom - y))};
+}
+
+bool CollectRect(void *context, const QdGIntegerRectangle &rect) {
+  static_cast<std::vector<QdGIntegerRectangle> *>(context)->push_back(rect);
+  return true;
+}
+
+bool Contains(const QdGIntegerRectangle &outer, const QdGIntegerRectangle &inner) {
+  return inner.x >= outer.x && inner.y >= outer.y &&
+         int64_t(inner.x) + inner.width <= int64_t(outer.x) + outer.width &&
+         int64_t(inner.y) + inner.height <= int64_t(outer.y) + outer.height;
+}
+
+// Whether the rectangles (disjoint, as a region gives them) cover the cell wholly.
+bool Covers(const std::vector<QdGIntegerRectangle> &rects, const QdGIntegerRectangle &cell) {
+  uint64_t area = 0;
+  for (const QdGIntegerRectangle &r : rects) {
+    int64_t l = std::max<int64_t>(r.x, cell.x), tp = std::max<int64_t>(r.y, cell.y);
+    int64_t rt = std::min<int64_t>(int64_t(r.x) + r.width, int64_t(cell.x) + cell.width);
+    int64_t b = std::min<int64_t>(int64_t(r.y) + r.height, int64_t(cell.y) + cell.height);
+    if (rt > l && b > tp) area += uint64_t(rt - l) * uint64_t(b - tp);
+  }
+  return area == uint64_t(cell.width) * cell.height;
+}
+
+}  // namespace
+
+void QdTileCacheForgetShown(QdTileCache *cache) {
+  if (cache == nullptr) return;
+  delete cache->shown;
+  cache->shown = nullptr;
+}
+
+bool QdTileCacheCompositeChanges(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region) {
+  QdTileCacheShown *shown = cache->shown;
+  if (shown == nullptr || !SameRect(shown->viewport, cache->viewport) ||
+      shown->tileSize != cache->tileSize || shown->columns != cache->columns ||
+      shown->rows != cache->rows) {
+    QdTileCacheForgetShown(cache);
+    shown = new QdTileCacheShown{cache->viewport, cache->tileSize, cache->columns, cache->rows, {}, {}, {}};
+    shown->cells.resize(size_t(cache->columns) * cache->rows);
+    shown->known.assign(shown->cells.size(), 0);
+    shown->now.resize(shown->cells.size());
+    cache->shown = shown;
+  }
+  std::vector<std::vector<QdTileCacheStep>> &now = shown->now;
+  for (std::vector<QdTileCacheStep> &steps : now) steps.clear();
+  if (!QdTileCacheIsUsable(cache) || !CollectSteps(cache, now)) {
+    QdTileCacheForgetShown(cache);
+    return QdTileCacheComposite(cache, surface, region);
+  }
+  std::vector<QdGIntegerRectangle> asked;
+  QdGRegionIterate(region, CollectRect, &asked);
+  const QdGIntegerRectangle bounds = QdGRegionGetBounds(region);
+  QdGRegionRef changed = nullptr;
+  if (!QdGRegionCreate(&changed)) return false;
+  // The cells the region reaches whose steps differ from what the surface shows.
+  std::vector<size_t> differing;
+  const QdCellRange range = QdTileCacheGetTouchedCells(
+      cache, {bounds.x, bounds.y, int32_t(std::min<uint32_t>(bounds.width, INT32_MAX)),
+              int32_t(std::min<uint32_t>(bounds.height, INT32_MAX))});
+  for (int32_t row = range.top; row < range.bottom; row++)
+    for (int32_t column = range.left; column < range.right; column++) {
+      const size_t i = size_t(row) * cache->columns + column;
+      if (shown->known[i] && shown->cells[i] == now[i]) continue;
+      const QdGIntegerRectangle cell = CellRect(cache, column, row);
+      if (cell.width == 0 || cell.height == 0) continue;
+      differing.push_back(i);
+      QdGRegionAddRect(changed, cell);
+    }
+  QdGRegionIntersectRegion(changed, region);
+  std::vector<QdGIntegerRectangle> pieces;
+  QdGRegionIterate(changed, CollectRect, &pieces);
+  QdGRegionDestroy(changed);
+  bool ok = true;
+  for (const QdGIntegerRectangle &piece : pieces) {
+    QdGRegionRef one = nullptr;
+    ok = QdGRegionCreate(&one) && QdGRegionSetRect(one, piece) &&
+         QdTileCacheComposite(cache, surface, one);
+    QdGRegionDestroy(one);
+    if (!ok) break;
+  }
+  if (!ok) {
+    QdTileCacheForgetShown(cache);
+    return false;
+  }
+  for (size_t i : differing) {
+    const QdGIntegerRectangle cell =
+        CellRect(cache, int32_t(i % size_t(cache->columns)), int32_t(i / size_t(cache->columns)));
+    const bool whole = asked.size() == 1 ? Contains(asked[0], cell) : Covers(asked, cell);
+    shown->known[i] = whole;
+    if (whole) shown->cells[i].swap(now[i]);
+  }
+  return true;
 }

@@ -14,6 +14,8 @@ struct QdTileCacheTile {
   uint8_t alphaClass;  // 0 nothing to composite, 127 translucent, 255 opaque
   uint8_t solid;
   uint64_t content;  // the compositor's handle, or a solid tile's pixel
+  // Unique to this allocation of the record: a tile rendered anew never has an old serial.
+  uint64_t serial;
 };
 
 struct QdTileCacheTileList {
@@ -95,6 +97,10 @@ struct QdTileCache {
   QdTileCacheHandOver *lastFrame, *thisFrame;
   uint32_t lastFrameCount, thisFrameCount, handOverCapacity;
   bool lastFrameSteady, frameSteady, replaying, handOversLogged;
+  uint64_t nextSerial;
+  // What each cell of the surface shows after the last composite of the changes; null until
+  // the first.
+  struct QdTileCacheShown *shown;
 };
 
 enum : uint8_t { kQdTileCacheValid = 1, kQdTileCacheFlushed = 2 };

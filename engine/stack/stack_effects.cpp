@@ -106,6 +106,8 @@ void Show(QdStack *stack, const QdVisualEffectState &state, bool start) {
     DrawFrame(&surface, &frame);
     surface.unlock();
   }
+  // The frame covers what the tile cache composited there.
+  QdTileCacheForgetShown(QdStackGetTileCache(stack));
   if (stack->window != 0) {
     const QdGIntegerRectangle area{state.area.x, state.area.y, state.area.width,
                                    state.area.height};

@@ -64,6 +64,7 @@ void RenderFrame(QdStack *stack, QdStackView *view) {
 void DrawDirect(QdStack *stack, QdStackView *view, QdGRegionRef region) {
   QdGRaster raster;
   if (!QdStackGetSurfaceRaster(stack, &raster)) return;
+  QdTileCacheForgetShown(view->tileCache);
   QdBitmapSurface surface(raster, {0, 0, raster.width, raster.height},
                           kQdGRasterFormatPremultipliedARGB);
   if (!surface.lock()) return;
@@ -94,7 +95,8 @@ void Composite(QdStack *stack, QdStackView *view, QdGRegionRef region) {
   QdBitmapSurface surface(raster, {0, 0, raster.width, raster.height},
                           kQdGRasterFormatPremultipliedARGB);
   if (!surface.lock()) return;
-  const bool ok = QdTileCacheComposite(view->tileCache, &surface, region);
+  // Only the cells whose tiles differ from what the surface shows are composited.
+  const bool ok = QdTileCacheCompositeChanges(view->tileCache, &surface, region);
   surface.unlock();
   // A cache that failed its frame is flushed at the next one; meanwhile the card is drawn.
   if (!ok) DrawDirect(stack, view, region);
@@ -215,6 +217,7 @@ bool QdStackGetSurfaceRaster(QdStack *stack, QdGRaster *r_raster) {
   if (width == 0 || height == 0) return false;
   if (width != view->width || height != view->height) {
     view->pixels.assign(size_t(width) * height, 0);
+    QdTileCacheForgetShown(view->tileCache);
     view->width = width;
     view->height = height;
   }

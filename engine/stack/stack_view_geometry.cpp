@@ -77,6 +77,13 @@ bool QdFullscreenModeFromName(const char *name, int32_t *r_mode) {
 }
 
 QdRectangle QdRectangleTransform(const QdRectangle &rect, const QdGAffineTransform &transform) {
+  // A whole-pixel shift, the common case at scale 1, moves the edges exactly.
+  if (transform.a == 1 && transform.d == 1 && transform.b == 0 && transform.c == 0 &&
+      transform.tx == floorf(transform.tx) && transform.ty == floorf(transform.ty) &&
+      fabsf(transform.tx) < 65536 && fabsf(transform.ty) < 65536) {
+    const double x = rect.x + double(transform.tx), y = rect.y + double(transform.ty);
+    return FromEdges(x, y, x + rect.width, y + rect.height);
+  }
   return RoundedOutwards(QdGRectangleApplyAffineTransform(ToG(rect), transform));
 }
 

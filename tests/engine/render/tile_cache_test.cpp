@@ -271,6 +271,83 @@ TEST(TileCache, RepeatedFramesMatchAFreshCacheAfterEveryKindOfChange) {
   EXPECT_EQ(scene.surface.getPixel(20, 40), kWhite);
 }
 
+// Going from card to card over a shared background composites only the cells whose tiles
+// differ from what the surface shows; a cell composited only in part, or a frame not shown,
+// must still be shown in full later. The pixels must match a fresh cache's.
+TEST(TileCache, CompositingChangesAcrossCardsMatchesAFreshCache) {
+  Scene scene(128, 96);
+  Layer first({10, 10, 20, 20}, kRed, true), second({70, 50, 30, 20}, 0xff00ff00, true);
+  Layer shared({40, 0, 40, 96}, 0xff0000ff, true);
+  Layer card({0, 0, 128, 96}, kWhite, true), backstop({0, 0, 8192, 8192}, kBlack, true);
+  auto show = [&](std::vector<Layer *> layers, QdGIntegerRectangle rect) {
+    scene.scenery = layers;
+    scene.frame();
+    QdGRegionRef region = nullptr;
+    EXPECT_TRUE(QdGRegionCreate(&region));
+    QdGRegionSetRect(region, rect);
+    QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, scene.surface.width,
+                        scene.surface.height, scene.surface.width * 4, scene.surface.pixels.data()};
+    QdBitmapSurface surface(raster, {0, 0, scene.surface.width, scene.surface.height},
+                            kQdGRasterFormatPremultipliedARGB);
+    EXPECT_TRUE(surface.lock());
+    EXPECT_TRUE(QdTileCacheCompositeChanges(scene.cache, &surface, region));
+    surface.unlock();
+    QdGRegionDestroy(region);
+  };
+  auto expect_fresh = [&](const char *step) {
+    Scene fresh(128, 96);
+    fresh.scenery = scene.scenery;
+    for (Layer *l : fresh.scenery) l->record.id = 0;
+    fresh.frame();
+    ASSERT_TRUE(fresh.composite()) << step;
+    EXPECT_EQ(scene.surface.pixels, fresh.surface.pixels) << step;
+    for (Layer *l : fresh.scenery) l->record.id = 0;
+    QdTileCacheFlush(scene.cache);
+    QdTileCacheForgetShown(scene.cache);
+  };
+  const QdGIntegerRectangle whole = {0, 0, 128, 96};
+  show({&first, &shared, &card, &backstop}, whole);
+  show({&second, &shared, &card, &backstop}, whole);
+  expect_fresh("next card");
+
+  // A frame shown in part: the rest of the changed cells follows at the next update.
+  show({&first, &shared, &card, &backstop}, whole);
+  show({&second, &shared, &card, &backstop}, {0, 0, 16, 16});
+  show({&second, &shared, &card, &backstop}, whole);
+  expect_fresh("shown in part");
+
+  // A frame rendered but never shown, then the card it left.
+  show({&first, &shared, &card, &backstop}, whole);
+  scene.scenery = {&second, &shared, &card, &backstop};
+  scene.frame();
+  show({&first, &shared, &card, &backstop}, whole);
+  show({&second, &shared, &card, &backstop}, whole);
+  expect_fresh("frame not shown");
+
+  // An unchanged card composites nothing: pixels written behind the cache's back stay.
+  show({&first, &shared, &card, &backstop}, whole);
+  scene.surface.pixels[0] = 0x12345678;
+  show({&first, &shared, &card, &backstop}, whole);
+  EXPECT_EQ(scene.surface.pixels[0], 0x12345678u);
+}
+
+// A layer left out of a frame takes its tiles' numbers with it: a new layer given the same
+// number later must not find them.
+TEST(TileCache, ALayerLeftOutDoesNotLendItsTilesToTheNextWithItsNumber) {
+  Scene scene(64, 64);
+  Layer gone({4, 4, 20, 20}, kRed, true), next({8, 8, 10, 10}, 0xff00ff00, true);
+  Layer card({0, 0, 64, 64}, kWhite, true), backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.scenery = {&gone, &card, &backstop};
+  scene.frame();
+  scene.frame();
+  scene.scenery = {&next, &card, &backstop};
+  scene.frame();
+  scene.frame();
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(5, 5), kWhite);
+  EXPECT_EQ(scene.surface.getPixel(10, 10), 0xff00ff00u);
+}
+
 TEST(TileCache, SpriteContentPastColumn254ShiftsTheGrid) {
   Scene scene(64, 32);
   // The content starts 128 tiles left of the viewport: its visible part lies past column 254
