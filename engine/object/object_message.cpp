@@ -132,20 +132,7 @@ QdExecStatus QdObject::runOwnHandler(QdHandlerType kind, QdNameRef name, QdParam
   QdObjectHandle self(this);
   ++scriptDepth;
   parseScript(true, false);
-  if (parentScript == nullptr) {
-    // The object's own handler alone.
-    QdExecStatus status = kQdExecStatusNotHandled;
-    QdHandler *own = handlers != nullptr
-                         ? gScriptServices->findHandler(handlers, kind, name, false)
-                         : nullptr;
-    if (own != nullptr) status = runHeldHandler(own, parameters, nullptr, this, self);
-    // A handler that deleted the target ends the message there.
-    if (status != kQdExecStatusError && targetWasLive && !gTarget.getHandle().isValid())
-      status = kQdExecStatusNormal;
-    if (self.isValid()) --scriptDepth;
-    return status;
-  }
-  bool withBehavior = resolveParentScript();
+  bool withBehavior = parentScript != nullptr && resolveParentScript();
   QdExecStatus status = kQdExecStatusNotHandled;
   QdExecStatus after = kQdExecStatusNotHandled;
   do {
