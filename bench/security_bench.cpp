@@ -1,7 +1,8 @@
 // The security module against OpenSSL's own tools and Python's ssl module in the same run:
-// aes-256-cbc encryption and decryption of a buffer (peer: "openssl enc"), a bulk transfer
-// read through a verified TLS socket on loopback, and verified handshakes each carrying one
-// line (peer: a Python ssl client). The TLS clients talk to the same server, a thread of this
+// aes-256-cbc encryption and decryption of a string as the script commands do it (peer:
+// "openssl enc" over a file of the same bytes), a bulk transfer read through a verified TLS
+// socket on loopback, and verified handshakes each carrying one line (peer: a Python ssl
+// client). The TLS clients talk to the same server, a thread of this
 // program. "openssl_s" and "python_s" are the peers' seconds, "x_openssl" and "x_python" ours
 // divided by theirs.
 #include <benchmark/benchmark.h>
@@ -64,24 +65,33 @@ const std::string &Input(size_t size) {
   return input;
 }
 
-// The engine's cipher routine over the bytes; its output in a malloc'd buffer the caller frees.
-uint8_t *Cipher(bool decrypt, const std::string &data, size_t *r_length) {
-  static const std::string key = Unhex(kKeyHex), iv = Unhex(kIvHex);
-  const auto bytes = [](const std::string &text) {
-    return QdSecurityBytes{reinterpret_cast<const uint8_t *>(text.data()), text.size()};
-  };
-  QdSecurityCipherRequest request{decrypt,    "aes-256-cbc", bytes(data), bytes(key), false, 0,
-                                  {nullptr, 0}, bytes(iv)};
-  QdSecurityCipherCode code = kQdSecurityCipherFailed;
-  return QdSecurityCipher(request, r_length, &code);
+QdStringRef CreateNative(const std::string &bytes) {
+  QdStringRef string = nullptr;
+  QdStringCreateWithNativeChars(bytes.data(), static_cast<uint32_t>(bytes.size()), &string);
+  return string;
+}
+
+// The string form of the cipher that a script's encrypt and decrypt reach: a native string in,
+// a new native string out (null when it failed).
+QdStringRef Cipher(bool decrypt, QdStringRef data) {
+  static const QdAutoRef<QdStringRef> name(CreateNative("aes-256-cbc"));
+  static const QdAutoRef<QdStringRef> key(CreateNative(Unhex(kKeyHex)));
+  static const QdAutoRef<QdStringRef> iv(CreateNative(Unhex(kIvHex)));
+  QdStringRef output = nullptr;
+  QdAutoRef<QdStringRef> error;
+  bool no_memory = false;
+  if (!QdSecurityEncryptWithCipher(decrypt, name.get(), data, key.get(), false, nullptr, iv.get(),
+                                   0, &output, &error, &no_memory))
+    return nullptr;
+  return output;
 }
 
 std::string Encrypted(const std::string &plain) {
-  size_t length = 0;
-  uint8_t *output = Cipher(false, plain, &length);
-  std::string text(reinterpret_cast<const char *>(output), output != nullptr ? length : 0);
-  free(output);
-  return text;
+  QdAutoRef<QdStringRef> input(CreateNative(plain));
+  QdAutoRef<QdStringRef> output(Cipher(false, input.get()));
+  uint32_t length = 0;
+  const char *chars = QdStringGetNativeCharPtrAndLength(output.get(), &length);
+  return std::string(chars != nullptr ? chars : "", length);
 }
 
 // Seconds "openssl enc" takes over a file of the bytes (start-up included), or -1.
@@ -105,18 +115,19 @@ double OpensslSeconds(bool decrypt, const std::string &data) {
 void CipherBench(benchmark::State &state, bool decrypt) {
   Tls();
   const std::string &plain = Input(static_cast<size_t>(state.range(0)));
-  const std::string input = decrypt ? Encrypted(plain) : plain;
+  const std::string input_bytes = decrypt ? Encrypted(plain) : plain;
+  QdAutoRef<QdStringRef> input(CreateNative(input_bytes));
   double seconds = 0;
   for (auto _ : state) {
-    size_t length = 0;
-    uint8_t *output = nullptr;
-    seconds += qd_bench::Seconds([&] { output = Cipher(decrypt, input, &length); });
-    if (output == nullptr || length < plain.size()) state.SkipWithError("the cipher failed");
-    free(output);
+    QdStringRef output = nullptr;
+    seconds += qd_bench::Seconds([&] { output = Cipher(decrypt, input.get()); });
+    if (output == nullptr || QdStringGetLength(output) < plain.size())
+      state.SkipWithError("the cipher failed");
+    if (output != nullptr) QdValueRelease(output);
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
   qd_bench::ReportPeer(state, "openssl", seconds / static_cast<double>(state.iterations()),
-                       OpensslSeconds(decrypt, input));
+                       OpensslSeconds(decrypt, input_bytes));
 }
 
 void BM_Aes256CbcEncrypt(benchmark::State &state) { CipherBench(state, false); }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   QdSecurityCipherCode code;
   uint8_t *output = QdSecurityCipher(request, &length, &code);
   if (output != nullptr && length > count) abort();
-  free(output);
+  QdMemoryDeallocate(output);
 
   QdStringRef text, result = nullptr, error = nullptr;
   if (!QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes),

@@ -3,11 +3,14 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "engine/net/security_module.h"
 #include "engine/net/security_text.h"
+#include "foundation/api/memory.h"
 #include "foundation/api/string.h"
 
 using QdSecurityCrypto = QdSecurityCryptoTable;
@@ -27,6 +30,22 @@ void CopyPadded(QdSecurityBytes given, uint8_t *r_buffer, size_t capacity) {
 
 bool HasHeader(QdSecurityBytes data) {
   return data.length >= kHeaderLength && memcmp(data.bytes, kSaltedMagic, kMagicLength) == 0;
+}
+
+// A zeroed output block. A large one is faulted in by one call before the cipher writes it:
+// taking its fresh pages one fault at a time costs more than the cipher itself.
+uint8_t *AllocateOutput(size_t size) {
+  constexpr size_t kPrefaultSize = size_t(1) << 20;
+  void *block = nullptr;
+  if (!QdMemoryAllocate(size, &block)) return nullptr;
+  if (size >= kPrefaultSize) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+    // Only a hint: an older kernel refuses it and the pages fault in as they are written.
+    if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+  }
+  return static_cast<uint8_t *>(block);
 }
 
 struct CipherContext {
@@ -112,7 +131,7 @@ uint8_t *QdSecurityCipher(const QdSecurityCipherRequest &request, size_t *r_leng
 
   const int block = lib.EVP_CIPHER_CTX_get_block_size(ctx);
   if (data.length > static_cast<size_t>(INT32_MAX) - kHeaderLength - 64) return nullptr;
-  uint8_t *output = static_cast<uint8_t *>(malloc(data.length + block + kHeaderLength + 2));
+  uint8_t *output = AllocateOutput(data.length + block + kHeaderLength + 2);
   if (output == nullptr) {
     *r_code = kQdSecurityCipherNoMemory;
     return nullptr;
@@ -128,7 +147,7 @@ uint8_t *QdSecurityCipher(const QdSecurityCipherRequest &request, size_t *r_leng
   if (lib.EVP_CipherUpdate(ctx, output + written, &update_length, data.bytes,
                            static_cast<int>(data.length)) != 1 ||
       lib.EVP_CipherFinal_ex(ctx, output + written + update_length, &final_length) != 1) {
-    free(output);
+    QdMemoryDeallocate(output);
     return nullptr;
   }
   written += update_length + final_length;
@@ -161,8 +180,8 @@ bool QdSecurityEncryptWithCipher(bool decrypt, QdStringRef cipher_name, QdString
   QdSecurityCipherCode code;
   uint8_t *output = QdSecurityCipher(request, &length, &code);
   if (output != nullptr) {
-    bool made = QdSecurityCreateOutput(output, length, r_result);
-    free(output);
+    const bool made = QdSecurityCreateOutputAndRelease(output, length, r_result);
+    if (!made) QdMemoryDeallocate(output);
     *r_no_memory = !made;
     return made;
   }

@@ -31,8 +31,8 @@ struct QdSecurityCipherRequest {
   QdSecurityBytes iv;    // empty: derived (password form) or zero (key form)
 };
 
-// The output in a new malloc'd buffer (freed by the caller) with a zero byte after it, or null
-// with the code of the failure.
+// The output in a new block of the foundation allocator (QdMemoryDeallocate frees it), zero
+// from the byte after it to its end, or null with the code of the failure.
 uint8_t *QdSecurityCipher(const QdSecurityCipherRequest &request, size_t *r_length,
                           QdSecurityCipherCode *r_code);
 

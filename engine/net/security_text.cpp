@@ -6,11 +6,19 @@
 #include "foundation/api/string.h"
 
 QdSecurityNativeBytes::QdSecurityNativeBytes(QdStringRef string) {
-  if (string != nullptr) ok_ = QdStringConvertToNative(string, &chars_, &count_);
+  if (string == nullptr) return;
+  // Large texts go through ciphers whole, so a native one is not copied first.
+  if (QdStringIsNative(string)) {
+    chars_ = QdStringGetNativeCharPtrAndLength(string, &count_);
+    ok_ = chars_ != nullptr;
+    return;
+  }
+  ok_ = QdStringConvertToNative(string, &owned_, &count_);
+  chars_ = owned_;
 }
 
 QdSecurityNativeBytes::~QdSecurityNativeBytes() {
-  QdMemoryDeallocate(chars_);
+  QdMemoryDeallocate(owned_);
 }
 
 void QdSecuritySetError(QdStringRef *r_error, const std::string &text) {
@@ -27,4 +35,10 @@ std::string QdSecurityTakeErrorReason() {
 bool QdSecurityCreateOutput(const uint8_t *bytes, size_t length, QdStringRef *r_result) {
   return QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes),
                                        static_cast<uint32_t>(length), r_result);
+}
+
+bool QdSecurityCreateOutputAndRelease(uint8_t *bytes, size_t length, QdStringRef *r_result) {
+  const auto count = static_cast<uint32_t>(length);
+  return QdStringCreateWithNativeCharBufferAndRelease(reinterpret_cast<char *>(bytes), count,
+                                                      count + 1, r_result);
 }

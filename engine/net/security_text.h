@@ -8,7 +8,8 @@
 
 #include "engine/net/security_cipher.h"
 
-// The native 8-bit form of a string (none for a null string), owned while the holder lives.
+// The native 8-bit form of a string (none for a null string), valid while the holder lives: a
+// native string's own text is borrowed, any other is converted into a copy the holder owns.
 class QdSecurityNativeBytes {
  public:
   explicit QdSecurityNativeBytes(QdStringRef string);
@@ -21,7 +22,8 @@ class QdSecurityNativeBytes {
   std::string text() const { return std::string(chars_ != nullptr ? chars_ : "", count_); }
 
  private:
-  char *chars_ = nullptr;
+  const char *chars_ = nullptr;
+  char *owned_ = nullptr;
   uint32_t count_ = 0;
   bool ok_ = true;
 };
@@ -32,3 +34,6 @@ void QdSecuritySetError(QdStringRef *r_error, const std::string &text);
 std::string QdSecurityTakeErrorReason();
 // A native string of the output bytes; false (out of memory) when it cannot be made.
 bool QdSecurityCreateOutput(const uint8_t *bytes, size_t length, QdStringRef *r_result);
+// The same over a buffer from the foundation allocator, which the string takes over when it
+// is made; on failure the buffer stays the caller's.
+bool QdSecurityCreateOutputAndRelease(uint8_t *bytes, size_t length, QdStringRef *r_result);
