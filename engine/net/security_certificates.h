@@ -15,6 +15,11 @@ extern std::string gSslCertificates;
 // "Error loading CA file and/or directory <path>" in r_error.
 bool QdSecurityLoadCAs(SSL_CTX *context, std::string *r_error);
 
+// What QdSecurityLoadCAs would load now: the sslCertificates lines and the bytes of every file
+// they lead to (for the system store, its file and the names in its folders). Equal
+// descriptions load the same authorities. False when a listed file cannot be read.
+bool QdSecurityDescribeCAs(std::string *r_description);
+
 // The library's host check: names compare caselessly, a "*" stands only for a whole leftmost
 // label of at least three, the common name counts only when the certificate has no DNS
 // names, and an address is matched against the certificate's address names alone.

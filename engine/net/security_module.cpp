@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <string.h>
 
+#include "engine/net/security_client_context.h"
 #include "engine/object/object.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/data.h"
@@ -76,6 +77,7 @@ void *QdSecurityBindModule(const char *module, const char *const *names, size_t 
 
 bool QdSecurityInitialize() {
   if (gSecurityInitialized) return true;
+  QdSecurityReleaseClientContext();
   Release(gCryptoHandle);
   Release(gTlsHandle);
   gCryptoHandle = BindTable(kCryptoModule, kCryptoNames, gSecurityCrypto);
@@ -95,6 +97,7 @@ bool QdSecurityInitialize() {
 }
 
 void QdSecurityFinalize() {
+  QdSecurityReleaseClientContext();
   Release(gTlsHandle);
   Release(gCryptoHandle);
   gSecurityInitialized = false;

@@ -33,7 +33,9 @@
   X(ERR_error_string_n) X(X509_verify_cert_error_string) X(X509_STORE_CTX_get_error) \
   X(X509_STORE_CTX_get_error_depth) X(X509_STORE_CTX_get_current_cert) \
   X(X509_STORE_CTX_get_ex_data) X(X509_get_issuer_name) X(X509_get_subject_name) \
-  X(X509_NAME_oneline) X(X509_check_host) X(X509_check_ip_asc) X(X509_free)
+  X(X509_NAME_oneline) X(X509_check_host) X(X509_check_ip_asc) X(X509_free) \
+  X(X509_get_default_cert_file) X(X509_get_default_cert_dir) X(X509_get_default_cert_file_env) \
+  X(X509_get_default_cert_dir_env)
 
 #define QD_SECURITY_TLS_FUNCTIONS(X) \
   X(OPENSSL_init_ssl) X(TLS_client_method) X(SSL_CTX_new) X(SSL_CTX_free) X(SSL_CTX_ctrl) \
@@ -41,7 +43,8 @@
   X(SSL_CTX_load_verify_file) X(SSL_new) X(SSL_free) X(SSL_set_fd) X(SSL_set_connect_state) \
   X(SSL_ctrl) X(SSL_do_handshake) X(SSL_read) X(SSL_write) X(SSL_get_error) X(SSL_shutdown) \
   X(SSL_pending) X(SSL_get_verify_result) X(SSL_get1_peer_certificate) X(SSL_set_ex_data) \
-  X(SSL_get_ex_data) X(SSL_get_ex_data_X509_STORE_CTX_idx) X(SSL_set_verify)
+  X(SSL_get_ex_data) X(SSL_get_ex_data_X509_STORE_CTX_idx) X(SSL_set_verify) X(SSL_has_pending) \
+  X(SSL_CTX_set_default_read_buffer_len)
 // clang-format on
 
 #define QD_SECURITY_DECLARE_SLOT(name) decltype(&::name) name;

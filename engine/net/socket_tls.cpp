@@ -1,5 +1,5 @@
-// The TLS transport of secure sockets (see socket_tls.h). Every connection gets its own
-// context with TLS 1.2 as the least version and the trusted authorities loaded; a verified
+// The TLS transport of secure sockets (see socket_tls.h). Connections come from the shared
+// client context (TLS 1.2 as the least version, the trusted authorities loaded); a verified
 // connection checks the chain and then the peer's name against the host.
 #include "engine/net/socket_tls.h"
 
@@ -10,12 +10,12 @@
 #include <algorithm>
 
 #include "engine/net/security_certificates.h"
+#include "engine/net/security_client_context.h"
 #include "engine/net/security_module.h"
 #include "engine/net/socket.h"
 
 namespace {
 
-constexpr int kVerifyDepth = 9;
 constexpr int kAppDataIndex = 0;
 
 class TlsTransport : public QdSocketTransport {
@@ -45,7 +45,6 @@ class TlsTransport : public QdSocketTransport {
   ssize_t fail(const std::string &text);
   void takeQueuedError();
 
-  SSL_CTX *context_ = nullptr;
   SSL *tls_ = nullptr;
   bool complete_ = false;
   bool failed_ = false;
@@ -86,7 +85,6 @@ std::string QdSocketTlsHost(const QdSocket &socket) {
 
 TlsTransport::~TlsTransport() {
   if (tls_ != nullptr) gSecurityTls.SSL_free(tls_);
-  if (context_ != nullptr) gSecurityTls.SSL_CTX_free(context_);
 }
 
 void TlsTransport::noteRefusedCertificate(X509_STORE_CTX *store) {
@@ -146,25 +144,17 @@ bool TlsTransport::start(QdSocket &socket) {
     fail("can't verify a certificate without a host name");
     return false;
   }
-  context_ = gSecurityTls.SSL_CTX_new(gSecurityTls.TLS_client_method());
-  if (context_ == nullptr) {
-    takeQueuedError();
-    fail("cannot make a TLS context");
-    return false;
-  }
-  // Versions before 1.2 are refused whatever the peer offers.
-  gSecurityTls.SSL_CTX_ctrl(context_, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
-  gSecurityTls.SSL_CTX_ctrl(context_, SSL_CTRL_MODE,
-                            SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER,
-                            nullptr);
   std::string error;
-  if (!QdSecurityLoadCAs(context_, &error)) {
-    gSecurityCrypto.ERR_clear_error();
+  SSL_CTX *context = QdSecurityGetClientContext(&error);
+  if (context == nullptr) {
+    if (error.empty()) {
+      takeQueuedError();
+      error = "cannot make a TLS context";
+    }
     fail(error);
     return false;
   }
-  gSecurityTls.SSL_CTX_set_verify_depth(context_, kVerifyDepth);
-  tls_ = gSecurityTls.SSL_new(context_);
+  tls_ = gSecurityTls.SSL_new(context);
   if (tls_ == nullptr || gSecurityTls.SSL_set_fd(tls_, socket.descriptor) != 1) {
     takeQueuedError();
     fail("cannot make a TLS connection");
@@ -250,7 +240,8 @@ ssize_t TlsTransport::send(QdSocket &socket, const void *bytes, size_t size) {
 }
 
 bool TlsTransport::hasBufferedBytes() const {
-  return tls_ != nullptr && complete_ && gSecurityTls.SSL_pending(tls_) > 0;
+  // Read-ahead may hold whole records the descriptor no longer shows.
+  return tls_ != nullptr && complete_ && gSecurityTls.SSL_has_pending(tls_) == 1;
 }
 
 void TlsTransport::shutdown(QdSocket &socket) {

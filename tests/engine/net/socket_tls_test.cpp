@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -146,6 +147,46 @@ TEST_F(SocketTlsTest, TheAuthoritiesComeFromTheListedFilesAndFolders) {
   gSslCertificates = stranger + "\n" + folder_ + "/missing.pem";
   EXPECT_EQ(Exchange(name, nullptr, true),
             "failed: Error loading CA file and/or directory " + folder_ + "/missing.pem");
+}
+
+TEST_F(SocketTlsTest, AListedFileIsReadAgainOnceItChanges) {
+  TlsEchoServer server(Leaf("DNS:localhost"));
+  const std::string name = "localhost:" + server.port();
+  const std::string stranger = qd_tls_test::MakeAuthority().certificatePem;
+  const std::string refused = "unable to get local issuer certificate";
+  const std::string listed = folder_ + "/trusted.pem";
+  gSslCertificates = listed;
+  // The same line each time: only the file's text says whom to trust.
+  WriteFile(listed, stranger);
+  EXPECT_NE(Exchange(name, nullptr, true).find(refused), std::string::npos);
+  WriteFile(listed, authority_.certificatePem);
+  EXPECT_EQ(Exchange(name, nullptr, true), "ping\n");
+  EXPECT_EQ(Exchange(name, nullptr, true), "ping\n");
+  // Trust taken away holds from the next connection on.
+  WriteFile(listed, stranger);
+  EXPECT_NE(Exchange(name, nullptr, true).find(refused), std::string::npos);
+  unlink(listed.c_str());
+  EXPECT_EQ(Exchange(name, nullptr, true),
+            "failed: Error loading CA file and/or directory " + listed);
+}
+
+TEST_F(SocketTlsTest, ManyRecordsComeBackWholeAndInOrder) {
+  TlsEchoServer server(Leaf("DNS:localhost"));
+  QdSocket *socket = QdSocketOpen(Name("localhost:" + server.port()), "", false, &client_, nullptr,
+                                  true, true, nullptr);
+  ASSERT_NE(socket, nullptr) << ResultText();
+  QdSocketListAdd(socket);
+  // Far more than one record, and than one read of the descriptor takes, arrives at once.
+  std::string sent(300000, '\0');
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 + i / 4096);
+  socket->write(sent, &client_, nullptr);
+  QdAutoRef<QdDataRef> echo(
+      socket->read(static_cast<uint32_t>(sent.size()), nullptr, 1, nullptr, &client_));
+  ASSERT_NE(echo.get(), nullptr) << ResultText();
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(echo.get())),
+                        QdDataGetLength(echo.get())),
+            sent);
+  socket->close();
 }
 
 TEST_F(SocketTlsTest, HostNamesMatchByTheLibrarysRules) {
