@@ -293,18 +293,24 @@ bool QdGGradientShaderContext::prepareColorTable() {
   lastColor = stops[stopCount - 1].drawingColor;
   if (premultiplied) firstColor = Premultiply(firstColor), lastColor = Premultiply(lastColor);
   if (mixed) {
-    // Off every stop, a position lies in the segment numbered by the stops below it.
+    // Off every stop, a position lies in the segment numbered by the stops below it; the
+    // segments before the first stop and after the last have one colour.
+    auto segment = [&](uint64_t number) {
+      bool real = number >= 1 && number < stopCount;
+      return Segment{real ? stops[number - 1].position : 0, real ? stops[number - 1].scale : 0,
+                     uint32_t(number * 256)};
+    };
     for (uint32_t b = 0; b < 256; b++) {
-      Bucket &bucket = buckets[b];
-      bucket = {INT32_MAX, 0, 0};
-      int32_t start = int32_t(b << 8);
+      int32_t start = int32_t(b << 8), stop = INT32_MAX;
+      uint64_t below = 0, above = 0;
       for (uint64_t i = 0; i < stopCount; i++) {
         int32_t position = stops[i].position;
-        if (position < start) bucket.below++;
-        if (position <= start + 255) bucket.above++;
-        if (position >= start && position <= start + 255) bucket.stop = position;
+        if (position < start) below++;
+        if (position <= start + 255) above++;
+        if (position >= start && position <= start + 255) stop = position;
       }
-      if (bucket.stop == INT32_MAX) bucket.above = bucket.below;
+      if (stop == INT32_MAX) above = below;
+      buckets[b] = {stop, segment(below), segment(above)};
     }
     for (uint32_t w = 0; w < 256; w++) {
       mixTable[w] = firstColor;
@@ -375,30 +381,104 @@ struct AngleTracker {
   }
 };
 
-// The angles of a run of points within WithinRootRange, as AngleTracker::angle gives them one by
-// one: the edges of the current bin stay in registers for as long as the points stay clearly
-// inside it, with the same products and margin as AngleTracker::inside.
-void TrackAngles(AngleTracker &angles, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t n,
-                 int32_t *out) {
-  double x = double(u), y = double(v);
-  const double dx = double(du), dy = double(dv);
+// The spiral's turn for each angle bin -804..804: what its angle takes off the radius, negated,
+// so that a position is (root + turn) mod 65535.
+struct SpiralTurns {
+  int32_t turn[1609];
+  SpiralTurns() {
+    for (int64_t bin = -804; bin <= 804; bin++) {
+      int64_t a = bin > 0 ? bin - 1608 : bin;
+      turn[bin + 804] = int32_t(-((a * 10433) >> 8));
+    }
+  }
+  static const SpiralTurns &Get() {
+    static const SpiralTurns table;
+    return table;
+  }
+};
+
+// The spiral's turns of a run of points within WithinRootRange, as AngleTracker::angle gives
+// their bins one by one. While the points stay clearly inside the current bin, the two cross
+// products with its edges step by constant amounts; a point that crosses one edge clearly lies
+// on the far side of the edge the next bin shares, so only that bin's other edge needs a fresh
+// product. The margin is the largest any point of the run would have (|x| + |y| is convex
+// along the run, so an end holds it): a point clearly inside by it is clearly inside by its
+// own. Products and steps are within a few units in the last place of |x| + |y| there, and
+// 255 steps add at most 2^-44 of it, far inside the margin of 10^-9.
+void TrackSpiralTurns(AngleTracker &angles, int64_t u, int64_t v, int64_t du, int64_t dv,
+                      uint32_t n, int32_t *out) {
+  const int32_t *const turns = SpiralTurns::Get().turn;
+  const double *const cosine = angles.edges.cosine, *const sine = angles.edges.sine;
+  const double x0 = double(u), y0 = double(v), dx = double(du), dy = double(dv);
+  const double x_end = x0 + dx * double(n - 1), y_end = y0 + dy * double(n - 1);
+  const double margin = 1e-9 * fmax(fabs(x0) + fabs(y0), fabs(x_end) + fabs(y_end));
   uint32_t i = 0;
   while (i < n) {
     if (angles.known && angles.bin > -804 && angles.bin < 804) {
-      const int32_t bin = int32_t(angles.bin);
-      const size_t low = size_t(bin + 804);
-      const double cl = angles.edges.cosine[low], sl = angles.edges.sine[low];
-      const double ch = angles.edges.cosine[low + 1], sh = angles.edges.sine[low + 1];
-      for (; i < n; i++, x += dx, y += dy) {
-        double margin = 1e-9 * (fabs(x) + fabs(y));
-        if (!(cl * y - sl * x > margin && x * sh - y * ch > margin)) break;
-        out[i] = bin;
+      int32_t bin = int32_t(angles.bin);
+      size_t low = size_t(bin + 804);
+      // Exact: the points are integers below 2^31.
+      double x = x0 + dx * double(i), y = y0 + dy * double(i);
+      double below = cosine[low] * y - sine[low] * x,
+             above = x * sine[low + 1] - y * cosine[low + 1];
+      double below_step = cosine[low] * dy - sine[low] * dx;
+      double above_step = dx * sine[low + 1] - dy * cosine[low + 1];
+      int32_t turn = turns[low];
+      for (; i < n; i++, below += below_step, above += above_step) {
+        if (below > margin && above > margin) {
+          out[i] = turn;
+          continue;
+        }
+        x = x0 + dx * double(i), y = y0 + dy * double(i);
+        if (above < -margin && bin < 803) {
+          const double c = cosine[low + 2], s = sine[low + 2];
+          const double next = x * s - y * c;
+          if (next > margin) {
+            bin++, low++;
+            below = -above, below_step = -above_step;
+            above = next, above_step = dx * s - dy * c;
+            out[i] = turn = turns[low];
+            continue;
+          }
+        } else if (below < -margin && bin > -803) {
+          const double c = cosine[low - 1], s = sine[low - 1];
+          const double next = c * y - s * x;
+          if (next > margin) {
+            bin--, low--;
+            above = -below, above_step = -below_step;
+            below = next, below_step = c * dy - s * dx;
+            out[i] = turn = turns[low];
+            continue;
+          }
+        }
+        break;
       }
+      angles.bin = bin;
       if (i == n) break;
     }
-    out[i] = int32_t(angles.angle(u + du * int64_t(i), v + dv * int64_t(i)));
-    i++, x += dx, y += dy;
+    out[i] = turns[angles.angle(u + du * int64_t(i), v + dv * int64_t(i)) + 804];
+    i++;
   }
+}
+
+// (root + turn) mod 65535 for each point, four at a time where SSE2 is there: 65536 leaves 1
+// over 65535, so the 16-bit halves of a sum below 2^32 add up to the same remainder.
+void SpiralPositions(int32_t *roots, const int32_t *turns, uint32_t n) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low_half = _mm_set1_epi32(0xFFFF), unit = _mm_set1_epi32(int32_t(kUnit));
+  const __m128i below_unit = _mm_set1_epi32(int32_t(kUnit) - 1);
+  for (; i + 4 <= n; i += 4) {
+    __m128i t = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(roots + i)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(turns + i)));
+    t = _mm_add_epi32(_mm_and_si128(t, low_half), _mm_srli_epi32(t, 16));
+    t = _mm_add_epi32(_mm_and_si128(t, low_half), _mm_srli_epi32(t, 16));
+    t = _mm_sub_epi32(t, _mm_and_si128(_mm_cmpgt_epi32(t, below_unit), unit));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(roots + i), t);
+  }
+#endif
+  for (; i < n; i++)
+    roots[i] = int32_t((uint32_t(roots[i]) + uint32_t(turns[i])) % uint32_t(kUnit));
 }
 
 // Whether every point of a run of n stepped from (u, v) by (du, dv) lies within ±2^30. There
@@ -561,17 +641,6 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
   const int64_t inner_high = g.stopCount ? Clamp(g.stops[g.stopCount - 1].position, -1, 65536) : 0;
   const uint32_t *const colors = g.colorTable;
   const uint64_t *const stop_bits = g.stopBits;
-  // For the segment tables: where each segment starts and its scale; the segments before the
-  // first stop and after the last have one colour.
-  int64_t segment_starts[kQdGGradientMixStops + 1];
-  uint32_t segment_scales[kQdGGradientMixStops + 1];
-  if (g.mixTable != nullptr) {
-    for (uint64_t j = 0; j <= kQdGGradientMixStops; j++) {
-      bool real = j >= 1 && j < g.stopCount;
-      segment_starts[j] = real ? g.stops[j - 1].position : 0;
-      segment_scales[j] = real ? g.stops[j - 1].scale : 0;
-    }
-  }
   const QdGGradientShaderContext::Bucket *const buckets = g.buckets;
   const int64_t first_position = g.stopCount ? g.stops[0].position : 0;
   const int64_t last_position = g.stopCount ? g.stops[g.stopCount - 1].position : 0;
@@ -589,14 +658,10 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
       int32_t roots[kBlock];
       RootPositions<kFunction>(u, v, du, dv, n, wrap, roots);
       if constexpr (kFunction == kQdGGradientFunctionSpiral) {
-        int32_t bins[kBlock];
-        TrackAngles(angles, u, v, du, dv, n, bins);
-        for (uint32_t i = 0; i < n; i++) {
-          int64_t a = bins[i];
-          if (a > 0) a -= 1608;
-          // Below 2^32 within the root range, where the remainder needs no 64-bit division.
-          roots[i] = int32_t(uint32_t(roots[i] - ((a * 10433) >> 8)) % uint32_t(kUnit));
-        }
+        // Roots and turns stay below 2^31 within the root range, so their sum fits 32 bits.
+        int32_t turns[kBlock];
+        TrackSpiralTurns(angles, u, v, du, dv, n, turns);
+        SpiralPositions(roots, turns, n);
       }
       TileRun(roots, n, repeats, flags, positions);
       u += du * int64_t(n);
@@ -626,11 +691,12 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
       for (uint32_t i = 0; i < n; i++) {
         int64_t p = positions[i];
         if (uint64_t(p) < 65536) {
-          const QdGGradientShaderContext::Bucket bucket = buckets[p >> 8];
+          const QdGGradientShaderContext::Bucket &bucket = buckets[p >> 8];
           if (p != bucket.stop) {
-            uint32_t s = p > bucket.stop ? bucket.above : bucket.below;
-            uint32_t w = (uint32_t(p - segment_starts[s]) * segment_scales[s]) >> 24;
-            out[start + i] = g.mixTable[s * 256 + w];
+            const QdGGradientShaderContext::Segment &s =
+                p < bucket.stop ? bucket.below : bucket.above;
+            uint32_t w = (uint32_t(p - s.start) * s.scale) >> 24;
+            out[start + i] = g.mixTable[s.entry + w];
             continue;
           }
         }
@@ -671,6 +737,46 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
     }
   }
   table.settle();
+}
+
+// Each pixel of the span from its four straight samples, two in each row: every channel is their
+// sum (at most 1020, within a 16-bit lane) over 4, then premultiplied. SSE2 takes four pixels at
+// a time with the same rounding, R(c * a) for each colour channel and the alpha kept.
+void AverageSamples(const uint32_t *top, const uint32_t *bottom, uint32_t *span, uint32_t count) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i colour_lanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i full_alpha = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  // Two pixels' averages, one in each half of the lanes, from their four samples per row.
+  auto average_pair = [&](__m128i upper, __m128i lower) {
+    __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero));
+    __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero));
+    first = _mm_add_epi16(first, _mm_srli_si128(first, 8));
+    second = _mm_add_epi16(second, _mm_srli_si128(second, 8));
+    __m128i sums = _mm_unpacklo_epi64(first, second);
+    __m128i c = _mm_srli_epi16(sums, 2);
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    __m128i factor = _mm_or_si128(_mm_and_si128(alpha, colour_lanes), full_alpha);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, factor), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i *upper = reinterpret_cast<const __m128i *>(top + 2 * i);
+    const __m128i *lower = reinterpret_cast<const __m128i *>(bottom + 2 * i);
+    __m128i pair0 = average_pair(_mm_loadu_si128(upper), _mm_loadu_si128(lower));
+    __m128i pair1 = average_pair(_mm_loadu_si128(upper + 1), _mm_loadu_si128(lower + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(span + i), _mm_packus_epi16(pair0, pair1));
+  }
+#endif
+  for (; i < count; i++) {
+    const uint32_t q0 = top[2 * i], q1 = top[2 * i + 1];
+    const uint32_t q2 = bottom[2 * i], q3 = bottom[2 * i + 1];
+    uint32_t rb = (q0 & 0x00FF00FF) + (q1 & 0x00FF00FF) + (q2 & 0x00FF00FF) + (q3 & 0x00FF00FF);
+    uint32_t ag = ((q0 >> 8) & 0x00FF00FF) + ((q1 >> 8) & 0x00FF00FF) + ((q2 >> 8) & 0x00FF00FF) +
+                  ((q3 >> 8) & 0x00FF00FF);
+    span[i] = Premultiply(((rb >> 2) & 0x00FF00FF) | (((ag >> 2) & 0x00FF00FF) << 8));
+  }
 }
 
 using ShadeProcedure = void (*)(const QdGGradientShaderContext &, int64_t, int64_t, int64_t,
@@ -727,15 +833,7 @@ void QdGGradientShaderContext::shadeSpan(int32_t x, int32_t y, uint32_t *span, u
     shade(*this, u_row + s * hdudy + kx * hdudx, v_row + s * hdvdy + kx * hdvdx, hdudx, hdvdx,
           rows[s], 2 * count, &segment);
   }
-  // Each channel is the sum of four samples (at most 1020, within a 16-bit lane) over 4.
-  for (uint32_t i = 0; i < count; i++) {
-    const uint32_t q0 = rows[0][2 * i], q1 = rows[0][2 * i + 1];
-    const uint32_t q2 = rows[1][2 * i], q3 = rows[1][2 * i + 1];
-    uint32_t rb = (q0 & 0x00FF00FF) + (q1 & 0x00FF00FF) + (q2 & 0x00FF00FF) + (q3 & 0x00FF00FF);
-    uint32_t ag = ((q0 >> 8) & 0x00FF00FF) + ((q1 >> 8) & 0x00FF00FF) + ((q2 >> 8) & 0x00FF00FF) +
-                  ((q3 >> 8) & 0x00FF00FF);
-    span[i] = Premultiply(((rb >> 2) & 0x00FF00FF) | (((ag >> 2) & 0x00FF00FF) << 8));
-  }
+  AverageSamples(rows[0], rows[1], span, count);
 }
 
 // The Cairo side: a raster source that shades the requested device rectangle.

@@ -47,11 +47,17 @@ struct QdGGradientShaderContext {
   // run of 256 positions, keeps instead the 256 colours of each segment, one per interpolation
   // weight, with the first colour before the segments and the last after them (mixTable,
   // indexed segment × 256 + weight); and for each run of 256 positions the stop position in it
-  // (INT32_MAX when none) and the segments below and above that. These stay in the first-level
-  // cache where a table of every position would not.
+  // (INT32_MAX when none) and the segments below and above that: where each starts, its scale
+  // and its first entry in mixTable. These stay in the first-level cache where a table of every
+  // position would not.
+  struct Segment {
+    int32_t start;
+    uint32_t scale;
+    uint32_t entry;
+  };
   struct Bucket {
     int32_t stop;
-    uint8_t below, above;
+    Segment below, above;
   };
   uint32_t *colorTable = nullptr;
   uint32_t *mixTable = nullptr;

@@ -253,10 +253,35 @@ TEST(GradientShader, SpansMatchThePointByPointDefinition) {
                 SCOPED_TRACE(testing::Message() << "stops " << ramp->ramp->count << " function "
                                                 << function << " flags " << int(flags) << " table "
                                                 << table << " at " << x << "," << y);
-                ExpectSpanAsDefined(g.context, x, y, 160);
+                // The short span leaves pixels over from the filter's groups of four.
+                for (uint32_t count : {160u, 7u}) ExpectSpanAsDefined(g.context, x, y, count);
                 if (HasFatalFailure()) return;
               }
           }
+}
+
+TEST(GradientShader, SpiralRowsCrossingManyAngleBinsMatchTheDefinition) {
+  // Rows through and beside the centre step across one angle bin or several per point, both
+  // ways round, and stay long in the far ones; the spans pass the 256-point blocks.
+  Ramp ramp({0, 0.5f, 1}, {0xFFFF0000, 0x8000FF00, 0xFF0000FF});
+  for (float scale : {0.7f, 13.0f, 250.0f, 4096.0f})
+    for (bool filtered : {false, true}) {
+      QdGGradientShaderSettings settings;
+      settings.ramp = ramp.ramp;
+      settings.function = kQdGGradientFunctionSpiral;
+      settings.transform = {scale, 0, 0, -scale, 3.5f, 2.25f};
+      settings.wrap = true;
+      settings.filtered = filtered;
+      Context g(settings, kIdentity);
+      ASSERT_TRUE(g.context.prepareColorTable());
+      for (int32_t y : {-300, -1, 0, 2, 3, 40})
+        for (int32_t x : {-400, -3}) {
+          SCOPED_TRACE(testing::Message()
+                       << "scale " << scale << " filtered " << filtered << " at " << x << "," << y);
+          ExpectSpanAsDefined(g.context, x, y, 333);
+          if (HasFatalFailure()) return;
+        }
+    }
 }
 
 }  // namespace
