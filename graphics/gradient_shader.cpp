@@ -456,23 +456,24 @@ void TrackSpiralTurns(AngleTracker &angles, int64_t u, int64_t v, int64_t du, in
 }
 
 // (root + turn) mod 65535 for each point, four at a time where SSE2 is there: 65536 leaves 1
-// over 65535, so the 16-bit halves of a sum below 2^32 add up to the same remainder.
-void SpiralPositions(int32_t *roots, const int32_t *turns, uint32_t n) {
+// over 65535, so the 16-bit halves of a sum below 2^32 add up to the same remainder. The
+// positions go to out, which tiling with one repeat leaves as they are (all lie in 0-65534).
+void SpiralPositions(const int32_t *roots, const int32_t *turns, uint32_t n, int64_t *out) {
   uint32_t i = 0;
 #if defined(__SSE2__)
   const __m128i low_half = _mm_set1_epi32(0xFFFF), unit = _mm_set1_epi32(int32_t(kUnit));
-  const __m128i below_unit = _mm_set1_epi32(int32_t(kUnit) - 1);
+  const __m128i below_unit = _mm_set1_epi32(int32_t(kUnit) - 1), zero = _mm_setzero_si128();
   for (; i + 4 <= n; i += 4) {
     __m128i t = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(roots + i)),
                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(turns + i)));
     t = _mm_add_epi32(_mm_and_si128(t, low_half), _mm_srli_epi32(t, 16));
     t = _mm_add_epi32(_mm_and_si128(t, low_half), _mm_srli_epi32(t, 16));
     t = _mm_sub_epi32(t, _mm_and_si128(_mm_cmpgt_epi32(t, below_unit), unit));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(roots + i), t);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi32(t, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 2), _mm_unpackhi_epi32(t, zero));
   }
 #endif
-  for (; i < n; i++)
-    roots[i] = int32_t((uint32_t(roots[i]) + uint32_t(turns[i])) % uint32_t(kUnit));
+  for (; i < n; i++) out[i] = (uint32_t(roots[i]) + uint32_t(turns[i])) % uint32_t(kUnit);
 }
 
 // Whether every point of a run of n stepped from (u, v) by (du, dv) lies within ±2^30. There
@@ -655,9 +656,14 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
         // Roots and turns stay below 2^31 within the root range, so their sum fits 32 bits.
         int32_t turns[kBlock];
         TrackSpiralTurns(angles, u, v, du, dv, n, turns);
-        SpiralPositions(roots, turns, n);
+        SpiralPositions(roots, turns, n, positions);
+        if (repeats > 1) {
+          for (uint32_t i = 0; i < n; i++) roots[i] = int32_t(positions[i]);
+          TileRun(roots, n, repeats, flags, positions);
+        }
+      } else {
+        TileRun(roots, n, repeats, flags, positions);
       }
-      TileRun(roots, n, repeats, flags, positions);
       u += du * int64_t(n);
       v += dv * int64_t(n);
     } else {
