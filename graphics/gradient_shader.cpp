@@ -616,6 +616,21 @@ struct TableLookup {
   }
 };
 
+// The colours of positions[i..n) through the segment tables, up to the first position that
+// lies outside them or on an inner stop; answers its index (n when none). Kept apart so that
+// its few pointers stay in registers.
+[[gnu::noinline]] uint32_t MixedColors(const int64_t *positions, uint32_t i, uint32_t n,
+                                       const uint16_t *index, const uint32_t *mix, uint32_t *out) {
+  for (; i < n; i++) {
+    int64_t p = positions[i];
+    if (uint64_t(p) >= 65536) break;
+    uint32_t entry = index[p];
+    if (entry == kQdGGradientOnStop) break;
+    out[i] = mix[entry];
+  }
+  return i;
+}
+
 // Ramp colours of count points stepped from (u, v) by (du, dv), premultiplied when
 // kPremultiplied. The gradient coordinate is clamped to 32 bits before the function sees it, as
 // in a 32-bit implementation that does not overflow. Positions are taken a block at a time
@@ -689,14 +704,9 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
         settled = end;
       };
       for (uint32_t i = 0; i < n; i++) {
+        i = MixedColors(positions, i, n, mix_index, g.mixTable, out + start);
+        if (i == n) break;
         int64_t p = positions[i];
-        if (uint64_t(p) < 65536) {
-          uint32_t entry = mix_index[p];
-          if (entry != kQdGGradientOnStop) {
-            out[start + i] = g.mixTable[entry];
-            continue;
-          }
-        }
         if (p <= first_position) {
           out[start + i] = g.firstColor;
         } else if (p >= last_position) {
