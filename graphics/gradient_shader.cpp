@@ -247,13 +247,13 @@ void QdGGradientShaderContext::destroy() {
   free(samples);
   free(colorTable);
   free(mixTable);
-  free(buckets);
+  free(mixIndex);
   free(stopBits);
   stops = nullptr;
   samples = nullptr;
   colorTable = nullptr;
   mixTable = nullptr;
-  buckets = nullptr;
+  mixIndex = nullptr;
   stopBits = nullptr;
 }
 
@@ -261,26 +261,22 @@ bool QdGGradientShaderContext::prepareColorTable() {
   if (function < 0 || stops == nullptr || stopCount < 2) return false;
   bool premultiplied = !(flags & kQdGGradientFiltered);
   bool mixed = stopCount <= kQdGGradientMixStops;
-  for (uint64_t i = 0; mixed && i + 1 < stopCount; i++) {
-    int32_t here = stops[i].position, next = stops[i + 1].position;
-    if (here != next && (here >> 8) == (next >> 8)) mixed = false;
-  }
   if (mixed) {
     mixTable = static_cast<uint32_t *>(malloc((stopCount + 1) * 256 * sizeof(uint32_t)));
-    buckets = static_cast<Bucket *>(malloc(256 * sizeof(Bucket)));
+    mixIndex = static_cast<uint16_t *>(malloc(65536 * sizeof(uint16_t)));
   } else {
     colorTable = static_cast<uint32_t *>(malloc(65536 * sizeof(uint32_t)));
   }
   stopBits = static_cast<uint64_t *>(calloc(65536 / 64, sizeof(uint64_t)));
-  if ((mixed ? mixTable == nullptr || buckets == nullptr : colorTable == nullptr) ||
+  if ((mixed ? mixTable == nullptr || mixIndex == nullptr : colorTable == nullptr) ||
       stopBits == nullptr) {
     free(colorTable);
     free(mixTable);
-    free(buckets);
+    free(mixIndex);
     free(stopBits);
     colorTable = nullptr;
     mixTable = nullptr;
-    buckets = nullptr;
+    mixIndex = nullptr;
     stopBits = nullptr;
     return false;
   }
@@ -293,24 +289,22 @@ bool QdGGradientShaderContext::prepareColorTable() {
   lastColor = stops[stopCount - 1].drawingColor;
   if (premultiplied) firstColor = Premultiply(firstColor), lastColor = Premultiply(lastColor);
   if (mixed) {
-    // Off every stop, a position lies in the segment numbered by the stops below it; the
-    // segments before the first stop and after the last have one colour.
-    auto segment = [&](uint64_t number) {
-      bool real = number >= 1 && number < stopCount;
-      return Segment{real ? stops[number - 1].position : 0, real ? stops[number - 1].scale : 0,
-                     uint32_t(number * 256)};
-    };
-    for (uint32_t b = 0; b < 256; b++) {
-      int32_t start = int32_t(b << 8), stop = INT32_MAX;
-      uint64_t below = 0, above = 0;
-      for (uint64_t i = 0; i < stopCount; i++) {
-        int32_t position = stops[i].position;
-        if (position < start) below++;
-        if (position <= start + 255) above++;
-        if (position >= start && position <= start + 255) stop = position;
+    // A position strictly between two stop positions lies in the one segment between them,
+    // whichever way the walk comes; segment i + 1 of the table runs from stop i to stop i + 1.
+    int32_t first = stops[0].position, last = stops[stopCount - 1].position;
+    uint64_t i = 0;
+    for (int32_t p = 0; p < 65536; p++) {
+      if (p <= first) {
+        mixIndex[p] = 0;
+      } else if (p >= last) {
+        mixIndex[p] = uint16_t(stopCount * 256);
+      } else if ((stopBits[p >> 6] >> (p & 63)) & 1) {
+        mixIndex[p] = kQdGGradientOnStop;
+      } else {
+        while (p > stops[i + 1].position) i++;
+        uint32_t w = (uint32_t(p - stops[i].position) * stops[i].scale) >> 24;
+        mixIndex[p] = uint16_t((i + 1) * 256 + w);
       }
-      if (stop == INT32_MAX) above = below;
-      buckets[b] = {stop, segment(below), segment(above)};
     }
     for (uint32_t w = 0; w < 256; w++) {
       mixTable[w] = firstColor;
@@ -462,23 +456,24 @@ void TrackSpiralTurns(AngleTracker &angles, int64_t u, int64_t v, int64_t du, in
 }
 
 // (root + turn) mod 65535 for each point, four at a time where SSE2 is there: 65536 leaves 1
-// over 65535, so the 16-bit halves of a sum below 2^32 add up to the same remainder.
-void SpiralPositions(int32_t *roots, const int32_t *turns, uint32_t n) {
+// over 65535, so the 16-bit halves of a sum below 2^32 add up to the same remainder. The
+// positions go to out, which tiling with one repeat leaves as they are (all lie in 0-65534).
+void SpiralPositions(const int32_t *roots, const int32_t *turns, uint32_t n, int64_t *out) {
   uint32_t i = 0;
 #if defined(__SSE2__)
   const __m128i low_half = _mm_set1_epi32(0xFFFF), unit = _mm_set1_epi32(int32_t(kUnit));
-  const __m128i below_unit = _mm_set1_epi32(int32_t(kUnit) - 1);
+  const __m128i below_unit = _mm_set1_epi32(int32_t(kUnit) - 1), zero = _mm_setzero_si128();
   for (; i + 4 <= n; i += 4) {
     __m128i t = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(roots + i)),
                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(turns + i)));
     t = _mm_add_epi32(_mm_and_si128(t, low_half), _mm_srli_epi32(t, 16));
     t = _mm_add_epi32(_mm_and_si128(t, low_half), _mm_srli_epi32(t, 16));
     t = _mm_sub_epi32(t, _mm_and_si128(_mm_cmpgt_epi32(t, below_unit), unit));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(roots + i), t);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi32(t, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 2), _mm_unpackhi_epi32(t, zero));
   }
 #endif
-  for (; i < n; i++)
-    roots[i] = int32_t((uint32_t(roots[i]) + uint32_t(turns[i])) % uint32_t(kUnit));
+  for (; i < n; i++) out[i] = (uint32_t(roots[i]) + uint32_t(turns[i])) % uint32_t(kUnit);
 }
 
 // Whether every point of a run of n stepped from (u, v) by (du, dv) lies within ±2^30. There
@@ -621,6 +616,21 @@ struct TableLookup {
   }
 };
 
+// The colours of positions[i..n) through the segment tables, up to the first position that
+// lies outside them or on an inner stop; answers its index (n when none). Kept apart so that
+// its few pointers stay in registers.
+[[gnu::noinline]] uint32_t MixedColors(const int64_t *positions, uint32_t i, uint32_t n,
+                                       const uint16_t *index, const uint32_t *mix, uint32_t *out) {
+  for (; i < n; i++) {
+    int64_t p = positions[i];
+    if (uint64_t(p) >= 65536) break;
+    uint32_t entry = index[p];
+    if (entry == kQdGGradientOnStop) break;
+    out[i] = mix[entry];
+  }
+  return i;
+}
+
 // Ramp colours of count points stepped from (u, v) by (du, dv), premultiplied when
 // kPremultiplied. The gradient coordinate is clamped to 32 bits before the function sees it, as
 // in a 32-bit implementation that does not overflow. Positions are taken a block at a time
@@ -641,7 +651,7 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
   const int64_t inner_high = g.stopCount ? Clamp(g.stops[g.stopCount - 1].position, -1, 65536) : 0;
   const uint32_t *const colors = g.colorTable;
   const uint64_t *const stop_bits = g.stopBits;
-  const QdGGradientShaderContext::Bucket *const buckets = g.buckets;
+  const uint16_t *const mix_index = g.mixIndex;
   const int64_t first_position = g.stopCount ? g.stops[0].position : 0;
   const int64_t last_position = g.stopCount ? g.stops[g.stopCount - 1].position : 0;
   AngleTracker angles;
@@ -661,9 +671,14 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
         // Roots and turns stay below 2^31 within the root range, so their sum fits 32 bits.
         int32_t turns[kBlock];
         TrackSpiralTurns(angles, u, v, du, dv, n, turns);
-        SpiralPositions(roots, turns, n);
+        SpiralPositions(roots, turns, n, positions);
+        if (repeats > 1) {
+          for (uint32_t i = 0; i < n; i++) roots[i] = int32_t(positions[i]);
+          TileRun(roots, n, repeats, flags, positions);
+        }
+      } else {
+        TileRun(roots, n, repeats, flags, positions);
       }
-      TileRun(roots, n, repeats, flags, positions);
       u += du * int64_t(n);
       v += dv * int64_t(n);
     } else {
@@ -689,17 +704,9 @@ void ShadePoints(const QdGGradientShaderContext &g, int64_t u, int64_t v, int64_
         settled = end;
       };
       for (uint32_t i = 0; i < n; i++) {
+        i = MixedColors(positions, i, n, mix_index, g.mixTable, out + start);
+        if (i == n) break;
         int64_t p = positions[i];
-        if (uint64_t(p) < 65536) {
-          const QdGGradientShaderContext::Bucket &bucket = buckets[p >> 8];
-          if (p != bucket.stop) {
-            const QdGGradientShaderContext::Segment &s =
-                p < bucket.stop ? bucket.below : bucket.above;
-            uint32_t w = (uint32_t(p - s.start) * s.scale) >> 24;
-            out[start + i] = g.mixTable[s.entry + w];
-            continue;
-          }
-        }
         if (p <= first_position) {
           out[start + i] = g.firstColor;
         } else if (p >= last_position) {

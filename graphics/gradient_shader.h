@@ -43,25 +43,14 @@ struct QdGGradientShaderContext {
   // For large draws: the colour at every position 0-65535 strictly between two stop positions
   // (premultiplied unless filtered), and a bit per position that lies on an inner stop, where
   // the colour depends on the segment the walk reaches first and is looked up the long way.
-  // A ramp of at most kQdGGradientMixStops stops, no two of whose distinct positions share a
-  // run of 256 positions, keeps instead the 256 colours of each segment, one per interpolation
-  // weight, with the first colour before the segments and the last after them (mixTable,
-  // indexed segment × 256 + weight); and for each run of 256 positions the stop position in it
-  // (INT32_MAX when none) and the segments below and above that: where each starts, its scale
-  // and its first entry in mixTable. These stay in the first-level cache where a table of every
-  // position would not.
-  struct Segment {
-    int32_t start;
-    uint32_t scale;
-    uint32_t entry;
-  };
-  struct Bucket {
-    int32_t stop;
-    Segment below, above;
-  };
+  // A ramp of at most kQdGGradientMixStops stops keeps instead the 256 colours of each
+  // segment, one per interpolation weight, with the first colour before the segments and the
+  // last after them (mixTable, indexed segment × 256 + weight, small enough for the
+  // first-level cache), and for every position 0-65535 its entry there (mixIndex, 16 bits
+  // each), or kQdGGradientOnStop for a position on an inner stop.
   uint32_t *colorTable = nullptr;
   uint32_t *mixTable = nullptr;
-  Bucket *buckets = nullptr;
+  uint16_t *mixIndex = nullptr;
   uint64_t *stopBits = nullptr;
   uint32_t firstColor = 0, lastColor = 0;
 
@@ -76,6 +65,7 @@ struct QdGGradientShaderContext {
 };
 
 constexpr uint64_t kQdGGradientMixStops = 8;
+constexpr uint16_t kQdGGradientOnStop = 0xFFFF;
 constexpr uint8_t kQdGGradientMirror = 1, kQdGGradientWrap = 2, kQdGGradientFiltered = 4;
 
 // The pieces of the shader, exposed for their own tests.
