@@ -291,7 +291,20 @@ class QdObject : public QdListNode {
   // handlers with its behaviours, then the owners.
   QdExecStatus message(QdNameRef name, QdParameter *parameters, bool changeTarget = true,
                        bool keepResult = false, bool sendToDisabled = false);
-  QdExecStatus runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
+  // The object's own handlers between its behaviours' before and after handlers. Most objects a
+  // message passes have no script and no behaviour: with no text and no list left from an
+  // earlier one there is nothing to compile and nothing to run, and the answer comes without a
+  // call. The flags are those compiling no text leaves.
+  QdExecStatus runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
+    if (parentScript == nullptr && handlers == nullptr &&
+        (script.get() == nullptr || QdStringGetLength(script.get()) == 0)) {
+      if ((handlerFlags & kQdHandlerFlagParseFailed) == 0) handlerFlags = 0;
+      return kQdExecStatusNotHandled;
+    }
+    return runScriptHandlers(kind, name, parameters);
+  }
+  // The same for an object that has a script or a behaviour: compiles on demand and runs.
+  QdExecStatus runScriptHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runBehaviorHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runHandler(QdHandler *handler, QdParameter *parameters);
   // A handler of the behaviour that `use` names, run for this object (null: its own).

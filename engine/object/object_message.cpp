@@ -119,15 +119,8 @@ QdExecStatus QdObject::handleMessage(QdHandlerType kind, QdNameRef name, QdParam
   return status;
 }
 
-QdExecStatus QdObject::runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
-  // Most objects a message passes have no script and no behaviour: with no text and no list
-  // left from an earlier one there is nothing to compile and nothing to run. The flags are
-  // those compiling no text leaves.
-  if (parentScript == nullptr && handlers == nullptr &&
-      (script.get() == nullptr || QdStringGetLength(script.get()) == 0)) {
-    if ((handlerFlags & kQdHandlerFlagParseFailed) == 0) handlerFlags = 0;
-    return kQdExecStatusNotHandled;
-  }
+QdExecStatus QdObject::runScriptHandlers(QdHandlerType kind, QdNameRef name,
+                                         QdParameter *parameters) {
   bool targetWasLive = gTarget.getHandle().isValid();
   QdObjectHandle self(this);
   ++scriptDepth;

@@ -21,7 +21,10 @@ namespace {
 
 constexpr uint16_t kOrdinalRecent = 9;
 
+// The stack itself answers at once; other objects walk up to theirs.
 QdStack *StackOf(QdObject *object) {
+  if (object == nullptr) return nullptr;
+  if (QdStack *stack = object->asStack()) return stack;
   return QdObjectFindStack(object);
 }
 

@@ -92,6 +92,45 @@ TEST_F(ObjectNamingTest, StackForms) {
   EXPECT_EQ(Form(unnamedSub, kQdPropertyLongName), "");
 }
 
+// Names of text with no native form, and long forms longer than the usual room, come out whole
+// and in order.
+TEST_F(ObjectNamingTest, LongFormsOfAnyTextAndLength) {
+  const std::string folder = "/" + std::string(300, 'd');
+  struct {
+    const char *cardName;
+    std::string fileName;
+    std::string longName;
+  } cases[] = {
+      {"Home", "", "button \"B\" of card \"Home\" of stack \"S\""},
+      {"\u65e5\u672c", "", "button \"B\" of card \"\u65e5\u672c\" of stack \"S\""},
+      {"Home", folder + "/Main.qd",
+       "button \"B\" of card \"Home\" of stack \"" + folder + "/Main.qd\""},
+      {"\u00e9t\u00e9", folder + "/\u2603.qd",
+       "button \"B\" of card \"\u00e9t\u00e9\" of stack \"" + folder + "/\u2603.qd\""},
+  };
+  for (const auto &c : cases) {
+    QdAutoRef<QdStringRef> cardName;
+    QdAutoRef<QdNameRef> name;
+    ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(c.cardName),
+                                        uint32_t(strlen(c.cardName)), kQdStringEncodingUTF8,
+                                        false, &cardName));
+    ASSERT_TRUE(QdNameCreate(cardName, &name));
+    card.setNameRef(name);
+    main.fileName.reset();
+    if (!c.fileName.empty())
+      ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(c.fileName.data()),
+                                          uint32_t(c.fileName.size()), kQdStringEncodingUTF8,
+                                          false, &main.fileName));
+    TestButton button(&card, "B");
+    button.id = 5;
+    EXPECT_EQ(Form(button, kQdPropertyLongName), c.longName) << c.cardName;
+    EXPECT_EQ(Form(button, kQdPropertyLongId),
+              "button id 5 of card id 1002 of stack \"" +
+                  (c.fileName.empty() ? std::string("S") : c.fileName) + "\"")
+        << c.cardName;
+  }
+}
+
 TEST_F(ObjectNamingTest, TemplateObjects) {
   TestButton button;
   EXPECT_EQ(Form(button, kQdPropertyLongName), "the templateButton");
