@@ -14,8 +14,10 @@ namespace {
 bool ConvertEvaluated(QdExecContext &ctx, QdExecValue &value, uint16_t code, QdExecValueType type,
                       QdExecPayload &r_payload) {
   if (!ctx.hasError()) {
-    // A reference of the kind asked for moves over as it is.
-    if (value.type == type && QdExecValueTypeIsRef(type)) {
+    // A reference of the kind asked for, or any reference when any value will do, moves over
+    // as it is.
+    if (QdExecValueTypeIsRef(value.type) && value.payload.valueRef != nullptr &&
+        (value.type == type || type == kQdExecValueTypeValueRef)) {
       r_payload.bits = 0;
       r_payload.valueRef = value.payload.valueRef;
       return true;
