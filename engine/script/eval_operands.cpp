@@ -144,6 +144,23 @@ bool QdExecContext::evalOptionalExprAsArrayOrNull(QdExpression *expression, uint
 
 bool QdExecContext::evalExprAsNumeric(QdExpression *expression, uint16_t code, QdExecValueType type,
                                       QdExecPayload &r_value) {
+  // A number written in the script is read from its text, whose value is cached on it, with
+  // no copy of the literal made and released.
+  QdValueRef constant = hasError() ? nullptr : expression->getConstantValue();
+  const QdValueTypeCode code_of = constant != nullptr ? QdValueGetTypeCode(constant)
+                                                      : kQdValueTypeCodeNull;
+  if (code_of == kQdValueTypeCodeString || code_of == kQdValueTypeCodeName) {
+    QdStringRef text = code_of == kQdValueTypeCodeName
+                           ? QdNameGetString(static_cast<QdNameRef>(constant))
+                           : static_cast<QdStringRef>(constant);
+    QdExecPayload converted;
+    if (convertStringToNumber(text, type, converted) && !hasError()) {
+      r_value = converted;
+      return true;
+    }
+    throwError(code);
+    return false;
+  }
   return EvalAs(*this, expression, code, type, r_value);
 }
 

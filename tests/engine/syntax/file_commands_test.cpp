@@ -164,6 +164,39 @@ TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
   EXPECT_EQ(FileText("mixed.txt"), "one\ntwo\nTHREE\nfour\n");
 }
 
+// A count written in the script reads as the same count held in a variable: rounded, read
+// with octals once convertOctals is on, and a text that is no number fails alike.
+TEST_F(FileCommandTest, LiteralCountsReadAsTheSameCountsInAVariable) {
+  Make("n.txt", "abcdefghijkl");
+  struct Case {
+    const char *setting, *count, *expected;
+  };
+  const Case cases[] = {
+      {"", "2", "ab"},
+      {"", "2.6", "abc"},
+      {"", "\"3\"", "abc"},
+      {"", "010", "abcdefghij"},
+      {"", "\"abc\"", nullptr},
+      {"set the convertOctals to true\n", "010", "abcdefgh"},
+  };
+  for (const Case &c : cases) {
+    auto read = [&](const std::string &count) {
+      const std::string out =
+          RunOn("n.txt", std::string(c.setting) + "put " + c.count + " into tCount\n" +
+                             "open file tFile for read\nread from file tFile for " + count +
+                             "\nput it into gOut");
+      QdExecFilesCloseAll();
+      return out;
+    };
+    const std::string literal = read(c.count);
+    EXPECT_EQ(literal, read("tCount")) << c.count;
+    if (c.expected != nullptr)
+      EXPECT_EQ(literal, c.expected) << c.count;
+    else
+      EXPECT_EQ(literal.rfind("error ", 0), 0u) << literal;
+  }
+}
+
 // A statement run again with its path changed, in place or not, reaches the file the path
 // names now.
 TEST_F(FileCommandTest, AStatementFollowsItsPathFromRunToRun) {
