@@ -125,6 +125,15 @@ TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
     for (int i = 0; i < 300; ++i) text += std::string(size_t(400 + i), char('a' + i % 26)) + "\n";
     return text + "\xC3\xA9nd";
   }();
+  const std::string shifted = [] {
+    // A character outside ASCII at every place of the 16-byte groups a line is scanned in,
+    // before its line feed and right after it, and lines ended by CR LF among them.
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+      text += std::string(size_t(i), 'a') + "\xC3\xA9" + std::string(size_t(i % 7), 'b') +
+              (i % 5 == 0 ? "\r\n" : "\n");
+    return text;
+  }();
   const std::pair<std::string, const char *> cases[] = {
       {"a\nb\r\nc\rd\n\ne", "a\n/|b\n/|c\n/|d\n/|\n/|e/eof|"},
       // Characters outside the native set, a line separator and a broken sequence.
@@ -132,6 +141,7 @@ TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
       {"\r", "\n/|/eof|"},
       {"last\r\n", "last\n/|/eof|"},
       {long_lines, nullptr},
+      {shifted, nullptr},
   };
   const std::string loop =
       "repeat 1000 times\n  read from file tFile READ\n"
