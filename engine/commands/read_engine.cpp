@@ -6,6 +6,9 @@
 
 #include <stdio.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cmath>
 #include <string>
@@ -267,6 +270,34 @@ size_t AsciiRunEnd(const uint8_t *bytes, size_t at, size_t length) {
 
 bool IsAscii(const uint8_t *bytes, size_t length) {
   return AsciiRunEnd(bytes, 0, length) == length;
+}
+
+// The length of the line the bytes begin with, up to and including its line feed; 0 when no
+// line feed comes or a carriage return comes first. `r_ascii` says whether every byte of the
+// line is below 80. One pass finds the end, the carriage return and the ASCII test together.
+size_t LineFeedLineLength(const uint8_t *bytes, size_t length, bool *r_ascii) {
+  uint32_t high = 0;
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; at + 16 <= length; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+    const uint32_t ends = uint32_t(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+    const uint32_t highs = uint32_t(_mm_movemask_epi8(chunk));
+    if (ends != 0) {
+      const uint32_t first = uint32_t(__builtin_ctz(ends));
+      high |= highs & ((2u << first) - 1);
+      at += first;
+      break;
+    }
+    high |= highs;
+  }
+#endif
+  for (; at < length && bytes[at] != '\n' && bytes[at] != '\r'; ++at) high |= bytes[at] & 0x80;
+  if (at == length || bytes[at] == '\r') return 0;
+  *r_ascii = high == 0;
+  return at + 1;
 }
 
 // UTF-8 decoded with the rules of DecodeUTF8 into native characters at `out`, which may be
@@ -879,12 +910,14 @@ bool QdExecFilesTakeBufferedLine(QdReadAhead &ahead, QdFileEncoding encoding,
                                  QdStringRef *r_line) {
   if (!IsUTF8Family(encoding) || ahead.remaining() == 0) return false;
   const char *start = ahead.bytes.data() + ahead.next;
-  const void *lf = memchr(start, '\n', ahead.remaining());
-  if (lf == nullptr) return false;
-  const size_t length = size_t(static_cast<const char *>(lf) - start) + 1;
+  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(start);
   // A carriage return ends the line earlier and may need the next byte: the full read's.
-  if (memchr(start, '\r', length) != nullptr) return false;
-  if (!QdExecFilesDecodeText(reinterpret_cast<const uint8_t *>(start), length, encoding, r_line)) {
+  bool ascii = false;
+  const size_t length = LineFeedLineLength(bytes, ahead.remaining(), &ascii);
+  if (length == 0 || length > UINT32_MAX) return false;
+  const bool made = ascii ? QdStringCreateWithNativeChars(start, uint32_t(length), r_line)
+                          : QdExecFilesDecodeText(bytes, length, encoding, r_line);
+  if (!made) {
     QdErrorReset();
     return false;
   }

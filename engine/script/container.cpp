@@ -149,7 +149,7 @@ bool QdParameter::copyValue(QdExecContext &ctx, QdValueRef *r_value) {
     *r_value = QdValueRetain(kQdEmptyString);
     return true;
   }
-  return QdValueCopy(ensureValueRef(), r_value);
+  return QdExecCopyValue(ensureValueRef(), r_value);
 }
 
 QdValueRef QdParameter::ensureValueRef() {

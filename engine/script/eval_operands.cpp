@@ -14,8 +14,10 @@ namespace {
 bool ConvertEvaluated(QdExecContext &ctx, QdExecValue &value, uint16_t code, QdExecValueType type,
                       QdExecPayload &r_payload) {
   if (!ctx.hasError()) {
-    // A reference of the kind asked for moves over as it is.
-    if (value.type == type && QdExecValueTypeIsRef(type)) {
+    // A reference of the kind asked for, or any reference when any value will do, moves over
+    // as it is.
+    if (QdExecValueTypeIsRef(value.type) && value.payload.valueRef != nullptr &&
+        (value.type == type || type == kQdExecValueTypeValueRef)) {
       r_payload.bits = 0;
       r_payload.valueRef = value.payload.valueRef;
       return true;
@@ -142,6 +144,23 @@ bool QdExecContext::evalOptionalExprAsArrayOrNull(QdExpression *expression, uint
 
 bool QdExecContext::evalExprAsNumeric(QdExpression *expression, uint16_t code, QdExecValueType type,
                                       QdExecPayload &r_value) {
+  // A number written in the script is read from its text, whose value is cached on it, with
+  // no copy of the literal made and released.
+  QdValueRef constant = hasError() ? nullptr : expression->getConstantValue();
+  const QdValueTypeCode code_of = constant != nullptr ? QdValueGetTypeCode(constant)
+                                                      : kQdValueTypeCodeNull;
+  if (code_of == kQdValueTypeCodeString || code_of == kQdValueTypeCodeName) {
+    QdStringRef text = code_of == kQdValueTypeCodeName
+                           ? QdNameGetString(static_cast<QdNameRef>(constant))
+                           : static_cast<QdStringRef>(constant);
+    QdExecPayload converted;
+    if (convertStringToNumber(text, type, converted) && !hasError()) {
+      r_value = converted;
+      return true;
+    }
+    throwError(code);
+    return false;
+  }
   return EvalAs(*this, expression, code, type, r_value);
 }
 

@@ -67,7 +67,7 @@ uint32_t QdExecRoundToUInt(double value) {
 
 bool QdExecValue::copyRef(QdExecValue &r_copy) const {
   QdValueRef copied;
-  if (!QdValueCopy(payload.valueRef, &copied)) return false;
+  if (!QdExecCopyValue(payload.valueRef, &copied)) return false;
   r_copy.payload.bits = 0;
   r_copy.payload.valueRef = copied;
   r_copy.type = type;

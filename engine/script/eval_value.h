@@ -92,6 +92,16 @@ inline void QdExecValueRelease(QdExecValue &value) {
 }
 // Takes over the reference and types the value by its foundation kind.
 void QdExecValueSetValueRef(QdExecValue &value, QdValueRef reference);
+// A copy of the value as QdValueCopy makes it; an immutable string, which that copy shares,
+// is shared here without the copy's dispatch, since variables copy one at nearly every store.
+inline bool QdExecCopyValue(QdValueRef value, QdValueRef *r_copy) {
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
+      !QdStringIsMutable(static_cast<QdStringRef>(value))) {
+    *r_copy = QdValueRetain(value);
+    return true;
+  }
+  return QdValueCopy(value, r_copy);
+}
 // Null, empty names, and empty strings, data, lists and arrays; never a number or a boolean.
 bool QdExecValueIsEmpty(QdValueRef value);
 // Boxes a native payload in place (with default settings), leaving a ValueRef; reference kinds

@@ -38,6 +38,7 @@ class QdLiteral : public QdExpression {
   ~QdLiteral() override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
   QdNameRef getConstantName() override;
+  QdValueRef getConstantValue() override { return value_; }
   QdValueRef getValue() const { return value_; }
 
  private:

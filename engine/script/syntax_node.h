@@ -58,6 +58,8 @@ class QdExpression {
   // The name the node always evaluates to, when it is a constant text (borrowed); null when it
   // is none, or the name cannot be made.
   virtual QdNameRef getConstantName() { return nullptr; }
+  // The value the node always evaluates to, when it is a literal (borrowed); null otherwise.
+  virtual QdValueRef getConstantValue() { return nullptr; }
 
   void initPoint(const QdScriptPoint &point);
 

@@ -70,7 +70,7 @@ QdValueRef QdVariable::getValueRef() {
 }
 
 bool QdVariable::copyValue(QdValueRef *r_value) {
-  return QdValueCopy(getValueRef(), r_value);
+  return QdExecCopyValue(getValueRef(), r_value);
 }
 
 QdValueRef QdVariable::peekAt(QdExecContext &ctx, QdNamePath path) {
@@ -83,7 +83,7 @@ QdValueRef QdVariable::peekAt(QdExecContext &ctx, QdNamePath path) {
 }
 
 bool QdVariable::copyElement(QdExecContext &ctx, QdNamePath path, QdValueRef *r_value) {
-  return QdValueCopy(peekAt(ctx, path), r_value);
+  return QdExecCopyValue(peekAt(ctx, path), r_value);
 }
 
 bool QdVariable::copyExecValue(QdExecValue &r_value) const {
@@ -136,7 +136,7 @@ bool QdVariable::setValueOnPath(QdNamePath path, bool case_sensitive, QdValueRef
       !QdStringIsMutable(static_cast<QdStringRef>(value)))
     return true;
   QdValueRef copy;
-  if (!QdValueCopy(value != nullptr ? value : kQdNull, &copy)) return false;
+  if (!QdExecCopyValue(value != nullptr ? value : kQdNull, &copy)) return false;
   if (path.count == 0) {
     replaceValue(copy);
     return true;

@@ -383,6 +383,13 @@ bool QdPathNameCache::eval(QdExecContext &ctx, QdExpression *expression, uint16_
                            QdNameRef *r_name) {
   if (ctx.hasError() || expression->getConstantName() != nullptr)
     return ctx.evalExprAsName(expression, code, r_name);
+  // A variable that still holds the path of the last run is looked at in place, uncopied.
+  QdVarRef *ref = expression->getRootVarRef();
+  QdVariable *variable = ref == expression ? ref->findWholeVariable(ctx) : nullptr;
+  if (variable != nullptr && path_.get() != nullptr && variable->holdsValue(path_.get())) {
+    *r_name = static_cast<QdNameRef>(QdValueRetain(name_.get()));
+    return true;
+  }
   QdExecValue value;
   expression->eval(ctx, value);
   // Only a string that cannot change under the same reference stands for its name.

@@ -125,6 +125,15 @@ TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
     for (int i = 0; i < 300; ++i) text += std::string(size_t(400 + i), char('a' + i % 26)) + "\n";
     return text + "\xC3\xA9nd";
   }();
+  const std::string shifted = [] {
+    // A character outside ASCII at every place of the 16-byte groups a line is scanned in,
+    // before its line feed and right after it, and lines ended by CR LF among them.
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+      text += std::string(size_t(i), 'a') + "\xC3\xA9" + std::string(size_t(i % 7), 'b') +
+              (i % 5 == 0 ? "\r\n" : "\n");
+    return text;
+  }();
   const std::pair<std::string, const char *> cases[] = {
       {"a\nb\r\nc\rd\n\ne", "a\n/|b\n/|c\n/|d\n/|\n/|e/eof|"},
       // Characters outside the native set, a line separator and a broken sequence.
@@ -132,6 +141,7 @@ TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
       {"\r", "\n/|/eof|"},
       {"last\r\n", "last\n/|/eof|"},
       {long_lines, nullptr},
+      {shifted, nullptr},
   };
   const std::string loop =
       "repeat 1000 times\n  read from file tFile READ\n"
@@ -162,6 +172,39 @@ TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
                   "put it after gOut\nread from file tFile at 1 for 1 line\nput it after gOut"),
             "two\n\none\n");
   EXPECT_EQ(FileText("mixed.txt"), "one\ntwo\nTHREE\nfour\n");
+}
+
+// A count written in the script reads as the same count held in a variable: rounded, read
+// with octals once convertOctals is on, and a text that is no number fails alike.
+TEST_F(FileCommandTest, LiteralCountsReadAsTheSameCountsInAVariable) {
+  Make("n.txt", "abcdefghijkl");
+  struct Case {
+    const char *setting, *count, *expected;
+  };
+  const Case cases[] = {
+      {"", "2", "ab"},
+      {"", "2.6", "abc"},
+      {"", "\"3\"", "abc"},
+      {"", "010", "abcdefghij"},
+      {"", "\"abc\"", nullptr},
+      {"set the convertOctals to true\n", "010", "abcdefgh"},
+  };
+  for (const Case &c : cases) {
+    auto read = [&](const std::string &count) {
+      const std::string out =
+          RunOn("n.txt", std::string(c.setting) + "put " + c.count + " into tCount\n" +
+                             "open file tFile for read\nread from file tFile for " + count +
+                             "\nput it into gOut");
+      QdExecFilesCloseAll();
+      return out;
+    };
+    const std::string literal = read(c.count);
+    EXPECT_EQ(literal, read("tCount")) << c.count;
+    if (c.expected != nullptr)
+      EXPECT_EQ(literal, c.expected) << c.count;
+    else
+      EXPECT_EQ(literal.rfind("error ", 0), 0u) << literal;
+  }
 }
 
 // A statement run again with its path changed, in place or not, reaches the file the path
