@@ -148,7 +148,11 @@ bool QdChunk::hasNoObjectParts() const {
          objects == nullptr;
 }
 
-bool QdChunk::hasNoTextParts() const { return getTextChunkType() == 0; }
+bool QdChunk::hasNoTextParts() const {
+  for (QdChunkPart *part : text_)
+    if (part != nullptr) return false;
+  return true;
+}
 
 bool QdChunk::isWholeVariable() const {
   return variable != nullptr && source == nullptr && hasNoTextParts();

@@ -208,9 +208,7 @@ void QdPutStatement::exec(QdExecContext &ctx) {
     return;
   }
   if (chunk != nullptr) {
-    QdContainer container;
-    if (!chunk->variable->evalContainer(ctx, container) ||
-        !container.setExecValue(ctx, value, ModeOf(preposition_))) {
+    if (!chunk->variable->setExecValue(ctx, value, ModeOf(preposition_))) {
       QdExecValueRelease(value);
       ctx.setStatus(kQdExecStatusError);
     }

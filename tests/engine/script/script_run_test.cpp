@@ -443,6 +443,20 @@ TEST_F(ScriptRunTest, ByReferenceParameterNeedsAVariable) {
       << ListText(gExecErrors);
 }
 
+// A by-reference parameter bound to a whole variable takes a put directly; one bound to an
+// element puts into that element and leaves the rest of the array alone.
+TEST_F(ScriptRunTest, PutIntoByReferenceParametersReachesTheVariableOrTheElement) {
+  SetScript(button,
+            "global gOut\non kickOff\n  put \"a\" into tWhole\n  put \"b\" into tArr[\"k\"]\n"
+            "  fill tWhole, tArr[\"k\"]\n"
+            "  put tWhole & \"/\" & tArr[\"k\"] & \"/\" & the keys of tArr into gOut\n"
+            "end kickOff\n"
+            "on fill @pWhole, @pElement\n  put \"1\" after pWhole\n  put \"2\" before pElement\n"
+            "  put \"3\" after pElement\n  put pWhole & \"x\" into pWhole\nend fill\n");
+  EXPECT_EQ(Send(button, "kickOff"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "a1x/2b3/k");
+}
+
 TEST_F(ScriptRunTest, DoAsRunsJavaScriptAndOtherLanguagesAreNotFound) {
   SetScript(button,
             "global gOut\non other\n  do \"result = 6 * 7;\" as \"javascript\"\n"
