@@ -391,66 +391,120 @@ struct SpiralTurns {
   }
 };
 
+// What the tracking of one run of points keeps: the edge directions, the spiral's turns, the
+// first point, the step and the margin.
+struct SpiralRun {
+  const double *cosine, *sine;
+  const int32_t *turns;
+  double x0, y0, dx, dy, margin;
+  // Exact: the points are integers below 2^31.
+  double x(uint32_t i) const { return x0 + dx * double(i); }
+  double y(uint32_t i) const { return y0 + dy * double(i); }
+};
+
+// Turns from point i on, starting in bin, for a run along which the product with the edge
+// behind never falls: the points stay clearly past that edge, so only the product with the
+// edge ahead (ahead, stepping by step) is watched, upwards across the bin's high edge (kUp) or
+// downwards across its low one. A point clearly past the edge ahead is in the next bin when
+// clearly before that bin's far edge; the next bin's edge behind then rises as the old edge
+// ahead fell, so the run stays one way. Answers the first point it could not place.
+template <bool kUp>
+uint32_t TrackOneWay(const SpiralRun &run, uint32_t i, uint32_t n, int32_t &bin, double ahead,
+                     double step, int32_t *out) {
+  // Products with an edge ahead upwards are the negated ones with an edge behind.
+  constexpr double kSign = kUp ? -1 : 1;
+  int32_t turn = run.turns[bin + 804];
+  for (; i < n; i++, ahead += step) {
+    if (ahead > run.margin) {
+      out[i] = turn;
+      continue;
+    }
+    if (!(ahead < -run.margin) || (kUp ? bin >= 803 : bin <= -803)) break;
+    const size_t edge = kUp ? size_t(bin + 806) : size_t(bin + 803);
+    const double c = run.cosine[edge], s = run.sine[edge];
+    const double next = kSign * (c * run.y(i) - s * run.x(i));
+    if (!(next > run.margin)) break;
+    bin += kUp ? 1 : -1;
+    ahead = next;
+    step = kSign * (c * run.dy - s * run.dx);
+    out[i] = turn = run.turns[bin + 804];
+  }
+  return i;
+}
+
 // The spiral's turns of a run of points within WithinRootRange, as AngleTracker::angle gives
 // their bins one by one. While the points stay clearly inside the current bin, the two cross
 // products with its edges step by constant amounts; a point that crosses one edge clearly lies
 // on the far side of the edge the next bin shares, so only that bin's other edge needs a fresh
-// product. The margin is the largest any point of the run would have (|x| + |y| is convex
-// along the run, so an end holds it): a point clearly inside by it is clearly inside by its
-// own. Products and steps are within a few units in the last place of |x| + |y| there, and
-// 255 steps add at most 2^-44 of it, far inside the margin of 10^-9.
+// product. Where one product's step is not negative, TrackOneWay watches only the other. The
+// margin is the largest any point of the run would have (|x| + |y| is convex along the run,
+// so an end holds it): a point clearly inside by it is clearly inside by its own. Products and
+// steps are within a few units in the last place of |x| + |y| there, and 255 steps add at most
+// 2^-44 of it, far inside the margin of 10^-9.
 void TrackSpiralTurns(AngleTracker &angles, int64_t u, int64_t v, int64_t du, int64_t dv,
                       uint32_t n, int32_t *out) {
-  const int32_t *const turns = SpiralTurns::Get().turn;
-  const double *const cosine = angles.edges.cosine, *const sine = angles.edges.sine;
   const double x0 = double(u), y0 = double(v), dx = double(du), dy = double(dv);
   const double x_end = x0 + dx * double(n - 1), y_end = y0 + dy * double(n - 1);
-  const double margin = 1e-9 * fmax(fabs(x0) + fabs(y0), fabs(x_end) + fabs(y_end));
+  const SpiralRun run{angles.edges.cosine,
+                      angles.edges.sine,
+                      SpiralTurns::Get().turn,
+                      x0,
+                      y0,
+                      dx,
+                      dy,
+                      1e-9 * fmax(fabs(x0) + fabs(y0), fabs(x_end) + fabs(y_end))};
+  const double *const cosine = run.cosine, *const sine = run.sine;
+  const double margin = run.margin;
   uint32_t i = 0;
   while (i < n) {
     if (angles.known && angles.bin > -804 && angles.bin < 804) {
       int32_t bin = int32_t(angles.bin);
       size_t low = size_t(bin + 804);
-      // Exact: the points are integers below 2^31.
-      double x = x0 + dx * double(i), y = y0 + dy * double(i);
+      double x = run.x(i), y = run.y(i);
       double below = cosine[low] * y - sine[low] * x,
              above = x * sine[low + 1] - y * cosine[low + 1];
       double below_step = cosine[low] * dy - sine[low] * dx;
       double above_step = dx * sine[low + 1] - dy * cosine[low + 1];
-      int32_t turn = turns[low];
-      for (; i < n; i++, below += below_step, above += above_step) {
-        if (below > margin && above > margin) {
-          out[i] = turn;
-          continue;
-        }
-        x = x0 + dx * double(i), y = y0 + dy * double(i);
-        if (above < -margin && bin < 803) {
-          const double c = cosine[low + 2], s = sine[low + 2];
-          const double next = x * s - y * c;
-          if (next > margin) {
-            bin++, low++;
-            below = -above, below_step = -above_step;
-            above = next, above_step = dx * s - dy * c;
-            out[i] = turn = turns[low];
+      if (below_step >= 0 && above_step < 0 && below > margin) {
+        i = TrackOneWay<true>(run, i, n, bin, above, above_step, out);
+      } else if (above_step >= 0 && below_step < 0 && above > margin) {
+        i = TrackOneWay<false>(run, i, n, bin, below, below_step, out);
+      } else {
+        int32_t turn = run.turns[low];
+        for (; i < n; i++, below += below_step, above += above_step) {
+          if (below > margin && above > margin) {
+            out[i] = turn;
             continue;
           }
-        } else if (below < -margin && bin > -803) {
-          const double c = cosine[low - 1], s = sine[low - 1];
-          const double next = c * y - s * x;
-          if (next > margin) {
-            bin--, low--;
-            above = -below, above_step = -below_step;
-            below = next, below_step = c * dy - s * dx;
-            out[i] = turn = turns[low];
-            continue;
+          x = run.x(i), y = run.y(i);
+          if (above < -margin && bin < 803) {
+            const double c = cosine[low + 2], s = sine[low + 2];
+            const double next = x * s - y * c;
+            if (next > margin) {
+              bin++, low++;
+              below = -above, below_step = -above_step;
+              above = next, above_step = dx * s - dy * c;
+              out[i] = turn = run.turns[low];
+              continue;
+            }
+          } else if (below < -margin && bin > -803) {
+            const double c = cosine[low - 1], s = sine[low - 1];
+            const double next = c * y - s * x;
+            if (next > margin) {
+              bin--, low--;
+              above = -below, above_step = -below_step;
+              below = next, below_step = c * dy - s * dx;
+              out[i] = turn = run.turns[low];
+              continue;
+            }
           }
+          break;
         }
-        break;
       }
       angles.bin = bin;
       if (i == n) break;
     }
-    out[i] = turns[angles.angle(u + du * int64_t(i), v + dv * int64_t(i)) + 804];
+    out[i] = run.turns[angles.angle(u + du * int64_t(i), v + dv * int64_t(i)) + 804];
     i++;
   }
 }
