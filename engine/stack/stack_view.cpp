@@ -72,8 +72,8 @@ void DrawDirect(QdStack *stack, QdStackView *view, QdGRegionRef region) {
   QdGContextRef gcontext = nullptr;
   QdGRaster locked;
   if (surface.lockGraphics(bounds, &gcontext, &locked)) {
+    // The locked context already draws in window pixels.
     QdGContextSave(gcontext);
-    QdGContextTranslateCTM(gcontext, float(-bounds.x), float(-bounds.y));
     QdGContextConcatCTM(gcontext, stack->getDeviceTransform());
     {
       QdGraphicsContext context(gcontext);

@@ -128,6 +128,13 @@ TEST_F(CardRedraw, WithoutATileCacheTheCardIsDrawnDirectly) {
   ASSERT_TRUE(QdStackSetCompositorType(stack_, kQdCompositorTypeNone, 32, 0));
   Update();
   EXPECT_EQ(Pixel(15, 15), kRed);
+  // A part of the window drawn again lands where it belongs, away from the window's corner.
+  control_->layerSetRect({100, 60, 20, 20}, false);
+  Update();
+  EXPECT_EQ(Pixel(15, 15), background_);
+  EXPECT_EQ(Pixel(100, 60), kRed);
+  EXPECT_EQ(Pixel(119, 79), kRed);
+  EXPECT_EQ(Pixel(120, 80), background_);
   EXPECT_FALSE(QdStackSetCompositorType(stack_, kQdCompositorTypeSoftware, 48, 1 << 20))
       << "48 is no power of two";
 }
