@@ -93,6 +93,7 @@ void QdControl::setMargins(const QdControlMargins &margins) {
 uint32_t QdControl::open() {
   if (openCount == 0) {
     if ((state & kQdControlStateSkipLayerReset) == 0) layerId = 0;
+    layerMovePending = false;
     state &= 0x2000000b;
   }
   return QdObject::open();

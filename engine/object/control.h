@@ -163,8 +163,17 @@ class QdControl : public QdObject {
   void layerRedrawAll();
   void layerRedrawRect(const QdRectangle &rect);
   void layerOutsetChanged(int16_t oldOutset);
-  // Sets the rectangle and redraws what it changes.
-  void layerSetRect(const QdRectangle &rectangle, bool force);
+  // Sets the rectangle and redraws what it changes. While the stack holds a move of the
+  // control (see deferSceneryMove), a further move only sets the rectangle: the update redraws
+  // from wherever the control stands by then.
+  void layerSetRect(const QdRectangle &rectangle, bool force) {
+    if (layerMovePending && openCount != 0 && (layerDirty & 1) == 0 &&
+        (state & kQdObjectStateSelected) == 0)
+      setRectangleAndLayer(rectangle);
+    else
+      layerSetRectNow(rectangle, force);
+  }
+  void layerSetRectNow(const QdRectangle &rectangle, bool force);
   void layerRectChangedFrom(const QdRectangle &oldRectangle, bool force);
   void layerVisibleAreaChanged(const QdRectangle &oldVisible);
   void layerVisibilityChanged(const QdRectangle &oldVisible);
@@ -173,6 +182,9 @@ class QdControl : public QdObject {
   // The common steps: a rectangle change, the layer that owns a change, and a scrolling
   // layer's content.
   void layerRectChanged(const QdRectangle &oldVisible, bool force, bool markDirty);
+  // Hands a shown static control's move to its stack, to be redrawn at the next update; false
+  // when the move must be redrawn now.
+  bool deferSceneryMove(const QdRectangle &oldVisible);
   void layerUpdateRect(const QdRectangle &rect, bool markDirty);
   void layerRedrawScrolling(const QdRectangle &rect, bool markDirty);
 
@@ -195,6 +207,8 @@ class QdControl : public QdObject {
   uint8_t layerDirty = 1;
   uint32_t layerBits = 0;
   uint8_t layerFlags = 0;
+  // The stack holds a move of this control for its next update (see deferSceneryMove).
+  bool layerMovePending = false;
   // Where the mouse holds a grabbed control, from its top-left.
   int16_t grabOffsetX = 0;
   int16_t grabOffsetY = 0;

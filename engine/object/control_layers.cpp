@@ -61,6 +61,17 @@ QdObject *CardOf(QdObject *object) {
   return owner != nullptr && owner->getChunkType() == kQdChunkTypeCard ? owner : nullptr;
 }
 
+// A control on its card or in a container group moves its own tiles; inside another group
+// its changes belong to the group's layer.
+bool IsOnLayerOwner(QdControl *control) {
+  QdObject *owner = control->getOwner();
+  if (owner == nullptr) return false;
+  if (owner->getChunkType() == kQdChunkTypeCard) return true;
+  QdControl *group = AsControl(owner);
+  return group != nullptr && group->getChunkType() == kQdChunkTypeGroup &&
+         group->computeEffectiveLayerMode(false) == kQdLayerModeContainer;
+}
+
 }  // namespace
 
 QdLayerServices *gLayerServices = &gHeadlessLayers;
@@ -167,6 +178,7 @@ void QdControl::resetLayer() {
   layerFlags &= ~kQdLayerFlagsComputed;
   layerDirty |= 1;
   layerId = 0;
+  layerMovePending = false;
 }
 
 bool QdControl::isShown() {
@@ -231,13 +243,7 @@ void QdControl::layerRectChanged(const QdRectangle &oldVisible, bool force, bool
     return;
   }
   QdLayerTiles *tiles = TilesOf(this);
-  QdObject *owner = getOwner();
-  QdControl *group = AsControl(owner);
-  const bool on_layer_owner =
-      owner != nullptr && (owner->getChunkType() == kQdChunkTypeCard ||
-                           (group != nullptr && group->getChunkType() == kQdChunkTypeGroup &&
-                            group->computeEffectiveLayerMode(false) == kQdLayerModeContainer));
-  if (tiles == nullptr || !on_layer_owner) {
+  if (tiles == nullptr || !IsOnLayerOwner(this)) {
     layerUpdateRect(oldVisible, markDirty);
     layerUpdateRect(now, markDirty);
     return;
@@ -288,7 +294,18 @@ void QdControl::layerOutsetChanged(int16_t oldOutset) {
   layerRectChanged(old, true, shown);
 }
 
-void QdControl::layerSetRect(const QdRectangle &rectangle, bool force) {
+bool QdControl::deferSceneryMove(const QdRectangle &oldVisible) {
+  // A mode about to be recomputed may turn the control into a sprite.
+  if (layerId == 0 || isSprite() || (layerDirty & 1) != 0) return false;
+  if (layerMovePending) return true;
+  if (SameRectangle(getVisibleRectangle(), oldVisible) || !IsOnLayerOwner(this)) return false;
+  QdLayerTiles *tiles = TilesOf(this);
+  if (tiles == nullptr || !tiles->deferMove(this, oldVisible)) return false;
+  layerMovePending = true;
+  return true;
+}
+
+void QdControl::layerSetRectNow(const QdRectangle &rectangle, bool force) {
   if (openCount == 0 || (!isSprite() && !isShown())) {
     setRectangleAndLayer(rectangle);
     return;
@@ -302,6 +319,7 @@ void QdControl::layerSetRect(const QdRectangle &rectangle, bool force) {
   if (!IsScrollingGroup(this) && resized) force = true;
   setRectangleAndLayer(rectangle);
   if (selected && card != nullptr) gStackServices->invalidateSelection(card, this);
+  if (shown && deferSceneryMove(old_visible)) return;
   layerRectChanged(old_visible, force, shown);
 }
 

@@ -9,6 +9,8 @@
 #include "engine/object/bitmap_effects.h"
 #include "graphics/graphics.h"
 
+class QdControl;
+
 enum QdLayerMode : uint32_t {
   kQdLayerModeStatic = 0,
   kQdLayerModeDynamic = 1,
@@ -37,6 +39,10 @@ class QdLayerTiles {
   virtual void removeScenery(uint32_t layer, const QdRectangle &rect) = 0;
   virtual void repositionScenery(uint32_t layer, const QdRectangle &from,
                                  const QdRectangle &to) = 0;
+  // A static control moved away from `from`: the stack repositions its scenery and dirties
+  // both places once, at its next update, from wherever the control stands by then, so
+  // further moves before that cost nothing. Returns false when it cannot hold the move.
+  virtual bool deferMove(QdControl *control, const QdRectangle &from) { return false; }
   virtual void updateSprite(uint32_t sprite, const QdRectangle &rect) = 0;
   virtual void flushSprite(uint32_t sprite) = 0;
   // The distance in card units; the cache moves the sprite's content origin back by it.

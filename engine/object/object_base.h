@@ -396,7 +396,10 @@ class QdObject : public QdListNode {
   // false, keeping the old layer, when the platform makes none.
   bool setNativeLayerView(void *view);
   // Sets the rectangle and tells the native layer the new geometry.
-  void setRectangleAndLayer(const QdRectangle &rectangle);
+  void setRectangleAndLayer(const QdRectangle &rectangle) {
+    setRectangle(rectangle);
+    if (nativeLayer != nullptr) updateNativeLayerGeometry();
+  }
   // Adds the rectangle (card coordinates) to the dirty region of the object's stack window.
   void invalidateRect(const QdRectangle &rect);
   // The parent-script record of the behaviour use, or null.

@@ -137,7 +137,3 @@ bool QdObject::setNativeLayerView(void *view) {
   return true;
 }
 
-void QdObject::setRectangleAndLayer(const QdRectangle &rectangle) {
-  setRectangle(rectangle);
-  updateNativeLayerGeometry();
-}

@@ -72,8 +72,8 @@ void DrawDirect(QdStack *stack, QdStackView *view, QdGRegionRef region) {
   QdGContextRef gcontext = nullptr;
   QdGRaster locked;
   if (surface.lockGraphics(bounds, &gcontext, &locked)) {
+    // The locked context already draws in window pixels.
     QdGContextSave(gcontext);
-    QdGContextTranslateCTM(gcontext, float(-bounds.x), float(-bounds.y));
     QdGContextConcatCTM(gcontext, stack->getDeviceTransform());
     {
       QdGraphicsContext context(gcontext);
@@ -130,6 +130,8 @@ StackRedrawServices gStackRedrawServices;
 }  // namespace
 
 QdStackView::~QdStackView() {
+  for (QdStackPendingMove &move : pendingMoves)
+    if (QdObject *control = move.control.get()) static_cast<QdControl *>(control)->layerMovePending = false;
   if (tileCache != nullptr) QdTileCacheDestroy(tileCache);
   if (dirtyRegion != nullptr) QdGRegionDestroy(dirtyRegion);
   if (effectSnapshot != nullptr) QdGImageRelease(effectSnapshot);
@@ -156,6 +158,13 @@ void QdStackLayerTiles::repositionScenery(uint32_t layer, const QdRectangle &fro
   const QdGAffineTransform t = stack_->getDeviceTransform();
   QdTileCacheRepositionScenery(cache(), layer, QdRectangleTransform(from, t),
                                QdRectangleTransform(to, t));
+}
+
+bool QdStackLayerTiles::deferMove(QdControl *control, const QdRectangle &from) {
+  if (stack_->view == nullptr) return false;
+  stack_->view->pendingMoves.push_back({QdObjectHandle(control), control->layerId, from});
+  QdRedrawRequestUpdate();
+  return true;
 }
 
 void QdStackLayerTiles::updateSprite(uint32_t sprite, const QdRectangle &rect) {
@@ -279,6 +288,30 @@ void QdStackViewCardChanged(QdStack *stack, QdCard *old) {
   stack->invalidateRect(stack->getVisibleCardRect());
 }
 
+void QdStackViewApplyMoves(QdStack *stack) {
+  QdStackView *view = stack->view;
+  if (view == nullptr || view->pendingMoves.empty()) return;
+  std::vector<QdStackPendingMove> moves;
+  moves.swap(view->pendingMoves);
+  for (QdStackPendingMove &move : moves) {
+    QdControl *control = static_cast<QdControl *>(move.control.get());
+    QdRectangle now = {0, 0, 0, 0};
+    if (control != nullptr) {
+      control->layerMovePending = false;
+      now = control->getVisibleRectangle();
+    }
+    // The cached tiles are those of the last frame, numbered as the control was when it first
+    // moved; a layer renumbered since has its tiles where it stands now dropped as well.
+    if (view->tileCache != nullptr) {
+      view->tiles.repositionScenery(move.layer, move.from, now);
+      if (control != nullptr && control->layerId != 0 && control->layerId != move.layer)
+        view->tiles.repositionScenery(control->layerId, now, now);
+    }
+    stack->invalidateRect(move.from);
+    stack->invalidateRect(now);
+  }
+}
+
 void QdStackViewInstallRedrawServices() {
   gRedrawServices = &gStackRedrawServices;
 }
@@ -312,6 +345,7 @@ void QdStack::invalidateRect(const QdRectangle &r) {
 }
 
 void QdStack::redrawAll() {
+  QdStackViewApplyMoves(this);
   if (openCount == 0 || currentCard == nullptr) return;
   if (view != nullptr && view->tileCache != nullptr) QdTileCacheFlush(view->tileCache);
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(currentCard->objects)) {
@@ -323,6 +357,7 @@ void QdStack::redrawAll() {
 }
 
 bool QdStack::updateView() {
+  QdStackViewApplyMoves(this);
   if (view == nullptr || view->dirtyRegion == nullptr || QdGRegionIsEmpty(view->dirtyRegion))
     return false;
   if (view->tileCache != nullptr) {

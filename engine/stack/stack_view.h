@@ -26,10 +26,19 @@ class QdStackLayerTiles : public QdLayerTiles {
   void updateSprite(uint32_t sprite, const QdRectangle &rect) override;
   void flushSprite(uint32_t sprite) override;
   void scrollSprite(uint32_t sprite, int32_t dx, int32_t dy) override;
+  bool deferMove(QdControl *control, const QdRectangle &from) override;
 
  private:
   QdTileCache *cache() const;
   QdStack *stack_;
+};
+
+// A static control's move held until the next update: the control, its layer when it moved
+// and its visible rectangle before the first move.
+struct QdStackPendingMove {
+  QdObjectHandle control;
+  uint32_t layer;
+  QdRectangle from;
 };
 
 class QdStackView {
@@ -53,6 +62,7 @@ class QdStackView {
   uint8_t shownOpacity = 100;
   float deviceScale = 1;
   QdStackLayerTiles tiles;
+  std::vector<QdStackPendingMove> pendingMoves;
   // The window's alpha (0-255) while an effect fades its opacity.
   uint8_t windowAlpha = 255;
   // Frames rendered, updates shown and effect frames drawn, for tests and benchmarks.
@@ -82,6 +92,9 @@ void QdStackDrawCard(QdStack *stack, QdDrawContext *context, const QdRectangle &
 // not show forget their layers from earlier frames, the backgrounds both show keep theirs, and
 // the whole card is dirtied.
 void QdStackViewCardChanged(QdStack *stack, QdCard *old);
+// Applies the held moves: each control's tiles and window area at its first place and where
+// it stands now are made stale and dirty, once.
+void QdStackViewApplyMoves(QdStack *stack);
 // Installs the redraw services: the update pass over the open stacks, redrawing them all, and
 // the visual effects of a card change.
 void QdStackViewInstallRedrawServices();

@@ -3,6 +3,9 @@
 // resets the layer ids, and the visual effects played with a clock the test steps.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/stack/card_render.h"
 #include "engine/stack/stack_view.h"
 #include "tests/engine/stack/navigation_fixture.h"
@@ -73,6 +76,13 @@ class CardRedraw : public NavigationFixture {
     return view->pixels[size_t(y) * view->width + x];
   }
   QdTileCacheStatistics Stats() { return QdTileCacheGetStatistics(QdStackGetTileCache(stack_)); }
+  // What the surface shows equals the card rendered again from an emptied cache.
+  void ExpectSameAsRedrawnWhole() {
+    const std::vector<uint32_t> shown = stack_->view->pixels;
+    stack_->redrawAll();
+    Update();
+    EXPECT_EQ(shown, stack_->view->pixels);
+  }
   SolidControl *control_ = nullptr;
   // The card's colour, where no control stands.
   uint32_t background_ = 0;
@@ -99,6 +109,81 @@ TEST_F(CardRedraw, MovingAStaticControlRendersOnlyItsTilesAtBothPlaces) {
   EXPECT_LE(moved.tilesRendered, 3u);
   EXPECT_EQ(Pixel(15, 15), background_);
   EXPECT_EQ(Pixel(55, 15), kRed);
+}
+
+TEST_F(CardRedraw, ManyMovesRenderOnlyTheFirstAndLastPlaces) {
+  for (int16_t x = 20; x <= 200; x += 5) control_->layerSetRect({x, 10, 20, 20}, false);
+  EXPECT_TRUE(control_->layerMovePending);
+  Update();
+  EXPECT_FALSE(control_->layerMovePending);
+  // The first place lies in the first 32-pixel tile, the last in the seventh.
+  EXPECT_LE(Stats().tilesRendered, 3u);
+  EXPECT_EQ(Pixel(15, 15), background_);
+  EXPECT_EQ(Pixel(105, 15), background_) << "a place passed through shows nothing";
+  EXPECT_EQ(Pixel(205, 15), kRed);
+  ExpectSameAsRedrawnWhole();
+}
+
+// Moves held for the update, then another change before it: the frame must show what drawing
+// the card afresh shows.
+TEST_F(CardRedraw, HeldMovesThenAnotherChangeShowTheCardAsDrawnAfresh) {
+  struct Case {
+    const char *name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing else", [] {}},
+      {"back to the start",
+       [this] { control_->layerSetRect({10, 10, 20, 20}, false); }},
+      {"a resize", [this] { control_->layerSetRect({90, 40, 50, 60}, false); }},
+      {"hidden",
+       [this] {
+         const QdRectangle visible = control_->getVisibleRectangle();
+         control_->flags &= ~kQdObjectFlagVisible;
+         control_->layerVisibilityChanged(visible);
+       }},
+      {"selected and moved",
+       [this] {
+         control_->state |= kQdObjectStateSelected;
+         control_->layerSetRect({150, 70, 20, 20}, false);
+         control_->state &= ~kQdObjectStateSelected;
+       }},
+      {"made a sprite and moved",
+       [this] {
+         control_->ink = 39;  // blendMultiply
+         control_->layerDirty |= 1;
+         control_->layerRedrawAll();
+         control_->layerSetRect({150, 70, 20, 20}, false);
+       }},
+      {"removed and deleted",
+       [this] {
+         one_->removeControl(control_);
+         delete control_;
+         control_ = nullptr;
+       }},
+      {"relayered", [this] { ASSERT_TRUE(one_->setControlLayer(control_, 1)); }},
+      {"redrawn whole", [this] { stack_->redrawAll(); }},
+      {"the cache stopped",
+       [this] {
+         ASSERT_TRUE(QdStackSetCompositorType(stack_, kQdCompositorTypeNone, 32, 0));
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    control_->layerSetRect({60, 30, 20, 20}, false);
+    control_->layerSetRect({100, 50, 20, 20}, false);
+    c.change();
+    Update();
+    if (control_ != nullptr) EXPECT_FALSE(control_->layerMovePending);
+    ExpectSameAsRedrawnWhole();
+    // A later move starts afresh.
+    if (control_ == nullptr) continue;
+    control_->layerSetRect({30, 90, 20, 20}, false);
+    Update();
+    ExpectSameAsRedrawnWhole();
+  }
 }
 
 TEST_F(CardRedraw, AMultiplyInkMakesASpriteThatMovesWithoutRendering) {
@@ -128,6 +213,13 @@ TEST_F(CardRedraw, WithoutATileCacheTheCardIsDrawnDirectly) {
   ASSERT_TRUE(QdStackSetCompositorType(stack_, kQdCompositorTypeNone, 32, 0));
   Update();
   EXPECT_EQ(Pixel(15, 15), kRed);
+  // A part of the window drawn again lands where it belongs, away from the window's corner.
+  control_->layerSetRect({100, 60, 20, 20}, false);
+  Update();
+  EXPECT_EQ(Pixel(15, 15), background_);
+  EXPECT_EQ(Pixel(100, 60), kRed);
+  EXPECT_EQ(Pixel(119, 79), kRed);
+  EXPECT_EQ(Pixel(120, 80), background_);
   EXPECT_FALSE(QdStackSetCompositorType(stack_, kQdCompositorTypeSoftware, 48, 1 << 20))
       << "48 is no power of two";
 }
