@@ -625,3 +625,22 @@ class QdObject : public QdListNode {
   void releasePatterns();
   void freeHandlers();
 };
+
+// The handle operations that read the object's proxy, inline where the class is known.
+inline QdObjectHandle::QdObjectHandle(QdObject *object) {
+  // A new handle holds nothing yet, so it only takes the proxy: no release, no comparison.
+  QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
+  if (wanted != nullptr) {
+    proxy_ = wanted;
+    retain();
+  }
+}
+
+inline void QdObjectHandle::assign(QdObject *object) {
+  QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
+  if (wanted == nullptr) wanted = &gQdNullObjectProxy;
+  if (wanted == proxy_) return;
+  release();
+  proxy_ = wanted;
+  retain();
+}

@@ -24,24 +24,6 @@ void QdObjectProxyClear(QdObjectProxy *proxy) {
 
 QdObjectProxy gQdNullObjectProxy = {1, nullptr};
 
-QdObjectHandle::QdObjectHandle(QdObject *object) {
-  // A new handle holds nothing yet, so it only takes the proxy: no release, no comparison.
-  QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
-  if (wanted != nullptr) {
-    proxy_ = wanted;
-    retain();
-  }
-}
-
-void QdObjectHandle::assign(QdObject *object) {
-  QdObjectProxy *wanted = object != nullptr ? object->getProxy() : nullptr;
-  if (wanted == nullptr) wanted = &gQdNullObjectProxy;
-  if (wanted == proxy_) return;
-  release();
-  proxy_ = wanted;
-  retain();
-}
-
 void QdObjectHandle::reset() {
   release();
   proxy_ = &gQdNullObjectProxy;

@@ -46,7 +46,8 @@ extern QdObjectProxy gQdNullObjectProxy;
 class QdObjectHandle {
  public:
   QdObjectHandle() = default;
-  QdObjectHandle(QdObject *object);  // NOLINT: a handle stands in for an object pointer.
+  // Inline with the object's class (object_base.h): every message makes several.
+  inline QdObjectHandle(QdObject *object);  // NOLINT: a handle stands in for an object pointer.
   QdObjectHandle(const QdObjectHandle &other) : proxy_(other.proxy_) { retain(); }
   QdObjectHandle(QdObjectHandle &&other) noexcept
       : proxy_(std::exchange(other.proxy_, &gQdNullObjectProxy)) {}
@@ -69,7 +70,7 @@ class QdObjectHandle {
   bool refersTo(const QdObject *object) const { return object != nullptr && get() == object; }
 
   // Takes the object's proxy; assigning the object the handle already has changes nothing.
-  void assign(QdObject *object);
+  inline void assign(QdObject *object);
   void reset();
   void swap(QdObjectHandle &other) noexcept { std::swap(proxy_, other.proxy_); }
   // The proxy held, null for an empty handle.
