@@ -29,7 +29,20 @@ std::string Unhex(const char *hex) {
   return bytes;
 }
 
-// The loopback server and the authority file the clients trust.
+// The system's authorities as one text, or "" when they cannot be read.
+std::string SystemAuthorities() {
+  std::string text;
+  FILE *file = fopen("/etc/ssl/certs/ca-certificates.crt", "rb");
+  if (file == nullptr) return text;
+  char bytes[16384];
+  size_t count;
+  while ((count = fread(bytes, 1, sizeof bytes, file)) > 0) text.append(bytes, count);
+  fclose(file);
+  return text;
+}
+
+// The loopback server and the authority file the clients trust: the test's authority among
+// the system's, so that both clients load a store as large as a default connection's.
 struct TlsSetup {
   TlsSetup() {
     const qd_tls_test::Certificate authority = qd_tls_test::MakeAuthority();
@@ -37,7 +50,7 @@ struct TlsSetup {
     request.commonName = "localhost";
     request.altNames = "DNS:localhost";
     server = new qd_tls_test::TlsEchoServer(qd_tls_test::MakeCertificate(request, &authority));
-    authorityPath = qd_bench::TempFile(authority.certificatePem);
+    authorityPath = qd_bench::TempFile(SystemAuthorities() + authority.certificatePem);
     gSslCertificates = authorityPath;
   }
   qd_tls_test::TlsEchoServer *server = nullptr;
