@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -29,20 +30,14 @@ std::string Unhex(const char *hex) {
   return bytes;
 }
 
-// The system's authorities as one text, or "" when they cannot be read.
-std::string SystemAuthorities() {
-  std::string text;
-  FILE *file = fopen("/etc/ssl/certs/ca-certificates.crt", "rb");
-  if (file == nullptr) return text;
-  char bytes[16384];
-  size_t count;
-  while ((count = fread(bytes, 1, sizeof bytes, file)) > 0) text.append(bytes, count);
-  fclose(file);
-  return text;
+// The system's authorities, which both clients trust besides the test's own so that each
+// loads a store as large as a default connection's; the test's alone when there are none.
+std::string SystemAuthoritiesPath(const std::string &fallback) {
+  constexpr const char *kSystemAuthorities = "/etc/ssl/certs/ca-certificates.crt";
+  return access(kSystemAuthorities, R_OK) == 0 ? kSystemAuthorities : fallback;
 }
 
-// The loopback server and the authority file the clients trust: the test's authority among
-// the system's, so that both clients load a store as large as a default connection's.
+// The loopback server and the authority files the clients trust.
 struct TlsSetup {
   TlsSetup() {
     const qd_tls_test::Certificate authority = qd_tls_test::MakeAuthority();
@@ -50,11 +45,13 @@ struct TlsSetup {
     request.commonName = "localhost";
     request.altNames = "DNS:localhost";
     server = new qd_tls_test::TlsEchoServer(qd_tls_test::MakeCertificate(request, &authority));
-    authorityPath = qd_bench::TempFile(SystemAuthorities() + authority.certificatePem);
-    gSslCertificates = authorityPath;
+    authorityPath = qd_bench::TempFile(authority.certificatePem);
+    systemPath = SystemAuthoritiesPath(authorityPath);
+    gSslCertificates = systemPath + "\n" + authorityPath;
   }
   qd_tls_test::TlsEchoServer *server = nullptr;
   std::string authorityPath;
+  std::string systemPath;
 };
 
 TlsSetup &Tls() {
@@ -166,12 +163,14 @@ QdSocket *OpenVerified(Target &target) {
 }
 
 std::string PythonArgument(int64_t size) {
-  return std::to_string(size) + " " + Tls().server->port() + " " + Tls().authorityPath;
+  return std::to_string(size) + " " + Tls().server->port() + " " + Tls().systemPath + " " +
+         Tls().authorityPath;
 }
 
 const char *kPythonSetup =
     "import socket, ssl\nport = int(sys.argv[2])\n"
     "context = ssl.create_default_context(cafile=sys.argv[3])\n"
+    "context.load_verify_locations(cafile=sys.argv[4])\n"
     "def connect():\n"
     "    raw = socket.create_connection(('localhost', port))\n"
     "    return context.wrap_socket(raw, server_hostname='localhost')\n";
