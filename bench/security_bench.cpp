@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -29,7 +30,14 @@ std::string Unhex(const char *hex) {
   return bytes;
 }
 
-// The loopback server and the authority file the clients trust.
+// The system's authorities, which both clients trust besides the test's own so that each
+// loads a store as large as a default connection's; the test's alone when there are none.
+std::string SystemAuthoritiesPath(const std::string &fallback) {
+  constexpr const char *kSystemAuthorities = "/etc/ssl/certs/ca-certificates.crt";
+  return access(kSystemAuthorities, R_OK) == 0 ? kSystemAuthorities : fallback;
+}
+
+// The loopback server and the authority files the clients trust.
 struct TlsSetup {
   TlsSetup() {
     const qd_tls_test::Certificate authority = qd_tls_test::MakeAuthority();
@@ -38,10 +46,12 @@ struct TlsSetup {
     request.altNames = "DNS:localhost";
     server = new qd_tls_test::TlsEchoServer(qd_tls_test::MakeCertificate(request, &authority));
     authorityPath = qd_bench::TempFile(authority.certificatePem);
-    gSslCertificates = authorityPath;
+    systemPath = SystemAuthoritiesPath(authorityPath);
+    gSslCertificates = systemPath + "\n" + authorityPath;
   }
   qd_tls_test::TlsEchoServer *server = nullptr;
   std::string authorityPath;
+  std::string systemPath;
 };
 
 TlsSetup &Tls() {
@@ -152,13 +162,36 @@ QdSocket *OpenVerified(Target &target) {
   return socket;
 }
 
+// One verified connection that echoes a line; false when it failed.
+bool ExchangeLine(Target &target) {
+  QdSocket *socket = OpenVerified(target);
+  if (socket == nullptr) return false;
+  socket->write("ping\n", &target, nullptr);
+  QdAutoRef<QdDataRef> answer(socket->read(0, "\n", 1, nullptr, &target));
+  socket->close();
+  return answer.get() != nullptr;
+}
+
+// The Python client makes its context before it starts timing; so does the first call here.
+void LoadTrustedAuthorities() {
+  static const bool loaded = [] {
+    Target target;
+    const bool exchanged = ExchangeLine(target);
+    QdSocketsCheckTimeouts();
+    return exchanged;
+  }();
+  (void)loaded;
+}
+
 std::string PythonArgument(int64_t size) {
-  return std::to_string(size) + " " + Tls().server->port() + " " + Tls().authorityPath;
+  return std::to_string(size) + " " + Tls().server->port() + " " + Tls().systemPath + " " +
+         Tls().authorityPath;
 }
 
 const char *kPythonSetup =
     "import socket, ssl\nport = int(sys.argv[2])\n"
     "context = ssl.create_default_context(cafile=sys.argv[3])\n"
+    "context.load_verify_locations(cafile=sys.argv[4])\n"
     "def connect():\n"
     "    raw = socket.create_connection(('localhost', port))\n"
     "    return context.wrap_socket(raw, server_hostname='localhost')\n";
@@ -174,6 +207,7 @@ void ReportPython(benchmark::State &state, const std::string &body, double secon
 }
 
 void BM_TlsBulkRead(benchmark::State &state) {
+  LoadTrustedAuthorities();
   Target target;
   const int64_t total = state.range(0);
   double seconds = 0;
@@ -201,18 +235,14 @@ BENCHMARK(BM_TlsBulkRead)
     ->Iterations(3);
 
 void BM_TlsHandshakes(benchmark::State &state) {
+  LoadTrustedAuthorities();
   Target target;
   const int64_t count = state.range(0);
   double seconds = 0;
   for (auto _ : state) {
     seconds += qd_bench::Seconds([&] {
       for (int64_t i = 0; i < count; ++i) {
-        QdSocket *socket = OpenVerified(target);
-        if (socket == nullptr) break;
-        socket->write("ping\n", &target, nullptr);
-        QdAutoRef<QdDataRef> answer(socket->read(0, "\n", 1, nullptr, &target));
-        socket->close();
-        if (answer.get() == nullptr) {
+        if (!ExchangeLine(target)) {
           state.SkipWithError("a handshake failed");
           break;
         }

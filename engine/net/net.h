@@ -16,6 +16,7 @@
 #include "engine/net/socket_readiness.h"
 #include "engine/net/socket_tls.h"
 #include "engine/net/socket_transport.h"
+#include "engine/net/worker_threads.h"
 
 // Installs the poll source and the object-deletion hook; QdNetFinalize closes every socket and
 // releases the security module.

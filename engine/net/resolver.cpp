@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
-#include <pthread.h>
 #include <string.h>
 
 #include <atomic>
@@ -14,18 +13,6 @@
 #include "engine/net/host_port.h"
 
 namespace {
-
-struct ThreadJob {
-  void (*job)(void *);
-  void *argument;
-};
-
-void *ThreadMain(void *user_data) {
-  ThreadJob job = *static_cast<ThreadJob *>(user_data);
-  delete static_cast<ThreadJob *>(user_data);
-  job.job(job.argument);
-  return nullptr;
-}
 
 // A look-up in either direction. A blocking record is freed by its waiter, another by its
 // completion.
@@ -130,19 +117,6 @@ bool CollectAddress(void *context, bool ok, bool last, const sockaddr_in *addres
 }
 
 }  // namespace
-
-bool QdThreadRun(void (*job)(void *argument), void *argument) {
-  auto *start = new (std::nothrow) ThreadJob{job, argument};
-  if (start == nullptr) return false;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attributes, ThreadMain, start) == 0;
-  pthread_attr_destroy(&attributes);
-  if (!started) delete start;
-  return started;
-}
 
 bool QdSocketResolveHost(const std::string &host, bool block, QdHostResolvedCallback callback,
                          void *context) {

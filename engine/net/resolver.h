@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/worker_threads.h"
+
 // Called on the engine thread for each address in the system's order until it answers false;
 // on failure once with ok false, last true and no address.
 typedef bool (*QdHostResolvedCallback)(void *context, bool ok, bool last,
                                        const sockaddr_in *address);
-
-// Runs job(argument) on a new detached worker thread; false when none can start.
-bool QdThreadRun(void (*job)(void *argument), void *argument);
 
 // Forward look-up of the host on a worker thread. With block the call waits in event-loop
 // steps that dispatch no script events and answers whether the look-up succeeded; without,
