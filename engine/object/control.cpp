@@ -168,14 +168,17 @@ bool QdControl::keyDown(QdStringRef text, uint32_t key) {
 }
 
 bool QdControl::mouseMove(int32_t x, int32_t y) {
+  if (isQuietMiss(x, y)) {
+    recordMove(x, y);
+    return false;
+  }
   if ((state & kQdObjectStatePoppedUpMenu) != 0) return QdObject::mouseMove(x, y);
   return trackMove(x, y, getEffectiveTool());
 }
 
 bool QdControl::trackMove(int32_t x, int32_t y, uint32_t tool) {
   if (isIgnoringMouse(tool)) return false;
-  lastMouseX = static_cast<int16_t>(x);
-  lastMouseY = static_cast<int16_t>(y);
+  recordMove(x, y);
   if ((state & kQdControlStateGrabbed) != 0) {
     const int16_t left = static_cast<int16_t>(x - grabOffsetX);
     const int16_t top = static_cast<int16_t>(y - grabOffsetY);
@@ -313,11 +316,7 @@ bool QdControl::countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) {
 
 bool QdControl::isInRectangle(const QdRectangle &area) {
   if ((flags & kQdObjectFlagVisible) == 0 && !showsInvisibleObjects()) return false;
-  // Every move hit-tests here, so the overlap is judged in place rather than built: both
-  // rectangles have an area and each one's far edges lie past the other's near edges.
-  if (area.width == 0 || area.height == 0 || rect.width == 0 || rect.height == 0) return false;
-  return area.x < rect.x + rect.width && rect.x < area.x + area.width &&
-         area.y < rect.y + rect.height && rect.y < area.y + area.height;
+  return overlaps(area);
 }
 
 QdControl *QdControl::findControlAtPoint(int32_t x, int32_t y) {

@@ -91,6 +91,8 @@ class QdControl : public QdObject {
   virtual QdControl *findByName(QdChunkType type, QdStringRef searched);
   virtual QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate);
   virtual bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count);
+  // Never true for an area wholly outside the control's own rectangle: the move routing
+  // counts on that to pass over a control the pointer is not near.
   virtual bool isInRectangle(const QdRectangle &area);
   virtual QdControl *findControlAtPoint(int32_t x, int32_t y);
   virtual bool scrollHorizontally(int32_t delta, bool redraw) { return true; }
@@ -132,6 +134,30 @@ class QdControl : public QdObject {
   // deletion dropped its references.
   void reattachChildren();
   bool isMovable() const { return !getFlag(kQdObjectFlagLockLocation); }
+
+  // True when a move to (x, y) concerns the control under no tool: it is shown and enabled,
+  // neither pressed, grabbed, dragged nor showing a popped-up menu, and the point lies outside
+  // its rectangle. Such a move only records the point, so no tool is looked up for it.
+  bool isQuietMiss(int32_t x, int32_t y) const {
+    constexpr uint32_t kBusy = kQdObjectStatePoppedUpMenu | kQdObjectStatePressed |
+                               kQdControlStateGrabbed | kQdControlStateMoving |
+                               kQdControlStateResizing;
+    if ((state & kBusy) != 0 ||
+        (flags & (kQdObjectFlagVisible | kQdObjectFlagDisabled)) != kQdObjectFlagVisible)
+      return false;
+    return !overlaps({int16_t(x), int16_t(y), 1, 1});
+  }
+  // Whether the area and the control's rectangle share a pixel; an empty one shares none.
+  bool overlaps(const QdRectangle &area) const {
+    if (area.width == 0 || area.height == 0 || rect.width == 0 || rect.height == 0) return false;
+    return area.x < rect.x + rect.width && rect.x < area.x + area.width &&
+           area.y < rect.y + rect.height && rect.y < area.y + area.height;
+  }
+  // Records a move the control passes over.
+  void recordMove(int32_t x, int32_t y) {
+    lastMouseX = int16_t(x);
+    lastMouseY = int16_t(y);
+  }
 
   // The control's layer in its stack's tile cache (control_layers.cpp). The entry points
   // turn a change into the tiles it makes stale and a dirty rectangle of the window; they do

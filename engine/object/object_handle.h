@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <array>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -103,31 +103,62 @@ inline QdObject *QdObjectHandleResolve(const QdObjectHandle *slot) {
 
 // Handles collected for one walk over a card's or a group's controls. The first 32 live inside
 // the list, so the walks that run on every mouse move and every message make no heap block
-// for the usual card; past that the list moves to the heap.
+// for the usual card; past that the list moves to the heap. Only the slots in use hold a
+// constructed handle, so a short walk pays for its own handles and no more.
 class QdObjectHandleList {
  public:
   static constexpr size_t kInline = 32;
 
-  void push(QdObject *object) {
-    if (heap_.empty() && count_ < kInline) {
-      inline_[count_++] = object;
+  QdObjectHandleList() = default;
+  QdObjectHandleList(QdObjectHandleList &&other) noexcept {
+    if (other.onHeap()) {
+      heap_.swap(other.heap_);
+    } else {
+      for (size_t i = 0; i < other.count_; ++i)
+        new (&slots()[i]) QdObjectHandle(std::move(other.slots()[i]));
+      other.destroyInline();
+    }
+    count_ = std::exchange(other.count_, 0);
+  }
+  QdObjectHandleList(const QdObjectHandleList &) = delete;
+  QdObjectHandleList &operator=(const QdObjectHandleList &) = delete;
+  ~QdObjectHandleList() {
+    if (!onHeap()) destroyInline();
+  }
+
+  // An object, or a handle already holding one, which saves finding the object's proxy.
+  template <typename Object>
+  void push(Object &&object) {
+    if (count_ < kInline) {
+      new (&slots()[count_++]) QdObjectHandle(std::forward<Object>(object));
       return;
     }
-    if (heap_.empty()) {
-      heap_.reserve(kInline * 2);
-      for (QdObjectHandle &held : inline_) heap_.push_back(std::move(held));
-    }
-    heap_.emplace_back(object);
+    moveToHeap();
+    heap_.emplace_back(std::forward<Object>(object));
     ++count_;
   }
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  QdObjectHandle *begin() { return heap_.empty() ? inline_.data() : heap_.data(); }
+  QdObjectHandle *begin() { return onHeap() ? heap_.data() : slots(); }
   QdObjectHandle *end() { return begin() + count_; }
   QdObjectHandle &operator[](size_t index) { return begin()[index]; }
 
  private:
-  std::array<QdObjectHandle, kInline> inline_;
+  // The handles stay in the inline slots until one more than they hold is pushed.
+  bool onHeap() const { return count_ > kInline; }
+  QdObjectHandle *slots() { return std::launder(reinterpret_cast<QdObjectHandle *>(inline_)); }
+  void destroyInline() {
+    for (size_t i = 0; i < count_; ++i) slots()[i].~QdObjectHandle();
+  }
+  // Before the push past the inline slots: their handles move into the heap's array.
+  void moveToHeap() {
+    if (count_ != kInline) return;
+    heap_.reserve(kInline * 2);
+    for (size_t i = 0; i < count_; ++i) heap_.push_back(std::move(slots()[i]));
+    destroyInline();
+  }
+
+  alignas(QdObjectHandle) unsigned char inline_[kInline * sizeof(QdObjectHandle)];
   std::vector<QdObjectHandle> heap_;
   size_t count_ = 0;
 };

@@ -67,7 +67,10 @@ QdObjectHandleList TopDown(const QdCard *card) {
   if (card->objects == nullptr) return controls;
   QdCardObjectEntry *entry = static_cast<QdCardObjectEntry *>(card->objects->getPrev());
   while (true) {
-    controls.push(card->resolveEntry(entry));
+    if (entry->control.isValid())
+      controls.push(entry->control);
+    else
+      controls.push(card->resolveEntry(entry));
     if (entry == card->objects) break;
     entry = static_cast<QdCardObjectEntry *>(entry->getPrev());
   }
@@ -268,13 +271,13 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
   QdObjectHandle found;
   QdObjectHandleList controls = TopDown(this);
   bool restarted = false;
-  for (size_t i = 0; i < controls.size() && !found.isValid(); ++i) {
-    QdObject *object = controls[i].get();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    QdObjectHandle &held = controls[i];
+    QdObject *object = held.get();
     QdControl *control = object != nullptr ? object->asControl() : nullptr;
     if (control == nullptr) continue;
-    QdGroup *group =
-        object->getChunkType() == kQdChunkTypeGroup ? static_cast<QdGroup *>(object) : nullptr;
     if (handlesOnly) {
+      QdGroup *group = QdGroupFromObject(object);
       if (group != nullptr && group->trackMouseChild(x, y, true)) {
         mouseFocus = group;
         return true;
@@ -284,12 +287,16 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
       continue;
     }
     if (control->mouseMove(x, y)) {
-      if (controls[i].isValid()) found = controls[i];
+      if (held.isValid()) {
+        found = held;
+        break;
+      }
       continue;
     }
     if (!self.isValid()) return false;
-    if (!controls[i].isValid() || !mouseFocus.refersTo(object)) continue;
+    if (!held.isValid() || !mouseFocus.refersTo(object)) continue;
     mouseFocus.reset();
+    QdGroup *group = QdGroupFromObject(object);
     if (group != nullptr && !group->mouseChild.isValid())
       group->clearMouseFocus();
     else

@@ -25,14 +25,8 @@ QdControl *AsControl(QdObject *object) {
   return object != nullptr && object->isControl() ? static_cast<QdControl *>(object) : nullptr;
 }
 
-QdGroup *AsGroup(QdObject *object) {
-  return object != nullptr && object->getChunkType() == kQdChunkTypeGroup
-             ? static_cast<QdGroup *>(object)
-             : nullptr;
-}
-
 QdControl *TopmostDescendant(QdControl *control) {
-  while (QdGroup *group = AsGroup(control)) {
+  while (QdGroup *group = QdGroupFromObject(control)) {
     if (group->children == nullptr) break;
     control = AsControl(static_cast<QdObject *>(group->children->getPrev()));
   }
@@ -148,7 +142,7 @@ void RenderControlLayer(QdStack *stack, QdTileCache *cache, QdControl *x, const 
   layer.clip = DeviceRect(stack, visible);
   const bool container_now = mode == kQdLayerModeContainer;
   if (was_committed == kQdLayerModeContainer || (container_now && render)) {
-    if (QdGroup *group = AsGroup(x))
+    if (QdGroup *group = QdGroupFromObject(x))
       if (group->children != nullptr) {
         QdObject *child = static_cast<QdObject *>(group->children->getPrev());
         while (true) {
@@ -199,7 +193,7 @@ void RenderControlLayer(QdStack *stack, QdTileCache *cache, QdControl *x, const 
 
 QdControl *QdCard::getLayerBelow(QdControl *control) {
   QdObject *owner = control->getOwner();
-  if (QdGroup *group = AsGroup(owner)) {
+  if (QdGroup *group = QdGroupFromObject(owner)) {
     if (group->children == control) return group;
     return TopmostDescendant(AsControl(static_cast<QdObject *>(control->getPrev())));
   }
@@ -212,11 +206,11 @@ QdControl *QdCard::getLayerBelow(QdControl *control) {
 }
 
 QdControl *QdCard::getLayerAbove(QdControl *control) {
-  QdGroup *self = AsGroup(control);
+  QdGroup *self = QdGroupFromObject(control);
   if (self != nullptr && self->children != nullptr) return AsControl(self->children);
   for (QdControl *c = control; c != nullptr;) {
     QdObject *owner = c->getOwner();
-    if (QdGroup *group = AsGroup(owner)) {
+    if (QdGroup *group = QdGroupFromObject(owner)) {
       QdObject *next = static_cast<QdObject *>(c->getNext());
       if (next != group->children) return AsControl(next);
       c = group;
@@ -234,7 +228,7 @@ QdControl *QdCard::getLayerAbove(QdControl *control) {
 
 void QdCard::resetControlLayers(QdControl *control) {
   control->resetLayer();
-  if (QdGroup *group = AsGroup(control))
+  if (QdGroup *group = QdGroupFromObject(control))
     for (QdObject *child : QdListRange<QdObject>(group->children))
       if (QdControl *c = AsControl(child)) resetControlLayers(c);
 }

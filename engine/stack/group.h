@@ -225,6 +225,13 @@ class QdGroup : public QdControl {
   bool moveFocus(bool forward, bool fromStart);
 };
 
+// The object as a group, or null when it is none (or null).
+inline QdGroup *QdGroupFromObject(QdObject *object) {
+  return object != nullptr && object->getChunkType() == kQdChunkTypeGroup
+             ? static_cast<QdGroup *>(object)
+             : nullptr;
+}
+
 // The groups that ungrouping emptied, newest first, reused by the next group command.
 extern QdObject *gUngroupedGroups;
 // The template new groups are copied from; made at start-up, null before, when a new group

@@ -111,8 +111,12 @@ QdControl *QdGroup::findChildByName(QdStringRef childName, QdChunkType type) {
 bool QdGroup::isInRectangle(const QdRectangle &area) {
   if (!QdControl::isInRectangle(area)) return false;
   if (children == nullptr) return getEffectiveTool() != kQdToolNumberBrowse;
-  for (QdObject *child : QdListRange<QdObject>(children))
-    if (child->isControl() && static_cast<QdControl *>(child)->isInRectangle(area)) return true;
+  // No child is hit outside its own rectangle, so only the children the area reaches are asked.
+  for (QdObject *child : QdListRange<QdObject>(children)) {
+    if (!child->isControl()) continue;
+    QdControl *control = static_cast<QdControl *>(child);
+    if (control->overlaps(area) && control->isInRectangle(area)) return true;
+  }
   return false;
 }
 

@@ -20,12 +20,6 @@ QdExecStatus SendButtonMessage(QdObject *object, QdNameRef message, uint16_t but
   return QdObjectSendMessageWithCString(object, message, text);
 }
 
-QdGroup *AsGroup(QdObject *object) {
-  return object != nullptr && object->getChunkType() == kQdChunkTypeGroup
-             ? static_cast<QdGroup *>(object)
-             : nullptr;
-}
-
 // Selection handles are drawn and hit by the editing tools of the display; headless no handle
 // lies under the pointer.
 bool HandleUnderPoint(QdControl *, int32_t, int32_t) {
@@ -50,6 +44,11 @@ bool QdGroup::editsAsWhole() const {
 }
 
 bool QdGroup::mouseMove(int32_t x, int32_t y) {
+  // Far from the pointer, with no child holding the mouse, a group has nothing to route.
+  if (mousePressed == 0 && mouseChild.get() == nullptr && isQuietMiss(x, y)) {
+    recordMove(x, y);
+    return false;
+  }
   // In a move drag the selection follows the pointer; grabbed, or while the group announces
   // its own new rectangle (the same state bit), moves get the plain control behaviour.
   if ((state & (kQdControlStateMoving | kQdControlStateGrabbed)) != 0) {
@@ -62,8 +61,7 @@ bool QdGroup::mouseMove(int32_t x, int32_t y) {
   uint32_t tool = getEffectiveTool();
   if (isIgnoringMouse(tool)) return false;
   if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseMove(x, y);
-  lastMouseX = int16_t(x);
-  lastMouseY = int16_t(y);
+  recordMove(x, y);
   if (tool != kQdToolNumberBrowse && tool != kQdToolNumberHelp && tool != kQdToolNumberPointer)
     return trackMove(x, y, tool);
   QdObjectHandle self(this);
@@ -239,7 +237,7 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
     QdControl *control = static_cast<QdControl *>(object);
     bool took = false;
     if (selectedOnly) {
-      QdGroup *nested = AsGroup(control);
+      QdGroup *nested = QdGroupFromObject(control);
       if (nested != nullptr && nested->trackMouseChild(x, y, true)) {
         // The nested group took the move; the previous mouse child gets no message.
         mouseChild = nested;
@@ -260,7 +258,7 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
     if (selectedOnly || !candidate.isValid() || !mouseChild.refersTo(object)) continue;
     // The old mouse child no longer takes the mouse. A nested group without a live mouse
     // child of its own only forgets it; anything else is told it lost the mouse.
-    QdGroup *nested = AsGroup(object);
+    QdGroup *nested = QdGroupFromObject(object);
     mouseChild.reset();
     if (nested != nullptr && !nested->mouseChild.isValid())
       nested->clearMouseFocus();
@@ -306,7 +304,7 @@ void QdGroup::forgetChild(QdControl *child) {
     // The card's own focus and mouse references come with the card's event handling; a
     // group on a card ends the walk here.
     leaving = group;
-    group = AsGroup(group->getOwner());
+    group = QdGroupFromObject(group->getOwner());
   }
 }
 

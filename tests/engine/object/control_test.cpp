@@ -176,6 +176,26 @@ TEST_F(ControlTest, TheHitTestAgreesWithTheOverlapOfTheRectangles) {
   }
 }
 
+TEST_F(ControlTest, AMoveOffTheControlReachesItOnlyWhilePressedGrabbedOrDragged) {
+  // The control under the mouse hears a move off it while a press, a grab or a drag of the
+  // pointer tool holds it; otherwise the move is only noted.
+  const uint32_t holds[] = {kQdObjectStatePressed, kQdControlStateGrabbed, kQdControlStateMoving,
+                            kQdControlStateResizing};
+  for (uint32_t hold : holds) {
+    gMouseControl = &first;
+    first.state |= hold;
+    log.clear();
+    EXPECT_TRUE(first.mouseMove(200, 190)) << hold;
+    EXPECT_EQ(log, (std::vector<std::string>{"mouseMove 200 190"})) << hold;
+    first.state &= ~hold;
+  }
+  log.clear();
+  EXPECT_FALSE(first.mouseMove(300, 290));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(first.lastMouseX, 300);
+  EXPECT_EQ(first.lastMouseY, 290);
+}
+
 TEST_F(ControlTest, ReleaseLeavesTheLastMouseOutside) {
   moveTo(15, 15);
   first.releaseMouseFocus();

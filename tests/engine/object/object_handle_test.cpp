@@ -2,6 +2,8 @@
 // was destroyed, and share one counted proxy per object.
 #include "engine/object/object_handle.h"
 
+#include <vector>
+
 #include "tests/engine/object/test_objects.h"
 
 namespace {
@@ -66,6 +68,37 @@ TEST_F(ObjectHandleTest, ProxyClearOnlyOnce) {
   QdObjectProxyClear(proxy);
   EXPECT_EQ(proxy->refCount, 1);
   QdObjectProxyRelease(proxy);
+}
+
+TEST_F(ObjectHandleTest, AHandleListKeepsItsOrderPastTheInlineSlotsAndReleasesAll) {
+  // Long enough to leave the inline slots, with an empty entry and an object deleted later.
+  std::vector<TestButton> buttons(QdObjectHandleList::kInline + 8);
+  for (size_t length : {size_t(3), QdObjectHandleList::kInline, buttons.size()}) {
+    {
+      QdObjectHandleList list;
+      list.push(nullptr);
+      for (size_t i = 1; i < length; ++i) {
+        if (i % 2 != 0)
+          list.push(&buttons[i]);
+        else
+          list.push(QdObjectHandle(&buttons[i]));
+      }
+      QdObjectHandleList moved(std::move(list));
+      EXPECT_TRUE(list.empty());
+      ASSERT_EQ(moved.size(), length);
+      EXPECT_FALSE(moved[0].isValid());
+      for (size_t i = 1; i < length; ++i) {
+        EXPECT_EQ(moved[i].get(), &buttons[i]) << length << " " << i;
+        EXPECT_EQ(buttons[i].getProxy()->refCount, 2);
+      }
+    }
+    for (size_t i = 1; i < length; ++i) EXPECT_EQ(buttons[i].getProxy()->refCount, 1);
+  }
+  QdObjectHandleList list;
+  TestButton *doomed = new TestButton;
+  list.push(doomed);
+  delete doomed;
+  EXPECT_FALSE(list[0].isValid());
 }
 
 TEST_F(ObjectHandleTest, TargetReference) {

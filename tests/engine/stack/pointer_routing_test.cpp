@@ -108,6 +108,24 @@ TEST_F(PointerRouting, AControlDeletedWhileTheMoveIsRoutedIsPassedOver) {
   EXPECT_EQ(group_->getMouseChild(), a_);
 }
 
+TEST_F(PointerRouting, APressedChildHearsMovesFarOutsideItsGroup) {
+  // Dragged off the group, the pressed button keeps the mouse; released out there, it lets
+  // go, and the next move off the group reaches nobody.
+  Logs(a_, "A", {"mouseMove", "mouseLeave", "mouseRelease"});
+  Logs(card_, "card", {"mouseMove"});
+  Move(30, 25);
+  Press();
+  Log();
+  Move(300, 200);
+  EXPECT_EQ(Log(), "mouseMove A;");
+  EXPECT_EQ(group_->getMouseChild(), a_);
+  Release();
+  Log();
+  Move(301, 200);
+  EXPECT_EQ(Log(), "mouseMove card;");
+  EXPECT_EQ(group_->getMouseChild(), nullptr);
+}
+
 TEST_F(PointerRouting, NestedGroupsPassTheMouseBetweenTheirChildren) {
   QdGroup *inner = AddInnerGroup("Inner");
   PressButton *c = AddButton(inner, "C", {40, 22, 20, 10});
