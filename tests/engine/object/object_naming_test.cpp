@@ -117,10 +117,11 @@ TEST_F(ObjectNamingTest, LongFormsOfAnyTextAndLength) {
     ASSERT_TRUE(QdNameCreate(cardName, &name));
     card.setNameRef(name);
     main.fileName.reset();
-    if (!c.fileName.empty())
+    if (!c.fileName.empty()) {
       ASSERT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(c.fileName.data()),
                                           uint32_t(c.fileName.size()), kQdStringEncodingUTF8,
                                           false, &main.fileName));
+    }
     TestButton button(&card, "B");
     button.id = 5;
     EXPECT_EQ(Form(button, kQdPropertyLongName), c.longName) << c.cardName;
