@@ -4,6 +4,7 @@
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
+#include "engine/syntax/unbuilt_words.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ enum : uint32_t {
   kResetPaint = 2,
   kResetPrinting = 3,
 };
-
-void FailNamingWord(QdExecContext &ctx, const char *word) {
-  QdAutoRef<QdStringRef> hint;
-  if (!QdStringCreateWithCString(word, &hint)) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
-  ctx.throwError(kQdExecErrorNotAvailable, hint);
-}
 
 }  // namespace
 
@@ -49,7 +41,7 @@ void QdResetStatement::exec(QdExecContext &ctx) {
       if (gScreen != nullptr) gScreen->resetCursors();
       return;
     case kResetPaint:
-      FailNamingWord(ctx, "paint");
+      QdSyntaxFailNotAvailable(ctx, "paint");
       return;
     case kResetPrinting:
       QdExecPrintingResetPrinting(ctx);

@@ -20,6 +20,8 @@
 #include "engine/syntax/event_statements.h"
 #include "engine/syntax/media_statements.h"
 #include "engine/syntax/filter_statement.h"
+#include "engine/syntax/export_statement.h"
+#include "engine/syntax/import_statement.h"
 #include "engine/syntax/font_functions.h"
 #include "engine/syntax/insert_statement.h"
 #include "engine/syntax/interface_functions.h"

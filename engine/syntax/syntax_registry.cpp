@@ -19,6 +19,8 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterDeleteStatement();
   QdSyntaxRegisterCompactStatement();
   QdSyntaxRegisterFilterStatement();
+  QdSyntaxRegisterImportStatement();
+  QdSyntaxRegisterExportStatement();
   QdSyntaxRegisterAnswerAsk();
   QdSyntaxRegisterLibraryStatements();
   QdSyntaxRegisterNavigationStatements();

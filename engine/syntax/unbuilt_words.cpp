@@ -11,11 +11,18 @@ constexpr uint16_t kParseErrorObject = 142;
 
 }  // namespace
 
+void QdSyntaxFailNotAvailable(QdExecContext &ctx, const char *operation) {
+  QdAutoRef<QdStringRef> hint;
+  if (!QdStringCreateWithCString(operation, &hint)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  ctx.throwError(kQdExecErrorNotAvailable, hint);
+}
+
 // The templates follow each command's syntax; "X" stands for the tail of the longer ones.
 const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
     {kQdCommandIdDomenu, "domenu", "E", 85, kQdUnbuiltFails},
-    {kQdCommandIdExport, "export", "X", 0, kQdUnbuiltFails},
-    {kQdCommandIdImport, "import", "X", 0, kQdUnbuiltFails},
     {kQdCommandIdResolve, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
 };
 const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];
@@ -34,17 +41,6 @@ const uint32_t kQdUnbuiltFunctionCount =
 
 namespace {
 
-// The word goes into the error as its hint, so a report names what is missing.
-void FailNamingWord(QdExecContext &ctx, uint16_t line, uint16_t column, const char *word) {
-  QdAutoRef<QdStringRef> hint;
-  if (!QdStringCreateWithCString(word, &hint)) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
-  ctx.setLineAndColumn(line, column);
-  ctx.throwError(kQdExecErrorNotAvailable, hint);
-}
-
 class QdUnbuiltStatement : public QdStatement {
  public:
   explicit QdUnbuiltStatement(const QdUnbuiltCommandRow &row) : row_(row) {}
@@ -56,7 +52,8 @@ class QdUnbuiltStatement : public QdStatement {
   void exec(QdExecContext &ctx) override {
     switch (row_.answer) {
       case kQdUnbuiltFails:
-        FailNamingWord(ctx, line, column, row_.word);
+        ctx.setLineAndColumn(line, column);
+        QdSyntaxFailNotAvailable(ctx, row_.word);
         return;
       case kQdUnbuiltNotSupported:
         QdResultSetCString("not supported");
@@ -90,7 +87,8 @@ class QdUnbuiltFunction : public QdExpression {
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
     switch (row_.answer) {
       case kQdUnbuiltFails:
-        FailNamingWord(ctx, line, column, row_.word);
+        ctx.setLineAndColumn(line, column);
+        QdSyntaxFailNotAvailable(ctx, row_.word);
         return;
       case kQdUnbuiltNotSupported:
         QdExecValueSetValueRef(r_value, QdValueRetain(QdSTR("not supported")));

@@ -45,5 +45,9 @@ extern const uint32_t kQdUnbuiltCommandCount;
 extern const QdUnbuiltFunctionRow kQdUnbuiltFunctions[];
 extern const uint32_t kQdUnbuiltFunctionCount;
 
+// Fails with the "not available in this build" error; the word or operation that is missing
+// is the error's hint, so a report names it.
+void QdSyntaxFailNotAvailable(QdExecContext &ctx, const char *operation);
+
 // Registers a placeholder for every row whose id has no class yet.
 void QdSyntaxRegisterUnbuiltWords();

@@ -47,14 +47,39 @@ class CommandParseTest : public EvalTest {
  protected:
   // The first parse error code of the command's statement, or "" when it parses.
   std::string ParseCode(QdCommandId command, const std::string &script) {
+    bool parsed = false;
+    std::string all = ParseErrors(command, script, parsed);
+    return parsed ? "" : all.substr(0, all.find(','));
+  }
+
+  // The codes of every parse error in order (a shared reader's before the statement's own),
+  // or "" when the statement parses.
+  std::string ParseCodes(QdCommandId command, const std::string &script) {
+    bool parsed = false;
+    std::string all = ParseErrors(command, script, parsed), codes;
+    for (size_t start = 0; !parsed && start < all.size();) {
+      size_t end = all.find('\n', start);
+      if (end == std::string::npos) end = all.size();
+      const std::string line = all.substr(start, end - start);
+      codes += (codes.empty() ? "" : ",") + line.substr(0, line.find(','));
+      start = end + 1;
+    }
+    return codes;
+  }
+
+  // Parses the statement alone; after a failure the error list as text, which is then
+  // cleared (a statement that parses leaves the codes its arguments recorded in the list).
+  std::string ParseErrors(QdCommandId command, const std::string &script, bool &r_parsed) {
     QdScriptPoint point(nullptr, nullptr, Utf8(script));
     point.setHandler(&handler);
     QdTokenClass token_class;
     EXPECT_EQ(point.next(token_class), kQdParseStatusNormal);
     QdStatement *statement = QdNewStatement(command);
-    std::string code =
-        statement->parse(point) == kQdParseStatusNormal ? "" : FirstCode(gParseErrors);
+    r_parsed = statement->parse(point) == kQdParseStatusNormal;
     delete statement;
-    return code;
+    if (r_parsed) return "";
+    std::string all = ListText(gParseErrors);
+    gParseErrors->clear();
+    return all;
   }
 };

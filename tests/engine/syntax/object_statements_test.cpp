@@ -10,19 +10,8 @@ class ObjectStatementsParseTest : public CommandParseTest {
   // The code the statement itself adds: the last of the list, after those of the readers it
   // called; "" when the statement parses.
   std::string StatementCode(QdCommandId command, const std::string &script) {
-    QdScriptPoint point(nullptr, nullptr, Utf8(script));
-    point.setHandler(&handler);
-    QdTokenClass token_class;
-    EXPECT_EQ(point.next(token_class), kQdParseStatusNormal);
-    QdStatement *statement = QdNewStatement(command);
-    const bool parsed = statement->parse(point) == kQdParseStatusNormal;
-    delete statement;
-    std::string all = ListText(gParseErrors);
-    gParseErrors->clear();
-    if (parsed) return "";
-    if (!all.empty() && all.back() == '\n') all.pop_back();
-    const std::string last = all.substr(all.rfind('\n') == std::string::npos ? 0 : all.rfind('\n') + 1);
-    return last.substr(0, last.find(','));
+    const std::string codes = ParseCodes(command, script);
+    return codes.substr(codes.rfind(',') == std::string::npos ? 0 : codes.rfind(',') + 1);
   }
 };
 

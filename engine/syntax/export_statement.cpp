@@ -1,0 +1,250 @@
+// Parsing and running of export (see export_statement.h). The image routines are not part of
+// this build: every form evaluates its operands, resolves its objects and checks its palette,
+// then fails naming the routine, so nothing is written.
+#include "engine/syntax/export_statement.h"
+
+#include "engine/app/app.h"
+#include "engine/script/script.h"
+#include "engine/syntax/unbuilt_words.h"
+
+namespace {
+
+enum : uint16_t {
+  kParseErrorFile = 102,
+  kParseErrorMask = 103,
+  kParseErrorSource = 104,
+  kParseErrorContainer = 105,
+  kParseErrorMaskFormat = 106,
+  kParseErrorTo = 107,
+  kParseErrorNoToken = 108,
+  kParseErrorOperand = 191,
+  kParseErrorPalette = 482,
+  kParseErrorArray = 566,
+  kExecErrorFile = 188,
+  kExecErrorOperand = 191,
+  kExecErrorNoSource = 192,
+  kExecErrorRectangle = 261,
+  kExecErrorCustomPalette = 705,
+  kExecErrorColorCount = 706,
+};
+
+constexpr uint16_t kValueTypeArray = 9;
+constexpr uint16_t kValueTypeColor = 2;
+constexpr int32_t kMaxPaletteColors = 256;
+
+QdParseStatus ParseContainer(QdScriptPoint &point, uint16_t code, QdChunk *&r_container) {
+  r_container = new QdChunk(true);
+  if (r_container->parse(point, false) == kQdParseStatusNormal) return kQdParseStatusNormal;
+  return QdParseFail(point, code);
+}
+
+bool SkipValueType(QdScriptPoint &point, uint16_t which) {
+  return point.skipToken(kQdKeywordTableValueTypes, kQdSymbolTypeUndefined, which) ==
+         kQdParseStatusNormal;
+}
+
+bool HasPaletteClause(uint32_t format) {
+  return format == kQdImageFormatGif || format == kQdImageFormatPng ||
+         (format >= kQdImageFormatRaw && format <= kQdImageFormatBgra);
+}
+
+// A custom palette is a list of colours, one a line; an empty list is no palette.
+bool IsColorList(QdStringRef text) {
+  if (QdStringIsEmpty(text)) return false;
+  auto rest = QdAutoRef<QdStringRef>::Retained(text);
+  while (!QdStringIsEmpty(rest)) {
+    QdAutoRef<QdStringRef> line, tail;
+    if (!QdStringDivideAtChar(rest, '\n', kQdStringOptionCompareExact, &line, &tail)) return false;
+    QdColor color;
+    if (!QdStringIsEmpty(line) && !QdColorParse(line, &color, nullptr)) return false;
+    rest = std::move(tail);
+  }
+  return true;
+}
+
+}  // namespace
+
+QdExportStatement::~QdExportStatement() {
+  delete file_;
+  delete mask_;
+  delete palette_;
+  delete colorCount_;
+  delete source_;
+  delete destination_;
+  delete metadata_;
+}
+
+QdParseStatus QdExportStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  uint16_t format = 0;
+  const QdParseStatus leading = QdParseLeadingFormat(point, kParseErrorNoToken, &format);
+  if (leading == kQdParseStatusError) return leading;
+  if (leading == kQdParseStatusNormal) {
+    format_ = sourceKind_ = format;
+  } else {
+    source_ = new QdChunk(false);
+    if (source_->parse(point, false) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorSource);
+  }
+  if (sourceKind_ == kQdImageFormatSnapshot &&
+      QdParseSnapshotSource(point, {kParseErrorSource, kParseErrorSource, true}, snapshot_) !=
+          kQdParseStatusNormal)
+    return kQdParseStatusError;
+  const char16_t *before = point.getPosition();
+  if (QdParseSkipAnyWord(point, {"with", "and"})) {
+    if (QdParseSkipWord(point, "metadata")) {
+      if (QdParseImageOperand(point, kParseErrorOperand, metadata_) != kQdParseStatusNormal)
+        return kQdParseStatusError;
+    } else {
+      point.setPosition(before);
+    }
+  }
+  if (!QdParseSkipFactorWord(point, kQdSymbolTypeTo)) return QdParseFail(point, kParseErrorTo);
+  if (metadata_ == nullptr && SkipValueType(point, kValueTypeArray)) {
+    sourceKind_ = kQdImageFormatWidget;
+    return ParseContainer(point, kParseErrorArray, destination_);
+  }
+  return parseDestination(point);
+}
+
+// "file F" or a container, "[with mask-format M]", then the format clause.
+QdParseStatus QdExportStatement::parseDestination(QdScriptPoint &point) {
+  uint16_t which = 0;
+  if (QdParseSkipTableWord(point, kQdKeywordTableStreamTargets, &which)) {
+    if (QdParseImageOperand(point, kParseErrorFile, file_) != kQdParseStatusNormal)
+      return kQdParseStatusError;
+  } else if (ParseContainer(point, kParseErrorContainer, destination_) != kQdParseStatusNormal) {
+    return kQdParseStatusError;
+  }
+  if (QdParseMaskClause(point, kParseErrorMaskFormat, kParseErrorMask, mask_) !=
+      kQdParseStatusNormal)
+    return kQdParseStatusError;
+  return parseFormat(point);
+}
+
+// "[as format [channel order] [with palette clause]]"; a plain raw is argb.
+QdParseStatus QdExportStatement::parseFormat(QdScriptPoint &point) {
+  if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypePreposition, kQdPrepositionAs) !=
+      kQdParseStatusNormal)
+    return kQdParseStatusNormal;
+  uint16_t format = 0;
+  if (!QdParseSkipTableWord(point, kQdKeywordTableImageFormats, &format))
+    return QdParseFail(point, kParseErrorSource);
+  format_ = format;
+  if (format_ == kQdImageFormatRaw &&
+      QdParseSkipTableWord(point, kQdKeywordTableImageFormats, &format)) {
+    if (format >= kQdImageFormatArgb && format <= kQdImageFormatBgra)
+      format_ = format;
+    else
+      point.backup();
+  }
+  if (HasPaletteClause(format_) && QdParseSkipWord(point, "with") &&
+      parsePalette(point) != kQdParseStatusNormal)
+    return kQdParseStatusError;
+  if (format_ == kQdImageFormatRaw) format_ = kQdImageFormatArgb;
+  return kQdParseStatusNormal;
+}
+
+// After "with": "palette P", "standard palette" or "[N color] [optimized] palette".
+QdParseStatus QdExportStatement::parsePalette(QdScriptPoint &point) {
+  if (QdParseSkipWord(point, "palette")) {
+    paletteKind_ = kPaletteCustom;
+    if (format_ == kQdImageFormatRaw) format_ = kQdImageFormatRawWithPalette;
+    return QdParseImageOperand(point, kParseErrorPalette, palette_);
+  }
+  if (QdParseSkipWord(point, "standard")) {
+    paletteKind_ = kPaletteStandard;
+  } else {
+    paletteKind_ = kPaletteOptimized;
+    if (!QdParseSkipWord(point, "optimized")) {
+      if (QdParseImageOperand(point, kParseErrorPalette, colorCount_) != kQdParseStatusNormal)
+        return kQdParseStatusError;
+      if (!SkipValueType(point, kValueTypeColor)) return QdParseFail(point, kParseErrorPalette);
+      QdParseSkipWord(point, "optimized");
+    }
+  }
+  if (!QdParseSkipWord(point, "palette")) return QdParseFail(point, kParseErrorPalette);
+  return kQdParseStatusNormal;
+}
+
+void QdExportStatement::exec(QdExecContext &ctx) {
+  if (sourceKind_ == kQdImageFormatWidget) {
+    execWidget(ctx);
+    return;
+  }
+  QdAutoRef<QdStringRef> file, mask;
+  QdAutoRef<QdArrayRef> metadata;
+  if (!ctx.evalOptionalExprAsStringOrNull(file_, kExecErrorFile, &file) ||
+      !ctx.evalOptionalExprAsStringOrNull(mask_, kExecErrorFile, &mask) ||
+      !ctx.evalOptionalExprAsArray(metadata_, kQdEmptyArray, kExecErrorOperand, &metadata))
+    return;
+  QdChunk *object_chunk = sourceKind_ == kQdImageFormatSnapshot ? snapshot_.object : source_;
+  QdObjectPtr object;
+  if (object_chunk != nullptr && !object_chunk->getObject(ctx, object)) {
+    ctx.throwError(kExecErrorOperand);
+    return;
+  }
+  if (!evalPalette(ctx)) return;
+  if (sourceKind_ == kQdImageFormatSnapshot)
+    execSnapshot(ctx);
+  else
+    QdSyntaxFailNotAvailable(ctx, "export image");
+}
+
+void QdExportStatement::execWidget(QdExecContext &ctx) {
+  if (source_ == nullptr) {
+    ctx.throwError(kExecErrorNoSource);
+    return;
+  }
+  QdObjectPtr object;
+  if (!source_->getObject(ctx, object)) {
+    ctx.throwError(kExecErrorOperand);
+    return;
+  }
+  QdSyntaxFailNotAvailable(ctx, "export widget");
+}
+
+bool QdExportStatement::evalPalette(QdExecContext &ctx) {
+  if (paletteKind_ == kPaletteOptimized) {
+    int32_t count = 0;
+    if (!ctx.evalOptionalExprAsInt(colorCount_, 0, kExecErrorColorCount, &count)) return false;
+    // No count (or 0) is the full palette.
+    if (count < 0 || count > kMaxPaletteColors) {
+      ctx.throwError(kExecErrorColorCount);
+      return false;
+    }
+  } else if (paletteKind_ == kPaletteCustom) {
+    QdAutoRef<QdStringRef> colors;
+    if (!ctx.evalExprAsString(palette_, kExecErrorCustomPalette, &colors)) return false;
+    if (!IsColorList(colors)) {
+      ctx.throwError(kExecErrorCustomPalette);
+      return false;
+    }
+  }
+  return true;
+}
+
+void QdExportStatement::execSnapshot(QdExecContext &ctx) {
+  QdRectangle rectangle;
+  QdPoint size;
+  if (!QdEvalSnapshotArea(ctx, snapshot_, kExecErrorRectangle, kExecErrorOperand, &rectangle,
+                          &size))
+    return;
+  if (snapshot_.window != nullptr) {
+    QdAutoRef<QdValueRef> window;
+    QdAutoRef<QdStringRef> display;
+    if (!ctx.evalExprAsValue(snapshot_.window, kExecErrorRectangle, &window) ||
+        !ctx.evalOptionalExprAsStringOrNull(snapshot_.display, kExecErrorRectangle, &display))
+      return;
+    QdSyntaxFailNotAvailable(ctx, "export snapshot of window");
+  } else if (snapshot_.object != nullptr) {
+    QdSyntaxFailNotAvailable(ctx, "export snapshot of object");
+  } else {
+    QdSyntaxFailNotAvailable(ctx, "export snapshot of screen");
+  }
+}
+
+void QdSyntaxRegisterExportStatement() {
+  QdSyntaxRegisterStatement(kQdCommandIdExport,
+                            [](QdCommandId) -> QdStatement * { return new QdExportStatement; });
+}

@@ -1,0 +1,44 @@
+// The export statement: a snapshot of the screen, a window or an object, or an image, into a
+// container or a file in an image format (with an optional mask file, palette and metadata),
+// or a widget into an array.
+#pragma once
+
+#include "engine/script/script.h"
+#include "engine/syntax/image_transfer.h"
+
+class QdExportStatement : public QdStatement {
+ public:
+  ~QdExportStatement() override;
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+  enum : uint32_t {
+    kPaletteNone = 0,
+    kPaletteStandard = 1,
+    kPaletteOptimized = 2,
+    kPaletteCustom = 3
+  };
+
+ private:
+  QdParseStatus parseDestination(QdScriptPoint &point);
+  QdParseStatus parseFormat(QdScriptPoint &point);
+  QdParseStatus parsePalette(QdScriptPoint &point);
+  void execWidget(QdExecContext &ctx);
+  // Checks the palette setting; false when the command has failed.
+  bool evalPalette(QdExecContext &ctx);
+  void execSnapshot(QdExecContext &ctx);
+
+  uint32_t format_ = 0;
+  uint32_t sourceKind_ = 0;
+  QdSnapshotSource snapshot_;
+  QdExpression *file_ = nullptr;
+  QdExpression *mask_ = nullptr;
+  uint32_t paletteKind_ = kPaletteNone;
+  QdExpression *palette_ = nullptr;
+  QdExpression *colorCount_ = nullptr;
+  QdChunk *source_ = nullptr;
+  QdChunk *destination_ = nullptr;
+  QdExpression *metadata_ = nullptr;
+};
+
+void QdSyntaxRegisterExportStatement();
