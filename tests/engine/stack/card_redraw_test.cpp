@@ -176,7 +176,9 @@ TEST_F(CardRedraw, HeldMovesThenAnotherChangeShowTheCardAsDrawnAfresh) {
     control_->layerSetRect({100, 50, 20, 20}, false);
     c.change();
     Update();
-    if (control_ != nullptr) EXPECT_FALSE(control_->layerMovePending);
+    if (control_ != nullptr) {
+      EXPECT_FALSE(control_->layerMovePending);
+    }
     ExpectSameAsRedrawnWhole();
     // A later move starts afresh.
     if (control_ == nullptr) continue;
