@@ -4,10 +4,11 @@
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_window.h"
 #include "engine/stack/stack_window_look.h"
+#include "platform/linux-ui/linux_ui.h"
 
 namespace {
 
-constexpr uint32_t kLastStandardCursor = 28;
+constexpr uint32_t kLastStandardCursor = kQdUiStandardCursorCount - 1;
 
 }  // namespace
 

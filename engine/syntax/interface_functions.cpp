@@ -24,10 +24,6 @@ enum : uint16_t {
   kExecErrorControlAtLoc = 777,
 };
 
-void StoreString(QdExecValue &r_value, QdStringRef text) {
-  QdFunctionStoreString(r_value, text);
-}
-
 void StoreEmpty(QdExecValue &r_value) {
   QdFunctionStoreEmpty(r_value);
 }

@@ -55,7 +55,9 @@ TEST_F(V2ValuesTest, NumbersAndTextsBecomeIntegersOrSayWhyNot) {
   for (const Case &c : cases) {
     const auto [status, result] = Fetch(c.value, c.options);
     EXPECT_EQ(status, c.status) << QdTestText(QdStringRef(c.value.get()));
-    if (status == 0) EXPECT_EQ(result, c.result);
+    if (status == 0) {
+      EXPECT_EQ(result, c.result);
+    }
   }
 }
 

@@ -136,7 +136,9 @@ TEST_P(CardBackgroundsTest, EveryCommandKeepsWhatCardsKnowOfTheirBackgrounds) {
     SCOPED_TRACE(std::string(c.setup) + " / " + c.command);
     TearDown();
     SetUp();
-    if (*c.setup != '\0') ASSERT_EQ(Run(c.setup), "");
+    if (*c.setup != '\0') {
+      ASSERT_EQ(Run(c.setup), "");
+    }
     LearnBackgrounds();
     ASSERT_EQ(Run(c.command), "");
     EXPECT_EQ(CheckCards(), GetParam() && c.openCards != nullptr ? c.openCards : c.cards);

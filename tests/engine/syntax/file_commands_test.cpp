@@ -159,7 +159,9 @@ TEST_F(FileCommandTest, LinesReadOneAtATimeMatchTheFullRead) {
     for (const char *mode : {"text", "\"UTF-8\" text"}) {
       const std::string by_line = read(mode, "for 1 line");
       EXPECT_EQ(by_line, read(mode, "until numToChar(10)")) << mode;
-      if (expected != nullptr) EXPECT_EQ(by_line, expected) << mode;
+      if (expected != nullptr) {
+        EXPECT_EQ(by_line, expected) << mode;
+      }
     }
   }
   // Reads of other kinds and writes between the lines find the file where the lines left it.

@@ -180,9 +180,11 @@ TEST_F(WordFormsTest, EveryCommandWordsSimplestFormCompiles) {
   }
   // The table covers every command word of the keyword table.
   const QdKeywordEntry *rows = kQdKeywordTables[kQdKeywordTableCommands];
-  for (uint16_t i = 0; i < kQdKeywordTableSizes[kQdKeywordTableCommands]; ++i)
-    if (rows[i].type == kQdSymbolTypeCommand && rows[i].which != 106)
+  for (uint16_t i = 0; i < kQdKeywordTableSizes[kQdKeywordTableCommands]; ++i) {
+    if (rows[i].type == kQdSymbolTypeCommand && rows[i].which != 106) {
       EXPECT_EQ(covered.count(rows[i].token), 1u) << rows[i].token;
+    }
+  }
 }
 
 // A function's simplest form is one of the call shapes below; every function word compiles in
