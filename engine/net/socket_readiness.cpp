@@ -25,14 +25,18 @@ class SocketPollSource : public QdOsPollSource {
     serials_.clear();
     for (size_t i = 0; i < gSockets.size(); ++i) {
       QdSocket *socket = gSockets[i];
+      if (socket->transport != nullptr && socket->transport->hasBufferedBytes() &&
+          !socket->reads.empty()) {
+        // Records the secure layer already holds are not readable on the descriptor, and a
+        // read waiting for them, a script's own included, would never wake.
+        socket->readReady();
+        socket->activity = true;
+        continue;
+      }
       if (socket->busy) continue;
       if (socket->wakePending) {
         socket->readReady();
         socket->wakePending = false;
-      } else if (socket->transport != nullptr && socket->transport->hasBufferedBytes() &&
-                 !socket->reads.empty()) {
-        // Bytes the secure layer decrypted already are not readable on the descriptor.
-        socket->readReady();
       } else if (socket->descriptor < 0 && !socket->reads.empty()) {
         socket->deliverReads();
       }

@@ -189,6 +189,28 @@ TEST_F(SocketTlsTest, ManyRecordsComeBackWholeAndInOrder) {
   socket->close();
 }
 
+TEST_F(SocketTlsTest, AWaitingReadTakesRecordsTheSecureLayerAlreadyHolds) {
+  // The server sends everything at once and then waits: the last records can sit decrypted
+  // inside the secure layer with nothing more on the descriptor to wake the read.
+  TlsEchoServer server(Leaf("DNS:localhost"));
+  gSocketTimeoutInterval = 3.0;
+  for (const uint32_t size : {70000u, 200000u, 300001u}) {
+    SCOPED_TRACE(size);
+    QdSocket *socket = QdSocketOpen(Name("localhost:" + server.port()), "", false, &client_,
+                                    nullptr, true, true, nullptr);
+    ASSERT_NE(socket, nullptr) << ResultText();
+    QdSocketListAdd(socket);
+    socket->write("hold " + std::to_string(size) + "\n", &client_, nullptr);
+    // Everything the server sends reaches this side before the read asks for it.
+    usleep(200000);
+    QdAutoRef<QdDataRef> held(socket->read(size, nullptr, 1, nullptr, &client_));
+    const std::string text = ResultText();
+    socket->close();
+    ASSERT_NE(held.get(), nullptr) << text;
+    EXPECT_EQ(QdDataGetLength(held.get()), size);
+  }
+}
+
 TEST_F(SocketTlsTest, HostNamesMatchByTheLibrarysRules) {
   struct Case {
     const char *common_name;

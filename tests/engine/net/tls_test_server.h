@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -128,7 +129,7 @@ inline Certificate MakeAuthority() {
 
 // A server on the address that shakes hands with each connection in turn and echoes what it
 // reads until the client closes; a first line "bulk N" asks for N bytes instead, after which
-// the server closes. `maxVersion` limits the versions it speaks (0: any).
+// the server closes, and "hold N" for N bytes after which it goes on echoing. `maxVersion` limits the versions it speaks (0: any).
 class TlsEchoServer {
  public:
   TlsEchoServer(const Certificate &certificate, const char *address = "127.0.0.1",
@@ -164,6 +165,11 @@ class TlsEchoServer {
   ~TlsEchoServer() {
     stopping_ = true;
     ::shutdown(listener_, SHUT_RDWR);
+    // A client the test left open must not keep the server reading: its connection ends too.
+    {
+      std::lock_guard<std::mutex> lock(connection_mutex_);
+      if (connection_ >= 0) ::shutdown(connection_, SHUT_RDWR);
+    }
     thread_.join();
     ::close(listener_);
     SSL_CTX_free(context_);
@@ -176,6 +182,11 @@ class TlsEchoServer {
     while (!stopping_) {
       const int connection = accept(listener_, nullptr, nullptr);
       if (connection < 0) break;
+      {
+        std::lock_guard<std::mutex> lock(connection_mutex_);
+        connection_ = connection;
+        if (stopping_) ::shutdown(connection, SHUT_RDWR);
+      }
       // Its tickets and the echo go out at once rather than wait for the client's ACK.
       const int no_delay = 1;
       setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
@@ -190,12 +201,18 @@ class TlsEchoServer {
             sendBulk(tls, atol(std::string(bytes + 5, count - 5).c_str()));
             break;
           }
+          if (count > 5 && std::string(bytes, 5) == "hold ") {
+            sendBulk(tls, atol(std::string(bytes + 5, count - 5).c_str()));
+            continue;
+          }
           if (count <= 0 || SSL_write(tls, bytes, count) <= 0) break;
         }
         SSL_shutdown(tls);
       }
       SSL_free(tls);
       ERR_clear_error();
+      std::lock_guard<std::mutex> lock(connection_mutex_);
+      connection_ = -1;
       ::close(connection);
     }
   }
@@ -214,6 +231,8 @@ class TlsEchoServer {
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::mutex connection_mutex_;
+  int connection_ = -1;  // the connection being served, under the mutex
   std::atomic<int> handshakes_{0};
   std::thread thread_;
 };
