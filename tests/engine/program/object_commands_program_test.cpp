@@ -213,4 +213,33 @@ TEST_F(ObjectCommandsProgramTest, ReplaceInVariablesPixelScaleAndScreenRectangle
               "rect: 0,0,1920,1080 1\n");
 }
 
+TEST_F(ObjectCommandsProgramTest, ImportAndExportFailNamingTheImageRoutineAndKeepTheTarget) {
+  // No image can be made or encoded yet: each form fails with the routine it needs once its
+  // destination or source is found (a missing group is "no such object", 87), and leaves the
+  // variable it would have filled alone.
+  RunResult run = Run(
+      "  put \"kept\" into tOut\n"
+      "  create group \"G\"\n"
+      "  tryRoutine \"import paint from file\" && quote & \"a.png\" & quote\n"
+      "  tryRoutine \"import snapshot from group\" && quote & \"G\" & quote\n"
+      "  tryRoutine \"export snapshot to tOut as png\"\n"
+      "  tryRoutine \"export snapshot from group 7 to tOut\"\n"
+      "  put \"out:\" && tOut into msg",
+      "on tryRoutine pStatement\n"
+      "  try\n"
+      "    do pStatement\n"
+      "    put \"no error:\" && pStatement into msg\n"
+      "  catch tError\n"
+      "    put item 1 of line 1 of tError && item 4 of line 1 of tError into msg\n"
+      "  end try\n"
+      "end tryRoutine\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "856 import image\n"
+              "856 import snapshot of object\n"
+              "856 export snapshot of screen\n"
+              "87 \n"
+              "out: kept\n");
+}
+
 }  // namespace
