@@ -28,19 +28,12 @@ enum : uint16_t {
   kExecErrorColorCount = 706,
 };
 
-constexpr uint16_t kValueTypeArray = 9;
-constexpr uint16_t kValueTypeColor = 2;
 constexpr int32_t kMaxPaletteColors = 256;
 
 QdParseStatus ParseContainer(QdScriptPoint &point, uint16_t code, QdChunk *&r_container) {
   r_container = new QdChunk(true);
   if (r_container->parse(point, false) == kQdParseStatusNormal) return kQdParseStatusNormal;
   return QdParseFail(point, code);
-}
-
-bool SkipValueType(QdScriptPoint &point, uint16_t which) {
-  return point.skipToken(kQdKeywordTableValueTypes, kQdSymbolTypeUndefined, which) ==
-         kQdParseStatusNormal;
 }
 
 bool HasPaletteClause(uint32_t format) {
@@ -100,7 +93,7 @@ QdParseStatus QdExportStatement::parse(QdScriptPoint &point) {
     }
   }
   if (!QdParseSkipFactorWord(point, kQdSymbolTypeTo)) return QdParseFail(point, kParseErrorTo);
-  if (metadata_ == nullptr && SkipValueType(point, kValueTypeArray)) {
+  if (metadata_ == nullptr && QdParseSkipValueTypeWord(point, kQdValueTypeWordArray)) {
     sourceKind_ = kQdImageFormatWidget;
     return ParseContainer(point, kParseErrorArray, destination_);
   }
@@ -159,7 +152,8 @@ QdParseStatus QdExportStatement::parsePalette(QdScriptPoint &point) {
     if (!QdParseSkipWord(point, "optimized")) {
       if (QdParseImageOperand(point, kParseErrorPalette, colorCount_) != kQdParseStatusNormal)
         return kQdParseStatusError;
-      if (!SkipValueType(point, kValueTypeColor)) return QdParseFail(point, kParseErrorPalette);
+      if (!QdParseSkipValueTypeWord(point, kQdValueTypeWordColor))
+        return QdParseFail(point, kParseErrorPalette);
       QdParseSkipWord(point, "optimized");
     }
   }

@@ -89,6 +89,11 @@ bool QdParseSkipFactorWord(QdScriptPoint &point, QdSymbolType type) {
   return point.skipToken(kQdKeywordTableFactors, type, 0) == kQdParseStatusNormal;
 }
 
+bool QdParseSkipValueTypeWord(QdScriptPoint &point, uint16_t which) {
+  return point.skipToken(kQdKeywordTableValueTypes, kQdSymbolTypeUndefined, which) ==
+         kQdParseStatusNormal;
+}
+
 QdSnapshotSource::~QdSnapshotSource() {
   delete rectangle;
   delete window;

@@ -35,6 +35,13 @@ QdParseStatus QdParseMaskClause(QdScriptPoint &point, uint16_t format_code, uint
 // Reads a word of the given symbol type from the factor table (of, in, from, to ...).
 bool QdParseSkipFactorWord(QdScriptPoint &point, QdSymbolType type);
 
+// The value-type words the transfer forms take: "array" (of "from array" and "to array") and
+// "color" (of "with N color palette").
+constexpr uint16_t kQdValueTypeWordArray = 9;
+constexpr uint16_t kQdValueTypeWordColor = 2;
+// Skips the value-type word `which` if it comes next.
+bool QdParseSkipValueTypeWord(QdScriptPoint &point, uint16_t which);
+
 // "from [rect R] [of] {window W [of] [display D] | object [with|without effects]}" and
 // "at size S". Either window or object is set, or neither for the screen.
 struct QdSnapshotSource {

@@ -22,8 +22,6 @@ enum : uint16_t {
   kExecErrorArray = 872,
 };
 
-constexpr uint16_t kValueTypeArray = 9;
-
 const char *FileFormName(uint32_t format) {
   switch (format) {
     case kQdImageFormatAudioClip:
@@ -67,8 +65,7 @@ QdParseStatus QdImportStatement::parse(QdScriptPoint &point) {
 QdParseStatus QdImportStatement::parseFileOrArray(QdScriptPoint &point) {
   if (!QdParseSkipFactorWord(point, kQdSymbolTypeFrom)) return QdParseFail(point, kParseErrorFrom);
   uint16_t which = 0;
-  if (point.skipToken(kQdKeywordTableValueTypes, kQdSymbolTypeUndefined, kValueTypeArray) ==
-      kQdParseStatusNormal) {
+  if (QdParseSkipValueTypeWord(point, kQdValueTypeWordArray)) {
     if (QdParseImageOperand(point, kParseErrorArray, source_) != kQdParseStatusNormal)
       return kQdParseStatusError;
   } else {
