@@ -20,8 +20,7 @@ QdStack *AsStack(QdObject *object) {
 
 // The point through the transform, rounded down and kept to 16 bits.
 void MapPoint(const QdGAffineTransform &transform, int32_t *io_x, int32_t *io_y) {
-  const QdGPoint p =
-      QdGPointApplyAffineTransform(QdGPoint{float(*io_x), float(*io_y)}, transform);
+  const QdGPoint p = QdGPointApplyAffineTransform(QdGPoint{float(*io_x), float(*io_y)}, transform);
   *io_x = int32_t(std::clamp(std::floor(p.x), -32768.0f, 32767.0f));
   *io_y = int32_t(std::clamp(std::floor(p.y), -32768.0f, 32767.0f));
 }
