@@ -1,8 +1,9 @@
 // Stacks that scripts open as palettes, sheets, drawers and menus on the GTK device under a
 // private Xvfb: each shows an X window of its kind (the window type the window manager reads,
 // the transient parent) placed against its parent as the mode gives, read back from the X
-// server. Also hide and show of a stack with a visual effect, and the screen rectangles and
-// pixel scales of Xvfb's one 1280 x 1024 display. Skipped when no X server can start.
+// server. Also hide and show of a stack with a visual effect, the mouseColor read from the X
+// screen, and the screen rectangles and pixel scales of Xvfb's one 1280 x 1024 display.
+// Skipped when no X server can start.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -248,6 +249,23 @@ TEST_F(GtkStackModesTest, HideAndShowWithAnEffectPlayInTheWindow) {
   Pump(0.2);
   EXPECT_TRUE(palette->isVisible(false));
   EXPECT_TRUE(Mapped(palette));
+}
+
+// The colour the dropper and the mouseColor read is the X screen's pixel under the pointer.
+TEST_F(GtkStackModesTest, TheMouseColorIsTheScreenPixelUnderThePointer) {
+  QdStack *palette = Stack("Pal");
+  ASSERT_TRUE(palette->getCard(0)->setColorSlot(1, QdColor{0, 0xFFFF, 0}, nullptr));
+  Run("palette stack \"Pal\"");
+  Pump(0.2);
+  Display *display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, 100, 120);
+  XSync(display, False);
+  Run("global gAnswers\nput the mouseColor into gAnswers");
+  EXPECT_EQ(Global("gAnswers"), "0,255,0");
+  XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, 1200, 1000);
+  XSync(display, False);
+  Run("global gAnswers\nput the mouseColor into gAnswers");
+  EXPECT_EQ(Global("gAnswers"), "0,0,0") << "Xvfb's black root";
 }
 
 TEST_F(GtkStackModesTest, ScreenRectanglesAndScalesComeFromTheXvfbDisplay) {
