@@ -3,6 +3,9 @@
 // which stacks, cards and groups read the loop's settings, pointer position and buttons.
 #include "engine/app/stack_input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app/globals.h"
 #include "engine/app/input.h"
 #include "engine/stack/stack.h"
@@ -13,6 +16,13 @@ QdStack *AsStack(QdObject *object) {
   return object != nullptr && object->getChunkType() == kQdChunkTypeStack
              ? static_cast<QdStack *>(object)
              : nullptr;
+}
+
+// The point through the transform, rounded down and kept to 16 bits.
+void MapPoint(const QdGAffineTransform &transform, int32_t *io_x, int32_t *io_y) {
+  const QdGPoint p = QdGPointApplyAffineTransform(QdGPoint{float(*io_x), float(*io_y)}, transform);
+  *io_x = int32_t(std::clamp(std::floor(p.x), -32768.0f, 32767.0f));
+  *io_y = int32_t(std::clamp(std::floor(p.y), -32768.0f, 32767.0f));
 }
 
 class DispatchInput : public QdInputServices {
@@ -51,6 +61,14 @@ class DispatchInput : public QdInputServices {
   bool keyUp(QdObject *object, QdStringRef key, uint32_t code) override {
     gModifierState = gEventModifiers;
     return object != nullptr && object->keyUp(key, code);
+  }
+  // Window points are the card's through the stack's view: its scroll, then its scale.
+  void windowToStack(QdObject *object, int32_t *io_x, int32_t *io_y) override {
+    if (QdStack *stack = AsStack(object))
+      MapPoint(QdGAffineTransformInvert(stack->getViewTransform()), io_x, io_y);
+  }
+  void stackToWindow(QdObject *object, int32_t *io_x, int32_t *io_y) override {
+    if (QdStack *stack = AsStack(object)) MapPoint(stack->getViewTransform(), io_x, io_y);
   }
   QdObject *getWheelTarget(QdObject *object) override {
     QdStack *stack = AsStack(object);

@@ -49,6 +49,8 @@ void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
   QdStack *target = stack(window);
   if (target == nullptr) return;
   screen_->setMouseLoc(target, x, y);
+  // The stack routes card points.
+  gInputServices->windowToStack(target, &x, &y);
   gInputServices->mouseMove(target, x, y);
 }
 

@@ -186,7 +186,7 @@ class UiStackWindows : public QdStackWindowServices {
   }
   bool runModalPass() override {
     QdInterfaceStateReset(false);
-    const bool ended = screen_->wait(10, true, false);
+    const bool ended = screen_->wait(10, true, true);
     return !ended || gQuitRequested != 0;
   }
   bool isQuitting() override { return gQuitRequested != 0; }

@@ -192,7 +192,11 @@ void QdExecInterfaceOpenStackAsMenu(QdExecContext &ctx, QdStack *stack, const Qd
     gMouseX = at->x;
     gMouseY = at->y;
   }
-  OpenWithRectangle(ctx, stack, nullptr, target->rect, 0, 0, mode);
+  // The menu opens against the target as the screen shows it.
+  QdStack *owner = QdExecInterfaceStackOf(target);
+  const QdRectangle reference =
+      owner != nullptr ? owner->mapRectangleToScreen(target->rect) : target->rect;
+  OpenWithRectangle(ctx, stack, nullptr, reference, 0, 0, mode);
 }
 
 void QdExecInterfaceOpenStackByNameAsMenu(QdExecContext &ctx, QdStringRef name, const QdPoint *at,

@@ -300,6 +300,8 @@ class QdStack : public QdObject {
   void updateWindow();
   void destroyWindow();
   void showWindow();
+  // The visible flag changed: an open stack shows or hides its window to match.
+  void applyVisibility();
   bool takeOverWindow(QdStack *oldStack);
   void setIconified(bool on);
   // The window was minimised or restored: "iconifyStack" or "uniconifyStack" goes to the card.
@@ -465,6 +467,9 @@ class QdStack : public QdObject {
   QdGAffineTransform getViewTransform() const;
   // Card coordinates to device pixels: the scale and the view's offset.
   QdGAffineTransform getDeviceTransform();
+  // A rectangle of the card in screen (logical) coordinates: the view transform, then the
+  // window's place on the screen.
+  QdRectangle mapRectangleToScreen(const QdRectangle &area) const;
   // The part of the card the window shows, in card coordinates.
   QdRectangle getVisibleCardRect();
   // Flushes the tile cache, forgets the layers of the current card's controls and dirties the

@@ -2,6 +2,8 @@
 // or above their button, cascades, drawers beside their parent, and the fitting of menus.
 #include <algorithm>
 
+#include "engine/stack/stack_events.h"
+#include "engine/stack/stack_object.h"
 #include "engine/stack/stack_window.h"
 
 namespace {
@@ -41,6 +43,14 @@ QdRectangle QdStackPlaceForMode(const QdRectangle &stack, const QdRectangle &ref
     case 8:
       if (position == 1) {
         out = r;
+      } else if (const QdStack *mouse_stack = gStackEventServices->getMouseStack()) {
+        // The last pointer position in the mouse stack, on the screen.
+        int32_t x = 0, y = 0;
+        gStackEventServices->getMousePosition(&x, &y);
+        const QdRectangle at =
+            mouse_stack->mapRectangleToScreen(QdRectangle{Clamp16(x), Clamp16(y), 0, 0});
+        out.x = at.x;
+        out.y = at.y;
       } else {
         int32_t x = 0, y = 0;
         if (gStackWindowServices->queryPointer(&x, &y)) {

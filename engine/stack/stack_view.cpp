@@ -328,6 +328,13 @@ QdGAffineTransform QdStack::getDeviceTransform() {
   return QdGAffineTransformScale(getViewTransform(), device, device);
 }
 
+QdRectangle QdStack::mapRectangleToScreen(const QdRectangle &area) const {
+  QdRectangle out = QdRectangleTransform(area, getViewTransform());
+  out.x = int16_t(std::clamp<int32_t>(int32_t(out.x) + rect.x, -32768, 32767));
+  out.y = int16_t(std::clamp<int32_t>(int32_t(out.y) + rect.y, -32768, 32767));
+  return out;
+}
+
 QdRectangle QdStack::getVisibleCardRect() {
   return QdRectangle{0, int16_t(std::clamp<int32_t>(verticalScroll, -32768, 32767)), rect.width,
                      rect.height};

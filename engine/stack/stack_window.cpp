@@ -196,6 +196,17 @@ void QdStack::showWindow() {
   gStackWindowServices->showWindow(this, mode > kQdStackModeSheet);
 }
 
+void QdStack::applyVisibility() {
+  if (openCount == 0 || window == 0 || getStateFlag(kQdStackStateClosing)) return;
+  if (getFlag(kQdObjectFlagVisible)) {
+    setStateFlag(true, kQdStackStateTitleStale);
+    showWindow();
+  } else {
+    gStackWindowServices->hideWindow(this);
+  }
+  gStackWindowServices->syncWindow(this);
+}
+
 void QdStack::destroyWindow() {
   if (window == 0) return;
   gStackWindowServices->destroyWindow(this);

@@ -463,6 +463,34 @@ void SetScaleFactor(QdExecContext *ctx, void *reference, const void *value) {
   Self(reference)->scaleFactor = scale;
 }
 
+// The object's own visible and invisible setters, which the stack's rows run first.
+QdPropertySetter gObjectVisibilitySetters[2] = {nullptr, nullptr};
+
+template <int kIndex>
+void SetVisibility(QdExecContext *ctx, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const bool was = stack->getFlag(kQdObjectFlagVisible);
+  gObjectVisibilitySetters[kIndex](ctx, reference, value);
+  if (stack->getFlag(kQdObjectFlagVisible) != was) stack->applyVisibility();
+}
+
+// The plain visible and invisible rows of the object, with setters that also show or hide the
+// window.
+void AppendVisibilityRows(std::vector<QdPropertyInfo> &rows) {
+  const QdPropertyTable *objects = gObjectPropertyAccess->getObjectTable();
+  const uint32_t ids[2] = {kQdPropertyIdVisible, kQdPropertyIdInvisible};
+  const QdPropertySetter setters[2] = {SetVisibility<0>, SetVisibility<1>};
+  for (int i = 0; i < 2; ++i) {
+    const QdPropertyInfo *inherited =
+        QdPropertyTableLookup(objects, ids[i], false, false, kQdPropertyModeObject);
+    if (inherited == nullptr || inherited->setter == nullptr) continue;
+    gObjectVisibilitySetters[i] = inherited->setter;
+    QdPropertyInfo row = *inherited;
+    row.setter = setters[i];
+    rows.push_back(row);
+  }
+}
+
 }  // namespace
 
 void QdStackAppendWindowPropertyRows(std::vector<QdPropertyInfo> &rows) {
@@ -537,4 +565,5 @@ void QdStackAppendWindowPropertyRows(std::vector<QdPropertyInfo> &rows) {
                     SetScaleFactor),
   };
   rows.insert(rows.end(), std::begin(window_rows), std::end(window_rows));
+  AppendVisibilityRows(rows);
 }

@@ -156,17 +156,25 @@ void QdShowStatement::changeWithEffect(QdExecContext &ctx, QdObject *object,
   }
   QdStack *stack = QdObjectFindStack(object);
   QdControl *control = object->asControl();
-  const QdRectangle area = control != nullptr ? control->getVisibleRectangle() : object->rect;
+  // The effects play over card coordinates: a whole stack plays over the card its window shows.
+  const bool whole_stack = stack != nullptr && object == stack;
+  const QdRectangle area = whole_stack          ? stack->getVisibleCardRect()
+                           : control != nullptr ? control->getVisibleRectangle()
+                                                : object->rect;
   if (stack != nullptr) stack->snapshotForEffect(area);
+  // A stack being hidden plays its effect while its window still shows.
+  const bool effect_first = whole_stack && !show_;
+  bool aborted = effect_first && stack->runVisualEffects(area);
   QdRedrawLockScreen();
   change();
   QdRedrawUnlockScreen();
   // A change that failed, or an object outside a stack, shows no effect.
-  if (ctx.getStatus() != kQdExecStatusNormal || stack == nullptr) {
+  if (!effect_first && (ctx.getStatus() != kQdExecStatusNormal || stack == nullptr)) {
     QdVisualEffectQueueDiscard();
     return;
   }
-  if (stack->runVisualEffects(area)) ctx.throwError(kExecErrorEffectAborted);
+  if (!effect_first) aborted = stack->runVisualEffects(area);
+  if (aborted) ctx.throwError(kExecErrorEffectAborted);
 }
 
 void QdShowStatement::exec(QdExecContext &ctx) {

@@ -12,10 +12,8 @@
 #include "engine/app/globals.h"
 #include "engine/app/interface_state.h"
 #include "engine/app/ui_screen.h"
-#include "tests/engine/stack/dispatch_fixture.h"
+#include "tests/engine/app/gtk_dispatch_fixture.h"
 #include "tests/support/colour_window.h"
-#include "tests/support/device_pump.h"
-#include "tests/support/xvfb.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
 #include <gdk/gdkx.h>
@@ -24,51 +22,25 @@
 
 namespace {
 
-class GtkCursorsTest : public DispatchFixture {
+class GtkCursorsTest : public GtkDispatchFixture {
  protected:
   void SetUp() override {
-    DispatchFixture::SetUp();
-    if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
-    std::unique_ptr<QdUiDisplayDevice> device = QdGtkScreenCreate();
-    if (device == nullptr) GTEST_SKIP() << "GTK could not open the display";
-    device_ = device.get();
-    saved_screen_ = gScreen;
-    screen_ = new QdUiScreen(std::move(device));
-    gScreen = screen_;
-    ASSERT_TRUE(screen_->open());
-    for (int i = 0; i < 3; ++i) {
-      QdStack *stack = new QdStack;
-      stack->setNameFromCString(("Stack" + std::to_string(i)).c_str());
-      stack->rect = QdRectangle{int16_t(100 + 60 * i), int16_t(100 + 40 * i), 200, 150};
-      NewCard(stack, "Card")->rect = {0, 0, 200, 150};
-      gDispatch->addStack(stack);
-      stacks_.push_back(stack);
-    }
+    GtkDispatchFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int i = 0; i < 3; ++i)
+      AddStack(("Stack" + std::to_string(i)).c_str(),
+               QdRectangle{int16_t(100 + 60 * i), int16_t(100 + 40 * i), 200, 150});
     gDefaultStack = stacks_[0];
   }
   void TearDown() override {
-    if (screen_ != nullptr) {
-      gRaiseWindows = false;
-      gOpenStacks.closeAll();
-      for (QdStack *stack : stacks_) stack->destroyWindow();
-      delete screen_;
-      gScreen = saved_screen_;
-    }
-    DispatchFixture::TearDown();
+    gRaiseWindows = false;
+    GtkDispatchFixture::TearDown();
   }
 
-  void Run(const std::string &statements) {
-    stacks_[0]->getCard(0)->doScript(Utf8(statements), nullptr, true);
-  }
-  void Pump(double seconds) { QdTestPumpDevice(device_, seconds); }
   void Open(size_t index) {
-    ASSERT_EQ(stacks_[index]->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr,
-                                         0, 0),
-              1u);
-  }
-  GdkWindow *Native(uint32_t window) {
-    auto *host = static_cast<GtkWidget *>(device_->getWindowLayerHost(window));
-    return host != nullptr ? gtk_widget_get_window(gtk_widget_get_toplevel(host)) : nullptr;
+    ASSERT_EQ(
+        stacks_[index]->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0),
+        1u);
   }
   // The windows' places among the root's children, bottom first.
   std::vector<size_t> Places(const std::vector<uint32_t> &windows) {
@@ -84,11 +56,6 @@ class GtkCursorsTest : public DispatchFixture {
     if (children != nullptr) XFree(children);
     return places;
   }
-
-  QdUiDisplayDevice *device_ = nullptr;
-  QdUiScreen *screen_ = nullptr;
-  QdScreen *saved_screen_ = nullptr;
-  std::vector<QdStack *> stacks_;
 };
 
 TEST_F(GtkCursorsTest, StackWindowCursorFollowsSetTheCursorAndBusy) {

@@ -67,6 +67,26 @@ TEST_F(StackInput, ADevicesClickOverAGroupSendsMouseUpToTheGroupsScript) {
   EXPECT_EQ(Log(), "mouseDown G;mouseUp G;");
 }
 
+// At scale 2 a window point is the card point of half its size, and back.
+TEST_F(StackInput, WindowPointsGoThroughTheStacksScale) {
+  stack_->scaleFactor = 2;
+  Post(kQdUiEventMotion, 50, 50);
+  Post(kQdUiEventButtonPress, 50, 50, 1);
+  Post(kQdUiEventButtonRelease, 50, 50, 1);
+  Serve();
+  EXPECT_EQ(Log(), "mouseDown G;mouseUp G;");
+  EXPECT_EQ(gMouseX, 25);
+  EXPECT_EQ(gMouseY, 25);
+  int32_t x = 3, y = 4;
+  gInputServices->stackToWindow(stack_, &x, &y);
+  EXPECT_EQ(x, 6);
+  EXPECT_EQ(y, 8);
+  gInputServices->windowToStack(stack_, &x, &y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+  stack_->scaleFactor = 1;
+}
+
 TEST_F(StackInput, TheDispatchersWindowEntryPointsFindTheStackOfTheWindow) {
   EXPECT_EQ(gDispatch->findStackByWindow(window_), stack_);
   gDispatch->windowMouseMove(window_, 75, 25);
