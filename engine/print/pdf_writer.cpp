@@ -16,16 +16,15 @@ namespace {
 
 cairo_operator_t BlendOperator(uint32_t mode) {
   static const cairo_operator_t kOperators[] = {
-      CAIRO_OPERATOR_SOURCE,      CAIRO_OPERATOR_DEST,        CAIRO_OPERATOR_OVER,
-      CAIRO_OPERATOR_DEST_OVER,   CAIRO_OPERATOR_IN,          CAIRO_OPERATOR_DEST_IN,
-      CAIRO_OPERATOR_OUT,         CAIRO_OPERATOR_DEST_OUT,    CAIRO_OPERATOR_ATOP,
-      CAIRO_OPERATOR_DEST_ATOP,   CAIRO_OPERATOR_XOR,         CAIRO_OPERATOR_ADD,
-      CAIRO_OPERATOR_MULTIPLY,    CAIRO_OPERATOR_SCREEN,      CAIRO_OPERATOR_OVERLAY,
-      CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,     CAIRO_OPERATOR_COLOR_DODGE,
-      CAIRO_OPERATOR_COLOR_BURN,  CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_SOFT_LIGHT,
-      CAIRO_OPERATOR_DIFFERENCE,  CAIRO_OPERATOR_EXCLUSION};
-  return mode < sizeof(kOperators) / sizeof(kOperators[0]) ? kOperators[mode]
-                                                           : CAIRO_OPERATOR_OVER;
+      CAIRO_OPERATOR_SOURCE,     CAIRO_OPERATOR_DEST,       CAIRO_OPERATOR_OVER,
+      CAIRO_OPERATOR_DEST_OVER,  CAIRO_OPERATOR_IN,         CAIRO_OPERATOR_DEST_IN,
+      CAIRO_OPERATOR_OUT,        CAIRO_OPERATOR_DEST_OUT,   CAIRO_OPERATOR_ATOP,
+      CAIRO_OPERATOR_DEST_ATOP,  CAIRO_OPERATOR_XOR,        CAIRO_OPERATOR_ADD,
+      CAIRO_OPERATOR_MULTIPLY,   CAIRO_OPERATOR_SCREEN,     CAIRO_OPERATOR_OVERLAY,
+      CAIRO_OPERATOR_DARKEN,     CAIRO_OPERATOR_LIGHTEN,    CAIRO_OPERATOR_COLOR_DODGE,
+      CAIRO_OPERATOR_COLOR_BURN, CAIRO_OPERATOR_HARD_LIGHT, CAIRO_OPERATOR_SOFT_LIGHT,
+      CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_EXCLUSION};
+  return mode < sizeof(kOperators) / sizeof(kOperators[0]) ? kOperators[mode] : CAIRO_OPERATOR_OVER;
 }
 
 // Cairo's tag attributes quote strings with single quotes and a backslash escape.
@@ -114,8 +113,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   }
 
   bool fillPath(const QdPrintLibraryPath &shape, bool evenOdd, const QdPrintLibraryPaint &paint,
-                const QdPrintLibraryTransform &transform,
-                const QdPrintLibraryRect &clip) override {
+                const QdPrintLibraryTransform &transform, const QdPrintLibraryRect &clip) override {
     if (!beginShape(shape, paint, transform, clip)) return error.empty();
     cairo_set_fill_rule(cairo, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_fill(cairo);
@@ -139,8 +137,8 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     cairo_set_line_cap(cairo, kCaps[stroke.cap < 3 ? stroke.cap : 0]);
     cairo_set_line_join(cairo, kJoins[stroke.join < 3 ? stroke.join : 2]);
     cairo_set_miter_limit(cairo, stroke.miterLimit);
-    if (stroke.dashCount > 0) cairo_set_dash(cairo, stroke.dashes, int(stroke.dashCount),
-                                             stroke.dashOffset);
+    if (stroke.dashCount > 0)
+      cairo_set_dash(cairo, stroke.dashes, int(stroke.dashCount), stroke.dashOffset);
     cairo_stroke(cairo);
     cairo_restore(cairo);
     return check();
@@ -151,8 +149,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (!canDrawImage(image.type)) return fail("unsupported image");
     uint64_t rowBytes = uint64_t(image.width) * 4;
     if (image.width == 0 || image.height == 0 || image.data == nullptr ||
-        rowBytes * image.height > image.dataSize || image.width > 32767 ||
-        image.height > 32767)
+        rowBytes * image.height > image.dataSize || image.width > 32767 || image.height > 32767)
       return fail("bad image");
     cairo_format_t format =
         image.type == kQdPrintImageOpaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
@@ -183,7 +180,8 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (glyphCount == 0) return true;
     if (font.handle == nullptr) return fail("no font");
     std::vector<cairo_glyph_t> placed(glyphCount);
-    for (uint32_t i = 0; i < glyphCount; ++i) placed[i] = {glyphs[i].index, glyphs[i].x, glyphs[i].y};
+    for (uint32_t i = 0; i < glyphCount; ++i)
+      placed[i] = {glyphs[i].index, glyphs[i].x, glyphs[i].y};
     // Text clusters: a run of bytes with one cluster value and the glyphs of that cluster,
     // in glyph order; when the glyphs do not follow the text, the glyphs go without text.
     std::vector<cairo_text_cluster_t> runs;
@@ -215,15 +213,14 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   }
 
   bool makeAnchor(QdPrintLibraryPoint point, const char *name) override {
-    std::string attributes = "name=" + Quoted(name) + " x=" + std::to_string(point.x) +
-                             " y=" + std::to_string(point.y);
+    std::string attributes =
+        "name=" + Quoted(name) + " x=" + std::to_string(point.x) + " y=" + std::to_string(point.y);
     cairo_tag_begin(cairo, CAIRO_TAG_DEST, attributes.c_str());
     cairo_tag_end(cairo, CAIRO_TAG_DEST);
     return check();
   }
 
-  bool makeLink(const QdPrintLibraryRect &area, const char *destination,
-                uint32_t type) override {
+  bool makeLink(const QdPrintLibraryRect &area, const char *destination, uint32_t type) override {
     std::string rect = " rect=[" + std::to_string(area.left) + " " + std::to_string(area.top) +
                        " " + std::to_string(area.right - area.left) + " " +
                        std::to_string(area.bottom - area.top) + "]";
@@ -240,8 +237,8 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (outline.empty()) outline.assign(1, CAIRO_PDF_OUTLINE_ROOT);
     // The entry's parent is the last entry one level up.
     size_t depth = std::min<size_t>(level, outline.size() - 1);
-    std::string link = "page=" + std::to_string(pageIndex) + " pos=[" +
-                       std::to_string(point.x) + " " + std::to_string(point.y) + "]";
+    std::string link = "page=" + std::to_string(pageIndex) + " pos=[" + std::to_string(point.x) +
+                       " " + std::to_string(point.y) + "]";
     int id = cairo_pdf_surface_add_outline(
         surface, outline[depth], title == nullptr ? "" : title, link.c_str(),
         initiallyClosed ? cairo_pdf_outline_flags_t(0) : CAIRO_PDF_OUTLINE_FLAG_OPEN);
@@ -337,4 +334,6 @@ class PdfWriter final : public QdPrintLibraryPrinter {
 
 }  // namespace
 
-QdPrintLibraryPrinter *QdCustomPrinterCreate() { return new (std::nothrow) PdfWriter; }
+QdPrintLibraryPrinter *QdCustomPrinterCreate() {
+  return new (std::nothrow) PdfWriter;
+}

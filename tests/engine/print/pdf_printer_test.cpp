@@ -118,10 +118,9 @@ TEST(PdfPrinter, MarksBecomeTheWritersOperations) {
   ctx.setMapping({0, 0, 100, 100}, {72, 72, 172, 172}, {0, 0, 612, 792});
   ctx.render();
   EXPECT_FALSE(ctx.hasFailed());
-  EXPECT_EQ(spy.calls,
-            (std::vector<std::string>{"stroke 2 3 0", "canGroup 12 1.000000", "group 12",
-                                      "fill 2 3 3 3 1 0", "end group", "image 1",
-                                      "link https://example.com/"}));
+  EXPECT_EQ(spy.calls, (std::vector<std::string>{"stroke 2 3 0", "canGroup 12 1.000000", "group 12",
+                                                 "fill 2 3 3 3 1 0", "end group", "image 1",
+                                                 "link https://example.com/"}));
 }
 
 TEST(PdfPrinter, EveryUtf8ByteCarriesTheClusterOfItsCharacter) {
@@ -196,7 +195,8 @@ TEST(PdfPrinter, DashOffsetsFoldIntoTheDashList) {
     uint32_t offset;
     std::vector<double> dashes;
   };
-  const Case cases[] = {{4, {0, 1, 3, 1}}, {5, {3, 2}}, {0, {3, 2}}, {1, {2, 2, 1}}, {9, {0, 1, 3, 1}}};
+  const Case cases[] = {
+      {4, {0, 1, 3, 1}}, {5, {3, 2}}, {0, {3, 2}}, {1, {2, 2, 1}}, {9, {0, 1, 3, 1}}};
   for (const Case &c : cases)
     EXPECT_EQ(QdPrintDashesFromOffset(lengths, 2, c.offset), c.dashes) << c.offset;
   const uint8_t zeros[] = {0, 0};
@@ -330,7 +330,8 @@ void DrawWideText(void *info, QdDrawContext *ctx, QdRectangle) {
   ctx->drawText(20, 50, string, nullptr, false, 0, 0);
 }
 
-// Text of a fallback face, and right-to-left text shaped into joined forms, still reads back as the characters of the card.
+// Text of a fallback face, and right-to-left text shaped into joined forms, still reads back as the
+// characters of the card.
 TEST_F(PdfFileTest, CjkAndRightToLeftTextKeepTheirCharacters) {
   struct Case {
     std::u16string card;
