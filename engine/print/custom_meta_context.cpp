@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/print/custom_meta_paint.h"
 #include "engine/print/custom_printer.h"
 #include "engine/print/print_dashes.h"
 #include "engine/print/print_text_layout.h"
@@ -120,11 +121,6 @@ QdPrintLibraryStroke StrokeOf(const QdMetaStrokeRecord *record, std::vector<doub
   return stroke;
 }
 
-uint32_t ImageType(QdGImageRef image) {
-  if (QdGImageIsOpaque(image)) return kQdPrintImageOpaque;
-  return QdGImageHasPartialTransparency(image) ? kQdPrintImageTranslucent : kQdPrintImageMasked;
-}
-
 QdPrintLibraryTransform Multiply(const QdPrintLibraryTransform &a,
                                  const QdPrintLibraryTransform &b) {
   // a after b.
@@ -134,16 +130,6 @@ QdPrintLibraryTransform Multiply(const QdPrintLibraryTransform &a,
 }
 
 }  // namespace
-
-QdPrintLibraryPaint QdCustomMetaPaint(const QdMetaFillRecord *fill) {
-  QdPrintLibraryPaint paint = {};
-  if (fill == nullptr || fill->style != 0) return paint;
-  paint.type = kQdPrintPaintSolid;
-  paint.red = fill->color.red / 65535.0;
-  paint.green = fill->color.green / 65535.0;
-  paint.blue = fill->color.blue / 65535.0;
-  return paint;
-}
 
 QdCustomMetaContext::QdCustomMetaContext(QdRectangle clip, QdPrintLibraryPrinter *library)
     : QdMetaContext(clip), library(library) {}
@@ -184,13 +170,11 @@ bool QdCustomMetaContext::canRender(QdMetaMark *mark) {
     case kQdMetaMarkArc:
     case kQdMetaMarkPath: {
       const QdMetaFillRecord *fill = mark->fill;
-      if (fill != nullptr && fill->gradient != nullptr) {
+      if (fill != nullptr && QdCustomGradientIsUsable(fill->gradient)) {
         QdPrintLibraryPaint paint = {};
         paint.type = kQdPrintPaintGradient;
-        uint32_t kind = fill->gradient->bits & 0xf;
-        if (kind < 3 || kind > 9) return false;
-        paint.gradientKind = kind - 2;
-        return library->canPaint(paint);
+        paint.gradientKind = QdCustomGradientKind(*fill->gradient);
+        return paint.gradientKind != 0 && library->canPaint(paint);
       }
       if (fill != nullptr && fill->style == 1) {
         QdPrintLibraryPaint paint = {};
@@ -202,7 +186,7 @@ bool QdCustomMetaContext::canRender(QdMetaMark *mark) {
     }
     case kQdMetaMarkImage: {
       QdGImageRef image = static_cast<QdMetaImageMark *>(mark)->image.image;
-      uint32_t type = ImageType(image);
+      uint32_t type = QdCustomImageType(image);
       return type == kQdPrintImageOpaque || library->canDrawImage(type);
     }
     case kQdMetaMarkGroup: {
@@ -303,14 +287,18 @@ void QdCustomMetaContext::renderShape(QdMetaMark *mark) {
     }
   }
   QdPrintLibraryPath shape = path.finish();
-  QdPrintLibraryPaint paint = QdCustomMetaPaint(mark->fill);
+  QdCustomMetaPaint paint(mark->fill);
+  if (!paint.isValid()) {
+    failed = true;
+    return;
+  }
   QdPrintLibraryRect clip = mapRect(mark->clip);
   if (stroked) {
     std::vector<double> dashes;
     QdPrintLibraryStroke stroke = StrokeOf(mark->stroke, dashes);
-    note(library->strokePath(shape, stroke, paint, mapping(), clip));
+    note(library->strokePath(shape, stroke, paint.get(), mapping(), clip));
   } else {
-    note(library->fillPath(shape, evenOdd, paint, mapping(), clip));
+    note(library->fillPath(shape, evenOdd, paint.get(), mapping(), clip));
   }
 }
 
@@ -320,14 +308,20 @@ void QdCustomMetaContext::renderText(QdMetaTextMark *mark) {
     failed = true;
     return;
   }
-  QdPrintLibraryPaint paint = QdCustomMetaPaint(mark->fill);
+  // The glyphs are placed from the text's origin, so the paint is too.
+  QdCustomMetaPaint paint(mark->fill);
+  paint.placeRelativeTo(mark->x, mark->y);
+  if (!paint.isValid()) {
+    failed = true;
+    return;
+  }
   QdPrintLibraryTransform transform = {
       scaleX, 0, 0, scaleY, mark->x * scaleX + translateX, mark->y * scaleY + translateY};
   QdPrintLibraryRect clip = mapRect(mark->clip);
   for (const QdPrintGlyphRun &run : layout.getRuns())
     note(library->drawGlyphs(run.glyphs.data(), uint32_t(run.glyphs.size()), run.text.data(),
                              uint32_t(run.text.size()), run.clusters.data(), {run.size, run.font},
-                             paint, transform, clip));
+                             paint.get(), transform, clip));
 }
 
 void QdCustomMetaContext::drawPixels(QdGImageRef image, const QdPrintLibraryTransform &transform,
@@ -337,9 +331,9 @@ void QdCustomMetaContext::drawPixels(QdGImageRef image, const QdPrintLibraryTran
     failed = true;
     return;
   }
-  QdPrintLibraryImage record = {ImageType(image), 0,
-                                pixels.width,     pixels.height,
-                                pixels.pixels,    pixels.stride * pixels.height};
+  QdPrintLibraryImage record = {
+      QdCustomImageType(image),     0, pixels.width, pixels.height, pixels.pixels,
+      pixels.stride * pixels.height};
   note(library->drawImage(record, transform, clip));
 }
 

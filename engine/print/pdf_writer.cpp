@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/print/pdf_paints.h"
 #include "engine/print/print_library.h"
 
 namespace {
@@ -45,7 +46,18 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   }
 
   bool canPaint(const QdPrintLibraryPaint &paint) override {
-    return paint.type == kQdPrintPaintNone || paint.type == kQdPrintPaintSolid;
+    switch (paint.type) {
+      case kQdPrintPaintNone:
+      case kQdPrintPaintSolid:
+        return true;
+      case kQdPrintPaintPattern:
+        return canDrawImage(paint.patternImage.type);
+      case kQdPrintPaintGradient:
+        return paint.gradientKind == kQdPrintGradientLinear ||
+               paint.gradientKind == kQdPrintGradientRadial;
+      default:
+        return false;
+    }
   }
   bool canDrawImage(uint32_t type) override {
     return type >= kQdPrintImageOpaque && type <= kQdPrintImageTranslucent;
@@ -117,7 +129,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (!beginShape(shape, paint, transform, clip)) return error.empty();
     cairo_set_fill_rule(cairo, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_fill(cairo);
-    cairo_restore(cairo);
+    endPaint();
     return check();
   }
 
@@ -140,22 +152,15 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (stroke.dashCount > 0)
       cairo_set_dash(cairo, stroke.dashes, int(stroke.dashCount), stroke.dashOffset);
     cairo_stroke(cairo);
-    cairo_restore(cairo);
+    endPaint();
     return check();
   }
 
   bool drawImage(const QdPrintLibraryImage &image, const QdPrintLibraryTransform &transform,
                  const QdPrintLibraryRect &clip) override {
     if (!canDrawImage(image.type)) return fail("unsupported image");
-    uint64_t rowBytes = uint64_t(image.width) * 4;
-    if (image.width == 0 || image.height == 0 || image.data == nullptr ||
-        rowBytes * image.height > image.dataSize || image.width > 32767 || image.height > 32767)
-      return fail("bad image");
-    cairo_format_t format =
-        image.type == kQdPrintImageOpaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    cairo_surface_t *pixels = cairo_image_surface_create_for_data(
-        static_cast<unsigned char *>(const_cast<void *>(image.data)), format, int(image.width),
-        int(image.height), int(rowBytes));
+    cairo_surface_t *pixels = QdPdfPixelsCreate(image);
+    if (pixels == nullptr) return fail("bad image");
     cairo_save(cairo);
     clipTo(clip);
     cairo_matrix_t m;
@@ -167,9 +172,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     cairo_rectangle(cairo, 0, 0, image.width, image.height);
     cairo_fill(cairo);
     cairo_restore(cairo);
-    // The surface's pixels are the caller's; the PDF must hold its own copy before they go.
-    cairo_surface_finish(pixels);
-    cairo_surface_destroy(pixels);
+    FinishPixels(pixels);
     return check();
   }
 
@@ -177,8 +180,9 @@ class PdfWriter final : public QdPrintLibraryPrinter {
                   uint32_t textLength, const uint32_t *clusters, const QdPrintLibraryFont &font,
                   const QdPrintLibraryPaint &paint, const QdPrintLibraryTransform &transform,
                   const QdPrintLibraryRect &clip) override {
-    if (glyphCount == 0) return true;
+    if (glyphCount == 0 || paint.type == kQdPrintPaintNone) return true;
     if (font.handle == nullptr) return fail("no font");
+    if (!canPaint(paint)) return fail("unsupported paint");
     std::vector<cairo_glyph_t> placed(glyphCount);
     for (uint32_t i = 0; i < glyphCount; ++i)
       placed[i] = {glyphs[i].index, glyphs[i].x, glyphs[i].y};
@@ -195,20 +199,18 @@ class PdfWriter final : public QdPrintLibraryPrinter {
       runs.push_back({int(bytes), int(count)});
     }
     if (g != glyphCount) mapped = false;
-    cairo_save(cairo);
-    clipTo(clip);
+    if (!beginPaint(paint, transform, clip)) return false;
     cairo_matrix_t m;
     cairo_matrix_init(&m, transform.xx, transform.yx, transform.xy, transform.yy, transform.x0,
                       transform.y0);
     cairo_transform(cairo, &m);
     cairo_set_scaled_font(cairo, static_cast<cairo_scaled_font_t *>(font.handle));
-    cairo_set_source_rgb(cairo, paint.red, paint.green, paint.blue);
     if (mapped)
       cairo_show_text_glyphs(cairo, text, int(textLength), placed.data(), int(glyphCount),
                              runs.data(), int(runs.size()), cairo_text_cluster_flags_t(0));
     else
       cairo_show_glyphs(cairo, placed.data(), int(glyphCount));
-    cairo_restore(cairo);
+    endPaint();
     return check();
   }
 
@@ -271,12 +273,62 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   bool beginShape(const QdPrintLibraryPath &shape, const QdPrintLibraryPaint &paint,
                   const QdPrintLibraryTransform &transform, const QdPrintLibraryRect &clip) {
     if (!canPaint(paint)) return fail("unsupported paint");
-    if (paint.type == kQdPrintPaintNone) return false;
+    if (paint.type == kQdPrintPaintNone || !beginPaint(paint, transform, clip)) return false;
+    addPath(shape, transform);
+    return true;
+  }
+
+  // Saves the state, clips and sets the paint, which endPaint undoes; false, with nothing
+  // saved, when the paint cannot be made.
+  bool beginPaint(const QdPrintLibraryPaint &paint, const QdPrintLibraryTransform &transform,
+                  const QdPrintLibraryRect &clip) {
     cairo_save(cairo);
     clipTo(clip);
-    addPath(shape, transform);
-    cairo_set_source_rgb(cairo, paint.red, paint.green, paint.blue);
+    if (setSource(paint, transform)) return true;
+    endPaint();
+    return fail("bad paint");
+  }
+
+  // Sets the paint as the source. Its own transform places it in the space of the operation's
+  // points, which the operation's transform maps onto the page.
+  bool setSource(const QdPrintLibraryPaint &paint, const QdPrintLibraryTransform &transform) {
+    if (paint.type == kQdPrintPaintSolid) {
+      cairo_set_source_rgb(cairo, paint.red, paint.green, paint.blue);
+      return true;
+    }
+    bool gradient = paint.type == kQdPrintPaintGradient;
+    cairo_pattern_t *source =
+        gradient ? QdPdfGradientCreate(paint) : QdPdfPatternCreate(paint, &patternPixels);
+    if (source == nullptr) return false;
+    cairo_matrix_t placement =
+        QdPdfMatrix(transform, gradient ? paint.gradientTransform : paint.patternTransform);
+    // A paint squeezed onto a line has no inverse: a gradient shows the colour where it
+    // starts, a pattern nothing.
+    if (cairo_matrix_invert(&placement) != CAIRO_STATUS_SUCCESS) {
+      cairo_pattern_destroy(source);
+      if (gradient)
+        QdPdfSetStartColour(cairo, paint);
+      else
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0);
+      return true;
+    }
+    cairo_pattern_set_matrix(source, &placement);
+    cairo_set_source(cairo, source);
+    cairo_pattern_destroy(source);
     return true;
+  }
+
+  // Ends a drawing operation's state; a pattern's pixels are copied into the document first.
+  void endPaint() {
+    cairo_restore(cairo);
+    if (patternPixels != nullptr) FinishPixels(patternPixels);
+    patternPixels = nullptr;
+  }
+
+  static void FinishPixels(cairo_surface_t *pixels) {
+    // The surface's pixels are the caller's; the PDF must hold its own copy before they go.
+    cairo_surface_finish(pixels);
+    cairo_surface_destroy(pixels);
   }
 
   void clipTo(const QdPrintLibraryRect &clip) {
@@ -327,6 +379,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   std::string path;
   cairo_surface_t *surface = nullptr;
   cairo_t *cairo = nullptr;
+  cairo_surface_t *patternPixels = nullptr;
   std::vector<QdPrintLibraryGroup> groups;
   std::vector<int> outline;
   int pageIndex = 0;
