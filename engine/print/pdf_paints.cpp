@@ -71,8 +71,3 @@ cairo_matrix_t QdPdfMatrix(const QdPrintLibraryTransform &outer,
   cairo_matrix_multiply(&product, &b, &a);
   return product;
 }
-
-void QdPdfSetStartColour(cairo_t *cairo, const QdPrintLibraryPaint &paint) {
-  const QdPrintLibraryStop &stop = paint.stops[0];
-  cairo_set_source_rgba(cairo, stop.red, stop.green, stop.blue, stop.alpha);
-}

@@ -19,5 +19,3 @@ cairo_pattern_t *QdPdfPatternCreate(const QdPrintLibraryPaint &paint, cairo_surf
 // The Cairo matrix of outer after inner.
 cairo_matrix_t QdPdfMatrix(const QdPrintLibraryTransform &outer,
                            const QdPrintLibraryTransform &inner);
-// The colour a gradient shows at its start, as a solid source.
-void QdPdfSetStartColour(cairo_t *cairo, const QdPrintLibraryPaint &paint);

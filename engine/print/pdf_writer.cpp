@@ -302,14 +302,10 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (source == nullptr) return false;
     cairo_matrix_t placement =
         QdPdfMatrix(transform, gradient ? paint.gradientTransform : paint.patternTransform);
-    // A paint squeezed onto a line has no inverse: a gradient shows the colour where it
-    // starts, a pattern nothing.
+    // A paint squeezed onto a line has no inverse and, as on the screen, paints nothing.
     if (cairo_matrix_invert(&placement) != CAIRO_STATUS_SUCCESS) {
       cairo_pattern_destroy(source);
-      if (gradient)
-        QdPdfSetStartColour(cairo, paint);
-      else
-        cairo_set_source_rgba(cairo, 0, 0, 0, 0);
+      cairo_set_source_rgba(cairo, 0, 0, 0, 0);
       return true;
     }
     cairo_pattern_set_matrix(source, &placement);

@@ -466,7 +466,7 @@ TEST_F(PdfFileTest, TwoCardsMakeTwoPagesWithTheirTextPixelsAndLinks) {
   EXPECT_LT(different * 100, size_t(300 * 340)) << different;
 }
 
-// Linear and radial gradients and a tiled pattern.
+// Linear, radial and degenerate gradients and a tiled pattern.
 void DrawPaintedCard(void *, QdDrawContext *ctx, QdRectangle) {
   ctx->setForeground({0xffff, 0xffff, 0xffff});
   ctx->fillRect({0, 0, 300, 200}, false);
@@ -481,6 +481,12 @@ void DrawPaintedCard(void *, QdDrawContext *ctx, QdRectangle) {
   ctx->setForeground({0, 0, 0});
   ctx->setGradient(&kRadial);
   ctx->fillRect({20, 100, 120, 80}, false);
+  // Squeezed onto a line, a gradient paints nothing.
+  static const QdGradientFill kFlat = {kQdGradientKindLinear, 0, 3, 20, 186, 20, 186, 20, 196,
+                                       kStops};
+  ctx->setForeground({0, 0, 0});
+  ctx->setGradient(&kFlat);
+  ctx->fillRect({20, 186, 260, 10}, false);
   // Quarters of 4 by 4 pixels, so the tiles stand on whole page points.
   static uint32_t pixels[64];
   for (int i = 0; i < 64; ++i) pixels[i] = (i % 8 < 4) == (i / 8 < 4) ? 0xff00a000 : 0xff202080;
