@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/print/custom_meta_paint.h"
 #include "engine/print/custom_printer.h"
 #include "engine/print/print_dashes.h"
 #include "engine/print/print_text_layout.h"
@@ -31,8 +32,7 @@ class PathBuilder {
   }
   // An elliptical arc from start over sweep degrees, counter-clockwise with y pointing down;
   // continues the path from its current point when connect is set.
-  void arc(double cx, double cy, double rx, double ry, double start, double sweep,
-           bool connect) {
+  void arc(double cx, double cy, double rx, double ry, double start, double sweep, bool connect) {
     auto at = [&](double degrees) {
       double a = degrees * kPi / 180;
       return QdPrintLibraryPoint{cx + rx * cos(a), cy - ry * sin(a)};
@@ -97,10 +97,10 @@ void AddRoundRect(PathBuilder &path, Box b, double radius) {
 
 QdPrintLibraryStroke StrokeOf(const QdMetaStrokeRecord *record, std::vector<double> &dashes) {
   if (record->width == 0) return {1.0, kQdPrintCapButt, kQdPrintJoinMiter, 0, 0, nullptr, 10.0};
-  uint32_t cap = record->cap == 2 ? kQdPrintCapRound
+  uint32_t cap = record->cap == 2   ? kQdPrintCapRound
                  : record->cap == 3 ? kQdPrintCapSquare
                                     : kQdPrintCapButt;
-  uint32_t join = record->join == 2 ? kQdPrintJoinBevel
+  uint32_t join = record->join == 2   ? kQdPrintJoinBevel
                   : record->join == 0 ? kQdPrintJoinRound
                                       : kQdPrintJoinMiter;
   QdPrintLibraryStroke stroke = {double(record->width), cap, join, 0, 0, nullptr,
@@ -121,30 +121,15 @@ QdPrintLibraryStroke StrokeOf(const QdMetaStrokeRecord *record, std::vector<doub
   return stroke;
 }
 
-uint32_t ImageType(QdGImageRef image) {
-  if (QdGImageIsOpaque(image)) return kQdPrintImageOpaque;
-  return QdGImageHasPartialTransparency(image) ? kQdPrintImageTranslucent : kQdPrintImageMasked;
-}
-
 QdPrintLibraryTransform Multiply(const QdPrintLibraryTransform &a,
                                  const QdPrintLibraryTransform &b) {
   // a after b.
-  return {a.xx * b.xx + a.xy * b.yx, a.xx * b.xy + a.xy * b.yy,
-          a.yx * b.xx + a.yy * b.yx, a.yx * b.xy + a.yy * b.yy,
+  return {a.xx * b.xx + a.xy * b.yx,        a.xx * b.xy + a.xy * b.yy,
+          a.yx * b.xx + a.yy * b.yx,        a.yx * b.xy + a.yy * b.yy,
           a.xx * b.x0 + a.xy * b.y0 + a.x0, a.yx * b.x0 + a.yy * b.y0 + a.y0};
 }
 
 }  // namespace
-
-QdPrintLibraryPaint QdCustomMetaPaint(const QdMetaFillRecord *fill) {
-  QdPrintLibraryPaint paint = {};
-  if (fill == nullptr || fill->style != 0) return paint;
-  paint.type = kQdPrintPaintSolid;
-  paint.red = fill->color.red / 65535.0;
-  paint.green = fill->color.green / 65535.0;
-  paint.blue = fill->color.blue / 65535.0;
-  return paint;
-}
 
 QdCustomMetaContext::QdCustomMetaContext(QdRectangle clip, QdPrintLibraryPrinter *library)
     : QdMetaContext(clip), library(library) {}
@@ -185,13 +170,11 @@ bool QdCustomMetaContext::canRender(QdMetaMark *mark) {
     case kQdMetaMarkArc:
     case kQdMetaMarkPath: {
       const QdMetaFillRecord *fill = mark->fill;
-      if (fill != nullptr && fill->gradient != nullptr) {
+      if (fill != nullptr && QdCustomGradientIsUsable(fill->gradient)) {
         QdPrintLibraryPaint paint = {};
         paint.type = kQdPrintPaintGradient;
-        uint32_t kind = fill->gradient->bits & 0xf;
-        if (kind < 3 || kind > 9) return false;
-        paint.gradientKind = kind - 2;
-        return library->canPaint(paint);
+        paint.gradientKind = QdCustomGradientKind(*fill->gradient);
+        return paint.gradientKind != 0 && library->canPaint(paint);
       }
       if (fill != nullptr && fill->style == 1) {
         QdPrintLibraryPaint paint = {};
@@ -203,7 +186,7 @@ bool QdCustomMetaContext::canRender(QdMetaMark *mark) {
     }
     case kQdMetaMarkImage: {
       QdGImageRef image = static_cast<QdMetaImageMark *>(mark)->image.image;
-      uint32_t type = ImageType(image);
+      uint32_t type = QdCustomImageType(image);
       return type == kQdPrintImageOpaque || library->canDrawImage(type);
     }
     case kQdMetaMarkGroup: {
@@ -259,8 +242,7 @@ void QdCustomMetaContext::renderShape(QdMetaMark *mark) {
     }
     case kQdMetaMarkRoundRectangle: {
       auto *shape = static_cast<QdMetaRoundRectangleMark *>(mark);
-      AddRoundRect(path, InsetBox(shape->rect, OddInset(shape->inset, true)),
-                   shape->radius / 2.0);
+      AddRoundRect(path, InsetBox(shape->rect, OddInset(shape->inset, true)), shape->radius / 2.0);
       break;
     }
     case kQdMetaMarkArc: {
@@ -287,26 +269,36 @@ void QdCustomMetaContext::renderShape(QdMetaMark *mark) {
                        : command == kQdPathClose       ? 0
                                                        : 1;
         if (size_t(end - p) < needs) break;
-        if (command == kQdPathMoveTo) path.move(p->x / 256.0, p->y / 256.0);
-        else if (command == kQdPathLineTo) path.line(p->x / 256.0, p->y / 256.0);
-        else if (command == kQdPathCubicTo) path.cubic(point(p[0]), point(p[1]), point(p[2]));
-        else if (command == kQdPathQuadraticTo) path.quadratic(point(p[0]), point(p[1]));
-        else if (command == kQdPathClose) path.close();
-        else break;
+        if (command == kQdPathMoveTo)
+          path.move(p->x / 256.0, p->y / 256.0);
+        else if (command == kQdPathLineTo)
+          path.line(p->x / 256.0, p->y / 256.0);
+        else if (command == kQdPathCubicTo)
+          path.cubic(point(p[0]), point(p[1]), point(p[2]));
+        else if (command == kQdPathQuadraticTo)
+          path.quadratic(point(p[0]), point(p[1]));
+        else if (command == kQdPathClose)
+          path.close();
+        else
+          break;
         p += needs;
       }
       break;
     }
   }
   QdPrintLibraryPath shape = path.finish();
-  QdPrintLibraryPaint paint = QdCustomMetaPaint(mark->fill);
+  QdCustomMetaPaint paint(mark->fill);
+  if (!paint.isValid()) {
+    failed = true;
+    return;
+  }
   QdPrintLibraryRect clip = mapRect(mark->clip);
   if (stroked) {
     std::vector<double> dashes;
     QdPrintLibraryStroke stroke = StrokeOf(mark->stroke, dashes);
-    note(library->strokePath(shape, stroke, paint, mapping(), clip));
+    note(library->strokePath(shape, stroke, paint.get(), mapping(), clip));
   } else {
-    note(library->fillPath(shape, evenOdd, paint, mapping(), clip));
+    note(library->fillPath(shape, evenOdd, paint.get(), mapping(), clip));
   }
 }
 
@@ -316,14 +308,20 @@ void QdCustomMetaContext::renderText(QdMetaTextMark *mark) {
     failed = true;
     return;
   }
-  QdPrintLibraryPaint paint = QdCustomMetaPaint(mark->fill);
-  QdPrintLibraryTransform transform = {scaleX, 0, 0, scaleY, mark->x * scaleX + translateX,
-                                       mark->y * scaleY + translateY};
+  // The glyphs are placed from the text's origin, so the paint is too.
+  QdCustomMetaPaint paint(mark->fill);
+  paint.placeRelativeTo(mark->x, mark->y);
+  if (!paint.isValid()) {
+    failed = true;
+    return;
+  }
+  QdPrintLibraryTransform transform = {
+      scaleX, 0, 0, scaleY, mark->x * scaleX + translateX, mark->y * scaleY + translateY};
   QdPrintLibraryRect clip = mapRect(mark->clip);
   for (const QdPrintGlyphRun &run : layout.getRuns())
     note(library->drawGlyphs(run.glyphs.data(), uint32_t(run.glyphs.size()), run.text.data(),
-                             uint32_t(run.text.size()), run.clusters.data(),
-                             {run.size, run.font}, paint, transform, clip));
+                             uint32_t(run.text.size()), run.clusters.data(), {run.size, run.font},
+                             paint.get(), transform, clip));
 }
 
 void QdCustomMetaContext::drawPixels(QdGImageRef image, const QdPrintLibraryTransform &transform,
@@ -333,8 +331,9 @@ void QdCustomMetaContext::drawPixels(QdGImageRef image, const QdPrintLibraryTran
     failed = true;
     return;
   }
-  QdPrintLibraryImage record = {ImageType(image), 0, pixels.width, pixels.height,
-                                pixels.pixels, pixels.stride * pixels.height};
+  QdPrintLibraryImage record = {
+      QdCustomImageType(image),     0, pixels.width, pixels.height, pixels.pixels,
+      pixels.stride * pixels.height};
   note(library->drawImage(record, transform, clip));
 }
 
@@ -347,7 +346,8 @@ void QdCustomMetaContext::renderImage(QdMetaImageMark *mark) {
     transform = Multiply(transform, {t.a, t.c, t.b, t.d, t.tx, t.ty});
   }
   if (image.xScale > 0 && image.yScale > 0)
-    transform = Multiply(transform, {1 / double(image.xScale), 0, 0, 1 / double(image.yScale), 0, 0});
+    transform =
+        Multiply(transform, {1 / double(image.xScale), 0, 0, 1 / double(image.yScale), 0, 0});
   drawPixels(image.image, transform, mapRect(mark->clip));
 }
 

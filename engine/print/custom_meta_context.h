@@ -40,6 +40,3 @@ class QdCustomMetaContext : public QdMetaContext {
   QdRectangle rasterArea = {0, 0, 0, 0};
   QdGContextRef raster = nullptr;
 };
-
-// The writer's paint for a fill record: solid colours, or none for what it cannot paint.
-QdPrintLibraryPaint QdCustomMetaPaint(const QdMetaFillRecord *fill);

@@ -10,22 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/print/pdf_paints.h"
 #include "engine/print/print_library.h"
 
 namespace {
 
 cairo_operator_t BlendOperator(uint32_t mode) {
   static const cairo_operator_t kOperators[] = {
-      CAIRO_OPERATOR_SOURCE,      CAIRO_OPERATOR_DEST,        CAIRO_OPERATOR_OVER,
-      CAIRO_OPERATOR_DEST_OVER,   CAIRO_OPERATOR_IN,          CAIRO_OPERATOR_DEST_IN,
-      CAIRO_OPERATOR_OUT,         CAIRO_OPERATOR_DEST_OUT,    CAIRO_OPERATOR_ATOP,
-      CAIRO_OPERATOR_DEST_ATOP,   CAIRO_OPERATOR_XOR,         CAIRO_OPERATOR_ADD,
-      CAIRO_OPERATOR_MULTIPLY,    CAIRO_OPERATOR_SCREEN,      CAIRO_OPERATOR_OVERLAY,
-      CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,     CAIRO_OPERATOR_COLOR_DODGE,
-      CAIRO_OPERATOR_COLOR_BURN,  CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_SOFT_LIGHT,
-      CAIRO_OPERATOR_DIFFERENCE,  CAIRO_OPERATOR_EXCLUSION};
-  return mode < sizeof(kOperators) / sizeof(kOperators[0]) ? kOperators[mode]
-                                                           : CAIRO_OPERATOR_OVER;
+      CAIRO_OPERATOR_SOURCE,     CAIRO_OPERATOR_DEST,       CAIRO_OPERATOR_OVER,
+      CAIRO_OPERATOR_DEST_OVER,  CAIRO_OPERATOR_IN,         CAIRO_OPERATOR_DEST_IN,
+      CAIRO_OPERATOR_OUT,        CAIRO_OPERATOR_DEST_OUT,   CAIRO_OPERATOR_ATOP,
+      CAIRO_OPERATOR_DEST_ATOP,  CAIRO_OPERATOR_XOR,        CAIRO_OPERATOR_ADD,
+      CAIRO_OPERATOR_MULTIPLY,   CAIRO_OPERATOR_SCREEN,     CAIRO_OPERATOR_OVERLAY,
+      CAIRO_OPERATOR_DARKEN,     CAIRO_OPERATOR_LIGHTEN,    CAIRO_OPERATOR_COLOR_DODGE,
+      CAIRO_OPERATOR_COLOR_BURN, CAIRO_OPERATOR_HARD_LIGHT, CAIRO_OPERATOR_SOFT_LIGHT,
+      CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_EXCLUSION};
+  return mode < sizeof(kOperators) / sizeof(kOperators[0]) ? kOperators[mode] : CAIRO_OPERATOR_OVER;
 }
 
 // Cairo's tag attributes quote strings with single quotes and a backslash escape.
@@ -46,7 +46,18 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   }
 
   bool canPaint(const QdPrintLibraryPaint &paint) override {
-    return paint.type == kQdPrintPaintNone || paint.type == kQdPrintPaintSolid;
+    switch (paint.type) {
+      case kQdPrintPaintNone:
+      case kQdPrintPaintSolid:
+        return true;
+      case kQdPrintPaintPattern:
+        return canDrawImage(paint.patternImage.type);
+      case kQdPrintPaintGradient:
+        return paint.gradientKind == kQdPrintGradientLinear ||
+               paint.gradientKind == kQdPrintGradientRadial;
+      default:
+        return false;
+    }
   }
   bool canDrawImage(uint32_t type) override {
     return type >= kQdPrintImageOpaque && type <= kQdPrintImageTranslucent;
@@ -114,12 +125,11 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   }
 
   bool fillPath(const QdPrintLibraryPath &shape, bool evenOdd, const QdPrintLibraryPaint &paint,
-                const QdPrintLibraryTransform &transform,
-                const QdPrintLibraryRect &clip) override {
+                const QdPrintLibraryTransform &transform, const QdPrintLibraryRect &clip) override {
     if (!beginShape(shape, paint, transform, clip)) return error.empty();
     cairo_set_fill_rule(cairo, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_fill(cairo);
-    cairo_restore(cairo);
+    endPaint();
     return check();
   }
 
@@ -139,26 +149,18 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     cairo_set_line_cap(cairo, kCaps[stroke.cap < 3 ? stroke.cap : 0]);
     cairo_set_line_join(cairo, kJoins[stroke.join < 3 ? stroke.join : 2]);
     cairo_set_miter_limit(cairo, stroke.miterLimit);
-    if (stroke.dashCount > 0) cairo_set_dash(cairo, stroke.dashes, int(stroke.dashCount),
-                                             stroke.dashOffset);
+    if (stroke.dashCount > 0)
+      cairo_set_dash(cairo, stroke.dashes, int(stroke.dashCount), stroke.dashOffset);
     cairo_stroke(cairo);
-    cairo_restore(cairo);
+    endPaint();
     return check();
   }
 
   bool drawImage(const QdPrintLibraryImage &image, const QdPrintLibraryTransform &transform,
                  const QdPrintLibraryRect &clip) override {
     if (!canDrawImage(image.type)) return fail("unsupported image");
-    uint64_t rowBytes = uint64_t(image.width) * 4;
-    if (image.width == 0 || image.height == 0 || image.data == nullptr ||
-        rowBytes * image.height > image.dataSize || image.width > 32767 ||
-        image.height > 32767)
-      return fail("bad image");
-    cairo_format_t format =
-        image.type == kQdPrintImageOpaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    cairo_surface_t *pixels = cairo_image_surface_create_for_data(
-        static_cast<unsigned char *>(const_cast<void *>(image.data)), format, int(image.width),
-        int(image.height), int(rowBytes));
+    cairo_surface_t *pixels = QdPdfPixelsCreate(image);
+    if (pixels == nullptr) return fail("bad image");
     cairo_save(cairo);
     clipTo(clip);
     cairo_matrix_t m;
@@ -170,9 +172,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     cairo_rectangle(cairo, 0, 0, image.width, image.height);
     cairo_fill(cairo);
     cairo_restore(cairo);
-    // The surface's pixels are the caller's; the PDF must hold its own copy before they go.
-    cairo_surface_finish(pixels);
-    cairo_surface_destroy(pixels);
+    FinishPixels(pixels);
     return check();
   }
 
@@ -180,10 +180,12 @@ class PdfWriter final : public QdPrintLibraryPrinter {
                   uint32_t textLength, const uint32_t *clusters, const QdPrintLibraryFont &font,
                   const QdPrintLibraryPaint &paint, const QdPrintLibraryTransform &transform,
                   const QdPrintLibraryRect &clip) override {
-    if (glyphCount == 0) return true;
+    if (glyphCount == 0 || paint.type == kQdPrintPaintNone) return true;
     if (font.handle == nullptr) return fail("no font");
+    if (!canPaint(paint)) return fail("unsupported paint");
     std::vector<cairo_glyph_t> placed(glyphCount);
-    for (uint32_t i = 0; i < glyphCount; ++i) placed[i] = {glyphs[i].index, glyphs[i].x, glyphs[i].y};
+    for (uint32_t i = 0; i < glyphCount; ++i)
+      placed[i] = {glyphs[i].index, glyphs[i].x, glyphs[i].y};
     // Text clusters: a run of bytes with one cluster value and the glyphs of that cluster,
     // in glyph order; when the glyphs do not follow the text, the glyphs go without text.
     std::vector<cairo_text_cluster_t> runs;
@@ -197,33 +199,30 @@ class PdfWriter final : public QdPrintLibraryPrinter {
       runs.push_back({int(bytes), int(count)});
     }
     if (g != glyphCount) mapped = false;
-    cairo_save(cairo);
-    clipTo(clip);
+    if (!beginPaint(paint, transform, clip)) return false;
     cairo_matrix_t m;
     cairo_matrix_init(&m, transform.xx, transform.yx, transform.xy, transform.yy, transform.x0,
                       transform.y0);
     cairo_transform(cairo, &m);
     cairo_set_scaled_font(cairo, static_cast<cairo_scaled_font_t *>(font.handle));
-    cairo_set_source_rgb(cairo, paint.red, paint.green, paint.blue);
     if (mapped)
       cairo_show_text_glyphs(cairo, text, int(textLength), placed.data(), int(glyphCount),
                              runs.data(), int(runs.size()), cairo_text_cluster_flags_t(0));
     else
       cairo_show_glyphs(cairo, placed.data(), int(glyphCount));
-    cairo_restore(cairo);
+    endPaint();
     return check();
   }
 
   bool makeAnchor(QdPrintLibraryPoint point, const char *name) override {
-    std::string attributes = "name=" + Quoted(name) + " x=" + std::to_string(point.x) +
-                             " y=" + std::to_string(point.y);
+    std::string attributes =
+        "name=" + Quoted(name) + " x=" + std::to_string(point.x) + " y=" + std::to_string(point.y);
     cairo_tag_begin(cairo, CAIRO_TAG_DEST, attributes.c_str());
     cairo_tag_end(cairo, CAIRO_TAG_DEST);
     return check();
   }
 
-  bool makeLink(const QdPrintLibraryRect &area, const char *destination,
-                uint32_t type) override {
+  bool makeLink(const QdPrintLibraryRect &area, const char *destination, uint32_t type) override {
     std::string rect = " rect=[" + std::to_string(area.left) + " " + std::to_string(area.top) +
                        " " + std::to_string(area.right - area.left) + " " +
                        std::to_string(area.bottom - area.top) + "]";
@@ -240,8 +239,8 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (outline.empty()) outline.assign(1, CAIRO_PDF_OUTLINE_ROOT);
     // The entry's parent is the last entry one level up.
     size_t depth = std::min<size_t>(level, outline.size() - 1);
-    std::string link = "page=" + std::to_string(pageIndex) + " pos=[" +
-                       std::to_string(point.x) + " " + std::to_string(point.y) + "]";
+    std::string link = "page=" + std::to_string(pageIndex) + " pos=[" + std::to_string(point.x) +
+                       " " + std::to_string(point.y) + "]";
     int id = cairo_pdf_surface_add_outline(
         surface, outline[depth], title == nullptr ? "" : title, link.c_str(),
         initiallyClosed ? cairo_pdf_outline_flags_t(0) : CAIRO_PDF_OUTLINE_FLAG_OPEN);
@@ -274,12 +273,58 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   bool beginShape(const QdPrintLibraryPath &shape, const QdPrintLibraryPaint &paint,
                   const QdPrintLibraryTransform &transform, const QdPrintLibraryRect &clip) {
     if (!canPaint(paint)) return fail("unsupported paint");
-    if (paint.type == kQdPrintPaintNone) return false;
+    if (paint.type == kQdPrintPaintNone || !beginPaint(paint, transform, clip)) return false;
+    addPath(shape, transform);
+    return true;
+  }
+
+  // Saves the state, clips and sets the paint, which endPaint undoes; false, with nothing
+  // saved, when the paint cannot be made.
+  bool beginPaint(const QdPrintLibraryPaint &paint, const QdPrintLibraryTransform &transform,
+                  const QdPrintLibraryRect &clip) {
     cairo_save(cairo);
     clipTo(clip);
-    addPath(shape, transform);
-    cairo_set_source_rgb(cairo, paint.red, paint.green, paint.blue);
+    if (setSource(paint, transform)) return true;
+    endPaint();
+    return fail("bad paint");
+  }
+
+  // Sets the paint as the source. Its own transform places it in the space of the operation's
+  // points, which the operation's transform maps onto the page.
+  bool setSource(const QdPrintLibraryPaint &paint, const QdPrintLibraryTransform &transform) {
+    if (paint.type == kQdPrintPaintSolid) {
+      cairo_set_source_rgb(cairo, paint.red, paint.green, paint.blue);
+      return true;
+    }
+    bool gradient = paint.type == kQdPrintPaintGradient;
+    cairo_pattern_t *source =
+        gradient ? QdPdfGradientCreate(paint) : QdPdfPatternCreate(paint, &patternPixels);
+    if (source == nullptr) return false;
+    cairo_matrix_t placement =
+        QdPdfMatrix(transform, gradient ? paint.gradientTransform : paint.patternTransform);
+    // A paint squeezed onto a line has no inverse and, as on the screen, paints nothing.
+    if (cairo_matrix_invert(&placement) != CAIRO_STATUS_SUCCESS) {
+      cairo_pattern_destroy(source);
+      cairo_set_source_rgba(cairo, 0, 0, 0, 0);
+      return true;
+    }
+    cairo_pattern_set_matrix(source, &placement);
+    cairo_set_source(cairo, source);
+    cairo_pattern_destroy(source);
     return true;
+  }
+
+  // Ends a drawing operation's state; a pattern's pixels are copied into the document first.
+  void endPaint() {
+    cairo_restore(cairo);
+    if (patternPixels != nullptr) FinishPixels(patternPixels);
+    patternPixels = nullptr;
+  }
+
+  static void FinishPixels(cairo_surface_t *pixels) {
+    // The surface's pixels are the caller's; the PDF must hold its own copy before they go.
+    cairo_surface_finish(pixels);
+    cairo_surface_destroy(pixels);
   }
 
   void clipTo(const QdPrintLibraryRect &clip) {
@@ -330,6 +375,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   std::string path;
   cairo_surface_t *surface = nullptr;
   cairo_t *cairo = nullptr;
+  cairo_surface_t *patternPixels = nullptr;
   std::vector<QdPrintLibraryGroup> groups;
   std::vector<int> outline;
   int pageIndex = 0;
@@ -337,4 +383,6 @@ class PdfWriter final : public QdPrintLibraryPrinter {
 
 }  // namespace
 
-QdPrintLibraryPrinter *QdCustomPrinterCreate() { return new (std::nothrow) PdfWriter; }
+QdPrintLibraryPrinter *QdCustomPrinterCreate() {
+  return new (std::nothrow) PdfWriter;
+}

@@ -24,6 +24,12 @@ enum : uint32_t {
   kQdPrintPaintGradient = 3,
 };
 
+// Gradient kinds; the engine's kinds 3 to 9 are 1 to 7.
+enum : uint32_t {
+  kQdPrintGradientLinear = 1,
+  kQdPrintGradientRadial = 2,
+};
+
 enum : uint32_t {
   kQdPrintImageOpaque = 1,
   kQdPrintImageMasked = 2,
@@ -83,6 +89,7 @@ struct QdPrintLibraryPaint {
   double red, green, blue;  // solid
   QdPrintLibraryImage patternImage;
   QdPrintLibraryTransform patternTransform;
+  uint8_t patternSmooth;  // resampled smoothly, else to the nearest pixel
   uint32_t gradientKind;
   uint8_t mirror, wrap;
   uint32_t repeat;

@@ -1,5 +1,6 @@
 // Printing to PDF: the printer type, what the recording becomes in the writer's operations,
 // glyph clusters, and whole files checked with the poppler tools.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,10 +9,13 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/print/custom_meta_paint.h"
+#include "engine/print/pdf_paints.h"
 #include "engine/print/print.h"
 #include "engine/script/script.h"
 #include "tests/engine/print/print_test_support.h"
@@ -118,10 +122,9 @@ TEST(PdfPrinter, MarksBecomeTheWritersOperations) {
   ctx.setMapping({0, 0, 100, 100}, {72, 72, 172, 172}, {0, 0, 612, 792});
   ctx.render();
   EXPECT_FALSE(ctx.hasFailed());
-  EXPECT_EQ(spy.calls,
-            (std::vector<std::string>{"stroke 2 3 0", "canGroup 12 1.000000", "group 12",
-                                      "fill 2 3 3 3 1 0", "end group", "image 1",
-                                      "link https://example.com/"}));
+  EXPECT_EQ(spy.calls, (std::vector<std::string>{"stroke 2 3 0", "canGroup 12 1.000000", "group 12",
+                                                 "fill 2 3 3 3 1 0", "end group", "image 1",
+                                                 "link https://example.com/"}));
 }
 
 TEST(PdfPrinter, EveryUtf8ByteCarriesTheClusterOfItsCharacter) {
@@ -190,13 +193,115 @@ TEST(PdfPrinter, EveryRunsGlyphsFollowItsText) {
   EXPECT_EQ(ligature.clusters, (std::vector<uint32_t>{0, 0, 0, 0}));
 }
 
+// A gradient record becomes the writer's gradient with its stops as fractions and the unit
+// square mapped onto its three points; a pattern hands over its image placed at its origin.
+TEST(PdfPrinter, FillRecordsBecomeGradientAndPatternPaints) {
+  const QdGradientStop stops[] = {{0, 0xff102030}, {65535, 0x80ff0000}};
+  QdGradientFill gradient = {
+      kQdGradientKindRadial | 0x40 | 0x80, 3, 2, 10, 20, 110, 20, 10, 70, stops};
+  QdMetaFillRecord fill = {};
+  fill.gradient = &gradient;
+  QdCustomMetaPaint paint(&fill);
+  const QdPrintLibraryPaint &made = paint.get();
+  EXPECT_EQ(made.type, kQdPrintPaintGradient);
+  EXPECT_EQ(made.gradientKind, 2u);
+  EXPECT_TRUE(made.mirror && made.wrap);
+  EXPECT_EQ(made.repeat, 3u);
+  ASSERT_EQ(made.stopCount, 2u);
+  EXPECT_DOUBLE_EQ(made.stops[0].red, 0x10 / 255.0);
+  EXPECT_DOUBLE_EQ(made.stops[0].blue, 0x30 / 255.0);
+  EXPECT_DOUBLE_EQ(made.stops[1].alpha, 0x80 / 255.0);
+  EXPECT_DOUBLE_EQ(made.stops[1].offset, 1.0);
+  const QdPrintLibraryTransform &t = made.gradientTransform;
+  EXPECT_EQ((std::vector<double>{t.xx, t.xy, t.yx, t.yy, t.x0, t.y0}),
+            (std::vector<double>{100, 0, 0, 50, 10, 20}));
+  paint.placeRelativeTo(4, 5);
+  EXPECT_EQ(paint.get().gradientTransform.x0, 6);
+  EXPECT_EQ(paint.get().gradientTransform.y0, 15);
+
+  // A gradient without stops leaves the record's own colour.
+  gradient.stopCount = 0;
+  QdCustomMetaPaint solid(&fill);
+  EXPECT_EQ(solid.get().type, kQdPrintPaintSolid);
+
+  uint32_t pixels[4] = {0xff00ff00, 0xff0000ff, 0xff0000ff, 0xff00ff00};
+  QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, 2, 2, 8, pixels};
+  QdPattern *pattern = nullptr;
+  ASSERT_TRUE(QdPatternCreateWithImage(raster, 1, 0, &pattern));
+  QdMetaFillRecord tiled = {};
+  tiled.style = 1;
+  tiled.pattern = pattern;
+  tiled.patternX = 7, tiled.patternY = -3;
+  {
+    QdCustomMetaPaint image(&tiled);
+    ASSERT_TRUE(image.isValid());
+    const QdPrintLibraryPaint &p = image.get();
+    EXPECT_EQ(p.type, kQdPrintPaintPattern);
+    EXPECT_NE(p.patternImage.data, nullptr);
+    EXPECT_EQ(p.patternImage.width, 2u);
+    EXPECT_EQ(p.patternImage.dataSize, 16u);
+    EXPECT_EQ(p.patternTransform.x0, 7);
+    EXPECT_EQ(p.patternTransform.y0, -3);
+  }
+  QdPatternRelease(pattern);
+}
+
+// The repeat count lays the stops out once per segment, mirrored ones reversed, and wrapping
+// picks how the ends continue.
+TEST(PdfPrinter, GradientRepeatsBecomeStopsAndExtends) {
+  const QdPrintLibraryStop stops[] = {{1, 0, 0, 1, 0}, {0, 0, 1, 1, 1}};
+  struct Case {
+    uint8_t mirror, wrap;
+    uint32_t repeat;
+    cairo_extend_t extend;
+    std::vector<double> offsets, reds;
+  };
+  const Case cases[] = {
+      {0, 0, 0, CAIRO_EXTEND_PAD, {0, 1}, {1, 0}},
+      {0, 1, 2, CAIRO_EXTEND_REPEAT, {0, 0.5, 0.5, 1}, {1, 0, 1, 0}},
+      {1, 0, 2, CAIRO_EXTEND_PAD, {0, 0.5, 0.5, 1}, {1, 0, 0, 1}},
+      {1,
+       1,
+       3,
+       CAIRO_EXTEND_REFLECT,
+       {0, 1 / 3.0, 1 / 3.0, 2 / 3.0, 2 / 3.0, 1},
+       {1, 0, 0, 1, 1, 0}},
+  };
+  for (const Case &c : cases) {
+    QdPrintLibraryPaint paint = {};
+    paint.type = kQdPrintPaintGradient;
+    paint.gradientKind = kQdPrintGradientLinear;
+    paint.mirror = c.mirror, paint.wrap = c.wrap, paint.repeat = c.repeat;
+    paint.stopCount = 2, paint.stops = stops;
+    cairo_pattern_t *pattern = QdPdfGradientCreate(paint);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(cairo_pattern_get_extend(pattern), c.extend) << c.repeat;
+    int count = 0;
+    cairo_pattern_get_color_stop_count(pattern, &count);
+    std::vector<double> offsets, reds;
+    for (int i = 0; i < count; ++i) {
+      double offset, red, green, blue, alpha;
+      cairo_pattern_get_color_stop_rgba(pattern, i, &offset, &red, &green, &blue, &alpha);
+      offsets.push_back(offset), reds.push_back(red);
+    }
+    EXPECT_EQ(reds, c.reds) << c.repeat;
+    ASSERT_EQ(offsets.size(), c.offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i) EXPECT_NEAR(offsets[i], c.offsets[i], 1e-9);
+    cairo_pattern_destroy(pattern);
+  }
+  QdPrintLibraryPaint conical = {};
+  conical.gradientKind = 3, conical.stopCount = 2, conical.stops = stops;
+  EXPECT_EQ(QdPdfGradientCreate(conical), nullptr);
+}
+
 TEST(PdfPrinter, DashOffsetsFoldIntoTheDashList) {
   const uint8_t lengths[] = {3, 2};
   struct Case {
     uint32_t offset;
     std::vector<double> dashes;
   };
-  const Case cases[] = {{4, {0, 1, 3, 1}}, {5, {3, 2}}, {0, {3, 2}}, {1, {2, 2, 1}}, {9, {0, 1, 3, 1}}};
+  const Case cases[] = {
+      {4, {0, 1, 3, 1}}, {5, {3, 2}}, {0, {3, 2}}, {1, {2, 2, 1}}, {9, {0, 1, 3, 1}}};
   for (const Case &c : cases)
     EXPECT_EQ(QdPrintDashesFromOffset(lengths, 2, c.offset), c.dashes) << c.offset;
   const uint8_t zeros[] = {0, 0};
@@ -260,6 +365,75 @@ class PdfFileTest : public testing::Test {
   std::string folder, path;
 };
 
+// Page 1 of a PDF at 72 dpi, as packed red, green and blue bytes.
+struct PagePixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// Through poppler's own renderer.
+PagePixels RenderPageWithPoppler(const std::string &path, const std::string &folder) {
+  RunCommand("pdftoppm -r 72 -f 1 -l 1 '" + path + "' '" + folder + "/page'");
+  std::ifstream ppm(folder + "/page-1.ppm", std::ios::binary);
+  std::string magic;
+  PagePixels page;
+  int depth = 0;
+  ppm >> magic >> page.width >> page.height >> depth;
+  ppm.get();
+  EXPECT_EQ(magic, "P6");
+  page.rgb.resize(size_t(page.width) * page.height * 3);
+  ppm.read(reinterpret_cast<char *>(page.rgb.data()), std::streamsize(page.rgb.size()));
+  return page;
+}
+
+// Through Cairo, whose tiling of pattern cells does not shift them as poppler's does at 72 dpi.
+PagePixels RenderPageWithCairo(const std::string &path, const std::string &folder) {
+  RunCommand("pdftocairo -r 72 -f 1 -l 1 -singlefile -png '" + path + "' '" + folder + "/page'");
+  cairo_surface_t *png = cairo_image_surface_create_from_png((folder + "/page.png").c_str());
+  PagePixels page;
+  if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+    page.width = cairo_image_surface_get_width(png);
+    page.height = cairo_image_surface_get_height(png);
+    const uint8_t *data = cairo_image_surface_get_data(png);
+    int stride = cairo_image_surface_get_stride(png);
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) {
+        const uint8_t *p = data + y * stride + x * 4;  // B, G, R, A
+        page.rgb.insert(page.rgb.end(), {p[2], p[1], p[0]});
+      }
+  }
+  cairo_surface_destroy(png);
+  return page;
+}
+
+// How many pixels of the card's top rows differ on the page from the card drawn straight into
+// pixels, the card standing at (72, 72) on the page. A page pixel matches when a card pixel
+// next to it is close: the PDF's edges are antialiased where the card's are not.
+size_t CountDifferentPixels(const PagePixels &page, QdGraphicsContext &direct, int rows) {
+  EXPECT_EQ(page.width, 612);
+  if (page.width != 612 || page.height < rows + 72) return SIZE_MAX;
+  auto *pixels = static_cast<uint8_t *>(QdGContextGetPixelPtr(direct.getGContext()));
+  uint32_t stride = QdGContextGetStride(direct.getGContext());
+  int cardWidth = int(QdGContextGetWidth(direct.getGContext()));
+  int cardHeight = int(QdGContextGetHeight(direct.getGContext()));
+  auto close = [&](const uint8_t *got, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int cx = std::clamp(x + dx, 0, cardWidth - 1), cy = std::clamp(y + dy, 0, cardHeight - 1);
+        const uint8_t *want = pixels + cy * stride + cx * 4;  // B, G, R
+        if (std::max({std::abs(got[0] - want[2]), std::abs(got[1] - want[1]),
+                      std::abs(got[2] - want[0])}) <= 24)
+          return true;
+      }
+    return false;
+  };
+  size_t different = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cardWidth; ++x)
+      if (!close(&page.rgb[(size_t(y + 72) * page.width + x + 72) * 3], x, y)) different++;
+  return different;
+}
+
 TEST_F(PdfFileTest, TwoCardsMakeTwoPagesWithTheirTextPixelsAndLinks) {
   QdCustomPrinter *printer = nullptr;
   ASSERT_TRUE(QdCustomPrinterCreateForType("pdf", path.c_str(), {}, nullptr, &printer));
@@ -285,41 +459,73 @@ TEST_F(PdfFileTest, TwoCardsMakeTwoPagesWithTheirTextPixelsAndLinks) {
   EXPECT_NE(bytes.str().find("/Subtype /Link"), std::string::npos);
   EXPECT_NE(bytes.str().find("https://example.com/card"), std::string::npos);
 
-  // Page 1 at 72 dpi against the card drawn straight into pixels, above the text line.
-  RunCommand("pdftoppm -r 72 -f 1 -l 1 '" + path + "' '" + folder + "/page'");
-  std::ifstream ppm(folder + "/page-1.ppm", std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, depth = 0;
-  ppm >> magic >> width >> height >> depth;
-  ppm.get();
-  ASSERT_EQ(magic, "P6");
-  ASSERT_EQ(width, 612);
-  std::vector<uint8_t> page(size_t(width) * height * 3);
-  ppm.read(reinterpret_cast<char *>(page.data()), std::streamsize(page.size()));
+  // Page 1 against the card drawn straight into pixels, above the text line.
   QdGraphicsContext direct(300, 400, false);
   DrawCardShapes(&direct, cards[0]);
-  auto *pixels = static_cast<uint8_t *>(QdGContextGetPixelPtr(direct.getGContext()));
-  uint32_t stride = QdGContextGetStride(direct.getGContext());
-  // A page pixel matches when a card pixel next to it is close: the PDF's edges are
-  // antialiased where the card's are not.
-  auto close = [&](const uint8_t *got, int x, int y) {
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        int cx = std::clamp(x + dx, 0, 299), cy = std::clamp(y + dy, 0, 399);
-        const uint8_t *want = pixels + cy * stride + cx * 4;  // B, G, R
-        if (std::max({std::abs(got[0] - want[2]), std::abs(got[1] - want[1]),
-                      std::abs(got[2] - want[0])}) <= 24)
-          return true;
-      }
-    return false;
-  };
-  size_t compared = 0, different = 0;
-  for (int y = 0; y < 340; ++y)
-    for (int x = 0; x < 300; ++x) {
-      compared++;
-      if (!close(&page[(size_t(y + 72) * width + x + 72) * 3], x, y)) different++;
-    }
-  EXPECT_LT(different * 100, compared) << different << " of " << compared;
+  size_t different = CountDifferentPixels(RenderPageWithPoppler(path, folder), direct, 340);
+  EXPECT_LT(different * 100, size_t(300 * 340)) << different;
+}
+
+// Linear, radial and degenerate gradients and a tiled pattern.
+void DrawPaintedCard(void *, QdDrawContext *ctx, QdRectangle) {
+  ctx->setForeground({0xffff, 0xffff, 0xffff});
+  ctx->fillRect({0, 0, 300, 200}, false);
+  static const QdGradientStop kStops[] = {
+      {0, 0xffff0000}, {32768, 0xff00c000}, {65535, 0xff0000ff}};
+  static const QdGradientFill kLinear = {
+      kQdGradientKindLinear, 0, 3, 20, 20, 280, 20, 20, 80, kStops};
+  static const QdGradientFill kRadial = {
+      kQdGradientKindRadial | 0x40 | 0x80, 2, 3, 80, 140, 130, 140, 80, 180, kStops};
+  ctx->setGradient(&kLinear);
+  ctx->fillRect({20, 20, 260, 60}, false);
+  ctx->setForeground({0, 0, 0});
+  ctx->setGradient(&kRadial);
+  ctx->fillRect({20, 100, 120, 80}, false);
+  // Squeezed onto a line, a gradient paints nothing.
+  static const QdGradientFill kFlat = {kQdGradientKindLinear, 0, 3, 20, 186, 20, 186, 20, 196,
+                                       kStops};
+  ctx->setForeground({0, 0, 0});
+  ctx->setGradient(&kFlat);
+  ctx->fillRect({20, 186, 260, 10}, false);
+  // Quarters of 4 by 4 pixels, so the tiles stand on whole page points.
+  static uint32_t pixels[64];
+  for (int i = 0; i < 64; ++i) pixels[i] = (i % 8 < 4) == (i / 8 < 4) ? 0xff00a000 : 0xff202080;
+  QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, 8, 8, 32, pixels};
+  QdPattern *pattern = nullptr;
+  ASSERT_TRUE(QdPatternCreateWithImage(raster, 1, 0, &pattern));
+  ctx->setForeground({0, 0, 0});
+  ctx->setFillStyle(1, pattern, 0, 0);
+  ctx->fillRect({160, 100, 120, 80}, false);
+  ctx->setFillStyle(0, nullptr, 0, 0);
+  QdPatternRelease(pattern);
+}
+
+// Gradients become the PDF's shadings and patterns its tiled images, with no picture of the
+// card drawn in their place, and the page still shows the card's pixels.
+TEST_F(PdfFileTest, GradientsAndPatternsArePdfPaints) {
+  QdCustomPrinter *printer = nullptr;
+  ASSERT_TRUE(QdCustomPrinterCreateForType("pdf", path.c_str(), {}, nullptr, &printer));
+  printer->beginJob();
+  printer->printArea({0, 0, 300, 200}, DrawPaintedCard, nullptr);
+  printer->endJob();
+  EXPECT_EQ(printer->getJobState(), 0);
+  delete printer;
+
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_NE(bytes.str().find("/ShadingType 2"), std::string::npos);
+  EXPECT_NE(bytes.str().find("/ShadingType 3"), std::string::npos);
+  EXPECT_NE(bytes.str().find("/PatternType 1"), std::string::npos);
+  // No picture of the card stands in for them: the tile is inside its pattern, not an image
+  // of the page.
+  std::string images = RunCommand("pdfimages -list '" + path + "' 2>&1");
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+
+  QdGraphicsContext direct(300, 200, false);
+  DrawPaintedCard(nullptr, &direct, {0, 0, 300, 200});
+  size_t different = CountDifferentPixels(RenderPageWithCairo(path, folder), direct, 200);
+  EXPECT_LT(different * 100, size_t(300 * 200)) << different;
 }
 
 void DrawWideText(void *info, QdDrawContext *ctx, QdRectangle) {
@@ -330,15 +536,34 @@ void DrawWideText(void *info, QdDrawContext *ctx, QdRectangle) {
   ctx->drawText(20, 50, string, nullptr, false, 0, 0);
 }
 
-// Text of a fallback face, and right-to-left text shaped into joined forms, still reads back as the characters of the card.
+// The families of the faces a PDF embeds, without their subset prefixes.
+std::set<std::string> EmbeddedFamilies(const std::string &path) {
+  std::istringstream lines(RunCommand("pdffonts '" + path + "' 2>&1"));
+  std::set<std::string> families;
+  std::string line;
+  bool rows = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("----", 0) == 0) {
+      rows = true;
+      continue;
+    }
+    std::string name = line.substr(0, line.find(' '));
+    if (rows && !name.empty()) families.insert(name.substr(name.find('+') + 1));
+  }
+  return families;
+}
+
+// Text of a fallback face, and right-to-left text shaped into joined forms, still reads back as
+// the characters of the card; each run is drawn in its own face.
 TEST_F(PdfFileTest, CjkAndRightToLeftTextKeepTheirCharacters) {
   struct Case {
     std::u16string card;
     std::string found;
+    size_t faces;
   };
-  const Case cases[] = {{u"\u65e5\u672c\u8a9e text", "\u65e5\u672c\u8a9e text"},
-                        {u"\u05e9\u05dc\u05d5\u05dd", "\u05e9\u05dc\u05d5\u05dd"},
-                        {u"\u0633\u0644\u0645", "\u0633\u0644\u0645"}};
+  const Case cases[] = {{u"\u65e5\u672c\u8a9e text", "\u65e5\u672c\u8a9e text", 2},
+                        {u"\u05e9\u05dc\u05d5\u05dd", "\u05e9\u05dc\u05d5\u05dd", 1},
+                        {u"\u0633\u0644\u0645", "\u0633\u0644\u0645", 1}};
   for (const Case &c : cases) {
     QdCustomPrinter *printer = nullptr;
     ASSERT_TRUE(QdCustomPrinterCreateForType("pdf", path.c_str(), {}, nullptr, &printer));
@@ -349,6 +574,7 @@ TEST_F(PdfFileTest, CjkAndRightToLeftTextKeepTheirCharacters) {
     delete printer;
     std::string text = RunCommand("pdftotext '" + path + "' - 2>&1");
     EXPECT_NE(text.find(c.found), std::string::npos) << text;
+    EXPECT_EQ(EmbeddedFamilies(path).size(), c.faces) << c.found;
   }
 }
 
