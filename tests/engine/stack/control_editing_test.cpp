@@ -241,6 +241,18 @@ TEST_F(ControlEditing, ANewControlStartsAsAnEightPixelSquareAndGrowsFromItsCorne
   EXPECT_EQ(Log(), "newButton made;");
 }
 
+TEST_F(ControlEditing, AGrabbedControlStaysHeldWhereItWasPressed) {
+  // Not pressed, the grab does nothing.
+  Run("grab button \"E\"");
+  EXPECT_FALSE(control_->getStateFlag(kQdControlStateGrabbed));
+  control_->recordMove(110, 105);
+  control_->state |= kQdObjectStatePressed;
+  Run("grab button \"E\"");
+  ASSERT_TRUE(control_->getStateFlag(kQdControlStateGrabbed));
+  control_->mouseMove(150, 145);
+  EXPECT_TRUE(SameRect(Rect(), {140, 140, 80, 40}));
+}
+
 TEST_F(ControlEditing, APasteGoesOntoAnEditableStackOnly) {
   EditedControl *pasted = new EditedControl;
   pasted->rect = {500, 500, 20, 20};
