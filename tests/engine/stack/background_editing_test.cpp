@@ -77,6 +77,14 @@ TEST_F(BackgroundEditing, AControlAddedWhileEditingJoinsTheGroupInLayerOrder) {
   EXPECT_EQ(stack_->currentCard, card_);
 }
 
+TEST_F(BackgroundEditing, GoingToAnotherCardStopsTheEdit) {
+  EXPECT_EQ(Try("start editing group \"G\""), "0");
+  EXPECT_EQ(stack_->goToCard(second_, false, false), 1u);
+  EXPECT_FALSE(stack_->isEditingGroup());
+  EXPECT_EQ(stack_->currentCard, second_);
+  EXPECT_EQ(Ids(group_->children), (std::vector<uint32_t>{a_->id, b_->id}));
+}
+
 TEST_F(BackgroundEditing, UngroupingPutsTheChildrenWhereTheGroupStood) {
   QdGroup *below = NewGroup(stack_, "Below");
   QdGroup *above = NewGroup(stack_, "Above");
