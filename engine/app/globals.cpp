@@ -45,7 +45,6 @@ double gRecordRate;
 uint32_t gRecordChannels, gRecordSampleSize;
 char gRecordCompression[5], gRecordInput[5];
 double gMaxWait;
-uint32_t gSelectionHandleSize;
 uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;
 uint32_t gTooltipTextSize;
 int32_t gReadBufferSetting, gImageEditSetting;

@@ -4,8 +4,6 @@
 namespace {
 
 constexpr uint16_t kErrorSelectNotOpen = 93;
-constexpr uint32_t kStatePressed = 0x20;
-constexpr uint32_t kStateGrabbed = 0x40000000;
 
 void SetState(QdExecContext &ctx, const QdObjectPtr &object, uint32_t property, bool value) {
   object.object->setPropertyToBool(&ctx, object.partId, property, false, value);
@@ -29,9 +27,10 @@ void QdExecInterfaceDisableObject(QdExecContext &ctx, const QdObjectPtr &object)
   SetState(ctx, object, kQdPropertyIdDisabled, true);
 }
 
-void QdExecInterfaceGrab(QdExecContext &, QdObject *control) {
-  // Only a press starts the drag; the pointer's moves then carry the control while grabbed.
-  if ((control->getState() & kStatePressed) != 0) control->setStateFlag(true, kStateGrabbed);
+void QdExecInterfaceGrab(QdExecContext &, QdObject *object) {
+  // Only a press starts the drag; the pointer's moves then carry the control, held where it
+  // was pressed.
+  if (QdControl *control = object->asControl()) control->startGrab();
 }
 
 void QdExecInterfaceSelectEmpty(QdExecContext &) {

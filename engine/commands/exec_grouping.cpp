@@ -10,6 +10,7 @@ namespace {
 enum : uint16_t {
   kErrorPlaceShown = 386,
   kErrorPlaceNested = 389,
+  kErrorEditCantModify = 569,
   kErrorUngroupNotGroup = 607,
   kErrorRemoveNested = 721,
   kErrorGroupShared = 723,
@@ -51,6 +52,31 @@ QdObject *ControlAbove(QdCard *card, QdObject *group) {
   QdListNode *next = entry->getNext();
   if (next == card->objects) return nullptr;
   return card->resolveEntry(static_cast<QdCardObjectEntry *>(next));
+}
+
+uint32_t CountCardsShowing(QdStack *stack, const QdObject *group) {
+  uint32_t count = 0;
+  for (QdCard *card : QdListRange<QdCard>(stack->cards))
+    if (card->containsControl(group->id)) ++count;
+  return count;
+}
+
+// The node after the object in its ring, null when the object is the last.
+QdObject *NextInRing(QdObject *ring, QdObject *object) {
+  QdObject *next = static_cast<QdObject *>(object->getNext());
+  return next == ring ? nullptr : next;
+}
+
+// Moves the control, already in the ring, directly before `before` (to the end for null).
+void MoveBefore(QdObject **ring, QdObject *control, QdObject *before) {
+  QdListNode **list = reinterpret_cast<QdListNode **>(ring);
+  control->removeFrom(list);
+  if (before == nullptr)
+    control->appendTo(list);
+  else if (before == *ring)
+    control->insertAtFront(list);
+  else
+    control->insertBefore(before);
 }
 
 }  // namespace
@@ -116,12 +142,20 @@ void QdExecInterfaceUngroupObject(QdExecContext &ctx, QdObject *object) {
     ctx.setStatus(kQdExecStatusError);
     return;
   }
+  // The children can show on one card only: every other card would lose them.
+  if (CountCardsShowing(stack, group) > 1) {
+    ctx.throwError(kErrorGroupShared);
+    return;
+  }
   gSelection.clear(true);
   // The handler of "selectedObjectChanged" may have deleted the group.
   QdObjectHandle held(group);
   if (!held.isValid()) return;
   QdObject *above = ControlAbove(card, group);
   if (!card->removeControlEntry(group)) return;
+  // Where the group stood among the stack's controls, taken before it leaves them.
+  QdObject *before = NextInRing(stack->controls, group);
+  stack->removeControl(group);
   QdObject *ring = group->children;
   group->children = nullptr;
   while (ring != nullptr) {
@@ -133,12 +167,13 @@ void QdExecInterfaceUngroupObject(QdExecContext &ctx, QdObject *object) {
       fprintf(stderr, "ERROR: found duplicate id %u\n", child->id);
       child->id = stack->allocateObjectId();
     }
-    // Each child takes the group's place on the card, above the ones before it.
+    // Each child takes the group's place on the card, above the ones before it, and in the
+    // stack's controls.
     card->addControl(child, above);
+    MoveBefore(&stack->controls, child, before);
     if (card->getOpenCount() != 0) child->open();
     gSelection.add(child, false);
   }
-  stack->removeControl(group);
   group->parent = stack;
   group->computeBounds(false);
   group->insertAtFront(reinterpret_cast<QdListNode **>(&gUngroupedGroups));
@@ -184,4 +219,22 @@ void QdExecInterfaceRemoveGroup(QdExecContext &ctx, QdObject *object, QdObject *
   }
   static_cast<QdCard *>(target)->removeControlEntry(group);
   group->setFlag(true, kQdGroupFlagShared);
+}
+
+void QdExecInterfaceStartEditingGroup(QdExecContext &ctx, QdObject *object) {
+  QdStack *stack = QdObjectFindStack(object);
+  if (stack == nullptr) return;
+  if (stack->getCantModify()) {
+    ctx.throwError(kErrorEditCantModify);
+    return;
+  }
+  stack->startEditingGroup(static_cast<QdGroup *>(object));
+}
+
+void QdExecInterfaceStopEditingDefaultStack(QdExecContext &) {
+  if (QdStack *stack = QdStackGetDefault()) stack->stopEditingGroup();
+}
+
+void QdExecInterfaceStopEditingGroup(QdExecContext &, QdObject *object) {
+  if (QdStack *stack = QdObjectFindStack(object)) stack->stopEditingGroup();
 }

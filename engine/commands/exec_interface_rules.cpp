@@ -191,6 +191,7 @@ void SetPaintColor(QdExecContext *, void *, const void *value) {
 // The selected objects draw their handles in it the next time they are drawn.
 void SetSelectionHandleColor(QdExecContext *, void *, const void *value) {
   StoreNamedColor(gSelectionHandleColor, value);
+  gSelectionHandleDrawColor = gSelectionHandleColor.color;
   QdRedrawAllStacks();
 }
 
@@ -528,4 +529,5 @@ void QdExecInterfaceRulesInstall() {
   ResetNamed(gLinkHiliteNamed, gLinkHiliteColor);
   ResetNamed(gLinkVisitedNamed, gLinkVisitedColor);
   ResetNamed(gSelectionHandleColor, black);
+  gSelectionHandleDrawColor = gSelectionHandleColor.color;
 }

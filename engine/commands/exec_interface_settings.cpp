@@ -16,7 +16,7 @@ bool gFilled, gRoundEnds;
 namespace {
 
 bool gBufferHiddenImages, gHidePalettes;
-bool gDontUseNs, gScreenSharedMemory, gRelayerGroupedControls, gCentered;
+bool gDontUseNs, gScreenSharedMemory, gRelayerGroupedControls;
 bool gLongWindowTitles, gLowResolutionTimers, gScreenVcSharedMemory, gMultiple;
 uint32_t gRuntimeBehaviour, gScriptTextSize, gSoundChannel, gIcon, gStatusIcon;
 QdRectangle gWindowBoundingRect;

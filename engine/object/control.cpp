@@ -1,6 +1,6 @@
 // The control base class: construction, focus, the mouse entering, moving over and leaving a
 // control, double clicks, selection and the lookups over a card's children. Editing drags
-// (moving and resizing in the pointer tool) and drawing come with the classes that draw.
+// (moving and resizing in the pointer tool) are in control_edit_drags.cpp.
 #include "engine/object/control.h"
 
 #include "engine/object/engine_utilities.h"
@@ -191,13 +191,17 @@ bool QdControl::trackMove(int32_t x, int32_t y, uint32_t tool) {
     SendPoint(this, gNameMouseMove, x, y);
     return true;
   }
-  // A move or resize drag of the pointer tool follows the mouse through the editing code;
-  // here the control only reports the move.
+  // A move or resize drag of the pointer tool follows the mouse.
   if ((state & (kQdControlStateMoving | kQdControlStateResizing)) != 0) {
+    trackEditDrag(x, y);
     SendPoint(this, gNameMouseMove, x, y);
     return true;
   }
-  const bool hit = isInRectangle({static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1});
+  // A handle of a selected control counts as part of it.
+  const bool hit =
+      isInRectangle({static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1}) ||
+      ((state & kQdObjectStateSelected) != 0 &&
+       QdRectangleContainsPoint(getVisibleRectangle(), x, y) && getHandleAt(x, y) != 0);
   const bool pressed = (state & kQdObjectStatePressed) != 0;
   if ((hit || pressed) && (gMouseControl.refersTo(this) || tool == kQdToolNumberPointer)) {
     QdObjectHandle self(this);
@@ -268,8 +272,13 @@ bool QdControl::doubleUp(uint16_t button) {
     return button != 1;
   }
   const uint32_t tool = getEffectiveTool();
-  // An edit drag ends with the editing code of the object tools before the message.
   if (tool != kQdToolNumberBrowse && !IsObjectTool(tool)) return false;
+  // Under the editing tools a drag the double click started ends first, silently.
+  if (tool != kQdToolNumberBrowse) {
+    QdObjectHandle self(this);
+    finishEditDrag(false, false);
+    if (!self.isValid()) return true;
+  }
   SendButton(this, gNameMouseDoubleUp, 1);
   return true;
 }

@@ -27,6 +27,12 @@ enum : uint32_t {
   kQdControlStateCreating = 0x4,
   kQdControlStateMoving = 0x80,
   kQdControlStateResizing = 0xF00,
+  kQdControlStateResizeLeft = 0x100,
+  kQdControlStateResizeRight = 0x200,
+  kQdControlStateResizeTop = 0x400,
+  kQdControlStateResizeBottom = 0x800,
+  // Creating, moving and the four resize edges: what ends with an editing drag.
+  kQdControlStateEditDrag = 0xF84,
   kQdControlStateSkipLayerReset = 0x20000000,
   kQdControlStateGrabbed = 0x40000000,
 };
@@ -40,6 +46,16 @@ extern uint32_t gLookAndFeel;
 extern const int16_t kQdControlDefaultMargin;
 // How far a duplicated control lands right of and below its source.
 extern uint32_t gDuplicateOffset;
+// The side of the square selection handles.
+extern uint32_t gSelectionHandleSize;
+// Where the mouse holds the edges a handle drag moves (see getHandleAt).
+extern int16_t gGrabOffsetX, gGrabOffsetY;
+// Height / width of the control when its handle drag began.
+extern double gResizeAspectRatio;
+// "centered": a handle drag moves the opposite edge as well, keeping the centre.
+extern bool gCentered;
+// The colour the selection handles are filled with ("selectionhandlecolor").
+extern QdColor gSelectionHandleDrawColor;
 
 // The "margins" value: one for all four sides, or the four in the order left, top, right,
 // bottom.
@@ -134,6 +150,34 @@ class QdControl : public QdObject {
   // deletion dropped its references.
   void reattachChildren();
   bool isMovable() const { return !getFlag(kQdObjectFlagLockLocation); }
+  // A pasted control goes onto the current card of the default stack when that stack is
+  // editable, and is selected alone under the pointer tool.
+  void paste() override;
+
+  // The selection handles and editing drags (control_resize.cpp, control_edit_drags.cpp).
+  // The eight handle squares of a rectangle: the corners, the edge centres, left to right
+  // and top to bottom.
+  static void computeHandleRects(const QdRectangle &area, QdRectangle r_handles[8]);
+  // The resize edge bits of the handle under the point (the topmost, each square grown by
+  // a pixel), storing where the mouse holds those edges; 0 with none or a locked location.
+  uint16_t getHandleAt(int32_t x, int32_t y);
+  // A press of an editing tool: selects the control and starts a move of the selection or a
+  // resize by the handle under the mouse, unless a "mouseDown" handler took the press.
+  void startEditDrag(bool allowDrag);
+  // One step of a handle drag to the mouse at (x, y).
+  void resizeDrag(int32_t x, int32_t y);
+  // Ends a move, resize or creation drag with its message, then (with sendMessage)
+  // "mouseUp" or, released outside, "mouseRelease".
+  void finishEditDrag(bool sendMessage, bool releasedOutside);
+  // A new control pressed out by a creation tool at (x, y): an 8 x 8 square there, resized
+  // from its bottom-right corner while the button is held.
+  void startCreateDrag(int32_t x, int32_t y);
+  // The "grab" command: a pressed control follows the mouse, held where it was pressed.
+  void startGrab();
+  // Mirrors the content when a handle drag crosses the opposite edge; a plain control has
+  // no content to mirror.
+  virtual void flipHorizontally() {}
+  virtual void flipVertically() {}
 
   // True when a move to (x, y) concerns the control under no tool: it is shown and enabled,
   // neither pressed, grabbed, dragged nor showing a popped-up menu, and the point lies outside
@@ -247,6 +291,8 @@ class QdControl : public QdObject {
   // The control's own move handling under that tool: grab and drag follow the pointer, the
   // hit test, and the move message to the mouse control. True when the control takes the move.
   bool trackMove(int32_t x, int32_t y, uint32_t tool);
+  // One step of a move or resize drag of the editing tools; true, the control takes the move.
+  bool trackEditDrag(int32_t x, int32_t y);
   bool matchesType(QdChunkType type) const;
 };
 

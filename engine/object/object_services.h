@@ -80,6 +80,20 @@ class QdStackServices {
   virtual bool handleAccelerator(uint32_t key, uint32_t modifiers) { return false; }
   // A drag-and-drop operation is in progress.
   virtual bool isDragging() { return false; }
+  // Editing controls in the pointer tool: the text selection a press ends, whether a mouse
+  // button is still held, and the selection and undo steps of a press, drag and release.
+  virtual void releaseActiveField(QdObject *stack) {}
+  virtual bool isMouseButtonHeld() { return false; }
+  // Selects the pressed control (beside the others with extend); false when the press took
+  // it out of the selection instead.
+  virtual bool selectForEditing(QdObject *control, bool extend, bool onHandle) { return true; }
+  virtual void startSelectionDrag(int16_t x, int16_t y, bool duplicate) {}
+  virtual void dragSelectionTo(int16_t x, int16_t y) {}
+  // True when the drag moved something, which is then recorded for undo.
+  virtual bool finishSelectionDrag() { return false; }
+  // Makes the resize of the control, from the rectangle before, the one thing undo reverses.
+  virtual void recordResize(QdObject *control, const QdRectangle &before) {}
+  virtual void pasteControl(QdObject *control) {}
   // The object a behaviour use names, null while unresolved.
   virtual QdObject *getBehaviorObject(QdParentScriptUse *use) { return nullptr; }
   // The use of the behaviour's own behaviour made for the same object, null at the chain's end.

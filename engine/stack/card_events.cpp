@@ -282,9 +282,14 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
         mouseFocus = group;
         return true;
       }
-      // Selection handles are hit through the display's editing tools; headless none lies
-      // under the pointer.
-      continue;
+      // A selected control's handle under the pointer makes it the one found.
+      if (!control->getStateFlag(kQdObjectStateSelected) || control->getHandleAt(x, y) == 0)
+        continue;
+      control->mouseMove(x, y);
+      if (!self.isValid()) return false;
+      if (!held.isValid()) continue;
+      found = held;
+      break;
     }
     if (control->mouseMove(x, y)) {
       if (held.isValid()) {

@@ -27,6 +27,8 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
     currentCard = newCard;
     return 1;
   }
+  // Going to another card ends the edit of a background, which gives the stack its cards back.
+  if (editedGroup != nullptr && newCard != currentCard) stopEditingGroup();
   QdObjectHandle self(this);
   QdCard *old = currentCard;
   // A step goes on only while the stack is open and shows the card that step expects; a step

@@ -367,8 +367,10 @@ bool QdCardDrawBorder(QdCard *card, QdDrawContext *context, const QdRectangle &d
 }
 
 void QdCardDrawSelections(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
-  // The control classes draw their own selection handles once they draw themselves; a
-  // running marquee drag shows its rectangle.
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+    QdControl *control = AsControl(card->resolveEntry(entry));
+    if (control != nullptr && control->isShown()) QdControlDrawSelection(control, context);
+  }
   constexpr uint32_t kStateMarquee = 0xF00;
   if ((card->state & kStateMarquee) != 0) QdDrawMarquee(context, gMarqueeRect);
 }

@@ -17,8 +17,12 @@ bool QdCardDrawForegroundLayer(QdCard *card, QdDrawContext *context, const QdRec
 bool QdCardDrawBackgroundLayer(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
 // The card's border, unless the dirty rectangle lies wholly inside it; true when it drew.
 bool QdCardDrawBorder(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
-// The marks of a running selection drag.
+// The selections of the card's shown controls, and the marquee of a running selection drag.
 void QdCardDrawSelections(QdCard *card, QdDrawContext *context, const QdRectangle &dirty);
+// A selected control's marquee and handles, above those of a group's children.
+void QdControlDrawSelection(QdControl *control, QdDrawContext *context);
+// While set, selected controls show no handles.
+extern bool gSelectionHidden;
 // A changed area of the card (selection handles, the border): grown by half the focus border
 // and a pixel on every side, dropped from the background layer's tiles and dirtied.
 void QdCardInvalidateRect(QdCard *card, const QdRectangle &rect);

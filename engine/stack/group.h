@@ -219,8 +219,6 @@ class QdGroup : public QdControl {
   // A press (or the second press of a double click) passed to the mouse child; the group is
   // pressed while the child takes it.
   bool pressChild(uint16_t button, bool twice);
-  void startEditDrag();
-  void finishEditDrag();
   // Moves the focus to the next (or previous) child that takes it, without wrapping.
   bool moveFocus(bool forward, bool fromStart);
 };

@@ -7,7 +7,6 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "engine/stack/group.h"
-#include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
 #include "graphics/graphics.h"
 
@@ -18,12 +17,6 @@ constexpr uint32_t kQdControlStateScrollbarTracking = 0x4000 | 0x8000;
 QdExecStatus SendButtonMessage(QdObject *object, QdNameRef message, uint16_t button) {
   const char text[2] = {char('0' + button % 10), 0};
   return QdObjectSendMessageWithCString(object, message, text);
-}
-
-// Selection handles are drawn and hit by the editing tools of the display; headless no handle
-// lies under the pointer.
-bool HandleUnderPoint(QdControl *, int32_t, int32_t) {
-  return false;
 }
 
 }  // namespace
@@ -49,13 +42,11 @@ bool QdGroup::mouseMove(int32_t x, int32_t y) {
     recordMove(x, y);
     return false;
   }
-  // In a move drag the selection follows the pointer; grabbed, or while the group announces
-  // its own new rectangle (the same state bit), moves get the plain control behaviour.
-  if ((state & (kQdControlStateMoving | kQdControlStateGrabbed)) != 0) {
-    if (getStateFlag(kQdControlStateMoving) && getStateFlag(kQdObjectStatePressed))
-      gSelection.dragTo(int16_t(x), int16_t(y));
+  // In a move or resize drag, grabbed, or while the group announces its own new rectangle
+  // (the moving bit), moves get the plain control behaviour, which drags the selection or
+  // the handle with the pointer.
+  if ((state & (kQdControlStateMoving | kQdControlStateResizing | kQdControlStateGrabbed)) != 0)
     return QdControl::mouseMove(x, y);
-  }
   // The tool is looked up once for the group's own steps; only the pressed child's handlers
   // can change it on the way.
   uint32_t tool = getEffectiveTool();
@@ -103,7 +94,7 @@ bool QdGroup::mouseDown(uint16_t button) {
     }
     if (getStateFlag(kQdObjectStatePressed)) return false;
     state |= kQdObjectStatePressed;
-    startEditDrag();
+    startEditDrag(true);
     return true;
   }
   return pressChild(button, false);
@@ -145,7 +136,7 @@ bool QdGroup::mouseUp(uint16_t button, bool release) {
     }
     if (!getStateFlag(kQdObjectStatePressed)) return false;
     state &= ~kQdObjectStatePressed;
-    finishEditDrag();
+    finishEditDrag(true, release);
     return true;
   }
   state &= ~kQdObjectStatePressed;
@@ -200,25 +191,6 @@ void QdGroup::startDrag() {
   if (self.isValid()) gDragSource = this;
 }
 
-// The pointer tool's move drag of the group as a whole: the group is selected (beside the
-// rest of the selection with shift) and the selection follows the pointer until the release.
-void QdGroup::startEditDrag() {
-  if (!getStateFlag(kQdObjectStateSelected)) {
-    if ((gModifierState & kQdModifierShift) != 0)
-      gSelection.add(this, true);
-    else
-      gSelection.selectOnly(this);
-  }
-  state |= kQdControlStateMoving;
-  gSelection.startDrag(lastMouseX, lastMouseY, false);
-}
-
-void QdGroup::finishEditDrag() {
-  if (!getStateFlag(kQdControlStateMoving)) return;
-  state &= ~kQdControlStateMoving;
-  gSelection.endDrag();
-}
-
 bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
   if (children == nullptr) return false;
   // The candidates from the topmost child down, each held by a handle, since a handler may
@@ -244,7 +216,7 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
         return true;
       }
       if (candidate.isValid() && control->getStateFlag(kQdObjectStateSelected) &&
-          HandleUnderPoint(control, x, y)) {
+          control->getHandleAt(x, y) != 0) {
         control->mouseMove(x, y);
         took = true;
       }

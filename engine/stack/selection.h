@@ -115,6 +115,9 @@ QdUndoRecord *QdUndoListGetFirstRecord(const QdUndoList *list);
 bool QdUndoListUndo(QdUndoList *list);
 void QdUndoListFree(QdUndoList *list);
 
+// Pastes the control onto the default stack's current card (see QdControl::paste).
+void QdControlPaste(QdControl *control);
+
 // The object's layer among every control of its card (1 the bottom), or of its stack's current
 // card when its card is closed; 0 when it is on none.
 uint32_t QdObjectGetLayer(const QdObject *object);

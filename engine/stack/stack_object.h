@@ -475,6 +475,14 @@ class QdStack : public QdObject {
   // Flushes the tile cache, forgets the layers of the current card's controls and dirties the
   // whole window.
   void redrawAll();
+
+  // Editing a background in place (background_editing.cpp): the group's children become the
+  // only controls of the stack, on a temporary card that takes the current card's id, until
+  // the edit stops and they go back into the group in that card's layer order. Starting
+  // stops an edit in progress; a closed stack starts none.
+  void startEditingGroup(QdGroup *group);
+  void stopEditingGroup();
+  bool isEditingGroup() const { return editedGroup != nullptr; }
   // Renders a frame and shows the dirty region; false when nothing was drawn.
   bool updateView();
   // Plays and empties the visual-effect queue over the area (card coordinates); true when
@@ -489,6 +497,12 @@ class QdStack : public QdObject {
   QdCard *cards = nullptr;       // ring, owned
   QdCard *currentCard = nullptr;
   QdObject *controls = nullptr;  // ring, owned
+  // While a background is edited in place (background_editing.cpp): the group, and the
+  // stack's own current card, cards and controls, put aside for the temporary card.
+  QdGroup *editedGroup = nullptr;
+  QdCard *savedCurrentCard = nullptr;
+  QdCard *savedCards = nullptr;
+  QdObject *savedControls = nullptr;
   QdObject *audioClips = nullptr;
   QdObject *videoClips = nullptr;
   QdAutoRef<QdStringRef> title;

@@ -332,18 +332,30 @@ void GetCardNames(QdExecContext *ctx, void *reference, void *r_value) {
                       reinterpret_cast<QdStringRef **>(&list->items));
 }
 
-// Editing a background in place comes with the background editing commands; no group is
-// edited yet, and a closed stack cannot start.
-void GetFalse(QdExecContext *, void *, void *r_value) {
-  *static_cast<bool *>(r_value) = false;
+void GetEditBackground(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<bool *>(r_value) = Self(reference)->isEditingGroup();
+}
+
+// The group to edit: the current card's first group, else the stack's first background.
+QdGroup *GroupToEdit(QdStack *stack) {
+  if (QdCard *card = stack->currentCard) {
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects))
+      if (QdGroup *group = QdGroupFromObject(card->resolveEntry(entry))) return group;
+  }
+  return QdGroupFromObject(stack->findBackgroundByOrdinal(kQdReferenceFirst));
 }
 
 void SetEditBackground(QdExecContext *ctx, void *reference, const void *value) {
-  if (Self(reference)->getOpenCount() == 0) {
+  QdStack *stack = Self(reference);
+  if (stack->getOpenCount() == 0) {
     ctx->setStatus(kQdExecStatusError);
     return;
   }
-  RefuseSet(ctx, reference, value);
+  if (!*static_cast<const bool *>(value))
+    stack->stopEditingGroup();
+  else if (QdGroup *group = GroupToEdit(stack))
+    stack->startEditingGroup(group);
+  MarkTitleStale(stack);
 }
 
 void GetExternals(QdExecContext *, void *reference, void *r_value) {
@@ -568,7 +580,8 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
                     nullptr),
       QdPropertyRow(kQdPropertyIdCardids, kQdPropertyTypeUIntArrayOfLines, GetCardIds, nullptr),
       QdPropertyRow(kQdPropertyIdCardnames, kQdPropertyTypeStringArray, GetCardNames, nullptr),
-      QdPropertyRow(kQdPropertyIdEditbackground, kQdPropertyTypeBool, GetFalse, SetEditBackground),
+      QdPropertyRow(kQdPropertyIdEditbackground, kQdPropertyTypeBool, GetEditBackground,
+                    SetEditBackground),
       QdPropertyRow(kQdPropertyIdExternals, kQdPropertyTypeString, GetExternals, SetExternals),
       QdPropertyRow(kQdPropertyIdExternalcommands, kQdPropertyTypeString,
                     GetExternalHandlers<kQdHandlerTypeMessage>, nullptr),

@@ -42,8 +42,10 @@ class StackPropertyServices final : public QdPropertyServices {
     return s != nullptr && (s->findObjectById(kQdChunkTypeControl, id, true) != nullptr ||
                             s->findCardInRing(id) != nullptr);
   }
-  // This build has no in-place group editing, so no stack is ever editing a group.
-  bool isEditingGroup(QdObject *stack) override { return false; }
+  bool isEditingGroup(QdObject *stack) override {
+    QdStack *s = AsStack(stack);
+    return s != nullptr && s->isEditingGroup();
+  }
   void renumberObject(QdObject *object, uint32_t oldId, uint32_t newId) override {
     // No control class of this build keeps per-card data, so a card's new id moves nothing.
     QdObject *owner = object->getOwner();

@@ -66,6 +66,8 @@ void QdStackRegisterRecordClasses() {
 
 QdIoStatus QdStack::save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version) {
   QdLogicalFontTableBuild(this, part);
+  // The file holds the stack's own cards, with the edited group's children back in it.
+  stopEditingGroup();
   setFlag(linkAttributes != nullptr, kQdStackFlagLinkAttributes);
   setFlag(title && !QdStringIsEmpty(title), kQdStackFlagTitle);
   flags &= ~0x40000000u;

@@ -9,6 +9,7 @@
 #include "engine/stack/record_class.h"
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/selection.h"
+#include "engine/stack/stack_events.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_view.h"
@@ -56,6 +57,35 @@ class StackServices final : public QdStackServices {
     QdStack *s = QdObjectAsStack(object);
     return s != nullptr && (s->menuFlags & kQdStackMenuFlagScriptOnly) != 0 ? 1 : 0;
   }
+  bool isMouseButtonHeld() override { return gStackEventServices->getMouseButtons() != 0; }
+  bool selectForEditing(QdObject *control, bool extend, bool onHandle) override {
+    if (!control->getStateFlag(kQdObjectStateSelected)) {
+      if (extend)
+        gSelection.add(control, true);
+      else
+        gSelection.selectOnly(control);
+      return true;
+    }
+    if (extend && !onHandle) {
+      gSelection.remove(control, true);
+      return false;
+    }
+    gSelection.makePrimary(control);
+    return true;
+  }
+  void startSelectionDrag(int16_t x, int16_t y, bool duplicate) override {
+    gSelection.startDrag(x, y, duplicate);
+  }
+  void dragSelectionTo(int16_t x, int16_t y) override { gSelection.dragTo(x, y); }
+  bool finishSelectionDrag() override { return gSelection.endDrag(); }
+  void recordResize(QdObject *control, const QdRectangle &before) override {
+    QdUndoListClear(&gUndoList);
+    QdUndoRecord *record = new QdUndoRecord;
+    record->kind = kQdUndoResize;
+    record->rectangle = before;
+    QdUndoListAdd(&gUndoList, control, record);
+  }
+  void pasteControl(QdObject *object) override { QdControlPaste(object->asControl()); }
   // The dispatcher's drag over a window, which turns mouse moves into drag messages.
   bool isDragging() override { return gDispatch != nullptr && gDispatch->isDragging(); }
   bool handleAccelerator(uint32_t key, uint32_t modifiers) override {

@@ -299,6 +299,8 @@ uint32_t QdStack::close() {
   // A close from inside the closing messages returns at once; the bit stays set, so later
   // ones do too until the outer close ends.
   if (getStateFlag(kQdStackStateClosing)) return openCount;
+  // The stack's own cards and controls come back before it closes.
+  stopEditingGroup();
   QdObjectHandle self(this);
   setStateFlag(true, kQdStackStateClosing);
   QdObjectHandle card(currentCard);

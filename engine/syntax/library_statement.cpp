@@ -1,4 +1,4 @@
-// Parse and execution of start using and stop using.
+// Parse and execution of start using, stop using, start editing and stop editing.
 #include "engine/syntax/library_statement.h"
 
 #include "engine/commands/commands.h"
@@ -6,10 +6,14 @@
 
 namespace {
 
+constexpr uint16_t kStartEditing = 2;
 constexpr uint16_t kStartUsing = 8;
 
 constexpr uint16_t kParseErrorUsingTarget = 388;
 constexpr uint16_t kExecErrorNoSuchStack = 568;
+constexpr uint16_t kExecErrorStartTarget = 570;
+constexpr uint16_t kExecErrorStopNoObject = 575;
+constexpr uint16_t kExecErrorStopTarget = 576;
 constexpr uint16_t kExecErrorFontPath = 798;
 
 }  // namespace
@@ -19,11 +23,34 @@ QdLibraryStatement::~QdLibraryStatement() {
   delete fontPath_;
 }
 
+// A chunk when one follows, tried with parse errors suppressed; null when none does.
+QdChunk *QdLibraryStatement::parseOptionalChunk(QdScriptPoint &point) {
+  QdScriptPoint start;
+  start.initCopy(point);
+  ++gErrorLock;
+  QdChunk *chunk = new QdChunk(false);
+  const bool parsed = chunk->parse(point, false) == kQdParseStatusNormal;
+  --gErrorLock;
+  if (parsed) return chunk;
+  delete chunk;
+  point.assign(start);
+  return nullptr;
+}
+
 QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
   initPoint(point);
-  if (!presetUsing_ &&
-      point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined, kStartUsing) !=
-          kQdParseStatusNormal) {
+  if (!presetUsing_ && point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined,
+                                       kStartEditing) == kQdParseStatusNormal) {
+    editing_ = true;
+    if (!start_) {
+      if (!QdParseAtLineEnd(point)) target_ = parseOptionalChunk(point);
+      return kQdParseStatusNormal;
+    }
+    target_ = new QdChunk(false);
+    return target_->parse(point, false);
+  }
+  if (!presetUsing_ && point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined,
+                                       kStartUsing) != kQdParseStatusNormal) {
     // Another target: the line is kept whole and fails when it runs.
     QdTokenClass token_class;
     while (!QdParseAtLineEnd(point) && point.next(token_class) == kQdParseStatusNormal) {
@@ -42,7 +69,32 @@ QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
   return target_->parse(point, false);
 }
 
+void QdLibraryStatement::execEditing(QdExecContext &ctx) {
+  QdObjectPtr found;
+  if (target_ != nullptr) {
+    if (!target_->getObject(ctx, found)) return;
+    if (found.object == nullptr) {
+      ctx.throwError(start_ ? kExecErrorNoSuchStack : kExecErrorStopNoObject);
+      return;
+    }
+  }
+  if (found.object == nullptr) {
+    QdExecInterfaceStopEditingDefaultStack(ctx);
+  } else if (found.object->getChunkType() != kQdChunkTypeGroup) {
+    ctx.throwError(start_ ? kExecErrorStartTarget : kExecErrorStopTarget);
+  } else if (start_) {
+    QdExecInterfaceStartEditingGroup(ctx, found.object);
+  } else {
+    QdExecInterfaceStopEditingGroup(ctx, found.object);
+  }
+}
+
 void QdLibraryStatement::exec(QdExecContext &ctx) {
+  if (editing_) {
+    ctx.setLineAndColumn(line, column);
+    execEditing(ctx);
+    return;
+  }
   if (!using_) {
     QdStatement::exec(ctx);
     return;

@@ -1,6 +1,7 @@
 // The start using and stop using statements: "start using stack \"Lib\"", "start using
 // \"Lib\"", "stop using it", "start using font file tPath [globally]", "stop using font file
-// tPath". The other targets of start and stop (editing, players, recording) come with the
+// tPath"; and "start editing group \"G\"", "stop editing [group \"G\"]", which edit a
+// background in place. The other targets of start and stop (players, recording) come with the
 // subsystems they drive; until then such a line parses and fails when it runs.
 #pragma once
 
@@ -17,7 +18,11 @@ class QdLibraryStatement : public QdStatement {
  private:
   bool start_;
   bool presetUsing_;
+  QdChunk *parseOptionalChunk(QdScriptPoint &point);
+  void execEditing(QdExecContext &ctx);
+
   bool using_ = false;
+  bool editing_ = false;
   bool globally_ = false;
   QdChunk *target_ = nullptr;
   QdExpression *fontPath_ = nullptr;
