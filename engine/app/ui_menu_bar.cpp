@@ -9,6 +9,8 @@ void QdUiScreen::installMenuBar(QdStack *stack) {
   QdObject *group = gStackMenuBar.get();
   // Another stack's proposal leaves this window as it is.
   if (group != nullptr && group->getStack().get() != stack) return;
+  // A window that shows no bar and gets none is left alone.
+  if (group == nullptr && menu_bars_.count(stack->window) == 0) return;
   MenuBarShown shown;
   std::vector<QdUiMenuBarMenu> menus;
   if (group != nullptr && group->getChunkType() == kQdChunkTypeGroup) {
@@ -27,7 +29,10 @@ void QdUiScreen::installMenuBar(QdStack *stack) {
       menus.push_back(std::move(menu));
     }
   }
-  menu_bars_[stack->window] = std::move(shown);
+  if (menus.empty())
+    menu_bars_.erase(stack->window);
+  else
+    menu_bars_[stack->window] = std::move(shown);
   device_->setWindowMenuBar(stack->window, menus);
 }
 

@@ -206,7 +206,8 @@ void QdGtkScreen::placeToplevel(Window *entry) {
 
 void QdGtkScreen::setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) {
   Window *entry = find(window);
-  if (entry == nullptr) return;
+  // A window without a bar that gets none is left where it is.
+  if (entry == nullptr || (entry->menu_bar == nullptr && menus.empty())) return;
   if (entry->menu_bar != nullptr) {
     gtk_widget_destroy(entry->menu_bar);
     entry->menu_bar = nullptr;
