@@ -48,6 +48,9 @@ class AppScreenServices : public QdScreenServices {
   void scheduleIdle(QdObject *object) override {
     if (gScreen != nullptr) gScreen->addPendingMessage(object, gNameIdle, gIdleRate);
   }
+  void scheduleMessage(QdObject *object, QdNameRef message, uint32_t delay) override {
+    if (gScreen != nullptr) gScreen->addPendingMessage(object, message, delay);
+  }
 };
 
 AppScreenServices gAppScreenServices;

@@ -119,6 +119,12 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
     QdModeDispatcherTimer();
     return kQdExecStatusNormal;
   }
+  // A stack's "internal" is the auto-scroll of a menu cut to the screen.
+  if (object->getChunkType() == kQdChunkTypeStack &&
+      QdNameIsEqualToCaseless(message, gNameInternal)) {
+    static_cast<QdStack *>(object)->menuScrollStep();
+    return kQdExecStatusNormal;
+  }
   // So is its "mediapoll", the timer of the sound and the movies.
   if (object == gDispatch && QdNameIsEqualToCaseless(message, QdNAME(kQdMediaPollMessage))) {
     QdMediaPollTimer();

@@ -82,6 +82,8 @@ class DispatchInput : public QdInputServices {
 class LoopEventServices : public QdStackEventServices {
  public:
   uint32_t getIdleRate() override { return gIdleRate; }
+  uint32_t getRepeatRate() override { return gRepeatRate; }
+  uint32_t getSyncRate() override { return gSyncRate; }
   uint32_t getSelectionMode() override { return gSelectionMode; }
   bool getNavigationArrows() override { return gNavigationArrows; }
   QdStack *getMouseStack() override { return AsStack(gMouseStack.get()); }

@@ -38,6 +38,7 @@ QdUiScreen::~QdUiScreen() {
   QdUiScreenRemoveDrag(this);
   device_->setEventHandler(nullptr);
   device_->setStatusIconHandler(nullptr);
+  device_->setMenuBarHandler(nullptr);
   device_->setStatusIcon(nullptr);
   if (backdrop_pattern_ != nullptr) QdPatternRelease(backdrop_pattern_);
   if (backdrop_image_ != nullptr) QdGImageRelease(backdrop_image_);
@@ -51,6 +52,7 @@ bool QdUiScreen::open() {
   device_->setEventHandler([this](const QdUiEvent &event) { handleDeviceEvent(event); });
   device_->setStatusIconHandler(
       [this](const QdUiStatusIconEvent &event) { handleStatusIconEvent(event); });
+  device_->setMenuBarHandler([this](const QdUiMenuBarPick &pick) { handleMenuBarPick(pick); });
   device_->setActivationHandler([this](bool active) { updateBackdropForActivation(active); });
   QdUiScreenInstallDrag(this);
   buildCursorTable();
@@ -60,6 +62,7 @@ bool QdUiScreen::open() {
 bool QdUiScreen::close(bool force) {
   device_->setEventHandler(nullptr);
   device_->setStatusIconHandler(nullptr);
+  device_->setMenuBarHandler(nullptr);
   return true;
 }
 

@@ -121,7 +121,13 @@ class QdUiScreen : public QdScreen {
   void syncStackWindow(QdStack *stack);
   void applyWindowStyle(QdStack *stack);
   QdUiWindowStyle computeStyle(const QdStack *stack) const;
-  void forgetWindow(uint32_t window) { stacks_.erase(window); }
+  void forgetWindow(uint32_t window) {
+    stacks_.erase(window);
+    menu_bars_.erase(window);
+  }
+  // The menu bar (ui_menu_bar.cpp): the buttons of the menu-bar group the stack proposes, shown
+  // as the menus of a bar at the top of its window; a pick sends "menuPick" to its button.
+  void installMenuBar(QdStack *stack);
   void adoptWindow(uint32_t window, QdStack *stack) { stacks_[window] = QdObjectHandle(stack); }
 
  private:
@@ -135,6 +141,7 @@ class QdUiScreen : public QdScreen {
   // A press or release on the backdrop; false for any other event.
   bool handleBackdropEvent(const QdUiEvent &event);
   void handleStatusIconEvent(const QdUiStatusIconEvent &event);
+  void handleMenuBarPick(const QdUiMenuBarPick &pick);
   void buildCursorTable();
   void freeCursorTable();
 
@@ -161,6 +168,13 @@ class QdUiScreen : public QdScreen {
   QdGImageRef backdrop_image_ = nullptr;
   // The status icon's menu as shown, for the picks' tag paths.
   std::vector<QdStatusMenuItem> status_menu_;
+  // Each window's menu bar as shown: the group, and each menu's button and items.
+  struct MenuBarShown {
+    QdObjectHandle group;
+    std::vector<QdObjectHandle> buttons;
+    std::vector<std::vector<QdStatusMenuItem>> items;
+  };
+  std::unordered_map<uint32_t, MenuBarShown> menu_bars_;
   // A double click's closing release is not a click.
   bool suppress_next_release_ = false;
   std::array<QdUiCursor *, kQdUiStandardCursorCount> cursors_ = {};

@@ -114,6 +114,7 @@ class UiStackWindows : public QdStackWindowServices {
   }
   void syncWindow(QdStack *stack) override { screen_->syncStackWindow(stack); }
   void updateWindowStyle(QdStack *stack) override { screen_->applyWindowStyle(stack); }
+  void updateMenuBar(QdStack *stack) override { screen_->installMenuBar(stack); }
   void redrawWindow(QdStack *stack) override { screen_->redrawStack(stack, nullptr); }
   bool redrawWindowWithCallback(QdStack *stack, const QdGIntegerRectangle &area,
                                 void (*callback)(QdStackSurface *, void *),

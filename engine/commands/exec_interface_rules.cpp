@@ -312,9 +312,12 @@ void SetLockScreen(QdExecContext *, void *, const void *value) {
     QdRedrawUnlockScreenWithEffects();
 }
 
-// The menu bar shown is the default one: no stack here installs its own.
+// The menu bar shown is the default one; the focused stack proposes its own again.
 void UpdateMenuBar() {
   gMenuBar = gDefaultMenuBar.get();
+  QdObject *focused = gFocusedStack.get();
+  if (focused != nullptr && focused->getChunkType() == kQdChunkTypeStack)
+    static_cast<QdStack *>(focused)->updateMenuBar();
 }
 
 void GetLockMenus(QdExecContext *, void *, void *r_value) {

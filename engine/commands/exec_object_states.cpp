@@ -13,7 +13,6 @@ void SetState(QdExecContext &ctx, const QdObjectPtr &object, uint32_t property, 
 
 }  // namespace
 
-bool gLockMenus = false;
 
 bool QdMenuItemEditText(QdStringRef text, uint32_t start, QdMenuItemEdit edit,
                         QdStringRef *r_text) {

@@ -33,7 +33,7 @@ void QdExecInterfaceShowTaskBar(QdExecContext &ctx);
 void QdExecInterfaceHideTaskBar(QdExecContext &ctx);
 
 // "lockmenus": the menu bar is not rebuilt while it is set.
-extern bool gLockMenus;
+// "lockmenus" (gLockMenus) is the stacks' own setting (engine/stack).
 
 void QdExecInterfaceLockCursor(QdExecContext &ctx);
 void QdExecInterfaceUnlockCursor(QdExecContext &ctx);

@@ -174,6 +174,8 @@ class QdScreenServices {
   virtual void cancelPendingMessage(QdObject *object, QdNameRef message, QdParameter *parameter) {}
   // Schedules "idle" for the object after the idle rate.
   virtual void scheduleIdle(QdObject *object) {}
+  // Sends the message to the object after the delay in milliseconds.
+  virtual void scheduleMessage(QdObject *object, QdNameRef message, uint32_t delay) {}
 };
 
 // Fill patterns made from image objects, shared and counted.

@@ -1,5 +1,5 @@
-// The ordered stack lists: window order by mode, the top stack, modal blocking, accelerators
-// and mnemonics.
+// The ordered stack lists: window order by mode, the top stack, modal blocking and
+// accelerators.
 #include "engine/stack/open_stack_list.h"
 
 #include <algorithm>
@@ -290,27 +290,6 @@ bool QdStackList::handleAccelerator(uint32_t key, uint32_t modifiers) {
     return true;
   }
   return false;
-}
-
-void QdStackList::addMenuMnemonic(QdObject *button, uint32_t character) {
-  mnemonics_.push_back({character, button});
-}
-
-void QdStackList::removeMenuMnemonic(QdObject *button) {
-  std::erase_if(mnemonics_, [&](const QdMenuMnemonic &entry) {
-    return entry.button.refersTo(button) || !entry.button.isValid();
-  });
-}
-
-QdObject *QdStackList::findMenuMnemonicButton(uint32_t character) const {
-  for (const Entry &entry : entries_) {
-    if (!entry.stack.isValid()) continue;
-    for (const QdMenuMnemonic &mnemonic : mnemonics_) {
-      if (mnemonic.character != character || !mnemonic.button.isValid()) continue;
-      if (mnemonic.button->getStack().refersTo(entry.stack.get())) return mnemonic.button.get();
-    }
-  }
-  return nullptr;
 }
 
 void QdStackListForgetStack(QdStack *stack) {

@@ -1,7 +1,7 @@
 // The lists of stacks the engine keeps in order: the open stacks in window order, front to
 // back, with the top stack and the stacks a modal stack blocks; the stacks that wait to be
-// deleted; and, for all open stacks together, the keyboard accelerators of buttons and the
-// mnemonics of menu buttons. Without a display every open stack counts as shown in a window.
+// deleted; and, for all open stacks together, the keyboard accelerators of buttons (each stack
+// keeps its buttons' mnemonics). Without a display every open stack counts as shown in a window.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,6 @@ struct QdAccelerator {
   uint8_t modifiers;  // kQdModifierShift, kQdModifierCommand (control), kQdModifierOption (alt)
   QdObjectHandle button;
   QdObjectHandle stack;
-};
-
-struct QdMenuMnemonic {
-  uint32_t character;
-  QdObjectHandle button;
 };
 
 class QdStackList {
@@ -65,10 +60,6 @@ class QdStackList {
   // Activates the button of the first accelerator of the key and modifiers whose stack is
   // listed; true when one was found.
   bool handleAccelerator(uint32_t key, uint32_t modifiers);
-  void addMenuMnemonic(QdObject *button, uint32_t character);
-  void removeMenuMnemonic(QdObject *button);
-  // The first mnemonic button of the character, walking the listed stacks front to back.
-  QdObject *findMenuMnemonicButton(uint32_t character) const;
 
   bool changed = false;
 
@@ -84,7 +75,6 @@ class QdStackList {
 
   std::vector<Entry> entries_;  // front first
   std::vector<QdAccelerator> accelerators_;
-  std::vector<QdMenuMnemonic> mnemonics_;
   bool ordered_;
 };
 

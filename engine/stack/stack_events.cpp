@@ -9,6 +9,7 @@
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
 #include "engine/stack/selection.h"
+#include "engine/stack/stack_menu.h"
 #include "engine/stack/stack_object.h"
 
 namespace {
@@ -78,6 +79,7 @@ void QdStack::takeKeyFocus() {
   state |= kQdStackStateKeyFocus;
   if (getEffectiveTool(this) == kQdToolNumberBrowse) currentCard->takeKeyFocus();
   if (!self.isValid()) return;
+  updateMenuBar();
   if (parseScript(false, false) && (handlerFlags & kQdHandlerFlagIdle) != 0)
     gScreenServices->scheduleIdle(this);
   if (currentCard != nullptr && currentCard->parseScript(false, false) &&
@@ -102,14 +104,20 @@ bool QdStack::focusNext(bool fromStart) {
   if (openCount == 0 || currentCard == nullptr || getCantModify() ||
       getEffectiveTool(this) != kQdToolNumberBrowse)
     return false;
-  return currentCard->focusNext(fromStart);
+  QdObjectHandle self(this);
+  const bool moved = currentCard->focusNext(fromStart);
+  if (self.isValid() && isScrolledMenu()) keepFocusedItemVisible();
+  return moved;
 }
 
 bool QdStack::focusPrevious(bool fromStart) {
   if (openCount == 0 || currentCard == nullptr || getCantModify() ||
       getEffectiveTool(this) != kQdToolNumberBrowse)
     return false;
-  return currentCard->focusPrevious(fromStart);
+  QdObjectHandle self(this);
+  const bool moved = currentCard->focusPrevious(fromStart);
+  if (self.isValid() && isScrolledMenu()) keepFocusedItemVisible();
+  return moved;
 }
 
 bool QdStack::keyDown(QdStringRef text, uint32_t key) {
@@ -192,20 +200,34 @@ bool QdStack::handleStackKey(uint32_t key) {
         break;
     }
   }
-  QdObject *button = gOpenStacks.findMenuMnemonicButton(QdKeyCodeToLower(key));
-  if (button == nullptr || !button->isVisible(true) || button->getFlag(kQdObjectFlagDisabled) ||
-      gAcceleratorActivate == nullptr)
-    return false;
+  QdObject *button = findActiveMnemonicButton(key);
+  if (button == nullptr || gAcceleratorActivate == nullptr) return false;
   gAcceleratorActivate(button, QdKeyCodeToLower(key));
   return true;
 }
 
 bool QdStack::keyUp(QdStringRef text, uint32_t key) {
-  return acceptsInput() && currentCard->keyUp(text, key);
+  if (!acceptsInput()) return false;
+  QdObjectHandle self(this);
+  const bool taken = currentCard->keyUp(text, key);
+  if (self.isValid() && currentCard != nullptr && isScrolledMenu()) keepFocusedItemVisible();
+  return taken;
 }
 
 bool QdStack::mouseMove(int32_t x, int32_t y) {
-  return acceptsInput() && currentCard->mouseMove(x, y);
+  if (!acceptsInput()) return false;
+  if (isScrolledMenu()) {
+    // The card's mouse control dragging its own scroll bar keeps the menu where it is.
+    QdControl *tracked = currentCard->getMouseControl();
+    const bool draggingScrollbar =
+        tracked != nullptr && (tracked->state & kQdControlStateDraggingScrollbar) != 0;
+    QdObjectHandle self(this);
+    if ((x < rect.width || (tracked != nullptr && !draggingScrollbar)) && trackMenuScroll(y)) {
+      if (!self.isValid() || !acceptsInput()) return false;
+      x = y = kQdMenuPointerNowhere;
+    }
+  }
+  return currentCard->mouseMove(x, y);
 }
 
 bool QdStack::takeMouseFocus(QdObject *control) {

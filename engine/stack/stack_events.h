@@ -20,6 +20,9 @@ class QdStackEventServices {
   virtual ~QdStackEventServices() = default;
   // Milliseconds between "idle" messages.
   virtual uint32_t getIdleRate() { return 200; }
+  // Milliseconds between the steps of a menu's slow and fast auto-scroll.
+  virtual uint32_t getRepeatRate() { return 50; }
+  virtual uint32_t getSyncRate() { return 20; }
   virtual uint32_t getSelectionMode() { return kQdSelectionModeIntersect; }
   // Whether the arrow keys move between cards.
   virtual bool getNavigationArrows() { return true; }

@@ -65,6 +65,19 @@ enum : uint32_t {
   kQdStackFlagDynamicPaths = 0x80000,
 };
 
+// Run-time state bit of stacks: menus stay editable (no stack menu bar in an editing mode).
+constexpr uint32_t kQdStackStateEditMenus = 0x8000000;
+// Bit of QdStack::menuFlags: the stack serves as a button's menu.
+constexpr uint8_t kQdStackMenuFlagIsMenu = 0x1;
+// The auto-scroll of a menu cut to the screen.
+enum : uint8_t {
+  kQdMenuScrollIdle = 0,
+  kQdMenuScrollUp = 3,
+  kQdMenuScrollDown = 4,
+  kQdMenuScrollUpFast = 5,
+  kQdMenuScrollDownFast = 6,
+};
+
 // The window modes a stack opens in; 0 while closed.
 enum QdStackMode : uint32_t {
   kQdStackModeClosed = 0,
@@ -74,6 +87,10 @@ enum QdStackMode : uint32_t {
   kQdStackModePalette = 4,
   kQdStackModeModal = 5,
   kQdStackModeSheet = 6,
+  kQdStackModePulldown = 7,
+  kQdStackModePopup = 8,
+  kQdStackModeOption = 9,
+  kQdStackModeCascade = 10,
   kQdStackModeIconified = 12,
   kQdStackModeDrawer = 13,
   kQdStackModeDefault = 16,
@@ -425,6 +442,54 @@ class QdStack : public QdObject {
   // changed; headless nothing is drawn.
   void setShowInvisibles(uint8_t value);
 
+  // Menus (stack_menu.cpp): the buttons whose menu the stack is, the mnemonics of its
+  // buttons, the menu bar, and the scrolling of a menu cut to the screen.
+  void addMenuOwner(QdObject *button);
+  // Removes the first entry of the button; nothing when it is none.
+  void removeMenuOwner(QdObject *button);
+  // Mnemonic keys are kept folded to lower case.
+  void addMnemonic(QdObject *button, uint32_t key);
+  void removeMnemonic(QdObject *button);
+  // The button of the first entry of the key, whatever its state; null when none.
+  QdObject *findMnemonicButton(uint32_t key) const;
+  // The first entry of the key whose button is visible and enabled, as typing it picks.
+  QdObject *findActiveMnemonicButton(uint32_t key) const;
+  bool isMenu() const { return (menuFlags & kQdStackMenuFlagIsMenu) != 0; }
+  // A menu whose full height was cut to the screen, or whose items are shifted.
+  bool isScrolledMenu() const;
+  // Proposes the stack's menu bar to the display while it holds the focus.
+  void updateMenuBar();
+  // Moves every control of the stack down by dy (up when negative) and adds dy to menuScroll.
+  void shiftMenuControls(int32_t dy, bool redraw);
+  // Starts, keeps or stops the auto-scroll from the pointer's y in window coordinates; true
+  // while a scroll runs, when the card must not see the real pointer.
+  bool trackMenuScroll(int32_t y);
+  // One auto-scroll step (the stack's "internal" timer); the next one is scheduled while the
+  // scroll goes on.
+  void menuScrollStep();
+  // After a keyboard move: shifts the items so the focused one stands clear of the bands.
+  void keepFocusedItemVisible();
+  // Keeps the dirty rectangle (window coordinates) off the border and the scroll bands.
+  void clipDirtyToMenuBands(QdRectangle *io_dirty) const;
+  // Opening records the full height of a menu cut to the screen; closing undoes the scroll
+  // and gives the height back.
+  void noteMenuCut(uint16_t fullHeight);
+  void restoreMenuHeight();
+
+  // Stacks used as menus (stack_menu_items.cpp). setupAsMenu makes the stack the menu of the
+  // ring of controls (which it takes over) at the size: one card, no messages, fixed size.
+  void setupAsMenu(QdObject *itemRing, uint16_t width, uint16_t height);
+  // optionOffset becomes the middle of the n-th button of the card, else the fallback.
+  void setMenuItemOffset(uint32_t itemNumber, int32_t fallback);
+  // The item the release picked: its pick (empty for no item) and its number; the card gets
+  // the release either way.
+  void menuMouseUp(uint16_t button, QdStringRef *r_pick, uint16_t *r_item);
+  void menuKeyDown(QdStringRef key, uint32_t keyCode, QdStringRef *r_pick, uint16_t *r_item);
+  // The item whose accelerator is the key with the current modifiers, searched through
+  // cascades ("Top|Middle|Item"); an empty pick when none.
+  void findMenuItemByShortcut(uint32_t keyCode, QdStringRef *r_pick, bool *r_disabled);
+  void raiseWindow();
+
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   // Reads the record after its tag, up to the first tag that is not a child's.
   QdIoStatus loadStackRecord(QdFileHandle *stream, QdStackFileReader &reader, uint8_t tag);
@@ -540,6 +605,19 @@ class QdStack : public QdObject {
   int32_t verticalScroll = 0;
   QdRectangle lastRectangle = {0, 0, 0, 0};
   uint8_t menuFlags = 0;
+  std::vector<QdObjectHandle> menuOwners;
+  struct Mnemonic {
+    uint32_t key;
+    QdObjectHandle button;
+  };
+  std::vector<Mnemonic> mnemonics;
+  // How far the menu's controls are shifted up (0 or negative), the height the menu had
+  // before it was cut to the screen (0: not cut), and the auto-scroll that runs.
+  int16_t menuScroll = 0;
+  uint16_t menuFullHeight = 0;
+  uint8_t menuScrollState = 0;
+  // The middle of the current item, where an option menu places itself under the pointer.
+  int32_t optionOffset = 0;
   uint32_t scriptLineEnding = 0;
   QdObjectIdCache *objectIdCache = nullptr;  // owned, made on first use
   uint32_t backgroundFilter = 0;

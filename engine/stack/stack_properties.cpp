@@ -34,7 +34,6 @@ enum : uint32_t {
   kQdStackFlagHcAddressing = 0x400000,
   kQdStackFlagHcStack = 0x800000,
   kQdStackFlagFormatForPrinting = 0x8000000,
-  kQdStackStateEditMenus = 0x8000000,
   kQdStackStateMacCharset = 0x10000000,
   kQdStackModifiedMark = 0x200000,
   kQdStackMenuScriptOnly = 0x2,
@@ -417,6 +416,13 @@ void SetMenuBar(QdExecContext *ctx, void *reference, const void *value) {
     return;
   stack->setFlag(!QdStringIsEmpty(QdNameGetString(name)), kQdStackFlagMenuBar);
   stack->menuBar = name;
+  stack->updateMenuBar();
+}
+
+void SetEditMenus(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  stack->setStateFlag(*static_cast<const bool *>(value), kQdStackStateEditMenus);
+  stack->updateMenuBar();
 }
 
 const QdExecEnumEntry kCharsets[] = {{"ISO", 0, 0}, {"MacOS", 1, 0}};
@@ -599,8 +605,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
       QdPropertyRow(kQdPropertyIdStackfiles, kQdPropertyTypeString, GetStackFiles, SetStackFiles),
       QdPropertyRow(kQdPropertyIdMenubar, kQdPropertyTypeString, GetMenuBar, SetMenuBar),
       QdPropertyRow(kQdPropertyIdEditmenus, kQdPropertyTypeBool,
-                    QdPropertyGetStateFlag<kQdStackStateEditMenus>,
-                    QdPropertySetStateFlag<kQdStackStateEditMenus>),
+                    QdPropertyGetStateFlag<kQdStackStateEditMenus>, SetEditMenus),
       QdPropertyRow(kQdPropertyIdCharset, kQdPropertyTypeEnum, GetCharset, nullptr, &kCharsetType),
       QdPropertyRow(kQdPropertyIdFormatforprinting, kQdPropertyTypeBool,
                     QdPropertyGetFlag<kQdStackFlagFormatForPrinting>,

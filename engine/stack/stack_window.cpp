@@ -144,8 +144,10 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
     QdRectangle area;
     if (gStackWindowServices->getWorkArea(rect.x + rect.width / 2, rect.y + rect.height / 2,
                                           &area)) {
+      const uint16_t fullHeight = rect.height;
       rect = QdStackFitMenu(rect, reference, area, mode);
       minHeight = maxHeight = rect.height;
+      if (rect.height < fullHeight) noteMenuCut(fullHeight);
     }
   }
   gStackWindowServices->syncWindow(this);
@@ -314,6 +316,7 @@ uint32_t QdStack::close() {
     if (card.isValid()) shown->close();
   }
   setIconified(false);
+  restoreMenuHeight();
   QdStackNoteClosed(this);
   if (window != 0 && !getStateFlag(kQdStackStateForeignWindow)) {
     gStackWindowServices->hideWindow(this);

@@ -62,6 +62,9 @@ class QdStackWindowServices {
   // The new stack shows in the old one's window: what followed the old one follows it.
   virtual void windowTakenOver(QdStack *oldStack, QdStack *newStack) {}
   virtual QdStackCursorSettings getCursorSettings() { return {}; }
+  // The focused stack proposed gStackMenuBar (none: no menu bar of its own): the display
+  // shows that group's menus at the top of the stack's window.
+  virtual void updateMenuBar(QdStack *stack) {}
   // Shows the cursor (a standard cursor 0-28, or an image's id) over the stack's window.
   virtual void setCursor(QdStack *stack, uint32_t cursor) {}
 };

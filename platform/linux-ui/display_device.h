@@ -61,6 +61,20 @@ struct QdUiStatusIconEvent {
   uint32_t command_id;  // of the item picked
 };
 
+// One menu of a window's menu bar: its title and its items in the status menu's form.
+struct QdUiMenuBarMenu {
+  std::string title;  // UTF-8
+  bool disabled = false;
+  std::vector<QdStatusMenuItem> items;
+};
+
+// An item picked in a window's menu bar: the menu's index (from 0) and the item's command id.
+struct QdUiMenuBarPick {
+  uint32_t window;
+  uint32_t menu;
+  uint32_t command_id;
+};
+
 class QdUiDisplayDevice {
  public:
   virtual ~QdUiDisplayDevice() = default;
@@ -146,6 +160,12 @@ class QdUiDisplayDevice {
   void setStatusIconHandler(std::function<void(const QdUiStatusIconEvent &)> handler) {
     status_handler_ = std::move(handler);
   }
+  // Shows the menus in a bar at the top of the window, above the area the stack draws in,
+  // which keeps its size and place; no menus take the bar away.
+  virtual void setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) {}
+  void setMenuBarHandler(std::function<void(const QdUiMenuBarPick &)> handler) {
+    menu_bar_handler_ = std::move(handler);
+  }
 
   // The native wait. Before a sleep the device appends what it watches and may shorten the
   // sleep (to 0 when events are ready); after it, it serves what was reported, calling the
@@ -171,11 +191,15 @@ class QdUiDisplayDevice {
   void deliverActivation(bool active) {
     if (activation_handler_) activation_handler_(active);
   }
+  void deliverMenuBarPick(const QdUiMenuBarPick &pick) {
+    if (menu_bar_handler_) menu_bar_handler_(pick);
+  }
 
  private:
   std::function<void(const QdUiEvent &)> handler_;
   std::function<void(const QdUiStatusIconEvent &)> status_handler_;
   std::function<void(bool)> activation_handler_;
+  std::function<void(const QdUiMenuBarPick &)> menu_bar_handler_;
 };
 
 // The device tests drive: windows in memory, synthetic input, a fixed display list.

@@ -5,7 +5,9 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
   bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
   void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) override;
   void setStatusIcon(const QdUiStatusIcon *icon) override { status_icon_.configure(icon); }
+  void setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) override;
 
   // Handles GDK's events: ours become input events, the rest go on to GTK.
   void handleEvent(GdkEvent *event);
@@ -86,6 +89,11 @@ class QdGtkScreen : public QdUiDisplayDevice {
     GtkWidget *area = nullptr;
     // Over the area: the containers of native child views.
     GtkWidget *layer_host = nullptr;
+    // Above the area: the menu bar, its height, and the pick handler of each of its menus.
+    GtkWidget *box = nullptr;
+    GtkWidget *menu_bar = nullptr;
+    uint32_t bar_height = 0;
+    std::vector<std::unique_ptr<std::function<void(uint32_t)>>> menu_picks;
     cairo_surface_t *backing = nullptr;
     QdUiWindowConfig config;
   };
@@ -93,6 +101,9 @@ class QdGtkScreen : public QdUiDisplayDevice {
   const Window *find(uint32_t window) const;
   uint32_t findByGdkWindow(GdkWindow *window) const;
   static bool isInNativeView(const GdkEvent *event, const Window *entry);
+  static bool isInMenuBar(const GdkEvent *event, const Window *entry);
+  // Moves and sizes the toplevel so that the area below the menu bar has the geometry.
+  void placeToplevel(Window *entry);
   void resizeBacking(Window *window, uint32_t width, uint32_t height);
   void deliverKey(GdkEventKey *key, uint32_t window);
   // Looks, once the pending focus changes are served, whether any window is still active.
@@ -179,6 +190,59 @@ void *QdGtkScreen::getWindowLayerHost(uint32_t window) {
 }
 
 // Pointer input over a native child view is the view's own.
+bool QdGtkScreen::isInMenuBar(const GdkEvent *event, const Window *entry) {
+  if (entry == nullptr || entry->menu_bar == nullptr) return false;
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(event->any.window, &widget);
+  return widget != nullptr && (GTK_WIDGET(widget) == entry->menu_bar ||
+                               gtk_widget_is_ancestor(GTK_WIDGET(widget), entry->menu_bar));
+}
+
+void QdGtkScreen::placeToplevel(Window *entry) {
+  const QdUiWindowConfig &c = entry->config;
+  gtk_window_move(GTK_WINDOW(entry->window), c.x, c.y - int32_t(entry->bar_height));
+  gtk_window_resize(GTK_WINDOW(entry->window), int(c.width), int(c.height + entry->bar_height));
+}
+
+void QdGtkScreen::setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) {
+  Window *entry = find(window);
+  // A window without a bar that gets none is left where it is.
+  if (entry == nullptr || (entry->menu_bar == nullptr && menus.empty())) return;
+  if (entry->menu_bar != nullptr) {
+    gtk_widget_destroy(entry->menu_bar);
+    entry->menu_bar = nullptr;
+    entry->bar_height = 0;
+    entry->menu_picks.clear();
+  }
+  if (!menus.empty()) {
+    GtkWidget *bar = gtk_menu_bar_new();
+    for (uint32_t index = 0; index < menus.size(); ++index) {
+      const QdUiMenuBarMenu &menu = menus[index];
+      GtkWidget *title = gtk_menu_item_new_with_label(menu.title.c_str());
+      gtk_widget_set_sensitive(title, !menu.disabled);
+      auto pick =
+          std::make_unique<std::function<void(uint32_t)>>([this, window, index](uint32_t id) {
+            deliverMenuBarPick({window, index, id});
+          });
+      GtkWidget *items = QdGtkStatusMenuCreate(menu.items, pick.get());
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), items);
+      g_object_unref(items);
+      entry->menu_picks.push_back(std::move(pick));
+      gtk_menu_shell_append(GTK_MENU_SHELL(bar), title);
+    }
+    gtk_box_pack_start(GTK_BOX(entry->box), bar, FALSE, FALSE, 0);
+    gtk_box_reorder_child(GTK_BOX(entry->box), bar, 0);
+    gtk_widget_show_all(bar);
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(bar, &minimum, &natural);
+    entry->menu_bar = bar;
+    entry->bar_height = uint32_t(std::max(natural, 0));
+  }
+  setWindowSizeLimits(window, entry->config.min_width, entry->config.min_height,
+                      entry->config.max_width, entry->config.max_height);
+  placeToplevel(entry);
+}
+
 bool QdGtkScreen::isInNativeView(const GdkEvent *event, const Window *entry) {
   switch (event->type) {
     case GDK_BUTTON_PRESS:
@@ -268,7 +332,10 @@ uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
   entry.layer_host = gtk_fixed_new();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), entry.layer_host);
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), entry.layer_host, TRUE);
-  gtk_container_add(GTK_CONTAINER(window), overlay);
+  entry.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(entry.box), overlay, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), entry.box);
+  gtk_widget_show(entry.box);
   gtk_widget_show(overlay);
   gtk_widget_show(entry.layer_host);
   // The engine decides about closing: the window stays until it is destroyed.
@@ -393,8 +460,7 @@ void QdGtkScreen::setWindowGeometry(uint32_t window, int32_t x, int32_t y, uint3
     entry->config.height = height;
     resizeBacking(entry, width, height);
   }
-  gtk_window_move(GTK_WINDOW(entry->window), x, y);
-  gtk_window_resize(GTK_WINDOW(entry->window), int(width), int(height));
+  placeToplevel(entry);
 }
 
 bool QdGtkScreen::getWindowGeometry(uint32_t window, int32_t *r_x, int32_t *r_y, uint32_t *r_width,
@@ -403,8 +469,10 @@ bool QdGtkScreen::getWindowGeometry(uint32_t window, int32_t *r_x, int32_t *r_y,
   if (entry == nullptr) return false;
   gint x = entry->config.x, y = entry->config.y;
   GdkWindow *gdk_window = gtk_widget_get_window(entry->window);
-  if (gdk_window != nullptr && gtk_widget_get_visible(entry->window))
+  if (gdk_window != nullptr && gtk_widget_get_visible(entry->window)) {
     gdk_window_get_origin(gdk_window, &x, &y);
+    y += int(entry->bar_height);
+  }
   *r_x = x;
   *r_y = y;
   *r_width = entry->config.width;
@@ -422,9 +490,10 @@ void QdGtkScreen::setWindowSizeLimits(uint32_t window, uint32_t min_width, uint3
   entry->config.max_height = std::max(max_height, min_height);
   GdkGeometry geometry = {};
   geometry.min_width = int(std::min<uint32_t>(min_width, 32767));
-  geometry.min_height = int(std::min<uint32_t>(min_height, 32767));
+  geometry.min_height = int(std::min<uint32_t>(min_height + entry->bar_height, 32767));
   geometry.max_width = int(std::min<uint32_t>(entry->config.max_width, 32767));
-  geometry.max_height = int(std::min<uint32_t>(entry->config.max_height, 32767));
+  geometry.max_height =
+      int(std::min<uint32_t>(entry->config.max_height + entry->bar_height, 32767));
   gtk_window_set_geometry_hints(GTK_WINDOW(entry->window), nullptr, &geometry,
                                 GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
@@ -845,7 +914,7 @@ uint32_t QdGtkScreen::doDragDrop(uint32_t window, uint32_t allowed_actions, cons
 
 void QdGtkScreen::handleEvent(GdkEvent *event) {
   const uint32_t window = findByGdkWindow(event->any.window);
-  if (window == 0 || isInNativeView(event, find(window))) {
+  if (window == 0 || isInNativeView(event, find(window)) || isInMenuBar(event, find(window))) {
     gtk_main_do_event(event);
     return;
   }
@@ -956,7 +1025,8 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
     case GDK_CONFIGURE:
       gtk_main_do_event(event);
       if (Window *entry = find(window)) {
-        const int width = event->configure.width, height = event->configure.height;
+        const int width = event->configure.width;
+        const int height = event->configure.height - int(entry->bar_height);
         if (width > 0 && height > 0 &&
             (uint32_t(width) != entry->config.width || uint32_t(height) != entry->config.height)) {
           entry->config.width = uint32_t(width);
@@ -964,7 +1034,7 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
           resizeBacking(entry, uint32_t(width), uint32_t(height));
         }
         entry->config.x = event->configure.x;
-        entry->config.y = event->configure.y;
+        entry->config.y = event->configure.y + int(entry->bar_height);
       }
       out.kind = kQdUiEventConfigure;
       deliver(out);

@@ -158,6 +158,22 @@ TEST_F(WaitTest, TheDispatchersInternalMessageIsTheModesTimer) {
   QdDispatchDestroy();
 }
 
+// A stack's "internal" is the step of its menu's auto-scroll.
+TEST_F(WaitTest, AStacksInternalMessageScrollsItsMenu) {
+  QdStack menu;
+  menu.menuFlags |= kQdStackMenuFlagIsMenu;
+  menu.rect = {0, 0, 100, 100};
+  menu.menuFullHeight = 200;
+  auto *item = new QdGroup;
+  item->rect = {0, 0, 100, 20};
+  menu.appendControl(item);
+  menu.menuScrollState = kQdMenuScrollDown;
+  EXPECT_EQ(QdEngineDeliverTimerMessage(&menu, gNameInternal, nullptr), kQdExecStatusNormal);
+  EXPECT_EQ(menu.menuScroll, -20);
+  EXPECT_EQ(item->rect.y, -20);
+  gScreen->cancelPendingMessage(&menu, nullptr, nullptr);
+}
+
 TEST_F(WaitTest, UnhandledShutdownRequestQuits) {
   ASSERT_TRUE(QdEventQueuePostShutdownRequest());
   EXPECT_TRUE(gScreen->wait(60, true, false));

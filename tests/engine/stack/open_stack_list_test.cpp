@@ -1,6 +1,6 @@
 // The open stacks in window order: where a newly opened stack goes among palettes and modal
 // stacks, the top stack, the stacks a modal stack or a sheet blocks, the listing scripts see,
-// and keyboard accelerators and mnemonics matched over the open stacks.
+// and keyboard accelerators matched over the open stacks.
 #include <string>
 #include <vector>
 
@@ -166,12 +166,6 @@ TEST_F(OpenStackListTest, AcceleratorsCompareShiftOnlyForLetters) {
   }
   gOpenStacks.removeAccelerators(letter, nullptr);
   EXPECT_FALSE(gOpenStacks.handleAccelerator('a', kQdModifierCommand));
-
-  gOpenStacks.addMenuMnemonic(digit, 'f');
-  EXPECT_EQ(gOpenStacks.findMenuMnemonicButton('f'), digit);
-  EXPECT_EQ(gOpenStacks.findMenuMnemonicButton('g'), nullptr);
-  gOpenStacks.removeMenuMnemonic(digit);
-  EXPECT_EQ(gOpenStacks.findMenuMnemonicButton('f'), nullptr);
   for (QdGroup *group : {letter, digit, hidden}) delete group;
 }
 

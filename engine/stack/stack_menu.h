@@ -1,0 +1,67 @@
+// What stacks used as menus read of their items and tell the display: the facts of the
+// buttons and fields that are a menu's items (which belong to those classes and are filled
+// when they land; until then no control is an item), the menu-bar group the focused stack
+// proposes, and the engine's menus-locked setting.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/object/object.h"
+
+class QdStack;
+
+// What a menu reads of a button that is one of its items.
+struct QdMenuButtonFacts {
+  // The label property as text (the name when no label is set).
+  QdAutoRef<QdStringRef> label;
+  uint16_t acceleratorKey = 0;
+  uint8_t acceleratorModifiers = 0;
+  uint32_t menuMode = 0;
+  // The pick is the button's name rather than its label.
+  bool nameAsPick = false;
+  // The stack of a cascade button's submenu, null for none.
+  QdStack *menuStack = nullptr;
+};
+
+// While a menu scrolls its card sees the pointer here, so that no item stays highlighted.
+constexpr int32_t kQdMenuPointerNowhere = -32767;
+// A control's state bit while it drags its own vertical scroll bar.
+constexpr uint32_t kQdControlStateDraggingScrollbar = 0x4000;
+
+// The menu mode of a cascade button.
+constexpr uint32_t kQdMenuModeCascade = 10;
+
+class QdMenuItemServices {
+ public:
+  virtual ~QdMenuItemServices() = default;
+  // False for anything that is no button.
+  virtual bool getButtonFacts(QdObject *button, QdMenuButtonFacts *r_facts) { return false; }
+  // The text of a button's menu, one item a line; false for none.
+  virtual bool copyMenuText(QdObject *button, QdStringRef *r_text) { return false; }
+  // A field's selected text and its first hilited line; false for anything that is no field.
+  virtual bool getFieldSelection(QdObject *field, QdStringRef *r_text, uint16_t *r_line) {
+    return false;
+  }
+};
+
+// Never null.
+extern QdMenuItemServices *gMenuItemServices;
+QdMenuItemServices *QdMenuItemServicesGetDefault();
+
+// What the menu look reads of the theme: its id, family and variant flag, and its menu
+// colours by colour slot (false for none).
+struct QdMenuTheme {
+  uint32_t id;
+  uint32_t family;
+  bool variant;
+};
+QdMenuTheme QdMenuThemeRead();
+bool QdMenuThemeGetColor(uint32_t slot, QdColor *r_color);
+
+// The pick an item reports: its name when it has one and asks for it, else its text.
+void QdMenuItemCopyPick(QdObject *item, bool nameAsPick, QdStringRef text, QdStringRef *r_pick);
+
+// The menu-bar group the focused stack proposes; none when it proposes none.
+extern QdObjectHandle gStackMenuBar;
+// "lockmenus": the menu bar stays as it is.
+extern bool gLockMenus;

@@ -1,0 +1,428 @@
+// Stacks as menus, headless: a menu cut to a 600-pixel work area and its auto-scroll, the
+// keyboard keeping the focused item clear of the bands, menu owners and mnemonics, the set-up
+// of a menu stack from a ring of items, and the picks of a release, a key and a shortcut
+// searched through cascades.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/object/object_input.h"
+#include "tests/engine/stack/dispatch_fixture.h"
+
+namespace {
+
+// A menu item of the button kind: takes the key focus on Tab and the pointer's presses.
+class ItemButton : public QdControl {
+ public:
+  ItemButton() { flags |= kQdObjectFlagTraversalOn; }
+  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+  const char *getTypeName() const override { return "button"; }
+  bool mouseUp(uint16_t, bool) override {
+    ++releases;
+    return true;
+  }
+  int releases = 0;
+};
+
+// The button facts the button class will give, kept per item by the test.
+class TestMenuItems : public QdMenuItemServices {
+ public:
+  bool getButtonFacts(QdObject *button, QdMenuButtonFacts *r_facts) override {
+    auto found = facts.find(button);
+    if (found == facts.end()) return false;
+    *r_facts = found->second;
+    return true;
+  }
+  std::map<QdObject *, QdMenuButtonFacts> facts;
+};
+
+// A 600-pixel screen with the pointer near its top left.
+class TestWindows : public QdStackWindowServices {
+ public:
+  bool getWorkArea(int32_t, int32_t, QdRectangle *r_area) override {
+    *r_area = {0, 0, 800, 600};
+    return true;
+  }
+  bool queryPointer(int32_t *r_x, int32_t *r_y) override {
+    *r_x = *r_y = 10;
+    return true;
+  }
+  void updateMenuBar(QdStack *) override { ++menuBarUpdates; }
+  int menuBarUpdates = 0;
+};
+
+// The pending messages a stack schedules and cancels.
+class TestScreen : public QdScreenServices {
+ public:
+  void scheduleMessage(QdObject *, QdNameRef message, uint32_t delay) override {
+    scheduled.push_back(delay);
+  }
+  void cancelPendingMessage(QdObject *, QdNameRef message, QdParameter *) override {
+    if (message != nullptr && QdNameIsEqualToCaseless(message, gNameInternal)) ++cancels;
+  }
+  std::vector<uint32_t> scheduled;
+  int cancels = 0;
+};
+
+QdMenuButtonFacts Facts(const char *label, uint16_t key = 0, QdStack *submenu = nullptr) {
+  QdMenuButtonFacts facts;
+  facts.label = ::Text(label);
+  facts.acceleratorKey = key;
+  if (submenu != nullptr) {
+    facts.menuMode = kQdMenuModeCascade;
+    facts.menuStack = submenu;
+  }
+  return facts;
+}
+
+std::string Str(QdStringRef string) {
+  char *text = nullptr;
+  EXPECT_TRUE(QdStringConvertToUTF8String(string, &text));
+  std::string result(text != nullptr ? text : "");
+  QdMemoryDeallocate(text);
+  return result;
+}
+
+class StackMenuTest : public DispatchFixture {
+ protected:
+  void SetUp() override {
+    DispatchFixture::SetUp();
+    gStackWindowServices = &windows_;
+    gScreenServices = &screen_;
+    gMenuItemServices = &items_;
+    gStackEventServices = QdStackEventServicesGetDefault();
+  }
+  void TearDown() override {
+    gOpenStacks.closeAll();
+    for (QdStack *stack : menus_) delete stack;
+    gMenuItemServices = QdMenuItemServicesGetDefault();
+    gModifierState = 0;
+    gStackMenuBar.reset();
+    DispatchFixture::TearDown();
+    gStackWindowServices = saved_windows_;
+    gScreenServices = saved_screen_;
+  }
+
+  // A menu stack of `count` items of the height, named "Item 1" ... and labelled "Label 1" ...
+  QdStack *MakeMenu(const char *name, int count, uint16_t height,
+                    std::vector<ItemButton *> *r_items = nullptr) {
+    QdStack *stack = new QdStack;
+    stack->setNameFromCString(name);
+    menus_.push_back(stack);
+    QdObject *ring = nullptr;
+    for (int i = 0; i < count; ++i) {
+      ItemButton *item = new ItemButton;
+      const std::string item_name = "Item " + std::to_string(i + 1);
+      item->setNameFromCString(item_name.c_str());
+      item->rect = {0, int16_t(i * height), 100, height};
+      item->appendTo(reinterpret_cast<QdListNode **>(&ring));
+      items_.facts[item] = Facts(("Label " + std::to_string(i + 1)).c_str());
+      if (r_items != nullptr) r_items->push_back(item);
+    }
+    stack->setupAsMenu(ring, 100, uint16_t(count * height));
+    return stack;
+  }
+  // The 40-item menu popped up on the 600-pixel screen.
+  QdStack *OpenTallMenu(std::vector<ItemButton *> *r_items = nullptr) {
+    QdStack *menu = MakeMenu("Tall", 40, 20, r_items);
+    EXPECT_EQ(menu->openWindow({0, 0, 100, 20}, kQdStackModePopup, nullptr, 0, 0), 1u);
+    return menu;
+  }
+  // Runs the scheduled steps until the scroll stops; the delays they were scheduled with.
+  std::vector<uint32_t> RunScroll(QdStack *menu) {
+    for (int guard = 0; guard < 100 && menu->menuScrollState != kQdMenuScrollIdle; ++guard)
+      menu->menuScrollStep();
+    return std::exchange(screen_.scheduled, {});
+  }
+
+  TestWindows windows_;
+  TestScreen screen_;
+  TestMenuItems items_;
+  QdStackWindowServices *saved_windows_ = gStackWindowServices;
+  QdScreenServices *saved_screen_ = gScreenServices;
+  std::vector<QdStack *> menus_;
+};
+
+TEST_F(StackMenuTest, TallMenuOpensCutToTheScreenAndScrollsExactlyToItsEnd) {
+  std::vector<ItemButton *> items;
+  QdStack *menu = OpenTallMenu(&items);
+  EXPECT_EQ(menu->rect.height, 584);
+  EXPECT_EQ(menu->menuFullHeight, 800);
+  EXPECT_TRUE(menu->isScrolledMenu());
+
+  // The bottom band scrolls one item at once and then every 50 ms; the card meanwhile sees
+  // the pointer nowhere.
+  menu->mouseMove(50, 580);
+  EXPECT_EQ(menu->menuScrollState, kQdMenuScrollDown);
+  EXPECT_EQ(menu->menuScroll, -20);
+  EXPECT_EQ(screen_.scheduled, std::vector<uint32_t>{50});
+  EXPECT_EQ(menu->currentCard->getMouseControl(), nullptr);
+  screen_.scheduled.clear();
+  const std::vector<uint32_t> delays = RunScroll(menu);
+  EXPECT_EQ(delays, std::vector<uint32_t>(9, 50));
+  // The last step is the 16 pixels that were left: the last item ends at the window's bottom.
+  EXPECT_EQ(menu->menuScroll, -216);
+  EXPECT_EQ(items.back()->rect.y + items.back()->rect.height, 584);
+  EXPECT_EQ(items.front()->rect.y, -216);
+
+  // Above the window the scroll runs back up at the fast rate and stops at the top.
+  menu->mouseMove(50, -5);
+  EXPECT_EQ(menu->menuScrollState, kQdMenuScrollUpFast);
+  const std::vector<uint32_t> up = RunScroll(menu);
+  ASSERT_FALSE(up.empty());
+  EXPECT_EQ(up.front(), 20u);
+  EXPECT_EQ(menu->menuScroll, 0);
+  EXPECT_EQ(items.front()->rect.y, 0);
+}
+
+TEST_F(StackMenuTest, PointerLeavingTheBandsStopsTheScroll) {
+  QdStack *menu = OpenTallMenu();
+  menu->mouseMove(50, 600);
+  EXPECT_EQ(menu->menuScrollState, kQdMenuScrollDownFast);
+  EXPECT_EQ(screen_.scheduled, std::vector<uint32_t>{20});
+  menu->mouseMove(50, 300);
+  EXPECT_EQ(menu->menuScrollState, kQdMenuScrollIdle);
+  EXPECT_EQ(screen_.cancels, 1);
+  // No band at the top while nothing lies above.
+  menu->menuScroll = 0;
+  menu->mouseMove(50, 2);
+  EXPECT_EQ(menu->menuScrollState, kQdMenuScrollIdle);
+}
+
+TEST_F(StackMenuTest, ClosingPutsTheItemsBackAndTheFullHeight) {
+  std::vector<ItemButton *> items;
+  QdStack *menu = OpenTallMenu(&items);
+  menu->mouseMove(50, 580);
+  RunScroll(menu);
+  menu->close();
+  EXPECT_EQ(menu->menuScroll, 0);
+  EXPECT_EQ(menu->rect.height, 800);
+  EXPECT_EQ(menu->menuFullHeight, 0);
+  EXPECT_EQ(items.front()->rect.y, 0);
+  EXPECT_FALSE(menu->isScrolledMenu());
+}
+
+TEST_F(StackMenuTest, KeyboardMovesKeepTheFocusedItemClearOfTheBands) {
+  std::vector<ItemButton *> items;
+  QdStack *menu = OpenTallMenu(&items);
+  QdCard *card = menu->currentCard;
+  // Item 31 lies below the cut: it comes to 16 pixels above the bottom edge.
+  card->keyFocus = items[30];
+  menu->keepFocusedItemVisible();
+  EXPECT_EQ(items[30]->rect.y + items[30]->rect.height, 584 - 16);
+  EXPECT_EQ(menu->menuScroll, -(620 - 568));
+  // The last item never shifts past the end.
+  card->keyFocus = items[39];
+  menu->keepFocusedItemVisible();
+  EXPECT_EQ(menu->menuScroll, -216);
+  // Back up to an item hidden above: it comes to 16 pixels below the top.
+  card->keyFocus = items[2];
+  menu->keepFocusedItemVisible();
+  EXPECT_EQ(items[2]->rect.y, 16);
+  card->keyFocus = items[0];
+  menu->keepFocusedItemVisible();
+  EXPECT_EQ(menu->menuScroll, 0);
+}
+
+TEST_F(StackMenuTest, DirtyRectangleStaysOffTheBorderAndTheBands) {
+  QdStack *menu = OpenTallMenu();
+  struct Case {
+    int16_t scroll;
+    QdRectangle dirty;
+    QdRectangle clipped;
+  } cases[] = {
+      {0, {0, 0, 100, 584}, {2, 2, 96, 566}},      // only the bottom band
+      {-216, {0, 0, 100, 584}, {2, 16, 96, 566}},  // only the top band
+      {-100, {0, 0, 100, 584}, {2, 16, 96, 552}},  // both
+      {-100, {10, 4, 20, 8}, {10, 16, 0, 0}},      // inside the top band: empty
+  };
+  for (const Case &c : cases) {
+    menu->menuScroll = c.scroll;
+    QdRectangle dirty = c.dirty;
+    menu->clipDirtyToMenuBands(&dirty);
+    EXPECT_EQ(dirty.x, c.clipped.x) << c.scroll;
+    EXPECT_EQ(dirty.y, c.clipped.y) << c.scroll;
+    EXPECT_EQ(dirty.width, c.clipped.width) << c.scroll;
+    EXPECT_EQ(dirty.height, c.clipped.height) << c.scroll;
+  }
+}
+
+TEST_F(StackMenuTest, SetupMakesOneSilentCardShowingTheItemsAtTheSize) {
+  std::vector<ItemButton *> items;
+  QdStack *menu = MakeMenu("Menu", 3, 20, &items);
+  EXPECT_TRUE(menu->isMenu());
+  EXPECT_TRUE(menu->getStateFlag(kQdObjectStateNoMessages));
+  EXPECT_EQ(menu->minHeight, 60);
+  EXPECT_EQ(menu->maxHeight, 60);
+  EXPECT_EQ(menu->minWidth, 100);
+  ASSERT_NE(menu->currentCard, nullptr);
+  EXPECT_EQ(menu->countCards(), 1u);
+  QdCard *card = menu->currentCard;
+  EXPECT_TRUE(card->getStateFlag(kQdObjectStateNoMessages));
+  EXPECT_TRUE(card->getFlag(kQdObjectFlagShowBorder));
+  // The platform's theme: a thin flat border.
+  EXPECT_EQ(card->borderWidth, 1);
+  EXPECT_FALSE(card->getFlag(kQdObjectFlagThreeD));
+  EXPECT_EQ(card->countEntries(), 3u);
+  uint32_t last = card->id;
+  for (ItemButton *item : items) {
+    EXPECT_GT(item->id, last);
+    last = item->id;
+    EXPECT_TRUE(item->getStateFlag(kQdObjectStateNoMessages));
+  }
+  menu->setMenuItemOffset(2, 7);
+  EXPECT_EQ(menu->optionOffset, 30);
+  menu->setMenuItemOffset(9, 7);
+  EXPECT_EQ(menu->optionOffset, 7);
+}
+
+TEST_F(StackMenuTest, ReleaseAndKeyReportTheItemsPick) {
+  std::vector<ItemButton *> items;
+  QdStack *menu = MakeMenu("Menu", 3, 20, &items);
+  items_.facts[items[1]].nameAsPick = true;
+  ASSERT_EQ(menu->openWindow({0, 0, 100, 20}, kQdStackModePopup, nullptr, 0, 0), 1u);
+  QdCard *card = menu->currentCard;
+  struct Case {
+    ItemButton *item;
+    const char *pick;
+    uint16_t number;
+  } cases[] = {
+      {items[0], "Label 1", 1}, {items[1], "Item 2", 2},  // the name even though it has a label
+  };
+  for (const Case &c : cases) {
+    card->mouseFocus = c.item;
+    QdAutoRef<QdStringRef> pick;
+    uint16_t number = 0;
+    menu->menuMouseUp(1, &pick, &number);
+    EXPECT_EQ(Str(pick), c.pick);
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(c.item->releases, 1);
+  }
+  // A cascade item picks nothing, and the card still gets the release.
+  items_.facts[items[2]].menuMode = kQdMenuModeCascade;
+  card->mouseFocus = items[2];
+  QdAutoRef<QdStringRef> pick;
+  uint16_t number = 0;
+  menu->menuMouseUp(1, &pick, &number);
+  EXPECT_EQ(Str(pick), "");
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(items[2]->releases, 1);
+
+  // A key picks the focused item and takes the focus away.
+  card->mouseFocus.reset();
+  card->keyFocus = items[0];
+  menu->menuKeyDown(::Text("\r"), kQdKeyReturn, &pick, &number);
+  EXPECT_EQ(Str(pick), "Label 1");
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(card->getFocusedControl(), nullptr);
+}
+
+TEST_F(StackMenuTest, ShortcutIsFoundThroughNestedCascades) {
+  QdStack *inner = MakeMenu("Inner", 2, 20);
+  QdStack *middle = MakeMenu("Middle", 2, 20);
+  QdStack *top = MakeMenu("Top", 2, 20);
+  QdObject *item = static_cast<QdObject *>(inner->controls->getNext());
+  items_.facts[item] = Facts("Item", 'k');
+  item->setNameFromCString("Item");
+  QdObject *middleButton = middle->controls;
+  middleButton->setNameFromCString("Middle");
+  items_.facts[middleButton] = Facts("Middle", 0, inner);
+  QdObject *topButton = static_cast<QdObject *>(top->controls->getNext());
+  topButton->setNameFromCString("TopName");
+  items_.facts[topButton] = Facts("Top", 0, middle);
+
+  QdAutoRef<QdStringRef> pick;
+  bool disabled = true;
+  top->findMenuItemByShortcut('k', &pick, &disabled);
+  EXPECT_EQ(Str(pick), "Top|Middle|Item");
+  EXPECT_FALSE(disabled);
+
+  // The name serves as the pick where asked, at any level; the item's state comes through.
+  items_.facts[topButton].nameAsPick = true;
+  item->setFlag(true, kQdObjectFlagDisabled);
+  top->findMenuItemByShortcut('k', &pick, &disabled);
+  EXPECT_EQ(Str(pick), "TopName|Middle|Item");
+  EXPECT_TRUE(disabled);
+
+  // The modifiers must match too; nothing found gives the empty pick.
+  gModifierState = kQdModifierCommand;
+  top->findMenuItemByShortcut('k', &pick, &disabled);
+  EXPECT_EQ(Str(pick), "");
+  gModifierState = 0;
+  top->findMenuItemByShortcut('q', &pick, &disabled);
+  EXPECT_EQ(Str(pick), "");
+
+  // A cascade that leads back to itself ends the search.
+  items_.facts[inner->controls] = Facts("Loop", 0, top);
+  top->findMenuItemByShortcut('q', &pick, &disabled);
+  EXPECT_EQ(Str(pick), "");
+}
+
+TEST_F(StackMenuTest, OwnersAndMnemonicsKeepTheirOrder) {
+  std::vector<ItemButton *> items;
+  QdStack *menu = MakeMenu("Menu", 3, 20, &items);
+  menu->addMenuOwner(items[0]);
+  menu->addMenuOwner(items[1]);
+  menu->addMenuOwner(items[0]);
+  menu->removeMenuOwner(items[2]);  // not an owner: nothing changes
+  EXPECT_EQ(menu->menuOwners.size(), 3u);
+  menu->removeMenuOwner(items[0]);
+  ASSERT_EQ(menu->menuOwners.size(), 2u);
+  EXPECT_TRUE(menu->menuOwners[0].refersTo(items[1]));
+  EXPECT_TRUE(menu->menuOwners[1].refersTo(items[0]));
+
+  // Typed in upper case, the key finds the button registered in lower case; a disabled or
+  // hidden first button gives way to the next one with the key.
+  menu->addMnemonic(items[0], 'f');
+  menu->addMnemonic(items[1], 'F');
+  menu->addMnemonic(items[2], 'f');
+  for (ItemButton *item : items) item->setFlag(true, kQdObjectFlagVisible);
+  EXPECT_EQ(menu->findMnemonicButton('F'), items[0]);
+  EXPECT_EQ(menu->findActiveMnemonicButton('F'), items[0]);
+  items[0]->setFlag(true, kQdObjectFlagDisabled);
+  items[1]->setFlag(false, kQdObjectFlagVisible);
+  EXPECT_EQ(menu->findActiveMnemonicButton('F'), items[2]);
+  EXPECT_EQ(menu->findMnemonicButton('g'), nullptr);
+  menu->removeMnemonic(items[0]);
+  EXPECT_EQ(menu->findMnemonicButton('f'), items[1]);
+
+  // A key no item took activates the mnemonic's button.
+  static QdObject *activated;
+  activated = nullptr;
+  gAcceleratorActivate = [](QdObject *button, uint32_t) { activated = button; };
+  ASSERT_EQ(menu->openWindow({0, 0, 100, 20}, kQdStackModePopup, nullptr, 0, 0), 1u);
+  EXPECT_TRUE(menu->keyDown(nullptr, 'F'));
+  EXPECT_EQ(activated, items[2]);
+  EXPECT_FALSE(menu->keyDown(nullptr, 'g'));
+  gAcceleratorActivate = nullptr;
+}
+
+TEST_F(StackMenuTest, FocusedStackProposesItsMenuBarGroup) {
+  QdStack *stack = new QdStack;
+  stack->setNameFromCString("Main");
+  stack->rect = {0, 0, 300, 200};
+  NewCard(stack, "One");
+  QdGroup *bar = NewGroup(stack, "Bar");
+  stack->appendControl(bar);
+  gDispatch->addStack(stack);
+  ASSERT_EQ(stack->openWindow(stack->rect, kQdStackModeDefault, nullptr, 0, 0), 1u);
+  stack->menuBar.reset();
+  ASSERT_TRUE(QdNameCreate(::Text("Bar"), &stack->menuBar));
+  stack->takeKeyFocus();
+  EXPECT_TRUE(gStackMenuBar.refersTo(bar));
+  EXPECT_GE(windows_.menuBarUpdates, 1);
+
+  // Locked menus leave it; editMenus in a document window proposes none.
+  gLockMenus = true;
+  stack->menuBar.reset();
+  stack->updateMenuBar();
+  EXPECT_TRUE(gStackMenuBar.refersTo(bar));
+  gLockMenus = false;
+  ASSERT_TRUE(QdNameCreate(::Text("Bar"), &stack->menuBar));
+  stack->setStateFlag(true, kQdStackStateEditMenus);
+  stack->updateMenuBar();
+  EXPECT_FALSE(gStackMenuBar.isValid());
+}
+
+}  // namespace
