@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t kMaskRed = 0x00FF0000, kMaskGreen = 0x0000FF00, kMaskBlue = 0x000000FF,
                    kMaskAlpha = 0xFF000000;
 constexpr uint32_t kWindowsColorSpace = 0x57696E20;
+// The largest DIB made from an image file: 256 MiB, 8192 x 8192 pixels.
+constexpr uint64_t kLargestDib = uint64_t(256) << 20;
 
 void PutU32(std::string *out, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) (*out)[at + i] = char((value >> (8 * i)) & 0xFF);
@@ -118,9 +120,20 @@ bool QdClipboardBitmapToDibV5(const QdGRaster &bitmap, std::string *r_dib) {
 bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string *r_dib) {
   if (count == 0) return false;
   GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
+  // A few bytes can claim a picture of gigabytes: its size is checked before its pixels are
+  // made, and a size of 0 asks the loader to make none.
+  bool too_large = false;
+  g_signal_connect(loader, "size-prepared",
+                   G_CALLBACK(+[](GdkPixbufLoader *self, gint width, gint height, gpointer data) {
+                     if (uint64_t(width) * uint64_t(height) * 4 <= kLargestDib) return;
+                     *static_cast<bool *>(data) = true;
+                     gdk_pixbuf_loader_set_size(self, 0, 0);
+                   }),
+                   &too_large);
   const bool written = gdk_pixbuf_loader_write(loader, bytes, count, nullptr);
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf *frame = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  GdkPixbuf *frame =
+      written && closed && !too_large ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   bool made = false;
   if (frame != nullptr && gdk_pixbuf_get_bits_per_sample(frame) == 8) {
     // The loader's straight RGB(A) bytes become premultiplied 0xAARRGGBB words, written

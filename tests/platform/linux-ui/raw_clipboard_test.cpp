@@ -163,6 +163,22 @@ TEST(RawClipboardTest, ImageFilesAlsoOfferABottomUpVersion5Dib) {
   raw->release();
 }
 
+TEST(RawClipboardTest, APictureWhoseDibWouldPass256MiBIsRefusedBeforeItsPixels) {
+  // A GIF of one pixel on a screen of 8193 x 8193, one row and column past the largest DIB.
+  const std::string gif("GIF89a\x01\x20\x01\x20\x80\0\0\0\0\0\xff\xff\xff"
+                        "\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3b",
+                        36);
+  std::string dib;
+  EXPECT_FALSE(QdClipboardImageFileToDibV5(reinterpret_cast<const uint8_t *>(gif.data()),
+                                           gif.size(), &dib));
+  // The same picture on a screen of 8192 x 8192 is made.
+  std::string fits = gif;
+  fits[6] = fits[8] = '\0';
+  ASSERT_TRUE(QdClipboardImageFileToDibV5(reinterpret_cast<const uint8_t *>(fits.data()),
+                                          fits.size(), &dib));
+  EXPECT_EQ(dib.size(), 124u + 8192u * 8192 * 4);
+}
+
 TEST(RawClipboardTest, ForeignOffersAreListedAndFetchedOnceAndReadOnly) {
   QdRawClipboardBase *raw = new QdDetachedRawClipboard;
   FakeSource *source = new FakeSource;
