@@ -78,9 +78,9 @@ class QdUiScreen : public QdScreen {
   void redrawStack(QdStack *stack, QdGRegionRef region);
   void redrawWithCallback(QdStack *stack, QdGRegionRef region, QdUiRedrawCallback callback,
                           void *context);
-  // Gives the window the shape of the mask's nonzero alpha (an A8 or ARGB raster); an empty
-  // raster takes the shape away.
-  bool setStackWindowShape(QdStack *stack, const QdGRaster &mask);
+  // Gives the window the shape: a region shape's region, or the pixels where an alpha mask is
+  // not zero (windows here show no partial alpha of a mask). Null takes the shape away.
+  bool setStackWindowShape(QdStack *stack, const QdUiWindowShape *shape);
 
   // Desktop services (ui_desktop.cpp): snapshots, the backdrop and the status icon.
   QdGImageRef snapshot(QdRectangle &io_rect, uint32_t window, QdStringRef display,

@@ -356,30 +356,10 @@ void QdUiScreen::redrawWithCallback(QdStack *stack, QdGRegionRef region,
   redraw_context_ = nullptr;
 }
 
-bool QdUiScreen::setStackWindowShape(QdStack *stack, const QdGRaster &mask) {
+bool QdUiScreen::setStackWindowShape(QdStack *stack, const QdUiWindowShape *shape) {
   if (stack->window == 0) return false;
-  if (mask.pixels == nullptr) {
-    device_->setWindowShape(stack->window, nullptr);
-    return true;
-  }
   QdGRegionRef region = nullptr;
-  if (mask.format == kQdGRasterFormatA8) {
-    if (!QdGRegionCreate(&region)) return false;
-    for (uint32_t y = 0; y < mask.height; ++y) {
-      const uint8_t *row = static_cast<const uint8_t *>(mask.pixels) + size_t(y) * mask.stride;
-      for (uint32_t x = 0; x < mask.width;) {
-        if (row[x] == 0) {
-          ++x;
-          continue;
-        }
-        const uint32_t start = x;
-        while (x < mask.width && row[x] != 0) ++x;
-        QdGRegionAddRect(region, QdGIntegerRectangle{int32_t(start), int32_t(y), x - start, 1});
-      }
-    }
-  } else if (!QdUiRegionCreateFromAlpha(mask, &region)) {
-    return false;
-  }
+  if (shape != nullptr && !QdUiWindowShapeCopyRegion(*shape, &region)) return false;
   device_->setWindowShape(stack->window, region);
   QdGRegionDestroy(region);
   return true;

@@ -74,16 +74,20 @@ QdUiTransparency QdUiRasterAlphaFromBlackAndWhite(const QdGRaster &on_black,
 bool QdUiRegionCreateFromAlpha(const QdGRaster &raster, QdGRegionRef *r_region) {
   QdGRegionRef region;
   if (!QdGRegionCreate(&region)) return false;
+  const bool bytes = raster.format == kQdGRasterFormatA8;
   for (uint32_t y = 0; y < raster.height; ++y) {
-    const uint32_t *row = Row(raster, y);
+    const uint8_t *row = static_cast<const uint8_t *>(raster.pixels) + size_t(y) * raster.stride;
+    auto alpha = [&](uint32_t x) {
+      return bytes ? row[x] : uint8_t(reinterpret_cast<const uint32_t *>(row)[x] >> 24);
+    };
     uint32_t x = 0;
     while (x < raster.width) {
-      if ((row[x] >> 24) == 0) {
+      if (alpha(x) == 0) {
         ++x;
         continue;
       }
       const uint32_t start = x;
-      while (x < raster.width && (row[x] >> 24) != 0) ++x;
+      while (x < raster.width && alpha(x) != 0) ++x;
       if (!QdGRegionAddRect(region,
                             QdGIntegerRectangle{int32_t(start), int32_t(y), x - start, 1})) {
         QdGRegionDestroy(region);

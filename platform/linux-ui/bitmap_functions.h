@@ -24,7 +24,8 @@ void QdUiRasterFlattenOntoWhite(QdGRaster *raster);
 // with the colours of the black-backed drawing. The output raster has their size.
 QdUiTransparency QdUiRasterAlphaFromBlackAndWhite(const QdGRaster &on_black,
                                                   const QdGRaster &on_white, QdGRaster *r_output);
-// The pixels of nonzero alpha as a region of one-row runs; an empty region for none.
+// The pixels of nonzero alpha (the top byte of 32-bit pixels, or the bytes of an A8 raster) as
+// a region of one-row runs; an empty region for none.
 bool QdUiRegionCreateFromAlpha(const QdGRaster &raster, QdGRegionRef *r_region);
 // Places the A8 mask at the offset: pixels outside it become transparent, those inside take
 // the mask byte as alpha with each channel scaled by it; the raster becomes premultiplied.

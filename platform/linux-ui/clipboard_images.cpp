@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <vector>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -13,6 +12,8 @@ namespace {
 constexpr uint32_t kMaskRed = 0x00FF0000, kMaskGreen = 0x0000FF00, kMaskBlue = 0x000000FF,
                    kMaskAlpha = 0xFF000000;
 constexpr uint32_t kWindowsColorSpace = 0x57696E20;
+// The largest DIB made from an image file: 256 MiB, 8192 x 8192 pixels.
+constexpr uint64_t kLargestDib = uint64_t(256) << 20;
 
 void PutU32(std::string *out, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) (*out)[at + i] = char((value >> (8 * i)) & 0xFF);
@@ -119,31 +120,47 @@ bool QdClipboardBitmapToDibV5(const QdGRaster &bitmap, std::string *r_dib) {
 bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string *r_dib) {
   if (count == 0) return false;
   GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
+  // A few bytes can claim a picture of gigabytes: its size is checked before its pixels are
+  // made, and a size of 0 asks the loader to make none.
+  bool too_large = false;
+  g_signal_connect(loader, "size-prepared",
+                   G_CALLBACK(+[](GdkPixbufLoader *self, gint width, gint height, gpointer data) {
+                     if (uint64_t(width) * uint64_t(height) * 4 <= kLargestDib) return;
+                     *static_cast<bool *>(data) = true;
+                     gdk_pixbuf_loader_set_size(self, 0, 0);
+                   }),
+                   &too_large);
   const bool written = gdk_pixbuf_loader_write(loader, bytes, count, nullptr);
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf *frame = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  GdkPixbuf *frame =
+      written && closed && !too_large ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   bool made = false;
   if (frame != nullptr && gdk_pixbuf_get_bits_per_sample(frame) == 8) {
-    // The loader's straight RGB(A) bytes become premultiplied 0xAARRGGBB words.
+    // The loader's straight RGB(A) bytes become premultiplied 0xAARRGGBB words, written
+    // bottom-up behind the header as the version-5 DIB holds them.
     const uint32_t width = uint32_t(gdk_pixbuf_get_width(frame));
     const uint32_t height = uint32_t(gdk_pixbuf_get_height(frame));
     const uint32_t channels = uint32_t(gdk_pixbuf_get_n_channels(frame));
     const bool has_alpha = gdk_pixbuf_get_has_alpha(frame);
     const size_t stride = size_t(gdk_pixbuf_get_rowstride(frame));
     const guint8 *pixels = gdk_pixbuf_read_pixels(frame);
-    std::vector<uint32_t> words(size_t(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
+    made = Allocate(124, uint64_t(width) * 4 * height, r_dib);
+    if (made) {
+      PutHeader(r_dib, 124, width, int32_t(height), 32);
+      PutMasks(r_dib);
+    }
+    for (uint32_t y = 0; made && y < height; ++y) {
       const guint8 *row = pixels + y * stride;
-      for (uint32_t x = 0; x < width; ++x) {
+      uint8_t *out =
+          reinterpret_cast<uint8_t *>(r_dib->data()) + 124 + size_t(height - 1 - y) * width * 4;
+      for (uint32_t x = 0; x < width; ++x, out += 4) {
         const guint8 *p = row + x * channels;
         const uint32_t alpha = has_alpha ? p[3] : 255;
-        words[size_t(y) * width + x] =
-            QdGPixelPremultiply(alpha << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        uint32_t word = alpha << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        if (alpha != 255) word = QdGPixelPremultiply(word);
+        memcpy(out, &word, 4);
       }
     }
-    const QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, width, height, width * 4,
-                              words.data()};
-    made = QdClipboardBitmapToDibV5(raster, r_dib);
   }
   g_object_unref(loader);
   return made;

@@ -29,5 +29,5 @@ bool QdClipboardBitmapToDib24(const QdGRaster &bitmap, std::string *r_dib);
 // rows bottom-up of the pixels unchanged.
 bool QdClipboardBitmapToDibV5(const QdGRaster &bitmap, std::string *r_dib);
 // The version-5 DIB of the first frame of a PNG, GIF or JPEG file; false when it does not
-// decode.
+// decode, or when its DIB would pass 256 MiB.
 bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string *r_dib);

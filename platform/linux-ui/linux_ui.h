@@ -2,8 +2,8 @@
 // (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
 // scale, window styles, stack surfaces and pixel services, the clipboard with its formats,
 // codecs and raw clipboards, drag-and-drop, colour management, native child views, private
-// font files, the status-icon menu text, the standard file, folder and colour dialogs, and the
-// print and page-setup dialogs.
+// font files, the status-icon menu text, window shapes from bitmaps, the standard file,
+// folder and colour dialogs, and the print and page-setup dialogs.
 #pragma once
 
 #include "platform/linux-ui/bitmap_functions.h"
@@ -30,4 +30,5 @@
 #include "platform/linux-ui/standard_dialogs.h"
 #include "platform/linux-ui/status_menu.h"
 #include "platform/linux-ui/unsupported_features.h"
+#include "platform/linux-ui/window_shape.h"
 #include "platform/linux-ui/window_style.h"

@@ -1,7 +1,8 @@
 // The sample installer in a real window under a private Xvfb: the packaging tool builds it around
 // a small product, the test reads the screen and drives the pages with XTest clicks and keys,
-// and the installer extracts every file and ends with 0 on "Done". Skipped when no X server can
-// start.
+// picks the destination in the folder dialog that "Choose" opens, and the installer extracts
+// every file there and ends with 0 on "Done". Skipped when no X server can start.
+#include <ctype.h>
 #include <signal.h>
 #include <time.h>
 
@@ -34,7 +35,8 @@ struct Box {
   int x, y, width, height;
 };
 const Box kTitle = {20, 16, 440, 32}, kText = {20, 64, 440, 24}, kFolder = {20, 96, 440, 24},
-          kCancel = {260, 268, 96, 32}, kNext = {364, 268, 96, 32}, kBar = {20, 140, 440, 24};
+          kCancel = {260, 268, 96, 32}, kNext = {364, 268, 96, 32}, kBar = {20, 140, 440, 24},
+          kChoose = {364, 92, 96, 32};
 constexpr int kCardWidth = 480, kCardHeight = 320;
 
 double Now() {
@@ -180,8 +182,52 @@ class InstallerWindowTest : public testing::Test {
     XFlush(display_);
   }
 
+  // Types letters, digits, "/" and "-", with Shift for capitals.
+  void TypeText(const std::string &text) {
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    for (char c : text) {
+      const bool capital = isupper(static_cast<unsigned char>(c)) != 0;
+      const KeySym symbol = c == '/' ? XK_slash : c == '-' ? XK_minus : KeySym(tolower(c));
+      if (capital) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+      PressKey(symbol);
+      if (capital) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+      XFlush(display_);
+      usleep(10000);
+    }
+  }
+  // The shown top-level window of that title within the time, else 0.
+  Window WaitForWindowTitled(const std::string &title, double seconds) {
+    const double end = Now() + seconds;
+    do {
+      Window root, parent, *children = nullptr;
+      unsigned int count = 0;
+      Window found = 0;
+      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+          char *name = nullptr;
+          XWindowAttributes attributes;
+          if (XFetchName(display_, children[i], &name) && name != nullptr && title == name &&
+              XGetWindowAttributes(display_, children[i], &attributes) &&
+              attributes.map_state == IsViewable)
+            found = children[i];
+          if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+      }
+      if (found != 0) return found;
+      usleep(20000);
+    } while (Now() < end);
+    return 0;
+  }
+  bool WindowGone(Window window) {
+    XWindowAttributes attributes;
+    XSync(display_, False);
+    return !XGetWindowAttributes(display_, window, &attributes) ||
+           attributes.map_state != IsViewable;
+  }
+
   Display *display_ = nullptr;
-  TemporaryFolder product_, work_, destination_;
+  TemporaryFolder product_, work_, destination_, chosen_;
   std::string installer_ = work_ / "setup";
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files_;
   int x_ = 0, y_ = 0;  // the window's top-left corner on the screen
@@ -236,6 +282,30 @@ TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
     return false;
   }));
 
+  // "Choose" opens the folder dialog; the folder typed into it becomes the destination.
+  ClickCentreOf(kChoose);
+  const Window dialog = WaitForWindowTitled("Where should the sample product be installed?", 10);
+  ASSERT_NE(dialog, 0u) << "no folder dialog" << Log();
+  {
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display_, dialog, &attributes));
+    // The installer's window holds the focus, which has no window manager to move it; typing a
+    // path opens the dialog's location entry.
+    XTestFakeMotionEvent(display_, -1, attributes.x + attributes.width / 2,
+                         attributes.y + attributes.height / 2, CurrentTime);
+    XSetInputFocus(display_, dialog, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    usleep(300000);
+    TypeText(chosen_.path());
+    usleep(300000);
+    PressKey(XK_Return);
+  }
+  const double closing = Now() + 10;
+  while (!WindowGone(dialog) && Now() < closing) usleep(20000);
+  ASSERT_TRUE(WindowGone(dialog)) << "the folder dialog did not close" << Log();
+  XTestFakeMotionEvent(display_, -1, x_ + 100, y_ + 200, CurrentTime);
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }));
+
   PressKey(XK_Return);
   EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
       << "Return did not show the install page";
@@ -259,9 +329,12 @@ TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
       << "the finish page did not show";
   for (const auto &[name, bytes] : files_) {
     std::vector<uint8_t> extracted;
-    ASSERT_TRUE(ReadWholeFile(target + "/" + name, &extracted)) << name;
+    ASSERT_TRUE(ReadWholeFile(chosen_ / name, &extracted)) << name << Log();
     EXPECT_EQ(extracted, bytes) << name;
   }
+  // The folder of the command line was given up for the chosen one.
+  struct stat info;
+  EXPECT_NE(stat(target.c_str(), &info), 0);
   // "Done" stands where "Next" does; a second click there at once would be a double click.
   usleep(400000);
   ClickCentreOf(kNext);

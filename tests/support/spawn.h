@@ -1,5 +1,6 @@
 // Starting a program without a shell, for the tests and benchmarks that watch one run: its
-// standard output and error go to the descriptor given (kept as they are for -1).
+// standard input, output and error come from and go to the descriptors given (each kept as it
+// is for -1).
 #pragma once
 
 #include <sys/types.h>
@@ -8,13 +9,13 @@
 #include <string>
 #include <vector>
 
-inline pid_t QdTestSpawn(const std::vector<std::string> &arguments, int output) {
+inline pid_t QdTestSpawnWith(const std::vector<std::string> &arguments, int input, int output,
+                             int error) {
   const pid_t child = fork();
   if (child == 0) {
-    if (output >= 0) {
-      dup2(output, 1);
-      dup2(output, 2);
-    }
+    if (input >= 0) dup2(input, 0);
+    if (output >= 0) dup2(output, 1);
+    if (error >= 0) dup2(error, 2);
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
       argv.push_back(const_cast<char *>(argument.c_str()));
@@ -23,4 +24,9 @@ inline pid_t QdTestSpawn(const std::vector<std::string> &arguments, int output) 
     _exit(127);
   }
   return child;
+}
+
+// Output and error both go to `output`.
+inline pid_t QdTestSpawn(const std::vector<std::string> &arguments, int output) {
+  return QdTestSpawnWith(arguments, -1, output, output);
 }

@@ -1,6 +1,6 @@
 // Stacks opening in windows of the headless device: styles from the mode and decorations,
 // reopening in the same mode, menus placed on their display, the modal loop, closing inside
-// the closing messages, iconifying and the window properties of an open stack.
+// the closing messages, iconifying, window shapes and the window properties of an open stack.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,21 @@ TEST_F(StackWindowTest, TopLevelStackOpensInAVisibleWindow) {
   EXPECT_TRUE(Config().traits.decorated);
   EXPECT_EQ(Config().title, "Window");
   EXPECT_GE(device_->getPresentCount(stack_->window), 1u);
+}
+
+TEST_F(StackWindowTest, WindowTakesAShapeAndLosesItAgain) {
+  // A picture with a hole takes a region shape; null takes the shape away.
+  std::vector<uint32_t> pixels = {0xFF000000, 0, 0xFF000000, 0xFF000000};
+  const QdGRaster picture = {kQdGRasterFormatPremultipliedARGB, 2, 2, 8, pixels.data()};
+  QdUiWindowShape *shape = QdUiWindowShapeCreateFromBitmap(picture);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_FALSE(screen_->setStackWindowShape(stack_, shape));  // no window yet
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  EXPECT_TRUE(screen_->setStackWindowShape(stack_, shape));
+  EXPECT_TRUE(device_->hasShape(stack_->window));
+  EXPECT_TRUE(screen_->setStackWindowShape(stack_, nullptr));
+  EXPECT_FALSE(device_->hasShape(stack_->window));
+  QdUiWindowShapeDestroy(shape);
 }
 
 TEST_F(StackWindowTest, SystemDecorationAloneGivesATopmostPopup) {

@@ -28,12 +28,15 @@ std::string RepData(QdRawClipboardItem *item, const std::string &type) {
   return ClipBytes(data);
 }
 
-// A 2 x 1 PNG: an opaque red pixel and a transparent one.
+// A 2 x 2 PNG: an opaque red pixel and a transparent one above half-transparent white and
+// opaque blue.
 std::string TinyPng() {
-  GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, true, 8, 2, 1);
+  GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, true, 8, 2, 2);
   guchar *pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const guchar rgba[8] = {255, 0, 0, 255, 0, 0, 0, 0};
-  memcpy(pixels, rgba, 8);
+  const guchar top[8] = {255, 0, 0, 255, 0, 0, 0, 0};
+  const guchar bottom[8] = {255, 255, 255, 128, 0, 0, 255, 255};
+  memcpy(pixels, top, 8);
+  memcpy(pixels + gdk_pixbuf_get_rowstride(pixbuf), bottom, 8);
   gchar *buffer = nullptr;
   gsize size = 0;
   EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr));
@@ -148,13 +151,32 @@ TEST(RawClipboardTest, ImageFilesAlsoOfferABottomUpVersion5Dib) {
   ASSERT_TRUE(item.item->addRepresentation("PNG", ClipData(TinyPng())));
   EXPECT_EQ(Types(item.item), (std::vector<std::string>{"PNG", "CF_DIBV5"}));
   const std::string dib = RepData(item.item, "CF_DIBV5");
-  ASSERT_EQ(dib.size(), 124u + 8);
-  EXPECT_EQ(dib.substr(124), std::string("\0\0\xFF\xFF\0\0\0\0", 8));
+  ASSERT_EQ(dib.size(), 124u + 16);
+  // Rows bottom-up, each pixel premultiplied blue, green, red, alpha.
+  EXPECT_EQ(dib.substr(124), std::string("\x80\x80\x80\x80\xFF\0\0\xFF"
+                                         "\0\0\xFF\xFF\0\0\0\0",
+                                         16));
 
   // Bytes that do not decode are stored, but the answer is false and no DIB follows.
   ASSERT_FALSE(item.item->addRepresentation("GIF", ClipData("GIF89a broken")));
   EXPECT_EQ(Types(item.item), (std::vector<std::string>{"PNG", "CF_DIBV5", "GIF"}));
   raw->release();
+}
+
+TEST(RawClipboardTest, APictureWhoseDibWouldPass256MiBIsRefusedBeforeItsPixels) {
+  // A GIF of one pixel on a screen of 8193 x 8193, one row and column past the largest DIB.
+  const std::string gif("GIF89a\x01\x20\x01\x20\x80\0\0\0\0\0\xff\xff\xff"
+                        "\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3b",
+                        36);
+  std::string dib;
+  EXPECT_FALSE(QdClipboardImageFileToDibV5(reinterpret_cast<const uint8_t *>(gif.data()),
+                                           gif.size(), &dib));
+  // The same picture on a screen of 8192 x 8192 is made.
+  std::string fits = gif;
+  fits[6] = fits[8] = '\0';
+  ASSERT_TRUE(QdClipboardImageFileToDibV5(reinterpret_cast<const uint8_t *>(fits.data()),
+                                          fits.size(), &dib));
+  EXPECT_EQ(dib.size(), 124u + 8192u * 8192 * 4);
 }
 
 TEST(RawClipboardTest, ForeignOffersAreListedAndFetchedOnceAndReadOnly) {
