@@ -21,6 +21,11 @@ bool IsEmpty(const QdRectangle &rect) {
   return rect.width == 0 || rect.height == 0;
 }
 
+// A pressed, released or moved bar and the contents it scrolled show at once.
+void RedrawIfOpen(QdGroup *group) {
+  if (group->getOpenCount() != 0) group->layerRedrawAll();
+}
+
 }  // namespace
 
 bool QdGroup::hasScrollbar(bool vertical) const {
@@ -138,6 +143,7 @@ bool QdGroup::scrollbarMouseDown() {
         break;
     }
     if (delta != 0) vertical ? scrollVertically(delta, true) : scrollHorizontally(delta, true);
+    RedrawIfOpen(this);
     return true;
   }
   return false;
@@ -175,9 +181,9 @@ bool QdGroup::scrollbarMouseMove(int32_t x, int32_t y) {
   const int32_t travel = (vertical ? y : x) - scrollbarGrip;
   const int32_t wanted = scrollbarGripOffset + int32_t(std::lround(travel * range / free));
   const int32_t current = vertical ? vScroll : hScroll;
-  if (wanted != current)
-    vertical ? scrollVertically(wanted - current, true)
-             : scrollHorizontally(wanted - current, true);
+  if (wanted == current) return true;
+  vertical ? scrollVertically(wanted - current, true) : scrollHorizontally(wanted - current, true);
+  RedrawIfOpen(this);
   return true;
 }
 
@@ -185,5 +191,6 @@ bool QdGroup::scrollbarMouseUp() {
   if (!isTrackingScrollbar()) return false;
   state &= ~(kTrackingHorizontal | kTrackingVertical);
   scrollbarPart = 0;
+  RedrawIfOpen(this);
   return true;
 }

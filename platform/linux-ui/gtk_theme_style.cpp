@@ -264,6 +264,7 @@ class GtkThemeStyle : public QdThemeStyle {
   void close() override {
     for (auto &entry : contexts_) g_object_unref(entry.second);
     contexts_.clear();
+    for (Known &known : colors_) known.asked = false;
   }
 
   bool getPartSize(const QdThemePart &part, uint32_t, QdThemeSize *r_size) override {
@@ -313,7 +314,19 @@ class GtkThemeStyle : public QdThemeStyle {
     });
   }
 
+  // Objects ask for the desktop's colours at every drawing, so each is read once.
   bool getSystemColor(QdSystemColor which, QdColor *r_color) override {
+    Known &known = colors_[std::min<uint32_t>(which, kQdSystemColorButtonShadow)];
+    if (!known.asked) {
+      known.found = readSystemColor(which, &known.color);
+      known.asked = true;
+    }
+    if (known.found) *r_color = known.color;
+    return known.found;
+  }
+
+ private:
+  bool readSystemColor(QdSystemColor which, QdColor *r_color) {
     GdkRGBA rgba = {};
     switch (which) {
       case kQdSystemColorGrayText:
@@ -358,6 +371,7 @@ class GtkThemeStyle : public QdThemeStyle {
     return false;
   }
 
+ public:
   bool getSystemFont(QdSystemFont which, std::string *r_face, int32_t *r_size) override {
     const Node node{which == kQdSystemFontMenu     ? std::vector<const char *>{"menu", "menuitem"}
                     : which == kQdSystemFontStatus ? std::vector<const char *>{"tooltip"}
@@ -460,8 +474,14 @@ class GtkThemeStyle : public QdThemeStyle {
     gtk_style_context_restore(context);
   }
 
+  struct Known {
+    bool asked = false, found = false;
+    QdColor color = {};
+  };
+
   // Keyed by the chain's selectors, each followed by a space.
   std::map<std::string, GtkStyleContext *> contexts_;
+  Known colors_[kQdSystemColorButtonShadow + 1];
 };
 
 }  // namespace
