@@ -8,26 +8,13 @@
 
 #include "engine/app/ui_screen.h"
 #include "platform/linux-ui/gtk_screen.h"
-#include "tests/engine/app/app_fixture.h"
+#include "tests/engine/app/gtk_screen_fixture.h"
 #include "tests/support/screen_pixel.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-class GtkStackWindowTest : public EngineLoopTest {
- protected:
-  void SetUp() override {
-    EngineLoopTest::SetUp();
-    if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
-    std::unique_ptr<QdUiDisplayDevice> device = QdGtkScreenCreate();
-    if (device == nullptr) GTEST_SKIP() << "GTK could not open the display";
-    device_ = device.get();
-    delete gScreen;
-    gScreen = new QdUiScreen(std::move(device));
-    ASSERT_TRUE(gScreen->open());
-  }
-  QdUiDisplayDevice *device_ = nullptr;
-};
+class GtkStackWindowTest : public GtkScreenTest {};
 
 // Opens a 400 x 300 stack with one red card in mode 1 and lets the display show it.
 void OpenRedStack(QdStack &stack, const char *name, QdCard **card) {

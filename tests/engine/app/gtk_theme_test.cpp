@@ -8,30 +8,22 @@
 #include "engine/app/ui_theme.h"
 #include "engine/stack/stack.h"
 #include "platform/linux-ui/linux_ui.h"
-#include "tests/engine/app/app_fixture.h"
+#include "tests/engine/app/gtk_screen_fixture.h"
 #include "tests/support/screen_pixel.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-class GtkThemeTest : public EngineLoopTest {
+class GtkThemeTest : public GtkScreenTest {
  protected:
   void SetUp() override {
-    EngineLoopTest::SetUp();
-    if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
-    std::unique_ptr<QdUiDisplayDevice> device = QdGtkScreenCreate();
-    if (device == nullptr) GTEST_SKIP() << "GTK could not open the display";
-    device_ = device.get();
-    delete gScreen;
-    gScreen = new QdUiScreen(std::move(device));
-    ASSERT_TRUE(gScreen->open());
-    QdUiThemeInstall(true);
+    GtkScreenTest::SetUp();
+    if (!IsSkipped() && !HasFatalFailure()) QdUiThemeInstall(true);
   }
   void TearDown() override {
     QdUiThemeRemove();
-    EngineLoopTest::TearDown();
+    GtkScreenTest::TearDown();
   }
-  QdUiDisplayDevice *device_ = nullptr;
 };
 
 TEST_F(GtkThemeTest, TheStyleAnswersFromGtk) {
