@@ -22,3 +22,4 @@
 #include "engine/app/screen.h"
 #include "engine/app/script_globals.h"
 #include "engine/app/ui_screen.h"
+#include "engine/app/ui_theme.h"

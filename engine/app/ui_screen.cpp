@@ -15,6 +15,7 @@
 #include "engine/app/ui_drag.h"
 #include "engine/app/ui_screen_input.h"
 #include "engine/app/ui_text_drawing.h"
+#include "engine/app/ui_theme.h"
 #include "engine/render/render.h"
 #include "platform/linux-system/linux_system.h"
 
@@ -43,6 +44,7 @@ QdUiScreen::~QdUiScreen() {
   if (backdrop_pattern_ != nullptr) QdPatternRelease(backdrop_pattern_);
   if (backdrop_image_ != nullptr) QdGImageRelease(backdrop_image_);
   freeCursorTable();
+  QdUiThemeRemove();
   device_->close();
   gStackWindowServices = previous_windows_;
 }
@@ -326,6 +328,8 @@ QdScreen *QdUiScreenCreate(bool noUserInterface) {
       gNoUserInterface = true;
     }
   }
+  // Controls draw in the desktop's theme, or in the headless one's fixed parts.
+  QdUiThemeInstall(device != nullptr);
   if (device == nullptr) device = std::make_unique<QdUiHeadlessDevice>();
   return new QdUiScreen(std::move(device));
 }

@@ -411,15 +411,21 @@ void SetBeepSound(QdExecContext *ctx, void *, const void *value) {
     ctx->setStatus(kQdExecStatusError);
 }
 
-// Without a native theme the look is the one last chosen; there is no native theme to load,
-// so asking for it keeps the look there is.
+// The native look while a native theme is loaded, else the one last chosen. Asking for the
+// native look keeps a loaded theme, or loads one and takes its family; when none loads the
+// look stays. Any other look drops the theme.
 void GetLookAndFeel(QdExecContext *, void *, void *r_value) {
-  *static_cast<uint32_t *>(r_value) = gLookAndFeel;
+  *static_cast<uint32_t *>(r_value) = gTheme != nullptr ? kLookNative : gLookAndFeel;
 }
 void SetLookAndFeel(QdExecContext *, void *, const void *value) {
   const uint32_t look = *static_cast<const uint32_t *>(value);
-  if (look == kLookNative || look == gLookAndFeel) return;
-  gLookAndFeel = look;
+  if (look == kLookNative) {
+    if (gTheme != nullptr || !QdUiThemeLoad()) return;
+  } else {
+    if (gTheme == nullptr && look == gLookAndFeel) return;
+    QdUiThemeDrop();
+    gLookAndFeel = look;
+  }
   QdRedrawAllStacks();
 }
 

@@ -449,12 +449,12 @@ void QdMetaContext::drawLink(QdStringRef url, QdRectangle area) {
   append(mark);
 }
 
-int32_t QdMetaContext::drawTheme(uint32_t type, const QdWidgetInfo &info) {
+int32_t QdMetaContext::drawTheme(uint32_t kind, const QdThemePart &part) {
   begin(true);
   auto *mark = static_cast<QdMetaThemeMark *>(newMark(kQdMetaMarkTheme, sizeof(QdMetaThemeMark)));
   if (mark != nullptr) {
-    mark->type = type;
-    mark->info = info;
+    mark->kind = kind;
+    mark->part = part;
     append(mark);
   }
   end();

@@ -73,7 +73,7 @@ class QdMetaContext : public QdDrawContext {
                  uint16_t sh, int16_t dx, int16_t dy) override;
   void drawLink(QdStringRef url, QdRectangle area) override;
   void reserved50() override {}
-  int32_t drawTheme(uint32_t type, const QdWidgetInfo &info) override;
+  int32_t drawTheme(uint32_t kind, const QdThemePart &part) override;
   bool lockGContext(QdGContextRef &r_context) override;
   void unlockGContext(QdGContextRef context) override;
   QdGAffineTransform getDeviceTransform() override { return {1, 0, 0, 1, 0, 0}; }

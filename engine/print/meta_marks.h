@@ -105,8 +105,8 @@ struct QdMetaRawDataMark : QdMetaMark {
 };
 
 struct QdMetaThemeMark : QdMetaMark {
-  uint32_t type;
-  QdWidgetInfo info;
+  uint32_t kind;
+  QdThemePart part;
 };
 
 struct QdMetaGroupMark : QdMetaMark {

@@ -209,7 +209,7 @@ bool QdMetaContext::renderMarkInto(QdDrawContext *target, QdMetaMark *mark, QdMe
     }
     case kQdMetaMarkTheme: {
       auto *theme = static_cast<QdMetaThemeMark *>(mark);
-      target->drawTheme(theme->type, theme->info);
+      target->drawTheme(theme->kind, theme->part);
       break;
     }
     case kQdMetaMarkPath: {

@@ -16,7 +16,7 @@ class QdFont;
 struct QdPath;
 struct QdGradientFill;
 struct QdImageDescriptor;
-struct QdWidgetInfo;
+struct QdThemePart;
 
 // A run of UTF-16 units within a text.
 struct QdTextRange {
@@ -90,7 +90,7 @@ class QdDrawContext {
                          uint16_t sh, int16_t dx, int16_t dy) = 0;                    // 48
   virtual void drawLink(QdStringRef url, QdRectangle area) = 0;                       // 49
   virtual void reserved50() = 0;                                                      // 50
-  virtual int32_t drawTheme(uint32_t type, const QdWidgetInfo &info) = 0;             // 51
+  virtual int32_t drawTheme(uint32_t kind, const QdThemePart &part) = 0;             // 51
   virtual bool lockGContext(QdGContextRef &r_context) = 0;                            // 52
   virtual void unlockGContext(QdGContextRef context) = 0;                             // 53
   virtual QdGAffineTransform getDeviceTransform() = 0;                                // 54

@@ -428,8 +428,8 @@ void QdGraphicsContext::fillPath(const QdPath *path, bool evenOdd) {
   QdGPathRelease(gpath);
 }
 
-int32_t QdGraphicsContext::drawTheme(uint32_t type, const QdWidgetInfo &info) {
-  return QdThemeDrawWidget(gcontext, type, info);
+int32_t QdGraphicsContext::drawTheme(uint32_t kind, const QdThemePart &part) {
+  return QdThemeRenderPartInto(gcontext, part);
 }
 
 bool QdGraphicsContext::lockGContext(QdGContextRef &r_context) {

@@ -1,31 +1,24 @@
-// Theme parts drawn from the drawing context. The window platform installs its native theme;
-// until then the flat theme draws each part as a bordered box in the screen's greys.
+// Theme parts and drawing contexts: a part record rendered into a graphics context by the
+// native theme (or, without one, by the headless style's flat parts), and the sink that hands
+// a theme's parts to any drawing context, which renders or records them.
 #pragma once
 
 #include <stdint.h>
 
+#include "engine/render/draw_context.h"
 #include "graphics/graphics.h"
+#include "platform/linux-ui/linux_ui.h"
 
-enum : uint32_t {
-  kQdWidgetStateDisabled = 1 << 0,
-  kQdWidgetStatePressed = 1 << 1,
-  kQdWidgetStateFocused = 1 << 2,
-};
+int32_t QdThemeRenderPartInto(QdGContextRef ctx, const QdThemePart &part);
 
-struct QdWidgetInfo {
-  uint32_t type;
-  uint32_t state;
-  QdRectangle rect;
-};
-
-class QdThemeDrawing {
+class QdDrawContextThemeSink : public QdThemePartSink {
  public:
-  virtual ~QdThemeDrawing() = default;
-  // Draws the part into the context; answers whether it drew.
-  virtual int32_t drawWidget(QdGContextRef ctx, uint32_t part, const QdWidgetInfo &info);
+  explicit QdDrawContextThemeSink(QdDrawContext *context) : context_(context) {}
+  void drawThemePart(uint32_t kind, const QdThemePart &part) override {
+    context_->drawTheme(kind, part);
+  }
+  void setThemeForeground(const QdColor &color) override { context_->setForeground(color); }
+
+ private:
+  QdDrawContext *context_;
 };
-
-// Never null: the flat theme until the platform installs its own.
-extern QdThemeDrawing *gThemeDrawing;
-
-int32_t QdThemeDrawWidget(QdGContextRef ctx, uint32_t part, const QdWidgetInfo &info);

@@ -9,6 +9,7 @@
 
 #include "engine/object/object.h"
 #include "engine/stream/stream.h"
+#include "platform/linux-ui/linux_ui.h"
 
 // Persistent flag bits of groups.
 enum : uint32_t {
@@ -183,6 +184,25 @@ class QdGroup : public QdControl {
   // frame with the label.
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
   void drawFrame(QdDrawContext *context, const QdRectangle &dirty);
+  // Under a native theme, with a shown border of width 2 in three-D: the group as a themed box
+  // with its label's gap (a text width below 0 for none); false when the theme does not draw it.
+  bool drawThemedBox(QdDrawContext *context, bool framePass);
+  bool drawThemedFrame(QdDrawContext *context, int32_t ascent, int32_t descent, int32_t textWidth,
+                       bool framePass);
+  // The group's own scroll bars (group_scrollbars.cpp), drawn and hit by the native theme.
+  bool hasScrollbar(bool vertical) const;
+  QdRectangle getScrollbarRect(bool vertical) const;
+  // The bar's widget record; its data points to the values.
+  QdWidgetInfo getScrollbarWidget(bool vertical, QdScrollbarValues *r_values) const;
+  void drawScrollbars(QdDrawContext *context, const QdRectangle &dirty);
+  bool isOverScrollbar(int32_t x, int32_t y) const;
+  bool isTrackingScrollbar() const;
+  // A press at the last mouse position on a bar: true when it hit one.
+  bool scrollbarMouseDown();
+  // A move while a bar is tracked, or over a bar: true when the bar takes it.
+  bool scrollbarMouseMove(int32_t x, int32_t y);
+  // Ends a bar's tracking: true when one was tracked.
+  bool scrollbarMouseUp();
   bool trackMouseChild(int32_t x, int32_t y, bool selectedOnly);
   QdControl *getMouseChild() const;
   QdControl *getKeyFocusChild() const { return keyFocusChild; }
@@ -209,6 +229,10 @@ class QdGroup : public QdControl {
   uint16_t layerNumber = 0xFFFF;
   uint8_t mousePressed = 0;
   uint8_t groupFlags = 0;
+  // The part of the tracked scroll bar pressed, and where the thumb was gripped at which offset.
+  uint8_t scrollbarPart = 0;
+  int32_t scrollbarGrip = 0;
+  int32_t scrollbarGripOffset = 0;
 
  private:
   // Moves every descendant, nested groups' contents included, as one tree: no child lays its

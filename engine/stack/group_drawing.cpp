@@ -1,6 +1,7 @@
-// Drawing a group in the flat look: its background when opaque, its children clipped to the
-// view (the label strip, the scrollbars and the border left out), then its frame: a border of
+// Drawing a group: its background when opaque, its children clipped to the view (the label
+// strip, the scrollbars and the border left out), its scroll bars, then its frame: a border of
 // the border width, and with a shown name the label set into a gap of the frame's top edge.
+// Under a native theme a three-D border of width 2 is the theme's group box instead.
 #include <algorithm>
 
 #include "engine/render/render.h"
@@ -17,6 +18,9 @@ constexpr uint8_t kInkSrcCopy = 3;
 // three quarters of it for the ascent, as the group's layout takes them.
 int32_t LabelAscent(const QdGroup *group) {
   return group->getEffectiveTextSize() * 3 / 4;
+}
+int32_t LabelDescent(const QdGroup *group) {
+  return group->getEffectiveTextSize() / 4;
 }
 
 // The text the frame shows, null when none is shown.
@@ -48,7 +52,7 @@ bool QdGroup::draw(QdDrawContext *context, const QdRectangle &dirty, bool isolat
     else if (!context->beginWithEffects(bitmapEffects, rect))
       return true;
   }
-  if (getFlag(kQdObjectFlagOpaque)) {
+  if (getFlag(kQdObjectFlagOpaque) && !drawThemedBox(context, false)) {
     QdObjectSetDrawColor(this, context, kQdColorSlotBack, false);
     context->fillRect(sprite ? dirty : QdRectangleIntersect(rect, dirty), false);
   }
@@ -60,6 +64,7 @@ bool QdGroup::draw(QdDrawContext *context, const QdRectangle &dirty, bool isolat
       if (QdControl *control = child->asControl()) QdControlDrawIfVisible(control, context, clip);
     context->restore();
   }
+  drawScrollbars(context, dirty);
   context->setOpacity(255);
   context->setFunction(kInkSrcCopy);
   drawFrame(context, dirty);
@@ -67,7 +72,29 @@ bool QdGroup::draw(QdDrawContext *context, const QdRectangle &dirty, bool isolat
   return true;
 }
 
+bool QdGroup::drawThemedBox(QdDrawContext *context, bool framePass) {
+  QdStringRef text = ShownLabel(this);
+  const int32_t ascent = LabelAscent(this);
+  const int32_t textWidth =
+      text == nullptr ? -1
+                      : gTextDrawing->measureTextSubstring(font, text, 0, QdStringGetLength(text),
+                                                           QdGAffineTransformMakeIdentity());
+  // A group with a back colour or pattern of its own fills its background itself.
+  uint16_t index = 0;
+  if (!framePass &&
+      (getColorIndex(kQdColorSlotBack, &index) || getPatternIndex(kQdColorSlotBack, &index)))
+    return false;
+  if (!drawThemedFrame(context, ascent, LabelDescent(this), textWidth, framePass)) return false;
+  if (framePass && text != nullptr) {
+    QdObjectSetDrawColor(this, context, kForeColorSlot, false);
+    context->drawText(float(rect.x + borderWidth + 6 + 2),
+                      int16_t(rect.y + borderWidth / 2 - 2 + ascent), text, font, false, 0, 0);
+  }
+  return true;
+}
+
 void QdGroup::drawFrame(QdDrawContext *context, const QdRectangle &) {
+  if (drawThemedBox(context, true)) return;
   const bool border = getFlag(kQdObjectFlagShowBorder);
   const bool threeD = getFlag(kQdObjectFlagThreeD);
   QdStringRef text = ShownLabel(this);

@@ -38,7 +38,8 @@ bool QdGroup::editsAsWhole() const {
 
 bool QdGroup::mouseMove(int32_t x, int32_t y) {
   // Far from the pointer, with no child holding the mouse, a group has nothing to route.
-  if (mousePressed == 0 && mouseChild.get() == nullptr && isQuietMiss(x, y)) {
+  if (mousePressed == 0 && mouseChild.get() == nullptr && !isTrackingScrollbar() &&
+      isQuietMiss(x, y)) {
     recordMove(x, y);
     return false;
   }
@@ -62,6 +63,14 @@ bool QdGroup::mouseMove(int32_t x, int32_t y) {
     tool = getEffectiveTool();
   }
   mousePressed = 0;
+  // Over its own scroll bars, or tracking one, the group has no child under the mouse.
+  if (scrollbarMouseMove(x, y)) {
+    if (QdObject *child = mouseChild.get()) {
+      mouseChild.reset();
+      child->releaseMouseFocus();
+    }
+    return true;
+  }
   // The group's own enter, within and leave handling and its hit test.
   const bool hit = trackMove(x, y, tool);
   if (!self.isValid()) return false;
@@ -97,6 +106,7 @@ bool QdGroup::mouseDown(uint16_t button) {
     startEditDrag(true);
     return true;
   }
+  if (getEffectiveTool() == kQdToolNumberBrowse && scrollbarMouseDown()) return true;
   return pressChild(button, false);
 }
 
@@ -128,6 +138,7 @@ bool QdGroup::mouseUp(uint16_t button, bool release) {
     child->mouseMove(lastMouseX, lastMouseY);
     return held.isValid() && child->mouseUp(button, release);
   }
+  if (scrollbarMouseUp()) return true;
   const uint32_t tool = getEffectiveTool();
   if (tool == kQdToolNumberPointer && editsAsWhole()) {
     if (button != 1) {

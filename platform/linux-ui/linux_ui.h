@@ -3,7 +3,8 @@
 // scale, window styles, stack surfaces and pixel services, the clipboard with its formats,
 // codecs and raw clipboards, drag-and-drop, colour management, native child views, private
 // font files, the status-icon menu text, window shapes from bitmaps, the standard file,
-// folder and colour dialogs, and the print and page-setup dialogs.
+// folder and colour dialogs, the print and page-setup dialogs, and the native theme with its
+// styles.
 #pragma once
 
 #include "platform/linux-ui/bitmap_functions.h"
@@ -21,6 +22,7 @@
 #include "platform/linux-ui/gtk_clipboard.h"
 #include "platform/linux-ui/gtk_screen.h"
 #include "platform/linux-ui/key_codes.h"
+#include "platform/linux-ui/native_theme.h"
 #include "platform/linux-ui/native_layer.h"
 #include "platform/linux-ui/pixel_scale.h"
 #include "platform/linux-ui/print_dialogs.h"
@@ -29,6 +31,10 @@
 #include "platform/linux-ui/stack_surface.h"
 #include "platform/linux-ui/standard_dialogs.h"
 #include "platform/linux-ui/status_menu.h"
+#include "platform/linux-ui/theme_layout.h"
+#include "platform/linux-ui/theme_part_render.h"
+#include "platform/linux-ui/theme_style.h"
+#include "platform/linux-ui/theme_widgets.h"
 #include "platform/linux-ui/unsupported_features.h"
 #include "platform/linux-ui/window_shape.h"
 #include "platform/linux-ui/window_style.h"

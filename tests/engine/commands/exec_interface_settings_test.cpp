@@ -1,6 +1,7 @@
 // The interface settings read and set by a card's script: bounds of the numeric settings, the
 // idle rate in ticks, patterns, cursors and dashes, the settings kept only for old scripts, the
 // menu bar that goes with its stack, and the default stack.
+#include "engine/app/app.h"
 #include "engine/app/globals.h"
 #include "engine/commands/commands.h"
 #include "tests/engine/syntax/card_script_fixture.h"
@@ -118,3 +119,20 @@ TEST_F(InterfaceSettingsTest, TheDefaultStackIsFoundByName) {
 }
 
 }  // namespace
+
+TEST_F(InterfaceSettingsTest, TheLookIsNativeWhileAThemeIsLoaded) {
+  QdUiThemeInstall(false);
+  ASSERT_NE(gTheme, nullptr);
+  EXPECT_EQ(gLookAndFeel, 5u);
+  EXPECT_EQ(Run("put the lookAndFeel into gOut"), "Appearance Manager");
+  // Another look drops the theme; the native look loads one and takes its family.
+  EXPECT_EQ(Run("set the lookAndFeel to \"Motif\"\nput the lookAndFeel into gOut"), "Motif");
+  EXPECT_EQ(gTheme, nullptr);
+  EXPECT_EQ(Run("set the lookAndFeel to \"Appearance Manager\"\nput the lookAndFeel into gOut"),
+            "Appearance Manager");
+  ASSERT_NE(gTheme, nullptr);
+  EXPECT_EQ(gLookAndFeel, 5u);
+  QdUiThemeRemove();
+  EXPECT_EQ(gTheme, nullptr);
+  EXPECT_EQ(Run("put the lookAndFeel into gOut"), "Windows 95");
+}

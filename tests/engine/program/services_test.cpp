@@ -47,7 +47,6 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("stack events", gStackEventServices, &headless);
   NoteHeadless("pattern images", gPatternImages, &headless);
   NoteHeadless("text drawing", gTextDrawing, &headless);
-  NoteHeadless("theme drawing", gThemeDrawing, &headless);
   NoteHeadless("standard library", gStdlibServices, &headless);
   NoteHeadless("stack window", gStackWindowServices, &headless);
   NoteHeadless("player reports", gPlatformPlayerReports, &headless);
@@ -79,11 +78,9 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     "field search",
                                     "field drop",
                                     // The renderer's: image objects as patterns come with the
-                                    // images library, text with the fields library, theme
-                                    // parts with the native theme.
+                                    // images library, text with the fields library.
                                     "pattern images",
                                     "text drawing",
-                                    "theme drawing",
                                     // Player controls come with the controls library.
                                     "player reports",
                                 }));

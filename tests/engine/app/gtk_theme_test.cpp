@@ -1,0 +1,111 @@
+// The native theme over the desktop's GTK style under a private Xvfb: the style sizes, colours
+// and fonts come from GTK, its parts render into a context, and a group's themed scroll bar
+// reaches the window's pixels. Skipped when no X server can start.
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+
+#include "engine/app/ui_screen.h"
+#include "engine/app/ui_theme.h"
+#include "engine/stack/stack.h"
+#include "platform/linux-ui/linux_ui.h"
+#include "tests/engine/app/gtk_loop_fixture.h"
+#include "tests/support/screen_pixel.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+class GtkThemeTest : public GtkEngineLoopTest {
+ protected:
+  void SetUp() override {
+    GtkEngineLoopTest::SetUp();
+    if (!IsSkipped() && !HasFatalFailure()) QdUiThemeInstall(true);
+  }
+  void TearDown() override {
+    QdUiThemeRemove();
+    GtkEngineLoopTest::TearDown();
+  }
+};
+
+TEST_F(GtkThemeTest, TheStyleAnswersFromGtk) {
+  ASSERT_NE(gTheme, nullptr);
+  EXPECT_NE(gThemeStyle, QdHeadlessThemeStyleGet());
+  QdColor text, face;
+  EXPECT_TRUE(gThemeStyle->getSystemColor(kQdSystemColorWindowText, &text));
+  EXPECT_TRUE(gThemeStyle->getSystemColor(kQdSystemColorButtonFace, &face));
+  // Dark text on a light face in the default theme.
+  EXPECT_LT(text.red, face.red);
+  std::string family;
+  int32_t size = 0;
+  ASSERT_TRUE(gThemeStyle->getSystemFont(kQdSystemFontMenu, &family, &size));
+  EXPECT_FALSE(family.empty());
+  EXPECT_GT(size, 0);
+  // The desktop's colours become the objects' defaults.
+  QdColor color;
+  EXPECT_TRUE(gThemeServices->getControlColor(kQdControlTypeButton, 0, 0, 239, &color));
+
+  QdWidgetInfo thumb;
+  thumb.type = kQdWidgetScrollbarThumbVertical;
+  QdRectangle size_rect;
+  ASSERT_TRUE(gTheme->getWidgetRect(thumb, kQdWidgetRectTrueSize, {0, 0, 0, 0}, &size_rect));
+  EXPECT_GE(size_rect.height, 8);
+
+  // A check box renders something into a context.
+  QdGContextRef ctx = nullptr;
+  ASSERT_TRUE(QdGContextCreate(32, 32, true, &ctx));
+  QdWidgetInfo check;
+  check.type = kQdWidgetCheckBox;
+  check.state = kQdWidgetStateHilited;
+  QdWidgetInfo button;
+  button.type = kQdWidgetPushButton;
+  struct Render : QdThemePartSink {
+    QdGContextRef ctx;
+    void drawThemePart(uint32_t, const QdThemePart &part) override {
+      gTheme->renderPart(ctx, part);
+    }
+  } sink;
+  sink.ctx = ctx;
+  ASSERT_TRUE(gTheme->drawWidget(&sink, button, {0, 0, 32, 32}));
+  ASSERT_TRUE(gTheme->drawWidget(&sink, check, {8, 8, 16, 16}));
+  const uint32_t *pixels = static_cast<const uint32_t *>(QdGContextGetPixelPtr(ctx));
+  const uint32_t stride = QdGContextGetStride(ctx) / 4;
+  uint32_t painted = 0;
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x) painted += (pixels[y * stride + x] >> 24) != 0;
+  EXPECT_GT(painted, 100u);
+  QdGContextRelease(ctx);
+}
+
+TEST_F(GtkThemeTest, AGroupsScrollBarReachesTheWindow) {
+  QdStack stack;
+  stack.setNameFromCString("Bars");
+  stack.rect = QdRectangle{50, 60, 300, 200};
+  QdCard *card = stack.appendNewCard();
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->setColorSlot(1, QdColor{0xFFFF, 0, 0}, nullptr));
+  QdGroup *group = new QdGroup;
+  group->id = stack.allocateObjectId();
+  group->setNameFromCString("Scrolling");
+  group->setFlag(true, kQdObjectFlagLockLocation);
+  group->setFlag(true, kQdGroupFlagVScrollbar);
+  group->scrollbarWidth = 16;
+  group->rect = {20, 20, 100, 150};
+  stack.appendControl(group);
+  card->appendEntry(group->id);
+  ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0),
+            1u);
+  gScreen->wait(0.5, true, false);
+  gdk_display_sync(gdk_display_get_default());
+  int32_t x, y;
+  uint32_t width, height;
+  ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
+  // The card's red beside the group, the theme's bar (no red) down its right side.
+  EXPECT_EQ(QdTestScreenPixel(x + 10, y + 100), 0xFF0000u);
+  uint32_t themed = 0;
+  for (int32_t row = 40; row < 150; row += 10)
+    themed += QdTestScreenPixel(x + 20 + 100 - 8, y + row) != 0xFF0000u;
+  EXPECT_GT(themed, 8u);
+  stack.close();
+  stack.destroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// A group under the native theme: its scroll bars drawn and pressed through the theme (a line
+// for an arrow, a page for the track, the thumb followed until the release) and its three-D
+// border of width 2 drawn as the theme's group box with the label's gap.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/render.h"
+#include "tests/engine/stack/event_fixture.h"
+
+namespace {
+
+// The headless style, keeping each part it renders.
+class RecordingStyle : public QdThemeStyle {
+ public:
+  bool open() override { return true; }
+  bool getPartSize(const QdThemePart &part, uint32_t kind, QdThemeSize *r_size) override {
+    return QdHeadlessThemeStyleGet()->getPartSize(part, kind, r_size);
+  }
+  bool getContentRect(const QdThemePart &part, QdRectangle *r_rect) override {
+    return QdHeadlessThemeStyleGet()->getContentRect(part, r_rect);
+  }
+  bool renderPart(QdGContextRef ctx, const QdThemePart &part) override {
+    rendered.push_back(part);
+    return QdHeadlessThemeStyleGet()->renderPart(ctx, part);
+  }
+  std::vector<QdThemePart> rendered;
+};
+
+class GroupScrollbars : public EventFixture {
+ protected:
+  void SetUp() override {
+    EventFixture::SetUp();
+    ASSERT_TRUE(theme_.load());
+    gTheme = &theme_;
+  }
+  void TearDown() override {
+    gTheme = nullptr;
+    EventFixture::TearDown();
+  }
+  // A fixed window of 100 by 100 with a vertical bar 16 wide onto a child 300 high.
+  void MakeScrolling() {
+    group_->setFlag(true, kQdObjectFlagLockLocation);
+    group_->setFlag(true, kQdGroupFlagVScrollbar);
+    group_->scrollbarWidth = 16;
+    group_->setRectangle({0, 0, 100, 100});
+    AddButton(group_, "Tall", {0, 0, 50, 300});
+    group_->computeBounds(false);
+  }
+  // The group drawn into a fresh 120 by 120 context.
+  std::vector<uint32_t> Draw() {
+    std::vector<uint32_t> pixels(120 * 120, 0);
+    QdGraphicsContext context(120, 120, 120 * 4, pixels.data(), true);
+    group_->draw(&context, {0, 0, 120, 120}, false, false);
+    return pixels;
+  }
+
+  RecordingStyle style_;
+  bool proportional_ = true;
+  QdNativeTheme theme_{&style_, &proportional_};
+};
+
+TEST_F(GroupScrollbars, TheBarIsDrawnByTheThemeIntoThePixels) {
+  MakeScrolling();
+  const std::vector<uint32_t> pixels = Draw();
+  std::vector<uint32_t> parts;
+  for (const QdThemePart &part : style_.rendered)
+    if (part.theme_class == kQdThemeClassScrollbar) parts.push_back(part.part);
+  // The up arrow, the thumb at the top with its gripper, the track below it, the down arrow.
+  EXPECT_EQ(parts, (std::vector<uint32_t>{1, 3, 9, 7, 1}));
+  // The bar's left edge is the flat part's dark border, its inside the grey face.
+  EXPECT_EQ(pixels[50 * 120 + 84], 0xFF404040u);
+  EXPECT_EQ(pixels[95 * 120 + 90], 0xFFC0C0C0u);
+}
+
+TEST_F(GroupScrollbars, ArrowsScrollALineTheTrackAPageAndTheThumbFollowsThePointer) {
+  MakeScrolling();
+  const int32_t line = group_->getEffectiveTextHeight() != 0 ? group_->getEffectiveTextHeight() : 8;
+  Click(92, 95);
+  EXPECT_EQ(group_->vScroll, line);
+  EXPECT_FALSE(group_->isTrackingScrollbar());
+  Click(92, 5);
+  EXPECT_EQ(group_->vScroll, 0);
+  // Below the thumb: a page, the view's height.
+  Click(92, 80);
+  EXPECT_EQ(group_->vScroll, 100);
+  // The thumb (23 of the track's 68 pixels, at the top) dragged down 20 of the 45 pixels it
+  // can travel moves the contents by 20 / 45 of the 208 they can move.
+  group_->scrollVertically(-group_->vScroll, false);
+  Move(92, 20);
+  Press();
+  EXPECT_TRUE(group_->isTrackingScrollbar());
+  Move(92, 40);
+  EXPECT_EQ(group_->vScroll, 92);
+  // Followed even off the group, until the release.
+  Move(300, 200);
+  EXPECT_EQ(group_->vScroll, 208);
+  Release();
+  EXPECT_FALSE(group_->isTrackingScrollbar());
+  Move(92, 20);
+  EXPECT_EQ(group_->vScroll, 208);
+  // None of it reached the child under the bar.
+  EXPECT_FALSE(group_->getMouseChild() != nullptr &&
+               group_->getMouseChild()->getStateFlag(kQdObjectStatePressed));
+}
+
+TEST_F(GroupScrollbars, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
+  group_->setFlag(true, kQdObjectFlagShowBorder);
+  group_->setFlag(true, kQdObjectFlagThreeD);
+  group_->setFlag(true, kQdGroupFlagShowName);
+  group_->setFlag(true, kQdObjectFlagLockLocation);
+  group_->borderWidth = 2;
+  group_->setRectangle({10, 10, 100, 80});
+  Draw();
+  ASSERT_FALSE(style_.rendered.empty());
+  const QdThemePart &box = style_.rendered.back();
+  EXPECT_EQ(box.theme_class, kQdThemeClassButton);
+  EXPECT_EQ(box.part, 4u);
+  // The box's top is half the ascent down, and the label's gap is left out.
+  const int32_t ascent = group_->getEffectiveTextSize() * 3 / 4;
+  EXPECT_EQ(box.rect.y, 10 + ascent / 2);
+  EXPECT_TRUE(box.has_excluded);
+  EXPECT_EQ(box.excluded.x, 10 + 2 + 6);
+
+  // A plain border, or a border of another width, stays the group's own.
+  style_.rendered.clear();
+  group_->borderWidth = 1;
+  Draw();
+  EXPECT_TRUE(style_.rendered.empty());
+}
+
+}  // namespace
