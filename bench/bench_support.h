@@ -1,13 +1,14 @@
-// What the benchmarks share: the sizes each runs at, a wall-clock timer for timing work by hand,
-// the engine's loop services for the benchmarks that send messages, and running the same work in
-// a peer interpreter (Python or Tcl) in the same run, to report its seconds and the ratio of ours
-// to them.
+// What the benchmarks share: the sizes each runs at, wall-clock and CPU timers for timing work by
+// hand, the engine's loop services for the benchmarks that send messages, and running the same
+// work in a peer interpreter (Python, Tcl or Lua) in the same run, to report its seconds and the
+// ratio of ours to them.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +80,25 @@ double Seconds(Work &&work) {
   auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds the process spends in one call, counted as Lua's os.clock counts them, so a
+// benchmark compares like with like against a peer that times itself on the CPU clock.
+template <typename Work>
+double CpuSeconds(Work &&work) {
+  timespec start, end;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+  work();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+  return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+// The peers print the best of three runs; our side is timed in as many rounds, best kept.
+constexpr int kPeerRounds = 3;
+
+// Keeps the shorter of the best time so far (0 before the first round) and a round's.
+inline void KeepBest(double *x_best, double seconds) {
+  if (*x_best == 0 || seconds < *x_best) *x_best = seconds;
 }
 
 // Makes the C library merge the small blocks freed so far, which it otherwise leaves to the

@@ -1,7 +1,7 @@
 // Sends between extension code and scripts: a library extension's handler sends a function
 // message to a script handler and takes its result back, n times, against n calls of the same
 // script function from a script loop in the same run ("x_script": our time over the script
-// loop's).
+// loop's, the best of three alternating rounds of each on the process's CPU clock).
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -101,11 +101,14 @@ void Send(QdCard *card, const char *message, int64_t n) {
 void BM_ExtensionSendsToScript(benchmark::State &state) {
   QdCard *card = StartEngine();
   const int64_t n = state.range(0);
-  double ours = 0;
-  for (auto _ : state) ours += qd_bench::Seconds([&] { Send(card, "extensionLoop", n); });
-  const double script = qd_bench::Seconds([&] { Send(card, "scriptLoop", n); });
+  // The two loops take turns, so a change in the machine's load reaches both alike.
+  double ours = 0, script = 0;
+  for (auto _ : state) {
+    qd_bench::KeepBest(&ours, qd_bench::CpuSeconds([&] { Send(card, "extensionLoop", n); }));
+    qd_bench::KeepBest(&script, qd_bench::CpuSeconds([&] { Send(card, "scriptLoop", n); }));
+  }
   state.SetItemsProcessed(state.iterations() * n);
-  qd_bench::ReportPeer(state, "script", ours / double(state.iterations()), script);
+  qd_bench::ReportPeer(state, "script", ours, script);
 }
 
 void BM_ScriptSendsToScript(benchmark::State &state) {
@@ -119,7 +122,7 @@ void BM_ScriptSendsToScript(benchmark::State &state) {
 
 BENCHMARK(BM_ExtensionSendsToScript)
     ->Apply([](benchmark::internal::Benchmark *b) {
-      qd_bench::Sizes(b, {10000, 1000000});
+      qd_bench::Sizes(b, {10000, 1000000})->Iterations(qd_bench::kPeerRounds);
     })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptSendsToScript)

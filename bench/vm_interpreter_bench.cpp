@@ -1,6 +1,7 @@
 // The bytecode interpreter against Lua 5.4's, in the same run: a counting loop over the builtin
 // counted repeat, a loop of handler calls and a loop of foreign calls of the C library's cos
-// (Lua calls math.cos, also a C function). x_lua is the ratio of our seconds to Lua's.
+// (Lua calls math.cos, also a C function). x_lua is the ratio of our seconds to Lua's, both the
+// best of three rounds on the process's CPU clock.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -133,16 +134,18 @@ void RunLoop(Machine &machine, const char *handler, uint32_t count) {
 void BM_Interpreter(benchmark::State &state, int which) {
   Machine &machine = StartMachine();
   const int64_t n = state.range(0);
-  double ours = 0;
-  for (auto _ : state)
-    ours += qd_bench::Seconds([&] { RunLoop(machine, kHandlers[which], uint32_t(n)); });
+  double best = 0;
+  for (auto _ : state) {
+    qd_bench::KeepBest(
+        &best, qd_bench::CpuSeconds([&] { RunLoop(machine, kHandlers[which], uint32_t(n)); }));
+  }
   state.SetItemsProcessed(state.iterations() * n);
   qd_bench::ReportScriptPeer(state, "lua", qd_bench::Lua(), qd_bench::LuaScript(kLuaBodies[which]),
-                             0, ours / static_cast<double>(state.iterations()));
+                             0, best);
 }
 
 void Sizes(benchmark::internal::Benchmark *bench) {
-  qd_bench::Sizes(bench, {1000, 1000000, 10000000});
+  qd_bench::Sizes(bench, {1000, 1000000, 10000000})->Iterations(qd_bench::kPeerRounds);
 }
 
 BENCHMARK_CAPTURE(BM_Interpreter, counting_loop, 0)->Apply(Sizes)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The standard library against Lua 5.4 in the same run: sorting a list of strings by text
 // (Lua's table.sort) and summing the elements of a list in a bytecode loop over the library's
 // list iteration and add command (Lua's summing loop over a table). Only the sort and the sum
-// are timed on both sides. x_lua is the ratio of our seconds to Lua's.
+// are timed on both sides. x_lua is the ratio of our seconds to Lua's, both the best of three
+// rounds on the process's CPU clock.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -134,7 +135,7 @@ double Run(const char *handler, QdProperListRef list) {
   QdScriptInstance *instance = StartMachine();
   QdValueRef arguments[] = {list};
   QdValueRef result = nullptr;
-  double seconds = qd_bench::Seconds([&] {
+  double seconds = qd_bench::CpuSeconds([&] {
     if (!QdScriptInstanceCallHandler(instance, QdNAME(handler), arguments, 1, &result)) {
       QdErrorRef error;
       if (QdErrorCatch(&error))
@@ -152,12 +153,11 @@ void Measure(benchmark::State &state, const char *handler, QdProperListRef (*mak
              const char *lua) {
   StartMachine();
   QdProperListRef list = make(state.range(0));
-  double ours = 0;
-  for (auto _ : state) ours += Run(handler, list);
+  double best = 0;
+  for (auto _ : state) qd_bench::KeepBest(&best, Run(handler, list));
   QdValueRelease(list);
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  qd_bench::ReportScriptPeer(state, "lua", qd_bench::Lua(), qd_bench::LuaScript(lua), 0,
-                             ours / static_cast<double>(state.iterations()));
+  qd_bench::ReportScriptPeer(state, "lua", qd_bench::Lua(), qd_bench::LuaScript(lua), 0, best);
 }
 
 void BM_SortStrings(benchmark::State &state) {
@@ -172,12 +172,14 @@ BENCHMARK(BM_SortStrings)
     ->Apply([](benchmark::internal::Benchmark *bench) {
       qd_bench::Sizes(bench, {1000, 1000000});
     })
+    ->Iterations(qd_bench::kPeerRounds)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SumList)
     ->Apply([](benchmark::internal::Benchmark *bench) {
       qd_bench::Sizes(bench, {1000, 10000000});
     })
+    ->Iterations(qd_bench::kPeerRounds)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

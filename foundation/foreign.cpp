@@ -571,6 +571,15 @@ void *QdForeignValueGetContentsPtr(QdValueRef value) {
   return QdForeignValueContentsOf(value);
 }
 
+void *QdForeignValueGetContentsIfSoleHolder(QdValueRef value, QdTypeInfoRef type) {
+  if (value == nullptr || QdValueTypeCodeOf(value) != kQdValueTypeCodeForeignValue ||
+      static_cast<__QdTypedValue *>(value)->type_info != type ||
+      QdValueHeader(value)->references != 1 ||
+      (QdValueGetFlagsOf(value) & kQdValueFlagInterned) != 0)
+    return nullptr;
+  return QdForeignValueContentsOf(value);
+}
+
 bool QdForeignValueExport(QdTypeInfoRef type, QdValueRef value, QdForeignValueRef *r_value) {
   QdTypeInfoRef foreign = QdTypeInfoBoundOrSelf(type);
   if (foreign == nullptr) return QdErrorThrowUnboundType(type);

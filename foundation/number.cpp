@@ -88,6 +88,21 @@ bool QdNumberCreateWithReal(double value, QdNumberRef *r_number) {
   return CreateNumber(true, 0, value, r_number);
 }
 
+bool QdNumberUpdateWithReal(QdNumberRef *x_number, double value) {
+  __QdNumber *number = *x_number;
+  if (number->references == 1 && (number->flags & kQdValueFlagInterned) == 0 && number != kQdZero &&
+      number != kQdOne && number != kQdMinusOne) {
+    number->flags |= kQdNumberFlagIsReal;
+    number->real = value;
+    return true;
+  }
+  QdNumberRef made;
+  if (!QdNumberCreateWithReal(value, &made)) return false;
+  QdValueRelease(number);
+  *x_number = made;
+  return true;
+}
+
 bool QdNumberIsInteger(QdNumberRef number) {
   return !IsRealRecord(number);
 }

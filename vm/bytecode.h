@@ -42,8 +42,21 @@ static inline int64_t QdScriptJumpDistance(uint32_t offset) {
 }
 
 // Checks every handler of the module, assigns variable slots in definition order and stores
-// each handler's register count. The first malformed handler raises "<name> is not valid -
-// malformed bytecode".
+// each handler's register count, then decodes every handler's instructions into the module's
+// table. The first malformed handler raises "<name> is not valid - malformed bytecode".
 QD_EXPORT bool QdScriptModuleValidate(QdScriptModule *module);
+
+// Fills the module's table of decoded instructions from its checked handlers; false when out of
+// memory. A record holds the operation and argument count (operation | count << 8), the offset
+// of the next instruction, then the arguments.
+QD_EXPORT bool QdScriptModuleDecodeHandlers(QdScriptModule *module);
+// Frees the table.
+QD_EXPORT void QdScriptModuleReleaseDecodedHandlers(QdScriptModule *module);
+
+// The record of the checked instruction that starts at the offset.
+static inline const uint32_t *QdScriptDecodedInstructionAt(const QdScriptModule *module,
+                                                           uint32_t offset) {
+  return module->decoded + module->decoded_index[offset];
+}
 
 QD_EXTERN_C_END

@@ -192,5 +192,5 @@ extern "C" bool QdScriptModuleValidate(QdScriptModule *module) {
     return QdScriptThrowGenericMessage("%{name} is not valid - malformed bytecode", "name",
                                        module->name, static_cast<const char *>(nullptr));
   }
-  return true;
+  return QdScriptModuleDecodeHandlers(module);
 }

@@ -8,6 +8,7 @@
 #include "vm/definition_info.h"
 #include "vm/foreign_binding.h"
 #include "vm/foreign_call.h"
+#include "vm/frame.h"
 #include "vm/runtime_errors.h"
 
 namespace {
@@ -246,6 +247,7 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
     parameter.plain =
         parameter.descriptor != nullptr && IsPlain(parameter.descriptor);
     parameter.takes_any = parameter.takes_reference && parameter.type.named_type == kQdAnyTypeInfo;
+    parameter.conforming_plain_type = nullptr;
     planned = PlanStorage(&used, kind.size, &parameter.storage);
     parameter.slot = 0;
     if (planned && parameter.mode != kQdHandlerTypeFieldModeIn)
@@ -281,13 +283,36 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
   return plan;
 }
 
+// Whether the value's type information is one of the builtin constants of its type code, which
+// live as long as the program, rather than a type of its own.
+bool HasBuiltinPlainType(QdValueRef value) {
+  switch (QdValueGetTypeCode(value)) {
+    case kQdValueTypeCodeCustom:
+    case kQdValueTypeCodeRecord:
+    case kQdValueTypeCodeHandler:
+    case kQdValueTypeCodeError:
+    case kQdValueTypeCodeForeignValue:
+    case kQdValueTypeCodeNull:
+      return false;
+    default:
+      return true;
+  }
+}
+
 // Marshals as QdScriptMarshalValue does, first trying the cases that need no resolution: a
-// value of the parameter's very named type (a foreign one copied, a plain one referenced), and
-// a plain value for the any type.
+// value of the parameter's very named type (a foreign one copied, a plain one referenced), a
+// plain value for the any type, and a plain value of a builtin type found conforming before.
+// Conformance depends on the two types alone, so what one call found holds for the next. An
+// out parameter's absent value leaves a reference's storage empty.
 bool MarshalPlanned(QdScriptExecution *execution, QdValueRef value,
-                    const QdScriptForeignPlanParameter &parameter, void *storage) {
+                    QdScriptForeignPlanParameter &parameter, void *storage) {
+  if (value == nullptr && parameter.descriptor == nullptr) {
+    *static_cast<void **>(storage) = nullptr;
+    return true;
+  }
   if (value != nullptr) {
-    bool same = QdValueGetTypeInfo(value) == parameter.type.named_type;
+    QdTypeInfoRef type = QdValueGetTypeInfo(value);
+    bool same = type == parameter.type.named_type;
     if (parameter.descriptor != nullptr) {
       if (same) {
         if (parameter.descriptor->copy(parameter.descriptor, QdForeignValueGetContentsPtr(value),
@@ -296,40 +321,67 @@ bool MarshalPlanned(QdScriptExecution *execution, QdValueRef value,
         return QdScriptExecutionFail(execution);
       }
     } else if ((same && parameter.takes_reference) ||
-               (parameter.takes_any && QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue)) {
+               (parameter.takes_any && QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue) ||
+               (parameter.takes_reference && type == parameter.conforming_plain_type)) {
       *static_cast<QdValueRef *>(storage) = value == kQdNull ? nullptr : QdValueRetain(value);
       return true;
     }
   }
-  return QdScriptMarshalValue(execution, value, &parameter.type, storage);
+  if (!QdScriptMarshalValue(execution, value, &parameter.type, storage)) return false;
+  if (parameter.takes_reference && value != nullptr && HasBuiltinPlainType(value))
+    parameter.conforming_plain_type = QdValueGetTypeInfo(value);
+  return true;
 }
 
-// Whether the call may change an inout foreign value where it lies instead of copying it in
-// and making a new value of what comes back: only its register holds it, and no other argument
-// or the result names that register. A failed call leaves the run failed, so no one sees the
-// contents half changed.
-bool ChangesInPlace(const QdScriptForeignPlanParameter &parameter, QdValueRef value,
-                    const uint32_t *registers, uint32_t index, uint32_t count,
-                    uint32_t result_register) {
-  if (parameter.mode != kQdHandlerTypeFieldModeInOut || parameter.descriptor == nullptr ||
-      registers[index] == result_register || QdValueGetRetainCount(value) != 1 ||
-      QdValueGetTypeInfo(value) != parameter.type.named_type || QdValueIsUnique(value))
-    return false;
+// Whether an inout argument's register is named by no other argument and not by the result.
+bool IsOwnRegister(const uint32_t *registers, uint32_t index, uint32_t count,
+                   uint32_t result_register) {
+  if (registers[index] == result_register) return false;
   for (uint32_t i = 0; i < count; i++)
     if (i != index && registers[i] == registers[index]) return false;
   return true;
 }
 
+// The contents of an inout foreign value that the call may change where they lie instead of
+// copying them in and making a new value of what comes back (null when it may not): only its
+// own register holds the value. A failed call leaves the run failed, so no one sees the
+// contents half changed.
+void *ContentsChangedInPlace(const QdScriptForeignPlanParameter &parameter, QdValueRef value,
+                             const uint32_t *registers, uint32_t index, uint32_t count,
+                             uint32_t result_register) {
+  if (parameter.mode != kQdHandlerTypeFieldModeInOut || parameter.descriptor == nullptr)
+    return nullptr;
+  void *contents = QdForeignValueGetContentsIfSoleHolder(value, parameter.type.named_type);
+  if (contents == nullptr || !IsOwnRegister(registers, index, count, result_register))
+    return nullptr;
+  return contents;
+}
+
+// Whether an inout value reference of the very type moves out of its own register into the
+// argument's storage for the call, so that a value the register held alone the call holds alone
+// too and may change where it lies; what the call leaves comes back into the register after.
+// A failed call leaves the register empty and the run failed.
+bool HandsOverReference(const QdScriptForeignPlanParameter &parameter, QdValueRef value,
+                        const uint32_t *registers, uint32_t index, uint32_t count,
+                        uint32_t result_register) {
+  if (parameter.mode != kQdHandlerTypeFieldModeInOut || !parameter.takes_reference ||
+      value == kQdNull)
+    return false;
+  QdTypeInfoRef type = QdValueGetTypeInfo(value);
+  return (type == parameter.type.named_type || type == parameter.conforming_plain_type) &&
+         IsOwnRegister(registers, index, count, result_register);
+}
+
 // The result into its register as StoreResult does; plain contents go into the register's
 // value where it lies when the register holds the only reference to a value of the very type,
-// since no one else can see them change.
+// since no one else can see them change, and into a register of the any type as the plain
+// value they import, which is what storing a new foreign value there would convert it to.
 bool StorePlannedResult(QdScriptExecution *execution, const QdScriptForeignCallPlan *plan,
                         void *result, uint32_t result_register) {
   if (plan->result_plain && result_register != kQdScriptNoRegister) {
-    QdValueRef current = execution->frame->registers[result_register];
-    if (current != nullptr && QdValueGetRetainCount(current) == 1 &&
-        QdValueGetTypeInfo(current) == plan->result_value_type && !QdValueIsUnique(current)) {
-      void *contents = QdForeignValueGetContentsPtr(current);
+    void *contents = QdForeignValueGetContentsIfSoleHolder(
+        execution->frame->registers[result_register], plan->result_value_type);
+    if (contents != nullptr) {
       switch (plan->result_descriptor->size) {
         case 1:
           memcpy(contents, result, 1);
@@ -346,6 +398,18 @@ bool StorePlannedResult(QdScriptExecution *execution, const QdScriptForeignCallP
       }
       return true;
     }
+    const QdScriptType *record =
+        QdScriptFrameGetRegisterTypeRecord(execution->frame, result_register);
+    const QdForeignTypeDescriptor *descriptor = plan->result_descriptor;
+    if (record != nullptr && (record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
+        descriptor->importValue != nullptr) {
+      QdValueRef imported;
+      if (!descriptor->importValue(descriptor, result, false, &imported))
+        return QdScriptExecutionFail(execution);
+      QdScriptExecutionStoreRegister(execution, result_register, imported);
+      QdValueRelease(imported);
+      return !execution->error;
+    }
   }
   return StoreResult(execution, plan->result_type, plan->result_descriptor, result,
                      result_register);
@@ -354,7 +418,7 @@ bool StorePlannedResult(QdScriptExecution *execution, const QdScriptForeignCallP
 // A call by the definition's plan: the same steps as the general path, with nothing resolved
 // and no storage measured.
 void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
-                 QdScriptForeignHandlerDefinition *definition, const QdScriptForeignCallPlan *plan,
+                 QdScriptForeignHandlerDefinition *definition, QdScriptForeignCallPlan *plan,
                  uint32_t result_register, const uint32_t *registers) {
   QdScriptForeignInvocation invocation;
   memset(invocation.area, 0, plan->used);
@@ -364,7 +428,7 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
   bool prepared = true;
   uint32_t in_place = 0;  // a bit per parameter changed where it lies
   for (uint32_t i = 0; i < plan->parameter_count; i++) {
-    const QdScriptForeignPlanParameter &parameter = plan->parameters[i];
+    QdScriptForeignPlanParameter &parameter = plan->parameters[i];
     void *storage = invocation.area + parameter.storage;
     QdValueRef value = nullptr;
     if (parameter.mode != kQdHandlerTypeFieldModeOut) {
@@ -375,10 +439,13 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
         break;
       }
     }
-    if (value != nullptr &&
-        ChangesInPlace(parameter, value, registers, i, plan->parameter_count, result_register)) {
+    void *contents = value != nullptr
+                         ? ContentsChangedInPlace(parameter, value, registers, i,
+                                                  plan->parameter_count, result_register)
+                         : nullptr;
+    if (contents != nullptr) {
       void *slot = invocation.area + parameter.slot;
-      storage = QdForeignValueGetContentsPtr(value);
+      storage = contents;
       *static_cast<void **>(slot) = storage;
       invocation.arguments[i] = {slot, nullptr, storage, parameter.layout};
       invocation.argument_pointers[i] = slot;
@@ -398,7 +465,11 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
       invocation.argument_count = i + 1;
       continue;
     }
-    if (!MarshalPlanned(execution, value, parameter, storage)) {
+    if (value != nullptr && HandsOverReference(parameter, value, registers, i,
+                                               plan->parameter_count, result_register)) {
+      *static_cast<QdValueRef *>(storage) = value;
+      frame_registers[registers[i]] = nullptr;
+    } else if (!MarshalPlanned(execution, value, parameter, storage)) {
       if (!execution->error)
         QdScriptThrowInvalidArgumentError(instance, &definition->base, i, value);
       QdScriptExecutionFail(execution);
@@ -463,7 +534,7 @@ void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *execution, QdScrip
     return;
   }
   // A definition's type is fixed while its module lives, and so is the plan made from it.
-  const QdScriptForeignCallPlan *plan = definition->call_plan;
+  QdScriptForeignCallPlan *plan = definition->call_plan;
   QdTypeInfoRef type = nullptr;
   if (plan == nullptr) {
     type = QdScriptGetTypeOfDefinition(instance->module, &definition->base);

@@ -46,6 +46,9 @@ typedef struct QdScriptForeignPlanParameter {
   bool takes_any;        // a reference parameter of the any type, optional or not
   bool takes_reference;  // a value reference, not a foreign type or native function pointer
   bool plain;            // a foreign type of plain bytes (QdForeignTypeDescriptorIsPlain)
+  // A builtin type of plain values that an earlier call found conforming to this reference
+  // parameter, so a value of it is handed over without resolving again; null for none yet.
+  QdTypeInfoRef conforming_plain_type;
 } QdScriptForeignPlanParameter;
 
 #define kQdScriptForeignPlanNoResult 0xFFFFFFFFu

@@ -149,11 +149,10 @@ bool QdScriptUnmarshalIntoRegisterWithDescriptor(QdScriptExecution *execution,
   QdValueRef current = execution->frame->registers[index];
   // The register holds the only reference to a value of the very type, so no one can see its
   // contents change: the new contents replace them instead of a new value being made.
-  if (descriptor != nullptr && current != nullptr &&
-      QdValueGetTypeInfo(current) == ValueTypeOf(type) && QdValueGetRetainCount(current) == 1 &&
-      !QdValueIsUnique(current) &&
-      (descriptor->isDefined == nullptr || descriptor->isDefined(storage))) {
-    void *contents = QdForeignValueGetContentsPtr(current);
+  void *contents = descriptor != nullptr
+                       ? QdForeignValueGetContentsIfSoleHolder(current, ValueTypeOf(type))
+                       : nullptr;
+  if (contents != nullptr && (descriptor->isDefined == nullptr || descriptor->isDefined(storage))) {
     descriptor->finalize(contents);
     if (descriptor->move(descriptor, storage, contents)) return true;
     // The old contents are gone, so the register cannot keep the value.

@@ -45,26 +45,15 @@ bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
   return true;
 }
 
-// Decodes the instruction at the cursor as QdScriptDecodeInstruction does, without its bounds
-// and overflow tests: validation has decoded every instruction of a usable module's handlers
-// with them.
-inline void DecodeValidated(QdScriptExecution *execution) {
-  const uint8_t *cursor = execution->next;
-  uint8_t first = *cursor++;
-  uint32_t count = first >> 4;
-  if (count == 15) count += *cursor++;
-  for (uint32_t i = 0; i < count; i++) {
-    uint8_t byte = *cursor++;
-    uint32_t value = byte & 0x7F;
-    for (uint32_t shift = 7; (byte & 0x80) != 0; shift += 7) {
-      byte = *cursor++;
-      if (shift < 32) value |= uint32_t(byte & 0x7F) << shift;
-    }
-    execution->arguments[i] = value;
-  }
-  execution->operation = first & 0x0F;
-  execution->argument_count = count;
-  execution->next = cursor;
+// Reads the instruction at the cursor from the module's table, which the check filled with
+// every instruction of its handlers.
+inline void ReadDecoded(QdScriptExecution *execution, const QdScriptModule *module) {
+  execution->offset = static_cast<uint32_t>(execution->next - module->bytecode);
+  const uint32_t *record = QdScriptDecodedInstructionAt(module, execution->offset);
+  execution->operation = record[0] & 0xFF;
+  execution->argument_count = record[0] >> 8;
+  execution->next = module->bytecode + record[1];
+  execution->arguments = record + 2;
 }
 
 // The position record of the module that covers an address: the last one below it, or the first.
@@ -138,15 +127,14 @@ bool QdScriptInstanceRunHandler(QdScriptInstance *instance,
   QdScriptExecution execution;
   execution.error = false;
   execution.frame = nullptr;
+  execution.arguments = nullptr;
   execution.caller_arguments = arguments;
   execution.caller_argument_count = argument_count;
   execution.caller_result = r_result;
   if (!PushFirstFrame(&execution, instance, handler, arguments, argument_count))
     execution.error = true;
   while (!execution.error && execution.frame != nullptr) {
-    const QdScriptModule *running = execution.frame->instance->module;
-    execution.offset = static_cast<uint32_t>(execution.next - running->bytecode);
-    DecodeValidated(&execution);
+    ReadDecoded(&execution, execution.frame->instance->module);
     QdScriptExecuteInstruction(execution.operation, &execution);
   }
 

@@ -29,7 +29,7 @@ typedef struct QdScriptExecution {
   const uint8_t *next;  // the instruction after it
   QdScriptOpcode operation;
   uint32_t argument_count;
-  uint32_t arguments[kQdScriptMaxInstructionArguments];
+  const uint32_t *arguments;  // in the module's table of decoded instructions
   // The first frame's caller.
   QdValueRef *caller_arguments;
   uint32_t caller_argument_count;

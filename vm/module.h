@@ -279,6 +279,10 @@ struct QdScriptModule {
   void (*finalizer)(void);
   const QdScriptShimTable *shims;
   QdArrayRef library_cache;
+  // The handlers' instructions decoded once the check has passed: by the offset of an
+  // instruction's first byte, the index in `decoded` of its record (see bytecode.h).
+  uint32_t *decoded_index;
+  uint32_t *decoded;
 };
 
 // The module schema of the pickle encoding, without the four-byte header.

@@ -1,6 +1,7 @@
 // Reading modules: the four-byte header, the pickled record with its indices checked, the list
 // of loaded modules (names reserved caselessly while loaded), look-up by name and destruction.
 #include "foundation/foundation.h"
+#include "vm/bytecode.h"
 #include "vm/foreign_call.h"
 #include "vm/instance.h"
 #include "vm/module.h"
@@ -115,6 +116,7 @@ void QdScriptDestroyModule(QdScriptModule *module) {
     foreign->call_plan = nullptr;
   }
   Unlink(module);
+  QdScriptModuleReleaseDecodedHandlers(module);
   QdValueRelease(module->library_cache);
   module->library_cache = nullptr;
   QdScriptReleaseModuleFields(module);

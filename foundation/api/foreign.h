@@ -17,6 +17,9 @@ QD_EXPORT bool QdForeignValueCreateAndRelease(QdTypeInfoRef type, void *contents
                                               QdForeignValueRef *r_value);
 // The inline contents of a foreign value, valid while the value lives.
 QD_EXPORT void *QdForeignValueGetContentsPtr(QdValueRef value);
+// The contents of a foreign value of exactly the type when the caller's is its only reference
+// and it is not interned, so no one else can see them change; null otherwise (null for null).
+QD_EXPORT void *QdForeignValueGetContentsIfSoleHolder(QdValueRef value, QdTypeInfoRef type);
 // A value of the type made from a script value by the type's export; false without a pending
 // error when the type has no export.
 QD_EXPORT bool QdForeignValueExport(QdTypeInfoRef type, QdValueRef value,

@@ -17,6 +17,10 @@ QD_EXPORT bool QdNumberCreateWithInteger(int32_t value, QdNumberRef *r_number);
 QD_EXPORT bool QdNumberCreateWithUnsignedInteger(uint32_t value, QdNumberRef *r_number);
 // Always a real number, even for an integral value.
 QD_EXPORT bool QdNumberCreateWithReal(double value, QdNumberRef *r_number);
+// Makes the caller's number a real number of the value: the same number changed, when the
+// caller's reference is its only one and it is none of the shared numbers, so no one else can
+// see it change; otherwise a new number, the caller's reference released.
+QD_EXPORT bool QdNumberUpdateWithReal(QdNumberRef *x_number, double value);
 
 QD_EXPORT bool QdNumberIsInteger(QdNumberRef number);
 QD_EXPORT bool QdNumberIsReal(QdNumberRef number);

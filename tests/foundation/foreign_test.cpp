@@ -436,6 +436,26 @@ TEST(ForeignValueTest, HashesFollowTheScalarFamilies) {
   }
 }
 
+// Contents are handed out for changing only for a foreign value of the very type held once and
+// not interned.
+TEST(ForeignValueTest, ContentsForChangingNeedTheOnlyReference) {
+  QdAutoRef<QdValueRef> alone(MakeValue(kQdUInt32TypeInfo, uint32_t(7)));
+  EXPECT_EQ(QdForeignValueGetContentsIfSoleHolder(alone.get(), kQdUInt32TypeInfo),
+            QdForeignValueGetContentsPtr(alone.get()));
+  EXPECT_EQ(QdForeignValueGetContentsIfSoleHolder(alone.get(), kQdSInt32TypeInfo), nullptr);
+  EXPECT_EQ(QdForeignValueGetContentsIfSoleHolder(nullptr, kQdUInt32TypeInfo), nullptr);
+  EXPECT_EQ(QdForeignValueGetContentsIfSoleHolder(kQdOne, kQdUInt32TypeInfo), nullptr);
+  {
+    QdAutoRef<QdValueRef> second(QdValueRetain(alone.get()));
+    EXPECT_EQ(QdForeignValueGetContentsIfSoleHolder(alone.get(), kQdUInt32TypeInfo), nullptr);
+  }
+  QdValueRef unique;
+  ASSERT_TRUE(QdValueInterAndRelease(alone.take(), &unique));
+  QdAutoRef<QdValueRef> interned(unique);
+  ASSERT_TRUE(QdValueIsUnique(unique));
+  EXPECT_EQ(QdForeignValueGetContentsIfSoleHolder(unique, kQdUInt32TypeInfo), nullptr);
+}
+
 TEST(ForeignValueTest, PromotionWidensInPlace) {
   union {
     uint8_t bytes[8];

@@ -100,19 +100,11 @@ bool NumberOperate(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) {
   return QdNumberCreateWithReal(Op(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right)), r_value);
 }
 
-// Replaces the number in the slot only once the new one exists.
-bool ReplaceNumber(QdNumberRef *x_target, QdNumberRef value) {
-  QdValueRelease(*x_target);
-  *x_target = value;
-  return true;
-}
-
+// The target's number is changed where it lies when the command holds its only reference.
 template <double (*Op)(double, double)>
 bool NumberUpdate(QdNumberRef *x_target, QdNumberRef operand, bool operand_first) {
-  QdNumberRef value;
-  bool made = operand_first ? NumberOperate<Op>(operand, *x_target, &value)
-                            : NumberOperate<Op>(*x_target, operand, &value);
-  return made && ReplaceNumber(x_target, value);
+  double target = QdNumberFetchAsReal(*x_target), other = QdNumberFetchAsReal(operand);
+  return QdNumberUpdateWithReal(x_target, operand_first ? Op(other, target) : Op(target, other));
 }
 
 template <bool (*Op)(int32_t, int32_t, int32_t *)>

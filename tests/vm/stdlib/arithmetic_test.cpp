@@ -128,6 +128,43 @@ TEST_F(ArithmeticTest, CommandsChangeTheirTarget) {
   }
 }
 
+// A command changes its target's number where it lies only while the target's register holds
+// it alone: a copy keeps the number it shared, and a target that is also the operand is read
+// before it changes.
+TEST_F(ArithmeticTest, TargetsSharedWithOtherRegistersKeepTheirNumbers) {
+  Load(R"(module number.sharing
+dependency com.zortavel.arithmetic
+import add from com.zortavel.arithmetic foreign-handler QdArithmeticExecAddNumberToNumber
+import times from com.zortavel.arithmetic foreign-handler QdArithmeticExecMultiplyNumberByNumber
+type any.t foreign "0"
+type oany.t optional any.t
+type run.type handler (in start as any.t) returns any.t
+value unit 1
+handler run run.type
+  local total as any.t
+  local copy as any.t
+  local square as any.t
+  local ignored as oany.t
+  local result as any.t
+  local one as any.t
+  assign-constant one unit
+  assign total start
+  invoke add ignored one total
+  assign copy total
+  invoke add ignored one total
+  assign square total
+  invoke times ignored square square
+  invoke add ignored one total
+  invoke add ignored one total
+  assign-list result start copy total square
+  return result
+end
+export run
+)");
+  ASSERT_TRUE(Call("run", {QdTestInt(1)})) << QdTestCaughtMessage();
+  EXPECT_EQ(QdTestShow(result_.get()), "[1, 2, 5, 9]");
+}
+
 TEST_F(ArithmeticTest, ComparisonsAndNaN) {
   const struct {
     const char *handler;

@@ -1,0 +1,73 @@
+// The table of decoded instructions a usable module keeps, so the interpreter reads each
+// instruction's operation, arguments and successor instead of decoding the bytes on every pass.
+// Built after the check, which has decoded every instruction of every handler with bounds.
+#include "foundation/foundation.h"
+#include "vm/bytecode.h"
+#include "vm/definition_info.h"
+
+namespace {
+
+constexpr uint32_t kRecordHeaderWords = 2;
+
+// Calls visit(offset, operation, arguments, count, next) for each instruction of each handler.
+template <typename Visit>
+void ForEachInstruction(const QdScriptModule *module, Visit &&visit) {
+  uint32_t arguments[kQdScriptMaxInstructionArguments];
+  for (uint32_t i = 0; i < module->definition_count; i++) {
+    const QdScriptDefinition *definition = module->definitions[i];
+    if (definition->kind != kQdScriptDefinitionKindHandler) continue;
+    const auto *handler = reinterpret_cast<const QdScriptHandlerDefinition *>(definition);
+    const uint8_t *cursor = module->bytecode + handler->start_address;
+    const uint8_t *end = module->bytecode + handler->finish_address;
+    while (cursor < end) {
+      uint32_t offset = static_cast<uint32_t>(cursor - module->bytecode);
+      QdScriptOpcode operation;
+      uint32_t count;
+      if (!QdScriptDecodeInstruction(&cursor, end, &operation, arguments, &count)) break;
+      visit(offset, operation, arguments, count, static_cast<uint32_t>(cursor - module->bytecode));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
+  QdScriptModuleReleaseDecodedHandlers(module);
+  size_t words = 0;
+  ForEachInstruction(module, [&](uint32_t, QdScriptOpcode, const uint32_t *, uint32_t count,
+                                 uint32_t) { words += kRecordHeaderWords + count; });
+  if (words > UINT32_MAX) return QdErrorThrowOutOfMemory();
+  void *index, *records;
+  if (!QdMemoryNewZeroedArray(module->bytecode_count == 0 ? 1 : module->bytecode_count,
+                              sizeof(uint32_t), &index))
+    return false;
+  if (!QdMemoryNewZeroedArray(words == 0 ? 1 : static_cast<uint32_t>(words), sizeof(uint32_t),
+                              &records)) {
+    QdMemoryFreeArray(index);
+    return false;
+  }
+  module->decoded_index = static_cast<uint32_t *>(index);
+  module->decoded = static_cast<uint32_t *>(records);
+  uint32_t used = 0;
+  ForEachInstruction(module, [&](uint32_t offset, QdScriptOpcode operation,
+                                 const uint32_t *arguments, uint32_t count, uint32_t next) {
+    uint32_t *record = module->decoded + used;
+    record[0] = operation | count << 8;
+    record[1] = next;
+    for (uint32_t i = 0; i < count; i++) record[kRecordHeaderWords + i] = arguments[i];
+    module->decoded_index[offset] = used;
+    used += kRecordHeaderWords + count;
+  });
+  return true;
+}
+
+void QdScriptModuleReleaseDecodedHandlers(QdScriptModule *module) {
+  if (module->decoded_index != nullptr) QdMemoryFreeArray(module->decoded_index);
+  if (module->decoded != nullptr) QdMemoryFreeArray(module->decoded);
+  module->decoded_index = nullptr;
+  module->decoded = nullptr;
+}
+
+}  // extern "C"
