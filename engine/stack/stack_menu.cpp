@@ -3,7 +3,10 @@
 // whose controls shift under the pointer or the keyboard focus between two 16-pixel bands.
 #include "engine/stack/stack_menu.h"
 
+#include <stdio.h>
+
 #include <algorithm>
+#include <string>
 
 #include "engine/stack/stack_events.h"
 #include "engine/stack/stack_object.h"
@@ -34,14 +37,27 @@ QdMenuItemServices *gMenuItemServices = &gDefaultMenuItemServices;
 QdObjectHandle gStackMenuBar;
 bool gLockMenus = false;
 
-// The native theme's answers come here when it lands; until then the look-and-feel setting
-// stands for its family, the theme is the platform's (id 6), and it gives no menu colours.
 QdMenuTheme QdMenuThemeRead() {
-  return {6, gLookAndFeel, false};
+  // Without a loaded theme the look-and-feel setting alone decides.
+  if (gTheme == nullptr) return {0, gLookAndFeel, false};
+  return {gTheme->getThemeId(), gLookAndFeel, false};
 }
 
-bool QdMenuThemeGetColor(uint32_t, QdColor *) {
-  return false;
+bool QdMenuThemeGetColor(uint32_t slot, QdColor *r_color) {
+  if (gTheme == nullptr) return false;
+  // The fore slot takes the theme's menu text, the back its menu colour, the hilite its
+  // highlight and the border its button shadow.
+  static constexpr uint32_t kThemeIndexOfSlot[4] = {0, 2, 1, 3};
+  if (slot > 3) return false;
+  QdWidgetInfo info;
+  info.type = kQdWidgetMenu;
+  std::string text;
+  gTheme->getObjectThemeColor(info, kThemeIndexOfSlot[slot], &text);
+  unsigned red, green, blue;
+  if (sscanf(text.c_str(), "%u,%u,%u", &red, &green, &blue) != 3) return false;
+  *r_color = QdColor{uint16_t(std::min(red, 255u) * 257), uint16_t(std::min(green, 255u) * 257),
+                     uint16_t(std::min(blue, 255u) * 257)};
+  return true;
 }
 
 QdMenuItemServices *QdMenuItemServicesGetDefault() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
+#include "platform/linux-ui/linux_ui.h"  // the menu modes
 
 class QdStack;
 
@@ -27,9 +28,6 @@ struct QdMenuButtonFacts {
 constexpr int32_t kQdMenuPointerNowhere = -32767;
 // A control's state bit while it drags its own vertical scroll bar.
 constexpr uint32_t kQdControlStateDraggingScrollbar = 0x4000;
-
-// The menu mode of a cascade button.
-constexpr uint32_t kQdMenuModeCascade = 10;
 
 class QdMenuItemServices {
  public:

@@ -92,11 +92,15 @@ class StackMenuTest : public DispatchFixture {
     gScreenServices = &screen_;
     gMenuItemServices = &items_;
     gStackEventServices = QdStackEventServicesGetDefault();
+    // Menus take their look from the platform's theme, here its headless style.
+    saved_theme_ = gTheme;
+    gTheme = &theme_;
   }
   void TearDown() override {
     gOpenStacks.closeAll();
     for (QdStack *stack : menus_) delete stack;
     gMenuItemServices = QdMenuItemServicesGetDefault();
+    gTheme = saved_theme_;
     gModifierState = 0;
     gStackMenuBar.reset();
     DispatchFixture::TearDown();
@@ -139,6 +143,9 @@ class StackMenuTest : public DispatchFixture {
   TestWindows windows_;
   TestScreen screen_;
   TestMenuItems items_;
+  bool proportional_thumbs_ = true;
+  QdNativeTheme theme_{QdHeadlessThemeStyleGet(), &proportional_thumbs_};
+  QdTheme *saved_theme_ = nullptr;
   QdStackWindowServices *saved_windows_ = gStackWindowServices;
   QdScreenServices *saved_screen_ = gScreenServices;
   std::vector<QdStack *> menus_;
@@ -261,9 +268,15 @@ TEST_F(StackMenuTest, SetupMakesOneSilentCardShowingTheItemsAtTheSize) {
   QdCard *card = menu->currentCard;
   EXPECT_TRUE(card->getStateFlag(kQdObjectStateNoMessages));
   EXPECT_TRUE(card->getFlag(kQdObjectFlagShowBorder));
-  // The platform's theme: a thin flat border.
+  // The platform's theme: a thin flat border, and the theme's menu colours on the stack.
   EXPECT_EQ(card->borderWidth, 1);
   EXPECT_FALSE(card->getFlag(kQdObjectFlagThreeD));
+  uint16_t index;
+  ASSERT_TRUE(menu->getColorIndex(1, &index));
+  // Without a desktop the menu colour is the theme's fallback, 255,255,0.
+  EXPECT_EQ(menu->colors[index].red, 0xFFFF);
+  EXPECT_EQ(menu->colors[index].green, 0xFFFF);
+  EXPECT_EQ(menu->colors[index].blue, 0);
   EXPECT_EQ(card->countEntries(), 3u);
   uint32_t last = card->id;
   for (ItemButton *item : items) {
