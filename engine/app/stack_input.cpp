@@ -84,6 +84,7 @@ class LoopEventServices : public QdStackEventServices {
   uint32_t getIdleRate() override { return gIdleRate; }
   uint32_t getRepeatRate() override { return gRepeatRate; }
   uint32_t getSyncRate() override { return gSyncRate; }
+  uint32_t getRepeatDelay() override { return gRepeatDelay; }
   uint32_t getSelectionMode() override { return gSelectionMode; }
   bool getNavigationArrows() override { return gNavigationArrows; }
   QdStack *getMouseStack() override { return AsStack(gMouseStack.get()); }

@@ -195,10 +195,14 @@ class QdGroup : public QdControl {
   // The bar's widget record; its data points to the values.
   QdWidgetInfo getScrollbarWidget(bool vertical, QdScrollbarValues *r_values) const;
   void drawScrollbars(QdDrawContext *context, const QdRectangle &dirty);
+  // With both bars, the square between them in the theme's scroll-bar face colour.
+  void fillScrollbarCorner(QdDrawContext *context, const QdRectangle &clip);
   bool isOverScrollbar(int32_t x, int32_t y) const;
   bool isTrackingScrollbar() const;
   // A press at the last mouse position on a bar: true when it hit one.
   bool scrollbarMouseDown();
+  // The timer step of a held arrow or track: one more step, and the next one scheduled.
+  void scrollbarRepeat();
   // A move while a bar is tracked, or over a bar: true when the bar takes it.
   bool scrollbarMouseMove(int32_t x, int32_t y);
   // Ends a bar's tracking: true when one was tracked.
@@ -238,6 +242,8 @@ class QdGroup : public QdControl {
   // Moves every descendant, nested groups' contents included, as one tree: no child lays its
   // group out again. Each moved object is marked as having changed its location.
   void moveChildren(int32_t dx, int32_t dy);
+  int32_t getScrollbarStep(uint32_t part, const QdScrollbarValues &values) const;
+  void stepScrollbar(bool vertical, uint32_t part);
   QdIoStatus loadRecord(QdFileHandle *stream, QdStackFileReader &reader);
   bool announceScroll(int32_t offset);
   // A press (or the second press of a double click) passed to the mouse child; the group is

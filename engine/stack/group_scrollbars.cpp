@@ -1,12 +1,16 @@
 // A group's own scroll bars through the native theme: their values from the scroll offset,
 // the view and the contents; their drawing; and a press on one, which scrolls a line (an
 // arrow) or a page (the track) at once, or makes the contents follow the thumb until the
-// release. Without a native theme a group has no scroll bars to draw or press.
+// release. With both bars the square between them takes the theme's scroll-bar face colour.
+// A held arrow or track repeats its step on the group's "internal" timer: first after the
+// repeat delay, then at the repeat rate. Without a native theme a group has no scroll bars
+// to draw or press.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/render.h"
 #include "engine/stack/group.h"
+#include "engine/stack/stack_events.h"
 
 namespace {
 
@@ -73,7 +77,24 @@ void QdGroup::drawScrollbars(QdDrawContext *context, const QdRectangle &dirty) {
     QdScrollbarValues values;
     gTheme->drawWidget(&sink, getScrollbarWidget(vertical, &values), bar);
   }
+  fillScrollbarCorner(context, clip);
   context->restore();
+}
+
+void QdGroup::fillScrollbarCorner(QdDrawContext *context, const QdRectangle &clip) {
+  if (!hasScrollbar(false) || !hasScrollbar(true)) return;
+  QdRectangle horizontal, vertical;
+  computeScrollbarRects(&horizontal, &vertical);
+  const QdRectangle corner = {
+      int16_t(horizontal.x + horizontal.width), int16_t(vertical.y + vertical.height),
+      uint16_t(std::max(0, scrollbarWidth - 1)), uint16_t(std::max(0, scrollbarWidth - 1))};
+  const QdRectangle shown = Intersect(corner, clip);
+  QdColor face;
+  if (IsEmpty(shown) ||
+      !QdThemeGetControlColor(kQdControlTypeScrollbar, 0, 0, kQdControlColorBack, &face))
+    return;
+  context->setForeground(face);
+  context->fillRect(shown, false);
 }
 
 bool QdGroup::drawThemedFrame(QdDrawContext *context, int32_t ascent, int32_t descent,
@@ -108,6 +129,34 @@ bool QdGroup::drawThemedFrame(QdDrawContext *context, int32_t ascent, int32_t de
   return gTheme->drawWidget(&sink, info, box);
 }
 
+// The step a press on the part makes: a line for an arrow, a page for the track, none for
+// the thumb.
+int32_t QdGroup::getScrollbarStep(uint32_t part, const QdScrollbarValues &values) const {
+  const int32_t line =
+      getEffectiveTextHeight() != 0 ? getEffectiveTextHeight() : kAutomaticLineIncrement;
+  const int32_t page = int32_t(values.thumb_size);
+  switch (part) {
+    case kQdWidgetPartArrowFirst:
+      return -line;
+    case kQdWidgetPartArrowLast:
+      return line;
+    case kQdWidgetPartTrackBefore:
+      return -page;
+    case kQdWidgetPartTrackAfter:
+      return page;
+    default:
+      return 0;
+  }
+}
+
+void QdGroup::stepScrollbar(bool vertical, uint32_t part) {
+  QdScrollbarValues values;
+  getScrollbarWidget(vertical, &values);
+  const int32_t delta = getScrollbarStep(part, values);
+  if (delta != 0) vertical ? scrollVertically(delta, true) : scrollHorizontally(delta, true);
+  RedrawIfOpen(this);
+}
+
 bool QdGroup::scrollbarMouseDown() {
   if (gTheme == nullptr) return false;
   const int32_t x = lastMouseX, y = lastMouseY;
@@ -122,31 +171,36 @@ bool QdGroup::scrollbarMouseDown() {
     scrollbarPart = uint8_t(part);
     scrollbarGrip = vertical ? y : x;
     scrollbarGripOffset = vertical ? vScroll : hScroll;
-    const int32_t line =
-        getEffectiveTextHeight() != 0 ? getEffectiveTextHeight() : kAutomaticLineIncrement;
-    const int32_t page = int32_t(values.thumb_size);
-    int32_t delta = 0;
-    switch (part) {
-      case kQdWidgetPartArrowFirst:
-        delta = -line;
-        break;
-      case kQdWidgetPartArrowLast:
-        delta = line;
-        break;
-      case kQdWidgetPartTrackBefore:
-        delta = -page;
-        break;
-      case kQdWidgetPartTrackAfter:
-        delta = page;
-        break;
-      default:
-        break;
-    }
-    if (delta != 0) vertical ? scrollVertically(delta, true) : scrollHorizontally(delta, true);
-    RedrawIfOpen(this);
+    QdObjectHandle self(this);
+    stepScrollbar(vertical, part);
+    if (self.isValid() && isTrackingScrollbar() && getScrollbarStep(part, values) != 0)
+      gScreenServices->scheduleMessage(this, gNameInternal, gStackEventServices->getRepeatDelay());
     return true;
   }
   return false;
+}
+
+void QdGroup::scrollbarRepeat() {
+  if (!isTrackingScrollbar() || gTheme == nullptr) return;
+  // The release was lost (it happened over another window): the press ends here.
+  if ((gStackEventServices->getMouseButtons() & 1) == 0) {
+    scrollbarMouseUp();
+    return;
+  }
+  const bool vertical = (state & kTrackingVertical) != 0;
+  const uint32_t part = scrollbarPart;
+  if (part == kQdWidgetPartThumb) return;
+  // A held track pages only until the thumb reaches the pointer.
+  if (part == kQdWidgetPartTrackBefore || part == kQdWidgetPartTrackAfter) {
+    QdScrollbarValues values;
+    const QdWidgetInfo info = getScrollbarWidget(vertical, &values);
+    if (gTheme->hitTestWidget(info, lastMouseX, lastMouseY, getScrollbarRect(vertical)) != part)
+      return;
+  }
+  QdObjectHandle self(this);
+  stepScrollbar(vertical, part);
+  if (self.isValid() && isTrackingScrollbar())
+    gScreenServices->scheduleMessage(this, gNameInternal, gStackEventServices->getRepeatRate());
 }
 
 bool QdGroup::isOverScrollbar(int32_t x, int32_t y) const {
@@ -191,6 +245,7 @@ bool QdGroup::scrollbarMouseUp() {
   if (!isTrackingScrollbar()) return false;
   state &= ~(kTrackingHorizontal | kTrackingVertical);
   scrollbarPart = 0;
+  gScreenServices->cancelPendingMessage(this, gNameInternal, nullptr);
   RedrawIfOpen(this);
   return true;
 }

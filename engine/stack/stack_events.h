@@ -23,6 +23,8 @@ class QdStackEventServices {
   // Milliseconds between the steps of a menu's slow and fast auto-scroll.
   virtual uint32_t getRepeatRate() { return 50; }
   virtual uint32_t getSyncRate() { return 20; }
+  // Milliseconds a held scroll-bar arrow or track waits before it repeats.
+  virtual uint32_t getRepeatDelay() { return 250; }
   virtual uint32_t getSelectionMode() { return kQdSelectionModeIntersect; }
   // Whether the arrow keys move between cards.
   virtual bool getNavigationArrows() { return true; }

@@ -187,6 +187,7 @@ enum : uint32_t {
   kQdControlTypePulldownMenu = 12,
   kQdControlTypeComboBox = 13,
   kQdControlTypePopupMenu = 14,
+  kQdControlTypeScrollbar = 17,
   kQdControlTypeTooltip = 20,
 };
 

@@ -174,6 +174,13 @@ TEST_F(WaitTest, AStacksInternalMessageScrollsItsMenu) {
   gScreen->cancelPendingMessage(&menu, nullptr, nullptr);
 }
 
+// A group's "internal" is the repeat of its held scroll bar, taken even when none is held.
+TEST_F(WaitTest, AGroupsInternalMessageIsItsScrollbarRepeat) {
+  QdGroup group;
+  EXPECT_EQ(QdEngineDeliverTimerMessage(&group, gNameInternal, nullptr), kQdExecStatusNormal);
+  EXPECT_FALSE(group.isTrackingScrollbar());
+}
+
 TEST_F(WaitTest, UnhandledShutdownRequestQuits) {
   ASSERT_TRUE(QdEventQueuePostShutdownRequest());
   EXPECT_TRUE(gScreen->wait(60, true, false));

@@ -1,6 +1,7 @@
 // A group under the native theme: its scroll bars drawn and pressed through the theme (a line
 // for an arrow, a page for the track, the thumb followed until the release) and its three-D
-// border of width 2 drawn as the theme's group box with the label's gap.
+// border of width 2 drawn as the theme's group box with the label's gap. A held arrow or
+// track repeats on the group's timer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,7 +25,25 @@ class RecordingStyle : public QdThemeStyle {
     rendered.push_back(part);
     return QdHeadlessThemeStyleGet()->renderPart(ctx, part);
   }
+  // A desktop whose button face is a pale blue and whose other colours are black.
+  bool getSystemColor(QdSystemColor which, QdColor *r_color) override {
+    *r_color = which == kQdSystemColorButtonFace ? QdColor{0x8000, 0xC000, 0xFF00} : QdColor{};
+    return true;
+  }
   std::vector<QdThemePart> rendered;
+};
+
+// Keeps the delays of the group's scheduled timer messages and counts their cancels.
+class TimerRecorder : public QdScreenServices {
+ public:
+  void scheduleMessage(QdObject *, QdNameRef message, uint32_t delay) override {
+    if (QdNameIsEqualToCaseless(message, gNameInternal)) delays.push_back(delay);
+  }
+  void cancelPendingMessage(QdObject *, QdNameRef message, QdParameter *) override {
+    if (message != nullptr && QdNameIsEqualToCaseless(message, gNameInternal)) ++cancels;
+  }
+  std::vector<uint32_t> delays;
+  int cancels = 0;
 };
 
 class GroupScrollbars : public EventFixture {
@@ -33,8 +52,14 @@ class GroupScrollbars : public EventFixture {
     EventFixture::SetUp();
     ASSERT_TRUE(theme_.load());
     gTheme = &theme_;
+    saved_screen_ = gScreenServices;
+    gScreenServices = &timers_;
+    saved_style_ = gThemeStyle;
+    gThemeStyle = &style_;
   }
   void TearDown() override {
+    gScreenServices = saved_screen_;
+    gThemeStyle = saved_style_;
     gTheme = nullptr;
     EventFixture::TearDown();
   }
@@ -55,6 +80,9 @@ class GroupScrollbars : public EventFixture {
     return pixels;
   }
 
+  TimerRecorder timers_;
+  QdScreenServices *saved_screen_ = nullptr;
+  QdThemeStyle *saved_style_ = nullptr;
   RecordingStyle style_;
   bool proportional_ = true;
   QdNativeTheme theme_{&style_, &proportional_};
@@ -102,6 +130,72 @@ TEST_F(GroupScrollbars, ArrowsScrollALineTheTrackAPageAndTheThumbFollowsThePoint
   // None of it reached the child under the bar.
   EXPECT_FALSE(group_->getMouseChild() != nullptr &&
                group_->getMouseChild()->getStateFlag(kQdObjectStatePressed));
+}
+
+TEST_F(GroupScrollbars, TheSquareBetweenTwoBarsIsFilledInTheThemesFaceColour) {
+  MakeScrolling();
+  group_->setFlag(true, kQdGroupFlagHScrollbar);
+  group_->setRectangle({0, 0, 100, 100});
+  const uint32_t expected = 0xFF80C0FFu;
+  // The square is the 15 pixels the bars leave free at the bottom right.
+  std::vector<uint32_t> pixels = Draw();
+  for (const auto &[x, y] : std::vector<std::pair<int, int>>{{85, 85}, {99, 99}, {92, 92}})
+    EXPECT_EQ(pixels[y * 120 + x], expected) << x << "," << y;
+  EXPECT_EQ(pixels[100 * 120 + 100], 0u);
+  // A dirty rectangle away from the corner leaves it alone.
+  pixels.assign(120 * 120, 0);
+  QdGraphicsContext context(120, 120, 120 * 4, pixels.data(), true);
+  group_->draw(&context, {0, 0, 50, 50}, false, false);
+  EXPECT_EQ(pixels[92 * 120 + 92], 0u);
+  // Without desktop colours the square stays as it was.
+  gThemeStyle = QdHeadlessThemeStyleGet();
+  EXPECT_EQ(Draw()[92 * 120 + 92], 0u);
+}
+
+TEST_F(GroupScrollbars, AHeldArrowRepeatsAfterTheDelayThenAtTheRateUntilTheRelease) {
+  MakeScrolling();
+  const int32_t line = group_->getEffectiveTextHeight() != 0 ? group_->getEffectiveTextHeight() : 8;
+  Move(92, 95);
+  Press();
+  EXPECT_EQ(group_->vScroll, line);
+  EXPECT_EQ(timers_.delays, (std::vector<uint32_t>{250}));
+  group_->scrollbarRepeat();
+  group_->scrollbarRepeat();
+  EXPECT_EQ(group_->vScroll, 3 * line);
+  EXPECT_EQ(timers_.delays, (std::vector<uint32_t>{250, 50, 50}));
+  Release();
+  EXPECT_EQ(timers_.cancels, 1);
+  // A timer message already on its way after the release steps nothing.
+  group_->scrollbarRepeat();
+  EXPECT_EQ(group_->vScroll, 3 * line);
+
+  // A release lost to another window ends the press at the next step, which scrolls nothing.
+  Move(92, 95);
+  Press();
+  gStackEventServices->setMouseButton(1, false);
+  group_->scrollbarRepeat();
+  EXPECT_FALSE(group_->isTrackingScrollbar());
+  EXPECT_EQ(group_->vScroll, 4 * line);
+}
+
+TEST_F(GroupScrollbars, AHeldTrackPagesUntilTheThumbReachesThePointer) {
+  MakeScrolling();
+  Move(92, 80);
+  Press();
+  EXPECT_EQ(group_->vScroll, 100);
+  group_->scrollbarRepeat();
+  EXPECT_EQ(group_->vScroll, 200);
+  // The thumb now lies under the pointer: no further page, and no further timer.
+  group_->scrollbarRepeat();
+  EXPECT_EQ(group_->vScroll, 200);
+  EXPECT_EQ(timers_.delays, (std::vector<uint32_t>{250, 50}));
+  Release();
+  // The thumb itself does not repeat.
+  timers_.delays.clear();
+  Move(92, 70);
+  Press();
+  EXPECT_TRUE(timers_.delays.empty());
+  Release();
 }
 
 TEST_F(GroupScrollbars, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
