@@ -1,18 +1,23 @@
-// Drawing a group: its background when opaque, its children clipped to the view (the label
-// strip, the scrollbars and the border left out), its scroll bars, then its frame: a border of
-// the border width, and with a shown name the label set into a gap of the frame's top edge.
-// Under a native theme a three-D border of width 2 is the theme's group box instead.
+// Drawing a group: the theme's menu bar when it is its stack's menu bar, else its background
+// when opaque (the theme's own under the metal decoration), its children clipped to the view
+// (the label strip, the scrollbars and the border left out), its scroll bars, then its frame:
+// a border of the border width, and with a shown name the label set into a gap of the frame's
+// top edge. Under a native theme a three-D border of width 2 is the theme's group box instead.
 #include <algorithm>
 
 #include "engine/render/render.h"
 #include "engine/stack/card_render.h"
 #include "engine/stack/group.h"
 #include "engine/stack/object_drawing.h"
+#include "engine/stack/stack_menu.h"
+#include "engine/stack/stack_object.h"
 
 namespace {
 
 constexpr uint32_t kForeColorSlot = 0;
 constexpr uint8_t kInkSrcCopy = 3;
+// The "metal" decoration: the theme draws the background of the stack's cards and groups.
+constexpr uint16_t kDecorationMetal = 0x40;
 
 // The font is not measured without a display; the text size stands for the line height and
 // three quarters of it for the ascent, as the group's layout takes them.
@@ -34,6 +39,31 @@ QdStringRef ShownLabel(const QdGroup *group) {
   return text != nullptr && !QdStringIsEmpty(text) ? text : nullptr;
 }
 
+QdStack *OwningStack(QdGroup *group) {
+  QdObject *stack = group->findStack();
+  return stack != nullptr && stack->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(stack)
+             : nullptr;
+}
+
+// Whether the group is the menu bar its stack names.
+bool IsStackMenuBar(QdGroup *group, const QdStack *stack) {
+  QdNameRef name = group->getName();
+  return stack != nullptr && stack->menuBar && name != nullptr && !QdNameIsEmpty(name) &&
+         QdNameIsEqualToCaseless(name, stack->menuBar.get());
+}
+
+// The theme's own background for a stack whose decorations ask for it; false when the
+// stack does not or the theme declines.
+bool DrawThemedBackground(QdGroup *group, const QdStack *stack, QdDrawContext *context,
+                          const QdRectangle &area) {
+  if (stack == nullptr || !stack->getFlag(kQdStackFlagDecorations) ||
+      (stack->decorations & kDecorationMetal) == 0)
+    return false;
+  QdDrawContextThemeSink sink(context);
+  return gTheme->drawBackgroundHook(&sink, group, area);
+}
+
 // One line of a frame side; the top side leaves the label's gap.
 void FrameLine(QdDrawContext *context, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   context->drawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
@@ -52,9 +82,15 @@ bool QdGroup::draw(QdDrawContext *context, const QdRectangle &dirty, bool isolat
     else if (!context->beginWithEffects(bitmapEffects, rect))
       return true;
   }
-  if (getFlag(kQdObjectFlagOpaque) && !drawThemedBox(context, false)) {
+  const QdRectangle area = sprite ? dirty : QdRectangleIntersect(rect, dirty);
+  QdStack *stack = gTheme != nullptr ? OwningStack(this) : nullptr;
+  if (IsStackMenuBar(this, stack)) {
+    QdDrawContextThemeSink sink(context);
+    gTheme->drawMenuBarBackground(&sink, dirty, rect, gStackMenuBar.get() == this);
+  } else if (getFlag(kQdObjectFlagOpaque) && !drawThemedBox(context, false) &&
+             !(gTheme != nullptr && DrawThemedBackground(this, stack, context, area))) {
     QdObjectSetDrawColor(this, context, kQdColorSlotBack, false);
-    context->fillRect(sprite ? dirty : QdRectangleIntersect(rect, dirty), false);
+    context->fillRect(area, false);
   }
   const QdRectangle clip = sprite ? dirty : QdRectangleIntersect(getViewRectangle(), dirty);
   if (clip.width != 0 && clip.height != 0) {

@@ -1,7 +1,8 @@
 // A group under the native theme: its scroll bars drawn and pressed through the theme (a line
 // for an arrow, a page for the track, the thumb followed until the release) and its three-D
 // border of width 2 drawn as the theme's group box with the label's gap. A held arrow or
-// track repeats on the group's timer.
+// track repeats on the group's timer. The stack's menu-bar group is the theme's menu bar, and
+// the metal decoration lets the theme fill a group's background.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -33,6 +34,26 @@ class RecordingStyle : public QdThemeStyle {
   std::vector<QdThemePart> rendered;
 };
 
+// The native theme, keeping the menu bars and background fills it is asked for.
+class RecordingTheme : public QdNativeTheme {
+ public:
+  using QdNativeTheme::QdNativeTheme;
+  bool drawMenuBarBackground(QdThemePartSink *, const QdRectangle &, const QdRectangle &rect,
+                             bool active) override {
+    menuBars.push_back(active);
+    menuBarRect = rect;
+    return true;
+  }
+  bool drawBackgroundHook(QdThemePartSink *, const void *object, const QdRectangle &) override {
+    backgrounds.push_back(object);
+    return fillsBackground;
+  }
+  std::vector<bool> menuBars;
+  QdRectangle menuBarRect = {};
+  std::vector<const void *> backgrounds;
+  bool fillsBackground = true;
+};
+
 // Keeps the delays of the group's scheduled timer messages and counts their cancels.
 class TimerRecorder : public QdScreenServices {
  public:
@@ -60,6 +81,7 @@ class GroupScrollbars : public EventFixture {
   void TearDown() override {
     gScreenServices = saved_screen_;
     gThemeStyle = saved_style_;
+    gStackMenuBar.reset();
     gTheme = nullptr;
     EventFixture::TearDown();
   }
@@ -85,7 +107,7 @@ class GroupScrollbars : public EventFixture {
   QdThemeStyle *saved_style_ = nullptr;
   RecordingStyle style_;
   bool proportional_ = true;
-  QdNativeTheme theme_{&style_, &proportional_};
+  RecordingTheme theme_{&style_, &proportional_};
 };
 
 TEST_F(GroupScrollbars, TheBarIsDrawnByTheThemeIntoThePixels) {
@@ -196,6 +218,52 @@ TEST_F(GroupScrollbars, AHeldTrackPagesUntilTheThumbReachesThePointer) {
   Press();
   EXPECT_TRUE(timers_.delays.empty());
   Release();
+}
+
+TEST_F(GroupScrollbars, TheStacksMenuBarGroupIsDrawnByTheThemeInPlaceOfItsBackground) {
+  group_->setFlag(true, kQdObjectFlagOpaque);
+  group_->setFlag(true, kQdObjectFlagLockLocation);
+  group_->setRectangle({0, 0, 100, 100});
+  const uint32_t unpainted = 0;
+  EXPECT_NE(Draw()[5 * 120 + 5], unpainted);
+  EXPECT_TRUE(theme_.menuBars.empty());
+
+  ASSERT_TRUE(QdNameCreate(QdNameGetString(QdNAME("g")), &stack_->menuBar));
+  gStackMenuBar = group_;
+  const std::vector<uint32_t> pixels = Draw();
+  EXPECT_EQ(theme_.menuBars, (std::vector<bool>{true}));
+  EXPECT_EQ(theme_.menuBarRect.width, 100);
+  EXPECT_EQ(pixels[5 * 120 + 5], unpainted);
+  // The menu bar of a stack whose window is not the focused one is drawn inactive.
+  gStackMenuBar.reset();
+  Draw();
+  EXPECT_EQ(theme_.menuBars, (std::vector<bool>{true, false}));
+  // Without a theme the group is an ordinary opaque group.
+  gTheme = nullptr;
+  EXPECT_NE(Draw()[5 * 120 + 5], unpainted);
+  EXPECT_EQ(theme_.menuBars.size(), 2u);
+}
+
+TEST_F(GroupScrollbars, TheMetalDecorationLetsTheThemeFillTheBackground) {
+  group_->setFlag(true, kQdObjectFlagOpaque);
+  group_->setFlag(true, kQdObjectFlagLockLocation);
+  group_->setRectangle({0, 0, 100, 100});
+  const uint32_t unpainted = 0;
+  // Decorations without 0x40, or not set at all, never ask the theme.
+  stack_->decorations = 0x21F;
+  stack_->setFlag(true, kQdStackFlagDecorations);
+  Draw();
+  stack_->decorations |= 0x40;
+  stack_->setFlag(false, kQdStackFlagDecorations);
+  Draw();
+  EXPECT_TRUE(theme_.backgrounds.empty());
+
+  stack_->setFlag(true, kQdStackFlagDecorations);
+  EXPECT_EQ(Draw()[5 * 120 + 5], unpainted);
+  EXPECT_EQ(theme_.backgrounds, (std::vector<const void *>{group_}));
+  // A theme that declines leaves the fill to the group.
+  theme_.fillsBackground = false;
+  EXPECT_NE(Draw()[5 * 120 + 5], unpainted);
 }
 
 TEST_F(GroupScrollbars, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
