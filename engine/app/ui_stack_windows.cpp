@@ -113,6 +113,9 @@ class UiStackWindows : public QdStackWindowServices {
     device()->iconifyWindow(stack->window, iconify);
   }
   void syncWindow(QdStack *stack) override { screen_->syncStackWindow(stack); }
+  void setWindowTitle(QdStack *stack, QdStringRef title) override {
+    if (stack->window != 0) screen_->setWindowTitle(stack->window, title);
+  }
   void updateWindowStyle(QdStack *stack) override { screen_->applyWindowStyle(stack); }
   void updateMenuBar(QdStack *stack) override { screen_->installMenuBar(stack); }
   void redrawWindow(QdStack *stack) override { screen_->redrawStack(stack, nullptr); }

@@ -139,8 +139,10 @@ void QdControl::undo(QdUndoRecord *record) {
     case kQdUndoDelete:
       reattachChildren();
       // A control with nowhere to go stays deleted, and its record keeps owning it.
-      if (gStackServices->restoreControl(this, uint16_t(record->first)))
-        record->kind = kQdUndoUndelete;
+      if (!gStackServices->restoreControl(this, uint16_t(record->first))) break;
+      // Selected with messages locked, so the news of it comes once the undo is done.
+      gScreenServices->scheduleMessage(this, gNameSelectedObjectChanged, 0);
+      record->kind = kQdUndoUndelete;
       break;
     case kQdUndoUndelete:
       if (deleteObject(true)) record->kind = kQdUndoDelete;

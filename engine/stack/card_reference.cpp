@@ -33,12 +33,21 @@ bool OrdinalIndex(QdObjectReference type, uint32_t n, uint32_t *r_index) {
   }
 }
 
+// While a background is edited in place, references name the stack's own cards and controls,
+// which the edit put aside.
+QdCard *ReferencedCards(const QdStack &stack) {
+  return stack.editedGroup != nullptr ? stack.savedCards : stack.cards;
+}
+QdObject *ReferencedControls(const QdStack &stack) {
+  return stack.editedGroup != nullptr ? stack.savedControls : stack.controls;
+}
+
 }  // namespace
 
 uint32_t QdStack::getCardNumber(const QdCard *card) const {
   bool marked_only = getStateFlag(kQdStackStateMarkedOnly);
   uint32_t number = 0;
-  for (QdCard *c : QdListRange<QdCard>(cards)) {
+  for (QdCard *c : QdListRange<QdCard>(ReferencedCards(*this))) {
     if (c->matchesFilter(backgroundFilter, marked_only)) ++number;
     if (c == card) return number;
   }
@@ -54,7 +63,7 @@ QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType 
     return card->matchesFilter(backgroundFilter, marked_only);
   };
   auto nth = [&](uint32_t index) -> QdCard * {
-    for (QdCard *card : QdListRange<QdCard>(cards))
+    for (QdCard *card : QdListRange<QdCard>(ReferencedCards(*this)))
       if (passes(card) && index-- == 0) return card;
     return nullptr;
   };
@@ -76,9 +85,11 @@ QdCard *QdStack::findCard(QdObjectReference type, QdStringRef text, QdChunkType 
     case kQdReferenceId: {
       uint32_t id;
       if (!QdReferenceTextToId(text, &id)) return nullptr;
-      // The current card answers to its id whatever the filter.
-      if (currentCard != nullptr && currentCard->id == id) return currentCard;
-      for (QdCard *card : QdListRange<QdCard>(cards))
+      // The current card answers to its id whatever the filter; the temporary card of an
+      // edited background does not, though it has the id of the card it stands in for.
+      if (editedGroup == nullptr && currentCard != nullptr && currentCard->id == id)
+        return currentCard;
+      for (QdCard *card : QdListRange<QdCard>(ReferencedCards(*this)))
         if (card->id == id && passes(card)) return card;
       return nullptr;
     }
@@ -100,18 +111,18 @@ QdCard *QdStack::findCardByName(QdNameRef name) {
   bool marked_only = getStateFlag(kQdStackStateMarkedOnly);
   uint32_t number;
   if (QdReferenceTextToUInt16(QdNameGetString(name), &number)) {
-    for (QdCard *card : QdListRange<QdCard>(cards))
+    for (QdCard *card : QdListRange<QdCard>(ReferencedCards(*this)))
       if (card->matchesFilter(backgroundFilter, marked_only) && --number == 0) return card;
     return nullptr;
   }
-  for (QdCard *card : QdListRange<QdCard>(cards))
+  for (QdCard *card : QdListRange<QdCard>(ReferencedCards(*this)))
     if (QdObjectHasName(card, name) && card->matchesFilter(backgroundFilter, marked_only))
       return card;
   return nullptr;
 }
 
 QdObject *QdStack::findBackground(QdObjectReference type, QdStringRef text, QdChunkType chunkType) {
-  if (chunkType != kQdChunkTypeGroup || controls == nullptr) return nullptr;
+  if (chunkType != kQdChunkTypeGroup || ReferencedControls(*this) == nullptr) return nullptr;
   if (type == kQdReferenceId) {
     uint32_t id;
     return QdReferenceTextToId(text, &id) ? findBackgroundById(id) : nullptr;
@@ -131,10 +142,12 @@ QdObject *NthGroup(QdObject *controls, uint32_t index) {
 }  // namespace
 
 QdObject *QdStack::findBackgroundByOrdinal(QdObjectReference type) {
-  if (controls == nullptr) return nullptr;
+  QdObject *list = ReferencedControls(*this);
+  if (list == nullptr) return nullptr;
   QdCard *current = currentCard != nullptr ? currentCard : cards;
   switch (type) {
     case kQdReferenceThis:
+      if (editedGroup != nullptr) return editedGroup;
       return current != nullptr ? current->getFirstBackground() : nullptr;
     case kQdReferenceNext:
     case kQdReferencePrevious: {
@@ -154,13 +167,13 @@ QdObject *QdStack::findBackgroundByOrdinal(QdObjectReference type) {
           QdObject *control = current->resolveEntry(entry);
           if (control != nullptr && control->getChunkType() == kQdChunkTypeGroup) ++shown;
         }
-      return OrdinalIndex(type, shown, &index) ? NthGroup(controls, index) : nullptr;
+      return OrdinalIndex(type, shown, &index) ? NthGroup(list, index) : nullptr;
     }
   }
 }
 
 QdObject *QdStack::findBackgroundById(uint32_t groupId) {
-  for (QdObject *control : QdListRange<QdObject>(controls))
+  for (QdObject *control : QdListRange<QdObject>(ReferencedControls(*this)))
     if (control->getChunkType() == kQdChunkTypeGroup &&
         (control->id == groupId || (control->altId != 0 && control->altId == groupId)))
       return control;
@@ -170,9 +183,9 @@ QdObject *QdStack::findBackgroundById(uint32_t groupId) {
 QdObject *QdStack::findBackgroundByName(QdStringRef text) {
   uint32_t number;
   if (QdReferenceTextToUInt16(text, &number))
-    return number == 0 ? nullptr : NthGroup(controls, number - 1);
+    return number == 0 ? nullptr : NthGroup(ReferencedControls(*this), number - 1);
   if (text == nullptr) return nullptr;
-  for (QdObject *control : QdListRange<QdObject>(controls))
+  for (QdObject *control : QdListRange<QdObject>(ReferencedControls(*this)))
     if (control->getChunkType() == kQdChunkTypeGroup &&
         QdObjectNameMatches(text, kQdChunkTypeGroup, QdNameGetString(control->getName())))
       return control;
@@ -221,7 +234,7 @@ uint32_t QdStack::getObjectNumber(QdChunkType chunkType, QdObject *object) {
     case kQdChunkTypeCard:
       return getCardNumber(static_cast<const QdCard *>(object));
     case kQdChunkTypeBackground:
-      for (QdObject *control : QdListRange<QdObject>(controls)) {
+      for (QdObject *control : QdListRange<QdObject>(ReferencedControls(*this))) {
         if (control->getChunkType() != kQdChunkTypeGroup) continue;
         ++number;
         if (control == object) break;

@@ -90,6 +90,8 @@ time_t (*gStackCopyClock)() = ClockNow;
 QdObjectHandle gTemplateStack;
 
 QdStack::QdStack(const QdStack &source) : QdObject(source) {
+  // A copy takes the stack's own cards and controls, not those of a background edited in place.
+  const_cast<QdStack &>(source).stopEditingGroup();
   id = source.id;
   state &= ~kWindowStateBits;
   if (getName() == nullptr || QdNameIsEmpty(getName())) NameFromTime(this);

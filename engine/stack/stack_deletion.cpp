@@ -27,6 +27,7 @@ bool QdStack::isDeletable(bool userAction) {
   bool deletable = parent.isValid() && scriptDepth == 0 &&
                    !(userAction && getFlag(kQdStackFlagCantDelete)) &&
                    (gDispatch == nullptr || gDispatch->getStacks() != this) &&
+                   editedGroup == nullptr &&
                    !gStackServices->isMenuObject(this) && !gPopupMenuOwner.refersTo(this);
   for (QdCard *card : QdListRange<QdCard>(cards)) {
     if (!deletable) break;

@@ -105,9 +105,11 @@ void Composite(QdStack *stack, QdStackView *view, QdGRegionRef region) {
 class StackRedrawServices final : public QdRedrawServices {
  public:
   bool updateStacks() override {
-    // What a stack's view drew shows in its window.
-    for (QdStack *stack : gOpenStacks.getStacksBackToFront())
+    // What a stack's view drew shows in its window, under its title.
+    for (QdStack *stack : gOpenStacks.getStacksBackToFront()) {
+      QdStackUpdateTitle(stack);
       if (stack->updateView() && stack->window != 0) gStackWindowServices->redrawWindow(stack);
+    }
     return true;
   }
   void redrawAllStacks() override {

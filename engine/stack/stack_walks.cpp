@@ -22,6 +22,8 @@ bool QdStack::forEachChildWindowStack(bool (*callback)(QdStack *stack, void *dat
 }
 
 void QdStack::compact() {
+  // The edited group's children go back into it first, so they are compacted with it.
+  stopEditingGroup();
   // Controls inside groups keep per-card data of their own, so every level is asked.
   for (QdObject *control : QdListRange<QdObject>(controls)) {
     QdObjectForEachInTree(control, [](QdObject *object) {

@@ -36,6 +36,8 @@ class QdStackWindowServices {
   virtual void iconifyWindow(QdStack *stack, bool iconify) {}
   // Applies the stack's title, rectangle, size limits and opacity to its window.
   virtual void syncWindow(QdStack *stack) {}
+  // Shows the title in the title bar of the stack's window.
+  virtual void setWindowTitle(QdStack *stack, QdStringRef title) {}
   // Applies the style that changes in place (pointer events passing through).
   virtual void updateWindowStyle(QdStack *stack) {}
   // Draws the whole window now.
@@ -71,6 +73,10 @@ class QdStackWindowServices {
 
 // Never null: the windowless default until the display installs its own.
 extern QdStackWindowServices *gStackWindowServices;
+
+// A stale title of an open, named stack with a window is built again from its name, mode, card
+// and edited background, and shown when it changed.
+void QdStackUpdateTitle(QdStack *stack);
 
 // The stack's cursor changed: the display shows it over the stack's window.
 void QdModeStackSetCursor(QdStack *stack, uint32_t cursor);

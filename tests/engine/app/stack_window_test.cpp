@@ -77,6 +77,21 @@ TEST_F(StackWindowTest, TopLevelStackOpensInAVisibleWindow) {
   EXPECT_GE(device_->getPresentCount(stack_->window), 1u);
 }
 
+TEST_F(StackWindowTest, TheTitleNamesABackgroundEditedInPlace) {
+  QdGroup *group = new QdGroup;
+  group->setNameFromCString("Back");
+  group->id = stack_->allocateObjectId();
+  stack_->appendControl(group);
+  card_->appendControl(group);
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  stack_->startEditingGroup(group);
+  QdRedrawUpdateScreen();
+  EXPECT_EQ(Config().title, "Window (background \"Back\")");
+  stack_->stopEditingGroup();
+  QdRedrawUpdateScreen();
+  EXPECT_EQ(Config().title, "Window");
+}
+
 TEST_F(StackWindowTest, WindowTakesAShapeAndLosesItAgain) {
   // A picture with a hole takes a region shape; null takes the shape away.
   std::vector<uint32_t> pixels = {0xFF000000, 0, 0xFF000000, 0xFF000000};

@@ -85,6 +85,43 @@ TEST_F(BackgroundEditing, GoingToAnotherCardStopsTheEdit) {
   EXPECT_EQ(Ids(group_->children), (std::vector<uint32_t>{a_->id, b_->id}));
 }
 
+TEST_F(BackgroundEditing, CopyingAndCompactingStopTheEditFirst) {
+  for (bool copy : {true, false}) {
+    SCOPED_TRACE(copy ? "copy" : "compact");
+    stack_->startEditingGroup(group_);
+    ASSERT_TRUE(stack_->isEditingGroup());
+    if (copy) {
+      QdStack duplicate(*stack_);
+      EXPECT_EQ(Ids(duplicate.cards), (std::vector<uint32_t>{card_->id, second_->id}));
+      EXPECT_EQ(Ids(duplicate.controls), std::vector<uint32_t>{group_->id});
+    } else {
+      stack_->compact();
+    }
+    EXPECT_FALSE(stack_->isEditingGroup());
+    EXPECT_EQ(stack_->currentCard, card_);
+    EXPECT_EQ(Ids(group_->children), (std::vector<uint32_t>{a_->id, b_->id}));
+  }
+}
+
+TEST_F(BackgroundEditing, CardReferencesNameTheStacksOwnCardsWhileEditing) {
+  EXPECT_EQ(Try("start editing group \"G\""), "0");
+  QdCard *temporary = stack_->currentCard;
+  EXPECT_EQ(stack_->findCardByName(QdSTR("Two")), second_);
+  EXPECT_EQ(stack_->findCardByName(QdSTR("2")), second_);
+  EXPECT_EQ(stack_->getObjectNumber(kQdChunkTypeCard, nullptr), 2u);
+  // The temporary card has the id of the card it stands in for; the id names that card.
+  QdAutoRef<QdStringRef> id;
+  ASSERT_TRUE(QdStringFormat(&id, "%d", int(card_->id)));
+  EXPECT_EQ(stack_->findCard(kQdReferenceId, id.get(), kQdChunkTypeCard), card_);
+  EXPECT_EQ(stack_->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard), temporary);
+  EXPECT_EQ(stack_->findBackground(kQdReferenceThis, nullptr, kQdChunkTypeGroup), group_);
+  EXPECT_EQ(stack_->findBackgroundByName(QdSTR("G")), group_);
+  EXPECT_EQ(stack_->findBackgroundByName(QdSTR("1")), group_);
+  EXPECT_EQ(stack_->findBackgroundById(group_->id), group_);
+  stack_->stopEditingGroup();
+  EXPECT_EQ(stack_->findCard(kQdReferenceId, id.get(), kQdChunkTypeCard), card_);
+}
+
 TEST_F(BackgroundEditing, UngroupingPutsTheChildrenWhereTheGroupStood) {
   QdGroup *below = NewGroup(stack_, "Below");
   QdGroup *above = NewGroup(stack_, "Above");

@@ -4,6 +4,7 @@
 // and pasting a control.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/print/meta_context.h"
@@ -56,6 +57,21 @@ class HandleRecorder : public QdMetaContext {
   uint16_t fillStyle = 0;
   std::vector<QdRectangle> arcs;
   std::vector<uint16_t> arcStyles;
+};
+
+// Records the messages posted for the next turn of the event loop.
+class PostedMessages : public QdScreenServices {
+ public:
+  void scheduleMessage(QdObject *object, QdNameRef message, uint32_t delay) override {
+    posted.push_back({object, Utf8(QdNameGetString(message)), delay});
+  }
+  struct Post {
+    QdObject *object;
+    std::string message;
+    uint32_t delay;
+    bool operator==(const Post &) const = default;
+  };
+  std::vector<Post> posted;
 };
 
 class ControlEditing : public EventFixture {
@@ -152,6 +168,32 @@ TEST_F(ControlEditing, AHandleDragResizesAndUndoSwapsTheRectangleBack) {
   EXPECT_TRUE(SameRect(Rect(), {100, 100, 80, 40}));
   ASSERT_TRUE(QdUndoListUndo(&gUndoList));
   EXPECT_TRUE(SameRect(Rect(), {100, 100, 100, 40}));
+}
+
+TEST_F(ControlEditing, UndoingADeletionSelectsTheControlAndPostsTheNewsOfIt) {
+  Logs(control_, "E", {"selectedObjectChanged"});
+  gSelection.add(control_, false);
+  ASSERT_TRUE(gSelection.deleteObjects());
+  ASSERT_EQ(card_->findEntry(control_->id), nullptr);
+  PostedMessages screen;
+  QdScreenServices *saved = gScreenServices;
+  gScreenServices = &screen;
+  const bool undone = QdUndoListUndo(&gUndoList);
+  gScreenServices = saved;
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(control_->getOwner(), card_);
+  EXPECT_TRUE(gSelection.contains(control_));
+  // Selected with messages locked: the message waits for the event loop.
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(screen.posted,
+            (std::vector<PostedMessages::Post>{{control_, "selectedObjectChanged", 0}}));
+  // Undoing again deletes it, and posts nothing.
+  screen.posted.clear();
+  gScreenServices = &screen;
+  EXPECT_TRUE(QdUndoListUndo(&gUndoList));
+  gScreenServices = saved;
+  EXPECT_EQ(card_->findEntry(control_->id), nullptr);
+  EXPECT_TRUE(screen.posted.empty());
 }
 
 TEST_F(ControlEditing, ARightHandleDraggedPastTheLeftEdgeFlipsToTheLeftEdge) {

@@ -82,6 +82,12 @@ TEST_F(StackDeletion, RefusalsAddError347WithTheLongName) {
     if (c.depth != nullptr) *c.depth = 0;
     stack->flags &= ~c.flags;
   }
+  // Its cards and controls are put aside while a background is edited in place.
+  gExecErrors->clear();
+  stack->editedGroup = outer;
+  EXPECT_FALSE(stack->isDeletable(false)) << "a background is edited in place";
+  EXPECT_NE(Errors().find("347"), std::string::npos);
+  stack->editedGroup = nullptr;
   EXPECT_FALSE(gDispatch->getStacks()->isDeletable(false)) << "the first stack stays";
   QdStack orphan;
   EXPECT_FALSE(orphan.isDeletable(false)) << "no owner";
