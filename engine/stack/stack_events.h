@@ -23,6 +23,9 @@ class QdStackEventServices {
   // Milliseconds between the steps of a menu's slow and fast auto-scroll.
   virtual uint32_t getRepeatRate() { return 50; }
   virtual uint32_t getSyncRate() { return 20; }
+  // Milliseconds before a tooltip shows (0: never) and while it stays.
+  virtual uint32_t getTooltipDelay() { return 500; }
+  virtual uint32_t getTooltipDisplayTime() { return 5000; }
   virtual uint32_t getSelectionMode() { return kQdSelectionModeIntersect; }
   // Whether the arrow keys move between cards.
   virtual bool getNavigationArrows() { return true; }
