@@ -1,10 +1,11 @@
 // The tooltip window, headless: the delay before a control's tip shows, the display time
 // after which it closes, a press or a key closing it, the pointer left or the text gone, a
-// delay of 0, and the size of a tip of several lines.
+// delay of 0, the size of a tip of several lines, and the engine handing it its timers.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "tests/engine/stack/event_fixture.h"
 
 namespace {
@@ -97,6 +98,16 @@ TEST_F(TooltipStackTest, ShowsAfterTheDelayAndClosesAfterTheDisplayTime) {
   EXPECT_FALSE(gTooltipStack->isWindowOpen());
   Move(33, 26);
   EXPECT_TRUE(Scheduled().empty());
+}
+
+TEST_F(TooltipStackTest, TheEngineDeliversBothTimersToTheTooltipItself) {
+  Move(30, 25);
+  EXPECT_EQ(QdEngineDeliverTimerMessage(gTooltipStack, gNameInternal, nullptr),
+            kQdExecStatusNormal);
+  EXPECT_TRUE(gTooltipStack->isWindowOpen());
+  EXPECT_EQ(QdEngineDeliverTimerMessage(gTooltipStack, gNameInternal2, nullptr),
+            kQdExecStatusNormal);
+  EXPECT_FALSE(gTooltipStack->isWindowOpen());
 }
 
 TEST_F(TooltipStackTest, PressKeyAndLeavingEndTheTip) {
