@@ -119,6 +119,8 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
     QdModeDispatcherTimer();
     return kQdExecStatusNormal;
   }
+  // The tooltip window's "internal" and "internal2" show and hide the tip.
+  if (QdTooltipStackTakeTimer(object, message)) return kQdExecStatusNormal;
   // A stack's "internal" is the auto-scroll of a menu cut to the screen.
   if (object->getChunkType() == kQdChunkTypeStack &&
       QdNameIsEqualToCaseless(message, gNameInternal)) {

@@ -83,6 +83,8 @@ class LoopEventServices : public QdStackEventServices {
  public:
   uint32_t getIdleRate() override { return gIdleRate; }
   uint32_t getRepeatRate() override { return gRepeatRate; }
+  uint32_t getTooltipDelay() override { return gTooltipDelay; }
+  uint32_t getTooltipDisplayTime() override { return gTooltipDisplayTime; }
   uint32_t getSyncRate() override { return gSyncRate; }
   uint32_t getRepeatDelay() override { return gRepeatDelay; }
   uint32_t getSelectionMode() override { return gSelectionMode; }

@@ -3,6 +3,7 @@
 // (moving and resizing in the pointer tool) are in control_edit_drags.cpp.
 #include "engine/object/control.h"
 
+#include "engine/object/control_services.h"
 #include "engine/object/engine_utilities.h"
 #include "engine/object/message_values.h"
 #include "engine/object/object_input.h"
@@ -232,6 +233,7 @@ void QdControl::mouseEnter() {
       (handlerFlags & kQdHandlerFlagIdle) == 0)
     gScreenServices->scheduleIdle(this);
   if (!self.isValid()) return;
+  if (getEffectiveTool() == kQdToolNumberBrowse) gControlServices->tooltipSetText(tooltip.get());
   gMouseControl = this;
 }
 

@@ -1,8 +1,12 @@
 // What the stacks and cards ask of the control classes that live above them (buttons,
-// scrollbars, players, widgets and the tool-tip window): the tool tip forgetting a card that
-// goes away, and the players of a stack taking their native views off the window and back
+// scrollbars, players, widgets and the tool-tip window): the tool tip following the pointer
+// and forgetting a card that goes away, and the players of a stack taking their native views off the window and back
 // around a card change. The control library installs its own services at start-up.
 #pragma once
+
+#include <cstdint>
+
+#include "foundation/api/base.h"
 
 class QdObject;
 
@@ -12,6 +16,14 @@ class QdControlServices {
   // Headless there is no tool-tip window and no player has a native view, so there is nothing
   // to forget, detach or attach.
   virtual void tooltipForgetCard(QdObject *card) {}
+  // The pointer rests at (x, y) over the card.
+  virtual void tooltipPointerAt(int32_t x, int32_t y, QdObject *card) {}
+  // The control under the pointer gives its text; empty hides the tip.
+  virtual void tooltipSetText(QdStringRef text) {}
+  // The pointer left every control: the tip and its text go.
+  virtual void tooltipClear() {}
+  // A key or a press closes the open tip.
+  virtual void tooltipClose() {}
   virtual void detachPlayers(QdObject *stack) {}
   virtual void attachPlayers(QdObject *stack) {}
 };

@@ -92,6 +92,7 @@ uint32_t QdCard::getTool() {
 bool QdCard::mouseDown(uint16_t button) {
   if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseDown(button);
   QdObjectHandle self(this);
+  gControlServices->tooltipClose();
   mousePressed = 1;
   const uint32_t tool = getTool();
   if (QdControl *control = getMouseControl()) {
@@ -224,6 +225,7 @@ bool QdCard::doubleUp(uint16_t button) {
 bool QdCard::mouseMove(int32_t x, int32_t y) {
   if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseMove(x, y);
   QdObjectHandle self(this);
+  if (mousePressed == 0) gControlServices->tooltipPointerAt(x, y, this);
   setStateFlag(mousePressed != 0 || QdRectangleContainsPoint(rect, x, y), kQdCardStateMouseInside);
   if (objects == nullptr) {
     SendPoint(this, MoveMessage(), x, y);
@@ -261,7 +263,9 @@ bool QdCard::mouseMove(int32_t x, int32_t y) {
   const bool anySelected = gSelection.count() != 0;
   if ((anySelected && trackMouse(x, y, true)) || (self.isValid() && trackMouse(x, y, false)))
     return true;
-  if (self.isValid()) SendPoint(this, MoveMessage(), x, y);
+  if (!self.isValid()) return false;
+  gControlServices->tooltipClear();
+  SendPoint(this, MoveMessage(), x, y);
   return false;
 }
 
@@ -348,6 +352,7 @@ bool QdCard::takeMouseFocus(QdObject *control) {
 }
 
 void QdCard::releaseMouseFocus() {
+  gControlServices->tooltipClear();
   state &= ~kQdCardStateMouseInside;
   QdControl *control = getMouseControl();
   if (control == nullptr || mousePressed != 0) {

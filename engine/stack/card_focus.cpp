@@ -121,6 +121,7 @@ void QdCard::focusControl(QdObject *target) {
 }
 
 bool QdCard::keyDown(QdStringRef text, uint32_t key) {
+  gControlServices->tooltipClose();
   QdControl *control = getFocusedControl();
   if (control != nullptr && getTool() == kQdToolNumberBrowse) return control->keyDown(text, key);
   return QdObject::keyDown(text, key);

@@ -4,6 +4,7 @@
 
 #include "engine/object/object.h"
 #include "engine/script/script.h"
+#include "engine/stack/tooltip_stack.h"
 
 QdDispatch *gDispatch = nullptr;
 bool gStackListChanged = false;
@@ -196,6 +197,7 @@ QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name, QdPar
 void QdDispatchCreate(QdStringRef programPath) {
   if (gDispatch == nullptr) gDispatch = new QdDispatch;
   gDispatch->setProgramPath(programPath);
+  QdTooltipStackCreate();
   QdLibrarySetMappingLookup([](QdStringRef name, QdStringRef *r_path) {
     return gDispatch != nullptr && gDispatch->lookupLibraryMapping(name, r_path);
   });
@@ -204,6 +206,7 @@ void QdDispatchCreate(QdStringRef programPath) {
 void QdDispatchDestroy() {
   gStacksInUse.clear();
   QdLibrarySetMappingLookup(nullptr);
+  QdTooltipStackDestroy();
   delete gDispatch;
   gDispatch = nullptr;
 }

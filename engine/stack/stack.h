@@ -27,4 +27,5 @@
 #include "engine/stack/stack_window_look.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/template_objects.h"
+#include "engine/stack/tooltip_stack.h"
 #include "engine/stream/stream.h"

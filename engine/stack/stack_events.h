@@ -25,6 +25,9 @@ class QdStackEventServices {
   virtual uint32_t getSyncRate() { return 20; }
   // Milliseconds a held scroll-bar arrow or track waits before it repeats.
   virtual uint32_t getRepeatDelay() { return 250; }
+  // Milliseconds before a tooltip shows (0: never) and while it stays.
+  virtual uint32_t getTooltipDelay() { return 500; }
+  virtual uint32_t getTooltipDisplayTime() { return 5000; }
   virtual uint32_t getSelectionMode() { return kQdSelectionModeIntersect; }
   // Whether the arrow keys move between cards.
   virtual bool getNavigationArrows() { return true; }

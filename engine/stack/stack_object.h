@@ -93,6 +93,7 @@ enum QdStackMode : uint32_t {
   kQdStackModeCascade = 10,
   kQdStackModeIconified = 12,
   kQdStackModeDrawer = 13,
+  kQdStackModeTooltip = 14,
   kQdStackModeDefault = 16,
 };
 
