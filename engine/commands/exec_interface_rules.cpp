@@ -315,9 +315,7 @@ void SetLockScreen(QdExecContext *, void *, const void *value) {
 // The menu bar shown is the default one; the focused stack proposes its own again.
 void UpdateMenuBar() {
   gMenuBar = gDefaultMenuBar.get();
-  QdObject *focused = gFocusedStack.get();
-  if (focused != nullptr && focused->getChunkType() == kQdChunkTypeStack)
-    static_cast<QdStack *>(focused)->updateMenuBar();
+  QdStackUpdateFocusedMenuBar();
 }
 
 void GetLockMenus(QdExecContext *, void *, void *r_value) {

@@ -1,7 +1,7 @@
 // Choosing the current tool. The editing state of images and players, native layers and the
 // dispatcher's listeners follow the tool once their subsystems exist; here the tool changes,
-// the stack windows take its cursor, the undo list and selection are cleared, idle is
-// rescheduled and "newTool" is sent.
+// the stack windows take its cursor, the focused stack proposes its menu bar again, the undo
+// list and selection are cleared, idle is rescheduled and "newTool" is sent.
 #include "engine/commands/exec_tool.h"
 
 #include "engine/app/app.h"
@@ -46,6 +46,8 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
   if (number == gEngineSettings.tool) return;
   gEngineSettings.tool = number;
   if (gScreen != nullptr) gScreen->updateCursors();
+  // Out of the browse tool an installed menu bar stays; back in it the stack's own returns.
+  QdStackUpdateFocusedMenuBar();
   QdUndoListClear(&gUndoList);
   if (number != kToolPointer) gSelection.clear(true);
   QdObject *object = ctx.getObject();

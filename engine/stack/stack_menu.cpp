@@ -16,9 +16,9 @@ namespace {
 
 QdMenuItemServices gDefaultMenuItemServices;
 
-// The scroll bands at the top and the bottom of a cut menu, and the pointer's trigger above.
-constexpr int32_t kBand = 16;
+// The pointer's trigger of the upward scroll, inside the top band.
 constexpr int32_t kTopTrigger = 8;
+constexpr int32_t kBand = kQdMenuScrollBand;
 constexpr uint32_t kFirstMenuMode = 7;
 
 template <typename Entry, typename Matches>
@@ -127,6 +127,12 @@ void QdStack::updateMenuBar() {
   gStackWindowServices->updateMenuBar(this);
 }
 
+void QdStackUpdateFocusedMenuBar() {
+  QdObject *focused = gFocusedStack.get();
+  if (focused != nullptr && focused->getChunkType() == kQdChunkTypeStack)
+    static_cast<QdStack *>(focused)->updateMenuBar();
+}
+
 void QdStack::shiftMenuControls(int32_t dy, bool redraw) {
   if (QdObject *control = controls) {
     do {
@@ -208,24 +214,4 @@ void QdStack::restoreMenuHeight() {
   shiftMenuControls(-menuScroll, false);
   rect.height = minHeight = maxHeight = menuFullHeight;
   menuFullHeight = 0;
-}
-
-void QdStack::clipDirtyToMenuBands(QdRectangle *io_dirty) const {
-  const int32_t w = rect.width, h = rect.height;
-  int32_t left = io_dirty->x, top = io_dirty->y;
-  int32_t right = left + io_dirty->width, bottom = top + io_dirty->height;
-  if (QdMenuThemeRead().family != 6) {
-    left = std::max(left, 2);
-    top = std::max(top, 2);
-    right = std::min(right, w - 2);
-    bottom = std::min(bottom, h - 2);
-  }
-  if (menuScroll < 0 && top < kBand) top = kBand;
-  if (h < menuScroll + menuFullHeight && bottom > h - kBand) bottom = h - kBand;
-  if (right <= left || bottom <= top) {
-    *io_dirty = QdRectangle{int16_t(left), int16_t(top), 0, 0};
-    return;
-  }
-  *io_dirty =
-      QdRectangle{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
 }

@@ -24,6 +24,8 @@ struct QdMenuButtonFacts {
   QdStack *menuStack = nullptr;
 };
 
+// The height of the scroll bands at the top and the bottom of a menu cut to the screen.
+constexpr int32_t kQdMenuScrollBand = 16;
 // While a menu scrolls its card sees the pointer here, so that no item stays highlighted.
 constexpr int32_t kQdMenuPointerNowhere = -32767;
 // A control's state bit while it drags its own vertical scroll bar.
@@ -61,5 +63,7 @@ void QdMenuItemCopyPick(QdObject *item, bool nameAsPick, QdStringRef text, QdStr
 
 // The menu-bar group the focused stack proposes; none when it proposes none.
 extern QdObjectHandle gStackMenuBar;
+// The focused stack, if any, proposes its menu bar again (after a change of tool or setting).
+void QdStackUpdateFocusedMenuBar();
 // "lockmenus": the menu bar stays as it is.
 extern bool gLockMenus;

@@ -310,6 +310,10 @@ class QdStack : public QdObject {
   // the abort key ended it (error 624, and the stack closed and scheduled for destruction).
   bool runModalLoop();
   uint32_t close() override;
+  // The stack's rectangle (stack_placement.cpp): ends a menu's scroll, and an open pulldown or
+  // option menu keeps its place and takes the height as its fixed and full height; an open
+  // window follows.
+  void setRectangle(const QdRectangle &rectangle) override;
   // Windows (stack_window.cpp): ensureWindow makes the window when there is none (false when
   // none can be made); updateWindow builds it again after a change the window holds;
   // takeOverWindow makes this stack show in the old stack's window, after the old stack's
@@ -470,8 +474,9 @@ class QdStack : public QdObject {
   void menuScrollStep();
   // After a keyboard move: shifts the items so the focused one stands clear of the bands.
   void keepFocusedItemVisible();
-  // Keeps the dirty rectangle (window coordinates) off the border and the scroll bands.
-  void clipDirtyToMenuBands(QdRectangle *io_dirty) const;
+  // Draws the border and the scroll bands of a scrolled menu (with no context it only
+  // measures) and keeps the dirty rectangle (window coordinates) off them.
+  void drawMenuScrollBands(QdDrawContext *context, QdRectangle *io_dirty);
   // Opening records the full height of a menu cut to the screen; closing undoes the scroll
   // and gives the height back.
   void noteMenuCut(uint16_t fullHeight);

@@ -241,9 +241,19 @@ void QdStackDrawCard(QdStack *stack, QdDrawContext *context, const QdRectangle &
   if (card == nullptr) return;
   context->setFunction(3);
   context->setOpacity(255);
-  QdCardDrawBackground(card, context, dirty);
-  QdCardDrawControls(card, context, dirty);
-  QdCardDrawForegroundLayer(card, context, dirty);
+  // A menu cut to the screen draws its frame first, and the card only inside it.
+  QdRectangle inside = dirty;
+  const bool framed = stack->isScrolledMenu();
+  if (framed) {
+    stack->drawMenuScrollBands(context, &inside);
+    // Items half under a band are cut at its edge.
+    context->save();
+    context->clipToRect(inside);
+  }
+  QdCardDrawBackground(card, context, inside);
+  QdCardDrawControls(card, context, inside);
+  QdCardDrawForegroundLayer(card, context, inside);
+  if (framed) context->restore();
 }
 
 bool QdStackCreateSnapshot(QdStack *stack, const QdRectangle &rect, QdGImageRef *r_image) {

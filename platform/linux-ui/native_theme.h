@@ -105,6 +105,11 @@ class QdTheme {
                                  const QdThemeMenuButton &button) {
     return false;
   }
+  // The raised band at the top (up) or the bottom of a menu cut to the screen, with its
+  // arrow; false leaves it to the menu.
+  virtual bool drawMenuScrollBand(QdThemePartSink *sink, const QdRectangle &band, bool up) {
+    return false;
+  }
   // Asked by metal-decorated cards and groups before they draw their own background.
   virtual bool drawBackgroundHook(QdThemePartSink *sink, const void *object,
                                   const QdRectangle &rect) {

@@ -1,13 +1,17 @@
-// Stacks as menus, headless: a menu cut to a 600-pixel work area and its auto-scroll, the
-// keyboard keeping the focused item clear of the bands, menu owners and mnemonics, the set-up
-// of a menu stack from a ring of items, and the picks of a release, a key and a shortcut
-// searched through cascades.
+// Stacks as menus, headless: a menu cut to a 600-pixel work area, its auto-scroll and the
+// bands it draws, the keyboard keeping the focused item clear of the bands, a new rectangle
+// for an open menu, menu owners and mnemonics, the set-up of a menu stack from a ring of
+// items, the picks of a release, a key and a shortcut searched through cascades, and the menu
+// bar the focused stack proposes as the tool changes.
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/app/globals.h"
+#include "engine/commands/exec_tool.h"
 #include "engine/object/object_input.h"
+#include "engine/stack/stack_view.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 
 namespace {
@@ -49,7 +53,12 @@ class TestWindows : public QdStackWindowServices {
     return true;
   }
   void updateMenuBar(QdStack *) override { ++menuBarUpdates; }
+  uint32_t realizeWindow(QdStack *) override { return window; }
+  void syncWindow(QdStack *) override { ++syncs; }
   int menuBarUpdates = 0;
+  // No window unless a test gives one.
+  uint32_t window = 0;
+  int syncs = 0;
 };
 
 // The pending messages a stack schedules and cancels.
@@ -64,6 +73,23 @@ class TestScreen : public QdScreenServices {
   std::vector<uint32_t> scheduled;
   int cancels = 0;
 };
+
+// The headless theme, except that it draws the menu scroll bands itself when asked to.
+class BandTheme : public QdNativeTheme {
+ public:
+  BandTheme(const bool *proportional) : QdNativeTheme(QdHeadlessThemeStyleGet(), proportional) {}
+  bool drawMenuScrollBand(QdThemePartSink *, const QdRectangle &band, bool up) override {
+    bands.push_back({band, up});
+    return draws_bands;
+  }
+  bool draws_bands = false;
+  std::vector<std::pair<QdRectangle, bool>> bands;
+};
+
+uint32_t Argb(QdColor color) {
+  return 0xFF000000u | uint32_t(color.red >> 8) << 16 | uint32_t(color.green >> 8) << 8 |
+         uint32_t(color.blue >> 8);
+}
 
 QdMenuButtonFacts Facts(const char *label, uint16_t key = 0, QdStack *submenu = nullptr) {
   QdMenuButtonFacts facts;
@@ -103,6 +129,7 @@ class StackMenuTest : public DispatchFixture {
     gTheme = saved_theme_;
     gModifierState = 0;
     gStackMenuBar.reset();
+    gEngineSettings.tool = kQdToolBrowse;
     DispatchFixture::TearDown();
     gStackWindowServices = saved_windows_;
     gScreenServices = saved_screen_;
@@ -133,6 +160,21 @@ class StackMenuTest : public DispatchFixture {
     EXPECT_EQ(menu->openWindow({0, 0, 100, 20}, kQdStackModePopup, nullptr, 0, 0), 1u);
     return menu;
   }
+  // A document stack "Main" with the group "Bar" as its menu bar, open and holding the focus.
+  QdStack *OpenFocusedWithMenuBar(QdGroup **r_bar) {
+    QdStack *stack = new QdStack;
+    stack->setNameFromCString("Main");
+    stack->rect = {0, 0, 300, 200};
+    NewCard(stack, "One");
+    *r_bar = NewGroup(stack, "Bar");
+    stack->appendControl(*r_bar);
+    gDispatch->addStack(stack);
+    EXPECT_EQ(stack->openWindow(stack->rect, kQdStackModeDefault, nullptr, 0, 0), 1u);
+    stack->menuBar.reset();
+    EXPECT_TRUE(QdNameCreate(::Text("Bar"), &stack->menuBar));
+    stack->takeKeyFocus();
+    return stack;
+  }
   // Runs the scheduled steps until the scroll stops; the delays they were scheduled with.
   std::vector<uint32_t> RunScroll(QdStack *menu) {
     for (int guard = 0; guard < 100 && menu->menuScrollState != kQdMenuScrollIdle; ++guard)
@@ -144,7 +186,7 @@ class StackMenuTest : public DispatchFixture {
   TestScreen screen_;
   TestMenuItems items_;
   bool proportional_thumbs_ = true;
-  QdNativeTheme theme_{QdHeadlessThemeStyleGet(), &proportional_thumbs_};
+  BandTheme theme_{&proportional_thumbs_};
   QdTheme *saved_theme_ = nullptr;
   QdStackWindowServices *saved_windows_ = gStackWindowServices;
   QdScreenServices *saved_screen_ = gScreenServices;
@@ -247,12 +289,102 @@ TEST_F(StackMenuTest, DirtyRectangleStaysOffTheBorderAndTheBands) {
   for (const Case &c : cases) {
     menu->menuScroll = c.scroll;
     QdRectangle dirty = c.dirty;
-    menu->clipDirtyToMenuBands(&dirty);
+    menu->drawMenuScrollBands(nullptr, &dirty);
     EXPECT_EQ(dirty.x, c.clipped.x) << c.scroll;
     EXPECT_EQ(dirty.y, c.clipped.y) << c.scroll;
     EXPECT_EQ(dirty.width, c.clipped.width) << c.scroll;
     EXPECT_EQ(dirty.height, c.clipped.height) << c.scroll;
   }
+}
+
+TEST_F(StackMenuTest, ScrolledMenuDrawsItsBandsWithTrianglesPointingToTheHiddenItems) {
+  QdStack *menu = OpenTallMenu();
+  menu->shiftMenuControls(-100, false);
+  QdColor back = {0, 0, 0};
+  QdPattern *pattern = nullptr;
+  int16_t x = 0, y = 0;
+  ASSERT_TRUE(menu->getEffectiveColor(1, false, false, &back, &pattern, &x, &y, 0, menu, false));
+  QdColor text = {0, 0, 0};
+  QdThemeGetControlColor(kQdControlTypeMenu, 0, 0, kQdControlColorText, &text);
+  ASSERT_NE(Argb(back), Argb(text));
+  std::vector<uint32_t> pixels(100 * 584, 0);
+  {
+    QdGraphicsContext context(100, 584, 100 * 4, pixels.data(), true);
+    QdStackDrawCard(menu, &context, {0, 0, 100, 584});
+  }
+  auto at = [&](int x, int y) { return pixels[y * 100 + x]; };
+  // Inside each triangle the arrow colour; beside it the band's raised face.
+  EXPECT_EQ(at(50, 7), Argb(text));
+  EXPECT_EQ(at(50, 584 - 7), Argb(text));
+  EXPECT_EQ(at(20, 8), Argb(back));
+  EXPECT_EQ(at(20, 584 - 8), Argb(back));
+  // The raised bevel is not the face.
+  EXPECT_NE(at(20, 13), Argb(back));
+  // The theme was asked first, for each band.
+  ASSERT_EQ(theme_.bands.size(), 2u);
+  EXPECT_EQ(theme_.bands[0].first.y, 0);
+  EXPECT_TRUE(theme_.bands[0].second);
+  EXPECT_EQ(theme_.bands[1].first.y, 584 - 16);
+  EXPECT_EQ(theme_.bands[1].first.height, 16);
+  EXPECT_FALSE(theme_.bands[1].second);
+}
+
+TEST_F(StackMenuTest, ThemeThatDrawsTheBandsLeavesThemToIt) {
+  QdStack *menu = OpenTallMenu();
+  theme_.draws_bands = true;
+  std::vector<uint32_t> pixels(100 * 584, 0);
+  {
+    QdGraphicsContext context(100, 584, 100 * 4, pixels.data(), true);
+    QdStackDrawCard(menu, &context, {0, 0, 100, 584});
+  }
+  // At the top nothing is hidden: no band. The bottom band is the theme's: no arrow of ours.
+  ASSERT_EQ(theme_.bands.size(), 1u);
+  EXPECT_FALSE(theme_.bands[0].second);
+  EXPECT_EQ(pixels[(584 - 7) * 100 + 50], 0u);
+  // A menu that fits draws no frame at all.
+  theme_.bands.clear();
+  QdStack *small = MakeMenu("Small", 3, 20);
+  ASSERT_EQ(small->openWindow({0, 0, 100, 20}, kQdStackModePopup, nullptr, 0, 0), 1u);
+  std::vector<uint32_t> small_pixels(100 * 60, 0);
+  {
+    QdGraphicsContext context(100, 60, 100 * 4, small_pixels.data(), true);
+    QdStackDrawCard(small, &context, {0, 0, 100, 60});
+  }
+  EXPECT_TRUE(theme_.bands.empty());
+}
+
+TEST_F(StackMenuTest, NewRectangleOfAPulldownKeepsItsPlaceAndFixesItsHeight) {
+  windows_.window = 1;
+  QdStack *pulldown = MakeMenu("Pulldown", 3, 20);
+  ASSERT_EQ(pulldown->openWindow({40, 50, 100, 20}, kQdStackModePulldown, nullptr, 0, 0), 1u);
+  ASSERT_TRUE(pulldown->hasWindow());
+  const QdRectangle placed = pulldown->rect;
+  const int syncs = windows_.syncs;
+  pulldown->setRectangle({300, 300, 120, 40});
+  EXPECT_EQ(pulldown->rect.x, placed.x);
+  EXPECT_EQ(pulldown->rect.y, placed.y);
+  EXPECT_EQ(pulldown->rect.width, 120);
+  EXPECT_EQ(pulldown->rect.height, 40);
+  EXPECT_EQ(pulldown->minHeight, 40);
+  EXPECT_EQ(pulldown->maxHeight, 40);
+  EXPECT_EQ(pulldown->menuFullHeight, 40);
+  EXPECT_FALSE(pulldown->isScrolledMenu());
+  EXPECT_EQ(windows_.syncs, syncs + 1);
+}
+
+TEST_F(StackMenuTest, NewRectangleOfAScrolledPopupPutsItsItemsBack) {
+  windows_.window = 1;
+  std::vector<ItemButton *> items;
+  QdStack *menu = OpenTallMenu(&items);
+  menu->shiftMenuControls(-100, false);
+  menu->setRectangle({300, 10, 100, 400});
+  // A popup moves; the scroll and the cut are over, and no item stays shifted.
+  EXPECT_EQ(menu->rect.x, 300);
+  EXPECT_EQ(menu->rect.height, 400);
+  EXPECT_EQ(menu->menuScroll, 0);
+  EXPECT_EQ(menu->menuFullHeight, 0);
+  EXPECT_EQ(items[0]->rect.y, 0);
+  EXPECT_EQ(items[39]->rect.y, 39 * 20);
 }
 
 TEST_F(StackMenuTest, SetupMakesOneSilentCardShowingTheItemsAtTheSize) {
@@ -412,17 +544,8 @@ TEST_F(StackMenuTest, OwnersAndMnemonicsKeepTheirOrder) {
 }
 
 TEST_F(StackMenuTest, FocusedStackProposesItsMenuBarGroup) {
-  QdStack *stack = new QdStack;
-  stack->setNameFromCString("Main");
-  stack->rect = {0, 0, 300, 200};
-  NewCard(stack, "One");
-  QdGroup *bar = NewGroup(stack, "Bar");
-  stack->appendControl(bar);
-  gDispatch->addStack(stack);
-  ASSERT_EQ(stack->openWindow(stack->rect, kQdStackModeDefault, nullptr, 0, 0), 1u);
-  stack->menuBar.reset();
-  ASSERT_TRUE(QdNameCreate(::Text("Bar"), &stack->menuBar));
-  stack->takeKeyFocus();
+  QdGroup *bar = nullptr;
+  QdStack *stack = OpenFocusedWithMenuBar(&bar);
   EXPECT_TRUE(gStackMenuBar.refersTo(bar));
   EXPECT_GE(windows_.menuBarUpdates, 1);
 
@@ -436,6 +559,26 @@ TEST_F(StackMenuTest, FocusedStackProposesItsMenuBarGroup) {
   stack->setStateFlag(true, kQdStackStateEditMenus);
   stack->updateMenuBar();
   EXPECT_FALSE(gStackMenuBar.isValid());
+}
+
+TEST_F(StackMenuTest, ChoosingAToolProposesTheMenuBarAgain) {
+  QdGroup *bar = nullptr;
+  QdStack *stack = OpenFocusedWithMenuBar(&bar);
+  QdGroup *other = NewGroup(stack, "Other");
+  stack->appendControl(other);
+  ASSERT_TRUE(gStackMenuBar.refersTo(bar));
+  // The stack now names another bar; the pointer tool keeps the installed one.
+  stack->menuBar.reset();
+  ASSERT_TRUE(QdNameCreate(::Text("Other"), &stack->menuBar));
+  const int updates = windows_.menuBarUpdates;
+  QdExecContext ctx(stack, nullptr, nullptr);
+  QdChooseTool(ctx, nullptr, kQdToolNumberPointer);
+  EXPECT_EQ(windows_.menuBarUpdates, updates + 1);
+  EXPECT_TRUE(gStackMenuBar.refersTo(bar));
+  // Back in the browse tool the stack's own bar is proposed.
+  QdChooseTool(ctx, nullptr, kQdToolBrowse);
+  EXPECT_EQ(windows_.menuBarUpdates, updates + 2);
+  EXPECT_TRUE(gStackMenuBar.refersTo(other));
 }
 
 }  // namespace
