@@ -70,8 +70,8 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
   EXPECT_EQ(HeadlessServices(), (std::vector<std::string>{
                                     // Fonts come with the text library.
                                     "font",
-                                    // The control classes and the native theme.
-                                    "control",
+                                    // Objects' theme colours and fonts, which only the
+                                    // desktop's style gives.
                                     "theme",
                                     // The fields that find searches and take dropped
                                     // text.
