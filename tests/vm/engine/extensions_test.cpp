@@ -111,6 +111,26 @@ TEST_F(ExtensionsTest, AScriptLoadsFromAFileAndReadsTheList) {
       "[]");
 }
 
+TEST_F(ExtensionsTest, AScriptLoadsFromDataHeldInAVariable) {
+  const std::string path = testing::TempDir() + "/data_lib.qdm";
+  const std::vector<uint8_t> bytes = Assemble(Library("data.lib", "from data"));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  // The module's bytes come into a variable first; the load reads them from there.
+  EXPECT_EQ(Run("put url (\"binfile:" + path +
+                "\") into tModule\nload extension from data tModule\n"
+                "put the result & \"|\" & the loadedExtensions into gOut"),
+            "|data.lib");
+  EXPECT_EQ(Run("greet \"x\""), "from data");
+  EXPECT_EQ(Run("put url (\"binfile:" + path +
+                "\") into tModule\nload extension from data tModule\nput the result into gOut"),
+            "module already loaded");
+  // Bytes that are no module give the reader's own message.
+  EXPECT_EQ(Run("load extension from data \"not a module\"\nput the result into gOut"),
+            "not a module");
+}
+
 TEST_F(ExtensionsTest, DeniedExtensionsLoadNothing) {
   const uint32_t saved = gSecurityDenied;
   gSecurityDenied |= kQdSecureExtension;
