@@ -18,11 +18,6 @@ constexpr uint32_t kBandBevel = 2;
 constexpr int32_t kTipInset = 4;
 constexpr int32_t kTriangleHalf = 5;
 
-QdRectangle Inset(const QdRectangle &r, int32_t by) {
-  return {int16_t(r.x + by), int16_t(r.y + by), uint16_t(std::max(0, r.width - 2 * by)),
-          uint16_t(std::max(0, r.height - 2 * by))};
-}
-
 // The display's text colour, as the platform's style gives it for menus.
 QdColor ArrowColor() {
   QdColor color = {0, 0, 0};
@@ -36,7 +31,7 @@ void DrawBand(QdStack *stack, QdDrawContext *context, const QdRectangle &band, b
     QdDrawContextThemeSink sink(context);
     if (gTheme->drawMenuScrollBand(&sink, band, up)) return;
   }
-  const QdRectangle face = Inset(band, family == kBorderlessFamily ? 1 : 2);
+  const QdRectangle face = QdRectangleInset(band, family == kBorderlessFamily ? 1 : 2);
   QdObjectSetDrawColor(stack, context, kQdColorSlotBack, false);
   context->fillRect(face, false);
   QdObjectDrawThreeDBorder(stack, context, face, kRaised, kBandBevel);

@@ -14,11 +14,6 @@ QdRectangle Rect(int32_t x, int32_t y, int32_t width, int32_t height) {
   return QdThemeMakeRectangle(x, y, width, height);
 }
 
-QdRectangle Inset(const QdRectangle &rect, int32_t by) {
-  return Rect(rect.x + by, rect.y + by, int32_t(rect.width) - 2 * by,
-              int32_t(rect.height) - 2 * by);
-}
-
 bool IsEmpty(const QdRectangle &rect) {
   return rect.width == 0 || rect.height == 0;
 }
@@ -219,7 +214,7 @@ bool QdNativeTheme::drawWidget(QdThemePartSink *sink, const QdWidgetInfo &info,
       QdRectangle content;
       if (style_->getContentRect(part, &content)) {
         part.has_excluded = true;
-        part.excluded = Inset(content, 1);
+        part.excluded = QdRectangleInset(content, 1);
       }
       break;
     }
@@ -394,7 +389,8 @@ bool QdNativeTheme::drawPopupMenuBackground(QdThemePartSink *sink, const QdRecta
                                             const QdRectangle &rect, bool with_gutter) {
   if (!menu_open_) return false;
   drawMenuPart(sink, kQdMenuPartPopupBorders, 1, clip, rect);
-  drawMenuPart(sink, kQdMenuPartPopupBackground, 1, clip, Inset(rect, kQdThemeMenuBorder));
+  drawMenuPart(sink, kQdMenuPartPopupBackground, 1, clip,
+               QdRectangleInset(rect, kQdThemeMenuBorder));
   if (with_gutter)
     drawMenuPart(sink, kQdMenuPartGutter, 1, clip,
                  Rect(rect.x + kQdThemeMenuBorder, rect.y + kQdThemeMenuBorder,
