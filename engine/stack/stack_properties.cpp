@@ -20,7 +20,6 @@ namespace {
 enum : uint16_t {
   kErrorCannotDelete = 347,
   kErrorIdBelowStack = 557,
-  kErrorCannotSet = 361,
   kErrorNoSuchSubstack = 559,
   kErrorCannotBecomeSubstack = 560,
   kErrorNoSuchStack = 565,
@@ -76,11 +75,6 @@ void SendMainStackChanged(QdStack *stack, QdStringRef from, QdStringRef to) {
 // The title changed: the window title is recomputed from it.
 void MarkTitleStale(QdStack *stack) {
   stack->setStateFlag(true, kQdStackStateTitleStale);
-}
-
-// Rows refusing a set until the subsystem that does the work exists.
-void RefuseSet(QdExecContext *ctx, void *, const void *) {
-  ctx->throwError(kErrorCannotSet);
 }
 
 void GetNumber(QdExecContext *, void *reference, void *r_value) {
