@@ -13,6 +13,7 @@
 #include "foundation/api/value.h"
 
 bool gObjectChanged = false;
+uint64_t gObjectReferenceGeneration = 1;
 QdObjectHandle gDefaultStack;
 QdObjectHandle gErrorObject;
 QdObjectHandle gDragStartObject;
@@ -240,12 +241,14 @@ bool QdObject::hasName(QdNameRef other) const {
 
 void QdObject::setNameRef(QdNameRef newName) {
   name = QdAutoRef<QdNameRef>::Retained(newName);
+  QdObjectReferencesChanged();
 }
 
 bool QdObject::setNameFromCString(const char *text) {
   QdAutoRef<QdNameRef> made;
   if (!QdNameCreateWithNativeChars(text, static_cast<uint32_t>(strlen(text)), &made)) return false;
   name = made;
+  QdObjectReferencesChanged();
   return true;
 }
 

@@ -184,6 +184,13 @@ struct QdObjectFontAttributes {
 
 // The global object-changed flag, raised when a watched object changes.
 extern bool gObjectChanged;
+// Counts the changes that can make a written object reference name another object: an object
+// renamed or given a new id, and a stack's cards added, removed, reordered or put aside. A
+// reference resolved once may stand for its object while the count holds.
+extern uint64_t gObjectReferenceGeneration;
+inline void QdObjectReferencesChanged() {
+  ++gObjectReferenceGeneration;
+}
 // Object handles that the base class reads and drops: the default stack, the object whose
 // script raised the last error, the drag-and-drop objects and the owner of a popped-up menu.
 extern QdObjectHandle gDefaultStack;

@@ -39,8 +39,10 @@ bool QdObject::setCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef na
 
 void QdObject::setId(QdExecContext *ctx, uint32_t newId) {
   gObjectPropertyAccess->setId(this, ctx, newId);
+  QdObjectReferencesChanged();
 }
 
 void QdObject::setName(QdExecContext *ctx, QdStringRef newName) {
   gObjectPropertyAccess->setName(this, ctx, newName);
+  QdObjectReferencesChanged();
 }

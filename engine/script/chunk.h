@@ -178,8 +178,23 @@ class QdChunk : public QdExpression {
                  QdTextMark &x_mark);
   bool evalPartIndexes(QdExecContext &ctx, const QdChunkPart &part, int32_t &r_first,
                        int32_t &r_last);
+  // The object parts from the object the chunk starts from (x_object), the stack parts from
+  // `named_stacks` on.
+  bool getObjectParts(QdExecContext &ctx, QdChunkPart *named_stacks, QdObjectPtr &x_object);
+  // Whether the object parts are one card named by a constant text or id, so that they name
+  // the same card from the same stack until a name, an id or the stack's cards change.
+  bool isConstantCardReference() const;
 
   QdChunkPart *text_[kQdChunkTextTypeCount] = {};
+  // The card such a reference found last, with the stack it was found from and the reference
+  // generation then; used again only while all three still hold.
+  enum : uint8_t { kMemoUnknown, kMemoUsed, kMemoNever };
+  uint8_t memoState_ = kMemoUnknown;
+  uint32_t memoStartPart_ = 0;
+  uint32_t memoPart_ = 0;
+  uint64_t memoGeneration_ = 0;
+  QdObjectHandle memoStart_;
+  QdObjectHandle memoFound_;
 };
 
 // Deletes the chunk and every chunk after it.

@@ -84,7 +84,57 @@ bool QdChunk::evalSelector(QdExecContext &ctx, const QdChunkPart &part, uint16_t
   return true;
 }
 
+// A text of one to nine digits, the first not 0: the same id under every setting.
+static bool IsPlainIdText(QdStringRef text) {
+  uint32_t length = QdStringGetLength(text);
+  if (length == 0 || length > 9) return false;
+  for (uint32_t i = 0; i < length; ++i) {
+    char16_t c = QdStringGetCharAtIndex(text, i);
+    if (c < (i == 0 ? '1' : '0') || c > '9') return false;
+  }
+  return true;
+}
+
+bool QdChunk::isConstantCardReference() const {
+  if (url != nullptr || sourceKind != kQdChunkSourceNone || stacks != nullptr ||
+      background != nullptr || groups != nullptr || objects != nullptr || card == nullptr ||
+      card->next != nullptr || (flags & 1) != 0 || card->start == nullptr)
+    return false;
+  // A text names the same card, and a number or a plain row of digits gives the same id, under
+  // every setting; "window" is whichever card is current.
+  QdValueRef value = card->start->getConstantValue();
+  if (value == nullptr) return false;
+  const QdValueTypeCode type = QdValueGetTypeCode(value);
+  if (type == kQdValueTypeCodeNumber) return card->mode == kQdChunkModeId;
+  if (type != kQdValueTypeCodeString && type != kQdValueTypeCodeName) return false;
+  QdStringRef text = type == kQdValueTypeCodeName ? QdNameGetString(static_cast<QdNameRef>(value))
+                                                  : static_cast<QdStringRef>(value);
+  if (card->mode == kQdChunkModeId) return IsPlainIdText(text);
+  return card->mode == kQdChunkModeExpression &&
+         !QdStringIsEqualTo(text, QdSTR("window"), kQdStringOptionCompareCaseless);
+}
+
 bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
+  if (memoState_ == kMemoUsed && sourceKind == kQdChunkSourceNone &&
+      gChunkObjectLookup != nullptr && gChunkObjectLookup->findDefaultStack(ctx, r_object)) {
+    if (memoGeneration_ == gObjectReferenceGeneration && memoStart_.refersTo(r_object.object) &&
+        memoStartPart_ == r_object.partId && memoFound_.isValid()) {
+      r_object = {memoFound_.get(), memoPart_};
+      return true;
+    }
+    const QdObjectPtr start = r_object;
+    if (!getObjectParts(ctx, stacks, r_object)) return false;
+    memoGeneration_ = gObjectReferenceGeneration;
+    memoStart_.assign(start.object);
+    memoStartPart_ = start.partId;
+    memoFound_.assign(r_object.object);
+    memoPart_ = r_object.partId;
+    return true;
+  }
+  if (memoState_ == kMemoUnknown) {
+    memoState_ = isConstantCardReference() ? kMemoUsed : kMemoNever;
+    if (memoState_ == kMemoUsed) return getObject(ctx, r_object);
+  }
   QdChunkPart *named_stacks = stacks;
   if (url != nullptr && !hasNoObjectParts()) {
     if (!getStackOfUrl(ctx, r_object)) return false;
@@ -108,6 +158,10 @@ bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
     // Without the stacks library there is no default stack to start from.
     return Found(ctx, false, kQdExecErrorChunkNoStack);
   }
+  return getObjectParts(ctx, named_stacks, r_object);
+}
+
+bool QdChunk::getObjectParts(QdExecContext &ctx, QdChunkPart *named_stacks, QdObjectPtr &r_object) {
   if (hasNoObjectParts()) return true;
   // A special object that is a control (other than a group) is the answer on its own; the
   // object parts only narrow down from a stack, card or group.

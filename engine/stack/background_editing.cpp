@@ -39,6 +39,7 @@ void QdStack::startEditingGroup(QdGroup *group) {
   savedControls = controls;
   savedCards = cards;
   editedGroup = group;
+  QdObjectReferencesChanged();
   savedCurrentCard = card;
   uncacheObject(card);
 
@@ -84,6 +85,7 @@ void QdStack::stopEditingGroup() {
   cards = savedCards;
   currentCard = savedCurrentCard;
   editedGroup = nullptr;
+  QdObjectReferencesChanged();
   savedControls = nullptr;
   savedCards = nullptr;
   savedCurrentCard = nullptr;

@@ -136,6 +136,7 @@ QdExecStatus QdStack::insertCard(QdCard *card) {
   if (cards != nullptr && currentCard != nullptr) {
     // Before the current card's follower is after the current card, the end for the last card.
     card->insertBefore(currentCard->getNext());
+    QdObjectReferencesChanged();
     goToCard(card, true, false);
   } else {
     appendCard(card);
@@ -145,7 +146,10 @@ QdExecStatus QdStack::insertCard(QdCard *card) {
 }
 
 void QdStack::removeCard(QdCard *card) {
-  auto unlink = [&]() { card->removeFrom(reinterpret_cast<QdListNode **>(&cards)); };
+  auto unlink = [&]() {
+    card->removeFrom(reinterpret_cast<QdListNode **>(&cards));
+    QdObjectReferencesChanged();
+  };
   if (getStateFlag(kQdStackStateClosing)) {
     if (currentCard == card) {
       QdCard *next = static_cast<QdCard *>(card->getNext());

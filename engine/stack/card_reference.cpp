@@ -260,6 +260,7 @@ uint32_t QdCard::numberOfControl(QdChunkType type, QdObject *control) const {
 }
 
 void QdStack::moveCardToNumber(QdCard *card, uint32_t n) {
+  QdObjectReferencesChanged();
   card->removeFrom(reinterpret_cast<QdListNode **>(&cards));
   if (cards == nullptr || n <= 1) {
     card->insertAtFront(reinterpret_cast<QdListNode **>(&cards));

@@ -104,6 +104,7 @@ bool QdStack::sortCards(QdExecContext &ctx, uint32_t direction, uint32_t type, Q
     c->appendTo(reinterpret_cast<QdListNode **>(&ring));
   }
   cards = ring;
+  QdObjectReferencesChanged();
   goToCard(cards, true, false);
   setStateFlag(true, kQdStackStateTitleStale);
   ctx.setStatus(kQdExecStatusNormal);

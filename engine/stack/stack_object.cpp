@@ -44,6 +44,7 @@ QdStack::~QdStack() {
 void QdStack::appendCard(QdCard *card) {
   card->parent = this;
   card->appendTo(reinterpret_cast<QdListNode **>(&cards));
+  QdObjectReferencesChanged();
   if (currentCard == nullptr) currentCard = card;
 }
 

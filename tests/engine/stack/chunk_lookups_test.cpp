@@ -1,7 +1,9 @@
 // The stacks library's searches behind the object parts of chunks, on a stack built in memory
 // and seen from a handler of its first card: stacks, substacks, cards, backgrounds and groups
 // by number, name, ordinal and id; the background and marked-card filters; the stack-wide id
-// fallback; and controls of kinds that do not exist yet, which are never found.
+// fallback; controls of kinds that do not exist yet, which are never found; and a constant card
+// reference resolved again after each change that could make it name another card.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,21 @@ class ChunkLookupsTest : public SampleStackScriptTest {
     QdNameRef name = found.object->getName();
     return (name != nullptr ? Text(QdNameGetString(name)) : "?") + "/" +
            std::to_string(found.partId);
+  }
+
+  // The card the chunk names as "<name>/<number in its stack>", or "error" and the first code.
+  std::string Resolve(QdChunk *chunk) {
+    QdObjectPtr found;
+    if (!chunk->getObject(ctx_, found)) {
+      std::string errors = ListText(gExecErrors);
+      gExecErrors->clear();
+      ctx_.setStatus(kQdExecStatusNormal);
+      return "error " + errors.substr(0, errors.find(','));
+    }
+    auto *card = static_cast<QdCard *>(found.object);
+    auto *stack = static_cast<QdStack *>(card->getOwner());
+    return Text(QdNameGetString(card->getName())) + "/" +
+           std::to_string(stack->getCardNumber(card));
   }
 
   QdObject *Control(const char *name) {
@@ -229,6 +246,70 @@ end probeThere)"));
       << ListText(gExecErrors);
   EXPECT_EQ(Global("gOut"), "truefalsefalse,truefalse,true") << ListText(gParseErrors);
   EXPECT_EQ(gExecErrors->getCount(), 0);
+}
+
+// A reference of constant parts is resolved once and used again; every change that could make
+// it name another card (or none) is seen on the next use. Each case resolves the same chunk
+// before and after its change, as a statement run twice does.
+TEST_F(ChunkLookupsTest, AConstantCardReferenceFollowsEveryChangeThatMovesIt) {
+  std::vector<QdCard *> parked;
+  QdStack *other = nullptr;
+  const std::string three_id = Id(Card(3));
+  struct Case {
+    std::string script;
+    std::function<void()> change;
+    const char *before;
+    const char *after;
+  } const cases[] = {
+      {"card \"Two\"", [&] { Card(2)->setNameFromCString("Gone"); }, "Two/2", "error 88"},
+      {"card \"Three\"", [&] { one_->setNameRef(QdNAME("Three")); }, "Three/3", "Three/1"},
+      {"card \"Three\"",
+       [&] {
+         QdCard *card = NewCard(stack_, "Three");
+         stack_->moveCardToNumber(card, 2);
+       },
+       "Three/3", "Three/2"},
+      {"card \"Two\"",
+       [&] {
+         parked.push_back(Card(2));
+         stack_->removeCard(parked.back());
+       },
+       "Two/2", "error 88"},
+      {"card \"Three\"", [&] { stack_->moveCardToNumber(Card(3), 1); }, "Three/3", "Three/1"},
+      {"card \"2\"", [&] { stack_->moveCardToNumber(Card(3), 1); }, "Two/2", "One/2"},
+      {"card id " + three_id,
+       [&] {
+         parked.push_back(Card(3));
+         stack_->removeCard(parked.back());
+       },
+       "Three/3", "error 88"},
+      // The same words from another default stack name that stack's card.
+      {"card \"Two\"",
+       [&] {
+         other = new QdStack;
+         other->setNameFromCString("Other");
+         NewCard(other, "Two");
+         gDefaultStack = other;
+       },
+       "Two/2", "Two/1"},
+  };
+  for (const Case &c : cases) {
+    delete stack_;
+    stack_ = MakeSampleStack();
+    one_ = stack_->cards;
+    stack_->currentCard = one_;
+    gDefaultStack = stack_;
+    QdChunk *chunk = Read(c.script);
+    EXPECT_EQ(Resolve(chunk), c.before) << c.script;
+    EXPECT_EQ(Resolve(chunk), c.before) << c.script;
+    c.change();
+    EXPECT_EQ(Resolve(chunk), c.after) << c.script;
+    gDefaultStack = stack_;
+    delete other;
+    other = nullptr;
+    for (QdCard *card : parked) delete card;
+    parked.clear();
+  }
 }
 
 }  // namespace
