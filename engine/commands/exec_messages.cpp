@@ -154,14 +154,8 @@ bool QdExecEngineParseMessageString(QdExecContext &ctx, QdStringRef message, QdN
 }
 
 // The core of send and call: with `send` the target becomes the target of a new message.
-static void SendOrCall(QdExecContext &ctx, QdStringRef message, QdObject *target, bool send) {
-  QdAutoRef<QdNameRef> name;
-  QdParameter *parameters = nullptr;
-  if (!QdExecEngineParseMessageString(ctx, message, &name, parameters)) {
-    QdParameterListDelete(parameters);
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
+static void SendOrCallName(QdExecContext &ctx, QdNameRef name, QdParameter *parameters,
+                           QdObject *target, bool send) {
   if (target == nullptr) target = ctx.getObject();
   MessagesUnlocked unlocked;
   QdExecContextPushed pushed(ctx);
@@ -180,7 +174,20 @@ static void SendOrCall(QdExecContext &ctx, QdStringRef message, QdObject *target
         ctx.setStatus(kQdExecStatusError);
     }
   }
+}
+
+static void SendOrCall(QdExecContext &ctx, QdStringRef message, QdObject *target, bool send) {
+  QdAutoRef<QdNameRef> name;
+  QdParameter *parameters = nullptr;
+  if (QdExecEngineParseMessageString(ctx, message, &name, parameters))
+    SendOrCallName(ctx, name, parameters, target, send);
+  else
+    ctx.setStatus(kQdExecStatusError);
   QdParameterListDelete(parameters);
+}
+
+void QdExecEngineSendName(QdExecContext &ctx, QdNameRef name, QdObject *target, bool send) {
+  SendOrCallName(ctx, name, nullptr, target, send);
 }
 
 void QdExecEngineSend(QdExecContext &ctx, QdStringRef message, QdObject *target) {

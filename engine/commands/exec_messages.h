@@ -21,6 +21,9 @@ bool QdExecEngineParseMessageString(QdExecContext &ctx, QdStringRef message, QdN
                                     QdParameter *&r_parameters);
 void QdExecEngineSend(QdExecContext &ctx, QdStringRef message, QdObject *target);
 void QdExecEngineCall(QdExecContext &ctx, QdStringRef message, QdObject *target);
+// The same for a message text that is a name alone, already made: sent with `send`, else
+// called.
+void QdExecEngineSendName(QdExecContext &ctx, QdNameRef name, QdObject *target, bool send);
 // Queues the message for the target (me when null) after the delay; the result becomes the
 // pending message's id.
 void QdExecEngineSendInTime(QdExecContext &ctx, QdStringRef message, QdObject *target,

@@ -77,9 +77,31 @@ QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
   return kQdParseStatusNormal;
 }
 
+QdNameRef QdSendStatement::constantName() {
+  if (constantState_ == 0) {
+    constantState_ = 2;
+    QdValueRef value = message_->getConstantValue();
+    if (value != nullptr && QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
+        !QdStringIsMutable(static_cast<QdStringRef>(value))) {
+      QdStringRef text = static_cast<QdStringRef>(value);
+      bool blank = false;
+      for (uint32_t i = 0, n = QdStringGetLength(text); i < n && !blank; ++i) {
+        char16_t c = QdStringGetCharAtIndex(text, i);
+        blank = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+      }
+      if (!blank && message_->getConstantName() != nullptr) constantState_ = 1;
+    }
+  }
+  return constantState_ == 1 ? message_->getConstantName() : nullptr;
+}
+
 void QdSendStatement::exec(QdExecContext &ctx) {
+  // The usual message, one word written in quotes, is sent by the name it always makes.
+  QdAutoRef<QdNameRef> name;
+  if (program_ == nullptr && delay_ == nullptr && !script_ && !ctx.hasError())
+    name = QdAutoRef<QdNameRef>::Retained(constantName());
   QdAutoRef<QdStringRef> message;
-  if (!ctx.evalExprAsString(message_, kExecErrorMessage, &message)) return;
+  if (name.get() == nullptr && !ctx.evalExprAsString(message_, kExecErrorMessage, &message)) return;
   if (program_ != nullptr) {
     QdAutoRef<QdStringRef> program, event;
     if (!ctx.evalExprAsString(program_, kExecErrorProgram, &program) ||
@@ -104,7 +126,9 @@ void QdSendStatement::exec(QdExecContext &ctx) {
     return;
   }
   ctx.setLineAndColumn(line, column);
-  if (script_) {
+  if (name.get() != nullptr) {
+    QdExecEngineSendName(ctx, name, target, send_);
+  } else if (script_) {
     QdExecEngineSendScript(ctx, message, target);
   } else if (send_) {
     QdExecEngineSend(ctx, message, target);

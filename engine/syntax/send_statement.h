@@ -17,8 +17,12 @@ class QdSendStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  // The name a constant message text of one word is, made once; null for any other message.
+  QdNameRef constantName();
+
   bool send_;
   bool script_ = false;
+  uint8_t constantState_ = 0;  // 0 not yet looked at, 1 a name alone, 2 anything else
   QdExpression *message_ = nullptr;
   QdChunk *target_ = nullptr;
   QdExpression *delay_ = nullptr;
