@@ -124,7 +124,10 @@ QdExecStatus QdObject::runScriptHandlers(QdHandlerType kind, QdNameRef name,
   bool targetWasLive = gTarget.getHandle().isValid();
   QdObjectHandle self(this);
   ++scriptDepth;
-  parseScript(true, false);
+  // A script compiled before, still there and in its owner, needs no look at all.
+  if (handlers == nullptr || (handlerFlags & kQdHandlerFlagParseFailed) != 0 ||
+      script.get() == nullptr || !parent.isValid() || QdStringGetLength(script.get()) == 0)
+    parseScript(true, false);
   bool withBehavior = parentScript != nullptr && resolveParentScript();
   QdExecStatus status = kQdExecStatusNotHandled;
   QdExecStatus after = kQdExecStatusNotHandled;

@@ -59,6 +59,12 @@ uint8_t QdScriptGetHandlerFlags(QdHandlerList *list) {
 
 QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
                                 QdParentScriptUse *use) {
+  // A handler without statements, given nothing to bind, only empties the result, as every
+  // handler does on entry.
+  if (handler->statements == nullptr && parameters == nullptr) {
+    QdResultClear();
+    return kQdExecStatusNormal;
+  }
   QdExecContext ctx(object, handler->getHandlerList(), handler);
   ctx.setParentScript(use);
   return handler->exec(ctx, parameters);
