@@ -17,6 +17,17 @@ QdVariable *MessageBox() {
   return variable;
 }
 
+// Text put after or before the box's text edits that text in place, as a general store of
+// the text would after taking the box's value as text.
+bool EditMessageBoxText(QdExecContext &ctx, QdVariable *box, QdStringRef text, QdPutMode mode) {
+  if (!box->ensureMutableString(ctx)) return false;
+  QdStringRef own = box->getExecValue().payload.stringRef;
+  if (!(mode == kQdPutBefore ? QdStringPrepend(own, text) : QdStringAppend(own, text)))
+    return false;
+  box->notifyChanged(ctx, true);
+  return true;
+}
+
 }  // namespace
 
 void QdExecEngineGet(QdExecContext &ctx, QdExecValue &value) {
@@ -25,7 +36,12 @@ void QdExecEngineGet(QdExecContext &ctx, QdExecValue &value) {
 
 void QdExecEnginePutIntoMessageBox(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
   QdVariable *box = MessageBox();
-  if (box == nullptr || !box->set(ctx, value, mode)) ctx.throwError(kQdExecErrorPutMessageBox);
+  const bool joined =
+      mode != kQdPutInto && value != nullptr && QdValueGetTypeCode(value) == kQdValueTypeCodeString;
+  bool stored = box != nullptr &&
+                (joined ? EditMessageBoxText(ctx, box, static_cast<QdStringRef>(value), mode)
+                        : box->set(ctx, value, mode));
+  if (!stored) ctx.throwError(kQdExecErrorPutMessageBox);
 }
 
 void QdExecEngineReturnValue(QdExecContext &ctx, QdValueRef value) {

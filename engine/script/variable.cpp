@@ -437,9 +437,18 @@ bool QdVariableSetValue(QdVariable *variable, QdValueRef value) {
   return variable->setValue(value);
 }
 
+// The global found last: a loop that uses one global, the message box above all, finds it
+// without walking the list. Globals leave the list only all at once.
+static QdVariable *gLastGlobalFound = nullptr;
+
 QdVariable *QdVariableFindGlobal(QdNameRef name) {
-  for (QdVariable *global = gGlobalVariables; global != nullptr; global = global->next)
-    if (QdNameIsEqualToCaseless(global->getName(), name)) return global;
+  if (gLastGlobalFound != nullptr && gLastGlobalFound->getName() == name) return gLastGlobalFound;
+  for (QdVariable *global = gGlobalVariables; global != nullptr; global = global->next) {
+    if (QdNameIsEqualToCaseless(global->getName(), name)) {
+      gLastGlobalFound = global;
+      return global;
+    }
+  }
   return nullptr;
 }
 
@@ -479,6 +488,7 @@ bool QdVariableEnsureGlobal(QdNameRef name, QdVariable **r_variable) {
 }
 
 void QdVariableDestroyGlobals() {
+  gLastGlobalFound = nullptr;
   while (gGlobalVariables != nullptr) {
     QdVariable *global = gGlobalVariables;
     gGlobalVariables = global->next;

@@ -48,6 +48,21 @@ TEST_F(MessageBoxReportTest, PrintsEachTextWithOneLineFeed) {
             "one\ntwo\ntwo\n3\n");
 }
 
+// Text put after or before the box edits the box's own text, which no copy taken before shares.
+TEST_F(MessageBoxReportTest, TextPutAfterOrBeforeTheBoxJoinsItsText) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"  put 3 into msg\n  put \"5\" after msg", "3\n35\n"},
+      {"  put 3 into msg\n  put \"5\" before msg", "3\n53\n"},
+      {"  put empty into msg\n  put \"x\" after msg\n  put \"y\" after msg", "\nx\nxy\n"},
+      {"  put \"ab\" into msg\n  put msg after msg", "ab\nabab\n"},
+      {"  put \"a\" into msg\n  put msg into t\n  put \"b\" after msg\n  put t after msg",
+       "a\nab\naba\n"},
+      {"  put \"caf\" into msg\n  put \"\u00e9\u2013\" after msg", "caf\ncaf\u00e9\u2013\n"},
+      {"  put \"n\" into msg\n  put 1 + 1 after msg", "n\nn2\n"},
+  };
+  for (const auto &[lines, printed] : cases) EXPECT_EQ(Run(lines), printed) << lines;
+}
+
 TEST_F(MessageBoxReportTest, AHandlerTakesTheReportInstead) {
   card.setScriptRef(Utf8("global gSeen\non msgchanged pHandler, pLine\n"
                          "  put pHandler & \",\" & pLine & \";\" after gSeen\nend msgchanged\n"));
