@@ -369,8 +369,10 @@ bool HandsOverReference(const QdScriptForeignPlanParameter &parameter, QdValueRe
 // value where it lies when the register holds the only reference to a value of the very type,
 // since no one else can see them change, and into a register of the any type as the plain
 // value they import, which is what storing a new foreign value there would convert it to.
-bool StorePlannedResult(QdScriptExecution *execution, const QdScriptForeignCallPlan *plan,
-                        void *result, uint32_t result_register) {
+// Inlined into both planned calls, where it is much of what a counted loop's pass costs.
+[[gnu::always_inline]] inline bool StorePlannedResult(QdScriptExecution *execution,
+                                                      const QdScriptForeignCallPlan *plan,
+                                                      void *result, uint32_t result_register) {
   if (plan->result_plain && result_register != kQdScriptNoRegister) {
     void *contents = QdForeignValueGetContentsIfSoleHolder(
         execution->frame->registers[result_register], plan->result_value_type);

@@ -48,8 +48,8 @@ inline const QdScriptHandlerType *QdScriptHandlerTypeOf(const QdScriptModule *mo
 }
 
 // The record of a register's declared type in the running frame, or null for a temporary.
-inline const QdScriptType *QdScriptFrameGetRegisterTypeRecord(const QdScriptFrame *frame,
-                                                              uint32_t index) {
+[[gnu::always_inline]] inline const QdScriptType *QdScriptFrameGetRegisterTypeRecord(
+    const QdScriptFrame *frame, uint32_t index) {
   const QdScriptModule *module = frame->instance->module;
   uint32_t parameters = frame->type->parameter_count;
   if (index < parameters) return module->types[frame->type->parameters[index].type];
@@ -75,9 +75,10 @@ extern uint32_t gScriptFreeFrameCount;
 bool QdScriptFrameCreateInNewBlock(uint32_t registers, QdScriptFrame **r_frame);
 
 // A frame with every register unassigned, in the block freed last when it has room.
-inline bool QdScriptFrameCreate(QdScriptInstance *instance,
-                                const QdScriptHandlerDefinition *handler,
-                                const QdScriptHandlerType *type, QdScriptFrame **r_frame) {
+[[gnu::always_inline]] inline bool QdScriptFrameCreate(QdScriptInstance *instance,
+                                                       const QdScriptHandlerDefinition *handler,
+                                                       const QdScriptHandlerType *type,
+                                                       QdScriptFrame **r_frame) {
   uint32_t registers = handler->register_count;
   QdScriptFrame *frame;
   QdScriptFreeFrame *reused = gScriptFreeFrames;
@@ -104,7 +105,7 @@ inline bool QdScriptFrameCreate(QdScriptInstance *instance,
 }
 
 // Releases the registers and keeps the block for reuse, or frees it when enough are kept.
-inline void QdScriptFrameDestroy(QdScriptFrame *frame) {
+[[gnu::always_inline]] inline void QdScriptFrameDestroy(QdScriptFrame *frame) {
   for (uint32_t i = 0, count = frame->handler->register_count; i < count; i++)
     QdValueRelease(frame->registers[i]);
   if (gScriptFreeFrameCount == kQdScriptKeptFrames) {

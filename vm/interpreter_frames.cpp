@@ -43,7 +43,19 @@ void StoreReturnedValue(QdScriptExecution *execution, uint32_t index, QdValueRef
                                                            record->named_type);
     // The returned value has a reference of its own, so it is never the register's sole value.
     if (contents != nullptr) {
-      memcpy(contents, QdForeignValueGetContentsPtr(value), record->plain_size);
+      const void *source = QdForeignValueGetContentsPtr(value);
+      // The sizes of the scalar types copy without a call.
+      switch (record->plain_size) {
+        case 4:
+          memcpy(contents, source, 4);
+          break;
+        case 8:
+          memcpy(contents, source, 8);
+          break;
+        default:
+          memcpy(contents, source, record->plain_size);
+          break;
+      }
       return;
     }
   }
@@ -59,9 +71,10 @@ void StoreOutputs(QdScriptExecution *execution, const QdScriptFrame *frame) {
 
 }  // namespace
 
-void QdScriptExecutionCallHandler(QdScriptExecution *execution, QdScriptInstance *instance,
-                                  QdScriptDefinition *definition, uint32_t result_register,
-                                  const uint32_t *argument_registers, uint32_t argument_count) {
+// Kept out of the instruction loop, whose registers are all in use.
+[[gnu::noinline]] void QdScriptExecutionCallHandler(
+    QdScriptExecution *execution, QdScriptInstance *instance, QdScriptDefinition *definition,
+    uint32_t result_register, const uint32_t *argument_registers, uint32_t argument_count) {
   const auto *handler = reinterpret_cast<const QdScriptHandlerDefinition *>(definition);
   QdScriptModule *module = instance->module;
   const QdScriptHandlerType *type = QdScriptHandlerTypeOf(module, handler);
@@ -90,8 +103,11 @@ void QdScriptExecutionReturn(QdScriptExecution *execution) {
   QdScriptFrame *frame = execution->frame;
   QdValueRef value = kQdNull;
   if (execution->argument_count == 1) {
-    value = QdScriptExecutionFetchRegister(execution, execution->arguments[0]);
-    if (value == nullptr) return;
+    value = frame->registers[execution->arguments[0]];
+    if (value == nullptr) {
+      QdScriptExecutionFetchRegister(execution, execution->arguments[0]);
+      return;
+    }
   }
   const QdScriptHandlerType *type = frame->type;
   for (uint32_t i = 0; i < type->parameter_count; i++) {
