@@ -41,7 +41,8 @@ void StoreReturnedValue(QdScriptExecution *execution, uint32_t index, QdValueRef
       QdValueGetTypeInfo(value) == record->named_type) {
     void *contents = QdForeignValueGetContentsIfSoleHolder(execution->frame->registers[index],
                                                            record->named_type);
-    // The returned value has a reference of its own, so it is never the register's sole value.
+    // The callee's frame still holds the returned value, so it is never the register's sole
+    // value.
     if (contents != nullptr) {
       const void *source = QdForeignValueGetContentsPtr(value);
       // The sizes of the scalar types copy without a call.
@@ -117,14 +118,19 @@ void QdScriptExecutionReturn(QdScriptExecution *execution) {
     QdScriptExecutionFail(execution);
     return;
   }
-  QdValueRef converted;
-  QdScriptConversion conversion =
-      QdScriptConvertToRecord(value, frame->instance->module->types[type->return_type], &converted);
-  if (conversion != kQdScriptConversionDone) {
-    if (conversion == kQdScriptConversionRefused)
-      QdScriptThrowInvalidReturnValueError(frame->instance, &frame->handler->base, value);
-    QdScriptExecutionFail(execution);
-    return;
+  // A value the return type takes as it is stays borrowed: the frame or the module holds it
+  // until the frame is destroyed.
+  const QdScriptType *record = frame->instance->module->types[type->return_type];
+  QdValueRef converted = value, owned = nullptr;
+  if (record != nullptr && !QdScriptTypeTakesAsItIs(record, value)) {
+    QdScriptConversion conversion = QdScriptConvert(value, record->type_info, &owned);
+    if (conversion != kQdScriptConversionDone) {
+      if (conversion == kQdScriptConversionRefused)
+        QdScriptThrowInvalidReturnValueError(frame->instance, &frame->handler->base, value);
+      QdScriptExecutionFail(execution);
+      return;
+    }
+    converted = owned;
   }
   QdScriptFrame *caller = frame->caller;
   execution->frame = caller;
@@ -142,7 +148,7 @@ void QdScriptExecutionReturn(QdScriptExecution *execution) {
       StoreReturnedValue(execution, frame->result_register, converted);
     if (frame->argument_map != nullptr) StoreOutputs(execution, frame);
   }
-  QdValueRelease(converted);
+  QdValueRelease(owned);
   // A failed store into the caller leaves the caller innermost, at its next instruction.
   QdScriptFrameDestroy(frame);
 }
