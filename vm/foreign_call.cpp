@@ -377,20 +377,7 @@ bool HandsOverReference(const QdScriptForeignPlanParameter &parameter, QdValueRe
     void *contents = QdForeignValueGetContentsIfSoleHolder(
         execution->frame->registers[result_register], plan->result_value_type);
     if (contents != nullptr) {
-      switch (plan->result_descriptor->size) {
-        case 1:
-          memcpy(contents, result, 1);
-          break;
-        case 4:
-          memcpy(contents, result, 4);
-          break;
-        case 8:
-          memcpy(contents, result, 8);
-          break;
-        default:
-          memcpy(contents, result, plan->result_descriptor->size);
-          break;
-      }
+      QdScriptCopyPlainContents(contents, result, plan->result_descriptor->size);
       return true;
     }
     const QdScriptType *record =

@@ -2,6 +2,8 @@
 // typed store applies, which tells a value that does not convert from a step that failed.
 #pragma once
 
+#include <string.h>
+
 #include "foundation/foundation.h"
 #include "vm/definition_info.h"
 #include "vm/interpreter.h"
@@ -36,6 +38,24 @@ inline QdScriptConversion QdScriptConvertToRecord(QdValueRef value, const QdScri
     return kQdScriptConversionDone;
   }
   return QdScriptConvert(value, record->type_info, r_value);
+}
+
+// Copies plain contents; the sizes of the scalar types copy without a call.
+inline void QdScriptCopyPlainContents(void *target, const void *source, size_t size) {
+  switch (size) {
+    case 1:
+      memcpy(target, source, 1);
+      break;
+    case 4:
+      memcpy(target, source, 4);
+      break;
+    case 8:
+      memcpy(target, source, 8);
+      break;
+    default:
+      memcpy(target, source, size);
+      break;
+  }
 }
 
 // The handler's type record, noted in the definition on first use.

@@ -2,8 +2,6 @@
 // takes as they are handed over without conversion (anything else takes the general call's
 // conversions and errors), and returning, which hands the result and the out and inout values
 // to the caller's registers or, from the first frame, to the caller's arguments.
-#include <string.h>
-
 #include "foundation/foundation.h"
 #include "vm/frame.h"
 #include "vm/interpreter_calls.h"
@@ -44,19 +42,7 @@ void StoreReturnedValue(QdScriptExecution *execution, uint32_t index, QdValueRef
     // The callee's frame still holds the returned value, so it is never the register's sole
     // value.
     if (contents != nullptr) {
-      const void *source = QdForeignValueGetContentsPtr(value);
-      // The sizes of the scalar types copy without a call.
-      switch (record->plain_size) {
-        case 4:
-          memcpy(contents, source, 4);
-          break;
-        case 8:
-          memcpy(contents, source, 8);
-          break;
-        default:
-          memcpy(contents, source, record->plain_size);
-          break;
-      }
+      QdScriptCopyPlainContents(contents, QdForeignValueGetContentsPtr(value), record->plain_size);
       return;
     }
   }
