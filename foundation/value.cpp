@@ -177,7 +177,8 @@ void QdValueDestroyNow(QdValueRef value) {
 
 }  // namespace
 
-void QdValueDestroy(QdValueRef value) {
+// Kept out of line so that a release that only counts down saves no registers.
+[[gnu::noinline]] void QdValueDestroy(QdValueRef value) {
   QdValueDeferredDestroys &deferred = tDeferredDestroys;
   // Where the list cannot grow, the value is destroyed at once, deeper in the stack.
   if (deferred.nesting >= kQdValueDestroyNestingLimit && QdValueDeferDestroy(value)) return;

@@ -9,6 +9,7 @@
 #include "vm/foreign_binding.h"
 #include "vm/foreign_call.h"
 #include "vm/frame.h"
+#include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
 
 namespace {
@@ -183,20 +184,6 @@ void CleanUp(QdScriptForeignInvocation &invocation) {
   }
 }
 
-// Whether contents of the descriptor are plain bytes, as those of the builtin scalar types are:
-// copied and moved by copying the bytes, nothing to finalise, never undefined.
-bool IsPlain(const QdForeignTypeDescriptor *descriptor) {
-  QdResolvedTypeInfo scalar;
-  if (descriptor->isDefined != nullptr) return false;
-  if (!QdTypeInfoResolve(kQdUInt32TypeInfo, &scalar)) {
-    QdErrorReset();
-    return false;
-  }
-  const QdForeignTypeDescriptor *bytes = QdForeignTypeInfoGetDescriptor(scalar.type);
-  return descriptor->finalize == bytes->finalize && descriptor->copy == bytes->copy &&
-         descriptor->move == bytes->move;
-}
-
 // The offset TakeStorage would give storage of the size after the bytes used.
 size_t NextOffset(size_t used, size_t size) {
   size_t unit = size == 0 ? 1 : size;
@@ -245,7 +232,7 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
     parameter.layout = LayoutOf(parameter.type);
     parameter.takes_reference = kind.cleanup == QdScriptReleaseValueSlot;
     parameter.plain =
-        parameter.descriptor != nullptr && IsPlain(parameter.descriptor);
+        parameter.descriptor != nullptr && QdScriptForeignDescriptorIsPlain(parameter.descriptor);
     parameter.takes_any = parameter.takes_reference && parameter.type.named_type == kQdAnyTypeInfo;
     parameter.conforming_plain_type = nullptr;
     planned = PlanStorage(&used, kind.size, &parameter.storage);
@@ -269,10 +256,9 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
     if (QdTypeInfoIsForeign(plan->result_type.type))
       plan->result_descriptor = QdForeignTypeInfoGetDescriptor(plan->result_type.type);
     plan->result_plain = plan->result_descriptor != nullptr &&
-                         IsPlain(plan->result_descriptor);
-    plan->result_value_type = plan->result_type.named_type != nullptr
-                                  ? plan->result_type.named_type
-                                  : plan->result_type.type;
+                         QdScriptForeignDescriptorIsPlain(plan->result_descriptor);
+    plan->result_value_type = plan->result_type.named_type != nullptr ? plan->result_type.named_type
+                                                                      : plan->result_type.type;
   }
   if (!planned) {
     QdErrorReset();
@@ -280,6 +266,13 @@ QdScriptForeignCallPlan *CreatePlan(QdTypeInfoRef type) {
     return nullptr;
   }
   plan->used = static_cast<uint32_t>(used);
+  plan->plain = plan->result == kQdScriptForeignPlanNoResult ||
+                (plan->result_plain && plan->result_type.named_type != nullptr &&
+                 plan->result_descriptor->size <= kQdScriptForeignPlainResultSize);
+  for (uint32_t i = 0; plan->plain && i < count; i++)
+    plan->plain = plan->parameters[i].plain &&
+                  plan->parameters[i].mode == kQdHandlerTypeFieldModeIn &&
+                  plan->parameters[i].type.named_type != nullptr;
   return plan;
 }
 
@@ -376,26 +369,15 @@ bool HandsOverReference(const QdScriptForeignPlanParameter &parameter, QdValueRe
 // value where it lies when the register holds the only reference to a value of the very type,
 // since no one else can see them change, and into a register of the any type as the plain
 // value they import, which is what storing a new foreign value there would convert it to.
-bool StorePlannedResult(QdScriptExecution *execution, const QdScriptForeignCallPlan *plan,
-                        void *result, uint32_t result_register) {
+// Inlined into both planned calls, where it is much of what a counted loop's pass costs.
+[[gnu::always_inline]] inline bool StorePlannedResult(QdScriptExecution *execution,
+                                                      const QdScriptForeignCallPlan *plan,
+                                                      void *result, uint32_t result_register) {
   if (plan->result_plain && result_register != kQdScriptNoRegister) {
     void *contents = QdForeignValueGetContentsIfSoleHolder(
         execution->frame->registers[result_register], plan->result_value_type);
     if (contents != nullptr) {
-      switch (plan->result_descriptor->size) {
-        case 1:
-          memcpy(contents, result, 1);
-          break;
-        case 4:
-          memcpy(contents, result, 4);
-          break;
-        case 8:
-          memcpy(contents, result, 8);
-          break;
-        default:
-          memcpy(contents, result, plan->result_descriptor->size);
-          break;
-      }
+      QdScriptCopyPlainContents(contents, result, plan->result_descriptor->size);
       return true;
     }
     const QdScriptType *record =
@@ -413,6 +395,32 @@ bool StorePlannedResult(QdScriptExecution *execution, const QdScriptForeignCallP
   }
   return StoreResult(execution, plan->result_type, plan->result_descriptor, result,
                      result_register);
+}
+
+// A C call by a plain plan when every argument is a value of its parameter's very type (false,
+// with nothing done, otherwise): the call reads the contents where they lie, as the planned path
+// would, and the result comes back from a buffer on the stack.
+bool CallPlainC(QdScriptExecution *execution, QdScriptForeignHandlerDefinition *definition,
+                const QdScriptForeignCallPlan *plan, uint32_t result_register,
+                const uint32_t *registers) {
+  void *pointers[kQdScriptMaxForeignArguments];
+  const QdValueRef *frame_registers = execution->frame->registers;
+  for (uint32_t i = 0; i < plan->parameter_count; i++) {
+    QdValueRef value = frame_registers[registers[i]];
+    if (value == nullptr || QdValueGetTypeInfo(value) != plan->parameters[i].type.named_type)
+      return false;
+    pointers[i] = QdForeignValueGetContentsPtr(value);
+  }
+  alignas(16) uint8_t result[kQdScriptForeignPlainResultSize];
+  ffi_call(definition->call_layout, FFI_FN(definition->function), result, pointers);
+  // Plain results need no clean-up when native code raised an error.
+  if (QdErrorIsPending())
+    QdScriptExecutionFail(execution);
+  else
+    StorePlannedResult(execution, plan,
+                       plan->result == kQdScriptForeignPlanNoResult ? nullptr : result,
+                       result_register);
+  return true;
 }
 
 // A call by the definition's plan: the same steps as the general path, with nothing resolved
@@ -546,6 +554,9 @@ void QdScriptExecutionInvokeForeignHandler(QdScriptExecution *execution, QdScrip
       QdScriptExecutionFail(execution);
       return;
     }
+    if (plan->plain && definition->binding_kind == kQdScriptBindingKindC &&
+        CallPlainC(execution, definition, plan, result_register, argument_registers))
+      return;
     CallPlanned(execution, instance, definition, plan, result_register, argument_registers);
     return;
   }

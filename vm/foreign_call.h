@@ -52,6 +52,7 @@ typedef struct QdScriptForeignPlanParameter {
 } QdScriptForeignPlanParameter;
 
 #define kQdScriptForeignPlanNoResult 0xFFFFFFFFu
+#define kQdScriptForeignPlainResultSize 64
 
 typedef struct QdScriptForeignCallPlan {
   QdTypeInfoRef handler_type;
@@ -65,6 +66,10 @@ typedef struct QdScriptForeignCallPlan {
   // the type a result value is made with.
   bool result_plain;
   QdTypeInfoRef result_value_type;
+  // Every parameter is an in parameter of plain bytes, and the result is plain bytes of at most
+  // kQdScriptForeignPlainResultSize or nothing: a C call given values of the parameters' very
+  // types reads them where they lie and needs no invocation record.
+  bool plain;
   QdScriptForeignPlanParameter parameters[];
 } QdScriptForeignCallPlan;
 

@@ -1,7 +1,6 @@
 // Calls inside a run: invoking a definition (a bytecode handler pushes a frame onto the same
-// run, a foreign handler is called natively, a group first picks its cheapest handler),
-// invoking handler values, and returning, which hands the result and the out and inout values
-// to the caller's registers or, from the first frame, to the caller's arguments.
+// run, a foreign handler is called natively, a group first picks its cheapest handler) and
+// invoking handler values. Returning is interpreter_frames.cpp's.
 #include "vm/interpreter_calls.h"
 #include "foundation/foundation.h"
 #include "vm/definition_info.h"
@@ -67,17 +66,8 @@ void PushFrame(QdScriptExecution *execution, QdScriptInstance *instance,
     QdScriptExecutionFail(execution);
     return;
   }
-  if (outputs) {
-    frame->argument_map = reinterpret_cast<uint32_t *>(frame->registers + frame->register_count);
-    for (uint32_t i = 0; i < argument_count; i++) frame->argument_map[i] = argument_registers[i];
-  }
-  QdScriptFrame *caller = execution->frame;
-  frame->caller = caller;
-  frame->return_address =
-      static_cast<uint32_t>(execution->next - caller->instance->module->bytecode);
-  frame->result_register = result_register;
-  execution->frame = frame;
-  execution->next = module->bytecode + handler->start_address;
+  QdScriptExecutionEnterFrame(execution, frame, result_register, argument_registers, argument_count,
+                              outputs);
 }
 
 // The cost of passing the arguments to one handler of a group: 0 per argument of the very
@@ -156,13 +146,6 @@ bool ResolveGroup(QdScriptExecution *execution, QdScriptInstance **x_instance,
   return true;
 }
 
-// Hands each out and inout value the callee left to the register the caller passed.
-void StoreOutputs(QdScriptExecution *execution, const QdScriptFrame *frame) {
-  for (uint32_t i = 0; !execution->error && i < frame->type->parameter_count; i++)
-    if (frame->type->parameters[i].mode != kQdScriptParameterModeIn)
-      QdScriptExecutionStoreRegister(execution, frame->argument_map[i], frame->registers[i]);
-}
-
 // A handler value from elsewhere: called with the argument values, its out and inout values
 // and its result stored back.
 void InvokeOtherHandler(QdScriptExecution *execution, QdHandlerRef handler,
@@ -225,6 +208,11 @@ void QdScriptExecutionInvokeDefinition(QdScriptExecution *execution) {
         execution->arguments[1], execution->arguments + 2, execution->argument_count - 2);
     return;
   }
+  if (definition->kind == kQdScriptDefinitionKindHandler) {
+    QdScriptExecutionCallHandler(execution, instance, definition, execution->arguments[1],
+                                 execution->arguments + 2, execution->argument_count - 2);
+    return;
+  }
   QdScriptExecutionInvoke(execution, instance, definition, execution->arguments[1],
                           execution->arguments + 2, execution->argument_count - 2);
 }
@@ -280,49 +268,4 @@ void QdScriptExecutionInvoke(QdScriptExecution *execution, QdScriptInstance *ins
       QdScriptExecutionFail(execution);
       break;
   }
-}
-
-void QdScriptExecutionReturn(QdScriptExecution *execution) {
-  QdScriptFrame *frame = execution->frame;
-  QdValueRef value = kQdNull;
-  if (execution->argument_count == 1) {
-    value = QdScriptExecutionFetchRegister(execution, execution->arguments[0]);
-    if (value == nullptr) return;
-  }
-  const QdScriptHandlerType *type = frame->type;
-  for (uint32_t i = 0; i < type->parameter_count; i++) {
-    if (type->parameters[i].mode == kQdScriptParameterModeIn || frame->registers[i] != nullptr)
-      continue;
-    QdScriptThrowLocalVariableUsedBeforeAssignedError(frame->instance, &frame->handler->base, i);
-    QdScriptExecutionFail(execution);
-    return;
-  }
-  QdValueRef converted;
-  QdScriptConversion conversion =
-      QdScriptConvertToRecord(value, frame->instance->module->types[type->return_type], &converted);
-  if (conversion != kQdScriptConversionDone) {
-    if (conversion == kQdScriptConversionRefused)
-      QdScriptThrowInvalidReturnValueError(frame->instance, &frame->handler->base, value);
-    QdScriptExecutionFail(execution);
-    return;
-  }
-  QdScriptFrame *caller = frame->caller;
-  execution->frame = caller;
-  if (caller == nullptr) {
-    if (execution->caller_result != nullptr) *execution->caller_result = QdValueRetain(value);
-    for (uint32_t i = 0; i < type->parameter_count; i++) {
-      if (type->parameters[i].mode == kQdScriptParameterModeIn) continue;
-      QdValueRelease(execution->caller_arguments[i]);
-      execution->caller_arguments[i] = frame->registers[i];
-      frame->registers[i] = nullptr;
-    }
-  } else {
-    execution->next = caller->instance->module->bytecode + frame->return_address;
-    if (frame->result_register != kQdScriptNoRegister)
-      QdScriptExecutionStoreRegister(execution, frame->result_register, converted);
-    if (frame->argument_map != nullptr) StoreOutputs(execution, frame);
-  }
-  QdValueRelease(converted);
-  // A failed store into the caller leaves the caller innermost, at its next instruction.
-  QdScriptFrameDestroy(frame);
 }

@@ -13,3 +13,8 @@ bool QdScriptExecutionResolveDefinition(QdScriptExecution *execution, uint32_t i
 void QdScriptExecutionInvokeDefinition(QdScriptExecution *execution);
 void QdScriptExecutionInvokeHandlerValue(QdScriptExecution *execution);
 void QdScriptExecutionReturn(QdScriptExecution *execution);
+// Invokes a bytecode handler definition: its frame is pushed at once when every argument it
+// reads is of a type its parameter takes as it is, and by the general invocation otherwise.
+void QdScriptExecutionCallHandler(QdScriptExecution *execution, QdScriptInstance *instance,
+                                  QdScriptDefinition *definition, uint32_t result_register,
+                                  const uint32_t *argument_registers, uint32_t argument_count);

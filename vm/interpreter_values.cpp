@@ -1,6 +1,6 @@
-// Frames and values of the interpreter: frame blocks (registers and argument map in one block,
-// the last few freed kept for the next call), the conversion and bridging of values, and the
-// typed stores into registers and module variables.
+// Frames and values of the interpreter: new frame blocks (registers and argument map in one
+// block; frame.h keeps the freed ones for the next call), the conversion and bridging of values,
+// and the typed stores into registers and module variables.
 #include <string.h>
 
 #include "foundation/foundation.h"
@@ -9,16 +9,6 @@
 #include "vm/runtime_errors.h"
 
 namespace {
-
-// A freed frame block remembers how many registers it has room for.
-struct FreeFrame {
-  FreeFrame *next;
-  uint32_t capacity;
-};
-
-constexpr uint32_t kKeptFrames = 8;
-FreeFrame *gFreeFrames = nullptr;
-uint32_t gFreeFrameCount = 0;
 
 size_t FrameBytes(uint32_t registers) {
   // Registers and then the argument map, which never has more entries than registers.
@@ -43,55 +33,25 @@ bool QdScriptHandlerTypeHasOutputs(const QdScriptHandlerType *type) {
   return false;
 }
 
-bool QdScriptFrameCreate(QdScriptInstance *instance, const QdScriptHandlerDefinition *handler,
-                         const QdScriptHandlerType *type, QdScriptFrame **r_frame) {
-  uint32_t registers = handler->register_count;
+QdScriptFreeFrame *gScriptFreeFrames = nullptr;
+uint32_t gScriptFreeFrameCount = 0;
+
+bool QdScriptFrameCreateInNewBlock(uint32_t registers, QdScriptFrame **r_frame) {
   void *block;
-  if (gFreeFrames != nullptr && gFreeFrames->capacity >= registers) {
-    FreeFrame *reused = gFreeFrames;
-    gFreeFrames = reused->next;
-    gFreeFrameCount--;
-    registers = reused->capacity;
-    block = reused;
-  } else if (!QdMemoryAllocate(FrameBytes(registers), &block)) {
-    return false;
-  }
+  if (!QdMemoryAllocate(FrameBytes(registers), &block)) return false;
   auto *frame = static_cast<QdScriptFrame *>(block);
-  frame->caller = nullptr;
-  frame->instance = instance;
-  frame->handler = handler;
-  frame->type = type;
-  frame->return_address = 0;
-  frame->result_register = kQdScriptNoRegister;
-  frame->registers = reinterpret_cast<QdValueRef *>(frame + 1);
   frame->register_count = registers;
-  frame->argument_map = nullptr;
-  memset(frame->registers, 0, sizeof(QdValueRef) * handler->register_count);
   *r_frame = frame;
   return true;
 }
 
-void QdScriptFrameDestroy(QdScriptFrame *frame) {
-  for (uint32_t i = 0; i < frame->handler->register_count; i++) QdValueRelease(frame->registers[i]);
-  if (gFreeFrameCount == kKeptFrames) {
-    QdMemoryDeallocate(frame);
-    return;
-  }
-  uint32_t capacity = frame->register_count;
-  auto *freed = reinterpret_cast<FreeFrame *>(frame);
-  freed->next = gFreeFrames;
-  freed->capacity = capacity;
-  gFreeFrames = freed;
-  gFreeFrameCount++;
-}
-
 void QdScriptReleaseFrameCache(void) {
-  while (gFreeFrames != nullptr) {
-    FreeFrame *next = gFreeFrames->next;
-    QdMemoryDeallocate(gFreeFrames);
-    gFreeFrames = next;
+  while (gScriptFreeFrames != nullptr) {
+    QdScriptFreeFrame *next = gScriptFreeFrames->next;
+    QdMemoryDeallocate(gScriptFreeFrames);
+    gScriptFreeFrames = next;
   }
-  gFreeFrameCount = 0;
+  gScriptFreeFrameCount = 0;
 }
 
 QdScriptConversion QdScriptConvert(QdValueRef value, QdTypeInfoRef type, QdValueRef *r_value) {

@@ -86,16 +86,19 @@ typedef struct QdScriptDependency {
 enum {
   kQdScriptTypeTakesPlainValues = 1,  // resolves to any: every value but a foreign one as it is
   kQdScriptTypeIsOptional = 2,        // takes the null value as it is
+  kQdScriptTypeHoldsPlainBytes = 4,   // resolves to a foreign type whose contents are plain bytes
 };
 
 // Every type record starts with its kind and the type information it resolves to. Making the
 // module usable also notes what typed stores test first: the named type the information
-// resolves to (borrowed, null when it did not resolve) and the shortcut bits.
+// resolves to (borrowed, null when it did not resolve), the shortcut bits and, for plain bytes,
+// how many a value's contents take.
 typedef struct QdScriptType {
   int32_t kind;
   QdTypeInfoRef type_info;
   QdTypeInfoRef named_type;
   uint32_t shortcuts;
+  uint32_t plain_size;
 } QdScriptType;
 
 typedef struct QdScriptDefinedType {

@@ -206,9 +206,11 @@ bool ResolveType(QdScriptModule *module, const QdScriptType *record, QdTypeInfoR
 // What a typed store may take without resolving the type again: values of the named type it
 // resolves to, plain values when that is any, the null value when it is optional. A type that
 // does not resolve yet has no shortcut, so its stores take the general path and its errors.
+// Contents of plain bytes let a store copy them into a value the register alone holds.
 void NoteShortcuts(QdScriptType *record) {
   record->named_type = nullptr;
   record->shortcuts = 0;
+  record->plain_size = 0;
   QdResolvedTypeInfo resolved;
   if (record->type_info == nullptr || !QdTypeInfoResolve(record->type_info, &resolved)) {
     QdErrorReset();
@@ -217,9 +219,29 @@ void NoteShortcuts(QdScriptType *record) {
   record->named_type = resolved.named_type;
   if (resolved.named_type == kQdAnyTypeInfo) record->shortcuts |= kQdScriptTypeTakesPlainValues;
   if (resolved.is_optional) record->shortcuts |= kQdScriptTypeIsOptional;
+  if (resolved.named_type != nullptr && !resolved.is_optional &&
+      QdTypeInfoIsForeign(resolved.type)) {
+    const QdForeignTypeDescriptor *descriptor = QdForeignTypeInfoGetDescriptor(resolved.type);
+    if (descriptor->size <= UINT32_MAX && QdScriptForeignDescriptorIsPlain(descriptor)) {
+      record->shortcuts |= kQdScriptTypeHoldsPlainBytes;
+      record->plain_size = static_cast<uint32_t>(descriptor->size);
+    }
+  }
 }
 
 }  // namespace
+
+bool QdScriptForeignDescriptorIsPlain(const QdForeignTypeDescriptor *descriptor) {
+  QdResolvedTypeInfo scalar;
+  if (descriptor->isDefined != nullptr) return false;
+  if (!QdTypeInfoResolve(kQdUInt32TypeInfo, &scalar)) {
+    QdErrorReset();
+    return false;
+  }
+  const QdForeignTypeDescriptor *bytes = QdForeignTypeInfoGetDescriptor(scalar.type);
+  return descriptor->finalize == bytes->finalize && descriptor->copy == bytes->copy &&
+         descriptor->move == bytes->move;
+}
 
 bool QdScriptModuleResolveTypes(QdScriptModule *module) {
   for (uint32_t i = 0; i < module->type_count; i++) {

@@ -3,6 +3,7 @@
 // bytecode checked.
 #pragma once
 
+#include "foundation/foundation.h"
 #include "vm/module.h"
 
 QD_EXTERN_C_BEGIN
@@ -20,5 +21,8 @@ QD_EXPORT QdStringRef QdScriptDescribeDefinitionKind(uint32_t kind);
 // QdScriptModuleEnsureUsable). A defined type naming a definition that has no type gives false
 // with nothing pending.
 bool QdScriptModuleResolveTypes(QdScriptModule *module);
+// Whether contents of the descriptor are plain bytes, as those of the builtin scalar types are:
+// copied and moved by copying the bytes, nothing to finalise, never undefined.
+bool QdScriptForeignDescriptorIsPlain(const QdForeignTypeDescriptor *descriptor);
 
 QD_EXTERN_C_END

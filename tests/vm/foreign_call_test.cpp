@@ -238,4 +238,128 @@ TEST_F(ForeignCallTest, MissingFunctionFailsACallAndFetchesAsNull) {
   EXPECT_EQ(result_.get(), kQdNull);
 }
 
+// C functions whose parameters and result are plain bytes: arguments of the parameters' very
+// types are read where they lie, others are converted, and both give the same results and errors.
+class PlainForeignCallTest : public VmRunTest {
+ protected:
+  void SetUp() override {
+    Load(R"(module plain.test
+type any.t foreign "0"
+type undefined.t foreign "1"
+type sint.t foreign "9"
+type uint.t foreign "10"
+type double.t foreign "12"
+type pow.type foreign-handler (in x as double.t, in y as double.t) returns double.t
+type abs.type foreign-handler (in x as sint.t) returns sint.t
+type srand.type foreign-handler (in seed as uint.t) returns undefined.t
+type power.type handler (in x as any.t, in y as any.t) returns any.t
+type exact.type handler (in x as double.t, in y as double.t) returns any.t
+type absolute.type handler (in x as any.t) returns any.t
+type seed.type handler (in seed as uint.t) returns any.t
+foreign-handler pow pow.type "c:libm.so.6>pow"
+foreign-handler abs abs.type "c:libc.so.6>abs"
+foreign-handler srand srand.type "c:libc.so.6>srand"
+handler power power.type
+  local result as double.t
+  invoke pow result x y
+  return result
+end
+handler exact exact.type
+  local result as double.t
+  invoke pow result x y
+  return result
+end
+handler unset exact.type
+  local result as double.t
+  local missing as double.t
+  invoke pow result x missing
+  return result
+end
+handler twice exact.type
+  local result as double.t
+  local kept as double.t
+  local list as any.t
+  invoke pow result x y
+  assign kept result
+  invoke pow result result y
+  invoke pow result result y
+  assign-list list kept result
+  return list
+end
+handler absolute absolute.type
+  local result as sint.t
+  invoke abs result x
+  return result
+end
+handler seed seed.type
+  local result as any.t
+  assign result seed
+  invoke srand result seed
+  return result
+end
+export power
+export exact
+export unset
+export twice
+export absolute
+export seed
+)");
+  }
+
+  QdValueRef Double(double number) { return QdTestForeign(kQdDoubleTypeInfo, number); }
+  double DoubleResult() {
+    EXPECT_EQ(QdValueGetTypeCode(result_.get()), kQdValueTypeCodeForeignValue);
+    return *static_cast<double *>(QdForeignValueGetContentsPtr(result_.get()));
+  }
+};
+
+TEST_F(PlainForeignCallTest, ReadInPlaceAndConvertedArgumentsAgree) {
+  const struct {
+    const char *handler;
+    QdValueRef x, y;
+    double result;  // negative for the invalid-argument error
+  } cases[] = {
+      {"exact", Double(2), Double(10), 1024},
+      {"power", Double(2), Double(10), 1024},
+      {"power", QdTestNumber(2), QdTestNumber(10), 1024},
+      {"power", Double(10), QdTestNumber(2), 100},
+      {"power", Double(2), QdValueRetain(kQdTrue), -1},
+  };
+  for (const auto &entry : cases) {
+    bool called = Call(entry.handler, {entry.x, entry.y});
+    if (entry.result < 0) {
+      EXPECT_FALSE(called);
+      EXPECT_NE(QdTestCaughtMessage().find("passing to parameter"), std::string::npos);
+      continue;
+    }
+    ASSERT_TRUE(called) << QdTestCaughtMessage();
+    EXPECT_EQ(DoubleResult(), entry.result);
+  }
+  EXPECT_FALSE(Call("unset", {Double(2), Double(3)}));
+  EXPECT_EQ(QdTestCaughtMessage(),
+            "Variables must be assigned before being used - variable missing in plain.test.unset");
+}
+
+// The result goes into the register's own value only once nothing else holds it, also when the
+// call reads that same value as an argument.
+TEST_F(PlainForeignCallTest, ResultsLeaveOtherHoldersAlone) {
+  ASSERT_TRUE(Call("twice", {Double(2), Double(3)})) << QdTestCaughtMessage();
+  auto *list = static_cast<QdProperListRef>(result_.get());
+  ASSERT_EQ(QdProperListGetLength(list), 2u);
+  EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(list, 0))),
+            8);
+  EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(list, 1))),
+            134217728);
+}
+
+// A four-byte result comes back whole from libffi's widened one, and a function returning
+// nothing leaves the null value.
+TEST_F(PlainForeignCallTest, NarrowAndMissingResults) {
+  for (QdValueRef argument : {QdTestForeign(kQdSInt32TypeInfo, int32_t(-5)), QdTestNumber(-5)}) {
+    ASSERT_TRUE(Call("absolute", {argument})) << QdTestCaughtMessage();
+    EXPECT_EQ(*static_cast<int32_t *>(QdForeignValueGetContentsPtr(result_.get())), 5);
+  }
+  ASSERT_TRUE(Call("seed", {QdTestForeign(kQdUIntTypeInfo, uint32_t(1))})) << QdTestCaughtMessage();
+  EXPECT_EQ(result_.get(), kQdNull);
+}
 }  // namespace

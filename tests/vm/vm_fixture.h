@@ -103,3 +103,10 @@ QdValueRef QdTestForeign(QdTypeInfoRef type, T contents) {
   EXPECT_TRUE(QdForeignValueCreate(type, &contents, &value));
   return value;
 }
+
+// A new plain number.
+inline QdValueRef QdTestNumber(double number) {
+  QdNumberRef value = nullptr;
+  EXPECT_TRUE(QdNumberCreateWithReal(number, &value));
+  return value;
+}
