@@ -15,20 +15,23 @@ typedef enum QdScriptConversion {
 // A new reference to the value converted to the type (null for none: the value itself).
 QdScriptConversion QdScriptConvert(QdValueRef value, QdTypeInfoRef type, QdValueRef *r_value);
 
+// Whether a store into a register or parameter of the record takes the value as it is: a value
+// of the very type or of the named type it resolves to, the null value when it is optional, a
+// plain value when it is any.
+inline bool QdScriptTypeTakesAsItIs(const QdScriptType *record, QdValueRef value) {
+  QdTypeInfoRef value_type = QdValueGetTypeInfo(value);
+  return value_type == record->type_info ||
+         (record->named_type != nullptr && value_type == record->named_type) ||
+         ((record->shortcuts & kQdScriptTypeIsOptional) != 0 && value == kQdNull) ||
+         ((record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
+          QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue);
+}
+
 // As QdScriptConvert, with the type's record (null for none): the shortcuts the record notes
 // are tried first, so a value already of the type is neither resolved nor compared deeper.
 inline QdScriptConversion QdScriptConvertToRecord(QdValueRef value, const QdScriptType *record,
                                                   QdValueRef *r_value) {
-  if (record == nullptr) {
-    *r_value = QdValueRetain(value);
-    return kQdScriptConversionDone;
-  }
-  QdTypeInfoRef value_type = QdValueGetTypeInfo(value);
-  if (value_type == record->type_info ||
-      (record->named_type != nullptr && value_type == record->named_type) ||
-      ((record->shortcuts & kQdScriptTypeIsOptional) != 0 && value == kQdNull) ||
-      ((record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
-       QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue)) {
+  if (record == nullptr || QdScriptTypeTakesAsItIs(record, value)) {
     *r_value = QdValueRetain(value);
     return kQdScriptConversionDone;
   }
