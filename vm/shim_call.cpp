@@ -1,10 +1,11 @@
 // Calling builtin shims from an invoke's call site. The first call of a site goes the general
 // way (foreign_call.cpp), which binds the handler and plans it; a later call notes, once, how
 // each parameter reaches the shim, and from then on hands the shim what the registers hold: a
-// plain argument's contents where they lie, an in reference borrowed from its register, an
-// inout reference moved out of its register for the call and back after it. A register whose
-// value the site cannot take as it is sends that call the general way, which converts or
-// refuses it as always, so the two ways give the same registers and errors.
+// plain argument's contents where they lie (or a copy, when another holder must not see them
+// change), an in reference borrowed from its register, an inout reference moved out of its
+// register for the call and back after it. A register whose value the site cannot take as it
+// is sends that call the general way, which converts or refuses it as always, so the two ways
+// give the same registers and errors.
 #include "vm/shim_call.h"
 
 #include <string.h>
@@ -29,7 +30,7 @@ enum ArgumentKind : uint32_t {
 
 enum ResultKind : uint32_t { kNoResult, kPlainResult, kReferenceResult };
 
-// What a shim's result may need: the largest plain contents a site copies back.
+// The largest plain contents a site copies: a result, or an output held elsewhere too.
 constexpr uint32_t kResultBytes = 16;
 
 struct SiteArgument {
@@ -39,7 +40,7 @@ struct SiteArgument {
   const QdScriptForeignPlanParameter *parameter;
   const QdForeignTypeDescriptor *descriptor;  // of a foreign type
   const QdScriptType *record;                 // the register's declared type, for outputs
-  uint32_t size;                              // of plain contents
+  uint32_t size;  // of plain contents; 0 for other inout contents, which are never copied
 };
 
 }  // namespace
@@ -89,6 +90,8 @@ bool NoteArgument(const QdScriptForeignPlanParameter &parameter, SiteArgument *r
     // initial state of plain contents is.
     if (!in && !out) {
       r_argument->kind = kForeignInOut;
+      if (parameter.plain && parameter.descriptor->size <= kResultBytes)
+        r_argument->size = static_cast<uint32_t>(parameter.descriptor->size);
       return true;
     }
     if (!parameter.plain || (out && parameter.descriptor->initialize != nullptr)) return false;
@@ -302,6 +305,20 @@ void StoreOutputs(QdScriptExecution *execution, const QdScriptShimSite *site,
   }
 }
 
+// The plain contents the call left in copies, into their registers as new values.
+[[gnu::noinline]] bool StoreCopies(QdScriptExecution *execution, const QdScriptShimSite *site,
+                                   uint8_t (*copies)[kResultBytes], uint32_t copied) {
+  for (; copied != 0; copied &= copied - 1) {
+    uint32_t i = static_cast<uint32_t>(__builtin_ctz(copied));
+    const SiteArgument &argument = site->arguments[i];
+    if (!QdScriptUnmarshalIntoRegisterWithDescriptor(execution, &argument.parameter->type,
+                                                     argument.descriptor, copies[i],
+                                                     argument.register_index))
+      return false;
+  }
+  return true;
+}
+
 // Makes the call, or returns false having changed nothing when a register holds a value the
 // site cannot take as it is.
 bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
@@ -310,6 +327,8 @@ bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
   void *pointers[kQdScriptShimSiteMaxArguments];
   void *slots[kQdScriptShimSiteMaxArguments];
   QdValueRef references[kQdScriptShimSiteMaxArguments];
+  alignas(16) uint8_t copies[kQdScriptShimSiteMaxArguments][kResultBytes];
+  uint32_t copied = 0;  // a bit per argument in copies
   uint32_t count = site->count;
   for (uint32_t i = 0; i < count; i++) {
     const SiteArgument &argument = site->arguments[i];
@@ -322,7 +341,18 @@ bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
       case kPlainOut:
       case kForeignInOut:
         slots[i] = QdForeignValueGetContentsIfSoleHolder(value, argument.type);
-        if (slots[i] == nullptr) return false;
+        if (slots[i] == nullptr) {
+          // Plain contents the register does not hold alone are copied in, and come back as a
+          // new value, as the general call does with them.
+          if (argument.size == 0 || argument.size > kResultBytes ||
+              (argument.kind == kForeignInOut &&
+               (value == nullptr || QdValueGetTypeInfo(value) != argument.type)))
+            return false;
+          if (argument.kind == kForeignInOut)
+            memcpy(copies[i], QdForeignValueGetContentsPtr(value), argument.size);
+          slots[i] = copies[i];
+          copied |= 1u << i;
+        }
         pointers[i] = &slots[i];
         break;
       case kReferenceIn:
@@ -366,6 +396,7 @@ bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
     return true;
   }
   bool stored = StoreResult(execution, site, result);
+  if (copied != 0 && stored) stored = StoreCopies(execution, site, copies, copied);
   if (site->outputs != 0) StoreOutputs(execution, site, references, slots, stored);
   return true;
 }

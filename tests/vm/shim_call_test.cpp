@@ -37,6 +37,17 @@ handler count two.type
   assign-list result more n
   return result
 end
+handler countShared two.type
+  local n as uint.t
+  local copy as uint.t
+  local more as bool.t
+  local result as any.t
+  assign n first
+  assign copy n
+  invoke RepeatCounted more n
+  assign-list result more n copy
+  return result
+end
 handler countAny two.type
   source shim.qdx
   local more as bool.t
@@ -122,6 +133,7 @@ handler fail two.type
   return first
 end
 export count
+export countShared
 export countAny
 export walk
 export sum
@@ -161,6 +173,8 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
       // An inout count changed where it lies, a bool result copied into its register.
       {"count", [] { return QdTestInt(5); }, QdTestNothing, "[true, 3]"},
       {"count", [] { return QdTestInt(1); }, QdTestNothing, "[false, 0]"},
+      // Plain contents another register holds too are copied in and come back as a new value.
+      {"countShared", [] { return QdTestInt(5); }, QdTestNothing, "[true, 4, 5]"},
       // A register of another type goes the general way, which converts or refuses it.
       {"countAny", [] { return QdTestInt(3); }, QdTestNothing, "1"},
       {"countAny", [] { return QdValueRetain(kQdTrue); }, QdTestNothing,
