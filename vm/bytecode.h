@@ -48,7 +48,8 @@ QD_EXPORT bool QdScriptModuleValidate(QdScriptModule *module);
 
 // Fills the module's table of decoded instructions from its checked handlers; false when out of
 // memory. A record holds the operation and argument count (operation | count << 8), the offset
-// of the next instruction, then the arguments.
+// of the next instruction, then the arguments; an invoke's record then holds the number of its
+// call site in the module's shim sites.
 QD_EXPORT bool QdScriptModuleDecodeHandlers(QdScriptModule *module);
 // Frees the table.
 QD_EXPORT void QdScriptModuleReleaseDecodedHandlers(QdScriptModule *module);

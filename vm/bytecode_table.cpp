@@ -4,10 +4,16 @@
 #include "foundation/foundation.h"
 #include "vm/bytecode.h"
 #include "vm/definition_info.h"
+#include "vm/shim_call.h"
 
 namespace {
 
 constexpr uint32_t kRecordHeaderWords = 2;
+
+// The words a record takes after its arguments: an invoke's call site number.
+uint32_t TrailingWords(QdScriptOpcode operation) {
+  return operation == kQdScriptOpcodeInvoke ? 1 : 0;
+}
 
 // Calls visit(offset, operation, arguments, count, next) for each instruction of each handler.
 template <typename Visit>
@@ -35,11 +41,14 @@ extern "C" {
 
 bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
   QdScriptModuleReleaseDecodedHandlers(module);
-  size_t words = 0;
-  ForEachInstruction(module, [&](uint32_t, QdScriptOpcode, const uint32_t *, uint32_t count,
-                                 uint32_t) { words += kRecordHeaderWords + count; });
+  size_t words = 0, sites = 0;
+  ForEachInstruction(
+      module, [&](uint32_t, QdScriptOpcode operation, const uint32_t *, uint32_t count, uint32_t) {
+        words += kRecordHeaderWords + count + TrailingWords(operation);
+        sites += TrailingWords(operation);
+      });
   if (words > UINT32_MAX) return QdErrorThrowOutOfMemory();
-  void *index, *records;
+  void *index, *records, *site_block;
   if (!QdMemoryNewZeroedArray(module->bytecode_count == 0 ? 1 : module->bytecode_count,
                               sizeof(uint32_t), &index))
     return false;
@@ -48,17 +57,26 @@ bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
     QdMemoryFreeArray(index);
     return false;
   }
+  if (!QdMemoryNewZeroedArray(sites == 0 ? 1 : static_cast<uint32_t>(sites),
+                              sizeof(QdScriptShimSite *), &site_block)) {
+    QdMemoryFreeArray(records);
+    QdMemoryFreeArray(index);
+    return false;
+  }
   module->decoded_index = static_cast<uint32_t *>(index);
   module->decoded = static_cast<uint32_t *>(records);
-  uint32_t used = 0;
+  module->shim_sites = static_cast<QdScriptShimSite **>(site_block);
+  module->shim_site_count = static_cast<uint32_t>(sites);
+  uint32_t used = 0, site = 0;
   ForEachInstruction(module, [&](uint32_t offset, QdScriptOpcode operation,
                                  const uint32_t *arguments, uint32_t count, uint32_t next) {
     uint32_t *record = module->decoded + used;
     record[0] = operation | count << 8;
     record[1] = next;
     for (uint32_t i = 0; i < count; i++) record[kRecordHeaderWords + i] = arguments[i];
+    if (TrailingWords(operation) != 0) record[kRecordHeaderWords + count] = site++;
     module->decoded_index[offset] = used;
-    used += kRecordHeaderWords + count;
+    used += kRecordHeaderWords + count + TrailingWords(operation);
   });
   return true;
 }
@@ -66,8 +84,15 @@ bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
 void QdScriptModuleReleaseDecodedHandlers(QdScriptModule *module) {
   if (module->decoded_index != nullptr) QdMemoryFreeArray(module->decoded_index);
   if (module->decoded != nullptr) QdMemoryFreeArray(module->decoded);
+  if (module->shim_sites != nullptr) {
+    for (uint32_t i = 0; i < module->shim_site_count; i++)
+      QdScriptDestroyShimSite(module->shim_sites[i]);
+    QdMemoryFreeArray(module->shim_sites);
+  }
   module->decoded_index = nullptr;
   module->decoded = nullptr;
+  module->shim_sites = nullptr;
+  module->shim_site_count = 0;
 }
 
 }  // extern "C"

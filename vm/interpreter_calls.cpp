@@ -8,6 +8,7 @@
 #include "vm/frame.h"
 #include "vm/machine.h"
 #include "vm/runtime_errors.h"
+#include "vm/shim_call.h"
 
 namespace {
 
@@ -196,6 +197,8 @@ bool QdScriptExecutionResolveDefinition(QdScriptExecution *execution, uint32_t i
 }
 
 void QdScriptExecutionInvokeDefinition(QdScriptExecution *execution) {
+  // A builtin shim called with values it takes as they are skips the invocation record.
+  if (QdScriptExecutionInvokeShimSite(execution)) return;
   QdScriptInstance *instance;
   QdScriptDefinition *definition;
   if (!QdScriptExecutionResolveDefinition(execution, execution->arguments[0], &instance,

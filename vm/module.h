@@ -286,6 +286,10 @@ struct QdScriptModule {
   // instruction's first byte, the index in `decoded` of its record (see bytecode.h).
   uint32_t *decoded_index;
   uint32_t *decoded;
+  // One entry per invoke instruction, which its record's word after the arguments numbers: how
+  // that call site reaches a builtin shim directly (owned; null until a call has looked).
+  struct QdScriptShimSite **shim_sites;
+  uint32_t shim_site_count;
 };
 
 // The module schema of the pickle encoding, without the four-byte header.
