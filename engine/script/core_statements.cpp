@@ -175,6 +175,7 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
   destination_ = chunk;
   if (chunk->parse(point, false) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorPutDestination);
+  if (chunk->isWholeVariable()) wholeVariable_ = chunk->variable;
   return kQdParseStatusNormal;
 }
 
@@ -200,18 +201,17 @@ void QdPutStatement::exec(QdExecContext &ctx) {
   QdExecValue value;
   if (!ctx.evalExprAsExecValue(source_, kExecErrorPutValue, value)) return;
   if (unicode_ && !ToUnicodeText(ctx, value)) return;
-  auto *chunk = static_cast<QdChunk *>(destination_);
-  if (chunk != nullptr && !chunk->isWholeVariable()) {
-    QdAutoRef<QdValueRef> boxed;
-    if (!QdExecValueToValueRef(ctx, value.type, value.payload, &boxed)) return;
-    chunk->putValue(ctx, preposition_, boxed);
-    return;
-  }
-  if (chunk != nullptr) {
-    if (!chunk->variable->setExecValue(ctx, value, ModeOf(preposition_))) {
+  if (wholeVariable_ != nullptr) {
+    if (!wholeVariable_->setExecValue(ctx, value, ModeOf(preposition_))) {
       QdExecValueRelease(value);
       ctx.setStatus(kQdExecStatusError);
     }
+    return;
+  }
+  if (auto *chunk = static_cast<QdChunk *>(destination_)) {
+    QdAutoRef<QdValueRef> boxed;
+    if (!QdExecValueToValueRef(ctx, value.type, value.payload, &boxed)) return;
+    chunk->putValue(ctx, preposition_, boxed);
     return;
   }
   if (!QdExecValueBoxInPlace(value)) {
