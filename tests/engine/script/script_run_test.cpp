@@ -728,6 +728,33 @@ TEST_F(ScriptRunTest, ArithmeticResultsAndErrors) {
   for (const ControlCase &c : cases) RunCase(c);
 }
 
+// Text put after or before a variable, and the number a variable's text then reads as.
+TEST_F(ScriptRunTest, PutAfterAndBeforeEditTheVariablesText) {
+  const ControlCase cases[] = {
+      {"put empty into t\nrepeat with i = 1 to 100\nput \"abc\" after t\nend repeat\n"
+       "put the length of t & char 299 to 300 of t into gOut",
+       "300bc", kQdExecStatusNormal, ""},
+      {"put 5 into t\nput \"abc\" after t\nput \"<\" before t\nput t into gOut", "<5abc",
+       kQdExecStatusNormal, ""},
+      {"set the numberFormat to \"0.00\"\nput 3 / 2 into t\nput \"x\" after t\nput t into gOut",
+       "1.50x", kQdExecStatusNormal, ""},
+      {"put empty into t\nput \"1\" after t\nput t + 1 into y\nput \"2\" after t\n"
+       "put t + 1 into gOut",
+       "13", kQdExecStatusNormal, ""},
+      {"put \"ab\" into t\nput \"\" after t\nput \"\" before t\nput t into gOut", "ab",
+       kQdExecStatusNormal, ""},
+      {"put \"a\" into t\nput \"\xE6\x97\xA5\" after t\nput \"b\" after t\nput \"c\" before t\n"
+       "put t into gOut",
+       "ca\xE6\x97\xA5" "b", kQdExecStatusNormal, ""},
+      {"put \"a\" into t\nput t after t\nput t after t\nput t into gOut", "aaaa",
+       kQdExecStatusNormal, ""},
+      {"put \"a\" into t[1]\nput \"b\" after t[1]\nput t[1] into gOut", "ab",
+       kQdExecStatusNormal, ""},
+      {"put \"x\" after gOut\nput \"y\" after gOut", "xy", kQdExecStatusNormal, ""},
+  };
+  for (const ControlCase &c : cases) RunCase(c);
+}
+
 // The names a script reads about itself, and the handler listing of its compiled script.
 TEST_F(ScriptRunTest, NameListsDescribeTheRunningHandlerAndItsScript) {
   SetScript(button, R"(global gOut, gSeen
