@@ -270,6 +270,19 @@ bool HasNativeForm(uint32_t codepoint, char *r_native) {
 extern "C" {
 
 bool QdStringAppend(QdStringRef string, QdStringRef other) {
+  // Native text onto a direct native string whose buffer has room for it, the common append of
+  // a loop, is copied straight to the end; the general edit gives the same text and flags.
+  const __QdString *source = QdStringGetDirect(other);
+  if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect | kQdStringFlagIsUnicode) &&
+      !QdStringIsUnicodeRecord(source) && source != string && string->capacity != 0 &&
+      string->capacity - string->length >= source->length) {
+    if (source->length == 0) return true;
+    memcpy(string->native + string->length, source->native, source->length);
+    string->length += source->length;
+    string->native[string->length] = '\0';
+    QdStringNoteNativeChange(string);
+    return true;
+  }
   return AddString(string, kAtEnd, other, kQdRangeAll);
 }
 bool QdStringAppendSubstring(QdStringRef string, QdStringRef other, QdRange range) {

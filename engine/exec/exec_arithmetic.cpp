@@ -52,7 +52,11 @@ bool IsSmallWhole(double x) {
 // a zero remainder keeps the dividend's sign as fmod's does.
 double Remainder(double a, double b) {
   if (b == 0.0 || !IsSmallWhole(a) || !IsSmallWhole(b)) return fmod(a, b);
-  int64_t remainder = int64_t(a) % int64_t(b);
+  int64_t x = int64_t(a), y = int64_t(b);
+  // The 32-bit division is several times quicker where both fit (INT32_MIN left out, whose
+  // quotient by -1 would not).
+  bool narrow = x > INT32_MIN && x <= INT32_MAX && y > INT32_MIN && y <= INT32_MAX;
+  int64_t remainder = narrow ? int32_t(x) % int32_t(y) : x % y;
   return remainder == 0 ? copysign(0.0, a) : double(remainder);
 }
 
@@ -84,18 +88,6 @@ void QdExecMathMultiplyNumbers(QdExecContext &ctx, double a, double b, double &r
 
 void QdExecMathDivideNumbers(QdExecContext &ctx, double a, double b, double &r_result) {
   QdExecMathCheckedDivide(ctx, a, b, r_result);
-}
-
-void QdExecMathDivNumbers(QdExecContext &ctx, double a, double b, double &r_result) {
-  QdExecMathCheckedDiv(ctx, a, b, r_result);
-}
-
-void QdExecMathModNumbers(QdExecContext &ctx, double a, double b, double &r_result) {
-  QdExecMathCheckedMod(ctx, a, b, r_result);
-}
-
-void QdExecMathWrapNumbers(QdExecContext &ctx, double a, double b, double &r_result) {
-  QdExecMathCheckedWrap(ctx, a, b, r_result);
 }
 
 void QdExecMathEvalPower(QdExecContext &ctx, double a, double b, double &r_result) {

@@ -37,9 +37,6 @@ void QdExecMathAddNumbers(QdExecContext &ctx, double a, double b, double &r_resu
 void QdExecMathSubtractNumbers(QdExecContext &ctx, double a, double b, double &r_result);
 void QdExecMathMultiplyNumbers(QdExecContext &ctx, double a, double b, double &r_result);
 void QdExecMathDivideNumbers(QdExecContext &ctx, double a, double b, double &r_result);
-void QdExecMathDivNumbers(QdExecContext &ctx, double a, double b, double &r_result);
-void QdExecMathModNumbers(QdExecContext &ctx, double a, double b, double &r_result);
-void QdExecMathWrapNumbers(QdExecContext &ctx, double a, double b, double &r_result);
 void QdExecMathEvalPower(QdExecContext &ctx, double a, double b, double &r_result);
 
 // The shared walks; `op` is the operator id (6 *, 7 /, 8 div, 9 mod, 10 +, 11 -, 27 wrap). The

@@ -175,6 +175,17 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
   destination_ = chunk;
   if (chunk->parse(point, false) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorPutDestination);
+  if (!chunk->isWholeVariable()) return kQdParseStatusNormal;
+  wholeVariable_ = chunk->variable;
+  // A literal text put after or before a variable is added as it stands, borrowed.
+  QdValueRef constant = source_->getConstantValue();
+  if (preposition_ != 7 && !unicode_ && constant != nullptr) {
+    if (QdValueGetTypeCode(constant) == kQdValueTypeCodeName)
+      constantText_ = QdNameGetString(static_cast<QdNameRef>(constant));
+    else if (QdValueGetTypeCode(constant) == kQdValueTypeCodeString &&
+             !QdStringIsMutable(static_cast<QdStringRef>(constant)))
+      constantText_ = static_cast<QdStringRef>(constant);
+  }
   return kQdParseStatusNormal;
 }
 
@@ -197,21 +208,28 @@ void QdPutStatement::exec(QdExecContext &ctx) {
     execCookie(ctx);
     return;
   }
+  if (constantText_ != nullptr) {
+    // The same edit the general way makes of the literal's value, without taking it.
+    if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
+      if (!whole->modifyWithString(ctx, constantText_, kQdNoPath, ModeOf(preposition_)))
+        ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+  }
   QdExecValue value;
   if (!ctx.evalExprAsExecValue(source_, kExecErrorPutValue, value)) return;
   if (unicode_ && !ToUnicodeText(ctx, value)) return;
-  auto *chunk = static_cast<QdChunk *>(destination_);
-  if (chunk != nullptr && !chunk->isWholeVariable()) {
-    QdAutoRef<QdValueRef> boxed;
-    if (!QdExecValueToValueRef(ctx, value.type, value.payload, &boxed)) return;
-    chunk->putValue(ctx, preposition_, boxed);
-    return;
-  }
-  if (chunk != nullptr) {
-    if (!chunk->variable->setExecValue(ctx, value, ModeOf(preposition_))) {
+  if (wholeVariable_ != nullptr) {
+    if (!wholeVariable_->setExecValue(ctx, value, ModeOf(preposition_))) {
       QdExecValueRelease(value);
       ctx.setStatus(kQdExecStatusError);
     }
+    return;
+  }
+  if (auto *chunk = static_cast<QdChunk *>(destination_)) {
+    QdAutoRef<QdValueRef> boxed;
+    if (!QdExecValueToValueRef(ctx, value.type, value.payload, &boxed)) return;
+    chunk->putValue(ctx, preposition_, boxed);
     return;
   }
   if (!QdExecValueBoxInPlace(value)) {

@@ -20,6 +20,10 @@ class QdPutStatement : public QdStatement {
   QdExpression *source_ = nullptr;
   // A variable, or an element of one; null for the message box.
   QdExpression *destination_ = nullptr;
+  // The destination's variable when the destination is all of it (borrowed from the chunk).
+  QdVarRef *wholeVariable_ = nullptr;
+  // The text of a literal source put after or before a whole variable (borrowed from it).
+  QdStringRef constantText_ = nullptr;
   // 0 none, 1 after, 4 before, 7 into, 15 header, 16 new header, 17 content, 18 markup,
   // 19 binary, 20 cookie
   uint8_t preposition_ = 0;

@@ -98,6 +98,13 @@ QdLiteral::QdLiteral(QdValueRef value) : value_(QdValueRetain(value)) {
   QdExecValue typed;
   QdExecValueSetValueRef(typed, value_);
   type_ = typed.type;
+  QdStringRef text = nullptr;
+  if (type_ == kQdExecValueTypeNameRef)
+    text = QdNameGetString(static_cast<QdNameRef>(value_));
+  else if (type_ == kQdExecValueTypeStringRef)
+    text = static_cast<QdStringRef>(value_);
+  hasNumber_ = text != nullptr && !QdStringIsMutable(text) &&
+               QdStringGetNumericValue(text, &number_);
 }
 
 QdLiteral::~QdLiteral() {
@@ -108,6 +115,15 @@ void QdLiteral::eval(QdExecContext &ctx, QdExecValue &r_value) {
   r_value.payload.bits = 0;
   r_value.payload.valueRef = value_ != nullptr ? QdValueRetain(value_) : nullptr;
   r_value.type = type_;
+}
+
+bool QdLiteral::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  if (hasNumber_ && !ctx.getConvertOctals()) {
+    r_number = number_;
+    return true;
+  }
+  QdLiteral::eval(ctx, r_value);
+  return false;
 }
 
 QdNameRef QdLiteral::getConstantName() {

@@ -37,12 +37,17 @@ class QdLiteral : public QdExpression {
   explicit QdLiteral(QdValueRef value);
   ~QdLiteral() override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
   QdNameRef getConstantName() override;
   QdValueRef getConstantValue() override { return value_; }
   QdValueRef getValue() const { return value_; }
 
  private:
   QdValueRef value_;
+  // The number a text literal reads as, known from its parse; read without octals, so it
+  // stands for the text only while convertOctals is off.
+  double number_ = 0;
+  bool hasNumber_ = false;
   // The name of a text value, made when first asked for: message names and object names
   // given as literals are looked up on every run of their statement.
   QdAutoRef<QdNameRef> name_;

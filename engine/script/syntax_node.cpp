@@ -61,6 +61,15 @@ void QdExpression::eval(QdExecContext &ctx, QdExecValue &r_value) {
   ctx.throwError(kQdExecErrorNotAvailable);
 }
 
+bool QdExpression::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  eval(ctx, r_value);
+  if (r_value.type != kQdExecValueTypeDouble || ctx.hasError()) return false;
+  r_number = r_value.payload.doubleValue;
+  r_value.type = kQdExecValueTypeNone;
+  r_value.payload.bits = 0;
+  return true;
+}
+
 bool QdExpression::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
   return false;
 }

@@ -60,6 +60,11 @@ class QdExpression {
   virtual QdNameRef getConstantName() { return nullptr; }
   // The value the node always evaluates to, when it is a literal (borrowed); null otherwise.
   virtual QdValueRef getConstantValue() { return nullptr; }
+  // The value as an arithmetic operator reads an operand. True with the number when the value
+  // is a number already (or a text whose number is known and reads the same under the
+  // context's settings), so no value is made; otherwise false with the value as eval gives it
+  // in `r_value`, and the caller checks the context for an error. The base evaluates the node.
+  virtual bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value);
 
   void initPoint(const QdScriptPoint &point);
 

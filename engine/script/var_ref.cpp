@@ -118,14 +118,36 @@ bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
 }
 
 bool QdVarRef::setExecValue(QdExecContext &ctx, QdExecValue &value, QdPutMode mode) {
-  if (QdVariable *whole = findWholeVariable(ctx))
+  if (QdVariable *whole = findWholeVariable(ctx)) {
+    // A number put into the whole variable stays a native double, as the general store keeps it.
+    if (mode == kQdPutInto && value.type == kQdExecValueTypeDouble) {
+      whole->storeDouble(ctx, value.payload.doubleValue);
+      value.type = kQdExecValueTypeNone;
+      value.payload.bits = 0;
+      return true;
+    }
     return whole->setExecValue(ctx, value, kQdNoPath, mode);
+  }
   QdContainer container;
   if (!evalContainer(ctx, container)) {
     QdExecValueRelease(value);
     return false;
   }
   return container.setExecValue(ctx, value, mode);
+}
+
+bool QdVarRef::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  QdVariable *whole = findWholeVariable(ctx);
+  if (whole != nullptr && whole->getExecValue().type == kQdExecValueTypeDouble) {
+    r_number = whole->getExecValue().payload.doubleValue;
+    return true;
+  }
+  return evalValueForNumber(ctx, r_value);
+}
+
+bool QdVarRef::evalValueForNumber(QdExecContext &ctx, QdExecValue &r_value) {
+  QdVarRef::eval(ctx, r_value);
+  return false;
 }
 
 bool QdVarRef::replaceRange(QdExecContext &ctx, QdValueRef value, QdRange range) {

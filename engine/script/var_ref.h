@@ -33,6 +33,7 @@ class QdVarRef : public QdExpression {
   // The bracketed keys after the name: x[1][2] has two keys, x[1,2] one.
   QdParseStatus parseIndexes(QdScriptPoint &point);
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
   bool evalContainer(QdExecContext &ctx, QdContainer &r_container) override;
   QdVarRef *getRootVarRef() override { return this; }
 
@@ -75,6 +76,10 @@ class QdVarRef : public QdExpression {
     }
     return handler_->getLocal(index_, false);
   }
+
+  // The value for an operator when it is no native number: eval's, and false. Kept out of
+  // evalNumber so that its quick path saves no registers.
+  [[gnu::noinline]] bool evalValueForNumber(QdExecContext &ctx, QdExecValue &r_value);
 
   QdVariable *variable_;
   QdHandler *handler_ = nullptr;

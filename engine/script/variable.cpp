@@ -205,6 +205,21 @@ bool QdVariable::modify(QdExecContext &ctx, QdValueRef value, QdNamePath path, Q
 bool QdVariable::modifyWithExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path,
                                      QdPutMode mode) {
   clearOwnName();
+  // Text put after or before a whole variable that holds text of its own already edits that
+  // text in place, as the general way below ends up doing after converting the value to text.
+  if (path.count == 0 && value_.type == kQdExecValueTypeStringRef &&
+      QdStringIsMutable(value_.payload.stringRef) &&
+      (value.type == kQdExecValueTypeStringRef || value.type == kQdExecValueTypeNameRef)) {
+    QdStringRef text = value.type == kQdExecValueTypeStringRef
+                           ? value.payload.stringRef
+                           : QdNameGetString(value.payload.nameRef);
+    bool edited = mode == kQdPutBefore ? QdStringPrepend(value_.payload.stringRef, text)
+                                       : QdStringAppend(value_.payload.stringRef, text);
+    QdExecValueRelease(value);
+    if (!edited) return false;
+    notifyChanged(ctx, true);
+    return true;
+  }
   bool bytes = QdExecValueTypeIsRef(value.type) && IsDataValue(value.payload.valueRef) &&
                canHoldBytes(ctx, path);
   QdExecValueType type = value.type;

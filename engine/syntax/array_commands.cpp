@@ -157,8 +157,13 @@ bool ApplyToNumbers(QdExecContext &ctx, uint32_t command, double s, double d, do
 void QdArithmeticStatement::exec(QdExecContext &ctx) {
   const ArithmeticCodes &codes = CodesOf(id_);
   QdExecValue source, destination;
-  if (!ctx.evalExprAsExecValue(source_, codes.source, source) ||
-      !ctx.convertToNumberOrArray(source)) {
+  double number;
+  if (source_->evalNumber(ctx, number, source)) {
+    source.type = kQdExecValueTypeDouble;
+    source.payload.doubleValue = number;
+  } else if (ctx.hasError() || !ctx.convertToNumberOrArray(source)) {
+    // A failed evaluation raises the code for the operand, and the command raises it again.
+    if (ctx.hasError()) ctx.throwError(codes.source);
     QdExecValueRelease(source);
     ctx.throwError(codes.source);
     return;

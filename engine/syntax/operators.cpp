@@ -33,23 +33,23 @@ void StoreDouble(QdExecContext &ctx, double result, QdExecValue &r_value) {
 }
 
 // A missing operand (the sign form) is the number 0; otherwise the operand's own evaluation,
-// made a number or an array, or the code raised.
+// made a number (in `r_number`) or an array (held by `r_operand`), or the code raised.
 bool EvalNumberOrArray(QdExecContext &ctx, QdExpression *operand, uint16_t code,
-                       QdExecValue &r_value) {
+                       QdOperandValue &r_operand, double &r_number) {
   if (operand == nullptr) {
-    r_value.type = kQdExecValueTypeDouble;
-    r_value.payload.doubleValue = 0.0;
+    r_number = 0.0;
     return true;
   }
-  operand->eval(ctx, r_value);
-  if (ctx.hasError() || !QdOperandToNumberOrArray(ctx, r_value)) {
+  if (operand->evalNumber(ctx, r_number, r_operand.value)) return true;
+  if (ctx.hasError() || !QdOperandToNumberOrArray(ctx, r_operand.value)) {
     ctx.throwError(code);
     return false;
   }
+  if (!r_operand.isArray()) r_number = r_operand.value.payload.doubleValue;
   return true;
 }
 
-typedef void (*NumberRoutine)(QdExecContext &, double, double, double &);
+typedef bool (*NumberRoutine)(QdExecContext &, double, double, double &);
 typedef void (*ArrayNumberRoutine)(QdExecContext &, QdArrayRef, double, QdArrayRef &);
 typedef void (*ArrayArrayRoutine)(QdExecContext &, QdArrayRef, QdArrayRef, QdArrayRef &);
 
@@ -58,30 +58,20 @@ struct ArithmeticForm {
   uint16_t rightCode;
   // Raised for a number with an array on the right; 0 where the operation commutes.
   uint16_t numberByArrayCode;
-  NumberRoutine numbers;
   ArrayNumberRoutine arrayByNumber;
   ArrayArrayRoutine arrays;
 };
 
-void EvalArithmetic(QdExecContext &ctx, const QdExpression &node, const ArithmeticForm &form,
-                    QdExecValue &r_value) {
-  QdOperandValue left, right;
-  if (!EvalNumberOrArray(ctx, node.left, form.leftCode, left.value) ||
-      !EvalNumberOrArray(ctx, node.right, form.rightCode, right.value))
-    return;
-  if (!left.isArray() && !right.isArray()) {
-    double result;
-    form.numbers(ctx, left.value.payload.doubleValue, right.value.payload.doubleValue, result);
-    StoreDouble(ctx, result, r_value);
-    return;
-  }
+// The operation with an array on either side; the array result goes to `r_value`.
+void EvalArrayArithmetic(QdExecContext &ctx, const ArithmeticForm &form, QdOperandValue &left,
+                         double a, QdOperandValue &right, double b, QdExecValue &r_value) {
   QdArrayRef result = nullptr;
   if (left.isArray() && right.isArray()) {
     form.arrays(ctx, left.value.payload.arrayRef, right.value.payload.arrayRef, result);
   } else if (left.isArray()) {
-    form.arrayByNumber(ctx, left.value.payload.arrayRef, right.value.payload.doubleValue, result);
+    form.arrayByNumber(ctx, left.value.payload.arrayRef, b, result);
   } else if (form.numberByArrayCode == 0) {
-    form.arrayByNumber(ctx, right.value.payload.arrayRef, left.value.payload.doubleValue, result);
+    form.arrayByNumber(ctx, right.value.payload.arrayRef, a, result);
   } else {
     ctx.throwError(form.numberByArrayCode);
     return;
@@ -92,6 +82,68 @@ void EvalArithmetic(QdExecContext &ctx, const QdExpression &node, const Arithmet
   }
   r_value.payload.arrayRef = result;
   r_value.type = kQdExecValueTypeArrayRef;
+}
+
+// Makes an operand that did not read as a number at once a number (in `r_number`) or an array
+// (held by `r_operand`), or raises the code.
+bool FinishOperand(QdExecContext &ctx, uint16_t code, QdOperandValue &r_operand, double &r_number) {
+  if (ctx.hasError() || !QdOperandToNumberOrArray(ctx, r_operand.value)) {
+    ctx.throwError(code);
+    return false;
+  }
+  if (!r_operand.isArray()) r_number = r_operand.value.payload.doubleValue;
+  return true;
+}
+
+// The rest of an arithmetic node once an operand did not read as a number: the left one (and
+// the right one is still to be evaluated), or the right one after a left number. The values
+// are taken over.
+[[gnu::noinline]] bool EvalArithmeticOperands(QdExecContext &ctx, const QdExpression &node,
+                                              const ArithmeticForm &form, NumberRoutine numbers,
+                                              bool left_is_number, double a,
+                                              QdExecValue &left_value, double b,
+                                              QdExecValue &right_value, double &r_number,
+                                              QdExecValue &r_value) {
+  QdOperandValue left, right;
+  left.value = left_value;
+  right.value = right_value;
+  if (left_is_number) {
+    if (!FinishOperand(ctx, form.rightCode, right, b)) return false;
+  } else if (!FinishOperand(ctx, form.leftCode, left, a) ||
+             !EvalNumberOrArray(ctx, node.right, form.rightCode, right, b)) {
+    return false;
+  }
+  if (!left.isArray() && !right.isArray()) return numbers(ctx, a, b, r_number);
+  EvalArrayArithmetic(ctx, form, left, a, right, b, r_value);
+  return false;
+}
+
+// An arithmetic node read as a number: true with the result of two numbers, false with an
+// array result in `r_value` or an error raised. Two operands that read as numbers at once, the
+// common case, take no value at all; the number routine is a template argument so that each
+// operator calls its own directly.
+template <NumberRoutine kNumbers>
+bool EvalArithmeticNumber(QdExecContext &ctx, const QdExpression &node, const ArithmeticForm &form,
+                          double &r_number, QdExecValue &r_value) {
+  double a = 0.0, b = 0.0;
+  QdExecValue left_value, right_value;
+  bool left_is_number = node.left == nullptr || node.left->evalNumber(ctx, a, left_value);
+  if (left_is_number) {
+    if (node.right == nullptr || node.right->evalNumber(ctx, b, right_value))
+      return kNumbers(ctx, a, b, r_number);
+  }
+  return EvalArithmeticOperands(ctx, node, form, kNumbers, left_is_number, a, left_value, b,
+                                right_value, r_number, r_value);
+}
+
+template <NumberRoutine kNumbers>
+void EvalArithmetic(QdExecContext &ctx, const QdExpression &node, const ArithmeticForm &form,
+                    QdExecValue &r_value) {
+  double result;
+  if (EvalArithmeticNumber<kNumbers>(ctx, node, form, result, r_value)) {
+    r_value.payload.doubleValue = result;
+    r_value.type = kQdExecValueTypeDouble;
+  }
 }
 
 typedef void (*CompareRoutine)(QdExecContext &, QdValueRef, QdValueRef, bool &);
@@ -207,32 +259,19 @@ void EvalConcatenation(QdExecContext &ctx, const QdExpression &node, uint16_t le
   r_value.type = kQdExecValueTypeStringRef;
 }
 
-constexpr ArithmeticForm kPlus = {
-    394, 395, 0, QdExecMathAddNumbers, QdExecMathAddNumberToArray, QdExecMathAddArrays};
-constexpr ArithmeticForm kTimes = {594,
-                                   595,
-                                   0,
-                                   QdExecMathMultiplyNumbers,
-                                   QdExecMathMultiplyArrayByNumber,
+constexpr ArithmeticForm kPlus = {394, 395, 0, QdExecMathAddNumberToArray, QdExecMathAddArrays};
+constexpr ArithmeticForm kTimes = {594, 595, 0, QdExecMathMultiplyArrayByNumber,
                                    QdExecMathMultiplyArrayByArray};
-constexpr ArithmeticForm kMinus = {312,
-                                   313,
-                                   314,
-                                   QdExecMathSubtractNumbers,
-                                   QdExecMathSubtractNumberFromArray,
+constexpr ArithmeticForm kMinus = {312, 313, 314, QdExecMathSubtractNumberFromArray,
                                    QdExecMathSubtractArrays};
-constexpr ArithmeticForm kDiv = {
-    155, 156, 157, QdExecMathDivNumbers, QdExecMathDivArrayByNumber, QdExecMathDivArrayByArray};
-constexpr ArithmeticForm kMod = {
-    318, 319, 320, QdExecMathModNumbers, QdExecMathModArrayByNumber, QdExecMathModArrayByArray};
-constexpr ArithmeticForm kOver = {375,
-                                  376,
-                                  377,
-                                  QdExecMathDivideNumbers,
-                                  QdExecMathDivideArrayByNumber,
+constexpr ArithmeticForm kDiv = {155, 156, 157, QdExecMathDivArrayByNumber,
+                                 QdExecMathDivArrayByArray};
+constexpr ArithmeticForm kMod = {318, 319, 320, QdExecMathModArrayByNumber,
+                                 QdExecMathModArrayByArray};
+constexpr ArithmeticForm kOver = {375, 376, 377, QdExecMathDivideArrayByNumber,
                                   QdExecMathDivideArrayByArray};
-constexpr ArithmeticForm kWrap = {
-    643, 644, 645, QdExecMathWrapNumbers, QdExecMathWrapArrayByNumber, QdExecMathWrapArrayByArray};
+constexpr ArithmeticForm kWrap = {643, 644, 645, QdExecMathWrapArrayByNumber,
+                                  QdExecMathWrapArrayByArray};
 
 }  // namespace
 
@@ -242,6 +281,19 @@ void QdGroupingOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
     return;
   }
   ctx.evalExprAsExecValue(right, 239, r_value);
+}
+
+bool QdGroupingOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  if (right == nullptr) {
+    ctx.throwError(239);
+    return false;
+  }
+  if (right->evalNumber(ctx, r_number, r_value)) return true;
+  if (ctx.hasError()) {
+    QdExecValueRelease(r_value);
+    ctx.throwError(239);
+  }
+  return false;
 }
 
 void QdNotOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
@@ -299,31 +351,59 @@ void QdPowerOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
 }
 
 void QdPlusOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalArithmetic(ctx, *this, kPlus, r_value);
+  EvalArithmetic<QdExecMathCheckedAdd>(ctx, *this, kPlus, r_value);
+}
+
+bool QdPlusOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  return EvalArithmeticNumber<QdExecMathCheckedAdd>(ctx, *this, kPlus, r_number, r_value);
 }
 
 void QdTimesOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalArithmetic(ctx, *this, kTimes, r_value);
+  EvalArithmetic<QdExecMathCheckedMultiply>(ctx, *this, kTimes, r_value);
+}
+
+bool QdTimesOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  return EvalArithmeticNumber<QdExecMathCheckedMultiply>(ctx, *this, kTimes, r_number, r_value);
 }
 
 void QdMinusOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalArithmetic(ctx, *this, kMinus, r_value);
+  EvalArithmetic<QdExecMathCheckedSubtract>(ctx, *this, kMinus, r_value);
+}
+
+bool QdMinusOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  return EvalArithmeticNumber<QdExecMathCheckedSubtract>(ctx, *this, kMinus, r_number, r_value);
 }
 
 void QdOverOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalArithmetic(ctx, *this, kOver, r_value);
+  EvalArithmetic<QdExecMathCheckedDivide>(ctx, *this, kOver, r_value);
+}
+
+bool QdOverOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  return EvalArithmeticNumber<QdExecMathCheckedDivide>(ctx, *this, kOver, r_number, r_value);
 }
 
 void QdDivOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalArithmetic(ctx, *this, kDiv, r_value);
+  EvalArithmetic<QdExecMathCheckedDiv>(ctx, *this, kDiv, r_value);
+}
+
+bool QdDivOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  return EvalArithmeticNumber<QdExecMathCheckedDiv>(ctx, *this, kDiv, r_number, r_value);
 }
 
 void QdModOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalArithmetic(ctx, *this, kMod, r_value);
+  EvalArithmetic<QdExecMathCheckedMod>(ctx, *this, kMod, r_value);
+}
+
+bool QdModOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  return EvalArithmeticNumber<QdExecMathCheckedMod>(ctx, *this, kMod, r_number, r_value);
 }
 
 void QdWrapOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  EvalArithmetic(ctx, *this, kWrap, r_value);
+  EvalArithmetic<QdExecMathCheckedWrap>(ctx, *this, kWrap, r_value);
+}
+
+bool QdWrapOperator::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {
+  return EvalArithmeticNumber<QdExecMathCheckedWrap>(ctx, *this, kWrap, r_number, r_value);
 }
 
 namespace {

@@ -17,6 +17,7 @@ class QdRankedOperator : public QdExpression {
 class QdGroupingOperator : public QdRankedOperator<1> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 class QdNotOperator : public QdRankedOperator<13> {
  public:
@@ -33,26 +34,32 @@ class QdPowerOperator : public QdRankedOperator<12> {
 class QdTimesOperator : public QdRankedOperator<11> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 class QdOverOperator : public QdRankedOperator<11> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 class QdDivOperator : public QdRankedOperator<11> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 class QdModOperator : public QdRankedOperator<11> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 class QdPlusOperator : public QdRankedOperator<10> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 class QdMinusOperator : public QdRankedOperator<10> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 class QdConcatOperator : public QdRankedOperator<9> {
  public:
@@ -142,6 +149,7 @@ class QdOrOperator : public QdRankedOperator<2> {
 class QdWrapOperator : public QdRankedOperator<11> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
 };
 
 // "is" with its forms: equality, type tests ("is a number"), "is in", "is among the lines

@@ -381,6 +381,36 @@ TEST(StringEdit, EditsDropTheNumberCache) {
   }
 }
 
+// Native text appended into room the buffer already has is copied straight in: the text, the
+// flags and the dropped number are those of the general edit, and wide text still widens.
+TEST(StringEdit, AppendingIntoRoomMatchesTheGeneralEdit) {
+  Str fast(MutableNative("ab")), general(MutableNative("ab"));
+  // The first additions grow both buffers past their text.
+  ASSERT_TRUE(QdStringAppendNativeChars(fast, "cd", 2));
+  ASSERT_TRUE(QdStringAppendNativeChars(general, "cd", 2));
+  Str shared(Native("pq"));
+  Str pieces[] = {Str(Native("xy")), Str(Native("")), Str(MutableNative("1")),
+                  Str(MutableOf(shared))};
+  for (const Str &piece : pieces) {
+    SCOPED_TRACE(Bytes(piece));
+    QdStringSetNumericValue(fast, 7);
+    QdStringSetNumericValue(general, 7);
+    std::string bytes = Bytes(piece);
+    ASSERT_TRUE(QdStringAppend(fast, piece));
+    ASSERT_TRUE(QdStringAppendNativeChars(general, bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(Bytes(fast), Bytes(general));
+    EXPECT_EQ(Flags(fast), Flags(general));
+    double a = 0, b = 0;
+    EXPECT_EQ(QdStringGetNumericValue(fast, &a), QdStringGetNumericValue(general, &b));
+  }
+  EXPECT_EQ(Bytes(fast), "abcdxy1pq");
+  Str wide(Wide(u"\u4E2D"));
+  ASSERT_TRUE(QdStringAppend(fast, wide));
+  ASSERT_TRUE(QdStringAppendChars(general, u"\u4E2D", 1));
+  EXPECT_EQ(Units(fast), u"abcdxy1pq\u4E2D");
+  EXPECT_EQ(Flags(fast), Flags(general));
+}
+
 TEST(StringEdit, FindAndReplace) {
   struct Case {
     std::u16string text, pattern, replacement;

@@ -41,6 +41,19 @@ class ScriptRunTest : public ScriptRunFixture {
         << c.body << "\n" << ListText(gExecErrors);
   }
 
+  // What handler "t" of the button leaves in gOut after the body, or "error" and the first
+  // error code.
+  std::string Outcome(const std::string &body) {
+    SetScript(button, "global gOut\non t\nput empty into gOut\n" + body + "\nend t\n");
+    if (!button.parseScript(true, true)) return "parse";
+    gExecErrors->clear();
+    QdExecStatus status = Send(button, "t");
+    std::string errors = ListText(gExecErrors);
+    gExecErrors->clear();
+    if (status != kQdExecStatusNormal) return "error " + errors.substr(0, errors.find(','));
+    return Global("gOut");
+  }
+
   void SetUp() override {
     ScriptRunFixture::SetUp();
     saved_ = gStackServices;
@@ -619,6 +632,127 @@ TEST_F(ScriptRunTest, PutFormsFollowTheirRules) {
     SetScript(button, std::string("on t\n") + bad + "\nend t\n");
     EXPECT_FALSE(button.parseScript(true, true)) << bad;
   }
+}
+
+// Arithmetic gives the same whichever way its operands arrive: as number literals, as numbers a
+// variable holds natively, or as texts a variable holds, under the settings a script can change.
+// Each row is computed the three ways (the literal way only for operands written as numbers).
+TEST_F(ScriptRunTest, ArithmeticReadsNumbersAndTextsAlike) {
+  struct Operand {
+    const char *text;
+    bool literal;  // can be written bare in a script
+  };
+  const Operand kOperands[] = {
+      {"3", true},
+      {"-7", true},
+      {"2.5", true},
+      {"1.50", true},
+      {"0", true},
+      {"9007199254740991", true},
+      {"9007199254740993", true},
+      {"9223372036854775807", true},
+      {"-9223372036854775808", true},
+      {"-2147483648", true},
+      {"1e300", true},
+      {"010", true},
+      {"0x10", false},
+      {"", false},
+      {"abc", false},
+  };
+  const char *const kOperators[] = {"+", "-", "*", "/", "div", "mod", "wrap"};
+  const char *const kSettings[] = {"", "set the numberFormat to \"0.00\"\n",
+                                   "set the convertOctals to true\n"};
+  for (const char *settings : kSettings) {
+    for (const Operand &a : kOperands) {
+      for (const Operand &b : kOperands) {
+        for (const char *op : kOperators) {
+          std::string expression = std::string("(x ") + op + " y) * 1";
+          std::string texts = std::string(settings) + "put \"" + a.text + "\" into x\nput \"" +
+                              b.text + "\" into y\n";
+          std::string as_text = Outcome(texts + "put " + expression + " into gOut");
+          // The same operands held as numbers, made by arithmetic under the same settings.
+          std::string numbers = texts + "put x + 0 into x\nput y + 0 into y\n";
+          std::string as_numbers =
+              Outcome(numbers + "put " + expression + " into gOut");
+          SCOPED_TRACE(std::string(settings) + "[" + a.text + "] " + op + " [" + b.text + "]");
+          if (as_numbers.rfind("error", 0) != 0) {
+            EXPECT_EQ(as_numbers, as_text);
+            // The loop counter and "add" read the same numbers.
+            EXPECT_EQ(Outcome(numbers + "repeat with i = 1 to 1\nput (x " + op +
+                                  " y) * i into gOut\nend repeat"),
+                      as_text);
+          } else if (as_text.rfind("error", 0) != 0) {
+            ADD_FAILURE() << "only the numbers failed: " << as_numbers;
+          }
+          if (a.literal && b.literal) {
+            std::string literals = std::string(settings) + "put (" + a.text + " " + op + " " +
+                                   b.text + ") * 1 into gOut";
+            EXPECT_EQ(Outcome(literals), as_text);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The figures of a few rows, and the errors with their codes.
+TEST_F(ScriptRunTest, ArithmeticResultsAndErrors) {
+  const ControlCase cases[] = {
+      {"put 0 into x\nrepeat with i = 1 to 1000\nput (x + i * 3) mod 1000003 into x\n"
+       "end repeat\nput x into gOut",
+       "501497", kQdExecStatusNormal, ""},
+      {"put 9007199254740991 into x\nput x + 1 into gOut", "9007199254740992",
+       kQdExecStatusNormal, ""},
+      {"put 2147483647 into x\nput x * 2 + 1 into gOut", "4294967295", kQdExecStatusNormal, ""},
+      {"put -2147483648 into x\nput x mod -1 into gOut", "0", kQdExecStatusNormal, ""},
+      {"put -7 mod 3 into gOut", "-1", kQdExecStatusNormal, ""},
+      {"put 7.5 mod 2 into gOut", "1.5", kQdExecStatusNormal, ""},
+      {"set the numberFormat to \"0.00\"\nput 1 into x\nput x / 4 into gOut", "0.25",
+       kQdExecStatusNormal, ""},
+      {"put 010 + 0 into gOut", "10", kQdExecStatusNormal, ""},
+      {"set the convertOctals to true\nput 010 + 0 into gOut", "8", kQdExecStatusNormal, ""},
+      {"put \"0x10\" into x\nput x + 1 into gOut", "17", kQdExecStatusNormal, ""},
+      {"put empty into x\nput x + 1 into gOut", "1", kQdExecStatusNormal, ""},
+      {"put 1 into x\nput x / 0 into gOut", "", kQdExecStatusError, "153"},
+      {"put \"abc\" into x\nput (x + 1) * 2 into gOut", "", kQdExecStatusError, "394"},
+      {"put 1 into x\nput x - \"abc\" into gOut", "", kQdExecStatusError, "313"},
+      {"put 1e300 into x\nput x * x into gOut", "", kQdExecStatusError, "152"},
+      {"put 3 into x\nput (x) mod 0 into gOut", "", kQdExecStatusError, "153"},
+      {"put 2 into a[1]\nput 3 into a[2]\nput a * 2 + 1 into b\nput b[1] & b[2] into gOut",
+       "57", kQdExecStatusNormal, ""},
+      {"put 2 into a[1]\nput 1 - a into gOut", "", kQdExecStatusError, "314"},
+      {"put 5 into x\nadd 2 to x\nadd \"3\" to x\nadd x to x\nput x into gOut", "20",
+       kQdExecStatusNormal, ""},
+      {"put 5 into x\nadd \"abc\" to x", "", kQdExecStatusError, "10"},
+  };
+  for (const ControlCase &c : cases) RunCase(c);
+}
+
+// Text put after or before a variable, and the number a variable's text then reads as.
+TEST_F(ScriptRunTest, PutAfterAndBeforeEditTheVariablesText) {
+  const ControlCase cases[] = {
+      {"put empty into t\nrepeat with i = 1 to 100\nput \"abc\" after t\nend repeat\n"
+       "put the length of t & char 299 to 300 of t into gOut",
+       "300bc", kQdExecStatusNormal, ""},
+      {"put 5 into t\nput \"abc\" after t\nput \"<\" before t\nput t into gOut", "<5abc",
+       kQdExecStatusNormal, ""},
+      {"set the numberFormat to \"0.00\"\nput 3 / 2 into t\nput \"x\" after t\nput t into gOut",
+       "1.50x", kQdExecStatusNormal, ""},
+      {"put empty into t\nput \"1\" after t\nput t + 1 into y\nput \"2\" after t\n"
+       "put t + 1 into gOut",
+       "13", kQdExecStatusNormal, ""},
+      {"put \"ab\" into t\nput \"\" after t\nput \"\" before t\nput t into gOut", "ab",
+       kQdExecStatusNormal, ""},
+      {"put \"a\" into t\nput \"\xE6\x97\xA5\" after t\nput \"b\" after t\nput \"c\" before t\n"
+       "put t into gOut",
+       "ca\xE6\x97\xA5" "b", kQdExecStatusNormal, ""},
+      {"put \"a\" into t\nput t after t\nput t after t\nput t into gOut", "aaaa",
+       kQdExecStatusNormal, ""},
+      {"put \"a\" into t[1]\nput \"b\" after t[1]\nput t[1] into gOut", "ab",
+       kQdExecStatusNormal, ""},
+      {"put \"x\" after gOut\nput \"y\" after gOut", "xy", kQdExecStatusNormal, ""},
+  };
+  for (const ControlCase &c : cases) RunCase(c);
 }
 
 // The names a script reads about itself, and the handler listing of its compiled script.
