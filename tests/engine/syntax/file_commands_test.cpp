@@ -262,6 +262,24 @@ TEST_F(FileCommandTest, EachLineReadStaysItsOwnValue) {
             "first\nthird\neof");
 }
 
+// Reads and writes find their file by name again after the open files changed between them:
+// one closed before it, it closed and opened again, two read in turn.
+TEST_F(FileCommandTest, ReadsFindTheirFileAfterTheOpenFilesChange) {
+  Make("a.txt", "a1\na2\na3\n");
+  Make("b.txt", "b1\nb2\nb3\n");
+  EXPECT_EQ(Run("put \"" + folder_ / "a.txt" + "\" into tA\nput \"" + folder_ / "b.txt" +
+                "\" into tB\nopen file tA for read\nopen file tB for update\n"
+                "repeat 2 times\n  read from file tA for 1 line\n  put it after gOut\n"
+                "  read from file tB for 1 line\n  put it after gOut\nend repeat\n"
+                "close file tA\nread from file tA for 1 line\n"
+                "put the result & \"|\" after gOut\nread from file tB for 1 line\n"
+                "put it after gOut\nopen file tA for read\nread from file tA for 1 line\n"
+                "put it after gOut\nclose file tB\nopen file tB for read\n"
+                "read from file tB for 1 line\nput it after gOut\nclose file tB\n"
+                "read from file tB for 1 line\nput the result after gOut"),
+            "a1\nb1\na2\nb2\nfile is not open for read|b3\na1\nb1\nfile is not open for read");
+}
+
 TEST_F(FileCommandTest, BinaryNumbersRoundTripInTheMachinesByteOrder) {
   EXPECT_EQ(RunOn("n.bin", "open file tFile for binary write\n"
                            "write \"1,-1\" to file tFile as int4\n"
