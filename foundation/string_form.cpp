@@ -7,6 +7,7 @@
 #include "foundation/api/memory.h"
 #include "foundation/api/text_codec.h"
 #include "foundation/api/unicode.h"
+#include "foundation/record_heap.h"
 #include "foundation/string.h"
 
 namespace {
@@ -103,6 +104,38 @@ bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode,
   string->length = length;
   string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
   *r_string = string;
+  return true;
+}
+
+bool QdStringReuseWithNativeChars(QdStringRef string, const char *chars, uint32_t count) {
+  constexpr uint32_t kRefused = kQdStringFlagIsIndirect | kQdStringFlagIsMutable |
+                                kQdStringFlagIsUnicode | kQdStringFlagIsConstant |
+                                kQdValueFlagInterned;
+  if (count == 0 || !IsPrivate(string) || (string->flags & kRefused) != 0) return false;
+  size_t room;
+  if (QdStringHasInlineText(string)) {
+    // Text no longer than the one there fits without asking the heap for the record's size.
+    room = string->length;
+    if (count > room) room = QdRecordUsableSize(string) - sizeof(__QdString) - 1;
+    if (room > kQdStringInlineTextBytes - 1) room = kQdStringInlineTextBytes - 1;
+  } else {
+    room = QdStringBufferCapacity(string);
+    // A large buffer is not kept for a much shorter text.
+    if (room > 2 * size_t(count) + kQdStringInlineTextBytes) return false;
+  }
+  if (count > room) return false;
+  memcpy(string->native, chars, count);
+  string->native[count] = '\0';
+  string->length = count;
+  if (!QdStringHasInlineText(string)) string->capacity = uint32_t(room);
+  // Whatever was known of the old text goes with it, as a new record would start.
+  if (string->native_view != nullptr) {
+    QdMemoryDeallocate(string->native_view);
+    string->native_view = nullptr;
+    string->native_view_length = 0;
+  }
+  string->text_stamp = 0;
+  QdStringNoteNativeChange(string);
   return true;
 }
 

@@ -15,6 +15,21 @@ QdOpenFileEntry *FindEntry(QdNameRef name) {
   return QdOpenEntryFind(gOpenFiles, QdOpenFileFind, name);
 }
 
+// Where the last read or write found its entry. A loop over one file finds the entry there
+// again without a search: names are unique records, and one entry at most holds a name, so
+// the entry holding this very name is the one a search would find.
+size_t gLastIndex = 0;
+
+bool FindHinted(QdNameRef name, uint16_t *r_index) {
+  if (gLastIndex < gOpenFiles.size() && gOpenFiles[gLastIndex].name == name) {
+    *r_index = uint16_t(gLastIndex);
+    return true;
+  }
+  if (!QdOpenFileFind(name, r_index)) return false;
+  gLastIndex = *r_index;
+  return true;
+}
+
 // One open file as a read source: found again by name and serial after every wait.
 class FileSource final : public QdReadSource {
  public:
@@ -118,7 +133,7 @@ QdOpenFileEntry *EntryForRead(QdNameRef name, const QdFilePosition &at) {
   // Another entry may hold buffered bytes of the same file.
   QdOsFlushWrittenFiles();
   QdOpenFileEntry *entry =
-      QdOpenEntryFindFor(gOpenFiles, QdOpenFileFind, name, false, "file is not open for read");
+      QdOpenEntryFindFor(gOpenFiles, FindHinted, name, false, "file is not open for read");
   if (entry == nullptr) return nullptr;
   return PositionForRead(*entry, at) ? entry : nullptr;
 }
@@ -255,7 +270,7 @@ void QdExecFilesReadFromStdinUntil(QdExecContext &ctx, QdStringRef delimiter, do
 void QdExecFilesWriteToFile(QdExecContext &ctx, QdNameRef name, QdStringRef text, uint32_t unit,
                             const QdFilePosition &at) {
   QdOpenFileEntry *entry =
-      QdOpenEntryFindFor(gOpenFiles, QdOpenFileFind, name, true, "file is not open for write");
+      QdOpenEntryFindFor(gOpenFiles, FindHinted, name, true, "file is not open for write");
   if (entry == nullptr) return;
   QdFileHandle *handle = entry->write_handle;
   // An update handle is also read: it must stand where the reader stands.

@@ -906,17 +906,57 @@ QdReadStatus QdExecFilesReadToEnd(QdExecContext &ctx, QdReadSource &source,
   });
 }
 
+namespace {
+
+// The length of the line the read-ahead of UTF-8 or native text holds whole (see
+// QdExecFilesTakeBufferedLine), 0 when it holds none.
+size_t BufferedLineLength(const QdReadAhead &ahead, QdFileEncoding encoding, bool *r_ascii) {
+  if (!IsUTF8Family(encoding) || ahead.remaining() == 0) return 0;
+  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(ahead.bytes.data() + ahead.next);
+  // A carriage return ends the line earlier and may need the next byte: the full read's.
+  const size_t length = LineFeedLineLength(bytes, ahead.remaining(), r_ascii);
+  return length > UINT32_MAX ? 0 : length;
+}
+
+// Native text into "it" as setting it does, written over the string "it" alone holds rather
+// than released and made again. False, with "it" untouched, when "it" holds no such string.
+bool ReuseItWithNativeChars(QdExecContext &ctx, const char *chars, uint32_t count) {
+  QdVarRef *it = ctx.getItVarRef();
+  QdVariable *variable = it != nullptr ? it->findWholeVariable(ctx) : nullptr;
+  if (variable == nullptr || variable->holdsOwnName()) return false;
+  const QdExecValue &value = variable->getExecValue();
+  if (!QdExecValueTypeIsRef(value.type) || value.payload.valueRef == nullptr ||
+      QdValueGetTypeCode(value.payload.valueRef) != kQdValueTypeCodeString ||
+      !QdStringReuseWithNativeChars(value.payload.stringRef, chars, count))
+    return false;
+  variable->notifyChanged(ctx, true);
+  return true;
+}
+
+// Native text of a line into "it", reusing its string where it can.
+bool PutNativeLineIntoIt(QdExecContext &ctx, const char *chars, uint32_t count) {
+  if (ReuseItWithNativeChars(ctx, chars, count)) return true;
+  QdAutoRef<QdStringRef> line;
+  if (!QdStringCreateWithNativeChars(chars, count, &line)) {
+    QdErrorReset();
+    return false;
+  }
+  ctx.setIt(line);
+  return true;
+}
+
+}  // namespace
+
 bool QdExecFilesTakeBufferedLine(QdReadAhead &ahead, QdFileEncoding encoding,
                                  QdStringRef *r_line) {
-  if (!IsUTF8Family(encoding) || ahead.remaining() == 0) return false;
-  const char *start = ahead.bytes.data() + ahead.next;
-  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(start);
-  // A carriage return ends the line earlier and may need the next byte: the full read's.
   bool ascii = false;
-  const size_t length = LineFeedLineLength(bytes, ahead.remaining(), &ascii);
-  if (length == 0 || length > UINT32_MAX) return false;
-  const bool made = ascii ? QdStringCreateWithNativeChars(start, uint32_t(length), r_line)
-                          : QdExecFilesDecodeText(bytes, length, encoding, r_line);
+  const size_t length = BufferedLineLength(ahead, encoding, &ascii);
+  if (length == 0) return false;
+  const char *start = ahead.bytes.data() + ahead.next;
+  const bool made =
+      ascii ? QdStringCreateWithNativeChars(start, uint32_t(length), r_line)
+            : QdExecFilesDecodeText(reinterpret_cast<const uint8_t *>(start), length, encoding,
+                                    r_line);
   if (!made) {
     QdErrorReset();
     return false;
@@ -927,11 +967,29 @@ bool QdExecFilesTakeBufferedLine(QdReadAhead &ahead, QdFileEncoding encoding,
 
 bool QdExecFilesReadBufferedLine(QdExecContext &ctx, QdReadAhead &ahead,
                                  QdFileEncoding encoding) {
+  bool ascii = false;
+  const size_t length = BufferedLineLength(ahead, encoding, &ascii);
+  if (length == 0) return false;
+  const char *start = ahead.bytes.data() + ahead.next;
+  // ASCII is its own native text, and a short line of characters that all have a native
+  // form decodes on the stack; native text without a carriage return is in line-feed form.
+  constexpr size_t kOnStack = 512;
+  char decoded[kOnStack];
+  size_t count = length;
+  const char *native = ascii ? start : nullptr;
+  if (native == nullptr && length < kOnStack &&
+      DecodeUTF8ToNative(reinterpret_cast<const uint8_t *>(start), length, decoded, &count))
+    native = decoded;
+  if (native != nullptr) {
+    QdResultClear();
+    if (!PutNativeLineIntoIt(ctx, native, uint32_t(count))) return false;
+    ahead.next += length;
+    return true;
+  }
   QdStringRef taken = nullptr;
   if (!QdExecFilesTakeBufferedLine(ahead, encoding, &taken)) return false;
   QdAutoRef<QdStringRef> line(taken);
-  // Native text without a carriage return is in line-feed form already; other text may hold
-  // line or paragraph separators for the finish to turn into line feeds.
+  // Other text may hold line or paragraph separators for the finish to turn into line feeds.
   if (!QdStringIsNative(line)) {
     QdExecFilesFinishRead(ctx, line, kQdReadStatusNormal, true);
     return true;

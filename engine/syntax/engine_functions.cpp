@@ -2,6 +2,8 @@
 // routine's result kind, an integer or a value typed by the row.
 #include "engine/syntax/engine_functions.h"
 
+#include <typeinfo>
+
 #include "engine/commands/commands.h"
 #include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
@@ -209,4 +211,10 @@ void QdSyntaxRegisterEngineFunctions() {
       return nullptr;
     });
   }
+}
+
+bool QdSyntaxIsResultFunction(const QdExpression *expression) {
+  return expression != nullptr &&
+         typeid(*expression) ==
+             typeid(QdEngineFunction<QdValueRef, QdExecEngineEvalResult, kQdExecValueTypeValueRef>);
 }

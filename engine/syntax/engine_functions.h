@@ -3,5 +3,10 @@
 // environment; and commandArguments, the arguments the engine was started with.
 #pragma once
 
+class QdExpression;
+
 // Registers the classes with the function factory.
 void QdSyntaxRegisterEngineFunctions();
+
+// Whether the node is "the result", whose value a comparison may look at in place.
+bool QdSyntaxIsResultFunction(const QdExpression *expression);

@@ -2,6 +2,7 @@
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/script/script.h"
+#include "engine/syntax/engine_functions.h"
 #include "engine/syntax/operators.h"
 #include "engine/syntax/pasteboard_keys.h"
 #include "foundation/api/auto_ref.h"
@@ -220,6 +221,10 @@ void QdIsOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
         evalTypeTest(ctx, result);
         break;
       }
+      if (QdStringRef text = plainTextOperand(ctx)) {
+        if (!evalTextEquality(ctx, text, result)) return;
+        break;
+      }
       {
         QdAutoRef<QdValueRef> a, b;
         if (!ctx.evalExprAsValue(left, 198, &a) || !ctx.evalExprAsValue(right, 199, &b)) return;
@@ -265,6 +270,71 @@ void QdIsOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
       return;
   }
   StoreResult(ctx, result, r_value);
+}
+
+namespace {
+
+enum : uint8_t {
+  kOperandsFound = 1,
+  kOperandPlainText = 2,
+  kOperandTheResult = 4,
+};
+
+bool HasDigit(QdStringRef text) {
+  const uint32_t length = QdStringGetLength(text);
+  for (uint32_t at = 0; at < length; ++at) {
+    const char16_t unit = QdStringGetCharAtIndex(text, at);
+    if (unit >= '0' && unit <= '9') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The right operand when it is a literal of plain text: not empty and no number in any
+// setting (no digit in it). Equality with such text is an equality of texts whenever the left
+// operand is text, so the literal needs no copy and no conversion. Found on the first run.
+QdStringRef QdIsOperator::plainTextOperand(QdExecContext &ctx) {
+  if ((operandForm_ & kOperandsFound) == 0) {
+    operandForm_ = kOperandsFound;
+    QdValueRef constant = right != nullptr ? right->getConstantValue() : nullptr;
+    if (constant != nullptr && QdValueGetTypeCode(constant) == kQdValueTypeCodeString &&
+        !QdStringIsEmpty(static_cast<QdStringRef>(constant)) &&
+        !QdStringIsMutable(static_cast<QdStringRef>(constant)) &&
+        !HasDigit(static_cast<QdStringRef>(constant))) {
+      double number = 0;
+      bool numeric = false;
+      const QdExecStatus status = ctx.getStatus();
+      ctx.tryConvertToDouble(constant, &number, numeric);
+      ctx.setStatus(status);
+      if (!numeric)
+        operandForm_ |=
+            kOperandPlainText | (QdSyntaxIsResultFunction(left) ? kOperandTheResult : 0);
+    }
+  }
+  return (operandForm_ & kOperandPlainText) != 0
+             ? static_cast<QdStringRef>(right->getConstantValue())
+             : nullptr;
+}
+
+// Equality with plain text: a text on the left (the result taken where it is held, uncopied)
+// is compared as it stands; anything else goes the general way.
+bool QdIsOperator::evalTextEquality(QdExecContext &ctx, QdStringRef text, bool &r_result) {
+  QdAutoRef<QdValueRef> held;
+  if ((operandForm_ & kOperandTheResult) != 0 && !ctx.hasError())
+    held.reset(QdValueRetain(gResult->getValueRef()));
+  else if (!ctx.evalExprAsValue(left, 198, &held))
+    return false;
+  const QdValueRef value = held.get();
+  bool equal = false;
+  // No comparison option makes empty text equal to text that is not.
+  if (QdValueGetTypeCode(value) == kQdValueTypeCodeString)
+    equal = !QdStringIsEmpty(static_cast<QdStringRef>(value)) &&
+            QdStringIsEqualTo(static_cast<QdStringRef>(value), text, ctx.getStringOptions());
+  else if (!QdExecLogicValuesAreEqual(ctx, value, text, &equal))
+    return false;
+  r_result = form == kFormEqual ? equal : !equal;
+  return true;
 }
 
 void QdIsOperator::evalTypeTest(QdExecContext &ctx, bool &r_result) {

@@ -183,6 +183,11 @@ class QdIsOperator : public QdRankedOperator<7> {
   void evalTypeTest(QdExecContext &ctx, bool &r_result);
   bool evalStrictly(QdExecContext &ctx, bool &r_result);
   void evalAmong(QdExecContext &ctx, bool &r_result);
+  QdStringRef plainTextOperand(QdExecContext &ctx);
+  bool evalTextEquality(QdExecContext &ctx, QdStringRef text, bool &r_result);
+
+  // What the first equality found of the operands (see plainTextOperand).
+  uint8_t operandForm_ = 0;
 };
 
 class QdBeginsWithOperator : public QdRankedOperator<8> {

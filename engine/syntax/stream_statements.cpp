@@ -125,6 +125,28 @@ bool ParsePosition(QdStringRef text, bool one_based, QdFilePosition *r_at) {
   return true;
 }
 
+// The count a literal of up to nine decimal digits stands for (no leading zero, which octal
+// reading would change), -1 for any other count.
+int64_t ConstantCount(QdExpression *count) {
+  QdValueRef constant = count != nullptr ? count->getConstantValue() : nullptr;
+  const QdValueTypeCode code =
+      constant != nullptr ? QdValueGetTypeCode(constant) : kQdValueTypeCodeNull;
+  if (code != kQdValueTypeCodeString && code != kQdValueTypeCodeName) return -1;
+  const QdStringRef text = code == kQdValueTypeCodeName
+                               ? QdNameGetString(static_cast<QdNameRef>(constant))
+                               : static_cast<QdStringRef>(constant);
+  const uint32_t length = QdStringGetLength(text);
+  if (length == 0 || length > 9 || (length > 1 && QdStringGetCharAtIndex(text, 0) == '0'))
+    return -1;
+  int64_t value = 0;
+  for (uint32_t at = 0; at < length; ++at) {
+    const char16_t unit = QdStringGetCharAtIndex(text, at);
+    if (unit < '0' || unit > '9') return -1;
+    value = value * 10 + (unit - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 QdOpenStatement::~QdOpenStatement() {
@@ -460,7 +482,10 @@ QdParseStatus QdReadStatement::parse(QdScriptPoint &point) {
   } else if (!ParseExpression(point, countOrUntil_)) {
     return QdParseFail(point, kErrorCount);
   }
-  if (form_ == kFormFor) ParseOptionalUnit(point, &unit_);
+  if (form_ == kFormFor) {
+    ParseOptionalUnit(point, &unit_);
+    constantCount_ = ConstantCount(countOrUntil_);
+  }
   if (parseInTime(point, timeout_, timeUnit_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorTime);
   if (QdParseSkipWord(point, "with")) {
@@ -519,8 +544,8 @@ void QdReadStatement::execStream(QdExecContext &ctx, double timeout) {
   }
   ctx.setLineAndColumn(line, column);
   if (form_ == kFormFor) {
-    uint32_t count = 0;
-    if (!ctx.evalExprAsUInt(countOrUntil_, kErrorCount, &count)) return;
+    uint32_t count = uint32_t(constantCount_);
+    if (constantCount_ < 0 && !ctx.evalExprAsUInt(countOrUntil_, kErrorCount, &count)) return;
     if (stdin_target)
       QdExecFilesReadFromStdinFor(ctx, count, unit_, timeout, timeUnit_);
     else if (target_ == kQdStreamTargetProcess)

@@ -92,6 +92,9 @@ class QdReadStatement : public QdStatement {
   QdExpression *positionOrMessage_ = nullptr;
   QdExpression *at_ = nullptr;
   QdPathNameCache path_;
+  // The count when it is written as a whole number of plain digits, which reads the same in
+  // every setting; -1 when it is evaluated on every run.
+  int64_t constantCount_ = -1;
 };
 
 class QdWriteStatement : public QdStatement {

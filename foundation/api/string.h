@@ -126,6 +126,11 @@ QD_EXPORT bool QdStringCreateWithStringsAndSeparator(QdStringRef *r_string, char
 QD_EXPORT bool QdStringCreateWithStringList(const QdStringRef *strings, uint32_t count,
                                             QdStringRef *r_string);
 QD_EXPORT bool QdStringCreateMutable(uint32_t initial_capacity, QdStringRef *r_string);
+// Puts a copy of count (at least 1) native characters in place of the text of a string that
+// nobody else holds (one reference, not uniqued, direct, immutable and native) when its record
+// or buffer has room for them: what releasing it and creating a string of the characters
+// would give, without the two. False, with the string untouched, when it cannot.
+QD_EXPORT bool QdStringReuseWithNativeChars(QdStringRef string, const char *chars, uint32_t count);
 
 // Creation from bytes in an encoding; the flag has no effect. Unsupported encodings fail
 // without a pending error.

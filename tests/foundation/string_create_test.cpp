@@ -167,6 +167,49 @@ TEST(StringCreate, MutableStrings) {
   EXPECT_EQ(string->native[0], '\0');
 }
 
+// A string only its caller holds takes new native text in place, forgetting what was known of
+// the old text; any string another holder could see, or that has no room, stays as it was.
+TEST(StringCreate, ReuseWritesOverTextNobodyElseHolds) {
+  QdAutoRef<QdStringRef> line;
+  ASSERT_TRUE(QdStringCreateWithCString("12 of the lines", &line));
+  ASSERT_TRUE(QdStringSetNumericValue(line, 12));
+  const uint64_t stamp = QdStringGetTextStamp(line);
+  ASSERT_TRUE(QdStringReuseWithNativeChars(line, "short", 5));
+  EXPECT_EQ(QdTestNativeText(line), "short");
+  double number = 0;
+  EXPECT_FALSE(QdStringGetNumericValue(line, &number));
+  EXPECT_NE(QdStringGetTextStamp(line), stamp);
+  EXPECT_NE(QdStringGetTextStamp(line), 0u);
+  // Longer than before, as far as the record holds it; never past the text a record keeps.
+  ASSERT_TRUE(QdStringReuseWithNativeChars(line, "a little longer", 15));
+  EXPECT_EQ(QdTestNativeText(line), "a little longer");
+  const std::string long_text(100, 'x');
+  EXPECT_FALSE(QdStringReuseWithNativeChars(line, long_text.data(), 100));
+  EXPECT_FALSE(QdStringReuseWithNativeChars(line, "x", 0));
+  EXPECT_EQ(QdTestNativeText(line), "a little longer");
+
+  // A text in a buffer of its own takes text that fills enough of it.
+  QdAutoRef<QdStringRef> block;
+  ASSERT_TRUE(QdStringCreateWithNativeChars(long_text.data(), 100, &block));
+  ASSERT_TRUE(QdStringReuseWithNativeChars(block, long_text.data(), 80));
+  EXPECT_EQ(QdTestNativeText(block), std::string(80, 'x'));
+  ASSERT_TRUE(QdStringReuseWithNativeChars(block, long_text.data(), 100));
+  EXPECT_EQ(QdStringGetLength(block), 100u);
+  EXPECT_FALSE(QdStringReuseWithNativeChars(block, "tiny", 4));
+
+  QdAutoRef<QdStringRef> shared(static_cast<QdStringRef>(QdValueRetain(line.get())));
+  QdAutoRef<QdStringRef> mutable_text, wide;
+  ASSERT_TRUE(QdStringCreateMutable(16, &mutable_text));
+  const char16_t euro[] = {'a', 0x20AC};
+  ASSERT_TRUE(QdStringCreateWithChars(euro, 2, &wide));
+  for (QdStringRef refused :
+       {line.get(), mutable_text.get(), wide.get(), kQdEmptyString, QdSTR("constant text")}) {
+    const std::u16string before = QdTestUnits(refused);
+    EXPECT_FALSE(QdStringReuseWithNativeChars(refused, "new", 3));
+    EXPECT_EQ(QdTestUnits(refused), before);
+  }
+}
+
 TEST(StringCreate, EmptyBytesGiveTheEmptyStringInAnyEncoding) {
   const uint8_t byte = 'x';
   for (QdStringEncoding encoding : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 10u, 11u, 99u}) {

@@ -228,6 +228,58 @@ TEST_F(FileCommandTest, AStatementFollowsItsPathFromRunToRun) {
   EXPECT_EQ(FileText("f11"), "eleven\n3");
 }
 
+// Every line read into "it" stays what it was wherever it went, whether "it" took the line
+// in its own string or a new one: lines short and long, outside ASCII, kept by another
+// variable or not, after "it" held a number, with chunks of "it" taken on the way.
+TEST_F(FileCommandTest, EachLineReadStaysItsOwnValue) {
+  std::string text, kept, words;
+  for (int i = 0; i < 40; ++i) {
+    std::string line = std::to_string(i) + " " + std::string(size_t(i * 7 % 90), 'a' + i % 26);
+    if (i % 6 == 5) line += " caf\xC3\xA9";
+    text += line + "\n";
+    if (i % 3 == 0) kept += line + "|";
+    words += std::to_string(i) + ",";
+  }
+  Make("keep.txt", text);
+  EXPECT_EQ(RunOn("keep.txt",
+                  "put 5 into it\nopen file tFile for read\nput 0 into n\nrepeat forever\n"
+                  "  read from file tFile for 1 line\n"
+                  "  if the result is \"eof\" then exit repeat\n"
+                  "  if n mod 3 is 0 then put it into tKept[n]\n"
+                  "  put word 1 of it & \",\" after tWords\n  add 1 to n\nend repeat\n"
+                  "close file tFile\nrepeat with i = 0 to n - 1\n"
+                  "  if i mod 3 is 0 then put char 1 to -2 of tKept[i] & \"|\" after gOut\n"
+                  "end repeat\nput tWords after gOut"),
+            kept + words);
+  // Another variable given "it" keeps the line before, and "it" shared that way takes the next
+  // line as a value of its own.
+  Make("two.txt", "first\nsecond\nthird\n");
+  EXPECT_EQ(RunOn("two.txt", "open file tFile for read\nread from file tFile for 1 line\n"
+                             "put it into tOne\nread from file tFile for 1 line\n"
+                             "read from file tFile for 1 line\nput it into tThree\n"
+                             "read from file tFile for 1 line\n"
+                             "put tOne & tThree & it & the result into gOut"),
+            "first\nthird\neof");
+}
+
+// Reads and writes find their file by name again after the open files changed between them:
+// one closed before it, it closed and opened again, two read in turn.
+TEST_F(FileCommandTest, ReadsFindTheirFileAfterTheOpenFilesChange) {
+  Make("a.txt", "a1\na2\na3\n");
+  Make("b.txt", "b1\nb2\nb3\n");
+  EXPECT_EQ(Run("put \"" + folder_ / "a.txt" + "\" into tA\nput \"" + folder_ / "b.txt" +
+                "\" into tB\nopen file tA for read\nopen file tB for update\n"
+                "repeat 2 times\n  read from file tA for 1 line\n  put it after gOut\n"
+                "  read from file tB for 1 line\n  put it after gOut\nend repeat\n"
+                "close file tA\nread from file tA for 1 line\n"
+                "put the result & \"|\" after gOut\nread from file tB for 1 line\n"
+                "put it after gOut\nopen file tA for read\nread from file tA for 1 line\n"
+                "put it after gOut\nclose file tB\nopen file tB for read\n"
+                "read from file tB for 1 line\nput it after gOut\nclose file tB\n"
+                "read from file tB for 1 line\nput the result after gOut"),
+            "a1\nb1\na2\nb2\nfile is not open for read|b3\na1\nb1\nfile is not open for read");
+}
+
 TEST_F(FileCommandTest, BinaryNumbersRoundTripInTheMachinesByteOrder) {
   EXPECT_EQ(RunOn("n.bin", "open file tFile for binary write\n"
                            "write \"1,-1\" to file tFile as int4\n"

@@ -364,6 +364,47 @@ TEST_F(OperatorsTest, IsComparesTestsTypesAndSearches) {
   ExpectAll(kCases);
 }
 
+// "is" with a literal of plain text on the right answers as the same comparison with the text
+// in a variable, whatever the left operand holds from run to run, the result among them.
+TEST_F(OperatorsTest, IsWithALiteralTextAnswersAsWithTheTextInAVariable) {
+  const char *literals[] = {"eof", "EOF", "inf", "1", "", "true"};
+  const char *values[] = {"\"eof\"", "\"EoF\"", "\"eof \"", "\"\"", "5", "\"1.0\"", "\"INF\"",
+                          "tArray", "numToByte(101) & \"of\"", "true", "\"1\""};
+  Set("tArray[\"eof\"]", "1");
+  for (const char *literal : literals) {
+    Set("tText", std::string("\"") + literal + "\"");
+    QdExpression *forms[] = {
+        Parse(std::string("tValue is \"") + literal + "\""),
+        Parse(std::string("tValue is not \"") + literal + "\""),
+        Parse(std::string("the result is \"") + literal + "\""),
+    };
+    QdExpression *general[] = {Parse("tValue is tText"), Parse("tValue is not tText"),
+                               Parse("the result is tText")};
+    for (bool case_sensitive : {false, true}) {
+      ctx.setCaseSensitive(case_sensitive);
+      for (const char *value : values) {
+        Set("tValue", value);
+        QdAutoRef<QdValueRef> held;
+        ASSERT_TRUE(ctx.evalExprAsValue(Parse(value), 1, &held));
+        QdResultSetValue(held);
+        for (size_t i = 0; i < 3; ++i) {
+          bool fast = false, slow = false;
+          ASSERT_TRUE(ctx.evalExprAsBool(forms[i], 1, &fast));
+          ASSERT_TRUE(ctx.evalExprAsBool(general[i], 1, &slow));
+          EXPECT_EQ(fast, slow) << value << " form " << i << " \"" << literal << "\" "
+                                << case_sensitive;
+        }
+      }
+    }
+    ctx.setCaseSensitive(false);
+  }
+  QdResultSetDouble(5);
+  EXPECT_EQ(Eval("the result is \"five\""), "false");
+  QdResultClear();
+  EXPECT_EQ(Eval("the result is \"eof\""), "false");
+  EXPECT_EQ(Eval("the result is not \"eof\""), "true");
+}
+
 TEST_F(OperatorsTest, IsTestsTheFormsOfPointsRectanglesAndColours) {
   // Colour names come from the screen; this one knows a single name.
   QdExecColorParser saved = gExecColorParser;
