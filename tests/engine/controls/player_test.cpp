@@ -1,6 +1,6 @@
-// The player control without a movie: what create makes, the properties' limits and the
-// selection, the callbacks text, the record it writes and reads, the list of players, and the
-// controller bar's parts, hit areas and pixels.
+// The player control without a movie: what create makes, the properties' limits
+// and the selection, the callbacks text, the record it writes and reads, the
+// list of players, and the controller bar's parts, hit areas and pixels.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -17,13 +17,18 @@ class PlayerScriptTest : public CardScriptTest {};
 
 TEST_F(PlayerScriptTest, CreateMakesAPlayerWithTheDefaults) {
   EXPECT_EQ(Run("create player \"P\"\n"
-                "put word 1 of it && the number of players && the name of player 1 into gOut\n"
-                "put comma & the width of player \"P\" & comma & the height of player \"P\" "
+                "put word 1 of it && the number of players && the name of "
+                "player 1 into gOut\n"
+                "put comma & the width of player \"P\" & comma & the height of "
+                "player \"P\" "
                 "after gOut\n"
-                "put comma & the playLoudness of player 1 & comma & the playRate of player 1 "
+                "put comma & the playLoudness of player 1 & comma & the "
+                "playRate of player 1 "
                 "after gOut\n"
-                "put comma & (the startTime of player 1 is empty) & comma & the duration of "
-                "player 1 & comma & the showController of player 1 & comma & the paused of "
+                "put comma & (the startTime of player 1 is empty) & comma & "
+                "the duration of "
+                "player 1 & comma & the showController of player 1 & comma & "
+                "the paused of "
                 "player 1 after gOut"),
             "player 1 player \"P\",128,128,100,1,true,0,false,true");
 }
@@ -34,41 +39,67 @@ TEST_F(PlayerScriptTest, PropertiesKeepTheirLimits) {
     const char *script;
     const char *expected;
   } const cases[] = {
-      {"set the playLoudness of player 1 to 150\nput the playLoudness of player 1 into gOut",
+      {"set the playLoudness of player 1 to 150\nput the playLoudness of "
+       "player 1 into gOut",
        "100"},
-      {"set the audioPan of player 1 to -150\nput the audioPan of player 1 into gOut", "-100"},
-      {"set the leftBalance of player 1 to 150\nput the leftBalance of player 1 into gOut", "100"},
-      {"set the rightBalance of player 1 to 40\nput the rightBalance of player 1 into gOut", "40"},
+      {"set the audioPan of player 1 to -150\nput the audioPan of player 1 "
+       "into gOut",
+       "-100"},
+      {"set the leftBalance of player 1 to 150\nput the leftBalance of player "
+       "1 into gOut",
+       "100"},
+      {"set the rightBalance of player 1 to 40\nput the rightBalance of player "
+       "1 into gOut",
+       "40"},
       {"set the startTime of player 1 to 30\n"
-       "put the startTime of player 1 & comma & the endTime of player 1 into gOut\n"
+       "put the startTime of player 1 & comma & the endTime of player 1 into "
+       "gOut\n"
        "set the startTime of player 1 to empty\n"
-       "put comma & (the startTime of player 1 is empty) & (the endTime of player 1 is empty) "
+       "put comma & (the startTime of player 1 is empty) & (the endTime of "
+       "player 1 is empty) "
        "after gOut",
        "30,30,truetrue"},
-      {"set the looping of player 1 to true\nset the showSelection of player 1 to true\n"
+      {"set the looping of player 1 to true\nset the showSelection of player 1 "
+       "to true\n"
        "put the looping of player 1 && the showSelection of player 1 into gOut",
        "true true"},
-      {"set the callbacks of player 1 to \"10,tick\" & return & \"20,tock now\"\n"
+      {"set the callbacks of player 1 to \"10,tick\" & return & \"20,tock "
+       "now\"\n"
        "put the callbacks of player 1 into gOut",
        "10,tick\n20,tock now"},
-      {"put the formattedWidth of player 1 & comma & the tracks of player 1 & comma & the "
+      {"put the formattedWidth of player 1 & comma & the tracks of player 1 & "
+       "comma & the "
        "trackCount of player 1 & comma & the status of player 1 into gOut",
        "0,,0,paused"},
-      {"set the playRate of player 1 to 2.5\nput the playRate of player 1 into gOut", "2.5"},
+      {"set the playRate of player 1 to 2.5\nput the playRate of player 1 into "
+       "gOut",
+       "2.5"},
   };
   for (const Case &test : cases)
-    EXPECT_EQ(Run(std::string("create player\n") + test.script + "\ndelete player 1"),
-              test.expected)
+    EXPECT_EQ(
+        Run(std::string("create player\n") + test.script + "\ndelete player 1"),
+        test.expected)
         << test.script;
+}
+
+TEST_F(PlayerScriptTest, APlayerThatIsNotThereIsNotPlaying) {
+  EXPECT_EQ(Run("play player \"none\"\nput the result into gOut"),
+            "videoClip is not playing");
+  EXPECT_EQ(Run("create player \"P\"\nplay stop player \"P\"\nput the result "
+                "into gOut\n"
+                "stop player \"P\"\ndelete player \"P\""),
+            "");
 }
 
 TEST_F(PlayerScriptTest, CallbacksParseByLine) {
   auto *player = new QdPlayer;
-  player->setCallbacks(Utf8("100,tick\n200,tock  loud\n300,tick\nno comma\n400,never"));
+  player->setCallbacks(
+      Utf8("100,tick\n200,tock  loud\n300,tick\nno comma\n400,never"));
   ASSERT_EQ(player->callbackEntries.size(), 3u);
   EXPECT_EQ(player->callbackEntries[0].time, 100u);
   EXPECT_EQ(Text(QdNameGetString(player->callbackEntries[0].message)), "tick");
-  // Without a parameter the time text is passed; with one, the white space before it stays.
+  // Without a parameter the time text is passed; with one, the white space
+  // before it stays.
   EXPECT_EQ(Text(player->callbackEntries[0].parameter), "100");
   EXPECT_EQ(Text(player->callbackEntries[1].parameter), "  loud");
   EXPECT_EQ(player->callbackEntries[2].time, 300u);
@@ -77,7 +108,8 @@ TEST_F(PlayerScriptTest, CallbacksParseByLine) {
   delete player;
 }
 
-TEST_F(PlayerScriptTest, RecordFieldsRoundTripAndADisposablePlayerIsNotWritten) {
+TEST_F(PlayerScriptTest,
+       RecordFieldsRoundTripAndADisposablePlayerIsNotWritten) {
   QdStackLibraryInitialize();
   QdControlsLibraryInitialize();
   QdPlayer player;
@@ -89,12 +121,13 @@ TEST_F(PlayerScriptTest, RecordFieldsRoundTripAndADisposablePlayerIsNotWritten) 
   player.playRate = 2.5;
   player.callbacks = Utf8("10,tick");
   player.flags |= kQdPlayerFlagShowController | kQdPlayerFlagLooping;
-  for (uint32_t version :
-       {uint32_t(kQdStackFileVersion2700), uint32_t(kQdStackFileVersionNewest)}) {
+  for (uint32_t version : {uint32_t(kQdStackFileVersion2700),
+                           uint32_t(kQdStackFileVersionNewest)}) {
     // Before 7000 the named property sets are read up to the next record's tag.
     Bytes bytes = Written([&](QdFileHandle *h) {
       QdIoStatus status = QdRecordSave(&player, h, 0, false, version);
-      return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
+      return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h)
+                                         : status;
     });
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes[0], kQdObjectTagPlayer);
@@ -103,7 +136,8 @@ TEST_F(PlayerScriptTest, RecordFieldsRoundTripAndADisposablePlayerIsNotWritten) 
     ASSERT_EQ(QdIoReadUInt8(&tag, in.get()), kQdIoStatusNormal);
     QdStackFileReader reader(version);
     QdObject *child = nullptr;
-    ASSERT_EQ(QdRecordLoadChild(tag, nullptr, in.get(), reader, &child), kQdIoStatusNormal)
+    ASSERT_EQ(QdRecordLoadChild(tag, nullptr, in.get(), reader, &child),
+              kQdIoStatusNormal)
         << version << " " << Text(reader.loadMessage);
     auto *back = static_cast<QdPlayer *>(child);
     EXPECT_EQ(back->getChunkType(), kQdChunkTypePlayer);
@@ -111,15 +145,18 @@ TEST_F(PlayerScriptTest, RecordFieldsRoundTripAndADisposablePlayerIsNotWritten) 
     EXPECT_EQ(back->startTime, 5u);
     EXPECT_EQ(back->endTime, 900u);
     // The rate is kept as a fraction of ten in an i32.
-    EXPECT_DOUBLE_EQ(back->playRate, trunc(0.25 * 2147483647) * 10 / 2147483647);
+    EXPECT_DOUBLE_EQ(back->playRate,
+                     trunc(0.25 * 2147483647) * 10 / 2147483647);
     EXPECT_EQ(Text(back->callbacks), "10,tick");
-    EXPECT_TRUE(back->getFlag(kQdPlayerFlagShowController | kQdPlayerFlagLooping));
+    EXPECT_TRUE(
+        back->getFlag(kQdPlayerFlagShowController | kQdPlayerFlagLooping));
     EXPECT_EQ(back->rect.width, 160);
     delete back;
   }
   player.setupTemporary(Utf8("/tmp/x.mov"), false);
   EXPECT_TRUE(Written([&](QdFileHandle *h) {
-                return QdRecordSave(&player, h, 0, false, kQdStackFileVersionNewest);
+                return QdRecordSave(&player, h, 0, false,
+                                    kQdStackFileVersionNewest);
               }).empty());
 }
 
@@ -137,17 +174,20 @@ TEST_F(PlayerScriptTest, ATruncatedRecordFails) {
   ASSERT_EQ(QdIoReadUInt8(&tag, in.get()), kQdIoStatusNormal);
   QdStackFileReader reader(kQdStackFileVersionNewest);
   QdObject *child = nullptr;
-  EXPECT_NE(QdRecordLoadChild(tag, nullptr, in.get(), reader, &child), kQdIoStatusNormal);
+  EXPECT_NE(QdRecordLoadChild(tag, nullptr, in.get(), reader, &child),
+            kQdIoStatusNormal);
 }
 
 // The players, newest first, through their weak links.
 std::vector<QdPlayer *> ListedPlayers() {
   std::vector<QdPlayer *> players;
-  QdPlayerListForEach(nullptr, [&](QdPlayer *player) { players.push_back(player); });
+  QdPlayerListForEach(nullptr,
+                      [&](QdPlayer *player) { players.push_back(player); });
   return players;
 }
 
-TEST_F(PlayerScriptTest, TheListHoldsPlayersNewestFirstAndADeletedPlayerIsUnlinked) {
+TEST_F(PlayerScriptTest,
+       TheListHoldsPlayersNewestFirstAndADeletedPlayerIsUnlinked) {
   auto *oldest = new QdPlayer, *middle = new QdPlayer, *newest = new QdPlayer;
   oldest->altId = 7;
   middle->setNameFromCString("Middle");
@@ -165,11 +205,13 @@ TEST_F(PlayerScriptTest, TheListHoldsPlayersNewestFirstAndADeletedPlayerIsUnlink
   EXPECT_TRUE(ListedPlayers().empty());
 }
 
-// A player showing its controller at the width, no movie, its bar at y 100 to 126.
+// A player showing its controller at the width, no movie, its bar at y 100 to
+// 126.
 QdPlayer *BarPlayer(uint16_t width) {
   auto *player = new QdPlayer;
   player->rect = {0, 0, width, 126};
-  player->flags = (player->flags & ~kQdObjectFlagShowBorder) | kQdPlayerFlagShowController;
+  player->flags =
+      (player->flags & ~kQdObjectFlagShowBorder) | kQdPlayerFlagShowController;
   return player;
 }
 
@@ -193,21 +235,28 @@ TEST_F(PlayerScriptTest, ControllerPartsFollowTheBarsWidth) {
   };
   for (const Case &test : cases) {
     QdPlayer *player = BarPlayer(test.width);
-    EXPECT_EQ(player->hitTestController(test.x, 110), test.part) << test.width << " at " << test.x;
+    EXPECT_EQ(player->hitTestController(test.x, 110), test.part)
+        << test.width << " at " << test.x;
     EXPECT_EQ(player->hitTestController(test.x, 90), kQdControllerPartNone);
     delete player;
   }
   QdPlayer *player = BarPlayer(300);
   const QdRectangle bar = player->getControllerRectangle();
   EXPECT_EQ(bar.y, 100);
-  const QdRectangle well = player->getControllerPartRect(kQdControllerPartWell, bar);
+  const QdRectangle well =
+      player->getControllerPartRect(kQdControllerPartWell, bar);
   EXPECT_EQ(well.x, 52);
   EXPECT_EQ(well.width, 196);
-  // With a duration of 0 the start marker is at the well's left, the end marker at its right.
-  EXPECT_EQ(player->getControllerPartRect(kQdControllerPartSelectionStart, bar).x, 52);
-  EXPECT_EQ(player->getControllerPartRect(kQdControllerPartSelectionEnd, bar).x, 52 + 196 - 13);
+  // With a duration of 0 the start marker is at the well's left, the end marker
+  // at its right.
+  EXPECT_EQ(
+      player->getControllerPartRect(kQdControllerPartSelectionStart, bar).x,
+      52);
+  EXPECT_EQ(player->getControllerPartRect(kQdControllerPartSelectionEnd, bar).x,
+            52 + 196 - 13);
   // No thumb without a platform player.
-  EXPECT_EQ(player->getControllerPartRect(kQdControllerPartThumb, bar).width, 0);
+  EXPECT_EQ(player->getControllerPartRect(kQdControllerPartThumb, bar).width,
+            0);
   // The volume slider answers only while it is open.
   EXPECT_EQ(player->hitTestController(12, 50), kQdControllerPartNone);
   player->controllerState |= kQdControllerVolumeOpen;
@@ -215,9 +264,7 @@ TEST_F(PlayerScriptTest, ControllerPartsFollowTheBarsWidth) {
   delete player;
 }
 
-uint32_t Rgb(uint32_t pixel) {
-  return pixel & 0xFFFFFF;
-}
+uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFF; }
 
 TEST_F(PlayerScriptTest, ControllerDrawsTheBarAndItsGlyphs) {
   QdPlayer *player = BarPlayer(300);
@@ -233,8 +280,9 @@ TEST_F(PlayerScriptTest, ControllerDrawsTheBarAndItsGlyphs) {
   EXPECT_EQ(at(150, 102), 0x222222u);
   EXPECT_EQ(at(26 + 12, 113), 0xFFFFFFu);
   EXPECT_EQ(at(150, 112), 0x000000u);
-  // The speaker of the volume button at full loudness, and its outer sound line, which only
-  // a loudness of 96 or more draws (antialiased, so lighter than the bar rather than white).
+  // The speaker of the volume button at full loudness, and its outer sound
+  // line, which only a loudness of 96 or more draws (antialiased, so lighter
+  // than the bar rather than white).
   EXPECT_EQ(at(10, 113), 0xFFFFFFu);
   EXPECT_GT(at(20, 113) >> 16, 0x80u);
   player->playLoudness = 90;
@@ -256,4 +304,4 @@ TEST_F(PlayerScriptTest, ControllerDrawsTheBarAndItsGlyphs) {
   delete player;
 }
 
-}  // namespace
+} // namespace
