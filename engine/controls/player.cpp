@@ -381,8 +381,9 @@ bool QdPlayer::openMovie() {
           : kQdSecureDisk);
   const std::string path = Utf8(resolvedPath);
   // Whether the engine draws the frames is settled before the movie loads, so the platform
-  // player builds its pipeline once.
-  const bool offscreen = getFlag(kQdPlayerFlagAlwaysBuffer) || getNativeLayer() == nullptr;
+  // player builds its pipeline once: it does unless the movie can show in a native view.
+  const bool offscreen =
+      getFlag(kQdPlayerFlagAlwaysBuffer) || QdPlatformPlayerGetNativeView(platformPlayer) == nullptr;
   setPlatform(kQdPlatformPlayerPropertyOffscreen, &offscreen);
   bool failed = true;
   if (allowed && found) {
