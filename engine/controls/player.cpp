@@ -382,8 +382,8 @@ bool QdPlayer::openMovie() {
   const std::string path = Utf8(resolvedPath);
   // Whether the engine draws the frames is settled before the movie loads, so the platform
   // player builds its pipeline once: it does unless the movie can show in a native view.
-  const bool offscreen =
-      getFlag(kQdPlayerFlagAlwaysBuffer) || QdPlatformPlayerGetNativeView(platformPlayer) == nullptr;
+  const bool offscreen = getFlag(kQdPlayerFlagAlwaysBuffer) ||
+                         QdPlatformPlayerGetNativeView(platformPlayer) == nullptr;
   setPlatform(kQdPlatformPlayerPropertyOffscreen, &offscreen);
   bool failed = true;
   if (allowed && found) {
