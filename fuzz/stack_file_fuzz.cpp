@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to the stack file reader and, through the same bytes, to the readers it
-// is built from: array values, the logical font table, object record streams, blob records and
-// script-only text. A stack that reads must write again and read back to the same bytes, and
-// the check of stored arrays must agree with the array reader.
+// is built from: array values, the logical font table, object record streams, blob records,
+// players' records and script-only text. A stack that reads must write again and read back to
+// the same bytes, and the check of stored arrays must agree with the array reader.
 #include <stddef.h>
 #include <string.h>
 
+#include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
 
@@ -114,7 +115,9 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  static bool initialized = QdInitialize() && (QdStackLibraryInitialize(), true);
+  // Players are read and written by the controls library's record class.
+  static bool initialized =
+      QdInitialize() && (QdStackLibraryInitialize(), QdControlsLibraryInitialize(), true);
   if (!initialized) return 0;
   CheckStack(bytes, count);
   CheckPieces(bytes, count);

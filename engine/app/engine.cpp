@@ -349,10 +349,11 @@ void DestroyPrinters() {
 bool QdEngineLoopStep() {
   int stack_base;
   gEngineSettings.stackBase = &stack_base;
-  // A pending message, an open socket or, on a display, an open stack window keeps the engine
-  // going; without a display no one can act on a window, so the stacks left open do not.
+  // A pending message, an open socket, a playing player or, on a display, an open stack window
+  // keeps the engine going; without a display no one can act on a window, so the stacks left
+  // open do not.
   if (gScreen->getPendingMessageCount() == 0 && !QdOsPollHasActiveSource() &&
-      (gNoUserInterface || gOpenStacks.isEmpty())) {
+      !QdMediaPlayersArePlaying() && (gNoUserInterface || gOpenStacks.isEmpty())) {
     QdEngineSendToDefaultCard(gNameShutDown);
     gQuitRequested = 1;
     return false;

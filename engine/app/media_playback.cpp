@@ -232,6 +232,24 @@ void QdMediaPlayEffectSound(QdStringRef sound) {
   QdMemoryDeallocate(path);
 }
 
+namespace {
+
+bool NoPlayerPlays() {
+  return false;
+}
+
+bool (*gPlayerActivity)() = NoPlayerPlays;
+
+}  // namespace
+
+void QdMediaSetPlayerActivity(bool (*playing)()) {
+  gPlayerActivity = playing != nullptr ? playing : NoPlayerPlays;
+}
+
+bool QdMediaPlayersArePlaying() {
+  return gPlayerActivity();
+}
+
 void QdMediaPlaybackReset() {
   if (gSound != nullptr) {
     Close(gSound);

@@ -56,3 +56,9 @@ void QdMediaPlayEffectSound(QdStringRef sound);
 
 // Stops and closes everything (shutdown, tests).
 void QdMediaPlaybackReset();
+
+// Whether a player control is playing. The controls library, above the engine's life, installs
+// its answer at start-up; a playing player keeps the engine going without a display, as a
+// pending message does, until its movie ends. Without it no player plays.
+void QdMediaSetPlayerActivity(bool (*playing)());
+bool QdMediaPlayersArePlaying();

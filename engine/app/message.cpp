@@ -138,6 +138,13 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
     QdMediaPollTimer();
     return kQdExecStatusNormal;
   }
+  QdAutoRef<QdProperListRef> own_values = QdAutoRef<QdProperListRef>::Retained(values);
+  if (QdControl *control = object->asControl()) {
+    QdObjectHandle held(object);
+    if (control->takeTimerMessage(message, own_values) || !held.isValid())
+      return kQdExecStatusNormal;
+    values = own_values.get();
+  }
   ParameterChain parameters;
   const uint32_t count = values != nullptr ? QdProperListGetLength(values) : 0;
   for (uint32_t i = 0; i < count; ++i)

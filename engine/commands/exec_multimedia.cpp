@@ -1,7 +1,7 @@
 // play and prepare on the platform's player: a clip name is taken as a file, else as a URL
 // whose answer is the clip's data; disk and network access are checked before either is
-// touched. Clip objects and player controls are never made by this engine, so no lookup of
-// one can succeed.
+// touched. Player controls of the current card play, pause, step and stop through their own
+// platform players.
 #include "engine/commands/exec_multimedia.h"
 
 #include <stdlib.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/controls/controls.h"
 #include "engine/properties/properties.h"
 #include "foundation/api/auto_ref.h"
 #include "platform/linux-system/linux_system.h"
@@ -223,11 +224,100 @@ void QdExecMultimediaPlayLastVideoOperation(QdExecContext &, QdPlayerOperation o
   if (!QdMovieApply(nullptr, ToMovieAction(operation))) QdResultSetCString(kNotPlaying);
 }
 
-void QdExecMultimediaPlayPlayerOperation(QdExecContext &ctx, QdStack *, uint32_t reference,
-                                         QdStringRef player, uint32_t, QdPlayerOperation) {
-  // No player control exists to act on.
+// The player control of the stack's current card (the default stack's without one): by id
+// after the word id, else by name, else by number; groups are searched as the card shows them.
+// The text as a number; false when it is none.
+static bool TextAsNumber(QdStringRef text, double *r_number) {
+  QdAutoRef<QdNumberRef> number;
+  if (!QdNumberParse(text, &number)) {
+    QdErrorReset();
+    return false;
+  }
+  *r_number = QdNumberFetchAsReal(number);
+  return true;
+}
+
+static QdPlayer *FindPlayerControl(QdStack *stack, uint32_t reference, QdStringRef name) {
+  if (stack == nullptr) stack = QdStackGetDefault();
+  QdCard *card = stack != nullptr ? stack->currentCard : nullptr;
+  if (card == nullptr) return nullptr;
+  double number = 0;
+  const bool numbered = reference != kQdClipReferenceById && QdStringIsInteger(name) &&
+                        TextAsNumber(name, &number) && number >= 1 && number < 32768;
+  int16_t count = int16_t(numbered ? number - 1 : 0);
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+    QdObject *object = card->resolveEntry(entry);
+    QdControl *control = object != nullptr ? object->asControl() : nullptr;
+    if (control == nullptr) continue;
+    QdControl *found = nullptr;
+    if (reference == kQdClipReferenceById) {
+      double id = 0;
+      if (TextAsNumber(name, &id) && id >= 0 && id < 4294967296.0)
+        found = control->findById(kQdChunkTypePlayer, uint32_t(id), true);
+    } else if (numbered) {
+      found = control->findByNumber(kQdChunkTypePlayer, &count);
+    } else {
+      found = control->findByName(kQdChunkTypePlayer, name);
+    }
+    if (found != nullptr) return static_cast<QdPlayer *>(found);
+  }
+  return nullptr;
+}
+
+// Play and resume unpause the player (stopped and closed when it cannot play); the steps move
+// one frame; pause pauses; stop stops and closes a temporary player and pauses any other.
+static void ApplyPlayerOperation(QdPlayer *player, QdPlayerOperation operation) {
+  switch (operation) {
+    case kQdPlayerOperationPlay:
+    case kQdPlayerOperationResume:
+      if (!player->playStart()) {
+        player->playStop();
+        if (QdObjectHandle(player).isValid() && player->getOpenCount() != 0 &&
+            player->isDisposable())
+          player->close();
+      }
+      return;
+    case kQdPlayerOperationStepBack:
+      player->playStep(-1);
+      return;
+    case kQdPlayerOperationStepForward:
+      player->playStep(1);
+      return;
+    case kQdPlayerOperationPause:
+      player->playPause(true);
+      return;
+    case kQdPlayerOperationStop:
+      if (player->isDisposable())
+        player->playStop();
+      else
+        player->playPause(true);
+      return;
+  }
+}
+
+void QdExecMultimediaPlayPlayerOperation(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+                                         QdStringRef player, uint32_t,
+                                         QdPlayerOperation operation) {
   if (!CheckReference(ctx, reference, player)) return;
-  QdResultSetCString(kNotPlaying);
+  QdProcessesCleanUp();
+  QdPlayer *found = FindPlayerControl(stack, reference, player);
+  if (found == nullptr) {
+    QdResultSetCString(kNotPlaying);
+    return;
+  }
+  ApplyPlayerOperation(found, operation);
+}
+
+void QdExecMultimediaStartPlayer(QdExecContext &, QdObject *player) {
+  static_cast<QdPlayer *>(player)->playStart();
+}
+
+void QdExecMultimediaStopPlayingObject(QdExecContext &ctx, QdObject *object) {
+  if (object == nullptr || object->getChunkType() != kQdChunkTypePlayer) {
+    QdExecMultimediaStopPlaying(ctx);
+    return;
+  }
+  ApplyPlayerOperation(static_cast<QdPlayer *>(object), kQdPlayerOperationStop);
 }
 
 void QdExecMultimediaEvalSound(QdExecContext &, QdStringRef &r_value) {

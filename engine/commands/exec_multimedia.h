@@ -1,7 +1,6 @@
 // The routines of play, prepare and record, the sound and movie functions and the media
 // settings. Audio and video clips play from files, or audio from what a URL gives, on the
-// platform's player; clip objects and player controls do not exist in this engine, and there
-// is no capture device, so recording answers "not supported" once the privacy check passes.
+// platform's player, and player controls through their own; there is no capture device, so recording answers "not supported" once the privacy check passes.
 #pragma once
 
 #include <stdint.h>
@@ -43,6 +42,11 @@ void QdExecMultimediaPlayLastVideoOperation(QdExecContext &ctx, QdPlayerOperatio
 void QdExecMultimediaPlayPlayerOperation(QdExecContext &ctx, QdStack *stack, uint32_t reference,
                                          QdStringRef player, uint32_t card_or_background,
                                          QdPlayerOperation operation);
+// start player: opens the player's movie and plays it.
+void QdExecMultimediaStartPlayer(QdExecContext &ctx, QdObject *player);
+// stop player: a temporary player stops and closes, another pauses; any other object, or
+// none, stops the playing sound.
+void QdExecMultimediaStopPlayingObject(QdExecContext &ctx, QdObject *object);
 void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file);
 void QdExecMultimediaPauseRecording(QdExecContext &ctx);
 void QdExecMultimediaResumeRecording(QdExecContext &ctx);

@@ -208,6 +208,45 @@ void QdExecInterfacePutLongIdIntoIt(QdExecContext &ctx, QdObject *object) {
   ctx.setIt(id);
 }
 
+// A new control takes its name, its group's bounds follow it, and its long id goes into "it".
+static void FinishCreatedControl(QdExecContext &ctx, QdControl *copy, QdStringRef name) {
+  QdObjectHandle made(copy);
+  if (!made.isValid()) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  SetNameIfGiven(ctx, copy, name);
+  copy->updateParentGroupBounds();
+  QdExecInterfacePutLongIdIntoIt(ctx, copy);
+}
+
+// A control of a kind a library above registered: a copy of a new object of its class, which
+// gives the kind's defaults, centred on the card. Kinds without a class in this build fail
+// naming the kind; an unnamed kind makes nothing.
+static void CreateRegisteredControl(QdExecContext &ctx, QdStringRef name, uint32_t type,
+                                    QdObject *container, bool invisible) {
+  const QdRecordClass *record_class =
+      KindWord(type) != nullptr ? QdRecordClassForChunkType(QdChunkType(type)) : nullptr;
+  QdObject *made_object = record_class != nullptr ? record_class->create() : nullptr;
+  QdControl *pattern = made_object != nullptr ? made_object->asControl() : nullptr;
+  if (pattern == nullptr) {
+    delete made_object;
+    if (const char *kind = KindWord(type)) FailMissingKind(ctx, kind);
+    return;
+  }
+  QdObject *owner = ContainerOrCurrentCard(container);
+  if (owner == nullptr) {
+    delete pattern;
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  pattern->rect.x = pattern->rect.y = -1;
+  if (invisible) pattern->setFlag(false, kQdObjectFlagVisible);
+  QdControl *copy = CopyControlInto(pattern, owner, 3);
+  delete pattern;
+  FinishCreatedControl(ctx, copy, name);
+}
+
 void QdExecInterfaceCreateStack(QdExecContext &ctx, QdObject *mainStack, QdStringRef name,
                                 bool invisible) {
   QdAutoRef<QdStringRef> main_name;
@@ -320,8 +359,7 @@ void QdExecInterfaceCreateControl(QdExecContext &ctx, QdStringRef name, uint32_t
     return;
   }
   if (type != kQdChunkTypeGroup && type != kQdChunkTypeBackground) {
-    // The other control kinds have no class in this build; an unnamed kind makes nothing.
-    if (const char *kind = KindWord(type)) FailMissingKind(ctx, kind);
+    CreateRegisteredControl(ctx, name, type, container, invisible);
     return;
   }
   QdObject *owner = ContainerOrCurrentCard(container);
@@ -336,14 +374,7 @@ void QdExecInterfaceCreateControl(QdExecContext &ctx, QdStringRef name, uint32_t
   TemplateUse use(pattern);
   QdControl *copy = CopyControlInto(pattern, owner, 3);
   use.release(gTemplateGroup, visible);
-  QdObjectHandle made(copy);
-  if (!made.isValid()) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
-  SetNameIfGiven(ctx, copy, name);
-  copy->updateParentGroupBounds();
-  QdExecInterfacePutLongIdIntoIt(ctx, copy);
+  FinishCreatedControl(ctx, copy, name);
 }
 
 void QdExecInterfaceCreateWidget(QdExecContext &ctx, QdStringRef, QdNameRef, QdObject *container,

@@ -101,6 +101,14 @@ class QdControl : public QdObject {
   // per-card data have nothing to drop.
   virtual void pruneCardData() {}
 
+  // A due pending message meets the control before its scripts: a class whose playback or
+  // timers the message reports takes note of it, and may give the scripts other parameter
+  // values (replacing x_parameters). True when the message was the control's own and goes no
+  // further.
+  virtual bool takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &x_parameters) {
+    return false;
+  }
+
   // Lookups over a card's or group's children; groups recurse.
   virtual bool setFocusTarget(QdObject *object) { return object == this; }
   virtual QdControl *findByNumber(QdChunkType type, int16_t *io_count);

@@ -30,7 +30,10 @@ const QdRecordClass *QdRecordClassForTag(uint8_t tag) {
 }
 
 const QdRecordClass *QdRecordClassForObject(const QdObject *object) {
-  QdChunkType type = object->getChunkType();
+  return QdRecordClassForChunkType(object->getChunkType());
+}
+
+const QdRecordClass *QdRecordClassForChunkType(QdChunkType type) {
   for (const QdRecordClass &known : Classes())
     if (known.chunkType == type) return &known;
   return nullptr;

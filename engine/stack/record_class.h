@@ -59,6 +59,8 @@ void QdStackInstallChunkLookups();
 void QdRecordClassRegister(const QdRecordClass &record_class);
 const QdRecordClass *QdRecordClassForTag(uint8_t tag);
 const QdRecordClass *QdRecordClassForObject(const QdObject *object);
+// The class that makes objects of the chunk type, null when no library registered one.
+const QdRecordClass *QdRecordClassForChunkType(QdChunkType type);
 // The kind of object a tag stands for ("button", "field" ...), null for a tag that is none.
 const char *QdRecordTagKindName(uint8_t tag);
 // True for the tags of controls (everything a card or group may hold).

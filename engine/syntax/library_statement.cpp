@@ -7,9 +7,12 @@
 namespace {
 
 constexpr uint16_t kStartEditing = 2;
+constexpr uint16_t kStartPlayer = 4;
+constexpr uint16_t kStartPlaying = 5;
 constexpr uint16_t kStartUsing = 8;
 
 constexpr uint16_t kParseErrorUsingTarget = 388;
+constexpr uint16_t kParseErrorStopObject = 401;
 constexpr uint16_t kExecErrorNoSuchStack = 568;
 constexpr uint16_t kExecErrorStartTarget = 570;
 constexpr uint16_t kExecErrorStopNoObject = 575;
@@ -48,6 +51,25 @@ QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
     }
     target_ = new QdChunk(false);
     return target_->parse(point, false);
+  }
+  // "player" and "me" are given back to be read as the start of the chunk.
+  QdScriptPoint before;
+  before.initCopy(point);
+  if (!presetUsing_ && point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined,
+                                       kStartPlayer) == kQdParseStatusNormal) {
+    point.assign(before);
+    playing_ = true;
+    target_ = new QdChunk(false);
+    return target_->parse(point, false) == kQdParseStatusNormal
+               ? kQdParseStatusNormal
+               : QdParseFail(point, start_ ? kParseErrorUsingTarget : kParseErrorStopObject);
+  }
+  if (!presetUsing_ && !start_ &&
+      point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined, kStartPlaying) ==
+          kQdParseStatusNormal) {
+    playing_ = true;
+    target_ = parseOptionalChunk(point);
+    return target_ != nullptr ? kQdParseStatusNormal : QdParseFail(point, kParseErrorStopObject);
   }
   if (!presetUsing_ && point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined,
                                        kStartUsing) != kQdParseStatusNormal) {
@@ -89,7 +111,30 @@ void QdLibraryStatement::execEditing(QdExecContext &ctx) {
   }
 }
 
+// A player starts; a group is edited in place; stop stops the player or the playing sound.
+void QdLibraryStatement::execPlaying(QdExecContext &ctx) {
+  QdObjectPtr found;
+  if (!target_->getObject(ctx, found) || found.object == nullptr) {
+    ctx.throwError(start_ ? kExecErrorNoSuchStack : kExecErrorStopNoObject);
+    return;
+  }
+  if (!start_) {
+    QdExecMultimediaStopPlayingObject(ctx, found.object);
+  } else if (found.object->getChunkType() == kQdChunkTypePlayer) {
+    QdExecMultimediaStartPlayer(ctx, found.object);
+  } else if (found.object->getChunkType() == kQdChunkTypeGroup) {
+    QdExecInterfaceStartEditingGroup(ctx, found.object);
+  } else {
+    ctx.throwError(kExecErrorStartTarget);
+  }
+}
+
 void QdLibraryStatement::exec(QdExecContext &ctx) {
+  if (playing_) {
+    ctx.setLineAndColumn(line, column);
+    execPlaying(ctx);
+    return;
+  }
   if (editing_) {
     ctx.setLineAndColumn(line, column);
     execEditing(ctx);

@@ -1,8 +1,10 @@
 // The start using and stop using statements: "start using stack \"Lib\"", "start using
 // \"Lib\"", "stop using it", "start using font file tPath [globally]", "stop using font file
 // tPath"; and "start editing group \"G\"", "stop editing [group \"G\"]", which edit a
-// background in place. The other targets of start and stop (players, recording) come with the
-// subsystems they drive; until then such a line parses and fails when it runs.
+// background in place; "start player "P"" and "stop player "P"" (also "stop playing" an
+// object), which play and stop a player. The other targets of start and stop (recording, drag,
+// moving) come with the subsystems they drive; until then such a line parses and fails when it
+// runs.
 #pragma once
 
 #include "engine/script/script.h"
@@ -20,9 +22,11 @@ class QdLibraryStatement : public QdStatement {
   bool presetUsing_;
   QdChunk *parseOptionalChunk(QdScriptPoint &point);
   void execEditing(QdExecContext &ctx);
+  void execPlaying(QdExecContext &ctx);
 
   bool using_ = false;
   bool editing_ = false;
+  bool playing_ = false;
   bool globally_ = false;
   QdChunk *target_ = nullptr;
   QdExpression *fontPath_ = nullptr;

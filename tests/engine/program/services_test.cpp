@@ -81,8 +81,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // images library, text with the fields library.
                                     "pattern images",
                                     "text drawing",
-                                    // Player controls come with the controls library.
-                                    "player reports",
                                 }));
   // Messages no script handled go on to the handlers of script-loaded extensions.
   EXPECT_NE(gDispatchLastStop, nullptr);

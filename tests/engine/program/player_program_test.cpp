@@ -1,0 +1,80 @@
+// Player controls in a real installer run with "-u": a stack's script creates a player, names a
+// WAV the test writes, plays it and hears "playStarted" at once and "playStopped" once after the
+// sound's length; a stack with a player saved to a file and opened again keeps the player's
+// properties.
+#include "tests/engine/program/stack_script_fixture.h"
+#include "tests/support/media_files.h"
+
+namespace {
+
+constexpr uint32_t kWavMilliseconds = 400;
+
+const char kBody[] =
+    "  global $QD_WAV, gStart\n"
+    "  create player \"P\"\n"
+    "  set the filename of player \"P\" to $QD_WAV\n"
+    "  put \"loaded:\" && (the duration of player \"P\" > 0) && the timeScale of player \"P\" "
+    "&& \"[\" & the result & \"]\" into msg\n"
+    "  put the milliseconds into gStart\n"
+    "  play player \"P\"\n"
+    "  put \"playing:\" && the paused of player \"P\" into msg";
+
+const char kHandlers[] =
+    "on playStarted\n"
+    "  put \"playStarted:\" && the short name of the target into msg\n"
+    "end playStarted\n"
+    "on playStopped\n"
+    "  global gStart, gStops\n"
+    "  add 1 to gStops\n"
+    "  put \"playStopped:\" && the short name of the target && (the milliseconds - gStart >= 350) "
+    "&& the paused of the target into msg\n"
+    "  send \"afterStop\" to me in 500 milliseconds\n"
+    "end playStopped\n"
+    "on afterStop\n"
+    "  global gStops, $QD_SAVED\n"
+    "  put \"stops:\" && gStops into msg\n"
+    "  create stack \"Saved\"\n"
+    "  go stack \"Saved\"\n"
+    "  create player \"Q\"\n"
+    "  set the showController of player \"Q\" to true\n"
+    "  set the looping of player \"Q\" to true\n"
+    "  set the callbacks of player \"Q\" to \"100,tick\"\n"
+    "  set the filename of player \"Q\" to \"clips/none.mov\"\n"
+    "  save stack \"Saved\" as $QD_SAVED\n"
+    "  put \"saved:\" && the result into msg\n"
+    "  delete stack \"Saved\"\n"
+    "  put \"reopened:\" && the showController of player \"Q\" of stack $QD_SAVED && "
+    "the looping of player \"Q\" of stack $QD_SAVED && the callbacks of player \"Q\" of "
+    "stack $QD_SAVED && the filename of player \"Q\" of stack $QD_SAVED into msg\n"
+    "  set the securityPermissions to \"network\"\n"
+    "  try\n"
+    "    set the filename of player \"P\" of stack \"Main\" to \"other.wav\"\n"
+    "  catch tError\n"
+    "    put \"denied:\" && item 1 of line 1 of tError into msg\n"
+    "  end try\n"
+    "end afterStop\n";
+
+class PlayerProgramTest : public StackScriptProgramTest {};
+
+TEST_F(PlayerProgramTest, APlayerPlaysAWavAndStopsOnceAndASavedPlayerKeepsItsProperties) {
+  const std::string wav = work_ / "tone.wav";
+  ASSERT_TRUE(QdTestWriteWav(wav, 8000, kWavMilliseconds));
+  const std::string saved = work_ / "saved.qd";
+  setenv("QD_WAV", wav.c_str(), 1);
+  setenv("QD_SAVED", saved.c_str(), 1);
+  RunResult run = Run(kBody, kHandlers);
+  unsetenv("QD_WAV");
+  unsetenv("QD_SAVED");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "loaded: true 1000000000 []\n"
+              "playStarted: P\n"
+              "playing: false\n"
+              "playStopped: P true true\n"
+              "stops: 1\n"
+              "saved: \n"
+              "reopened: true true 100,tick clips/none.mov\n"
+              "denied: 679\n");
+}
+
+}  // namespace
