@@ -34,13 +34,6 @@ void QdPlayerListNotifyStackWindow(QdObject *stack) {
   QdPlayerListForEach(stack, [](QdPlayer *player) { player->playStop(); });
 }
 
-void QdPlayerListSyncForStack(QdObject *stack, QdDrawContext *context) {
-  // Players draw their frames themselves whenever no native view shows them, so there is
-  // nothing to switch before a snapshot or a print.
-  (void)stack;
-  (void)context;
-}
-
 void QdPlayerListCloseForStack(QdObject *stack) {
   QdPlayerListForEach(stack, [](QdPlayer *player) { player->close(); });
 }

@@ -30,7 +30,6 @@ void QdPlayerListForEach(QdObject *stack, Visit visit) {
 }
 
 void QdPlayerListNotifyStackWindow(QdObject *stack);
-void QdPlayerListSyncForStack(QdObject *stack, QdDrawContext *context);
 void QdPlayerListCloseForStack(QdObject *stack);
 void QdPlayerListAttachForStack(QdObject *stack);
 void QdPlayerListDetachForStack(QdObject *stack);
