@@ -1,10 +1,12 @@
-// Feeds arbitrary bytes to the stack file reader and, through the same bytes, to the readers it
-// is built from: array values, the logical font table, object record streams, blob records and
-// script-only text. A stack that reads must write again and read back to the same bytes, and
-// the check of stored arrays must agree with the array reader.
+// Feeds arbitrary bytes to the stack file reader (with the record classes of the controls
+// library) and, through the same bytes, to the readers it is built from: array values, the
+// logical font table, object record streams, blob records and script-only text. A stack that
+// reads must write again and read back to the same bytes, and the check of stored arrays must
+// agree with the array reader.
 #include <stddef.h>
 #include <string.h>
 
+#include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
 
@@ -114,7 +116,8 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  static bool initialized = QdInitialize() && (QdStackLibraryInitialize(), true);
+  static bool initialized =
+      QdInitialize() && (QdStackLibraryInitialize(), QdControlsLibraryInitialize(), true);
   if (!initialized) return 0;
   CheckStack(bytes, count);
   CheckPieces(bytes, count);

@@ -30,6 +30,7 @@ LAYERS = [
     "engine/stack",
     "engine/print",
     "engine/app",
+    "engine/controls",
     "engine/net",
     "vm/engine",
     "engine/commands",

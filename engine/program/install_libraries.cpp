@@ -4,6 +4,7 @@
 
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
+#include "engine/controls/controls.h"
 #include "engine/exec/exec.h"
 #include "engine/externals/externals.h"
 #include "engine/installer/installer.h"
@@ -32,6 +33,7 @@ void QdEngineInstallLibraries() {
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();
+  QdControlsLibraryInitialize();
   QdExternalsInitialize();
   // Extensions scripts load, and the last stop of the message path that reaches them.
   if (!QdExtensionInitialize()) QdErrorReset();

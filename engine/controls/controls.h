@@ -1,0 +1,8 @@
+// The objects of subsystem 14 that stacks hold beyond cards and groups (audio and video clips
+// so far) and their start-up: what other engine libraries may use.
+#pragma once
+
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/clip_files.h"
+#include "engine/controls/controls_library.h"
+#include "engine/controls/video_clip.h"
