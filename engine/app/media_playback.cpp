@@ -237,6 +237,7 @@ void QdMediaPlayEffectSound(QdStringRef sound) {
 }
 
 void QdMediaPlaybackReset() {
+  QdGstRecorderStop();
   if (gSound != nullptr) {
     Close(gSound);
     gSound = nullptr;

@@ -297,15 +297,31 @@ void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file) {
     ctx.setStatus(kQdExecStatusError);
     return;
   }
-  QdResultSetCString("not supported");
+  if (!QdGstRecorderHasSource()) {
+    QdResultSetCString("not supported");
+    return;
+  }
+  // The recording writes the file, which needs disk access as any other written file does.
+  if (!ctx.ensureDiskAllowed()) return;
+  const uint32_t rate = uint32_t(gRecordRate * 1000 + 0.5);
+  if (!QdGstRecorderStart(QdOsNativePathOf(resolved).c_str(), gRecordChannels,
+                          gRecordSampleSize, rate)) {
+    QdResultSetCString("not supported");
+    return;
+  }
+  QdResultClear();
 }
 
 void QdExecMultimediaPauseRecording(QdExecContext &) {
-  // Nothing records, so there is nothing to pause.
+  QdGstRecorderPause();
 }
 
 void QdExecMultimediaResumeRecording(QdExecContext &) {
-  // Nothing records, so there is nothing to resume.
+  QdGstRecorderResume();
+}
+
+void QdExecMultimediaStopRecording(QdExecContext &) {
+  QdGstRecorderStop();
 }
 
 void QdExecInterfacePrepareImage(QdExecContext &, QdObject *) {
