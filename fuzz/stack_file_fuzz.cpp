@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the stack file reader and, through the same bytes, to the readers it
-// is built from: array values, the logical font table, object record streams, blob records,
-// players' records and script-only text. A stack that reads must write again and read back to
-// the same bytes, and the check of stored arrays must agree with the array reader.
+// Feeds arbitrary bytes to the stack file reader (with the record classes of the controls
+// library: players and clips) and, through the same bytes, to the readers it is built from:
+// array values, the logical font table, object record streams, blob records and script-only
+// text. A stack that reads must write again and read back to the same bytes, and the check of
+// stored arrays must agree with the array reader.
 #include <stddef.h>
 #include <string.h>
 
@@ -115,7 +116,6 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  // Players are read and written by the controls library's record class.
   static bool initialized =
       QdInitialize() && (QdStackLibraryInitialize(), QdControlsLibraryInitialize(), true);
   if (!initialized) return 0;

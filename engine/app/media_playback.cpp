@@ -144,11 +144,15 @@ QdStringRef QdSoundGetName() {
   return gSound != nullptr ? gSound->name.get() : nullptr;
 }
 
-bool QdMovieOpen(QdStringRef name, const char *path, bool looping, bool paused) {
+bool QdMovieOpen(QdStringRef name, const char *path, bool looping, bool paused, bool temporary) {
   QdPlatformPlayer *player = OpenPlayer(path, looping, paused);
-  if (player == nullptr) return false;
+  if (player == nullptr) {
+    if (temporary) unlink(path);
+    return false;
+  }
   auto *movie = new Playback;
   movie->player = player;
+  if (temporary) movie->temporary_file = path;
   movie->name.reset(static_cast<QdStringRef>(QdValueRetain(name)));
   movie->paused = paused;
   gMovies.push_back(movie);
@@ -251,6 +255,7 @@ bool QdMediaPlayersArePlaying() {
 }
 
 void QdMediaPlaybackReset() {
+  QdGstRecorderStop();
   if (gSound != nullptr) {
     Close(gSound);
     gSound = nullptr;

@@ -30,9 +30,9 @@ enum QdMovieAction : uint32_t {
 };
 
 // Opens the file in a new temporary movie named `name`, which plays at once unless `paused`.
-// A movie shows in no window: its sound plays and its pictures go nowhere. False when no
-// player can open the file.
-bool QdMovieOpen(QdStringRef name, const char *path, bool looping, bool paused);
+// A movie shows in no window: its sound plays and its pictures go nowhere. A temporary file is
+// deleted with the movie. False when no player can open the file.
+bool QdMovieOpen(QdStringRef name, const char *path, bool looping, bool paused, bool temporary);
 // Acts on the most recent movie of that name (null: the most recent movie). Stopping closes
 // it. False when there is none.
 bool QdMovieApply(QdStringRef name, QdMovieAction action);

@@ -308,6 +308,16 @@ bool QdUiScreen::getAbortKey() {
   return procedure_.takeAbortKeys() || asked;
 }
 
+void *QdModeGetDialogOwnerWindow() {
+  auto *screen = dynamic_cast<QdUiScreen *>(gScreen);
+  if (screen == nullptr) return nullptr;
+  QdStack *owner = QdStackGetDefault();
+  if (owner == nullptr || owner->window == 0) owner = static_cast<QdStack *>(gTopStack.get());
+  return owner != nullptr && owner->window != 0
+             ? screen->getDevice()->getWindowLayerHost(owner->window)
+             : nullptr;
+}
+
 QdScreen *QdUiScreenCreate(bool noUserInterface) {
   std::unique_ptr<QdUiDisplayDevice> device;
   if (!noUserInterface) {

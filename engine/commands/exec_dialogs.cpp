@@ -192,18 +192,6 @@ void FlushMouse() {
   gModifierState = gScreen->queryModifiers();
 }
 
-// The layer host of the dialogs' owner window: the default stack's window, else the top
-// stack's; null without a display.
-void *OwnerWindow() {
-  auto *screen = dynamic_cast<QdUiScreen *>(gScreen);
-  if (screen == nullptr) return nullptr;
-  QdStack *owner = QdStackGetDefault();
-  if (owner == nullptr || owner->window == 0) owner = static_cast<QdStack *>(gTopStack.get());
-  return owner != nullptr && owner->window != 0
-             ? screen->getDevice()->getWindowLayerHost(owner->window)
-             : nullptr;
-}
-
 bool UsesPlatformFileDialog() {
   return gSystemFileSelector && gScreen != nullptr && gScreen->hasFeature(1);
 }
@@ -263,14 +251,14 @@ void RunFileDialog(QdExecContext &ctx, bool ask, bool plural, QdStringRef prompt
     if (form == kTypes) {
       const std::vector<std::string> lines = TypeLines(types, count);
       code = ask ? QdUiDialogAskFileWithTypes(Utf8(prompt), lines, Utf8(path), options,
-                                              OwnerWindow(), &reply)
+                                              QdModeGetDialogOwnerWindow(), &reply)
                  : QdUiDialogAnswerFileWithTypes(Utf8(prompt), lines, Utf8(path), options,
-                                                 OwnerWindow(), &reply);
+                                                 QdModeGetDialogOwnerWindow(), &reply);
     } else {
-      code = ask ? QdUiDialogAskFile(Utf8(prompt), Utf8(filter), Utf8(path), options, OwnerWindow(),
-                                     &reply)
+      code = ask ? QdUiDialogAskFile(Utf8(prompt), Utf8(filter), Utf8(path), options,
+                                     QdModeGetDialogOwnerWindow(), &reply)
                  : QdUiDialogAnswerFile(Utf8(prompt), Utf8(filter), Utf8(path), options,
-                                        OwnerWindow(), &reply);
+                                        QdModeGetDialogOwnerWindow(), &reply);
     }
     PutPlatformReply(ctx, code, reply);
     return;
@@ -357,7 +345,7 @@ void QdExecInterfaceAnswerColor(QdExecContext &ctx, const QdColor *initial, QdSt
     const QdColor start = initial != nullptr ? *initial : QdExecInterfaceGetPenColor();
     bool chosen = false;
     QdColor color = {};
-    const bool ran = QdUiDialogAnswerColor(start, OwnerWindow(), &chosen, &color);
+    const bool ran = QdUiDialogAnswerColor(start, QdModeGetDialogOwnerWindow(), &chosen, &color);
     FlushMouse();
     if (!ran) {
       ctx.setStatus(kQdExecStatusError);
@@ -406,8 +394,8 @@ void QdExecInterfaceAnswerFolder(QdExecContext &ctx, bool multiple, QdStringRef 
     const uint32_t options = (multiple ? uint32_t(kQdUiDialogMultiple) : 0u) |
                              (as_sheet ? uint32_t(kQdUiDialogSheet) : 0u);
     QdUiDialogReply reply;
-    const int32_t code =
-        QdUiDialogAnswerFolder(Utf8(prompt), Utf8(folder), options, OwnerWindow(), &reply);
+    const int32_t code = QdUiDialogAnswerFolder(Utf8(prompt), Utf8(folder), options,
+                                                QdModeGetDialogOwnerWindow(), &reply);
     PutPlatformReply(ctx, code, reply);
     return;
   }
@@ -428,8 +416,10 @@ void AnswerPrintDialog(QdExecContext &ctx, QdExecDialogKind kind, bool as_sheet)
     Present(ctx, Request(kind, nullptr, as_sheet));
     return;
   }
-  const int32_t code = kind == kQdExecDialogPrinter ? gPrinter->showPrinterDialog(as_sheet)
-                                                    : gPrinter->showPageSetupDialog(as_sheet);
+  void *owner = QdModeGetDialogOwnerWindow();
+  const int32_t code = kind == kQdExecDialogPrinter
+                           ? gPrinter->showPrinterDialog(as_sheet, owner)
+                           : gPrinter->showPageSetupDialog(as_sheet, owner);
   FlushMouse();
   if (code == 0) {
     ctx.setItToEmpty();

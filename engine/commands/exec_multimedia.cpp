@@ -1,13 +1,12 @@
-// play and prepare on the platform's player: a clip name is taken as a file, else as a URL
-// whose answer is the clip's data; disk and network access are checked before either is
-// touched. Player controls of the current card play, pause, step and stop through their own
-// platform players.
+// play and prepare on the platform's player: a clip is first looked for among the stack's clip
+// objects, whose samples or movie go to the player through a temporary file; else its name is
+// taken as a file, else as a URL whose answer is the clip's data. Disk and network access are
+// checked before a file or URL is touched. Player controls of the current card play, pause,
+// step and stop through their own platform players.
 #include "engine/commands/exec_multimedia.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/controls/controls.h"
@@ -93,33 +92,39 @@ FoundClip FindClip(QdExecContext &ctx, QdStringRef clip) {
 bool WriteTemporaryFile(QdExecContext &ctx, QdValueRef value, std::string *r_path) {
   QdAutoRef<QdDataRef> data;
   if (!QdExecConvertToData(ctx, value, &data)) return false;
-  const char *folder = getenv("TMPDIR");
-  std::string path = std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") +
-                     "/quaverline-clip-XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0) return false;
-  const uint8_t *bytes = QdDataGetBytePtr(data);
-  size_t left = QdDataGetLength(data);
-  while (left > 0) {
-    const ssize_t written = write(fd, bytes, left);
-    if (written <= 0) break;
-    bytes += written;
-    left -= size_t(written);
-  }
-  close(fd);
-  if (left != 0) {
-    unlink(path.c_str());
-    return false;
-  }
-  *r_path = path;
-  return true;
+  return QdClipWriteTemporaryFile(QdDataGetBytePtr(data), QdDataGetLength(data), r_path);
+}
+
+// The clip object of the kind in the stack (else the default stack): by id, or by name (a
+// number there is tried as an id first, then as the clip's number).
+QdObject *FindClipObject(QdStack *stack, QdChunkType type, uint32_t reference, QdStringRef clip) {
+  if (stack == nullptr) stack = QdStackGetDefault();
+  if (stack == nullptr) return nullptr;
+  if (reference != kQdClipReferenceById) return stack->findObjectByIdName(type, clip);
+  uint32_t id = 0;
+  return QdReferenceTextToId(clip, &id) ? stack->resolveObjectById(type, id) : nullptr;
+}
+
+// The clip object's name, as the sound and the movie are called after it.
+QdStringRef ClipObjectName(QdObject *clip) {
+  return QdNameGetString(clip->getName());
 }
 
 // Opening a temporary movie for a file; clip data would go through a temporary file, which
 // this engine does not make for movies.
-void OpenVideoClip(QdExecContext &ctx, uint32_t reference, QdStringRef clip, bool looping,
-                   bool paused) {
+void OpenVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference, QdStringRef clip,
+                   bool looping, bool paused) {
   if (!CheckReference(ctx, reference, clip)) return;
+  if (QdObject *object = FindClipObject(stack, kQdChunkTypeVideoClip, reference, clip)) {
+    std::string path;
+    if (!static_cast<QdVideoClip *>(object)->writeTemporaryFile(&path)) {
+      QdResultSetCString("error writing videoClip");
+      return;
+    }
+    if (!QdMovieOpen(ClipObjectName(object), path.c_str(), looping, paused, true))
+      QdResultSetCString("error reading videoClip");
+    return;
+  }
   if (QdStringGetLength(clip) > kLongestClipName) {
     QdResultSetCString("error writing videoClip");
     return;
@@ -135,7 +140,7 @@ void OpenVideoClip(QdExecContext &ctx, uint32_t reference, QdStringRef clip, boo
       QdResultSetCString("error writing videoClip");
       return;
     case ClipSource::kFile:
-      if (!QdMovieOpen(clip, found.path.c_str(), looping, paused))
+      if (!QdMovieOpen(clip, found.path.c_str(), looping, paused, false))
         QdResultSetCString("error reading videoClip");
       return;
   }
@@ -173,9 +178,20 @@ void QdExecMultimediaStopPlaying(QdExecContext &) {
   QdSoundStop();
 }
 
-void QdExecMultimediaPlayAudioClip(QdExecContext &ctx, QdStack *, uint32_t, QdStringRef clip,
-                                   bool looping) {
+void QdExecMultimediaPlayAudioClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
+                                   QdStringRef clip, bool looping) {
   QdSoundStop();
+  if (QdObject *object = FindClipObject(stack, kQdChunkTypeAudioClip, reference, clip)) {
+    std::vector<uint8_t> wave;
+    std::string path;
+    if (!static_cast<QdAudioClip *>(object)->createWave(&wave) ||
+        !QdClipWriteTemporaryFile(wave.data(), wave.size(), &path) ||
+        !QdSoundPlayFile(ClipObjectName(object), path.c_str(), looping, true)) {
+      QdResultSetCString("error reading audioClip");
+      ctx.setStatus(kQdExecStatusError);
+    }
+    return;
+  }
   FoundClip found = FindClip(ctx, clip);
   if (found.source == ClipSource::kDenied || ctx.hasError()) return;
   if (found.source == ClipSource::kNothing) {
@@ -194,20 +210,20 @@ void QdExecMultimediaPlayAudioClip(QdExecContext &ctx, QdStack *, uint32_t, QdSt
   }
 }
 
-void QdExecMultimediaPlayVideoClip(QdExecContext &ctx, QdStack *, uint32_t reference,
+void QdExecMultimediaPlayVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
                                    QdStringRef clip, bool looping, const QdPoint *, QdStringRef) {
   if (!CheckReference(ctx, reference, clip)) return;
   QdProcessesCleanUp();
   // The clip's movie plays on when it is open already.
   QdStringRef name = MovieName(reference, clip);
   if (name != nullptr && QdMovieApply(name, kQdMovieActionPlay)) return;
-  OpenVideoClip(ctx, reference, clip, looping, false);
+  OpenVideoClip(ctx, stack, reference, clip, looping, false);
 }
 
-void QdExecMultimediaPrepareVideoClip(QdExecContext &ctx, QdStack *, uint32_t reference,
+void QdExecMultimediaPrepareVideoClip(QdExecContext &ctx, QdStack *stack, uint32_t reference,
                                       QdStringRef clip, bool looping, const QdPoint *,
                                       QdStringRef) {
-  OpenVideoClip(ctx, reference, clip, looping, true);
+  OpenVideoClip(ctx, stack, reference, clip, looping, true);
 }
 
 void QdExecMultimediaPlayVideoOperation(QdExecContext &ctx, QdStack *, uint32_t reference,
@@ -371,15 +387,31 @@ void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file) {
     ctx.setStatus(kQdExecStatusError);
     return;
   }
-  QdResultSetCString("not supported");
+  if (!QdGstRecorderHasSource()) {
+    QdResultSetCString("not supported");
+    return;
+  }
+  // The recording writes the file, which needs disk access as any other written file does.
+  if (!ctx.ensureDiskAllowed()) return;
+  const uint32_t rate = uint32_t(gRecordRate * 1000 + 0.5);
+  if (!QdGstRecorderStart(QdOsNativePathOf(resolved).c_str(), gRecordChannels,
+                          gRecordSampleSize, rate)) {
+    QdResultSetCString("not supported");
+    return;
+  }
+  QdResultClear();
 }
 
 void QdExecMultimediaPauseRecording(QdExecContext &) {
-  // Nothing records, so there is nothing to pause.
+  QdGstRecorderPause();
 }
 
 void QdExecMultimediaResumeRecording(QdExecContext &) {
-  // Nothing records, so there is nothing to resume.
+  QdGstRecorderResume();
+}
+
+void QdExecMultimediaStopRecording(QdExecContext &) {
+  QdGstRecorderStop();
 }
 
 void QdExecInterfacePrepareImage(QdExecContext &, QdObject *) {

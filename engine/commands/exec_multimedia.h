@@ -1,6 +1,8 @@
 // The routines of play, prepare and record, the sound and movie functions and the media
-// settings. Audio and video clips play from files, or audio from what a URL gives, on the
-// platform's player, and player controls through their own; there is no capture device, so recording answers "not supported" once the privacy check passes.
+// settings. Audio and video clips play from the stack's clip objects, from files, or audio from
+// what a URL gives, on the platform's player, and player controls through their own. Recording
+// goes to a WAVE file through GStreamer when the system has a capture device; without one it
+// answers "not supported" once the privacy check passes.
 #pragma once
 
 #include <stdint.h>
@@ -50,6 +52,7 @@ void QdExecMultimediaStopPlayingObject(QdExecContext &ctx, QdObject *object);
 void QdExecMultimediaRecord(QdExecContext &ctx, QdStringRef file);
 void QdExecMultimediaPauseRecording(QdExecContext &ctx);
 void QdExecMultimediaResumeRecording(QdExecContext &ctx);
+void QdExecMultimediaStopRecording(QdExecContext &ctx);
 
 // The sound and movie functions: the playing sound's name or "done", the movies' names or
 // "done", and the queries of the old movie framework and of recording, which has no device.

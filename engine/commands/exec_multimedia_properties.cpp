@@ -1,11 +1,12 @@
-// The recording settings, kept for scripts though nothing records, the settings of the old
-// movie framework, the play destination and the loudness of what plays.
+// The recording settings, the settings of the old movie framework, the play destination and the
+// loudness of what plays.
 #include "engine/commands/exec_multimedia.h"
 
 #include <string.h>
 
 #include "engine/app/app.h"
 #include "engine/properties/properties.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 
@@ -69,11 +70,13 @@ void SetFlag(QdExecContext *, void *, const void *value) {
   *kFlag = *static_cast<const bool *>(value);
 }
 
-// Nothing records, so recording reads false and neither value changes that.
+// Whether a recording runs; setting false stops it, and setting true starts none.
 void GetRecording(QdExecContext *, void *, void *r_value) {
-  *static_cast<bool *>(r_value) = false;
+  *static_cast<bool *>(r_value) = QdGstRecorderIsRecording();
 }
-void SetNothing(QdExecContext *, void *, const void *) {}
+void SetRecording(QdExecContext *, void *, const void *value) {
+  if (!*static_cast<const bool *>(value)) QdGstRecorderStop();
+}
 
 void GetLoudness(QdExecContext *, void *, void *r_value) {
   *static_cast<int32_t *>(r_value) = int32_t(QdMediaGetLoudness());
@@ -118,7 +121,7 @@ void QdExecMultimediaPropertiesInstall() {
        SetChoice<&gRecordSampleSize, 9, 8, 16>},
       {kQdPropertyIdRecordchannels, GetNumber<&gRecordChannels>,
        SetChoice<&gRecordChannels, 2, 1, 2>},
-      {kQdPropertyIdRecording, GetRecording, SetNothing},
+      {kQdPropertyIdRecording, GetRecording, SetRecording},
       {kQdPropertyIdDontuseqt, GetFlag<&gDontUseQt>, SetFlag<&gDontUseQt>},
       {kQdPropertyIdDontuseqteffects, GetFlag<&gDontUseQtEffects>, SetFlag<&gDontUseQtEffects>},
       {kQdPropertyIdQtidlerate, GetNumber<&gQtIdleRate>, SetQtIdleRate},

@@ -182,7 +182,7 @@ void QdExecPrintingOpenPrinting(QdExecContext &ctx) {
 void QdExecPrintingOpenPrintingWithDialog(QdExecContext &ctx, bool asSheet) {
   if (gPrinter == nullptr) return;
   // A dialog that could not open counts as a refusal, as a cancelled one does.
-  if (gPrinter->showPrinterDialog(asSheet) != 0) {
+  if (gPrinter->showPrinterDialog(asSheet, QdModeGetDialogOwnerWindow()) != 0) {
     QdResultSetCString("Cancel");
     return;
   }

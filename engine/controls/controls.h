@@ -1,7 +1,10 @@
-// The control classes of cards beyond groups (players so far) and their start-up: what other
-// engine libraries may use.
+// The objects of cards and stacks beyond groups (players, audio clips and video clips so far)
+// and their start-up: what other engine libraries may use.
 #pragma once
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/clip_files.h"
 #include "engine/controls/controls_library.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
+#include "engine/controls/video_clip.h"

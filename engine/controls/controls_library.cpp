@@ -1,10 +1,14 @@
 // The controls library's start-up.
 #include "engine/controls/controls_library.h"
 
+#include "engine/controls/audio_clip.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
+#include "engine/controls/video_clip.h"
 
 void QdControlsLibraryInitialize() {
   QdPlayerRegisterRecordClass();
+  QdAudioClipRegisterRecordClass();
+  QdVideoClipRegisterRecordClass();
   QdPlayerListInstallReports();
 }

@@ -2,6 +2,6 @@
 // libraries below it.
 #pragma once
 
-// Registers the players' record class and installs the platform players' reports and the
-// control services; safe to call again.
+// Registers the record classes of the library's objects, installs the platform players' reports
+// and the control services; safe to call again.
 void QdControlsLibraryInitialize();

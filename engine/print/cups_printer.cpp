@@ -180,7 +180,7 @@ std::vector<uint8_t> QdCupsPrinter::doFetchSettings() {
   return blob;
 }
 
-int32_t QdCupsPrinter::runDialog(bool pageSetup, void *owner) {
+int32_t QdCupsPrinter::runDialog(bool pageSetup, bool sheet, void *owner) {
   QdUiPrintChoices choices;
   choices.printer = name;
   choices.copies = getCopies();
@@ -193,8 +193,8 @@ int32_t QdCupsPrinter::runDialog(bool pageSetup, void *owner) {
   choices.paperHeight = getPaperHeight();
   getMargins(choices.margins);
   QdUiPrintDialogHost *host = QdUiPrintDialogsGetHost();
-  const int32_t code =
-      pageSetup ? host->runPageSetupDialog(&choices, owner) : host->runPrintDialog(&choices, owner);
+  const int32_t code = pageSetup ? host->runPageSetupDialog(&choices, owner, sheet)
+                                 : host->runPrintDialog(&choices, owner, sheet);
   if (code != kQdUiPrintDialogAccepted) return code == kQdUiPrintDialogFailed ? 2 : 1;
 
   // Another destination starts from its own defaults; one CUPS does not know changes nothing.
@@ -219,12 +219,12 @@ int32_t QdCupsPrinter::runDialog(bool pageSetup, void *owner) {
   return 0;
 }
 
-int32_t QdCupsPrinter::doPrinterSetup(bool, void *owner) {
-  return runDialog(false, owner);
+int32_t QdCupsPrinter::doPrinterSetup(bool sheet, void *owner) {
+  return runDialog(false, sheet, owner);
 }
 
-int32_t QdCupsPrinter::doPageSetup(bool, void *owner) {
-  return runDialog(true, owner);
+int32_t QdCupsPrinter::doPageSetup(bool sheet, void *owner) {
+  return runDialog(true, sheet, owner);
 }
 
 std::vector<std::pair<std::string, std::string>> QdCupsPrinter::getOptions() const {

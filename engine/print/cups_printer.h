@@ -48,7 +48,7 @@ class QdCupsPrinter : public QdPrinter {
 
  private:
   bool adopt(const std::string &printer, const QdCupsSettings *stored);
-  int32_t runDialog(bool pageSetup, void *owner);
+  int32_t runDialog(bool pageSetup, bool sheet, void *owner);
 
   const QdCupsFunctions *cups;
   bool selected = false;

@@ -132,9 +132,10 @@ class QdPrinter {
   // Takes over the layout settings another printer holds (a PDF job starts from them).
   void copyLayoutFrom(const QdPrinter &other);
 
-  // The print and page-setup dialogs: 0 accepted, 1 cancelled, 2 unable to open.
-  int32_t showPrinterDialog(bool sheet) { return doPrinterSetup(sheet, nullptr); }
-  int32_t showPageSetupDialog(bool sheet) { return doPageSetup(sheet, nullptr); }
+  // The print and page-setup dialogs over the owner window (null for none): 0 accepted, 1
+  // cancelled, 2 unable to open. A sheet is attached to its owner.
+  int32_t showPrinterDialog(bool sheet, void *owner) { return doPrinterSetup(sheet, owner); }
+  int32_t showPageSetupDialog(bool sheet, void *owner) { return doPageSetup(sheet, owner); }
 
   // Jobs.
   void beginJob();

@@ -307,6 +307,8 @@ class QdGstPlayer : public QdPlatformPlayer {
     }
     inspect();
     loaded_ = true;
+    // A fresh pipeline sits on its first frame and plays forwards to the end.
+    segment_ = {1, -1, 0};
     applySelection();
     return true;
   }
@@ -438,10 +440,30 @@ class QdGstPlayer : public QdPlatformPlayer {
         gst_element_seek(playbin_, rate_, GST_FORMAT_TIME,
                          GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), start_type,
                          start, stop_type, stop_ >= 0 ? stop_ : GST_CLOCK_TIME_NONE);
+    if (!sought) return false;
+    segment_.rate = rate_;
+    segment_.stop = stop_;
+    if (state_ == kRunning) {
+      segment_.still_at = -1;
+      return true;
+    }
     // A paused movie shows the new frame before the seek counts as done.
-    if (sought && state_ != kRunning)
-      gst_element_get_state(playbin_, nullptr, nullptr, kSeekTimeout);
-    return sought;
+    gst_element_get_state(playbin_, nullptr, nullptr, kSeekTimeout);
+    if (start_type == GST_SEEK_TYPE_SET) segment_.still_at = start;
+    return true;
+  }
+
+  // Whether a seek to `start` (none: staying) would change what plays: each flushing seek
+  // takes the paused pipeline through a second preroll, which opening and starting a movie
+  // need not wait for when the pipeline is already there.
+  bool seekChanges(GstSeekType start_type, int64_t start, int64_t length) {
+    if (segment_.rate != rate_) return true;
+    // Stopping at the end of the movie is playing to its end.
+    const bool same_stop =
+        segment_.stop == stop_ || (length >= 0 && (segment_.stop < 0 ? length : segment_.stop) ==
+                                                      (stop_ < 0 ? length : stop_));
+    if (!same_stop) return true;
+    return start_type == GST_SEEK_TYPE_SET && segment_.still_at != start;
   }
 
   // Setting the current time; a stopped movie is paused there, so its frame shows.
@@ -460,17 +482,21 @@ class QdGstPlayer : public QdPlatformPlayer {
         QdMediaPlayerSelectionSpan(length, play_selection_, selection_start_, selection_end_);
     stop_ = span.stop;
     const bool move = span.has_start && currentPosition() < span.start;
-    seek(move ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, move ? span.start : 0);
+    const GstSeekType start_type = move ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE;
+    if (seekChanges(start_type, move ? span.start : 0, length))
+      seek(start_type, move ? span.start : 0);
   }
 
   void run() {
     if (!loaded_) return;
     if (state_ == kStopped) {
       const bool from_selection = play_selection_ && selection_start_ < selection_end_;
-      seek(GST_SEEK_TYPE_SET, from_selection ? selection_start_ : 0);
+      const int64_t from = from_selection ? selection_start_ : 0;
+      if (seekChanges(GST_SEEK_TYPE_SET, from, duration())) seek(GST_SEEK_TYPE_SET, from);
       last_marker_ = -1;
     }
     if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return;
+    segment_.still_at = -1;
     if (timer_ == 0) timer_ = g_timeout_add(kTickMilliseconds, OnTick, this);
     state_ = kRunning;
   }
@@ -587,6 +613,14 @@ class QdGstPlayer : public QdPlatformPlayer {
   double rate_ = 1;
   // The stop position of the selection; -1 plays to the end.
   int64_t stop_ = -1;
+  // What the pipeline was last told: its rate and stop, and the time it stands still at
+  // (-1 once it has played or when not known).
+  struct Segment {
+    double rate;
+    int64_t stop;
+    int64_t still_at;
+  };
+  Segment segment_ = {1, -1, -1};
   bool play_selection_ = false;
   int64_t selection_start_ = 0, selection_end_ = 0;
   std::vector<int64_t> markers_;

@@ -17,6 +17,18 @@ GtkWindow *OwnerWindow(void *owner) {
   return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
+// Both forms are modal and transient for the owner, so the window manager keeps them above it;
+// a sheet also opens over its owner and goes when the owner's window does.
+void PlaceOverOwner(GtkWidget *dialog, GtkWindow *owner, bool sheet) {
+  GtkWindow *window = GTK_WINDOW(dialog);
+  gtk_window_set_modal(window, TRUE);
+  if (owner == nullptr) return;
+  gtk_window_set_transient_for(window, owner);
+  if (!sheet) return;
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
+  gtk_window_set_destroy_with_parent(window, TRUE);
+}
+
 GtkPageOrientation ToGtkOrientation(int32_t orientation) {
   switch (orientation) {
     case 1:
@@ -138,9 +150,11 @@ void TakePrintSettings(GtkPrintSettings *settings, QdUiPrintChoices *x_choices) 
 
 class GtkPrintDialogs : public QdUiPrintDialogHost {
  public:
-  int32_t runPrintDialog(QdUiPrintChoices *x_choices, void *owner) override {
-    GtkWidget *dialog = gtk_print_unix_dialog_new(nullptr, OwnerWindow(owner));
+  int32_t runPrintDialog(QdUiPrintChoices *x_choices, void *owner, bool sheet) override {
+    GtkWindow *parent = OwnerWindow(owner);
+    GtkWidget *dialog = gtk_print_unix_dialog_new(nullptr, parent);
     if (dialog == nullptr) return kQdUiPrintDialogFailed;
+    PlaceOverOwner(dialog, parent, sheet);
     GtkPrintUnixDialog *print = GTK_PRINT_UNIX_DIALOG(dialog);
     // The engine makes the copies and collates them itself, so the dialog offers both.
     gtk_print_unix_dialog_set_manual_capabilities(
@@ -173,9 +187,11 @@ class GtkPrintDialogs : public QdUiPrintDialogHost {
     return accepted ? kQdUiPrintDialogAccepted : kQdUiPrintDialogCancelled;
   }
 
-  int32_t runPageSetupDialog(QdUiPrintChoices *x_choices, void *owner) override {
-    GtkWidget *dialog = gtk_page_setup_unix_dialog_new(nullptr, OwnerWindow(owner));
+  int32_t runPageSetupDialog(QdUiPrintChoices *x_choices, void *owner, bool sheet) override {
+    GtkWindow *parent = OwnerWindow(owner);
+    GtkWidget *dialog = gtk_page_setup_unix_dialog_new(nullptr, parent);
     if (dialog == nullptr) return kQdUiPrintDialogFailed;
+    PlaceOverOwner(dialog, parent, sheet);
     GtkPageSetupUnixDialog *page = GTK_PAGE_SETUP_UNIX_DIALOG(dialog);
     GtkPageSetup *setup = CreatePageSetup(*x_choices);
     gtk_page_setup_unix_dialog_set_page_setup(page, setup);

@@ -16,11 +16,11 @@ int32_t QdUiHeadlessPrintDialogs::answer(QdUiPrintChoices *x_choices) {
   return next.result;
 }
 
-int32_t QdUiHeadlessPrintDialogs::runPrintDialog(QdUiPrintChoices *x_choices, void *) {
+int32_t QdUiHeadlessPrintDialogs::runPrintDialog(QdUiPrintChoices *x_choices, void *, bool) {
   return answer(x_choices);
 }
 
-int32_t QdUiHeadlessPrintDialogs::runPageSetupDialog(QdUiPrintChoices *x_choices, void *) {
+int32_t QdUiHeadlessPrintDialogs::runPageSetupDialog(QdUiPrintChoices *x_choices, void *, bool) {
   return answer(x_choices);
 }
 

@@ -37,18 +37,19 @@ enum : int32_t {
 class QdUiPrintDialogHost {
  public:
   virtual ~QdUiPrintDialogHost() = default;
-  // Runs the dialog modally over the owner (a stack window's layer host, or null). Accepted
-  // leaves the chosen values in `x_choices`; on any other result they are left as they were.
-  virtual int32_t runPrintDialog(QdUiPrintChoices *x_choices, void *owner) = 0;
-  virtual int32_t runPageSetupDialog(QdUiPrintChoices *x_choices, void *owner) = 0;
+  // Runs the dialog modally over the owner (a stack window's layer host, or null); a sheet is
+  // attached to the owner's window, placed over it and closed with it. Accepted leaves the
+  // chosen values in `x_choices`; on any other result they are left as they were.
+  virtual int32_t runPrintDialog(QdUiPrintChoices *x_choices, void *owner, bool sheet) = 0;
+  virtual int32_t runPageSetupDialog(QdUiPrintChoices *x_choices, void *owner, bool sheet) = 0;
 };
 
 // Without a display: each dialog takes the oldest queued answer and cancels when none is
 // queued. Tests queue answers and read the choices each dialog was shown.
 class QdUiHeadlessPrintDialogs : public QdUiPrintDialogHost {
  public:
-  int32_t runPrintDialog(QdUiPrintChoices *x_choices, void *owner) override;
-  int32_t runPageSetupDialog(QdUiPrintChoices *x_choices, void *owner) override;
+  int32_t runPrintDialog(QdUiPrintChoices *x_choices, void *owner, bool sheet) override;
+  int32_t runPageSetupDialog(QdUiPrintChoices *x_choices, void *owner, bool sheet) override;
 
   // The choices the next dialog accepts with.
   void queueChoices(const QdUiPrintChoices &choices);

@@ -174,7 +174,7 @@ TEST_F(CupsPrinterDialogTest, AcceptedPrintDialogAppliesTheChoices) {
   choices.orientation = 2;
   choices.paperWidth = 612, choices.paperHeight = 792;
   dialogs->queueChoices(choices);
-  EXPECT_EQ(printer.showPrinterDialog(false), 0);
+  EXPECT_EQ(printer.showPrinterDialog(false, nullptr), 0);
   ASSERT_EQ(dialogs->getShown().size(), 1u);
   const QdUiPrintChoices &shown = dialogs->getShown()[0];
   EXPECT_EQ(shown.printer, "Laser");
@@ -200,7 +200,7 @@ TEST_F(CupsPrinterDialogTest, AcceptedPrintDialogAppliesTheChoices) {
     choices.rangeCount = count;
     choices.ranges.clear();
     dialogs->queueChoices(choices);
-    EXPECT_EQ(printer.showPrinterDialog(false), 0);
+    EXPECT_EQ(printer.showPrinterDialog(false, nullptr), 0);
     EXPECT_EQ(printer.getPageRangeCount(), count);
   }
 }
@@ -214,7 +214,7 @@ TEST_F(CupsPrinterDialogTest, PageSetupSetsPaperAndMargins) {
   choices.margins[3] = 40;
   choices.copies = 9;  // not the page setup's to change
   dialogs->queueChoices(choices);
-  EXPECT_EQ(printer.showPageSetupDialog(false), 0);
+  EXPECT_EQ(printer.showPageSetupDialog(false, nullptr), 0);
   EXPECT_EQ(printer.getPaperWidth(), 612);
   EXPECT_EQ(printer.getPaperOrientation(), 2);
   int32_t margins[4];
@@ -227,11 +227,11 @@ TEST_F(CupsPrinterDialogTest, PageSetupSetsPaperAndMargins) {
 TEST_F(CupsPrinterDialogTest, CancelFailureAndUnknownPrinterLeaveTheSettings) {
   printer.setCopies(3);
   dialogs->queueCancel();
-  EXPECT_EQ(printer.showPrinterDialog(false), 1);
+  EXPECT_EQ(printer.showPrinterDialog(false, nullptr), 1);
   dialogs->queueFailure();
-  EXPECT_EQ(printer.showPageSetupDialog(false), 2);
+  EXPECT_EQ(printer.showPageSetupDialog(false, nullptr), 2);
   // Nothing queued: the headless dialog cancels.
-  EXPECT_EQ(printer.showPrinterDialog(false), 1);
+  EXPECT_EQ(printer.showPrinterDialog(false, nullptr), 1);
   EXPECT_EQ(printer.getName(), "Laser");
   EXPECT_EQ(printer.getCopies(), 3);
   EXPECT_EQ(printer.getPaperWidth(), 595);
@@ -239,7 +239,7 @@ TEST_F(CupsPrinterDialogTest, CancelFailureAndUnknownPrinterLeaveTheSettings) {
   QdUiPrintChoices choices = dialogs->getShown()[0];
   choices.printer = "Plotter";
   dialogs->queueChoices(choices);
-  EXPECT_EQ(printer.showPrinterDialog(false), 0);
+  EXPECT_EQ(printer.showPrinterDialog(false, nullptr), 0);
   EXPECT_EQ(printer.getName(), "Laser");
   EXPECT_EQ(printer.getCopies(), 3);
 }

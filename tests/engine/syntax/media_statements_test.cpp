@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/script/secure_mode.h"
+#include "platform/linux-system/linux_system.h"
 #include "tests/engine/installer/installer_fixture.h"
 #include "tests/engine/syntax/command_fixture.h"
 
@@ -104,6 +105,17 @@ class MediaRunTest : public CommandRunTest {
   }
   uint32_t saved_denied_ = 0;
 };
+
+TEST_F(MediaRunTest, RecordingWithoutACaptureDeviceIsNotSupportedAndWritesNothing) {
+  if (QdGstRecorderHasSource()) GTEST_SKIP() << "this machine has a capture device";
+  TemporaryFolder folder;
+  const std::string take = folder / "take.wav";
+  EXPECT_EQ(Run("record sound file \"" + take +
+                "\"\nput the result && the recording into gOut\n"
+                "set the recording to false\nput comma & the recording after gOut"),
+            "not supported false,false");
+  EXPECT_NE(access(take.c_str(), F_OK), 0);
+}
 
 TEST_F(MediaRunTest, CommandsAnswerAsWithoutPlayersDevicesOrEvents) {
   TemporaryFolder folder;

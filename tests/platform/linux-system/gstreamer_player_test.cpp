@@ -190,6 +190,24 @@ TEST_F(GstreamerPlayerTest, APlayedSelectionStopsAtItsEnd) {
   EXPECT_NEAR(Time(kQdPlatformPlayerPropertyCurrentTime), end, 30 * kMillisecond);
 }
 
+TEST_F(GstreamerPlayerTest, ASelectionChosenBeforeOpeningHoldsAndPlaysAgainAfterItsEnd) {
+  const int64_t start = 200 * kMillisecond, end = 400 * kMillisecond;
+  const bool on = true;
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyStartTime, 0, &start);
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFinishTime, 0, &end);
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyPlaySelection, 0, &on);
+  ASSERT_TRUE(Open(900));
+  EXPECT_NEAR(Time(kQdPlatformPlayerPropertyCurrentTime), start, 30 * kMillisecond);
+  for (int round = 1; round <= 2; ++round) {
+    QdPlatformPlayerStart(player_, 1);
+    // Each play runs the whole selection again rather than ending where the last one did.
+    EXPECT_LT(Time(kQdPlatformPlayerPropertyCurrentTime), end - 100 * kMillisecond);
+    Pump(5, [&] { return reports_.finishes == round; });
+    EXPECT_EQ(reports_.finishes, round);
+    EXPECT_NEAR(Time(kQdPlatformPlayerPropertyCurrentTime), end, 30 * kMillisecond);
+  }
+}
+
 TEST_F(GstreamerPlayerTest, AnOffscreenMovieHandsOutItsFramesAndMirrorsThem) {
   const std::string path = WriteBarsMovie();
   if (path.empty()) GTEST_SKIP() << "GStreamer could not make a movie";

@@ -68,7 +68,7 @@ class GtkPrintDialogsTest : public testing::Test {
 TEST_F(GtkPrintDialogsTest, ThePrintDialogAnswersCopiesCollateAndPages) {
   Scheduled scheduled{GTK_TYPE_PRINT_UNIX_DIALOG};
   g_timeout_add(50, Answer, &scheduled);
-  EXPECT_EQ(QdUiPrintDialogsGetHost()->runPrintDialog(&choices_, nullptr),
+  EXPECT_EQ(QdUiPrintDialogsGetHost()->runPrintDialog(&choices_, nullptr, false),
             kQdUiPrintDialogAccepted);
   ASSERT_TRUE(scheduled.answered) << "the print dialog never showed";
   EXPECT_EQ(choices_.copies, 3);
@@ -81,7 +81,7 @@ TEST_F(GtkPrintDialogsTest, ThePrintDialogAnswersCopiesCollateAndPages) {
 TEST_F(GtkPrintDialogsTest, ThePageSetupDialogAnswersPaperOrientationAndMargins) {
   Scheduled scheduled{GTK_TYPE_PAGE_SETUP_UNIX_DIALOG};
   g_timeout_add(50, Answer, &scheduled);
-  EXPECT_EQ(QdUiPrintDialogsGetHost()->runPageSetupDialog(&choices_, nullptr),
+  EXPECT_EQ(QdUiPrintDialogsGetHost()->runPageSetupDialog(&choices_, nullptr, false),
             kQdUiPrintDialogAccepted);
   ASSERT_TRUE(scheduled.answered) << "the page-setup dialog never showed";
   // A5 is 148 x 210 mm.
@@ -98,8 +98,8 @@ TEST_F(GtkPrintDialogsTest, ACancelledDialogLeavesTheChoices) {
     Scheduled scheduled{type, GTK_RESPONSE_CANCEL};
     g_timeout_add(50, Answer, &scheduled);
     QdUiPrintDialogHost *host = QdUiPrintDialogsGetHost();
-    EXPECT_EQ(type == GTK_TYPE_PRINT_UNIX_DIALOG ? host->runPrintDialog(&choices_, nullptr)
-                                                 : host->runPageSetupDialog(&choices_, nullptr),
+    EXPECT_EQ(type == GTK_TYPE_PRINT_UNIX_DIALOG ? host->runPrintDialog(&choices_, nullptr, false)
+                                                 : host->runPageSetupDialog(&choices_, nullptr, false),
               kQdUiPrintDialogCancelled);
     EXPECT_TRUE(scheduled.answered);
     EXPECT_EQ(choices_.copies, 5);

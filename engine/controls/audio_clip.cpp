@@ -1,0 +1,307 @@
+// The audio clip: importing sound files, the samples in the output's form as a WAVE file, the
+// stack-file record (tag 20) and the clip's properties.
+#include "engine/controls/audio_clip.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "engine/controls/clip_files.h"
+#include "engine/properties/properties.h"
+#include "platform/linux-system/linux_system.h"
+
+namespace {
+
+uint32_t Be32(const uint8_t *p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t Be16(const uint8_t *p) {
+  return uint16_t(p[0] << 8 | p[1]);
+}
+uint32_t Le32(const uint8_t *p) {
+  return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+uint16_t Le16(const uint8_t *p) {
+  return uint16_t(p[1] << 8 | p[0]);
+}
+void PutLe32(std::vector<uint8_t> &out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
+}
+void PutLe16(std::vector<uint8_t> &out, uint16_t value) {
+  out.push_back(uint8_t(value));
+  out.push_back(uint8_t(value >> 8));
+}
+
+// An 80-bit IEEE 754 extended number (AIFF's sample rate), big-endian.
+double Extended80(const uint8_t *p) {
+  const int exponent = ((p[0] & 0x7F) << 8 | p[1]) - 16383 - 63;
+  uint64_t mantissa = 0;
+  for (int i = 2; i < 10; ++i) mantissa = mantissa << 8 | p[i];
+  const double value = ldexp(double(mantissa), exponent);
+  return (p[0] & 0x80) != 0 ? -value : value;
+}
+
+// A sample rate in 16 bits, as the clip keeps it.
+uint16_t Rate16(double rate) {
+  return rate >= 0 && rate < 4294967296.0 ? uint16_t(uint32_t(rate)) : 0;
+}
+
+// The G.711 expansion of a mu-law byte to a 16-bit sample.
+int16_t MuLawExpand(uint8_t code) {
+  const uint8_t u = uint8_t(~code);
+  const int exponent = (u >> 4) & 7;
+  const int sample = ((((u & 0x0F) << 3) + 0x84) << exponent) - 0x84;
+  return int16_t((u & 0x80) != 0 ? -sample : sample);
+}
+
+// Chunks of an IFF-style file: a four-character id and a 32-bit length, from `at`.
+struct Chunk {
+  const uint8_t *id;
+  uint32_t length;
+  size_t data;
+};
+
+// The chunk at `at`, or false when its header or its data would run past the end.
+bool ChunkAt(const uint8_t *bytes, size_t count, size_t at, bool big_endian, Chunk *r_chunk) {
+  if (at > count || count - at < 8) return false;
+  const uint32_t length = big_endian ? Be32(bytes + at + 4) : Le32(bytes + at + 4);
+  if (length > count - at - 8) return false;
+  *r_chunk = {bytes + at, length, at + 8};
+  return true;
+}
+
+QdAudioClip *Self(void *reference) {
+  return static_cast<QdAudioClip *>(static_cast<QdObjectPropertyRef *>(reference)->object);
+}
+
+constexpr QdPropertyInfo Row(uint32_t property, QdPropertyType type, QdPropertyGetter getter,
+                             QdPropertySetter setter, const void *typeInfo = nullptr) {
+  return {property, 0, type, typeInfo, getter, setter, 0, 0, kQdPropertyModeObject};
+}
+
+void GetSize(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint16_t *>(r_value) =
+      uint16_t(std::min<size_t>(Self(reference)->samples.size(), UINT16_MAX));
+}
+
+const QdExecEnumEntry kDestinationEntries[] = {{"external", 0, 0}, {"internal", 1, 0}};
+const QdExecEnumTypeInfo kDestinationType = {"Interface.PlayDestination", 2, kDestinationEntries};
+
+void GetDestination(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<uint32_t *>(r_value) = Self(reference)->getFlag(kQdAudioClipFlagExternal) ? 0 : 1;
+}
+
+void SetDestination(QdExecContext *, void *reference, const void *value) {
+  Self(reference)->changeFlag(*static_cast<const uint32_t *>(value) == 0, kQdAudioClipFlagExternal);
+}
+
+void GetLoudness(QdExecContext *, void *reference, void *r_value) {
+  *static_cast<int16_t *>(r_value) = int16_t(Self(reference)->loudness);
+}
+
+void SetLoudness(QdExecContext *, void *reference, const void *value) {
+  QdAudioClip *clip = Self(reference);
+  const int16_t loudness = *static_cast<const int16_t *>(value);
+  clip->loudness = uint16_t(std::clamp<int16_t>(loudness, 0, 100));
+  clip->changeFlag(clip->loudness != 100, kQdAudioClipFlagLoudness);
+}
+
+const QdPropertyInfo kAudioClipRows[] = {
+    Row(kQdPropertyIdSize, kQdPropertyTypeUInt16, GetSize, nullptr),
+    Row(kQdPropertyIdPlaydestination, kQdPropertyTypeEnum, GetDestination, SetDestination,
+        &kDestinationType),
+    Row(kQdPropertyIdPlayloudness, kQdPropertyTypeInt16, GetLoudness, SetLoudness),
+};
+
+QdObject *CreateAudioClip() {
+  return new QdAudioClip;
+}
+
+QdIoStatus LoadAudioClip(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
+  return static_cast<QdAudioClip *>(object)->load(stream, reader);
+}
+
+QdIoStatus SaveAudioClip(QdObject *object, QdFileHandle *stream, uint32_t part, bool,
+                         uint32_t version) {
+  return static_cast<QdAudioClip *>(object)->save(stream, part, version);
+}
+
+}  // namespace
+
+QdAudioClip::QdAudioClip(const QdAudioClip &source)
+    : QdObject(source),
+      samples(source.samples),
+      format(source.format),
+      channels(source.channels),
+      sampleSize(source.sampleSize),
+      sampleRate(source.sampleRate),
+      loudness(source.loudness) {}
+
+const QdPropertyTable *QdAudioClip::getPropertyTable() const {
+  // Before the property library starts, objects answer as having no properties.
+  const QdPropertyTable *parent = gObjectPropertyAccess->getObjectTable();
+  if (parent == nullptr) return nullptr;
+  static const QdPropertyTable table = {parent, sizeof kAudioClipRows / sizeof kAudioClipRows[0],
+                                        kAudioClipRows};
+  return &table;
+}
+
+bool QdAudioClip::deleteObject(bool check) {
+  if (!isDeletable()) return false;
+  if (QdStack *owner = QdObjectAsStack(parent.get()))
+    if (owner->removeAudioClip(this) == nullptr) return false;
+  return QdObject::deleteObject(check);
+}
+
+void QdAudioClip::paste() {
+  if (QdStack *stack = QdStackGetDefault()) stack->addAudioClip(this);
+}
+
+bool QdAudioClip::import(QdStringRef fileName, QdFileHandle *stream) {
+  std::vector<uint8_t> bytes;
+  return QdClipReadWholeStream(stream, &bytes) && importBytes(fileName, bytes.data(), bytes.size());
+}
+
+bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t count) {
+  samples.assign(bytes, bytes + count);
+  if (count >= 4 && memcmp(bytes, ".snd", 4) == 0) {
+    // Magic, data offset, data size (unused), encoding, rate and channels.
+    if (count < 24) return false;
+    const uint32_t offset = Be32(bytes + 4);
+    if (offset > count) return false;
+    samples.assign(bytes + offset, bytes + count);
+    sampleRate = uint16_t(Be32(bytes + 16));
+    channels = uint16_t(Be32(bytes + 20));
+    switch (Be32(bytes + 12)) {
+      case 0:
+      case 1:
+        format = kQdAudioClipFormatMuLaw;
+        sampleSize = 1;
+        break;
+      case 2:
+        sampleSize = 1;
+        break;
+      case 3:
+        sampleSize = 2;
+        break;
+      case 4:
+      case 5:
+        sampleSize = 3;
+        break;
+      default:
+        break;
+    }
+  } else if ((count >= 4 && memcmp(bytes, "FORM", 4) == 0) ||
+             (count >= 12 && memcmp(bytes + 8, "AIFF", 4) == 0)) {
+    Chunk chunk;
+    for (size_t at = 12; at + 8 <= count; at = chunk.data + chunk.length + (chunk.length & 1)) {
+      if (!ChunkAt(bytes, count, at, true, &chunk)) return false;
+      if (memcmp(chunk.id, "COMM", 4) == 0 && chunk.length >= 18) {
+        channels = Be16(bytes + at + 8);
+        sampleSize = uint16_t(Be16(bytes + at + 14) / 8);
+        sampleRate = Rate16(Extended80(bytes + at + 16));
+      } else if (memcmp(chunk.id, "SSND", 4) == 0) {
+        if (chunk.length < 8) return false;
+        samples.assign(bytes + chunk.data + 8, bytes + chunk.data + chunk.length);
+        break;
+      }
+    }
+  } else if (count >= 12 && memcmp(bytes, "RIFF", 4) == 0 && memcmp(bytes + 8, "WAVE", 4) == 0) {
+    bool has_format = false, has_data = false;
+    Chunk chunk;
+    for (size_t at = 12; !has_data && at + 8 <= count; at = chunk.data + chunk.length) {
+      if (!ChunkAt(bytes, count, at, false, &chunk)) return false;
+      if (!has_format && memcmp(chunk.id, "fmt ", 4) == 0) {
+        if (chunk.length < 16) return false;
+        channels = Le16(bytes + at + 10);
+        sampleRate = uint16_t(Le32(bytes + at + 12));
+        sampleSize = uint16_t(Le16(bytes + at + 22) / 8);
+        has_format = true;
+      } else if (has_format && memcmp(chunk.id, "data", 4) == 0) {
+        samples.assign(bytes + chunk.data, bytes + chunk.data + chunk.length);
+        format = kQdAudioClipFormatOutput;
+        has_data = true;
+      }
+    }
+    if (!has_data) return false;
+  } else {
+    sampleSize = 1;
+    channels = 1;
+    sampleRate = 11000;
+    format = kQdAudioClipFormatLinear;
+  }
+  QdAutoRef<QdNameRef> name;
+  if (QdClipCreateNameFromPath(fileName, &name)) setNameRef(name);
+  return true;
+}
+
+double QdAudioClip::getDuration() const {
+  const double rate = double(sampleRate) * sampleSize * channels;
+  return rate > 0 ? double(samples.size()) / rate : 0;
+}
+
+bool QdAudioClip::createWave(std::vector<uint8_t> *r_wave) const {
+  const uint16_t size = format == kQdAudioClipFormatMuLaw ? 1 : sampleSize;
+  if (channels == 0 || size == 0 || sampleRate == 0 || samples.size() > UINT32_MAX - 44)
+    return false;
+  std::vector<uint8_t> &wave = *r_wave;
+  wave.clear();
+  wave.reserve(44 + samples.size());
+  wave.insert(wave.end(), {'R', 'I', 'F', 'F'});
+  PutLe32(wave, uint32_t(36 + samples.size()));
+  wave.insert(wave.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLe32(wave, 16);
+  PutLe16(wave, 1);
+  PutLe16(wave, channels);
+  PutLe32(wave, sampleRate);
+  const uint32_t block = uint32_t(size) * channels;
+  PutLe32(wave, block * sampleRate);
+  PutLe16(wave, uint16_t(block));
+  PutLe16(wave, uint16_t(size * 8));
+  wave.insert(wave.end(), {'d', 'a', 't', 'a'});
+  PutLe32(wave, uint32_t(samples.size()));
+  const size_t start = wave.size();
+  wave.insert(wave.end(), samples.begin(), samples.end());
+  uint8_t *data = wave.data() + start;
+  if (format == kQdAudioClipFormatMuLaw) {
+    // The high byte of each expansion, made unsigned.
+    for (size_t i = 0; i < samples.size(); ++i)
+      data[i] = uint8_t((uint16_t(MuLawExpand(samples[i])) >> 8) ^ 0x80);
+  } else if (format == kQdAudioClipFormatLinear && sampleSize == 1) {
+    for (size_t i = 0; i < samples.size(); ++i) data[i] ^= 0x80;
+  } else if (format == kQdAudioClipFormatLinear) {
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) std::swap(data[i], data[i + 1]);
+  }
+  return true;
+}
+
+QdIoStatus QdAudioClip::save(QdFileHandle *stream, uint32_t part, uint32_t version) {
+  QdIoStatus status = QdIoWriteUInt8(kQdObjectTagAudioClip, stream);
+  if (status == kQdIoStatusNormal)
+    status = QdObjectRecordSave(this, stream, part, false, version, QdObjectRecordClassPart{});
+  if (status == kQdIoStatusNormal) status = QdClipWriteCountedBytes(samples, stream);
+  for (uint16_t word : {format, channels, sampleSize, sampleRate})
+    if (status == kQdIoStatusNormal) status = QdIoWriteInt16(int16_t(word), stream);
+  if (status == kQdIoStatusNormal && getFlag(kQdAudioClipFlagLoudness))
+    status = QdIoWriteInt16(int16_t(loudness), stream);
+  if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
+  return status;
+}
+
+QdIoStatus QdAudioClip::load(QdFileHandle *stream, QdStackFileReader &reader) {
+  QdObjectRecordClassPart class_part;
+  QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &class_part);
+  if (status == kQdIoStatusNormal) status = QdClipReadCountedBytes(stream, &samples);
+  for (uint16_t *word : {&format, &channels, &sampleSize, &sampleRate})
+    if (status == kQdIoStatusNormal) status = QdIoReadUInt16(word, stream);
+  if (status == kQdIoStatusNormal && getFlag(kQdAudioClipFlagLoudness))
+    status = QdIoReadUInt16(&loudness, stream);
+  if (status != kQdIoStatusNormal) return status;
+  return loadPropertySets(stream, reader.version, reader.charsetMapped);
+}
+
+void QdAudioClipRegisterRecordClass() {
+  QdRecordClassRegister(QdRecordClass{kQdObjectTagAudioClip, kQdChunkTypeAudioClip, CreateAudioClip,
+                                      LoadAudioClip, SaveAudioClip});
+}
