@@ -169,6 +169,35 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
   return false;
 }
 
+// Finds the slot of the key whose text is the native characters, as Lookup finds the slot of
+// that text's name, without the name: the placement comes from the text and only keys of the
+// same placement are compared with it. An index's text is placed by its index, so its name,
+// when there is one, is looked up instead.
+bool LookupNativeText(const __QdArray *array, bool case_sensitive, const char *chars,
+                      uint32_t count, uint32_t *r_slot) {
+  uint32_t capacity = Capacity(array);
+  if (capacity == 0 || array->slots == nullptr) return false;
+  uint32_t index_value;
+  if (QdNameIndexOfNativeChars(chars, count, &index_value)) {
+    QdNameRef name = QdNameLookupIndex(int32_t(index_value));
+    return name != nullptr && Lookup(array, Key(name, case_sensitive), r_slot);
+  }
+  uint32_t placement = QdNameHashNativeChars(chars, count);
+  Probe probe(placement, CapacityIndex(array));
+  const uint32_t *placements = PlacementsOf(array->slots, capacity);
+  for (uint32_t probes = 0; probes < capacity; ++probes, probe.next()) {
+    uint32_t index = probe.index();
+    const QdArraySlot &slot = array->slots[index];
+    if (slot.value == nullptr) return false;
+    if (slot.key != nullptr && placements[index] == placement &&
+        QdNameTextEqualsNativeChars(slot.key, chars, count, case_sensitive)) {
+      *r_slot = index;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Starts loading a slot's key and value records, which lie scattered in memory, for a walk in
 // slot order that releases both; each would otherwise stall the walk.
 inline void PrefetchEntry(const QdArraySlot *slots, uint32_t capacity, uint32_t index) {
@@ -731,6 +760,15 @@ bool QdArrayFetchValue(QdArrayRef array, bool case_sensitive, QdNameRef key, QdV
   const __QdArray *table = Resolve(array);
   uint32_t index;
   if (!Lookup(table, Key(key, case_sensitive), &index)) return false;
+  *r_value = table->slots[index].value;
+  return true;
+}
+
+bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
+                                    uint32_t count, QdValueRef *r_value) {
+  const __QdArray *table = Resolve(array);
+  uint32_t index;
+  if (!LookupNativeText(table, case_sensitive, chars, count, &index)) return false;
   *r_value = table->slots[index].value;
   return true;
 }

@@ -13,6 +13,7 @@
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
 #include "foundation/string.h"
+#include "foundation/string_compare.h"
 #include "foundation/table_memory.h"
 
 QdNameRef kQdEmptyName = nullptr;
@@ -718,8 +719,7 @@ void QdNamePrefetchChain(uint32_t hash) {
 }
 
 uint32_t QdNameHashNativeChars(const char *chars, uint32_t count) {
-  ProbeString probe(chars, count);
-  return QdStringHash(&probe.record, kQdStringOptionCompareCaselessNormalized);
+  return QdTextRunHash(QdTextRunOfNative(chars, count), kQdStringOptionCompareCaselessNormalized);
 }
 
 uint32_t QdNameHashIndex(int32_t index) {
@@ -744,6 +744,24 @@ void QdNamePrefetchChainForRelease(QdNameRef name) {
 
 uint32_t QdNamePlacementOfIndex(int32_t index) {
   return IsTrackedIndex(index) ? uint32_t(index) : QdNameHashIndex(index);
+}
+
+bool QdNameIndexOfNativeChars(const char *chars, uint32_t count, uint32_t *r_index) {
+  return TrackedIndexOfUnits(chars, count, r_index);
+}
+
+bool QdNameTextEqualsNativeChars(QdNameRef name, const char *chars, uint32_t count,
+                                 bool case_sensitive) {
+  // The same characters are equal under either rule; most matches end here.
+  if (!HasString(name)) {
+    char digits[12];
+    BareText bare = BareTextOf(name, digits);
+    if (bare.length == count && memcmp(bare.chars, chars, count) == 0) return true;
+  }
+  ProbeString probe(chars, count);
+  return TextEquals(
+      name, &probe.record,
+      case_sensitive ? kQdStringOptionCompareExact : kQdStringOptionCompareCaselessNormalized);
 }
 
 uint32_t QdNameGetIndexOfIndexNameText(const __QdName *name) {

@@ -55,6 +55,13 @@ uint32_t QdNameHashNativeChars(const char *chars, uint32_t count);
 uint32_t QdNameHashIndex(int32_t index);
 // Where an array places the name of the index (see QdNameGetPlacement).
 uint32_t QdNamePlacementOfIndex(int32_t index);
+// Whether native characters are the decimal text of an index from 0 to 2^20 - 1, and which:
+// the name of such a text is an index name, placed by its index.
+bool QdNameIndexOfNativeChars(const char *chars, uint32_t count, uint32_t *r_index);
+// Whether the name's text equals the native characters: exactly, or (caseless) as the name's
+// caseless group is defined, so that a match means the same key the array rules would find.
+bool QdNameTextEqualsNativeChars(QdNameRef name, const char *chars, uint32_t count,
+                                 bool case_sensitive);
 // Starts loading what destroying the name would read (its text record and its bucket); a walk
 // that releases many names calls it for names a few steps ahead.
 void QdNamePrefetchForRelease(QdNameRef name);

@@ -343,7 +343,10 @@ bool QdStringSharedSuffix(QdStringRef string, QdRange range, QdStringRef other,
 }
 
 uint32_t QdStringHash(QdStringRef string, QdStringOptions options) {
-  QdTextRun run = QdStringGetTextRun(string);
+  return QdTextRunHash(QdStringGetTextRun(string), options);
+}
+
+uint32_t QdTextRunHash(QdTextRun run, QdStringOptions options) {
   if (run.native) return HashNative(run, options);
   // Exactly, the filtered stream gives back the units themselves.
   if (options == kQdStringOptionCompareExact) return QdHashChars(run.units(), run.length);

@@ -45,6 +45,9 @@ inline bool QdStringOptionsAreCaseless(QdStringOptions options) {
          options == kQdStringOptionCompareCaselessNormalized;
 }
 
+// The hash QdStringHash gives a string of the run's text.
+uint32_t QdTextRunHash(QdTextRun run, QdStringOptions options);
+
 // True only when no native text equals the UTF-16 run under the options.
 bool QdTextRunCantBeEqualToNative(QdTextRun run, QdStringOptions options);
 

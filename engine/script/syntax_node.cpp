@@ -74,6 +74,11 @@ bool QdExpression::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
   return false;
 }
 
+bool QdExpression::evalKey(QdExecContext &ctx, uint16_t code, QdKeyText &r_text,
+                           QdValueRef *r_value) {
+  return ctx.evalExprAsValue(this, code, r_value);
+}
+
 QdParseStatus QdStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   return kQdParseStatusNormal;

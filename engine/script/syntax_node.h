@@ -39,6 +39,14 @@ enum : uint16_t {
 // Raised where a node of this build has no evaluation or execution of its own.
 constexpr uint16_t kQdExecErrorNotAvailable = kQdExecErrorUnsupportedValueType;
 
+// The text of an array key as the node that gives it writes it: native characters that fit
+// here, so that a key made by joining texts makes no string of its own.
+struct QdKeyText {
+  static constexpr uint32_t kRoom = 256;
+  uint32_t length = 0;
+  char chars[kRoom];
+};
+
 class QdExpression {
  public:
   QdExpression() = default;
@@ -54,6 +62,10 @@ class QdExpression {
   virtual void eval(QdExecContext &ctx, QdExecValue &r_value);
   // The variable or element the node stands for, for commands that store into it.
   virtual bool evalContainer(QdExecContext &ctx, QdContainer &r_container);
+  // Evaluates the node as an array key: native text that fits is written into `r_text` with
+  // *r_value null; any other result is a new reference in *r_value. False, with `code` raised
+  // as evalExprAsValue raises it, when the evaluation fails. The base evaluates a value.
+  virtual bool evalKey(QdExecContext &ctx, uint16_t code, QdKeyText &r_text, QdValueRef *r_value);
   virtual QdVarRef *getRootVarRef() { return nullptr; }
   // The name the node always evaluates to, when it is a constant text (borrowed); null when it
   // is none, or the name cannot be made.

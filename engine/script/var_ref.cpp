@@ -40,6 +40,14 @@ bool AppendKeysOf(QdExecContext &ctx, QdValueRef value, QdContainer &r_container
   return ctx.convertToName(value, &name) && r_container.appendKey(name);
 }
 
+// Appends the key a node gave with evalKey: the name of its text, or the keys of its value.
+bool AppendEvaluatedKey(QdExecContext &ctx, const QdKeyText &text, QdValueRef value,
+                        QdContainer &r_container) {
+  if (value != nullptr) return AppendKeysOf(ctx, value, r_container, 0);
+  QdAutoRef<QdNameRef> name;
+  return QdNameCreateWithNativeChars(text.chars, text.length, &name) && r_container.appendKey(name);
+}
+
 }  // namespace
 
 QdVarRef::QdVarRef(QdVariable *variable) : variable_(variable) {}
@@ -86,10 +94,11 @@ bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
     if (bound == nullptr || !r_container.appendKeys(bound->getPath())) return false;
   }
   for (QdExpression *key : indexes_) {
-    QdValueRef value;
-    if (!ctx.evalExprAsValue(key, kQdExecErrorBadKey, &value)) return false;
+    QdKeyText text;
+    QdValueRef value = nullptr;
+    if (!key->evalKey(ctx, kQdExecErrorBadKey, text, &value)) return false;
     QdAutoRef<QdValueRef> held(value);
-    if (!AppendKeysOf(ctx, held, r_container, 0)) {
+    if (!AppendEvaluatedKey(ctx, text, held, r_container)) {
       ctx.throwError(kQdExecErrorBadKey);
       return false;
     }
@@ -105,9 +114,46 @@ void QdVarRef::eval(QdExecContext &ctx, QdExecValue &r_value) {
     if (!whole->copyExecValue(r_value)) ctx.setStatus(kQdExecStatusError);
     return;
   }
+  if (indexes_.size() == 1 && !isParameter_) {
+    if (!evalElement(ctx, r_value)) ctx.setStatus(kQdExecStatusError);
+    return;
+  }
   QdContainer container;
   if (!evalContainer(ctx, container) || !container.eval(ctx, r_value))
     ctx.setStatus(kQdExecStatusError);
+}
+
+bool QdVarRef::evalElement(QdExecContext &ctx, QdExecValue &r_value) {
+  QdKeyText text;
+  QdValueRef value = nullptr;
+  if (!indexes_[0]->evalKey(ctx, kQdExecErrorBadKey, text, &value)) return false;
+  QdAutoRef<QdValueRef> held(value);
+  const char *chars = text.chars;
+  uint32_t length = text.length;
+  if (value != nullptr) {
+    // Native text is looked up by its characters too; any other key takes the general rules.
+    if (QdValueGetTypeCode(value) != kQdValueTypeCodeString ||
+        !QdStringIsNative(static_cast<QdStringRef>(value))) {
+      QdContainer container;
+      if (!AppendKeysOf(ctx, held, container, 0)) {
+        ctx.throwError(kQdExecErrorBadKey);
+        return false;
+      }
+      QdVariable *variable = findActivationVariable(ctx);
+      if (variable == nullptr) return false;
+      container.setVariable(variable);
+      return container.eval(ctx, r_value);
+    }
+    chars = QdStringGetNativeCharPtrAndLength(static_cast<QdStringRef>(value), &length);
+  }
+  QdVariable *variable = findActivationVariable(ctx);
+  if (variable == nullptr) return false;
+  QdValueRef element;
+  if (!variable->copyElementAtNativeKey(ctx, chars, length, &element)) return false;
+  r_value.type = kQdExecValueTypeValueRef;
+  r_value.payload.bits = 0;
+  r_value.payload.valueRef = element;
+  return true;
 }
 
 bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {

@@ -58,6 +58,10 @@ class QdVarRef : public QdExpression {
   bool isScriptLocal = false;
 
  private:
+  // The element at the one key of a local or global: a key given as native text is looked up
+  // by its characters, without making its name. False when it failed (the errors raised).
+  bool evalElement(QdExecContext &ctx, QdExecValue &r_value);
+
   // The variable of the current activation: for a script local of a handler run through a
   // behaviour, the using object's copy (null when it cannot be made).
   QdVariable *findActivationVariable(QdExecContext &ctx) const {

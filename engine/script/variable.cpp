@@ -82,6 +82,19 @@ QdValueRef QdVariable::peekAt(QdExecContext &ctx, QdNamePath path) {
   return kQdEmptyString;
 }
 
+QdValueRef QdVariable::peekAtNativeKey(QdExecContext &ctx, const char *chars, uint32_t length) {
+  QdValueRef element;
+  if (isArray() && QdArrayFetchValueWithNativeKey(value_.payload.arrayRef, ctx.getCaseSensitive(),
+                                                  chars, length, &element))
+    return element;
+  return kQdEmptyString;
+}
+
+bool QdVariable::copyElementAtNativeKey(QdExecContext &ctx, const char *chars, uint32_t length,
+                                        QdValueRef *r_value) {
+  return QdExecCopyValue(peekAtNativeKey(ctx, chars, length), r_value);
+}
+
 bool QdVariable::copyElement(QdExecContext &ctx, QdNamePath path, QdValueRef *r_value) {
   return QdExecCopyValue(peekAt(ctx, path), r_value);
 }

@@ -55,6 +55,9 @@ class QdVariable {
   // The value at the path: the element, or the empty string when there is none or the value
   // is no array.
   bool copyElement(QdExecContext &ctx, QdNamePath path, QdValueRef *r_value);
+  // As copyElement with a path of one key, the name of the native characters.
+  bool copyElementAtNativeKey(QdExecContext &ctx, const char *chars, uint32_t length,
+                              QdValueRef *r_value);
   bool copyExecValue(QdExecValue &r_value) const;
   const QdExecValue &getExecValue() const { return value_; }
   bool isEmpty() const { return value_.type == kQdExecValueTypeNone; }
@@ -125,6 +128,8 @@ class QdVariable {
   void reportChange(QdExecContext &ctx, bool watches);
   // The value or element at the path, borrowed (null for an empty variable).
   QdValueRef peekAt(QdExecContext &ctx, QdNamePath path);
+  // As peekAt with a path of one key, the name of the native characters.
+  QdValueRef peekAtNativeKey(QdExecContext &ctx, const char *chars, uint32_t length);
 
   QdAutoRef<QdNameRef> name_;
   QdExecValue value_;

@@ -415,37 +415,43 @@ bool IntegerText(int32_t integer, QdStringRef *r_text) {
   return true;
 }
 
-// Joins native texts and integers in a buffer on the stack, when they fit there; false (and
-// no error) otherwise.
-bool JoinNativePieces(const QdConcatOperator::ChainResult &result, QdStringRef *r_text) {
-  char buffer[512];
+// Joins native texts and integers into the buffer when they fit there, giving the length;
+// false (and no error) otherwise.
+bool JoinNativePieces(const QdConcatOperator::ChainResult &result, char *buffer, size_t capacity,
+                      size_t *r_length) {
+  constexpr size_t kIntegerRoom = 11;  // "-2147483648"
   size_t length = 0;
   for (uint32_t k = 0; k < result.count; ++k) {
     if (result.texts[k] == nullptr) {
-      if (sizeof(buffer) - length < 12) return false;
-      length = size_t(std::to_chars(buffer + length, buffer + sizeof(buffer),
-                                    result.integers[k]).ptr - buffer);
+      if (capacity - length < kIntegerRoom) return false;
+      length = size_t(std::to_chars(buffer + length, buffer + capacity, result.integers[k]).ptr -
+                      buffer);
       continue;
     }
     if (!QdStringIsNative(result.texts[k])) return false;
     uint32_t count = 0;
     const char *chars = QdStringGetNativeCharPtrAndLength(result.texts[k], &count);
-    if (count > sizeof(buffer) - length) return false;
+    if (count > capacity - length) return false;
     memcpy(buffer + length, chars, count);
     length += count;
   }
-  return QdStringCreateWithNativeChars(buffer, uint32_t(length), r_text);
+  *r_length = length;
+  return true;
 }
 
-// Joins the texts of a chain into one text, made once at its full length.
+// Joins the texts of a chain into one text, made once at its full length: native pieces that
+// fit are joined on the stack and copied into the result's own block.
 bool JoinTexts(QdConcatOperator::ChainResult &x_result, QdStringRef *r_text) {
-  bool integers = false;
-  for (uint32_t k = 0; k < x_result.count; ++k) integers |= x_result.texts[k] == nullptr;
-  if (integers) {
-    if (x_result.count > 1 && JoinNativePieces(x_result, r_text)) return true;
-    for (uint32_t k = 0; k < x_result.count; ++k)
-      if (x_result.texts[k] == nullptr && !IntegerText(x_result.integers[k], &x_result.texts[k]))
-        return false;
+  if (x_result.count > 1) {
+    char buffer[512];
+    size_t length = 0;
+    if (JoinNativePieces(x_result, buffer, sizeof(buffer), &length))
+      return QdStringCreateWithNativeChars(buffer, uint32_t(length), r_text);
+  }
+  for (uint32_t k = 0; k < x_result.count; ++k) {
+    if (x_result.texts[k] != nullptr) continue;
+    if (!IntegerText(x_result.integers[k], &x_result.texts[k])) return false;
+    x_result.owned[k] = true;
   }
   if (x_result.count == 1) {
     *r_text = static_cast<QdStringRef>(QdValueRetain(x_result.texts[0]));
@@ -454,16 +460,21 @@ bool JoinTexts(QdConcatOperator::ChainResult &x_result, QdStringRef *r_text) {
   return QdStringCreateWithStringList(x_result.texts, x_result.count, r_text);
 }
 
-// Adds a piece to the chain's, first joining those it holds when there is no room.
-bool AddPiece(QdConcatOperator::ChainResult &x_result, QdStringRef text, int32_t integer) {
+// Adds a piece to the chain's, first joining those it holds when there is no room. The piece's
+// text, when it owns it, passes to the result only on success.
+bool AddPiece(QdConcatOperator::ChainResult &x_result, QdStringRef text, bool owned,
+              int32_t integer) {
   if (x_result.count == QdConcatOperator::ChainResult::kRoom) {
     QdStringRef joined = nullptr;
     if (!JoinTexts(x_result, &joined)) return false;
-    for (uint32_t k = 0; k < x_result.count; ++k) QdValueRelease(x_result.texts[k]);
+    for (uint32_t k = 0; k < x_result.count; ++k)
+      if (x_result.owned[k]) QdValueRelease(x_result.texts[k]);
     x_result.texts[0] = joined;
+    x_result.owned[0] = true;
     x_result.count = 1;
   }
   x_result.texts[x_result.count] = text;
+  x_result.owned[x_result.count] = owned;
   x_result.integers[x_result.count] = integer;
   x_result.count++;
   return true;
@@ -491,32 +502,76 @@ bool IsBareInteger(const QdExecContext &ctx, double value, int32_t *r_integer) {
   return true;
 }
 
-// Evaluates the right operand of a chain: an integer (or a real the number format prints as
-// one) becomes an integer piece, anything else a value as evalExprAsValue gives it, with the
-// same errors.
-bool EvalRightOperand(QdExecContext &ctx, QdExpression *operand, QdAutoRef<QdValueRef> &r_value,
-                      bool *r_is_integer, int32_t *r_integer) {
+// An operand of a chain as evaluated: a text piece (`text`, a reference of its own where
+// `owned` is set), an integer piece, or else a value for the general rules.
+struct ChainOperand {
+  ChainOperand() = default;
+  ChainOperand(const ChainOperand &) = delete;
+  ChainOperand &operator=(const ChainOperand &) = delete;
+  ~ChainOperand() {
+    if (owned) QdValueRelease(text);
+  }
+  QdStringRef text = nullptr;
+  bool owned = false;
+  bool isInteger = false;
+  int32_t integer = 0;
+  QdAutoRef<QdValueRef> value;
+};
+
+// Evaluates an operand of a chain, raising `code` where evaluating it as a value would. A
+// literal's text or integer is read from the tree without a reference; a computed integer, or
+// a real the number format prints as one, becomes an integer piece; an immutable text is taken
+// as it is. Anything else is the value, for the rules that join bytes or convert to text.
+bool EvalOperand(QdExecContext &ctx, QdExpression *operand, uint16_t code,
+                 ChainOperand &r_operand) {
+  QdValueRef constant = ctx.hasError() ? nullptr : operand->getConstantValue();
+  if (constant != nullptr) {
+    switch (QdValueGetTypeCode(constant)) {
+      case kQdValueTypeCodeString:
+        if (QdStringIsMutable(static_cast<QdStringRef>(constant))) break;
+        r_operand.text = static_cast<QdStringRef>(constant);
+        return true;
+      case kQdValueTypeCodeName:
+        r_operand.text = QdNameGetString(static_cast<QdNameRef>(constant));
+        if (r_operand.text != nullptr) return true;
+        break;
+      case kQdValueTypeCodeNumber:
+        r_operand.isInteger = IsIntegerValue(constant, &r_operand.integer);
+        if (r_operand.isInteger) return true;
+        break;
+      default:
+        break;
+    }
+  }
   QdExecValue value;
   operand->eval(ctx, value);
-  *r_is_integer = false;
   if (ctx.hasError()) {
     QdExecValueRelease(value);
-    ctx.throwError(119);
+    ctx.throwError(code);
     return false;
   }
   if (value.type == kQdExecValueTypeDouble &&
-      IsBareInteger(ctx, value.payload.doubleValue, r_integer)) {
-    *r_is_integer = true;
+      IsBareInteger(ctx, value.payload.doubleValue, &r_operand.integer)) {
+    r_operand.isInteger = true;
+    return true;
+  }
+  if (value.type == kQdExecValueTypeStringRef && value.payload.stringRef != nullptr &&
+      !QdStringIsMutable(value.payload.stringRef)) {
+    r_operand.text = value.payload.stringRef;
+    r_operand.owned = true;
     return true;
   }
   QdExecPayload converted;
-  if (!ctx.convertToType(value.type, value.payload, kQdExecValueTypeValueRef, converted) ||
-      ctx.hasError()) {
-    ctx.throwError(119);
+  if (QdExecValueTypeIsRef(value.type) && value.payload.valueRef != nullptr) {
+    converted.valueRef = value.payload.valueRef;
+  } else if (!ctx.convertToType(value.type, value.payload, kQdExecValueTypeValueRef, converted) ||
+             ctx.hasError()) {
+    ctx.throwError(code);
     return false;
   }
-  r_value.reset(static_cast<QdValueRef>(converted.valueRef));
-  *r_is_integer = IsIntegerValue(r_value, r_integer);
+  r_operand.value.reset(static_cast<QdValueRef>(converted.valueRef));
+  r_operand.isInteger = IsIntegerValue(r_operand.value, &r_operand.integer);
+  if (r_operand.isInteger) r_operand.value.reset();
   return true;
 }
 
@@ -541,6 +596,34 @@ void QdConcatOperator::eval(QdExecContext &ctx, QdExecValue &r_value) {
   r_value.type = kQdExecValueTypeStringRef;
 }
 
+bool QdConcatOperator::evalKey(QdExecContext &ctx, uint16_t code, QdKeyText &r_text,
+                               QdValueRef *r_value) {
+  ChainResult result;
+  if (!evalChain(ctx, result)) {
+    ctx.throwError(code);
+    return false;
+  }
+  if (result.count == 0) {
+    *r_value = result.value.take();
+    return true;
+  }
+  size_t length = 0;
+  if (JoinNativePieces(result, r_text.chars, QdKeyText::kRoom, &length)) {
+    r_text.length = uint32_t(length);
+    *r_value = nullptr;
+    return true;
+  }
+  QdStringRef text = nullptr;
+  if (!JoinTexts(result, &text)) {
+    gScriptAbortFlag = true;
+    ctx.throwError(1);
+    ctx.throwError(code);
+    return false;
+  }
+  *r_value = text;
+  return true;
+}
+
 QdConcatOperator *QdConcatOperator::leftChain() {
   if (!leftChainKnown_) {
     leftChain_ = dynamic_cast<QdConcatOperator *>(this->left);
@@ -557,20 +640,30 @@ bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
       ctx.throwError(118);
       return false;
     }
-  } else if (!ctx.evalExprAsValue(this->left, 118, &x_result.value)) {
-    return false;
+  } else {
+    ChainOperand left;
+    if (!EvalOperand(ctx, this->left, 118, left)) return false;
+    if (left.value) {
+      x_result.value = std::move(left.value);
+    } else {
+      x_result.texts[0] = left.text;
+      x_result.owned[0] = left.owned;
+      x_result.integers[0] = left.integer;
+      x_result.count = 1;
+      left.owned = false;
+    }
   }
-  QdAutoRef<QdValueRef> right;
-  bool right_is_integer = false;
-  int32_t integer = 0;
-  if (!EvalRightOperand(ctx, this->right, right, &right_is_integer, &integer)) return false;
+  ChainOperand right;
+  if (!EvalOperand(ctx, this->right, 119, right)) return false;
   if (x_result.count == 0) {
+    // The left end is a value that is neither text nor an integer: two data values join as
+    // bytes, anything else as text.
     QdValueRef left = x_result.value;
-    if (!right_is_integer && QdValueGetTypeCode(left) == kQdValueTypeCodeData &&
-        QdValueGetTypeCode(right) == kQdValueTypeCodeData) {
+    if (right.value && QdValueGetTypeCode(left) == kQdValueTypeCodeData &&
+        QdValueGetTypeCode(right.value) == kQdValueTypeCodeData) {
       QdDataRef bytes = nullptr;
       QdExecStringsEvalConcatenateBytes(ctx, static_cast<QdDataRef>(left),
-                                        static_cast<QdDataRef>(right.get()), &bytes);
+                                        static_cast<QdDataRef>(right.value.get()), &bytes);
       if (ctx.hasError()) {
         QdValueRelease(bytes);
         return false;
@@ -578,28 +671,31 @@ bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
       x_result.value.reset(bytes);
       return true;
     }
-    int32_t left_integer = 0;
     QdStringRef left_text = nullptr;
-    if (!IsIntegerValue(left, &left_integer) && !ctx.convertToString(left, &left_text)) {
+    if (!ctx.convertToString(left, &left_text)) {
       ctx.throwError(118);
       return false;
     }
     x_result.texts[0] = left_text;
-    x_result.integers[0] = left_integer;
+    x_result.owned[0] = true;
     x_result.count = 1;
     x_result.value.reset();
   }
-  QdStringRef right_text = nullptr;
-  if (!right_is_integer && !ctx.convertToString(right, &right_text)) {
-    ctx.throwError(119);
-    return false;
+  if (right.value) {
+    QdStringRef right_text = nullptr;
+    if (!ctx.convertToString(right.value, &right_text)) {
+      ctx.throwError(119);
+      return false;
+    }
+    right.text = right_text;
+    right.owned = true;
   }
-  if (!AddPiece(x_result, right_text, integer)) {
-    QdValueRelease(right_text);
+  if (!AddPiece(x_result, right.text, right.owned, right.integer)) {
     gScriptAbortFlag = true;
     ctx.throwError(1);
     return false;
   }
+  right.owned = false;
   return true;
 }
 

@@ -64,6 +64,8 @@ class QdMinusOperator : public QdRankedOperator<10> {
 class QdConcatOperator : public QdRankedOperator<9> {
  public:
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+  // Native text that fits is joined straight into the key's buffer.
+  bool evalKey(QdExecContext &ctx, uint16_t code, QdKeyText &r_text, QdValueRef *r_value) override;
 
   // The running result of a chain "a & b & c", which parses as "(a & b) & c": a value until
   // the first text is needed, then the texts of the operands so far, joined once at the end.
@@ -73,13 +75,16 @@ class QdConcatOperator : public QdRankedOperator<9> {
     ChainResult(const ChainResult &) = delete;
     ChainResult &operator=(const ChainResult &) = delete;
     ~ChainResult() {
-      for (uint32_t k = 0; k < count; ++k) QdValueRelease(texts[k]);
+      for (uint32_t k = 0; k < count; ++k)
+        if (owned[k]) QdValueRelease(texts[k]);
     }
     QdAutoRef<QdValueRef> value;
-    // The first `count` pieces: a text (owned) or, where the text is null, an integer whose
+    // The first `count` pieces: a text (a reference of its own where `owned` is set, else
+    // borrowed from a literal of the tree) or, where the text is null, an integer whose
     // digits the join writes straight into the result.
     QdStringRef texts[kRoom] = {};
     int32_t integers[kRoom] = {};
+    bool owned[kRoom] = {};
     uint32_t count = 0;  // 0 while the result is still the value
   };
 

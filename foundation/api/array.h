@@ -28,6 +28,11 @@ QD_EXPORT bool QdArrayIsEmpty(QdArrayRef array);
 // and removes with true.
 QD_EXPORT bool QdArrayFetchValue(QdArrayRef array, bool case_sensitive, QdNameRef key,
                                  QdValueRef *r_value);
+// The value of the key whose text is the native characters, found as fetching by the name of
+// that text finds it, without making or looking up the name.
+QD_EXPORT bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive,
+                                              const char *chars, uint32_t count,
+                                              QdValueRef *r_value);
 QD_EXPORT bool QdArrayStoreValue(QdArrayRef array, bool case_sensitive, QdNameRef key,
                                  QdValueRef value);
 QD_EXPORT bool QdArrayRemoveValue(QdArrayRef array, bool case_sensitive, QdNameRef key);

@@ -2,6 +2,8 @@
 // and shrinking, traversal, conversion and the value-core steps.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "foundation/array.h"
 #include "foundation/foundation.h"
 #include "foundation/hash_table_capacity.h"
+#include "foundation/name.h"
 
 namespace {
 
@@ -814,6 +817,48 @@ TEST(ArrayTest, IntegerAndTextKeysMixed) {
   }
   check(thawed, false);
   EXPECT_TRUE(QdValueIsEqualTo(thawed, frozen));
+}
+
+// Fetching by native text finds what fetching by the name of that text finds, under both case
+// rules: texts, texts differing in case or only as their names group, index texts and texts
+// that only look like indices, the empty text, keys that are absent or were removed, and a
+// table large enough that keys share slots' probe paths.
+TEST(ArrayTest, FetchingByNativeTextFindsWhatTheTextsNameFinds) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  const char *const kStored[] = {"alpha", "Beta", "0", "7",         "1048575", "1048576",
+                                 "-3",    "007",  "",  "\xe9t\xe9", "k1",      "removed"};
+  for (const char *key : kStored) ASSERT_TRUE(QdArrayStoreValue(array, false, Name(key), Str(key)));
+  for (int32_t i = 0; i < 3000; ++i) {
+    std::string key = "bulk" + std::to_string(i);
+    ASSERT_TRUE(QdArrayStoreValue(array, false, Name(key.c_str()), Str("bulk")));
+  }
+  ASSERT_TRUE(QdArrayRemoveValue(array, false, Name("removed")));
+  const char *const kProbes[] = {
+      "alpha",     "ALPHA",   "beta", "Beta",    "0",      "00",       "7",      "07",
+      "1048575",   "1048576", "-3",   "3",       "007",    "7 ",       "",       "\xe9t\xe9",
+      "\xc9T\xc9", "k1",      "K1",   "removed", "absent", "bulk2999", "BULK17", "bulk3000"};
+  for (bool case_sensitive : {false, true}) {
+    for (const char *probe : kProbes) {
+      SCOPED_TRACE(testing::Message() << '"' << probe << "\" case sensitive " << case_sensitive);
+      Held<QdNameRef> name;
+      ASSERT_TRUE(QdNameCreateWithNativeChars(probe, uint32_t(strlen(probe)), &name));
+      QdValueRef by_name = nullptr, by_text = nullptr;
+      bool found = QdArrayFetchValue(array, case_sensitive, name, &by_name);
+      EXPECT_EQ(QdArrayFetchValueWithNativeKey(array, case_sensitive, probe,
+                                               uint32_t(strlen(probe)), &by_text),
+                found);
+      EXPECT_EQ(by_text, by_name);
+    }
+  }
+  // A text whose name was never made finds nothing, and makes no name.
+  uint32_t groups = QdNameTableGetGroupCount();
+  QdValueRef value = nullptr;
+  EXPECT_FALSE(QdArrayFetchValueWithNativeKey(array, false, "never made", 10, &value));
+  EXPECT_EQ(QdNameTableGetGroupCount(), groups);
+  Held<QdArrayRef> empty;
+  ASSERT_TRUE(QdArrayCreateMutable(&empty));
+  EXPECT_FALSE(QdArrayFetchValueWithNativeKey(empty, false, "alpha", 5, &value));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "foundation/foundation.h"
@@ -175,28 +176,68 @@ TEST(NumberFormatTest, FormatsNumbers) {
   EXPECT_EQ(cached, 1.0 / 3);
 }
 
-// Whole numbers print as "%0*.*f" prints them, with the fraction trimmed as the format says.
+// What "%0*.*f" prints, with the fraction trimmed as the format says and a negative zero
+// (or a tiny negative result) printed as zero.
+std::string FixedForm(double value, uint16_t width, uint16_t trailing, uint16_t forced) {
+  if (value >= -2.220446049250313e-15 && value < 0) value = 0;
+  char printed[512];
+  int length = snprintf(printed, sizeof printed, "%0*.*f", width, trailing, value);
+  std::string expected(printed, size_t(length));
+  size_t point = expected.find('.');
+  if (point != std::string::npos) {
+    size_t keep = point + 1 + forced;
+    while (expected.size() > keep && expected.back() == '0') expected.pop_back();
+    if (expected.back() == '.') expected.pop_back();
+  }
+  if (expected[0] == '-' && expected.find_first_not_of("0.", 1) == std::string::npos)
+    expected.erase(0, 1);
+  return expected;
+}
+
+const uint16_t kFormats[][3] = {{8, 6, 0}, {1, 0, 0}, {0, 0, 0}, {12, 6, 0}, {6, 0, 0},
+                                {10, 3, 0}, {6, 4, 2}, {20, 0, 0}, {3, 2, 2}, {2, 1, 3},
+                                {6, 0, 3},  {9, 9, 0}, {16, 14, 1}, {3, 15, 0}};
+
+// Whole numbers print as the fixed form prints them.
 TEST(NumberFormatTest, WholeNumbersPrintAsTheFixedFormDoes) {
   const double values[] = {0, 1, -1, 7, 42, -42, 1000003, -999999, 123456789012345,
                            -123456789012345, 999999999999999, 4294967296.0, 1e15, -1e15};
-  const uint16_t formats[][3] = {{8, 6, 0}, {1, 0, 0}, {0, 0, 0}, {12, 6, 0}, {6, 0, 0},
-                                 {10, 3, 0}, {6, 4, 2}, {20, 0, 0}, {3, 2, 2}};
   for (double value : values) {
-    for (const auto &format : formats) {
-      char printed[512];
-      int length = snprintf(printed, sizeof printed, "%0*.*f", format[0], format[1], value);
-      std::string expected(printed, size_t(length));
-      size_t point = expected.find('.');
-      if (point != std::string::npos) {
-        size_t keep = point + 1 + format[2];
-        while (expected.size() > keep && expected.back() == '0') expected.pop_back();
-        if (expected.back() == '.') expected.pop_back();
-      }
-      EXPECT_EQ(Format(value, format[0], format[1], format[2]), expected)
+    for (const auto &format : kFormats)
+      EXPECT_EQ(Format(value, format[0], format[1], format[2]),
+                FixedForm(value, format[0], format[1], format[2]))
           << value << " " << format[0] << "," << format[1] << "," << format[2];
-    }
   }
   EXPECT_EQ(Format(-0.0, 8, 6, 0), "0");
+}
+
+// Reals print as the fixed form prints them, whether their shortest digits fit the format's
+// fraction digits or it must round: halves of the last digit shown, values at the magnitudes
+// where a unit of their last place nears a unit of the last digit shown, tiny and negative
+// values, and a spread of reals of every magnitude from 1e-9 to 1e16.
+TEST(NumberFormatTest, RealsPrintAsTheFixedFormDoes) {
+  std::vector<double> values = {0.5,        0.1,         1.0 / 3,      -2.5,       0.125,
+                                1e-7,       5e-7,        0.0000005,    123456.789, -0.1,
+                                1.005,      2.675,       9.9999995,    0.9999996,  0.05,
+                                1e-300,     -1e-300,     2251799813.685, 2251799813.6852,
+                                4503599627.37, 45035996.273704, 22.51799813685, 1e15 + 0.5,
+                                -0.000001,  3.14159265358979};
+  uint64_t state = 88172645463325252u;
+  for (int i = 0; i < 4000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double mantissa = double(state >> 11) / double(1ull << 53);
+    double value = mantissa * pow(10.0, double(int(state % 26) - 9));
+    if (i % 3 == 0) value = round(value * 1000) / 1000;  // reals with few fraction digits
+    values.push_back(i % 2 ? -value : value);
+  }
+  for (double value : values) {
+    for (const auto &format : kFormats)
+      ASSERT_EQ(Format(value, format[0], format[1], format[2]),
+                FixedForm(value, format[0], format[1], format[2]))
+          << std::hexfloat << value << " " << format[0] << "," << format[1] << "," << format[2];
+  }
 }
 
 TEST(NumberFormatTest, AnyWidthOrPrecisionFitsTheText) {

@@ -45,6 +45,36 @@ class OperatorsTest : public EvalTest {
     gFunctionCallMaker = nullptr;
     EvalTest::TearDown();
   }
+
+  // The codes an evaluation raises, from the cause outwards, each followed by a space.
+  std::string Codes(const std::string &script) {
+    QdExpression *expression = Parse(script);
+    std::string all;
+    QdExecValue value;
+    if (expression != nullptr) expression->eval(ctx, value);
+    QdExecValueRelease(value);
+    std::string text = ListText(gExecErrors);
+    gExecErrors->clear();
+    ctx.setStatus(kQdExecStatusNormal);
+    for (size_t at = 0; at < text.size();) {
+      size_t line_end = text.find('\n', at);
+      if (line_end == std::string::npos) line_end = text.size();
+      all += text.substr(at, text.find(',', at) - at) + " ";
+      at = line_end + 1;
+    }
+    return all;
+  }
+
+  // The number of elements of the array variable `name`.
+  uint32_t CountOf(const std::string &name) {
+    QdContainer container;
+    QdExpression *reference = Parse(name);
+    if (reference == nullptr || !reference->evalContainer(ctx, container)) return 0;
+    QdValueRef value = container.getValueRef();
+    return QdValueGetTypeCode(value) == kQdValueTypeCodeArray
+               ? QdArrayGetCount(static_cast<QdArrayRef>(value))
+               : 0;
+  }
 };
 
 TEST_F(OperatorsTest, ComparisonsAreNumericWithinTheToleranceElseTextual) {
@@ -304,26 +334,93 @@ TEST_F(OperatorsTest, NumbersInChainsReadAsTheyPrintAlone) {
 // passes, as nested joins do.
 TEST_F(OperatorsTest, ChainsOfConcatenationRaiseEachJoinsCode) {
   Set("tArray[\"k\"]", "1");
-  auto codes = [&](const char *script) {
-    QdExpression *expression = Parse(script);
-    std::string all;
-    QdExecValue value;
-    if (expression != nullptr) expression->eval(ctx, value);
-    QdExecValueRelease(value);
-    std::string text = ListText(gExecErrors);
-    gExecErrors->clear();
-    ctx.setStatus(kQdExecStatusNormal);
-    for (size_t at = 0; at < text.size();) {
-      size_t line_end = text.find('\n', at);
-      if (line_end == std::string::npos) line_end = text.size();
-      all += text.substr(at, text.find(',', at) - at) + " ";
-      at = line_end + 1;
-    }
-    return all;
+  EXPECT_EQ(Codes("(1 / 0) & \"a\" & \"b\""), "153 239 118 118 ");
+  EXPECT_EQ(Codes("\"a\" & (1 / 0) & \"b\" & \"c\""), "153 239 119 118 118 ");
+  EXPECT_EQ(Codes("\"a\" & \"b\" & tArray & \"c\""), Codes("(\"a\" & \"b\") & tArray & \"c\""));
+}
+
+// Each kind of operand a chain reads without converting it gives the text converting it gives:
+// literal texts and numbers as written, constants that are names or integers, texts held by
+// variables (immutable and grown in place), names held by variables, and UTF-16 text.
+TEST_F(OperatorsTest, ChainOperandsReadAsTheirTexts) {
+  Set("tText", "\"held\"");
+  Set("tGrown", "\"ab\"");
+  QdAutoRef<QdStringRef> more;
+  ASSERT_TRUE(QdStringCreateWithCString("cd", &more));
+  ASSERT_TRUE(Parse("tGrown")->getRootVarRef()->set(ctx, more, kQdPutAfter));
+  Set("tName", "return");
+  Set("tNumber", "6 * 2");
+  const EvalCase kCases[] = {
+      {"\"a\" & return & quote & empty & space & \"b\"", "a\n\" b"},
+      {"five & \"x\" & zero & ten", "5x010"},
+      {"\"x\" & pi & \"y\"", "x3.141593y"},
+      {"1.50 & \"|\" & 007 & \"|\" & -0", "1.50|007|0"},
+      {"\"<\" & tText & tGrown & tText & \">\"", "<heldabcdheld>"},
+      {"\"<\" & tName & tNumber & \">\"", "<\n12>"},
+      {"tGrown & tGrown", "abcdabcd"},
+      {"\"\xce\xa9\" & tText & 1 & return", "\xce\xa9held1\n"},
   };
-  EXPECT_EQ(codes("(1 / 0) & \"a\" & \"b\""), "153 239 118 118 ");
-  EXPECT_EQ(codes("\"a\" & (1 / 0) & \"b\" & \"c\""), "153 239 119 118 118 ");
-  EXPECT_EQ(codes("\"a\" & \"b\" & tArray & \"c\""), codes("(\"a\" & \"b\") & tArray & \"c\""));
+  ExpectAll(kCases);
+  EXPECT_EQ(Eval("\"[\" & tGrown & \"]\""), "[abcd]");
+  ASSERT_TRUE(Parse("tGrown")->getRootVarRef()->set(ctx, more, kQdPutAfter));
+  EXPECT_EQ(Eval("\"[\" & tGrown & \"]\""), "[abcdcd]");
+}
+
+// A key made by joining texts names the element the key of the same text names, under the
+// case rule in force: fetched and stored by text that fits the key buffer and by text that
+// does not, index keys, UTF-16 and byte keys, paths of several keys, and arrays that are none.
+// A store adds the one key its text names.
+TEST_F(OperatorsTest, KeysMadeByConcatenationNameTheElementsOfTheirTexts) {
+  Set("a[\"k1\"]", "\"one\"");
+  Set("a[5]", "\"five\"");
+  Set("tLong", "\"" + std::string(300, 'w') + "\"");
+  Set("tLongKey", "tLong & 1");
+  Set("a[tLongKey]", "\"long\"");
+  Set("a[\"\xce\xa9\" & 1]", "\"omega\"");
+  Set("tData", "compress(\"a\")");
+  Set("a[tData & tData]", "\"bytes\"");
+  Set("tPlain", "\"text\"");
+  const EvalCase kCaseless[] = {
+      {"a[\"k\" & 1]", "one"},
+      {"a[\"K\" & 1]", "one"},
+      {"a[\"k\" & \"1\"]", "one"},
+      {"a[\"\" & \"k1\"]", "one"},
+      {"a[\"k\" & (0 + 1)]", "one"},
+      {"a[\"k\" & 2]", ""},
+      {"a[\"\" & 5]", "five"},
+      {"a[2 & 3]", ""},
+      {"a[\"0\" & 5]", ""},
+      {"a[tLong & 1]", "long"},
+      {"a[\"\xce\xa9\" & \"1\"]", "omega"},
+      {"a[tData & tData]", "bytes"},
+      {"tPlain[\"k\" & 1]", ""},
+      {"a[\"\" & \"\"]", ""},
+  };
+  ExpectAll(kCaseless);
+  ctx.setCaseSensitive(true);
+  EXPECT_EQ(Eval("a[\"K\" & 1]"), "");
+  EXPECT_EQ(Eval("a[\"k\" & 1]"), "one");
+  ctx.setCaseSensitive(false);
+
+  uint32_t count = CountOf("a");
+  Set("a[\"s\" & 2]", "\"two\"");
+  Set("a[\"S\" & 2]", "\"TWO\"");
+  Set("a[tLong & 2]", "\"long two\"");
+  EXPECT_EQ(CountOf("a"), count + 2);
+  EXPECT_EQ(Eval("a[\"s2\"]"), "TWO");
+  EXPECT_EQ(Eval("a[tLong & 2]"), "long two");
+  Set("a[\"x\" & 1][\"y\" & 2]", "\"deep\"");
+  EXPECT_EQ(Eval("a[\"x1\"][\"y2\"]"), "deep");
+  EXPECT_EQ(Eval("a[\"x\" & 1][\"y\" & 2]"), "deep");
+
+  // A failing key raises the codes of its joins, then the key's.
+  EXPECT_EQ(Codes("a[(1 / 0) & \"k\"]"), "153 239 118 620 ");
+  EXPECT_EQ(Codes("a[\"k\" & (1 / 0)]"), "153 239 119 620 ");
+  uint32_t before = CountOf("a");
+  EXPECT_FALSE(Parse("a[\"k\" & (1 / 0)]")->getRootVarRef()->set(ctx, kQdEmptyString, kQdPutInto));
+  EXPECT_EQ(FirstCode(gExecErrors), "153");
+  ctx.setStatus(kQdExecStatusNormal);
+  EXPECT_EQ(CountOf("a"), before);
 }
 
 TEST_F(OperatorsTest, IsComparesTestsTypesAndSearches) {
