@@ -51,6 +51,7 @@ struct Script {
   QdHandler handler{kQdHandlerTypeMessage, false};
   QdExecContext ctx{nullptr, nullptr, &handler};
   Script() {
+    handler.declareIt();
     if (!handler.beginActivation(ctx, nullptr)) abort();
   }
   ~Script() { handler.endActivation(); }

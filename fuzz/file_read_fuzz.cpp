@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the read engine as the contents of a file, with a script-given
 // encoding, unit, count and delimiter taken from the first bytes. Every read must end, and
 // must give the same value and status whether the handle delivers one byte or many at a time;
-// a line taken whole from the read-ahead must be the line the full read gives.
+// a line taken whole from the read-ahead must be the line the full read gives, and the lines
+// put into "it" one after another must be those lines.
 #include <stdlib.h>
 #include <string.h>
 
 #include "engine/commands/read_engine.h"
+#include "engine/script/handler.h"
+#include "engine/script/var_ref.h"
+#include "engine/script/variable.h"
 
 namespace {
 
@@ -33,6 +37,42 @@ const uint32_t kUnits[] = {kQdReadUnitByte,  kQdReadUnitCharacter, kQdReadUnitCo
                            kQdReadUnitLine,  kQdReadUnitReal4,     kQdReadUnitReal8,
                            kQdReadUnitWord,  kQdReadUnitUint1,     kQdReadUnitUint2,
                            kQdReadUnitUint4, kQdReadUnitUint8,     kQdReadUnitParagraph};
+
+// The value "it" holds in the context's handler (borrowed).
+QdValueRef ItValue(QdExecContext &ctx) {
+  QdVarRef *it = ctx.getItVarRef();
+  QdVariable *variable = it != nullptr ? it->findWholeVariable(ctx) : nullptr;
+  if (variable == nullptr) abort();
+  return variable->getValueRef();
+}
+
+// Lines put into "it" one after another, its string reused where it can be, are the lines
+// taken whole from the read-ahead as a read finishes them, and leave the same bytes unread.
+void CheckLinesIntoIt(const uint8_t *content, size_t length, QdFileEncoding encoding) {
+  QdHandler reader{kQdHandlerTypeMessage, false}, checker{kQdHandlerTypeMessage, false};
+  QdExecContext read_ctx(nullptr, nullptr, &reader), check_ctx(nullptr, nullptr, &checker);
+  reader.declareIt();
+  checker.declareIt();
+  if (!reader.beginActivation(read_ctx, nullptr) || !checker.beginActivation(check_ctx, nullptr))
+    abort();
+  QdReadAhead into_it, taken_whole;
+  into_it.bytes.assign(reinterpret_cast<const char *>(content), length);
+  taken_whole.bytes = into_it.bytes;
+  for (;;) {
+    const bool put = QdExecFilesReadBufferedLine(read_ctx, into_it, encoding);
+    QdStringRef taken = nullptr;
+    const bool took = QdExecFilesTakeBufferedLine(taken_whole, encoding, &taken);
+    if (put != took || into_it.remaining() != taken_whole.remaining()) abort();
+    if (!took) break;
+    QdAutoRef<QdStringRef> line(taken);
+    QdExecFilesFinishRead(check_ctx, line, kQdReadStatusNormal, true);
+    if (!QdValueIsEqualTo(ItValue(read_ctx), ItValue(check_ctx))) abort();
+  }
+  reader.endActivation();
+  checker.endActivation();
+  gExecErrors->clear();
+  QdErrorReset();
+}
 
 struct Outcome {
   QdReadStatus status;
@@ -103,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
     gExecErrors->clear();
     QdErrorReset();
   }
+  CheckLinesIntoIt(content, length, encoding);
   const Outcome byte_at_a_time = run(1), in_blocks = run(1 + bytes[7] * 61);
   if (byte_at_a_time.status != in_blocks.status || byte_at_a_time.left != in_blocks.left)
     abort();
