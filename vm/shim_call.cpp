@@ -30,7 +30,7 @@ enum ArgumentKind : uint32_t {
 
 enum ResultKind : uint32_t { kNoResult, kPlainResult, kReferenceResult };
 
-// The largest plain contents a site copies: a result, or an output held elsewhere too.
+// The largest plain result a site copies back.
 constexpr uint32_t kResultBytes = 16;
 
 struct SiteArgument {
@@ -305,14 +305,15 @@ void StoreOutputs(QdScriptExecution *execution, const QdScriptShimSite *site,
   }
 }
 
-// The plain contents the call left in copies, into their registers as new values.
+// The plain contents the call left in the copies made in reference slots, into their registers
+// as new values.
 [[gnu::noinline]] bool StoreCopies(QdScriptExecution *execution, const QdScriptShimSite *site,
-                                   uint8_t (*copies)[kResultBytes], uint32_t copied) {
+                                   QdValueRef *copies, uint32_t copied) {
   for (; copied != 0; copied &= copied - 1) {
     uint32_t i = static_cast<uint32_t>(__builtin_ctz(copied));
     const SiteArgument &argument = site->arguments[i];
     if (!QdScriptUnmarshalIntoRegisterWithDescriptor(execution, &argument.parameter->type,
-                                                     argument.descriptor, copies[i],
+                                                     argument.descriptor, &copies[i],
                                                      argument.register_index))
       return false;
   }
@@ -327,8 +328,7 @@ bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
   void *pointers[kQdScriptShimSiteMaxArguments];
   void *slots[kQdScriptShimSiteMaxArguments];
   QdValueRef references[kQdScriptShimSiteMaxArguments];
-  alignas(16) uint8_t copies[kQdScriptShimSiteMaxArguments][kResultBytes];
-  uint32_t copied = 0;  // a bit per argument in copies
+  uint32_t copied = 0;  // a bit per argument whose contents are copied into its reference slot
   uint32_t count = site->count;
   for (uint32_t i = 0; i < count; i++) {
     const SiteArgument &argument = site->arguments[i];
@@ -344,13 +344,13 @@ bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
         if (slots[i] == nullptr) {
           // Plain contents the register does not hold alone are copied in, and come back as a
           // new value, as the general call does with them.
-          if (argument.size == 0 || argument.size > kResultBytes ||
+          if (argument.size == 0 || argument.size > sizeof references[i] ||
               (argument.kind == kForeignInOut &&
                (value == nullptr || QdValueGetTypeInfo(value) != argument.type)))
             return false;
           if (argument.kind == kForeignInOut)
-            memcpy(copies[i], QdForeignValueGetContentsPtr(value), argument.size);
-          slots[i] = copies[i];
+            memcpy(&references[i], QdForeignValueGetContentsPtr(value), argument.size);
+          slots[i] = &references[i];
           copied |= 1u << i;
         }
         pointers[i] = &slots[i];
@@ -396,7 +396,7 @@ bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
     return true;
   }
   bool stored = StoreResult(execution, site, result);
-  if (copied != 0 && stored) stored = StoreCopies(execution, site, copies, copied);
+  if (copied != 0 && stored) stored = StoreCopies(execution, site, references, copied);
   if (site->outputs != 0) StoreOutputs(execution, site, references, slots, stored);
   return true;
 }
