@@ -47,6 +47,7 @@ char gRecordCompression[5], gRecordInput[5];
 double gMaxWait;
 uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;
 uint32_t gTooltipTextSize;
+const char *gTooltipTextFont;
 int32_t gReadBufferSetting, gImageEditSetting;
 
 void QdEngineResetGlobals() {
@@ -99,6 +100,7 @@ void QdEngineResetGlobals() {
   gFocusBorderWidth = 2, gSizeUnit = 8, gSelectionHandleSize = 8, gDuplicateOffset = 32;
   gMinimumStackSize = 32, gScrollbarWidth = 20, gTooltipDisplayTime = 5000;
   gTooltipTextSize = 12;
+  gTooltipTextFont = "Helvetica";
   gReadBufferSetting = -1, gImageEditSetting = 8;
 }
 

@@ -66,6 +66,7 @@ extern double gMaxWait;  // seconds
 extern uint32_t gFocusBorderWidth, gSizeUnit, gSelectionHandleSize, gDuplicateOffset;
 extern uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;
 extern uint32_t gTooltipTextSize;
+extern const char *gTooltipTextFont;  // UTF-8
 extern int32_t gReadBufferSetting, gImageEditSetting;
 
 void QdEngineResetGlobals();

@@ -85,6 +85,10 @@ class LoopEventServices : public QdStackEventServices {
   uint32_t getRepeatRate() override { return gRepeatRate; }
   uint32_t getTooltipDelay() override { return gTooltipDelay; }
   uint32_t getTooltipDisplayTime() override { return gTooltipDisplayTime; }
+  const char *getTooltipTextFont() override { return gTooltipTextFont; }
+  uint16_t getTooltipTextSize() override {
+    return uint16_t(std::min<uint32_t>(gTooltipTextSize, 65535));
+  }
   uint32_t getSyncRate() override { return gSyncRate; }
   uint32_t getRepeatDelay() override { return gRepeatDelay; }
   uint32_t getSelectionMode() override { return gSelectionMode; }

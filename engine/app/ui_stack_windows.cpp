@@ -59,11 +59,11 @@ uint32_t ApplyInk(uint32_t ink, uint32_t s, uint32_t d) {
   }
 }
 
-// Draws the stack's current card over the region's bounds in window pixels, as its view does:
-// the background, the controls in layer order and the foreground layer.
+// Draws the stack over the region's bounds in window pixels, as its view does: the card's
+// background, its controls in layer order and its foreground layer, unless the stack draws
+// itself.
 void ShowCard(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
-  QdCard *card = stack->currentCard;
-  if (card == nullptr) return;
+  if (stack->currentCard == nullptr) return;
   const QdGIntegerRectangle bounds = QdGRegionGetBounds(region);
   QdGContextRef gcontext = nullptr;
   QdGRaster locked;
@@ -80,9 +80,8 @@ void ShowCard(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
         QdGAffineTransformInvert(device)));
     context.setFunction(3);
     context.setOpacity(255);
-    QdCardDrawBackground(card, &context, dirty);
-    QdCardDrawControls(card, &context, dirty);
-    QdCardDrawForegroundLayer(card, &context, dirty);
+    // The stack draws what its window shows: its card, or what a panel stack draws itself.
+    stack->render(&context, dirty);
   }
   QdGContextRestore(gcontext);
   surface->unlockGraphics(bounds, gcontext, locked);

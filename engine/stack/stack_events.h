@@ -28,6 +28,9 @@ class QdStackEventServices {
   // Milliseconds before a tooltip shows (0: never) and while it stays.
   virtual uint32_t getTooltipDelay() { return 500; }
   virtual uint32_t getTooltipDisplayTime() { return 5000; }
+  // The face (UTF-8) and pixel size of tooltips where the desktop names no font of its own.
+  virtual const char *getTooltipTextFont() { return "Helvetica"; }
+  virtual uint16_t getTooltipTextSize() { return 12; }
   virtual uint32_t getSelectionMode() { return kQdSelectionModeIntersect; }
   // Whether the arrow keys move between cards.
   virtual bool getNavigationArrows() { return true; }

@@ -556,6 +556,9 @@ class QdStack : public QdObject {
   bool isEditingGroup() const { return editedGroup != nullptr; }
   // Renders a frame and shows the dirty region; false when nothing was drawn.
   bool updateView();
+  // Draws the window's content for the dirty rectangle (card coordinates): the current card,
+  // unless a stack that draws no card of its own says otherwise.
+  virtual void render(QdDrawContext *context, const QdRectangle &dirty);
   // Plays and empties the visual-effect queue over the area (card coordinates); true when
   // the user aborted it.
   bool runVisualEffects(const QdRectangle &area);

@@ -237,15 +237,19 @@ bool QdStackGetSurfaceRaster(QdStack *stack, QdGRaster *r_raster) {
 }
 
 void QdStackDrawCard(QdStack *stack, QdDrawContext *context, const QdRectangle &dirty) {
-  QdCard *card = stack->currentCard;
-  if (card == nullptr) return;
   context->setFunction(3);
   context->setOpacity(255);
+  stack->render(context, dirty);
+}
+
+void QdStack::render(QdDrawContext *context, const QdRectangle &dirty) {
+  QdCard *card = currentCard;
+  if (card == nullptr) return;
   // A menu cut to the screen draws its frame first, and the card only inside it.
   QdRectangle inside = dirty;
-  const bool framed = stack->isScrolledMenu();
+  const bool framed = isScrolledMenu();
   if (framed) {
-    stack->drawMenuScrollBands(context, &inside);
+    drawMenuScrollBands(context, &inside);
     // Items half under a band are cut at its edge.
     context->save();
     context->clipToRect(inside);

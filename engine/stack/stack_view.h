@@ -85,8 +85,8 @@ bool QdStackGetSurfaceRaster(QdStack *stack, QdGRaster *r_raster);
 bool QdStackCreateSnapshot(QdStack *stack, const QdRectangle &rect, QdGImageRef *r_image);
 // Takes the stack's look before a card change, for the visual effects to start from.
 void QdStackTakeEffectSnapshot(QdStack *stack);
-// Draws the current card straight into the context (no tile cache), for the rectangle in
-// card coordinates.
+// Draws the stack's content (its current card, through QdStack::render) straight into the
+// context (no tile cache), for the rectangle in card coordinates.
 void QdStackDrawCard(QdStack *stack, QdDrawContext *context, const QdRectangle &dirty);
 // After the current card changed from the old one (may be null): the controls the old card did
 // not show forget their layers from earlier frames, the backgrounds both show keep theirs, and

@@ -1,26 +1,69 @@
-// The tooltip stack's timers and sizing, and the control services through which cards and
-// controls reach it.
+// The tooltip stack's timers, its font, sizing and drawing, and the control services through
+// which cards and controls reach it. The tip's text is laid out and drawn by the graphics
+// library's platform text in the tip's own face.
 #include "engine/stack/tooltip_stack.h"
 
+#include <math.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "engine/render/render.h"
+#include "engine/script/script.h"
 #include "engine/stack/card.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/object_drawing.h"
 #include "engine/stack/stack_events.h"
+#include "graphics/graphics.h"
+#include "platform/linux-ui/linux_ui.h"
 
 QdTooltipStack *gTooltipStack = nullptr;
 
 namespace {
 
-// The tip's font is not measured without a display: the text size stands for the line
-// height, three quarters of it for the ascent.
-constexpr int32_t kTooltipTextSize = 12;
 constexpr int16_t kPointerBox = 16;
-constexpr uint32_t kBackColorSlot = 1;
+// The text starts this far in, and each line is this much taller than its ascent and descent.
+constexpr int32_t kTextInset = 4;
+constexpr int32_t kLineGap = 3;
+constexpr uint32_t kPropertyBackColor = kQdPropertyIdBackgroundcolor;
 // The engine's tooltip colour, 255,255,207.
 constexpr QdColor kTooltipBack{0xFFFF, 0xFFFF, 0xCFCF};
+constexpr QdColor kBlack{0, 0, 0};
+constexpr uint16_t kRegularWeight = 400;
+
+// The text's lines, split at line feeds: (start, length) in UTF-16 units of the text. An empty
+// text, and a text that ends in a line feed, end with an empty line.
+struct Line {
+  uint32_t start, length;
+};
+
+std::vector<Line> SplitLines(const std::u16string &units) {
+  std::vector<Line> lines;
+  uint32_t start = 0;
+  for (uint32_t i = 0; i <= units.size(); ++i) {
+    if (i == units.size() || units[i] == u'\n') {
+      lines.push_back({start, i - start});
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+std::u16string UnitsOf(QdStringRef text) {
+  std::u16string units(QdStringGetLength(text), u'\0');
+  if (!units.empty()) QdStringGetChars(text, QdRangeMake(0, uint32_t(units.size())), units.data());
+  return units;
+}
+
+// The graphics library's font for the tip's face.
+struct GraphicsFont {
+  explicit GraphicsFont(const QdTooltipFont &font)
+      : descriptor{font.family.c_str(), kRegularWeight, false, false, float(font.size)},
+        font{&descriptor, font.size, 0, float(font.ascent), float(font.descent), 0, false} {}
+  QdGFontDescriptor descriptor;
+  QdGFont font;
+};
 
 // Cards and controls reach the tooltip stack through these while it exists.
 class TooltipControlServices : public QdControlServices {
@@ -45,7 +88,9 @@ class TooltipControlServices : public QdControlServices {
 
 TooltipControlServices gTooltipControlServices;
 
-bool HasText(QdStringRef text) { return text != nullptr && !QdStringIsEmpty(text); }
+bool HasText(QdStringRef text) {
+  return text != nullptr && !QdStringIsEmpty(text);
+}
 
 }  // namespace
 
@@ -55,7 +100,9 @@ QdTooltipStack::QdTooltipStack() : text_(QdAutoRef<QdStringRef>::Retained(kQdEmp
   setReceivesMessages(false);
 }
 
-void QdTooltipStack::cancelTimers() { gScreenServices->cancelPendingMessage(this, nullptr, nullptr); }
+void QdTooltipStack::cancelTimers() {
+  gScreenServices->cancelPendingMessage(this, nullptr, nullptr);
+}
 
 void QdTooltipStack::openTip(int32_t x, int32_t y, QdCard *card) {
   cancelTimers();
@@ -104,6 +151,7 @@ void QdTooltipStack::clearTip() {
 }
 
 void QdTooltipStack::closeTooltip() {
+  hasFont_ = false;
   cancelTimers();
   if (isWindowOpen()) close();
 }
@@ -119,27 +167,52 @@ void QdTooltipStack::timer(QdNameRef message) {
     close();
 }
 
-void QdTooltipStack::measureTip(uint16_t *r_width, uint16_t *r_height) const {
-  QdStringRef text = text_.get();
-  const uint32_t length = QdStringGetLength(text);
-  float ascent = gTextDrawing->getAscent(font);
-  float descent = gTextDrawing->getDescent(font);
-  if (ascent + descent <= 0) {
-    ascent = kTooltipTextSize * 3 / 4;
-    descent = kTooltipTextSize / 4;
+const QdTooltipFont &QdTooltipStack::getFont() {
+  if (hasFont_) return font_;
+  QdTooltipFont font;
+  QdNameRef name = nullptr;
+  uint16_t size = 0, style = 0;
+  if (gThemeServices->getControlFont(getThemeControlType(), 0, 0, &name, &size, &style)) {
+    char *family = nullptr;
+    if (QdStringConvertToUTF8String(QdNameGetString(name), &family)) {
+      font.family = family;
+      QdMemoryDeallocate(family);
+    }
+    QdValueRelease(name);
   }
-  int32_t widest = 0, lines = 0;
-  for (uint32_t start = 0; start <= length; ++lines) {
-    uint32_t end = length;
-    if (!QdStringFirstIndexOfChar(text, '\n', start, kQdStringOptionCompareExact, &end))
-      end = length;
-    widest = std::max(widest, gTextDrawing->measureTextSubstring(
-                                  font, text, start, end - start,
-                                  QdGAffineTransformMakeIdentity()));
-    start = end + 1;
+  if (font.family.empty() || size == 0) {
+    font.family = gStackEventServices->getTooltipTextFont();
+    size = gStackEventServices->getTooltipTextSize();
   }
-  *r_width = uint16_t(widest + 8);
-  *r_height = uint16_t(lines * (int32_t(ascent + descent) + 3));
+  font.size = size != 0 ? size : 12;
+  float ascent = 0, descent = 0;
+  const GraphicsFont face(font);
+  if (!QdGTextGetFontExtents(face.font, &ascent, &descent) || ascent + descent <= 0) {
+    // No face to ask: three quarters of the size above the baseline, a quarter below.
+    ascent = font.size * 0.75f;
+    descent = font.size * 0.25f;
+  }
+  font.ascent = int32_t(ceilf(ascent));
+  font.descent = int32_t(ceilf(descent));
+  font_ = std::move(font);
+  hasFont_ = true;
+  return font_;
+}
+
+void QdTooltipStack::measureTip(uint16_t *r_width, uint16_t *r_height) {
+  const GraphicsFont face(getFont());
+  const std::u16string units = UnitsOf(text_.get());
+  const std::vector<Line> lines = SplitLines(units);
+  float widest = 0;
+  for (const Line &line : lines) {
+    if (line.length == 0) continue;
+    widest = std::max(
+        widest, QdGContextMeasurePlatformText(nullptr, units.data() + line.start, line.length * 2,
+                                              face.font, QdGAffineTransformMakeIdentity()));
+  }
+  const int32_t line_height = font_.ascent + font_.descent + kLineGap;
+  *r_width = uint16_t(std::clamp<int32_t>(int32_t(ceilf(widest)) + 2 * kTextInset, 0, 65535));
+  *r_height = uint16_t(std::clamp<int64_t>(int64_t(lines.size()) * line_height, 0, 65535));
 }
 
 void QdTooltipStack::showTip() {
@@ -152,12 +225,49 @@ void QdTooltipStack::showTip() {
   const QdRectangle at = owner->mapRectangleToScreen(
       QdRectangle{int16_t(x_), int16_t(y_), uint16_t(kPointerBox), uint16_t(kPointerBox)});
   parent = gDispatch;
-  setColorSlot(kBackColorSlot, kTooltipBack, nullptr);
+  QdColor back = kTooltipBack;
+  gThemeServices->getControlColor(getThemeControlType(), 0, 0, kPropertyBackColor, &back);
+  setColorSlot(kQdColorSlotBack, back, nullptr);
+  // The face is chosen anew for each opening, so a changed desktop font shows at the next tip.
+  hasFont_ = false;
   uint16_t width = 0, height = 0;
   measureTip(&width, &height);
-  rect = QdRectangle{at.x, int16_t(at.y + at.height), width, height};
-  openWindow(rect, kQdStackModeTooltip, nullptr, 0, 0);
+  // Opening in the tooltip mode places the window under the pointer's box (above it when the
+  // screen ends first) and keeps it on the screen.
+  rect = QdRectangle{at.x, at.y, width, height};
+  openWindow(at, kQdStackModeTooltip, nullptr, 0, 0);
   shown_ = true;
+  if (gTheme != nullptr && window != 0) gTheme->applyWindowRegion(window, rect);
+}
+
+void QdTooltipStack::render(QdDrawContext *context, const QdRectangle &) {
+  if (openCount == 0) return;
+  const QdRectangle area = {0, 0, rect.width, rect.height};
+  QdObjectSetDrawColor(this, context, kQdColorSlotBack, false);
+  context->fillRect(area, false);
+  QdDrawContextThemeSink sink(context);
+  const bool themed = gTheme != nullptr && gTheme->drawTooltipBackground(&sink, area);
+  if (!themed || !gTheme->setTooltipTextColor(&sink)) context->setForeground(kBlack);
+  drawLines(context);
+  if (!themed) QdObjectDrawPlainBorder(this, context, area, 1);
+}
+
+void QdTooltipStack::drawLines(QdDrawContext *context) {
+  const GraphicsFont face(getFont());
+  const std::u16string units = UnitsOf(text_.get());
+  const bool right_to_left = !QdStringResolvesLeftToRight(text_.get());
+  QdGContextRef gcontext = nullptr;
+  if (!context->lockGContext(gcontext)) return;
+  const int32_t line_height = font_.ascent + font_.descent;
+  int32_t k = 1;
+  for (const Line &line : SplitLines(units)) {
+    const float baseline = float(k * line_height + kLineGap * (k - 1));
+    ++k;
+    if (line.length == 0) continue;
+    QdGContextDrawPlatformText(gcontext, units.data() + line.start, line.length * 2,
+                               QdGPoint{float(kTextInset), baseline}, face.font, right_to_left);
+  }
+  context->unlockGContext(gcontext);
 }
 
 void QdTooltipStackCreate() {

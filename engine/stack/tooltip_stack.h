@@ -5,8 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/stack/stack_object.h"
+
+// The face the tip is measured and drawn in: the desktop's tooltip font, else the engine's
+// tooltip face and size. Ascent and descent are whole pixels.
+struct QdTooltipFont {
+  std::string family;  // UTF-8
+  uint16_t size = 0;
+  int32_t ascent = 0, descent = 0;
+};
 
 class QdTooltipStack : public QdStack {
  public:
@@ -23,18 +32,26 @@ class QdTooltipStack : public QdStack {
   void forgetCard(QdObject *card);
   // "internal" shows the tip; any other timer message closes the window.
   void timer(QdNameRef message);
+  // The theme's tooltip type unless the stack has a type of its own.
+  uint32_t getThemeControlType() const override { return themeClass != 0 ? themeClass : 20; }
+  // The tip's face with the text colour and lines over the back colour, framed by the theme's
+  // tooltip background or else a one-pixel border.
+  void render(QdDrawContext *context, const QdRectangle &dirty) override;
 
   bool isShown() const { return shown_; }
   bool isWindowOpen() const { return openCount != 0; }
   QdStringRef getTip() const { return text_.get(); }
-  // The window's size for the text: the widest line plus 8 by three pixels more than a line
-  // height per line.
-  void measureTip(uint16_t *r_width, uint16_t *r_height) const;
+  // The window's size for the text in the tip's font: the widest line plus 8 by three pixels
+  // more than a line height (ascent and descent) per line.
+  void measureTip(uint16_t *r_width, uint16_t *r_height);
+  // The font, chosen when the tip opens (or is measured) and dropped when it closes.
+  const QdTooltipFont &getFont();
 
  private:
   void showTip();
   void cancelTimers();
   void reopenWithText();
+  void drawLines(QdDrawContext *context);
 
   QdAutoRef<QdStringRef> text_;
   int32_t x_ = 0, y_ = 0;
@@ -43,6 +60,8 @@ class QdTooltipStack : public QdStack {
   // Set when the tip was shown; a tip that timed out is not shown again until its text is
   // set anew.
   bool shown_ = false;
+  QdTooltipFont font_;
+  bool hasFont_ = false;
 };
 
 // Made with the dispatcher and registered with it as a panel stack; null before.
