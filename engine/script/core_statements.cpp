@@ -217,7 +217,13 @@ void QdPutStatement::exec(QdExecContext &ctx) {
     }
   }
   QdExecValue value;
-  if (!ctx.evalExprAsExecValue(source_, kExecErrorPutValue, value)) return;
+  // As evalExprAsExecValue, in place: every put starts here.
+  source_->eval(ctx, value);
+  if (ctx.hasError()) {
+    QdExecValueRelease(value);
+    ctx.throwError(kExecErrorPutValue);
+    return;
+  }
   if (unicode_ && !ToUnicodeText(ctx, value)) return;
   if (wholeVariable_ != nullptr) {
     if (!wholeVariable_->setExecValue(ctx, value, ModeOf(preposition_))) {

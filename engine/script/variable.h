@@ -108,7 +108,8 @@ class QdVariable {
       reportChange(ctx, watches);
   }
   // Stores a double over the whole variable, as setExecValue does with a double payload.
-  void storeDouble(QdExecContext &ctx, double value) {
+  // Always inline: the counted loops and every put of a number end here.
+  [[gnu::always_inline]] void storeDouble(QdExecContext &ctx, double value) {
     if (holdsOwnName_) clearOwnName();
     if (QdExecValueTypeIsRef(value_.type) || value_.type == kQdExecValueTypeNone)
       QdExecValueRelease(value_);
