@@ -1,4 +1,4 @@
-// Parse and execution of start using, stop using, start editing and stop editing.
+// Parse and execution of start, library, stop and release, by the target word that follows.
 #include "engine/syntax/library_statement.h"
 
 #include "engine/commands/commands.h"
@@ -6,28 +6,42 @@
 
 namespace {
 
-constexpr uint16_t kStartEditing = 2;
-constexpr uint16_t kStartPlayer = 4;
-constexpr uint16_t kStartPlaying = 5;
-constexpr uint16_t kStartUsing = 8;
+enum : uint32_t {
+  kTargetDrag = 1,
+  kTargetEditing = 2,
+  kTargetMoving = 3,
+  kTargetPlayer = 4,
+  kTargetPlaying = 5,
+  kTargetRecording = 6,
+  kTargetSession = 7,
+  kTargetUsing = 8,
+};
 
-constexpr uint16_t kParseErrorUsingTarget = 388;
-constexpr uint16_t kParseErrorStopObject = 401;
-constexpr uint16_t kExecErrorNoSuchStack = 568;
-constexpr uint16_t kExecErrorStartTarget = 570;
-constexpr uint16_t kExecErrorStopNoObject = 575;
-constexpr uint16_t kExecErrorStopTarget = 576;
-constexpr uint16_t kExecErrorFontPath = 798;
+enum : uint16_t {
+  kParseErrorStartObject = 388,
+  kParseErrorStartTarget = 389,
+  kParseErrorStartNothing = 390,
+  kParseErrorStopObject = 401,
+  kParseErrorStopTarget = 402,
+  kParseErrorStopNothing = 403,
+  kExecErrorStartNoObject = 568,
+  kExecErrorStartTarget = 570,
+  kExecErrorStopNoObject = 575,
+  kExecErrorStopTarget = 576,
+  kExecErrorSession = 749,
+  kExecErrorFontPath = 798,
+};
 
 }  // namespace
 
 QdLibraryStatement::~QdLibraryStatement() {
-  delete target_;
+  delete chunk_;
   delete fontPath_;
 }
 
 // A chunk when one follows, tried with parse errors suppressed; null when none does.
 QdChunk *QdLibraryStatement::parseOptionalChunk(QdScriptPoint &point) {
+  if (QdParseAtLineEnd(point)) return nullptr;
   QdScriptPoint start;
   start.initCopy(point);
   ++gErrorLock;
@@ -40,111 +54,59 @@ QdChunk *QdLibraryStatement::parseOptionalChunk(QdScriptPoint &point) {
   return nullptr;
 }
 
-QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
-  initPoint(point);
-  if (!presetUsing_ && point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined,
-                                       kStartEditing) == kQdParseStatusNormal) {
-    editing_ = true;
-    if (!start_) {
-      if (!QdParseAtLineEnd(point)) target_ = parseOptionalChunk(point);
-      return kQdParseStatusNormal;
-    }
-    target_ = new QdChunk(false);
-    return target_->parse(point, false);
-  }
-  // "player" and "me" are given back to be read as the start of the chunk.
-  QdScriptPoint before;
-  before.initCopy(point);
-  if (!presetUsing_ && point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined,
-                                       kStartPlayer) == kQdParseStatusNormal) {
-    point.assign(before);
-    playing_ = true;
-    target_ = new QdChunk(false);
-    return target_->parse(point, false) == kQdParseStatusNormal
-               ? kQdParseStatusNormal
-               : QdParseFail(point, start_ ? kParseErrorUsingTarget : kParseErrorStopObject);
-  }
-  if (!presetUsing_ && !start_ &&
-      point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined, kStartPlaying) ==
-          kQdParseStatusNormal) {
-    playing_ = true;
-    target_ = parseOptionalChunk(point);
-    return target_ != nullptr ? kQdParseStatusNormal : QdParseFail(point, kParseErrorStopObject);
-  }
-  if (!presetUsing_ && point.skipToken(kQdKeywordTableStartTargets, kQdSymbolTypeUndefined,
-                                       kStartUsing) != kQdParseStatusNormal) {
-    // Another target: the line is kept whole and fails when it runs.
-    QdTokenClass token_class;
-    while (!QdParseAtLineEnd(point) && point.next(token_class) == kQdParseStatusNormal) {
-    }
-    return kQdParseStatusNormal;
-  }
-  using_ = true;
+// A font file's path, or a stack: a stack chunk ("stack", "this", "me") or a name the chunk
+// holds as its plain expression, told apart when it runs.
+QdParseStatus QdLibraryStatement::parseUsing(QdScriptPoint &point) {
   if (QdParseSkipWord(point, "font")) {
     if (!QdParseSkipWord(point, "file") ||
         point.parseExpression(false, false, fontPath_) != kQdParseStatusNormal)
-      return QdParseFail(point, kParseErrorUsingTarget);
+      return QdParseFail(point, kParseErrorStartObject);
     globally_ = start_ && QdParseSkipWord(point, "globally");
     return kQdParseStatusNormal;
   }
-  target_ = new QdChunk(false);
-  return target_->parse(point, false);
+  chunk_ = new QdChunk(false);
+  if (chunk_->parse(point, false) != kQdParseStatusNormal)
+    return QdParseFail(point, kParseErrorStartObject);
+  return kQdParseStatusNormal;
 }
 
-void QdLibraryStatement::execEditing(QdExecContext &ctx) {
-  QdObjectPtr found;
-  if (target_ != nullptr) {
-    if (!target_->getObject(ctx, found)) return;
-    if (found.object == nullptr) {
-      ctx.throwError(start_ ? kExecErrorNoSuchStack : kExecErrorStopNoObject);
-      return;
-    }
+QdParseStatus QdLibraryStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (presetUsing_) {
+    target_ = kTargetUsing;
+    return parseUsing(point);
   }
-  if (found.object == nullptr) {
-    QdExecInterfaceStopEditingDefaultStack(ctx);
-  } else if (found.object->getChunkType() != kQdChunkTypeGroup) {
-    ctx.throwError(start_ ? kExecErrorStartTarget : kExecErrorStopTarget);
-  } else if (start_) {
-    QdExecInterfaceStartEditingGroup(ctx, found.object);
-  } else {
-    QdExecInterfaceStopEditingGroup(ctx, found.object);
+  QdTokenClass token_class;
+  if (point.next(token_class) != kQdParseStatusNormal)
+    return QdParseFail(point, start_ ? kParseErrorStartNothing : kParseErrorStopNothing);
+  const QdKeywordEntry *row = nullptr;
+  if (point.lookup(kQdKeywordTableStartTargets, row) != kQdParseStatusNormal)
+    return QdParseFail(point, start_ ? kParseErrorStartTarget : kParseErrorStopTarget);
+  target_ = row->which;
+  if (target_ == kTargetUsing) return parseUsing(point);
+  if (target_ == kTargetSession) return kQdParseStatusNormal;
+  // "me" and "player" begin the object's chunk.
+  if (target_ == kTargetPlayer) point.backup();
+  if (start_) {
+    chunk_ = new QdChunk(false);
+    if (chunk_->parse(point, false) != kQdParseStatusNormal)
+      return QdParseFail(point, kParseErrorStartObject);
+    return kQdParseStatusNormal;
   }
-}
-
-// A player starts; a group is edited in place; stop stops the player or the playing sound.
-void QdLibraryStatement::execPlaying(QdExecContext &ctx) {
-  QdObjectPtr found;
-  if (!target_->getObject(ctx, found) || found.object == nullptr) {
-    ctx.throwError(start_ ? kExecErrorNoSuchStack : kExecErrorStopNoObject);
-    return;
-  }
-  if (!start_) {
-    QdExecMultimediaStopPlayingObject(ctx, found.object);
-  } else if (found.object->getChunkType() == kQdChunkTypePlayer) {
-    QdExecMultimediaStartPlayer(ctx, found.object);
-  } else if (found.object->getChunkType() == kQdChunkTypeGroup) {
-    QdExecInterfaceStartEditingGroup(ctx, found.object);
-  } else {
-    ctx.throwError(kExecErrorStartTarget);
+  switch (target_) {
+    case kTargetEditing:
+      chunk_ = parseOptionalChunk(point);
+      return kQdParseStatusNormal;
+    case kTargetRecording:
+      return kQdParseStatusNormal;
+    default:
+      chunk_ = parseOptionalChunk(point);
+      return chunk_ != nullptr ? kQdParseStatusNormal : QdParseFail(point, kParseErrorStopObject);
   }
 }
 
-void QdLibraryStatement::exec(QdExecContext &ctx) {
-  if (playing_) {
-    ctx.setLineAndColumn(line, column);
-    execPlaying(ctx);
-    return;
-  }
-  if (editing_) {
-    ctx.setLineAndColumn(line, column);
-    execEditing(ctx);
-    return;
-  }
-  if (!using_) {
-    QdStatement::exec(ctx);
-    return;
-  }
-  ctx.setLineAndColumn(line, column);
+void QdLibraryStatement::execUsing(QdExecContext &ctx) {
+  const uint16_t no_stack = start_ ? kExecErrorStartNoObject : kExecErrorStopNoObject;
   if (fontPath_ != nullptr) {
     QdAutoRef<QdStringRef> path;
     if (!ctx.evalExprAsString(fontPath_, kExecErrorFontPath, &path)) return;
@@ -154,11 +116,11 @@ void QdLibraryStatement::exec(QdExecContext &ctx) {
       QdExecTextUnloadFontFile(ctx, path);
     return;
   }
-  if (!target_->hasNoObjectParts()) {
+  if (!chunk_->hasNoObjectParts()) {
     QdObjectPtr found;
-    if (!target_->getObject(ctx, found)) return;
-    if (found.object == nullptr || found.object->getChunkType() != kQdChunkTypeStack) {
-      ctx.throwError(kExecErrorNoSuchStack);
+    if (!chunk_->getObject(ctx, found) || found.object == nullptr ||
+        found.object->getChunkType() != kQdChunkTypeStack) {
+      ctx.throwError(no_stack);
       return;
     }
     QdStack *stack = static_cast<QdStack *>(found.object);
@@ -169,11 +131,71 @@ void QdLibraryStatement::exec(QdExecContext &ctx) {
     return;
   }
   QdAutoRef<QdStringRef> name;
-  if (!ctx.evalExprAsString(target_, kExecErrorNoSuchStack, &name)) return;
+  if (!ctx.evalExprAsString(chunk_, no_stack, &name)) return;
   if (start_)
     QdExecEngineStartUsingStackByName(ctx, name);
   else
     QdExecEngineStopUsingStackByName(ctx, name);
+}
+
+// Whatever the target word, the object is started as a player or edited as a group.
+void QdLibraryStatement::execStart(QdExecContext &ctx) {
+  QdObjectPtr found;
+  if (!chunk_->getObject(ctx, found) || found.object == nullptr) {
+    ctx.throwError(kExecErrorStartNoObject);
+    return;
+  }
+  if (found.object->getChunkType() == kQdChunkTypePlayer)
+    QdExecMultimediaStartPlayer(ctx, found.object);
+  else if (found.object->getChunkType() == kQdChunkTypeGroup)
+    QdExecInterfaceStartEditingGroup(ctx, found.object);
+  else
+    ctx.throwError(kExecErrorStartTarget);
+}
+
+void QdLibraryStatement::execStop(QdExecContext &ctx) {
+  QdObjectPtr found;
+  if (chunk_ != nullptr) {
+    if (!chunk_->getObject(ctx, found) || (found.object == nullptr && target_ != kTargetEditing)) {
+      ctx.throwError(kExecErrorStopNoObject);
+      return;
+    }
+  }
+  switch (target_) {
+    case kTargetEditing:
+      if (chunk_ == nullptr)
+        QdExecInterfaceStopEditingDefaultStack(ctx);
+      else if (found.object != nullptr && found.object->getChunkType() == kQdChunkTypeGroup)
+        QdExecInterfaceStopEditingGroup(ctx, found.object);
+      else
+        ctx.throwError(kExecErrorStopTarget);
+      return;
+    case kTargetMoving:
+      QdExecInterfaceStopMovingObject(ctx, found.object);
+      return;
+    case kTargetPlayer:
+    case kTargetPlaying:
+      QdExecMultimediaStopPlayingObject(ctx, found.object);
+      return;
+    case kTargetRecording:
+      QdExecMultimediaStopRecording(ctx);
+      return;
+    default:
+      // A scripted drag is over when its command returns: stop drag only checks its object.
+      return;
+  }
+}
+
+void QdLibraryStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  if (target_ == kTargetUsing)
+    execUsing(ctx);
+  else if (target_ == kTargetSession)
+    ctx.throwError(kExecErrorSession);
+  else if (start_)
+    execStart(ctx);
+  else
+    execStop(ctx);
 }
 
 void QdSyntaxRegisterLibraryStatements() {

@@ -1,10 +1,12 @@
-// The start using and stop using statements: "start using stack \"Lib\"", "start using
-// \"Lib\"", "stop using it", "start using font file tPath [globally]", "stop using font file
-// tPath"; and "start editing group \"G\"", "stop editing [group \"G\"]", which edit a
-// background in place; "start player "P"" and "stop player "P"" (also "stop playing" an
-// object), which play and stop a player. The other targets of start and stop (recording, drag,
-// moving) come with the subsystems they drive; until then such a line parses and fails when it
-// runs.
+// The start, library, stop and release statements. Their target word picks the form:
+// "start using stack \"Lib\"", "start using \"Lib\"", "library stack \"Lib\"", "stop using
+// it", "start using font file tPath [globally]" and "stop using font file tPath" manage
+// libraries and fonts; "start editing group \"G\"" and "stop editing [group \"G\"]" edit a
+// background in place; "start player \"P\"", "stop player \"P\"" and "stop playing <object>"
+// play and stop players; "stop moving <object>" ends a scripted move where the object stands;
+// "stop recording" ends a recording; "stop drag <object>" only resolves its object; "start
+// session" and "stop session" fail, as there are no server sessions. Any other start target
+// resolves its object and starts it as a player or edits it as a group.
 #pragma once
 
 #include "engine/script/script.h"
@@ -21,14 +23,16 @@ class QdLibraryStatement : public QdStatement {
   bool start_;
   bool presetUsing_;
   QdChunk *parseOptionalChunk(QdScriptPoint &point);
-  void execEditing(QdExecContext &ctx);
-  void execPlaying(QdExecContext &ctx);
+  QdParseStatus parseUsing(QdScriptPoint &point);
+  void execUsing(QdExecContext &ctx);
+  void execStart(QdExecContext &ctx);
+  void execStop(QdExecContext &ctx);
 
-  bool using_ = false;
-  bool editing_ = false;
-  bool playing_ = false;
+  // The start-target word's value: drag 1, editing 2, moving 3, me and player 4, playing 5,
+  // recording 6, session 7, using and library 8.
+  uint32_t target_ = 0;
   bool globally_ = false;
-  QdChunk *target_ = nullptr;
+  QdChunk *chunk_ = nullptr;
   QdExpression *fontPath_ = nullptr;
 };
 
