@@ -567,6 +567,12 @@ bool QdForeignValueCreateAndRelease(QdTypeInfoRef type, void *contents,
       r_value);
 }
 
+static_assert(kQdForeignValueHeaderContentsOffset == kQdForeignValueContentsOffset);
+static_assert(kQdForeignValueHeaderTypeCodeShift == kQdValueTypeCodeShift &&
+              kQdValueTypeCodeForeignValue == 15);
+static_assert(kQdForeignValueHeaderInternedFlag == kQdValueFlagInterned);
+static_assert(sizeof(__QdValue) == 8 && sizeof(__QdTypedValue) == 16);
+
 void *QdForeignValueGetContentsPtr(QdValueRef value) {
   return QdForeignValueContentsOf(value);
 }

@@ -10,9 +10,20 @@ namespace {
 
 constexpr uint32_t kRecordHeaderWords = 2;
 
-// The words a record takes after its arguments: an invoke's call site number.
+// The words a record takes after its arguments: an invoke's call site number, a jump's target
+// offset (resolved here, so a taken jump does no arithmetic on its distance).
 uint32_t TrailingWords(QdScriptOpcode operation) {
-  return operation == kQdScriptOpcodeInvoke ? 1 : 0;
+  return operation == kQdScriptOpcodeInvoke || operation == kQdScriptOpcodeJump ||
+                 operation == kQdScriptOpcodeJumpIfFalse || operation == kQdScriptOpcodeJumpIfTrue
+             ? 1
+             : 0;
+}
+
+// The trailing word of a record; the check has made every jump target an instruction's start.
+uint32_t TrailingWord(QdScriptOpcode operation, uint32_t offset, const uint32_t *arguments,
+                      uint32_t count, uint32_t *x_site) {
+  if (operation == kQdScriptOpcodeInvoke) return (*x_site)++;
+  return static_cast<uint32_t>(offset + QdScriptJumpDistance(arguments[count - 1]));
 }
 
 // Calls visit(offset, operation, arguments, count, next) for each instruction of each handler.
@@ -45,7 +56,7 @@ bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
   ForEachInstruction(
       module, [&](uint32_t, QdScriptOpcode operation, const uint32_t *, uint32_t count, uint32_t) {
         words += kRecordHeaderWords + count + TrailingWords(operation);
-        sites += TrailingWords(operation);
+        if (operation == kQdScriptOpcodeInvoke) sites++;
       });
   if (words > UINT32_MAX) return QdErrorThrowOutOfMemory();
   void *index, *records, *site_block;
@@ -74,7 +85,8 @@ bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
     record[0] = operation | count << 8;
     record[1] = next;
     for (uint32_t i = 0; i < count; i++) record[kRecordHeaderWords + i] = arguments[i];
-    if (TrailingWords(operation) != 0) record[kRecordHeaderWords + count] = site++;
+    if (TrailingWords(operation) != 0)
+      record[kRecordHeaderWords + count] = TrailingWord(operation, offset, arguments, count, &site);
     module->decoded_index[offset] = used;
     used += kRecordHeaderWords + count + TrailingWords(operation);
   });

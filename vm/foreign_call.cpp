@@ -8,6 +8,7 @@
 #include "vm/definition_info.h"
 #include "vm/foreign_binding.h"
 #include "vm/foreign_call.h"
+#include "vm/foreign_result.h"
 #include "vm/frame.h"
 #include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
@@ -326,15 +327,6 @@ bool MarshalPlanned(QdScriptExecution *execution, QdValueRef value,
   return true;
 }
 
-// Whether an inout argument's register is named by no other argument and not by the result.
-bool IsOwnRegister(const uint32_t *registers, uint32_t index, uint32_t count,
-                   uint32_t result_register) {
-  if (registers[index] == result_register) return false;
-  for (uint32_t i = 0; i < count; i++)
-    if (i != index && registers[i] == registers[index]) return false;
-  return true;
-}
-
 // The contents of an inout foreign value that the call may change where they lie instead of
 // copying them in and making a new value of what comes back (null when it may not): only its
 // own register holds the value. A failed call leaves the run failed, so no one sees the
@@ -345,7 +337,8 @@ void *ContentsChangedInPlace(const QdScriptForeignPlanParameter &parameter, QdVa
   if (parameter.mode != kQdHandlerTypeFieldModeInOut || parameter.descriptor == nullptr)
     return nullptr;
   void *contents = QdForeignValueGetContentsIfSoleHolder(value, parameter.type.named_type);
-  if (contents == nullptr || !IsOwnRegister(registers, index, count, result_register))
+  if (contents == nullptr ||
+      !QdScriptForeignRegisterIsOwn(registers, index, count, result_register))
     return nullptr;
   return contents;
 }
@@ -362,36 +355,21 @@ bool HandsOverReference(const QdScriptForeignPlanParameter &parameter, QdValueRe
     return false;
   QdTypeInfoRef type = QdValueGetTypeInfo(value);
   return (type == parameter.type.named_type || type == parameter.conforming_plain_type) &&
-         IsOwnRegister(registers, index, count, result_register);
+         QdScriptForeignRegisterIsOwn(registers, index, count, result_register);
 }
 
-// The result into its register as StoreResult does; plain contents go into the register's
-// value where it lies when the register holds the only reference to a value of the very type,
-// since no one else can see them change, and into a register of the any type as the plain
-// value they import, which is what storing a new foreign value there would convert it to.
 // Inlined into both planned calls, where it is much of what a counted loop's pass costs.
 [[gnu::always_inline]] inline bool StorePlannedResult(QdScriptExecution *execution,
                                                       const QdScriptForeignCallPlan *plan,
                                                       void *result, uint32_t result_register) {
   if (plan->result_plain && result_register != kQdScriptNoRegister) {
-    void *contents = QdForeignValueGetContentsIfSoleHolder(
-        execution->frame->registers[result_register], plan->result_value_type);
-    if (contents != nullptr) {
-      QdScriptCopyPlainContents(contents, result, plan->result_descriptor->size);
-      return true;
-    }
-    const QdScriptType *record =
-        QdScriptFrameGetRegisterTypeRecord(execution->frame, result_register);
-    const QdForeignTypeDescriptor *descriptor = plan->result_descriptor;
-    if (record != nullptr && (record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
-        descriptor->importValue != nullptr) {
-      QdValueRef imported;
-      if (!descriptor->importValue(descriptor, result, false, &imported))
-        return QdScriptExecutionFail(execution);
-      QdScriptExecutionStoreRegister(execution, result_register, imported);
-      QdValueRelease(imported);
-      return !execution->error;
-    }
+    void *contents = QdScriptGetPlainResultContents(execution, plan, result_register);
+    if (contents == nullptr)
+      return QdScriptStorePlainResultAsValue(
+          execution, plan, QdScriptFrameGetRegisterTypeRecord(execution->frame, result_register),
+          result, result_register);
+    QdScriptCopyPlainContents(contents, result, plan->result_descriptor->size);
+    return true;
   }
   return StoreResult(execution, plan->result_type, plan->result_descriptor, result,
                      result_register);
@@ -407,9 +385,8 @@ bool CallPlainC(QdScriptExecution *execution, QdScriptForeignHandlerDefinition *
   const QdValueRef *frame_registers = execution->frame->registers;
   for (uint32_t i = 0; i < plan->parameter_count; i++) {
     QdValueRef value = frame_registers[registers[i]];
-    if (value == nullptr || QdValueGetTypeInfo(value) != plan->parameters[i].type.named_type)
-      return false;
-    pointers[i] = QdForeignValueGetContentsPtr(value);
+    if (QdForeignValueGetTypeIfForeign(value) != plan->parameters[i].type.named_type) return false;
+    pointers[i] = QdForeignValueGetContentsInline(value);
   }
   alignas(16) uint8_t result[kQdScriptForeignPlainResultSize];
   ffi_call(definition->call_layout, FFI_FN(definition->function), result, pointers);
@@ -526,6 +503,42 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
 }  // namespace
 
 extern "C" {
+
+bool QdScriptForeignRegisterIsOwn(const uint32_t *registers, uint32_t index, uint32_t count,
+                                  uint32_t result_register) {
+  if (registers[index] == result_register) return false;
+  for (uint32_t i = 0; i < count; i++)
+    if (i != index && registers[i] == registers[index]) return false;
+  return true;
+}
+
+// A register of the any type takes the plain value the contents import, which is what storing a
+// new foreign value there would convert it to; any other gets a new value.
+bool QdScriptStorePlainResultAsValue(QdScriptExecution *execution,
+                                     const QdScriptForeignCallPlan *plan,
+                                     const QdScriptType *record, void *result,
+                                     uint32_t result_register) {
+  const QdForeignTypeDescriptor *descriptor = plan->result_descriptor;
+  if (record != nullptr && (record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
+      descriptor->importValue != nullptr) {
+    QdValueRef imported;
+    if (!descriptor->importValue(descriptor, result, false, &imported))
+      return QdScriptExecutionFail(execution);
+    if (QdValueGetTypeCode(imported) != kQdValueTypeCodeForeignValue) {
+      // The register's type takes every plain value as it is.
+      QdValueRef *slot = &execution->frame->registers[result_register];
+      QdValueRef previous = *slot;
+      *slot = imported;
+      QdValueRelease(previous);
+      return true;
+    }
+    QdScriptExecutionStoreRegister(execution, result_register, imported);
+    QdValueRelease(imported);
+    return !execution->error;
+  }
+  return QdScriptUnmarshalIntoRegisterWithDescriptor(execution, &plan->result_type, descriptor,
+                                                     result, result_register);
+}
 
 void QdScriptDestroyForeignCallPlan(QdScriptForeignCallPlan *plan) {
   QdMemoryDeallocate(plan);

@@ -116,4 +116,17 @@ QD_EXPORT bool QdScriptUnmarshalIntoRegisterWithDescriptor(
     QdScriptExecution *execution, const QdResolvedTypeInfo *type,
     const QdForeignTypeDescriptor *descriptor, void *storage, uint32_t index);
 
+// Whether the register of an output argument is named by no other argument and not by the
+// result, so the call may change its value where it lies and the order of the stores after it
+// is moot.
+QD_EXPORT bool QdScriptForeignRegisterIsOwn(const uint32_t *registers, uint32_t index,
+                                            uint32_t count, uint32_t result_register);
+// Stores the plan's plain result into a register (not kQdScriptNoRegister) whose value it
+// cannot change in place (see foreign_result.h), whose declared type record is given (null for
+// none or a temporary).
+QD_EXPORT bool QdScriptStorePlainResultAsValue(QdScriptExecution *execution,
+                                               const QdScriptForeignCallPlan *plan,
+                                               const QdScriptType *record, void *result,
+                                               uint32_t result_register);
+
 QD_EXTERN_C_END

@@ -56,11 +56,19 @@ inline void ReadDecoded(QdScriptExecution *execution, const QdScriptModule *modu
   execution->arguments = record + 2;
 }
 
-// The position record of the module that covers an address: the last one below it, or the first.
-const QdScriptPosition *PositionBefore(const QdScriptModule *module, uint32_t address) {
-  const QdScriptPosition *found = &module->positions[0];
-  for (uint32_t i = 0; i < module->position_count && module->positions[i].address < address; i++)
-    found = &module->positions[i];
+// The position record of the handler that covers an address inside it: the last one of the
+// handler's below the address, or its first; null when the handler has none, since another
+// handler's positions say nothing of this one's lines.
+const QdScriptPosition *PositionBefore(const QdScriptModule *module,
+                                       const QdScriptHandlerDefinition *handler, uint32_t address) {
+  const QdScriptPosition *found = nullptr;
+  for (uint32_t i = 0; i < module->position_count; i++) {
+    const QdScriptPosition &position = module->positions[i];
+    if (position.address < handler->start_address || position.address >= handler->finish_address)
+      continue;
+    if (found != nullptr && position.address >= address) break;
+    found = &position;
+  }
   return found;
 }
 
@@ -72,8 +80,9 @@ bool Unwind(QdScriptExecution *execution, QdErrorRef error) {
   while (execution->frame != nullptr) {
     QdScriptFrame *frame = execution->frame;
     const QdScriptModule *module = frame->instance->module;
-    if (unwound && module->position_count != 0) {
-      const QdScriptPosition *position = PositionBefore(module, address);
+    const QdScriptPosition *position =
+        unwound ? PositionBefore(module, frame->handler, address) : nullptr;
+    if (position != nullptr) {
       QdValueRef file = position->file < module->source_file_count
                             ? QdNameGetString(module->source_files[position->file])
                             : kQdEmptyString;

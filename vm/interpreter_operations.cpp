@@ -24,11 +24,13 @@ bool IsBoolType(QdTypeInfoRef type) {
 }
 
 Condition ReadContentsByte(QdValueRef value) {
-  uint8_t byte = *static_cast<const uint8_t *>(QdForeignValueGetContentsPtr(value));
+  uint8_t byte = *static_cast<const uint8_t *>(QdForeignValueGetContentsInline(value));
   return byte == 0 ? kFalse : byte == 1 ? kTrue : kNeither;
 }
 
-Condition ReadCondition(QdScriptExecution *execution, uint32_t index) {
+// The general reading of a condition; JumpIf reads the boolean constants and a builtin bool's
+// byte itself.
+[[gnu::noinline]] Condition ReadCondition(QdScriptExecution *execution, uint32_t index) {
   QdValueRef value = execution->frame->registers[index];
   if (value == nullptr) {
     QdScriptExecutionFetchRegister(execution, index);
@@ -36,24 +38,30 @@ Condition ReadCondition(QdScriptExecution *execution, uint32_t index) {
   }
   if (value == kQdTrue) return kTrue;
   if (value == kQdFalse) return kFalse;
-  // Only foreign values carry the builtin bool types.
-  QdTypeInfoRef type = QdValueGetTypeInfo(value);
+  // Only foreign values carry the builtin bool types; a named type bound to one is resolved.
+  QdTypeInfoRef type = QdForeignValueGetTypeIfForeign(value);
   if (type == kQdBoolTypeInfo || type == kQdCBoolTypeInfo) return ReadContentsByte(value);
-  if (QdValueGetTypeCode(value) == kQdValueTypeCodeForeignValue && IsBoolType(type))
-    return ReadContentsByte(value);
+  if (type != nullptr && IsBoolType(type)) return ReadContentsByte(value);
   QdScriptThrowNotABooleanValueError(value);
   QdScriptExecutionFail(execution);
   return kFailed;
 }
 
-void Jump(QdScriptExecution *execution, uint32_t offset) {
-  execution->next = execution->frame->instance->module->bytecode + execution->offset +
-                    QdScriptJumpDistance(offset);
+// Jumps to the target the decoded record holds after the arguments.
+void Jump(QdScriptExecution *execution) {
+  execution->next = execution->frame->instance->module->bytecode +
+                    execution->arguments[execution->argument_count];
 }
 
 void JumpIf(QdScriptExecution *execution, Condition wanted) {
-  Condition condition = ReadCondition(execution, execution->arguments[0]);
-  if (condition == wanted) Jump(execution, execution->arguments[1]);
+  uint32_t index = execution->arguments[0];
+  QdValueRef value = execution->frame->registers[index];
+  Condition condition = value == kQdTrue    ? kTrue
+                        : value == kQdFalse ? kFalse
+                        : QdForeignValueGetTypeIfForeign(value) == kQdBoolTypeInfo
+                            ? ReadContentsByte(value)
+                            : ReadCondition(execution, index);
+  if (condition == wanted) Jump(execution);
 }
 
 void AssignConstant(QdScriptExecution *execution) {
@@ -207,7 +215,7 @@ void Reset(QdScriptExecution *execution) {
 extern "C" void QdScriptExecuteInstruction(QdScriptOpcode operation, QdScriptExecution *execution) {
   switch (operation) {
     case kQdScriptOpcodeJump:
-      Jump(execution, execution->arguments[0]);
+      Jump(execution);
       break;
     case kQdScriptOpcodeJumpIfFalse:
       JumpIf(execution, kFalse);

@@ -12,6 +12,7 @@
 
 #include "foundation/foundation.h"
 #include "vm/foreign_call.h"
+#include "vm/foreign_result.h"
 #include "vm/frame.h"
 
 namespace {
@@ -55,7 +56,6 @@ struct QdScriptShimSite {
   uint32_t count;
   ResultKind result_kind;
   uint32_t result_register;
-  uint32_t result_size;
   // A bit per parameter with something to store after the call: a reference that comes back,
   // or foreign contents changed in place that the call may leave undefined.
   uint32_t outputs;
@@ -66,16 +66,6 @@ struct QdScriptShimSite {
 namespace {
 
 QdScriptShimSite gGeneralSite = {};
-
-// Whether the register of an output is named by no other argument and not by the result, so
-// the call may change its value where it lies and the order of the stores after it is moot.
-bool IsOwnRegister(const uint32_t *registers, uint32_t index, uint32_t count,
-                   uint32_t result_register) {
-  if (registers[index] == result_register) return false;
-  for (uint32_t i = 0; i < count; i++)
-    if (i != index && registers[i] == registers[index]) return false;
-  return true;
-}
 
 bool NoteArgument(const QdScriptForeignPlanParameter &parameter, SiteArgument *r_argument) {
   bool in = parameter.mode == kQdHandlerTypeFieldModeIn;
@@ -111,7 +101,6 @@ bool NoteResult(const QdScriptForeignCallPlan *plan, QdScriptShimSite *site) {
   }
   if (plan->result_plain && plan->result_descriptor->size <= kResultBytes) {
     site->result_kind = kPlainResult;
-    site->result_size = static_cast<uint32_t>(plan->result_descriptor->size);
     return true;
   }
   if (plan->result_descriptor == nullptr && plan->result_cleanup == QdScriptReleaseValueSlot) {
@@ -143,7 +132,7 @@ QdScriptShimSite *CreateSite(const QdScriptFrame *frame,
     argument.register_index = registers[i];
     argument.record = QdScriptFrameGetRegisterTypeRecord(frame, registers[i]);
     if (argument.kind == kPlainIn || argument.kind == kReferenceIn) continue;
-    if (!IsOwnRegister(registers, i, count, result_register)) return &gGeneralSite;
+    if (!QdScriptForeignRegisterIsOwn(registers, i, count, result_register)) return &gGeneralSite;
     if (argument.kind == kPlainOut || argument.kind == kReferenceInOut)
       candidate.changes |= 1u << i;
     if (argument.kind != kPlainOut &&
@@ -218,23 +207,6 @@ bool StoreOwned(QdScriptExecution *execution, uint32_t index, const QdScriptType
   return !execution->error;
 }
 
-void CopyContents(void *contents, const void *result, uint32_t size) {
-  switch (size) {
-    case 1:
-      memcpy(contents, result, 1);
-      break;
-    case 4:
-      memcpy(contents, result, 4);
-      break;
-    case 8:
-      memcpy(contents, result, 8);
-      break;
-    default:
-      memcpy(contents, result, size);
-      break;
-  }
-}
-
 // The result into its register as the general path stores it: plain contents into the
 // register's own value when it alone holds one of the very type, else as the plain value they
 // import into a register that takes plain values, else as a new value.
@@ -246,27 +218,9 @@ bool StoreResult(QdScriptExecution *execution, const QdScriptShimSite *site, voi
       if (index == kQdScriptNoRegister || registers[index] == kQdNull) return true;
       QdScriptExecutionStoreRegister(execution, index, kQdNull);
       return !execution->error;
-    case kPlainResult: {
+    case kPlainResult:
       if (index == kQdScriptNoRegister) return true;
-      const QdScriptForeignCallPlan *plan = site->plan;
-      void *contents =
-          QdForeignValueGetContentsIfSoleHolder(registers[index], plan->result_value_type);
-      if (contents != nullptr) {
-        CopyContents(contents, result, site->result_size);
-        return true;
-      }
-      const QdScriptType *record = site->result_record;
-      const QdForeignTypeDescriptor *descriptor = plan->result_descriptor;
-      if (record != nullptr && (record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
-          descriptor->importValue != nullptr) {
-        QdValueRef imported;
-        if (!descriptor->importValue(descriptor, result, false, &imported))
-          return QdScriptExecutionFail(execution);
-        return StoreOwned(execution, index, record, imported);
-      }
-      return QdScriptUnmarshalIntoRegisterWithDescriptor(execution, &plan->result_type, descriptor,
-                                                         result, index);
-    }
+      return QdScriptStorePlainResult(execution, site->plan, site->result_record, result, index);
     case kReferenceResult: {
       QdValueRef value = *static_cast<QdValueRef *>(result);
       if (index == kQdScriptNoRegister) {
@@ -335,21 +289,21 @@ bool CallAtSite(QdScriptExecution *execution, const QdScriptShimSite *site) {
     QdValueRef value = registers[argument.register_index];
     switch (argument.kind) {
       case kPlainIn:
-        if (value == nullptr || QdValueGetTypeInfo(value) != argument.type) return false;
-        pointers[i] = QdForeignValueGetContentsPtr(value);
+        if (QdForeignValueGetTypeIfForeign(value) != argument.type) return false;
+        pointers[i] = QdForeignValueGetContentsInline(value);
         break;
       case kPlainOut:
       case kForeignInOut:
-        slots[i] = QdForeignValueGetContentsIfSoleHolder(value, argument.type);
+        slots[i] = QdForeignValueGetContentsIfSoleHolderInline(value, argument.type);
         if (slots[i] == nullptr) {
           // Plain contents the register does not hold alone are copied in, and come back as a
           // new value, as the general call does with them.
           if (argument.size == 0 || argument.size > sizeof references[i] ||
               (argument.kind == kForeignInOut &&
-               (value == nullptr || QdValueGetTypeInfo(value) != argument.type)))
+               QdForeignValueGetTypeIfForeign(value) != argument.type))
             return false;
           if (argument.kind == kForeignInOut)
-            memcpy(&references[i], QdForeignValueGetContentsPtr(value), argument.size);
+            memcpy(&references[i], QdForeignValueGetContentsInline(value), argument.size);
           slots[i] = &references[i];
           copied |= 1u << i;
         }

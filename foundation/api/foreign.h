@@ -20,6 +20,33 @@ QD_EXPORT void *QdForeignValueGetContentsPtr(QdValueRef value);
 // The contents of a foreign value of exactly the type when the caller's is its only reference
 // and it is not interned, so no one else can see them change; null otherwise (null for null).
 QD_EXPORT void *QdForeignValueGetContentsIfSoleHolder(QdValueRef value, QdTypeInfoRef type);
+
+// The same tests made inline for the machine's per-instruction paths, reading the record header
+// as the value module lays it out: the count, the flags word (type code in its top four bits,
+// the interned bit below them), the type information, and the contents at a fixed offset.
+#define kQdForeignValueHeaderTypeCodeShift 28
+#define kQdForeignValueHeaderInternedFlag (1u << 27)
+#define kQdForeignValueHeaderContentsOffset 16
+
+// The type of a foreign value; null for any other value and for null.
+static inline QdTypeInfoRef QdForeignValueGetTypeIfForeign(QdValueRef value) {
+  if (value == NULL) return NULL;
+  const uint32_t *words = (const uint32_t *)value;
+  if ((words[1] >> kQdForeignValueHeaderTypeCodeShift) != 15) return NULL;
+  return *(const QdTypeInfoRef *)((const uint8_t *)value + 8);
+}
+// The inline contents of a value known to be foreign.
+static inline void *QdForeignValueGetContentsInline(QdValueRef value) {
+  return (uint8_t *)value + kQdForeignValueHeaderContentsOffset;
+}
+// QdForeignValueGetContentsIfSoleHolder, inline.
+static inline void *QdForeignValueGetContentsIfSoleHolderInline(QdValueRef value,
+                                                                QdTypeInfoRef type) {
+  if (QdForeignValueGetTypeIfForeign(value) != type || type == NULL) return NULL;
+  const uint32_t *words = (const uint32_t *)value;
+  if (words[0] != 1 || (words[1] & kQdForeignValueHeaderInternedFlag) != 0) return NULL;
+  return QdForeignValueGetContentsInline(value);
+}
 // A value of the type made from a script value by the type's export; false without a pending
 // error when the type has no export.
 QD_EXPORT bool QdForeignValueExport(QdTypeInfoRef type, QdValueRef value,

@@ -107,6 +107,73 @@ export plain
   EXPECT_EQ(QdTestCaughtMessage(), "Value is not a boolean");
 }
 
+// A builtin bool's byte is read in place by the jumps, the boolean constants the general way,
+// and both agree: 0 and false take jump-if-false only, 1 and true jump-if-true only, any other
+// byte neither.
+TEST_F(InterpreterTest, JumpsReadBoolBytesAndBooleansAlike) {
+  std::string body = R"(
+  local text as any.t
+  jump-if-false flag isfalse
+  jump-if-true flag istrue
+  assign-constant text neither
+  return text
+isfalse:
+  assign-constant text no
+  return text
+istrue:
+  assign-constant text yes
+  return text
+end
+)";
+  Load((R"(module jumps.test
+type any.t foreign "0"
+type bool.t foreign "8"
+type byte.type handler (in flag as bool.t) returns any.t
+type plain.type handler (in flag as any.t) returns any.t
+value neither "neither"
+value no "false"
+value yes "true"
+handler byte byte.type)" +
+        body + "handler plain plain.type" + body + R"(handler loop byte.type
+  local text as any.t
+  jump done
+top:
+  jump-if-true flag finish
+  assign-constant text neither
+  return text
+done:
+  jump top
+finish:
+  assign-constant text yes
+  return text
+end
+export byte
+export plain
+export loop
+)")
+           .c_str());
+  const struct {
+    const char *handler;
+    QdValueRef flag;
+    const char *expected;
+  } cases[] = {
+      {"byte", QdTestForeign(kQdBoolTypeInfo, uint8_t{0}), "false"},
+      {"byte", QdTestForeign(kQdBoolTypeInfo, uint8_t{1}), "true"},
+      {"byte", QdTestForeign(kQdBoolTypeInfo, uint8_t{2}), "neither"},
+      {"byte", QdTestForeign(kQdBoolTypeInfo, uint8_t{255}), "neither"},
+      {"plain", QdValueRetain(kQdFalse), "false"},
+      {"plain", QdValueRetain(kQdTrue), "true"},
+      // Jumps forwards and backwards land on their targets.
+      {"loop", QdTestForeign(kQdBoolTypeInfo, uint8_t{1}), "true"},
+  };
+  for (const auto &entry : cases) {
+    ASSERT_TRUE(Call(entry.handler, {entry.flag})) << QdTestCaughtMessage();
+    EXPECT_EQ(QdTestText(static_cast<QdStringRef>(result_.get())), entry.expected) << entry.handler;
+  }
+  EXPECT_FALSE(Call("plain", {QdTestNumber(1)}));
+  EXPECT_EQ(QdTestCaughtMessage(), "Value is not a boolean");
+}
+
 constexpr const char *kOutModule = R"(module out.test
 type any.t foreign "0"
 type set.type handler (out y as any.t, in assign as any.t) returns any.t
@@ -221,6 +288,47 @@ export first
     EXPECT_EQ(QdErrorGetRowAtLevel(error, level), expected[level].line);
     EXPECT_EQ(QdErrorGetColumnAtLevel(error, level), 1u);
   }
+}
+
+// A handler's lines come from its own positions only: one without any adds no entry, however
+// many positions the handlers around it have.
+TEST_F(InterpreterTest, BacktraceTakesLinesOnlyFromTheFailingHandler) {
+  Load(R"(module lines.test
+dependency __builtin__
+import Throw from __builtin__ handler Throw
+type any.t foreign "0"
+type call.type handler () returns any.t
+value reason "no lines here"
+handler before call.type
+  source before.qdx
+  local ignored as any.t
+  line 5
+  invoke bare ignored
+  line 6
+  return ignored
+end
+handler bare call.type
+  local reason as any.t
+  local ignored as any.t
+  assign-constant reason reason
+  invoke Throw ignored reason
+  return ignored
+end
+handler after call.type
+  source after.qdx
+  local ignored as any.t
+  line 40
+  return ignored
+end
+export before
+)");
+  EXPECT_FALSE(Call("before"));
+  QdAutoRef<QdErrorRef> error;
+  ASSERT_TRUE(QdErrorCatch(&error));
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)), "no lines here");
+  ASSERT_EQ(QdErrorGetDepth(error), 1u);
+  EXPECT_EQ(QdTestText(static_cast<QdStringRef>(QdErrorGetTargetAtLevel(error, 0))), "before.qdx");
+  EXPECT_EQ(QdErrorGetRowAtLevel(error, 0), 5u);
 }
 
 TEST_F(InterpreterTest, StoresCheckTypesAndArgumentCounts) {
