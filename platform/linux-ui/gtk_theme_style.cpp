@@ -316,7 +316,7 @@ class GtkThemeStyle : public QdThemeStyle {
 
   // Objects ask for the desktop's colours at every drawing, so each is read once.
   bool getSystemColor(QdSystemColor which, QdColor *r_color) override {
-    Known &known = colors_[std::min<uint32_t>(which, kQdSystemColorButtonShadow)];
+    Known &known = colors_[std::min<uint32_t>(which, kQdSystemColorTooltipText)];
     if (!known.asked) {
       known.found = readSystemColor(which, &known.color);
       known.asked = true;
@@ -339,6 +339,8 @@ class GtkThemeStyle : public QdThemeStyle {
         return textColor({"menu", "menuitem"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorWindowText:
         return textColor({"window.background", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
+      case kQdSystemColorTooltipText:
+        return textColor({"tooltip.background", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorMenuHilight:
         return backColor({"menu", "menuitem"}, GTK_STATE_FLAG_PRELIGHT, r_color);
       case kQdSystemColorHighlight:
@@ -443,10 +445,11 @@ class GtkThemeStyle : public QdThemeStyle {
     return true;
   }
 
+  // The context is already in the node's state. Saving it around the drawing would make a
+  // child node of the same name, which themes style as the inside of the part (a tooltip's
+  // children are transparent), so the part is drawn through its own node.
   static void paint(cairo_t *cairo, GtkStyleContext *context, const Node &node,
                     const QdRectangle &rect) {
-    gtk_style_context_save(context);
-    gtk_style_context_set_state(context, node.flags);
     GtkBorder margin;
     gtk_style_context_get_margin(context, node.flags, &margin);
     const double x = rect.x + margin.left, y = rect.y + margin.top;
@@ -471,7 +474,6 @@ class GtkThemeStyle : public QdThemeStyle {
       case Mark::kNone:
         break;
     }
-    gtk_style_context_restore(context);
   }
 
   struct Known {
@@ -481,7 +483,7 @@ class GtkThemeStyle : public QdThemeStyle {
 
   // Keyed by the chain's selectors, each followed by a space.
   std::map<std::string, GtkStyleContext *> contexts_;
-  Known colors_[kQdSystemColorButtonShadow + 1];
+  Known colors_[kQdSystemColorTooltipText + 1];
 };
 
 }  // namespace

@@ -369,8 +369,12 @@ bool QdNativeTheme::drawTooltipBackground(QdThemePartSink *sink, const QdRectang
   return true;
 }
 
+// The desktop's tooltip text colour goes with the background its theme paints; a style that
+// knows none draws dark grey on its light face.
 bool QdNativeTheme::setTooltipTextColor(QdThemePartSink *sink) {
-  sink->setThemeForeground({0x0040, 0x0040, 0x0040});
+  QdColor color = {0x4040, 0x4040, 0x4040};
+  style_->getSystemColor(kQdSystemColorTooltipText, &color);
+  sink->setThemeForeground(color);
   return true;
 }
 

@@ -29,6 +29,7 @@ enum QdSystemColor : uint32_t {
   kQdSystemColorButtonFace,
   kQdSystemColorButtonHighlight,
   kQdSystemColorButtonShadow,
+  kQdSystemColorTooltipText,
 };
 
 // The desktop fonts: of message boxes (most controls), of menus, of status lines (tooltips).

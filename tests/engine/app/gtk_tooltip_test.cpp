@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/app/ui_theme.h"
 #include "engine/stack/stack_view.h"
@@ -19,6 +22,56 @@ namespace {
 // The brightness of an 0xRRGGBB colour, 0-765.
 int Brightness(uint32_t rgb) {
   return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF);
+}
+
+// The desktop theme's colours for a node chain, read from fresh GTK contexts of the test's own.
+GdkRGBA ThemeColor(std::initializer_list<const char *> chain, const char *property) {
+  GtkStyleContext *parent = nullptr;
+  std::vector<GtkStyleContext *> contexts;
+  for (const char *selector : chain) {
+    const std::string text = selector;
+    const size_t dot = text.find('.');
+    GtkWidgetPath *path = parent != nullptr
+                              ? gtk_widget_path_copy(gtk_style_context_get_path(parent))
+                              : gtk_widget_path_new();
+    gtk_widget_path_append_type(path, G_TYPE_NONE);
+    gtk_widget_path_iter_set_object_name(path, -1, text.substr(0, dot).c_str());
+    if (dot != std::string::npos)
+      gtk_widget_path_iter_add_class(path, -1, text.substr(dot + 1).c_str());
+    GtkStyleContext *context = gtk_style_context_new();
+    gtk_style_context_set_path(context, path);
+    gtk_style_context_set_parent(context, parent);
+    gtk_widget_path_unref(path);
+    contexts.push_back(context);
+    parent = context;
+  }
+  GdkRGBA color = {};
+  if (std::string(property) == "color") {
+    gtk_style_context_get_color(parent, GTK_STATE_FLAG_NORMAL, &color);
+  } else {
+    GdkRGBA *value = nullptr;
+    gtk_style_context_get(parent, GTK_STATE_FLAG_NORMAL, property, &value, nullptr);
+    if (value != nullptr) color = *value, gdk_rgba_free(value);
+  }
+  for (auto at = contexts.rbegin(); at != contexts.rend(); ++at) g_object_unref(*at);
+  return color;
+}
+
+// A colour laid over an opaque 0xRRGGBB one by its opacity.
+uint32_t Over(const GdkRGBA &top, uint32_t under) {
+  auto channel = [&](double value, int shift) {
+    const double below = double(under >> shift & 0xFF) / 255;
+    return uint32_t((value * top.alpha + below * (1 - top.alpha)) * 255 + 0.5) << shift;
+  };
+  return channel(top.red, 16) | channel(top.green, 8) | channel(top.blue, 0);
+}
+
+// The largest difference of one channel between two 0xRRGGBB colours.
+int Distance(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift : {0, 8, 16})
+    most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return most;
 }
 
 class GtkTooltipTest : public GtkDispatchFixture {
@@ -102,6 +155,23 @@ TEST_F(GtkTooltipTest, TheTipShowsUnderThePointerWithReadableText) {
     for (uint32_t px = 4; px + 4 < width; ++px)
       contrast = std::max(contrast, std::abs(Brightness(drawn(px, py)) - Brightness(background)));
   EXPECT_GT(contrast, 300) << "background " << std::hex << background;
+
+  // The background is the theme's tooltip background over the tip's back colour, and the
+  // text takes the theme's tooltip text colour: some ink reaches it.
+  const GdkRGBA theme_back = ThemeColor({"tooltip.background"}, "background-color");
+  // Slot 1 holds the back colour.
+  const uint32_t back = gTooltipStack->getEffectivePixel(1) & 0xFFFFFF;
+  EXPECT_GT(theme_back.alpha, 0) << "the theme paints a tooltip background";
+  EXPECT_LE(Distance(background, Over(theme_back, back)), 2)
+      << std::hex << background << " over " << back;
+  GdkRGBA theme_text = ThemeColor({"tooltip.background", "label"}, "color");
+  theme_text.alpha = 1;
+  const uint32_t ink = Over(theme_text, 0);
+  int nearest = 255;
+  for (uint32_t py = 2; py + 2 < height; ++py)
+    for (uint32_t px = 4; px + 4 < width; ++px)
+      nearest = std::min(nearest, Distance(drawn(px, py), ink));
+  EXPECT_LE(nearest, 24) << "text colour " << std::hex << ink;
 
   gTooltipStack->closeTooltip();
   EXPECT_FALSE(gTooltipStack->isWindowOpen());
