@@ -586,6 +586,10 @@ void *QdForeignValueGetContentsIfSoleHolder(QdValueRef value, QdTypeInfoRef type
   return QdForeignValueContentsOf(value);
 }
 
+bool QdForeignTypeDescriptorImportsBoolean(const QdForeignTypeDescriptor *descriptor) {
+  return descriptor != nullptr && descriptor->importValue == QdForeignBooleanImport;
+}
+
 bool QdForeignValueExport(QdTypeInfoRef type, QdValueRef value, QdForeignValueRef *r_value) {
   QdTypeInfoRef foreign = QdTypeInfoBoundOrSelf(type);
   if (foreign == nullptr) return QdErrorThrowUnboundType(type);

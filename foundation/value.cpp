@@ -2,6 +2,7 @@
 // operations that dispatch on the type code, the null and boolean constants and custom values.
 #include "foundation/value.h"
 
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -196,6 +197,9 @@ void QdValueDestroyNow(QdValueRef value) {
 void QdValueDeallocateRaw(QdValueRef value) {
   QdRecordFree(value);
 }
+
+static_assert(offsetof(__QdValue, references) == 0 && sizeof(__QdValue::references) == 4,
+              "the inline retain and release count the record's first word");
 
 QdValueRef QdValueRetain(QdValueRef value) {
   QdValueHeader(value)->references++;

@@ -47,6 +47,10 @@ static inline void *QdForeignValueGetContentsIfSoleHolderInline(QdValueRef value
   if (words[0] != 1 || (words[1] & kQdForeignValueHeaderInternedFlag) != 0) return NULL;
   return QdForeignValueGetContentsInline(value);
 }
+// Whether the descriptor's import makes the true value of contents whose byte is not zero and
+// the false value of a zero byte, as the builtin boolean types' does.
+QD_EXPORT bool QdForeignTypeDescriptorImportsBoolean(
+    const struct QdForeignTypeDescriptor *descriptor);
 // A value of the type made from a script value by the type's export; false without a pending
 // error when the type has no export.
 QD_EXPORT bool QdForeignValueExport(QdTypeInfoRef type, QdValueRef value,

@@ -46,6 +46,20 @@ QD_EXPORT const QdValueCustomCallbacks *QdCustomTypeInfoGetCallbacks(QdTypeInfoR
 QD_EXPORT QdValueRef QdValueRetain(QdValueRef value);
 QD_EXPORT void QdValueRelease(QdValueRef value);
 QD_EXPORT uint32_t QdValueGetRetainCount(QdValueRef value);
+// The same two made inline for the machine's per-instruction paths, reading the count that
+// opens every record: a release calls out only when it destroys the value.
+static inline QdValueRef QdValueRetainInline(QdValueRef value) {
+  ++*(uint32_t *)value;
+  return value;
+}
+static inline void QdValueReleaseInline(QdValueRef value) {
+  if (value == NULL) return;
+  uint32_t *references = (uint32_t *)value;
+  if (*references == 1)
+    QdValueRelease(value);
+  else
+    --*references;
+}
 QD_EXPORT QdValueTypeCode QdValueGetTypeCode(QdValueRef value);
 QD_EXPORT QdTypeInfoRef QdValueGetTypeInfo(QdValueRef value);
 QD_EXPORT bool QdValueIsMutable(QdValueRef value);
