@@ -15,6 +15,9 @@ import Throw from __builtin__ handler Throw
 import each from com.zortavel.list foreign-handler QdListRepeatForEachElement
 import pop from com.zortavel.list foreign-handler QdListExecPopElement
 import size from com.zortavel.list foreign-handler QdListEvalNumberOfElementsIn
+import slice from com.zortavel.list foreign-handler QdListFetchElementRangeOf
+import put from com.zortavel.list foreign-handler QdListStoreElementOf
+import beginsWith from com.zortavel.list foreign-handler QdListEvalBeginsWith
 import add from com.zortavel.arithmetic foreign-handler QdArithmeticExecAddNumberToNumber
 import addInteger from com.zortavel.arithmetic foreign-handler QdArithmeticExecAddIntegerToInteger
 type any.t foreign "0"
@@ -27,6 +30,7 @@ type opointer.t optional pointer.t
 type two.type handler (in first as any.t, in second as any.t) returns any.t
 value nothing null
 value yes true
+value one 1
 handler count two.type
   local n as uint.t
   local more as bool.t
@@ -77,6 +81,17 @@ handler walk two.type
   assign-list result m1 e1 m2 e2 more element
   return result
 end
+handler walkOnce two.type
+  local iterator as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local result as any.t
+  assign-constant iterator nothing
+  assign more second
+  invoke each more iterator element first
+  assign-list result more element
+  return result
+end
 handler sum two.type
   local total as any.t
   local ignored as oany.t
@@ -124,6 +139,31 @@ handler sizes two.type
   invoke size ignored second n
   return n
 end
+handler range two.type
+  local from as sint.t
+  local to as sint.t
+  local part as oany.t
+  local ignored as oany.t
+  assign-constant from one
+  assign to second
+  invoke slice ignored from to first part
+  return part
+end
+handler store two.type
+  local index as sint.t
+  local list as any.t
+  local ignored as oany.t
+  assign-constant index one
+  assign list first
+  invoke put ignored second index list
+  return list
+end
+handler begins two.type
+  local flag as bool.t
+  local ignored as oany.t
+  invoke beginsWith ignored first second flag
+  return flag
+end
 handler fail two.type
   source shim.qdx
   local ignored as oany.t
@@ -136,10 +176,14 @@ export count
 export countShared
 export countAny
 export walk
+export walkOnce
 export sum
 export addInt
 export popTwice
 export sizes
+export range
+export store
+export begins
 export fail
 )";
 
@@ -158,17 +202,26 @@ class ShimCallTest : public VmRunTest {
   }
 };
 
+// A handler, its two arguments and its outcome (ending in "..." for the start of it).
+struct Case {
+  const char *handler;
+  QdValueRef (*first)();
+  QdValueRef (*second)();
+  const char *outcome;
+};
+
+void ExpectOutcome(const std::string &outcome, const std::string &expected) {
+  if (expected.ends_with("..."))
+    EXPECT_TRUE(outcome.starts_with(expected.substr(0, expected.size() - 3))) << outcome;
+  else
+    EXPECT_EQ(outcome, expected);
+}
+
 QdValueRef Sint(int32_t value) {
   return QdTestForeign(kQdSIntTypeInfo, value);
 }
 
 TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
-  struct Case {
-    const char *handler;
-    QdValueRef (*first)();
-    QdValueRef (*second)();
-    const char *outcome;  // ending in "..." for the start of it
-  };
   const Case cases[] = {
       // An inout count changed where it lies, a bool result copied into its register.
       {"count", [] { return QdTestInt(5); }, QdTestNothing, "[true, 3]"},
@@ -189,6 +242,35 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
        QdTestNothing, "[true, 7, true, \"eight\", false, nothing]"},
       {"walk", [] { return QdTestList({}); }, QdTestNothing,
        "[false, nothing, false, nothing, false, nothing]"},
+      // A bool result into a register of any type holding the same boolean, another one (a
+      // foreign bool arrives as the plain boolean), or none.
+      {"walkOnce", [] { return QdTestList({QdTestInt(7)}); }, [] { return QdValueRetain(kQdTrue); },
+       "[true, 7]"},
+      {"walkOnce", [] { return QdTestList({}); }, [] { return QdValueRetain(kQdTrue); },
+       "[false, nothing]"},
+      {"walkOnce", [] { return QdTestList({QdTestInt(7)}); },
+       [] { return QdTestForeign(kQdCBoolTypeInfo, uint8_t(0)); }, "[true, 7]"},
+      // Shapes of arguments the site reads as it goes (four arguments; plain in between
+      // references) and a three-argument one with a plain out.
+      {"range",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3)});
+       },
+       [] { return Sint(2); }, "[1, 2]"},
+      {"range", [] { return QdTestStr("x"); }, [] { return Sint(2); },
+       "error: Value is not of correct type for passing as argument..."},
+      {"store",
+       [] {
+         return QdTestList({QdTestStr("a"), QdTestStr("b")});
+       },
+       [] { return QdTestStr("z"); }, "[\"z\", \"b\"]"},
+      {"begins",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2)});
+       },
+       [] { return QdTestList({QdTestInt(1)}); }, "true"},
+      {"begins", [] { return QdTestList({QdTestInt(1)}); },
+       [] { return QdTestList({QdTestInt(2)}); }, "false"},
       // An in reference borrowed, an inout number moved out of its register and back.
       {"sum", [] { return QdTestInt(1); }, [] { return QdTestReal(2.5); }, "6"},
       {"sum", [] { return QdTestInt(1); }, [] { return QdTestStr("x"); },
@@ -228,13 +310,43 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
     instance_ = nullptr;
     Load(kModule);
     std::string first = Outcome(entry.handler, entry.first(), entry.second());
-    std::string expected = entry.outcome;
-    if (expected.ends_with("..."))
-      EXPECT_TRUE(first.starts_with(expected.substr(0, expected.size() - 3))) << first;
-    else
-      EXPECT_EQ(first, expected);
+    ExpectOutcome(first, entry.outcome);
     for (int run = 1; run < 3; run++)
       EXPECT_EQ(Outcome(entry.handler, entry.first(), entry.second()), first) << "run " << run;
+  }
+}
+
+// A site that has taken values of one type as they are still sends a value of another type the
+// general way, which refuses it with the same error as a site's first call.
+TEST_F(ShimCallTest, SitesStillRefuseOtherTypes) {
+  Load(kModule);
+  const char *refused_value =
+      "error: Value is not of correct type for passing as argument - expected type <type: "
+      "zortavel.lang.number> for passing to parameter Value of "
+      "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber @40";
+  const char *refused_target =
+      "error: Value is not of correct type for passing as argument - expected type <type: "
+      "zortavel.lang.number> for passing to parameter Target of "
+      "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber @40";
+  // Each refusal is asked for twice: a site learns nothing from a value it refused.
+  const Case steps[] = {
+      {"sum", [] { return QdTestInt(1); }, [] { return QdTestReal(2.5); }, "6"},
+      {"sum", [] { return QdTestInt(1); }, [] { return QdTestReal(2.5); }, "6"},
+      {"sum", [] { return QdTestInt(1); }, [] { return QdTestStr("x"); }, refused_value},
+      {"sum", [] { return QdTestInt(1); }, [] { return QdTestStr("x"); }, refused_value},
+      {"sum", [] { return QdTestStr("x"); }, [] { return QdTestInt(1); }, refused_target},
+      {"sum", [] { return QdTestStr("x"); }, [] { return QdTestInt(1); }, refused_target},
+      {"sum", [] { return QdTestInt(1); }, [] { return QdTestReal(2.5); }, "6"},
+      {"walk", [] { return QdTestList({QdTestInt(7)}); }, QdTestNothing,
+       "[true, 7, false, nothing, false, nothing]"},
+      {"walk", [] { return QdTestStr("abc"); }, QdTestNothing,
+       "error: Value is not of correct type for passing as argument..."},
+      {"walk", [] { return QdTestStr("abc"); }, QdTestNothing,
+       "error: Value is not of correct type for passing as argument..."},
+  };
+  for (const Case &step : steps) {
+    SCOPED_TRACE(step.outcome);
+    ExpectOutcome(Outcome(step.handler, step.first(), step.second()), step.outcome);
   }
 }
 
