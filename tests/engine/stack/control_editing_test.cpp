@@ -1,7 +1,7 @@
 // Editing controls in the pointer tool, driven through the dispatcher's pointer events on the
 // headless device: selection handles and their hit test, resize drags (flips, the aspect
-// ratio, a locked location), a control dragged out with a creation tool, the handles drawn,
-// and pasting a control.
+// ratio, a locked location), the modifier that duplicates a moved selection, a control dragged
+// out with a creation tool, the handles drawn, and pasting a control.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,8 +32,24 @@ class EditedControl : public QdControl {
   }
   void flipHorizontally() override { ++horizontalFlips; }
   void flipVertically() override { ++verticalFlips; }
+  // A duplicating drag asks for a copy; none is made, so the drag moves nothing after it.
+  QdControl *clone(bool, uint32_t, bool) override {
+    ++clones;
+    return nullptr;
+  }
   int horizontalFlips = 0;
   int verticalFlips = 0;
+  int clones = 0;
+};
+
+// A loaded native theme of the given family.
+class FamilyTheme : public QdTheme {
+ public:
+  explicit FamilyTheme(uint16_t family) : family_(family) {}
+  uint16_t getThemeFamily() override { return family_; }
+
+ private:
+  uint16_t family_;
 };
 
 // Records the fill style in force at each filled arc.
@@ -253,6 +269,47 @@ TEST_F(ControlEditing, LockLocationBlocksResizingAndStipplesTheHandles) {
   HandleRecorder none;
   QdCardDrawSelections(card_, &none, card_->rect);
   EXPECT_TRUE(none.arcs.empty());
+}
+
+TEST_F(ControlEditing, TheDuplicateModifierFollowsTheLookAndTheThemeFamily) {
+  struct Case {
+    uint32_t look;
+    uint16_t themeFamily;  // 0: no theme loaded
+    uint32_t modifiers;
+    bool duplicates;
+  };
+  const Case cases[] = {
+      {5, 0, kQdModifierCommand, true},
+      {5, 0, kQdModifierOption, false},
+      {4, 0, kQdModifierOption, true},
+      {4, 0, kQdModifierCommand, false},
+      // Held with the other modifier it is no duplicate modifier.
+      {4, 0, kQdModifierOption | kQdModifierCommand, false},
+      {5, 0, kQdModifierCommand | kQdModifierOption, false},
+      // A theme of the Mac family makes alt the modifier whatever the look setting says.
+      {5, 4, kQdModifierOption, true},
+      {5, 4, kQdModifierCommand, false},
+      {5, 5, kQdModifierCommand, true},
+  };
+  const uint32_t saved_look = gLookAndFeel;
+  QdTheme *saved_theme = gTheme;
+  for (const Case &c : cases) {
+    FamilyTheme theme(c.themeFamily);
+    gLookAndFeel = c.look;
+    gTheme = c.themeFamily != 0 ? &theme : nullptr;
+    gSelection.selectOnly(control_);
+    control_->rect = {100, 100, 80, 40};
+    control_->clones = 0;
+    gModifierState = c.modifiers;
+    Drag({{140, 120}, {160, 130}});
+    gModifierState = 0;
+    gTheme = saved_theme;
+    EXPECT_EQ(control_->clones, c.duplicates ? 1 : 0)
+        << c.look << " " << c.themeFamily << " " << c.modifiers;
+    // A plain move drags the control itself.
+    if (!c.duplicates) EXPECT_TRUE(SameRect(Rect(), {120, 110, 80, 40})) << c.modifiers;
+  }
+  gLookAndFeel = saved_look;
 }
 
 TEST_F(ControlEditing, ANewControlStartsAsAnEightPixelSquareAndGrowsFromItsCorner) {
