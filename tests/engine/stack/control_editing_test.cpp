@@ -1,13 +1,15 @@
 // Editing controls in the pointer tool, driven through the dispatcher's pointer events on the
 // headless device: selection handles and their hit test, resize drags (flips, the aspect
 // ratio, a locked location), the modifier that duplicates a moved selection, a control dragged
-// out with a creation tool, the handles drawn, and pasting a control.
+// out with a creation tool, the handles drawn and hidden, and pasting a control.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/app/interface_state.h"
 #include "engine/print/meta_context.h"
+#include "engine/stack/stack_view.h"
 #include "tests/engine/stack/event_fixture.h"
 
 namespace {
@@ -310,6 +312,33 @@ TEST_F(ControlEditing, TheDuplicateModifierFollowsTheLookAndTheThemeFamily) {
     if (!c.duplicates) EXPECT_TRUE(SameRect(Rect(), {120, 110, 80, 40})) << c.modifiers;
   }
   gLookAndFeel = saved_look;
+}
+
+TEST_F(ControlEditing, HiddenHandlesComeBackWhenTheInterfaceIsRestored) {
+  gSelection.add(control_, false);
+  gSelectionHidden = true;
+  HandleRecorder hidden;
+  QdCardDrawSelections(card_, &hidden, card_->rect);
+  EXPECT_TRUE(hidden.arcs.empty());
+  // Only the reset that restores the interface shows them again.
+  QdInterfaceStateReset(false);
+  EXPECT_TRUE(gSelectionHidden);
+  if (stack_->view->dirtyRegion != nullptr) QdGRegionSetEmpty(stack_->view->dirtyRegion);
+  QdInterfaceStateReset(true);
+  EXPECT_FALSE(gSelectionHidden);
+  // The selected control is redrawn with its handles.
+  ASSERT_NE(stack_->view->dirtyRegion, nullptr);
+  EXPECT_TRUE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 140, 120));
+  EXPECT_TRUE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 99, 99));
+  HandleRecorder shown;
+  QdCardDrawSelections(card_, &shown, card_->rect);
+  EXPECT_EQ(shown.arcs.size(), 8u);
+  // A new handle colour redraws the selection too.
+  QdGRegionSetEmpty(stack_->view->dirtyRegion);
+  Run("set the selectionHandleColor to \"255,0,0\"");
+  EXPECT_TRUE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 99, 99));
+  EXPECT_FALSE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 300, 250));
+  Run("set the selectionHandleColor to \"0,0,0\"");
 }
 
 TEST_F(ControlEditing, ANewControlStartsAsAnEightPixelSquareAndGrowsFromItsCorner) {
