@@ -397,4 +397,61 @@ TEST_F(ControlEditing, APasteGoesOntoAnEditableStackOnly) {
   EXPECT_TRUE(gSelection.contains(pasted));
 }
 
+TEST_F(ControlEditing, TheScriptPasteTakesTheControlPasteInAnyTool) {
+  // A group of groups, since the stand-in controls have no stack-file record to copy. Its
+  // centre lies off the card.
+  QdGroup *copied = NewGroup(stack_, "Copied");
+  copied->rect = {450, 350, 50, 50};
+  QdGroup *inner = NewGroup(stack_, "Inner");
+  inner->rect = {460, 360, 20, 20};
+  copied->appendControl(inner);
+  stack_->appendControl(copied);
+  card_->appendControl(copied);
+  gSelection.selectOnly(copied);
+  Run("copy");
+  gSelection.clear(false);
+  auto topmost = [&] {
+    QdObject *top = nullptr;
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card_->objects))
+      top = card_->resolveEntry(entry);
+    return top;
+  };
+
+  // In the browse tool the copy lands, centred on the card, and is left unselected.
+  gEngineSettings.tool = kQdToolNumberBrowse;
+  Run("global gPasted\npaste\nput it into gPasted");
+  QdObject *pasted = topmost();
+  ASSERT_NE(pasted, copied);
+  ASSERT_EQ(pasted->getChunkType(), kQdChunkTypeGroup);
+  // The group fits itself round its child, so its size is what the copy keeps.
+  const uint16_t w = copied->rect.width, h = copied->rect.height;
+  EXPECT_TRUE(SameRect(pasted->rect, {int16_t((400 - w) / 2), int16_t((300 - h) / 2), w, h}));
+  EXPECT_NE(pasted->id, copied->id);
+  QdObject *child = static_cast<QdGroup *>(pasted)->children;
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(child->id, 0u);
+  EXPECT_NE(child->id, inner->id);
+  EXPECT_NE(child->id, pasted->id);
+  QdAutoRef<QdStringRef> long_id;
+  ASSERT_TRUE(pasted->formatName(kQdPropertyLongId, &long_id));
+  EXPECT_EQ(Global("gPasted"), ::Utf8(long_id.get()));
+  EXPECT_EQ(gSelection.count(), 0u);
+
+  // In the pointer tool it becomes the one selected object.
+  UsePointerTool();
+  Run("paste");
+  QdObject *second = topmost();
+  ASSERT_NE(second, pasted);
+  EXPECT_EQ(gSelection.count(), 1u);
+  EXPECT_TRUE(gSelection.contains(second));
+
+  // With nothing to paste the result says so.
+  ASSERT_TRUE(gClipboard->lock());
+  gClipboard->clear();
+  gClipboard->unlock();
+  Run("global gResult\npaste\nput the result into gResult");
+  EXPECT_EQ(Global("gResult"), "can't paste (empty clipboard or locked destination)");
+  EXPECT_EQ(topmost(), second);
+}
+
 }  // namespace
