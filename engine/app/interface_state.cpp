@@ -50,6 +50,10 @@ void QdInterfaceState::restore() const {
 
 void QdInterfaceStateReset(bool restoreInterface) {
   if (restoreInterface && gBusyCursor) QdCursorClearBusy();
+  if (restoreInterface && gSelectionHidden) {
+    gSelectionHidden = false;
+    gSelection.redraw();
+  }
   gErrorLock = 0;
   gLockRecent = false;
   gEngineSettings.lockMessages = false;

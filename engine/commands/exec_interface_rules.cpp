@@ -192,7 +192,7 @@ void SetPaintColor(QdExecContext *, void *, const void *value) {
 void SetSelectionHandleColor(QdExecContext *, void *, const void *value) {
   StoreNamedColor(gSelectionHandleColor, value);
   gSelectionHandleDrawColor = gSelectionHandleColor.color;
-  QdRedrawAllStacks();
+  gSelection.redraw();
 }
 
 bool SameBackdrop(const QdBackdrop &a, const QdBackdrop &b) {

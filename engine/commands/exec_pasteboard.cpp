@@ -1,8 +1,6 @@
 // Copy, cut and paste through the clipboard (see exec_pasteboard.h).
 #include "engine/commands/exec_pasteboard.h"
 
-#include <vector>
-
 #include "engine/commands/exec_objects.h"
 #include "platform/linux-ui/linux_ui.h"
 
@@ -10,6 +8,7 @@ namespace {
 
 constexpr uint16_t kErrorCantDelete = 76;
 constexpr uint16_t kErrorObjectsNotWritten = 1;
+constexpr uint16_t kErrorCantModify = 134;
 
 // The card the object is seen on in the blob: the card that shows it, else none.
 uint32_t CardIdOf(const QdObjectPtr &object) {
@@ -39,14 +38,6 @@ bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count
     return false;
   }
   return true;
-}
-
-// A pasted control and everything inside it take new ids in the stack they join.
-void ClearIds(QdObject *control) {
-  control->id = 0;
-  if (control->getChunkType() != kQdChunkTypeGroup) return;
-  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
-    ClearIds(child);
 }
 
 void FailTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
@@ -96,35 +87,15 @@ void QdExecPasteboardExecCutTextRange(QdExecContext &ctx, const QdObjectPtr &obj
 
 void QdExecPasteboardExecPaste(QdExecContext &ctx) {
   QdStack *stack = QdStackGetDefault();
-  if (stack == nullptr || gClipboard == nullptr || !gClipboard->lockAndPull()) {
-    ctx.setStatus(kQdExecStatusError);
+  if (stack != nullptr && stack->getCantModify()) {
+    ctx.throwError(kErrorCantModify);
     return;
   }
-  QdAutoRef<QdDataRef> data;
-  const bool has_objects = gClipboard->hasObjects() && gClipboard->copyObjects(&data);
-  gClipboard->unlock();
-  if (!has_objects) return;
-  if (stack->getCantModify()) {
-    ctx.throwError(134);
+  // The script's paste goes where a pasted control goes in any tool.
+  QdObject *pasted = nullptr;
+  if (!QdDispatch::pasteFromClipboard(&pasted, true)) {
+    QdResultSetCStringCopy("can't paste (empty clipboard or locked destination)");
     return;
   }
-  QdCard *card = stack->currentCard;
-  std::vector<QdObject *> objects;
-  if (card == nullptr || !QdObjectBlobReadObjects(data, card, &objects)) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
-  QdObjectHandle last;
-  for (QdObject *object : objects) {
-    if (QdControl *control = object->isControl() ? object->asControl() : nullptr) {
-      // A pasted control takes a new id on the current card, as a new one would.
-      control->parent = card;
-      ClearIds(control);
-      control->placeNew(0, false);
-    } else {
-      object->paste();
-    }
-    last = object;
-  }
-  if (last.isValid()) QdExecInterfacePutLongIdIntoIt(ctx, last.get());
+  if (pasted != nullptr) QdExecInterfacePutLongIdIntoIt(ctx, pasted);
 }

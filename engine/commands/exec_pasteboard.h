@@ -17,6 +17,8 @@ void QdExecPasteboardExecCutObjects(QdExecContext &ctx, const QdObjectPtr *objec
                                     uint32_t count);
 void QdExecPasteboardExecCopyTextRange(QdExecContext &ctx, const QdObjectPtr &object);
 void QdExecPasteboardExecCutTextRange(QdExecContext &ctx, const QdObjectPtr &object);
-// The objects on the clipboard join the default stack: cards after its current card, controls
-// on its current card, stacks as main stacks. "it" receives the long id of the last one.
+// The objects on the clipboard join the default stack in any tool, as each kind pastes itself:
+// cards after its current card, controls on its current card (selected under the pointer
+// tool), stacks as main stacks. "it" receives the long id of the last one; with nothing
+// pasted the result says so. A stack that cannot be modified gives error 134.
 void QdExecPasteboardExecPaste(QdExecContext &ctx);

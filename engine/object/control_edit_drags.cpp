@@ -19,9 +19,10 @@ constexpr uint32_t kPropertyRectangle = 264;
 constexpr uint32_t kLookAndFeelMac = 4;
 
 // A move drag copies the selection while the duplicate modifier is held alone: alt under the
-// Mac look, control otherwise.
+// Mac look (the setting's, or that of the loaded theme's family), control otherwise.
 bool DuplicateModifierHeld() {
-  const bool mac = gLookAndFeel == kLookAndFeelMac;
+  const bool mac = gLookAndFeel == kLookAndFeelMac ||
+                   (gTheme != nullptr && gTheme->getThemeFamily() == kLookAndFeelMac);
   const uint32_t wanted = mac ? kQdModifierOption : kQdModifierCommand;
   const uint32_t others = kQdModifierShift | (mac ? kQdModifierCommand : kQdModifierOption);
   return (gModifierState & wanted) != 0 && (gModifierState & others) == 0;

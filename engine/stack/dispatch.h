@@ -157,8 +157,9 @@ class QdDispatch : public QdObject {
   bool isDragSourceActive() const { return dragSourceActive; }
   bool isDragging() const { return dragging; }
   // Pastes the clipboard into the active field, the edited image or, under the pointer tool
-  // (or forced), onto the default stack's current card; the last object pasted is given.
-  bool pasteFromClipboard(QdObject **r_pasted, bool force);
+  // (or forced), onto the default stack's current card; the last object pasted is given. It
+  // reads no state of the dispatcher's, so a script may paste before one exists.
+  static bool pasteFromClipboard(QdObject **r_pasted, bool force);
 
   // The object of the popped-up menu, which takes pointer and key input meanwhile.
   QdObjectHandle menuObject;

@@ -216,14 +216,9 @@ bool QdDispatch::pasteFromClipboard(QdObject **r_pasted, bool force) {
   QdObjectHandle pasted;
   for (QdObject *object : objects) {
     QdObjectHandle held(object);
-    if (QdControl *control = object->asControl()) {
-      control->parent = card;
-      control->id = 0;
-      control->placeNew(0, false);
-      if (held.isValid()) gSelection.add(control, false);
-    } else {
-      object->paste();
-    }
+    // A control that its paste leaves unplaced has no owner, and is deleted below.
+    if (object->asControl() != nullptr) object->parent.reset();
+    object->paste();
     if (!held.isValid()) continue;
     object->resolveParentScript();
     if (object->getOwner() != nullptr) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/script/script.h"
+#include "engine/stack/card_render.h"
 #include "engine/stack/group.h"
 #include "engine/stack/object_blob.h"
 #include "engine/stack/open_stack_list.h"
@@ -395,6 +396,23 @@ QdObject *QdSelectionList::duplicate(QdObject *primary) {
   }
   Send(primary_clone.get(), "selectedObjectChanged");
   return primary_clone.get();
+}
+
+void QdSelectionList::redraw() {
+  for (const QdObjectHandle &handle : copyHandles()) {
+    QdObject *object = handle.get();
+    if (object == nullptr) continue;
+    QdControl *control = object->asControl();
+    if (control == nullptr) {
+      if (QdStack *stack = QdObjectAsStack(StackOf(object))) stack->redrawAll();
+      continue;
+    }
+    // The handles lie on the card's foreground, outside the control's own layers.
+    QdObject *card = control->getOwner();
+    while (card != nullptr && card->getChunkType() != kQdChunkTypeCard) card = card->getOwner();
+    if (card != nullptr) QdCardInvalidateRect(static_cast<QdCard *>(card), control->rect);
+    if (handle.isValid()) control->layerRedrawAll();
+  }
 }
 
 void QdSelectionList::free() {

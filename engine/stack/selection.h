@@ -72,6 +72,8 @@ class QdSelectionList {
   // Records the move of every selected object as undo; false when nothing moved.
   bool endDrag();
   void setPasting(bool pasting) { pasting_ = pasting; }
+  // Redraws each selected control with its handles; a selected card or stack redraws its stack.
+  void redraw();
   void free();
 
  private:

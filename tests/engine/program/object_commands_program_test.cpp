@@ -71,6 +71,31 @@ TEST_F(ObjectCommandsProgramTest, GroupsAreMadeUngroupedRegroupedPlacedAndRemove
               "back: 1\n");
 }
 
+TEST_F(ObjectCommandsProgramTest, APastedGroupJoinsTheCardWithNewIdsForItAndItsChildren) {
+  RunResult run = Run(
+      "  create group \"G\"\n"
+      "  create group \"Inner\" in group \"G\"\n"
+      "  copy group \"G\"\n"
+      "  paste\n"
+      "  put word 3 of it into tId\n"
+      "  put \"pasted:\" && word 1 of it && the number of groups of this card "
+      "&& (tId is not the short id of group \"G\") into msg\n"
+      "  put \"inner:\" && the number of groups of group id tId && (the short id of group "
+      "\"Inner\" of group id tId is not the short id of group \"Inner\" of group 1) into msg\n"
+      "  set the cantModify of this stack to true\n"
+      "  tryIt \"paste\"\n"
+      "  set the cantModify of this stack to false\n"
+      "  set the clipboarddata to empty\n"
+      "  paste\n"
+      "  put \"empty:\" && the result && the number of groups of this card into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "pasted: group 2 true\n"
+              "inner: 1 true\n"
+              "134\n"
+              "empty: can't paste (empty clipboard or locked destination) 2\n");
+}
+
 TEST_F(ObjectCommandsProgramTest, UndoBringsADeletedGroupBackAtItsLayerAndRedoDeletesItAgain) {
   RunResult run = Run(
       "  create group \"U1\"\n"

@@ -1,13 +1,15 @@
 // Editing controls in the pointer tool, driven through the dispatcher's pointer events on the
 // headless device: selection handles and their hit test, resize drags (flips, the aspect
-// ratio, a locked location), a control dragged out with a creation tool, the handles drawn,
-// and pasting a control.
+// ratio, a locked location), the modifier that duplicates a moved selection, a control dragged
+// out with a creation tool, the handles drawn and hidden, and pasting a control.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/app/interface_state.h"
 #include "engine/print/meta_context.h"
+#include "engine/stack/stack_view.h"
 #include "tests/engine/stack/event_fixture.h"
 
 namespace {
@@ -32,8 +34,24 @@ class EditedControl : public QdControl {
   }
   void flipHorizontally() override { ++horizontalFlips; }
   void flipVertically() override { ++verticalFlips; }
+  // A duplicating drag asks for a copy; none is made, so the drag moves nothing after it.
+  QdControl *clone(bool, uint32_t, bool) override {
+    ++clones;
+    return nullptr;
+  }
   int horizontalFlips = 0;
   int verticalFlips = 0;
+  int clones = 0;
+};
+
+// A loaded native theme of the given family.
+class FamilyTheme : public QdTheme {
+ public:
+  explicit FamilyTheme(uint16_t family) : family_(family) {}
+  uint16_t getThemeFamily() override { return family_; }
+
+ private:
+  uint16_t family_;
 };
 
 // Records the fill style in force at each filled arc.
@@ -255,6 +273,74 @@ TEST_F(ControlEditing, LockLocationBlocksResizingAndStipplesTheHandles) {
   EXPECT_TRUE(none.arcs.empty());
 }
 
+TEST_F(ControlEditing, TheDuplicateModifierFollowsTheLookAndTheThemeFamily) {
+  struct Case {
+    uint32_t look;
+    uint16_t themeFamily;  // 0: no theme loaded
+    uint32_t modifiers;
+    bool duplicates;
+  };
+  const Case cases[] = {
+      {5, 0, kQdModifierCommand, true},
+      {5, 0, kQdModifierOption, false},
+      {4, 0, kQdModifierOption, true},
+      {4, 0, kQdModifierCommand, false},
+      // Held with the other modifier it is no duplicate modifier.
+      {4, 0, kQdModifierOption | kQdModifierCommand, false},
+      {5, 0, kQdModifierCommand | kQdModifierOption, false},
+      // A theme of the Mac family makes alt the modifier whatever the look setting says.
+      {5, 4, kQdModifierOption, true},
+      {5, 4, kQdModifierCommand, false},
+      {5, 5, kQdModifierCommand, true},
+  };
+  const uint32_t saved_look = gLookAndFeel;
+  QdTheme *saved_theme = gTheme;
+  for (const Case &c : cases) {
+    FamilyTheme theme(c.themeFamily);
+    gLookAndFeel = c.look;
+    gTheme = c.themeFamily != 0 ? &theme : nullptr;
+    gSelection.selectOnly(control_);
+    control_->rect = {100, 100, 80, 40};
+    control_->clones = 0;
+    gModifierState = c.modifiers;
+    Drag({{140, 120}, {160, 130}});
+    gModifierState = 0;
+    gTheme = saved_theme;
+    EXPECT_EQ(control_->clones, c.duplicates ? 1 : 0)
+        << c.look << " " << c.themeFamily << " " << c.modifiers;
+    // A plain move drags the control itself.
+    if (!c.duplicates) EXPECT_TRUE(SameRect(Rect(), {120, 110, 80, 40})) << c.modifiers;
+  }
+  gLookAndFeel = saved_look;
+}
+
+TEST_F(ControlEditing, HiddenHandlesComeBackWhenTheInterfaceIsRestored) {
+  gSelection.add(control_, false);
+  gSelectionHidden = true;
+  HandleRecorder hidden;
+  QdCardDrawSelections(card_, &hidden, card_->rect);
+  EXPECT_TRUE(hidden.arcs.empty());
+  // Only the reset that restores the interface shows them again.
+  QdInterfaceStateReset(false);
+  EXPECT_TRUE(gSelectionHidden);
+  if (stack_->view->dirtyRegion != nullptr) QdGRegionSetEmpty(stack_->view->dirtyRegion);
+  QdInterfaceStateReset(true);
+  EXPECT_FALSE(gSelectionHidden);
+  // The selected control is redrawn with its handles.
+  ASSERT_NE(stack_->view->dirtyRegion, nullptr);
+  EXPECT_TRUE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 140, 120));
+  EXPECT_TRUE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 99, 99));
+  HandleRecorder shown;
+  QdCardDrawSelections(card_, &shown, card_->rect);
+  EXPECT_EQ(shown.arcs.size(), 8u);
+  // A new handle colour redraws the selection too.
+  QdGRegionSetEmpty(stack_->view->dirtyRegion);
+  Run("set the selectionHandleColor to \"255,0,0\"");
+  EXPECT_TRUE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 99, 99));
+  EXPECT_FALSE(QdGRegionContainsPoint(stack_->view->dirtyRegion, 300, 250));
+  Run("set the selectionHandleColor to \"0,0,0\"");
+}
+
 TEST_F(ControlEditing, ANewControlStartsAsAnEightPixelSquareAndGrowsFromItsCorner) {
   // Released before the drag could start: the square stays, at the snapped press point.
   gGrid = true;
@@ -309,6 +395,63 @@ TEST_F(ControlEditing, APasteGoesOntoAnEditableStackOnly) {
   EXPECT_EQ(pasted->id, stack_->id);
   EXPECT_EQ(gSelection.count(), 1u);
   EXPECT_TRUE(gSelection.contains(pasted));
+}
+
+TEST_F(ControlEditing, TheScriptPasteTakesTheControlPasteInAnyTool) {
+  // A group of groups, since the stand-in controls have no stack-file record to copy. Its
+  // centre lies off the card.
+  QdGroup *copied = NewGroup(stack_, "Copied");
+  copied->rect = {450, 350, 50, 50};
+  QdGroup *inner = NewGroup(stack_, "Inner");
+  inner->rect = {460, 360, 20, 20};
+  copied->appendControl(inner);
+  stack_->appendControl(copied);
+  card_->appendControl(copied);
+  gSelection.selectOnly(copied);
+  Run("copy");
+  gSelection.clear(false);
+  auto topmost = [&] {
+    QdObject *top = nullptr;
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card_->objects))
+      top = card_->resolveEntry(entry);
+    return top;
+  };
+
+  // In the browse tool the copy lands, centred on the card, and is left unselected.
+  gEngineSettings.tool = kQdToolNumberBrowse;
+  Run("global gPasted\npaste\nput it into gPasted");
+  QdObject *pasted = topmost();
+  ASSERT_NE(pasted, copied);
+  ASSERT_EQ(pasted->getChunkType(), kQdChunkTypeGroup);
+  // The group fits itself round its child, so its size is what the copy keeps.
+  const uint16_t w = copied->rect.width, h = copied->rect.height;
+  EXPECT_TRUE(SameRect(pasted->rect, {int16_t((400 - w) / 2), int16_t((300 - h) / 2), w, h}));
+  EXPECT_NE(pasted->id, copied->id);
+  QdObject *child = static_cast<QdGroup *>(pasted)->children;
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(child->id, 0u);
+  EXPECT_NE(child->id, inner->id);
+  EXPECT_NE(child->id, pasted->id);
+  QdAutoRef<QdStringRef> long_id;
+  ASSERT_TRUE(pasted->formatName(kQdPropertyLongId, &long_id));
+  EXPECT_EQ(Global("gPasted"), ::Utf8(long_id.get()));
+  EXPECT_EQ(gSelection.count(), 0u);
+
+  // In the pointer tool it becomes the one selected object.
+  UsePointerTool();
+  Run("paste");
+  QdObject *second = topmost();
+  ASSERT_NE(second, pasted);
+  EXPECT_EQ(gSelection.count(), 1u);
+  EXPECT_TRUE(gSelection.contains(second));
+
+  // With nothing to paste the result says so.
+  ASSERT_TRUE(gClipboard->lock());
+  gClipboard->clear();
+  gClipboard->unlock();
+  Run("global gResult\npaste\nput the result into gResult");
+  EXPECT_EQ(Global("gResult"), "can't paste (empty clipboard or locked destination)");
+  EXPECT_EQ(topmost(), second);
 }
 
 }  // namespace

@@ -366,10 +366,12 @@ TEST_F(DropEvents, PasteNeedsThePointerToolUnlessForced) {
   EXPECT_EQ(pasted->getChunkType(), kQdChunkTypeGroup);
   EXPECT_NE(pasted->id, copied->id);
   EXPECT_EQ(card_->countEntries(), entries + 1);
-  EXPECT_TRUE(gSelection.contains(pasted));
+  // Only the pointer tool selects what it pastes.
+  EXPECT_FALSE(gSelection.contains(pasted));
   UsePointerTool();
   EXPECT_TRUE(gDispatch->pasteFromClipboard(&pasted, false));
   EXPECT_EQ(card_->countEntries(), entries + 2);
+  EXPECT_TRUE(gSelection.contains(pasted));
 }
 
 }  // namespace

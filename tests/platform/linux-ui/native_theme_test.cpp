@@ -459,4 +459,62 @@ TEST_F(NativeThemeTest, HeadlessPartsReachThePixels) {
   QdGContextRelease(ctx);
 }
 
+TEST_F(NativeThemeTest, PartsFollowTheContextTransform) {
+  constexpr uint32_t kEdge = 0xFF404040u, kFace = 0xFFC0C0C0u;
+  struct Probe {
+    int x, y;
+    uint32_t pixel;
+  };
+  struct Case {
+    const char *name;
+    QdGAffineTransform transform;
+    QdRectangle rect, clip;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      // Moved by half a pixel: the part covers the device pixels it touches, edges sharp.
+      {"half pixel",
+       {1, 0, 0, 1, 0.5f, 0.5f},
+       R(2, 2, 12, 10),
+       R(2, 2, 12, 10),
+       {{1, 6, 0}, {2, 6, kEdge}, {3, 6, kFace}, {14, 6, kEdge}, {15, 6, 0}, {8, 12, kEdge}}},
+      // Clipped: the bitmap stops at the device clip.
+      {"clipped",
+       {1, 0, 0, 1, 0.5f, 0.5f},
+       R(2, 2, 12, 10),
+       R(2, 2, 6, 10),
+       {{2, 6, kEdge}, {8, 6, kFace}, {9, 6, 0}}},
+      // Scaled: painted at the device size, so the border stays one pixel wide.
+      {"scaled", {2, 0, 0, 2, 0, 0}, R(2, 2, 6, 5), R(2, 2, 6, 5),
+       {{3, 8, 0}, {4, 8, kEdge}, {5, 8, kFace}, {15, 8, kEdge}, {16, 8, 0}}},
+      // Turned a quarter: painted at its own size and turned with the context, so the top
+      // edge (user y = 4) becomes device column 35 and the left edge (x = 2) row 2.
+      {"rotated",
+       {0, 1, -1, 0, 40, 0},
+       R(2, 4, 20, 10),
+       R(2, 4, 20, 10),
+       {{35, 12, kEdge}, {34, 12, kFace}, {36, 12, 0}, {31, 2, kEdge}, {31, 1, 0}, {31, 12, kFace},
+        {12, 9, 0}}},
+  };
+  for (const Case &c : cases) {
+    QdGContextRef ctx = nullptr;
+    ASSERT_TRUE(QdGContextCreate(40, 40, true, &ctx));
+    QdGContextConcatCTM(ctx, c.transform);
+    QdThemePart part;
+    part.theme_class = kQdThemeClassButton;
+    part.part = 1;
+    part.state = 1;
+    part.rect = c.rect;
+    part.clip = c.clip;
+    ASSERT_TRUE(theme_.renderPart(ctx, part)) << c.name;
+    const uint8_t *pixels = static_cast<const uint8_t *>(QdGContextGetPixelPtr(ctx));
+    const uint32_t stride = QdGContextGetStride(ctx);
+    for (const Probe &probe : c.probes)
+      EXPECT_EQ(*reinterpret_cast<const uint32_t *>(pixels + probe.y * stride + probe.x * 4),
+                probe.pixel)
+          << c.name << " at " << probe.x << "," << probe.y;
+    QdGContextRelease(ctx);
+  }
+}
+
 }  // namespace
