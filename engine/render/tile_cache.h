@@ -99,6 +99,11 @@ void QdTileCacheScrollSprite(QdTileCache *cache, uint32_t sprite, int32_t dx, in
 void QdTileCacheBeginFrame(QdTileCache *cache);
 void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer);
 void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer);
+// Ends the runs of the layers handed over so far in the cells the device rectangle touches:
+// they get tiles of their own, and the layers handed over next start runs below them. Layers
+// that stay the same from card to card (a shared background) then keep their tiles while the
+// layers above them change.
+void QdTileCacheBreakRuns(QdTileCache *cache, QdTileCacheRectangle region);
 void QdTileCacheEndFrame(QdTileCache *cache);
 bool QdTileCacheComposite(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region);
 // Composites the part of the region whose cells show something else than the last call left

@@ -261,6 +261,29 @@ void HandOverSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
   }
 }
 
+// Settles the pending runs of the cells the region touches as tiles of their own, as a sprite
+// below them would: the layers handed over next start runs of their own there.
+void HandOverBreak(QdTileCache *cache, const QdTileCacheLayer &layer) {
+  if (!QdTileCacheIsUsable(cache) || cache->frameCells == nullptr) return;
+  const QdRectangle v = cache->viewport;
+  const QdTileCacheRectangle w = Intersect(layer.region, {v.x, v.y, v.width, v.height});
+  if (w.width == 0 || w.height == 0) return;
+  const QdCellRange touched = QdTileCacheGetTouchedCells(cache, w);
+  for (int32_t r = touched.top; r < touched.bottom && QdTileCacheIsUsable(cache); r++)
+    for (int32_t c = touched.left; c < touched.right && QdTileCacheIsUsable(cache); c++) {
+      QdTileCacheFrameCell &f = cache->frameCells[r * cache->columns + c];
+      if (HasPendingRun(f)) SettleSceneryTile(cache, c, r, f, false);
+    }
+}
+
+void HandOver(QdTileCache *cache, QdTileCacheLayer &layer, QdTileCacheHandOverKind kind) {
+  switch (kind) {
+    case kQdTileCacheHandOverScenery: return HandOverScenery(cache, layer);
+    case kQdTileCacheHandOverSprite: return HandOverSprite(cache, layer);
+    case kQdTileCacheHandOverBreak: return HandOverBreak(cache, layer);
+  }
+}
+
 bool SameRectangle(const QdTileCacheRectangle &a, const QdTileCacheRectangle &b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -272,7 +295,7 @@ bool SameLayer(const QdTileCacheLayer &a, const QdTileCacheLayer &b) {
 }
 
 // Keeps the hand-over as it came in; a frame whose log is incomplete is never replayed over.
-void LogHandOver(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite) {
+void LogHandOver(QdTileCache *cache, const QdTileCacheLayer &layer, QdTileCacheHandOverKind kind) {
   if (!cache->handOversLogged) return;
   if (cache->thisFrameCount == cache->handOverCapacity) {
     uint32_t grown = cache->handOverCapacity == 0 ? 64 : cache->handOverCapacity * 2;
@@ -288,7 +311,7 @@ void LogHandOver(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite)
     }
     cache->handOverCapacity = grown;
   }
-  cache->thisFrame[cache->thisFrameCount++] = {layer, sprite};
+  cache->thisFrame[cache->thisFrameCount++] = {layer, kind};
 }
 
 // Ends a replay: the deferred start of the frame, then the hand-overs so far, for real.
@@ -298,21 +321,18 @@ void CatchUp(QdTileCache *cache) {
   StartFrame(cache);
   for (uint32_t i = 0; i < cache->thisFrameCount && QdTileCacheIsUsable(cache); i++) {
     QdTileCacheLayer layer = cache->thisFrame[i].layer;
-    if (cache->thisFrame[i].sprite)
-      HandOverSprite(cache, layer);
-    else
-      HandOverScenery(cache, layer);
+    HandOver(cache, layer, cache->thisFrame[i].kind);
   }
 }
 
 // While replaying, a hand-over equal to the last frame's at the same place changes nothing:
 // its number (or sprite id) comes back as it went in.
-bool Replayed(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite) {
+bool Replayed(QdTileCache *cache, const QdTileCacheLayer &layer, QdTileCacheHandOverKind kind) {
   if (!cache->replaying) return false;
   uint32_t i = cache->thisFrameCount;
-  if (i < cache->lastFrameCount && cache->lastFrame[i].sprite == sprite &&
+  if (i < cache->lastFrameCount && cache->lastFrame[i].kind == kind &&
       SameLayer(cache->lastFrame[i].layer, layer)) {
-    cache->thisFrame[cache->thisFrameCount++] = {layer, sprite};
+    cache->thisFrame[cache->thisFrameCount++] = {layer, kind};
     return true;
   }
   CatchUp(cache);
@@ -336,15 +356,23 @@ void QdTileCacheBeginFrame(QdTileCache *cache) {
 }
 
 void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
-  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, false)) return;
-  LogHandOver(cache, layer, false);
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, kQdTileCacheHandOverScenery)) return;
+  LogHandOver(cache, layer, kQdTileCacheHandOverScenery);
   HandOverScenery(cache, layer);
 }
 
 void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
-  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, true)) return;
-  LogHandOver(cache, layer, true);
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, kQdTileCacheHandOverSprite)) return;
+  LogHandOver(cache, layer, kQdTileCacheHandOverSprite);
   HandOverSprite(cache, layer);
+}
+
+void QdTileCacheBreakRuns(QdTileCache *cache, QdTileCacheRectangle region) {
+  QdTileCacheLayer layer = {};
+  layer.region = region;
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, kQdTileCacheHandOverBreak)) return;
+  LogHandOver(cache, layer, kQdTileCacheHandOverBreak);
+  HandOverBreak(cache, layer);
 }
 
 namespace {
@@ -359,9 +387,12 @@ struct TileBitmap {
     QdGContextRelease(ctx);
     free(pixels);
   }
-  bool create(QdGIntegerRectangle box, QdGRegionRef region) {
+  // cleared: the pixels start transparent; otherwise the caller clears each tile before it
+  // draws there (nothing is drawn or read outside the region).
+  bool create(QdGIntegerRectangle box, QdGRegionRef region, bool cleared) {
     width = int32_t(box.width), height = int32_t(box.height);
-    pixels = static_cast<uint32_t *>(calloc(size_t(width) * height, 4));
+    const size_t count = size_t(width) * height;
+    pixels = static_cast<uint32_t *>(cleared ? calloc(count, 4) : malloc(count * 4));
     if (pixels == nullptr ||
         !QdGContextCreateWithPixels(width, height, uint32_t(width) * 4, pixels, true, &ctx))
       return false;
@@ -434,7 +465,7 @@ void RenderSpriteGroup(QdTileCache *cache, const uint16_t *ids, uint32_t count) 
   bool ok = UnionOfTiles(cache, ids, count, -s.originX, -s.originY, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region) &&
+  ok = ok && bitmap.create(box, region, true) &&
        s.callback(s.context, bitmap.ctx, ToRectangle(box));
   cache->layerDraws++;
   QdGRegionDestroy(region);
@@ -473,7 +504,7 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
   bool ok = UnionOfTiles(cache, q.data(), uint32_t(q.size()), 0, 0, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region);
+  ok = ok && bitmap.create(box, region, false);
   QdGRegionDestroy(region);
   if (!ok) return QdTileCacheInvalidate(cache);
   const int32_t t = int32_t(cache->tileSize);
