@@ -1,6 +1,7 @@
 // A frame of the tile cache: the layers handed over top-down become a command list of tiles
 // and sprite sections; missing tiles are rendered at the end, each scenery layer drawn once
 // into one bitmap over all new tiles; compositing replays the list bottom-up.
+#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -420,10 +421,22 @@ void CaptureTile(QdTileCache *cache, QdTileCacheTile &tile, const uint32_t *pixe
                  uint32_t stride_pixels) {
   const uint32_t t = cache->tileSize;
   uint32_t any = 0, all = ~0u;
+  __m128i any_lanes = _mm_setzero_si128(), all_lanes = _mm_set1_epi32(-1);
   for (uint32_t y = 0; y < t; y++) {
     const uint32_t *row = pixels + size_t(y) * stride_pixels;
-    for (uint32_t x = 0; x < t; x++) any |= row[x], all &= row[x];
+    uint32_t x = 0;
+    for (; x + 8 <= t; x += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x + 4));
+      any_lanes = _mm_or_si128(any_lanes, _mm_or_si128(a, b));
+      all_lanes = _mm_and_si128(all_lanes, _mm_and_si128(a, b));
+    }
+    for (; x < t; x++) any |= row[x], all &= row[x];
   }
+  alignas(16) uint32_t any_words[4], all_words[4];
+  _mm_store_si128(reinterpret_cast<__m128i *>(any_words), any_lanes);
+  _mm_store_si128(reinterpret_cast<__m128i *>(all_words), all_lanes);
+  for (int i = 0; i < 4; i++) any |= any_words[i], all &= all_words[i];
   cache->tilesRendered++;
   if (any == all) {
     tile.solid = 1;
@@ -798,15 +811,20 @@ bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheS
       cache,
       [&](int32_t x, int32_t y, const QdTileCacheTile &tile, const Section &s) {
         if (tile.solid && tile.alphaClass == 0) return true;
+        if (!s.open) {
+          // A scenery tile fills its own cell of the grid.
+          if (tile.column >= cache->columns || tile.row >= cache->rows) return true;
+          cells[size_t(tile.row) * cache->columns + tile.column].push_back(
+              {tile.serial, tile.solid ? tile.content : 0, x, y, 0, 0, 0, 0, s.opacity, s.ink, 0});
+          return true;
+        }
         QdTileCacheRectangle r = Intersect({x, y, int32_t(t), int32_t(t)}, {v.x, v.y, v.width, v.height});
-        if (s.open) r = Intersect(r, {s.clip.x, s.clip.y, s.clip.width, s.clip.height});
+        r = Intersect(r, {s.clip.x, s.clip.y, s.clip.width, s.clip.height});
         if (r.width == 0 || r.height == 0) return true;
         const QdCellRange range = QdTileCacheGetTouchedCells(cache, r);
         const QdTileCacheStep step = {tile.serial, tile.solid ? tile.content : 0, x, y,
-                                      s.open ? s.clip.x : int16_t(0), s.open ? s.clip.y : int16_t(0),
-                                      s.open ? s.clip.width : uint16_t(0),
-                                      s.open ? s.clip.height : uint16_t(0), s.opacity, s.ink,
-                                      uint8_t(s.open)};
+                                      s.clip.x, s.clip.y, s.clip.width, s.clip.height, s.opacity,
+                                      s.ink, 1};
         for (int32_t row = range.top; row < range.bottom; row++)
           for (int32_t column = range.left; column < range.right; column++)
             cells[size_t(row) * cache->columns + column].push_back(step);
