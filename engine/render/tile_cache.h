@@ -1,6 +1,6 @@
 // The tile cache of a stack: the card's layers cut into square tiles so that a frame renders
 // only the tiles that changed. Scenery (static) layers share a grid fixed to the window, one
-// tile per run of consecutive layers down to the first that covers the cell opaquely; sprites
+// tile per run of layers down to the first that covers the cell opaquely or to a break; sprites
 // (dynamic layers) own a grid that moves with them and are blended with their ink and opacity.
 // A compositor, reached through a block of callbacks, stores the pixels and blends them.
 #pragma once
