@@ -52,6 +52,8 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
   if (number != kToolPointer) gSelection.clear(true);
   QdObject *object = ctx.getObject();
   if (number == kQdToolBrowse) RescheduleIdle(object);
+  // Outside the browse tool players are drawn by the engine, so that they can be edited.
+  gPlayerServices->sync(nullptr, nullptr);
   if (object != nullptr) {
     QdParameter parameter;
     parameter.setValue(toolName.get());

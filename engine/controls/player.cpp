@@ -139,6 +139,19 @@ void QdPlayer::setCurrentTime(uint64_t time, bool notify) {
   if (notify) handleTimeChanged();
 }
 
+void QdPlayer::syncBuffering(QdDrawContext *context) {
+  if (platformPlayer == nullptr) return;
+  constexpr uint32_t kStackStateEffectsRunning = 0x20000000;
+  QdObject *stack = findStack();
+  const bool offscreen =
+      (state & kQdObjectStateSelected) != 0 || getFlag(kQdPlayerFlagAlwaysBuffer) ||
+      (stack != nullptr && (stack->state & kStackStateEffectsRunning) != 0) ||
+      (context != nullptr && context->getType() != 0) ||
+      (layerFlags & kQdLayerFlagSprite) != 0 || getEffectiveTool() != kQdToolNumberBrowse ||
+      QdPlatformPlayerGetNativeView(platformPlayer) == nullptr;
+  setPlatform(kQdPlatformPlayerPropertyOffscreen, &offscreen);
+}
+
 void QdPlayer::syncSelection(bool notify) {
   if (!hasMovie()) return;
   const uint64_t start = getPlatformTime(kQdPlatformPlayerPropertyStartTime);

@@ -112,6 +112,11 @@ class QdPlayer : public QdControl {
   uint64_t getLoadedTime();
   void setCurrentTime(uint64_t time, bool notify);
   void syncSelection(bool notify);
+  // Chooses between the native view and being drawn by the engine (offscreen) for drawing into
+  // the context (null: the window): offscreen while selected, always buffering, under running
+  // visual effects, for a picture or a print, as a sprite, outside the browse tool, or when
+  // there is no native view to show.
+  void syncBuffering(QdDrawContext *context);
   void setStartTime(uint64_t time);
   void syncEndTime();
   void syncLooping();

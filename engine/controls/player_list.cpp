@@ -55,6 +55,10 @@ void QdPlayerListDetachForStack(QdObject *stack) {
   });
 }
 
+void QdPlayerListSyncForStack(QdObject *stack, QdDrawContext *context) {
+  QdPlayerListForEach(stack, [&](QdPlayer *player) { player->syncBuffering(context); });
+}
+
 QdPlayer *QdPlayerListFindByName(QdStringRef name) {
   QdPlayer *found = nullptr;
   QdPlayerListForEach(nullptr, [&](QdPlayer *player) {
@@ -133,6 +137,18 @@ class PlayerReports : public QdPlatformPlayerReports {
 
 PlayerReports gPlayerReports;
 
+// The stacks reach the players of a stack through these.
+class PlayerListServices final : public QdPlayerServices {
+ public:
+  void detach(QdObject *stack) override { QdPlayerListDetachForStack(stack); }
+  void attach(QdObject *stack) override { QdPlayerListAttachForStack(stack); }
+  void sync(QdObject *stack, QdDrawContext *context) override {
+    QdPlayerListSyncForStack(stack, context);
+  }
+};
+
+PlayerListServices gPlayerListServices;
+
 }  // namespace
 
 // A player whose movie plays, or whose end is reported but not yet delivered.
@@ -148,5 +164,6 @@ bool QdPlayerListAnyPlaying() {
 
 void QdPlayerListInstallReports() {
   gPlatformPlayerReports = &gPlayerReports;
+  gPlayerServices = &gPlayerListServices;
   QdMediaSetPlayerActivity(QdPlayerListAnyPlaying);
 }

@@ -33,6 +33,9 @@ void QdPlayerListNotifyStackWindow(QdObject *stack);
 void QdPlayerListCloseForStack(QdObject *stack);
 void QdPlayerListAttachForStack(QdObject *stack);
 void QdPlayerListDetachForStack(QdObject *stack);
+// Each player of the stack (every player for null) chooses between its native view and being
+// drawn into the context (null: the window); before window redraws and pictures of objects.
+void QdPlayerListSyncForStack(QdObject *stack, QdDrawContext *context);
 // The first player named so, ignoring case; null when there is none.
 QdPlayer *QdPlayerListFindByName(QdStringRef name);
 // The first player whose alternate id is the number; null when there is none.
@@ -42,5 +45,5 @@ QdPlayer *QdPlayerFindByPlatformPlayer(QdPlatformPlayer *player);
 bool QdPlayerListCopyTemporaryNames(QdStringRef *r_names);
 // Whether any player's movie is playing.
 bool QdPlayerListAnyPlaying();
-// Installs what the platform players report to, and the players' part of the control services.
+// Installs what the platform players report to, and the player services the stacks call.
 void QdPlayerListInstallReports();

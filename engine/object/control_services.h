@@ -1,7 +1,7 @@
 // What the stacks and cards ask of the control classes that live above them (buttons,
-// scrollbars, players, widgets and the tool-tip window): the tool tip following the pointer
-// and forgetting a card that goes away, and the players of a stack taking their native views off the window and back
-// around a card change. The control library installs its own services at start-up.
+// scrollbars, widgets and the tool-tip window): the tool tip following the pointer and
+// forgetting a card that goes away. The tool-tip window installs its own services; the players
+// have theirs (player_services.h).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,7 @@ class QdObject;
 class QdControlServices {
  public:
   virtual ~QdControlServices() = default;
-  // Headless there is no tool-tip window and no player has a native view, so there is nothing
-  // to forget, detach or attach.
+  // Headless there is no tool-tip window, so there is nothing to forget or show.
   virtual void tooltipForgetCard(QdObject *card) {}
   // The pointer rests at (x, y) over the card.
   virtual void tooltipPointerAt(int32_t x, int32_t y, QdObject *card) {}
@@ -24,8 +23,6 @@ class QdControlServices {
   virtual void tooltipClear() {}
   // A key or a press closes the open tip.
   virtual void tooltipClose() {}
-  virtual void detachPlayers(QdObject *stack) {}
-  virtual void attachPlayers(QdObject *stack) {}
 };
 
 // Never null: the headless default until a library installs its own.

@@ -26,6 +26,7 @@
 #include "engine/object/object_property_access.h"
 #include "engine/object/object_services.h"
 #include "engine/object/object_visitor.h"
+#include "engine/object/player_services.h"
 #include "engine/object/predefined_names.h"
 #include "engine/object/redraw_services.h"
 #include "engine/object/theme_services.h"

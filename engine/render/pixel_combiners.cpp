@@ -105,8 +105,9 @@ inline uint32_t SourceOverOne(uint32_t s, uint32_t d, uint8_t opacity) {
   return s + ScaleWord(d, 255 - Alpha(s));
 }
 
-// Source-over: opacity scales the source. A run of four clear sources leaves D as it is and a
-// run of four opaque ones replaces it, which is what the formula gives for them too.
+// Source-over: opacity scales the source. A run of clear sources leaves D as it is and a run of
+// opaque ones replaces it, which is what the formula gives for them too; runs of sixteen are
+// tested first, as tiles of controls are mostly one or the other.
 void CombineSourceOver(uint32_t *dst, int32_t dst_stride, const uint32_t *src,
                        uint32_t src_stride, uint32_t width, uint32_t height, uint8_t opacity) {
   if (opacity == 0) return;
@@ -114,19 +115,35 @@ void CombineSourceOver(uint32_t *dst, int32_t dst_stride, const uint32_t *src,
   const ptrdiff_t src_step = src_stride / 4;
   const bool scaled = opacity != 255;
   const __m128i factor = _mm_set1_epi16(opacity), alphas = _mm_set1_epi32(int32_t(0xff000000));
+  // Four pixels: clear ones are skipped, opaque ones stored, the others blended.
+  auto four = [&](uint32_t *to, const uint32_t *from) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) return;
+    __m128i *d = reinterpret_cast<__m128i *>(to);
+    if (!scaled && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas)) == 0xffff)
+      _mm_storeu_si128(d, s);
+    else
+      _mm_storeu_si128(d, SourceOverFour(s, _mm_loadu_si128(d), factor, scaled));
+  };
   for (uint32_t y = 0; y < height; y++, dst += dst_step, src += src_step) {
     uint32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
-      int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128()));
-      if (clear == 0xffff) continue;
-      __m128i *d = reinterpret_cast<__m128i *>(dst + x);
-      if (!scaled && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas)) == 0xffff) {
-        _mm_storeu_si128(d, s);
+    for (; x + 16 <= width; x += 16) {
+      const __m128i *from = reinterpret_cast<const __m128i *>(src + x);
+      const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+      const __m128i c = _mm_loadu_si128(from + 2), d = _mm_loadu_si128(from + 3);
+      const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xffff) continue;
+      const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+      if (!scaled &&
+          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphas), alphas)) == 0xffff) {
+        __m128i *to = reinterpret_cast<__m128i *>(dst + x);
+        _mm_storeu_si128(to, a), _mm_storeu_si128(to + 1, b);
+        _mm_storeu_si128(to + 2, c), _mm_storeu_si128(to + 3, d);
         continue;
       }
-      _mm_storeu_si128(d, SourceOverFour(s, _mm_loadu_si128(d), factor, scaled));
+      for (uint32_t k = 0; k < 16; k += 4) four(dst + x + k, src + x + k);
     }
+    for (; x + 4 <= width; x += 4) four(dst + x, src + x);
     for (; x < width; x++)
       if (src[x] != 0) dst[x] = SourceOverOne(src[x], dst[x], opacity);
   }

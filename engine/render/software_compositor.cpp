@@ -1,8 +1,11 @@
 // Blending is clipped to the locked frame (and a sprite layer's clip) before any combiner runs,
 // so combiners never see pixels outside the surface. Solid squares share one row of their
-// colour, refilled only when the colour changes.
+// colour, refilled only when the colour changes. A tile whose pixels are all opaque is marked
+// in its handle's low bit (blocks are aligned), and laid over the surface by copying its rows
+// wherever its layer blends source over at full opacity.
 #include "engine/render/software_compositor.h"
 
+#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -31,6 +34,7 @@ struct QdSoftwareCompositor {
 };
 
 constexpr size_t kSpareLimit = size_t(4) << 20;
+constexpr uint64_t kOpaqueBit = 1;
 
 void ReleaseSpare(QdSoftwareCompositor *c) {
   while (c->spare != nullptr) {
@@ -64,16 +68,31 @@ bool AllocateTile(void *user, uint32_t size, const void *pixels, uint32_t stride
     block = static_cast<uint8_t *>(malloc(bytes));
   }
   if (block == nullptr) return false;
-  for (uint32_t i = 0; i < size; i++)
-    memcpy(block + size_t(i) * size * 4, static_cast<const uint8_t *>(pixels) + size_t(i) * stride,
-           size_t(size) * 4);
-  *r_handle = reinterpret_cast<uintptr_t>(block);
+  // One pass copies the rows and folds their pixels into the AND of all of them.
+  __m128i lanes = _mm_set1_epi32(-1);
+  uint32_t all = ~0u;
+  for (uint32_t i = 0; i < size; i++) {
+    const uint32_t *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(pixels) +
+                                                             size_t(i) * stride);
+    uint32_t *to = reinterpret_cast<uint32_t *>(block + size_t(i) * size * 4);
+    uint32_t x = 0;
+    for (; x + 4 <= size; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), p);
+      lanes = _mm_and_si128(lanes, p);
+    }
+    for (; x < size; x++) all &= (to[x] = row[x]);
+  }
+  alignas(16) uint32_t folded[4];
+  _mm_store_si128(reinterpret_cast<__m128i *>(folded), lanes);
+  all &= folded[0] & folded[1] & folded[2] & folded[3];
+  *r_handle = reinterpret_cast<uintptr_t>(block) | ((all >> 24) == 255 ? kOpaqueBit : 0);
   return true;
 }
 
 void DeallocateTile(void *user, uint64_t handle) {
   QdSoftwareCompositor *c = Context(user);
-  void *block = reinterpret_cast<void *>(uintptr_t(handle));
+  void *block = reinterpret_cast<void *>(uintptr_t(handle & ~kOpaqueBit));
   const uint32_t size = QdTileCacheGetTileSize(c->cache);
   const size_t bytes = size_t(size) * size * 4;
   if (bytes != c->spareBlockBytes) ReleaseSpare(c), c->spareBlockBytes = bytes;
@@ -153,10 +172,19 @@ bool CompositeTile(void *user, int32_t x, int32_t y, uint64_t handle) {
   QdSoftwareCompositor *c = Context(user);
   QdRectangle r = Clipped(c, x, y);
   if (r.width == 0 || r.height == 0) return true;
-  const uint32_t *source = reinterpret_cast<const uint32_t *>(uintptr_t(handle)) +
+  const uint32_t *source = reinterpret_cast<const uint32_t *>(uintptr_t(handle & ~kOpaqueBit)) +
                            size_t(r.y - y) * c->tileSize + (r.x - x);
-  c->combiner(Destination(c, r), int32_t(c->raster.stride), source, c->tileSize * 4, r.width,
-              r.height, uint8_t(c->opacity));
+  uint32_t *destination = Destination(c, r);
+  if ((handle & kOpaqueBit) != 0 && c->opacity == 255 &&
+      c->combiner == kQdOpaqueDestinationCombiners[kQdInkSrcCopy]) {
+    // Opaque pixels laid over anything are the pixels themselves.
+    for (uint32_t i = 0; i < r.height; i++)
+      memcpy(reinterpret_cast<uint8_t *>(destination) + ptrdiff_t(i) * c->raster.stride,
+             source + size_t(i) * c->tileSize, size_t(r.width) * 4);
+    return true;
+  }
+  c->combiner(destination, int32_t(c->raster.stride), source, c->tileSize * 4, r.width, r.height,
+              uint8_t(c->opacity));
   return true;
 }
 

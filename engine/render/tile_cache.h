@@ -1,6 +1,6 @@
 // The tile cache of a stack: the card's layers cut into square tiles so that a frame renders
 // only the tiles that changed. Scenery (static) layers share a grid fixed to the window, one
-// tile per run of consecutive layers down to the first that covers the cell opaquely; sprites
+// tile per run of layers down to the first that covers the cell opaquely or to a break; sprites
 // (dynamic layers) own a grid that moves with them and are blended with their ink and opacity.
 // A compositor, reached through a block of callbacks, stores the pixels and blends them.
 #pragma once
@@ -99,6 +99,11 @@ void QdTileCacheScrollSprite(QdTileCache *cache, uint32_t sprite, int32_t dx, in
 void QdTileCacheBeginFrame(QdTileCache *cache);
 void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer);
 void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer);
+// Ends the runs of the layers handed over so far in the cells the device rectangle touches:
+// they get tiles of their own, and the layers handed over next start runs below them. Layers
+// that stay the same from card to card (a shared background) then keep their tiles while the
+// layers above them change.
+void QdTileCacheBreakRuns(QdTileCache *cache, QdTileCacheRectangle region);
 void QdTileCacheEndFrame(QdTileCache *cache);
 bool QdTileCacheComposite(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region);
 // Composites the part of the region whose cells show something else than the last call left

@@ -1,6 +1,7 @@
 // A frame of the tile cache: the layers handed over top-down become a command list of tiles
 // and sprite sections; missing tiles are rendered at the end, each scenery layer drawn once
 // into one bitmap over all new tiles; compositing replays the list bottom-up.
+#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -261,6 +262,29 @@ void HandOverSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
   }
 }
 
+// Settles the pending runs of the cells the region touches as tiles of their own, as a sprite
+// below them would: the layers handed over next start runs of their own there.
+void HandOverBreak(QdTileCache *cache, const QdTileCacheLayer &layer) {
+  if (!QdTileCacheIsUsable(cache) || cache->frameCells == nullptr) return;
+  const QdRectangle v = cache->viewport;
+  const QdTileCacheRectangle w = Intersect(layer.region, {v.x, v.y, v.width, v.height});
+  if (w.width == 0 || w.height == 0) return;
+  const QdCellRange touched = QdTileCacheGetTouchedCells(cache, w);
+  for (int32_t r = touched.top; r < touched.bottom && QdTileCacheIsUsable(cache); r++)
+    for (int32_t c = touched.left; c < touched.right && QdTileCacheIsUsable(cache); c++) {
+      QdTileCacheFrameCell &f = cache->frameCells[r * cache->columns + c];
+      if (HasPendingRun(f)) SettleSceneryTile(cache, c, r, f, false);
+    }
+}
+
+void HandOver(QdTileCache *cache, QdTileCacheLayer &layer, QdTileCacheHandOverKind kind) {
+  switch (kind) {
+    case kQdTileCacheHandOverScenery: return HandOverScenery(cache, layer);
+    case kQdTileCacheHandOverSprite: return HandOverSprite(cache, layer);
+    case kQdTileCacheHandOverBreak: return HandOverBreak(cache, layer);
+  }
+}
+
 bool SameRectangle(const QdTileCacheRectangle &a, const QdTileCacheRectangle &b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -272,7 +296,7 @@ bool SameLayer(const QdTileCacheLayer &a, const QdTileCacheLayer &b) {
 }
 
 // Keeps the hand-over as it came in; a frame whose log is incomplete is never replayed over.
-void LogHandOver(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite) {
+void LogHandOver(QdTileCache *cache, const QdTileCacheLayer &layer, QdTileCacheHandOverKind kind) {
   if (!cache->handOversLogged) return;
   if (cache->thisFrameCount == cache->handOverCapacity) {
     uint32_t grown = cache->handOverCapacity == 0 ? 64 : cache->handOverCapacity * 2;
@@ -288,7 +312,7 @@ void LogHandOver(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite)
     }
     cache->handOverCapacity = grown;
   }
-  cache->thisFrame[cache->thisFrameCount++] = {layer, sprite};
+  cache->thisFrame[cache->thisFrameCount++] = {layer, kind};
 }
 
 // Ends a replay: the deferred start of the frame, then the hand-overs so far, for real.
@@ -298,21 +322,18 @@ void CatchUp(QdTileCache *cache) {
   StartFrame(cache);
   for (uint32_t i = 0; i < cache->thisFrameCount && QdTileCacheIsUsable(cache); i++) {
     QdTileCacheLayer layer = cache->thisFrame[i].layer;
-    if (cache->thisFrame[i].sprite)
-      HandOverSprite(cache, layer);
-    else
-      HandOverScenery(cache, layer);
+    HandOver(cache, layer, cache->thisFrame[i].kind);
   }
 }
 
 // While replaying, a hand-over equal to the last frame's at the same place changes nothing:
 // its number (or sprite id) comes back as it went in.
-bool Replayed(QdTileCache *cache, const QdTileCacheLayer &layer, bool sprite) {
+bool Replayed(QdTileCache *cache, const QdTileCacheLayer &layer, QdTileCacheHandOverKind kind) {
   if (!cache->replaying) return false;
   uint32_t i = cache->thisFrameCount;
-  if (i < cache->lastFrameCount && cache->lastFrame[i].sprite == sprite &&
+  if (i < cache->lastFrameCount && cache->lastFrame[i].kind == kind &&
       SameLayer(cache->lastFrame[i].layer, layer)) {
-    cache->thisFrame[cache->thisFrameCount++] = {layer, sprite};
+    cache->thisFrame[cache->thisFrameCount++] = {layer, kind};
     return true;
   }
   CatchUp(cache);
@@ -336,15 +357,23 @@ void QdTileCacheBeginFrame(QdTileCache *cache) {
 }
 
 void QdTileCacheRenderScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
-  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, false)) return;
-  LogHandOver(cache, layer, false);
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, kQdTileCacheHandOverScenery)) return;
+  LogHandOver(cache, layer, kQdTileCacheHandOverScenery);
   HandOverScenery(cache, layer);
 }
 
 void QdTileCacheRenderSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
-  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, true)) return;
-  LogHandOver(cache, layer, true);
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, kQdTileCacheHandOverSprite)) return;
+  LogHandOver(cache, layer, kQdTileCacheHandOverSprite);
   HandOverSprite(cache, layer);
+}
+
+void QdTileCacheBreakRuns(QdTileCache *cache, QdTileCacheRectangle region) {
+  QdTileCacheLayer layer = {};
+  layer.region = region;
+  if (!QdTileCacheIsUsable(cache) || Replayed(cache, layer, kQdTileCacheHandOverBreak)) return;
+  LogHandOver(cache, layer, kQdTileCacheHandOverBreak);
+  HandOverBreak(cache, layer);
 }
 
 namespace {
@@ -359,9 +388,12 @@ struct TileBitmap {
     QdGContextRelease(ctx);
     free(pixels);
   }
-  bool create(QdGIntegerRectangle box, QdGRegionRef region) {
+  // cleared: the pixels start transparent; otherwise the caller clears each tile before it
+  // draws there (nothing is drawn or read outside the region).
+  bool create(QdGIntegerRectangle box, QdGRegionRef region, bool cleared) {
     width = int32_t(box.width), height = int32_t(box.height);
-    pixels = static_cast<uint32_t *>(calloc(size_t(width) * height, 4));
+    const size_t count = size_t(width) * height;
+    pixels = static_cast<uint32_t *>(cleared ? calloc(count, 4) : malloc(count * 4));
     if (pixels == nullptr ||
         !QdGContextCreateWithPixels(width, height, uint32_t(width) * 4, pixels, true, &ctx))
       return false;
@@ -389,10 +421,22 @@ void CaptureTile(QdTileCache *cache, QdTileCacheTile &tile, const uint32_t *pixe
                  uint32_t stride_pixels) {
   const uint32_t t = cache->tileSize;
   uint32_t any = 0, all = ~0u;
+  __m128i any_lanes = _mm_setzero_si128(), all_lanes = _mm_set1_epi32(-1);
   for (uint32_t y = 0; y < t; y++) {
     const uint32_t *row = pixels + size_t(y) * stride_pixels;
-    for (uint32_t x = 0; x < t; x++) any |= row[x], all &= row[x];
+    uint32_t x = 0;
+    for (; x + 8 <= t; x += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x + 4));
+      any_lanes = _mm_or_si128(any_lanes, _mm_or_si128(a, b));
+      all_lanes = _mm_and_si128(all_lanes, _mm_and_si128(a, b));
+    }
+    for (; x < t; x++) any |= row[x], all &= row[x];
   }
+  alignas(16) uint32_t any_words[4], all_words[4];
+  _mm_store_si128(reinterpret_cast<__m128i *>(any_words), any_lanes);
+  _mm_store_si128(reinterpret_cast<__m128i *>(all_words), all_lanes);
+  for (int i = 0; i < 4; i++) any |= any_words[i], all &= all_words[i];
   cache->tilesRendered++;
   if (any == all) {
     tile.solid = 1;
@@ -434,7 +478,7 @@ void RenderSpriteGroup(QdTileCache *cache, const uint16_t *ids, uint32_t count) 
   bool ok = UnionOfTiles(cache, ids, count, -s.originX, -s.originY, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region) &&
+  ok = ok && bitmap.create(box, region, true) &&
        s.callback(s.context, bitmap.ctx, ToRectangle(box));
   cache->layerDraws++;
   QdGRegionDestroy(region);
@@ -473,7 +517,7 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
   bool ok = UnionOfTiles(cache, q.data(), uint32_t(q.size()), 0, 0, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region);
+  ok = ok && bitmap.create(box, region, false);
   QdGRegionDestroy(region);
   if (!ok) return QdTileCacheInvalidate(cache);
   const int32_t t = int32_t(cache->tileSize);
@@ -767,15 +811,20 @@ bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheS
       cache,
       [&](int32_t x, int32_t y, const QdTileCacheTile &tile, const Section &s) {
         if (tile.solid && tile.alphaClass == 0) return true;
+        if (!s.open) {
+          // A scenery tile fills its own cell of the grid.
+          if (tile.column >= cache->columns || tile.row >= cache->rows) return true;
+          cells[size_t(tile.row) * cache->columns + tile.column].push_back(
+              {tile.serial, tile.solid ? tile.content : 0, x, y, 0, 0, 0, 0, s.opacity, s.ink, 0});
+          return true;
+        }
         QdTileCacheRectangle r = Intersect({x, y, int32_t(t), int32_t(t)}, {v.x, v.y, v.width, v.height});
-        if (s.open) r = Intersect(r, {s.clip.x, s.clip.y, s.clip.width, s.clip.height});
+        r = Intersect(r, {s.clip.x, s.clip.y, s.clip.width, s.clip.height});
         if (r.width == 0 || r.height == 0) return true;
         const QdCellRange range = QdTileCacheGetTouchedCells(cache, r);
         const QdTileCacheStep step = {tile.serial, tile.solid ? tile.content : 0, x, y,
-                                      s.open ? s.clip.x : int16_t(0), s.open ? s.clip.y : int16_t(0),
-                                      s.open ? s.clip.width : uint16_t(0),
-                                      s.open ? s.clip.height : uint16_t(0), s.opacity, s.ink,
-                                      uint8_t(s.open)};
+                                      s.clip.x, s.clip.y, s.clip.width, s.clip.height, s.opacity,
+                                      s.ink, 1};
         for (int32_t row = range.top; row < range.bottom; row++)
           for (int32_t column = range.left; column < range.right; column++)
             cells[size_t(row) * cache->columns + column].push_back(step);

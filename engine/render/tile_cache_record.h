@@ -48,10 +48,17 @@ struct QdTileCacheFrameCell {
 
 constexpr uint16_t kQdTileCacheOccluded = 65535;
 
+// What a frame was handed: a scenery layer, a sprite, or a break of the runs (region only).
+enum QdTileCacheHandOverKind : uint8_t {
+  kQdTileCacheHandOverScenery = 0,
+  kQdTileCacheHandOverSprite = 1,
+  kQdTileCacheHandOverBreak = 2,
+};
+
 // One layer as it was handed to a frame, before the frame wrote its number back.
 struct QdTileCacheHandOver {
   QdTileCacheLayer layer;
-  bool sprite;
+  QdTileCacheHandOverKind kind;
 };
 
 struct QdTileCache {

@@ -83,10 +83,10 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
   bool ok = newCard->sendOpenBackgrounds(true, old);
   if (ok && stands(newCard)) {
     // The players' native views stay off the window while the new card's handlers prepare it.
-    gControlServices->detachPlayers(this);
+    gPlayerServices->detach(this);
     ok = Sent(newCard, gNamePreOpenCard);
     if (ok && stands(newCard)) ok = newCard->sendOpenControls(true);
-    if (self.isValid()) gControlServices->attachPlayers(this);
+    if (self.isValid()) gPlayerServices->attach(this);
   }
   if (!ok || !stands(newCard)) {
     if (!stands(newCard)) return unlocked(1);

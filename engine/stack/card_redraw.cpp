@@ -33,6 +33,14 @@ QdControl *TopmostDescendant(QdControl *control) {
   return control;
 }
 
+// A group placed on the card itself that other cards show too.
+bool IsSharedGroup(QdControl *control) {
+  QdGroup *group = QdGroupFromObject(control);
+  if (group == nullptr || !(group->isBackground() || group->isShared())) return false;
+  QdObject *owner = group->getOwner();
+  return owner != nullptr && owner->getChunkType() == kQdChunkTypeCard;
+}
+
 bool IsContainer(QdControl *control) {
   return control->getChunkType() == kQdChunkTypeGroup &&
          control->computeEffectiveLayerMode(false) == kQdLayerModeContainer;
@@ -141,6 +149,10 @@ void RenderControlLayer(QdStack *stack, QdTileCache *cache, QdControl *x, const 
   layer.region = DeviceRect(stack, content);
   layer.clip = DeviceRect(stack, visible);
   const bool container_now = mode == kQdLayerModeContainer;
+  // A group shared by cards draws the same on each of them: the card's own layers above it
+  // get tiles of their own, so that going to another card with the same group keeps its tiles
+  // and renders only what the cards do not share. A sprite breaks the runs by itself.
+  if (render && !x->isSprite() && IsSharedGroup(x)) QdTileCacheBreakRuns(cache, layer.clip);
   if (was_committed == kQdLayerModeContainer || (container_now && render)) {
     if (QdGroup *group = QdGroupFromObject(x))
       if (group->children != nullptr) {

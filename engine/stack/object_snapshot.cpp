@@ -65,6 +65,8 @@ QdGImageRef QdObjectSnapshot(QdObject *object, const QdRectangle *clip, const Qd
     } else if (control != nullptr) {
       context.setOpacity(uint8_t(uint32_t(std::min<uint8_t>(control->opacity, 100)) * 255 / 100));
       context.setFunction(29);
+      // A player shown in a native view draws nothing into a picture until it is told.
+      gPlayerServices->sync(object->getStack().get(), &context);
       // A layer with effects that could not begin draws nothing and has no end.
       bool begun = true;
       if (withEffects && control->bitmapEffects != nullptr)

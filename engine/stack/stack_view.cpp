@@ -383,6 +383,8 @@ bool QdStack::updateView() {
   QdStackViewApplyMoves(this);
   if (view == nullptr || view->dirtyRegion == nullptr || QdGRegionIsEmpty(view->dirtyRegion))
     return false;
+  // The players choose between their native views and the engine's drawing first.
+  gPlayerServices->sync(this, nullptr);
   if (view->tileCache != nullptr) {
     RenderFrame(this, view);
     Composite(this, view, view->dirtyRegion);

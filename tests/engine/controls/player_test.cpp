@@ -6,6 +6,7 @@
 #include <math.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/controls/controls.h"
@@ -272,6 +273,95 @@ TEST_F(PlayerScriptTest, AnOpenPlayerMirrorsItsStateIntoThePlatformPlayer) {
   EXPECT_EQ(player->platformPlayer, nullptr);
   delete player;
   unlink(wav.c_str());
+}
+
+// A platform player with a native view that remembers whether it was told to draw offscreen.
+class ViewPlayer : public QdPlatformPlayer {
+ public:
+  bool getNativeView(void **r_view) override {
+    *r_view = this;
+    return true;
+  }
+  bool load(void *) override { return true; }
+  bool isPlaying() override { return false; }
+  void start(double) override {}
+  void stop() override {}
+  void stepFrames(int32_t) override {}
+  bool lockBitmap(const QdPlatformPlayerBitmap *, QdPlatformPlayerBitmap **) override {
+    return false;
+  }
+  void unlockBitmap(QdPlatformPlayerBitmap *) override {}
+  void setProperty(uint32_t property, uint32_t, const void *value) override {
+    if (property == kQdPlatformPlayerPropertyOffscreen) offscreen = *static_cast<const bool *>(value);
+  }
+  void getProperty(uint32_t property, uint32_t, void *r_value) override {
+    if (property == kQdPlatformPlayerPropertyOffscreen) *static_cast<bool *>(r_value) = offscreen;
+  }
+  void countTracks(uint32_t *r_count) override { *r_count = 0; }
+  bool findTrackWithId(uint32_t, uint32_t *) override { return false; }
+  void setTrackProperty(uint32_t, uint32_t, uint32_t, const void *) override {}
+  void getTrackProperty(uint32_t, uint32_t, uint32_t, void *) override {}
+  bool offscreen = false;
+};
+
+// Before the window is drawn or the player is drawn into a picture, the player chooses: its
+// native view only for the window, in the browse tool, while nothing else asks for the
+// engine's drawing.
+TEST_F(PlayerScriptTest, APlayerShowsItsNativeViewOnlyForTheWindowInTheBrowseTool) {
+  // The player services the program's start-up installs.
+  QdPlayerListInstallReports();
+  Run("create player \"P\"");
+  QdPlayer *player = QdPlayerListFindByName(Utf8("P"));
+  ASSERT_NE(player, nullptr);
+  // Open, so that drawing it into a picture does not close it (and its platform player).
+  player->open();
+  auto *platform = new ViewPlayer;
+  if (player->platformPlayer != nullptr) QdPlatformPlayerRelease(player->platformPlayer);
+  player->platformPlayer = platform;
+  // A movie it was given; only a player with one has anything to show.
+  player->fileName = Utf8("movie.webm");
+  gPlayerServices->sync(stack_, nullptr);
+  EXPECT_FALSE(platform->offscreen);
+  // A picture of the player draws it.
+  QdGImageRef picture = QdObjectSnapshot(player, nullptr, nullptr, 1, false);
+  EXPECT_NE(picture, nullptr);
+  QdGImageRelease(picture);
+  EXPECT_TRUE(platform->offscreen) << "a snapshot";
+  gPlayerServices->sync(stack_, nullptr);
+  EXPECT_FALSE(platform->offscreen) << "the window again";
+  struct Case {
+    const char *name;
+    std::function<void(bool on)> set;
+  } const cases[] = {
+      {"selected", [&](bool on) { player->setStateFlag(on, kQdObjectStateSelected); }},
+      {"always buffering", [&](bool on) { player->setFlag(on, kQdPlayerFlagAlwaysBuffer); }},
+      {"a sprite",
+       [&](bool on) {
+         player->layerFlags = on ? player->layerFlags | kQdLayerFlagSprite
+                                 : player->layerFlags & ~kQdLayerFlagSprite;
+       }},
+      {"effects running",
+       [&](bool on) { stack_->setStateFlag(on, 0x20000000); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(true);
+    gPlayerServices->sync(stack_, nullptr);
+    EXPECT_TRUE(platform->offscreen);
+    c.set(false);
+    gPlayerServices->sync(nullptr, nullptr);
+    EXPECT_FALSE(platform->offscreen);
+  }
+  // Another tool draws every player; the players of another stack are left alone.
+  Run("choose help tool");
+  EXPECT_TRUE(platform->offscreen);
+  Run("choose browse tool");
+  EXPECT_FALSE(platform->offscreen);
+  QdStack other;
+  player->setStateFlag(true, kQdObjectStateSelected);
+  gPlayerServices->sync(&other, nullptr);
+  EXPECT_FALSE(platform->offscreen);
+  player->setStateFlag(false, kQdObjectStateSelected);
 }
 
 // The players, newest first, through their weak links.

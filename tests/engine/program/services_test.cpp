@@ -35,6 +35,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("system", gSystemServices, &headless);
   NoteHeadless("font", gFontServices, &headless);
   NoteHeadless("control", gControlServices, &headless);
+  NoteHeadless("player", gPlayerServices, &headless);
   NoteHeadless("redraw", gRedrawServices, &headless);
   NoteHeadless("layer", gLayerServices, &headless);
   NoteHeadless("theme", gThemeServices, &headless);

@@ -165,6 +165,36 @@ TEST(PixelCombiners, EveryInkMatchesThePerChannelModel) {
   }
 }
 
+// Source-over takes runs of clear and of opaque sources in wide steps: rows of runs, runs cut
+// by one other pixel, and a width that leaves tails must still match the model.
+TEST(PixelCombiners, SourceOverRunsMatchTheModel) {
+  std::mt19937 rng(99);
+  const int kWidth = 53, kHeight = 6;
+  std::vector<uint32_t> src(kWidth * kHeight), dst(kWidth * kHeight);
+  for (int y = 0; y < kHeight; y++)
+    for (int x = 0; x < kWidth; x++) {
+      uint32_t &p = src[y * kWidth + x];
+      switch (y) {
+        case 0: p = 0; break;
+        case 1: p = RandomPixel(rng, true); break;
+        case 2: p = x == 20 ? 0x80402010u : 0; break;
+        case 3: p = x == 40 ? 0 : RandomPixel(rng, true); break;
+        case 4: p = x < 16 ? 0 : x < 32 ? RandomPixel(rng, true) : RandomPixel(rng, false); break;
+        default: p = RandomPixel(rng, false);
+      }
+      dst[y * kWidth + x] = RandomPixel(rng, true);
+    }
+  for (int ink : {int(kQdInkSrcCopy), 29})
+    for (int o : {255, 128}) {
+      std::vector<uint32_t> out = dst;
+      kQdOpaqueDestinationCombiners[ink](out.data(), kWidth * 4, src.data(), kWidth * 4, kWidth,
+                                         kHeight, uint8_t(o));
+      for (int i = 0; i < kWidth * kHeight; i++)
+        ASSERT_EQ(out[i], Model(ink, src[i], dst[i], o)) << "ink " << ink << " opacity " << o
+                                                         << " pixel " << i;
+    }
+}
+
 uint32_t CombineOne(int ink, uint32_t s, uint32_t d, uint8_t o = 255) {
   kQdOpaqueDestinationCombiners[ink](&d, 4, &s, 4, 1, 1, o);
   return d;

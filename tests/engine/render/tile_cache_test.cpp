@@ -331,6 +331,56 @@ TEST(TileCache, CompositingChangesAcrossCardsMatchesAFreshCache) {
   EXPECT_EQ(scene.surface.pixels[0], 0x12345678u);
 }
 
+// A break below the layers that change keeps the runs under it: the layers above get tiles of
+// their own, and the layers below are drawn once however often those above change.
+TEST(TileCache, ABreakKeepsTheRunsBelowItWhileTheLayersAboveChange) {
+  Scene scene(96, 64);
+  Layer first({10, 10, 20, 20}, kRed, true), second({40, 30, 30, 20}, 0xff00ff00, true);
+  Layer shared({0, 0, 96, 40}, 0xff0000ff, false), card({0, 0, 96, 64}, kWhite, true);
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  auto frame = [&](Layer *own) {
+    QdTileCacheBeginFrame(scene.cache);
+    QdTileCacheRenderScenery(scene.cache, own->record);
+    QdTileCacheBreakRuns(scene.cache, shared.record.region);
+    QdTileCacheRenderScenery(scene.cache, shared.record);
+    QdTileCacheRenderScenery(scene.cache, card.record);
+    QdTileCacheRenderScenery(scene.cache, backstop.record);
+    QdTileCacheEndFrame(scene.cache);
+    ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+    ASSERT_TRUE(scene.composite());
+  };
+  auto expect_fresh = [&](Layer *own, const char *step) {
+    Scene fresh(96, 64);
+    Layer o(own->record.region, own->paint.color, true), sh(shared.record.region, shared.paint.color, false);
+    Layer c(card.record.region, kWhite, true), b(backstop.record.region, kBlack, true);
+    fresh.scenery = {&o, &sh, &c, &b};
+    fresh.frame();
+    ASSERT_TRUE(fresh.composite()) << step;
+    EXPECT_EQ(scene.surface.pixels, fresh.surface.pixels) << step;
+  };
+  frame(&first);
+  expect_fresh(&first, "first");
+  const int below = shared.paint.draws + card.paint.draws;
+  // Another layer on top in the first one's place (a card change): only it is drawn.
+  second.record.id = 0;
+  frame(&second);
+  EXPECT_EQ(shared.paint.draws + card.paint.draws, below);
+  EXPECT_EQ(second.paint.draws, 1);
+  EXPECT_EQ(scene.stats().layerDraws, 1u);
+  expect_fresh(&second, "second");
+  // The same frame again is replayed, break and all.
+  frame(&second);
+  EXPECT_EQ(scene.stats().tilesRendered, 0u);
+  expect_fresh(&second, "repeated");
+  // A change below the break still drops the tiles that hold it.
+  shared.paint.color = 0xff00ffff;
+  QdTileCacheUpdateScenery(scene.cache, shared.record.id, {0, 0, 96, 40});
+  first.record.id = 0;
+  frame(&first);
+  EXPECT_GT(shared.paint.draws + card.paint.draws, below);
+  expect_fresh(&first, "changed below");
+}
+
 // A layer left out of a frame takes its tiles' numbers with it: a new layer given the same
 // number later must not find them.
 TEST(TileCache, ALayerLeftOutDoesNotLendItsTilesToTheNextWithItsNumber) {

@@ -150,7 +150,7 @@ TEST_F(CardNavigation, RemovingACardWhoseCloseIsRefusedLeavesALinkedCardCurrent)
 
 // Records, into the script's log, when the compositor is asked to play or drop the visual
 // effects and when the players' views come off and back, each with the screen lock it saw.
-class RecordingRedraw : public QdRedrawServices, public QdControlServices {
+class RecordingRedraw : public QdRedrawServices, public QdControlServices, public QdPlayerServices {
  public:
   explicit RecordingRedraw(CardNavigation *fixture) : fixture_(fixture) {}
   bool runVisualEffects(QdObject *stack, const QdRectangle *) override {
@@ -158,8 +158,8 @@ class RecordingRedraw : public QdRedrawServices, public QdControlServices {
     return abort;
   }
   void discardVisualEffects() override { Note("discard"); }
-  void detachPlayers(QdObject *stack) override { Note("detach"); }
-  void attachPlayers(QdObject *stack) override { Note("attach"); }
+  void detach(QdObject *stack) override { Note("detach"); }
+  void attach(QdObject *stack) override { Note("attach"); }
   void tooltipForgetCard(QdObject *card) override { forgotten.push_back(card); }
   bool abort = false;
   std::vector<QdObject *> forgotten;
@@ -178,12 +178,14 @@ class CardNavigationOnScreen : public CardNavigation {
     CardNavigation::SetUp();
     gRedrawServices = &recorder_;
     gControlServices = &recorder_;
+    gPlayerServices = &recorder_;
     Open();
     Log();
   }
   void TearDown() override {
     QdRedrawServicesReset();
     QdControlServicesReset();
+    QdPlayerServicesReset();
     CardNavigation::TearDown();
   }
   RecordingRedraw recorder_{this};

@@ -14,18 +14,19 @@ namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000;
 
-// A control that paints its rectangle red.
+// A control that paints its rectangle in its colour, red unless told otherwise.
 class SolidControl : public QdControl {
  public:
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated,
             bool sprite) override {
     ++draws;
-    context->setForeground(QdColor{0xFFFF, 0, 0});
+    context->setForeground(color);
     context->fillRect(rect, false);
     return true;
   }
   int draws = 0;
+  QdColor color = {0xFFFF, 0, 0};
 };
 
 // A clock that moves only when the effect waits: each wait jumps to the time asked for.
@@ -292,6 +293,120 @@ TEST_F(CardRedraw, WithNoSnapshotTheQueueIsDiscarded) {
 }  // namespace
 
 namespace {
+
+// Cards over shared backgrounds: going from card to card renders only what the two cards do
+// not share, and shows what drawing the new card straight into the window shows.
+class SharedBackground : public CardRedraw {
+ protected:
+  void SetUp() override {
+    CardRedraw::SetUp();
+    // The first two cards share the fixture's background, the third has one of its own and the
+    // fourth none; each card but the first adds a control of its own.
+    QdGroup *background = NavigationFixture::background_;
+    background->rect = {0, 0, 256, 128};
+    shared_ = AddChild(background, {100, 40, 60, 50}, {0, 0, 0xFFFF});
+    QdGroup *other = NewBackground(stack_, "Other");
+    other->rect = {0, 0, 256, 128};
+    stack_->appendControl(other);
+    three_->appendEntry(other->id);
+    other_ = AddChild(other, {20, 70, 90, 40}, {0, 0x8000, 0});
+    four_ = NewCard(stack_, "Four");
+    four_->rect = {0, 0, 256, 128};
+    own_ = {AddOwn(two_, {120, 60, 30, 30}), AddOwn(three_, {70, 20, 40, 40}),
+            AddOwn(four_, {200, 5, 30, 100})};
+    stack_->redrawAll();
+    Update();
+  }
+  SolidControl *AddChild(QdGroup *group, QdRectangle rect, QdColor color) {
+    SolidControl *child = new SolidControl;
+    child->id = stack_->allocateObjectId();
+    child->rect = rect;
+    child->color = color;
+    group->appendChild(child);
+    if (group->getOpenCount() != 0) child->open();
+    return child;
+  }
+  SolidControl *AddOwn(QdCard *card, QdRectangle rect) {
+    SolidControl *own = new SolidControl;
+    own->id = stack_->allocateObjectId();
+    own->rect = rect;
+    own->color = {0xFFFF, 0xFFFF, 0};
+    stack_->appendControl(own);
+    card->appendEntry(own->id);
+    return own;
+  }
+  // What the window shows equals the card drawn straight into a surface of its size, without
+  // the tile cache.
+  void ExpectSameAsDrawnStraight() {
+    std::vector<uint32_t> straight(size_t(stack_->view->width) * stack_->view->height);
+    {
+      QdGraphicsContext context(int32_t(stack_->view->width), int32_t(stack_->view->height),
+                                stack_->view->width * 4, straight.data(), true);
+      QdStackDrawCard(stack_, &context, stack_->currentCard->rect);
+    }
+    EXPECT_EQ(stack_->view->pixels, straight);
+  }
+  SolidControl *shared_ = nullptr, *other_ = nullptr;
+  QdCard *four_ = nullptr;
+  std::vector<SolidControl *> own_;
+};
+
+TEST_F(SharedBackground, AnotherCardRendersOnlyWhatTheCardsDoNotShare) {
+  struct Case {
+    const char *name;
+    // The card gone to, from the first card; the fixture's cards are made anew for each case.
+    std::function<QdCard *()> to;
+    std::function<void()> change;
+    bool shared_drawn;
+  };
+  const Case cases[] = {
+      {"the same background", [this] { return two_; }, [] {}, false},
+      {"another background", [this] { return three_; }, [] {}, false},
+      {"no background", [this] { return four_; }, [] {}, false},
+      {"a changed background child", [this] { return two_; },
+       [this] {
+         shared_->color = {0xFFFF, 0, 0xFFFF};
+         shared_->layerRedrawAll();
+       },
+       true},
+      {"a moved background child", [this] { return two_; },
+       [this] { shared_->layerSetRect({130, 20, 60, 50}, false); }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    QdCard *to = c.to();
+    ASSERT_EQ(Pixel(110, 50), 0xFF0000FFu) << "the first card shows the shared child";
+    c.change();
+    shared_->draws = other_->draws = 0;
+    for (SolidControl *own : own_) own->draws = 0;
+    EXPECT_EQ(stack_->goToCard(to, true, false), 1u);
+    Update();
+    EXPECT_EQ(shared_->draws != 0, c.shared_drawn) << "the shared child's tiles are kept";
+    if (to == three_) EXPECT_NE(other_->draws, 0) << "a new background is drawn";
+    for (SolidControl *own : own_)
+      if (own->parent.get() == to) EXPECT_NE(own->draws, 0);
+    ExpectSameAsDrawnStraight();
+  }
+}
+
+TEST_F(SharedBackground, BackAndForthKeepsBothCardsRight) {
+  QdCard *from = one_;
+  for (QdCard *card : {two_, one_, two_, three_, two_, one_}) {
+    SCOPED_TRACE(Text(QdNameGetString(card->getName())));
+    shared_->draws = 0;
+    EXPECT_EQ(stack_->goToCard(card, true, false), 1u);
+    Update();
+    if (card != three_) EXPECT_EQ(Pixel(105, 45), 0xFF0000FFu);
+    // The own control of the second card lies over the shared child.
+    if (card == two_) EXPECT_EQ(Pixel(125, 65), 0xFFFFFF00u);
+    // Drawn only when the card before did not show it.
+    EXPECT_EQ(shared_->draws != 0, card != three_ && from == three_);
+    ExpectSameAsDrawnStraight();
+    from = card;
+  }
+}
 
 // Counts what the card's border drawing asks of a context, through a real graphics context.
 class CardBorder : public CardRedraw {
