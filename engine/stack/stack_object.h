@@ -708,9 +708,6 @@ extern time_t (*gStackCopyClock)();
 // The template stack new stacks copy; empty until start-up makes one.
 extern QdObjectHandle gTemplateStack;
 
-// The card reached through a go that asked for dynamic paths.
-extern QdObjectHandle gDynamicCard;
-
 // A stack that goes away leaves the top stack (found again among the open stacks), the last
 // top-level stack (which becomes the top stack) and the default stack (which becomes the last
 // top-level stack).
