@@ -19,12 +19,14 @@ constexpr uint8_t kInkSrcCopy = 3;
 // The "metal" decoration: the theme draws the background of the stack's cards and groups.
 constexpr uint16_t kDecorationMetal = 0x40;
 
-// The font is not measured without a display; the text size stands for the line height and
-// three quarters of it for the ascent, as the group's layout takes them.
+// The label's line from the group's font; a group without one (closed) takes the text size
+// for the line height and three quarters of it for the ascent.
 int32_t LabelAscent(const QdGroup *group) {
+  if (QdFont *font = group->getFont()) return int32_t(QdFontGetAscent(font) + 0.5f);
   return group->getEffectiveTextSize() * 3 / 4;
 }
 int32_t LabelDescent(const QdGroup *group) {
+  if (QdFont *font = group->getFont()) return int32_t(QdFontGetDescent(font) + 0.5f);
   return group->getEffectiveTextSize() / 4;
 }
 

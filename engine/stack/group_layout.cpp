@@ -17,13 +17,16 @@ QdNameRef NameOf(const char *text) {
   return QdNAME(text);
 }
 
-// Headless no font is loaded: the text size stands for the font's height (ascent plus
-// descent), three quarters of it for the ascent, until the display measures real fonts.
+// The label's ascent from the object's font; without one (closed) the text size stands for
+// the font's height and three quarters of it for the ascent.
 int32_t FontHeight(const QdObject *object) {
+  if (QdFont *font = object->getFont())
+    return int32_t(QdFontGetAscent(font) + QdFontGetDescent(font) + 0.5f);
   return object->getEffectiveTextSize();
 }
 int32_t FontAscent(const QdObject *object) {
-  return FontHeight(object) * 3 / 4;
+  if (QdFont *font = object->getFont()) return int32_t(QdFontGetAscent(font) + 0.5f);
+  return object->getEffectiveTextSize() * 3 / 4;
 }
 
 uint16_t Shrink(uint16_t size, int32_t by) {

@@ -33,7 +33,6 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("render", gRenderServices, &headless);
   NoteHeadless("platform", gPlatformServices, &headless);
   NoteHeadless("system", gSystemServices, &headless);
-  NoteHeadless("font", gFontServices, &headless);
   NoteHeadless("control", gControlServices, &headless);
   NoteHeadless("redraw", gRedrawServices, &headless);
   NoteHeadless("layer", gLayerServices, &headless);
@@ -68,8 +67,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
   const QdStringRef environment[] = {nullptr};
   ASSERT_TRUE(QdEngineInitialize(1, arguments, environment));
   EXPECT_EQ(HeadlessServices(), (std::vector<std::string>{
-                                    // Fonts come with the text library.
-                                    "font",
                                     // Objects' theme colours and fonts, which only the
                                     // desktop's style gives.
                                     "theme",
