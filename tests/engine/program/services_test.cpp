@@ -50,6 +50,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("stack window", gStackWindowServices, &headless);
   NoteHeadless("player reports", gPlatformPlayerReports, &headless);
   NoteHeadless("visual effect clock", gVisualEffectClock, &headless);
+  NoteHeadless("paint colors", gPaintColorServices, &headless);
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
