@@ -574,6 +574,9 @@ class QdObject : public QdListNode {
   QdFont *getFontCopy();
   // The effective font, borrowed; null while the object has none.
   QdFont *getFont() const { return font; }
+  // The ascent and descent of the effective font, resolved for the while when the object has
+  // none; false when none can be had.
+  bool getFontMetrics(float *r_ascent, float *r_descent);
 
   // The object visitor: options bit 0x1 visits the children, bit 0x2 visits the object after
   // them. False when a callback stopped the walk. Cards override it to keep to one card.

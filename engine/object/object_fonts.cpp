@@ -179,6 +179,15 @@ QdFont *QdObject::getFontCopy() {
   return copy;
 }
 
+bool QdObject::getFontMetrics(float *r_ascent, float *r_descent) {
+  QdFont *copy = getFontCopy();
+  if (copy == nullptr) return false;
+  *r_ascent = QdFontGetAscent(copy);
+  *r_descent = QdFontGetDescent(copy);
+  QdFontRelease(copy);
+  return true;
+}
+
 bool QdObject::recomputeFonts(QdFont *ownerFont, bool force) {
   if (ownerFont == nullptr || !inheritsFont()) {
     QdFont *old = font;

@@ -19,14 +19,15 @@ constexpr uint8_t kInkSrcCopy = 3;
 // The "metal" decoration: the theme draws the background of the stack's cards and groups.
 constexpr uint16_t kDecorationMetal = 0x40;
 
-// The label's line from the group's font; a group without one (closed) takes the text size
-// for the line height and three quarters of it for the ascent.
-int32_t LabelAscent(const QdGroup *group) {
-  if (QdFont *font = group->getFont()) return int32_t(QdFontGetAscent(font) + 0.5f);
+// The label's line from the group's font, as the group's layout takes it.
+int32_t LabelAscent(QdGroup *group) {
+  float ascent, descent;
+  if (group->getFontMetrics(&ascent, &descent)) return int32_t(ascent + 0.5f);
   return group->getEffectiveTextSize() * 3 / 4;
 }
-int32_t LabelDescent(const QdGroup *group) {
-  if (QdFont *font = group->getFont()) return int32_t(QdFontGetDescent(font) + 0.5f);
+int32_t LabelDescent(QdGroup *group) {
+  float ascent, descent;
+  if (group->getFontMetrics(&ascent, &descent)) return int32_t(descent + 0.5f);
   return group->getEffectiveTextSize() / 4;
 }
 

@@ -17,15 +17,19 @@ QdNameRef NameOf(const char *text) {
   return QdNAME(text);
 }
 
-// The label's ascent from the object's font; without one (closed) the text size stands for
+// The label's line from the object's font (resolved for the while when the object is closed,
+// so that its bounds are the same open or closed); without any font the text size stands for
 // the font's height and three quarters of it for the ascent.
 int32_t FontHeight(const QdObject *object) {
-  if (QdFont *font = object->getFont())
-    return int32_t(QdFontGetAscent(font) + QdFontGetDescent(font) + 0.5f);
+  float ascent, descent;
+  if (const_cast<QdObject *>(object)->getFontMetrics(&ascent, &descent))
+    return int32_t(ascent + descent + 0.5f);
   return object->getEffectiveTextSize();
 }
 int32_t FontAscent(const QdObject *object) {
-  if (QdFont *font = object->getFont()) return int32_t(QdFontGetAscent(font) + 0.5f);
+  float ascent, descent;
+  if (const_cast<QdObject *>(object)->getFontMetrics(&ascent, &descent))
+    return int32_t(ascent + 0.5f);
   return object->getEffectiveTextSize() * 3 / 4;
 }
 

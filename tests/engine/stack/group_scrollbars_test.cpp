@@ -305,8 +305,9 @@ TEST_F(GroupScrollbars, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
   EXPECT_EQ(box.theme_class, kQdThemeClassButton);
   EXPECT_EQ(box.part, 4u);
   // The box's top is half the ascent down, and the label's gap is left out.
-  ASSERT_NE(group_->getFont(), nullptr);
-  const int32_t ascent = int32_t(QdFontGetAscent(group_->getFont()) + 0.5f);
+  float fontAscent = 0, fontDescent = 0;
+  ASSERT_TRUE(group_->getFontMetrics(&fontAscent, &fontDescent));
+  const int32_t ascent = int32_t(fontAscent + 0.5f);
   EXPECT_EQ(box.rect.y, 10 + ascent / 2);
   EXPECT_TRUE(box.has_excluded);
   EXPECT_EQ(box.excluded.x, 10 + 2 + 6);
