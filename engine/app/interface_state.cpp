@@ -32,6 +32,7 @@ void QdInterfaceStateSave(QdInterfaceState *r_state) {
   r_state->lockRecent = gLockRecent;
   r_state->interruptRequested = gScriptAbortFlag;
   r_state->abortPending = gEngineSettings.abortPending;
+  r_state->dynamicPathCard = gDynamicPathCard;
   r_state->errorObject = gErrorObject;
   gBusyCursor = false;
 }
@@ -45,6 +46,7 @@ void QdInterfaceState::restore() const {
   gLockRecent = lockRecent;
   gScriptAbortFlag = interruptRequested;
   gEngineSettings.abortPending = abortPending;
+  gDynamicPathCard = dynamicPathCard;
   gErrorObject = errorObject;
 }
 
@@ -61,5 +63,7 @@ void QdInterfaceStateReset(bool restoreInterface) {
   if (gScreen != nullptr) gScreen->setLockMoves(false);
   gScriptAbortFlag = false;
   gEngineSettings.abortPending = false;
+  gDynamicPathCard = nullptr;
+  gDynamicPathActive = false;
   for (; gScriptClipboardLocks > 0; --gScriptClipboardLocks) gClipboard->unlock();
 }

@@ -22,6 +22,7 @@ struct QdInterfaceState {
   bool interruptRequested;
   bool abortPending;
   // Held weakly, so an object deleted inside the nested loop is not brought back.
+  QdObjectHandle dynamicPathCard;
   QdObjectHandle errorObject;
 
   void restore() const;

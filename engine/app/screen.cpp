@@ -3,6 +3,7 @@
 
 #include "engine/app/notify.h"
 #include "engine/print/print.h"
+#include "engine/stack/stack.h"
 
 QdScreen *gScreen = nullptr;
 
@@ -67,6 +68,26 @@ void QdScreenQueryMouse(int16_t *r_x, int16_t *r_y) {
 }
 void QdScreenSetMouse(int16_t x, int16_t y) {
   gScreen->setMouse(x, y);
+}
+
+namespace {
+QdPaintColorServices gNoPaintColors;
+}  // namespace
+QdPaintColorServices *gPaintColorServices = &gNoPaintColors;
+
+void QdScreen::getPixelColorAt(QdStack *window, int32_t x, int32_t y, QdColor *r_color) {
+  if (window != nullptr) {
+    x += window->rect.x;
+    y += window->rect.y;
+  }
+  QdColor color;
+  getPixelColorAt(x, y, &color);
+  if (r_color != nullptr)
+    *r_color = color;
+  else if ((gModifierState & kQdModifierCommand) != 0)
+    gPaintColorServices->setBrushColor(color);
+  else
+    gPaintColorServices->setPenColor(color);
 }
 
 void QdScreen::getPixelColorAt(int32_t x, int32_t y, QdColor *r_color) {

@@ -36,6 +36,18 @@ struct QdRunloopAction {
 
 class QdPrinter;
 class QdPattern;
+class QdStack;
+
+// Where a colour picked off the screen goes: the paint settings, which the global properties
+// keep; each pick drops the pattern of the tool whose colour it sets.
+class QdPaintColorServices {
+ public:
+  virtual ~QdPaintColorServices() = default;
+  virtual void setBrushColor(const QdColor &color) {}
+  virtual void setPenColor(const QdColor &color) {}
+};
+// Never null.
+extern QdPaintColorServices *gPaintColorServices;
 
 class QdScreen {
  public:
@@ -208,6 +220,10 @@ class QdScreen {
   // The colour of a screen pixel (logical), from a one-pixel snapshot; black when no snapshot
   // of the screen can be had, as without a display.
   void getPixelColorAt(int32_t x, int32_t y, QdColor *r_color);
+  // The same at (x, y) of the stack's window (relative to its top-left); with no colour to
+  // fill, the colour is picked as the paint tools' colour: the brush colour while Control is
+  // held, else the pen colour.
+  void getPixelColorAt(QdStack *window, int32_t x, int32_t y, QdColor *r_color);
 
   QdColor white = {0xFFFF, 0xFFFF, 0xFFFF};
   QdColor black = {0, 0, 0};

@@ -8,6 +8,7 @@
 
 #include "engine/app/globals.h"
 #include "engine/app/input.h"
+#include "engine/app/screen.h"
 #include "engine/stack/stack.h"
 
 namespace {
@@ -102,6 +103,9 @@ class LoopEventServices : public QdStackEventServices {
   void setMousePosition(int32_t x, int32_t y) override {
     gMouseX = x;
     gMouseY = y;
+  }
+  void pickScreenColor(QdStack *stack, int32_t x, int32_t y) override {
+    if (gScreen != nullptr) gScreen->getPixelColorAt(stack, x, y, nullptr);
   }
   uint32_t getMouseButtons() override { return gMouseButtons; }
   void setMouseButton(uint16_t button, bool down) override {

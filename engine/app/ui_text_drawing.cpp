@@ -1,8 +1,10 @@
-// The window text drawing over the drawing layer's platform text (Pango on this system).
+// The window text drawing over the drawing layer's platform text (Pango on this system), in
+// the engine font the object hands over, else in the default face.
 #include "engine/app/ui_text_drawing.h"
 
 #include <typeinfo>
 
+#include "engine/object/object.h"
 #include "engine/render/render.h"
 #include "graphics/graphics.h"
 
@@ -22,6 +24,10 @@ QdGFont DefaultFont() {
   return font;
 }
 
+QdGFont FaceOf(QdFont *font) {
+  return font != nullptr ? font->graphicsFont() : DefaultFont();
+}
+
 // The UTF-16 units of the range, clamped to the text.
 const char16_t *Units(QdStringRef text, uint32_t start, uint32_t *io_length) {
   const uint32_t length = QdStringGetLength(text);
@@ -35,22 +41,22 @@ const char16_t *Units(QdStringRef text, uint32_t start, uint32_t *io_length) {
 
 class WindowTextDrawing : public QdTextDrawing {
  public:
-  float getAscent(QdFont *) override { return DefaultFont().ascent; }
-  float getDescent(QdFont *) override { return DefaultFont().descent; }
-  int32_t measureTextSubstring(QdFont *, QdStringRef text, uint32_t start, uint32_t length,
+  float getAscent(QdFont *font) override { return FaceOf(font).ascent; }
+  float getDescent(QdFont *font) override { return FaceOf(font).descent; }
+  int32_t measureTextSubstring(QdFont *font, QdStringRef text, uint32_t start, uint32_t length,
                                QdGAffineTransform transform) override {
     if (text == nullptr) return 0;
     const char16_t *units = Units(text, start, &length);
     if (units == nullptr) return 0;
     return int32_t(
-        QdGContextMeasurePlatformText(nullptr, units, length * 2, DefaultFont(), transform));
+        QdGContextMeasurePlatformText(nullptr, units, length * 2, FaceOf(font), transform));
   }
   void drawText(QdGContextRef ctx, float x, float y, QdStringRef text, uint32_t start,
-                uint32_t length, QdFont *, bool rightToLeft, bool) override {
+                uint32_t length, QdFont *font, bool rightToLeft, bool) override {
     if (text == nullptr) return;
     const char16_t *units = Units(text, start, &length);
     if (units == nullptr) return;
-    QdGContextDrawPlatformText(ctx, units, length * 2, QdGPoint{x, y}, DefaultFont(), rightToLeft);
+    QdGContextDrawPlatformText(ctx, units, length * 2, QdGPoint{x, y}, FaceOf(font), rightToLeft);
   }
 };
 

@@ -510,11 +510,37 @@ uint32_t QdExecInterfaceGetDefaultCursorId() {
   return gDefaultCursorId;
 }
 
+namespace {
+
+// A colour picked off the screen: a named colour without a name, the tool's pattern dropped.
+class PaintColors : public QdPaintColorServices {
+ public:
+  void setBrushColor(const QdColor &color) override {
+    Pick(gBrushColor, gBrushPattern, gBrushPatternObject, color);
+  }
+  void setPenColor(const QdColor &color) override {
+    Pick(gPenColor, gPenPattern, gPenPatternObject, color);
+  }
+
+ private:
+  static void Pick(QdNamedColor &named, uint32_t &patternId, QdPattern *&pattern,
+                   const QdColor &color) {
+    QdPatternListRelease(gPatternList, pattern);
+    patternId = kNoPattern;
+    ResetNamed(named, color);
+  }
+};
+
+PaintColors gPaintColors;
+
+}  // namespace
+
 QdColor QdExecInterfaceGetPenColor() {
   return gPenColor.color;
 }
 
 void QdExecInterfaceRulesInstall() {
+  gPaintColorServices = &gPaintColors;
   for (const Row &row : kRows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);
   gCursorSet = gDefaultCursorSet = false;

@@ -277,8 +277,10 @@ void QdExecEngineDispatch(QdExecContext &ctx, QdHandlerType kind, QdNameRef name
     MessagesUnlocked unlocked;
     QdExecContextPushed pushed(ctx);
     status = QdFrontScriptsHandleMessage(kind, name, parameters);
-    if (QdMessageStatusGoesOn(status))
+    if (QdMessageStatusGoesOn(status)) {
+      QdDynamicPathScope dynamicPath;
       status = QdMessageStatusAfter(status, target->handleMessage(kind, name, parameters, target));
+    }
     if (status == kQdExecStatusError) ctx.throwError(kQdExecErrorDispatch, name);
     if (saved_stack.isValid() && gDefaultStack.refersTo(target_stack.get()))
       gDefaultStack.swap(saved_stack);

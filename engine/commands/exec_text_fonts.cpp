@@ -142,6 +142,7 @@ bool QdFontLoadFontFile(QdStringRef path, bool globally) {
   if (!QdUiFontFileLoad(path, globally)) return false;
   LoadedFiles().insert(LoadedFiles().begin(),
                        LoadedFontFile{QdAutoRef<QdStringRef>::Retained(path), globally});
+  QdFontReloadAll();
   return true;
 }
 
@@ -150,6 +151,7 @@ bool QdFontUnloadFontFile(QdStringRef path) {
   if (found == LoadedFiles().end()) return true;
   if (!QdUiFontFileUnload(path, found->globally)) return false;
   LoadedFiles().erase(found);
+  QdFontReloadAll();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/controls/player_list.h"
 
 #include "engine/app/app.h"
+#include "engine/stack/stack.h"
 
 QdObjectHandle gPlayerList;
 
@@ -129,6 +130,8 @@ class PlayerReports : public QdPlatformPlayerReports {
     if (gScreen == nullptr) return;
     bool changed = false;
     gScreen->refreshDisplays(&changed);
+    // The desktop's fonts may have changed with it: every effective font is made anew.
+    if (gDispatch != nullptr) gDispatch->recomputeFonts(nullptr, true);
     QdObject *stack = gDefaultStack.get();
     if (QdObject *card = stack != nullptr ? stack->getCard(0) : nullptr)
       gScreen->delayMessage(card, QdNAME("desktopChanged"), nullptr, nullptr);

@@ -48,6 +48,30 @@ inline bool QdMessageRecursionLimitReached() {
   return depth > gEngineSettings.recursionLimit;
 }
 
+// The current card of the stack with dynamicPaths that last opened or changed card, and whether
+// the message now travelling follows it: while set, a stack other than that card's hands the
+// message on to the card, so a handler call or a dispatch reaches that stack's path. A message
+// sent to an object clears the flag for its own path.
+extern QdObjectHandle gDynamicPathCard;
+extern bool gDynamicPathActive;
+
+// Sets the dynamic-path flag from the card's liveness for the scope and puts it back after.
+class QdDynamicPathScope {
+ public:
+  QdDynamicPathScope() : saved_(gDynamicPathActive) {
+    gDynamicPathActive = gDynamicPathCard.isValid();
+  }
+  explicit QdDynamicPathScope(bool active) : saved_(gDynamicPathActive) {
+    gDynamicPathActive = active;
+  }
+  ~QdDynamicPathScope() { gDynamicPathActive = saved_; }
+  QdDynamicPathScope(const QdDynamicPathScope &) = delete;
+  QdDynamicPathScope &operator=(const QdDynamicPathScope &) = delete;
+
+ private:
+  bool saved_;
+};
+
 // One inserted script. Entries are only marked removed while messages may walk the list, and
 // dropped by QdInsertedScriptsPrune.
 struct QdInsertedScript {

@@ -9,6 +9,7 @@
 #include "engine/object/control.h"
 #include "engine/object/control_services.h"
 #include "engine/object/deleted_object_pool.h"
+#include "engine/object/engine_font.h"
 #include "engine/object/engine_path.h"
 #include "engine/object/engine_utilities.h"
 #include "engine/object/exec_status.h"

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "engine/object/engine_font.h"
 #include "engine/object/native_layer.h"
 #include "engine/object/object_services.h"
 #include "foundation/api/array.h"
@@ -65,6 +66,7 @@ QdObject::QdObject(const QdObject &source)
 
 QdObject::~QdObject() {
   while (openCount > 0) close();
+  releaseFont();
   freeFontAttributes();
   if (parentScript != nullptr) {
     gStackServices->destroyParentScriptUse(parentScript);
@@ -179,6 +181,7 @@ uint32_t QdObject::open() {
     QdObject *stack = getStack().get();
     if (stack != nullptr) id = gStackServices->allocateObjectId(stack);
   }
+  resolveFont();
   for (uint16_t i = 0; i < patternCount; i++) {
     patterns[i].pattern = gRenderServices->acquirePattern(patterns[i].id, this);
   }
@@ -191,10 +194,7 @@ uint32_t QdObject::close() {
   if (--openCount != 0) return openCount;
   closeNativeLayer();
   releasePatterns();
-  if (font != nullptr) {
-    gFontServices->releaseFont(font);
-    font = nullptr;
-  }
+  releaseFont();
   if ((state & kQdObjectStateSelected) != 0) gStackServices->removeFromSelection(this);
   if (gDragSource.refersTo(this)) gDragSource.reset();
   if (gDragDestination.refersTo(this)) gDragDestination.reset();

@@ -334,7 +334,11 @@ class QdObject : public QdListNode {
   // Runs the text as the statements of a temporary handler in the object.
   QdExecStatus doScript(QdStringRef text, QdParameter *parameters, bool clearErrors);
 
+  // Told after the object's effective font changed; containers tell their children.
   virtual void fontsChanged() {}
+  // Recomputes the effective font from the owner's (null: resolve it anew); true when it
+  // changed or force is set. Containers recompute their children with their own font.
+  virtual bool recomputeFonts(QdFont *ownerFont, bool force);
 
   // Native layer notifications, forwarded to the layer when there is one.
   virtual void updateNativeLayerTool(uint32_t tool);
@@ -559,6 +563,20 @@ class QdObject : public QdListNode {
   bool setFontAttribute(uint32_t which, QdNameRef fontName, uint16_t size, uint16_t style);
   void clearFontAttributes();
   bool hasOwnTextAttributes() const { return (fontFlags & kQdFontFlagsOwnAll) != 0; }
+  // The object can share its owner's font: no own attribute and the legacy theme.
+  bool inheritsFont() const;
+  // Makes the effective font when the object has none: its own from its attributes, else its
+  // owner's (resolved for the while); inherited says a descendant asks. False when none.
+  bool resolveFont(bool inherited = false);
+  void releaseFont();
+  // A new reference to the effective font, resolved for the while when the object has none;
+  // null when none can be had.
+  QdFont *getFontCopy();
+  // The effective font, borrowed; null while the object has none.
+  QdFont *getFont() const { return font; }
+  // The ascent and descent of the effective font, resolved for the while when the object has
+  // none; false when none can be had.
+  bool getFontMetrics(float *r_ascent, float *r_descent);
 
   // The object visitor: options bit 0x1 visits the children, bit 0x2 visits the object after
   // them. False when a callback stopped the walk. Cards override it to keep to one card.

@@ -1,6 +1,8 @@
 // The text attributes an object sets itself (font name, size and style, each with its own bit
 // of fontFlags) and the effective attributes resolved up the owner chain, then from the theme's
-// control font, then from the engine's default font.
+// control font, then from the engine's default font; and the effective font made from them,
+// shared with the owner where the object adds nothing of its own.
+#include "engine/object/engine_font.h"
 #include "engine/object/object_base.h"
 #include "engine/object/theme_services.h"
 #include "foundation/api/memory.h"
@@ -10,6 +12,9 @@
 namespace {
 
 const uint16_t kDefaultTextSize = 14;
+constexpr uint32_t kThemeLegacy = 2;
+// A stack that formats for printing lays its text out in printer fonts.
+constexpr uint32_t kStackFlagFormatForPrinting = 0x8000000;
 
 void ReplaceName(QdNameRef *x_name, QdNameRef name) {
   QdNameRef old = *x_name;
@@ -117,4 +122,83 @@ bool QdObject::setFontAttributes(QdNameRef fontName, uint16_t size, uint16_t sty
 
 void QdObject::clearFontAttributes() {
   freeFontAttributes();
+}
+
+bool QdObject::inheritsFont() const {
+  return !hasOwnTextAttributes() && getEffectiveTheme() == kThemeLegacy;
+}
+
+bool QdObject::resolveFont(bool inherited) {
+  if (font != nullptr) return true;
+  QdObject *owner = parent.get();
+  if (owner != nullptr && owner->getChunkType() == kQdChunkTypeNone) owner = nullptr;
+  const bool printing =
+      getChunkType() == kQdChunkTypeStack && (flags & kStackFlagFormatForPrinting) != 0;
+  // An owner without a font of its own gets one for the while.
+  const bool ownerResolved = owner != nullptr && owner->font == nullptr && owner->resolveFont(true);
+  bool resolved = false;
+  if (!inheritsFont() || printing || owner == nullptr || owner->font == nullptr) {
+    if (inheritsFont() && inherited && !printing) {
+      resolved = false;
+    } else {
+      uint16_t size = 0, style = 0;
+      QdAutoRef<QdNameRef> name(getFontAttributes(&size, &style));
+      uint32_t fontFlags = QdTextStyleToFontFlags(style);
+      if (printing || (owner != nullptr && QdFontIsPrinterFont(owner->font)))
+        fontFlags |= kQdFontFlagsPrinter;
+      // "(Default)" names the theme's control font.
+      if (name.get() != nullptr && QdNameIsEqualToCaseless(name.get(), QdNAME("(Default)"))) {
+        QdNameRef themeName = nullptr;
+        uint16_t themeSize = 0, themeStyle = 0;
+        if (!gThemeServices->getControlFont(getThemeControlType(), getThemeControlPart(),
+                                            getThemeControlState(), &themeName, &themeSize,
+                                            &themeStyle))
+          themeName = static_cast<QdNameRef>(QdValueRetain(QdNAME("Helvetica")));
+        name.reset(themeName);
+      }
+      resolved = name.get() != nullptr && QdFontCreate(name.get(), fontFlags, size, &font);
+    }
+  } else {
+    font = QdFontRetain(owner->font);
+    resolved = true;
+  }
+  if (ownerResolved) owner->releaseFont();
+  return resolved;
+}
+
+void QdObject::releaseFont() {
+  QdFontRelease(font);
+  font = nullptr;
+}
+
+QdFont *QdObject::getFontCopy() {
+  if (font != nullptr) return QdFontRetain(font);
+  if (!resolveFont()) return nullptr;
+  QdFont *copy = font;
+  font = nullptr;
+  return copy;
+}
+
+bool QdObject::getFontMetrics(float *r_ascent, float *r_descent) {
+  QdFont *copy = getFontCopy();
+  if (copy == nullptr) return false;
+  *r_ascent = QdFontGetAscent(copy);
+  *r_descent = QdFontGetDescent(copy);
+  QdFontRelease(copy);
+  return true;
+}
+
+bool QdObject::recomputeFonts(QdFont *ownerFont, bool force) {
+  if (ownerFont == nullptr || !inheritsFont()) {
+    QdFont *old = font;
+    font = nullptr;
+    resolveFont();
+    const bool changed = font != old || force;
+    QdFontRelease(old);
+    return changed;
+  }
+  if (font == ownerFont) return force;
+  QdFontRelease(font);
+  font = QdFontRetain(ownerFont);
+  return true;
 }

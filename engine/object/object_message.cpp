@@ -11,6 +11,8 @@
 QdTargetRef gTarget;
 
 QdEngineSettings gEngineSettings;
+QdObjectHandle gDynamicPathCard;
+bool gDynamicPathActive = false;
 std::vector<QdInsertedScript> gFrontScripts;
 std::vector<QdInsertedScript> gBackScripts;
 
@@ -62,6 +64,7 @@ QdExecStatus QdFrontScriptsWalk(QdHandlerType kind, QdNameRef name, QdParameter 
     if (gFrontScripts[i].removed) continue;
     QdObjectHandle object = gFrontScripts[i].object;
     if (!object.isValid()) continue;
+    QdDynamicPathScope dynamicPath;
     QdExecStatus next = object->handleMessage(kind, name, parameters, nullptr);
     if (!QdMessageStatusGoesOn(next)) return next;
     status = QdMessageStatusAfter(status, next);
@@ -80,6 +83,7 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
       gStackServices->getEffectiveTool(stack.get(), this) == 1)
     return kQdExecStatusNotHandled;
   StackBaseScope stackBase;
+  QdDynamicPathScope dynamicPath(false);
   QdDeletedObjectPool *pool = detachFromPool();
   SavedTarget saved;
   // Assigning the object a handle already holds leaves its count alone, so a message sent

@@ -13,7 +13,6 @@ QdScreenServices gHeadlessScreen;
 QdRenderServices gHeadlessRender;
 QdPlatformServices gHeadlessPlatform;
 QdSystemServices gHeadlessSystem;
-QdFontServices gHeadlessFont;
 
 }  // namespace
 
@@ -23,7 +22,6 @@ QdScreenServices *gScreenServices = &gHeadlessScreen;
 QdRenderServices *gRenderServices = &gHeadlessRender;
 QdPlatformServices *gPlatformServices = &gHeadlessPlatform;
 QdSystemServices *gSystemServices = &gHeadlessSystem;
-QdFontServices *gFontServices = &gHeadlessFont;
 
 void QdObjectServicesReset() {
   gStackServices = &gHeadlessStack;
@@ -32,7 +30,6 @@ void QdObjectServicesReset() {
   gRenderServices = &gHeadlessRender;
   gPlatformServices = &gHeadlessPlatform;
   gSystemServices = &gHeadlessSystem;
-  gFontServices = &gHeadlessFont;
   QdThemeServicesReset();
   QdRedrawServicesReset();
   QdControlServicesReset();

@@ -1,8 +1,8 @@
 // What the object model asks of the subsystems above it: the stacks and the dispatcher, the
 // script machinery, the screen and its pending messages, patterns, the platform's native
-// layers, sockets and fonts. Each library above installs its own implementation at start-up
+// layers and sockets. Each library above installs its own implementation at start-up
 // by setting the global pointer; until then the defaults answer as a headless engine with no
-// stacks, scripts, screen, sockets or fonts yet.
+// stacks, scripts, screen or sockets yet.
 #pragma once
 
 #include <stdint.h>
@@ -202,13 +202,6 @@ class QdSystemServices {
   virtual void closeSocketsForObject(QdObject *object) {}
 };
 
-// Engine fonts, shared and counted.
-class QdFontServices {
- public:
-  virtual ~QdFontServices() = default;
-  virtual void releaseFont(QdFont *font) {}
-};
-
 // Never null: each points at the headless default until a library installs its own.
 extern QdStackServices *gStackServices;
 extern QdScriptServices *gScriptServices;
@@ -216,7 +209,6 @@ extern QdScreenServices *gScreenServices;
 extern QdRenderServices *gRenderServices;
 extern QdPlatformServices *gPlatformServices;
 extern QdSystemServices *gSystemServices;
-extern QdFontServices *gFontServices;
 
 // Puts every service back to its headless default (engine shutdown, tests).
 void QdObjectServicesReset();

@@ -128,6 +128,38 @@ void GetEffectiveTextFont(QdExecContext *ctx, void *reference, void *r_value) {
   QdValueRelease(name);
 }
 
+// The steps around a change of a text attribute: a closed stack's font is resolved for the
+// while, so that the change can tell whether the font changed; afterwards an open object, or a
+// stack with an owner, recomputes its font from its owner's, hears that it changed when it did,
+// and an open control is drawn again.
+class TextAttributeChange {
+ public:
+  explicit TextAttributeChange(QdObject *object) : object_(object) {
+    if (IsOwnedStack(object_) && object_->getFont() == nullptr)
+      resolvedForWhile_ = object_->resolveFont();
+  }
+  ~TextAttributeChange() {
+    if (IsOwnedStack(object_) || object_->getOpenCount() != 0) {
+      QdObject *owner = object_->getOwner();
+      if (object_->recomputeFonts(owner != nullptr ? owner->getFont() : nullptr, false)) {
+        object_->fontsChanged();
+        if (object_->getOpenCount() != 0)
+          if (QdControl *control = object_->asControl()) control->layerRedrawAll();
+      }
+    }
+    if (resolvedForWhile_ && object_->getOpenCount() == 0) object_->releaseFont();
+  }
+  TextAttributeChange(const TextAttributeChange &) = delete;
+  TextAttributeChange &operator=(const TextAttributeChange &) = delete;
+
+ private:
+  static bool IsOwnedStack(QdObject *object) {
+    return object->getChunkType() == kQdChunkTypeStack && object->getOwner() != nullptr;
+  }
+  QdObject *object_;
+  bool resolvedForWhile_ = false;
+};
+
 // The text up to the first comma names the font; no value or the empty text removes it.
 void SetTextFont(QdExecContext *ctx, void *reference, const void *value) {
   QdObject *object = Self(reference);
@@ -148,9 +180,9 @@ void SetTextFont(QdExecContext *ctx, void *reference, const void *value) {
       return;
     }
   }
+  TextAttributeChange change(object);
   if (!object->setFontAttribute(kQdFontFlagOwnFont, name.get(), 0, 0))
     ctx->setStatus(kQdExecStatusError);
-  object->fontsChanged();
 }
 
 void GetTextSize(QdExecContext *ctx, void *reference, void *r_value) {
@@ -170,10 +202,10 @@ void GetEffectiveTextSize(QdExecContext *ctx, void *reference, void *r_value) {
 void SetTextSize(QdExecContext *ctx, void *reference, const void *value) {
   QdObject *object = Self(reference);
   uint16_t size = value != nullptr ? uint16_t(*(const uint32_t *)value) : 0;
+  TextAttributeChange change(object);
   if (!object->setFontAttribute(kQdFontFlagOwnSize, nullptr, size, 0))
     ctx->setStatus(kQdExecStatusError);
   object->textHeight = 0;
-  object->fontsChanged();
 }
 
 void GetTextHeight(QdExecContext *ctx, void *reference, void *r_value) {
@@ -323,9 +355,9 @@ void GetEffectiveTextStyle(QdExecContext *ctx, void *reference, void *r_value) {
 
 void SetTextStyle(QdExecContext *ctx, void *reference, const void *value) {
   QdObject *object = Self(reference);
+  TextAttributeChange change(object);
   if (!object->setFontAttribute(kQdFontFlagOwnStyle, nullptr, 0, *(const uint16_t *)value))
     ctx->setStatus(kQdExecStatusError);
-  object->fontsChanged();
 }
 
 // The eight slots as lines, each read as the colour property reads it.

@@ -101,8 +101,10 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
     QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
     outcome = QdFrontScriptsHandleMessage(kind, name, parameters);
     bool front_passed = outcome == kQdExecStatusPass;
-    if (QdMessageStatusGoesOn(outcome) && object != nullptr)
+    if (QdMessageStatusGoesOn(outcome) && object != nullptr) {
+      QdDynamicPathScope dynamicPath;
       outcome = object->handleMessage(kind, name, parameters, object);
+    }
     if (is_function) {
       if (front_passed && outcome == kQdExecStatusNotHandled) outcome = kQdExecStatusPass;
       if (outcome != kQdExecStatusNormal && outcome != kQdExecStatusExitHandler &&

@@ -60,6 +60,9 @@ class QdCard : public QdObject {
   uint32_t open() override;
   uint32_t close() override;
   bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  // The effective fonts of the controls it shows follow the card's.
+  bool recomputeFonts(QdFont *ownerFont, bool force) override;
+  void fontsChanged() override;
   void setSize(uint16_t width, uint16_t height);
   // The first entry with the old id takes the new one.
   void replaceEntryId(uint32_t oldId, uint32_t newId);

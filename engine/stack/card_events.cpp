@@ -122,7 +122,11 @@ bool QdCard::mouseDown(uint16_t button) {
     return true;
   }
   if (tool == kToolDropper) {
-    // The colour under the pointer is the display's to read; the card is told it changed.
+    // The pixel under the pointer becomes the paint colour; the card is told it changed.
+    int32_t x, y;
+    gStackEventServices->getMousePosition(&x, &y);
+    gStackEventServices->pickScreenColor(getStackObject(), x, y);
+    if (!self.isValid()) return true;
     QdObjectSendMessage(this, gNameColorChanged);
     return true;
   }

@@ -8,8 +8,6 @@
 #include "engine/stack/stack_view.h"
 #include "engine/stack/template_objects.h"
 
-QdObjectHandle gDynamicCard;
-
 namespace {
 
 // Execution error of a walk over cards stopped by the abort key.
@@ -69,7 +67,7 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
     if (!ok || !stands(old)) return unlocked(stands(old) ? 0 : 1);
   }
 
-  if (dynamicPath && getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = newCard;
+  if (dynamicPath && getFlag(kQdStackFlagDynamicPaths)) gDynamicPathCard = newCard;
   if (old != nullptr) gScreenServices->cancelPendingMessage(old, gNameIdle, nullptr);
   if (take_snapshot) QdStackTakeEffectSnapshot(this);
   currentCard = newCard;

@@ -1,15 +1,19 @@
 // The card's layers in its stack's tile cache: the flattened layer order, what inserting and
 // removing a control invalidates, the card's frame handed to the cache top-down, and the render
 // callbacks that draw a layer through a drawing context with the stack's device transform.
+#include "engine/render/render.h"
 #include "engine/stack/card_render.h"
-#include "engine/stack/object_drawing.h"
 #include "engine/stack/group.h"
+#include "engine/stack/object_drawing.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_view.h"
 #include "engine/stack/stack_view_geometry.h"
 
 namespace {
+
+// The "metal" decoration: a loaded theme fills the background of the stack's cards.
+constexpr uint16_t kDecorationMetal = 0x40;
 
 constexpr uint32_t kInkSrcCopy = 3;
 constexpr uint32_t kInkBlendSrcOver = 29;
@@ -406,14 +410,27 @@ bool QdCardDrawBackgroundLayer(QdCard *card, QdDrawContext *context, const QdRec
 }
 
 void QdCardDrawBackground(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {
+  // A stack decorated "metal" lets a loaded theme fill its cards' background.
+  const QdStack *stack = card->getStackObject();
+  if (gTheme != nullptr && stack != nullptr && stack->getFlag(kQdStackFlagDecorations) &&
+      (stack->decorations & kDecorationMetal) != 0) {
+    QdDrawContextThemeSink sink(context);
+    if (gTheme->drawBackgroundHook(&sink, card, dirty)) return;
+  }
   QdColor color = {0xFFFF, 0xFFFF, 0xFFFF};
   QdPattern *pattern = nullptr;
   int16_t x = 0, y = 0;
   if (!card->getEffectiveColor(kBackColorSlot, false, false, &color, &pattern, &x, &y, 0, card,
-                               false))
+                               false) &&
+      pattern == nullptr)
     color = {0xFFFF, 0xFFFF, 0xFFFF};
-  context->setForeground(color);
+  if (pattern != nullptr) {
+    context->setFillStyle(1, pattern, x, y);
+  } else {
+    context->setForeground(color);
+  }
   context->fillRect(dirty, false);
+  if (pattern != nullptr) context->setFillStyle(0, nullptr, 0, 0);
 }
 
 void QdControlDrawIfVisible(QdControl *control, QdDrawContext *context, const QdRectangle &dirty) {

@@ -26,6 +26,8 @@ class QdDispatch : public QdObject {
   // The end of the message path: the stacks in use, newest first, then the back scripts.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
+  // Every main stack recomputes its fonts from the dispatcher's.
+  bool recomputeFonts(QdFont *ownerFont, bool force) override;
 
   // Editing is allowed when forced, without a user interface, or by the dispatcher's own
   // persistent flag.

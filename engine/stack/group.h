@@ -79,6 +79,9 @@ class QdGroup : public QdControl {
   void setRectangle(const QdRectangle &rectangle) override;
   // The children open and close with the group; the first open lays the group out.
   uint32_t open() override;
+  // The children's fonts follow the group's; true also when the group shows a label.
+  bool recomputeFonts(QdFont *ownerFont, bool force) override;
+  void fontsChanged() override;
   uint32_t close() override;
   // Children placed directly below `above` (the top for null), taken out and moved; the
   // group lays itself out again after each.

@@ -19,12 +19,15 @@ constexpr uint8_t kInkSrcCopy = 3;
 // The "metal" decoration: the theme draws the background of the stack's cards and groups.
 constexpr uint16_t kDecorationMetal = 0x40;
 
-// The font is not measured without a display; the text size stands for the line height and
-// three quarters of it for the ascent, as the group's layout takes them.
-int32_t LabelAscent(const QdGroup *group) {
+// The label's line from the group's font, as the group's layout takes it.
+int32_t LabelAscent(QdGroup *group) {
+  float ascent, descent;
+  if (group->getFontMetrics(&ascent, &descent)) return int32_t(ascent + 0.5f);
   return group->getEffectiveTextSize() * 3 / 4;
 }
-int32_t LabelDescent(const QdGroup *group) {
+int32_t LabelDescent(QdGroup *group) {
+  float ascent, descent;
+  if (group->getFontMetrics(&ascent, &descent)) return int32_t(descent + 0.5f);
   return group->getEffectiveTextSize() / 4;
 }
 

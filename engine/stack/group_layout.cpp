@@ -17,13 +17,20 @@ QdNameRef NameOf(const char *text) {
   return QdNAME(text);
 }
 
-// Headless no font is loaded: the text size stands for the font's height (ascent plus
-// descent), three quarters of it for the ascent, until the display measures real fonts.
+// The label's line from the object's font (resolved for the while when the object is closed,
+// so that its bounds are the same open or closed); without any font the text size stands for
+// the font's height and three quarters of it for the ascent.
 int32_t FontHeight(const QdObject *object) {
+  float ascent, descent;
+  if (const_cast<QdObject *>(object)->getFontMetrics(&ascent, &descent))
+    return int32_t(ascent + descent + 0.5f);
   return object->getEffectiveTextSize();
 }
 int32_t FontAscent(const QdObject *object) {
-  return FontHeight(object) * 3 / 4;
+  float ascent, descent;
+  if (const_cast<QdObject *>(object)->getFontMetrics(&ascent, &descent))
+    return int32_t(ascent + 0.5f);
+  return object->getEffectiveTextSize() * 3 / 4;
 }
 
 uint16_t Shrink(uint16_t size, int32_t by) {

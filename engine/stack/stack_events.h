@@ -45,6 +45,9 @@ class QdStackEventServices {
     mouseX_ = x;
     mouseY_ = y;
   }
+  // The dropper's pick: the screen pixel at (x, y) of the stack's window becomes the paint
+  // tools' colour.
+  virtual void pickScreenColor(QdStack *stack, int32_t x, int32_t y) {}
   // Bit n-1 is set while button n is down.
   virtual uint32_t getMouseButtons() { return buttons_; }
   virtual void setMouseButton(uint16_t button, bool down) {

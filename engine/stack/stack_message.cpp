@@ -1,5 +1,7 @@
 // A stack on the message path: its own handlers, then the handlers of the external libraries
 // it loaded (a closed stack loads them first, by the rule opening follows), then its owner.
+// While a handler call or a dispatch follows the dynamic path, a stack other than that of the
+// dynamic-path card hands the message to the card instead of its own script.
 #include "engine/object/object.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/external_list.h"
@@ -16,7 +18,17 @@ QdExecStatus QdStack::handleMessage(QdHandlerType kind, QdNameRef message, QdPar
     ensureWindow();
     loadExternals();
   }
-  QdExecStatus status = runOwnHandler(kind, message, parameters);
+  QdExecStatus status;
+  QdObject *dynamicCard = gDynamicPathActive ? gDynamicPathCard.get() : nullptr;
+  if (dynamicCard != nullptr && dynamicCard->findStack() != this) {
+    if (passing != nullptr) {
+      gDynamicPathActive = false;
+      return dynamicCard->handleMessage(kind, message, parameters, this);
+    }
+    status = kQdExecStatusNotHandled;
+  } else {
+    status = runOwnHandler(kind, message, parameters);
+  }
   // External libraries answer commands and functions, not property or before/after handlers.
   bool externalKind = kind == kQdHandlerTypeMessage || kind == kQdHandlerTypeFunction;
   if (self.isValid() && externalsList != nullptr && externalKind && QdMessageStatusGoesOn(status))

@@ -193,6 +193,10 @@ class QdStack : public QdObject {
   // The cards (shallow: the cards alone), then the controls; a deep walk goes into the cards'
   // controls and the substacks as well.
   bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  // When the stack's font changed, the open stack's card and open substacks recompute theirs;
+  // the card hears that fonts changed.
+  bool recomputeFonts(QdFont *ownerFont, bool force) override;
+  void fontsChanged() override;
 
   uint32_t allocateObjectId() { return ++id; }
   // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
@@ -707,9 +711,6 @@ extern int32_t gNewStackOffset;
 extern time_t (*gStackCopyClock)();
 // The template stack new stacks copy; empty until start-up makes one.
 extern QdObjectHandle gTemplateStack;
-
-// The card reached through a go that asked for dynamic paths.
-extern QdObjectHandle gDynamicCard;
 
 // A stack that goes away leaves the top stack (found again among the open stacks), the last
 // top-level stack (which becomes the top stack) and the default stack (which becomes the last

@@ -81,7 +81,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
           gStackWindowServices->focusWindow(this);
       }
       QdStackNoteOpened(this);
-      if (getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = currentCard;
+      if (getFlag(kQdStackFlagDynamicPaths)) gDynamicPathCard = currentCard;
       return 1;
     }
     // Another mode or a parent: reopen, the closing messages held back.
@@ -130,7 +130,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
 
   QdObjectHandle self(this);
   setStateFlag(true, kQdStackStateOpening);
-  if (getFlag(kQdStackFlagDynamicPaths)) gDynamicCard = currentCard;
+  if (getFlag(kQdStackFlagDynamicPaths)) gDynamicPathCard = currentCard;
   Outcome outcome = SendOpening(this, Phase::kPreOpen);
   if (!self.isValid()) return 1;
   if (outcome == Outcome::kFailedOnCard) {

@@ -1,13 +1,15 @@
 // The display's desktop services over the headless device: snapshots of a rectangle (clipped
 // to the screen, stretched to a size), of a window, of the window under a point and of a
-// dragged-out rectangle, and the mouseColor read from one; the backdrop window painted behind the
-// stacks and its clicks; the status icon's picture, tooltip and menu with the messages its clicks
-// and picks send; the taskbar request; all reached from scripts through the global properties.
+// dragged-out rectangle, the mouseColor read from one and the dropper's pick; the backdrop window
+// painted behind the stacks and its clicks; the status icon's picture, tooltip and menu with the
+// messages its clicks and picks send; the taskbar request; all reached from scripts through the
+// global properties.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/app/interface_state.h"
+#include "engine/app/stack_input.h"
 #include "tests/engine/app/headless_screen.h"
 #include "tests/support/colour_window.h"
 
@@ -133,6 +135,37 @@ TEST_F(UiDesktopTest, SnapshotsOfRectanglesWindowsAndPoints) {
   device_->setPointer(120, 120);
   Run("global gSeen\nput the mouseColor into gSeen");
   EXPECT_EQ(Global("gSeen"), "255,0,0");
+}
+
+TEST_F(UiDesktopTest, TheDropperPicksThePenOrWithControlTheBrushColour) {
+  ASSERT_EQ(
+      stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0), 1u);
+  QdCard *card = stack_->currentCard;
+  card->setScriptRef(
+      Utf8("global gLog\non colorChanged\n  put \"colorChanged;\" after gLog\n"
+           "end colorChanged"));
+  card->parseScript(true, true);
+  Run("set the penPattern to 140\nset the brushColor to white");
+  QdEngineInstallStackInput();
+  gEngineSettings.tool = 6;
+  // The pixel under the pointer in the stack's window is the card's own colour.
+  Run("set the backColor of this card to red");
+  Serve();
+  gStackEventServices->setMousePosition(150, 50);
+  card->mouseDown(1);
+  // Beyond the window's right edge lies a blue window of another program.
+  const int32_t right = stack_->rect.width + 20;
+  Window(stack_->rect.x + right - 10, stack_->rect.y, 50, 50, kBlue);
+  gModifierState = kQdModifierCommand;
+  gStackEventServices->setMousePosition(right, 10);
+  card->mouseDown(1);
+  gModifierState = 0;
+  gEngineSettings.tool = 1;
+  QdEngineRemoveStackInput();
+  Run("global gSeen\nput the penColor && the brushColor && \"[\" & the penPattern & \"]\" "
+      "into gSeen");
+  EXPECT_EQ(Global("gSeen"), "255,0,0 0,0,255 []");
+  EXPECT_EQ(Log(), "colorChanged;colorChanged;");
 }
 
 TEST_F(UiDesktopTest, DraggedOutSnapshotTakesTheSelectionAndAClickGivesNone) {

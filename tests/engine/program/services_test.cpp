@@ -33,7 +33,6 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("render", gRenderServices, &headless);
   NoteHeadless("platform", gPlatformServices, &headless);
   NoteHeadless("system", gSystemServices, &headless);
-  NoteHeadless("font", gFontServices, &headless);
   NoteHeadless("control", gControlServices, &headless);
   NoteHeadless("player", gPlayerServices, &headless);
   NoteHeadless("redraw", gRedrawServices, &headless);
@@ -52,6 +51,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("stack window", gStackWindowServices, &headless);
   NoteHeadless("player reports", gPlatformPlayerReports, &headless);
   NoteHeadless("visual effect clock", gVisualEffectClock, &headless);
+  NoteHeadless("paint colors", gPaintColorServices, &headless);
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
@@ -69,8 +69,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
   const QdStringRef environment[] = {nullptr};
   ASSERT_TRUE(QdEngineInitialize(1, arguments, environment));
   EXPECT_EQ(HeadlessServices(), (std::vector<std::string>{
-                                    // Fonts come with the text library.
-                                    "font",
                                     // Objects' theme colours and fonts, which only the
                                     // desktop's style gives.
                                     "theme",

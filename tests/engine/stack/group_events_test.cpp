@@ -149,7 +149,9 @@ TEST_F(GroupEvents, AnOpaqueGroupDrawsItsBackgroundAndABorderWithAGapForTheLabel
   context.lockGContext(g);
   context.unlockGContext(g);
   auto pixel = [&](int32_t x, int32_t y) { return pixels[size_t(y) * kSize + x] & 0xFFFFFF; };
-  const int32_t top = 4 + group_->getEffectiveTextSize() * 3 / 4 / 2;
+  float ascent = 0, descent = 0;
+  ASSERT_TRUE(group_->getFontMetrics(&ascent, &descent));
+  const int32_t top = 4 + int32_t(ascent + 0.5f) / 2;
   EXPECT_EQ(pixel(30, 30), 0x0000FFu) << "the back colour fills the group";
   EXPECT_EQ(pixel(4, 30), 0xFF0000u) << "the left side of the frame";
   EXPECT_EQ(pixel(8, top), 0xFF0000u) << "the top edge before the label's gap";

@@ -2,12 +2,14 @@
 // for an arrow, a page for the track, the thumb followed until the release) and its three-D
 // border of width 2 drawn as the theme's group box with the label's gap. A held arrow or
 // track repeats on the group's timer. The stack's menu-bar group is the theme's menu bar, and
-// the metal decoration lets the theme fill a group's background.
+// the metal decoration lets the theme fill a group's and a card's background.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/render/render.h"
+#include "engine/stack/card_render.h"
+#include "engine/stack/object_drawing.h"
 #include "tests/engine/stack/event_fixture.h"
 
 namespace {
@@ -266,6 +268,30 @@ TEST_F(GroupScrollbars, TheMetalDecorationLetsTheThemeFillTheBackground) {
   EXPECT_NE(Draw()[5 * 120 + 5], unpainted);
 }
 
+TEST_F(GroupScrollbars, TheMetalDecorationLetsTheThemeFillTheCard) {
+  auto drawCard = [&] {
+    std::vector<uint32_t> pixels(120 * 120, 0);
+    QdGraphicsContext context(120, 120, 120 * 4, pixels.data(), true);
+    QdCardDrawBackground(card_, &context, {0, 0, 120, 120});
+    return pixels[5 * 120 + 5];
+  };
+  ASSERT_TRUE(card_->setColorSlot(kQdColorSlotBack, QdColor{0xFFFF, 0, 0}, nullptr));
+  stack_->decorations = 0x21F;
+  stack_->setFlag(true, kQdStackFlagDecorations);
+  const uint32_t red = drawCard();
+  EXPECT_NE(red, 0u);
+  EXPECT_TRUE(theme_.backgrounds.empty());
+  stack_->decorations |= 0x40;
+  EXPECT_EQ(drawCard(), 0u);
+  EXPECT_EQ(theme_.backgrounds, (std::vector<const void *>{card_}));
+  // Declined by the theme, or without a theme, the card fills with its own colour.
+  theme_.fillsBackground = false;
+  EXPECT_EQ(drawCard(), red);
+  theme_.fillsBackground = true;
+  gTheme = nullptr;
+  EXPECT_EQ(drawCard(), red);
+}
+
 TEST_F(GroupScrollbars, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
   group_->setFlag(true, kQdObjectFlagShowBorder);
   group_->setFlag(true, kQdObjectFlagThreeD);
@@ -279,7 +305,9 @@ TEST_F(GroupScrollbars, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
   EXPECT_EQ(box.theme_class, kQdThemeClassButton);
   EXPECT_EQ(box.part, 4u);
   // The box's top is half the ascent down, and the label's gap is left out.
-  const int32_t ascent = group_->getEffectiveTextSize() * 3 / 4;
+  float fontAscent = 0, fontDescent = 0;
+  ASSERT_TRUE(group_->getFontMetrics(&fontAscent, &fontDescent));
+  const int32_t ascent = int32_t(fontAscent + 0.5f);
   EXPECT_EQ(box.rect.y, 10 + ascent / 2);
   EXPECT_TRUE(box.has_excluded);
   EXPECT_EQ(box.excluded.x, 10 + 2 + 6);

@@ -79,7 +79,9 @@ TEST_F(GroupTest, AGroupWithoutVisibleChildrenKeepsItsCornerAndTheMarginsAlone) 
 // its bounds are taken again: each opening of its card takes them once more.
 TEST_F(GroupTest, AnEmptyGroupStaysAtItsCornerEachTimeItOpens) {
   group_->setBorderWidth(2);
-  const int32_t strip = group_->getEffectiveTextSize() - 2;
+  float ascent = 0, descent = 0;
+  ASSERT_TRUE(group_->getFontMetrics(&ascent, &descent));
+  const int32_t strip = int32_t(ascent + descent + 0.5f) - 2;
   struct Case {
     bool showName, showBorder;
     int width, height;

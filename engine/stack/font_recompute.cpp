@@ -1,0 +1,56 @@
+// Font changes down the tree: the dispatcher recomputes every main stack, a stack its open card
+// and open substacks, a card the controls it shows and a group its children, each from the
+// font of the one above; and the word that fonts changed, passed the same way down.
+#include "engine/stack/card.h"
+#include "engine/stack/dispatch.h"
+#include "engine/stack/group.h"
+#include "engine/stack/stack_object.h"
+
+bool QdDispatch::recomputeFonts(QdFont *ownerFont, bool force) {
+  QdObject::recomputeFonts(ownerFont, force);
+  for (QdStack *stack : QdListRange<QdStack>(getStacks())) stack->recomputeFonts(font, force);
+  return true;
+}
+
+bool QdStack::recomputeFonts(QdFont *ownerFont, bool force) {
+  if (!QdObject::recomputeFonts(ownerFont, force)) return false;
+  if (openCount != 0) {
+    if (currentCard != nullptr) currentCard->recomputeFonts(font, force);
+    for (QdStack *substack : QdListRange<QdStack>(substacks))
+      if (substack->getOpenCount() != 0) substack->recomputeFonts(font, force);
+  }
+  return true;
+}
+
+void QdStack::fontsChanged() {
+  if (currentCard != nullptr) currentCard->fontsChanged();
+}
+
+bool QdCard::recomputeFonts(QdFont *ownerFont, bool force) {
+  if (!QdObject::recomputeFonts(ownerFont, force)) return false;
+  bool changed = false;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
+    if (QdObject *control = resolveEntry(entry))
+      changed = control->recomputeFonts(font, force) || changed;
+  return changed;
+}
+
+void QdCard::fontsChanged() {
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
+    if (QdObject *control = resolveEntry(entry)) control->fontsChanged();
+}
+
+bool QdGroup::recomputeFonts(QdFont *ownerFont, bool force) {
+  if (!QdObject::recomputeFonts(ownerFont, force)) return false;
+  bool changed = false;
+  for (QdObject *child : QdListRange<QdObject>(children))
+    changed = child->recomputeFonts(font, force) || changed;
+  const bool labelled =
+      getFlag(kQdGroupFlagShowName) && ((label.get() != nullptr && !QdStringIsEmpty(label.get())) ||
+                                        (getName() != nullptr && !QdNameIsEmpty(getName())));
+  return labelled || changed;
+}
+
+void QdGroup::fontsChanged() {
+  for (QdObject *child : QdListRange<QdObject>(children)) child->fontsChanged();
+}
