@@ -86,49 +86,58 @@ struct InlineConditions {
   }
 }
 
+// Takes a jump-if whose condition is a builtin bool or a boolean constant, moving the record to
+// the target's or the next one; false for any other condition, which the general jump reads.
+// Jump-if-false wants byte 0, jump-if-true byte 1: any other byte jumps for neither.
+[[gnu::always_inline]] inline bool TakeJumpIf(const InlineConditions &conditions,
+                                              const QdValueRef *registers,
+                                              const uint32_t **x_record, int32_t wanted) {
+  const uint32_t *record = *x_record;
+  int32_t read = conditions.read(registers[record[kQdScriptRecordHeaderWords]]);
+  if (read < 0) return false;
+  *x_record = record + (read == wanted ? static_cast<int32_t>(record[kJumpIfRecordWords - 1])
+                                       : kJumpIfRecordWords);
+  return true;
+}
+
 // Runs instructions from the module's table until the first frame returns or one fails. The
 // record being run and the innermost frame's registers are held here; only calls and returns
-// change frames, and only instructions run through the execution can fail. Jumps on a builtin
-// bool or a boolean constant are taken here: jump-if-false on byte 0, jump-if-true on byte 1,
-// neither on any other byte.
+// change frames, and only instructions run through the execution can fail. Each instruction
+// goes on to the next through the table of targets, by the low bits of the record's operation
+// (an end record's lead to the general path, which refuses it).
 void Run(QdScriptExecution *execution) {
+  static const void *const kTargets[16] = {
+      &&jump,  &&jump_if_false, &&jump_if_true, &&other, &&other, &&leave, &&invoke, &&other,
+      &&other, &&other,         &&other,        &&other, &&other, &&other, &&other,  &&other};
   const InlineConditions conditions;
   const uint32_t *record = execution->next;
   QdValueRef *registers = execution->frame->registers;
-  for (;;) {
-    QdScriptOpcode operation = record[0] & 0xFF;
-    switch (operation) {
-      case kQdScriptOpcodeJump:
-        record += static_cast<int32_t>(record[kJumpRecordWords - 1]);
-        continue;
-      case kQdScriptOpcodeJumpIfFalse:
-      case kQdScriptOpcodeJumpIfTrue: {
-        int32_t read = conditions.read(registers[record[kQdScriptRecordHeaderWords]]);
-        if (read < 0) {
-          Execute(execution, operation, record, 1);
-          break;
-        }
-        // Jump-if-false wants byte 0, jump-if-true byte 1.
-        int32_t wanted = static_cast<int32_t>(operation - kQdScriptOpcodeJumpIfFalse);
-        record += read == wanted ? static_cast<int32_t>(record[kJumpIfRecordWords - 1])
-                                 : kJumpIfRecordWords;
-        continue;
-      }
-      case kQdScriptOpcodeInvoke:
-        Execute(execution, operation, record, 1);
-        break;
-      case kQdScriptOpcodeReturn:
-        Execute(execution, operation, record, 0);
-        if (execution->frame == nullptr) return;
-        break;
-      default:
-        Execute(execution, operation, record, 0);
-        break;
-    }
-    if (execution->error) return;
-    record = execution->next;
-    registers = execution->frame->registers;
-  }
+  goto *kTargets[record[0] & 0xF];
+jump:
+  record += static_cast<int32_t>(record[kJumpRecordWords - 1]);
+  goto *kTargets[record[0] & 0xF];
+jump_if_false:
+  if (!TakeJumpIf(conditions, registers, &record, 0)) goto other;
+  goto *kTargets[record[0] & 0xF];
+jump_if_true:
+  if (!TakeJumpIf(conditions, registers, &record, 1)) goto other;
+  goto *kTargets[record[0] & 0xF];
+invoke:
+  Execute(execution, kQdScriptOpcodeInvoke, record, 1);
+  goto after;
+leave:
+  Execute(execution, kQdScriptOpcodeReturn, record, 0);
+  if (execution->frame == nullptr) return;
+  goto after;
+other : {
+  QdScriptOpcode operation = record[0] & 0xFF;
+  Execute(execution, operation, record, QdScriptOperationHasTrailingWord(operation) ? 1 : 0);
+}
+after:
+  if (execution->error) return;
+  record = execution->next;
+  registers = execution->frame->registers;
+  goto *kTargets[record[0] & 0xF];
 }
 
 // The position record of the handler that covers an address inside it: the last one of the
