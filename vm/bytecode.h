@@ -47,17 +47,39 @@ static inline int64_t QdScriptJumpDistance(uint32_t offset) {
 QD_EXPORT bool QdScriptModuleValidate(QdScriptModule *module);
 
 // Fills the module's table of decoded instructions from its checked handlers; false when out of
-// memory. A record holds the operation and argument count (operation | count << 8), the offset
-// of the next instruction, then the arguments; an invoke's record then holds the number of its
-// call site in the module's shim sites.
+// memory. Each handler's records lie in order, one per instruction, and end with a record of the
+// operation kQdScriptRecordEnd, never run, whose offset is the handler's finish address. A record
+// holds the operation and argument count (operation | count << 8), the offset of the
+// instruction's first byte, then the arguments; an invoke's record then holds the number of its
+// call site in the module's shim sites, a jump's the signed distance in words from the record to
+// its target's record. The next instruction's record follows directly.
 QD_EXPORT bool QdScriptModuleDecodeHandlers(QdScriptModule *module);
 // Frees the table.
 QD_EXPORT void QdScriptModuleReleaseDecodedHandlers(QdScriptModule *module);
+
+#define kQdScriptRecordHeaderWords 2
+#define kQdScriptRecordEnd 0xFFu
 
 // The record of the checked instruction that starts at the offset.
 static inline const uint32_t *QdScriptDecodedInstructionAt(const QdScriptModule *module,
                                                            uint32_t offset) {
   return module->decoded + module->decoded_index[offset];
+}
+
+// The offset in the bytecode of the instruction a record holds (for an end record, the end of
+// its handler).
+static inline uint32_t QdScriptDecodedInstructionOffset(const uint32_t *record) {
+  return record[1];
+}
+
+// Whether a record holds a word after its arguments.
+static inline bool QdScriptOperationHasTrailingWord(QdScriptOpcode operation) {
+  return operation <= kQdScriptOpcodeJumpIfTrue || operation == kQdScriptOpcodeInvoke;
+}
+
+// The record a jump's record goes to.
+static inline const uint32_t *QdScriptDecodedJumpTarget(const uint32_t *record) {
+  return record + static_cast<int32_t>(record[kQdScriptRecordHeaderWords + (record[0] >> 8)]);
 }
 
 QD_EXTERN_C_END

@@ -1,6 +1,7 @@
 // The table of decoded instructions a usable module keeps, so the interpreter reads each
-// instruction's operation, arguments and successor instead of decoding the bytes on every pass.
-// Built after the check, which has decoded every instruction of every handler with bounds.
+// instruction's operation and arguments and goes to its successor or jump target by record
+// instead of decoding the bytes on every pass. Built after the check, which has decoded every
+// instruction of every handler with bounds and made every jump land on an instruction.
 #include "foundation/foundation.h"
 #include "vm/bytecode.h"
 #include "vm/definition_info.h"
@@ -8,41 +9,68 @@
 
 namespace {
 
-constexpr uint32_t kRecordHeaderWords = 2;
-
-// The words a record takes after its arguments: an invoke's call site number, a jump's target
-// offset (resolved here, so a taken jump does no arithmetic on its distance).
-uint32_t TrailingWords(QdScriptOpcode operation) {
-  return operation == kQdScriptOpcodeInvoke || operation == kQdScriptOpcodeJump ||
-                 operation == kQdScriptOpcodeJumpIfFalse || operation == kQdScriptOpcodeJumpIfTrue
-             ? 1
-             : 0;
+uint32_t RecordWords(QdScriptOpcode operation, uint32_t count) {
+  return kQdScriptRecordHeaderWords + count + (QdScriptOperationHasTrailingWord(operation) ? 1 : 0);
 }
 
-// The trailing word of a record; the check has made every jump target an instruction's start.
-uint32_t TrailingWord(QdScriptOpcode operation, uint32_t offset, const uint32_t *arguments,
-                      uint32_t count, uint32_t *x_site) {
-  if (operation == kQdScriptOpcodeInvoke) return (*x_site)++;
-  return static_cast<uint32_t>(offset + QdScriptJumpDistance(arguments[count - 1]));
-}
-
-// Calls visit(offset, operation, arguments, count, next) for each instruction of each handler.
+// Calls visit(offset, operation, arguments, count) for each instruction of the handler.
 template <typename Visit>
-void ForEachInstruction(const QdScriptModule *module, Visit &&visit) {
+void ForEachInstruction(const QdScriptModule *module, const QdScriptHandlerDefinition *handler,
+                        Visit &&visit) {
   uint32_t arguments[kQdScriptMaxInstructionArguments];
+  const uint8_t *cursor = module->bytecode + handler->start_address;
+  const uint8_t *end = module->bytecode + handler->finish_address;
+  while (cursor < end) {
+    uint32_t offset = static_cast<uint32_t>(cursor - module->bytecode);
+    QdScriptOpcode operation;
+    uint32_t count;
+    if (!QdScriptDecodeInstruction(&cursor, end, &operation, arguments, &count)) break;
+    visit(offset, operation, arguments, count);
+  }
+}
+
+template <typename Visit>
+void ForEachHandler(const QdScriptModule *module, Visit &&visit) {
   for (uint32_t i = 0; i < module->definition_count; i++) {
     const QdScriptDefinition *definition = module->definitions[i];
-    if (definition->kind != kQdScriptDefinitionKindHandler) continue;
-    const auto *handler = reinterpret_cast<const QdScriptHandlerDefinition *>(definition);
-    const uint8_t *cursor = module->bytecode + handler->start_address;
-    const uint8_t *end = module->bytecode + handler->finish_address;
-    while (cursor < end) {
-      uint32_t offset = static_cast<uint32_t>(cursor - module->bytecode);
-      QdScriptOpcode operation;
-      uint32_t count;
-      if (!QdScriptDecodeInstruction(&cursor, end, &operation, arguments, &count)) break;
-      visit(offset, operation, arguments, count, static_cast<uint32_t>(cursor - module->bytecode));
+    if (definition->kind == kQdScriptDefinitionKindHandler)
+      visit(reinterpret_cast<const QdScriptHandlerDefinition *>(definition));
+  }
+}
+
+// Lays out one handler's records from `used` on, then its end record; a jump's distance is
+// known once every record of its handler is placed.
+void LayOutHandler(QdScriptModule *module, const QdScriptHandlerDefinition *handler,
+                   uint32_t *x_used, uint32_t *x_site) {
+  uint32_t first = *x_used;
+  ForEachInstruction(
+      module, handler,
+      [&](uint32_t offset, QdScriptOpcode operation, const uint32_t *arguments, uint32_t count) {
+        uint32_t *record = module->decoded + *x_used;
+        record[0] = operation | count << 8;
+        record[1] = offset;
+        for (uint32_t i = 0; i < count; i++) record[kQdScriptRecordHeaderWords + i] = arguments[i];
+        if (operation == kQdScriptOpcodeInvoke)
+          record[kQdScriptRecordHeaderWords + count] = (*x_site)++;
+        module->decoded_index[offset] = *x_used;
+        *x_used += RecordWords(operation, count);
+      });
+  uint32_t *end = module->decoded + *x_used;
+  end[0] = kQdScriptRecordEnd;
+  end[1] = handler->finish_address;
+  *x_used += kQdScriptRecordHeaderWords;
+  for (uint32_t at = first; at < *x_used - kQdScriptRecordHeaderWords;) {
+    uint32_t *record = module->decoded + at;
+    QdScriptOpcode operation = record[0] & 0xFF;
+    uint32_t count = record[0] >> 8;
+    if (operation <= kQdScriptOpcodeJumpIfTrue) {
+      const uint32_t *arguments = record + kQdScriptRecordHeaderWords;
+      uint32_t target =
+          static_cast<uint32_t>(record[1] + QdScriptJumpDistance(arguments[count - 1]));
+      record[kQdScriptRecordHeaderWords + count] =
+          static_cast<uint32_t>(int64_t(module->decoded_index[target]) - int64_t(at));
     }
+    at += RecordWords(operation, count);
   }
 }
 
@@ -53,12 +81,16 @@ extern "C" {
 bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
   QdScriptModuleReleaseDecodedHandlers(module);
   size_t words = 0, sites = 0;
-  ForEachInstruction(
-      module, [&](uint32_t, QdScriptOpcode operation, const uint32_t *, uint32_t count, uint32_t) {
-        words += kRecordHeaderWords + count + TrailingWords(operation);
-        if (operation == kQdScriptOpcodeInvoke) sites++;
-      });
-  if (words > UINT32_MAX) return QdErrorThrowOutOfMemory();
+  ForEachHandler(module, [&](const QdScriptHandlerDefinition *handler) {
+    ForEachInstruction(module, handler,
+                       [&](uint32_t, QdScriptOpcode operation, const uint32_t *, uint32_t count) {
+                         words += RecordWords(operation, count);
+                         if (operation == kQdScriptOpcodeInvoke) sites++;
+                       });
+    words += kQdScriptRecordHeaderWords;
+  });
+  // Jump distances are signed words.
+  if (words > INT32_MAX) return QdErrorThrowOutOfMemory();
   void *index, *records, *site_block;
   if (!QdMemoryNewZeroedArray(module->bytecode_count == 0 ? 1 : module->bytecode_count,
                               sizeof(uint32_t), &index))
@@ -79,16 +111,8 @@ bool QdScriptModuleDecodeHandlers(QdScriptModule *module) {
   module->shim_sites = static_cast<QdScriptShimSite **>(site_block);
   module->shim_site_count = static_cast<uint32_t>(sites);
   uint32_t used = 0, site = 0;
-  ForEachInstruction(module, [&](uint32_t offset, QdScriptOpcode operation,
-                                 const uint32_t *arguments, uint32_t count, uint32_t next) {
-    uint32_t *record = module->decoded + used;
-    record[0] = operation | count << 8;
-    record[1] = next;
-    for (uint32_t i = 0; i < count; i++) record[kRecordHeaderWords + i] = arguments[i];
-    if (TrailingWords(operation) != 0)
-      record[kRecordHeaderWords + count] = TrailingWord(operation, offset, arguments, count, &site);
-    module->decoded_index[offset] = used;
-    used += kRecordHeaderWords + count + TrailingWords(operation);
+  ForEachHandler(module, [&](const QdScriptHandlerDefinition *handler) {
+    LayOutHandler(module, handler, &used, &site);
   });
   return true;
 }

@@ -21,7 +21,9 @@ QdScriptConversion QdScriptConvert(QdValueRef value, QdTypeInfoRef type, QdValue
 // of the very type or of the named type it resolves to, the null value when it is optional, a
 // plain value when it is any.
 inline bool QdScriptTypeTakesAsItIs(const QdScriptType *record, QdValueRef value) {
-  QdTypeInfoRef value_type = QdValueGetTypeInfo(value);
+  // A foreign value's type is read inline: those are the values of most typed registers.
+  QdTypeInfoRef value_type = QdForeignValueGetTypeIfForeign(value);
+  if (value_type == nullptr) value_type = QdValueGetTypeInfo(value);
   return value_type == record->type_info ||
          (record->named_type != nullptr && value_type == record->named_type) ||
          ((record->shortcuts & kQdScriptTypeIsOptional) != 0 && value == kQdNull) ||
@@ -115,7 +117,7 @@ bool QdScriptFrameCreateInNewBlock(uint32_t registers, QdScriptFrame **r_frame);
   frame->instance = instance;
   frame->handler = handler;
   frame->type = type;
-  frame->return_address = 0;
+  frame->return_record = nullptr;
   frame->result_register = kQdScriptNoRegister;
   frame->registers = reinterpret_cast<QdValueRef *>(frame + 1);
   frame->argument_map = nullptr;
@@ -152,11 +154,11 @@ inline void QdScriptExecutionEnterFrame(QdScriptExecution *execution, QdScriptFr
   }
   QdScriptFrame *caller = execution->frame;
   frame->caller = caller;
-  frame->return_address =
-      static_cast<uint32_t>(execution->next - caller->instance->module->bytecode);
+  frame->return_record = execution->next;
   frame->result_register = result_register;
   execution->frame = frame;
-  execution->next = frame->instance->module->bytecode + frame->handler->start_address;
+  execution->next =
+      QdScriptDecodedInstructionAt(frame->instance->module, frame->handler->start_address);
 }
 
 // Frees the frames kept for reuse (at shut-down).

@@ -9,11 +9,17 @@
 #include "foundation/foundation.h"
 #include "vm/definition_info.h"
 #include "vm/frame.h"
+#include "vm/interpreter_calls.h"
 #include "vm/machine.h"
 #include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
 
 namespace {
+
+// A jump's record: the header, the jump offset and the distance to the target's record; a
+// jump-if's has the condition register before the offset.
+constexpr int32_t kJumpRecordWords = kQdScriptRecordHeaderWords + 2;
+constexpr int32_t kJumpIfRecordWords = kQdScriptRecordHeaderWords + 3;
 
 bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
                     const QdScriptHandlerDefinition *handler, QdValueRef *arguments,
@@ -41,19 +47,97 @@ bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
     frame->registers[i] = converted;
   }
   execution->frame = frame;
-  execution->next = module->bytecode + handler->start_address;
+  execution->next = QdScriptDecodedInstructionAt(module, handler->start_address);
   return true;
 }
 
-// Reads the instruction at the cursor from the module's table, which the check filled with
-// every instruction of its handlers.
-inline void ReadDecoded(QdScriptExecution *execution, const QdScriptModule *module) {
-  execution->offset = static_cast<uint32_t>(execution->next - module->bytecode);
-  const uint32_t *record = QdScriptDecodedInstructionAt(module, execution->offset);
-  execution->operation = record[0] & 0xFF;
-  execution->argument_count = record[0] >> 8;
-  execution->next = module->bytecode + record[1];
-  execution->arguments = record + 2;
+// The byte a condition reads as (0 false, 1 true, anything else neither) when it is a builtin
+// bool or a boolean constant; -1 for every other value, which the general jump reads.
+struct InlineConditions {
+  QdTypeInfoRef bool_type = kQdBoolTypeInfo;
+  QdValueRef true_value = kQdTrue, false_value = kQdFalse;
+
+  [[gnu::always_inline]] int32_t read(QdValueRef value) const {
+    if (QdForeignValueGetTypeIfForeign(value) == bool_type)
+      return *static_cast<const uint8_t *>(QdForeignValueGetContentsInline(value));
+    if (value == true_value) return 1;
+    if (value == false_value) return 0;
+    return -1;
+  }
+};
+
+// Runs an instruction through the execution: sets its record's arguments and successor there.
+[[gnu::always_inline]] inline void Execute(QdScriptExecution *execution, QdScriptOpcode operation,
+                                           const uint32_t *record, uint32_t words_after) {
+  uint32_t count = record[0] >> 8;
+  execution->arguments = record + kQdScriptRecordHeaderWords;
+  execution->argument_count = count;
+  execution->next = execution->arguments + count + words_after;
+  switch (operation) {
+    case kQdScriptOpcodeInvoke:
+      QdScriptExecutionInvokeDefinition(execution);
+      break;
+    case kQdScriptOpcodeReturn:
+      QdScriptExecutionReturn(execution);
+      break;
+    default:
+      QdScriptExecuteInstruction(operation, execution);
+      break;
+  }
+}
+
+// Takes a jump-if whose condition is a builtin bool or a boolean constant, moving the record to
+// the target's or the next one; false for any other condition, which the general jump reads.
+// Jump-if-false wants byte 0, jump-if-true byte 1: any other byte jumps for neither.
+[[gnu::always_inline]] inline bool TakeJumpIf(const InlineConditions &conditions,
+                                              const QdValueRef *registers,
+                                              const uint32_t **x_record, int32_t wanted) {
+  const uint32_t *record = *x_record;
+  int32_t read = conditions.read(registers[record[kQdScriptRecordHeaderWords]]);
+  if (read < 0) return false;
+  *x_record = record + (read == wanted ? static_cast<int32_t>(record[kJumpIfRecordWords - 1])
+                                       : kJumpIfRecordWords);
+  return true;
+}
+
+// Runs instructions from the module's table until the first frame returns or one fails. The
+// record being run and the innermost frame's registers are held here; only calls and returns
+// change frames, and only instructions run through the execution can fail. Each instruction
+// goes on to the next through the table of targets, by the low bits of the record's operation
+// (an end record's lead to the general path, which refuses it).
+void Run(QdScriptExecution *execution) {
+  static const void *const kTargets[16] = {
+      &&jump,  &&jump_if_false, &&jump_if_true, &&other, &&other, &&leave, &&invoke, &&other,
+      &&other, &&other,         &&other,        &&other, &&other, &&other, &&other,  &&other};
+  const InlineConditions conditions;
+  const uint32_t *record = execution->next;
+  QdValueRef *registers = execution->frame->registers;
+  goto *kTargets[record[0] & 0xF];
+jump:
+  record += static_cast<int32_t>(record[kJumpRecordWords - 1]);
+  goto *kTargets[record[0] & 0xF];
+jump_if_false:
+  if (!TakeJumpIf(conditions, registers, &record, 0)) goto other;
+  goto *kTargets[record[0] & 0xF];
+jump_if_true:
+  if (!TakeJumpIf(conditions, registers, &record, 1)) goto other;
+  goto *kTargets[record[0] & 0xF];
+invoke:
+  Execute(execution, kQdScriptOpcodeInvoke, record, 1);
+  goto after;
+leave:
+  Execute(execution, kQdScriptOpcodeReturn, record, 0);
+  if (execution->frame == nullptr) return;
+  goto after;
+other : {
+  QdScriptOpcode operation = record[0] & 0xFF;
+  Execute(execution, operation, record, QdScriptOperationHasTrailingWord(operation) ? 1 : 0);
+}
+after:
+  if (execution->error) return;
+  record = execution->next;
+  registers = execution->frame->registers;
+  goto *kTargets[record[0] & 0xF];
 }
 
 // The position record of the handler that covers an address inside it: the last one of the
@@ -75,8 +159,7 @@ const QdScriptPosition *PositionBefore(const QdScriptModule *module,
 // Adds one backtrace entry per frame, innermost first, freeing the frames.
 bool Unwind(QdScriptExecution *execution, QdErrorRef error) {
   bool unwound = true;
-  uint32_t address =
-      static_cast<uint32_t>(execution->next - execution->frame->instance->module->bytecode);
+  uint32_t address = QdScriptDecodedInstructionOffset(execution->next);
   while (execution->frame != nullptr) {
     QdScriptFrame *frame = execution->frame;
     const QdScriptModule *module = frame->instance->module;
@@ -88,7 +171,9 @@ bool Unwind(QdScriptExecution *execution, QdErrorRef error) {
                             : kQdEmptyString;
       unwound = QdErrorUnwind(error, file, position->line, 1);
     }
-    address = frame->return_address;
+    address = frame->return_record != nullptr
+                  ? QdScriptDecodedInstructionOffset(frame->return_record)
+                  : 0;
     execution->frame = frame->caller;
     QdScriptFrameDestroy(frame);
   }
@@ -142,10 +227,7 @@ bool QdScriptInstanceRunHandler(QdScriptInstance *instance,
   execution.caller_result = r_result;
   if (!PushFirstFrame(&execution, instance, handler, arguments, argument_count))
     execution.error = true;
-  while (!execution.error && execution.frame != nullptr) {
-    ReadDecoded(&execution, execution.frame->instance->module);
-    QdScriptExecuteInstruction(execution.operation, &execution);
-  }
+  if (!execution.error) Run(&execution);
 
   QdScriptWidgetLeaveHook leave = QdScriptGetWidgetLeaveHook();
   if (is_widget && leave != nullptr) leave(instance, instance->host_pointer, token);

@@ -14,7 +14,7 @@ typedef struct QdScriptFrame {
   QdScriptInstance *instance;  // not counted: the instance outlives the run
   const QdScriptHandlerDefinition *handler;
   const QdScriptHandlerType *type;
-  uint32_t return_address;  // in the caller's module's bytecode
+  const uint32_t *return_record;  // in the caller's module's table of decoded instructions
   uint32_t result_register;
   QdValueRef *registers;
   uint32_t register_count;
@@ -25,9 +25,9 @@ typedef struct QdScriptFrame {
 typedef struct QdScriptExecution {
   bool error;
   QdScriptFrame *frame;
-  uint32_t offset;      // of the instruction being executed
-  const uint8_t *next;  // the instruction after it
-  QdScriptOpcode operation;
+  // The record of the instruction after the one being executed, in the innermost frame's
+  // module's table of decoded instructions.
+  const uint32_t *next;
   uint32_t argument_count;
   const uint32_t *arguments;  // in the module's table of decoded instructions
   // The first frame's caller.

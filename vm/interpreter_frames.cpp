@@ -9,25 +9,6 @@
 
 namespace {
 
-// Whether every argument the callee reads is assigned and taken as it is by its parameter;
-// notes whether any parameter passes a value back.
-bool TakesArgumentsAsTheyAre(const QdScriptModule *module, const QdScriptHandlerType *type,
-                             const QdValueRef *registers, const uint32_t *argument_registers,
-                             bool *r_outputs) {
-  bool outputs = false;
-  for (uint32_t i = 0; i < type->parameter_count; i++) {
-    uint32_t mode = type->parameters[i].mode;
-    if (mode != kQdScriptParameterModeIn) outputs = true;
-    if (mode == kQdScriptParameterModeOut) continue;
-    QdValueRef value = registers[argument_registers[i]];
-    if (value == nullptr ||
-        !QdScriptTypeTakesAsItIs(module->types[type->parameters[i].type], value))
-      return false;
-  }
-  *r_outputs = outputs;
-  return true;
-}
-
 // Stores a returned value into the caller's register. Plain contents go into the value the
 // register holds where it lies when the register is its only holder and the value is of the
 // very type, so a handler returning what it was given makes no new value each call: the
@@ -36,9 +17,9 @@ bool TakesArgumentsAsTheyAre(const QdScriptModule *module, const QdScriptHandler
 void StoreReturnedValue(QdScriptExecution *execution, uint32_t index, QdValueRef value) {
   const QdScriptType *record = QdScriptFrameGetRegisterTypeRecord(execution->frame, index);
   if (record != nullptr && (record->shortcuts & kQdScriptTypeHoldsPlainBytes) != 0 &&
-      QdValueGetTypeInfo(value) == record->named_type) {
-    void *contents = QdForeignValueGetContentsIfSoleHolder(execution->frame->registers[index],
-                                                           record->named_type);
+      QdForeignValueGetTypeIfForeign(value) == record->named_type) {
+    void *contents = QdForeignValueGetContentsIfSoleHolderInline(execution->frame->registers[index],
+                                                                 record->named_type);
     // The callee's frame still holds the returned value, so it is never the register's sole
     // value.
     if (contents != nullptr) {
@@ -58,30 +39,42 @@ void StoreOutputs(QdScriptExecution *execution, const QdScriptFrame *frame) {
 
 }  // namespace
 
-// Kept out of the instruction loop, whose registers are all in use.
+// Kept out of the instruction loop, whose registers are all in use. The frame is made first and
+// takes each argument as its parameter reads it; the first argument a parameter would convert
+// or refuse, or an unassigned one, sends the call to the general path with a fresh frame.
 [[gnu::noinline]] void QdScriptExecutionCallHandler(
     QdScriptExecution *execution, QdScriptInstance *instance, QdScriptDefinition *definition,
     uint32_t result_register, const uint32_t *argument_registers, uint32_t argument_count) {
   const auto *handler = reinterpret_cast<const QdScriptHandlerDefinition *>(definition);
   QdScriptModule *module = instance->module;
   const QdScriptHandlerType *type = QdScriptHandlerTypeOf(module, handler);
-  QdScriptFrame *caller = execution->frame;
-  bool outputs;
-  if (type == nullptr || argument_count != type->parameter_count ||
-      !TakesArgumentsAsTheyAre(module, type, caller->registers, argument_registers, &outputs)) {
+  QdScriptFrame *frame;
+  if (type == nullptr || argument_count != type->parameter_count) {
     QdScriptExecutionInvoke(execution, instance, definition, result_register, argument_registers,
                             argument_count);
     return;
   }
   // Nothing here converts or raises, so nothing reads the current module the general push sets.
-  QdScriptFrame *frame;
   if (!QdScriptFrameCreate(instance, handler, type, &frame)) {
     QdScriptExecutionFail(execution);
     return;
   }
-  for (uint32_t i = 0; i < argument_count; i++)
-    if (type->parameters[i].mode != kQdScriptParameterModeOut)
-      frame->registers[i] = QdValueRetain(caller->registers[argument_registers[i]]);
+  const QdValueRef *registers = execution->frame->registers;
+  bool outputs = false;
+  for (uint32_t i = 0; i < argument_count; i++) {
+    uint32_t mode = type->parameters[i].mode;
+    if (mode != kQdScriptParameterModeIn) outputs = true;
+    if (mode == kQdScriptParameterModeOut) continue;
+    QdValueRef value = registers[argument_registers[i]];
+    if (value == nullptr ||
+        !QdScriptTypeTakesAsItIs(module->types[type->parameters[i].type], value)) {
+      QdScriptFrameDestroy(frame);
+      QdScriptExecutionInvoke(execution, instance, definition, result_register, argument_registers,
+                              argument_count);
+      return;
+    }
+    frame->registers[i] = QdValueRetain(value);
+  }
   QdScriptExecutionEnterFrame(execution, frame, result_register, argument_registers, argument_count,
                               outputs);
 }
@@ -129,12 +122,12 @@ void QdScriptExecutionReturn(QdScriptExecution *execution) {
       frame->registers[i] = nullptr;
     }
   } else {
-    execution->next = caller->instance->module->bytecode + frame->return_address;
+    execution->next = frame->return_record;
     if (frame->result_register != kQdScriptNoRegister)
       StoreReturnedValue(execution, frame->result_register, converted);
     if (frame->argument_map != nullptr) StoreOutputs(execution, frame);
   }
-  QdValueRelease(owned);
+  if (owned != nullptr) QdValueRelease(owned);
   // A failed store into the caller leaves the caller innermost, at its next instruction.
   QdScriptFrameDestroy(frame);
 }

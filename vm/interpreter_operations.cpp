@@ -28,9 +28,9 @@ Condition ReadContentsByte(QdValueRef value) {
   return byte == 0 ? kFalse : byte == 1 ? kTrue : kNeither;
 }
 
-// The general reading of a condition; JumpIf reads the boolean constants and a builtin bool's
-// byte itself.
-[[gnu::noinline]] Condition ReadCondition(QdScriptExecution *execution, uint32_t index) {
+// The general reading of a condition; the run's loop reads the boolean constants and a builtin
+// bool's byte itself.
+Condition ReadCondition(QdScriptExecution *execution, uint32_t index) {
   QdValueRef value = execution->frame->registers[index];
   if (value == nullptr) {
     QdScriptExecutionFetchRegister(execution, index);
@@ -47,21 +47,13 @@ Condition ReadContentsByte(QdValueRef value) {
   return kFailed;
 }
 
-// Jumps to the target the decoded record holds after the arguments.
+// Jumps to the record the jump's record names.
 void Jump(QdScriptExecution *execution) {
-  execution->next = execution->frame->instance->module->bytecode +
-                    execution->arguments[execution->argument_count];
+  execution->next = QdScriptDecodedJumpTarget(execution->arguments - kQdScriptRecordHeaderWords);
 }
 
 void JumpIf(QdScriptExecution *execution, Condition wanted) {
-  uint32_t index = execution->arguments[0];
-  QdValueRef value = execution->frame->registers[index];
-  Condition condition = value == kQdTrue    ? kTrue
-                        : value == kQdFalse ? kFalse
-                        : QdForeignValueGetTypeIfForeign(value) == kQdBoolTypeInfo
-                            ? ReadContentsByte(value)
-                            : ReadCondition(execution, index);
-  if (condition == wanted) Jump(execution);
+  if (ReadCondition(execution, execution->arguments[0]) == wanted) Jump(execution);
 }
 
 void AssignConstant(QdScriptExecution *execution) {

@@ -331,6 +331,70 @@ export before
   EXPECT_EQ(QdErrorGetRowAtLevel(error, 0), 5u);
 }
 
+// A return that fails is placed at its own line: one before an out parameter is set fails in
+// the callee's frame; a result the caller's register refuses fails in the caller's, at the call.
+TEST_F(InterpreterTest, FailedReturnsNameTheirLines) {
+  Load(R"(module returns.test
+type any.t foreign "0"
+type number.t foreign "3"
+type unset.type handler (out y as any.t) returns any.t
+type call.type handler () returns any.t
+value text "text"
+handler unset unset.type
+  source unset.qdx
+  line 7
+  return
+end
+handler give call.type
+  source give.qdx
+  local t as any.t
+  line 3
+  assign-constant t text
+  return t
+end
+handler callsUnset call.type
+  source outer.qdx
+  local y as any.t
+  local ignored as any.t
+  line 1
+  invoke unset ignored y
+  line 2
+  return ignored
+end
+handler storesText call.type
+  source outer.qdx
+  local n as number.t
+  line 4
+  invoke give n
+  line 5
+  return n
+end
+export callsUnset
+export storesText
+)");
+  const struct {
+    const char *handler;
+    const char *message;
+    std::vector<std::pair<std::string, uint32_t>> entries;
+  } cases[] = {
+      {"callsUnset", "variable y in returns.test.unset", {{"unset.qdx", 7}, {"outer.qdx", 1}}},
+      {"storesText", "assigning to variable n in returns.test.storesText", {{"outer.qdx", 4}}},
+  };
+  for (const auto &entry : cases) {
+    EXPECT_FALSE(Call(entry.handler));
+    QdAutoRef<QdErrorRef> error;
+    ASSERT_TRUE(QdErrorCatch(&error));
+    EXPECT_NE(QdTestText(QdErrorGetMessage(error)).find(entry.message), std::string::npos)
+        << QdTestText(QdErrorGetMessage(error));
+    ASSERT_EQ(QdErrorGetDepth(error), entry.entries.size()) << entry.handler;
+    for (uint32_t level = 0; level < entry.entries.size(); level++) {
+      EXPECT_EQ(QdTestText(static_cast<QdStringRef>(QdErrorGetTargetAtLevel(error, level))),
+                entry.entries[level].first);
+      EXPECT_EQ(QdErrorGetRowAtLevel(error, level), entry.entries[level].second);
+    }
+  }
+}
+
 TEST_F(InterpreterTest, StoresCheckTypesAndArgumentCounts) {
   Load(R"(module types.test
 type any.t foreign "0"
