@@ -1,7 +1,8 @@
 // The shape of a stack window on the GTK device under a private Xvfb: a stack whose
 // windowShape names an image with a transparent half gives its X window that half as its
 // bounding and input shape, which a menu bar shown above the area moves down, the bar itself
-// staying whole. Skipped when no X server can start.
+// staying whole; a stack that ignores mouse events keeps an empty input shape once shown.
+// Skipped when no X server can start.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -97,6 +98,23 @@ TEST_F(GtkWindowShapeTest, TheImagesOpaqueHalfShapesTheWindow) {
   stack.updateWindow();
   gScreen->wait(0.3, true, false);
   EXPECT_EQ(stack.windowShape, nullptr);
+  stack.close();
+  stack.destroyWindow();
+}
+
+TEST_F(GtkWindowShapeTest, ClicksPassThroughAStackThatIgnoresMouseEvents) {
+  QdStack stack;
+  stack.setNameFromCString("Through");
+  stack.rect = QdRectangle{50, 80, 200, 100};
+  ASSERT_NE(stack.appendNewCard(), nullptr);
+  stack.stackFlags |= 0x20000;
+  ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  gScreen->wait(0.3, true, false);
+  GtkWidget *toplevel =
+      gtk_widget_get_toplevel(static_cast<GtkWidget *>(device_->getWindowLayerHost(stack.window)));
+  EXPECT_TRUE(gtk_widget_get_mapped(toplevel));
+  EXPECT_TRUE(XShape(toplevel, ShapeInput).empty());
+  EXPECT_EQ(XShape(toplevel, ShapeBounding), (std::vector<std::string>{"0,0,200,100"}));
   stack.close();
   stack.destroyWindow();
 }
