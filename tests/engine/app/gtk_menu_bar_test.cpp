@@ -59,14 +59,9 @@ TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   stack.rect = QdRectangle{50, 80, 300, 200};
   QdCard *card = stack.appendNewCard();
   ASSERT_NE(card, nullptr);
-  auto *bar = new QdGroup;
-  bar->id = stack.allocateObjectId();
-  bar->setNameFromCString("Bar");
-  stack.appendControl(bar);
-  card->appendEntry(bar->id);
+  QdGroup *bar = TestMenuItems::AddBar(stack, card);
   items_.addMenu(stack, bar, "File", "Open\nSave|store\n-\nRecent\n\tOne\n\tTwo");
   MenuButton *edit = items_.addMenu(stack, bar, "Edit", "Copy\n(Paste");
-  ASSERT_TRUE(QdNameCreate(QdSTR("Bar"), &stack.menuBar));
   ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
   stack.takeKeyFocus();
   gScreen->wait(0.5, true, false);

@@ -73,13 +73,7 @@ TEST_F(GtkWindowShapeTest, TheImagesOpaqueHalfShapesTheWindow) {
   EXPECT_EQ(XShape(toplevel, ShapeInput), (std::vector<std::string>{"0,0,100,100"}));
 
   // A menu bar goes above the area: the shape moves down below it, and the bar shows whole.
-  auto *bar = new QdGroup;
-  bar->id = stack.allocateObjectId();
-  bar->setNameFromCString("Bar");
-  stack.appendControl(bar);
-  card->appendEntry(bar->id);
-  items_.addMenu(stack, bar, "File", "Open");
-  ASSERT_TRUE(QdNameCreate(QdSTR("Bar"), &stack.menuBar));
+  items_.addMenu(stack, TestMenuItems::AddBar(stack, card), "File", "Open");
   stack.takeKeyFocus();
   stack.updateMenuBar();
   gScreen->wait(0.3, true, false);

@@ -55,6 +55,16 @@ class TestMenuItems : public QdMenuItemServices {
                                         &string));
     return string;
   }
+  // A new group "Bar" of the stack, shown on the card, named as the stack's menu bar.
+  static QdGroup *AddBar(QdStack &stack, QdCard *card) {
+    auto *bar = new QdGroup;
+    bar->id = stack.allocateObjectId();
+    bar->setNameFromCString("Bar");
+    stack.appendControl(bar);
+    card->appendEntry(bar->id);
+    EXPECT_TRUE(QdNameCreate(QdSTR("Bar"), &stack.menuBar));
+    return bar;
+  }
   // A new menu button of the bar, with its label and menu text.
   MenuButton *addMenu(QdStack &stack, QdGroup *bar, const char *title, const char *text) {
     auto *button = new MenuButton;

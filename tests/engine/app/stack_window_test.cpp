@@ -264,12 +264,7 @@ class StackMenuBarTest : public StackWindowTest {
   void SetUp() override {
     StackWindowTest::SetUp();
     gMenuItemServices = &items_;
-    bar_ = new QdGroup;
-    bar_->id = stack_->allocateObjectId();
-    bar_->setNameFromCString("Bar");
-    stack_->appendControl(bar_);
-    card_->appendEntry(bar_->id);
-    ASSERT_TRUE(QdNameCreate(QdSTR("Bar"), &stack_->menuBar));
+    bar_ = TestMenuItems::AddBar(*stack_, card_);
   }
   void TearDown() override {
     gMenuItemServices = QdMenuItemServicesGetDefault();
