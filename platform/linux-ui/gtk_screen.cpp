@@ -99,6 +99,11 @@ class QdGtkScreen : public QdUiDisplayDevice {
     uint32_t bar_height = 0;
     std::vector<std::unique_ptr<std::function<void(uint32_t)>>> menu_picks;
     cairo_surface_t *backing = nullptr;
+    // The toplevel's size last asked for, and while that request is pending the size it had
+    // before, which a configure may still report.
+    uint32_t placed_width = 0, placed_height = 0;
+    uint32_t stale_width = 0, stale_height = 0;
+    bool resize_pending = false;
     // The shape of the area (null for none) and whether clicks pass through the window.
     QdGRegionRef shape = nullptr;
     bool click_through = false;
@@ -209,8 +214,16 @@ bool QdGtkScreen::isInMenuBar(const GdkEvent *event, const Window *entry) {
 
 void QdGtkScreen::placeToplevel(Window *entry) {
   const QdUiWindowConfig &c = entry->config;
+  const uint32_t height = c.height + entry->bar_height;
+  if (c.width != entry->placed_width || height != entry->placed_height) {
+    entry->stale_width = entry->placed_width;
+    entry->stale_height = entry->placed_height;
+    entry->placed_width = c.width;
+    entry->placed_height = height;
+    entry->resize_pending = true;
+  }
   gtk_window_move(GTK_WINDOW(entry->window), c.x, c.y - int32_t(entry->bar_height));
-  gtk_window_resize(GTK_WINDOW(entry->window), int(c.width), int(c.height + entry->bar_height));
+  gtk_window_resize(GTK_WINDOW(entry->window), int(c.width), int(height));
 }
 
 void QdGtkScreen::setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) {
@@ -363,6 +376,8 @@ uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
                    &entry);
   gtk_widget_set_size_request(entry.area, 1, 1);
   gtk_window_set_default_size(window, int(entry.config.width), int(entry.config.height));
+  entry.placed_width = entry.config.width;
+  entry.placed_height = entry.config.height;
   if (!config.place_by_window_manager) gtk_window_move(window, config.x, config.y);
   setWindowSizeLimits(id, config.min_width, config.min_height, config.max_width, config.max_height);
   if (config.opacity != 255) setWindowOpacity(id, config.opacity);
@@ -1066,7 +1081,17 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
       gtk_main_do_event(event);
       if (Window *entry = find(window)) {
         const int width = event->configure.width;
-        const int height = event->configure.height - int(entry->bar_height);
+        int height = event->configure.height - int(entry->bar_height);
+        // The toplevel's size before the bar came or went, reported once more by the move
+        // that goes first, is not a new size of the area.
+        if (entry->resize_pending) {
+          const bool stale = uint32_t(event->configure.width) == entry->stale_width &&
+                             uint32_t(event->configure.height) == entry->stale_height;
+          if (stale)
+            height = int(entry->config.height);
+          else
+            entry->resize_pending = false;
+        }
         if (width > 0 && height > 0 &&
             (uint32_t(width) != entry->config.width || uint32_t(height) != entry->config.height)) {
           entry->config.width = uint32_t(width);

@@ -1,7 +1,8 @@
 // The menu bar of a stack on the GTK device under a private Xvfb: a stack whose menuBar names
 // a group of two menu buttons shows a GtkMenuBar with their menus at the top of its window,
-// the stack's area keeping its size below it, and activating an item sends "menuPick" with
-// the item's path to its button. Skipped when no X server can start.
+// the stack's area keeping its size and place below it (no "resizeStack" or "moveStack" as
+// the bar comes and goes), and activating an item sends "menuPick" with the item's path to its
+// button. Skipped when no X server can start.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/app/geometry_card.h"
 #include "tests/engine/app/gtk_loop_fixture.h"
 #include "tests/engine/app/menu_bar_support.h"
 
@@ -57,8 +59,9 @@ TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   QdStack stack;
   stack.setNameFromCString("Menus");
   stack.rect = QdRectangle{50, 80, 300, 200};
-  QdCard *card = stack.appendNewCard();
-  ASSERT_NE(card, nullptr);
+  auto *card = new GeometryCard;
+  card->id = stack.allocateObjectId();
+  stack.appendCard(card);
   QdGroup *bar = TestMenuItems::AddBar(stack, card);
   items_.addMenu(stack, bar, "File", "Open\nSave|store\n-\nRecent\n\tOne\n\tTwo");
   MenuButton *edit = items_.addMenu(stack, bar, "Edit", "Copy\n(Paste");
@@ -78,7 +81,8 @@ TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   EXPECT_EQ(Label(titles[0]), "File");
   EXPECT_EQ(Label(titles[1]), "Edit");
 
-  // The stack's area keeps its size below the bar.
+  // The stack's area keeps its size below the bar: the stack is neither moved nor resized.
+  EXPECT_TRUE(card->notes.empty()) << card->notes[0];
   int32_t x, y;
   uint32_t width, height;
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
@@ -126,6 +130,7 @@ TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   EXPECT_TRUE(MenuBarsOnScreen().empty());
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
   EXPECT_EQ(height, 200u);
+  EXPECT_TRUE(card->notes.empty()) << card->notes[0];
   stack.close();
   stack.destroyWindow();
 }

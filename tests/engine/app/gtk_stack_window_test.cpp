@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/app/geometry_card.h"
 #include "tests/engine/app/gtk_loop_fixture.h"
 #include "tests/support/screen_pixel.h"
 
@@ -97,22 +98,6 @@ TEST_F(GtkStackWindowTest, AWipeDrawsItsFramesInTheWindow) {
   stack.close();
   stack.destroyWindow();
 }
-
-// A card that notes the geometry messages it gets, each with its numbers.
-class GeometryCard : public QdCard {
- public:
-  QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *parameters,
-                             QdObject *) override {
-    std::string note = NameText(message);
-    if (note != "moveStack" && note != "resizeStack") return kQdExecStatusPass;
-    for (; parameters != nullptr; parameters = parameters->next)
-      note += " " + std::to_string(int(QdNumberFetchAsReal(
-                        static_cast<QdNumberRef>(parameters->ensureValueRef()))));
-    notes.push_back(note);
-    return kQdExecStatusPass;
-  }
-  std::vector<std::string> notes;
-};
 
 TEST_F(GtkStackWindowTest, MovingAndSizingTheWindowReachesTheStack) {
   QdStack stack;
