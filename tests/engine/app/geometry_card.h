@@ -21,5 +21,15 @@ class GeometryCard : public QdCard {
     notes.push_back(note);
     return kQdExecStatusPass;
   }
+  // The stack, named and placed, with a new card of this kind as its current card.
+  static GeometryCard *AppendTo(QdStack &stack, const char *name, const QdRectangle &rect) {
+    stack.setNameFromCString(name);
+    stack.rect = rect;
+    auto *card = new GeometryCard;
+    card->id = stack.allocateObjectId();
+    stack.appendCard(card);
+    stack.currentCard = card;
+    return card;
+  }
   std::vector<std::string> notes;
 };

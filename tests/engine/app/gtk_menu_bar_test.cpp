@@ -57,11 +57,7 @@ class GtkMenuBarTest : public GtkEngineLoopTest {
 
 TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   QdStack stack;
-  stack.setNameFromCString("Menus");
-  stack.rect = QdRectangle{50, 80, 300, 200};
-  auto *card = new GeometryCard;
-  card->id = stack.allocateObjectId();
-  stack.appendCard(card);
+  GeometryCard *card = GeometryCard::AppendTo(stack, "Menus", QdRectangle{50, 80, 300, 200});
   QdGroup *bar = TestMenuItems::AddBar(stack, card);
   items_.addMenu(stack, bar, "File", "Open\nSave|store\n-\nRecent\n\tOne\n\tTwo");
   MenuButton *edit = items_.addMenu(stack, bar, "Edit", "Copy\n(Paste");

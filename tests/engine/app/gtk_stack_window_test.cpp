@@ -101,12 +101,7 @@ TEST_F(GtkStackWindowTest, AWipeDrawsItsFramesInTheWindow) {
 
 TEST_F(GtkStackWindowTest, MovingAndSizingTheWindowReachesTheStack) {
   QdStack stack;
-  stack.setNameFromCString("Moved");
-  stack.rect = QdRectangle{50, 60, 400, 300};
-  auto *card = new GeometryCard;
-  card->id = stack.allocateObjectId();
-  stack.appendCard(card);
-  stack.currentCard = card;
+  GeometryCard *card = GeometryCard::AppendTo(stack, "Moved", QdRectangle{50, 60, 400, 300});
   ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
   gScreen->wait(0.5, true, false);
   card->notes.clear();
