@@ -1,6 +1,8 @@
 // Input from the event procedure into the stacks: pointer moves, presses and clicks, keys,
 // the wheel, entering and leaving windows, window changes, close requests, compositions and
 // a grab taken away.
+#include <math.h>
+
 #include <algorithm>
 
 #include "engine/app/globals.h"
@@ -118,7 +120,8 @@ void QdUiScreen::Input::focusOut(uint32_t window) {
   if (QdStack *target = stack(window)) target->releaseKeyFocus();
 }
 
-// The window manager moved or sized the window: the stack takes the new rectangle.
+// The window manager moved or sized the window: the stack takes the rectangle the window
+// shows, through its scale; its card follows, and a move sends "moveStack".
 void QdUiScreen::Input::configure(uint32_t window) {
   QdStack *target = stack(window);
   int32_t x, y;
@@ -129,12 +132,20 @@ void QdUiScreen::Input::configure(uint32_t window) {
   const QdRectangle logical = screen_->screenToLogicalRect(QdRectangle{
       int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767)),
       uint16_t(std::min<uint32_t>(width, 65535)), uint16_t(std::min<uint32_t>(height, 65535))});
-  const bool resized = logical.width != target->rect.width || logical.height != target->rect.height;
-  target->rect = logical;
-  if (target->currentCard != nullptr)
-    target->currentCard->rect =
-        QdRectangle{0, 0, logical.width, uint16_t(logical.height + target->verticalScroll)};
-  if (resized) screen_->redrawStack(target, nullptr);
+  // The window's size is the stack's at its scale; a mere move keeps the stack's size exactly.
+  const double scale = target->scaleFactor > 0 ? target->scaleFactor : 1;
+  QdRectangle shown = logical;
+  shown.width = uint16_t(std::clamp<double>(std::round(logical.width / scale), 0, 65535));
+  shown.height = uint16_t(std::clamp<double>(std::round(logical.height / scale), 0, 65535));
+  if (std::ceil(target->rect.width * scale) == logical.width &&
+      std::ceil(target->rect.height * scale) == logical.height) {
+    shown.width = target->rect.width;
+    shown.height = target->rect.height;
+  }
+  const bool resized = shown.width != target->rect.width || shown.height != target->rect.height;
+  QdObjectHandle handle(target);
+  target->syncFromView(shown, true);
+  if (resized && handle.isValid()) screen_->redrawStack(target, nullptr);
 }
 
 // "closeStackRequest" goes to the card; a stack whose handler does not keep it closes.

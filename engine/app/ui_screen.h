@@ -79,7 +79,8 @@ class QdUiScreen : public QdScreen {
   void redrawWithCallback(QdStack *stack, QdGRegionRef region, QdUiRedrawCallback callback,
                           void *context);
   // Gives the window the shape: a region shape's region, or the pixels where an alpha mask is
-  // not zero (windows here show no partial alpha of a mask). Null takes the shape away.
+  // not zero, as the visible and the clickable part; the mask's partial alpha goes into the
+  // pixels each redraw shows. Null takes the shape away.
   bool setStackWindowShape(QdStack *stack, const QdUiWindowShape *shape);
 
   // Desktop services (ui_desktop.cpp): snapshots, the backdrop and the status icon.

@@ -117,6 +117,9 @@ class UiStackWindows : public QdStackWindowServices {
   }
   void updateWindowStyle(QdStack *stack) override { screen_->applyWindowStyle(stack); }
   void updateMenuBar(QdStack *stack) override { screen_->installMenuBar(stack); }
+  void applyWindowShape(QdStack *stack) override {
+    screen_->setStackWindowShape(stack, stack->windowShape);
+  }
   void redrawWindow(QdStack *stack) override { screen_->redrawStack(stack, nullptr); }
   bool redrawWindowWithCallback(QdStack *stack, const QdGIntegerRectangle &area,
                                 void (*callback)(QdStackSurface *, void *),
@@ -248,13 +251,15 @@ QdUiWindowStyle QdUiScreen::computeStyle(const QdStack *stack) const {
   input.decorations = stack->decorations;
   input.resizable = stack->getFlag(kFlagResizable);
   input.allows_opacity = true;
-  input.alpha_mask_shape = false;
+  input.alpha_mask_shape = stack->windowShape != nullptr && !stack->windowShape->isRegion();
   input.blend_level = stack->blendLevel;
   input.ignore_mouse_events = (stack->stackFlags & kStackFlagIgnoreMouse) != 0;
   return QdUiComputeWindowStyle(input);
 }
 
 uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
+  // The shape decides whether the window shows per-pixel alpha.
+  stack->loadWindowShape();
   QdUiWindowConfig config;
   const QdRectangle screen_rect = logicalToScreenRect(stack->rect);
   config.x = screen_rect.x;
@@ -286,6 +291,13 @@ uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
   if (title == nullptr && stack->getName() != nullptr) title = QdNameGetString(stack->getName());
   setWindowTitle(window, title);
   device_->setWindowClickThrough(window, config.traits.click_through);
+  if (stack->windowShape != nullptr) {
+    // The stack's window field is set by the caller, after this returns.
+    QdGRegionRef region = nullptr;
+    if (QdUiWindowShapeCopyRegion(*stack->windowShape, &region))
+      device_->setWindowShape(window, region);
+    QdGRegionDestroy(region);
+  }
   gInputServices->setScaleFactor(stack, scale);
   return window;
 }
@@ -336,6 +348,11 @@ void QdUiScreen::redrawStack(QdStack *stack, QdGRegionRef region) {
     QdGRegionSetRect(update, QdGIntegerRectangle{0, 0, pixels.width, pixels.height});
   }
   QdPaintSurface surface(update, pixels, kQdGRasterFormatPremultipliedARGB);
+  // An alpha-mask shape gives the window's pixels their alpha.
+  const QdUiWindowShape *shape = stack->windowShape;
+  if (shape != nullptr && !shape->isRegion() && shape->mask != nullptr)
+    surface.attachMask(
+        QdGRaster{kQdGRasterFormatA8, shape->width, shape->height, shape->stride, shape->mask});
   if (surface.lock()) {
     if (redraw_callback_ != nullptr)
       redraw_callback_(&surface, update, redraw_context_);

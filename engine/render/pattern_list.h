@@ -4,16 +4,26 @@
 
 #include <stdint.h>
 
+#include "graphics/graphics.h"
+
 class QdObject;
 class QdPattern;
 
-// What the list needs of the image objects: the image an id names for an object, and a new
-// pattern over its pixels. The images library installs its own; the headless one finds none.
+// What the list and the shaped stack windows need of the image objects: the image an id names
+// for an object, a new pattern over its pixels, and its current frame drawn at a size. The
+// images library installs its own; the headless one finds none.
 class QdPatternImages {
  public:
   virtual ~QdPatternImages() = default;
   virtual QdObject *resolveImageById(QdObject *object, uint32_t id) { return nullptr; }
   virtual bool lockPattern(QdObject *image, QdPattern *&r_pattern) { return false; }
+  // The image's current frame at the size (premultiplied ARGB), lent until unlockBitmap; false
+  // when it cannot be drawn at that size.
+  virtual bool lockBitmapAtSize(QdObject *image, uint32_t width, uint32_t height,
+                                QdGRaster *r_bitmap) {
+    return false;
+  }
+  virtual void unlockBitmap(QdObject *image, QdGRaster *bitmap) {}
 };
 
 // Never null.

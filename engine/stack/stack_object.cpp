@@ -25,6 +25,7 @@ QdStack::~QdStack() {
   unloadExternals();
   // The window goes with its stack, unless it was taken from another stack.
   if (!getStateFlag(kQdStackStateForeignWindow)) destroyWindow();
+  freeWindowShape();
   delete objectIdCache;
   objectIdCache = nullptr;
   QdDeleteObjectRing(reinterpret_cast<QdObject **>(&substacks));

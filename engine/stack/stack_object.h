@@ -19,6 +19,7 @@
 class QdChunk;
 class QdExecContext;
 class QdExpression;
+struct QdUiWindowShape;
 
 // Persistent flag bits of stacks.
 enum : uint32_t {
@@ -42,6 +43,7 @@ enum : uint32_t {
   kQdStackStateClosing = 0x400000,
   kQdStackStateBeingDeleted = 0x1000000,
   kQdStackStateTitleStale = 0x4000000,
+  // A new rectangle waits for the window until the screen is unlocked.
   kQdStackStateGeometrySync = 0x40000000,
   // Placed by a script since it opened, so the screen bounds leave it where it is.
   kQdStackStatePlaced = 0x2000,
@@ -314,10 +316,23 @@ class QdStack : public QdObject {
   // the abort key ended it (error 624, and the stack closed and scheduled for destruction).
   bool runModalLoop();
   uint32_t close() override;
-  // The stack's rectangle (stack_placement.cpp): ends a menu's scroll, and an open pulldown or
-  // option menu keeps its place and takes the height as its fixed and full height; an open
-  // window follows.
+  // The stack's rectangle (stack_geometry.cpp): the view's rectangle for the one asked for (a
+  // resizable stack keeps to its maximum size); a new position sets the placed bit; a menu's
+  // scroll ends, and an open pulldown or option menu keeps its place and takes the height as
+  // its fixed and full height. An open window follows at once, or at the next update while
+  // the screen is locked; then the card takes the new size ("resizeStack"). The rectangle
+  // never includes a menu bar the display shows above the window's area.
   void setRectangle(const QdRectangle &rectangle) override;
+  // The window reports the rectangle (screen coordinates of the stack, at its scale) it shows:
+  // a new size resizes the card, a new position is taken and, with sendMove, sends "moveStack"
+  // with the new left and top. Nothing while the screen is locked.
+  void syncFromView(const QdRectangle &shown, bool sendMove);
+  // Under a screen lock the current card takes the stack's size (its height grown by the
+  // vertical scroll); when that changed, "resizeStack" goes to it with the new width and
+  // height and the old ones given.
+  void resizeStep(uint32_t oldWidth, uint32_t oldHeight);
+  // A reshape held back by a screen lock goes to the window (the update step).
+  void applyPendingReshape();
   // Windows (stack_window.cpp): ensureWindow makes the window when there is none (false when
   // none can be made); updateWindow builds it again after a change the window holds;
   // takeOverWindow makes this stack show in the old stack's window, after the old stack's
@@ -328,6 +343,13 @@ class QdStack : public QdObject {
   void showWindow();
   // The visible flag changed: an open stack shows or hides its window to match.
   void applyVisibility();
+  // The window's shape (stack_window_shape.cpp). loadWindowShape builds it from the image
+  // windowShapeId names, at the image's size times the device scale and the scale factor
+  // (none when there is no such image or it has no transparency); rebuildWindowShape builds
+  // it again at the current scale, gives it to the window and redraws the whole stack.
+  bool loadWindowShape();
+  void freeWindowShape();
+  void rebuildWindowShape();
   bool takeOverWindow(QdStack *oldStack);
   void setIconified(bool on);
   // The window was minimised or restored: "iconifyStack" or "uniconifyStack" goes to the card.
@@ -586,6 +608,8 @@ class QdStack : public QdObject {
   QdAutoRef<QdStringRef> title;
   uint32_t iconId = 0;
   uint32_t windowShapeId = 0;
+  // The shape built from that image at the window's device size; owned, null for none.
+  QdUiWindowShape *windowShape = nullptr;
   uint16_t minWidth = 32;
   uint16_t minHeight = 32;
   uint16_t maxWidth = 65535;

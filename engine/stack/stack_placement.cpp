@@ -146,19 +146,3 @@ QdRectangle QdStackFitMenu(const QdRectangle &menu, const QdRectangle &reference
   return QdRectangle{Clamp16(x), Clamp16(y), uint16_t(std::clamp<int64_t>(w, 0, 65535)),
                      uint16_t(std::clamp<int64_t>(h, 0, 65535))};
 }
-
-void QdStack::setRectangle(const QdRectangle &rectangle) {
-  QdRectangle placed = rectangle;
-  // The items go back to their unscrolled places before the scroll is forgotten.
-  if (menuScroll != 0) shiftMenuControls(-menuScroll, false);
-  menuScroll = 0;
-  menuFullHeight = 0;
-  const bool shown = openCount != 0 && window != 0;
-  if (shown && (mode == kQdStackModePulldown || mode == kQdStackModeOption)) {
-    placed.x = rect.x;
-    placed.y = rect.y;
-    minHeight = maxHeight = menuFullHeight = placed.height;
-  }
-  rect = lastRectangle = placed;
-  if (shown) gStackWindowServices->syncWindow(this);
-}

@@ -108,6 +108,7 @@ class StackRedrawServices final : public QdRedrawServices {
     // What a stack's view drew shows in its window, under its title.
     for (QdStack *stack : gOpenStacks.getStacksBackToFront()) {
       QdStackUpdateTitle(stack);
+      stack->applyPendingReshape();
       if (stack->updateView() && stack->window != 0) gStackWindowServices->redrawWindow(stack);
     }
     return true;

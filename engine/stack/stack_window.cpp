@@ -200,18 +200,21 @@ void QdStack::showWindow() {
 
 void QdStack::applyVisibility() {
   if (openCount == 0 || window == 0 || getStateFlag(kQdStackStateClosing)) return;
-  if (getFlag(kQdObjectFlagVisible)) {
+  const bool visible = getFlag(kQdObjectFlagVisible);
+  if (visible) {
     setStateFlag(true, kQdStackStateTitleStale);
     showWindow();
   } else {
     gStackWindowServices->hideWindow(this);
   }
   gStackWindowServices->syncWindow(this);
+  if (visible) rebuildWindowShape();
 }
 
 void QdStack::destroyWindow() {
   if (window == 0) return;
   gStackWindowServices->destroyWindow(this);
+  freeWindowShape();
   window = 0;
   cursor = kQdStackNoCursor;
   windowTitle.reset();

@@ -67,6 +67,8 @@ class QdStackWindowServices {
   // The focused stack proposed gStackMenuBar (none: no menu bar of its own): the display
   // shows that group's menus at the top of the stack's window.
   virtual void updateMenuBar(QdStack *stack) {}
+  // Gives the stack's window the stack's window shape (none: the whole window shows).
+  virtual void applyWindowShape(QdStack *stack) {}
   // Shows the cursor (a standard cursor 0-28, or an image's id) over the stack's window.
   virtual void setCursor(QdStack *stack, uint32_t cursor) {}
 };

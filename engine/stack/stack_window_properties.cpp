@@ -5,6 +5,7 @@
 // adjusted in place, when they change.
 #include <string>
 
+#include "engine/render/render.h"
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
@@ -331,11 +332,19 @@ void SetWindowShape(QdExecContext *, void *reference, const void *value) {
     // A shaped window keeps only the no-shadow decoration.
     stack->setFlag(true, kQdStackFlagDecorations);
     stack->decorations = uint16_t(kDecorationShape | (stack->decorations & kDecorationNoShadow));
+    // A window shaped already takes the new image's shape in place.
+    if (stack->windowShape != nullptr &&
+        gPatternImages->resolveImageById(stack, stack->windowShapeId) != nullptr) {
+      stack->rebuildWindowShape();
+      return;
+    }
   } else {
     stack->decorations = uint16_t(stack->decorations & ~kDecorationShape);
     stack->setFlag(false, kQdStackFlagDecorations);
   }
-  if (stack->getOpenCount() != 0) stack->updateWindow();
+  if (stack->getOpenCount() == 0) return;
+  stack->updateWindow();
+  if (stack->windowShape != nullptr) stack->redrawAll();
 }
 
 void GetVerticalScroll(QdExecContext *, void *reference, void *r_value) {
@@ -460,7 +469,10 @@ void SetScaleFactor(QdExecContext *ctx, void *reference, const void *value) {
     ctx->throwError(kErrorBadScale);
     return;
   }
-  Self(reference)->scaleFactor = scale;
+  QdStack *stack = Self(reference);
+  if (scale == stack->scaleFactor) return;
+  stack->scaleFactor = scale;
+  stack->rebuildWindowShape();
 }
 
 // The object's own visible and invisible setters, which the stack's rows run first.

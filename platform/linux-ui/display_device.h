@@ -163,6 +163,8 @@ class QdUiDisplayDevice {
   // Shows the menus in a bar at the top of the window, above the area the stack draws in,
   // which keeps its size and place; no menus take the bar away.
   virtual void setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) {}
+  // The height of the bar above the window's area in screen pixels, 0 while it shows none.
+  virtual uint32_t getWindowMenuBarHeight(uint32_t window) const { return 0; }
   void setMenuBarHandler(std::function<void(const QdUiMenuBarPick &)> handler) {
     menu_bar_handler_ = std::move(handler);
   }
@@ -250,6 +252,10 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   bool selectScreenRectangle(QdGIntegerRectangle *r_rect) override;
   void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) override;
   void setStatusIcon(const QdUiStatusIcon *icon) override;
+  // The bar takes the fixed height that setMenuBarHeight gives (24 unless a test sets another)
+  // above the area, which keeps its size and place.
+  void setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) override;
+  uint32_t getWindowMenuBarHeight(uint32_t window) const override;
 
   // Test controls.
   void setNextSelection(const QdGIntegerRectangle &rect) {
@@ -279,7 +285,18 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   // The ids in stacking order, bottom first.
   std::vector<uint32_t> getStackingOrder() const;
   bool hasShape(uint32_t window) const;
+  // The shape given last (window pixels), null for none; the window keeps it.
+  QdGRegionRef getShape(uint32_t window) const;
   bool isClickThrough(uint32_t window) const;
+  // The menus of the window's bar, null while it shows none.
+  const std::vector<QdUiMenuBarMenu> *getMenuBar(uint32_t window) const;
+  void setMenuBarHeight(uint32_t height) { menu_bar_height_ = height; }
+  // The user picks the item of the bar's menu (from 0), as a click on it would.
+  void pickMenuBarItem(uint32_t window, uint32_t menu, uint32_t command_id) {
+    deliverMenuBarPick({window, menu, command_id});
+  }
+  // The toplevel's rectangle: the area with the bar above it.
+  QdGIntegerRectangle getFrameGeometry(uint32_t window) const;
 
  private:
   struct Window;
@@ -298,6 +315,7 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   std::unique_ptr<QdUiStatusIcon> status_icon_;
   std::vector<std::pair<uint32_t, ImageCursor>> image_cursors_;
   uint32_t next_image_cursor_ = 1;
+  uint32_t menu_bar_height_ = 24;
   // Serves GLib's sources (the media players' bus and timer) without a display.
   QdGlibPump pump_;
 };

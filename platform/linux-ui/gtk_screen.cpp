@@ -77,6 +77,10 @@ class QdGtkScreen : public QdUiDisplayDevice {
   void restackWindows(const std::vector<uint32_t> &bottom_to_top, bool raise) override;
   void setStatusIcon(const QdUiStatusIcon *icon) override { status_icon_.configure(icon); }
   void setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) override;
+  uint32_t getWindowMenuBarHeight(uint32_t window) const override {
+    const Window *entry = find(window);
+    return entry != nullptr ? entry->bar_height : 0;
+  }
 
   // Handles GDK's events: ours become input events, the rest go on to GTK.
   void handleEvent(GdkEvent *event);
@@ -95,6 +99,14 @@ class QdGtkScreen : public QdUiDisplayDevice {
     uint32_t bar_height = 0;
     std::vector<std::unique_ptr<std::function<void(uint32_t)>>> menu_picks;
     cairo_surface_t *backing = nullptr;
+    // The toplevel's size last asked for, and while that request is pending the size it had
+    // before, which a configure may still report.
+    uint32_t placed_width = 0, placed_height = 0;
+    uint32_t stale_width = 0, stale_height = 0;
+    bool resize_pending = false;
+    // The shape of the area (null for none) and whether clicks pass through the window.
+    QdGRegionRef shape = nullptr;
+    bool click_through = false;
     QdUiWindowConfig config;
   };
   Window *find(uint32_t window);
@@ -104,6 +116,8 @@ class QdGtkScreen : public QdUiDisplayDevice {
   static bool isInMenuBar(const GdkEvent *event, const Window *entry);
   // Moves and sizes the toplevel so that the area below the menu bar has the geometry.
   void placeToplevel(Window *entry);
+  // Gives the toplevel the area's shape and the input shape that goes with it.
+  static void applyShapes(Window *entry);
   void resizeBacking(Window *window, uint32_t width, uint32_t height);
   void deliverKey(GdkEventKey *key, uint32_t window);
   // Looks, once the pending focus changes are served, whether any window is still active.
@@ -200,8 +214,16 @@ bool QdGtkScreen::isInMenuBar(const GdkEvent *event, const Window *entry) {
 
 void QdGtkScreen::placeToplevel(Window *entry) {
   const QdUiWindowConfig &c = entry->config;
+  const uint32_t height = c.height + entry->bar_height;
+  if (c.width != entry->placed_width || height != entry->placed_height) {
+    entry->stale_width = entry->placed_width;
+    entry->stale_height = entry->placed_height;
+    entry->placed_width = c.width;
+    entry->placed_height = height;
+    entry->resize_pending = true;
+  }
   gtk_window_move(GTK_WINDOW(entry->window), c.x, c.y - int32_t(entry->bar_height));
-  gtk_window_resize(GTK_WINDOW(entry->window), int(c.width), int(c.height + entry->bar_height));
+  gtk_window_resize(GTK_WINDOW(entry->window), int(c.width), int(height));
 }
 
 void QdGtkScreen::setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBarMenu> &menus) {
@@ -241,6 +263,7 @@ void QdGtkScreen::setWindowMenuBar(uint32_t window, const std::vector<QdUiMenuBa
   setWindowSizeLimits(window, entry->config.min_width, entry->config.min_height,
                       entry->config.max_width, entry->config.max_height);
   placeToplevel(entry);
+  if (entry->shape != nullptr) applyShapes(entry);
 }
 
 bool QdGtkScreen::isInNativeView(const GdkEvent *event, const Window *entry) {
@@ -353,6 +376,8 @@ uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
                    &entry);
   gtk_widget_set_size_request(entry.area, 1, 1);
   gtk_window_set_default_size(window, int(entry.config.width), int(entry.config.height));
+  entry.placed_width = entry.config.width;
+  entry.placed_height = entry.config.height;
   if (!config.place_by_window_manager) gtk_window_move(window, config.x, config.y);
   setWindowSizeLimits(id, config.min_width, config.min_height, config.max_width, config.max_height);
   if (config.opacity != 255) setWindowOpacity(id, config.opacity);
@@ -367,6 +392,13 @@ uint32_t QdGtkScreen::createWindow(const QdUiWindowConfig &config) {
                      static_cast<QdGtkScreen *>(data)->scheduleActivationCheck();
                    }),
                    this);
+  // Mapping realizes the windowless children, which sets the toplevel's input shape back to
+  // the whole window; the shapes go on again once it is mapped.
+  g_signal_connect_after(entry.window, "map", G_CALLBACK(+[](GtkWidget *, gpointer data) {
+                           auto *self = static_cast<Window *>(data);
+                           if (self->shape != nullptr || self->click_through) applyShapes(self);
+                         }),
+                         &entry);
   drag_.attach(entry.area, entry.window, id);
   return id;
 }
@@ -399,6 +431,7 @@ void QdGtkScreen::destroyWindow(uint32_t window) {
   drag_.detach(window);
   gtk_widget_destroy(entry->window);
   if (entry->backing != nullptr) cairo_surface_destroy(entry->backing);
+  QdGRegionDestroy(entry->shape);
   windows_.erase(window);
 }
 
@@ -527,51 +560,73 @@ cairo_region_t *CairoRegion(QdGRegionRef region) {
   return out;
 }
 
-// On X11 the shape goes straight to the SHAPE extension, which takes it at once on a mapped
-// toplevel; elsewhere GTK keeps it for the window.
-void ApplyShape(GtkWidget *widget, QdGRegionRef region, bool input) {
-  GdkWindow *window = gtk_widget_get_window(widget);
-  if (window != nullptr && GDK_IS_X11_WINDOW(window)) {
-    Display *display = GDK_WINDOW_XDISPLAY(window);
-    const int kind = input ? ShapeInput : ShapeBounding;
-    if (region == nullptr) {
-      XShapeCombineMask(display, GDK_WINDOW_XID(window), kind, 0, 0, 0, ShapeSet);
-      return;
-    }
-    std::vector<XRectangle> rects;
-    QdGRegionIterate(
-        region,
-        [](void *context, const QdGIntegerRectangle &r) {
-          static_cast<std::vector<XRectangle> *>(context)->push_back(XRectangle{
-              short(std::clamp(r.x, -32768, 32767)), short(std::clamp(r.y, -32768, 32767)),
-              ushort(std::min<uint32_t>(r.width, 65535)),
-              ushort(std::min<uint32_t>(r.height, 65535))});
-          return true;
-        },
-        &rects);
-    XShapeCombineRectangles(display, GDK_WINDOW_XID(window), kind, 0, 0, rects.data(),
-                            int(rects.size()), ShapeSet, Unsorted);
-    return;
-  }
-  cairo_region_t *shape = region != nullptr ? CairoRegion(region) : nullptr;
+// GTK keeps the shape for the window and sets it again when it maps or sizes the window; on
+// X11 it also goes straight to the SHAPE extension, which takes it at once on a mapped
+// toplevel. Null takes the shape away.
+void ApplyShape(GtkWidget *widget, cairo_region_t *shape, bool input) {
   if (input)
     gtk_widget_input_shape_combine_region(widget, shape);
   else
     gtk_widget_shape_combine_region(widget, shape);
+  GdkWindow *window = gtk_widget_get_window(widget);
+  if (window != nullptr && GDK_IS_X11_WINDOW(window)) {
+    Display *display = GDK_WINDOW_XDISPLAY(window);
+    const int kind = input ? ShapeInput : ShapeBounding;
+    if (shape == nullptr) {
+      XShapeCombineMask(display, GDK_WINDOW_XID(window), kind, 0, 0, 0, ShapeSet);
+      return;
+    }
+    std::vector<XRectangle> rects;
+    for (int i = 0; i < cairo_region_num_rectangles(shape); ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(shape, i, &r);
+      rects.push_back(XRectangle{
+          short(std::clamp(r.x, -32768, 32767)), short(std::clamp(r.y, -32768, 32767)),
+          ushort(std::clamp(r.width, 0, 65535)), ushort(std::clamp(r.height, 0, 65535))});
+    }
+    XShapeCombineRectangles(display, GDK_WINDOW_XID(window), kind, 0, 0, rects.data(),
+                            int(rects.size()), ShapeSet, Unsorted);
+  }
+}
+
+void QdGtkScreen::applyShapes(Window *entry) {
+  // The area's shape lies below the bar, which itself stays whole.
+  cairo_region_t *shape = nullptr;
+  if (entry->shape != nullptr) {
+    shape = CairoRegion(entry->shape);
+    cairo_region_translate(shape, 0, int(entry->bar_height));
+    if (entry->bar_height != 0) {
+      const cairo_rectangle_int_t bar = {0, 0, int(std::min<uint32_t>(entry->config.width, 32767)),
+                                         int(entry->bar_height)};
+      cairo_region_union_rectangle(shape, &bar);
+    }
+  }
+  ApplyShape(entry->window, shape, false);
+  // Clicks reach what shows, and nothing while they pass through.
+  if (entry->click_through) {
+    cairo_region_t *none = cairo_region_create();
+    ApplyShape(entry->window, none, true);
+    cairo_region_destroy(none);
+  } else {
+    ApplyShape(entry->window, shape, true);
+  }
   if (shape != nullptr) cairo_region_destroy(shape);
 }
 
 void QdGtkScreen::setWindowShape(uint32_t window, QdGRegionRef region) {
-  if (Window *entry = find(window)) ApplyShape(entry->window, region, false);
+  Window *entry = find(window);
+  if (entry == nullptr) return;
+  QdGRegionDestroy(entry->shape);
+  entry->shape = nullptr;
+  if (region != nullptr && !QdGRegionCopy(region, &entry->shape)) entry->shape = nullptr;
+  applyShapes(entry);
 }
 
 void QdGtkScreen::setWindowClickThrough(uint32_t window, bool through) {
   Window *entry = find(window);
   if (entry == nullptr) return;
-  QdGRegionRef none = nullptr;
-  if (through && !QdGRegionCreate(&none)) return;
-  ApplyShape(entry->window, none, true);
-  QdGRegionDestroy(none);
+  entry->click_through = through;
+  applyShapes(entry);
 }
 
 const QdUiWindowConfig *QdGtkScreen::getWindowConfig(uint32_t window) const {
@@ -1026,7 +1081,17 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
       gtk_main_do_event(event);
       if (Window *entry = find(window)) {
         const int width = event->configure.width;
-        const int height = event->configure.height - int(entry->bar_height);
+        int height = event->configure.height - int(entry->bar_height);
+        // The toplevel's size before the bar came or went, reported once more by the move
+        // that goes first, is not a new size of the area.
+        if (entry->resize_pending) {
+          const bool stale = uint32_t(event->configure.width) == entry->stale_width &&
+                             uint32_t(event->configure.height) == entry->stale_height;
+          if (stale)
+            height = int(entry->config.height);
+          else
+            entry->resize_pending = false;
+        }
         if (width > 0 && height > 0 &&
             (uint32_t(width) != entry->config.width || uint32_t(height) != entry->config.height)) {
           entry->config.width = uint32_t(width);

@@ -11,13 +11,17 @@ struct QdUiHeadlessDevice::Window {
   QdUiWindowConfig config;
   bool visible = false;
   bool iconified = false;
-  bool shaped = false;
   bool click_through = false;
+  // The shape given last; null for none.
+  QdGRegionRef shape = nullptr;
+  std::vector<QdUiMenuBarMenu> menu_bar;
+  uint32_t bar_height = 0;
   QdUiSystemCursor cursor = kQdUiCursorArrow;
   uint32_t image_cursor = 0;
   uint32_t presents = 0;
   std::vector<uint32_t> pixels;
 
+  ~Window() { QdGRegionDestroy(shape); }
   void resize() { pixels.assign(size_t(config.width) * config.height, 0); }
 };
 
@@ -173,7 +177,41 @@ void QdUiHeadlessDevice::setWindowTransientFor(uint32_t window, uint32_t owner) 
 }
 
 void QdUiHeadlessDevice::setWindowShape(uint32_t window, QdGRegionRef region) {
-  if (Window *w = find(window)) w->shaped = region != nullptr;
+  Window *w = find(window);
+  if (w == nullptr) return;
+  QdGRegionDestroy(w->shape);
+  w->shape = nullptr;
+  if (region != nullptr && !QdGRegionCopy(region, &w->shape)) w->shape = nullptr;
+}
+
+QdGRegionRef QdUiHeadlessDevice::getShape(uint32_t window) const {
+  const Window *w = find(window);
+  return w != nullptr ? w->shape : nullptr;
+}
+
+void QdUiHeadlessDevice::setWindowMenuBar(uint32_t window,
+                                          const std::vector<QdUiMenuBarMenu> &menus) {
+  Window *w = find(window);
+  if (w == nullptr) return;
+  w->menu_bar = menus;
+  w->bar_height = menus.empty() ? 0 : menu_bar_height_;
+}
+
+uint32_t QdUiHeadlessDevice::getWindowMenuBarHeight(uint32_t window) const {
+  const Window *w = find(window);
+  return w != nullptr ? w->bar_height : 0;
+}
+
+const std::vector<QdUiMenuBarMenu> *QdUiHeadlessDevice::getMenuBar(uint32_t window) const {
+  const Window *w = find(window);
+  return w != nullptr && w->bar_height != 0 ? &w->menu_bar : nullptr;
+}
+
+QdGIntegerRectangle QdUiHeadlessDevice::getFrameGeometry(uint32_t window) const {
+  const Window *w = find(window);
+  if (w == nullptr) return {0, 0, 0, 0};
+  return {w->config.x, w->config.y - int32_t(w->bar_height), w->config.width,
+          w->config.height + w->bar_height};
 }
 
 void QdUiHeadlessDevice::setWindowClickThrough(uint32_t window, bool through) {
@@ -288,7 +326,7 @@ std::vector<uint32_t> QdUiHeadlessDevice::getStackingOrder() const {
 
 bool QdUiHeadlessDevice::hasShape(uint32_t window) const {
   const Window *w = find(window);
-  return w != nullptr && w->shaped;
+  return w != nullptr && w->shape != nullptr;
 }
 
 bool QdUiHeadlessDevice::isClickThrough(uint32_t window) const {

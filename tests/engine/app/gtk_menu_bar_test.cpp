@@ -1,7 +1,8 @@
 // The menu bar of a stack on the GTK device under a private Xvfb: a stack whose menuBar names
 // a group of two menu buttons shows a GtkMenuBar with their menus at the top of its window,
-// the stack's area keeping its size below it, and activating an item sends "menuPick" with
-// the item's path to its button. Skipped when no X server can start.
+// the stack's area keeping its size and place below it (no "resizeStack" or "moveStack" as
+// the bar comes and goes), and activating an item sends "menuPick" with the item's path to its
+// button. Skipped when no X server can start.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -9,56 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/app/geometry_card.h"
 #include "tests/engine/app/gtk_loop_fixture.h"
+#include "tests/engine/app/menu_bar_support.h"
 
 namespace {
-
-std::string Utf8Of(QdStringRef string) {
-  char *chars = nullptr;
-  if (!QdStringConvertToUTF8String(string, &chars)) return std::string();
-  std::string text(chars);
-  QdMemoryDeallocate(chars);
-  return text;
-}
-
-// A menu button of the menu-bar group: records the picks it is sent.
-class MenuButton : public QdControl {
- public:
-  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
-  const char *getTypeName() const override { return "button"; }
-  QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *parameters,
-                             QdObject *) override {
-    if (QdNameIsEqualToCaseless(message, gNameMenuPick) && parameters != nullptr)
-      picks.push_back(Utf8Of(static_cast<QdStringRef>(parameters->ensureValueRef())));
-    return kQdExecStatusNormal;
-  }
-  std::vector<std::string> picks;
-};
-
-// The label and menu text each button would give.
-class TestMenuItems : public QdMenuItemServices {
- public:
-  bool getButtonFacts(QdObject *button, QdMenuButtonFacts *r_facts) override {
-    auto found = menus.find(button);
-    if (found == menus.end()) return false;
-    r_facts->label = Str(found->second.first);
-    return true;
-  }
-  bool copyMenuText(QdObject *button, QdStringRef *r_text) override {
-    auto found = menus.find(button);
-    if (found == menus.end()) return false;
-    *r_text = Str(found->second.second).take();
-    return true;
-  }
-  static QdAutoRef<QdStringRef> Str(const std::string &text) {
-    QdAutoRef<QdStringRef> string;
-    EXPECT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(text.data()),
-                                        uint32_t(text.size()), kQdStringEncodingUTF8, false,
-                                        &string));
-    return string;
-  }
-  std::map<QdObject *, std::pair<std::string, std::string>> menus;
-};
 
 void CollectWidgets(GtkWidget *widget, GType type, std::vector<GtkWidget *> *r_found) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) r_found->push_back(widget);
@@ -96,33 +52,15 @@ class GtkMenuBarTest : public GtkEngineLoopTest {
     gStackMenuBar.reset();
     GtkEngineLoopTest::TearDown();
   }
-  MenuButton *AddMenu(QdStack &stack, QdGroup *bar, const char *title, const char *text) {
-    auto *button = new MenuButton;
-    button->id = stack.allocateObjectId();
-    button->setNameFromCString(title);
-    button->rect = {0, 0, 60, 20};
-    bar->appendControl(button);
-    items_.menus[button] = {title, text};
-    return button;
-  }
-
   TestMenuItems items_;
 };
 
 TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   QdStack stack;
-  stack.setNameFromCString("Menus");
-  stack.rect = QdRectangle{50, 80, 300, 200};
-  QdCard *card = stack.appendNewCard();
-  ASSERT_NE(card, nullptr);
-  auto *bar = new QdGroup;
-  bar->id = stack.allocateObjectId();
-  bar->setNameFromCString("Bar");
-  stack.appendControl(bar);
-  card->appendEntry(bar->id);
-  AddMenu(stack, bar, "File", "Open\nSave|store\n-\nRecent\n\tOne\n\tTwo");
-  MenuButton *edit = AddMenu(stack, bar, "Edit", "Copy\n(Paste");
-  ASSERT_TRUE(QdNameCreate(QdSTR("Bar"), &stack.menuBar));
+  GeometryCard *card = GeometryCard::AppendTo(stack, "Menus", QdRectangle{50, 80, 300, 200});
+  QdGroup *bar = TestMenuItems::AddBar(stack, card);
+  items_.addMenu(stack, bar, "File", "Open\nSave|store\n-\nRecent\n\tOne\n\tTwo");
+  MenuButton *edit = items_.addMenu(stack, bar, "Edit", "Copy\n(Paste");
   ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
   stack.takeKeyFocus();
   gScreen->wait(0.5, true, false);
@@ -139,7 +77,8 @@ TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   EXPECT_EQ(Label(titles[0]), "File");
   EXPECT_EQ(Label(titles[1]), "Edit");
 
-  // The stack's area keeps its size below the bar.
+  // The stack's area keeps its size below the bar: the stack is neither moved nor resized.
+  EXPECT_TRUE(card->notes.empty()) << card->notes[0];
   int32_t x, y;
   uint32_t width, height;
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
@@ -187,6 +126,7 @@ TEST_F(GtkMenuBarTest, StackWithAMenuBarShowsItsMenusAndPicksReachTheButtons) {
   EXPECT_TRUE(MenuBarsOnScreen().empty());
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
   EXPECT_EQ(height, 200u);
+  EXPECT_TRUE(card->notes.empty()) << card->notes[0];
   stack.close();
   stack.destroyWindow();
 }

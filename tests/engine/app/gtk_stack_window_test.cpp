@@ -1,11 +1,17 @@
 // A stack opened in mode 1 on the GTK device under a private Xvfb: a 400 x 300 window whose
-// card shows red on the screen, and whose visual effects draw their frames in the window.
-// Skipped when no X server can start.
+// card shows red on the screen, whose visual effects draw their frames in the window, and
+// whose moves and resizes by the window system reach the stack. Skipped when no X server can
+// start.
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <gtk/gtk.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/engine/app/geometry_card.h"
 #include "tests/engine/app/gtk_loop_fixture.h"
 #include "tests/support/screen_pixel.h"
 
@@ -89,6 +95,30 @@ TEST_F(GtkStackWindowTest, AWipeDrawsItsFramesInTheWindow) {
   ASSERT_TRUE(clock.read);
   EXPECT_EQ(clock.left, 0xFF0000u) << "the old card still shows on the left";
   EXPECT_EQ(clock.right, 0x0000FFu) << "the new card comes in from the right";
+  stack.close();
+  stack.destroyWindow();
+}
+
+TEST_F(GtkStackWindowTest, MovingAndSizingTheWindowReachesTheStack) {
+  QdStack stack;
+  GeometryCard *card = GeometryCard::AppendTo(stack, "Moved", QdRectangle{50, 60, 400, 300});
+  ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  gScreen->wait(0.5, true, false);
+  card->notes.clear();
+  GtkWindow *toplevel = GTK_WINDOW(
+      gtk_widget_get_toplevel(static_cast<GtkWidget *>(device_->getWindowLayerHost(stack.window))));
+  gtk_window_move(toplevel, 120, 140);
+  gtk_window_resize(toplevel, 420, 320);
+  for (int i = 0; i < 40 && (stack.rect.x != 120 || stack.rect.height != 320); ++i)
+    gScreen->wait(0.05, true, false);
+  EXPECT_EQ(stack.rect.x, 120);
+  EXPECT_EQ(stack.rect.y, 140);
+  EXPECT_EQ(stack.rect.width, 420u);
+  EXPECT_EQ(stack.rect.height, 320u);
+  EXPECT_EQ(card->rect.height, 320u);
+  std::sort(card->notes.begin(), card->notes.end());
+  EXPECT_EQ(card->notes,
+            (std::vector<std::string>{"moveStack 120 140", "resizeStack 420 320 400 300"}));
   stack.close();
   stack.destroyWindow();
 }

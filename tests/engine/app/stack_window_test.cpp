@@ -1,6 +1,7 @@
 // Stacks opening in windows of the headless device: styles from the mode and decorations,
 // reopening in the same mode, menus placed on their display, the modal loop, closing inside
-// the closing messages, iconifying, window shapes and the window properties of an open stack.
+// the closing messages, iconifying, window shapes from an image, the window properties of an
+// open stack, the stack's rectangle and the window's (with a menu bar above the area).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,10 @@
 
 #include "engine/app/ui_screen.h"
 #include "engine/program/program.h"
+#include "engine/render/render.h"
 #include "tests/engine/app/app_fixture.h"
+#include "tests/engine/app/menu_bar_support.h"
+#include "tests/engine/app/window_shape_support.h"
 
 namespace {
 
@@ -19,12 +23,21 @@ class WindowCard : public QdCard {
                              QdObject *passing) override {
     const std::string name = NameText(message);
     log.push_back(name);
+    if (name == "moveStack" || name == "resizeStack") {
+      std::string entry = name;
+      for (QdParameter *p = parameters; p != nullptr; p = p->next)
+        entry += " " + std::to_string(int64_t(
+                           QdNumberFetchAsReal(static_cast<QdNumberRef>(p->ensureValueRef()))));
+      geometry.push_back(entry);
+    }
     if (name == "closeStack" && closeAgain) inner_results.push_back(stack->close());
     return kQdExecStatusPass;
   }
   QdStack *stack = nullptr;
   bool closeAgain = false;
   std::vector<std::string> log;
+  // "moveStack" and "resizeStack" with their parameters.
+  std::vector<std::string> geometry;
   std::vector<uint32_t> inner_results;
 };
 
@@ -199,6 +212,201 @@ TEST_F(StackWindowTest, FailedPreOpenMessageRestoresLockMessages) {
   EXPECT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeModeless, nullptr, 0, 0), 0u);
   EXPECT_TRUE(gEngineSettings.lockMessages);
   gEngineSettings.lockMessages = false;
+}
+
+// Moving and sizing: the window follows a new rectangle, the card follows with "resizeStack";
+// what the window reports back sends "moveStack" and "resizeStack"; the same geometry again
+// sends nothing.
+TEST_F(StackWindowTest, NewRectanglesAndWindowReportsResizeAndMoveTheStack) {
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  card_->geometry.clear();
+  stack_->setRectangle(QdRectangle{120, 130, 500, 350});
+  EXPECT_EQ(card_->geometry, (std::vector<std::string>{"resizeStack 500 350 400 300"}));
+  EXPECT_EQ(Config().x, 120);
+  EXPECT_EQ(Config().height, 350u);
+  EXPECT_EQ(card_->rect.width, 500u);
+
+  card_->geometry.clear();
+  device_->setWindowGeometry(stack_->window, 150, 160, 420, 310);
+  device_->postEvent(QdUiEvent{.kind = kQdUiEventConfigure, .window = stack_->window});
+  device_->postEvent(QdUiEvent{.kind = kQdUiEventConfigure, .window = stack_->window});
+  for (int i = 0; i < 4; ++i) gScreen->wait(0, true, false);
+  EXPECT_EQ(card_->geometry,
+            (std::vector<std::string>{"resizeStack 420 310 500 350", "moveStack 150 160"}));
+  EXPECT_EQ(stack_->rect.x, 150);
+  EXPECT_EQ(stack_->rect.height, 310u);
+  EXPECT_EQ(card_->rect.height, 310u);
+
+  // The same size again moves only; a stack that keeps its size sends no "resizeStack".
+  card_->geometry.clear();
+  stack_->setRectangle(QdRectangle{10, 20, 420, 310});
+  EXPECT_TRUE(card_->geometry.empty());
+  EXPECT_EQ(Config().x, 10);
+}
+
+// While the screen is locked the card takes the new size at once and the window waits for the
+// update.
+TEST_F(StackWindowTest, ALockedScreenHoldsTheReshapeUntilTheUpdate) {
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  card_->geometry.clear();
+  QdRedrawLockScreen();
+  stack_->setRectangle(QdRectangle{100, 100, 200, 150});
+  EXPECT_EQ(card_->geometry, (std::vector<std::string>{"resizeStack 200 150 400 300"}));
+  EXPECT_EQ(Config().width, 400u);
+  QdRedrawUnlockScreen();
+  QdRedrawUpdateScreen();
+  EXPECT_EQ(Config().width, 200u);
+  EXPECT_EQ(Config().height, 150u);
+}
+
+class StackMenuBarTest : public StackWindowTest {
+ protected:
+  void SetUp() override {
+    StackWindowTest::SetUp();
+    gMenuItemServices = &items_;
+    bar_ = TestMenuItems::AddBar(*stack_, card_);
+  }
+  void TearDown() override {
+    gMenuItemServices = QdMenuItemServicesGetDefault();
+    gStackMenuBar.reset();
+    StackWindowTest::TearDown();
+  }
+  TestMenuItems items_;
+  QdGroup *bar_ = nullptr;
+};
+
+// The headless device keeps the bar it is given above the window's area: the stack's
+// rectangle, the window's area and the card keep their sizes, nothing is sent, and a pick of
+// an item reaches its button.
+TEST_F(StackMenuBarTest, TheBarStandsAboveTheStacksRectangle) {
+  items_.addMenu(*stack_, bar_, "File", "Open\nSave|store");
+  MenuButton *edit = items_.addMenu(*stack_, bar_, "Edit", "Copy\n(Paste");
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  card_->geometry.clear();
+  stack_->takeKeyFocus();
+  const std::vector<QdUiMenuBarMenu> *menus = device_->getMenuBar(stack_->window);
+  ASSERT_NE(menus, nullptr);
+  ASSERT_EQ(menus->size(), 2u);
+  EXPECT_EQ((*menus)[0].title, "File");
+  ASSERT_EQ((*menus)[1].items.size(), 2u);
+  EXPECT_EQ((*menus)[1].items[0].label, "Copy");
+  EXPECT_EQ(device_->getWindowMenuBarHeight(stack_->window), 24u);
+  EXPECT_EQ(stack_->rect.y, 100);
+  EXPECT_EQ(stack_->rect.height, 300u);
+  EXPECT_EQ(Config().y, 100);
+  EXPECT_EQ(Config().height, 300u);
+  const QdGIntegerRectangle frame = device_->getFrameGeometry(stack_->window);
+  EXPECT_EQ(frame.y, 76);
+  EXPECT_EQ(frame.height, 324u);
+  EXPECT_TRUE(card_->geometry.empty());
+
+  device_->pickMenuBarItem(stack_->window, 1, (*menus)[1].items[0].command_id);
+  for (int i = 0; i < 3; ++i) gScreen->wait(0, true, true);
+  EXPECT_EQ(edit->picks, (std::vector<std::string>{"Copy"}));
+
+  // A new rectangle is the area's; the bar stays above it.
+  stack_->setRectangle(QdRectangle{100, 200, 300, 250});
+  EXPECT_EQ(card_->geometry, (std::vector<std::string>{"resizeStack 300 250 400 300"}));
+  EXPECT_EQ(Config().y, 200);
+  EXPECT_EQ(device_->getFrameGeometry(stack_->window).y, 176);
+
+  // No menu bar: the bar goes, the area stays.
+  ASSERT_TRUE(QdNameCreate(kQdEmptyString, &stack_->menuBar));
+  stack_->updateMenuBar();
+  EXPECT_EQ(device_->getMenuBar(stack_->window), nullptr);
+  EXPECT_EQ(device_->getWindowMenuBarHeight(stack_->window), 0u);
+  EXPECT_EQ(Config().y, 200);
+  EXPECT_EQ(Config().height, 250u);
+}
+
+class StackWindowShapeTest : public StackWindowTest {
+ protected:
+  void SetUp() override {
+    StackWindowTest::SetUp();
+    images_.image.rect = {0, 0, 4, 2};
+    saved_images_ = gPatternImages;
+    gPatternImages = &images_;
+  }
+  void TearDown() override {
+    StackWindowTest::TearDown();
+    gPatternImages = saved_images_;
+  }
+  void SetWindowShape(uint32_t id) {
+    QdExecContext ctx(stack_, nullptr, nullptr);
+    QdExecValue value = {};
+    value.type = kQdExecValueTypeValueRef;
+    QdNumberRef number = nullptr;
+    ASSERT_TRUE(QdNumberCreateWithInteger(int32_t(id), &number));
+    value.payload.valueRef = number;
+    EXPECT_TRUE(stack_->setProperty(&ctx, 0, 372, nullptr, false, value));
+    QdExecValueRelease(value);
+  }
+  // The shape the window was given, as its rectangles ("x,y,width,height").
+  std::vector<std::string> ShapeRects() {
+    std::vector<std::string> rects;
+    QdGRegionRef shape = device_->getShape(stack_->window);
+    if (shape == nullptr) return rects;
+    QdGRegionIterate(
+        shape,
+        [](void *context, const QdGIntegerRectangle &r) {
+          static_cast<std::vector<std::string> *>(context)->push_back(
+              std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) +
+              "," + std::to_string(r.height));
+          return true;
+        },
+        &rects);
+    return rects;
+  }
+
+  ShapeImages images_;
+  QdPatternImages *saved_images_ = nullptr;
+};
+
+// Setting windowShape on an open stack gives its window the shape of the image's opaque
+// pixels; the scale factor draws it again at the new size; 0 takes it away.
+TEST_F(StackWindowShapeTest, WindowShapeComesFromTheImage) {
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  SetWindowShape(7);
+  ASSERT_NE(stack_->windowShape, nullptr);
+  EXPECT_TRUE(stack_->windowShape->isRegion());
+  EXPECT_EQ(ShapeRects(), (std::vector<std::string>{"0,0,2,2"}));
+  EXPECT_FALSE(Config().traits.decorated);
+
+  QdExecContext ctx(stack_, nullptr, nullptr);
+  QdExecValue scale = {};
+  scale.type = kQdExecValueTypeDouble;
+  scale.payload.doubleValue = 2;
+  EXPECT_TRUE(stack_->setProperty(&ctx, 0, 308, nullptr, false, scale));
+  EXPECT_EQ(images_.sizes.back(), (std::pair<uint32_t, uint32_t>{8, 4}));
+  EXPECT_EQ(ShapeRects(), (std::vector<std::string>{"0,0,4,4"}));
+
+  SetWindowShape(0);
+  EXPECT_EQ(stack_->windowShape, nullptr);
+  EXPECT_FALSE(device_->hasShape(stack_->window));
+}
+
+// Partial alpha gives a mask shape: a window with per-pixel alpha, shaped by the mask's nonzero
+// pixels, whose redraw takes the mask's alpha. A name of no image gives no shape.
+TEST_F(StackWindowShapeTest, PartialAlphaShowsThroughTheMask) {
+  images_.partial = true;
+  stack_->windowShapeId = 7;
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  ASSERT_NE(stack_->windowShape, nullptr);
+  EXPECT_FALSE(stack_->windowShape->isRegion());
+  EXPECT_EQ(stack_->windowShape->stride, 4u);
+  EXPECT_TRUE(Config().traits.per_pixel_alpha);
+  EXPECT_EQ(ShapeRects(), (std::vector<std::string>{"0,0,2,2"}));
+  screen_->redrawStack(stack_, nullptr);
+  QdGRaster raster;
+  ASSERT_TRUE(device_->getWindowRaster(stack_->window, &raster));
+  const uint32_t *pixels = static_cast<const uint32_t *>(raster.pixels);
+  EXPECT_EQ(pixels[0] >> 24, 0x80u);
+  EXPECT_EQ(pixels[1] >> 24, 0xFFu);
+  EXPECT_EQ(pixels[2] >> 24, 0u);
+
+  SetWindowShape(9);
+  EXPECT_EQ(stack_->windowShape, nullptr);
+  EXPECT_FALSE(device_->hasShape(stack_->window));
 }
 
 }  // namespace

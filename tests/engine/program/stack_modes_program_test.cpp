@@ -1,6 +1,7 @@
 // Stack windows in their modes run by a stack's own script in a real installer: a palette, a
 // drawer at the right of its parent and a pulldown below the card that opens it, each read back
-// by its mode and rectangle; and a palette hidden and shown again with a visual effect.
+// by its mode and rectangle; a palette hidden and shown again with a visual effect; and a new
+// rectangle that resizes the card with "resizeStack".
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -40,6 +41,23 @@ TEST_F(StackModesProgramTest, StacksOpenInTheirModesAndHideWithEffects) {
               "Menu: 7 true\n"
               "hidden: false\n"
               "shown: true 4\n");
+}
+
+TEST_F(StackModesProgramTest, ANewSizeSendsResizeStackWithTheOldOne) {
+  RunResult run =
+      Run("  set the rect of this stack to \"100,100,500,400\"\n"
+          "  set the rect of this stack to \"120,130,420,330\"\n"
+          "  set the rect of this stack to \"140,150,440,350\"\n"
+          "  put \"card:\" && the width of this card & \",\" & the height of this card into msg\n",
+          "on resizeStack pWidth, pHeight, pOldWidth, pOldHeight\n"
+          "  put \"resizeStack:\" && pWidth & \",\" & pHeight & \",\" & pOldWidth & \",\" & "
+          "pOldHeight into msg\n"
+          "end resizeStack\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  // The last rectangle only moves the stack: no "resizeStack" for it.
+  ExpectLines(run,
+              "resizeStack: 300,200,400,300\n"
+              "card: 300,200\n");
 }
 
 }  // namespace
