@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as a PNG, GIF or JPEG file to the version-5 DIB an own clipboard item
 // offers beside it: a file that decodes gives a 124-byte header whose width and height account
-// for every byte that follows.
+// for every byte that follows, and the check made when the file is added agrees with it.
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,7 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   if (count > (1 << 16)) return 0;
   std::string dib;
-  if (!QdClipboardImageFileToDibV5(bytes, count, &dib)) return 0;
+  const bool made = QdClipboardImageFileToDibV5(bytes, count, &dib);
+  if (made != QdClipboardImageFileDecodes(bytes, count)) abort();
+  if (!made) return 0;
   if (dib.size() < 124) abort();
   uint32_t header, width, height;
   memcpy(&header, dib.data(), 4);

@@ -113,7 +113,19 @@ char16_t QdUnicodeMapFromNative(char native) {
 }
 
 void QdUnicodeMapRunFromNative(const char *chars, uint32_t count, char16_t *r_units) {
-  for (uint32_t i = 0; i < count; ++i) r_units[i] = QdUnicodeMapFromNative(chars[i]);
+  // Every byte widened first, a loop that vectorises; the bytes 0x80-0x9F, rare in text, are
+  // then mapped in a second pass that runs only when there are some.
+  bool mapped = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t byte = uint8_t(chars[i]);
+    r_units[i] = byte;
+    mapped |= (byte & 0xE0) == 0x80;
+  }
+  if (!mapped) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t byte = uint8_t(chars[i]);
+    if ((byte & 0xE0) == 0x80) r_units[i] = kNativeToUnicode[byte - 0x80];
+  }
 }
 
 bool QdUnicodeCharMapToNative(char16_t unit, char *r_native) {

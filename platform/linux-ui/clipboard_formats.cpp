@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <utility>
+
 #include "foundation/foundation.h"
 
 namespace {
@@ -114,21 +116,45 @@ std::string QdClipboardFormatTypeForMime(const std::string &mime) {
   return mime;
 }
 
-bool QdClipboardDataProvider::setRepresentation(const std::string &type, QdDataRef data) {
-  for (size_t i = 0; i < types_.size(); ++i) {
-    if (TypesEqual(types_[i], type)) {
-      data_[i] = QdAutoRef<QdDataRef>::Retained(data);
-      return true;
-    }
-  }
+size_t QdClipboardDataProvider::entryFor(const std::string &type) {
+  for (size_t i = 0; i < types_.size(); ++i)
+    if (TypesEqual(types_[i], type)) return i;
   types_.push_back(type);
-  data_.push_back(QdAutoRef<QdDataRef>::Retained(data));
+  data_.emplace_back();
+  deferred_.emplace_back();
+  return types_.size() - 1;
+}
+
+bool QdClipboardDataProvider::setRepresentation(const std::string &type, QdDataRef data) {
+  const size_t entry = entryFor(type);
+  data_[entry] = QdAutoRef<QdDataRef>::Retained(data);
+  deferred_[entry] = Deferred();
+  return true;
+}
+
+bool QdClipboardDataProvider::setDeferredRepresentation(const std::string &type, QdDataRef source,
+                                                        Maker maker) {
+  const size_t entry = entryFor(type);
+  data_[entry].reset();
+  deferred_[entry] = Deferred{QdAutoRef<QdDataRef>::Retained(source), maker};
   return true;
 }
 
 QdDataRef QdClipboardDataProvider::lookup(const std::string &type) const {
-  for (size_t i = 0; i < types_.size(); ++i)
-    if (TypesEqual(types_[i], type) && data_[i]) return data_[i].get();
+  for (size_t i = 0; i < types_.size(); ++i) {
+    if (!TypesEqual(types_[i], type)) continue;
+    if (!data_[i] && deferred_[i].maker != nullptr) {
+      // Made once: a maker that fails is not asked again.
+      const Deferred deferred = std::move(deferred_[i]);
+      deferred_[i] = Deferred();
+      QdAutoRef<QdDataRef> made;
+      if (deferred.maker(deferred.source.get(), &made))
+        data_[i] = std::move(made);
+      else
+        QdErrorReset();
+    }
+    if (data_[i]) return data_[i].get();
+  }
   return nullptr;
 }
 

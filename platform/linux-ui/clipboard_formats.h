@@ -3,7 +3,8 @@
 // Rows 0 to 20 are the known types the clipboard model writes and reads; the others only map
 // ids and names. Ids of the fixed formats are given; the named ones get theirs on first use.
 // Beside it, the data provider: the type strings and bytes of one item of our own, in the
-// order they were added, which is the order other programs are offered them.
+// order they were added, which is the order other programs are offered them; the bytes of a
+// deferred type are made from its source when first looked up.
 #pragma once
 
 #include <stdint.h>
@@ -81,8 +82,13 @@ class QdClipboardShared {
 
 class QdClipboardDataProvider : public QdClipboardShared {
  public:
+  // Makes the bytes of a deferred representation from its source; false when it cannot.
+  using Maker = bool (*)(QdDataRef source, QdDataRef *r_data);
+
   // The first type equal to it caselessly gets the new data; otherwise both are appended.
   bool setRepresentation(const std::string &type, QdDataRef data);
+  // The same for bytes made from the source on first lookup and kept from then on.
+  bool setDeferredRepresentation(const std::string &type, QdDataRef source, Maker maker);
   uint32_t getCount() const { return uint32_t(types_.size()); }
   const std::string &getTypeAt(uint32_t index) const { return types_[index]; }
   // The data of the first type equal to it caselessly that has data, borrowed; null otherwise.
@@ -91,6 +97,14 @@ class QdClipboardDataProvider : public QdClipboardShared {
   QdDataRef lookupFormat(uint32_t id) const;
 
  private:
+  struct Deferred {
+    QdAutoRef<QdDataRef> source;
+    Maker maker = nullptr;
+  };
+  size_t entryFor(const std::string &type);
+
   std::vector<std::string> types_;
-  std::vector<QdAutoRef<QdDataRef>> data_;
+  // Made on first lookup for the deferred entries, which lookup fills in.
+  mutable std::vector<QdAutoRef<QdDataRef>> data_;
+  mutable std::vector<Deferred> deferred_;
 };

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <png.h>
+#include <setjmp.h>
 
 namespace {
 
@@ -68,6 +70,141 @@ void CopyRows(const QdGRaster &bitmap, size_t header, bool bottom_up, std::strin
   }
 }
 
+// c x a / 255 rounded, as the engine premultiplies its pixels.
+inline uint8_t Premultiplied(uint32_t channel, uint32_t alpha) {
+  const uint32_t t = channel * alpha + 0x80;
+  return uint8_t((t + (t >> 8)) >> 8);
+}
+
+// Blue, green, red, alpha bytes with straight colour become premultiplied in place; opaque
+// pixels are left as they are. Branch-free, so the compiler can vectorise it.
+void PremultiplyBgra(uint8_t *pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) {
+    const uint32_t alpha = pixels[3];
+    pixels[0] = Premultiplied(pixels[0], alpha);
+    pixels[1] = Premultiplied(pixels[1], alpha);
+    pixels[2] = Premultiplied(pixels[2], alpha);
+  }
+}
+
+bool TooLarge(uint64_t width, uint64_t height) {
+  return width * height * 4 > kLargestDib;
+}
+
+// The version-5 DIB of width x height pixels, header written and pixels zero (transparent).
+bool AllocateDibV5(uint32_t width, uint32_t height, std::string *r_dib) {
+  if (!Allocate(124, uint64_t(width) * 4 * height, r_dib)) return false;
+  PutHeader(r_dib, 124, width, int32_t(height), 32);
+  PutMasks(r_dib);
+  return true;
+}
+
+// A PNG read through libpng's progressive reader, the way the desktop's image loader reads
+// one, so that the two take and refuse the same files. libpng reports errors by a long jump
+// back into DecodePng, so no object with a destructor lives in the frames between.
+struct PngRead {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string *dib = nullptr;  // null for a check that keeps no pixels
+  uint8_t *pixels = nullptr;   // the DIB's rows, bottom-up
+  png_uint_32 width = 0, height = 0;
+  bool has_alpha = false;
+  bool started = false;  // the header was read and the pixels' place made
+};
+
+void PngFail(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+
+void PngWarn(png_structp, png_const_charp) {}
+
+// After the header: the image loader's transformations (8 bits per channel, palette and grey
+// as RGB, the transparent colour as alpha), then blue first and opaque alpha filled in, and
+// the DIB made.
+void PngHeaderRead(png_structp png, png_infop info) {
+  PngRead *read = static_cast<PngRead *>(png_get_progressive_ptr(png));
+  read->width = png_get_image_width(png, info);
+  read->height = png_get_image_height(png, info);
+  if (TooLarge(read->width, read->height)) png_error(png, "too large");
+  if (read->dib != nullptr) {
+    const int color = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA)
+      png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (read->dib != nullptr) {
+    read->has_alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0;
+    if (png_get_rowbytes(png, info) != size_t(read->width) * 4 ||
+        !AllocateDibV5(read->width, read->height, read->dib))
+      png_error(png, "no room");
+    read->pixels = reinterpret_cast<uint8_t *>(read->dib->data()) + 124;
+  }
+  read->started = true;
+}
+
+void PngRowRead(png_structp png, png_bytep row, png_uint_32 y, int) {
+  PngRead *read = static_cast<PngRead *>(png_get_progressive_ptr(png));
+  if (read->pixels == nullptr || row == nullptr || y >= read->height) return;
+  // Rows of later passes of an interlaced file fill in the pixels of earlier ones.
+  png_progressive_combine_row(png, read->pixels + size_t(read->height - 1 - y) * read->width * 4,
+                              row);
+}
+
+// True when every byte was taken without an error and the header was among them: a file whose
+// image data stops early still decodes (the rows not reached stay transparent), as the
+// desktop's image loader takes such files; a corrupt chunk, a bad row filter or a picture
+// whose DIB would pass the limit does not.
+bool DecodePng(PngRead *read, const uint8_t *bytes, size_t count) {
+  if (setjmp(png_jmpbuf(read->png)) != 0) return false;
+  png_set_progressive_read_fn(read->png, read, PngHeaderRead, PngRowRead, nullptr);
+  png_process_data(read->png, read->info, const_cast<png_bytep>(bytes), count);
+  return read->started;
+}
+
+// The PNG's answer and, with r_dib, its DIB.
+bool PngFileToDibV5(const uint8_t *bytes, size_t count, std::string *r_dib) {
+  PngRead read;
+  read.dib = r_dib;
+  read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngWarn);
+  read.info = read.png != nullptr ? png_create_info_struct(read.png) : nullptr;
+  const bool made = read.info != nullptr && DecodePng(&read, bytes, count);
+  if (made && r_dib != nullptr && read.has_alpha)
+    PremultiplyBgra(read.pixels, size_t(read.width) * read.height);
+  png_destroy_read_struct(&read.png, &read.info, nullptr);
+  return made;
+}
+
+bool IsPngFile(const uint8_t *bytes, size_t count) {
+  return count >= 8 && png_sig_cmp(bytes, 0, 8) == 0;
+}
+
+// The first frame of any file the desktop's image loader takes, and whether it decoded; null
+// when it does not or when its DIB would pass the limit. The caller releases the loader.
+GdkPixbuf *LoadFrame(const uint8_t *bytes, size_t count, GdkPixbufLoader **r_loader) {
+  GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
+  *r_loader = loader;
+  // A few bytes can claim a picture of gigabytes: its size is checked before its pixels are
+  // made, and a size of 0 asks the loader to make none.
+  bool too_large = false;
+  g_signal_connect(loader, "size-prepared",
+                   G_CALLBACK(+[](GdkPixbufLoader *self, gint width, gint height, gpointer data) {
+                     if (!TooLarge(uint64_t(width), uint64_t(height))) return;
+                     *static_cast<bool *>(data) = true;
+                     gdk_pixbuf_loader_set_size(self, 0, 0);
+                   }),
+                   &too_large);
+  const bool written = gdk_pixbuf_loader_write(loader, bytes, count, nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf *frame =
+      written && closed && !too_large ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  return frame != nullptr && gdk_pixbuf_get_bits_per_sample(frame) == 8 ? frame : nullptr;
+}
+
 }  // namespace
 
 uint32_t QdImageDragPixelColorKeyed(uint32_t pixel) {
@@ -119,24 +256,12 @@ bool QdClipboardBitmapToDibV5(const QdGRaster &bitmap, std::string *r_dib) {
 
 bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string *r_dib) {
   if (count == 0) return false;
-  GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
-  // A few bytes can claim a picture of gigabytes: its size is checked before its pixels are
-  // made, and a size of 0 asks the loader to make none.
-  bool too_large = false;
-  g_signal_connect(loader, "size-prepared",
-                   G_CALLBACK(+[](GdkPixbufLoader *self, gint width, gint height, gpointer data) {
-                     if (uint64_t(width) * uint64_t(height) * 4 <= kLargestDib) return;
-                     *static_cast<bool *>(data) = true;
-                     gdk_pixbuf_loader_set_size(self, 0, 0);
-                   }),
-                   &too_large);
-  const bool written = gdk_pixbuf_loader_write(loader, bytes, count, nullptr);
-  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf *frame =
-      written && closed && !too_large ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (IsPngFile(bytes, count)) return PngFileToDibV5(bytes, count, r_dib);
+  GdkPixbufLoader *loader = nullptr;
+  GdkPixbuf *frame = LoadFrame(bytes, count, &loader);
   bool made = false;
-  if (frame != nullptr && gdk_pixbuf_get_bits_per_sample(frame) == 8) {
-    // The loader's straight RGB(A) bytes become premultiplied 0xAARRGGBB words, written
+  if (frame != nullptr) {
+    // The loader's straight RGB(A) bytes become premultiplied blue, green, red, alpha, written
     // bottom-up behind the header as the version-5 DIB holds them.
     const uint32_t width = uint32_t(gdk_pixbuf_get_width(frame));
     const uint32_t height = uint32_t(gdk_pixbuf_get_height(frame));
@@ -144,24 +269,30 @@ bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string
     const bool has_alpha = gdk_pixbuf_get_has_alpha(frame);
     const size_t stride = size_t(gdk_pixbuf_get_rowstride(frame));
     const guint8 *pixels = gdk_pixbuf_read_pixels(frame);
-    made = Allocate(124, uint64_t(width) * 4 * height, r_dib);
-    if (made) {
-      PutHeader(r_dib, 124, width, int32_t(height), 32);
-      PutMasks(r_dib);
-    }
+    made = AllocateDibV5(width, height, r_dib);
     for (uint32_t y = 0; made && y < height; ++y) {
       const guint8 *row = pixels + y * stride;
       uint8_t *out =
           reinterpret_cast<uint8_t *>(r_dib->data()) + 124 + size_t(height - 1 - y) * width * 4;
       for (uint32_t x = 0; x < width; ++x, out += 4) {
         const guint8 *p = row + x * channels;
-        const uint32_t alpha = has_alpha ? p[3] : 255;
-        uint32_t word = alpha << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        if (alpha != 255) word = QdGPixelPremultiply(word);
-        memcpy(out, &word, 4);
+        out[0] = p[2];
+        out[1] = p[1];
+        out[2] = p[0];
+        out[3] = has_alpha ? p[3] : 255;
       }
+      if (has_alpha) PremultiplyBgra(out - size_t(width) * 4, width);
     }
   }
   g_object_unref(loader);
   return made;
+}
+
+bool QdClipboardImageFileDecodes(const uint8_t *bytes, size_t count) {
+  if (count == 0) return false;
+  if (IsPngFile(bytes, count)) return PngFileToDibV5(bytes, count, nullptr);
+  GdkPixbufLoader *loader = nullptr;
+  const bool decodes = LoadFrame(bytes, count, &loader) != nullptr;
+  g_object_unref(loader);
+  return decodes;
 }

@@ -29,5 +29,8 @@ bool QdClipboardBitmapToDib24(const QdGRaster &bitmap, std::string *r_dib);
 // rows bottom-up of the pixels unchanged.
 bool QdClipboardBitmapToDibV5(const QdGRaster &bitmap, std::string *r_dib);
 // The version-5 DIB of the first frame of a PNG, GIF or JPEG file; false when it does not
-// decode, or when its DIB would pass 256 MiB.
+// decode, or when its DIB would pass 256 MiB. A PNG whose header reads decodes even when its
+// image data stops early; the rows it lacks are transparent.
 bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string *r_dib);
+// The same answer without the DIB: the file is decoded and its pixels dropped as they come.
+bool QdClipboardImageFileDecodes(const uint8_t *bytes, size_t count);

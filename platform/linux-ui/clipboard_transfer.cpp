@@ -19,12 +19,25 @@ std::string FromData(QdDataRef data) {
   return std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(data)), QdDataGetLength(data));
 }
 
+// UTF-8 of little-endian UTF-16 bytes in one pass: runs of ASCII are copied a byte a unit, the
+// rest goes through the foundation's converter.
 bool Utf16ToUtf8(const uint8_t *bytes, size_t count, std::string *r_bytes) {
   std::vector<char16_t> units(count / 2);
   for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  const uint32_t length = QdUnicodeConvertToUtf8(units.data(), uint32_t(units.size()), nullptr, 0);
-  r_bytes->assign(length, '\0');
-  QdUnicodeConvertToUtf8(units.data(), uint32_t(units.size()), r_bytes->data(), length);
+  // At most three bytes a unit (a surrogate pair makes four of two units).
+  r_bytes->resize(units.size() * 3);
+  char *out = r_bytes->data();
+  size_t written = 0;
+  for (size_t i = 0; i < units.size();) {
+    while (i < units.size() && units[i] < 0x80) out[written++] = char(units[i++]);
+    size_t end = i;
+    while (end < units.size() && units[end] >= 0x80) ++end;
+    if (end == i) continue;
+    written += QdUnicodeConvertToUtf8(units.data() + i, uint32_t(end - i), out + written,
+                                      uint32_t(r_bytes->size() - written));
+    i = end;
+  }
+  r_bytes->resize(written);
   return true;
 }
 
@@ -98,6 +111,11 @@ bool UrisToFileList(const uint8_t *bytes, size_t count, std::string *r_bytes) {
 
 }  // namespace
 
+bool QdClipboardExportsUnchanged(const std::string &type) {
+  return !Is(type, "CF_UNICODETEXT") && !Is(type, "HTML Format") && !Is(type, "CF_HDROP") &&
+         !Is(type, "CF_DIBV5") && !Is(type, "CF_DIB");
+}
+
 bool QdClipboardExportForDesktop(const std::string &type, const uint8_t *bytes, size_t count,
                                  std::string *r_bytes) {
   if (Is(type, "CF_UNICODETEXT")) return Utf16ToUtf8(bytes, count, r_bytes);
@@ -107,6 +125,7 @@ bool QdClipboardExportForDesktop(const std::string &type, const uint8_t *bytes, 
   }
   if (Is(type, "CF_HDROP")) return FileListToUris(bytes, count, r_bytes);
   if (Is(type, "CF_DIBV5") || Is(type, "CF_DIB")) return QdClipboardEncodeBmpFile(bytes, count, r_bytes);
+  // QdClipboardExportsUnchanged tells which types end here.
   r_bytes->assign(reinterpret_cast<const char *>(bytes), count);
   return true;
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+// Whether a representation of ours travels as its bytes are, with nothing to convert.
+bool QdClipboardExportsUnchanged(const std::string &type);
 // The bytes of a representation of ours under its MIME type; false when they cannot be made.
 bool QdClipboardExportForDesktop(const std::string &type, const uint8_t *bytes, size_t count,
                                  std::string *r_bytes);

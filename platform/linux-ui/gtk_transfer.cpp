@@ -29,9 +29,15 @@ GtkTargetList *QdGtkTargetListForProvider(QdClipboardDataProvider *provider,
 void QdGtkFillSelection(GtkSelectionData *selection, QdClipboardDataProvider *provider,
                         const std::string &type) {
   QdDataRef bytes = provider->lookup(type);
+  if (bytes == nullptr) return;
+  if (type != kQdGtkTextType && QdClipboardExportsUnchanged(type)) {
+    // GTK copies the bytes; a picture of megabytes is not copied twice.
+    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                           QdDataGetBytePtr(bytes), gint(QdDataGetLength(bytes)));
+    return;
+  }
   std::string out;
-  if (bytes == nullptr ||
-      !QdClipboardExportForDesktop(type, QdDataGetBytePtr(bytes), QdDataGetLength(bytes), &out))
+  if (!QdClipboardExportForDesktop(type, QdDataGetBytePtr(bytes), QdDataGetLength(bytes), &out))
     return;
   if (type == kQdGtkTextType) {
     gtk_selection_data_set_text(selection, out.data(), gint(out.size()));

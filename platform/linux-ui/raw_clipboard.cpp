@@ -32,6 +32,14 @@ bool MakeData(const std::string &bytes, QdDataRef *r_data) {
                                uint32_t(bytes.size()), r_data);
 }
 
+// The version-5 DIB of an image file that decoded when it was added.
+bool MakeDibV5(QdDataRef image_file, QdDataRef *r_dib) {
+  std::string dib;
+  return QdClipboardImageFileToDibV5(QdDataGetBytePtr(image_file), QdDataGetLength(image_file),
+                                     &dib) &&
+         MakeData(dib, r_dib);
+}
+
 bool IsImageFileFormat(uint32_t id) {
   return id != 0 && (id == QdClipboardRegisterFormat("PNG") ||
                      id == QdClipboardRegisterFormat("GIF") ||
@@ -51,6 +59,11 @@ void QdClipboardStripTerminator(const std::string &type, std::string *bytes) {
 }
 
 QdDataRef QdRawClipboardItemRep::copyData() {
+  if (deferred_) {
+    deferred_ = false;
+    QdClipboardDataProvider *provider = item_->provider_;
+    data_ = QdAutoRef<QdDataRef>::Retained(provider != nullptr ? provider->lookup(type_) : nullptr);
+  }
   if (!fetched_ && item_->source_ != nullptr) {
     fetched_ = true;
     std::string bytes;
@@ -118,25 +131,38 @@ QdClipboardDataProvider *QdRawClipboardItem::getDataProvider() {
   return provider_;
 }
 
+QdRawClipboardItemRep *QdRawClipboardItem::representationFor(const std::string &type) {
+  for (QdRawClipboardItemRep *rep : reps_)
+    if (SameCaseless(rep->type_, type)) return rep;
+  QdRawClipboardItemRep *rep = new QdRawClipboardItemRep;
+  rep->item_ = this;
+  rep->type_ = type;
+  reps_.push_back(rep);
+  return rep;
+}
+
 bool QdRawClipboardItem::addCompanion(const std::string &type, const std::string &bytes) {
   QdAutoRef<QdDataRef> data;
   return MakeData(bytes, &data) && addRepresentation(type, data);
+}
+
+bool QdRawClipboardItem::addDibCompanion(QdDataRef image_file) {
+  QdClipboardDataProvider *provider = getDataProvider();
+  if (provider == nullptr) return false;
+  owner_->markDirty();
+  QdRawClipboardItemRep *rep = representationFor(kDibV5Type);
+  rep->data_.reset();
+  rep->deferred_ = true;
+  return provider->setDeferredRepresentation(kDibV5Type, image_file, MakeDibV5);
 }
 
 bool QdRawClipboardItem::addRepresentation(const std::string &type, QdDataRef data) {
   QdClipboardDataProvider *provider = getDataProvider();
   if (provider == nullptr) return false;
   owner_->markDirty();
-  QdRawClipboardItemRep *found = nullptr;
-  for (QdRawClipboardItemRep *rep : reps_)
-    if (SameCaseless(rep->type_, type)) found = found != nullptr ? found : rep;
-  if (found == nullptr) {
-    found = new QdRawClipboardItemRep;
-    found->item_ = this;
-    found->type_ = type;
-    reps_.push_back(found);
-  }
-  found->data_ = QdAutoRef<QdDataRef>::Retained(data);
+  QdRawClipboardItemRep *rep = representationFor(type);
+  rep->data_ = QdAutoRef<QdDataRef>::Retained(data);
+  rep->deferred_ = false;
   if (!provider->setRepresentation(type, data)) return false;
 
   const uint32_t id = QdClipboardRegisterFormat(type);
@@ -145,11 +171,10 @@ bool QdRawClipboardItem::addRepresentation(const std::string &type, QdDataRef da
   if (id == kQdClipboardFormatFileList && !hasRepresentation(kDropEffectType))
     return addCompanion(kDropEffectType, U32Bytes(kDropEffectCopy));
   if (IsImageFileFormat(id)) {
-    std::string dib;
-    const uint32_t length = data != nullptr ? QdDataGetLength(data) : 0;
-    if (data == nullptr || !QdClipboardImageFileToDibV5(QdDataGetBytePtr(data), length, &dib))
-      return false;
-    return addCompanion(kDibV5Type, dib);
+    // The bitmap is made later from these bytes, so they are held as they are now.
+    QdAutoRef<QdDataRef> image;
+    return data != nullptr && QdDataCopy(data, &image) && owner_->imageFileDecodes(image) &&
+           addDibCompanion(image);
   }
   return true;
 }
@@ -187,6 +212,16 @@ bool QdRawClipboard::encodeBMPForTransfer(QdDataRef dib, QdDataRef *r_bmp) const
   std::string bmp;
   return QdClipboardEncodeBmpFile(QdDataGetBytePtr(dib), QdDataGetLength(dib), &bmp) &&
          MakeData(bmp, r_bmp);
+}
+
+bool QdRawClipboard::imageFileDecodes(QdDataRef image_file) {
+  if (checkedImage_ &&
+      (checkedImage_.get() == image_file || QdDataIsEqualTo(checkedImage_, image_file)))
+    return checkedImageDecodes_;
+  checkedImageDecodes_ =
+      QdClipboardImageFileDecodes(QdDataGetBytePtr(image_file), QdDataGetLength(image_file));
+  checkedImage_ = QdAutoRef<QdDataRef>::Retained(image_file);
+  return checkedImageDecodes_;
 }
 
 QdRawClipboardBase::~QdRawClipboardBase() {

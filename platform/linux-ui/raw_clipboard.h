@@ -2,7 +2,8 @@
 // (the name of a data format) and its bytes. An item is our own (written by the engine, offered
 // through a data provider) or external (another program's offer, listed and fetched lazily and
 // read-only). Own items add the companions other programs expect: "CF_LOCALE" after "CF_TEXT",
-// "Preferred DropEffect" after "CF_HDROP", "CF_DIBV5" after "PNG", "GIF" and "JFIF". The
+// "Preferred DropEffect" after "CF_HDROP", "CF_DIBV5" after "PNG", "GIF" and "JFIF" (an image
+// file is decoded when added, but its 32-bit bitmap is made only when first read). The
 // detached raw clipboard (selection and drag board) never reaches the desktop; the desktop one
 // (gtk_clipboard.cpp) publishes to and reads from it.
 #pragma once
@@ -40,6 +41,7 @@ class QdRawClipboardItemRep {
   std::string type_;
   QdAutoRef<QdDataRef> data_;
   bool fetched_ = false;
+  bool deferred_ = false;  // an own representation whose bytes the provider makes on first read
 };
 
 class QdRawClipboardItem : public QdClipboardShared {
@@ -68,7 +70,10 @@ class QdRawClipboardItem : public QdClipboardShared {
   QdRawClipboardItem(QdRawClipboard *owner, QdClipboardForeignSource *source);
   ~QdRawClipboardItem() override;
   bool enumerate();
+  // The representation of the type (caselessly), appended when there is none.
+  QdRawClipboardItemRep *representationFor(const std::string &type);
   bool addCompanion(const std::string &type, const std::string &bytes);
+  bool addDibCompanion(QdDataRef image_file);
 
   QdRawClipboard *owner_;
   QdClipboardForeignSource *source_;  // held
@@ -101,11 +106,19 @@ class QdRawClipboard : public QdClipboardShared {
   virtual bool decodeHTMLFromTransfer(QdDataRef block, QdDataRef *r_html) const;
   virtual bool decodeBMPFromTransfer(QdDataRef bmp, QdDataRef *r_dib) const;
   virtual bool encodeBMPForTransfer(QdDataRef dib, QdDataRef *r_bmp) const;
+  // Whether the bytes of an immutable value decode as a PNG, GIF or JPEG file. The answer for
+  // the last file asked about is kept, so copying the same picture again does not decode it
+  // again.
+  bool imageFileDecodes(QdDataRef image_file);
 
   // Marks the clipboard changed (an own item's representations were added); publishing marks
   // it clean.
   virtual void markDirty() = 0;
   virtual bool isDirty() const = 0;
+
+ private:
+  QdAutoRef<QdDataRef> checkedImage_;
+  bool checkedImageDecodes_ = false;
 };
 
 // Holds at most one item; the desktop and detached clipboards build on it.

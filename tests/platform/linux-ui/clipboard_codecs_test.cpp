@@ -213,6 +213,10 @@ TEST(ClipboardTransferTest, FormsTravelAsTheirMimeTypesAndBack) {
   EXPECT_EQ(out, "h\xc3\xa9");
   ASSERT_TRUE(QdClipboardImportFromDesktop("CF_UNICODETEXT", Bytes(out), out.size(), &back));
   EXPECT_EQ(back, utf16);
+  // Runs of ASCII between two-, three- and four-byte characters and a lone surrogate.
+  const std::string mixed("a\0\xe9\0\xac\x20\x3d\xd8\x00\xde" "b\0\x00\xd8" "c\0", 16);
+  ASSERT_TRUE(QdClipboardExportForDesktop("CF_UNICODETEXT", Bytes(mixed), mixed.size(), &out));
+  EXPECT_EQ(out, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "b\xed\xa0\x80" "c");
 
   QdAutoRef<QdDataRef> list;
   ASSERT_TRUE(QdClipboardEncodeFileList(ClipString("/tmp/a b\n/c"), &list));
