@@ -14,3 +14,4 @@
 #include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
 #include "vm/script_object.h"
+#include "vm/shim_site.h"

@@ -20,6 +20,10 @@ import put from com.zortavel.list foreign-handler QdListStoreElementOf
 import beginsWith from com.zortavel.list foreign-handler QdListEvalBeginsWith
 import add from com.zortavel.arithmetic foreign-handler QdArithmeticExecAddNumberToNumber
 import addInteger from com.zortavel.arithmetic foreign-handler QdArithmeticExecAddIntegerToInteger
+import subtract from com.zortavel.arithmetic foreign-handler QdArithmeticExecSubtractNumberFromNumber
+import multiply from com.zortavel.arithmetic foreign-handler QdArithmeticExecMultiplyNumberByNumber
+import plus from com.zortavel.arithmetic foreign-handler QdArithmeticEvalNumberPlusNumber
+import minus from com.zortavel.arithmetic foreign-handler QdArithmeticEvalNumberMinusNumber
 type any.t foreign "0"
 type oany.t optional any.t
 type bool.t foreign "8"
@@ -103,6 +107,38 @@ handler sum two.type
   invoke add ignored second total
   return total
 end
+handler less two.type
+  local total as any.t
+  local ignored as oany.t
+  source shim.qdx
+  assign total first
+  line 42
+  invoke subtract ignored second total
+  line 43
+  invoke subtract ignored second total
+  return total
+end
+handler times two.type
+  local total as any.t
+  local ignored as oany.t
+  assign total first
+  invoke multiply ignored total second
+  invoke multiply ignored total second
+  return total
+end
+handler plusMinus two.type
+  local sum as oany.t
+  local difference as oany.t
+  local ignored as oany.t
+  local result as any.t
+  source shim.qdx
+  line 45
+  invoke plus ignored first second sum
+  line 46
+  invoke minus ignored sum second difference
+  assign-list result sum difference
+  return result
+end
 handler addInt two.type
   local target as sint.t
   local step as sint.t
@@ -178,6 +214,9 @@ export countAny
 export walk
 export walkOnce
 export sum
+export less
+export times
+export plusMinus
 export addInt
 export popTwice
 export sizes
@@ -277,6 +316,20 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
        "error: Value is not of correct type for passing as argument - expected type <type: "
        "zortavel.lang.number> for passing to parameter Value of "
        "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber @40"},
+      // Calls compiled for one native function each: commands and operators of numbers.
+      {"less", [] { return QdTestInt(10); }, [] { return QdTestReal(2.5); }, "5"},
+      {"less", [] { return QdTestInt(10); }, [] { return QdTestStr("x"); },
+       "error: Value is not of correct type for passing as argument - expected type <type: "
+       "zortavel.lang.number> for passing to parameter Value of "
+       "com.zortavel.arithmetic.QdArithmeticExecSubtractNumberFromNumber @42"},
+      {"times", [] { return QdTestInt(3); }, [] { return QdTestInt(-2); }, "12"},
+      {"times", [] { return QdValueRetain(kQdTrue); }, [] { return QdTestInt(2); },
+       "error: Value is not of correct type for passing as argument..."},
+      {"plusMinus", [] { return QdTestInt(1); }, [] { return QdTestReal(2.5); }, "[3.5, 1]"},
+      {"plusMinus", [] { return QdTestInt(1); }, QdTestNothing,
+       "error: Value is not of correct type for passing as argument - expected type <type: "
+       "zortavel.lang.number> for passing to parameter Right of "
+       "com.zortavel.arithmetic.QdArithmeticEvalNumberPlusNumber @45"},
       // Integer overflow raised by the shim, at the line of the call that overflows.
       {"addInt", [] { return Sint(5); }, [] { return Sint(1); }, "7"},
       {"addInt", [] { return Sint(2147483646); }, [] { return Sint(1); },
@@ -343,6 +396,17 @@ TEST_F(ShimCallTest, SitesStillRefuseOtherTypes) {
        "error: Value is not of correct type for passing as argument..."},
       {"walk", [] { return QdTestStr("abc"); }, QdTestNothing,
        "error: Value is not of correct type for passing as argument..."},
+      {"walk",
+       [] {
+         return QdTestList({QdTestInt(7), QdTestInt(8)});
+       },
+       QdTestNothing, "[true, 7, true, 8, false, nothing]"},
+      {"plusMinus", [] { return QdTestInt(1); }, [] { return QdTestInt(2); }, "[3, 1]"},
+      {"plusMinus", [] { return QdTestStr("x"); }, [] { return QdTestInt(2); },
+       "error: Value is not of correct type for passing as argument..."},
+      {"plusMinus", [] { return QdTestStr("x"); }, [] { return QdTestInt(2); },
+       "error: Value is not of correct type for passing as argument..."},
+      {"plusMinus", [] { return QdTestInt(4); }, [] { return QdTestInt(2); }, "[6, 4]"},
   };
   for (const Case &step : steps) {
     SCOPED_TRACE(step.outcome);

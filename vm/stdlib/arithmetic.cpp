@@ -420,5 +420,17 @@ extern "C" const size_t kQdStdlibArithmeticModuleImageSize;
   X(QdArithmeticEvalListOfStringParsedAsListOfNumber)     \
   X(QdArithmeticExecParseListOfStringAsListOfNumber)
 
+// The commands and operators of numbers that a loop's body runs most.
+QD_STDLIB_COMPILE_SITE(QdArithmeticExecAddNumberToNumber, qd_shim_site::kReferenceIn,
+                       qd_shim_site::kReferenceInOut)
+QD_STDLIB_COMPILE_SITE(QdArithmeticExecSubtractNumberFromNumber, qd_shim_site::kReferenceIn,
+                       qd_shim_site::kReferenceInOut)
+QD_STDLIB_COMPILE_SITE(QdArithmeticExecMultiplyNumberByNumber, qd_shim_site::kReferenceInOut,
+                       qd_shim_site::kReferenceIn)
+QD_STDLIB_COMPILE_SITE(QdArithmeticEvalNumberPlusNumber, qd_shim_site::kReferenceIn,
+                       qd_shim_site::kReferenceIn, qd_shim_site::kReferenceOut)
+QD_STDLIB_COMPILE_SITE(QdArithmeticEvalNumberMinusNumber, qd_shim_site::kReferenceIn,
+                       qd_shim_site::kReferenceIn, qd_shim_site::kReferenceOut)
+
 QD_STDLIB_DEFINE_MODULE("com.zortavel.arithmetic", kQdStdlibArithmeticModuleImage,
                         QD_ARITHMETIC_HANDLERS, QdStdlibInitializeNothing, QdStdlibFinalizeNothing)

@@ -410,5 +410,9 @@ extern "C" const size_t kQdStdlibListModuleImageSize;
   X(QdListEvalConcatenate)           \
   X(QdListExecReverseElementsOf)
 
+// The iteration of a repeat over a list's elements runs once an element.
+QD_STDLIB_COMPILE_SITE(QdListRepeatForEachElement, qd_shim_site::kForeignInOut,
+                       qd_shim_site::kReferenceOut, qd_shim_site::kReferenceIn)
+
 QD_STDLIB_DEFINE_MODULE("com.zortavel.list", kQdStdlibListModuleImage, QD_LIST_HANDLERS,
                         QdStdlibInitializeNothing, QdStdlibFinalizeNothing)

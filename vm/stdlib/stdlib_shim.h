@@ -20,7 +20,8 @@ struct QdStdlibShimTraits;
 template <typename R, typename... A, R (*Function)(A...)>
 struct QdStdlibShimTraits<Function> {
   template <size_t... I>
-  static void call(void *result, void **arguments, std::index_sequence<I...>) {
+  [[gnu::always_inline]] static void call(void *result, void **arguments,
+                                          std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       Function(*static_cast<std::remove_reference_t<A> *>(arguments[I])...);
     } else {
@@ -35,6 +36,35 @@ struct QdStdlibShimTraits<Function> {
 
 template <auto Function>
 constexpr QdScriptShim QdStdlibShim = QdStdlibShimTraits<Function>::shim;
+
+// The call made at a site of the function whose arguments reach it in these kinds, with the
+// function's body inline: no argument array outlives the steps and no shim is called.
+template <auto Function, qd_shim_site::ArgumentKind... Kinds>
+struct QdStdlibSiteCall {
+  static constexpr uint32_t kCount = sizeof...(Kinds);
+  struct Invoke {
+    [[gnu::always_inline]] static void Call(const QdScriptShimSite *, void *result,
+                                            void **arguments) {
+      QdStdlibShimTraits<Function>::call(result, arguments,
+                                         std::make_index_sequence<sizeof...(Kinds)>());
+    }
+  };
+  static bool call(QdScriptExecution *execution, const QdScriptShimSite *site) {
+    return qd_shim_site::CallAtSite<qd_shim_site::FixedShape<Kinds...>, Invoke>(execution, site);
+  }
+};
+
+// Registers the call compiled for sites of the function whose arguments come in the given
+// kinds (qd_shim_site::ArgumentKind values, one a parameter).
+#define QD_STDLIB_COMPILE_SITE(function, ...)                                                      \
+  namespace {                                                                                      \
+  QdScriptShimSiteCompiled gSiteCall##function = {QdStdlibShim<function>,                          \
+                                                  QdStdlibSiteCall<function, __VA_ARGS__>::kCount, \
+                                                  {__VA_ARGS__},                                   \
+                                                  QdStdlibSiteCall<function, __VA_ARGS__>::call,   \
+                                                  nullptr};                                        \
+  const bool gSiteCall##function##Registered = QdScriptRegisterShimSiteCall(&gSiteCall##function); \
+  }
 
 // X-macro entries: a module lists its functions once, in shim-number order, and builds both
 // its shim table and the table of their names from the list.
