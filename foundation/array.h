@@ -1,5 +1,6 @@
-// The array record: an open-addressing table of {key, value} slots (direct), or a reference to
-// an immutable array whose table it reads until its first change (indirect, mutable only).
+// The array record: its entries in {key, value} slots in the order they were stored, found
+// through an open-addressing probe table in the same block (direct), or a reference to an
+// immutable array whose table it reads until its first change (indirect, mutable only).
 #pragma once
 
 #include "foundation/api/array.h"
@@ -13,7 +14,8 @@ constexpr uint32_t kQdArrayFlagIsIndirect = 1u << 7;
 // values immutable before a freeze has nothing to do).
 constexpr uint32_t kQdArrayFlagMayHoldMutable = 1u << 8;
 
-// Empty: value null. Deleted: key null, value all bits set. Live: both retained.
+// Empty (past the entries stored so far): value null. Removed: key null, value all bits set.
+// Live: both retained.
 struct QdArraySlot {
   QdNameRef key;
   QdValueRef value;
@@ -21,9 +23,9 @@ struct QdArraySlot {
 
 // A direct array reads slots and count; an indirect one reads only shared.
 struct __QdArray : __QdValue {
-  QdArraySlot *slots;  // capacity(index) slots, or null for capacity 0
+  QdArraySlot *slots;  // capacity(index) slots, then as many probe slots; null for capacity 0
   uint32_t count;      // live entries
-  uint32_t deleted;    // deleted slots, which only a rebuild clears
+  uint32_t deleted;    // removed entries, which only a rebuild clears
   __QdArray *shared;   // indirect: an immutable, direct array
 };
 
