@@ -132,30 +132,60 @@ class Probe {
   uint32_t step_ = 0;
 };
 
-// The slots hold the entries in the order they were stored (until a rebuild after removals);
-// the block holds after them the probe table, one probe slot per slot, that the keys' placements
-// index and whose order is the order of traversal. A look-up reads its probe slots, small and
-// packed, and then only the entry whose placement matches: entries stored one after another,
-// and their key and value records made in that order, lie together in memory, so keys looked up
-// in the order they came read memory in order rather than missing the caches at every key.
-struct ProbeSlot {
-  uint32_t placement;  // of the entry's key
-  uint32_t entry;      // the entry's slot plus one; kFreeProbe or kRemovedProbe
-};
+// The slots hold the entries in the order they were stored (until a rebuild after removals).
+// The block holds after them the placement of each entry's key, in the same order, and then
+// the probe table: one 32-bit probe word per slot, which the keys' placements index and whose
+// order is the order of traversal. A look-up reads its probe words, four bytes each, and then
+// only the entry whose word matches: entries stored one after another, and their key and value
+// records made in that order, lie together in memory, so keys looked up in the order they came
+// read memory in order, and the only scattered reads are in a table of four bytes a slot.
+//
+// A probe word is kFreeProbe, kRemovedProbe, or the entry's slot plus one in its low bits (the
+// capacity's width plus one, so that no word is all ones) with the high bits of the key's
+// placement above them, which a look-up compares before it reads the entry.
 constexpr uint32_t kFreeProbe = 0;
 constexpr uint32_t kRemovedProbe = UINT32_MAX;
 
-inline ProbeSlot *ProbesOf(QdArraySlot *slots, uint32_t capacity) {
-  return reinterpret_cast<ProbeSlot *>(slots + capacity);
+struct EntryBits {
+  constexpr EntryBits() : of() {
+    for (uint32_t i = 0; i < kQdHashTableCapacityCount; ++i) {
+      uint32_t width = 0;
+      while (width < 32 && (kQdHashTableCapacities[i] >> width) != 0) ++width;
+      of[i] = width < 31 ? width + 1 : 31;
+    }
+  }
+  uint32_t of[kQdHashTableCapacityCount];
+};
+constexpr EntryBits kEntryBits;
+
+inline uint32_t ProbeWord(uint32_t entry, uint32_t placement, uint32_t bits) {
+  return (placement >> bits << bits) | (entry + 1);
 }
-inline const ProbeSlot *ProbesOf(const QdArraySlot *slots, uint32_t capacity) {
-  return reinterpret_cast<const ProbeSlot *>(slots + capacity);
+inline uint32_t EntryOfWord(uint32_t word, uint32_t bits) {
+  return (word & ((1u << bits) - 1)) - 1;
+}
+inline bool WordMayBe(uint32_t word, uint32_t placement, uint32_t bits) {
+  return ((word ^ placement) >> bits) == 0;
+}
+
+inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
+  return reinterpret_cast<uint32_t *>(slots + capacity);
+}
+inline const uint32_t *PlacementsOf(const QdArraySlot *slots, uint32_t capacity) {
+  return reinterpret_cast<const uint32_t *>(slots + capacity);
+}
+inline uint32_t *ProbesOf(QdArraySlot *slots, uint32_t capacity) {
+  return PlacementsOf(slots, capacity) + capacity;
+}
+inline const uint32_t *ProbesOf(const QdArraySlot *slots, uint32_t capacity) {
+  return PlacementsOf(slots, capacity) + capacity;
 }
 
 // The live entry of a probe slot, or null.
 const QdArraySlot *EntryAtProbe(const __QdArray *array, uint32_t index) {
-  uint32_t entry = ProbesOf(array->slots, Capacity(array))[index].entry;
-  return entry == kFreeProbe || entry == kRemovedProbe ? nullptr : &array->slots[entry - 1];
+  uint32_t word = ProbesOf(array->slots, Capacity(array))[index];
+  if (word == kFreeProbe || word == kRemovedProbe) return nullptr;
+  return &array->slots[EntryOfWord(word, kEntryBits.of[CapacityIndex(array)])];
 }
 
 // Where a key is, or would go: its probe slot (for a missing key the one an insertion takes,
@@ -170,20 +200,24 @@ bool Lookup(const __QdArray *array, const Key &key, Place *r_place) {
   uint32_t capacity = Capacity(array);
   if (capacity == 0 || array->slots == nullptr) return false;
   Probe probe(key.placement, CapacityIndex(array));
-  const ProbeSlot *probes = ProbesOf(array->slots, capacity);
+  const uint32_t *probes = ProbesOf(array->slots, capacity);
+  uint32_t bits = kEntryBits.of[CapacityIndex(array)];
   uint32_t removed = kNoSlot;
   for (uint32_t probed = 0; probed < capacity; ++probed, probe.next()) {
     uint32_t index = probe.index();
-    ProbeSlot slot = probes[index];
-    if (slot.entry == kFreeProbe) {
+    uint32_t word = probes[index];
+    if (word == kFreeProbe) {
       r_place->probe = index;
       return false;
     }
-    if (slot.entry == kRemovedProbe) {
+    if (word == kRemovedProbe) {
       if (removed == kNoSlot) removed = index;
-    } else if (slot.placement == key.placement && key.Matches(array->slots[slot.entry - 1].key)) {
-      *r_place = {index, slot.entry - 1};
-      return true;
+    } else if (WordMayBe(word, key.placement, bits)) {
+      uint32_t entry = EntryOfWord(word, bits);
+      if (key.Matches(array->slots[entry].key)) {
+        *r_place = {index, entry};
+        return true;
+      }
     }
   }
   r_place->probe = removed;
@@ -208,14 +242,17 @@ bool LookupNativeText(const __QdArray *array, bool case_sensitive, const char *c
   }
   uint32_t placement = QdNameHashNativeChars(chars, count);
   Probe probe(placement, CapacityIndex(array));
-  const ProbeSlot *probes = ProbesOf(array->slots, capacity);
+  const uint32_t *probes = ProbesOf(array->slots, capacity);
+  const uint32_t *placements = PlacementsOf(array->slots, capacity);
+  uint32_t bits = kEntryBits.of[CapacityIndex(array)];
   for (uint32_t probed = 0; probed < capacity; ++probed, probe.next()) {
-    ProbeSlot slot = probes[probe.index()];
-    if (slot.entry == kFreeProbe) return false;
-    if (slot.entry != kRemovedProbe && slot.placement == placement &&
-        QdNameTextEqualsNativeChars(array->slots[slot.entry - 1].key, chars, count,
-                                    case_sensitive)) {
-      *r_entry = slot.entry - 1;
+    uint32_t word = probes[probe.index()];
+    if (word == kFreeProbe) return false;
+    if (word == kRemovedProbe || !WordMayBe(word, placement, bits)) continue;
+    uint32_t entry = EntryOfWord(word, bits);
+    if (placements[entry] == placement &&
+        QdNameTextEqualsNativeChars(array->slots[entry].key, chars, count, case_sensitive)) {
+      *r_entry = entry;
       return true;
     }
   }
@@ -240,8 +277,8 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   return true;
 }
 
-// Each slot's bytes in the table's block: the slot and its probe slot.
-constexpr size_t kSlotBytes = sizeof(QdArraySlot) + sizeof(ProbeSlot);
+// Each slot's bytes in the table's block: the slot, its key's placement and a probe word.
+constexpr size_t kSlotBytes = sizeof(QdArraySlot) + 2 * sizeof(uint32_t);
 
 bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
   if (capacity == 0) {
@@ -258,11 +295,11 @@ void FreeSlots(QdArraySlot *slots, uint32_t capacity) {
   QdTableMemoryFree(slots, capacity, kSlotBytes);
 }
 
-// Puts the probe slot into the first free slot of its placement's probe sequence.
-void PlaceProbe(ProbeSlot *probes, uint32_t capacity_index, ProbeSlot slot) {
-  Probe probe(slot.placement, capacity_index);
-  while (probes[probe.index()].entry != kFreeProbe) probe.next();
-  probes[probe.index()] = slot;
+// Puts the entry's probe word into the first free slot of its placement's probe sequence.
+void PlaceProbe(uint32_t *probes, uint32_t capacity_index, uint32_t entry, uint32_t placement) {
+  Probe probe(placement, capacity_index);
+  while (probes[probe.index()] != kFreeProbe) probe.next();
+  probes[probe.index()] = ProbeWord(entry, placement, kEntryBits.of[capacity_index]);
 }
 
 // Rebuilds a direct table at the capacity that fits the wanted count, dropping the removed
@@ -278,23 +315,31 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   QdArraySlot *slots = nullptr;
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
-  ProbeSlot *probes = ProbesOf(slots, capacity);
-  const ProbeSlot *old_probes = ProbesOf(array->slots, old_capacity);
+  uint32_t *placements = PlacementsOf(slots, capacity);
+  uint32_t *probes = ProbesOf(slots, capacity);
+  const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
+  const uint32_t *old_probes = ProbesOf(array->slots, old_capacity);
+  uint32_t old_bits = kEntryBits.of[CapacityIndex(array)];
   // Without removed entries the entries stay where they are, copied in one run; otherwise the
   // live ones are gathered in traversal order.
   bool compact = array->deleted != 0;
-  if (!compact && array->count != 0)
+  if (!compact && array->count != 0) {
     memcpy(slots, array->slots, sizeof(QdArraySlot) * size_t(array->count));
+    memcpy(placements, old_placements, sizeof(uint32_t) * size_t(array->count));
+  }
   uint32_t live = 0;
   for (uint32_t i = 0; i < old_capacity; ++i) {
-    ProbeSlot slot = old_probes[i];
-    if (slot.entry == kFreeProbe || slot.entry == kRemovedProbe) continue;
+    uint32_t word = old_probes[i];
+    if (word == kFreeProbe || word == kRemovedProbe) continue;
+    uint32_t entry = EntryOfWord(word, old_bits);
+    uint32_t placement = old_placements[entry];
     if (compact) {
-      slots[live] = array->slots[slot.entry - 1];
-      slot.entry = ++live;
+      slots[live] = array->slots[entry];
+      placements[live] = placement;
+      entry = live++;
     }
     // Keys are distinct, so the first free probe slot is the one a look-up gives.
-    PlaceProbe(probes, index, slot);
+    PlaceProbe(probes, index, entry, placement);
   }
   FreeSlots(array->slots, old_capacity);
   array->slots = slots;
@@ -330,9 +375,11 @@ bool Thaw(__QdArray *array) {
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
       if (!AllocateSlots(capacity, &slots)) return false;
-      memcpy(ProbesOf(slots, capacity), ProbesOf(shared->slots, capacity),
-             sizeof(ProbeSlot) * capacity);
       uint32_t used = UsedOf(shared);
+      memcpy(PlacementsOf(slots, capacity), PlacementsOf(shared->slots, capacity),
+             sizeof(uint32_t) * used);
+      memcpy(ProbesOf(slots, capacity), ProbesOf(shared->slots, capacity),
+             sizeof(uint32_t) * capacity);
       for (uint32_t i = 0; i < used; ++i) {
         slots[i] = shared->slots[i];
         if (IsLive(slots[i])) {
@@ -524,8 +571,11 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     }
     // A new entry goes after the others.
     uint32_t entry = UsedOf(array);
+    uint32_t capacity = Capacity(array);
     array->slots[entry] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
-    ProbesOf(array->slots, Capacity(array))[place.probe] = {key.placement, entry + 1};
+    PlacementsOf(array->slots, capacity)[entry] = key.placement;
+    ProbesOf(array->slots, capacity)[place.probe] =
+        ProbeWord(entry, key.placement, kEntryBits.of[CapacityIndex(array)]);
     array->count += 1;
     NoteStoredValue(array, stored);
     return true;
@@ -566,7 +616,7 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   QdValueRelease(slot.key);
   QdValueRelease(slot.value);
   slot = {nullptr, DeletedMark()};
-  ProbesOf(array->slots, Capacity(array))[place.probe].entry = kRemovedProbe;
+  ProbesOf(array->slots, Capacity(array))[place.probe] = kRemovedProbe;
   array->count -= 1;
   array->deleted += 1;
   uint32_t capacity_index = CapacityIndex(array);

@@ -23,7 +23,8 @@ struct QdArraySlot {
 
 // A direct array reads slots and count; an indirect one reads only shared.
 struct __QdArray : __QdValue {
-  QdArraySlot *slots;  // capacity(index) slots, then as many probe slots; null for capacity 0
+  QdArraySlot *slots;  // capacity(index) slots, then their placements and the probe words;
+                       // null for capacity 0
   uint32_t count;      // live entries
   uint32_t deleted;    // removed entries, which only a rebuild clears
   __QdArray *shared;   // indirect: an immutable, direct array
