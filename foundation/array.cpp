@@ -273,6 +273,7 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   if (!QdValueCreateRaw(kQdValueTypeCodeArray, sizeof(__QdArray), &value)) return false;
   __QdArray *array = static_cast<__QdArray *>(value);
   array->flags |= flags;
+  array->nextGuess = 0;
   *r_array = array;
   return true;
 }
@@ -393,7 +394,8 @@ bool Thaw(__QdArray *array) {
     array->deleted = shared->deleted;
   }
   array->shared = nullptr;
-  array->flags &= ~kQdArrayFlagIsIndirect;
+  array->flags = (array->flags & ~(kQdArrayFlagIsIndirect | kQdArrayFlagMayHoldCasePairs)) |
+                 (shared->flags & kQdArrayFlagMayHoldCasePairs);
   SetCapacityIndex(array, index);
   QdValueRelease(shared);
   return true;
@@ -480,7 +482,9 @@ void NoteStoredValue(__QdArray *array, QdValueRef value) {
 bool Freeze(__QdArray *array, __QdArray **r_shared) {
   assert(IsMutable(array) && !IsIndirect(array));
   __QdArray *shared;
-  if (!CreateRecord(CapacityIndex(array), &shared)) return false;
+  // What the table may hold goes with it.
+  if (!CreateRecord(CapacityIndex(array) | (array->flags & kQdArrayFlagMayHoldCasePairs), &shared))
+    return false;
   shared->slots = array->slots;
   shared->count = array->count;
   shared->deleted = array->deleted;
@@ -569,6 +573,7 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     } else if (!CreateNested(case_sensitive, path + 1, count - 1, value, &stored)) {
       return false;
     }
+    if (case_sensitive) array->flags |= kQdArrayFlagMayHoldCasePairs;
     // A new entry goes after the others.
     uint32_t entry = UsedOf(array);
     uint32_t capacity = Capacity(array);
@@ -806,9 +811,23 @@ bool QdArrayFetchValue(QdArrayRef array, bool case_sensitive, QdNameRef key, QdV
 
 bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
                                     uint32_t count, QdValueRef *r_value) {
+  // A mutable direct table first tries the entry after the one last found, which lies next to
+  // it in memory: a key whose text is exactly the characters is the one the look-up would find,
+  // unless a caseless look-up could find another key of its case group first.
+  bool guesses = IsMutable(array) && !IsIndirect(array);
+  if (guesses && array->nextGuess < UsedOf(array) &&
+      (case_sensitive || (array->flags & kQdArrayFlagMayHoldCasePairs) == 0)) {
+    const QdArraySlot &slot = array->slots[array->nextGuess];
+    if (IsLive(slot) && QdNameTextEqualsNativeChars(slot.key, chars, count, true)) {
+      array->nextGuess += 1;
+      *r_value = slot.value;
+      return true;
+    }
+  }
   const __QdArray *table = Resolve(array);
   uint32_t index;
   if (!LookupNativeText(table, case_sensitive, chars, count, &index)) return false;
+  if (guesses) array->nextGuess = index + 1;
   *r_value = table->slots[index].value;
   return true;
 }

@@ -13,6 +13,9 @@ constexpr uint32_t kQdArrayFlagIsIndirect = 1u << 7;
 // A direct table may hold a mutable value (clear: every value is immutable, so making the
 // values immutable before a freeze has nothing to do).
 constexpr uint32_t kQdArrayFlagMayHoldMutable = 1u << 8;
+// A key was added under the exact comparison, so the table may hold keys that differ only in
+// case (clear: its keys are distinct caselessly as well).
+constexpr uint32_t kQdArrayFlagMayHoldCasePairs = 1u << 9;
 
 // Empty (past the entries stored so far): value null. Removed: key null, value all bits set.
 // Live: both retained.
@@ -27,7 +30,10 @@ struct __QdArray : __QdValue {
                        // null for capacity 0
   uint32_t count;      // live entries
   uint32_t deleted;    // removed entries, which only a rebuild clears
-  __QdArray *shared;   // indirect: an immutable, direct array
+  // A mutable direct table's guess at the entry a look-up by text will ask for next: the one
+  // after the last found, as when keys are read in the order they were stored.
+  uint32_t nextGuess;
+  __QdArray *shared;  // indirect: an immutable, direct array
 };
 
 // Grows the table of a mutable array, when it must, to the capacity that count entries need,

@@ -862,6 +862,54 @@ TEST(ArrayTest, FetchingByNativeTextFindsWhatTheTextsNameFinds) {
   EXPECT_FALSE(QdArrayFetchValueWithNativeKey(empty, false, "alpha", 5, &value));
 }
 
+// Reading keys in the order they were stored, the order a look-up by text tries first, finds
+// what the look-up by name finds: in a table whose keys are distinct caselessly, in one that
+// holds keys differing only in case (stored exactly), in a copy of that table, after removals
+// and when the keys are read in another order.
+TEST(ArrayTest, ReadingKeysInTheirOrderFindsWhatTheirNamesFind) {
+  std::vector<std::string> caseless, pairs;
+  for (int i = 0; i < 200; ++i) {
+    caseless.push_back("k" + std::to_string(i));
+    pairs.push_back("p" + std::to_string(i));
+    pairs.push_back("P" + std::to_string(i));
+  }
+  for (bool stored_exactly : {false, true}) {
+    const std::vector<std::string> &keys = stored_exactly ? pairs : caseless;
+    Held<QdArrayRef> array;
+    ASSERT_TRUE(QdArrayCreateMutable(&array));
+    for (size_t i = 0; i < keys.size(); ++i)
+      ASSERT_TRUE(QdArrayStoreValue(array, stored_exactly, Name(keys[i].c_str()),
+                                    Str(i % 2 ? "odd" : "even")));
+    for (size_t i = 0; i < keys.size(); i += 7)
+      ASSERT_TRUE(QdArrayRemoveValue(array, true, Name(keys[i].c_str())));
+    Held<QdArrayRef> frozen, copy;
+    ASSERT_TRUE(QdArrayCopy(array, &frozen));
+    ASSERT_TRUE(QdArrayMutableCopy(frozen, &copy));
+    ASSERT_TRUE(QdArrayStoreValue(copy, true, Name("extra"), kQdTrue));  // thaws the copy
+    std::vector<std::string> orders[2] = {keys,
+                                          std::vector<std::string>(keys.rbegin(), keys.rend())};
+    for (QdArrayRef table : {array.ref, copy.ref}) {
+      for (const std::vector<std::string> &order : orders) {
+        for (bool case_sensitive : {false, true}) {
+          for (const std::string &key : order) {
+            for (const std::string &probe :
+                 {key, std::string(1, char(key[0] ^ 0x20)) + key.substr(1)}) {
+              SCOPED_TRACE(testing::Message() << probe << " stored exactly " << stored_exactly
+                                              << " case sensitive " << case_sensitive);
+              QdValueRef by_name = nullptr, by_text = nullptr;
+              bool found = QdArrayFetchValue(table, case_sensitive, Name(probe.c_str()), &by_name);
+              EXPECT_EQ(QdArrayFetchValueWithNativeKey(table, case_sensitive, probe.data(),
+                                                       uint32_t(probe.size()), &by_text),
+                        found);
+              EXPECT_EQ(by_text, by_name);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // A model of the array rules: a store of a key equal to one held (exactly, or caselessly as
 // names group) replaces its value and keeps its key, a removal takes the entry out. Random
 // stores and removes over caseless pairs, index texts and their zero-padded forms, through
