@@ -141,6 +141,8 @@ end walkLines
 // The set-up and the timed handler of a shape, with the same work in Tcl and Python: the peers'
 // set-up runs once at the top level (where the harness's own loop uses the names a, b and t),
 // and their work is timed inside `run`, which sees the size in n and the set-up's text in text.
+// Our handler's locals are freed before it returns, inside its timed span, so a peer's work
+// frees the large array or text it built before its clock stops.
 struct Shape {
   const char *setUp;
   int setUpScale;  // the set-up's size over the timed handler's
@@ -247,13 +249,15 @@ const Shape kFetchKeys = {
     "  for i in range(1, n + 1):\n    v = a['k' + str(i)]"};
 
 const Shape kStoreKeys = {nullptr, 0, "storeKeys", "",
-                          "for {set i 1} {$i <= $n} {incr i} {set a(k$i) $i}", "",
-                          "  a = {}\n  for i in range(1, n + 1):\n    a['k' + str(i)] = i"};
+                          "for {set i 1} {$i <= $n} {incr i} {set a(k$i) $i}\nunset a", "",
+                          "  a = {}\n  for i in range(1, n + 1):\n    a['k' + str(i)] = i\n  del a"};
 
 const Shape kBuildText = {
     nullptr, 0, "buildText", "",
-    "set s {}\nfor {set i 1} {$i <= $n} {incr i} {append s \"line $i of the text\\n\"}", "",
-    "  s = ''\n  for i in range(1, n + 1):\n    s += 'line ' + str(i) + ' of the text\\n'"};
+    "set s {}\nfor {set i 1} {$i <= $n} {incr i} {append s \"line $i of the text\\n\"}\nunset s",
+    "",
+    "  s = ''\n  for i in range(1, n + 1):\n    s += 'line ' + str(i) + ' of the text\\n'\n"
+    "  del s"};
 
 const Shape kArithmetic = {
     nullptr, 0, "arithmetic", "",
@@ -261,8 +265,8 @@ const Shape kArithmetic = {
     "  x = 0\n  for i in range(1, n + 1):\n    x = (x + i * 3) % 1000003"};
 
 const Shape kAppendText = {nullptr, 0, "appendText", "",
-                           "set s {}\nfor {set i 1} {$i <= $n} {incr i} {append s abc}", "",
-                           "  s = ''\n  for i in range(1, n + 1):\n    s += 'abc'"};
+                           "set s {}\nfor {set i 1} {$i <= $n} {incr i} {append s abc}\nunset s", "",
+                           "  s = ''\n  for i in range(1, n + 1):\n    s += 'abc'\n  del s"};
 
 const Shape kWalkLines = {
     "makeLines", 1, "walkLines", kTclLines,

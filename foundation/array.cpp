@@ -1,13 +1,11 @@
-// Arrays: the slot table with its lookup and resizing, copy on write, keyed and
-// path access, traversal and the value-core steps of type code 6.
+// Arrays: the entries in the order they were stored with the probe table that finds them, their
+// lookup and resizing, copy on write, keyed and path access, traversal and the value-core steps
+// of type code 6.
 #include "foundation/array.h"
 
 #include <assert.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <algorithm>
-#include <functional>
 
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
@@ -48,6 +46,11 @@ bool IsInterned(const __QdArray *array) {
 }
 bool IsLive(const QdArraySlot &slot) {
   return slot.key != nullptr;
+}
+
+// The entries stored since the last rebuild, live or removed: the slots a walk reads.
+uint32_t UsedOf(const __QdArray *array) {
+  return array->count + array->deleted;
 }
 
 uint32_t CapacityIndex(const __QdArray *array) {
@@ -129,43 +132,95 @@ class Probe {
   uint32_t step_ = 0;
 };
 
-// The slot table's block holds, after the capacity slots, the placement of each live slot's
-// key, so that a resize finds every entry's new place without loading its scattered key record,
-// and a look-up passes the slots of other keys without loading theirs.
+// The slots hold the entries in the order they were stored (until a rebuild after removals).
+// The block holds after them the placement of each entry's key, in the same order, and then
+// the probe table: one 32-bit probe word per slot, which the keys' placements index and whose
+// order is the order of traversal. A look-up reads its probe words, four bytes each, and then
+// only the entry whose word matches: entries stored one after another, and their key and value
+// records made in that order, lie together in memory, so keys looked up in the order they came
+// read memory in order, and the only scattered reads are in a table of four bytes a slot.
+//
+// A probe word is kFreeProbe, kRemovedProbe, or the entry's slot plus one in its low bits (the
+// capacity's width plus one, so that no word is all ones) with the high bits of the key's
+// placement above them, which a look-up compares before it reads the entry.
+constexpr uint32_t kFreeProbe = 0;
+constexpr uint32_t kRemovedProbe = UINT32_MAX;
+
+struct EntryBits {
+  constexpr EntryBits() : of() {
+    for (uint32_t i = 0; i < kQdHashTableCapacityCount; ++i) {
+      uint32_t width = 0;
+      while (width < 32 && (kQdHashTableCapacities[i] >> width) != 0) ++width;
+      of[i] = width < 31 ? width + 1 : 31;
+    }
+  }
+  uint32_t of[kQdHashTableCapacityCount];
+};
+constexpr EntryBits kEntryBits;
+
+inline uint32_t ProbeWord(uint32_t entry, uint32_t placement, uint32_t bits) {
+  return (placement >> bits << bits) | (entry + 1);
+}
+inline uint32_t EntryOfWord(uint32_t word, uint32_t bits) {
+  return (word & ((1u << bits) - 1)) - 1;
+}
+inline bool WordMayBe(uint32_t word, uint32_t placement, uint32_t bits) {
+  return ((word ^ placement) >> bits) == 0;
+}
+
 inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
   return reinterpret_cast<uint32_t *>(slots + capacity);
 }
 inline const uint32_t *PlacementsOf(const QdArraySlot *slots, uint32_t capacity) {
   return reinterpret_cast<const uint32_t *>(slots + capacity);
 }
+inline uint32_t *ProbesOf(QdArraySlot *slots, uint32_t capacity) {
+  return PlacementsOf(slots, capacity) + capacity;
+}
+inline const uint32_t *ProbesOf(const QdArraySlot *slots, uint32_t capacity) {
+  return PlacementsOf(slots, capacity) + capacity;
+}
 
-// Finds the key's slot, or the slot an insertion would use (kNoSlot when none
-// is free).
-bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
+// The live entry of a probe slot, or null.
+const QdArraySlot *EntryAtProbe(const __QdArray *array, uint32_t index) {
+  uint32_t word = ProbesOf(array->slots, Capacity(array))[index];
+  if (word == kFreeProbe || word == kRemovedProbe) return nullptr;
+  return &array->slots[EntryOfWord(word, kEntryBits.of[CapacityIndex(array)])];
+}
+
+// Where a key is, or would go: its probe slot (for a missing key the one an insertion takes,
+// kNoSlot when none is free) and, when found, its entry's slot.
+struct Place {
+  uint32_t probe = kNoSlot;
+  uint32_t entry = kNoSlot;
+};
+
+bool Lookup(const __QdArray *array, const Key &key, Place *r_place) {
+  *r_place = Place();
   uint32_t capacity = Capacity(array);
-  if (capacity == 0 || array->slots == nullptr) {
-    *r_slot = kNoSlot;
-    return false;
-  }
+  if (capacity == 0 || array->slots == nullptr) return false;
   Probe probe(key.placement, CapacityIndex(array));
-  const uint32_t *placements = PlacementsOf(array->slots, capacity);
-  uint32_t deleted = kNoSlot;
-  for (uint32_t probes = 0; probes < capacity; ++probes, probe.next()) {
+  const uint32_t *probes = ProbesOf(array->slots, capacity);
+  uint32_t bits = kEntryBits.of[CapacityIndex(array)];
+  uint32_t removed = kNoSlot;
+  for (uint32_t probed = 0; probed < capacity; ++probed, probe.next()) {
     uint32_t index = probe.index();
-    const QdArraySlot &slot = array->slots[index];
-    if (slot.value == nullptr) {
-      *r_slot = index;
+    uint32_t word = probes[index];
+    if (word == kFreeProbe) {
+      r_place->probe = index;
       return false;
     }
-    if (slot.key == nullptr) {
-      if (deleted == kNoSlot) deleted = index;
-    } else if (slot.key == key.name ||
-               (placements[index] == key.placement && key.Matches(slot.key))) {
-      *r_slot = index;
-      return true;
+    if (word == kRemovedProbe) {
+      if (removed == kNoSlot) removed = index;
+    } else if (WordMayBe(word, key.placement, bits)) {
+      uint32_t entry = EntryOfWord(word, bits);
+      if (key.Matches(array->slots[entry].key)) {
+        *r_place = {index, entry};
+        return true;
+      }
     }
   }
-  *r_slot = deleted;
+  r_place->probe = removed;
   return false;
 }
 
@@ -174,24 +229,30 @@ bool Lookup(const __QdArray *array, const Key &key, uint32_t *r_slot) {
 // same placement are compared with it. An index's text is placed by its index, so its name,
 // when there is one, is looked up instead.
 bool LookupNativeText(const __QdArray *array, bool case_sensitive, const char *chars,
-                      uint32_t count, uint32_t *r_slot) {
+                      uint32_t count, uint32_t *r_entry) {
   uint32_t capacity = Capacity(array);
   if (capacity == 0 || array->slots == nullptr) return false;
   uint32_t index_value;
   if (QdNameIndexOfNativeChars(chars, count, &index_value)) {
     QdNameRef name = QdNameLookupIndex(int32_t(index_value));
-    return name != nullptr && Lookup(array, Key(name, case_sensitive), r_slot);
+    Place place;
+    if (name == nullptr || !Lookup(array, Key(name, case_sensitive), &place)) return false;
+    *r_entry = place.entry;
+    return true;
   }
   uint32_t placement = QdNameHashNativeChars(chars, count);
   Probe probe(placement, CapacityIndex(array));
+  const uint32_t *probes = ProbesOf(array->slots, capacity);
   const uint32_t *placements = PlacementsOf(array->slots, capacity);
-  for (uint32_t probes = 0; probes < capacity; ++probes, probe.next()) {
-    uint32_t index = probe.index();
-    const QdArraySlot &slot = array->slots[index];
-    if (slot.value == nullptr) return false;
-    if (slot.key != nullptr && placements[index] == placement &&
-        QdNameTextEqualsNativeChars(slot.key, chars, count, case_sensitive)) {
-      *r_slot = index;
+  uint32_t bits = kEntryBits.of[CapacityIndex(array)];
+  for (uint32_t probed = 0; probed < capacity; ++probed, probe.next()) {
+    uint32_t word = probes[probe.index()];
+    if (word == kFreeProbe) return false;
+    if (word == kRemovedProbe || !WordMayBe(word, placement, bits)) continue;
+    uint32_t entry = EntryOfWord(word, bits);
+    if (placements[entry] == placement &&
+        QdNameTextEqualsNativeChars(array->slots[entry].key, chars, count, case_sensitive)) {
+      *r_entry = entry;
       return true;
     }
   }
@@ -212,13 +273,13 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   if (!QdValueCreateRaw(kQdValueTypeCodeArray, sizeof(__QdArray), &value)) return false;
   __QdArray *array = static_cast<__QdArray *>(value);
   array->flags |= flags;
+  array->nextGuess = 0;
   *r_array = array;
   return true;
 }
 
-
-// Each slot's bytes in the table's block: the slot and its key's placement.
-constexpr size_t kSlotBytes = sizeof(QdArraySlot) + sizeof(uint32_t);
+// Each slot's bytes in the table's block: the slot, its key's placement and a probe word.
+constexpr size_t kSlotBytes = sizeof(QdArraySlot) + 2 * sizeof(uint32_t);
 
 bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
   if (capacity == 0) {
@@ -235,8 +296,15 @@ void FreeSlots(QdArraySlot *slots, uint32_t capacity) {
   QdTableMemoryFree(slots, capacity, kSlotBytes);
 }
 
-// Rebuilds a direct table at the capacity that fits the wanted count, dropping the deleted
-// slots.
+// Puts the entry's probe word into the first free slot of its placement's probe sequence.
+void PlaceProbe(uint32_t *probes, uint32_t capacity_index, uint32_t entry, uint32_t placement) {
+  Probe probe(placement, capacity_index);
+  while (probes[probe.index()] != kFreeProbe) probe.next();
+  probes[probe.index()] = ProbeWord(entry, placement, kEntryBits.of[capacity_index]);
+}
+
+// Rebuilds a direct table at the capacity that fits the wanted count, dropping the removed
+// entries. The probe slots are placed again in their old order, as traversal meets them.
 bool ResizeFor(__QdArray *array, uint64_t wanted) {
   uint32_t index = 0;
   if (wanted != 0) {
@@ -248,18 +316,31 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   QdArraySlot *slots = nullptr;
   if (!AllocateSlots(capacity, &slots)) return false;
   uint32_t old_capacity = Capacity(array);
-  const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
   uint32_t *placements = PlacementsOf(slots, capacity);
+  uint32_t *probes = ProbesOf(slots, capacity);
+  const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
+  const uint32_t *old_probes = ProbesOf(array->slots, old_capacity);
+  uint32_t old_bits = kEntryBits.of[CapacityIndex(array)];
+  // Without removed entries the entries stay where they are, copied in one run; otherwise the
+  // live ones are gathered in traversal order.
+  bool compact = array->deleted != 0;
+  if (!compact && array->count != 0) {
+    memcpy(slots, array->slots, sizeof(QdArraySlot) * size_t(array->count));
+    memcpy(placements, old_placements, sizeof(uint32_t) * size_t(array->count));
+  }
+  uint32_t live = 0;
   for (uint32_t i = 0; i < old_capacity; ++i) {
-    const QdArraySlot &slot = array->slots[i];
-    if (!IsLive(slot)) continue;
-    // Keys are distinct, so the first empty slot of the probe is the one a
-    // lookup gives.
-    uint32_t placement = old_placements[i];
-    Probe probe(placement, index);
-    while (slots[probe.index()].value != nullptr) probe.next();
-    slots[probe.index()] = slot;
-    placements[probe.index()] = placement;
+    uint32_t word = old_probes[i];
+    if (word == kFreeProbe || word == kRemovedProbe) continue;
+    uint32_t entry = EntryOfWord(word, old_bits);
+    uint32_t placement = old_placements[entry];
+    if (compact) {
+      slots[live] = array->slots[entry];
+      placements[live] = placement;
+      entry = live++;
+    }
+    // Keys are distinct, so the first free probe slot is the one a look-up gives.
+    PlaceProbe(probes, index, entry, placement);
   }
   FreeSlots(array->slots, old_capacity);
   array->slots = slots;
@@ -295,9 +376,12 @@ bool Thaw(__QdArray *array) {
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
       if (!AllocateSlots(capacity, &slots)) return false;
+      uint32_t used = UsedOf(shared);
       memcpy(PlacementsOf(slots, capacity), PlacementsOf(shared->slots, capacity),
+             sizeof(uint32_t) * used);
+      memcpy(ProbesOf(slots, capacity), ProbesOf(shared->slots, capacity),
              sizeof(uint32_t) * capacity);
-      for (uint32_t i = 0; i < capacity; ++i) {
+      for (uint32_t i = 0; i < used; ++i) {
         slots[i] = shared->slots[i];
         if (IsLive(slots[i])) {
           QdValueRetain(slots[i].key);
@@ -310,7 +394,8 @@ bool Thaw(__QdArray *array) {
     array->deleted = shared->deleted;
   }
   array->shared = nullptr;
-  array->flags &= ~kQdArrayFlagIsIndirect;
+  array->flags = (array->flags & ~(kQdArrayFlagIsIndirect | kQdArrayFlagMayHoldCasePairs)) |
+                 (shared->flags & kQdArrayFlagMayHoldCasePairs);
   SetCapacityIndex(array, index);
   QdValueRelease(shared);
   return true;
@@ -318,8 +403,8 @@ bool Thaw(__QdArray *array) {
 
 // Replaces every value of a direct mutable array by its immutable copy (one level).
 bool MakeOwnValuesImmutable(__QdArray *array) {
-  uint32_t capacity = Capacity(array);
-  for (uint32_t i = 0; i < capacity; ++i) {
+  uint32_t used = UsedOf(array);
+  for (uint32_t i = 0; i < used; ++i) {
     QdArraySlot &slot = array->slots[i];
     if (!IsLive(slot)) continue;
     QdValueRef copy;
@@ -352,9 +437,9 @@ bool MakeValuesImmutable(__QdArray *array) {
   if (!frames.push({array, 0})) return false;
   while (!frames.isEmpty()) {
     Frame &frame = frames.top();
-    uint32_t capacity = Capacity(frame.array);
+    uint32_t used = UsedOf(frame.array);
     __QdArray *nested = nullptr;
-    while (frame.next < capacity && nested == nullptr) {
+    while (frame.next < used && nested == nullptr) {
       const QdArraySlot &slot = frame.array->slots[frame.next++];
       if (IsLive(slot) && HoldsMutableTable(slot.value))
         nested = static_cast<__QdArray *>(slot.value);
@@ -397,7 +482,9 @@ void NoteStoredValue(__QdArray *array, QdValueRef value) {
 bool Freeze(__QdArray *array, __QdArray **r_shared) {
   assert(IsMutable(array) && !IsIndirect(array));
   __QdArray *shared;
-  if (!CreateRecord(CapacityIndex(array), &shared)) return false;
+  // What the table may hold goes with it.
+  if (!CreateRecord(CapacityIndex(array) | (array->flags & kQdArrayFlagMayHoldCasePairs), &shared))
+    return false;
   shared->slots = array->slots;
   shared->count = array->count;
   shared->deleted = array->deleted;
@@ -469,17 +556,16 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
   assert(IsMutable(array) && count != 0);
   if (!Thaw(array)) return false;
   Key key(path[0], case_sensitive);
-  uint32_t index;
-  if (!Lookup(array, key, &index)) {
-    // Deleted slots count against the load as well: left to pile up under steady inserts and
-    // removes, they would leave no empty slot to end a miss, which would then probe them all.
-    // The rebuild keeps the capacity while the live count fits it.
+  Place place;
+  if (!Lookup(array, key, &place)) {
+    // Removed entries count against the load as well: they take slots until a rebuild, and
+    // their probe slots, left to pile up under steady inserts and removes, would leave no free
+    // one to end a miss, which would then probe them all. The rebuild keeps the capacity while
+    // the live count fits it.
     uint32_t max_count = kQdHashTableMaxCounts[CapacityIndex(array)];
-    if (index == kNoSlot || uint64_t{array->count} + array->deleted >= max_count) {
+    if (place.probe == kNoSlot || UsedOf(array) >= max_count) {
       if (!Resize(array, +1)) return false;
-      Lookup(array, key, &index);
-    } else if (array->slots[index].value != nullptr) {
-      array->deleted -= 1;  // the insertion takes over a deleted slot
+      Lookup(array, key, &place);
     }
     QdValueRef stored;
     if (count == 1) {
@@ -487,13 +573,19 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
     } else if (!CreateNested(case_sensitive, path + 1, count - 1, value, &stored)) {
       return false;
     }
-    array->slots[index] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
-    PlacementsOf(array->slots, Capacity(array))[index] = key.placement;
+    if (case_sensitive) array->flags |= kQdArrayFlagMayHoldCasePairs;
+    // A new entry goes after the others.
+    uint32_t entry = UsedOf(array);
+    uint32_t capacity = Capacity(array);
+    array->slots[entry] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
+    PlacementsOf(array->slots, capacity)[entry] = key.placement;
+    ProbesOf(array->slots, capacity)[place.probe] =
+        ProbeWord(entry, key.placement, kEntryBits.of[CapacityIndex(array)]);
     array->count += 1;
     NoteStoredValue(array, stored);
     return true;
   }
-  QdArraySlot &slot = array->slots[index];
+  QdArraySlot &slot = array->slots[place.entry];
   if (count == 1) {
     QdValueRetain(value);
     QdValueRelease(slot.value);
@@ -517,9 +609,9 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
 bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, uint32_t count) {
   assert(IsMutable(array) && count != 0);
   if (!Thaw(array)) return false;
-  uint32_t index;
-  if (!Lookup(array, Key(path[0], case_sensitive), &index)) return true;
-  QdArraySlot &slot = array->slots[index];
+  Place place;
+  if (!Lookup(array, Key(path[0], case_sensitive), &place)) return true;
+  QdArraySlot &slot = array->slots[place.entry];
   if (count > 1) {
     if (!IsArray(slot.value)) return true;
     __QdArray *nested;
@@ -529,6 +621,7 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   QdValueRelease(slot.key);
   QdValueRelease(slot.value);
   slot = {nullptr, DeletedMark()};
+  ProbesOf(array->slots, Capacity(array))[place.probe] = kRemovedProbe;
   array->count -= 1;
   array->deleted += 1;
   uint32_t capacity_index = CapacityIndex(array);
@@ -536,45 +629,6 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
     return Resize(array, -1);
   }
   return true;
-}
-
-// Tables with at least this many entries release them in the order of their key records in
-// memory (see Finalize).
-constexpr uint32_t kOrderedReleaseCount = 1u << 14;
-
-// Puts the slots in the order of their keys' 64 KiB address windows, in one counting pass
-// rather than a comparison sort: the order within a window does not matter, as a window stays
-// in the caches while its records are released. Windows 256 MiB apart share a bucket, which
-// only interleaves their runs. Without room for the scratch copy, a comparison sort does it.
-constexpr uint32_t kWindowShift = 16;
-constexpr uint32_t kWindowBuckets = 4096;
-
-inline uint32_t WindowOf(const QdArraySlot &slot) {
-  return uint32_t(reinterpret_cast<uintptr_t>(slot.key) >> kWindowShift) & (kWindowBuckets - 1);
-}
-
-void OrderByKeyAddress(QdArraySlot *slots, uint32_t count, size_t block_bytes) {
-  // The scratch copy goes into the table's own block past the gathered slots (the rest of the
-  // slots and the placements are no longer needed): a table this large is at most 5/8 full, so
-  // it fits, and a finaliser, which cannot report a failure, needs no memory. Should it not fit,
-  // a comparison sort does the work in place.
-  if (block_bytes - sizeof(QdArraySlot) * size_t(count) < sizeof(QdArraySlot) * size_t(count)) {
-    std::sort(slots, slots + count, [](const QdArraySlot &a, const QdArraySlot &b) {
-      return std::less<QdNameRef>()(a.key, b.key);
-    });
-    return;
-  }
-  QdArraySlot *scratch = slots + count;
-  uint32_t starts[kWindowBuckets] = {};
-  for (uint32_t i = 0; i < count; ++i) starts[WindowOf(slots[i])]++;
-  uint32_t total = 0;
-  for (uint32_t bucket = 0; bucket < kWindowBuckets; ++bucket) {
-    uint32_t size = starts[bucket];
-    starts[bucket] = total;
-    total += size;
-  }
-  for (uint32_t i = 0; i < count; ++i) scratch[starts[WindowOf(slots[i])]++] = slots[i];
-  memcpy(slots, scratch, sizeof(QdArraySlot) * size_t(count));
 }
 
 void Finalize(QdValueRef value) {
@@ -585,18 +639,9 @@ void Finalize(QdValueRef value) {
   }
   QdArraySlot *slots = array->slots;
   uint32_t capacity = Capacity(array);
-  uint32_t end = slots != nullptr ? capacity : 0;
-  if (array->count >= kOrderedReleaseCount) {
-    // Keys and values were mostly made in the order they were stored, so their records lie in
-    // that order in memory while the slots scatter them. Released in slot order they would be
-    // loaded and freed one cache miss after another; gathered and put in address order (the
-    // table is going anyway), both walks run through memory in order.
-    uint32_t live = 0;
-    for (uint32_t i = 0; i < capacity; ++i)
-      if (IsLive(slots[i])) slots[live++] = slots[i];
-    OrderByKeyAddress(slots, live, size_t(capacity) * kSlotBytes);
-    end = live;
-  }
+  // The entries are in the order they were stored, which is mostly the order of their key and
+  // value records in memory, so the walk runs through memory in order.
+  uint32_t end = slots != nullptr ? UsedOf(array) : 0;
   for (uint32_t i = 0; i < end; ++i) {
     // The key two steps ahead is loaded by now; start on what releasing it reads.
     PrefetchEntry(slots, end, i + 2 * kPrefetchDistance);
@@ -638,17 +683,16 @@ bool IsEqualStep(QdValueRef left, QdValueRef right) {
                  0};
   if (frame.a->count != frame.b->count) return false;
   for (;;) {
-    uint32_t capacity = Capacity(frame.a);
-    if (frame.next == capacity) {
+    if (frame.next == UsedOf(frame.a)) {
       if (frames.isEmpty()) return true;
       frame = frames.pop();
       continue;
     }
     const QdArraySlot &slot = frame.a->slots[frame.next++];
     if (!IsLive(slot)) continue;
-    uint32_t index;
-    if (!Lookup(frame.b, Key(slot.key, true), &index)) return false;
-    QdValueRef mine = slot.value, theirs = frame.b->slots[index].value;
+    Place place;
+    if (!Lookup(frame.b, Key(slot.key, true), &place)) return false;
+    QdValueRef mine = slot.value, theirs = frame.b->slots[place.entry].value;
     if (!IsTablePair(mine, theirs)) {
       if (!QdValueIsEqualTo(mine, theirs)) return false;
       continue;
@@ -689,8 +733,9 @@ bool DescribeEntries(const __QdArray *array, QdStringRef *r_description) {
   const char *format = "{%@: %@";
   uint32_t capacity = Capacity(array);
   for (uint32_t i = 0; i < capacity; ++i) {
-    const QdArraySlot &slot = array->slots[i];
-    if (!IsLive(slot)) continue;
+    const QdArraySlot *entry = EntryAtProbe(array, i);
+    if (entry == nullptr) continue;
+    const QdArraySlot &slot = *entry;
     if (!QdStringAppendFormat(text, format, slot.key, slot.value)) {
       QdValueRelease(text);
       return false;
@@ -758,17 +803,31 @@ bool QdArrayIsEmpty(QdArrayRef array) {
 
 bool QdArrayFetchValue(QdArrayRef array, bool case_sensitive, QdNameRef key, QdValueRef *r_value) {
   const __QdArray *table = Resolve(array);
-  uint32_t index;
-  if (!Lookup(table, Key(key, case_sensitive), &index)) return false;
-  *r_value = table->slots[index].value;
+  Place place;
+  if (!Lookup(table, Key(key, case_sensitive), &place)) return false;
+  *r_value = table->slots[place.entry].value;
   return true;
 }
 
 bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
                                     uint32_t count, QdValueRef *r_value) {
+  // A mutable direct table first tries the entry after the one last found, which lies next to
+  // it in memory: a key whose text is exactly the characters is the one the look-up would find,
+  // unless a caseless look-up could find another key of its case group first.
+  bool guesses = IsMutable(array) && !IsIndirect(array);
+  if (guesses && array->nextGuess < UsedOf(array) &&
+      (case_sensitive || (array->flags & kQdArrayFlagMayHoldCasePairs) == 0)) {
+    const QdArraySlot &slot = array->slots[array->nextGuess];
+    if (IsLive(slot) && QdNameTextEqualsNativeChars(slot.key, chars, count, true)) {
+      array->nextGuess += 1;
+      *r_value = slot.value;
+      return true;
+    }
+  }
   const __QdArray *table = Resolve(array);
   uint32_t index;
   if (!LookupNativeText(table, case_sensitive, chars, count, &index)) return false;
+  if (guesses) array->nextGuess = index + 1;
   *r_value = table->slots[index].value;
   return true;
 }
@@ -789,7 +848,9 @@ bool QdArrayReserve(QdArrayRef array, uint32_t count) {
 
 void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement) {
   if (!IsIndirect(array) && array->slots != nullptr && Capacity(array) != 0)
-    __builtin_prefetch(&array->slots[Probe(placement, CapacityIndex(array)).index()], 1);
+    __builtin_prefetch(
+        &ProbesOf(array->slots, Capacity(array))[Probe(placement, CapacityIndex(array)).index()],
+        1);
 }
 
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {
@@ -839,8 +900,8 @@ bool QdArrayApply(QdArrayRef array, QdArrayApplyCallback callback, void *context
   const __QdArray *table = Resolve(array);
   uint32_t capacity = Capacity(table);
   for (uint32_t i = 0; i < capacity; ++i) {
-    const QdArraySlot &slot = table->slots[i];
-    if (IsLive(slot) && !callback(context, array, slot.key, slot.value)) return false;
+    const QdArraySlot *slot = EntryAtProbe(table, i);
+    if (slot != nullptr && !callback(context, array, slot->key, slot->value)) return false;
   }
   return true;
 }
@@ -850,10 +911,10 @@ bool QdArrayIterate(QdArrayRef array, uintptr_t *x_iterator, QdNameRef *r_key,
   const __QdArray *table = Resolve(array);
   uint32_t capacity = Capacity(table);
   for (uintptr_t i = *x_iterator; i < capacity; ++i) {
-    const QdArraySlot &slot = table->slots[i];
-    if (!IsLive(slot)) continue;
-    *r_key = slot.key;
-    *r_value = slot.value;
+    const QdArraySlot *slot = EntryAtProbe(table, uint32_t(i));
+    if (slot == nullptr) continue;
+    *r_key = slot->key;
+    *r_value = slot->value;
     *x_iterator = i + 1;
     return true;
   }

@@ -1,5 +1,6 @@
-// The array record: an open-addressing table of {key, value} slots (direct), or a reference to
-// an immutable array whose table it reads until its first change (indirect, mutable only).
+// The array record: its entries in {key, value} slots in the order they were stored, found
+// through an open-addressing probe table in the same block (direct), or a reference to an
+// immutable array whose table it reads until its first change (indirect, mutable only).
 #pragma once
 
 #include "foundation/api/array.h"
@@ -12,8 +13,12 @@ constexpr uint32_t kQdArrayFlagIsIndirect = 1u << 7;
 // A direct table may hold a mutable value (clear: every value is immutable, so making the
 // values immutable before a freeze has nothing to do).
 constexpr uint32_t kQdArrayFlagMayHoldMutable = 1u << 8;
+// A key was added under the exact comparison, so the table may hold keys that differ only in
+// case (clear: its keys are distinct caselessly as well).
+constexpr uint32_t kQdArrayFlagMayHoldCasePairs = 1u << 9;
 
-// Empty: value null. Deleted: key null, value all bits set. Live: both retained.
+// Empty (past the entries stored so far): value null. Removed: key null, value all bits set.
+// Live: both retained.
 struct QdArraySlot {
   QdNameRef key;
   QdValueRef value;
@@ -21,10 +26,14 @@ struct QdArraySlot {
 
 // A direct array reads slots and count; an indirect one reads only shared.
 struct __QdArray : __QdValue {
-  QdArraySlot *slots;  // capacity(index) slots, or null for capacity 0
+  QdArraySlot *slots;  // capacity(index) slots, then their placements and the probe words;
+                       // null for capacity 0
   uint32_t count;      // live entries
-  uint32_t deleted;    // deleted slots, which only a rebuild clears
-  __QdArray *shared;   // indirect: an immutable, direct array
+  uint32_t deleted;    // removed entries, which only a rebuild clears
+  // A mutable direct table's guess at the entry a look-up by text will ask for next: the one
+  // after the last found, as when keys are read in the order they were stored.
+  uint32_t nextGuess;
+  __QdArray *shared;  // indirect: an immutable, direct array
 };
 
 // Grows the table of a mutable array, when it must, to the capacity that count entries need,

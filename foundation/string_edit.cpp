@@ -265,24 +265,30 @@ bool HasNativeForm(uint32_t codepoint, char *r_native) {
   return codepoint <= 0xFFFF && QdUnicodeCharMapToNative(char16_t(codepoint), r_native);
 }
 
+// Native characters onto a direct native string whose buffer has room for them, the common
+// append of a loop, are copied straight to the end; the general edit gives the same text and
+// flags. False, with nothing done, when there is no room.
+bool AppendNativeInRoom(QdStringRef string, const char *chars, uint32_t count) {
+  if (QdStringFlagIsSet(string, kQdStringFlagIsIndirect | kQdStringFlagIsUnicode) ||
+      string->capacity == 0 || string->capacity - string->length < count)
+    return false;
+  if (count == 0) return true;
+  memcpy(string->native + string->length, chars, count);
+  string->length += count;
+  string->native[string->length] = '\0';
+  QdStringNoteNativeChange(string);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
 
 bool QdStringAppend(QdStringRef string, QdStringRef other) {
-  // Native text onto a direct native string whose buffer has room for it, the common append of
-  // a loop, is copied straight to the end; the general edit gives the same text and flags.
   const __QdString *source = QdStringGetDirect(other);
-  if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect | kQdStringFlagIsUnicode) &&
-      !QdStringIsUnicodeRecord(source) && source != string && string->capacity != 0 &&
-      string->capacity - string->length >= source->length) {
-    if (source->length == 0) return true;
-    memcpy(string->native + string->length, source->native, source->length);
-    string->length += source->length;
-    string->native[string->length] = '\0';
-    QdStringNoteNativeChange(string);
+  if (!QdStringIsUnicodeRecord(source) && source != string &&
+      AppendNativeInRoom(string, source->native, source->length))
     return true;
-  }
   return AddString(string, kAtEnd, other, kQdRangeAll);
 }
 bool QdStringAppendSubstring(QdStringRef string, QdStringRef other, QdRange range) {
@@ -292,6 +298,10 @@ bool QdStringAppendChars(QdStringRef string, const char16_t *chars, uint32_t cou
   return AddRun(string, kAtEnd, UnitsRun(chars, count));
 }
 bool QdStringAppendNativeChars(QdStringRef string, const char *chars, uint32_t count) {
+  // Characters from the string's own buffer take the general edit, which copies them first.
+  bool own =
+      string->capacity != 0 && chars >= string->native && chars < string->native + string->capacity;
+  if (chars != nullptr && !own && AppendNativeInRoom(string, chars, count)) return true;
   return AddRun(string, kAtEnd, NativeRun(chars, count));
 }
 bool QdStringAppendChar(QdStringRef string, char16_t unit) {

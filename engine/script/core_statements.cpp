@@ -186,6 +186,7 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
              !QdStringIsMutable(static_cast<QdStringRef>(constant)))
       constantText_ = static_cast<QdStringRef>(constant);
   }
+  joinedText_ = preposition_ != 7 && !unicode_ && source_->joinsTextIntoKey();
   return kQdParseStatusNormal;
 }
 
@@ -203,6 +204,32 @@ void QdPutStatement::execCookie(QdExecContext &ctx) {
   QdExecEngineSetCookie(ctx, name, value, expiry, path, domain, secure_, httpOnly_);
 }
 
+// The joined text of the source put after or before the whole variable: native text that fits
+// is added from the join's buffer, anything else the general way, with the same errors.
+void QdPutStatement::execJoined(QdExecContext &ctx, QdVariable &whole) {
+  QdKeyText text;
+  QdValueRef joined = nullptr;
+  if (!source_->evalKey(ctx, kExecErrorPutValue, text, &joined)) return;
+  if (joined == nullptr) {
+    if (!whole.modifyWithNativeChars(ctx, text.chars, text.length, ModeOf(preposition_)))
+      ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  // Wide or long text, or two data operands joined as bytes, as the join's value gives them.
+  QdExecValue value;
+  if (QdValueGetTypeCode(joined) == kQdValueTypeCodeString) {
+    value.type = kQdExecValueTypeStringRef;
+    value.payload.stringRef = static_cast<QdStringRef>(joined);
+  } else {
+    value.type = kQdExecValueTypeDataRef;
+    value.payload.dataRef = static_cast<QdDataRef>(joined);
+  }
+  if (!whole.setExecValue(ctx, value, kQdNoPath, ModeOf(preposition_))) {
+    QdExecValueRelease(value);
+    ctx.setStatus(kQdExecStatusError);
+  }
+}
+
 void QdPutStatement::exec(QdExecContext &ctx) {
   if (preposition_ == kPutCookie) {
     execCookie(ctx);
@@ -213,6 +240,12 @@ void QdPutStatement::exec(QdExecContext &ctx) {
     if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
       if (!whole->modifyWithString(ctx, constantText_, kQdNoPath, ModeOf(preposition_)))
         ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+  }
+  if (joinedText_) {
+    if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
+      execJoined(ctx, *whole);
       return;
     }
   }

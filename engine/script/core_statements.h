@@ -16,6 +16,7 @@ class QdPutStatement : public QdStatement {
  private:
   QdParseStatus parseCookie(QdScriptPoint &point);
   void execCookie(QdExecContext &ctx);
+  void execJoined(QdExecContext &ctx, QdVariable &whole);
 
   QdExpression *source_ = nullptr;
   // A variable, or an element of one; null for the message box.
@@ -24,6 +25,8 @@ class QdPutStatement : public QdStatement {
   QdVarRef *wholeVariable_ = nullptr;
   // The text of a literal source put after or before a whole variable (borrowed from it).
   QdStringRef constantText_ = nullptr;
+  // A joined source put after or before a whole variable, added from its joined characters.
+  bool joinedText_ = false;
   // 0 none, 1 after, 4 before, 7 into, 15 header, 16 new header, 17 content, 18 markup,
   // 19 binary, 20 cookie
   uint8_t preposition_ = 0;

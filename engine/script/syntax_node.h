@@ -66,6 +66,9 @@ class QdExpression {
   // *r_value null; any other result is a new reference in *r_value. False, with `code` raised
   // as evalExprAsValue raises it, when the evaluation fails. The base evaluates a value.
   virtual bool evalKey(QdExecContext &ctx, uint16_t code, QdKeyText &r_text, QdValueRef *r_value);
+  // Whether evalKey joins the node's text into the caller's buffer (a chain of "&"), so that a
+  // text put after or before a variable can be added from there without making its string.
+  virtual bool joinsTextIntoKey() const { return false; }
   virtual QdVarRef *getRootVarRef() { return nullptr; }
   // The name the node always evaluates to, when it is a constant text (borrowed); null when it
   // is none, or the name cannot be made.

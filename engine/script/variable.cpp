@@ -250,6 +250,23 @@ bool QdVariable::modifyWithExecValue(QdExecContext &ctx, QdExecValue &value, QdN
                : modifyWithString(ctx, static_cast<QdStringRef>(held.get()), path, mode);
 }
 
+bool QdVariable::modifyWithNativeChars(QdExecContext &ctx, const char *chars, uint32_t count,
+                                       QdPutMode mode) {
+  if (value_.type == kQdExecValueTypeStringRef && QdStringIsMutable(value_.payload.stringRef)) {
+    clearOwnName();
+    bool edited = mode == kQdPutBefore
+                      ? QdStringPrependNativeChars(value_.payload.stringRef, chars, count)
+                      : QdStringAppendNativeChars(value_.payload.stringRef, chars, count);
+    if (!edited) return false;
+    notifyChanged(ctx, true);
+    return true;
+  }
+  QdExecValue value;
+  value.type = kQdExecValueTypeStringRef;
+  if (!QdStringCreateWithNativeChars(chars, count, &value.payload.stringRef)) return false;
+  return modifyWithExecValue(ctx, value, kQdNoPath, mode);
+}
+
 bool QdVariable::ensureMutableString(QdExecContext &ctx) {
   clearOwnName();
   if (value_.type == kQdExecValueTypeStringRef) {

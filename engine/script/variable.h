@@ -92,6 +92,9 @@ class QdVariable {
   bool modify(QdExecContext &ctx, QdValueRef value, QdNamePath path, QdPutMode mode);
   bool modifyWithExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
   bool modifyWithString(QdExecContext &ctx, QdStringRef text, QdNamePath path, QdPutMode mode);
+  // Puts native text after or before the whole variable, as modifyWithExecValue puts a string
+  // of those characters.
+  bool modifyWithNativeChars(QdExecContext &ctx, const char *chars, uint32_t count, QdPutMode mode);
   bool modifyWithData(QdExecContext &ctx, QdDataRef bytes, QdNamePath path, QdPutMode mode);
   // Replaces characters (or bytes, when the value and the variable allow it) of the range.
   bool replaceRange(QdExecContext &ctx, QdValueRef value, QdRange range, QdNamePath path);

@@ -66,6 +66,7 @@ class QdConcatOperator : public QdRankedOperator<9> {
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
   // Native text that fits is joined straight into the key's buffer.
   bool evalKey(QdExecContext &ctx, uint16_t code, QdKeyText &r_text, QdValueRef *r_value) override;
+  bool joinsTextIntoKey() const override { return true; }
 
   // The running result of a chain "a & b & c", which parses as "(a & b) & c": a value until
   // the first text is needed, then the texts of the operands so far, joined once at the end.

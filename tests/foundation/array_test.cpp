@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -859,6 +860,148 @@ TEST(ArrayTest, FetchingByNativeTextFindsWhatTheTextsNameFinds) {
   Held<QdArrayRef> empty;
   ASSERT_TRUE(QdArrayCreateMutable(&empty));
   EXPECT_FALSE(QdArrayFetchValueWithNativeKey(empty, false, "alpha", 5, &value));
+}
+
+// Reading keys in the order they were stored, the order a look-up by text tries first, finds
+// what the look-up by name finds: in a table whose keys are distinct caselessly, in one that
+// holds keys differing only in case (stored exactly), in a copy of that table, after removals
+// and when the keys are read in another order.
+TEST(ArrayTest, ReadingKeysInTheirOrderFindsWhatTheirNamesFind) {
+  std::vector<std::string> caseless, pairs;
+  for (int i = 0; i < 200; ++i) {
+    caseless.push_back("k" + std::to_string(i));
+    pairs.push_back("p" + std::to_string(i));
+    pairs.push_back("P" + std::to_string(i));
+  }
+  for (bool stored_exactly : {false, true}) {
+    const std::vector<std::string> &keys = stored_exactly ? pairs : caseless;
+    Held<QdArrayRef> array;
+    ASSERT_TRUE(QdArrayCreateMutable(&array));
+    for (size_t i = 0; i < keys.size(); ++i)
+      ASSERT_TRUE(QdArrayStoreValue(array, stored_exactly, Name(keys[i].c_str()),
+                                    Str(i % 2 ? "odd" : "even")));
+    for (size_t i = 0; i < keys.size(); i += 7)
+      ASSERT_TRUE(QdArrayRemoveValue(array, true, Name(keys[i].c_str())));
+    Held<QdArrayRef> frozen, copy;
+    ASSERT_TRUE(QdArrayCopy(array, &frozen));
+    ASSERT_TRUE(QdArrayMutableCopy(frozen, &copy));
+    ASSERT_TRUE(QdArrayStoreValue(copy, true, Name("extra"), kQdTrue));  // thaws the copy
+    std::vector<std::string> orders[2] = {keys,
+                                          std::vector<std::string>(keys.rbegin(), keys.rend())};
+    for (QdArrayRef table : {array.ref, copy.ref}) {
+      for (const std::vector<std::string> &order : orders) {
+        for (bool case_sensitive : {false, true}) {
+          for (const std::string &key : order) {
+            for (const std::string &probe :
+                 {key, std::string(1, char(key[0] ^ 0x20)) + key.substr(1)}) {
+              SCOPED_TRACE(testing::Message() << probe << " stored exactly " << stored_exactly
+                                              << " case sensitive " << case_sensitive);
+              QdValueRef by_name = nullptr, by_text = nullptr;
+              bool found = QdArrayFetchValue(table, case_sensitive, Name(probe.c_str()), &by_name);
+              EXPECT_EQ(QdArrayFetchValueWithNativeKey(table, case_sensitive, probe.data(),
+                                                       uint32_t(probe.size()), &by_text),
+                        found);
+              EXPECT_EQ(by_text, by_name);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A model of the array rules: a store of a key equal to one held (exactly, or caselessly as
+// names group) replaces its value and keeps its key, a removal takes the entry out. Random
+// stores and removes over caseless pairs, index texts and their zero-padded forms, through
+// growth, rebuilds after removals, shrinking and copies, must leave the array holding what the
+// model holds, each entry visited once, found by name and by text alike; a frozen copy keeps
+// the entries and the order of traversal it was taken with.
+TEST(ArrayTest, StoresAndRemovesAgreeWithAModelOfTheRules) {
+  struct Entry {
+    QdNameRef key;
+    QdValueRef value;
+  };
+  auto traversal = [](QdArrayRef array) {
+    std::vector<Entry> entries;
+    uintptr_t iterator = 0;
+    Entry entry = {};
+    while (QdArrayIterate(array, &iterator, &entry.key, &entry.value)) entries.push_back(entry);
+    return entries;
+  };
+  std::vector<std::string> pool = {"alpha", "ALPHA",   "Alpha",     "5",         "05", "0",
+                                   "00",    "1048576", "\xe9t\xe9", "\xc9T\xc9", "",   "k"};
+  for (int i = 0; i < 600; ++i) pool.push_back((i % 2 ? "k" : "K") + std::to_string(i));
+  for (int i = 0; i < 400; ++i) pool.push_back(std::to_string(i));
+  for (bool case_sensitive : {false, true}) {
+    SCOPED_TRACE(case_sensitive ? "case sensitive" : "caseless");
+    auto same = [&](QdNameRef a, QdNameRef b) {
+      return a == b ||
+             (!case_sensitive && QdNameGetCaselessSearchKey(a) == QdNameGetCaselessSearchKey(b));
+    };
+    std::vector<Entry> model;
+    Held<QdArrayRef> array;
+    ASSERT_TRUE(QdArrayCreateMutable(&array));
+    std::vector<Held<QdArrayRef>> copies(8);
+    std::vector<std::vector<Entry>> snapshots(8);
+    uint32_t peak_index = 0;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int step = 0; step < 12000; ++step) {
+      // Stores outnumber removes at first, so the table grows; then removes win, so it shrinks.
+      uint32_t stores_in_four = step < 8000 ? 3 : 1;
+      QdNameRef key = Name(pool[next() % pool.size()].c_str());
+      auto held = std::find_if(model.begin(), model.end(),
+                               [&](const Entry &e) { return same(e.key, key); });
+      if (next() % 4 < stores_in_four) {
+        QdValueRef value = Str(step % 2 ? "odd" : "even");
+        ASSERT_TRUE(QdArrayStoreValue(array, case_sensitive, key, value));
+        if (held != model.end())
+          held->value = value;
+        else
+          model.push_back({key, value});
+      } else {
+        ASSERT_TRUE(QdArrayRemoveValue(array, case_sensitive, key));
+        if (held != model.end()) model.erase(held);
+      }
+      peak_index = std::max(peak_index, CapacityIndexOf(array));
+      if (step % 1500 == 0) {
+        ASSERT_TRUE(QdArrayCopy(array, &copies[step / 1500]));
+        snapshots[step / 1500] = traversal(array);
+      }
+      if (step % 500 != 0 && step != 11999) continue;
+      SCOPED_TRACE(step);
+      ASSERT_EQ(QdArrayGetCount(array), model.size());
+      std::vector<Entry> visited = traversal(array);
+      ASSERT_EQ(visited.size(), model.size());
+      std::set<QdNameRef> seen;
+      for (const Entry &entry : visited) {
+        EXPECT_TRUE(seen.insert(entry.key).second) << KeyText(entry.key);
+        auto expected = std::find_if(model.begin(), model.end(),
+                                     [&](const Entry &e) { return e.key == entry.key; });
+        ASSERT_NE(expected, model.end()) << KeyText(entry.key);
+        EXPECT_EQ(entry.value, expected->value);
+      }
+      for (const Entry &entry : model) {
+        QdValueRef by_name = nullptr, by_text = nullptr;
+        EXPECT_TRUE(QdArrayFetchValue(array, case_sensitive, entry.key, &by_name));
+        EXPECT_EQ(by_name, entry.value);
+        std::string text = KeyText(entry.key);
+        EXPECT_TRUE(QdArrayFetchValueWithNativeKey(array, case_sensitive, text.data(),
+                                                   uint32_t(text.size()), &by_text));
+        EXPECT_EQ(by_text, entry.value);
+      }
+    }
+    EXPECT_LT(CapacityIndexOf(array), peak_index);
+    for (size_t i = 0; i < copies.size(); ++i) {
+      SCOPED_TRACE(i);
+      std::vector<Entry> visited = traversal(copies[i]);
+      ASSERT_EQ(visited.size(), snapshots[i].size());
+      for (size_t k = 0; k < visited.size(); ++k) {
+        EXPECT_EQ(visited[k].key, snapshots[i][k].key);
+        EXPECT_EQ(visited[k].value, snapshots[i][k].value);
+      }
+    }
+  }
 }
 
 }  // namespace

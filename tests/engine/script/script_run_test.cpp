@@ -755,6 +755,50 @@ TEST_F(ScriptRunTest, PutAfterAndBeforeEditTheVariablesText) {
   for (const ControlCase &c : cases) RunCase(c);
 }
 
+// A joined text put after or before a whole variable is added from the join's characters; it
+// must leave what putting the same text, held in a variable, leaves: over texts, numbers and
+// formatted numbers, wide text on either side, a text too long for the join's buffer, the
+// variable itself as an operand, an array, bytes and a failing operand.
+TEST_F(ScriptRunTest, JoinedTextPutAfterOrBeforeAVariableEqualsPuttingItsValue) {
+  const char *const kSetUps[] = {
+      "put empty into t",
+      "put 5 into t",
+      "set the numberFormat to \"0.00\"\nput 3 / 2 into t",
+      "put \"ab\" into t\nput \"c\" after t",
+      "put \"\xE6\x97\xA5\" into t",
+      "put \"a\" into t[1]",
+      "",
+  };
+  const char *const kSources[] = {
+      "\"line \" & i & \" of the text\" & return",
+      "t & \"x\" & i",
+      "\"a\" & \"\xE6\x97\xA5\"",
+      "\"x\" & 1.5 & pi && (2 ^ 40)",
+      "s & \"z\"",
+      "numToByte(65) & numToByte(66)",
+      "\"a\" & (1 + \"b\")",
+      "empty & empty",
+  };
+  for (const char *set_up : kSetUps) {
+    for (const char *source : kSources) {
+      for (const char *preposition : {"after", "before"}) {
+        std::string prelude = std::string("put 7 into i\nput empty into s\nrepeat 300 times\n"
+                                          "put \"y\" after s\nend repeat\n") +
+                              set_up + "\n";
+        std::string tail = std::string(" ") + preposition + " t\nput t into gOut";
+        std::string joined = Outcome(prelude + "put " + source + tail);
+        std::string general =
+            Outcome(prelude + "put " + source + " into tmp\nput tmp" + tail);
+        EXPECT_EQ(joined, general) << set_up << " | " << source << " | " << preposition;
+      }
+    }
+  }
+  EXPECT_EQ(Outcome("put 5 into t\nput 7 into i\nput \"<\" & i after t\nput \"x\" & i before t\n"
+                    "put t into gOut"),
+            "x75<7");
+  EXPECT_EQ(Outcome("put \"a\" & 1 after gOut\nput \"b\" & 2 after gOut"), "a1b2");
+}
+
 // The names a script reads about itself, and the handler listing of its compiled script.
 TEST_F(ScriptRunTest, NameListsDescribeTheRunningHandlerAndItsScript) {
   SetScript(button, R"(global gOut, gSeen
