@@ -1,7 +1,8 @@
 // Effective fonts down an open stack: a text attribute set on the stack, the card or the group
 // reaches every object below that sets none of its own, the group's label is measured in the
 // result, each change is heard once by the controls below, an attribute an object sets itself
-// keeps its font, and objects with the same attributes share one font.
+// keeps its font, and objects with the same attributes share one font. Text laid out for print
+// or a scaled full screen takes printer fonts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,40 @@ TEST_F(FontRecompute, ObjectsWithTheSameAttributesShareOneFont) {
   stack_->close();
   EXPECT_EQ(a_->getFont(), nullptr);
   EXPECT_EQ(group_->getFont(), nullptr);
+}
+
+TEST_F(FontRecompute, ScaledTextTakesPrinterFontsAndEachChangeOfItRefreshesTheStack) {
+  struct Case {
+    const char *statement;
+    bool printer;
+    int heard;
+  };
+  const Case cases[] = {
+      // Not full screen: the mode alone changes no metrics.
+      {"set the fullscreenMode of this stack to \"exactFit\"", false, 0},
+      {"set the fullscreen of this stack to true", true, 1},
+      {"set the fullscreenMode of this stack to \"noScale\"", false, 2},
+      {"set the fullscreenMode of this stack to \"letterbox\"", true, 3},
+      {"set the formatForPrinting of this stack to true", true, 3},
+      {"set the fullscreen of this stack to false", true, 3},
+      {"set the formatForPrinting of this stack to false", false, 4},
+      // On and off again, each refreshing.
+      {"set the fullscreen of this stack to true\nset the fullscreenMode of this stack to empty",
+       false, 6},
+      // A stack with its own size makes its printer font from it.
+      {"set the textSize of this stack to 20\nset the formatForPrinting of this stack to true",
+       true, 8},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statement);
+    Run(c.statement);
+    ASSERT_NE(stack_->getFont(), nullptr);
+    EXPECT_EQ(QdFontIsPrinterFont(stack_->getFont()), c.printer);
+    EXPECT_EQ(card_->getFont(), stack_->getFont());
+    EXPECT_EQ(a_->getFont(), stack_->getFont());
+    EXPECT_EQ(counting_->heard, c.heard);
+  }
+  EXPECT_EQ(SizeOf(a_), 20u);
 }
 
 }  // namespace
