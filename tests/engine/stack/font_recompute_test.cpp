@@ -2,7 +2,8 @@
 // reaches every object below that sets none of its own, the group's label is measured in the
 // result, each change is heard once by the controls below, an attribute an object sets itself
 // keeps its font, and objects with the same attributes share one font. Text laid out for print
-// or a scaled full screen takes printer fonts.
+// or a scaled full screen takes printer fonts, and a shared group follows the card it is shown
+// on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,6 +145,28 @@ TEST_F(FontRecompute, ScaledTextTakesPrinterFontsAndEachChangeOfItRefreshesTheSt
     EXPECT_EQ(counting_->heard, c.heard);
   }
   EXPECT_EQ(SizeOf(a_), 20u);
+}
+
+TEST_F(FontRecompute, ASharedGroupOpenOnASecondCardTakesThatCardsFont) {
+  second_->appendEntry(group_->id);
+  Run("set the textSize of card \"Two\" to 30");
+  struct Case {
+    bool shared;
+    uint32_t size;
+    int heard;
+  };
+  // Only a shared group follows the card it is now shown on.
+  for (const Case &c : {Case{false, 14, 0}, Case{true, 30, 1}}) {
+    SCOPED_TRACE(c.shared);
+    group_->changeFlag(c.shared, kQdGroupFlagShared);
+    second_->open();
+    EXPECT_EQ(group_->getOpenCount(), 2u);
+    EXPECT_EQ(SizeOf(group_), c.size);
+    EXPECT_EQ(SizeOf(counting_), c.size);
+    EXPECT_EQ(counting_->heard, c.heard);
+    second_->close();
+    group_->parent = card_;
+  }
 }
 
 }  // namespace
