@@ -2,10 +2,14 @@
 // reaches every object below that sets none of its own, the group's label is measured in the
 // result, each change is heard once by the controls below, an attribute an object sets itself
 // keeps its font, and objects with the same attributes share one font. Text laid out for print
-// or a scaled full screen takes printer fonts, and a shared group follows the card it is shown
-// on.
+// or a scaled full screen takes printer fonts, a shared group follows the card it is shown on,
+// and font files coming and going refresh the open stacks.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "tests/engine/stack/event_fixture.h"
@@ -167,6 +171,25 @@ TEST_F(FontRecompute, ASharedGroupOpenOnASecondCardTakesThatCardsFont) {
     second_->close();
     group_->parent = card_;
   }
+}
+
+TEST_F(FontRecompute, StartingOrStoppingAFontFileRefreshesTheOpenStacks) {
+  char folder[] = "/tmp/font-recompute-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/serif.ttf";
+  ASSERT_EQ(std::system(("cp /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf " + file).c_str()),
+            0);
+  QdFont *before = QdFontRetain(a_->getFont());
+  Run("global gLog\nstart using font file \"" + file + "\"\nput the result into gLog");
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(counting_->heard, 1);
+  // The nodes keep their identity: the refresh remeasures, it does not replace.
+  EXPECT_EQ(a_->getFont(), before);
+  Run("stop using font file \"" + file + "\"");
+  EXPECT_EQ(counting_->heard, 2);
+  QdFontRelease(before);
+  std::remove(file.c_str());
+  rmdir(folder);
 }
 
 }  // namespace
