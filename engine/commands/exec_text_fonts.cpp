@@ -1,6 +1,7 @@
 // Font files in use, font sizes and languages, and measureText. Font files are registered with
-// the display's private fonts; measuring lays the text out with the graphics library, which
-// keeps the widths of texts it has measured, so a repeated text costs a cache look-up.
+// the display's private fonts, and the open stacks then make their fonts anew; measuring lays
+// the text out with the graphics library, which keeps the widths of texts it has measured, so a
+// repeated text costs a cache look-up.
 #include "engine/commands/exec_text_fonts.h"
 
 #include <string.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/properties/properties.h"
+#include "engine/stack/stack.h"
 #include "graphics/graphics.h"
 #include "platform/linux-system/linux_system.h"
 #include "platform/linux-ui/linux_ui.h"
@@ -143,6 +145,7 @@ bool QdFontLoadFontFile(QdStringRef path, bool globally) {
   LoadedFiles().insert(LoadedFiles().begin(),
                        LoadedFontFile{QdAutoRef<QdStringRef>::Retained(path), globally});
   QdFontReloadAll();
+  gOpenStacks.refreshFonts();
   return true;
 }
 
@@ -152,6 +155,7 @@ bool QdFontUnloadFontFile(QdStringRef path) {
   if (!QdUiFontFileUnload(path, found->globally)) return false;
   LoadedFiles().erase(found);
   QdFontReloadAll();
+  gOpenStacks.refreshFonts();
   return true;
 }
 

@@ -339,6 +339,9 @@ class QdObject : public QdListNode {
   // Recomputes the effective font from the owner's (null: resolve it anew); true when it
   // changed or force is set. Containers recompute their children with their own font.
   virtual bool recomputeFonts(QdFont *ownerFont, bool force);
+  // Text laid out with ideal (unhinted) metrics: a font the object makes itself is a printer
+  // font. Only a stack says so (printing, or scaled to the full screen).
+  virtual bool usesScaledFonts() const { return false; }
 
   // Native layer notifications, forwarded to the layer when there is one.
   virtual void updateNativeLayerTool(uint32_t tool);

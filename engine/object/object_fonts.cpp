@@ -13,8 +13,6 @@ namespace {
 
 const uint16_t kDefaultTextSize = 14;
 constexpr uint32_t kThemeLegacy = 2;
-// A stack that formats for printing lays its text out in printer fonts.
-constexpr uint32_t kStackFlagFormatForPrinting = 0x8000000;
 
 void ReplaceName(QdNameRef *x_name, QdNameRef name) {
   QdNameRef old = *x_name;
@@ -132,8 +130,7 @@ bool QdObject::resolveFont(bool inherited) {
   if (font != nullptr) return true;
   QdObject *owner = parent.get();
   if (owner != nullptr && owner->getChunkType() == kQdChunkTypeNone) owner = nullptr;
-  const bool printing =
-      getChunkType() == kQdChunkTypeStack && (flags & kStackFlagFormatForPrinting) != 0;
+  const bool printing = usesScaledFonts();
   // An owner without a font of its own gets one for the while.
   const bool ownerResolved = owner != nullptr && owner->font == nullptr && owner->resolveFont(true);
   bool resolved = false;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "engine/object/object.h"
+
 namespace {
 
 bool SameColor(QdColor a, QdColor b) {
@@ -31,6 +33,8 @@ QdMetaContext::~QdMetaContext() {
       if (record->pattern != nullptr) QdPatternRelease(record->pattern);
   for (QdMetaImageMark *mark = images; mark != nullptr; mark = mark->nextImage)
     QdGImageRelease(mark->image.image);
+  for (QdMetaTextMark *mark = texts; mark != nullptr; mark = mark->nextText)
+    QdFontRelease(mark->font);
 }
 
 void *QdMetaContext::newMark(uint32_t kind, size_t size) {
@@ -306,7 +310,9 @@ void QdMetaContext::drawTextChars(float x, int16_t y, QdStringRef text, QdTextRa
   QdStringGetChars(text, {range.start, count}, mark->chars);
   mark->length = uint16_t(count);
   mark->unicode = 1;
-  mark->font = font;
+  mark->font = QdFontRetain(font);
+  mark->nextText = texts;
+  texts = mark;
   mark->x = int16_t(std::clamp(truncf(x), -32768.0f, 32767.0f));
   mark->y = y;
   if (imageText && background != nullptr) {

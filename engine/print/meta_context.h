@@ -130,6 +130,8 @@ class QdMetaContext : public QdDrawContext {
   QdMetaFillRecord *foreground = nullptr;
   QdMetaFillRecord *background = nullptr;
   QdMetaImageMark *images = nullptr;
+  // The text marks, newest first, each holding its font until the recording goes.
+  QdMetaTextMark *texts = nullptr;
   bool strokeUsed = false, foregroundUsed = false, backgroundUsed = false;
   std::vector<GroupNode> groups;
   std::vector<QdRectangle> savedClips;

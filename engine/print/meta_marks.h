@@ -63,7 +63,8 @@ struct QdMetaPolygonMark : QdMetaMark {
 
 struct QdMetaTextMark : QdMetaMark {
   QdMetaFillRecord *background;
-  QdFont *font;
+  QdFont *font;  // retained, or null
+  QdMetaTextMark *nextText;
   int16_t x, y;
   char16_t *chars;
   uint16_t length;

@@ -44,7 +44,10 @@ uint32_t QdCard::open() {
     QdObject *control = resolveEntry(entry);
     if (control == nullptr) continue;
     control->parent = this;
-    control->open();
+    // A shared group already open on another card takes this card's fonts.
+    if (control->open() > 1 && control->getChunkType() == kQdChunkTypeGroup &&
+        control->getFlag(kQdGroupFlagShared) && control->recomputeFonts(font, false))
+      control->fontsChanged();
   }
   return count;
 }

@@ -1,10 +1,13 @@
 // Font changes down the tree: the dispatcher recomputes every main stack, a stack its open card
 // and open substacks, a card the controls it shows and a group its children, each from the
-// font of the one above; and the word that fonts changed, passed the same way down.
+// font of the one above; and the word that fonts changed, passed the same way down. A stack
+// laid out in ideal metrics (for printing, or scaled to the full screen) puts printer fonts at
+// the top of its own tree.
 #include "engine/stack/card.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/group.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stack_view_geometry.h"
 
 bool QdDispatch::recomputeFonts(QdFont *ownerFont, bool force) {
   QdObject::recomputeFonts(ownerFont, force);
@@ -12,14 +15,43 @@ bool QdDispatch::recomputeFonts(QdFont *ownerFont, bool force) {
   return true;
 }
 
+bool QdStack::usesScaledFonts() const {
+  if (getFlag(kQdStackFlagFormatForPrinting)) return true;
+  return (stackFlags & kQdStackStateFullscreen) != 0 &&
+         viewFullscreenMode != kQdFullscreenModeNone &&
+         viewFullscreenMode != kQdFullscreenModeNoScale;
+}
+
 bool QdStack::recomputeFonts(QdFont *ownerFont, bool force) {
-  if (!QdObject::recomputeFonts(ownerFont, force)) return false;
+  bool changed;
+  if (usesScaledFonts()) {
+    // The stack's own attributes in a printer font stand in for the owner's font.
+    uint16_t size = 0, style = 0;
+    QdAutoRef<QdNameRef> name(getFontAttributes(&size, &style));
+    QdFont *scaled = nullptr;
+    if (name.get() == nullptr ||
+        !QdFontCreate(name.get(), QdTextStyleToFontFlags(style) | kQdFontFlagsPrinter, size,
+                      &scaled))
+      scaled = nullptr;
+    changed = QdObject::recomputeFonts(scaled, force);
+    QdFontRelease(scaled);
+  } else {
+    changed = QdObject::recomputeFonts(ownerFont, force);
+  }
+  if (!changed) return false;
   if (openCount != 0) {
     if (currentCard != nullptr) currentCard->recomputeFonts(font, force);
     for (QdStack *substack : QdListRange<QdStack>(substacks))
       if (substack->getOpenCount() != 0) substack->recomputeFonts(font, force);
   }
   return true;
+}
+
+void QdStack::refreshFonts() {
+  QdObject *owner = getOwner();
+  recomputeFonts(owner != nullptr ? owner->getFont() : nullptr, true);
+  fontsChanged();
+  redrawAll();
 }
 
 void QdStack::fontsChanged() {

@@ -207,6 +207,14 @@ void QdStackList::restartIdleMessages() {
   }
 }
 
+void QdStackList::refreshFonts() {
+  // A redraw may change the list: walk a copy, and skip a stack that went in the while.
+  std::vector<QdObjectHandle> stacks;
+  for (const Entry &entry : entries_) stacks.push_back(entry.stack);
+  for (const QdObjectHandle &stack : stacks)
+    if (stack.isValid()) StackOf(stack)->refreshFonts();
+}
+
 std::vector<QdStack *> QdStackList::getStacksBackToFront() const {
   std::vector<QdStack *> stacks;
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)

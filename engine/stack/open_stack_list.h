@@ -46,6 +46,8 @@ class QdStackList {
   // After the idle rate changed: each listed stack and its current card get their pending
   // "idle" cancelled and scheduled again after the new rate.
   void restartIdleMessages();
+  // Each listed stack makes its fonts anew (the font files or the printer changed).
+  void refreshFonts();
   // Every listed stack that still stands, from the back to the front.
   std::vector<QdStack *> getStacksBackToFront() const;
   // Closes every listed stack (closing takes it off the list).

@@ -65,6 +65,8 @@ enum : uint32_t {
   kQdStackFlagStyleMask = 0x7,
   kQdStackFlagCantModify = 0x40000,
   kQdStackFlagDynamicPaths = 0x80000,
+  // Text is laid out in printer fonts.
+  kQdStackFlagFormatForPrinting = 0x8000000,
 };
 
 // Run-time state bit of stacks: menus stay editable (no stack menu bar in an editing mode).
@@ -197,8 +199,14 @@ class QdStack : public QdObject {
   bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
   // When the stack's font changed, the open stack's card and open substacks recompute theirs;
   // the card hears that fonts changed.
+  // A stack that lays its text out with ideal metrics takes that font in place of its owner's.
   bool recomputeFonts(QdFont *ownerFont, bool force) override;
   void fontsChanged() override;
+  // The stack formats for printing, or is full screen with a mode that scales it.
+  bool usesScaledFonts() const override;
+  // Every font of the stack made again from its owner's, heard by its objects and redrawn:
+  // after the font files, the printer or the scaling changed.
+  void refreshFonts();
 
   uint32_t allocateObjectId() { return ++id; }
   // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
@@ -664,7 +672,8 @@ class QdStack : public QdObject {
   // 0: the engine-wide setting, 1: shown, 2: hidden.
   uint8_t showInvisibles = 0;
   bool deferScreenUpdates = false;
-  uint32_t viewFullscreenMode = 0;
+  // How full screen fits the stack to the display; 1 is none.
+  uint32_t viewFullscreenMode = 1;
   double scaleFactor = 1.0;
   // Read from a url or from data: it loads no externals, and its opening messages run only in
   // an engine that denies no security category.

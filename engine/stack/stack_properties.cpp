@@ -32,7 +32,6 @@ enum : uint32_t {
   kQdStackFlagCantAbort = 0x10000,
   kQdStackFlagHcAddressing = 0x400000,
   kQdStackFlagHcStack = 0x800000,
-  kQdStackFlagFormatForPrinting = 0x8000000,
   kQdStackStateMacCharset = 0x10000000,
   kQdStackModifiedMark = 0x200000,
   kQdStackMenuScriptOnly = 0x2,
@@ -40,6 +39,15 @@ enum : uint32_t {
 
 QdStack *Self(void *reference) {
   return QdPropertySelf<QdStack>(reference);
+}
+
+// Printer fonts are made anew for an open stack whose text metrics the change alters.
+void SetFormatForPrinting(QdExecContext *, void *reference, const void *value) {
+  QdStack *stack = Self(reference);
+  const bool scaled = stack->usesScaledFonts();
+  if (stack->changeFlag(*static_cast<const bool *>(value), kQdStackFlagFormatForPrinting) &&
+      stack->getOpenCount() != 0 && stack->usesScaledFonts() != scaled)
+    stack->refreshFonts();
 }
 
 // A stack the dispatcher holds is a main stack; without a dispatcher, a stack owned by no
@@ -602,8 +610,7 @@ void QdStackAppendDocumentPropertyRows(std::vector<QdPropertyInfo> &rows) {
                     QdPropertyGetStateFlag<kQdStackStateEditMenus>, SetEditMenus),
       QdPropertyRow(kQdPropertyIdCharset, kQdPropertyTypeEnum, GetCharset, nullptr, &kCharsetType),
       QdPropertyRow(kQdPropertyIdFormatforprinting, kQdPropertyTypeBool,
-                    QdPropertyGetFlag<kQdStackFlagFormatForPrinting>,
-                    QdPropertySetFlag<kQdStackFlagFormatForPrinting>),
+                    QdPropertyGetFlag<kQdStackFlagFormatForPrinting>, SetFormatForPrinting),
       QdPropertyRow(kQdPropertyIdCurrentcard, kQdPropertyTypeOptionalString, GetCurrentCard,
                     SetCurrentCard),
       QdPropertyRow(kQdPropertyIdModifiedmark, kQdPropertyTypeBool,

@@ -263,7 +263,8 @@ void SetIgnoreMouseEvents(QdExecContext *, void *reference, const void *value) {
     gStackWindowServices->updateWindowStyle(stack);
 }
 
-// Full screen.
+// Full screen. Where it changes whether the text is laid out in ideal metrics, the fonts of an
+// open stack are made anew.
 void GetFullscreen(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = (Self(reference)->stackFlags & kQdStackStateFullscreen) != 0;
 }
@@ -277,8 +278,10 @@ void SetFullscreen(QdExecContext *, void *reference, const void *value) {
     stack->lastRectangle = stack->rect;
   else
     stack->rect = stack->lastRectangle;
+  const bool scaled = stack->usesScaledFonts();
   stack->stackFlags = on ? stack->stackFlags | kQdStackStateFullscreen
                          : stack->stackFlags & ~kQdStackStateFullscreen;
+  if (stack->getOpenCount() != 0 && stack->usesScaledFonts() != scaled) stack->refreshFonts();
 }
 
 const QdExecEnumEntry kFullscreenModes[] = {
@@ -294,7 +297,10 @@ void GetFullscreenMode(QdExecContext *, void *reference, void *r_value) {
 }
 
 void SetFullscreenMode(QdExecContext *, void *reference, const void *value) {
-  Self(reference)->viewFullscreenMode = *static_cast<const uint32_t *>(value);
+  QdStack *stack = Self(reference);
+  const bool scaled = stack->usesScaledFonts();
+  stack->viewFullscreenMode = *static_cast<const uint32_t *>(value);
+  if (stack->getOpenCount() != 0 && stack->usesScaledFonts() != scaled) stack->refreshFonts();
 }
 
 // Size limits: a minimum above the maximum raises the maximum, and the other way round.

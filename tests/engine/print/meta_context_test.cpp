@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object/object.h"
 #include "engine/print/print.h"
 
 namespace {
@@ -248,6 +249,44 @@ TEST(MetaContext, ReplayedCardMatchesTheCardDrawnDirectly) {
   EXPECT_LE(worst, 1);
   // And the multiply group really darkened what lay under it.
   EXPECT_NE(a[30 * stride + 40 * 4], 0xff);
+}
+
+TEST(MetaContext, ATextMarkKeepsItsFontAfterEveryOtherHolderLetsGo) {
+  ASSERT_TRUE(QdGPlatformInitialize());
+  QdFont *font = nullptr;
+  ASSERT_TRUE(QdFontCreate(QdNAME("DejaVu Sans"), 0, 24, &font));
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(QdStringCreateWithCString("WW", &text));
+  auto recording = std::make_unique<TestMetaContext>(QdRectangle{0, 0, 60, 30});
+  recording->setForeground({0, 0, 0});
+  recording->drawText(2, 24, text, font, false, 0, 0);
+  QdFontRelease(font);
+  std::vector<QdMetaMark *> marks = Marks(recording->getRoot());
+  ASSERT_EQ(marks.size(), 1u);
+  QdFont *held = static_cast<QdMetaTextMark *>(marks[0])->font;
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->references, 1u);
+  EXPECT_EQ(held->size, 24u);
+  // Played back later, the text is still drawn in that font.
+  struct DrawnFont : QdTextDrawing {
+    uint32_t size = 0;
+    void drawText(QdGContextRef, float, float, QdStringRef, uint32_t, uint32_t, QdFont *font,
+                  bool, bool) override {
+      size = font != nullptr ? font->size : 0;
+    }
+  } drawn;
+  QdTextDrawing *previous = gTextDrawing;
+  gTextDrawing = &drawn;
+  QdGraphicsContext replayed(60, 30, true);
+  QdMetaContext::renderMarkInto(&replayed, marks[0], nullptr, {0, 0, 60, 30});
+  gTextDrawing = previous;
+  EXPECT_EQ(drawn.size, 24u);
+  // The recording lets its font go: the same key then makes a node of its own.
+  recording.reset();
+  QdFont *fresh = nullptr;
+  ASSERT_TRUE(QdFontCreate(QdNAME("DejaVu Sans"), 0, 24, &fresh));
+  EXPECT_EQ(fresh->references, 1u);
+  QdFontRelease(fresh);
 }
 
 TEST(MetaArena, BlocksArePageMultiplesAndLargeRequestsGetTheirOwn) {
