@@ -152,6 +152,16 @@ void QdPlayer::syncBuffering(QdDrawContext *context) {
   setPlatform(kQdPlatformPlayerPropertyOffscreen, &offscreen);
 }
 
+void QdPlayer::select() {
+  QdControl::select();
+  syncBuffering(nullptr);
+}
+
+void QdPlayer::deselect() {
+  QdControl::deselect();
+  syncBuffering(nullptr);
+}
+
 void QdPlayer::syncSelection(bool notify) {
   if (!hasMovie()) return;
   const uint64_t start = getPlatformTime(kQdPlatformPlayerPropertyStartTime);

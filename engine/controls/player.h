@@ -100,6 +100,9 @@ class QdPlayer : public QdControl {
   QdRectangle getNativeLayerRectangle(const QdRectangle &rectangle) const override;
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
   bool takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &x_parameters) override;
+  // A selected player is drawn by the engine, so its handles show over the movie.
+  void select() override;
+  void deselect() override;
 
   // The stack-file record.
   QdIoStatus save(QdFileHandle *stream, uint32_t part, uint32_t version);

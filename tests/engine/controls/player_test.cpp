@@ -352,6 +352,11 @@ TEST_F(PlayerScriptTest, APlayerShowsItsNativeViewOnlyForTheWindowInTheBrowseToo
     gPlayerServices->sync(nullptr, nullptr);
     EXPECT_FALSE(platform->offscreen);
   }
+  // Selecting and deselecting switch at once, with no sync in between.
+  player->select();
+  EXPECT_TRUE(platform->offscreen) << "selected";
+  player->deselect();
+  EXPECT_FALSE(platform->offscreen) << "deselected";
   // Another tool draws every player; the players of another stack are left alone.
   Run("choose help tool");
   EXPECT_TRUE(platform->offscreen);
