@@ -8,6 +8,7 @@
 #include "engine/stack/card.h"
 #include "engine/stack/card_render.h"
 #include "engine/stack/group.h"
+#include "engine/stack/record_class.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
 #include "engine/stack/stack_object.h"
@@ -79,6 +80,51 @@ QdObjectHandleList TopDown(const QdCard *card) {
 
 }  // namespace
 
+// The kind of control a creation tool makes; none for the other tools.
+static QdChunkType CreatedKind(uint32_t tool) {
+  switch (tool) {
+    case kQdToolNumberButton:
+      return kQdChunkTypeButton;
+    case kQdToolNumberField:
+      return kQdChunkTypeField;
+    case kQdToolNumberGraphic:
+      return kQdChunkTypeGraphic;
+    case kQdToolNumberImage:
+      return kQdChunkTypeImage;
+    case kQdToolNumberScrollbar:
+      return kQdChunkTypeScrollbar;
+    case kQdToolNumberPlayer:
+      return kQdChunkTypePlayer;
+    default:
+      return kQdChunkTypeNone;
+  }
+}
+
+// A new control of the tool's kind, copied from a fresh object of its class (which holds the
+// kind's defaults), with a new id, in the stack's list and on top of the card; null for a tool
+// that creates nothing or a kind without a class.
+static QdControl *NewControlForTool(QdCard *card, uint32_t tool) {
+  const QdChunkType kind = CreatedKind(tool);
+  QdStack *stack = card->getStackObject();
+  if (kind == kQdChunkTypeNone || stack == nullptr) return nullptr;
+  const QdRecordClass *record_class = QdRecordClassForChunkType(kind);
+  QdObject *made_object = record_class != nullptr ? record_class->create() : nullptr;
+  QdControl *pattern = made_object != nullptr ? made_object->asControl() : nullptr;
+  if (pattern == nullptr) {
+    delete made_object;
+    return nullptr;
+  }
+  pattern->parent = card;
+  QdControl *made = pattern->clone(false, 0, false);
+  delete pattern;
+  if (made == nullptr) return nullptr;
+  made->parent = card;
+  made->id = stack->allocateObjectId();
+  stack->appendControl(made);
+  card->appendControl(made);
+  return made;
+}
+
 QdControl *QdCard::getMouseControl() const {
   QdObject *control = mouseFocus.get();
   return control != nullptr ? control->asControl() : nullptr;
@@ -146,8 +192,15 @@ bool QdCard::mouseDown(uint16_t button) {
     return true;
   }
   if (tool == kQdToolNumberHelp) return true;
-  // The creation tools make their controls from the templates of the control classes, and
-  // the paint tools paint into an image; neither class exists yet, so neither tool acts.
+  // The creation tools press out a new control of their kind; a kind whose class is not part
+  // of this build makes nothing. The paint tools paint into an image, a class not built yet.
+  if (QdControl *made = NewControlForTool(this, tool)) {
+    mouseFocus = made;
+    int32_t x, y;
+    gStackEventServices->getMousePosition(&x, &y);
+    made->startCreateDrag(x, y);
+    return true;
+  }
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/controls/controls.h"
+#include "engine/stack/record_class.h"
 #include "engine/render/render.h"
 #include "engine/script/secure_mode.h"
 #include "tests/engine/syntax/card_script_fixture.h"
@@ -367,6 +368,32 @@ TEST_F(PlayerScriptTest, APlayerShowsItsNativeViewOnlyForTheWindowInTheBrowseToo
   gPlayerServices->sync(&other, nullptr);
   EXPECT_FALSE(platform->offscreen);
   player->setStateFlag(false, kQdObjectStateSelected);
+}
+
+// The player tool presses out a new player at the press, which the drag sizes (both corners on
+// the grid, as the grid is on by default), announced when the button comes up.
+TEST_F(PlayerScriptTest, ThePlayerToolPressesOutANewPlayer) {
+  handlers_ += "on newPlayer\n  global gNew\n  put \"new;\" after gNew\nend newPlayer\n";
+  ASSERT_EQ(stack_->openWindow(stack_->rect, kQdStackModeTopLevelEditable, nullptr, 0, 0), 1u);
+  QdCard *card = stack_->currentCard;
+  // A kind whose class this build lacks makes nothing.
+  Run("choose button tool");
+  EXPECT_FALSE(card->mouseDown(1));
+  EXPECT_EQ(card->getMouseControl(), nullptr);
+  Run("choose player tool");
+  gStackEventServices->setMouseButton(1, true);
+  gStackEventServices->setMousePosition(53, 61);
+  EXPECT_TRUE(card->mouseDown(1));
+  QdControl *made = card->getMouseControl();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getChunkType(), kQdChunkTypePlayer);
+  made->mouseMove(100, 90);
+  gStackEventServices->setMouseButton(1, false);
+  card->mouseUp(1, false);
+  EXPECT_EQ(Run("global gNew\nput the number of players && the rect of player 1 && gNew into gOut"),
+            "1 52,60,100,92 new;");
+  Run("choose browse tool");
+  stack_->close();
 }
 
 // The players, newest first, through their weak links.
