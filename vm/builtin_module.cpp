@@ -4,8 +4,11 @@
 // builtin_module.qdasm.
 #include "vm/builtin_module.h"
 
+#include <string.h>
+
 #include "foundation/foundation.h"
 #include "vm/machine.h"
+#include "vm/shim_site.h"
 
 namespace {
 
@@ -28,6 +31,49 @@ T *InOut(void **arguments, int index) {
 void RepeatCountedShim(void *result, void **arguments) {
   *static_cast<bool *>(result) = QdScriptBuiltinRepeatCounted(InOut<uint32_t>(arguments, 0));
 }
+
+// The steps of the counted repeat's site with the shim inline. Kept out of line so the fast
+// path below stays small enough to be compiled whole.
+struct RepeatCountedInvoke {
+  [[gnu::always_inline]] static void Call(const QdScriptShimSite *, void *result,
+                                          void **arguments) {
+    RepeatCountedShim(result, arguments);
+  }
+};
+
+[[gnu::noinline]] bool RepeatCountedSiteSteps(QdScriptExecution *execution,
+                                              const QdScriptShimSite *site) {
+  return qd_shim_site::CallAtSite<qd_shim_site::FixedShape<qd_shim_site::kForeignInOut>,
+                                  RepeatCountedInvoke>(execution, site);
+}
+
+// A count and a one-byte result that their registers alone hold change in place, which is what
+// the site's steps make of them (the count cannot be left undefined and the call cannot fail);
+// any other registers take the steps.
+[[gnu::flatten]] bool RepeatCountedSiteCall(QdScriptExecution *execution,
+                                            const QdScriptShimSite *site) {
+  const QdScriptFrame *frame = execution->frame;
+  if (frame->handler == site->handler && site->result_kind == qd_shim_site::kPlainResult &&
+      site->result_register != kQdScriptNoRegister && site->outputs == 0 &&
+      site->plan->result_descriptor->size == 1) {
+    QdValueRef *registers = frame->registers;
+    const qd_shim_site::SiteArgument &argument = site->arguments[0];
+    void *count = QdForeignValueGetContentsIfSoleHolderInline(registers[argument.register_index],
+                                                              argument.type);
+    void *more = QdForeignValueGetContentsIfSoleHolderInline(registers[site->result_register],
+                                                             site->plan->result_value_type);
+    if (count != nullptr && more != nullptr) {
+      bool result = QdScriptBuiltinRepeatCounted(static_cast<uint32_t *>(count));
+      memcpy(more, &result, 1);
+      return true;
+    }
+  }
+  return RepeatCountedSiteSteps(execution, site);
+}
+
+QdScriptShimSiteCompiled gRepeatCountedSite = {
+    RepeatCountedShim, 1, {qd_shim_site::kForeignInOut}, RepeatCountedSiteCall, nullptr};
+const bool gRepeatCountedSiteRegistered = QdScriptRegisterShimSiteCall(&gRepeatCountedSite);
 
 template <bool (*Condition)(double, double)>
 void ConditionShim(void *result, void **arguments) {

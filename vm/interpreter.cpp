@@ -13,6 +13,7 @@
 #include "vm/machine.h"
 #include "vm/module_usable.h"
 #include "vm/runtime_errors.h"
+#include "vm/shim_site.h"
 
 namespace {
 
@@ -122,9 +123,24 @@ jump_if_false:
 jump_if_true:
   if (!TakeJumpIf(conditions, registers, &record, 1)) goto other;
   goto *kTargets[record[0] & 0xF];
-invoke:
-  Execute(execution, kQdScriptOpcodeInvoke, record, 1);
+invoke : {
+  // An invoke whose site was resolved before calls its builtin shim's site from here, or goes
+  // the general way when the site does not make the call; a site not yet resolved is resolved by
+  // the invoke's own path.
+  uint32_t count = record[0] >> 8;
+  const uint32_t *arguments = record + kQdScriptRecordHeaderWords;
+  const QdScriptShimSite *site = execution->frame->instance->module->shim_sites[arguments[count]];
+  if (site == nullptr) {
+    Execute(execution, kQdScriptOpcodeInvoke, record, 1);
+    goto after;
+  }
+  execution->arguments = arguments;
+  execution->argument_count = count;
+  execution->next = arguments + count + 1;
+  if (site->function == nullptr || !site->call(execution, site))
+    QdScriptExecutionInvokeWithoutSite(execution);
   goto after;
+}
 leave:
   Execute(execution, kQdScriptOpcodeReturn, record, 0);
   if (execution->frame == nullptr) return;

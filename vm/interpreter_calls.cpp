@@ -199,6 +199,10 @@ bool QdScriptExecutionResolveDefinition(QdScriptExecution *execution, uint32_t i
 void QdScriptExecutionInvokeDefinition(QdScriptExecution *execution) {
   // A builtin shim called with values it takes as they are skips the invocation record.
   if (QdScriptExecutionInvokeShimSite(execution)) return;
+  QdScriptExecutionInvokeWithoutSite(execution);
+}
+
+void QdScriptExecutionInvokeWithoutSite(QdScriptExecution *execution) {
   QdScriptInstance *instance;
   QdScriptDefinition *definition;
   if (!QdScriptExecutionResolveDefinition(execution, execution->arguments[0], &instance,

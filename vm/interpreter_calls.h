@@ -11,6 +11,8 @@ bool QdScriptExecutionResolveDefinition(QdScriptExecution *execution, uint32_t i
                                         QdScriptDefinition **r_definition);
 
 void QdScriptExecutionInvokeDefinition(QdScriptExecution *execution);
+// The invoke's general path, for a call its builtin shim's site did not make.
+void QdScriptExecutionInvokeWithoutSite(QdScriptExecution *execution);
 void QdScriptExecutionInvokeHandlerValue(QdScriptExecution *execution);
 void QdScriptExecutionReturn(QdScriptExecution *execution);
 // Invokes a bytecode handler definition: its frame is pushed at once when every argument it

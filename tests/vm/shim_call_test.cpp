@@ -56,6 +56,19 @@ handler countShared two.type
   assign-list result more n copy
   return result
 end
+handler countKept two.type
+  local n as uint.t
+  local more as bool.t
+  local kept as bool.t
+  local result as any.t
+  assign n first
+  invoke RepeatCounted more n
+  assign kept more
+  invoke RepeatCounted more n
+  invoke RepeatCounted more n
+  assign-list result kept more n
+  return result
+end
 handler countAny two.type
   source shim.qdx
   local more as bool.t
@@ -210,6 +223,7 @@ handler fail two.type
 end
 export count
 export countShared
+export countKept
 export countAny
 export walk
 export walkOnce
@@ -267,6 +281,10 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
       {"count", [] { return QdTestInt(1); }, QdTestNothing, "[false, 0]"},
       // Plain contents another register holds too are copied in and come back as a new value.
       {"countShared", [] { return QdTestInt(5); }, QdTestNothing, "[true, 4, 5]"},
+      // A bool result another register holds too is replaced, not changed where it lies.
+      {"countKept", [] { return QdTestInt(1); }, QdTestNothing, "[true, false, 0]"},
+      {"countKept", [] { return QdTestInt(2); }, QdTestNothing, "[true, false, 0]"},
+      {"countKept", [] { return QdTestInt(4); }, QdTestNothing, "[true, true, 1]"},
       // A register of another type goes the general way, which converts or refuses it.
       {"countAny", [] { return QdTestInt(3); }, QdTestNothing, "1"},
       {"countAny", [] { return QdValueRetain(kQdTrue); }, QdTestNothing,
