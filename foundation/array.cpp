@@ -853,6 +853,18 @@ void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement) {
         1);
 }
 
+bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32_t count,
+                                     QdNameRef *r_key) {
+  // An index's name is found in its own block and placed by its index, not by this hash.
+  uint32_t index;
+  if (chars == nullptr || count == 0 || QdNameIndexOfNativeChars(chars, count, &index))
+    return QdNameCreateWithNativeChars(chars, count, r_key);
+  uint32_t hash = QdNameHashNativeChars(chars, count);
+  QdNamePrefetchBucket(hash);
+  if (array != nullptr) QdArrayPrefetchSlot(array, hash);
+  return QdNameCreateWithHashedNativeChars(chars, count, hash, r_key);
+}
+
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {
   QdNameRef key = QdNameLookupIndex(index);
   return key != nullptr && QdArrayFetchValue(array, true, key, r_value);

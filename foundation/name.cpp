@@ -514,8 +514,10 @@ void ReleaseConstants() {
 }
 
 // The name of the string's text. With chars, the string is a probe over those characters, and
-// a new name keeps a copy of them instead of the string.
-bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
+// a new name keeps a copy of them instead of the string. A caller that hashed the text already
+// passes its caseless hash, which must be the one the string gives.
+bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name,
+                const uint32_t *known_hash = nullptr) {
   if (kQdEmptyName != nullptr && QdStringIsEmpty(string)) {
     *r_name = static_cast<QdNameRef>(QdValueRetain(kQdEmptyName));
     return true;
@@ -529,8 +531,10 @@ bool CreateName(QdStringRef string, const char *chars, QdNameRef *r_name) {
   // While the block is complete, a tracked index's name is there or nowhere, and a new one goes
   // there, needing no hash.
   bool block_only = tracked && gIndexNamesComplete;
-  uint32_t hash =
-      block_only ? 0 : QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
+  uint32_t hash = block_only ? 0
+                  : known_hash != nullptr
+                      ? *known_hash
+                      : QdStringHash(string, kQdStringOptionCompareCaselessNormalized);
   __QdName *key = block_only ? nullptr : FindGroup(hash, string);
   if (key != nullptr) {
     for (__QdName *entry = key; entry != nullptr && KeyOf(entry) == key; entry = NextOf(entry)) {
@@ -598,6 +602,14 @@ bool QdNameCreateWithNativeChars(const char *chars, uint32_t count, QdNameRef *r
   if (QdNameCreateAndRelease(string, r_name)) return true;
   QdValueRelease(string);
   return false;
+}
+
+bool QdNameCreateWithHashedNativeChars(const char *chars, uint32_t count, uint32_t hash,
+                                       QdNameRef *r_name) {
+  if (chars == nullptr || count >= kQdNameInlineTextLimit)
+    return QdNameCreateWithNativeChars(chars, count, r_name);
+  ProbeString probe(chars, count);
+  return CreateName(&probe.record, chars, r_name, &hash);
 }
 
 bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
@@ -678,8 +690,8 @@ QdNameRef QdNAME(const char *text) {
 
 bool QdNameInitialize(void) {
   QdValueRegisterTypeOps(kQdValueTypeCodeName, &kNameOps);
-  gBuckets = static_cast<__QdName **>(
-      QdTableMemoryAllocate(kQdNameMinimumCapacity, sizeof(__QdName *)));
+  gBuckets =
+      static_cast<__QdName **>(QdTableMemoryAllocate(kQdNameMinimumCapacity, sizeof(__QdName *)));
   if (gBuckets == nullptr) return QdErrorThrowOutOfMemory();
   gCapacity = kQdNameMinimumCapacity;
   gBucketBlockCount = kQdNameMinimumCapacity;

@@ -52,6 +52,9 @@ uint32_t QdNameTableGetGroupCount(void);
 void QdNamePrefetchBucket(uint32_t hash);
 void QdNamePrefetchChain(uint32_t hash);
 uint32_t QdNameHashNativeChars(const char *chars, uint32_t count);
+// QdNameCreateWithNativeChars for a caller that has the characters' QdNameHashNativeChars.
+bool QdNameCreateWithHashedNativeChars(const char *chars, uint32_t count, uint32_t hash,
+                                       QdNameRef *r_name);
 uint32_t QdNameHashIndex(int32_t index);
 // Where an array places the name of the index (see QdNameGetPlacement).
 uint32_t QdNamePlacementOfIndex(int32_t index);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "foundation/api/memory.h"
 #include "foundation/api/text_codec.h"
@@ -63,9 +64,22 @@ struct NativeFoldData {
   }
 };
 
-const NativeFoldData &NativeFolds() {
+const NativeFoldData &MakeNativeFolds() {
   static const NativeFoldData data;
   return data;
+}
+
+// Every hash and comparison of native text asks for the tables: after the first call a plain
+// load finds them, not the guard of the function-local static.
+std::atomic<const NativeFoldData *> gNativeFolds{nullptr};
+
+inline const NativeFoldData &NativeFolds() {
+  const NativeFoldData *folds = gNativeFolds.load(std::memory_order_acquire);
+  if (folds != nullptr) [[likely]]
+    return *folds;
+  folds = &MakeNativeFolds();
+  gNativeFolds.store(folds, std::memory_order_release);
+  return *folds;
 }
 
 bool HasNativeForm(uint32_t codepoint) {

@@ -93,6 +93,7 @@ bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
     QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
     if (bound == nullptr || !r_container.appendKeys(bound->getPath())) return false;
   }
+  if (indexes_.size() == 1 && !isParameter_) return evalElementContainer(ctx, r_container);
   for (QdExpression *key : indexes_) {
     QdKeyText text;
     QdValueRef value = nullptr;
@@ -105,6 +106,32 @@ bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
   }
   QdVariable *variable = findActivationVariable(ctx);
   if (variable == nullptr) return false;
+  r_container.setVariable(variable);
+  return true;
+}
+
+// One key given as text: the variable is found before the key's name is made, so that the
+// name's bucket and the array's probe for it load together.
+bool QdVarRef::evalElementContainer(QdExecContext &ctx, QdContainer &r_container) {
+  QdKeyText text;
+  QdValueRef value = nullptr;
+  if (!indexes_[0]->evalKey(ctx, kQdExecErrorBadKey, text, &value)) return false;
+  QdAutoRef<QdValueRef> held(value);
+  if (value != nullptr && !AppendEvaluatedKey(ctx, text, held, r_container)) {
+    ctx.throwError(kQdExecErrorBadKey);
+    return false;
+  }
+  QdVariable *variable = findActivationVariable(ctx);
+  if (variable == nullptr) return false;
+  if (value == nullptr) {
+    QdArrayRef array = variable->isArray() ? variable->getExecValue().payload.arrayRef : nullptr;
+    QdAutoRef<QdNameRef> name;
+    if (!QdArrayCreateKeyWithNativeChars(array, text.chars, text.length, &name) ||
+        !r_container.appendKey(name)) {
+      ctx.throwError(kQdExecErrorBadKey);
+      return false;
+    }
+  }
   r_container.setVariable(variable);
   return true;
 }

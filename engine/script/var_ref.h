@@ -61,6 +61,8 @@ class QdVarRef : public QdExpression {
   // The element at the one key of a local or global: a key given as native text is looked up
   // by its characters, without making its name. False when it failed (the errors raised).
   bool evalElement(QdExecContext &ctx, QdExecValue &r_value);
+  // evalContainer for the one key of a local or global.
+  bool evalElementContainer(QdExecContext &ctx, QdContainer &r_container);
 
   // The variable of the current activation: for a script local of a handler run through a
   // behaviour, the using object's copy (null when it cannot be made).

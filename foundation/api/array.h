@@ -28,6 +28,11 @@ QD_EXPORT bool QdArrayIsEmpty(QdArrayRef array);
 // and removes with true.
 QD_EXPORT bool QdArrayFetchValue(QdArrayRef array, bool case_sensitive, QdNameRef key,
                                  QdValueRef *r_value);
+// The name of native characters that are about to be a key of the array (which may be null),
+// as QdNameCreateWithNativeChars makes it: hashing the text once, the name table's bucket and
+// the array's first probe for it start loading together, so that their waits overlap.
+QD_EXPORT bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32_t count,
+                                               QdNameRef *r_key);
 // The value of the key whose text is the native characters, found as fetching by the name of
 // that text finds it, without making or looking up the name.
 QD_EXPORT bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive,

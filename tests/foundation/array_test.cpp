@@ -2,6 +2,7 @@
 // and shrinking, traversal, conversion and the value-core steps.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <string.h>
 
 #include <algorithm>
@@ -635,7 +636,8 @@ TEST(ArrayTest, DeepNestingIsHandledInBoundedStack) {
   EXPECT_FALSE(QdArrayIsMutable(copy));
   EXPECT_TRUE(QdValueIsEqualTo(copy, b));
   QdValueRef inner = copy.ref;
-  for (int i = 0; i < 3; i++) ASSERT_TRUE(QdArrayFetchValue(QdArrayRef(inner), true, Name("k"), &inner));
+  for (int i = 0; i < 3; i++)
+    ASSERT_TRUE(QdArrayFetchValue(QdArrayRef(inner), true, Name("k"), &inner));
   EXPECT_FALSE(QdArrayIsMutable(QdArrayRef(inner)));
 
   std::string text = Text(a);
@@ -1002,6 +1004,37 @@ TEST(ArrayTest, StoresAndRemovesAgreeWithAModelOfTheRules) {
       }
     }
   }
+}
+
+// A key's name made for an array is the name of its text: a new one is found again by its
+// characters, joins the caseless group of its other spellings, and an index text stays an index.
+TEST(ArrayTest, KeysMadeForAnArrayAreTheNamesOfTheirTexts) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  ASSERT_TRUE(QdArrayStoreValue(array, false, Name("stored"), Str("one")));
+  const std::string kTexts[] = {
+      "fresh key 1", "FRESH KEY 1",        "stored", "STORED", "5", "05", "", "\xe9t\xc9",
+      "\xc9T\xe9",   std::string(70, 'q'), "1048577"};
+  for (QdArrayRef target : {static_cast<QdArrayRef>(array), static_cast<QdArrayRef>(nullptr)}) {
+    for (const std::string &text : kTexts) {
+      SCOPED_TRACE(text);
+      Held<QdNameRef> made, plain, lower;
+      ASSERT_TRUE(
+          QdArrayCreateKeyWithNativeChars(target, text.data(), uint32_t(text.size()), &made));
+      ASSERT_TRUE(QdNameCreateWithNativeChars(text.data(), uint32_t(text.size()), &plain));
+      EXPECT_EQ(made.ref, plain.ref);
+      std::string folded = text;
+      for (char &c : folded) c = char(tolower(static_cast<unsigned char>(c)));
+      ASSERT_TRUE(QdNameCreateWithNativeChars(folded.data(), uint32_t(folded.size()), &lower));
+      EXPECT_EQ(QdNameGetCaselessSearchKey(made), QdNameGetCaselessSearchKey(lower));
+    }
+  }
+  Held<QdNameRef> five;
+  ASSERT_TRUE(QdArrayCreateKeyWithNativeChars(array, "5", 1, &five));
+  ASSERT_TRUE(QdArrayStoreValue(array, true, five, Str("five")));
+  QdValueRef value = nullptr;
+  EXPECT_TRUE(QdArrayFetchValueAtIndex(array, 5, &value));
+  EXPECT_FALSE(QdArrayFetchValueWithNativeKey(array, true, "05", 2, &value));
 }
 
 }  // namespace
