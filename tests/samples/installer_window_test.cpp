@@ -122,12 +122,17 @@ class InstallerProcess {
   pid_t pid_ = -1;
 };
 
+// Windows of the program under test come and go while the test looks at them: a request about
+// one that is already gone fails (its call answers 0) instead of ending the test process.
+int IgnoreXErrors(Display *, XErrorEvent *) { return 0; }
+
 class InstallerWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
+    XSetErrorHandler(IgnoreXErrors);
     int event, error, major, minor;
     ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor));
     ASSERT_EQ(mkdir((product_ / "docs").c_str(), 0755), 0);
