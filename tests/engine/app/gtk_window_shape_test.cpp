@@ -1,7 +1,8 @@
 // The shape of a stack window on the GTK device under a private Xvfb: a stack whose
 // windowShape names an image with a transparent half gives its X window that half as its
 // bounding and input shape, which a menu bar shown above the area moves down, the bar itself
-// staying whole; a stack that ignores mouse events keeps an empty input shape once shown.
+// staying whole; a stack that ignores mouse events keeps an empty input shape once shown; a
+// half-transparent image gives a window with an alpha channel whose pixels carry the alpha.
 // Skipped when no X server can start.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -15,6 +16,7 @@
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
 #include <gdk/gdkx.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 // clang-format on
 
@@ -92,6 +94,43 @@ TEST_F(GtkWindowShapeTest, TheImagesOpaqueHalfShapesTheWindow) {
   stack.updateWindow();
   gScreen->wait(0.3, true, false);
   EXPECT_EQ(stack.windowShape, nullptr);
+  stack.close();
+  stack.destroyWindow();
+}
+
+// A mask shape: the window gets a visual with an alpha channel, the mask's nonzero pixels as its
+// shape, and every redraw leaves the mask's alpha in the window's own pixels. The X server keeps
+// a window with alpha in a pixmap of its own, so its pixels can be read without a compositor.
+TEST_F(GtkWindowShapeTest, APartlyTransparentImageGivesTheWindowItsAlpha) {
+  if (gdk_screen_get_rgba_visual(gdk_screen_get_default()) == nullptr)
+    GTEST_SKIP() << "the X server offers no visual with alpha";
+  images_.image.rect = {0, 0, 200, 100};
+  images_.partial = true;
+  QdStack stack;
+  stack.setNameFromCString("Translucent");
+  stack.rect = QdRectangle{50, 80, 200, 100};
+  ASSERT_NE(stack.appendNewCard(), nullptr);
+  stack.windowShapeId = 7;
+  ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  gScreen->wait(0.3, true, false);
+  ASSERT_NE(stack.windowShape, nullptr);
+  ASSERT_FALSE(stack.windowShape->isRegion());
+  GtkWidget *toplevel =
+      gtk_widget_get_toplevel(static_cast<GtkWidget *>(device_->getWindowLayerHost(stack.window)));
+  GdkWindow *window = gtk_widget_get_window(toplevel);
+  EXPECT_EQ(gdk_visual_get_depth(gdk_window_get_visual(window)), 32);
+  EXPECT_EQ(XShape(toplevel, ShapeBounding), (std::vector<std::string>{"0,0,100,100"}));
+
+  static_cast<QdUiScreen *>(gScreen)->redrawStack(&stack, nullptr);
+  gScreen->wait(0.3, true, false);
+  gdk_display_sync(gdk_display_get_default());
+  XImage *image = XGetImage(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), 0, 0, 200, 100,
+                            AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 0, 0) >> 24, 0x80u);
+  EXPECT_EQ(XGetPixel(image, 1, 0) >> 24, 0xFFu);
+  EXPECT_EQ(XGetPixel(image, 50, 50) >> 24, 0xFFu);
+  XDestroyImage(image);
   stack.close();
   stack.destroyWindow();
 }
