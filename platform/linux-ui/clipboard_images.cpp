@@ -259,18 +259,18 @@ bool InflatePlainPngRows(const std::vector<PngChunk> &idats, PlainPngRows *rows)
 
   z_stream z = {};
   if (inflateInit2(&z, -15) != Z_OK) return false;
-  uint8_t out[64 * 1024];
+  std::vector<uint8_t> out(64 * 1024);
   int status = Z_OK;
   bool right = true;
   while (right && status == Z_OK && chunk < idats.size()) {
     z.next_in = const_cast<Bytef *>(idats[chunk].data + offset);
     z.avail_in = uInt(idats[chunk].length - offset);
     do {
-      z.next_out = out;
-      z.avail_out = sizeof out;
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
       status = inflate(&z, Z_NO_FLUSH);
       right = (status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR) &&
-              rows->take(out, sizeof out - z.avail_out);
+              rows->take(out.data(), out.size() - z.avail_out);
     } while (right && status == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
     offset = idats[chunk].length - z.avail_in;
     if (offset == idats[chunk].length) ++chunk, offset = 0;
