@@ -89,8 +89,6 @@ void QdStack::syncFromView(const QdRectangle &shown, bool sendMove) {
   QdObjectHandle self(this);
   const bool resized = shown.width != 0 && shown.height != 0 &&
                        (shown.width != rect.width || shown.height != rect.height);
-  const bool moved = (shown.x != -1 || shown.y != -1) && (shown.x != rect.x || shown.y != rect.y);
-  if (!resized && !moved) return;
   if (resized) {
     const uint16_t old_width = rect.width, old_height = rect.height;
     rect.width = shown.width;
@@ -98,6 +96,9 @@ void QdStack::syncFromView(const QdRectangle &shown, bool sendMove) {
     resizeStep(old_width, Clamp16u(int64_t(old_height) + verticalScroll));
     if (!self.isValid()) return;
   }
+  // After "resizeStack", whose handler may have placed the stack itself.
+  const bool moved = (shown.x != -1 || shown.y != -1) && (shown.x != rect.x || shown.y != rect.y);
+  if (!resized && !moved) return;
   if (moved) {
     rect.x = shown.x;
     rect.y = shown.y;
