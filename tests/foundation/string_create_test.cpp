@@ -263,7 +263,7 @@ TEST(StringCreate, DecodingBytes) {
       // a cut sequence and a stray continuation byte are dropped wherever they stand.
       {"cr\xC3\xA8me \xC2\xA0\xC3\xBF", kQdStringEncodingUTF8, u"cr\u00E8me \u00A0\u00FF", true},
       {"a\xC2\x85", kQdStringEncodingUTF8, u"a\u0085", false},
-      {"\xE2\x82\xAC1", kQdStringEncodingUTF8, u"\u20AC1", true},
+      {"\xE2\x82\xAC" "1", kQdStringEncodingUTF8, u"\u20AC1", true},
       {"ab\xC3", kQdStringEncodingUTF8, u"ab", true},
       {"\xA9z\xC3\xA9", kQdStringEncodingUTF8, u"z\u00E9", true},
       {"\xC0\x80", kQdStringEncodingUTF8, std::u16string(1, u'\0'), true},
