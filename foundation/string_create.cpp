@@ -146,8 +146,48 @@ bool CreateFromUtf32Bytes(const uint8_t *bytes, uint32_t count, bool swap, QdStr
   return true;
 }
 
+// The native string of UTF-8 that holds only ASCII and two-byte sequences of U+0080-U+00FF
+// (the common case of Western text), made without widening it first; false, with nothing made,
+// for other bytes and when the native encoding lacks one of the characters.
+bool CreateNativeFromUtf8(const uint8_t *bytes, uint32_t count, QdStringRef *r_string) {
+  // A failure here leaves no error behind: the general path tries again and reports its own.
+  void *block;
+  if (count > kQdStringMaxLength) return false;
+  if (!QdMemoryAllocate(size_t(count) + 1, &block)) {
+    QdErrorReset();
+    return false;
+  }
+  char *chars = static_cast<char *>(block);
+  uint32_t length = 0;
+  bool native = true;
+  for (uint32_t i = 0; native && i < count;) {
+    const uint8_t lead = bytes[i];
+    if (lead < 0x80) {
+      chars[length++] = char(lead);
+      ++i;
+    } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < count && (bytes[i + 1] & 0xC0) == 0x80) {
+      const char16_t unit = char16_t((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
+      native = QdUnicodeCharMapToNative(unit, &chars[length++]);
+      i += 2;
+    } else {
+      native = false;
+    }
+  }
+  if (native) {
+    chars[length] = '\0';
+    if (QdStringCreateWithBuffer(chars, length, 0, false, r_string)) return true;
+    QdErrorReset();
+  }
+  QdMemoryDeallocate(chars);
+  return false;
+}
+
 bool CreateFromUtf8(const uint8_t *bytes, uint32_t count, QdStringRef *r_string) {
-  uint32_t size = QdUnicodeConvertFromUtf8(bytes, count, nullptr, 0);
+  if (CreateNativeFromUtf8(bytes, count, r_string)) return true;
+  // No byte gives more than one unit (four give two), so a buffer of a unit a byte is decoded
+  // into in one pass; only a text too long for that is measured first.
+  const bool measure = count > UINT32_MAX / 2;
+  const uint32_t size = measure ? QdUnicodeConvertFromUtf8(bytes, count, nullptr, 0) : count * 2;
   if (size == 0) {
     *r_string = RetainedEmpty();
     return true;

@@ -1,10 +1,6 @@
 // Input from the event procedure into the stacks: pointer moves, presses and clicks, keys,
 // the wheel, entering and leaving windows, window changes, close requests, compositions and
 // a grab taken away.
-#include <math.h>
-
-#include <algorithm>
-
 #include "engine/app/globals.h"
 #include "engine/app/input.h"
 #include "engine/app/ui_screen.h"
@@ -124,24 +120,8 @@ void QdUiScreen::Input::focusOut(uint32_t window) {
 // shows, through its scale; its card follows, and a move sends "moveStack".
 void QdUiScreen::Input::configure(uint32_t window) {
   QdStack *target = stack(window);
-  int32_t x, y;
-  uint32_t width, height;
-  if (target == nullptr ||
-      !screen_->getDevice()->getWindowGeometry(window, &x, &y, &width, &height))
-    return;
-  const QdRectangle logical = screen_->screenToLogicalRect(QdRectangle{
-      int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767)),
-      uint16_t(std::min<uint32_t>(width, 65535)), uint16_t(std::min<uint32_t>(height, 65535))});
-  // The window's size is the stack's at its scale; a mere move keeps the stack's size exactly.
-  const double scale = target->scaleFactor > 0 ? target->scaleFactor : 1;
-  QdRectangle shown = logical;
-  shown.width = uint16_t(std::clamp<double>(std::round(logical.width / scale), 0, 65535));
-  shown.height = uint16_t(std::clamp<double>(std::round(logical.height / scale), 0, 65535));
-  if (std::ceil(target->rect.width * scale) == logical.width &&
-      std::ceil(target->rect.height * scale) == logical.height) {
-    shown.width = target->rect.width;
-    shown.height = target->rect.height;
-  }
+  QdRectangle shown;
+  if (target == nullptr || !screen_->getShownRectangle(target, &shown)) return;
   const bool resized = shown.width != target->rect.width || shown.height != target->rect.height;
   QdObjectHandle handle(target);
   target->syncFromView(shown, true);

@@ -1,6 +1,8 @@
 // The stacks' windows on the display device: made from the stack's mode, decorations and
 // rectangle through the style decision, kept in step with the stack, painted through the
 // stack surfaces, titled, shaped and scrolled; and the window services the stacks call.
+#include <math.h>
+
 #include <algorithm>
 #include <string>
 
@@ -190,6 +192,16 @@ class UiStackWindows : public QdStackWindowServices {
     const QdDisplayInfo *display = screen_->getDisplayForRect(rect);
     return display != nullptr ? int32_t(display->index) + 1 : 0;
   }
+  bool getDisplayViewport(const QdRectangle &rect, QdRectangle *r_viewport) override {
+    const QdDisplayInfo *display = screen_->getDisplayForRect(rect);
+    if (display == nullptr) return false;
+    *r_viewport = screen_->getDisplayViewport(*display);
+    return true;
+  }
+  bool platformHandlesFullscreen() override { return screen_->platformHandlesFullscreen(); }
+  bool getShownRectangle(QdStack *stack, QdRectangle *r_shown) override {
+    return screen_->getShownRectangle(stack, r_shown);
+  }
   bool runModalPass() override {
     QdInterfaceStateReset(false);
     const bool ended = screen_->wait(10, true, true);
@@ -236,6 +248,27 @@ QdUiScreen::QdUiScreen(std::unique_ptr<QdUiDisplayDevice> device)
 QdStack *QdUiScreen::findStackByWindow(uint32_t window) const {
   auto it = stacks_.find(window);
   return it != stacks_.end() ? static_cast<QdStack *>(it->second.get()) : nullptr;
+}
+
+bool QdUiScreen::getShownRectangle(QdStack *stack, QdRectangle *r_shown) {
+  int32_t x, y;
+  uint32_t width, height;
+  if (stack->window == 0 || !device_->getWindowGeometry(stack->window, &x, &y, &width, &height))
+    return false;
+  const QdRectangle logical = screenToLogicalRect(QdRectangle{
+      int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767)),
+      uint16_t(std::min<uint32_t>(width, 65535)), uint16_t(std::min<uint32_t>(height, 65535))});
+  const double scale = stack->scaleFactor > 0 ? stack->scaleFactor : 1;
+  *r_shown = logical;
+  if (std::ceil(stack->rect.width * scale) == logical.width &&
+      std::ceil(stack->rect.height * scale) == logical.height) {
+    r_shown->width = stack->rect.width;
+    r_shown->height = stack->rect.height;
+  } else {
+    r_shown->width = uint16_t(std::clamp<double>(std::round(logical.width / scale), 0, 65535));
+    r_shown->height = uint16_t(std::clamp<double>(std::round(logical.height / scale), 0, 65535));
+  }
+  return true;
 }
 
 void QdUiScreen::setWindowTitle(uint32_t window, QdStringRef title) {

@@ -17,8 +17,7 @@ bool QdDispatch::recomputeFonts(QdFont *ownerFont, bool force) {
 
 bool QdStack::usesScaledFonts() const {
   if (getFlag(kQdStackFlagFormatForPrinting)) return true;
-  return (stackFlags & kQdStackStateFullscreen) != 0 &&
-         viewFullscreenMode != kQdFullscreenModeNone &&
+  return isFullscreenInForce() && viewFullscreenMode != kQdFullscreenModeNone &&
          viewFullscreenMode != kQdFullscreenModeNoScale;
 }
 

@@ -1,11 +1,14 @@
-// A stack's rectangle and its window's: the rectangle a script sets goes through the view to
-// the window, and what the window reports after the user or the window manager moved or sized
-// it comes back into the stack; either way the card follows with "resizeStack", and a move
-// the window made sends "moveStack". A menu bar shown above the window's area belongs to the
-// window, not to the stack's rectangle.
+// A stack's rectangle and its window's: the rectangle a script sets goes through the view (its
+// scale and, in full screen, the display's viewport) to the window, and what the window
+// reports after the user or the window manager moved or sized it comes back into the stack and
+// on to the stacks whose windows its window owns; either way the card follows with
+// "resizeStack", and a move the window made sends "moveStack". A menu bar shown above the
+// window's area belongs to the window, not to the stack's rectangle.
 #include <algorithm>
+#include <vector>
 
 #include "engine/script/script.h"
+#include "engine/stack/open_stack_list.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_view_geometry.h"
 #include "engine/stack/stack_window.h"
@@ -14,6 +17,20 @@ namespace {
 
 uint16_t Clamp16u(int64_t v) {
   return uint16_t(std::clamp<int64_t>(v, 0, 65535));
+}
+
+// The open stacks whose windows the parent's owns take what their own windows show.
+void SyncChildWindowStacks(QdStack *parent) {
+  // The messages the children get may close or delete any stack, so each is held by a handle.
+  std::vector<QdObjectHandle> children;
+  for (QdStack *open : gOpenStacks.getStacksBackToFront())
+    if (open != parent && open->parentWindowStack.refersTo(parent)) children.emplace_back(open);
+  for (const QdObjectHandle &child : children) {
+    QdStack *stack = static_cast<QdStack *>(child.get());
+    QdRectangle shown;
+    if (stack != nullptr && gStackWindowServices->getShownRectangle(stack, &shown))
+      stack->syncFromView(shown, true);
+  }
 }
 
 }  // namespace
@@ -26,7 +43,12 @@ void QdStack::setRectangle(const QdRectangle &rectangle) {
   input.resizable = getFlag(kQdStackFlagSizes);
   input.maxWidth = maxWidth;
   input.maxHeight = maxHeight;
-  input.mode = kQdFullscreenModeNone;
+  input.mode = int32_t(viewFullscreenMode);
+  // Full screen fits the stack to the display that holds most of its window as it would be.
+  if (isFullscreenInForce() &&
+      gStackWindowServices->getDisplayViewport(QdStackComputeViewGeometry(input).window,
+                                               &input.displayViewport))
+    input.fullscreen = true;
   QdRectangle placed = QdStackComputeViewGeometry(input).adjusted;
   if (placed.x != rect.x || placed.y != rect.y) setStateFlag(true, kQdStackStatePlaced);
   // The items go back to their unscrolled places before the scroll is forgotten.
@@ -51,6 +73,11 @@ void QdStack::setRectangle(const QdRectangle &rectangle) {
   if (currentCard != nullptr) resizeStep(old_width, old_height);
 }
 
+bool QdStack::isFullscreenInForce() const {
+  return (stackFlags & kQdStackStateFullscreen) != 0 ||
+         gStackWindowServices->platformHandlesFullscreen();
+}
+
 void QdStack::applyPendingReshape() {
   if (!getStateFlag(kQdStackStateGeometrySync)) return;
   setStateFlag(false, kQdStackStateGeometrySync);
@@ -60,15 +87,19 @@ void QdStack::applyPendingReshape() {
 void QdStack::syncFromView(const QdRectangle &shown, bool sendMove) {
   if (QdRedrawIsScreenLocked() || window == 0 || openCount == 0) return;
   QdObjectHandle self(this);
-  if (shown.width != 0 && shown.height != 0 &&
-      (shown.width != rect.width || shown.height != rect.height)) {
+  const bool resized = shown.width != 0 && shown.height != 0 &&
+                       (shown.width != rect.width || shown.height != rect.height);
+  if (resized) {
     const uint16_t old_width = rect.width, old_height = rect.height;
     rect.width = shown.width;
     rect.height = shown.height;
     resizeStep(old_width, Clamp16u(int64_t(old_height) + verticalScroll));
     if (!self.isValid()) return;
   }
-  if ((shown.x != -1 || shown.y != -1) && (shown.x != rect.x || shown.y != rect.y)) {
+  // After "resizeStack", whose handler may have placed the stack itself.
+  const bool moved = (shown.x != -1 || shown.y != -1) && (shown.x != rect.x || shown.y != rect.y);
+  if (!resized && !moved) return;
+  if (moved) {
     rect.x = shown.x;
     rect.y = shown.y;
     if (sendMove) {
@@ -80,9 +111,11 @@ void QdStack::syncFromView(const QdRectangle &shown, bool sendMove) {
         top.setNumber(rect.y);
         left.next = &top;
         currentCard->message(gNameMoveStack, &left);
+        if (!self.isValid()) return;
       }
     }
   }
+  SyncChildWindowStacks(this);
 }
 
 void QdStack::resizeStep(uint32_t oldWidth, uint32_t oldHeight) {

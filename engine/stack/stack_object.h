@@ -333,8 +333,12 @@ class QdStack : public QdObject {
   void setRectangle(const QdRectangle &rectangle) override;
   // The window reports the rectangle (screen coordinates of the stack, at its scale) it shows:
   // a new size resizes the card, a new position is taken and, with sendMove, sends "moveStack"
-  // with the new left and top. Nothing while the screen is locked.
+  // with the new left and top. Nothing while the screen is locked. When either changed, every
+  // open stack whose window this one's owns (sheets, drawers) takes what its own window shows
+  // in the same way, with "moveStack".
   void syncFromView(const QdRectangle &shown, bool sendMove);
+  // Full screen is on, or the platform itself shows the stack full screen.
+  bool isFullscreenInForce() const;
   // Under a screen lock the current card takes the stack's size (its height grown by the
   // vertical scroll); when that changed, "resizeStack" goes to it with the new width and
   // height and the old ones given.

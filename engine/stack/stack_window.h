@@ -58,6 +58,16 @@ class QdStackWindowServices {
   virtual bool queryPointer(int32_t *r_x, int32_t *r_y) { return false; }
   // 1 + the index of the display holding most of the rectangle; 0 without displays.
   virtual int32_t getScreenNumber(const QdRectangle &rect) { return 0; }
+  // The viewport of the display holding most of the rectangle (screen coordinates), which a
+  // full-screen stack fills or is fitted into; false without displays.
+  virtual bool getDisplayViewport(const QdRectangle &rect, QdRectangle *r_viewport) {
+    return false;
+  }
+  // The platform itself shows stacks full screen.
+  virtual bool platformHandlesFullscreen() { return false; }
+  // The rectangle the stack's window shows now, in stack units at its scale (a window that
+  // only moved keeps the stack's size exactly); false when the stack has no window.
+  virtual bool getShownRectangle(QdStack *stack, QdRectangle *r_shown) { return false; }
   // One pass of a modal loop (a wait of up to 10 seconds); false when it was aborted.
   virtual bool runModalPass() { return true; }
   virtual bool isQuitting() { return false; }

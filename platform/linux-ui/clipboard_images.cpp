@@ -4,10 +4,13 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <setjmp.h>
+#include <zlib.h>
 
 namespace {
 
@@ -183,6 +186,107 @@ bool IsPngFile(const uint8_t *bytes, size_t count) {
   return count >= 8 && png_sig_cmp(bytes, 0, 8) == 0;
 }
 
+uint32_t BigU32(const uint8_t *bytes) {
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// One chunk of a PNG file, its CRC found right.
+struct PngChunk {
+  uint32_t type;
+  const uint8_t *data;
+  uint32_t length;
+};
+
+constexpr uint32_t PngType(const char (&name)[5]) {
+  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
+         uint32_t(uint8_t(name[2])) << 8 | uint8_t(name[3]);
+}
+
+// The chunk at *io_at, which moves past it; false at the end of the bytes, for a chunk that
+// does not fit in them and for a wrong CRC.
+bool NextPngChunk(const uint8_t *bytes, size_t count, size_t *io_at, PngChunk *r_chunk) {
+  const size_t at = *io_at;
+  if (count - at < 12) return false;
+  const uint32_t length = BigU32(bytes + at);
+  if (length > 0x7FFFFFFF || count - at - 12 < length) return false;
+  const uint8_t *typed = bytes + at + 4;
+  if (crc32(crc32(0, nullptr, 0), typed, length + 4) != BigU32(typed + 4 + length)) return false;
+  *r_chunk = {BigU32(typed), typed + 4, length};
+  *io_at = at + 12 + length;
+  return true;
+}
+
+// The rows of a plain PNG as they are inflated: each must start with a known filter type, and
+// there must be exactly as many bytes as the rows hold.
+struct PlainPngRows {
+  uint64_t row_bytes;  // the filter type byte and the pixels
+  uint64_t total;      // bytes the rows hold
+  uint64_t seen = 0;
+  uint32_t adler = 1;
+
+  bool take(const uint8_t *bytes, size_t count) {
+    if (count > total - seen) return false;
+    adler = libdeflate_adler32(adler, bytes, count);
+    // The first row that starts in these bytes.
+    uint64_t start = (seen + row_bytes - 1) / row_bytes * row_bytes;
+    for (; start < seen + count; start += row_bytes)
+      if (bytes[start - seen] >= PNG_FILTER_VALUE_LAST) return false;
+    seen += count;
+    return true;
+  }
+};
+
+// Inflates the zlib stream split over the IDAT chunks into the rows; true when it is whole and
+// right and nothing follows it. The 2-byte header is checked here and the Adler-32 trailer
+// against the rows, so the deflate data is inflated raw: the same inflater the full decode
+// uses, with the same 32 KiB window.
+bool InflatePlainPngRows(const std::vector<PngChunk> &idats, PlainPngRows *rows) {
+  std::string stream;  // only the header and the trailer are gathered here
+  size_t chunk = 0, offset = 0;
+  auto gather = [&](size_t wanted) {
+    while (stream.size() < wanted && chunk < idats.size()) {
+      const size_t take = std::min<size_t>(wanted - stream.size(), idats[chunk].length - offset);
+      stream.append(reinterpret_cast<const char *>(idats[chunk].data + offset), take);
+      offset += take;
+      if (offset == idats[chunk].length) ++chunk, offset = 0;
+    }
+    return stream.size() == wanted;
+  };
+  if (!gather(2)) return false;
+  const uint8_t cmf = uint8_t(stream[0]), flg = uint8_t(stream[1]);
+  // Deflate with a 32 KiB window, no preset dictionary, a right header check.
+  if (cmf != 0x78 || (flg & 0x20) != 0 || (cmf * 256 + flg) % 31 != 0) return false;
+
+  z_stream z = {};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  std::vector<uint8_t> out(64 * 1024);
+  int status = Z_OK;
+  bool right = true;
+  while (right && status == Z_OK && chunk < idats.size()) {
+    z.next_in = const_cast<Bytef *>(idats[chunk].data + offset);
+    z.avail_in = uInt(idats[chunk].length - offset);
+    do {
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
+      status = inflate(&z, Z_NO_FLUSH);
+      right = (status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR) &&
+              rows->take(out.data(), out.size() - z.avail_out);
+    } while (right && status == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
+    offset = idats[chunk].length - z.avail_in;
+    if (offset == idats[chunk].length) ++chunk, offset = 0;
+    // No progress: right only when this chunk's bytes are used up.
+    if (status == Z_BUF_ERROR) {
+      right = right && z.avail_in == 0;
+      status = Z_OK;
+    }
+  }
+  inflateEnd(&z);
+  if (!right || status != Z_STREAM_END || rows->seen != rows->total) return false;
+  stream.clear();
+  return gather(4) && chunk == idats.size() &&
+         BigU32(reinterpret_cast<const uint8_t *>(stream.data())) == rows->adler;
+}
+
 // The first frame of any file the desktop's image loader takes, and whether it decoded; null
 // when it does not or when its DIB would pass the limit. The caller releases the loader.
 GdkPixbuf *LoadFrame(const uint8_t *bytes, size_t count, GdkPixbufLoader **r_loader) {
@@ -290,9 +394,63 @@ bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string
 
 bool QdClipboardImageFileDecodes(const uint8_t *bytes, size_t count) {
   if (count == 0) return false;
-  if (IsPngFile(bytes, count)) return PngFileToDibV5(bytes, count, nullptr);
+  if (IsPngFile(bytes, count))
+    return QdClipboardPlainPngDecodes(bytes, count) || PngFileToDibV5(bytes, count, nullptr);
   GdkPixbufLoader *loader = nullptr;
   const bool decodes = LoadFrame(bytes, count, &loader) != nullptr;
   g_object_unref(loader);
   return decodes;
+}
+
+bool QdClipboardPlainPngDecodes(const uint8_t *bytes, size_t count) {
+  if (!IsPngFile(bytes, count)) return false;
+  size_t at = 8;
+  PngChunk header;
+  if (!NextPngChunk(bytes, count, &at, &header) || header.type != PngType("IHDR") ||
+      header.length != 13)
+    return false;
+  const uint32_t width = BigU32(header.data), height = BigU32(header.data + 4);
+  const uint8_t depth = header.data[8], color = header.data[9];
+  uint32_t channels = 0;
+  const bool wide = depth == 8 || depth == 16;
+  if (color == PNG_COLOR_TYPE_GRAY && (wide || depth == 1 || depth == 2 || depth == 4))
+    channels = 1;
+  else if (color == PNG_COLOR_TYPE_GRAY_ALPHA && wide)
+    channels = 2;
+  else if (color == PNG_COLOR_TYPE_RGB && wide)
+    channels = 3;
+  else if (color == PNG_COLOR_TYPE_RGB_ALPHA && wide)
+    channels = 4;
+  // Else a palette, which the quick test leaves to the full decode, or no colour type at all.
+  // Compression, filter method and interlacing all 0; within the decoder's own limits and the
+  // DIB's.
+  if (channels == 0 || header.data[10] != 0 || header.data[11] != 0 || header.data[12] != 0 ||
+      width == 0 || height == 0 || width > PNG_USER_WIDTH_MAX || height > PNG_USER_HEIGHT_MAX ||
+      TooLarge(width, height))
+    return false;
+  PlainPngRows rows;
+  rows.row_bytes = 1 + (uint64_t(width) * channels * depth + 7) / 8;
+  rows.total = rows.row_bytes * height;
+
+  PngChunk chunk = {};
+  bool has_significant_bits = false;
+  std::vector<PngChunk> idats;
+  while (NextPngChunk(bytes, count, &at, &chunk) && chunk.type != PngType("IEND")) {
+    if (chunk.type == PngType("IDAT")) {
+      // Consecutive, none empty, none longer than the rows (well inside the decoder's limit).
+      if (chunk.length == 0 || chunk.length > rows.total ||
+          (!idats.empty() && idats.back().data + idats.back().length + 12 != chunk.data))
+        return false;
+      idats.push_back(chunk);
+    } else if (chunk.type == PngType("sBIT") && !has_significant_bits && idats.empty() &&
+               chunk.length == channels) {
+      for (uint32_t i = 0; i < channels; ++i)
+        if (chunk.data[i] == 0 || chunk.data[i] > depth) return false;
+      has_significant_bits = true;
+    } else {
+      return false;
+    }
+  }
+  return chunk.type == PngType("IEND") && chunk.length == 0 && at == count && !idats.empty() &&
+         InflatePlainPngRows(idats, &rows);
 }

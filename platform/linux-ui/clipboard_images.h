@@ -32,5 +32,14 @@ bool QdClipboardBitmapToDibV5(const QdGRaster &bitmap, std::string *r_dib);
 // decode, or when its DIB would pass 256 MiB. A PNG whose header reads decodes even when its
 // image data stops early; the rows it lacks are transparent.
 bool QdClipboardImageFileToDibV5(const uint8_t *bytes, size_t count, std::string *r_dib);
-// The same answer without the DIB: the file is decoded and its pixels dropped as they come.
+// The same answer without the DIB: the file is decoded and its pixels dropped as they come,
+// unless the quick test below is sure of it.
 bool QdClipboardImageFileDecodes(const uint8_t *bytes, size_t count);
+// A quick test that a PNG decodes, without rebuilding its rows, for the plainest files only:
+// true when the file is complete and without a palette or interlacing, holds only IHDR, at most
+// one well-formed sBIT before the image data, consecutive IDAT chunks and an empty IEND with
+// nothing after it, every CRC is right, the zlib stream (32 KiB window, no dictionary) is whole,
+// its Adler-32 right and exactly as long as the rows, every row's filter type is known, and the
+// picture is within the decoder's size limits and the DIB's. False says only that the full
+// decode must answer.
+bool QdClipboardPlainPngDecodes(const uint8_t *bytes, size_t count);

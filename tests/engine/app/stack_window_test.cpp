@@ -1,7 +1,8 @@
 // Stacks opening in windows of the headless device: styles from the mode and decorations,
 // reopening in the same mode, menus placed on their display, the modal loop, closing inside
 // the closing messages, iconifying, window shapes from an image, the window properties of an
-// open stack, the stack's rectangle and the window's (with a menu bar above the area).
+// open stack, the stack's rectangle and the window's (with a menu bar above the area), full
+// screen, and the stacks whose windows a moved window owns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -257,6 +258,75 @@ TEST_F(StackWindowTest, ALockedScreenHoldsTheReshapeUntilTheUpdate) {
   QdRedrawUpdateScreen();
   EXPECT_EQ(Config().width, 200u);
   EXPECT_EQ(Config().height, 150u);
+}
+
+// Full screen fits the rectangle asked for to the display (the headless one is 1920 x 1080):
+// mode "" takes the whole display, "noScale" centres the stack unscaled, the scaling modes keep
+// the stack's own rectangle; out of full screen the rectangle stays as asked.
+TEST_F(StackWindowTest, FullScreenFitsTheRectangleToTheDisplay) {
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  const QdRectangle asked{10, 20, 400, 300};
+  struct {
+    uint32_t mode;
+    bool fullscreen;
+    QdRectangle placed;
+  } cases[] = {
+      {1, true, {0, 0, 1920, 1080}},      // ""
+      {5, true, {760, 390, 400, 300}},    // "noScale"
+      {3, true, asked},                   // "letterbox"
+      {1, false, asked},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.fullscreen ? " full screen" : ""));
+    stack_->stackFlags = c.fullscreen ? stack_->stackFlags | kQdStackStateFullscreen
+                                      : stack_->stackFlags & ~kQdStackStateFullscreen;
+    stack_->viewFullscreenMode = c.mode;
+    stack_->setRectangle(QdRectangle{300, 300, 100, 100});
+    stack_->setRectangle(asked);
+    EXPECT_EQ(stack_->rect.x, c.placed.x);
+    EXPECT_EQ(stack_->rect.y, c.placed.y);
+    EXPECT_EQ(stack_->rect.width, c.placed.width);
+    EXPECT_EQ(stack_->rect.height, c.placed.height);
+    EXPECT_EQ(card_->rect.width, c.placed.width);
+  }
+}
+
+// A drawer's window belongs to its parent's: when the parent's window moves, the drawer takes
+// what its own window shows then ("moveStack" to its card); when the parent's window reports
+// the place it already had, the drawer is left as it is.
+TEST_F(StackWindowTest, AMovedWindowSyncsTheStacksItsWindowOwns) {
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  QdStack drawer;
+  drawer.setNameFromCString("Drawer");
+  drawer.rect = QdRectangle{0, 0, 200, 100};
+  auto *drawer_card = new WindowCard;
+  drawer_card->stack = &drawer;
+  drawer.appendCard(drawer_card);
+  drawer.currentCard = drawer_card;
+  ASSERT_EQ(drawer.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeDrawer, stack_, 0, 0), 1u);
+  auto configure = [&](uint32_t window, int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    device_->setWindowGeometry(window, x, y, width, height);
+    device_->postEvent(QdUiEvent{.kind = kQdUiEventConfigure, .window = window});
+    for (int i = 0; i < 2; ++i) gScreen->wait(0, true, false);
+  };
+  // The drawer's window has moved with its parent's by the time the parent's reports.
+  card_->geometry.clear();
+  drawer_card->geometry.clear();
+  device_->setWindowGeometry(drawer.window, 640, 210, 200, 100);
+  configure(stack_->window, 140, 110, 400, 300);
+  EXPECT_EQ(card_->geometry, (std::vector<std::string>{"moveStack 140 110"}));
+  EXPECT_EQ(drawer_card->geometry, (std::vector<std::string>{"moveStack 640 210"}));
+  EXPECT_EQ(drawer.rect.x, 640);
+
+  card_->geometry.clear();
+  drawer_card->geometry.clear();
+  device_->setWindowGeometry(drawer.window, 700, 250, 200, 100);
+  configure(stack_->window, 140, 110, 400, 300);
+  EXPECT_TRUE(card_->geometry.empty());
+  EXPECT_TRUE(drawer_card->geometry.empty());
+  EXPECT_EQ(drawer.rect.x, 640);
+  drawer.close();
+  drawer.destroyWindow();
 }
 
 class StackMenuBarTest : public StackWindowTest {

@@ -1,11 +1,13 @@
 // The version-5 DIB of an image file and the check that a file decodes: PNG files of every
 // colour type, depth and interlacing, whole, cut short and corrupt, give the answer and the
-// bytes the desktop's image loader gives; the companion an own item offers is made only when
-// read, with the same bytes.
+// bytes the desktop's image loader gives; the quick test of plain PNG files never changes an
+// answer; the companion an own item offers is made only when read, with the same bytes.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,141 @@ TEST(ClipboardImagesTest, PngFilesCutShortOrCorruptAnswerAsTheImageLoaderDoes) {
   // Both answers come up often enough to mean something.
   EXPECT_GT(decoded, 10);
   EXPECT_GT(refused, 10);
+}
+
+// PNG files put together chunk by chunk, so each can break one rule and still have right CRCs.
+std::string BigEndian(uint32_t value) {
+  return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string Chunk(const char *type, const std::string &data) {
+  const std::string typed = type + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()));
+  return BigEndian(uint32_t(data.size())) + typed + BigEndian(uint32_t(crc));
+}
+
+std::string Zlib(const std::string &raw) {
+  uLongf length = compressBound(uLong(raw.size()));
+  std::string out(length, '\0');
+  compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+            reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()), 9);
+  out.resize(length);
+  return out;
+}
+
+struct PlainPng {
+  uint32_t width = 7, height = 5;
+  uint8_t depth = 8, color = PNG_COLOR_TYPE_RGB_ALPHA, interlace = 0;
+  std::string before;  // chunks between IHDR and IDAT
+  std::string after;   // chunks between IDAT and IEND
+  std::string raw;     // the filtered rows; made by Rows() when empty
+  std::function<void(std::string *)> change_stream;  // applied to the zlib stream
+  size_t idat_size = 0;  // split the stream into IDATs of this size (0: one)
+  std::string tail;      // bytes after IEND
+
+  // Rows of bytes in short runs (so the stream is shorter than the rows, as the quick test
+  // wants), the rows with the filter types 0-4 in turn.
+  std::string Rows() const {
+    const int channels = color == PNG_COLOR_TYPE_GRAY ? 1 : color == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    const size_t row_bytes = (size_t(width) * channels * depth + 7) / 8;
+    std::string rows;
+    for (uint32_t y = 0; y < height; ++y) {
+      rows += char(y % 5);
+      for (size_t x = 0; x < row_bytes; ++x) rows += char(x / 8 * 31 + y * 7);
+    }
+    return rows;
+  }
+
+  std::string File() const {
+    std::string header = BigEndian(width) + BigEndian(height);
+    header += {char(depth), char(color), 0, 0, char(interlace)};
+    std::string stream = Zlib(raw.empty() ? Rows() : raw);
+    if (change_stream) change_stream(&stream);
+    std::string idats;
+    const size_t step = idat_size == 0 ? stream.size() : idat_size;
+    for (size_t at = 0; at < stream.size(); at += step) idats += Chunk("IDAT", stream.substr(at, step));
+    return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", header) + before + idats + after +
+           Chunk("IEND", "") + tail;
+  }
+};
+
+// The quick test takes only files it can be sure of; whatever it says, the answer to an add is
+// the full decode's, and a file it takes the full decode takes too.
+TEST(ClipboardImagesTest, TheQuickPngTestTakesOnlyPlainWholeFilesAndNeverChangesTheAnswer) {
+  const std::string palette(48, '\x40');
+  struct Case {
+    const char *name;
+    std::function<void(PlainPng *)> make;
+    bool quick;
+  } cases[] = {
+      {"plain", [](PlainPng *) {}, true},
+      {"with sBIT", [](PlainPng *p) { p->before = Chunk("sBIT", "\x08\x08\x05\x08"); }, true},
+      {"one-byte IDATs", [](PlainPng *p) { p->idat_size = 1; }, true},
+      {"grey of 1 bit",
+       [](PlainPng *p) { p->color = PNG_COLOR_TYPE_GRAY, p->depth = 1, p->width = 200; }, true},
+      {"rgb of 16 bits", [](PlainPng *p) { p->color = PNG_COLOR_TYPE_RGB, p->depth = 16; }, true},
+      {"unknown filter type",
+       [](PlainPng *p) {
+         p->raw = p->Rows();
+         p->raw[(p->raw.size() / 5) * 2] = 5;
+       },
+       false},
+      {"wrong Adler-32", [](PlainPng *p) { p->change_stream = [](std::string *z) { z->back() ^= 1; }; },
+       false},
+      {"a row short", [](PlainPng *p) { p->raw = p->Rows(), p->raw.resize(p->raw.size() / 5 * 4); },
+       false},
+      {"a byte too many", [](PlainPng *p) { p->raw = p->Rows() + '\0'; }, false},
+      {"bytes after the stream",
+       [](PlainPng *p) { p->change_stream = [](std::string *z) { *z += "xy"; }; }, false},
+      {"a 1 KiB window",
+       [](PlainPng *p) {
+         p->change_stream = [](std::string *z) {
+           (*z)[0] = 0x28;
+           (*z)[1] = char(31 - (0x28 * 256) % 31);
+         };
+       },
+       false},
+      {"bytes after IEND", [](PlainPng *p) { p->tail = "more"; }, false},
+      {"sBIT of 0", [](PlainPng *p) { p->before = Chunk("sBIT", std::string("\x08\x08\x00\x08", 4)); },
+       false},
+      {"sBIT past the depth", [](PlainPng *p) { p->before = Chunk("sBIT", "\x08\x09\x08\x08"); },
+       false},
+      {"two sBIT",
+       [](PlainPng *p) { p->before = Chunk("sBIT", "\x08\x08\x08\x08") + Chunk("sBIT", "\x08\x08\x08\x08"); },
+       false},
+      {"sBIT after IDAT", [](PlainPng *p) { p->after = Chunk("sBIT", "\x08\x08\x08\x08"); }, false},
+      {"gAMA", [](PlainPng *p) { p->before = Chunk("gAMA", BigEndian(45455)); }, false},
+      {"an unknown critical chunk", [](PlainPng *p) { p->before = Chunk("QDXX", "1"); }, false},
+      {"a palette",
+       [&](PlainPng *p) {
+         p->color = PNG_COLOR_TYPE_PALETTE;
+         p->before = Chunk("PLTE", palette);
+       },
+       false},
+      {"interlaced", [](PlainPng *p) { p->interlace = 1; }, false},
+      {"a depth RGBA lacks", [](PlainPng *p) { p->depth = 4; }, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PlainPng png;
+    c.make(&png);
+    const std::string file = png.File();
+    std::string dib;
+    const bool decodes = QdClipboardImageFileToDibV5(Bytes(file), file.size(), &dib);
+    const bool quick = QdClipboardPlainPngDecodes(Bytes(file), file.size());
+    EXPECT_EQ(quick, c.quick);
+    if (quick) EXPECT_TRUE(decodes);
+    EXPECT_EQ(QdClipboardImageFileDecodes(Bytes(file), file.size()), decodes);
+  }
+
+  // A CRC that is wrong anywhere, and a cut anywhere, leave the answer to the full decode.
+  const std::string whole = PlainPng().File();
+  for (size_t at = 8; at < whole.size(); ++at) {
+    std::string flipped = whole;
+    flipped[at] ^= 0x10;
+    EXPECT_FALSE(QdClipboardPlainPngDecodes(Bytes(flipped), flipped.size())) << "byte " << at;
+    EXPECT_FALSE(QdClipboardPlainPngDecodes(Bytes(whole), at)) << "cut at " << at;
+  }
 }
 
 TEST(ClipboardImagesTest, TheDibCompanionIsMadeWhenFirstReadWithTheSameBytes) {
