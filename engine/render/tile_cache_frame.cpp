@@ -389,14 +389,21 @@ struct TileBitmap {
     free(pixels);
   }
   // cleared: the pixels start transparent; otherwise the caller clears each tile before it
-  // draws there (nothing is drawn or read outside the region).
-  bool create(QdGIntegerRectangle box, QdGRegionRef region, bool cleared) {
+  // draws there (nothing is drawn or read outside the region). tiles: how many tiles the region
+  // joins; when they are as many as the box holds, the bitmap's edges are clip enough, as no
+  // pixel outside the tiles' cells is ever captured.
+  bool create(QdGIntegerRectangle box, QdGRegionRef region, uint32_t tiles, uint32_t tile_size,
+              bool cleared) {
     width = int32_t(box.width), height = int32_t(box.height);
     const size_t count = size_t(width) * height;
     pixels = static_cast<uint32_t *>(cleared ? calloc(count, 4) : malloc(count * 4));
     if (pixels == nullptr ||
         !QdGContextCreateWithPixels(width, height, uint32_t(width) * 4, pixels, true, &ctx))
       return false;
+    if (uint64_t(tiles) * tile_size * tile_size == count) {
+      QdGContextTranslateCTM(ctx, float(-box.x), float(-box.y));
+      return QdGContextIsValid(ctx);
+    }
     QdGRegionRef local = nullptr;
     if (!QdGRegionCopy(region, &local) || !QdGRegionTranslate(local, -box.x, -box.y)) {
       QdGRegionDestroy(local);
@@ -473,6 +480,17 @@ void CaptureTile(QdTileCache *cache, QdTileCacheTile &tile, const uint32_t *pixe
   cache->bytesInUse += t * t * 4;
 }
 
+// Tile rows are short: stores in line beat a call to memset for each.
+void ClearTile(uint32_t *pixels, int32_t stride_pixels, int32_t t) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t y = 0; y < t; y++) {
+    uint32_t *row = pixels + size_t(y) * stride_pixels;
+    int32_t x = 0;
+    for (; x + 4 <= t; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), zero);
+    for (; x < t; x++) row[x] = 0;
+  }
+}
+
 QdGIntegerRectangle TileRect(const QdTileCache *cache, const QdTileCacheTile &tile) {
   return {int32_t(tile.column * cache->tileSize), int32_t(tile.row * cache->tileSize),
           cache->tileSize, cache->tileSize};
@@ -496,7 +514,7 @@ void RenderSpriteGroup(QdTileCache *cache, const uint16_t *ids, uint32_t count) 
   bool ok = UnionOfTiles(cache, ids, count, -s.originX, -s.originY, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region, true) &&
+  ok = ok && bitmap.create(box, region, count, cache->tileSize, true) &&
        s.callback(s.context, bitmap.ctx, ToRectangle(box));
   cache->layerDraws++;
   QdGRegionDestroy(region);
@@ -535,7 +553,7 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
   bool ok = UnionOfTiles(cache, q.data(), uint32_t(q.size()), 0, 0, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region, false);
+  ok = ok && bitmap.create(box, region, uint32_t(q.size()), cache->tileSize, false);
   QdGRegionDestroy(region);
   if (!ok) return QdTileCacheInvalidate(cache);
   const int32_t t = int32_t(cache->tileSize);
@@ -554,8 +572,7 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
     while (!q.empty() && tiles[q.back()].lastLayer == i) {
       const QdTileCacheTile &tile = tiles[q.back()];
       q.pop_back();
-      if (cell_status(tile) < 2)
-        for (int32_t y = 0; y < t; y++) memset(tile_pixels(pixels, tile) + size_t(y) * bitmap.width, 0, size_t(t) * 4);
+      if (cell_status(tile) < 2) ClearTile(tile_pixels(pixels, tile), bitmap.width, t);
       cell_status(tile) = 2;
     }
     uint32_t f = q.empty() ? 0 : tiles[q.back()].lastLayer;
