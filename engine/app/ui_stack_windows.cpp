@@ -195,6 +195,9 @@ class UiStackWindows : public QdStackWindowServices {
     const bool ended = screen_->wait(10, true, true);
     return !ended || gQuitRequested != 0;
   }
+  void waitForScreen(double seconds, bool dispatch) override {
+    screen_->wait(seconds, dispatch, false);
+  }
   bool isQuitting() override { return gQuitRequested != 0; }
   void windowTakenOver(QdStack *oldStack, QdStack *newStack) override {
     if (gMouseStack.refersTo(oldStack)) gMouseStack = QdObjectHandle(newStack);

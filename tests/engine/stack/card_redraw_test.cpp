@@ -591,4 +591,37 @@ TEST_F(ObjectsIntersect, ASnapshotOfAClosedUnownedControlOpensItForTheDrawing) {
   QdGImageRelease(image);
 }
 
+// The display's wait a control's snapshot runs first, where pending updates are drawn: it may
+// run a script that deletes the control.
+class SettlingWindows : public QdStackWindowServices {
+ public:
+  void waitForScreen(double seconds, bool dispatch) override {
+    waits.push_back({seconds, dispatch});
+    if (victim != nullptr) delete victim;
+    victim = nullptr;
+  }
+  std::vector<std::pair<double, bool>> waits;
+  QdControl *victim = nullptr;
+};
+
+TEST_F(ObjectsIntersect, AControlsSnapshotLetsTheScreenSettleAndGivesNoneWhenThatDeletesIt) {
+  SettlingWindows windows;
+  QdStackWindowServices *saved = gStackWindowServices;
+  gStackWindowServices = &windows;
+  QdGImageRef card = QdObjectSnapshot(one_, nullptr, nullptr, 1, false);
+  EXPECT_TRUE(windows.waits.empty()) << "a card draws without waiting";
+  QdGImageRef picture = QdObjectSnapshot(control_, nullptr, nullptr, 1, false);
+  ASSERT_EQ(windows.waits.size(), 1u);
+  EXPECT_EQ(windows.waits[0], std::make_pair(0.0, true));
+  EXPECT_NE(picture, nullptr);
+  // A closed, unowned control is opened for the picture; the wait deletes it.
+  auto *loose = new ShapeControl({0, 0, 4, 4}, false, 255);
+  windows.victim = loose;
+  EXPECT_EQ(QdObjectSnapshot(loose, nullptr, nullptr, 1, false), nullptr);
+  EXPECT_EQ(windows.victim, nullptr);
+  gStackWindowServices = saved;
+  QdGImageRelease(card);
+  QdGImageRelease(picture);
+}
+
 }  // namespace
