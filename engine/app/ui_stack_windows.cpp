@@ -12,6 +12,12 @@
 
 namespace {
 
+// In full screen the window covers the display and the view fits the stack into it; otherwise
+// it is the stack's own rectangle.
+QdRectangle WindowRectOf(const QdStack *stack) {
+  return stack->viewFullscreenKnown ? stack->viewWindowRect : stack->rect;
+}
+
 enum : uint32_t {
   kFlagWindowManagerPlace = 0x100000,
   kFlagResizable = 0x1000000,
@@ -190,6 +196,13 @@ class UiStackWindows : public QdStackWindowServices {
     const QdDisplayInfo *display = screen_->getDisplayForRect(rect);
     return display != nullptr ? int32_t(display->index) + 1 : 0;
   }
+  bool getDisplayViewport(const QdRectangle &rect, QdRectangle *r_viewport) override {
+    const QdDisplayInfo *display = screen_->getDisplayForRect(rect);
+    if (display == nullptr) return false;
+    *r_viewport = screen_->getDisplayViewport(*display);
+    return true;
+  }
+  bool platformHandlesFullscreen() override { return screen_->platformHandlesFullscreen(); }
   bool runModalPass() override {
     QdInterfaceStateReset(false);
     const bool ended = screen_->wait(10, true, true);
@@ -264,7 +277,7 @@ uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
   // The shape decides whether the window shows per-pixel alpha.
   stack->loadWindowShape();
   QdUiWindowConfig config;
-  const QdRectangle screen_rect = logicalToScreenRect(stack->rect);
+  const QdRectangle screen_rect = logicalToScreenRect(WindowRectOf(stack));
   config.x = screen_rect.x;
   config.y = screen_rect.y;
   config.width = std::max<uint32_t>(screen_rect.width, 1);
@@ -314,7 +327,7 @@ void QdUiScreen::destroyStackWindow(QdStack *stack) {
 void QdUiScreen::syncStackWindow(QdStack *stack) {
   const uint32_t window = stack->window;
   if (window == 0) return;
-  const QdRectangle r = logicalToScreenRect(stack->rect);
+  const QdRectangle r = logicalToScreenRect(WindowRectOf(stack));
   const float scale = getPixelScale();
   device_->setWindowSizeLimits(
       window, uint32_t(stack->minWidth * scale), uint32_t(stack->minHeight * scale),

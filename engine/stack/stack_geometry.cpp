@@ -18,16 +18,20 @@ uint16_t Clamp16u(int64_t v) {
 
 }  // namespace
 
-void QdStack::setRectangle(const QdRectangle &rectangle) {
-  const uint16_t old_width = rect.width, old_height = rect.height;
+QdViewGeometryInput QdStack::getViewGeometryInput(const QdRectangle &requested) const {
   QdViewGeometryInput input = {};
-  input.requested = rectangle;
+  input.requested = requested;
   input.scaleFactor = float(scaleFactor);
   input.resizable = getFlag(kQdStackFlagSizes);
   input.maxWidth = maxWidth;
   input.maxHeight = maxHeight;
   input.mode = kQdFullscreenModeNone;
-  QdRectangle placed = QdStackComputeViewGeometry(input).adjusted;
+  return input;
+}
+
+void QdStack::setRectangle(const QdRectangle &rectangle) {
+  const uint16_t old_width = rect.width, old_height = rect.height;
+  QdRectangle placed = QdStackComputeViewGeometry(getViewGeometryInput(rectangle)).adjusted;
   if (placed.x != rect.x || placed.y != rect.y) setStateFlag(true, kQdStackStatePlaced);
   // The items go back to their unscrolled places before the scroll is forgotten.
   if (menuScroll != 0) shiftMenuControls(-menuScroll, false);

@@ -58,6 +58,12 @@ class QdStackWindowServices {
   virtual bool queryPointer(int32_t *r_x, int32_t *r_y) { return false; }
   // 1 + the index of the display holding most of the rectangle; 0 without displays.
   virtual int32_t getScreenNumber(const QdRectangle &rect) { return 0; }
+  // The viewport of the display holding most of the rectangle; false without displays.
+  virtual bool getDisplayViewport(const QdRectangle &rect, QdRectangle *r_viewport) {
+    return false;
+  }
+  // The platform shows stacks full screen by itself.
+  virtual bool platformHandlesFullscreen() { return false; }
   // One pass of a modal loop (a wait of up to 10 seconds); false when it was aborted.
   virtual bool runModalPass() { return true; }
   // The display's wait for that many seconds (0: only what is pending, such as the screen
