@@ -647,8 +647,9 @@ void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   std::sort(p.begin(), p.end(), [&](uint16_t a, uint16_t b) {
     return tiles[a].row != tiles[b].row ? tiles[a].row < tiles[b].row : tiles[a].column < tiles[b].column;
   });
+  const bool flushed = QdTileCacheIsFlushed(cache);
   auto renumber = [&](uint16_t layer) -> uint16_t {
-    return layer < cache->renumberingCount && !QdTileCacheIsFlushed(cache) ? cache->renumbering[layer] : layer;
+    return layer < cache->renumberingCount && !flushed ? cache->renumbering[layer] : layer;
   };
   // A frame whose layers kept their numbers changes no tile; with no new tile it files none.
   bool unchanged = true;
