@@ -186,6 +186,14 @@ bool CompositeRect(void *user, int32_t x, int32_t y, uint32_t pixel) {
   QdRectangle r = Clipped(c, x, y);
   if (r.height == 0) return true;
   uint32_t *row = Destination(c, r);
+  if ((pixel >> 24) == 255 && c->opacity == 255 &&
+      c->combiner == kQdOpaqueDestinationCombiners[kQdInkSrcCopy]) {
+    // An opaque colour laid over anything is the colour itself.
+    for (uint32_t i = 0; i < r.height; i++)
+      memcpy(reinterpret_cast<uint8_t *>(row) + ptrdiff_t(i) * c->raster.stride, c->solidRow,
+             size_t(r.width) * 4);
+    return true;
+  }
   for (uint32_t i = 0; i < r.height; i++)
     c->combiner(reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(row) + ptrdiff_t(i) * c->raster.stride),
                 int32_t(c->raster.stride), c->solidRow, c->tileSize * 4, r.width, 1,
