@@ -14,6 +14,12 @@
 
 namespace {
 
+// In full screen the window covers the display and the view fits the stack into it; otherwise
+// it is the stack's own rectangle.
+QdRectangle WindowRectOf(const QdStack *stack) {
+  return stack->viewFullscreenKnown ? stack->viewWindowRect : stack->rect;
+}
+
 enum : uint32_t {
   kFlagWindowManagerPlace = 0x100000,
   kFlagResizable = 0x1000000,
@@ -207,6 +213,9 @@ class UiStackWindows : public QdStackWindowServices {
     const bool ended = screen_->wait(10, true, true);
     return !ended || gQuitRequested != 0;
   }
+  void waitForScreen(double seconds, bool dispatch) override {
+    screen_->wait(seconds, dispatch, false);
+  }
   bool isQuitting() override { return gQuitRequested != 0; }
   void windowTakenOver(QdStack *oldStack, QdStack *newStack) override {
     if (gMouseStack.refersTo(oldStack)) gMouseStack = QdObjectHandle(newStack);
@@ -294,7 +303,7 @@ uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
   // The shape decides whether the window shows per-pixel alpha.
   stack->loadWindowShape();
   QdUiWindowConfig config;
-  const QdRectangle screen_rect = logicalToScreenRect(stack->rect);
+  const QdRectangle screen_rect = logicalToScreenRect(WindowRectOf(stack));
   config.x = screen_rect.x;
   config.y = screen_rect.y;
   config.width = std::max<uint32_t>(screen_rect.width, 1);
@@ -344,7 +353,7 @@ void QdUiScreen::destroyStackWindow(QdStack *stack) {
 void QdUiScreen::syncStackWindow(QdStack *stack) {
   const uint32_t window = stack->window;
   if (window == 0) return;
-  const QdRectangle r = logicalToScreenRect(stack->rect);
+  const QdRectangle r = logicalToScreenRect(WindowRectOf(stack));
   const float scale = getPixelScale();
   device_->setWindowSizeLimits(
       window, uint32_t(stack->minWidth * scale), uint32_t(stack->minHeight * scale),

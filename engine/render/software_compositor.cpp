@@ -5,7 +5,6 @@
 // wherever its layer blends source over at full opacity.
 #include "engine/render/software_compositor.h"
 
-#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -55,7 +54,7 @@ void Cleanup(void *user) {
 
 void Flushed(void *user) { ReleaseSpare(Context(user)); }
 
-bool AllocateTile(void *user, uint32_t size, const void *pixels, uint32_t stride,
+bool AllocateTile(void *user, uint32_t size, const void *pixels, uint32_t stride, bool opaque,
                   uint64_t *r_handle) {
   QdSoftwareCompositor *c = Context(user);
   const size_t bytes = size_t(size) * size * 4;
@@ -68,25 +67,10 @@ bool AllocateTile(void *user, uint32_t size, const void *pixels, uint32_t stride
     block = static_cast<uint8_t *>(malloc(bytes));
   }
   if (block == nullptr) return false;
-  // One pass copies the rows and folds their pixels into the AND of all of them.
-  __m128i lanes = _mm_set1_epi32(-1);
-  uint32_t all = ~0u;
-  for (uint32_t i = 0; i < size; i++) {
-    const uint32_t *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(pixels) +
-                                                             size_t(i) * stride);
-    uint32_t *to = reinterpret_cast<uint32_t *>(block + size_t(i) * size * 4);
-    uint32_t x = 0;
-    for (; x + 4 <= size; x += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), p);
-      lanes = _mm_and_si128(lanes, p);
-    }
-    for (; x < size; x++) all &= (to[x] = row[x]);
-  }
-  alignas(16) uint32_t folded[4];
-  _mm_store_si128(reinterpret_cast<__m128i *>(folded), lanes);
-  all &= folded[0] & folded[1] & folded[2] & folded[3];
-  *r_handle = reinterpret_cast<uintptr_t>(block) | ((all >> 24) == 255 ? kOpaqueBit : 0);
+  for (uint32_t i = 0; i < size; i++)
+    memcpy(block + size_t(i) * size * 4, static_cast<const uint8_t *>(pixels) + size_t(i) * stride,
+           size_t(size) * 4);
+  *r_handle = reinterpret_cast<uintptr_t>(block) | (opaque ? kOpaqueBit : 0);
   return true;
 }
 
@@ -202,6 +186,14 @@ bool CompositeRect(void *user, int32_t x, int32_t y, uint32_t pixel) {
   QdRectangle r = Clipped(c, x, y);
   if (r.height == 0) return true;
   uint32_t *row = Destination(c, r);
+  if ((pixel >> 24) == 255 && c->opacity == 255 &&
+      c->combiner == kQdOpaqueDestinationCombiners[kQdInkSrcCopy]) {
+    // An opaque colour laid over anything is the colour itself.
+    for (uint32_t i = 0; i < r.height; i++)
+      memcpy(reinterpret_cast<uint8_t *>(row) + ptrdiff_t(i) * c->raster.stride, c->solidRow,
+             size_t(r.width) * 4);
+    return true;
+  }
   for (uint32_t i = 0; i < r.height; i++)
     c->combiner(reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(row) + ptrdiff_t(i) * c->raster.stride),
                 int32_t(c->raster.stride), c->solidRow, c->tileSize * 4, r.width, 1,

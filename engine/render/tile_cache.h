@@ -30,8 +30,9 @@ struct QdTileCacheCompositor {
   void (*flushHook)(void *user);
   bool (*renderBeginHook)(void *user);
   bool (*renderEndHook)(void *user);
+  // opaque: every pixel of the tile has alpha 255.
   bool (*allocateTile)(void *user, uint32_t size, const void *pixels, uint32_t stride,
-                       uint64_t *r_handle);
+                       bool opaque, uint64_t *r_handle);
   void (*deallocateTile)(void *user, uint64_t handle);
   bool (*beginFrame)(void *user, QdStackSurface *surface, QdGRegionRef region);
   bool (*endFrame)(void *user, QdStackSurface *surface);

@@ -389,14 +389,21 @@ struct TileBitmap {
     free(pixels);
   }
   // cleared: the pixels start transparent; otherwise the caller clears each tile before it
-  // draws there (nothing is drawn or read outside the region).
-  bool create(QdGIntegerRectangle box, QdGRegionRef region, bool cleared) {
+  // draws there (nothing is drawn or read outside the region). tiles: how many tiles the region
+  // joins; when they are as many as the box holds, the bitmap's edges are clip enough, as no
+  // pixel outside the tiles' cells is ever captured.
+  bool create(QdGIntegerRectangle box, QdGRegionRef region, uint32_t tiles, uint32_t tile_size,
+              bool cleared) {
     width = int32_t(box.width), height = int32_t(box.height);
     const size_t count = size_t(width) * height;
     pixels = static_cast<uint32_t *>(cleared ? calloc(count, 4) : malloc(count * 4));
     if (pixels == nullptr ||
         !QdGContextCreateWithPixels(width, height, uint32_t(width) * 4, pixels, true, &ctx))
       return false;
+    if (uint64_t(tiles) * tile_size * tile_size == count) {
+      QdGContextTranslateCTM(ctx, float(-box.x), float(-box.y));
+      return QdGContextIsValid(ctx);
+    }
     QdGRegionRef local = nullptr;
     if (!QdGRegionCopy(region, &local) || !QdGRegionTranslate(local, -box.x, -box.y)) {
       QdGRegionDestroy(local);
@@ -416,43 +423,72 @@ QdRectangle ToRectangle(QdGIntegerRectangle r) {
           uint16_t(std::min<uint32_t>(r.width, 65535)), uint16_t(std::min<uint32_t>(r.height, 65535))};
 }
 
-// Solid when every pixel is equal; otherwise stored by the compositor within the budget.
+// Solid when every pixel is equal; otherwise stored by the compositor within the budget. The
+// scan stops at the first row that shows the tile both uneven and translucent: nothing after
+// it can change what is stored. It takes the rows from both ends inwards, as a control's edge
+// that crosses the tile mostly lies nearer one end than the middle.
 void CaptureTile(QdTileCache *cache, QdTileCacheTile &tile, const uint32_t *pixels,
                  uint32_t stride_pixels) {
   const uint32_t t = cache->tileSize;
-  uint32_t any = 0, all = ~0u;
-  __m128i any_lanes = _mm_setzero_si128(), all_lanes = _mm_set1_epi32(-1);
-  for (uint32_t y = 0; y < t; y++) {
+  const uint32_t first = pixels[0];
+  const __m128i first_lanes = _mm_set1_epi32(int32_t(first));
+  const __m128i alphas = _mm_set1_epi32(int32_t(0xff000000));
+  __m128i same_lanes = _mm_set1_epi32(-1), all_lanes = _mm_set1_epi32(-1);
+  bool same = true;
+  uint32_t all = ~0u;
+  for (uint32_t i = 0; i < t; i++) {
+    const uint32_t y = (i & 1) == 0 ? i / 2 : t - 1 - i / 2;
     const uint32_t *row = pixels + size_t(y) * stride_pixels;
     uint32_t x = 0;
     for (; x + 8 <= t; x += 8) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x + 4));
-      any_lanes = _mm_or_si128(any_lanes, _mm_or_si128(a, b));
+      same_lanes = _mm_and_si128(same_lanes, _mm_and_si128(_mm_cmpeq_epi32(a, first_lanes),
+                                                           _mm_cmpeq_epi32(b, first_lanes)));
       all_lanes = _mm_and_si128(all_lanes, _mm_and_si128(a, b));
     }
-    for (; x < t; x++) any |= row[x], all &= row[x];
+    for (; x < t; x++) same = same && row[x] == first, all &= row[x];
+    same = same && _mm_movemask_epi8(same_lanes) == 0xffff;
+    const bool opaque = (all >> 24) == 255 &&
+                        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all_lanes, alphas),
+                                                          alphas)) == 0xffff;
+    if (!same && !opaque) {
+      all = 0;
+      break;
+    }
   }
-  alignas(16) uint32_t any_words[4], all_words[4];
-  _mm_store_si128(reinterpret_cast<__m128i *>(any_words), any_lanes);
+  alignas(16) uint32_t all_words[4];
   _mm_store_si128(reinterpret_cast<__m128i *>(all_words), all_lanes);
-  for (int i = 0; i < 4; i++) any |= any_words[i], all &= all_words[i];
+  for (int i = 0; i < 4; i++) all &= all_words[i];
   cache->tilesRendered++;
-  if (any == all) {
+  if (same) {
     tile.solid = 1;
-    tile.alphaClass = uint8_t(any >> 24);
-    tile.content = any;
+    tile.alphaClass = uint8_t(first >> 24);
+    tile.content = first;
     return;
   }
   if (!QdTileCacheEnsureSpace(cache)) return;
   tile.solid = 0;
-  tile.alphaClass = (all >> 24) == 255 ? 255 : 127;
+  const bool opaque = (all >> 24) == 255;
+  tile.alphaClass = opaque ? 255 : 127;
   uint64_t handle = 0;
   if (cache->compositor.allocateTile == nullptr ||
-      !cache->compositor.allocateTile(cache->compositor.user, t, pixels, stride_pixels * 4, &handle))
+      !cache->compositor.allocateTile(cache->compositor.user, t, pixels, stride_pixels * 4, opaque,
+                                      &handle))
     return QdTileCacheInvalidate(cache);
   tile.content = handle;
   cache->bytesInUse += t * t * 4;
+}
+
+// Tile rows are short: stores in line beat a call to memset for each.
+void ClearTile(uint32_t *pixels, int32_t stride_pixels, int32_t t) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t y = 0; y < t; y++) {
+    uint32_t *row = pixels + size_t(y) * stride_pixels;
+    int32_t x = 0;
+    for (; x + 4 <= t; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), zero);
+    for (; x < t; x++) row[x] = 0;
+  }
 }
 
 QdGIntegerRectangle TileRect(const QdTileCache *cache, const QdTileCacheTile &tile) {
@@ -478,7 +514,7 @@ void RenderSpriteGroup(QdTileCache *cache, const uint16_t *ids, uint32_t count) 
   bool ok = UnionOfTiles(cache, ids, count, -s.originX, -s.originY, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region, true) &&
+  ok = ok && bitmap.create(box, region, count, cache->tileSize, true) &&
        s.callback(s.context, bitmap.ctx, ToRectangle(box));
   cache->layerDraws++;
   QdGRegionDestroy(region);
@@ -517,7 +553,7 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
   bool ok = UnionOfTiles(cache, q.data(), uint32_t(q.size()), 0, 0, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
   TileBitmap bitmap;
-  ok = ok && bitmap.create(box, region, false);
+  ok = ok && bitmap.create(box, region, uint32_t(q.size()), cache->tileSize, false);
   QdGRegionDestroy(region);
   if (!ok) return QdTileCacheInvalidate(cache);
   const int32_t t = int32_t(cache->tileSize);
@@ -536,8 +572,7 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
     while (!q.empty() && tiles[q.back()].lastLayer == i) {
       const QdTileCacheTile &tile = tiles[q.back()];
       q.pop_back();
-      if (cell_status(tile) < 2)
-        for (int32_t y = 0; y < t; y++) memset(tile_pixels(pixels, tile) + size_t(y) * bitmap.width, 0, size_t(t) * 4);
+      if (cell_status(tile) < 2) ClearTile(tile_pixels(pixels, tile), bitmap.width, t);
       cell_status(tile) = 2;
     }
     uint32_t f = q.empty() ? 0 : tiles[q.back()].lastLayer;
@@ -612,8 +647,9 @@ void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   std::sort(p.begin(), p.end(), [&](uint16_t a, uint16_t b) {
     return tiles[a].row != tiles[b].row ? tiles[a].row < tiles[b].row : tiles[a].column < tiles[b].column;
   });
+  const bool flushed = QdTileCacheIsFlushed(cache);
   auto renumber = [&](uint16_t layer) -> uint16_t {
-    return layer < cache->renumberingCount && !QdTileCacheIsFlushed(cache) ? cache->renumbering[layer] : layer;
+    return layer < cache->renumberingCount && !flushed ? cache->renumbering[layer] : layer;
   };
   // A frame whose layers kept their numbers changes no tile; with no new tile it files none.
   bool unchanged = true;
@@ -734,11 +770,16 @@ bool WalkCommands(const QdTileCache *cache, Tile &&tile_visit, Begin &&begin_vis
   return true;
 }
 
-bool CompositeCommands(QdTileCache *cache) {
+// Tiles wholly outside the area (device pixels) are passed over: the compositor, clipped to
+// what it locked within the area, would blend nothing of them.
+bool CompositeCommands(QdTileCache *cache, const QdTileCacheRectangle &area) {
   const QdTileCacheCompositor &c = cache->compositor;
+  const int64_t t = cache->tileSize;
+  const int64_t right = int64_t(area.x) + area.width, bottom = int64_t(area.y) + area.height;
   return WalkCommands(
       cache,
       [&](int32_t x, int32_t y, const QdTileCacheTile &tile, const Section &) {
+        if (x + t <= area.x || y + t <= area.y || x >= right || y >= bottom) return true;
         if (!tile.solid) return c.compositeTile == nullptr || c.compositeTile(c.user, x, y, tile.content);
         return tile.alphaClass == 0 || c.compositeRect == nullptr ||
                c.compositeRect(c.user, x, y, uint32_t(tile.content));
@@ -754,7 +795,10 @@ bool CompositeCommands(QdTileCache *cache) {
 bool QdTileCacheComposite(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region) {
   const QdTileCacheCompositor &c = cache->compositor;
   if (c.beginFrame != nullptr && !c.beginFrame(c.user, surface, region)) return false;
-  if (!CompositeCommands(cache)) return false;
+  const QdGIntegerRectangle bounds = QdGRegionGetBounds(region);
+  if (!CompositeCommands(cache, {bounds.x, bounds.y, int32_t(std::min<uint32_t>(bounds.width, INT32_MAX)),
+                                 int32_t(std::min<uint32_t>(bounds.height, INT32_MAX))}))
+    return false;
   return c.endFrame == nullptr || c.endFrame(c.user, surface);
 }
 
@@ -765,7 +809,8 @@ bool QdTileCacheSnapshot(QdTileCache *cache, QdRectangle rect, QdGImageRef *r_im
   QdGRaster raster = {kQdGRasterFormatXRGB, rect.width, rect.height, uint32_t(rect.width) * 4,
                       malloc(size_t(rect.width) * rect.height * 4)};
   if (raster.pixels == nullptr) return false;
-  if (!c.beginSnapshot(c.user, rect, raster) || !CompositeCommands(cache) ||
+  if (!c.beginSnapshot(c.user, rect, raster) ||
+      !CompositeCommands(cache, {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX, INT32_MAX}) ||
       !c.endSnapshot(c.user, rect, raster)) {
     free(raster.pixels);
     return false;

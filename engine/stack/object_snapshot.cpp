@@ -1,6 +1,8 @@
 // A picture of an object as it would be drawn: a card with its background and controls, a
 // control alone (with its focus border and, when asked, what its bitmap effects paint), into a
-// new image of the size asked. A closed object is opened for the drawing and closed again.
+// new image of the size asked. A closed object is opened for the drawing and closed again. A
+// control's picture waits for the screen to settle first; an object that the wait deleted
+// gives no picture.
 #include <math.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "engine/stack/card_render.h"
 #include "engine/stack/object_drawing.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stack_window.h"
 
 QdGImageRef QdObjectSnapshot(QdObject *object, const QdRectangle *clip, const QdPoint *size,
                              float scale, bool withEffects) {
@@ -46,12 +49,14 @@ QdGImageRef QdObjectSnapshot(QdObject *object, const QdRectangle *clip, const Qd
       borrowed_owner = true;
     }
   }
-  std::vector<QdObject *> opened;
+  QdObjectHandle self(object);
+  std::vector<QdObjectHandle> opened;
   for (QdObject *o = object; o != nullptr && o->getOpenCount() == 0 &&
                              o->getChunkType() != kQdChunkTypeStack;
        o = o->parent.get())
-    opened.push_back(o);
-  for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->open();
+    opened.emplace_back(o);
+  for (auto it = opened.rbegin(); it != opened.rend(); ++it) it->get()->open();
+  bool drawn = true;
   {
     QdSnapshotGraphicsContext context(gcontext);
     context.clipToRect(area);
@@ -67,22 +72,29 @@ QdGImageRef QdObjectSnapshot(QdObject *object, const QdRectangle *clip, const Qd
       context.setFunction(29);
       // A player shown in a native view draws nothing into a picture until it is told.
       gPlayerServices->sync(object->getStack().get(), &context);
+      // Pending updates are drawn and native views settle before the picture is taken.
+      gStackWindowServices->waitForScreen(0, true);
+      drawn = self.isValid();
       // A layer with effects that could not begin draws nothing and has no end.
-      bool begun = true;
-      if (withEffects && control->bitmapEffects != nullptr)
+      bool begun = false;
+      if (drawn && withEffects && control->bitmapEffects != nullptr) {
         begun = context.beginWithEffects(control->bitmapEffects, control->rect);
-      else
+      } else if (drawn) {
         context.begin(false);
+        begun = true;
+      }
       if (begun) {
         control->draw(&context, area, true, false);
         context.end();
       }
     }
   }
-  for (QdObject *o : opened) o->close();
-  if (borrowed_owner) object->parent = QdObjectHandle();
+  // What the wait deleted is not closed again.
+  for (QdObjectHandle &o : opened)
+    if (QdObject *still = o.get()) still->close();
+  if (borrowed_owner && drawn) object->parent = QdObjectHandle();
   QdGImageRef image = nullptr;
-  if (!QdGContextCopyImage(gcontext, &image)) image = nullptr;
+  if (!drawn || !QdGContextCopyImage(gcontext, &image)) image = nullptr;
   QdGContextRelease(gcontext);
   return image;
 }

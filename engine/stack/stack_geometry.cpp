@@ -35,21 +35,27 @@ void SyncChildWindowStacks(QdStack *parent) {
 
 }  // namespace
 
-void QdStack::setRectangle(const QdRectangle &rectangle) {
-  const uint16_t old_width = rect.width, old_height = rect.height;
+QdViewGeometryInput QdStack::getViewGeometryInput(const QdRectangle &requested) const {
   QdViewGeometryInput input = {};
-  input.requested = rectangle;
+  input.requested = requested;
   input.scaleFactor = float(scaleFactor);
   input.resizable = getFlag(kQdStackFlagSizes);
   input.maxWidth = maxWidth;
   input.maxHeight = maxHeight;
   input.mode = int32_t(viewFullscreenMode);
-  // Full screen fits the stack to the display that holds most of its window as it would be.
+  // Full screen fits the stack to the display that holds most of its window as it would be;
+  // without such a display the stack keeps its own view.
   if (isFullscreenInForce() &&
       gStackWindowServices->getDisplayViewport(QdStackComputeViewGeometry(input).window,
-                                               &input.displayViewport))
+                                               &input.displayViewport) &&
+      input.displayViewport.width != 0 && input.displayViewport.height != 0)
     input.fullscreen = true;
-  QdRectangle placed = QdStackComputeViewGeometry(input).adjusted;
+  return input;
+}
+
+void QdStack::setRectangle(const QdRectangle &rectangle) {
+  const uint16_t old_width = rect.width, old_height = rect.height;
+  QdRectangle placed = QdStackComputeViewGeometry(getViewGeometryInput(rectangle)).adjusted;
   if (placed.x != rect.x || placed.y != rect.y) setStateFlag(true, kQdStackStatePlaced);
   // The items go back to their unscrolled places before the scroll is forgotten.
   if (menuScroll != 0) shiftMenuControls(-menuScroll, false);
@@ -71,11 +77,6 @@ void QdStack::setRectangle(const QdRectangle &rectangle) {
     }
   }
   if (currentCard != nullptr) resizeStep(old_width, old_height);
-}
-
-bool QdStack::isFullscreenInForce() const {
-  return (stackFlags & kQdStackStateFullscreen) != 0 ||
-         gStackWindowServices->platformHandlesFullscreen();
 }
 
 void QdStack::applyPendingReshape() {

@@ -20,6 +20,7 @@ class QdChunk;
 class QdExecContext;
 class QdExpression;
 struct QdUiWindowShape;
+struct QdViewGeometryInput;
 
 // Persistent flag bits of stacks.
 enum : uint32_t {
@@ -207,6 +208,30 @@ class QdStack : public QdObject {
   // Every font of the stack made again from its owner's, heard by its objects and redrawn:
   // after the font files, the printer or the scaling changed.
   void refreshFonts();
+  // Runs the change; when it changed whether an open stack's text is laid out in ideal
+  // metrics, the fonts are made again.
+  template <class Change>
+  void changeFontScaling(Change &&change) {
+    const bool scaled = usesScaledFonts();
+    change();
+    if (openCount != 0 && usesScaledFonts() != scaled) refreshFonts();
+  }
+
+  // What the view is computed from for the requested rectangle: in full screen, the display
+  // holding the stack and the full-screen mode.
+  QdViewGeometryInput getViewGeometryInput(const QdRectangle &requested) const;
+  // Full screen (stack_fullscreen.cpp). In force while the fullscreen flag is set or the
+  // platform takes full screen over itself.
+  bool isFullscreenInForce() const;
+  // The view for the stack's rectangle: in full screen the window covers the display holding
+  // the stack and the mode fits the stack into it. A changed view redraws the whole stack and
+  // a changed window rectangle goes to the window.
+  void recomputeView();
+  // After the fullscreen flag changed: the window is built again (its fonts made again when
+  // fontsChanged and the stack is open) and the view recomputed.
+  void setViewFullscreen(bool fontsChanged);
+  // Stores the mode and recomputes the view.
+  void setFullscreenMode(uint32_t mode);
 
   uint32_t allocateObjectId() { return ++id; }
   // This stack when the chunk type is a stack's and the id is its id, or (when allowed) its
@@ -337,8 +362,6 @@ class QdStack : public QdObject {
   // open stack whose window this one's owns (sheets, drawers) takes what its own window shows
   // in the same way, with "moveStack".
   void syncFromView(const QdRectangle &shown, bool sendMove);
-  // Full screen is on, or the platform itself shows the stack full screen.
-  bool isFullscreenInForce() const;
   // Under a screen lock the current card takes the stack's size (its height grown by the
   // vertical scroll); when that changed, "resizeStack" goes to it with the new width and
   // height and the old ones given.
@@ -678,6 +701,15 @@ class QdStack : public QdObject {
   bool deferScreenUpdates = false;
   // How full screen fits the stack to the display; 1 is none.
   uint32_t viewFullscreenMode = 1;
+  // The view in full screen: the window's rectangle on the screen, the part of the stack it
+  // shows and the transform from stack to window coordinates; known only while full screen
+  // is in force on a display.
+  bool viewFullscreenKnown = false;
+  QdRectangle viewWindowRect = {0, 0, 0, 0};
+  QdRectangle viewVisibleRect = {0, 0, 0, 0};
+  QdGAffineTransform viewFullscreenTransform = {1, 0, 0, 1, 0, 0};
+  // The next rebuild of the window makes the fonts again.
+  bool windowNeedsRecreate = false;
   double scaleFactor = 1.0;
   // Read from a url or from data: it loads no externals, and its opening messages run only in
   // an engine that denies no security category.

@@ -44,10 +44,8 @@ QdStack *Self(void *reference) {
 // Printer fonts are made anew for an open stack whose text metrics the change alters.
 void SetFormatForPrinting(QdExecContext *, void *reference, const void *value) {
   QdStack *stack = Self(reference);
-  const bool scaled = stack->usesScaledFonts();
-  if (stack->changeFlag(*static_cast<const bool *>(value), kQdStackFlagFormatForPrinting) &&
-      stack->getOpenCount() != 0 && stack->usesScaledFonts() != scaled)
-    stack->refreshFonts();
+  stack->changeFontScaling(
+      [&] { stack->changeFlag(*static_cast<const bool *>(value), kQdStackFlagFormatForPrinting); });
 }
 
 // A stack the dispatcher holds is a main stack; without a dispatcher, a stack owned by no

@@ -22,8 +22,13 @@ QdGIntegerRectangle ToInteger(const QdRectangle &r) {
   return QdGIntegerRectangle{r.x, r.y, r.width, r.height};
 }
 
-// The window's size: the stack's size at its scale.
+// The window's size: the display's in full screen, else the stack's size at its scale.
 void WindowSize(QdStack *stack, uint32_t *r_width, uint32_t *r_height) {
+  if (stack->viewFullscreenKnown) {
+    *r_width = stack->viewWindowRect.width;
+    *r_height = stack->viewWindowRect.height;
+    return;
+  }
   const QdRectangle window = QdRectangleTransform(
       QdRectangle{0, 0, stack->rect.width, stack->rect.height},
       QdGAffineTransformMakeScale(float(stack->scaleFactor), float(stack->scaleFactor)));
@@ -206,14 +211,19 @@ bool QdStackSetCompositorType(QdStack *stack, uint32_t type, uint32_t tileSize,
     QdTileCacheSetTileSize(view->tileCache, tileSize);
     QdTileCacheSetCacheLimit(view->tileCache, cacheLimit);
     QdTileCacheSetCompositorType(view->tileCache, type);
-    uint32_t width, height;
-    WindowSize(stack, &width, &height);
-    QdTileCacheSetViewport(view->tileCache,
-                           QdRectangle{0, 0, uint16_t(width * view->deviceScale),
-                                       uint16_t(height * view->deviceScale)});
+    QdStackUpdateTileCacheViewport(stack);
   }
   stack->redrawAll();
   return true;
+}
+
+void QdStackUpdateTileCacheViewport(QdStack *stack) {
+  QdStackView *view = stack->view;
+  if (view == nullptr || view->tileCache == nullptr) return;
+  uint32_t width, height;
+  WindowSize(stack, &width, &height);
+  QdTileCacheSetViewport(view->tileCache, QdRectangle{0, 0, uint16_t(width * view->deviceScale),
+                                                      uint16_t(height * view->deviceScale)});
 }
 
 QdTileCache *QdStackGetTileCache(QdStack *stack) {
@@ -333,8 +343,11 @@ void QdStackViewInstallRedrawServices() {
   gRedrawServices = &gStackRedrawServices;
 }
 
-// A card point moved up by the scroll, then scaled.
+// A card point moved up by the scroll, then scaled (in full screen, fitted to the display).
 QdGAffineTransform QdStack::getViewTransform() const {
+  if (viewFullscreenKnown)
+    return QdGAffineTransformConcat(viewFullscreenTransform,
+                                    QdGAffineTransformMakeTranslation(0, float(-verticalScroll)));
   const float s = float(scaleFactor);
   return QdGAffineTransformScale(QdGAffineTransformMakeTranslation(0, float(-verticalScroll)), s,
                                  s);

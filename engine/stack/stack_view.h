@@ -78,6 +78,8 @@ QdStackView *QdStackGetView(QdStack *stack);
 bool QdStackSetCompositorType(QdStack *stack, uint32_t type, uint32_t tileSize,
                               uint32_t cacheLimit);
 QdTileCache *QdStackGetTileCache(QdStack *stack);
+// The tile cache's viewport follows the window's size in device pixels.
+void QdStackUpdateTileCacheViewport(QdStack *stack);
 // The window surface as a raster, sized to the stack's window (made or resized as needed).
 bool QdStackGetSurfaceRaster(QdStack *stack, QdGRaster *r_raster);
 // The card's look in the rectangle (card coordinates) as a new image, from the tile cache or

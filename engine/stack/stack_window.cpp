@@ -232,6 +232,11 @@ void QdStack::updateWindow() {
   destroyWindow();
   const uint32_t style = getFlags() & kQdStackFlagStyleMask;
   if (style != 0 && openCount != 0) mode = QdStackMode(style + 2);
+  recomputeView();
+  if (windowNeedsRecreate) {
+    windowNeedsRecreate = false;
+    refreshFonts();
+  }
   window = gStackWindowServices->realizeWindow(this);
   gStackWindowServices->syncWindow(this);
   setStateFlag(true, kQdStackStateTitleStale);

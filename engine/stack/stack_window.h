@@ -70,6 +70,9 @@ class QdStackWindowServices {
   virtual bool getShownRectangle(QdStack *stack, QdRectangle *r_shown) { return false; }
   // One pass of a modal loop (a wait of up to 10 seconds); false when it was aborted.
   virtual bool runModalPass() { return true; }
+  // The display's wait for that many seconds (0: only what is pending, such as the screen
+  // update and native views settling), dispatching messages or not.
+  virtual void waitForScreen(double seconds, bool dispatch) {}
   virtual bool isQuitting() { return false; }
   // The new stack shows in the old one's window: what followed the old one follows it.
   virtual void windowTakenOver(QdStack *oldStack, QdStack *newStack) {}

@@ -263,8 +263,9 @@ void SetIgnoreMouseEvents(QdExecContext *, void *reference, const void *value) {
     gStackWindowServices->updateWindowStyle(stack);
 }
 
-// Full screen. Where it changes whether the text is laid out in ideal metrics, the fonts of an
-// open stack are made anew.
+// Full screen: starting or ending it builds the window again and fits the view to the display;
+// where it changes whether the text is laid out in ideal metrics, the fonts of an open stack are
+// made anew.
 void GetFullscreen(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = (Self(reference)->stackFlags & kQdStackStateFullscreen) != 0;
 }
@@ -278,10 +279,12 @@ void SetFullscreen(QdExecContext *, void *reference, const void *value) {
     stack->lastRectangle = stack->rect;
   else
     stack->rect = stack->lastRectangle;
-  const bool scaled = stack->usesScaledFonts();
-  stack->stackFlags = on ? stack->stackFlags | kQdStackStateFullscreen
-                         : stack->stackFlags & ~kQdStackStateFullscreen;
-  if (stack->getOpenCount() != 0 && stack->usesScaledFonts() != scaled) stack->refreshFonts();
+  stack->changeFontScaling([&] {
+    const bool scaled = stack->usesScaledFonts();
+    stack->stackFlags = on ? stack->stackFlags | kQdStackStateFullscreen
+                           : stack->stackFlags & ~kQdStackStateFullscreen;
+    stack->setViewFullscreen(stack->usesScaledFonts() != scaled);
+  });
 }
 
 const QdExecEnumEntry kFullscreenModes[] = {
@@ -298,9 +301,10 @@ void GetFullscreenMode(QdExecContext *, void *reference, void *r_value) {
 
 void SetFullscreenMode(QdExecContext *, void *reference, const void *value) {
   QdStack *stack = Self(reference);
-  const bool scaled = stack->usesScaledFonts();
-  stack->viewFullscreenMode = *static_cast<const uint32_t *>(value);
-  if (stack->getOpenCount() != 0 && stack->usesScaledFonts() != scaled) stack->refreshFonts();
+  const uint32_t mode = *static_cast<const uint32_t *>(value);
+  stack->changeFontScaling([&] {
+    if (mode != stack->viewFullscreenMode) stack->setFullscreenMode(mode);
+  });
 }
 
 // Size limits: a minimum above the maximum raises the maximum, and the other way round.

@@ -434,4 +434,38 @@ TEST(TileCache, SoftwareCompositorClipsHalfOutsideTiles) {
   EXPECT_FALSE(scene.surface.composite(scene.cache, {100, 100, 10, 10}));
 }
 
+// A tile is judged by every one of its rows, also the one its scan reaches last (the middle):
+// a single pixel there makes it a stored tile rather than a clear one, and a single clear row
+// there makes it blended rather than copied over what the window shows.
+TEST(TileCache, ATilesMiddleRowDecidesWhetherItIsSolidAndWhetherItIsOpaque) {
+  constexpr uint32_t kBlue = 0xff0000ff;
+  struct Case {
+    const char *name;
+    std::vector<QdTileCacheRectangle> fills;
+    uint32_t middle, elsewhere;  // pixels at (5, 16) and at (5, 3) after compositing
+  };
+  const Case cases[] = {
+      {"one pixel in row 16", {{5, 16, 1, 1}}, kRed, kBlue},
+      {"red but row 16", {{0, 0, 32, 16}, {0, 17, 32, 15}}, kBlue, kRed},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene(32, 32);
+    std::vector<Layer *> layers;
+    for (const QdTileCacheRectangle &fill : c.fills)
+      layers.push_back(new Layer(fill, kRed, false));
+    std::fill(scene.surface.pixels.begin(), scene.surface.pixels.end(), kBlue);
+    // With nothing below, a break settles the layers' run as a tile blended over the window.
+    QdTileCacheBeginFrame(scene.cache);
+    for (Layer *l : layers) QdTileCacheRenderScenery(scene.cache, l->record);
+    QdTileCacheBreakRuns(scene.cache, {0, 0, 32, 32});
+    QdTileCacheEndFrame(scene.cache);
+    ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+    ASSERT_TRUE(scene.composite());
+    EXPECT_EQ(scene.surface.getPixel(5, 16), c.middle);
+    EXPECT_EQ(scene.surface.getPixel(5, 3), c.elsewhere);
+    for (Layer *l : layers) delete l;
+  }
+}
+
 }  // namespace

@@ -591,4 +591,91 @@ TEST_F(ObjectsIntersect, ASnapshotOfAClosedUnownedControlOpensItForTheDrawing) {
   QdGImageRelease(image);
 }
 
+// The display's wait a control's snapshot runs first, where pending updates are drawn: it may
+// run a script that deletes the control.
+class SettlingWindows : public QdStackWindowServices {
+ public:
+  void waitForScreen(double seconds, bool dispatch) override {
+    waits.push_back({seconds, dispatch});
+    if (victim != nullptr) delete victim;
+    victim = nullptr;
+  }
+  std::vector<std::pair<double, bool>> waits;
+  QdControl *victim = nullptr;
+};
+
+TEST_F(ObjectsIntersect, AControlsSnapshotLetsTheScreenSettleAndGivesNoneWhenThatDeletesIt) {
+  SettlingWindows windows;
+  QdStackWindowServices *saved = gStackWindowServices;
+  gStackWindowServices = &windows;
+  QdGImageRef card = QdObjectSnapshot(one_, nullptr, nullptr, 1, false);
+  EXPECT_TRUE(windows.waits.empty()) << "a card draws without waiting";
+  QdGImageRef picture = QdObjectSnapshot(control_, nullptr, nullptr, 1, false);
+  ASSERT_EQ(windows.waits.size(), 1u);
+  EXPECT_EQ(windows.waits[0], std::make_pair(0.0, true));
+  EXPECT_NE(picture, nullptr);
+  // A closed, unowned control is opened for the picture; the wait deletes it.
+  auto *loose = new ShapeControl({0, 0, 4, 4}, false, 255);
+  windows.victim = loose;
+  EXPECT_EQ(QdObjectSnapshot(loose, nullptr, nullptr, 1, false), nullptr);
+  EXPECT_EQ(windows.victim, nullptr);
+  gStackWindowServices = saved;
+  QdGImageRelease(card);
+  QdGImageRelease(picture);
+}
+
+// A control known by a mask of its own, as an image with transparency is: 8 x 8 pixels at the
+// card's top left, drawn from a mask of 8 x 8 times the scale whose columns from `from` on carry
+// the alpha.
+class MaskedControl : public ShapeControl {
+ public:
+  MaskedControl(uint32_t from, uint8_t alpha, float scale)
+      : ShapeControl({0, 0, 8, 8}, false, 255), scale_(scale) {
+    const uint32_t n = uint32_t(8 * scale);
+    pixels_.assign(size_t(n) * n, 0);
+    for (uint32_t y = 0; y < n; ++y)
+      for (uint32_t x = uint32_t(from * scale); x < n; ++x) pixels_[y * n + x] = uint32_t(alpha) << 24;
+  }
+  void getShape(QdObjectShape &r_shape) override {
+    const uint32_t n = uint32_t(8 * scale_);
+    r_shape.kind = 2;
+    r_shape.bounds = rect;
+    r_shape.mask = {kQdGRasterFormatPremultipliedARGB, n, n, n * 4, pixels_.data()};
+    r_shape.scale = scale_;
+  }
+
+ private:
+  float scale_;
+  std::vector<uint32_t> pixels_;
+};
+
+TEST_F(ObjectsIntersect, MasksMeetWhereBothAlphasReachTheThreshold) {
+  const struct {
+    uint32_t fromA;
+    uint8_t alphaA;
+    uint32_t fromB;
+    float scaleB;
+    uint32_t threshold;
+    bool meet;
+    const char *why;
+  } cases[] = {
+      {4, 255, 0, 1, 128, true, "the right half meets a whole mask"},
+      {4, 128, 0, 1, 128, true, "an alpha equal to the threshold counts"},
+      {4, 128, 0, 1, 129, false, "one below it does not"},
+      {4, 255, 8, 1, 1, false, "a clear mask meets nothing"},
+      {4, 255, 6, 2, 128, true, "a mask at twice the scale is sampled at its own pixels"},
+  };
+  for (const auto &c : cases) {
+    MaskedControl a(c.fromA, c.alphaA, 1), b(c.fromB, 255, c.scaleB);
+    for (MaskedControl *m : {&a, &b}) {
+      m->id = stack_->allocateObjectId();
+      m->parent = QdObjectHandle(one_);
+    }
+    EXPECT_EQ(QdObjectsIntersect(&a, &b, c.threshold), c.meet) << c.why;
+    // Against the card, which covers its rectangle, an alpha must be above the threshold.
+    EXPECT_EQ(QdObjectsIntersect(one_, &a, c.alphaA), false) << c.why;
+    EXPECT_EQ(QdObjectsIntersect(one_, &a, c.alphaA - 1u), true) << c.why;
+  }
+}
+
 }  // namespace
