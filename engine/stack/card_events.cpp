@@ -107,13 +107,8 @@ static QdControl *NewControlForTool(QdCard *card, uint32_t tool) {
   const QdChunkType kind = CreatedKind(tool);
   QdStack *stack = card->getStackObject();
   if (kind == kQdChunkTypeNone || stack == nullptr) return nullptr;
-  const QdRecordClass *record_class = QdRecordClassForChunkType(kind);
-  QdObject *made_object = record_class != nullptr ? record_class->create() : nullptr;
-  QdControl *pattern = made_object != nullptr ? made_object->asControl() : nullptr;
-  if (pattern == nullptr) {
-    delete made_object;
-    return nullptr;
-  }
+  QdControl *pattern = QdRecordClassCreateControl(kind);
+  if (pattern == nullptr) return nullptr;
   pattern->parent = card;
   QdControl *made = pattern->clone(false, 0, false);
   delete pattern;
