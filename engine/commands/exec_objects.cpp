@@ -225,12 +225,9 @@ static void FinishCreatedControl(QdExecContext &ctx, QdControl *copy, QdStringRe
 // naming the kind; an unnamed kind makes nothing.
 static void CreateRegisteredControl(QdExecContext &ctx, QdStringRef name, uint32_t type,
                                     QdObject *container, bool invisible) {
-  const QdRecordClass *record_class =
-      KindWord(type) != nullptr ? QdRecordClassForChunkType(QdChunkType(type)) : nullptr;
-  QdObject *made_object = record_class != nullptr ? record_class->create() : nullptr;
-  QdControl *pattern = made_object != nullptr ? made_object->asControl() : nullptr;
+  QdControl *pattern =
+      KindWord(type) != nullptr ? QdRecordClassCreateControl(QdChunkType(type)) : nullptr;
   if (pattern == nullptr) {
-    delete made_object;
     if (const char *kind = KindWord(type)) FailMissingKind(ctx, kind);
     return;
   }

@@ -106,8 +106,7 @@ uint32_t QdControl::close() {
 }
 
 uint32_t QdControl::getEffectiveTool() {
-  QdObject *stack = findStack();
-  return stack != nullptr ? gStackServices->getEffectiveTool(stack, this) : kQdToolNumberBrowse;
+  return gStackServices->getObjectTool(this);
 }
 
 bool QdControl::isIgnoringMouse() {

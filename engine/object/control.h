@@ -188,8 +188,10 @@ class QdControl : public QdObject {
   virtual void flipVertically() {}
 
   // True when a move to (x, y) concerns the control under no tool: it is shown and enabled,
-  // neither pressed, grabbed, dragged nor showing a popped-up menu, and the point lies outside
-  // its rectangle. Such a move only records the point, so no tool is looked up for it.
+  // neither pressed, grabbed, dragged nor showing a popped-up menu, and the point (taken as a
+  // 16-bit pixel) lies outside its rectangle. Such a move only records the point, so no tool is
+  // looked up for it. Every override of mouseMove answers such a move so, which lets the walks
+  // over many controls skip the call.
   bool isQuietMiss(int32_t x, int32_t y) const {
     constexpr uint32_t kBusy = kQdObjectStatePoppedUpMenu | kQdObjectStatePressed |
                                kQdControlStateGrabbed | kQdControlStateMoving |
@@ -197,7 +199,10 @@ class QdControl : public QdObject {
     if ((state & kBusy) != 0 ||
         (flags & (kQdObjectFlagVisible | kQdObjectFlagDisabled)) != kQdObjectFlagVisible)
       return false;
-    return !overlaps({int16_t(x), int16_t(y), 1, 1});
+    // One unsigned compare per axis: a pixel left of or above the rectangle wraps round to a
+    // large offset, and an empty rectangle holds no offset at all.
+    return uint32_t(int32_t(int16_t(x)) - rect.x) >= rect.width ||
+           uint32_t(int32_t(int16_t(y)) - rect.y) >= rect.height;
   }
   // Whether the area and the control's rectangle share a pixel; an empty one shares none.
   bool overlaps(const QdRectangle &area) const {

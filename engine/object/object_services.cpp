@@ -2,6 +2,7 @@
 #include "engine/object/object_services.h"
 
 #include "engine/object/control_services.h"
+#include "engine/object/object_base.h"
 #include "engine/object/redraw_services.h"
 #include "engine/object/theme_services.h"
 
@@ -15,6 +16,11 @@ QdPlatformServices gHeadlessPlatform;
 QdSystemServices gHeadlessSystem;
 
 }  // namespace
+
+uint32_t QdStackServices::getObjectTool(QdObject *object) {
+  QdObject *stack = object->findStack();
+  return stack != nullptr ? getEffectiveTool(stack, object) : 1;
+}
 
 QdStackServices *gStackServices = &gHeadlessStack;
 QdScriptServices *gScriptServices = &gHeadlessScript;

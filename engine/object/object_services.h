@@ -47,6 +47,10 @@ class QdStackServices {
   virtual void uncacheObject(QdObject *stack, QdObject *object) {}
   // The tool that applies to the object in its stack (1 browse).
   virtual uint32_t getEffectiveTool(QdObject *stack, QdObject *object) { return 1; }
+  // The tool that applies to the object in the stack its owners lead to (browse without one):
+  // by default getEffectiveTool with that stack; the stacks answer without the owner walk
+  // where the tool is the same in every stack.
+  virtual uint32_t getObjectTool(QdObject *object);
   // The viewport a group gives the native layers of its children.
   virtual QdRectangle getGroupViewport(QdObject *group) { return {-32768, -32768, 65535, 65535}; }
   // The object the dispatcher holds as the owner of a popped-up menu.

@@ -78,6 +78,26 @@ QdObjectHandleList TopDown(const QdCard *card) {
   return controls;
 }
 
+constexpr size_t kAllPassed = SIZE_MAX;
+
+// How many of the card's entries, from the top, the pointer passes by before one that must be
+// told of the move (the mouse entry always must); kAllPassed when it passes them all. Nothing
+// runs for them, so the walk over the list needs no handles up to there.
+size_t PassedFromTop(QdCard *card, int32_t x, int32_t y) {
+  QdCardObjectEntry *entry = static_cast<QdCardObjectEntry *>(card->objects->getPrev());
+  for (size_t passed = 0;; ++passed) {
+    QdObject *object = entry->control.get();
+    if (object == nullptr) object = card->resolveEntry(entry);
+    const QdChunkType type = object != nullptr ? object->getChunkType() : kQdChunkTypeNone;
+    if (type >= kQdChunkTypeGroup &&
+        (card->mouseFocus.refersTo(object) ||
+         !QdControlPassesBy(static_cast<QdControl *>(object), type, x, y)))
+      return passed;
+    if (entry == card->objects) return kAllPassed;
+    entry = static_cast<QdCardObjectEntry *>(entry->getPrev());
+  }
+}
+
 }  // namespace
 
 // The kind of control a creation tool makes; none for the other tools.
@@ -107,13 +127,8 @@ static QdControl *NewControlForTool(QdCard *card, uint32_t tool) {
   const QdChunkType kind = CreatedKind(tool);
   QdStack *stack = card->getStackObject();
   if (kind == kQdChunkTypeNone || stack == nullptr) return nullptr;
-  const QdRecordClass *record_class = QdRecordClassForChunkType(kind);
-  QdObject *made_object = record_class != nullptr ? record_class->create() : nullptr;
-  QdControl *pattern = made_object != nullptr ? made_object->asControl() : nullptr;
-  if (pattern == nullptr) {
-    delete made_object;
-    return nullptr;
-  }
+  QdControl *pattern = QdRecordClassCreateControl(kind);
+  if (pattern == nullptr) return nullptr;
   pattern->parent = card;
   QdControl *made = pattern->clone(false, 0, false);
   delete pattern;
@@ -328,17 +343,20 @@ bool QdCard::mouseMove(int32_t x, int32_t y) {
 
 bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
   if (objects == nullptr) return false;
+  size_t start = 0;
+  if (!handlesOnly && (start = PassedFromTop(this, x, y)) == kAllPassed) return false;
   QdObjectHandle self(this);
   QdObjectHandle found;
   QdObjectHandleList controls = TopDown(this);
   bool restarted = false;
-  for (size_t i = 0; i < controls.size(); ++i) {
+  for (size_t i = start; i < controls.size(); ++i) {
     QdObjectHandle &held = controls[i];
     QdObject *object = held.get();
-    QdControl *control = object != nullptr ? object->asControl() : nullptr;
-    if (control == nullptr) continue;
+    const QdChunkType type = object != nullptr ? object->getChunkType() : kQdChunkTypeNone;
+    if (type < kQdChunkTypeGroup) continue;
+    QdControl *control = static_cast<QdControl *>(object);
+    QdGroup *group = type == kQdChunkTypeGroup ? static_cast<QdGroup *>(object) : nullptr;
     if (handlesOnly) {
-      QdGroup *group = QdGroupFromObject(object);
       if (group != nullptr && group->trackMouseChild(x, y, true)) {
         mouseFocus = group;
         return true;
@@ -352,7 +370,7 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
       found = held;
       break;
     }
-    if (control->mouseMove(x, y)) {
+    if (!QdControlPassesBy(control, type, x, y) && control->mouseMove(x, y)) {
       if (held.isValid()) {
         found = held;
         break;
@@ -362,7 +380,6 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
     if (!self.isValid()) return false;
     if (!held.isValid() || !mouseFocus.refersTo(object)) continue;
     mouseFocus.reset();
-    QdGroup *group = QdGroupFromObject(object);
     if (group != nullptr && !group->mouseChild.isValid())
       group->clearMouseFocus();
     else

@@ -42,6 +42,9 @@ constexpr uint32_t kQdGroupStateRecomputing = 0x80;
 // Run-time state bit of a group while it sends "resizeControl", so the handler's own changes
 // of its rectangle send no second one.
 constexpr uint32_t kQdGroupStateResizing = 0x10000;
+// Run-time state bits of a group while the pointer drags its horizontal or vertical scroll bar.
+constexpr uint32_t kQdGroupStateTrackingHorizontal = 0x4000;
+constexpr uint32_t kQdGroupStateTrackingVertical = 0x8000;
 
 constexpr int16_t kQdGroupDefaultMargin = 4;
 constexpr uint16_t kQdGroupDefaultScrollbarWidth = 20;
@@ -201,7 +204,9 @@ class QdGroup : public QdControl {
   // With both bars, the square between them in the theme's scroll-bar face colour.
   void fillScrollbarCorner(QdDrawContext *context, const QdRectangle &clip);
   bool isOverScrollbar(int32_t x, int32_t y) const;
-  bool isTrackingScrollbar() const;
+  bool isTrackingScrollbar() const {
+    return (state & (kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical)) != 0;
+  }
   // A press at the last mouse position on a bar: true when it hit one.
   bool scrollbarMouseDown();
   // The timer step of a held arrow or track: one more step, and the next one scheduled.
@@ -211,6 +216,11 @@ class QdGroup : public QdControl {
   // Ends a bar's tracking: true when one was tracked.
   bool scrollbarMouseUp();
   bool trackMouseChild(int32_t x, int32_t y, bool selectedOnly);
+  // No child is pressed or under the mouse and no scroll bar is tracked: the group then lets a
+  // quiet miss pass as any control does.
+  bool holdsNoMouse() const {
+    return mousePressed == 0 && mouseChild.get() == nullptr && !isTrackingScrollbar();
+  }
   QdControl *getMouseChild() const;
   QdControl *getKeyFocusChild() const { return keyFocusChild; }
   void clearMouseFocus();
@@ -261,6 +271,19 @@ inline QdGroup *QdGroupFromObject(QdObject *object) {
   return object != nullptr && object->getChunkType() == kQdChunkTypeGroup
              ? static_cast<QdGroup *>(object)
              : nullptr;
+}
+
+// A move to (x, y) that passes the control (of chunk type `type`) by: its mouseMove would only
+// record the point and report false, so the point is recorded here and true returned; false,
+// with nothing done, for a move the control must be told of. The walks over a card's or a
+// group's controls skip the call, and the handles that guard it, for every control the pointer
+// passes by.
+inline bool QdControlPassesBy(QdControl *control, QdChunkType type, int32_t x, int32_t y) {
+  if (!control->isQuietMiss(x, y) ||
+      (type == kQdChunkTypeGroup && !static_cast<QdGroup *>(control)->holdsNoMouse()))
+    return false;
+  control->recordMove(x, y);
+  return true;
 }
 
 // The groups that ungrouping emptied, newest first, reused by the next group command.

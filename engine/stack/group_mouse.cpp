@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kQdControlStateScrollbarTracking = 0x4000 | 0x8000;
+constexpr uint32_t kScrollbarTracking =
+    kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical;
 
 QdExecStatus SendButtonMessage(QdObject *object, QdNameRef message, uint16_t button) {
   const char text[2] = {char('0' + button % 10), 0};
@@ -29,7 +30,7 @@ QdControl *QdGroup::getMouseChild() const {
 void QdGroup::clearMouseFocus() {
   mousePressed = 0;
   mouseChild.reset();
-  state &= ~(kQdObjectStatePressed | kQdControlStateScrollbarTracking);
+  state &= ~(kQdObjectStatePressed | kScrollbarTracking);
 }
 
 bool QdGroup::editsAsWhole() const {
@@ -38,11 +39,7 @@ bool QdGroup::editsAsWhole() const {
 
 bool QdGroup::mouseMove(int32_t x, int32_t y) {
   // Far from the pointer, with no child holding the mouse, a group has nothing to route.
-  if (mousePressed == 0 && mouseChild.get() == nullptr && !isTrackingScrollbar() &&
-      isQuietMiss(x, y)) {
-    recordMove(x, y);
-    return false;
-  }
+  if (QdControlPassesBy(this, kQdChunkTypeGroup, x, y)) return false;
   // In a move or resize drag, grabbed, or while the group announces its own new rectangle
   // (the moving bit), moves get the plain control behaviour, which drags the selection or
   // the handle with the pointer.
@@ -190,7 +187,7 @@ bool QdGroup::doubleUp(uint16_t button) {
 }
 
 void QdGroup::startDrag() {
-  if (mousePressed == 0 || (state & kQdControlStateScrollbarTracking) != 0 ||
+  if (mousePressed == 0 || (state & kScrollbarTracking) != 0 ||
       getEffectiveTool() != kQdToolNumberBrowse)
     return;
   if (QdControl *child = getMouseChild()) {
@@ -204,10 +201,23 @@ void QdGroup::startDrag() {
 
 bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
   if (children == nullptr) return false;
-  // The candidates from the topmost child down, each held by a handle, since a handler may
-  // delete any of them.
-  QdObjectHandleList candidates;
   QdObject *child = static_cast<QdObject *>(children->getPrev());
+  // Over the children, the topmost ones the pointer passes by run nothing and are done with
+  // here, short of the mouse child, which is let go when it does not take the move.
+  if (!selectedOnly) {
+    while (true) {
+      const QdChunkType type = child->getChunkType();
+      if (type >= kQdChunkTypeGroup &&
+          (mouseChild.refersTo(child) ||
+           !QdControlPassesBy(static_cast<QdControl *>(child), type, x, y)))
+        break;
+      if (child == children) return false;
+      child = static_cast<QdObject *>(child->getPrev());
+    }
+  }
+  // The candidates from there down, each held by a handle, since a handler may delete any of
+  // them.
+  QdObjectHandleList candidates;
   while (true) {
     candidates.push(child);
     if (child == children) break;
@@ -216,11 +226,12 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
   QdObjectHandle found;
   for (QdObjectHandle &candidate : candidates) {
     QdObject *object = candidate.get();
-    if (object == nullptr || !object->isControl()) continue;
+    const QdChunkType type = object != nullptr ? object->getChunkType() : kQdChunkTypeNone;
+    if (type < kQdChunkTypeGroup) continue;
     QdControl *control = static_cast<QdControl *>(object);
+    QdGroup *nested = type == kQdChunkTypeGroup ? static_cast<QdGroup *>(object) : nullptr;
     bool took = false;
     if (selectedOnly) {
-      QdGroup *nested = QdGroupFromObject(control);
       if (nested != nullptr && nested->trackMouseChild(x, y, true)) {
         // The nested group took the move; the previous mouse child gets no message.
         mouseChild = nested;
@@ -232,7 +243,7 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
         took = true;
       }
     } else {
-      took = control->mouseMove(x, y);
+      took = !QdControlPassesBy(control, type, x, y) && control->mouseMove(x, y);
     }
     if (took && candidate.isValid()) {
       found = candidate;
@@ -241,7 +252,6 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
     if (selectedOnly || !candidate.isValid() || !mouseChild.refersTo(object)) continue;
     // The old mouse child no longer takes the mouse. A nested group without a live mouse
     // child of its own only forgets it; anything else is told it lost the mouse.
-    QdGroup *nested = QdGroupFromObject(object);
     mouseChild.reset();
     if (nested != nullptr && !nested->mouseChild.isValid())
       nested->clearMouseFocus();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kTrackingHorizontal = 0x4000, kTrackingVertical = 0x8000;
 constexpr int32_t kAutomaticLineIncrement = 8;
 
 QdRectangle Intersect(const QdRectangle &a, const QdRectangle &b) {
@@ -52,7 +51,8 @@ QdWidgetInfo QdGroup::getScrollbarWidget(bool vertical, QdScrollbarValues *r_val
   info.type = kQdWidgetScrollbar;
   info.attributes = vertical ? kQdWidgetAttributeVertical : 0;
   if (getFlag(kQdObjectFlagDisabled)) info.state |= kQdWidgetStateDisabled;
-  const uint32_t tracking = vertical ? kTrackingVertical : kTrackingHorizontal;
+  const uint32_t tracking =
+      vertical ? kQdGroupStateTrackingVertical : kQdGroupStateTrackingHorizontal;
   if ((state & tracking) != 0) {
     info.state |= kQdWidgetStatePressed | kQdWidgetStateMouseOver;
     info.part = scrollbarPart;
@@ -167,7 +167,7 @@ bool QdGroup::scrollbarMouseDown() {
     const QdWidgetInfo info = getScrollbarWidget(vertical, &values);
     const uint32_t part = gTheme->hitTestWidget(info, x, y, bar);
     if (part == kQdWidgetPartNone) continue;
-    state |= vertical ? kTrackingVertical : kTrackingHorizontal;
+    state |= vertical ? kQdGroupStateTrackingVertical : kQdGroupStateTrackingHorizontal;
     scrollbarPart = uint8_t(part);
     scrollbarGrip = vertical ? y : x;
     scrollbarGripOffset = vertical ? vScroll : hScroll;
@@ -187,7 +187,7 @@ void QdGroup::scrollbarRepeat() {
     scrollbarMouseUp();
     return;
   }
-  const bool vertical = (state & kTrackingVertical) != 0;
+  const bool vertical = (state & kQdGroupStateTrackingVertical) != 0;
   const uint32_t part = scrollbarPart;
   if (part == kQdWidgetPartThumb) return;
   // A held track pages only until the thumb reaches the pointer.
@@ -211,13 +211,9 @@ bool QdGroup::isOverScrollbar(int32_t x, int32_t y) const {
   return false;
 }
 
-bool QdGroup::isTrackingScrollbar() const {
-  return (state & (kTrackingHorizontal | kTrackingVertical)) != 0;
-}
-
 bool QdGroup::scrollbarMouseMove(int32_t x, int32_t y) {
   if (!isTrackingScrollbar()) return !getStateFlag(kQdObjectStateSelected) && isOverScrollbar(x, y);
-  const bool vertical = (state & kTrackingVertical) != 0;
+  const bool vertical = (state & kQdGroupStateTrackingVertical) != 0;
   if (scrollbarPart != kQdWidgetPartThumb || gTheme == nullptr) return true;
   // The contents follow the thumb: the pointer's travel along the track, scaled from the
   // track's free length to the range the offset can take.
@@ -243,7 +239,7 @@ bool QdGroup::scrollbarMouseMove(int32_t x, int32_t y) {
 
 bool QdGroup::scrollbarMouseUp() {
   if (!isTrackingScrollbar()) return false;
-  state &= ~(kTrackingHorizontal | kTrackingVertical);
+  state &= ~(kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical);
   scrollbarPart = 0;
   gScreenServices->cancelPendingMessage(this, gNameInternal, nullptr);
   RedrawIfOpen(this);

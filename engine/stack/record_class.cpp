@@ -39,6 +39,14 @@ const QdRecordClass *QdRecordClassForChunkType(QdChunkType type) {
   return nullptr;
 }
 
+QdControl *QdRecordClassCreateControl(QdChunkType type) {
+  const QdRecordClass *record_class = QdRecordClassForChunkType(type);
+  QdObject *made = record_class != nullptr ? record_class->create() : nullptr;
+  QdControl *control = made != nullptr ? made->asControl() : nullptr;
+  if (control == nullptr) delete made;
+  return control;
+}
+
 const char *QdRecordTagKindName(uint8_t tag) {
   switch (tag) {
     case kQdObjectTagStack:

@@ -61,6 +61,9 @@ const QdRecordClass *QdRecordClassForTag(uint8_t tag);
 const QdRecordClass *QdRecordClassForObject(const QdObject *object);
 // The class that makes objects of the chunk type, null when no library registered one.
 const QdRecordClass *QdRecordClassForChunkType(QdChunkType type);
+// A new control of the chunk type's class, with no owner yet, which the caller deletes; null
+// when no library registered a class for the type or its class makes no control.
+QdControl *QdRecordClassCreateControl(QdChunkType type);
 // The kind of object a tag stands for ("button", "field" ...), null for a tag that is none.
 const char *QdRecordTagKindName(uint8_t tag);
 // True for the tags of controls (everything a card or group may hold).

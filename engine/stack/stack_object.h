@@ -789,6 +789,9 @@ void QdStackListForgetStack(QdStack *stack);
 // The object as a stack, else null: an object that only answers the stack's chunk type without
 // being one of this library's stacks is no stack.
 QdStack *QdObjectAsStack(QdObject *object);
+// The tool that applies to the object in the stack it belongs to (browse without one); under
+// the browse tool that is browse in every stack, so no owner walk looks for the stack.
+uint32_t QdStackGetObjectTool(QdObject *object);
 // The stack the object belongs to through its owners (itself for a stack), else null.
 QdStack *QdObjectFindStack(QdObject *object);
 // The default stack, when it is a stack.

@@ -26,6 +26,12 @@ uint32_t QdStack::getEffectiveTool(QdObject *object) {
   return tool;
 }
 
+uint32_t QdStackGetObjectTool(QdObject *object) {
+  if (gEngineSettings.tool == kQdToolNumberBrowse) return kQdToolNumberBrowse;
+  QdStack *stack = QdObjectAsStack(object->findStack());
+  return stack != nullptr ? stack->getEffectiveTool(object) : kQdToolNumberBrowse;
+}
+
 bool QdStack::changeStackFlag(bool set, uint32_t bits) {
   uint32_t old = stackFlags;
   stackFlags = set ? stackFlags | bits : stackFlags & ~bits;

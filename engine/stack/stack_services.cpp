@@ -49,6 +49,7 @@ class StackServices final : public QdStackServices {
     QdStack *s = QdObjectAsStack(stack);
     return s != nullptr ? s->getEffectiveTool(object) : 1;
   }
+  uint32_t getObjectTool(QdObject *object) override { return QdStackGetObjectTool(object); }
   bool isMainStack(QdObject *stack) override {
     QdStack *s = QdObjectAsStack(stack);
     return s != nullptr && gDispatch != nullptr && gDispatch->hasStack(s);

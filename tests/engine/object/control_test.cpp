@@ -157,7 +157,8 @@ TEST_F(ControlTest, EdgeContactIsNoHit) {
 }
 
 TEST_F(ControlTest, TheHitTestAgreesWithTheOverlapOfTheRectangles) {
-  // Edges, corners, empty rectangles, negative places and sizes past the 16-bit range.
+  // Edges, corners, empty rectangles, negative places and sizes past the 16-bit range, for areas
+  // and for the single points of moves.
   const QdRectangle controls[] = {{10, 10, 20, 20}, {-40, -40, 30, 30}, {0, 0, 0, 5},
                                   {32000, 32000, 65535, 65535}, {-32768, 0, 1, 1}};
   const QdRectangle areas[] = {{9, 9, 1, 1},     {10, 10, 1, 1},    {29, 29, 1, 1},
@@ -172,6 +173,18 @@ TEST_F(ControlTest, TheHitTestAgreesWithTheOverlapOfTheRectangles) {
       EXPECT_EQ(first.isInRectangle(area), overlap.width != 0 && overlap.height != 0)
           << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " against "
           << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    }
+    // A move misses the control exactly when its pixel (the point cut to 16 bits, so 70000
+    // is 4464) shares none with it.
+    const int32_t points[][2] = {{9, 9},      {10, 10},    {29, 29},   {30, 29},
+                                 {29, 30},    {-11, -11},  {-10, -10}, {32767, 32767},
+                                 {-32768, 0}, {70000, 10}, {4464, 10}, {-70000, 0}};
+    for (const auto &point : points) {
+      const QdRectangle pixel = {int16_t(point[0]), int16_t(point[1]), 1, 1};
+      const QdRectangle overlap = QdRectangleIntersect(pixel, rect);
+      EXPECT_EQ(first.isQuietMiss(point[0], point[1]), overlap.width == 0 || overlap.height == 0)
+          << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " against "
+          << point[0] << "," << point[1];
     }
   }
 }

@@ -1,7 +1,10 @@
 // The pointer's moves routed through the card and its groups: the tool read afresh on every
-// move, a control deleted by another's move handling, and groups nested in groups passing the
-// mouse between their children.
+// move, a control deleted by another's move handling, the walk over the card started again
+// when the mouse control lets go, and groups nested in groups passing the mouse between their
+// children.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/engine/stack/event_fixture.h"
 
@@ -15,10 +18,23 @@ class PointerRouting : public EventFixture {
     inner->open();
     return inner;
   }
+  // A control of one of the kinds below, open on top of G and laid out there.
+  template <typename Control>
+  Control *Place(const char *name, QdRectangle rect) {
+    Control *control = new Control;
+    control->id = stack_->allocateObjectId();
+    control->setNameFromCString(name);
+    control->rect = rect;
+    group_->appendControl(control);
+    control->open();
+    control->setRectangle(control->rect);
+    return control;
+  }
 };
 
 // A control that, on the first move it is offered, deletes another control, as a move
-// handler may.
+// handler may. Like every control it hears nothing of a move that passes it by far off, so the
+// test offers it moves while it is disabled: it hears them and takes none.
 class Eraser : public PressButton {
  public:
   bool mouseMove(int32_t x, int32_t y) override {
@@ -30,6 +46,18 @@ class Eraser : public PressButton {
     return PressButton::mouseMove(x, y);
   }
   QdControl *victim = nullptr;
+};
+
+// A control that runs a step once as it loses the mouse, as a "mouseLeave" handler may.
+class Leaver : public PressButton {
+ public:
+  void releaseMouseFocus() override {
+    std::function<void()> step = std::move(onRelease);
+    onRelease = nullptr;
+    if (step) step();
+    PressButton::releaseMouseFocus();
+  }
+  std::function<void()> onRelease;
 };
 
 // A control whose move handling, while it is pressed, switches the tool once and leaves the
@@ -69,13 +97,7 @@ TEST_F(PointerRouting, AToolSetByThePressedChildHoldsForTheRestOfTheMove) {
   // would not, the child being the mouse control. The group does not take the move, so the
   // card offers it once more.
   stack_->mode = kQdStackModeTopLevelEditable;
-  ToolSwitcher *switcher = new ToolSwitcher;
-  switcher->id = stack_->allocateObjectId();
-  switcher->setNameFromCString("S");
-  switcher->rect = {20, 45, 90, 10};
-  group_->appendControl(switcher);
-  switcher->open();
-  switcher->setRectangle(switcher->rect);
+  ToolSwitcher *switcher = Place<ToolSwitcher>("S", {20, 45, 90, 10});
   Logs(group_, "G", {"mouseMove"});
   Logs(card_, "card", {"mouseMove"});
   Move(30, 50);
@@ -89,12 +111,8 @@ TEST_F(PointerRouting, AToolSetByThePressedChildHoldsForTheRestOfTheMove) {
 }
 
 TEST_F(PointerRouting, AControlDeletedWhileTheMoveIsRoutedIsPassedOver) {
-  Eraser *eraser = new Eraser;
-  eraser->id = stack_->allocateObjectId();
-  eraser->rect = {20, 45, 90, 10};
-  group_->appendControl(eraser);
-  eraser->open();
-  eraser->setRectangle(eraser->rect);
+  Eraser *eraser = Place<Eraser>("E", {20, 45, 90, 10});
+  eraser->flags |= kQdObjectFlagDisabled;
   // The eraser is topmost, so it is offered the move first and deletes B below it.
   eraser->victim = b_;
   b_ = nullptr;
@@ -106,6 +124,30 @@ TEST_F(PointerRouting, AControlDeletedWhileTheMoveIsRoutedIsPassedOver) {
   Move(25, 25);
   EXPECT_EQ(Log(), "mouseEnter A;mouseMove card;");
   EXPECT_EQ(group_->getMouseChild(), a_);
+}
+
+TEST_F(PointerRouting, AControlMovedUnderThePointerAsTheMouseControlLetsGoIsFoundOnTheNewWalk) {
+  // H lies above G in the card's layers, its button C far from the pointer. The pointer leaves
+  // M in G for a point over neither group: the walk passes H, G lets M go, and M moves C under
+  // the pointer as it goes. The walk then starts again from the top and finds C.
+  QdGroup *top = NewGroup(stack_, "H");
+  stack_->appendControl(top);
+  card_->appendEntry(top->id);
+  top->open();
+  PressButton *c = AddButton(top, "C", {300, 200, 20, 10});
+  c->setRectangle(c->rect);
+  Leaver *m = Place<Leaver>("M", {20, 50, 40, 20});
+  Logs(m, "M", {"mouseEnter", "mouseLeave"});
+  Logs(c, "C", {"mouseEnter", "mouseLeave"});
+  Move(30, 55);
+  EXPECT_EQ(Log(), "mouseEnter M;");
+  EXPECT_EQ(card_->getMouseControl(), group_);
+  m->onRelease = [c] { c->setRectangle({150, 150, 20, 10}); };
+  Move(155, 155);
+  EXPECT_EQ(Log(), "mouseLeave M;mouseEnter C;");
+  EXPECT_EQ(card_->getMouseControl(), top);
+  EXPECT_EQ(top->getMouseChild(), c);
+  EXPECT_EQ(group_->getMouseChild(), nullptr);
 }
 
 TEST_F(PointerRouting, APressedChildHearsMovesFarOutsideItsGroup) {

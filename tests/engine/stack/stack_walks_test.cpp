@@ -136,6 +136,7 @@ TEST(StackWalks, EffectiveToolByModeAndObject) {
       {kQdStackModeModeless, kQdToolNumberField, tree.shown, kQdToolNumberBrowse},
       {kQdStackModePalette, kQdToolNumberHelp, tree.shown, kQdToolNumberHelp},
       {kQdStackModeClosed, kQdToolNumberPointer, tree.shown, kQdToolNumberBrowse},
+      {kQdStackModeTopLevelEditable, kQdToolNumberBrowse, tree.shown, kQdToolNumberBrowse},
   };
   for (const Case &c : cases) {
     gEngineSettings.tool = c.tool;
@@ -143,6 +144,8 @@ TEST(StackWalks, EffectiveToolByModeAndObject) {
     tree.main->openCount = c.mode == kQdStackModeClosed ? 0 : 1;
     EXPECT_EQ(tree.main->getEffectiveTool(c.object), c.effective) << c.mode << "/" << c.tool;
     EXPECT_EQ(gStackServices->getEffectiveTool(tree.main, c.object), c.effective);
+    // Asked of the object alone, the stack is the one its owners lead to.
+    EXPECT_EQ(gStackServices->getObjectTool(c.object), c.effective) << c.mode << "/" << c.tool;
   }
   tree.main->openCount = 0;
   gEngineSettings.tool = saved;
