@@ -113,6 +113,7 @@ void Run(QdScriptExecution *execution) {
   const InlineConditions conditions;
   const uint32_t *record = execution->next;
   QdValueRef *registers = execution->frame->registers;
+  QdScriptShimSite *const *sites = execution->frame->instance->module->shim_sites;
   goto *kTargets[record[0] & 0xF];
 jump:
   record += static_cast<int32_t>(record[kJumpRecordWords - 1]);
@@ -126,19 +127,24 @@ jump_if_true:
 invoke : {
   // An invoke whose site was resolved before calls its builtin shim's site from here, or goes
   // the general way when the site does not make the call; a site not yet resolved is resolved by
-  // the invoke's own path.
+  // the invoke's own path. A site's call changes no frame, so the registers and sites stay.
   uint32_t count = record[0] >> 8;
   const uint32_t *arguments = record + kQdScriptRecordHeaderWords;
-  const QdScriptShimSite *site = execution->frame->instance->module->shim_sites[arguments[count]];
+  const QdScriptShimSite *site = sites[arguments[count]];
   if (site == nullptr) {
     Execute(execution, kQdScriptOpcodeInvoke, record, 1);
     goto after;
   }
+  const uint32_t *next = arguments + count + 1;
+  execution->next = next;
+  if (site->function != nullptr && site->call(execution, site)) {
+    if (execution->error) return;
+    record = next;
+    goto *kTargets[record[0] & 0xF];
+  }
   execution->arguments = arguments;
   execution->argument_count = count;
-  execution->next = arguments + count + 1;
-  if (site->function == nullptr || !site->call(execution, site))
-    QdScriptExecutionInvokeWithoutSite(execution);
+  QdScriptExecutionInvokeWithoutSite(execution);
   goto after;
 }
 leave:
@@ -153,6 +159,7 @@ after:
   if (execution->error) return;
   record = execution->next;
   registers = execution->frame->registers;
+  sites = execution->frame->instance->module->shim_sites;
   goto *kTargets[record[0] & 0xF];
 }
 

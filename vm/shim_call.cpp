@@ -116,8 +116,6 @@ QdScriptShimSite *CreateSite(const QdScriptFrame *frame,
     argument.record = QdScriptFrameGetRegisterTypeRecord(frame, registers[i]);
     if (argument.kind == kPlainIn || argument.kind == kReferenceIn) continue;
     if (!QdScriptForeignRegisterIsOwn(registers, i, count, result_register)) return &gGeneralSite;
-    if (argument.kind == kPlainOut || argument.kind == kReferenceInOut)
-      candidate.changes |= 1u << i;
     if (argument.kind != kPlainOut &&
         (argument.kind != kForeignInOut || argument.descriptor->isDefined != nullptr))
       candidate.outputs |= 1u << i;
@@ -187,8 +185,8 @@ bool StoreOwnedChecked(QdScriptExecution *execution, uint32_t index, const QdScr
 }
 
 void ReleaseOutputs(QdScriptExecution *execution, const QdScriptShimSite *site,
-                    QdValueRef *references, void **slots) {
-  StoreOutputs<SiteShape>(execution, site, references, slots, false);
+                    QdValueRef *registers, QdValueRef *references, void **slots) {
+  StoreOutputs<SiteShape>(execution, site, registers, references, slots, false);
 }
 
 bool StoreCopies(QdScriptExecution *execution, const QdScriptShimSite *site, QdValueRef *copies,
@@ -260,7 +258,7 @@ QdScriptShimSiteCall ChooseCall(const QdScriptShimSite &site) {
     if (compiled->shim != site.function || compiled->count != site.count) continue;
     bool same = true;
     for (uint32_t i = 0; i < site.count; i++) same &= compiled->kinds[i] == arguments[i].kind;
-    if (same) return compiled->call;
+    if (same) return compiled->calls[site.result_kind];
   }
   switch (site.count) {
     case 1:

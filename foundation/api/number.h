@@ -22,6 +22,30 @@ QD_EXPORT bool QdNumberCreateWithReal(double value, QdNumberRef *r_number);
 // see it change; otherwise a new number, the caller's reference released.
 QD_EXPORT bool QdNumberUpdateWithReal(QdNumberRef *x_number, double value);
 
+// The fetch as a real and the update made inline for the machine's per-instruction paths,
+// reading the record as the number module lays it out: the count, the flags word (the real bit
+// at the bottom, the interned bit as every value's), and the integer or real payload after them.
+#define kQdNumberHeaderRealFlag 1u
+#define kQdNumberHeaderInternedFlag (1u << 27)
+#define kQdNumberHeaderPayloadOffset 8
+static inline double QdNumberFetchAsRealInline(QdNumberRef number) {
+  const uint32_t *words = (const uint32_t *)number;
+  const void *payload = (const uint8_t *)number + kQdNumberHeaderPayloadOffset;
+  if ((words[1] & kQdNumberHeaderRealFlag) != 0) return *(const double *)payload;
+  return (double)*(const int32_t *)payload;
+}
+// QdNumberUpdateWithReal, changing the number where it lies without a call when it may.
+static inline bool QdNumberUpdateWithRealInline(QdNumberRef *x_number, double value) {
+  QdNumberRef number = *x_number;
+  uint32_t *words = (uint32_t *)number;
+  if (words[0] != 1 || (words[1] & kQdNumberHeaderInternedFlag) != 0 || number == kQdZero ||
+      number == kQdOne || number == kQdMinusOne)
+    return QdNumberUpdateWithReal(x_number, value);
+  words[1] |= kQdNumberHeaderRealFlag;
+  *(double *)((uint8_t *)words + kQdNumberHeaderPayloadOffset) = value;
+  return true;
+}
+
 QD_EXPORT bool QdNumberIsInteger(QdNumberRef number);
 QD_EXPORT bool QdNumberIsReal(QdNumberRef number);
 // Negative, 0 or positive; a real on either side compares both as reals (NaN compares equal).

@@ -437,14 +437,20 @@ TEST_F(ShimCallTest, CallerValuesStayAsTheyWere) {
   Load(kModule);
   QdValueRef count = QdTestForeign(kQdUIntTypeInfo, uint32_t(4));
   QdValueRef list = QdTestList({QdTestInt(1), QdTestInt(2)});
+  QdValueRef total = QdTestInt(1);
   for (int run = 0; run < 3; run++) {
     ASSERT_TRUE(Call("count", {QdValueRetain(count), QdTestNothing()})) << QdTestCaughtMessage();
     EXPECT_EQ(*static_cast<uint32_t *>(QdForeignValueGetContentsPtr(count)), 4u);
     ASSERT_TRUE(Call("popTwice", {QdValueRetain(list), QdTestNothing()})) << QdTestCaughtMessage();
     EXPECT_EQ(QdTestShow(list), "[1, 2]");
+    // The first add makes a new number in place of the caller's, the second changes that one.
+    ASSERT_TRUE(Call("sum", {QdValueRetain(total), QdTestReal(2.5)})) << QdTestCaughtMessage();
+    EXPECT_EQ(QdTestShow(result_.get()), "6");
+    EXPECT_EQ(QdTestShow(total), "1");
   }
   QdValueRelease(count);
   QdValueRelease(list);
+  QdValueRelease(total);
 }
 
 }  // namespace

@@ -103,13 +103,14 @@ bool NumberOperate(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) {
 // The target's number is changed where it lies when the command holds its only reference.
 template <double (*Op)(double, double)>
 bool NumberUpdate(QdNumberRef *x_target, QdNumberRef operand, bool operand_first) {
-  double target = QdNumberFetchAsReal(*x_target), other = QdNumberFetchAsReal(operand);
-  return QdNumberUpdateWithReal(x_target, operand_first ? Op(other, target) : Op(target, other));
+  double target = QdNumberFetchAsRealInline(*x_target), other = QdNumberFetchAsRealInline(operand);
+  return QdNumberUpdateWithRealInline(x_target,
+                                      operand_first ? Op(other, target) : Op(target, other));
 }
 
 template <bool (*Op)(int32_t, int32_t, int32_t *)>
 bool IntegerUpdate(int32_t *x_target, int32_t operand, bool operand_first) {
-  int32_t value;
+  int32_t value = 0;
   if (!(operand_first ? Op(operand, *x_target, &value) : Op(*x_target, operand, &value)))
     return false;
   *x_target = value;
@@ -118,7 +119,7 @@ bool IntegerUpdate(int32_t *x_target, int32_t operand, bool operand_first) {
 
 template <bool (*Op)(int32_t, int32_t, int32_t *)>
 bool IntegerOperate(int32_t left, int32_t right, int32_t *r_value) {
-  int32_t value;
+  int32_t value = 0;
   if (!Op(left, right, &value)) return false;
   *r_value = value;
   return true;
