@@ -53,16 +53,17 @@ bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
 }
 
 // The byte a condition reads as (0 false, 1 true, anything else neither) when it is a builtin
-// bool or a boolean constant; -1 for every other value, which the general jump reads.
+// bool or a boolean constant; -1 for every other value, which the general jump reads. The
+// constants come first: they are what library calls of boolean results leave.
 struct InlineConditions {
   QdTypeInfoRef bool_type = kQdBoolTypeInfo;
   QdValueRef true_value = kQdTrue, false_value = kQdFalse;
 
   [[gnu::always_inline]] int32_t read(QdValueRef value) const {
-    if (QdForeignValueGetTypeIfForeign(value) == bool_type)
-      return *static_cast<const uint8_t *>(QdForeignValueGetContentsInline(value));
     if (value == true_value) return 1;
     if (value == false_value) return 0;
+    if (QdForeignValueGetTypeIfForeign(value) == bool_type)
+      return *static_cast<const uint8_t *>(QdForeignValueGetContentsInline(value));
     return -1;
   }
 };
@@ -129,20 +130,18 @@ invoke : {
   // the general way when the site does not make the call; a site not yet resolved is resolved by
   // the invoke's own path. A site's call changes no frame, so the registers and sites stay.
   uint32_t count = record[0] >> 8;
-  const uint32_t *arguments = record + kQdScriptRecordHeaderWords;
-  const QdScriptShimSite *site = sites[arguments[count]];
+  const QdScriptShimSite *site = sites[record[kQdScriptRecordHeaderWords + count]];
   if (site == nullptr) {
     Execute(execution, kQdScriptOpcodeInvoke, record, 1);
     goto after;
   }
-  const uint32_t *next = arguments + count + 1;
-  execution->next = next;
-  if (site->function != nullptr && site->call(execution, site)) {
+  execution->next = record + kQdScriptRecordHeaderWords + count + 1;
+  if (site->call(execution, site)) {
     if (execution->error) return;
-    record = next;
+    record = execution->next;
     goto *kTargets[record[0] & 0xF];
   }
-  execution->arguments = arguments;
+  execution->arguments = record + kQdScriptRecordHeaderWords;
   execution->argument_count = count;
   QdScriptExecutionInvokeWithoutSite(execution);
   goto after;

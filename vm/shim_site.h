@@ -45,6 +45,9 @@ struct SiteArgument {
   const QdScriptForeignPlanParameter *parameter;
   const QdForeignTypeDescriptor *descriptor;  // of a foreign type
   const QdScriptType *record;                 // the register's declared type, for outputs
+  // Whether the register takes every plain value as it is: a temporary, or a register of a type
+  // that takes plain values.
+  bool takes_plain;
   uint32_t size;  // of plain contents; 0 for other inout contents, which are never copied
   // A bit per value type code of the values an in or inout reference argument takes as they
   // are, so most calls test the argument by its code alone; a code found so later is added.
@@ -59,13 +62,14 @@ struct SiteArgument {
 typedef bool (*QdScriptShimSiteCall)(QdScriptExecution *execution, const QdScriptShimSite *site);
 
 struct QdScriptShimSite {
-  QdScriptShim function;      // null: every call takes the general path
-  QdScriptShimSiteCall call;  // compiled for the shape of the site's arguments
+  QdScriptShim function;      // null for the site whose every call takes the general path
+  QdScriptShimSiteCall call;  // compiled for the shape of the site's arguments; false declines
   const QdScriptForeignCallPlan *plan;
   // The handler whose frame the site's registers belong to, and the declared type of the
   // result register (null for none or a temporary).
   const QdScriptHandlerDefinition *handler;
   const QdScriptType *result_record;
+  bool result_takes_plain;  // as SiteArgument's takes_plain, for the result register
   uint32_t count;
   qd_shim_site::ResultKind result_kind;
   uint32_t result_register;
@@ -110,10 +114,10 @@ bool StoreOwnedChecked(QdScriptExecution *execution, uint32_t index, const QdScr
                        QdValueRef value);
 
 // Stores a new reference into the register of the declared type, taking it over; the registers
-// are the running frame's.
+// are the running frame's, and takes_plain is what the site noted of the register's type.
 [[gnu::always_inline]] inline bool StoreOwned(QdScriptExecution *execution, QdValueRef *registers,
                                               uint32_t index, const QdScriptType *record,
-                                              QdValueRef value) {
+                                              bool takes_plain, QdValueRef value) {
   QdValueRef *slot = &registers[index];
   QdValueRef previous = *slot;
   // The value the register holds already was stored there by a typed store.
@@ -121,8 +125,7 @@ bool StoreOwnedChecked(QdScriptExecution *execution, uint32_t index, const QdScr
     QdValueReleaseInline(value);
     return true;
   }
-  if (record == nullptr || ((record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
-                            CodeOf(value) != kQdValueTypeCodeForeignValue)) {
+  if (record == nullptr || (takes_plain && CodeOf(value) != kQdValueTypeCodeForeignValue)) {
     *slot = value;
     QdValueReleaseInline(previous);
     return true;
@@ -165,7 +168,7 @@ template <uint32_t Result>
         QdValueRelease(value);
         return true;
       }
-      return StoreOwned(execution, registers, index, site->result_record,
+      return StoreOwned(execution, registers, index, site->result_record, site->result_takes_plain,
                         value != nullptr ? value : QdValueRetain(kQdNull));
     }
   }
@@ -225,6 +228,7 @@ template <typename Shape>
           return true;
         }
         stored = StoreOwned(execution, registers, argument.register_index, argument.record,
+                            argument.takes_plain,
                             value != nullptr ? value : QdValueRetainInline(kQdNull));
         return true;
       });

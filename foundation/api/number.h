@@ -34,13 +34,17 @@ static inline double QdNumberFetchAsRealInline(QdNumberRef number) {
   if ((words[1] & kQdNumberHeaderRealFlag) != 0) return *(const double *)payload;
   return (double)*(const int32_t *)payload;
 }
+// Whether an update through the caller's reference changes the number where it lies: the
+// caller holds it alone, and it is neither interned nor one of the shared numbers.
+static inline bool QdNumberIsChangeableInline(QdNumberRef number) {
+  const uint32_t *words = (const uint32_t *)number;
+  return words[0] == 1 && (words[1] & kQdNumberHeaderInternedFlag) == 0 && number != kQdZero &&
+         number != kQdOne && number != kQdMinusOne;
+}
 // QdNumberUpdateWithReal, changing the number where it lies without a call when it may.
 static inline bool QdNumberUpdateWithRealInline(QdNumberRef *x_number, double value) {
-  QdNumberRef number = *x_number;
-  uint32_t *words = (uint32_t *)number;
-  if (words[0] != 1 || (words[1] & kQdNumberHeaderInternedFlag) != 0 || number == kQdZero ||
-      number == kQdOne || number == kQdMinusOne)
-    return QdNumberUpdateWithReal(x_number, value);
+  if (!QdNumberIsChangeableInline(*x_number)) return QdNumberUpdateWithReal(x_number, value);
+  uint32_t *words = (uint32_t *)*x_number;
   words[1] |= kQdNumberHeaderRealFlag;
   *(double *)((uint8_t *)words + kQdNumberHeaderPayloadOffset) = value;
   return true;

@@ -421,13 +421,67 @@ extern "C" const size_t kQdStdlibArithmeticModuleImageSize;
   X(QdArithmeticEvalListOfStringParsedAsListOfNumber)     \
   X(QdArithmeticExecParseListOfStringAsListOfNumber)
 
-// The commands and operators of numbers that a loop's body runs most.
-QD_STDLIB_COMPILE_SITE(QdArithmeticExecAddNumberToNumber, qd_shim_site::kReferenceIn,
-                       qd_shim_site::kReferenceInOut)
-QD_STDLIB_COMPILE_SITE(QdArithmeticExecSubtractNumberFromNumber, qd_shim_site::kReferenceIn,
-                       qd_shim_site::kReferenceInOut)
-QD_STDLIB_COMPILE_SITE(QdArithmeticExecMultiplyNumberByNumber, qd_shim_site::kReferenceInOut,
-                       qd_shim_site::kReferenceIn)
+// The commands and operators of numbers that a loop's body runs most. The commands' sites take
+// a shorter way when the call changes the target where it lies and so cannot fail: the steps
+// would move the number out of its register and back, and store nothing else.
+namespace {
+
+template <auto Function, uint32_t Target>
+struct NumberCommandSite {
+  static constexpr qd_shim_site::ArgumentKind kTarget = qd_shim_site::kReferenceInOut,
+                                              kOperand = qd_shim_site::kReferenceIn;
+  using Steps = std::conditional_t<Target == 0, QdStdlibSiteCall<Function, kTarget, kOperand>,
+                                   QdStdlibSiteCall<Function, kOperand, kTarget>>;
+
+  // Out of line, so the shorter way needs no frame of its own.
+  [[gnu::noinline]] static bool general(QdScriptExecution *execution,
+                                        const QdScriptShimSite *site) {
+    return Steps::template call<qd_shim_site::kNoResult>(execution, site);
+  }
+
+  // Both registers hold numbers taken as they are, the target's held alone and changeable, the
+  // target register takes it back as it is and the result register holds nothing already.
+  static bool call(QdScriptExecution *execution, const QdScriptShimSite *site) {
+    using namespace qd_shim_site;
+    const QdScriptFrame *frame = execution->frame;
+    const SiteArgument &target = site->arguments[Target], &operand = site->arguments[1 - Target];
+    QdValueRef *registers = frame->registers;
+    QdValueRef number = registers[target.register_index];
+    QdValueRef other = registers[operand.register_index];
+    uint32_t result = site->result_register;
+    constexpr uint32_t kNumberBit = 1u << kQdValueTypeCodeNumber;
+    if (frame->handler != site->handler || number == nullptr || other == nullptr ||
+        CodeOf(number) != kQdValueTypeCodeNumber || CodeOf(other) != kQdValueTypeCodeNumber ||
+        (target.codes & kNumberBit) == 0 || (operand.codes & kNumberBit) == 0 ||
+        (result != kQdScriptNoRegister && registers[result] != kQdNull) ||
+        (target.record != nullptr && !target.takes_plain) ||
+        !QdNumberIsChangeableInline(static_cast<QdNumberRef>(number)) || QdErrorIsPending())
+      return general(execution, site);
+    auto *changed = reinterpret_cast<QdNumberRef *>(&registers[target.register_index]);
+    if constexpr (Target == 0)
+      Function(changed, static_cast<QdNumberRef>(other));
+    else
+      Function(static_cast<QdNumberRef>(other), changed);
+    return true;
+  }
+
+  static inline QdScriptShimSiteCompiled compiled = {
+      QdStdlibShim<Function>,
+      2,
+      {Target == 0 ? kTarget : kOperand, Target == 0 ? kOperand : kTarget},
+      {call, Steps::template call<qd_shim_site::kPlainResult>,
+       Steps::template call<qd_shim_site::kBooleanResult>,
+       Steps::template call<qd_shim_site::kReferenceResult>},
+      nullptr};
+  static inline const bool registered = QdScriptRegisterShimSiteCall(&compiled);
+};
+
+template struct NumberCommandSite<QdArithmeticExecAddNumberToNumber, 1>;
+template struct NumberCommandSite<QdArithmeticExecSubtractNumberFromNumber, 1>;
+template struct NumberCommandSite<QdArithmeticExecMultiplyNumberByNumber, 0>;
+
+}  // namespace
+
 QD_STDLIB_COMPILE_SITE(QdArithmeticEvalNumberPlusNumber, qd_shim_site::kReferenceIn,
                        qd_shim_site::kReferenceIn, qd_shim_site::kReferenceOut)
 QD_STDLIB_COMPILE_SITE(QdArithmeticEvalNumberMinusNumber, qd_shim_site::kReferenceIn,

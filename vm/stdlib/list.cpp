@@ -411,8 +411,65 @@ extern "C" const size_t kQdStdlibListModuleImageSize;
   X(QdListExecReverseElementsOf)
 
 // The iteration of a repeat over a list's elements runs once an element.
-QD_STDLIB_COMPILE_SITE(QdListRepeatForEachElement, qd_shim_site::kForeignInOut,
-                       qd_shim_site::kReferenceOut, qd_shim_site::kReferenceIn)
+namespace {
+
+using EachElementSteps = QdStdlibSiteCall<QdListRepeatForEachElement, qd_shim_site::kForeignInOut,
+                                          qd_shim_site::kReferenceOut, qd_shim_site::kReferenceIn>;
+
+// Out of line, so the shorter way below needs no frame of its own.
+[[gnu::noinline]] bool EachElementGeneralCall(QdScriptExecution *execution,
+                                              const QdScriptShimSite *site) {
+  return EachElementSteps::call<qd_shim_site::kBooleanResult>(execution, site);
+}
+
+// The steps of an iteration that has an element to give, with what the registers of a loop hold
+// known: an iterator of pointer contents held alone, a list taken as it is, a boolean result into
+// a register that holds no foreign value. The steps store what the site's steps would; any other
+// iteration, the last one included, takes the site's steps.
+bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
+  using namespace qd_shim_site;
+  const QdScriptFrame *frame = execution->frame;
+  const SiteArgument &iterator = site->arguments[0], &element = site->arguments[1],
+                     &container = site->arguments[2];
+  QdValueRef *registers = frame->registers;
+  void *contents = QdForeignValueGetContentsIfSoleHolderInline(registers[iterator.register_index],
+                                                               iterator.type);
+  QdValueRef list = registers[container.register_index];
+  QdValueRef more = registers[site->result_register];
+  constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
+  if (frame->handler != site->handler || contents == nullptr ||
+      ((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) || list == nullptr ||
+      CodeOf(list) != kQdValueTypeCodeProperList || (container.codes & kListBit) == 0 ||
+      (more != kQdTrue && QdForeignValueGetTypeIfForeign(more) != nullptr) || QdErrorIsPending())
+    return EachElementGeneralCall(execution, site);
+  void *index = *static_cast<void **>(contents);
+  if (reinterpret_cast<uintptr_t>(index) >=
+      QdProperListGetLength(static_cast<QdProperListRef>(list)))
+    return EachElementGeneralCall(execution, site);
+  QdValueRef value = nullptr;
+  QdListRepeatForEachElement(static_cast<void **>(contents), &value,
+                             static_cast<QdProperListRef>(list));
+  // The result is true; the iterator's pointer, one past the index, is not null.
+  if (more != kQdTrue) {
+    registers[site->result_register] = QdValueRetainInline(kQdTrue);
+    QdValueReleaseInline(more);
+  }
+  StoreOwned(execution, registers, element.register_index, element.record, element.takes_plain,
+             value != nullptr ? value : QdValueRetainInline(kQdNull));
+  return true;
+}
+
+QdScriptShimSiteCompiled gEachElementSite = {
+    QdStdlibShim<QdListRepeatForEachElement>,
+    3,
+    {qd_shim_site::kForeignInOut, qd_shim_site::kReferenceOut, qd_shim_site::kReferenceIn},
+    {EachElementSteps::call<qd_shim_site::kNoResult>,
+     EachElementSteps::call<qd_shim_site::kPlainResult>, EachElementSiteCall,
+     EachElementSteps::call<qd_shim_site::kReferenceResult>},
+    nullptr};
+const bool gEachElementSiteRegistered = QdScriptRegisterShimSiteCall(&gEachElementSite);
+
+}  // namespace
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.list", kQdStdlibListModuleImage, QD_LIST_HANDLERS,
                         QdStdlibInitializeNothing, QdStdlibFinalizeNothing)
