@@ -41,12 +41,16 @@ static inline bool QdNumberIsChangeableInline(QdNumberRef number) {
   return words[0] == 1 && (words[1] & kQdNumberHeaderInternedFlag) == 0 && number != kQdZero &&
          number != kQdOne && number != kQdMinusOne;
 }
+// Makes a changeable number a real number of the value, where it lies.
+static inline void QdNumberSetRealInline(QdNumberRef number, double value) {
+  uint32_t *words = (uint32_t *)number;
+  words[1] |= kQdNumberHeaderRealFlag;
+  *(double *)((uint8_t *)words + kQdNumberHeaderPayloadOffset) = value;
+}
 // QdNumberUpdateWithReal, changing the number where it lies without a call when it may.
 static inline bool QdNumberUpdateWithRealInline(QdNumberRef *x_number, double value) {
   if (!QdNumberIsChangeableInline(*x_number)) return QdNumberUpdateWithReal(x_number, value);
-  uint32_t *words = (uint32_t *)*x_number;
-  words[1] |= kQdNumberHeaderRealFlag;
-  *(double *)((uint8_t *)words + kQdNumberHeaderPayloadOffset) = value;
+  QdNumberSetRealInline(*x_number, value);
   return true;
 }
 

@@ -100,12 +100,18 @@ bool NumberOperate(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) {
   return QdNumberCreateWithReal(Op(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right)), r_value);
 }
 
+// The real a command gives its target, with the operand on the side it is named.
+template <double (*Op)(double, double)>
+double NumberUpdateValue(QdNumberRef target, QdNumberRef operand, bool operand_first) {
+  double value = QdNumberFetchAsRealInline(target), other = QdNumberFetchAsRealInline(operand);
+  return operand_first ? Op(other, value) : Op(value, other);
+}
+
 // The target's number is changed where it lies when the command holds its only reference.
 template <double (*Op)(double, double)>
 bool NumberUpdate(QdNumberRef *x_target, QdNumberRef operand, bool operand_first) {
-  double target = QdNumberFetchAsRealInline(*x_target), other = QdNumberFetchAsRealInline(operand);
   return QdNumberUpdateWithRealInline(x_target,
-                                      operand_first ? Op(other, target) : Op(target, other));
+                                      NumberUpdateValue<Op>(*x_target, operand, operand_first));
 }
 
 template <bool (*Op)(int32_t, int32_t, int32_t *)>
@@ -426,7 +432,9 @@ extern "C" const size_t kQdStdlibArithmeticModuleImageSize;
 // would move the number out of its register and back, and store nothing else.
 namespace {
 
-template <auto Function, uint32_t Target>
+// The site of the command's Function, whose target is argument Target and which gives it
+// NumberUpdateValue<Op> with the operand first or not.
+template <auto Function, uint32_t Target, double (*Op)(double, double), bool OperandFirst>
 struct NumberCommandSite {
   static constexpr qd_shim_site::ArgumentKind kTarget = qd_shim_site::kReferenceInOut,
                                               kOperand = qd_shim_site::kReferenceIn;
@@ -457,11 +465,9 @@ struct NumberCommandSite {
         (target.record != nullptr && !target.takes_plain) ||
         !QdNumberIsChangeableInline(static_cast<QdNumberRef>(number)) || QdErrorIsPending())
       return general(execution, site);
-    auto *changed = reinterpret_cast<QdNumberRef *>(&registers[target.register_index]);
-    if constexpr (Target == 0)
-      Function(changed, static_cast<QdNumberRef>(other));
-    else
-      Function(static_cast<QdNumberRef>(other), changed);
+    QdNumberSetRealInline(static_cast<QdNumberRef>(number),
+                          NumberUpdateValue<Op>(static_cast<QdNumberRef>(number),
+                                                static_cast<QdNumberRef>(other), OperandFirst));
     return true;
   }
 
@@ -476,9 +482,9 @@ struct NumberCommandSite {
   static inline const bool registered = QdScriptRegisterShimSiteCall(&compiled);
 };
 
-template struct NumberCommandSite<QdArithmeticExecAddNumberToNumber, 1>;
-template struct NumberCommandSite<QdArithmeticExecSubtractNumberFromNumber, 1>;
-template struct NumberCommandSite<QdArithmeticExecMultiplyNumberByNumber, 0>;
+template struct NumberCommandSite<QdArithmeticExecAddNumberToNumber, 1, RealAdd, true>;
+template struct NumberCommandSite<QdArithmeticExecSubtractNumberFromNumber, 1, RealSubtract, false>;
+template struct NumberCommandSite<QdArithmeticExecMultiplyNumberByNumber, 0, RealMultiply, false>;
 
 }  // namespace
 

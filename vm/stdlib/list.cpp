@@ -423,9 +423,10 @@ using EachElementSteps = QdStdlibSiteCall<QdListRepeatForEachElement, qd_shim_si
 }
 
 // The steps of an iteration that has an element to give, with what the registers of a loop hold
-// known: an iterator of pointer contents held alone, a list taken as it is, a boolean result into
-// a register that holds no foreign value. The steps store what the site's steps would; any other
-// iteration, the last one included, takes the site's steps.
+// known: an iterator of pointer contents held alone, a list taken as it is, the true value in
+// the result register, and an element register that takes the element as it is in place of one
+// another holder keeps alive. Only then is anything changed, and only what the site's steps
+// would change; any other iteration, the last one included, takes the site's steps.
 bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
   using namespace qd_shim_site;
   const QdScriptFrame *frame = execution->frame;
@@ -434,28 +435,28 @@ bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *s
   QdValueRef *registers = frame->registers;
   void *contents = QdForeignValueGetContentsIfSoleHolderInline(registers[iterator.register_index],
                                                                iterator.type);
-  QdValueRef list = registers[container.register_index];
-  QdValueRef more = registers[site->result_register];
+  auto list = static_cast<QdProperListRef>(registers[container.register_index]);
   constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
   if (frame->handler != site->handler || contents == nullptr ||
       ((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) || list == nullptr ||
       CodeOf(list) != kQdValueTypeCodeProperList || (container.codes & kListBit) == 0 ||
-      (more != kQdTrue && QdForeignValueGetTypeIfForeign(more) != nullptr) || QdErrorIsPending())
+      registers[site->result_register] != kQdTrue || QdErrorIsPending())
     return EachElementGeneralCall(execution, site);
-  void *index = *static_cast<void **>(contents);
-  if (reinterpret_cast<uintptr_t>(index) >=
-      QdProperListGetLength(static_cast<QdProperListRef>(list)))
+  auto index = reinterpret_cast<uintptr_t>(*static_cast<void **>(contents));
+  if (index >= QdProperListGetLength(list)) return EachElementGeneralCall(execution, site);
+  QdValueRef next = QdProperListFetchElementAtIndex(list, uint32_t(index));
+  QdValueRef *slot = &registers[element.register_index];
+  QdValueRef previous = *slot;
+  if (next == previous || (previous != nullptr && *static_cast<uint32_t *>(previous) == 1) ||
+      (element.record != nullptr &&
+       (!element.takes_plain || CodeOf(next) == kQdValueTypeCodeForeignValue)))
     return EachElementGeneralCall(execution, site);
   QdValueRef value = nullptr;
-  QdListRepeatForEachElement(static_cast<void **>(contents), &value,
-                             static_cast<QdProperListRef>(list));
-  // The result is true; the iterator's pointer, one past the index, is not null.
-  if (more != kQdTrue) {
-    registers[site->result_register] = QdValueRetainInline(kQdTrue);
-    QdValueReleaseInline(more);
-  }
-  StoreOwned(execution, registers, element.register_index, element.record, element.takes_plain,
-             value != nullptr ? value : QdValueRetainInline(kQdNull));
+  QdListRepeatForEachElement(static_cast<void **>(contents), &value, list);
+  // The result stays true; the iterator's pointer, one past the index, is not null; the element
+  // register takes the element's new reference, and the one it held another holder keeps.
+  *slot = value;
+  if (previous != nullptr) --*static_cast<uint32_t *>(previous);
   return true;
 }
 
