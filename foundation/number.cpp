@@ -14,6 +14,11 @@ QdNumberRef kQdZero = nullptr;
 QdNumberRef kQdOne = nullptr;
 QdNumberRef kQdMinusOne = nullptr;
 
+static_assert(kQdNumberHeaderRealFlag == kQdNumberFlagIsReal &&
+              kQdNumberHeaderInternedFlag == kQdValueFlagInterned &&
+              sizeof(__QdValue) == kQdNumberHeaderPayloadOffset &&
+              sizeof(__QdNumber) == kQdNumberHeaderPayloadOffset + sizeof(double));
+
 namespace {
 
 inline bool IsRealRecord(const __QdNumber *number) {

@@ -72,7 +72,11 @@ struct RepeatCountedInvoke {
 }
 
 QdScriptShimSiteCompiled gRepeatCountedSite = {
-    RepeatCountedShim, 1, {qd_shim_site::kForeignInOut}, RepeatCountedSiteCall, nullptr};
+    RepeatCountedShim,
+    1,
+    {qd_shim_site::kForeignInOut},
+    {RepeatCountedSiteCall, RepeatCountedSiteCall, RepeatCountedSiteCall, RepeatCountedSiteCall},
+    nullptr};
 const bool gRepeatCountedSiteRegistered = QdScriptRegisterShimSiteCall(&gRepeatCountedSite);
 
 template <bool (*Condition)(double, double)>

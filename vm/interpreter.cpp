@@ -53,16 +53,17 @@ bool PushFirstFrame(QdScriptExecution *execution, QdScriptInstance *instance,
 }
 
 // The byte a condition reads as (0 false, 1 true, anything else neither) when it is a builtin
-// bool or a boolean constant; -1 for every other value, which the general jump reads.
+// bool or a boolean constant; -1 for every other value, which the general jump reads. The
+// constants come first: they are what library calls of boolean results leave.
 struct InlineConditions {
   QdTypeInfoRef bool_type = kQdBoolTypeInfo;
   QdValueRef true_value = kQdTrue, false_value = kQdFalse;
 
   [[gnu::always_inline]] int32_t read(QdValueRef value) const {
-    if (QdForeignValueGetTypeIfForeign(value) == bool_type)
-      return *static_cast<const uint8_t *>(QdForeignValueGetContentsInline(value));
     if (value == true_value) return 1;
     if (value == false_value) return 0;
+    if (QdForeignValueGetTypeIfForeign(value) == bool_type)
+      return *static_cast<const uint8_t *>(QdForeignValueGetContentsInline(value));
     return -1;
   }
 };
@@ -113,6 +114,7 @@ void Run(QdScriptExecution *execution) {
   const InlineConditions conditions;
   const uint32_t *record = execution->next;
   QdValueRef *registers = execution->frame->registers;
+  QdScriptShimSite *const *sites = execution->frame->instance->module->shim_sites;
   goto *kTargets[record[0] & 0xF];
 jump:
   record += static_cast<int32_t>(record[kJumpRecordWords - 1]);
@@ -126,19 +128,22 @@ jump_if_true:
 invoke : {
   // An invoke whose site was resolved before calls its builtin shim's site from here, or goes
   // the general way when the site does not make the call; a site not yet resolved is resolved by
-  // the invoke's own path.
+  // the invoke's own path. A site's call changes no frame, so the registers and sites stay.
   uint32_t count = record[0] >> 8;
-  const uint32_t *arguments = record + kQdScriptRecordHeaderWords;
-  const QdScriptShimSite *site = execution->frame->instance->module->shim_sites[arguments[count]];
+  const QdScriptShimSite *site = sites[record[kQdScriptRecordHeaderWords + count]];
   if (site == nullptr) {
     Execute(execution, kQdScriptOpcodeInvoke, record, 1);
     goto after;
   }
-  execution->arguments = arguments;
+  execution->next = record + kQdScriptRecordHeaderWords + count + 1;
+  if (site->call(execution, site)) {
+    if (execution->error) return;
+    record = execution->next;
+    goto *kTargets[record[0] & 0xF];
+  }
+  execution->arguments = record + kQdScriptRecordHeaderWords;
   execution->argument_count = count;
-  execution->next = arguments + count + 1;
-  if (site->function == nullptr || !site->call(execution, site))
-    QdScriptExecutionInvokeWithoutSite(execution);
+  QdScriptExecutionInvokeWithoutSite(execution);
   goto after;
 }
 leave:
@@ -153,6 +158,7 @@ after:
   if (execution->error) return;
   record = execution->next;
   registers = execution->frame->registers;
+  sites = execution->frame->instance->module->shim_sites;
   goto *kTargets[record[0] & 0xF];
 }
 

@@ -22,7 +22,17 @@ using namespace qd_shim_site;
 
 namespace {
 
-QdScriptShimSite gGeneralSite = {};
+// Whether the register of the type record (null for a temporary) takes every plain value as it is.
+bool TakesPlainValues(const QdScriptType *record) {
+  return record == nullptr || (record->shortcuts & kQdScriptTypeTakesPlainValues) != 0;
+}
+
+// Every call of the general site takes the general path.
+bool DeclineCall(QdScriptExecution *, const QdScriptShimSite *) {
+  return false;
+}
+
+QdScriptShimSite gGeneralSite = {nullptr, DeclineCall};
 
 QdScriptShimSiteCall ChooseCall(const QdScriptShimSite &site);
 // The bit of the builtin plain type's code, or 0 for any other type.
@@ -78,8 +88,7 @@ bool NoteResult(const QdScriptForeignCallPlan *plan, QdScriptShimSite *site) {
   }
   if (plan->result_plain && plan->result_descriptor->size <= kResultBytes) {
     const QdScriptType *record = site->result_record;
-    bool takes_plain =
-        record != nullptr && (record->shortcuts & kQdScriptTypeTakesPlainValues) != 0;
+    bool takes_plain = record != nullptr && TakesPlainValues(record);
     site->result_kind = takes_plain && plan->result_descriptor->size == 1 &&
                                 QdForeignTypeDescriptorImportsBoolean(plan->result_descriptor)
                             ? kBooleanResult
@@ -102,22 +111,23 @@ QdScriptShimSite *CreateSite(const QdScriptFrame *frame,
   if (count != plan->parameter_count || count > kQdScriptShimSiteMaxArguments) return &gGeneralSite;
   QdScriptShimSite candidate = {};
   candidate.function = reinterpret_cast<QdScriptShim>(definition->function);
+  if (candidate.function == nullptr) return &gGeneralSite;
   candidate.plan = plan;
   candidate.count = count;
   candidate.result_register = result_register;
   candidate.handler = frame->handler;
   if (result_register != kQdScriptNoRegister)
     candidate.result_record = QdScriptFrameGetRegisterTypeRecord(frame, result_register);
+  candidate.result_takes_plain = TakesPlainValues(candidate.result_record);
   if (!NoteResult(plan, &candidate)) return &gGeneralSite;
   for (uint32_t i = 0; i < count; i++) {
     SiteArgument &argument = candidate.arguments[i];
     if (!NoteArgument(plan->parameters[i], &argument)) return &gGeneralSite;
     argument.register_index = registers[i];
     argument.record = QdScriptFrameGetRegisterTypeRecord(frame, registers[i]);
+    argument.takes_plain = TakesPlainValues(argument.record);
     if (argument.kind == kPlainIn || argument.kind == kReferenceIn) continue;
     if (!QdScriptForeignRegisterIsOwn(registers, i, count, result_register)) return &gGeneralSite;
-    if (argument.kind == kPlainOut || argument.kind == kReferenceInOut)
-      candidate.changes |= 1u << i;
     if (argument.kind != kPlainOut &&
         (argument.kind != kForeignInOut || argument.descriptor->isDefined != nullptr))
       candidate.outputs |= 1u << i;
@@ -187,8 +197,8 @@ bool StoreOwnedChecked(QdScriptExecution *execution, uint32_t index, const QdScr
 }
 
 void ReleaseOutputs(QdScriptExecution *execution, const QdScriptShimSite *site,
-                    QdValueRef *references, void **slots) {
-  StoreOutputs<SiteShape>(execution, site, references, slots, false);
+                    QdValueRef *registers, QdValueRef *references, void **slots) {
+  StoreOutputs<SiteShape>(execution, site, registers, references, slots, false);
 }
 
 bool StoreCopies(QdScriptExecution *execution, const QdScriptShimSite *site, QdValueRef *copies,
@@ -260,7 +270,7 @@ QdScriptShimSiteCall ChooseCall(const QdScriptShimSite &site) {
     if (compiled->shim != site.function || compiled->count != site.count) continue;
     bool same = true;
     for (uint32_t i = 0; i < site.count; i++) same &= compiled->kinds[i] == arguments[i].kind;
-    if (same) return compiled->call;
+    if (same) return compiled->calls[site.result_kind];
   }
   switch (site.count) {
     case 1:
@@ -296,7 +306,7 @@ bool QdScriptExecutionInvokeShimSite(QdScriptExecution *execution) {
     if (site == nullptr) return false;
     *entry = site;
   }
-  return site->function != nullptr && site->call(execution, site);
+  return site->call(execution, site);
 }
 
 void QdScriptDestroyShimSite(QdScriptShimSite *site) {

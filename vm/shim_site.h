@@ -31,6 +31,9 @@ enum ArgumentKind : uint32_t {
 // A boolean result goes into a register that takes plain values as the true or false value
 // its import makes, without calling the import.
 enum ResultKind : uint32_t { kNoResult, kPlainResult, kBooleanResult, kReferenceResult };
+constexpr uint32_t kResultKindCount = kReferenceResult + 1;
+// In place of a result kind fixed when a call is compiled: the kind the site notes.
+constexpr uint32_t kResultOfSite = kResultKindCount;
 
 // The largest plain result a site copies back.
 constexpr uint32_t kResultBytes = 16;
@@ -42,6 +45,9 @@ struct SiteArgument {
   const QdScriptForeignPlanParameter *parameter;
   const QdForeignTypeDescriptor *descriptor;  // of a foreign type
   const QdScriptType *record;                 // the register's declared type, for outputs
+  // Whether the register takes every plain value as it is: a temporary, or a register of a type
+  // that takes plain values.
+  bool takes_plain;
   uint32_t size;  // of plain contents; 0 for other inout contents, which are never copied
   // A bit per value type code of the values an in or inout reference argument takes as they
   // are, so most calls test the argument by its code alone; a code found so later is added.
@@ -56,20 +62,21 @@ struct SiteArgument {
 typedef bool (*QdScriptShimSiteCall)(QdScriptExecution *execution, const QdScriptShimSite *site);
 
 struct QdScriptShimSite {
-  QdScriptShim function;      // null: every call takes the general path
-  QdScriptShimSiteCall call;  // compiled for the shape of the site's arguments
+  QdScriptShim function;      // null for the site whose every call takes the general path
+  QdScriptShimSiteCall call;  // compiled for the shape of the site's arguments; false declines
   const QdScriptForeignCallPlan *plan;
   // The handler whose frame the site's registers belong to, and the declared type of the
   // result register (null for none or a temporary).
   const QdScriptHandlerDefinition *handler;
   const QdScriptType *result_record;
+  bool result_takes_plain;  // as SiteArgument's takes_plain, for the result register
   uint32_t count;
   qd_shim_site::ResultKind result_kind;
   uint32_t result_register;
   // A bit per parameter with something to store after the call: a reference that comes back,
-  // or foreign contents changed in place that the call may leave undefined.
+  // or foreign contents changed in place that the call may leave undefined. Every out plain
+  // parameter is cleared and every inout reference moved out of its register for the call.
   uint32_t outputs;
-  uint32_t changes;  // a bit per out plain parameter cleared or inout reference moved
   qd_shim_site::SiteArgument arguments[qd_shim_site::kQdScriptShimSiteMaxArguments];
 };
 
@@ -106,18 +113,19 @@ bool TakesByType(SiteArgument &argument, QdValueRef value);
 bool StoreOwnedChecked(QdScriptExecution *execution, uint32_t index, const QdScriptType *record,
                        QdValueRef value);
 
-// Stores a new reference into the register of the declared type, taking it over.
-[[gnu::always_inline]] inline bool StoreOwned(QdScriptExecution *execution, uint32_t index,
-                                              const QdScriptType *record, QdValueRef value) {
-  QdValueRef *slot = &execution->frame->registers[index];
+// Stores a new reference into the register of the declared type, taking it over; the registers
+// are the running frame's, and takes_plain is what the site noted of the register's type.
+[[gnu::always_inline]] inline bool StoreOwned(QdScriptExecution *execution, QdValueRef *registers,
+                                              uint32_t index, const QdScriptType *record,
+                                              bool takes_plain, QdValueRef value) {
+  QdValueRef *slot = &registers[index];
   QdValueRef previous = *slot;
   // The value the register holds already was stored there by a typed store.
   if (value == previous) {
     QdValueReleaseInline(value);
     return true;
   }
-  if (record == nullptr || ((record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
-                            CodeOf(value) != kQdValueTypeCodeForeignValue)) {
+  if (record == nullptr || (takes_plain && CodeOf(value) != kQdValueTypeCodeForeignValue)) {
     *slot = value;
     QdValueReleaseInline(previous);
     return true;
@@ -127,12 +135,14 @@ bool StoreOwnedChecked(QdScriptExecution *execution, uint32_t index, const QdScr
 
 // The result into its register as the general path stores it: plain contents into the
 // register's own value when it alone holds one of the very type, else as the plain value they
-// import into a register that takes plain values, else as a new value.
+// import into a register that takes plain values, else as a new value. Result is the kind the
+// call was compiled for, or kResultOfSite.
+template <uint32_t Result>
 [[gnu::always_inline]] inline bool StoreResult(QdScriptExecution *execution,
-                                               const QdScriptShimSite *site, void *result) {
+                                               const QdScriptShimSite *site, QdValueRef *registers,
+                                               void *result) {
   uint32_t index = site->result_register;
-  QdValueRef *registers = execution->frame->registers;
-  switch (site->result_kind) {
+  switch (Result == kResultOfSite ? site->result_kind : ResultKind(Result)) {
     case kNoResult:
       if (index == kQdScriptNoRegister || registers[index] == kQdNull) return true;
       QdScriptExecutionStoreRegister(execution, index, kQdNull);
@@ -158,7 +168,7 @@ bool StoreOwnedChecked(QdScriptExecution *execution, uint32_t index, const QdScr
         QdValueRelease(value);
         return true;
       }
-      return StoreOwned(execution, index, site->result_record,
+      return StoreOwned(execution, registers, index, site->result_record, site->result_takes_plain,
                         value != nullptr ? value : QdValueRetain(kQdNull));
     }
   }
@@ -194,13 +204,13 @@ struct SiteShape {
 // are released. A failed call or store leaves an inout register emptied, and the run failed.
 template <typename Shape>
 [[gnu::always_inline]] inline void StoreOutputs(QdScriptExecution *execution,
-                                                const QdScriptShimSite *site,
+                                                const QdScriptShimSite *site, QdValueRef *registers,
                                                 QdValueRef *references, void **slots, bool stored) {
   Shape::each(
       site, [&](uint32_t i, ArgumentKind kind) __attribute__((always_inline)) {
-        // Only these kinds have outputs.
+        // Only these kinds have outputs, and every out and inout reference has one.
         if ((kind != kForeignInOut && kind != kReferenceOut && kind != kReferenceInOut) ||
-            (site->outputs & (1u << i)) == 0)
+            (kind == kForeignInOut && (site->outputs & (1u << i)) == 0))
           return true;
         const SiteArgument &argument = site->arguments[i];
         if (kind == kForeignInOut) {
@@ -217,7 +227,8 @@ template <typename Shape>
           QdValueRelease(value);
           return true;
         }
-        stored = StoreOwned(execution, argument.register_index, argument.record,
+        stored = StoreOwned(execution, registers, argument.register_index, argument.record,
+                            argument.takes_plain,
                             value != nullptr ? value : QdValueRetainInline(kQdNull));
         return true;
       });
@@ -225,7 +236,7 @@ template <typename Shape>
 
 // The references a failed call left in out and inout arguments, released.
 void ReleaseOutputs(QdScriptExecution *execution, const QdScriptShimSite *site,
-                    QdValueRef *references, void **slots);
+                    QdValueRef *registers, QdValueRef *references, void **slots);
 
 // The plain contents the call left in the copies made in reference slots, into their registers
 // as new values.
@@ -242,8 +253,9 @@ struct CallThroughShim {
 
 // Makes the call, or returns false having changed nothing when a register holds a value the
 // site cannot take as it is.
-// Invoke calls the native code with the result storage and the argument array.
-template <typename Shape, typename Invoke = CallThroughShim>
+// Invoke calls the native code with the result storage and the argument array; Result is the
+// site's result kind when the call is compiled for one, else kResultOfSite.
+template <typename Shape, typename Invoke = CallThroughShim, uint32_t Result = kResultOfSite>
 [[gnu::always_inline]] inline bool CallAtSite(QdScriptExecution *execution,
                                               const QdScriptShimSite *site) {
   if (execution->frame->handler != site->handler) return false;
@@ -301,8 +313,7 @@ template <typename Shape, typename Invoke = CallThroughShim>
   Shape::each(
       site, [&](uint32_t i, ArgumentKind kind) __attribute__((always_inline)) {
         // Only these kinds change their registers before the call.
-        if ((kind != kPlainOut && kind != kReferenceInOut) || (site->changes & (1u << i)) == 0)
-          return true;
+        if (kind != kPlainOut && kind != kReferenceInOut) return true;
         const SiteArgument &argument = site->arguments[i];
         if (kind == kPlainOut)
           memset(slots[i], 0, argument.size);
@@ -310,31 +321,32 @@ template <typename Shape, typename Invoke = CallThroughShim>
           registers[argument.register_index] = nullptr;
         return true;
       });
+  ResultKind result_kind = Result == kResultOfSite ? site->result_kind : ResultKind(Result);
   alignas(16) uint8_t result[kResultBytes] = {};
-  Invoke::Call(site, site->result_kind == kNoResult ? nullptr : result, pointers);
+  Invoke::Call(site, result_kind == kNoResult ? nullptr : result, pointers);
   if (QdErrorIsPending()) {
     // The native code raised an error; what it made is not used.
-    if (site->result_kind == kReferenceResult)
-      QdValueRelease(*reinterpret_cast<QdValueRef *>(result));
-    if (site->outputs != 0) ReleaseOutputs(execution, site, references, slots);
+    if (result_kind == kReferenceResult) QdValueRelease(*reinterpret_cast<QdValueRef *>(result));
+    if (site->outputs != 0) ReleaseOutputs(execution, site, registers, references, slots);
     QdScriptExecutionFail(execution);
     return true;
   }
-  bool stored = StoreResult(execution, site, result);
+  bool stored = StoreResult<Result>(execution, site, registers, result);
   if (copied != 0 && stored) stored = StoreCopies(execution, site, references, copied);
-  if (site->outputs != 0) StoreOutputs<Shape>(execution, site, references, slots, stored);
+  if (site->outputs != 0)
+    StoreOutputs<Shape>(execution, site, registers, references, slots, stored);
   return true;
 }
 
 }  // namespace qd_shim_site
 
-// A call compiled for one shim and one shape of arguments, which a site of that shim and shape
-// runs in place of the machine's own.
+// A call compiled for one shim and one shape of arguments, one for each kind of result, which a
+// site of that shim and shape runs in place of the machine's own.
 struct QdScriptShimSiteCompiled {
   QdScriptShim shim;
   uint32_t count;
   qd_shim_site::ArgumentKind kinds[qd_shim_site::kQdScriptShimSiteMaxArguments];
-  QdScriptShimSiteCall call;
+  QdScriptShimSiteCall calls[qd_shim_site::kResultKindCount];
   QdScriptShimSiteCompiled *next;
 };
 

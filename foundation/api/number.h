@@ -22,6 +22,38 @@ QD_EXPORT bool QdNumberCreateWithReal(double value, QdNumberRef *r_number);
 // see it change; otherwise a new number, the caller's reference released.
 QD_EXPORT bool QdNumberUpdateWithReal(QdNumberRef *x_number, double value);
 
+// The fetch as a real and the update made inline for the machine's per-instruction paths,
+// reading the record as the number module lays it out: the count, the flags word (the real bit
+// at the bottom, the interned bit as every value's), and the integer or real payload after them.
+#define kQdNumberHeaderRealFlag 1u
+#define kQdNumberHeaderInternedFlag (1u << 27)
+#define kQdNumberHeaderPayloadOffset 8
+static inline double QdNumberFetchAsRealInline(QdNumberRef number) {
+  const uint32_t *words = (const uint32_t *)number;
+  const void *payload = (const uint8_t *)number + kQdNumberHeaderPayloadOffset;
+  if ((words[1] & kQdNumberHeaderRealFlag) != 0) return *(const double *)payload;
+  return (double)*(const int32_t *)payload;
+}
+// Whether an update through the caller's reference changes the number where it lies: the
+// caller holds it alone, and it is neither interned nor one of the shared numbers.
+static inline bool QdNumberIsChangeableInline(QdNumberRef number) {
+  const uint32_t *words = (const uint32_t *)number;
+  return words[0] == 1 && (words[1] & kQdNumberHeaderInternedFlag) == 0 && number != kQdZero &&
+         number != kQdOne && number != kQdMinusOne;
+}
+// Makes a changeable number a real number of the value, where it lies.
+static inline void QdNumberSetRealInline(QdNumberRef number, double value) {
+  uint32_t *words = (uint32_t *)number;
+  words[1] |= kQdNumberHeaderRealFlag;
+  *(double *)((uint8_t *)words + kQdNumberHeaderPayloadOffset) = value;
+}
+// QdNumberUpdateWithReal, changing the number where it lies without a call when it may.
+static inline bool QdNumberUpdateWithRealInline(QdNumberRef *x_number, double value) {
+  if (!QdNumberIsChangeableInline(*x_number)) return QdNumberUpdateWithReal(x_number, value);
+  QdNumberSetRealInline(*x_number, value);
+  return true;
+}
+
 QD_EXPORT bool QdNumberIsInteger(QdNumberRef number);
 QD_EXPORT bool QdNumberIsReal(QdNumberRef number);
 // Negative, 0 or positive; a real on either side compares both as reals (NaN compares equal).

@@ -85,45 +85,55 @@ TEST(NumberTest, EqualNumbersHashAlikeAndInternTogether) {
   EXPECT_EQ(unique_real.get(), unique_integer.get());
 }
 
-// An update changes the number itself only when the caller holds it alone and it is not shared.
+// An update changes the number itself only when the caller holds it alone and it is not shared;
+// the inline update makes exactly the choices the call does.
 TEST(NumberTest, UpdateChangesOnlyANumberHeldAlone) {
-  QdNumberRef alone;
-  ASSERT_TRUE(QdNumberCreateWithInteger(4, &alone));
-  QdNumberRef before = alone;
-  ASSERT_TRUE(QdNumberUpdateWithReal(&alone, 2.5));
-  EXPECT_EQ(alone, before);
-  EXPECT_TRUE(QdNumberIsReal(alone));
-  EXPECT_EQ(QdNumberFetchAsReal(alone), 2.5);
+  for (auto update : {QdNumberUpdateWithReal, QdNumberUpdateWithRealInline}) {
+    QdNumberRef alone;
+    ASSERT_TRUE(QdNumberCreateWithInteger(4, &alone));
+    QdNumberRef before = alone;
+    ASSERT_TRUE(update(&alone, 2.5));
+    EXPECT_EQ(alone, before);
+    EXPECT_TRUE(QdNumberIsReal(alone));
+    EXPECT_EQ(QdNumberFetchAsReal(alone), 2.5);
+    EXPECT_EQ(QdNumberFetchAsRealInline(alone), 2.5);
 
-  QdAutoRef<QdNumberRef> other(static_cast<QdNumberRef>(QdValueRetain(alone)));
-  ASSERT_TRUE(QdNumberUpdateWithReal(&alone, 7));
-  EXPECT_NE(alone, other.get());
-  EXPECT_EQ(QdNumberFetchAsReal(other.get()), 2.5);
-  EXPECT_EQ(QdNumberFetchAsReal(alone), 7);
-  QdValueRelease(alone);
+    QdAutoRef<QdNumberRef> other(static_cast<QdNumberRef>(QdValueRetain(alone)));
+    ASSERT_TRUE(update(&alone, 7));
+    EXPECT_NE(alone, other.get());
+    EXPECT_EQ(QdNumberFetchAsReal(other.get()), 2.5);
+    EXPECT_EQ(QdNumberFetchAsReal(alone), 7);
+    QdValueRelease(alone);
 
-  // An interned number stays as the uniquing table filed it, even held alone.
-  QdNumberRef number;
-  QdValueRef unique;
-  ASSERT_TRUE(QdNumberCreateWithReal(123.25, &number));
-  ASSERT_TRUE(QdValueInterAndRelease(number, &unique));
-  ASSERT_TRUE(QdValueIsUnique(unique));
-  auto held = static_cast<QdNumberRef>(unique);
-  ASSERT_TRUE(QdNumberUpdateWithReal(&held, 1));
-  EXPECT_FALSE(QdValueIsUnique(held));
-  EXPECT_EQ(QdNumberFetchAsReal(held), 1);
-  QdValueRelease(held);
-
-  // The shared numbers keep their values even when only their globals hold them.
-  for (QdNumberRef *shared : {&kQdZero, &kQdOne, &kQdMinusOne}) {
-    QdNumberRef held = static_cast<QdNumberRef>(QdValueRetain(*shared));
-    ASSERT_TRUE(QdNumberUpdateWithReal(&held, 9));
-    EXPECT_NE(held, *shared);
+    // An interned number stays as the uniquing table filed it, even held alone.
+    QdNumberRef number;
+    QdValueRef unique;
+    ASSERT_TRUE(QdNumberCreateWithReal(123.25, &number));
+    ASSERT_TRUE(QdValueInterAndRelease(number, &unique));
+    ASSERT_TRUE(QdValueIsUnique(unique));
+    auto held = static_cast<QdNumberRef>(unique);
+    ASSERT_TRUE(update(&held, 1));
+    EXPECT_FALSE(QdValueIsUnique(held));
+    EXPECT_EQ(QdNumberFetchAsReal(held), 1);
     QdValueRelease(held);
+
+    // The shared numbers keep their values even when only their globals hold them.
+    for (QdNumberRef *shared : {&kQdZero, &kQdOne, &kQdMinusOne}) {
+      QdNumberRef held = static_cast<QdNumberRef>(QdValueRetain(*shared));
+      ASSERT_TRUE(update(&held, 9));
+      EXPECT_NE(held, *shared);
+      QdValueRelease(held);
+    }
+    EXPECT_EQ(QdNumberFetchAsInteger(kQdZero), 0);
+    EXPECT_EQ(QdNumberFetchAsInteger(kQdOne), 1);
+    EXPECT_EQ(QdNumberFetchAsInteger(kQdMinusOne), -1);
   }
-  EXPECT_EQ(QdNumberFetchAsInteger(kQdZero), 0);
-  EXPECT_EQ(QdNumberFetchAsInteger(kQdOne), 1);
-  EXPECT_EQ(QdNumberFetchAsInteger(kQdMinusOne), -1);
+  // The inline fetch reads integers and reals as the call does.
+  QdAutoRef<QdNumberRef> integer, real;
+  ASSERT_TRUE(QdNumberCreateWithInteger(-7, &integer));
+  ASSERT_TRUE(QdNumberCreateWithReal(-0.5, &real));
+  EXPECT_EQ(QdNumberFetchAsRealInline(integer.get()), -7.0);
+  EXPECT_EQ(QdNumberFetchAsRealInline(real.get()), -0.5);
 }
 
 TEST(NumberTest, Descriptions) {

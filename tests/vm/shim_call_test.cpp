@@ -109,6 +109,50 @@ handler walkOnce two.type
   assign-list result more element
   return result
 end
+handler walkShared two.type
+  local iterator as opointer.t
+  local kept as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local result as any.t
+  assign-constant iterator nothing
+  invoke each more iterator element first
+  assign kept iterator
+  invoke each more iterator element first
+  assign-list result more element kept
+  return result
+end
+handler walkReset two.type
+  local iterator as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local result as any.t
+  assign-constant iterator nothing
+  invoke each more iterator element first
+  assign more second
+  invoke each more iterator element first
+  assign-list result more element
+  return result
+end
+handler total two.type
+  local total as any.t
+  local iterator as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local ignored as oany.t
+  source shim.qdx
+  assign total second
+  assign-constant iterator nothing
+top:
+  line 30
+  invoke each more iterator element first
+  jump-if-false more done
+  line 31
+  invoke add ignored element total
+  jump top
+done:
+  return total
+end
 handler sum two.type
   local total as any.t
   local ignored as oany.t
@@ -227,6 +271,9 @@ export countKept
 export countAny
 export walk
 export walkOnce
+export walkShared
+export walkReset
+export total
 export sum
 export less
 export times
@@ -307,6 +354,56 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
        "[false, nothing]"},
       {"walkOnce", [] { return QdTestList({QdTestInt(7)}); },
        [] { return QdTestForeign(kQdCBoolTypeInfo, uint8_t(0)); }, "[true, 7]"},
+      // An element the register holds already; an iterator another register holds too is
+      // copied, and the copy comes back as a new value.
+      {"walk",
+       [] {
+         QdValueRef seven = QdTestInt(7);
+         return QdTestList({seven, QdValueRetain(seven)});
+       },
+       QdTestNothing, "[true, 7, true, 7, false, nothing]"},
+      {"walkShared",
+       [] {
+         return QdTestList({QdTestInt(7), QdTestInt(8)});
+       },
+       QdTestNothing, "[true, 8, <foreign pointer 0x1>]"},
+      // A second iteration stores its true over false, and over a foreign bool the register holds
+      // alone, as the first did.
+      {"walkReset",
+       [] {
+         return QdTestList({QdTestInt(7), QdTestInt(8)});
+       },
+       [] { return QdValueRetain(kQdFalse); }, "[true, 8]"},
+      {"walkReset",
+       [] {
+         return QdTestList({QdTestInt(7), QdTestInt(8)});
+       },
+       [] { return QdTestForeign(kQdCBoolTypeInfo, uint8_t(0)); }, "[true, 8]"},
+      // The loop of a sum: the iteration and the add take their shorter ways from the second
+      // element on, the first add making a number of the caller's; an element that is not a
+      // number is refused at the add's line in any round.
+      {"total",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestReal(2.5), QdTestInt(3)});
+       },
+       [] { return QdTestInt(10); }, "16.5"},
+      {"total", [] { return QdTestList({}); }, [] { return QdTestInt(10); }, "10"},
+      {"total",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestStr("x")});
+       },
+       [] { return QdTestInt(10); },
+       "error: Value is not of correct type for passing as argument - expected type <type: "
+       "zortavel.lang.number> for passing to parameter Value of "
+       "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber @31"},
+      {"total",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2)});
+       },
+       [] { return QdTestStr("x"); },
+       "error: Value is not of correct type for passing as argument - expected type <type: "
+       "zortavel.lang.number> for passing to parameter Target of "
+       "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber @31"},
       // Shapes of arguments the site reads as it goes (four arguments; plain in between
       // references) and a three-argument one with a plain out.
       {"range",
@@ -437,14 +534,20 @@ TEST_F(ShimCallTest, CallerValuesStayAsTheyWere) {
   Load(kModule);
   QdValueRef count = QdTestForeign(kQdUIntTypeInfo, uint32_t(4));
   QdValueRef list = QdTestList({QdTestInt(1), QdTestInt(2)});
+  QdValueRef total = QdTestInt(1);
   for (int run = 0; run < 3; run++) {
     ASSERT_TRUE(Call("count", {QdValueRetain(count), QdTestNothing()})) << QdTestCaughtMessage();
     EXPECT_EQ(*static_cast<uint32_t *>(QdForeignValueGetContentsPtr(count)), 4u);
     ASSERT_TRUE(Call("popTwice", {QdValueRetain(list), QdTestNothing()})) << QdTestCaughtMessage();
     EXPECT_EQ(QdTestShow(list), "[1, 2]");
+    // The first add makes a new number in place of the caller's, the second changes that one.
+    ASSERT_TRUE(Call("sum", {QdValueRetain(total), QdTestReal(2.5)})) << QdTestCaughtMessage();
+    EXPECT_EQ(QdTestShow(result_.get()), "6");
+    EXPECT_EQ(QdTestShow(total), "1");
   }
   QdValueRelease(count);
   QdValueRelease(list);
+  QdValueRelease(total);
 }
 
 }  // namespace

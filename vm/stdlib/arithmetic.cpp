@@ -100,16 +100,23 @@ bool NumberOperate(QdNumberRef left, QdNumberRef right, QdNumberRef *r_value) {
   return QdNumberCreateWithReal(Op(QdNumberFetchAsReal(left), QdNumberFetchAsReal(right)), r_value);
 }
 
+// The real a command gives its target, with the operand on the side it is named.
+template <double (*Op)(double, double)>
+double NumberUpdateValue(QdNumberRef target, QdNumberRef operand, bool operand_first) {
+  double value = QdNumberFetchAsRealInline(target), other = QdNumberFetchAsRealInline(operand);
+  return operand_first ? Op(other, value) : Op(value, other);
+}
+
 // The target's number is changed where it lies when the command holds its only reference.
 template <double (*Op)(double, double)>
 bool NumberUpdate(QdNumberRef *x_target, QdNumberRef operand, bool operand_first) {
-  double target = QdNumberFetchAsReal(*x_target), other = QdNumberFetchAsReal(operand);
-  return QdNumberUpdateWithReal(x_target, operand_first ? Op(other, target) : Op(target, other));
+  return QdNumberUpdateWithRealInline(x_target,
+                                      NumberUpdateValue<Op>(*x_target, operand, operand_first));
 }
 
 template <bool (*Op)(int32_t, int32_t, int32_t *)>
 bool IntegerUpdate(int32_t *x_target, int32_t operand, bool operand_first) {
-  int32_t value;
+  int32_t value = 0;
   if (!(operand_first ? Op(operand, *x_target, &value) : Op(*x_target, operand, &value)))
     return false;
   *x_target = value;
@@ -118,7 +125,7 @@ bool IntegerUpdate(int32_t *x_target, int32_t operand, bool operand_first) {
 
 template <bool (*Op)(int32_t, int32_t, int32_t *)>
 bool IntegerOperate(int32_t left, int32_t right, int32_t *r_value) {
-  int32_t value;
+  int32_t value = 0;
   if (!Op(left, right, &value)) return false;
   *r_value = value;
   return true;
@@ -420,13 +427,67 @@ extern "C" const size_t kQdStdlibArithmeticModuleImageSize;
   X(QdArithmeticEvalListOfStringParsedAsListOfNumber)     \
   X(QdArithmeticExecParseListOfStringAsListOfNumber)
 
-// The commands and operators of numbers that a loop's body runs most.
-QD_STDLIB_COMPILE_SITE(QdArithmeticExecAddNumberToNumber, qd_shim_site::kReferenceIn,
-                       qd_shim_site::kReferenceInOut)
-QD_STDLIB_COMPILE_SITE(QdArithmeticExecSubtractNumberFromNumber, qd_shim_site::kReferenceIn,
-                       qd_shim_site::kReferenceInOut)
-QD_STDLIB_COMPILE_SITE(QdArithmeticExecMultiplyNumberByNumber, qd_shim_site::kReferenceInOut,
-                       qd_shim_site::kReferenceIn)
+// The commands and operators of numbers that a loop's body runs most. The commands' sites take
+// a shorter way when the call changes the target where it lies and so cannot fail: the steps
+// would move the number out of its register and back, and store nothing else.
+namespace {
+
+// The site of the command's Function, whose target is argument Target and which gives it
+// NumberUpdateValue<Op> with the operand first or not.
+template <auto Function, uint32_t Target, double (*Op)(double, double), bool OperandFirst>
+struct NumberCommandSite {
+  static constexpr qd_shim_site::ArgumentKind kTarget = qd_shim_site::kReferenceInOut,
+                                              kOperand = qd_shim_site::kReferenceIn;
+  using Steps = std::conditional_t<Target == 0, QdStdlibSiteCall<Function, kTarget, kOperand>,
+                                   QdStdlibSiteCall<Function, kOperand, kTarget>>;
+
+  // Out of line, so the shorter way needs no frame of its own.
+  [[gnu::noinline]] static bool general(QdScriptExecution *execution,
+                                        const QdScriptShimSite *site) {
+    return Steps::template call<qd_shim_site::kNoResult>(execution, site);
+  }
+
+  // Both registers hold numbers taken as they are, the target's held alone and changeable, the
+  // target register takes it back as it is and the result register holds nothing already.
+  static bool call(QdScriptExecution *execution, const QdScriptShimSite *site) {
+    using namespace qd_shim_site;
+    const QdScriptFrame *frame = execution->frame;
+    const SiteArgument &target = site->arguments[Target], &operand = site->arguments[1 - Target];
+    QdValueRef *registers = frame->registers;
+    QdValueRef number = registers[target.register_index];
+    QdValueRef other = registers[operand.register_index];
+    uint32_t result = site->result_register;
+    constexpr uint32_t kNumberBit = 1u << kQdValueTypeCodeNumber;
+    if (frame->handler != site->handler || number == nullptr || other == nullptr ||
+        CodeOf(number) != kQdValueTypeCodeNumber || CodeOf(other) != kQdValueTypeCodeNumber ||
+        (target.codes & kNumberBit) == 0 || (operand.codes & kNumberBit) == 0 ||
+        (result != kQdScriptNoRegister && registers[result] != kQdNull) ||
+        (target.record != nullptr && !target.takes_plain) ||
+        !QdNumberIsChangeableInline(static_cast<QdNumberRef>(number)) || QdErrorIsPending())
+      return general(execution, site);
+    QdNumberSetRealInline(static_cast<QdNumberRef>(number),
+                          NumberUpdateValue<Op>(static_cast<QdNumberRef>(number),
+                                                static_cast<QdNumberRef>(other), OperandFirst));
+    return true;
+  }
+
+  static inline QdScriptShimSiteCompiled compiled = {
+      QdStdlibShim<Function>,
+      2,
+      {Target == 0 ? kTarget : kOperand, Target == 0 ? kOperand : kTarget},
+      {call, Steps::template call<qd_shim_site::kPlainResult>,
+       Steps::template call<qd_shim_site::kBooleanResult>,
+       Steps::template call<qd_shim_site::kReferenceResult>},
+      nullptr};
+  static inline const bool registered = QdScriptRegisterShimSiteCall(&compiled);
+};
+
+template struct NumberCommandSite<QdArithmeticExecAddNumberToNumber, 1, RealAdd, true>;
+template struct NumberCommandSite<QdArithmeticExecSubtractNumberFromNumber, 1, RealSubtract, false>;
+template struct NumberCommandSite<QdArithmeticExecMultiplyNumberByNumber, 0, RealMultiply, false>;
+
+}  // namespace
+
 QD_STDLIB_COMPILE_SITE(QdArithmeticEvalNumberPlusNumber, qd_shim_site::kReferenceIn,
                        qd_shim_site::kReferenceIn, qd_shim_site::kReferenceOut)
 QD_STDLIB_COMPILE_SITE(QdArithmeticEvalNumberMinusNumber, qd_shim_site::kReferenceIn,

@@ -411,8 +411,66 @@ extern "C" const size_t kQdStdlibListModuleImageSize;
   X(QdListExecReverseElementsOf)
 
 // The iteration of a repeat over a list's elements runs once an element.
-QD_STDLIB_COMPILE_SITE(QdListRepeatForEachElement, qd_shim_site::kForeignInOut,
-                       qd_shim_site::kReferenceOut, qd_shim_site::kReferenceIn)
+namespace {
+
+using EachElementSteps = QdStdlibSiteCall<QdListRepeatForEachElement, qd_shim_site::kForeignInOut,
+                                          qd_shim_site::kReferenceOut, qd_shim_site::kReferenceIn>;
+
+// Out of line, so the shorter way below needs no frame of its own.
+[[gnu::noinline]] bool EachElementGeneralCall(QdScriptExecution *execution,
+                                              const QdScriptShimSite *site) {
+  return EachElementSteps::call<qd_shim_site::kBooleanResult>(execution, site);
+}
+
+// The steps of an iteration that has an element to give, with what the registers of a loop hold
+// known: an iterator of pointer contents held alone, a list taken as it is, the true value in
+// the result register, and an element register that takes the element as it is in place of one
+// another holder keeps alive. Only then is anything changed, and only what the site's steps
+// would change; any other iteration, the last one included, takes the site's steps.
+bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
+  using namespace qd_shim_site;
+  const QdScriptFrame *frame = execution->frame;
+  const SiteArgument &iterator = site->arguments[0], &element = site->arguments[1],
+                     &container = site->arguments[2];
+  QdValueRef *registers = frame->registers;
+  void *contents = QdForeignValueGetContentsIfSoleHolderInline(registers[iterator.register_index],
+                                                               iterator.type);
+  auto list = static_cast<QdProperListRef>(registers[container.register_index]);
+  constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
+  if (frame->handler != site->handler || contents == nullptr ||
+      ((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) || list == nullptr ||
+      CodeOf(list) != kQdValueTypeCodeProperList || (container.codes & kListBit) == 0 ||
+      registers[site->result_register] != kQdTrue || QdErrorIsPending())
+    return EachElementGeneralCall(execution, site);
+  auto index = reinterpret_cast<uintptr_t>(*static_cast<void **>(contents));
+  if (index >= QdProperListGetLength(list)) return EachElementGeneralCall(execution, site);
+  QdValueRef next = QdProperListFetchElementAtIndex(list, uint32_t(index));
+  QdValueRef *slot = &registers[element.register_index];
+  QdValueRef previous = *slot;
+  if (next == previous || (previous != nullptr && *static_cast<uint32_t *>(previous) == 1) ||
+      (element.record != nullptr &&
+       (!element.takes_plain || CodeOf(next) == kQdValueTypeCodeForeignValue)))
+    return EachElementGeneralCall(execution, site);
+  QdValueRef value = nullptr;
+  QdListRepeatForEachElement(static_cast<void **>(contents), &value, list);
+  // The result stays true; the iterator's pointer, one past the index, is not null; the element
+  // register takes the element's new reference, and the one it held another holder keeps.
+  *slot = value;
+  if (previous != nullptr) --*static_cast<uint32_t *>(previous);
+  return true;
+}
+
+QdScriptShimSiteCompiled gEachElementSite = {
+    QdStdlibShim<QdListRepeatForEachElement>,
+    3,
+    {qd_shim_site::kForeignInOut, qd_shim_site::kReferenceOut, qd_shim_site::kReferenceIn},
+    {EachElementSteps::call<qd_shim_site::kNoResult>,
+     EachElementSteps::call<qd_shim_site::kPlainResult>, EachElementSiteCall,
+     EachElementSteps::call<qd_shim_site::kReferenceResult>},
+    nullptr};
+const bool gEachElementSiteRegistered = QdScriptRegisterShimSiteCall(&gEachElementSite);
+
+}  // namespace
 
 QD_STDLIB_DEFINE_MODULE("com.zortavel.list", kQdStdlibListModuleImage, QD_LIST_HANDLERS,
                         QdStdlibInitializeNothing, QdStdlibFinalizeNothing)

@@ -39,6 +39,7 @@ constexpr QdScriptShim QdStdlibShim = QdStdlibShimTraits<Function>::shim;
 
 // The call made at a site of the function whose arguments reach it in these kinds, with the
 // function's body inline: no argument array outlives the steps and no shim is called.
+// One call is compiled for each kind of result the site may note.
 template <auto Function, qd_shim_site::ArgumentKind... Kinds>
 struct QdStdlibSiteCall {
   static constexpr uint32_t kCount = sizeof...(Kinds);
@@ -49,8 +50,10 @@ struct QdStdlibSiteCall {
                                          std::make_index_sequence<sizeof...(Kinds)>());
     }
   };
+  template <uint32_t Result>
   static bool call(QdScriptExecution *execution, const QdScriptShimSite *site) {
-    return qd_shim_site::CallAtSite<qd_shim_site::FixedShape<Kinds...>, Invoke>(execution, site);
+    return qd_shim_site::CallAtSite<qd_shim_site::FixedShape<Kinds...>, Invoke, Result>(execution,
+                                                                                        site);
   }
 };
 
@@ -58,11 +61,16 @@ struct QdStdlibSiteCall {
 // kinds (qd_shim_site::ArgumentKind values, one a parameter).
 #define QD_STDLIB_COMPILE_SITE(function, ...)                                                      \
   namespace {                                                                                      \
-  QdScriptShimSiteCompiled gSiteCall##function = {QdStdlibShim<function>,                          \
-                                                  QdStdlibSiteCall<function, __VA_ARGS__>::kCount, \
-                                                  {__VA_ARGS__},                                   \
-                                                  QdStdlibSiteCall<function, __VA_ARGS__>::call,   \
-                                                  nullptr};                                        \
+  using SiteCall##function = QdStdlibSiteCall<function, __VA_ARGS__>;                              \
+  QdScriptShimSiteCompiled gSiteCall##function = {                                                 \
+      QdStdlibShim<function>,                                                                      \
+      SiteCall##function::kCount,                                                                  \
+      {__VA_ARGS__},                                                                               \
+      {SiteCall##function::call<qd_shim_site::kNoResult>,                                          \
+       SiteCall##function::call<qd_shim_site::kPlainResult>,                                       \
+       SiteCall##function::call<qd_shim_site::kBooleanResult>,                                     \
+       SiteCall##function::call<qd_shim_site::kReferenceResult>},                                  \
+      nullptr};                                                                                    \
   const bool gSiteCall##function##Registered = QdScriptRegisterShimSiteCall(&gSiteCall##function); \
   }
 
