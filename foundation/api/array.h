@@ -40,6 +40,12 @@ QD_EXPORT bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensit
                                               QdValueRef *r_value);
 QD_EXPORT bool QdArrayStoreValue(QdArrayRef array, bool case_sensitive, QdNameRef key,
                                  QdValueRef value);
+// Stores the value under the key whose text is the native characters, as storing under the
+// name of that text does; a key the array lacks is made without entering the name table until
+// the key is handed out (iteration, QdArrayApply), so that text keys held by one array cost
+// one record each.
+QD_EXPORT bool QdArrayStoreValueWithNativeKey(QdArrayRef array, bool case_sensitive,
+                                              const char *chars, uint32_t count, QdValueRef value);
 QD_EXPORT bool QdArrayRemoveValue(QdArrayRef array, bool case_sensitive, QdNameRef key);
 
 // Integer keys: the names of their decimal texts, compared exactly.
