@@ -908,6 +908,19 @@ bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32
 
 bool QdArrayStoreValueWithNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
                                     uint32_t count, QdValueRef value) {
+  uint32_t hash = chars != nullptr ? QdNameHashNativeChars(chars, count) : 0;
+  return QdArrayStoreValueWithHashedNativeKey(array, case_sensitive, chars, count, hash, value);
+}
+
+uint32_t QdArrayPrefetchNativeKey(QdArrayRef array, const char *chars, uint32_t count) {
+  if (chars == nullptr) return 0;
+  uint32_t hash = QdNameHashNativeChars(chars, count);
+  if (array != nullptr) QdArrayPrefetchSlot(array, hash);
+  return hash;
+}
+
+bool QdArrayStoreValueWithHashedNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
+                                          uint32_t count, uint32_t hash, QdValueRef value) {
   uint32_t index;
   if (chars == nullptr || count == 0 || QdNameIndexOfNativeChars(chars, count, &index)) {
     QdNameRef key;
@@ -917,7 +930,7 @@ bool QdArrayStoreValueWithNativeKey(QdArrayRef array, bool case_sensitive, const
     return stored;
   }
   if (!Thaw(array)) return false;
-  uint32_t placement = QdNameHashNativeChars(chars, count);
+  uint32_t placement = hash;
   Place place;
   auto find = [&] {
     return FindNativeText(array, case_sensitive, chars, count, placement, &place);

@@ -218,9 +218,16 @@ bool QdVarRef::setElementExecValue(QdExecContext &ctx, QdExecValue &value) {
     QdExecValueRelease(value);
     return false;
   }
+  if (key == nullptr) {
+    QdVariable *variable = findActivationVariable(ctx);
+    if (variable != nullptr)
+      return variable->setExecValueAtNativeKey(ctx, value, text.chars, text.length);
+    QdExecValueRelease(value);
+    return false;
+  }
   QdAutoRef<QdValueRef> held(key);
   QdContainer container;
-  if (key != nullptr && !AppendEvaluatedKey(ctx, text, held, container)) {
+  if (!AppendEvaluatedKey(ctx, text, held, container)) {
     ctx.throwError(kQdExecErrorBadKey);
     QdExecValueRelease(value);
     return false;
@@ -230,7 +237,6 @@ bool QdVarRef::setElementExecValue(QdExecContext &ctx, QdExecValue &value) {
     QdExecValueRelease(value);
     return false;
   }
-  if (key == nullptr) return variable->setExecValueAtNativeKey(ctx, value, text.chars, text.length);
   container.setVariable(variable);
   return container.setExecValue(ctx, value, kQdPutInto);
 }
