@@ -70,20 +70,29 @@ const __QdArray *Resolve(const __QdArray *array) {
 }
 
 // A key to look up, with what its comparison needs computed once.
+// An unlinked name (see QdNameIsUnlinked) has no group key: it matches by its text.
 struct Key {
   Key(QdNameRef name, bool case_sensitive)
       : name(name),
-        search_key(case_sensitive ? nullptr : QdNameGetCaselessSearchKey(name)),
-        placement(QdNameGetPlacement(name)) {}
+        search_key(case_sensitive || QdNameIsUnlinked(name) ? nullptr
+                                                            : QdNameGetCaselessSearchKey(name)),
+        placement(QdNameGetPlacement(name)),
+        case_sensitive(case_sensitive) {}
 
   bool Matches(QdNameRef other) const {
-    return other == name ||
-           (search_key != nullptr && QdNameGetCaselessSearchKey(other) == search_key);
+    if (other == name) return true;
+    if (search_key == nullptr && case_sensitive && !QdNameIsUnlinked(name) &&
+        !QdNameIsUnlinked(other))
+      return false;
+    if (search_key != nullptr && !QdNameIsUnlinked(other))
+      return QdNameGetCaselessSearchKey(other) == search_key;
+    return QdNameTextsMatch(name, other, case_sensitive);
   }
 
   QdNameRef name;
-  QdNameRef search_key;  // null: exact comparison
+  QdNameRef search_key;  // null: exact comparison, or a name that is unlinked
   uint32_t placement;    // shared by the key's caseless group
+  bool case_sensitive;
 };
 
 // For each capacity, the 64-bit reciprocal with which a placement is reduced modulo the
@@ -195,11 +204,15 @@ struct Place {
   uint32_t entry = kNoSlot;
 };
 
-bool Lookup(const __QdArray *array, const Key &key, Place *r_place) {
+// Walks the probe sequence of the placement to the first entry whose probe word may be of the
+// placement and that matches(entry), or to the end of the sequence: the free probe slot, or
+// else the first removed one, where an insertion would go.
+template <typename Matches>
+bool FindPlace(const __QdArray *array, uint32_t placement, Matches matches, Place *r_place) {
   *r_place = Place();
   uint32_t capacity = Capacity(array);
   if (capacity == 0 || array->slots == nullptr) return false;
-  Probe probe(key.placement, CapacityIndex(array));
+  Probe probe(placement, CapacityIndex(array));
   const uint32_t *probes = ProbesOf(array->slots, capacity);
   uint32_t bits = kEntryBits.of[CapacityIndex(array)];
   uint32_t removed = kNoSlot;
@@ -212,9 +225,9 @@ bool Lookup(const __QdArray *array, const Key &key, Place *r_place) {
     }
     if (word == kRemovedProbe) {
       if (removed == kNoSlot) removed = index;
-    } else if (WordMayBe(word, key.placement, bits)) {
+    } else if (WordMayBe(word, placement, bits)) {
       uint32_t entry = EntryOfWord(word, bits);
-      if (key.Matches(array->slots[entry].key)) {
+      if (matches(entry)) {
         *r_place = {index, entry};
         return true;
       }
@@ -224,39 +237,40 @@ bool Lookup(const __QdArray *array, const Key &key, Place *r_place) {
   return false;
 }
 
-// Finds the slot of the key whose text is the native characters, as Lookup finds the slot of
-// that text's name, without the name: the placement comes from the text and only keys of the
-// same placement are compared with it. An index's text is placed by its index, so its name,
-// when there is one, is looked up instead.
+bool Lookup(const __QdArray *array, const Key &key, Place *r_place) {
+  return FindPlace(
+      array, key.placement, [&](uint32_t entry) { return key.Matches(array->slots[entry].key); },
+      r_place);
+}
+
+// Finds the key whose text is the native characters with the given QdNameHashNativeChars, as
+// Lookup finds that text's name, without the name: only keys of the same placement are
+// compared with the text. The text must not be an index's, which is placed by its index.
+bool FindNativeText(const __QdArray *array, bool case_sensitive, const char *chars, uint32_t count,
+                    uint32_t placement, Place *r_place) {
+  auto matches = [&](uint32_t entry) {
+    return PlacementsOf(array->slots, Capacity(array))[entry] == placement &&
+           QdNameTextEqualsNativeChars(array->slots[entry].key, chars, count, case_sensitive);
+  };
+  return FindPlace(array, placement, matches, r_place);
+}
+
+// The entry of the key whose text is the native characters. An index's text is placed by its
+// index, so its name, when there is one, is looked up instead.
 bool LookupNativeText(const __QdArray *array, bool case_sensitive, const char *chars,
                       uint32_t count, uint32_t *r_entry) {
-  uint32_t capacity = Capacity(array);
-  if (capacity == 0 || array->slots == nullptr) return false;
+  if (Capacity(array) == 0 || array->slots == nullptr) return false;
   uint32_t index_value;
+  Place place;
   if (QdNameIndexOfNativeChars(chars, count, &index_value)) {
     QdNameRef name = QdNameLookupIndex(int32_t(index_value));
-    Place place;
     if (name == nullptr || !Lookup(array, Key(name, case_sensitive), &place)) return false;
-    *r_entry = place.entry;
-    return true;
+  } else if (!FindNativeText(array, case_sensitive, chars, count,
+                             QdNameHashNativeChars(chars, count), &place)) {
+    return false;
   }
-  uint32_t placement = QdNameHashNativeChars(chars, count);
-  Probe probe(placement, CapacityIndex(array));
-  const uint32_t *probes = ProbesOf(array->slots, capacity);
-  const uint32_t *placements = PlacementsOf(array->slots, capacity);
-  uint32_t bits = kEntryBits.of[CapacityIndex(array)];
-  for (uint32_t probed = 0; probed < capacity; ++probed, probe.next()) {
-    uint32_t word = probes[probe.index()];
-    if (word == kFreeProbe) return false;
-    if (word == kRemovedProbe || !WordMayBe(word, placement, bits)) continue;
-    uint32_t entry = EntryOfWord(word, bits);
-    if (placements[entry] == placement &&
-        QdNameTextEqualsNativeChars(array->slots[entry].key, chars, count, case_sensitive)) {
-      *r_entry = entry;
-      return true;
-    }
-  }
-  return false;
+  *r_entry = place.entry;
+  return true;
 }
 
 // Starts loading a slot's key and value records, which lie scattered in memory, for a walk in
@@ -538,6 +552,43 @@ bool IsArray(QdValueRef value) {
 bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, uint32_t count,
                  QdValueRef value);
 
+// Makes room for the entry a missed look-up would add at its place, rebuilding the table when
+// there is no free probe slot or the table is full; relook() then finds the place again.
+// Removed entries count against the load as well: they take slots until a rebuild, and their
+// probe slots, left to pile up under steady inserts and removes, would leave no free one to end
+// a miss, which would then probe them all. The rebuild keeps the capacity while the live count
+// fits it.
+template <typename Relook>
+bool MakeRoom(__QdArray *array, const Place *place, Relook relook) {
+  uint32_t max_count = kQdHashTableMaxCounts[CapacityIndex(array)];
+  if (place->probe != kNoSlot && UsedOf(array) < max_count) return true;
+  if (!Resize(array, +1)) return false;
+  relook();
+  return true;
+}
+
+void ReplaceValue(__QdArray *array, QdArraySlot &slot, QdValueRef value) {
+  QdValueRetain(value);
+  QdValueRelease(slot.value);
+  slot.value = value;
+  NoteStoredValue(array, value);
+}
+
+// Adds a new entry after the others, taking over the references to its key and value, with its
+// probe word at the free probe slot a look-up found.
+void AddEntry(__QdArray *array, bool case_sensitive, uint32_t probe, QdNameRef key,
+              uint32_t placement, QdValueRef stored) {
+  if (case_sensitive) array->flags |= kQdArrayFlagMayHoldCasePairs;
+  uint32_t entry = UsedOf(array);
+  uint32_t capacity = Capacity(array);
+  array->slots[entry] = {key, stored};
+  PlacementsOf(array->slots, capacity)[entry] = placement;
+  ProbesOf(array->slots, capacity)[probe] =
+      ProbeWord(entry, placement, kEntryBits.of[CapacityIndex(array)]);
+  array->count += 1;
+  NoteStoredValue(array, stored);
+}
+
 // A new mutable array holding the value on the path.
 bool CreateNested(bool case_sensitive, const QdNameRef *path, uint32_t count, QdValueRef value,
                   QdValueRef *r_nested) {
@@ -558,39 +609,20 @@ bool StoreOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, u
   Key key(path[0], case_sensitive);
   Place place;
   if (!Lookup(array, key, &place)) {
-    // Removed entries count against the load as well: they take slots until a rebuild, and
-    // their probe slots, left to pile up under steady inserts and removes, would leave no free
-    // one to end a miss, which would then probe them all. The rebuild keeps the capacity while
-    // the live count fits it.
-    uint32_t max_count = kQdHashTableMaxCounts[CapacityIndex(array)];
-    if (place.probe == kNoSlot || UsedOf(array) >= max_count) {
-      if (!Resize(array, +1)) return false;
-      Lookup(array, key, &place);
-    }
+    if (!MakeRoom(array, &place, [&] { Lookup(array, key, &place); })) return false;
     QdValueRef stored;
     if (count == 1) {
       stored = QdValueRetain(value);
     } else if (!CreateNested(case_sensitive, path + 1, count - 1, value, &stored)) {
       return false;
     }
-    if (case_sensitive) array->flags |= kQdArrayFlagMayHoldCasePairs;
-    // A new entry goes after the others.
-    uint32_t entry = UsedOf(array);
-    uint32_t capacity = Capacity(array);
-    array->slots[entry] = {static_cast<QdNameRef>(QdValueRetain(path[0])), stored};
-    PlacementsOf(array->slots, capacity)[entry] = key.placement;
-    ProbesOf(array->slots, capacity)[place.probe] =
-        ProbeWord(entry, key.placement, kEntryBits.of[CapacityIndex(array)]);
-    array->count += 1;
-    NoteStoredValue(array, stored);
+    AddEntry(array, case_sensitive, place.probe, static_cast<QdNameRef>(QdValueRetain(path[0])),
+             key.placement, stored);
     return true;
   }
   QdArraySlot &slot = array->slots[place.entry];
   if (count == 1) {
-    QdValueRetain(value);
-    QdValueRelease(slot.value);
-    slot.value = value;
-    NoteStoredValue(array, value);
+    ReplaceValue(array, slot, value);
     return true;
   }
   if (!IsArray(slot.value)) {
@@ -749,6 +781,15 @@ bool DescribeEntries(const __QdArray *array, QdStringRef *r_description) {
   return true;
 }
 
+// The key of a live entry as it may be handed out: an unlinked key is swapped for the interned
+// name of its text first, which changes no entry's text or place, so a shared table may do it
+// as well.
+QdNameRef LinkedKey(const QdArraySlot *slot) {
+  if (QdNameIsUnlinked(slot->key))
+    const_cast<QdArraySlot *>(slot)->key = QdNameLinkArrayKey(slot->key);
+  return slot->key;
+}
+
 const QdValueTypeOps kArrayTypeOps = {Finalize, CopyStep, IsEqualStep, HashStep, DescribeStep};
 
 }  // namespace
@@ -865,6 +906,47 @@ bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32
   return QdNameCreateWithHashedNativeChars(chars, count, hash, r_key);
 }
 
+bool QdArrayStoreValueWithNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
+                                    uint32_t count, QdValueRef value) {
+  uint32_t hash = chars != nullptr ? QdNameHashNativeChars(chars, count) : 0;
+  return QdArrayStoreValueWithHashedNativeKey(array, case_sensitive, chars, count, hash, value);
+}
+
+uint32_t QdArrayPrefetchNativeKey(QdArrayRef array, const char *chars, uint32_t count) {
+  if (chars == nullptr) return 0;
+  uint32_t hash = QdNameHashNativeChars(chars, count);
+  if (array != nullptr) QdArrayPrefetchSlot(array, hash);
+  return hash;
+}
+
+bool QdArrayStoreValueWithHashedNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
+                                          uint32_t count, uint32_t hash, QdValueRef value) {
+  uint32_t index;
+  if (chars == nullptr || count == 0 || QdNameIndexOfNativeChars(chars, count, &index)) {
+    QdNameRef key;
+    if (!QdNameCreateWithNativeChars(chars, count, &key)) return false;
+    bool stored = QdArrayStoreValue(array, case_sensitive, key, value);
+    QdValueRelease(key);
+    return stored;
+  }
+  if (!Thaw(array)) return false;
+  uint32_t placement = hash;
+  Place place;
+  auto find = [&] {
+    return FindNativeText(array, case_sensitive, chars, count, placement, &place);
+  };
+  if (find()) {
+    ReplaceValue(array, array->slots[place.entry], value);
+    return true;
+  }
+  if (!MakeRoom(array, &place, find)) return false;
+  // A key no entry has yet is made without the name table: only this array holds it.
+  QdNameRef key;
+  if (!QdNameCreateArrayKeyWithNativeChars(chars, count, placement, &key)) return false;
+  AddEntry(array, case_sensitive, place.probe, key, placement, QdValueRetain(value));
+  return true;
+}
+
 bool QdArrayFetchValueAtIndex(QdArrayRef array, int32_t index, QdValueRef *r_value) {
   QdNameRef key = QdNameLookupIndex(index);
   return key != nullptr && QdArrayFetchValue(array, true, key, r_value);
@@ -913,7 +995,7 @@ bool QdArrayApply(QdArrayRef array, QdArrayApplyCallback callback, void *context
   uint32_t capacity = Capacity(table);
   for (uint32_t i = 0; i < capacity; ++i) {
     const QdArraySlot *slot = EntryAtProbe(table, i);
-    if (slot != nullptr && !callback(context, array, slot->key, slot->value)) return false;
+    if (slot != nullptr && !callback(context, array, LinkedKey(slot), slot->value)) return false;
   }
   return true;
 }
@@ -925,7 +1007,7 @@ bool QdArrayIterate(QdArrayRef array, uintptr_t *x_iterator, QdNameRef *r_key,
   for (uintptr_t i = *x_iterator; i < capacity; ++i) {
     const QdArraySlot *slot = EntryAtProbe(table, uint32_t(i));
     if (slot == nullptr) continue;
-    *r_key = slot->key;
+    *r_key = LinkedKey(slot);
     *r_value = slot->value;
     *x_iterator = i + 1;
     return true;

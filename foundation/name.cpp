@@ -420,6 +420,10 @@ void LinkIndexName(__QdName *name, uint32_t index) {
 
 void FinalizeName(QdValueRef value) {
   __QdName *name = static_cast<__QdName *>(value);
+  if (QdNameIsUnlinked(name)) {
+    if (HasString(name)) QdValueRelease(StringOf(name));
+    return;
+  }
   bool key = IsKey(name);
   // After shutdown the table is gone; a name that outlives it only frees what it holds.
   if (gBuckets != nullptr) {
@@ -612,6 +616,54 @@ bool QdNameCreateWithHashedNativeChars(const char *chars, uint32_t count, uint32
   return CreateName(&probe.record, chars, r_name, &hash);
 }
 
+bool QdNameCreateArrayKeyWithNativeChars(const char *chars, uint32_t count, uint32_t hash,
+                                         QdNameRef *r_name) {
+  uint32_t index;
+  if (chars == nullptr || count == 0 || count >= kQdNameInlineTextLimit ||
+      TrackedIndexOfUnits(chars, count, &index))
+    return QdNameCreateWithHashedNativeChars(chars, count, hash, r_name);
+  NewText text;
+  text.chars = chars;
+  text.length = count;
+  __QdName *name;
+  if (!CreateRecord(text, hash, false, &name)) return false;
+  *r_name = name;
+  return true;
+}
+
+QdNameRef QdNameLinkArrayKey(QdNameRef name) {
+  if (!QdNameIsUnlinked(name) || gBuckets == nullptr) return name;
+  char digits[12];
+  BareText bare = HasString(name) ? BareText{nullptr, 0} : BareTextOf(name, digits);
+  ProbeString probe(bare.chars, bare.length);
+  QdStringRef text = HasString(name) ? StringOf(name) : &probe.record;
+  uint32_t hash = HashOf(name);
+  __QdName *key = FindGroup(hash, text);
+  if (key == nullptr) {
+    LinkNewGroup(name, hash);
+    return name;
+  }
+  for (__QdName *entry = key; entry != nullptr && KeyOf(entry) == key; entry = NextOf(entry)) {
+    if (TextEquals(entry, text, kQdStringOptionCompareExact)) {
+      QdValueRetain(entry);
+      QdValueRelease(name);
+      return entry;
+    }
+  }
+  LinkIntoGroup(name, key);
+  return name;
+}
+
+bool QdNameTextsMatch(QdNameRef left, QdNameRef right, bool case_sensitive) {
+  QdStringOptions options =
+      case_sensitive ? kQdStringOptionCompareExact : kQdStringOptionCompareCaselessNormalized;
+  if (HasString(left)) return TextEquals(right, StringOf(left), options);
+  char digits[12];
+  BareText bare = BareTextOf(left, digits);
+  ProbeString probe(bare.chars, bare.length);
+  return TextEquals(right, &probe.record, options);
+}
+
 bool QdNameCreateWithIndex(int32_t index, QdNameRef *r_name) {
   __QdName *existing = QdNameLookupIndex(index);
   if (existing != nullptr) {
@@ -741,6 +793,7 @@ uint32_t QdNameHashIndex(int32_t index) {
 
 void QdNamePrefetchForRelease(QdNameRef name) {
   if (HasString(name)) __builtin_prefetch(StringOf(name));
+  if (QdNameIsUnlinked(name)) return;
   uint32_t index;
   if (TrackedIndexOfName(name, &index) && index < gIndexNameCapacity)
     __builtin_prefetch(&gIndexNames[index]);
@@ -749,7 +802,8 @@ void QdNamePrefetchForRelease(QdNameRef name) {
 }
 
 void QdNamePrefetchChainForRelease(QdNameRef name) {
-  if ((name->key & kQdNameKeyIsIndexName) != 0 || gBuckets == nullptr) return;
+  if ((name->key & kQdNameKeyIsIndexName) != 0 || QdNameIsUnlinked(name) || gBuckets == nullptr)
+    return;
   __QdName *head = gBuckets[HashOf(name) & (gCapacity - 1)];
   if (head != nullptr && head != name) __builtin_prefetch(head);
 }

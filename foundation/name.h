@@ -27,6 +27,14 @@ inline uint32_t QdNameGetStoredHash(const __QdName *name) {
 // Digits have no case, so such a name is always the only member of its caseless group.
 constexpr uintptr_t kQdNameKeyIsIndexName = 4;
 
+// A name whose key field holds no group key is linked into no table: a key of array entries
+// that a store made from text, which only array slots hold, and which the array links into the
+// table (QdNameLinkArrayKey) before it hands the key to anyone. Its text and stored hash are
+// those an interned name of the same text would have.
+inline bool QdNameIsUnlinked(const __QdName *name) {
+  return (name->key & ~(kQdNameKeyIsIndexName | 3)) == 0;
+}
+
 extern "C" {
 // The index of an index name whose text field holds its string.
 uint32_t QdNameGetIndexOfIndexNameText(const __QdName *name);
@@ -61,6 +69,17 @@ uint32_t QdNamePlacementOfIndex(int32_t index);
 // Whether native characters are the decimal text of an index from 0 to 2^20 - 1, and which:
 // the name of such a text is an index name, placed by its index.
 bool QdNameIndexOfNativeChars(const char *chars, uint32_t count, uint32_t *r_index);
+// A key for array entries with the text of the native characters, whose QdNameHashNativeChars
+// is the hash: an unlinked name for a short text that is not an index's, else the interned name.
+bool QdNameCreateArrayKeyWithNativeChars(const char *chars, uint32_t count, uint32_t hash,
+                                         QdNameRef *r_name);
+// Takes over the reference to an unlinked name and gives a reference to the interned name of
+// its text: the name of that text already in the table, or else the name itself, linked.
+// Allocates nothing, so it cannot fail.
+QdNameRef QdNameLinkArrayKey(QdNameRef name);
+// Whether two names' texts are equal exactly or caselessly, as their caseless groups would be
+// when both were interned.
+bool QdNameTextsMatch(QdNameRef left, QdNameRef right, bool case_sensitive);
 // Whether the name's text equals the native characters: exactly, or (caseless) as the name's
 // caseless group is defined, so that a match means the same key the array rules would find.
 bool QdNameTextEqualsNativeChars(QdNameRef name, const char *chars, uint32_t count,

@@ -201,12 +201,44 @@ bool QdVarRef::setExecValue(QdExecContext &ctx, QdExecValue &value, QdPutMode mo
     }
     return whole->setExecValue(ctx, value, kQdNoPath, mode);
   }
+  if (mode == kQdPutInto && indexes_.size() == 1 && !isParameter_)
+    return setElementExecValue(ctx, value);
   QdContainer container;
   if (!evalContainer(ctx, container)) {
     QdExecValueRelease(value);
     return false;
   }
   return container.setExecValue(ctx, value, mode);
+}
+
+bool QdVarRef::setElementExecValue(QdExecContext &ctx, QdExecValue &value) {
+  QdKeyText text;
+  QdValueRef key = nullptr;
+  if (!indexes_[0]->evalKey(ctx, kQdExecErrorBadKey, text, &key)) {
+    QdExecValueRelease(value);
+    return false;
+  }
+  if (key == nullptr) {
+    QdVariable *variable = findActivationVariable(ctx);
+    if (variable != nullptr)
+      return variable->setExecValueAtNativeKey(ctx, value, text.chars, text.length);
+    QdExecValueRelease(value);
+    return false;
+  }
+  QdAutoRef<QdValueRef> held(key);
+  QdContainer container;
+  if (!AppendEvaluatedKey(ctx, text, held, container)) {
+    ctx.throwError(kQdExecErrorBadKey);
+    QdExecValueRelease(value);
+    return false;
+  }
+  QdVariable *variable = findActivationVariable(ctx);
+  if (variable == nullptr) {
+    QdExecValueRelease(value);
+    return false;
+  }
+  container.setVariable(variable);
+  return container.setExecValue(ctx, value, kQdPutInto);
 }
 
 bool QdVarRef::evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) {

@@ -61,6 +61,9 @@ class QdVarRef : public QdExpression {
   // The element at the one key of a local or global: a key given as native text is looked up
   // by its characters, without making its name. False when it failed (the errors raised).
   bool evalElement(QdExecContext &ctx, QdExecValue &r_value);
+  // setExecValue into the one key of a local or global: a key given as native text goes to the
+  // array as text.
+  bool setElementExecValue(QdExecContext &ctx, QdExecValue &value);
   // evalContainer for the one key of a local or global.
   bool evalElementContainer(QdExecContext &ctx, QdContainer &r_container);
 

@@ -140,23 +140,31 @@ bool QdVariable::ensureMutableArray() {
   return true;
 }
 
+template <typename Store>
+bool QdVariable::storeElementCopy(QdValueRef value, Store store) {
+  QdValueRef copy;
+  if (!QdExecCopyValue(value != nullptr ? value : kQdNull, &copy)) return false;
+  QdAutoRef<QdValueRef> held(copy);
+  return ensureMutableArray() && store(value_.payload.arrayRef, copy);
+}
+
 bool QdVariable::setValueOnPath(QdNamePath path, bool case_sensitive, QdValueRef value) {
   clearOwnName();
+  if (path.count != 0) {
+    return storeElementCopy(value, [&](QdArrayRef array, QdValueRef copy) {
+      return QdArrayStoreValueOnPath(array, case_sensitive, path.names, path.count, copy);
+    });
+  }
   // Storing the immutable text the variable already holds changes nothing: a command that
   // leaves the same word in "it" on every run skips the copy and the release.
-  if (path.count == 0 && value != nullptr && QdExecValueTypeIsRef(value_.type) &&
-      value_.payload.valueRef == value && QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
+  if (value != nullptr && QdExecValueTypeIsRef(value_.type) && value_.payload.valueRef == value &&
+      QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
       !QdStringIsMutable(static_cast<QdStringRef>(value)))
     return true;
   QdValueRef copy;
   if (!QdExecCopyValue(value != nullptr ? value : kQdNull, &copy)) return false;
-  if (path.count == 0) {
-    replaceValue(copy);
-    return true;
-  }
-  QdAutoRef<QdValueRef> held(copy);
-  return ensureMutableArray() && QdArrayStoreValueOnPath(value_.payload.arrayRef, case_sensitive,
-                                                         path.names, path.count, held);
+  replaceValue(copy);
+  return true;
 }
 
 bool QdVariable::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {
@@ -194,16 +202,38 @@ bool QdVariable::setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath
       value.payload.bits = 0;
     }
   } else {
-    QdExecPayload boxed;
-    QdExecValueType type = value.type;
-    value.type = kQdExecValueTypeNone;
-    if (!ctx.convertToType(type, value.payload, kQdExecValueTypeValueRef, boxed)) return false;
-    value.payload.bits = 0;
-    QdAutoRef<QdValueRef> held(boxed.valueRef);
-    if (!setValueOnPath(path, ctx.getCaseSensitive(), held)) return false;
+    bool case_sensitive = ctx.getCaseSensitive();
+    return setExecValueElement(ctx, value, [&](QdArrayRef array, QdValueRef copy) {
+      return QdArrayStoreValueOnPath(array, case_sensitive, path.names, path.count, copy);
+    });
   }
   notifyChanged(ctx, true);
   return true;
+}
+
+template <typename Store>
+bool QdVariable::setExecValueElement(QdExecContext &ctx, QdExecValue &value, Store store) {
+  QdExecPayload boxed;
+  QdExecValueType type = value.type;
+  value.type = kQdExecValueTypeNone;
+  if (!ctx.convertToType(type, value.payload, kQdExecValueTypeValueRef, boxed)) return false;
+  value.payload.bits = 0;
+  QdAutoRef<QdValueRef> held(boxed.valueRef);
+  clearOwnName();
+  if (!storeElementCopy(held, store)) return false;
+  notifyChanged(ctx, true);
+  return true;
+}
+
+bool QdVariable::setExecValueAtNativeKey(QdExecContext &ctx, QdExecValue &value, const char *chars,
+                                         uint32_t length) {
+  // The array's probe for the key loads while the value is boxed and copied.
+  uint32_t hash =
+      QdArrayPrefetchNativeKey(isArray() ? value_.payload.arrayRef : nullptr, chars, length);
+  bool case_sensitive = ctx.getCaseSensitive();
+  return setExecValueElement(ctx, value, [&](QdArrayRef array, QdValueRef copy) {
+    return QdArrayStoreValueWithHashedNativeKey(array, case_sensitive, chars, length, hash, copy);
+  });
 }
 
 bool QdVariable::modify(QdExecContext &ctx, QdValueRef value, QdNamePath path, QdPutMode mode) {

@@ -89,6 +89,10 @@ class QdVariable {
   // The typed value is taken over.
   bool setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
   bool setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPutMode mode);
+  // As setExecValue into a path of one key, the name of the native characters, with a key the
+  // array lacks made without the name table.
+  bool setExecValueAtNativeKey(QdExecContext &ctx, QdExecValue &value, const char *chars,
+                               uint32_t length);
   bool modify(QdExecContext &ctx, QdValueRef value, QdNamePath path, QdPutMode mode);
   bool modifyWithExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
   bool modifyWithString(QdExecContext &ctx, QdStringRef text, QdNamePath path, QdPutMode mode);
@@ -134,6 +138,13 @@ class QdVariable {
   QdValueRef peekAt(QdExecContext &ctx, QdNamePath path);
   // As peekAt with a path of one key, the name of the native characters.
   QdValueRef peekAtNativeKey(QdExecContext &ctx, const char *chars, uint32_t length);
+  // Stores a copy of the value (null: the null value) into the variable's array, made mutable
+  // or made first, through store(array, copy).
+  template <typename Store>
+  bool storeElementCopy(QdValueRef value, Store store);
+  // setExecValue into an element: the payload boxed, then stored as storeElementCopy does.
+  template <typename Store>
+  bool setExecValueElement(QdExecContext &ctx, QdExecValue &value, Store store);
 
   QdAutoRef<QdNameRef> name_;
   QdExecValue value_;

@@ -40,6 +40,19 @@ QD_EXPORT bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensit
                                               QdValueRef *r_value);
 QD_EXPORT bool QdArrayStoreValue(QdArrayRef array, bool case_sensitive, QdNameRef key,
                                  QdValueRef value);
+// Stores the value under the key whose text is the native characters, as storing under the
+// name of that text does; a key the array lacks is made without entering the name table until
+// the key is handed out (iteration, QdArrayApply), so that text keys held by one array cost
+// one record each.
+QD_EXPORT bool QdArrayStoreValueWithNativeKey(QdArrayRef array, bool case_sensitive,
+                                              const char *chars, uint32_t count, QdValueRef value);
+// The hash of native characters about to be a key of the array (which may be null), starting
+// to load where a store by that text probes, so that the wait overlaps the caller's work until
+// it stores with QdArrayStoreValueWithHashedNativeKey.
+QD_EXPORT uint32_t QdArrayPrefetchNativeKey(QdArrayRef array, const char *chars, uint32_t count);
+QD_EXPORT bool QdArrayStoreValueWithHashedNativeKey(QdArrayRef array, bool case_sensitive,
+                                                    const char *chars, uint32_t count,
+                                                    uint32_t hash, QdValueRef value);
 QD_EXPORT bool QdArrayRemoveValue(QdArrayRef array, bool case_sensitive, QdNameRef key);
 
 // Integer keys: the names of their decimal texts, compared exactly.

@@ -1038,3 +1038,171 @@ TEST(ArrayTest, KeysMadeForAnArrayAreTheNamesOfTheirTexts) {
 }
 
 }  // namespace
+
+// Storing by a key's text gives the array the same entries, in the same order, as storing by
+// the name of that text, whichever rule compares the keys; and every key it hands out is that
+// name.
+TEST(ArrayTest, StoringByTextMatchesStoringByName) {
+  enum Op { kStoreText, kStoreName, kRemove };
+  struct Step {
+    Op op;
+    const char *text;
+  };
+  const Step kSteps[] = {
+      {kStoreText, "k1"},
+      {kStoreText, "K1"},
+      {kStoreName, "k2"},
+      {kStoreText, "k2"},
+      {kStoreText, "5"},
+      {kStoreText, "05"},
+      {kStoreText, "-3"},
+      {kStoreText, ""},
+      {kStoreText, "1048577"},
+      {kStoreText, "\xe9t"},
+      {kStoreText, "\xc9T"},
+      {kRemove, "K1"},
+      {kStoreText, "k1"},
+      {kRemove, "k2"},
+      {kStoreName, "K2"},
+      {kStoreText, "k2"},
+      {kStoreText, "a long key of seventy characters ......................................."},
+      {kStoreText, "A LONG KEY OF SEVENTY CHARACTERS ......................................."},
+  };
+  for (bool case_sensitive : {false, true}) {
+    SCOPED_TRACE(case_sensitive);
+    Held<QdArrayRef> by_name, by_text;
+    ASSERT_TRUE(QdArrayCreateMutable(&by_name));
+    ASSERT_TRUE(QdArrayCreateMutable(&by_text));
+    int serial = 0;
+    for (const Step &step : kSteps) {
+      SCOPED_TRACE(step.text);
+      uint32_t length = uint32_t(strlen(step.text));
+      Held<QdNameRef> name;
+      ASSERT_TRUE(QdNameCreateWithNativeChars(step.text, length, &name));
+      Held<QdNumberRef> value;
+      ASSERT_TRUE(QdNumberCreateWithInteger(++serial, &value));
+      ASSERT_TRUE(step.op == kRemove ? QdArrayRemoveValue(by_name, case_sensitive, name)
+                                     : QdArrayStoreValue(by_name, case_sensitive, name, value));
+      switch (step.op) {
+        case kStoreText:
+          ASSERT_TRUE(
+              QdArrayStoreValueWithNativeKey(by_text, case_sensitive, step.text, length, value));
+          break;
+        case kStoreName:
+          ASSERT_TRUE(QdArrayStoreValue(by_text, case_sensitive, name, value));
+          break;
+        case kRemove:
+          ASSERT_TRUE(QdArrayRemoveValue(by_text, case_sensitive, name));
+          break;
+      }
+      ASSERT_EQ(QdArrayGetCount(by_text), QdArrayGetCount(by_name));
+      QdValueRef expected = nullptr, found = nullptr;
+      bool held = QdArrayFetchValue(by_name, case_sensitive, name, &expected);
+      EXPECT_EQ(QdArrayFetchValue(by_text, case_sensitive, name, &found), held);
+      EXPECT_EQ(found, expected);
+      found = nullptr;
+      EXPECT_EQ(QdArrayFetchValueWithNativeKey(by_text, case_sensitive, step.text, length, &found),
+                held);
+      EXPECT_EQ(found, expected);
+    }
+    EXPECT_TRUE(QdValueIsEqualTo(by_text, by_name));
+    uintptr_t left = 0, right = 0;
+    QdNameRef key = nullptr, expected_key = nullptr;
+    QdValueRef value = nullptr, expected_value = nullptr;
+    while (QdArrayIterate(by_name, &left, &expected_key, &expected_value)) {
+      ASSERT_TRUE(QdArrayIterate(by_text, &right, &key, &value));
+      EXPECT_EQ(key, expected_key) << KeyText(expected_key);
+      EXPECT_EQ(value, expected_value);
+    }
+    EXPECT_FALSE(QdArrayIterate(by_text, &right, &key, &value));
+  }
+}
+
+// A key stored by its text stays out of the name table while only the array holds it, and
+// enters it when the array hands it out: as a new group, into the group of its other
+// spellings, or as the name of its text made meanwhile.
+TEST(ArrayTest, KeysStoredByTextEnterTheNameTableWhenHandedOut) {
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  Held<QdNameRef> other_spelling;
+  ASSERT_TRUE(QdNameCreateWithNativeChars("MIXED case", 10, &other_spelling));
+  uint32_t groups = QdNameTableGetGroupCount();
+  const char *const kTexts[] = {"unseen key 1", "mixed CASE", "made meanwhile"};
+  for (const char *text : kTexts)
+    ASSERT_TRUE(
+        QdArrayStoreValueWithNativeKey(array, true, text, uint32_t(strlen(text)), Str("v")));
+  EXPECT_EQ(QdNameTableGetGroupCount(), groups);
+  EXPECT_NE(Text(array).find("mixed CASE: v"), std::string::npos);
+  Held<QdNameRef> meanwhile;
+  ASSERT_TRUE(QdNameCreateWithNativeChars("made meanwhile", 14, &meanwhile));
+  // A frozen copy shares the keys; each table hands out the same names.
+  Held<QdArrayRef> frozen;
+  ASSERT_TRUE(QdArrayCopy(array, &frozen));
+  std::vector<QdNameRef> keys;
+  for (QdArrayRef table : {static_cast<QdArrayRef>(frozen), static_cast<QdArrayRef>(array)}) {
+    uintptr_t iterator = 0;
+    QdNameRef key = nullptr;
+    QdValueRef value = nullptr;
+    for (size_t i = 0; QdArrayIterate(table, &iterator, &key, &value); ++i) {
+      if (table == frozen.ref)
+        keys.push_back(key);
+      else
+        EXPECT_EQ(key, keys[i]);
+    }
+  }
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(QdNameTableGetGroupCount(), groups + 2);
+  for (QdNameRef key : keys) {
+    std::string text = KeyText(key);
+    Held<QdNameRef> named;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(text.data(), uint32_t(text.size()), &named));
+    EXPECT_EQ(key, named.ref) << text;
+    if (text == "mixed CASE")
+      EXPECT_EQ(QdNameGetCaselessSearchKey(key), QdNameGetCaselessSearchKey(other_spelling));
+  }
+  EXPECT_NE(std::find(keys.begin(), keys.end(), meanwhile.ref), keys.end());
+}
+
+// Many keys stored by text, half removed by name and stored again: every one is found by its
+// text and handed out once with its value.
+TEST(ArrayTest, LargeArrayStoredByTextKeepsItsKeysAndOrder) {
+  constexpr int kCount = 200000;
+  Held<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  auto key_text = [](int i) { return "key " + std::to_string(i); };
+  auto store = [&](int i, int value) {
+    std::string text = key_text(i);
+    Held<QdNumberRef> number;
+    ASSERT_TRUE(QdNumberCreateWithInteger(value, &number));
+    ASSERT_TRUE(
+        QdArrayStoreValueWithNativeKey(array, false, text.data(), uint32_t(text.size()), number));
+  };
+  for (int i = 0; i < kCount; ++i) store(i, i);
+  for (int i = 0; i < kCount; i += 2) {
+    std::string text = key_text(i);
+    for (char &c : text) c = char(toupper(static_cast<unsigned char>(c)));
+    Held<QdNameRef> name;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(text.data(), uint32_t(text.size()), &name));
+    ASSERT_TRUE(QdArrayRemoveValue(array, false, name));
+  }
+  ASSERT_EQ(QdArrayGetCount(array), uint32_t(kCount / 2));
+  for (int i = 0; i < kCount; i += 2) store(i, -i);
+  ASSERT_EQ(QdArrayGetCount(array), uint32_t(kCount));
+  for (int i = 0; i < kCount; i += 997) {
+    std::string text = key_text(i);
+    QdValueRef value = nullptr;
+    ASSERT_TRUE(
+        QdArrayFetchValueWithNativeKey(array, true, text.data(), uint32_t(text.size()), &value));
+    EXPECT_EQ(QdNumberFetchAsInteger(static_cast<QdNumberRef>(value)), i % 2 == 0 ? -i : i);
+  }
+  uintptr_t iterator = 0;
+  QdNameRef key = nullptr;
+  QdValueRef value = nullptr;
+  std::set<QdNameRef> seen;
+  while (QdArrayIterate(array, &iterator, &key, &value)) {
+    ASSERT_TRUE(seen.insert(key).second);
+    int stored = QdNumberFetchAsInteger(static_cast<QdNumberRef>(value));
+    ASSERT_EQ(KeyText(key), key_text(stored < 0 ? -stored : stored));
+  }
+  EXPECT_EQ(seen.size(), size_t(kCount));
+}

@@ -922,4 +922,37 @@ TEST_F(ScriptRunTest, EditSendsEditScriptAndDoRefusesTargetsItCannotRunIn) {
   }
 }
 
+// Elements put by keys made from text keep the array rules: keys that differ only in case are
+// one key unless caseSensitive is set, the text of a number is the number's key, and a deleted
+// key stored again comes back; every key stored that way is handed out by "the keys".
+TEST_F(ScriptRunTest, PutIntoElementsByTextKeysKeepsTheKeyRules) {
+  struct KeyCase {
+    const char *body;
+    const char *out;
+  };
+  const KeyCase kCases[] = {
+      {"put 1 into a[\"k\" & 1]\nput 2 into a[\"K\" & 1]\n"
+       "put the number of lines of the keys of a & \":\" & a[\"k1\"] & \":\" & the keys of a "
+       "into gOut",
+       "1:2:k1"},
+      {"set the caseSensitive to true\nput 1 into a[\"k\" & 1]\nput 2 into a[\"K\" & 1]\n"
+       "put the number of lines of the keys of a & \":\" & a[\"k1\"] & a[\"K1\"] into gOut",
+       "2:12"},
+      {"put \"x\" into a[\"0\" & 5]\nput \"y\" into a[\"\" & 5]\nput \"z\" into a[\"-\" & 5]\n"
+       "put a[5] & a[\"05\"] & a[-5] & the number of lines of the keys of a into gOut",
+       "yxz3"},
+      {"put 1 into a[\"k\" & 1]\ndelete variable a[\"K1\"]\n"
+       "put the number of lines of the keys of a into gOut\nput 3 into a[\"k\" & 1]\n"
+       "put \":\" & a[\"K1\"] & \":\" & the keys of a after gOut",
+       "0:3:k1"},
+      {"repeat with i = 1 to 300\nput i into a[\"key\" & i]\nend repeat\n"
+       "repeat for each key k in a\nadd a[k] to s\nend repeat\n"
+       "put s & \":\" & a[\"KEY300\"] & \":\" & the number of lines of the keys of a into gOut",
+       "45150:300:300"},
+      {"put \"text\" into a\nput 1 into a[\"k\" & 1]\nput a[\"k1\"] & the keys of a into gOut",
+       "1k1"},
+  };
+  for (const KeyCase &c : kCases) EXPECT_EQ(Outcome(c.body), c.out) << c.body;
+}
+
 }  // namespace
