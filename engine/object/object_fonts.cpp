@@ -4,6 +4,7 @@
 // shared with the owner where the object adds nothing of its own.
 #include "engine/object/engine_font.h"
 #include "engine/object/object_base.h"
+#include "engine/object/predefined_names.h"
 #include "engine/object/theme_services.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
@@ -14,6 +15,12 @@ namespace {
 const uint16_t kDefaultTextSize = 14;
 constexpr uint32_t kThemeLegacy = 2;
 
+// The predefined name once start-up has made it, else the name of the text: resolving the fonts
+// of a card's controls then interns no text at every level of the owner chain.
+QdNameRef PredefinedName(QdNameRef made, const char *text) {
+  return made != nullptr ? made : QdNAME(text);
+}
+
 void ReplaceName(QdNameRef *x_name, QdNameRef name) {
   QdNameRef old = *x_name;
   *x_name = name != nullptr ? static_cast<QdNameRef>(QdValueRetain(name)) : nullptr;
@@ -22,8 +29,7 @@ void ReplaceName(QdNameRef *x_name, QdNameRef name) {
 
 }  // namespace
 
-uint32_t QdObject::getFontAttributes(QdNameRef *r_name, uint16_t *r_size,
-                                     uint16_t *r_style) const {
+uint32_t QdObject::getFontAttributes(QdNameRef *r_name, uint16_t *r_size, uint16_t *r_style) const {
   uint32_t explicitBits = 0;
   QdNameRef fontName = nullptr;
   uint16_t size = 0, style = 0;
@@ -40,7 +46,8 @@ uint32_t QdObject::getFontAttributes(QdNameRef *r_name, uint16_t *r_size,
     if (!gThemeServices->getControlFont(getThemeControlType(), getThemeControlPart(),
                                         getThemeControlState(), &themeName, &themeSize,
                                         &themeStyle)) {
-      themeName = static_cast<QdNameRef>(QdValueRetain(QdNAME("Helvetica")));
+      themeName =
+          static_cast<QdNameRef>(QdValueRetain(PredefinedName(gNameHelvetica, "Helvetica")));
       themeSize = kDefaultTextSize;
       themeStyle = 0;
     }
@@ -88,8 +95,7 @@ uint16_t QdObject::getEffectiveTextHeight() const {
   return uint16_t(getEffectiveTextSize() * 4 / 3);
 }
 
-bool QdObject::setFontAttribute(uint32_t which, QdNameRef fontName, uint16_t size,
-                                uint16_t style) {
+bool QdObject::setFontAttribute(uint32_t which, QdNameRef fontName, uint16_t size, uint16_t style) {
   if (which == 0) {
     clearFontAttributes();
     return true;
@@ -144,13 +150,15 @@ bool QdObject::resolveFont(bool inherited) {
       if (printing || (owner != nullptr && QdFontIsPrinterFont(owner->font)))
         fontFlags |= kQdFontFlagsPrinter;
       // "(Default)" names the theme's control font.
-      if (name.get() != nullptr && QdNameIsEqualToCaseless(name.get(), QdNAME("(Default)"))) {
+      if (name.get() != nullptr &&
+          QdNameIsEqualToCaseless(name.get(), PredefinedName(gNameParenDefault, "(Default)"))) {
         QdNameRef themeName = nullptr;
         uint16_t themeSize = 0, themeStyle = 0;
         if (!gThemeServices->getControlFont(getThemeControlType(), getThemeControlPart(),
                                             getThemeControlState(), &themeName, &themeSize,
                                             &themeStyle))
-          themeName = static_cast<QdNameRef>(QdValueRetain(QdNAME("Helvetica")));
+          themeName =
+              static_cast<QdNameRef>(QdValueRetain(PredefinedName(gNameHelvetica, "Helvetica")));
         name.reset(themeName);
       }
       resolved = name.get() != nullptr && QdFontCreate(name.get(), fontFlags, size, &font);
