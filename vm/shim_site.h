@@ -78,6 +78,10 @@ struct QdScriptShimSite {
   // parameter is cleared and every inout reference moved out of its register for the call.
   uint32_t outputs;
   qd_shim_site::SiteArgument arguments[qd_shim_site::kQdScriptShimSiteMaxArguments];
+  // Set by a compiled call once the conditions of its shorter way that depend on the site alone
+  // have held, so later calls test only what each call may change. Those conditions never stop
+  // holding: the site's kinds and register types are fixed and an argument's codes only grow.
+  mutable bool steady;
 };
 
 namespace qd_shim_site {

@@ -31,6 +31,7 @@ type sint.t foreign "9"
 type uint.t foreign "10"
 type pointer.t foreign "13"
 type opointer.t optional pointer.t
+type osint.t optional sint.t
 type two.type handler (in first as any.t, in second as any.t) returns any.t
 value nothing null
 value yes true
@@ -153,6 +154,22 @@ top:
 done:
   return total
 end
+handler totalTyped two.type
+  local total as any.t
+  local iterator as opointer.t
+  local element as osint.t
+  local more as oany.t
+  local ignored as oany.t
+  assign total second
+  assign-constant iterator nothing
+top:
+  invoke each more iterator element first
+  jump-if-false more done
+  invoke add ignored element total
+  jump top
+done:
+  return total
+end
 handler sum two.type
   local total as any.t
   local ignored as oany.t
@@ -268,6 +285,7 @@ end
 export count
 export countShared
 export countKept
+export totalTyped
 export countAny
 export walk
 export walkOnce
@@ -404,6 +422,18 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
        "error: Value is not of correct type for passing as argument - expected type <type: "
        "zortavel.lang.number> for passing to parameter Target of "
        "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber @31"},
+      // An element register of a type that does not take plain values: every element goes
+      // the general way, which converts it (a real to an integer) in every round.
+      {"totalTyped",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3)});
+       },
+       [] { return QdTestInt(10); }, "16"},
+      {"totalTyped",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestReal(2.5)});
+       },
+       [] { return QdTestInt(10); }, "15"},
       // Shapes of arguments the site reads as it goes (four arguments; plain in between
       // references) and a three-argument one with a plain out.
       {"range",

@@ -458,11 +458,15 @@ struct NumberCommandSite {
     QdValueRef other = registers[operand.register_index];
     uint32_t result = site->result_register;
     constexpr uint32_t kNumberBit = 1u << kQdValueTypeCodeNumber;
+    if (!site->steady) {
+      if ((target.codes & kNumberBit) == 0 || (operand.codes & kNumberBit) == 0 ||
+          (target.record != nullptr && !target.takes_plain))
+        return general(execution, site);
+      site->steady = true;
+    }
     if (frame->handler != site->handler || number == nullptr || other == nullptr ||
         CodeOf(number) != kQdValueTypeCodeNumber || CodeOf(other) != kQdValueTypeCodeNumber ||
-        (target.codes & kNumberBit) == 0 || (operand.codes & kNumberBit) == 0 ||
         (result != kQdScriptNoRegister && registers[result] != kQdNull) ||
-        (target.record != nullptr && !target.takes_plain) ||
         !QdNumberIsChangeableInline(static_cast<QdNumberRef>(number)) || QdErrorIsPending())
       return general(execution, site);
     QdNumberSetRealInline(static_cast<QdNumberRef>(number),

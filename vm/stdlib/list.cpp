@@ -432,14 +432,19 @@ bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *s
   const QdScriptFrame *frame = execution->frame;
   const SiteArgument &iterator = site->arguments[0], &element = site->arguments[1],
                      &container = site->arguments[2];
+  constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
+  if (!site->steady) {
+    if (((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) ||
+        (container.codes & kListBit) == 0 || (element.record != nullptr && !element.takes_plain))
+      return EachElementGeneralCall(execution, site);
+    site->steady = true;
+  }
+  if (frame->handler != site->handler) return EachElementGeneralCall(execution, site);
   QdValueRef *registers = frame->registers;
   void *contents = QdForeignValueGetContentsIfSoleHolderInline(registers[iterator.register_index],
                                                                iterator.type);
   auto list = static_cast<QdProperListRef>(registers[container.register_index]);
-  constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
-  if (frame->handler != site->handler || contents == nullptr ||
-      ((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) || list == nullptr ||
-      CodeOf(list) != kQdValueTypeCodeProperList || (container.codes & kListBit) == 0 ||
+  if (contents == nullptr || list == nullptr || CodeOf(list) != kQdValueTypeCodeProperList ||
       registers[site->result_register] != kQdTrue || QdErrorIsPending())
     return EachElementGeneralCall(execution, site);
   auto index = reinterpret_cast<uintptr_t>(*static_cast<void **>(contents));
@@ -448,8 +453,7 @@ bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *s
   QdValueRef *slot = &registers[element.register_index];
   QdValueRef previous = *slot;
   if (next == previous || (previous != nullptr && *static_cast<uint32_t *>(previous) == 1) ||
-      (element.record != nullptr &&
-       (!element.takes_plain || CodeOf(next) == kQdValueTypeCodeForeignValue)))
+      (CodeOf(next) == kQdValueTypeCodeForeignValue && element.record != nullptr))
     return EachElementGeneralCall(execution, site);
   QdValueRef value = nullptr;
   QdListRepeatForEachElement(static_cast<void **>(contents), &value, list);
