@@ -82,6 +82,12 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
   if (getFlag(kQdObjectFlagDisabled) && !keepResult && !sendToDisabled &&
       gStackServices->getEffectiveTool(stack.get(), this) == 1)
     return kQdExecStatusNotHandled;
+  // Nothing on the path can hear it: the message ends as the walk would, with the result
+  // cleared. A message that would make the default stack of none takes the walk.
+  if ((!changeTarget || gDefaultStack.isValid()) && isMessagePathSilent(name)) {
+    if (!keepResult) gScriptServices->clearResult();
+    return kQdExecStatusNotHandled;
+  }
   StackBaseScope stackBase;
   QdDynamicPathScope dynamicPath(false);
   QdDeletedObjectPool *pool = detachFromPool();
@@ -111,6 +117,13 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
   }
   if (!keepResult) gScriptServices->clearResult();
   return status;
+}
+
+bool QdObject::isMessagePathSilent(QdNameRef name) {
+  if (!gFrontScripts.empty()) return false;
+  for (QdObject *object = this; object != nullptr; object = object->parent.get())
+    if (!object->hearsNoMessage(name)) return false;
+  return true;
 }
 
 QdExecStatus QdObject::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,
