@@ -74,13 +74,11 @@ QdExecStatus QdFrontScriptsWalk(QdHandlerType kind, QdNameRef name, QdParameter 
 
 QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool changeTarget,
                                bool keepResult, bool sendToDisabled) {
-  QdObjectHandle self(this);
-  QdObjectHandle stack = getStack();
   if (gEngineSettings.lockMessages || gEngineSettings.abortPending ||
       getStateFlag(kQdObjectStateNoMessages) || !parent.isValid())
     return kQdExecStatusNotHandled;
   if (getFlag(kQdObjectFlagDisabled) && !keepResult && !sendToDisabled &&
-      gStackServices->getEffectiveTool(stack.get(), this) == 1)
+      gStackServices->getEffectiveTool(findStack(), this) == 1)
     return kQdExecStatusNotHandled;
   // Nothing on the path can hear it: the message ends as the walk would, with the result
   // cleared. A message that would make the default stack of none takes the walk.
@@ -88,6 +86,8 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
     if (!keepResult) gScriptServices->clearResult();
     return kQdExecStatusNotHandled;
   }
+  QdObjectHandle self(this);
+  QdObjectHandle stack = getStack();
   StackBaseScope stackBase;
   QdDynamicPathScope dynamicPath(false);
   QdDeletedObjectPool *pool = detachFromPool();
