@@ -10,6 +10,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/stack_bench_support.h"
+#include "engine/properties/properties.h"
 #include "engine/stack/stack.h"
 
 namespace {
@@ -26,6 +27,8 @@ class Target : public QdControl {
 struct Card {
   Card() {
     qd_bench::StartStacks();
+    // The pointer messages carry their point as the program sends them.
+    QdObjectMessageSenderInstall();
     stack = new QdStack;
     stack->parent = &root;
     stack->rect = {0, 0, 1000, 500};

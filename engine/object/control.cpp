@@ -39,14 +39,6 @@ bool IsObjectTool(uint32_t tool) {
   }
 }
 
-QdExecStatus SendPoint(QdObject *object, QdNameRef message, int32_t x, int32_t y) {
-  QdAutoRef<QdNumberRef> first, second;
-  if (!QdNumberCreateWithInteger(x, &first) || !QdNumberCreateWithInteger(y, &second))
-    return kQdExecStatusNotHandled;
-  QdValueRef values[2] = {first.get(), second.get()};
-  return QdObjectSendMessage(object, message, values, 2);
-}
-
 QdExecStatus SendButton(QdObject *object, QdNameRef message, uint16_t button) {
   char text[8];
   text[0] = static_cast<char>('0' + button % 10);
@@ -188,13 +180,13 @@ bool QdControl::trackMove(int32_t x, int32_t y, uint32_t tool) {
       moved.y = top;
       setRectangle(moved);
     }
-    SendPoint(this, gNameMouseMove, x, y);
+    QdObjectSendPoint(this, gNameMouseMove, x, y);
     return true;
   }
   // A move or resize drag of the pointer tool follows the mouse.
   if ((state & (kQdControlStateMoving | kQdControlStateResizing)) != 0) {
     trackEditDrag(x, y);
-    SendPoint(this, gNameMouseMove, x, y);
+    QdObjectSendPoint(this, gNameMouseMove, x, y);
     return true;
   }
   // A handle of a selected control counts as part of it.
@@ -205,7 +197,7 @@ bool QdControl::trackMove(int32_t x, int32_t y, uint32_t tool) {
   const bool pressed = (state & kQdObjectStatePressed) != 0;
   if ((hit || pressed) && (gMouseControl.refersTo(this) || tool == kQdToolNumberPointer)) {
     QdObjectHandle self(this);
-    SendPoint(this, gStackServices->isDragging() ? gNameDragMove : gNameMouseMove, x, y);
+    QdObjectSendPoint(this, gStackServices->isDragging() ? gNameDragMove : gNameMouseMove, x, y);
     if (!self.isValid()) return false;
   }
   if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp || tool == kQdToolNumberPointer)

@@ -27,6 +27,19 @@ QdExecStatus QdObjectSendMessageWithString(QdObject *object, QdNameRef message,
   return QdObjectSendMessage(object, message, &value, 1);
 }
 
+QdExecStatus QdObjectSendPoint(QdObject *object, QdNameRef message, int32_t x, int32_t y) {
+  // No handler would read the numbers when nothing on the path can hear the message, the
+  // usual case for the pointer moving over plain controls.
+  if (object->isMessagePathSilent(message)) return QdObjectSendMessage(object, message);
+  QdAutoRef<QdNumberRef> first, second;
+  if (!QdNumberCreateWithInteger(x, &first) || !QdNumberCreateWithInteger(y, &second)) {
+    QdErrorReset();
+    return kQdExecStatusNotHandled;
+  }
+  QdValueRef values[2] = {first.get(), second.get()};
+  return QdObjectSendMessage(object, message, values, 2);
+}
+
 QdExecStatus QdObjectSendMessageWithCString(QdObject *object, QdNameRef message,
                                             const char *parameter) {
   QdAutoRef<QdStringRef> text;

@@ -23,3 +23,5 @@ QdExecStatus QdObjectSendMessageWithCString(QdObject *object, QdNameRef message,
                                             const char *parameter);
 QdExecStatus QdObjectSendMessageWithString(QdObject *object, QdNameRef message,
                                            QdStringRef parameter);
+// With the point's two coordinates as its parameters, as the pointer messages carry them.
+QdExecStatus QdObjectSendPoint(QdObject *object, QdNameRef message, int32_t x, int32_t y);

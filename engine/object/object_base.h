@@ -303,13 +303,25 @@ class QdObject : public QdListNode {
   // earlier one there is nothing to compile and nothing to run, and the answer comes without a
   // call. The flags are those compiling no text leaves.
   QdExecStatus runOwnHandler(QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
-    if (parentScript == nullptr && handlers == nullptr &&
-        (script.get() == nullptr || QdStringGetLength(script.get()) == 0)) {
-      if ((handlerFlags & kQdHandlerFlagParseFailed) == 0) handlerFlags = 0;
-      return kQdExecStatusNotHandled;
-    }
+    if (hasNoHandlers()) return kQdExecStatusNotHandled;
     return runScriptHandlers(kind, name, parameters);
   }
+  // True when the object has no script text, no behaviour and no list left from an earlier
+  // text; the flags are then set as compiling no text leaves them.
+  bool hasNoHandlers() {
+    if (parentScript != nullptr || handlers != nullptr ||
+        (script.get() != nullptr && QdStringGetLength(script.get()) != 0))
+      return false;
+    if ((handlerFlags & kQdHandlerFlagParseFailed) == 0) handlerFlags = 0;
+    return true;
+  }
+  // Whether a message offered here on its way would run nothing and change nothing, so a path
+  // of such objects need not be walked. Objects whose place on the path does more than run
+  // their own handlers answer for that too; false is always a safe answer.
+  virtual bool hearsNoMessage(QdNameRef name) { return hasNoHandlers(); }
+  // Whether no front script is in place and every object from this one up its owners hears no
+  // message of that name.
+  bool isMessagePathSilent(QdNameRef name);
   // The same for an object that has a script or a behaviour: compiles on demand and runs.
   QdExecStatus runScriptHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);
   QdExecStatus runBehaviorHandlers(QdHandlerType kind, QdNameRef name, QdParameter *parameters);

@@ -74,14 +74,20 @@ QdExecStatus QdFrontScriptsWalk(QdHandlerType kind, QdNameRef name, QdParameter 
 
 QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool changeTarget,
                                bool keepResult, bool sendToDisabled) {
-  QdObjectHandle self(this);
-  QdObjectHandle stack = getStack();
   if (gEngineSettings.lockMessages || gEngineSettings.abortPending ||
       getStateFlag(kQdObjectStateNoMessages) || !parent.isValid())
     return kQdExecStatusNotHandled;
   if (getFlag(kQdObjectFlagDisabled) && !keepResult && !sendToDisabled &&
-      gStackServices->getEffectiveTool(stack.get(), this) == 1)
+      gStackServices->getEffectiveTool(findStack(), this) == 1)
     return kQdExecStatusNotHandled;
+  // Nothing on the path can hear it: the message ends as the walk would, with the result
+  // cleared. A message that would make the default stack of none takes the walk.
+  if ((!changeTarget || gDefaultStack.isValid()) && isMessagePathSilent(name)) {
+    if (!keepResult) gScriptServices->clearResult();
+    return kQdExecStatusNotHandled;
+  }
+  QdObjectHandle self(this);
+  QdObjectHandle stack = getStack();
   StackBaseScope stackBase;
   QdDynamicPathScope dynamicPath(false);
   QdDeletedObjectPool *pool = detachFromPool();
@@ -111,6 +117,13 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
   }
   if (!keepResult) gScriptServices->clearResult();
   return status;
+}
+
+bool QdObject::isMessagePathSilent(QdNameRef name) {
+  if (!gFrontScripts.empty()) return false;
+  for (QdObject *object = this; object != nullptr; object = object->parent.get())
+    if (!object->hearsNoMessage(name)) return false;
+  return true;
 }
 
 QdExecStatus QdObject::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,

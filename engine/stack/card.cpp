@@ -105,6 +105,16 @@ bool QdCard::hasBackgrounds() {
   return !backgroundEntries.empty();
 }
 
+bool QdCard::hearsNoMessage(QdNameRef name) {
+  if (getOpenCount() == 0 || !hasNoHandlers()) return false;
+  if (backgroundsGeneration != gBackgroundsGeneration) walkBackgrounds();
+  for (QdCardObjectEntry *entry : backgroundEntries) {
+    QdObject *control = resolveEntry(entry);
+    if (IsBackground(control) && !control->hearsNoMessage(name)) return false;
+  }
+  return true;
+}
+
 void QdCard::collectBackgrounds(const QdObject *except, QdObjectHandleList *r_backgrounds) {
   if (backgroundsGeneration != gBackgroundsGeneration) walkBackgrounds();
   for (QdCardObjectEntry *entry : backgroundEntries) {

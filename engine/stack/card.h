@@ -177,6 +177,9 @@ class QdCard : public QdObject {
   bool mouseUp(uint16_t button, bool release) override;
   bool doubleDown(uint16_t button) override;
   bool doubleUp(uint16_t button) override;
+  // An open card hears nothing when neither its script nor a background group does; a closed
+  // card tidies its object list as a message passes.
+  bool hearsNoMessage(QdNameRef name) override;
   // The card's script, then its background groups (top down, past origin), then its stack.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;

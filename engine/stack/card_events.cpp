@@ -22,16 +22,6 @@ QdExecStatus SendButton(QdObject *object, QdNameRef message, uint16_t button) {
   return QdObjectSendMessageWithCString(object, message, text);
 }
 
-QdExecStatus SendPoint(QdObject *object, QdNameRef message, int32_t x, int32_t y) {
-  QdAutoRef<QdNumberRef> first, second;
-  if (!QdNumberCreateWithInteger(x, &first) || !QdNumberCreateWithInteger(y, &second)) {
-    QdErrorReset();
-    return kQdExecStatusNotHandled;
-  }
-  QdValueRef values[2] = {first.get(), second.get()};
-  return QdObjectSendMessage(object, message, values, 2);
-}
-
 QdNameRef MoveMessage() {
   return gStackServices->isDragging() ? gNameDragMove : gNameMouseMove;
 }
@@ -300,7 +290,7 @@ bool QdCard::mouseMove(int32_t x, int32_t y) {
   if (mousePressed == 0) gControlServices->tooltipPointerAt(x, y, this);
   setStateFlag(mousePressed != 0 || QdRectangleContainsPoint(rect, x, y), kQdCardStateMouseInside);
   if (objects == nullptr) {
-    SendPoint(this, MoveMessage(), x, y);
+    QdObjectSendPoint(this, MoveMessage(), x, y);
     if (self.isValid()) mouseFocus.reset();
     return false;
   }
@@ -326,7 +316,7 @@ bool QdCard::mouseMove(int32_t x, int32_t y) {
           stack->invalidateRect(gMarqueeRect);
         }
       }
-      SendPoint(this, gNameMouseMove, x, y);
+      QdObjectSendPoint(this, gNameMouseMove, x, y);
       return true;
     }
   }
@@ -337,7 +327,7 @@ bool QdCard::mouseMove(int32_t x, int32_t y) {
     return true;
   if (!self.isValid()) return false;
   gControlServices->tooltipClear();
-  SendPoint(this, MoveMessage(), x, y);
+  QdObjectSendPoint(this, MoveMessage(), x, y);
   return false;
 }
 

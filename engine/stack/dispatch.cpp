@@ -11,6 +11,7 @@ bool gStackListChanged = false;
 bool gNotifyMessageHandled = false;
 std::vector<QdObjectHandle> gStacksInUse;
 QdDispatchLastStop gDispatchLastStop = nullptr;
+QdDispatchLastStopAnswers gDispatchLastStopAnswers = nullptr;
 
 namespace {
 
@@ -156,6 +157,15 @@ QdObject *QdDispatch::findImageByName(QdChunkType type, QdStringRef objectName) 
     if (QdObject *found = stack->findObjectByNameAcrossSubstacks(type, objectName)) return found;
   // Images named by URL are fetched and kept by the image library, which is not built yet.
   return nullptr;
+}
+
+bool QdDispatch::hearsNoMessage(QdNameRef name) {
+  if (!gStacksInUse.empty() || gNotifyMessageHandled || QdMessageRecursionLimitReached())
+    return false;
+  for (const QdInsertedScript &entry : gBackScripts)
+    if (!entry.removed && entry.object.isValid()) return false;
+  return gDispatchLastStop == nullptr ||
+         (gDispatchLastStopAnswers != nullptr && !gDispatchLastStopAnswers(name));
 }
 
 QdExecStatus QdDispatch::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,

@@ -23,6 +23,10 @@ class QdDispatch : public QdObject {
 
   const char *getTypeName() const override { return "dispatch"; }
   const QdPropertyTable *getPropertyTable() const override;
+  // Nothing hears at the end of the path when no stack is in use, no back script is in place,
+  // the last stop cannot answer the name, nothing is told whether a message was handled and the
+  // recursion limit is not reached.
+  bool hearsNoMessage(QdNameRef name) override;
   // The end of the message path: the stacks in use, newest first, then the back scripts.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
@@ -201,6 +205,10 @@ extern std::vector<QdObjectHandle> gStacksInUse;
 using QdDispatchLastStop = QdExecStatus (*)(QdHandlerType kind, QdNameRef name,
                                             QdParameter *parameters);
 extern QdDispatchLastStop gDispatchLastStop;
+// Whether the last stop may answer a message of the name; with none, a set last stop may answer
+// every name.
+using QdDispatchLastStopAnswers = bool (*)(QdNameRef name);
+extern QdDispatchLastStopAnswers gDispatchLastStopAnswers;
 // The folders a stack named without a full path is looked for in, in order: the folder of the
 // requester's stack file, the program's folder, then each absolute folder of "QdPATH".
 bool QdDispatchCopySearchFolders(QdObject *requester, QdStringRef programPath,

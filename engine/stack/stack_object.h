@@ -190,6 +190,11 @@ class QdStack : public QdObject {
   // A stack is its own stack, substacks included: its cards' messages make it the default
   // stack.
   QdObject *findStack() override { return this; }
+  // A stack with external libraries, loaded or to load, may hear any message.
+  bool hearsNoMessage(QdNameRef name) override {
+    return externalsList == nullptr && (!externals || QdStringIsEmpty(externals)) &&
+           hasNoHandlers();
+  }
   // The stack's own handlers, then those of its loaded external libraries, then its owner.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;

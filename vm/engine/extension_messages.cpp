@@ -131,7 +131,11 @@ void QdExtensionRebuildHandlerMap() {
   gExtensionHandlers = map;
 }
 
-QdExecStatus QdExtensionHandleMessage(QdNameRef message, QdParameter *parameters) {
+namespace {
+
+// The record of the loaded extension whose handler answers the message, borrowed; null when
+// none does.
+QdValueRef FindHandlerRecord(QdNameRef message) {
   if (gExtensionsChanged) {
     QdExtensionRebuildHandlerMap();
     gExtensionsChanged = false;
@@ -139,7 +143,19 @@ QdExecStatus QdExtensionHandleMessage(QdNameRef message, QdParameter *parameters
   QdValueRef pointer = nullptr;
   if (gExtensionHandlers == nullptr ||
       !QdArrayFetchValue(gExtensionHandlers, false, message, &pointer))
-    return kQdExecStatusNotHandled;
+    return nullptr;
+  return pointer;
+}
+
+}  // namespace
+
+bool QdExtensionAnswersMessage(QdNameRef message) {
+  return FindHandlerRecord(message) != nullptr;
+}
+
+QdExecStatus QdExtensionHandleMessage(QdNameRef message, QdParameter *parameters) {
+  QdValueRef pointer = FindHandlerRecord(message);
+  if (pointer == nullptr) return kQdExecStatusNotHandled;
   // The instance is held through the call, so a handler that unloads its own extension (which
   // frees the record) still returns safely.
   QdExtensionRecord *record = RecordOf(pointer);

@@ -82,6 +82,7 @@ bool QdExtensionInitialize() {
       return kQdExecStatusNotHandled;
     return QdExtensionHandleMessage(name, parameters);
   };
+  gDispatchLastStopAnswers = QdExtensionAnswersMessage;
   QdGlobalPropertyInstall(kPropertyLoadedExtensions, false, false, GetLoadedExtensions, nullptr,
                           nullptr);
   return QdScriptForEachBuiltinModule(RegisterBuiltin, nullptr);

@@ -38,4 +38,6 @@ bool QdExtensionLoadLibrary(QdScriptModule *module, QdStringRef name, QdSLibrary
 // The dispatcher's last stop: runs the exported handler of that name of the newest library
 // extension. NotHandled when none has one.
 QdExecStatus QdExtensionHandleMessage(QdNameRef message, QdParameter *parameters);
+// Whether a loaded extension has a handler for the message.
+bool QdExtensionAnswersMessage(QdNameRef message);
 void QdExtensionRebuildHandlerMap();

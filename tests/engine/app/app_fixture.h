@@ -25,6 +25,8 @@ inline std::string NameText(QdNameRef name) {
 class RecordingObject : public TestButton {
  public:
   using TestButton::TestButton;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     received.push_back(QdAutoRef<QdNameRef>::Retained(message));

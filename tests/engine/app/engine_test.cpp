@@ -287,6 +287,8 @@ TEST_F(EngineTest, LoopFiberStepsItsReserveDownAMegabyteAtATime) {
 class Quitter : public RecordingObject {
  public:
   using RecordingObject::RecordingObject;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     if (QdNameIsEqualToCaseless(message, QdNAME("quit"))) {
@@ -329,6 +331,8 @@ TEST_F(EngineDeathTest, QuitEndsTheProcessWithItsExitCode) {
 class Resizer : public RecordingObject {
  public:
   using RecordingObject::RecordingObject;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     if (QdNameIsEqualToCaseless(message, QdNAME("resize"))) {

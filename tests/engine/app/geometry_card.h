@@ -11,6 +11,8 @@
 // A card that notes the geometry messages it gets, each with its numbers.
 class GeometryCard : public QdCard {
  public:
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *parameters,
                              QdObject *) override {
     std::string note = NameText(message);

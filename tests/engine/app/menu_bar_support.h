@@ -24,6 +24,8 @@ class MenuButton : public QdControl {
  public:
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   const char *getTypeName() const override { return "button"; }
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *parameters,
                              QdObject *) override {
     if (QdNameIsEqualToCaseless(message, gNameMenuPick) && parameters != nullptr)

@@ -118,6 +118,8 @@ TEST_F(PendingMessageTest, IdleRunsOnlyForAnOpenIdlerUnderTheBrowseTool) {
 class FailingIdler : public RecordingObject {
  public:
   using RecordingObject::RecordingObject;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     RecordingObject::handleMessage(kind, message, parameters, passing);
@@ -266,6 +268,8 @@ class IdleControl : public QdControl {
   }
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   QdObject *findStack() override { return stack.get(); }
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *,
                              QdObject *) override {
     received.push_back(QdAutoRef<QdNameRef>::Retained(message));

@@ -20,6 +20,8 @@ namespace {
 // A card that records its messages, and closes its stack again on "closeStack".
 class WindowCard : public QdCard {
  public:
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     const std::string name = NameText(message);
@@ -196,6 +198,8 @@ TEST_F(StackWindowTest, ModalStackRunsItsLoopUntilItCloses) {
 TEST_F(StackWindowTest, FailedPreOpenMessageRestoresLockMessages) {
   class FailingCard : public WindowCard {
    public:
+    // Records what it is offered, so it hears every message.
+    bool hearsNoMessage(QdNameRef) override { return false; }
     QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                QdObject *passing) override {
       const std::string name = NameText(message);

@@ -39,6 +39,8 @@ class LoggingInput : public QdInputServices {
 class LoggingObject : public RecordingObject {
  public:
   using RecordingObject::RecordingObject;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     if (gLog != nullptr) gLog->push_back(NameText(message));

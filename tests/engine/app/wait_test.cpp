@@ -191,6 +191,8 @@ TEST_F(WaitTest, UnhandledShutdownRequestQuits) {
 class RefusingCard : public RecordingObject {
  public:
   using RecordingObject::RecordingObject;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     RecordingObject::handleMessage(kind, message, parameters, passing);

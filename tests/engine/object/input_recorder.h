@@ -16,6 +16,8 @@ class RecordingControl : public QdControl {
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   const char *getTypeName() const override { return "button"; }
   QdObject *findStack() override { return stack.get(); }
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     std::string entry = Describe(QdNameGetString(message));

@@ -35,6 +35,8 @@ class CardServices : public TestStackServices {
 class RecordingObject : public TestButton {
  public:
   QdObject *findStack() override { return stack.get(); }
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     return recorder.handleMessage(kind, message, parameters, passing);

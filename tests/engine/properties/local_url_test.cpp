@@ -19,6 +19,8 @@ namespace {
 // A control whose getURL handler answers through the URL response.
 class UrlControl : public RecordingControl {
  public:
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     lockedWhileSent = gEngineSettings.lockMessages;

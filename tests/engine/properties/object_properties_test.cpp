@@ -115,6 +115,8 @@ class ScriptedButton : public TestButton {
 
   const QdPropertyTable *getPropertyTable() const override;
   const QdObjectPropertyList *getPropertiesList() const override;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     Received received = {kind, Describe(message), {}};

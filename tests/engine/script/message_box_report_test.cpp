@@ -88,6 +88,8 @@ TEST_F(MessageBoxReportTest, AHandlerTakesTheReportInstead) {
 class ContextCard : public TestCard {
  public:
   using TestCard::TestCard;
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     seen = gDebugContextCount > 0 ? gDebugContexts[gDebugContextCount - 1] : nullptr;

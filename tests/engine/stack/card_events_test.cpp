@@ -1,7 +1,8 @@
 // Stack and card events through the dispatcher's stack entry points: clicks reaching a group's
 // script, a quick click, the pointer tool's marquee under both selection modes, focus traversal
 // with tab groups and cantModify, the arrow keys in menus, the idle tick, a closed stack's
-// externals and a reshape under a screen lock.
+// externals, a reshape under a screen lock, and pointer messages that reach a handler as soon
+// as one is in their path.
 #include <gtest/gtest.h>
 
 #include "engine/stack/card_render.h"
@@ -242,6 +243,75 @@ TEST_F(CardEvents, AMessageToAClosedStackLoadsExternalsOnlyWhereOpeningWould) {
   EXPECT_EQ(externals.made, 1);
   stack_->unloadExternals();
   gExternalServices = saved;
+}
+
+// The pointer passing over plain controls finds no handler anywhere on its path; a handler put
+// in any place of that path afterwards hears the next move, with its point.
+TEST_F(CardEvents, APointerMessageThatWentUnheardReachesAHandlerAddedAnywhereOnItsPath) {
+  const std::string handlers =
+      "global gLog\n"
+      "on mouseEnter\n  put \"enter;\" after gLog\nend mouseEnter\n"
+      "on mouseMove x, y\n  put \"move\" && x & \",\" & y & \";\" after gLog\nend mouseMove\n";
+  const struct {
+    const char *place;
+    QdObject *holder;
+    const char *setUp, *tearDown;
+  } cases[] = {
+      {"button", a_, "", ""},
+      {"group", group_, "", ""},
+      {"card", card_, "", ""},
+      {"stack", stack_, "", ""},
+      {"front script", second_, "insert the script of card \"Two\" into front",
+       "remove the script of card \"Two\" from front"},
+      {"back script", second_, "insert the script of card \"Two\" into back",
+       "remove the script of card \"Two\" from back"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.place);
+    Move(300, 200);
+    Move(30, 30);
+    Move(31, 31);
+    Move(300, 200);
+    EXPECT_EQ(Log(), "");
+    c.holder->setScriptRef(Utf8(handlers));
+    Run(c.setUp);
+    Move(30, 30);
+    Move(32, 33);
+    EXPECT_EQ(Log(), "enter;move 30,30;move 32,33;");
+    Run(c.tearDown);
+    c.holder->setScriptRef(Utf8(""));
+    c.holder->parseScript(true, true);
+    Move(300, 200);
+  }
+}
+
+// The last stop outside the scripts hears every message it may answer, and one that answers no
+// name is still asked when it cannot tell.
+TEST_F(CardEvents, APointerMessageReachesTheLastStopUnlessItAnswersNoneOfThatName) {
+  static int asked;
+  asked = 0;
+  QdDispatchLastStop savedStop = gDispatchLastStop;
+  QdDispatchLastStopAnswers savedAnswers = gDispatchLastStopAnswers;
+  gDispatchLastStop = [](QdHandlerType, QdNameRef name, QdParameter *) {
+    if (QdNameIsEqualToCaseless(name, gNameMouseEnter)) ++asked;
+    return kQdExecStatusNotHandled;
+  };
+  gDispatchLastStopAnswers = nullptr;
+  Move(300, 200);
+  Move(30, 30);
+  EXPECT_EQ(asked, 1);
+  gDispatchLastStopAnswers = [](QdNameRef name) {
+    return !QdNameIsEqualToCaseless(name, gNameMouseEnter);
+  };
+  Move(300, 200);
+  Move(30, 30);
+  EXPECT_EQ(asked, 1);
+  gDispatchLastStopAnswers = [](QdNameRef) { return true; };
+  Move(300, 200);
+  Move(30, 30);
+  EXPECT_EQ(asked, 2);
+  gDispatchLastStop = savedStop;
+  gDispatchLastStopAnswers = savedAnswers;
 }
 
 }  // namespace

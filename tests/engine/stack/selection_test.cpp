@@ -18,6 +18,8 @@ std::vector<std::string> gMessages;
 // A group that notes the messages it is sent and the undo it is asked for.
 class Recorder : public QdGroup {
  public:
+  // Records what it is offered, so it hears every message.
+  bool hearsNoMessage(QdNameRef) override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     gMessages.push_back(Utf8(QdNameGetString(name)) + ":" + Utf8(QdNameGetString(message)));
