@@ -22,14 +22,8 @@ void ClipToUserRect(QdGContextRef ctx, QdGRectangle rect, bool replace) {
   if (!QdGContextIsUsable(ctx)) return;
   cairo_t *cairo = PrepareClip(ctx, ctx->state->antialias);
   if (replace) cairo_reset_clip(cairo);
-  QdGPathRef path;
-  if (!QdGPathCreateMutable(&path)) {
-    ctx->isValid = false;
-    return;
-  }
-  QdGPathAddRectangle(path, rect);
-  QdGFeedPath(cairo, path, QdGContextStateDeviceTransform(ctx->state));
-  QdGPathRelease(path);
+  // A rectangle needs no path of its own: its corners go to Cairo as the path's would.
+  QdGFeedRectangle(cairo, rect, QdGContextStateDeviceTransform(ctx->state));
   cairo_clip(cairo);
   QdGContextCheckCairo(ctx);
 }

@@ -32,10 +32,34 @@ void QdGFedPoint(QdGPoint p, const QdGAffineTransform &device, double *r_x, doub
   *r_y = ClampCoordinate(d.y);
 }
 
+namespace {
+
+bool IsIdentity(const QdGAffineTransform &t) {
+  return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0;
+}
+
+}  // namespace
+
+bool QdGFeedRectangle(cairo_t *cairo, QdGRectangle rect, QdGAffineTransform device) {
+  const float left = rect.origin.x, top = rect.origin.y;
+  const float right = left + rect.size.width, bottom = top + rect.size.height;
+  const QdGPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  const bool identity = IsIdentity(device);
+  DevicePoint q[4];
+  for (int i = 0; i < 4; i++) {
+    DevicePoint d = identity ? DevicePoint{corners[i].x, corners[i].y} : Map(corners[i], device);
+    if (!isfinite(d.x) || !isfinite(d.y)) return false;
+    q[i] = {ClampCoordinate(d.x), ClampCoordinate(d.y)};
+  }
+  cairo_move_to(cairo, q[0].x, q[0].y);
+  for (int i = 1; i < 4; i++) cairo_line_to(cairo, q[i].x, q[i].y);
+  cairo_close_path(cairo);
+  return true;
+}
+
 bool QdGFeedPath(cairo_t *cairo, QdGPathRef path, QdGAffineTransform device) {
   const std::vector<QdGPoint> &points = path->points;
-  bool identity = device.a == 1 && device.b == 0 && device.c == 0 && device.d == 1 &&
-                  device.tx == 0 && device.ty == 0;
+  bool identity = IsIdentity(device);
   // One pass to refuse non-finite points before anything reaches Cairo; a short path keeps
   // its mapped points for the second.
   constexpr size_t kKept = 16;

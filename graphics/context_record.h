@@ -97,6 +97,8 @@ cairo_status_t QdGContextGetCairoStatus(QdGContextRef ctx);
 // Appends the path to the current Cairo path in device pixels, clamped to the range Cairo's
 // fixed point holds. False (nothing appended) when a mapped point is not finite.
 bool QdGFeedPath(cairo_t *cairo, QdGPathRef path, QdGAffineTransform device);
+// Appends the rectangle as QdGFeedPath appends a path of that one rectangle.
+bool QdGFeedRectangle(cairo_t *cairo, QdGRectangle rect, QdGAffineTransform device);
 // A path point as QdGFeedPath hands it to Cairo: in device pixels, clamped.
 void QdGFedPoint(QdGPoint p, const QdGAffineTransform &device, double *r_x, double *r_y);
 

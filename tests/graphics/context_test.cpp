@@ -89,6 +89,46 @@ TEST(Context, ClipBoundsFollowTheTransformAndVanishWhenSingular) {
   EXPECT_EQ(QdGContextGetCairoStatus(c.ctx), CAIRO_STATUS_SUCCESS);
 }
 
+// A rectangle clip is the clip to a path of that one rectangle, pixel for pixel, under any
+// transform; one whose corners map to no finite point clips everything away.
+TEST(Context, RectangleClipEqualsTheClipToItsPath) {
+  const float inf = INFINITY;
+  const struct {
+    QdGAffineTransform transform;
+    QdGRectangle rect;
+  } cases[] = {
+      {QdGAffineTransformMakeIdentity(), {{2, 3}, {9, 7}}},
+      {QdGAffineTransformMakeTranslation(0.3f, -1.6f), {{2.25f, 3.5f}, {9.1f, 7.7f}}},
+      {QdGAffineTransformMakeRotation(30), {{4, -2}, {8, 9}}},
+      {QdGAffineTransformMakeScale(-1.5f, 0.75f), {{-12, 1}, {6, 14}}},
+      {QdGAffineTransformMakeIdentity(), {{14, 12}, {-9, -7}}},
+      {QdGAffineTransformMakeIdentity(), {{1, 1}, {inf, 4}}},
+      {QdGAffineTransformMakeIdentity(), {{-1e9f, -1e9f}, {2e9f, 2e9f}}},
+  };
+  for (const auto &k : cases) {
+    Context byRect(16, 16), byPath(16, 16);
+    QdGContextSetTransform(byRect.ctx, k.transform);
+    QdGContextSetTransform(byPath.ctx, k.transform);
+    QdGContextSetClipToRect(byRect.ctx, k.rect);
+    QdGPathRef path = nullptr;
+    ASSERT_TRUE(QdGPathCreateMutable(&path));
+    QdGPathAddRectangle(path, k.rect);
+    QdGContextClipToPath(byPath.ctx, path);
+    QdGPathRelease(path);
+    for (Context *c : {&byRect, &byPath}) {
+      QdGContextResetCTM(c->ctx);
+      FillRect(c->ctx, {{0, 0}, {16, 16}});
+    }
+    uint32_t filled = 0;
+    for (int32_t y = 0; y < 16; y++)
+      for (int32_t x = 0; x < 16; x++) {
+        ASSERT_EQ(byRect.pixel(x, y), byPath.pixel(x, y)) << x << "," << y;
+        filled += byRect.pixel(x, y) != 0;
+      }
+    EXPECT_EQ(filled == 0, !isfinite(k.rect.size.width));
+  }
+}
+
 TEST(Context, ClipRestoresAndRegionsClipInDevicePixels) {
   Context c(10, 10);
   QdGContextSave(c.ctx);
