@@ -4,6 +4,7 @@
 
 #include <glib.h>
 
+#include <iterator>
 #include <vector>
 
 #include "foundation/foundation.h"
@@ -19,23 +20,32 @@ std::string FromData(QdDataRef data) {
   return std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(data)), QdDataGetLength(data));
 }
 
-// UTF-8 of little-endian UTF-16 bytes in one pass: runs of ASCII are copied a byte a unit, the
-// rest goes through the foundation's converter.
+// UTF-8 of little-endian UTF-16 bytes in one pass straight from the bytes: ASCII is copied a
+// byte a unit, other runs go through the foundation's converter a small block at a time, so no
+// copy of the whole text as units is made.
 bool Utf16ToUtf8(const uint8_t *bytes, size_t count, std::string *r_bytes) {
-  std::vector<char16_t> units(count / 2);
-  for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  const size_t units = count / 2;
+  const auto unit_at = [bytes](size_t i) { return char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8); };
   // At most three bytes a unit (a surrogate pair makes four of two units).
-  r_bytes->resize(units.size() * 3);
+  r_bytes->resize(units * 3);
   char *out = r_bytes->data();
   size_t written = 0;
-  for (size_t i = 0; i < units.size();) {
-    while (i < units.size() && units[i] < 0x80) out[written++] = char(units[i++]);
-    size_t end = i;
-    while (end < units.size() && units[end] >= 0x80) ++end;
-    if (end == i) continue;
-    written += QdUnicodeConvertToUtf8(units.data() + i, uint32_t(end - i), out + written,
+  char16_t run[256];
+  for (size_t i = 0; i < units;) {
+    while (i < units && bytes[2 * i + 1] == 0 && bytes[2 * i] < 0x80)
+      out[written++] = char(bytes[2 * i++]);
+    size_t length = 0;
+    for (char16_t unit; i < units && length < std::size(run) && (unit = unit_at(i)) >= 0x80; ++i)
+      run[length++] = unit;
+    if (length == 0) continue;
+    // A pair the block's end would split waits for the next block, so it still joins.
+    if (length == std::size(run) && i < units && run[length - 1] >= 0xD800 &&
+        run[length - 1] <= 0xDBFF) {
+      --length;
+      --i;
+    }
+    written += QdUnicodeConvertToUtf8(run, uint32_t(length), out + written,
                                       uint32_t(r_bytes->size() - written));
-    i = end;
   }
   r_bytes->resize(written);
   return true;

@@ -217,6 +217,19 @@ TEST(ClipboardTransferTest, FormsTravelAsTheirMimeTypesAndBack) {
   const std::string mixed("a\0\xe9\0\xac\x20\x3d\xd8\x00\xde" "b\0\x00\xd8" "c\0", 16);
   ASSERT_TRUE(QdClipboardExportForDesktop("CF_UNICODETEXT", Bytes(mixed), mixed.size(), &out));
   EXPECT_EQ(out, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "b\xed\xa0\x80" "c");
+  // Long runs of other text, a pair at each offset around the converter's blocks: the pair
+  // still makes one four-byte character.
+  for (size_t before : {254u, 255u, 256u, 511u, 700u}) {
+    std::string units, expected;
+    for (size_t i = 0; i < before; ++i) {
+      units += std::string("\xe9\0", 2);
+      expected += "\xc3\xa9";
+    }
+    units += std::string("\x3d\xd8\x00\xdez\0", 6);
+    expected += "\xf0\x9f\x98\x80z";
+    ASSERT_TRUE(QdClipboardExportForDesktop("CF_UNICODETEXT", Bytes(units), units.size(), &out));
+    EXPECT_EQ(out, expected) << before;
+  }
 
   QdAutoRef<QdDataRef> list;
   ASSERT_TRUE(QdClipboardEncodeFileList(ClipString("/tmp/a b\n/c"), &list));
