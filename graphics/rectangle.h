@@ -27,6 +27,9 @@ extern uint16_t gGridSize;
 
 void QdRectangleSet(QdRectangle *r_rect, int16_t x, int16_t y, uint16_t width, uint16_t height);
 bool QdRectangleContainsPoint(QdRectangle rect, int32_t x, int32_t y);
+inline bool QdRectangleIsEqual(QdRectangle a, QdRectangle b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
 bool QdRectangleIsInside(QdRectangle inner, QdRectangle outer);
 QdRectangle QdRectangleIntersect(QdRectangle a, QdRectangle b);
 bool QdRectangleTouches(QdRectangle a, QdRectangle b);

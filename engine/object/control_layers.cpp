@@ -28,10 +28,6 @@ enum : uint32_t {
 
 bool IsEmpty(const QdRectangle &r) { return r.width == 0 || r.height == 0; }
 
-bool SameRectangle(const QdRectangle &a, const QdRectangle &b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 // Whether an effect draws outside the control: the drop shadow or the outer glow.
 bool EffectsDrawOutside(const QdBitmapEffects *effects) {
   if (effects == nullptr) return false;
@@ -234,7 +230,7 @@ void QdControl::layerRedrawScrolling(const QdRectangle &r, bool markDirty) {
 void QdControl::layerRectChanged(const QdRectangle &oldVisible, bool force, bool markDirty) {
   const QdRectangle now = isShown() ? getVisibleRectangle() : QdRectangle{0, 0, 0, 0};
   const bool scrolling = IsScrollingGroup(this);
-  if (SameRectangle(now, oldVisible)) {
+  if (QdRectangleIsEqual(now, oldVisible)) {
     if (!force) return;
     if (scrolling)
       layerRedrawScrolling(getLayerContentRect(), markDirty);
@@ -298,7 +294,7 @@ bool QdControl::deferSceneryMove(const QdRectangle &oldVisible) {
   // A mode about to be recomputed may turn the control into a sprite.
   if (layerId == 0 || isSprite() || (layerDirty & 1) != 0) return false;
   if (layerMovePending) return true;
-  if (SameRectangle(getVisibleRectangle(), oldVisible) || !IsOnLayerOwner(this)) return false;
+  if (QdRectangleIsEqual(getVisibleRectangle(), oldVisible) || !IsOnLayerOwner(this)) return false;
   QdLayerTiles *tiles = TilesOf(this);
   if (tiles == nullptr || !tiles->deferMove(this, oldVisible)) return false;
   layerMovePending = true;

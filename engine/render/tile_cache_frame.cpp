@@ -844,10 +844,6 @@ struct QdTileCacheShown {
 
 namespace {
 
-bool SameRect(QdRectangle a, QdRectangle b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 // The steps of the current command list, per cell, in compositing order.
 bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheStep>> &cells) {
   const int64_t t = cache->tileSize;
@@ -921,7 +917,7 @@ void QdTileCacheForgetShown(QdTileCache *cache) {
 
 bool QdTileCacheCompositeChanges(QdTileCache *cache, QdStackSurface *surface, QdGRegionRef region) {
   QdTileCacheShown *shown = cache->shown;
-  if (shown == nullptr || !SameRect(shown->viewport, cache->viewport) ||
+  if (shown == nullptr || !QdRectangleIsEqual(shown->viewport, cache->viewport) ||
       shown->tileSize != cache->tileSize || shown->columns != cache->columns ||
       shown->rows != cache->rows) {
     QdTileCacheForgetShown(cache);

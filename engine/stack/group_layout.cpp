@@ -37,10 +37,6 @@ uint16_t Shrink(uint16_t size, int32_t by) {
   return uint16_t(std::max<int32_t>(0, int32_t(size) - by));
 }
 
-bool SameRectangle(const QdRectangle &a, const QdRectangle &b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 }  // namespace
 
 QdStack *QdObjectFindStack(QdObject *object) {
@@ -212,7 +208,7 @@ bool QdGroup::computeBounds(bool doScroll) {
     hScroll = 0;
     vScroll = 0;
   }
-  if (SameRectangle(rect, old_rect)) return false;
+  if (QdRectangleIsEqual(rect, old_rect)) return false;
 
   const uint32_t saved_state = state;
   if (doScroll) state |= kQdGroupStateRecomputing;

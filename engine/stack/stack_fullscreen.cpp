@@ -8,10 +8,6 @@
 
 namespace {
 
-bool SameRectangle(const QdRectangle &a, const QdRectangle &b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 bool SameTransform(const QdGAffineTransform &a, const QdGAffineTransform &b) {
   return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
@@ -36,9 +32,9 @@ void QdStack::recomputeView() {
   } else {
     viewWindowRect = viewVisibleRect = {0, 0, 0, 0};
   }
-  const bool window_changed = !SameRectangle(window_before, viewWindowRect);
+  const bool window_changed = !QdRectangleIsEqual(window_before, viewWindowRect);
   if (window_changed) QdStackUpdateTileCacheViewport(this);
-  if (!SameTransform(before, getViewTransform()) || !SameRectangle(visible_before, viewVisibleRect))
+  if (!SameTransform(before, getViewTransform()) || !QdRectangleIsEqual(visible_before, viewVisibleRect))
     redrawAll();
   if (window_changed && openCount != 0 && window != 0) gStackWindowServices->syncWindow(this);
 }
