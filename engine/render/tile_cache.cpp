@@ -260,6 +260,7 @@ void QdTileCacheDestroy(QdTileCache *cache) {
   free(cache->tiles);
   free(cache->commands);
   free(cache->renumbering);
+  free(cache->renumberedBelow);
   free(cache->layers);
   cache->newSceneryTiles.release();
   cache->newSpriteTiles.release();
@@ -349,7 +350,7 @@ void QdTileCacheSetViewport(QdTileCache *cache, QdRectangle v) {
       for (int32_t c = 0; c < std::min(whole_columns, columns); c++) {
         QdTileCacheCell &from = cache->cells[r * cache->columns + c];
         cells[r * columns + c] = from;
-        from = {nullptr, 0};
+        from = {};
       }
   }
   for (int64_t i = 0; i < int64_t(cache->columns) * cache->rows; i++)
@@ -365,7 +366,7 @@ void QdTileCacheFlush(QdTileCache *cache) {
   QdTileCacheNoteChange(cache);
   for (int64_t i = 0; i < int64_t(cache->columns) * cache->rows; i++) {
     free(cache->cells[i].tiles);
-    cache->cells[i] = {nullptr, 0};
+    cache->cells[i] = {};
   }
   for (uint32_t i = 0; i < cache->spriteCount; i++) {
     free(cache->sprites[i].grid);

@@ -641,47 +641,75 @@ std::vector<std::vector<uint16_t>> GroupNeighbours(const QdTileCache *cache,
   return groups;
 }
 
-// Renumbers the layers of every cached scenery tile and files the new tiles in their cells.
+// Renumbers the layers of the cached scenery tiles and files the new tiles in their cells. Only
+// the cells whose tiles hold a layer that takes another number are walked: a card change over a
+// shared background renumbers the few layers of the cards' own.
 void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   const QdTileCacheTile *tiles = cache->tiles;
   std::sort(p.begin(), p.end(), [&](uint16_t a, uint16_t b) {
     return tiles[a].row != tiles[b].row ? tiles[a].row < tiles[b].row : tiles[a].column < tiles[b].column;
   });
-  const bool flushed = QdTileCacheIsFlushed(cache);
+  const uint32_t count = QdTileCacheIsFlushed(cache) ? 0 : cache->renumberingCount;
   auto renumber = [&](uint16_t layer) -> uint16_t {
-    return layer < cache->renumberingCount && !flushed ? cache->renumbering[layer] : layer;
+    return layer < count ? cache->renumbering[layer] : layer;
   };
+  if (count + 1 > cache->renumberedBelowCapacity) {
+    uint32_t *more = static_cast<uint32_t *>(
+        realloc(cache->renumberedBelow, sizeof(uint32_t) * (count + 1)));
+    if (more == nullptr) return QdTileCacheInvalidate(cache);
+    cache->renumberedBelow = more, cache->renumberedBelowCapacity = count + 1;
+  }
+  uint32_t *below = cache->renumberedBelow;
+  below[0] = 0;
+  for (uint32_t layer = 0; layer < count; layer++)
+    below[layer + 1] = below[layer] + (renumber(uint16_t(layer)) != layer ? 1 : 0);
   // A frame whose layers kept their numbers changes no tile; with no new tile it files none.
-  bool unchanged = true;
-  for (uint32_t layer = 0; layer < cache->renumberingCount && unchanged; layer++)
-    unchanged = renumber(uint16_t(layer)) == layer;
+  const bool unchanged = below[count] == 0;
   if (!unchanged) cache->frameSteady = false;
   if (unchanged && p.empty()) return;
-  size_t next = 0;
-  for (int32_t r = 0; r < cache->rows; r++)
-    for (int32_t c = 0; c < cache->columns; c++) {
-      QdTileCacheCell &cell = cache->cells[r * cache->columns + c];
-      uint32_t kept = 0;
-      for (uint32_t i = 0; i < cell.count && !unchanged; i++) {
-        QdTileCacheTile &tile = cache->tiles[cell.tiles[i]];
-        tile.firstLayer = renumber(tile.firstLayer);
-        tile.lastLayer = renumber(tile.lastLayer);
-        // A tile of a layer the frame left out can never be used again.
-        if (tile.firstLayer == 0 || tile.lastLayer == 0)
-          QdTileCacheDropTile(cache, cell.tiles[i]);
-        else
-          cell.tiles[kept++] = cell.tiles[i];
+  auto widen = [](QdTileCacheCell &cell, const QdTileCacheTile &tile) {
+    cell.lowLayer = std::min({cell.lowLayer, tile.firstLayer, tile.lastLayer});
+    cell.highLayer = std::max({cell.highLayer, tile.firstLayer, tile.lastLayer});
+  };
+  const int32_t cells = cache->columns * cache->rows;
+  for (int32_t i = 0; i < cells && !unchanged; i++) {
+    QdTileCacheCell &cell = cache->cells[i];
+    if (cell.count == 0 || cell.lowLayer >= count ||
+        below[std::min<uint32_t>(cell.highLayer, count - 1) + 1] == below[cell.lowLayer])
+      continue;
+    uint32_t kept = 0;
+    cell.lowLayer = 65535, cell.highLayer = 0;
+    for (uint32_t j = 0; j < cell.count; j++) {
+      QdTileCacheTile &tile = cache->tiles[cell.tiles[j]];
+      tile.firstLayer = renumber(tile.firstLayer);
+      tile.lastLayer = renumber(tile.lastLayer);
+      // A tile of a layer the frame left out can never be used again.
+      if (tile.firstLayer == 0 || tile.lastLayer == 0) {
+        QdTileCacheDropTile(cache, cell.tiles[j]);
+        continue;
       }
-      if (!unchanged) cell.count = kept;
-      size_t end = next;
-      while (end < p.size() && tiles[p[end]].row == r && tiles[p[end]].column == c) end++;
-      if (end == next) continue;
-      uint16_t *grown = static_cast<uint16_t *>(
-          realloc(cell.tiles, sizeof(uint16_t) * (cell.count + (end - next))));
-      if (grown == nullptr) return QdTileCacheInvalidate(cache);
-      cell.tiles = grown;
-      for (; next < end; next++) cell.tiles[cell.count++] = p[next];
+      cell.tiles[kept++] = cell.tiles[j];
+      widen(cell, tile);
     }
+    cell.count = kept;
+  }
+  for (size_t next = 0, end; next < p.size(); next = end) {
+    const QdTileCacheTile &first = tiles[p[next]];
+    for (end = next + 1; end < p.size() && tiles[p[end]].row == first.row &&
+                         tiles[p[end]].column == first.column;)
+      end++;
+    if (first.column >= cache->columns || first.row >= cache->rows) continue;
+    QdTileCacheCell &cell = cache->cells[first.row * cache->columns + first.column];
+    uint16_t *grown = static_cast<uint16_t *>(
+        realloc(cell.tiles, sizeof(uint16_t) * (cell.count + (end - next))));
+    if (grown == nullptr) return QdTileCacheInvalidate(cache);
+    cell.tiles = grown;
+    if (cell.count == 0) cell.lowLayer = 65535, cell.highLayer = 0;
+    for (size_t i = next; i < end; i++) {
+      widen(cell, tiles[p[i]]);
+      cell.tiles[cell.count++] = p[i];
+    }
+  }
 }
 
 }  // namespace

@@ -22,9 +22,12 @@ struct QdTileCacheTileList {
   uint16_t first, last;
 };
 
+// lowLayer .. highLayer hold the layer numbers of every tile in the cell while it has any; a
+// tile that leaves may leave them wider than needed.
 struct QdTileCacheCell {
   uint16_t *tiles;
   uint32_t count;
+  uint16_t lowLayer, highLayer;
 };
 
 struct QdTileCacheSprite {
@@ -84,6 +87,9 @@ struct QdTileCache {
   uint32_t commandCount, commandCapacity;
   uint16_t *renumbering;
   uint32_t renumberingCount;
+  // Per layer number l, how many numbers below l the frame changes; sized renumberingCount + 1.
+  uint32_t *renumberedBelow;
+  uint32_t renumberedBelowCapacity;
   struct LayerEntry {
     QdTileCacheRenderCallback callback;
     void *context;

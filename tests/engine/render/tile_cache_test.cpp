@@ -381,6 +381,50 @@ TEST(TileCache, ABreakKeepsTheRunsBelowItWhileTheLayersAboveChange) {
   expect_fresh(&first, "changed below");
 }
 
+// A card change renumbers the layers below the cards' own: one own layer more moves the shared
+// layers a number down, one fewer moves them up, and the same count keeps their numbers while
+// the own layer's tiles go. The shared layers keep their tiles through every change, and the
+// pixels match a fresh cache's.
+TEST(TileCache, CardChangesRenumberTheSharedLayersAndTheyKeepTheirTiles) {
+  Scene scene(128, 96);
+  Layer a({10, 10, 20, 20}, kRed, true), b({70, 50, 30, 20}, 0xff00ff00, true);
+  Layer c({40, 40, 20, 40}, 0xffffff00, true);
+  Layer shared({20, 0, 70, 60}, 0xff0000ff, false), card({0, 0, 128, 96}, kWhite, true);
+  Layer backstop({0, 0, 8192, 8192}, kBlack, true);
+  auto show = [&](std::vector<Layer *> own, const char *step) {
+    for (Layer *l : own) l->record.id = 0;
+    QdTileCacheBeginFrame(scene.cache);
+    for (Layer *l : own) QdTileCacheRenderScenery(scene.cache, l->record);
+    QdTileCacheBreakRuns(scene.cache, {0, 0, 128, 96});
+    for (Layer *l : {&shared, &card, &backstop}) QdTileCacheRenderScenery(scene.cache, l->record);
+    QdTileCacheEndFrame(scene.cache);
+    ASSERT_TRUE(QdTileCacheIsValid(scene.cache)) << step;
+    ASSERT_TRUE(scene.composite()) << step;
+    Scene fresh(128, 96);
+    std::vector<Layer *> copies;
+    for (Layer *l : own) copies.push_back(new Layer(l->record.region, l->paint.color, true));
+    copies.push_back(new Layer(shared.record.region, shared.paint.color, false));
+    copies.push_back(new Layer(card.record.region, kWhite, true));
+    copies.push_back(new Layer(backstop.record.region, kBlack, true));
+    fresh.scenery = copies;
+    fresh.frame();
+    EXPECT_TRUE(fresh.composite()) << step;
+    EXPECT_EQ(scene.surface.pixels, fresh.surface.pixels) << step;
+    for (Layer *l : copies) delete l;
+  };
+  show({&a}, "one own layer");
+  const int below = shared.paint.draws + card.paint.draws;
+  show({&b, &c}, "two own layers");
+  EXPECT_EQ(scene.stats().layerDraws, 2u);
+  show({}, "none");
+  EXPECT_EQ(scene.stats().layerDraws, 0u);
+  show({&a}, "one again");
+  show({&b}, "another one");
+  show({&c, &a}, "two again");
+  EXPECT_EQ(scene.stats().layerDraws, 2u);
+  EXPECT_EQ(shared.paint.draws + card.paint.draws, below);
+}
+
 // A layer left out of a frame takes its tiles' numbers with it: a new layer given the same
 // number later must not find them.
 TEST(TileCache, ALayerLeftOutDoesNotLendItsTilesToTheNextWithItsNumber) {
