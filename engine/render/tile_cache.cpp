@@ -203,6 +203,14 @@ uint32_t QdTileCacheAllocateSprite(QdTileCache *cache, QdTileCacheRenderCallback
   return slot + 1;
 }
 
+void QdTileCacheReleaseTraces(QdTileCache *cache) {
+  free(cache->traces), free(cache->lastTraces), free(cache->changedCells);
+  cache->traces = cache->lastTraces = nullptr;
+  cache->changedCells = nullptr;
+  cache->traceCells = 0;
+  cache->cellsAllChanged = true;
+}
+
 bool QdTileCacheReserveCommands(QdTileCache *cache, uint32_t count) {
   if (cache->commandCount + count <= cache->commandCapacity) return true;
   uint32_t grown = cache->commandCapacity == 0 ? 16 : cache->commandCapacity;
@@ -268,6 +276,7 @@ void QdTileCacheDestroy(QdTileCache *cache) {
   free(cache->tileScratch);
   free(cache->lastFrame);
   free(cache->thisFrame);
+  QdTileCacheReleaseTraces(cache);
   QdTileCacheForgetShown(cache);
   free(cache);
 }
@@ -358,6 +367,8 @@ void QdTileCacheSetViewport(QdTileCache *cache, QdRectangle v) {
       QdTileCacheDropTile(cache, cache->cells[i].tiles[j]);
   FreeCells(cache->cells, int64_t(cache->columns) * cache->rows);
   cache->cells = cells, cache->columns = columns, cache->rows = rows, cache->viewport = v;
+  // The traces were made for the old grid: the next frame starts them afresh.
+  QdTileCacheReleaseTraces(cache);
 }
 
 QdRectangle QdTileCacheGetViewport(const QdTileCache *cache) { return cache->viewport; }
@@ -381,6 +392,7 @@ void QdTileCacheFlush(QdTileCache *cache) {
   cache->commandCount = 0;
   cache->tileCount = cache->tileCapacity > 0 ? 1 : 0;
   cache->bytesInUse = 0;
+  cache->cellsAllChanged = true;
 }
 
 void QdTileCacheCompact(QdTileCache *cache) {

@@ -24,6 +24,14 @@ void PushCommand(QdTileCache *cache, uint16_t word) {
   if (QdTileCacheReserveCommands(cache, 1)) cache->commands[cache->commandCount++] = word;
 }
 
+// Notes the scenery tile composited next in the cell.
+void TraceTile(QdTileCache *cache, int32_t c, int32_t r, uint16_t id) {
+  if (cache->traces == nullptr) return;
+  QdTileCacheTrace &trace = cache->traces[r * cache->columns + c];
+  if (trace.count < kQdTileCacheTraceTiles) trace.tiles[trace.count] = id;
+  if (trace.count < 255) trace.count++;
+}
+
 QdTileCacheRectangle Intersect(QdTileCacheRectangle a, QdTileCacheRectangle b) {
   int64_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
   int64_t right = std::min(int64_t(a.x) + a.width, int64_t(b.x) + b.width);
@@ -55,7 +63,7 @@ void SettleSceneryTile(QdTileCache *cache, int32_t c, int32_t r, QdTileCacheFram
     if (!cache->newSceneryTiles.append(id)) return QdTileCacheInvalidate(cache);
   }
   uint8_t alpha = cache->tiles[id].alphaClass;
-  if (alpha != 0) PushCommand(cache, id);
+  if (alpha != 0) PushCommand(cache, id), TraceTile(cache, c, r, id);
   f.first = 0;
   f.last = alpha == 255 ? kQdTileCacheOccluded : 0;
 }
@@ -65,6 +73,7 @@ void SettleSceneryTile(QdTileCache *cache, int32_t c, int32_t r, QdTileCacheFram
 namespace {
 
 void StartFrame(QdTileCache *cache) {
+  cache->tracing = false;
   cache->frameSteady = !QdTileCacheIsFlushed(cache);
   if (!QdTileCacheIsFlushed(cache)) {
     uint32_t count = cache->layerCount + 1;
@@ -81,6 +90,20 @@ void StartFrame(QdTileCache *cache) {
     cache->frameCells = static_cast<QdTileCacheFrameCell *>(calloc(cells, sizeof(QdTileCacheFrameCell)));
     if (cache->frameCells == nullptr) return QdTileCacheInvalidate(cache);
   }
+  if (cells != cache->traceCells) {
+    QdTileCacheReleaseTraces(cache);
+    if (cells > 0) {
+      cache->traces = static_cast<QdTileCacheTrace *>(calloc(cells, sizeof(QdTileCacheTrace)));
+      cache->lastTraces = static_cast<QdTileCacheTrace *>(calloc(cells, sizeof(QdTileCacheTrace)));
+      cache->changedCells = static_cast<uint8_t *>(calloc(cells, 1));
+      if (cache->traces == nullptr || cache->lastTraces == nullptr || cache->changedCells == nullptr)
+        return QdTileCacheInvalidate(cache);
+      cache->traceCells = uint32_t(cells);
+    }
+  } else if (cells > 0) {
+    memset(cache->traces, 0, cells * sizeof(QdTileCacheTrace));
+  }
+  cache->tracing = true;
   while (cache->pending.last != 0) {
     uint16_t id = cache->pending.last;
     QdTileCacheReleaseStorage(cache, cache->tiles[id]);
@@ -192,6 +215,21 @@ void SettleSpriteTile(QdTileCache *cache, QdTileCacheSprite &s, uint32_t sprite,
   if (cache->tiles[id].alphaClass != 0) PushCommand(cache, id);
 }
 
+// Marks the cells of the viewport that a sprite section's tiles reach, from left, top to right,
+// bottom in device pixels.
+void TraceSprite(QdTileCache *cache, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  if (cache->traces == nullptr) return;
+  const QdRectangle v = cache->viewport;
+  left = std::max<int64_t>(left, v.x), top = std::max<int64_t>(top, v.y);
+  right = std::min<int64_t>(right, int64_t(v.x) + v.width);
+  bottom = std::min<int64_t>(bottom, int64_t(v.y) + v.height);
+  if (right <= left || bottom <= top) return;
+  const QdCellRange range = QdTileCacheGetTouchedCells(
+      cache, {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)});
+  for (int32_t r = range.top; r < range.bottom; r++)
+    for (int32_t c = range.left; c < range.right; c++) cache->traces[r * cache->columns + c].sprite = 1;
+}
+
 void PushWide(uint16_t *&words, int64_t value) {
   *words++ = uint16_t(uint32_t(value) >> 16);
   *words++ = uint16_t(uint32_t(value) & 0xffff);
@@ -235,7 +273,11 @@ void HandOverSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
   int64_t c0 = QdFloorDivide(x0, t), c1 = QdCeilDivide(x0 + w.width, t);
   int64_t r0 = QdFloorDivide(y0, t), r1 = QdCeilDivide(y0 + w.height, t);
   if (!FitSpriteGrid(cache, sprite, c0, c1, r0, r1)) return;
+  const int64_t dx = int32_t(int64_t(layer.region.x) - sprite.originX);
+  const int64_t dy = int32_t(int64_t(layer.region.y) - sprite.originY);
   bool opened = false;
+  // The device box of the tiles the section composites, for the trace of the cells it reaches.
+  int64_t box_left = INT64_MAX, box_top = INT64_MAX, box_right = INT64_MIN, box_bottom = INT64_MIN;
   auto clamp_column = [&](int64_t x) { return std::clamp<int64_t>(QdFloorDivide(x, t), 0, cache->columns - 1); };
   auto clamp_row = [&](int64_t y) { return std::clamp<int64_t>(QdFloorDivide(y, t), 0, cache->rows - 1); };
   for (int64_t row = r0; row < r1 && QdTileCacheIsUsable(cache); row++)
@@ -250,10 +292,15 @@ void HandOverSprite(QdTileCache *cache, QdTileCacheLayer &layer) {
       if (occluded(ca, ra) && occluded(cb, ra) && occluded(ca, rb) && occluded(cb, rb)) continue;
       if (!opened) PushCommand(cache, 0), opened = true;
       SettleSpriteTile(cache, sprite, s, col, row, layer.opaque);
+      // Where the walk of the commands places the tile.
+      const int64_t x = int32_t(dx + col * t), y = int32_t(dy + row * t);
+      box_left = std::min(box_left, x), box_top = std::min(box_top, y);
+      box_right = std::max(box_right, x + t), box_bottom = std::max(box_bottom, y + t);
     }
-  if (opened)
-    PushSpriteHeader(cache, layer, int32_t(layer.region.x - sprite.originX),
-                     int32_t(layer.region.y - sprite.originY));
+  if (opened) {
+    PushSpriteHeader(cache, layer, int32_t(dx), int32_t(dy));
+    TraceSprite(cache, box_left, box_top, box_right, box_bottom);
+  }
   if (layer.opaque && layer.opacity == 255) {
     QdCellRange covered = QdTileCacheGetCoveredCells(cache, w);
     for (int32_t r = covered.top; r < covered.bottom; r++)
@@ -712,6 +759,31 @@ void FileSceneryTiles(QdTileCache *cache, std::vector<uint16_t> &p) {
   }
 }
 
+// Marks the cells whose steps may differ from the last frame's: those whose trace differs, those
+// a sprite section reaches in either frame, and those of the new tiles. The traces are only
+// compared when this frame made its own.
+void MarkChangedCells(QdTileCache *cache) {
+  const bool traced = cache->tracing;
+  cache->tracing = false;
+  if (!traced || !QdTileCacheIsUsable(cache) || cache->traceCells == 0 ||
+      cache->traceCells != uint32_t(cache->columns * cache->rows)) {
+    cache->cellsAllChanged = true;
+    return;
+  }
+  for (uint32_t i = 0; i < cache->traceCells; i++) {
+    const QdTileCacheTrace &now = cache->traces[i], &last = cache->lastTraces[i];
+    if (now.sprite != 0 || last.sprite != 0 || now.count > kQdTileCacheTraceTiles ||
+        now.count != last.count || memcmp(now.tiles, last.tiles, sizeof(now.tiles)) != 0)
+      cache->changedCells[i] = 1;
+  }
+  for (uint32_t i = 0; i < cache->newSceneryTiles.count; i++) {
+    const QdTileCacheTile &tile = cache->tiles[cache->newSceneryTiles.ids[i]];
+    if (tile.column < cache->columns && tile.row < cache->rows)
+      cache->changedCells[tile.row * cache->columns + tile.column] = 1;
+  }
+  std::swap(cache->traces, cache->lastTraces);
+}
+
 }  // namespace
 
 void QdTileCacheEndFrame(QdTileCache *cache) {
@@ -743,6 +815,7 @@ void QdTileCacheEndFrame(QdTileCache *cache) {
     QdTileCacheInvalidate(cache);
   free(cache->tileScratch);
   cache->tileScratch = nullptr;
+  MarkChangedCells(cache);
   cache->flags &= ~kQdTileCacheFlushed;
   cache->lastFrameSteady = cache->frameSteady && cache->handOversLogged &&
                            QdTileCacheIsUsable(cache) &&
@@ -866,16 +939,22 @@ struct QdTileCacheShown {
   int32_t columns, rows;
   std::vector<std::vector<QdTileCacheStep>> cells;
   std::vector<uint8_t> known;
-  // The steps of the frame being composited, kept to reuse their storage.
+  // The steps of the current command list, collected again only in the cells marked changed.
   std::vector<std::vector<QdTileCacheStep>> now;
+  // Per cell: known, and now equal to what the surface shows.
+  std::vector<uint8_t> same;
 };
 
 namespace {
 
-// The steps of the current command list, per cell, in compositing order.
-bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheStep>> &cells) {
+// The steps of the current command list, per cell, in compositing order: in every cell, or
+// (with only) in the cells it marks.
+bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheStep>> &cells,
+                  const uint8_t *only) {
   const int64_t t = cache->tileSize;
   const QdRectangle v = cache->viewport;
+  for (size_t i = 0; i < cells.size(); i++)
+    if (only == nullptr || only[i] != 0) cells[i].clear();
   return WalkCommands(
       cache,
       [&](int32_t x, int32_t y, const QdTileCacheTile &tile, const Section &s) {
@@ -883,8 +962,10 @@ bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheS
         if (!s.open) {
           // A scenery tile fills its own cell of the grid.
           if (tile.column >= cache->columns || tile.row >= cache->rows) return true;
-          cells[size_t(tile.row) * cache->columns + tile.column].push_back(
-              {tile.serial, tile.solid ? tile.content : 0, x, y, 0, 0, 0, 0, s.opacity, s.ink, 0});
+          const size_t i = size_t(tile.row) * cache->columns + tile.column;
+          if (only == nullptr || only[i] != 0)
+            cells[i].push_back(
+                {tile.serial, tile.solid ? tile.content : 0, x, y, 0, 0, 0, 0, s.opacity, s.ink, 0});
           return true;
         }
         QdTileCacheRectangle r = Intersect({x, y, int32_t(t), int32_t(t)}, {v.x, v.y, v.width, v.height});
@@ -895,8 +976,10 @@ bool CollectSteps(const QdTileCache *cache, std::vector<std::vector<QdTileCacheS
                                       s.clip.x, s.clip.y, s.clip.width, s.clip.height, s.opacity,
                                       s.ink, 1};
         for (int32_t row = range.top; row < range.bottom; row++)
-          for (int32_t column = range.left; column < range.right; column++)
-            cells[size_t(row) * cache->columns + column].push_back(step);
+          for (int32_t column = range.left; column < range.right; column++) {
+            const size_t i = size_t(row) * cache->columns + column;
+            if (only == nullptr || only[i] != 0) cells[i].push_back(step);
+          }
         return true;
       },
       [](const Section &) { return true; }, [] { return true; });
@@ -949,18 +1032,29 @@ bool QdTileCacheCompositeChanges(QdTileCache *cache, QdStackSurface *surface, Qd
       shown->tileSize != cache->tileSize || shown->columns != cache->columns ||
       shown->rows != cache->rows) {
     QdTileCacheForgetShown(cache);
-    shown = new QdTileCacheShown{cache->viewport, cache->tileSize, cache->columns, cache->rows, {}, {}, {}};
+    shown = new QdTileCacheShown{cache->viewport, cache->tileSize, cache->columns, cache->rows, {}, {}, {}, {}};
     shown->cells.resize(size_t(cache->columns) * cache->rows);
     shown->known.assign(shown->cells.size(), 0);
     shown->now.resize(shown->cells.size());
+    shown->same.assign(shown->cells.size(), 0);
     cache->shown = shown;
+    cache->cellsAllChanged = true;
   }
   std::vector<std::vector<QdTileCacheStep>> &now = shown->now;
-  for (std::vector<QdTileCacheStep> &steps : now) steps.clear();
-  if (!QdTileCacheIsUsable(cache) || !CollectSteps(cache, now)) {
+  // In the middle of a frame the command list is the frame's so far: every cell is collected,
+  // and again once the frame has ended.
+  const bool in_frame = cache->frameCells != nullptr;
+  const bool every = cache->cellsAllChanged || in_frame || cache->changedCells == nullptr ||
+                     cache->traceCells != now.size();
+  const uint8_t *only = every ? nullptr : cache->changedCells;
+  if (!QdTileCacheIsUsable(cache) || !CollectSteps(cache, now, only)) {
     QdTileCacheForgetShown(cache);
     return QdTileCacheComposite(cache, surface, region);
   }
+  for (size_t i = 0; i < now.size(); i++)
+    if (only == nullptr || only[i] != 0) shown->same[i] = shown->known[i] && shown->cells[i] == now[i];
+  if (cache->changedCells != nullptr) memset(cache->changedCells, 0, cache->traceCells);
+  cache->cellsAllChanged = in_frame;
   std::vector<QdGIntegerRectangle> asked;
   QdGRegionIterate(region, CollectRect, &asked);
   const QdGIntegerRectangle bounds = QdGRegionGetBounds(region);
@@ -974,7 +1068,7 @@ bool QdTileCacheCompositeChanges(QdTileCache *cache, QdStackSurface *surface, Qd
   for (int32_t row = range.top; row < range.bottom; row++)
     for (int32_t column = range.left; column < range.right; column++) {
       const size_t i = size_t(row) * cache->columns + column;
-      if (shown->known[i] && shown->cells[i] == now[i]) continue;
+      if (shown->same[i]) continue;
       const QdGIntegerRectangle cell = CellRect(cache, column, row);
       if (cell.width == 0 || cell.height == 0) continue;
       differing.push_back(i);
@@ -1001,7 +1095,8 @@ bool QdTileCacheCompositeChanges(QdTileCache *cache, QdStackSurface *surface, Qd
         CellRect(cache, int32_t(i % size_t(cache->columns)), int32_t(i / size_t(cache->columns)));
     const bool whole = asked.size() == 1 ? Contains(asked[0], cell) : Covers(asked, cell);
     shown->known[i] = whole;
-    if (whole) shown->cells[i].swap(now[i]);
+    shown->same[i] = whole;
+    if (whole) shown->cells[i] = now[i];
   }
   return true;
 }

@@ -45,6 +45,16 @@ struct QdTileIdList {
   void release();
 };
 
+// What a frame composites in one cell: its scenery tiles top-down, and whether a sprite section
+// reaches it. A cell with the same trace in two frames, no sprite in either and no new tile
+// composites the same steps in both.
+constexpr uint32_t kQdTileCacheTraceTiles = 5;
+struct QdTileCacheTrace {
+  uint16_t tiles[kQdTileCacheTraceTiles];
+  uint8_t count;  // past kQdTileCacheTraceTiles, too many to compare
+  uint8_t sprite;
+};
+
 struct QdTileCacheFrameCell {
   uint16_t first, last, firstBefore, lastBefore;
 };
@@ -111,6 +121,13 @@ struct QdTileCache {
   uint32_t lastFrameCount, thisFrameCount, handOverCapacity;
   bool lastFrameSteady, frameSteady, replaying, handOversLogged;
   uint64_t nextSerial;
+  // Per cell of the grid, this frame's trace and the last frame's, and a mark on the cells whose
+  // steps may have changed since the last composite of the changes; every cell's when
+  // cellsAllChanged.
+  QdTileCacheTrace *traces, *lastTraces;
+  uint8_t *changedCells;
+  uint32_t traceCells;
+  bool tracing, cellsAllChanged;
   // What each cell of the surface shows after the last composite of the changes; null until
   // the first.
   struct QdTileCacheShown *shown;
@@ -148,5 +165,7 @@ void QdTileCacheReleaseStorage(QdTileCache *cache, QdTileCacheTile &tile);
 bool QdTileCacheEnsureSpace(QdTileCache *cache);
 uint32_t QdTileCacheAllocateSprite(QdTileCache *cache, QdTileCacheRenderCallback callback,
                                    void *context);
+// Frees the cells' traces and marks; every cell counts as changed until a frame traces anew.
+void QdTileCacheReleaseTraces(QdTileCache *cache);
 // Makes the list hold room for count more commands; false invalidates the cache.
 bool QdTileCacheReserveCommands(QdTileCache *cache, uint32_t count);

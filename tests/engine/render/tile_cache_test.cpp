@@ -331,6 +331,62 @@ TEST(TileCache, CompositingChangesAcrossCardsMatchesAFreshCache) {
   EXPECT_EQ(scene.surface.pixels[0], 0x12345678u);
 }
 
+// A cell can go back to tiles it kept while something else showed there, rendering nothing
+// new: compositing the changes must still show it again, whether a scenery layer or a sprite
+// was over it. A layer repainted in place then gets new tiles in the same cells.
+TEST(TileCache, CompositingChangesShowsKeptTilesAgainAndRepaintedOnes) {
+  struct Case {
+    const char *name;
+    bool sprite;
+  };
+  for (const Case &test : {Case{"scenery", false}, Case{"sprite", true}}) {
+    SCOPED_TRACE(test.name);
+    Scene scene(96, 64);
+    // Not opaque: the layers below it are still composited, and their tiles stay the same.
+    Layer cover({0, 0, 64, 64}, 0xff0000ff, false), dot({10, 10, 20, 20}, kRed, true);
+    Layer card({0, 0, 96, 64}, kWhite, true), backstop({0, 0, 8192, 8192}, kBlack, true);
+    const QdGIntegerRectangle whole = {0, 0, 96, 64};
+    auto show = [&](bool covered) {
+      scene.sprites.clear();
+      scene.scenery = {&dot, &card, &backstop};
+      if (covered && test.sprite) scene.sprites = {&cover};
+      if (covered && !test.sprite) scene.scenery.insert(scene.scenery.begin(), &cover);
+      scene.frame();
+      ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+      QdGRegionRef region = nullptr;
+      ASSERT_TRUE(QdGRegionCreate(&region));
+      QdGRegionSetRect(region, whole);
+      QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, 96, 64, 96 * 4,
+                          scene.surface.pixels.data()};
+      QdBitmapSurface surface(raster, {0, 0, 96, 64}, kQdGRasterFormatPremultipliedARGB);
+      EXPECT_TRUE(surface.lock());
+      EXPECT_TRUE(QdTileCacheCompositeChanges(scene.cache, &surface, region));
+      surface.unlock();
+      QdGRegionDestroy(region);
+    };
+    show(false);
+    show(true);
+    EXPECT_EQ(scene.surface.getPixel(15, 15), 0xff0000ffu);
+    const int draws = dot.paint.draws + card.paint.draws;
+    auto expect_fresh = [&](const char *step) {
+      Scene fresh(96, 64);
+      Layer d(dot.record.region, dot.paint.color, true), c(card.record.region, kWhite, true);
+      Layer b(backstop.record.region, kBlack, true);
+      fresh.scenery = {&d, &c, &b};
+      fresh.frame();
+      ASSERT_TRUE(fresh.composite()) << step;
+      EXPECT_EQ(scene.surface.pixels, fresh.surface.pixels) << step;
+    };
+    show(false);
+    EXPECT_EQ(dot.paint.draws + card.paint.draws, draws);
+    expect_fresh("uncovered");
+    dot.paint.color = 0xff00ff00;
+    QdTileCacheUpdateScenery(scene.cache, dot.record.id, {10, 10, 20, 20});
+    show(false);
+    expect_fresh("repainted");
+  }
+}
+
 // A break below the layers that change keeps the runs under it: the layers above get tiles of
 // their own, and the layers below are drawn once however often those above change.
 TEST(TileCache, ABreakKeepsTheRunsBelowItWhileTheLayersAboveChange) {
