@@ -1065,14 +1065,31 @@ bool QdTileCacheCompositeChanges(QdTileCache *cache, QdStackSurface *surface, Qd
   const QdCellRange range = QdTileCacheGetTouchedCells(
       cache, {bounds.x, bounds.y, int32_t(std::min<uint32_t>(bounds.width, INT32_MAX)),
               int32_t(std::min<uint32_t>(bounds.height, INT32_MAX))});
-  for (int32_t row = range.top; row < range.bottom; row++)
+  // Neighbours in a row join one rectangle before they go into the region.
+  QdGIntegerRectangle run = {0, 0, 0, 0};
+  auto add_run = [&] {
+    if (run.width != 0) QdGRegionAddRect(changed, run);
+    run.width = 0;
+  };
+  for (int32_t row = range.top; row < range.bottom; row++, add_run())
     for (int32_t column = range.left; column < range.right; column++) {
       const size_t i = size_t(row) * cache->columns + column;
-      if (shown->same[i]) continue;
+      if (shown->same[i]) {
+        add_run();
+        continue;
+      }
       const QdGIntegerRectangle cell = CellRect(cache, column, row);
-      if (cell.width == 0 || cell.height == 0) continue;
+      if (cell.width == 0 || cell.height == 0) {
+        add_run();
+        continue;
+      }
       differing.push_back(i);
-      QdGRegionAddRect(changed, cell);
+      if (run.width != 0 && int64_t(run.x) + run.width == cell.x) {
+        run.width += cell.width;
+      } else {
+        add_run();
+        run = cell;
+      }
     }
   QdGRegionIntersectRegion(changed, region);
   std::vector<QdGIntegerRectangle> pieces;
