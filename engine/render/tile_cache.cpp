@@ -463,8 +463,12 @@ QdTileCacheSprite *UsableSprite(QdTileCache *cache, uint32_t sprite) {
 void QdTileCacheFlushSprite(QdTileCache *cache, uint32_t sprite) {
   QdTileCacheSprite *s = UsableSprite(cache, sprite);
   if (s == nullptr || s->grid == nullptr) return;
-  for (int32_t i = 0; i < (s->right - s->left) * (s->bottom - s->top); i++)
+  // The grid forgets the dropped tiles, whose storage goes at the next frame: that frame
+  // renders the sprite's tiles again.
+  for (int32_t i = 0; i < (s->right - s->left) * (s->bottom - s->top); i++) {
     QdTileCacheDropTile(cache, s->grid[i]);
+    s->grid[i] = 0;
+  }
 }
 
 void QdTileCacheUpdateSprite(QdTileCache *cache, uint32_t sprite, QdRectangle rect) {

@@ -498,6 +498,28 @@ TEST(TileCache, ALayerLeftOutDoesNotLendItsTilesToTheNextWithItsNumber) {
   EXPECT_EQ(scene.surface.getPixel(10, 10), 0xff00ff00u);
 }
 
+// Flushing a sprite between frames drops its tiles: the next frame that hands it over renders
+// them again, with what the sprite draws now.
+TEST(TileCache, AFlushedSpriteRendersItsTilesAgain) {
+  Scene scene(64, 64);
+  Layer sprite({8, 8, 32, 32}, 0xff0000ff, true);
+  Layer card({0, 0, 64, 64}, kWhite, true), backstop({0, 0, 8192, 8192}, kBlack, true);
+  scene.sprites = {&sprite};
+  scene.scenery = {&card, &backstop};
+  scene.frame();
+  scene.frame();
+  sprite.paint.color = kRed;
+  QdTileCacheFlushSprite(scene.cache, sprite.record.id);
+  scene.frame();
+  ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+  EXPECT_GT(scene.stats().tilesRendered, 0u);
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(20, 20), kRed);
+  scene.frame();
+  ASSERT_TRUE(scene.composite());
+  EXPECT_EQ(scene.surface.getPixel(20, 20), kRed);
+}
+
 TEST(TileCache, SpriteContentPastColumn254ShiftsTheGrid) {
   Scene scene(64, 32);
   // The content starts 128 tiles left of the viewport: its visible part lies past column 254
