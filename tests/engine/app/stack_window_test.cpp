@@ -1,8 +1,9 @@
 // Stacks opening in windows of the headless device: styles from the mode and decorations,
 // reopening in the same mode, menus placed on their display, the modal loop, closing inside
 // the closing messages, iconifying, window shapes from an image, the window properties of an
-// open stack, the stack's rectangle and the window's (with a menu bar above the area), full
-// screen, and the stacks whose windows a moved window owns.
+// open stack, the stack's rectangle and the window's (with a menu bar above the area, held
+// back for the update, kept on the display at a new scale, reported back through the view),
+// full screen, and the stacks whose windows a moved window owns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -290,6 +291,15 @@ TEST_F(StackWindowTest, AWindowRectangleHeldBackReachesTheWindowOnceAtTheUpdate)
     EXPECT_EQ((std::vector<int>{Config().x, Config().y, int(Config().width), int(Config().height)}),
               (std::vector<int>{200, 200, 800, 600}));
   }
+}
+
+// A scale that would take the window past the display's right edge keeps it on the display.
+TEST_F(StackWindowTest, ANewScaleKeepsTheWindowOnTheDisplay) {
+  stack_->rect = QdRectangle{1500, 100, 400, 300};
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  stack_->setScaleFactor(2);
+  EXPECT_EQ((std::vector<int>{Config().x, Config().y, int(Config().width), int(Config().height)}),
+            (std::vector<int>{1120, 200, 800, 600}));
 }
 
 // What the window reports comes back through the view: out of full screen the stack follows
