@@ -116,16 +116,19 @@ void QdUiScreen::Input::focusOut(uint32_t window) {
   if (QdStack *target = stack(window)) target->releaseKeyFocus();
 }
 
-// The window manager moved or sized the window: the stack takes the rectangle the window
-// shows, through its scale; its card follows, and a move sends "moveStack".
+// The window manager moved or sized the window: the stack's view takes the rectangle the
+// window shows; its card follows, and a move sends "moveStack". A new size is drawn at once.
 void QdUiScreen::Input::configure(uint32_t window) {
   QdStack *target = stack(window);
-  QdRectangle shown;
-  if (target == nullptr || !screen_->getShownRectangle(target, &shown)) return;
-  const bool resized = shown.width != target->rect.width || shown.height != target->rect.height;
+  if (target == nullptr) return;
+  const QdRectangle window_before = target->viewWindowRect, stack_before = target->rect;
   QdObjectHandle handle(target);
-  target->syncFromView(shown, true);
-  if (resized && handle.isValid()) screen_->redrawStack(target, nullptr);
+  target->viewFromWindowGeometry(true);
+  if (!handle.isValid()) return;
+  const QdRectangle &window_now = target->viewWindowRect, &stack_now = target->rect;
+  if (window_now.width != window_before.width || window_now.height != window_before.height ||
+      stack_now.width != stack_before.width || stack_now.height != stack_before.height)
+    screen_->redrawStack(target, nullptr);
 }
 
 // "closeStackRequest" goes to the card; a stack whose handler does not keep it closes.

@@ -69,10 +69,9 @@ class QdUiScreen : public QdScreen {
 
   // Stack windows (ui_stack_windows.cpp).
   QdStack *findStackByWindow(uint32_t window) const;
-  // The rectangle the stack's window shows, logical, its size in stack units at the stack's
-  // scale; a window that only moved keeps the stack's size exactly. False without a window
-  // whose geometry the device knows.
-  bool getShownRectangle(QdStack *stack, QdRectangle *r_shown);
+  // The content rectangle of the stack's window in logical screen coordinates; false without a
+  // window whose geometry the device knows.
+  bool getWindowRectangle(QdStack *stack, QdRectangle *r_window);
   // Sets the title; one whose first strong character is right-to-left gets U+202B first.
   void setWindowTitle(uint32_t window, QdStringRef title);
   // Within one window the area scrolls; between two it is copied with the ink.

@@ -14,10 +14,10 @@
 
 namespace {
 
-// In full screen the window covers the display and the view fits the stack into it; otherwise
-// it is the stack's own rectangle.
+// The window rectangle the stack's view gives: the stack's rectangle at its scale, or in full
+// screen the display it covers.
 QdRectangle WindowRectOf(const QdStack *stack) {
-  return stack->viewFullscreenKnown ? stack->viewWindowRect : stack->rect;
+  return stack->viewWindowRect;
 }
 
 enum : uint32_t {
@@ -205,8 +205,19 @@ class UiStackWindows : public QdStackWindowServices {
     return true;
   }
   bool platformHandlesFullscreen() override { return screen_->platformHandlesFullscreen(); }
-  bool getShownRectangle(QdStack *stack, QdRectangle *r_shown) override {
-    return screen_->getShownRectangle(stack, r_shown);
+  bool getDisplayRect(const QdRectangle &rect, QdRectangle *r_display) override {
+    const QdDisplayInfo *display = screen_->getDisplayForRect(rect);
+    if (display == nullptr) return false;
+    *r_display = display->viewport;
+    return true;
+  }
+  bool getScreenSize(uint32_t *r_width, uint32_t *r_height) override {
+    *r_width = screen_->getWidth();
+    *r_height = screen_->getHeight();
+    return true;
+  }
+  bool getWindowRectangle(QdStack *stack, QdRectangle *r_window) override {
+    return screen_->getWindowRectangle(stack, r_window);
   }
   bool runModalPass() override {
     QdInterfaceStateReset(false);
@@ -259,24 +270,14 @@ QdStack *QdUiScreen::findStackByWindow(uint32_t window) const {
   return it != stacks_.end() ? static_cast<QdStack *>(it->second.get()) : nullptr;
 }
 
-bool QdUiScreen::getShownRectangle(QdStack *stack, QdRectangle *r_shown) {
+bool QdUiScreen::getWindowRectangle(QdStack *stack, QdRectangle *r_window) {
   int32_t x, y;
   uint32_t width, height;
   if (stack->window == 0 || !device_->getWindowGeometry(stack->window, &x, &y, &width, &height))
     return false;
-  const QdRectangle logical = screenToLogicalRect(QdRectangle{
+  *r_window = screenToLogicalRect(QdRectangle{
       int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767)),
       uint16_t(std::min<uint32_t>(width, 65535)), uint16_t(std::min<uint32_t>(height, 65535))});
-  const double scale = stack->scaleFactor > 0 ? stack->scaleFactor : 1;
-  *r_shown = logical;
-  if (std::ceil(stack->rect.width * scale) == logical.width &&
-      std::ceil(stack->rect.height * scale) == logical.height) {
-    r_shown->width = stack->rect.width;
-    r_shown->height = stack->rect.height;
-  } else {
-    r_shown->width = uint16_t(std::clamp<double>(std::round(logical.width / scale), 0, 65535));
-    r_shown->height = uint16_t(std::clamp<double>(std::round(logical.height / scale), 0, 65535));
-  }
   return true;
 }
 

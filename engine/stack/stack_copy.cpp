@@ -113,6 +113,7 @@ QdStack::QdStack(const QdStack &source) : QdObject(source) {
   // A copy of a stack read from outside is no more trusted than the stack itself.
   untrusted = source.untrusted;
   rect.height = uint16_t(rect.height + source.verticalScroll);
+  recomputeView(false);
 
   for (QdObject *control : QdListRange<QdObject>(source.controls)) {
     QdControl *copy = CopyControl(control);

@@ -26,10 +26,7 @@ void SyncChildWindowStacks(QdStack *parent) {
   for (QdStack *open : gOpenStacks.getStacksBackToFront())
     if (open != parent && open->parentWindowStack.refersTo(parent)) children.emplace_back(open);
   for (const QdObjectHandle &child : children) {
-    QdStack *stack = static_cast<QdStack *>(child.get());
-    QdRectangle shown;
-    if (stack != nullptr && gStackWindowServices->getShownRectangle(stack, &shown))
-      stack->syncFromView(shown, true);
+    if (QdStack *stack = static_cast<QdStack *>(child.get())) stack->viewFromWindowGeometry(true);
   }
 }
 
@@ -68,13 +65,11 @@ void QdStack::setRectangle(const QdRectangle &rectangle) {
     minHeight = maxHeight = menuFullHeight = placed.height;
   }
   rect = lastRectangle = placed;
-  if (shown) {
-    if (QdRedrawIsScreenLocked()) {
-      setStateFlag(true, kQdStackStateGeometrySync);
-      QdRedrawRequestUpdate();
-    } else {
-      gStackWindowServices->syncWindow(this);
-    }
+  if (shown && QdRedrawIsScreenLocked()) {
+    setStateFlag(true, kQdStackStateGeometrySync);
+    QdRedrawRequestUpdate();
+  } else {
+    recomputeView(false);
   }
   if (currentCard != nullptr) resizeStep(old_width, old_height);
 }
@@ -82,7 +77,7 @@ void QdStack::setRectangle(const QdRectangle &rectangle) {
 void QdStack::applyPendingReshape() {
   if (!getStateFlag(kQdStackStateGeometrySync)) return;
   setStateFlag(false, kQdStackStateGeometrySync);
-  if (openCount != 0 && window != 0) gStackWindowServices->syncWindow(this);
+  if (openCount != 0 && window != 0) recomputeView(false);
 }
 
 void QdStack::syncFromView(const QdRectangle &shown, bool sendMove) {

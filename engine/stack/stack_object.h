@@ -228,10 +228,26 @@ class QdStack : public QdObject {
   // Full screen (stack_fullscreen.cpp). In force while the fullscreen flag is set or the
   // platform takes full screen over itself.
   bool isFullscreenInForce() const;
-  // The view for the stack's rectangle: in full screen the window covers the display holding
-  // the stack and the mode fits the stack into it. A changed view redraws the whole stack and
-  // a changed window rectangle goes to the window.
-  void recomputeView();
+  // The view for the stack's rectangle: the window is the stack's rectangle at its scale, or in
+  // full screen covers the display holding the stack with the mode fitting the stack into it.
+  // A changed visible rectangle or transform redraws the whole stack, and a changed transform
+  // goes to the controls' native layers. With bound the window is moved, its size kept, onto
+  // the display holding most of it (the screen without one). Returns the adjusted rectangle.
+  QdRectangle recomputeView(bool bound);
+  // A new window rectangle goes to the window at once, or at the next update while the screen
+  // is locked or updates are disabled on an open, visible stack; the tile cache's viewport
+  // follows it, and in full screen the whole stack is redrawn.
+  void setViewWindowRect(const QdRectangle &window);
+  // A window rectangle held back goes to the window (the update step); true when it did.
+  bool applyPendingWindowRect();
+  // The window reports its content rectangle after the user or the system moved or sized it:
+  // in full screen the view is recomputed for it; otherwise the stack's rectangle follows the
+  // window through the view's transform, keeping its size exactly on a pure move. Then
+  // syncFromView.
+  void viewFromWindowGeometry(bool sendMove);
+  // Stores the scale when it differs (a NaN always does), recomputes the view with the window
+  // kept on its display and builds the window shape again at the new scale.
+  void setScaleFactor(double scale);
   // After the fullscreen flag changed: the window is built again (its fonts made again when
   // fontsChanged and the stack is open) and the view recomputed.
   void setViewFullscreen(bool fontsChanged);
@@ -361,11 +377,11 @@ class QdStack : public QdObject {
   // the screen is locked; then the card takes the new size ("resizeStack"). The rectangle
   // never includes a menu bar the display shows above the window's area.
   void setRectangle(const QdRectangle &rectangle) override;
-  // The window reports the rectangle (screen coordinates of the stack, at its scale) it shows:
-  // a new size resizes the card, a new position is taken and, with sendMove, sends "moveStack"
-  // with the new left and top. Nothing while the screen is locked. When either changed, every
-  // open stack whose window this one's owns (sheets, drawers) takes what its own window shows
-  // in the same way, with "moveStack".
+  // The stack takes the rectangle the view gives for what its window shows: a new size resizes
+  // the card, a new position is taken and, with sendMove, sends "moveStack" with the new left
+  // and top. Nothing while the screen is locked. When either changed, every open stack whose
+  // window this one's owns (sheets, drawers) takes what its own window shows in the same way,
+  // with "moveStack".
   void syncFromView(const QdRectangle &shown, bool sendMove);
   // Under a screen lock the current card takes the stack's size (its height grown by the
   // vertical scroll); when that changed, "resizeStack" goes to it with the new width and
@@ -706,13 +722,15 @@ class QdStack : public QdObject {
   bool deferScreenUpdates = false;
   // How full screen fits the stack to the display; 1 is none.
   uint32_t viewFullscreenMode = 1;
-  // The view in full screen: the window's rectangle on the screen, the part of the stack it
-  // shows and the transform from stack to window coordinates; known only while full screen
-  // is in force on a display.
+  // The view: whether the full-screen fit applies (full screen in force on a display), the
+  // window's content rectangle on the screen, the part of the stack it shows and the
+  // transform from stack (after the scroll) to window coordinates.
   bool viewFullscreenKnown = false;
   QdRectangle viewWindowRect = {0, 0, 0, 0};
   QdRectangle viewVisibleRect = {0, 0, 0, 0};
-  QdGAffineTransform viewFullscreenTransform = {1, 0, 0, 1, 0, 0};
+  QdGAffineTransform viewTransform = {1, 0, 0, 1, 0, 0};
+  // viewWindowRect waits for the update to go to the window.
+  bool viewWindowRectPending = false;
   // The next rebuild of the window makes the fonts again.
   bool windowNeedsRecreate = false;
   double scaleFactor = 1.0;

@@ -114,7 +114,9 @@ class StackRedrawServices final : public QdRedrawServices {
     for (QdStack *stack : gOpenStacks.getStacksBackToFront()) {
       QdStackUpdateTitle(stack);
       stack->applyPendingReshape();
-      if (stack->updateView() && stack->window != 0) gStackWindowServices->redrawWindow(stack);
+      const bool reshaped = stack->applyPendingWindowRect();
+      if ((stack->updateView() || reshaped) && stack->window != 0)
+        gStackWindowServices->redrawWindow(stack);
     }
     return true;
   }
@@ -345,12 +347,8 @@ void QdStackViewInstallRedrawServices() {
 
 // A card point moved up by the scroll, then scaled (in full screen, fitted to the display).
 QdGAffineTransform QdStack::getViewTransform() const {
-  if (viewFullscreenKnown)
-    return QdGAffineTransformConcat(viewFullscreenTransform,
-                                    QdGAffineTransformMakeTranslation(0, float(-verticalScroll)));
-  const float s = float(scaleFactor);
-  return QdGAffineTransformScale(QdGAffineTransformMakeTranslation(0, float(-verticalScroll)), s,
-                                 s);
+  return QdGAffineTransformConcat(viewTransform,
+                                  QdGAffineTransformMakeTranslation(0, float(-verticalScroll)));
 }
 
 QdGAffineTransform QdStack::getDeviceTransform() {

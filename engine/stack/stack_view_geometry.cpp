@@ -32,6 +32,11 @@ QdRectangle RoundedOutwards(const QdGRectangle &r) {
                    ceil(double(r.origin.y) + r.size.height - kPixelSnap));
 }
 
+// Each edge to the nearest integer, halves away from zero.
+QdRectangle RoundedToNearest(double left, double top, double right, double bottom) {
+  return FromEdges(round(left), round(top), round(right), round(bottom));
+}
+
 QdGRectangle ToG(const QdRectangle &r) {
   return QdGRectangle{{float(r.x), float(r.y)}, {float(r.width), float(r.height)}};
 }
@@ -87,6 +92,13 @@ QdRectangle QdRectangleTransform(const QdRectangle &rect, const QdGAffineTransfo
   return RoundedOutwards(QdGRectangleApplyAffineTransform(ToG(rect), transform));
 }
 
+QdRectangle QdRectangleTransformToNearest(const QdRectangle &rect,
+                                         const QdGAffineTransform &transform) {
+  const QdGRectangle r = QdGRectangleApplyAffineTransform(ToG(rect), transform);
+  return RoundedToNearest(r.origin.x, r.origin.y, double(r.origin.x) + r.size.width,
+                          double(r.origin.y) + r.size.height);
+}
+
 bool QdStackIsValidTileSize(uint32_t size) {
   return size >= 16 && size <= 256 && (size & (size - 1)) == 0;
 }
@@ -127,8 +139,7 @@ QdViewGeometry QdStackComputeViewGeometry(const QdViewGeometryInput &in) {
   const QdRectangle e_int = FromEdges(floor(e.left), floor(e.top), ceil(e.right), ceil(e.bottom));
   g.window = in.fullscreen ? v : e_int;
   // Back to stack units, each edge to the nearest integer, halves away from zero.
-  g.adjusted = s != 0 ? FromEdges(round(e.left / s), round(e.top / s), round(e.right / s),
-                                  round(e.bottom / s))
+  g.adjusted = s != 0 ? RoundedToNearest(e.left / s, e.top / s, e.right / s, e.bottom / s)
                       : QdRectangle{0, 0, 0, 0};
   const QdGAffineTransform scale = QdGAffineTransformMakeScale(float(s), float(s));
   g.transform = QdGAffineTransformConcat(ModeTransform(f, e_int, g.window), scale);

@@ -45,5 +45,10 @@ struct QdViewGeometry {
 QdViewGeometry QdStackComputeViewGeometry(const QdViewGeometryInput &input);
 // The bounding box of the transformed rectangle, rounded outwards and clamped to 16 bits.
 QdRectangle QdRectangleTransform(const QdRectangle &rect, const QdGAffineTransform &transform);
+// The bounding box of the transformed rectangle, each edge rounded to the nearest integer (halves
+// away from zero) and clamped to 16 bits: a window rectangle back in stack units, as the view
+// rounds the stack rectangle it adjusts.
+QdRectangle QdRectangleTransformToNearest(const QdRectangle &rect,
+                                         const QdGAffineTransform &transform);
 // A tile size the compositor takes: a power of two from 16 to 256.
 bool QdStackIsValidTileSize(uint32_t size);

@@ -95,7 +95,10 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
     destroyWindow();
   mode = newMode;
   if (parentStack != nullptr) parentWindowStack = parentStack;
-  if (window == 0) window = gStackWindowServices->realizeWindow(this);
+  if (window == 0) {
+    recomputeView(false);
+    window = gStackWindowServices->realizeWindow(this);
+  }
   // A stack with substacks is held open for them: its first open did the object's work.
   if (substacks != nullptr)
     ++openCount;
@@ -136,6 +139,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
   if (outcome == Outcome::kFailedOnCard) {
     // The window is finished and shown as it stands.
     setStateFlag(false, kQdStackStateOpening | kQdStackStateRaiseDeferred | kQdStackStateKeyFocus);
+    recomputeView(false);
     gStackWindowServices->syncWindow(this);
     showWindow();
     return 0;
@@ -150,6 +154,7 @@ uint32_t QdStack::openWindow(const QdRectangle &reference, QdStackMode newMode,
       if (rect.height < fullHeight) noteMenuCut(fullHeight);
     }
   }
+  recomputeView(false);
   gStackWindowServices->syncWindow(this);
   if (currentCard == card) {
     if (mode == kQdStackModeTopLevelEditable || mode == kQdStackModeTopLevel)
@@ -221,7 +226,9 @@ void QdStack::destroyWindow() {
 }
 
 bool QdStack::ensureWindow() {
-  if (window == 0) window = gStackWindowServices->realizeWindow(this);
+  if (window != 0) return true;
+  recomputeView(false);
+  window = gStackWindowServices->realizeWindow(this);
   return window != 0;
 }
 
@@ -232,7 +239,7 @@ void QdStack::updateWindow() {
   destroyWindow();
   const uint32_t style = getFlags() & kQdStackFlagStyleMask;
   if (style != 0 && openCount != 0) mode = QdStackMode(style + 2);
-  recomputeView();
+  recomputeView(false);
   if (windowNeedsRecreate) {
     windowNeedsRecreate = false;
     refreshFonts();
@@ -278,6 +285,9 @@ bool QdStack::takeOverWindow(QdStack *oldStack) {
   mode = oldStack->mode;
   oldStack->mode = kQdStackModeClosed;
   verticalScroll = 0;
+  // The window stands where the old stack's view put it; this stack's view then fits it.
+  viewWindowRect = oldStack->viewWindowRect;
+  recomputeView(false);
   gStackWindowServices->windowTakenOver(oldStack, this);
   return true;
 }

@@ -65,9 +65,13 @@ class QdStackWindowServices {
   }
   // The platform itself shows stacks full screen.
   virtual bool platformHandlesFullscreen() { return false; }
-  // The rectangle the stack's window shows now, in stack units at its scale (a window that
-  // only moved keeps the stack's size exactly); false when the stack has no window.
-  virtual bool getShownRectangle(QdStack *stack, QdRectangle *r_shown) { return false; }
+  // The full rectangle of the display holding most of the rectangle; false without displays.
+  virtual bool getDisplayRect(const QdRectangle &rect, QdRectangle *r_display) { return false; }
+  // The size of the whole screen; false without one.
+  virtual bool getScreenSize(uint32_t *r_width, uint32_t *r_height) { return false; }
+  // The content rectangle the stack's window has now, in screen coordinates; false when the
+  // stack has no window.
+  virtual bool getWindowRectangle(QdStack *stack, QdRectangle *r_window) { return false; }
   // One pass of a modal loop (a wait of up to 10 seconds); false when it was aborted.
   virtual bool runModalPass() { return true; }
   // The display's wait for that many seconds (0: only what is pending, such as the screen

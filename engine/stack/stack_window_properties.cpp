@@ -479,10 +479,7 @@ void SetScaleFactor(QdExecContext *ctx, void *reference, const void *value) {
     ctx->throwError(kErrorBadScale);
     return;
   }
-  QdStack *stack = Self(reference);
-  if (scale == stack->scaleFactor) return;
-  stack->scaleFactor = scale;
-  stack->rebuildWindowShape();
+  Self(reference)->setScaleFactor(scale);
 }
 
 // The object's own visible and invisible setters, which the stack's rows run first.

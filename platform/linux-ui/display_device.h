@@ -270,6 +270,8 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   void setDisplays(std::vector<QdUiDisplay> displays) { displays_ = std::move(displays); }
   uint32_t getBeepCount() const { return beeps_; }
   uint32_t getPresentCount(uint32_t window) const;
+  // The setWindowGeometry calls the window has had since it was made.
+  uint32_t getGeometryRequestCount(uint32_t window) const;
   // The system cursor shown over the window; with an image cursor shown, its id (else 0).
   QdUiSystemCursor getCursor(uint32_t window) const;
   uint32_t getImageCursor(uint32_t window) const;

@@ -19,6 +19,7 @@ struct QdUiHeadlessDevice::Window {
   QdUiSystemCursor cursor = kQdUiCursorArrow;
   uint32_t image_cursor = 0;
   uint32_t presents = 0;
+  uint32_t geometry_requests = 0;
   std::vector<uint32_t> pixels;
 
   ~Window() { QdGRegionDestroy(shape); }
@@ -135,6 +136,7 @@ void QdUiHeadlessDevice::setWindowGeometry(uint32_t window, int32_t x, int32_t y
                                            uint32_t height) {
   Window *w = find(window);
   if (w == nullptr) return;
+  ++w->geometry_requests;
   w->config.x = x;
   w->config.y = y;
   width = std::clamp(std::max<uint32_t>(width, 1), w->config.min_width, w->config.max_width);
@@ -306,6 +308,11 @@ bool QdUiHeadlessDevice::finishWait(const pollfd *fds, size_t count) {
 uint32_t QdUiHeadlessDevice::getPresentCount(uint32_t window) const {
   const Window *w = find(window);
   return w != nullptr ? w->presents : 0;
+}
+
+uint32_t QdUiHeadlessDevice::getGeometryRequestCount(uint32_t window) const {
+  const Window *w = find(window);
+  return w != nullptr ? w->geometry_requests : 0;
 }
 
 QdUiSystemCursor QdUiHeadlessDevice::getCursor(uint32_t window) const {

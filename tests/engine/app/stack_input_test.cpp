@@ -69,7 +69,7 @@ TEST_F(StackInput, ADevicesClickOverAGroupSendsMouseUpToTheGroupsScript) {
 
 // At scale 2 a window point is the card point of half its size, and back.
 TEST_F(StackInput, WindowPointsGoThroughTheStacksScale) {
-  stack_->scaleFactor = 2;
+  stack_->setScaleFactor(2);
   Post(kQdUiEventMotion, 50, 50);
   Post(kQdUiEventButtonPress, 50, 50, 1);
   Post(kQdUiEventButtonRelease, 50, 50, 1);
@@ -84,7 +84,7 @@ TEST_F(StackInput, WindowPointsGoThroughTheStacksScale) {
   gInputServices->windowToStack(stack_, &x, &y);
   EXPECT_EQ(x, 3);
   EXPECT_EQ(y, 4);
-  stack_->scaleFactor = 1;
+  stack_->setScaleFactor(1);
 }
 
 TEST_F(StackInput, TheDispatchersWindowEntryPointsFindTheStackOfTheWindow) {

@@ -1,8 +1,9 @@
 // Stacks opening in windows of the headless device: styles from the mode and decorations,
 // reopening in the same mode, menus placed on their display, the modal loop, closing inside
 // the closing messages, iconifying, window shapes from an image, the window properties of an
-// open stack, the stack's rectangle and the window's (with a menu bar above the area), full
-// screen, and the stacks whose windows a moved window owns.
+// open stack, the stack's rectangle and the window's (with a menu bar above the area, held
+// back for the update, kept on the display at a new scale, reported back through the view),
+// full screen, and the stacks whose windows a moved window owns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -262,6 +263,99 @@ TEST_F(StackWindowTest, ALockedScreenHoldsTheReshapeUntilTheUpdate) {
   QdRedrawUpdateScreen();
   EXPECT_EQ(Config().width, 200u);
   EXPECT_EQ(Config().height, 150u);
+}
+
+// A window rectangle the view gives while the screen is locked or updates are disabled waits,
+// and reaches the window once, at the update; with neither it goes at once.
+TEST_F(StackWindowTest, AWindowRectangleHeldBackReachesTheWindowOnceAtTheUpdate) {
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  enum Hold { kNone, kLock, kDisable };
+  for (Hold hold : {kNone, kLock, kDisable}) {
+    SCOPED_TRACE(hold);
+    stack_->setScaleFactor(1);
+    QdRedrawUpdateScreen();
+    const uint32_t before = device_->getGeometryRequestCount(stack_->window);
+    if (hold == kLock) QdRedrawLockScreen();
+    if (hold == kDisable) QdRedrawDisableUpdates();
+    stack_->setScaleFactor(2);
+    EXPECT_EQ(stack_->viewWindowRectPending, hold != kNone);
+    EXPECT_EQ(device_->getGeometryRequestCount(stack_->window), before + (hold == kNone));
+    EXPECT_EQ(Config().width, hold == kNone ? 800u : 400u);
+    if (hold == kLock) QdRedrawUnlockScreen();
+    if (hold == kDisable) QdRedrawEnableUpdates();
+    QdRedrawUpdateScreen();
+    QdRedrawRequestUpdate();
+    QdRedrawUpdateScreen();
+    EXPECT_FALSE(stack_->viewWindowRectPending);
+    EXPECT_EQ(device_->getGeometryRequestCount(stack_->window), before + 1);
+    EXPECT_EQ((std::vector<int>{Config().x, Config().y, int(Config().width), int(Config().height)}),
+              (std::vector<int>{200, 200, 800, 600}));
+  }
+}
+
+// A scale that would take the window past the display's right edge keeps it on the display.
+TEST_F(StackWindowTest, ANewScaleKeepsTheWindowOnTheDisplay) {
+  stack_->rect = QdRectangle{1500, 100, 400, 300};
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  stack_->setScaleFactor(2);
+  EXPECT_EQ((std::vector<int>{Config().x, Config().y, int(Config().width), int(Config().height)}),
+            (std::vector<int>{1120, 200, 800, 600}));
+}
+
+// What the window reports comes back through the view: out of full screen the stack follows
+// the window through its scale, a pure move keeping its size exactly; in full screen the view
+// is fitted again, the window put back over the display and the stack given what the mode
+// makes of it.
+TEST_F(StackWindowTest, WindowReportsComeBackThroughTheView) {
+  ASSERT_EQ(stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevel, nullptr, 0, 0), 1u);
+  auto report = [&](int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    card_->geometry.clear();
+    device_->setWindowGeometry(stack_->window, x, y, width, height);
+    device_->postEvent(QdUiEvent{.kind = kQdUiEventConfigure, .window = stack_->window});
+    for (int i = 0; i < 2; ++i) gScreen->wait(0, true, false);
+  };
+  struct {
+    double scale;
+    int32_t x, y;
+    uint32_t width, height;
+    std::vector<std::string> messages;
+    QdRectangle stack;
+  } cases[] = {
+      {2, 300, 240, 800, 600, {"moveStack 150 120"}, {150, 120, 400, 300}},
+      // Edges go to the nearest stack unit; a pure move keeps the size whatever they give.
+      {1.5, 301, 151, 600, 450, {"moveStack 201 101"}, {201, 101, 400, 300}},
+      {1.5, 301, 151, 900, 600, {"resizeStack 600 400 400 300"}, {201, 101, 600, 400}},
+      {1.5, 303, 153, 601, 451, {"resizeStack 401 301 600 400", "moveStack 202 102"},
+       {202, 102, 401, 301}},
+      // 304 / 1.5 to 905 / 1.5 rounds to 400 wide; the move keeps 401.
+      {1.5, 304, 153, 601, 451, {"moveStack 203 102"}, {203, 102, 401, 301}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+    stack_->setScaleFactor(c.scale);
+    report(c.x, c.y, c.width, c.height);
+    EXPECT_EQ(card_->geometry, c.messages);
+    EXPECT_EQ((std::vector<int>{stack_->rect.x, stack_->rect.y, stack_->rect.width,
+                                stack_->rect.height}),
+              (std::vector<int>{c.stack.x, c.stack.y, c.stack.width, c.stack.height}));
+  }
+
+  stack_->setScaleFactor(1);
+  stack_->setRectangle(QdRectangle{100, 100, 400, 300});
+  stack_->stackFlags |= kQdStackStateFullscreen;
+  stack_->setFullscreenMode(3);  // "letterbox"
+  stack_->setViewFullscreen(false);
+  report(0, 0, 1920, 1040);
+  EXPECT_TRUE(card_->geometry.empty());
+  EXPECT_EQ((std::vector<int>{Config().x, Config().y, int(Config().width), int(Config().height)}),
+            (std::vector<int>{0, 0, 1920, 1080}));
+  EXPECT_EQ(stack_->rect.width, 400u);
+  // Mode "" gives the stack the whole display.
+  stack_->setFullscreenMode(1);
+  report(0, 0, 1920, 1040);
+  EXPECT_EQ(card_->geometry, (std::vector<std::string>{"resizeStack 1920 1080 400 300",
+                                                       "moveStack 0 0"}));
+  EXPECT_EQ(Config().height, 1080u);
 }
 
 // Full screen fits the rectangle asked for to the display (the headless one is 1920 x 1080):

@@ -87,6 +87,7 @@ class UiScreenTest : public EngineLoopTest {
   // A window of a stack, so input to it reaches the stack.
   void MakeWindow() {
     windowStack_.rect = QdRectangle{10, 10, 200, 100};
+    windowStack_.recomputeView(false);
     window_ = screen_->realizeWindow(&windowStack_);
     ASSERT_NE(window_, 0u);
     windowStack_.window = window_;

@@ -83,10 +83,10 @@ TEST_F(ObjectCallbacksTest, WindowRectanglesMapThroughTheStackScaleAndThePixelSc
   EXPECT_EQ(Rect(stack, 27, "20, 40, 60, 80"), "0:10,20,30,40");
   device_->setPixelScale(1);
   // At a stack scale of 1.5 the bounds grow outwards to whole pixels, both ways.
-  stack->scaleFactor = 1.5;
+  stack->setScaleFactor(1.5);
   EXPECT_EQ(Rect(stack, 26, "1, 1, 1, 1"), "0:1,1,2,2");
   EXPECT_EQ(Rect(stack, 27, "1, 1, 2, 2"), "0:0,0,2,2");
-  stack->scaleFactor = 1;
+  stack->setScaleFactor(1);
   // The screen's 16-bit rectangles hold what the window gets.
   EXPECT_EQ(Rect(stack, 26, "100000, -100000, 70000, 0"), "0:32767,-32768,65535,0");
   // A window no stack has: status 1 and the rectangle as it was.
