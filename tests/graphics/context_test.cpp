@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <vector>
+
 #include "graphics/context_record.h"
 #include "graphics_fixture.h"
 
@@ -126,6 +128,67 @@ TEST(Context, RectangleClipEqualsTheClipToItsPath) {
         filled += byRect.pixel(x, y) != 0;
       }
     EXPECT_EQ(filled == 0, !isfinite(k.rect.size.width));
+  }
+}
+
+// A rectangle over every pixel narrows nothing, whether it reaches Cairo (turned a quarter, or
+// on a surface it does not cover) or is known to cover without it: intersected it leaves the
+// clip as it was, replacing it clears the clip, and a restore brings back the one saved.
+TEST(Context, RectangleOverEveryPixelClipsAsCairoWould) {
+  struct Outcome {
+    std::vector<uint32_t> pixels;
+    QdGIntegerRectangle inside, after;
+  };
+  auto run = [](int32_t width, QdGAffineTransform t, QdGRectangle rect, bool replace) {
+    Context c(width, 16);
+    QdGContextClipToRect(c.ctx, {{4, 4}, {8, 8}});
+    QdGContextSave(c.ctx);
+    QdGContextSetTransform(c.ctx, t);
+    replace ? QdGContextSetClipToRect(c.ctx, rect) : QdGContextClipToRect(c.ctx, rect);
+    QdGContextResetCTM(c.ctx);
+    QdGContextSetFillRGBAColor(c.ctx, 1, 0, 0, 1);
+    FillRect(c.ctx, {{0, 0}, {float(width), 16}});
+    Outcome o;
+    o.inside = QdGContextGetDeviceClipBounds(c.ctx);
+    QdGContextRestore(c.ctx);
+    o.after = QdGContextGetDeviceClipBounds(c.ctx);
+    QdGContextSetFillRGBAColor(c.ctx, 0, 0, 1, 1);
+    FillRect(c.ctx, {{0, 0}, {6, 16}});
+    for (int32_t y = 0; y < 16; y++)
+      for (int32_t x = 0; x < 16; x++) o.pixels.push_back(c.pixel(x, y));
+    return o;
+  };
+  const QdGRectangle around = {{-1, -1}, {18, 18}};
+  const struct {
+    int32_t width;
+    QdGAffineTransform transform;
+    QdGRectangle rect;
+  } cases[] = {
+      {16, QdGAffineTransformMakeRotation(90), {{-20, -20}, {40, 40}}},
+      {32, QdGAffineTransformMakeIdentity(), around},
+      {16, QdGAffineTransformMakeIdentity(), around},
+      {16, QdGAffineTransformMakeScale(-1, 1), {{-17, -1}, {18, 18}}},
+      {16, QdGAffineTransformMakeTranslation(3, -2), {{-4, 1}, {17, 17}}},
+  };
+  for (bool replace : {false, true}) {
+    const Outcome general = run(16, cases[0].transform, cases[0].rect, replace);
+    EXPECT_EQ(general.inside.width, replace ? 16u : 8u);
+    EXPECT_EQ(general.after.x, 4);
+    EXPECT_EQ(general.after.width, 8u);
+    EXPECT_EQ(general.pixels[5 * 16 + 5], 0xFF0000FFu);
+    EXPECT_EQ(general.pixels[5 * 16 + 8], 0xFFFF0000u);
+    EXPECT_EQ(general.pixels[1 * 16 + 8], replace ? 0xFFFF0000u : 0u);
+    for (size_t i = 1; i < sizeof(cases) / sizeof(cases[0]); i++) {
+      const Outcome o = run(cases[i].width, cases[i].transform, cases[i].rect, replace);
+      EXPECT_EQ(o.pixels, general.pixels) << i << " " << replace;
+      if (cases[i].width == 16) {
+        EXPECT_EQ(o.inside.x, general.inside.x) << i << " " << replace;
+        EXPECT_EQ(o.inside.width, general.inside.width) << i << " " << replace;
+        EXPECT_EQ(o.inside.height, general.inside.height) << i << " " << replace;
+      }
+      EXPECT_EQ(o.after.y, general.after.y) << i << " " << replace;
+      EXPECT_EQ(o.after.height, general.after.height) << i << " " << replace;
+    }
   }
 }
 
