@@ -17,17 +17,51 @@ void ReleaseStateReferences(QdGContextState *state) {
   QdGDashesRelease(state->dashes);
 }
 
+// The records of the context destroyed last on this thread, kept for the next one made: a tile
+// cache makes and destroys a context for every bitmap it draws. The context keeps its spare
+// path, emptied, with the room its arrays had.
+struct SpareRecords {
+  QdGContext *context = nullptr;
+  QdGContextState *state = nullptr;
+  QdGContextLayer *layer = nullptr;
+  ~SpareRecords() {
+    if (context != nullptr) QdGPathRelease(context->sparePath);
+    delete context;
+    delete state;
+    delete layer;
+  }
+};
+
+thread_local SpareRecords tSpare;
+
+// Keeps the record, set back to how a new one starts, when no other is kept.
+template <typename Record>
+void Recycle(Record **x_slot, Record *record) {
+  if (*x_slot != nullptr) {
+    delete record;
+    return;
+  }
+  *record = Record();
+  *x_slot = record;
+}
+
+template <typename Record>
+Record *Reuse(Record **x_slot) {
+  Record *record = *x_slot;
+  *x_slot = nullptr;
+  return record != nullptr ? record : new (std::nothrow) Record;
+}
+
 void DestroyLayer(QdGContextLayer *layer) {
   cairo_destroy(layer->cairo);
   cairo_surface_destroy(layer->surface);
-  delete layer;
+  Recycle(&tSpare.layer, layer);
 }
 
 void Destroy(QdGContext *ctx) {
   for (QdGContextState *state = ctx->state; state != nullptr;) {
     QdGContextState *previous = state->previous;
-    ReleaseStateReferences(state);
-    delete state;
+    QdGContextStateDestroy(state);
     state = previous;
   }
   for (QdGContextLayer *layer = ctx->layer; layer != nullptr;) {
@@ -36,8 +70,16 @@ void Destroy(QdGContext *ctx) {
     layer = below;
   }
   QdGPathRelease(ctx->path);
-  QdGPathRelease(ctx->sparePath);
-  delete ctx;
+  if (tSpare.context != nullptr) {
+    QdGPathRelease(ctx->sparePath);
+    delete ctx;
+    return;
+  }
+  // A spare path is always empty and the context's alone.
+  QdGPathRef spare = ctx->sparePath;
+  *ctx = QdGContext();
+  ctx->sparePath = spare;
+  tSpare.context = ctx;
 }
 
 // Takes the surface's reference; on failure it is released.
@@ -46,10 +88,11 @@ bool CreateOverSurface(cairo_surface_t *surface, bool pixels_shared, QdGContextR
     cairo_surface_destroy(surface);
     return false;
   }
-  QdGContext *ctx = new (std::nothrow) QdGContext;
-  QdGContextState *state = new (std::nothrow) QdGContextState;
-  QdGContextLayer *layer = new (std::nothrow) QdGContextLayer;
+  QdGContext *ctx = Reuse(&tSpare.context);
+  QdGContextState *state = Reuse(&tSpare.state);
+  QdGContextLayer *layer = Reuse(&tSpare.layer);
   if (ctx == nullptr || state == nullptr || layer == nullptr) {
+    if (ctx != nullptr) QdGPathRelease(ctx->sparePath);
     delete ctx, delete state, delete layer;
     cairo_surface_destroy(surface);
     return false;
@@ -174,12 +217,13 @@ bool QdGTransformIsInvertible(QdGAffineTransform t) {
 
 void QdGContextStateDestroy(QdGContextState *state) {
   ReleaseStateReferences(state);
-  delete state;
+  Recycle(&tSpare.state, state);
 }
 
 bool QdGContextPushState(QdGContextRef ctx) {
-  QdGContextState *state = new (std::nothrow) QdGContextState(*ctx->state);
+  QdGContextState *state = Reuse(&tSpare.state);
   if (state == nullptr) return false;
+  *state = *ctx->state;
   QdGPaintRetain(state->fillPaint);
   QdGPaintRetain(state->strokePaint);
   QdGDashesRetain(state->dashes);
@@ -221,8 +265,7 @@ void QdGContextRestore(QdGContextRef ctx) {
   }
   if (!state->previous->isLayerBoundary) {
     ctx->state = state->previous;
-    ReleaseStateReferences(state);
-    delete state;
+    QdGContextStateDestroy(state);
   }
   RestoreCairo(ctx->layer);
   QdGContextCheckCairo(ctx);

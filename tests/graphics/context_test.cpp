@@ -3,6 +3,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
 #include "graphics/context_record.h"
@@ -34,6 +35,34 @@ TEST(Context, StartsWithOpaqueBlackAndTheIdentity) {
   QdGContextStroke(ctx);
   EXPECT_TRUE(QdGContextIsValid(ctx));
   EXPECT_EQ(c.pixel(2, 3), 0u);
+}
+
+// A context made after another was destroyed starts as new, whatever that one left set.
+TEST(Context, NewContextKeepsNothingOfTheLastDestroyed) {
+  {
+    Context used(8, 8);
+    QdGContextSave(used.ctx);
+    QdGContextScaleCTM(used.ctx, 2, 3);
+    QdGContextSetFillRGBAColor(used.ctx, 1, 0, 0, 0.5f);
+    QdGContextSetBlendMode(used.ctx, kQdGBlendModeXor);
+    QdGContextSetOpacity(used.ctx, 0.25f);
+    QdGContextSetFillPaintStyle(used.ctx, kQdGPaintStyleStippled);
+    QdGContextClipToRect(used.ctx, {{1, 1}, {1, 1}});
+    FillRect(used.ctx, {{0, 0}, {4, 4}});
+    QdGContextSave(used.ctx);
+    QdGContextBeginPath(used.ctx);
+    QdGContextAddRectangle(used.ctx, {{0, 0}, {1, 1}});
+  }
+  Context fresh(8, 8);
+  EXPECT_TRUE(QdGAffineTransformIsIdentity(QdGContextGetDeviceTransform(fresh.ctx)));
+  QdGIntegerRectangle clip = QdGContextGetDeviceClipBounds(fresh.ctx);
+  EXPECT_EQ(clip.width, 8u);
+  EXPECT_EQ(clip.height, 8u);
+  FillRect(fresh.ctx, {{0, 0}, {8, 8}});
+  EXPECT_TRUE(QdGContextIsValid(fresh.ctx));
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 6}}) EXPECT_EQ(fresh.pixel(x, y), 0xFF000000u);
+  QdGContextRestore(fresh.ctx);
+  EXPECT_FALSE(QdGContextIsValid(fresh.ctx));
 }
 
 TEST(Context, UnbalancedRestoreAndDoubleBeginPathInvalidate) {
