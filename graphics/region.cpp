@@ -69,7 +69,29 @@ bool AddConvexQuad(cairo_region_t *result, const QdGPoint corners[4]) {
 
 }  // namespace
 
+namespace {
+
+// The region destroyed last on this thread, emptied, kept for the next one made: the tile cache
+// makes and destroys several for every frame.
+struct SpareRegion {
+  QdGRegion *region = nullptr;
+  ~SpareRegion() {
+    if (region == nullptr) return;
+    cairo_region_destroy(region->region);
+    delete region;
+  }
+};
+
+thread_local SpareRegion tSpare;
+
+}  // namespace
+
 bool QdGRegionCreate(QdGRegionRef *r_region) {
+  if (tSpare.region != nullptr) {
+    *r_region = tSpare.region;
+    tSpare.region = nullptr;
+    return true;
+  }
   QdGRegion *region = new (std::nothrow) QdGRegion;
   if (region == nullptr) return false;
   region->region = cairo_region_create();
@@ -84,6 +106,10 @@ bool QdGRegionCreate(QdGRegionRef *r_region) {
 
 void QdGRegionDestroy(QdGRegionRef region) {
   if (region == nullptr) return;
+  if (tSpare.region == nullptr && QdGRegionSetEmpty(region)) {
+    tSpare.region = region;
+    return;
+  }
   cairo_region_destroy(region->region);
   delete region;
 }

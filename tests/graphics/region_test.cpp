@@ -83,6 +83,23 @@ TEST(Region, AddingToOneRectangleEqualsTheUnionOfRegions) {
   }
 }
 
+// A region made after another was destroyed starts empty, whatever that one held.
+TEST(Region, NewRegionHoldsNothingOfTheLastDestroyed) {
+  {
+    Region used;
+    QdGRegionAddRect(used.region, {0, 0, 10, 10});
+    QdGRegionAddRect(used.region, {5, 5, 10, 10});
+  }
+  Region fresh;
+  EXPECT_TRUE(QdGRegionIsEmpty(fresh.region));
+  EXPECT_TRUE(Rects(fresh.region).empty());
+  QdGRegionAddRect(fresh.region, {20, 30, 4, 5});
+  std::vector<QdGIntegerRectangle> rects = Rects(fresh.region);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].x, 20);
+  EXPECT_EQ(rects[0].width, 4u);
+}
+
 TEST(Region, NullAndEmptyAnswerEmpty) {
   EXPECT_TRUE(QdGRegionIsEmpty(nullptr));
   EXPECT_FALSE(QdGRegionAddRect(nullptr, {0, 0, 1, 1}));
