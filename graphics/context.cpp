@@ -8,6 +8,7 @@
 
 #include "graphics/affine_transform.h"
 #include "graphics/library_state.h"
+#include "graphics/spare_record.h"
 
 namespace {
 
@@ -17,45 +18,40 @@ void ReleaseStateReferences(QdGContextState *state) {
   QdGDashesRelease(state->dashes);
 }
 
-// The records of the context destroyed last on this thread, kept for the next one made: a tile
-// cache makes and destroys a context for every bitmap it draws. The context keeps its spare
-// path, emptied, with the room its arrays had.
-struct SpareRecords {
-  QdGContext *context = nullptr;
-  QdGContextState *state = nullptr;
-  QdGContextLayer *layer = nullptr;
-  ~SpareRecords() {
-    if (context != nullptr) QdGPathRelease(context->sparePath);
-    delete context;
-    delete state;
-    delete layer;
-  }
-};
-
-thread_local SpareRecords tSpare;
-
-// Keeps the record, set back to how a new one starts, when no other is kept.
-template <typename Record>
-void Recycle(Record **x_slot, Record *record) {
-  if (*x_slot != nullptr) {
-    delete record;
-    return;
-  }
-  *record = Record();
-  *x_slot = record;
+void FreeContextRecord(QdGContext *ctx) {
+  QdGPathRelease(ctx->sparePath);
+  delete ctx;
 }
 
 template <typename Record>
-Record *Reuse(Record **x_slot) {
-  Record *record = *x_slot;
-  *x_slot = nullptr;
+void FreeRecord(Record *record) {
+  delete record;
+}
+
+// The records of the context destroyed last on the thread are kept for the next one made: a
+// tile cache makes and destroys a context for every bitmap it draws. The context keeps its
+// spare path, emptied, with the room its arrays had.
+using SpareContext = QdGSpareRecord<QdGContext, FreeContextRecord>;
+using SpareState = QdGSpareRecord<QdGContextState, FreeRecord<QdGContextState>>;
+using SpareLayer = QdGSpareRecord<QdGContextLayer, FreeRecord<QdGContextLayer>>;
+
+// Keeps the record, set back to how a new one starts, unless one is kept already.
+template <typename Spare, typename Record>
+void Recycle(Record *record) {
+  *record = Record();
+  if (!Spare::keep(record)) delete record;
+}
+
+template <typename Spare, typename Record>
+Record *Reuse() {
+  Record *record = Spare::take();
   return record != nullptr ? record : new (std::nothrow) Record;
 }
 
 void DestroyLayer(QdGContextLayer *layer) {
   cairo_destroy(layer->cairo);
   cairo_surface_destroy(layer->surface);
-  Recycle(&tSpare.layer, layer);
+  Recycle<SpareLayer>(layer);
 }
 
 void Destroy(QdGContext *ctx) {
@@ -70,16 +66,11 @@ void Destroy(QdGContext *ctx) {
     layer = below;
   }
   QdGPathRelease(ctx->path);
-  if (tSpare.context != nullptr) {
-    QdGPathRelease(ctx->sparePath);
-    delete ctx;
-    return;
-  }
   // A spare path is always empty and the context's alone.
   QdGPathRef spare = ctx->sparePath;
   *ctx = QdGContext();
   ctx->sparePath = spare;
-  tSpare.context = ctx;
+  if (!SpareContext::keep(ctx)) FreeContextRecord(ctx);
 }
 
 // Takes the surface's reference; on failure it is released.
@@ -88,12 +79,12 @@ bool CreateOverSurface(cairo_surface_t *surface, bool pixels_shared, QdGContextR
     cairo_surface_destroy(surface);
     return false;
   }
-  QdGContext *ctx = Reuse(&tSpare.context);
-  QdGContextState *state = Reuse(&tSpare.state);
-  QdGContextLayer *layer = Reuse(&tSpare.layer);
+  QdGContext *ctx = Reuse<SpareContext, QdGContext>();
+  QdGContextState *state = Reuse<SpareState, QdGContextState>();
+  QdGContextLayer *layer = Reuse<SpareLayer, QdGContextLayer>();
   if (ctx == nullptr || state == nullptr || layer == nullptr) {
-    if (ctx != nullptr) QdGPathRelease(ctx->sparePath);
-    delete ctx, delete state, delete layer;
+    if (ctx != nullptr) FreeContextRecord(ctx);
+    delete state, delete layer;
     cairo_surface_destroy(surface);
     return false;
   }
@@ -217,11 +208,11 @@ bool QdGTransformIsInvertible(QdGAffineTransform t) {
 
 void QdGContextStateDestroy(QdGContextState *state) {
   ReleaseStateReferences(state);
-  Recycle(&tSpare.state, state);
+  Recycle<SpareState>(state);
 }
 
 bool QdGContextPushState(QdGContextRef ctx) {
-  QdGContextState *state = Reuse(&tSpare.state);
+  QdGContextState *state = Reuse<SpareState, QdGContextState>();
   if (state == nullptr) return false;
   *state = *ctx->state;
   QdGPaintRetain(state->fillPaint);

@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "graphics/spare_record.h"
+
 struct QdGRegion {
   cairo_region_t *region;
 };
@@ -71,25 +73,20 @@ bool AddConvexQuad(cairo_region_t *result, const QdGPoint corners[4]) {
 
 namespace {
 
-// The region destroyed last on this thread, emptied, kept for the next one made: the tile cache
-// makes and destroys several for every frame.
-struct SpareRegion {
-  QdGRegion *region = nullptr;
-  ~SpareRegion() {
-    if (region == nullptr) return;
-    cairo_region_destroy(region->region);
-    delete region;
-  }
-};
+void FreeRegion(QdGRegion *region) {
+  cairo_region_destroy(region->region);
+  delete region;
+}
 
-thread_local SpareRegion tSpare;
+// The region destroyed last on the thread, emptied, is kept for the next one made: the tile
+// cache makes and destroys several for every frame.
+using SpareRegion = QdGSpareRecord<QdGRegion, FreeRegion>;
 
 }  // namespace
 
 bool QdGRegionCreate(QdGRegionRef *r_region) {
-  if (tSpare.region != nullptr) {
-    *r_region = tSpare.region;
-    tSpare.region = nullptr;
+  if (QdGRegion *spare = SpareRegion::take()) {
+    *r_region = spare;
     return true;
   }
   QdGRegion *region = new (std::nothrow) QdGRegion;
@@ -106,12 +103,7 @@ bool QdGRegionCreate(QdGRegionRef *r_region) {
 
 void QdGRegionDestroy(QdGRegionRef region) {
   if (region == nullptr) return;
-  if (tSpare.region == nullptr && QdGRegionSetEmpty(region)) {
-    tSpare.region = region;
-    return;
-  }
-  cairo_region_destroy(region->region);
-  delete region;
+  if (!QdGRegionSetEmpty(region) || !SpareRegion::keep(region)) FreeRegion(region);
 }
 
 bool QdGRegionIsEmpty(QdGRegionRef region) {
