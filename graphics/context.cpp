@@ -231,7 +231,10 @@ namespace {
 void RestoreCairo(QdGContextLayer *layer) {
   if (layer->saveCount == 0) return;
   layer->saveCount--;
-  cairo_restore(layer->cairo);
+  if (layer->cairoSaves > layer->saveCount) {
+    layer->cairoSaves--;
+    cairo_restore(layer->cairo);
+  }
   if (int32_t(layer->saveCount) < layer->clipDepth) layer->clipDepth = -1;
   QdGContextLayerForgetSettings(layer);
 }
@@ -240,7 +243,6 @@ void RestoreCairo(QdGContextLayer *layer) {
 
 void QdGContextSave(QdGContextRef ctx) {
   if (!QdGContextIsUsable(ctx)) return;
-  cairo_save(ctx->layer->cairo);
   ctx->layer->saveCount++;
   QdGContextLayerForgetSettings(ctx->layer);
   ctx->isValid = QdGContextPushState(ctx);

@@ -42,7 +42,10 @@ void ClipToUserRect(QdGContextRef ctx, QdGRectangle rect, bool replace) {
   // nothing: the clip stays as it is, or, replaced, is no clip at all.
   if (layer->below == nullptr &&
       CoversSurface(layer, rect, QdGContextStateDeviceTransform(ctx->state))) {
-    if (replace && layer->clipDepth >= 0) cairo_reset_clip(layer->cairo);
+    if (replace && layer->clipDepth >= 0) {
+      QdGContextLayerSaveCairo(layer);
+      cairo_reset_clip(layer->cairo);
+    }
     return;
   }
   cairo_t *cairo = PrepareClip(ctx, ctx->state->antialias);

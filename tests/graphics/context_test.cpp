@@ -221,6 +221,44 @@ TEST(Context, RectangleOverEveryPixelClipsAsCairoWould) {
   }
 }
 
+// Each restore brings back the clip of its save, however many saves came between without a
+// clip of their own, and across a layer begun and ended between them.
+TEST(Context, RestoresBringBackTheClipOfTheirSave) {
+  Context c(16, 16);
+  auto width = [&] { return QdGContextGetDeviceClipBounds(c.ctx).width; };
+  QdGContextSave(c.ctx);
+  QdGContextSave(c.ctx);
+  QdGContextClipToRect(c.ctx, {{0, 0}, {12, 16}});
+  QdGContextSave(c.ctx);
+  QdGContextSave(c.ctx);
+  QdGContextSetClipToRect(c.ctx, {{0, 0}, {4, 16}});
+  EXPECT_EQ(width(), 4u);
+  QdGContextSave(c.ctx);
+  QdGContextSetClipToRect(c.ctx, {{-1, -1}, {18, 18}});
+  EXPECT_EQ(width(), 16u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 4u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 12u);
+  QdGContextBegin(c.ctx, true);
+  QdGContextSave(c.ctx);
+  QdGContextClipToRect(c.ctx, {{0, 0}, {2, 16}});
+  EXPECT_EQ(width(), 2u);
+  QdGContextRestore(c.ctx);
+  QdGContextEnd(c.ctx);
+  EXPECT_EQ(width(), 12u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 12u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 16u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 16u);
+  FillRect(c.ctx, {{0, 0}, {16, 16}});
+  EXPECT_EQ(c.pixel(15, 15), 0xFF000000u);
+  EXPECT_TRUE(QdGContextIsValid(c.ctx));
+  EXPECT_EQ(QdGContextGetCairoStatus(c.ctx), CAIRO_STATUS_SUCCESS);
+}
+
 TEST(Context, ClipRestoresAndRegionsClipInDevicePixels) {
   Context c(10, 10);
   QdGContextSave(c.ctx);
