@@ -8,6 +8,7 @@
 
 #include "graphics/affine_transform.h"
 #include "graphics/library_state.h"
+#include "graphics/spare_record.h"
 
 namespace {
 
@@ -17,17 +18,46 @@ void ReleaseStateReferences(QdGContextState *state) {
   QdGDashesRelease(state->dashes);
 }
 
+void FreeContextRecord(QdGContext *ctx) {
+  QdGPathRelease(ctx->sparePath);
+  delete ctx;
+}
+
+template <typename Record>
+void FreeRecord(Record *record) {
+  delete record;
+}
+
+// The records of the context destroyed last on the thread are kept for the next one made: a
+// tile cache makes and destroys a context for every bitmap it draws. The context keeps its
+// spare path, emptied, with the room its arrays had.
+using SpareContext = QdGSpareRecord<QdGContext, FreeContextRecord>;
+using SpareState = QdGSpareRecord<QdGContextState, FreeRecord<QdGContextState>>;
+using SpareLayer = QdGSpareRecord<QdGContextLayer, FreeRecord<QdGContextLayer>>;
+
+// Keeps the record, set back to how a new one starts, unless one is kept already.
+template <typename Spare, typename Record>
+void Recycle(Record *record) {
+  *record = Record();
+  if (!Spare::keep(record)) delete record;
+}
+
+template <typename Spare, typename Record>
+Record *Reuse() {
+  Record *record = Spare::take();
+  return record != nullptr ? record : new (std::nothrow) Record;
+}
+
 void DestroyLayer(QdGContextLayer *layer) {
   cairo_destroy(layer->cairo);
   cairo_surface_destroy(layer->surface);
-  delete layer;
+  Recycle<SpareLayer>(layer);
 }
 
 void Destroy(QdGContext *ctx) {
   for (QdGContextState *state = ctx->state; state != nullptr;) {
     QdGContextState *previous = state->previous;
-    ReleaseStateReferences(state);
-    delete state;
+    QdGContextStateDestroy(state);
     state = previous;
   }
   for (QdGContextLayer *layer = ctx->layer; layer != nullptr;) {
@@ -36,8 +66,11 @@ void Destroy(QdGContext *ctx) {
     layer = below;
   }
   QdGPathRelease(ctx->path);
-  QdGPathRelease(ctx->sparePath);
-  delete ctx;
+  // A spare path is always empty and the context's alone.
+  QdGPathRef spare = ctx->sparePath;
+  *ctx = QdGContext();
+  ctx->sparePath = spare;
+  if (!SpareContext::keep(ctx)) FreeContextRecord(ctx);
 }
 
 // Takes the surface's reference; on failure it is released.
@@ -46,11 +79,12 @@ bool CreateOverSurface(cairo_surface_t *surface, bool pixels_shared, QdGContextR
     cairo_surface_destroy(surface);
     return false;
   }
-  QdGContext *ctx = new (std::nothrow) QdGContext;
-  QdGContextState *state = new (std::nothrow) QdGContextState;
-  QdGContextLayer *layer = new (std::nothrow) QdGContextLayer;
+  QdGContext *ctx = Reuse<SpareContext, QdGContext>();
+  QdGContextState *state = Reuse<SpareState, QdGContextState>();
+  QdGContextLayer *layer = Reuse<SpareLayer, QdGContextLayer>();
   if (ctx == nullptr || state == nullptr || layer == nullptr) {
-    delete ctx, delete state, delete layer;
+    if (ctx != nullptr) FreeContextRecord(ctx);
+    delete state, delete layer;
     cairo_surface_destroy(surface);
     return false;
   }
@@ -174,12 +208,13 @@ bool QdGTransformIsInvertible(QdGAffineTransform t) {
 
 void QdGContextStateDestroy(QdGContextState *state) {
   ReleaseStateReferences(state);
-  delete state;
+  Recycle<SpareState>(state);
 }
 
 bool QdGContextPushState(QdGContextRef ctx) {
-  QdGContextState *state = new (std::nothrow) QdGContextState(*ctx->state);
+  QdGContextState *state = Reuse<SpareState, QdGContextState>();
   if (state == nullptr) return false;
+  *state = *ctx->state;
   QdGPaintRetain(state->fillPaint);
   QdGPaintRetain(state->strokePaint);
   QdGDashesRetain(state->dashes);
@@ -196,7 +231,10 @@ namespace {
 void RestoreCairo(QdGContextLayer *layer) {
   if (layer->saveCount == 0) return;
   layer->saveCount--;
-  cairo_restore(layer->cairo);
+  if (layer->cairoSaves > layer->saveCount) {
+    layer->cairoSaves--;
+    cairo_restore(layer->cairo);
+  }
   if (int32_t(layer->saveCount) < layer->clipDepth) layer->clipDepth = -1;
   QdGContextLayerForgetSettings(layer);
 }
@@ -205,7 +243,6 @@ void RestoreCairo(QdGContextLayer *layer) {
 
 void QdGContextSave(QdGContextRef ctx) {
   if (!QdGContextIsUsable(ctx)) return;
-  cairo_save(ctx->layer->cairo);
   ctx->layer->saveCount++;
   QdGContextLayerForgetSettings(ctx->layer);
   ctx->isValid = QdGContextPushState(ctx);
@@ -221,8 +258,7 @@ void QdGContextRestore(QdGContextRef ctx) {
   }
   if (!state->previous->isLayerBoundary) {
     ctx->state = state->previous;
-    ReleaseStateReferences(state);
-    delete state;
+    QdGContextStateDestroy(state);
   }
   RestoreCairo(ctx->layer);
   QdGContextCheckCairo(ctx);

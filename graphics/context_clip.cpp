@@ -18,8 +18,36 @@ cairo_t *PrepareClip(QdGContextRef ctx, bool antialias) {
   return cairo;
 }
 
+// Whether the rectangle, in device pixels as Cairo would take its corners, holds every pixel
+// of the layer's surface.
+bool CoversSurface(const QdGContextLayer *layer, QdGRectangle rect,
+                   const QdGAffineTransform &device) {
+  if (device.b != 0 || device.c != 0) return false;
+  double x0, y0, x1, y1;
+  QdGFedPoint(rect.origin, device, &x0, &y0);
+  QdGFedPoint({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}, device, &x1,
+              &y1);
+  if (!isfinite(x0) || !isfinite(y0) || !isfinite(x1) || !isfinite(y1)) return false;
+  double offset_x, offset_y;
+  cairo_surface_get_device_offset(layer->surface, &offset_x, &offset_y);
+  return fmin(x0, x1) + offset_x <= 0 && fmin(y0, y1) + offset_y <= 0 &&
+         fmax(x0, x1) + offset_x >= cairo_image_surface_get_width(layer->surface) &&
+         fmax(y0, y1) + offset_y >= cairo_image_surface_get_height(layer->surface);
+}
+
 void ClipToUserRect(QdGContextRef ctx, QdGRectangle rect, bool replace) {
   if (!QdGContextIsUsable(ctx)) return;
+  QdGContextLayer *layer = ctx->layer;
+  // On the base layer, where no clip is inherited, a rectangle over every pixel narrows
+  // nothing: the clip stays as it is, or, replaced, is no clip at all.
+  if (layer->below == nullptr &&
+      CoversSurface(layer, rect, QdGContextStateDeviceTransform(ctx->state))) {
+    if (replace && layer->clipDepth >= 0) {
+      QdGContextLayerSaveCairo(layer);
+      cairo_reset_clip(layer->cairo);
+    }
+    return;
+  }
   cairo_t *cairo = PrepareClip(ctx, ctx->state->antialias);
   if (replace) cairo_reset_clip(cairo);
   // A rectangle needs no path of its own: its corners go to Cairo as the path's would.

@@ -325,10 +325,8 @@ void QdGContextEnd(QdGContextRef ctx) {
     QdGContextStateDestroy(state);
   }
   ctx->state->isLayerBoundary = false;
-  while (layer->saveCount > 0) {
-    cairo_restore(layer->cairo);
-    layer->saveCount--;
-  }
+  for (; layer->cairoSaves > 0; layer->cairoSaves--) cairo_restore(layer->cairo);
+  layer->saveCount = 0;
   ctx->layer = layer->below;
   QdGContextLayer *top = ctx->layer;
   QdGContextLayerForgetSettings(top);

@@ -8,16 +8,24 @@
 
 namespace {
 
+constexpr size_t kFirstPathRoom = 16;
+
 template <typename Operation>
 void Build(QdGContextRef ctx, Operation operation) {
   if (!QdGContextIsUsable(ctx)) return;
   if (ctx->path == nullptr && ctx->sparePath != nullptr) {
     ctx->path = ctx->sparePath;
     ctx->sparePath = nullptr;
-  } else if (ctx->path == nullptr && !QdGPathCreateMutable(&ctx->path)) {
-    ctx->path = nullptr;
-    ctx->isValid = false;
-    return;
+  } else if (ctx->path == nullptr) {
+    if (!QdGPathCreateMutable(&ctx->path)) {
+      ctx->path = nullptr;
+      ctx->isValid = false;
+      return;
+    }
+    // The context's path is kept for its next shapes: room for a few figures up front spares
+    // a context that draws one rectangle the doubling of both arrays from nothing.
+    ctx->path->verbs.reserve(kFirstPathRoom);
+    ctx->path->points.reserve(kFirstPathRoom);
   }
   operation(ctx->path);
   ctx->isValid = QdGPathIsValid(ctx->path);

@@ -38,8 +38,10 @@ struct QdGContextState {
 struct QdGContextLayer {
   cairo_surface_t *surface = nullptr;
   cairo_t *cairo = nullptr;
-  // Saves of this layer's Cairo state not yet restored; a restore with none is not passed on.
+  // Saves of this layer's state not yet restored; a restore with none is not passed on. Cairo
+  // is asked to save only before its clip changes: the first cairoSaves of them reached it.
   uint32_t saveCount = 0;
+  uint32_t cairoSaves = 0;
   // What the layer's Cairo state is known to hold, so that a run of shapes in one colour sets
   // it once; forgotten whenever Cairo's state is saved, restored or set elsewhere.
   bool colorKnown = false;
@@ -82,8 +84,14 @@ void QdGContextStateDestroy(QdGContextState *state);
 inline void QdGContextLayerForgetSettings(QdGContextLayer *layer) {
   layer->colorKnown = layer->settingsKnown = layer->penKnown = false;
 }
+// Called before the layer's Cairo clip changes: Cairo saves what the saves not yet passed on
+// must bring back.
+inline void QdGContextLayerSaveCairo(QdGContextLayer *layer) {
+  for (; layer->cairoSaves < layer->saveCount; layer->cairoSaves++) cairo_save(layer->cairo);
+}
 // Called before the layer's Cairo clip is narrowed.
 inline void QdGContextLayerNoteClip(QdGContextLayer *layer) {
+  QdGContextLayerSaveCairo(layer);
   if (layer->clipDepth < 0) layer->clipDepth = int32_t(layer->saveCount);
 }
 QdGAffineTransform QdGContextStateDeviceTransform(const QdGContextState *state);

@@ -6,8 +6,11 @@
 #include <cairo.h>
 #include <math.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
+
+#include "graphics/spare_record.h"
 
 struct QdGRegion {
   cairo_region_t *region;
@@ -68,7 +71,24 @@ bool AddConvexQuad(cairo_region_t *result, const QdGPoint corners[4]) {
 
 }  // namespace
 
+namespace {
+
+void FreeRegion(QdGRegion *region) {
+  cairo_region_destroy(region->region);
+  delete region;
+}
+
+// The region destroyed last on the thread, emptied, is kept for the next one made: the tile
+// cache makes and destroys several for every frame.
+using SpareRegion = QdGSpareRecord<QdGRegion, FreeRegion>;
+
+}  // namespace
+
 bool QdGRegionCreate(QdGRegionRef *r_region) {
+  if (QdGRegion *spare = SpareRegion::take()) {
+    *r_region = spare;
+    return true;
+  }
   QdGRegion *region = new (std::nothrow) QdGRegion;
   if (region == nullptr) return false;
   region->region = cairo_region_create();
@@ -83,8 +103,7 @@ bool QdGRegionCreate(QdGRegionRef *r_region) {
 
 void QdGRegionDestroy(QdGRegionRef region) {
   if (region == nullptr) return;
-  cairo_region_destroy(region->region);
-  delete region;
+  if (!QdGRegionSetEmpty(region) || !SpareRegion::keep(region)) FreeRegion(region);
 }
 
 bool QdGRegionIsEmpty(QdGRegionRef region) {
@@ -118,10 +137,40 @@ bool QdGRegionSetRegion(QdGRegionRef region, QdGRegionRef other) {
   return QdGRegionSetEmpty(region) && QdGRegionAddRegion(region, other);
 }
 
+namespace {
+
+// The one rectangle that the union of two rectangles is, when it is one: either holds the
+// other, or they share a side's span and touch or overlap across it.
+bool UniteIntoRectangle(const cairo_rectangle_int_t &a, const cairo_rectangle_int_t &b,
+                        cairo_rectangle_int_t *r_united) {
+  const int64_t a_right = int64_t(a.x) + a.width, a_bottom = int64_t(a.y) + a.height;
+  const int64_t b_right = int64_t(b.x) + b.width, b_bottom = int64_t(b.y) + b.height;
+  const bool rows = a.y == b.y && a.height == b.height && b.x <= a_right && a.x <= b_right;
+  const bool columns = a.x == b.x && a.width == b.width && b.y <= a_bottom && a.y <= b_bottom;
+  const bool a_holds = a.x <= b.x && a.y <= b.y && a_right >= b_right && a_bottom >= b_bottom;
+  const bool b_holds = b.x <= a.x && b.y <= a.y && b_right >= a_right && b_bottom >= a_bottom;
+  if (!rows && !columns && !a_holds && !b_holds) return false;
+  const int64_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const int64_t width = std::max(a_right, b_right) - left;
+  const int64_t height = std::max(a_bottom, b_bottom) - top;
+  if (width > INT32_MAX || height > INT32_MAX) return false;
+  *r_united = {int(left), int(top), int(width), int(height)};
+  return true;
+}
+
+}  // namespace
+
 bool QdGRegionAddRect(QdGRegionRef region, const QdGIntegerRectangle &rect) {
   if (region == nullptr) return false;
   if (rect.width == 0 || rect.height == 0) return true;
   cairo_rectangle_int_t r = ToCairo(rect);
+  // A rectangle that grows a one-rectangle region into a larger rectangle is added as that
+  // rectangle, which replaces the region outright instead of merging bands.
+  if (cairo_region_num_rectangles(region->region) == 1) {
+    cairo_rectangle_int_t extents;
+    cairo_region_get_extents(region->region, &extents);
+    UniteIntoRectangle(extents, r, &r);
+  }
   return Succeeded(cairo_region_union_rectangle(region->region, &r));
 }
 

@@ -120,8 +120,22 @@ void QdGraphicsContext::clipToRect(QdRectangle rect) {
   QdGContextClipToRect(gcontext, ToGRectangle(rect));
 }
 
+namespace {
+
+// A move by whole pixels small enough that adding it to a rectangle's edges rounds nothing, so
+// that mapping a rectangle there and back gives the rectangle again.
+bool IsWholePixelMove(const QdGAffineTransform &t) {
+  constexpr float kExact = 1 << 23;
+  return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && floorf(t.tx) == t.tx &&
+         floorf(t.ty) == t.ty && fabsf(t.tx) <= kExact && fabsf(t.ty) <= kExact;
+}
+
+}  // namespace
+
 void QdGraphicsContext::setClipToRect(QdRectangle rect) {
   QdGAffineTransform t = QdGContextGetDeviceTransform(gcontext);
+  // The rectangle already covers whole device pixels.
+  if (IsWholePixelMove(t)) return QdGContextSetClipToRect(gcontext, ToGRectangle(rect));
   QdGRectangle d = QdGRectangleApplyAffineTransform(ToGRectangle(rect), t);
   float left = floorf(d.origin.x), top = floorf(d.origin.y);
   float right = ceilf(d.origin.x + d.size.width), bottom = ceilf(d.origin.y + d.size.height);

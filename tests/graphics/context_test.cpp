@@ -3,6 +3,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <utility>
+#include <vector>
+
 #include "graphics/context_record.h"
 #include "graphics_fixture.h"
 
@@ -32,6 +35,34 @@ TEST(Context, StartsWithOpaqueBlackAndTheIdentity) {
   QdGContextStroke(ctx);
   EXPECT_TRUE(QdGContextIsValid(ctx));
   EXPECT_EQ(c.pixel(2, 3), 0u);
+}
+
+// A context made after another was destroyed starts as new, whatever that one left set.
+TEST(Context, NewContextKeepsNothingOfTheLastDestroyed) {
+  {
+    Context used(8, 8);
+    QdGContextSave(used.ctx);
+    QdGContextScaleCTM(used.ctx, 2, 3);
+    QdGContextSetFillRGBAColor(used.ctx, 1, 0, 0, 0.5f);
+    QdGContextSetBlendMode(used.ctx, kQdGBlendModeXor);
+    QdGContextSetOpacity(used.ctx, 0.25f);
+    QdGContextSetFillPaintStyle(used.ctx, kQdGPaintStyleStippled);
+    QdGContextClipToRect(used.ctx, {{1, 1}, {1, 1}});
+    FillRect(used.ctx, {{0, 0}, {4, 4}});
+    QdGContextSave(used.ctx);
+    QdGContextBeginPath(used.ctx);
+    QdGContextAddRectangle(used.ctx, {{0, 0}, {1, 1}});
+  }
+  Context fresh(8, 8);
+  EXPECT_TRUE(QdGAffineTransformIsIdentity(QdGContextGetDeviceTransform(fresh.ctx)));
+  QdGIntegerRectangle clip = QdGContextGetDeviceClipBounds(fresh.ctx);
+  EXPECT_EQ(clip.width, 8u);
+  EXPECT_EQ(clip.height, 8u);
+  FillRect(fresh.ctx, {{0, 0}, {8, 8}});
+  EXPECT_TRUE(QdGContextIsValid(fresh.ctx));
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 6}}) EXPECT_EQ(fresh.pixel(x, y), 0xFF000000u);
+  QdGContextRestore(fresh.ctx);
+  EXPECT_FALSE(QdGContextIsValid(fresh.ctx));
 }
 
 TEST(Context, UnbalancedRestoreAndDoubleBeginPathInvalidate) {
@@ -127,6 +158,105 @@ TEST(Context, RectangleClipEqualsTheClipToItsPath) {
       }
     EXPECT_EQ(filled == 0, !isfinite(k.rect.size.width));
   }
+}
+
+// A rectangle over every pixel narrows nothing, whether it reaches Cairo (turned a quarter, or
+// on a surface it does not cover) or is known to cover without it: intersected it leaves the
+// clip as it was, replacing it clears the clip, and a restore brings back the one saved.
+TEST(Context, RectangleOverEveryPixelClipsAsCairoWould) {
+  struct Outcome {
+    std::vector<uint32_t> pixels;
+    QdGIntegerRectangle inside, after;
+  };
+  auto run = [](int32_t width, QdGAffineTransform t, QdGRectangle rect, bool replace) {
+    Context c(width, 16);
+    QdGContextClipToRect(c.ctx, {{4, 4}, {8, 8}});
+    QdGContextSave(c.ctx);
+    QdGContextSetTransform(c.ctx, t);
+    replace ? QdGContextSetClipToRect(c.ctx, rect) : QdGContextClipToRect(c.ctx, rect);
+    QdGContextResetCTM(c.ctx);
+    QdGContextSetFillRGBAColor(c.ctx, 1, 0, 0, 1);
+    FillRect(c.ctx, {{0, 0}, {float(width), 16}});
+    Outcome o;
+    o.inside = QdGContextGetDeviceClipBounds(c.ctx);
+    QdGContextRestore(c.ctx);
+    o.after = QdGContextGetDeviceClipBounds(c.ctx);
+    QdGContextSetFillRGBAColor(c.ctx, 0, 0, 1, 1);
+    FillRect(c.ctx, {{0, 0}, {6, 16}});
+    for (int32_t y = 0; y < 16; y++)
+      for (int32_t x = 0; x < 16; x++) o.pixels.push_back(c.pixel(x, y));
+    return o;
+  };
+  const QdGRectangle around = {{-1, -1}, {18, 18}};
+  const struct {
+    int32_t width;
+    QdGAffineTransform transform;
+    QdGRectangle rect;
+  } cases[] = {
+      {16, QdGAffineTransformMakeRotation(90), {{-20, -20}, {40, 40}}},
+      {32, QdGAffineTransformMakeIdentity(), around},
+      {16, QdGAffineTransformMakeIdentity(), around},
+      {16, QdGAffineTransformMakeScale(-1, 1), {{-17, -1}, {18, 18}}},
+      {16, QdGAffineTransformMakeTranslation(3, -2), {{-4, 1}, {17, 17}}},
+  };
+  for (bool replace : {false, true}) {
+    const Outcome general = run(16, cases[0].transform, cases[0].rect, replace);
+    EXPECT_EQ(general.inside.width, replace ? 16u : 8u);
+    EXPECT_EQ(general.after.x, 4);
+    EXPECT_EQ(general.after.width, 8u);
+    EXPECT_EQ(general.pixels[5 * 16 + 5], 0xFF0000FFu);
+    EXPECT_EQ(general.pixels[5 * 16 + 8], 0xFFFF0000u);
+    EXPECT_EQ(general.pixels[1 * 16 + 8], replace ? 0xFFFF0000u : 0u);
+    for (size_t i = 1; i < sizeof(cases) / sizeof(cases[0]); i++) {
+      const Outcome o = run(cases[i].width, cases[i].transform, cases[i].rect, replace);
+      EXPECT_EQ(o.pixels, general.pixels) << i << " " << replace;
+      if (cases[i].width == 16) {
+        EXPECT_EQ(o.inside.x, general.inside.x) << i << " " << replace;
+        EXPECT_EQ(o.inside.width, general.inside.width) << i << " " << replace;
+        EXPECT_EQ(o.inside.height, general.inside.height) << i << " " << replace;
+      }
+      EXPECT_EQ(o.after.y, general.after.y) << i << " " << replace;
+      EXPECT_EQ(o.after.height, general.after.height) << i << " " << replace;
+    }
+  }
+}
+
+// Each restore brings back the clip of its save, however many saves came between without a
+// clip of their own, and across a layer begun and ended between them.
+TEST(Context, RestoresBringBackTheClipOfTheirSave) {
+  Context c(16, 16);
+  auto width = [&] { return QdGContextGetDeviceClipBounds(c.ctx).width; };
+  QdGContextSave(c.ctx);
+  QdGContextSave(c.ctx);
+  QdGContextClipToRect(c.ctx, {{0, 0}, {12, 16}});
+  QdGContextSave(c.ctx);
+  QdGContextSave(c.ctx);
+  QdGContextSetClipToRect(c.ctx, {{0, 0}, {4, 16}});
+  EXPECT_EQ(width(), 4u);
+  QdGContextSave(c.ctx);
+  QdGContextSetClipToRect(c.ctx, {{-1, -1}, {18, 18}});
+  EXPECT_EQ(width(), 16u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 4u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 12u);
+  QdGContextBegin(c.ctx, true);
+  QdGContextSave(c.ctx);
+  QdGContextClipToRect(c.ctx, {{0, 0}, {2, 16}});
+  EXPECT_EQ(width(), 2u);
+  QdGContextRestore(c.ctx);
+  QdGContextEnd(c.ctx);
+  EXPECT_EQ(width(), 12u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 12u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 16u);
+  QdGContextRestore(c.ctx);
+  EXPECT_EQ(width(), 16u);
+  FillRect(c.ctx, {{0, 0}, {16, 16}});
+  EXPECT_EQ(c.pixel(15, 15), 0xFF000000u);
+  EXPECT_TRUE(QdGContextIsValid(c.ctx));
+  EXPECT_EQ(QdGContextGetCairoStatus(c.ctx), CAIRO_STATUS_SUCCESS);
 }
 
 TEST(Context, ClipRestoresAndRegionsClipInDevicePixels) {

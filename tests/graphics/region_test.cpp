@@ -44,6 +44,62 @@ TEST(Region, AdjacentRectanglesMergeAndOverlappingOnesBand) {
   EXPECT_EQ(rects[2].y, 10);
 }
 
+// A rectangle added to a one-rectangle region gives the region that the union of the two as
+// regions gives: one rectangle where they make one, bands otherwise.
+TEST(Region, AddingToOneRectangleEqualsTheUnionOfRegions) {
+  const QdGIntegerRectangle first = {10, 20, 30, 40};
+  const struct {
+    QdGIntegerRectangle added;
+    size_t rects;
+  } cases[] = {
+      {{40, 20, 5, 40}, 1},   // touches on the right, same rows
+      {{0, 20, 15, 40}, 1},   // overlaps on the left
+      {{10, 60, 30, 8}, 1},   // touches below, same columns
+      {{10, 0, 30, 25}, 1},   // overlaps above
+      {{15, 25, 5, 5}, 1},    // inside
+      {{0, 0, 100, 100}, 1},  // around
+      {{41, 20, 5, 40}, 2},   // a column apart
+      {{40, 21, 5, 40}, 3},   // beside, rows shifted by one
+      {{40, 60, 5, 5}, 2},    // meets at a corner only
+      {{10, 61, 30, 8}, 2},   // a row apart
+      {{12, 60, 30, 8}, 2},   // below, columns shifted
+  };
+  for (const auto &k : cases) {
+    Region added, united, other;
+    QdGRegionAddRect(added.region, first);
+    ASSERT_TRUE(QdGRegionAddRect(added.region, k.added));
+    QdGRegionAddRect(united.region, first);
+    QdGRegionAddRect(other.region, k.added);
+    ASSERT_TRUE(QdGRegionAddRegion(united.region, other.region));
+    std::vector<QdGIntegerRectangle> got = Rects(added.region), want = Rects(united.region);
+    ASSERT_EQ(got.size(), want.size()) << k.added.x << "," << k.added.y;
+    EXPECT_EQ(got.size(), k.rects) << k.added.x << "," << k.added.y;
+    for (size_t i = 0; i < got.size(); i++) {
+      EXPECT_EQ(got[i].x, want[i].x);
+      EXPECT_EQ(got[i].y, want[i].y);
+      EXPECT_EQ(got[i].width, want[i].width);
+      EXPECT_EQ(got[i].height, want[i].height);
+    }
+  }
+}
+
+// A region made after another was destroyed starts empty, whatever that one held.
+TEST(Region, NewRegionHoldsNothingOfTheLastDestroyed) {
+  {
+    Region used;
+    QdGRegionAddRect(used.region, {0, 0, 10, 10});
+    QdGRegionAddRect(used.region, {5, 5, 10, 10});
+  }
+  Region fresh;
+  EXPECT_TRUE(QdGRegionIsEmpty(fresh.region));
+  EXPECT_TRUE(Rects(fresh.region).empty());
+  QdGRegionAddRect(fresh.region, {20, 30, 4, 5});
+  std::vector<QdGIntegerRectangle> rects = Rects(fresh.region);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].x, 20);
+  EXPECT_EQ(rects[0].width, 4u);
+}
+
 TEST(Region, NullAndEmptyAnswerEmpty) {
   EXPECT_TRUE(QdGRegionIsEmpty(nullptr));
   EXPECT_FALSE(QdGRegionAddRect(nullptr, {0, 0, 1, 1}));

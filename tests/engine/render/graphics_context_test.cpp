@@ -2,7 +2,9 @@
 // clips under device scales, dashes, caps, patterns, image text and layers with effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/render/render.h"
 #include "foundation/foundation.h"
@@ -96,6 +98,40 @@ TEST(GraphicsContext, SetClipToRectGrowsToWholeDevicePixels) {
     EXPECT_EQ(clip.width, pixels) << scale;
     EXPECT_EQ(clip.height, pixels) << scale;
   }
+}
+
+// The same device rectangle reached under a scale, under a move by part of a pixel (both grown
+// to whole pixels and mapped back) and under a move by whole pixels clips the same pixels.
+TEST(GraphicsContext, SetClipToRectUnderAMoveByWholePixelsClipsAsUnderAnyTransform) {
+  const struct {
+    QdGAffineTransform transform;
+    QdRectangle rect;
+  } cases[] = {
+      {QdGAffineTransformMakeScale(2, 2), {1, 2, 3, 4}},
+      {QdGAffineTransformMakeTranslation(0.5f, 0.25f), {2, 4, 5, 7}},
+      {QdGAffineTransformMakeTranslation(3, -2), {-1, 6, 6, 8}},
+      {QdGAffineTransformMakeIdentity(), {2, 4, 6, 8}},
+  };
+  std::vector<uint32_t> first;
+  for (const auto &k : cases) {
+    Context target(20, 20);
+    QdGContextConcatCTM(target.ctx, k.transform);
+    QdGraphicsContext dc(target.ctx);
+    dc.setForeground({0xffff, 0, 0});
+    dc.setClipToRect(k.rect);
+    QdGIntegerRectangle clip = QdGContextGetDeviceClipBounds(target.ctx);
+    EXPECT_EQ(clip.x, 2);
+    EXPECT_EQ(clip.y, 4);
+    EXPECT_EQ(clip.width, 6u);
+    EXPECT_EQ(clip.height, 8u);
+    dc.fillRect({-50, -50, 200, 200}, false);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++) pixels.push_back(target.pixel(x, y));
+    if (first.empty()) first = pixels;
+    EXPECT_EQ(pixels, first);
+  }
+  EXPECT_EQ(std::count(first.begin(), first.end(), 0xffff0000u), 48);
 }
 
 TEST(GraphicsContext, GetClipStaysInSixteenBits) {
