@@ -439,6 +439,12 @@ QdValueRef QdProperListFetchElementAtIndex(QdProperListRef list, uint32_t index)
   return index < source->length ? source->elements[index] : kQdNull;
 }
 
+const QdValueRef *QdProperListGetElements(QdProperListRef list, uint32_t *r_length) {
+  const __QdProperList *source = Resolve(list);
+  *r_length = source->length;
+  return source->elements;
+}
+
 bool QdProperListIterate(QdProperListRef list, uintptr_t *x_iterator, QdValueRef *r_element) {
   const __QdProperList *source = Resolve(list);
   if (*x_iterator >= source->length) return false;

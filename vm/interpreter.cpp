@@ -128,19 +128,24 @@ jump_if_true:
 invoke : {
   // An invoke whose site was resolved before calls its builtin shim's site from here, or goes
   // the general way when the site does not make the call; a site not yet resolved is resolved by
-  // the invoke's own path. A site's call changes no frame, so the registers and sites stay.
+  // the invoke's own path. A site's call changes no frame, so the registers and sites stay, and
+  // reads no successor, which the execution is told only when the run stops or goes the general
+  // way.
   uint32_t count = record[0] >> 8;
   const QdScriptShimSite *site = sites[record[kQdScriptRecordHeaderWords + count]];
   if (site == nullptr) {
     Execute(execution, kQdScriptOpcodeInvoke, record, 1);
     goto after;
   }
-  execution->next = record + kQdScriptRecordHeaderWords + count + 1;
   if (site->call(execution, site)) {
-    if (execution->error) return;
-    record = execution->next;
+    record += kQdScriptRecordHeaderWords + count + 1;
+    if (execution->error) {
+      execution->next = record;
+      return;
+    }
     goto *kTargets[record[0] & 0xF];
   }
+  execution->next = record + kQdScriptRecordHeaderWords + count + 1;
   execution->arguments = record + kQdScriptRecordHeaderWords;
   execution->argument_count = count;
   QdScriptExecutionInvokeWithoutSite(execution);

@@ -59,6 +59,8 @@ struct SiteArgument {
 
 }  // namespace qd_shim_site
 
+// A call neither reads nor changes the execution's next record: the interpreter sets it only
+// after a call that failed or declined.
 typedef bool (*QdScriptShimSiteCall)(QdScriptExecution *execution, const QdScriptShimSite *site);
 
 struct QdScriptShimSite {

@@ -43,6 +43,9 @@ QD_EXPORT QdValueRef QdProperListFetchHead(QdProperListRef list);
 QD_EXPORT QdValueRef QdProperListFetchTail(QdProperListRef list);
 // kQdNull when the index is not below the length.
 QD_EXPORT QdValueRef QdProperListFetchElementAtIndex(QdProperListRef list, uint32_t index);
+// The list's elements, borrowed until it changes, and their count, so a walk that checks its
+// own index reads each element without checking it again.
+QD_EXPORT const QdValueRef *QdProperListGetElements(QdProperListRef list, uint32_t *r_length);
 // The iterator starts at 0; false at the end.
 QD_EXPORT bool QdProperListIterate(QdProperListRef list, uintptr_t *x_iterator,
                                    QdValueRef *r_element);

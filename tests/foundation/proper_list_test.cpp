@@ -194,6 +194,27 @@ TEST(ProperListTest, CopiesShareUntilTheFirstChange) {
   EXPECT_EQ(Texts(changed), (Strings{"b", "c"}));
 }
 
+// The element array read at once: an unchanged mutable copy reads the elements it shares, a
+// changed one its own, and the empty list none.
+TEST(ProperListTest, ElementsAreReadThroughASharedCopy) {
+  QdAutoRef<QdProperListRef> source;
+  source.reset(ListOf({"a", "b"}));
+  QdAutoRef<QdProperListRef> copy;
+  ASSERT_TRUE(QdProperListMutableCopy(source, &copy));
+  uint32_t length = 0;
+  const QdValueRef *shared = QdProperListGetElements(copy, &length);
+  ASSERT_EQ(length, 2u);
+  EXPECT_EQ(shared, QdProperListGetElements(source, &length));
+  EXPECT_EQ(shared[1], Str("b"));
+  ASSERT_TRUE(QdProperListPushElementOntoBack(copy, Str("c")));
+  const QdValueRef *own = QdProperListGetElements(copy, &length);
+  ASSERT_EQ(length, 3u);
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(own[2], Str("c"));
+  QdProperListGetElements(kQdEmptyProperList, &length);
+  EXPECT_EQ(length, 0u);
+}
+
 TEST(ProperListTest, CopyMakesMutableElementsImmutable) {
   QdAutoRef<QdProperListRef> outer;
   ASSERT_TRUE(QdProperListCreateMutable(&outer));

@@ -154,6 +154,91 @@ top:
 done:
   return total
 end
+handler totalUntil two.type
+  local total as any.t
+  local iterator as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local ignored as oany.t
+  assign total second
+  assign-constant iterator nothing
+top:
+  invoke each more iterator element first
+  jump-if-true more body
+  jump done
+body:
+  invoke add ignored element total
+  jump top
+done:
+  return total
+end
+handler totalWatch two.type
+  local total as any.t
+  local iterator as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local going as oany.t
+  local other as opointer.t
+  local mark as oany.t
+  local ignored as oany.t
+  assign-constant total one
+  assign-constant iterator nothing
+  assign-constant other nothing
+  assign-constant going yes
+top:
+  invoke each more iterator element first
+  jump-if-false going done
+  invoke add ignored element total
+  invoke each going other mark second
+  jump top
+done:
+  return total
+end
+handler totalSwap two.type
+  local list as any.t
+  local total as any.t
+  local iterator as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local ignored as oany.t
+  source shim.qdx
+  assign list first
+  assign-constant total one
+  assign-constant iterator nothing
+top:
+  line 70
+  invoke each more iterator element list
+  jump-if-false more done
+  line 71
+  invoke add ignored element total
+  assign list second
+  jump top
+done:
+  return total
+end
+handler totalKept two.type
+  local total as any.t
+  local iterator as opointer.t
+  local kept as opointer.t
+  local element as oany.t
+  local more as oany.t
+  local ignored as oany.t
+  local result as any.t
+  assign total second
+  assign-constant iterator nothing
+  invoke each more iterator element first
+  jump-if-false more done
+  invoke add ignored element total
+  assign kept iterator
+top:
+  invoke each more iterator element first
+  jump-if-false more done
+  invoke add ignored element total
+  jump top
+done:
+  assign-list result total kept element
+  return result
+end
 handler totalTyped two.type
   local total as any.t
   local iterator as opointer.t
@@ -286,6 +371,10 @@ export count
 export countShared
 export countKept
 export totalTyped
+export totalUntil
+export totalWatch
+export totalSwap
+export totalKept
 export countAny
 export walk
 export walkOnce
@@ -406,6 +495,16 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
        },
        [] { return QdTestInt(10); }, "16.5"},
       {"total", [] { return QdTestList({}); }, [] { return QdTestInt(10); }, "10"},
+      // A mutable list that still reads the elements of the list it was copied from.
+      {"total",
+       [] {
+         QdValueRef list = QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3)});
+         QdProperListRef copy = nullptr;
+         EXPECT_TRUE(QdProperListMutableCopy(static_cast<QdProperListRef>(list), &copy));
+         QdValueRelease(list);
+         return static_cast<QdValueRef>(copy);
+       },
+       [] { return QdTestInt(10); }, "16"},
       {"total",
        [] {
          return QdTestList({QdTestInt(1), QdTestInt(2), QdTestStr("x")});
@@ -422,6 +521,52 @@ TEST_F(ShimCallTest, DirectCallsMatchTheGeneralCall) {
        "error: Value is not of correct type for passing as argument - expected type <type: "
        "zortavel.lang.number> for passing to parameter Target of "
        "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber @31"},
+      // Loops of other shapes: a jump-if-true on the iteration's result, and a jump-if after the
+      // iteration that tests the result of another list's iteration, which ends the loop first.
+      {"totalUntil",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3), QdTestInt(4)});
+       },
+       [] { return QdTestInt(10); }, "20"},
+      {"totalUntil", [] { return QdTestList({}); }, [] { return QdTestInt(10); }, "10"},
+      {"totalWatch",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3), QdTestInt(4), QdTestInt(5)});
+       },
+       [] {
+         return QdTestList({QdTestStr("a"), QdTestStr("b")});
+       },
+       "7"},
+      // The list register changed between iterations: the walk goes on in the new list from the
+      // iterator's index, ends when that is past its end, and a value that is not a list is
+      // refused at the iteration's line.
+      {"totalSwap",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3)});
+       },
+       [] {
+         return QdTestList({QdTestInt(10), QdTestInt(20), QdTestInt(30), QdTestInt(40)});
+       },
+       "92"},
+      {"totalSwap",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3)});
+       },
+       [] { return QdTestList({QdTestInt(10)}); }, "2"},
+      {"totalSwap",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2)});
+       },
+       [] { return QdTestStr("x"); },
+       "error: Value is not of correct type for passing as argument - expected type <type: "
+       "zortavel.lang.list> for passing to parameter Container of "
+       "com.zortavel.list.QdListRepeatForEachElement @70"},
+      // An iterator another register holds is copied, and the copy walks on alone.
+      {"totalKept",
+       [] {
+         return QdTestList({QdTestInt(1), QdTestInt(2), QdTestInt(3), QdTestInt(4)});
+       },
+       [] { return QdTestInt(10); }, "[20, <foreign pointer 0x1>, nothing]"},
       // An element register of a type that does not take plain values: every element goes
       // the general way, which converts it (a real to an integer) in every round.
       {"totalTyped",
