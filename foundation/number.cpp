@@ -15,7 +15,9 @@ QdNumberRef kQdOne = nullptr;
 QdNumberRef kQdMinusOne = nullptr;
 
 static_assert(kQdNumberHeaderRealFlag == kQdNumberFlagIsReal &&
+              kQdNumberHeaderSharedFlag == kQdNumberFlagIsShared &&
               kQdNumberHeaderInternedFlag == kQdValueFlagInterned &&
+              kQdNumberHeaderCodeShift == kQdValueTypeCodeShift &&
               sizeof(__QdValue) == kQdNumberHeaderPayloadOffset &&
               sizeof(__QdNumber) == kQdNumberHeaderPayloadOffset + sizeof(double));
 
@@ -95,8 +97,7 @@ bool QdNumberCreateWithReal(double value, QdNumberRef *r_number) {
 
 bool QdNumberUpdateWithReal(QdNumberRef *x_number, double value) {
   __QdNumber *number = *x_number;
-  if (number->references == 1 && (number->flags & kQdValueFlagInterned) == 0 && number != kQdZero &&
-      number != kQdOne && number != kQdMinusOne) {
+  if (QdNumberIsChangeableInline(number)) {
     number->flags |= kQdNumberFlagIsReal;
     number->real = value;
     return true;
@@ -164,8 +165,12 @@ bool QdNumberStrictFetchAsIndex(QdNumberRef number, int32_t *r_index) {
 
 bool QdNumberInitialize(void) {
   QdValueRegisterTypeOps(kQdValueTypeCodeNumber, &kNumberOps);
-  return QdNumberCreateWithInteger(0, &kQdZero) && QdNumberCreateWithInteger(1, &kQdOne) &&
-         QdNumberCreateWithInteger(-1, &kQdMinusOne);
+  if (!QdNumberCreateWithInteger(0, &kQdZero) || !QdNumberCreateWithInteger(1, &kQdOne) ||
+      !QdNumberCreateWithInteger(-1, &kQdMinusOne))
+    return false;
+  __QdNumber *shared[] = {kQdZero, kQdOne, kQdMinusOne};
+  for (__QdNumber *number : shared) number->flags |= kQdNumberFlagIsShared;
+  return true;
 }
 
 void QdNumberFinalize(void) {
