@@ -20,6 +20,9 @@ static_assert(kQdNumberHeaderRealFlag == kQdNumberFlagIsReal &&
               kQdNumberHeaderCodeShift == kQdValueTypeCodeShift &&
               sizeof(__QdValue) == kQdNumberHeaderPayloadOffset &&
               sizeof(__QdNumber) == kQdNumberHeaderPayloadOffset + sizeof(double));
+// The inline tests read the count and the flags as one word, the count in its low half.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && offsetof(__QdValue, references) == 0 &&
+              offsetof(__QdValue, flags) == sizeof(uint32_t));
 
 namespace {
 
