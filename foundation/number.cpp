@@ -15,9 +15,14 @@ QdNumberRef kQdOne = nullptr;
 QdNumberRef kQdMinusOne = nullptr;
 
 static_assert(kQdNumberHeaderRealFlag == kQdNumberFlagIsReal &&
+              kQdNumberHeaderSharedFlag == kQdNumberFlagIsShared &&
               kQdNumberHeaderInternedFlag == kQdValueFlagInterned &&
+              kQdNumberHeaderCodeShift == kQdValueTypeCodeShift &&
               sizeof(__QdValue) == kQdNumberHeaderPayloadOffset &&
               sizeof(__QdNumber) == kQdNumberHeaderPayloadOffset + sizeof(double));
+// The inline tests read the count and the flags as one word, the count in its low half.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && offsetof(__QdValue, references) == 0 &&
+              offsetof(__QdValue, flags) == sizeof(uint32_t));
 
 namespace {
 
@@ -95,8 +100,7 @@ bool QdNumberCreateWithReal(double value, QdNumberRef *r_number) {
 
 bool QdNumberUpdateWithReal(QdNumberRef *x_number, double value) {
   __QdNumber *number = *x_number;
-  if (number->references == 1 && (number->flags & kQdValueFlagInterned) == 0 && number != kQdZero &&
-      number != kQdOne && number != kQdMinusOne) {
+  if (QdNumberIsChangeableInline(number)) {
     number->flags |= kQdNumberFlagIsReal;
     number->real = value;
     return true;
@@ -164,8 +168,12 @@ bool QdNumberStrictFetchAsIndex(QdNumberRef number, int32_t *r_index) {
 
 bool QdNumberInitialize(void) {
   QdValueRegisterTypeOps(kQdValueTypeCodeNumber, &kNumberOps);
-  return QdNumberCreateWithInteger(0, &kQdZero) && QdNumberCreateWithInteger(1, &kQdOne) &&
-         QdNumberCreateWithInteger(-1, &kQdMinusOne);
+  if (!QdNumberCreateWithInteger(0, &kQdZero) || !QdNumberCreateWithInteger(1, &kQdOne) ||
+      !QdNumberCreateWithInteger(-1, &kQdMinusOne))
+    return false;
+  __QdNumber *shared[] = {kQdZero, kQdOne, kQdMinusOne};
+  for (__QdNumber *number : shared) number->flags |= kQdNumberFlagIsShared;
+  return true;
 }
 
 void QdNumberFinalize(void) {

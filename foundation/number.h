@@ -1,4 +1,5 @@
-// The number record: an integer or a real in one 64-bit payload, told apart by flag bit 0.
+// The number record: an integer or a real in one 64-bit payload, told apart by flag bit 0;
+// flag bit 1 marks the shared numbers, which never change where they lie.
 #pragma once
 
 #include <locale.h>
@@ -7,6 +8,7 @@
 #include "foundation/value.h"
 
 constexpr uint32_t kQdNumberFlagIsReal = 0x01;
+constexpr uint32_t kQdNumberFlagIsShared = 0x02;
 
 struct __QdNumber : __QdValue {
   union {

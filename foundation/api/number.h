@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/api/base.h"
+#include "foundation/api/value.h"
 
 QD_EXTERN_C_BEGIN
 
@@ -24,10 +25,25 @@ QD_EXPORT bool QdNumberUpdateWithReal(QdNumberRef *x_number, double value);
 
 // The fetch as a real and the update made inline for the machine's per-instruction paths,
 // reading the record as the number module lays it out: the count, the flags word (the real bit
-// at the bottom, the interned bit as every value's), and the integer or real payload after them.
+// at the bottom, the shared bit of the three shared numbers above it, the interned bit as every
+// value's, the type code in the top four bits), and the integer or real payload after them.
 #define kQdNumberHeaderRealFlag 1u
+#define kQdNumberHeaderSharedFlag 2u
 #define kQdNumberHeaderInternedFlag (1u << 27)
+#define kQdNumberHeaderCodeShift 28
+#define kQdNumberHeaderCodeBits (15u << kQdNumberHeaderCodeShift)
 #define kQdNumberHeaderPayloadOffset 8
+// The flags word of an integer number with none of the bits above set.
+#define kQdNumberHeaderIntegerFlags ((uint32_t)kQdValueTypeCodeNumber << kQdNumberHeaderCodeShift)
+// The header as one word, the count in its low half and the flags in its high half: the bits of
+// it that say whether a value is a changeable real number, and their values when it is.
+#define kQdNumberHeaderChangeableBits                                                             \
+  ((uint64_t)(kQdNumberHeaderCodeBits | kQdNumberHeaderInternedFlag | kQdNumberHeaderSharedFlag | \
+              kQdNumberHeaderRealFlag)                                                            \
+       << 32 |                                                                                    \
+   0xFFFFFFFFu)
+#define kQdNumberHeaderChangeableReal \
+  ((uint64_t)(kQdNumberHeaderIntegerFlags | kQdNumberHeaderRealFlag) << 32 | 1u)
 static inline double QdNumberFetchAsRealInline(QdNumberRef number) {
   const uint32_t *words = (const uint32_t *)number;
   const void *payload = (const uint8_t *)number + kQdNumberHeaderPayloadOffset;
@@ -38,8 +54,30 @@ static inline double QdNumberFetchAsRealInline(QdNumberRef number) {
 // caller holds it alone, and it is neither interned nor one of the shared numbers.
 static inline bool QdNumberIsChangeableInline(QdNumberRef number) {
   const uint32_t *words = (const uint32_t *)number;
-  return words[0] == 1 && (words[1] & kQdNumberHeaderInternedFlag) == 0 && number != kQdZero &&
-         number != kQdOne && number != kQdMinusOne;
+  return words[0] == 1 &&
+         (words[1] & (kQdNumberHeaderInternedFlag | kQdNumberHeaderSharedFlag)) == 0;
+}
+// Whether the value (any value but null) is a number, and its real when it is.
+static inline bool QdNumberFetchAsRealIfNumberInline(QdValueRef value, double *r_value) {
+  uint32_t flags =
+      ((const uint32_t *)value)[1] & (kQdNumberHeaderCodeBits | kQdNumberHeaderRealFlag);
+  const void *payload = (const uint8_t *)value + kQdNumberHeaderPayloadOffset;
+  if (flags == kQdNumberHeaderIntegerFlags) {
+    *r_value = (double)*(const int32_t *)payload;
+    return true;
+  }
+  if (flags != (kQdNumberHeaderIntegerFlags | kQdNumberHeaderRealFlag)) return false;
+  *r_value = *(const double *)payload;
+  return true;
+}
+// The real a value (any value but null) holds when it is a real number QdNumberIsChangeableInline
+// would change, to be read and changed where it lies; else null. The type code, the count and the
+// flags are tested as one word.
+static inline double *QdNumberGetRealPtrIfChangeableInline(QdValueRef value) {
+  uint64_t header;
+  __builtin_memcpy(&header, value, sizeof header);
+  if ((header & kQdNumberHeaderChangeableBits) != kQdNumberHeaderChangeableReal) return NULL;
+  return (double *)((uint8_t *)value + kQdNumberHeaderPayloadOffset);
 }
 // Makes a changeable number a real number of the value, where it lies.
 static inline void QdNumberSetRealInline(QdNumberRef number, double value) {

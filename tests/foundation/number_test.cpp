@@ -136,6 +136,64 @@ TEST(NumberTest, UpdateChangesOnlyANumberHeldAlone) {
   EXPECT_EQ(QdNumberFetchAsRealInline(real.get()), -0.5);
 }
 
+// The machine's inline tests of a register's value read what the calls read: a number of either
+// kind, interned or not, gives its real; only a real the caller holds alone, neither interned
+// nor shared, is given to be changed where it lies.
+TEST(NumberTest, InlineTestsOfValuesAgreeWithTheCalls) {
+  QdAutoRef<QdNumberRef> real, integer, held, interned_real, interned_integer;
+  QdAutoRef<QdStringRef> text = QdTestString("2.5");
+  ASSERT_TRUE(QdNumberCreateWithReal(2.5, &real));
+  ASSERT_TRUE(QdNumberCreateWithInteger(-4, &integer));
+  ASSERT_TRUE(QdNumberCreateWithReal(0.5, &held));
+  QdAutoRef<QdNumberRef> other(static_cast<QdNumberRef>(QdValueRetain(held.get())));
+  QdNumberRef made;
+  QdValueRef unique;
+  ASSERT_TRUE(QdNumberCreateWithReal(99.75, &made));
+  ASSERT_TRUE(QdValueInterAndRelease(made, &unique));
+  interned_real.reset(static_cast<QdNumberRef>(unique));
+  ASSERT_TRUE(QdNumberCreateWithInteger(-99, &made));
+  ASSERT_TRUE(QdValueInterAndRelease(made, &unique));
+  interned_integer.reset(static_cast<QdNumberRef>(unique));
+  // Only their globals hold the shared numbers here, as a register's value alone is held.
+  ASSERT_EQ(QdValueGetRetainCount(kQdOne), 1u);
+  const struct {
+    QdValueRef value;
+    bool number;
+    double fetched;
+    bool changeable;
+  } cases[] = {
+      {real.get(), true, 2.5, true},
+      {integer.get(), true, -4, false},
+      {held.get(), true, 0.5, false},
+      {interned_real.get(), true, 99.75, false},
+      {interned_integer.get(), true, -99, false},
+      {kQdZero, true, 0, false},
+      {kQdOne, true, 1, false},
+      {kQdMinusOne, true, -1, false},
+      {text.get(), false, 0, false},
+      {kQdNull, false, 0, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fetched);
+    double fetched = -1234;
+    EXPECT_EQ(QdNumberFetchAsRealIfNumberInline(c.value, &fetched), c.number);
+    if (c.number) EXPECT_EQ(fetched, c.fetched);
+    double *where = QdNumberGetRealPtrIfChangeableInline(c.value);
+    EXPECT_EQ(where != nullptr, c.changeable);
+    if (c.number)
+      EXPECT_EQ(QdNumberIsChangeableInline(static_cast<QdNumberRef>(c.value)),
+                c.changeable || c.value == integer.get());
+    if (where == nullptr) continue;
+    *where = 7.25;
+    EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(c.value)), 7.25);
+  }
+  // The shared numbers still hold their values.
+  EXPECT_EQ(QdNumberFetchAsInteger(kQdZero), 0);
+  EXPECT_EQ(QdNumberFetchAsInteger(kQdOne), 1);
+  EXPECT_EQ(QdNumberFetchAsInteger(kQdMinusOne), -1);
+  EXPECT_TRUE(QdNumberIsInteger(kQdOne));
+}
+
 TEST(NumberTest, Descriptions) {
   QdAutoRef<QdNumberRef> integer, real;
   ASSERT_TRUE(QdNumberCreateWithInteger(-42, &integer));

@@ -447,8 +447,10 @@ struct NumberCommandSite {
     return Steps::template call<qd_shim_site::kNoResult>(execution, site);
   }
 
-  // Both registers hold numbers taken as they are, the target's held alone and changeable, the
-  // target register takes it back as it is and the result register holds nothing already.
+  // Both registers hold numbers taken as they are, the target's a real number held alone and
+  // changeable, the target register takes it back as it is and the result register holds
+  // nothing already. An integer target goes the general way, which makes it a real number where
+  // it lies, so the calls after take this way.
   static bool call(QdScriptExecution *execution, const QdScriptShimSite *site) {
     using namespace qd_shim_site;
     const QdScriptFrame *frame = execution->frame;
@@ -464,14 +466,13 @@ struct NumberCommandSite {
         return general(execution, site);
       site->steady = true;
     }
-    if (frame->handler != site->handler || number == nullptr || other == nullptr ||
-        CodeOf(number) != kQdValueTypeCodeNumber || CodeOf(other) != kQdValueTypeCodeNumber ||
-        (result != kQdScriptNoRegister && registers[result] != kQdNull) ||
-        !QdNumberIsChangeableInline(static_cast<QdNumberRef>(number)) || QdErrorIsPending())
+    if (frame->handler != site->handler || number == nullptr || other == nullptr)
       return general(execution, site);
-    QdNumberSetRealInline(static_cast<QdNumberRef>(number),
-                          NumberUpdateValue<Op>(static_cast<QdNumberRef>(number),
-                                                static_cast<QdNumberRef>(other), OperandFirst));
+    double *total = QdNumberGetRealPtrIfChangeableInline(number), operand_value;
+    if (total == nullptr || !QdNumberFetchAsRealIfNumberInline(other, &operand_value) ||
+        (result != kQdScriptNoRegister && registers[result] != kQdNull) || QdErrorIsPending())
+      return general(execution, site);
+    *total = OperandFirst ? Op(operand_value, *total) : Op(*total, operand_value);
     return true;
   }
 

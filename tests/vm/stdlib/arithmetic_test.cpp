@@ -165,6 +165,99 @@ export run
   EXPECT_EQ(QdTestShow(result_.get()), "[1, 2, 5, 9]");
 }
 
+// The number commands' sites change a real target where it lies when its register holds it
+// alone and otherwise go the general way, with the same outcome either way: a target another
+// register holds keeps its number there, an integer target becomes a real, a result register
+// in use is emptied, and an operand that is not a number is refused at the call's line. The
+// target is a new number of the command's own making (the negation of the argument), so only
+// the register holds it; each case runs twice on one loaded module.
+TEST_F(ArithmeticTest, CommandSitesChangeOnlyTargetsHeldAlone) {
+  const struct {
+    const char *handler;
+    bool target_first;
+    bool kept;  // another register holds the target too
+    QdValueRef (*negated_target)();
+    QdValueRef (*operand)();
+    QdValueRef (*used)();  // what the result register holds before the call
+    const char *expected;  // [target, the other register, result], or the start of the error
+  } cases[] = {
+      {"QdArithmeticExecAddNumberToNumber", false, false, [] { return QdTestReal(-2.5); },
+       [] { return QdTestInt(2); }, QdTestNothing, "[4.5, nothing, nothing]"},
+      {"QdArithmeticExecAddNumberToNumber", false, false, [] { return QdTestReal(-2.5); },
+       [] { return QdTestReal(0.25); }, QdTestNothing, "[2.75, nothing, nothing]"},
+      {"QdArithmeticExecAddNumberToNumber", false, false, [] { return QdTestInt(-2); },
+       [] { return QdTestInt(3); }, QdTestNothing, "[5, nothing, nothing]"},
+      {"QdArithmeticExecAddNumberToNumber", false, false, [] { return QdTestReal(-2.5); },
+       [] { return QdTestInt(1); }, [] { return QdTestInt(7); }, "[3.5, nothing, nothing]"},
+      {"QdArithmeticExecAddNumberToNumber", false, true, [] { return QdTestReal(-2.5); },
+       [] { return QdTestInt(1); }, QdTestNothing, "[3.5, 2.5, nothing]"},
+      {"QdArithmeticExecAddNumberToNumber", false, false, [] { return QdTestReal(-2.5); },
+       [] { return QdTestStr("x"); }, QdTestNothing,
+       "error: Value is not of correct type for passing as argument - expected type <type: "
+       "zortavel.lang.number> for passing to parameter Value of "
+       "com.zortavel.arithmetic.QdArithmeticExecAddNumberToNumber"},
+      {"QdArithmeticExecSubtractNumberFromNumber", false, false, [] { return QdTestReal(-2.5); },
+       [] { return QdTestInt(2); }, QdTestNothing, "[0.5, nothing, nothing]"},
+      {"QdArithmeticExecSubtractNumberFromNumber", false, true, [] { return QdTestInt(1); },
+       [] { return QdTestReal(0.5); }, QdTestNothing, "[-1.5, -1, nothing]"},
+      {"QdArithmeticExecMultiplyNumberByNumber", true, false, [] { return QdTestReal(-2.5); },
+       [] { return QdTestInt(-2); }, QdTestNothing, "[-5, nothing, nothing]"},
+      {"QdArithmeticExecMultiplyNumberByNumber", true, false, [] { return QdTestReal(-2.5); },
+       [] { return QdTestReal(2); }, [] { return QdTestStr("in use"); }, "[5, nothing, nothing]"},
+      {"QdArithmeticExecMultiplyNumberByNumber", true, false, [] { return QdTestReal(-2.5); },
+       [] { return QdValueRetain(kQdTrue); }, QdTestNothing,
+       "error: Value is not of correct type for passing as argument - expected type <type: "
+       "zortavel.lang.number> for passing to parameter Value of "
+       "com.zortavel.arithmetic.QdArithmeticExecMultiplyNumberByNumber"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.expected);
+    module_.out();
+    QdScriptReleaseInstance(instance_);
+    instance_ = nullptr;
+    Load(std::string("module number.sites\ndependency com.zortavel.arithmetic\n") +
+         "import command from com.zortavel.arithmetic foreign-handler " + c.handler + R"(
+import negate from com.zortavel.arithmetic foreign-handler QdArithmeticEvalMinusNumber
+type any.t foreign "0"
+type oany.t optional any.t
+type run.type handler (in target as any.t, in operand as any.t, in used as oany.t) returns any.t
+value nothing null
+handler run run.type
+  local total as oany.t
+  local copy as oany.t
+  local ignored as oany.t
+  local result as any.t
+  source sites.qdx
+  assign-constant copy nothing
+  invoke negate ignored target total
+)" + (c.kept ? "  assign copy total\n" : "") +
+         R"(  assign ignored used
+  line 5
+  invoke command ignored )" +
+         (c.target_first ? "total operand" : "operand total") + R"(
+  assign-list result total copy ignored
+  return result
+end
+export run
+)");
+    for (int run = 0; run < 2; run++) {
+      if (Call("run", {c.negated_target(), c.operand(), c.used()})) {
+        EXPECT_EQ(QdTestShow(result_.get()), c.expected) << "run " << run;
+        auto total = static_cast<QdNumberRef>(
+            QdProperListFetchElementAtIndex(static_cast<QdProperListRef>(result_.get()), 0));
+        EXPECT_TRUE(QdNumberIsReal(total));
+        continue;
+      }
+      QdAutoRef<QdErrorRef> error;
+      ASSERT_TRUE(QdErrorCatch(&error));
+      std::string message = QdTestText(QdErrorGetMessage(error));
+      EXPECT_TRUE(("error: " + message).starts_with(c.expected)) << message;
+      ASSERT_GT(QdErrorGetDepth(error), 0u);
+      EXPECT_EQ(QdErrorGetRowAtLevel(error, 0), 5u);
+    }
+  }
+}
+
 TEST_F(ArithmeticTest, ComparisonsAndNaN) {
   const struct {
     const char *handler;
