@@ -126,6 +126,12 @@ bool QdObjectIdCache::cacheObject(QdObject *object) {
   return true;
 }
 
+bool QdObjectIdCache::cacheObjectUnlessTaken(QdObject *object) {
+  if ((object->watchFlags & kQdWatchFlagInIdCache) != 0) return true;
+  if (findSlot(object->id, true) >= 0) return false;
+  return cacheObject(object);
+}
+
 void QdObjectIdCache::uncacheObject(QdObject *object) {
   if ((object->watchFlags & kQdWatchFlagInIdCache) == 0) return;
   object->watchFlags &= ~kQdWatchFlagInIdCache;

@@ -21,6 +21,8 @@ class QdObjectIdCache {
   // Enters the object; another object cached under the same id gives up its slot. False when
   // the table cannot hold it.
   bool cacheObject(QdObject *object);
+  // Enters the object unless another live object is cached under its id, which keeps its slot.
+  bool cacheObjectUnlessTaken(QdObject *object);
   void uncacheObject(QdObject *object);
   QdObject *findCachedObject(uint32_t id);
 

@@ -40,6 +40,10 @@ QdObject *QdStack::removeVideoClip(QdObject *clip) {
 
 void QdStack::removeControl(QdObject *control) {
   control->removeFrom(reinterpret_cast<QdListNode **>(&controls));
+  // What leaves the list leaves the cache too, so that a look-up here cannot answer a control
+  // that now lives elsewhere; a group takes the children a deep look-up entered with it.
+  if (objectIdCache != nullptr)
+    QdObjectForEachInTree(control, [this](QdObject *object) { uncacheObject(object); });
 }
 
 const QdLinkAttributes *QdStack::getLinkAttributes() const {

@@ -123,18 +123,24 @@ QdObject *QdStack::findObjectById(QdChunkType type, uint32_t objectId, bool grou
   if (controls == nullptr) return nullptr;
   QdObject *cached = findCachedObject(objectId);
   if (cached != nullptr && TypeMatches(cached, type)) return cached;
+  // A miss walks the whole list and enters every control it passes, so that the look-ups that
+  // follow (each card's entries on its first visit) hit the cache instead of walking again.
+  // Only free ids are taken: an object already cached under an id keeps it.
+  QdObject *found = nullptr;
   for (QdObject *control : QdListRange<QdObject>(controls)) {
-    QdObject *found = nullptr;
-    if (groupsDeep && control->getChunkType() == kQdChunkTypeGroup)
-      found = FindInGroup(control, type, objectId);
-    else if (control->id == objectId && TypeMatches(control, type))
-      found = control;
-    if (found != nullptr) {
-      cacheObject(found);
-      return found;
+    if (found == nullptr) {
+      if (groupsDeep && control->getChunkType() == kQdChunkTypeGroup)
+        found = FindInGroup(control, type, objectId);
+      else if (control->id == objectId && TypeMatches(control, type))
+        found = control;
+    }
+    if ((control->watchFlags & kQdWatchFlagInIdCache) == 0) {
+      if (objectIdCache == nullptr) objectIdCache = new QdObjectIdCache;
+      objectIdCache->cacheObjectUnlessTaken(control);
     }
   }
-  return nullptr;
+  if (found != nullptr) cacheObject(found);
+  return found;
 }
 
 uint32_t QdStack::countCards() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/engine/stack/sample_stack_script_fixture.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
 namespace {
@@ -75,12 +76,57 @@ TEST(ObjectIdCache, StackLookupsByTypeAndId) {
   EXPECT_EQ(stack->findObjectById(kQdChunkTypeGroup, 1006, false), nullptr) << "nested";
   EXPECT_NE(stack->findObjectById(kQdChunkTypeGroup, 1006, true), nullptr);
   ASSERT_NE(stack->objectIdCache, nullptr);
-  EXPECT_EQ(stack->objectIdCache->getCount(), 2u);
+  // The walks entered the top-level groups they passed, and the nested group a deep one found.
+  EXPECT_EQ(stack->objectIdCache->getCount(), 3u);
+  EXPECT_EQ(stack->findCachedObject(1005)->getTypeName(), std::string("group"));
+  EXPECT_NE(stack->findCachedObject(1006), nullptr);
   QdCard *card = stack->findCardById(1003);
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(stack->findCachedObject(1003), card);
   // Card entries find their controls through the cache.
   EXPECT_EQ(card->resolveEntry(card->objects), stack->findCachedObject(1005));
+}
+
+// A miss fills the cache from the whole control list; what changes after that must not be
+// answered from the stale entries.
+class FilledIdCache : public SampleStackScriptTest {
+ protected:
+  void SetUp() override {
+    SampleStackScriptTest::SetUp();
+    for (const char *name : {"A", "B", "C"}) {
+      groups_.push_back(NewGroup(stack_, name));
+      one_->addControl(groups_.back(), nullptr);
+    }
+    ASSERT_EQ(stack_->findObjectById(kQdChunkTypeControl, 99999, false), nullptr);
+    for (QdGroup *group : groups_) ASSERT_EQ(stack_->findCachedObject(group->id), group);
+  }
+  QdObject *Find(QdStack *stack, uint32_t id) {
+    return stack->findObjectById(kQdChunkTypeControl, id, false);
+  }
+  std::vector<QdGroup *> groups_;
+};
+
+TEST_F(FilledIdCache, AnswersAfterDeletionRenumberingAndLeaving) {
+  const uint32_t a = groups_[0]->id, b = groups_[1]->id, c = groups_[2]->id;
+  ASSERT_EQ(Run("delete group \"A\""), "");
+  EXPECT_EQ(Find(stack_, a), nullptr);
+  EXPECT_EQ(Run("set the id of group \"B\" to 5000\nput the id of group \"B\" into gOut"),
+            "5000");
+  EXPECT_EQ(Find(stack_, b), nullptr);
+  EXPECT_EQ(Find(stack_, 5000), groups_[1]);
+
+  // The third leaves for another stack: only that stack finds it from now on.
+  std::unique_ptr<QdStack> other(new QdStack);
+  ASSERT_TRUE(one_->removeControlEntry(groups_[2]));
+  stack_->removeControl(groups_[2]);
+  other->appendControl(groups_[2]);
+  EXPECT_EQ(Find(stack_, c), nullptr);
+  EXPECT_EQ(Find(other.get(), c), groups_[2]);
+  other->removeControl(groups_[2]);
+  stack_->appendControl(groups_[2]);
+  one_->appendControl(groups_[2]);
+  EXPECT_EQ(Find(stack_, c), groups_[2]);
+  EXPECT_EQ(Find(other.get(), c), nullptr);
 }
 
 }  // namespace
