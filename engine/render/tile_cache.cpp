@@ -272,7 +272,7 @@ void QdTileCacheDestroy(QdTileCache *cache) {
   free(cache->layers);
   cache->newSceneryTiles.release();
   cache->newSpriteTiles.release();
-  free(cache->frameCells);
+  free(cache->frameCellStorage);
   free(cache->tileScratch);
   free(cache->lastFrame);
   free(cache->thisFrame);
@@ -398,6 +398,8 @@ void QdTileCacheFlush(QdTileCache *cache) {
 void QdTileCacheCompact(QdTileCache *cache) {
   QdTileCacheNoteChange(cache);
   while (cache->cursor != 0) FreeUsedTile(cache, cache->cursor);
+  free(cache->tileScratch);
+  cache->tileScratch = nullptr, cache->tileScratchCount = 0;
   if (cache->compositor.flushHook != nullptr) cache->compositor.flushHook(cache->compositor.user);
 }
 

@@ -108,8 +108,14 @@ struct QdTileCache {
   // The layer count of the last frame, which the renumbering table is sized for.
   uint32_t lastLayerCount;
   QdTileIdList newSceneryTiles, newSpriteTiles;
-  QdTileCacheFrameCell *frameCells;
+  // The frame's cells, pointing into frameCellStorage between the start and the end of a frame
+  // and null outside one; the storage stays from frame to frame.
+  QdTileCacheFrameCell *frameCells, *frameCellStorage;
+  size_t frameCellStorageCount;
+  // The pixels of the last bitmap new tiles were drawn into, kept for the next one; null while a
+  // bitmap holds them.
   uint32_t *tileScratch;
+  size_t tileScratchCount;
   uint32_t tilesRendered, layerDraws;
   // The hand-overs of the last frame and of this one. When the last frame was steady (it
   // allocated, dropped, refitted and renumbered nothing, and nothing has changed the cache
