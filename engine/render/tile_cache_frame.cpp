@@ -144,15 +144,21 @@ void HandOverScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
   QdCellRange touched = QdTileCacheGetTouchedCells(cache, layer.region);
   QdCellRange covered = QdTileCacheGetCoveredCells(cache, layer.region);
   bool covers = layer.opaque && layer.opacity == 255;
-  for (int32_t r = touched.top; r < touched.bottom && QdTileCacheIsUsable(cache); r++)
-    for (int32_t c = touched.left; c < touched.right && QdTileCacheIsUsable(cache); c++) {
-      QdTileCacheFrameCell &f = cache->frameCells[r * cache->columns + c];
+  // Only settling a tile can make the cache unusable.
+  for (int32_t r = touched.top; r < touched.bottom && QdTileCacheIsUsable(cache); r++) {
+    QdTileCacheFrameCell *row = cache->frameCells + r * cache->columns;
+    const bool row_covered = covers && r >= covered.top && r < covered.bottom;
+    for (int32_t c = touched.left; c < touched.right; c++) {
+      QdTileCacheFrameCell &f = row[c];
       if (IsOccluded(f)) continue;
       if (f.first == 0 && f.last == 0) f.first = uint16_t(n), f.firstBefore = uint16_t(k);
       f.last = uint16_t(n), f.lastBefore = uint16_t(k);
-      if (covers && c >= covered.left && c < covered.right && r >= covered.top && r < covered.bottom)
+      if (row_covered && c >= covered.left && c < covered.right) {
         SettleSceneryTile(cache, c, r, f, true);
+        if (!QdTileCacheIsUsable(cache)) break;
+      }
     }
+  }
   layer.id = n;
 }
 
