@@ -115,15 +115,23 @@ void CombineSourceOver(uint32_t *dst, int32_t dst_stride, const uint32_t *src,
   const ptrdiff_t src_step = src_stride / 4;
   const bool scaled = opacity != 255;
   const __m128i factor = _mm_set1_epi16(opacity), alphas = _mm_set1_epi32(int32_t(0xff000000));
-  // Four pixels: clear ones are skipped, opaque ones stored, the others blended.
+  // Four pixels: clear ones are skipped, opaque ones stored, the others blended. Clear and
+  // opaque ones side by side, as at the edge of a control, keep D or replace it lane by lane.
   auto four = [&](uint32_t *to, const uint32_t *from) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) return;
+    const __m128i clear = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+    const int clear_mask = _mm_movemask_epi8(clear);
+    if (clear_mask == 0xffff) return;
     __m128i *d = reinterpret_cast<__m128i *>(to);
-    if (!scaled && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas)) == 0xffff)
-      _mm_storeu_si128(d, s);
-    else
-      _mm_storeu_si128(d, SourceOverFour(s, _mm_loadu_si128(d), factor, scaled));
+    if (!scaled) {
+      const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas);
+      const int opaque_mask = _mm_movemask_epi8(opaque);
+      if (opaque_mask == 0xffff) return _mm_storeu_si128(d, s);
+      if ((opaque_mask | clear_mask) == 0xffff)
+        return _mm_storeu_si128(
+            d, _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, _mm_loadu_si128(d))));
+    }
+    _mm_storeu_si128(d, SourceOverFour(s, _mm_loadu_si128(d), factor, scaled));
   };
   for (uint32_t y = 0; y < height; y++, dst += dst_step, src += src_step) {
     uint32_t x = 0;

@@ -51,30 +51,6 @@ QdCellRange QdTileCacheGetCoveredCells(const QdTileCache *cache, QdTileCacheRect
   return CellRange(cache, r, QdCeilDivide, QdFloorDivide);
 }
 
-void QdTileListPushFront(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id) {
-  QdTileCacheTile &tile = cache->tiles[id];
-  tile.previous = 0;
-  tile.next = list.first;
-  if (list.first != 0)
-    cache->tiles[list.first].previous = id;
-  else
-    list.last = id;
-  list.first = id;
-}
-
-void QdTileListUnlink(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id) {
-  QdTileCacheTile &tile = cache->tiles[id];
-  if (tile.previous != 0)
-    cache->tiles[tile.previous].next = tile.next;
-  else
-    list.first = tile.next;
-  if (tile.next != 0)
-    cache->tiles[tile.next].previous = tile.previous;
-  else
-    list.last = tile.previous;
-  tile.next = tile.previous = 0;
-}
-
 uint16_t QdTileCacheAllocateTile(QdTileCache *cache) {
   QdTileCacheNoteChange(cache);
   uint16_t id;
@@ -104,13 +80,6 @@ uint16_t QdTileCacheAllocateTile(QdTileCache *cache) {
   QdTileListPushFront(cache, cache->used, id);
   cache->tilesTouched++;
   return id;
-}
-
-void QdTileCacheTouchTile(QdTileCache *cache, uint16_t id) {
-  if (cache->cursor == id) cache->cursor = cache->tiles[id].next;
-  QdTileListUnlink(cache, cache->used, id);
-  QdTileListPushFront(cache, cache->used, id);
-  cache->tilesTouched++;
 }
 
 void QdTileCacheDropTile(QdTileCache *cache, uint16_t id) {
@@ -272,7 +241,7 @@ void QdTileCacheDestroy(QdTileCache *cache) {
   free(cache->layers);
   cache->newSceneryTiles.release();
   cache->newSpriteTiles.release();
-  free(cache->frameCells);
+  free(cache->frameCellStorage);
   free(cache->tileScratch);
   free(cache->lastFrame);
   free(cache->thisFrame);
@@ -398,6 +367,8 @@ void QdTileCacheFlush(QdTileCache *cache) {
 void QdTileCacheCompact(QdTileCache *cache) {
   QdTileCacheNoteChange(cache);
   while (cache->cursor != 0) FreeUsedTile(cache, cache->cursor);
+  free(cache->tileScratch);
+  cache->tileScratch = nullptr, cache->tileScratchCount = 0;
   if (cache->compositor.flushHook != nullptr) cache->compositor.flushHook(cache->compositor.user);
 }
 

@@ -21,7 +21,8 @@ bool HasPendingRun(const QdTileCacheFrameCell &f) {
 }
 
 void PushCommand(QdTileCache *cache, uint16_t word) {
-  if (QdTileCacheReserveCommands(cache, 1)) cache->commands[cache->commandCount++] = word;
+  if (cache->commandCount < cache->commandCapacity || QdTileCacheReserveCommands(cache, 1))
+    cache->commands[cache->commandCount++] = word;
 }
 
 // Notes the scenery tile composited next in the cell.
@@ -83,12 +84,19 @@ void StartFrame(QdTileCache *cache) {
     for (uint32_t i = 0; i < count; i++) table[i] = 0;
     cache->renumbering = table, cache->renumberingCount = count;
   }
-  free(cache->frameCells);
   cache->frameCells = nullptr;
   size_t cells = size_t(cache->columns) * cache->rows;
+  if (cells > cache->frameCellStorageCount) {
+    free(cache->frameCellStorage);
+    cache->frameCellStorageCount = 0;
+    cache->frameCellStorage =
+        static_cast<QdTileCacheFrameCell *>(malloc(cells * sizeof(QdTileCacheFrameCell)));
+    if (cache->frameCellStorage == nullptr) return QdTileCacheInvalidate(cache);
+    cache->frameCellStorageCount = cells;
+  }
   if (cells > 0) {
-    cache->frameCells = static_cast<QdTileCacheFrameCell *>(calloc(cells, sizeof(QdTileCacheFrameCell)));
-    if (cache->frameCells == nullptr) return QdTileCacheInvalidate(cache);
+    memset(cache->frameCellStorage, 0, cells * sizeof(QdTileCacheFrameCell));
+    cache->frameCells = cache->frameCellStorage;
   }
   if (cells != cache->traceCells) {
     QdTileCacheReleaseTraces(cache);
@@ -136,15 +144,21 @@ void HandOverScenery(QdTileCache *cache, QdTileCacheLayer &layer) {
   QdCellRange touched = QdTileCacheGetTouchedCells(cache, layer.region);
   QdCellRange covered = QdTileCacheGetCoveredCells(cache, layer.region);
   bool covers = layer.opaque && layer.opacity == 255;
-  for (int32_t r = touched.top; r < touched.bottom && QdTileCacheIsUsable(cache); r++)
-    for (int32_t c = touched.left; c < touched.right && QdTileCacheIsUsable(cache); c++) {
-      QdTileCacheFrameCell &f = cache->frameCells[r * cache->columns + c];
+  // Only settling a tile can make the cache unusable.
+  for (int32_t r = touched.top; r < touched.bottom && QdTileCacheIsUsable(cache); r++) {
+    QdTileCacheFrameCell *row = cache->frameCells + r * cache->columns;
+    const bool row_covered = covers && r >= covered.top && r < covered.bottom;
+    for (int32_t c = touched.left; c < touched.right; c++) {
+      QdTileCacheFrameCell &f = row[c];
       if (IsOccluded(f)) continue;
       if (f.first == 0 && f.last == 0) f.first = uint16_t(n), f.firstBefore = uint16_t(k);
       f.last = uint16_t(n), f.lastBefore = uint16_t(k);
-      if (covers && c >= covered.left && c < covered.right && r >= covered.top && r < covered.bottom)
+      if (row_covered && c >= covered.left && c < covered.right) {
         SettleSceneryTile(cache, c, r, f, true);
+        if (!QdTileCacheIsUsable(cache)) break;
+      }
     }
+  }
   layer.id = n;
 }
 
@@ -426,14 +440,25 @@ void QdTileCacheBreakRuns(QdTileCache *cache, QdTileCacheRectangle region) {
 namespace {
 
 // A bitmap with a graphics context over it, translated so that the box's top-left is (0, 0)
-// and clipped to the region.
+// and clipped to the region. Its pixels are the cache's scratch pixels, grown when too small and
+// handed back when it goes, so that drawing the new tiles of each frame allocates nothing.
 struct TileBitmap {
+  QdTileCache *cache;
   uint32_t *pixels = nullptr;
+  size_t capacity = 0;
   QdGContextRef ctx = nullptr;
   int32_t width = 0, height = 0;
+  explicit TileBitmap(QdTileCache *owner) : cache(owner) {}
+  TileBitmap(const TileBitmap &) = delete;
   ~TileBitmap() {
     QdGContextRelease(ctx);
-    free(pixels);
+    // Pixels past what the whole grid's bitmap would need are not kept.
+    const size_t grid = size_t(cache->columns) * cache->rows * cache->tileSize * cache->tileSize;
+    if (cache->tileScratch == nullptr && capacity <= grid) {
+      cache->tileScratch = pixels, cache->tileScratchCount = capacity;
+    } else {
+      free(pixels);
+    }
   }
   // cleared: the pixels start transparent; otherwise the caller clears each tile before it
   // draws there (nothing is drawn or read outside the region). tiles: how many tiles the region
@@ -443,9 +468,17 @@ struct TileBitmap {
               bool cleared) {
     width = int32_t(box.width), height = int32_t(box.height);
     const size_t count = size_t(width) * height;
-    pixels = static_cast<uint32_t *>(cleared ? calloc(count, 4) : malloc(count * 4));
-    if (pixels == nullptr ||
-        !QdGContextCreateWithPixels(width, height, uint32_t(width) * 4, pixels, true, &ctx))
+    pixels = cache->tileScratch, capacity = cache->tileScratchCount;
+    cache->tileScratch = nullptr, cache->tileScratchCount = 0;
+    if (capacity < count) {
+      free(pixels);
+      capacity = 0;
+      pixels = static_cast<uint32_t *>(malloc(std::max<size_t>(count, 1) * 4));
+      if (pixels == nullptr) return false;
+      capacity = count;
+    }
+    if (cleared) memset(pixels, 0, count * 4);
+    if (!QdGContextCreateWithPixels(width, height, uint32_t(width) * 4, pixels, true, &ctx))
       return false;
     if (uint64_t(tiles) * tile_size * tile_size == count) {
       QdGContextTranslateCTM(ctx, float(-box.x), float(-box.y));
@@ -527,15 +560,14 @@ void CaptureTile(QdTileCache *cache, QdTileCacheTile &tile, const uint32_t *pixe
   cache->bytesInUse += t * t * 4;
 }
 
-// Tile rows are short: stores in line beat a call to memset for each.
+// A memset per row: rows that lie end to end are cleared as one block.
 void ClearTile(uint32_t *pixels, int32_t stride_pixels, int32_t t) {
-  const __m128i zero = _mm_setzero_si128();
-  for (int32_t y = 0; y < t; y++) {
-    uint32_t *row = pixels + size_t(y) * stride_pixels;
-    int32_t x = 0;
-    for (; x + 4 <= t; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), zero);
-    for (; x < t; x++) row[x] = 0;
+  const size_t row_bytes = size_t(t) * 4;
+  if (stride_pixels == t) {
+    memset(pixels, 0, row_bytes * size_t(t));
+    return;
   }
+  for (int32_t y = 0; y < t; y++) memset(pixels + size_t(y) * stride_pixels, 0, row_bytes);
 }
 
 QdGIntegerRectangle TileRect(const QdTileCache *cache, const QdTileCacheTile &tile) {
@@ -560,7 +592,7 @@ void RenderSpriteGroup(QdTileCache *cache, const uint16_t *ids, uint32_t count) 
   QdGRegionRef region = nullptr;
   bool ok = UnionOfTiles(cache, ids, count, -s.originX, -s.originY, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
-  TileBitmap bitmap;
+  TileBitmap bitmap(cache);
   ok = ok && bitmap.create(box, region, count, cache->tileSize, true) &&
        s.callback(s.context, bitmap.ctx, ToRectangle(box));
   cache->layerDraws++;
@@ -599,7 +631,7 @@ void RenderSceneryLayers(QdTileCache *cache, std::vector<uint16_t> p) {
   QdGRegionRef region = nullptr;
   bool ok = UnionOfTiles(cache, q.data(), uint32_t(q.size()), 0, 0, &region);
   QdGIntegerRectangle box = QdGRegionGetBounds(region);
-  TileBitmap bitmap;
+  TileBitmap bitmap(cache);
   ok = ok && bitmap.create(box, region, uint32_t(q.size()), cache->tileSize, false);
   QdGRegionDestroy(region);
   if (!ok) return QdTileCacheInvalidate(cache);
@@ -798,7 +830,6 @@ void QdTileCacheEndFrame(QdTileCache *cache) {
     return;
   }
   if (cache->replaying) CatchUp(cache);
-  free(cache->frameCells);
   cache->frameCells = nullptr;
   const QdTileCacheCompositor &c = cache->compositor;
   if (QdTileCacheIsUsable(cache) && c.renderBeginHook != nullptr && !c.renderBeginHook(c.user))
@@ -813,8 +844,6 @@ void QdTileCacheEndFrame(QdTileCache *cache) {
   }
   if (QdTileCacheIsUsable(cache) && c.renderEndHook != nullptr && !c.renderEndHook(c.user))
     QdTileCacheInvalidate(cache);
-  free(cache->tileScratch);
-  cache->tileScratch = nullptr;
   MarkChangedCells(cache);
   cache->flags &= ~kQdTileCacheFlushed;
   cache->lastFrameSteady = cache->frameSteady && cache->handOversLogged &&

@@ -108,8 +108,14 @@ struct QdTileCache {
   // The layer count of the last frame, which the renumbering table is sized for.
   uint32_t lastLayerCount;
   QdTileIdList newSceneryTiles, newSpriteTiles;
-  QdTileCacheFrameCell *frameCells;
+  // The frame's cells, pointing into frameCellStorage between the start and the end of a frame
+  // and null outside one; the storage stays from frame to frame.
+  QdTileCacheFrameCell *frameCells, *frameCellStorage;
+  size_t frameCellStorageCount;
+  // The pixels of the last bitmap new tiles were drawn into, kept for the next one; null while a
+  // bitmap holds them.
   uint32_t *tileScratch;
+  size_t tileScratchCount;
   uint32_t tilesRendered, layerDraws;
   // The hand-overs of the last frame and of this one. When the last frame was steady (it
   // allocated, dropped, refitted and renumbered nothing, and nothing has changed the cache
@@ -154,11 +160,40 @@ struct QdCellRange {
 QdCellRange QdTileCacheGetTouchedCells(const QdTileCache *cache, QdTileCacheRectangle rect);
 QdCellRange QdTileCacheGetCoveredCells(const QdTileCache *cache, QdTileCacheRectangle rect);
 
-void QdTileListPushFront(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id);
-void QdTileListUnlink(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id);
+// In line: a frame touches every tile it composites, one cell after another.
+inline void QdTileListPushFront(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id) {
+  QdTileCacheTile &tile = cache->tiles[id];
+  tile.previous = 0;
+  tile.next = list.first;
+  if (list.first != 0)
+    cache->tiles[list.first].previous = id;
+  else
+    list.last = id;
+  list.first = id;
+}
+
+inline void QdTileListUnlink(QdTileCache *cache, QdTileCacheTileList &list, uint16_t id) {
+  QdTileCacheTile &tile = cache->tiles[id];
+  if (tile.previous != 0)
+    cache->tiles[tile.previous].next = tile.next;
+  else
+    list.first = tile.next;
+  if (tile.next != 0)
+    cache->tiles[tile.next].previous = tile.previous;
+  else
+    list.last = tile.previous;
+  tile.next = tile.previous = 0;
+}
+
 // A new tile at the front of the used list; 0 (and the cache invalid) when none can be had.
 uint16_t QdTileCacheAllocateTile(QdTileCache *cache);
-void QdTileCacheTouchTile(QdTileCache *cache, uint16_t id);
+
+inline void QdTileCacheTouchTile(QdTileCache *cache, uint16_t id) {
+  if (cache->cursor == id) cache->cursor = cache->tiles[id].next;
+  QdTileListUnlink(cache, cache->used, id);
+  QdTileListPushFront(cache, cache->used, id);
+  cache->tilesTouched++;
+}
 void QdTileCacheDropTile(QdTileCache *cache, uint16_t id);
 void QdTileCacheReleaseStorage(QdTileCache *cache, QdTileCacheTile &tile);
 // Makes room for one stored tile by evicting tiles the current frame has not used.

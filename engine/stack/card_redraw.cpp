@@ -95,6 +95,11 @@ bool DrawSceneryContent(QdObject *object, QdDrawContext *context, const QdRectan
   return true;
 }
 
+bool DrawSceneryContentUnclipped(QdObject *object, QdDrawContext *context, const QdRectangle &dirty) {
+  QdControlDrawIfVisible(static_cast<QdControl *>(object), context, dirty);
+  return true;
+}
+
 bool DrawSpriteContent(QdObject *object, QdDrawContext *context, const QdRectangle &dirty) {
   QdControl *control = static_cast<QdControl *>(object);
   const bool scrolling = control->getChunkType() == kQdChunkTypeGroup &&
@@ -121,9 +126,24 @@ bool RenderBackground(void *context, QdGContextRef gcontext, const QdRectangle &
                                device, false);
 }
 
+// The device rectangle is the whole bitmap the cache draws into. Where the visible card covers
+// all of it, the clip to the card (rounded outwards to device pixels) leaves every pixel as it
+// is and is not set.
 bool RenderScenery(void *context, QdGContextRef gcontext, const QdRectangle &device) {
-  return RenderWithDrawContext(DrawSceneryContent, static_cast<QdObject *>(context), gcontext,
-                               device, false);
+  QdObject *object = static_cast<QdObject *>(context);
+  QdStack *stack = static_cast<QdStack *>(object->getStack().get());
+  bool covered = false;
+  if (stack != nullptr && device.x > -32768 && int32_t(device.x) + device.width < 32767 &&
+      device.y > -32768 && int32_t(device.y) + device.height < 32767) {
+    const QdRectangle v = stack->getVisibleCardRect();
+    const QdGRectangle card = QdGRectangleApplyAffineTransform(
+        {{float(v.x), float(v.y)}, {float(v.width), float(v.height)}}, stack->getDeviceTransform());
+    covered = card.origin.x <= float(device.x) && card.origin.y <= float(device.y) &&
+              card.origin.x + card.size.width >= float(int32_t(device.x) + device.width) &&
+              card.origin.y + card.size.height >= float(int32_t(device.y) + device.height);
+  }
+  return RenderWithDrawContext(covered ? DrawSceneryContentUnclipped : DrawSceneryContent, object,
+                               gcontext, device, false);
 }
 
 bool RenderSprite(void *context, QdGContextRef gcontext, const QdRectangle &device) {

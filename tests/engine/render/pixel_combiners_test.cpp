@@ -169,7 +169,7 @@ TEST(PixelCombiners, EveryInkMatchesThePerChannelModel) {
 // by one other pixel, and a width that leaves tails must still match the model.
 TEST(PixelCombiners, SourceOverRunsMatchTheModel) {
   std::mt19937 rng(99);
-  const int kWidth = 53, kHeight = 6;
+  const int kWidth = 53, kHeight = 7;
   std::vector<uint32_t> src(kWidth * kHeight), dst(kWidth * kHeight);
   for (int y = 0; y < kHeight; y++)
     for (int x = 0; x < kWidth; x++) {
@@ -180,6 +180,9 @@ TEST(PixelCombiners, SourceOverRunsMatchTheModel) {
         case 2: p = x == 20 ? 0x80402010u : 0; break;
         case 3: p = x == 40 ? 0 : RandomPixel(rng, true); break;
         case 4: p = x < 16 ? 0 : x < 32 ? RandomPixel(rng, true) : RandomPixel(rng, false); break;
+        // Clear and opaque pixels side by side, and one translucent pixel among opaque ones.
+        case 6: p = x % 8 < 4 ? (x % 2 == 0 ? 0 : RandomPixel(rng, true))
+                              : (x % 8 == 5 ? 0x80402010u : RandomPixel(rng, true)); break;
         default: p = RandomPixel(rng, false);
       }
       dst[y * kWidth + x] = RandomPixel(rng, true);

@@ -590,4 +590,55 @@ TEST(TileCache, ATilesMiddleRowDecidesWhetherItIsSolidAndWhetherItIsOpaque) {
   }
 }
 
+// The pixels new tiles are drawn into stay from frame to frame: what an earlier frame drew there
+// never shows in the translucent tiles, scenery or sprite, of a later one.
+TEST(TileCache, TilesDrawnWherePixelsWereKeptMatchAFreshCache) {
+  Scene scene(128, 96);
+  Layer flood({0, 0, 128, 96}, kRed, true);
+  Layer glass({20, 20, 50, 30}, 0x80000080, false);
+  Layer sprite({60, 40, 40, 30}, 0x80008000, false);
+  const struct {
+    const char *name;
+    std::vector<Layer *> sprites, scenery;
+  } steps[] = {
+      {"scenery", {}, {&glass}},
+      {"sprite", {&sprite}, {}},
+      {"both", {&sprite}, {&glass}},
+  };
+  // With nothing below, a break settles the layers' runs as tiles blended over the window.
+  auto framed = [](Scene &s) {
+    QdTileCacheBeginFrame(s.cache);
+    for (Layer *l : s.sprites) QdTileCacheRenderSprite(s.cache, l->record);
+    for (Layer *l : s.scenery) QdTileCacheRenderScenery(s.cache, l->record);
+    QdTileCacheBreakRuns(s.cache, {0, 0, 128, 96});
+    QdTileCacheEndFrame(s.cache);
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.name);
+    // A frame that draws red over every pixel of its bitmap.
+    scene.sprites = {};
+    scene.scenery = {&flood};
+    scene.frame();
+    scene.sprites = step.sprites;
+    scene.scenery = step.scenery;
+    framed(scene);
+    ASSERT_TRUE(QdTileCacheIsValid(scene.cache));
+    EXPECT_GT(scene.stats().tilesRendered, 0u);
+    Window shown(128, 96);
+    ASSERT_TRUE(shown.composite(scene.cache, {0, 0, 128, 96}));
+    Scene fresh(128, 96);
+    for (Layer *l : step.sprites) l->record.id = 0;
+    for (Layer *l : step.scenery) l->record.id = 0;
+    fresh.sprites = step.sprites;
+    fresh.scenery = step.scenery;
+    framed(fresh);
+    ASSERT_TRUE(fresh.composite());
+    EXPECT_EQ(shown.pixels, fresh.surface.pixels);
+    for (Layer *l : step.sprites) l->record.id = 0;
+    for (Layer *l : step.scenery) l->record.id = 0;
+    QdTileCacheFlush(scene.cache);
+  }
+}
+
+
 }  // namespace
