@@ -64,8 +64,12 @@ struct SiteArgument {
 typedef bool (*QdScriptShimSiteCall)(QdScriptExecution *execution, const QdScriptShimSite *site);
 
 struct QdScriptShimSite {
-  QdScriptShim function;      // null for the site whose every call takes the general path
-  QdScriptShimSiteCall call;  // compiled for the shape of the site's arguments; false declines
+  QdScriptShim function;  // null for the site whose every call takes the general path
+  // Compiled for the shape of the site's arguments; false declines. A compiled call whose
+  // conditions that depend on the site alone have held puts in its place a call that tests only
+  // what each call may change. Those conditions never stop holding: the site's kinds and
+  // register types are fixed and an argument's codes only grow.
+  mutable QdScriptShimSiteCall call;
   const QdScriptForeignCallPlan *plan;
   // The handler whose frame the site's registers belong to, and the declared type of the
   // result register (null for none or a temporary).
@@ -80,10 +84,6 @@ struct QdScriptShimSite {
   // parameter is cleared and every inout reference moved out of its register for the call.
   uint32_t outputs;
   qd_shim_site::SiteArgument arguments[qd_shim_site::kQdScriptShimSiteMaxArguments];
-  // Set by a compiled call once the conditions of its shorter way that depend on the site alone
-  // have held, so later calls test only what each call may change. Those conditions never stop
-  // holding: the site's kinds and register types are fixed and an argument's codes only grow.
-  mutable bool steady;
 };
 
 namespace qd_shim_site {

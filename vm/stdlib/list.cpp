@@ -449,18 +449,11 @@ using EachElementSteps = QdStdlibSiteCall<QdListRepeatForEachElement, qd_shim_si
 // the result register, and an element register that takes the element as it is in place of one
 // another holder keeps alive. Only then is anything changed, and only what the site's steps
 // would change; any other iteration, the last one included, takes the site's steps.
-bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
+// This is the call of a site whose conditions held; EachElementSiteCall tests them first.
+bool EachElementSteadyCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
   using namespace qd_shim_site;
   const SiteArgument &iterator = site->arguments[0], &element = site->arguments[1],
                      &container = site->arguments[2];
-  constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
-  if (!site->steady) {
-    if (((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) ||
-        iterator.type == nullptr || (container.codes & kListBit) == 0 ||
-        (element.record != nullptr && !element.takes_plain))
-      return EachElementGeneralCall(execution, site);
-    site->steady = true;
-  }
   const QdScriptFrame *frame = execution->frame;
   if (frame->handler != site->handler) return EachElementGeneralCall(execution, site);
   QdValueRef *registers = frame->registers;
@@ -488,6 +481,20 @@ bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *s
   *slot = QdValueRetainInline(next);
   if (previous != nullptr) --*static_cast<uint32_t *>(previous);
   return true;
+}
+
+// The site's call until the conditions on the site alone hold, when the steady call takes its
+// place.
+bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
+  using namespace qd_shim_site;
+  const SiteArgument &iterator = site->arguments[0], &element = site->arguments[1],
+                     &container = site->arguments[2];
+  constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
+  if (((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) || iterator.type == nullptr ||
+      (container.codes & kListBit) == 0 || (element.record != nullptr && !element.takes_plain))
+    return EachElementGeneralCall(execution, site);
+  site->call = EachElementSteadyCall;
+  return EachElementSteadyCall(execution, site);
 }
 
 QdScriptShimSiteCompiled gEachElementSite = {
