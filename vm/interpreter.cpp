@@ -115,6 +115,7 @@ void Run(QdScriptExecution *execution) {
   const uint32_t *record = execution->next;
   QdValueRef *registers = execution->frame->registers;
   QdScriptShimSite *const *sites = execution->frame->instance->module->shim_sites;
+  const QdScriptShimSiteCall list_element = gQdScriptListElementSiteCall;
   goto *kTargets[record[0] & 0xF];
 jump:
   record += static_cast<int32_t>(record[kJumpRecordWords - 1]);
@@ -136,6 +137,12 @@ invoke : {
   if (site == nullptr) {
     Execute(execution, kQdScriptOpcodeInvoke, record, 1);
     goto after;
+  }
+  // A steady list iteration's step is taken here, without the call, when it gives an element;
+  // it cannot fail.
+  if (site->call == list_element && qd_shim_site::StepListElement(execution, site)) {
+    record += kQdScriptRecordHeaderWords + count + 1;
+    goto *kTargets[record[0] & 0xF];
   }
   if (site->call(execution, site)) {
     record += kQdScriptRecordHeaderWords + count + 1;

@@ -289,6 +289,13 @@ QdScriptShimSiteCall ChooseCall(const QdScriptShimSite &site) {
 
 }  // namespace
 
+QdScriptShimSiteCall gQdScriptListElementSiteCall = nullptr;
+
+bool QdScriptSetListElementSiteCall(QdScriptShimSiteCall call) {
+  gQdScriptListElementSiteCall = call;
+  return true;
+}
+
 bool QdScriptRegisterShimSiteCall(QdScriptShimSiteCompiled *compiled) {
   compiled->next = gCompiledCalls;
   gCompiledCalls = compiled;

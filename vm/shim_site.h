@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <bit>
 #include <utility>
 
 #include "foundation/foundation.h"
@@ -64,8 +65,12 @@ struct SiteArgument {
 typedef bool (*QdScriptShimSiteCall)(QdScriptExecution *execution, const QdScriptShimSite *site);
 
 struct QdScriptShimSite {
-  QdScriptShim function;      // null for the site whose every call takes the general path
-  QdScriptShimSiteCall call;  // compiled for the shape of the site's arguments; false declines
+  QdScriptShim function;  // null for the site whose every call takes the general path
+  // Compiled for the shape of the site's arguments; false declines. A compiled call whose
+  // conditions that depend on the site alone have held puts in its place a call that tests only
+  // what each call may change. Those conditions never stop holding: the site's kinds and
+  // register types are fixed and an argument's codes only grow.
+  mutable QdScriptShimSiteCall call;
   const QdScriptForeignCallPlan *plan;
   // The handler whose frame the site's registers belong to, and the declared type of the
   // result register (null for none or a temporary).
@@ -80,10 +85,6 @@ struct QdScriptShimSite {
   // parameter is cleared and every inout reference moved out of its register for the call.
   uint32_t outputs;
   qd_shim_site::SiteArgument arguments[qd_shim_site::kQdScriptShimSiteMaxArguments];
-  // Set by a compiled call once the conditions of its shorter way that depend on the site alone
-  // have held, so later calls test only what each call may change. Those conditions never stop
-  // holding: the site's kinds and register types are fixed and an argument's codes only grow.
-  mutable bool steady;
 };
 
 namespace qd_shim_site {
@@ -358,3 +359,67 @@ struct QdScriptShimSiteCompiled {
 
 // Adds the compiled call to those sites choose from (static initialisers call it).
 bool QdScriptRegisterShimSiteCall(QdScriptShimSiteCompiled *compiled);
+
+// The steady call of a list iteration's site, whose step the interpreter's loop takes in place of
+// calling it (null until the list library sets it; true).
+extern QdScriptShimSiteCall gQdScriptListElementSiteCall;
+bool QdScriptSetListElementSiteCall(QdScriptShimSiteCall call);
+
+namespace qd_shim_site {
+
+// Whether the value (not null) is a foreign value of the type, held by its register alone and
+// not interned: the test of QdForeignValueGetContentsIfSoleHolderInline, with the count and the
+// flags word read as one little-endian word.
+[[gnu::always_inline]] inline bool IsSoleForeignOfType(QdValueRef value, QdTypeInfoRef type) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t kMask = uint64_t(0x1F) << (32 + 27) | 0xFFFFFFFFu;
+  constexpr uint64_t kSole =
+      uint64_t(kQdValueTypeCodeForeignValue) << (32 + kQdForeignValueHeaderTypeCodeShift) | 1;
+  static_assert(kQdForeignValueHeaderInternedFlag == 1u << 27);
+  uint64_t header;
+  QdTypeInfoRef held;
+  memcpy(&header, value, sizeof header);
+  memcpy(&held, static_cast<const uint8_t *>(value) + sizeof header, sizeof held);
+  return (header & kMask) == kSole && held == type;
+}
+
+// The step of a list iteration's site whose conditions on the site alone held (iterator, element,
+// list) that has an element to give, with what the registers of a loop hold known: an iterator of
+// pointer contents held alone, a list taken as it is, the true value in the result register, and an
+// element register that takes the element as it is in place of one another holder keeps alive. Only
+// then is anything changed, and only what the site's steps would change; false, having changed
+// nothing, for any other iteration, the last one included, which takes the site's steps.
+[[gnu::always_inline]] inline bool StepListElement(const QdScriptExecution *execution,
+                                                   const QdScriptShimSite *site) {
+  const SiteArgument &iterator = site->arguments[0], &element = site->arguments[1],
+                     &container = site->arguments[2];
+  const QdScriptFrame *frame = execution->frame;
+  if (frame->handler != site->handler) return false;
+  QdValueRef *registers = frame->registers;
+  QdValueRef held = registers[iterator.register_index];
+  auto list = static_cast<QdProperListRef>(registers[container.register_index]);
+  if (held == nullptr || !IsSoleForeignOfType(held, iterator.type) || list == nullptr ||
+      CodeOf(list) != kQdValueTypeCodeProperList || registers[site->result_register] != kQdTrue ||
+      QdErrorIsPending())
+    return false;
+  void **position = static_cast<void **>(QdForeignValueGetContentsInline(held));
+  auto index = reinterpret_cast<uintptr_t>(*position);
+  uint32_t length;
+  const QdValueRef *elements = QdProperListGetElements(list, &length);
+  if (index >= length) return false;
+  QdValueRef next = elements[index];
+  QdValueRef *slot = &registers[element.register_index];
+  QdValueRef previous = *slot;
+  if (next == previous || (previous != nullptr && *static_cast<uint32_t *>(previous) == 1) ||
+      (CodeOf(next) == kQdValueTypeCodeForeignValue && element.record != nullptr))
+    return false;
+  // As the list iteration's shim: the result stays true; the iterator's pointer, one past the
+  // index, is not null; the element register takes the element's new reference, and the one it
+  // held another holder keeps.
+  *position = reinterpret_cast<void *>(index + 1);
+  *slot = QdValueRetainInline(next);
+  if (previous != nullptr) --*static_cast<uint32_t *>(previous);
+  return true;
+}
+
+}  // namespace qd_shim_site

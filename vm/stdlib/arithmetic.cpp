@@ -450,8 +450,9 @@ struct NumberCommandSite {
   // Both registers hold numbers taken as they are, the target's a real number held alone and
   // changeable, the target register takes it back as it is and the result register holds
   // nothing already. An integer target goes the general way, which makes it a real number where
-  // it lies, so the calls after take this way.
-  static bool call(QdScriptExecution *execution, const QdScriptShimSite *site) {
+  // it lies, so the calls after take this way. This is the call of a site whose conditions on
+  // the site alone held; call tests them first.
+  static bool steady(QdScriptExecution *execution, const QdScriptShimSite *site) {
     using namespace qd_shim_site;
     const QdScriptFrame *frame = execution->frame;
     const SiteArgument &target = site->arguments[Target], &operand = site->arguments[1 - Target];
@@ -459,13 +460,6 @@ struct NumberCommandSite {
     QdValueRef number = registers[target.register_index];
     QdValueRef other = registers[operand.register_index];
     uint32_t result = site->result_register;
-    constexpr uint32_t kNumberBit = 1u << kQdValueTypeCodeNumber;
-    if (!site->steady) {
-      if ((target.codes & kNumberBit) == 0 || (operand.codes & kNumberBit) == 0 ||
-          (target.record != nullptr && !target.takes_plain))
-        return general(execution, site);
-      site->steady = true;
-    }
     if (frame->handler != site->handler || number == nullptr || other == nullptr)
       return general(execution, site);
     double *total = QdNumberGetRealPtrIfChangeableInline(number), operand_value;
@@ -474,6 +468,19 @@ struct NumberCommandSite {
       return general(execution, site);
     *total = OperandFirst ? Op(operand_value, *total) : Op(*total, operand_value);
     return true;
+  }
+
+  // The site's call until the conditions on the site alone hold, when the steady call takes its
+  // place.
+  static bool call(QdScriptExecution *execution, const QdScriptShimSite *site) {
+    using namespace qd_shim_site;
+    const SiteArgument &target = site->arguments[Target], &operand = site->arguments[1 - Target];
+    constexpr uint32_t kNumberBit = 1u << kQdValueTypeCodeNumber;
+    if ((target.codes & kNumberBit) == 0 || (operand.codes & kNumberBit) == 0 ||
+        (target.record != nullptr && !target.takes_plain))
+      return general(execution, site);
+    site->call = steady;
+    return steady(execution, site);
   }
 
   static inline QdScriptShimSiteCompiled compiled = {

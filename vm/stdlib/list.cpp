@@ -4,8 +4,6 @@
 
 #include <string.h>
 
-#include <bit>
-
 #include "vm/stdlib/chunk_address.h"
 #include "vm/stdlib/stdlib_errors.h"
 #include "vm/stdlib/stdlib_shim.h"
@@ -428,66 +426,23 @@ using EachElementSteps = QdStdlibSiteCall<QdListRepeatForEachElement, qd_shim_si
   return EachElementSteps::call<qd_shim_site::kBooleanResult>(execution, site);
 }
 
-// Whether the value (not null) is a foreign value of the type, held by its register alone and
-// not interned: the test of QdForeignValueGetContentsIfSoleHolderInline, with the count and the
-// flags word read as one little-endian word.
-[[gnu::always_inline]] inline bool IsSoleForeignOfType(QdValueRef value, QdTypeInfoRef type) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t kMask = uint64_t(0x1F) << (32 + 27) | 0xFFFFFFFFu;
-  constexpr uint64_t kSole =
-      uint64_t(kQdValueTypeCodeForeignValue) << (32 + kQdForeignValueHeaderTypeCodeShift) | 1;
-  static_assert(kQdForeignValueHeaderInternedFlag == 1u << 27);
-  uint64_t header;
-  QdTypeInfoRef held;
-  memcpy(&header, value, sizeof header);
-  memcpy(&held, static_cast<const uint8_t *>(value) + sizeof header, sizeof held);
-  return (header & kMask) == kSole && held == type;
+// The steady call of the site; the interpreter's loop takes its step without calling it.
+bool EachElementSteadyCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
+  return qd_shim_site::StepListElement(execution, site) || EachElementGeneralCall(execution, site);
 }
 
-// The steps of an iteration that has an element to give, with what the registers of a loop hold
-// known: an iterator of pointer contents held alone, a list taken as it is, the true value in
-// the result register, and an element register that takes the element as it is in place of one
-// another holder keeps alive. Only then is anything changed, and only what the site's steps
-// would change; any other iteration, the last one included, takes the site's steps.
+// The site's call until the conditions on the site alone hold, when the steady call takes its
+// place.
 bool EachElementSiteCall(QdScriptExecution *execution, const QdScriptShimSite *site) {
   using namespace qd_shim_site;
   const SiteArgument &iterator = site->arguments[0], &element = site->arguments[1],
                      &container = site->arguments[2];
   constexpr uint32_t kListBit = 1u << kQdValueTypeCodeProperList;
-  if (!site->steady) {
-    if (((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) ||
-        iterator.type == nullptr || (container.codes & kListBit) == 0 ||
-        (element.record != nullptr && !element.takes_plain))
-      return EachElementGeneralCall(execution, site);
-    site->steady = true;
-  }
-  const QdScriptFrame *frame = execution->frame;
-  if (frame->handler != site->handler) return EachElementGeneralCall(execution, site);
-  QdValueRef *registers = frame->registers;
-  QdValueRef held = registers[iterator.register_index];
-  auto list = static_cast<QdProperListRef>(registers[container.register_index]);
-  if (held == nullptr || !IsSoleForeignOfType(held, iterator.type) || list == nullptr ||
-      CodeOf(list) != kQdValueTypeCodeProperList || registers[site->result_register] != kQdTrue ||
-      QdErrorIsPending())
+  if (((site->outputs & 1u) != 0 && !iterator.defined_when_not_null) || iterator.type == nullptr ||
+      (container.codes & kListBit) == 0 || (element.record != nullptr && !element.takes_plain))
     return EachElementGeneralCall(execution, site);
-  void **position = static_cast<void **>(QdForeignValueGetContentsInline(held));
-  auto index = reinterpret_cast<uintptr_t>(*position);
-  uint32_t length;
-  const QdValueRef *elements = QdProperListGetElements(list, &length);
-  if (index >= length) return EachElementGeneralCall(execution, site);
-  QdValueRef next = elements[index];
-  QdValueRef *slot = &registers[element.register_index];
-  QdValueRef previous = *slot;
-  if (next == previous || (previous != nullptr && *static_cast<uint32_t *>(previous) == 1) ||
-      (CodeOf(next) == kQdValueTypeCodeForeignValue && element.record != nullptr))
-    return EachElementGeneralCall(execution, site);
-  // As QdListRepeatForEachElement's step: the result stays true; the iterator's pointer, one past
-  // the index, is not null; the element register takes the element's new reference, and the one
-  // it held another holder keeps.
-  *position = reinterpret_cast<void *>(index + 1);
-  *slot = QdValueRetainInline(next);
-  if (previous != nullptr) --*static_cast<uint32_t *>(previous);
-  return true;
+  site->call = EachElementSteadyCall;
+  return EachElementSteadyCall(execution, site);
 }
 
 QdScriptShimSiteCompiled gEachElementSite = {
@@ -498,7 +453,8 @@ QdScriptShimSiteCompiled gEachElementSite = {
      EachElementSteps::call<qd_shim_site::kPlainResult>, EachElementSiteCall,
      EachElementSteps::call<qd_shim_site::kReferenceResult>},
     nullptr};
-const bool gEachElementSiteRegistered = QdScriptRegisterShimSiteCall(&gEachElementSite);
+const bool gEachElementSiteRegistered = QdScriptRegisterShimSiteCall(&gEachElementSite) &&
+                                        QdScriptSetListElementSiteCall(EachElementSteadyCall);
 
 }  // namespace
 
