@@ -251,10 +251,17 @@ class QdControl : public QdObject {
   // from wherever the control stands by then.
   void layerSetRect(const QdRectangle &rectangle, bool force) {
     if (layerMovePending && openCount != 0 && (layerDirty & 1) == 0 &&
-        (state & kQdObjectStateSelected) == 0)
-      setRectangleAndLayer(rectangle);
-    else
+        (state & kQdObjectStateSelected) == 0) {
+      // Outside a group and with no native layer, setting the rectangle stores it and no more.
+      QdObject *owner = getOwner();
+      if (layerMoveStoresRect && getNativeLayer() == nullptr && owner != nullptr &&
+          owner->getChunkType() != kQdChunkTypeGroup)
+        rect = rectangle;
+      else
+        setRectangleAndLayer(rectangle);
+    } else {
       layerSetRectNow(rectangle, force);
+    }
   }
   void layerSetRectNow(const QdRectangle &rectangle, bool force);
   void layerRectChangedFrom(const QdRectangle &oldRectangle, bool force);
@@ -292,6 +299,9 @@ class QdControl : public QdObject {
   uint8_t layerFlags = 0;
   // The stack holds a move of this control for its next update (see deferSceneryMove).
   bool layerMovePending = false;
+  // Set with layerMovePending: the control's own setRectangle only stores the rectangle (it is
+  // no group, whose children follow it).
+  bool layerMoveStoresRect = false;
   // Where the mouse holds a grabbed control, from its top-left.
   int16_t grabOffsetX = 0;
   int16_t grabOffsetY = 0;

@@ -298,6 +298,7 @@ bool QdControl::deferSceneryMove(const QdRectangle &oldVisible) {
   QdLayerTiles *tiles = TilesOf(this);
   if (tiles == nullptr || !tiles->deferMove(this, oldVisible)) return false;
   layerMovePending = true;
+  layerMoveStoresRect = getChunkType() != kQdChunkTypeGroup;
   return true;
 }
 

@@ -408,6 +408,28 @@ TEST_F(SharedBackground, BackAndForthKeepsBothCardsRight) {
   }
 }
 
+// A group's bounds follow its child through moves the stack holds for the update, and the
+// frame shows the child where the last move put it.
+TEST_F(SharedBackground, HeldMovesOfAGroupedChildKeepTheGroupAroundIt) {
+  QdGroup *group = NavigationFixture::background_;
+  group->setRequestedLayerMode(kQdLayerModeContainer);
+  stack_->redrawAll();
+  Update();
+  ASSERT_EQ(group->computeEffectiveLayerMode(false), kQdLayerModeContainer);
+  group->computeBounds(false);
+  const auto right = [](const QdRectangle &r) { return r.x + r.width; };
+  // The shared child stands furthest right and moves right.
+  const int32_t margin = right(group->rect) - right(shared_->rect);
+  for (int16_t dx = 10; dx <= 60; dx += 10) {
+    shared_->layerSetRect({int16_t(100 + dx), 40, 60, 50}, false);
+    ASSERT_TRUE(shared_->layerMovePending) << "the move is held";
+    EXPECT_EQ(right(group->rect), right(shared_->rect) + margin);
+  }
+  Update();
+  EXPECT_EQ(Pixel(165, 45), 0xFF0000FFu);
+  ExpectSameAsDrawnStraight();
+}
+
 // Counts what the card's border drawing asks of a context, through a real graphics context.
 class CardBorder : public CardRedraw {
  protected:
