@@ -255,8 +255,13 @@ class QdControl : public QdObject {
       // Outside a group and with no native layer, setting the rectangle stores it and no more.
       QdObject *owner = getOwner();
       if (layerMoveStoresRect && getNativeLayer() == nullptr && owner != nullptr &&
-          owner->getChunkType() != kQdChunkTypeGroup)
-        rect = rectangle;
+          owner->getChunkType() != kQdChunkTypeGroup) {
+        // Field by field: a caller that has just built the rectangle in halves would stall
+        // a whole-rectangle read until its stores reach the cache.
+        const volatile QdRectangle &halves = rectangle;
+        rect.x = halves.x, rect.y = halves.y;
+        rect.width = halves.width, rect.height = halves.height;
+      }
       else
         setRectangleAndLayer(rectangle);
     } else {
