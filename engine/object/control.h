@@ -261,9 +261,9 @@ class QdControl : public QdObject {
         const volatile QdRectangle &halves = rectangle;
         rect.x = halves.x, rect.y = halves.y;
         rect.width = halves.width, rect.height = halves.height;
-      }
-      else
+      } else {
         setRectangleAndLayer(rectangle);
+      }
     } else {
       layerSetRectNow(rectangle, force);
     }
