@@ -2,24 +2,31 @@
 // libraries below it, in the order their start-ups need.
 #include "engine/program/program.h"
 
+#include "browser/core/core.h"
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
 #include "engine/controls/controls.h"
 #include "engine/exec/exec.h"
 #include "engine/extensions/extensions.h"
 #include "engine/externals/externals.h"
+#include "engine/image/image.h"
 #include "engine/installer/installer.h"
 #include "engine/net/net.h"
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/syntax.h"
+#include "engine/text/text.h"
+#include "vm/canvas/canvas.h"
+#include "vm/widget/widget.h"
 
 void QdEngineInstallLibraries() {
   QdSyntaxInitialize();
   QdInstallerRegisterInternalCommands();
   QdExecInitialize();
   QdStdlibServicesInstall();
+  QdCanvasLibraryInitialize();
+  QdWidgetLibraryInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
   QdExecPrintingInstallProperties();
@@ -33,7 +40,10 @@ void QdEngineInstallLibraries() {
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();
+  QdImageLibraryInitialize();
+  QdTextLibraryInitialize();
   QdControlsLibraryInitialize();
+  QdBrowserCoreLibraryInitialize();
   QdExternalsInitialize();
   // Extensions scripts load, and the last stop of the message path that reaches them.
   if (!QdExtensionInitialize()) QdErrorReset();

@@ -1,0 +1,6 @@
+// The start-up of the images library.
+#pragma once
+
+// Installs the library's record classes and the services it gives the libraries below it (the
+// renderer's pattern images, once there are image controls); safe to call again.
+void QdImageLibraryInitialize();

@@ -1,0 +1,5 @@
+// The start-up of the canvas library.
+#pragma once
+
+// Installs the services the canvas library asks of the engine; safe to call again.
+void QdCanvasLibraryInitialize();

@@ -1,0 +1,4 @@
+// The extension language's widget library: what other libraries may use.
+#pragma once
+
+#include "vm/widget/widget_library.h"
