@@ -180,8 +180,10 @@ class Targets:
                         self.sources[name].add(os.path.normpath(os.path.join(folder, arg)))
             elif command == "qd_engine_library":
                 # The engine's helper: a library of every source of the folder, linking the
-                # foundation and the libraries after DEPENDS publicly.
+                # foundation and the libraries after DEPENDS publicly, that the engine target
+                # links.
                 self.add(name, folder, True)
+                self.links.setdefault("engine", []).append(("INTERFACE", name))
                 self.links[name].append(("PUBLIC", "foundation"))
                 for arg in args[1:]:
                     if arg != "DEPENDS" and linked_name(arg) is not None:
