@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,38 +37,6 @@ TEST(CheckIncludes, ThisTreePasses) {
   EXPECT_EQ(output, "exit 0\n");
 }
 
-TEST(CheckIncludes, NamesPrivateAndUpwardIncludes) {
-  char folder[] = "/tmp/qd_check_includes_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::filesystem::path root = folder;
-  for (const char *library : {"foundation", "engine/object", "engine/script"}) {
-    const std::filesystem::path dir = root / library;
-    WriteFile(dir / "CMakeLists.txt", "");
-    WriteFile(dir / (dir.filename().string() + ".h"), "#pragma once\n");
-    WriteFile(dir / "part.h", "#pragma once\n");
-  }
-  WriteFile(root / "foundation/api/base.h", "#pragma once\n");
-  // Umbrellas and the foundation's public headers from below pass.
-  WriteFile(root / "engine/script/good.cpp",
-            "#include \"engine/object/object.h\"\n#include \"foundation/api/base.h\"\n"
-            "#include \"engine/script/part.h\"\n");
-  WriteFile(root / "engine/script/private.cpp", "#include \"engine/object/part.h\"\n");
-  WriteFile(root / "engine/object/upward.cpp", "#include \"engine/script/script.h\"\n");
-
-  const std::string output = RunCheck(root);
-  std::filesystem::remove_all(root);
-  EXPECT_NE(output.find("engine/script/private.cpp: includes engine/object/part.h, not the "
-                        "umbrella engine/object/object.h"),
-            std::string::npos)
-      << output;
-  EXPECT_NE(output.find("engine/object/upward.cpp: includes engine/script/script.h, from a "
-                        "library above engine/object"),
-            std::string::npos)
-      << output;
-  EXPECT_EQ(output.find("good.cpp"), std::string::npos) << output;
-  EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
-}
-
 // A small tree of libraries, each a folder with a CMakeLists.txt and its umbrella header.
 class CheckIncludesTree : public ::testing::Test {
  protected:
@@ -84,8 +53,39 @@ class CheckIncludesTree : public ::testing::Test {
     WriteFile(dir / (dir.filename().string() + ".h"), "#pragma once\n");
   }
 
+  // Runs the check on the tree and expects it to fail naming each fault and no other file.
+  void ExpectFaults(const std::vector<std::string> &faults,
+                    const std::vector<std::string> &passing) {
+    const std::string output = RunCheck(root_);
+    for (const std::string &fault : faults)
+      EXPECT_NE(output.find(fault + "\n"), std::string::npos) << fault << "\n" << output;
+    for (const std::string &file : passing)
+      EXPECT_EQ(output.find(file), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
+  }
+
   std::filesystem::path root_;
 };
+
+TEST_F(CheckIncludesTree, NamesPrivateAndUpwardIncludes) {
+  for (const char *library : {"foundation", "engine/object", "engine/script"}) {
+    AddLibrary(library, "");
+    WriteFile(root_ / library / "part.h", "#pragma once\n");
+  }
+  WriteFile(root_ / "foundation/api/base.h", "#pragma once\n");
+  // Umbrellas and the foundation's public headers from below pass.
+  WriteFile(root_ / "engine/script/good.cpp",
+            "#include \"engine/object/object.h\"\n#include \"foundation/api/base.h\"\n"
+            "#include \"engine/script/part.h\"\n");
+  WriteFile(root_ / "engine/script/private.cpp", "#include \"engine/object/part.h\"\n");
+  WriteFile(root_ / "engine/object/upward.cpp", "#include \"engine/script/script.h\"\n");
+
+  ExpectFaults({"engine/script/private.cpp: includes engine/object/part.h, not the umbrella "
+                "engine/object/object.h",
+                "engine/object/upward.cpp: includes engine/script/script.h, from a library "
+                "above engine/object"},
+               {"good.cpp"});
+}
 
 TEST_F(CheckIncludesTree, RefusesALibraryInsideAnother) {
   AddLibrary("foundation", "add_library(foundation STATIC)\n");
@@ -95,13 +95,8 @@ TEST_F(CheckIncludesTree, RefusesALibraryInsideAnother) {
   // The mistake: a library of its own inside the machine's folder.
   AddLibrary("vm/machine/stdlib", "add_library(vm_machine_stdlib STATIC)\n");
 
-  const std::string output = RunCheck(root_);
-  EXPECT_NE(output.find("vm/machine/stdlib: a library inside the folder of the library "
-                        "vm/machine\n"),
-            std::string::npos)
-      << output;
-  EXPECT_EQ(output.find("codecs"), std::string::npos) << output;
-  EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
+  ExpectFaults({"vm/machine/stdlib: a library inside the folder of the library vm/machine"},
+               {"codecs"});
 }
 
 TEST_F(CheckIncludesTree, RefusesAnIncludeWithoutItsLinkEdge) {
@@ -110,11 +105,13 @@ TEST_F(CheckIncludesTree, RefusesAnIncludeWithoutItsLinkEdge) {
   AddLibrary("engine/script", "qd_engine_library(engine_script DEPENDS engine_object)\n");
   AddLibrary("engine/exec", "qd_engine_library(engine_exec DEPENDS engine_script)\n");
   AddLibrary("engine/stack", "qd_engine_library(engine_stack DEPENDS engine_script)\n");
-  AddLibrary("engine/print", "add_library(engine_print STATIC)\n"
-                             "target_link_libraries(engine_print PUBLIC foundation)\n"
-                             "target_link_libraries(engine_print PRIVATE engine_stack)\n");
-  AddLibrary("engine/app", "add_library(engine_app STATIC)\n"
-                           "target_link_libraries(engine_app PUBLIC engine_print)\n");
+  AddLibrary("engine/print",
+             "add_library(engine_print STATIC)\n"
+             "target_link_libraries(engine_print PUBLIC foundation)\n"
+             "target_link_libraries(engine_print PRIVATE engine_stack)\n");
+  AddLibrary("engine/app",
+             "add_library(engine_app STATIC)\n"
+             "target_link_libraries(engine_app PUBLIC engine_print)\n");
   // A declared edge, and an edge through a linked library's public edge, pass.
   WriteFile(root_ / "engine/script/direct.cpp", "#include \"engine/object/object.h\"\n");
   WriteFile(root_ / "engine/exec/through.cpp",
@@ -122,23 +119,14 @@ TEST_F(CheckIncludesTree, RefusesAnIncludeWithoutItsLinkEdge) {
   WriteFile(root_ / "engine/print/private.cpp", "#include \"engine/stack/stack.h\"\n");
   // The mistakes: an include of a library the target never links, and one that a linked
   // library links only privately, which does not reach its users.
-  WriteFile(root_ / "engine/stack/missing.cpp",
-            "#include \"engine/exec/exec.h\"\n");
+  WriteFile(root_ / "engine/stack/missing.cpp", "#include \"engine/exec/exec.h\"\n");
   WriteFile(root_ / "engine/app/hidden.cpp", "#include \"engine/stack/stack.h\"\n");
 
-  const std::string output = RunCheck(root_);
-  EXPECT_NE(output.find("engine/stack/missing.cpp: includes engine/exec/exec.h, but "
-                        "engine_stack links no library of engine/exec\n"),
-            std::string::npos)
-      << output;
-  EXPECT_NE(output.find("engine/app/hidden.cpp: includes engine/stack/stack.h, but "
-                        "engine_app links no library of engine/stack\n"),
-            std::string::npos)
-      << output;
-  EXPECT_EQ(output.find("direct.cpp"), std::string::npos) << output;
-  EXPECT_EQ(output.find("through.cpp"), std::string::npos) << output;
-  EXPECT_EQ(output.find("private.cpp"), std::string::npos) << output;
-  EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
+  ExpectFaults({"engine/stack/missing.cpp: includes engine/exec/exec.h, but engine_stack links "
+                "no library of engine/exec",
+                "engine/app/hidden.cpp: includes engine/stack/stack.h, but engine_app links no "
+                "library of engine/stack"},
+               {"direct.cpp", "through.cpp", "private.cpp"});
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Calls inside a run: invoking a definition (a bytecode handler pushes a frame onto the same
 // run, a foreign handler is called natively, a group first picks its cheapest handler) and
 // invoking handler values. Returning is interpreter_frames.cpp's.
+#include "vm/machine/interpreter_calls.h"
 #include "foundation/foundation.h"
 #include "vm/machine/definition_info.h"
 #include "vm/machine/foreign_call.h"
 #include "vm/machine/frame.h"
-#include "vm/machine/interpreter_calls.h"
 #include "vm/machine/machine_life.h"
 #include "vm/machine/runtime_errors.h"
 #include "vm/machine/shim_call.h"

@@ -1,7 +1,7 @@
 // The runtime error types: sixteen named error types of the "runtime" domain, made in this
 // order at start-up and released at shut-down.
-#include "foundation/foundation.h"
 #include "vm/machine/runtime_errors.h"
+#include "foundation/foundation.h"
 
 QdTypeInfoRef kQdScriptVariableUsedBeforeAssignedErrorTypeInfo = nullptr;
 QdTypeInfoRef kQdScriptReturnValueTypeErrorTypeInfo = nullptr;
