@@ -87,7 +87,7 @@ inline uint64_t Small1_64(uint64_t x) {
 
 void Sha256Compress(uint32_t state[8], const uint8_t *block) {
   uint32_t w[16];
-  for (int i = 0; i < 16; ++i) w[i] = LoadBE32(block + 4 * i);
+  for (int i = 0; i < 16; ++i) w[i] = QdReadBE32(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
 
@@ -114,7 +114,7 @@ void Sha256Compress(uint32_t state[8], const uint8_t *block) {
 
 void Sha512Compress(uint64_t state[8], const uint8_t *block) {
   uint64_t w[16];
-  for (int i = 0; i < 16; ++i) w[i] = LoadBE64(block + 8 * i);
+  for (int i = 0; i < 16; ++i) w[i] = QdReadBE64(block + 8 * i);
   uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
   uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
 
@@ -206,12 +206,12 @@ void QdSha256Final(QdSha256Context *context, uint8_t *r_digest) {
     used = 0;
   }
   memset(context->buffer + used, 0, 56 - used);
-  StoreBE64(context->buffer + 56, bits);
+  QdWriteBE64(context->buffer + 56, bits);
   Sha256Blocks(context->state, context->buffer, 1);
 
   if (r_digest != nullptr) {
     for (uint32_t i = 0; i < context->digest_length / 4; ++i)
-      StoreBE32(r_digest + 4 * i, context->state[i]);
+      QdWriteBE32(r_digest + 4 * i, context->state[i]);
   }
   Wipe(context, sizeof *context);
 }
@@ -252,13 +252,13 @@ void QdSha512Final(QdSha512Context *context, uint8_t *r_digest) {
     used = 0;
   }
   memset(context->buffer + used, 0, 112 - used);
-  StoreBE64(context->buffer + 112, bits_high);
-  StoreBE64(context->buffer + 120, bits_low);
+  QdWriteBE64(context->buffer + 112, bits_high);
+  QdWriteBE64(context->buffer + 120, bits_low);
   Sha512Compress(context->state, context->buffer);
 
   if (r_digest != nullptr) {
     for (uint32_t i = 0; i < context->digest_length / 8; ++i)
-      StoreBE64(r_digest + 8 * i, context->state[i]);
+      QdWriteBE64(r_digest + 8 * i, context->state[i]);
   }
   Wipe(context, sizeof *context);
 }
