@@ -8,14 +8,14 @@
 #include <string.h>
 
 #include "foundation/api/error.h"
+#include "foundation/api/hash_table_capacity.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
 #include "foundation/api/proper_list.h"
-#include "foundation/growable_stack.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_format.h"
 #include "foundation/copy_on_write.h"
-#include "foundation/hash_table_capacity.h"
+#include "foundation/growable_stack.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/table_memory.h"

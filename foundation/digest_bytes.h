@@ -1,44 +1,15 @@
-// Byte-order loads, stores and rotations shared by the digest implementations, and the block
-// buffering and padding of the two with 64-byte blocks and a 32-bit word bit count (MD5, SHA-1).
-// Loads go through memcpy, so blocks may be read straight from caller bytes at any alignment.
+// Rotations shared by the digest implementations, and the block buffering and padding of the
+// two with 64-byte blocks and a 32-bit word bit count (MD5, SHA-1). Words are loaded through the
+// foundation's byte-order reads, so blocks may be read straight from caller bytes at any
+// alignment.
 #pragma once
 
 #include <stdint.h>
 #include <string.h>
 
+#include "foundation/api/byte_order.h"
+
 namespace qd_digest {
-
-inline uint32_t LoadLE32(const uint8_t *p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return v;  // x86-64 is little-endian
-}
-
-inline uint64_t LoadLE64(const uint8_t *p) {
-  uint64_t v;
-  memcpy(&v, p, 8);
-  return v;
-}
-
-inline uint32_t LoadBE32(const uint8_t *p) {
-  return __builtin_bswap32(LoadLE32(p));
-}
-inline uint64_t LoadBE64(const uint8_t *p) {
-  return __builtin_bswap64(LoadLE64(p));
-}
-
-inline void StoreLE32(uint8_t *p, uint32_t v) {
-  memcpy(p, &v, 4);
-}
-inline void StoreLE64(uint8_t *p, uint64_t v) {
-  memcpy(p, &v, 8);
-}
-inline void StoreBE32(uint8_t *p, uint32_t v) {
-  StoreLE32(p, __builtin_bswap32(v));
-}
-inline void StoreBE64(uint8_t *p, uint64_t v) {
-  StoreLE64(p, __builtin_bswap64(v));
-}
 
 inline uint32_t Rotl32(uint32_t v, int n) {
   return (v << n) | (v >> (32 - n));
@@ -96,9 +67,9 @@ inline void Pad64(Context *context) {
   uint64_t bits = uint64_t{context->bit_count[1]} << 32 | context->bit_count[0];
   uint8_t length[8];
   if constexpr (kBigEndian)
-    StoreBE64(length, bits);
+    QdWriteBE64(length, bits);
   else
-    StoreLE64(length, bits);
+    QdWriteLE64(length, bits);
 
   static const uint8_t kPadding[64] = {0x80};
   uint32_t used = (context->bit_count[0] >> 3) & 63;

@@ -25,7 +25,7 @@ inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) {
 
 void Md5Compress(uint32_t state[4], const uint8_t *block) {
   uint32_t x[16];
-  for (int i = 0; i < 16; ++i) x[i] = LoadLE32(block + 4 * i);
+  for (int i = 0; i < 16; ++i) x[i] = QdReadLE32(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
   QD_MD5_STEP(F, a, b, c, d, x[0], 0xd76aa478, 7)
@@ -108,7 +108,7 @@ void Md5Compress(uint32_t state[4], const uint8_t *block) {
 void Md5Finish(QdMd5Context *context, uint8_t *r_digest) {
   Pad64<QdMd5Update, false>(context);
 
-  for (int i = 0; i < 4; ++i) StoreLE32(r_digest + 4 * i, context->state[i]);
+  for (int i = 0; i < 4; ++i) QdWriteLE32(r_digest + 4 * i, context->state[i]);
 }
 
 }  // namespace

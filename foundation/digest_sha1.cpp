@@ -9,7 +9,7 @@ namespace {
 
 void Sha1Compress(uint32_t state[5], const uint8_t *block) {
   uint32_t w[16];
-  for (int i = 0; i < 16; ++i) w[i] = LoadBE32(block + 4 * i);
+  for (int i = 0; i < 16; ++i) w[i] = QdReadBE32(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
 
   // The schedule is kept as a 16-word ring, each word replaced as it is consumed.
@@ -70,6 +70,6 @@ void QdSha1Update(QdSha1Context *context, const void *bytes, uint32_t length) {
 void QdSha1Final(QdSha1Context *context, uint8_t *r_digest) {
   Pad64<QdSha1Update, true>(context);
 
-  for (int i = 0; i < 5; ++i) StoreBE32(r_digest + 4 * i, context->state[i]);
+  for (int i = 0; i < 5; ++i) QdWriteBE32(r_digest + 4 * i, context->state[i]);
   Wipe(context, sizeof *context);
 }

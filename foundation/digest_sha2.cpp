@@ -1,6 +1,9 @@
 // SHA-224/256 and SHA-384/512 (FIPS 180-4). The 32-bit family has 64-byte blocks and a 64-bit
 // bit count; the 64-bit family has 128-byte blocks and a 128-bit bit count.
 #include "foundation/api/digest.h"
+
+#include <type_traits>
+
 #include "foundation/digest_bytes.h"
 #include "foundation/digest_sha_blocks.h"
 
@@ -59,72 +62,53 @@ const uint64_t kSha512K[80] = {
   QD_SHA2_ROUND(S0, S1, c, d, e, f, g, h, a, b, K[(i) + 6], W((i) + 6)) \
   QD_SHA2_ROUND(S0, S1, b, c, d, e, f, g, h, a, K[(i) + 7], W((i) + 7))
 
-inline uint32_t Big0_32(uint32_t x) {
-  return Rotr32(x, 2) ^ Rotr32(x, 13) ^ Rotr32(x, 22);
-}
-inline uint32_t Big1_32(uint32_t x) {
-  return Rotr32(x, 6) ^ Rotr32(x, 11) ^ Rotr32(x, 25);
-}
-inline uint32_t Small0_32(uint32_t x) {
-  return Rotr32(x, 7) ^ Rotr32(x, 18) ^ (x >> 3);
-}
-inline uint32_t Small1_32(uint32_t x) {
-  return Rotr32(x, 17) ^ Rotr32(x, 19) ^ (x >> 10);
+// What the two families differ in besides the word size: the rotations of the big sigmas, the
+// rotations and the shift (last) of the small ones, the round count and the round constants.
+template <typename W>
+struct Sha2Family {
+  int big0[3], big1[3], small0[3], small1[3];
+  int rounds;
+  const W *k;
+};
+
+constexpr Sha2Family<uint32_t> kSha256Family = {{2, 13, 22},  {6, 11, 25}, {7, 18, 3},
+                                                {17, 19, 10}, 64,          kSha256K};
+constexpr Sha2Family<uint64_t> kSha512Family = {{28, 34, 39}, {14, 18, 41}, {1, 8, 7},
+                                                {19, 61, 6},  80,           kSha512K};
+
+template <typename W>
+constexpr W Rotr(W v, int n) {
+  return (v >> n) | (v << (8 * sizeof(W) - n));
 }
 
-inline uint64_t Big0_64(uint64_t x) {
-  return Rotr64(x, 28) ^ Rotr64(x, 34) ^ Rotr64(x, 39);
-}
-inline uint64_t Big1_64(uint64_t x) {
-  return Rotr64(x, 14) ^ Rotr64(x, 18) ^ Rotr64(x, 41);
-}
-inline uint64_t Small0_64(uint64_t x) {
-  return Rotr64(x, 1) ^ Rotr64(x, 8) ^ (x >> 7);
-}
-inline uint64_t Small1_64(uint64_t x) {
-  return Rotr64(x, 19) ^ Rotr64(x, 61) ^ (x >> 6);
-}
-
-void Sha256Compress(uint32_t state[8], const uint8_t *block) {
-  uint32_t w[16];
-  for (int i = 0; i < 16; ++i) w[i] = LoadBE32(block + 4 * i);
-  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+template <const auto &F>
+void Sha2Compress(std::remove_cvref_t<decltype(*F.k)> state[8], const uint8_t *block) {
+  using Word = std::remove_cvref_t<decltype(*F.k)>;
+  const auto big0 = [](Word x) {
+    return Rotr(x, F.big0[0]) ^ Rotr(x, F.big0[1]) ^ Rotr(x, F.big0[2]);
+  };
+  const auto big1 = [](Word x) {
+    return Rotr(x, F.big1[0]) ^ Rotr(x, F.big1[1]) ^ Rotr(x, F.big1[2]);
+  };
+  const auto small0 = [](Word x) {
+    return Rotr(x, F.small0[0]) ^ Rotr(x, F.small0[1]) ^ (x >> F.small0[2]);
+  };
+  const auto small1 = [](Word x) {
+    return Rotr(x, F.small1[0]) ^ Rotr(x, F.small1[1]) ^ (x >> F.small1[2]);
+  };
+  Word w[16];
+  for (int i = 0; i < 16; ++i) w[i] = QdReadBigEndian<Word>(block + sizeof(Word) * i);
+  Word a = state[0], b = state[1], c = state[2], d = state[3];
+  Word e = state[4], f = state[5], g = state[6], h = state[7];
 
 #define QD_W_FIRST(t) w[t]
 #define QD_W_NEXT(t) \
-  (w[(t)&15] += Small1_32(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + Small0_32(w[((t) + 1) & 15]))
-  QD_SHA2_EIGHT(Big0_32, Big1_32, kSha256K, 0, QD_W_FIRST)
-  QD_SHA2_EIGHT(Big0_32, Big1_32, kSha256K, 8, QD_W_FIRST)
-  for (int i = 16; i < 64; i += 16) {
-    QD_SHA2_EIGHT(Big0_32, Big1_32, kSha256K, i, QD_W_NEXT)
-    QD_SHA2_EIGHT(Big0_32, Big1_32, kSha256K, i + 8, QD_W_NEXT)
-  }
-#undef QD_W_NEXT
-
-  state[0] += a;
-  state[1] += b;
-  state[2] += c;
-  state[3] += d;
-  state[4] += e;
-  state[5] += f;
-  state[6] += g;
-  state[7] += h;
-}
-
-void Sha512Compress(uint64_t state[8], const uint8_t *block) {
-  uint64_t w[16];
-  for (int i = 0; i < 16; ++i) w[i] = LoadBE64(block + 8 * i);
-  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-
-#define QD_W_NEXT(t) \
-  (w[(t)&15] += Small1_64(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + Small0_64(w[((t) + 1) & 15]))
-  QD_SHA2_EIGHT(Big0_64, Big1_64, kSha512K, 0, QD_W_FIRST)
-  QD_SHA2_EIGHT(Big0_64, Big1_64, kSha512K, 8, QD_W_FIRST)
-  for (int i = 16; i < 80; i += 16) {
-    QD_SHA2_EIGHT(Big0_64, Big1_64, kSha512K, i, QD_W_NEXT)
-    QD_SHA2_EIGHT(Big0_64, Big1_64, kSha512K, i + 8, QD_W_NEXT)
+  (w[(t)&15] += small1(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + small0(w[((t) + 1) & 15]))
+  QD_SHA2_EIGHT(big0, big1, F.k, 0, QD_W_FIRST)
+  QD_SHA2_EIGHT(big0, big1, F.k, 8, QD_W_FIRST)
+  for (int i = 16; i < F.rounds; i += 16) {
+    QD_SHA2_EIGHT(big0, big1, F.k, i, QD_W_NEXT)
+    QD_SHA2_EIGHT(big0, big1, F.k, i + 8, QD_W_NEXT)
   }
 #undef QD_W_NEXT
 #undef QD_W_FIRST
@@ -138,6 +122,9 @@ void Sha512Compress(uint64_t state[8], const uint8_t *block) {
   state[6] += g;
   state[7] += h;
 }
+
+constexpr auto Sha256Compress = Sha2Compress<kSha256Family>;
+constexpr auto Sha512Compress = Sha2Compress<kSha512Family>;
 
 #undef QD_SHA2_EIGHT
 #undef QD_SHA2_ROUND
@@ -166,6 +153,14 @@ void Absorb(uint8_t *buffer, uint64_t *x_length, Word *state, const uint8_t *inp
   if (count != 0) memcpy(buffer, input, count);
 }
 
+// A context at the start of a message, with the family's initial state for that digest size.
+template <typename Context, typename Word>
+void Start(Context *context, const Word (&initial)[8], uint32_t digest_length) {
+  memcpy(context->state, initial, sizeof initial);
+  context->length = 0;
+  context->digest_length = digest_length;
+}
+
 }  // namespace
 
 void qd_digest::Sha256Blocks(uint32_t state[8], const uint8_t *blocks, size_t count) {
@@ -177,17 +172,13 @@ void qd_digest::Sha256Blocks(uint32_t state[8], const uint8_t *blocks, size_t co
 void QdSha224Init(QdSha256Context *context) {
   static const uint32_t kInitial[8] = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939,
                                        0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
-  memcpy(context->state, kInitial, sizeof kInitial);
-  context->length = 0;
-  context->digest_length = kQdSha224DigestSize;
+  Start(context, kInitial, kQdSha224DigestSize);
 }
 
 void QdSha256Init(QdSha256Context *context) {
   static const uint32_t kInitial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  memcpy(context->state, kInitial, sizeof kInitial);
-  context->length = 0;
-  context->digest_length = kQdSha256DigestSize;
+  Start(context, kInitial, kQdSha256DigestSize);
 }
 
 void QdSha256Update(QdSha256Context *context, const void *bytes, uint64_t length) {
@@ -206,12 +197,12 @@ void QdSha256Final(QdSha256Context *context, uint8_t *r_digest) {
     used = 0;
   }
   memset(context->buffer + used, 0, 56 - used);
-  StoreBE64(context->buffer + 56, bits);
+  QdWriteBE64(context->buffer + 56, bits);
   Sha256Blocks(context->state, context->buffer, 1);
 
   if (r_digest != nullptr) {
     for (uint32_t i = 0; i < context->digest_length / 4; ++i)
-      StoreBE32(r_digest + 4 * i, context->state[i]);
+      QdWriteBE32(r_digest + 4 * i, context->state[i]);
   }
   Wipe(context, sizeof *context);
 }
@@ -220,18 +211,14 @@ void QdSha384Init(QdSha512Context *context) {
   static const uint64_t kInitial[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
                                        0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
                                        0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
-  memcpy(context->state, kInitial, sizeof kInitial);
-  context->length = 0;
-  context->digest_length = kQdSha384DigestSize;
+  Start(context, kInitial, kQdSha384DigestSize);
 }
 
 void QdSha512Init(QdSha512Context *context) {
   static const uint64_t kInitial[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
                                        0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
                                        0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
-  memcpy(context->state, kInitial, sizeof kInitial);
-  context->length = 0;
-  context->digest_length = kQdSha512DigestSize;
+  Start(context, kInitial, kQdSha512DigestSize);
 }
 
 void QdSha512Update(QdSha512Context *context, const void *bytes, uint64_t length) {
@@ -252,13 +239,13 @@ void QdSha512Final(QdSha512Context *context, uint8_t *r_digest) {
     used = 0;
   }
   memset(context->buffer + used, 0, 112 - used);
-  StoreBE64(context->buffer + 112, bits_high);
-  StoreBE64(context->buffer + 120, bits_low);
+  QdWriteBE64(context->buffer + 112, bits_high);
+  QdWriteBE64(context->buffer + 120, bits_low);
   Sha512Compress(context->state, context->buffer);
 
   if (r_digest != nullptr) {
     for (uint32_t i = 0; i < context->digest_length / 8; ++i)
-      StoreBE64(r_digest + 8 * i, context->state[i]);
+      QdWriteBE64(r_digest + 8 * i, context->state[i]);
   }
   Wipe(context, sizeof *context);
 }

@@ -56,7 +56,7 @@ void KeccakPermute(uint64_t a[25]) {
 }
 
 void AbsorbBlock(uint64_t state[25], const uint8_t *block, uint32_t rate) {
-  for (uint32_t i = 0; i < rate / 8; ++i) state[i] ^= LoadLE64(block + 8 * i);
+  for (uint32_t i = 0; i < rate / 8; ++i) state[i] ^= QdReadLE64(block + 8 * i);
   KeccakPermute(state);
 }
 
@@ -118,6 +118,6 @@ void QdSha3Final(QdSha3Context *context, uint8_t *r_digest) {
   uint32_t digest_length = 100 - rate / 2;
   uint8_t lanes[64];
   for (uint32_t i = 0; i < (digest_length + 7) / 8; ++i)
-    StoreLE64(lanes + 8 * i, context->state[i]);
+    QdWriteLE64(lanes + 8 * i, context->state[i]);
   memcpy(r_digest, lanes, digest_length);
 }

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "foundation/api/byte_order.h"
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/filter.h"
@@ -107,17 +108,6 @@ struct Base64Table {
 };
 
 constexpr Base64Table kBase64Values;
-
-uint32_t ReadLE32(const uint8_t *p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void WriteLE32(uint8_t *p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // The offset of the deflate stream after a member's header, or false when the header runs
 // past the end of the data.
@@ -285,8 +275,8 @@ bool QdFilterCompress(QdDataRef data, QdDataRef *r_data) {
   }
 
   uint8_t *trailer = out + kGzipHeaderSize + deflated;
-  WriteLE32(trailer, Crc32(input, count));
-  WriteLE32(trailer + 4, count);
+  QdWriteLE32(trailer, Crc32(input, count));
+  QdWriteLE32(trailer + 4, count);
   return output.releaseAsData(static_cast<uint32_t>(deflated + kGzipHeaderSize + kGzipTrailerSize),
                               r_data);
 }
@@ -310,7 +300,7 @@ bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
   // The last trailer's size only sizes the first buffer (it is the whole size for a file of
   // one member), and not beyond what the stream could yield: inflating gives at most about
   // 1032 bytes per input byte.
-  uint64_t capacity = ReadLE32(bytes + count - 4);
+  uint64_t capacity = QdReadLE32(bytes + count - 4);
   uint64_t plausible = uint64_t{count - offset - kGzipTrailerSize} * 1032 + 64;
   if (capacity > plausible) capacity = plausible;
   if (capacity < 64) capacity = 64;
@@ -342,8 +332,8 @@ bool QdFilterDecompress(QdDataRef data, QdDataRef *r_data) {
       capacity = grown;
     }
     const uint8_t *trailer = bytes + offset + used;
-    if (Crc32(output.bytes() + produced, made) != ReadLE32(trailer) ||
-        static_cast<uint32_t>(made) != ReadLE32(trailer + 4))
+    if (Crc32(output.bytes() + produced, made) != QdReadLE32(trailer) ||
+        static_cast<uint32_t>(made) != QdReadLE32(trailer + 4))
       return false;
     produced += made;
     member = offset + used + kGzipTrailerSize;

@@ -160,43 +160,53 @@ bool QdAggregateDescribe(const QdForeignTypeDescriptor *descriptor, const void *
   return QdStringCreateWithCString("<foreign aggregate>", r_description);
 }
 
-// One element per field: a pointer field is null or a foreign pointer value, every other field
-// the import of its scalar type.
-bool QdAggregateImport(const QdForeignTypeDescriptor *descriptor, void *contents, bool take_over,
-                       QdValueRef *r_value) {
-  QdProperListRef list;
-  if (!QdProperListCreateMutable(&list)) return false;
+// Calls visit(index, field type, field bytes) for each field in order, each at its natural
+// alignment, until a call returns false.
+template <typename Visit>
+bool QdAggregateVisitFields(const QdForeignTypeDescriptor *descriptor, void *contents,
+                            Visit visit) {
   uint8_t *bytes = static_cast<uint8_t *>(contents);
   uint64_t offset = 0;
   for (uint32_t i = 0; i < descriptor->layoutLength; i++) {
     QdForeignLayoutCode code = descriptor->layout[i];
     uint64_t size = QdAggregateFieldSize(code);
     offset = QdAggregateAlign(offset, size);
-    QdTypeInfoRef field_type = QdAggregateFieldType(code);
-    const QdForeignTypeDescriptor *field = QdForeignTypeInfoGetDescriptor(field_type);
-    void *field_bytes = bytes + offset;
-    QdValueRef element = nullptr;
-    bool made;
-    if (field->bridgeType == kQdNullTypeInfo) {
-      if (field->isDefined != nullptr && !field->isDefined(field_bytes)) {
-        element = QdValueRetain(kQdNull);
-        made = true;
-      } else {
-        made = QdForeignValueCreate(field_type, field_bytes,
-                                    reinterpret_cast<QdForeignValueRef *>(&element));
-      }
-    } else {
-      made = field->importValue(field, field_bytes, false, &element);
-    }
-    if (made) {
-      made = QdProperListPushElementOntoBack(list, element);
-      QdValueRelease(element);
-    }
-    if (!made) {
-      QdValueRelease(list);
-      return false;
-    }
+    if (!visit(i, QdAggregateFieldType(code), bytes + offset)) return false;
     offset += size;
+  }
+  return true;
+}
+
+// One element per field: a pointer field is null or a foreign pointer value, every other field
+// the import of its scalar type.
+bool QdAggregateImport(const QdForeignTypeDescriptor *descriptor, void *contents, bool take_over,
+                       QdValueRef *r_value) {
+  QdProperListRef list;
+  if (!QdProperListCreateMutable(&list)) return false;
+  bool imported = QdAggregateVisitFields(
+      descriptor, contents, [&](uint32_t, QdTypeInfoRef field_type, void *field_bytes) {
+        const QdForeignTypeDescriptor *field = QdForeignTypeInfoGetDescriptor(field_type);
+        QdValueRef element = nullptr;
+        bool made;
+        if (field->bridgeType == kQdNullTypeInfo) {
+          if (field->isDefined != nullptr && !field->isDefined(field_bytes)) {
+            element = QdValueRetain(kQdNull);
+            made = true;
+          } else {
+            made = QdForeignValueCreate(field_type, field_bytes,
+                                        reinterpret_cast<QdForeignValueRef *>(&element));
+          }
+        } else {
+          made = field->importValue(field, field_bytes, false, &element);
+        }
+        if (!made) return false;
+        made = QdProperListPushElementOntoBack(list, element);
+        QdValueRelease(element);
+        return made;
+      });
+  if (!imported) {
+    QdValueRelease(list);
+    return false;
   }
   return QdProperListCopyAndRelease(list, reinterpret_cast<QdProperListRef *>(r_value));
 }
@@ -261,18 +271,12 @@ bool QdAggregateExport(const QdForeignTypeDescriptor *descriptor, QdValueRef val
                        void *contents) {
   QdProperListRef list = static_cast<QdProperListRef>(value);
   if (QdProperListGetLength(list) != descriptor->layoutLength) return false;
-  uint8_t *bytes = static_cast<uint8_t *>(contents);
-  uint64_t offset = 0;
-  for (uint32_t i = 0; i < descriptor->layoutLength; i++) {
-    QdForeignLayoutCode code = descriptor->layout[i];
-    uint64_t size = QdAggregateFieldSize(code);
-    offset = QdAggregateAlign(offset, size);
-    QdValueRef element = QdProperListFetchElementAtIndex(list, i);
-    if (!QdAggregateExportField(QdAggregateFieldType(code), element, bytes + offset))
-      return QdAggregateThrowFieldError(i + 1);
-    offset += size;
-  }
-  return true;
+  return QdAggregateVisitFields(descriptor, contents,
+                                [&](uint32_t i, QdTypeInfoRef field_type, void *field_bytes) {
+                                  QdValueRef element = QdProperListFetchElementAtIndex(list, i);
+                                  return QdAggregateExportField(field_type, element, field_bytes) ||
+                                         QdAggregateThrowFieldError(i + 1);
+                                });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/api/base.h"
 #include "foundation/api/bidi.h"
 #include "foundation/api/bridge.h"
+#include "foundation/api/byte_order.h"
 #include "foundation/api/chunk.h"
 #include "foundation/api/data.h"
 #include "foundation/api/digest.h"

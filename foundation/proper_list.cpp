@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/api/array.h"
 #include "foundation/api/error.h"
@@ -90,18 +91,20 @@ bool MakeElementsImmutable(__QdProperList *list) {
   return true;
 }
 
+// Hands the element storage of one record to another, leaving the first empty.
+void MoveStorage(__QdProperList *to, __QdProperList *from) {
+  to->elements = std::exchange(from->elements, nullptr);
+  to->length = std::exchange(from->length, 0);
+  to->capacity = std::exchange(from->capacity, 0);
+}
+
 // Moves the elements of a direct mutable list into a new immutable list, which the mutable
 // list then refers to; hands out that list (borrowed).
 bool Freeze(__QdProperList *list, __QdProperList **r_shared) {
   assert(IsMutable(list) && !IsIndirect(list));
   __QdProperList *shared;
   if (!CreateRecord(0, &shared)) return false;
-  shared->elements = list->elements;
-  shared->length = list->length;
-  shared->capacity = list->capacity;
-  list->elements = nullptr;
-  list->length = 0;
-  list->capacity = 0;
+  MoveStorage(shared, list);
   list->shared = shared;
   list->flags |= kQdProperListFlagIsIndirect;
   *r_shared = shared;
@@ -217,6 +220,24 @@ bool ElementsEqual(const QdValueRef *left, const QdValueRef *right, uint32_t cou
   return true;
 }
 
+// The offset within the range of the first (or last) run of elements equal to `wanted`.
+bool OffsetOfRun(QdProperListRef list, QdRange range, const QdValueRef *wanted, uint32_t count,
+                 bool last, uint32_t *r_offset) {
+  const __QdProperList *source = Resolve(list);
+  Span span = ClampRange(range, source->length);
+  if (count == 0 || span.count < count) return false;
+  const QdValueRef *base = source->elements + span.start;
+  const uint32_t places = span.count - count + 1;
+  for (uint32_t i = 0; i < places; ++i) {
+    const uint32_t position = last ? places - 1 - i : i;
+    if (ElementsEqual(base + position, wanted, count)) {
+      *r_offset = position;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Finalize(QdValueRef value) {
   __QdProperList *list = static_cast<__QdProperList *>(value);
   if (IsIndirect(list)) {
@@ -275,12 +296,7 @@ bool QdProperListThaw(__QdProperList *list) {
   if (!IsIndirect(list)) return true;
   __QdProperList *shared = list->shared;
   if (QdValueGetRetainCount(shared) == 1 && !IsInterned(shared)) {
-    list->elements = shared->elements;
-    list->length = shared->length;
-    list->capacity = shared->capacity;
-    shared->elements = nullptr;
-    shared->length = 0;
-    shared->capacity = 0;
+    MoveStorage(list, shared);
   } else {
     QdValueRef *slots = nullptr;
     if (shared->length > 0) {
@@ -522,28 +538,12 @@ bool QdProperListIsHomogeneous(QdProperListRef list, uint32_t *r_type_code) {
 
 bool QdProperListFirstIndexOfElementInRange(QdProperListRef list, QdValueRef element, QdRange range,
                                             uint32_t *r_offset) {
-  const __QdProperList *source = Resolve(list);
-  Span span = ClampRange(range, source->length);
-  for (uint32_t i = 0; i < span.count; ++i) {
-    if (QdValueIsEqualTo(source->elements[span.start + i], element)) {
-      *r_offset = i;
-      return true;
-    }
-  }
-  return false;
+  return OffsetOfRun(list, range, &element, 1, false, r_offset);
 }
 
 bool QdProperListLastIndexOfElementInRange(QdProperListRef list, QdValueRef element, QdRange range,
                                            uint32_t *r_offset) {
-  const __QdProperList *source = Resolve(list);
-  Span span = ClampRange(range, source->length);
-  for (uint32_t i = span.count; i > 0; --i) {
-    if (QdValueIsEqualTo(source->elements[span.start + i - 1], element)) {
-      *r_offset = i - 1;
-      return true;
-    }
-  }
-  return false;
+  return OffsetOfRun(list, range, &element, 1, true, r_offset);
 }
 
 bool QdProperListFirstIndexOfElement(QdProperListRef list, QdValueRef element, uint32_t after,
@@ -554,36 +554,14 @@ bool QdProperListFirstIndexOfElement(QdProperListRef list, QdValueRef element, u
 
 bool QdProperListFirstOffsetOfListInRange(QdProperListRef list, QdProperListRef needle,
                                           QdRange range, uint32_t *r_offset) {
-  const __QdProperList *source = Resolve(list);
   const __QdProperList *wanted = Resolve(needle);
-  Span span = ClampRange(range, source->length);
-  if (wanted->length == 0 || span.count < wanted->length) return false;
-  const QdValueRef *base = source->elements + span.start;
-  for (uint32_t position = 0; position <= span.count - wanted->length; ++position) {
-    uint32_t k = wanted->length;
-    while (k > 0 && QdValueIsEqualTo(base[position + k - 1], wanted->elements[k - 1])) --k;
-    if (k == 0) {
-      *r_offset = position;
-      return true;
-    }
-  }
-  return false;
+  return OffsetOfRun(list, range, wanted->elements, wanted->length, false, r_offset);
 }
 
 bool QdProperListLastOffsetOfListInRange(QdProperListRef list, QdProperListRef needle,
                                          QdRange range, uint32_t *r_offset) {
-  const __QdProperList *source = Resolve(list);
   const __QdProperList *wanted = Resolve(needle);
-  Span span = ClampRange(range, source->length);
-  if (wanted->length == 0 || span.count < wanted->length) return false;
-  const QdValueRef *base = source->elements + span.start;
-  for (uint32_t position = span.count - wanted->length + 1; position > 0; --position) {
-    if (ElementsEqual(base + position - 1, wanted->elements, wanted->length)) {
-      *r_offset = position - 1;
-      return true;
-    }
-  }
-  return false;
+  return OffsetOfRun(list, range, wanted->elements, wanted->length, true, r_offset);
 }
 
 bool QdProperListFirstOffsetOfList(QdProperListRef list, QdProperListRef needle, uint32_t after,

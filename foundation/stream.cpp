@@ -10,6 +10,7 @@
 #include <bit>
 
 #include "foundation/api/array.h"
+#include "foundation/api/byte_order.h"
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
@@ -212,20 +213,14 @@ template <typename T>
 bool ReadBigEndian(QdStreamRef stream, T *r_value) {
   uint8_t bytes[sizeof(T)];
   if (!QdStreamRead(stream, bytes, sizeof(T))) return false;
-  uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(T); i++) value = value << 8 | bytes[i];
-  *r_value = static_cast<T>(value);
+  *r_value = QdReadBigEndian<T>(bytes);
   return true;
 }
 
 template <typename T>
 bool WriteBigEndian(QdStreamRef stream, T value) {
   uint8_t bytes[sizeof(T)];
-  uint64_t bits = static_cast<uint64_t>(value);
-  for (size_t i = sizeof(T); i > 0; i--) {
-    bytes[i - 1] = static_cast<uint8_t>(bits);
-    bits >>= 8;
-  }
+  QdWriteBigEndian(bytes, value);
   return QdStreamWrite(stream, bytes, sizeof(T));
 }
 

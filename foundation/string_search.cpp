@@ -243,6 +243,33 @@ bool Offset(bool found, uint32_t base, uint32_t position, uint32_t *r_index) {
   return found;
 }
 
+// The number of matches in the text: find(rest, &found) finds the next in what is left, as
+// {position, matched length}. Each search resumes just past the text the previous match
+// covered, so matches never overlap.
+template <typename Find>
+uint32_t CountMatches(QdTextRun text, Find find) {
+  uint32_t count = 0;
+  uint32_t start = 0;
+  QdRange found;
+  while (start < text.length &&
+         find(QdTextRunSubrange(text, QdRangeMake(start, UINT32_MAX)), &found)) {
+    ++count;
+    start += found.offset + std::max<uint32_t>(found.length, 1);
+  }
+  return count;
+}
+
+// SearchString within a range of the string, the index counted from the string's start.
+bool SearchStringInRange(QdStringRef string, QdStringRef needle, QdRange range,
+                         QdStringOptions options, Direction direction, uint32_t *r_index) {
+  QdTextRun whole = QdStringGetTextRun(string);
+  QdRange clamped = QdStringClampRange(range, whole.length);
+  uint32_t position;
+  bool found =
+      SearchString(QdTextRunSubrange(whole, clamped), needle, options, direction, &position);
+  return Offset(found, clamped.offset, position, r_index);
+}
+
 }  // namespace
 
 bool QdStringContains(QdStringRef string, QdStringRef needle, QdStringOptions options) {
@@ -259,12 +286,7 @@ bool QdStringSubstringContains(QdStringRef string, QdRange range, QdStringRef ne
 
 bool QdStringFirstIndexOfStringInRange(QdStringRef string, QdStringRef needle, QdRange range,
                                        QdStringOptions options, uint32_t *r_index) {
-  QdTextRun whole = QdStringGetTextRun(string);
-  QdRange clamped = QdStringClampRange(range, whole.length);
-  uint32_t position;
-  bool found = SearchString(QdTextRunSubrange(whole, clamped), needle, options, Direction::kFirst,
-                            &position);
-  return Offset(found, clamped.offset, position, r_index);
+  return SearchStringInRange(string, needle, range, options, Direction::kFirst, r_index);
 }
 
 bool QdStringFirstIndexOf(QdStringRef string, QdStringRef needle, uint32_t after,
@@ -275,12 +297,7 @@ bool QdStringFirstIndexOf(QdStringRef string, QdStringRef needle, uint32_t after
 
 bool QdStringLastIndexOfStringInRange(QdStringRef string, QdStringRef needle, QdRange range,
                                       QdStringOptions options, uint32_t *r_index) {
-  QdTextRun whole = QdStringGetTextRun(string);
-  QdRange clamped = QdStringClampRange(range, whole.length);
-  uint32_t position;
-  bool found =
-      SearchString(QdTextRunSubrange(whole, clamped), needle, options, Direction::kLast, &position);
-  return Offset(found, clamped.offset, position, r_index);
+  return SearchStringInRange(string, needle, range, options, Direction::kLast, r_index);
 }
 
 bool QdStringLastIndexOf(QdStringRef string, QdStringRef needle, uint32_t before,
@@ -336,32 +353,19 @@ uint32_t QdStringCount(QdStringRef string, QdRange range, QdStringRef needle,
   QdTextRun text = QdTextRunSubrange(QdStringGetTextRun(string), range);
   QdTextRun wanted = QdStringGetTextRun(needle);
   bool can_be_native = QdStringCanBeNative(needle);
-  uint32_t count = 0;
-  uint32_t start = 0;
-  QdRange found;
-  // Each search resumes just past the text the previous match covered, so occurrences never
-  // overlap and a needle matching a differently composed run of the text is counted by what
-  // it matched there.
-  while (start < text.length && FindRun(QdTextRunSubrange(text, QdRangeMake(start, UINT32_MAX)),
-                                        wanted, can_be_native, options, &found)) {
-    ++count;
-    start += found.offset + std::max<uint32_t>(found.length, 1);
-  }
-  return count;
+  // A needle matching a differently composed run of the text is counted by what it matched.
+  return CountMatches(text, [&](QdTextRun rest, QdRange *r_found) {
+    return FindRun(rest, wanted, can_be_native, options, r_found);
+  });
 }
 
 uint32_t QdStringCountChar(QdStringRef string, QdRange range, char16_t unit,
                            QdStringOptions options) {
   QdTextRun text = QdTextRunSubrange(QdStringGetTextRun(string), range);
-  uint32_t count = 0;
-  uint32_t start = 0;
-  uint32_t position;
-  while (start < text.length && CharFind(QdTextRunSubrange(text, QdRangeMake(start, UINT32_MAX)),
-                                         unit, options, false, &position)) {
-    ++count;
-    start += position + 1;
-  }
-  return count;
+  return CountMatches(text, [&](QdTextRun rest, QdRange *r_found) {
+    r_found->length = 1;
+    return CharFind(rest, unit, options, false, &r_found->offset);
+  });
 }
 
 bool QdStringWildcardMatch(QdStringRef string, QdRange range, QdStringRef pattern,

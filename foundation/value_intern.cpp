@@ -4,8 +4,8 @@
 #include "foundation/value_intern.h"
 
 #include "foundation/api/error.h"
+#include "foundation/api/hash_table_capacity.h"
 #include "foundation/api/memory.h"
-#include "foundation/hash_table_capacity.h"
 
 namespace {
 

@@ -4,15 +4,12 @@
 
 #include <string.h>
 
+#include "foundation/api/byte_order.h"
+
 namespace {
 
-uint32_t ReadU32(const uint8_t *bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-         uint32_t(bytes[3]) << 24;
-}
-
 float ReadFloat(const uint8_t *bytes) {
-  uint32_t word = ReadU32(bytes);
+  uint32_t word = QdReadLE32(bytes);
   float value;
   memcpy(&value, &word, 4);
   return value;
@@ -27,13 +24,13 @@ QdGDrawingHeader QdGDrawingCheckHeader(const uint8_t *bytes, size_t length) {
     header.status = kQdGDrawingStatusTruncated;
     return header;
   }
-  uint32_t operand_count = ReadU32(bytes + 12);
+  uint32_t operand_count = QdReadLE32(bytes + 12);
   uint64_t opcodes_at = 16 + uint64_t(operand_count) * 4 + 4;
   if (opcodes_at > size) {
     header.status = kQdGDrawingStatusTruncated;
     return header;
   }
-  uint32_t opcode_count = ReadU32(bytes + opcodes_at - 4);
+  uint32_t opcode_count = QdReadLE32(bytes + opcodes_at - 4);
   if (opcodes_at + opcode_count != size) {
     header.status = kQdGDrawingStatusTruncated;
     return header;

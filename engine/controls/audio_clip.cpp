@@ -9,37 +9,20 @@
 
 #include "engine/controls/clip_files.h"
 #include "engine/properties/properties.h"
+#include "foundation/api/byte_order.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
 
-uint32_t Be32(const uint8_t *p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-uint16_t Be16(const uint8_t *p) {
-  return uint16_t(p[0] << 8 | p[1]);
-}
-uint32_t Le32(const uint8_t *p) {
-  return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
-uint16_t Le16(const uint8_t *p) {
-  return uint16_t(p[1] << 8 | p[0]);
-}
 void PutLe32(std::vector<uint8_t> &out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
+  uint8_t bytes[4];
+  QdWriteLE32(bytes, value);
+  out.insert(out.end(), bytes, bytes + 4);
 }
 void PutLe16(std::vector<uint8_t> &out, uint16_t value) {
-  out.push_back(uint8_t(value));
-  out.push_back(uint8_t(value >> 8));
-}
-
-// An 80-bit IEEE 754 extended number (AIFF's sample rate), big-endian.
-double Extended80(const uint8_t *p) {
-  const int exponent = ((p[0] & 0x7F) << 8 | p[1]) - 16383 - 63;
-  uint64_t mantissa = 0;
-  for (int i = 2; i < 10; ++i) mantissa = mantissa << 8 | p[i];
-  const double value = ldexp(double(mantissa), exponent);
-  return (p[0] & 0x80) != 0 ? -value : value;
+  uint8_t bytes[2];
+  QdWriteLE16(bytes, value);
+  out.insert(out.end(), bytes, bytes + 2);
 }
 
 // A sample rate in 16 bits, as the clip keeps it.
@@ -65,7 +48,7 @@ struct Chunk {
 // The chunk at `at`, or false when its header or its data would run past the end.
 bool ChunkAt(const uint8_t *bytes, size_t count, size_t at, bool big_endian, Chunk *r_chunk) {
   if (at > count || count - at < 8) return false;
-  const uint32_t length = big_endian ? Be32(bytes + at + 4) : Le32(bytes + at + 4);
+  const uint32_t length = big_endian ? QdReadBE32(bytes + at + 4) : QdReadLE32(bytes + at + 4);
   if (length > count - at - 8) return false;
   *r_chunk = {bytes + at, length, at + 8};
   return true;
@@ -168,12 +151,12 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
   if (count >= 4 && memcmp(bytes, ".snd", 4) == 0) {
     // Magic, data offset, data size (unused), encoding, rate and channels.
     if (count < 24) return false;
-    const uint32_t offset = Be32(bytes + 4);
+    const uint32_t offset = QdReadBE32(bytes + 4);
     if (offset > count) return false;
     samples.assign(bytes + offset, bytes + count);
-    sampleRate = uint16_t(Be32(bytes + 16));
-    channels = uint16_t(Be32(bytes + 20));
-    switch (Be32(bytes + 12)) {
+    sampleRate = uint16_t(QdReadBE32(bytes + 16));
+    channels = uint16_t(QdReadBE32(bytes + 20));
+    switch (QdReadBE32(bytes + 12)) {
       case 0:
       case 1:
         format = kQdAudioClipFormatMuLaw;
@@ -198,9 +181,9 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
     for (size_t at = 12; at + 8 <= count; at = chunk.data + chunk.length + (chunk.length & 1)) {
       if (!ChunkAt(bytes, count, at, true, &chunk)) return false;
       if (memcmp(chunk.id, "COMM", 4) == 0 && chunk.length >= 18) {
-        channels = Be16(bytes + at + 8);
-        sampleSize = uint16_t(Be16(bytes + at + 14) / 8);
-        sampleRate = Rate16(Extended80(bytes + at + 16));
+        channels = QdReadBE16(bytes + at + 8);
+        sampleSize = uint16_t(QdReadBE16(bytes + at + 14) / 8);
+        sampleRate = Rate16(QdReal80Decode(bytes + at + 16));
       } else if (memcmp(chunk.id, "SSND", 4) == 0) {
         if (chunk.length < 8) return false;
         samples.assign(bytes + chunk.data + 8, bytes + chunk.data + chunk.length);
@@ -214,9 +197,9 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
       if (!ChunkAt(bytes, count, at, false, &chunk)) return false;
       if (!has_format && memcmp(chunk.id, "fmt ", 4) == 0) {
         if (chunk.length < 16) return false;
-        channels = Le16(bytes + at + 10);
-        sampleRate = uint16_t(Le32(bytes + at + 12));
-        sampleSize = uint16_t(Le16(bytes + at + 22) / 8);
+        channels = QdReadLE16(bytes + at + 10);
+        sampleRate = uint16_t(QdReadLE32(bytes + at + 12));
+        sampleSize = uint16_t(QdReadLE16(bytes + at + 22) / 8);
         has_format = true;
       } else if (has_format && memcmp(chunk.id, "data", 4) == 0) {
         samples.assign(bytes + chunk.data, bytes + chunk.data + chunk.length);

@@ -124,6 +124,38 @@ bool StoreNumber(QdArrayRef array, bool case_sensitive, QdNameRef key, double va
          QdArrayStoreValue(array, case_sensitive, key, number);
 }
 
+// A failure of an array operation: its error when it has one, else only the status.
+void FailArrayOperation(QdExecContext &ctx, uint16_t error) {
+  if (error != 0)
+    ctx.throwError(error);
+  else
+    ctx.setStatus(kQdExecStatusError);
+}
+
+// Stores into `result`, by key, the operator applied to the operands that operands(case
+// sensitivity, key, element, a, b) gives for each element of `over`.
+template <typename Operands>
+bool CombineEach(QdExecContext &ctx, QdArrayRef over, uint16_t op, uint16_t error,
+                 QdArrayRef result, Operands operands) {
+  bool case_sensitive = QdExecKeysAreCaseSensitive(ctx);
+  uintptr_t iterator = 0;
+  QdNameRef key;
+  QdValueRef element;
+  while (QdArrayIterate(over, &iterator, &key, &element)) {
+    double a, b, combined;
+    if (!operands(case_sensitive, key, element, a, b)) {
+      FailArrayOperation(ctx, error);
+      return false;
+    }
+    if (!ApplyOperator(ctx, op, a, b, combined)) return false;
+    if (!StoreNumber(result, case_sensitive, key, combined)) {
+      FailArrayOperation(ctx, error);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void QdExecMathArrayOpNumber(QdExecContext &ctx, QdArrayRef array, uint16_t op, double number,
@@ -133,23 +165,11 @@ void QdExecMathArrayOpNumber(QdExecContext &ctx, QdArrayRef array, uint16_t op, 
     ctx.setStatus(kQdExecStatusError);
     return;
   }
-  bool case_sensitive = QdExecKeysAreCaseSensitive(ctx);
-  uintptr_t iterator = 0;
-  QdNameRef key;
-  QdValueRef element;
-  while (QdArrayIterate(array, &iterator, &key, &element)) {
-    double value, combined;
-    if (!ctx.convertToDouble(element, &value)) {
-      ctx.setStatus(kQdExecStatusError);
-      return;
-    }
-    if (!ApplyOperator(ctx, op, value, number, combined)) return;
-    if (!StoreNumber(result, case_sensitive, key, combined)) {
-      ctx.setStatus(kQdExecStatusError);
-      return;
-    }
-  }
-  r_result = result.take();
+  auto operands = [&](bool, QdNameRef, QdValueRef element, double &a, double &b) {
+    b = number;
+    return ctx.convertToDouble(element, &a);
+  };
+  if (CombineEach(ctx, array, op, 0, result, operands)) r_result = result.take();
 }
 
 void QdExecMathArrayOpArray(QdExecContext &ctx, QdArrayRef left, uint16_t op, QdArrayRef right,
@@ -167,25 +187,13 @@ void QdExecMathArrayOpArray(QdExecContext &ctx, QdArrayRef left, uint16_t op, Qd
     ctx.throwError(error);
     return;
   }
-  bool case_sensitive = QdExecKeysAreCaseSensitive(ctx);
-  uintptr_t iterator = 0;
-  QdNameRef key;
-  QdValueRef right_element;
-  while (QdArrayIterate(right, &iterator, &key, &right_element)) {
+  auto operands = [&](bool case_sensitive, QdNameRef key, QdValueRef right_element, double &a,
+                      double &b) {
     QdValueRef left_element;
-    double a, b, combined;
-    if (!QdArrayFetchValue(left, case_sensitive, key, &left_element) ||
-        !ctx.convertToDouble(left_element, &a) || !ctx.convertToDouble(right_element, &b)) {
-      ctx.throwError(error);
-      return;
-    }
-    if (!ApplyOperator(ctx, op, a, b, combined)) return;
-    if (!StoreNumber(result, case_sensitive, key, combined)) {
-      ctx.throwError(error);
-      return;
-    }
-  }
-  r_result = result.take();
+    return QdArrayFetchValue(left, case_sensitive, key, &left_element) &&
+           ctx.convertToDouble(left_element, &a) && ctx.convertToDouble(right_element, &b);
+  };
+  if (CombineEach(ctx, right, op, error, result, operands)) r_result = result.take();
 }
 
 #define QD_ARRAY_BY_NUMBER(name, op)                                            \

@@ -10,6 +10,7 @@
 
 #include "engine/stream/stream.h"
 #include "foundation/api/auto_ref.h"
+#include "foundation/api/byte_order.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ enum : uint8_t { kKindNull = 1, kKindText = 2, kKindNumber = 3, kKindArray = 5 }
 using Bytes = std::vector<uint8_t>;
 
 void PutU16(Bytes &out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
+  uint8_t bytes[2];
+  QdWriteBE16(bytes, static_cast<uint16_t>(v));
+  out.insert(out.end(), bytes, bytes + 2);
 }
 void PutU32(Bytes &out, uint32_t v) {
   PutU16(out, v >> 16);
@@ -261,7 +263,7 @@ struct Reader {
   }
   bool u16(uint32_t &r) {
     if (remaining < 2) return false;
-    r = (uint32_t(at[0]) << 8) | at[1];
+    r = QdReadBE16(at);
     at += 2;
     remaining -= 2;
     return true;

@@ -13,6 +13,7 @@
 #include "engine/exec/exec_digest.h"
 #include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
+#include "foundation/api/byte_order.h"
 
 namespace {
 
@@ -99,21 +100,18 @@ bool QdUuidParse(const char *text, QdUuid &r_uuid) {
 }
 
 void QdUuidToNetworkBytes(const QdUuid &uuid, uint8_t r_bytes[16]) {
-  for (int i = 0; i < 4; ++i) r_bytes[i] = static_cast<uint8_t>(uuid.timeLow >> (24 - 8 * i));
-  r_bytes[4] = static_cast<uint8_t>(uuid.timeMid >> 8);
-  r_bytes[5] = static_cast<uint8_t>(uuid.timeMid);
-  r_bytes[6] = static_cast<uint8_t>(uuid.timeHighAndVersion >> 8);
-  r_bytes[7] = static_cast<uint8_t>(uuid.timeHighAndVersion);
+  QdWriteBE32(r_bytes, uuid.timeLow);
+  QdWriteBE16(r_bytes + 4, uuid.timeMid);
+  QdWriteBE16(r_bytes + 6, uuid.timeHighAndVersion);
   r_bytes[8] = uuid.clockSeqHighAndReserved;
   r_bytes[9] = uuid.clockSeqLow;
   memcpy(r_bytes + 10, uuid.node, 6);
 }
 
 void QdUuidFromNetworkBytes(const uint8_t bytes[16], QdUuid &r_uuid) {
-  r_uuid.timeLow = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) |
-                   (uint32_t(bytes[2]) << 8) | bytes[3];
-  r_uuid.timeMid = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
-  r_uuid.timeHighAndVersion = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+  r_uuid.timeLow = QdReadBE32(bytes);
+  r_uuid.timeMid = QdReadBE16(bytes + 4);
+  r_uuid.timeHighAndVersion = QdReadBE16(bytes + 6);
   r_uuid.clockSeqHighAndReserved = bytes[8];
   r_uuid.clockSeqLow = bytes[9];
   memcpy(r_uuid.node, bytes + 10, 6);

@@ -223,17 +223,25 @@ uint32_t QdExternalRealToInteger(double value, QdExternalOptions options, uint32
   return kQdExternalErrorNone;
 }
 
+// Passes over leading white space and a sign; false when no character follows them.
+static bool SkipToNumber(const std::string &s, size_t *x_index, bool *r_negative) {
+  size_t i = *x_index;
+  while (i < s.size() && isspace(static_cast<unsigned char>(s[i]))) ++i;
+  if (i == s.size()) return false;
+  if (s[i] == '+' || s[i] == '-') {
+    *r_negative = s[i] == '-';
+    if (++i == s.size()) return false;
+  }
+  *x_index = i;
+  return true;
+}
+
 uint32_t QdExternalParseInteger(QdStringRef text, QdExternalOptions options, bool is_signed,
                                 uint32_t *r_integer) {
   const std::string s = NativeText(text);
   size_t i = 0;
-  while (i < s.size() && isspace(static_cast<unsigned char>(s[i]))) ++i;
-  if (i == s.size()) return kQdExternalErrorNotANumber;
   bool negative = false;
-  if (s[i] == '+' || s[i] == '-') {
-    negative = s[i] == '-';
-    if (++i == s.size()) return kQdExternalErrorNotANumber;
-  }
+  if (!SkipToNumber(s, &i, &negative)) return kQdExternalErrorNotANumber;
   uint32_t base = 10;
   if (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X') && i + 2 < s.size() &&
       isxdigit(static_cast<unsigned char>(s[i + 2]))) {
@@ -280,13 +288,8 @@ uint32_t QdExternalParseInteger(QdStringRef text, QdExternalOptions options, boo
 uint32_t QdExternalParseReal(QdStringRef text, QdExternalOptions options, double *r_real) {
   const std::string s = NativeText(text);
   size_t i = 0;
-  while (i < s.size() && isspace(static_cast<unsigned char>(s[i]))) ++i;
-  if (i == s.size()) return kQdExternalErrorNotANumber;
   bool negative = false;
-  if (s[i] == '+' || s[i] == '-') {
-    negative = s[i] == '-';
-    if (++i == s.size()) return kQdExternalErrorNotANumber;
-  }
+  if (!SkipToNumber(s, &i, &negative)) return kQdExternalErrorNotANumber;
   double value;
   if (s[i] == '0' &&
       ((i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) || OctalApplies(options))) {

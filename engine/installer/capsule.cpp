@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
-#include "engine/installer/byte_order.h"
+#include "foundation/api/byte_order.h"
 
 namespace {
 
@@ -152,13 +152,6 @@ bool Skip(QdCapsule *reader, uint64_t count) {
     count -= n;
   }
   return true;
-}
-
-void WriteBE32(uint8_t *p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
 }
 
 }  // namespace
@@ -303,10 +296,10 @@ bool QdCapsuleSectionStepBack(QdCapsuleSection *body, int64_t offset) {
 
 uint32_t QdCapsuleEncodeSectionHeader(uint32_t type, uint32_t length, uint8_t r_header[8]) {
   if (type < 0x80 && length < 0x1000000) {
-    WriteBE32(r_header, type << 24 | length);
+    QdWriteBE32(r_header, type << 24 | length);
     return 4;
   }
-  WriteBE32(r_header, 0x80000000u | (type & 0x7f) << 24 | (length & 0xffffff));
-  WriteBE32(r_header + 4, (type >> 7) << 8 | length >> 24);
+  QdWriteBE32(r_header, 0x80000000u | (type & 0x7f) << 24 | (length & 0xffffff));
+  QdWriteBE32(r_header + 4, (type >> 7) << 8 | length >> 24);
   return 8;
 }

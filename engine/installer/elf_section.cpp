@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "engine/installer/byte_order.h"
+#include "foundation/api/byte_order.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The open payload: the archive and the mapping its bytes live in.
 #include "engine/installer/payload.h"
 
-#include "engine/installer/byte_order.h"
 #include "engine/installer/elf_section.h"
+#include "foundation/api/byte_order.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/installer/byte_order.h"
+#include "foundation/api/byte_order.h"
 
 namespace {
 

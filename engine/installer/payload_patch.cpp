@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/installer/byte_order.h"
+#include "foundation/api/byte_order.h"
 
 bool QdPatchMemoryReader::readBytes(uint8_t *buffer, uint32_t count) {
   if (count > size_ - position_) return false;

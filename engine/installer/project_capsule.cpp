@@ -11,10 +11,10 @@
 #include <string>
 
 #include "engine/app/app.h"
-#include "engine/installer/byte_order.h"
 #include "engine/installer/capsule.h"
 #include "engine/installer/elf_section.h"
 #include "engine/installer/project_stacks.h"
+#include "foundation/api/byte_order.h"
 
 namespace {
 

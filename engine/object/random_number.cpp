@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/object/number_text.h"
+#include "foundation/api/byte_order.h"
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/string.h"
@@ -64,9 +65,7 @@ void QdEngineUtilitiesInitialize() {
   QdSineTableInitialize();
   QdDataRef data = nullptr;
   if (QdSRandomData(4, &data) && QdDataGetLength(data) == 4) {
-    const uint8_t *bytes = QdDataGetBytePtr(data);
-    gRandomSeed = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                  uint32_t(bytes[3]) << 24;
+    gRandomSeed = QdReadLE32(QdDataGetBytePtr(data));
   } else {
     QdErrorRef error;
     if (QdErrorCatch(&error)) QdValueRelease(error);
@@ -92,11 +91,7 @@ double QdRealFromFixed(int32_t n) {
 double QdReal80Decode(const uint8_t bytes[10]) {
   bool negative = (bytes[0] & 0x80) != 0;
   int32_t exponent = int32_t(bytes[0] & 0x7F) << 8 | bytes[1];
-  auto word = [&](int offset) {
-    return uint32_t(bytes[offset]) << 24 | uint32_t(bytes[offset + 1]) << 16 |
-           uint32_t(bytes[offset + 2]) << 8 | bytes[offset + 3];
-  };
-  uint32_t high = word(2), low = word(6);
+  uint32_t high = QdReadBE32(bytes + 2), low = QdReadBE32(bytes + 6);
   double value;
   if (exponent == 0 && high == 0 && low == 0)
     value = 0;

@@ -57,6 +57,27 @@ bool Fallback(T fallback, T *r_value) {
   return true;
 }
 
+// One member of the payload of an expression's value, read through the numeric path (where a
+// number written in the script is read from its text) or the plain one.
+template <typename T>
+bool EvalMember(QdExecContext &ctx, QdExpression *expression, uint16_t code, QdExecValueType type,
+                bool numeric, T QdExecPayload::*member, T *r_value) {
+  QdExecPayload payload;
+  if (!(numeric ? ctx.evalExprAsNumeric(expression, code, type, payload)
+                : EvalAs(ctx, expression, code, type, payload)))
+    return false;
+  *r_value = payload.*member;
+  return true;
+}
+
+// An optional operand: evaluated when given, else the fallback when there is one.
+template <typename T, typename Eval>
+bool EvalOptional(QdExpression *expression, const T *fallback, T *r_value, Eval eval) {
+  if (expression != nullptr) return eval();
+  if (fallback != nullptr) *r_value = *fallback;
+  return true;
+}
+
 // Raises after the debugger, when debugging applies, declined another attempt.
 bool GiveUp(QdExecContext &ctx, uint16_t line, uint16_t column, uint16_t code, bool *r_retry) {
   *r_retry = false;
@@ -165,45 +186,36 @@ bool QdExecContext::evalExprAsNumeric(QdExpression *expression, uint16_t code, Q
 }
 
 bool QdExecContext::evalExprAsUInt(QdExpression *expression, uint16_t code, uint32_t *r_value) {
-  QdExecPayload payload;
-  if (!evalExprAsNumeric(expression, code, kQdExecValueTypeUInt, payload)) return false;
-  *r_value = payload.uintValue;
-  return true;
+  return EvalMember(*this, expression, code, kQdExecValueTypeUInt, true, &QdExecPayload::uintValue,
+                    r_value);
 }
 
 bool QdExecContext::evalOptionalExprAsUInt(QdExpression *expression, uint32_t fallback,
                                            uint16_t code, uint32_t *r_value) {
-  if (expression != nullptr) return evalExprAsUInt(expression, code, r_value);
-  *r_value = fallback;
-  return true;
+  return EvalOptional(expression, &fallback, r_value,
+                      [&] { return evalExprAsUInt(expression, code, r_value); });
 }
 
 bool QdExecContext::evalExprAsInt(QdExpression *expression, uint16_t code, int32_t *r_value) {
-  QdExecPayload payload;
-  if (!evalExprAsNumeric(expression, code, kQdExecValueTypeInt, payload)) return false;
-  *r_value = payload.intValue;
-  return true;
+  return EvalMember(*this, expression, code, kQdExecValueTypeInt, true, &QdExecPayload::intValue,
+                    r_value);
 }
 
 bool QdExecContext::evalOptionalExprAsInt(QdExpression *expression, int32_t fallback, uint16_t code,
                                           int32_t *r_value) {
-  if (expression != nullptr) return evalExprAsInt(expression, code, r_value);
-  *r_value = fallback;
-  return true;
+  return EvalOptional(expression, &fallback, r_value,
+                      [&] { return evalExprAsInt(expression, code, r_value); });
 }
 
 bool QdExecContext::evalExprAsDouble(QdExpression *expression, uint16_t code, double *r_value) {
-  QdExecPayload payload;
-  if (!evalExprAsNumeric(expression, code, kQdExecValueTypeDouble, payload)) return false;
-  *r_value = payload.doubleValue;
-  return true;
+  return EvalMember(*this, expression, code, kQdExecValueTypeDouble, true,
+                    &QdExecPayload::doubleValue, r_value);
 }
 
 bool QdExecContext::evalOptionalExprAsDouble(QdExpression *expression, double fallback,
                                              uint16_t code, double *r_value) {
-  if (expression != nullptr) return evalExprAsDouble(expression, code, r_value);
-  *r_value = fallback;
-  return true;
+  return EvalOptional(expression, &fallback, r_value,
+                      [&] { return evalExprAsDouble(expression, code, r_value); });
 }
 
 bool QdExecContext::evalExprAsBool(QdExpression *expression, uint16_t code, bool *r_value) {
@@ -214,33 +226,27 @@ bool QdExecContext::evalExprAsBool(QdExpression *expression, uint16_t code, bool
 }
 
 bool QdExecContext::evalExprAsPoint(QdExpression *expression, uint16_t code, QdPoint *r_value) {
-  QdExecPayload payload;
-  if (!EvalAs(*this, expression, code, kQdExecValueTypePoint, payload)) return false;
-  *r_value = payload.pointValue;
-  return true;
+  return EvalMember(*this, expression, code, kQdExecValueTypePoint, false,
+                    &QdExecPayload::pointValue, r_value);
 }
 
 bool QdExecContext::evalOptionalExprAsPoint(QdExpression *expression, const QdPoint *fallback,
                                             uint16_t code, QdPoint *r_value) {
-  if (expression != nullptr) return evalExprAsPoint(expression, code, r_value);
-  if (fallback != nullptr) *r_value = *fallback;
-  return true;
+  return EvalOptional(expression, fallback, r_value,
+                      [&] { return evalExprAsPoint(expression, code, r_value); });
 }
 
 bool QdExecContext::evalExprAsRectangle(QdExpression *expression, uint16_t code,
                                         QdRectangle *r_value) {
-  QdExecPayload payload;
-  if (!EvalAs(*this, expression, code, kQdExecValueTypeRectangle, payload)) return false;
-  *r_value = payload.rectangleValue;
-  return true;
+  return EvalMember(*this, expression, code, kQdExecValueTypeRectangle, false,
+                    &QdExecPayload::rectangleValue, r_value);
 }
 
 bool QdExecContext::evalOptionalExprAsRectangle(QdExpression *expression,
                                                 const QdRectangle *fallback, uint16_t code,
                                                 QdRectangle *r_value) {
-  if (expression != nullptr) return evalExprAsRectangle(expression, code, r_value);
-  if (fallback != nullptr) *r_value = *fallback;
-  return true;
+  return EvalOptional(expression, fallback, r_value,
+                      [&] { return evalExprAsRectangle(expression, code, r_value); });
 }
 
 bool QdExecContext::evalNonEmptyExprAsNumeric(QdExpression *expression, uint16_t code,

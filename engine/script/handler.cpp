@@ -48,12 +48,8 @@ QdParseStatus QdHandler::findVariable(QdNameRef name, QdVarRef *&r_reference) {
       return kQdParseStatusNormal;
     }
   }
-  for (QdVariable *global : globals_) {
-    if (QdNameIsEqualToCaseless(global->getName(), name)) {
-      r_reference = global->newVarRef();
-      return kQdParseStatusNormal;
-    }
-  }
+  r_reference = declared_.newGlobalRef(name);
+  if (r_reference != nullptr) return kQdParseStatusNormal;
   QdStringRef text = QdNameGetString(name);
   if (QdStringGetLength(text) > 0 && QdStringGetCharAtIndex(text, 0) == '$') {
     QdVariable *global;
@@ -90,27 +86,47 @@ bool QdHandler::declareParameter(QdNameRef name, bool by_reference) {
 }
 
 bool QdHandler::findConstant(QdNameRef name, QdExpression *&r_literal) {
+  return declared_.findConstant(name, r_literal) ||
+         (handlerList_ != nullptr && handlerList_->findConstant(name, r_literal));
+}
+
+bool QdScriptDeclarations::findConstant(QdNameRef name, QdExpression *&r_literal) const {
   for (const Constant &constant : constants_) {
     if (QdNameIsEqualToCaseless(constant.name, name)) {
       r_literal = new QdLiteral(constant.value);
       return true;
     }
   }
-  return handlerList_ != nullptr && handlerList_->findConstant(name, r_literal);
+  return false;
 }
 
-void QdHandler::addConstant(QdNameRef name, QdValueRef value) {
+void QdScriptDeclarations::addConstant(QdNameRef name, QdValueRef value) {
   constants_.push_back(
       {QdAutoRef<QdNameRef>::Retained(name), QdAutoRef<QdValueRef>::Retained(value)});
 }
 
-bool QdHandler::addGlobal(QdNameRef name) {
-  for (QdVariable *global : globals_)
-    if (QdNameIsEqualToCaseless(global->getName(), name)) return true;
+bool QdScriptDeclarations::addGlobal(QdNameRef name) {
+  if (findGlobal(name) != nullptr) return true;
   QdVariable *global;
   if (!QdVariableEnsureGlobal(name, &global)) return false;
   globals_.push_back(global);
   return true;
+}
+
+QdVariable *QdScriptDeclarations::findGlobal(QdNameRef name) const {
+  for (QdVariable *global : globals_)
+    if (QdNameIsEqualToCaseless(global->getName(), name)) return global;
+  return nullptr;
+}
+
+QdVarRef *QdScriptDeclarations::newGlobalRef(QdNameRef name) const {
+  QdVariable *global = findGlobal(name);
+  return global != nullptr ? global->newVarRef() : nullptr;
+}
+
+void QdScriptDeclarations::clear() {
+  constants_.clear();
+  globals_.clear();
 }
 
 QdContainer *QdHandler::TakeCell(Activation &activation, size_t index, QdNameRef name) {

@@ -21,6 +21,35 @@ class QdStatement;
 // Execution error of a parameter that cannot be bound.
 constexpr uint16_t kQdExecErrorParameterBinding = 242;
 
+// The globals and constants one scope declares, kept alike by a handler and by a whole script:
+// in declaration order, each global once, names compared caselessly.
+class QdScriptDeclarations {
+ public:
+  // A new literal of the constant's value; false when no constant has the name.
+  bool findConstant(QdNameRef name, QdExpression *&r_literal) const;
+  void addConstant(QdNameRef name, QdValueRef value);
+  // Declares the global, made when missing; false when memory runs out.
+  bool addGlobal(QdNameRef name);
+  // A new reference to the declared global of that name, or null.
+  QdVarRef *newGlobalRef(QdNameRef name) const;
+  void clear();
+
+  const std::vector<QdVariable *> &getGlobals() const { return globals_; }
+  uint32_t getConstantCount() const { return static_cast<uint32_t>(constants_.size()); }
+  QdNameRef getConstantName(uint32_t index) const { return constants_[index].name; }
+  QdValueRef getConstantValue(uint32_t index) const { return constants_[index].value; }
+
+ private:
+  struct Constant {
+    QdAutoRef<QdNameRef> name;
+    QdAutoRef<QdValueRef> value;
+  };
+  QdVariable *findGlobal(QdNameRef name) const;
+
+  std::vector<Constant> constants_;
+  std::vector<QdVariable *> globals_;
+};
+
 class QdHandler {
  public:
   QdHandler(QdHandlerType type, bool is_private);
@@ -44,8 +73,8 @@ class QdHandler {
   bool declareParameter(QdNameRef name, bool by_reference);
   // A new literal of the constant's value.
   bool findConstant(QdNameRef name, QdExpression *&r_literal);
-  void addConstant(QdNameRef name, QdValueRef value);
-  bool addGlobal(QdNameRef name);
+  void addConstant(QdNameRef name, QdValueRef value) { declared_.addConstant(name, value); }
+  bool addGlobal(QdNameRef name) { return declared_.addGlobal(name); }
   // Declares the local "it", starting empty, unless a parameter is called "it", which then
   // serves as "it".
   void declareIt();
@@ -93,10 +122,10 @@ class QdHandler {
   // implicit "it" among them), its own globals and its constants.
   QdNameRef getParamName(uint16_t index) const { return paramDecls_[index].name; }
   QdNameRef getLocalName(uint16_t index) const { return localDecls_[index].name; }
-  uint16_t getGlobalCount() const { return static_cast<uint16_t>(globals_.size()); }
+  uint16_t getGlobalCount() const { return static_cast<uint16_t>(declared_.getGlobals().size()); }
   QdNameRef getGlobalName(uint16_t index) const;
-  uint16_t getConstantCount() const { return static_cast<uint16_t>(constants_.size()); }
-  QdNameRef getConstantName(uint16_t index) const { return constants_[index].name; }
+  uint16_t getConstantCount() const { return static_cast<uint16_t>(declared_.getConstantCount()); }
+  QdNameRef getConstantName(uint16_t index) const { return declared_.getConstantName(index); }
 
  private:
   struct LocalDecl {
@@ -106,10 +135,6 @@ class QdHandler {
   struct ParamDecl {
     QdAutoRef<QdNameRef> name;
     bool byReference;
-  };
-  struct Constant {
-    QdAutoRef<QdNameRef> name;
-    QdAutoRef<QdValueRef> value;
   };
   // The run-time state of one activation. The cells of by-value parameters (a container over
   // a variable, by parameter index) and the locals belong to the activation's frame and stay
@@ -136,8 +161,7 @@ class QdHandler {
   QdAutoRef<QdNameRef> name_;
   std::vector<LocalDecl> localDecls_;
   std::vector<ParamDecl> paramDecls_;
-  std::vector<Constant> constants_;
-  std::vector<QdVariable *> globals_;
+  QdScriptDeclarations declared_;
   // One frame per depth, the first for no activation; frames stay when their activation ends.
   std::vector<std::unique_ptr<Activation>> frames_;
   Activation *current_ = nullptr;

@@ -35,8 +35,7 @@ void QdHandlerList::reset() {
   for (QdVariable *local : scriptLocals_) delete local;
   scriptLocals_.clear();
   initialValues_.clear();
-  globals_.clear();
-  constants_.clear();
+  declared_.clear();
 }
 
 bool QdHandlerList::parse(QdObject *object, QdStringRef script) {
@@ -189,12 +188,8 @@ QdParseStatus QdHandlerList::findVariable(QdNameRef name, bool skip_unassigned,
     r_reference = new QdVarRef(local, static_cast<uint16_t>(i));
     return kQdParseStatusNormal;
   }
-  for (QdVariable *global : globals_) {
-    if (QdNameIsEqualToCaseless(global->getName(), name)) {
-      r_reference = global->newVarRef();
-      return kQdParseStatusNormal;
-    }
-  }
+  r_reference = declared_.newGlobalRef(name);
+  if (r_reference != nullptr) return kQdParseStatusNormal;
   // "msg" is the message box's variable and "each" the one filter and sort set for each
   // element; both are globals every script sees without declaring them.
   if (IsDollarName(name) || QdNameIsEqualToCaseless(name, QdNAME("msg")) ||
@@ -236,28 +231,4 @@ QdVariable *QdHandlerList::takePreserved(QdNameRef name) {
     return taken;
   }
   return nullptr;
-}
-
-bool QdHandlerList::findConstant(QdNameRef name, QdExpression *&r_literal) {
-  for (const Constant &constant : constants_) {
-    if (QdNameIsEqualToCaseless(constant.name, name)) {
-      r_literal = new QdLiteral(constant.value);
-      return true;
-    }
-  }
-  return false;
-}
-
-void QdHandlerList::addConstant(QdNameRef name, QdValueRef value) {
-  constants_.push_back(
-      {QdAutoRef<QdNameRef>::Retained(name), QdAutoRef<QdValueRef>::Retained(value)});
-}
-
-bool QdHandlerList::addGlobal(QdNameRef name) {
-  for (QdVariable *global : globals_)
-    if (QdNameIsEqualToCaseless(global->getName(), name)) return true;
-  QdVariable *global;
-  if (!QdVariableEnsureGlobal(name, &global)) return false;
-  globals_.push_back(global);
-  return true;
 }

@@ -53,9 +53,11 @@ class QdHandlerList {
   // With `assign`, the new local takes the initial value, or without one its own name.
   QdParseStatus newScriptLocal(QdNameRef name, QdValueRef initial, QdVarRef *&r_reference,
                                bool assign);
-  bool findConstant(QdNameRef name, QdExpression *&r_literal);
-  void addConstant(QdNameRef name, QdValueRef value);
-  bool addGlobal(QdNameRef name);
+  bool findConstant(QdNameRef name, QdExpression *&r_literal) {
+    return declared_.findConstant(name, r_literal);
+  }
+  void addConstant(QdNameRef name, QdValueRef value) { declared_.addConstant(name, value); }
+  bool addGlobal(QdNameRef name) { return declared_.addGlobal(name); }
 
   // Introspection (handler_names.cpp): the script locals and the script globals as comma
   // lists, and one line "[P]<type letter> <name> <first line> <last line>" per handler, types
@@ -64,11 +66,11 @@ class QdHandlerList {
   bool getLocalNames(QdStringRef *r_list) const;
   bool getGlobalNames(QdStringRef *r_list) const;
   bool listHandlers(bool include_private, bool with_object, std::vector<QdAutoRef<QdStringRef>> &r_lines) const;
-  const std::vector<QdVariable *> &getScriptGlobals() const { return globals_; }
+  const std::vector<QdVariable *> &getScriptGlobals() const { return declared_.getGlobals(); }
   // The constants declared outside handlers, in declaration order.
-  uint32_t getConstantCount() const { return static_cast<uint32_t>(constants_.size()); }
-  QdNameRef getConstantName(uint32_t index) const { return constants_[index].name; }
-  QdValueRef getConstantValue(uint32_t index) const { return constants_[index].value; }
+  uint32_t getConstantCount() const { return declared_.getConstantCount(); }
+  QdNameRef getConstantName(uint32_t index) const { return declared_.getConstantName(index); }
+  QdValueRef getConstantValue(uint32_t index) const { return declared_.getConstantValue(index); }
 
   QdObject *getObject() const { return object_; }
   uint16_t getScriptLocalCount() const { return static_cast<uint16_t>(scriptLocals_.size()); }
@@ -79,11 +81,6 @@ class QdHandlerList {
   }
 
  private:
-  struct Constant {
-    QdAutoRef<QdNameRef> name;
-    QdAutoRef<QdValueRef> value;
-  };
-
   bool parseText(QdObject *object, QdStringRef script);
   // The script local of the previous compile with that name, taken out of the kept ones.
   QdVariable *takePreserved(QdNameRef name);
@@ -101,6 +98,5 @@ class QdHandlerList {
   QdObject *object_ = nullptr;
   std::vector<QdVariable *> scriptLocals_;
   std::vector<QdAutoRef<QdValueRef>> initialValues_;
-  std::vector<QdVariable *> globals_;
-  std::vector<Constant> constants_;
+  QdScriptDeclarations declared_;
 };

@@ -46,16 +46,17 @@ bool QdHandler::getLocalNames(QdStringRef *r_list) const {
 }
 
 bool QdHandler::getGlobalNames(QdStringRef *r_list) const {
-  std::vector<QdNameRef> names = VariableNames(globals_);
+  const std::vector<QdVariable *> &globals = declared_.getGlobals();
+  std::vector<QdNameRef> names = VariableNames(globals);
   if (handlerList_ != nullptr) {
-    std::vector<QdNameRef> more = VariableNames(handlerList_->getScriptGlobals(), &globals_);
+    std::vector<QdNameRef> more = VariableNames(handlerList_->getScriptGlobals(), &globals);
     names.insert(names.end(), more.begin(), more.end());
   }
   return JoinNames(names, r_list);
 }
 
 QdNameRef QdHandler::getGlobalName(uint16_t index) const {
-  return globals_[index]->getName();
+  return declared_.getGlobals()[index]->getName();
 }
 
 bool QdHandler::getVariableNames(bool include_globals, QdStringRef *r_lines) const {
@@ -79,7 +80,7 @@ bool QdHandlerList::getLocalNames(QdStringRef *r_list) const {
 }
 
 bool QdHandlerList::getGlobalNames(QdStringRef *r_list) const {
-  return JoinNames(VariableNames(globals_), r_list);
+  return JoinNames(VariableNames(declared_.getGlobals()), r_list);
 }
 
 bool QdHandlerList::listHandlers(bool include_private, bool with_object,

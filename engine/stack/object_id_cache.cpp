@@ -2,21 +2,14 @@
 // threshold tables, and entering and removing objects.
 #include "engine/stack/object_id_cache.h"
 
+#include "foundation/api/hash_table_capacity.h"
+
 namespace {
 
-const uint32_t kCapacities[] = {
-    0,        3,        7,        13,       23,        41,        71,        127,
-    191,      251,      383,      631,      1087,      1723,      2803,      4523,
-    7351,     11959,    19447,    31231,    50683,     81919,     132607,    214519,
-    346607,   561109,   907759,   1468927,  2376191,   3845119,   6221311,   10066421,
-    16287743, 26354171, 42641881, 68996069, 111638519, 180634607, 292272623, 472907251};
-const uint32_t kThresholds[] = {
-    0,        3,        6,        11,       19,       32,        52,        85,
-    118,      155,      237,      390,      672,      1065,      1732,      2795,
-    4543,     7391,     12019,    19302,    31324,    50629,     81956,     132580,
-    214215,   346784,   561026,   907847,   1468567,  2376414,   3844982,   6221390,
-    10066379, 16287773, 26354132, 42641916, 68996399, 111638327, 180634415, 292272755};
-constexpr uint32_t kIndexCount = sizeof(kCapacities) / sizeof(kCapacities[0]);
+// The capacities and thresholds the foundation's tables grow by, short of the sentinel.
+constexpr const uint32_t *kCapacities = kQdHashTableCapacities;
+constexpr const uint32_t *kThresholds = kQdHashTableMaxCounts;
+constexpr uint32_t kIndexCount = kQdHashTableCapacityCount - 1;
 
 // The marker a removed entry leaves, so that probes go on past it.
 QdObjectProxy gDeletedMarker = {0, nullptr};

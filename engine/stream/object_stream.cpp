@@ -57,9 +57,7 @@ QdIoStatus QdObjectInputStream::readBigEndian(T *r_value) {
   uint8_t bytes[sizeof(T)];
   QdIoStatus status = readBytes(bytes, sizeof bytes);
   if (status != kQdIoStatusNormal) return status;
-  uint64_t value = 0;
-  for (uint8_t byte : bytes) value = (value << 8) | byte;
-  *r_value = T(value);
+  *r_value = QdReadBigEndian<T>(bytes);
   return kQdIoStatusNormal;
 }
 
@@ -265,8 +263,7 @@ QdIoStatus QdObjectOutputStream::writeBytes(const void *bytes, uint32_t count) {
 template <typename T>
 QdIoStatus QdObjectOutputStream::writeBigEndian(T value) {
   uint8_t bytes[sizeof(T)];
-  uint64_t bits = uint64_t(value);
-  for (size_t i = sizeof(T); i-- > 0; bits >>= 8) bytes[i] = uint8_t(bits);
+  QdWriteBigEndian(bytes, value);
   return writeBytes(bytes, sizeof bytes);
 }
 

@@ -19,17 +19,14 @@ QdIoStatus ReadBigEndian(T *r_value, QdFileHandle *stream) {
     if (QdOsReadFixed(copy, sizeof copy, stream) != kQdOsStatusNormal) return kQdIoStatusError;
     bytes = copy;
   }
-  uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) value = (value << 8) | bytes[i];
-  *r_value = T(value);
+  *r_value = QdReadBigEndian<T>(bytes);
   return kQdIoStatusNormal;
 }
 
 template <typename T>
 QdIoStatus WriteBigEndian(T value, QdFileHandle *stream) {
   uint8_t bytes[sizeof(T)];
-  uint64_t bits = uint64_t(value);
-  for (size_t i = sizeof(T); i-- > 0; bits >>= 8) bytes[i] = uint8_t(bits);
+  QdWriteBigEndian(bytes, value);
   return FromOs(QdOsWrite(bytes, 1, sizeof bytes, stream));
 }
 

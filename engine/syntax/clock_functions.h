@@ -13,5 +13,25 @@ QdExpression *QdNewDateTextFunction(DateTextRoutine routine);
 // The parse of every parameterless function.
 QdParseStatus QdFunctionParseNoParameters(QdExpression &node, QdScriptPoint &point, bool the_form);
 
+// A parameterless function whose value is the text its routine answers; text the routine made
+// before it failed is released.
+template <void (*kRoutine)(QdExecContext &, QdStringRef &)>
+class QdTextRoutineFunction : public QdExpression {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
+    return QdFunctionParseNoParameters(*this, point, the_form);
+  }
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    QdStringRef value = nullptr;
+    kRoutine(ctx, value);
+    if (ctx.hasError()) {
+      if (value != nullptr) QdValueRelease(value);
+      return;
+    }
+    r_value.payload.valueRef = value;
+    r_value.type = kQdExecValueTypeStringRef;
+  }
+};
+
 // Registers the classes with the function factory.
 void QdSyntaxRegisterClockFunctions();

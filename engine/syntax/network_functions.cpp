@@ -7,36 +7,10 @@
 
 namespace {
 
-constexpr QdFunctionId kHostAddress = 94;
-constexpr QdFunctionId kHostAddressToName = 95;
-constexpr QdFunctionId kHostName = 96;
-constexpr QdFunctionId kHostNameToAddress = 97;
-constexpr QdFunctionId kOpenSockets = 156;
-constexpr QdFunctionId kPeerAddress = 160;
-constexpr QdFunctionId kHttpProxyForUrl = 262;
-
 void StoreString(QdStringRef value, QdExecValue &r_value) {
   r_value.payload.valueRef = value;
   r_value.type = kQdExecValueTypeStringRef;
 }
-
-// hostName and openSockets.
-template <void (*kRoutine)(QdExecContext &, QdStringRef &)>
-class QdNetworkFunction : public QdExpression {
- public:
-  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
-    return QdFunctionParseNoParameters(*this, point, the_form);
-  }
-  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
-    QdStringRef value = nullptr;
-    kRoutine(ctx, value);
-    if (ctx.hasError()) {
-      if (value != nullptr) QdValueRelease(value);
-      return;
-    }
-    StoreString(value, r_value);
-  }
-};
 
 // hostAddress and peerAddress of a socket name, hostAddressToName of an address.
 template <typename Argument, void (*kRoutine)(QdExecContext &, Argument, QdStringRef &)>
@@ -143,25 +117,25 @@ class QdHttpproxyforurlFunction : public QdExpression {
 }  // namespace
 
 void QdSyntaxRegisterNetworkFunctions() {
-  QdSyntaxRegisterFunction(kHostName, [](QdFunctionId) -> QdExpression * {
-    return new QdNetworkFunction<QdExecNetworkEvalHostName>;
+  QdSyntaxRegisterFunction(kQdFunctionIdHostname, [](QdFunctionId) -> QdExpression * {
+    return new QdTextRoutineFunction<QdExecNetworkEvalHostName>;
   });
-  QdSyntaxRegisterFunction(kOpenSockets, [](QdFunctionId) -> QdExpression * {
-    return new QdNetworkFunction<QdExecNetworkEvalOpenSockets>;
+  QdSyntaxRegisterFunction(kQdFunctionIdOpensockets, [](QdFunctionId) -> QdExpression * {
+    return new QdTextRoutineFunction<QdExecNetworkEvalOpenSockets>;
   });
-  QdSyntaxRegisterFunction(kHostAddress, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdHostaddress, [](QdFunctionId) -> QdExpression * {
     return new QdNetworkOneFunction<QdNameRef, QdExecNetworkEvalHostAddress>;
   });
-  QdSyntaxRegisterFunction(kPeerAddress, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdPeeraddress, [](QdFunctionId) -> QdExpression * {
     return new QdNetworkOneFunction<QdNameRef, QdExecNetworkEvalPeerAddress>;
   });
-  QdSyntaxRegisterFunction(kHostAddressToName, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdHostaddresstoname, [](QdFunctionId) -> QdExpression * {
     return new QdNetworkOneFunction<QdStringRef, QdExecNetworkEvalHostAddressToName>;
   });
-  QdSyntaxRegisterFunction(kHostNameToAddress, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdHostnametoaddress, [](QdFunctionId) -> QdExpression * {
     return new QdHostnametoaddressFunction;
   });
-  QdSyntaxRegisterFunction(kHttpProxyForUrl, [](QdFunctionId) -> QdExpression * {
+  QdSyntaxRegisterFunction(kQdFunctionIdHttpproxyforurl, [](QdFunctionId) -> QdExpression * {
     return new QdHttpproxyforurlFunction;
   });
 }

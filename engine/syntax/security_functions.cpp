@@ -7,23 +7,6 @@
 
 namespace {
 
-class QdCiphernamesFunction : public QdExpression {
- public:
-  QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
-    return QdFunctionParseNoParameters(*this, point, the_form);
-  }
-  void eval(QdExecContext &ctx, QdExecValue &r_value) override {
-    QdStringRef names = nullptr;
-    QdExecSecurityEvalCiphernames(ctx, names);
-    if (ctx.hasError()) {
-      if (names != nullptr) QdValueRelease(names);
-      return;
-    }
-    r_value.payload.valueRef = names;
-    r_value.type = kQdExecValueTypeStringRef;
-  }
-};
-
 class QdRandombytesFunction : public QdExpression {
  public:
   ~QdRandombytesFunction() override { delete count_; }
@@ -53,7 +36,7 @@ class QdRandombytesFunction : public QdExpression {
 
 void QdSyntaxRegisterSecurityFunctions() {
   QdSyntaxRegisterFunction(kQdFunctionIdCiphernames, [](QdFunctionId) -> QdExpression * {
-    return new QdCiphernamesFunction;
+    return new QdTextRoutineFunction<QdExecSecurityEvalCiphernames>;
   });
   QdSyntaxRegisterFunction(kQdFunctionIdRandombytes, [](QdFunctionId) -> QdExpression * {
     return new QdRandombytesFunction;

@@ -41,6 +41,15 @@ const uint32_t kQdUnbuiltFunctionCount =
 
 namespace {
 
+// A word whose answer is to fail stops with the error naming it, at its place; true when it did.
+bool FailedAsUnbuilt(QdExecContext &ctx, QdUnbuiltAnswer answer, const char *word, uint16_t line,
+                     uint16_t column) {
+  if (answer != kQdUnbuiltFails) return false;
+  ctx.setLineAndColumn(line, column);
+  QdSyntaxFailNotAvailable(ctx, word);
+  return true;
+}
+
 class QdUnbuiltStatement : public QdStatement {
  public:
   explicit QdUnbuiltStatement(const QdUnbuiltCommandRow &row) : row_(row) {}
@@ -50,17 +59,8 @@ class QdUnbuiltStatement : public QdStatement {
   }
 
   void exec(QdExecContext &ctx) override {
-    switch (row_.answer) {
-      case kQdUnbuiltFails:
-        ctx.setLineAndColumn(line, column);
-        QdSyntaxFailNotAvailable(ctx, row_.word);
-        return;
-      case kQdUnbuiltNotSupported:
-        QdResultSetCString("not supported");
-        return;
-      case kQdUnbuiltNothing:
-        return;
-    }
+    if (FailedAsUnbuilt(ctx, row_.answer, row_.word, line, column)) return;
+    if (row_.answer == kQdUnbuiltNotSupported) QdResultSetCString("not supported");
   }
 
  private:
@@ -85,18 +85,10 @@ class QdUnbuiltFunction : public QdExpression {
   }
 
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
-    switch (row_.answer) {
-      case kQdUnbuiltFails:
-        ctx.setLineAndColumn(line, column);
-        QdSyntaxFailNotAvailable(ctx, row_.word);
-        return;
-      case kQdUnbuiltNotSupported:
-        QdExecValueSetValueRef(r_value, QdValueRetain(QdSTR("not supported")));
-        return;
-      case kQdUnbuiltNothing:
-        QdExecValueSetValueRef(r_value, QdValueRetain(kQdEmptyString));
-        return;
-    }
+    if (FailedAsUnbuilt(ctx, row_.answer, row_.word, line, column)) return;
+    QdStringRef answer =
+        row_.answer == kQdUnbuiltNotSupported ? QdSTR("not supported") : kQdEmptyString;
+    QdExecValueSetValueRef(r_value, QdValueRetain(answer));
   }
 
  private:

@@ -64,11 +64,13 @@ inline uint8_t DirectionOfLevel(uint8_t level) {
   return (level & 1) != 0 ? kR : kL;
 }
 
-// The first-strong rule over bidi classes, one per code unit: true for R or AL.
-bool FirstStrongIsRtl(const uint8_t *classes, uint32_t count, uint32_t start) {
+// The first-strong rule: true when the first strong class, passing over isolated runs, is R or
+// AL. `next` gives the classes in order and false after the last.
+template <typename Next>
+bool FirstStrongIsRtlOf(Next next) {
   uint32_t open_isolates = 0;
-  for (uint32_t i = start; i < count; ++i) {
-    uint8_t type = classes[i];
+  int32_t type;
+  while (next(&type)) {
     if (type == kLRI || type == kRLI) {
       ++open_isolates;
     } else if (type == kPDI) {
@@ -79,6 +81,15 @@ bool FirstStrongIsRtl(const uint8_t *classes, uint32_t count, uint32_t start) {
     }
   }
   return false;
+}
+
+// Over bidi classes, one per code unit.
+bool FirstStrongIsRtl(const uint8_t *classes, uint32_t count, uint32_t start) {
+  return FirstStrongIsRtlOf([&](int32_t *r_type) {
+    if (start >= count) return false;
+    *r_type = classes[start++];
+    return true;
+  });
 }
 
 // Explicit levels and directions: fills levels and rewrites types (overrides, and BN for the
@@ -289,21 +300,13 @@ extern "C" {
 
 bool QdBidiFirstStrongIsRtl(QdStringRef string, uint32_t start) {
   uint32_t length = QdStringGetLength(string);
-  uint32_t open_isolates = 0;
-  for (uint32_t i = start; i < length;) {
-    uint32_t codepoint = QdStringGetCodepointAtIndex(string, i);
-    i += codepoint > 0xFFFF ? 2 : 1;
-    int32_t type = QdUnicodeGetIntegerProperty(int32_t(codepoint), kQdBidiClassProperty);
-    if (type == kLRI || type == kRLI) {
-      ++open_isolates;
-    } else if (type == kPDI) {
-      if (open_isolates > 0) --open_isolates;
-    } else if (open_isolates == 0) {
-      if (type == kL) return false;
-      if (type == kR || type == kAL) return true;
-    }
-  }
-  return false;
+  return FirstStrongIsRtlOf([&](int32_t *r_type) {
+    if (start >= length) return false;
+    uint32_t codepoint = QdStringGetCodepointAtIndex(string, start);
+    start += codepoint > 0xFFFF ? 2 : 1;
+    *r_type = QdUnicodeGetIntegerProperty(int32_t(codepoint), kQdBidiClassProperty);
+    return true;
+  });
 }
 
 bool QdBidiComputeLevels(QdStringRef string, int32_t paragraph_level, uint8_t **r_levels,

@@ -498,52 +498,55 @@ void QdUnicodeSharedSuffix(const void *a_chars, uint32_t a_length, bool a_native
               r_a_length, r_b_length);
 }
 
-bool QdUnicodeBeginsWith(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
-                         uint32_t b_length, bool b_native, uint32_t options, uint32_t *r_a_length) {
+// Whether b matches the start (or the end) of a; the length of a it matched goes to
+// r_a_length when asked.
+static bool MatchesEdge(const QdOperand &a, const QdOperand &b, uint32_t options, bool at_end,
+                        uint32_t *r_a_length) {
   uint32_t a_matched = 0;
   uint32_t b_matched = 0;
-  QdSharedRun({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, false,
-              &a_matched, &b_matched);
+  QdSharedRun(a, b, options, at_end, &a_matched, &b_matched);
   if (r_a_length != nullptr) *r_a_length = a_matched;
-  return b_matched == b_length;
+  return b_matched == b.length;
+}
+
+bool QdUnicodeBeginsWith(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
+                         uint32_t b_length, bool b_native, uint32_t options, uint32_t *r_a_length) {
+  return MatchesEdge({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, false,
+                     r_a_length);
 }
 
 bool QdUnicodeEndsWith(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,
                        uint32_t b_length, bool b_native, uint32_t options, uint32_t *r_a_length) {
-  uint32_t a_matched = 0;
-  uint32_t b_matched = 0;
-  QdSharedRun({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, true,
-              &a_matched, &b_matched);
-  if (r_a_length != nullptr) *r_a_length = a_matched;
-  return b_matched == b_length;
+  return MatchesEdge({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, true,
+                     r_a_length);
+}
+
+// The first or last place of b in a: a single codepoint by itself, text that needs no
+// normalisation directly, the rest through the normalising chain.
+static bool IndexOf(const QdOperand &a, const QdOperand &b, uint32_t options, bool last,
+                    uint32_t *r_offset) {
+  if (a.length == 0 || b.length == 0) return false;
+  uint32_t single = 0;
+  if (QdIsSingleCodepoint(b, &single)) return QdIndexOfChar(a, single, options, last, r_offset);
+  uint32_t end = 0;
+  if (!QdNormalises(a, options) && !QdNormalises(b, options))
+    return QdDirectFind(a, b, options, last, r_offset, &end);
+  return last ? QdChainFindLast(a, b, options, r_offset)
+              : QdChainFind(a, b, options, r_offset, &end);
 }
 
 bool QdUnicodeFirstIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
                            const void *b_chars, uint32_t b_length, bool b_native, uint32_t options,
                            uint32_t *r_offset) {
-  const QdOperand a{a_chars, a_length, a_native};
-  const QdOperand b{b_chars, b_length, b_native};
-  if (a.length == 0 || b.length == 0) return false;
-  uint32_t single = 0;
-  if (QdIsSingleCodepoint(b, &single)) return QdIndexOfChar(a, single, options, false, r_offset);
-  uint32_t end = 0;
-  if (!QdNormalises(a, options) && !QdNormalises(b, options))
-    return QdDirectFind(a, b, options, false, r_offset, &end);
-  return QdChainFind(a, b, options, r_offset, &end);
+  return IndexOf({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, false,
+                 r_offset);
 }
 
 bool QdUnicodeLastIndexOf(const void *a_chars, uint32_t a_length, bool a_native,
                           const void *b_chars, uint32_t b_length, bool b_native, uint32_t options,
                           uint32_t *r_offset) {
-  const QdOperand a{a_chars, a_length, a_native};
-  const QdOperand b{b_chars, b_length, b_native};
-  if (a.length == 0 || b.length == 0) return false;
-  uint32_t single = 0;
-  if (QdIsSingleCodepoint(b, &single)) return QdIndexOfChar(a, single, options, true, r_offset);
-  uint32_t end = 0;
-  if (!QdNormalises(a, options) && !QdNormalises(b, options))
-    return QdDirectFind(a, b, options, true, r_offset, &end);
-  return QdChainFindLast(a, b, options, r_offset);
+  return IndexOf({a_chars, a_length, a_native}, {b_chars, b_length, b_native}, options, true,
+                 r_offset);
 }
 
 bool QdUnicodeContains(const void *a_chars, uint32_t a_length, bool a_native, const void *b_chars,

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "foundation/api/byte_order.h"
 #include "foundation/api/memory.h"
 
 namespace {
@@ -14,17 +15,6 @@ constexpr size_t kHeaderSize = 12;
 constexpr size_t kChunkHeaderSize = 8;
 
 uint64_t PaddedLength(uint64_t length) { return (length + 3) & ~uint64_t(3); }
-
-uint32_t ReadBigEndian32(const uint8_t *p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-void WriteBigEndian32(uint8_t *p, uint32_t value) {
-  p[0] = uint8_t(value >> 24);
-  p[1] = uint8_t(value >> 16);
-  p[2] = uint8_t(value >> 8);
-  p[3] = uint8_t(value);
-}
 
 }  // namespace
 
@@ -99,16 +89,16 @@ bool QdSettingsBlobWrite(QdSettingsChunkList *head, uint8_t **r_bytes, uint32_t 
   if (!QdMemoryNew(size_t(total), &block)) return false;
   uint8_t *blob = static_cast<uint8_t *>(block);
   memcpy(blob, kMagic, 4);
-  WriteBigEndian32(blob + 4, uint32_t(total));
+  QdWriteBE32(blob + 4, uint32_t(total));
   uint8_t *out = blob + kHeaderSize;
   for (QdSettingsChunk *chunk = *head; chunk != nullptr; chunk = chunk->next) {
-    WriteBigEndian32(out, chunk->tag);
-    WriteBigEndian32(out + 4, chunk->length);
+    QdWriteBE32(out, chunk->tag);
+    QdWriteBE32(out + 4, chunk->length);
     if (chunk->length > 0) memcpy(out + kChunkHeaderSize, chunk->bytes, chunk->length);
     // QdMemoryNew zeroes the block, so the padding is already zero.
     out += kChunkHeaderSize + PaddedLength(chunk->length);
   }
-  WriteBigEndian32(blob + 8, QdAdler32(blob + kHeaderSize, size_t(total) - kHeaderSize));
+  QdWriteBE32(blob + 8, QdAdler32(blob + kHeaderSize, size_t(total) - kHeaderSize));
   *r_bytes = blob;
   *r_length = uint32_t(total);
   return true;
@@ -116,15 +106,14 @@ bool QdSettingsBlobWrite(QdSettingsChunkList *head, uint8_t **r_bytes, uint32_t 
 
 bool QdSettingsBlobRead(QdSettingsChunkList *head, const uint8_t *bytes, size_t length) {
   if (length < kHeaderSize || memcmp(bytes, kMagic, 4) != 0) return false;
-  if (ReadBigEndian32(bytes + 4) != length) return false;
-  if (ReadBigEndian32(bytes + 8) != QdAdler32(bytes + kHeaderSize, length - kHeaderSize))
-    return false;
+  if (QdReadBE32(bytes + 4) != length) return false;
+  if (QdReadBE32(bytes + 8) != QdAdler32(bytes + kHeaderSize, length - kHeaderSize)) return false;
   size_t offset = kHeaderSize;
   while (offset < length) {
     uint64_t left = length - offset;
     if (left < kChunkHeaderSize) return false;
-    uint32_t tag = ReadBigEndian32(bytes + offset);
-    uint32_t payload = ReadBigEndian32(bytes + offset + 4);
+    uint32_t tag = QdReadBE32(bytes + offset);
+    uint32_t payload = QdReadBE32(bytes + offset + 4);
     // 64-bit sums: a payload length near 2^32 must not wrap round to a small padded size.
     if (PaddedLength(payload) > left - kChunkHeaderSize) return false;
     if (!QdSettingsChunkListSet(head, tag, bytes + offset + kChunkHeaderSize, payload))

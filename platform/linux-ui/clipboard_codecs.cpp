@@ -17,23 +17,16 @@ constexpr char kHtmlSuffix[] = "<!--EndFragment --></body></html>";
 constexpr size_t kHtmlHeaderSize = 105;
 constexpr size_t kHtmlAffixSize = sizeof(kHtmlPrefix) - 1;
 
-uint32_t ReadU32(const uint8_t *bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-         uint32_t(bytes[3]) << 24;
-}
-
-uint16_t ReadU16(const uint8_t *bytes) {
-  return uint16_t(bytes[0] | bytes[1] << 8);
-}
-
 // A little-endian field of the DIB, or 0 when the DIB is too short to hold it.
 uint32_t DibField(const uint8_t *dib, size_t count, size_t offset, size_t width) {
   if (offset + width > count) return 0;
-  return width == 2 ? ReadU16(dib + offset) : ReadU32(dib + offset);
+  return width == 2 ? QdReadLE16(dib + offset) : QdReadLE32(dib + offset);
 }
 
 void AppendU32(std::string *out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(char((value >> shift) & 0xFF));
+  uint8_t bytes[4];
+  QdWriteLE32(bytes, value);
+  out->append(reinterpret_cast<const char *>(bytes), 4);
 }
 
 bool IsLineEnd(uint8_t byte) {
@@ -82,16 +75,16 @@ bool QdClipboardEncodeFileList(QdStringRef paths, QdDataRef *r_data) {
 
 bool QdClipboardDecodeFileList(const uint8_t *bytes, size_t count, QdStringRef *r_paths) {
   if (count < kFileListHeaderSize) return false;
-  const uint32_t offset = ReadU32(bytes);
+  const uint32_t offset = QdReadLE32(bytes);
   if (offset > count) return false;
-  const bool wide = ReadU32(bytes + 16) != 0;
+  const bool wide = QdReadLE32(bytes + 16) != 0;
   const size_t width = wide ? 2 : 1;
   // The scan stops at two NULs in a row, or where the data ends without them.
   std::vector<char16_t> units;
   bool previous_nul = false;
   for (size_t at = offset; at + width <= count; at += width) {
-    const char16_t unit = wide ? char16_t(ReadU16(bytes + at))
-                               : QdUnicodeMapFromNative(char(bytes[at]));
+    const char16_t unit =
+        wide ? char16_t(QdReadLE16(bytes + at)) : QdUnicodeMapFromNative(char(bytes[at]));
     if (unit == 0 && previous_nul) break;
     previous_nul = unit == 0;
     units.push_back(unit);

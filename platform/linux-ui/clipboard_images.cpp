@@ -12,6 +12,8 @@
 #include <setjmp.h>
 #include <zlib.h>
 
+#include "foundation/api/byte_order.h"
+
 namespace {
 
 constexpr uint32_t kMaskRed = 0x00FF0000, kMaskGreen = 0x0000FF00, kMaskBlue = 0x000000FF,
@@ -21,12 +23,11 @@ constexpr uint32_t kWindowsColorSpace = 0x57696E20;
 constexpr uint64_t kLargestDib = uint64_t(256) << 20;
 
 void PutU32(std::string *out, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) (*out)[at + i] = char((value >> (8 * i)) & 0xFF);
+  QdWriteLE32(reinterpret_cast<uint8_t *>(out->data() + at), value);
 }
 
 void PutU16(std::string *out, size_t at, uint16_t value) {
-  (*out)[at] = char(value & 0xFF);
-  (*out)[at + 1] = char(value >> 8);
+  QdWriteLE16(reinterpret_cast<uint8_t *>(out->data() + at), value);
 }
 
 // The shared head of every header: size, width, height, one plane, bits; the rest stays 0.
@@ -186,10 +187,6 @@ bool IsPngFile(const uint8_t *bytes, size_t count) {
   return count >= 8 && png_sig_cmp(bytes, 0, 8) == 0;
 }
 
-uint32_t BigU32(const uint8_t *bytes) {
-  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
-
 // One chunk of a PNG file, its CRC found right.
 struct PngChunk {
   uint32_t type;
@@ -207,11 +204,12 @@ constexpr uint32_t PngType(const char (&name)[5]) {
 bool NextPngChunk(const uint8_t *bytes, size_t count, size_t *io_at, PngChunk *r_chunk) {
   const size_t at = *io_at;
   if (count - at < 12) return false;
-  const uint32_t length = BigU32(bytes + at);
+  const uint32_t length = QdReadBE32(bytes + at);
   if (length > 0x7FFFFFFF || count - at - 12 < length) return false;
   const uint8_t *typed = bytes + at + 4;
-  if (crc32(crc32(0, nullptr, 0), typed, length + 4) != BigU32(typed + 4 + length)) return false;
-  *r_chunk = {BigU32(typed), typed + 4, length};
+  if (crc32(crc32(0, nullptr, 0), typed, length + 4) != QdReadBE32(typed + 4 + length))
+    return false;
+  *r_chunk = {QdReadBE32(typed), typed + 4, length};
   *io_at = at + 12 + length;
   return true;
 }
@@ -284,7 +282,7 @@ bool InflatePlainPngRows(const std::vector<PngChunk> &idats, PlainPngRows *rows)
   if (!right || status != Z_STREAM_END || rows->seen != rows->total) return false;
   stream.clear();
   return gather(4) && chunk == idats.size() &&
-         BigU32(reinterpret_cast<const uint8_t *>(stream.data())) == rows->adler;
+         QdReadBE32(reinterpret_cast<const uint8_t *>(stream.data())) == rows->adler;
 }
 
 // The first frame of any file the desktop's image loader takes, and whether it decoded; null
@@ -409,7 +407,7 @@ bool QdClipboardPlainPngDecodes(const uint8_t *bytes, size_t count) {
   if (!NextPngChunk(bytes, count, &at, &header) || header.type != PngType("IHDR") ||
       header.length != 13)
     return false;
-  const uint32_t width = BigU32(header.data), height = BigU32(header.data + 4);
+  const uint32_t width = QdReadBE32(header.data), height = QdReadBE32(header.data + 4);
   const uint8_t depth = header.data[8], color = header.data[9];
   uint32_t channels = 0;
   const bool wide = depth == 8 || depth == 16;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/api/hash_table_capacity.h"
 #include "foundation/array.h"
 #include "foundation/foundation.h"
-#include "foundation/hash_table_capacity.h"
 #include "foundation/name.h"
 
 namespace {

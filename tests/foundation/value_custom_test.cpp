@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "foundation/api/hash_table_capacity.h"
 #include "foundation/foundation.h"
-#include "foundation/hash_table_capacity.h"
 #include "foundation/value.h"
 #include "foundation/value_intern.h"
 

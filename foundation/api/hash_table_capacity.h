@@ -1,5 +1,6 @@
-// The prime capacities of the foundation's open-addressing tables (the uniquing table and the
-// arrays) and, beside each, the most entries a table of that capacity may hold.
+// The prime capacities of the open-addressing tables (the foundation's uniquing table and arrays,
+// the engine's object-id cache) and, beside each, the most entries a table of that capacity may
+// hold.
 #pragma once
 
 #include <stdint.h>
