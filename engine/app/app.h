@@ -3,7 +3,6 @@
 // engine globals and colours. What other engine libraries may use.
 #pragma once
 
-#include "engine/app/color.h"
 #include "engine/app/effect_clock.h"
 #include "engine/app/engine.h"
 #include "engine/app/event_queue.h"

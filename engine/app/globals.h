@@ -6,7 +6,6 @@
 
 #include <stdint.h>
 
-#include "engine/app/color.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"

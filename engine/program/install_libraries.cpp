@@ -29,7 +29,6 @@ void QdEngineInstallLibraries() {
   QdExecTextFontPropertyRowsInstall();
   QdExecPasteboardDataInstall();
   QdExecPropertyTypesInstall();
-  QdColorParserInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();

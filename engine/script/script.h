@@ -4,6 +4,7 @@
 #include "engine/script/chunk.h"
 #include "engine/script/chunk_position_cache.h"
 #include "engine/script/chunk_lookup.h"
+#include "engine/script/color.h"
 #include "engine/script/container.h"
 #include "engine/script/control_statements.h"
 #include "engine/script/core_statements.h"
