@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/stack/stack.h"
 
 namespace {

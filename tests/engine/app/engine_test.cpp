@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/commands.h"
+#include "engine/controls/controls.h"
 #include "engine/program/program.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
