@@ -19,6 +19,7 @@
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
+#include "engine/app/script_system_host.h"
 #include "engine/app/script_globals.h"
 #include "engine/app/ui_screen.h"
 #include "engine/app/ui_theme.h"

@@ -16,6 +16,7 @@
 #include "vm/engine/engine.h"
 
 void QdEngineInstallLibraries() {
+  QdScriptSystemServicesInstall();
   QdSyntaxInitialize();
   QdInstallerRegisterInternalCommands();
   QdExecInitialize();

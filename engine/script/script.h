@@ -26,7 +26,6 @@
 #include "engine/script/script_messages.h"
 #include "engine/script/script_point.h"
 #include "engine/script/script_state.h"
-#include "engine/script/script_system_host.h"
 #include "engine/script/secure_mode.h"
 #include "engine/script/single_token.h"
 #include "engine/script/statement_block.h"

@@ -154,7 +154,7 @@ TEST_F(UiScreenTest, AbortKeyTakesOnlyCtrlFullStop) {
   MakeWindow();
   device_->postEvent(Key('a', 'a'));
   device_->postEvent(Key('b', 'b'));
-  device_->postEvent(Key('.', 0, kQdModifierControl));
+  device_->postEvent(Key('.', 0, kQdUiModifierControl));
   bool aborted = false;
   for (int i = 0; i < 3 && !aborted; ++i) {
     // The look is throttled, so each try waits out the throttle first.

@@ -12,7 +12,6 @@
 #include "engine/program/program.h"
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
-#include "engine/script/script_system_host.h"
 #include "platform/linux-system/linux_system.h"
 #include "engine/stack/stack.h"
 #include "vm/stdlib/stdlib.h"
@@ -51,6 +50,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("player reports", gPlatformPlayerReports, &headless);
   NoteHeadless("visual effect clock", gVisualEffectClock, &headless);
   NoteHeadless("paint colors", gPaintColorServices, &headless);
+  NoteHeadless("alternate languages", gAlternateLanguageHost, &headless);
   NoteHeadless("menu items", gMenuItemServices, &headless);
   NoteHeadless("object properties", gObjectPropertyAccess, &headless);
   if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
