@@ -98,6 +98,20 @@ struct FrameCounter {
 // Our display services on the GTK device with one stack's window at (0, 0), shown and given
 // the keyboard focus (Xvfb has no window manager to give it). The engine's screen while it
 // lives.
+// A stack that counts the "a" keys that reach it.
+class CountingStack : public QdStack {
+ public:
+  bool keyDown(QdStringRef, uint32_t code) override {
+    if (code == 0x61) ++downs;
+    return true;
+  }
+  bool keyUp(QdStringRef, uint32_t code) override {
+    if (code == 0x61) ++ups;
+    return true;
+  }
+  int downs = 0, ups = 0;
+};
+
 class OurWindow {
  public:
   OurWindow(uint32_t width, uint32_t height) : saved_(gScreen) {
@@ -119,7 +133,7 @@ class OurWindow {
     gScreen = saved_;
   }
   bool isReady() const { return ready_; }
-  QdStack *getStack() { return &stack_; }
+  CountingStack *getStack() { return &stack_; }
   QdUiScreen *getScreen() { return screen_; }
   GtkWidget *getToplevel() { return toplevel_; }
   // One pass of the engine's wait, returning once something was served.
@@ -128,7 +142,7 @@ class OurWindow {
  private:
   QdScreen *saved_;
   QdUiScreen *screen_;
-  QdStack stack_;
+  CountingStack stack_;
   GtkWidget *toplevel_ = nullptr;
   bool ready_ = false;
 };
@@ -224,20 +238,6 @@ class Keyboard {
   KeyCode key_ = 0;
 };
 
-// Counts what reaches the stacks as keys.
-class CountingInput : public QdInputServices {
- public:
-  bool keyDown(QdObject *, QdStringRef, uint32_t code) override {
-    if (code == 0x61) ++downs;
-    return true;
-  }
-  bool keyUp(QdObject *, QdStringRef, uint32_t code) override {
-    if (code == 0x61) ++ups;
-    return true;
-  }
-  int downs = 0, ups = 0;
-};
-
 // Presses and releases "a" `count` times, each press timed from its sending to its handling;
 // false when one is not handled within two seconds.
 template <typename Pump>
@@ -268,14 +268,11 @@ void BM_XTestKeyPressToKeyDown(benchmark::State &state) {
     for (int round = 0; round < kRounds; ++round) {
       bool timed = false;
       {
-        CountingInput input;
-        QdInputServices *saved = gInputServices;
-        gInputServices = &input;
         OurWindow window(400, 300);
         auto pump = [&] { window.pump(); };
+        CountingStack *stack = window.getStack();
         timed = window.isReady() && keyboard.focus(ShownToplevel(), pump) &&
-                TimePresses(&keyboard, count, &input.downs, &input.ups, pump, &ours);
-        gInputServices = saved;
+                TimePresses(&keyboard, count, &stack->downs, &stack->ups, pump, &ours);
       }
       if (timed) {
         PlainWindow window(400, 300, nullptr);

@@ -2,7 +2,7 @@
 // colour, and a name it reports must be the text itself.
 #include <stdlib.h>
 
-#include "engine/app/color.h"
+#include "engine/script/color.h"
 #include "foundation/foundation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {

@@ -3,7 +3,6 @@
 // engine globals and colours. What other engine libraries may use.
 #pragma once
 
-#include "engine/app/color.h"
 #include "engine/app/effect_clock.h"
 #include "engine/app/engine.h"
 #include "engine/app/event_queue.h"
@@ -20,6 +19,7 @@
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
+#include "engine/app/script_system_host.h"
 #include "engine/app/script_globals.h"
 #include "engine/app/ui_screen.h"
 #include "engine/app/ui_theme.h"

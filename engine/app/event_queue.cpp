@@ -133,10 +133,9 @@ void DeliverMouseFocus(const QdEvent &event, QdObject *stack) {
     if (stack == nullptr) return;
     if (!gMouseStack.refersTo(stack)) {
       gMouseStack = stack;
-      gInputServices->mouseEnterWindow(stack);
+      QdInputMouseEnterWindow(stack);
     }
-    QdObject *grab = gInputServices->getGrab();
-    gInputServices->mouseMove(grab != nullptr ? grab : stack, gMouseX, gMouseY);
+    QdInputMouseMove(stack, gMouseX, gMouseY);
   } else if (stack != nullptr && gMouseStack.refersTo(stack)) {
     stack->releaseMouseFocus();
     gMouseStack.reset();
@@ -144,8 +143,7 @@ void DeliverMouseFocus(const QdEvent &event, QdObject *stack) {
 }
 
 void DeliverMousePress(const QdEvent &event, QdObject *stack) {
-  QdObject *grab = gInputServices->getGrab();
-  if (stack == nullptr || (!gMouseStack.refersTo(stack) && grab == nullptr)) return;
+  if (stack == nullptr || !gMouseStack.refersTo(stack)) return;
   const uint32_t bit = event.second >= 0 && event.second < 32 ? 1u << event.second : 0;
   if (event.first == kQdMousePressed) {
     gMouseButtons |= bit;
@@ -162,7 +160,7 @@ void DeliverMousePress(const QdEvent &event, QdObject *stack) {
   gEventTime = event.time;
   gEventModifiers = event.modifiers;
   gClickStack = gMouseStack;
-  QdObject *target = grab != nullptr ? grab : gClickStack.get();
+  QdObject *target = gClickStack.get();
   if (target == nullptr) return;
   const auto button = static_cast<uint16_t>(event.second + 1);
   if (event.first == kQdMousePressed) {
@@ -170,13 +168,13 @@ void DeliverMousePress(const QdEvent &event, QdObject *stack) {
     if (gClickCount == 1) {
       target->doubleDown(button);
     } else {
-      gInputServices->mouseDown(target, button);
+      QdInputMouseDown(target, button);
     }
   } else if (event.first == kQdMouseReleased) {
     if (gClickCount == 1) {
       target->doubleUp(button);
     } else {
-      gInputServices->mouseUp(target, button, false);
+      QdInputMouseUp(target, button, false);
     }
   } else {
     // A cancelled press: the control lets go without its "mouseUp" message.
@@ -184,7 +182,7 @@ void DeliverMousePress(const QdEvent &event, QdObject *stack) {
     gClickCount = 0;
     const bool locked = gEngineSettings.lockMessages;
     gEngineSettings.lockMessages = true;
-    gInputServices->mouseUp(target, button, true);
+    QdInputMouseUp(target, button, true);
     gEngineSettings.lockMessages = locked;
     QdAutoRef<QdNumberRef> number;
     if (QdNumberCreateWithInteger(button, &number))
@@ -197,33 +195,30 @@ void DeliverMouseWheel(const QdEvent &event, QdObject *stack) {
   gEventTime = event.time;
   gEventModifiers = event.modifiers;
   if (event.second != 0)
-    gInputServices->keyDown(gInputServices->getWheelTarget(stack), kQdEmptyString,
+    QdInputKeyDown(QdInputGetWheelTarget(stack), kQdEmptyString,
                             event.second >= 0 ? 0xFF1D : 0xFF1C);
   if (event.first != 0)
-    gInputServices->keyDown(gInputServices->getWheelTarget(stack), kQdEmptyString,
+    QdInputKeyDown(QdInputGetWheelTarget(stack), kQdEmptyString,
                             event.first >= 0 ? 0xFF1F : 0xFF1E);
 }
 
 void DeliverMousePosition(const QdEvent &event, QdObject *stack) {
-  QdObject *grab = gInputServices->getGrab();
-  if (stack == nullptr || (!gMouseStack.refersTo(stack) && grab == nullptr)) return;
+  if (stack == nullptr || !gMouseStack.refersTo(stack)) return;
   gEventTime = event.time;
   gEventModifiers = event.modifiers;
   int32_t x = event.first, y = event.second;
-  gInputServices->windowToStack(stack, &x, &y);
+  QdInputWindowToStack(stack, &x, &y);
   gMouseX = x;
   gMouseY = y;
-  gInputServices->mouseMove(grab != nullptr ? grab : stack, x, y);
+  QdInputMouseMove(stack, x, y);
 }
 
 void DeliverKeyPress(const QdEvent &event, QdObject *stack) {
-  QdObject *grab = gInputServices->getGrab();
-  QdObject *target = grab != nullptr ? grab : stack;
-  if (target == nullptr) return;
+  if (stack == nullptr) return;
   gEventModifiers = event.modifiers;
   QdAutoRef<QdStringRef> text = KeyText(event.character);
-  gInputServices->keyDown(target, text, event.key_code);
-  gInputServices->keyUp(target, text, event.key_code);
+  QdInputKeyDown(stack, text, event.key_code);
+  QdInputKeyUp(stack, text, event.key_code);
 }
 
 void Deliver(QdEvent *event) {
@@ -248,7 +243,7 @@ void Deliver(QdEvent *event) {
       if (object != nullptr) QdEngineSendMessage(object, gNameMenuPick, event->pick);
       break;
     case kQdEventWindowReshape:
-      if (object != nullptr) gInputServices->setScaleFactor(object, event->scale);
+      if (object != nullptr) QdInputSetScaleFactor(object, event->scale);
       break;
     case kQdEventMouseFocus:
       DeliverMouseFocus(*event, object);
@@ -274,8 +269,7 @@ void Deliver(QdEvent *event) {
       DeliverKeyPress(*event, object);
       break;
     case kQdEventImeCompose:
-      gInputServices->compose(object, event->flag, event->caret, event->chars.data(),
-                              static_cast<uint32_t>(event->chars.size()));
+      // A composition goes to the active field; there are no fields in this build.
       break;
     case kQdEventLog:
       event->log->perform(event->log);
@@ -443,7 +437,7 @@ bool QdEventQueueFlushMouseClicks(int32_t button) {
   gClickStack = gMouseStack;
   if (position != nullptr && gMouseStack.isValid()) {
     int32_t x = position->first, y = position->second;
-    gInputServices->windowToStack(gMouseStack.get(), &x, &y);
+    QdInputWindowToStack(gMouseStack.get(), &x, &y);
     gClickX = x;
     gClickY = y;
   } else {

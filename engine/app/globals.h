@@ -1,12 +1,12 @@
-// The engine's globals: the settings behind the script language's global properties, the
-// engine settings without a property, and the start-up state (quit flag, exit code, stack
-// sizes). QdEngineResetGlobals gives each its default; the same values are what the globals
-// hold when the program is loaded.
+// The engine's life's globals: the settings the event loop, the pointer and the display's
+// dialogs read, the engine settings without a property, and the start-up state (quit flag,
+// exit code, stack sizes). QdEngineResetGlobals gives each its default; the same values are
+// what the globals hold when the program is loaded. The settings other libraries read live in
+// those libraries.
 #pragma once
 
 #include <stdint.h>
 
-#include "engine/app/color.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"
@@ -29,17 +29,12 @@ extern uint16_t gArgumentCount;
 extern int32_t gWaitDepth;
 extern uint16_t gPendingSignalCounts[2];
 
-// Global property defaults (times in milliseconds unless noted).
-extern uint32_t gIdleRate, gBlinkRate, gEffectRate, gMoveSpeed, gTooltipDelay;
-extern uint32_t gDoubleClickInterval, gDoubleClickDelta, gDragDelta;
-extern uint32_t gRepeatRate, gRepeatDelay, gTypingRate, gSyncRate, gQtIdleRate;
-extern double gSocketTimeoutInterval;  // seconds
-extern double gScreenGamma;
-extern uint32_t gExtendKey, gStackFileVersion, gLookAndFeel, gUserLevel;
-extern bool gUserModify, gAllowInterrupts, gAllowInlineInput;
-extern bool gBlindTyping, gPowerKeys, gNavigationArrows, gTextArrows;
-extern bool gPointerFocus, gRaiseMenus, gRaisePalettes, gActivatePalettes;
-extern bool gProportionalThumbs, gDontUseQt, gDontUseQtEffects, gUnderlineLinks;
+// The settings of the event loop, the pointer and the tool tips (milliseconds).
+extern uint32_t gIdleRate, gEffectRate, gMoveSpeed, gTooltipDelay;
+extern uint32_t gDoubleClickInterval, gDoubleClickDelta;
+extern uint32_t gRepeatRate, gRepeatDelay, gSyncRate;
+extern bool gNavigationArrows, gProportionalThumbs;
+// The display's own file, colour and printer dialogs serve the standard dialogs.
 extern bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
 // The backdrop is hidden while the application is inactive.
 extern bool gHideBackdrop;
@@ -52,21 +47,14 @@ extern bool gCursorSet, gDefaultCursorSet;
 extern uint32_t gCursorId, gDefaultCursorId;
 extern uint32_t gSelectionMode;
 enum : uint32_t { kQdToolBrowse = 1 };
-extern QdColor gHiliteColor, gLinkColor, gLinkHiliteColor, gLinkVisitedColor;
-extern uint32_t gPenPattern, gBrushPattern, gBrush, gEraser, gSpray;
-// gGrid and gGridSize belong to the object model's rectangles; the reset gives their defaults.
-extern uint32_t gMultiSpace, gPolySides, gRoundRadius, gArcAngle, gSlices;
-extern uint32_t gPaintCompression, gJpegQuality;
-extern double gRecordRate;  // kHz
-extern uint32_t gRecordChannels, gRecordSampleSize;
-extern char gRecordCompression[5], gRecordInput[5];
 
 // Engine settings without a property.
 extern double gMaxWait;  // seconds
-extern uint32_t gFocusBorderWidth, gSizeUnit, gSelectionHandleSize, gDuplicateOffset;
-extern uint32_t gMinimumStackSize, gScrollbarWidth, gTooltipDisplayTime;
+extern uint32_t gTooltipDisplayTime;
 extern uint32_t gTooltipTextSize;
 extern const char *gTooltipTextFont;  // UTF-8
-extern int32_t gReadBufferSetting, gImageEditSetting;
 
+// Gives the settings above their defaults, and puts back those of the libraries below the
+// engine's life that a new engine starts from (the object model's control settings, the
+// grid, the open-stack order, the script state).
 void QdEngineResetGlobals();

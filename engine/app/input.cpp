@@ -1,16 +1,14 @@
-// The pointer and click state and the headless input services.
+// The pointer and click state.
 #include "engine/app/input.h"
 
 #include "engine/app/screen.h"
 
 namespace {
 
-QdInputServices gHeadlessInput;
-
 void StoreLocation(QdObjectHandle *slot, int32_t *r_x, int32_t *r_y, QdObject *stack, int32_t x,
                    int32_t y) {
   *slot = stack;
-  if (stack != nullptr) gInputServices->windowToStack(stack, &x, &y);
+  if (stack != nullptr) QdInputWindowToStack(stack, &x, &y);
   *r_x = x;
   *r_y = y;
 }
@@ -18,7 +16,7 @@ void StoreLocation(QdObjectHandle *slot, int32_t *r_x, int32_t *r_y, QdObject *s
 QdObject *ReadLocation(const QdObjectHandle &slot, int32_t x, int32_t y, int32_t *r_x,
                        int32_t *r_y) {
   QdObject *stack = slot.get();
-  if (stack != nullptr) gInputServices->stackToWindow(stack, &x, &y);
+  if (stack != nullptr) QdInputStackToWindow(stack, &x, &y);
   *r_x = x;
   *r_y = y;
   return stack;
@@ -26,7 +24,6 @@ QdObject *ReadLocation(const QdObjectHandle &slot, int32_t x, int32_t y, int32_t
 
 }  // namespace
 
-QdInputServices *gInputServices = &gHeadlessInput;
 QdObjectHandle gMouseStack, gClickStack;
 int32_t gMouseX, gMouseY, gClickX, gClickY;
 uint32_t gMouseButtons, gEventModifiers, gEventTime, gLastReleaseTime;

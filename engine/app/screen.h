@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/color.h"
 #include "engine/app/moving_object.h"
 #include "engine/app/pending_message.h"
+#include "engine/script/script.h"
 #include "foundation/foundation.h"
 #include "graphics/graphics.h"
 

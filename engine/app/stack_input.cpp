@@ -1,6 +1,6 @@
-// The event loop's side of the stacks' input: the input services that hand the display's
-// pointer and key input to the dispatcher's stack entry points, and the event services through
-// which stacks, cards and groups read the loop's settings, pointer position and buttons.
+// The event loop's side of the stacks' input: the display's pointer and key input handed to
+// the dispatcher's stack entry points, and the event services through which stacks, cards and
+// groups read the loop's settings, pointer position and buttons.
 #include "engine/app/stack_input.h"
 
 #include <algorithm>
@@ -25,59 +25,6 @@ void MapPoint(const QdGAffineTransform &transform, int32_t *io_x, int32_t *io_y)
   *io_x = int32_t(std::clamp(std::floor(p.x), -32768.0f, 32767.0f));
   *io_y = int32_t(std::clamp(std::floor(p.y), -32768.0f, 32767.0f));
 }
-
-class DispatchInput : public QdInputServices {
- public:
-  void mouseEnterWindow(QdObject *stack) override {
-    if (QdStack *target = AsStack(stack)) target->mouseEnterWindow();
-  }
-  bool mouseMove(QdObject *object, int32_t x, int32_t y) override {
-    QdStack *stack = AsStack(object);
-    if (stack == nullptr || gDispatch == nullptr)
-      return object != nullptr && object->mouseMove(x, y);
-    gDispatch->mouseMoveInStack(stack, x, y);
-    return true;
-  }
-  bool mouseDown(QdObject *object, uint16_t button) override {
-    QdStack *stack = AsStack(object);
-    if (stack == nullptr || gDispatch == nullptr)
-      return object != nullptr && object->mouseDown(button);
-    gDispatch->mouseDownInStack(stack, button);
-    return true;
-  }
-  bool mouseUp(QdObject *object, uint16_t button, bool release) override {
-    QdStack *stack = AsStack(object);
-    if (stack == nullptr || gDispatch == nullptr)
-      return object != nullptr && object->mouseUp(button, release);
-    gDispatch->mouseUpInStack(stack, button, release);
-    return true;
-  }
-  bool keyDown(QdObject *object, QdStringRef key, uint32_t code) override {
-    gModifierState = gEventModifiers;
-    QdStack *stack = AsStack(object);
-    if (stack == nullptr || gDispatch == nullptr)
-      return object != nullptr && object->keyDown(key, code);
-    return gDispatch->keyDownInStack(stack, key, code);
-  }
-  bool keyUp(QdObject *object, QdStringRef key, uint32_t code) override {
-    gModifierState = gEventModifiers;
-    return object != nullptr && object->keyUp(key, code);
-  }
-  // Window points are the card's through the stack's view: its scroll, then its scale.
-  void windowToStack(QdObject *object, int32_t *io_x, int32_t *io_y) override {
-    if (QdStack *stack = AsStack(object))
-      MapPoint(QdGAffineTransformInvert(stack->getViewTransform()), io_x, io_y);
-  }
-  void stackToWindow(QdObject *object, int32_t *io_x, int32_t *io_y) override {
-    if (QdStack *stack = AsStack(object)) MapPoint(stack->getViewTransform(), io_x, io_y);
-  }
-  QdObject *getWheelTarget(QdObject *object) override {
-    QdStack *stack = AsStack(object);
-    if (stack == nullptr || stack->currentCard == nullptr) return object;
-    if (QdControl *control = stack->currentCard->getMouseControl()) return control;
-    return stack->currentCard;
-  }
-};
 
 // The loop's own globals stand behind the stacks' view of the pointer.
 class LoopEventServices : public QdStackEventServices {
@@ -115,20 +62,76 @@ class LoopEventServices : public QdStackEventServices {
   }
 };
 
-DispatchInput gDispatchInput;
 LoopEventServices gLoopEventServices;
-QdInputServices *gSavedInput = nullptr;
 
 }  // namespace
 
+void QdInputMouseEnterWindow(QdObject *stack) {
+  if (QdStack *target = AsStack(stack)) target->mouseEnterWindow();
+}
+
+bool QdInputMouseMove(QdObject *object, int32_t x, int32_t y) {
+  QdStack *stack = AsStack(object);
+  if (stack == nullptr || gDispatch == nullptr)
+    return object != nullptr && object->mouseMove(x, y);
+  gDispatch->mouseMoveInStack(stack, x, y);
+  return true;
+}
+
+bool QdInputMouseDown(QdObject *object, uint16_t button) {
+  QdStack *stack = AsStack(object);
+  if (stack == nullptr || gDispatch == nullptr)
+    return object != nullptr && object->mouseDown(button);
+  gDispatch->mouseDownInStack(stack, button);
+  return true;
+}
+
+bool QdInputMouseUp(QdObject *object, uint16_t button, bool release) {
+  QdStack *stack = AsStack(object);
+  if (stack == nullptr || gDispatch == nullptr)
+    return object != nullptr && object->mouseUp(button, release);
+  gDispatch->mouseUpInStack(stack, button, release);
+  return true;
+}
+
+bool QdInputKeyDown(QdObject *object, QdStringRef key, uint32_t code) {
+  gModifierState = gEventModifiers;
+  QdStack *stack = AsStack(object);
+  if (stack == nullptr || gDispatch == nullptr)
+    return object != nullptr && object->keyDown(key, code);
+  return gDispatch->keyDownInStack(stack, key, code);
+}
+
+bool QdInputKeyUp(QdObject *object, QdStringRef key, uint32_t code) {
+  gModifierState = gEventModifiers;
+  return object != nullptr && object->keyUp(key, code);
+}
+
+void QdInputSetScaleFactor(QdObject *stack, float scale) {
+  if (QdStack *target = AsStack(stack)) target->setScaleFactor(scale);
+}
+
+void QdInputWindowToStack(QdObject *object, int32_t *io_x, int32_t *io_y) {
+  if (QdStack *stack = AsStack(object))
+    MapPoint(QdGAffineTransformInvert(stack->getViewTransform()), io_x, io_y);
+}
+
+void QdInputStackToWindow(QdObject *object, int32_t *io_x, int32_t *io_y) {
+  if (QdStack *stack = AsStack(object)) MapPoint(stack->getViewTransform(), io_x, io_y);
+}
+
+QdObject *QdInputGetWheelTarget(QdObject *object) {
+  QdStack *stack = AsStack(object);
+  if (stack == nullptr || stack->currentCard == nullptr) return object;
+  if (QdControl *control = stack->currentCard->getMouseControl()) return control;
+  return stack->currentCard;
+}
+
 void QdEngineInstallStackInput() {
-  if (gInputServices != &gDispatchInput) gSavedInput = gInputServices;
-  gInputServices = &gDispatchInput;
   gStackEventServices = &gLoopEventServices;
 }
 
 void QdEngineRemoveStackInput() {
-  if (gInputServices == &gDispatchInput && gSavedInput != nullptr) gInputServices = gSavedInput;
   gStackEventServices = QdStackEventServicesGetDefault();
 }
 

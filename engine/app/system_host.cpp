@@ -7,6 +7,7 @@
 #include "engine/app/notify.h"
 #include "engine/app/os_poll.h"
 #include "engine/app/screen.h"
+#include "engine/app/script_system_host.h"
 #include "engine/script/script.h"
 
 namespace {

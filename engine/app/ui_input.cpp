@@ -33,13 +33,13 @@ bool QdUiScreen::Input::keyDown(uint32_t window, const std::u16string &chars, ui
   QdStack *target = stack(window);
   if (target == nullptr) return false;
   gEventModifiers = screen_->queryModifiers();
-  return gInputServices->keyDown(target, text(chars), code);
+  return QdInputKeyDown(target, text(chars), code);
 }
 
 void QdUiScreen::Input::keyUp(uint32_t window, const std::u16string &chars, uint32_t code) {
   if (QdStack *target = stack(window)) {
     gEventModifiers = screen_->queryModifiers();
-    gInputServices->keyUp(target, text(chars), code);
+    QdInputKeyUp(target, text(chars), code);
   }
 }
 
@@ -48,8 +48,8 @@ void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
   if (target == nullptr) return;
   screen_->setMouseLoc(target, x, y);
   // The stack routes card points.
-  gInputServices->windowToStack(target, &x, &y);
-  gInputServices->mouseMove(target, x, y);
+  QdInputWindowToStack(target, &x, &y);
+  QdInputMouseMove(target, x, y);
 }
 
 void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
@@ -59,13 +59,13 @@ void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
   screen_->getEventProcedure()->getClickLocation(&x, &y);
   screen_->setClickLoc(target, x, y);
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
-  gInputServices->mouseDown(target, uint16_t(button));
+  QdInputMouseDown(target, uint16_t(button));
 }
 
 void QdUiScreen::Input::mouseUp(uint32_t window, uint32_t button) {
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   // A release over the window is a plain mouse up; only a release elsewhere is a "release".
-  if (QdStack *target = stack(window)) gInputServices->mouseUp(target, uint16_t(button), false);
+  if (QdStack *target = stack(window)) QdInputMouseUp(target, uint16_t(button), false);
 }
 
 void QdUiScreen::Input::doubleDown(uint32_t window, uint32_t button) {
@@ -81,8 +81,8 @@ void QdUiScreen::Input::doubleUp(uint32_t window, uint32_t button) {
 void QdUiScreen::Input::wheel(uint32_t window, uint32_t code) {
   QdStack *target = stack(window);
   if (target == nullptr) return;
-  QdObject *control = gInputServices->getWheelTarget(target);
-  if (control != nullptr) gInputServices->keyDown(control, text(std::u16string()), code);
+  QdObject *control = QdInputGetWheelTarget(target);
+  if (control != nullptr) QdInputKeyDown(control, text(std::u16string()), code);
 }
 
 void QdUiScreen::Input::mouseEnter(uint32_t window) {
@@ -91,7 +91,7 @@ void QdUiScreen::Input::mouseEnter(uint32_t window) {
   gMouseStack = QdObjectHandle(target);
   if (target == nullptr || previous == target) return;
   if (previous != nullptr) previous->releaseMouseFocus();
-  gInputServices->mouseEnterWindow(target);
+  QdInputMouseEnterWindow(target);
 }
 
 void QdUiScreen::Input::mouseLeave(uint32_t window) {
@@ -141,24 +141,20 @@ void QdUiScreen::Input::closeRequest(uint32_t window) {
   target->close();
 }
 
-void QdUiScreen::Input::compose(uint32_t window, bool result, const std::u16string &chars,
-                                uint32_t cursor) {
-  // The cursor stays in the UTF-16 units the input method gave.
-  if (QdStack *target = stack(window))
-    gInputServices->compose(target, !result, cursor, chars.data(), uint32_t(chars.size()));
-}
+// A composition goes to the active field; there are no fields in this build.
+void QdUiScreen::Input::compose(uint32_t, bool, const std::u16string &, uint32_t) {}
 
 // The grab ended under the engine: the held button is released and Escape sent, with
 // messages locked.
 void QdUiScreen::Input::cancelGrab(uint32_t window, uint32_t button) {
   QdStack *target = stack(window);
   if (target == nullptr) return;
-  if (button != 0) gInputServices->mouseUp(target, uint16_t(button), false);
+  if (button != 0) QdInputMouseUp(target, uint16_t(button), false);
   bool *lock = &gEngineSettings.lockMessages;
   const bool saved = *lock;
   *lock = true;
-  gInputServices->keyDown(target, text(Escape()), 0xFF1B);
-  gInputServices->keyUp(target, text(Escape()), 0xFF1B);
+  QdInputKeyDown(target, text(Escape()), 0xFF1B);
+  QdInputKeyUp(target, text(Escape()), 0xFF1B);
   *lock = saved;
   target->releaseMouseFocus();
 }

@@ -341,7 +341,6 @@ uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
       device_->setWindowShape(window, region);
     QdGRegionDestroy(region);
   }
-  gInputServices->setScaleFactor(stack, scale);
   return window;
 }
 

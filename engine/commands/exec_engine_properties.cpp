@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/stack/stack.h"
 
 namespace {
@@ -81,24 +82,24 @@ class InputRoute {
   explicit InputRoute(QdStack *stack) : stack_(stack) {}
 
   void move(QdPoint at) {
-    if (gInputServices->mouseMove(stack_.get(), at.x, at.y)) return;
+    if (QdInputMouseMove(stack_.get(), at.x, at.y)) return;
     QdObject *target = pressed_.isValid() ? pressed_.get() : ObjectAt(stack(), at);
     if (target != nullptr) SendWithPoint(target, "mouseMove", at);
   }
   void down(uint32_t button, QdPoint at) {
-    if (gInputServices->mouseDown(stack_.get(), uint16_t(button))) return;
+    if (QdInputMouseDown(stack_.get(), uint16_t(button))) return;
     pressed_ = ObjectAt(stack(), at);
     if (pressed_.isValid()) SendWithNumber(pressed_.get(), "mouseDown", button);
   }
   void up(uint32_t button) {
-    if (gInputServices->mouseUp(stack_.get(), uint16_t(button), false)) return;
+    if (QdInputMouseUp(stack_.get(), uint16_t(button), false)) return;
     QdObjectHandle pressed = pressed_;
     pressed_.reset();
     if (pressed.isValid()) SendWithNumber(pressed.get(), "mouseUp", button);
   }
   void key(bool down, QdStringRef key, uint32_t code) {
-    if (down ? gInputServices->keyDown(stack_.get(), key, code)
-             : gInputServices->keyUp(stack_.get(), key, code))
+    if (down ? QdInputKeyDown(stack_.get(), key, code)
+             : QdInputKeyUp(stack_.get(), key, code))
       return;
     QdObject *focused = gFocusedObject.isValid() ? gFocusedObject.get()
                                                  : static_cast<QdObject *>(stack()->currentCard);

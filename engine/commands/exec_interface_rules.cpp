@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_object_states.h"

@@ -4,9 +4,11 @@
 #include "engine/commands/exec_interface_settings.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/commands/exec_dialogs.h"
 #include "engine/commands/exec_input.h"
 #include "engine/commands/exec_object_states.h"
+#include "engine/controls/controls.h"
 #include "engine/properties/properties.h"
 #include "engine/stack/stack.h"
 
@@ -344,6 +346,7 @@ void QdExecInterfaceSettingsInstall() {
 }
 
 void QdExecInterfaceSettingsReset() {
+  QdCommandSettingsReset();
   gStartAngle = gLineSize = 0;
   gImageCacheLimit = 268435456;
   gFilled = gRoundEnds = gShowInvisibles = gLockMenus = gEmacsKeyBindings = false;

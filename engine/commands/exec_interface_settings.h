@@ -9,7 +9,7 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 
-// Settings the engine keeps beside the ones of engine/app/globals.h.
+// Settings of the interface kept beside those of command_settings.h.
 extern uint32_t gStartAngle, gLineSize, gImageCacheLimit;
 extern bool gFilled, gRoundEnds;
 // The menu bar the display shows while it lives, and the one used when no stack names its own.
@@ -30,5 +30,5 @@ bool QdExecInterfaceCopyObjectName(QdExecContext *ctx, QdObject *object, uint32_
 // (exec_interface_rules.cpp).
 void QdExecInterfaceSettingsInstall();
 void QdExecInterfaceRulesInstall();
-// Back to the start values (tests and a new engine).
+// Back to the start values, with the commands' other settings (tests and a new engine).
 void QdExecInterfaceSettingsReset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/controls/controls.h"
 #include "engine/properties/properties.h"
 #include "foundation/api/auto_ref.h"

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/properties/properties.h"
 #include "platform/linux-system/linux_system.h"
 

@@ -2,6 +2,7 @@
 #include "engine/commands/exec_object_states.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/object/object.h"
 #include "engine/stack/stack.h"
 

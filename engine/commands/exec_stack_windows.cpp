@@ -3,6 +3,7 @@
 #include "engine/commands/exec_stack_windows.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/commands/exec_navigation.h"
 #include "engine/commands/exec_value_types.h"
 #include "engine/object/object.h"

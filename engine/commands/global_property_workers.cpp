@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "engine/app/app.h"
+#include "engine/commands/command_settings.h"
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"

@@ -12,6 +12,8 @@
 #include "engine/controls/player_list.h"
 #include "engine/script/script.h"
 
+uint32_t gBlinkRate = 600;
+
 namespace {
 
 QdNameRef NamePlayStarted() {

@@ -13,6 +13,9 @@
 #include "engine/stack/stack.h"
 #include "platform/linux-system/linux_system.h"
 
+// "blinkrate": milliseconds between the repeats of a held controller button.
+extern uint32_t gBlinkRate;
+
 // Persistent flags of players, beside the common ones.
 enum : uint32_t {
   kQdPlayerFlagAlwaysBuffer = 0x8000,

@@ -15,6 +15,8 @@
 #include "engine/net/host_port.h"
 #include "engine/net/resolver.h"
 
+double gSocketTimeoutInterval = 10.0;
+
 namespace {
 
 // Identifies a socket across a look-up, so a completion for a socket that was destroyed

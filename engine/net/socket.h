@@ -128,6 +128,8 @@ class QdSocket {
 
 // The open sockets in creation order.
 extern std::vector<QdSocket *> gSockets;
+// "socketTimeoutInterval", in seconds: how long a connection, a read or a write may wait.
+extern double gSocketTimeoutInterval;
 extern bool gAllowDatagramBroadcasts;
 // A dotted IPv4 address to bind to, or empty.
 extern std::string gDefaultNetworkInterface;

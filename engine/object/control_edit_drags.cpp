@@ -2,6 +2,7 @@
 // or resizing by a handle, the messages that end each drag, creating a control by dragging it
 // out, and pasting one. The selection and undo lists are the stack library's (QdStackServices).
 #include "engine/object/control.h"
+#include "engine/object/control_services.h"
 #include "engine/object/message_path.h"
 #include "engine/object/message_values.h"
 #include "engine/object/object_input.h"
@@ -22,7 +23,7 @@ constexpr uint32_t kLookAndFeelMac = 4;
 // Mac look (the setting's, or that of the loaded theme's family), control otherwise.
 bool DuplicateModifierHeld() {
   const bool mac = gLookAndFeel == kLookAndFeelMac ||
-                   (gTheme != nullptr && gTheme->getThemeFamily() == kLookAndFeelMac);
+                   gControlServices->getThemeFamily() == kLookAndFeelMac;
   const uint32_t wanted = mac ? kQdModifierOption : kQdModifierCommand;
   const uint32_t others = kQdModifierShift | (mac ? kQdModifierCommand : kQdModifierOption);
   return (gModifierState & wanted) != 0 && (gModifierState & others) == 0;

@@ -1,6 +1,6 @@
 // What the stacks and cards ask of the control classes that live above them (buttons,
 // scrollbars, widgets and the tool-tip window): the tool tip following the pointer and
-// forgetting a card that goes away. The tool-tip window installs its own services; the players
+// forgetting a card that goes away, and the look family of the loaded native theme. The tool-tip window installs its own services; the players
 // have theirs (player_services.h).
 #pragma once
 
@@ -23,6 +23,8 @@ class QdControlServices {
   virtual void tooltipClear() {}
   // A key or a press closes the open tip.
   virtual void tooltipClose() {}
+  // The look family of the loaded native theme; 0 when none is loaded.
+  virtual uint16_t getThemeFamily() { return 0; }
 };
 
 // Never null: the headless default until a library installs its own.

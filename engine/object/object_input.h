@@ -5,17 +5,19 @@
 
 #include <stdint.h>
 
-// Tab, return, escape, keypad enter and the shift bit are the platform's key codes.
-#include "platform/linux-ui/linux_ui.h"
-
+// The display gives keys in this numbering and modifiers in these bits.
 enum : uint32_t {
   kQdKeyBackspace = 0xFF08,
+  kQdKeyTab = 0xFF09,
+  kQdKeyReturn = 0xFF0D,
+  kQdKeyEscape = 0xFF1B,
   kQdKeyLeft = 0xFF51,
   kQdKeyUp = 0xFF52,
   kQdKeyRight = 0xFF53,
   kQdKeyDown = 0xFF54,
   kQdKeyInsert = 0xFF63,
   kQdKeyKeypadFirst = 0xFF80,
+  kQdKeyKeypadEnter = 0xFF8D,
   kQdKeyKeypadLast = 0xFFBD,
   kQdKeyF1 = 0xFFBE,
   kQdKeyF35 = 0xFFE0,
@@ -28,8 +30,9 @@ enum : uint32_t {
   kQdKeyVirtualHelp = 0x1004FF6A,
 };
 
-// Bits of gModifierState, beside kQdModifierShift.
+// Bits of gModifierState.
 enum : uint32_t {
+  kQdModifierShift = 0x1,
   kQdModifierCommand = 0x2,  // the control key
   kQdModifierOption = 0x4,   // alt
 };

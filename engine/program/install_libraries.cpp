@@ -21,6 +21,7 @@
 #include "vm/widget/widget.h"
 
 void QdEngineInstallLibraries() {
+  QdScriptSystemServicesInstall();
   QdSyntaxInitialize();
   QdInstallerRegisterInternalCommands();
   QdExecInitialize();
@@ -36,7 +37,6 @@ void QdEngineInstallLibraries() {
   QdExecTextFontPropertyRowsInstall();
   QdExecPasteboardDataInstall();
   QdExecPropertyTypesInstall();
-  QdColorParserInstall();
   QdPropertyExpressionInitialize();
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();

@@ -1,6 +1,7 @@
 // The named colour's conversions from and to script text and its reference keeping.
 #include "engine/properties/named_color.h"
 
+#include "engine/script/script.h"
 #include "foundation/api/auto_ref.h"
 #include "foundation/api/string.h"
 #include "foundation/api/string_compare.h"
@@ -21,7 +22,7 @@ void QdNamedColorParse(QdExecContext *ctx, QdStringRef string, void *r_native) {
   }
   QdColor color;
   QdAutoRef<QdStringRef> name;
-  if (gExecColorParser == nullptr || !gExecColorParser(string, &color, &name)) {
+  if (!QdColorParse(string, &color, &name)) {
     ctx->throwError(kErrorBadColor, string);
     return;
   }

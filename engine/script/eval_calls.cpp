@@ -6,8 +6,8 @@
 #include "engine/script/handler_call.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/run_time_text.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/script_error_list.h"
-#include "platform/linux-system/linux_system.h"
 
 QdExecContext *gDebugContexts[kQdDebugContextLimit];
 uint16_t gDebugContextCount = 0;
@@ -141,14 +141,24 @@ void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t lin
   caller.setStatus(kQdExecStatusNormal);
 }
 
+void QdAlternateLanguageHost::run(QdStringRef, QdStringRef) {
+  QdResultSetCStringCopy("alternate language not found");
+}
+
+namespace {
+QdAlternateLanguageHost gNoAlternateLanguages;
+}  // namespace
+
+QdAlternateLanguageHost *gAlternateLanguageHost = &gNoAlternateLanguages;
+
 void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language) {
-  // The answer, or why there is none, goes to the result.
-  QdOsDoAlternateLanguage(script, language);
+  gAlternateLanguageHost->run(script, language);
 }
 
 void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string) {
   QdAutoRef<QdListRef> list;
-  if (!QdOsListAlternateLanguages(&list) || !QdListCopyAsString(list.get(), r_string)) {
+  if (!gAlternateLanguageHost->copyLanguages(&list) ||
+      !QdListCopyAsString(list.get(), r_string)) {
     QdErrorReset();
     *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
   }

@@ -37,6 +37,19 @@ class QdExecContextPushed {
 void QdExecEngineDo(QdExecContext &ctx, QdStringRef script, uint16_t line, uint16_t column);
 void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t line,
                             uint16_t column);
+// The scripting host behind "do ... as language" and "the alternateLanguages": the system's,
+// which the program's start-up installs. Without it no language is found.
+class QdAlternateLanguageHost {
+ public:
+  virtual ~QdAlternateLanguageHost() = default;
+  // Runs the text; its answer, or why there is none, goes to the result.
+  virtual void run(QdStringRef script, QdStringRef language);
+  // A new reference to the list of the languages it runs; false for none.
+  virtual bool copyLanguages(QdListRef *r_languages) { return false; }
+};
+// Never null.
+extern QdAlternateLanguageHost *gAlternateLanguageHost;
+
 // Runs the text in the scripting host's language (JavaScript): the result is the script's
 // global "result", "execution error" or "alternate language not found".
 void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language);

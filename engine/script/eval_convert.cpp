@@ -2,10 +2,10 @@
 // one kind under the context's options and answers false when the value has no such form,
 // leaving the status to the conversions that call them.
 #include "engine/object/object.h"
+#include "engine/script/color.h"
 #include "engine/script/eval_context.h"
 #include "engine/script/eval_value.h"
 
-QdExecColorParser gExecColorParser = nullptr;
 
 namespace {
 
@@ -294,8 +294,7 @@ bool QdExecContext::convertToRectangle(QdValueRef value, QdRectangle *r_rectangl
 
 bool QdExecContext::convertToColor(QdValueRef value, QdColor *r_color) {
   QdAutoRef<QdStringRef> text;
-  return gExecColorParser != nullptr && convertToString(value, &text) &&
-         gExecColorParser(text, r_color, nullptr);
+  return convertToString(value, &text) && QdColorParse(text, r_color, nullptr);
 }
 
 void QdExecContext::tryConvertToUInt(QdValueRef value, uint32_t *r_value, bool &r_success) {

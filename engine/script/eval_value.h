@@ -155,13 +155,6 @@ bool QdExecFormatSet(QdExecContext &ctx, const QdExecEnumTypeInfo &type, uint32_
 bool QdExecCopyElementAsBoolean(QdExecContext &ctx, QdArrayRef array, QdNameRef key,
                                 bool case_sensitive, bool *r_value);
 
-// The display's colour parser, which colour conversions and named colours go through. With a
-// name out, it is cleared first and set to the text when the text was a colour name or
-// hexadecimal notation. The program's start-up installs it; without it no text converts to a
-// colour.
-typedef bool (*QdExecColorParser)(QdStringRef text, QdColor *r_color, QdStringRef *r_name);
-extern QdExecColorParser gExecColorParser;
-
 // Text forms of custom property types.
 bool QdExecFormatUInt(uint32_t value, QdStringRef *r_string);
 bool QdExecFormatInt(int32_t value, QdStringRef *r_string);

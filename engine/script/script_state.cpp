@@ -9,8 +9,6 @@
 #include "engine/script/handler_list.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/script_messages.h"
-#include "engine/script/script_messages.h"
-#include "engine/script/script_system_host.h"
 #include "engine/script/variable.h"
 
 namespace {
@@ -72,13 +70,11 @@ bool QdScriptStateInitialize() {
     gPreviousServices = gScriptServices;
     gScriptServices = &gServices;
   }
-  if (gSystemHost == QdSystemHostGetDefault()) QdSystemHostSet(QdScriptSystemHostGet());
   return true;
 }
 
 void QdScriptStateFinalize() {
   QdDebugFinalize();
-  if (gSystemHost == QdScriptSystemHostGet()) QdSystemHostSet(nullptr);
   if (gScriptServices == &gServices) gScriptServices = gPreviousServices;
   QdVariableDestroyGlobals();
   delete gResult;

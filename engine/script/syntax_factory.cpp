@@ -30,9 +30,6 @@ class QdUnavailableStatement : public QdStatement {
 
 }  // namespace
 
-QdStatement *(*gModeNewStatement)(QdCommandId id) = nullptr;
-QdExpression *(*gModeNewFunction)(QdFunctionId id) = nullptr;
-
 void QdSyntaxRegisterStatement(QdCommandId id, QdStatementMaker make) {
   if (id > kLastCommandId) return;
   gStatementMakers[id] = make;
@@ -90,14 +87,13 @@ QdStatement *QdNewStatement(QdCommandId id) {
     if (gStatementMakers[id] != nullptr) return gStatementMakers[id](id);
     return new QdUnavailableStatement;
   }
-  QdStatement *made = gModeNewStatement != nullptr ? gModeNewStatement(id) : nullptr;
-  return made != nullptr ? made : new QdStatement;
+  return new QdStatement;
 }
 
 QdExpression *QdNewFunction(QdFunctionId id) {
   if (id >= 1 && id <= kLastFunctionId && gFunctionMakers[id] != nullptr)
     return gFunctionMakers[id](id);
-  return gModeNewFunction != nullptr ? gModeNewFunction(id) : nullptr;
+  return nullptr;
 }
 
 QdExpression *QdNewOperator(uint16_t id) {

@@ -30,13 +30,9 @@ bool QdSyntaxIsPlaceholderFunction(QdFunctionId id);
 
 // Never null. An id of the language whose class is not registered gives a statement whose
 // parse fails without a code of its own, so the statement's caller reports it; an id the
-// language does not have gives what the installer mode makes for it, else a plain statement.
+// language does not have gives a plain statement.
 QdStatement *QdNewStatement(QdCommandId id);
 // Null for an id without a registered class (the parser then reports error 110).
 QdExpression *QdNewFunction(QdFunctionId id);
 // Null for an id without a registered class; a plain expression for one outside 1 to 29.
 QdExpression *QdNewOperator(uint16_t id);
-
-// The installer mode's makers for ids the factories have no class for; none in this build.
-extern QdStatement *(*gModeNewStatement)(QdCommandId id);
-extern QdExpression *(*gModeNewFunction)(QdFunctionId id);

@@ -6,13 +6,13 @@
 
 #include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/stack_menu.h"
 
 QdStackList gOpenStacks(true);
 QdStackList gStacksToDestroy(false);
 QdObjectHandle gTopStack;
 QdObjectHandle gLastTopLevelStack;
 bool gRaisePalettes = true;
-void (*gAcceleratorActivate)(QdObject *button, uint32_t key) = nullptr;
 
 namespace {
 
@@ -292,10 +292,11 @@ bool QdStackList::handleAccelerator(uint32_t key, uint32_t modifiers) {
     if (AcceleratorCharacter(entry.key) != character || (character == 0 && entry.key != key))
       continue;
     QdStack *stack = StackOf(entry.stack);
-    if (stack == nullptr || !contains(stack) || gAcceleratorActivate == nullptr) continue;
+    if (stack == nullptr || !contains(stack)) continue;
+    const uint32_t saved_modifiers = gModifierState;
     gModifierState = wanted;
-    gAcceleratorActivate(entry.button.get(), key);
-    return true;
+    if (gMenuItemServices->activateButton(entry.button.get(), key)) return true;
+    gModifierState = saved_modifiers;
   }
   return false;
 }

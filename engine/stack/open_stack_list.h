@@ -88,6 +88,3 @@ extern QdObjectHandle gTopStack;
 extern QdObjectHandle gLastTopLevelStack;
 // "raisepalettes": palettes stay in front of the other stacks.
 extern bool gRaisePalettes;
-// How a button performs its action for a key; buttons install it. Until they do, no
-// accelerator can fire.
-extern void (*gAcceleratorActivate)(QdObject *button, uint32_t key);

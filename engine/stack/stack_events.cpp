@@ -201,9 +201,7 @@ bool QdStack::handleStackKey(uint32_t key) {
     }
   }
   QdObject *button = findActiveMnemonicButton(key);
-  if (button == nullptr || gAcceleratorActivate == nullptr) return false;
-  gAcceleratorActivate(button, QdKeyCodeToLower(key));
-  return true;
+  return button != nullptr && gMenuItemServices->activateButton(button, QdKeyCodeToLower(key));
 }
 
 bool QdStack::keyUp(QdStringRef text, uint32_t key) {

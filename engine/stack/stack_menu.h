@@ -1,5 +1,5 @@
 // What stacks used as menus read of their items and tell the display: the facts of the
-// buttons and fields that are a menu's items (which belong to those classes and are filled
+// buttons and fields that are a menu's items, and a button's activation by a key (which belong to those classes and are filled
 // when they land; until then no control is an item), the menu-bar group the focused stack
 // proposes, and the engine's menus-locked setting.
 #pragma once
@@ -42,6 +42,9 @@ class QdMenuItemServices {
   virtual bool getFieldSelection(QdObject *field, QdStringRef *r_text, uint16_t *r_line) {
     return false;
   }
+  // The button performs its action for a key, as for a click (an accelerator or a menu's
+  // mnemonic); false for anything that is no button.
+  virtual bool activateButton(QdObject *button, uint32_t key) { return false; }
 };
 
 // Never null.

@@ -65,7 +65,8 @@ struct GraphicsFont {
   QdGFont font;
 };
 
-// Cards and controls reach the tooltip stack through these while it exists.
+// Cards and controls reach the tooltip stack through these while it exists, and read the
+// loaded theme's look family.
 class TooltipControlServices : public QdControlServices {
  public:
   void tooltipForgetCard(QdObject *card) override {
@@ -84,6 +85,7 @@ class TooltipControlServices : public QdControlServices {
   void tooltipClose() override {
     if (gTooltipStack != nullptr) gTooltipStack->closeTooltip();
   }
+  uint16_t getThemeFamily() override { return gTheme != nullptr ? gTheme->getThemeFamily() : 0; }
 };
 
 TooltipControlServices gTooltipControlServices;

@@ -76,7 +76,7 @@ QdPoint PointerInDefaultStack() {
   if (QdObject *stack = gDefaultStack.get()) {
     local_x -= stack->rect.x;
     local_y -= stack->rect.y;
-    gInputServices->windowToStack(stack, &local_x, &local_y);
+    QdInputWindowToStack(stack, &local_x, &local_y);
   }
   return {static_cast<int16_t>(local_x), static_cast<int16_t>(local_y)};
 }
@@ -256,9 +256,9 @@ class QdLocationFunction : public QdExpression {
     int32_t x = at.x, y = at.y;
     if (QdObject *stack = gDefaultStack.get()) {
       if (global_)
-        gInputServices->stackToWindow(stack, &x, &y);
+        QdInputStackToWindow(stack, &x, &y);
       else
-        gInputServices->windowToStack(stack, &x, &y);
+        QdInputWindowToStack(stack, &x, &y);
     }
     r_value.payload.pointValue = {Clamp16(x), Clamp16(y)};
     r_value.type = kQdExecValueTypePoint;

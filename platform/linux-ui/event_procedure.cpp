@@ -131,8 +131,8 @@ QdUiEventProcedure::Result QdUiEventProcedure::process(const QdUiEvent &event, b
       return keyRelease(event, dispatching);
     case kQdUiEventWheel: {
       // Never held back, and neither delivered nor handled: one key event per notch.
-      static const uint32_t kCodes[] = {kQdKeyWheelUp, kQdKeyWheelDown, kQdKeyWheelLeft,
-                                        kQdKeyWheelRight};
+      static const uint32_t kCodes[] = {kQdUiKeyWheelUp, kQdUiKeyWheelDown, kQdUiKeyWheelLeft,
+                                        kQdUiKeyWheelRight};
       sink_->wheel(window, kCodes[event.wheel & 3]);
       return result;
     }
@@ -269,7 +269,7 @@ QdUiEventProcedure::Result QdUiEventProcedure::motion(const QdUiEvent &event, bo
 QdUiEventProcedure::Result QdUiEventProcedure::keyPress(const QdUiEvent &event, bool dispatching) {
   Result result;
   // The control key alone sends nothing.
-  if (event.keyval == kQdKeyControlL || event.keyval == kQdKeyControlR) return result;
+  if (event.keyval == kQdUiKeyControlL || event.keyval == kQdUiKeyControlR) return result;
   const uint32_t code = QdUiKeyCodeFromKeyval(event.keyval);
   dead_key_pending_ = false;
   last_key_code_ = code;
@@ -294,8 +294,8 @@ QdUiEventProcedure::Result QdUiEventProcedure::keyPress(const QdUiEvent &event, 
 
 bool QdUiEventProcedure::checkAbort(const QdUiEvent &event) {
   const uint32_t code = QdUiKeyCodeFromKeyval(event.keyval);
-  if ((event.modifiers & kQdModifierControl) == 0 ||
-      (code != kQdKeyBreak && code != kQdKeyFullStop))
+  if ((event.modifiers & kQdUiModifierControl) == 0 ||
+      (code != kQdUiKeyBreak && code != kQdUiKeyFullStop))
     return false;
   if (sink_->allowsInterrupts()) return true;
   sink_->requestInterrupt();
@@ -319,7 +319,7 @@ QdUiEventProcedure::Result QdUiEventProcedure::character(const QdUiEvent &event,
   uint32_t code = QdUiKeyCodeFromKeyval(event.keyval);
   if (code == 0) code = event.character;
   last_key_code_ = code;
-  if ((modifiers_ & (kQdModifierControl | kQdModifierAlt)) == (kQdModifierControl | kQdModifierAlt))
+  if ((modifiers_ & (kQdUiModifierControl | kQdUiModifierAlt)) == (kQdUiModifierControl | kQdUiModifierAlt))
     modifiers_ = 0;
   const std::u16string text = Utf16(event.character);
   last_character_ = IsControlCharacter(event.character) ? 0 : event.character;
@@ -328,7 +328,7 @@ QdUiEventProcedure::Result QdUiEventProcedure::character(const QdUiEvent &event,
     alt_alone_ = false;
     return result;
   }
-  alt_alone_ = modifiers_ == kQdModifierAlt;
+  alt_alone_ = modifiers_ == kQdUiModifierAlt;
   if (alt_alone_) {
     // Alt with a letter is the window system's (menu access keys).
     alt_alone_ = false;
@@ -359,7 +359,7 @@ QdUiEventProcedure::Result QdUiEventProcedure::keyRelease(const QdUiEvent &event
     return result;
   }
   if (sink_->isDebuggedWindow(event.window)) return result;
-  alt_alone_ = event.modifiers == kQdModifierAlt;
+  alt_alone_ = event.modifiers == kQdUiModifierAlt;
   if (!alt_alone_) sink_->keyUp(event.window, text, code);
   result.delivered = result.handled = true;
   return result;
@@ -377,8 +377,8 @@ bool QdUiEventProcedure::takeAbortKeys() {
                              [](const QdUiEvent &e) {
                                if (e.kind != kQdUiEventKeyPress) return false;
                                const uint32_t code = QdUiKeyCodeFromKeyval(e.keyval);
-                               return (e.modifiers & kQdModifierControl) != 0 &&
-                                      (code == kQdKeyBreak || code == kQdKeyFullStop);
+                               return (e.modifiers & kQdUiModifierControl) != 0 &&
+                                      (code == kQdUiKeyBreak || code == kQdUiKeyFullStop);
                              }),
               held_.end());
   return held_.size() != before;

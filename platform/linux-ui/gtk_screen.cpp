@@ -930,7 +930,7 @@ void QdGtkScreen::deliverKey(GdkEventKey *key, uint32_t window) {
     event.repeated = held != keys_held_.end();
     if (!event.repeated) keys_held_.push_back(key->hardware_keycode);
     // A key typed with control or alt (AltGr aside) makes no character.
-    const bool plain = (event.modifiers & (kQdModifierControl | kQdModifierAlt)) == 0 ||
+    const bool plain = (event.modifiers & (kQdUiModifierControl | kQdUiModifierAlt)) == 0 ||
                        (key->state & GDK_MOD5_MASK) != 0;
     if (plain && !QdUiKeyvalIsDead(key->keyval)) {
       const uint32_t code_point = gdk_keyval_to_unicode(key->keyval);

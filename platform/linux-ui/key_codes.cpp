@@ -3,27 +3,27 @@
 
 uint16_t QdUiModifiersFromGdkState(uint32_t state, bool altgr) {
   uint16_t modifiers = 0;
-  if ((state & kQdGdkShiftMask) != 0) modifiers |= kQdModifierShift;
-  if ((state & kQdGdkControlMask) != 0) modifiers |= kQdModifierControl;
-  if ((state & kQdGdkMod1Mask) != 0) modifiers |= kQdModifierAlt;
-  if ((state & kQdGdkLockMask) != 0) modifiers |= kQdModifierCapsLock;
+  if ((state & kQdGdkShiftMask) != 0) modifiers |= kQdUiModifierShift;
+  if ((state & kQdGdkControlMask) != 0) modifiers |= kQdUiModifierControl;
+  if ((state & kQdGdkMod1Mask) != 0) modifiers |= kQdUiModifierAlt;
+  if ((state & kQdGdkLockMask) != 0) modifiers |= kQdUiModifierCapsLock;
   // AltGr makes plain characters.
-  if (altgr) modifiers &= uint16_t(~(kQdModifierControl | kQdModifierAlt));
+  if (altgr) modifiers &= uint16_t(~(kQdUiModifierControl | kQdUiModifierAlt));
   return modifiers;
 }
 
 uint32_t QdUiKeyCodeFromKeyval(uint32_t keyval) {
   // Unicode keyvals of Latin-1 characters are their keysyms.
-  if (keyval >= kQdKeyUnicodeBase && keyval <= kQdKeyUnicodeBase + 0xFF)
-    return keyval - kQdKeyUnicodeBase;
+  if (keyval >= kQdUiKeyUnicodeBase && keyval <= kQdUiKeyUnicodeBase + 0xFF)
+    return keyval - kQdUiKeyUnicodeBase;
   // Shift+Tab is still Tab, with shift in the modifiers.
-  if (keyval == 0xFE20) return kQdKeyTab;
+  if (keyval == 0xFE20) return kQdUiKeyTab;
   return keyval;
 }
 
 uint32_t QdUiCharacterKeyCode(uint32_t code_point, uint32_t key_code) {
   if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) return key_code;
-  return code_point > 0xFF ? kQdKeyUnicodeBase + code_point : code_point;
+  return code_point > 0xFF ? kQdUiKeyUnicodeBase + code_point : code_point;
 }
 
 bool QdUiKeyvalIsDead(uint32_t keyval) {
@@ -31,5 +31,5 @@ bool QdUiKeyvalIsDead(uint32_t keyval) {
 }
 
 bool QdUiKeyvalIsModifier(uint32_t keyval) {
-  return (keyval >= kQdKeyShiftL && keyval <= 0xFFEE) || keyval == kQdKeyIsoLevel3Shift;
+  return (keyval >= kQdUiKeyShiftL && keyval <= 0xFFEE) || keyval == kQdUiKeyIsoLevel3Shift;
 }

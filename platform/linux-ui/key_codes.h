@@ -7,10 +7,10 @@
 #include <stdint.h>
 
 enum : uint16_t {
-  kQdModifierShift = 1,
-  kQdModifierControl = 2,
-  kQdModifierAlt = 4,
-  kQdModifierCapsLock = 128,
+  kQdUiModifierShift = 1,
+  kQdUiModifierControl = 2,
+  kQdUiModifierAlt = 4,
+  kQdUiModifierCapsLock = 128,
 };
 
 // The GDK modifier bits this layer reads (GdkModifierType), so the pure code needs no GDK.
@@ -24,27 +24,27 @@ enum : uint32_t {
 
 // Key symbols the event procedure treats specially.
 enum : uint32_t {
-  kQdKeyBackSpace = 0xFF08,
-  kQdKeyTab = 0xFF09,
-  kQdKeyReturn = 0xFF0D,
-  kQdKeyPause = 0xFF13,
-  kQdKeyEscape = 0xFF1B,
-  kQdKeyWheelDown = 0xFF1C,
-  kQdKeyWheelUp = 0xFF1D,
-  kQdKeyWheelLeft = 0xFF1E,
-  kQdKeyWheelRight = 0xFF1F,
-  kQdKeyBreak = 0xFF6B,
-  kQdKeyKeypadEnter = 0xFF8D,
-  kQdKeyShiftL = 0xFFE1,
-  kQdKeyShiftR = 0xFFE2,
-  kQdKeyControlL = 0xFFE3,
-  kQdKeyControlR = 0xFFE4,
-  kQdKeyCapsLock = 0xFFE5,
-  kQdKeyAltL = 0xFFE9,
-  kQdKeyAltR = 0xFFEA,
-  kQdKeyIsoLevel3Shift = 0xFE03,
-  kQdKeyFullStop = 0x2E,
-  kQdKeyUnicodeBase = 0x01000000,
+  kQdUiKeyBackSpace = 0xFF08,
+  kQdUiKeyTab = 0xFF09,
+  kQdUiKeyReturn = 0xFF0D,
+  kQdUiKeyPause = 0xFF13,
+  kQdUiKeyEscape = 0xFF1B,
+  kQdUiKeyWheelDown = 0xFF1C,
+  kQdUiKeyWheelUp = 0xFF1D,
+  kQdUiKeyWheelLeft = 0xFF1E,
+  kQdUiKeyWheelRight = 0xFF1F,
+  kQdUiKeyBreak = 0xFF6B,
+  kQdUiKeyKeypadEnter = 0xFF8D,
+  kQdUiKeyShiftL = 0xFFE1,
+  kQdUiKeyShiftR = 0xFFE2,
+  kQdUiKeyControlL = 0xFFE3,
+  kQdUiKeyControlR = 0xFFE4,
+  kQdUiKeyCapsLock = 0xFFE5,
+  kQdUiKeyAltL = 0xFFE9,
+  kQdUiKeyAltR = 0xFFEA,
+  kQdUiKeyIsoLevel3Shift = 0xFE03,
+  kQdUiKeyFullStop = 0x2E,
+  kQdUiKeyUnicodeBase = 0x01000000,
 };
 
 // The modifier word of a GDK state; with AltGr held, control and alt are taken out of it.

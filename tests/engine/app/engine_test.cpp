@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/commands.h"
+#include "engine/controls/controls.h"
 #include "engine/program/program.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
@@ -197,11 +199,6 @@ TEST_F(EngineTest, StartUpLeavesTheDefaults) {
   // The display's dialog host serves the standard file and colour dialogs.
   EXPECT_TRUE(gSystemFileSelector);
   EXPECT_TRUE(gSystemColorSelector);
-  // Scripts' colour conversions now go through the screen.
-  QdColor color;
-  ASSERT_NE(gExecColorParser, nullptr);
-  EXPECT_TRUE(gExecColorParser(QdSTR("Alice Blue"), &color, nullptr));
-  EXPECT_PRED2(QdColorIsEqual, color, (QdColor{239 * 257, 247 * 257, 255 * 257}));
 }
 
 // Start-up starts the drawing layer: a new context fills with opaque black.

@@ -9,48 +9,33 @@
 
 namespace {
 
-// Records what delivery asks of the objects.
-class RecordingInput : public QdInputServices {
+// A stack that records what delivery asks of it. Its window sits 10 pixels left of its card.
+class Stack : public QdStack {
  public:
-  bool mouseDown(QdObject *object, uint16_t button) override {
-    calls.push_back("mouseDown " + std::to_string(button));
-    return true;
+  Stack() { viewTransform = QdGAffineTransformMakeTranslation(10, 0); }
+  bool mouseDown(uint16_t button) override { return note("mouseDown " + std::to_string(button)); }
+  bool mouseUp(uint16_t button, bool) override {
+    return note("mouseUp " + std::to_string(button));
   }
-  bool mouseUp(QdObject *object, uint16_t button, bool release) override {
-    calls.push_back("mouseUp " + std::to_string(button));
-    return true;
+  bool mouseMove(int32_t x, int32_t y) override {
+    return note("mouseMove " + std::to_string(x) + "," + std::to_string(y));
   }
-  bool mouseMove(QdObject *object, int32_t x, int32_t y) override {
-    calls.push_back("mouseMove " + std::to_string(x) + "," + std::to_string(y));
-    return true;
+  bool keyDown(QdStringRef key, uint32_t key_code) override {
+    if (keys != nullptr) keys->push_back(QdAutoRef<QdStringRef>::Retained(key));
+    return note("keyDown " + std::to_string(key_code));
   }
-  bool keyDown(QdObject *object, QdStringRef key, uint32_t key_code) override {
-    keys.push_back(QdAutoRef<QdStringRef>::Retained(key));
-    calls.push_back("keyDown " + std::to_string(key_code));
-    return true;
-  }
-  // Stacks here sit 10 pixels right of their windows' origin.
-  void windowToStack(QdObject *stack, int32_t *io_x, int32_t *io_y) override { *io_x -= 10; }
-  void stackToWindow(QdObject *stack, int32_t *io_x, int32_t *io_y) override { *io_x += 10; }
-  void setScaleFactor(QdObject *stack, float scale) override {
-    calls.push_back("scale " + std::to_string(static_cast<int>(scale * 10)));
-  }
-  std::vector<std::string> calls;
-  std::vector<QdAutoRef<QdStringRef>> keys;
-};
-
-class Stack : public RecordingObject {
- public:
-  QdChunkType getChunkType() const override { return kQdChunkTypeStack; }
   bool doubleDown(uint16_t button) override {
-    calls->push_back("doubleDown " + std::to_string(button));
-    return true;
+    return note("doubleDown " + std::to_string(button));
   }
-  bool doubleUp(uint16_t button) override {
-    calls->push_back("doubleUp " + std::to_string(button));
-    return true;
-  }
+  bool doubleUp(uint16_t button) override { return note("doubleUp " + std::to_string(button)); }
   std::vector<std::string> *calls = nullptr;
+  std::vector<QdAutoRef<QdStringRef>> *keys = nullptr;
+
+ private:
+  bool note(std::string call) {
+    if (calls != nullptr) calls->push_back(std::move(call));
+    return true;
+  }
 };
 
 class EventQueueTest : public EngineLoopTest {
@@ -58,13 +43,12 @@ class EventQueueTest : public EngineLoopTest {
   void SetUp() override {
     EngineLoopTest::SetUp();
     QdInputStateReset();
-    gInputServices = &input;
-    stack.calls = &input.calls;
-    other.calls = &input.calls;
+    for (Stack *s : {&stack, &other}) {
+      s->calls = &calls;
+      s->keys = &keys;
+    }
   }
   void TearDown() override {
-    static QdInputServices headless;
-    gInputServices = &headless;
     QdInputStateReset();
     EngineLoopTest::TearDown();
   }
@@ -73,7 +57,8 @@ class EventQueueTest : public EngineLoopTest {
     }
   }
 
-  RecordingInput input;
+  std::vector<std::string> calls;
+  std::vector<QdAutoRef<QdStringRef>> keys;
   Stack stack, other;
 };
 
@@ -86,7 +71,7 @@ TEST_F(EventQueueTest, ConsecutivePositionsCollapseIntoTheNewest) {
   EXPECT_EQ(QdEventQueueGetCount(), 2u);
   DispatchAll();
   // The other stack is not the mouse stack, so its move is not delivered.
-  EXPECT_EQ(input.calls, std::vector<std::string>{"mouseMove -7,3"});
+  EXPECT_EQ(calls, std::vector<std::string>{"mouseMove -7,3"});
   // A press between positions keeps the earlier one.
   QdEventQueuePostMousePosition(&stack, 5, 0, 4, 4);
   QdEventQueuePostMousePress(&stack, 6, 0, kQdMousePressed, 0);
@@ -100,7 +85,9 @@ TEST_F(EventQueueTest, ReshapeMovesToTheTailWithTheNewScale) {
   QdEventQueuePostWindowReshape(&stack, 2.0f);
   EXPECT_EQ(QdEventQueueGetCount(), 2u);
   DispatchAll();
-  EXPECT_EQ(input.calls, std::vector<std::string>{"scale 20"});
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(stack.scaleFactor, 2.0);
+  EXPECT_EQ(other.scaleFactor, 1.0);
 }
 
 TEST_F(EventQueueTest, PressesCountDoubleAndTripleClicks) {
@@ -115,7 +102,7 @@ TEST_F(EventQueueTest, PressesCountDoubleAndTripleClicks) {
   QdEventQueuePostMousePress(&stack, t + 300, 0, kQdMouseReleased, 0);
   QdEventQueuePostMousePress(&stack, t + 400, 0, kQdMousePressed, 0);
   DispatchAll();
-  EXPECT_EQ(input.calls, (std::vector<std::string>{"mouseDown 1", "mouseUp 1", "doubleDown 1",
+  EXPECT_EQ(calls, (std::vector<std::string>{"mouseDown 1", "mouseUp 1", "doubleDown 1",
                                                    "doubleUp 1", "mouseDown 1"}));
   EXPECT_TRUE(gTripleClick);
   EXPECT_EQ(gMouseButtons, 1u);
@@ -125,7 +112,7 @@ TEST_F(EventQueueTest, PressOutsideTheMouseStackWithoutAGrabIsIgnored) {
   gMouseStack = &other;
   QdEventQueuePostMousePress(&stack, 1, 0, kQdMousePressed, 0);
   DispatchAll();
-  EXPECT_TRUE(input.calls.empty());
+  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(gMouseButtons, 0u);
 }
 
@@ -133,11 +120,11 @@ TEST_F(EventQueueTest, KeyAboveTheBasicPlaneBecomesASurrogatePair) {
   QdEventQueuePostKeyPress(&stack, 0, 0x1F600, 0x1F600);
   QdEventQueuePostKeyPress(&stack, 0, 0, 0xFF0D);
   DispatchAll();
-  ASSERT_EQ(input.keys.size(), 2u);
-  ASSERT_EQ(QdStringGetLength(input.keys[0]), 2u);
-  EXPECT_EQ(QdStringGetCharAtIndex(input.keys[0], 0), 0xD83D);
-  EXPECT_EQ(QdStringGetCharAtIndex(input.keys[0], 1), 0xDE00);
-  EXPECT_TRUE(QdStringIsEmpty(input.keys[1]));
+  ASSERT_EQ(keys.size(), 2u);
+  ASSERT_EQ(QdStringGetLength(keys[0]), 2u);
+  EXPECT_EQ(QdStringGetCharAtIndex(keys[0], 0), 0xD83D);
+  EXPECT_EQ(QdStringGetCharAtIndex(keys[0], 1), 0xDE00);
+  EXPECT_TRUE(QdStringIsEmpty(keys[1]));
 }
 
 TEST_F(EventQueueTest, ClickIsTakenOutOnlyWhenItsReleaseIsQueued) {

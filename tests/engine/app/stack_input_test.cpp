@@ -78,10 +78,10 @@ TEST_F(StackInput, WindowPointsGoThroughTheStacksScale) {
   EXPECT_EQ(gMouseX, 25);
   EXPECT_EQ(gMouseY, 25);
   int32_t x = 3, y = 4;
-  gInputServices->stackToWindow(stack_, &x, &y);
+  QdInputStackToWindow(stack_, &x, &y);
   EXPECT_EQ(x, 6);
   EXPECT_EQ(y, 8);
-  gInputServices->windowToStack(stack_, &x, &y);
+  QdInputWindowToStack(stack_, &x, &y);
   EXPECT_EQ(x, 3);
   EXPECT_EQ(y, 4);
   stack_->setScaleFactor(1);

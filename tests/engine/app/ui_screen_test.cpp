@@ -19,18 +19,18 @@ namespace {
 
 std::vector<std::string> *gLog = nullptr;
 
-// Records the input that reaches objects, in one log with the messages.
-class LoggingInput : public QdInputServices {
+// A stack that records the input that reaches it, in one log with the messages.
+class LoggingStack : public QdStack {
  public:
-  bool keyDown(QdObject *, QdStringRef key, uint32_t code) override {
+  bool keyDown(QdStringRef key, uint32_t code) override {
     if (gLog != nullptr) gLog->push_back("keyDown " + std::to_string(code));
     return true;
   }
-  bool mouseDown(QdObject *, uint16_t button) override {
+  bool mouseDown(uint16_t button) override {
     if (gLog != nullptr) gLog->push_back("mouseDown " + std::to_string(button));
     return true;
   }
-  bool mouseUp(QdObject *, uint16_t button, bool) override {
+  bool mouseUp(uint16_t button, bool) override {
     if (gLog != nullptr) gLog->push_back("mouseUp " + std::to_string(button));
     return true;
   }
@@ -64,13 +64,10 @@ class UiScreenTest : public EngineLoopTest {
     screen_ = new QdUiScreen(std::move(device));
     gScreen = screen_;
     ASSERT_TRUE(screen_->open());
-    saved_input_ = gInputServices;
-    gInputServices = &input_;
     gLog = &log_;
   }
   void TearDown() override {
     gLog = nullptr;
-    gInputServices = saved_input_;
     EngineLoopTest::TearDown();
   }
 
@@ -95,10 +92,8 @@ class UiScreenTest : public EngineLoopTest {
 
   QdUiHeadlessDevice *device_ = nullptr;
   QdUiScreen *screen_ = nullptr;
-  LoggingInput input_;
-  QdInputServices *saved_input_ = nullptr;
   std::vector<std::string> log_;
-  QdStack windowStack_;
+  LoggingStack windowStack_;
   uint32_t window_ = 0;
 };
 
@@ -159,7 +154,7 @@ TEST_F(UiScreenTest, AbortKeyTakesOnlyCtrlFullStop) {
   MakeWindow();
   device_->postEvent(Key('a', 'a'));
   device_->postEvent(Key('b', 'b'));
-  device_->postEvent(Key('.', 0, kQdModifierControl));
+  device_->postEvent(Key('.', 0, kQdUiModifierControl));
   bool aborted = false;
   for (int i = 0; i < 3 && !aborted; ++i) {
     // The look is throttled, so each try waits out the throttle first.

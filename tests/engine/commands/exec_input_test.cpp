@@ -1,37 +1,33 @@
-// Synthetic input from a card's script goes in through the dispatcher's input entry points:
-// typing paces keys by the typing rate and gives each character its key code, drag at speed 0
-// gives exactly four events, and click records where it clicked.
+// Synthetic input from a card's script goes to the default stack through the dispatcher's input
+// entry points: typing paces keys by the typing rate and gives each character its key code,
+// drag at speed 0 gives exactly four events, and click records where it clicked.
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/app/stack_input.h"
 #include "engine/commands/commands.h"
 #include "tests/engine/syntax/card_script_fixture.h"
 
 namespace {
 
-// Takes every event and writes it down with the time it came.
-class RecordingInput : public QdInputServices {
+// The default stack: takes every event the dispatcher hands it and writes it down with the
+// time it came.
+class RecordingStack : public QdStack {
  public:
   struct Event {
     std::string what;
     double time;
   };
-  bool mouseMove(QdObject *, int32_t x, int32_t y) override {
+  bool mouseMove(int32_t x, int32_t y) override {
     return note("move " + std::to_string(x) + "," + std::to_string(y));
   }
-  bool mouseDown(QdObject *, uint16_t button) override {
-    return note("down " + std::to_string(button));
-  }
-  bool mouseUp(QdObject *, uint16_t button, bool) override {
-    return note("up " + std::to_string(button));
-  }
-  bool keyDown(QdObject *, QdStringRef key, uint32_t code) override {
+  bool mouseDown(uint16_t button) override { return note("down " + std::to_string(button)); }
+  bool mouseUp(uint16_t button, bool) override { return note("up " + std::to_string(button)); }
+  bool keyDown(QdStringRef key, uint32_t code) override {
     return note("keyDown " + Key(key, code));
   }
-  bool keyUp(QdObject *, QdStringRef key, uint32_t code) override {
-    return note("keyUp " + Key(key, code));
-  }
+  bool keyUp(QdStringRef key, uint32_t code) override { return note("keyUp " + Key(key, code)); }
 
   std::vector<Event> events;
 
@@ -56,27 +52,36 @@ class SimulatedInputTest : public CardScriptTest {
  protected:
   void SetUp() override {
     CardScriptTest::SetUp();
-    stack_->openWindow(stack_->rect, kQdStackModeTopLevel, nullptr, 0, 0);
-    saved_ = gInputServices;
-    gInputServices = &input_;
+    input_ = new RecordingStack;
+    input_->setNameFromCString("Recorder");
+    input_->rect = QdRectangle{0, 0, 200, 100};
+    input_->currentCard = NewCard(input_, "Only");
+    input_->openWindow(input_->rect, kQdStackModeTopLevel, nullptr, 0, 0);
+    // The scripts run in the recording stack's card, so it is the default stack.
+    sample_ = stack_;
+    stack_ = input_;
+    QdEngineInstallStackInput();
     saved_screen_ = gScreen;
     gScreen = &screen_;
   }
   void TearDown() override {
-    gInputServices = saved_;
     gScreen = saved_screen_;
-    stack_->close();
+    QdEngineRemoveStackInput();
+    input_->close();
+    stack_ = sample_;
+    gDefaultStack = stack_;
+    delete input_;
     CardScriptTest::TearDown();
   }
 
   std::vector<std::string> Events() const {
     std::vector<std::string> out;
-    for (const auto &event : input_.events) out.push_back(event.what);
+    for (const auto &event : input_->events) out.push_back(event.what);
     return out;
   }
 
-  RecordingInput input_;
-  QdInputServices *saved_ = nullptr;
+  RecordingStack *input_ = nullptr;
+  QdStack *sample_ = nullptr;
   // The display services' own wait paces the input.
   QdScreen screen_;
   QdScreen *saved_screen_ = nullptr;
@@ -87,10 +92,10 @@ TEST_F(SimulatedInputTest, TypingDeliversEachKeyAtTheTypingRate) {
   EXPECT_EQ(Events(),
             (std::vector<std::string>{"keyDown [a] 61", "keyUp [a] 61", "keyDown [b] 62",
                                       "keyUp [b] 62", "keyDown [] FF0D", "keyUp [] FF0D"}));
-  ASSERT_EQ(input_.events.size(), 6u);
+  ASSERT_EQ(input_->events.size(), 6u);
   // Each character waits for the one before it to have had its share of the rate.
-  EXPECT_GE(input_.events[2].time - input_.events[0].time, 0.095);
-  EXPECT_GE(input_.events[4].time - input_.events[2].time, 0.095);
+  EXPECT_GE(input_->events[2].time - input_->events[0].time, 0.095);
+  EXPECT_GE(input_->events[4].time - input_->events[2].time, 0.095);
 }
 
 TEST_F(SimulatedInputTest, CharactersOutsideWindows1252CarryTheirCodePoint) {
@@ -108,9 +113,9 @@ TEST_F(SimulatedInputTest, DragAtSpeedZeroJumpsToTheEnd) {
 }
 
 TEST_F(SimulatedInputTest, ClickRecordsItsLocationAndRestoresTheButtons) {
-  ASSERT_EQ(Run("click button 2 at 30,12\nput the clickLoc && the clickH && the clickV && "
-                "(the clickStack is the long name of this stack) into gOut"),
-            "30,12 30 12 true");
+  ASSERT_EQ(Run("click button 2 at 30,12\nput the clickLoc && the clickH && the clickV into gOut"),
+            "30,12 30 12");
+  EXPECT_TRUE(gClickStack.refersTo(input_));
   EXPECT_EQ(Events(), (std::vector<std::string>{"move 30,12", "down 2", "up 2"}));
   EXPECT_EQ(gMouseButtons, 0u);
   EXPECT_EQ(gEventModifiers, 0u);

@@ -12,6 +12,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/globals.h"
+#include "engine/commands/command_settings.h"
 #include "engine/commands/exec_debugging.h"
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"
@@ -19,7 +20,7 @@
 #include "engine/commands/global_property_workers.h"
 #include "engine/commands/math_properties.h"
 #include "engine/exec/exec_math.h"
-#include "engine/exec/exec_math.h"
+#include "engine/net/net.h"
 #include "engine/object/library_path.h"
 #include "engine/properties/properties.h"
 #include "engine/script/eval_result.h"
@@ -266,6 +267,7 @@ TEST_F(GlobalPropertyTest, SettingRowsKeepWhatIsWritten) {
   EXPECT_EQ(gIdleRate, 75u);
   EXPECT_EQ(Read(84), "/bin/sh");  // the shell command until a script sets one
   QdEngineResetGlobals();
+  QdCommandSettingsReset();
   QdExecFilesResetProperties();
 }
 

@@ -12,7 +12,6 @@
 #include "engine/program/program.h"
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
-#include "engine/script/script_system_host.h"
 #include "platform/linux-system/linux_system.h"
 #include "engine/stack/stack.h"
 #include "vm/stdlib/stdlib.h"
@@ -40,7 +39,6 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("theme", gThemeServices, &headless);
   NoteHeadless("property", gPropertyServices, &headless);
   NoteHeadless("script object", gScriptObjectServices, &headless);
-  NoteHeadless("input", gInputServices, &headless);
   NoteHeadless("external", gExternalServices, &headless);
   NoteHeadless("field search", gFieldSearchServices, &headless);
   NoteHeadless("field drop", gFieldDropServices, &headless);
@@ -52,6 +50,10 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("player reports", gPlatformPlayerReports, &headless);
   NoteHeadless("visual effect clock", gVisualEffectClock, &headless);
   NoteHeadless("paint colors", gPaintColorServices, &headless);
+  NoteHeadless("alternate languages", gAlternateLanguageHost, &headless);
+  NoteHeadless("menu items", gMenuItemServices, &headless);
+  NoteHeadless("object properties", gObjectPropertyAccess, &headless);
+  if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
@@ -80,6 +82,9 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // images library, text with the fields library.
                                     "pattern images",
                                     "text drawing",
+                                    // The buttons and fields that are a menu's items, and
+                                    // a button's activation by its accelerator key.
+                                    "menu items",
                                 }));
   // Messages no script handled go on to the handlers of script-loaded extensions.
   EXPECT_NE(gDispatchLastStop, nullptr);

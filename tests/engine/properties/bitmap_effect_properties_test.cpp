@@ -15,22 +15,6 @@ constexpr uint32_t kDropShadow = 656, kOuterGlow = 658, kInnerGlow = 659;
 
 class BitmapEffectPropertiesTest : public ControlPropertyTest {
  protected:
-  void SetUp() override {
-    ControlPropertyTest::SetUp();
-    // Colour names come from the screen; these tests give colours as numbers only.
-    savedParser = gExecColorParser;
-    gExecColorParser = [](QdStringRef text, QdColor *r_color, QdStringRef *) {
-      unsigned r, g, b;
-      char end;
-      if (sscanf(QdTestText(text).c_str(), "%u,%u,%u%c", &r, &g, &b, &end) != 3) return false;
-      *r_color = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
-      return true;
-    };
-  }
-  void TearDown() override {
-    gExecColorParser = savedParser;
-    ControlPropertyTest::TearDown();
-  }
   // The key's value as text; "<failed>" with the error code when the read failed.
   std::string get(uint32_t property, const char *key) {
     QdExecContext ctx(&control, nullptr, nullptr);
@@ -64,8 +48,6 @@ class BitmapEffectPropertiesTest : public ControlPropertyTest {
     EXPECT_TRUE(QdStringCreateWithCString(text, &string));
     return set(property, key, QdValueRef(string.get()));
   }
-
-  QdExecColorParser savedParser = nullptr;
 };
 
 TEST_F(BitmapEffectPropertiesTest, FirstKeyAppliesTheDefaults) {

@@ -176,17 +176,13 @@ TEST_F(ExecValueTest, PointsRectanglesAndColoursHaveTheirTexts) {
   EXPECT_EQ(point.y, -4);
 }
 
-TEST_F(ExecValueTest, ColoursNeedTheDisplaysParser) {
+TEST_F(ExecValueTest, ColoursConvertFromComponentsAndNames) {
   QdColor color;
-  EXPECT_FALSE(ctx.convertToColor(Utf8("1,2,3"), &color));
-  gExecColorParser = [](QdStringRef text, QdColor *r_color, QdStringRef *) {
-    *r_color = {0x0101, 0x0202, 0x0303};
-    return QdStringIsEqualToCString(text, "1,2,3", kQdStringOptionCompareExact);
-  };
   EXPECT_TRUE(ctx.convertToColor(Utf8("1,2,3"), &color));
-  EXPECT_EQ(color.green, 0x0202);
-  EXPECT_FALSE(ctx.convertToColor(Utf8("red"), &color));
-  gExecColorParser = nullptr;
+  EXPECT_PRED2(QdColorIsEqual, color, (QdColor{0x0101, 0x0202, 0x0303}));
+  EXPECT_TRUE(ctx.convertToColor(Utf8("red"), &color));
+  EXPECT_PRED2(QdColorIsEqual, color, (QdColor{0xFFFF, 0, 0}));
+  EXPECT_FALSE(ctx.convertToColor(Utf8("no such colour"), &color));
 }
 
 TEST_F(ExecValueTest, CharactersAreTextsOfAtMostOneCharacter) {

@@ -5,11 +5,22 @@
 #include <vector>
 
 #include "engine/object/object_input.h"
+#include "engine/stack/stack_menu.h"
 #include "tests/engine/stack/dispatch_fixture.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
 std::vector<std::string> gActivated;
+
+// Every object counts as a button that notes its activation.
+class ActivatingButtons : public QdMenuItemServices {
+ public:
+  bool activateButton(QdObject *button, uint32_t key) override {
+    gActivated.push_back(QdTestText(QdNameGetString(button->getName())));
+    return true;
+  }
+};
 
 class OpenStackListTest : public DispatchFixture {
  protected:
@@ -17,14 +28,13 @@ class OpenStackListTest : public DispatchFixture {
     DispatchFixture::SetUp();
     gRaisePalettes = true;
     gActivated.clear();
-    gAcceleratorActivate = [](QdObject *button, uint32_t key) {
-      gActivated.push_back(Text(QdNameGetString(button->getName())));
-    };
+    gMenuItemServices = &buttons_;
   }
   void TearDown() override {
-    gAcceleratorActivate = nullptr;
+    gMenuItemServices = QdMenuItemServicesGetDefault();
     DispatchFixture::TearDown();
   }
+  ActivatingButtons buttons_;
 
   static QdStack *OpenStack(const char *name, QdStackMode mode, QdStack *owner = nullptr) {
     QdStack *stack = new QdStack;

@@ -38,7 +38,12 @@ class TestMenuItems : public QdMenuItemServices {
     *r_facts = found->second;
     return true;
   }
+  bool activateButton(QdObject *button, uint32_t) override {
+    activated = button;
+    return true;
+  }
   std::map<QdObject *, QdMenuButtonFacts> facts;
+  QdObject *activated = nullptr;
 };
 
 // A 600-pixel screen with the pointer near its top left.
@@ -533,14 +538,10 @@ TEST_F(StackMenuTest, OwnersAndMnemonicsKeepTheirOrder) {
   EXPECT_EQ(menu->findMnemonicButton('f'), items[1]);
 
   // A key no item took activates the mnemonic's button.
-  static QdObject *activated;
-  activated = nullptr;
-  gAcceleratorActivate = [](QdObject *button, uint32_t) { activated = button; };
   ASSERT_EQ(menu->openWindow({0, 0, 100, 20}, kQdStackModePopup, nullptr, 0, 0), 1u);
   EXPECT_TRUE(menu->keyDown(nullptr, 'F'));
-  EXPECT_EQ(activated, items[2]);
+  EXPECT_EQ(items_.activated, items[2]);
   EXPECT_FALSE(menu->keyDown(nullptr, 'g'));
-  gAcceleratorActivate = nullptr;
 }
 
 TEST_F(StackMenuTest, FocusedStackProposesItsMenuBarGroup) {

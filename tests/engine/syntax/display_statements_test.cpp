@@ -1,6 +1,7 @@
 // The display, window and event statements run from a card of a stack built in memory: parse
 // errors of their forms, show and hide of a group, save with a bad format or of a card, the
 // window-mode commands by name, log through the logMessage setting, and the object functions.
+#include "engine/app/stack_input.h"
 #include "tests/engine/stack/sample_stack_script_fixture.h"
 
 namespace {
@@ -106,8 +107,11 @@ TEST_F(DisplayStatementsTest, ClickReachesTheTopmostControlWithTheModifiers) {
   group->setFlag(true, kQdObjectFlagHasScript | kQdObjectFlagVisible | kQdObjectFlagOpaque);
   ASSERT_EQ(stack_->cards->findControlAtPoint(10, 10), group);
   stack_->openWindow(stack_->rect, kQdStackModeTopLevel, nullptr, 0, 0);
-  EXPECT_EQ(Run("click button 3 at 10,10 with shiftKey\nput \"|\" & the shiftKey after gOut"),
-            "down3downup3down|up");
+  // The click goes in through the dispatcher, whose stacks read the loop's pointer state.
+  QdEngineInstallStackInput();
+  EXPECT_EQ(Run("click at 10,10 with shiftKey\nput \"|\" & the shiftKey after gOut"),
+            "down1downup1down|up");
+  QdEngineRemoveStackInput();
   stack_->close();
   EXPECT_EQ(Run("click at 10,10"),
             "error 102,4,1\n241,4,1,t\n353,0,0,card id 1002 of the templateStack");

@@ -503,15 +503,6 @@ TEST_F(OperatorsTest, IsWithALiteralTextAnswersAsWithTheTextInAVariable) {
 }
 
 TEST_F(OperatorsTest, IsTestsTheFormsOfPointsRectanglesAndColours) {
-  // Colour names come from the screen; this one knows a single name.
-  QdExecColorParser saved = gExecColorParser;
-  gExecColorParser = [](QdStringRef text, QdColor *r_color, QdStringRef *) {
-    QdAutoRef<QdStringRef> red;
-    if (!QdStringCreateWithCString("red", &red) || !QdStringIsEqualTo(text, red, kQdStringOptionCompareCaseless))
-      return false;
-    *r_color = {0xFFFF, 0, 0};
-    return true;
-  };
   const EvalCase kCases[] = {
       {"\"3,4\" is a point", "true"},
       {"\"3,4,5\" is a point", "false"},
@@ -531,7 +522,6 @@ TEST_F(OperatorsTest, IsTestsTheFormsOfPointsRectanglesAndColours) {
       {"\"1,1\" is within \"10,20\"", "error 269"},
   };
   ExpectAll(kCases);
-  gExecColorParser = saved;
 }
 
 TEST_F(OperatorsTest, IsStrictlyTestsTheKindOfTheValueItself) {

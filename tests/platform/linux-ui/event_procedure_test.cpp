@@ -147,7 +147,7 @@ TEST_F(EventProcedureTest, CharactersCarryTheirCodes) {
 }
 
 TEST_F(EventProcedureTest, AltGrCharactersArriveWithoutModifiers) {
-  procedure.handle(Key(kQdUiEventKeyPress, 0x40, '@', kQdModifierControl | kQdModifierAlt), true);
+  procedure.handle(Key(kQdUiEventKeyPress, 0x40, '@', kQdUiModifierControl | kQdUiModifierAlt), true);
   EXPECT_EQ(procedure.getModifiers(), 0);
   EXPECT_EQ(sink.calls, std::vector<std::string>{"keyDown @ 64"});
 }
@@ -169,7 +169,7 @@ TEST_F(EventProcedureTest, AbortKeyTakesOnlyCtrlFullStop) {
   procedure.handle(Key(kQdUiEventKeyPress, 0x61, 'a'), false);
   procedure.handle(Key(kQdUiEventKeyPress, 0x62, 'b'), false);
   QdUiEventProcedure::Result result =
-      procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdModifierControl), false);
+      procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdUiModifierControl), false);
   EXPECT_TRUE(result.abort_requested);
   ASSERT_EQ(procedure.getHeldBackCount(), 3u);
   EXPECT_TRUE(procedure.takeAbortKeys());
@@ -183,7 +183,7 @@ TEST_F(EventProcedureTest, AbortKeyTakesOnlyCtrlFullStop) {
 TEST_F(EventProcedureTest, DisallowedInterruptOnlyRequestsOne) {
   sink.interrupts_allowed = false;
   EXPECT_FALSE(
-      procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdModifierControl), true).abort_requested);
+      procedure.handle(Key(kQdUiEventKeyPress, 0x2E, 0, kQdUiModifierControl), true).abort_requested);
   EXPECT_EQ(sink.interrupts, 1);
 }
 

@@ -1,11 +1,9 @@
 // Colour parsing: names, hexadecimal notation, components and palette numbers.
-#include "engine/app/color.h"
+#include "engine/script/color.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "engine/app/screen.h"
 
 namespace {
 

@@ -18,8 +18,6 @@ bool QdColorLookupNamed(const char *text, QdColor *r_color);
 // Any form scripts may write. With a name out, it is cleared first and set to the text when
 // the text was a name or hexadecimal notation.
 bool QdColorParse(QdStringRef text, QdColor *r_color, QdStringRef *r_name);
-// Makes these rules the ones scripts' colours and named colours convert by (start-up).
-void QdColorParserInstall();
 // The known names in table order, joined by line feeds.
 bool QdColorListNames(QdStringRef *r_names);
 // The number of rows of the name table.

@@ -1,7 +1,7 @@
 // The colour-name table and the colour parsers. The table is built once, on first use, from
 // the base names, their four shaded variants and the hundred and one greys, and kept sorted
 // by caseless name so lookups are a binary search.
-#include "engine/app/color.h"
+#include "engine/script/color.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/script.h"
 
 namespace {
 
@@ -363,10 +362,6 @@ bool QdColorParse(QdStringRef text, QdColor *r_color, QdStringRef *r_name) {
   if (*cursor != '\0') return false;
   *r_color = QdColorGetNumberedEntry(first);
   return true;
-}
-
-void QdColorParserInstall() {
-  gExecColorParser = QdColorParse;
 }
 
 bool QdColorListNames(QdStringRef *r_names) {
