@@ -2,8 +2,6 @@
 // source or variable, and puts and deletions through a variable's text.
 #include "engine/script/chunk.h"
 
-#include <stdio.h>
-
 #include <utility>
 
 #include "engine/script/expression_parser.h"
@@ -286,7 +284,8 @@ QdParseStatus QdChunk::addPart(QdScriptPoint &point, uint16_t type, uint16_t &x_
     slot = &elements;
   }
   if (slot == nullptr) {
-    fprintf(stderr, "QdChunk: ERROR bad chunk type %d\n", type);
+    // A word of the chunk table that names no part of a chunk ("alias", "document"): the
+    // chunk keeps no part for it and names nothing at run time.
     QdChunkPartDestroy(part);
     r_part = nullptr;
     return kQdParseStatusNormal;

@@ -155,13 +155,15 @@ TEST_F(ScriptFormsProgramTest, FormatTakesHOnlyForIntegerConversions) {
 }
 
 TEST_F(ScriptFormsProgramTest, FailuresReachTheUserAsTheirNumbersAlone) {
-  // The repeat forms that cannot start a header, and a text chunk with an ordinal that picks
-  // nothing in text, fail with their codes; nothing else reaches the standard error stream.
+  // The repeat forms that cannot start a header, a chunk word that names no part, and a text
+  // chunk with an ordinal that picks nothing in text fail with their codes; nothing else
+  // reaches the standard error stream.
   RunResult run = Run(
       "  put \"abc\" into f\n"
       "  tryIt \"repeat times\" & return & \"end repeat\"\n"
       "  tryIt \"repeat each\" & return & \"end repeat\"\n"
       "  tryIt \"repeat step\" & return & \"end repeat\"\n"
+      "  tryIt \"put alias f\"\n"
       "  try\n"
       "    put next char of f\n"
       "  catch e\n"
@@ -176,7 +178,7 @@ TEST_F(ScriptFormsProgramTest, FailuresReachTheUserAsTheirNumbersAlone) {
       "\"end repeat\" & return & \"end x\"\n"
       "  put \"script:\" && item 1 of line 1 of the result\n");
   ExpectLines(run,
-              "161\n161\n161\n"
+              "161\n161\n161\n94\n"
               "next: 810\n"
               "recent: 810\n");
   // A script set to text that does not compile is reported with the code the result holds.
