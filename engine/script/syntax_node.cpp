@@ -33,10 +33,7 @@ bool StandsBeforeElse(QdScriptPoint &point) {
   return StandsBefore(point, kQdKeywordTableCommands, kQdSymbolTypeElse);
 }
 
-}  // namespace
-
-namespace {
-
+// The statement and expression levels the parse is inside.
 uint32_t gParseNestingLevels[2] = {0, 0};
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST_F(DeepInputProgramTest, ChunkIndexesBeyond32BitsStandPastTheEnd) {
                                        {"word 4294967297 of \"a b\"", ""},
                                        {"char 1 to 3e9 of \"abc\"", "abc"},
                                        {"line -3e9 of (\"a\" & return & \"b\")", ""},
-                                       {"char 2 to 1e300 of \"abc\"", "bc"}},
+                                       {"char 2 to 1e300 of \"abc\"", "bc"},
+                                       {"char -2 to 3e9 of \"abc\"", "bc"},
+                                       {"byte 2 to 2147483648 of \"abc\"", "bc"}},
                                       &expected);
   // A put past the end adds the delimiters up to the item; one no index could reach the end
   // of is refused before any of it is made.
