@@ -138,6 +138,10 @@ bool ParseDirective(const char *p, Directive *r_directive) {
       break;
   }
   if (!IsConversion(*p)) return false;
+  // "h" and "hh" fit the integer conversions alone; with any other the C formatter's result
+  // is undefined.
+  if ((d.length == Length::kShort || d.length == Length::kChar) && strchr("diouxXn", *p) == nullptr)
+    return false;
   d.conversion = *p++;
   d.end = p;
   // The fragment keeps the written flags, width and precision (stars stay stars) and the

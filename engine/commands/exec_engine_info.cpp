@@ -117,12 +117,10 @@ void QdExecEngineEvalInterrupt(QdExecContext &ctx, bool *r_interrupted) {
   *r_interrupted = false;
 }
 
-// The memory still available to the process, at most the largest integer.
+// A fixed answer: scripts test it against a threshold, and the process's free memory on a
+// machine with virtual memory tells them nothing they could act on.
 void QdExecEngineEvalHeapspace(QdExecContext &ctx, int32_t *r_bytes) {
-  long pages = sysconf(_SC_AVPHYS_PAGES);
-  long size = sysconf(_SC_PAGESIZE);
-  double bytes = pages > 0 && size > 0 ? double(pages) * double(size) : 0;
-  *r_bytes = bytes > 2147483647.0 ? 2147483647 : int32_t(bytes);
+  *r_bytes = 1000000;
 }
 
 void QdExecEngineEvalCommandname(QdExecContext &ctx, QdStringRef *r_string) {

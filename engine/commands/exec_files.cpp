@@ -25,9 +25,14 @@ void QdExecFilesDelete(QdExecContext &ctx, QdStringRef path) {
   if (!ctx.ensureDiskAllowed()) return;
   std::string native;
   struct stat info;
-  bool deleted = NativePath(path, &native) && !native.empty() &&
-                 lstat(native.c_str(), &info) == 0 &&
-                 (S_ISDIR(info.st_mode) ? rmdir(native.c_str()) == 0 : unlink(native.c_str()) == 0);
+  bool found = NativePath(path, &native) && !native.empty() && lstat(native.c_str(), &info) == 0;
+  if (found && !S_ISDIR(info.st_mode)) {
+    // A file a script still has open is closed first, so no later read or write reaches it.
+    QdAutoRef<QdNameRef> name;
+    if (QdNameCreate(path, &name)) QdOpenFileClose(name);
+  }
+  bool deleted = found && (S_ISDIR(info.st_mode) ? rmdir(native.c_str()) == 0
+                                                 : unlink(native.c_str()) == 0);
   if (deleted) {
     QdResultClear();
   } else {

@@ -8,7 +8,7 @@ void QdExecFilesCreateFolder(QdExecContext &ctx, QdStringRef path) {
   if (QdOsCreateFolder(path))
     QdResultClear();
   else
-    QdResultSetCString("can't create that folder");
+    QdResultSetCString("can't create that directory");
 }
 
 void QdExecFilesCreateAlias(QdExecContext &ctx, QdStringRef target, QdStringRef alias) {

@@ -1,8 +1,6 @@
 // Grouping, ungrouping, placing and removing groups (see exec_grouping.h).
 #include "engine/commands/exec_grouping.h"
 
-#include <cstdio>
-
 #include "engine/commands/exec_objects.h"
 
 namespace {
@@ -163,10 +161,8 @@ void QdExecInterfaceUngroupObject(QdExecContext &ctx, QdObject *object) {
     child->removeFrom(reinterpret_cast<QdListNode **>(&ring));
     stack->uncacheObject(child);
     QdObject *other = stack->findControlById(child->id);
-    if (other != nullptr && other != child) {
-      fprintf(stderr, "ERROR: found duplicate id %u\n", child->id);
-      child->id = stack->allocateObjectId();
-    }
+    // A child whose id another control of the stack took meanwhile gets a new one.
+    if (other != nullptr && other != child) child->id = stack->allocateObjectId();
     // Each child takes the group's place on the card, above the ones before it, and in the
     // stack's controls.
     card->addControl(child, above);

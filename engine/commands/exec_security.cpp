@@ -12,12 +12,15 @@ namespace {
 constexpr uint16_t kErrorNoMemory = 1;
 constexpr uint16_t kErrorNoSecurityLibrary = 720;
 
-// The output into "it", or the failure's text into the result.
-void Report(QdExecContext &ctx, bool done, QdStringRef output, QdStringRef error, bool no_memory) {
+// The output into "it", or the failure's text into the result. A failed decryption empties
+// "it", so that a script testing it cannot take the text of before for plain text.
+void Report(QdExecContext &ctx, bool decrypt, bool done, QdStringRef output, QdStringRef error,
+            bool no_memory) {
   if (done) {
     ctx.setIt(output);
     return;
   }
+  if (decrypt) ctx.setIt(kQdEmptyString);
   if (no_memory) {
     ctx.throwError(kErrorNoMemory);
     return;
@@ -37,7 +40,7 @@ void Cipher(QdExecContext &ctx, bool decrypt, QdStringRef data, QdStringRef ciph
   bool no_memory = false;
   bool done = QdSecurityEncryptWithCipher(decrypt, cipher, data, key_or_password, password_mode,
                                           salt, iv, bits, &output, &error, &no_memory);
-  Report(ctx, done, output, error, no_memory);
+  Report(ctx, decrypt, done, output, error, no_memory);
 }
 
 void Rsa(QdExecContext &ctx, bool encrypt, QdStringRef data, bool is_public, QdStringRef key,
@@ -47,7 +50,7 @@ void Rsa(QdExecContext &ctx, bool encrypt, QdStringRef data, bool is_public, QdS
   bool no_memory = false;
   bool done = QdSecurityRsaEncryptDecrypt(encrypt, is_public, data, key, passphrase, &output,
                                           &error, &no_memory);
-  Report(ctx, done, output, error, no_memory);
+  Report(ctx, !encrypt, done, output, error, no_memory);
 }
 
 }  // namespace

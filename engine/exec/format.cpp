@@ -160,7 +160,7 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
   if (at(i) == 'l') {
     i++;
   } else if (at(i) == 'h') {
-    spec.push_back('h');
+    // Kept only for the integer conversions below, the ones "h" fits in C's formatter.
     half = true;
     i++;
   }
@@ -178,6 +178,7 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
       if (!args->takeInteger(&value)) return (*r_error = 218, false);
       int32_t v = static_cast<int32_t>(value);
       if (half) v = static_cast<int16_t>(v);
+      if (half && conversion != 'c') spec.push_back('h');
       spec.push_back(conversion == 'i' ? 'd' : static_cast<char>(conversion));
       ok = QdStringAppendFormat(out, spec.c_str(), static_cast<int>(v));
       break;

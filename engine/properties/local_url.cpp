@@ -4,6 +4,7 @@
 #include "engine/properties/local_url.h"
 
 #include "engine/object/object.h"
+#include "engine/properties/properties.h"
 #include "engine/properties/property_services.h"
 #include "engine/script/script.h"
 
@@ -21,12 +22,13 @@ bool CopyPath(QdStringRef url, uint32_t prefix, QdStringRef *r_path) {
   return QdStringCopySubstring(url, QdRangeMake(prefix, QdStringGetLength(url) - prefix), r_path);
 }
 
-// Sends a URL message with message locking off for the duration.
+// Sends a URL message with message locking off for the duration. What the handler returns
+// stays in the result for the script that asked for the URL.
 QdExecStatus SendUrlMessage(QdObject *object, QdNameRef message, const QdValueRef *values,
                             uint32_t count) {
   const bool locked = gEngineSettings.lockMessages;
   gEngineSettings.lockMessages = false;
-  const QdExecStatus status = QdObjectSendMessage(object, message, values, count);
+  const QdExecStatus status = QdObjectSendMessageKeepingResult(object, message, values, count);
   gEngineSettings.lockMessages = locked;
   return status;
 }
@@ -64,8 +66,9 @@ void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_valu
     if (CopyPath(url, kBinFilePrefix, &path)) QdOsLoadResourceFileUrl(path.get(), &value);
   } else if (QdUrlHasScheme(url)) {
     QdObject *object = ctx.getObject();
-    // A handler that fetches nothing must not hand back an earlier fetch.
+    // A handler that fetches nothing must not hand back an earlier fetch, nor its result.
     QdUrlResultSet(nullptr);
+    QdResultClear();
     if (object != nullptr) {
       QdObjectHandle savedDefault = gDefaultStack;
       gDefaultStack = object->getStack();
@@ -159,8 +162,10 @@ void QdExecNetworkPostUrl(QdExecContext &ctx, QdValueRef data, QdStringRef url) 
   QdObject *object = ctx.getObject();
   if (object == nullptr) return;
   QdUrlResultSet(nullptr);
+  QdResultClear();
   const QdValueRef parameters[2] = {data, url};
-  if (QdObjectSendMessage(object, gNamePostURL, parameters, 2) == kQdExecStatusError) {
+  if (QdObjectSendMessageKeepingResult(object, gNamePostURL, parameters, 2) ==
+      kQdExecStatusError) {
     ctx.setStatus(kQdExecStatusError);
     return;
   }

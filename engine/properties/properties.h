@@ -21,5 +21,9 @@
 void QdObjectPropertiesInitialize();
 // Lets the object model send messages with parameter values; part of the initialisation.
 void QdObjectMessageSenderInstall();
+// Sends the message with the values as its parameters and leaves the result its handlers set,
+// as a handler answering for the engine (a URL message) hands it back to the caller.
+QdExecStatus QdObjectSendMessageKeepingResult(QdObject *object, QdNameRef message,
+                                              const QdValueRef *values, uint32_t count);
 // The properties every control adds to the object's: margins, tooltips and bitmap effects.
 const QdPropertyTable *QdControlPropertyTable();

@@ -339,9 +339,10 @@ bool QdProperty::parseCount(QdScriptPoint &point, QdParseStatus &r_status) {
   }
   point.backup();
   if (TakeKeyword(point, kQdSymbolTypeOf) || TakeKeyword(point, kQdSymbolTypeIn)) {
-    TakeKeyword(point, kQdSymbolTypeThe);
+    // The chunk parse is told of a "the" read here: "the frontScripts" is a function.
+    bool the = TakeKeyword(point, kQdSymbolTypeThe);
     target_ = new QdChunk(false);
-    r_status = target_->parse(point, false) == kQdParseStatusNormal
+    r_status = target_->parse(point, the) == kQdParseStatusNormal
                    ? kQdParseStatusNormal
                    : Fail(point, kErrorTargetNotChunk);
     return true;

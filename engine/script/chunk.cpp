@@ -2,8 +2,6 @@
 // source or variable, and puts and deletions through a variable's text.
 #include "engine/script/chunk.h"
 
-#include <stdio.h>
-
 #include <utility>
 
 #include "engine/script/expression_parser.h"
@@ -286,7 +284,8 @@ QdParseStatus QdChunk::addPart(QdScriptPoint &point, uint16_t type, uint16_t &x_
     slot = &elements;
   }
   if (slot == nullptr) {
-    fprintf(stderr, "QdChunk: ERROR bad chunk type %d\n", type);
+    // A word of the chunk table that names no part of a chunk ("alias", "document"): the
+    // chunk keeps no part for it and names nothing at run time.
     QdChunkPartDestroy(part);
     r_part = nullptr;
     return kQdParseStatusNormal;
@@ -323,6 +322,9 @@ QdParseStatus QdChunk::parseOwner(QdScriptPoint &point, bool the_seen) {
 
 QdParseStatus QdChunk::parse(QdScriptPoint &point, bool the_seen) {
   initPoint(point);
+  // "the owner of the owner of ..." nests chunks without an expression between them.
+  QdParseNesting nesting(kQdParseNestingExpression);
+  if (!nesting.allowed(point)) return kQdParseStatusError;
   bool the = the_seen;
   uint16_t ordinal = 0;
   uint16_t previous_type = 0;
@@ -489,12 +491,27 @@ bool QdChunk::evalText(QdExecContext &ctx, QdTextMark &r_mark) {
   return true;
 }
 
+namespace {
+
+// A chunk index beyond what 32 bits hold stands past the end (or before the start) as the
+// largest index of its sign does, never wrapped round to another index.
+bool EvalIndex(QdExecContext &ctx, QdExpression *expression, uint16_t code, int32_t &r_index) {
+  double value = 0;
+  if (!ctx.evalExprAsDouble(expression, code, &value)) return false;
+  r_index = value >= double(INT32_MAX)   ? INT32_MAX
+            : value <= double(INT32_MIN) ? INT32_MIN + 1
+                                         : QdExecRoundToInt(value);
+  return true;
+}
+
+}  // namespace
+
 bool QdChunk::evalPartIndexes(QdExecContext &ctx, const QdChunkPart &part, int32_t &r_first,
                               int32_t &r_last) {
-  if (!ctx.evalExprAsInt(part.start, kQdExecErrorChunkBadRangeStart, &r_first)) return false;
+  if (!EvalIndex(ctx, part.start, kQdExecErrorChunkBadRangeStart, r_first)) return false;
   r_last = r_first;
   if (part.mode == kQdChunkModeRange &&
-      !ctx.evalExprAsInt(part.end, kQdExecErrorChunkBadRangeEnd, &r_last))
+      !EvalIndex(ctx, part.end, kQdExecErrorChunkBadRangeEnd, r_last))
     return false;
   return true;
 }

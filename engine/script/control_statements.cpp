@@ -2,8 +2,6 @@
 // execution through the execution library's control routines.
 #include "engine/script/control_statements.h"
 
-#include <stdio.h>
-
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/statement_block.h"
@@ -85,6 +83,8 @@ QdIfStatement::~QdIfStatement() {
 
 QdParseStatus QdIfStatement::parse(QdScriptPoint &point) {
   initPoint(point);
+  QdParseNesting nesting(kQdParseNestingStatement);
+  if (!nesting.allowed(point)) return kQdParseStatusError;
   if (point.parseExpression(false, true, condition_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorIfCondition);
   uint32_t part = 0;  // 0 before "then", 1 after it, 2 after "else"
@@ -251,6 +251,8 @@ QdParseStatus QdRepeatStatement::parseWith(QdScriptPoint &point) {
 
 QdParseStatus QdRepeatStatement::parse(QdScriptPoint &point) {
   initPoint(point);
+  QdParseNesting nesting(kQdParseNestingStatement);
+  if (!nesting.allowed(point)) return kQdParseStatusError;
   QdTokenClass token_class;
   QdParseStatus status = point.next(token_class);
   const QdKeywordEntry *row = nullptr;
@@ -282,8 +284,7 @@ QdParseStatus QdRepeatStatement::parse(QdScriptPoint &point) {
         break;
       default:
         // "each", "step" or "times" cannot start the header.
-        fputs("Repeat: ERROR bad control form\n", stderr);
-        return kQdParseStatusError;
+        return QdParseFail(point, kErrorRepeatHeader);
     }
   }
   if (point.skipToEndOfLine() == kQdParseStatusError)
@@ -337,6 +338,8 @@ QdSwitchStatement::~QdSwitchStatement() {
 
 QdParseStatus QdSwitchStatement::parse(QdScriptPoint &point) {
   initPoint(point);
+  QdParseNesting nesting(kQdParseNestingStatement);
+  if (!nesting.allowed(point)) return kQdParseStatusError;
   if (!QdParseAtLineEnd(point) &&
       point.parseExpression(false, true, value_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorSwitchValue);
@@ -387,6 +390,8 @@ QdTryStatement::~QdTryStatement() {
 
 QdParseStatus QdTryStatement::parse(QdScriptPoint &point) {
   initPoint(point);
+  QdParseNesting nesting(kQdParseNestingStatement);
+  if (!nesting.allowed(point)) return kQdParseStatusError;
   if (point.skipToEndOfLine() == kQdParseStatusError) return QdParseFail(point, kErrorTryLineEnd);
   static const QdBlockErrors kErrors = {kErrorTryStatement, kErrorTryTokenizer, kErrorTryLineEnd,
                                         kErrorTryStatement, kErrorTryToken};

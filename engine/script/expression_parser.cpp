@@ -7,6 +7,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_factory.h"
@@ -343,6 +345,8 @@ class ExpressionBuilder {
   bool allowComma_;
   bool commaJoins_;
   uint16_t depth_ = 0;
+  // The operators made so far: each may stand above the one before it in the tree.
+  uint32_t operators_ = 0;
   bool expectOperand_ = true;
   bool theSeen_ = false;
   QdExpression *current_ = nullptr;
@@ -430,6 +434,7 @@ QdExpression *ExpressionBuilder::makeOperator(uint16_t which, QdParseStatus &r_s
     fail(kQdParseErrorBadWord);
     return nullptr;
   }
+  ++operators_;
   r_status = op->parse(point_, theSeen_);
   if (r_status == kQdParseStatusError) {
     delete op;
@@ -603,6 +608,7 @@ ExpressionBuilder::Step ExpressionBuilder::keyword(QdTokenClass token_class) {
     if (token_class == kQdTokenClassComma) {
       if (!commaJoins_) return endHere();
       QdExpression *comma = new QdCommaOperator;
+      ++operators_;
       comma->parse(point_, false);
       if (QdExpressionTreeInsertOperator(point_, comma, current_, root_) == nullptr) return kFailed;
       expectOperand_ = true;
@@ -650,6 +656,13 @@ ExpressionBuilder::Step ExpressionBuilder::keyword(QdTokenClass token_class) {
 
 QdParseStatus ExpressionBuilder::run(QdExpression *&r_root) {
   r_root = nullptr;
+  QdParseNesting nesting(kQdParseNestingExpression);
+  if (!nesting.allowed(point_)) return kQdParseStatusError;
+  // The tree's depth is at most its operators above the deepest of its own level and the
+  // expressions parsed inside it.
+  const uint32_t outer_reach = QdParseNesting::reach;
+  QdParseNesting::reach = 0;
+  auto reach = [&] { return operators_ + std::max(nesting.level(), QdParseNesting::reach); };
   QdTokenClass token_class;
   QdParseStatus status = point_.next(token_class);
   Step step = kContinue;
@@ -660,6 +673,8 @@ QdParseStatus ExpressionBuilder::run(QdExpression *&r_root) {
   }
   while (step == kContinue) {
     step = keyword(token_class);
+    if (step == kContinue && reach() > kQdExpressionDepthLimit)
+      step = fail(kQdParseErrorNestingTooDeep);
     if (step != kContinue) break;
     if (singleFactor_ && !expectOperand_ && depth_ == 0) {
       step = kDone;
@@ -677,6 +692,7 @@ QdParseStatus ExpressionBuilder::run(QdExpression *&r_root) {
     }
   }
   r_root = root_;
+  QdParseNesting::reach = std::max(outer_reach, reach());
   return step == kDone ? kQdParseStatusNormal : kQdParseStatusError;
 }
 

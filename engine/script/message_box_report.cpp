@@ -19,14 +19,16 @@ namespace {
 // standard error stream; without one ("-ui") the text is the program's output.
 void OutputText(QdStringRef text) {
   char *bytes = nullptr;
-  if (!QdStringConvertToUTF8String(text, &bytes)) {
+  uint32_t length = 0;
+  if (!QdStringConvertToUTF8(text, &bytes, &length)) {
     QdErrorReset();
     return;
   }
-  const std::string line(bytes);
+  // Every byte goes out, a NUL among them: the text is no C string.
+  const std::string line(bytes != nullptr ? bytes : "", length);
   QdMemoryDeallocate(bytes);
   FILE *stream = gNoUserInterface ? stdout : stderr;
-  fputs(line.c_str(), stream);
+  fwrite(line.data(), 1, line.size(), stream);
   if (line.empty() || line.back() != '\n') fputc('\n', stream);
   fflush(stream);
 }

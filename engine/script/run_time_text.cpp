@@ -12,8 +12,19 @@ bool (*gExecAbortKeyCheck)() = nullptr;
 
 namespace {
 
+// Script text holds no NUL; the tokenizer would take one for the end of the text and run
+// only what stands before it.
+bool HoldsNul(QdStringRef text) {
+  uint32_t at = 0;
+  return text != nullptr && QdStringFirstIndexOfChar(text, 0, 0, kQdStringOptionCompareExact, &at);
+}
+
 // The parsed expression, or null after a failed parse (the status is then Error).
 QdExpression *ParseWhole(QdExecContext &ctx, QdStringRef text) {
+  if (HoldsNul(text)) {
+    ctx.setStatus(kQdExecStatusError);
+    return nullptr;
+  }
   QdScriptPoint point;
   point.initFromContextAndString(ctx, text);
   point.setHandler(ctx.getHandler());
@@ -43,6 +54,10 @@ class ExplicitVariablesOff {
 // The statements of the text, or null with the error added.
 bool ParseStatements(QdExecContext &ctx, QdStringRef text, uint16_t line, uint16_t column,
                      QdStatementChain &r_chain) {
+  if (HoldsNul(text)) {
+    gExecErrors->add(kQdExecErrorDoParse, line, column, text);
+    return false;
+  }
   ExplicitVariablesOff explicit_off;
   QdScriptPoint point;
   point.initFromContextAndString(ctx, text);

@@ -98,6 +98,8 @@ void QdScriptErrorList::appendEntries(const QdScriptErrorList &other) {
   if (other.firstLine_ != 0 && firstLine_ == 0) {
     firstLine_ = other.firstLine_;
     firstColumn_ = other.firstColumn_;
+    firstCode_ = other.firstCode_;
+    firstHint_ = other.firstHint_;
   }
   if (count_ + other.count_ > kMaxEntries) return;
   if (!text_ && !QdStringCreateMutable(0, &text_)) return;

@@ -95,8 +95,13 @@ bool QdParseAtLineEnd(QdScriptPoint &point) {
   QdTokenClass token_class;
   QdParseStatus status = point.next(token_class);
   if (status == kQdParseStatusEndOfLine || status == kQdParseStatusEndOfFile) return true;
-  if (status == kQdParseStatusNormal) point.backup();
-  return false;
+  if (status != kQdParseStatusNormal) return false;
+  // Inside a single-line if, "else" ends the statement before it as a line end would.
+  const QdKeywordEntry *row;
+  bool is_else = point.lookup(kQdKeywordTableCommands, row) == kQdParseStatusNormal &&
+                 row->type == kQdSymbolTypeElse;
+  point.backup();
+  return is_else;
 }
 
 bool QdParseSkipWord(QdScriptPoint &point, const char *word) {

@@ -54,9 +54,10 @@ QdBlockOutcome QdParseStatementBlock(QdScriptPoint &point, uint32_t clauses,
 bool QdParseNextWordIs(QdScriptPoint &point, const char *word);
 
 // The small steps every statement's parse takes: adding an error at the point and failing;
-// whether a line end or the end of the text comes next (left unread); reading the next token
-// only when it is the word (or any of the words); and whether the token is a name a script may
-// declare (an Identifier that is no keyword of the Factors table and no constant).
+// whether the statement ends next (a line end, the end of the text or "else", left unread);
+// reading the next token only when it is the word (or any of the words); and whether the token
+// is a name a script may declare (an Identifier that is no keyword of the Factors table and no
+// constant).
 QdParseStatus QdParseFail(QdScriptPoint &point, uint16_t code);
 bool QdParseAtLineEnd(QdScriptPoint &point);
 bool QdParseSkipWord(QdScriptPoint &point, const char *word);

@@ -33,7 +33,26 @@ bool StandsBeforeElse(QdScriptPoint &point) {
   return StandsBefore(point, kQdKeywordTableCommands, kQdSymbolTypeElse);
 }
 
+// The statement and expression levels the parse is inside.
+uint32_t gParseNestingLevels[2] = {0, 0};
+
 }  // namespace
+
+uint32_t QdParseNesting::reach = 0;
+
+QdParseNesting::QdParseNesting(QdParseNestingKind kind)
+    : kind_(kind), level_(++gParseNestingLevels[kind]) {}
+
+QdParseNesting::~QdParseNesting() {
+  if (kind_ == kQdParseNestingExpression && reach < level_) reach = level_;
+  --gParseNestingLevels[kind_];
+}
+
+bool QdParseNesting::allowed(QdScriptPoint &point) const {
+  if (level_ <= kQdParseNestingLimit) return true;
+  Fail(point, kQdParseErrorNestingTooDeep);
+  return false;
+}
 
 QdExpression::~QdExpression() {
   delete left;

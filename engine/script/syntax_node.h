@@ -36,6 +36,39 @@ enum : uint16_t {
   kQdParseErrorChunkListSeparator = 398,
 };
 
+// How deep a compiled script may nest. Running and deleting a tree recurse once per level, so
+// the bounds keep them well inside the engine's machine stack (with room for the recursion
+// limit's share of it) whatever text a script compiles; written scripts stay far below them.
+// Statements inside statements and expressions inside expressions (parameters, chunk parts,
+// owners) each nest at most kQdParseNestingLimit deep; one expression's tree, its operators
+// above one another and the expressions inside it, is at most kQdExpressionDepthLimit deep.
+// A parse past either fails with error 2, as a run past the recursion limit fails with
+// execution error 2.
+constexpr uint32_t kQdParseNestingLimit = 1000;
+constexpr uint32_t kQdExpressionDepthLimit = 3000;
+enum : uint16_t { kQdParseErrorNestingTooDeep = 2 };
+
+enum QdParseNestingKind : uint8_t { kQdParseNestingStatement, kQdParseNestingExpression };
+
+// One level of statement or expression nesting for the scope; `allowed` adds error 2 at the
+// point past the limit. The deepest expression level reached stays in `reach`, to which the
+// expression parser adds the operators of its own tree.
+class QdParseNesting {
+ public:
+  explicit QdParseNesting(QdParseNestingKind kind);
+  ~QdParseNesting();
+  QdParseNesting(const QdParseNesting &) = delete;
+  QdParseNesting &operator=(const QdParseNesting &) = delete;
+  bool allowed(QdScriptPoint &point) const;
+  uint32_t level() const { return level_; }
+  // The depth of the deepest expression finished since it was last reset.
+  static uint32_t reach;
+
+ private:
+  QdParseNestingKind kind_;
+  uint32_t level_;
+};
+
 // Raised where a node of this build has no evaluation or execution of its own.
 constexpr uint16_t kQdExecErrorNotAvailable = kQdExecErrorUnsupportedValueType;
 

@@ -2,8 +2,7 @@
 // missing delimiters of writes and the counting of units.
 #include "engine/script/text_mark.h"
 
-#include <stdio.h>
-
+#include "engine/script/chunk.h"
 #include "engine/script/chunk_position_cache.h"
 #include "engine/script/token_chunk_iterator.h"
 
@@ -270,8 +269,9 @@ bool AddMissingDelimiters(QdExecContext &ctx, uint16_t type, uint32_t missing,
   if (missing == 0 || (type != kQdChunkTypeLine && type != kQdChunkTypeItem)) return true;
   QdStringRef delimiter = DelimiterOf(ctx, type);
   uint32_t length = QdStringGetLength(delimiter);
-  if (length != 0 && missing > (UINT32_MAX - QdStringGetLength(x_mark.text)) / length) {
-    ctx.setStatus(kQdExecStatusError);
+  // A text no chunk index could reach the end of is refused before any of it is built.
+  if (length != 0 && missing > (INT32_MAX - QdStringGetLength(x_mark.text)) / length) {
+    ctx.throwError(kQdExecErrorChunkBadMark);
     return false;
   }
   // The run of delimiters is built once and inserted once, so many missing lines cost one
@@ -381,7 +381,6 @@ bool ResolveOrdinal(QdExecContext &ctx, uint16_t ordinal, Total total_of, uint32
     return true;
   }
   if (ordinal != kQdChunkModeLast && ordinal != kQdChunkModeMiddle && ordinal != kQdChunkModeAny) {
-    fputs("QdChunk: ERROR bad extents\n", stderr);
     ctx.throwError(kQdExecErrorChunkBadExtents);
     return false;
   }

@@ -394,6 +394,19 @@ class StackChunkLookup final : public QdChunkObjectLookup {
   uint32_t countObjects(QdExecContext &, const QdObjectPtr &object, uint16_t chunk_type,
                         uint16_t owner_type) override {
     QdObject *container = object.object;
+    if (chunk_type == kQdChunkTypeMarked) {
+      // The marked cards of the stack; a group counts the marked cards it is placed on.
+      QdStack *stack = StackOf(container);
+      if (stack == nullptr) return 0;
+      uint32_t filter = stack->backgroundFilter;
+      bool group = container->getChunkType() == kQdChunkTypeGroup;
+      stack->setBackgroundFilter(group ? container : nullptr);
+      stack->setMarkedOnly(true);
+      uint32_t count = stack->getCardNumber(nullptr);
+      stack->setMarkedOnly(false);
+      stack->backgroundFilter = filter;
+      return count;
+    }
     if (container->getChunkType() == kQdChunkTypeStack) {
       QdStack *stack = static_cast<QdStack *>(container);
       if (chunk_type == kQdChunkTypeCard) return stack->getCardNumber(nullptr);

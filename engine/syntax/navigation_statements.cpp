@@ -4,8 +4,6 @@
 // the navigation routines, which surround the card change.
 #include "engine/syntax/navigation_statements.h"
 
-#include <stdio.h>
-
 #include <initializer_list>
 
 #include "engine/commands/commands.h"
@@ -480,9 +478,8 @@ bool QdGoStatement::resolveCard(QdExecContext &ctx, QdStack *stack, QdCard *&x_c
     x_card = built->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
     return true;
   }
-  fprintf(stderr, "Go: ERROR no card type %d\n", kind);
   clear_filters();
-  ctx.setStatus(kQdExecStatusError);
+  ctx.throwError(kExecErrorGoCard);
   return false;
 }
 

@@ -50,19 +50,6 @@ bool AllOptional(const Elements &elements) {
   return true;
 }
 
-bool AtStatementEnd(QdScriptPoint &point) {
-  QdTokenClass token_class;
-  QdParseStatus status = point.next(token_class);
-  // A line end is not consumed by reading it, so there is nothing to give back.
-  if (status == kQdParseStatusEndOfLine || status == kQdParseStatusEndOfFile) return true;
-  if (status != kQdParseStatusNormal) return false;
-  const QdKeywordEntry *row;
-  bool is_else = point.lookup(kQdKeywordTableCommands, row) == kQdParseStatusNormal &&
-                 row->type == kQdSymbolTypeElse;
-  point.backup();
-  return is_else;
-}
-
 class TemplateParser {
  public:
   TemplateParser(QdStatement &statement, QdScriptPoint &point, QdSyntaxOperands &operands)
@@ -138,7 +125,7 @@ class TemplateParser {
       rest();
       return kMatched;
     }
-    if (AtStatementEnd(point_)) return kNotThere;
+    if (QdParseAtLineEnd(point_)) return kNotThere;
     QdScriptPoint start;
     start.initCopy(point_);
     if (trial) ++gErrorLock;
@@ -192,7 +179,7 @@ class TemplateParser {
 
   // Anything up to the end of the statement: an expression where one parses, else one token.
   void rest() {
-    while (!AtStatementEnd(point_)) {
+    while (!QdParseAtLineEnd(point_)) {
       QdScriptPoint start;
       start.initCopy(point_);
       QdExpression *expression = nullptr;
@@ -231,6 +218,6 @@ QdParseStatus QdSyntaxTemplateParse(QdStatement &statement, QdScriptPoint &point
   TemplateParser parser(statement, point, x_operands);
   Match match = elements.empty() ? kMatched : parser.sequence(elements, 0, elements.size());
   if (match == kNotThere && AllOptional(elements)) match = kMatched;
-  if (match != kMatched || !AtStatementEnd(point)) return QdParseFail(point, code);
+  if (match != kMatched || !QdParseAtLineEnd(point)) return QdParseFail(point, code);
   return kQdParseStatusNormal;
 }

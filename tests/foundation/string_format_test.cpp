@@ -103,7 +103,9 @@ TEST(StringFormat, ResultIsAnImmutableRecordOfItsOwn) {
 }
 
 TEST(StringFormat, MalformedFormatsFailWithoutAnError) {
-  for (const char *format : {"%k", "abc %", "%5", "%ll", "%n", "x %I6d"}) {
+  // "h" and "hh" go with the integer conversions alone.
+  for (const char *format :
+       {"%k", "abc %", "%5", "%ll", "%n", "x %I6d", "%he", "%hhf", "%hg", "%hc", "%hs"}) {
     QdStringRef string = nullptr;
     EXPECT_FALSE(QdStringFormat(&string, format, 1)) << format;
     EXPECT_EQ(string, nullptr);

@@ -5,6 +5,9 @@
 // the first error code of a statement that fails.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tests/engine/installer/installer_fixture.h"
 
 class StackScriptProgramTest : public testing::Test {
@@ -35,6 +38,22 @@ class StackScriptProgramTest : public testing::Test {
 
   static void ExpectLines(const RunResult &run, const std::string &lines) {
     EXPECT_NE(run.output.find(lines), std::string::npos) << run.output;
+  }
+
+  // A table of expressions and the texts they give: the body that puts each between brackets,
+  // and the lines it prints.
+  struct ValueCase {
+    const char *expression;
+    const char *text;
+  };
+  static std::string PutEachBracketed(const std::vector<ValueCase> &cases,
+                                      std::string *r_lines) {
+    std::string body;
+    for (const ValueCase &c : cases) {
+      body += std::string("  put \"[\" & ") + c.expression + " & \"]\"\n";
+      *r_lines += std::string("[") + c.text + "]\n";
+    }
+    return body;
   }
 
   TemporaryFolder work_;

@@ -144,8 +144,8 @@ TEST_F(BackgroundEditing, AChildWithADuplicateIdGetsANewOne) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(Try("ungroup group \"G\""), "0");
   const std::string written = testing::internal::GetCapturedStderr();
-  EXPECT_NE(written.find("ERROR: found duplicate id " + std::to_string(old_id) + "\n"),
-            std::string::npos);
+  // The repair is silent: the standard error stream carries script error reports alone.
+  EXPECT_EQ(written.find("duplicate"), std::string::npos) << written;
   EXPECT_EQ(other->id, old_id);
   EXPECT_EQ(b_->id, stack_->id);
   EXPECT_EQ(stack_->findControlById(b_->id), b_);

@@ -47,7 +47,7 @@ TEST_F(CipherCommandTest, AGivenSaltWinsOverTheEnvelopesOwn) {
                 "put \"-\" into it\n"
                 "decrypt tData using \"aes-128-cbc\" with password \"p\" and salt \"87654321\"\n"
                 "put \"|\" & it & \"|\" & (the result is empty) after gOut"),
-            "abc|-|false");
+            "abc||false");
 }
 
 TEST_F(CipherCommandTest, KeyFormRoundTripsWithAnIv) {
@@ -58,29 +58,31 @@ TEST_F(CipherCommandTest, KeyFormRoundTripsWithAnIv) {
             "some text");
 }
 
-TEST_F(CipherCommandTest, RefusalsGoToTheResultAndLeaveItAlone) {
+// A refused encryption leaves "it" alone; a failed decryption empties it, so that no text of
+// before passes for plain text.
+TEST_F(CipherCommandTest, RefusalsGoToTheResult) {
   const std::pair<const char *, const char *> cases[] = {
       {"encrypt \"x\" using \"aes-128-cbc\" with key \"short\"",
-       "invalid keystring for specified keysize"},
+       "invalid keystring for specified keysize|kept"},
       {"encrypt \"x\" using \"aes-128-cbc\" with key \"0123456789abcdef0\"",
-       "invalid keystring for specified keysize"},
-      {"encrypt \"x\" using \"no-such-cipher\" with password \"p\"", "invalid cipher name"},
+       "invalid keystring for specified keysize|kept"},
+      {"encrypt \"x\" using \"no-such-cipher\" with password \"p\"", "invalid cipher name|kept"},
       // Larger than the library's largest key: refused before any buffer is filled.
       {"encrypt \"x\" using \"aes-128-cbc\" with password \"p\" at 1024 bit",
-       "invalid keystring for specified keysize"},
+       "invalid keystring for specified keysize|kept"},
       {"encrypt \"x\" using \"aes-128-cbc\" with password \"p\" at 2049 bit",
-       "error: SSL operation failed"},
+       "error: SSL operation failed|kept"},
       {"decrypt \"not an envelope at all!\" using \"aes-128-cbc\" with key \"0123456789abcdef\"",
-       " (SSL error: wrong final block length)"},
+       " (SSL error: wrong final block length)|"},
       {"decrypt \"sixteen bytes!!!\" using \"aes-128-cbc\" with key \"0123456789abcdef\"",
-       " (SSL error: bad decrypt)"},
+       " (SSL error: bad decrypt)|"},
       // Past 65535 bits the command does nothing at all.
-      {"encrypt \"x\" using \"aes-128-cbc\" with password \"p\" at 70000 bit", ""},
+      {"encrypt \"x\" using \"aes-128-cbc\" with password \"p\" at 70000 bit", "|kept"},
   };
   for (const auto &[command, text] : cases)
     EXPECT_EQ(Run(std::string("put \"kept\" into it\n") + command +
                   "\nput the result & \"|\" & it into gOut"),
-              std::string(text) + "|kept")
+              text)
         << command;
 }
 

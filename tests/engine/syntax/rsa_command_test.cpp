@@ -87,7 +87,7 @@ TEST_F(RsaCommandTest, EveryBadDecryptionHasOneText) {
                         "repeat 256 times\nput numToByte(0) after tZero\nend repeat\n"
                         "decrypt tZero using rsa with private key tPrivate\n"
                         "put \"|\" & the result after gOut"),
-            "error: SSL operation failed|kept|error: SSL operation failed");
+            "error: SSL operation failed||error: SSL operation failed");
 }
 
 TEST_F(RsaCommandTest, KeysThatCannotBeReadAreInvalid) {
