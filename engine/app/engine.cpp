@@ -318,10 +318,9 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
   gSystemFileSelector = gScreen->hasFeature(1);
   gSystemColorSelector = gScreen->hasFeature(2);
   gSystemPrintSelector = gScreen->hasFeature(3);
-  // Printing addresses gPrinter; a job printed to a file swaps in its own printer meanwhile.
-  gSystemPrinter = gScreen->createPrinter();
-  gSystemPrinter->initialize();
-  gPrinter = gSystemPrinter;
+  // Printing addresses the current printer; a job printed to a file swaps in its own printer
+  // meanwhile. The system printer, which loads the printing libraries, is made on first use.
+  gSystemPrinterCreate = [] { return gScreen->createPrinter(); };
 
   QdResultClear();
   return QdModeLoadProject();
@@ -342,6 +341,7 @@ void DestroyPrinters() {
   if (gPrinter != gSystemPrinter) DestroyPrinter(gPrinter);
   DestroyPrinter(gSystemPrinter);
   gPrinter = gSystemPrinter = nullptr;
+  gSystemPrinterCreate = nullptr;
 }
 
 }  // namespace

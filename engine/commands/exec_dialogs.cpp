@@ -412,7 +412,7 @@ namespace {
 void AnswerPrintDialog(QdExecContext &ctx, QdExecDialogKind kind, bool as_sheet) {
   if (!ctx.ensurePrintingAllowed()) return;
   if (!gSystemPrintSelector || gScreen == nullptr || !gScreen->hasFeature(3) ||
-      gPrinter == nullptr) {
+      QdPrinterGetCurrent() == nullptr) {
     Present(ctx, Request(kind, nullptr, as_sheet));
     return;
   }

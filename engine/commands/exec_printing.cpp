@@ -36,6 +36,11 @@ QdStack *StackOfCard(QdCard *card) {
   return card != nullptr ? static_cast<QdStack *>(card->getStack().get()) : nullptr;
 }
 
+// The printer every routine addresses; the system printer is made when first needed.
+QdPrinter *Current() {
+  return QdPrinterGetCurrent();
+}
+
 // Runs before any card or break is printed; false when printing must not go on.
 bool Prepare(QdExecContext &ctx, QdStack *stack) {
   if (!ctx.ensurePrintingAllowed()) return false;
@@ -43,7 +48,7 @@ bool Prepare(QdExecContext &ctx, QdStack *stack) {
     ctx.throwError(kErrorStackNotOpen);
     return false;
   }
-  if (gPrinter == nullptr) {
+  if (Current() == nullptr) {
     QdResultSetCString("printing failed");
     return false;
   }
@@ -85,7 +90,7 @@ void PrintSome(QdExecContext &ctx, int32_t count, const QdRectangle *area) {
 
 // Anchors, links and bookmarks only need printing to be allowed.
 bool MarkAllowed(QdExecContext &ctx) {
-  return ctx.ensurePrintingAllowed() && gPrinter != nullptr;
+  return ctx.ensurePrintingAllowed() && Current() != nullptr;
 }
 
 // A custom printer lives only for its job: afterwards the system printer is current again. Levels
@@ -180,7 +185,7 @@ void QdExecPrintingOpenPrinting(QdExecContext &ctx) {
 }
 
 void QdExecPrintingOpenPrintingWithDialog(QdExecContext &ctx, bool asSheet) {
-  if (gPrinter == nullptr) return;
+  if (Current() == nullptr) return;
   // A dialog that could not open counts as a refusal, as a cancelled one does.
   if (gPrinter->showPrinterDialog(asSheet, QdModeGetDialogOwnerWindow()) != 0) {
     QdResultSetCString("Cancel");
@@ -208,7 +213,7 @@ void QdExecPrintingOpenPrintingToDestination(QdExecContext &ctx, QdStringRef typ
   }
   QdAutoRef<QdStringRef> resolved;
   QdCustomPrinter *printer = nullptr;
-  if (gPrinter == nullptr || !QdOsResolvePath(path, &resolved) ||
+  if (Current() == nullptr || !QdOsResolvePath(path, &resolved) ||
       !QdCustomPrinterCreateForType(Utf8Of(type).c_str(), QdOsNativePathOf(resolved).c_str(),
                                     list, gPrinter, &printer)) {
     ctx.throwError(kErrorCreatePrinter);
@@ -220,20 +225,20 @@ void QdExecPrintingOpenPrintingToDestination(QdExecContext &ctx, QdStringRef typ
 }
 
 void QdExecPrintingClosePrinting(QdExecContext &ctx) {
-  if (gPrinter == nullptr) return;
+  if (Current() == nullptr) return;
   gPrinter->endJob();
   // An outer level still open keeps printing into the same document.
   if (gPrinter->getJobLevel() == 0) FallBackToSystemPrinter();
 }
 
 void QdExecPrintingCancelPrinting(QdExecContext &ctx) {
-  if (gPrinter == nullptr) return;
+  if (Current() == nullptr) return;
   gPrinter->cancelJob();
   FallBackToSystemPrinter();
 }
 
 void QdExecPrintingResetPrinting(QdExecContext &ctx) {
-  if (gPrinter == nullptr) return;
+  if (Current() == nullptr) return;
   gPrinter->reset();
   FallBackToSystemPrinter();
 }

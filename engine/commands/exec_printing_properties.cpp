@@ -89,7 +89,7 @@ const QdExecCustomTypeInfo kPageRangeType = {"Printing.PrinterPageRange",
 
 // Workers: every one addresses the current printer.
 QdPrinter &Printer() {
-  return *gPrinter;
+  return *QdPrinterGetCurrent();
 }
 
 template <typename T>

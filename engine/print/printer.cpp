@@ -12,6 +12,17 @@
 
 QdPrinter *gPrinter = nullptr;
 QdPrinter *gSystemPrinter = nullptr;
+QdPrinter *(*gSystemPrinterCreate)() = nullptr;
+
+QdPrinter *QdPrinterGetCurrent() {
+  if (gPrinter != nullptr) return gPrinter;
+  if (gSystemPrinter == nullptr && gSystemPrinterCreate != nullptr) {
+    gSystemPrinter = gSystemPrinterCreate();
+    if (gSystemPrinter != nullptr) gSystemPrinter->initialize();
+  }
+  gPrinter = gSystemPrinter;
+  return gPrinter;
+}
 
 void QdPrinter::initialize() {
   settingsChanged = true;

@@ -223,3 +223,9 @@ void QdPrintPageRangesMerge(std::vector<QdPrintPageRange> &x_ranges);
 // The printer the printing commands and properties address, and the system's own.
 extern QdPrinter *gPrinter;
 extern QdPrinter *gSystemPrinter;
+// Makes the system printer; the engine's start-up sets it. The system printer is made when it is
+// first addressed, so that a run that never prints never loads the system's printing libraries.
+extern QdPrinter *(*gSystemPrinterCreate)();
+// The current printer: gPrinter, else the system printer, made and initialized on first use.
+// Null when there is none and none can be made.
+QdPrinter *QdPrinterGetCurrent();

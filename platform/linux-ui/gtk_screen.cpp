@@ -1121,6 +1121,9 @@ std::unique_ptr<QdUiDisplayDevice> QdGtkScreenCreate() {
   if (!started) {
     // Screen pixels, snapshots and window shapes need X11.
     gdk_set_allowed_backends("x11,*");
+    // GTK would take the whole locale from the environment; number text, formats and dates stay
+    // in the C locale whatever LANG says, and the system layer has set what text needs.
+    gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) return nullptr;
     started = true;
   }
@@ -1135,5 +1138,5 @@ extern "C" __attribute__((visibility("default"), used)) const char *__lsan_defau
          "leak:libgio-2.0.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
          "leak:libfontconfig.so\n"
          // The CUPS client library's locale set-up keeps a search path built by glibc.
-         "leak:__argz_add_sep\n";
+         "leak:argz_add_sep\n";
 }

@@ -11,5 +11,5 @@ extern "C" const char *__lsan_default_suppressions() {
          "leak:libgstreamer-1.0.so\nleak:libgst\n"
          // The CUPS client library, which the engine's printer loads, keeps a search path
          // glibc built for its locale.
-         "leak:__argz_add_sep\n";
+         "leak:argz_add_sep\n";
 }

@@ -205,4 +205,19 @@ TEST_F(PrintProgramTest, PrinterPropertiesKeepWhatIsWritten) {
               "reset: 72,72,72,72 all 1\n");
 }
 
+// The system printer, and the printing libraries it loads, come only when printing is first
+// asked for: a run that never prints never loads them.
+TEST_F(PrintProgramTest, ThePrintingLibrariesLoadOnFirstUse) {
+  const std::string count = "word 1 of shell(\"grep -q libcups /proc/\" & the processID & "
+                            "\"/maps && echo 1 || echo 0\")";
+  RunResult run = Run(ThreeCards() + "  put \"before \" & " + count + " into msg\n" +
+                      PrintTo("first", "  print card\n") + "  put \"after \" & " + count +
+                      " into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "before 0\n");
+  ExpectLines(run, "first: \n");
+  EXPECT_EQ(PageCount(Pdf("first")), 1);
+  if (access("/usr/lib/x86_64-linux-gnu/libcups.so.2", R_OK) == 0) ExpectLines(run, "after 1\n");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/app/app.h"
 #include "engine/object/object.h"
+#include "engine/print/print.h"
 #include "engine/program/program.h"
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
@@ -88,6 +89,11 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                 }));
   // Messages no script handled go on to the handlers of script-loaded extensions.
   EXPECT_NE(gDispatchLastStop, nullptr);
+  // The system printer is made when printing first needs it, never at start-up.
+  EXPECT_NE(gSystemPrinterCreate, nullptr);
+  EXPECT_EQ(gSystemPrinter, nullptr);
+  ASSERT_NE(QdPrinterGetCurrent(), nullptr);
+  EXPECT_EQ(gPrinter, gSystemPrinter);
   QdEngineFinalize();
   QdModeSetProjectLoader(nullptr);
   QdValueRelease(program);
