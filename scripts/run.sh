@@ -14,7 +14,7 @@ cmake --build "$build" --target quaverline quaverline-package sample-installer-s
 "$build/tools/quaverline-package" --engine "$build/engine/program/quaverline" --binary-stack \
   --stack "$build/samples/Installer.qd" --payload-folder "$root/samples/product" \
   --output "$build/sample-installer"
-# The installer refuses paths with "." or ".." parts, so the folder is given as a plain path.
+# The installer takes any folder path; the absolute one reads best in its pages.
 destination=$(realpath -m "$destination")
 if [ -n "${DISPLAY:-}" ]; then
   exec "$build/sample-installer" "$destination"

@@ -1,7 +1,8 @@
 // quaverline-package: builds an installer. It packs the Installer stack (and any auxiliary stacks
 // and start-up script) into a project capsule, packs a folder into the payload archive with
-// "manifest.txt" first (the folder's own, or one listing every file), and adds both as the ".project" and ".payload" sections to a copy of the
-// engine program with objcopy.
+// "manifest.txt" first (the folder's own, or one listing every file), each file with its mode
+// and each symbolic link as a link entry, and adds both as the ".project" and ".payload"
+// sections to a copy of the engine program with objcopy.
 #include <dirent.h>
 #include <stdio.h>
 #include <string.h>
@@ -46,9 +47,20 @@ bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes, mode_
   return ok && chmod(path.c_str(), mode) == 0;
 }
 
-// The regular files below folder, as sorted relative paths.
+int Fail(const char *what, const std::string &detail) {
+  fprintf(stderr, "quaverline-package: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+  return 1;
+}
+
+// A file of the payload folder: its path below the folder and its mode as lstat gives it.
+struct PayloadFile {
+  std::string path;
+  mode_t mode;
+};
+
+// The regular files and symbolic links below folder, as sorted relative paths.
 bool ListFiles(const std::string &folder, const std::string &prefix,
-               std::vector<std::string> *r_files) {
+               std::vector<PayloadFile> *r_files) {
   DIR *dir = opendir(folder.c_str());
   if (dir == nullptr) return false;
   std::vector<std::string> names;
@@ -63,34 +75,56 @@ bool ListFiles(const std::string &folder, const std::string &prefix,
     if (lstat(path.c_str(), &info) != 0) return false;
     if (S_ISDIR(info.st_mode)) {
       if (!ListFiles(path, prefix + name + "/", r_files)) return false;
-    } else if (S_ISREG(info.st_mode)) {
-      r_files->push_back(prefix + name);
+    } else if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
+      r_files->push_back({prefix + name, info.st_mode});
     }
   }
   return true;
 }
 
+// A link's target text.
+bool ReadLink(const std::string &path, std::vector<uint8_t> *r_target) {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n < 0 || static_cast<size_t>(n) >= buffer.size()) return false;
+  r_target->assign(buffer.begin(), buffer.begin() + n);
+  return true;
+}
+
 bool BuildPayload(const std::string &folder, std::vector<uint8_t> *r_archive) {
-  std::vector<std::string> files;
+  std::vector<PayloadFile> files;
   if (!ListFiles(folder, "", &files)) return false;
+  // Names are UTF-8 in the archive and in the manifest; a name that is not cannot be told.
+  for (const PayloadFile &file : files)
+    if (!QdZipIsUtf8(file.path)) {
+      Fail("a file name is not UTF-8", folder + "/" + file.path);
+      return false;
+    }
   // A folder that brings its own manifest keeps it: it says which files install. Otherwise
   // the manifest lists every file.
   std::vector<uint8_t> manifest;
-  const auto own = std::find(files.begin(), files.end(), "manifest.txt");
+  const auto own = std::find_if(files.begin(), files.end(), [](const PayloadFile &file) {
+    return file.path == "manifest.txt";
+  });
   if (own != files.end()) {
     files.erase(own);
     if (!ReadFile(folder + "/manifest.txt", &manifest)) return false;
   } else {
-    for (const std::string &file : files) {
-      manifest.insert(manifest.end(), file.begin(), file.end());
+    for (const PayloadFile &file : files) {
+      manifest.insert(manifest.end(), file.path.begin(), file.path.end());
       manifest.push_back('\n');
     }
   }
   QdZipWriter writer;
   if (!writer.add("manifest.txt", manifest)) return false;
-  for (const std::string &file : files) {
+  for (const PayloadFile &file : files) {
+    const std::string path = folder + "/" + file.path;
     std::vector<uint8_t> bytes;
-    if (!ReadFile(folder + "/" + file, &bytes) || !writer.add(file, bytes)) return false;
+    // A link is packed as a link: its target, stored, with the link's mode.
+    const bool link = S_ISLNK(file.mode);
+    if (!(link ? ReadLink(path, &bytes) : ReadFile(path, &bytes)) ||
+        !writer.add(file.path, bytes, !link, file.mode & 0177777))
+      return false;
   }
   *r_archive = writer.finish();
   return true;
@@ -111,11 +145,6 @@ bool Run(const std::vector<std::string> &arguments) {
   int status = 0;
   if (waitpid(child, &status, 0) != child) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-int Fail(const char *what, const std::string &detail) {
-  fprintf(stderr, "quaverline-package: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
-  return 1;
 }
 
 }  // namespace

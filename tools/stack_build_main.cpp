@@ -1,6 +1,7 @@
 // quaverline-stack: builds a binary stack file from a small description of its cards, their
 // groups and the scripts of every object. The description has one line per object or setting:
 //   stack "Name" script-file       the stack (first line)
+//   label "text"                   the stack's label, its window's title (optional)
 //   size width height              the card size (optional)
 //   card "Name" script-file        one card, in order
 //   back r,g,b                     the last card's background colour (0-255 a channel)
@@ -192,6 +193,10 @@ QdStack *Build(const std::string &description_path) {
     if (word == "stack" && words.size() == 3 && stack == nullptr) {
       stack = new QdStack;
       ok = Describe(stack, words[1], words[2], folder);
+    } else if (word == "label" && words.size() == 2 && stack != nullptr) {
+      std::string label;
+      ok = Unquote(words[1], &label);
+      if (ok) stack->title = QdInstallerString(label);
     } else if (word == "size" && words.size() == 3 && stack != nullptr &&
                ReadNumbers(words[1], 1, 1, 65535, &numbers[0]) &&
                ReadNumbers(words[2], 1, 1, 65535, &numbers[1])) {

@@ -1,5 +1,5 @@
 // The ZIP writer: local headers with the data after them, then the directory, then the end
-// record, all little-endian; names are stored as given.
+// record, all little-endian; names are stored as given, in UTF-8.
 #include "tools/zip_writer.h"
 
 #include <zlib.h>
@@ -16,8 +16,40 @@ void Put32(std::vector<uint8_t> *out, uint32_t value) {
 }
 
 constexpr uint32_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
+constexpr uint16_t kFlagUtf8Names = 1u << 11;
 
 }  // namespace
+
+bool QdZipIsUtf8(const std::string &text) {
+  const auto *p = reinterpret_cast<const uint8_t *>(text.data());
+  const uint8_t *end = p + text.size();
+  while (p < end) {
+    const uint8_t lead = *p;
+    int more;
+    uint32_t lowest;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      more = 1, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      more = 2, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      more = 3, lowest = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p <= more) return false;
+    uint32_t code = lead & (0x3F >> more);
+    for (int i = 1; i <= more; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    p += more + 1;
+  }
+  return true;
+}
 
 bool QdZipDeflate(const uint8_t *bytes, size_t count, int level, std::vector<uint8_t> *r_out) {
   z_stream stream = {};
@@ -33,9 +65,15 @@ bool QdZipDeflate(const uint8_t *bytes, size_t count, int level, std::vector<uin
   return ok;
 }
 
-bool QdZipWriter::add(const std::string &name, const std::vector<uint8_t> &data, bool deflate) {
+bool QdZipWriter::add(const std::string &name, const std::vector<uint8_t> &data, bool deflate,
+                      uint32_t unix_mode) {
+  if (!QdZipIsUtf8(name)) return false;
+  bool ascii = true;
+  for (unsigned char c : name) ascii = ascii && c < 0x80;
   Entry entry = {name,
                  static_cast<uint16_t>(deflate ? 8 : 0),
+                 static_cast<uint16_t>(ascii ? 0 : kFlagUtf8Names),
+                 unix_mode,
                  static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))),
                  0,
                  static_cast<uint32_t>(data.size()),
@@ -46,7 +84,7 @@ bool QdZipWriter::add(const std::string &name, const std::vector<uint8_t> &data,
   entry.compressed_size = static_cast<uint32_t>(stored.size());
   Put32(&bytes_, 0x04034B50);
   Put16(&bytes_, 20);
-  Put16(&bytes_, 0);
+  Put16(&bytes_, entry.flags);
   Put16(&bytes_, entry.method);
   Put16(&bytes_, 0);
   Put16(&bytes_, kDosDate);
@@ -68,7 +106,7 @@ std::vector<uint8_t> QdZipWriter::finish() const {
     Put32(&out, 0x02014B50);
     Put16(&out, 0x031E);  // made on Unix
     Put16(&out, 20);
-    Put16(&out, 0);
+    Put16(&out, entry.flags);
     Put16(&out, entry.method);
     Put16(&out, 0);
     Put16(&out, kDosDate);
@@ -80,7 +118,7 @@ std::vector<uint8_t> QdZipWriter::finish() const {
     Put16(&out, 0);
     Put16(&out, 0);
     Put16(&out, 0);
-    Put32(&out, 0100644u << 16);
+    Put32(&out, entry.unix_mode << 16);
     Put32(&out, entry.offset);
     out.insert(out.end(), entry.name.begin(), entry.name.end());
   }

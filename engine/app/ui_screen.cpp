@@ -304,6 +304,10 @@ bool QdUiScreen::getAbortKey() {
   const double now = QdOsGetCurrentTime();
   if (now - last_abort_check_ < 0.05) return false;
   last_abort_check_ = now;
+  // A running handler asks here often enough for its windows to stay alive: what it changed
+  // is shown (unless the screen is locked) and the look at the display answers the windows'
+  // expose requests, while input waits for the handler to end.
+  if (!QdRedrawIsScreenLocked()) QdEngineRunDeferredActions(kQdEngineDeferredScreenUpdate);
   const bool asked = holdWaitingInput().abort_requested;
   return procedure_.takeAbortKeys() || asked;
 }

@@ -3,6 +3,7 @@
 // result" and "it". A returned result text of null leaves "the result" as it was; "" clears it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/installer/payload_extract.h"
@@ -14,16 +15,21 @@ const char *QdInstallerPayloadOpen(QdStringRef file, const char *program_path);
 void QdInstallerPayloadClose();
 // "payload list": "it" = the entry names in directory order joined by the character 4.
 const char *QdInstallerPayloadList(QdStringRef *r_it);
+// The next three answer the text for "the result" (none leaves it as it was, "" clears it); a
+// failure's text is the fixed one ("describe failed", "extract failed", "could not open file",
+// "patch failed"), then ": " and its cause when one is known, from the system's error where
+// the system failed ("no space left on device").
 // "payload describe e": "it" = ",CRC-32,uncompressed size,,compressed size," in decimal.
-const char *QdInstallerPayloadDescribe(QdStringRef entry, QdStringRef *r_it);
+std::optional<std::string> QdInstallerPayloadDescribe(QdStringRef entry, QdStringRef *r_it);
 // "payload extract e [to f]": with a non-empty file the entry is written there (see
-// QdInstallerTargetSplit), else its bytes become "it" as native text. Progress is told after
-// every chunk.
-const char *QdInstallerPayloadExtract(QdStringRef entry, QdStringRef file,
-                                      QdPayloadProgressCallback progress, void *context,
-                                      QdStringRef *r_it);
+// QdInstallerTargetSplit), else its bytes become "it": the manifest's as UTF-8 text, any
+// other entry's as native text. Progress is told after every chunk.
+std::optional<std::string> QdInstallerPayloadExtract(QdStringRef entry, QdStringRef file,
+                                                     QdPayloadProgressCallback progress,
+                                                     void *context, QdStringRef *r_it);
 // "payload patch p to b into f".
-const char *QdInstallerPayloadPatch(QdStringRef patch, QdStringRef base, QdStringRef file);
+std::optional<std::string> QdInstallerPayloadPatch(QdStringRef patch, QdStringRef base,
+                                                   QdStringRef file);
 
 // "canDeleteKey k": the registry exists only on Windows, so no key can be deleted here: false,
 // the answer the command gives for a key under a root it does not know.
@@ -37,8 +43,14 @@ bool QdInstallerCanDeleteFile(const char *path);
 // made.
 QdAutoRef<QdStringRef> QdInstallerString(const std::string &text);
 
-// A command's file path as its deepest folder that exists and the rest of the path below it
-// (the file's name, after the folders still to be made): false when a part of the path is "."
-// or "..", or the path ends in "/", since such a path could lead the archive's names out of the
-// folder the installer chose. The rest is then made and written without following links.
-bool QdInstallerTargetSplit(const char *path, std::string *r_folder, std::string *r_name);
+// A command's file path as the folder the script named, taken as it resolves (made absolute,
+// links in it followed, "." and ".." applied), and the rest below it: the folders of it still
+// to be made and then the tree being written, which is `tree` (the entry's name, UTF-8) when
+// the path ends with it, else the path's last name. False when the path ends in "/" or the
+// tree is not a plain relative path (an empty, "." or ".." name), since such a name could lead
+// out of the folder. The rest is then made and written without following links.
+bool QdInstallerTargetSplit(const char *path, const char *tree, std::string *r_folder,
+                            std::string *r_name);
+
+// A system error's text as results give it ("no space left on device").
+std::string QdInstallerCauseText(int error);

@@ -68,6 +68,10 @@ void SetResult(const char *text) {
     QdResultSetCString(text);
 }
 
+void SetResult(const std::optional<std::string> &text) {
+  if (text.has_value()) SetResult(text->c_str());
+}
+
 void SetResultBoolean(bool value) {
   QdResultSetValue(value ? kQdTrue : kQdFalse);
 }

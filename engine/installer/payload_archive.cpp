@@ -1,7 +1,7 @@
 // The payload archive: end-record search, the central directory read into an entry table with a
-// caseless hash index (names in UTF-8 where the entry says so), and extraction. Whole deflated entries are inflated with libdeflate
-// straight from the mapped bytes and handed out in 64 KB chunks; entries too large for one
-// block stream through zlib and a 64 KB buffer.
+// caseless hash index (names in UTF-8 where the entry says so), and extraction. Whole deflated
+// entries are inflated with libdeflate straight from the mapped bytes and handed out in 64 KB
+// chunks; entries too large for one block stream through zlib and a 64 KB buffer.
 #include "engine/installer/payload_archive.h"
 
 #include <libdeflate.h>
@@ -98,6 +98,15 @@ bool CreateEntryName(const uint8_t *record, uint32_t name_length, uint32_t extra
   return QdStringCreateWithNativeChars(reinterpret_cast<const char *>(name), name_length, r_name);
 }
 
+// The host byte of "version made by" that says the external attributes hold a Unix mode in
+// their high 16 bits.
+constexpr uint32_t kHostUnix = 3;
+
+uint32_t UnixMode(const uint8_t *record) {
+  if ((QdReadLE16(record + 4) >> 8) != kHostUnix) return 0;
+  return QdReadLE32(record + 38) >> 16;
+}
+
 }  // namespace
 
 struct QdPayloadArchive {
@@ -142,7 +151,8 @@ bool QdPayloadArchiveOpen(const uint8_t *bytes, uint64_t length, QdPayloadArchiv
                             QdReadLE32(record + 16),
                             QdReadLE32(record + 20),
                             QdReadLE32(record + 24),
-                            QdReadLE32(record + 42)};
+                            QdReadLE32(record + 42),
+                            UnixMode(record)};
     if (position + kDirectoryEntrySize + variable > end.position ||
         uint64_t{entry.local_header_offset} + kLocalHeaderSize > end.directory_offset ||
         entry.compressed_size > end.directory_offset ||
@@ -182,16 +192,33 @@ bool QdPayloadArchiveForEachEntry(const QdPayloadArchive *archive, QdPayloadEntr
   return true;
 }
 
-const QdPayloadEntry *QdPayloadArchiveFind(const QdPayloadArchive *archive, QdStringRef name) {
+QdPayloadFindStatus QdPayloadArchiveFindEntry(const QdPayloadArchive *archive, QdStringRef name,
+                                              const QdPayloadEntry **r_entry) {
   const uint32_t hash = NameHash(name);
   auto it = std::lower_bound(archive->index.begin(), archive->index.end(),
                              std::make_pair(hash, uint32_t{0}));
+  const QdPayloadEntry *caseless = nullptr;
+  uint32_t caseless_count = 0;
   for (; it != archive->index.end() && it->first == hash; ++it) {
     const QdPayloadEntry &entry = archive->entries[it->second];
-    if (QdStringIsEqualTo(entry.name, name, kQdStringOptionCompareCaselessNormalized))
-      return &entry;
+    if (QdStringIsEqualTo(entry.name, name, kQdStringOptionCompareExact)) {
+      *r_entry = &entry;
+      return kQdPayloadFindFound;
+    }
+    if (QdStringIsEqualTo(entry.name, name, kQdStringOptionCompareCaselessNormalized)) {
+      if (caseless == nullptr) caseless = &entry;
+      ++caseless_count;
+    }
   }
-  return nullptr;
+  if (caseless_count > 1) return kQdPayloadFindAmbiguous;
+  if (caseless == nullptr) return kQdPayloadFindNone;
+  *r_entry = caseless;
+  return kQdPayloadFindFound;
+}
+
+const QdPayloadEntry *QdPayloadArchiveFind(const QdPayloadArchive *archive, QdStringRef name) {
+  const QdPayloadEntry *entry = nullptr;
+  return QdPayloadArchiveFindEntry(archive, name, &entry) == kQdPayloadFindFound ? entry : nullptr;
 }
 
 bool QdPayloadArchiveLookup(const QdPayloadArchive *archive, QdStringRef name,

@@ -15,6 +15,9 @@ struct QdPayloadEntry {
   uint32_t compressed_size;
   uint32_t uncompressed_size;
   uint32_t local_header_offset;
+  // The Unix mode of the external attributes (file type and permission bits) when the entry
+  // was made on a Unix host and records one; 0 when it records none.
+  uint32_t unix_mode;
 };
 
 struct QdPayloadArchive;
@@ -45,7 +48,16 @@ const QdPayloadEntry *QdPayloadArchiveGetEntry(const QdPayloadArchive *archive, 
 // Calls back with each name in directory order; false when the callback stopped it.
 bool QdPayloadArchiveForEachEntry(const QdPayloadArchive *archive, QdPayloadEntryCallback callback,
                                   void *context);
-// The first entry whose name equals `name` ignoring case and form; null when there is none.
+enum QdPayloadFindStatus {
+  kQdPayloadFindFound,
+  kQdPayloadFindNone,
+  kQdPayloadFindAmbiguous,  // no exact match, and several that differ only in case or form
+};
+// The entry whose name is exactly `name`; when none is, the one entry whose name equals it
+// ignoring case and form, as long as only one does.
+QdPayloadFindStatus QdPayloadArchiveFindEntry(const QdPayloadArchive *archive, QdStringRef name,
+                                              const QdPayloadEntry **r_entry);
+// As QdPayloadArchiveFindEntry; null when there is no such entry or the name is ambiguous.
 const QdPayloadEntry *QdPayloadArchiveFind(const QdPayloadArchive *archive, QdStringRef name);
 bool QdPayloadArchiveLookup(const QdPayloadArchive *archive, QdStringRef name,
                             QdPayloadEntryInfo *r_info);

@@ -3,6 +3,7 @@
 // can supply, and each triple must stay inside the new data and both blocks.
 #include "engine/installer/payload_patch.h"
 
+#include <errno.h>
 #include <string.h>
 
 #include <vector>
@@ -80,11 +81,16 @@ class TargetWriter : public QdPatchWriter {
  public:
   explicit TargetWriter(QdReplacingFile *file) : file_(file) {}
   bool writeBytes(const uint8_t *bytes, uint32_t count) override {
-    return file_->write(bytes, count);
+    if (file_->write(bytes, count)) return true;
+    error_ = errno;
+    return false;
   }
+  // The errno of a failed write, else 0.
+  int error() const { return error_; }
 
  private:
   QdReplacingFile *file_;
+  int error_ = 0;
 };
 
 // An entry's bytes in memory for as long as the holder lives.
@@ -98,7 +104,11 @@ struct EntryBlock {
 
 QdPayloadExtractStatus QdPayloadPatchToFolder(const QdPayloadArchive *archive,
                                               QdStringRef patch_name, QdStringRef base_name,
-                                              const char *folder, const char *relative_path) {
+                                              const char *folder, const char *relative_path,
+                                              int *r_error) {
+  int ignored = 0;
+  int &error = r_error != nullptr ? *r_error : ignored;
+  error = 0;
   if (QdPayloadArchiveFind(archive, patch_name) == nullptr ||
       QdPayloadArchiveFind(archive, base_name) == nullptr)
     return kQdPayloadExtractNoEntry;
@@ -109,10 +119,20 @@ QdPayloadExtractStatus QdPayloadPatchToFolder(const QdPayloadArchive *archive,
     return kQdPayloadExtractFailed;
   QdReplacingFile file;
   QdPayloadExtractStatus status = QdPayloadTargetOpen(&file, folder, relative_path);
-  if (status != kQdPayloadExtractDone) return status;
+  if (status != kQdPayloadExtractDone) {
+    error = errno;
+    return status;
+  }
   QdPatchMemoryReader patch(patch_block.bytes, patch_block.size);
   QdPatchMemoryReader base(base_block.bytes, base_block.size);
   TargetWriter writer(&file);
-  if (!QdBinaryPatchApply(&patch, &base, &writer) || !file.commit(false)) return kQdPayloadExtractFailed;
+  if (!QdBinaryPatchApply(&patch, &base, &writer)) {
+    error = writer.error();
+    return kQdPayloadExtractFailed;
+  }
+  if (!file.commit(false)) {
+    error = errno;
+    return kQdPayloadExtractFailed;
+  }
   return kQdPayloadExtractDone;
 }

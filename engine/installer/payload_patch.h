@@ -38,7 +38,9 @@ bool QdBinaryPatchApply(QdPatchMemoryReader *patch, QdPatchMemoryReader *base,
                         QdPatchWriter *output);
 
 // Extracts the entries `patch_name` and `base_name` and writes the patched file to
-// folder/relative_path (UTF-8); kQdPayloadExtractNoEntry when either entry is missing.
+// folder/relative_path (UTF-8); kQdPayloadExtractNoEntry when either entry is missing. When
+// r_error is given, a failure of the system leaves its errno there, else 0.
 QdPayloadExtractStatus QdPayloadPatchToFolder(const QdPayloadArchive *archive,
                                               QdStringRef patch_name, QdStringRef base_name,
-                                              const char *folder, const char *relative_path);
+                                              const char *folder, const char *relative_path,
+                                              int *r_error = nullptr);

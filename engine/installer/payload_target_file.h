@@ -7,9 +7,12 @@
 enum QdPayloadExtractStatus {
   kQdPayloadExtractDone,
   kQdPayloadExtractNoEntry,     // the archive has no such entry
+  kQdPayloadExtractAmbiguous,   // no entry has the exact name, several differ from it in case
   kQdPayloadExtractBadPath,     // the target would lie outside the folder
   kQdPayloadExtractOpenFailed,  // the folder, a subfolder or the file could not be made
   kQdPayloadExtractFailed,      // the entry could not be read or rebuilt, or a write failed
+  kQdPayloadExtractBadLink,     // a link entry whose target leads out of the folder
+  kQdPayloadExtractNotAFile,    // an entry of a folder, device or other non-file
 };
 
 // Opens folder/relative_path (UTF-8) for writing, making missing subfolders.

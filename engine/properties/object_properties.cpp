@@ -69,8 +69,21 @@ bool QdObjectSetPropertyThroughTable(QdObject *object, QdExecContext *ctx, uint3
     return false;
   }
   QdObjectPropertyRef reference = {object, part, row->isArray ? index : nullptr};
+  // Whatever a property changes of how an open control looks is drawn again: the control's
+  // area, and when it was shown or hidden, the area it covered.
+  QdControl *control = object->asControl();
+  const bool open = control != nullptr && control->getOpenCount() != 0;
+  const bool was_visible = open && control->isVisible(false);
+  const QdRectangle old_visible = open ? control->getVisibleRectangle() : QdRectangle{};
   QdExecStoreProperty(ctx, row, &reference, value);
-  return !ctx->hasError();
+  if (ctx->hasError()) return false;
+  if (open && control->getOpenCount() != 0) {
+    if (control->isVisible(false) != was_visible)
+      control->layerVisibilityChanged(old_visible);
+    else
+      control->layerRedrawAll();
+  }
+  return true;
 }
 
 namespace {

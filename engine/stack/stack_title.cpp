@@ -21,6 +21,10 @@ QdStringRef NameText(const QdObject *object) {
 
 }  // namespace
 
+bool QdModeStackTitleIsPlain() {
+  return true;
+}
+
 void QdStackUpdateTitle(QdStack *stack) {
   if (!stack->getStateFlag(kQdStackStateTitleStale)) return;
   if (stack->getOpenCount() == 0 || stack->window == 0 || stack->getName() == nullptr) return;
@@ -32,6 +36,7 @@ void QdStackUpdateTitle(QdStack *stack) {
   input.cardCount = CountCards(stack);
   input.cardNumber = stack->getCardNumber(stack->currentCard);
   input.editedGroup = stack->editedGroup != nullptr ? NameText(stack->editedGroup) : nullptr;
+  input.plain = QdModeStackTitleIsPlain();
   QdAutoRef<QdStringRef> title;
   if (!QdStackCreateWindowTitle(input, &title)) return;
   stack->setStateFlag(false, kQdStackStateTitleStale);

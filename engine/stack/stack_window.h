@@ -99,6 +99,10 @@ void QdStackUpdateTitle(QdStack *stack);
 
 // The stack's cursor changed: the display shows it over the stack's window.
 void QdModeStackSetCursor(QdStack *stack, uint32_t cursor);
+// Whether a stack's window shows only its label, else its name, as it does in installer mode:
+// an installer's pages are no stack being edited, so neither a card number nor the mark of an
+// editable stack belongs in its title.
+bool QdModeStackTitleIsPlain();
 
 // Plays the sound an effect names, as it starts; the engine's start-up installs the player.
 // Null plays nothing.

@@ -12,6 +12,7 @@ bool IsEmpty(QdStringRef string) { return string == nullptr || QdStringGetLength
 
 bool QdStackCreateWindowTitle(const QdStackTitleInput &in, QdStringRef *r_title) {
   QdStringRef base = IsEmpty(in.title) ? in.name : in.title;
+  if (in.plain && in.editedGroup == nullptr) return QdStringFormat(r_title, "%@", base);
   if (in.editedGroup != nullptr)
     return QdStringFormat(r_title, "%@ (%s \"%@\")", base, "background", in.editedGroup);
   if (IsEmpty(in.title) && in.mode == kModeTopLevelEditable && in.editingAllowed) {

@@ -18,6 +18,8 @@ struct QdStackTitleInput {
   uint32_t cardNumber;
   // The short name of the group edited in place, or null.
   QdStringRef editedGroup;
+  // Only the title, else the name, whatever the mode and card (installer mode).
+  bool plain;
 };
 
 // The window title; false when memory runs out.

@@ -17,6 +17,13 @@ enum QdReplacingFileStatus {
 // True when `path` is a relative path of non-empty components none of which is "." or "..".
 bool QdOsPathIsContained(const char *path);
 
+// Makes folder/relative_path (UTF-8) a symbolic link holding `target`, walking the folders as a
+// replacing file does (missing ones made with make_folders) and replacing whatever directory
+// entry has the name. The caller decides whether the target is one to make; errno says why a
+// failure happened.
+QdReplacingFileStatus QdOsReplaceWithLink(const char *folder, const char *relative_path,
+                                          const char *target, bool make_folders);
+
 class QdReplacingFile {
  public:
   QdReplacingFile() = default;
@@ -30,8 +37,11 @@ class QdReplacingFile {
   QdReplacingFileStatus open(const char *folder, const char *relative_path, bool make_folders,
                              bool keep_permissions);
   bool write(const uint8_t *bytes, size_t count);
+  // Gives the new file these permission bits (no set-user-id, set-group-id or sticky bit is
+  // ever set), in place of those it was made with.
+  bool setPermissions(unsigned mode);
   // Closes the file and renames it over the target, with durable after every byte has reached
-  // the disk; false (and the file removed) on failure.
+  // the disk; false (and the file removed) on failure. Every failure leaves errno saying why.
   bool commit(bool durable);
 
  private:

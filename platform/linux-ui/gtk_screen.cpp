@@ -110,6 +110,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
     QdUiWindowConfig config;
   };
   Window *find(uint32_t window);
+  bool isBlockedByModalWindow(GdkEvent *event, Window *entry);
   const Window *find(uint32_t window) const;
   uint32_t findByGdkWindow(GdkWindow *window) const;
   static bool isInNativeView(const GdkEvent *event, const Window *entry);
@@ -967,12 +968,41 @@ uint32_t QdGtkScreen::doDragDrop(uint32_t window, uint32_t allowed_actions, cons
   return action;
 }
 
+// While a modal window is up (a dialog, or a stack shown as modal), the input of the other
+// windows does not reach the engine: as GTK does with its own modal windows, a press there
+// beeps and is dropped, and keys go to the modal window.
+bool QdGtkScreen::isBlockedByModalWindow(GdkEvent *event, Window *entry) {
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_MOTION_NOTIFY:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_SCROLL:
+      break;
+    default:
+      return false;
+  }
+  GtkWidget *grab = gtk_grab_get_current();
+  if (grab == nullptr || entry == nullptr) return false;
+  // Only a modal window's grab counts: menus and drags grab the input for a while too.
+  GtkWidget *modal = gtk_widget_get_toplevel(grab);
+  if (modal == entry->window || !GTK_IS_WINDOW(modal) || !gtk_window_get_modal(GTK_WINDOW(modal)))
+    return false;
+  if (event->type == GDK_BUTTON_PRESS) gdk_display_beep(gdk_display_get_default());
+  if (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) gtk_main_do_event(event);
+  return true;
+}
+
 void QdGtkScreen::handleEvent(GdkEvent *event) {
   const uint32_t window = findByGdkWindow(event->any.window);
   if (window == 0 || isInNativeView(event, find(window)) || isInMenuBar(event, find(window))) {
     gtk_main_do_event(event);
     return;
   }
+  if (isBlockedByModalWindow(event, find(window))) return;
   QdUiEvent out;
   out.window = window;
   switch (event->type) {

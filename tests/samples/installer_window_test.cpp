@@ -1,7 +1,10 @@
 // The sample installer in a real window under a private Xvfb: the packaging tool builds it around
 // a small product, the test reads the screen and drives the pages with XTest clicks and keys,
 // picks the destination in the folder dialog that "Choose" opens, and the installer extracts
-// every file there and ends with 0 on "Done". Skipped when no X server can start.
+// every file there and ends with 0 on "Done". The window is titled with the stack's label, its
+// progress bar moves while a long install runs, the folder dialog holds the installer's input
+// while it is open, and properties set from a handler are drawn. Skipped when no X server can
+// start.
 #include <ctype.h>
 #include <signal.h>
 #include <time.h>
@@ -34,7 +37,8 @@ const Rgb kWelcome = {226, 236, 250}, kDestination = {232, 246, 226}, kInstall =
 struct Box {
   int x, y, width, height;
 };
-const Box kTitle = {20, 16, 440, 32}, kText = {20, 64, 440, 24}, kFolder = {20, 96, 440, 24},
+const char kWindowTitle[] = "Quaverline Sample Product Setup";
+const Box kTitle = {20, 16, 440, 32}, kText = {20, 64, 440, 24}, kFolder = {20, 96, 336, 24},
           kCancel = {260, 268, 96, 32}, kNext = {364, 268, 96, 32}, kBar = {20, 140, 440, 24},
           kChoose = {364, 92, 96, 32};
 constexpr int kCardWidth = 480, kCardHeight = 320;
@@ -64,6 +68,13 @@ class Screenshot {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return {-1, -1, -1};
     const unsigned long pixel = XGetPixel(image_, x, y);
     return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+  }
+  // How many pixels of the box (at x, y on the screen) have the colour.
+  int count(int x, int y, int width, int height, const Rgb &colour) const {
+    int n = 0;
+    for (int row = y; row < y + height; ++row)
+      for (int column = x; column < x + width; ++column) n += at(column, row) == colour;
+    return n;
   }
   // The top-left corner of the first region of the colour, reading row by row.
   bool find(const Rgb &colour, int *r_x, int *r_y) const {
@@ -124,7 +135,9 @@ class InstallerProcess {
 
 // Windows of the program under test come and go while the test looks at them: a request about
 // one that is already gone fails (its call answers 0) instead of ending the test process.
-int IgnoreXErrors(Display *, XErrorEvent *) { return 0; }
+int IgnoreXErrors(Display *, XErrorEvent *) {
+  return 0;
+}
 
 class InstallerWindowTest : public testing::Test {
  protected:
@@ -229,6 +242,22 @@ class InstallerWindowTest : public testing::Test {
     XSync(display_, False);
     return !XGetWindowAttributes(display_, window, &attributes) ||
            attributes.map_state != IsViewable;
+  }
+
+  // Which pixels of the box are dark: the text drawn there.
+  std::vector<bool> DarkPixels(const Screenshot &shot, const Box &box) const {
+    std::vector<bool> dark;
+    for (int y = box.y; y < box.y + box.height; ++y)
+      for (int x = box.x; x < box.x + box.width; ++x)
+        dark.push_back(IsDark(shot.at(x_ + x, y_ + y)));
+    return dark;
+  }
+  // Finds the window by its title and its card by the welcome page's colour.
+  void FindWindow() {
+    ASSERT_NE(WaitForWindowTitled(kWindowTitle, 60), 0u)
+        << "no window titled " << kWindowTitle << Log();
+    ASSERT_TRUE(WaitFor(10, [&](const Screenshot &shot) { return shot.find(kWelcome, &x_, &y_); }))
+        << "no welcome page";
   }
 
   Display *display_ = nullptr;
@@ -344,6 +373,244 @@ TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
   usleep(400000);
   ClickCentreOf(kNext);
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// The folder dialog holds the installer's input while it is open: a click on "Next" behind it
+// changes nothing, and Return typed while the installer's window has the focus goes to the
+// dialog, which starts at the deepest folder of the destination shown that exists and takes it.
+// The page then shows the chosen folder, and the files go there.
+TEST_F(InstallerWindowTest, TheFolderDialogHoldsTheInstallersInput) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  ClickCentreOf(kNext);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
+      << Log();
+  usleep(300000);
+  std::vector<bool> shown;
+  {
+    Screenshot shot(display_);
+    shown = DarkPixels(shot, kFolder);
+  }
+  ClickCentreOf(kChoose);
+  const Window dialog = WaitForWindowTitled("Where should the sample product be installed?", 10);
+  ASSERT_NE(dialog, 0u) << "no folder dialog" << Log();
+  // Beside the installer's window, which there is no window manager to keep it off.
+  XMoveWindow(display_, dialog, x_ + kCardWidth + 40, y_);
+  XSync(display_, False);
+  usleep(800000);
+  ClickCentreOf(kNext);
+  usleep(1000000);
+  EXPECT_EQ(Log().find("== Install =="), std::string::npos)
+      << "a click behind the dialog went on to the next page" << Log();
+  EXPECT_FALSE(WindowGone(dialog));
+  XTestFakeMotionEvent(display_, -1, x_ + 100, y_ + 200, CurrentTime);
+  PressKey(XK_Return);
+  const double closing = Now() + 10;
+  while (!WindowGone(dialog) && Now() < closing) usleep(20000);
+  ASSERT_TRUE(WindowGone(dialog)) << "Return did not reach the dialog" << Log();
+  usleep(1000000);
+  EXPECT_EQ(Log().find("== Install =="), std::string::npos)
+      << "the click or Return behind the dialog went on to the next page" << Log();
+  EXPECT_TRUE(WaitFor(1, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }));
+  EXPECT_TRUE(
+      WaitFor(5, [&](const Screenshot &shot) { return DarkPixels(shot, kFolder) != shown; }))
+      << "the page kept showing the old folder" << Log();
+
+  usleep(400000);
+  PressKey(XK_Return);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  usleep(400000);
+  // Done only once the install has ended: Return goes on to the finish page, then ends.
+  const double end = Now() + 60;
+  while (Now() < end &&
+         !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
+    PressKey(XK_Return);
+  }
+  for (const auto &[name, bytes] : files_) {
+    std::vector<uint8_t> extracted;
+    ASSERT_TRUE(ReadWholeFile(destination_ / name, &extracted)) << name << Log();
+    EXPECT_EQ(extracted, bytes) << name;
+  }
+  usleep(400000);
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// While a long install runs in one handler, the window shows the bar growing: captures taken
+// meanwhile see it partly filled, at several widths.
+TEST_F(InstallerWindowTest, TheProgressBarMovesWhileTheFilesInstall) {
+  for (int i = 0; i < 6; ++i)
+    WriteWholeFile(product_ / ("big" + std::to_string(i) + ".bin"),
+                   SampleBytes(12 << 20, 20 + uint32_t(i), true));
+  RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--binary-stack",
+                                   "--stack", QD_SAMPLE_INSTALLER_STACK, "--payload-folder",
+                                   product_.path(), "--output", installer_});
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  InstallerProcess installer({installer_, destination_ / "product"}, work_ / "log");
+  FindWindow();
+  ClickCentreOf(kNext);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
+      << Log();
+  usleep(400000);
+  ClickCentreOf(kNext);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  // The fill's width on each capture until it is full.
+  const int fillY = kBar.y + kBar.height / 2, inner = kBar.width - 2;
+  std::vector<int> widths;
+  const double end = Now() + 120;
+  while (Now() < end) {
+    Screenshot shot(display_);
+    const int width = shot.count(x_ + kBar.x + 1, y_ + fillY, inner, 1, kFill);
+    if (widths.empty() || widths.back() != width) widths.push_back(width);
+    if (width == inner) break;
+    usleep(10000);
+  }
+  ASSERT_FALSE(widths.empty());
+  EXPECT_EQ(widths.back(), inner) << "the bar never filled" << Log();
+  int partial = 0;
+  for (int width : widths) partial += width > 0 && width < inner;
+  EXPECT_GE(partial, 2) << "the bar was seen at " << widths.size() << " widths" << Log();
+  usleep(400000);
+  ClickCentreOf(kNext);
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kFinish); }))
+      << Log();
+  usleep(400000);
+  ClickCentreOf(kNext);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// Properties set from a handler after the card is shown are drawn: each group's pixels change
+// as its property says, the rest of the card stays as it was; while the handler still runs
+// the change shows, unless the screen is locked, when nothing shows until the lock ends.
+TEST_F(InstallerWindowTest, PropertiesSetFromAHandlerAreDrawn) {
+  const Rgb kCard = {240, 240, 240}, kBlue = {0, 0, 255}, kPink = {255, 0, 255},
+            kOrange = {255, 128, 0}, kRed = {255, 0, 0};
+  const Box label = {20, 20, 300, 30}, text = {20, 60, 200, 30}, moved = {20, 100, 40, 20},
+            moved_to = {120, 100, 40, 20}, hidden = {20, 140, 40, 20}, coloured = {20, 180, 40, 20};
+  WriteWholeFile(work_ / "stack.script", Bytes(""));
+  // Each digit key sets one property.
+  WriteWholeFile(work_ / "card.script",
+                 Bytes("on keyDown pKey\n"
+                       "  switch pKey\n"
+                       "    case 1\n"
+                       "      set the label of group \"Label\" to \"WWWWWWWWWWWWWWWWWWWWWWWWW\"\n"
+                       "      break\n"
+                       "    case 2\n"
+                       "      set the textColor of group \"Text\" to \"255,0,0\"\n"
+                       "      break\n"
+                       "    case 3\n"
+                       "      set the backColor of group \"Coloured\" to \"255,128,0\"\n"
+                       "      break\n"
+                       "    case 4\n"
+                       "      set the visible of group \"Hidden\" to false\n"
+                       "      break\n"
+                       "    case 5\n"
+                       "      set the rect of group \"Moved\" to 120,100,160,120\n"
+                       "      break\n"
+                       "    case 6\n"
+                       "      lock screen\n"
+                       "      set the backColor of group \"Locked\" to \"255,128,0\"\n"
+                       "      put the milliseconds + 1500 into tEnd\n"
+                       "      repeat until the milliseconds > tEnd\n"
+                       "      end repeat\n"
+                       "      unlock screen\n"
+                       "      break\n"
+                       "    case 7\n"
+                       "      set the backColor of group \"Busy\" to \"255,128,0\"\n"
+                       "      put the milliseconds + 1500 into tEnd\n"
+                       "      repeat until the milliseconds > tEnd\n"
+                       "      end repeat\n"
+                       "      break\n"
+                       "  end switch\n"
+                       "end keyDown\n"));
+  WriteWholeFile(work_ / "redraw.stack",
+                 Bytes("stack \"Redraw\" stack.script\n"
+                       "size 480 320\n"
+                       "card \"only\" card.script\n"
+                       "back 240,240,240\n"
+                       "group \"Label\" 20,20,300,30 label \"ii\"\n"
+                       "group \"Text\" 20,60,200,30 label \"TEXT TEXT\" text-color 0,0,0\n"
+                       "group \"Moved\" 20,100,40,20 back 0,0,255\n"
+                       "group \"Hidden\" 20,140,40,20 back 255,0,255\n"
+                       "group \"Coloured\" 20,180,40,20 back 0,128,0\n"
+                       "group \"Locked\" 20,220,40,20 back 0,128,0\n"
+                       "group \"Busy\" 20,260,40,20 back 0,128,0\n"));
+  RunResult built = RunProgram({QD_STACK_TOOL, work_ / "redraw.stack", work_ / "redraw.qd"});
+  ASSERT_EQ(built.exit_code, 0) << built.output;
+  RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--binary-stack",
+                                   "--stack", work_ / "redraw.qd", "--output", work_ / "redraw"});
+  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  InstallerProcess program({work_ / "redraw"}, work_ / "log");
+  ASSERT_TRUE(WaitFor(60,
+                      [&](const Screenshot &shot) {
+                        if (!shot.find(kBlue, &x_, &y_)) return false;
+                        x_ -= moved.x;
+                        y_ -= moved.y;
+                        return shot.at(x_ + 5, y_ + 5) == kCard;
+                      }))
+      << "no window" << Log();
+  usleep(500000);
+  std::vector<bool> label_before;
+  {
+    Screenshot shot(display_);
+    label_before = DarkPixels(shot, label);
+    EXPECT_EQ(shot.count(x_ + hidden.x, y_ + hidden.y, hidden.width, hidden.height, kPink),
+              hidden.width * hidden.height);
+  }
+  XTestFakeMotionEvent(display_, -1, x_ + 400, y_ + 250, CurrentTime);
+  auto all = [&](const Screenshot &shot, const Box &box, const Rgb &colour) {
+    return shot.count(x_ + box.x, y_ + box.y, box.width, box.height, colour) ==
+           box.width * box.height;
+  };
+  struct Check {
+    const char *what;
+    KeySym key;
+    std::function<bool(const Screenshot &)> holds;
+  };
+  const Check checks[] = {
+      {"label", XK_1,
+       [&](const Screenshot &shot) { return DarkPixels(shot, label) != label_before; }},
+      {"text colour", XK_2,
+       [&](const Screenshot &shot) {
+         return shot.count(x_ + text.x, y_ + text.y, text.width, text.height, kRed) > 0;
+       }},
+      {"background colour", XK_3,
+       [&](const Screenshot &shot) { return all(shot, coloured, kOrange); }},
+      {"visible", XK_4, [&](const Screenshot &shot) { return all(shot, hidden, kCard); }},
+      {"rectangle", XK_5,
+       [&](const Screenshot &shot) {
+         return all(shot, moved_to, kBlue) && all(shot, moved, kCard);
+       }},
+  };
+  // One property at a time, each drawn on its own; the earlier ones stay drawn.
+  for (size_t i = 0; i < std::size(checks); ++i) {
+    PressKey(checks[i].key);
+    EXPECT_TRUE(WaitFor(3, checks[i].holds)) << checks[i].what << " not drawn" << Log();
+    Screenshot shot(display_);
+    for (size_t j = 0; j < i; ++j) EXPECT_TRUE(checks[j].holds(shot)) << checks[j].what;
+  }
+  // A handler that runs with the screen locked shows nothing of its change until it unlocks.
+  const Box locked = {20, 220, 40, 20};
+  PressKey(XK_6);
+  usleep(700000);
+  {
+    Screenshot shot(display_);
+    EXPECT_FALSE(all(shot, locked, kOrange)) << "drawn while the screen was locked";
+  }
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return all(shot, locked, kOrange); }))
+      << "not drawn once the screen was unlocked" << Log();
+  // Unlocked, the change shows while the handler still runs.
+  const Box busy = {20, 260, 40, 20};
+  usleep(300000);
+  PressKey(XK_7);
+  usleep(700000);
+  {
+    Screenshot shot(display_);
+    EXPECT_TRUE(all(shot, busy, kOrange)) << "not drawn while the handler ran" << Log();
+  }
 }
 
 // Escape on the welcome page ends the installer with 2, and nothing is installed.

@@ -263,19 +263,17 @@ TEST_F(PackageTest, TheSampleInstallerReportsFailuresInItsExitCode) {
   WriteWholeFile(destination / "share", Bytes("in the way"));
   RunResult run = RunProgram({installer_, "-ui", destination.path()});
   EXPECT_EQ(run.exit_code, 1) << run.output;
-  EXPECT_NE(run.output.find("  failed: share/notes.txt: could not open file\n"),
+  EXPECT_NE(run.output.find("  failed: share/notes.txt: could not open file: not a directory\n"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("Installed 2 files; these failed:\n"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("Installed 2 files; these failed:\n"), std::string::npos) << run.output;
   std::vector<uint8_t> extracted;
   EXPECT_TRUE(ReadWholeFile(destination / "readme.txt", &extracted));
 
   // Without a destination, and with no display to ask for one, nothing is installed.
   run = RunProgram({installer_, "-ui"});
   EXPECT_EQ(run.exit_code, 2) << run.output;
-  EXPECT_NE(run.output.find("No destination folder was chosen"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("No destination folder was chosen"), std::string::npos) << run.output;
 }
 
 // "--help" prints the usage; a destination that reads as an option, or that cannot take files,
@@ -288,8 +286,7 @@ TEST_F(PackageTest, TheSampleInstallerChecksItsDestinationFirst) {
   for (const char *option : {"--help", "-h"}) {
     RunResult help = RunProgram({installer_, "-ui", option}, cwd.path());
     EXPECT_EQ(help.exit_code, 0) << option << help.output;
-    EXPECT_NE(help.output.find(" -ui [DESTINATION]"), std::string::npos)
-        << option << help.output;
+    EXPECT_NE(help.output.find(" -ui [DESTINATION]"), std::string::npos) << option << help.output;
     EXPECT_EQ(help.output.find("== Install =="), std::string::npos) << option << help.output;
   }
 
@@ -319,6 +316,18 @@ TEST_F(PackageTest, TheSampleInstallerChecksItsDestinationFirst) {
     EXPECT_EQ(run.exit_code, 2) << run.output;
     EXPECT_NE(run.output.find(": permission denied\n"), std::string::npos) << run.output;
   }
+}
+
+// Names go into the archive and the manifest as UTF-8; a name in another encoding could not be
+// told apart, so the tool refuses it and names it.
+TEST_F(PackageTest, RefusesAFileNameThatIsNotUtf8) {
+  WriteWholeFile(product_ / "caf\xe9.txt", Bytes("latin-1 name"));
+  RunResult packaged = Package();
+  EXPECT_EQ(packaged.exit_code, 1) << packaged.output;
+  EXPECT_NE(packaged.output.find("a file name is not UTF-8: "), std::string::npos)
+      << packaged.output;
+  struct stat info;
+  EXPECT_NE(stat(installer_.c_str(), &info), 0);
 }
 
 TEST_F(PackageTest, ReportsPayloadsThatCannotBeOpened) {

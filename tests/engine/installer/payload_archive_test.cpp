@@ -94,6 +94,40 @@ TEST_F(PayloadArchiveTest, ListsEntriesInDirectoryOrderAndFindsThemIgnoringCase)
   EXPECT_FALSE(QdPayloadArchiveLookup(archive_, Native("raw.bi"), &info));
 }
 
+// An exact name always finds its own entry; a name that matches one entry only apart from case
+// finds that one; one that matches several apart from case, none exactly, is ambiguous. The
+// entry's Unix mode comes from its external attributes.
+TEST_F(PayloadArchiveTest, FindsTheExactNameFirstAndACaselessOneOnlyWhenUnique) {
+  QdZipWriter writer;
+  for (const char *name : {"README.txt", "readme.txt", "docs/x.txt", "Docs/x.txt", "only.txt"})
+    ASSERT_TRUE(writer.add(name, Bytes(name)));
+  ASSERT_TRUE(writer.add("run.sh", Bytes("#!/bin/sh\n"), true, 0100755));
+  ASSERT_TRUE(Open(writer.finish()));
+  struct Case {
+    const char *asked;
+    QdPayloadFindStatus status;
+    const char *found;
+  };
+  const Case cases[] = {{"README.txt", kQdPayloadFindFound, "README.txt"},
+                        {"readme.txt", kQdPayloadFindFound, "readme.txt"},
+                        {"Docs/x.txt", kQdPayloadFindFound, "Docs/x.txt"},
+                        {"ONLY.TXT", kQdPayloadFindFound, "only.txt"},
+                        {"ReadMe.txt", kQdPayloadFindAmbiguous, nullptr},
+                        {"DOCS/X.TXT", kQdPayloadFindAmbiguous, nullptr},
+                        {"other.txt", kQdPayloadFindNone, nullptr}};
+  for (const Case &c : cases) {
+    const QdPayloadEntry *entry = nullptr;
+    EXPECT_EQ(QdPayloadArchiveFindEntry(archive_, Native(c.asked), &entry), c.status) << c.asked;
+    if (c.found != nullptr) {
+      ASSERT_NE(entry, nullptr) << c.asked;
+      EXPECT_EQ(Text(entry->name), c.found) << c.asked;
+    }
+    EXPECT_EQ(QdPayloadArchiveFind(archive_, Native(c.asked)) != nullptr, c.found != nullptr);
+  }
+  EXPECT_EQ(QdPayloadArchiveFind(archive_, Native("run.sh"))->unix_mode, 0100755u);
+  EXPECT_EQ(QdPayloadArchiveFind(archive_, Native("only.txt"))->unix_mode, 0100644u);
+}
+
 TEST_F(PayloadArchiveTest, DeliversDeflatedEntriesIn64KChunksAndStoredOnesWhole) {
   ASSERT_TRUE(Open(archive_bytes_));
   Collected big;
@@ -208,9 +242,14 @@ TEST_F(PayloadArchiveTest, LooksUpAmongManyEntriesWithCollidingCase) {
     ASSERT_TRUE(writer.add("dir/file" + std::to_string(i), Bytes(std::to_string(i)), false));
   ASSERT_TRUE(writer.add("DIR/FILE7", Bytes("second"), false));
   ASSERT_TRUE(Open(writer.finish()));
-  Collected collected;
-  ASSERT_TRUE(Extract("Dir/File7", &collected));
-  EXPECT_EQ(collected.bytes, Bytes("7"));  // the first of the equal names
+  // Each exact name has its own entry; a third spelling matches both apart from case.
+  Collected lower, upper, mixed;
+  ASSERT_TRUE(Extract("dir/file7", &lower));
+  EXPECT_EQ(lower.bytes, Bytes("7"));
+  ASSERT_TRUE(Extract("DIR/FILE7", &upper));
+  EXPECT_EQ(upper.bytes, Bytes("second"));
+  EXPECT_FALSE(Extract("Dir/File7", &mixed));
+  EXPECT_TRUE(mixed.bytes.empty());
   Collected last;
   ASSERT_TRUE(Extract("dir/file1999", &last));
   EXPECT_EQ(last.bytes, Bytes("1999"));

@@ -162,6 +162,32 @@ TEST_F(PayloadExtractTest, ExtractsArchivesOfInfoZipAndPython) {
   }
 }
 
+// A link's target may climb with ".." only at its start and no higher than the link's own
+// folder, and must then only descend; absolute targets and empty ones are never inside.
+TEST(PayloadLinkTargets, StayInsideOnlyWhenTheyResolveInsideTheFolder) {
+  struct Case {
+    const char *link, *target;
+    bool inside;
+  };
+  const Case cases[] = {{"lib/libx.so", "libx.so.1", true},
+                        {"bin/tool", "../lib/tool", true},
+                        {"a/b/c", "../../x/./y", true},
+                        {"a/b/c", "../../../x", false},
+                        {"top", "../x", false},
+                        {"top", "/etc/passwd", false},
+                        {"a/b", "x/../../y", false},
+                        {"a/b", "x/../y", false},
+                        {"top", "", false},
+                        {"top", "sub//deeper/", true}};
+  for (const Case &c : cases)
+    EXPECT_EQ(QdPayloadLinkStaysInside(c.link, reinterpret_cast<const uint8_t *>(c.target),
+                                       uint32_t(strlen(c.target))),
+              c.inside)
+        << c.link << " -> " << c.target;
+  const uint8_t nul[] = {'a', 0, 'b'};
+  EXPECT_FALSE(QdPayloadLinkStaysInside("top", nul, 3));
+}
+
 // Names in UTF-8: flagged as such by general-purpose bit 11 (Python's zipfile), or given in
 // Info-ZIP's Unicode path field, which counts only while its CRC matches the header's name.
 // Other names stay native 8-bit text.

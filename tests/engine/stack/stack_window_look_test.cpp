@@ -17,10 +17,10 @@ QdStringRef Make(const char *text) {
 }
 
 std::string Title(const char *title, uint32_t mode, bool editing, uint32_t cards, uint32_t number,
-                  const char *group = nullptr) {
+                  const char *group = nullptr, bool plain = false) {
   QdAutoRef<QdStringRef> t(Make(title)), n(Make("Main")),
       g(group != nullptr ? Make(group) : nullptr);
-  QdStackTitleInput in{t, n, mode, editing, cards, number, g};
+  QdStackTitleInput in{t, n, mode, editing, cards, number, g, plain};
   QdAutoRef<QdStringRef> result;
   EXPECT_TRUE(QdStackCreateWindowTitle(in, &result));
   char *utf8 = nullptr;
@@ -38,6 +38,14 @@ TEST(StackWindowLook, TheTitleFollowsModeTitleAndCard) {
   EXPECT_EQ(Title("", 1, false, 3, 2), "Main");
   EXPECT_EQ(Title("My Tool", 1, true, 3, 2), "My Tool");
   EXPECT_EQ(Title("", 1, true, 3, 2, "Bg"), "Main (background \"Bg\")");
+}
+
+// An installer's window shows the stack's label, else its name, and nothing more.
+TEST(StackWindowLook, APlainTitleIsTheLabelElseTheName) {
+  EXPECT_EQ(Title("", 1, true, 4, 2, nullptr, true), "Main");
+  EXPECT_EQ(Title("", 1, true, 1, 1, nullptr, true), "Main");
+  EXPECT_EQ(Title("", 2, true, 4, 3, nullptr, true), "Main");
+  EXPECT_EQ(Title("Setup", 1, true, 4, 2, nullptr, true), "Setup");
 }
 
 TEST(StackWindowLook, TheBusyCursorWinsThenTheScriptsThenTheTools) {
