@@ -146,6 +146,12 @@ void QdSyntaxRegisterNetworkFunctions() {
   QdSyntaxRegisterFunction(kHostName, [](QdFunctionId) -> QdExpression * {
     return new QdNetworkFunction<QdExecNetworkEvalHostName>;
   });
+  QdSyntaxRegisterFunction(kQdFunctionIdDnsservers, [](QdFunctionId) -> QdExpression * {
+    return new QdNetworkFunction<QdExecNetworkEvalDnsservers>;
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdCachedurls, [](QdFunctionId) -> QdExpression * {
+    return new QdNetworkFunction<QdExecNetworkEvalCachedurls>;
+  });
   QdSyntaxRegisterFunction(kOpenSockets, [](QdFunctionId) -> QdExpression * {
     return new QdNetworkFunction<QdExecNetworkEvalOpenSockets>;
   });
