@@ -160,8 +160,11 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
   for (uint32_t i = 0; i < count; ++i)
     parameters.append(QdProperListFetchElementAtIndex(values, i));
   QdObjectHandle self(object);
-  QdExecStatus status = object->message(message, parameters.get());
-  if (QdNameIsEqualToCaseless(message, gNameErrorDialog)) {
+  // An error in a handler of "errorDialog" is not reported again through "errorDialog", which
+  // could go round for ever: that message keeps the result and is not reported.
+  const bool error_dialog = QdNameIsEqualToCaseless(message, gNameErrorDialog);
+  QdExecStatus status = object->message(message, parameters.get(), true, error_dialog);
+  if (error_dialog) {
     if (status == kQdExecStatusNotHandled && self.isValid() && !gLockErrorDialogs)
       ShowErrorReport(object, count != 0 ? QdProperListFetchElementAtIndex(values, 0) : nullptr);
     return status;

@@ -27,9 +27,9 @@ const char kCardScript[] =
 class ErrorDialogProgramTest : public StackScriptProgramTest {
  protected:
   // Packs a binary stack (stack and card scripts) and runs it on the display, with a time limit.
-  RunResult RunOnDisplay(const std::string &openStack) {
+  RunResult RunOnDisplay(const std::string &openStack, const std::string &handlers = kHandlers) {
     const std::string stack_script =
-        "on openStack\n" + openStack + "\nend openStack\n" + kHandlers;
+        "on openStack\n" + openStack + "\nend openStack\n" + handlers;
     WriteWholeFile(work_ / "stack.script", Bytes(stack_script));
     WriteWholeFile(work_ / "card.script", Bytes(kCardScript));
     WriteWholeFile(work_ / "stack.desc",
@@ -65,6 +65,23 @@ TEST_F(ErrorDialogProgramTest, TheObjectThatLockedTheDialogsHearsThem) {
   RunResult run = RunOnDisplay("  send \"lockIt\" to card 1\n  get noSuchFunction()\n");
   EXPECT_NE(run.output.find("card heard: 219\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("stack heard"), std::string::npos) << run.output;
+}
+
+// A handler of "errorDialog" that fails itself is not handed its own error again.
+TEST_F(ErrorDialogProgramTest, AFailingErrorDialogHandlerIsNotCalledAgain) {
+  if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
+  RunResult run = RunOnDisplay("  send \"quitNow\" to me in 500 milliseconds\n"
+                               "  get noSuchFunction()\n",
+                               "on errorDialog\n"
+                               "  write \"dialog ran\" & return to stdout\n"
+                               "  get noSuchFunction()\n"
+                               "end errorDialog\n"
+                               "on quitNow\n"
+                               "  quit 0\n"
+                               "end quitNow\n");
+  const size_t first = run.output.find("dialog ran\n");
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("dialog ran\n", first + 1), std::string::npos) << run.output;
 }
 
 }  // namespace
