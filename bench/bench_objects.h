@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "platform/linux-ui/clipboard_codecs.h"
 #include "platform/linux-ui/linux_ui.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "foundation/foundation.h"
+#include "graphics/drawing.h"
 #include "graphics/graphics.h"
 
 namespace {

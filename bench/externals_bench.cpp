@@ -12,6 +12,7 @@
 #include "bench/stack_bench_support.h"
 #include "engine/exec/exec.h"
 #include "engine/externals/externals.h"
+#include "engine/externals/include/quaverline/external.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"

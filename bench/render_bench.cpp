@@ -12,6 +12,7 @@
 #include "engine/render/render.h"
 #include "foundation/foundation.h"
 #include "graphics/graphics.h"
+#include "graphics/mask_blur.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
 #include "engine/object/object.h"
+#include "engine/stack/parent_script.h"
 #include "engine/syntax/syntax.h"
 #include "foundation/foundation.h"
 

@@ -11,6 +11,7 @@
 #include "bench/bench_support.h"
 #include "foundation/foundation.h"
 #include "tools/module_assembler.h"
+#include "vm/machine/builtin_module.h"
 #include "vm/machine/machine.h"
 
 namespace {

@@ -12,8 +12,12 @@
 #include "bench/bench_support.h"
 #include "foundation/foundation.h"
 #include "tools/module_assembler.h"
+#include "vm/machine/builtin_module.h"
 #include "vm/machine/machine.h"
+#include "vm/stdlib/arithmetic.h"
+#include "vm/stdlib/list.h"
 #include "vm/stdlib/stdlib.h"
+#include "vm/stdlib/type.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/stack/bitmap_effects_stream.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
 

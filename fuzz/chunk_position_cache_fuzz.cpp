@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/chunk_position_cache.h"
 #include "fuzz/script_fuzz_support.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/linux-ui/clipboard_codecs.h"
 #include "platform/linux-ui/linux_ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "platform/linux-ui/clipboard_transfer.h"
 #include "platform/linux-ui/linux_ui.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/context_record.h"
+#include "graphics/drawing.h"
 #include "graphics/graphics.h"
 
 namespace {

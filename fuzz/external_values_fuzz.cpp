@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include "engine/externals/externals.h"
+#include "engine/externals/include/quaverline/external.h"
+#include "engine/externals/v2_values.h"
 #include "foundation/foundation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {

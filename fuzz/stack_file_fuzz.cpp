@@ -8,6 +8,7 @@
 
 #include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
+#include "engine/stack/stack_file_header.h"
 #include "foundation/foundation.h"
 
 namespace {

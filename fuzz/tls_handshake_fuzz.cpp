@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/net/net.h"
+#include "engine/net/socket_tls.h"
 #include "foundation/foundation.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // duration.
 #include <stdlib.h>
 
+#include "engine/syntax/visual_statement.h"
 #include "fuzz/script_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

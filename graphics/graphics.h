@@ -3,17 +3,14 @@
 #pragma once
 
 #include "graphics/affine_transform.h"
-#include "graphics/cache_table.h"
 #include "graphics/context.h"
 #include "graphics/context_image.h"
 #include "graphics/context_layer.h"
-#include "graphics/drawing.h"
 #include "graphics/float_geometry.h"
 #include "graphics/geometry.h"
 #include "graphics/glyph_runs.h"
 #include "graphics/image.h"
 #include "graphics/library.h"
-#include "graphics/mask_blur.h"
 #include "graphics/paint.h"
 #include "graphics/path.h"
 #include "graphics/platform_text.h"

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "graphics/cache_table.h"
 #include "graphics/graphics.h"
 #include "graphics/library_state.h"
 #include "graphics/text_layout.h"

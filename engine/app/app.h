@@ -3,12 +3,10 @@
 // engine globals and colours. What other engine libraries may use.
 #pragma once
 
-#include "engine/app/effect_clock.h"
 #include "engine/app/engine.h"
 #include "engine/app/event_queue.h"
 #include "engine/app/fiber.h"
 #include "engine/app/globals.h"
-#include "engine/app/handler_provider.h"
 #include "engine/app/input.h"
 #include "engine/app/instance_handover.h"
 #include "engine/app/interface_state.h"

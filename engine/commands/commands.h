@@ -1,7 +1,6 @@
 // The engine commands: what other libraries may use of engine/commands.
 #pragma once
 
-#include "engine/commands/command_settings.h"
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_debugging.h"
 #include "engine/commands/exec_dialogs.h"
@@ -12,11 +11,9 @@
 #include "engine/commands/exec_files.h"
 #include "engine/commands/exec_files_create.h"
 #include "engine/commands/exec_files_exist.h"
-#include "engine/commands/exec_files_properties.h"
 #include "engine/commands/exec_grouping.h"
 #include "engine/commands/exec_input.h"
 #include "engine/commands/exec_interface.h"
-#include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_interface_tests.h"
 #include "engine/commands/exec_layers.h"
 #include "engine/commands/exec_message_box.h"
@@ -37,7 +34,6 @@
 #include "engine/commands/exec_value_types.h"
 #include "engine/commands/folder_queries.h"
 #include "engine/commands/global_property_workers.h"
-#include "engine/commands/math_properties.h"
 #include "engine/commands/open_files.h"
 #include "engine/commands/processes.h"
 #include "engine/commands/read_engine.h"

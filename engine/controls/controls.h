@@ -6,5 +6,4 @@
 #include "engine/controls/clip_files.h"
 #include "engine/controls/controls_library.h"
 #include "engine/controls/player.h"
-#include "engine/controls/player_list.h"
 #include "engine/controls/video_clip.h"

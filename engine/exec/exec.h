@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/exec/binary_format.h"
-#include "engine/exec/date_time.h"
 #include "engine/exec/each_expression.h"
 #include "engine/exec/exec_arithmetic.h"
 #include "engine/exec/exec_array_encoding.h"
@@ -22,8 +21,5 @@
 #include "engine/exec/string_matcher.h"
 #include "engine/exec/strings.h"
 #include "engine/exec/strings_encoding.h"
-#include "engine/exec/tab_stops.h"
 #include "engine/exec/text_filters.h"
 #include "engine/exec/text_routines.h"
-#include "engine/exec/value_text.h"
-#include "engine/exec/wildcard_native.h"

@@ -3,5 +3,3 @@
 
 #include "engine/extensions/engine_library.h"
 #include "engine/extensions/extension_loading.h"
-#include "engine/extensions/script_object.h"
-#include "engine/extensions/value_conversion.h"

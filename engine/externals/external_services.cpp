@@ -1,5 +1,7 @@
 // The stacks' source of handler tables, installed at start-up.
 #include "engine/externals/externals.h"
+#include "engine/externals/handler_table.h"
+#include "engine/externals/include/quaverline/external.h"
 
 namespace {
 

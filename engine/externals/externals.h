@@ -5,10 +5,7 @@
 #pragma once
 
 #include "engine/externals/external.h"
-#include "engine/externals/external_v1.h"
-#include "engine/externals/external_v2.h"
-#include "engine/externals/handler_table.h"
-#include "engine/externals/v2_values.h"
+#include "engine/externals/include/quaverline/external.h"
 
 // Gives stacks their handler tables; the composition root calls it at start-up.
 void QdExternalsInitialize();

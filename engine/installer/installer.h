@@ -7,4 +7,3 @@
 #include "engine/installer/installer_commands.h"
 #include "engine/installer/installer_statements.h"
 #include "engine/installer/project_capsule.h"
-#include "engine/installer/project_stacks.h"

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the network layer.
 #include "engine/net/net.h"
 
+#include "engine/net/socket_readiness.h"
 #include "engine/net/socket_tls.h"
 #include "engine/object/object.h"
 

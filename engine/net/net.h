@@ -5,18 +5,12 @@
 
 #include "engine/net/host_port.h"
 #include "engine/net/proxy_script.h"
-#include "engine/net/read_request.h"
 #include "engine/net/resolver.h"
 #include "engine/net/security_certificates.h"
 #include "engine/net/security_cipher.h"
 #include "engine/net/security_module.h"
 #include "engine/net/security_rsa.h"
-#include "engine/net/service_table.h"
 #include "engine/net/socket.h"
-#include "engine/net/socket_readiness.h"
-#include "engine/net/socket_tls.h"
-#include "engine/net/socket_transport.h"
-#include "engine/net/worker_threads.h"
 
 // Installs the poll source and the object-deletion hook; QdNetFinalize closes every socket and
 // releases the security module.

@@ -2,8 +2,6 @@
 #pragma once
 
 #include "engine/object/bitmap_effects.h"
-#include "engine/object/byte_buffer.h"
-#include "engine/object/c_string.h"
 #include "engine/object/charset_convert.h"
 #include "engine/object/chunk_type.h"
 #include "engine/object/control.h"
@@ -15,7 +13,6 @@
 #include "engine/object/exec_status.h"
 #include "engine/object/javascript_value.h"
 #include "engine/object/library_path.h"
-#include "engine/object/linked_list.h"
 #include "engine/object/list_node.h"
 #include "engine/object/message_path.h"
 #include "engine/object/message_values.h"
@@ -32,7 +29,6 @@
 #include "engine/object/redraw_services.h"
 #include "engine/object/theme_services.h"
 #include "engine/object/undo_record.h"
-#include "engine/object/unicode_convert.h"
 #include "engine/object/url_scheme.h"
 #include "engine/object/value_utilities.h"
 #include "engine/object/visual_effect.h"

@@ -2,16 +2,11 @@
 // may use.
 #pragma once
 
-#include "engine/properties/behavior_property.h"
 #include "engine/properties/card_list.h"
 #include "engine/properties/global_property_table.h"
 #include "engine/properties/local_url.h"
-#include "engine/properties/message_path.h"
 #include "engine/properties/named_color.h"
-#include "engine/properties/object_appearance_properties.h"
 #include "engine/properties/object_geometry_properties.h"
-#include "engine/properties/object_look_properties.h"
-#include "engine/properties/properties_list.h"
 #include "engine/properties/property_expression.h"
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"

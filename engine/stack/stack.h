@@ -1,7 +1,6 @@
 // Stacks, cards, groups and stack files: what other engine libraries may use.
 #pragma once
 
-#include "engine/stack/bitmap_effects_stream.h"
 #include "engine/stack/card.h"
 #include "engine/stack/card_render.h"
 #include "engine/stack/card_history.h"
@@ -12,14 +11,12 @@
 #include "engine/stack/object_blob.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/open_stack_list.h"
-#include "engine/stack/parent_script.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/reference_number.h"
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
 #include "engine/stack/stack_file.h"
-#include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_file_reader.h"
 #include "engine/stack/stack_menu.h"
 #include "engine/stack/stack_mode.h"

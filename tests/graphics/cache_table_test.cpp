@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "graphics/cache_table.h"
 #include "graphics/graphics.h"
 
 namespace {

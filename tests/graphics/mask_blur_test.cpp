@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "graphics/mask_blur.h"
 
 namespace {
 

@@ -1,10 +1,7 @@
 // The extension-language machine: what other libraries may use.
 #pragma once
 
-#include "vm/machine/builtin_module.h"
 #include "vm/machine/bytecode.h"
-#include "vm/machine/definition_info.h"
-#include "vm/machine/foreign_binding.h"
 #include "vm/machine/foreign_call.h"
 #include "vm/machine/instance.h"
 #include "vm/machine/interpreter.h"

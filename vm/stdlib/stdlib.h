@@ -4,16 +4,8 @@
 
 #include <stddef.h>
 
-#include "vm/stdlib/arithmetic.h"
-#include "vm/stdlib/byte.h"
-#include "vm/stdlib/list.h"
-#include "vm/stdlib/logic.h"
-#include "vm/stdlib/math.h"
 #include "vm/stdlib/stdlib_services.h"
 #include "vm/stdlib/stdlib_shim.h"
-#include "vm/stdlib/string.h"
-#include "vm/stdlib/system.h"
-#include "vm/stdlib/type.h"
 
 // The names of the module's shims in shim-number order (borrowed); false for a name that is
 // not one of the library's modules.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/command_settings.h"
 #include "engine/commands/commands.h"
 #include "engine/controls/controls.h"
 #include "engine/program/program.h"

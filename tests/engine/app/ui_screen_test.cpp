@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux-ui/key_codes.h"
 #include "tests/engine/app/app_fixture.h"
 
 namespace {

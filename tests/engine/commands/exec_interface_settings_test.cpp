@@ -3,7 +3,9 @@
 // menu bar that goes with its stack, and the default stack.
 #include "engine/app/app.h"
 #include "engine/app/globals.h"
+#include "engine/commands/command_settings.h"
 #include "engine/commands/commands.h"
+#include "engine/commands/exec_interface_settings.h"
 #include "tests/engine/syntax/card_script_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/controls/controls.h"
+#include "engine/controls/player_list.h"
 #include "engine/stack/record_class.h"
 #include "engine/render/render.h"
 #include "engine/script/secure_mode.h"

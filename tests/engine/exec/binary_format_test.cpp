@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/exec/value_text.h"
 #include "tests/support/value_text.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "engine/exec/value_text.h"
 #include "tests/support/value_text.h"
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/exec/value_text.h"
+#include "engine/exec/wildcard_native.h"
 #include "tests/support/value_text.h"
 
 namespace {

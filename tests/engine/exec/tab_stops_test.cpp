@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/exec/exec.h"
+#include "engine/exec/tab_stops.h"
 
 namespace {
 

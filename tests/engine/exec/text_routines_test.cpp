@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/exec/value_text.h"
 #include "tests/support/value_text.h"
 
 namespace {

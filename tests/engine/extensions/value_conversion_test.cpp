@@ -2,6 +2,7 @@
 // extension types (strings, numbers, arrays, proper lists, optional types), extension values
 // turned back into what scripts hold, and pending errors raised as script errors.
 #include "engine/extensions/extensions.h"
+#include "engine/extensions/value_conversion.h"
 #include "tests/engine/script/script_fixture.h"
 #include "tests/support/value_text.h"
 

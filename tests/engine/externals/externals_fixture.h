@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/externals/externals.h"
+#include "engine/externals/include/quaverline/external.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 
 class ExternalsTest : public DispatchFixture {

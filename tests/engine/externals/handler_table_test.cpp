@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "engine/externals/external_v2.h"
+#include "engine/externals/include/quaverline/external.h"
 #include "tests/engine/externals/externals_fixture.h"
 
 namespace {

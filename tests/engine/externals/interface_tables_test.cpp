@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "engine/app/app.h"
+#include "engine/externals/external_v1.h"
+#include "engine/externals/external_v2.h"
 #include "engine/externals/externals.h"
+#include "engine/externals/include/quaverline/external.h"
 #include "tests/support/value_text.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/app/ui_screen.h"
+#include "engine/externals/include/quaverline/external.h"
 #include "engine/stack/stack_view.h"
 #include "platform/linux-ui/gtk_screen.h"
 #include "tests/engine/externals/externals_fixture.h"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/externals/include/quaverline/external.h"
+#include "engine/externals/v2_values.h"
 #include "tests/support/value_text.h"
 
 namespace {

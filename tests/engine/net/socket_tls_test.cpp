@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/net/socket_tls.h"
 #include "tests/engine/net/net_fixture.h"
 #include "tests/engine/net/tls_test_server.h"
 

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/byte_buffer.h"
+#include "engine/object/c_string.h"
+#include "engine/object/linked_list.h"
 #include "engine/object/object.h"
+#include "engine/object/unicode_convert.h"
 #include "foundation/foundation.h"
 #include "tests/support/memory_handle.h"
 #include "tests/support/value_text.h"

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/print/custom_meta_context.h"
 #include "engine/print/custom_meta_paint.h"
 #include "engine/print/pdf_paints.h"
 #include "engine/print/print.h"
+#include "engine/print/print_dashes.h"
+#include "engine/print/print_text_layout.h"
 #include "engine/script/script.h"
 #include "tests/engine/print/print_test_support.h"
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/script_system_host.h"
 #include "engine/object/url_scheme.h"
 #include "engine/script/script.h"
 #include "tests/engine/object/input_recorder.h"
@@ -38,6 +39,8 @@ class LocalUrlTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(InputTestStart(&services));
     ASSERT_TRUE(QdScriptStateInitialize());
+    // The system layer reports through the script's host, as the program's start-up has it.
+    QdScriptSystemServicesInstall();
     ASSERT_TRUE(QdSInitialize());
     char pattern[] = "/tmp/qd-url-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -51,6 +54,7 @@ class LocalUrlTest : public testing::Test {
     gEngineSettings.lockMessages = false;
     QdSFinalize();
     QdScriptStateFinalize();
+    QdSystemHostSet(nullptr);
     InputTestStop();
   }
   std::string get(const std::string &url) {

@@ -1,6 +1,7 @@
 // The memory of chunk positions never answers for a text that changed: a script reads chunks
 // by number, edits the text or the options, and reads again; what it reads is what the same
 // script reads with the memory switched off.
+#include "engine/script/chunk_position_cache.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 

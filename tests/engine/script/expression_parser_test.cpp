@@ -4,6 +4,7 @@
 #include "engine/script/chunk.h"
 #include "engine/script/expression_parser.h"
 
+#include "engine/syntax/operators.h"
 #include "script_fixture.h"
 
 namespace {

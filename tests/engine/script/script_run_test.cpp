@@ -3,6 +3,7 @@
 // recursion limit; calls, control statements, "do" of built text, and the compile errors of
 // handlers.
 #include "engine/app/globals.h"
+#include "engine/stack/parent_script.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
 

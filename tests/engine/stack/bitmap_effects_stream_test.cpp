@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/stack/bitmap_effects_stream.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
 

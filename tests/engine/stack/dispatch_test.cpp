@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/object/message_path.h"
+#include "engine/stack/stack_file_header.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/stack/parent_script.h"
 #include "tests/engine/stack/stack_tree_support.h"
 
 namespace {

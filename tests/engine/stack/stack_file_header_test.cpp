@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/stack/stack_file_header.h"
 #include "tests/engine/stack/stack_io_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/stack/stack_file_header.h"
 #include "tests/engine/stack/stand_in_controls.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/stack/parent_script.h"
 #include "tests/engine/stack/stack_tree_support.h"
 #include "tests/foundation/system/system_fixture.h"
 

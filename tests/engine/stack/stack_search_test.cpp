@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/object/library_path.h"
+#include "engine/stack/parent_script.h"
 #include "tests/engine/stack/dispatch_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The parse of print: the form each wording chooses and the code of each missing part.
 #include <gtest/gtest.h>
 
+#include "engine/syntax/print_statement.h"
 #include "engine/syntax/syntax.h"
 #include "tests/engine/syntax/command_fixture.h"
 

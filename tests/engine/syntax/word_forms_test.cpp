@@ -7,6 +7,7 @@
 #include "engine/installer/installer_statements.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/syntax_factory.h"
+#include "engine/syntax/print_statement.h"
 #include "tests/engine/syntax/command_fixture.h"
 
 namespace {

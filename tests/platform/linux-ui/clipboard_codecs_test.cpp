@@ -1,5 +1,8 @@
 // The transfer codecs (file-drop lists, the HTML block, BMP files), the drag-image and
 // clipboard DIBs, and the conversions to and from the desktop's MIME forms.
+#include "platform/linux-ui/clipboard_codecs.h"
+#include "platform/linux-ui/clipboard_images.h"
+#include "platform/linux-ui/clipboard_transfer.h"
 #include "platform/linux-ui/linux_ui.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 
 #include "foundation/foundation.h"
 #include "graphics/graphics.h"
+#include "platform/linux-ui/clipboard_images.h"
 #include "platform/linux-ui/linux_ui.h"
 #include "tests/platform/linux-ui/clipboard_support.h"
 

@@ -1,5 +1,6 @@
 // The event procedure driven with synthetic events: clicks and double clicks, pointer moves
 // and drags, keys and characters, the wheel, and the held-back queue with its polling.
+#include "platform/linux-ui/key_codes.h"
 #include "platform/linux-ui/linux_ui.h"
 
 #include <gtest/gtest.h>

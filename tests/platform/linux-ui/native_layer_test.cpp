@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux-system/gstreamer_player.h"
 #include "platform/linux-system/linux_system.h"
 #include "platform/linux-ui/linux_ui.h"
 #include "tests/support/media_files.h"

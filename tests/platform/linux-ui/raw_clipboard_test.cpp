@@ -1,5 +1,7 @@
 // The format table, the data provider and the raw clipboards: companions of own items, and
 // another program's offer read lazily, capped and dropped when it cannot be listed.
+#include "platform/linux-ui/clipboard_codecs.h"
+#include "platform/linux-ui/clipboard_images.h"
 #include "platform/linux-ui/linux_ui.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

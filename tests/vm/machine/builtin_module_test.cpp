@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "tests/vm/machine/machine_fixture.h"
+#include "vm/machine/builtin_module.h"
 
 namespace {
 

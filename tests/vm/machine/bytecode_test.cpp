@@ -1,6 +1,7 @@
 // The bytecode check: instruction decoding, operand counts and kinds, jump targets that must
 // start an instruction inside the handler, register counts and variable slots.
 #include "tests/vm/machine/machine_fixture.h"
+#include "vm/machine/builtin_module.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <ffi.h>
 
 #include "tests/vm/machine/machine_fixture.h"
+#include "vm/machine/builtin_module.h"
+#include "vm/machine/foreign_binding.h"
 
 namespace {
 

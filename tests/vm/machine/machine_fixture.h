@@ -11,6 +11,7 @@
 #include "foundation/foundation.h"
 #include "tests/support/value_text.h"
 #include "tools/module_assembler.h"
+#include "vm/machine/builtin_module.h"
 #include "vm/machine/machine.h"
 
 using QdTestBytes = std::vector<uint8_t>;

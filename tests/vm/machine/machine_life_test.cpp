@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/vm/machine/machine_fixture.h"
+#include "vm/machine/builtin_module.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Making modules usable: dependencies and their shared instances, imports and their kinds,
 // cycles, widget dependencies, initializers, and type records turned into type information.
 #include "tests/vm/machine/machine_fixture.h"
+#include "vm/machine/builtin_module.h"
 
 // Foreign types bind by symbol to the foundation's exported type accessors and to its
 // aggregate type constructor, which the running program carries.

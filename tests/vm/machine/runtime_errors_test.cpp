@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tests/vm/machine/machine_fixture.h"
+#include "vm/machine/builtin_module.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // loaded module three times: the outcomes (result, out values, errors and their backtraces)
 // must match from the first run on.
 #include "tests/vm/stdlib/stdlib_fixture.h"
+#include "vm/stdlib/arithmetic.h"
+#include "vm/stdlib/list.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // operators, overflow and division by zero in the Integer form, formatting and parsing of
 // numbers and booleans, and the shifts.
 #include "tests/vm/stdlib/stdlib_fixture.h"
+#include "vm/stdlib/arithmetic.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The math and math foundation modules through the machine: domain errors, the list minimum
 // and maximum, base conversion, rounding, and the wrappers written in the language.
 #include "tests/vm/stdlib/stdlib_fixture.h"
+#include "vm/stdlib/math.h"
 
 namespace {
 

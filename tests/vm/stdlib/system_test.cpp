@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/vm/stdlib/stdlib_fixture.h"
+#include "vm/stdlib/system.h"
 
 namespace {
 

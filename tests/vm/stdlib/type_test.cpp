@@ -1,5 +1,7 @@
 // Type tests, nothing comparisons, splitting and joining, and sorting through the machine.
 #include "tests/vm/stdlib/stdlib_fixture.h"
+#include "vm/stdlib/arithmetic.h"
+#include "vm/stdlib/type.h"
 
 namespace {
 
