@@ -4,6 +4,7 @@
 #include "engine/installer/payload_extract.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <mutex>
@@ -38,17 +39,6 @@ QdPayloadExtractStatus FindStatus(QdPayloadFindStatus found) {
   return found == kQdPayloadFindAmbiguous ? kQdPayloadExtractAmbiguous : kQdPayloadExtractNoEntry;
 }
 
-QdPayloadExtractStatus OpenStatus(QdReplacingFileStatus status) {
-  switch (status) {
-    case kQdReplacingFileOpened:
-      return kQdPayloadExtractDone;
-    case kQdReplacingFileBadPath:
-      return kQdPayloadExtractBadPath;
-    default:
-      return kQdPayloadExtractOpenFailed;
-  }
-}
-
 QdPayloadExtractStatus ExtractLink(const QdPayloadArchive *archive, const QdPayloadEntry *entry,
                                    const char *folder, const char *relative_path, int *r_error) {
   if (entry->uncompressed_size > kLinkTargetLimit) return kQdPayloadExtractBadLink;
@@ -61,7 +51,7 @@ QdPayloadExtractStatus ExtractLink(const QdPayloadArchive *archive, const QdPayl
   QdMemoryDeallocate(bytes);
   if (!inside) return kQdPayloadExtractBadLink;
   const QdPayloadExtractStatus status =
-      OpenStatus(QdOsReplaceWithLink(folder, relative_path, target.c_str(), true));
+      QdPayloadTargetStatus(QdOsReplaceWithLink(folder, relative_path, target.c_str(), true));
   if (status != kQdPayloadExtractDone) *r_error = errno;
   return status;
 }
@@ -69,15 +59,24 @@ QdPayloadExtractStatus ExtractLink(const QdPayloadArchive *archive, const QdPayl
 }  // namespace
 
 unsigned QdPayloadGetUmask() {
-  // The mask can only be read by setting it; it is read once, before any extraction.
+  // The system tells the mask in the process's status; only where it does not is the mask read
+  // by setting it (and setting it back), once, before any extraction.
   static std::once_flag once;
   static unsigned mask = 022;
   std::call_once(once, [] {
+    if (FILE *status = fopen("/proc/self/status", "re")) {
+      char line[256];
+      bool found = false;
+      while (!found && fgets(line, sizeof line, status) != nullptr)
+        found = sscanf(line, "Umask: %o", &mask) == 1;
+      fclose(status);
+      if (found) return;
+    }
     const mode_t old = umask(022);
     umask(old);
     mask = old;
   });
-  return mask;
+  return mask & 0777;
 }
 
 bool QdPayloadLinkStaysInside(const char *relative_path, const uint8_t *target, uint32_t length) {
@@ -118,7 +117,7 @@ QdPayloadExtractStatus QdPayloadExtractToFolder(const QdPayloadArchive *archive,
   // Folders, devices, pipes and sockets are no files to install.
   if (type != 0 && type != S_IFREG) return kQdPayloadExtractNotAFile;
   QdReplacingFile file;
-  QdPayloadExtractStatus status = OpenStatus(file.open(folder, relative_path, true, false));
+  QdPayloadExtractStatus status = QdPayloadTargetOpen(&file, folder, relative_path);
   if (status != kQdPayloadExtractDone) {
     error = errno;
     return status;

@@ -15,6 +15,8 @@ enum QdPayloadExtractStatus {
   kQdPayloadExtractNotAFile,    // an entry of a folder, device or other non-file
 };
 
+// What opening a target (a file or a link) in the system layer came to.
+QdPayloadExtractStatus QdPayloadTargetStatus(QdReplacingFileStatus status);
 // Opens folder/relative_path (UTF-8) for writing, making missing subfolders.
 QdPayloadExtractStatus QdPayloadTargetOpen(QdReplacingFile *file, const char *folder,
                                            const char *relative_path);

@@ -989,8 +989,13 @@ bool QdGtkScreen::isBlockedByModalWindow(GdkEvent *event, Window *entry) {
   if (grab == nullptr || entry == nullptr) return false;
   // Only a modal window's grab counts: menus and drags grab the input for a while too.
   GtkWidget *modal = gtk_widget_get_toplevel(grab);
-  if (modal == entry->window || !GTK_IS_WINDOW(modal) || !gtk_window_get_modal(GTK_WINDOW(modal)))
-    return false;
+  if (!GTK_IS_WINDOW(modal) || !gtk_window_get_modal(GTK_WINDOW(modal))) return false;
+  // The modal window itself, the popups it opens (menus, tooltips) and the windows that stand
+  // over it take their input as ever.
+  GtkWindow *window = GTK_WINDOW(entry->window);
+  if (gtk_window_get_window_type(window) == GTK_WINDOW_POPUP) return false;
+  for (GtkWindow *w = window; w != nullptr; w = gtk_window_get_transient_for(w))
+    if (GTK_WIDGET(w) == modal) return false;
   if (event->type == GDK_BUTTON_PRESS) gdk_display_beep(gdk_display_get_default());
   if (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) gtk_main_do_event(event);
   return true;

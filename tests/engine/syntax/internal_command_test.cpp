@@ -134,10 +134,15 @@ TEST_F(InternalCommandTest, OpenListDescribeExtractAndClose) {
   EXPECT_EQ(Global("gProgress"), "");
 
   ASSERT_EQ(Run("_internal payload extract \"missing\""), kQdExecStatusNormal);
-  EXPECT_EQ(Result(), "extract failed");
-  ASSERT_EQ(Run("_internal payload extract \"a.txt\" to \"" + folder_ / "../x" + "\""),
+  EXPECT_EQ(Result(), "extract failed: no such entry");
+  // The folder a path names is taken as it resolves; a path ending in "/" names no file.
+  ASSERT_EQ(Run("_internal payload extract \"a.txt\" to \"" + folder_ / "sub/../x" + "\""),
             kQdExecStatusNormal);
-  EXPECT_EQ(Result(), "could not open file");
+  EXPECT_EQ(Result(), "");
+  EXPECT_TRUE(ReadWholeFile(folder_ / "x", &written));
+  ASSERT_EQ(Run("_internal payload extract \"a.txt\" to \"" + folder_ / "x/" + "\""),
+            kQdExecStatusNormal);
+  EXPECT_EQ(Result(), "could not open file: the name leads out of the folder");
 
   ASSERT_EQ(Run(kSeed + "_internal payload close"), kQdExecStatusNormal);
   EXPECT_EQ(Result(), "describe failed");
