@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
     // Four numbers of 0-255, three dots between them, and nothing else.
     int dots = 0;
     for (char c : text) {
-      if (c == '.') ++dots;
-      else if (c < '0' || c > '9') abort();
+      if (c == '.')
+        ++dots;
+      else if (c < '0' || c > '9')
+        abort();
     }
     if (dots != 3 || count > 15) abort();
   }

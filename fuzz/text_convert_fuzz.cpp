@@ -137,16 +137,16 @@ void CheckUnits(const uint8_t *bytes, size_t count) {
   std::u16string expected = units;
   for (size_t i = 0; i < expected.size(); ++i) {
     const char16_t unit = expected[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < expected.size() &&
-        expected[i + 1] >= 0xDC00 && expected[i + 1] <= 0xDFFF) {
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < expected.size() && expected[i + 1] >= 0xDC00 &&
+        expected[i + 1] <= 0xDFFF) {
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       expected[i] = 0xFFFD;
     }
   }
   const std::string utf8 = Encode(text, kQdStringEncodingUTF8);
-  QdStringRef back = Decode(reinterpret_cast<const uint8_t *>(utf8.data()), utf8.size(),
-                            kQdStringEncodingUTF8);
+  QdStringRef back =
+      Decode(reinterpret_cast<const uint8_t *>(utf8.data()), utf8.size(), kQdStringEncodingUTF8);
   if (back == nullptr || UnitsOf(back) != expected) abort();
   QdValueRelease(back);
   QdValueRelease(text);
@@ -154,9 +154,9 @@ void CheckUnits(const uint8_t *bytes, size_t count) {
 
 // Whatever an encoding decodes to, encoding it and decoding again gives the same text.
 void CheckRoundTrips(const uint8_t *bytes, size_t count) {
-  const QdStringEncoding encodings[] = {
-      kQdStringEncodingNative,  kQdStringEncodingUTF16LE, kQdStringEncodingUTF16BE,
-      kQdStringEncodingUTF32LE, kQdStringEncodingUTF32BE, kQdStringEncodingUTF8};
+  const QdStringEncoding encodings[] = {kQdStringEncodingNative,  kQdStringEncodingUTF16LE,
+                                        kQdStringEncodingUTF16BE, kQdStringEncodingUTF32LE,
+                                        kQdStringEncodingUTF32BE, kQdStringEncodingUTF8};
   for (QdStringEncoding encoding : encodings) {
     QdStringRef text = Decode(bytes, count, encoding);
     if (text == nullptr) continue;
@@ -168,8 +168,8 @@ void CheckRoundTrips(const uint8_t *bytes, size_t count) {
       QdValueRelease(text);
       continue;
     }
-    QdStringRef back = Decode(reinterpret_cast<const uint8_t *>(encoded.data()), encoded.size(),
-                              encoding);
+    QdStringRef back =
+        Decode(reinterpret_cast<const uint8_t *>(encoded.data()), encoded.size(), encoding);
     if (back == nullptr || UnitsOf(back) != UnitsOf(text)) abort();
     if (encoding == kQdStringEncodingNative &&
         encoded != std::string(reinterpret_cast<const char *>(bytes), count))

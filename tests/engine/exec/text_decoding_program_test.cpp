@@ -38,8 +38,11 @@ TEST_F(TextDecodingProgramTest, TextDecodeReplacesEachIllFormedSubpart) {
   };
   std::string body, expected;
   for (const Case &c : cases) {
-    body += "  put textDecode(bytesOf(\"" + std::string(c.bytes) + "\"), \"UTF-8\") into tText\n"
-            "  put \"" + c.bytes + " \" & the number of chars of tText && "
+    body += "  put textDecode(bytesOf(\"" + std::string(c.bytes) +
+            "\"), \"UTF-8\") into tText\n"
+            "  put \"" +
+            c.bytes +
+            " \" & the number of chars of tText && "
             "hexOf(textEncode(tText, \"UTF-8\")) into msg\n";
     expected += std::string(c.bytes) + " " + c.chars + " " + c.encoded + "\n";
   }
@@ -51,40 +54,41 @@ TEST_F(TextDecodingProgramTest, TextDecodeReplacesEachIllFormedSubpart) {
 // The stack file is UTF-8 without a mark, native text only where its bytes are not UTF-8; a
 // script-only stack the engine saves reads back the same.
 TEST_F(TextDecodingProgramTest, ScriptOnlyStacksAreUtf8) {
-  RunResult run = Run(
-      "  put \"utf8 \" & the number of chars of \"caf\xC3\xA9\" && charToNum(char 4 of "
-      "\"caf\xC3\xA9\") into msg\n"
-      "  put \"native \" & the number of chars of \"caf\xE9\" && charToNum(char 4 of "
-      "\"caf\xE9\") into msg\n"
-      "  put \"/tmp/qd-saved-\" & the processID & \".txt\" into tPath\n"
-      "  create script only stack \"Saved\"\n"
-      "  set the script of stack \"Saved\" to \"on tell\" & return & \"put \" & quote & "
-      "\"caf\xC3\xA9\" & quote & \" into msg\" & return & \"end tell\"\n"
-      "  set the fileName of stack \"Saved\" to tPath\n"
-      "  save stack \"Saved\"\n"
-      "  put \"saved \" & the result && hexOf(byte 1 to 3 of url (\"binfile:\" & tPath)) "
-      "into msg\n"
-      "  delete stack \"Saved\"\n"
-      "  put \"read \" & the number of chars of word 2 of line 2 of the script of stack tPath "
-      "into msg\n"
-      "  delete file tPath\n",
-      kHexHandlers);
+  RunResult run =
+      Run("  put \"utf8 \" & the number of chars of \"caf\xC3\xA9\" && charToNum(char 4 of "
+          "\"caf\xC3\xA9\") into msg\n"
+          "  put \"native \" & the number of chars of \"caf\xE9\" && charToNum(char 4 of "
+          "\"caf\xE9\") into msg\n"
+          "  put \"/tmp/qd-saved-\" & the processID & \".txt\" into tPath\n"
+          "  create script only stack \"Saved\"\n"
+          "  set the script of stack \"Saved\" to \"on tell\" & return & \"put \" & quote & "
+          "\"caf\xC3\xA9\" & quote & \" into msg\" & return & \"end tell\"\n"
+          "  set the fileName of stack \"Saved\" to tPath\n"
+          "  save stack \"Saved\"\n"
+          "  put \"saved \" & the result && hexOf(byte 1 to 3 of url (\"binfile:\" & tPath)) "
+          "into msg\n"
+          "  delete stack \"Saved\"\n"
+          "  put \"read \" & the number of chars of word 2 of line 2 of the script of stack tPath "
+          "into msg\n"
+          "  delete file tPath\n",
+          kHexHandlers);
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run, "utf8 4 233\nnative 4 233\nsaved  EFBBBF\nread 6\n");
 }
 
 // A folder read as a file URL fails as a missing file does.
 TEST_F(TextDecodingProgramTest, AFolderReadAsAFileUrlFails) {
-  RunResult run = Run(
-      "  repeat for each item tScheme in \"file,binfile\"\n"
-      "    put url (tScheme & \":/tmp\") into tRead\n"
-      "    put the result into tFolder\n"
-      "    put url (tScheme & \":/tmp/qd-missing-\" & the processID) into tRead\n"
-      "    put tScheme & \" [\" & tFolder & \"] [\" & the result & \"]\" into msg\n"
-      "  end repeat\n");
+  RunResult run =
+      Run("  repeat for each item tScheme in \"file,binfile\"\n"
+          "    put url (tScheme & \":/tmp\") into tRead\n"
+          "    put the result into tFolder\n"
+          "    put url (tScheme & \":/tmp/qd-missing-\" & the processID) into tRead\n"
+          "    put tScheme & \" [\" & tFolder & \"] [\" & the result & \"]\" into msg\n"
+          "  end repeat\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  ExpectLines(run, "file [can't open file] [can't open file]\n"
-                   "binfile [can't open file] [can't open file]\n");
+  ExpectLines(run,
+              "file [can't open file] [can't open file]\n"
+              "binfile [can't open file] [can't open file]\n");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/engine/installer/installer_fixture.h"
+#include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
 
@@ -76,14 +76,8 @@ class RunEndProgramTest : public testing::Test {
     const std::string port = std::to_string(server_.port());
     for (size_t at = body.find("@PORT@"); at != std::string::npos; at = body.find("@PORT@"))
       body.replace(at, 6, port);
-    WriteWholeFile(work_ / "stack.txt",
-                   Bytes("script \"Main\"\non startUp\n" + body + "\nend startUp\n" + handlers));
-    mkdir((work_ / "product").c_str(), 0755);
-    WriteWholeFile(work_ / "product/a.txt", Bytes("a\n"));
-    RunResult packaged =
-        RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
-                    work_ / "product", "--output", work_ / "setup", "--stack", work_ / "stack.txt"});
-    EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+    PackScriptOnlyStack(work_,
+                        "script \"Main\"\non startUp\n" + body + "\nend startUp\n" + handlers);
     // A run that hangs is ended by the time-out, whose exit code (124) fails the test.
     return RunProgram({"timeout", "30", work_ / "setup", "-u"});
   }
@@ -119,8 +113,7 @@ TEST_F(RunEndProgramTest, TheRunEndsWhenItsLastSocketIsDone) {
        "  read from socket \"127.0.0.1:@PORT@\" until eof\n"
        "  put \"ended\" into msg",
        "", "ended"},
-      {"closed from a message",
-       "  open socket to \"127.0.0.1:@PORT@\" with message \"connected\"",
+      {"closed from a message", "  open socket to \"127.0.0.1:@PORT@\" with message \"connected\"",
        "on connected pSocket\n"
        "  write \"ping\" & linefeed to socket pSocket\n"
        "  read from socket pSocket for 4 chars with message \"gotReply\"\n"

@@ -3,7 +3,7 @@
 // Xvfb under a German locale, whose decimal separator is a comma.
 #include <locale.h>
 
-#include "tests/engine/installer/installer_fixture.h"
+#include "tests/engine/program/stack_script_fixture.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -18,26 +18,34 @@ TEST(LocaleProgramTest, NumbersKeepTheirPointUnderALocaleWithADecimalComma) {
   const std::string out = work / "out.txt";
   const std::string reals = work / "reals.bin";
   // Reals read from a binary file become text through the C library's formatting.
-  WriteWholeFile(work / "stack.txt",
-                 Bytes("script \"Main\"\n"
-                       "on startUp\n"
-                       "  open file \"" + reals + "\" for binary write\n"
-                       "  write \"1.5,-2\" to file \"" + reals + "\" as real8\n"
-                       "  close file \"" + reals + "\"\n"
-                       "  open file \"" + reals + "\" for binary read\n"
-                       "  read from file \"" + reals + "\" at 1 for 2 real8\n"
-                       "  put it into tRead\n"
-                       "  close file \"" + reals + "\"\n"
-                       "  put 1.5 + 1 & \"|\" & format(\"%f\", 1.5) & \"|\" & (\"2.25\" * 2) & "
-                       "\"|\" & tRead into url \"file:" + out + "\"\n"
-                       "  quit\n"
-                       "end startUp\n"));
-  mkdir((work / "product").c_str(), 0755);
-  WriteWholeFile(work / "product/a.txt", Bytes("a\n"));
-  RunResult packaged =
-      RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
-                  work / "product", "--output", work / "setup", "--stack", work / "stack.txt"});
-  ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
+  PackScriptOnlyStack(work,
+                      "script \"Main\"\n"
+                      "on startUp\n"
+                      "  open file \"" +
+                          reals +
+                          "\" for binary write\n"
+                          "  write \"1.5,-2\" to file \"" +
+                          reals +
+                          "\" as real8\n"
+                          "  close file \"" +
+                          reals +
+                          "\"\n"
+                          "  open file \"" +
+                          reals +
+                          "\" for binary read\n"
+                          "  read from file \"" +
+                          reals +
+                          "\" at 1 for 2 real8\n"
+                          "  put it into tRead\n"
+                          "  close file \"" +
+                          reals +
+                          "\"\n"
+                          "  put 1.5 + 1 & \"|\" & format(\"%f\", 1.5) & \"|\" & (\"2.25\" * 2) & "
+                          "\"|\" & tRead into url \"file:" +
+                          out +
+                          "\"\n"
+                          "  quit\n"
+                          "end startUp\n");
   RunResult run = RunProgram({"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_NUMERIC",
                               "LANG=de_DE.UTF-8", "timeout", "60", work / "setup"});
   EXPECT_EQ(run.exit_code, 0) << run.output;
