@@ -14,7 +14,8 @@ bool ParseNumber(const std::string &text, double *r_number) {
   if (text.empty()) return false;
   char *end = nullptr;
   *r_number = strtod(text.c_str(), &end);
-  return end != nullptr && *end == '\0';
+  // All of the text: a NUL inside it ends the C string before the text does.
+  return end == text.c_str() + text.size();
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ QdSocket *QdSocketLookup(QdNameRef name);
 // Posts "socketTimeout" for passed deadlines and removes sockets that are done; answers the
 // seconds until the next deadline (a large number when none).
 double QdSocketsCheckTimeouts();
+// Whether a socket can still move data or has a read waiting: one whose connection has ended
+// (by either side or by an error) and that no read waits on does not keep the engine going.
+bool QdSocketsHaveLiveSocket();
 // Ends the sockets the object owns.
 void QdSocketsCloseForObject(QdObject *object);
 // Closes and destroys every socket (engine shutdown, tests).

@@ -76,6 +76,16 @@ double QdSocketsCheckTimeouts() {
   return std::max(0.0, next - now);
 }
 
+bool QdSocketsHaveLiveSocket() {
+  // Bytes a closed socket still holds with no read waiting for them are not enough: with
+  // nothing else left to run, no script can come to read them.
+  return std::any_of(gSockets.begin(), gSockets.end(), [](const QdSocket *socket) {
+    return !IsFinished(*socket) && (socket->descriptor >= 0 || socket->busy ||
+                                     socket->lookupState == kQdSocketLookupRunning ||
+                                     !socket->reads.empty());
+  });
+}
+
 void QdSocketsCloseForObject(QdObject *object) {
   for (QdSocket *socket : gSockets) {
     if (socket->owner.refersTo(object) || !socket->owner.isValid()) socket->notifyClosed();

@@ -54,7 +54,7 @@ class SocketPollSource : public QdOsPollSource {
     return active;
   }
 
-  bool isActive() const override { return !gSockets.empty(); }
+  bool isActive() const override { return QdSocketsHaveLiveSocket(); }
 
   bool dispatch(const pollfd *fds, size_t count) override {
     bool served = false;

@@ -25,7 +25,7 @@ bool DuplicateModifierHeld() {
   const bool mac = gLookAndFeel == kLookAndFeelMac ||
                    gControlServices->getThemeFamily() == kLookAndFeelMac;
   const uint32_t wanted = mac ? kQdModifierOption : kQdModifierCommand;
-  const uint32_t others = kQdModifierShift | (mac ? kQdModifierCommand : kQdModifierOption);
+  const uint32_t others = uint32_t(kQdModifierShift) | (mac ? kQdModifierCommand : kQdModifierOption);
   return (gModifierState & wanted) != 0 && (gModifierState & others) == 0;
 }
 
@@ -102,7 +102,7 @@ void QdControl::startCreateDrag(int32_t x, int32_t y) {
   rect = {left, top, unit, unit};
   // The press lies on the bottom-right pixel, so the drag resizes from that corner.
   recordMove(left + unit - 1, top + unit - 1);
-  state |= kQdControlStateCreating | kQdObjectStatePressed;
+  state |= uint32_t(kQdControlStateCreating) | kQdObjectStatePressed;
   QdObjectHandle self(this);
   startEditDrag(false);
   // From the snapped point, so a grid cannot put the press left of the new left edge.

@@ -96,7 +96,7 @@ void QdControl::setRequestedLayerMode(int32_t mode) {
 }
 
 bool QdControl::computeLayerOpaque() {
-  const uint32_t decoration = kQdObjectFlagShowBorder | kFlagHScrollbar | kFlagVScrollbar;
+  const uint32_t decoration = uint32_t(kQdObjectFlagShowBorder) | kFlagHScrollbar | kFlagVScrollbar;
   if (getChunkType() != kQdChunkTypeField) return false;
   return getFlag(kQdObjectFlagOpaque) && (flags & (decoration | kQdObjectFlagShadow)) == 0 &&
          (extraFlags & kQdExtraFlagNoFocusBorder) != 0;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <charconv>
+#include <string>
 
 #include "engine/object/number_text.h"
 #include "foundation/api/memory.h"
@@ -16,18 +17,13 @@ bool QdNumberFormatToString(uint16_t width, uint16_t trailing, uint16_t forced,
   // The point takes one place of the width.
   uint32_t zeros = trailing == 0 ? width : (width > trailing + 1 ? width - trailing - 1 : 0);
   uint32_t shownForced = forced < trailing ? forced : trailing;
-  uint32_t length = zeros + (trailing > 0 ? 1 + trailing : 0);
-  char *text;
-  if (!QdMemoryAllocate(length + 1, (void **)&text)) return false;
-  memset(text, '0', zeros);
+  std::string text(zeros, '0');
   if (trailing > 0) {
-    text[zeros] = '.';
-    memset(text + zeros + 1, '0', shownForced);
-    memset(text + zeros + 1 + shownForced, '#', trailing - shownForced);
+    text += '.';
+    text.append(shownForced, '0');
+    text.append(trailing - shownForced, '#');
   }
-  text[length] = 0;
-  return QdStringCreateWithNativeCharsAndRelease(text, length, r_string) ||
-         (QdMemoryDeallocate(text), false);
+  return QdStringCreateWithNativeChars(text.data(), uint32_t(text.size()), r_string);
 }
 
 void QdNumberFormatParse(QdStringRef string, uint16_t *r_width, uint16_t *r_trailing,

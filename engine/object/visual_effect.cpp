@@ -44,7 +44,7 @@ uint32_t QdVisualEffectGetDuration(const QdVisualEffect &effect, uint32_t effect
   int32_t speed = effect.speed;
   // A speed of "very" alone (or anything else outside the steps) would divide by zero or by
   // a negative step.
-  if (speed < kQdVisualSpeedVerySlow || speed > kQdVisualSpeedVeryFast)
+  if (speed < int32_t(kQdVisualSpeedVerySlow) || speed > int32_t(kQdVisualSpeedVeryFast))
     speed = kQdVisualSpeedNormal;
   uint32_t duration = effect_rate / uint32_t(speed - kQdVisualSpeedVery);
   if (duration == 0) duration = 1;

@@ -6,14 +6,15 @@
 #include "engine/object/object.h"
 
 // The object model, below the vocabulary, names the property ids of its name forms itself.
-static_assert(kQdPropertyName == kQdPropertyIdName && kQdPropertyId == kQdPropertyIdId);
-static_assert(kQdPropertyShortName == kQdPropertyIdShortName &&
-              kQdPropertyAbbrevName == kQdPropertyIdAbbrevName &&
-              kQdPropertyLongName == kQdPropertyIdLongName);
-static_assert(kQdPropertyShortId == kQdPropertyIdShortId &&
-              kQdPropertyAbbrevId == kQdPropertyIdAbbrevId &&
-              kQdPropertyLongId == kQdPropertyIdLongId);
-static_assert(kQdPropertyCustomPropertySet == kQdPropertyIdCustompropertyset);
+static_assert(int(kQdPropertyName) == int(kQdPropertyIdName) &&
+              int(kQdPropertyId) == int(kQdPropertyIdId));
+static_assert(int(kQdPropertyShortName) == int(kQdPropertyIdShortName) &&
+              int(kQdPropertyAbbrevName) == int(kQdPropertyIdAbbrevName) &&
+              int(kQdPropertyLongName) == int(kQdPropertyIdLongName));
+static_assert(int(kQdPropertyShortId) == int(kQdPropertyIdShortId) &&
+              int(kQdPropertyAbbrevId) == int(kQdPropertyIdAbbrevId) &&
+              int(kQdPropertyLongId) == int(kQdPropertyIdLongId));
+static_assert(int(kQdPropertyCustomPropertySet) == int(kQdPropertyIdCustompropertyset));
 
 namespace {
 

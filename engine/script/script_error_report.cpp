@@ -75,9 +75,9 @@ void Print(const char *kind, QdObject *object, const QdScriptErrorEntry &entry,
   fprintf(stderr, "%s: %s\n", QdScriptReportProgramText().c_str(),
           Format(kind, object, entry, line_shift).c_str());
   fflush(stderr);
-  // A script that fails to compile may be one a running script set and checks itself; only a
-  // failure that stopped a running handler tells the run failed.
-  if (entry.code == 0 || std::string(kind) == "execution") gScriptErrorReported = true;
+  // A run that reported an error, a script that did not parse as much as a handler that
+  // failed, did not succeed, even when what ran after it went well.
+  gScriptErrorReported = true;
 }
 
 }  // namespace

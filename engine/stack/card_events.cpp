@@ -2,6 +2,7 @@
 // pointer or, with none, become the card's own messages and the tools' actions (the pointer
 // tool's marquee among them); moves track which control is under the pointer; the idle tick
 // sends "mouseStillDown" while a button is held over no control.
+#include <utility>
 #include <vector>
 
 #include "engine/script/script.h"
@@ -384,8 +385,7 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
   if (!found.isValid() || !self.isValid()) return false;
   QdObject *now = found.get();
   if (!mouseFocus.refersTo(now)) {
-    QdObjectHandle old = mouseFocus;
-    mouseFocus = found;
+    const QdObjectHandle old = std::exchange(mouseFocus, found);
     if (QdObject *previous = old.get()) previous->releaseMouseFocus();
     now = found.get();
     if (now != nullptr && now->getChunkType() != kQdChunkTypeGroup &&

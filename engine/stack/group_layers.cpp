@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint32_t kDecoration = kQdObjectFlagShowBorder | kQdGroupFlagShowName |
+constexpr uint32_t kDecoration = uint32_t(kQdObjectFlagShowBorder) | kQdGroupFlagShowName |
                                  kQdGroupFlagHScrollbar | kQdGroupFlagVScrollbar;
 constexpr uint32_t kBackColorSlot = 1;
 

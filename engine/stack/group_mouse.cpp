@@ -126,7 +126,7 @@ bool QdGroup::mouseUp(uint16_t button, bool release) {
   QdObjectHandle self(this);
   if (getStateFlag(kQdControlStateGrabbed)) {
     mousePressed = 0;
-    state &= ~(kQdControlStateGrabbed | kQdObjectStatePressed);
+    state &= ~(uint32_t(kQdControlStateGrabbed) | kQdObjectStatePressed);
     // A grab taken while the group itself was pressed has no child to release over; the
     // release then ends with the group.
     QdControl *child = getMouseChild();

@@ -49,7 +49,7 @@ QdWidgetInfo QdGroup::getScrollbarWidget(bool vertical, QdScrollbarValues *r_val
   *r_values = {0, offset, offset + std::max(shown, content - offset), shown};
   QdWidgetInfo info;
   info.type = kQdWidgetScrollbar;
-  info.attributes = vertical ? kQdWidgetAttributeVertical : 0;
+  info.attributes = vertical ? uint32_t(kQdWidgetAttributeVertical) : 0u;
   if (getFlag(kQdObjectFlagDisabled)) info.state |= kQdWidgetStateDisabled;
   const uint32_t tracking =
       vertical ? kQdGroupStateTrackingVertical : kQdGroupStateTrackingHorizontal;

@@ -1,6 +1,6 @@
 // Script-only stack files: text whose first line is the word script and the stack's name in
 // quotes, and whose remaining lines are the stack's script. They are read in the encoding their
-// byte-order mark names (8-bit native text without one) and written as UTF-8 with a mark, in
+// byte-order mark names (UTF-8 without one, native text where its bytes are not UTF-8) and written as UTF-8 with a mark, in
 // the line endings the file was read with.
 #pragma once
 

@@ -2,6 +2,7 @@
 #include "engine/stack/stack_file_header.h"
 
 #include <cstring>
+#include <vector>
 #include <utility>
 
 const char kQdStackFileTextHeader[] =
@@ -123,7 +124,7 @@ void QdScriptOnlyDetectEncoding(const uint8_t *bytes, uint64_t length, QdStringE
   } else if (begins({0xFE, 0xFF})) {
     *r_encoding = kQdStringEncodingUTF16BE, *r_mark_size = 2;
   } else {
-    *r_encoding = kQdStringEncodingNative, *r_mark_size = 0;
+    *r_encoding = kQdStringEncodingUTF8, *r_mark_size = 0;
   }
 }
 
@@ -140,10 +141,17 @@ bool QdScriptOnlyDecodeText(const uint8_t *bytes, uint64_t length, QdStringRef *
                       : 1;
   if (count % unit != 0) return false;
   QdAutoRef<QdStringRef> raw;
-  if (count == 0)
+  if (count == 0) {
     raw = QdAutoRef<QdStringRef>::Retained(kQdEmptyString);
-  else if (!QdStringCreateWithBytes(bytes + mark, uint32_t(count), encoding, false, &raw))
+  } else if (mark == 0) {
+    // Without a mark the text is UTF-8, save where its bytes are not: those are native text,
+    // as files written by older versions are.
+    std::vector<char16_t> units(count);
+    const uint32_t made = QdUnicodeConvertFromUtf8OrNative(bytes, uint32_t(count), units.data());
+    if (!QdStringCreateWithChars(units.data(), made, &raw)) return false;
+  } else if (!QdStringCreateWithBytes(bytes + mark, uint32_t(count), encoding, false, &raw)) {
     return false;
+  }
   QdStringRef text = nullptr;
   QdStringLineEndingStyle style = kQdStringLineEndingStyleLF;
   if (!QdStringNormalizeLineEndings(raw, kQdStringLineEndingStyleLF, 0, &text, &style))

@@ -24,7 +24,8 @@ const uint8_t *QdStackFileMakeHeader(uint32_t version, uint32_t *r_size);
 QdIoStatus QdStackFileReadHeader(QdFileHandle *stream, uint32_t *r_version, QdStringRef *r_message);
 
 // The text of a script-only stack file: what encoding its byte-order mark names and how many
-// bytes the mark takes. Without a mark the text is native 8-bit.
+// bytes the mark takes. Without a mark the text is UTF-8 (native 8-bit where its bytes are not
+// well-formed UTF-8).
 void QdScriptOnlyDetectEncoding(const uint8_t *bytes, uint64_t length, QdStringEncoding *r_encoding,
                                 uint32_t *r_mark_size);
 // Decodes the bytes after their mark and makes every line ending a line feed, noting the style

@@ -1,8 +1,13 @@
 // The native code page (Windows-1252, with its five undefined bytes standing for the C1
-// controls of the same value) and the UTF-8 converters that string creation and conversion use.
+// controls of the same value) and the UTF-8 converters that string creation and conversion use;
+// UTF-8 is read and written as well-formed Unicode, ill-formed input becoming U+FFFD.
 #include "foundation/api/text_codec.h"
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -99,8 +104,30 @@ inline bool IsIdentity(uint32_t codepoint) {
   return codepoint < 0x80 || (codepoint >= 0xA0 && codepoint <= 0xFF);
 }
 
-inline bool IsContinuation(uint8_t byte) {
-  return (byte & 0xC0) == 0x80;
+// Reads the UTF-8 text one well-formed sequence at a time, or one maximal ill-formed subpart
+// (an overlong form, an encoded surrogate, a code point past U+10FFFF, a stray or cut-off
+// byte), as ICU's macro does; each goes to `take` with its byte range and its code point, -1
+// for an ill-formed one. A false from `take` stops the walk.
+template <typename Take>
+void WalkUtf8(const uint8_t *bytes, uint32_t count, Take take) {
+  const int32_t length = int32_t(std::min<uint32_t>(count, INT32_MAX));
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 codepoint;
+    U8_NEXT(bytes, i, length, codepoint);
+    if (!take(start, i, codepoint)) return;
+  }
+}
+
+// Writes the code point as one or two UTF-16 units; the count written.
+uint32_t PutCodepoint(UChar32 codepoint, char16_t *r_units) {
+  if (codepoint <= 0xFFFF) {
+    r_units[0] = char16_t(codepoint);
+    return 1;
+  }
+  r_units[0] = U16_LEAD(codepoint);
+  r_units[1] = U16_TRAIL(codepoint);
+  return 2;
 }
 
 }  // namespace
@@ -167,51 +194,31 @@ bool QdUnicodeComposeToNative(uint32_t base, uint32_t mark, char *r_native) {
 uint32_t QdUnicodeConvertFromUtf8(const uint8_t *bytes, uint32_t count, char16_t *r_units,
                                   uint32_t capacity) {
   uint32_t written = 0;  // bytes of UTF-16
-  uint32_t i = 0;
-  while (i < count) {
-    uint8_t lead = bytes[i];
-    uint32_t trail;
-    uint32_t codepoint;
-    if (lead < 0x80) {
-      trail = 0;
-      codepoint = lead;
-    } else if (lead >= 0xC0 && lead <= 0xDF) {
-      trail = 1;
-      codepoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      trail = 2;
-      codepoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-      trail = 3;
-      codepoint = lead & 0x07;
-    } else {
-      ++i;  // a stray continuation byte or an impossible lead
-      continue;
-    }
-    bool whole = count - i > trail;
-    for (uint32_t k = 1; whole && k <= trail; ++k) {
-      if (!IsContinuation(bytes[i + k]))
-        whole = false;
-      else
-        codepoint = (codepoint << 6) | (bytes[i + k] & 0x3F);
-    }
-    if (!whole) {
-      ++i;  // the lead byte alone is dropped; decoding resumes at the next byte
-      continue;
-    }
-    uint32_t size = codepoint > 0xFFFF ? 4 : 2;
+  WalkUtf8(bytes, count, [&](int32_t, int32_t, UChar32 codepoint) {
+    if (codepoint < 0) codepoint = 0xFFFD;
+    const uint32_t size = codepoint > 0xFFFF ? 4 : 2;
     if (capacity != 0) {
-      if (capacity - written < size) break;
-      if (size == 4) {
-        r_units[written / 2] = char16_t(0xD7C0 + (codepoint >> 10));
-        r_units[written / 2 + 1] = char16_t(0xDC00 | (codepoint & 0x3FF));
-      } else {
-        r_units[written / 2] = char16_t(codepoint);
-      }
+      if (capacity - written < size) return false;
+      PutCodepoint(codepoint, r_units + written / 2);
     }
     written += size;
-    i += trail + 1;
-  }
+    return true;
+  });
+  return written;
+}
+
+uint32_t QdUnicodeConvertFromUtf8OrNative(const uint8_t *bytes, uint32_t count, char16_t *r_units) {
+  uint32_t written = 0;  // units
+  WalkUtf8(bytes, count, [&](int32_t start, int32_t end, UChar32 codepoint) {
+    if (codepoint >= 0) {
+      written += PutCodepoint(codepoint, r_units + written);
+    } else {
+      // The bytes of an ill-formed subpart are native characters, each one.
+      for (int32_t k = start; k < end; ++k)
+        r_units[written++] = QdUnicodeMapFromNative(char(bytes[k]));
+    }
+    return true;
+  });
   return written;
 }
 
@@ -221,10 +228,13 @@ uint32_t QdUnicodeConvertToUtf8(const char16_t *units, uint32_t count, char *r_b
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t codepoint = units[i];
     uint32_t consumed = 1;
-    if (codepoint >= 0xD800 && codepoint <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      codepoint = 0x10000 + ((codepoint - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+    if (U16_IS_LEAD(codepoint) && i + 1 < count && U16_IS_TRAIL(units[i + 1])) {
+      codepoint = U16_GET_SUPPLEMENTARY(codepoint, units[i + 1]);
       consumed = 2;
+    } else if (U16_IS_SURROGATE(codepoint)) {
+      // A lone surrogate has no UTF-8 form: it becomes U+FFFD, as ill-formed UTF-8 does when
+      // read, so what is written is always well-formed and reads back the same.
+      codepoint = 0xFFFD;
     }
     uint8_t sequence[4];
     uint32_t size;

@@ -270,9 +270,12 @@ bool OpenRefused() {
 bool ReadWhole(QdStringRef path, QdDataRef *r_data) {
   if (OpenRefused()) return false;
   auto resolved = Resolved(path);
+  const std::string native = resolved.get() ? QdOsNativePathOf(resolved.get()) : std::string();
+  // A folder opens for reading but holds no bytes: it fails as a missing file does.
+  struct stat info;
+  const bool folder = stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   QdFileHandle *handle =
-      resolved.get() ? QdOsOpenNative(QdOsNativePathOf(resolved.get()), kQdOsOpenRead, false)
-                     : nullptr;
+      resolved.get() && !folder ? QdOsOpenNative(native, kQdOsOpenRead, false) : nullptr;
   if (handle == nullptr) {
     gSystemHost->setResult("can't open file");
     return false;

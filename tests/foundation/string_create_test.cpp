@@ -258,15 +258,15 @@ TEST(StringCreate, DecodingBytes) {
       {std::string("\x00\x01\xF6\x00\x41", 5), kQdStringEncodingUTF32BE, u"\U0001F600", false},
       {std::string("\xE9\x00\x00\x00", 4), kQdStringEncodingUTF32, u"\u00E9", true},
       {"caf\xC3\xA9", kQdStringEncodingUTF8, u"caf\u00E9", true},
-      {"\xC3\x28\xF0\x9F\x98\x80", kQdStringEncodingUTF8, u"(\U0001F600", false},
+      {"\xC3\x28\xF0\x9F\x98\x80", kQdStringEncodingUTF8, u"\uFFFD(\U0001F600", false},
       // Latin-1 letters stay native; a control character of U+0080-U+009F has no native form;
-      // a cut sequence and a stray continuation byte are dropped wherever they stand.
+      // a cut sequence, a stray continuation byte and an overlong form become U+FFFD.
       {"cr\xC3\xA8me \xC2\xA0\xC3\xBF", kQdStringEncodingUTF8, u"cr\u00E8me \u00A0\u00FF", true},
       {"a\xC2\x85", kQdStringEncodingUTF8, u"a\u0085", false},
       {"\xE2\x82\xAC" "1", kQdStringEncodingUTF8, u"\u20AC1", true},
-      {"ab\xC3", kQdStringEncodingUTF8, u"ab", true},
-      {"\xA9z\xC3\xA9", kQdStringEncodingUTF8, u"z\u00E9", true},
-      {"\xC0\x80", kQdStringEncodingUTF8, std::u16string(1, u'\0'), true},
+      {"ab\xC3", kQdStringEncodingUTF8, u"ab\uFFFD", false},
+      {"\xA9z\xC3\xA9", kQdStringEncodingUTF8, u"\uFFFDz\u00E9", false},
+      {"\xC0\x80", kQdStringEncodingUTF8, u"\uFFFD\uFFFD", false},
   };
   for (const Case &c : cases) {
     QdAutoRef<QdStringRef> string;

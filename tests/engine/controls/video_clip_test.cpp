@@ -69,7 +69,9 @@ TEST_F(VideoClipTest, TheFrameRateAndScaleAreWrittenOnlyWhenSet) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->data, clip.data);
     EXPECT_DOUBLE_EQ(back->scale, c.scale_back);
-    if (c.flags & kQdVideoClipFlagFrameRate) EXPECT_EQ(back->frameRate, 15);
+    if (c.flags & kQdVideoClipFlagFrameRate) {
+      EXPECT_EQ(back->frameRate, 15);
+    }
     delete back;
   }
   // A count of bytes past the end of the file fails the read.

@@ -185,9 +185,9 @@ TEST(EngineCommandsProgramTest, AStacksScriptClicksSendsWritesTheBoxSavesAndLock
   setenv("QD_SAVED", saved.c_str(), 1);
   RunResult run = RunProgram({installer, "-u"});
   unsetenv("QD_SAVED");
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  // Each line the box showed, in order; the compile errors of the last four go to stderr
-  // between them.
+  // The compile errors of the last four scripts set go to stderr between the lines the box
+  // showed, in order; a run that reported errors exits with 1.
+  EXPECT_EQ(run.exit_code, 1) << run.output;
   const char *const expected[] = {
       "by reference: 2 handled",
       // Into, after and before the box, then a plain put.

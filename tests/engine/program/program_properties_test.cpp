@@ -54,8 +54,9 @@ QdGroup *AddGroup(QdStack *stack, QdCard *card, const char *name, const char *sc
 }
 
 // Packs a stack of the script, with the groups "Lower", "Upper" and "Front" on its card, into an
-// installer and runs it with "-u"; the installer's output, or empty after a failed step.
-std::string RunPackedStack(const char *script) {
+// installer and runs it with "-u"; the installer's output, or empty after a failed step. A run
+// that reported a script error exits with 1.
+std::string RunPackedStack(const char *script, int exit_code = 0) {
   EXPECT_TRUE(QdSInitialize());
   QdStackLibraryInitialize();
   TemporaryFolder work, payload;
@@ -85,7 +86,7 @@ std::string RunPackedStack(const char *script) {
   EXPECT_EQ(packed.exit_code, 0) << packed.output;
   if (packed.exit_code != 0) return "";
   RunResult run = RunProgram({installer, "-u"});
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, exit_code) << run.output;
   return run.output;
 }
 
@@ -111,7 +112,8 @@ const char kColorScript[] =
 }  // namespace
 
 TEST(ProgramPropertiesTest, AStacksScriptReadsAndSetsPropertiesThatNeedTheStacksAndScripts) {
-  const std::string output = RunPackedStack(kScript);
+  // The script sets a script that does not compile, whose report reaches stderr.
+  const std::string output = RunPackedStack(kScript, 1);
   EXPECT_NE(output.find("compile error: 114,2,7\n"
                         "layer: 1\n"
                         "layer: 3,1\n"

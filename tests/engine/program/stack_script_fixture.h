@@ -10,6 +10,18 @@
 
 #include "tests/engine/installer/installer_fixture.h"
 
+// Packs the text as a script-only stack, with a product of one file, into the installer
+// work/setup.
+inline void PackScriptOnlyStack(const TemporaryFolder &work, const std::string &stack) {
+  WriteWholeFile(work / "stack.txt", Bytes(stack));
+  mkdir((work / "product").c_str(), 0755);
+  WriteWholeFile(work / "product/a.txt", Bytes("a\n"));
+  RunResult packaged =
+      RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
+                  work / "product", "--output", work / "setup", "--stack", work / "stack.txt"});
+  EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+}
+
 // Packs the stack in the folder and runs the installer with "-u".
 inline RunResult RunStackScript(const TemporaryFolder &work, const std::string &body,
                                 const std::string &handlers = "") {
@@ -26,13 +38,7 @@ inline RunResult RunStackScript(const TemporaryFolder &work, const std::string &
       "    put item 1 of line 1 of tError into msg\n"
       "  end try\n"
       "end tryIt\n";
-  WriteWholeFile(work / "stack.txt", Bytes(stack));
-  mkdir((work / "product").c_str(), 0755);
-  WriteWholeFile(work / "product/a.txt", Bytes("a\n"));
-  RunResult packaged =
-      RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
-                  work / "product", "--output", work / "setup", "--stack", work / "stack.txt"});
-  EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+  PackScriptOnlyStack(work, stack);
   return RunProgram({work / "setup", "-u"});
 }
 

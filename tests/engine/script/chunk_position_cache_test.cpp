@@ -55,11 +55,11 @@ const EditCase kCases[] = {
      R"(put "a b" into char 1 to 3 of t)"},
     // Combining accents and a pair of surrogates, so that characters and code points are not
     // code units.
-    {"characters of combined text", "", "\"ae\xcc\x81bcde\xcc\x81fgh\"", "char i of t",
+    {"characters of combined text", "", "\"ae\xcc\x81" "bcde\xcc\x81" "fgh\"", "char i of t",
      R"(put "xy" into char 1 of t)"},
-    {"code points past a pair", "", "\"a\xf0\x9f\x98\x80bc\xf0\x9f\x98\x80defg\"",
-     "codepoint i of t", R"(put "\xf0\x9f\x98\x80" before char 1 of t)"},
-    {"characters of a true word", "", "\"ab e\xcc\x81cd fgh ijklm\"",
+    {"code points past a pair", "", "\"a\xf0\x9f\x98\x80" "bc\xf0\x9f\x98\x80" "defg\"",
+     "codepoint i of t", "put \"\xf0\x9f\x98\x80\" before char 1 of t"},
+    {"characters of a true word", "", "\"ab e\xcc\x81" "cd fgh ijklm\"",
      "char 2 of trueword i of t", R"(put "zz" before trueword 1 of t)"},
 };
 

@@ -115,6 +115,8 @@ TEST_F(ScriptErrorReportTest, ParseErrorsAndThrownValuesAreReported) {
   std::string reports = Reports(run.output);
   EXPECT_EQ(reports.rfind("Script parse error at line 3, column ", 0), 0u) << run.output;
   EXPECT_NE(reports.find(" in stack \"Main\": error "), std::string::npos) << reports;
+  // Nothing ran: the run failed.
+  EXPECT_EQ(run.exit_code, 1) << run.output;
 
   run = Run(
       "script \"Main\"\n"
@@ -139,6 +141,7 @@ TEST_F(ScriptErrorReportTest, ACardScriptThatDoesNotParsePassesTheMessageOn) {
   EXPECT_NE(reports.find(" in card \"One\": error "), std::string::npos) << reports;
   EXPECT_EQ(reports.find('\n'), reports.size() - 1) << reports;
   EXPECT_NE(run.output.find("stack started\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;
 }
 
 TEST_F(ScriptErrorReportTest, QuitKeepsItsExitCodeAndACleanRunEndsWithZero) {
@@ -151,6 +154,16 @@ TEST_F(ScriptErrorReportTest, QuitKeepsItsExitCodeAndACleanRunEndsWithZero) {
       "  quit 3\n"
       "end openStack\n");
   EXPECT_EQ(run.exit_code, 3) << run.output;
+  // A script that did not parse does not override the code quit gives either.
+  run = RunBinary(
+      "on openStack\n"
+      "  quit 4\n"
+      "end openStack\n",
+      "on startUp\n"
+      "  put (1 into x\n"
+      "end startUp\n");
+  EXPECT_NE(Reports(run.output).find("Script parse error"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exit_code, 4) << run.output;
 
   run = Run(
       "script \"Main\"\n"

@@ -102,7 +102,7 @@ TEST(StackFileHeader, ScriptOnlyTextEncodings) {
                {{0xFE, 0xFF, 0, 'a'}, kQdStringEncodingUTF16BE, 2},
                {{0xFF, 0xFE, 0, 0, 'a', 0, 0, 0}, kQdStringEncodingUTF32LE, 4},
                {{0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'}, kQdStringEncodingUTF32BE, 4},
-               {{'a', 0xE9}, kQdStringEncodingNative, 0}};
+               {{'a', 0xE9}, kQdStringEncodingUTF8, 0}};
   for (const Case &c : cases) {
     QdStringEncoding encoding;
     uint32_t mark;
@@ -113,6 +113,28 @@ TEST(StackFileHeader, ScriptOnlyTextEncodings) {
     uint32_t ending;
     ASSERT_TRUE(QdScriptOnlyDecodeText(c.bytes.data(), c.bytes.size(), &text, &ending));
     EXPECT_EQ(QdStringGetCharAtIndex(text, 0), u'a');
+  }
+}
+
+// Without a mark the text is UTF-8; only bytes that are not well-formed UTF-8 are native text.
+TEST(StackFileHeader, ScriptOnlyTextWithoutAMarkIsUtf8) {
+  struct Case {
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},
+      {"caf\xE9 ok", "caf\xC3\xA9 ok"},                   // a native byte
+      {"\x80\xC3\xA9", "\xE2\x82\xAC\xC3\xA9"},          // native then UTF-8
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                   // an overlong form is native
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // so is an encoded surrogate
+  };
+  for (const Case &c : cases) {
+    QdAutoRef<QdStringRef> text;
+    uint32_t ending;
+    ASSERT_TRUE(QdScriptOnlyDecodeText(reinterpret_cast<const uint8_t *>(c.bytes.data()),
+                                       c.bytes.size(), &text, &ending));
+    EXPECT_EQ(Utf8(text), c.utf8) << c.bytes;
   }
 }
 

@@ -79,21 +79,26 @@ std::u16string Decode(const std::vector<uint8_t> &bytes) {
   return units;
 }
 
-TEST(TextCodec, Utf8DecodingSkipsMalformedBytes) {
+// Each maximal ill-formed subpart becomes one U+FFFD; the byte that ends one is read afresh.
+TEST(TextCodec, Utf8DecodingReplacesEachIllFormedSubpart) {
   struct Case {
     std::vector<uint8_t> bytes;
     std::u16string units;
   } cases[] = {
       {{'a', 'b'}, u"ab"},
       {{0xC3, 0xA9}, u"\u00E9"},
-      {{0xC3, 0x28}, u"("},       // bad lead skipped alone
-      {{0x80, 'x', 0xBF}, u"x"},  // stray continuation bytes
-      {{0xF8, 0xFF, 'y'}, u"y"},  // impossible leads
-      {{'z', 0xE4, 0xB8}, u"z"},  // cut by the end: the lead, then the stray byte, dropped
+      {{0xC3, 0x28}, u"\uFFFD("},             // a lead without its trail
+      {{0x80, 'x', 0xBF}, u"\uFFFDx\uFFFD"},  // stray continuation bytes
+      {{0xF8, 0xFF, 'y'}, u"\uFFFD\uFFFDy"},  // impossible leads
+      {{'z', 0xE4, 0xB8}, u"z\uFFFD"},        // cut by the end: one subpart
       {{0xE4, 0xB8, 0xAD}, u"\u4E2D"},
-      {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600"},        // becomes a surrogate pair
-      {{0xC0, 0x80}, std::u16string(1, u'\0')},         // overlong forms are accepted
-      {{0xED, 0xA0, 0x80}, std::u16string(1, 0xD800)},  // encoded surrogates too
+      {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600"},       // becomes a surrogate pair
+      {{0xC0, 0xAF}, u"\uFFFD\uFFFD"},                // an overlong "/"
+      {{0xE0, 0x80, 0xAF}, u"\uFFFD\uFFFD\uFFFD"},    // overlong in three bytes
+      {{0xED, 0xA0, 0x80}, u"\uFFFD\uFFFD\uFFFD"},    // an encoded surrogate
+      {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {{0xF0, 0x9F, 0x98, 'q'}, u"\uFFFDq"},          // a cut four-byte form
+      {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.units);
@@ -119,9 +124,9 @@ TEST(TextCodec, Utf8Encoding) {
       {u"\u00E9", "\xC3\xA9"},
       {u"\u4E2D", "\xE4\xB8\xAD"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {std::u16string(1, 0xD800), "\xED\xA0\x80"},      // a lone lead surrogate
-      {std::u16string{0xDC00, u'x'}, "\xED\xB0\x80x"},  // a lone trail surrogate
-      {std::u16string{0xD800, u'x'}, "\xED\xA0\x80x"},
+      {std::u16string(1, 0xD800), "\xEF\xBF\xBD"},      // a lone lead surrogate
+      {std::u16string{0xDC00, u'x'}, "\xEF\xBF\xBDx"},  // a lone trail surrogate
+      {std::u16string{0xD800, u'x'}, "\xEF\xBF\xBDx"},
   };
   for (const Case &c : cases) {
     uint32_t count = uint32_t(c.units.size());

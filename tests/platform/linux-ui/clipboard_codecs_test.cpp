@@ -216,10 +216,11 @@ TEST(ClipboardTransferTest, FormsTravelAsTheirMimeTypesAndBack) {
   EXPECT_EQ(out, "h\xc3\xa9");
   ASSERT_TRUE(QdClipboardImportFromDesktop("CF_UNICODETEXT", Bytes(out), out.size(), &back));
   EXPECT_EQ(back, utf16);
-  // Runs of ASCII between two-, three- and four-byte characters and a lone surrogate.
+  // Runs of ASCII between two-, three- and four-byte characters and a lone surrogate, which
+  // has no UTF-8 form and goes as U+FFFD, so the desktop gets well-formed text.
   const std::string mixed("a\0\xe9\0\xac\x20\x3d\xd8\x00\xde" "b\0\x00\xd8" "c\0", 16);
   ASSERT_TRUE(QdClipboardExportForDesktop("CF_UNICODETEXT", Bytes(mixed), mixed.size(), &out));
-  EXPECT_EQ(out, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "b\xed\xa0\x80" "c");
+  EXPECT_EQ(out, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "b\xef\xbf\xbd" "c");
   // Long runs of other text, a pair at each offset around the converter's blocks: the pair
   // still makes one four-byte character.
   for (size_t before : {254u, 255u, 256u, 511u, 700u}) {
