@@ -437,10 +437,6 @@ void QdTryStatement::exec(QdExecContext &ctx) {
   ctx.execTry(try_.first, catch_.first, finally_.first, catchVariable_, line, column);
 }
 
-QdThrowStatement::~QdThrowStatement() {
-  delete value_;
-}
-
 QdParseStatus QdThrowStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (point.parseExpression(false, true, value_) != kQdParseStatusNormal)
