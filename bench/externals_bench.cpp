@@ -26,7 +26,7 @@ void Start() {
     if (!QdSInitialize()) return false;
     QdExternalsInitialize();
     QdDispatchCreate(nullptr);
-    QdLibrarySetFolders(qd_bench::ScriptText(QD_BENCH_EXTERNAL_DIR), nullptr);
+    QdLibrarySetFolder(qd_bench::ScriptText(QD_BENCH_EXTERNAL_DIR));
     gStack = new QdStack;
     gStack->setNameFromCString("Bench");
     gStack->setScriptRef(qd_bench::ScriptText("function nothing\nend nothing\n"));

@@ -191,8 +191,8 @@ QdStack *Build(const std::string &description_path) {
     const std::string word = ok ? words[0] : "";
     int numbers[2];
     if (word == "stack" && words.size() == 3 && stack == nullptr) {
-      stack = new QdStack;
-      ok = Describe(stack, words[1], words[2], folder);
+      stack = QdModeCreateStack();
+      ok = stack != nullptr && Describe(stack, words[1], words[2], folder);
     } else if (word == "label" && words.size() == 2 && stack != nullptr) {
       std::string label;
       ok = Unquote(words[1], &label);

@@ -61,19 +61,22 @@ std::string Wrap(const std::string &lead, const std::string &words) {
   return text;
 }
 
+// A kind with no unbuilt word has no item.
 std::string GeneratedList() {
   std::string commands =
       WordsOf(kQdSymbolTypeCommand, kQdKeywordTableCommands, QdSyntaxIsPlaceholderStatement);
   std::string functions =
       WordsOf(kQdSymbolTypeFunction, kQdKeywordTableFactors, QdSyntaxIsPlaceholderFunction);
-  return std::string(kBegin) +
-         Wrap("Commands that parse but whose execution is not built (they fail naming "
-              "themselves, or do nothing where the word has no effect without its service):",
-              commands) +
-         Wrap("Functions likewise (they fail naming themselves, or answer empty where "
-              "nothing is clicked, pressed, selected or found):",
-              functions) +
-         kEnd;
+  std::string list = kBegin;
+  if (!commands.empty())
+    list += Wrap("Commands that parse but whose execution is not built (they fail naming "
+                 "themselves, or do nothing where the word has no effect without its service):",
+                 commands);
+  if (!functions.empty())
+    list += Wrap("Functions that parse but whose execution is not built (they fail naming "
+                 "themselves):",
+                 functions);
+  return list + kEnd;
 }
 
 bool ReadText(const char *path, std::string *r_text) {

@@ -51,6 +51,11 @@ class AppScreenServices : public QdScreenServices {
   void scheduleMessage(QdObject *object, QdNameRef message, uint32_t delay) override {
     if (gScreen != nullptr) gScreen->addPendingMessage(object, message, delay);
   }
+  bool showsDialogs() override { return !gNoUserInterface && gScreen != nullptr; }
+  void delayMessage(QdObject *object, QdNameRef message, QdValueRef first,
+                    QdValueRef second) override {
+    if (gScreen != nullptr) gScreen->delayMessage(object, message, first, second);
+  }
 };
 
 AppScreenServices gAppScreenServices;
@@ -207,7 +212,7 @@ bool FindEnginePath() {
     QdStringCreateWithCString("", &folder);
   }
   Replace(&gEngineFolder, folder);
-  QdLibrarySetFolders(gEngineFolder, nullptr);
+  QdLibrarySetFolder(gEngineFolder);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/app/pending_command.h"
 #include "engine/app/screen.h"
 #include "engine/app/stack_input.h"
+#include "engine/app/ui_screen.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 
@@ -94,6 +95,15 @@ QdExecStatus DeliverControlIdle(QdControl *control) {
   return status;
 }
 
+// No script took "errorDialog": the engine shows the report itself, modal to the window of the
+// failing object's stack.
+void ShowErrorReport(QdObject *object, QdValueRef errors) {
+  if (errors == nullptr || QdValueGetTypeCode(errors) != kQdValueTypeCodeString) return;
+  const std::string report = QdScriptFormatErrorText(object, static_cast<QdStringRef>(errors));
+  QdUiDialogsGetHost()->runErrorDialog(QdScriptReportProgramText(), report,
+                                       QdUiScreenGetObjectWindowHost(object));
+}
+
 }  // namespace
 
 QdExecStatus QdEngineDeliverIdle(QdObject *object) {
@@ -150,7 +160,15 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
   for (uint32_t i = 0; i < count; ++i)
     parameters.append(QdProperListFetchElementAtIndex(values, i));
   QdObjectHandle self(object);
-  QdExecStatus status = object->message(message, parameters.get());
+  // An error in a handler of "errorDialog" is not reported again through "errorDialog", which
+  // could go round for ever: that message keeps the result and is not reported.
+  const bool error_dialog = QdNameIsEqualToCaseless(message, gNameErrorDialog);
+  QdExecStatus status = object->message(message, parameters.get(), true, error_dialog);
+  if (error_dialog) {
+    if (status == kQdExecStatusNotHandled && self.isValid() && !gLockErrorDialogs)
+      ShowErrorReport(object, count != 0 ? QdProperListFetchElementAtIndex(values, 0) : nullptr);
+    return status;
+  }
   // Nobody took it: a message named like a command runs as that command with the same
   // parameters, unless the object keeps a private handler of that name. While lockMessages
   // is on nothing is delivered, so nothing runs in its place either.

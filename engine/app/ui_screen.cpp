@@ -322,6 +322,15 @@ void *QdModeGetDialogOwnerWindow() {
              : nullptr;
 }
 
+void *QdUiScreenGetObjectWindowHost(QdObject *object) {
+  auto *screen = dynamic_cast<QdUiScreen *>(gScreen);
+  QdObject *held = object != nullptr ? object->getStack().get() : nullptr;
+  if (screen == nullptr || held == nullptr || held->getChunkType() != kQdChunkTypeStack)
+    return nullptr;
+  QdStack *stack = static_cast<QdStack *>(held);
+  return stack->window != 0 ? screen->getDevice()->getWindowLayerHost(stack->window) : nullptr;
+}
+
 QdScreen *QdUiScreenCreate(bool noUserInterface) {
   std::unique_ptr<QdUiDisplayDevice> device;
   if (!noUserInterface) {

@@ -204,6 +204,8 @@ void QdUiNativeLayersRemove();
 // The window the standard and print dialogs are owned by: the layer host of the default stack's
 // window, else of the top stack's; null without a display or such a window.
 void *QdModeGetDialogOwnerWindow();
+// The layer host of the window of the object's stack; null without a display or a window.
+void *QdUiScreenGetObjectWindowHost(QdObject *object);
 
 // The display services the start-up makes: the headless device without a user interface;
 // else the GTK device when GTK starts, else the headless one with a line on stderr.

@@ -29,27 +29,6 @@ const char *TypeName(uint32_t type) {
   return type < sizeof(kTypeNames) / sizeof(kTypeNames[0]) ? kTypeNames[type] : kTypeNames[0];
 }
 
-// No display serves these dialogs in this build, so each ends as a headless engine's does:
-// nobody could choose, so "it" is empty and the result says the dialog was cancelled.
-void PresentHeadless(QdExecContext &ctx, const QdExecDialogRequest &) {
-  ctx.setItToEmpty();
-  QdResultSetCString("cancel");
-}
-
-QdExecDialogPresenter gPresenter = PresentHeadless;
-
-QdExecDialogRequest Request(QdExecDialogKind kind, QdStringRef title, bool as_sheet) {
-  QdExecDialogRequest request;
-  request.kind = kind;
-  request.title = title;
-  request.asSheet = as_sheet;
-  return request;
-}
-
-void Present(QdExecContext &ctx, const QdExecDialogRequest &request) {
-  gPresenter(ctx, request);
-}
-
 std::string Utf8(QdStringRef text) {
   if (text == nullptr) return std::string();
   char *chars = nullptr;
@@ -308,10 +287,6 @@ bool FormatColor(const QdColor &color, QdAutoRef<QdStringRef> &r_text) {
 
 }  // namespace
 
-void QdExecSetDialogPresenter(QdExecDialogPresenter presenter) {
-  gPresenter = presenter != nullptr ? presenter : PresentHeadless;
-}
-
 bool QdExecInterfaceRunAnswerDialog(QdExecContext &ctx, QdNameRef stack, const char *type,
                                     bool sheet, const QdStringRef *arguments, uint32_t count,
                                     QdStringRef *r_reply) {
@@ -406,14 +381,15 @@ void QdExecInterfaceAnswerFolder(QdExecContext &ctx, bool multiple, QdStringRef 
 
 namespace {
 
-// The printer's own print or page-setup dialog when the system print selector is used; else the
-// presenter. The reply goes into "it": empty when confirmed, "cancel" when cancelled, "unable
+// The printer's own print or page-setup dialog when the system print selector is used; else, as
+// nobody could choose, "it" is empty and the result says the dialog was cancelled. The reply goes into "it": empty when confirmed, "cancel" when cancelled, "unable
 // to open dialog" when it could not show; any but the empty reply puts "Cancel" in the result.
 void AnswerPrintDialog(QdExecContext &ctx, QdExecDialogKind kind, bool as_sheet) {
   if (!ctx.ensurePrintingAllowed()) return;
   if (!gSystemPrintSelector || gScreen == nullptr || !gScreen->hasFeature(3) ||
       QdPrinterGetCurrent() == nullptr) {
-    Present(ctx, Request(kind, nullptr, as_sheet));
+    ctx.setItToEmpty();
+    QdResultSetCString("cancel");
     return;
   }
   void *owner = QdModeGetDialogOwnerWindow();
@@ -445,12 +421,15 @@ void QdExecPrintingAnswerPageSetup(QdExecContext &ctx, bool as_sheet) {
   AnswerPrintDialog(ctx, kQdExecDialogPageSetup, as_sheet);
 }
 
+// The desktop offers no visual-effect or recording dialog: the answers of a platform without
+// them.
 void QdExecMultimediaAnswerEffect(QdExecContext &ctx) {
-  Present(ctx, Request(kQdExecDialogEffect, nullptr, false));
+  ctx.setItToEmpty();
+  QdResultClear();
 }
 
-void QdExecMultimediaAnswerRecord(QdExecContext &ctx) {
-  Present(ctx, Request(kQdExecDialogRecord, nullptr, false));
+void QdExecMultimediaAnswerRecord(QdExecContext &) {
+  QdResultClear();
 }
 
 void QdExecInterfaceAskQuestion(QdExecContext &ctx, uint32_t type, QdStringRef prompt,

@@ -34,23 +34,11 @@ void QdExecInterfaceGetColorDialogColors(QdExecContext &ctx, uint32_t *r_count,
 void QdExecInterfaceSetColorDialogColors(QdExecContext &ctx, uint32_t count,
                                          const QdStringRef *lines);
 
-// The dialogs the presenter shows.
+// The print dialogs.
 enum QdExecDialogKind : uint32_t {
   kQdExecDialogPrinter,
   kQdExecDialogPageSetup,
-  kQdExecDialogEffect,
-  kQdExecDialogRecord,
 };
-
-struct QdExecDialogRequest {
-  QdExecDialogKind kind;
-  QdStringRef title = nullptr;  // borrowed for the call
-  bool asSheet = false;
-};
-
-typedef void (*QdExecDialogPresenter)(QdExecContext &ctx, const QdExecDialogRequest &request);
-// Installs the presenter (a display layer, or a test); null restores the headless one.
-void QdExecSetDialogPresenter(QdExecDialogPresenter presenter);
 
 void QdExecInterfaceAnswerNotification(QdExecContext &ctx, uint32_t type, QdStringRef prompt,
                                        QdStringRef *labels, uint32_t count, QdStringRef title,

@@ -11,6 +11,7 @@
 
 #include "engine/app/app.h"
 #include "engine/net/net.h"
+#include "platform/linux-system/linux_system.h"
 
 namespace {
 
@@ -293,6 +294,55 @@ void QdExecNetworkEvalOpenSockets(QdExecContext &ctx, QdStringRef &r_value) {
     lines += QdSocketNameText(socket->name.get());
   }
   Answer(lines, r_value);
+}
+
+void QdExecNetworkEvalDnsservers(QdExecContext &ctx, QdStringRef &r_value) {
+  r_value = nullptr;
+  if (!NetworkAllowed(ctx)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdAutoRef<QdListRef> servers;
+  if (!QdOsListDnsServers(&servers) || !QdListCopyAsString(servers, &r_value)) {
+    QdErrorReset();
+    ctx.setStatus(kQdExecStatusError);
+  }
+}
+
+namespace {
+
+// Sends the message to the running object as part of the running one (the target stays), and
+// answers what its handler left in the result, as text.
+void AskHandler(QdExecContext &ctx, QdNameRef message, QdStringRef parameter,
+                QdStringRef &r_value) {
+  r_value = nullptr;
+  QdObject *object = ctx.getObject();
+  if (object == nullptr) {
+    r_value = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return;
+  }
+  QdParameter argument;
+  if (parameter != nullptr) argument.setValue(parameter);
+  QdResultClear();
+  // The result is what the handler left, so the send must not empty it.
+  if (object->message(message, parameter != nullptr ? &argument : nullptr, false, true) ==
+      kQdExecStatusError) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdValueRef answer = gResult != nullptr ? gResult->getValueRef() : nullptr;
+  if (!ctx.convertToString(answer != nullptr ? answer : kQdEmptyString, &r_value))
+    ctx.setStatus(kQdExecStatusError);
+}
+
+}  // namespace
+
+void QdExecNetworkEvalCachedurls(QdExecContext &ctx, QdStringRef &r_value) {
+  AskHandler(ctx, gNameGetCachedURLs, nullptr, r_value);
+}
+
+void QdExecNetworkEvalUrlstatus(QdExecContext &ctx, QdStringRef url, QdStringRef &r_value) {
+  AskHandler(ctx, gNameGetURLStatus, url, r_value);
 }
 
 namespace {

@@ -38,6 +38,11 @@ void QdExecNetworkEvalHostAddressToName(QdExecContext &ctx, QdStringRef address,
 void QdExecNetworkEvalHostNameToAddress(QdExecContext &ctx, QdStringRef host, QdNameRef message,
                                         QdStringRef &r_value);
 void QdExecNetworkEvalOpenSockets(QdExecContext &ctx, QdStringRef &r_value);
+// The system's name servers, one per line, when the network may be used.
+void QdExecNetworkEvalDnsservers(QdExecContext &ctx, QdStringRef &r_value);
+// The answers of the scripts' own "getCachedURLs" and "getURLStatus" handlers, as text.
+void QdExecNetworkEvalCachedurls(QdExecContext &ctx, QdStringRef &r_value);
+void QdExecNetworkEvalUrlstatus(QdExecContext &ctx, QdStringRef url, QdStringRef &r_value);
 // httpProxyForURL with a PAC text (kept for later queries; empty forgets it) and without.
 void QdExecNetworkEvalHttpProxyForUrl(QdExecContext &ctx, QdStringRef url, QdStringRef host,
                                       QdStringRef script, QdStringRef &r_value);

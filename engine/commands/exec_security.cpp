@@ -110,3 +110,8 @@ void QdExecSecurityEvalRandombytes(QdExecContext &ctx, uint32_t count, QdDataRef
   }
   QdResultClear();
 }
+
+void QdExecSecurityEvalQdencrypt(QdExecContext &ctx, QdStringRef, QdStringRef &r_value) {
+  r_value = nullptr;
+  ctx.setStatus(kQdExecStatusError);
+}

@@ -25,3 +25,5 @@ void QdExecSecurityRsaDecrypt(QdExecContext &ctx, QdStringRef data, bool is_publ
 // Each answers a new reference.
 void QdExecSecurityEvalCiphernames(QdExecContext &ctx, QdStringRef &r_names);
 void QdExecSecurityEvalRandombytes(QdExecContext &ctx, uint32_t count, QdDataRef &r_bytes);
+// The legacy qdEncrypt cipher is not part of this engine: it always fails, without a code.
+void QdExecSecurityEvalQdencrypt(QdExecContext &ctx, QdStringRef text, QdStringRef &r_value);

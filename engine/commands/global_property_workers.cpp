@@ -114,6 +114,12 @@ void SetFlag(QdExecContext *ctx, void *reference, const void *value) {
   *kFlag = *(const bool *)value;
 }
 
+// Setting "lockerrordialogs" also names the object that then hears the errors.
+void SetLockErrorDialogs(QdExecContext *ctx, void *reference, const void *value) {
+  if (ctx != nullptr) gErrorDialogObject = ctx->getObject();
+  gLockErrorDialogs = *(const bool *)value;
+}
+
 // "lockmessages" is a field of the engine settings, which a template argument cannot name.
 void GetLockMessages(QdExecContext *ctx, void *reference, void *r_value) {
   *(bool *)r_value = gEngineSettings.lockMessages;
@@ -199,7 +205,7 @@ void QdExecGlobalPropertiesInitialize() {
       {kQdPropertyIdShellcommand, GetString<QdExecFilesGetShellCommand>, SetString<QdExecFilesSetShellCommand>},
       {kQdPropertyIdHideconsolewindows, GetBool<QdExecFilesGetHideConsoleWindows>, SetBool<QdExecFilesSetHideConsoleWindows>},
       // Lock flags.
-      {kQdPropertyIdLockerrordialogs, GetFlag<&gLockErrorDialogs>, SetFlag<&gLockErrorDialogs>},
+      {kQdPropertyIdLockerrordialogs, GetFlag<&gLockErrorDialogs>, SetLockErrorDialogs},
       {kQdPropertyIdLockmessages, GetLockMessages, SetLockMessages},
       {kQdPropertyIdLockrecent, GetFlag<&gLockRecent>, SetFlag<&gLockRecent>},
       {kQdPropertyIdLockcursor, GetFlag<&gLockCursor>, SetFlag<&gLockCursor>},

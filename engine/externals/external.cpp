@@ -1,6 +1,6 @@
 // Finding, sharing and counting external libraries. Names resolve only into the program's
-// folder and the configured folders (or a mapping that stays inside them), never through the
-// current folder or the system's library search.
+// folder (or a mapping that stays inside it), never through the current folder or the system's
+// library search.
 #include "engine/externals/external.h"
 
 #include "engine/object/object.h"
@@ -15,7 +15,7 @@ namespace {
 
 QdSLibraryRef LoadLibrary(QdStringRef name) {
   if (name == nullptr || QdStringIsEmpty(name)) return nullptr;
-  return QdLibraryLoadFromAllowedFolders(name);
+  return QdLibraryLoadFromProgramFolder(name);
 }
 
 QdExternal *FindLoaded(QdSLibraryRef library) {

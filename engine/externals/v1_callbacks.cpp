@@ -287,7 +287,7 @@ char *AddRunloopAction(const void *callback, const void *context, const void *r_
 
 char *LoadLibrary(const void *name, const void *r_handle, int32_t *r_status) {
   if (name == nullptr || r_handle == nullptr) return QdExternalV1Fail(r_status);
-  // Found only in the folders libraries may come from, as the externals themselves are.
+  // Found only in the program's folder, as the externals themselves are.
   QdSLibraryRef library = QdLibraryLoadWithCString(QdExternalV1Text(name));
   if (library == nullptr) return QdExternalV1Fail(r_status);
   *static_cast<void **>(const_cast<void *>(r_handle)) = library;

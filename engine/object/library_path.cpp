@@ -1,14 +1,11 @@
-// Resolving library names to absolute paths in the allowed folders and loading them.
+// Resolving library names to absolute paths in the program's folder and loading them.
 #include "engine/object/library_path.h"
-
-#include <vector>
 
 #include "engine/object/engine_path.h"
 
 namespace {
 
 QdAutoRef<QdStringRef> gLibraryEngineFolder;
-std::vector<QdAutoRef<QdStringRef>> gLibraryConfiguredFolders;
 QdLibraryMappingLookup gLibraryMappingLookup = nullptr;
 
 bool KeepFolder(QdAutoRef<QdStringRef> &r_folder, QdStringRef folder) {
@@ -28,13 +25,6 @@ bool IsInside(QdStringRef path, QdStringRef folder) {
     return false;
   return QdStringGetCharAtIndex(folder, length - 1) == u'/' ||
          QdStringGetCharAtIndex(path, length) == u'/';
-}
-
-bool IsInsideAllowedFolder(QdStringRef path) {
-  if (IsInside(path, gLibraryEngineFolder)) return true;
-  for (const QdAutoRef<QdStringRef> &folder : gLibraryConfiguredFolders)
-    if (IsInside(path, folder)) return true;
-  return false;
 }
 
 QdStringRef FindMapping(QdStringRef name) {
@@ -79,17 +69,8 @@ bool ResolveLocalName(QdStringRef path, QdStringRef *r_path) {
 
 }  // namespace
 
-void QdLibrarySetFolders(QdStringRef engineFolder, QdStringRef configuredFolder) {
-  KeepFolder(gLibraryEngineFolder, engineFolder);
-  gLibraryConfiguredFolders.clear();
-  QdLibraryAddFolder(configuredFolder);
-}
-
-bool QdLibraryAddFolder(QdStringRef folder) {
-  QdAutoRef<QdStringRef> kept;
-  if (!KeepFolder(kept, folder)) return false;
-  gLibraryConfiguredFolders.push_back(std::move(kept));
-  return true;
+void QdLibrarySetFolder(QdStringRef programFolder) {
+  KeepFolder(gLibraryEngineFolder, programFolder);
 }
 
 void QdLibrarySetMappingLookup(QdLibraryMappingLookup lookup) {
@@ -99,7 +80,7 @@ void QdLibrarySetMappingLookup(QdLibraryMappingLookup lookup) {
 bool QdLibraryIsAllowedMapping(QdStringRef path) {
   if (path == nullptr) return false;
   if (!QdStringBeginsWithCString(path, "./", kQdStringOptionCompareExact))
-    return IsPlainAbsolute(path) && IsInsideAllowedFolder(path);
+    return IsPlainAbsolute(path) && IsInside(path, gLibraryEngineFolder);
   QdAutoRef<QdStringRef> rest, located;
   return gLibraryEngineFolder.get() != nullptr &&
          QdStringCopySubstring(path, QdRangeMake(2, QdStringGetLength(path) - 2), &rest) &&
@@ -118,7 +99,7 @@ bool QdLibraryResolvePath(QdStringRef path, QdStringRef *r_path) {
   if (!QdPathIsAbsolute(located)) return false;
   QdAutoRef<QdStringRef> normal;
   if (!QdPathNormalize(located, &normal)) return false;
-  if (!IsInsideAllowedFolder(normal)) return false;
+  if (!IsInside(normal, gLibraryEngineFolder)) return false;
   *r_path = normal.take();
   return true;
 }
@@ -183,7 +164,7 @@ QdSLibraryRef LoadWithLibPrefix(QdStringRef path) {
 
 }  // namespace
 
-QdSLibraryRef QdLibraryLoadFromAllowedFolders(QdStringRef name) {
+QdSLibraryRef QdLibraryLoadFromProgramFolder(QdStringRef name) {
   if (name == nullptr || QdStringIsEmpty(name)) return nullptr;
   if (QdPathIsAbsolute(name)) return LoadWithLibPrefix(name);
   QdAutoRef<QdStringRef> rooted, local;
@@ -192,16 +173,7 @@ QdSLibraryRef QdLibraryLoadFromAllowedFolders(QdStringRef name) {
     QdErrorReset();
     return nullptr;
   }
-  if (QdSLibraryRef library = LoadWithLibPrefix(local)) return library;
-  for (const QdAutoRef<QdStringRef> &folder : gLibraryConfiguredFolders) {
-    QdAutoRef<QdStringRef> path;
-    if (!QdPathAppend(folder, name, &path)) {
-      QdErrorReset();
-      continue;
-    }
-    if (QdSLibraryRef library = LoadWithLibPrefix(path)) return library;
-  }
-  return nullptr;
+  return LoadWithLibPrefix(local);
 }
 
 void *QdLibraryLookupSymbol(QdSLibraryRef library, QdStringRef name) {

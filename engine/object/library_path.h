@@ -1,17 +1,14 @@
 // Loading shared libraries (security, printing, browser modules, externals) by engine path.
-// A library is only ever opened by an absolute path inside the engine's folder or the folder
-// the engine was configured with, so neither the current folder nor the system's library
-// search (LD_LIBRARY_PATH, the loader's default folders) can supply one.
+// A library is only ever opened by an absolute path inside the program's folder, so neither the
+// current folder nor the system's library search (LD_LIBRARY_PATH, the loader's default
+// folders) can supply one.
 #pragma once
 
 #include "foundation/foundation.h"
 
-// The folders libraries may come from: the program's folder, and the configured ones given at
-// start-up (null for none; setting replaces every configured folder). They are kept as
-// normalised absolute paths; a relative one is ignored.
-void QdLibrarySetFolders(QdStringRef engineFolder, QdStringRef configuredFolder);
-// One more configured folder; false when it is not an absolute path.
-bool QdLibraryAddFolder(QdStringRef folder);
+// The folder libraries may come from: the program's folder, given at start-up (null for none).
+// It is kept as a normalised absolute path; a relative one is ignored.
+void QdLibrarySetFolder(QdStringRef programFolder);
 
 // The library mapping lives with the dispatcher, above this library: it installs the look-up
 // (name compared caselessly; the mapped path borrowed; false when the name has no non-empty
@@ -19,13 +16,13 @@ bool QdLibraryAddFolder(QdStringRef folder);
 using QdLibraryMappingLookup = bool (*)(QdStringRef name, QdStringRef *r_path);
 void QdLibrarySetMappingLookup(QdLibraryMappingLookup lookup);
 // Whether a mapping may name the path: an absolute path with no empty, "." or ".." step inside
-// one of the allowed folders, or "./" and such a path under the program's folder. Anything
+// the program's folder, or "./" and such a path under it. Anything
 // else could send a library load out of those folders.
 bool QdLibraryIsAllowedMapping(QdStringRef path);
 
 // "./name" becomes the mapped path, else the name in the engine folder; the result is the
-// normalised absolute path. False for a path that is not absolute after that, or that lies in
-// neither allowed folder.
+// normalised absolute path. False for a path that is not absolute after that, or that lies
+// outside the program's folder.
 bool QdLibraryResolvePath(QdStringRef path, QdStringRef *r_path);
 // Null (and no pending error) when the path does not resolve or the library does not load. A
 // leaf without an extension gets ".so".
@@ -33,10 +30,9 @@ QdSLibraryRef QdLibraryLoad(QdStringRef path);
 // The name as given, and when that fails "./name".
 QdSLibraryRef QdLibraryLoadWithCString(const char *name);
 // A library a script names: an absolute path loads as QdLibraryLoad does; a relative name
-// (with no "." or ".." step) through its mapping or from the program's folder, then from each
-// configured folder. In each place the name is tried as given, then with "lib" before its
-// leaf. Null when nothing loads.
-QdSLibraryRef QdLibraryLoadFromAllowedFolders(QdStringRef name);
+// (with no "." or ".." step) through its mapping or from the program's folder. The name is
+// tried as given, then with "lib" before its leaf. Null when nothing loads.
+QdSLibraryRef QdLibraryLoadFromProgramFolder(QdStringRef name);
 void *QdLibraryLookupSymbol(QdSLibraryRef library, QdStringRef name);
 void *QdLibraryLookupCSymbol(QdSLibraryRef library, const char *name);
 void QdLibraryRelease(QdSLibraryRef library);

@@ -17,6 +17,7 @@ bool gObjectChanged = false;
 uint64_t gObjectReferenceGeneration = 1;
 QdObjectHandle gDefaultStack;
 QdObjectHandle gErrorObject;
+QdObjectHandle gErrorDialogObject;
 QdObjectHandle gDragStartObject;
 QdObjectHandle gDragSource;
 QdObjectHandle gDragDestination;

@@ -195,6 +195,8 @@ inline void QdObjectReferencesChanged() {
 // script raised the last error, the drag-and-drop objects and the owner of a popped-up menu.
 extern QdObjectHandle gDefaultStack;
 extern QdObjectHandle gErrorObject;
+// The object whose script locked the error dialogs: it hears "errorDialog" in their place.
+extern QdObjectHandle gErrorDialogObject;
 extern QdObjectHandle gDragStartObject;
 extern QdObjectHandle gDragSource;
 extern QdObjectHandle gDragDestination;
@@ -343,6 +345,8 @@ class QdObject : public QdListNode {
   // Sends the message when a script of the chain declares one of the bits; Normal when none
   // does.
   QdExecStatus sendIfHandlerPresent(uint8_t bits, QdNameRef name);
+  // Hands the pending script errors to "errorDialog" and clears them.
+  void sendErrorDialog();
   // Runs the text as the statements of a temporary handler in the object.
   QdExecStatus doScript(QdStringRef text, QdParameter *parameters, bool clearErrors);
 

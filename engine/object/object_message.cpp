@@ -119,6 +119,10 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
   return status;
 }
 
+void QdObject::sendErrorDialog() {
+  gScriptServices->sendErrorDialog(this);
+}
+
 bool QdObject::isMessagePathSilent(QdNameRef name) {
   if (!gFrontScripts.empty()) return false;
   for (QdObject *object = this; object != nullptr; object = object->parent.get())

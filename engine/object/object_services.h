@@ -164,6 +164,8 @@ class QdScriptServices {
   // Reports a failed message unless errors are locked or a try catches them; true when the
   // error stands reported.
   virtual void reportMessageError(QdObject *object, bool keepResult) {}
+  // Sends "errorDialog" with the pending error texts and clears them.
+  virtual void sendErrorDialog(QdObject *object) {}
   virtual void clearResult() {}
   // Tells the object that its script does not compile ("scriptParsingError" with the parse
   // errors), and empties the parse error list.
@@ -180,6 +182,11 @@ class QdScreenServices {
   virtual void scheduleIdle(QdObject *object) {}
   // Sends the message to the object after the delay in milliseconds.
   virtual void scheduleMessage(QdObject *object, QdNameRef message, uint32_t delay) {}
+  // Whether a user could see a dialog: the engine runs with a user interface on a display.
+  virtual bool showsDialogs() { return false; }
+  // Sends the message with the two values as its parameters once the event loop next runs.
+  virtual void delayMessage(QdObject *object, QdNameRef message, QdValueRef first,
+                            QdValueRef second) {}
 };
 
 // Fill patterns made from image objects, shared and counted.

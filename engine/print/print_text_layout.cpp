@@ -8,11 +8,12 @@
 
 #include <algorithm>
 
+#include "engine/object/object.h"
 #include "graphics/graphics.h"
 
 namespace {
 
-// The engine's fonts name no face yet, so all printed text uses this one.
+// Text drawn without a font prints in this face.
 constexpr uint16_t kDefaultSize = 12;
 constexpr const char *kDefaultFamily = "DejaVu Sans";
 
@@ -49,13 +50,20 @@ cairo_scaled_font_t *ScaledFont(QdGGlyphFontRef font, double size) {
   return scaled;
 }
 
+// What the runs are collected into, and the size their faces are scaled to.
+struct Collected {
+  std::vector<QdPrintGlyphRun> *runs;
+  double size;
+};
+
 // Turns one run of the layout into a writer's run: the characters that start a cluster are
 // those whose first glyph differs from the character before's, every glyph takes the cluster
 // it was shaped in, and a right-to-left run's glyphs are reversed into the text's order.
 bool AddRun(void *context, const QdGGlyphRun *run) {
-  auto *runs = static_cast<std::vector<QdPrintGlyphRun> *>(context);
+  auto *collected = static_cast<Collected *>(context);
+  std::vector<QdPrintGlyphRun> *runs = collected->runs;
   QdPrintGlyphRun out;
-  out.size = kDefaultSize;
+  out.size = collected->size;
   out.font = ScaledFont(run->font, out.size);
   if (out.font == nullptr) return false;
   bool rightToLeft = (run->level & 1) != 0;
@@ -118,12 +126,19 @@ void QdPrintTextLayout::clear() {
   runs.clear();
 }
 
-bool QdPrintTextLayout::layOut(const char16_t *text, uint32_t length, QdFont *) {
+bool QdPrintTextLayout::layOut(const char16_t *text, uint32_t length, QdFont *font) {
   clear();
   QdGFontDescriptor face = {kDefaultFamily, 400, false, false, float(kDefaultSize)};
   QdGFont chosen = {&face, kDefaultSize, 0, 0, 0, 0, true};
+  // The mark's own face (family, weight, slant and size), when it names one.
+  if (font != nullptr && font->descriptor.family != nullptr && font->size != 0) {
+    chosen = font->graphicsFont();
+    chosen.printerFont = true;
+  }
+  Collected collected = {&runs, chosen.fid->pixelSize > 0 ? double(chosen.fid->pixelSize)
+                                                          : double(chosen.size)};
   if (length > UINT32_MAX / 2) return false;
-  if (QdGTextLayout(text, length * 2, chosen, AddRun, &runs)) return true;
+  if (QdGTextLayout(text, length * 2, chosen, AddRun, &collected)) return true;
   clear();
   return false;
 }

@@ -27,9 +27,9 @@ class QdPrintTextLayout {
   QdPrintTextLayout &operator=(const QdPrintTextLayout &) = delete;
   ~QdPrintTextLayout();
 
-  // Lays the text out in the font's face, one run per face and direction in visual order, each
-  // run's glyphs in the order of its text; the engine's fonts do not name a face yet, so every
-  // font lays out in the default face at 12 points.
+  // Lays the text out in the font's face (family, weight, slant and size; without a font the
+  // default face at 12 points), one run per face and direction in visual order, each run's
+  // glyphs in the order of its text.
   bool layOut(const char16_t *text, uint32_t length, QdFont *font);
   const std::vector<QdPrintGlyphRun> &getRuns() const { return runs; }
 

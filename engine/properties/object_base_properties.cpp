@@ -480,7 +480,12 @@ void QdObjectSetNameProperty(QdObject *object, QdExecContext *ctx, QdStringRef n
   if (made == before) return;
   QdAutoRef<QdNameRef> old = QdAutoRef<QdNameRef>::Retained(before);
   object->setNameRef(made);
+  QdObjectHandle held(object);
   SendChange(object, gNameNameChanged, old, made);
+  // The name shows in group labels and buttons.
+  object = held.get();
+  if (object != nullptr && object->getOpenCount() != 0)
+    if (QdControl *control = object->asControl()) control->layerRedrawAll();
 }
 
 void QdObjectSetIdProperty(QdObject *object, QdExecContext *ctx, uint32_t newId) {

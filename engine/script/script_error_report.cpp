@@ -2,6 +2,7 @@
 #include "engine/script/script_error_report.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -55,8 +56,9 @@ std::string OneLine(QdStringRef hint) {
   return text;
 }
 
-void Print(const char *kind, QdObject *object, const QdScriptErrorEntry &entry,
-           int32_t line_shift) {
+// "Script ... error at line L, column C in <object>: <error>".
+std::string Format(const char *kind, QdObject *object, const QdScriptErrorEntry &entry,
+                   int32_t line_shift) {
   QdAutoRef<QdStringRef> name;
   if (object != nullptr) object->formatName(kQdPropertyName, &name);
   int32_t line = entry.line;
@@ -64,10 +66,14 @@ void Print(const char *kind, QdObject *object, const QdScriptErrorEntry &entry,
     line += line_shift + gStackServices->getScriptLineShift(object);
   std::string error = entry.code != 0 ? "error " + std::to_string(entry.code) : "thrown";
   if (entry.hint && !QdStringIsEmpty(entry.hint)) error += " \"" + OneLine(entry.hint) + "\"";
-  std::string program =
-      gScriptReportProgramName != nullptr ? Utf8(*gScriptReportProgramName) : "";
-  fprintf(stderr, "%s: Script %s error at line %d, column %d in %s: %s\n", program.c_str(), kind,
-          line, entry.column, Utf8(name).c_str(), error.c_str());
+  return "Script " + std::string(kind) + " error at line " + std::to_string(line) + ", column " +
+         std::to_string(entry.column) + " in " + Utf8(name) + ": " + error;
+}
+
+void Print(const char *kind, QdObject *object, const QdScriptErrorEntry &entry,
+           int32_t line_shift) {
+  fprintf(stderr, "%s: %s\n", QdScriptReportProgramText().c_str(),
+          Format(kind, object, entry, line_shift).c_str());
   fflush(stderr);
   // A script that fails to compile may be one a running script set and checks itself; only a
   // failure that stopped a running handler tells the run failed.
@@ -75,6 +81,33 @@ void Print(const char *kind, QdObject *object, const QdScriptErrorEntry &entry,
 }
 
 }  // namespace
+
+std::string QdScriptReportProgramText() {
+  return gScriptReportProgramName != nullptr ? Utf8(*gScriptReportProgramName) : "";
+}
+
+std::string QdScriptFormatErrorText(QdObject *object, QdStringRef errors) {
+  // The first line: code, line, column and the hint (which may hold commas itself).
+  const std::string text = Utf8(errors);
+  const std::string first = text.substr(0, text.find('\n'));
+  QdScriptErrorEntry entry;
+  size_t at = 0;
+  uint32_t numbers[3] = {};
+  for (uint32_t &number : numbers) {
+    const size_t comma = first.find(',', at);
+    number = uint32_t(strtoul(first.substr(at, comma - at).c_str(), nullptr, 10));
+    at = comma == std::string::npos ? first.size() : comma + 1;
+  }
+  entry.code = numbers[0];
+  entry.line = uint16_t(numbers[1]);
+  entry.column = uint16_t(numbers[2]);
+  if (at < first.size() &&
+      !QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(first.data() + at),
+                               uint32_t(first.size() - at), kQdStringEncodingUTF8, false,
+                               &entry.hint))
+    QdErrorReset();
+  return Format("execution", object, entry, 0);
+}
 
 QdScriptErrorEntry QdScriptErrorListGetFirstEntry(const QdScriptErrorList &list) {
   QdScriptErrorEntry entry;

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "foundation/foundation.h"
 
 class QdObject;
@@ -32,5 +34,10 @@ void QdScriptReportExecError(QdObject *object);
 // text's line numbers to give the script's (-1 for text wrapped in a handler line).
 void QdScriptReportParseError(QdObject *object, const QdScriptErrorEntry &entry,
                               int32_t line_shift);
+// The program's name as the reports give it (UTF-8; empty when unknown).
+std::string QdScriptReportProgramText();
+// The report of the first entry of an error list's text ("code,line,column,hint" lines) raised
+// in the object's script, as the report line words it, without the program's name.
+std::string QdScriptFormatErrorText(QdObject *object, QdStringRef errors);
 // The error being reported has ended its travel: the next error is a new one.
 void QdScriptErrorReportsReset();

@@ -125,5 +125,28 @@ void QdScriptReportParseFailure(QdObject *object) {
 
 void QdScriptReportMessageError(QdObject *object, bool keep_result) {
   if (gErrorLock > 0 || gTryDepth > 0) return;
-  QdScriptReportExecError(object);
+  if (gNoUserInterface || !gScreenServices->showsDialogs())
+    QdScriptReportExecError(object);
+  else if (!keep_result && object != nullptr)
+    QdScriptSendErrorDialog(object);
+}
+
+void QdScriptSendErrorDialog(QdObject *object) {
+  constexpr uint16_t kParseErrorScript = 1;
+  QdAutoRef<QdStringRef> parse_text, exec_text;
+  if (gParseErrors->getCount() != 0) {
+    QdAutoRef<QdStringRef> id;
+    QdObject *failing = gErrorObject.isValid() ? gErrorObject.get() : object;
+    if (failing->formatName(kQdPropertyLongId, &id)) gParseErrors->add(kParseErrorScript, 0, 0, id);
+    gParseErrors->copyText(&parse_text);
+    gParseErrors->clear();
+  }
+  if (!gErrorObject.isValid()) gErrorObject = object;
+  gExecErrors->copyText(&exec_text);
+  QdObject *hearer = gErrorDialogObject.isValid() ? gErrorDialogObject.get() : gErrorObject.get();
+  gScreenServices->delayMessage(hearer, gNameErrorDialog,
+                                exec_text.get() != nullptr ? exec_text.get() : kQdEmptyString,
+                                parse_text.get() != nullptr ? parse_text.get() : kQdEmptyString);
+  gExecErrors->clear();
+  gErrorObject.reset();
 }

@@ -27,4 +27,10 @@ QdExecStatus QdScriptDoScript(QdObject *object, QdStringRef text, QdParameter *p
 // when no handler takes it, the first error is reported.
 void QdScriptReportParseFailure(QdObject *object);
 // Unless errors are locked or a try catches them: the report of script_error_report.h.
+// An error a message ended with and no try caught: without a user interface on a display the
+// one report line; with one (unless the sender keeps the result and reports itself)
+// "errorDialog".
 void QdScriptReportMessageError(QdObject *object, bool keep_result);
+// Schedules "errorDialog" with the execution-error and parse-error texts to the object that
+// locked the error dialogs, else to the failing object, and clears both lists.
+void QdScriptSendErrorDialog(QdObject *object);

@@ -39,6 +39,7 @@ class ScriptServices : public QdScriptServices {
   void reportMessageError(QdObject *object, bool keepResult) override {
     QdScriptReportMessageError(object, keepResult);
   }
+  void sendErrorDialog(QdObject *object) override { QdScriptSendErrorDialog(object); }
   void clearResult() override { QdResultClear(); }
   void clearBreakpoints(QdObject *object) override { QdDebugClearBreakpoints(object); }
   void reportParseFailure(QdObject *object) override { QdScriptReportParseFailure(object); }

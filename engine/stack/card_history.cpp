@@ -85,6 +85,18 @@ QdCard *QdCardHistory::goTo(QdCardHistoryEntry *entry) {
   QdCard *card = CardOf(entry);
   QdStack *stack = StackOf(card);
   if (stack == nullptr) return nullptr;
+  // A stack marked for it (imported stacks are) closes when the history leaves it.
+  QdObject *held = gDefaultStack.get();
+  QdStack *leaving = held != nullptr && held->getChunkType() == kQdChunkTypeStack
+                         ? static_cast<QdStack *>(held)
+                         : nullptr;
+  if (leaving != nullptr && leaving != stack && leaving->isHcStack()) {
+    QdObjectHandle kept(card);
+    leaving->close();
+    card = static_cast<QdCard *>(kept.get());
+    stack = StackOf(card);
+    if (stack == nullptr) return nullptr;
+  }
   // Going back through the history must not add to it, hence no recording here.
   stack->goToCard(card, false, false);
   stack->openWindow(stack->rect, kQdStackModeDefault, nullptr, 0, 0);

@@ -15,6 +15,7 @@
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/stack_file.h"
 #include "engine/stack/stack_file_header.h"
+#include "engine/stack/stack_mode.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ std::string Utf8(QdStringRef text) {
 // when the script parsed with at least one handler; what went wrong goes to standard error.
 QdIoStatus LoadScriptFile(QdDispatch *dispatch, QdFileHandle *stream) {
   gNoUserInterface = true;
-  auto *stack = new QdStack;
+  QdStack *stack = QdModeCreateStack();
+  if (stack == nullptr) return kQdIoStatusError;
   stack->setNameFromCString("quvScript");
   stack->parent = dispatch;
   dispatch->addStack(stack);

@@ -9,6 +9,7 @@
 #include "engine/stack/record_class.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stack_mode.h"
 #include "engine/stream/stream.h"
 
 bool QdObjectBlobSplit(const uint8_t *bytes, uint64_t length,
@@ -56,7 +57,7 @@ QdIoStatus QdObjectBlobEndRecord(QdFileHandle *handle, uint64_t body_start) {
 namespace {
 
 QdObject *CreateForTag(uint8_t tag) {
-  if (tag == kQdObjectTagStack || tag == kQdObjectTagStackAlternate) return new QdStack;
+  if (tag == kQdObjectTagStack || tag == kQdObjectTagStackAlternate) return QdModeCreateStack();
   const QdRecordClass *record_class = QdRecordClassForTag(tag);
   return record_class != nullptr && record_class->create != nullptr ? record_class->create()
                                                                     : nullptr;

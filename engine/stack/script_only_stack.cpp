@@ -6,6 +6,7 @@
 
 #include "engine/stack/parent_script.h"
 #include "engine/stack/stack_file_header.h"
+#include "engine/stack/stack_mode.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ QdStack *QdParseScriptOnlyStack(const uint8_t *bytes, uint64_t length) {
                              &script) ||
       !QdNameCreate(name, &stack_name))
     return nullptr;
-  QdStack *stack = new QdStack;
+  QdStack *stack = QdModeCreateStack();
+  if (stack == nullptr) return nullptr;
   stack->setNameRef(stack_name);
   // The behaviour is a stack named by the header; it is resolved when the stack is registered.
   QdAutoRef<QdNameRef> behavior_name;

@@ -22,6 +22,7 @@
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_file_reader.h"
 #include "engine/stack/stack_menu.h"
+#include "engine/stack/stack_mode.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_window.h"
 #include "engine/stack/stack_window_look.h"

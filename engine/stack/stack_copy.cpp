@@ -6,6 +6,7 @@
 #include "engine/object/object.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/script_only_stack.h"
+#include "engine/stack/stack_mode.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ QdStack::QdStack(const QdStack &source) : QdObject(source) {
 }
 
 QdStack *QdStack::newStack() {
-  QdStack *stack = new QdStack(*this);
+  QdStack *stack = QdModeCopyStack(*this);
+  if (stack == nullptr) return nullptr;
   AddToDispatcher(stack);
   QdStack *pattern_template = static_cast<QdStack *>(gTemplateStack.get());
   if (this != pattern_template || (pattern_template->rect.x == 0 && pattern_template->rect.y == 0))

@@ -9,6 +9,7 @@
 #include "engine/stack/record_class.h"
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/stack_file_header.h"
+#include "engine/stack/stack_mode.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ QdIoStatus QdStackFileReadStack(QdStringRef file_name, QdFileHandle *stream, QdO
     return Fail("stack is corrupted, check for ~ backup file", r_message);
 
   QdStackFileReader reader(version, charset != 0);
-  QdStack *stack = new QdStack;
+  QdStack *stack = QdModeCreateStack();
+  if (stack == nullptr) return Fail("out of memory", r_message);
   if (parent != nullptr) stack->parent = parent;
   if (file_name != nullptr) stack->setFileName(file_name);
   {

@@ -13,6 +13,7 @@
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
+#include "engine/stack/stack_mode.h"
 #include "foundation/api/system.h"
 
 namespace {
@@ -290,7 +291,12 @@ void SetSubstacks(QdExecContext *ctx, void *reference, const void *value) {
       missing = true;
       continue;
     }
-    QdStack *copy = new QdStack(*source);
+    QdStack *copy = QdModeCopyStack(*source);
+    if (copy == nullptr) {
+      ctx->setStatus(kQdExecStatusError);
+      missing = true;
+      continue;
+    }
     QdStack *previous = IsMainStack(source) ? source : source->getOwnerStack();
     QdAutoRef<QdStringRef> from =
         QdAutoRef<QdStringRef>::Retained(previous != nullptr ? NameText(previous) : kQdEmptyString);

@@ -8,6 +8,7 @@
 #include "engine/stack/record_class.h"
 #include "engine/stack/stack_file_header.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/stack_mode.h"
 
 namespace {
 
@@ -286,7 +287,8 @@ QdIoStatus QdStack::loadSubstacks(QdFileHandle *stream, QdStackFileReader &reade
     if (status != kQdIoStatusNormal) return status;
     if (tag != kQdObjectTagStack)
       return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
-    QdStack *substack = new QdStack;
+    QdStack *substack = QdModeCreateStack();
+    if (substack == nullptr) return kQdIoStatusError;
     substack->parent = this;
     status = substack->loadStackRecord(stream, reader, tag);
     if (status != kQdIoStatusNormal) {

@@ -1,5 +1,5 @@
-// The baseConvert, arrayEncode, messageDigest and uuid function classes (see
-// array_functions.h).
+// The baseConvert, arrayEncode, messageDigest, uuid, matrixMultiply and vectorDotProduct
+// function classes (see array_functions.h).
 #include "engine/syntax/array_functions.h"
 
 #include "engine/commands/commands.h"
@@ -13,6 +13,8 @@ enum : uint16_t {
   kParseErrorArrayencode = 477,
   kParseErrorMessagedigest = 578,
   kParseErrorUuid = 524,
+  kParseErrorMatrixmultiply = 238,
+  kParseErrorVectordotproduct = 572,
   kExecErrorTargetBase = 39,
   kExecErrorNumberText = 40,
   kExecErrorSourceBase = 41,
@@ -24,6 +26,9 @@ enum : uint16_t {
   kExecErrorUuidBadKind = 785,
   kExecErrorUuidNamespace = 786,
   kExecErrorUuidName = 788,
+  kExecErrorMatrix = 304,
+  kExecErrorLeftVector = 889,
+  kExecErrorRightVector = 890,
 };
 
 constexpr uint32_t Counts(std::initializer_list<int> counts) {
@@ -142,6 +147,49 @@ void QdUuidFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
   SetResult(result, r_value);
 }
 
+namespace {
+
+// The two parameters as arrays, each with its own code.
+bool EvalTwoArrays(QdExecContext &ctx, QdExpression *const params[], uint16_t first_code,
+                   uint16_t second_code, QdAutoRef<QdArrayRef> &r_left,
+                   QdAutoRef<QdArrayRef> &r_right) {
+  return ctx.evalExprAsArray(params[0], first_code, &r_left) &&
+         ctx.evalExprAsArray(params[1], second_code, &r_right);
+}
+
+}  // namespace
+
+QdParseStatus QdMatrixmultiplyFunction::parse(QdScriptPoint &point, bool) {
+  return parseList(point, Counts({2}), kParseErrorMatrixmultiply);
+}
+
+void QdMatrixmultiplyFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdArrayRef> left, right;
+  if (!EvalTwoArrays(ctx, params_, kExecErrorMatrix, kExecErrorMatrix, left, right)) return;
+  QdArrayRef product = nullptr;
+  QdExecArraysEvalMatrixmultiply(ctx, left, right, product);
+  if (ctx.hasError()) {
+    if (product != nullptr) QdValueRelease(product);
+    return;
+  }
+  SetResult(product, r_value);
+}
+
+QdParseStatus QdVectordotproductFunction::parse(QdScriptPoint &point, bool) {
+  return parseList(point, Counts({2}), kParseErrorVectordotproduct);
+}
+
+void QdVectordotproductFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  QdAutoRef<QdArrayRef> left, right;
+  if (!EvalTwoArrays(ctx, params_, kExecErrorLeftVector, kExecErrorRightVector, left, right))
+    return;
+  double product = 0;
+  QdExecArraysEvalVectordotproduct(ctx, left, right, product);
+  if (ctx.hasError()) return;
+  r_value.payload.doubleValue = product;
+  r_value.type = kQdExecValueTypeDouble;
+}
+
 void QdSyntaxRegisterArrayFunctions() {
   QdSyntaxRegisterFunction(kQdFunctionIdBaseconvert, [](QdFunctionId) -> QdExpression * {
     return new QdBaseconvertFunction;
@@ -154,4 +202,10 @@ void QdSyntaxRegisterArrayFunctions() {
   });
   QdSyntaxRegisterFunction(kQdFunctionIdUuid,
                            [](QdFunctionId) -> QdExpression * { return new QdUuidFunction; });
+  QdSyntaxRegisterFunction(kQdFunctionIdMatrixmultiply, [](QdFunctionId) -> QdExpression * {
+    return new QdMatrixmultiplyFunction;
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdVectordotproduct, [](QdFunctionId) -> QdExpression * {
+    return new QdVectordotproductFunction;
+  });
 }

@@ -1,5 +1,5 @@
-// The function classes of base conversion, array encoding, message digests and identifiers:
-// baseConvert, arrayEncode, messageDigest and uuid. Each reads its parameter list by its rule,
+// The function classes of base conversion, array encoding, message digests, identifiers and
+// matrices: baseConvert, arrayEncode, messageDigest, uuid, matrixMultiply and vectorDotProduct. Each reads its parameter list by its rule,
 // evaluates the parameters with its error codes and calls one routine of the execution library.
 #pragma once
 
@@ -37,6 +37,19 @@ class QdMessagedigestFunction : public QdListFunction {
 };
 
 class QdUuidFunction : public QdListFunction {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+
+// Two arrays: their product as matrices, and their dot product as vectors.
+class QdMatrixmultiplyFunction : public QdListFunction {
+ public:
+  QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
+  void eval(QdExecContext &ctx, QdExecValue &r_value) override;
+};
+
+class QdVectordotproductFunction : public QdListFunction {
  public:
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;

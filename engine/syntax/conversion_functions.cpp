@@ -193,6 +193,10 @@ const Row kRows[] = {
      Make<Pick<S, S>(QdExecFiltersEvalUrlencode), 438, 615, kQdExecValueTypeStringRef>},
     {kQdFunctionIdArraydecode,
      Make<ByPointer<D, A, QdExecArraysEvalArraydecode>, 476, 671, kQdExecValueTypeArrayRef>},
+    {kQdFunctionIdQdencrypt,
+     Make<ByPointer<S, S, QdExecSecurityEvalQdencrypt>, 96, 180, kQdExecValueTypeStringRef>},
+    {kQdFunctionIdUrlstatus,
+     Make<ByPointer<S, S, QdExecNetworkEvalUrlstatus>, 439, 616, kQdExecValueTypeStringRef>},
     {kQdFunctionIdSha1digest,
      Make<ByPointer<D, D, QdExecSecurityEvalSha1digest>, 498, 718, kQdExecValueTypeDataRef>},
 };

@@ -83,6 +83,8 @@ void QdLockStatement::exec(QdExecContext &ctx) {
         QdExecInterfaceUnlockCursor(ctx);
       return;
     case kTargetErrors:
+      // The locking object hears the errors the dialog would have shown.
+      if (lock_) gErrorDialogObject = ctx.getObject();
       gLockErrorDialogs = lock_;
       return;
     case kTargetMessages:

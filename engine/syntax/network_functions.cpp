@@ -120,6 +120,12 @@ void QdSyntaxRegisterNetworkFunctions() {
   QdSyntaxRegisterFunction(kQdFunctionIdHostname, [](QdFunctionId) -> QdExpression * {
     return new QdTextRoutineFunction<QdExecNetworkEvalHostName>;
   });
+  QdSyntaxRegisterFunction(kQdFunctionIdDnsservers, [](QdFunctionId) -> QdExpression * {
+    return new QdTextRoutineFunction<QdExecNetworkEvalDnsservers>;
+  });
+  QdSyntaxRegisterFunction(kQdFunctionIdCachedurls, [](QdFunctionId) -> QdExpression * {
+    return new QdTextRoutineFunction<QdExecNetworkEvalCachedurls>;
+  });
   QdSyntaxRegisterFunction(kQdFunctionIdOpensockets, [](QdFunctionId) -> QdExpression * {
     return new QdTextRoutineFunction<QdExecNetworkEvalOpenSockets>;
   });

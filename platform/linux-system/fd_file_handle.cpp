@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,6 +42,9 @@ class FdHandle : public QdFileHandle {
     drain();
     if (owned_ && fd_ >= 0) close(fd_);
   }
+
+  // Writes then fail when the other end has not taken every byte within ms milliseconds.
+  void setWriteTimeout(int ms) { write_timeout_ms_ = ms; }
 
   QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
     *r_read = 0;
@@ -206,6 +210,7 @@ class FdHandle : public QdFileHandle {
     return kQdOsStatusNormal;
   }
   QdOsStatus writeAll(const uint8_t *p, uint64_t count) {
+    if (write_timeout_ms_ >= 0) return writeWithin(p, count);
     while (count > 0) {
       ssize_t n = ::write(fd_, p, count);
       if (n < 0 && errno == EINTR) continue;
@@ -214,6 +219,34 @@ class FdHandle : public QdFileHandle {
       count -= uint64_t(n);
     }
     return kQdOsStatusNormal;
+  }
+  // A write that must end within the time-out, however slowly the other end takes the bytes:
+  // the descriptor does not block for the call, and each wait is for what time is left.
+  QdOsStatus writeWithin(const uint8_t *p, uint64_t count) {
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) return kQdOsStatusError;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(write_timeout_ms_);
+    QdOsStatus status = kQdOsStatusNormal;
+    while (count > 0) {
+      ssize_t n = ::write(fd_, p, count);
+      if (n > 0) {
+        p += n;
+        count -= uint64_t(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && left.count() > 0) {
+        pollfd waiting{fd_, POLLOUT, 0};
+        if (poll(&waiting, 1, int(left.count())) >= 0 || errno == EINTR) continue;
+      }
+      status = kQdOsStatusError;
+      break;
+    }
+    fcntl(fd_, F_SETFL, flags);
+    return status;
   }
   bool seek(off_t offset, int whence) {
     drain();
@@ -228,6 +261,8 @@ class FdHandle : public QdFileHandle {
   int fd_;
   bool is_pipe_;
   bool drops_writes_;
+  // How long one write may take, in milliseconds; negative for as long as it needs.
+  int write_timeout_ms_ = -1;
   bool owned_;
   int put_back_ = -1;
   // Written bytes not yet handed to the system, when the handle buffers its writes.
@@ -443,7 +478,11 @@ QdFileHandle *QdOsOpenNative(const std::string &path, uint32_t mode, bool allow_
       gSystemHost->setResult("SetCommState error");
       return nullptr;
     }
-    return new FdHandle(fd, false);
+    // A port whose other end stops taking bytes fails the write instead of holding the engine.
+    constexpr int kSerialWriteTimeoutMs = 2000;
+    FdHandle *port = new FdHandle(fd, false);
+    port->setWriteTimeout(kSerialWriteTimeoutMs);
+    return port;
   }
   if (allow_mapping && mode == kQdOsOpenRead) {
     QdFileHandle *mapped = MapReadOnly(fd);

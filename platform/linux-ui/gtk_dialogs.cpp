@@ -1,7 +1,8 @@
 // The dialog host on a GTK display: the file, save and folder choosers through
 // GtkFileChooserNative (the desktop's own dialog where a portal serves one, GTK's otherwise)
 // and the colour chooser through GtkColorChooserDialog, which offers the custom colours as a
-// palette. Each runs modally in a nested main loop over the owner window.
+// palette, and error messages through GtkMessageDialog. Each runs modally in a nested main loop
+// over the owner window.
 #include <gtk/gtk.h>
 
 #include "platform/linux-ui/standard_dialogs.h"
@@ -106,6 +107,16 @@ class GtkDialogs : public QdUiDialogHost {
     }
     gtk_widget_destroy(dialog);
     return chosen;
+  }
+
+  void runErrorDialog(const std::string &title, const std::string &text, void *owner) override {
+    GtkWidget *dialog = gtk_message_dialog_new(
+        OwnerWindow(owner), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+    if (dialog == nullptr) return;
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
   }
 };
 

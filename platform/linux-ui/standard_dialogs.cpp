@@ -2,6 +2,7 @@
 // (see standard_dialogs.h).
 #include "platform/linux-ui/standard_dialogs.h"
 
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include "platform/linux-system/linux_system.h"
@@ -247,6 +248,12 @@ bool QdUiHeadlessDialogs::runColorDialog(QdUiRgb initial, const QdUiRgb custom[1
   if (!answer.color) return false;
   *r_color = *answer.color;
   return true;
+}
+
+void QdUiHeadlessDialogs::runErrorDialog(const std::string &title, const std::string &text,
+                                         void *owner) {
+  fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  fflush(stderr);
 }
 
 void QdUiHeadlessDialogs::queueFiles(std::vector<std::string> paths, uint32_t type) {

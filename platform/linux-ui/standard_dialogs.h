@@ -66,6 +66,9 @@ class QdUiDialogHost {
   // True with `r_color` when a colour was chosen; `custom` offers the 16 custom colours.
   virtual bool runColorDialog(QdUiRgb initial, const QdUiRgb custom[16], void *owner,
                               QdUiRgb *r_color) = 0;
+  // Shows an error message (UTF-8) modally over the owner and returns once it is dismissed.
+  virtual void runErrorDialog(const std::string &title, const std::string &text,
+                              void *owner) = 0;
 };
 
 // Without a display: each dialog takes the oldest queued answer, and cancels when none is
@@ -76,6 +79,8 @@ class QdUiHeadlessDialogs : public QdUiDialogHost {
                         uint32_t *r_type) override;
   bool runColorDialog(QdUiRgb initial, const QdUiRgb custom[16], void *owner,
                       QdUiRgb *r_color) override;
+  // Nobody could read it: the message goes to the standard error stream as one line.
+  void runErrorDialog(const std::string &title, const std::string &text, void *owner) override;
 
   // Paths (native) and the chosen type; no paths answers as a cancel.
   void queueFiles(std::vector<std::string> paths, uint32_t type = 1);

@@ -66,6 +66,11 @@ bool QdScriptLookupEventDefinition(QdScriptModule *module, QdNameRef name,
   return LookupExported(module, name, kQdScriptDefinitionKindEvent, r_definition);
 }
 
+bool QdScriptLookupSyntaxDefinition(QdScriptModule *module, QdNameRef name,
+                                    QdScriptDefinition **r_definition) {
+  return LookupExported(module, name, kQdScriptDefinitionKindSyntax, r_definition);
+}
+
 bool QdScriptGetIndexOfDefinition(const QdScriptModule *module,
                                   const QdScriptDefinition *definition, uint32_t *r_index) {
   for (uint32_t i = 0; i < module->definition_count; i++) {

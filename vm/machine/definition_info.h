@@ -18,6 +18,8 @@ QD_EXPORT bool QdScriptLookupConstantDefinition(QdScriptModule *module, QdNameRe
                                                 QdScriptDefinition **r_definition);
 QD_EXPORT bool QdScriptLookupEventDefinition(QdScriptModule *module, QdNameRef name,
                                              QdScriptDefinition **r_definition);
+QD_EXPORT bool QdScriptLookupSyntaxDefinition(QdScriptModule *module, QdNameRef name,
+                                              QdScriptDefinition **r_definition);
 
 // The position of a definition in the module's definitions.
 QD_EXPORT bool QdScriptGetIndexOfDefinition(const QdScriptModule *module,

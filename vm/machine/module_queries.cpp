@@ -113,4 +113,35 @@ bool QdScriptListHandlerParameterNamesOfModule(QdScriptModule *module, QdNameRef
   return QdProperListCopyAndRelease(names.take(), r_names);
 }
 
+bool QdScriptListSyntaxNamesOfModule(QdScriptModule *module, QdProperListRef *r_names) {
+  return ListExportedNames(module, kQdScriptDefinitionKindSyntax, r_names);
+}
+
+bool QdScriptQuerySyntaxOfModule(QdScriptModule *module, QdNameRef name,
+                                 QdProperListRef *r_methods) {
+  QdScriptDefinition *definition;
+  if (!QdScriptLookupSyntaxDefinition(module, name, &definition)) return false;
+  const auto *syntax = reinterpret_cast<const QdScriptSyntaxDefinition *>(definition);
+  QdAutoRef<QdProperListRef> methods;
+  if (!QdProperListCreateMutable(&methods)) return false;
+  for (uint32_t i = 0; i < syntax->method_count; i++) {
+    const QdScriptSyntaxMethod &method = syntax->methods[i];
+    QdAutoRef<QdProperListRef> entry, fixed;
+    // The reader checked every handler index against the definitions.
+    QdNameRef handler = QdScriptGetNameOfDefinition(module, module->definitions[method.handler]);
+    if (!QdProperListCreateMutable(&entry) || !QdProperListPushElementOntoBack(entry, handler))
+      return false;
+    for (uint32_t j = 0; j < method.argument_count; j++) {
+      QdAutoRef<QdNumberRef> code;
+      if (!QdNumberCreateWithUnsignedInteger(method.arguments[j], &code) ||
+          !QdProperListPushElementOntoBack(entry, code))
+        return false;
+    }
+    if (!QdProperListCopyAndRelease(entry.take(), &fixed) ||
+        !QdProperListPushElementOntoBack(methods, fixed))
+      return false;
+  }
+  return QdProperListCopyAndRelease(methods.take(), r_methods);
+}
+
 }  // extern "C"

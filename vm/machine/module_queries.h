@@ -1,6 +1,6 @@
 // What a module offers, asked by name among its exported definitions (caselessly, first match in
 // export order): its dependencies, constants, properties, events and handlers with their types,
-// and its interface written as text.
+// the syntax definitions it carries for the compiler, and its interface written as text.
 #pragma once
 
 #include "vm/machine/module.h"
@@ -27,6 +27,13 @@ QD_EXPORT bool QdScriptQueryHandlerSignatureOfModule(QdScriptModule *module, QdN
                                                      QdTypeInfoRef *r_type);  // usable
 QD_EXPORT bool QdScriptListHandlerParameterNamesOfModule(QdScriptModule *module, QdNameRef name,
                                                          QdProperListRef *r_names);  // usable
+
+// The exported syntax definitions, and the methods of one: for each, a proper list of the name
+// of the handler it maps to followed by its argument codes as numbers. The machine never runs
+// them, so neither query needs the module usable.
+QD_EXPORT bool QdScriptListSyntaxNamesOfModule(QdScriptModule *module, QdProperListRef *r_names);
+QD_EXPORT bool QdScriptQuerySyntaxOfModule(QdScriptModule *module, QdNameRef name,
+                                           QdProperListRef *r_methods);
 
 // The description of a type record as interface text writes it (a new string; empty for foreign
 // and record types).

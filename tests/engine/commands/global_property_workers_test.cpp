@@ -47,7 +47,7 @@ class GlobalPropertyTest : public testing::Test {
   void TearDown() override {
     gSecureMode = false;
     gSecurityDenied = 0;
-    QdLibrarySetFolders(nullptr, nullptr);
+    QdLibrarySetFolder(nullptr);
     if (gEngineFolder != nullptr) QdValueRelease(gEngineFolder);
     gEngineFolder = nullptr;
     context.reset();
@@ -164,18 +164,14 @@ TEST_F(GlobalPropertyTest, PermissionsOnlyShrink) {
   EXPECT_EQ(Write(622, "disk"), 448);  // read-only
 }
 
-TEST_F(GlobalPropertyTest, LibraryMappingStaysInAllowedFolders) {
-  QdAutoRef<QdStringRef> program, configured;
+TEST_F(GlobalPropertyTest, LibraryMappingStaysInTheProgramsFolder) {
+  QdAutoRef<QdStringRef> program;
   ASSERT_TRUE(QdStringCreateWithCString("/opt/quaverline", &program));
-  ASSERT_TRUE(QdStringCreateWithCString("/srv/libs/", &configured));
-  QdLibrarySetFolders(program, nullptr);
-  ASSERT_TRUE(QdLibraryAddFolder(configured));
+  QdLibrarySetFolder(program);
   QdDispatchCreate(nullptr);
 
   EXPECT_EQ(Write(746, "/opt/quaverline/lib/revdb.so", "revdb"), 0);
   EXPECT_EQ(Read(746, "REVDB"), "/opt/quaverline/lib/revdb.so");
-  EXPECT_EQ(Write(746, "/srv/libs/x.so", "x"), 0);
-  EXPECT_EQ(Read(746, "x"), "/srv/libs/x.so");
   struct Case {
     const char *path;
   } refused[] = {{"lib/relative.so"},
@@ -185,7 +181,7 @@ TEST_F(GlobalPropertyTest, LibraryMappingStaysInAllowedFolders) {
                  {"/opt/quaverlinex/x.so"},
                  {"/opt/quaverline"},
                  {"/tmp/evil.so"},
-                 {"/srv/libsx/y.so"}};
+                 {"/srv/libs/y.so"}};
   for (const Case &c : refused) {
     EXPECT_EQ(Write(746, c.path, "revdb"), 907) << c.path;
     EXPECT_EQ(Read(746, "revdb"), "/opt/quaverline/lib/revdb.so") << c.path;

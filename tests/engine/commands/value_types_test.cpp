@@ -19,7 +19,7 @@ class ValueTypesTest : public ScriptTest {
   }
   void TearDown() override {
     QdDispatchDestroy();
-    QdLibrarySetFolders(nullptr, nullptr);
+    QdLibrarySetFolder(nullptr);
     ScriptTest::TearDown();
   }
 
@@ -65,17 +65,17 @@ TEST_F(ValueTypesTest, StackFileVersions) {
   gExecErrors->clear();
 }
 
-TEST_F(ValueTypesTest, LibraryMappingAcceptsOnlyPathsInsideItsFolders) {
-  QdLibrarySetFolders(Utf8("/usr/lib/quaverline"), Utf8("/opt/app"));
+TEST_F(ValueTypesTest, LibraryMappingAcceptsOnlyPathsInsideItsFolder) {
+  QdLibrarySetFolder(Utf8("/usr/lib/quaverline"));
   EXPECT_EQ(Mapped("never"), "error");
-  EXPECT_EQ(Map("Tools", "/opt/app/lib/tools.so"), "");
-  EXPECT_EQ(Mapped("tools"), "/opt/app/lib/tools.so");
+  EXPECT_EQ(Map("Tools", "/usr/lib/quaverline/lib/tools.so"), "");
+  EXPECT_EQ(Mapped("tools"), "/usr/lib/quaverline/lib/tools.so");
   EXPECT_EQ(Map("Helper", "/usr/lib/quaverline/helper.so"), "");
   EXPECT_EQ(Map("Local", "./sub/local.so"), "");
   EXPECT_EQ(Mapped("LOCAL"), "./sub/local.so");
   const char *refused[] = {
-      "lib/tools.so", "/opt/application/x.so",   "/opt/app/../etc/x.so", "/etc/x.so", "/opt/app",
-      "./../x.so",    "/usr/lib/other/helper.so"};
+      "lib/tools.so", "/opt/app/x.so",   "/usr/lib/quaverline/../etc/x.so", "/etc/x.so",
+      "/usr/lib/quaverline", "./../x.so",    "/usr/lib/other/helper.so"};
   for (const char *path : refused) EXPECT_EQ(Map("bad", path), "907") << path;
   EXPECT_EQ(Mapped("bad"), "error");
   // The empty value removes a mapping.

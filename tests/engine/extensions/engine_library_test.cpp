@@ -108,6 +108,25 @@ TEST_F(EngineLibraryTest, AnswersWithNoScriptRunning) {
   EXPECT_EQ(Text(line), "\n");
 }
 
+// The module carries its syntax definitions for the compiler: every one is exported and names
+// the handler and argument codes it maps to.
+TEST_F(EngineLibraryTest, TheModuleCarriesItsSyntaxDefinitions) {
+  QdScriptModule *module = nullptr;
+  ASSERT_TRUE(QdScriptLookupModule(QdNAME("com.zortavel.engine"), &module));
+  QdAutoRef<QdProperListRef> names;
+  ASSERT_TRUE(QdScriptListSyntaxNamesOfModule(module, &names));
+  EXPECT_EQ(QdProperListGetLength(names), 20u);
+  QdAutoRef<QdProperListRef> methods;
+  ASSERT_TRUE(QdScriptQuerySyntaxOfModule(module, QdNAME("KeyIsDown"), &methods));
+  ASSERT_EQ(QdProperListGetLength(methods), 1u);
+  auto method = static_cast<QdProperListRef>(QdProperListFetchElementAtIndex(methods, 0));
+  ASSERT_EQ(QdProperListGetLength(method), 4u);
+  EXPECT_EQ(Text(QdNameGetString(static_cast<QdNameRef>(QdProperListFetchElementAtIndex(method, 0)))),
+            "QdEngineEvalKeyIsDown");
+  EXPECT_EQ(QdNumberFetchAsInteger(static_cast<QdNumberRef>(QdProperListFetchElementAtIndex(method, 3))),
+            4);
+}
+
 TEST_F(EngineLibraryTest, ScriptObjectsOutliveTheirObjects) {
   QdCard *extra = NewCard(stack_, "extra");
   gDefaultStack = stack_;

@@ -15,13 +15,13 @@ class ExternalsTest : public DispatchFixture {
   void SetUp() override {
     DispatchFixture::SetUp();
     ASSERT_TRUE(QdSInitialize());
-    QdLibrarySetFolders(::Text(QD_SAMPLE_EXTERNALS_DIR), nullptr);
+    QdLibrarySetFolder(::Text(QD_SAMPLE_EXTERNALS_DIR));
   }
   void TearDown() override {
     gSecurityDenied = 0;
     DispatchFixture::TearDown();
     QdExternalUnloadAll();
-    QdLibrarySetFolders(nullptr, nullptr);
+    QdLibrarySetFolder(nullptr);
     QdSFinalize();
   }
 

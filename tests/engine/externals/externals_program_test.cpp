@@ -23,36 +23,43 @@ const char kScript[] =
     "  put \"field:\" && xcallback(32, 1) into msg\n"
     "end openCard\n";
 
-TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
-  ASSERT_TRUE(QdSInitialize());
+// Packs a binary stack with the script and externals, copies the sample libraries into
+// `libraries`, and runs the installer (in `work`) with -u.
+RunResult PackAndRun(const TemporaryFolder &work, const std::string &libraries,
+                     const char *externals, const char *script) {
+  EXPECT_TRUE(QdSInitialize());
   QdStackLibraryInitialize();
-  TemporaryFolder work, payload;
+  TemporaryFolder payload;
   const std::string stack_file = work / "externals.quv", installer = work / "setup";
   QdStack *stack = new QdStack;
   stack->setNameFromCString("Externals");
-  stack->setScriptRef(Native(kScript));
+  stack->setScriptRef(Native(script));
   stack->setFlag(true, kQdObjectFlagHasScript);
-  stack->externals = Native("libA\nB");
+  stack->externals = Native(externals);
   QdCard *card = new QdCard;
   card->id = stack->allocateObjectId();
   stack->appendCard(card);
   stack->currentCard = card;
   QdAutoRef<QdStringRef> message;
-  ASSERT_EQ(QdStackFileSave(stack, Native(stack_file.c_str()), kQdStackFileVersion7000, &message),
+  EXPECT_EQ(QdStackFileSave(stack, Native(stack_file.c_str()), kQdStackFileVersion7000, &message),
             kQdIoStatusNormal);
   delete stack;
   QdSFinalize();
   for (const char *library : {"libA.so", "libB.so"}) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(std::string(QD_SAMPLE_EXTERNALS_DIR) + "/" + library, &bytes));
-    WriteWholeFile(work / library, bytes);
+    EXPECT_TRUE(ReadWholeFile(std::string(QD_SAMPLE_EXTERNALS_DIR) + "/" + library, &bytes));
+    WriteWholeFile(libraries + "/" + library, bytes);
   }
-
   RunResult packed =
       RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", stack_file,
                   "--binary-stack", "--payload-folder", payload.path(), "--output", installer});
-  ASSERT_EQ(packed.exit_code, 0) << packed.output;
-  RunResult run = RunProgram({"timeout", "60", installer, "-u"});
+  EXPECT_EQ(packed.exit_code, 0) << packed.output;
+  return RunProgram({"timeout", "60", installer, "-u"});
+}
+
+TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
+  TemporaryFolder work;
+  RunResult run = PackAndRun(work, work.path(), "libA\nB", kScript);
   // Listed in the table's key order, one per line, between the two headings.
   const size_t functions = run.output.find("functions: "), packages = run.output.find("packages:");
   ASSERT_NE(functions, std::string::npos) << run.output;
@@ -69,6 +76,23 @@ TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
   EXPECT_NE(run.output.find("window: 0:10,20,30,40\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("scale: 1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("field: 1:\n"), std::string::npos) << run.output;
+}
+
+// The program's folder is the only one: the same libraries elsewhere, named by their path or
+// found in the current folder, are not loaded.
+TEST(ExternalsProgramTest, LibrariesOutsideTheProgramsFolderAreNotLoaded) {
+  TemporaryFolder work, elsewhere;
+  const std::string externals = elsewhere / "libA.so" + "\nlibB";
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+  RunResult run = PackAndRun(work, elsewhere.path(), externals.c_str(),
+                             "on openCard\n"
+                             "  put \"packages:[\" & the externalPackages of this stack & \"]\" "
+                             "into msg\n"
+                             "end openCard\n");
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_NE(run.output.find("packages:[]\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(ExternalsTest, SecureModeAnswersTheLibrarysSecurityChecks) {
   EXPECT_EQ(denied->externalsList, nullptr);
 }
 
-TEST_F(ExternalsTest, LibrariesLoadOnlyFromTheAllowedFolders) {
+TEST_F(ExternalsTest, LibrariesLoadOnlyFromTheProgramsFolder) {
   char pattern[] = "/tmp/qd-externals-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path current = pattern;
@@ -100,9 +100,10 @@ TEST_F(ExternalsTest, LibrariesLoadOnlyFromTheAllowedFolders) {
   }
   const std::string absolute = (current / "libC.so").string();
   EXPECT_EQ(OpenStack("Absolute", absolute.c_str())->externalsList, nullptr);
-  // The same folder configured is allowed.
-  QdLibraryAddFolder(::Text(pattern));
-  EXPECT_NE(OpenStack("Configured", "libC")->externalsList, nullptr);
+  // The same folder as the program's is allowed.
+  QdLibrarySetFolder(::Text(pattern));
+  EXPECT_NE(OpenStack("Program", "libC")->externalsList, nullptr);
+  QdLibrarySetFolder(::Text(QD_SAMPLE_EXTERNALS_DIR));
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(current);
 }

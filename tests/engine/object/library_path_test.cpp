@@ -30,13 +30,13 @@ class LibraryPathTest : public testing::Test {
     sample = info.dli_fname;
     ASSERT_TRUE(QdSInitialize());
     previous = std::filesystem::current_path();
-    QdLibrarySetFolders(QdTestString((root / "engine").c_str()), nullptr);
+    QdLibrarySetFolder(QdTestString((root / "engine").c_str()));
   }
   void TearDown() override {
     std::filesystem::current_path(previous);
     unsetenv("LD_LIBRARY_PATH");
     QdDispatchDestroy();
-    QdLibrarySetFolders(nullptr, nullptr);
+    QdLibrarySetFolder(nullptr);
     QdSFinalize();
     std::filesystem::remove_all(root);
   }
@@ -77,15 +77,15 @@ TEST_F(LibraryPathTest, NothingLoadsFromTheCurrentFolderOrTheSearchPath) {
     EXPECT_FALSE(loads(name)) << name;
 }
 
-TEST_F(LibraryPathTest, PathsOutsideTheAllowedFoldersAreRefused) {
+TEST_F(LibraryPathTest, PathsOutsideTheProgramsFolderAreRefused) {
   place(root / "other" / "mod.so");
   const std::string escape = (root / "engine").string() + "/../other/mod.so";
   EXPECT_FALSE(loads((root / "other" / "mod.so").c_str()));
   EXPECT_FALSE(loads(escape.c_str()));
   QdAutoRef<QdStringRef> resolved;
   EXPECT_FALSE(QdLibraryResolvePath(QdTestString(escape.c_str()), &resolved));
-  QdLibrarySetFolders(QdTestString((root / "engine").c_str()),
-                      QdTestString((root / "other").c_str()));
+  // Only the one folder counts: making another the program's folder moves the boundary.
+  QdLibrarySetFolder(QdTestString((root / "other").c_str()));
   EXPECT_TRUE(loads((root / "other" / "mod.so").c_str()));
   EXPECT_TRUE(loads(escape.c_str()));
 }

@@ -38,4 +38,19 @@ TEST_F(DialogsProgramTest, RequestsComeBackAndStandardDialogsCancelHeadless) {
               "colors: 1,2,3 16\n");
 }
 
+// The desktop has no effect or recording dialog: answer effect empties "it", answer record
+// leaves it, and both clear the result.
+TEST_F(DialogsProgramTest, EffectAndRecordDialogsGiveThePlatformsAnswers) {
+  RunResult run = Run(
+      "  get \"before\"\n"
+      "  go card \"Nope\"\n"
+      "  answer effect\n"
+      "  put \"effect:[\" & it & \"][\" & the result & \"]\" into msg\n"
+      "  get \"kept\"\n"
+      "  go card \"Nope\"\n"
+      "  answer record\n"
+      "  put \"record:[\" & it & \"][\" & the result & \"]\" into msg\n");
+  ExpectLines(run, "effect:[][]\nrecord:[kept][]\n");
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 // Printing as a stack's own script uses it in a real installer (packed by the packaging tool,
 // run with "-u"): the print forms into PDF files read back with pdfinfo and pdftotext, the parse
 // errors of print, and the printer properties with their page ranges and output text.
+#include <stdlib.h>
+#include <string.h>
+
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/engine/print/print_test_support.h"
 #include "tests/engine/program/stack_script_fixture.h"
@@ -218,6 +223,47 @@ TEST_F(PrintProgramTest, ThePrintingLibrariesLoadOnFirstUse) {
   ExpectLines(run, "first: \n");
   EXPECT_EQ(PageCount(Pdf("first")), 1);
   if (access("/usr/lib/x86_64-linux-gnu/libcups.so.2", R_OK) == 0) ExpectLines(run, "after 1\n");
+}
+
+// The text of each mark prints in its own face: two groups showing the same name in two fonts
+// give a PDF whose font resources list both faces, and the same word is wider in the wider one.
+TEST_F(PrintProgramTest, TextPrintsInTheFacesItsMarksCarry) {
+  RunResult run = Run(
+      "  set the rect of this stack to 100,100,500,500\n"
+      "  create group \"Wwwwmmmm\"\n"
+      "  create group \"Wwwwmmmm\"\n"
+      "  repeat with i = 1 to 2\n"
+      "    set the showName of group i to true\n"
+      "    set the lockLoc of group i to true\n"
+      "    set the textSize of group i to 18\n"
+      "  end repeat\n"
+      "  set the rect of group 1 to 20,20,300,80\n"
+      "  set the rect of group 2 to 20,120,300,180\n"
+      "  set the textFont of group 1 to \"DejaVu Sans Mono\"\n"
+      "  set the textFont of group 2 to \"DejaVu Serif\"\n"
+      "  set the textStyle of group 2 to \"bold\"\n" +
+      PrintTo("faces", "  print this card\n"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "faces: \n");
+  const std::string fonts = RunCommand("pdffonts '" + Pdf("faces") + "' 2>&1");
+  EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("DejaVuSerif-Bold"), std::string::npos) << fonts;
+  // The words' boxes: one per line of the bounding-box listing, "xMin" before "xMax".
+  const std::string boxes = RunCommand("pdftotext -bbox '" + Pdf("faces") + "' - 2>&1");
+  std::vector<double> widths;
+  for (size_t at = boxes.find("<word "); at != std::string::npos;
+       at = boxes.find("<word ", at + 1)) {
+    const size_t line_end = boxes.find('\n', at);
+    const std::string line = boxes.substr(at, line_end - at);
+    if (line.find("Wwwwmmmm") == std::string::npos) continue;
+    auto number = [&line](const char *key) {
+      const size_t found = line.find(key);
+      return found == std::string::npos ? 0.0 : atof(line.c_str() + found + strlen(key));
+    };
+    widths.push_back(number("xMax=\"") - number("xMin=\""));
+  }
+  ASSERT_EQ(widths.size(), 2u) << boxes;
+  EXPECT_GT(std::abs(widths[0] - widths[1]), 5.0) << boxes;
 }
 
 }  // namespace

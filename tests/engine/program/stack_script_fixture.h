@@ -10,30 +10,36 @@
 
 #include "tests/engine/installer/installer_fixture.h"
 
+// Packs the stack in the folder and runs the installer with "-u".
+inline RunResult RunStackScript(const TemporaryFolder &work, const std::string &body,
+                                const std::string &handlers = "") {
+  const std::string stack =
+      "script \"Main\"\n"
+      "on openStack\n" +
+      body +
+      "\nend openStack\n" + handlers +
+      "on tryIt pStatement\n"
+      "  try\n"
+      "    do pStatement\n"
+      "    put \"no error:\" && pStatement into msg\n"
+      "  catch tError\n"
+      "    put item 1 of line 1 of tError into msg\n"
+      "  end try\n"
+      "end tryIt\n";
+  WriteWholeFile(work / "stack.txt", Bytes(stack));
+  mkdir((work / "product").c_str(), 0755);
+  WriteWholeFile(work / "product/a.txt", Bytes("a\n"));
+  RunResult packaged =
+      RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
+                  work / "product", "--output", work / "setup", "--stack", work / "stack.txt"});
+  EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+  return RunProgram({work / "setup", "-u"});
+}
+
 class StackScriptProgramTest : public testing::Test {
  protected:
   RunResult Run(const std::string &body, const std::string &handlers = "") {
-    const std::string stack =
-        "script \"Main\"\n"
-        "on openStack\n" +
-        body +
-        "\nend openStack\n" + handlers +
-        "on tryIt pStatement\n"
-        "  try\n"
-        "    do pStatement\n"
-        "    put \"no error:\" && pStatement into msg\n"
-        "  catch tError\n"
-        "    put item 1 of line 1 of tError into msg\n"
-        "  end try\n"
-        "end tryIt\n";
-    WriteWholeFile(work_ / "stack.txt", Bytes(stack));
-    mkdir((work_ / "product").c_str(), 0755);
-    WriteWholeFile(work_ / "product/a.txt", Bytes("a\n"));
-    RunResult packaged =
-        RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--payload-folder",
-                    work_ / "product", "--output", work_ / "setup", "--stack", work_ / "stack.txt"});
-    EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
-    return RunProgram({work_ / "setup", "-u"});
+    return RunStackScript(work_, body, handlers);
   }
 
   static void ExpectLines(const RunResult &run, const std::string &lines) {

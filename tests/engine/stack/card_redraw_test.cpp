@@ -100,6 +100,19 @@ TEST_F(CardRedraw, TheFirstFrameHandsOverTheCardsLayersAndShowsThem) {
   EXPECT_FALSE(stack_->updateView()) << "nothing dirty: no frame";
 }
 
+// The name of a control shows in group labels and buttons, so renaming an open one draws it
+// again; a name that does not change draws nothing.
+TEST_F(CardRedraw, RenamingAnOpenControlDrawsItAgain) {
+  ASSERT_NE(control_->getOpenCount(), 0u);
+  QdExecContext ctx(control_, nullptr, nullptr);
+  control_->setName(&ctx, ::Text("Renamed"));
+  const int before = control_->draws;
+  EXPECT_TRUE(stack_->updateView());
+  EXPECT_GT(control_->draws, before);
+  control_->setName(&ctx, ::Text("Renamed"));
+  EXPECT_FALSE(stack_->updateView()) << "the same name: no frame";
+}
+
 TEST_F(CardRedraw, MovingAStaticControlRendersOnlyItsTilesAtBothPlaces) {
   control_->layerSetRect({50, 10, 20, 20}, false);
   EXPECT_NE(gEngineDeferredActions & kQdEngineDeferredScreenUpdate, 0u) << "an update is due";

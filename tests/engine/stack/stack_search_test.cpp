@@ -53,7 +53,7 @@ class StackSearchTest : public DispatchFixture {
     for (const char *folder : {"program", "a", "b", "cwd", "path", "home", "requester"})
       fs::create_directories(root_ / folder);
     DispatchFixture::SetUp();
-    QdLibrarySetFolders(Str(At("program")), nullptr);
+    QdLibrarySetFolder(Str(At("program")));
     saved_cwd_ = fs::current_path();
     fs::current_path(root_ / "cwd");
     setenv("QdPATH", (At("a") + ":relative::" + At("b")).c_str(), 1);
@@ -65,7 +65,7 @@ class StackSearchTest : public DispatchFixture {
   void TearDown() override {
     DispatchFixture::TearDown();
     gExternalServices = &headless_;
-    QdLibrarySetFolders(nullptr, nullptr);
+    QdLibrarySetFolder(nullptr);
     unsetenv("QdPATH");
     setenv("PATH", saved_path_.c_str(), 1);
     fs::current_path(saved_cwd_);

@@ -246,11 +246,20 @@ TEST_F(AnswerAskTest, PrintDialogsAnswerThroughThePrinter) {
   QdUiPrintDialogsSetHost(nullptr);
 }
 
-TEST_F(AnswerAskTest, PresentedDialogsAreCancelledHeadless) {
-  for (const char *line : {"answer printer", "answer page setup", "answer effect"}) {
+TEST_F(AnswerAskTest, PrintDialogsAreCancelledHeadless) {
+  for (const char *line : {"answer printer", "answer page setup"}) {
     EXPECT_EQ(Run(line), "") << line;
     EXPECT_EQ(Global("gResult"), "cancel") << line;
   }
+}
+
+// There is no effect or recording dialog: both clear the result, and only answer effect
+// empties "it".
+TEST_F(AnswerAskTest, EffectAndRecordGiveThePlatformsAnswers) {
+  EXPECT_EQ(Run("answer effect"), "");
+  EXPECT_EQ(Global("gResult"), "");
+  EXPECT_EQ(Run("answer record"), "x");
+  EXPECT_EQ(Global("gResult"), "");
 }
 
 }  // namespace

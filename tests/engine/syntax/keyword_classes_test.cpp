@@ -40,9 +40,6 @@ TEST_F(KeywordClassesTest, PlaceholderRowsAreOnlyForUnbuiltWords) {
   for (uint32_t i = 0; i < kQdUnbuiltCommandCount; ++i)
     EXPECT_TRUE(QdSyntaxIsPlaceholderStatement(kQdUnbuiltCommands[i].id))
         << kQdUnbuiltCommands[i].word;
-  for (uint32_t i = 0; i < kQdUnbuiltFunctionCount; ++i)
-    EXPECT_TRUE(QdSyntaxIsPlaceholderFunction(kQdUnbuiltFunctions[i].id))
-        << kQdUnbuiltFunctions[i].word;
 }
 
 }  // namespace

@@ -215,7 +215,6 @@ TEST_F(WordFormsTest, UnbuiltWordsAnswerAtRunTime) {
   EXPECT_EQ(Run("domenu \"Quit\"").rfind("error 856,3,1,domenu\n", 0), 0u);
   EXPECT_EQ(Run("redo\nput 1 into gOut"), "1");
   EXPECT_EQ(Run("put the mousetext & \"|\" into gOut"), "|");
-  EXPECT_EQ(Run("put the dnsservers into gOut").rfind("error 856,3,5,dnsservers\n", 0), 0u);
 }
 
 }  // namespace

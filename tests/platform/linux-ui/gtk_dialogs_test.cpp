@@ -54,6 +54,21 @@ gboolean ChooseColor(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Reads the shown error message and dismisses it.
+gboolean DismissError(gpointer data) {
+  auto *scheduled = static_cast<Scheduled *>(data);
+  GtkWidget *dialog = QdTestFindToplevel(GTK_TYPE_MESSAGE_DIALOG);
+  if (dialog == nullptr) return ++scheduled->ticks < 200 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  gchar *text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  scheduled->path = text != nullptr ? text : "";
+  g_free(text);
+  scheduled->title = gtk_window_get_title(GTK_WINDOW(dialog));
+  scheduled->answered = gtk_window_get_modal(GTK_WINDOW(dialog));
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  return G_SOURCE_REMOVE;
+}
+
 class GtkDialogsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +115,15 @@ TEST_F(GtkDialogsTest, TheColourChooserAnswersTheChosenColour) {
   EXPECT_EQ(color.red, 0xFFFF);
   EXPECT_EQ(color.green, 128 * 257);
   EXPECT_EQ(color.blue, 0);
+}
+
+TEST_F(GtkDialogsTest, AnErrorShowsModallyUntilDismissed) {
+  Scheduled scheduled;
+  g_timeout_add(50, DismissError, &scheduled);
+  QdUiDialogsGetHost()->runErrorDialog("setup", "Script execution error at line 2", nullptr);
+  EXPECT_TRUE(scheduled.answered) << "no modal message dialog showed";
+  EXPECT_EQ(scheduled.title, "setup");
+  EXPECT_EQ(scheduled.path, "Script execution error at line 2");
 }
 
 }  // namespace
