@@ -25,30 +25,6 @@ const QdExecEnumTypeInfo kQdSecurityCategoriesType = {"Engine.SecurityCategories
 
 bool QdExecEngineGetCasesensitive(QdExecContext &ctx) { return ctx.getCaseSensitive(); }
 void QdExecEngineSetCasesensitive(QdExecContext &ctx, bool value) { ctx.setCaseSensitive(value); }
-void QdExecEngineGetItemdelimiter(QdExecContext &ctx, QdStringRef &r_value) {
-  r_value = static_cast<QdStringRef>(QdValueRetain(ctx.getItemDelimiter()));
-}
-void QdExecEngineSetItemdelimiter(QdExecContext &ctx, QdStringRef value) {
-  ctx.setItemDelimiter(value);
-}
-void QdExecEngineGetColumndelimiter(QdExecContext &ctx, QdStringRef &r_value) {
-  r_value = static_cast<QdStringRef>(QdValueRetain(ctx.getColumnDelimiter()));
-}
-void QdExecEngineSetColumndelimiter(QdExecContext &ctx, QdStringRef value) {
-  ctx.setColumnDelimiter(value);
-}
-void QdExecEngineGetLinedelimiter(QdExecContext &ctx, QdStringRef &r_value) {
-  r_value = static_cast<QdStringRef>(QdValueRetain(ctx.getLineDelimiter()));
-}
-void QdExecEngineSetLinedelimiter(QdExecContext &ctx, QdStringRef value) {
-  ctx.setLineDelimiter(value);
-}
-void QdExecEngineGetRowdelimiter(QdExecContext &ctx, QdStringRef &r_value) {
-  r_value = static_cast<QdStringRef>(QdValueRetain(ctx.getRowDelimiter()));
-}
-void QdExecEngineSetRowdelimiter(QdExecContext &ctx, QdStringRef value) {
-  ctx.setRowDelimiter(value);
-}
 bool QdExecEngineGetFormsensitive(QdExecContext &ctx) { return ctx.getFormSensitive(); }
 void QdExecEngineSetFormsensitive(QdExecContext &ctx, bool value) { ctx.setFormSensitive(value); }
 uint16_t QdExecEngineGetCenturycutoff(QdExecContext &ctx) { return ctx.getCenturyCutoff(); }

@@ -14,15 +14,16 @@ extern const QdExecEnumTypeInfo kQdSecurityCategoriesType;
 
 bool QdExecEngineGetCasesensitive(QdExecContext &ctx);
 void QdExecEngineSetCasesensitive(QdExecContext &ctx, bool value);
-// The text delimiters of the context; a getter hands out a new reference.
-void QdExecEngineGetItemdelimiter(QdExecContext &ctx, QdStringRef &r_value);
-void QdExecEngineSetItemdelimiter(QdExecContext &ctx, QdStringRef value);
-void QdExecEngineGetColumndelimiter(QdExecContext &ctx, QdStringRef &r_value);
-void QdExecEngineSetColumndelimiter(QdExecContext &ctx, QdStringRef value);
-void QdExecEngineGetLinedelimiter(QdExecContext &ctx, QdStringRef &r_value);
-void QdExecEngineSetLinedelimiter(QdExecContext &ctx, QdStringRef value);
-void QdExecEngineGetRowdelimiter(QdExecContext &ctx, QdStringRef &r_value);
-void QdExecEngineSetRowdelimiter(QdExecContext &ctx, QdStringRef value);
+// The text delimiters of the context (item, column, line, row), one pair for the four, named
+// by the context's accessors; the getter hands out a new reference.
+template <QdStringRef (QdExecContext::*kGet)() const>
+void QdExecEngineGetDelimiter(QdExecContext &ctx, QdStringRef &r_value) {
+  r_value = static_cast<QdStringRef>(QdValueRetain((ctx.*kGet)()));
+}
+template <void (QdExecContext::*kSet)(QdStringRef)>
+void QdExecEngineSetDelimiter(QdExecContext &ctx, QdStringRef value) {
+  (ctx.*kSet)(value);
+}
 bool QdExecEngineGetFormsensitive(QdExecContext &ctx);
 void QdExecEngineSetFormsensitive(QdExecContext &ctx, bool value);
 uint16_t QdExecEngineGetCenturycutoff(QdExecContext &ctx);

@@ -107,14 +107,17 @@ class TemplateUse {
   QdObject *outer_;
 };
 
-QdStack *MakeStackFromTemplate(bool invisible) {
-  QdStack *pattern = AsStack(gTemplateStack.get());
-  if (pattern == nullptr) return nullptr;
-  const bool visible = pattern->getFlag(kQdObjectFlagVisible);
-  if (invisible) pattern->setFlag(false, kQdObjectFlagVisible);
-  TemplateUse use(pattern);
-  QdStack *made = pattern->newStack();
-  use.release(gTemplateStack.get(), visible);
+// A new stack made from the template stack; null, with the error status set, when none is.
+QdStack *MakeStackFromTemplate(QdExecContext &ctx, bool invisible) {
+  QdStack *made = nullptr;
+  if (QdStack *pattern = AsStack(gTemplateStack.get())) {
+    const bool visible = pattern->getFlag(kQdObjectFlagVisible);
+    if (invisible) pattern->setFlag(false, kQdObjectFlagVisible);
+    TemplateUse use(pattern);
+    made = pattern->newStack();
+    use.release(gTemplateStack.get(), visible);
+  }
+  if (made == nullptr) ctx.setStatus(kQdExecStatusError);
   return made;
 }
 
@@ -253,11 +256,8 @@ void QdExecInterfaceCreateStack(QdExecContext &ctx, QdObject *mainStack, QdStrin
     return;
   }
   DefaultStackKeeper keeper;
-  QdStack *made = MakeStackFromTemplate(invisible);
-  if (made == nullptr) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
+  QdStack *made = MakeStackFromTemplate(ctx, invisible);
+  if (made == nullptr) return;
   QdObjectHandle handle(made);
   if (mainStack != nullptr) {
     made->setPropertyToString(&ctx, 0, kQdPropertyIdMainstack, false, main_name);
@@ -278,11 +278,8 @@ void QdExecInterfaceCreateStack(QdExecContext &ctx, QdObject *mainStack, QdStrin
 void QdExecInterfaceCreateStackWithGroup(QdExecContext &ctx, QdObject *group, QdStringRef name,
                                          bool invisible) {
   DefaultStackKeeper keeper;
-  QdStack *made = MakeStackFromTemplate(invisible);
-  if (made == nullptr) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
-  }
+  QdStack *made = MakeStackFromTemplate(ctx, invisible);
+  if (made == nullptr) return;
   QdObjectHandle handle(made);
   if (QdStack *from = QdObjectFindStack(group)) made->setRectangleAndLayer(from->rect);
   if (made->currentCard == nullptr) made->appendNewCard();

@@ -73,6 +73,30 @@ bool NameIsHandlers(QdScriptPoint &point) {
   return handler != nullptr && QdNameIsEqualToCaseless(point.getTokenName(), handler->getName());
 }
 
+// One block of a structure with clauses ("switch" with "case", "try" with "catch"), read
+// into the chain up to its next clause word. False when the structure ends there, with the
+// parse status in r_status: its "end" line with the structure's word, the end of the text
+// (which closes the structure), or an error.
+bool ParseClauseBlock(QdScriptPoint &point, uint32_t clauses, const QdBlockErrors &errors,
+                      QdStatementChain &chain, const char *word, uint16_t end_error,
+                      QdSymbolType &r_clause, QdParseStatus &r_status) {
+  switch (QdParseStatementBlock(point, clauses, errors, chain, r_clause)) {
+    case kQdBlockEnd:
+      r_status = QdParseNextWordIs(point, word) ? kQdParseStatusNormal
+                                                : QdParseFail(point, end_error);
+      return false;
+    case kQdBlockEndOfText:
+      r_status = kQdParseStatusNormal;
+      return false;
+    case kQdBlockError:
+      r_status = kQdParseStatusError;
+      return false;
+    case kQdBlockClause:
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 QdIfStatement::~QdIfStatement() {
@@ -348,19 +372,10 @@ QdParseStatus QdSwitchStatement::parse(QdScriptPoint &point) {
                                         kErrorSwitchLineEnd, kErrorSwitchCase, kErrorSwitchToken};
   for (;;) {
     QdSymbolType clause;
-    switch (QdParseStatementBlock(point, ClauseBit(kQdSymbolTypeCase) |
-                                             ClauseBit(kQdSymbolTypeDefault),
-                                  kErrors, statements_, clause)) {
-      case kQdBlockEnd:
-        if (QdParseNextWordIs(point, "switch")) return kQdParseStatusNormal;
-        return QdParseFail(point, kErrorSwitchLineEnd);
-      case kQdBlockEndOfText:
-        return kQdParseStatusNormal;
-      case kQdBlockError:
-        return kQdParseStatusError;
-      case kQdBlockClause:
-        break;
-    }
+    QdParseStatus status;
+    if (!ParseClauseBlock(point, ClauseBit(kQdSymbolTypeCase) | ClauseBit(kQdSymbolTypeDefault),
+                          kErrors, statements_, "switch", kErrorSwitchLineEnd, clause, status))
+      return status;
     if (clause == kQdSymbolTypeDefault) {
       defaultStart_ = statements_.count;
       continue;
@@ -399,19 +414,10 @@ QdParseStatus QdTryStatement::parse(QdScriptPoint &point) {
   bool caught = false;
   for (;;) {
     QdSymbolType clause;
-    switch (QdParseStatementBlock(point, ClauseBit(kQdSymbolTypeCatch) |
-                                             ClauseBit(kQdSymbolTypeFinally),
-                                  kErrors, *chain, clause)) {
-      case kQdBlockEnd:
-        if (QdParseNextWordIs(point, "try")) return kQdParseStatusNormal;
-        return QdParseFail(point, kErrorTryLineEnd);
-      case kQdBlockEndOfText:
-        return kQdParseStatusNormal;
-      case kQdBlockError:
-        return kQdParseStatusError;
-      case kQdBlockClause:
-        break;
-    }
+    QdParseStatus status;
+    if (!ParseClauseBlock(point, ClauseBit(kQdSymbolTypeCatch) | ClauseBit(kQdSymbolTypeFinally),
+                          kErrors, *chain, "try", kErrorTryLineEnd, clause, status))
+      return status;
     if (clause == kQdSymbolTypeFinally) {
       chain = &finally_;
       continue;
@@ -429,10 +435,6 @@ QdParseStatus QdTryStatement::parse(QdScriptPoint &point) {
 
 void QdTryStatement::exec(QdExecContext &ctx) {
   ctx.execTry(try_.first, catch_.first, finally_.first, catchVariable_, line, column);
-}
-
-QdThrowStatement::~QdThrowStatement() {
-  delete value_;
 }
 
 QdParseStatus QdThrowStatement::parse(QdScriptPoint &point) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/script/owned_node.h"
 #include "engine/script/statement_block.h"
 
 class QdVarRef;
@@ -82,12 +83,11 @@ class QdTryStatement : public QdStatement {
 
 class QdThrowStatement : public QdStatement {
  public:
-  ~QdThrowStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *value_ = nullptr;
+  QdOwnedNode<QdExpression> value_;
 };
 
 class QdExitStatement : public QdStatement {

@@ -88,15 +88,6 @@ QdPutMode ModeOf(uint8_t preposition) {
 
 }  // namespace
 
-QdPutStatement::~QdPutStatement() {
-  delete source_;
-  delete destination_;
-  delete cookieName_;
-  delete cookiePath_;
-  delete cookieDomain_;
-  delete cookieExpiry_;
-}
-
 QdParseStatus QdPutStatement::parseCookie(QdScriptPoint &point) {
   preposition_ = kPutCookie;
   if (point.parseExpression(true, false, cookieName_) != kQdParseStatusNormal ||
@@ -265,7 +256,7 @@ void QdPutStatement::exec(QdExecContext &ctx) {
     }
     return;
   }
-  if (auto *chunk = static_cast<QdChunk *>(destination_)) {
+  if (auto *chunk = static_cast<QdChunk *>(destination_.get())) {
     QdAutoRef<QdValueRef> boxed;
     if (!QdExecValueToValueRef(ctx, value.type, value.payload, &boxed)) return;
     chunk->putValue(ctx, preposition_, boxed);
@@ -361,12 +352,6 @@ void QdReturnStatement::exec(QdExecContext &ctx) {
   if (!ctx.hasError()) ctx.setStatus(kQdExecStatusReturn);
 }
 
-QdDoStatement::~QdDoStatement() {
-  delete script_;
-  delete language_;
-  delete target_;
-}
-
 QdParseStatus QdDoStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (point.parseExpression(false, true, script_) != kQdParseStatusNormal)
@@ -395,7 +380,7 @@ void QdDoStatement::exec(QdExecContext &ctx) {
   if (!ctx.evalExprAsString(script_, kExecErrorDoScript, &script)) return;
   if (target_ != nullptr) {
     QdObjectPtr widget;
-    if (!static_cast<QdChunk *>(target_)->getObject(ctx, widget)) return;
+    if (!static_cast<QdChunk *>(target_.get())->getObject(ctx, widget)) return;
     if (widget.object->getChunkType() != kQdChunkTypeWidget) {
       ctx.throwError(kExecErrorDoTargetNotWidget);
       return;
@@ -484,11 +469,6 @@ void QdLiteralTextStatement::exec(QdExecContext &ctx) {
   QdExecEngineLiteralText(ctx, text_);
 }
 
-QdEditStatement::~QdEditStatement() {
-  delete object_;
-  delete at_;
-}
-
 QdParseStatus QdEditStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   QdParseSkipWord(point, "the");
@@ -510,7 +490,7 @@ QdParseStatus QdEditStatement::parse(QdScriptPoint &point) {
 
 void QdEditStatement::exec(QdExecContext &ctx) {
   QdObjectPtr object;
-  if (!static_cast<QdChunk *>(object_)->getObject(ctx, object)) {
+  if (!static_cast<QdChunk *>(object_.get())->getObject(ctx, object)) {
     ctx.setStatus(kQdExecStatusNormal);
     ctx.throwError(kExecErrorEditObject);
     return;

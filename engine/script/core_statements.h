@@ -5,11 +5,11 @@
 
 #include <stdint.h>
 
+#include "engine/script/owned_node.h"
 #include "engine/script/syntax_node.h"
 
 class QdPutStatement : public QdStatement {
  public:
-  ~QdPutStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -18,9 +18,9 @@ class QdPutStatement : public QdStatement {
   void execCookie(QdExecContext &ctx);
   void execJoined(QdExecContext &ctx, QdVariable &whole);
 
-  QdExpression *source_ = nullptr;
+  QdOwnedNode<QdExpression> source_;
   // A variable, or an element of one; null for the message box.
-  QdExpression *destination_ = nullptr;
+  QdOwnedNode<QdExpression> destination_;
   // The destination's variable when the destination is all of it (borrowed from the chunk).
   QdVarRef *wholeVariable_ = nullptr;
   // The text of a literal source put after or before a whole variable (borrowed from it).
@@ -31,10 +31,10 @@ class QdPutStatement : public QdStatement {
   // 19 binary, 20 cookie
   uint8_t preposition_ = 0;
   bool unicode_ = false;
-  QdExpression *cookieName_ = nullptr;
-  QdExpression *cookiePath_ = nullptr;
-  QdExpression *cookieDomain_ = nullptr;
-  QdExpression *cookieExpiry_ = nullptr;
+  QdOwnedNode<QdExpression> cookieName_;
+  QdOwnedNode<QdExpression> cookiePath_;
+  QdOwnedNode<QdExpression> cookieDomain_;
+  QdOwnedNode<QdExpression> cookieExpiry_;
   bool secure_ = false;
   bool httpOnly_ = false;
 };
@@ -67,14 +67,13 @@ class QdReturnStatement : public QdStatement {
 class QdDoStatement : public QdStatement {
  public:
   explicit QdDoStatement(bool debug = false) : debug_(debug) {}
-  ~QdDoStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *script_ = nullptr;
-  QdExpression *language_ = nullptr;
-  QdExpression *target_ = nullptr;  // a chunk naming the widget that runs the script
+  QdOwnedNode<QdExpression> script_;
+  QdOwnedNode<QdExpression> language_;
+  QdOwnedNode<QdExpression> target_;  // a chunk naming the widget that runs the script
   bool inCaller_ = false;
   bool inBrowser_ = false;
   bool debug_ = false;  // debugDo: runs in the context the debugger selected
@@ -83,13 +82,12 @@ class QdDoStatement : public QdStatement {
 // "edit the script of <object> [at <where>]": the object is sent "editScript".
 class QdEditStatement : public QdStatement {
  public:
-  ~QdEditStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *object_ = nullptr;
-  QdExpression *at_ = nullptr;
+  QdOwnedNode<QdExpression> object_;
+  QdOwnedNode<QdExpression> at_;
 };
 
 class QdAssertStatement : public QdStatement {

@@ -15,6 +15,7 @@
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_table.h"
+#include "engine/script/owned_node.h"
 #include "engine/script/run_time_text.h"
 #include "engine/script/script_char_class.h"
 #include "engine/script/script_error_list.h"

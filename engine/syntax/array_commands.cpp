@@ -265,12 +265,6 @@ void QdArithmeticStatement::storeIntoChunk(QdExecContext &ctx, QdExecValue &resu
     ctx.throwError(code);
 }
 
-QdCombineStatement::~QdCombineStatement() {
-  delete variable_;
-  delete primary_;
-  delete secondary_;
-}
-
 QdParseStatus QdCombineStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   variable_ = ParseVariable(point);
@@ -372,12 +366,6 @@ void QdCombineStatement::exec(QdExecContext &ctx) {
   if (ctx.hasError()) return;
   if (held.get() == nullptr || !container.set(ctx, held, kQdPutInto))
     ctx.setStatus(kQdExecStatusError);
-}
-
-QdSetOperationStatement::~QdSetOperationStatement() {
-  delete target_;
-  delete source_;
-  delete operand_;
 }
 
 QdParseStatus QdSetOperationStatement::parse(QdScriptPoint &point) {

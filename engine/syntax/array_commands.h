@@ -31,16 +31,15 @@ class QdArithmeticStatement : public QdStatement {
 class QdCombineStatement : public QdStatement {
  public:
   explicit QdCombineStatement(bool combine) : combine_(combine) {}
-  ~QdCombineStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   enum Mode : uint8_t { kExplicit = 0, kRow = 1, kColumn = 2 };
 
-  QdVarRef *variable_ = nullptr;
-  QdExpression *primary_ = nullptr;
-  QdExpression *secondary_ = nullptr;
+  QdOwnedNode<QdVarRef> variable_;
+  QdOwnedNode<QdExpression> primary_;
+  QdOwnedNode<QdExpression> secondary_;
   bool combine_;
   Mode mode_ = kExplicit;
   bool asSet_ = false;
@@ -51,14 +50,13 @@ class QdSetOperationStatement : public QdStatement {
   // Kinds: 1 union, 2 union recursively, 3 intersect, 4 intersect recursively, 5 difference,
   // 6 symmetric difference.
   explicit QdSetOperationStatement(uint32_t kind) : kind_(kind) {}
-  ~QdSetOperationStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdVarRef *target_ = nullptr;
-  QdExpression *source_ = nullptr;
-  QdExpression *operand_ = nullptr;
+  QdOwnedNode<QdVarRef> target_;
+  QdOwnedNode<QdExpression> source_;
+  QdOwnedNode<QdExpression> operand_;
   uint32_t kind_;
   bool into_ = false;
 };

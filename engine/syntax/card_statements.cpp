@@ -52,10 +52,6 @@ QdParseStatus ParseFindText(QdScriptPoint &point, uint16_t &x_mode, QdExpression
 
 }  // namespace
 
-QdChooseStatement::~QdChooseStatement() {
-  delete toolExpression_;
-}
-
 QdParseStatus QdChooseStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   QdParseSkipWord(point, "the");
@@ -88,11 +84,6 @@ void QdChooseStatement::exec(QdExecContext &ctx) {
   QdExecInterfaceSetTool(ctx, name);
 }
 
-QdFindStatement::~QdFindStatement() {
-  delete text_;
-  delete field_;
-}
-
 QdParseStatus QdFindStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseAtLineEnd(point)) return QdParseFail(point, kFindParseErrorNoToken);
@@ -106,13 +97,6 @@ void QdFindStatement::exec(QdExecContext &ctx) {
   QdStack *stack = QdStackGetDefault();
   if (stack != nullptr) stack->find(ctx, mode_, text, field_);
   ctx.setStatus(kQdExecStatusNormal);
-}
-
-QdMarkStatement::~QdMarkStatement() {
-  delete where_;
-  delete text_;
-  delete field_;
-  delete card_;
 }
 
 QdParseStatus QdMarkStatement::parse(QdScriptPoint &point) {
@@ -165,7 +149,7 @@ void QdMarkStatement::exec(QdExecContext &ctx) {
     stack->markCardsByFinding(ctx, findMode_, text, field_, mark_);
     return;
   }
-  stack->markCardsWhere(ctx, all_ ? nullptr : where_, mark_);
+  stack->markCardsWhere(ctx, all_ ? nullptr : where_.get(), mark_);
 }
 
 void QdSyntaxRegisterCardStatements() {

@@ -6,25 +6,23 @@
 
 class QdChooseStatement : public QdStatement {
  public:
-  ~QdChooseStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   uint16_t tool_ = 0;  // a Tools word's number; 0 when an expression names the tool
-  QdExpression *toolExpression_ = nullptr;
+  QdOwnedNode<QdExpression> toolExpression_;
 };
 
 class QdFindStatement : public QdStatement {
  public:
-  ~QdFindStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   uint16_t mode_ = 1;  // a FindModes word's value; 1 normal
-  QdExpression *text_ = nullptr;
-  QdChunk *field_ = nullptr;
+  QdOwnedNode<QdExpression> text_;
+  QdOwnedNode<QdChunk> field_;
 };
 
 // "mark" and "unmark": all cards, cards where a condition holds, cards by finding a text, or
@@ -32,17 +30,16 @@ class QdFindStatement : public QdStatement {
 class QdMarkStatement : public QdStatement {
  public:
   explicit QdMarkStatement(bool mark) : mark_(mark) {}
-  ~QdMarkStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   bool mark_;
   bool all_ = false;
-  QdExpression *where_ = nullptr;
-  QdExpression *text_ = nullptr;
-  QdChunk *field_ = nullptr;
-  QdChunk *card_ = nullptr;
+  QdOwnedNode<QdExpression> where_;
+  QdOwnedNode<QdExpression> text_;
+  QdOwnedNode<QdChunk> field_;
+  QdOwnedNode<QdChunk> card_;
   uint16_t findMode_ = 1;
 };
 

@@ -39,16 +39,6 @@ bool SkipCipherOption(QdScriptPoint &point) {
 
 }  // namespace
 
-QdCipherStatement::~QdCipherStatement() {
-  delete cipher_;
-  delete source_;
-  delete key_;
-  delete keyLength_;
-  delete salt_;
-  delete iv_;
-  delete passphrase_;
-}
-
 QdParseStatus QdCipherStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (point.parseExpression(false, true, source_) != kQdParseStatusNormal)

@@ -10,7 +10,6 @@
 class QdCipherStatement : public QdStatement {
  public:
   explicit QdCipherStatement(bool decrypt) : decrypt_(decrypt) {}
-  ~QdCipherStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -19,16 +18,16 @@ class QdCipherStatement : public QdStatement {
   QdParseStatus parseCipher(QdScriptPoint &point);
   void execCipher(QdExecContext &ctx);
 
-  QdExpression *cipher_ = nullptr;
-  QdExpression *source_ = nullptr;
-  QdExpression *key_ = nullptr;
-  QdExpression *keyLength_ = nullptr;
-  QdExpression *salt_ = nullptr;
-  QdExpression *iv_ = nullptr;
+  QdOwnedNode<QdExpression> cipher_;
+  QdOwnedNode<QdExpression> source_;
+  QdOwnedNode<QdExpression> key_;
+  QdOwnedNode<QdExpression> keyLength_;
+  QdOwnedNode<QdExpression> salt_;
+  QdOwnedNode<QdExpression> iv_;
   bool password_ = true;
   bool rsa_ = false;
   uint8_t rsaKeyKind_ = 0;  // 0 public, 2 private
-  QdExpression *passphrase_ = nullptr;
+  QdOwnedNode<QdExpression> passphrase_;
   bool decrypt_;
 };
 

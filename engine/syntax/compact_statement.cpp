@@ -14,10 +14,6 @@ enum : uint16_t {
 
 }  // namespace
 
-QdCompactStatement::~QdCompactStatement() {
-  delete object_;
-}
-
 QdParseStatus QdCompactStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   object_ = new QdChunk(false);

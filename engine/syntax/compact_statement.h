@@ -5,12 +5,11 @@
 
 class QdCompactStatement : public QdStatement {
  public:
-  ~QdCompactStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *object_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
 };
 
 void QdSyntaxRegisterCompactStatement();

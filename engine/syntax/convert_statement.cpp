@@ -81,11 +81,6 @@ QdParseStatus ParseFormat(QdScriptPoint &point, uint32_t *r_first, uint32_t *r_s
 
 }  // namespace
 
-QdConvertStatement::~QdConvertStatement() {
-  delete container_;
-  delete source_;
-}
-
 QdParseStatus QdConvertStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   QdScriptPoint start;

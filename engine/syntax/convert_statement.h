@@ -6,13 +6,12 @@
 
 class QdConvertStatement : public QdStatement {
  public:
-  ~QdConvertStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *container_ = nullptr;
-  QdExpression *source_ = nullptr;
+  QdOwnedNode<QdChunk> container_;
+  QdOwnedNode<QdExpression> source_;
   // Date-format ids: a size word 1 to 4, "date" 11 and "time" 7 plus the size (1 without
   // one), plus 1000 for "english" or 2000 for "system"; "seconds" 5, "dateitems" 6.
   uint32_t fromFormat_ = 0;

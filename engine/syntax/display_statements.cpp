@@ -59,12 +59,6 @@ bool ReadShowTarget(QdScriptPoint &point, uint32_t &r_target) {
 
 }  // namespace
 
-QdShowStatement::~QdShowStatement() {
-  delete object_;
-  delete at_;
-  delete effect_;
-}
-
 QdParseStatus QdShowStatement::parseObject(QdScriptPoint &point) {
   const uint16_t object_code = show_ ? kShowParseErrorObject : kHideParseErrorObject;
   object_ = new QdChunk(false);
@@ -253,12 +247,6 @@ void QdShowStatement::exec(QdExecContext &ctx) {
   }
 }
 
-QdSaveStatement::~QdSaveStatement() {
-  delete stack_;
-  delete file_;
-  delete format_;
-}
-
 QdParseStatus QdSaveStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   stack_ = new QdChunk(false);
@@ -306,10 +294,6 @@ void QdSaveStatement::exec(QdExecContext &ctx) {
   } else {
     QdExecInterfaceSaveStack(ctx, stack);
   }
-}
-
-QdRevertStatement::~QdRevertStatement() {
-  delete stack_;
 }
 
 QdParseStatus QdRevertStatement::parse(QdScriptPoint &point) {

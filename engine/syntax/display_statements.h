@@ -12,7 +12,6 @@
 class QdShowStatement : public QdStatement {
  public:
   explicit QdShowStatement(bool show) : show_(show) {}
-  ~QdShowStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -26,33 +25,31 @@ class QdShowStatement : public QdStatement {
   bool show_;
   uint32_t target_ = 2;
   bool cardPicture_ = false;
-  QdChunk *object_ = nullptr;
-  QdExpression *at_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
+  QdOwnedNode<QdExpression> at_;
   // The effect of "with visual ..."; owned, null without one.
-  QdVisualStatement *effect_ = nullptr;
+  QdOwnedNode<QdVisualStatement> effect_;
 };
 
 class QdSaveStatement : public QdStatement {
  public:
-  ~QdSaveStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *stack_ = nullptr;
-  QdExpression *file_ = nullptr;
-  QdExpression *format_ = nullptr;
+  QdOwnedNode<QdChunk> stack_;
+  QdOwnedNode<QdExpression> file_;
+  QdOwnedNode<QdExpression> format_;
   bool newest_ = false;
 };
 
 class QdRevertStatement : public QdStatement {
  public:
-  ~QdRevertStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *stack_ = nullptr;
+  QdOwnedNode<QdChunk> stack_;
 };
 
 void QdSyntaxRegisterDisplayStatements();

@@ -177,10 +177,6 @@ void QdSelectStatement::exec(QdExecContext &ctx) {
 
 // define and undefine name [of] object
 
-QdDefineStatement::~QdDefineStatement() {
-  delete object_;
-}
-
 QdParseStatus QdDefineStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   QdTokenClass token_class;
@@ -193,11 +189,6 @@ QdParseStatus QdDefineStatement::parse(QdScriptPoint &point) {
 void QdDefineStatement::exec(QdExecContext &) {}
 
 // crop [image] [to] rectangle; flip [image] direction; rotate [image] [by] angle
-
-QdImageEditStatement::~QdImageEditStatement() {
-  delete image_;
-  delete amount_;
-}
 
 QdParseStatus QdImageEditStatement::parse(QdScriptPoint &point) {
   initPoint(point);

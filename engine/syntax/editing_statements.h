@@ -44,26 +44,24 @@ class QdSelectStatement : public QdStatement {
 // define and undefine read a name and an object and do nothing.
 class QdDefineStatement : public QdStatement {
  public:
-  ~QdDefineStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *object_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
 };
 
 // crop, flip and rotate: the image given, or the image being edited.
 class QdImageEditStatement : public QdStatement {
  public:
   explicit QdImageEditStatement(QdCommandId command) : command_(command) {}
-  ~QdImageEditStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   QdCommandId command_;
-  QdChunk *image_ = nullptr;
-  QdExpression *amount_ = nullptr;  // crop's rectangle, rotate's angle
+  QdOwnedNode<QdChunk> image_;
+  QdOwnedNode<QdExpression> amount_;  // crop's rectangle, rotate's angle
   uint32_t direction_ = 0;           // flip: 1 horizontal, 2 vertical
 };
 

@@ -9,10 +9,6 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 
-QdBeepStatement::~QdBeepStatement() {
-  delete count_;
-}
-
 QdParseStatus QdBeepStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
@@ -35,10 +31,6 @@ void QdBeepStatement::exec(QdExecContext &ctx) {
   QdExecInterfaceBeep(ctx, count);
 }
 
-QdCancelStatement::~QdCancelStatement() {
-  delete id_;
-}
-
 QdParseStatus QdCancelStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseSkipWord(point, "printing")) return kQdParseStatusNormal;
@@ -58,12 +50,6 @@ void QdCancelStatement::exec(QdExecContext &ctx) {
 }
 
 QdPointerStatement::QdPointerStatement(bool drag) : drag_(drag) {}
-
-QdPointerStatement::~QdPointerStatement() {
-  delete button_;
-  delete start_;
-  delete end_;
-}
 
 QdParseStatus QdPointerStatement::parse(QdScriptPoint &point) {
   initPoint(point);
@@ -98,10 +84,6 @@ void QdPointerStatement::exec(QdExecContext &ctx) {
   QdExecInterfaceDrag(ctx, button, start, end, modifiers_);
 }
 
-QdTypeStatement::~QdTypeStatement() {
-  delete text_;
-}
-
 QdParseStatus QdTypeStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (point.parseExpression(false, true, text_) != kQdParseStatusNormal)
@@ -114,10 +96,6 @@ void QdTypeStatement::exec(QdExecContext &ctx) {
   QdAutoRef<QdStringRef> text;
   if (!ctx.evalExprAsString(text_, 605, &text)) return;
   QdExecInterfaceType(ctx, text, modifiers_);
-}
-
-QdFocusStatement::~QdFocusStatement() {
-  delete object_;
 }
 
 QdParseStatus QdFocusStatement::parse(QdScriptPoint &point) {
@@ -186,13 +164,6 @@ void QdLogStatement::exec(QdExecContext &ctx) {
     }
   }
   QdParameterListClear(parameters_);
-}
-
-QdMoveStatement::~QdMoveStatement() {
-  delete object_;
-  delete start_;
-  delete destination_;
-  delete duration_;
 }
 
 QdParseStatus QdMoveStatement::parse(QdScriptPoint &point) {

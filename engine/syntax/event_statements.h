@@ -6,59 +6,54 @@
 
 class QdBeepStatement : public QdStatement {
  public:
-  ~QdBeepStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *count_ = nullptr;
+  QdOwnedNode<QdExpression> count_;
 };
 
 class QdCancelStatement : public QdStatement {
  public:
-  ~QdCancelStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *id_ = nullptr;  // null for cancel printing
+  QdOwnedNode<QdExpression> id_;  // null for cancel printing
 };
 
 // click and drag: a button, one point (click) or two (drag), modifier keys.
 class QdPointerStatement : public QdStatement {
  public:
   explicit QdPointerStatement(bool drag);
-  ~QdPointerStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   bool drag_;
-  QdExpression *button_ = nullptr;
-  QdExpression *start_ = nullptr;
-  QdExpression *end_ = nullptr;
+  QdOwnedNode<QdExpression> button_;
+  QdOwnedNode<QdExpression> start_;
+  QdOwnedNode<QdExpression> end_;
   uint16_t modifiers_ = 0;
 };
 
 class QdTypeStatement : public QdStatement {
  public:
-  ~QdTypeStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *text_ = nullptr;
+  QdOwnedNode<QdExpression> text_;
   uint16_t modifiers_ = 0;
 };
 
 class QdFocusStatement : public QdStatement {
  public:
-  ~QdFocusStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *object_ = nullptr;  // null for focus on nothing
+  QdOwnedNode<QdChunk> object_;  // null for focus on nothing
 };
 
 class QdLogStatement : public QdStatement {
@@ -74,15 +69,14 @@ class QdLogStatement : public QdStatement {
 
 class QdMoveStatement : public QdStatement {
  public:
-  ~QdMoveStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *object_ = nullptr;
-  QdExpression *start_ = nullptr;
-  QdExpression *destination_ = nullptr;
-  QdExpression *duration_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
+  QdOwnedNode<QdExpression> start_;
+  QdOwnedNode<QdExpression> destination_;
+  QdOwnedNode<QdExpression> duration_;
   uint16_t unit_ = 237;
   bool relative_ = false;
   bool messages_ = true;

@@ -57,16 +57,6 @@ bool IsColorList(QdStringRef text) {
 
 }  // namespace
 
-QdExportStatement::~QdExportStatement() {
-  delete file_;
-  delete mask_;
-  delete palette_;
-  delete colorCount_;
-  delete source_;
-  delete destination_;
-  delete metadata_;
-}
-
 QdParseStatus QdExportStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   uint16_t format = 0;

@@ -8,7 +8,6 @@
 
 class QdExportStatement : public QdStatement {
  public:
-  ~QdExportStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -31,14 +30,14 @@ class QdExportStatement : public QdStatement {
   uint32_t format_ = 0;
   uint32_t sourceKind_ = 0;
   QdSnapshotSource snapshot_;
-  QdExpression *file_ = nullptr;
-  QdExpression *mask_ = nullptr;
+  QdOwnedNode<QdExpression> file_;
+  QdOwnedNode<QdExpression> mask_;
   uint32_t paletteKind_ = kPaletteNone;
-  QdExpression *palette_ = nullptr;
-  QdExpression *colorCount_ = nullptr;
-  QdChunk *source_ = nullptr;
-  QdChunk *destination_ = nullptr;
-  QdExpression *metadata_ = nullptr;
+  QdOwnedNode<QdExpression> palette_;
+  QdOwnedNode<QdExpression> colorCount_;
+  QdOwnedNode<QdChunk> source_;
+  QdOwnedNode<QdChunk> destination_;
+  QdOwnedNode<QdExpression> metadata_;
 };
 
 void QdSyntaxRegisterExportStatement();

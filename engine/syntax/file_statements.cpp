@@ -13,11 +13,6 @@ bool ParseExpression(QdScriptPoint &point, QdExpression *&r_expression) {
 
 }  // namespace
 
-QdSeekStatement::~QdSeekStatement() {
-  delete position_;
-  delete file_;
-}
-
 QdParseStatus QdSeekStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kErrorTo = 357, kErrorFile = 358, kErrorFileWord = 359;
   constexpr uint16_t kErrorPosition = 360, kErrorIn = 361, kErrorNoTo = 362;
@@ -64,11 +59,6 @@ void QdSeekStatement::exec(QdExecContext &ctx) {
     QdExecFilesSeekTo(ctx, file, int64_t(number));
 }
 
-QdRenameStatement::~QdRenameStatement() {
-  delete from_;
-  delete to_;
-}
-
 QdParseStatus QdRenameStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kErrorPath = 318;
   initPoint(point);
@@ -87,11 +77,6 @@ void QdRenameStatement::exec(QdExecContext &ctx) {
   if (!ctx.evalExprAsString(to_, kErrorTo, &to)) return;
   ctx.setLineAndColumn(line, column);
   QdExecFilesRename(ctx, from, to);
-}
-
-QdKillStatement::~QdKillStatement() {
-  delete signal_;
-  delete process_;
 }
 
 QdParseStatus QdKillStatement::parse(QdScriptPoint &point) {
@@ -114,12 +99,6 @@ void QdKillStatement::exec(QdExecContext &ctx) {
   QdExecFilesKill(ctx, process, signal);
 }
 
-QdLaunchStatement::~QdLaunchStatement() {
-  delete target_;
-  delete program_;
-  delete widget_;
-}
-
 QdParseStatus QdLaunchStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kErrorExpression = 212, kErrorWidget = 568;
   initPoint(point);
@@ -140,7 +119,7 @@ QdParseStatus QdLaunchStatement::parse(QdScriptPoint &point) {
   if (!ParseExpression(point, program_)) return QdParseFail(point, kErrorExpression);
   if (QdParseSkipWord(point, "with")) {
     // "launch document with program": the first names the document.
-    target_ = program_;
+    target_ = program_.get();
     program_ = nullptr;
     if (!ParseExpression(point, program_)) return QdParseFail(point, kErrorExpression);
   }

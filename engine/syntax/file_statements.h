@@ -9,49 +9,45 @@
 
 class QdSeekStatement : public QdStatement {
  public:
-  ~QdSeekStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   // "to", or a relative move ("rel", "relative", "from").
   bool relative_ = false;
-  QdExpression *position_ = nullptr;
-  QdExpression *file_ = nullptr;
+  QdOwnedNode<QdExpression> position_;
+  QdOwnedNode<QdExpression> file_;
 };
 
 class QdRenameStatement : public QdStatement {
  public:
-  ~QdRenameStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *from_ = nullptr;
-  QdExpression *to_ = nullptr;
+  QdOwnedNode<QdExpression> from_;
+  QdOwnedNode<QdExpression> to_;
 };
 
 class QdKillStatement : public QdStatement {
  public:
-  ~QdKillStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *signal_ = nullptr;
-  QdExpression *process_ = nullptr;
+  QdOwnedNode<QdExpression> signal_;
+  QdOwnedNode<QdExpression> process_;
 };
 
 class QdLaunchStatement : public QdStatement {
  public:
-  ~QdLaunchStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *target_ = nullptr;   // the document or the URL
-  QdExpression *program_ = nullptr;  // the program to start
-  QdChunk *widget_ = nullptr;
+  QdOwnedNode<QdExpression> target_;   // the document or the URL
+  QdOwnedNode<QdExpression> program_;  // the program to start
+  QdOwnedNode<QdChunk> widget_;
   bool url_ = false;
 };
 

@@ -31,13 +31,6 @@ QdChunk *TryContainer(QdScriptPoint &point) {
 
 }  // namespace
 
-QdFilterStatement::~QdFilterStatement() {
-  delete container_;
-  delete source_;
-  delete pattern_;
-  delete output_;
-}
-
 QdParseStatus QdFilterStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   struct Unit {

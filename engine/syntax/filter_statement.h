@@ -7,7 +7,6 @@
 
 class QdFilterStatement : public QdStatement {
  public:
-  ~QdFilterStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -22,10 +21,10 @@ class QdFilterStatement : public QdStatement {
   bool store(QdExecContext &ctx, QdValueRef result);
 
   uint32_t unit_ = kLines;
-  QdChunk *container_ = nullptr;
-  QdExpression *source_ = nullptr;
-  QdExpression *pattern_ = nullptr;
-  QdChunk *output_ = nullptr;
+  QdOwnedNode<QdChunk> container_;
+  QdOwnedNode<QdExpression> source_;
+  QdOwnedNode<QdExpression> pattern_;
+  QdOwnedNode<QdChunk> output_;
   uint32_t kind_ = kWildcard;
   bool without_ = false;
 };

@@ -39,12 +39,6 @@ const char *FileFormName(uint32_t format) {
 
 }  // namespace
 
-QdImportStatement::~QdImportStatement() {
-  delete source_;
-  delete mask_;
-  delete destination_;
-}
-
 QdParseStatus QdImportStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   uint16_t format = 0;

@@ -8,7 +8,6 @@
 
 class QdImportStatement : public QdStatement {
  public:
-  ~QdImportStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -19,9 +18,9 @@ class QdImportStatement : public QdStatement {
   void execFile(QdExecContext &ctx);
 
   uint32_t format_ = 0;
-  QdExpression *source_ = nullptr;  // the file or the array
-  QdExpression *mask_ = nullptr;
-  QdChunk *destination_ = nullptr;
+  QdOwnedNode<QdExpression> source_;  // the file or the array
+  QdOwnedNode<QdExpression> mask_;
+  QdOwnedNode<QdChunk> destination_;
   QdSnapshotSource snapshot_;
 };
 

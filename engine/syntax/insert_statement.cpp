@@ -18,10 +18,6 @@ enum : uint16_t {
 
 }  // namespace
 
-QdInsertStatement::~QdInsertStatement() {
-  delete target_;
-}
-
 QdParseStatus QdInsertStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeThe, 0);

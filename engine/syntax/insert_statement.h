@@ -6,12 +6,11 @@
 
 class QdInsertStatement : public QdStatement {
  public:
-  ~QdInsertStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *target_ = nullptr;
+  QdOwnedNode<QdChunk> target_;
   bool front_ = false;
 };
 

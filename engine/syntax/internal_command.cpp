@@ -61,10 +61,6 @@ QdStatement *MakeInternal(QdCommandId) {
 
 }  // namespace
 
-QdInternalStatement::~QdInternalStatement() {
-  delete statement_;
-}
-
 QdParseStatus QdInternalStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   QdTokenClass token_class;

@@ -16,12 +16,11 @@ struct QdInternalCommandRow {
 class QdInternalStatement : public QdStatement {
  public:
   QdInternalStatement() = default;
-  ~QdInternalStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdStatement *statement_ = nullptr;
+  QdOwnedNode<QdStatement> statement_;
 };
 
 void QdSyntaxRegisterInternalCommand();

@@ -34,11 +34,6 @@ enum : uint16_t {
 
 }  // namespace
 
-QdLibraryStatement::~QdLibraryStatement() {
-  delete chunk_;
-  delete fontPath_;
-}
-
 // A chunk when one follows, tried with parse errors suppressed; null when none does.
 QdChunk *QdLibraryStatement::parseOptionalChunk(QdScriptPoint &point) {
   if (QdParseAtLineEnd(point)) return nullptr;

@@ -15,7 +15,6 @@ class QdLibraryStatement : public QdStatement {
  public:
   // "library" is start with the target "using" already read.
   QdLibraryStatement(bool start, bool preset_using) : start_(start), presetUsing_(preset_using) {}
-  ~QdLibraryStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -32,8 +31,8 @@ class QdLibraryStatement : public QdStatement {
   // recording 6, session 7, using and library 8.
   uint32_t target_ = 0;
   bool globally_ = false;
-  QdChunk *chunk_ = nullptr;
-  QdExpression *fontPath_ = nullptr;
+  QdOwnedNode<QdChunk> chunk_;
+  QdOwnedNode<QdExpression> fontPath_;
 };
 
 void QdSyntaxRegisterLibraryStatements();

@@ -36,11 +36,6 @@ enum : uint16_t {
 
 }  // namespace
 
-QdLockStatement::~QdLockStatement() {
-  delete rectangle_;
-  delete effect_;
-}
-
 QdParseStatus QdLockStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   QdParseSkipWord(point, "the");

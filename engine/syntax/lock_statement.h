@@ -9,16 +9,15 @@
 class QdLockStatement : public QdStatement {
  public:
   explicit QdLockStatement(bool lock) : lock_(lock) {}
-  ~QdLockStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   bool lock_;
   uint16_t target_ = 0;
-  QdExpression *rectangle_ = nullptr;
+  QdOwnedNode<QdExpression> rectangle_;
   // The effect "unlock screen with visual ..." queues before it unlocks; owned.
-  QdVisualStatement *effect_ = nullptr;
+  QdOwnedNode<QdVisualStatement> effect_;
 };
 
 void QdSyntaxRegisterLockStatements();

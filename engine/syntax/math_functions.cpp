@@ -105,10 +105,6 @@ bool SplitNumbers(QdExecContext &ctx, QdStringRef text, std::vector<double> &r_v
 
 }  // namespace
 
-QdMathFunction::~QdMathFunction() {
-  delete param_;
-}
-
 QdParseStatus QdMathFunction::parse(QdScriptPoint &point, bool the_form) {
   return QdFunctionParseOneParameter(*this, point, the_form, parseCode_, param_);
 }
@@ -138,11 +134,6 @@ void QdMath2Function::eval(QdExecContext &ctx, QdExecValue &r_value) {
     return;
   routine_(ctx, a, b, result);
   StoreDouble(ctx, result, r_value);
-}
-
-QdRoundFunction::~QdRoundFunction() {
-  delete places_;
-  delete number_;
 }
 
 QdParseStatus QdRoundFunction::parse(QdScriptPoint &point, bool the_form) {

@@ -20,12 +20,11 @@ class QdMathFunction : public QdExpression {
  public:
   QdMathFunction(QdMathRoutine routine, uint16_t parse_code, uint16_t eval_code)
       : routine_(routine), parseCode_(parse_code), evalCode_(eval_code) {}
-  ~QdMathFunction() override;
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
 
  private:
-  QdExpression *param_ = nullptr;
+  QdOwnedNode<QdExpression> param_;
   QdMathRoutine routine_;
   uint16_t parseCode_;
   uint16_t evalCode_;
@@ -52,13 +51,12 @@ class QdMath2Function : public QdExpression {
 class QdRoundFunction : public QdExpression {
  public:
   explicit QdRoundFunction(bool statistical) : statistical_(statistical) {}
-  ~QdRoundFunction() override;
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
 
  private:
-  QdExpression *number_ = nullptr;
-  QdExpression *places_ = nullptr;
+  QdOwnedNode<QdExpression> number_;
+  QdOwnedNode<QdExpression> places_;
   bool statistical_;  // halves to even
 };
 

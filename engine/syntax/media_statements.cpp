@@ -60,14 +60,6 @@ void SkipMessageWord(QdScriptPoint &point) {
 
 }  // namespace
 
-QdPlayStatement::~QdPlayStatement() {
-  delete clip_;
-  delete tempo_;
-  delete location_;
-  delete options_;
-  delete object_;
-}
-
 QdParseStatus QdPlayStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   QdScriptPoint before;
@@ -246,10 +238,6 @@ void QdPlayStatement::execClip(QdExecContext &ctx) {
   }
 }
 
-QdRecordStatement::~QdRecordStatement() {
-  delete file_;
-}
-
 QdParseStatus QdRecordStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseSkipWord(point, "pause")) {
@@ -277,11 +265,6 @@ void QdRecordStatement::exec(QdExecContext &ctx) {
   QdExecMultimediaRecord(ctx, file);
 }
 
-QdReplyStatement::~QdReplyStatement() {
-  delete data_;
-  delete keyword_;
-}
-
 QdParseStatus QdReplyStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   error_ = QdParseSkipAnyWord(point, {"error", "dialog", "dialogs"});
@@ -303,11 +286,6 @@ void QdReplyStatement::exec(QdExecContext &ctx) {
   QdAutoRef<QdStringRef> keyword;
   if (!ctx.evalOptionalExprAsStringOrNull(keyword_, kExecErrorReplyKeyword, &keyword)) return;
   QdExecEngineReply(ctx, data, keyword);
-}
-
-QdRequestStatement::~QdRequestStatement() {
-  delete what_;
-  delete programOrKeyword_;
 }
 
 QdParseStatus QdRequestStatement::parse(QdScriptPoint &point) {

@@ -12,7 +12,6 @@
 class QdPlayStatement : public QdStatement {
  public:
   explicit QdPlayStatement(bool prepare) : prepare_(prepare) {}
-  ~QdPlayStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -25,11 +24,11 @@ class QdPlayStatement : public QdStatement {
   QdPlayerOperation operation() const;
 
   bool prepare_;
-  QdExpression *clip_ = nullptr;
-  QdExpression *tempo_ = nullptr;
-  QdExpression *location_ = nullptr;  // the location of a video, the notes of audio
-  QdExpression *options_ = nullptr;
-  QdChunk *object_ = nullptr;  // the stack, or the image of prepare image
+  QdOwnedNode<QdExpression> clip_;
+  QdOwnedNode<QdExpression> tempo_;
+  QdOwnedNode<QdExpression> location_;  // the location of a video, the notes of audio
+  QdOwnedNode<QdExpression> options_;
+  QdOwnedNode<QdChunk> object_;  // the stack, or the image of prepare image
   bool audio_ = false;
   bool video_ = false;
   bool player_ = false;
@@ -47,36 +46,33 @@ class QdPlayStatement : public QdStatement {
 
 class QdRecordStatement : public QdStatement {
  public:
-  ~QdRecordStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *file_ = nullptr;  // null for pause and resume
+  QdOwnedNode<QdExpression> file_;  // null for pause and resume
   bool pause_ = false;
 };
 
 class QdReplyStatement : public QdStatement {
  public:
-  ~QdReplyStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *data_ = nullptr;
-  QdExpression *keyword_ = nullptr;
+  QdOwnedNode<QdExpression> data_;
+  QdOwnedNode<QdExpression> keyword_;
   bool error_ = false;
 };
 
 class QdRequestStatement : public QdStatement {
  public:
-  ~QdRequestStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *what_ = nullptr;
-  QdExpression *programOrKeyword_ = nullptr;
+  QdOwnedNode<QdExpression> what_;
+  QdOwnedNode<QdExpression> programOrKeyword_;
   uint32_t eventField_ = 0;  // 0 for a request from a program
 };
 

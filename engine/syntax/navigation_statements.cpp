@@ -552,10 +552,6 @@ void QdGoStatement::exec(QdExecContext &ctx) {
   }
 }
 
-QdPushStatement::~QdPushStatement() {
-  delete card_;
-}
-
 QdParseStatus QdPushStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseSkipWord(point, "recent")) {
@@ -593,10 +589,6 @@ void QdPushStatement::exec(QdExecContext &ctx) {
     return;
   }
   QdExecInterfacePushCard(ctx, static_cast<QdCard *>(found.object));
-}
-
-QdPopStatement::~QdPopStatement() {
-  delete destination_;
 }
 
 QdParseStatus QdPopStatement::parse(QdScriptPoint &point) {

@@ -47,24 +47,22 @@ class QdGoStatement : public QdStatement {
 
 class QdPushStatement : public QdStatement {
  public:
-  ~QdPushStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *card_ = nullptr;
+  QdOwnedNode<QdChunk> card_;
   bool recent_ = false;
 };
 
 class QdPopStatement : public QdStatement {
  public:
-  ~QdPopStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   uint16_t preposition_ = 0;
-  QdChunk *destination_ = nullptr;
+  QdOwnedNode<QdChunk> destination_;
 };
 
 void QdSyntaxRegisterNavigationStatements();

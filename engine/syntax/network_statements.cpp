@@ -14,11 +14,6 @@ bool ParseExpression(QdScriptPoint &point, QdExpression *&r_expression) {
 
 }  // namespace
 
-QdAcceptStatement::~QdAcceptStatement() {
-  delete port_;
-  delete message_;
-}
-
 QdParseStatus QdAcceptStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kError = 4, kErrorVerification = 259;
   initPoint(point);
@@ -65,11 +60,6 @@ void QdAcceptStatement::exec(QdExecContext &ctx) {
     QdExecNetworkAcceptConnections(ctx, number, message);
 }
 
-QdSecureStatement::~QdSecureStatement() {
-  delete socket_;
-  delete host_;
-}
-
 QdParseStatus QdSecureStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kErrorSocketWord = 539, kErrorSocket = 540, kErrorVerification = 541;
   constexpr uint16_t kErrorHost = 548, kErrorHostWord = 549;
@@ -99,11 +89,6 @@ void QdSecureStatement::exec(QdExecContext &ctx) {
   QdExecNetworkSecure(ctx, socket, verify_, host);
 }
 
-QdPostStatement::~QdPostStatement() {
-  delete data_;
-  delete url_;
-}
-
 QdParseStatus QdPostStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kErrorData = 282, kErrorTo = 283, kErrorUrl = 284;
   initPoint(point);
@@ -123,11 +108,6 @@ void QdPostStatement::exec(QdExecContext &ctx) {
   if (!ctx.evalExprAsString(url_, kErrorUrl, &url)) return;
   ctx.setLineAndColumn(line, column);
   QdExecNetworkPostUrl(ctx, data, url);
-}
-
-QdLoadStatement::~QdLoadStatement() {
-  delete url_;
-  delete message_;
 }
 
 QdParseStatus QdLoadStatement::parse(QdScriptPoint &point) {

@@ -8,13 +8,12 @@
 
 class QdAcceptStatement : public QdStatement {
  public:
-  ~QdAcceptStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *port_ = nullptr;
-  QdExpression *message_ = nullptr;
+  QdOwnedNode<QdExpression> port_;
+  QdOwnedNode<QdExpression> message_;
   bool datagram_ = false;
   bool secure_ = false;
   bool verify_ = false;
@@ -22,25 +21,23 @@ class QdAcceptStatement : public QdStatement {
 
 class QdSecureStatement : public QdStatement {
  public:
-  ~QdSecureStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *socket_ = nullptr;
+  QdOwnedNode<QdExpression> socket_;
   bool verify_ = true;
-  QdExpression *host_ = nullptr;
+  QdOwnedNode<QdExpression> host_;
 };
 
 class QdPostStatement : public QdStatement {
  public:
-  ~QdPostStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *data_ = nullptr;
-  QdExpression *url_ = nullptr;
+  QdOwnedNode<QdExpression> data_;
+  QdOwnedNode<QdExpression> url_;
 };
 
 // load and unload: "load url u with message m", "unload url u", and the extension forms
@@ -48,7 +45,6 @@ class QdPostStatement : public QdStatement {
 class QdLoadStatement : public QdStatement {
  public:
   explicit QdLoadStatement(bool load) : load_(load) {}
-  ~QdLoadStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -58,8 +54,8 @@ class QdLoadStatement : public QdStatement {
   bool load_;
   bool extension_ = false;
   bool fromData_ = false;
-  QdExpression *url_ = nullptr;
-  QdExpression *message_ = nullptr;
+  QdOwnedNode<QdExpression> url_;
+  QdOwnedNode<QdExpression> message_;
 };
 
 void QdSyntaxRegisterNetworkStatements();

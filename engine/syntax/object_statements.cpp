@@ -119,11 +119,6 @@ uint32_t CreatedKind(uint16_t chunk_type) {
 
 // clone [invisible] chunk [as name]
 
-QdCloneStatement::~QdCloneStatement() {
-  delete object_;
-  delete name_;
-}
-
 QdParseStatus QdCloneStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (SkipInvisible(point)) visible_ = false;
@@ -146,13 +141,6 @@ void QdCloneStatement::exec(QdExecContext &ctx) {
 
 // create [invisible] kind [name] [in container], and the folder, alias, widget and
 // script-only stack forms
-
-QdCreateStatement::~QdCreateStatement() {
-  delete name_;
-  delete target_;
-  delete widgetKind_;
-  delete container_;
-}
 
 QdParseStatus QdCreateStatement::parse(QdScriptPoint &point) {
   initPoint(point);
@@ -399,10 +387,6 @@ void QdGroupStatement::exec(QdExecContext &ctx) {
 
 // ungroup [chunk]
 
-QdUngroupStatement::~QdUngroupStatement() {
-  delete group_;
-}
-
 QdParseStatus QdUngroupStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (!QdParseAtLineEnd(point))
@@ -422,7 +406,7 @@ void QdUngroupStatement::exec(QdExecContext &ctx) {
     return;
   }
   QdObjectPtr group;
-  if (!ResolveObject(ctx, static_cast<QdChunk *>(group_), kExecErrorUngroupObject, group)) return;
+  if (!ResolveObject(ctx, static_cast<QdChunk *>(group_.get()), kExecErrorUngroupObject, group)) return;
   if (!IsKind(group.object, kQdChunkTypeGroup)) {
     ctx.throwError(kExecErrorUngroupNotGroup);
     return;
@@ -431,11 +415,6 @@ void QdUngroupStatement::exec(QdExecContext &ctx) {
 }
 
 // place group preposition card
-
-QdPlaceStatement::~QdPlaceStatement() {
-  delete group_;
-  delete card_;
-}
 
 QdParseStatus QdPlaceStatement::parse(QdScriptPoint &point) {
   initPoint(point);
@@ -465,11 +444,6 @@ void QdPlaceStatement::exec(QdExecContext &ctx) {
 
 // remove [the] script of object from front/back; remove all ... from front/back;
 // remove group from card
-
-QdRemoveStatement::~QdRemoveStatement() {
-  delete object_;
-  delete card_;
-}
 
 QdParseStatus QdRemoveStatement::parseFrontOrBack(QdScriptPoint &point) {
   if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeFrom, 0) != kQdParseStatusNormal)
@@ -533,12 +507,6 @@ void QdRemoveStatement::exec(QdExecContext &ctx) {
 }
 
 // relayer object [relation] target
-
-QdRelayerStatement::~QdRelayerStatement() {
-  delete object_;
-  delete layer_;
-  delete target_;
-}
 
 QdParseStatus QdRelayerStatement::parseTarget(QdScriptPoint &point) {
   if (point.skipToken(kQdKeywordTableFactors, kQdSymbolTypeProperty, 459) ==

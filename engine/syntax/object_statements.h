@@ -9,19 +9,17 @@
 
 class QdCloneStatement : public QdStatement {
  public:
-  ~QdCloneStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *object_ = nullptr;
-  QdExpression *name_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
+  QdOwnedNode<QdExpression> name_;
   bool visible_ = true;
 };
 
 class QdCreateStatement : public QdStatement {
  public:
-  ~QdCreateStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -29,10 +27,10 @@ class QdCreateStatement : public QdStatement {
   void execObject(QdExecContext &ctx);
 
   uint32_t kind_ = 0;  // the chunk type of the object made; 0 when no kind was named
-  QdExpression *name_ = nullptr;
-  QdExpression *target_ = nullptr;      // an alias's target
-  QdExpression *widgetKind_ = nullptr;  // a widget's kind
-  QdChunk *container_ = nullptr;
+  QdOwnedNode<QdExpression> name_;
+  QdOwnedNode<QdExpression> target_;      // an alias's target
+  QdOwnedNode<QdExpression> widgetKind_;  // a widget's kind
+  QdOwnedNode<QdChunk> container_;
   bool folder_ = false;
   bool visible_ = true;
   bool alias_ = false;
@@ -75,36 +73,33 @@ class QdGroupStatement : public QdStatement {
 
 class QdUngroupStatement : public QdStatement {
  public:
-  ~QdUngroupStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *group_ = nullptr;
+  QdOwnedNode<QdExpression> group_;
 };
 
 class QdPlaceStatement : public QdStatement {
  public:
-  ~QdPlaceStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdChunk *group_ = nullptr;
-  QdChunk *card_ = nullptr;
+  QdOwnedNode<QdChunk> group_;
+  QdOwnedNode<QdChunk> card_;
 };
 
 class QdRemoveStatement : public QdStatement {
  public:
-  ~QdRemoveStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   QdParseStatus parseFrontOrBack(QdScriptPoint &point);
 
-  QdChunk *object_ = nullptr;
-  QdChunk *card_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
+  QdOwnedNode<QdChunk> card_;
   bool script_ = false;
   bool all_ = false;
   bool front_ = false;
@@ -112,16 +107,15 @@ class QdRemoveStatement : public QdStatement {
 
 class QdRelayerStatement : public QdStatement {
  public:
-  ~QdRelayerStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   QdParseStatus parseTarget(QdScriptPoint &point);
 
-  QdChunk *object_ = nullptr;
-  QdExpression *layer_ = nullptr;
-  QdChunk *target_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
+  QdOwnedNode<QdExpression> layer_;
+  QdOwnedNode<QdChunk> target_;
   uint32_t relation_ = 0;
   uint32_t form_ = 0;  // 1 a layer number, 2 another object, 3 the owner
 };

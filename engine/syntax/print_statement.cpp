@@ -69,14 +69,6 @@ QdObject *ResolveObject(QdExecContext &ctx, QdChunk *chunk) {
 
 }  // namespace
 
-QdPrintStatement::~QdPrintStatement() {
-  delete object_;
-  delete first_;
-  delete second_;
-  delete third_;
-  delete initially_;
-}
-
 QdParseStatus QdPrintStatement::parseAnchor(QdScriptPoint &point) {
   form_ = kFormAnchor;
   if (!ParseExpression(point, first_)) return QdParseFail(point, kErrorAnchorName);

@@ -6,7 +6,6 @@
 
 class QdPrintStatement : public QdStatement {
  public:
-  ~QdPrintStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -38,11 +37,11 @@ class QdPrintStatement : public QdStatement {
   bool evalArea(QdExecContext &ctx, bool *r_has, QdPoint *r_from, QdPoint *r_to);
 
   uint32_t form_ = kFormCardOrStack;
-  QdChunk *object_ = nullptr;
-  QdExpression *first_ = nullptr;   // anchor name, link target, bookmark title, or from point
-  QdExpression *second_ = nullptr;  // bookmark level, or to point
-  QdExpression *third_ = nullptr;   // anchor point, link rectangle, bookmark point, page rectangle
-  QdExpression *initially_ = nullptr;
+  QdOwnedNode<QdChunk> object_;
+  QdOwnedNode<QdExpression> first_;   // anchor name, link target, bookmark title, or from point
+  QdOwnedNode<QdExpression> second_;  // bookmark level, or to point
+  QdOwnedNode<QdExpression> third_;   // anchor point, link rectangle, bookmark point, page rectangle
+  QdOwnedNode<QdExpression> initially_;
   bool initiallyClosed_ = false;
 };
 

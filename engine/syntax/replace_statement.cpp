@@ -20,12 +20,6 @@ enum : uint16_t {
 
 }  // namespace
 
-QdReplaceStatement::~QdReplaceStatement() {
-  delete pattern_;
-  delete replacement_;
-  delete container_;
-}
-
 QdParseStatus QdReplaceStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (point.parseExpression(false, true, pattern_) != kQdParseStatusNormal)

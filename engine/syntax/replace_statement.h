@@ -7,14 +7,13 @@
 
 class QdReplaceStatement : public QdStatement {
  public:
-  ~QdReplaceStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *pattern_ = nullptr;
-  QdExpression *replacement_ = nullptr;
-  QdChunk *container_ = nullptr;
+  QdOwnedNode<QdExpression> pattern_;
+  QdOwnedNode<QdExpression> replacement_;
+  QdOwnedNode<QdChunk> container_;
   uint32_t styleMode_ = 0;  // 0 none, 1 replacing styles, 2 preserving styles
 };
 

@@ -18,14 +18,6 @@ enum : uint16_t {
 
 }  // namespace
 
-QdSendStatement::~QdSendStatement() {
-  delete message_;
-  delete target_;
-  delete delay_;
-  delete program_;
-  delete event_;
-}
-
 QdParseStatus QdSendStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   // "send script text": the text runs as statements in the target.

@@ -12,7 +12,6 @@
 class QdSendStatement : public QdStatement {
  public:
   explicit QdSendStatement(bool send) : send_(send) {}
-  ~QdSendStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -23,13 +22,13 @@ class QdSendStatement : public QdStatement {
   bool send_;
   bool script_ = false;
   uint8_t constantState_ = 0;  // 0 not yet looked at, 1 a name alone, 2 anything else
-  QdExpression *message_ = nullptr;
-  QdChunk *target_ = nullptr;
-  QdExpression *delay_ = nullptr;
+  QdOwnedNode<QdExpression> message_;
+  QdOwnedNode<QdChunk> target_;
+  QdOwnedNode<QdExpression> delay_;
   uint32_t unit_ = 237;  // 129 milliseconds, 192 seconds, 237 ticks
   // The program form: the program and the optional event class, and whether a reply is awaited.
-  QdExpression *program_ = nullptr;
-  QdExpression *event_ = nullptr;
+  QdOwnedNode<QdExpression> program_;
+  QdOwnedNode<QdExpression> event_;
   bool reply_ = true;
 };
 

@@ -15,11 +15,6 @@ enum : uint16_t {
 
 }  // namespace
 
-QdSetStatement::~QdSetStatement() {
-  delete property_;
-  delete value_;
-}
-
 QdParseStatus QdSetStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseAtLineEnd(point)) return QdParseFail(point, kErrorSetNothing);

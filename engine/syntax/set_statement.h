@@ -7,13 +7,12 @@
 
 class QdSetStatement : public QdStatement {
  public:
-  ~QdSetStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdProperty *property_ = nullptr;
-  QdExpression *value_ = nullptr;
+  QdOwnedNode<QdProperty> property_;
+  QdOwnedNode<QdExpression> value_;
 };
 
 // Empties the result, then stores the value through the property.

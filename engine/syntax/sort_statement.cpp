@@ -38,11 +38,6 @@ const Option kOptions[] = {
 
 }  // namespace
 
-QdSortStatement::~QdSortStatement() {
-  delete container_;
-  delete key_;
-}
-
 QdParseStatus QdSortStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   while (!QdParseAtLineEnd(point)) {

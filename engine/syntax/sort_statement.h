@@ -7,18 +7,17 @@
 
 class QdSortStatement : public QdStatement {
  public:
-  ~QdSortStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
   enum : uint32_t { kCards = 46, kMarkedCards = 47, kNone = 60, kLines = 61, kItems = 64 };
 
  private:
-  QdChunk *container_ = nullptr;
+  QdOwnedNode<QdChunk> container_;
   uint32_t unit_ = kNone;
   uint32_t direction_ = 12;
   uint32_t comparison_ = 7;
-  QdExpression *key_ = nullptr;
+  QdOwnedNode<QdExpression> key_;
 };
 
 void QdSyntaxRegisterSortStatement();

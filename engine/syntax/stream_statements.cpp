@@ -149,16 +149,6 @@ int64_t ConstantCount(QdExpression *count) {
 
 }  // namespace
 
-QdOpenStatement::~QdOpenStatement() {
-  delete name_;
-  delete message_;
-  delete encoding_;
-  delete options_;
-  delete go_;
-  delete host_;
-  delete localAddress_;
-}
-
 QdParseStatus QdOpenStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kErrorMode = 260, kErrorName = 261, kErrorNested = 262, kErrorFor = 263;
   constexpr uint16_t kErrorTarget = 264, kErrorMessage = 259, kErrorFormat = 483;
@@ -327,11 +317,6 @@ void QdOpenStatement::execPrinting(QdExecContext &ctx) {
   QdExecPrintingOpenPrintingToDestination(ctx, QdNameGetString(format_), path, options);
 }
 
-QdCloseStatement::~QdCloseStatement() {
-  delete name_;
-  delete stack_;
-}
-
 QdParseStatus QdCloseStatement::parse(QdScriptPoint &point) {
   constexpr uint16_t kErrorStack = 50, kErrorName = 51, kErrorNone = 52;
   initPoint(point);
@@ -441,14 +426,6 @@ bool QdPathNameCache::eval(QdExecContext &ctx, QdExpression *expression, uint16_
   }
   ctx.throwError(code);
   return false;
-}
-
-QdReadStatement::~QdReadStatement() {
-  delete name_;
-  delete countOrUntil_;
-  delete timeout_;
-  delete positionOrMessage_;
-  delete at_;
 }
 
 QdParseStatus QdReadStatement::parse(QdScriptPoint &point) {
@@ -564,12 +541,6 @@ void QdReadStatement::execStream(QdExecContext &ctx, double timeout) {
   } else {
     ctx.throwError(kErrorForm);
   }
-}
-
-QdWriteStatement::~QdWriteStatement() {
-  delete data_;
-  delete name_;
-  delete positionOrMessage_;
 }
 
 QdParseStatus QdWriteStatement::parse(QdScriptPoint &point) {

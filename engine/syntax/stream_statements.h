@@ -39,20 +39,19 @@ class QdPathNameCache {
 
 class QdOpenStatement : public QdStatement {
  public:
-  ~QdOpenStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   void execPrinting(QdExecContext &ctx);
-  QdExpression *name_ = nullptr;
-  QdExpression *message_ = nullptr;
-  QdExpression *encoding_ = nullptr;
-  QdExpression *options_ = nullptr;
-  QdStatement *go_ = nullptr;
+  QdOwnedNode<QdExpression> name_;
+  QdOwnedNode<QdExpression> message_;
+  QdOwnedNode<QdExpression> encoding_;
+  QdOwnedNode<QdExpression> options_;
+  QdOwnedNode<QdStatement> go_;
   QdAutoRef<QdNameRef> format_;
-  QdExpression *host_ = nullptr;
-  QdExpression *localAddress_ = nullptr;
+  QdOwnedNode<QdExpression> host_;
+  QdOwnedNode<QdExpression> localAddress_;
   // Low nibble the target, high nibble the open mode.
   uint8_t mode_ = 0x50;
   uint8_t flags_ = 0x30;
@@ -60,7 +59,6 @@ class QdOpenStatement : public QdStatement {
 
 class QdCloseStatement : public QdStatement {
  public:
-  ~QdCloseStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -68,13 +66,12 @@ class QdCloseStatement : public QdStatement {
   void closeStack(QdExecContext &ctx);
 
   uint32_t target_ = kQdStreamTargetDefault;
-  QdExpression *name_ = nullptr;
-  QdChunk *stack_ = nullptr;
+  QdOwnedNode<QdExpression> name_;
+  QdOwnedNode<QdChunk> stack_;
 };
 
 class QdReadStatement : public QdStatement {
  public:
-  ~QdReadStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
@@ -83,14 +80,14 @@ class QdReadStatement : public QdStatement {
   void execStream(QdExecContext &ctx, double timeout);
 
   uint32_t target_ = kQdStreamTargetNone;
-  QdExpression *name_ = nullptr;
+  QdOwnedNode<QdExpression> name_;
   uint32_t form_ = 0;
-  QdExpression *countOrUntil_ = nullptr;
+  QdOwnedNode<QdExpression> countOrUntil_;
   uint32_t unit_ = 2;
-  QdExpression *timeout_ = nullptr;
+  QdOwnedNode<QdExpression> timeout_;
   uint16_t timeUnit_ = 0;
-  QdExpression *positionOrMessage_ = nullptr;
-  QdExpression *at_ = nullptr;
+  QdOwnedNode<QdExpression> positionOrMessage_;
+  QdOwnedNode<QdExpression> at_;
   QdPathNameCache path_;
   // The count when it is written as a whole number of plain digits, which reads the same in
   // every setting; -1 when it is evaluated on every run.
@@ -99,16 +96,15 @@ class QdReadStatement : public QdStatement {
 
 class QdWriteStatement : public QdStatement {
  public:
-  ~QdWriteStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
-  QdExpression *data_ = nullptr;
+  QdOwnedNode<QdExpression> data_;
   uint32_t target_ = kQdStreamTargetNone;
-  QdExpression *name_ = nullptr;
+  QdOwnedNode<QdExpression> name_;
   uint32_t unit_ = 2;
-  QdExpression *positionOrMessage_ = nullptr;
+  QdOwnedNode<QdExpression> positionOrMessage_;
   bool isMessage_ = false;
   QdPathNameCache path_;
 };

@@ -34,11 +34,6 @@ bool SkipComma(QdScriptPoint &point) {
 
 }  // namespace
 
-QdValueFunction::~QdValueFunction() {
-  delete expression_;
-  delete object_;
-}
-
 QdParseStatus QdValueFunction::parse(QdScriptPoint &point, bool the_form) {
   initPoint(point);
   if (the_form) {

@@ -6,13 +6,12 @@
 
 class QdValueFunction : public QdExpression {
  public:
-  ~QdValueFunction() override;
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override;
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
 
  private:
-  QdExpression *expression_ = nullptr;
-  QdChunk *object_ = nullptr;
+  QdOwnedNode<QdExpression> expression_;
+  QdOwnedNode<QdChunk> object_;
 };
 
 void QdSyntaxRegisterValueFunction();

@@ -74,15 +74,6 @@ QdSubwindowStatement::QdSubwindowStatement(QdCommandId command) {
     if (row.command == command) mode_ = row.mode;
 }
 
-QdSubwindowStatement::~QdSubwindowStatement() {
-  delete target_;
-  delete widget_;
-  delete at_;
-  delete parent_;
-  delete aligned_;
-  delete properties_;
-}
-
 QdParseStatus QdSubwindowStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (QdParseSkipWord(point, "widget")) {

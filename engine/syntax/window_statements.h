@@ -7,18 +7,17 @@
 class QdSubwindowStatement : public QdStatement {
  public:
   explicit QdSubwindowStatement(QdCommandId command);
-  ~QdSubwindowStatement() override;
   QdParseStatus parse(QdScriptPoint &point) override;
   void exec(QdExecContext &ctx) override;
 
  private:
   uint32_t mode_ = 0;
-  QdChunk *target_ = nullptr;
-  QdExpression *widget_ = nullptr;
-  QdExpression *at_ = nullptr;
-  QdExpression *parent_ = nullptr;
-  QdExpression *aligned_ = nullptr;
-  QdExpression *properties_ = nullptr;
+  QdOwnedNode<QdChunk> target_;
+  QdOwnedNode<QdExpression> widget_;
+  QdOwnedNode<QdExpression> at_;
+  QdOwnedNode<QdExpression> parent_;
+  QdOwnedNode<QdExpression> aligned_;
+  QdOwnedNode<QdExpression> properties_;
   bool thisStack_ = false;
 };
 
