@@ -3,6 +3,7 @@
 #include "engine/script/eval_calls.h"
 
 #include "engine/object/object.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler_call.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/run_time_text.h"
@@ -143,7 +144,12 @@ void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t lin
 
 void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language) {
   // The answer, or why there is none, goes to the result.
-  QdOsDoAlternateLanguage(script, language);
+  QdAutoRef<QdStringRef> answer;
+  switch (QdOsDoAlternateLanguage(script, language, &answer)) {
+    case kQdOsErrorNone: QdResultSetValue(answer.get()); break;
+    case kQdOsErrorLanguageNotFound: QdResultSetCString("alternate language not found"); break;
+    default: QdResultSetCString("execution error"); break;
+  }
 }
 
 void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string) {

@@ -1,5 +1,5 @@
-// The script language's share of the system services' host: "the result", secure mode and
-// the execution error list. The script core installs it when it starts; the engine's
+// The script language's share of the system services' host: secure mode and the execution
+// error list. The script core installs it when it starts; the engine's
 // start-up replaces it with a host that adds the wait loop.
 #pragma once
 
@@ -7,9 +7,6 @@
 
 class QdScriptSystemHost : public QdSystemHost {
  public:
-  void setResult(const char *text) override;
-  void setResultValue(QdValueRef value) override;
-  bool resultIsEmpty() override;
   bool allowsDisk() override;
   void addExecError(uint32_t code, QdStringRef hint) override;
 };
