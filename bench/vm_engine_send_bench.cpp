@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/extensions/extensions.h"
 #include "engine/object/object.h"
 #include "engine/program/program.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
 #include "tools/module_assembler.h"
-#include "vm/engine/engine.h"
-#include "vm/vm.h"
+#include "vm/machine/machine.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bench/bench_support.h"
 #include "foundation/foundation.h"
 #include "tools/module_assembler.h"
-#include "vm/vm.h"
+#include "vm/machine/machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "bench/bench_support.h"
 #include "foundation/foundation.h"
-#include "vm/vm.h"
+#include "vm/machine/machine.h"
 
 namespace {
 

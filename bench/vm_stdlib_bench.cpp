@@ -12,8 +12,8 @@
 #include "bench/bench_support.h"
 #include "foundation/foundation.h"
 #include "tools/module_assembler.h"
+#include "vm/machine/machine.h"
 #include "vm/stdlib/stdlib.h"
-#include "vm/vm.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "foundation/foundation.h"
-#include "vm/vm.h"
+#include "vm/machine/machine.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ import sys
 # library joins this list where it stands; one that is not listed is only held to umbrellas.
 LAYERS = [
     "foundation",
-    "vm",
+    "vm/machine",
     "vm/stdlib",
     "platform/linux-system",
     "graphics",
@@ -32,7 +32,7 @@ LAYERS = [
     "engine/app",
     "engine/controls",
     "engine/net",
-    "vm/engine",
+    "engine/extensions",
     "engine/commands",
     "engine/syntax",
     "engine/externals",

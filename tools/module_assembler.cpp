@@ -11,7 +11,7 @@
 #include "foundation/foundation.h"
 #include "tools/bytecode_assembler.h"
 #include "tools/module_source.h"
-#include "vm/vm.h"
+#include "vm/machine/machine.h"
 
 namespace {
 

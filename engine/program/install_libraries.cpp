@@ -6,6 +6,7 @@
 #include "engine/commands/commands.h"
 #include "engine/controls/controls.h"
 #include "engine/exec/exec.h"
+#include "engine/extensions/extensions.h"
 #include "engine/externals/externals.h"
 #include "engine/installer/installer.h"
 #include "engine/net/net.h"
@@ -13,7 +14,6 @@
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/syntax.h"
-#include "vm/engine/engine.h"
 
 void QdEngineInstallLibraries() {
   QdSyntaxInitialize();

@@ -7,13 +7,13 @@
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
+#include "engine/extensions/extensions.h"
 #include "engine/externals/externals.h"
 #include "engine/net/net.h"
 #include "engine/program/program.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/linux_system.h"
-#include "vm/engine/engine.h"
-#include "vm/vm.h"
+#include "vm/machine/machine.h"
 
 int main(int argc, char **argv) {
   // A copy started as another's privileged helper is refused: there is no such helper here.

@@ -2,9 +2,9 @@
 #include "engine/syntax/network_statements.h"
 
 #include "engine/commands/commands.h"
+#include "engine/extensions/extensions.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
-#include "vm/engine/engine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "foundation/foundation.h"
-#include "vm/vm.h"
+#include "vm/machine/machine.h"
 
 // Each argument storage the machine passes holds the C argument itself: a value parameter's
 // storage holds the value, a by-reference one's slot holds the storage's address, which is the

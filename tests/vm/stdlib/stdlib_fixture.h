@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/vm/vm_fixture.h"
+#include "tests/vm/machine/machine_fixture.h"
 #include "vm/stdlib/stdlib.h"
 
 // A text for a value: foreign C values and numbers in decimal ("3", "3.5", "inf", "nan"),

@@ -1,0 +1,63 @@
+// The machine's life and process-wide settings: start-up and shut-down, the registry of the
+// builtin modules compiled into the program, the running executable's library, the load-library
+// callback, the current module and the widget hooks.
+#pragma once
+
+#include "foundation/api/system.h"
+#include "vm/machine/module.h"
+
+QD_EXTERN_C_BEGIN
+
+// One compiled-in module. The module field is filled at start-up.
+typedef struct QdScriptBuiltinModule {
+  struct QdScriptBuiltinModule *next;
+  QdScriptModule *module;
+  const uint8_t *data;
+  size_t size;
+  bool (*initializer)(void);
+  void (*finalizer)(void);
+  const QdScriptShimTable *shims;
+} QdScriptBuiltinModule;
+
+typedef bool (*QdScriptLoadLibraryCallback)(QdScriptModule *module, QdStringRef name,
+                                            QdSLibraryRef *r_library);
+typedef void *(*QdScriptWidgetEnterHook)(QdScriptInstance *instance, void *host_pointer,
+                                         QdValueRef *arguments, uint32_t argument_count);
+typedef void (*QdScriptWidgetLeaveHook)(QdScriptInstance *instance, void *host_pointer,
+                                        void *token);
+
+// Pushes the descriptor at the head of the builtin list; one already registered is left alone.
+QD_EXPORT void QdScriptRegisterBuiltinModule(QdScriptBuiltinModule *descriptor);
+// The first registered descriptor in list order (follow next for the others).
+QD_EXPORT QdScriptBuiltinModule *QdScriptGetFirstBuiltinModule(void);
+// Calls the callback for each builtin module in list order; false when a call returned false.
+QD_EXPORT bool QdScriptForEachBuiltinModule(bool (*callback)(void *context, QdScriptModule *module),
+                                            void *context);
+QD_EXPORT void QdScriptSetBuiltinModuleHooks(QdScriptModule *module, bool (*initializer)(void),
+                                             void (*finalizer)(void),
+                                             const QdScriptShimTable *shims);
+
+// Reads every builtin module, creates the runtime error types and makes the builtin modules
+// usable (one that cannot be made usable stays loaded and unusable).
+QD_EXPORT bool QdScriptInitialize(void);
+QD_EXPORT void QdScriptFinalize(void);
+
+// Borrowed.
+QD_EXPORT QdSLibraryRef QdScriptGetExecutableLibrary(void);
+QD_EXPORT void QdScriptSetLoadLibraryCallback(QdScriptLoadLibraryCallback callback);
+// An empty name gives the executable's library to a builtin module; other names, and the empty
+// name of other modules, go to the callback when one is installed. Without one the empty name
+// gives the executable's library and others go to the system loader (which refuses relative
+// paths). The library is a new reference.
+QD_EXPORT bool QdScriptLoadForeignLibrary(QdScriptModule *module, QdStringRef name,
+                                          QdSLibraryRef *r_library);
+
+QD_EXPORT void QdScriptSetWidgetHooks(QdScriptWidgetEnterHook enter, QdScriptWidgetLeaveHook leave);
+QD_EXPORT QdScriptWidgetEnterHook QdScriptGetWidgetEnterHook(void);
+QD_EXPORT QdScriptWidgetLeaveHook QdScriptGetWidgetLeaveHook(void);
+
+// The module whose handler runs (null outside handlers); setting returns the previous one.
+QD_EXPORT QdScriptModule *QdScriptGetCurrentModule(void);
+QD_EXPORT QdScriptModule *QdScriptSetCurrentModule(QdScriptModule *module);
+
+QD_EXTERN_C_END
