@@ -44,8 +44,8 @@ class QdReplacingFile {
   // Removes the temporary file; the target stays as it was.
   void abandon();
 
-  // The system's error number of the first failure (0 when nothing failed), and whether it
-  // was the final rename that failed.
+  // The system's error number of the first failure (0 when nothing failed; errno also holds
+  // it when a call answers false), and whether it was the final rename that failed.
   int error() const { return error_; }
   bool renameFailed() const { return rename_failed_; }
   // The temporary file's path (folder and name as given to open), kept after a failure.

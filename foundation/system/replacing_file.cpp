@@ -84,6 +84,8 @@ QdReplacingFile::~QdReplacingFile() {
 bool QdReplacingFile::fail(int error) {
   if (!failed_) error_ = error;
   failed_ = true;
+  // Callers that read errno after a failure see the first failure's too.
+  errno = error_;
   return false;
 }
 
@@ -120,8 +122,9 @@ QdReplacingFileStatus QdReplacingFile::open(const char *folder, const char *rela
   leaf_ = parts.back();
   int fd = CreateTemporary(dir, leaf_, &temporary_);
   if (fd < 0) {
-    fail(errno);
+    const int error = errno;
     close(dir);
+    fail(error);
     return kQdReplacingFileOpenFailed;
   }
   struct stat old;
@@ -193,6 +196,7 @@ bool QdReplacingFile::commit(bool durable) {
   }
   if (!failed_) temporary_.clear();
   abandon();
+  if (failed_) errno = error_;
   return !failed_;
 }
 
