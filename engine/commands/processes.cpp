@@ -68,9 +68,15 @@ class ProcessSource final : public QdReadSource {
 // The result of starting a process: empty once it runs, else why not; true when it runs.
 bool SetStartResult(QdOsError error) {
   switch (error) {
-    case kQdOsErrorNone: QdResultClear(); return true;
-    case kQdOsErrorNotSupported: QdResultSetCString("not supported"); return false;
-    default: QdResultSetCString("not opened"); return false;
+    case kQdOsErrorNone:
+      QdResultClear();
+      return true;
+    case kQdOsErrorNotSupported:
+      QdResultSetCString("not supported");
+      return false;
+    default:
+      QdResultSetCString("not opened");
+      return false;
   }
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/print/pdf_paints.h"
-#include "foundation/foundation.h"
 #include "engine/print/print_library.h"
+#include "foundation/foundation.h"
 
 namespace {
 
@@ -265,9 +265,8 @@ class PdfWriter final : public QdPrintLibraryPrinter {
 
   static cairo_status_t WriteOutput(void *closure, const unsigned char *bytes,
                                     unsigned int length) {
-    return static_cast<QdReplacingFile *>(closure)->write(bytes, length)
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
+    return static_cast<QdReplacingFile *>(closure)->write(bytes, length) ? CAIRO_STATUS_SUCCESS
+                                                                         : CAIRO_STATUS_WRITE_ERROR;
   }
 
   void closeSurface() {

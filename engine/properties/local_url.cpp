@@ -34,11 +34,21 @@ QdExecStatus SendUrlMessage(QdObject *object, QdNameRef message, const QdValueRe
 // The result of a local file's read or write: empty when it worked, else the reason.
 void SetFileResult(QdOsError error) {
   switch (error) {
-    case kQdOsErrorNone: QdResultClear(); break;
-    case kQdOsErrorCantOpen: QdResultSetCString("can't open file"); break;
-    case kQdOsErrorReadFailed: QdResultSetCString("error reading file"); break;
-    case kQdOsErrorWriteFailed: QdResultSetCString("error writing file"); break;
-    default: QdResultSetCString("not supported"); break;
+    case kQdOsErrorNone:
+      QdResultClear();
+      break;
+    case kQdOsErrorCantOpen:
+      QdResultSetCString("can't open file");
+      break;
+    case kQdOsErrorReadFailed:
+      QdResultSetCString("error reading file");
+      break;
+    case kQdOsErrorWriteFailed:
+      QdResultSetCString("error writing file");
+      break;
+    default:
+      QdResultSetCString("not supported");
+      break;
   }
 }
 
@@ -70,9 +80,11 @@ void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_valu
   if (length > kFilePrefix && HasPrefix(url, "file:")) {
     if (CopyPath(url, kFilePrefix, &path)) SetFileResult(QdOsLoadTextFileUrl(path.get(), &value));
   } else if (length > kBinFilePrefix && HasPrefix(url, "binfile:")) {
-    if (CopyPath(url, kBinFilePrefix, &path)) SetFileResult(QdOsLoadBinaryFileUrl(path.get(), &value));
+    if (CopyPath(url, kBinFilePrefix, &path))
+      SetFileResult(QdOsLoadBinaryFileUrl(path.get(), &value));
   } else if (length > kBinFilePrefix && HasPrefix(url, "resfile:")) {
-    if (CopyPath(url, kBinFilePrefix, &path)) SetFileResult(QdOsLoadResourceFileUrl(path.get(), &value));
+    if (CopyPath(url, kBinFilePrefix, &path))
+      SetFileResult(QdOsLoadResourceFileUrl(path.get(), &value));
   } else if (QdUrlHasScheme(url)) {
     QdObject *object = ctx.getObject();
     // A handler that fetches nothing must not hand back an earlier fetch.
@@ -133,7 +145,8 @@ void QdExecNetworkDeleteUrl(QdExecContext &ctx, QdStringRef url) {
       QdResultSetCString("can't delete that file");
     }
   } else if (length > kBinFilePrefix && HasPrefix(url, "resfile:")) {
-    if (CopyPath(url, kBinFilePrefix, &path)) SetFileResult(QdOsSaveResourceFileUrl(path.get(), kQdEmptyData));
+    if (CopyPath(url, kBinFilePrefix, &path))
+      SetFileResult(QdOsSaveResourceFileUrl(path.get(), kQdEmptyData));
   } else if (QdUrlHasScheme(url)) {
     QdObject *object = ctx.getObject();
     QdValueRef parameter = url;

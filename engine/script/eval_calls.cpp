@@ -146,9 +146,15 @@ void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringR
   // The answer, or why there is none, goes to the result.
   QdAutoRef<QdStringRef> answer;
   switch (QdOsDoAlternateLanguage(script, language, &answer)) {
-    case kQdOsErrorNone: QdResultSetValue(answer.get()); break;
-    case kQdOsErrorLanguageNotFound: QdResultSetCString("alternate language not found"); break;
-    default: QdResultSetCString("execution error"); break;
+    case kQdOsErrorNone:
+      QdResultSetValue(answer.get());
+      break;
+    case kQdOsErrorLanguageNotFound:
+      QdResultSetCString("alternate language not found");
+      break;
+    default:
+      QdResultSetCString("execution error");
+      break;
   }
 }
 

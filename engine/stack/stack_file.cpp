@@ -129,9 +129,12 @@ QdIoStatus QdStackFileSave(QdStack *stack, QdStringRef path, uint32_t version,
   QdLogicalFontTableClear();
   if (status != kQdIoStatusNormal) return abandon("Error writing stack (disk full?)");
   switch (QdOsCommitReplacement(stream)) {
-    case kQdOsReplaced: break;
-    case kQdOsReplaceRenameFailed: return Fail("can't open stack file", r_message);
-    default: return Fail("Error writing stack (disk full?)", r_message);
+    case kQdOsReplaced:
+      break;
+    case kQdOsReplaceRenameFailed:
+      return Fail("can't open stack file", r_message);
+    default:
+      return Fail("Error writing stack (disk full?)", r_message);
   }
   stack->setFileName(target);
   return kQdIoStatusNormal;

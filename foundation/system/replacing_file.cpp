@@ -42,8 +42,7 @@ int OpenSubfolder(int dir, const char *name, bool make) {
 // in a file name (cut at a character boundary).
 std::string NameStem(const std::string &target) {
   size_t length = target.size() < 200 ? target.size() : 200;
-  while (length > 0 && length < target.size() && (uint8_t(target[length]) & 0xC0) == 0x80)
-    --length;
+  while (length > 0 && length < target.size() && (uint8_t(target[length]) & 0xC0) == 0x80) --length;
   return target.substr(0, length);
 }
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/system_paths.h"
 

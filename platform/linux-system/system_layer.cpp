@@ -64,8 +64,7 @@ bool QdOsListFolderEntries(QdStringRef folder, bool want_files, bool detailed,
   if (!QdListCreateWithDelimiterChar('\n', &list)) return false;
   if (!want_files && !QdListAppendNativeChars(list.get(), "..", 2)) return false;
   ListingContext context = {list.get(), want_files, detailed, false};
-  if (!QdOsListNativeFolder(resolved.get(), AddEntry, &context) || context.failed)
-    return false;
+  if (!QdOsListNativeFolder(resolved.get(), AddEntry, &context) || context.failed) return false;
   *r_list = list.take();
   return true;
 }
@@ -182,17 +181,35 @@ QdOsError QdOsSaveBinaryFileUrl(QdStringRef path, QdDataRef data) {
   return ReplaceWhole(path, QdDataGetBytePtr(data), QdDataGetLength(data));
 }
 
-QdOsError QdOsLoadResourceFileUrl(QdStringRef, QdValueRef *) { return kQdOsErrorNotSupported; }
-QdOsError QdOsSaveResourceFileUrl(QdStringRef, QdDataRef) { return kQdOsErrorNotSupported; }
+QdOsError QdOsLoadResourceFileUrl(QdStringRef, QdValueRef *) {
+  return kQdOsErrorNotSupported;
+}
+QdOsError QdOsSaveResourceFileUrl(QdStringRef, QdDataRef) {
+  return kQdOsErrorNotSupported;
+}
 
 // Inter-program events, process types and resource forks belong to other platforms.
-QdOsError QdOsSendToProgram() { return kQdOsErrorNotSupported; }
-QdOsError QdOsReplyToEvent() { return kQdOsErrorNotSupported; }
-QdOsError QdOsRequestFromProgram() { return kQdOsErrorNotSupported; }
-QdOsError QdOsRequestEventData() { return kQdOsErrorNotSupported; }
-QdOsError QdOsGetProcessType() { return kQdOsErrorNotSupported; }
-QdOsError QdOsSetProcessType() { return kQdOsErrorNotSupported; }
-QdOsError QdOsResourceNotSupported() { return kQdOsErrorNotSupported; }
+QdOsError QdOsSendToProgram() {
+  return kQdOsErrorNotSupported;
+}
+QdOsError QdOsReplyToEvent() {
+  return kQdOsErrorNotSupported;
+}
+QdOsError QdOsRequestFromProgram() {
+  return kQdOsErrorNotSupported;
+}
+QdOsError QdOsRequestEventData() {
+  return kQdOsErrorNotSupported;
+}
+QdOsError QdOsGetProcessType() {
+  return kQdOsErrorNotSupported;
+}
+QdOsError QdOsSetProcessType() {
+  return kQdOsErrorNotSupported;
+}
+QdOsError QdOsResourceNotSupported() {
+  return kQdOsErrorNotSupported;
+}
 
 void QdOsCopyFileAttributes(QdStringRef, QdStringRef) {}
 

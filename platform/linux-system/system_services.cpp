@@ -125,8 +125,12 @@ bool QdOsInitialize() {
 
 void QdOsFinalize() {}
 
-double QdOsGetCurrentTime() { return QdOsClockRead(); }
-void QdOsAlarm(double seconds) { QdOsAlarmSet(seconds); }
+double QdOsGetCurrentTime() {
+  return QdOsClockRead();
+}
+void QdOsAlarm(double seconds) {
+  QdOsAlarmSet(seconds);
+}
 
 void QdOsSleep(double seconds) {
   if (!(seconds > 0)) return;
@@ -141,8 +145,12 @@ bool QdOsGetSystemVersion(QdStringRef *r_text) {
   return Give(std::string(name.sysname) + " " + name.release, r_text);
 }
 
-bool QdOsGetMachine(QdStringRef *r_text) { return QdSInfoGetArchitecture(r_text); }
-bool QdOsGetProcessor(QdStringRef *r_text) { return QdSInfoGetArchitecture(r_text); }
+bool QdOsGetMachine(QdStringRef *r_text) {
+  return QdSInfoGetArchitecture(r_text);
+}
+bool QdOsGetProcessor(QdStringRef *r_text) {
+  return QdSInfoGetArchitecture(r_text);
+}
 
 bool QdOsGetAddress(QdStringRef *r_text) {
   char host[65] = {};
@@ -152,7 +160,9 @@ bool QdOsGetAddress(QdStringRef *r_text) {
   return Give(std::string(host) + ":" + (n > 0 ? std::string(path, size_t(n)) : ""), r_text);
 }
 
-uint32_t QdOsGetProcessId() { return uint32_t(getpid()); }
+uint32_t QdOsGetProcessId() {
+  return uint32_t(getpid());
+}
 
 bool QdOsSetEnv(QdStringRef name, QdStringRef value) {
   std::string key = Native(name);
@@ -161,7 +171,9 @@ bool QdOsSetEnv(QdStringRef name, QdStringRef value) {
   return setenv(key.c_str(), Native(value).c_str(), 1) == 0;
 }
 
-bool QdOsUnsetEnv(QdStringRef name) { return QdOsSetEnv(name, nullptr); }
+bool QdOsUnsetEnv(QdStringRef name) {
+  return QdOsSetEnv(name, nullptr);
+}
 
 bool QdOsGetEnv(QdStringRef name, QdStringRef *r_value) {
   const char *value = getenv(Native(name).c_str());
@@ -183,8 +195,12 @@ bool QdOsRenameFile(QdStringRef from, QdStringRef to) {
   return !source.empty() && !target.empty() && MoveNative(source, target);
 }
 
-bool QdOsBackupFile(QdStringRef from, QdStringRef to) { return QdOsRenameFile(from, to); }
-bool QdOsUnbackupFile(QdStringRef from, QdStringRef to) { return QdOsRenameFile(from, to); }
+bool QdOsBackupFile(QdStringRef from, QdStringRef to) {
+  return QdOsRenameFile(from, to);
+}
+bool QdOsUnbackupFile(QdStringRef from, QdStringRef to) {
+  return QdOsRenameFile(from, to);
+}
 
 bool QdOsCreateAlias(QdStringRef target, QdStringRef alias) {
   std::string source = QdOsResolvedNativePath(target), link = QdOsResolvedNativePath(alias);
@@ -221,8 +237,12 @@ double QdOsGetFreeDiskSpace() {
   return statvfs(".", &info) == 0 ? double(info.f_bavail) * double(info.f_frsize) : 0;
 }
 
-bool QdOsListDriverNames(QdStringRef *r_text) { return Give("", r_text); }
-bool QdOsListDrives(QdStringRef *r_text) { return Give("/", r_text); }
+bool QdOsListDriverNames(QdStringRef *r_text) {
+  return Give("", r_text);
+}
+bool QdOsListDrives(QdStringRef *r_text) {
+  return Give("/", r_text);
+}
 
 bool QdOsIsReadOnly(QdStringRef path) {
   QdAutoRef<QdStringRef> resolved;
@@ -231,11 +251,12 @@ bool QdOsIsReadOnly(QdStringRef path) {
 
 bool QdOsSetPermissions(QdStringRef path, uint32_t mode) {
   QdAutoRef<QdStringRef> resolved;
-  return path != nullptr && QdOsResolvePath(path, &resolved) &&
-         QdOsSetHidden(resolved.get(), mode);
+  return path != nullptr && QdOsResolvePath(path, &resolved) && QdOsSetHidden(resolved.get(), mode);
 }
 
-uint16_t QdOsSetUmask(uint16_t mask) { return uint16_t(umask(mode_t(mask & 0777))); }
+uint16_t QdOsSetUmask(uint16_t mask) {
+  return uint16_t(umask(mode_t(mask & 0777)));
+}
 
 bool QdOsGetTemporaryFileName(QdStringRef *r_path) {
   std::string pattern = TemporaryFolder() + "/tmpXXXXXX";
@@ -293,16 +314,30 @@ bool QdOsGetShortFilePath(QdStringRef path, QdStringRef *r_path) {
   return ok;
 }
 
-void QdOsCheckProcesses() { QdProcessesCheck(); }
+void QdOsCheckProcesses() {
+  QdProcessesCheck();
+}
 QdOsError QdOsStartProcess(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated) {
   return QdProcessStart(name, arguments, mode, elevated);
 }
-void QdOsCloseProcess(uint16_t index) { QdProcessClose(index); }
-void QdOsKillProcess(int32_t pid, int32_t signal) { QdProcessKill(pid, signal); }
-void QdOsKillAllProcesses() { QdProcessesKillAll(); }
-bool QdOsIsInteractiveConsole(int descriptor) { return isatty(descriptor) != 0; }
-int QdOsGetErrno() { return errno; }
-void QdOsSetErrno(int value) { errno = value; }
+void QdOsCloseProcess(uint16_t index) {
+  QdProcessClose(index);
+}
+void QdOsKillProcess(int32_t pid, int32_t signal) {
+  QdProcessKill(pid, signal);
+}
+void QdOsKillAllProcesses() {
+  QdProcessesKillAll();
+}
+bool QdOsIsInteractiveConsole(int descriptor) {
+  return isatty(descriptor) != 0;
+}
+int QdOsGetErrno() {
+  return errno;
+}
+void QdOsSetErrno(int value) {
+  errno = value;
+}
 
 // Opens a document or a URL with the desktop's opener, the target its one argument (never a
 // command line); the opener is collected like any process the engine started.
@@ -313,14 +348,17 @@ QdOsError QdOsLaunchDocument(QdStringRef path) {
   return kQdOsErrorNone;
 }
 
-QdOsError QdOsLaunchUrl(QdStringRef url) { return QdOsLaunchDocument(url); }
+QdOsError QdOsLaunchUrl(QdStringRef url) {
+  return QdOsLaunchDocument(url);
+}
 
-QdOsError QdOsDoAlternateLanguage(QdStringRef script, QdStringRef language,
-                                  QdStringRef *r_result) {
+QdOsError QdOsDoAlternateLanguage(QdStringRef script, QdStringRef language, QdStringRef *r_result) {
   return QdScriptHostDoAs(script, language, r_result);
 }
 
-bool QdOsListAlternateLanguages(QdListRef *r_list) { return QdScriptHostListLanguages(r_list); }
+bool QdOsListAlternateLanguages(QdListRef *r_list) {
+  return QdScriptHostListLanguages(r_list);
+}
 
 bool QdOsListDnsServers(QdListRef *r_list) {
   std::ifstream file("/etc/resolv.conf");

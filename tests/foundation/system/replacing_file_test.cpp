@@ -3,16 +3,16 @@
 // old file whole and no temporary file beside it; a write that succeeds replaces it, keeping
 // its permissions where the path asks to.
 #include <dirent.h>
-#include <ftw.h>
 #include <errno.h>
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,35 +119,46 @@ const std::vector<uint8_t> &Payload() {
 
 std::vector<ReplacingPath> Paths() {
   return {
-      {"whole-file write", [](const std::string &folder, const std::string &leaf) {
+      {"whole-file write",
+       [](const std::string &folder, const std::string &leaf) {
          return QdSFileSetContents(NativeText(folder + "/" + leaf), Data(Payload())) ||
                 (QdErrorReset(), false);
-       }, true},
-      {"binfile: URL", [](const std::string &folder, const std::string &leaf) {
+       },
+       true},
+      {"binfile: URL",
+       [](const std::string &folder, const std::string &leaf) {
          return QdOsSaveBinaryFileUrl(NativeText(folder + "/" + leaf), Data(Payload())) ==
                 kQdOsErrorNone;
-       }, true},
-      {"file: URL", [](const std::string &folder, const std::string &leaf) {
+       },
+       true},
+      {"file: URL",
+       [](const std::string &folder, const std::string &leaf) {
          return QdOsSaveTextFileUrl(NativeText(folder + "/" + leaf),
                                     NativeText(std::string(100000, 'q'))) == kQdOsErrorNone;
-       }, true},
-      {"stack save", [](const std::string &folder, const std::string &leaf) {
+       },
+       true},
+      {"stack save",
+       [](const std::string &folder, const std::string &leaf) {
          QdStack *stack = MakeSampleStack();
          QdAutoRef<QdStringRef> message;
-         bool ok = QdStackFileSave(stack, NativeText(folder + "/" + leaf), 8100,
-                                   &message) == kQdIoStatusNormal;
+         bool ok = QdStackFileSave(stack, NativeText(folder + "/" + leaf), 8100, &message) ==
+                   kQdIoStatusNormal;
          delete stack;
          return ok;
-       }, true},
-      {"script-only stack save", [](const std::string &folder, const std::string &leaf) {
+       },
+       true},
+      {"script-only stack save",
+       [](const std::string &folder, const std::string &leaf) {
          QdStack *stack = MakeSampleStack();
          QdAutoRef<QdStringRef> message;
          bool ok = QdStackFileSaveScriptOnlyStack(stack, NativeText(folder + "/" + leaf),
                                                   &message) == kQdIoStatusNormal;
          delete stack;
          return ok;
-       }, true},
-      {"PDF output", [](const std::string &folder, const std::string &leaf) {
+       },
+       true},
+      {"PDF output",
+       [](const std::string &folder, const std::string &leaf) {
          QdCustomPrinter *printer = nullptr;
          if (!QdCustomPrinterCreateForType("pdf", (folder + "/" + leaf).c_str(), {}, nullptr,
                                            &printer))
@@ -159,8 +170,10 @@ std::vector<ReplacingPath> Paths() {
          bool ok = gResult->isEmpty();
          delete printer;
          return ok;
-       }, true},
-      {"installer target file", [](const std::string &folder, const std::string &leaf) {
+       },
+       true},
+      {"installer target file",
+       [](const std::string &folder, const std::string &leaf) {
          QdZipWriter writer;
          EXPECT_TRUE(writer.add("entry.bin", Payload()));
          std::vector<uint8_t> bytes = writer.finish();
@@ -170,7 +183,8 @@ std::vector<ReplacingPath> Paths() {
              archive, NativeText("entry.bin"), folder.c_str(), leaf.c_str(), nullptr, nullptr);
          QdPayloadArchiveClose(archive);
          return status == kQdPayloadExtractDone;
-       }, false},
+       },
+       false},
   };
 }
 

@@ -83,8 +83,7 @@ TEST_F(SystemLayer, FileUrlsWriteUtf8WithLineFeedsAndReadAnyEnding) {
 
   QdAutoRef<QdValueRef> none;
   EXPECT_EQ(QdOsLoadTextFileUrl(Text(folder_ + "/missing"), &none), kQdOsErrorCantOpen);
-  EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_ + "/no/such/folder"), Text("x")),
-            kQdOsErrorCantOpen);
+  EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_ + "/no/such/folder"), Text("x")), kQdOsErrorCantOpen);
   EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_), Text("x")), kQdOsErrorCantOpen);
 }
 
@@ -175,9 +174,9 @@ TEST(SystemLayerStubs, OtherPlatformsServicesAnswerNotSupported) {
   EXPECT_EQ(QdOsLoadResourceFileUrl(Text("/x"), &value), kQdOsErrorNotSupported);
   EXPECT_EQ(QdOsSaveResourceFileUrl(Text("/x"), static_cast<QdDataRef>(kQdEmptyData)),
             kQdOsErrorNotSupported);
-  for (QdOsError (*service)() : {QdOsSendToProgram, QdOsReplyToEvent, QdOsRequestFromProgram,
-                                 QdOsRequestEventData, QdOsGetProcessType, QdOsSetProcessType,
-                                 QdOsResourceNotSupported})
+  for (QdOsError (*service)() :
+       {QdOsSendToProgram, QdOsReplyToEvent, QdOsRequestFromProgram, QdOsRequestEventData,
+        QdOsGetProcessType, QdOsSetProcessType, QdOsResourceNotSupported})
     EXPECT_EQ(service(), kQdOsErrorNotSupported);
   EXPECT_TRUE(QdIsFinite(0));
   EXPECT_FALSE(QdIsFinite(1.0 / 0.0));
