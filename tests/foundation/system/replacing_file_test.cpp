@@ -4,13 +4,11 @@
 // its permissions where the path asks to.
 #include <dirent.h>
 #include <errno.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -21,47 +19,10 @@
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "platform/linux-system/linux_system.h"
-#include "tests/engine/stack/stack_tree_support.h"
+#include "tests/engine/installer/installer_fixture.h"
 #include "tools/zip_writer.h"
 
 namespace {
-
-// A fresh folder, removed with everything in it.
-class Folder {
- public:
-  Folder() {
-    char pattern[] = "/tmp/qd-replacing-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~Folder() {
-    nftw(
-        path_.c_str(),
-        [](const char *path, const struct stat *, int, struct FTW *) { return remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
-  const std::string &path() const { return path_; }
-  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string &path, const std::string &contents) {
-  std::ofstream(path, std::ios::binary) << contents;
-}
-
-QdAutoRef<QdStringRef> NativeText(const std::string &text) {
-  QdAutoRef<QdStringRef> string;
-  EXPECT_TRUE(QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(text.data()),
-                                      uint32_t(text.size()), kQdStringEncodingUTF8, false,
-                                      &string));
-  return string;
-}
 
 uint64_t gFailAt = UINT64_MAX;
 uint64_t gReached = 0;
@@ -99,6 +60,16 @@ QdAutoRef<QdDataRef> Data(const std::vector<uint8_t> &bytes) {
 
 void DrawNothing(void *, QdDrawContext *, QdRectangle) {}
 
+// A stack with a script, enough to be saved in either form.
+QdStack *MakeStack() {
+  QdStackLibraryInitialize();
+  QdStack *stack = new QdStack;
+  stack->setNameFromCString("Main");
+  stack->setScriptRef(
+      Native(("on openStack\n" + std::string(5000, '-') + "\nend openStack").c_str()));
+  return stack;
+}
+
 struct ReplacingPath {
   const char *name;
   // Replaces the file at the path (the folder holds nothing else); true on success.
@@ -121,27 +92,27 @@ std::vector<ReplacingPath> Paths() {
   return {
       {"whole-file write",
        [](const std::string &folder, const std::string &leaf) {
-         return QdSFileSetContents(NativeText(folder + "/" + leaf), Data(Payload())) ||
+         return QdSFileSetContents(Native((folder + "/" + leaf).c_str()), Data(Payload())) ||
                 (QdErrorReset(), false);
        },
        true},
       {"binfile: URL",
        [](const std::string &folder, const std::string &leaf) {
-         return QdOsSaveBinaryFileUrl(NativeText(folder + "/" + leaf), Data(Payload())) ==
+         return QdOsSaveBinaryFileUrl(Native((folder + "/" + leaf).c_str()), Data(Payload())) ==
                 kQdOsErrorNone;
        },
        true},
       {"file: URL",
        [](const std::string &folder, const std::string &leaf) {
-         return QdOsSaveTextFileUrl(NativeText(folder + "/" + leaf),
-                                    NativeText(std::string(100000, 'q'))) == kQdOsErrorNone;
+         return QdOsSaveTextFileUrl(Native((folder + "/" + leaf).c_str()),
+                                    Native(std::string(100000, 'q').c_str())) == kQdOsErrorNone;
        },
        true},
       {"stack save",
        [](const std::string &folder, const std::string &leaf) {
-         QdStack *stack = MakeSampleStack();
+         QdStack *stack = MakeStack();
          QdAutoRef<QdStringRef> message;
-         bool ok = QdStackFileSave(stack, NativeText(folder + "/" + leaf), 8100, &message) ==
+         bool ok = QdStackFileSave(stack, Native((folder + "/" + leaf).c_str()), 8100, &message) ==
                    kQdIoStatusNormal;
          delete stack;
          return ok;
@@ -149,9 +120,9 @@ std::vector<ReplacingPath> Paths() {
        true},
       {"script-only stack save",
        [](const std::string &folder, const std::string &leaf) {
-         QdStack *stack = MakeSampleStack();
+         QdStack *stack = MakeStack();
          QdAutoRef<QdStringRef> message;
-         bool ok = QdStackFileSaveScriptOnlyStack(stack, NativeText(folder + "/" + leaf),
+         bool ok = QdStackFileSaveScriptOnlyStack(stack, Native((folder + "/" + leaf).c_str()),
                                                   &message) == kQdIoStatusNormal;
          delete stack;
          return ok;
@@ -180,7 +151,7 @@ std::vector<ReplacingPath> Paths() {
          QdPayloadArchive *archive = nullptr;
          if (!QdPayloadArchiveOpen(bytes.data(), bytes.size(), &archive)) return false;
          QdPayloadExtractStatus status = QdPayloadExtractToFolder(
-             archive, NativeText("entry.bin"), folder.c_str(), leaf.c_str(), nullptr, nullptr);
+             archive, Native("entry.bin"), folder.c_str(), leaf.c_str(), nullptr, nullptr);
          QdPayloadArchiveClose(archive);
          return status == kQdPayloadExtractDone;
        },
@@ -203,14 +174,14 @@ TEST_F(ReplacingFileTest, AFailedWriteLeavesTheOldFileWholeOnEveryPath) {
   for (const ReplacingPath &path : Paths()) {
     SCOPED_TRACE(path.name);
     // How many bytes a whole replacement writes.
-    Folder scratch;
+    TemporaryFolder scratch;
     ASSERT_TRUE(path.replace(scratch.path(), "target"));
     const uint64_t size = FileSize(scratch / "target");
     ASSERT_GE(size, 2u);
 
-    Folder folder;
-    const std::string old = "the old contents";
-    WriteFile(folder / "target", old);
+    TemporaryFolder folder;
+    const std::vector<uint8_t> old = Bytes("the old contents");
+    WriteWholeFile(folder / "target", old);
     ASSERT_EQ(chmod((folder / "target").c_str(), 0640), 0);
     gFailAt = size / 2;
     gReached = 0;
@@ -218,7 +189,9 @@ TEST_F(ReplacingFileTest, AFailedWriteLeavesTheOldFileWholeOnEveryPath) {
     EXPECT_FALSE(path.replace(folder.path(), "target"));
     QdReplacingFileSetWriteHook(nullptr);
     EXPECT_EQ(gReached, size / 2) << "the failure came half-way through the bytes";
-    EXPECT_EQ(ReadFile(folder / "target"), old);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(ReadWholeFile(folder / "target", &kept));
+    EXPECT_EQ(kept, old);
     EXPECT_EQ(Listing(folder.path()), std::vector<std::string>{"target"});
 
     // Without the failure the same write replaces the file.
@@ -232,7 +205,7 @@ TEST_F(ReplacingFileTest, AFailedWriteLeavesTheOldFileWholeOnEveryPath) {
 }
 
 TEST_F(ReplacingFileTest, TheWriterKeepsTheSystemsReasonForEachStep) {
-  Folder folder;
+  TemporaryFolder folder;
   QdReplacingFile file;
   // No such folder.
   EXPECT_FALSE(file.openPath((folder / "missing/file").c_str()));
@@ -270,7 +243,9 @@ TEST_F(ReplacingFileTest, TheWriterKeepsTheSystemsReasonForEachStep) {
   ASSERT_TRUE(file.write("abcd", 4));
   ASSERT_TRUE(file.writeAt(1, "XY", 2));
   ASSERT_TRUE(file.commit(true));
-  EXPECT_EQ(ReadFile(folder / "file"), "aXYd");
+  std::vector<uint8_t> written;
+  ASSERT_TRUE(ReadWholeFile(folder / "file", &written));
+  EXPECT_EQ(written, Bytes("aXYd"));
 }
 
 }  // namespace
