@@ -22,6 +22,7 @@
 #include "foundation/api/pickle.h"
 #include "foundation/api/proper_list.h"
 #include "foundation/api/record.h"
+#include "foundation/api/replacing_file.h"
 #include "foundation/api/set.h"
 #include "foundation/api/stream.h"
 #include "foundation/api/string.h"

@@ -5,8 +5,16 @@ namespace {
 
 class SystemAlternateLanguages final : public QdAlternateLanguageHost {
  public:
-  void run(QdStringRef script, QdStringRef language) override {
-    QdOsDoAlternateLanguage(script, language);
+  QdAlternateLanguageOutcome run(QdStringRef script, QdStringRef language,
+                                 QdStringRef *r_answer) override {
+    switch (QdOsDoAlternateLanguage(script, language, r_answer)) {
+      case kQdOsErrorNone:
+        return kQdAlternateLanguageAnswered;
+      case kQdOsErrorLanguageNotFound:
+        return kQdAlternateLanguageNotFound;
+      default:
+        return kQdAlternateLanguageFailed;
+    }
   }
   bool copyLanguages(QdListRef *r_languages) override {
     return QdOsListAlternateLanguages(r_languages);
@@ -16,24 +24,6 @@ class SystemAlternateLanguages final : public QdAlternateLanguageHost {
 SystemAlternateLanguages gSystemAlternateLanguages;
 
 }  // namespace
-
-void QdScriptSystemHost::setResult(const char *text) {
-  if (text == nullptr)
-    QdResultClear();
-  else
-    QdResultSetCStringCopy(text);
-}
-
-void QdScriptSystemHost::setResultValue(QdValueRef value) {
-  if (value == nullptr)
-    QdResultClear();
-  else
-    QdResultSetValue(value);
-}
-
-bool QdScriptSystemHost::resultIsEmpty() {
-  return gResult == nullptr || QdVariableIsEmpty(gResult);
-}
 
 bool QdScriptSystemHost::allowsDisk() {
   return QdSecureAllowsDisk();

@@ -1,6 +1,6 @@
-// The script language's share of the system services: the host that gives them "the result",
-// secure mode and the execution error list, and the system's scripting host behind "do ... as".
-// The composition root installs both; the engine's start-up replaces the host with one that
+// The script language's share of the system services: the host that gives them secure mode
+// and the execution error list, and the system's scripting host behind "do ... as". The
+// composition root installs both; the engine's start-up replaces the host with one that
 // adds the wait loop.
 #pragma once
 
@@ -9,9 +9,6 @@
 
 class QdScriptSystemHost : public QdSystemHost {
  public:
-  void setResult(const char *text) override;
-  void setResultValue(QdValueRef value) override;
-  bool resultIsEmpty() override;
   bool allowsDisk() override;
   void addExecError(uint32_t code, QdStringRef hint) override;
 };

@@ -327,13 +327,19 @@ void SetLockMenus(QdExecContext *, void *, const void *value) {
   UpdateMenuBar();
 }
 
+// There are no process types here: a process reads as in the foreground, and asking for
+// either type says "not supported".
 void GetProcessType(QdExecContext *, void *, void *r_value) {
-  *static_cast<uint32_t *>(r_value) = QdOsGetProcessType() ? 1 : 0;
+  if (QdOsGetProcessType() == kQdOsErrorNotSupported) QdResultSetCString("not supported");
+  *static_cast<uint32_t *>(r_value) = 1;
 }
-// A process cannot leave the foreground or the background it was started in here.
 void SetProcessType(QdExecContext *ctx, void *, const void *value) {
-  if (*static_cast<const uint32_t *>(value) != (QdOsGetProcessType() ? 1u : 0u) &&
-      !QdOsSetProcessType())
+  if (QdOsGetProcessType() == kQdOsErrorNotSupported) QdResultSetCString("not supported");
+  if (*static_cast<const uint32_t *>(value) == 1u) return;
+  const QdOsError error = QdOsSetProcessType();
+  if (error == kQdOsErrorNotSupported)
+    QdResultSetCString("not supported");
+  else if (error != kQdOsErrorNone)
     ctx->throwError(kErrorProcessType);
 }
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <string>
 
@@ -64,6 +65,29 @@ class ProcessSource final : public QdReadSource {
   uint32_t serial_;
 };
 
+// The result of starting a process: empty once it runs, else why not; true when it runs.
+bool SetStartResult(QdOsError error) {
+  switch (error) {
+    case kQdOsErrorNone:
+      QdResultClear();
+      return true;
+    case kQdOsErrorNotSupported:
+      QdResultSetCString("not supported");
+      return false;
+    default:
+      QdResultSetCString("not opened");
+      return false;
+  }
+}
+
+// The result of handing a document or URL to the desktop's opener.
+void SetLaunchResult(QdOsError error) {
+  if (error == kQdOsErrorNone)
+    QdResultClear();
+  else
+    QdResultSetCString("no association");
+}
+
 void Start(QdExecContext &ctx, QdNameRef name, int32_t mode, QdFileEncoding encoding,
            bool elevated) {
   if (!ctx.ensureProcessAllowed()) return;
@@ -71,7 +95,7 @@ void Start(QdExecContext &ctx, QdNameRef name, int32_t mode, QdFileEncoding enco
     QdResultSetCString("process is already open");
     return;
   }
-  if (!QdOsStartProcess(name, nullptr, mode, elevated)) return;
+  if (!SetStartResult(QdOsStartProcess(name, nullptr, mode, elevated))) return;
   // A process never reads a byte-order mark: text is native.
   QdProcessEntry *entry = FindOpen(name);
   if (entry != nullptr)
@@ -253,7 +277,7 @@ void QdExecFilesKill(QdExecContext &ctx, QdStringRef process, QdStringRef signal
 
 void QdExecFilesLaunchDocument(QdExecContext &ctx, QdStringRef document) {
   if (!ctx.ensureProcessAllowed()) return;
-  QdOsLaunchDocument(document);
+  SetLaunchResult(QdOsLaunchDocument(document));
 }
 
 void QdExecFilesLaunchApp(QdExecContext &ctx, QdNameRef app, QdStringRef document) {
@@ -262,7 +286,7 @@ void QdExecFilesLaunchApp(QdExecContext &ctx, QdNameRef app, QdStringRef documen
     QdResultSetCString("process is already open");
     return;
   }
-  QdOsStartProcess(app, document, kQdOpenModeNeither, false);
+  SetStartResult(QdOsStartProcess(app, document, kQdOpenModeNeither, false));
 }
 
 bool QdExecFilesEncodeLaunchUrl(QdStringRef url, QdStringRef *r_url) {
@@ -298,7 +322,7 @@ void QdExecFilesLaunchUrl(QdExecContext &ctx, QdStringRef url) {
   }
   if (!ctx.ensureProcessAllowed()) return;
   QdResultClear();
-  QdOsLaunchUrl(encoded);
+  SetLaunchResult(QdOsLaunchUrl(encoded));
 }
 
 void QdExecFilesEvalShell(QdExecContext &ctx, QdStringRef command, QdStringRef &r_output) {
@@ -307,9 +331,19 @@ void QdExecFilesEvalShell(QdExecContext &ctx, QdStringRef command, QdStringRef &
     ctx.setStatus(kQdExecStatusError);
     return;
   }
-  if (QdOsShell(command, &r_output) != kQdOsStatusNormal) {
+  int32_t exit_code = 0;
+  if (QdOsShell(command, &r_output, &exit_code) != kQdOsStatusNormal) {
     r_output = nullptr;
     ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  // "the result" is the exit code when the command did not end with 0.
+  if (exit_code != 0) {
+    char number[16];
+    snprintf(number, sizeof number, "%d", exit_code);
+    QdResultSetCStringCopy(number);
+  } else {
+    QdResultClear();
   }
 }
 

@@ -106,7 +106,8 @@ void QdExtensionLoadFromFile(QdExecContext &ctx, QdStringRef path, QdStringRef r
     QdResultSetCString("no permission to load module");
     return;
   }
-  if (!QdOsResolvePath(path, &resolved) || !QdOsLoadBinaryFileUrl(resolved, &data) ||
+  if (!QdOsResolvePath(path, &resolved) ||
+      QdOsLoadBinaryFileUrl(resolved, &data) != kQdOsErrorNone ||
       QdValueGetTypeCode(data) != kQdValueTypeCodeData) {
     // A file that cannot be read is a failed load, not a silent one.
     QdErrorReset();

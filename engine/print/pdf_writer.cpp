@@ -3,7 +3,6 @@
 // link annotations, named destinations and the outline.
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -12,6 +11,7 @@
 
 #include "engine/print/pdf_paints.h"
 #include "engine/print/print_library.h"
+#include "foundation/foundation.h"
 
 namespace {
 
@@ -68,8 +68,10 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   bool beginDocument(const QdPrintLibraryDocument &document) override {
     if (document.outputPath == nullptr || *document.outputPath == '\0')
       return fail("no output file");
-    path = document.outputPath;
-    surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
+    // The document goes to a replacement of the output file, so an unfinished or cancelled
+    // job leaves whatever file was there before.
+    if (!output.openPath(document.outputPath)) return fail("can't open file");
+    surface = cairo_pdf_surface_create_for_stream(WriteOutput, &output, 612, 792);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return fail("can't open file");
     if (document.title != nullptr && *document.title != '\0')
       cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title);
@@ -79,8 +81,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
 
   void cancelDocument() override {
     closeSurface();
-    // A cancelled job leaves no half-written file behind.
-    if (!path.empty()) unlink(path.c_str());
+    output.abandon();
   }
 
   bool endDocument() override {
@@ -88,6 +89,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     cairo_surface_finish(surface);
     bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     closeSurface();
+    ok = ok ? output.commit(true) : (output.abandon(), false);
     return ok || fail("unable to finish document");
   }
 
@@ -261,6 +263,12 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     return error.empty();
   }
 
+  static cairo_status_t WriteOutput(void *closure, const unsigned char *bytes,
+                                    unsigned int length) {
+    return static_cast<QdReplacingFile *>(closure)->write(bytes, length) ? CAIRO_STATUS_SUCCESS
+                                                                         : CAIRO_STATUS_WRITE_ERROR;
+  }
+
   void closeSurface() {
     if (cairo != nullptr) cairo_destroy(cairo);
     if (surface != nullptr) cairo_surface_destroy(surface);
@@ -372,7 +380,7 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   }
 
   std::string error;
-  std::string path;
+  QdReplacingFile output;
   cairo_surface_t *surface = nullptr;
   cairo_t *cairo = nullptr;
   cairo_surface_t *patternPixels = nullptr;

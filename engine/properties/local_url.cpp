@@ -33,6 +33,27 @@ QdExecStatus SendUrlMessage(QdObject *object, QdNameRef message, const QdValueRe
   return status;
 }
 
+// The result of a local file's read or write: empty when it worked, else the reason.
+void SetFileResult(QdOsError error) {
+  switch (error) {
+    case kQdOsErrorNone:
+      QdResultClear();
+      break;
+    case kQdOsErrorCantOpen:
+      QdResultSetCString("can't open file");
+      break;
+    case kQdOsErrorReadFailed:
+      QdResultSetCString("error reading file");
+      break;
+    case kQdOsErrorWriteFailed:
+      QdResultSetCString("error writing file");
+      break;
+    default:
+      QdResultSetCString("not supported");
+      break;
+  }
+}
+
 void SetInvalidUrl(QdStringRef url) {
   QdAutoRef<QdStringRef> text;
   if (QdStringFormat(&text, "invalid URL: %@", url)) QdResultSetValue(text.get());
@@ -59,11 +80,13 @@ void QdExecNetworkGetUrl(QdExecContext &ctx, QdStringRef url, QdValueRef *r_valu
   const uint32_t length = QdStringGetLength(url);
   QdAutoRef<QdStringRef> path;
   if (length > kFilePrefix && HasPrefix(url, "file:")) {
-    if (CopyPath(url, kFilePrefix, &path)) QdOsLoadTextFileUrl(path.get(), &value);
+    if (CopyPath(url, kFilePrefix, &path)) SetFileResult(QdOsLoadTextFileUrl(path.get(), &value));
   } else if (length > kBinFilePrefix && HasPrefix(url, "binfile:")) {
-    if (CopyPath(url, kBinFilePrefix, &path)) QdOsLoadBinaryFileUrl(path.get(), &value);
+    if (CopyPath(url, kBinFilePrefix, &path))
+      SetFileResult(QdOsLoadBinaryFileUrl(path.get(), &value));
   } else if (length > kBinFilePrefix && HasPrefix(url, "resfile:")) {
-    if (CopyPath(url, kBinFilePrefix, &path)) QdOsLoadResourceFileUrl(path.get(), &value);
+    if (CopyPath(url, kBinFilePrefix, &path))
+      SetFileResult(QdOsLoadResourceFileUrl(path.get(), &value));
   } else if (QdUrlHasScheme(url)) {
     QdObject *object = ctx.getObject();
     // A handler that fetches nothing must not hand back an earlier fetch, nor its result.
@@ -91,14 +114,14 @@ void QdExecNetworkPutUrl(QdExecContext &ctx, QdStringRef url, QdValueRef value) 
   if (HasPrefix(url, "file:")) {
     QdAutoRef<QdStringRef> text;
     if (!CopyPath(url, kFilePrefix, &path) || !QdExecConvertToString(ctx, value, &text)) return;
-    QdOsSaveTextFileUrl(path.get(), text.get());
+    SetFileResult(QdOsSaveTextFileUrl(path.get(), text.get()));
   } else if (HasPrefix(url, "binfile:") || HasPrefix(url, "resfile:")) {
     QdAutoRef<QdDataRef> data;
     if (!CopyPath(url, kBinFilePrefix, &path) || !QdExecConvertToData(ctx, value, &data)) return;
     if (HasPrefix(url, "binfile:"))
-      QdOsSaveBinaryFileUrl(path.get(), data.get());
+      SetFileResult(QdOsSaveBinaryFileUrl(path.get(), data.get()));
     else
-      QdOsSaveResourceFileUrl(path.get(), data.get());
+      SetFileResult(QdOsSaveResourceFileUrl(path.get(), data.get()));
   } else if (QdUrlHasScheme(url)) {
     QdObject *object = ctx.getObject();
     if (object == nullptr) return;
@@ -125,7 +148,8 @@ void QdExecNetworkDeleteUrl(QdExecContext &ctx, QdStringRef url) {
       QdResultSetCString("can't delete that file");
     }
   } else if (length > kBinFilePrefix && HasPrefix(url, "resfile:")) {
-    if (CopyPath(url, kBinFilePrefix, &path)) QdOsSaveResourceFileUrl(path.get(), kQdEmptyData);
+    if (CopyPath(url, kBinFilePrefix, &path))
+      SetFileResult(QdOsSaveResourceFileUrl(path.get(), kQdEmptyData));
   } else if (QdUrlHasScheme(url)) {
     QdObject *object = ctx.getObject();
     QdValueRef parameter = url;

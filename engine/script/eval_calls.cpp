@@ -3,6 +3,7 @@
 #include "engine/script/eval_calls.h"
 
 #include "engine/object/object.h"
+#include "engine/script/eval_result.h"
 #include "engine/script/handler_call.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/run_time_text.h"
@@ -141,8 +142,9 @@ void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t lin
   caller.setStatus(kQdExecStatusNormal);
 }
 
-void QdAlternateLanguageHost::run(QdStringRef, QdStringRef) {
-  QdResultSetCStringCopy("alternate language not found");
+QdAlternateLanguageOutcome QdAlternateLanguageHost::run(QdStringRef, QdStringRef,
+                                                        QdStringRef *) {
+  return kQdAlternateLanguageNotFound;
 }
 
 namespace {
@@ -152,7 +154,19 @@ QdAlternateLanguageHost gNoAlternateLanguages;
 QdAlternateLanguageHost *gAlternateLanguageHost = &gNoAlternateLanguages;
 
 void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringRef language) {
-  gAlternateLanguageHost->run(script, language);
+  // The answer, or why there is none, goes to the result.
+  QdAutoRef<QdStringRef> answer;
+  switch (gAlternateLanguageHost->run(script, language, &answer)) {
+    case kQdAlternateLanguageAnswered:
+      QdResultSetValue(answer.get());
+      break;
+    case kQdAlternateLanguageNotFound:
+      QdResultSetCString("alternate language not found");
+      break;
+    case kQdAlternateLanguageFailed:
+      QdResultSetCString("execution error");
+      break;
+  }
 }
 
 void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string) {

@@ -39,11 +39,17 @@ void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t lin
                             uint16_t column);
 // The scripting host behind "do ... as language" and "the alternateLanguages": the system's,
 // which the program's start-up installs. Without it no language is found.
+enum QdAlternateLanguageOutcome {
+  kQdAlternateLanguageAnswered,
+  kQdAlternateLanguageNotFound,
+  kQdAlternateLanguageFailed,
+};
 class QdAlternateLanguageHost {
  public:
   virtual ~QdAlternateLanguageHost() = default;
-  // Runs the text; its answer, or why there is none, goes to the result.
-  virtual void run(QdStringRef script, QdStringRef language);
+  // Runs the text; on kQdAlternateLanguageAnswered r_answer is a new reference to its answer.
+  virtual QdAlternateLanguageOutcome run(QdStringRef script, QdStringRef language,
+                                         QdStringRef *r_answer);
   // A new reference to the list of the languages it runs; false for none.
   virtual bool copyLanguages(QdListRef *r_languages) { return false; }
 };

@@ -166,8 +166,7 @@ QdIoStatus QdStackFileSaveScriptOnlyStack(QdStack *stack, QdStringRef path,
     return Fail("error writing stack script file", r_message);
 
   // As with binary stacks, the old file is replaced only by a complete new one.
-  QdAutoRef<QdStringRef> temporary;
-  QdFileHandle *stream = QdOsCreateFileBeside(target, &temporary);
+  QdFileHandle *stream = QdOsOpenReplacement(target);
   if (stream == nullptr) {
     QdMemoryDeallocate(bytes);
     return Fail("can't open stack script file", r_message);
@@ -175,12 +174,9 @@ QdIoStatus QdStackFileSaveScriptOnlyStack(QdStack *stack, QdStringRef path,
   bool ok = QdIoWriteBytes("\xEF\xBB\xBF", 1, 3, stream) == kQdIoStatusNormal &&
             QdIoWriteBytes(bytes, 1, count, stream) == kQdIoStatusNormal;
   QdMemoryDeallocate(bytes);
-  ok = QdOsCloseFile(stream) && ok;
-  if (ok) QdOsSetHidden(temporary, 0666 & ~QdOsGetUmask());
-  if (!ok || !QdOsReplaceFile(temporary, target)) {
-    QdOsDeleteFile(temporary);
+  if (!ok) QdOsCloseFile(stream);
+  if (!ok || QdOsCommitReplacement(stream) != kQdOsReplaced)
     return Fail("error writing stack script file", r_message);
-  }
   stack->setFileName(target);
   return kQdIoStatusNormal;
 }

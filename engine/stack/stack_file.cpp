@@ -109,12 +109,10 @@ QdIoStatus QdStackFileSave(QdStack *stack, QdStringRef path, uint32_t version,
   if (QdOsIsHidden(target)) return Fail("can't open stack file, no permission", r_message);
 
   // The new file is written beside the old one and replaces it only when complete.
-  QdAutoRef<QdStringRef> temporary;
-  QdFileHandle *stream = QdOsCreateFileBeside(target, &temporary);
+  QdFileHandle *stream = QdOsOpenReplacement(target);
   if (stream == nullptr) return Fail("can't open stack file", r_message);
   auto abandon = [&](const char *text) {
     QdOsCloseFile(stream);
-    QdOsDeleteFile(temporary);
     QdLogicalFontTableClear();
     return Fail(text, r_message);
   };
@@ -132,16 +130,13 @@ QdIoStatus QdStackFileSave(QdStack *stack, QdStringRef path, uint32_t version,
   if (status == kQdIoStatusNormal) status = QdIoWriteUInt8(kQdObjectTagEnd, stream);
   QdLogicalFontTableClear();
   if (status != kQdIoStatusNormal) return abandon("Error writing stack (disk full?)");
-  if (!QdOsCloseFile(stream)) {
-    QdOsDeleteFile(temporary);
-    return Fail("Error writing stack (disk full?)", r_message);
-  }
-  // Stack files are documents: readable and writable as the process's mask allows, never
-  // executable.
-  QdOsSetHidden(temporary, 0666 & ~QdOsGetUmask());
-  if (!QdOsReplaceFile(temporary, target)) {
-    QdOsDeleteFile(temporary);
-    return Fail("can't open stack file", r_message);
+  switch (QdOsCommitReplacement(stream)) {
+    case kQdOsReplaced:
+      break;
+    case kQdOsReplaceRenameFailed:
+      return Fail("can't open stack file", r_message);
+    default:
+      return Fail("Error writing stack (disk full?)", r_message);
   }
   stack->setFileName(target);
   return kQdIoStatusNormal;

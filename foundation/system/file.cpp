@@ -13,6 +13,7 @@
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
+#include "foundation/api/replacing_file.h"
 #include "foundation/api/string.h"
 #include "foundation/api/system.h"
 #include "foundation/api/value.h"
@@ -42,61 +43,23 @@ class QdSFileDescriptor {
   int fd_;
 };
 
-bool QdSWriteAll(int fd, const uint8_t *bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// The mode a new file would get: the existing target's permissions, or the usual 0666 less
-// the process's mask (mkstemp itself makes the file private to its owner).
-mode_t QdSReplacementMode(const char *target) {
-  struct stat status;
-  if (stat(target, &status) == 0) return status.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Writes the bytes to a new temporary file in the target's folder and renames it over the
-// target. On every failure the temporary file is gone again.
+// Replaces the target through the one replacing writer; the pending error names the step
+// that failed, and the temporary file is gone again on every failure.
 bool QdSReplaceFileContents(QdStringRef path, const char *target, const uint8_t *bytes,
                             size_t count) {
-  const char *slash = strrchr(target, '/');
-  std::string temp(target, slash == nullptr ? 0 : static_cast<size_t>(slash - target + 1));
-  temp += ".tmpXXXXXX";
-  QdSFileDescriptor fd(mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0)
+  QdReplacingFile file;
+  if (!file.openPath(target))
     return QdSThrowFileError("Failed to create temporary file; mkstemp() failed: %{description}",
-                             path, errno);
-
-  bool written = fchmod(fd.get(), QdSReplacementMode(target)) == 0 &&
-                 QdSWriteAll(fd.get(), bytes, count) && fsync(fd.get()) == 0;
-  int error_code = errno;
-  if (fd.closeNow() != 0 && written) {
-    written = false;
-    error_code = errno;
-  }
-  if (!written) {
-    unlink(temp.c_str());
-    return QdSThrowStreamError("Failed to write to stream: %{description}", error_code);
-  }
-
-  if (rename(temp.c_str(), target) != 0) {
-    error_code = errno;
-    unlink(temp.c_str());
+                             path, file.error());
+  if (!file.write(bytes, count) || !file.commit(true)) {
+    if (!file.renameFailed())
+      return QdSThrowStreamError("Failed to write to stream: %{description}", file.error());
     QdStringRef temp_path;
-    if (!QdSPathCreateFromNative(temp.data(), temp.size(), &temp_path)) return false;
+    const std::string &temporary = file.temporaryPath();
+    if (!QdSPathCreateFromNative(temporary.data(), temporary.size(), &temp_path)) return false;
     QdSThrowFileErrorWithTempPath(
         "Failed to rename file '%{temp_path}' to '%{path}': %{description}", path, temp_path,
-        error_code);
+        file.error());
     QdValueRelease(temp_path);
     return false;
   }

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/linux-system/system_host.h"
-#include "platform/linux-system/system_interface.h"
+#include "platform/linux-system/system_layer.h"
 
 namespace {
 
@@ -151,10 +151,10 @@ std::vector<std::string> QdResolvConfParse(const std::string &text) {
 
 namespace {
 
+QdSystemDesktopInterface gDesktop;
+
 QdSystemDesktopInterface *Desktop() {
-  return gSystemInterface != nullptr
-             ? static_cast<QdSystemDesktopInterface *>(gSystemInterface->queryInterface(1))
-             : nullptr;
+  return &gDesktop;
 }
 
 }  // namespace
@@ -184,10 +184,7 @@ bool QdOsListRegistry(QdStringRef key, QdListRef *r_list, QdStringRef *r_error) 
 }
 
 bool QdOsSendMciString(QdStringRef command, QdStringRef *r_result, bool *r_error) {
-  QdSystemDesktopInterface *desktop = Desktop();
-  if (desktop != nullptr) return desktop->sendMciString(command, r_result, r_error);
-  gSystemHost->setResult("not supported");
-  return true;
+  return Desktop()->sendMciString(command, r_result, r_error);
 }
 
 void QdOsResetTime() {

@@ -271,12 +271,18 @@ class FdHandle : public QdFileHandle {
   bool failed_ = false;
 };
 
-// Writes a file through a buffer. A failed write is remembered so that closing reports it.
+// Writes a file through a buffer, straight into the file or into the replacing writer of one
+// being replaced. A failed write is remembered so that closing reports it; a replacement's
+// close without a commit abandons it, leaving the old file.
 class WrittenFileHandle final : public QdFileHandle {
  public:
   explicit WrittenFileHandle(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+  explicit WrittenFileHandle(QdReplacingFile *replacement) : replacement_(replacement) {
+    buffer_.reserve(kBufferSize);
+  }
   ~WrittenFileHandle() override {
     if (fd_ >= 0) close(fd_);
+    delete replacement_;
   }
 
   QdOsStatus read(void *, uint64_t, uint64_t *r_read) override {
@@ -298,6 +304,8 @@ class WrittenFileHandle final : public QdFileHandle {
   QdOsStatus writeAt(uint64_t position, const void *bytes, uint64_t count) override {
     if (failed_ || position > position_ || count > position_ - position || !drain())
       return kQdOsStatusError;
+    if (replacement_ != nullptr)
+      return replacement_->writeAt(position, bytes, count) ? kQdOsStatusNormal : fail();
     const uint8_t *p = static_cast<const uint8_t *>(bytes);
     while (count > 0) {
       ssize_t n = pwrite(fd_, p, count, off_t(position));
@@ -317,6 +325,18 @@ class WrittenFileHandle final : public QdFileHandle {
   bool finish() override { return drain() && !failed_; }
   int descriptor() const override { return fd_; }
 
+  // Puts a replacement in place of its target once every byte is on the disk.
+  QdOsReplaceStatus commit() {
+    if (replacement_ == nullptr) return kQdOsReplaceWriteFailed;
+    if (!drain() || failed_) {
+      errno = replacement_->error() != 0 ? replacement_->error() : EIO;
+      return kQdOsReplaceWriteFailed;
+    }
+    if (replacement_->commit(true)) return kQdOsReplaced;
+    errno = replacement_->error();
+    return replacement_->renameFailed() ? kQdOsReplaceRenameFailed : kQdOsReplaceWriteFailed;
+  }
+
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
 
@@ -325,6 +345,7 @@ class WrittenFileHandle final : public QdFileHandle {
     return kQdOsStatusError;
   }
   bool writeAll(const uint8_t *p, uint64_t count) {
+    if (replacement_ != nullptr) return replacement_->write(p, count) || (fail(), false);
     while (count > 0) {
       ssize_t n = ::write(fd_, p, count);
       if (n < 0 && errno == EINTR) continue;
@@ -344,7 +365,8 @@ class WrittenFileHandle final : public QdFileHandle {
     return ok;
   }
 
-  int fd_;
+  int fd_ = -1;
+  QdReplacingFile *replacement_ = nullptr;
   std::vector<uint8_t> buffer_;
   uint64_t position_ = 0;
   bool failed_ = false;
@@ -475,7 +497,7 @@ QdFileHandle *QdOsOpenNative(const std::string &path, uint32_t mode, bool allow_
     if (!ok) {
       QdErrorReset();
       close(fd);
-      gSystemHost->setResult("SetCommState error");
+      errno = EINVAL;
       return nullptr;
     }
     // A port whose other end stops taking bytes fails the write instead of holding the engine.
@@ -522,8 +544,29 @@ void QdOsFlushWrittenFiles() {
   while (!writers.empty()) writers.back()->drain();
 }
 
-QdFileHandle *QdOsCreateWrittenFile(int fd) {
-  return new WrittenFileHandle(fd);
+QdFileHandle *QdOsOpenReplacement(QdStringRef path) {
+  std::string native = QdOsNativePathOf(path);
+  if (native.empty()) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  QdOsFlushWrittenFiles();
+  QdReplacingFile *replacement = new QdReplacingFile;
+  if (!replacement->openPath(native.c_str())) {
+    errno = replacement->error();
+    delete replacement;
+    return nullptr;
+  }
+  return new WrittenFileHandle(replacement);
+}
+
+QdOsReplaceStatus QdOsCommitReplacement(QdFileHandle *handle) {
+  auto *written = dynamic_cast<WrittenFileHandle *>(handle);
+  QdOsReplaceStatus status = written != nullptr ? written->commit() : kQdOsReplaceWriteFailed;
+  const int error = errno;
+  delete handle;
+  errno = error;
+  return status;
 }
 
 QdFileHandle *QdFdFileHandleCreate(int fd, bool is_pipe) {

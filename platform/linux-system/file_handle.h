@@ -188,8 +188,18 @@ uint32_t QdOsGetUmask();
 bool QdOsIsHidden(QdStringRef path);
 // Sets the file's permission bits.
 bool QdOsSetHidden(QdStringRef path, uint32_t mode);
-// Creates a new, empty file in the folder of path (its name begins with path's) and opens it for
-// writing; the new file's path goes to r_temporary_path.
-QdFileHandle *QdOsCreateFileBeside(QdStringRef path, QdStringRef *r_temporary_path);
-// Moves the file at from over the file at to in one step.
-bool QdOsReplaceFile(QdStringRef from, QdStringRef to);
+// A replacement of the file at path: a handle whose bytes go to a new file beside it (through
+// the foundation's replacing writer), which QdOsCommitReplacement puts in place of the old one
+// once every byte is on the disk, keeping the old file's permissions. Closing the handle
+// instead (QdOsCloseFile) abandons the replacement and leaves the old file as it was. Null,
+// with errno set, when the new file cannot be made.
+QdFileHandle *QdOsOpenReplacement(QdStringRef path);
+typedef uint32_t QdOsReplaceStatus;
+enum : QdOsReplaceStatus {
+  kQdOsReplaced = 0,
+  kQdOsReplaceWriteFailed = 1,   // a byte could not be written or reach the disk
+  kQdOsReplaceRenameFailed = 2,  // the new file could not take the old one's place
+};
+// Commits and frees the handle; on failure the old file stays, the new one is removed and
+// errno holds the system's reason.
+QdOsReplaceStatus QdOsCommitReplacement(QdFileHandle *handle);

@@ -1,11 +1,7 @@
-// The path operations of saving and loading: deleting, testing, permissions, new files beside
-// a path and replacing one file by another.
+// The path operations of saving and loading: deleting, testing and permissions.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <vector>
 
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/system_paths.h"
@@ -42,27 +38,4 @@ bool QdOsIsHidden(QdStringRef path) {
 bool QdOsSetHidden(QdStringRef path, uint32_t mode) {
   std::string native = QdOsNativePathOf(path);
   return !native.empty() && chmod(native.c_str(), mode_t(mode & 07777)) == 0;
-}
-
-QdFileHandle *QdOsCreateFileBeside(QdStringRef path, QdStringRef *r_temporary_path) {
-  std::string native = QdOsNativePathOf(path);
-  if (native.empty()) return nullptr;
-  std::string pattern = native + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  QdStringRef temporary = QdOsStringFromNative(name.data());
-  if (temporary == nullptr) {
-    close(fd);
-    unlink(name.data());
-    return nullptr;
-  }
-  *r_temporary_path = temporary;
-  return QdOsCreateWrittenFile(fd);
-}
-
-bool QdOsReplaceFile(QdStringRef from, QdStringRef to) {
-  std::string source = QdOsNativePathOf(from), target = QdOsNativePathOf(to);
-  return !source.empty() && !target.empty() && rename(source.c_str(), target.c_str()) == 0;
 }

@@ -41,12 +41,9 @@ void Collect(QdProcessEntry &entry, int status) {
 
 }  // namespace
 
-bool QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated) {
-  if (elevated) {
-    // Starting with other rights needs a helper this platform does not have.
-    gSystemHost->setResult("not supported");
-    return false;
-  }
+QdOsError QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated) {
+  // Starting with other rights needs a helper this platform does not have.
+  if (elevated) return kQdOsErrorNotSupported;
   std::string program = QdOsNativePathOf(QdNameGetString(name));
   std::vector<std::string> argv = {program};
   if (arguments != nullptr && !QdStringIsEmpty(arguments))
@@ -54,18 +51,14 @@ bool QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool el
   bool reads = mode == kQdOpenModeRead || mode == kQdOpenModeUpdate;
   bool writes = mode == kQdOpenModeAppend || mode == kQdOpenModeWrite || mode == kQdOpenModeUpdate;
   QdSpawnedChild child;
-  if (program.empty() || !QdSpawnWithPipes(argv, reads, writes, &child)) {
-    gSystemHost->setResult("not opened");
-    return false;
-  }
+  if (program.empty() || !QdSpawnWithPipes(argv, reads, writes, &child)) return kQdOsErrorNotOpened;
   QdProcessEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, nullptr, nullptr,
                           child.pid, 0, false};
   entry.serial = QdOpenEntryNewSerial();
   if (child.output_fd >= 0) entry.read_handle = QdFdFileHandleCreate(child.output_fd, true);
   if (child.input_fd >= 0) entry.write_handle = QdFdFileHandleCreate(child.input_fd, true);
   gProcesses.push_back(entry);
-  gSystemHost->setResult(nullptr);
-  return true;
+  return kQdOsErrorNone;
 }
 
 void QdProcessesCheck() {

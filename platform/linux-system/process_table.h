@@ -12,6 +12,7 @@
 
 #include "foundation/foundation.h"
 #include "platform/linux-system/file_handle.h"
+#include "platform/linux-system/system_error.h"
 
 // Open modes of "open file" and "open process".
 enum : int32_t {
@@ -51,7 +52,7 @@ extern std::vector<QdOpenFileEntry> gOpenFiles;
 
 // Starts name with the arguments as its one argument (none when null or empty). The result
 // is cleared, or says "not opened" (or "not supported" for an elevated start).
-bool QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated);
+QdOsError QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated);
 // Collects every ended process; those with output still to read stay in the table.
 void QdProcessesCheck();
 // Collects, then drops the collected entries whose output has been read (also what was read

@@ -17,7 +17,6 @@
 #include <cstring>
 
 #include "platform/linux-system/system_host.h"
-#include "platform/linux-system/system_interface.h"
 #include "platform/linux-system/system_paths.h"
 
 namespace {
@@ -303,20 +302,14 @@ bool QdScriptHostListLanguages(QdListRef *r_list) {
   return true;
 }
 
-void QdScriptHostDoAs(QdStringRef script, QdStringRef language) {
+QdOsError QdScriptHostDoAs(QdStringRef script, QdStringRef language, QdStringRef *r_result) {
   QdScriptEnvironment *environment = QdScriptEnvironmentCreate(QdOsNativePathOf(language));
-  if (environment == nullptr) {
-    gSystemHost->setResult("alternate language not found");
-    return;
-  }
+  if (environment == nullptr) return kQdOsErrorLanguageNotFound;
   std::string result;
   bool ran = environment->run(QdOsNativePathOf(script), &result);
   environment->release();
   QdStringRef text = ran ? QdOsStringFromNative(result) : nullptr;
-  if (text == nullptr) {
-    gSystemHost->setResult("execution error");
-    return;
-  }
-  gSystemHost->setResultValue(text);
-  QdValueRelease(text);
+  if (text == nullptr) return kQdOsErrorScriptFailed;
+  *r_result = text;
+  return kQdOsErrorNone;
 }

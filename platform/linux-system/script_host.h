@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "platform/linux-system/system_error.h"
 
 // A function scripts may call: the arguments as text in call order; false gives the script
 // undefined.
@@ -60,3 +61,7 @@ bool QdScriptRunSandboxed(const std::vector<std::string> &texts, const std::stri
                           const std::vector<std::string> &arguments,
                           const std::vector<QdScriptHostBinding> &functions,
                           const QdScriptLimits &limits, std::string *r_result);
+
+// "do as": the languages the scripting host runs, and one run of a text.
+bool QdScriptHostListLanguages(QdListRef *r_list);
+QdOsError QdScriptHostDoAs(QdStringRef script, QdStringRef language, QdStringRef *r_result);

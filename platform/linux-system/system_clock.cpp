@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "platform/linux-system/system_interface.h"
+#include "platform/linux-system/system_layer.h"
 
 bool gQdOsNoUserInterface = false;
 

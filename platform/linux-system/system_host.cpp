@@ -1,5 +1,5 @@
-// The default host: "the result" kept in a value of its own, and a wait over an eventfd that
-// wake() signals, so the shell and the hand-over work in a process without an engine.
+// The default host: a wait over an eventfd that wake() signals, so the shell and the hand-over
+// work in a process without an engine.
 #include "platform/linux-system/system_host.h"
 
 #include <poll.h>
@@ -30,25 +30,6 @@ void QdSystemHostSet(QdSystemHost *host) {
 
 QdSystemHost *QdSystemHostGetDefault() {
   return &gDefaultHost;
-}
-
-void QdSystemHost::setResult(const char *text) {
-  QdStringRef value = nullptr;
-  if (text != nullptr && !QdStringCreateWithCString(text, &value)) return;
-  setResultValue(value);
-  if (value != nullptr) QdValueRelease(value);
-}
-
-void QdSystemHost::setResultValue(QdValueRef value) {
-  if (value != nullptr) QdValueRetain(value);
-  if (last_result_ != nullptr) QdValueRelease(last_result_);
-  last_result_ = value;
-}
-
-bool QdSystemHost::resultIsEmpty() {
-  return last_result_ == nullptr ||
-         (QdValueGetTypeCode(last_result_) == kQdValueTypeCodeString &&
-          QdStringIsEmpty(static_cast<QdStringRef>(last_result_)));
 }
 
 bool QdSystemHost::wait(double seconds) {

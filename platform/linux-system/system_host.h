@@ -1,7 +1,7 @@
-// What the system services need of the engine above them: "the result" for scripts, the
-// secure-mode test, the engine's wait loop and its wake-up, execution errors and the stop
-// flag. The engine installs its own host at start-up; the default serves a bare process
-// (tools and the services' own tests) with a wait of its own.
+// What the system services need of the engine above them: the secure-mode test, the engine's
+// wait loop and its wake-up, execution errors and the stop flag. The engine installs its own
+// host at start-up; the default serves a bare process (tools and the services' own tests)
+// with a wait of its own.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,6 @@
 class QdSystemHost {
  public:
   virtual ~QdSystemHost() = default;
-  // Puts a fixed text into "the result"; null clears it.
-  virtual void setResult(const char *text);
-  virtual void setResultValue(QdValueRef value);
-  virtual bool resultIsEmpty();
   // Whether scripts may read and write files (false in secure mode).
   virtual bool allowsDisk() { return true; }
   // Runs the engine's wait for up to `seconds` without dispatching events; true when the
@@ -30,9 +26,6 @@ class QdSystemHost {
   virtual QdStringRef serialControlString();
   // True while a running script is being stopped: long reads give up.
   virtual bool isInterrupted() { return false; }
-
-  // What the default host keeps, for a process without an engine.
-  QdValueRef last_result_ = nullptr;
 };
 
 // Never null: the default host until the engine installs its own.

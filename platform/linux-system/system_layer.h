@@ -1,19 +1,54 @@
-// The engine's system layer: the QdOs* functions the script library, the stack loader and
-// start-up call. They take engine paths, resolve them against the current folder, call the
-// system-services interface and turn failures into the texts scripts read in "the result".
-// The layer keeps no state of its own.
+// The engine's one system layer: the QdOs* functions through which the script library, the
+// stack loader and start-up reach the operating system outside windows and drawing (the
+// clock, the environment, files and folders, paths, standard folders, processes and the
+// shell, other scripting languages). They take engine paths and resolve them against the
+// current folder; on this platform a native path is the engine path's UTF-8 text. Byte
+// streams are in file_handle.h, the registry in desktop_interface.h.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/foundation.h"
-#include "platform/linux-system/system_interface.h"
+#include "platform/linux-system/system_error.h"
 
-// Life cycle: makes the interface when none exists and starts it; and the reverse.
+// One entry of a folder listing.
+struct QdFolderEntry {
+  QdStringRef name;  // borrowed for the callback
+  uint64_t size;
+  uint64_t second_size;  // 0: no second fork here
+  uint32_t creation_time, modification_time, access_time;  // seconds since 1970
+  uint32_t user_id, group_id, file_type;
+  uint32_t permissions;  // the mode's low nine bits
+  uint32_t reserved;
+  uint64_t reserved_size;
+  bool is_folder;
+};
+typedef bool (*QdFolderEntryCallback)(void *context, const QdFolderEntry &entry);
+
+// Start-up (signals, the locale, the clock, the proxy from the environment) and shutdown.
 bool QdOsInitialize();
 void QdOsFinalize();
 
-// Forwarders to the interface.
+// The clock: a wall-clock base plus the elapsed boot-time milliseconds since it was taken,
+// re-based when the 32-bit tick wraps and on resetTime. The tick source can be replaced
+// (tests that make the tick wrap); null restores the system's.
+double QdOsClockRead();
+void QdOsClockReset();
+void QdOsClockSetTickSource(uint32_t (*tick)());
+// The last reading, for the sockets' deadlines.
+double QdOsClockLastPrecise();
+
+// The alarm flag the abort-key test consumes: set by the alarm's timer, cleared here.
+bool QdOsAlarmConsume();
+// Whether the engine runs without a user interface (the alarm then does nothing).
+extern bool gQdOsNoUserInterface;
+void QdOsAlarmSet(double seconds);
+
+// The "httpproxy" default taken from the environment at start-up ("" when none).
+void QdOsSetHttpProxy(const char *proxy);
+const char *QdOsGetHttpProxy();
+
+// The clock, the environment, the machine, processes and other scripting languages.
 double QdOsGetCurrentTime();
 void QdOsSleep(double seconds);
 void QdOsAlarm(double seconds);
@@ -31,14 +66,18 @@ bool QdOsListDrives(QdStringRef *r_text);
 bool QdOsListDriverNames(QdStringRef *r_text);
 bool QdOsListDnsServers(QdListRef *r_list);
 uint16_t QdOsSetUmask(uint16_t mask);
-void QdOsLaunchDocument(QdStringRef path);
-void QdOsLaunchUrl(QdStringRef url);
-bool QdOsStartProcess(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated);
+// kQdOsErrorNoAssociation when nothing opens the document or URL.
+QdOsError QdOsLaunchDocument(QdStringRef path);
+QdOsError QdOsLaunchUrl(QdStringRef url);
+// kQdOsErrorNotSupported for elevated rights, kQdOsErrorNotOpened when it cannot start.
+QdOsError QdOsStartProcess(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated);
 void QdOsCheckProcesses();
 void QdOsCloseProcess(uint16_t index);
 void QdOsKillProcess(int32_t pid, int32_t signal);
 void QdOsKillAllProcesses();
-void QdOsDoAlternateLanguage(QdStringRef script, QdStringRef language);
+// The script's answer, or kQdOsErrorLanguageNotFound or kQdOsErrorScriptFailed.
+QdOsError QdOsDoAlternateLanguage(QdStringRef script, QdStringRef language,
+                                  QdStringRef *r_result);
 bool QdOsListAlternateLanguages(QdListRef *r_list);
 bool QdOsIsInteractiveConsole(int descriptor);
 int QdOsGetErrno();
@@ -66,34 +105,37 @@ bool QdOsResolveAlias(QdStringRef alias, QdStringRef *r_target);
 // three octal digits.
 bool QdOsListFolderEntries(QdStringRef folder, bool want_files, bool detailed,
                            QdListRef *r_list);
+// Hands every entry of a native folder (null: the current one) but "." to the callback; fails
+// only when the folder cannot be read.
+bool QdOsListNativeFolder(QdStringRef folder, QdFolderEntryCallback callback, void *context);
 // One detailed line of an entry.
 bool QdOsFormatFolderEntryDetailed(const QdFolderEntry &entry, QdStringRef *r_line);
 
-// The shell: the command's output as text with line feeds; "the result" is its exit code when
-// not 0. Status 2 when it could not run.
-uint32_t QdOsShell(QdStringRef command, QdStringRef *r_text);
+// The shell: the command's output as text with line feeds, and its exit code. Status 2 when
+// it could not run.
+uint32_t QdOsShell(QdStringRef command, QdStringRef *r_text, int32_t *r_exit_code);
 
 // Whole files for the URL schemes "file:", "binfile:" and "resfile:". A text file is read in
 // the encoding its byte-order mark names (UTF-8, else native text, without one) with line
 // feeds; it is written as UTF-8 with line feeds. Writes go to a new file beside the old one
 // that replaces it only once every byte is on disk, so a failed write leaves the old file.
-bool QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value);
-bool QdOsLoadBinaryFileUrl(QdStringRef path, QdValueRef *r_value);
-bool QdOsLoadResourceFileUrl(QdStringRef path, QdValueRef *r_value);
-bool QdOsSaveTextFileUrl(QdStringRef path, QdStringRef text);
-bool QdOsSaveBinaryFileUrl(QdStringRef path, QdDataRef data);
-bool QdOsSaveResourceFileUrl(QdStringRef path, QdDataRef data);
+QdOsError QdOsLoadTextFileUrl(QdStringRef path, QdValueRef *r_value);
+QdOsError QdOsLoadBinaryFileUrl(QdStringRef path, QdValueRef *r_value);
+QdOsError QdOsLoadResourceFileUrl(QdStringRef path, QdValueRef *r_value);
+QdOsError QdOsSaveTextFileUrl(QdStringRef path, QdStringRef text);
+QdOsError QdOsSaveBinaryFileUrl(QdStringRef path, QdDataRef data);
+QdOsError QdOsSaveResourceFileUrl(QdStringRef path, QdDataRef data);
 // Decodes a text file's bytes as the "file:" reader does.
 bool QdOsDecodeTextFile(const uint8_t *bytes, uint32_t length, QdStringRef *r_text);
 
-// Services only other platforms have: "not supported" in the result (or the error text).
-bool QdOsSendToProgram();
-bool QdOsReplyToEvent();
-bool QdOsRequestFromProgram();
-bool QdOsRequestEventData();
-bool QdOsGetProcessType();
-bool QdOsSetProcessType();
-bool QdOsResourceNotSupported(QdStringRef *r_error);
+// Services only other platforms have: each answers kQdOsErrorNotSupported.
+QdOsError QdOsSendToProgram();
+QdOsError QdOsReplyToEvent();
+QdOsError QdOsRequestFromProgram();
+QdOsError QdOsRequestEventData();
+QdOsError QdOsGetProcessType();
+QdOsError QdOsSetProcessType();
+QdOsError QdOsResourceNotSupported();
 void QdOsCopyFileAttributes(QdStringRef from, QdStringRef to);
 
 bool QdIsNan(double x);

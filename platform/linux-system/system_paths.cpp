@@ -60,12 +60,18 @@ std::string QdOsFoldPath(const std::string &path) {
 }
 
 bool QdOsResolvePath(QdStringRef path, QdStringRef *r_path) {
-  std::string native = QdOsNativePathOf(path), absolute;
-  if (path == nullptr || (native.empty() && !QdStringIsEmpty(path)) ||
-      !QdOsResolveNativePath(native, &absolute))
-    return false;
-  QdStringRef result = QdOsStringFromNative(QdOsFoldPath(absolute));
+  std::string resolved = QdOsResolvedNativePath(path);
+  if (resolved.empty()) return false;
+  QdStringRef result = QdOsStringFromNative(resolved);
   if (result == nullptr) return false;
   *r_path = result;
   return true;
+}
+
+std::string QdOsResolvedNativePath(QdStringRef path) {
+  std::string native = QdOsNativePathOf(path), absolute;
+  if (path == nullptr || (native.empty() && !QdStringIsEmpty(path)) ||
+      !QdOsResolveNativePath(native, &absolute))
+    return std::string();
+  return QdOsFoldPath(absolute);
 }

@@ -19,7 +19,7 @@ bool QdOsResolveNativePath(const std::string &path, std::string *r_path);
 std::string QdOsFoldPath(const std::string &path);
 // The absolute engine path with its steps folded.
 bool QdOsResolvePath(QdStringRef path, QdStringRef *r_path);
+// The same path in native form; empty when it cannot be resolved.
+std::string QdOsResolvedNativePath(QdStringRef path);
 // Opens a native path in a mode, mapping a file opened for reading when allowed.
 QdFileHandle *QdOsOpenNative(const std::string &path, uint32_t mode, bool allow_mapping);
-// The buffered writer over a descriptor the caller hands over.
-QdFileHandle *QdOsCreateWrittenFile(int fd);

@@ -4,7 +4,7 @@
 #include "engine/app/effect_clock.h"
 
 #include "engine/app/app.h"
-#include "platform/linux-system/system_interface.h"
+#include "platform/linux-system/system_layer.h"
 #include "tests/engine/app/app_fixture.h"
 
 namespace {

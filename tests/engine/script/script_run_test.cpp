@@ -475,9 +475,10 @@ TEST_F(ScriptRunTest, DoAsRunsJavaScriptAndOtherLanguagesAreNotFound) {
   SetScript(button,
             "global gOut\non other\n  do \"result = 6 * 7;\" as \"javascript\"\n"
             "  put the result into gOut\n  do \"x = 1\" as \"vbscript\"\n"
+            "  put comma & the result after gOut\n  do \"throw 1\" as \"javascript\"\n"
             "  put comma & the result after gOut\nend other\n");
   EXPECT_EQ(Send(button, "other"), kQdExecStatusNormal);
-  EXPECT_EQ(Global("gOut"), "42,alternate language not found");
+  EXPECT_EQ(Global("gOut"), "42,alternate language not found,execution error");
   QdExecContext ctx(nullptr, nullptr, nullptr);
   QdAutoRef<QdStringRef> languages;
   QdExecEngineEvalAlternatelanguages(ctx, &languages);

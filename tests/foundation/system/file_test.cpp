@@ -104,7 +104,7 @@ TEST_F(FileTest, RenameOverADirectoryFailsAndRemovesTheTemporaryFile) {
   Owned<QdDataRef> data(makeData("x"));
   EXPECT_FALSE(QdSFileSetContents(path, data));
   EXPECT_EQ(PendingErrorType(), "zortavel.lang.FileIOError");
-  EXPECT_EQ(PendingErrorMessage().rfind("Failed to rename file '" + root_ + "/.tmp", 0), 0u)
+  EXPECT_EQ(PendingErrorMessage().rfind("Failed to rename file '" + root_ + "/.dir.", 0), 0u)
       << PendingErrorMessage();
   QdValueRef temp_path = PendingErrorInfo("temp_path");
   ASSERT_NE(temp_path, nullptr);

@@ -1,5 +1,6 @@
 // File handles: memory handles read and seek within their bytes, written files report their
 // failures, and the path operations that saving uses.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,16 +81,28 @@ TEST(FileHandle, FilesBesideAPathAndReplacing) {
   EXPECT_FALSE(QdOsFileExists(path, 1));
   EXPECT_EQ(QdOsOpenFile(path, kQdOsOpenRead), nullptr);
 
-  QdAutoRef<QdStringRef> temporary;
-  QdFileHandle *out = QdOsCreateFileBeside(path, &temporary);
+  // A replacement closed without its commit leaves nothing.
+  QdFileHandle *out = QdOsOpenReplacement(path);
   ASSERT_NE(out, nullptr);
-  ASSERT_EQ(QdOsWrite("hello", 1, 5, out), kQdOsStatusNormal);
-  ASSERT_TRUE(QdOsCloseFile(out));
-  ASSERT_TRUE(QdOsReplaceFile(temporary, path));
+  ASSERT_EQ(QdOsWrite("bye", 1, 3, out), kQdOsStatusNormal);
+  QdOsCloseFile(out);
+  EXPECT_FALSE(QdOsFileExists(path, 1));
+  DIR *dir = opendir(folder);
+  ASSERT_NE(dir, nullptr);
+  int entries = 0;
+  while (dirent *item = readdir(dir))
+    entries += strcmp(item->d_name, ".") != 0 && strcmp(item->d_name, "..") != 0;
+  closedir(dir);
+  EXPECT_EQ(entries, 0);
+
+  out = QdOsOpenReplacement(path);
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(QdOsWrite("hellO", 1, 5, out), kQdOsStatusNormal);
+  ASSERT_EQ(QdOsWriteAt(4, "o", 1, out), kQdOsStatusNormal);
+  ASSERT_EQ(QdOsCommitReplacement(out), kQdOsReplaced);
   EXPECT_TRUE(QdOsFileExists(path, 1));
   // The folder test does not take a file for a folder.
   EXPECT_FALSE(QdOsFileExists(path, 0));
-  EXPECT_FALSE(QdOsFileExists(temporary, 0));
 
   QdFileHandle *in = QdOsOpenFile(path, kQdOsOpenRead);
   ASSERT_NE(in, nullptr);

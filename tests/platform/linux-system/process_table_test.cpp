@@ -24,11 +24,6 @@ std::string Utf8(QdValueRef value) {
   return QdOsNativePathOf(static_cast<QdStringRef>(value));
 }
 
-std::string Result() {
-  QdValueRef result = QdSystemHostGetDefault()->last_result_;
-  return result != nullptr ? Utf8(result) : "";
-}
-
 // Reads a process's output until the text holds `want` bytes or, by default, the pipe ends.
 std::string ReadOutput(QdFileHandle *handle, size_t want = SIZE_MAX) {
   std::string text;
@@ -45,19 +40,20 @@ std::string ReadOutput(QdFileHandle *handle, size_t want = SIZE_MAX) {
 
 TEST(Shell, GivesOutputAndExitCode) {
   QdAutoRef<QdStringRef> text;
-  ASSERT_EQ(QdOsShell(Text("printf abc; exit 3"), &text), kQdOsStatusNormal);
+  int32_t exit_code = 0;
+  ASSERT_EQ(QdOsShell(Text("printf abc; exit 3"), &text, &exit_code), kQdOsStatusNormal);
   EXPECT_EQ(Utf8(text.get()), "abc");
-  EXPECT_EQ(Result(), "3");
-  ASSERT_EQ(QdOsShell(Text("true"), &text), kQdOsStatusNormal);
+  EXPECT_EQ(exit_code, 3);
+  ASSERT_EQ(QdOsShell(Text("true"), &text, &exit_code), kQdOsStatusNormal);
   EXPECT_EQ(Utf8(text.get()), "");
-  EXPECT_EQ(Result(), "");
+  EXPECT_EQ(exit_code, 0);
   // Empty output still comes with its exit code; standard error joins the output.
   QdAutoRef<QdDataRef> output;
-  int32_t exit_code = 0;
   ASSERT_TRUE(QdShellRun(Text("exit 7"), &output, &exit_code));
   EXPECT_EQ(QdDataGetLength(output.get()), 0u);
   EXPECT_EQ(exit_code, 7);
-  ASSERT_EQ(QdOsShell(Text("printf 'a\\r\\nb'; echo oops >&2"), &text), kQdOsStatusNormal);
+  ASSERT_EQ(QdOsShell(Text("printf 'a\\r\\nb'; echo oops >&2"), &text, &exit_code),
+            kQdOsStatusNormal);
   EXPECT_EQ(Utf8(text.get()), "a\nboops\n");
   // The finished command leaves nothing in the table.
   EXPECT_EQ(QdProcessesCleanUp(), 0u);
@@ -66,21 +62,22 @@ TEST(Shell, GivesOutputAndExitCode) {
 TEST(Shell, AProgramThatCannotStartFails) {
   QdShellSetCommand(Text("/no/such/shell"));
   QdAutoRef<QdStringRef> text;
-  EXPECT_EQ(QdOsShell(Text("true"), &text), kQdOsStatusError);
+  int32_t exit_code = 0;
+  EXPECT_EQ(QdOsShell(Text("true"), &text, &exit_code), kQdOsStatusError);
   QdShellSetCommand(nullptr);
   EXPECT_EQ(Utf8(QdShellGetCommand()), "/bin/sh");
 }
 
 TEST(Processes, ReadModeStreamsOutputAndUpdateEchoes) {
   QdNameRef printer = QdNAME("/bin/echo");
-  ASSERT_TRUE(QdOsStartProcess(printer, Text("streamed"), kQdOpenModeRead, false));
+  ASSERT_EQ(QdOsStartProcess(printer, Text("streamed"), kQdOpenModeRead, false), kQdOsErrorNone);
   uint16_t index = 0;
   ASSERT_TRUE(QdProcessFind(printer, &index));
   EXPECT_EQ(gProcesses[index].write_handle, nullptr);
   EXPECT_EQ(ReadOutput(gProcesses[index].read_handle), "streamed\n");
 
   QdNameRef cat = QdNAME("cat");
-  ASSERT_TRUE(QdOsStartProcess(cat, nullptr, kQdOpenModeUpdate, false));
+  ASSERT_EQ(QdOsStartProcess(cat, nullptr, kQdOpenModeUpdate, false), kQdOsErrorNone);
   ASSERT_TRUE(QdProcessFind(cat, &index));
   ASSERT_EQ(QdOsWrite("line\n", 1, 5, gProcesses[index].write_handle), kQdOsStatusNormal);
   EXPECT_EQ(ReadOutput(gProcesses[index].read_handle, 5), "line\n");
@@ -96,7 +93,7 @@ TEST(Processes, ReadModeStreamsOutputAndUpdateEchoes) {
 
 TEST(Processes, NeitherModeKeepsNoPipesAndFailuresSayNotOpened) {
   QdNameRef sleeper = QdNAME("sleep");
-  ASSERT_TRUE(QdOsStartProcess(sleeper, Text("5"), kQdOpenModeNeither, false));
+  ASSERT_EQ(QdOsStartProcess(sleeper, Text("5"), kQdOpenModeNeither, false), kQdOsErrorNone);
   uint16_t index = 0;
   ASSERT_TRUE(QdProcessFind(sleeper, &index));
   EXPECT_EQ(gProcesses[index].read_handle, nullptr);
@@ -115,16 +112,16 @@ TEST(Processes, NeitherModeKeepsNoPipesAndFailuresSayNotOpened) {
   QdOsKillProcess(gProcesses[index].pid, 0);
   EXPECT_FALSE(QdProcessFind(sleeper, &index));
 
-  EXPECT_FALSE(QdOsStartProcess(QdNAME("/no/such/program"), nullptr, kQdOpenModeRead, false));
-  EXPECT_EQ(Result(), "not opened");
-  EXPECT_FALSE(QdOsStartProcess(QdNAME("true"), nullptr, kQdOpenModeRead, true));
-  EXPECT_EQ(Result(), "not supported");
+  EXPECT_EQ(QdOsStartProcess(QdNAME("/no/such/program"), nullptr, kQdOpenModeRead, false),
+            kQdOsErrorNotOpened);
+  EXPECT_EQ(QdOsStartProcess(QdNAME("true"), nullptr, kQdOpenModeRead, true),
+            kQdOsErrorNotSupported);
 }
 
 TEST(Processes, ChildrenEndingTogetherAreAllCollected) {
   std::vector<pid_t> pids;
   for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(QdOsStartProcess(QdNAME("echo"), Text("x"), kQdOpenModeRead, false));
+    ASSERT_EQ(QdOsStartProcess(QdNAME("echo"), Text("x"), kQdOpenModeRead, false), kQdOsErrorNone);
     pids.push_back(gProcesses.back().pid);
   }
   usleep(300000);

@@ -17,34 +17,27 @@ bool Nothing(void *, const std::vector<std::string> &, std::string *) {
   return false;
 }
 
-std::string Result() {
-  QdValueRef result = QdSystemHostGetDefault()->last_result_;
-  return result != nullptr ? QdOsNativePathOf(static_cast<QdStringRef>(result)) : "";
-}
-
-void DoAs(const char *script, const char *language) {
-  QdAutoRef<QdStringRef> text, name;
-  QdStringCreateWithCString(script, &text);
-  QdStringCreateWithCString(language, &name);
-  QdOsDoAlternateLanguage(text.get(), name.get());
-}
-
-TEST(ScriptHost, DoAsAnswersTheGlobalResult) {
+TEST(ScriptHost, DoAsAnswersTheGlobalResultOrWhyNot) {
   struct Case {
-    const char *script, *language, *result;
+    const char *script, *language;
+    QdOsError error;
+    const char *result;
   };
   const Case cases[] = {
-      {"var result = 6 * 7;", "javascript", "42"},
-      {"result = (1 < 2);", "JavaScript", "True"},
-      {"result = false;", "javascript", "False"},
-      {"var x = 1;", "javascript", ""},
-      {"this is not javascript", "javascript", "execution error"},
-      {"throw new Error('no')", "javascript", "execution error"},
-      {"result = 1", "vbscript", "alternate language not found"},
+      {"var result = 6 * 7;", "javascript", kQdOsErrorNone, "42"},
+      {"result = (1 < 2);", "JavaScript", kQdOsErrorNone, "True"},
+      {"result = false;", "javascript", kQdOsErrorNone, "False"},
+      {"var x = 1;", "javascript", kQdOsErrorNone, ""},
+      {"this is not javascript", "javascript", kQdOsErrorScriptFailed, nullptr},
+      {"throw new Error('no')", "javascript", kQdOsErrorScriptFailed, nullptr},
+      {"result = 1", "vbscript", kQdOsErrorLanguageNotFound, nullptr},
   };
   for (const Case &c : cases) {
-    DoAs(c.script, c.language);
-    EXPECT_EQ(Result(), c.result) << c.script;
+    QdAutoRef<QdStringRef> text, name, answer;
+    QdStringCreateWithCString(c.script, &text);
+    QdStringCreateWithCString(c.language, &name);
+    EXPECT_EQ(QdOsDoAlternateLanguage(text.get(), name.get(), &answer), c.error) << c.script;
+    if (c.result != nullptr) EXPECT_EQ(QdOsNativePathOf(answer.get()), c.result) << c.script;
   }
   QdAutoRef<QdListRef> languages;
   ASSERT_TRUE(QdOsListAlternateLanguages(&languages));

@@ -30,11 +30,6 @@ std::string Utf8(QdValueRef value) {
   return value != nullptr ? QdOsNativePathOf(static_cast<QdStringRef>(value)) : "(null)";
 }
 
-std::string Result() {
-  QdValueRef result = QdSystemHostGetDefault()->last_result_;
-  return result != nullptr ? Utf8(result) : "";
-}
-
 std::string FileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -62,10 +57,10 @@ class SystemLayer : public testing::Test {
 
 TEST_F(SystemLayer, FileUrlsWriteUtf8WithLineFeedsAndReadAnyEnding) {
   std::string path = folder_ + "/two.txt";
-  ASSERT_TRUE(QdOsSaveTextFileUrl(Text(path), Text("a\r\nb\u00e9")));
+  ASSERT_EQ(QdOsSaveTextFileUrl(Text(path), Text("a\r\nb\u00e9")), kQdOsErrorNone);
   EXPECT_EQ(FileBytes(path), "a\nb\xc3\xa9");
   QdAutoRef<QdValueRef> back;
-  ASSERT_TRUE(QdOsLoadTextFileUrl(Text(path), &back));
+  ASSERT_EQ(QdOsLoadTextFileUrl(Text(path), &back), kQdOsErrorNone);
   EXPECT_EQ(Utf8(back.get()), "a\nb\u00e9");
 
   struct Case {
@@ -79,18 +74,17 @@ TEST_F(SystemLayer, FileUrlsWriteUtf8WithLineFeedsAndReadAnyEnding) {
   for (const Case &c : cases) {
     WriteBytes(path, c.bytes);
     QdAutoRef<QdValueRef> text;
-    ASSERT_TRUE(QdOsLoadTextFileUrl(Text(path), &text));
+    ASSERT_EQ(QdOsLoadTextFileUrl(Text(path), &text), kQdOsErrorNone);
     EXPECT_EQ(Utf8(text.get()), c.text);
   }
   QdAutoRef<QdValueRef> bytes;
-  ASSERT_TRUE(QdOsLoadBinaryFileUrl(Text(path), &bytes));
+  ASSERT_EQ(QdOsLoadBinaryFileUrl(Text(path), &bytes), kQdOsErrorNone);
   EXPECT_EQ(QdDataGetLength(static_cast<QdDataRef>(bytes.get())), 4u);
 
   QdAutoRef<QdValueRef> none;
-  EXPECT_FALSE(QdOsLoadTextFileUrl(Text(folder_ + "/missing"), &none));
-  EXPECT_EQ(Result(), "can't open file");
-  EXPECT_FALSE(QdOsSaveTextFileUrl(Text(folder_ + "/no/such/folder"), Text("x")));
-  EXPECT_EQ(Result(), "can't open file");
+  EXPECT_EQ(QdOsLoadTextFileUrl(Text(folder_ + "/missing"), &none), kQdOsErrorCantOpen);
+  EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_ + "/no/such/folder"), Text("x")), kQdOsErrorCantOpen);
+  EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_), Text("x")), kQdOsErrorCantOpen);
 }
 
 TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
@@ -104,10 +98,9 @@ TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
   rlimit small = old_limit;
   small.rlim_cur = 4;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool saved = QdOsSaveTextFileUrl(Text(path), Text("much longer text"));
+  QdOsError saved = QdOsSaveTextFileUrl(Text(path), Text("much longer text"));
   setrlimit(RLIMIT_FSIZE, &old_limit);
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(Result(), "error writing file");
+  EXPECT_EQ(saved, kQdOsErrorWriteFailed);
   EXPECT_EQ(FileBytes(path), "old");
   // Nothing is left beside it, and a write that succeeds keeps the file's permissions.
   QdAutoRef<QdListRef> files;
@@ -115,7 +108,8 @@ TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
   QdAutoRef<QdStringRef> listed;
   ASSERT_TRUE(QdListCopyAsString(files.get(), &listed));
   EXPECT_EQ(Utf8(listed.get()), "keep.txt");
-  ASSERT_TRUE(QdOsSaveBinaryFileUrl(Text(path), static_cast<QdDataRef>(kQdEmptyData)));
+  ASSERT_EQ(QdOsSaveBinaryFileUrl(Text(path), static_cast<QdDataRef>(kQdEmptyData)),
+            kQdOsErrorNone);
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -177,14 +171,13 @@ TEST_F(SystemLayer, PathsResolveAgainstTheCurrentFolder) {
 
 TEST(SystemLayerStubs, OtherPlatformsServicesAnswerNotSupported) {
   QdAutoRef<QdValueRef> value;
-  EXPECT_FALSE(QdOsLoadResourceFileUrl(Text("/x"), &value));
-  EXPECT_EQ(Result(), "not supported");
-  QdSystemHostGetDefault()->setResult(nullptr);
-  EXPECT_TRUE(QdOsRequestEventData());
-  EXPECT_EQ(Result(), "not supported");
-  QdAutoRef<QdStringRef> error;
-  ASSERT_TRUE(QdOsResourceNotSupported(&error));
-  EXPECT_EQ(Utf8(error.get()), "not supported");
+  EXPECT_EQ(QdOsLoadResourceFileUrl(Text("/x"), &value), kQdOsErrorNotSupported);
+  EXPECT_EQ(QdOsSaveResourceFileUrl(Text("/x"), static_cast<QdDataRef>(kQdEmptyData)),
+            kQdOsErrorNotSupported);
+  for (QdOsError (*service)() :
+       {QdOsSendToProgram, QdOsReplyToEvent, QdOsRequestFromProgram, QdOsRequestEventData,
+        QdOsGetProcessType, QdOsSetProcessType, QdOsResourceNotSupported})
+    EXPECT_EQ(service(), kQdOsErrorNotSupported);
   EXPECT_TRUE(QdIsFinite(0));
   EXPECT_FALSE(QdIsFinite(1.0 / 0.0));
 }

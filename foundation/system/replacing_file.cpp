@@ -1,7 +1,8 @@
 // Replacing files through descriptors: each subfolder is opened below the previous one without
-// following links, the bytes go to a temporary file opened exclusively, and the final rename
-// replaces the target's directory entry (a link there is replaced, not followed).
-#include "platform/linux-system/replacing_file.h"
+// following links, the bytes go to a temporary file opened exclusively beside the target, and
+// the final rename replaces the target's directory entry (a link there is replaced, not
+// followed). Every failure keeps its error number, so callers can say why.
+#include "foundation/api/replacing_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,9 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <vector>
 
 namespace {
+
+std::atomic<QdReplacingFileWriteHook> gWriteHook{nullptr};
 
 std::vector<std::string> SplitPath(const char *path) {
   std::vector<std::string> parts;
@@ -34,13 +38,21 @@ int OpenSubfolder(int dir, const char *name, bool make) {
   return fd;
 }
 
+// The target's name as the start of a temporary name, short enough that the suffix still fits
+// in a file name (cut at a character boundary).
+std::string NameStem(const std::string &target) {
+  size_t length = target.size() < 200 ? target.size() : 200;
+  while (length > 0 && length < target.size() && (uint8_t(target[length]) & 0xC0) == 0x80) --length;
+  return target.substr(0, length);
+}
+
 // A new temporary file in dir whose name starts with the target's; -1 when none can be made.
 int CreateTemporary(int dir, const std::string &target, std::string *r_name) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[32];
     snprintf(suffix, sizeof suffix, ".%d.%u.part", static_cast<int>(getpid()), counter++);
-    std::string name = "." + target + suffix;
+    std::string name = "." + NameStem(target) + suffix;
     int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       *r_name = name;
@@ -60,22 +72,36 @@ bool QdOsPathIsContained(const char *path) {
   return true;
 }
 
+void QdReplacingFileSetWriteHook(QdReplacingFileWriteHook hook) {
+  gWriteHook.store(hook);
+}
+
 QdReplacingFile::~QdReplacingFile() {
   abandon();
+}
+
+bool QdReplacingFile::fail(int error) {
+  if (!failed_) error_ = error;
+  failed_ = true;
+  // Callers that read errno after a failure see the first failure's too.
+  errno = error_;
+  return false;
 }
 
 namespace {
 
 // Opens the folder that is to hold relative_path's last name, walking every folder below
-// `folder` without following links; r_leaf is that last name.
+// `folder` without following links: r_dir is that folder, r_leaf the last name and r_where the
+// folder's path. A failure answers its status with errno saying why.
 QdReplacingFileStatus OpenParentFolder(const char *folder, const char *relative_path,
-                                       bool make_folders, int *r_dir, std::string *r_leaf) {
-  // A name that leads out is no failure of the system: no errno tells it.
+                                       bool make_folders, int *r_dir, std::string *r_leaf,
+                                       std::string *r_where) {
   if (!QdOsPathIsContained(relative_path)) {
-    errno = 0;
+    errno = EINVAL;
     return kQdReplacingFileBadPath;
   }
   std::vector<std::string> parts = SplitPath(relative_path);
+  std::string where = folder;
   int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return kQdReplacingFileOpenFailed;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -92,9 +118,11 @@ QdReplacingFileStatus OpenParentFolder(const char *folder, const char *relative_
       return error == ELOOP || error == ENOTDIR ? kQdReplacingFileBadPath
                                                 : kQdReplacingFileOpenFailed;
     dir = sub;
+    where += "/" + parts[i];
   }
   *r_dir = dir;
   *r_leaf = parts.back();
+  *r_where = where;
   return kQdReplacingFileOpened;
 }
 
@@ -110,17 +138,17 @@ void CloseKeepingError(int fd) {
 QdReplacingFileStatus QdOsReplaceWithLink(const char *folder, const char *relative_path,
                                           const char *target, bool make_folders) {
   int dir = -1;
-  std::string leaf;
+  std::string leaf, where;
   const QdReplacingFileStatus status =
-      OpenParentFolder(folder, relative_path, make_folders, &dir, &leaf);
+      OpenParentFolder(folder, relative_path, make_folders, &dir, &leaf, &where);
   if (status != kQdReplacingFileOpened) return status;
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   std::string temporary;
   bool made = false;
   for (int attempt = 0; attempt < 100 && !made; ++attempt) {
     char suffix[32];
     snprintf(suffix, sizeof suffix, ".%d.%u.part", static_cast<int>(getpid()), counter++);
-    temporary = "." + leaf + suffix;
+    temporary = "." + NameStem(leaf) + suffix;
     made = symlinkat(target, dir, temporary.c_str()) == 0;
     if (!made && errno != EEXIST) break;
   }
@@ -137,13 +165,23 @@ QdReplacingFileStatus QdOsReplaceWithLink(const char *folder, const char *relati
 QdReplacingFileStatus QdReplacingFile::open(const char *folder, const char *relative_path,
                                             bool make_folders, bool keep_permissions) {
   abandon();
+  failed_ = rename_failed_ = false;
+  error_ = 0;
+  written_ = 0;
+  temporary_path_.clear();
   int dir = -1;
+  std::string where;
   const QdReplacingFileStatus status =
-      OpenParentFolder(folder, relative_path, make_folders, &dir, &leaf_);
-  if (status != kQdReplacingFileOpened) return status;
+      OpenParentFolder(folder, relative_path, make_folders, &dir, &leaf_, &where);
+  if (status != kQdReplacingFileOpened) {
+    fail(errno);
+    return status;
+  }
   int fd = CreateTemporary(dir, leaf_, &temporary_);
   if (fd < 0) {
-    CloseKeepingError(dir);
+    const int error = errno;
+    close(dir);
+    fail(error);
     return kQdReplacingFileOpenFailed;
   }
   struct stat old;
@@ -152,49 +190,76 @@ QdReplacingFileStatus QdReplacingFile::open(const char *folder, const char *rela
     fchmod(fd, old.st_mode & 07777);
   fd_ = fd;
   folder_ = dir;
-  failed_ = false;
+  temporary_path_ = (where == "/" ? "" : where) + "/" + temporary_;
   return kQdReplacingFileOpened;
 }
 
 bool QdReplacingFile::setPermissions(unsigned mode) {
-  return fd_ >= 0 && fchmod(fd_, mode & 0777) == 0;
+  if (fd_ < 0) return fail(EBADF);
+  return fchmod(fd_, mode & 0777) == 0 || fail(errno);
 }
 
-bool QdReplacingFile::write(const uint8_t *bytes, size_t count) {
-  while (count > 0 && !failed_) {
-    ssize_t n = ::write(fd_, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // A write that takes nothing and reports nothing has run out of room.
-      if (n == 0) errno = ENOSPC;
-      failed_ = true;
-      break;
-    }
-    bytes += n;
-    count -= static_cast<size_t>(n);
+bool QdReplacingFile::openPath(const char *path) {
+  std::string text = path;
+  size_t slash = text.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+  std::string leaf = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (leaf.empty()) {
+    abandon();
+    failed_ = false;
+    return fail(EISDIR);
   }
-  return !failed_ && fd_ >= 0;
+  return open(folder.c_str(), leaf.c_str(), false, true) == kQdReplacingFileOpened;
+}
+
+bool QdReplacingFile::write(const void *bytes, size_t count) {
+  if (fd_ < 0) return fail(EBADF);
+  const uint8_t *p = static_cast<const uint8_t *>(bytes);
+  while (count > 0 && !failed_) {
+    size_t allowed = count;
+    int injected = 0;
+    QdReplacingFileWriteHook hook = gWriteHook.load();
+    if (hook != nullptr) allowed = hook(written_, count, &injected);
+    if (allowed == 0 && injected != 0) return fail(injected);
+    ssize_t n = ::write(fd_, p, allowed < count ? allowed : count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno);
+    if (n == 0) return fail(ENOSPC);
+    p += n;
+    count -= static_cast<size_t>(n);
+    written_ += static_cast<uint64_t>(n);
+  }
+  return !failed_;
+}
+
+bool QdReplacingFile::writeAt(uint64_t offset, const void *bytes, size_t count) {
+  if (fd_ < 0 || failed_) return fail(EBADF);
+  if (offset > written_ || count > written_ - offset) return fail(EINVAL);
+  const uint8_t *p = static_cast<const uint8_t *>(bytes);
+  while (count > 0) {
+    ssize_t n = pwrite(fd_, p, count, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+    p += n;
+    count -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
 }
 
 bool QdReplacingFile::commit(bool durable) {
-  if (fd_ < 0) return false;
-  // A failed write already left its errno; nothing after it may replace that.
-  bool ok = !failed_;
-  ok = ok && (!durable || fsync(fd_) == 0);
-  int error = ok ? 0 : errno;
-  if (close(fd_) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
+  if (fd_ < 0) return fail(EBADF);
+  if (!failed_ && durable && fsync(fd_) != 0) fail(errno);
+  if (close(fd_) != 0) fail(errno);
   fd_ = -1;
-  if (ok && renameat(folder_, temporary_.c_str(), folder_, leaf_.c_str()) != 0) {
-    ok = false;
-    error = errno;
+  if (!failed_ && renameat(folder_, temporary_.c_str(), folder_, leaf_.c_str()) != 0) {
+    fail(errno);
+    rename_failed_ = true;
   }
-  if (ok) temporary_.clear();
+  if (!failed_) temporary_.clear();
   abandon();
-  if (!ok) errno = error;
-  return ok;
+  if (failed_) errno = error_;
+  return !failed_;
 }
 
 void QdReplacingFile::abandon() {
