@@ -9,6 +9,10 @@ python3 "$root/scripts/check-includes.py" "$root"
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quaverline-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Paths inside the checkout enter the cache relative to the build folder, so a fresh clone in
+# another folder finds what an earlier build there compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON
 cmake --build "$root/build-test" -j "$jobs"
