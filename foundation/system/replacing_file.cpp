@@ -46,21 +46,31 @@ std::string NameStem(const std::string &target) {
   return target.substr(0, length);
 }
 
-// A new temporary file in dir whose name starts with the target's; -1 when none can be made.
-int CreateTemporary(int dir, const std::string &target, std::string *r_name) {
+// Makes a new temporary entry in dir whose name starts with the target's: `make` makes the
+// entry of a name and answers >= 0, or -1 with errno set (EEXIST tries the next name). Answers
+// what make answered last; r_name is the name of the entry made.
+template <typename Make>
+int MakeTemporary(int dir, const std::string &target, std::string *r_name, Make make) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[32];
     snprintf(suffix, sizeof suffix, ".%d.%u.part", static_cast<int>(getpid()), counter++);
     std::string name = "." + NameStem(target) + suffix;
-    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    int made = make(dir, name.c_str());
+    if (made >= 0) {
       *r_name = name;
-      return fd;
+      return made;
     }
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+// A new temporary file in dir whose name starts with the target's; -1 when none can be made.
+int CreateTemporary(int dir, const std::string &target, std::string *r_name) {
+  return MakeTemporary(dir, target, r_name, [](int in, const char *name) {
+    return openat(in, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  });
 }
 
 }  // namespace
@@ -142,16 +152,10 @@ QdReplacingFileStatus QdOsReplaceWithLink(const char *folder, const char *relati
   const QdReplacingFileStatus status =
       OpenParentFolder(folder, relative_path, make_folders, &dir, &leaf, &where);
   if (status != kQdReplacingFileOpened) return status;
-  static std::atomic<unsigned> counter{0};
   std::string temporary;
-  bool made = false;
-  for (int attempt = 0; attempt < 100 && !made; ++attempt) {
-    char suffix[32];
-    snprintf(suffix, sizeof suffix, ".%d.%u.part", static_cast<int>(getpid()), counter++);
-    temporary = "." + NameStem(leaf) + suffix;
-    made = symlinkat(target, dir, temporary.c_str()) == 0;
-    if (!made && errno != EEXIST) break;
-  }
+  const bool made = MakeTemporary(dir, leaf, &temporary, [target](int in, const char *name) {
+                      return symlinkat(target, in, name);
+                    }) == 0;
   bool ok = made && renameat(dir, temporary.c_str(), dir, leaf.c_str()) == 0;
   if (made && !ok) {
     const int error = errno;
