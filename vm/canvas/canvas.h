@@ -2,6 +2,8 @@
 #pragma once
 
 #include "vm/canvas/canvas_color.h"
+#include "vm/canvas/canvas_image.h"
+#include "vm/canvas/canvas_image_services.h"
 #include "vm/canvas/canvas_library.h"
 #include "vm/canvas/canvas_names.h"
 #include "vm/canvas/canvas_rectangle.h"

@@ -119,7 +119,7 @@ const TypeSpec kTypes[] = {
     {&kQdCanvasColorTypeInfo, "com.zortavel.canvas.Color", nullptr, &kQdCanvasColorCallbacks},
     {&kQdCanvasTransformTypeInfo, "com.zortavel.canvas.Transform", nullptr,
      &kQdCanvasTransformCallbacks},
-    {&kQdCanvasImageTypeInfo, "com.zortavel.canvas.Image", nullptr, &kOpaqueCallbacks},
+    {&kQdCanvasImageTypeInfo, "com.zortavel.canvas.Image", nullptr, &kQdCanvasImageCallbacks},
     {&kQdCanvasPaintTypeInfo, "com.zortavel.canvas.Paint", nullptr, &kAbstractCallbacks},
     {&kQdCanvasSolidPaintTypeInfo, "com.zortavel.canvas.SolidPaint", &kQdCanvasPaintTypeInfo,
      &kOpaqueCallbacks},

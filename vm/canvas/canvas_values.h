@@ -123,6 +123,7 @@ extern const QdValueCustomCallbacks kQdCanvasRectangleCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasPointCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasColorCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasTransformCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasImageCallbacks;
 
 // The copy every canvas type uses: the value itself, as values never change once made.
 bool QdCanvasCopyValue(QdValueRef value, bool release, QdValueRef *r_copy);
