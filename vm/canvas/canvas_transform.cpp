@@ -69,8 +69,9 @@ void StorePair(float x, float y, QdProperListRef *r_list) {
 
 // T := T × step.
 void MultiplyBy(QdValueRef *x_transform, const QdGAffineTransform &step) {
-  Replace(QdGAffineTransformConcat(QdCanvasTransformGetGAffineTransform(*x_transform), step),
-          x_transform);
+  QdValueRef made;
+  if (QdCanvasTransformCreateConcatenated(*x_transform, step, &made))
+    QdCanvasReplaceValue(made, x_transform);
 }
 
 void MultiplyByList(QdValueRef *x_transform, QdCanvasTransformStep kind, QdProperListRef list) {
@@ -102,6 +103,12 @@ const QdValueCustomCallbacks kQdCanvasTransformCallbacks = {
 
 const QdGAffineTransform &QdCanvasTransformGetGAffineTransform(QdValueRef transform) {
   return *QdCanvasPayloadOf<QdGAffineTransform>(transform);
+}
+
+bool QdCanvasTransformCreateConcatenated(QdValueRef transform, const QdGAffineTransform &step,
+                                         QdValueRef *r_value) {
+  return QdCanvasTransformCreateWithGAffineTransform(
+      QdGAffineTransformConcat(QdCanvasTransformGetGAffineTransform(transform), step), r_value);
 }
 
 bool QdCanvasTransformStepFromList(QdCanvasTransformStep step, QdProperListRef list,

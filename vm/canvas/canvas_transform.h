@@ -49,6 +49,11 @@ QD_EXPORT bool QdCanvasTransformCreateWithGAffineTransform(QdGAffineTransform tr
 // The matrix a transform value holds.
 const QdGAffineTransform &QdCanvasTransformGetGAffineTransform(QdValueRef transform);
 
+// The interned transform value transform × step, the step applying first; false with the error
+// pending when it cannot be made.
+bool QdCanvasTransformCreateConcatenated(QdValueRef transform, const QdGAffineTransform &step,
+                                         QdValueRef *r_value);
+
 // The parsed step of a list operation (scale, skew, translation), which raises the list's own
 // error when the list is malformed.
 enum class QdCanvasTransformStep { kScale, kSkew, kTranslation };

@@ -124,6 +124,10 @@ extern const QdValueCustomCallbacks kQdCanvasPointCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasColorCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasTransformCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasImageCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasSolidPaintCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasPatternCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasGradientCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasGradientStopCallbacks;
 
 // The copy every canvas type uses: the value itself, as values never change once made.
 bool QdCanvasCopyValue(QdValueRef value, bool release, QdValueRef *r_copy);
