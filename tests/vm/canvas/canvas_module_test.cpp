@@ -2,6 +2,7 @@
 // handlers, which bind to the program's exported functions by name, and calls them as compiled
 // code does.
 #include "tests/vm/canvas/canvas_fixture.h"
+#include "vm/machine/foreign_binding.h"
 
 namespace {
 
@@ -38,6 +39,34 @@ export left
 )";
 
 class CanvasModuleTest : public VmRunTest {};
+
+// Every foreign handler of the module binds to the program's function of its own name.
+TEST_F(CanvasModuleTest, EveryHandlerBindsToItsNamesake) {
+  QdScriptModule *module = nullptr;
+  ASSERT_TRUE(QdScriptLookupModule(QdNAME("com.zortavel.canvas"), &module));
+  ASSERT_TRUE(QdScriptIsModuleUsable(module));
+  QdScriptInstance *instance = nullptr;
+  ASSERT_TRUE(QdScriptModuleCreateInstance(module, &instance));
+  uint32_t bound = 0;
+  for (uint32_t i = 0; i < module->definition_count; i++) {
+    if (module->definitions[i]->kind != kQdScriptDefinitionKindForeignHandler) continue;
+    auto *foreign = reinterpret_cast<QdScriptForeignHandlerDefinition *>(module->definitions[i]);
+    const std::string name = QdTestText(QdNameGetString(module->definition_names[i]));
+    EXPECT_EQ(QdTestText(foreign->binding), "c:" + name);
+    bool available = false;
+    EXPECT_TRUE(QdScriptInstanceTryBindForeignHandler(instance, foreign, &available)) << name;
+    EXPECT_TRUE(available) << name;
+    bound++;
+  }
+  QdScriptReleaseInstance(instance);
+  EXPECT_EQ(bound, 123u);
+  QdAutoRef<QdProperListRef> methods;
+  ASSERT_TRUE(QdScriptQuerySyntaxOfModule(module, QdNAME("GradientOperationAddStop"), &methods));
+  auto method = static_cast<QdProperListRef>(QdProperListFetchElementAtIndex(methods, 0));
+  EXPECT_EQ(QdTestText(QdNameGetString(
+                static_cast<QdNameRef>(QdProperListFetchElementAtIndex(method, 0)))),
+            "QdCanvasGradientAddStop");
+}
 
 TEST_F(CanvasModuleTest, HandlersRunThroughTheMachine) {
   Load(kModule);
