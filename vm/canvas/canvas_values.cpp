@@ -33,6 +33,8 @@ QdValueRef kQdCanvasIdentityTransform, kQdCanvasBlackColor, kQdCanvasEmptyPath,
 
 namespace {
 
+bool gStarted = false;
+
 struct ErrorSpec {
   QdTypeInfoRef *slot;
   const char *short_name;
@@ -377,10 +379,24 @@ bool QdCanvasCopyValue(QdValueRef value, bool release, QdValueRef *r_copy) {
 }
 
 bool QdCanvasModuleInitialize() {
-  return CreateErrorTypes() && QdCanvasNamesInitialize() && CreateValueTypes() && CreateConstants();
+  // The machine runs the initialiser again when a module that depends on the canvas module
+  // tries to make it usable after a later step failed; what was made stays made.
+  if (gStarted) return true;
+  if (!CreateErrorTypes() || !QdCanvasNamesInitialize() || !CreateValueTypes() ||
+      !CreateConstants()) {
+    // A failed start leaves nothing behind, so the names are free for another try.
+    QdAutoRef<QdErrorRef> error;
+    QdErrorCatch(&error);
+    QdCanvasModuleFinalize();
+    if (error) QdErrorThrow(error);
+    return false;
+  }
+  gStarted = true;
+  return true;
 }
 
 void QdCanvasModuleFinalize() {
+  gStarted = false;
   for (QdValueRef *constant : {&kQdCanvasIdentityTransform, &kQdCanvasBlackColor,
                                &kQdCanvasEmptyPath, &gQdCanvasDefaultFont})
     ReleaseSlot(constant);

@@ -81,6 +81,16 @@ TEST_F(CanvasTest, TypesAndErrorsAreRegistered) {
             "com.zortavel.canvas.EffectPropertyInvalidValueError");
 }
 
+// The machine may run the initialiser again (a dependent module retrying a module that a later
+// step left unusable); the library is then left as it was.
+TEST_F(CanvasTest, StartingAgainKeepsWhatWasMade) {
+  QdTypeInfoRef rectangle = kQdCanvasRectangleTypeInfo;
+  QdValueRef black = kQdCanvasBlackColor;
+  ASSERT_TRUE(QdCanvasModuleInitialize());
+  EXPECT_EQ(kQdCanvasRectangleTypeInfo, rectangle);
+  EXPECT_EQ(kQdCanvasBlackColor, black);
+}
+
 TEST_F(CanvasTest, ListElementsMustBeNumbers) {
   // A native float held as a foreign value (the module's CanvasFloat) counts as a number.
   QdTestValue native(QdTestForeign(QdForeignFloatTypeInfo(), 2.5f));
