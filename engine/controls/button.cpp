@@ -87,6 +87,7 @@ void FindLine(QdStringRef text, uint32_t n, uint32_t *r_start, uint32_t *r_lengt
 }  // namespace
 
 uint8_t gButtonPressHilite = 0;
+uint16_t gButtonPressTab = 0xFFFF;
 
 QdButton::QdButton() {
   flags = kNewButtonFlags;

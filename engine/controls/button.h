@@ -128,6 +128,8 @@ class QdButtonPickCallback {
 // The press-time hilite of the button being pressed: what a pressed autoHilite button took at
 // the press, or for plain check boxes and radio buttons whether the mouse is inside.
 extern uint8_t gButtonPressHilite;
+// The tab under the mouse at the press of a tabbed button (0-based; 0xFFFF none).
+extern uint16_t gButtonPressTab;
 
 class QdButton : public QdControl {
  public:
@@ -164,6 +166,14 @@ class QdButton : public QdControl {
   QdControl *findByName(QdChunkType type, QdStringRef searched) override;
   bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
   bool isInRectangle(const QdRectangle &area) override;
+
+  // Drawing (draw/button_draw.cpp).
+  bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
+  void getShape(QdObjectShape &r_shape) override;
+  // Whether a change of the pressed or armed state needs a redraw, and that redraw.
+  void redrawForStateChange();
+  void drawLabelLine(QdDrawContext *dc, float x, float y, float width, const QdRectangle &r,
+                     QdStringRef line, uint32_t mnemonicIndex);
 
   // Theme queries.
   uint32_t getThemeControlType() const override;
