@@ -3,6 +3,7 @@
 
 #include "engine/text/font_files.h"
 #include "engine/text/font_text_drawing.h"
+#include "engine/text/paragraph.h"
 #include "engine/text/platform_font_table.h"
 #include "engine/text/text_library.h"
 #include "engine/text/text_strings.h"

@@ -77,6 +77,11 @@ bool QdTextParseNumber(QdStringRef text, double *r_number) {
   return ParseNumber(QdTextCopyUtf8(text), r_number);
 }
 
+uint32_t QdTextPackColor(const QdColor &color) {
+  return 0xFF000000u | uint32_t(color.red >> 8) << 16 | uint32_t(color.green >> 8) << 8 |
+         uint32_t(color.blue >> 8);
+}
+
 uint32_t QdStringEstimateStoredSize(QdStringRef string, uint32_t version) {
   if (string == nullptr) string = kQdEmptyString;
   if (version < 7000) {
