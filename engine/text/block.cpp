@@ -420,7 +420,7 @@ namespace {
 
 // Whether the block's range ends in a tab that ends its segment.
 bool EndsSegmentWithTab(const QdBlock &block) {
-  const QdSegment *segment = block.getSegment();
+  const QdLineSegment *segment = block.getSegment();
   if (segment == nullptr || segment->lastBlock != &block || block.isEmpty()) return false;
   return QdStringGetCharAtIndex(block.getParagraph()->getText(), uint32_t(block.getEnd() - 1)) ==
          u'\t';
@@ -430,7 +430,7 @@ bool EndsSegmentWithTab(const QdBlock &block) {
 
 float QdBlock::getXOfIndex(int32_t index) const {
   if (index >= getEnd() && EndsSegmentWithTab(*this)) {
-    const QdSegment *segment = segment_;
+    const QdLineSegment *segment = segment_;
     return float(segment->endX - segment->startX);
   }
   if (index < start_) index = start_;
@@ -517,7 +517,7 @@ QdBlock *QdBlock::nextVisual() const {
   for (QdBlock *block = segment_->firstBlock; block != segment_->lastBlock; block = block->next())
     if (block->visualIndex_ == visualIndex_ + 1 && !block->isEmpty()) return block;
   // Across the segment's end: the visually first block of the following segment.
-  const QdSegment *following = segment_->next();
+  const QdLineSegment *following = segment_->next();
   if (paragraph_ == nullptr || following == paragraph_->getSegments()) return nullptr;
   return following->firstVisual != nullptr && !following->firstVisual->isEmpty()
              ? following->firstVisual

@@ -12,7 +12,7 @@
 #include "engine/object/object.h"
 
 class QdParagraph;
-class QdSegment;
+class QdLineSegment;
 
 // Flag bits.
 enum : uint32_t {
@@ -166,8 +166,8 @@ class QdBlock : public QdListNode {
   uint8_t getLevel() const { return level_; }
   void setLevel(uint8_t level) { level_ = level; }
   bool isRightToLeft() const { return (level_ & 1) != 0; }
-  QdSegment *getSegment() const { return segment_; }
-  void setSegment(QdSegment *segment) { segment_ = segment; }
+  QdLineSegment *getSegment() const { return segment_; }
+  void setSegment(QdLineSegment *segment) { segment_ = segment; }
   float getXOfIndex(int32_t index) const;
   int32_t getIndexAtX(float x, bool leadingOnly, bool atEnd, bool exact) const;
   uint32_t getCodepointAt(int32_t offset) const;
@@ -197,7 +197,7 @@ class QdBlock : public QdListNode {
   uint16_t opened_ = 0;
   uint16_t visualIndex_ = 0;
   uint8_t level_ = 0;
-  QdSegment *segment_ = nullptr;
+  QdLineSegment *segment_ = nullptr;
   QdFont *font_ = nullptr;
 
   void setString(uint32_t flag, QdAutoRef<QdStringRef> QdBlockAttributes::*slot, QdStringRef text);

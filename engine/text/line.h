@@ -11,10 +11,10 @@ class QdBlock;
 class QdLine;
 class QdParagraph;
 
-class QdSegment : public QdListNode {
+class QdLineSegment : public QdListNode {
  public:
-  QdSegment *next() const { return static_cast<QdSegment *>(getNext()); }
-  QdSegment *prev() const { return static_cast<QdSegment *>(getPrev()); }
+  QdLineSegment *next() const { return static_cast<QdLineSegment *>(getNext()); }
+  QdLineSegment *prev() const { return static_cast<QdLineSegment *>(getPrev()); }
 
   QdLine *line = nullptr;
   QdBlock *firstBlock = nullptr, *lastBlock = nullptr;
@@ -36,7 +36,7 @@ class QdLine : public QdListNode {
 
   QdParagraph *paragraph = nullptr;
   QdBlock *firstBlock = nullptr, *lastBlock = nullptr;
-  QdSegment *firstSegment = nullptr, *lastSegment = nullptr;
+  QdLineSegment *firstSegment = nullptr, *lastSegment = nullptr;
   float width = 0;
   // The width to repaint after a relayout.
   float dirtyWidth = 0;

@@ -92,7 +92,7 @@ void QdParagraph::clearLines() {
   while (segments_ != nullptr) {
     QdListNode *ring = segments_;
     QdListNode *segment = segments_->removeFrom(&ring);
-    segments_ = static_cast<QdSegment *>(ring);
+    segments_ = static_cast<QdLineSegment *>(ring);
     delete segment;
   }
   while (lines_ != nullptr) {

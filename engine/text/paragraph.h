@@ -16,7 +16,7 @@
 
 class QdBlock;
 class QdLine;
-class QdSegment;
+class QdLineSegment;
 
 // No selection.
 constexpr int32_t kQdNoSelection = INT32_MAX;
@@ -30,6 +30,12 @@ enum : uint8_t {
   kQdParagraphSelectedThroughBreak = 0x2,
   kQdParagraphBlocksChanged = 0x4,
 };
+
+// The bullet of list styles 1-3 (the native byte 0x95 when not unicode).
+char16_t QdListBulletChar(uint8_t style, bool unicode);
+// The label of list styles 4-8 ("%d.", latin letters, roman numerals) into a buffer of 18 or
+// more units; its length.
+uint32_t QdListFormatNumber(uint8_t style, int32_t number, char16_t *buffer);
 
 class QdParagraph : public QdListNode {
  public:
@@ -56,7 +62,7 @@ class QdParagraph : public QdListNode {
   int32_t getLengthWithBreak(bool inCharacters) const { return getTextLength(inCharacters) + 1; }
   bool copyText(QdStringRef *r_text) const;
   QdBlock *getBlocks() const { return blocks_; }
-  QdSegment *getSegments() const { return segments_; }
+  QdLineSegment *getSegments() const { return segments_; }
   QdLine *getLines() const { return lines_; }
   // The ring of blocks as a list, in text order.
   std::vector<QdBlock *> listBlocks() const;
@@ -144,6 +150,35 @@ class QdParagraph : public QdListNode {
   int32_t getAnchor() const { return anchor_; }
   void markLinesOfRange(int32_t start, int32_t end);
   void clearLineMarks();
+
+  // --- Geometry (pixels) ---
+  // The padding layout uses: the explicit padding, else the field's grid cell margin.
+  int32_t getEffectivePadding() const;
+  // The room a list label takes before the text.
+  int32_t getLabelIndent() const;
+  int32_t getLeftOffset() const;
+  int32_t getRightOffset() const;
+  int32_t getTopSpace() const;
+  int32_t getBottomSpace() const;
+  int32_t getTopBorderWidth() const;
+  int32_t getBottomBorderWidth() const;
+  bool joinsPreviousBorder() const;
+  bool joinsNextBorder() const;
+  void getWrapWidths(int32_t *r_first, int32_t *r_others) const;
+  // The shift of unwrapped content of the laid-out width.
+  int32_t getAlignmentOffset(int32_t width) const;
+  // The inner and border rectangles of the paragraph at (x, y) in the available width c with
+  // content width d and height h; the result is the vertical extra of borders and padding.
+  int32_t computeRectangles(int32_t x, int32_t y, int32_t c, int32_t d, int32_t h,
+                            QdRectangle *r_inner, QdRectangle *r_border) const;
+  void getContentSpan(int32_t *r_x, int32_t *r_width) const;
+  int32_t getLineOffset(int32_t room, const QdLine *line) const;
+  int32_t getLineX(const QdLine *line) const;
+  int32_t getFixedCellWidth() const;
+  // The number of a numbered list paragraph; the walk never goes before first.
+  int32_t computeListNumber(const QdParagraph *first) const;
+  // The label of a list paragraph into the buffer (18 or more units); its length.
+  uint32_t formatListLabel(const QdParagraph *first, char16_t *buffer, bool unicode = true) const;
 
   // --- Attributes ---
   bool hasAttributes() const { return attributes_ != nullptr; }
@@ -235,7 +270,7 @@ class QdParagraph : public QdListNode {
   QdParagraphOwner *field_ = nullptr;
   QdStringRef text_ = nullptr;
   QdBlock *blocks_ = nullptr;
-  QdSegment *segments_ = nullptr;
+  QdLineSegment *segments_ = nullptr;
   QdLine *lines_ = nullptr;
   int32_t cursor_ = 0;
   int32_t selectionStart_ = kQdNoSelection, selectionEnd_ = kQdNoSelection;
