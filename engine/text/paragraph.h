@@ -151,6 +151,33 @@ class QdParagraph : public QdListNode {
   void markLinesOfRange(int32_t start, int32_t end);
   void clearLineMarks();
 
+  // --- Layout ---
+  // Lays the paragraph out when it needs it (or force); with countLines, whether the number
+  // of lines changed.
+  bool layout(bool force, bool countLines);
+  void splitBlocksByDirection();
+  void setLevelOfRange(int32_t start, int32_t end, uint8_t level);
+  void wrapLines();
+  void layoutSingleLine();
+  // The base level of the last layout: 1 for right-to-left text.
+  uint8_t getBaseLevel() const { return baseLevel_; }
+  bool isRightToLeft() const { return (baseLevel_ & 1) != 0; }
+  std::vector<QdLine *> listLines() const;
+  int32_t countLines() const;
+  QdLine *getLineAt(int32_t index) const;
+  void getLineRange(int32_t index, int32_t *r_start, int32_t *r_end) const;
+  int32_t getLineHeightAt(int32_t index, int32_t fixedHeight) const;
+  int32_t getLineHeight(const QdLine *line, int32_t fixedHeight) const;
+  int32_t getHeight(int32_t fixedHeight) const;
+  int32_t getWidth() const;
+  void getExtents(int32_t *r_width, int32_t *r_lineAscent, int32_t *r_descent) const;
+  int32_t getBottomOfLineAt(int32_t index, int32_t fixedHeight) const;
+  // Page breaking: takes the lines that fit in what remains, from the given line on (the
+  // first when none); false with the line that did not fit.
+  bool consumeHeight(int32_t fixedHeight, int32_t *io_remaining, QdLine **io_line) const;
+  bool consumeHeightCountingChars(int32_t fixedHeight, int32_t *io_remaining, QdLine **io_line,
+                                  int32_t *io_chars) const;
+
   // --- Geometry (pixels) ---
   // The padding layout uses: the explicit padding, else the field's grid cell margin.
   int32_t getEffectivePadding() const;
@@ -282,6 +309,8 @@ class QdParagraph : public QdListNode {
   bool needsLayout_ = true;
   QdParagraphAttributes *attributes_ = nullptr;
   int32_t direction_ = -1;
+  uint8_t baseLevel_ = 0;
 
   friend class QdBlock;
+  friend class QdLine;
 };
