@@ -182,6 +182,15 @@ class QdBlock : public QdListNode {
   // Breaks the range to fit the available width; see the fitting rules in block.cpp.
   bool fitWidth(float x, float available, int32_t *r_breakAt, bool *r_fits);
 
+  // Stack-file records: tag 13, or 27 (extended, with its size) for a block with metadata
+  // from 5500 on. Offsets count bytes of the paragraph's stored text form.
+  QdIoStatus save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments) const;
+  QdIoStatus load(QdFileHandle *stream, uint32_t version, bool extended);
+  uint32_t getExtendedRecordSize(uint32_t version) const;
+  uint32_t getExtendedRecordSize(uint32_t version, uint32_t storedFlags) const;
+  // The flags as the file holds them.
+  uint32_t getStoredFlags(uint32_t version, bool nativeText, bool manySegments) const;
+
   bool sameAttributes(const QdBlock &other, bool loose) const;
   // A copy takes [i, end), linked after this block.
   QdBlock *splitAt(int32_t index);

@@ -151,6 +151,17 @@ class QdParagraph : public QdListNode {
   void markLinesOfRange(int32_t start, int32_t end);
   void clearLineMarks();
 
+  // --- Stack-file records ---
+  // Merges equal blocks and writes the paragraph record (tag 12, or 26 with attributes) and
+  // the block records.
+  QdIoStatus save(QdFileHandle *stream, uint32_t version);
+  // After the caller read the tag (26 when it has attributes): the rest and the blocks. The
+  // blocks read always cover the text exactly: blocks that do not are replaced by one block
+  // over the text. mapped: the file's 8-bit text is in the other platform's character set.
+  QdIoStatus load(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped = false);
+  // Whether the blocks start at 0, follow each other and end at the text's end.
+  bool blocksCoverText() const;
+
   // --- Layout ---
   // Lays the paragraph out when it needs it (or force); with countLines, whether the number
   // of lines changed.
