@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/text/block.h"
+#include "engine/text/card_data.h"
 #include "engine/text/font_files.h"
 #include "engine/text/font_text_drawing.h"
 #include "engine/text/line.h"
