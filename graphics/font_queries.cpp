@@ -1,7 +1,14 @@
-// What the installed and registered fonts offer a family: the sizes it can be drawn at and the
-// character set it stands for, asked of fontconfig (the private collection when the family is
-// one of its fonts, else the system's).
+// What the installed and registered fonts offer a family: whether it has faces, the sizes it
+// can be drawn at, the character set it stands for and a face's metrics, asked of fontconfig
+// (the private collection when the family is one of its fonts, else the system's) and read
+// with FreeType.
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <math.h>
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -86,4 +93,95 @@ uint32_t QdGFontGetPlatformFontCharset(const char *family) {
   uint32_t charset = faces != nullptr ? CharsetOfFace(faces->fonts[0]) : 0;
   if (faces != nullptr) FcFontSetDestroy(faces);
   return charset;
+}
+
+bool QdGFontHasPlatformFamily(const char *family) {
+  FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (objects == nullptr) return false;
+  FcFontSet *faces = family != nullptr && *family != 0 ? ListFaces(family, objects) : nullptr;
+  FcObjectSetDestroy(objects);
+  if (faces == nullptr) return false;
+  FcFontSetDestroy(faces);
+  return true;
+}
+
+namespace {
+
+// One FreeType library for the process's metric reads, made on first use.
+FT_Library MetricsLibrary() {
+  static FT_Library library = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+  }
+  return library;
+}
+
+// The file and face index fontconfig matches for the descriptor; false when none.
+bool MatchFaceFile(const QdGFontDescriptor &face, std::string *r_file, int *r_index) {
+  FcPattern *pattern = FcPatternCreate();
+  if (pattern == nullptr) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(face.family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(face.weight));
+  FcPatternAddInteger(pattern, FC_SLANT,
+                      face.italic    ? FC_SLANT_ITALIC
+                      : face.oblique ? FC_SLANT_OBLIQUE
+                                     : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, face.pixelSize);
+  FcConfig *config = QdGTextConfigForFamily(face.family);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern *match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8 *file = nullptr;
+  bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+  if (found) {
+    *r_file = reinterpret_cast<const char *>(file);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, r_index) != FcResultMatch) *r_index = 0;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+int32_t Scaled(double units, double scale) {
+  return int32_t(lround(units * scale));
+}
+
+}  // namespace
+
+bool QdGFontGetPlatformMetrics(const QdGFontDescriptor &face, QdGFontPlatformMetrics *r_metrics) {
+  std::string file;
+  int index = 0;
+  FT_Library library = MetricsLibrary();
+  if (library == nullptr || face.family == nullptr || !MatchFaceFile(face, &file, &index))
+    return false;
+  FT_Face ft = nullptr;
+  if (FT_New_Face(library, file.c_str(), index, &ft) != 0) return false;
+  bool measured = false;
+  if (FT_IS_SCALABLE(ft) && ft->units_per_EM != 0) {
+    const double scale = double(face.pixelSize) / ft->units_per_EM;
+    r_metrics->ascender = Scaled(ft->ascender, scale);
+    r_metrics->descender = Scaled(-ft->descender, scale);
+    r_metrics->lineGap = std::max(0, Scaled(ft->height - (ft->ascender - ft->descender), scale));
+    r_metrics->emSize = Scaled(ft->units_per_EM, scale);
+    const TT_OS2 *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    r_metrics->averageWidth = os2 != nullptr && os2->xAvgCharWidth > 0
+                                  ? Scaled(os2->xAvgCharWidth, scale)
+                                  : r_metrics->emSize / 2;
+    measured = true;
+  } else if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(std::max(1.0f, face.pixelSize))) == 0) {
+    const FT_Size_Metrics &size = ft->size->metrics;
+    r_metrics->ascender = int32_t(size.ascender >> 6);
+    r_metrics->descender = int32_t(-size.descender >> 6);
+    r_metrics->lineGap =
+        std::max(0, int32_t(size.height >> 6) - r_metrics->ascender - r_metrics->descender);
+    r_metrics->emSize = int32_t(size.y_ppem);
+    r_metrics->averageWidth = int32_t(size.max_advance >> 6) / 2;
+    measured = true;
+  }
+  FT_Done_Face(ft);
+  return measured;
 }

@@ -44,6 +44,18 @@ bool QdGFontCopyPlatformFontSizes(const char *family, QdStringRef *r_sizes);
 // (177), Greek (161), Thai (222) and Russian (204).
 uint32_t QdGFontGetPlatformFontCharset(const char *family);
 
+// Whether fontconfig has a face of the family (UTF-8), in the private collection or the
+// system's.
+bool QdGFontHasPlatformFamily(const char *family);
+// A face's design metrics scaled to the descriptor's pixel size, as whole pixels: the
+// ascender and descender (positive below the baseline), the gap advised between lines, the em
+// size and the average character width. The face is the one fontconfig matches for the
+// family, weight and slant; false when none can be read.
+struct QdGFontPlatformMetrics {
+  int32_t ascender, descender, lineGap, emSize, averageWidth;
+};
+bool QdGFontGetPlatformMetrics(const QdGFontDescriptor &face, QdGFontPlatformMetrics *r_metrics);
+
 // Lengths are in bytes of UTF-16; ctx may be null when measuring.
 float QdGContextMeasurePlatformText(QdGContextRef ctx, const char16_t *text, uint32_t length,
                                     const QdGFont &font, QdGAffineTransform transform);

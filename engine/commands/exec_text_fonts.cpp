@@ -11,6 +11,7 @@
 
 #include "engine/properties/properties.h"
 #include "engine/stack/stack.h"
+#include "engine/text/text.h"
 #include "graphics/graphics.h"
 #include "platform/linux-system/linux_system.h"
 #include "platform/linux-ui/linux_ui.h"
@@ -19,26 +20,6 @@ namespace {
 
 constexpr char kCantLoad[] = "can't load font file";
 constexpr char kCantUnload[] = "can't unload font file";
-
-struct LoadedFontFile {
-  QdAutoRef<QdStringRef> path;
-  bool globally;
-};
-
-// Newest first; made on first use and kept for the process, so no value is released after the
-// foundation has stopped.
-std::vector<LoadedFontFile> &LoadedFiles() {
-  static std::vector<LoadedFontFile> *files = new std::vector<LoadedFontFile>;
-  return *files;
-}
-
-// Paths name files exactly: two spellings that differ in case are two files here.
-std::vector<LoadedFontFile>::iterator FindLoaded(QdStringRef path) {
-  std::vector<LoadedFontFile> &files = LoadedFiles();
-  for (auto at = files.begin(); at != files.end(); ++at)
-    if (QdStringIsEqualTo(at->path, path, kQdStringOptionCompareExact)) return at;
-  return files.end();
-}
 
 // The font name of a font description ("name[,anything]"): the text before its first comma,
 // as UTF-8.
@@ -132,46 +113,6 @@ void GetFontFilesInUse(QdExecContext *ctx, void *, void *r_value) {
 
 }  // namespace
 
-bool QdFontLoadFontFile(QdStringRef path, bool globally) {
-  // The display registers fonts for this process only; asking for every program fails before
-  // a file already in use is let go.
-  if (globally) return false;
-  auto found = FindLoaded(path);
-  if (found != LoadedFiles().end()) {
-    if (found->globally == globally) return true;
-    if (!QdFontUnloadFontFile(path)) return false;
-  }
-  if (!QdUiFontFileLoad(path, globally)) return false;
-  LoadedFiles().insert(LoadedFiles().begin(),
-                       LoadedFontFile{QdAutoRef<QdStringRef>::Retained(path), globally});
-  QdFontReloadAll();
-  gOpenStacks.refreshFonts();
-  return true;
-}
-
-bool QdFontUnloadFontFile(QdStringRef path) {
-  auto found = FindLoaded(path);
-  if (found == LoadedFiles().end()) return true;
-  if (!QdUiFontFileUnload(path, found->globally)) return false;
-  LoadedFiles().erase(found);
-  QdFontReloadAll();
-  gOpenStacks.refreshFonts();
-  return true;
-}
-
-bool QdFontListLoadedFontFiles(uint32_t *r_count, QdStringRef **r_paths) {
-  const std::vector<LoadedFontFile> &files = LoadedFiles();
-  QdStringRef *paths = nullptr;
-  if (!files.empty() && !QdMemoryNewZeroedArray(uint32_t(files.size()), sizeof(QdStringRef),
-                                                reinterpret_cast<void **>(&paths)))
-    return false;
-  for (size_t i = 0; i < files.size(); i++)
-    paths[i] = static_cast<QdStringRef>(QdValueRetain(files[i].path.get()));
-  *r_count = uint32_t(files.size());
-  *r_paths = paths;
-  return true;
-}
-
 void QdExecTextLoadFontFile(QdExecContext &ctx, QdStringRef path, bool globally) {
   if (!ctx.ensureDiskAllowed()) return;
   QdAutoRef<QdStringRef> resolved;
@@ -200,8 +141,7 @@ void QdExecTextUnloadFontFile(QdExecContext &, QdStringRef path) {
 }
 
 bool QdExecTextEvalFontsizes(QdExecContext &ctx, QdStringRef font, QdStringRef *r_sizes) {
-  std::string family;
-  if (!FamilyOf(font, &family) || !QdGFontCopyPlatformFontSizes(family.c_str(), r_sizes)) {
+  if (!QdPlatformFontListSizes(font, r_sizes)) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   }

@@ -7,16 +7,7 @@
 
 #include "engine/object/object.h"
 #include "engine/script/script.h"
-
-// Starts using a font file (an absolute path): a file already in use succeeds at once;
-// otherwise the display registers it and it joins the list of files in use, newest first.
-// Registering for every program is not offered on this system and answers false.
-bool QdFontLoadFontFile(QdStringRef path, bool globally);
-// Stops using a font file; a file that is not in use succeeds and changes nothing.
-bool QdFontUnloadFontFile(QdStringRef path);
-// The paths of the files in use, newest first: a new array (QdMemoryDeallocate) of retained
-// strings.
-bool QdFontListLoadedFontFiles(uint32_t *r_count, QdStringRef **r_paths);
+#include "engine/text/text.h"
 
 // The commands: the result is cleared on success, else says "can't load font file" or
 // "can't unload font file". Starting needs disk access (679).

@@ -131,7 +131,7 @@ bool QdPrintTextLayout::layOut(const char16_t *text, uint32_t length, QdFont *fo
   QdGFontDescriptor face = {kDefaultFamily, 400, false, false, float(kDefaultSize)};
   QdGFont chosen = {&face, kDefaultSize, 0, 0, 0, 0, true};
   // The mark's own face (family, weight, slant and size), when it names one.
-  if (font != nullptr && font->descriptor.family != nullptr && font->size != 0) {
+  if (font != nullptr && font->platformFont != nullptr && font->size != 0) {
     chosen = font->graphicsFont();
     chosen.printerFont = true;
   }

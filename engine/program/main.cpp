@@ -11,6 +11,7 @@
 #include "engine/externals/externals.h"
 #include "engine/net/net.h"
 #include "engine/program/program.h"
+#include "engine/text/text.h"
 #include "foundation/foundation.h"
 #include "platform/linux-system/linux_system.h"
 #include "vm/machine/machine.h"
@@ -34,6 +35,8 @@ int main(int argc, char **argv) {
   }
   QdEngineInstallLibraries();
   const int exit_code = QdEngineRun(argc, argv, environ);
+  // The font files scripts started using are let go with the engine.
+  QdFontFinalize();
   QdNetFinalize();
   // The stacks that held the external libraries are gone with the engine.
   QdExternalUnloadAll();

@@ -8,6 +8,7 @@
 #include "engine/commands/commands.h"
 #include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
+#include "engine/text/text.h"
 #include "graphics/graphics.h"
 
 namespace {
@@ -32,35 +33,16 @@ enum : uint16_t {
 // The names that stand for the theme's fonts come before the installed ones.
 const char kThemeFontNames[] =
     "(Default)\n(Styled Text)\n(Menu)\n(Text)\n(Message)\n(Tooltip)\n(System)";
-// Scalable faces are drawn in every style, synthesised where the family has no such face.
-const char kFontStyles[] = "plain\nbold\nitalic\nbold-italic";
-
-int32_t CompareNames(void *, QdValueRef left, QdValueRef right) {
-  return QdStringCompareTo(static_cast<QdStringRef>(left), static_cast<QdStringRef>(right),
-                           kQdStringOptionCompareExact);
-}
-
-// The installed families, sorted, one a line after the theme names; none without a user
-// interface.
+// The theme names, then the installed families one a line.
 bool CreateFontNames(QdStringRef *r_names) {
-  QdAutoRef<QdStringRef> names;
+  QdAutoRef<QdStringRef> names, families;
   if (!QdStringCreateMutable(0, &names) ||
-      !QdStringAppendNativeChars(names, kThemeFontNames, sizeof kThemeFontNames - 1))
+      !QdStringAppendNativeChars(names, kThemeFontNames, sizeof kThemeFontNames - 1) ||
+      !QdPlatformFontListNames(&families))
     return false;
-  QdAutoRef<QdProperListRef> families;
-  if (!gNoUserInterface && QdGFontGetPlatformFontList(&families)) {
-    if (!QdProperListStableSort(families, false, CompareNames, nullptr)) return false;
-    uintptr_t at = 0;
-    QdValueRef family = nullptr, previous = nullptr;
-    // A family both installed and registered by this process is listed once.
-    while (QdProperListIterate(families, &at, &family)) {
-      if (previous != nullptr && CompareNames(nullptr, previous, family) == 0) continue;
-      previous = family;
-      if (!QdStringAppendNativeChar(names, '\n') ||
-          !QdStringAppend(names, static_cast<QdStringRef>(family)))
-        return false;
-    }
-  }
+  if (!QdStringIsEmpty(families) &&
+      (!QdStringAppendNativeChar(names, '\n') || !QdStringAppend(names, families)))
+    return false;
   return QdStringCopyAndRelease(names.take(), r_names);
 }
 
@@ -118,7 +100,7 @@ class QdFontStylesFunction : public QdExpression {
         !ctx.evalNonEmptyExprAsUInt(params_[1], kExecErrorFontStylesSize, &size))
       return;
     QdStringRef styles = nullptr;
-    if (!QdStringCreateWithCString(kFontStyles, &styles)) {
+    if (!QdPlatformFontListStyles(name, uint16_t(size), &styles)) {
       ctx.setStatus(kQdExecStatusError);
       return;
     }

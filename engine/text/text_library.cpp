@@ -1,5 +1,11 @@
-// The fields and text library's start-up. There are no fields yet, so it installs nothing and
-// the services fields give stay at their headless defaults.
+// The fields and text library's start-up: the engine's fonts resolve their faces through the
+// platform font table, and the renderer draws text through them.
 #include "engine/text/text_library.h"
 
-void QdTextLibraryInitialize() {}
+#include "engine/text/font_text_drawing.h"
+#include "engine/text/platform_font_table.h"
+
+void QdTextLibraryInitialize() {
+  QdPlatformFontTableInstall();
+  QdFontTextDrawingInstall();
+}

@@ -40,7 +40,13 @@ class FontRecompute : public EventFixture {
     return object->getFont() != nullptr ? object->getFont()->size : 0;
   }
   static std::string FamilyOf(QdObject *object) {
-    return object->getFont() != nullptr ? object->getFont()->family : "";
+    if (object->getFont() == nullptr) return "";
+    char *name = nullptr;
+    if (!QdStringConvertToUTF8String(QdNameGetString(QdFontGetName(object->getFont())), &name))
+      return "";
+    std::string family = name;
+    QdMemoryDeallocate(name);
+    return family;
   }
   CountingButton *counting_ = nullptr;
 };

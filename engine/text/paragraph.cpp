@@ -1,0 +1,472 @@
+// The paragraph's life and its blocks: making, copying and destroying it, opening and closing
+// it with its field, the block lookup, positions in its text and its selection state.
+#include "engine/text/paragraph.h"
+
+#include "engine/text/block.h"
+#include "engine/text/line.h"
+#include "engine/text/text_breaks.h"
+
+QdParagraphOwner *QdParagraphOwnerGetDefault() {
+  static QdParagraphOwner owner;
+  return &owner;
+}
+
+QdParagraph::QdParagraph() {
+  QdStringCreateMutable(0, &text_);
+}
+
+QdParagraph::QdParagraph(const QdParagraph &other)
+    : QdListNode(), field_(other.field_), direction_(other.direction_) {
+  if (!QdStringMutableCopy(other.text_, &text_)) QdStringCreateMutable(0, &text_);
+  copyBlocksFrom(other);
+  copyAttributes(other);
+}
+
+QdParagraph::~QdParagraph() {
+  while (opened_ > 0) close();
+  clearLines();
+  while (blocks_ != nullptr) unlinkBlock(blocks_);
+  clearAttributes();
+  QdValueRelease(text_);
+}
+
+QdParagraphOwner *QdParagraph::getField() const {
+  return field_ != nullptr ? field_ : QdParagraphOwnerGetDefault();
+}
+
+void QdParagraph::copyBlocksFrom(const QdParagraph &other) {
+  for (QdBlock *block : other.listBlocks()) {
+    auto *copy = new QdBlock(*block);
+    copy->setParagraph(this);
+    QdListNode *ring = blocks_;
+    copy->appendTo(&ring);
+    blocks_ = static_cast<QdBlock *>(ring);
+  }
+}
+
+std::vector<QdBlock *> QdParagraph::listBlocks() const {
+  std::vector<QdBlock *> blocks;
+  if (blocks_ == nullptr) return blocks;
+  QdBlock *block = blocks_;
+  do {
+    blocks.push_back(block);
+    block = block->next();
+  } while (block != blocks_);
+  return blocks;
+}
+
+int32_t QdParagraph::getTextLength(bool inCharacters) const {
+  const int32_t units = getTextLength();
+  if (!inCharacters) return units;
+  int32_t characters = 0;
+  for (int32_t i = 0; i < units; i = nextCodepointIndex(i)) characters++;
+  return characters;
+}
+
+bool QdParagraph::copyText(QdStringRef *r_text) const {
+  return QdStringCopy(text_, r_text);
+}
+
+void QdParagraph::unlinkBlock(QdBlock *block) {
+  QdListNode *ring = blocks_;
+  block->removeFrom(&ring);
+  blocks_ = static_cast<QdBlock *>(ring);
+  delete block;
+}
+
+QdBlock *QdParagraph::newBlockAfter(QdBlock *after, int32_t start) {
+  auto *block = new QdBlock(this);
+  block->setRange(start, 0);
+  if (after == nullptr) {
+    QdListNode *ring = blocks_;
+    block->appendTo(&ring);
+    blocks_ = static_cast<QdBlock *>(ring);
+  } else {
+    block->insertBefore(after->getNext());
+  }
+  if (isOpen()) block->open(getFieldFont());
+  return block;
+}
+
+void QdParagraph::clearLines() {
+  while (segments_ != nullptr) {
+    QdListNode *ring = segments_;
+    QdListNode *segment = segments_->removeFrom(&ring);
+    segments_ = static_cast<QdLineSegment *>(ring);
+    delete segment;
+  }
+  while (lines_ != nullptr) {
+    QdListNode *ring = lines_;
+    QdListNode *line = lines_->removeFrom(&ring);
+    lines_ = static_cast<QdLine *>(ring);
+    delete line;
+  }
+  for (QdBlock *block : listBlocks()) block->setSegment(nullptr);
+  needsLayout_ = true;
+}
+
+void QdParagraph::deleteBlocks() {
+  clearLines();
+  while (blocks_ != nullptr) unlinkBlock(blocks_);
+  state_ |= kQdParagraphBlocksChanged;
+  needsLayout_ = true;
+}
+
+void QdParagraph::setText(QdStringRef text) {
+  deleteBlocks();
+  QdStringRef copy = nullptr;
+  if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
+  QdValueRelease(text_);
+  text_ = copy;
+  if (getTextLength() > kQdParagraphMaxLength)
+    QdStringRemove(text_, QdRangeMake(uint32_t(kQdParagraphMaxLength),
+                                      uint32_t(getTextLength() - kQdParagraphMaxLength)));
+  auto *block = new QdBlock(this);
+  block->setRange(0, getTextLength());
+  QdListNode *ring = nullptr;
+  block->appendTo(&ring);
+  blocks_ = block;
+}
+
+void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
+  QdStringRef copy = nullptr;
+  if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
+  QdValueRelease(text_);
+  text_ = copy;
+  clearLines();
+  if (blocks_ == nullptr) newBlockAfter(nullptr, 0);
+  QdBlock *last = blocks_->prev();
+  const int32_t length = getTextLength() - last->getIndex();
+  last->setRange(last->getIndex(), length > 0 ? length : 0);
+}
+
+void QdParagraph::resetBlocks() {
+  clearLines();
+  while (blocks_ != nullptr) unlinkBlock(blocks_);
+  QdBlock *block = newBlockAfter(nullptr, 0);
+  block->setRange(0, getTextLength());
+  state_ |= kQdParagraphBlocksChanged;
+  needsLayout_ = true;
+}
+
+QdBlock *QdParagraph::lookupBlock(int32_t index) const {
+  if (blocks_ == nullptr) return nullptr;
+  if (index == kQdNoSelection) index = 0;
+  QdBlock *block = blocks_;
+  do {
+    if (block->getIndex() <= index && index <= block->getEnd()) {
+      if (index == block->getEnd() && !block->isLast()) return block->next();
+      return block;
+    }
+    block = block->next();
+  } while (block != blocks_);
+  return blocks_->prev();
+}
+
+QdBlock *QdParagraph::findBlock(int32_t index, bool forInsert, bool useAffinity) {
+  if (blocks_ == nullptr) resetBlocks();
+  if (index == kQdNoSelection) index = 0;
+  if (!forInsert) {
+    QdBlock *block = lookupBlock(index);
+    if (useAffinity && affinity_ == 1 && !block->isFirst() && block->getIndex() == index &&
+        block->prev()->getEnd() == index)
+      return block->prev();
+    return block;
+  }
+  QdBlock *found = blocks_->prev();
+  for (QdBlock *block : listBlocks()) {
+    if (block->getIndex() <= index && index < block->getEnd()) {
+      found = block;
+      break;
+    }
+    if (index == block->getEnd() && (block->isLast() || !block->next()->isEmpty())) {
+      found = block;
+      break;
+    }
+  }
+  if (!found->hasImage()) return found;
+  // Text typed beside an image goes into a neighbour, never into the image block.
+  if (index <= found->getIndex()) {
+    if (!found->isFirst()) return found->prev();
+    auto *block = new QdBlock(*found);
+    block->setImageSource(nullptr);
+    block->setRange(found->getIndex(), 0);
+    block->insertBefore(found);
+    blocks_ = block;
+    if (isOpen()) block->open(getFieldFont());
+    return block;
+  }
+  if (!found->isLast()) return found->next();
+  auto *block = new QdBlock(*found);
+  block->setImageSource(nullptr);
+  block->setRange(found->getEnd(), 0);
+  block->insertBefore(found->getNext());
+  if (isOpen()) block->open(getFieldFont());
+  return block;
+}
+
+void QdParagraph::mergeBlocks() {
+  if (blocks_ == nullptr) return;
+  bool merged = false;
+  QdBlock *block = blocks_;
+  while (!block->isLast()) {
+    QdBlock *following = block->next();
+    if (block->sameAttributes(*following, false)) {
+      block->setRange(block->getIndex(), block->getLength() + following->getLength());
+      unlinkBlock(following);
+      merged = true;
+    } else {
+      block = following;
+    }
+  }
+  if (merged) {
+    clearLines();
+    state_ |= kQdParagraphBlocksChanged;
+  }
+}
+
+void QdParagraph::removeEmptyBlocks(QdBlock *from) {
+  if (blocks_ == nullptr || blocks_->isLast()) return;
+  QdBlock *block = from != nullptr ? from : blocks_;
+  bool removed = false;
+  for (;;) {
+    if (blocks_->isLast()) break;
+    const bool last = block->isLast();
+    QdBlock *following = block->next();
+    if (block->isEmpty()) {
+      const bool wasFirst = block == blocks_;
+      unlinkBlock(block);
+      removed = true;
+      if (wasFirst) break;
+    }
+    if (last) break;
+    block = following;
+  }
+  if (removed) {
+    clearLines();
+    state_ |= kQdParagraphBlocksChanged;
+  }
+}
+
+void QdParagraph::open(QdFont *fieldFont) {
+  if (opened_++ != 0) return;
+  state_ = 0;
+  if (blocks_ == nullptr) resetBlocks();
+  for (QdBlock *block : listBlocks()) block->open(fieldFont);
+}
+
+void QdParagraph::close() {
+  if (opened_ == 0 || --opened_ != 0) return;
+  mergeBlocks();
+  clearLines();
+  clearSelection();
+  for (QdBlock *block : listBlocks()) block->close();
+}
+
+bool QdParagraph::recomputeFonts(QdFont *fieldFont) {
+  bool changed = false;
+  for (QdBlock *block : listBlocks()) changed |= block->reopenFont(fieldFont);
+  if (changed) needsLayout_ = true;
+  return changed;
+}
+
+uint32_t QdParagraph::getCodepointAt(int32_t index) const {
+  const int32_t length = getTextLength();
+  if (index < 0 || index >= length) return 0;
+  const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index));
+  if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < length) {
+    const char16_t low = QdStringGetCharAtIndex(text_, uint32_t(index + 1));
+    if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+  }
+  return unit;
+}
+
+int32_t QdParagraph::nextCodepointIndex(int32_t index) const {
+  const int32_t length = getTextLength();
+  if (index < 0) return 0;
+  if (index < length) {
+    const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index));
+    if (unit >= 0xD800 && unit <= 0xDBFF && index + 2 <= length) return index + 2;
+  }
+  return index + 1;
+}
+
+int32_t QdParagraph::previousCodepointIndex(int32_t index) const {
+  if (index <= 0) return 0;
+  if (index >= 2 && index - 1 < getTextLength()) {
+    const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index - 1));
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return index - 2;
+  }
+  return index - 1;
+}
+
+void QdParagraph::nextGraphemeWithin(int32_t *io_index, int32_t limit) const {
+  int32_t i = nextCodepointIndex(*io_index);
+  while (i < limit &&
+         !QdUnicodeIsGraphemeClusterBoundary(int32_t(getCodepointAt(previousCodepointIndex(i))),
+                                             int32_t(getCodepointAt(i))))
+    i = nextCodepointIndex(i);
+  *io_index = i < limit ? i : limit;
+}
+
+int32_t QdParagraph::nextCharBoundary(int32_t index) const {
+  const int32_t length = getTextLength();
+  if (index >= length) return length;
+  nextGraphemeWithin(&index, length);
+  return index;
+}
+
+int32_t QdParagraph::previousCharBoundary(int32_t index) const {
+  if (index <= 0) return 0;
+  int32_t i = previousCodepointIndex(index);
+  while (i > 0 &&
+         !QdUnicodeIsGraphemeClusterBoundary(int32_t(getCodepointAt(previousCodepointIndex(i))),
+                                             int32_t(getCodepointAt(i))))
+    i = previousCodepointIndex(i);
+  return i;
+}
+
+namespace {
+
+// Word boundaries: the edges of runs of letters and digits, and of runs of anything else.
+bool IsWordCharacter(uint32_t codepoint) {
+  return QdUnicodeIsAlphanumeric(int32_t(codepoint)) || codepoint == u'_';
+}
+
+}  // namespace
+
+int32_t QdParagraph::nextWordBoundary(int32_t index) const {
+  const int32_t length = getTextLength();
+  if (index >= length) return length;
+  const bool word = IsWordCharacter(getCodepointAt(index));
+  int32_t i = nextCodepointIndex(index);
+  while (i < length && IsWordCharacter(getCodepointAt(i)) == word) i = nextCodepointIndex(i);
+  return i < length ? i : length;
+}
+
+int32_t QdParagraph::previousWordBoundary(int32_t index) const {
+  if (index <= 0) return 0;
+  int32_t i = previousCodepointIndex(index);
+  const bool word = IsWordCharacter(getCodepointAt(i));
+  while (i > 0 && IsWordCharacter(getCodepointAt(previousCodepointIndex(i))) == word)
+    i = previousCodepointIndex(i);
+  return i;
+}
+
+bool QdParagraph::startsRightToLeft(int32_t index) const {
+  return QdBidiFirstStrongIsRtl(text_, uint32_t(index < 0 ? 0 : index));
+}
+
+QdStringRef QdParagraph::getLinkTextAt(int32_t index) {
+  return findBlock(index)->getLinkText();
+}
+
+QdStringRef QdParagraph::getImageSourceAt(int32_t index) {
+  return findBlock(index)->getImageSource();
+}
+
+QdStringRef QdParagraph::getMetadataAt(int32_t index) {
+  return findBlock(index)->getMetadata();
+}
+
+void QdParagraph::setLinkVisited(int32_t start, int32_t end, bool visited) {
+  QdBlock *block = findBlock(start);
+  for (;;) {
+    block->setVisited(visited);
+    if (block->getEnd() >= end || block->isLast()) break;
+    block = block->next();
+  }
+}
+
+bool QdParagraph::forgetImage(QdObject *image, bool drop) {
+  bool shown = false;
+  for (QdBlock *block : listBlocks()) shown |= block->forgetImage(image, drop);
+  return shown;
+}
+
+bool QdParagraph::getFlagOverRange(uint32_t mask, int32_t start, int32_t end, bool *r_set) {
+  bool seen = false, value = false;
+  for (QdBlock *block : listBlocks()) {
+    if (block->isEmpty() || block->getEnd() <= start || block->getIndex() >= end) continue;
+    const bool set = block->hasFlag(mask);
+    if (seen && set != value) return false;
+    seen = true;
+    value = set;
+  }
+  *r_set = value;
+  return true;
+}
+
+void QdParagraph::clearSelection() {
+  selectionStart_ = selectionEnd_ = anchor_ = kQdNoSelection;
+}
+
+void QdParagraph::getSelectedRange(int32_t *r_start, int32_t *r_end) const {
+  const bool fromStart = (state_ & kQdParagraphSelectedFromStart) != 0;
+  const bool throughEnd = (state_ & kQdParagraphSelectedThroughBreak) != 0;
+  if (fromStart && throughEnd) {
+    *r_start = 0;
+    *r_end = getTextLength();
+  } else if (selectionStart_ != selectionEnd_ || fromStart || throughEnd) {
+    *r_start = selectionStart_;
+    *r_end = selectionEnd_;
+  } else {
+    *r_start = *r_end = cursor_;
+  }
+}
+
+bool QdParagraph::hasSelection() const {
+  return selectionStart_ != selectionEnd_ || isWhollySelected();
+}
+
+bool QdParagraph::isWhollySelected() const {
+  return (state_ & (kQdParagraphSelectedFromStart | kQdParagraphSelectedThroughBreak)) != 0;
+}
+
+void QdParagraph::setSelectedRange(int32_t start, int32_t end, bool fromStart, bool throughEnd) {
+  markLinesOfRange(selectionStart_, selectionEnd_);
+  selectionStart_ = anchor_ = start;
+  selectionEnd_ = end;
+  if (end != kQdNoSelection) cursor_ = end;
+  state_ = uint8_t((state_ & ~(kQdParagraphSelectedFromStart | kQdParagraphSelectedThroughBreak)) |
+                   (fromStart ? kQdParagraphSelectedFromStart : 0) |
+                   (throughEnd ? kQdParagraphSelectedThroughBreak : 0));
+  markLinesOfRange(selectionStart_, selectionEnd_);
+}
+
+void QdParagraph::setWhollySelected(bool selected) {
+  const uint8_t bits = kQdParagraphSelectedFromStart | kQdParagraphSelectedThroughBreak;
+  const uint8_t old = state_;
+  state_ = uint8_t(selected ? state_ | bits : state_ & ~bits);
+  selectionStart_ = selectionEnd_ = kQdNoSelection;
+  if (old != state_ && lines_ != nullptr && lines_->dirtyWidth < 1)
+    lines_->dirtyWidth = lines_->width > 1 ? lines_->width : 1;
+}
+
+void QdParagraph::swapAnchor() {
+  anchor_ = anchor_ == selectionStart_ ? selectionEnd_ : selectionStart_;
+}
+
+void QdParagraph::markLinesOfRange(int32_t start, int32_t end) {
+  if (lines_ == nullptr || start == kQdNoSelection || end == kQdNoSelection ||
+      (state_ & kQdParagraphBlocksChanged) != 0)
+    return;
+  if (start > end) std::swap(start, end);
+  QdLine *line = lines_;
+  do {
+    const int32_t lineStart = line->firstBlock != nullptr ? line->firstBlock->getIndex() : 0;
+    const int32_t lineEnd = line->lastBlock != nullptr ? line->lastBlock->getEnd() : 0;
+    if (lineEnd >= start && lineStart <= end && line->dirtyWidth < 1)
+      line->dirtyWidth = line->width > 1 ? line->width : 1;
+    line = line->next();
+  } while (line != lines_);
+}
+
+void QdParagraph::clearLineMarks() {
+  if (lines_ == nullptr) return;
+  QdLine *line = lines_;
+  do {
+    line->dirtyWidth = 0;
+    line = line->next();
+  } while (line != lines_);
+}

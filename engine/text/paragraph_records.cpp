@@ -1,0 +1,365 @@
+// The paragraph and block records of stack files at every version the engine reads and
+// writes (thresholds 1300, 2000, 5500, 7000 and 8100). Every size and count the file gives is
+// checked against the bytes left before it is used, and a paragraph always leaves loading with
+// blocks that cover its text.
+#include <string.h>
+
+#include <string>
+
+#include "engine/text/block.h"
+#include "engine/text/line.h"
+#include "engine/text/paragraph.h"
+#include "engine/text/text_strings.h"
+
+namespace {
+
+constexpr uint8_t kTagParagraph = 12, kTagParagraphWithAttributes = 26;
+constexpr uint8_t kTagBlock = 13, kTagExtendedBlock = 27;
+
+bool Unicode(uint32_t version) {
+  return version >= 7000;
+}
+
+// The text's native bytes, or false when some character has no native form.
+bool NativeBytes(QdStringRef text, std::string *r_bytes) {
+  if (!QdStringCanBeNative(text)) return false;
+  char *bytes = nullptr;
+  uint32_t count = 0;
+  if (!QdStringConvertToNative(text, &bytes, &count)) return false;
+  r_bytes->assign(bytes != nullptr ? bytes : "", count);
+  QdMemoryDeallocate(bytes);
+  return true;
+}
+
+QdIoStatus WriteOffset(uint32_t value, uint32_t version, QdFileHandle *stream) {
+  if (version >= 8100) return QdIoWriteUInt32(value, stream);
+  return QdIoWriteUInt16(uint16_t(value > 0xFFFF ? 0xFFFF : value), stream);
+}
+
+QdIoStatus ReadOffset(uint32_t *r_value, uint32_t version, QdFileHandle *stream) {
+  if (version >= 8100) return QdIoReadUInt32(r_value, stream);
+  uint16_t value = 0;
+  const QdIoStatus status = QdIoReadUInt16(&value, stream);
+  *r_value = value;
+  return status;
+}
+
+// An interned string of the file's string form.
+QdIoStatus ReadInterned(uint32_t version, QdFileHandle *stream, QdStringRef *r_string) {
+  QdAutoRef<QdStringRef> text;
+  const QdIoStatus status = QdIoReadString(&text, Unicode(version), 2, false, stream);
+  if (status != kQdIoStatusNormal) return status;
+  if (!QdTextCopyInterned(text, r_string)) return kQdIoStatusError;
+  return kQdIoStatusNormal;
+}
+
+}  // namespace
+
+uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText, bool manySegments) const {
+  uint32_t flags =
+      flags_ & ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed |
+                         kQdBlockFlagForeColorName | kQdBlockFlagBackColorName |
+                         kQdBlockFlagFontIndex | kQdBlockFlagManySegments | kQdBlockFlagUnicode);
+  if (!(version >= 5500 && hasFlag(kQdBlockFlagMetadata))) flags &= ~uint32_t(kQdBlockFlagMetadata);
+  if (version >= 7000 || !nativeText) flags |= kQdBlockFlagUnicode;
+  if (version < 7000 && manySegments) flags |= kQdBlockFlagManySegments;
+  if ((flags & (kQdBlockFlagUnicode | kQdBlockFontMask)) != 0) {
+    // In the file a set bit 24, 25 or 26 means that part of the font is inherited.
+    flags |= kQdBlockFlagFontIndex;
+    flags ^= kQdBlockFontMask;
+  }
+  return flags;
+}
+
+uint32_t QdBlock::getExtendedRecordSize(uint32_t version) const {
+  return getExtendedRecordSize(version, getStoredFlags(version, false, false));
+}
+
+uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const {
+  if ((flags_ & kQdBlockAttributeMask) == 0) return 0;
+  uint32_t size = 4;
+  if ((stored & kQdBlockFlagFontIndex) != 0) size += 2;
+  if (hasFlag(kQdBlockFlagForeColor)) size += 6;
+  if (hasFlag(kQdBlockFlagBackColor)) size += 6;
+  if (hasFlag(kQdBlockFlagTextShift)) size += 2;
+  if (hasFlag(kQdBlockFlagLinkText)) size += QdStringEstimateStoredSize(getLinkText(), version);
+  if (hasFlag(kQdBlockFlagImageSource))
+    size += QdStringEstimateStoredSize(getImageSource(), version);
+  if (hasFlag(kQdBlockFlagMetadata)) size += QdStringEstimateStoredSize(getMetadata(), version);
+  return size;
+}
+
+QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
+                         bool manySegments) const {
+  const bool extended = version >= 5500 && hasFlag(kQdBlockFlagMetadata);
+  QdIoStatus status = QdIoWriteUInt8(extended ? kTagExtendedBlock : kTagBlock, stream);
+  const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
+  if (status == kQdIoStatusNormal && extended) {
+    // The size counts a font index as the stored flags have it.
+    status = QdIoWriteCompactLength(getExtendedRecordSize(version, stored), stream);
+  }
+  if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(stored, stream);
+  if (status == kQdIoStatusNormal && (stored & kQdBlockFlagFontIndex) != 0) {
+    QdNameRef name = nullptr;
+    uint16_t size = 0, style = 0;
+    getFontAttributes(&name, &size, &style);
+    const uint16_t index =
+        paragraph_ != nullptr ? paragraph_->getField()->findFontIndex(name, size, style) : 0;
+    status = QdIoWriteInt16(int16_t(index), stream);
+  }
+  if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagForeColor)) {
+    QdColor color = {};
+    getForeColor(&color);
+    status = QdIoWriteColor(color, stream);
+  }
+  if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagBackColor)) {
+    QdColor color = {};
+    getBackColor(&color);
+    status = QdIoWriteColor(color, stream);
+  }
+  if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagTextShift))
+    status = QdIoWriteInt16(attributes_->textShift, stream);
+  if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagLinkText))
+    status = QdIoWriteString(getLinkText(), Unicode(version), 2, stream);
+  if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagImageSource))
+    status = QdIoWriteString(getImageSource(), Unicode(version), 2, stream);
+  if (status == kQdIoStatusNormal && extended)
+    status = QdIoWriteString(getMetadata(), Unicode(version), 2, stream);
+  const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
+  if (status == kQdIoStatusNormal) status = WriteOffset(uint32_t(start_) * scale, version, stream);
+  if (status == kQdIoStatusNormal) status = WriteOffset(uint32_t(length_) * scale, version, stream);
+  return status;
+}
+
+QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) {
+  QdIoStatus status = kQdIoStatusNormal;
+  uint64_t end = 0;
+  if (extended) {
+    uint32_t size = 0;
+    status = QdIoReadCompactLength(&size, stream);
+    if (status != kQdIoStatusNormal) return status;
+    if (size > QdOsGetRemaining(stream)) return kQdIoStatusError;
+    end = QdOsTell(stream) + size;
+  }
+  uint32_t flags = 0;
+  status = QdIoReadUInt32(&flags, stream);
+  if (status != kQdIoStatusNormal) return status;
+  if (!extended) flags &= ~uint32_t(kQdBlockFlagMetadata);
+  flags &= ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed);
+  freeAttributes();
+  QdBlockAttributes &a = makeAttributes();
+  if ((flags & kQdBlockFlagFontIndex) != 0) {
+    if (version <= 1300) {
+      QdAutoRef<QdStringRef> name;
+      status = QdIoReadString(&name, false, 2, false, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a.textSize, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a.textStyle, stream);
+      if (status != kQdIoStatusNormal) return status;
+      if (!QdNameCreate(name, &a.fontName)) return kQdIoStatusError;
+      // All three are the block's own: none is marked inherited.
+      flags &= ~uint32_t(kQdBlockFontMask);
+    } else {
+      int16_t index = 0;
+      status = QdIoReadInt16(&index, stream);
+      if (status != kQdIoStatusNormal) return status;
+      QdNameRef name = nullptr;
+      uint16_t size = 0, style = 0;
+      // An index the stack's font table does not hold gives the block no font of its own.
+      if (index < 0 || paragraph_ == nullptr ||
+          !paragraph_->getField()->getFontOfIndex(uint16_t(index), &name, &size, &style)) {
+        flags |= kQdBlockFontMask;
+      } else {
+        a.fontName = QdAutoRef<QdNameRef>::Retained(name);
+        a.textSize = size;
+        a.textStyle = style;
+      }
+    }
+  }
+  if ((flags & kQdBlockFlagForeColor) != 0) {
+    a.foreColor = std::make_unique<QdColor>();
+    status = QdIoReadColor(a.foreColor.get(), stream);
+    if (status == kQdIoStatusNormal && (flags & kQdBlockFlagForeColorName) != 0)
+      status = QdIoSkipCString(2, stream);
+    flags &= ~uint32_t(kQdBlockFlagForeColorName);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagBackColor) != 0) {
+    a.backColor = std::make_unique<QdColor>();
+    status = QdIoReadColor(a.backColor.get(), stream);
+    if (status == kQdIoStatusNormal && (version < 2000 || (flags & kQdBlockFlagBackColorName) != 0))
+      status = QdIoSkipCString(2, stream);
+    flags &= ~uint32_t(kQdBlockFlagBackColorName);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0)
+    status = QdIoReadInt16(&a.textShift, stream);
+  QdStringRef text = nullptr;
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
+    status = ReadInterned(version, stream, &text);
+    if (status == kQdIoStatusNormal) a.linkText = QdAutoRef<QdStringRef>(text);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
+    status = ReadInterned(version, stream, &text);
+    if (status == kQdIoStatusNormal) a.imageSource = QdAutoRef<QdStringRef>(text);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
+    status = ReadInterned(version, stream, &text);
+    if (status == kQdIoStatusNormal) a.metadata = QdAutoRef<QdStringRef>(text);
+  }
+  if (status != kQdIoStatusNormal) return status;
+  if (extended) {
+    // The size must not point back into what was read, nor past the stream.
+    if (QdOsTell(stream) > end || !QdOsSeekSet(stream, end)) return kQdIoStatusError;
+  }
+  uint32_t start = 0, length = 0;
+  status = ReadOffset(&start, version, stream);
+  if (status == kQdIoStatusNormal) status = ReadOffset(&length, version, stream);
+  if (status != kQdIoStatusNormal) return status;
+  if ((flags & kQdBlockFlagFontIndex) != 0)
+    flags = (flags & ~uint32_t(kQdBlockFlagFontIndex)) ^ kQdBlockFontMask;
+  else
+    flags &= ~uint32_t(kQdBlockFontMask);
+  flags_ = flags;
+  // Empty strings carry no attribute.
+  if (a.linkText && QdStringIsEmpty(a.linkText)) flags_ &= ~uint32_t(kQdBlockFlagLinkText);
+  if (a.imageSource && QdStringIsEmpty(a.imageSource)) flags_ &= ~uint32_t(kQdBlockFlagImageSource);
+  if (a.metadata && QdStringIsEmpty(a.metadata)) flags_ &= ~uint32_t(kQdBlockFlagMetadata);
+  dropEmptyAttributes();
+  // Offsets stay within 31 bits; the paragraph checks them against its text.
+  start_ = int32_t(start & 0x7FFFFFFF);
+  length_ = int32_t(length & 0x7FFFFFFF);
+  width_ = 0;
+  return kQdIoStatusNormal;
+}
+
+bool QdParagraph::blocksCoverText() const {
+  if (blocks_ == nullptr) return false;
+  int32_t at = 0;
+  for (QdBlock *block : listBlocks()) {
+    if (block->getIndex() != at || block->getLength() < 0 ||
+        block->getLength() > getTextLength() - at)
+      return false;
+    at = block->getEnd();
+  }
+  return at == getTextLength();
+}
+
+QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
+  if (blocks_ == nullptr) resetBlocks();
+  mergeBlocks();
+  const bool withAttributes = version >= 5500 && hasAttributes();
+  QdIoStatus status =
+      QdIoWriteUInt8(withAttributes ? kTagParagraphWithAttributes : kTagParagraph, stream);
+  std::string native;
+  const bool nativeText = NativeBytes(text_, &native);
+  if (status == kQdIoStatusNormal) {
+    if (Unicode(version)) {
+      status = QdIoWriteString(text_, true, 2, stream);
+    } else if (nativeText) {
+      if (native.size() >= 0xFFFF) return kQdIoStatusError;
+      status = QdIoWriteCString(native.data(), uint32_t(native.size()), 2, true, stream);
+    } else {
+      const uint32_t units = uint32_t(getTextLength());
+      if (units * 2ull >= 0xFFFF) return kQdIoStatusError;
+      std::string bytes(units * 2, '\0');
+      for (uint32_t i = 0; i < units; i++) {
+        const char16_t unit = QdStringGetCharAtIndex(text_, i);
+        bytes[2 * i] = char(unit >> 8);
+        bytes[2 * i + 1] = char(unit & 0xFF);
+      }
+      status = QdIoWriteCString(bytes.data(), uint32_t(bytes.size()), 2, true, stream);
+    }
+  }
+  if (status == kQdIoStatusNormal && withAttributes &&
+      saveAttributes(stream, version) != kQdIoStatusNormal)
+    status = kQdIoStatusError;
+  const bool manySegments =
+      segments_ != nullptr && segments_->getNext() != static_cast<QdListNode *>(segments_);
+  for (QdBlock *block : listBlocks()) {
+    if (status != kQdIoStatusNormal) break;
+    status = block->save(stream, version, nativeText, manySegments);
+  }
+  return status;
+}
+
+QdIoStatus QdParagraph::load(QdFileHandle *stream, uint32_t version, bool hasAttributes,
+                             bool mapped) {
+  clearLines();
+  while (blocks_ != nullptr) unlinkBlock(blocks_);
+  clearAttributes();
+  QdIoStatus status = kQdIoStatusNormal;
+  char *data = nullptr;
+  uint32_t dataLength = 0;
+  if (Unicode(version)) {
+    QdAutoRef<QdStringRef> text;
+    status = QdIoReadString(&text, true, 2, false, stream);
+    if (status != kQdIoStatusNormal) return status;
+    QdStringRef copy = nullptr;
+    if (!QdStringMutableCopy(text, &copy)) return kQdIoStatusError;
+    QdValueRelease(text_);
+    text_ = copy;
+  } else {
+    status = QdIoReadCString(&data, &dataLength, 2, true, false, stream);
+    if (status != kQdIoStatusNormal) return status;
+    QdStringRef empty = nullptr;
+    if (!QdStringCreateMutable(0, &empty)) {
+      QdMemoryDeallocate(data);
+      return kQdIoStatusError;
+    }
+    QdValueRelease(text_);
+    text_ = empty;
+  }
+  if (hasAttributes) status = loadAttributes(stream, version);
+  bool anyBlock = false;
+  while (status == kQdIoStatusNormal) {
+    uint8_t tag = 0;
+    if (QdIoReadUInt8(&tag, stream) != kQdIoStatusNormal) break;
+    if (tag != kTagBlock && tag != kTagExtendedBlock) {
+      QdOsSeekRelative(stream, -1);
+      break;
+    }
+    auto *block = new QdBlock(this);
+    status = block->load(stream, version, tag == kTagExtendedBlock);
+    if (status != kQdIoStatusNormal) {
+      delete block;
+      if (!Unicode(version)) status = kQdIoStatusError;
+      break;
+    }
+    if (Unicode(version)) {
+      block->setRange(block->getIndex() / 2, block->getLength() / 2);
+    } else {
+      // Old formats: the offsets select bytes of the stored data, which become the text.
+      const uint32_t start = uint32_t(block->getIndex());
+      if (start > dataLength) {
+        delete block;
+        status = kQdIoStatusError;
+        break;
+      }
+      uint32_t length = std::min(uint32_t(block->getLength()), dataLength - start);
+      const int32_t before = getTextLength();
+      if (block->hasFlag(kQdBlockFlagUnicode)) {
+        std::u16string units;
+        for (uint32_t i = 0; i + 1 < length; i += 2)
+          units += char16_t(uint8_t(data[start + i]) << 8 | uint8_t(data[start + i + 1]));
+        if (length % 2 != 0) units += char16_t(uint8_t(data[start + length - 1]));
+        QdStringAppendChars(text_, units.data(), uint32_t(units.size()));
+      } else {
+        std::string bytes(data + start, length);
+        if (mapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(bytes.data()), length);
+        QdStringAppendNativeChars(text_, bytes.data(), length);
+      }
+      block->setRange(before, getTextLength() - before);
+    }
+    QdListNode *ring = blocks_;
+    block->appendTo(&ring);
+    blocks_ = static_cast<QdBlock *>(ring);
+    anyBlock = true;
+  }
+  if (!Unicode(version) && !anyBlock && data != nullptr && status == kQdIoStatusNormal) {
+    if (mapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(data), dataLength);
+    QdStringAppendNativeChars(text_, data, dataLength);
+  }
+  QdMemoryDeallocate(data);
+  // Blocks that do not cover the text exactly give way to one block over it.
+  if (!blocksCoverText()) resetBlocks();
+  needsLayout_ = true;
+  return status;
+}

@@ -1,0 +1,194 @@
+// Paragraph and block records: the stored flags and offsets at 5500 and 7000, extended block
+// records that land on their start field, long blocks at 8100, flags that are never saved,
+// round trips at every version, old paragraphs without blocks, and the checks on what the
+// file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
+// the table.
+#include "tests/engine/text/paragraph_fixture.h"
+#include "tests/support/memory_handle.h"
+
+namespace {
+
+// A field whose stack font table holds one entry: "DejaVu Serif" 14 bold.
+class TableField : public TestField {
+ public:
+  uint16_t findFontIndex(QdNameRef, uint16_t, uint16_t) const override { return 0; }
+  bool getFontOfIndex(uint16_t index, QdNameRef *r_name, uint16_t *r_size,
+                      uint16_t *r_style) const override {
+    if (index != 0) return false;
+    *r_name = QdNAME("DejaVu Serif");
+    *r_size = 14;
+    *r_style = 0x57;
+    return true;
+  }
+};
+
+class ParagraphRecords : public ParagraphFixture {
+ protected:
+  void SetUp() override {
+    ParagraphFixture::SetUp();
+    table_.font = field_.font;
+  }
+  std::vector<uint8_t> Saved(QdParagraph *paragraph, uint32_t version) {
+    QdTestMemoryHandle stream;
+    EXPECT_EQ(paragraph->save(stream, version), kQdIoStatusNormal);
+    return stream.bytes();
+  }
+  // Loads a saved paragraph; the tag byte is read first as the field does.
+  QdParagraph *Loaded(const std::vector<uint8_t> &bytes, uint32_t version,
+                      QdIoStatus expected = kQdIoStatusNormal) {
+    QdTestMemoryHandle stream(bytes.data(), bytes.size());
+    uint8_t tag = 0;
+    EXPECT_EQ(QdIoReadUInt8(&tag, stream), kQdIoStatusNormal);
+    auto *paragraph = new QdParagraph;
+    paragraph->setField(&table_);
+    owned_.push_back(paragraph);
+    EXPECT_EQ(paragraph->load(stream, version, tag == 26), expected) << version;
+    if (expected == kQdIoStatusNormal) EXPECT_EQ(QdOsTell(stream), bytes.size()) << version;
+    return paragraph;
+  }
+  static uint32_t U32(const std::vector<uint8_t> &bytes, size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+           uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+  }
+  TableField table_;
+};
+
+TEST_F(ParagraphRecords, NativeTextAt5500HasNoUnicodeFlagAndNoFontIndex) {
+  QdParagraph *paragraph = Make(u"abc");
+  // tag, u16 length 4, "abc", 0, tag 13, flags, u16 start, u16 length.
+  std::vector<uint8_t> bytes = Saved(paragraph, 5500);
+  ASSERT_EQ(bytes.size(), 1 + 2 + 4 + 1 + 4 + 2 + 2);
+  EXPECT_EQ(bytes[7], 13);
+  EXPECT_EQ(U32(bytes, 8) & (kQdBlockFlagUnicode | kQdBlockFlagFontIndex), 0u);
+  EXPECT_EQ(bytes[15], 3);
+  // At 7000: UTF-8 with a compact length, bit 29 and a font index, offsets doubled.
+  bytes = Saved(paragraph, 7000);
+  ASSERT_EQ(bytes.size(), 1 + 2 + 3 + 1 + 4 + 2 + 2 + 2);
+  const uint32_t flags = U32(bytes, 7);
+  EXPECT_NE(flags & kQdBlockFlagUnicode, 0u);
+  EXPECT_NE(flags & kQdBlockFlagFontIndex, 0u);
+  EXPECT_EQ(flags & kQdBlockFontMask, kQdBlockFontMask);
+  EXPECT_EQ(bytes[16], 6);
+}
+
+TEST_F(ParagraphRecords, AnExtendedBlockLandsOnItsStartField) {
+  QdParagraph *paragraph = Make(u"abc");
+  paragraph->getBlocks()->setMetadata(QdSTR("note"));
+  const std::vector<uint8_t> bytes = Saved(paragraph, 5500);
+  EXPECT_EQ(bytes[7], 27);
+  // The size: flags 4 and the metadata 4 + 3, no font index.
+  EXPECT_EQ(bytes[9], 11);
+  QdParagraph *loaded = Loaded(bytes, 5500);
+  EXPECT_EQ(Utf8(loaded->getBlocks()->getMetadata()), "note");
+  EXPECT_EQ(Blocks(loaded), "0+3");
+}
+
+TEST_F(ParagraphRecords, RoundTripsAtEveryVersion) {
+  for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
+    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
+    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
+    bold->splitAt(16)->splitAt(18);
+    bold->setTextStyle(uint16_t(0x57));
+    const QdColor blue = {0, 0, 0xFFFF};
+    bold->setForeColor(&blue);
+    bold->setTextShift(-3);
+    bold->setLinkText(QdSTR("link"));
+    bold->setFlagged(true);
+    bold->setVisited(true);
+    paragraph->setSpaceBelow(4);
+    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    QdParagraph *loaded = Loaded(Saved(paragraph, version), version);
+    EXPECT_EQ(TextOf(loaded), TextOf(paragraph)) << version;
+    EXPECT_EQ(Blocks(loaded), Blocks(paragraph)) << version;
+    QdBlock *run = loaded->listBlocks()[1];
+    uint16_t style = 0;
+    EXPECT_TRUE(run->getTextStyle(&style)) << version;
+    EXPECT_EQ(style, 0x57);
+    QdColor color = {};
+    EXPECT_TRUE(run->getForeColor(&color));
+    EXPECT_EQ(color.blue, 0xFFFF);
+    int16_t shift = 0;
+    EXPECT_TRUE(run->getTextShift(&shift));
+    EXPECT_EQ(shift, -3);
+    EXPECT_EQ(Utf8(run->getLinkText()), "link");
+    EXPECT_FALSE(run->hasFlag(kQdBlockFlagFlagged));
+    EXPECT_FALSE(run->hasFlag(kQdBlockFlagVisited));
+    EXPECT_EQ(loaded->getSpaceBelow(), version >= 5500 ? 4 : 0);
+    EXPECT_EQ(Utf8(loaded->listBlocks().back()->getMetadata()), version >= 5500 ? "tail" : "");
+  }
+}
+
+TEST_F(ParagraphRecords, ALongBlockRoundTripsAt8100) {
+  QdParagraph *paragraph = Make(std::u16string(40000, u'x'));
+  EXPECT_EQ(paragraph->getBlocks()->getMinimumFileVersion(), 8100u);
+  QdParagraph *loaded = Loaded(Saved(paragraph, 8100), 8100);
+  EXPECT_EQ(Blocks(loaded), "0+40000");
+}
+
+TEST_F(ParagraphRecords, AnOldParagraphWithoutBlocksKeepsAllItsBytes) {
+  const std::vector<uint8_t> bytes = {12, 0, 4, 'a', 'b', 'c', 0, 99};
+  QdTestMemoryHandle stream(bytes.data(), bytes.size());
+  uint8_t tag = 0;
+  QdIoReadUInt8(&tag, stream);
+  QdParagraph paragraph;
+  ASSERT_EQ(paragraph.load(stream, 2400, false), kQdIoStatusNormal);
+  EXPECT_EQ(TextOf(&paragraph), u"abc");
+  EXPECT_EQ(Blocks(&paragraph), "0+3");
+  // The next record's tag is left for the reader.
+  EXPECT_EQ(QdOsTell(stream), 7u);
+}
+
+TEST_F(ParagraphRecords, BlocksThatDoNotCoverTheTextAreRebuilt) {
+  // "abcd" at 7000 with one block of 2 units starting at unit 1 (bytes 2 and 4).
+  const std::vector<uint8_t> bytes = {12, 0, 4, 'a', 'b', 'c', 'd', 13, 0x20, 0, 0, 0, 0, 2, 0, 4};
+  QdParagraph *paragraph = Loaded(bytes, 7000);
+  EXPECT_EQ(TextOf(paragraph), u"abcd");
+  EXPECT_EQ(Blocks(paragraph), "0+4");
+  // An old-format block starting past the data fails the paragraph.
+  const std::vector<uint8_t> old = {12, 0, 3, 'a', 'b', 0, 13, 0, 0, 0, 0, 0, 9, 0, 1};
+  Loaded(old, 2400, kQdIoStatusError);
+}
+
+TEST_F(ParagraphRecords, ExtendedSizesMustStayInTheRecord) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      // Size 2: the flags alone take 4, so the end lies behind the reader.
+      {{12, 0, 2, 'a', 'b', 27, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2}},
+      // Size 0x3000, past the end of the stream.
+      {{12, 0, 2, 'a', 'b', 27, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
+  };
+  for (const Case &c : cases) Loaded(c.bytes, 5500, kQdIoStatusError);
+}
+
+TEST_F(ParagraphRecords, AFontIndexOutsideTheTableGivesNoFontOfItsOwn) {
+  for (int16_t index : {int16_t(0), int16_t(7), int16_t(-1)}) {
+    // "ab" at 7000, one block: flags bit 29 | bit 3, all font parts the block's own.
+    std::vector<uint8_t> bytes = {12,
+                                  0,
+                                  2,
+                                  'a',
+                                  'b',
+                                  13,
+                                  0x20,
+                                  0,
+                                  0,
+                                  0x08,
+                                  uint8_t(uint16_t(index) >> 8),
+                                  uint8_t(index & 0xFF),
+                                  0,
+                                  0,
+                                  0,
+                                  4};
+    QdParagraph *paragraph = Loaded(bytes, 7000);
+    QdBlock *block = paragraph->getBlocks();
+    EXPECT_EQ(block->hasFontAttributes(), index == 0) << index;
+    if (index == 0) {
+      uint16_t size = 0;
+      EXPECT_TRUE(block->getTextSize(&size));
+      EXPECT_EQ(size, 14);
+    }
+  }
+}
+
+}  // namespace
