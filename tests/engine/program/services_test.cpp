@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/image/image.h"
 #include "engine/object/object.h"
 #include "engine/print/print.h"
 #include "engine/program/program.h"
@@ -54,6 +55,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("alternate languages", gAlternateLanguageHost, &headless);
   NoteHeadless("menu items", gMenuItemServices, &headless);
   NoteHeadless("object properties", gObjectPropertyAccess, &headless);
+  NoteHeadless("image codec settings", gImageCodecSettings, &headless);
   if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
