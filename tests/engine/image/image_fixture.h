@@ -29,6 +29,11 @@ class Decoded {
       : bytes_(std::move(bytes)), stream_(bytes_.data(), bytes_.size()) {
     if (!QdImageLoaderCreateForStream(stream_, &loader_)) loader_ = nullptr;
   }
+  // The loader of one format, whatever the bytes sniff as.
+  Decoded(std::vector<uint8_t> bytes, uint32_t format)
+      : bytes_(std::move(bytes)), stream_(bytes_.data(), bytes_.size()) {
+    if (!QdImageLoaderCreate(stream_, format, &loader_)) loader_ = nullptr;
+  }
   ~Decoded() {
     QdImageFramesDestroy(frames_, count_);
     delete loader_;

@@ -193,3 +193,41 @@ write("define.xpm", b"#define pic_format 1\n#define pic_width 2\n#define pic_hei
       b"#define pic_ncolors 2\n#define pic_chars_per_pixel 1\n"
       b"static char *pic_colors[] = {\n\"x\", \"#00FF00\",\n\"o\", \"black\"\n};\n"
       b"static char *pic_pixels[] = {\n\"xo\"\n};\n")
+
+
+# ICC --------------------------------------------------------------------------------------
+def s15(value):
+    return struct.pack(">i", int(round(value * 65536)))
+
+
+def xyz_tag(x, y, z):
+    return b"XYZ \0\0\0\0" + s15(x) + s15(y) + s15(z)
+
+
+def linear_rgb_profile():
+    """A matrix/curve RGB profile with sRGB's primaries and linear curves: mid grey in it is
+    much lighter in sRGB, so a test can see whether the profile was applied."""
+    curve = b"curv\0\0\0\0" + struct.pack(">IH", 1, 0x0100) + b"\0\0"
+    desc = b"desc\0\0\0\0" + struct.pack(">I", 7) + b"linear\0" + b"\0" * 4 + b"\0" * 4 + \
+        b"\0" * 71
+    tags = [(b"desc", desc), (b"wtpt", xyz_tag(0.9642, 1.0, 0.8249)),
+            (b"rXYZ", xyz_tag(0.4361, 0.2225, 0.0139)),
+            (b"gXYZ", xyz_tag(0.3851, 0.7169, 0.0971)),
+            (b"bXYZ", xyz_tag(0.1431, 0.0606, 0.7141)),
+            (b"rTRC", curve), (b"gTRC", curve), (b"bTRC", curve)]
+    offset = 128 + 4 + 12 * len(tags)
+    table, body = b"", b""
+    for sig, data in tags:
+        while len(data) % 4:
+            data += b"\0"
+        table += sig + struct.pack(">II", offset + len(body), len(data))
+        body += data
+    size = offset + len(body)
+    header = struct.pack(">I", size) + b"lcms" + struct.pack(">I", 0x02100000) + b"mntrRGB XYZ "
+    header += struct.pack(">6H", 2024, 1, 1, 0, 0, 0) + b"acsp" + b"APPL" + b"\0" * 4
+    header += b"\0" * 8 + b"\0" * 8 + b"\0" * 4 + s15(0.9642) + s15(1.0) + s15(0.8249)
+    header += b"\0" * (128 - len(header))
+    return header + struct.pack(">I", len(tags)) + table + body
+
+
+write("linear.icc", linear_rgb_profile())
