@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git locales
   clang libclang-rt-14-dev
   libicu-dev zlib1g-dev libdeflate-dev libffi-dev libssl-dev libpcre3-dev openssl ca-certificates
-  libglib2.0-dev duktape-dev liblcms2-dev libpng-dev
+  libglib2.0-dev duktape-dev liblcms2-dev libpng-dev libjpeg62-turbo-dev libgif-dev
   zip unzip binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev

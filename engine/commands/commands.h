@@ -1,6 +1,7 @@
 // The engine commands: what other libraries may use of engine/commands.
 #pragma once
 
+#include "engine/commands/command_settings.h"
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_debugging.h"
 #include "engine/commands/exec_dialogs.h"

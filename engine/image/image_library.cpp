@@ -1,5 +1,13 @@
-// The images library's start-up. There are no image controls yet, so it installs nothing and
-// the pattern images stay at their headless default.
+// The images library's start-up, and the default of the codec settings it declares. There are
+// no image controls yet, so the pattern images stay at their headless default.
 #include "engine/image/image_library.h"
+
+#include "engine/image/image_settings.h"
+
+namespace {
+QdImageCodecSettings gDefaultCodecSettings;
+}
+
+QdImageCodecSettings *gImageCodecSettings = &gDefaultCodecSettings;
 
 void QdImageLibraryInitialize() {}

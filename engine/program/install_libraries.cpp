@@ -20,6 +20,17 @@
 #include "vm/canvas/canvas.h"
 #include "vm/widget/widget.h"
 
+namespace {
+
+// The codecs read the display gamma and the JPEG quality from the settings the commands keep.
+class CommandImageCodecSettings : public QdImageCodecSettings {
+ public:
+  double getScreenGamma() override { return gScreenGamma; }
+  uint32_t getJpegQuality() override { return gJpegQuality; }
+};
+
+}  // namespace
+
 void QdEngineInstallLibraries() {
   QdScriptSystemServicesInstall();
   QdSyntaxInitialize();
@@ -42,6 +53,8 @@ void QdEngineInstallLibraries() {
   QdStackLibraryInitialize();
   QdRenderLibraryInitialize();
   QdImageLibraryInitialize();
+  static CommandImageCodecSettings image_codec_settings;
+  gImageCodecSettings = &image_codec_settings;
   QdTextLibraryInitialize();
   QdControlsLibraryInitialize();
   QdBrowserCoreLibraryInitialize();

@@ -6,7 +6,7 @@
 
 #include "graphics/graphics.h"
 
-struct QdImageFrame {
+struct QdImageGFrame {
   QdGImageRef image;   // retained while locked
   float xScale, yScale;  // image pixels per logical unit
 };
@@ -14,8 +14,8 @@ struct QdImageFrame {
 class QdImageRep {
  public:
   virtual ~QdImageRep() = default;
-  virtual bool lockGImageFrame(uint32_t index, float density, QdImageFrame &r_frame) = 0;
-  virtual void unlockGImageFrame(uint32_t index, QdImageFrame &frame) = 0;
+  virtual bool lockGImageFrame(uint32_t index, float density, QdImageGFrame &r_frame) = 0;
+  virtual void unlockGImageFrame(uint32_t index, QdImageGFrame &frame) = 0;
   virtual bool getGeometry(uint32_t &r_width, uint32_t &r_height) = 0;
   uint32_t references = 1;
 };

@@ -108,7 +108,7 @@ bool CreateTransformedImage(QdGImageRef image, QdGAffineTransform transform,
 }
 
 // The frame of a rotated or skewed pattern, resampled once per density.
-bool LockCachedFrame(QdPattern *pattern, const QdImageFrame &frame, QdGAffineTransform scale,
+bool LockCachedFrame(QdPattern *pattern, const QdImageGFrame &frame, QdGAffineTransform scale,
                      QdGImageRef &r_image, QdGAffineTransform &r_transform) {
   if (pattern->cachedImage != nullptr &&
       (pattern->cachedXScale != frame.xScale || pattern->cachedYScale != frame.yScale)) {
@@ -145,7 +145,7 @@ bool QdPatternLockForContextTransform(QdPattern *pattern, QdGAffineTransform con
   }
   QdGAffineTransform m = QdGAffineTransformConcat(pattern->transform, context);
   float density = std::max(fabsf(m.a) + fabsf(m.c), fabsf(m.b) + fabsf(m.d));
-  QdImageFrame frame = {nullptr, 1, 1};
+  QdImageGFrame frame = {nullptr, 1, 1};
   if (!pattern->rep->lockGImageFrame(0, density, frame)) return false;
   bool locked = frame.xScale > 0 && frame.yScale > 0;
   if (locked) {

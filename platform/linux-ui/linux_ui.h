@@ -1,7 +1,7 @@
 // The user-interface platform on Linux: what the engine may use of it. Display devices
 // (GTK and headless) with the event procedure, keys and modifiers, cursors, the pixel
 // scale, window styles, stack surfaces and pixel services, the clipboard with its formats,
-// codecs and raw clipboards, drag-and-drop, colour management, native child views, private
+// codecs and raw clipboards, drag-and-drop, colour management (transforms of decoded pixels), native child views, private
 // font files, the status-icon menu text, window shapes from bitmaps, the standard file,
 // folder and colour dialogs, the print and page-setup dialogs, and the native theme with its
 // styles.
@@ -9,6 +9,7 @@
 
 #include "platform/linux-ui/bitmap_functions.h"
 #include "platform/linux-ui/clipboard.h"
+#include "platform/linux-ui/color_transform.h"
 #include "platform/linux-ui/cursor_table.h"
 #include "platform/linux-ui/display_device.h"
 #include "platform/linux-ui/drag_drop.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/image/image.h"
 #include "engine/object/object.h"
 #include "engine/print/print.h"
 #include "engine/program/program.h"
@@ -57,6 +58,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("object properties", gObjectPropertyAccess, &headless);
   NoteHeadless("canvas images", gCanvasImageServices, &headless);
   NoteHeadless("canvas paths", gCanvasPathServices, &headless);
+  NoteHeadless("image codec settings", gImageCodecSettings, &headless);
   if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
