@@ -1,9 +1,10 @@
 // The common shapes of whole scripts, each run as a handler of an object script and timed from
 // the message to its return, against the same work in tclsh 8.6 and Python 3 in the same run:
-// chunks by number inside a loop (lines, items, true words and tokens), array elements with
-// keys made by concatenation, text built from numbers, appends, an arithmetic loop and walks
-// over every line, word and item.
-// "x_tclsh" and "x_python" are our time over theirs (below 1 means faster).
+// chunks by number inside a loop (lines in order, in an order jumping about the text and
+// backwards, items, true words and tokens), array elements with keys made by concatenation,
+// word frequencies counted into an array, calls of command and function handlers, text built from
+// numbers, appends, an arithmetic loop and walks over every line, word and item. "x_tclsh" and
+// "x_python" are our time over theirs (below 1 means faster).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -37,6 +38,23 @@ on wordOfLine pN
   end repeat
   put w into gResult
 end wordOfLine
+
+-- Lines in an order that jumps about the text (a stride prime to the size), and backwards.
+on wordOfLineRandom pN
+  put gText into t
+  repeat with j = 1 to pN
+    put word 5 of line ((j * 1000003) mod pN + 1) of t into w
+  end repeat
+  put w into gResult
+end wordOfLineRandom
+
+on wordOfLineReverse pN
+  put gText into t
+  repeat with i = pN down to 1
+    put word 5 of line i of t into w
+  end repeat
+  put w into gResult
+end wordOfLineReverse
 
 on itemOfLine pN
   put gText into t
@@ -122,6 +140,45 @@ on appendText pN
   end repeat
   put the length of t into gResult
 end appendText
+
+on doNothing pA, pB
+end doNothing
+
+function identity pA, pB
+  return pA
+end identity
+
+on commandCalls pN
+  repeat with i = 1 to pN
+    doNothing i, 2
+  end repeat
+  put i into gResult
+end commandCalls
+
+on functionCalls pN
+  repeat with i = 1 to pN
+    put identity(i, 2) into x
+  end repeat
+  put x into gResult
+end functionCalls
+
+-- pN kilobytes of words, a few hundred different ones, in lines.
+on makeWords pN
+  put empty into gText
+  put 0 into k
+  repeat while the length of gText < pN * 1024
+    add 1 to k
+    put "word" & (k * 7919 mod 613) & " the" && "w" & (k mod 37) & return after gText
+  end repeat
+end makeWords
+
+on wordFrequencies pN
+  put gText into t
+  repeat for each word w in t
+    add 1 to a[w]
+  end repeat
+  put a["the"] into gResult
+end wordFrequencies
 
 on walkLines pN
   put gText into t
@@ -209,6 +266,59 @@ const Shape kWordOfLine = {
     kPythonLines,
     "  ls = text.split('\\n')\n  for i in range(n):\n    w = ls[i].split()[4]"};
 
+const Shape kWordOfLineRandom = {"makeLines",
+                                 1,
+                                 "wordOfLineRandom",
+                                 kTclLines,
+                                 "set ls [split $text \\n]\nfor {set j 1} {$j <= $n} {incr j} "
+                                 "{set w [lindex [lindex $ls [expr {($j * 1000003) % $n}]] 4]}",
+                                 kPythonLines,
+                                 "  ls = text.split('\\n')\n  for j in range(1, n + 1):\n    w = "
+                                 "ls[(j * 1000003) % n].split()[4]"};
+
+const Shape kWordOfLineReverse = {
+    "makeLines",
+    1,
+    "wordOfLineReverse",
+    kTclLines,
+    "set ls [split $text \\n]\nfor {set i [expr {$n - 1}]} {$i >= 0} {incr i -1} "
+    "{set w [lindex [lindex $ls $i] 4]}",
+    kPythonLines,
+    "  ls = text.split('\\n')\n  for i in range(n - 1, -1, -1):\n    w = ls[i].split()[4]"};
+
+const Shape kCommandCalls = {nullptr,
+                             0,
+                             "commandCalls",
+                             "proc doNothing {a b} {}\n",
+                             "for {set i 1} {$i <= $n} {incr i} {doNothing $i 2}",
+                             "def doNothing(a, b):\n  pass\n",
+                             "  for i in range(1, n + 1):\n    doNothing(i, 2)"};
+
+const Shape kFunctionCalls = {nullptr,
+                              0,
+                              "functionCalls",
+                              "proc identity {a b} {return $a}\n",
+                              "for {set i 1} {$i <= $n} {incr i} {set x [identity $i 2]}",
+                              "def identity(a, b):\n  return a\n",
+                              "  for i in range(1, n + 1):\n    x = identity(i, 2)"};
+
+const char *const kTclWords =
+    "set text {}\nset k 0\nwhile {[string length $text] < $n * 1024} "
+    "{incr k; append text \"word[expr {$k * 7919 % 613}] the w[expr {$k % 37}]\n\"}\n";
+const char *const kPythonWords =
+    "parts = []\nk = 0\nsize = 0\nwhile size < n * 1024:\n  k += 1\n"
+    "  p = 'word%d the w%d\\n' % (k * 7919 % 613, k % 37)\n  parts.append(p)\n  size += len(p)\n"
+    "text = ''.join(parts)\n";
+
+const Shape kWordFrequencies = {
+    "makeWords",
+    1,
+    "wordFrequencies",
+    kTclWords,
+    "foreach w [regexp -all -inline {\\S+} $text] {incr a($w)}\nset c [array size a]\nunset a",
+    kPythonWords,
+    "  a = {}\n  for w in text.split():\n    a[w] = a.get(w, 0) + 1\n  c = len(a)\n  del a"};
+
 const Shape kItemOfLine = {
     "makeLines", 1, "itemOfLine", kTclLines,
     "set ls [split $text \\n]\nfor {set i 0} {$i < $n} {incr i} "
@@ -278,6 +388,11 @@ const Shape kWalkLines = {
     "    for m in l.split(','):\n      c += 1"};
 
 void BM_WordOfLineByNumber(benchmark::State &state) { RunShape(state, kWordOfLine); }
+void BM_WordOfLineRandomOrder(benchmark::State &state) { RunShape(state, kWordOfLineRandom); }
+void BM_WordOfLineReverseOrder(benchmark::State &state) { RunShape(state, kWordOfLineReverse); }
+void BM_CommandHandlerCalls(benchmark::State &state) { RunShape(state, kCommandCalls); }
+void BM_FunctionHandlerCalls(benchmark::State &state) { RunShape(state, kFunctionCalls); }
+void BM_WordFrequencies(benchmark::State &state) { RunShape(state, kWordFrequencies); }
 void BM_ItemOfLineByNumber(benchmark::State &state) { RunShape(state, kItemOfLine); }
 void BM_TrueWordByNumber(benchmark::State &state) { RunShape(state, kTrueWordByNumber); }
 void BM_TokenByNumber(benchmark::State &state) { RunShape(state, kTokenByNumber); }
@@ -294,6 +409,16 @@ void Apply(benchmark::internal::Benchmark *bench, std::initializer_list<int64_t>
 }
 
 BENCHMARK(BM_WordOfLineByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000, 100000}); });
+BENCHMARK(BM_WordOfLineRandomOrder)->Apply([](auto *b) {
+  Apply(b, {1000, 10000, 20000, 40000, 80000});
+});
+BENCHMARK(BM_WordOfLineReverseOrder)->Apply([](auto *b) {
+  Apply(b, {1000, 10000, 20000, 40000, 80000});
+});
+BENCHMARK(BM_CommandHandlerCalls)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
+BENCHMARK(BM_FunctionHandlerCalls)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
+// Kilobytes of text.
+BENCHMARK(BM_WordFrequencies)->Apply([](auto *b) { Apply(b, {16, 1024}); });
 BENCHMARK(BM_ItemOfLineByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000}); });
 BENCHMARK(BM_TrueWordByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000}); });
 BENCHMARK(BM_TokenByNumber)->Apply([](auto *b) { Apply(b, {1000, 10000}); });

@@ -133,7 +133,7 @@ void BM_StackFileLoad(benchmark::State &state) {
   QdStackFileSave(stack, target, kQdStackFileVersionNewest, &message);
   QdValueRelease(message);
   delete stack;
-  double stack_time = 0, plain_time = 0, read_time = 0;
+  double stack_time = 0, plain_time = 0, read_time = 0, later_time = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     QdStack *loaded = nullptr;
@@ -148,6 +148,10 @@ void BM_StackFileLoad(benchmark::State &state) {
     start = Clock::now();
     if (loaded != nullptr) ReadEveryProperty(loaded);
     read_time += Seconds(start);
+    // A later reading, which finds the properties made.
+    start = Clock::now();
+    if (loaded != nullptr) ReadEveryProperty(loaded);
+    later_time += Seconds(start);
     delete loaded;
     start = Clock::now();
     benchmark::DoNotOptimize(PlainRead(path));
@@ -156,6 +160,7 @@ void BM_StackFileLoad(benchmark::State &state) {
   }
   state.counters["plain_ms"] = 1000 * plain_time / double(state.iterations());
   state.counters["reads_ms"] = 1000 * read_time / double(state.iterations());
+  state.counters["later_reads_ms"] = 1000 * later_time / double(state.iterations());
   state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
   // The load and a first reading of every property, over the plain read.
   state.counters["ratio_with_reads"] = plain_time > 0 ? (stack_time + read_time) / plain_time : 0;

@@ -1,20 +1,26 @@
-// The per-thread memory of chunk positions: a few entries, the least recently used replaced.
+// The per-thread memory of chunk positions: a few entries, the least recently used replaced,
+// each with the last position reached and the rungs walks passed.
 #include "engine/script/chunk_position_cache.h"
 
+#include <vector>
+
 #include "engine/script/text_mark.h"
+
+struct QdChunkPositionEntry {
+  QdChunkPositionKey key;
+  QdChunkPosition last;
+  bool hasLast = false;
+  // Rung r is the start of unit (r + 1) * kQdChunkRungInterval.
+  std::vector<QdChunkPosition> rungs;
+  uint64_t used = 0;  // 0: the entry is empty
+};
 
 namespace {
 
 constexpr int kEntryCount = 8;
 
-struct Entry {
-  QdChunkPositionKey key;
-  QdChunkPosition position;
-  uint64_t used = 0;  // 0: the entry is empty
-};
-
 struct Cache {
-  Entry entries[kEntryCount];
+  QdChunkPositionEntry entries[kEntryCount];
   uint64_t clock = 0;
   bool enabled = true;
 };
@@ -22,14 +28,34 @@ struct Cache {
 thread_local Cache tCache;
 
 bool SameKey(const QdChunkPositionKey &a, const QdChunkPositionKey &b) {
-  return a.text == b.text && a.delimiter == b.delimiter && a.offset == b.offset &&
-         a.end == b.end && a.options == b.options && a.type == b.type && a.forward == b.forward;
+  return a.text == b.text && a.delimiter == b.delimiter && a.offset == b.offset && a.end == b.end &&
+         a.options == b.options && a.type == b.type && a.forward == b.forward;
 }
 
-Entry *FindEntry(const QdChunkPositionKey &key) {
-  for (Entry &entry : tCache.entries)
-    if (entry.used != 0 && SameKey(entry.key, key)) return &entry;
-  return nullptr;
+// The key's entry, made in place of the least recently used one when it has none.
+QdChunkPositionEntry *HoldEntry(const QdChunkPositionKey &key) {
+  QdChunkPositionEntry *oldest = &tCache.entries[0];
+  for (QdChunkPositionEntry &entry : tCache.entries) {
+    if (entry.used != 0 && SameKey(entry.key, key)) {
+      entry.used = ++tCache.clock;
+      return &entry;
+    }
+    if (entry.used < oldest->used) oldest = &entry;
+  }
+  oldest->key = key;
+  oldest->hasLast = false;
+  // A large ladder goes with its text; a small one keeps its block for the next.
+  if (oldest->rungs.capacity() > 1024)
+    std::vector<QdChunkPosition>().swap(oldest->rungs);
+  else
+    oldest->rungs.clear();
+  oldest->used = ++tCache.clock;
+  return oldest;
+}
+
+uint32_t NextRungOf(const QdChunkPositionEntry &entry) {
+  uint64_t next = (uint64_t(entry.rungs.size()) + 1) * kQdChunkRungInterval;
+  return next < UINT32_MAX ? static_cast<uint32_t>(next) : UINT32_MAX;
 }
 
 }  // namespace
@@ -59,25 +85,38 @@ bool QdChunkPositionKeyMake(QdExecContext &ctx, QdStringRef text, uint16_t chunk
   return true;
 }
 
-bool QdChunkPositionFind(const QdChunkPositionKey &key, uint32_t first,
-                         QdChunkPosition *r_position) {
-  Entry *entry = FindEntry(key);
-  if (entry == nullptr || entry->position.index > first) return false;
-  entry->used = ++tCache.clock;
-  *r_position = entry->position;
-  return true;
+QdChunkPositionWalk::QdChunkPositionWalk(bool keyed, const QdChunkPositionKey &key) {
+  if (!keyed) return;
+  mEntry = HoldEntry(key);
+  mNextRung = NextRungOf(*mEntry);
 }
 
-void QdChunkPositionStore(const QdChunkPositionKey &key, const QdChunkPosition &position) {
-  Entry *entry = FindEntry(key);
-  if (entry == nullptr) {
-    entry = &tCache.entries[0];
-    for (Entry &candidate : tCache.entries)
-      if (candidate.used < entry->used) entry = &candidate;
-    entry->key = key;
+bool QdChunkPositionWalk::find(uint32_t first, QdChunkPosition *r_position) const {
+  if (mEntry == nullptr) return false;
+  bool found = false;
+  uint32_t rung = first / kQdChunkRungInterval;
+  if (rung > mEntry->rungs.size()) rung = static_cast<uint32_t>(mEntry->rungs.size());
+  if (rung > 0) {
+    *r_position = mEntry->rungs[rung - 1];
+    found = true;
   }
-  entry->position = position;
-  entry->used = ++tCache.clock;
+  const QdChunkPosition &last = mEntry->last;
+  if (mEntry->hasLast && last.index <= first && (!found || last.index > r_position->index)) {
+    *r_position = last;
+    found = true;
+  }
+  return found;
+}
+
+void QdChunkPositionWalk::store(const QdChunkPosition &position) {
+  if (mEntry == nullptr) return;
+  mEntry->last = position;
+  mEntry->hasLast = true;
+}
+
+void QdChunkPositionWalk::keepRung(const QdChunkPosition &position) {
+  mEntry->rungs.push_back(position);
+  mNextRung = NextRungOf(*mEntry);
 }
 
 void QdChunkPositionCacheSetEnabled(bool enabled) {

@@ -22,8 +22,8 @@ QdStringRef DelimiterOf(QdExecContext &ctx, uint16_t type) {
   return type == kQdChunkTypeLine ? ctx.getLineDelimiter() : ctx.getItemDelimiter();
 }
 
-bool FindIn(QdExecContext &ctx, QdStringRef text, uint32_t from, uint32_t end,
-            QdStringRef needle, QdRange *r_found) {
+bool FindIn(QdExecContext &ctx, QdStringRef text, uint32_t from, uint32_t end, QdStringRef needle,
+            QdRange *r_found) {
   if (from >= end || QdStringGetLength(needle) == 0) return false;
   return QdStringFind(text, QdRangeMake(from, end - from), needle, ctx.getStringOptions(),
                       r_found) &&
@@ -31,10 +31,9 @@ bool FindIn(QdExecContext &ctx, QdStringRef text, uint32_t from, uint32_t end,
 }
 
 // The remembered position of the key nearest before unit `first`, else the range's start.
-QdChunkPosition KnownPosition(bool keyed, const QdChunkPositionKey &key, uint32_t first,
-                              uint32_t offset) {
+QdChunkPosition KnownPosition(const QdChunkPositionWalk &walk, uint32_t first, uint32_t offset) {
   QdChunkPosition known;
-  if (!keyed || !QdChunkPositionFind(key, first, &known)) known = {0, offset, 0};
+  if (!walk.find(first, &known)) known = {0, offset, 0};
   return known;
 }
 
@@ -43,8 +42,8 @@ void MarkDelimited(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32
                    uint32_t *r_start, uint32_t *r_finish, uint32_t *r_missing) {
   QdStringRef delimiter = DelimiterOf(ctx, type);
   QdChunkPositionKey key;
-  bool keyed = QdChunkPositionKeyMake(ctx, text, type, offset, end, &key);
-  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
+  QdChunkPositionWalk walk(QdChunkPositionKeyMake(ctx, text, type, offset, end, &key), key);
+  QdChunkPosition known = KnownPosition(walk, first, offset);
   uint32_t position = known.position;
   uint32_t before_length = known.before;
   QdRange found;
@@ -57,8 +56,9 @@ void MarkDelimited(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32
     }
     position = found.offset + found.length;
     before_length = found.length;
+    walk.pass(i + 1, position, before_length);
   }
-  if (keyed && *r_missing == 0) QdChunkPositionStore(key, {first, position, before_length});
+  if (*r_missing == 0) walk.store({first, position, before_length});
   uint32_t start = position;
   uint32_t finish = end;
   uint32_t after_length = 0;
@@ -81,14 +81,17 @@ void MarkDelimited(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32
   *r_finish = finish;
 }
 
-bool IsParagraphEnd(char16_t unit) { return unit == u'\n' || unit == 0x2029; }
+bool IsParagraphEnd(char16_t unit) {
+  return unit == u'\n' || unit == 0x2029;
+}
 
 void MarkParagraphs(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end,
                     uint32_t first, uint32_t count, bool whole, bool inner, uint32_t *r_start,
                     uint32_t *r_finish, uint32_t *r_missing) {
   QdChunkPositionKey key;
-  bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeParagraph, offset, end, &key);
-  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
+  QdChunkPositionWalk walk(
+      QdChunkPositionKeyMake(ctx, text, kQdChunkTypeParagraph, offset, end, &key), key);
+  QdChunkPosition known = KnownPosition(walk, first, offset);
   uint32_t position = known.position;
   for (uint32_t i = known.index; i < first; ++i) {
     while (position < end && QdStringGetCharAtIndex(text, position) != u'\n') ++position;
@@ -97,8 +100,9 @@ void MarkParagraphs(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint3
       break;
     }
     ++position;
+    walk.pass(i + 1, position, 0);
   }
-  if (keyed && *r_missing == 0) QdChunkPositionStore(key, {first, position, 0});
+  if (*r_missing == 0) walk.store({first, position, 0});
   uint32_t start = position;
   uint32_t finish = position;
   for (uint32_t i = 0; i < count && finish < end; ++i) {
@@ -115,19 +119,19 @@ void MarkParagraphs(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint3
   *r_finish = finish;
 }
 
-void MarkWords(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end,
-               uint32_t first, uint32_t count, bool whole, bool inner, uint32_t *r_start,
-               uint32_t *r_finish) {
+void MarkWords(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end, uint32_t first,
+               uint32_t count, bool whole, bool inner, uint32_t *r_start, uint32_t *r_finish) {
   QdStringRef line_delimiter = ctx.getLineDelimiter();
   QdStringOptions options = ctx.getStringOptions();
   // A word's start depends only on where the skip stands, so the skip may resume at a start
   // an earlier look-up in the same range remembered.
   QdChunkPositionKey key;
-  bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeWord, offset, end, &key);
+  QdChunkPositionWalk walk(QdChunkPositionKeyMake(ctx, text, kQdChunkTypeWord, offset, end, &key),
+                           key);
   QdChunkPosition known;
   uint32_t position = offset;
   uint32_t skipped = 0;
-  if (keyed && QdChunkPositionFind(key, first, &known)) {
+  if (walk.find(first, &known)) {
     position = known.position;
     skipped = known.index;
   } else {
@@ -136,8 +140,9 @@ void MarkWords(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t e
   for (uint32_t i = skipped; i < first && position < end; ++i) {
     QdChunkSkipWord(text, line_delimiter, options, false, &position);
     while (position < end && IsWhite(text, position)) ++position;
+    if (position < end) walk.pass(i + 1, position, 0);
   }
-  if (keyed && position < end) QdChunkPositionStore(key, {first, position, 0});
+  if (position < end) walk.store({first, position, 0});
   uint32_t start = position < end ? position : end;
   for (uint32_t i = 0; i < count && position < end; ++i) {
     QdChunkSkipWord(text, line_delimiter, options, false, &position);
@@ -169,11 +174,12 @@ constexpr uint32_t kTokenLookahead = 8;
 // converts only about as much text as it walks. A window answers for a token only when the
 // tokenizer stopped well before the window's end, having read nothing the window lacks;
 // otherwise a longer window reads that token again.
-void MarkTokens(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end,
-                uint32_t first, uint32_t count, uint32_t *r_start, uint32_t *r_finish) {
+void MarkTokens(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t end, uint32_t first,
+                uint32_t count, uint32_t *r_start, uint32_t *r_finish) {
   QdChunkPositionKey key;
-  bool keyed = QdChunkPositionKeyMake(ctx, text, kQdChunkTypeToken, offset, end, &key);
-  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
+  QdChunkPositionWalk walk(QdChunkPositionKeyMake(ctx, text, kQdChunkTypeToken, offset, end, &key),
+                           key);
+  QdChunkPosition known = KnownPosition(walk, first, offset);
   *r_start = *r_finish = end;
   uint32_t index = known.index;  // the token the tokenizer reads next
   uint32_t position = known.position;
@@ -198,8 +204,9 @@ void MarkTokens(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t 
         return;
       }
       QdRange chunk = tokens.getChunk();
+      walk.pass(index, resume, 0);
       if (index == first) {
-        if (keyed) QdChunkPositionStore(key, {first, resume, 0});
+        walk.store({first, resume, 0});
         *r_start = chunk.offset;
       }
       *r_finish = chunk.offset + chunk.length;
@@ -213,9 +220,8 @@ void MarkTokens(QdExecContext &ctx, QdStringRef text, uint32_t offset, uint32_t 
 // Sentences, true words, characters and code points, mapped over the range's own text. The
 // boundaries after the start of one of these units do not depend on the text before it, so
 // the mapping may start at a unit's start an earlier look-up remembered.
-void MarkMapped(QdExecContext &ctx, uint16_t type, QdStringRef text, uint32_t offset,
-                uint32_t end, uint32_t first, uint32_t count, uint32_t *r_start,
-                uint32_t *r_finish) {
+void MarkMapped(QdExecContext &ctx, uint16_t type, QdStringRef text, uint32_t offset, uint32_t end,
+                uint32_t first, uint32_t count, uint32_t *r_start, uint32_t *r_finish) {
   *r_start = *r_finish = end;
   if ((type == kQdChunkTypeCharacter && QdStringIsTrivial(text)) ||
       (type == kQdChunkTypeCodePoint && QdStringIsBasic(text))) {
@@ -224,8 +230,8 @@ void MarkMapped(QdExecContext &ctx, uint16_t type, QdStringRef text, uint32_t of
     return;
   }
   QdChunkPositionKey key;
-  bool keyed = QdChunkPositionKeyMake(ctx, text, type, offset, end, &key);
-  QdChunkPosition known = KnownPosition(keyed, key, first, offset);
+  QdChunkPositionWalk walk(QdChunkPositionKeyMake(ctx, text, type, offset, end, &key), key);
+  QdChunkPosition known = KnownPosition(walk, first, offset);
   QdRange units = QdRangeMake(first - known.index, count);
   QdRange rest = QdRangeMake(known.position, end - known.position);
   QdRange mapped;
@@ -248,7 +254,7 @@ void MarkMapped(QdExecContext &ctx, uint16_t type, QdStringRef text, uint32_t of
   }
   *r_start = mapped.offset;
   *r_finish = mapped.offset + mapped.length;
-  if (keyed && *r_start < end) QdChunkPositionStore(key, {first, *r_start, 0});
+  if (*r_start < end) walk.store({first, *r_start, 0});
 }
 
 struct CountContext {
@@ -264,8 +270,7 @@ int32_t CountInMark(void *context, const QdRange *) {
   return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
 }
 
-bool AddMissingDelimiters(QdExecContext &ctx, uint16_t type, uint32_t missing,
-                          QdTextMark &x_mark) {
+bool AddMissingDelimiters(QdExecContext &ctx, uint16_t type, uint32_t missing, QdTextMark &x_mark) {
   if (missing == 0 || (type != kQdChunkTypeLine && type != kQdChunkTypeItem)) return true;
   QdStringRef delimiter = DelimiterOf(ctx, type);
   uint32_t length = QdStringGetLength(delimiter);
@@ -308,8 +313,8 @@ bool MarkResolved(QdExecContext &ctx, uint16_t type, uint32_t first, uint32_t co
 
 QdTextUnit QdTextChunkTypeToUnit(uint16_t chunk_type) {
   static const QdTextUnit kUnits[] = {
-      kQdTextUnitLine,      kQdTextUnitParagraph, kQdTextUnitSentence,  kQdTextUnitItem,
-      kQdTextUnitWord,      kQdTextUnitTrueWord,  kQdTextUnitToken,     kQdTextUnitCharacter,
+      kQdTextUnitLine,      kQdTextUnitParagraph, kQdTextUnitSentence, kQdTextUnitItem,
+      kQdTextUnitWord,      kQdTextUnitTrueWord,  kQdTextUnitToken,    kQdTextUnitCharacter,
       kQdTextUnitCodepoint, kQdTextUnitCodeunit,  kQdTextUnitByte,
   };
   return kUnits[chunk_type - kQdChunkTypeLine];
@@ -325,8 +330,8 @@ void QdExecMarkTextChunkInRange(QdExecContext &ctx, QdStringRef string, QdRange 
   *r_missing = 0;
   // An empty span is the place where unit `first` begins, inside the range, so that a write
   // lands there (and finds the delimiters that are missing before it).
-  bool collapse = count == 0 && chunk_type != kQdChunkTypeCharacter &&
-                  chunk_type != kQdChunkTypeWord;
+  bool collapse =
+      count == 0 && chunk_type != kQdChunkTypeCharacter && chunk_type != kQdChunkTypeWord;
   if (collapse) {
     count = 1;
     whole = false;
@@ -459,17 +464,34 @@ bool QdMarkDelimitedChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first
   // Its positions are kept apart from the boundary search's, which also remembers the length
   // of the delimiter before each.
   key.forward = true;
-  QdChunkPosition known = KnownPosition(keyed, key, wanted, range.offset);
-  QdRange rest = QdRangeMake(known.position, range.offset + range.length - known.position);
+  QdChunkPositionWalk walk(keyed, key);
+  QdChunkPosition known = KnownPosition(walk, wanted, range.offset);
+  uint32_t end = range.offset + range.length;
+  QdStringRef delimiter = DelimiterOf(ctx, chunk_type);
+  QdStringOptions options = ctx.getStringOptions();
+  // The way to the unit goes rung by rung while it passes rungs not yet kept, each the start
+  // of a unit found before the end of the range.
+  while (walk.nextRung() <= wanted && walk.nextRung() > known.index) {
+    QdRange skip = QdRangeMake(walk.nextRung() - known.index, 0);
+    if (!QdStringForwardDelimitedRegion(x_mark.text,
+                                        QdRangeMake(known.position, end - known.position),
+                                        delimiter, skip, options, &region)) {
+      ctx.setStatus(kQdExecStatusError);
+      return false;
+    }
+    if (region.offset >= end) break;
+    known = {walk.nextRung(), region.offset, 0};
+    walk.pass(known.index, known.position, 0);
+  }
+  QdRange rest = QdRangeMake(known.position, end - known.position);
   QdRange chunks = QdRangeMake(wanted - known.index, static_cast<uint32_t>(last - first + 1));
-  if (!QdStringForwardDelimitedRegion(x_mark.text, rest, DelimiterOf(ctx, chunk_type), chunks,
-                                      ctx.getStringOptions(), &region)) {
+  if (!QdStringForwardDelimitedRegion(x_mark.text, rest, delimiter, chunks, options, &region)) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   }
   // A unit found before the end of the range starts where the region does.
-  if (keyed && region.offset + region.length < rest.offset + rest.length)
-    QdChunkPositionStore(key, {wanted, region.offset, 0});
+  if (region.offset + region.length < rest.offset + rest.length)
+    walk.store({wanted, region.offset, 0});
   x_mark.start = region.offset;
   x_mark.finish = region.offset + region.length;
   return true;

@@ -1,6 +1,9 @@
 // The memory of chunk positions never answers for a text that changed: a script reads chunks
 // by number, edits the text or the options, and reads again; what it reads is what the same
 // script reads with the memory switched off.
+#include <string>
+#include <vector>
+
 #include "engine/script/chunk_position_cache.h"
 #include "script_run_fixture.h"
 #include "tests/engine/object/test_objects.h"
@@ -134,6 +137,81 @@ end probe
   }
   EXPECT_EQ(results[1], results[0]);
   EXPECT_NE(results[0].find("[w40,40 x|40 x|x|"), std::string::npos) << results[0];
+}
+
+// Chunks by number read in random, reverse and repeated order over a text long enough for
+// many kept rungs, with the text changed between reads (in place, by a new text and by its
+// delimiters): what the script reads is what it reads with the memory switched off, and the
+// lines are those a plain split of the text gives.
+TEST_F(ChunkPositionCacheTest, ReadsInRandomReverseAndRepeatedOrderMatchAPlainWalk) {
+  const char *const kScript = R"(global gOut, gLines
+on probe pText, pOrder, pEdit
+  put pText into t
+  put empty into gOut
+  put empty into gLines
+  put 0 into n
+  repeat for each item k in pOrder
+    add 1 to n
+    put "[" & line k of t & "|" & item 2 of line k of t & "|" & word 3 of line k of t & "|" & word k of t & "|" & paragraph k of t & "|" & token k of t & "|" & item k of t & "]" after gOut
+    put line k of t & return after gLines
+    if pEdit and n mod 37 = 0 then put "E" & n & ",e f" into line (k + 1) of t
+    if pEdit and n mod 53 = 0 then put "N" & n & " n,n" & return & t into t
+    if pEdit and n mod 71 = 0 then delete line 2 of t
+    if pEdit and n mod 97 = 0 then set the itemDelimiter to (char (n mod 2 + 1) of ", ")
+  end repeat
+end probe
+)";
+  const int kLines = 700;
+  std::vector<std::string> lines;
+  std::string text;
+  for (int i = 1; i <= kLines; ++i) {
+    lines.push_back("w" + std::to_string(i) + " a" + std::to_string(i % 13) + ",b" +
+                    std::to_string(i) + " c" + (i % 5 == 0 ? std::string("  \"q r\"") : ""));
+    text += lines.back() + (i < kLines ? "\n" : "");
+  }
+  // Indexes past the end too, so missing units are asked for between present ones.
+  std::vector<int> random;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 900; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    random.push_back(1 + static_cast<int>((seed >> 8) % (kLines + 40)));
+  }
+  std::vector<int> reverse;
+  for (int i = kLines + 5; i >= 1; --i) reverse.push_back(i);
+  std::vector<int> repeated;
+  for (int i = 1; i <= 300; ++i)
+    for (int k : {i * 2, i * 2, 3, i * 2 + 1, i * 2 + 1, i * 2 + 1}) repeated.push_back(k);
+  struct Order {
+    const char *name;
+    const std::vector<int> *indexes;
+  } orders[] = {{"random", &random}, {"reverse", &reverse}, {"repeated", &repeated}};
+  for (const Order &order : orders) {
+    std::string list;
+    for (int k : *order.indexes) list += (list.empty() ? "" : ",") + std::to_string(k);
+    for (bool edit : {false, true}) {
+      std::string results[2];
+      for (int remembering = 0; remembering < 2; ++remembering) {
+        QdChunkPositionCacheSetEnabled(remembering != 0);
+        TestButton button{&card, "Go"};
+        button.setScriptRef(Utf8(kScript));
+        QdParameter text_parameter, order_parameter, edit_parameter;
+        text_parameter.setValue(Utf8(text.c_str()));
+        order_parameter.setValue(Utf8(list.c_str()));
+        edit_parameter.setValue(Utf8(edit ? "true" : "false"));
+        text_parameter.next = &order_parameter;
+        order_parameter.next = &edit_parameter;
+        ASSERT_EQ(button.message(QdNAME("probe"), &text_parameter), kQdExecStatusNormal)
+            << ListText(gExecErrors);
+        results[remembering] = Global("gOut");
+        if (edit) continue;
+        std::string expected;
+        for (int k : *order.indexes) expected += (k <= kLines ? lines[k - 1] : "") + "\n";
+        EXPECT_EQ(Global("gLines"), expected) << order.name << " " << remembering;
+      }
+      EXPECT_EQ(results[1], results[0]) << order.name << (edit ? " edited" : "");
+      EXPECT_GT(results[0].size(), 10000u);
+    }
+  }
 }
 
 // Two texts that differ only in their form (native bytes and UTF-16) give the same chunks.
