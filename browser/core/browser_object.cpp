@@ -98,6 +98,28 @@ void QdBrowser::close() {
   closeBackEnd();
 }
 
+void QdBrowser::raiseRequestEvent(QdBrowserRequestType type, QdBrowserRequestState state,
+                                  bool frame, const char *url, const char *error) {
+  const bool navigate = type == kQdBrowserRequestTypeNavigate;
+  if (!navigate && type != kQdBrowserRequestTypeDocumentLoad) return;
+  switch (state) {
+    case kQdBrowserRequestStateBegin:
+      navigate ? onNavigationBegin(frame, url) : onDocumentLoadBegin(frame, url);
+      break;
+    case kQdBrowserRequestStateComplete:
+      navigate ? onNavigationComplete(frame, url) : onDocumentLoadComplete(frame, url);
+      break;
+    case kQdBrowserRequestStateFailed:
+      navigate ? onNavigationFailed(frame, url, error) : onDocumentLoadFailed(frame, url, error);
+      break;
+    case kQdBrowserRequestStateUnhandled:
+      if (navigate) onNavigationRequestUnhandled(frame, url);
+      break;
+    default:
+      break;
+  }
+}
+
 void QdBrowser::onNavigationBegin(bool frame, const char *url) {
   if (request_handler_ != nullptr) request_handler_->onNavigationBegin(this, frame, url);
 }

@@ -106,6 +106,11 @@ class QdBrowser : public QdBrowserRefCounted {
   virtual void onJavaScriptCall(const char *handler, QdBrowserListRef params);
   virtual void onProgressChanged(const char *url, uint32_t progress);
 
+  // Calls the event operation of (type, state); pairs without one (a document load left
+  // unhandled, unknown numbers) are dropped.
+  void raiseRequestEvent(QdBrowserRequestType type, QdBrowserRequestState state, bool frame,
+                         const char *url, const char *error);
+
   QdBrowserRequestHandler *getRequestHandler() const { return request_handler_; }
   QdBrowserJavaScriptHandler *getJavaScriptHandler() const { return javascript_handler_; }
   QdBrowserProgressHandler *getProgressHandler() const { return progress_handler_; }

@@ -116,23 +116,7 @@ void QdFakeBrowser::raise(QdBrowserRequestType type, QdBrowserRequestState state
   // A closed browser raises nothing; the reference keeps it alive through the callback.
   if (isClosed()) return;
   retain();
-  const bool navigate = type == kQdBrowserRequestTypeNavigate;
-  switch (state) {
-    case kQdBrowserRequestStateBegin:
-      navigate ? onNavigationBegin(false, url) : onDocumentLoadBegin(false, url);
-      break;
-    case kQdBrowserRequestStateComplete:
-      navigate ? onNavigationComplete(false, url) : onDocumentLoadComplete(false, url);
-      break;
-    case kQdBrowserRequestStateFailed:
-      navigate ? onNavigationFailed(false, url, error) : onDocumentLoadFailed(false, url, error);
-      break;
-    case kQdBrowserRequestStateUnhandled:
-      if (navigate) onNavigationRequestUnhandled(false, url);
-      break;
-    default:
-      break;
-  }
+  raiseRequestEvent(type, state, false, url, error);
   release();
 }
 

@@ -2,6 +2,7 @@
 // factory lookup, the run-loop action registry, and browsers that outlive a callback's release
 // or the library's finalisation.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -95,7 +96,13 @@ TEST_F(BrowserLibraryTest, HandlersReplacedByThemselvesStayAndNullClearsTwice) {
 }
 
 TEST_F(BrowserLibraryTest, FactoryLookup) {
-  // Headless, the web-engine row cannot be made, so the default falls through to the fake.
+  // Headless, the web-engine row cannot be made, even with its shared object at hand, so the
+  // default falls through to the fake.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+#ifdef QD_WEBKIT_BACK_END_DIR
+  QdBrowserLibrarySetBackEndFolder(QD_WEBKIT_BACK_END_DIR);
+#endif
   QdBrowserFactoryRef fake, other;
   ASSERT_TRUE(QdBrowserFactoryGet("FAKE", &fake));
   for (const char *id : {static_cast<const char *>(nullptr), "", "DEFAULT", "default"}) {
@@ -104,6 +111,7 @@ TEST_F(BrowserLibraryTest, FactoryLookup) {
     EXPECT_EQ(other, fake);
   }
   EXPECT_FALSE(QdBrowserFactoryGet("webkit", &other));
+  EXPECT_FALSE(QdBrowserFactoryGet("cef", &other));
   QdBrowserRef browser = nullptr;
   EXPECT_FALSE(QdBrowserFactoryCreateBrowser(nullptr, nullptr, &gParentView, &browser));
   EXPECT_FALSE(QdBrowserFactoryCreateBrowser(fake, nullptr, nullptr, &browser));
