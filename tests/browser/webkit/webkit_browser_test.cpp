@@ -17,6 +17,7 @@
 
 #include "browser/core/core.h"
 #include "engine/object/object.h"
+#include "tests/support/webkit_sandbox.h"
 #include "tests/support/xvfb.h"
 // clang-format off
 #include <gtk/gtk.h>
@@ -171,6 +172,7 @@ class WebKitBrowserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!QdTestXvfb::Start()) return;
+    QdTestAllowWebKitWithoutUserNamespaces();
     if (!gtk_init_check(nullptr, nullptr)) return;
     QdBrowserLibraryInitialize();
     QdBrowserLibrarySetBackEndFolder(QD_WEBKIT_BACK_END_DIR);
