@@ -343,6 +343,27 @@ TEST_F(WebKitBrowserTest, PageCallsOfHandlersArriveAsListsAndOddValuesAreDropped
   EXPECT_EQ(Evaluate("typeof cb"), "undefined");
 }
 
+// A request made while another waits has a record of its own: each gets its own answer.
+TEST_F(WebKitBrowserTest, AnEvaluationInsideAnothersWaitGetsItsOwnAnswer) {
+  ASSERT_TRUE(QdBrowserSetStringProperty(browser_, kQdBrowserPropertyJavaScriptHandlers, "cb"));
+  ASSERT_TRUE(LoadHTML("<p>nested</p>"));
+  static std::string inner;
+  inner.clear();
+  QdBrowserSetJavaScriptHandler(
+      browser_,
+      [](void *context, QdBrowserRef browser, const char *, QdBrowserListRef) {
+        char *result = nullptr;
+        inner = QdBrowserEvaluateJavaScript(browser, "6*7", &result) ? result : "<failed>";
+        QdCStringFree(result);
+      },
+      this);
+  // The page's call reaches the engine while the outer script still runs.
+  EXPECT_EQ(Evaluate("cb(1); var end = Date.now() + 300; while (Date.now() < end) {} 'outer'"),
+            "outer");
+  ASSERT_TRUE(PumpUntil([&] { return !inner.empty(); }));
+  EXPECT_EQ(inner, "42");
+}
+
 TEST_F(WebKitBrowserTest, LoadsRaiseTheirEventsInOrder) {
   char folder[] = "/tmp/qd-webkit-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
