@@ -13,6 +13,7 @@ packages=(
   libgtk-3-dev libxtst-dev libcups2-dev xvfb poppler-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-gtk3
+  libwebkit2gtk-4.1-dev
   tcl8.6 python3
   lua5.4
 )

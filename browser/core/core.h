@@ -2,3 +2,7 @@
 #pragma once
 
 #include "browser/core/browser_core_library.h"
+#include "browser/core/browser_interface.h"
+#include "browser/core/browser_library.h"
+#include "browser/core/browser_object.h"
+#include "browser/core/browser_values.h"

@@ -93,6 +93,9 @@ QdObject *QdEngineGetDefaultTarget();
 // Whether the module's builtin descriptor is registered (it is, from before the program's
 // entry); asking links the module's registration into every program that starts extensions.
 bool QdEngineModuleIsRegistered();
+// The browser and JavaScript interop modules, registered beside it.
+bool QdBrowserModuleIsRegistered();
+bool QdEmscriptenModuleIsRegistered();
 
 // The module's start-up and shut-down: the script-object and error types and the log buffer.
 bool QdEngineModuleInitialize();

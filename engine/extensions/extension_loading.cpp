@@ -74,7 +74,9 @@ bool IsPlainName(QdStringRef name) {
 
 bool QdExtensionInitialize() {
   QdExtensionFinalize();
-  if (!QdEngineModuleIsRegistered()) return false;
+  if (!QdEngineModuleIsRegistered() || !QdBrowserModuleIsRegistered() ||
+      !QdEmscriptenModuleIsRegistered())
+    return false;
   QdScriptSetLoadLibraryCallback(QdExtensionLoadLibrary);
   gDispatchLastStop = [](QdHandlerType kind, QdNameRef name, QdParameter *parameters) {
     // Library handlers answer messages and function calls, never property handlers.

@@ -7,9 +7,16 @@
 #include "foundation/api/string_format.h"
 #include "foundation/api/type_info.h"
 
+#include <unordered_set>
+
 QdTypeInfoRef kQdJSObjectTypeInfo = nullptr;
 
 namespace {
+
+std::unordered_set<const void *> &HandedOut() {
+  static std::unordered_set<const void *> pointers;
+  return pointers;
+}
 
 struct QdJSObjectPayload {
   uintptr_t handle;
@@ -23,6 +30,7 @@ QdJSObjectPayload *QdJSObjectPayloadOf(QdValueRef value) {
 
 void QdJSObjectDestroy(QdValueRef value) {
   QdJSObjectPayload *payload = QdJSObjectPayloadOf(value);
+  HandedOut().erase(value);
   if (payload->release != nullptr) payload->release(payload->handle);
 }
 
@@ -77,6 +85,17 @@ bool QdJSObjectCreate(uintptr_t handle, QdJSObjectReleaseCallback release, QdVal
 
 uintptr_t QdJSObjectGetID(QdValueRef value) {
   return QdJSObjectPayloadOf(value)->handle;
+}
+
+bool QdJSObjectNoteHandedOut(QdValueRef value) {
+  if (kQdJSObjectTypeInfo == nullptr || QdValueGetTypeInfo(value) != kQdJSObjectTypeInfo)
+    return false;
+  HandedOut().insert(value);
+  return true;
+}
+
+bool QdJSObjectIsHandedOut(const void *pointer) {
+  return pointer != nullptr && HandedOut().count(pointer) != 0;
 }
 
 }  // extern "C"

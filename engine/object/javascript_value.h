@@ -22,4 +22,9 @@ QD_EXPORT bool QdJSObjectCreate(uintptr_t handle, QdJSObjectReleaseCallback rele
                                 QdValueRef *r_value);
 QD_EXPORT uintptr_t QdJSObjectGetID(QdValueRef value);
 
+// Pointers handed out for JavaScript object values, so that only those turn back into values,
+// and only while the value lives: a value that dies takes its pointer out of the set.
+QD_EXPORT bool QdJSObjectNoteHandedOut(QdValueRef value);
+QD_EXPORT bool QdJSObjectIsHandedOut(const void *pointer);
+
 QD_EXTERN_C_END

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/object/bitmap_effects.h"
+#include "engine/object/c_string.h"
 #include "engine/object/charset_convert.h"
 #include "engine/object/chunk_type.h"
 #include "engine/object/control.h"

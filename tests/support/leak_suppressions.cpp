@@ -11,5 +11,9 @@ extern "C" const char *__lsan_default_suppressions() {
          "leak:libgstreamer-1.0.so\nleak:libgst\n"
          // The CUPS client library, which the engine's printer loads, keeps a search path
          // glibc built for its locale.
-         "leak:argz_add_sep\n";
+         "leak:argz_add_sep\n"
+         // WebKitGTK and its JavaScript engine keep their per-process state, and Mesa's
+         // software renderer and the X extensions theirs, until the process ends.
+         "leak:libwebkit2gtk-4.1.so\nleak:libjavascriptcoregtk-4.1.so\nleak:swrast_dri.so\n"
+         "leak:libXext.so\nleak:libEGL\nleak:libGLX\nleak:libgbm.so\nleak:libepoxy.so\n";
 }
