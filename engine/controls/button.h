@@ -202,6 +202,14 @@ class QdButton : public QdControl {
   void setIconId(uint32_t index, uint32_t id);
   bool imageChanged(QdObject *image, bool deleted) override;
 
+  // Menus (button_menu.cpp). findMenu makes sure the menu stack exists (a named stack, or one
+  // built from the text); true when the button has one. freeMenu lets it go (a built one only
+  // with text or force).
+  bool findMenu(bool keep = false);
+  void freeMenu(bool force);
+  // text split at line feeds into tabs.
+  void splitTabs();
+
   // Mnemonic and accelerator.
   void installMnemonic();
   void removeMnemonic();
@@ -271,7 +279,10 @@ class QdButton : public QdControl {
   void pressInBrowse();
   void releaseInBrowse(bool outside);
   bool mouseInButton() const;
+  void freeBuiltStack(QdStack *stack);
 };
 
 // The button's record class, registered at start-up.
 void QdButtonRegisterRecordClass();
+// Makes buttons answer what stacks used as menus ask of their items.
+void QdButtonInstallMenuItemServices();

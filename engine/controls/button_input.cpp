@@ -112,6 +112,22 @@ bool QdButton::keyUp(QdStringRef text_, uint32_t key) {
 void QdButton::activate(uint32_t key) {
   if (getFlag(kQdObjectFlagDisabled)) return;
   QdObjectHandle self(this);
+  if (findMenu()) {
+    // The item whose accelerator is the key, searched through the cascades.
+    QdStack *menu = static_cast<QdStack *>(menuStack.get());
+    QdAutoRef<QdStringRef> pick;
+    bool disabled = false;
+    menu->findMenuItemByShortcut(key, &pick, &disabled);
+    if (pick.get() == nullptr || QdStringIsEmpty(pick.get())) {
+      if ((gModifierState & kQdModifierOption) != 0)
+        SendButtonNumber(this, gNameMouseDown, menuMouseButton);
+      return;
+    }
+    if (disabled) return;
+    if (pickCallback == nullptr || !pickCallback->takePick(this, pick.get(), nullptr))
+      QdObjectSendMessageWithString(this, gNameMenuPick, pick.get());
+    return;
+  }
   if (getFlag(kQdButtonFlagAutoHilite)) {
     if (getStyleBits() == kQdButtonBitsRadio) {
       storeCardHilite(0, kQdHiliteOn);
