@@ -198,6 +198,7 @@ uint32_t QdButton::close() {
     setDefaultDrawing(false);
     removeMnemonic();
     tabs.clear();
+    closeMenu(true, true);
     freeMenu(false);
     gOpenStacks.removeAccelerators(this, nullptr);
     mouseInside = false;

@@ -130,6 +130,11 @@ class QdButtonPickCallback {
 extern uint8_t gButtonPressHilite;
 // The tab under the mouse at the press of a tabbed button (0-based; 0xFFFF none).
 extern uint16_t gButtonPressTab;
+// The button whose menu is popped up, the number of menus open, and when the last menu was
+// opened by a press (event time, milliseconds).
+extern QdObjectHandle gButtonMenuOwner;
+extern uint8_t gButtonMenuDepth;
+extern uint32_t gButtonMenuOpenTime;
 
 class QdButton : public QdControl {
  public:
@@ -210,6 +215,21 @@ class QdButton : public QdControl {
   // text split at line feeds into tabs.
   void splitTabs();
 
+  // Menu tracking (button_tracking.cpp).
+  void openMenu(bool grab);
+  void closeMenu(bool keepFocus, bool disarm);
+  // The picked text: an item of a built menu hands the path of labels to the top menu
+  // button as a pending "menuPick"; a menu button sends it itself.
+  void deliverPick(QdStringRef picked);
+  void sendMenuPick(QdStringRef picked, QdStringRef previous);
+  // Clamps to the lines of the text and lets the label follow.
+  void setMenuHistory(int32_t n);
+  void setMenuHistoryValue(uint16_t n);
+  bool updateLabelFromMenuHistory();
+  // The tab under the last mouse point, counted from x = start; 0xFFFF outside the button.
+  uint16_t findTabAt(int32_t start);
+  int32_t getTabsWidth();
+
   // Mnemonic and accelerator.
   void installMnemonic();
   void removeMnemonic();
@@ -280,6 +300,10 @@ class QdButton : public QdControl {
   void releaseInBrowse(bool outside);
   bool mouseInButton() const;
   void freeBuiltStack(QdStack *stack);
+  bool menuMouseDown(uint16_t button);
+  bool menuMouseUp(uint16_t button, bool release);
+  bool menuKeyDown(QdStringRef keyText, uint32_t key);
+  void pickTab(uint32_t index);
 };
 
 // The button's record class, registered at start-up.

@@ -15,10 +15,11 @@ namespace {
 constexpr uint32_t kMaxLevels = 30;
 
 // The flags every built item starts with.
-constexpr uint32_t kItemFlags = kQdObjectFlagVisible | kQdObjectFlagThreeD | kQdObjectFlagOpaque |
-                                kQdButtonBitsRectangle | kQdButtonFlagArmBorder |
-                                kQdButtonFlagAutoArm | kQdButtonFlagSharedHilite |
-                                kQdButtonFlagShowName | kQdButtonFlagShowHilite;
+// Items take the keyboard focus as the menu's keys move it.
+constexpr uint32_t kItemFlags =
+    kQdObjectFlagVisible | kQdObjectFlagTraversalOn | kQdObjectFlagThreeD | kQdObjectFlagOpaque |
+    kQdButtonBitsRectangle | kQdButtonFlagArmBorder | kQdButtonFlagAutoArm |
+    kQdButtonFlagSharedHilite | kQdButtonFlagShowName | kQdButtonFlagShowHilite;
 
 QdAutoRef<QdStringRef> AcceleratorTextFor(const QdMenuItem &item) {
   std::u16string text;

@@ -6,17 +6,34 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/controls/controls.h"
+#include "tests/engine/controls/golden_image.h"
 #include "tests/engine/stack/event_fixture.h"
 
 namespace {
 
 class ButtonMenuTest : public EventFixture {
  protected:
+  FixedTestFontScope font_;
   void SetUp() override {
     EventFixture::SetUp();
     QdControlsLibraryInitialize();
+    if (gScreen == nullptr) {
+      gScreen = new QdScreen;
+      ownsScreen_ = true;
+    }
   }
+  void TearDown() override {
+    gLookAndFeel = kQdLookWindows95;
+    gEventTime = 0;
+    if (ownsScreen_) {
+      delete gScreen;
+      gScreen = nullptr;
+    }
+    EventFixture::TearDown();
+  }
+  bool ownsScreen_ = false;
   QdButton *AddMenu(const char *name, const char *items, uint8_t mode) {
     QdButton *button = new QdButton;
     button->id = stack_->allocateObjectId();
@@ -26,7 +43,8 @@ class ButtonMenuTest : public EventFixture {
     button->menuMode = mode;
     button->text = Utf8(items);
     button->setScriptRef(Utf8(
-        "global gLog\non menuPick p\n  put \"menuPick \" & p & \";\" after gLog\nend menuPick"));
+        "global gLog\non menuPick p, q\n  put \"menuPick \" & p & \",\" & q & \";\" after gLog\n"
+        "end menuPick\non mouseUp b\n  put \"mouseUp \" & b & \";\" after gLog\nend mouseUp"));
     button->parseScript(true, true);
     stack_->appendControl(button);
     card_->appendEntry(button->id);
@@ -72,7 +90,7 @@ TEST_F(ButtonMenuTest, AControlAcceleratorShowsItsTextAndPicksThroughTheOpenStac
   EXPECT_EQ(Items(items[1]).size(), 1u);
   Log();
   EXPECT_TRUE(gOpenStacks.handleAccelerator('s', kQdModifierCommand));
-  EXPECT_EQ(Log(), "menuPick Save;");
+  EXPECT_EQ(Log(), "menuPick Save,;");
   EXPECT_FALSE(gOpenStacks.handleAccelerator('q', kQdModifierCommand));
 }
 
@@ -100,6 +118,90 @@ TEST_F(ButtonMenuTest, AMenuNamingNoStackHasNoMenuAndReportsNothing) {
   menu->menuName = name;
   EXPECT_FALSE(menu->findMenu());
   EXPECT_FALSE(menu->menuStack.isValid());
+}
+
+TEST_F(ButtonMenuTest, AClickedPulldownStaysOpenWithItsFirstItemFocusedUntilTheNextClick) {
+  QdButton *menu = AddMenu("File", "Open\nClose", kQdButtonMenuPulldown);
+  Move(110, 110);
+  Press();
+  Release();
+  EXPECT_TRUE(menu->getStateFlag(kQdButtonStateMenuOpen));
+  const std::vector<QdButton *> items = Items(menu);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items[0]->getStateFlag(kQdObjectStateFocused));
+  Log();
+  Press();
+  Release();
+  EXPECT_FALSE(menu->getStateFlag(kQdButtonStateMenuOpen));
+  EXPECT_EQ(Log(), "mouseUp 1;");
+  EXPECT_TRUE(menu->getStateFlag(kQdButtonStateVisited));
+}
+
+TEST_F(ButtonMenuTest, AnOptionListReleasedWithin250MillisecondsStaysOpen) {
+  gLookAndFeel = kQdLookMotif;
+  QdButton *option = AddMenu("Size", "Small\nLarge", kQdButtonMenuOption);
+  Move(110, 110);
+  gEventTime = 1000;
+  Press();
+  ASSERT_TRUE(option->getStateFlag(kQdButtonStateMenuOpen));
+  gEventTime = 1100;
+  Release();
+  EXPECT_TRUE(option->getStateFlag(kQdButtonStateMenuOpen));
+  gEventTime = 2000;
+  option->state |= kQdObjectStatePressed;
+  option->mouseUp(1, false);
+  EXPECT_FALSE(option->getStateFlag(kQdButtonStateMenuOpen));
+}
+
+TEST_F(ButtonMenuTest, APickInACascadeIsQueuedForTheTopButtonWithItsPath) {
+  QdButton *menu = AddMenu("Menu", "Edit\n\tCopy\n\tPaste", kQdButtonMenuPulldown);
+  const std::vector<QdButton *> items = Items(menu);
+  ASSERT_EQ(items.size(), 1u);
+  const std::vector<QdButton *> sub = Items(items[0]);
+  ASSERT_EQ(sub.size(), 2u);
+  Log();
+  sub[0]->deliverPick(Text(sub[0]->label) == "Copy" ? sub[0]->label.get() : nullptr);
+  EXPECT_EQ(Log(), "") << "queued, not sent at once";
+  bool found = false;
+  for (const auto &entry : gScreen->getPendingMessages()) {
+    const QdPendingMessage &message = entry.second;
+    if (message.object.get() != menu) continue;
+    EXPECT_EQ(Text(QdNameGetString(message.message)), "menuPick");
+    ASSERT_EQ(QdProperListGetLength(message.parameters), 1u);
+    EXPECT_EQ(
+        Text(static_cast<QdStringRef>(QdProperListFetchElementAtIndex(message.parameters, 0))),
+        "Edit|Copy");
+    found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(ButtonMenuTest, MenuHistoryIsClampedToTheLinesAndTheLabelFollows) {
+  QdButton *option = AddMenu("Size", "Small\nMedium\nLarge", kQdButtonMenuOption);
+  struct Case {
+    int32_t set;
+    uint16_t read;
+    const char *label;
+  } cases[] = {{0, 1, "Small"}, {7, 3, "Large"}, {-4, 1, "Small"}, {2, 2, "Medium"}};
+  for (const Case &c : cases) {
+    option->setMenuHistory(c.set);
+    EXPECT_EQ(option->menuHistory, c.read) << c.set;
+    EXPECT_EQ(Text(option->label), c.label) << c.set;
+  }
+  EXPECT_EQ(Log(), "menuPick Large,Small;menuPick Small,Large;menuPick Medium,Small;");
+}
+
+TEST_F(ButtonMenuTest, ATabInParenthesesCannotBePicked) {
+  QdButton *tabs = AddMenu("Tabs", "One\n(Two\nThree", kQdButtonMenuTabbed);
+  tabs->rect = {10, 10, 200, 60};
+  // Each tab is its text (6 pixels a character) plus 12, from 2 pixels right of the edge.
+  for (int32_t x : {12 + 20 + 6, 12 + 30 + 30 + 6}) {
+    Move(x, 14);
+    Press();
+    Release();
+  }
+  EXPECT_EQ(tabs->menuHistory, 3);
+  EXPECT_EQ(Log(), "mouseUp 1;menuPick Three,One;mouseUp 1;");
 }
 
 }  // namespace
