@@ -144,6 +144,7 @@ class QdButton : public QdControl {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   const char *getTypeName() const override { return "button"; }
+  const QdPropertyTable *getPropertyTable() const override;
   QdControl *clone(bool place, uint32_t placement, bool offset) override;
   uint32_t open() override;
   uint32_t close() override;
@@ -252,6 +253,11 @@ class QdButton : public QdControl {
   // The label when set, else the name.
   QdAutoRef<QdStringRef> getLabelOrName() const;
   void setLabel(QdStringRef newLabel);
+  // A new text frees the menu and resets menuHistory to 1; the same text only lets the label
+  // follow menuHistory (button_properties.cpp).
+  void setText(QdStringRef newText);
+  // The width or height the label (or the tabs) and the marks need; 0 while closed.
+  int32_t getFormattedSize(bool height);
   // The text of the lines: selected text, line and chunk as the script functions report them.
   bool getSelectedText(QdStringRef *r_text);
   bool getSelectedLine(QdStringRef *r_text);
