@@ -52,6 +52,12 @@ TEST_F(ButtonPropertiesTest, EachSettingReadsBackAsStored) {
        "true"},
       {"set the style of button \"B\" to \"checkbox\"\nput the style of button \"B\" into gOut",
        "checkbox"},
+      {"set the text of button \"B\" to \"a\" & return & \"b\"\n"
+       "disable menuItem 2 of button \"B\"\nhilite menuItem 1 of button \"B\"\n"
+       "put the text of button \"B\" into gOut",
+       "a\n(b"},
+      {"hilite button \"B\"\nput the hilite of button \"B\" into gOut", "true"},
+      {"disable button \"B\"\nput the enabled of button \"B\" into gOut", "false"},
       {"set the label of button \"B\" to \"Go\"\n"
        "put the label of button \"B\" & \",\" & the effective label of button \"B\" into gOut",
        "Go,Go"},
