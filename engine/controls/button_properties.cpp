@@ -271,6 +271,32 @@ void SetLabel(QdExecContext *, void *reference, const void *value) {
   Self(reference)->setLabel(*static_cast<const QdStringRef *>(value));
 }
 
+void GetUnicodeLabel(QdExecContext *ctx, void *reference, void *r_value) {
+  QdPropertyEncodeUtf16(ctx, Self(reference)->label.get(), r_value);
+}
+
+void GetUnicodeLabelOrName(QdExecContext *ctx, void *reference, void *r_value) {
+  QdPropertyEncodeUtf16(ctx, Self(reference)->getLabelOrName().get(), r_value);
+}
+
+void SetUnicodeLabel(QdExecContext *ctx, void *reference, const void *value) {
+  QdAutoRef<QdStringRef> text;
+  if (QdPropertyDecodeUtf16(ctx, value, text)) Self(reference)->setLabel(text.get());
+}
+
+void GetUnicodeText(QdExecContext *ctx, void *reference, void *r_value) {
+  QdPropertyEncodeUtf16(ctx, Self(reference)->text.get(), r_value);
+}
+
+void SetUnicodeText(QdExecContext *ctx, void *reference, const void *value) {
+  QdAutoRef<QdStringRef> text;
+  if (QdPropertyDecodeUtf16(ctx, value, text)) Self(reference)->setText(text.get());
+}
+
+void GetUnicodeAcceleratorText(QdExecContext *ctx, void *reference, void *r_value) {
+  QdPropertyEncodeUtf16(ctx, Self(reference)->acceleratorText.get(), r_value);
+}
+
 void GetText(QdExecContext *, void *reference, void *r_value) {
   PutText(r_value, Self(reference)->text.get());
 }
@@ -447,6 +473,10 @@ const QdPropertyInfo kButtonRows[] = {
         SetFlag<kQdButtonFlagShowName, true>),
     Row(kQdPropertyIdLabel, kQdPropertyTypeString, GetLabel, SetLabel, nullptr, 0, 1),
     Row(kQdPropertyIdLabel, kQdPropertyTypeString, GetLabelOrName, nullptr, nullptr, 1, 1),
+    Row(kQdPropertyIdUnicodelabel, kQdPropertyTypeData, GetUnicodeLabel, SetUnicodeLabel, nullptr,
+        0, 1),
+    Row(kQdPropertyIdUnicodelabel, kQdPropertyTypeData, GetUnicodeLabelOrName, nullptr, nullptr, 1,
+        1),
     Row(kQdPropertyIdLabelwidth, kQdPropertyTypeUInt16, GetUInt16<&QdButton::labelWidth>,
         SetLabelWidth),
     Row(kQdPropertyIdFamily, kQdPropertyTypeUInt16, GetUInt16<&QdButton::family>, SetFamily),
@@ -460,6 +490,8 @@ const QdPropertyInfo kButtonRows[] = {
     Row(kQdPropertyIdMenuname, kQdPropertyTypeName, GetMenuName, SetMenuName),
     Row(kQdPropertyIdAcceleratortext, kQdPropertyTypeString, GetAcceleratorText,
         SetAcceleratorText),
+    Row(kQdPropertyIdUnicodeacceleratortext, kQdPropertyTypeData, GetUnicodeAcceleratorText,
+        nullptr),
     Row(kQdPropertyIdAcceleratorkey, kQdPropertyTypeOptionalString, GetAcceleratorKey,
         SetAcceleratorKey),
     Row(kQdPropertyIdAcceleratormodifiers, kQdPropertyTypeSet, GetModifiers, SetModifiers,
@@ -469,6 +501,7 @@ const QdPropertyInfo kButtonRows[] = {
     Row(kQdPropertyIdFormattedheight, kQdPropertyTypeInt16, GetFormatted<true>, nullptr),
     Row(kQdPropertyIdDefault, kQdPropertyTypeBool, GetFlag<kQdButtonFlagDefault>, SetDefault),
     Row(kQdPropertyIdText, kQdPropertyTypeString, GetText, SetText),
+    Row(kQdPropertyIdUnicodetext, kQdPropertyTypeData, GetUnicodeText, SetUnicodeText),
     Row(kQdPropertyIdIcongravity, kQdPropertyTypeEnum, GetGravity, SetGravity, &kGravityType),
     Row(kQdPropertyIdIcon, kQdPropertyTypeCustom, GetIcon<kQdButtonIconNormal>,
         SetIcon<kQdButtonIconNormal>, &kIconType),

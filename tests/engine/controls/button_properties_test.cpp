@@ -57,6 +57,9 @@ TEST_F(ButtonPropertiesTest, EachSettingReadsBackAsStored) {
        "put the text of button \"B\" into gOut",
        "a\n(b"},
       {"hilite button \"B\"\nput the hilite of button \"B\" into gOut", "true"},
+      {"set the unicodeLabel of button \"B\" to textEncode(\"Weiter\", \"UTF-16\")\n"
+       "put the label of button \"B\" into gOut",
+       "Weiter"},
       {"disable button \"B\"\nput the enabled of button \"B\" into gOut", "false"},
       {"set the label of button \"B\" to \"Go\"\n"
        "put the label of button \"B\" & \",\" & the effective label of button \"B\" into gOut",
