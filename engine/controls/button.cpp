@@ -60,10 +60,6 @@ StyleRow StyleFlags(QdButtonStyle style) {
   }
 }
 
-bool StringIsEmpty(const QdAutoRef<QdStringRef> &string) {
-  return string.get() == nullptr || QdStringIsEmpty(string.get());
-}
-
 // The 0-based start and the length of line n (1-based) of the text; a line beyond the last
 // gives 0 and 0.
 void FindLine(QdStringRef text, uint32_t n, uint32_t *r_start, uint32_t *r_length) {

@@ -13,52 +13,46 @@
 #include "engine/stack/stack.h"
 
 // Persistent flags of buttons, beside the common ones.
-enum : uint32_t {
-  kQdButtonFlagStyleMask = 0x7,
-  kQdButtonFlagAlignMask = 0x600,
-  kQdButtonFlagAlignCenter = 0x200,
-  kQdButtonFlagAutoArm = 0x4000,
-  kQdButtonFlagAutoHilite = 0x8000,
-  // kQdButtonFlagSharedHilite (0x10000) is the stack library's, which rekeys copies by it.
-  kQdButtonFlagShowIcon = 0x20000,
-  kQdButtonFlagShowName = 0x40000,
-  kQdButtonFlagDefault = 0x80000,
-  kQdButtonFlagShowHilite = 0x100000,
-  kQdButtonFlagLabelSet = 0x200000,
-  kQdButtonFlagDefaultMargins = 0x400000,
-  kQdButtonFlagHasText = 0x800000,
-  kQdButtonFlagLabelWidthSet = 0x1000000,
-  kQdButtonFlagHasIcons = 0x2000000,
-  kQdButtonFlagMenuLinesSet = 0x4000000,
-  kQdButtonFlagArmFill = 0x10000000,
-  kQdButtonFlagArmBorder = 0x20000000,
-  kQdButtonFlagHiliteFill = 0x40000000,
-  kQdButtonFlagHiliteBorder = 0x80000000,
-};
+constexpr uint32_t kQdButtonFlagStyleMask = 0x7;
+constexpr uint32_t kQdButtonFlagAlignMask = 0x600;
+constexpr uint32_t kQdButtonFlagAlignCenter = 0x200;
+constexpr uint32_t kQdButtonFlagAutoArm = 0x4000;
+constexpr uint32_t kQdButtonFlagAutoHilite = 0x8000;
+// kQdButtonFlagSharedHilite (0x10000) is the stack library's, which rekeys copies by it.
+constexpr uint32_t kQdButtonFlagShowIcon = 0x20000;
+constexpr uint32_t kQdButtonFlagShowName = 0x40000;
+constexpr uint32_t kQdButtonFlagDefault = 0x80000;
+constexpr uint32_t kQdButtonFlagShowHilite = 0x100000;
+constexpr uint32_t kQdButtonFlagLabelSet = 0x200000;
+constexpr uint32_t kQdButtonFlagDefaultMargins = 0x400000;
+constexpr uint32_t kQdButtonFlagHasText = 0x800000;
+constexpr uint32_t kQdButtonFlagLabelWidthSet = 0x1000000;
+constexpr uint32_t kQdButtonFlagHasIcons = 0x2000000;
+constexpr uint32_t kQdButtonFlagMenuLinesSet = 0x4000000;
+constexpr uint32_t kQdButtonFlagArmFill = 0x10000000;
+constexpr uint32_t kQdButtonFlagArmBorder = 0x20000000;
+constexpr uint32_t kQdButtonFlagHiliteFill = 0x40000000;
+constexpr uint32_t kQdButtonFlagHiliteBorder = 0x80000000;
 
 // Runtime state bits of buttons.
-enum : uint32_t {
-  kQdButtonStateArmed = 0x2000,
-  kQdButtonStateMenuOpen = 0x4000,
-  kQdButtonStateDrawnDefault = 0x10000,
-  kQdButtonStatePressToEntry = 0x20000,
-  kQdButtonStateListScrollbar = 0x40000,
-  kQdButtonStateCascadeDelivered = 0x80000,
-  kQdButtonStateMixed = 0x100000,
-  kQdButtonStateLeftOpen = 0x200000,
-  kQdButtonStateVisited = 0x400000,
-};
+constexpr uint32_t kQdButtonStateArmed = 0x2000;
+constexpr uint32_t kQdButtonStateMenuOpen = 0x4000;
+constexpr uint32_t kQdButtonStateDrawnDefault = 0x10000;
+constexpr uint32_t kQdButtonStatePressToEntry = 0x20000;
+constexpr uint32_t kQdButtonStateListScrollbar = 0x40000;
+constexpr uint32_t kQdButtonStateCascadeDelivered = 0x80000;
+constexpr uint32_t kQdButtonStateMixed = 0x100000;
+constexpr uint32_t kQdButtonStateLeftOpen = 0x200000;
+constexpr uint32_t kQdButtonStateVisited = 0x400000;
 
 // The stored style codes (the low three flag bits).
-enum : uint32_t {
-  kQdButtonBitsStandard = 0,
-  kQdButtonBitsRoundRect = 1,
-  kQdButtonBitsCheckBox = 3,
-  kQdButtonBitsRadio = 4,
-  kQdButtonBitsMenu = 5,
-  kQdButtonBitsOval = 6,
-  kQdButtonBitsRectangle = 7,
-};
+constexpr uint32_t kQdButtonBitsStandard = 0;
+constexpr uint32_t kQdButtonBitsRoundRect = 1;
+constexpr uint32_t kQdButtonBitsCheckBox = 3;
+constexpr uint32_t kQdButtonBitsRadio = 4;
+constexpr uint32_t kQdButtonBitsMenu = 5;
+constexpr uint32_t kQdButtonBitsOval = 6;
+constexpr uint32_t kQdButtonBitsRectangle = 7;
 
 // The style codes scripts name ("Interface.ButtonStyle").
 enum QdButtonStyle : uint32_t {
