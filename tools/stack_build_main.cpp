@@ -13,6 +13,10 @@
 //     border-color r,g,b, text-color r,g,b
 //     in "Group"      inside that group of the same card, not on the card itself
 //     script file     the group's script
+//   button "Name" left,top,width,height [option value]...
+//                                  a push button on the last card; options as a group's
+//                                  (label, border, back, border-color, text-color, script),
+//                                  and "default true" makes it the card's default button
 // Script files are read relative to the description; "#" starts a comment line.
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/controls.h"
 #include "engine/installer/installer.h"
 #include "engine/stack/stack.h"
 #include "foundation/foundation.h"
@@ -104,44 +109,95 @@ bool Describe(QdObject *object, const std::string &quoted_name, const std::strin
 // Colour slots of a group's frame and text.
 enum : uint32_t { kForeSlot = 0, kBackSlot = 1, kBorderSlot = 3 };
 
+// The name and rectangle that begin a group's or button's line.
+bool ReadPlacement(const std::vector<std::string> &words, std::string *r_name,
+                   QdRectangle *r_rect) {
+  int box[4];
+  if (words.size() < 3 || words.size() % 2 != 1 || !Unquote(words[1], r_name) ||
+      !ReadNumbers(words[2], 4, -32768, 32767, box) || box[2] < 0 || box[3] < 0 || box[2] > 65535 ||
+      box[3] > 65535)
+    return false;
+  *r_rect = QdRectangle{int16_t(box[0]), int16_t(box[1]), uint16_t(box[2]), uint16_t(box[3])};
+  return true;
+}
+
+// The options groups and buttons share: a plain border, colours and the script. False when the
+// option is none of them or its value is wrong.
+bool ApplyLookOption(QdObject *object, const std::string &option, const std::string &value,
+                     const std::string &name_word, const std::string &folder) {
+  int width = 0;
+  if (option == "border" && ReadNumbers(value, 1, 1, 255, &width)) {
+    object->setFlag(true, kQdObjectFlagShowBorder);
+    object->setFlag(false, kQdObjectFlagThreeD);
+    object->borderWidth = uint8_t(width);
+    return true;
+  }
+  if (option == "back") {
+    object->setFlag(true, kQdObjectFlagOpaque);
+    return SetColor(object, kBackSlot, value);
+  }
+  if (option == "border-color") return SetColor(object, kBorderSlot, value);
+  if (option == "text-color") return SetColor(object, kForeSlot, value);
+  if (option == "script") return Describe(object, name_word, value, folder);
+  return false;
+}
+
+// A standard push button of the card from its line's words.
+bool AddButton(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
+               const std::string &folder) {
+  std::string name;
+  QdRectangle rect;
+  if (!ReadPlacement(words, &name, &rect)) return false;
+  QdButton *button = new QdButton;
+  button->id = stack->allocateObjectId();
+  button->setNameFromCString(name.c_str());
+  button->rect = rect;
+  button->setStyle(kQdButtonStyleStandard);
+  button->setFlag(true, kQdObjectFlagVisible | kQdObjectFlagLockLocation);
+  bool ok = true;
+  for (size_t i = 3; ok && i + 1 < words.size(); i += 2) {
+    const std::string &option = words[i], &value = words[i + 1];
+    std::string text;
+    if (option == "label" && Unquote(value, &text)) {
+      button->setLabel(QdInstallerString(text));
+    } else if (option == "default" && (value == "true" || value == "false")) {
+      button->setDefault(value == "true");
+    } else {
+      ok = ApplyLookOption(button, option, value, words[1], folder);
+    }
+  }
+  if (!ok) {
+    delete button;
+    return false;
+  }
+  stack->appendControl(button);
+  card->appendEntry(button->id);
+  return true;
+}
+
 // A group of the card from its line's words: the name, the rectangle, then option pairs. It is
 // visible, kept at its rectangle (it does not shrink to its children), and not a background.
 bool AddGroup(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
               const std::string &folder) {
-  int box[4];
   std::string name;
-  if (words.size() < 3 || words.size() % 2 != 1 || !Unquote(words[1], &name) ||
-      !ReadNumbers(words[2], 4, -32768, 32767, box) || box[2] < 0 || box[3] < 0 || box[2] > 65535 ||
-      box[3] > 65535)
-    return false;
+  QdRectangle rect;
+  if (!ReadPlacement(words, &name, &rect)) return false;
   QdGroup *group = new QdGroup;
   group->id = stack->allocateObjectId();
   group->setNameFromCString(name.c_str());
-  group->rect = QdRectangle{int16_t(box[0]), int16_t(box[1]), uint16_t(box[2]), uint16_t(box[3])};
+  group->rect = rect;
   group->setFlag(true,
                  kQdObjectFlagVisible | kQdObjectFlagLockLocation | kQdGroupFlagNotBackground);
   QdGroup *owner = nullptr;
   bool ok = true;
   for (size_t i = 3; ok && i + 1 < words.size(); i += 2) {
     const std::string &option = words[i], &value = words[i + 1];
-    int width = 0;
     std::string text;
     if (option == "label" && value == "-") {
       group->setFlag(true, kQdGroupFlagShowName);
     } else if (option == "label" && Unquote(value, &text)) {
       group->setFlag(true, kQdGroupFlagShowName | kQdGroupFlagLabel);
       group->label = QdInstallerString(text);
-    } else if (option == "border" && ReadNumbers(value, 1, 1, 255, &width)) {
-      group->setFlag(true, kQdObjectFlagShowBorder);
-      group->setFlag(false, kQdObjectFlagThreeD);
-      group->borderWidth = uint8_t(width);
-    } else if (option == "back") {
-      ok = SetColor(group, kBackSlot, value);
-      group->setFlag(true, kQdObjectFlagOpaque);
-    } else if (option == "border-color") {
-      ok = SetColor(group, kBorderSlot, value);
-    } else if (option == "text-color") {
-      ok = SetColor(group, kForeSlot, value);
     } else if (option == "in" && Unquote(value, &text)) {
       QdObject *found = nullptr;
       for (QdObject *control : QdListRange<QdObject>(stack->controls))
@@ -151,10 +207,8 @@ bool AddGroup(QdStack *stack, QdCard *card, const std::vector<std::string> &word
           found = control;
       owner = static_cast<QdGroup *>(found);
       ok = owner != nullptr;
-    } else if (option == "script") {
-      ok = Describe(group, words[1], value, folder);
     } else {
-      ok = false;
+      ok = ApplyLookOption(group, option, value, words[1], folder);
     }
   }
   if (!ok) {
@@ -213,6 +267,8 @@ QdStack *Build(const std::string &description_path) {
       ok = SetColor(card, kBackSlot, words[1]);
     } else if (word == "group" && card != nullptr) {
       ok = AddGroup(stack, card, words, folder);
+    } else if (word == "button" && card != nullptr) {
+      ok = AddButton(stack, card, words, folder);
     } else {
       ok = false;
     }
@@ -245,6 +301,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   QdStackLibraryInitialize();
+  QdControlsLibraryInitialize();
   int status = 1;
   if (QdStack *stack = Build(argv[1])) {
     QdAutoRef<QdStringRef> message;

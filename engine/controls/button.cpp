@@ -60,10 +60,6 @@ StyleRow StyleFlags(QdButtonStyle style) {
   }
 }
 
-bool StringIsEmpty(const QdAutoRef<QdStringRef> &string) {
-  return string.get() == nullptr || QdStringIsEmpty(string.get());
-}
-
 // The 0-based start and the length of line n (1-based) of the text; a line beyond the last
 // gives 0 and 0.
 void FindLine(QdStringRef text, uint32_t n, uint32_t *r_start, uint32_t *r_length) {
@@ -124,6 +120,7 @@ QdButton::QdButton(const QdButton &source)
 QdButton::~QdButton() {
   while (openCount != 0) close();
   delete icons;
+  freeMenu(true);
   for (QdStack *stack : gOpenStacks.getStacksBackToFront())
     gOpenStacks.removeAccelerators(this, stack);
   gOpenStacks.removeAccelerators(this, nullptr);
@@ -162,20 +159,7 @@ void QdButton::setStyle(QdButtonStyle style) {
   const StyleRow row = StyleFlags(style);
   flags |= row.bits | row.flags;
   if (style == kQdButtonStyleRadioButton) flags &= ~kQdButtonFlagSharedHilite;
-  if (isMenuButton() && menuMode == kQdButtonMenuTabbed && openCount != 0) {
-    tabs.clear();
-    QdAutoRef<QdProperListRef> lines;
-    const uint32_t length = text.get() != nullptr ? QdStringGetLength(text.get()) : 0;
-    uint32_t start = 0;
-    while (length != 0 && start <= length) {
-      uint32_t end = start;
-      while (end < length && QdStringGetCharAtIndex(text.get(), end) != '\n') ++end;
-      QdStringRef line = nullptr;
-      if (QdStringCopySubstring(text.get(), QdRangeMake(start, end - start), &line))
-        tabs.emplace_back(line);
-      start = end + 1;
-    }
-  }
+  if (isMenuButton() && menuMode == kQdButtonMenuTabbed && openCount != 0) splitTabs();
   resetLayer();
   layerRedrawAll();
 }
@@ -192,7 +176,11 @@ uint32_t QdButton::open() {
   if (first) {
     if (getFlag(kQdButtonFlagDefault)) setDefaultDrawing(true);
     installMnemonic();
-    if (isMenuButton() && menuMode == kQdButtonMenuTabbed) setStyle(QdButtonStyle(getStyle()));
+    if (isMenuButton() && menuMode == kQdButtonMenuTabbed)
+      splitTabs();
+    else if (menuMode != kQdButtonMenuComboBox && menuMode != kQdButtonMenuPopup &&
+             menuMode != kQdButtonMenuOption && menuMode != kQdButtonMenuCascade)
+      findMenu();
     QdStack *stack = QdObjectFindStack(this);
     if (acceleratorKey != 0 && stack != nullptr)
       gOpenStacks.addAccelerator(this, stack, acceleratorKey, acceleratorModifiers);
@@ -206,6 +194,8 @@ uint32_t QdButton::close() {
     setDefaultDrawing(false);
     removeMnemonic();
     tabs.clear();
+    closeMenu(true, true);
+    freeMenu(false);
     gOpenStacks.removeAccelerators(this, nullptr);
     mouseInside = false;
   }

@@ -13,52 +13,46 @@
 #include "engine/stack/stack.h"
 
 // Persistent flags of buttons, beside the common ones.
-enum : uint32_t {
-  kQdButtonFlagStyleMask = 0x7,
-  kQdButtonFlagAlignMask = 0x600,
-  kQdButtonFlagAlignCenter = 0x200,
-  kQdButtonFlagAutoArm = 0x4000,
-  kQdButtonFlagAutoHilite = 0x8000,
-  // kQdButtonFlagSharedHilite (0x10000) is the stack library's, which rekeys copies by it.
-  kQdButtonFlagShowIcon = 0x20000,
-  kQdButtonFlagShowName = 0x40000,
-  kQdButtonFlagDefault = 0x80000,
-  kQdButtonFlagShowHilite = 0x100000,
-  kQdButtonFlagLabelSet = 0x200000,
-  kQdButtonFlagDefaultMargins = 0x400000,
-  kQdButtonFlagHasText = 0x800000,
-  kQdButtonFlagLabelWidthSet = 0x1000000,
-  kQdButtonFlagHasIcons = 0x2000000,
-  kQdButtonFlagMenuLinesSet = 0x4000000,
-  kQdButtonFlagArmFill = 0x10000000,
-  kQdButtonFlagArmBorder = 0x20000000,
-  kQdButtonFlagHiliteFill = 0x40000000,
-  kQdButtonFlagHiliteBorder = 0x80000000,
-};
+constexpr uint32_t kQdButtonFlagStyleMask = 0x7;
+constexpr uint32_t kQdButtonFlagAlignMask = 0x600;
+constexpr uint32_t kQdButtonFlagAlignCenter = 0x200;
+constexpr uint32_t kQdButtonFlagAutoArm = 0x4000;
+constexpr uint32_t kQdButtonFlagAutoHilite = 0x8000;
+// kQdButtonFlagSharedHilite (0x10000) is the stack library's, which rekeys copies by it.
+constexpr uint32_t kQdButtonFlagShowIcon = 0x20000;
+constexpr uint32_t kQdButtonFlagShowName = 0x40000;
+constexpr uint32_t kQdButtonFlagDefault = 0x80000;
+constexpr uint32_t kQdButtonFlagShowHilite = 0x100000;
+constexpr uint32_t kQdButtonFlagLabelSet = 0x200000;
+constexpr uint32_t kQdButtonFlagDefaultMargins = 0x400000;
+constexpr uint32_t kQdButtonFlagHasText = 0x800000;
+constexpr uint32_t kQdButtonFlagLabelWidthSet = 0x1000000;
+constexpr uint32_t kQdButtonFlagHasIcons = 0x2000000;
+constexpr uint32_t kQdButtonFlagMenuLinesSet = 0x4000000;
+constexpr uint32_t kQdButtonFlagArmFill = 0x10000000;
+constexpr uint32_t kQdButtonFlagArmBorder = 0x20000000;
+constexpr uint32_t kQdButtonFlagHiliteFill = 0x40000000;
+constexpr uint32_t kQdButtonFlagHiliteBorder = 0x80000000;
 
 // Runtime state bits of buttons.
-enum : uint32_t {
-  kQdButtonStateArmed = 0x2000,
-  kQdButtonStateMenuOpen = 0x4000,
-  kQdButtonStateDrawnDefault = 0x10000,
-  kQdButtonStatePressToEntry = 0x20000,
-  kQdButtonStateListScrollbar = 0x40000,
-  kQdButtonStateCascadeDelivered = 0x80000,
-  kQdButtonStateMixed = 0x100000,
-  kQdButtonStateLeftOpen = 0x200000,
-  kQdButtonStateVisited = 0x400000,
-};
+constexpr uint32_t kQdButtonStateArmed = 0x2000;
+constexpr uint32_t kQdButtonStateMenuOpen = 0x4000;
+constexpr uint32_t kQdButtonStateDrawnDefault = 0x10000;
+constexpr uint32_t kQdButtonStatePressToEntry = 0x20000;
+constexpr uint32_t kQdButtonStateListScrollbar = 0x40000;
+constexpr uint32_t kQdButtonStateCascadeDelivered = 0x80000;
+constexpr uint32_t kQdButtonStateMixed = 0x100000;
+constexpr uint32_t kQdButtonStateLeftOpen = 0x200000;
+constexpr uint32_t kQdButtonStateVisited = 0x400000;
 
 // The stored style codes (the low three flag bits).
-enum : uint32_t {
-  kQdButtonBitsStandard = 0,
-  kQdButtonBitsRoundRect = 1,
-  kQdButtonBitsCheckBox = 3,
-  kQdButtonBitsRadio = 4,
-  kQdButtonBitsMenu = 5,
-  kQdButtonBitsOval = 6,
-  kQdButtonBitsRectangle = 7,
-};
+constexpr uint32_t kQdButtonBitsStandard = 0;
+constexpr uint32_t kQdButtonBitsRoundRect = 1;
+constexpr uint32_t kQdButtonBitsCheckBox = 3;
+constexpr uint32_t kQdButtonBitsRadio = 4;
+constexpr uint32_t kQdButtonBitsMenu = 5;
+constexpr uint32_t kQdButtonBitsOval = 6;
+constexpr uint32_t kQdButtonBitsRectangle = 7;
 
 // The style codes scripts name ("Interface.ButtonStyle").
 enum QdButtonStyle : uint32_t {
@@ -130,6 +124,11 @@ class QdButtonPickCallback {
 extern uint8_t gButtonPressHilite;
 // The tab under the mouse at the press of a tabbed button (0-based; 0xFFFF none).
 extern uint16_t gButtonPressTab;
+// The button whose menu is popped up, the number of menus open, and when the last menu was
+// opened by a press (event time, milliseconds).
+extern QdObjectHandle gButtonMenuOwner;
+extern uint8_t gButtonMenuDepth;
+extern uint32_t gButtonMenuOpenTime;
 
 class QdButton : public QdControl {
  public:
@@ -139,6 +138,7 @@ class QdButton : public QdControl {
 
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
   const char *getTypeName() const override { return "button"; }
+  const QdPropertyTable *getPropertyTable() const override;
   QdControl *clone(bool place, uint32_t placement, bool offset) override;
   uint32_t open() override;
   uint32_t close() override;
@@ -202,6 +202,29 @@ class QdButton : public QdControl {
   void setIconId(uint32_t index, uint32_t id);
   bool imageChanged(QdObject *image, bool deleted) override;
 
+  // Menus (button_menu.cpp). findMenu makes sure the menu stack exists (a named stack, or one
+  // built from the text); true when the button has one. freeMenu lets it go (a built one only
+  // with text or force).
+  bool findMenu(bool keep = false);
+  void freeMenu(bool force);
+  // text split at line feeds into tabs.
+  void splitTabs();
+
+  // Menu tracking (button_tracking.cpp).
+  void openMenu(bool grab);
+  void closeMenu(bool keepFocus, bool disarm);
+  // The picked text: an item of a built menu hands the path of labels to the top menu
+  // button as a pending "menuPick"; a menu button sends it itself.
+  void deliverPick(QdStringRef picked);
+  void sendMenuPick(QdStringRef picked, QdStringRef previous);
+  // Clamps to the lines of the text and lets the label follow.
+  void setMenuHistory(int32_t n);
+  void setMenuHistoryValue(uint16_t n);
+  bool updateLabelFromMenuHistory();
+  // The tab under the last mouse point, counted from x = start; 0xFFFF outside the button.
+  uint16_t findTabAt(int32_t start);
+  int32_t getTabsWidth();
+
   // Mnemonic and accelerator.
   void installMnemonic();
   void removeMnemonic();
@@ -224,6 +247,11 @@ class QdButton : public QdControl {
   // The label when set, else the name.
   QdAutoRef<QdStringRef> getLabelOrName() const;
   void setLabel(QdStringRef newLabel);
+  // A new text frees the menu and resets menuHistory to 1; the same text only lets the label
+  // follow menuHistory (button_properties.cpp).
+  void setText(QdStringRef newText);
+  // The width or height the label (or the tabs) and the marks need; 0 while closed.
+  int32_t getFormattedSize(bool height);
   // The text of the lines: selected text, line and chunk as the script functions report them.
   bool getSelectedText(QdStringRef *r_text);
   bool getSelectedLine(QdStringRef *r_text);
@@ -271,7 +299,14 @@ class QdButton : public QdControl {
   void pressInBrowse();
   void releaseInBrowse(bool outside);
   bool mouseInButton() const;
+  void freeBuiltStack(QdStack *stack);
+  bool menuMouseDown(uint16_t button);
+  bool menuMouseUp(uint16_t button, bool release);
+  bool menuKeyDown(QdStringRef keyText, uint32_t key);
+  void pickTab(uint32_t index);
 };
 
 // The button's record class, registered at start-up.
 void QdButtonRegisterRecordClass();
+// Makes buttons answer what stacks used as menus ask of their items.
+void QdButtonInstallMenuItemServices();

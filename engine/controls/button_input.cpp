@@ -85,14 +85,17 @@ int32_t QdButton::getFocusBorderWidth() const {
 
 bool QdButton::keyDown(QdStringRef text_, uint32_t key) {
   if (QdObject::keyDown(text_, key)) return true;
+  if (getStateFlag(kQdButtonStateMenuOpen)) return menuKeyDown(text_, key);
   const bool focused = getStateFlag(kQdObjectStateFocused);
   const bool enter = key == kQdKeyReturn || key == kQdKeyKeypadEnter;
   if (isMenuButton() && focused) {
     const bool listLike = menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuCascade;
-    // Opening a menu from the keyboard waits for the menu tracking; the key is taken.
-    if ((listLike && (key == ' ' || enter || key == kQdKeyRight)) ||
-        (menuMode != kQdButtonMenuCascade && key == kQdKeyDown))
-      if (menuStack.isValid()) return true;
+    if (((listLike && (key == ' ' || enter || key == kQdKeyRight)) ||
+         (menuMode != kQdButtonMenuCascade && key == kQdKeyDown)) &&
+        findMenu()) {
+      openMenu(false);
+      return true;
+    }
   }
   if ((gModifierState & kQdModifierOption) != 0) return false;
   if (key == ' ' || (enter && (isArmed() || getStateFlag(kQdButtonStateDrawnDefault)))) {
@@ -112,6 +115,22 @@ bool QdButton::keyUp(QdStringRef text_, uint32_t key) {
 void QdButton::activate(uint32_t key) {
   if (getFlag(kQdObjectFlagDisabled)) return;
   QdObjectHandle self(this);
+  if (findMenu()) {
+    // The item whose accelerator is the key, searched through the cascades.
+    QdStack *menu = static_cast<QdStack *>(menuStack.get());
+    QdAutoRef<QdStringRef> pick;
+    bool disabled = false;
+    menu->findMenuItemByShortcut(key, &pick, &disabled);
+    if (pick.get() == nullptr || QdStringIsEmpty(pick.get())) {
+      if ((gModifierState & kQdModifierOption) != 0)
+        SendButtonNumber(this, gNameMouseDown, menuMouseButton);
+      return;
+    }
+    if (disabled) return;
+    if (pickCallback == nullptr || !pickCallback->takePick(this, pick.get(), nullptr))
+      QdObjectSendMessageWithString(this, gNameMenuPick, pick.get());
+    return;
+  }
   if (getFlag(kQdButtonFlagAutoHilite)) {
     if (getStyleBits() == kQdButtonBitsRadio) {
       storeCardHilite(0, kQdHiliteOn);
@@ -182,12 +201,7 @@ bool QdButton::mouseDown(uint16_t button) {
   state |= kQdObjectStatePressed;
   const uint32_t tool = getEffectiveTool();
   const bool menuPress = hasMenu() && (menuMouseButton == 0 || menuMouseButton == button);
-  if (menuPress) {
-    // Menus open in the menu tracking; the press reaches the scripts.
-    if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp)
-      SendButtonNumber(this, gNameMouseDown, button);
-    return true;
-  }
+  if (menuPress) return menuMouseDown(button);
   if (button != 1) {
     SendButtonNumber(this, gNameMouseDown, button);
     return true;
@@ -351,6 +365,10 @@ bool QdButton::mouseUp(uint16_t button, bool release) {
     return true;
   }
   const bool menuRelease = hasMenu() && (menuMouseButton == 0 || menuMouseButton == button);
+  if (menuRelease && (getStateFlag(kQdButtonStateMenuOpen) || menuMode == kQdButtonMenuTabbed)) {
+    menuMouseUp(button, release);
+    return true;
+  }
   if (menuRelease) {
     // A menu that did not open: the release is a plain one.
     if (tool == kQdToolNumberBrowse)

@@ -6,5 +6,6 @@
 #include "engine/controls/button.h"
 #include "engine/controls/clip_files.h"
 #include "engine/controls/controls_library.h"
+#include "engine/controls/menu_string.h"
 #include "engine/controls/player.h"
 #include "engine/controls/video_clip.h"

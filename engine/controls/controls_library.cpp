@@ -9,6 +9,7 @@
 
 void QdControlsLibraryInitialize() {
   QdButtonRegisterRecordClass();
+  QdButtonInstallMenuItemServices();
   QdPlayerRegisterRecordClass();
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();

@@ -148,8 +148,8 @@ void QdPlayer::syncBuffering(QdDrawContext *context) {
   const bool offscreen =
       (state & kQdObjectStateSelected) != 0 || getFlag(kQdPlayerFlagAlwaysBuffer) ||
       (stack != nullptr && (stack->state & kStackStateEffectsRunning) != 0) ||
-      (context != nullptr && context->getType() != 0) ||
-      (layerFlags & kQdLayerFlagSprite) != 0 || getEffectiveTool() != kQdToolNumberBrowse ||
+      (context != nullptr && context->getType() != 0) || (layerFlags & kQdLayerFlagSprite) != 0 ||
+      getEffectiveTool() != kQdToolNumberBrowse ||
       QdPlatformPlayerGetNativeView(platformPlayer) == nullptr;
   setPlatform(kQdPlatformPlayerPropertyOffscreen, &offscreen);
 }

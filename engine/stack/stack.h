@@ -12,6 +12,7 @@
 #include "engine/stack/object_drawing.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/open_stack_list.h"
+#include "engine/stack/property_rows.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/reference_number.h"
 #include "engine/stack/script_only_stack.h"

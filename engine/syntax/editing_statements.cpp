@@ -82,9 +82,25 @@ void QdHiliteStatement::exec(QdExecContext &ctx) {
   ctx.setLineAndColumn(line, column);
   QdObjectPtr object;
   if (!Resolve(ctx, chunks_, kExecErrorHiliteObject, object)) return;
-  // A text range names a menu item, which only buttons have.
+  // A text range names a menu item, a line of a button's text.
   if (chunks_->hasTextSource()) {
-    ctx.throwError(kExecErrorHiliteObject);
+    QdTextMark mark;
+    QdStringRef text = nullptr;
+    if (object.object->getChunkType() != kQdChunkTypeButton ||
+        !object.object->getPropertyAsString(&ctx, object.partId, kQdPropertyIdText, false, &text)) {
+      ctx.throwError(kExecErrorHiliteObject);
+      return;
+    }
+    mark.text = QdAutoRef<QdStringRef>(text);
+    mark.finish = QdStringGetLength(text);
+    if (!chunks_->markTextParts(ctx, mark)) {
+      ctx.throwError(kExecErrorHiliteObject);
+      return;
+    }
+    const QdMenuItemEdit edit = property_ == kQdPropertyIdDisabled
+                                    ? (value_ ? kQdMenuItemDisable : kQdMenuItemEnable)
+                                    : (value_ ? kQdMenuItemHilite : kQdMenuItemUnhilite);
+    QdExecInterfaceEditMenuItem(ctx, object.object, object.partId, mark.start, edit);
     return;
   }
   if (property_ == kQdPropertyIdDisabled) {
@@ -137,7 +153,8 @@ QdParseStatus QdSelectStatement::parse(QdScriptPoint &point) {
     if (QdParseSkipWord(point, "empty")) return kQdParseStatusNormal;
     QdTokenClass token_class;
     const QdKeywordEntry *row = nullptr;
-    if (point.next(token_class) != kQdParseStatusNormal) return QdParseFail(point, kErrorSelectNoWord);
+    if (point.next(token_class) != kQdParseStatusNormal)
+      return QdParseFail(point, kErrorSelectNoWord);
     if (point.lookup(kQdKeywordTableFactors, row) == kQdParseStatusNormal &&
         row->type == kQdSymbolTypePreposition) {
       preposition_ = row->which;
@@ -282,7 +299,6 @@ void QdSyntaxRegisterEditingStatements() {
     QdSyntaxRegisterStatement(command,
                               [](QdCommandId) -> QdStatement * { return new QdDefineStatement; });
   for (QdCommandId command : {kQdCommandIdCrop, kQdCommandIdFlip, kQdCommandIdRotate})
-    QdSyntaxRegisterStatement(command, [](QdCommandId id) -> QdStatement * {
-      return new QdImageEditStatement(id);
-    });
+    QdSyntaxRegisterStatement(
+        command, [](QdCommandId id) -> QdStatement * { return new QdImageEditStatement(id); });
 }

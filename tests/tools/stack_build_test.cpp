@@ -1,7 +1,8 @@
 // The stack builder: a description of a stack and its cards becomes a stack file whose cards
 // come in the described order with their names, size, scripts and background colours, with
-// groups that keep the rectangle, label, border, colours, script and parent described; a
-// description it cannot use builds nothing.
+// groups that keep the rectangle, label, border, colours, script and parent described, and
+// push buttons with their label and default flag; a description it cannot use builds nothing.
+#include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
 #include "tests/engine/installer/installer_fixture.h"
 
@@ -9,7 +10,11 @@ namespace {
 
 class StackBuildTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(QdSInitialize()); }
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(QdSInitialize());
+    QdStackLibraryInitialize();
+    QdControlsLibraryInitialize();
+  }
   static void TearDownTestSuite() { QdSFinalize(); }
 
   void Write(const std::string &name, const std::string &text) {
@@ -178,6 +183,35 @@ TEST_F(StackBuildTest, RefusesGroupAndColourLinesItCannotUse) {
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(ReadWholeFile(output_, &bytes)) << line;
   }
+}
+
+TEST_F(StackBuildTest, ButtonsArePushButtonsWithTheirLabelAndDefault) {
+  Write("stack.script", "");
+  Write("next.script", "on mouseUp\n  goOn\nend mouseUp\n");
+  RunResult run = Build(
+      "stack \"S\" stack.script\ncard \"c\" stack.script\n"
+      "button \"Next\" 200,150,80,30 label \"Go on\" border 2 back 255,255,255 default true "
+      "script next.script\nbutton \"Plain\" 10,10,40,20\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  QdStack *stack = Load();
+  ASSERT_NE(stack, nullptr);
+  std::vector<QdButton *> buttons;
+  for (QdObject *control : QdListRange<QdObject>(stack->controls))
+    if (control->getChunkType() == kQdChunkTypeButton)
+      buttons.push_back(static_cast<QdButton *>(control));
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(Text(buttons[0]->getLabelOrName().get()), "Go on");
+  EXPECT_TRUE(buttons[0]->getFlag(kQdButtonFlagDefault));
+  EXPECT_EQ(buttons[0]->getStyle(), kQdButtonStyleStandard);
+  EXPECT_EQ(buttons[0]->borderWidth, 2);
+  EXPECT_EQ(Text(buttons[0]->script.get()), "on mouseUp\n  goOn\nend mouseUp\n");
+  EXPECT_EQ(buttons[0]->rect.x, 200);
+  EXPECT_FALSE(buttons[1]->getFlag(kQdButtonFlagDefault));
+  delete stack;
+  EXPECT_NE(Build("stack \"S\" stack.script\ncard \"c\" stack.script\n"
+                  "button \"B\" 1,2,3,4 default maybe\n")
+                .exit_code,
+            0);
 }
 
 }  // namespace

@@ -12,14 +12,6 @@
 
 namespace {
 
-QdRectangle Inset(QdRectangle r, int32_t by) {
-  r.x = int16_t(r.x + by);
-  r.y = int16_t(r.y + by);
-  r.width = uint16_t(std::max<int32_t>(0, int32_t(r.width) - 2 * by));
-  r.height = uint16_t(std::max<int32_t>(0, int32_t(r.height) - 2 * by));
-  return r;
-}
-
 bool IsWindowsLook() {
   return gLookAndFeel == kQdLookWindows95 || gLookAndFeel == kQdLookAppearanceManager;
 }
@@ -99,7 +91,8 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
       dc->setFunction(ink);
     }
     if (bitmapEffects != nullptr) {
-      if (!dc->beginWithEffects(bitmapEffects, Inset(rect, -getFocusBorderWidth()))) return true;
+      if (!dc->beginWithEffects(bitmapEffects, QdButtonInsetRect(rect, -getFocusBorderWidth())))
+        return true;
     } else {
       dc->begin(false);
     }
@@ -163,10 +156,10 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   if (opaque) {
     QdRectangle f = r;
     if (style == kQdButtonBitsRoundRect && showBorder)
-      f = Inset(f, int32_t(bw >> 1));
+      f = QdButtonInsetRect(f, int32_t(bw >> 1));
     else if (style != kQdButtonBitsRoundRect && showBorder &&
              !(nativePushButton && plainBackground))
-      f = Inset(f, int32_t(bw));
+      f = QdButtonInsetRect(f, int32_t(bw));
     const bool reversed =
         ((((hilited && getFlag(kQdButtonFlagHiliteFill)) ||
            (armed && getFlag(kQdButtonFlagArmFill)) || (armed && !showBorder && !motif)) &&
@@ -179,7 +172,7 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
       dc->fillArc(f, 0, 360, false);
     } else {
       if (nativePushButton && plainBackground) {
-        f = Inset(f, 1);
+        f = QdButtonInsetRect(f, 1);
         if (hilited) {
           if (getColorIndex(2, &unusedIndex) || getPatternIndex(2, &unusedIndex))
             QdObjectSetDrawColor(this, dc, 2, false);
@@ -199,13 +192,13 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   // 9. The default ring.
   if (getStateFlag(kQdButtonStateDrawnDefault)) {
     if (motif) {
-      const QdRectangle q = Inset(r, -4);
+      const QdRectangle q = QdButtonInsetRect(r, -4);
       QdObjectDrawThreeDBorder(this, dc, q, 2, bw >> 1);
       QdObjectDrawPlainBorder(this, dc, q, bw >> 1);
     } else if (mac) {
-      QdButtonDrawDefaultRing(this, dc, Inset(r, -3));
+      QdButtonDrawDefaultRing(this, dc, QdButtonInsetRect(r, -3));
     } else {
-      QdObjectDrawPlainBorder(this, dc, Inset(r, -1), 1);
+      QdObjectDrawPlainBorder(this, dc, QdButtonInsetRect(r, -1), 1);
     }
   }
 
@@ -364,7 +357,7 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
         const float fx = x - 1;
         focus = {int16_t(fx), int16_t(firstBaseline - a), uint16_t(lastWidth + 2), uint16_t(a + d)};
       } else {
-        focus = Inset(r, 3);
+        focus = QdButtonInsetRect(r, 3);
       }
       if (focus.width > 0) focus.width = uint16_t(focus.width - 1);
       if (focus.height > 0) focus.height = uint16_t(focus.height - 1);

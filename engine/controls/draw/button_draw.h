@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <initializer_list>
+
 #include "engine/controls/button.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
@@ -34,6 +36,22 @@ void QdButtonDrawRoundedOutline(QdButton *button, QdDrawContext *dc, const QdRec
 void QdButtonDrawPopupArrows(QdButton *button, QdDrawContext *dc, const QdRectangle &f);
 // The row of tabs and the pane frame in the body rectangle.
 void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &r);
+
+// The rectangle shrunk by `by` on every side (grown for a negative one), never below empty.
+inline QdRectangle QdButtonInsetRect(QdRectangle r, int32_t by) {
+  r.x = int16_t(r.x + by);
+  r.y = int16_t(r.y + by);
+  r.width = uint16_t(int32_t(r.width) - 2 * by > 0 ? int32_t(r.width) - 2 * by : 0);
+  r.height = uint16_t(int32_t(r.height) - 2 * by > 0 ? int32_t(r.height) - 2 * by : 0);
+  return r;
+}
+inline QdPoint QdButtonPoint(int32_t x, int32_t y) {
+  return QdPoint{int16_t(x), int16_t(y)};
+}
+// An open polyline through the points.
+inline void QdButtonDrawPolyline(QdDrawContext *dc, std::initializer_list<QdPoint> points) {
+  dc->drawLines(points.begin(), uint16_t(points.size()), false);
+}
 
 // Text in the button's font, measured with the context's device transform.
 float QdButtonFontAscent(QdButton *button);

@@ -13,14 +13,6 @@ namespace {
 constexpr QdColor kGrey70 = {0x7070, 0x7070, 0x7070};
 constexpr QdColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
 
-QdPoint P(int32_t x, int32_t y) {
-  return QdPoint{int16_t(x), int16_t(y)};
-}
-
-void Lines(QdDrawContext *dc, std::initializer_list<QdPoint> points) {
-  dc->drawLines(points.begin(), uint16_t(points.size()), false);
-}
-
 void Polygon(QdDrawContext *dc, std::initializer_list<QdPoint> points) {
   dc->fillPolygon(points.begin(), uint16_t(points.size()));
 }
@@ -28,14 +20,6 @@ void Polygon(QdDrawContext *dc, std::initializer_list<QdPoint> points) {
 void Solid(QdDrawContext *dc, QdColor color) {
   dc->setForeground(color);
   dc->setFillStyle(0, nullptr, 0, 0);
-}
-
-QdRectangle Inset(QdRectangle r, int32_t by) {
-  r.x = int16_t(r.x + by);
-  r.y = int16_t(r.y + by);
-  r.width = uint16_t(std::max<int32_t>(0, int32_t(r.width) - 2 * by));
-  r.height = uint16_t(std::max<int32_t>(0, int32_t(r.height) - 2 * by));
-  return r;
 }
 
 bool OwnColor(const QdButton *button, uint32_t slot) {
@@ -57,11 +41,13 @@ void DrawArrow(QdButton *button, QdDrawContext *dc, int32_t x, int32_t y, int32_
   const int32_t cx = x + size / 2 + (pressed ? 1 : 0), cy = y + size / 2 + (pressed ? 1 : 0);
   QdObjectSetDrawColor(button, dc, 0, false);
   if (down)
-    Polygon(dc, {P(cx - half, cy - half / 2), P(cx + half + 1, cy - half / 2),
-                 P(cx, cy + half / 2 + 1)});
+    Polygon(dc,
+            {QdButtonPoint(cx - half, cy - half / 2), QdButtonPoint(cx + half + 1, cy - half / 2),
+             QdButtonPoint(cx, cy + half / 2 + 1)});
   else
-    Polygon(dc, {P(cx - half, cy + half / 2), P(cx + half + 1, cy + half / 2),
-                 P(cx, cy - half / 2 - 1)});
+    Polygon(dc,
+            {QdButtonPoint(cx - half, cy + half / 2), QdButtonPoint(cx + half + 1, cy + half / 2),
+             QdButtonPoint(cx, cy - half / 2 - 1)});
 }
 
 }  // namespace
@@ -85,8 +71,9 @@ void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangl
     if (!button->isHilited()) return;
     Solid(dc, selectionLook && button->isArmed() ? kWhite : dc->getBlack());
     const int32_t X = b.x, Y = b.y;
-    Polygon(dc, {P(X + 1, Y + 3), P(X + 3, Y + 5), P(X + 8, Y), P(X + 8, Y + 3), P(X + 3, Y + 8),
-                 P(X + 1, Y + 6)});
+    Polygon(dc, {QdButtonPoint(X + 1, Y + 3), QdButtonPoint(X + 3, Y + 5), QdButtonPoint(X + 8, Y),
+                 QdButtonPoint(X + 8, Y + 3), QdButtonPoint(X + 3, Y + 8),
+                 QdButtonPoint(X + 1, Y + 6)});
   };
   if (gLookAndFeel == kQdLookMotif) {
     QdRectangle b = {int16_t(x0 + 2), int16_t(y0 - 1), 13, 13};
@@ -95,11 +82,11 @@ void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangl
     else
       QdObjectDrawPlainBorder(button, dc, b, 2);
     QdObjectSetDrawColor(button, dc, kQdColorSlotBack, button->isHilited());
-    dc->fillRect(Inset(b, 2), false);
+    dc->fillRect(QdButtonInsetRect(b, 2), false);
     return;
   }
   if (autoArm) {
-    tick(Inset(box, 2));
+    tick(QdButtonInsetRect(box, 2));
     return;
   }
   if (gLookAndFeel == kQdLookMacintosh) {
@@ -118,21 +105,23 @@ void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangl
       QdObjectDrawThreeDBorder(button, dc, b, pressed ? 2 : 0, 1);
       if (button->isHilited()) {
         Solid(dc, dc->getBlack());
-        Lines(dc, {P(X + 1, Y + 4), P(X + 4, Y + 7), P(X + 11, Y), P(X + 10, Y), P(X + 4, Y + 6),
-                   P(X + 2, Y + 4)});
+        QdButtonDrawPolyline(dc, {QdButtonPoint(X + 1, Y + 4), QdButtonPoint(X + 4, Y + 7),
+                                  QdButtonPoint(X + 11, Y), QdButtonPoint(X + 10, Y),
+                                  QdButtonPoint(X + 4, Y + 6), QdButtonPoint(X + 2, Y + 4)});
         QdObjectSetDrawColor(button, dc, kQdColorSlotShadow, false);
-        Lines(dc, {P(X + 2, Y + 6), P(X + 4, Y + 8), P(X + 5, Y + 8), P(X + 12, Y + 1)});
+        QdButtonDrawPolyline(dc, {QdButtonPoint(X + 2, Y + 6), QdButtonPoint(X + 4, Y + 8),
+                                  QdButtonPoint(X + 5, Y + 8), QdButtonPoint(X + 12, Y + 1)});
         Solid(dc, kGrey70);
-        Lines(dc, {P(X + 4, Y + 8), P(X + 11, Y + 1)});
+        QdButtonDrawPolyline(dc, {QdButtonPoint(X + 4, Y + 8), QdButtonPoint(X + 11, Y + 1)});
       }
     }
     Solid(dc, dc->getBlack());
-    dc->drawRect(Inset(b, -1), true);
+    dc->drawRect(QdButtonInsetRect(b, -1), true);
     return;
   }
   // Windows: a sunken box, white or grey while pressed inside, and the tick.
   QdObjectDrawThreeDBorder(button, dc, box, 2, 2);
-  box = Inset(box, 2);
+  box = QdButtonInsetRect(box, 2);
   if (OwnColor(button, kQdColorSlotBack))
     QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
   else
@@ -147,16 +136,18 @@ void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangl
   const bool autoArm = button->getFlag(kQdButtonFlagAutoArm);
   const bool disabled = button->getFlag(kQdObjectFlagDisabled);
   if (gLookAndFeel == kQdLookMotif) {
-    const QdPoint L = P(cx, cy - 1), T = P(cx + 6, cy - 6), R = P(cx + 12, cy - 1),
-                  B = P(cx + 6, cy + 5);
+    const QdPoint L = QdButtonPoint(cx, cy - 1), T = QdButtonPoint(cx + 6, cy - 6),
+                  R = QdButtonPoint(cx + 12, cy - 1), B = QdButtonPoint(cx + 6, cy + 5);
     const bool on = button->isHilited();
     QdObjectSetDrawColor(button, dc, kQdColorSlotBack, on);
     Polygon(dc, {L, T, R, B});
     const bool threeD = button->getFlag(kQdObjectFlagThreeD);
     QdObjectSetDrawColor(button, dc, threeD ? (on ? 5 : 4) : kQdColorSlotBorder, false);
-    Polygon(dc, {L, T, R, P(R.x - 3, R.y), P(T.x, T.y + 3), P(L.x + 3, L.y)});
+    Polygon(dc, {L, T, R, QdButtonPoint(R.x - 3, R.y), QdButtonPoint(T.x, T.y + 3),
+                 QdButtonPoint(L.x + 3, L.y)});
     QdObjectSetDrawColor(button, dc, threeD ? (on ? 4 : 5) : kQdColorSlotBorder, false);
-    Polygon(dc, {R, B, L, P(L.x + 3, L.y), P(B.x, B.y - 3), P(R.x - 3, R.y)});
+    Polygon(dc, {R, B, L, QdButtonPoint(L.x + 3, L.y), QdButtonPoint(B.x, B.y - 3),
+                 QdButtonPoint(R.x - 3, R.y)});
     return;
   }
   // The Macintosh look's radio images belong to the image control; until it draws them a
@@ -169,26 +160,36 @@ void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangl
   }
   if (outline) {
     if (face) QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-    Lines(dc, {P(cx, cy + 3), P(cx, cy + 2), P(cx - 1, cy + 1), P(cx - 1, cy - 2), P(cx, cy - 3),
-               P(cx, cy - 4), P(cx + 1, cy - 5), P(cx + 2, cy - 5), P(cx + 3, cy - 6),
-               P(cx + 6, cy - 6), P(cx + 7, cy - 5), P(cx + 8, cy - 5)});
+    QdButtonDrawPolyline(
+        dc, {QdButtonPoint(cx, cy + 3), QdButtonPoint(cx, cy + 2), QdButtonPoint(cx - 1, cy + 1),
+             QdButtonPoint(cx - 1, cy - 2), QdButtonPoint(cx, cy - 3), QdButtonPoint(cx, cy - 4),
+             QdButtonPoint(cx + 1, cy - 5), QdButtonPoint(cx + 2, cy - 5),
+             QdButtonPoint(cx + 3, cy - 6), QdButtonPoint(cx + 6, cy - 6),
+             QdButtonPoint(cx + 7, cy - 5), QdButtonPoint(cx + 8, cy - 5)});
     if (face) QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
-    Lines(dc, {P(cx + 1, cy + 4), P(cx + 2, cy + 4), P(cx + 3, cy + 5), P(cx + 6, cy + 5),
-               P(cx + 7, cy + 4), P(cx + 8, cy + 4), P(cx + 9, cy + 3), P(cx + 9, cy + 2),
-               P(cx + 10, cy + 1), P(cx + 10, cy - 2), P(cx + 9, cy - 3), P(cx + 9, cy - 4)});
+    QdButtonDrawPolyline(dc, {QdButtonPoint(cx + 1, cy + 4), QdButtonPoint(cx + 2, cy + 4),
+                              QdButtonPoint(cx + 3, cy + 5), QdButtonPoint(cx + 6, cy + 5),
+                              QdButtonPoint(cx + 7, cy + 4), QdButtonPoint(cx + 8, cy + 4),
+                              QdButtonPoint(cx + 9, cy + 3), QdButtonPoint(cx + 9, cy + 2),
+                              QdButtonPoint(cx + 10, cy + 1), QdButtonPoint(cx + 10, cy - 2),
+                              QdButtonPoint(cx + 9, cy - 3), QdButtonPoint(cx + 9, cy - 4)});
     if (!face) return;
     Solid(dc, dc->getBlack());
-    Lines(dc, {P(cx + 1, cy + 2), P(cx, cy + 1), P(cx, cy - 2), P(cx + 1, cy - 3),
-               P(cx + 1, cy - 4), P(cx + 2, cy - 4), P(cx + 3, cy - 5), P(cx + 6, cy - 5),
-               P(cx + 7, cy - 4), P(cx + 8, cy - 4)});
+    QdButtonDrawPolyline(dc, {QdButtonPoint(cx + 1, cy + 2), QdButtonPoint(cx, cy + 1),
+                              QdButtonPoint(cx, cy - 2), QdButtonPoint(cx + 1, cy - 3),
+                              QdButtonPoint(cx + 1, cy - 4), QdButtonPoint(cx + 2, cy - 4),
+                              QdButtonPoint(cx + 3, cy - 5), QdButtonPoint(cx + 6, cy - 5),
+                              QdButtonPoint(cx + 7, cy - 4), QdButtonPoint(cx + 8, cy - 4)});
     if (OwnColor(button, kQdColorSlotBack))
       QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
     else
       Solid(dc, QdButtonIsPressedInside(button) ? dc->getGray() : kWhite);
     if (!disabled) {
-      const QdPoint facePoints[] = {P(cx + 1, cy + 1), P(cx + 1, cy - 2), P(cx + 3, cy - 4),
-                                    P(cx + 6, cy - 4), P(cx + 8, cy - 2), P(cx + 8, cy + 1),
-                                    P(cx + 6, cy + 3), P(cx + 3, cy + 3), P(cx + 1, cy + 1)};
+      const QdPoint facePoints[] = {QdButtonPoint(cx + 1, cy + 1), QdButtonPoint(cx + 1, cy - 2),
+                                    QdButtonPoint(cx + 3, cy - 4), QdButtonPoint(cx + 6, cy - 4),
+                                    QdButtonPoint(cx + 8, cy - 2), QdButtonPoint(cx + 8, cy + 1),
+                                    QdButtonPoint(cx + 6, cy + 3), QdButtonPoint(cx + 3, cy + 3),
+                                    QdButtonPoint(cx + 1, cy + 1)};
       dc->fillPolygon(facePoints, 9);
       dc->drawLines(facePoints, 9, false);
     }
@@ -226,7 +227,7 @@ void QdButtonDrawComboFrame(QdButton *button, QdDrawContext *dc, const QdRectang
     QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
     dc->fillRect(s, false);
     QdButtonDrawRoundedOutline(button, dc, s);
-    QdButtonDrawPopupArrows(button, dc, Inset(s, 2));
+    QdButtonDrawPopupArrows(button, dc, QdButtonInsetRect(s, 2));
     return;
   }
   DrawArrow(button, dc, r.x + r.width - r.height + bw, r.y + bw, int32_t(r.height) - 2 * bw, true,
@@ -252,13 +253,13 @@ void QdButtonDrawOptionIndicator(QdButton *button, QdDrawContext *dc, const QdRe
     return;
   }
   if (gLookAndFeel == kQdLookMacintosh) {
-    QdRectangle f = Inset(r, 1);
+    QdRectangle f = QdButtonInsetRect(r, 1);
     f.width = uint16_t(std::max<int32_t>(0, int32_t(f.width) - f.height));
     if (!button->getFlag(kQdObjectFlagDisabled))
       QdObjectDrawThreeDBorder(button, dc, f, button->isArmed() ? 2 : 0, 1);
     QdButtonDrawRoundedOutline(button, dc, r);
-    QdButtonDrawPopupArrows(button, dc,
-                            Inset({int16_t(f.x + f.width), f.y, f.height, f.height}, 1));
+    QdButtonDrawPopupArrows(
+        button, dc, QdButtonInsetRect({int16_t(f.x + f.width), f.y, f.height, f.height}, 1));
     io_label->width =
         uint16_t(std::max<int32_t>(0, int32_t(io_label->width) - button->rect.height));
     return;
@@ -277,9 +278,9 @@ void QdButtonDrawPulldownFrame(QdButton *button, QdDrawContext *dc, const QdRect
 void QdButtonDrawCascadeArrow(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
   if (gLookAndFeel == kQdLookMotif) {
     const int32_t h = r.height, q = h >> 2;
-    QdPoint p0 = P(r.x + r.width - q - 1, r.y + (h >> 1));
-    QdPoint p1 = P(p0.x - (h >> 1) + 3, p0.y - q + 2);
-    QdPoint p2 = P(p1.x, p0.y + q - 2);
+    QdPoint p0 = QdButtonPoint(r.x + r.width - q - 1, r.y + (h >> 1));
+    QdPoint p1 = QdButtonPoint(p0.x - (h >> 1) + 3, p0.y - q + 2);
+    QdPoint p2 = QdButtonPoint(p1.x, p0.y + q - 2);
     const bool lit = button->isArmed() || button->getStateFlag(kQdObjectStateFocused);
     if (lit) {
       QdObjectSetDrawColor(button, dc, 2, false);
@@ -287,16 +288,16 @@ void QdButtonDrawCascadeArrow(QdButton *button, QdDrawContext *dc, const QdRecta
     }
     for (uint32_t pass = 0; pass < button->borderWidth; ++pass) {
       QdObjectSetDrawColor(button, dc, kQdColorSlotTop, lit);
-      Lines(dc, {p0, p1, p2});
+      QdButtonDrawPolyline(dc, {p0, p1, p2});
       QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, lit);
       dc->drawLine(p0.x, p0.y, p2.x, p2.y);
       p0.x = int16_t(p0.x + 1);
-      p1 = P(p1.x - 1, p1.y - 1);
-      p2 = P(p2.x - 1, p2.y + 1);
+      p1 = QdButtonPoint(p1.x - 1, p1.y - 1);
+      p2 = QdButtonPoint(p2.x - 1, p2.y + 1);
     }
   } else {
     const int32_t x = r.x + r.width - 9, y = r.y + (r.height >> 1);
-    Polygon(dc, {P(x, y), P(x - 4, y + 4), P(x - 4, y - 4)});
+    Polygon(dc, {QdButtonPoint(x, y), QdButtonPoint(x - 4, y + 4), QdButtonPoint(x - 4, y - 4)});
   }
   if (button->getFlag(kQdObjectFlagShowBorder))
     QdObjectDrawThreeDBorder(button, dc, r, 0, button->borderWidth);
@@ -305,8 +306,10 @@ void QdButtonDrawCascadeArrow(QdButton *button, QdDrawContext *dc, const QdRecta
 void QdButtonDrawRoundedOutline(QdButton *button, QdDrawContext *dc, const QdRectangle &f) {
   const int32_t R = f.x + f.width - 1, B = f.y + f.height - 1;
   Solid(dc, button->getFlag(kQdObjectFlagDisabled) ? dc->getGray() : dc->getBlack());
-  Lines(dc, {P(f.x + 2, f.y), P(R - 2, f.y), P(R, f.y + 2), P(R, B - 2), P(R - 2, B), P(f.x + 2, B),
-             P(f.x, B - 2), P(f.x, f.y + 2), P(f.x + 2, f.y)});
+  QdButtonDrawPolyline(
+      dc, {QdButtonPoint(f.x + 2, f.y), QdButtonPoint(R - 2, f.y), QdButtonPoint(R, f.y + 2),
+           QdButtonPoint(R, B - 2), QdButtonPoint(R - 2, B), QdButtonPoint(f.x + 2, B),
+           QdButtonPoint(f.x, B - 2), QdButtonPoint(f.x, f.y + 2), QdButtonPoint(f.x + 2, f.y)});
 }
 
 void QdButtonDrawPushButtonFrame(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
@@ -318,19 +321,22 @@ void QdButtonDrawPushButtonFrame(QdButton *button, QdDrawContext *dc, const QdRe
     Solid(dc, kGrey70);
   else
     QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-  Lines(dc,
-        {P(r.x + 1, B - 3), P(R - 4, B - 3), P(R - 4, B - 4), P(R - 3, B - 4), P(R - 3, r.y + 1)});
+  QdButtonDrawPolyline(
+      dc, {QdButtonPoint(r.x + 1, B - 3), QdButtonPoint(R - 4, B - 3), QdButtonPoint(R - 4, B - 4),
+           QdButtonPoint(R - 3, B - 4), QdButtonPoint(R - 3, r.y + 1)});
   if (!hilited) {
     QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
-    Lines(dc, {P(r.x + 2, B - 3), P(r.x + 2, r.y + 2), P(r.x + 3, r.y + 3), P(r.x + 2, r.y + 2),
-               P(R - 3, r.y + 2)});
+    QdButtonDrawPolyline(dc, {QdButtonPoint(r.x + 2, B - 3), QdButtonPoint(r.x + 2, r.y + 2),
+                              QdButtonPoint(r.x + 3, r.y + 3), QdButtonPoint(r.x + 2, r.y + 2),
+                              QdButtonPoint(R - 3, r.y + 2)});
   }
   if (hilited)
     QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
   else
     Solid(dc, kGrey70);
-  Lines(dc,
-        {P(r.x + 2, B - 2), P(R - 3, B - 2), P(R - 3, B - 3), P(R - 2, B - 3), P(R - 2, r.y + 2)});
+  QdButtonDrawPolyline(
+      dc, {QdButtonPoint(r.x + 2, B - 2), QdButtonPoint(R - 3, B - 2), QdButtonPoint(R - 3, B - 3),
+           QdButtonPoint(R - 2, B - 3), QdButtonPoint(R - 2, r.y + 2)});
 }
 
 void QdButtonDrawPopupArrows(QdButton *button, QdDrawContext *dc, const QdRectangle &f) {
@@ -338,8 +344,9 @@ void QdButtonDrawPopupArrows(QdButton *button, QdDrawContext *dc, const QdRectan
   if (!button->getFlag(kQdObjectFlagDisabled)) {
     QdObjectDrawThreeDBorder(button, dc, f, button->isArmed() ? 2 : 0, 1);
     Solid(dc, kGrey70);
-    Lines(dc, {P(f.x, f.y + h), P(f.x + w - 1, f.y + h), P(f.x + w - 1, f.y + h - 1),
-               P(f.x + w, f.y + h - 1), P(f.x + w, f.y)});
+    QdButtonDrawPolyline(dc, {QdButtonPoint(f.x, f.y + h), QdButtonPoint(f.x + w - 1, f.y + h),
+                              QdButtonPoint(f.x + w - 1, f.y + h - 1),
+                              QdButtonPoint(f.x + w, f.y + h - 1), QdButtonPoint(f.x + w, f.y)});
   } else {
     Solid(dc, dc->getGray());
     dc->drawLine(f.x, int16_t(f.y - 1), f.x, int16_t(f.y + h));
@@ -353,14 +360,21 @@ void QdButtonDrawDefaultRing(QdButton *button, QdDrawContext *dc, const QdRectan
   const int32_t X = q.x, Y = q.y, R = X + q.width - 1, B = Y + q.height - 1;
   const bool disabled = button->getFlag(kQdObjectFlagDisabled);
   Solid(dc, disabled ? dc->getGray() : dc->getBlack());
-  Lines(dc, {P(X + 3, Y), P(R - 3, Y), P(R, Y + 3), P(R, B - 3), P(R - 3, B), P(X + 3, B),
-             P(X, B - 3), P(X, Y + 3), P(X + 3, Y)});
+  QdButtonDrawPolyline(dc,
+                       {QdButtonPoint(X + 3, Y), QdButtonPoint(R - 3, Y), QdButtonPoint(R, Y + 3),
+                        QdButtonPoint(R, B - 3), QdButtonPoint(R - 3, B), QdButtonPoint(X + 3, B),
+                        QdButtonPoint(X, B - 3), QdButtonPoint(X, Y + 3), QdButtonPoint(X + 3, Y)});
   if (disabled) return;
   QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-  Lines(dc, {P(X + 4, Y + 2), P(R - 4, Y + 2), P(R - 4, Y + 3), P(R - 3, Y + 3), P(R - 3, Y + 4),
-             P(R - 2, Y + 3), P(R - 2, B - 3), P(R - 3, B - 4), P(R - 3, B - 3), P(R - 4, B - 3),
-             P(R - 3, B - 2), P(X + 2, B - 2), P(X + 4, B - 3), P(X + 3, B - 3), P(X + 3, B - 4),
-             P(X + 2, B - 3), P(X + 2, Y + 4), P(X + 3, Y + 4), P(X + 3, Y + 3), P(X + 4, Y + 3)});
+  QdButtonDrawPolyline(
+      dc, {QdButtonPoint(X + 4, Y + 2), QdButtonPoint(R - 4, Y + 2), QdButtonPoint(R - 4, Y + 3),
+           QdButtonPoint(R - 3, Y + 3), QdButtonPoint(R - 3, Y + 4), QdButtonPoint(R - 2, Y + 3),
+           QdButtonPoint(R - 2, B - 3), QdButtonPoint(R - 3, B - 4), QdButtonPoint(R - 3, B - 3),
+           QdButtonPoint(R - 4, B - 3), QdButtonPoint(R - 3, B - 2), QdButtonPoint(X + 2, B - 2),
+           QdButtonPoint(X + 4, B - 3), QdButtonPoint(X + 3, B - 3), QdButtonPoint(X + 3, B - 4),
+           QdButtonPoint(X + 2, B - 3), QdButtonPoint(X + 2, Y + 4), QdButtonPoint(X + 3, Y + 4),
+           QdButtonPoint(X + 3, Y + 3), QdButtonPoint(X + 4, Y + 3)});
   Solid(dc, kGrey70);
-  Lines(dc, {P(X + 3, B - 1), P(R - 3, B - 1), P(R - 1, B - 3), P(R - 1, Y + 3)});
+  QdButtonDrawPolyline(dc, {QdButtonPoint(X + 3, B - 1), QdButtonPoint(R - 3, B - 1),
+                            QdButtonPoint(R - 1, B - 3), QdButtonPoint(R - 1, Y + 3)});
 }

@@ -12,14 +12,6 @@ namespace {
 
 constexpr QdColor kGrey70 = {0x7070, 0x7070, 0x7070};
 
-QdPoint P(int32_t x, int32_t y) {
-  return QdPoint{int16_t(x), int16_t(y)};
-}
-
-void Lines(QdDrawContext *dc, std::initializer_list<QdPoint> points) {
-  dc->drawLines(points.begin(), uint16_t(points.size()), false);
-}
-
 bool OwnShadow(const QdButton *button) {
   uint16_t index;
   return button->getColorIndex(kQdColorSlotShadow, &index) ||
@@ -45,7 +37,8 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
       mac && (button->state & kQdObjectStatePressed) != 0 ? gButtonPressTab : 0xFFFF;
   int32_t gapX = 0, gapWidth = 0;
   bool hasGap = false;
-  QdPoint currentP0 = P(r.x, r.y + T), currentP7 = P(r.x + r.width - 1, r.y + T);
+  QdPoint currentP0 = QdButtonPoint(r.x, r.y + T),
+          currentP7 = QdButtonPoint(r.x + r.width - 1, r.y + T);
   for (uint32_t i = 0; i < n; ++i) {
     QdStringRef line = button->tabs[i].get();
     const uint32_t length = QdStringGetLength(line);
@@ -66,11 +59,15 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
             {int16_t(x + 3), int16_t(Y + 2), uint16_t(W + 7), uint16_t(std::max(0, T - 3))}, false);
       if (isCurrent) {
         QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
-        Lines(dc, {P(x, Y + T), P(x, Y + 2), P(x + 2, Y), P(x + W + 12, Y)});
+        QdButtonDrawPolyline(dc, {QdButtonPoint(x, Y + T), QdButtonPoint(x, Y + 2),
+                                  QdButtonPoint(x + 2, Y), QdButtonPoint(x + W + 12, Y)});
         QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-        Lines(dc, {P(x + W + 13, Y + 2), P(x + W + 13, Y + T)});
+        QdButtonDrawPolyline(dc,
+                             {QdButtonPoint(x + W + 13, Y + 2), QdButtonPoint(x + W + 13, Y + T)});
         dc->setForeground(dc->getBlack());
-        Lines(dc, {P(x + W + 13, Y + 1), P(x + W + 14, Y + 2), P(x + W + 14, Y + T)});
+        QdButtonDrawPolyline(dc,
+                             {QdButtonPoint(x + W + 13, Y + 1), QdButtonPoint(x + W + 14, Y + 2),
+                              QdButtonPoint(x + W + 14, Y + T)});
         gapX = x;
         gapWidth = W + 14;
         hasGap = true;
@@ -80,23 +77,29 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
         const bool rightCurrent = i + 2 == current;
         QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
         if (leftCurrent)
-          Lines(dc, {P(x + 3, Y + 3), P(x + 4, Y + 2), P(x + W + 11, Y + 2)});
+          QdButtonDrawPolyline(dc, {QdButtonPoint(x + 3, Y + 3), QdButtonPoint(x + 4, Y + 2),
+                                    QdButtonPoint(x + W + 11, Y + 2)});
         else
-          Lines(dc, {P(x + 2, Y + T - 1), P(x + 2, Y + 4), P(x + 4, Y + 2), P(x + W + 11, Y + 2)});
+          QdButtonDrawPolyline(dc, {QdButtonPoint(x + 2, Y + T - 1), QdButtonPoint(x + 2, Y + 4),
+                                    QdButtonPoint(x + 4, Y + 2), QdButtonPoint(x + W + 11, Y + 2)});
         if (!rightCurrent) {
           QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-          Lines(dc, {P(x + W + 12, Y + 4), P(x + W + 12, Y + T - 1)});
+          QdButtonDrawPolyline(
+              dc, {QdButtonPoint(x + W + 12, Y + 4), QdButtonPoint(x + W + 12, Y + T - 1)});
           dc->setForeground(dc->getBlack());
-          Lines(dc, {P(x + W + 12, Y + 3), P(x + W + 13, Y + 4), P(x + W + 13, Y + T - 1)});
+          QdButtonDrawPolyline(dc,
+                               {QdButtonPoint(x + W + 12, Y + 3), QdButtonPoint(x + W + 13, Y + 4),
+                                QdButtonPoint(x + W + 13, Y + T - 1)});
         }
       }
       textX = x + 8;
     } else {
       const int32_t k = (T - 2) / 3;
-      QdPoint p[8] = {P(x, Y + T + 2),          P(x + k, Y + 3),
-                      P(x + k + 2, Y + 1),      P(x + k + 4, Y),
-                      P(x + k + W + 6, Y),      P(x + k + W + 8, Y + 1),
-                      P(x + k + W + 10, Y + 3), P(x + 2 * k + W + 10, Y + T + 2)};
+      QdPoint p[8] = {
+          QdButtonPoint(x, Y + T + 2),          QdButtonPoint(x + k, Y + 3),
+          QdButtonPoint(x + k + 2, Y + 1),      QdButtonPoint(x + k + 4, Y),
+          QdButtonPoint(x + k + W + 6, Y),      QdButtonPoint(x + k + W + 8, Y + 1),
+          QdButtonPoint(x + k + W + 10, Y + 3), QdButtonPoint(x + 2 * k + W + 10, Y + T + 2)};
       if (isCurrent)
         QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
       else if (i == pressed)
@@ -115,13 +118,16 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
         hasGap = true;
       } else {
         QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-        Lines(dc, {P(x + 1, Y + T), P(x + k + 1, Y + 3), P(x + k + 2, Y + 2), P(x + k + 4, Y + 1),
-                   P(x + k + W + 5, Y + 1), P(x + k + W + 7, Y + 2), P(x + k + W + 9, Y + 3),
-                   P(x + 2 * k + W + 9, Y + T)});
+        QdButtonDrawPolyline(
+            dc, {QdButtonPoint(x + 1, Y + T), QdButtonPoint(x + k + 1, Y + 3),
+                 QdButtonPoint(x + k + 2, Y + 2), QdButtonPoint(x + k + 4, Y + 1),
+                 QdButtonPoint(x + k + W + 5, Y + 1), QdButtonPoint(x + k + W + 7, Y + 2),
+                 QdButtonPoint(x + k + W + 9, Y + 3), QdButtonPoint(x + 2 * k + W + 9, Y + T)});
       }
       QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
-      Lines(dc, {P(x + 2, Y + T), P(x + k + 1, Y + 5), P(x + k + 3, Y + 3), P(x + k + 4, Y + 2),
-                 P(x + k + W + 6, Y + 2)});
+      QdButtonDrawPolyline(dc, {QdButtonPoint(x + 2, Y + T), QdButtonPoint(x + k + 1, Y + 5),
+                                QdButtonPoint(x + k + 3, Y + 3), QdButtonPoint(x + k + 4, Y + 2),
+                                QdButtonPoint(x + k + W + 6, Y + 2)});
       textX = x + (T >> 1) + 2;
     }
     // The label.
@@ -164,15 +170,22 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
     const int32_t right = r.x + r.width, bottom = r.y + r.height;
     QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
     if (hasGap) {
-      Lines(dc, {P(r.x + 2, bottom - 2), P(r.x + 2, r.y), P(gapX, r.y)});
-      Lines(dc, {P(gapX + gapWidth + 1, r.y), P(right - 2, r.y)});
+      QdButtonDrawPolyline(dc, {QdButtonPoint(r.x + 2, bottom - 2), QdButtonPoint(r.x + 2, r.y),
+                                QdButtonPoint(gapX, r.y)});
+      QdButtonDrawPolyline(
+          dc, {QdButtonPoint(gapX + gapWidth + 1, r.y), QdButtonPoint(right - 2, r.y)});
     } else {
-      Lines(dc, {P(r.x + 2, bottom - 2), P(r.x + 2, r.y), P(right - 2, r.y)});
+      QdButtonDrawPolyline(dc, {QdButtonPoint(r.x + 2, bottom - 2), QdButtonPoint(r.x + 2, r.y),
+                                QdButtonPoint(right - 2, r.y)});
     }
     QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-    Lines(dc, {P(r.x + 2, bottom - 2), P(right - 2, bottom - 2), P(right - 2, r.y + 1)});
+    QdButtonDrawPolyline(dc,
+                         {QdButtonPoint(r.x + 2, bottom - 2), QdButtonPoint(right - 2, bottom - 2),
+                          QdButtonPoint(right - 2, r.y + 1)});
     dc->setForeground(dc->getBlack());
-    Lines(dc, {P(r.x + 1, bottom - 1), P(right - 1, bottom - 1), P(right - 1, r.y + 1)});
+    QdButtonDrawPolyline(dc,
+                         {QdButtonPoint(r.x + 1, bottom - 1), QdButtonPoint(right - 1, bottom - 1),
+                          QdButtonPoint(right - 1, r.y + 1)});
     return;
   }
   // Without a current tab the Macintosh pane runs its top edge unbroken along the row's foot.
@@ -180,11 +193,15 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
   const QdPoint p0 = currentP0, p7 = currentP7;
   dc->setForeground(dc->getBlack());
   dc->setFillStyle(0, nullptr, 0, 0);
-  Lines(dc, {P(p0.x, p0.y), P(r.x, p0.y), P(r.x, Bot), P(Rt, Bot), P(Rt, p7.y), P(p7.x, p7.y)});
+  QdButtonDrawPolyline(
+      dc, {QdButtonPoint(p0.x, p0.y), QdButtonPoint(r.x, p0.y), QdButtonPoint(r.x, Bot),
+           QdButtonPoint(Rt, Bot), QdButtonPoint(Rt, p7.y), QdButtonPoint(p7.x, p7.y)});
   QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
-  Lines(dc, {P(p0.x + 1, p7.y + 1), P(r.x + 1, p7.y + 1), P(r.x + 1, Bot - 1), P(Rt - 1, Bot - 1),
-             P(Rt - 1, p7.y + 1), P(p7.x, p7.y + 1)});
+  QdButtonDrawPolyline(dc, {QdButtonPoint(p0.x + 1, p7.y + 1), QdButtonPoint(r.x + 1, p7.y + 1),
+                            QdButtonPoint(r.x + 1, Bot - 1), QdButtonPoint(Rt - 1, Bot - 1),
+                            QdButtonPoint(Rt - 1, p7.y + 1), QdButtonPoint(p7.x, p7.y + 1)});
   QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
-  Lines(dc, {P(p0.x + 1, p7.y + 2), P(r.x + 2, p7.y + 2), P(r.x + 2, Bot - 2), P(Rt - 2, Bot - 2),
-             P(Rt - 2, p7.y + 2), P(p7.x, p7.y + 2)});
+  QdButtonDrawPolyline(dc, {QdButtonPoint(p0.x + 1, p7.y + 2), QdButtonPoint(r.x + 2, p7.y + 2),
+                            QdButtonPoint(r.x + 2, Bot - 2), QdButtonPoint(Rt - 2, Bot - 2),
+                            QdButtonPoint(Rt - 2, p7.y + 2), QdButtonPoint(p7.x, p7.y + 2)});
 }

@@ -11,9 +11,9 @@
 
 #include "engine/controls/controls.h"
 #include "engine/controls/player_list.h"
-#include "engine/stack/record_class.h"
 #include "engine/render/render.h"
 #include "engine/script/secure_mode.h"
+#include "engine/stack/record_class.h"
 #include "tests/engine/syntax/card_script_fixture.h"
 #include "tests/support/media_files.h"
 
@@ -294,7 +294,8 @@ class ViewPlayer : public QdPlatformPlayer {
   }
   void unlockBitmap(QdPlatformPlayerBitmap *) override {}
   void setProperty(uint32_t property, uint32_t, const void *value) override {
-    if (property == kQdPlatformPlayerPropertyOffscreen) offscreen = *static_cast<const bool *>(value);
+    if (property == kQdPlatformPlayerPropertyOffscreen)
+      offscreen = *static_cast<const bool *>(value);
   }
   void getProperty(uint32_t property, uint32_t, void *r_value) override {
     if (property == kQdPlatformPlayerPropertyOffscreen) *static_cast<bool *>(r_value) = offscreen;
@@ -342,8 +343,7 @@ TEST_F(PlayerScriptTest, APlayerShowsItsNativeViewOnlyForTheWindowInTheBrowseToo
          player->layerFlags = on ? player->layerFlags | kQdLayerFlagSprite
                                  : player->layerFlags & ~kQdLayerFlagSprite;
        }},
-      {"effects running",
-       [&](bool on) { stack_->setStateFlag(on, 0x20000000); }},
+      {"effects running", [&](bool on) { stack_->setStateFlag(on, 0x20000000); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

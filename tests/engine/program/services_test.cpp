@@ -88,9 +88,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // images library, text with the fields library.
                                     "pattern images",
                                     "text drawing",
-                                    // The buttons and fields that are a menu's items, and
-                                    // a button's activation by its accelerator key.
-                                    "menu items",
                                     // The canvas's image representations, which the images
                                     // library gives.
                                     "canvas images",

@@ -1,0 +1,374 @@
+// Menu buttons in use: opening the menu stack at the button and closing it, the press and
+// release while it is open (a click leaves a pulldown open, a quick release leaves an option
+// list open), delivering the pick ("menuPick" with the path of labels for cascades, queued to
+// the top menu button), menuHistory with the label of option buttons, and the tab strip.
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/controls/button.h"
+#include "engine/controls/draw/button_draw.h"
+
+QdObjectHandle gButtonMenuOwner;
+uint8_t gButtonMenuDepth = 0;
+uint32_t gButtonMenuOpenTime = 0;
+
+namespace {
+
+constexpr uint32_t kOptionStayOpenMs = 250;
+
+QdStack *MenuStackOf(const QdButton *button) {
+  QdObject *stack = button->menuStack.get();
+  return stack != nullptr ? stack->asStack() : nullptr;
+}
+
+QdAutoRef<QdStringRef> LineOf(QdStringRef text, uint32_t n) {
+  const uint32_t length = text != nullptr ? QdStringGetLength(text) : 0;
+  uint32_t start = 0, line = 1;
+  while (line < n && start <= length) {
+    while (start < length && QdStringGetCharAtIndex(text, start) != '\n') ++start;
+    ++start;
+    ++line;
+  }
+  if (n == 0 || start > length) return QdAutoRef<QdStringRef>();
+  uint32_t end = start;
+  while (end < length && QdStringGetCharAtIndex(text, end) != '\n') ++end;
+  QdStringRef copy = nullptr;
+  if (!QdStringCopySubstring(text, QdRangeMake(start, end - start), &copy))
+    return QdAutoRef<QdStringRef>();
+  return QdAutoRef<QdStringRef>(copy);
+}
+
+uint32_t CountLines(QdStringRef text) {
+  if (text == nullptr || QdStringIsEmpty(text)) return 0;
+  uint32_t lines = 1;
+  for (uint32_t i = 0; i < QdStringGetLength(text); ++i)
+    if (QdStringGetCharAtIndex(text, i) == '\n') ++lines;
+  return lines;
+}
+
+bool IsEmpty(QdStringRef text) {
+  return text == nullptr || QdStringIsEmpty(text);
+}
+
+void SendNumber(QdObject *object, QdNameRef message, uint16_t number) {
+  const std::string text = std::to_string(number);
+  QdObjectSendMessageWithCString(object, message, text.c_str());
+}
+
+}  // namespace
+
+void QdButton::openMenu(bool grab) {
+  if (openCount == 0 || !findMenu()) return;
+  QdStack *menu = MenuStackOf(this);
+  QdStack *own = QdObjectFindStack(this);
+  if (menu == nullptr || own == nullptr) return;
+  state |= kQdButtonStateArmed | kQdButtonStateMenuOpen;
+  resetIcon();
+  if (!gButtonMenuOwner.isValid()) gButtonMenuOwner = QdObjectHandle(this);
+  menuDepth = ++gButtonMenuDepth;
+  // Pulldowns and option menus open below the button, cascades beside it, popups at the mouse.
+  QdRectangle at = menu->rect;
+  switch (menuMode) {
+    case kQdButtonMenuCascade:
+      at.x = int16_t(rect.x + rect.width);
+      at.y = rect.y;
+      break;
+    case kQdButtonMenuPopup:
+      at.x = lastMouseX;
+      at.y = lastMouseY;
+      break;
+    default:
+      at.x = rect.x;
+      at.y = int16_t(rect.y + rect.height);
+      break;
+  }
+  if (menuMode == kQdButtonMenuOption && gLookAndFeel != kQdLookWindows95)
+    menu->setMenuItemOffset(menuHistory, rect.height / 2);
+  menu->openWindow(at, QdStackMode(menuMode), own, 0, 0);
+  (void)grab;
+  // Opened from the keyboard (or left open by a click), the first item takes the focus.
+  if ((state & kQdObjectStatePressed) == 0 && menu->currentCard != nullptr)
+    menu->currentCard->focusNext(true);
+  layerRedrawAll();
+}
+
+void QdButton::closeMenu(bool keepFocus, bool disarm) {
+  if (!getStateFlag(kQdButtonStateMenuOpen)) return;
+  QdObjectHandle self(this);
+  if (disarm) {
+    state &= ~kQdButtonStateArmed;
+    mouseInside = false;
+    resetIcon();
+  }
+  layerRedrawAll();
+  if (QdStack *menu = MenuStackOf(this)) {
+    if (keepFocus && (state & kQdObjectStatePressed) == 0 && menu->currentCard != nullptr)
+      menu->currentCard->releaseKeyFocus();
+    // Open submenus close first.
+    for (QdObject *item : QdListRange<QdObject>(menu->controls))
+      if (item->getChunkType() == kQdChunkTypeButton)
+        static_cast<QdButton *>(item)->closeMenu(keepFocus, disarm);
+    menu->close();
+  }
+  if (!self.isValid()) return;
+  state &= ~(kQdButtonStateMenuOpen | kQdButtonStateLeftOpen);
+  if (gButtonMenuDepth > 0) --gButtonMenuDepth;
+  if (gButtonMenuOwner.refersTo(this)) gButtonMenuOwner.reset();
+}
+
+// A press that is not an ordinary one: tabs pick at once, other menus open.
+bool QdButton::menuMouseDown(uint16_t button) {
+  const uint32_t tool = getEffectiveTool();
+  QdObjectHandle self(this);
+  if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp) {
+    SendNumber(this, gNameMouseDown, button);
+    if (!self.isValid()) return true;
+  }
+  if (getStateFlag(kQdButtonStateMenuOpen)) return true;
+  if (menuMode == kQdButtonMenuTabbed) {
+    if (IsEmpty(text.get())) return true;
+    if (tabs.empty()) splitTabs();
+    gButtonPressTab = findTabAt(rect.x + 2);
+    if (gButtonPressTab < tabs.size()) pickTab(gButtonPressTab);
+    return true;
+  }
+  if (findMenu()) {
+    openMenu(true);
+    gButtonMenuOpenTime = gEventTime;
+  }
+  return true;
+}
+
+void QdButton::pickTab(uint32_t index) {
+  if (index >= tabs.size() || index + 1 == menuHistory) return;
+  QdStringRef tab = tabs[index].get();
+  if (QdStringGetLength(tab) != 0 && QdStringGetCharAtIndex(tab, 0) == '(') return;
+  QdAutoRef<QdStringRef> previous = menuHistory >= 1 && menuHistory <= tabs.size()
+                                        ? tabs[menuHistory - 1]
+                                        : QdAutoRef<QdStringRef>();
+  setMenuHistoryValue(uint16_t(index + 1));
+  layerRedrawAll();
+  sendMenuPick(tab, previous.get());
+}
+
+bool QdButton::menuMouseUp(uint16_t button, bool release) {
+  QdObjectHandle self(this);
+  state &= ~kQdObjectStatePressed;
+  if (menuMode == kQdButtonMenuTabbed) {
+    gButtonPressTab = 0xFFFF;
+    SendNumber(this, release || !mouseInButton() ? gNameMouseRelease : gNameMouseUp, button);
+    return true;
+  }
+  QdStack *menu = MenuStackOf(this);
+  if (menu == nullptr || !getStateFlag(kQdButtonStateMenuOpen)) return false;
+  const bool overButton = !release && mouseInButton();
+  if ((menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox) &&
+      gEventTime - gButtonMenuOpenTime < kOptionStayOpenMs)
+    return true;
+  if (menuMode == kQdButtonMenuPulldown && overButton) {
+    if (!getStateFlag(kQdButtonStateLeftOpen)) {
+      // The first release over its own button leaves the menu open with its first item
+      // selected.
+      state |= kQdButtonStateLeftOpen;
+      if (menu->currentCard != nullptr) menu->currentCard->focusNext(true);
+      return true;
+    }
+    closeMenu(true, true);
+    if (!self.isValid()) return true;
+    setStateFlag(true, kQdButtonStateVisited);
+    SendNumber(this, gNameMouseUp, button);
+    return true;
+  }
+  QdAutoRef<QdStringRef> pick;
+  uint16_t item = 0;
+  menu->menuMouseUp(button, &pick, &item);
+  if (!self.isValid()) return true;
+  if (getStateFlag(kQdButtonStateCascadeDelivered)) {
+    closeMenu(true, true);
+  } else if (!IsEmpty(pick.get())) {
+    closeMenu(true, true);
+    if (!self.isValid()) return true;
+    if (item != 0 && !IsEmpty(text.get()) &&
+        (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox)) {
+      menuHistory = item;
+      setLabel(pick.get());
+    }
+    deliverPick(pick.get());
+  } else {
+    SendNumber(this, gNameMouseRelease, button);
+    if (self.isValid()) closeMenu(true, true);
+  }
+  if (!self.isValid()) return true;
+  state &= ~kQdButtonStateCascadeDelivered;
+  layerRedrawAll();
+  return true;
+}
+
+bool QdButton::menuKeyDown(QdStringRef keyText, uint32_t key) {
+  QdStack *menu = MenuStackOf(this);
+  if (menu == nullptr) return false;
+  QdObjectHandle self(this);
+  if (key == kQdKeyEscape) {
+    closeMenu(true, true);
+    return true;
+  }
+  if (key == ' ' || key == kQdKeyReturn || key == kQdKeyKeypadEnter) {
+    closeMenu(false, true);
+    if (!self.isValid()) return true;
+    QdAutoRef<QdStringRef> pick;
+    uint16_t item = 0;
+    menu->menuKeyDown(keyText, key, &pick, &item);
+    if (!self.isValid()) return true;
+    if (IsEmpty(pick.get())) {
+      SendNumber(this, gNameMouseRelease, menuMouseButton);
+      return true;
+    }
+    if (item != 0 && (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox)) {
+      menuHistory = item;
+      setLabel(pick.get());
+    }
+    deliverPick(pick.get());
+    return true;
+  }
+  if (menu->currentCard != nullptr) {
+    if (key == kQdKeyDown) return menu->currentCard->focusNext(false);
+    if (key == kQdKeyUp) return menu->currentCard->focusPrevious(false);
+  }
+  return false;
+}
+
+// The pick of a built menu's item goes, as the path of labels through the cascades, to the
+// top menu button as a pending message; the pick of a menu button goes to itself.
+void QdButton::deliverPick(QdStringRef picked) {
+  QdObjectHandle self(this);
+  const bool item =
+      (menuName.get() == nullptr || QdNameIsEmpty(menuName.get())) && IsEmpty(text.get());
+  if (!item) {
+    if (pickCallback != nullptr && pickCallback->takePick(this, picked, nullptr)) return;
+    const QdExecStatus status = QdObjectSendMessageWithString(this, gNameMenuPick, picked);
+    if (self.isValid() && (status == kQdExecStatusPass || status == kQdExecStatusNotHandled))
+      SendNumber(this, gNameMouseUp, menuMouseButton);
+    return;
+  }
+  QdAutoRef<QdStringRef> path = QdAutoRef<QdStringRef>::Retained(picked);
+  QdObject *enclosing = nullptr;
+  QdStack *stack = QdObjectFindStack(this);
+  enclosing = stack != nullptr ? stack->parent.get() : nullptr;
+  while (enclosing != nullptr && enclosing->getChunkType() == kQdChunkTypeButton &&
+         static_cast<QdButton *>(enclosing)->menuMode == kQdButtonMenuCascade &&
+         static_cast<QdButton *>(enclosing)->menuItemKind != 0) {
+    QdButton *cascade = static_cast<QdButton *>(enclosing);
+    QdAutoRef<QdStringRef> own =
+        cascade->reportsItemNames && cascade->getName() != nullptr &&
+                !QdNameIsEmpty(cascade->getName())
+            ? QdAutoRef<QdStringRef>::Retained(QdNameGetString(cascade->getName()))
+            : cascade->getLabelOrName();
+    QdStringRef joined = nullptr;
+    if (QdStringFormat(&joined, "%@|%@", own.get(), path.get()))
+      path = QdAutoRef<QdStringRef>(joined);
+    cascade->state |= kQdButtonStateCascadeDelivered;
+    QdStack *outer = QdObjectFindStack(cascade);
+    enclosing = outer != nullptr ? outer->parent.get() : nullptr;
+  }
+  if (enclosing == nullptr || enclosing == this || enclosing->getChunkType() != kQdChunkTypeButton)
+    return;
+  QdButton *top = static_cast<QdButton *>(enclosing);
+  top->state |= kQdButtonStateCascadeDelivered;
+  if (top->pickCallback != nullptr && top->pickCallback->takePick(top, path.get(), nullptr)) return;
+  if (gScreen == nullptr) return;
+  QdValueRef value = path.get();
+  QdAutoRef<QdProperListRef> parameters;
+  if (!QdProperListCreate(&value, 1, &parameters)) return;
+  gScreen->addMessage(top, gNameMenuPick, QdOsGetCurrentTime(), parameters.get());
+}
+
+void QdButton::sendMenuPick(QdStringRef picked, QdStringRef previous) {
+  if (pickCallback != nullptr && pickCallback->takePick(this, picked, previous)) return;
+  if (previous == nullptr) {
+    QdObjectSendMessageWithString(this, gNameMenuPick, picked);
+    return;
+  }
+  const QdValueRef values[2] = {picked, previous};
+  QdObjectSendMessage(this, gNameMenuPick, values, 2);
+}
+
+void QdButton::setMenuHistoryValue(uint16_t n) {
+  menuHistory = n;
+  markPropertyChanged(kQdPropertyIdMenuhistory);
+}
+
+void QdButton::setMenuHistory(int32_t n) {
+  if (IsEmpty(text.get())) return;
+  const uint32_t count = CountLines(text.get());
+  if (count == 0) return;
+  const uint16_t clamped = uint16_t(n < 2 ? 1 : (uint32_t(n) > count ? count : uint32_t(n)));
+  const uint16_t previous = menuHistory;
+  if (clamped != previous) {
+    setMenuHistoryValue(clamped);
+    if ((menuName.get() == nullptr || QdNameIsEmpty(menuName.get())) &&
+        (state & kQdObjectStatePressed) == 0) {
+      QdAutoRef<QdStringRef> now = LineOf(text.get(), clamped);
+      QdAutoRef<QdStringRef> before = LineOf(text.get(), previous);
+      QdObjectHandle self(this);
+      sendMenuPick(now.get() != nullptr ? now.get() : kQdEmptyString,
+                   before.get() != nullptr ? before.get() : kQdEmptyString);
+      if (!self.isValid()) return;
+    }
+  }
+  updateLabelFromMenuHistory();
+  if (clamped != previous) layerRedrawAll();
+}
+
+bool QdButton::updateLabelFromMenuHistory() {
+  if (menuMode != kQdButtonMenuOption && menuMode != kQdButtonMenuComboBox) {
+    if (menuMode == kQdButtonMenuTabbed && openCount != 0) splitTabs();
+    return false;
+  }
+  if (IsEmpty(text.get())) {
+    const bool changed = !IsEmpty(label.get());
+    label = QdAutoRef<QdStringRef>::Retained(kQdEmptyString);
+    flags &= ~kQdButtonFlagLabelSet;
+    return changed;
+  }
+  QdAutoRef<QdStringRef> line = LineOf(text.get(), menuHistory);
+  if (IsEmpty(line.get())) {
+    setMenuHistoryValue(1);
+    line = QdAutoRef<QdStringRef>::Retained(kQdEmptyString);
+  }
+  const bool changed = label.get() == nullptr ||
+                       !QdStringIsEqualTo(label.get(), line.get(), kQdStringOptionCompareExact);
+  label = line;
+  flags |= kQdButtonFlagLabelSet;
+  return changed;
+}
+
+uint16_t QdButton::findTabAt(int32_t start) {
+  if (!mouseInButton()) return 0xFFFF;
+  if (tabs.empty()) return 0;
+  QdGraphicsContext measurer(1, 1, false);
+  int32_t x = start;
+  const bool mac = gLookAndFeel == kQdLookMacintosh;
+  const float ascent = QdButtonFontAscent(this);
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    QdStringRef tab = tabs[i].get();
+    const uint32_t length = QdStringGetLength(tab);
+    const uint32_t skip = length != 0 && QdStringGetCharAtIndex(tab, 0) == '(' ? 1 : 0;
+    x += QdButtonMeasure(this, &measurer, tab, skip, length - skip);
+    x += mac ? int32_t((ascent + 10) * 2 / 3) + 7 : 12;
+    if (x > lastMouseX) return uint16_t(i);
+  }
+  return uint16_t(tabs.size());
+}
+
+int32_t QdButton::getTabsWidth() {
+  if (tabs.empty()) splitTabs();
+  QdGraphicsContext measurer(1, 1, false);
+  const bool mac = gLookAndFeel == kQdLookMacintosh;
+  const float ascent = QdButtonFontAscent(this);
+  int32_t width = 0;
+  for (const QdAutoRef<QdStringRef> &tab : tabs) {
+    width += QdButtonMeasure(this, &measurer, tab.get(), 0, QdStringGetLength(tab.get()));
+    width += mac ? int32_t((ascent + 10) * 2 / 3) + 7 : 12;
+  }
+  return width;
+}

@@ -1,0 +1,207 @@
+// Menus built from a button's text: item buttons with their marks, separators that start a new
+// radio group, cascades by depth, and accelerators that reach the button through the open
+// stacks; and what stacks used as menus learn of their items.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/controls/controls.h"
+#include "tests/engine/controls/golden_image.h"
+#include "tests/engine/stack/event_fixture.h"
+
+namespace {
+
+class ButtonMenuTest : public EventFixture {
+ protected:
+  FixedTestFontScope font_;
+  void SetUp() override {
+    EventFixture::SetUp();
+    QdControlsLibraryInitialize();
+    if (gScreen == nullptr) {
+      gScreen = new QdScreen;
+      ownsScreen_ = true;
+    }
+  }
+  void TearDown() override {
+    gLookAndFeel = kQdLookWindows95;
+    gEventTime = 0;
+    if (ownsScreen_) {
+      delete gScreen;
+      gScreen = nullptr;
+    }
+    EventFixture::TearDown();
+  }
+  bool ownsScreen_ = false;
+  QdButton *AddMenu(const char *name, const char *items, uint8_t mode) {
+    QdButton *button = new QdButton;
+    button->id = stack_->allocateObjectId();
+    button->setNameFromCString(name);
+    button->rect = {100, 100, 80, 24};
+    button->setStyle(kQdButtonStyleMenu);
+    button->menuMode = mode;
+    button->text = Utf8(items);
+    button->setScriptRef(Utf8(
+        "global gLog\non menuPick p, q\n  put \"menuPick \" & p & \",\" & q & \";\" after gLog\n"
+        "end menuPick\non mouseUp b\n  put \"mouseUp \" & b & \";\" after gLog\nend mouseUp"));
+    button->parseScript(true, true);
+    stack_->appendControl(button);
+    card_->appendEntry(button->id);
+    button->open();
+    return button;
+  }
+  static std::vector<QdButton *> Items(QdButton *button) {
+    std::vector<QdButton *> items;
+    QdStack *menu = static_cast<QdStack *>(button->menuStack.get());
+    if (menu == nullptr) return items;
+    for (QdObject *item : QdListRange<QdObject>(menu->controls))
+      items.push_back(static_cast<QdButton *>(item));
+    return items;
+  }
+};
+
+TEST_F(ButtonMenuTest, ASeparatorIsATwoPixelDisabledLineThatStartsANewRadioGroup) {
+  QdButton *menu = AddMenu("Pick", "!rOne\n!uTwo\n-\n!uThree", kQdButtonMenuPulldown);
+  const std::vector<QdButton *> items = Items(menu);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[2]->menuItemKind, 2);
+  EXPECT_EQ(items[2]->rect.height, 2);
+  EXPECT_TRUE(items[2]->getFlag(kQdObjectFlagDisabled));
+  EXPECT_EQ(items[0]->family, 1);
+  EXPECT_EQ(items[1]->family, 1);
+  EXPECT_EQ(items[3]->family, 2);
+  EXPECT_TRUE(items[0]->getCardHilite(0));
+  EXPECT_FALSE(items[1]->getCardHilite(0));
+  // A line with "!" makes every item leave room for a mark.
+  EXPECT_EQ(items[1]->getStyleBits(), kQdButtonBitsRadio);
+  EXPECT_EQ(items[2]->getStyleBits(), kQdButtonBitsRectangle);
+  // Items follow each other downwards, the separator with two pixels above and below it.
+  EXPECT_EQ(items[2]->rect.y, items[1]->rect.y + items[1]->rect.height + 2);
+  EXPECT_EQ(items[3]->rect.y, items[2]->rect.y + 4);
+}
+
+TEST_F(ButtonMenuTest, AControlAcceleratorShowsItsTextAndPicksThroughTheOpenStacks) {
+  QdButton *menu = AddMenu("File", "Open\nSave/ctrl s\n\tAs Text", kQdButtonMenuPulldown);
+  const std::vector<QdButton *> items = Items(menu);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(Text(items[1]->acceleratorText), "Ctrl+s");
+  EXPECT_EQ(items[1]->menuMode, kQdButtonMenuCascade);
+  EXPECT_EQ(Items(items[1]).size(), 1u);
+  Log();
+  EXPECT_TRUE(gOpenStacks.handleAccelerator('s', kQdModifierCommand));
+  EXPECT_EQ(Log(), "menuPick Save,;");
+  EXPECT_FALSE(gOpenStacks.handleAccelerator('q', kQdModifierCommand));
+}
+
+TEST_F(ButtonMenuTest, MenuItemsAnswerTheMenuItemServices) {
+  QdButton *menu = AddMenu("Edit", "Cut/|cutTag\nCopy", kQdButtonMenuPulldown);
+  const std::vector<QdButton *> items = Items(menu);
+  ASSERT_EQ(items.size(), 2u);
+  QdMenuButtonFacts facts;
+  ASSERT_TRUE(gMenuItemServices->getButtonFacts(items[0], &facts));
+  EXPECT_EQ(Text(facts.label), "Cut");
+  EXPECT_TRUE(facts.nameAsPick);
+  QdAutoRef<QdStringRef> pick;
+  QdMenuItemCopyPick(items[0], facts.nameAsPick, facts.label, &pick);
+  EXPECT_EQ(Text(pick), "cutTag");
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(gMenuItemServices->copyMenuText(menu, &text));
+  EXPECT_EQ(Text(text), "Cut/|cutTag\nCopy");
+  EXPECT_FALSE(gMenuItemServices->getButtonFacts(card_, &facts));
+}
+
+TEST_F(ButtonMenuTest, AMenuNamingNoStackHasNoMenuAndReportsNothing) {
+  QdButton *menu = AddMenu("Named", "", kQdButtonMenuPulldown);
+  QdAutoRef<QdNameRef> name;
+  QdNameCreateWithNativeChars("No Such Stack", 13, &name);
+  menu->menuName = name;
+  EXPECT_FALSE(menu->findMenu());
+  EXPECT_FALSE(menu->menuStack.isValid());
+}
+
+TEST_F(ButtonMenuTest, AClickedPulldownStaysOpenWithItsFirstItemFocusedUntilTheNextClick) {
+  QdButton *menu = AddMenu("File", "Open\nClose", kQdButtonMenuPulldown);
+  Move(110, 110);
+  Press();
+  Release();
+  EXPECT_TRUE(menu->getStateFlag(kQdButtonStateMenuOpen));
+  const std::vector<QdButton *> items = Items(menu);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items[0]->getStateFlag(kQdObjectStateFocused));
+  Log();
+  Press();
+  Release();
+  EXPECT_FALSE(menu->getStateFlag(kQdButtonStateMenuOpen));
+  EXPECT_EQ(Log(), "mouseUp 1;");
+  EXPECT_TRUE(menu->getStateFlag(kQdButtonStateVisited));
+}
+
+TEST_F(ButtonMenuTest, AnOptionListReleasedWithin250MillisecondsStaysOpen) {
+  gLookAndFeel = kQdLookMotif;
+  QdButton *option = AddMenu("Size", "Small\nLarge", kQdButtonMenuOption);
+  Move(110, 110);
+  gEventTime = 1000;
+  Press();
+  ASSERT_TRUE(option->getStateFlag(kQdButtonStateMenuOpen));
+  gEventTime = 1100;
+  Release();
+  EXPECT_TRUE(option->getStateFlag(kQdButtonStateMenuOpen));
+  gEventTime = 2000;
+  option->state |= kQdObjectStatePressed;
+  option->mouseUp(1, false);
+  EXPECT_FALSE(option->getStateFlag(kQdButtonStateMenuOpen));
+}
+
+TEST_F(ButtonMenuTest, APickInACascadeIsQueuedForTheTopButtonWithItsPath) {
+  QdButton *menu = AddMenu("Menu", "Edit\n\tCopy\n\tPaste", kQdButtonMenuPulldown);
+  const std::vector<QdButton *> items = Items(menu);
+  ASSERT_EQ(items.size(), 1u);
+  const std::vector<QdButton *> sub = Items(items[0]);
+  ASSERT_EQ(sub.size(), 2u);
+  Log();
+  sub[0]->deliverPick(Text(sub[0]->label) == "Copy" ? sub[0]->label.get() : nullptr);
+  EXPECT_EQ(Log(), "") << "queued, not sent at once";
+  bool found = false;
+  for (const auto &entry : gScreen->getPendingMessages()) {
+    const QdPendingMessage &message = entry.second;
+    if (message.object.get() != menu) continue;
+    EXPECT_EQ(Text(QdNameGetString(message.message)), "menuPick");
+    ASSERT_EQ(QdProperListGetLength(message.parameters), 1u);
+    EXPECT_EQ(
+        Text(static_cast<QdStringRef>(QdProperListFetchElementAtIndex(message.parameters, 0))),
+        "Edit|Copy");
+    found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(ButtonMenuTest, MenuHistoryIsClampedToTheLinesAndTheLabelFollows) {
+  QdButton *option = AddMenu("Size", "Small\nMedium\nLarge", kQdButtonMenuOption);
+  struct Case {
+    int32_t set;
+    uint16_t read;
+    const char *label;
+  } cases[] = {{0, 1, "Small"}, {7, 3, "Large"}, {-4, 1, "Small"}, {2, 2, "Medium"}};
+  for (const Case &c : cases) {
+    option->setMenuHistory(c.set);
+    EXPECT_EQ(option->menuHistory, c.read) << c.set;
+    EXPECT_EQ(Text(option->label), c.label) << c.set;
+  }
+  EXPECT_EQ(Log(), "menuPick Large,Small;menuPick Small,Large;menuPick Medium,Small;");
+}
+
+TEST_F(ButtonMenuTest, ATabInParenthesesCannotBePicked) {
+  QdButton *tabs = AddMenu("Tabs", "One\n(Two\nThree", kQdButtonMenuTabbed);
+  tabs->rect = {10, 10, 200, 60};
+  // Each tab is its text (6 pixels a character) plus 12, from 2 pixels right of the edge.
+  for (int32_t x : {12 + 20 + 6, 12 + 30 + 30 + 6}) {
+    Move(x, 14);
+    Press();
+    Release();
+  }
+  EXPECT_EQ(tabs->menuHistory, 3);
+  EXPECT_EQ(Log(), "mouseUp 1;menuPick Three,One;mouseUp 1;");
+}
+
+}  // namespace
