@@ -353,8 +353,8 @@ void TermDestination(j_compress_ptr info) {
   WriteOut(info, kBufferSize - info->dest->free_in_buffer);
 }
 
-bool Compress(jpeg_compress_struct *info, ErrorManager *errors, DestinationManager *destination,
-              const QdImageBitmap *bitmap, const QdImageMetadata *options, uint8_t *row) {
+bool Compress(jpeg_compress_struct *info, ErrorManager *errors, const QdImageBitmap *bitmap,
+              const QdImageMetadata *options, uint8_t *row) {
   if (setjmp(errors->jump)) return false;
   info->image_width = bitmap->width;
   info->image_height = bitmap->height;
@@ -383,7 +383,6 @@ bool Compress(jpeg_compress_struct *info, ErrorManager *errors, DestinationManag
     jpeg_write_scanlines(info, rows, 1);
   }
   jpeg_finish_compress(info);
-  (void)destination;
   return true;
 }
 
@@ -413,7 +412,7 @@ bool QdImageBitmapEncodeJpeg(const QdImageBitmap *bitmap, const QdImageMetadata 
   if (!setjmp(errors.jump)) {
     jpeg_create_compress(&info);
     info.dest = &destination->base;
-    written = Compress(&info, &errors, destination, bitmap, options, static_cast<uint8_t *>(row));
+    written = Compress(&info, &errors, bitmap, options, static_cast<uint8_t *>(row));
   }
   jpeg_destroy_compress(&info);
   if (written) *r_byte_count = destination->byteCount;
