@@ -38,6 +38,7 @@ void QdEngineInstallLibraries() {
   QdExecInitialize();
   QdStdlibServicesInstall();
   QdCanvasLibraryInitialize();
+  QdExtensionInstallCanvasPaths();
   QdWidgetLibraryInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();
