@@ -2,7 +2,8 @@
 // JPEG decoding and encoding against libpng and libjpeg-turbo with the same transforms, a GIF
 // animation against giflib's whole-file read, BMP and PPM decoding against a plain byte loop,
 // the XWD fallback on random bytes against reading its header, and scaling and rotation
-// against Cairo. Each reports the ratio of our time to the peer's (x_<peer>).
+// against Cairo. Each reports the ratio of our time to the peer's (x_<peer>). Decoding peers make
+// a new picture each time, as a decoder does.
 #include <cairo.h>
 #include <gif_lib.h>
 #include <png.h>
@@ -10,9 +11,8 @@
 
 #include <cmath>
 #include <cstdio>
-// clang-format off: jpeglib.h needs the standard headers first.
+// jpeglib.h needs the standard headers before it.
 #include <jpeglib.h>
-// clang-format on
 
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +82,18 @@ void Start() {
   (void)started;
 }
 
+// Times our work and the peer's in turn, each round, and reports the ratio.
+template <typename Ours, typename Theirs>
+void Compare(benchmark::State &state, const char *peer, Ours ours_work, Theirs their_work) {
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    ours += qd_bench::Seconds(ours_work);
+    theirs += qd_bench::Seconds(their_work);
+  }
+  double rounds = double(state.iterations());
+  qd_bench::ReportPeer(state, peer, ours / rounds, theirs / rounds);
+}
+
 // libpng over memory with the transforms the loader asks for.
 struct Cursor {
   const uint8_t *bytes;
@@ -117,8 +129,8 @@ void BareWrite(png_structp png, png_bytep bytes, png_size_t count) {
   out->insert(out->end(), bytes, bytes + count);
 }
 
-void BarePngEncode(const std::vector<uint32_t> &pixels, uint32_t width, uint32_t height,
-                   bool alpha, std::vector<uint8_t> *out) {
+void BarePngEncode(const std::vector<uint32_t> &pixels, uint32_t width, uint32_t height, bool alpha,
+                   std::vector<uint8_t> *out) {
   out->clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -139,18 +151,17 @@ void BM_PngDecode(benchmark::State &state) {
   Start();
   bool alpha = state.range(0) != 0;
   uint32_t width = uint32_t(qd_bench::Size(400, 4000)), height = width * 3 / 4;
-  std::vector<uint32_t> pixels = Picture(width, height, alpha), peer;
+  std::vector<uint32_t> pixels = Picture(width, height, alpha);
   QdImageBitmap *bitmap = BitmapOf(width, height, pixels);
   std::vector<uint8_t> bytes = EncodeWith([&](QdFileHandle *out, uint32_t *count) {
     return QdImageBitmapEncodePng(bitmap, nullptr, out, count);
   });
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    ours += qd_bench::Seconds([&] { DecodeOurs(bytes); });
-    theirs += qd_bench::Seconds([&] { BarePngDecode(bytes, &peer); });
-  }
-  double rounds = double(state.iterations());
-  qd_bench::ReportPeer(state, "libpng", ours / rounds, theirs / rounds);
+  Compare(
+      state, "libpng", [&] { DecodeOurs(bytes); },
+      [&] {
+        std::vector<uint32_t> fresh;
+        BarePngDecode(bytes, &fresh);
+      });
   QdImageBitmapDestroy(bitmap);
 }
 BENCHMARK(BM_PngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -162,17 +173,14 @@ void BM_PngEncode(benchmark::State &state) {
   std::vector<uint32_t> pixels = Picture(width, height, alpha);
   QdImageBitmap *bitmap = BitmapOf(width, height, pixels);
   std::vector<uint8_t> peer;
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    ours += qd_bench::Seconds([&] {
-      EncodeWith([&](QdFileHandle *out, uint32_t *count) {
-        return QdImageBitmapEncodePng(bitmap, nullptr, out, count);
-      });
-    });
-    theirs += qd_bench::Seconds([&] { BarePngEncode(pixels, width, height, alpha, &peer); });
-  }
-  double rounds = double(state.iterations());
-  qd_bench::ReportPeer(state, "libpng", ours / rounds, theirs / rounds);
+  Compare(
+      state, "libpng",
+      [&] {
+        EncodeWith([&](QdFileHandle *out, uint32_t *count) {
+          return QdImageBitmapEncodePng(bitmap, nullptr, out, count);
+        });
+      },
+      [&] { BarePngEncode(pixels, width, height, alpha, &peer); });
   QdImageBitmapDestroy(bitmap);
 }
 BENCHMARK(BM_PngEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -193,8 +201,8 @@ void BareJpegDecode(const std::vector<uint8_t> &bytes, std::vector<uint32_t> *pi
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&info, rows, 1);
     for (uint32_t x = 0; x < info.output_width; ++x)
-      out[x] = 0xFF000000u | uint32_t(row[3 * x]) << 16 | uint32_t(row[3 * x + 1]) << 8 |
-               row[3 * x + 2];
+      out[x] =
+          0xFF000000u | uint32_t(row[3 * x]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x + 2];
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
@@ -232,16 +240,15 @@ void BareJpegEncode(const std::vector<uint32_t> &pixels, uint32_t width, uint32_
 void BM_JpegDecode(benchmark::State &state) {
   Start();
   uint32_t width = uint32_t(qd_bench::Size(400, 4000)), height = width * 3 / 4;
-  std::vector<uint32_t> pixels = Picture(width, height, false), peer;
+  std::vector<uint32_t> pixels = Picture(width, height, false);
   std::vector<uint8_t> bytes;
   BareJpegEncode(pixels, width, height, &bytes);
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    ours += qd_bench::Seconds([&] { DecodeOurs(bytes); });
-    theirs += qd_bench::Seconds([&] { BareJpegDecode(bytes, &peer); });
-  }
-  double rounds = double(state.iterations());
-  qd_bench::ReportPeer(state, "libjpeg", ours / rounds, theirs / rounds);
+  Compare(
+      state, "libjpeg", [&] { DecodeOurs(bytes); },
+      [&] {
+        std::vector<uint32_t> fresh;
+        BareJpegDecode(bytes, &fresh);
+      });
 }
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
 
@@ -251,17 +258,14 @@ void BM_JpegEncode(benchmark::State &state) {
   std::vector<uint32_t> pixels = Picture(width, height, false);
   QdImageBitmap *bitmap = BitmapOf(width, height, pixels);
   std::vector<uint8_t> peer;
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    ours += qd_bench::Seconds([&] {
-      EncodeWith([&](QdFileHandle *out, uint32_t *count) {
-        return QdImageBitmapEncodeJpeg(bitmap, nullptr, out, count);
-      });
-    });
-    theirs += qd_bench::Seconds([&] { BareJpegEncode(pixels, width, height, &peer); });
-  }
-  double rounds = double(state.iterations());
-  qd_bench::ReportPeer(state, "libjpeg", ours / rounds, theirs / rounds);
+  Compare(
+      state, "libjpeg",
+      [&] {
+        EncodeWith([&](QdFileHandle *out, uint32_t *count) {
+          return QdImageBitmapEncodeJpeg(bitmap, nullptr, out, count);
+        });
+      },
+      [&] { BareJpegEncode(pixels, width, height, &peer); });
   QdImageBitmapDestroy(bitmap);
 }
 BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond);
@@ -310,19 +314,15 @@ void BM_GifAnimation(benchmark::State &state) {
   Start();
   uint32_t frames = uint32_t(qd_bench::Size(10, 100));
   std::vector<uint8_t> bytes = Animation(500, frames);
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    ours += qd_bench::Seconds([&] { DecodeOurs(bytes); });
-    theirs += qd_bench::Seconds([&] {
-      Cursor cursor = {bytes.data(), bytes.size(), 0};
-      int error;
-      GifFileType *gif = DGifOpen(&cursor, GifFromCursor, &error);
-      DGifSlurp(gif);
-      DGifCloseFile(gif, &error);
-    });
-  }
-  double rounds = double(state.iterations());
-  qd_bench::ReportPeer(state, "giflib", ours / rounds, theirs / rounds);
+  Compare(
+      state, "giflib", [&] { DecodeOurs(bytes); },
+      [&] {
+        Cursor cursor = {bytes.data(), bytes.size(), 0};
+        int error;
+        GifFileType *gif = DGifOpen(&cursor, GifFromCursor, &error);
+        DGifSlurp(gif);
+        DGifCloseFile(gif, &error);
+      });
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
@@ -349,7 +349,7 @@ void BM_UncompressedDecode(benchmark::State &state) {
   Start();
   bool ppm = state.range(0) != 0;
   uint32_t width = uint32_t(qd_bench::Size(400, 4000)), height = width * 3 / 4;
-  std::vector<uint32_t> pixels = Picture(width, height, false), peer;
+  std::vector<uint32_t> pixels = Picture(width, height, false);
   QdImageBitmap *bitmap = BitmapOf(width, height, pixels);
   std::vector<uint8_t> bytes = EncodeWith([&](QdFileHandle *out, uint32_t *count) {
     return ppm ? QdImageBitmapEncodePpm(bitmap, out, count)
@@ -357,14 +357,12 @@ void BM_UncompressedDecode(benchmark::State &state) {
   });
   size_t header = ppm ? bytes.size() - size_t(width) * height * 3 : 54;
   uint32_t row_size = ppm ? width * 3 : (width * 3 + 3) / 4 * 4;
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    ours += qd_bench::Seconds([&] { DecodeOurs(bytes); });
-    theirs += qd_bench::Seconds(
-        [&] { PlainLoop(bytes.data() + header, width, height, row_size, &peer, !ppm); });
-  }
-  double rounds = double(state.iterations());
-  qd_bench::ReportPeer(state, "plain_loop", ours / rounds, theirs / rounds);
+  Compare(
+      state, "plain_loop", [&] { DecodeOurs(bytes); },
+      [&] {
+        std::vector<uint32_t> fresh;
+        PlainLoop(bytes.data() + header, width, height, row_size, &fresh, !ppm);
+      });
   QdImageBitmapDestroy(bitmap);
 }
 BENCHMARK(BM_UncompressedDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -375,27 +373,24 @@ void BM_XwdFallback(benchmark::State &state) {
   uint32_t seed = 3;
   for (uint8_t &b : bytes) b = uint8_t((seed = seed * 1103515245 + 12345) >> 24);
   bytes[0] = 'q';  // nothing sniffs it
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    ours += qd_bench::Seconds([&] {
-      QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes.data(), bytes.size());
-      QdImageLoader *loader;
-      uint32_t width, height;
-      if (QdImageLoaderCreateForStream(stream, &loader)) {
-        benchmark::DoNotOptimize(loader->getGeometry(&width, &height));
-        delete loader;
-      }
-      QdOsCloseFile(stream);
-    });
-    theirs += qd_bench::Seconds([&] {
-      QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes.data(), bytes.size());
-      uint8_t header[100];
-      benchmark::DoNotOptimize(QdOsReadFixed(header, sizeof header, stream));
-      QdOsCloseFile(stream);
-    });
-  }
-  double rounds = double(state.iterations());
-  qd_bench::ReportPeer(state, "header_read", ours / rounds, theirs / rounds);
+  Compare(
+      state, "header_read",
+      [&] {
+        QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes.data(), bytes.size());
+        QdImageLoader *loader;
+        uint32_t width, height;
+        if (QdImageLoaderCreateForStream(stream, &loader)) {
+          benchmark::DoNotOptimize(loader->getGeometry(&width, &height));
+          delete loader;
+        }
+        QdOsCloseFile(stream);
+      },
+      [&] {
+        QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes.data(), bytes.size());
+        uint8_t header[100];
+        benchmark::DoNotOptimize(QdOsReadFixed(header, sizeof header, stream));
+        QdOsCloseFile(stream);
+      });
 }
 BENCHMARK(BM_XwdFallback)->Unit(benchmark::kMicrosecond);
 
@@ -424,8 +419,8 @@ void BM_Geometry(benchmark::State &state) {
   std::vector<uint32_t> pixels = Picture(side, side, false);
   QdImageBitmap *bitmap = BitmapOf(side, side, pixels);
   cairo_surface_t *source = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char *>(bitmap->pixels), CAIRO_FORMAT_RGB24, int(side),
-      int(side), int(bitmap->stride));
+      reinterpret_cast<unsigned char *>(bitmap->pixels), CAIRO_FORMAT_RGB24, int(side), int(side),
+      int(bitmap->stride));
   uint32_t target_side = kind == 0 ? side / 2 : kind == 1 ? side * 2 : 0;
   QdImageBitmap *probe;
   if (kind == 2) {
@@ -439,7 +434,8 @@ void BM_Geometry(benchmark::State &state) {
   for (auto _ : state) {
     QdImageBitmap *result = nullptr;
     ours += qd_bench::Seconds([&] {
-      if (kind == 2) QdImageBitmapRotate(bitmap, 30, true, 0, &result);
+      if (kind == 2)
+        QdImageBitmapRotate(bitmap, 30, true, 0, &result);
       else
         QdImageBitmapScale(bitmap, target_side, target_side,
                            kind == 0 ? kQdImageScaleSpline : kQdImageScaleBilinear, &result);

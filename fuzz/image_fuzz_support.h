@@ -99,12 +99,12 @@ inline void AddMemoryLimits(int *argc, char ***argv) {
 }  // namespace qd_image_fuzz
 
 // Each target is one line: the format its loader reads.
-#define QD_IMAGE_FUZZ_TARGET(format)                                              \
-  extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {                 \
-    qd_image_fuzz::AddMemoryLimits(argc, argv);                                   \
-    return 0;                                                                     \
-  }                                                                               \
-  extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {     \
-    qd_image_fuzz::Run(bytes, size, format);                                      \
-    return 0;                                                                     \
+#define QD_IMAGE_FUZZ_TARGET(format)                                         \
+  extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {             \
+    qd_image_fuzz::AddMemoryLimits(argc, argv);                              \
+    return 0;                                                                \
+  }                                                                          \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) { \
+    qd_image_fuzz::Run(bytes, size, format);                                 \
+    return 0;                                                                \
   }
