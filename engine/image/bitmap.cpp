@@ -14,7 +14,9 @@ namespace {
 
 constexpr uint32_t kAlphaMask = 0xFF000000u;
 
-uint32_t AlphaOf(uint32_t pixel) { return pixel >> 24; }
+uint32_t AlphaOf(uint32_t pixel) {
+  return pixel >> 24;
+}
 
 // Flags are recomputed after copies involving transparency.
 void RescanIf(bool condition, QdImageBitmap *bitmap) {
@@ -95,8 +97,10 @@ bool QdImageBitmapCopyRect(const QdImageBitmap *bitmap, const QdRectangle &rect,
     return QdImageBitmapCopy(bitmap, r_copy);
   QdImageBitmap *copy;
   if (!QdImageBitmapCreate(rect.width, rect.height, &copy)) return false;
+  // What the clipped copy does not reach is transparent rather than whatever the block held.
+  QdImageBitmapFill(copy, 0);
   QdImageBitmapCopyArea(bitmap, copy, rect.x, rect.y, 0, 0, rect.width, rect.height);
-  RescanIf(bitmap->hasTransparency, copy);
+  QdImageBitmapCheckTransparency(copy);
   *r_copy = copy;
   return true;
 }
@@ -191,9 +195,13 @@ void QdImageBitmapPremultiply(QdImageBitmap *bitmap) {
   }
 }
 
-void QdImageBitmapUnpremultiply(QdImageBitmap *bitmap) { Unpremultiply(bitmap); }
+void QdImageBitmapUnpremultiply(QdImageBitmap *bitmap) {
+  Unpremultiply(bitmap);
+}
 
-void QdImageBitmapUnpremultiplyClamped(QdImageBitmap *bitmap) { Unpremultiply(bitmap); }
+void QdImageBitmapUnpremultiplyClamped(QdImageBitmap *bitmap) {
+  Unpremultiply(bitmap);
+}
 
 void QdImageBitmapClampToAlpha(QdImageBitmap *bitmap) {
   for (uint32_t y = 0; y < bitmap->height; ++y) {
@@ -211,9 +219,8 @@ void QdImageBitmapClampToAlpha(QdImageBitmap *bitmap) {
   }
 }
 
-void QdImageBitmapPremultiplyInto(const QdImageBitmap *bitmap, int32_t x, int32_t y,
-                                  int32_t width, int32_t height, uint32_t destination_stride,
-                                  void *destination) {
+void QdImageBitmapPremultiplyInto(const QdImageBitmap *bitmap, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, uint32_t destination_stride, void *destination) {
   int64_t left = std::max(x, 0), top = std::max(y, 0);
   int64_t right = std::min<int64_t>(int64_t(x) + width, bitmap->width);
   int64_t bottom = std::min<int64_t>(int64_t(y) + height, bitmap->height);
@@ -335,8 +342,7 @@ bool QdImageFrameTakeGImage(QdImageFrame *frame, bool premultiplied, QdGImageRef
   return made;
 }
 
-bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height,
-                                QdImageIndexedBitmap **r_bitmap) {
+bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedBitmap **r_bitmap) {
   uint64_t count = uint64_t(width) * height;
   if (count > SIZE_MAX / 2) return false;
   void *record, *indices, *colors;
@@ -467,8 +473,14 @@ bool QdImageDataIsGif(QdDataRef data) {
   return DataStarts(data, 5, "GIF87a", 6) || DataStarts(data, 5, "GIF89a", 6);
 }
 
-bool QdImageDataIsBmp(QdDataRef data) { return DataStarts(data, 1, "BM", 2); }
+bool QdImageDataIsBmp(QdDataRef data) {
+  return DataStarts(data, 1, "BM", 2);
+}
 
-void QdScreenPingWait() { gScreen->pingWait(); }
+void QdScreenPingWait() {
+  gScreen->pingWait();
+}
 
-void QdScreenWaitFor(double seconds, bool flag) { gScreen->wait(seconds, !flag, false); }
+void QdScreenWaitFor(double seconds, bool flag) {
+  gScreen->wait(seconds, !flag, false);
+}

@@ -60,9 +60,8 @@ void QdImageBitmapPremultiply(QdImageBitmap *bitmap);
 void QdImageBitmapUnpremultiply(QdImageBitmap *bitmap);
 void QdImageBitmapUnpremultiplyClamped(QdImageBitmap *bitmap);
 void QdImageBitmapClampToAlpha(QdImageBitmap *bitmap);
-void QdImageBitmapPremultiplyInto(const QdImageBitmap *bitmap, int32_t x, int32_t y,
-                                  int32_t width, int32_t height, uint32_t destination_stride,
-                                  void *destination);
+void QdImageBitmapPremultiplyInto(const QdImageBitmap *bitmap, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, uint32_t destination_stride, void *destination);
 void QdImageBitmapReadRect(const QdImageBitmap *bitmap, uint32_t x, uint32_t y, uint32_t width,
                            uint32_t height, uint32_t destination_stride, void *destination);
 void QdImageBitmapWriteRect(QdImageBitmap *bitmap, const QdRectangle &rect, const void *source,

@@ -16,14 +16,13 @@ const uint32_t *RowOf(const uint32_t *pixels, uint32_t stride, uint32_t row) {
 }
 
 uint32_t *RowOf(uint32_t *pixels, uint32_t stride, uint32_t row) {
-  return reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(pixels) +
-                                      uint64_t(row) * stride);
+  return reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(pixels) + uint64_t(row) * stride);
 }
 
 // The four corners weighted out of 255 by the 8-bit fractions fx, fy; two channels per lane
 // word, each rounded and divided by 255.
-uint32_t Blend(uint32_t top_left, uint32_t top_right, uint32_t bottom_left,
-               uint32_t bottom_right, uint32_t fx, uint32_t fy) {
+uint32_t Blend(uint32_t top_left, uint32_t top_right, uint32_t bottom_left, uint32_t bottom_right,
+               uint32_t fx, uint32_t fy) {
   uint32_t c = fx * fy + 128;
   uint32_t w11 = (c + c / 256) >> 8;
   uint32_t w10 = fx - w11, w01 = fy - w11, w00 = 255 - fx - fy + w11;
@@ -70,9 +69,7 @@ void SolveDerivatives(const double *v, uint32_t n, double *d, double *q) {
 struct Segment {
   double a, b, c, d;
   double at(double s) const { return a + s * (b + s * (c + s * d)); }
-  double integral(double s) const {
-    return s * (a + s * (b / 2 + s * (c / 3 + s * d / 4)));
-  }
+  double integral(double s) const { return s * (a + s * (b / 2 + s * (c / 3 + s * d / 4))); }
 };
 
 Segment SegmentOf(const double *v, const double *d, uint32_t i) {
@@ -125,9 +122,12 @@ bool Turn(const QdImageBitmap *source, uint32_t quarters, QdImageBitmap **r_bitm
     const uint32_t *row = QdImageBitmapRow(source, y);
     for (uint32_t x = 0; x < w; ++x) {
       uint32_t tx, ty;
-      if (quarters == 1) tx = y, ty = w - 1 - x;
-      else if (quarters == 2) tx = w - 1 - x, ty = h - 1 - y;
-      else tx = h - 1 - y, ty = x;
+      if (quarters == 1)
+        tx = y, ty = w - 1 - x;
+      else if (quarters == 2)
+        tx = w - 1 - x, ty = h - 1 - y;
+      else
+        tx = h - 1 - y, ty = x;
       QdImageBitmapRow(result, ty)[tx] = row[x];
     }
   }
@@ -176,7 +176,9 @@ bool RotateBy(const QdImageBitmap *bitmap, double angle, Sample sample, QdImageB
   return true;
 }
 
-void ReverseRow(uint32_t *row, uint32_t width) { std::reverse(row, row + width); }
+void ReverseRow(uint32_t *row, uint32_t width) {
+  std::reverse(row, row + width);
+}
 
 }  // namespace
 
@@ -252,14 +254,13 @@ void QdImageResampleChannel(const uint8_t *source, uint32_t source_count, uint32
   }
 }
 
-bool QdImageBitmapScaleSpline(const uint32_t *source, uint32_t source_stride,
-                              uint32_t *destination, uint32_t destination_stride,
-                              uint32_t source_width, uint32_t source_height,
-                              uint32_t destination_width, uint32_t destination_height) {
+bool QdImageBitmapScaleSpline(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
+                              uint32_t destination_stride, uint32_t source_width,
+                              uint32_t source_height, uint32_t destination_width,
+                              uint32_t destination_height) {
   for (uint32_t j = 0; j < destination_height; ++j)
     memset(RowOf(destination, destination_stride, j), 0, size_t(destination_width) * 4);
-  uint32_t longest = std::max({source_width, source_height, destination_width,
-                               destination_height});
+  uint32_t longest = std::max({source_width, source_height, destination_width, destination_height});
   void *values, *derivatives, *middle;
   if (!QdMemoryAllocate(size_t(longest) * sizeof(double), &values)) return false;
   if (!QdMemoryAllocate(size_t(longest) * 2 * sizeof(double), &derivatives)) {
@@ -279,14 +280,14 @@ bool QdImageBitmapScaleSpline(const uint32_t *source, uint32_t source_stride,
   for (uint32_t y = 0; y < source_height; ++y)
     for (uint32_t shift : kShifts)
       QdImageResampleChannel(reinterpret_cast<const uint8_t *>(RowOf(source, source_stride, y)),
-                             source_width, 4, mid + y * middle_stride, destination_width, 4,
-                             shift, v, d);
+                             source_width, 4, mid + y * middle_stride, destination_width, 4, shift,
+                             v, d);
   auto *out = reinterpret_cast<uint8_t *>(destination);
   for (uint32_t x = 0; x < destination_width; ++x)
     for (uint32_t shift : kShifts)
       QdImageResampleChannel(mid + uint64_t(x) * 4, source_height, uint32_t(middle_stride),
-                             out + uint64_t(x) * 4, destination_height, destination_stride,
-                             shift, v, d);
+                             out + uint64_t(x) * 4, destination_height, destination_stride, shift,
+                             v, d);
   QdMemoryDeallocate(middle);
   QdMemoryDeallocate(derivatives);
   QdMemoryDeallocate(values);
@@ -308,8 +309,8 @@ bool QdImageBitmapScale(const QdImageBitmap *source, uint32_t width, uint32_t he
   const uint32_t *in = source->pixels;
   switch (quality) {
     case kQdImageScaleBilinear:
-      QdImageBitmapScaleBilinear(in, source->stride, result->pixels, result->stride,
-                                 source->width, source->height, width, height);
+      QdImageBitmapScaleBilinear(in, source->stride, result->pixels, result->stride, source->width,
+                                 source->height, width, height);
       break;
     case kQdImageScaleSpline:
       if (!QdImageBitmapScaleSpline(in, source->stride, result->pixels, result->stride,
@@ -320,10 +321,11 @@ bool QdImageBitmapScale(const QdImageBitmap *source, uint32_t width, uint32_t he
       break;
     case kQdImageScaleNearest:
     case kQdImageScaleNearestCursor:
-      QdImageBitmapScaleNearest(in, source->stride, result->pixels, result->stride,
-                                source->width, source->height, width, height);
+      QdImageBitmapScaleNearest(in, source->stride, result->pixels, result->stride, source->width,
+                                source->height, width, height);
       break;
-    default: break;
+    default:
+      break;
   }
   *r_bitmap = result;
   return true;
@@ -363,9 +365,12 @@ bool QdImageBitmapRotateSmooth(const QdImageBitmap *bitmap, double angle, uint32
 bool QdImageBitmapRotate(const QdImageBitmap *bitmap, double angle, bool smooth,
                          uint32_t background, QdImageBitmap **r_bitmap) {
   uint32_t quarters = 0;
-  if (angle > 45 && angle <= 135) quarters = 1;
-  else if (angle > 135 && angle <= 225) quarters = 2;
-  else if (angle > 225 && angle <= 315) quarters = 3;
+  if (angle > 45 && angle <= 135)
+    quarters = 1;
+  else if (angle > 135 && angle <= 225)
+    quarters = 2;
+  else if (angle > 225 && angle <= 315)
+    quarters = 3;
   double remaining = angle - 90.0 * quarters;
   QdImageBitmap *turned = nullptr;
   if (quarters != 0 && !Turn(bitmap, quarters, &turned)) return false;
@@ -409,8 +414,7 @@ bool QdImageBitmapCopyFlippedVertical(const QdImageBitmap *bitmap, QdImageBitmap
 QdRectangle QdImageBitmapGetOpaqueBounds(const QdImageBitmap *bitmap, uint8_t threshold) {
   int32_t left = 0, top = 0, right = int32_t(bitmap->width) - 1,
           bottom = int32_t(bitmap->height) - 1;
-  if (!bitmap->hasTransparency)
-    return {0, 0, uint16_t(bitmap->width), uint16_t(bitmap->height)};
+  if (!bitmap->hasTransparency) return {0, 0, uint16_t(bitmap->width), uint16_t(bitmap->height)};
   auto counts = [&](int32_t x, int32_t y) {
     return (QdImageBitmapRow(bitmap, uint32_t(y))[x] >> 24) > threshold;
   };
@@ -424,10 +428,14 @@ QdRectangle QdImageBitmapGetOpaqueBounds(const QdImageBitmap *bitmap, uint8_t th
   auto column_has = [&](int32_t x) { return side_has(x, top, 0, 1, bottom - top + 1); };
   while (left <= right && top <= bottom) {
     bool moved = false;
-    if (!row_has(top)) ++top, moved = true;
-    else if (!row_has(bottom)) --bottom, moved = true;
-    else if (!column_has(left)) ++left, moved = true;
-    else if (!column_has(right)) --right, moved = true;
+    if (!row_has(top))
+      ++top, moved = true;
+    else if (!row_has(bottom))
+      --bottom, moved = true;
+    else if (!column_has(left))
+      ++left, moved = true;
+    else if (!column_has(right))
+      --right, moved = true;
     if (!moved) break;
   }
   if (left > right || top > bottom) return {0, 0, 0, 0};

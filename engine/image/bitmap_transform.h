@@ -25,10 +25,10 @@ void QdImageBitmapScaleBilinear(const uint32_t *source, uint32_t source_stride,
                                 uint32_t source_width, uint32_t source_height,
                                 uint32_t destination_width, uint32_t destination_height);
 // False when its work memory can't be had; the destination is zeroed by the call.
-bool QdImageBitmapScaleSpline(const uint32_t *source, uint32_t source_stride,
-                              uint32_t *destination, uint32_t destination_stride,
-                              uint32_t source_width, uint32_t source_height,
-                              uint32_t destination_width, uint32_t destination_height);
+bool QdImageBitmapScaleSpline(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
+                              uint32_t destination_stride, uint32_t source_width,
+                              uint32_t source_height, uint32_t destination_width,
+                              uint32_t destination_height);
 // One 8-bit channel (at shift) of count samples, step bytes apart, to another count; the results
 // are ORed into the destination words. The value array holds max(n, m) doubles and the
 // derivative array twice that.

@@ -3,9 +3,9 @@
 
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap_transform.h"
+#include "engine/image/codecs/codecs.h"
 #include "engine/image/image_frame.h"
 #include "engine/image/image_library.h"
 #include "engine/image/image_limits.h"
 #include "engine/image/image_loader.h"
 #include "engine/image/image_settings.h"
-#include "engine/image/codecs/codecs.h"

@@ -108,8 +108,10 @@ QdImageReferrerList::~QdImageReferrerList() {
 }
 
 void QdImageReferrerList::unlink(Node *node) {
-  if (node->previous != nullptr) node->previous->next = node->next;
-  else head_ = node->next;
+  if (node->previous != nullptr)
+    node->previous->next = node->next;
+  else
+    head_ = node->next;
   if (node->next != nullptr) node->next->previous = node->previous;
   node->previous = node->next = nullptr;
 }
@@ -127,8 +129,10 @@ void QdImageReferrerList::registerReferrer(QdObject *object) {
     node = next;
   }
   if (found == head_ && found != nullptr) return;
-  if (found != nullptr) unlink(found);
-  else found = new Node{QdObjectHandle(object), nullptr, nullptr};
+  if (found != nullptr)
+    unlink(found);
+  else
+    found = new Node{QdObjectHandle(object), nullptr, nullptr};
   found->next = head_;
   if (head_ != nullptr) head_->previous = found;
   head_ = found;

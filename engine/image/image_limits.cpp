@@ -5,15 +5,18 @@ namespace {
 QdImageLimits gLimits = kQdImageDefaultLimits;
 }
 
-const QdImageLimits &QdImageGetLimits() { return gLimits; }
+const QdImageLimits &QdImageGetLimits() {
+  return gLimits;
+}
 
-void QdImageSetLimits(const QdImageLimits &limits) { gLimits = limits; }
+void QdImageSetLimits(const QdImageLimits &limits) {
+  gLimits = limits;
+}
 
 bool QdImageFrameSizeAllowed(uint64_t width, uint64_t height) {
   if (width == 0 || height == 0) return false;
   if (width > gLimits.maxSide || height > gLimits.maxSide) return false;
-  return width * height <= gLimits.maxFramePixels &&
-         width * height * 4 <= gLimits.maxPictureBytes;
+  return width * height <= gLimits.maxFramePixels && width * height * 4 <= gLimits.maxPictureBytes;
 }
 
 bool QdImagePictureSizeAllowed(uint64_t width, uint64_t height, uint64_t count) {

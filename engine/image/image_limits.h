@@ -13,8 +13,8 @@ struct QdImageLimits {
   uint32_t maxXpmColors;
 };
 
-inline constexpr QdImageLimits kQdImageDefaultLimits = {32767, uint64_t(1) << 27,
-                                                        uint64_t(1) << 30, 1000, 65536};
+inline constexpr QdImageLimits kQdImageDefaultLimits = {32767, uint64_t(1) << 27, uint64_t(1) << 30,
+                                                        1000, 65536};
 
 const QdImageLimits &QdImageGetLimits();
 void QdImageSetLimits(const QdImageLimits &limits);

@@ -88,8 +88,7 @@ bool QdImageLoader::takeFrames(QdImageFrame **r_frames, uint32_t *r_count) {
   return true;
 }
 
-bool QdImageFramesCreateSingle(QdImageBitmap *bitmap, QdImageFrame **r_frames,
-                               uint32_t *r_count) {
+bool QdImageFramesCreateSingle(QdImageBitmap *bitmap, QdImageFrame **r_frames, uint32_t *r_count) {
   QdImageFrame *frames = nullptr;
   uint32_t count = 0;
   if (!QdImageFramesAppend(&frames, &count, bitmap, 0)) return false;
@@ -146,16 +145,33 @@ bool QdImageSniffFormat(QdFileHandle *stream, uint32_t *r_id) {
 bool QdImageLoaderCreate(QdFileHandle *stream, uint32_t id, QdImageLoader **r_loader) {
   QdImageLoader *loader;
   switch (id) {
-    case kQdImageFormatGif: loader = QdImageGifLoaderCreate(stream); break;
-    case kQdImageFormatPng: loader = QdImagePngLoaderCreate(stream); break;
-    case kQdImageFormatJpeg: loader = QdImageJpegLoaderCreate(stream); break;
-    case kQdImageFormatBmp: loader = QdImageBmpLoaderCreate(stream); break;
-    case kQdImageFormatXbm: loader = QdImageXbmLoaderCreate(stream); break;
-    case kQdImageFormatXpm: loader = QdImageXpmLoaderCreate(stream); break;
-    case kQdImageFormatNetpbm: loader = QdImageNetpbmLoaderCreate(stream); break;
+    case kQdImageFormatGif:
+      loader = QdImageGifLoaderCreate(stream);
+      break;
+    case kQdImageFormatPng:
+      loader = QdImagePngLoaderCreate(stream);
+      break;
+    case kQdImageFormatJpeg:
+      loader = QdImageJpegLoaderCreate(stream);
+      break;
+    case kQdImageFormatBmp:
+      loader = QdImageBmpLoaderCreate(stream);
+      break;
+    case kQdImageFormatXbm:
+      loader = QdImageXbmLoaderCreate(stream);
+      break;
+    case kQdImageFormatXpm:
+      loader = QdImageXpmLoaderCreate(stream);
+      break;
+    case kQdImageFormatNetpbm:
+      loader = QdImageNetpbmLoaderCreate(stream);
+      break;
     case kQdImageFormatUnknown:
-    case kQdImageFormatXwd: loader = QdImageXwdLoaderCreate(stream); break;
-    default: return false;
+    case kQdImageFormatXwd:
+      loader = QdImageXwdLoaderCreate(stream);
+      break;
+    default:
+      return false;
   }
   if (loader == nullptr) return false;
   *r_loader = loader;

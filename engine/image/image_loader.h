@@ -89,5 +89,4 @@ bool QdImageLoaderCreateForStream(QdFileHandle *stream, QdImageLoader **r_loader
 bool QdImageReadDrawingHeader(QdFileHandle *stream, uint32_t *r_width, uint32_t *r_height);
 
 // A single-frame result of a loader: the bitmap becomes the array's only frame.
-bool QdImageFramesCreateSingle(QdImageBitmap *bitmap, QdImageFrame **r_frames,
-                               uint32_t *r_count);
+bool QdImageFramesCreateSingle(QdImageBitmap *bitmap, QdImageFrame **r_frames, uint32_t *r_count);

@@ -35,7 +35,9 @@ class ByteReader {
   size_t length_ = 0, position_ = 0;
 };
 
-uint32_t LowestBit(uint32_t mask) { return mask == 0 ? 0 : uint32_t(__builtin_ctz(mask)); }
+uint32_t LowestBit(uint32_t mask) {
+  return mask == 0 ? 0 : uint32_t(__builtin_ctz(mask));
+}
 
 uint32_t MaskChannel(uint32_t value, uint32_t mask) {
   if (mask == 0) return 0;
@@ -136,9 +138,10 @@ bool BmpLoader::readRows(QdImageBitmap *bitmap) {
   bool ok = true;
   for (uint32_t stored = 0; ok && stored < height_; ++stored) {
     ok = QdOsReadFixed(row, row_size, stream_) == kQdOsStatusNormal;
+    if (!ok) break;
     uint32_t *out = QdImageBitmapRow(bitmap, rowOf(stored));
-    for (uint32_t x = 0; ok && x < width_; ++x) {
-      if (compression_ == 3) {
+    if (compression_ == 3) {
+      for (uint32_t x = 0; x < width_; ++x) {
         uint32_t value = 0;
         if (bit_count_ >= 8) {
           uint32_t bytes = bit_count_ / 8;
@@ -150,16 +153,17 @@ bool BmpLoader::readRows(QdImageBitmap *bitmap) {
         uint32_t alpha = masks_[3] == 0 ? 255 : MaskChannel(value, masks_[3]);
         out[x] = alpha << 24 | MaskChannel(value, masks_[0]) << 16 |
                  MaskChannel(value, masks_[1]) << 8 | MaskChannel(value, masks_[2]);
-      } else if (bit_count_ == 24) {
-        const uint8_t *p = row + size_t(x) * 3;
+      }
+    } else if (bit_count_ > 8) {
+      // 24 bits: blue, green, red; 32 bits: the same and a fourth byte that is ignored.
+      uint32_t step = bit_count_ == 24 ? 3 : 4;
+      const uint8_t *p = row;
+      for (uint32_t x = 0; x < width_; ++x, p += step)
         out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-      } else if (bit_count_ > 8) {
-        const uint8_t *p = row + size_t(x) * 4;
-        out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-      } else {
+    } else {
+      for (uint32_t x = 0; x < width_; ++x) {
         uint64_t bit = uint64_t(x) * bit_count_;
-        uint32_t index = row[bit / 8] >> (8 - bit_count_ - bit % 8) & ((1u << bit_count_) - 1);
-        out[x] = table_[index];
+        out[x] = table_[row[bit / 8] >> (8 - bit_count_ - bit % 8) & ((1u << bit_count_) - 1)];
       }
     }
   }
@@ -241,7 +245,9 @@ void PackRow(const uint8_t *indices, uint32_t width, uint32_t bits, uint8_t *out
 
 }  // namespace
 
-QdImageLoader *QdImageBmpLoaderCreate(QdFileHandle *stream) { return new BmpLoader(stream); }
+QdImageLoader *QdImageBmpLoaderCreate(QdFileHandle *stream) {
+  return new BmpLoader(stream);
+}
 
 bool QdImageBitmapEncodeBmp(const QdImageBitmap *bitmap, QdFileHandle *stream,
                             uint32_t *r_byte_count) {
@@ -271,30 +277,30 @@ bool QdImageBitmapEncodeBmp(const QdImageBitmap *bitmap, QdFileHandle *stream,
     entry[0] = uint8_t(c.blue >> 8), entry[1] = uint8_t(c.green >> 8);
     entry[2] = uint8_t(c.red >> 8);
   }
-  bool ok = bitmap->width <= INT32_MAX && bitmap->height <= INT32_MAX &&
-            QdImageWriteRows(
-                stream, header, 54 + uint64_t(colors) * 4, row_size, bitmap->height,
-                [&](uint32_t stored, uint8_t *row) {
-                  uint32_t y = bitmap->height - 1 - stored;
-                  if (indexed != nullptr) {
-                    PackRow(indexed->indices + uint64_t(y) * indexed->stride, bitmap->width,
-                            bits, row);
-                    return;
-                  }
-                  const uint32_t *in = QdImageBitmapRow(bitmap, y);
-                  for (uint32_t x = 0; x < bitmap->width; ++x) {
-                    row[3 * x] = uint8_t(in[x]);
-                    row[3 * x + 1] = uint8_t(in[x] >> 8);
-                    row[3 * x + 2] = uint8_t(in[x] >> 16);
-                  }
-                },
-                r_byte_count);
+  bool ok =
+      bitmap->width <= INT32_MAX && bitmap->height <= INT32_MAX &&
+      QdImageWriteRows(
+          stream, header, 54 + uint64_t(colors) * 4, row_size, bitmap->height,
+          [&](uint32_t stored, uint8_t *row) {
+            uint32_t y = bitmap->height - 1 - stored;
+            if (indexed != nullptr) {
+              PackRow(indexed->indices + uint64_t(y) * indexed->stride, bitmap->width, bits, row);
+              return;
+            }
+            const uint32_t *in = QdImageBitmapRow(bitmap, y);
+            for (uint32_t x = 0; x < bitmap->width; ++x) {
+              row[3 * x] = uint8_t(in[x]);
+              row[3 * x + 1] = uint8_t(in[x] >> 8);
+              row[3 * x + 2] = uint8_t(in[x] >> 16);
+            }
+          },
+          r_byte_count);
   QdImageIndexedBitmapDestroy(indexed);
   return ok;
 }
 
-bool QdImageBitmapWriteRawPixels(const QdImageBitmap *bitmap, uint32_t order,
-                                 QdFileHandle *stream, uint32_t *r_byte_count) {
+bool QdImageBitmapWriteRawPixels(const QdImageBitmap *bitmap, uint32_t order, QdFileHandle *stream,
+                                 uint32_t *r_byte_count) {
   return QdImageWriteRows(
       stream, nullptr, 0, uint64_t(bitmap->width) * 4, bitmap->height,
       [&](uint32_t y, uint8_t *row) {
@@ -304,18 +310,26 @@ bool QdImageBitmapWriteRawPixels(const QdImageBitmap *bitmap, uint32_t order,
                   b = uint8_t(in[x]);
           uint8_t *p = row + 4 * size_t(x);
           switch (order) {
-            case kQdImageRawOrderArgb: p[0] = a, p[1] = r, p[2] = g, p[3] = b; break;
-            case kQdImageRawOrderAbgr: p[0] = a, p[1] = b, p[2] = g, p[3] = r; break;
-            case kQdImageRawOrderRgba: p[0] = r, p[1] = g, p[2] = b, p[3] = a; break;
-            default: p[0] = b, p[1] = g, p[2] = r, p[3] = a; break;
+            case kQdImageRawOrderArgb:
+              p[0] = a, p[1] = r, p[2] = g, p[3] = b;
+              break;
+            case kQdImageRawOrderAbgr:
+              p[0] = a, p[1] = b, p[2] = g, p[3] = r;
+              break;
+            case kQdImageRawOrderRgba:
+              p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+              break;
+            default:
+              p[0] = b, p[1] = g, p[2] = r, p[3] = a;
+              break;
           }
         }
       },
       r_byte_count);
 }
 
-bool QdImageIndexedBitmapWriteRawIndices(const QdImageIndexedBitmap *bitmap,
-                                         QdFileHandle *stream, uint32_t *r_byte_count) {
+bool QdImageIndexedBitmapWriteRawIndices(const QdImageIndexedBitmap *bitmap, QdFileHandle *stream,
+                                         uint32_t *r_byte_count) {
   static constexpr uint32_t kChoices[] = {1, 2, 4, 8};
   uint32_t bits = BitsFor(bitmap->colorCount, kChoices, 4);
   return QdImageWriteRows(

@@ -45,10 +45,10 @@ enum : uint32_t {
   kQdImageRawOrderRgba = 2,
   kQdImageRawOrderBgra = 3,
 };
-bool QdImageBitmapWriteRawPixels(const QdImageBitmap *bitmap, uint32_t order,
-                                 QdFileHandle *stream, uint32_t *r_byte_count);
-bool QdImageIndexedBitmapWriteRawIndices(const QdImageIndexedBitmap *bitmap,
-                                         QdFileHandle *stream, uint32_t *r_byte_count);
+bool QdImageBitmapWriteRawPixels(const QdImageBitmap *bitmap, uint32_t order, QdFileHandle *stream,
+                                 uint32_t *r_byte_count);
+bool QdImageIndexedBitmapWriteRawIndices(const QdImageIndexedBitmap *bitmap, QdFileHandle *stream,
+                                         uint32_t *r_byte_count);
 bool QdImageBitmapWriteRawIndices(const QdImageBitmap *bitmap, QdFileHandle *stream,
                                   uint32_t *r_byte_count);
 
@@ -60,5 +60,5 @@ bool QdImageBitmapEncodePbmMask(const QdImageBitmap *bitmap, QdFileHandle *strea
                                 uint32_t *r_byte_count);
 // Expands count packed samples of 1, 2, 4 or 8 bits to a byte each, walking backwards so that
 // source and destination may share memory.
-void QdImageUnpackBits(uint8_t *destination, const uint8_t *source, uint32_t count,
-                       uint32_t bits, bool most_significant_first);
+void QdImageUnpackBits(uint8_t *destination, const uint8_t *source, uint32_t count, uint32_t bits,
+                       bool most_significant_first);

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 struct Suffix {
   const char *text;
@@ -40,20 +42,31 @@ bool QdImageParseDefineLine(const char *line, bool xpm_kinds, QdImageDefines *x_
     size_t n = strlen(suffix.text);
     if (full.size() < n || full.compare(full.size() - n, n, suffix.text) != 0) continue;
     std::string base = full.substr(0, full.size() - n);
-    if (!x_defines->named) x_defines->name = base, x_defines->named = true;
-    else if (base != x_defines->name) return true;
+    if (!x_defines->named)
+      x_defines->name = base, x_defines->named = true;
+    else if (base != x_defines->name)
+      return true;
     switch (suffix.kind) {
-      case kQdDefineWidth: x_defines->width = number, x_defines->hotX = number / 2; break;
-      case kQdDefineHeight: x_defines->height = number, x_defines->hotY = number / 2; break;
-      case kQdDefineXHot: x_defines->hotX = number; break;
-      case kQdDefineYHot: x_defines->hotY = number; break;
+      case kQdDefineWidth:
+        x_defines->width = number, x_defines->hotX = number / 2;
+        break;
+      case kQdDefineHeight:
+        x_defines->height = number, x_defines->hotY = number / 2;
+        break;
+      case kQdDefineXHot:
+        x_defines->hotX = number;
+        break;
+      case kQdDefineYHot:
+        x_defines->hotY = number;
+        break;
       case kQdDefineColorCount:
         if (xpm_kinds) x_defines->colorCount = number;
         break;
       case kQdDefineCharsPerPixel:
         if (xpm_kinds) x_defines->charsPerPixel = number;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }

@@ -44,8 +44,7 @@ void Draw(const Block &block, bool keep, QdImageBitmap *canvas) {
         out[x] = 0;
       } else {
         const GifColorType &entry = block.colors->Colors[c];
-        out[x] = 0xFF000000u | uint32_t(entry.Red) << 16 | uint32_t(entry.Green) << 8 |
-                 entry.Blue;
+        out[x] = 0xFF000000u | uint32_t(entry.Red) << 16 | uint32_t(entry.Green) << 8 | entry.Blue;
       }
     }
   }
@@ -154,25 +153,28 @@ bool GifLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
       break;
     }
     Block block = {};
-    block.control = has_control ? control
-                                : GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0,
-                                                       NO_TRANSPARENT_COLOR};
+    block.control =
+        has_control ? control
+                    : GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     has_control = false;
     // Dispose of the previous block.
     switch (previous_disposal) {
-      case DISPOSE_DO_NOT: keep = true; break;
+      case DISPOSE_DO_NOT:
+        keep = true;
+        break;
       case DISPOSE_BACKGROUND:
         if (InsideCanvas(previous_left, previous_top, previous_width, previous_height, canvas))
           QdImageBitmapClearRect(canvas, previous_rect);
         break;
       case DISPOSE_PREVIOUS:
-        if (saved != nullptr &&
-            InsideCanvas(previous_left, previous_top, int(saved->width), int(saved->height),
-                         canvas))
+        if (saved != nullptr && InsideCanvas(previous_left, previous_top, int(saved->width),
+                                             int(saved->height), canvas))
           QdImageBitmapCopyArea(saved, canvas, 0, 0, previous_left, previous_top,
                                 int32_t(saved->width), int32_t(saved->height));
         break;
-      default: keep = false; break;
+      default:
+        keep = false;
+        break;
     }
     if (!readBlock(&block)) {
       QdMemoryDeallocate(block.indices);
@@ -218,7 +220,9 @@ bool GifLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
 
 }  // namespace
 
-QdImageLoader *QdImageGifLoaderCreate(QdFileHandle *stream) { return new GifLoader(stream); }
+QdImageLoader *QdImageGifLoaderCreate(QdFileHandle *stream) {
+  return new GifLoader(stream);
+}
 
 int QdImageGifWrite(GifFileType *gif, const uint8_t *bytes, int count) {
   auto *context = static_cast<QdImageGifWriteContext *>(gif->UserData);

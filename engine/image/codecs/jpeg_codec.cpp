@@ -3,13 +3,13 @@
 // inversion, the density) and the writer at the jpegquality setting. The stream's end is a read
 // error, so a truncated file gives no frame.
 #include <cstdio>
-// clang-format off: jpeglib.h needs the standard headers first.
+// jpeglib.h needs the standard headers before it, and jerror.h comes after it.
 #include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
 
-#include <csetjmp>
+#include <jerror.h>
+
 #include <cmath>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,9 +111,12 @@ uint32_t ReadOrientation(j_decompress_ptr info) {
   uint64_t length = marker->data_length;
   if (length < 14 || memcmp(data, "Exif\0\0", 6) != 0) return 0;
   bool little;
-  if (data[6] == 'I' && data[7] == 'I') little = true;
-  else if (data[6] == 'M' && data[7] == 'M') little = false;
-  else return 0;
+  if (data[6] == 'I' && data[7] == 'I')
+    little = true;
+  else if (data[6] == 'M' && data[7] == 'M')
+    little = false;
+  else
+    return 0;
   if (Read16(data + 8, little) != 42) return 0;
   uint64_t offset = Read32(data + 10, little);
   if (offset + 8 > length) return 0;
@@ -145,14 +148,28 @@ bool Transpose(QdImageBitmap *bitmap) {
 
 bool Orient(QdImageBitmap *bitmap, uint32_t orientation) {
   switch (orientation) {
-    case 2: QdImageBitmapFlip(bitmap, true, false); return true;
-    case 3: QdImageBitmapFlip(bitmap, true, true); return true;
-    case 4: QdImageBitmapFlip(bitmap, false, true); return true;
-    case 5: return Transpose(bitmap);
-    case 6: QdImageBitmapFlip(bitmap, false, true); return Transpose(bitmap);
-    case 7: QdImageBitmapFlip(bitmap, true, true); return Transpose(bitmap);
-    case 8: QdImageBitmapFlip(bitmap, true, false); return Transpose(bitmap);
-    default: return true;
+    case 2:
+      QdImageBitmapFlip(bitmap, true, false);
+      return true;
+    case 3:
+      QdImageBitmapFlip(bitmap, true, true);
+      return true;
+    case 4:
+      QdImageBitmapFlip(bitmap, false, true);
+      return true;
+    case 5:
+      return Transpose(bitmap);
+    case 6:
+      QdImageBitmapFlip(bitmap, false, true);
+      return Transpose(bitmap);
+    case 7:
+      QdImageBitmapFlip(bitmap, true, true);
+      return Transpose(bitmap);
+    case 8:
+      QdImageBitmapFlip(bitmap, true, false);
+      return Transpose(bitmap);
+    default:
+      return true;
   }
 }
 
@@ -252,7 +269,7 @@ bool JpegLoader::loadHeader(Header &header) {
   if (info_.density_unit != 0) {
     header.metadata.flags = kQdImageMetadataDensity;
     header.metadata.density = info_.density_unit == 1 ? double(info_.X_density)
-                                                       : std::floor(info_.X_density * 2.54 + 0.5);
+                                                      : std::floor(info_.X_density * 2.54 + 0.5);
   }
   bool swap = orientation_ >= 5 && orientation_ <= 8;
   header.width = swap ? height : width;
@@ -353,8 +370,8 @@ void TermDestination(j_compress_ptr info) {
   WriteOut(info, kBufferSize - info->dest->free_in_buffer);
 }
 
-bool Compress(jpeg_compress_struct *info, ErrorManager *errors, DestinationManager *destination,
-              const QdImageBitmap *bitmap, const QdImageMetadata *options, uint8_t *row) {
+bool Compress(jpeg_compress_struct *info, ErrorManager *errors, const QdImageBitmap *bitmap,
+              const QdImageMetadata *options, uint8_t *row) {
   if (setjmp(errors->jump)) return false;
   info->image_width = bitmap->width;
   info->image_height = bitmap->height;
@@ -363,9 +380,8 @@ bool Compress(jpeg_compress_struct *info, ErrorManager *errors, DestinationManag
   jpeg_set_defaults(info);
   jpeg_set_quality(info, int(gImageCodecSettings->getJpegQuality()), TRUE);
   if (options != nullptr && (options->flags & kQdImageMetadataDensity)) {
-    uint16_t density = options->density >= 0 && options->density < 65536
-                           ? uint16_t(options->density)
-                           : 0;
+    uint16_t density =
+        options->density >= 0 && options->density < 65536 ? uint16_t(options->density) : 0;
     if (density != 0) {
       info->density_unit = 1;
       info->X_density = info->Y_density = density;
@@ -383,13 +399,14 @@ bool Compress(jpeg_compress_struct *info, ErrorManager *errors, DestinationManag
     jpeg_write_scanlines(info, rows, 1);
   }
   jpeg_finish_compress(info);
-  (void)destination;
   return true;
 }
 
 }  // namespace
 
-QdImageLoader *QdImageJpegLoaderCreate(QdFileHandle *stream) { return new JpegLoader(stream); }
+QdImageLoader *QdImageJpegLoaderCreate(QdFileHandle *stream) {
+  return new JpegLoader(stream);
+}
 
 bool QdImageBitmapEncodeJpeg(const QdImageBitmap *bitmap, const QdImageMetadata *options,
                              QdFileHandle *stream, uint32_t *r_byte_count) {
@@ -413,7 +430,7 @@ bool QdImageBitmapEncodeJpeg(const QdImageBitmap *bitmap, const QdImageMetadata 
   if (!setjmp(errors.jump)) {
     jpeg_create_compress(&info);
     info.dest = &destination->base;
-    written = Compress(&info, &errors, destination, bitmap, options, static_cast<uint8_t *>(row));
+    written = Compress(&info, &errors, bitmap, options, static_cast<uint8_t *>(row));
   }
   jpeg_destroy_compress(&info);
   if (written) *r_byte_count = destination->byteCount;

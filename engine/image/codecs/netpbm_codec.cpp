@@ -1,6 +1,7 @@
 // Netpbm (PBM, PGM and PPM, plain and raw), read by the engine's own code through a buffered
 // token reader in which a comment may sit anywhere, even inside a token; the PPM and PBM-mask
 // writers; and the bit unpacking shared with XBM and the run-length form.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,7 +16,9 @@ namespace {
 
 constexpr size_t kCapacity = 256;
 
-bool IsSpace(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool IsSpace(uint8_t c) {
+  return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 class TokenReader {
  public:
@@ -39,14 +42,12 @@ class TokenReader {
     return true;
   }
 
+  // Buffered bytes first, then the rest straight from the stream.
   bool readBytes(uint8_t *out, size_t count) {
-    while (count > 0) {
-      if (!ensure(1)) return false;
-      size_t take = std::min(count, length_ - position_);
-      memcpy(out, buffer_ + position_, take);
-      position_ += take, out += take, count -= take;
-    }
-    return true;
+    size_t take = std::min(count, length_ - position_);
+    memcpy(out, buffer_ + position_, take);
+    position_ += take;
+    return take == count || QdOsReadFixed(out + take, count - take, stream_) == kQdOsStatusNormal;
   }
 
   void skipSpace() {
@@ -142,8 +143,10 @@ bool NetpbmLoader::readRow(uint8_t *row, uint32_t samples, uint32_t bits) {
   for (uint64_t i = 0; i < count; ++i) {
     int64_t value;
     if (!reader_.nextNumber(&value) || value < 0 || value > max_value_) return false;
-    if (bits == 16) row[2 * i] = uint8_t(value >> 8), row[2 * i + 1] = uint8_t(value);
-    else row[i] = uint8_t(value);
+    if (bits == 16)
+      row[2 * i] = uint8_t(value >> 8), row[2 * i + 1] = uint8_t(value);
+    else
+      row[i] = uint8_t(value);
   }
   return true;
 }
@@ -163,20 +166,28 @@ bool NetpbmLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
     return false;
   }
   auto *row = static_cast<uint8_t *>(block);
+  // 8-bit samples scale through a table: raw samples above the maximum count as the maximum,
+  // and a maximum of 1 (PBM) means 1 is black.
+  uint32_t scale[256];
+  for (uint32_t v = 0; v < 256; ++v) {
+    uint32_t clamped = std::min(v, max_value_);
+    if (max_value_ == 1) clamped = 1 - clamped;
+    scale[v] = clamped * 255 / max_value_;
+  }
   bool ok = true;
   for (uint32_t y = 0; ok && y < height_; ++y) {
     ok = readRow(row, samples, bits);
     uint32_t *out = QdImageBitmapRow(bitmap, y);
     auto sample = [&](uint64_t i) {
-      uint32_t v = bits == 16 ? uint32_t(row[2 * i] << 8 | row[2 * i + 1]) : row[i];
-      // Raw samples may exceed the maximum; they count as the maximum.
-      if (v > max_value_) v = max_value_;
-      if (max_value_ == 1) v = 1 - v;
+      if (bits != 16) return scale[row[i]];
+      uint32_t v = std::min(uint32_t(row[2 * i] << 8 | row[2 * i + 1]), max_value_);
       return v * 255 / max_value_;
     };
-    for (uint32_t x = 0; ok && x < width_; ++x) {
-      if (samples == 1) out[x] = 0xFF000000u | sample(x) * 0x010101u;
-      else
+    if (!ok) break;
+    if (samples == 1) {
+      for (uint32_t x = 0; x < width_; ++x) out[x] = 0xFF000000u | sample(x) * 0x010101u;
+    } else {
+      for (uint32_t x = 0; x < width_; ++x)
         out[x] = 0xFF000000u | sample(3 * uint64_t(x)) << 16 | sample(3 * uint64_t(x) + 1) << 8 |
                  sample(3 * uint64_t(x) + 2);
     }
@@ -191,7 +202,9 @@ bool NetpbmLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
 
 }  // namespace
 
-QdImageLoader *QdImageNetpbmLoaderCreate(QdFileHandle *stream) { return new NetpbmLoader(stream); }
+QdImageLoader *QdImageNetpbmLoaderCreate(QdFileHandle *stream) {
+  return new NetpbmLoader(stream);
+}
 
 bool QdImageLoadNetpbmMask(QdFileHandle *stream, QdImageBitmap **r_bitmap) {
   NetpbmLoader loader(stream);
@@ -206,8 +219,7 @@ bool QdImageLoadNetpbmMask(QdFileHandle *stream, QdImageBitmap **r_bitmap) {
 bool QdImageBitmapEncodePpm(const QdImageBitmap *bitmap, QdFileHandle *stream,
                             uint32_t *r_byte_count) {
   char header[48];
-  int length = snprintf(header, sizeof header, "P6\n%u %u\n255\n", bitmap->width,
-                        bitmap->height);
+  int length = snprintf(header, sizeof header, "P6\n%u %u\n255\n", bitmap->width, bitmap->height);
   return QdImageWriteRows(
       stream, header, uint64_t(length), uint64_t(bitmap->width) * 3, bitmap->height,
       [&](uint32_t y, uint8_t *out) {
@@ -235,8 +247,8 @@ bool QdImageBitmapEncodePbmMask(const QdImageBitmap *bitmap, QdFileHandle *strea
       r_byte_count);
 }
 
-void QdImageUnpackBits(uint8_t *destination, const uint8_t *source, uint32_t count,
-                       uint32_t bits, bool most_significant_first) {
+void QdImageUnpackBits(uint8_t *destination, const uint8_t *source, uint32_t count, uint32_t bits,
+                       bool most_significant_first) {
   uint32_t per_byte = 8 / bits, mask = (1u << bits) - 1;
   for (uint32_t i = count; i-- > 0;) {
     uint32_t slot = i % per_byte;

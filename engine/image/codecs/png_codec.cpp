@@ -42,7 +42,9 @@ void FlushCallback(png_structp) {}
 
 // libpng's own error texts stay inside: the codec reports only a false result.
 void SilentWarning(png_structp, png_const_charp) {}
-void JumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void JumpOnError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
 
 class PngLoader : public QdImageLoader {
  public:
@@ -63,7 +65,7 @@ class PngLoader : public QdImageLoader {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   png_infop end_info_ = nullptr;
-  int bit_depth_ = 0, color_type_ = 0;
+  int bit_depth_ = 0, color_type_ = 0, interlace_ = PNG_INTERLACE_NONE;
 };
 
 bool PngLoader::loadHeader(Header &header) {
@@ -80,7 +82,7 @@ bool PngLoader::loadHeader(Header &header) {
   png_set_read_fn(png_, stream_, ReadCallback);
   png_read_info(png_, info_);
   png_uint_32 width, height;
-  png_get_IHDR(png_, info_, &width, &height, &bit_depth_, &color_type_, nullptr, nullptr,
+  png_get_IHDR(png_, info_, &width, &height, &bit_depth_, &color_type_, &interlace_, nullptr,
                nullptr);
   if (!QdImageFrameSizeAllowed(width, height)) return false;
   header.width = width, header.height = height;
@@ -115,8 +117,8 @@ QdColorTransform *PngLoader::createTransform() {
   double gamma;
   QdColorSpaceDescription calibrated = {};
   if (png_get_cHRM(png_, info_, &calibrated.white.x, &calibrated.white.y, &calibrated.red.x,
-                   &calibrated.red.y, &calibrated.green.x, &calibrated.green.y,
-                   &calibrated.blue.x, &calibrated.blue.y) &&
+                   &calibrated.red.y, &calibrated.green.x, &calibrated.green.y, &calibrated.blue.x,
+                   &calibrated.blue.y) &&
       png_get_gAMA(png_, info_, &gamma) && gamma > 0) {
     calibrated.kind = kQdColorSpaceCalibrated;
     calibrated.gamma = gamma;
@@ -167,14 +169,13 @@ bool PngLoader::readRows(QdImageBitmap *bitmap, QdColorTransform **x_transform) 
 bool PngLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
   QdImageBitmap *bitmap;
   if (!QdImageBitmapCreate(width_, height_, &bitmap)) return false;
-  // Interlaced passes fill in rows already read, so the rows start cleared.
-  QdImageBitmapFill(bitmap, 0);
+  // Interlaced passes fill in rows already read, so their rows start cleared.
+  if (interlace_ != PNG_INTERLACE_NONE) QdImageBitmapFill(bitmap, 0);
   bitmap->hasTransparency = bitmap->hasPartialAlpha = false;
   QdColorTransform *transform = nullptr;
   bool read = readRows(bitmap, &transform);
   if (read && transform != nullptr)
-    QdColorTransformApply(transform, bitmap->width, bitmap->height, bitmap->stride,
-                          bitmap->pixels);
+    QdColorTransformApply(transform, bitmap->width, bitmap->height, bitmap->stride, bitmap->pixels);
   QdColorTransformDestroy(transform);
   if (!read) {
     QdImageBitmapDestroy(bitmap);
@@ -257,7 +258,9 @@ bool WriteIndexed(PngWriter &writer, const QdImageIndexedBitmap *bitmap,
 
 }  // namespace
 
-QdImageLoader *QdImagePngLoaderCreate(QdFileHandle *stream) { return new PngLoader(stream); }
+QdImageLoader *QdImagePngLoaderCreate(QdFileHandle *stream) {
+  return new PngLoader(stream);
+}
 
 bool QdImageIndexedBitmapEncodePng(const QdImageIndexedBitmap *bitmap,
                                    const QdImageMetadata *options, QdFileHandle *stream,

@@ -7,8 +7,7 @@
 
 #include "engine/stream/stream.h"
 
-bool QdImageWriteBytes(QdFileHandle *stream, const void *bytes, uint64_t count,
-                       uint64_t *x_total);
+bool QdImageWriteBytes(QdFileHandle *stream, const void *bytes, uint64_t count, uint64_t *x_total);
 
 // fill(row index, zeroed row buffer) for each of count rows of row_size bytes. The total,
 // header included, must fit in 32 bits.

@@ -33,8 +33,7 @@ int QdImageHexDigit(char c) {
   return -1;
 }
 
-bool QdImageWriteBytes(QdFileHandle *stream, const void *bytes, uint64_t count,
-                       uint64_t *x_total) {
+bool QdImageWriteBytes(QdFileHandle *stream, const void *bytes, uint64_t count, uint64_t *x_total) {
   if (count == 0) return true;
   if (QdIoWriteBytes(bytes, 1, count, stream) != kQdIoStatusNormal) return false;
   *x_total += count;

@@ -81,4 +81,6 @@ bool XbmLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
 
 }  // namespace
 
-QdImageLoader *QdImageXbmLoaderCreate(QdFileHandle *stream) { return new XbmLoader(stream); }
+QdImageLoader *QdImageXbmLoaderCreate(QdFileHandle *stream) {
+  return new XbmLoader(stream);
+}

@@ -20,8 +20,12 @@ namespace {
 
 constexpr uint32_t kLineSize = 2048;
 
-bool IsSeparator(char c) { return c == '\t' || c == ' ' || c == '"' || c == ','; }
-bool EndsWord(char c) { return c == '\t' || c == ' ' || c == '"' || c == 0; }
+bool IsSeparator(char c) {
+  return c == '\t' || c == ' ' || c == '"' || c == ',';
+}
+bool EndsWord(char c) {
+  return c == '\t' || c == ' ' || c == '"' || c == 0;
+}
 
 // The type words in rising preference; -1 for any other word.
 int Preference(const std::string &word) {
@@ -217,8 +221,7 @@ bool XpmLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
     } while (ok && strncmp(line_, "/*", 2) == 0);
     const char *text;
     size_t length;
-    ok = ok && QuotedText(line_, &text, &length) &&
-         length >= uint64_t(chars_per_pixel_) * width_;
+    ok = ok && QuotedText(line_, &text, &length) && length >= uint64_t(chars_per_pixel_) * width_;
     uint32_t *out = QdImageBitmapRow(bitmap, y);
     for (uint32_t x = 0; ok && x < width_; ++x) {
       auto found = keys_.find(PackKey(text + size_t(x) * chars_per_pixel_, chars_per_pixel_));
@@ -236,4 +239,6 @@ bool XpmLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
 
 }  // namespace
 
-QdImageLoader *QdImageXpmLoaderCreate(QdFileHandle *stream) { return new XpmLoader(stream); }
+QdImageLoader *QdImageXpmLoaderCreate(QdFileHandle *stream) {
+  return new XpmLoader(stream);
+}

@@ -27,11 +27,16 @@ enum Word {
 // The bytes one pixel of a row needs, by bits per pixel, as the decoder reads them.
 uint64_t RowBytesNeeded(uint64_t width, uint32_t bits_per_pixel) {
   switch (bits_per_pixel) {
-    case 1: return (width + 7) / 8;
-    case 4: return (width + 1) / 2;
-    case 8: return width;
-    case 16: return width * 2;
-    default: return width * 4;
+    case 1:
+      return (width + 7) / 8;
+    case 4:
+      return (width + 1) / 2;
+    case 8:
+      return width;
+    case 16:
+      return width * 2;
+    default:
+      return width * 4;
   }
 }
 
@@ -68,8 +73,7 @@ bool XwdLoader::loadHeader(Header &header) {
   if (!QdImageFrameSizeAllowed(width, height)) return false;
   if (words_[kBytesPerLine] < RowBytesNeeded(width, words_[kBitsPerPixel])) return false;
   char name[257];
-  if (name_length > 0 &&
-      QdOsReadFixed(name, uint64_t(name_length), stream_) != kQdOsStatusNormal)
+  if (name_length > 0 && QdOsReadFixed(name, uint64_t(name_length), stream_) != kQdOsStatusNormal)
     return false;
   name[name_length] = 0;
   QdStringRef value;
@@ -93,8 +97,7 @@ bool XwdLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
   uint32_t bits = words_[kBitsPerPixel], line = words_[kBytesPerLine];
   uint64_t depth = words_[kDepth] == 24 ? 32 : words_[kDepth];
   uint64_t size = uint64_t(line) * height_ * (bits == 1 ? std::max<uint64_t>(depth, 1) : 1);
-  if (size > QdOsGetRemaining(stream_) || size > QdImageGetLimits().maxPictureBytes)
-    return false;
+  if (size > QdOsGetRemaining(stream_) || size > QdImageGetLimits().maxPictureBytes) return false;
   void *block;
   if (!QdMemoryAllocate(size_t(size), &block)) return false;
   auto *data = static_cast<uint8_t *>(block);
@@ -113,9 +116,15 @@ bool XwdLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
     uint32_t *out = QdImageBitmapRow(bitmap, y);
     for (uint32_t x = 0; x < width_; ++x) {
       switch (bits) {
-        case 1: out[x] = row[x / 8] & (0x80 >> (x % 8)) ? 0xFFFFFFFFu : 0xFF000000u; break;
-        case 4: out[x] = colour(x % 2 == 0 ? row[x / 2] & 0xF : row[x / 2] >> 4); break;
-        case 8: out[x] = colour(row[x]); break;
+        case 1:
+          out[x] = row[x / 8] & (0x80 >> (x % 8)) ? 0xFFFFFFFFu : 0xFF000000u;
+          break;
+        case 4:
+          out[x] = colour(x % 2 == 0 ? row[x / 2] & 0xF : row[x / 2] >> 4);
+          break;
+        case 8:
+          out[x] = colour(row[x]);
+          break;
         case 16: {
           uint32_t v = uint32_t(row[2 * x] | row[2 * x + 1] << 8);
           out[x] = 0xFF000000u | MaskChannel(v, words_[kRedMask]) << 16 |
@@ -142,4 +151,6 @@ bool XwdLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
 
 }  // namespace
 
-QdImageLoader *QdImageXwdLoaderCreate(QdFileHandle *stream) { return new XwdLoader(stream); }
+QdImageLoader *QdImageXwdLoaderCreate(QdFileHandle *stream) {
+  return new XwdLoader(stream);
+}

@@ -47,6 +47,12 @@ TEST(ImageBitmap, CopyAreaRaisesEachNegativeCoordinateAlone) {
   EXPECT_EQ(QdImageBitmapGetPixel(part, 0, 0), 0x40000002u);
   EXPECT_TRUE(part->hasPartialAlpha);
   QdImageBitmapDestroy(part);
+  // A rectangle reaching past the source leaves the rest transparent.
+  ASSERT_TRUE(QdImageBitmapCopyRect(source.bitmap, {2, 0, 3, 1}, &part));
+  EXPECT_EQ(QdImageBitmapGetPixel(part, 0, 0), 0xFF000003u);
+  EXPECT_EQ(QdImageBitmapGetPixel(part, 2, 0), 0u);
+  EXPECT_TRUE(part->hasTransparency);
+  QdImageBitmapDestroy(part);
 }
 
 TEST(ImageBitmap, PremultiplyAndUnpremultiply) {

@@ -14,8 +14,7 @@ using qd_image_test::Decoded;
 using qd_image_test::Encoded;
 using qd_image_test::Fixture;
 
-constexpr uint32_t kDark = 0xFF555555, kLight = 0xFFAAAAAA,
-                   kWhite = 0xFFFFFFFF;
+constexpr uint32_t kDark = 0xFF555555, kLight = 0xFFAAAAAA, kWhite = 0xFFFFFFFF;
 
 TEST(ImageBmp, DecodesEachKindOfPixelData) {
   struct Case {

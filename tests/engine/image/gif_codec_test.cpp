@@ -11,8 +11,7 @@ namespace {
 using qd_image_test::Decoded;
 using qd_image_test::Fixture;
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF,
-                   kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
 TEST(ImageGif, ABlockSmallerThanTheScreenLeavesTransparencyAround) {
   Decoded gif(Fixture("small_block.gif"));

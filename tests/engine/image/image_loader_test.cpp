@@ -12,20 +12,27 @@ namespace {
 using qd_image_test::Decoded;
 using qd_image_test::Fixture;
 
-std::vector<uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string &text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(ImageLoader, SniffingFollowsTheRulesInOrder) {
   struct Case {
     std::string bytes;
     uint32_t id;
   } cases[] = {
-      {"GIF89a..", kQdImageFormatGif},         {"GIF87a..", kQdImageFormatGif},
-      {"GIF89b..", kQdImageFormatUnknown},     {"\x89PNGxxxx", kQdImageFormatPng},
-      {"\xFF\xD8zzzzzz", kQdImageFormatJpeg},  {"BMxxxxxx", kQdImageFormatBmp},
-      {"#define x", kQdImageFormatXbm},        {"/* XPM */", kQdImageFormatXpm},
-      {"P6 1 1 255", kQdImageFormatNetpbm},    {"P7 1 1 255", kQdImageFormatUnknown},
-      {"P0 1 1 255", kQdImageFormatUnknown},   {std::string("ZTD\0\0\0\x80?\0\0\0@", 12),
-                                                kQdImageFormatDrawing},
+      {"GIF89a..", kQdImageFormatGif},
+      {"GIF87a..", kQdImageFormatGif},
+      {"GIF89b..", kQdImageFormatUnknown},
+      {"\x89PNGxxxx", kQdImageFormatPng},
+      {"\xFF\xD8zzzzzz", kQdImageFormatJpeg},
+      {"BMxxxxxx", kQdImageFormatBmp},
+      {"#define x", kQdImageFormatXbm},
+      {"/* XPM */", kQdImageFormatXpm},
+      {"P6 1 1 255", kQdImageFormatNetpbm},
+      {"P7 1 1 255", kQdImageFormatUnknown},
+      {"P0 1 1 255", kQdImageFormatUnknown},
+      {std::string("ZTD\0\0\0\x80?\0\0\0@", 12), kQdImageFormatDrawing},
   };
   for (const Case &c : cases) {
     QdTestMemoryHandle stream(c.bytes.data(), c.bytes.size());

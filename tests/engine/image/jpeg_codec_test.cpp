@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-// clang-format off: jpeglib.h needs the standard headers first.
+// jpeglib.h needs the standard headers before it.
 #include <jpeglib.h>
-// clang-format on
 
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +72,9 @@ std::vector<uint8_t> MakeJpeg(const JpegSpec &spec) {
   return bytes;
 }
 
-std::vector<uint8_t> Grey(uint32_t, uint32_t) { return {128, 128, 128}; }
+std::vector<uint8_t> Grey(uint32_t, uint32_t) {
+  return {128, 128, 128};
+}
 
 // Quarters of a 16 × 16 picture: red top left, green bottom left, blue on the right.
 std::vector<uint8_t> Quarters(uint32_t x, uint32_t y) {
@@ -89,9 +90,38 @@ void ExpectNear(uint32_t pixel, uint32_t expected, const char *what) {
 
 // An EXIF APP1 marker holding one directory entry, tag 274 (orientation).
 Marker Exif(uint16_t orientation) {
-  std::vector<uint8_t> b = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                            0x01, 0x12, 0, 3, 0, 0, 0, 1, uint8_t(orientation >> 8),
-                            uint8_t(orientation), 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> b = {'E',
+                            'x',
+                            'i',
+                            'f',
+                            0,
+                            0,
+                            'M',
+                            'M',
+                            0,
+                            42,
+                            0,
+                            0,
+                            0,
+                            8,
+                            0,
+                            1,
+                            0x01,
+                            0x12,
+                            0,
+                            3,
+                            0,
+                            0,
+                            0,
+                            1,
+                            uint8_t(orientation >> 8),
+                            uint8_t(orientation),
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0};
   return {JPEG_APP0 + 1, b};
 }
 
@@ -99,8 +129,8 @@ std::vector<Marker> IccMarkers(const std::vector<uint8_t> &profile, uint8_t coun
   std::vector<Marker> markers;
   size_t piece = (profile.size() + count - 1) / count;
   for (uint8_t i = 0; i < count; ++i) {
-    std::vector<uint8_t> b = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0,
-                              uint8_t(i + 1), count};
+    std::vector<uint8_t> b = {
+        'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, uint8_t(i + 1), count};
     size_t start = i * piece, end = std::min(profile.size(), start + piece);
     b.insert(b.end(), profile.begin() + long(start), profile.begin() + long(end));
     markers.push_back({JPEG_APP0 + 2, b});
@@ -114,8 +144,8 @@ TEST(ImageJpeg, DensityByUnit) {
     uint16_t density;
     uint8_t flags;
     double expected;
-  } cases[] = {{1, 300, kQdImageMetadataDensity, 300}, {2, 28, kQdImageMetadataDensity, 71},
-               {0, 1, 0, 0}};
+  } cases[] = {
+      {1, 300, kQdImageMetadataDensity, 300}, {2, 28, kQdImageMetadataDensity, 71}, {0, 1, 0, 0}};
   for (const Case &c : cases) {
     JpegSpec spec;
     spec.pixel = Grey, spec.densityUnit = c.unit, spec.density = c.density;
@@ -132,7 +162,8 @@ TEST(ImageJpeg, AdobeCmykIsInvertedThenConverted) {
   spec.cmyk = true;
   // Stored inverted, as Adobe writes CMYK: 255, 255, 255, 0 is no ink but full black.
   spec.pixel = [](uint32_t x, uint32_t) {
-    return x < 8 ? std::vector<uint8_t>{255, 255, 255, 0} : std::vector<uint8_t>{255, 255, 255, 255};
+    return x < 8 ? std::vector<uint8_t>{255, 255, 255, 0}
+                 : std::vector<uint8_t>{255, 255, 255, 255};
   };
   spec.width = 16;
   std::vector<uint8_t> bytes = MakeJpeg(spec);

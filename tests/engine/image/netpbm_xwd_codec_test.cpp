@@ -46,8 +46,8 @@ TEST(ImageNetpbm, TokensAndSamples) {
   EXPECT_EQ(bits.pixel(8, 0), kWhite);
   EXPECT_FALSE(bits.bitmap()->hasTransparency);
 
-  for (const char *bad : {"P2\n0 1\n255\n", "P2\n1 1\n65536\n0\n", "P2\n1 1\n0\n0\n", "P3\n1 1\n255\n1 2\n",
-                          "Px\n1 1\n"}) {
+  for (const char *bad : {"P2\n0 1\n255\n", "P2\n1 1\n65536\n0\n", "P2\n1 1\n0\n0\n",
+                          "P3\n1 1\n255\n1 2\n", "Px\n1 1\n"}) {
     std::string text(bad);
     Decoded refused(std::vector<uint8_t>(text.begin(), text.end()));
     EXPECT_FALSE(refused.decode()) << bad;
@@ -69,7 +69,7 @@ TEST(ImageNetpbm, WritersAndMask) {
   std::string pbm_head = "P4\n9 1\n";
   ASSERT_EQ(pbm.size(), pbm_head.size() + 2);
   EXPECT_EQ(pbm[pbm_head.size()], 0b01101101);  // alpha 1 counts as opaque
-  EXPECT_EQ(pbm[pbm_head.size() + 1], 0x80);  // the unused low bits are 0
+  EXPECT_EQ(pbm[pbm_head.size() + 1], 0x80);    // the unused low bits are 0
 
   QdTestMemoryHandle stream(pbm.data(), pbm.size());
   QdImageBitmap *mask;

@@ -64,7 +64,9 @@ TEST(ImagePng, FailuresLeaveNoFrame) {
 }
 
 // The colour type byte of a written file's header, and whether a chunk is present.
-uint8_t ColourType(const std::vector<uint8_t> &png) { return png[25]; }
+uint8_t ColourType(const std::vector<uint8_t> &png) {
+  return png[25];
+}
 bool HasChunk(const std::vector<uint8_t> &png, const char *kind) {
   return std::search(png.begin(), png.end(), kind, kind + 4) != png.end();
 }

@@ -15,7 +15,9 @@ using qd_image_test::Fixture;
 
 constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
 
-std::vector<uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string &text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(ImageXbm, HotSpotNameAndRows) {
   Decoded centred(Fixture("centred.xbm"));
@@ -40,10 +42,11 @@ TEST(ImageXbm, HotSpotNameAndRows) {
   EXPECT_EQ(x, 2);
   EXPECT_EQ(y, 0);
 
-  for (const char *bad : {"#define a_width 0\n#define a_height 1\nstatic char a_bits[] = {\n0x0\n",
-                          "#define a_width 8\n#define a_height 1\nstatic char b_bits[] = {\n0x0\n",
-                          "#define a_width x\n#define a_height 1\nstatic char a_bits[] = {\n0\n",
-                          "#define a_width 8\n#define a_height 2\nstatic char a_bits[] = {\n0x0,\n"}) {
+  for (const char *bad :
+       {"#define a_width 0\n#define a_height 1\nstatic char a_bits[] = {\n0x0\n",
+        "#define a_width 8\n#define a_height 1\nstatic char b_bits[] = {\n0x0\n",
+        "#define a_width x\n#define a_height 1\nstatic char a_bits[] = {\n0\n",
+        "#define a_width 8\n#define a_height 2\nstatic char a_bits[] = {\n0x0,\n"}) {
     Decoded refused(Bytes(bad));
     EXPECT_FALSE(refused.decode()) << bad;
   }
@@ -52,8 +55,8 @@ TEST(ImageXbm, HotSpotNameAndRows) {
 TEST(ImageXpm, ColourTypesKeysAndForms) {
   Decoded cm(Fixture("cm.xpm"));
   ASSERT_TRUE(cm.decode());
-  EXPECT_EQ(cm.pixel(0, 0), kRed);  // m white, then c red
-  EXPECT_EQ(cm.pixel(1, 0), kRed);  // c red, then m white
+  EXPECT_EQ(cm.pixel(0, 0), kRed);    // m white, then c red
+  EXPECT_EQ(cm.pixel(1, 0), kRed);    // c red, then m white
   EXPECT_EQ(cm.pixel(2, 0), kBlack);  // "?" is not in the table
   EXPECT_FALSE(cm.bitmap()->hasTransparency);
 
@@ -66,8 +69,9 @@ TEST(ImageXpm, ColourTypesKeysAndForms) {
   EXPECT_EQ(define.pixel(0, 0), 0xFF00FF00u);
   EXPECT_EQ(define.pixel(1, 0), kBlack);
 
-  std::string clear = "/* XPM */\nstatic char *c[] = {\n\"2 1 2 2\",\n\"aac None\",\n"
-                      "\"bbc #0000ff\",\n\"aabb\"\n};\n";
+  std::string clear =
+      "/* XPM */\nstatic char *c[] = {\n\"2 1 2 2\",\n\"aac None\",\n"
+      "\"bbc #0000ff\",\n\"aabb\"\n};\n";
   Decoded transparent(Bytes(clear));
   ASSERT_TRUE(transparent.decode());
   EXPECT_EQ(transparent.pixel(0, 0), 0u);
