@@ -77,15 +77,17 @@ uint32_t QdHashDouble(double value) {
 }
 
 uint32_t QdHashBytesStream(uint32_t previous, const void *bytes, size_t count) {
+  if (count == 0) return previous;
   const uint8_t *cursor = static_cast<const uint8_t *>(bytes);
+  // The ELF hash clears the high nibble after folding it in; the next step's shift drops it
+  // anyway, so it is cleared once at the end, which leaves each byte four dependent operations
+  // and no branch.
   uint32_t hash = previous;
   for (size_t i = 0; i < count; i++) {
-    hash = (hash << 4) + cursor[i];
-    uint32_t high = hash & 0xF0000000u;
-    if (high != 0) hash ^= high >> 24;
-    hash &= ~high;
+    hash = hash * 16 + cursor[i];
+    hash ^= (hash >> 24) & 0xF0u;
   }
-  return hash;
+  return hash & 0x0FFFFFFFu;
 }
 
 uint32_t QdHashBytes(const void *bytes, size_t count) {

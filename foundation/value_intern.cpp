@@ -1,6 +1,9 @@
 // The uniquing table: an open-addressing table of {hash, record} slots with linear probing.
 // It keeps a maximum load so that probes stay short, and rebuilds itself (dropping deleted
-// slots) when an insertion would pass that load.
+// slots) when an insertion would pass that load. A removal that leaves a deleted slot just
+// before an empty one empties it (and the deleted run before it), since no probe path goes
+// through it to a record; so making and dropping values one after another reuses slots
+// instead of filling the table with deleted ones and rebuilding it again and again.
 #include "foundation/value_intern.h"
 
 #include "foundation/api/error.h"
@@ -46,6 +49,16 @@ uint32_t QdInternLookup(uint32_t hash, QdValueRef value, bool *r_live) {
     if (++index == capacity) index = 0;
   }
   return deleted;
+}
+
+// The slot an insertion of the hash takes: the first deleted or empty one on its probe path.
+// The table always holds one, since its load stays below its capacity.
+uint32_t QdInternInsertionSlot(uint32_t hash) {
+  uint32_t capacity = QdInternCapacity();
+  uint32_t index = hash % capacity;
+  while (gSlots[index].value != nullptr && gSlots[index].value != kQdInternDeleted)
+    if (++index == capacity) index = 0;
+  return index;
 }
 
 uint32_t QdInternFirstEmpty(QdInternSlot *slots, uint32_t capacity, uint32_t hash) {
@@ -103,14 +116,24 @@ bool QdInternValue(QdValueRef value, bool release, QdValueRef *r_unique) {
   bool reuses_deleted = index != kQdInternNoSlot && gSlots[index].value == kQdInternDeleted;
   if (!reuses_deleted && (index == kQdInternNoSlot ||
                           gLiveCount + gDeletedCount + 1 > kQdHashTableMaxCounts[gCapacityIndex])) {
-    if (!QdInternRebuild(gLiveCount + 1)) return false;
-    index = QdInternFirstEmpty(gSlots, QdInternCapacity(), hash);
+    // Deleted slots in the load mean values come and go: room for half as many again keeps
+    // the next rebuild that many insertions away instead of a few.
+    // A table with no room for them is rebuilt for the live records alone.
+    uint32_t wanted = gLiveCount + 1;
+    bool rebuilt = false;
+    if (gDeletedCount > 0) {
+      rebuilt = QdInternRebuild(wanted + wanted / 2);
+      if (!rebuilt) QdErrorReset();
+    }
+    if (!rebuilt && !QdInternRebuild(wanted)) return false;
   }
-  // The copy step of a type never interns, so the slot found above stays free.
+  // The copy step of a type never interns, but it may release interned records (and so empty
+  // slots on the probe path), so the slot is found after it.
   QdValueRef copy;
   if (!(release ? QdValueCopyAndRelease(value, &copy) : QdValueCopy(value, &copy))) return false;
   QdValueHeader(copy)->flags |= kQdValueFlagInterned;
-  if (reuses_deleted) gDeletedCount--;
+  index = QdInternInsertionSlot(hash);
+  if (gSlots[index].value == kQdInternDeleted) gDeletedCount--;
   gSlots[index] = {hash, copy};
   gLiveCount++;
   *r_unique = copy;
@@ -141,9 +164,21 @@ void QdValueInternRemove(QdValueRef value) {
       QdInternSlot &slot = gSlots[index];
       if (slot.value == nullptr) break;
       if (slot.value == value) {
-        slot = {0, kQdInternDeleted};
         gLiveCount--;
-        gDeletedCount++;
+        uint32_t next = index + 1 == capacity ? 0 : index + 1;
+        if (gSlots[next].value != nullptr) {
+          slot = {0, kQdInternDeleted};
+          gDeletedCount++;
+          break;
+        }
+        // Nothing lies past this slot on any probe path, nor past the deleted run before it.
+        slot = {0, nullptr};
+        uint32_t previous = index == 0 ? capacity - 1 : index - 1;
+        while (gSlots[previous].value == kQdInternDeleted) {
+          gSlots[previous] = {0, nullptr};
+          gDeletedCount--;
+          previous = previous == 0 ? capacity - 1 : previous - 1;
+        }
         break;
       }
       if (++index == capacity) index = 0;

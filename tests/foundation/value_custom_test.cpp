@@ -20,6 +20,7 @@ struct Box {
 
 int gDestroyCount = 0;
 uint32_t gCollidingHash = 0;
+QdValueRef gReleasedByCopy = nullptr;  // an interned value the next copy of a box releases
 
 Box *BoxOf(QdValueRef value) {
   return static_cast<Box *>(QdValueGetCustomPayload(static_cast<QdCustomValueRef>(value)));
@@ -45,6 +46,10 @@ bool AlwaysEqual(QdValueRef left, QdValueRef right) {
 }
 
 bool CopyBox(QdValueRef value, bool release, QdValueRef *r_copy) {
+  if (gReleasedByCopy != nullptr) {
+    QdValueRelease(gReleasedByCopy);
+    gReleasedByCopy = nullptr;
+  }
   if (!BoxOf(value)->is_mutable) {
     *r_copy = release ? value : QdValueRetain(value);
     return true;
@@ -292,6 +297,79 @@ TEST_F(CustomValueTest, DeletedSlotsOnTheProbePathAreReused) {
   QdValueRelease(found);
   QdValueRelease(second);
   QdValueRelease(third);
+}
+
+// Releases along one probe run, in an order that empties the run's tail and leaves deleted
+// slots in its middle: every value still alive is found, every released one is gone.
+TEST_F(CustomValueTest, ReleasesAlongAProbeRunKeepTheRestFound) {
+  gCollidingHash = 0xC0FFEE;
+  constexpr int kCount = 6;
+  QdValueRef values[kCount];
+  for (int i = 0; i < kCount; i++)
+    ASSERT_TRUE(QdValueInterAndRelease(NewBox(colliding_type_, 100 + i), &values[i]));
+  QdValueInternStatistics full = Statistics();
+  bool alive[kCount] = {true, true, true, true, true, true};
+  uint32_t released = 0;
+  for (int victim : {4, 5, 1, 2, 0}) {
+    QdValueRelease(values[victim]);
+    alive[victim] = false;
+    released++;
+    QdValueInternStatistics now = Statistics();
+    EXPECT_EQ(now.live_count, full.live_count - released);
+    EXPECT_LE(now.deleted_count, full.deleted_count + released);
+    for (int i = 0; i < kCount; i++) {
+      QdValueRef fresh = NewBox(colliding_type_, 100 + i);
+      QdValueRef found;
+      ASSERT_TRUE(QdValueInter(fresh, &found));
+      if (alive[i])
+        EXPECT_EQ(found, values[i]) << i;
+      else
+        EXPECT_EQ(found, fresh) << i;
+      QdValueRelease(found);
+      QdValueRelease(fresh);
+    }
+  }
+  QdValueRelease(values[3]);
+}
+
+// A copy that releases an interned value may empty slots on the new value's probe path; the new
+// value still goes where a lookup finds it.
+TEST_F(CustomValueTest, ACopyThatReleasesAValueStillStoresWhereLookupsFindIt) {
+  gCollidingHash = 0xBEEF;
+  QdValueRef first, second, third;
+  ASSERT_TRUE(QdValueInterAndRelease(NewBox(colliding_type_, 1), &first));
+  ASSERT_TRUE(QdValueInterAndRelease(NewBox(colliding_type_, 2), &second));
+  gReleasedByCopy = second;
+  ASSERT_TRUE(QdValueInterAndRelease(NewBox(colliding_type_, 3, true), &third));
+  EXPECT_EQ(gReleasedByCopy, nullptr);
+  QdValueRef found;
+  ASSERT_TRUE(QdValueInterAndRelease(NewBox(colliding_type_, 3), &found));
+  EXPECT_EQ(found, third);
+  QdValueRelease(found);
+  QdValueRelease(third);
+  QdValueRelease(first);
+}
+
+// Values made and dropped one after another (the last one always alive) stay found and keep
+// the live count level.
+TEST_F(CustomValueTest, ValuesMadeAndDroppedInTurnStayFound) {
+  QdValueInternStatistics start = Statistics();
+  QdValueRef previous = nullptr;
+  for (int32_t i = 0; i < 20000; i++) {
+    QdValueRef made;
+    ASSERT_TRUE(QdValueInterAndRelease(NewBox(box_type_, 50000 + i), &made));
+    if (previous != nullptr) QdValueRelease(previous);
+    previous = made;
+    ASSERT_EQ(Statistics().live_count, start.live_count + 1);
+    if (i % 1000 == 0) {
+      QdValueRef found;
+      ASSERT_TRUE(QdValueInterAndRelease(NewBox(box_type_, 50000 + i), &found));
+      EXPECT_EQ(found, made);
+      QdValueRelease(found);
+    }
+  }
+  QdValueRelease(previous);
+  EXPECT_EQ(Statistics().live_count, start.live_count);
 }
 
 uint32_t CapacityIndexOf(uint32_t capacity) {

@@ -314,6 +314,13 @@ bool MarshalPlanned(QdScriptExecution *execution, QdValueRef value,
           return true;
         return QdScriptExecutionFail(execution);
       }
+      // A plain value that conforms is exported into the contents, as the general path would.
+      if (type == parameter.conforming_plain_type) {
+        const QdForeignTypeDescriptor *target = parameter.descriptor;
+        if (target->exportValue != nullptr && target->exportValue(target, value, false, storage))
+          return true;
+        return QdScriptExecutionFail(execution);
+      }
     } else if ((same && parameter.takes_reference) ||
                (parameter.takes_any && QdValueGetTypeCode(value) != kQdValueTypeCodeForeignValue) ||
                (parameter.takes_reference && type == parameter.conforming_plain_type)) {
@@ -322,7 +329,8 @@ bool MarshalPlanned(QdScriptExecution *execution, QdValueRef value,
     }
   }
   if (!QdScriptMarshalValue(execution, value, &parameter.type, storage)) return false;
-  if (parameter.takes_reference && value != nullptr && HasBuiltinPlainType(value))
+  if ((parameter.takes_reference || parameter.descriptor != nullptr) && value != nullptr &&
+      HasBuiltinPlainType(value))
     parameter.conforming_plain_type = QdValueGetTypeInfo(value);
   return true;
 }
@@ -398,6 +406,23 @@ bool CallPlainC(QdScriptExecution *execution, QdScriptForeignHandlerDefinition *
                        plan->result == kQdScriptForeignPlanNoResult ? nullptr : result,
                        result_register);
   return true;
+}
+
+// Plain contents an out or inout argument came back with, into its register as the general
+// unmarshal would store them: copied into a value of the very type the register alone holds,
+// else stored as a value (the imported plain value where the register takes one).
+bool StorePlainContents(QdScriptExecution *execution, const QdResolvedTypeInfo &type,
+                        const QdForeignTypeDescriptor *descriptor, void *contents, uint32_t index) {
+  QdTypeInfoRef value_type = type.named_type != nullptr ? type.named_type : type.type;
+  void *held =
+      QdForeignValueGetContentsIfSoleHolderInline(execution->frame->registers[index], value_type);
+  if (held != nullptr) {
+    QdScriptCopyPlainContents(held, contents, descriptor->size);
+    return true;
+  }
+  return QdScriptStorePlainAsValue(execution, &type, descriptor,
+                                   QdScriptFrameGetRegisterTypeRecord(execution->frame, index),
+                                   contents, index);
 }
 
 // A call by the definition's plan: the same steps as the general path, with nothing resolved
@@ -491,6 +516,12 @@ void CallPlanned(QdScriptExecution *execution, QdScriptInstance *instance,
           continue;
         }
         argument.cleanup = nullptr;
+        if (parameter.plain) {
+          if (!StorePlainContents(execution, parameter.type, parameter.descriptor, argument.storage,
+                                  registers[i]))
+            break;
+          continue;
+        }
         if (!QdScriptUnmarshalIntoRegisterWithDescriptor(
                 execution, &parameter.type, parameter.descriptor, argument.storage, registers[i]))
           break;
@@ -518,7 +549,13 @@ bool QdScriptStorePlainResultAsValue(QdScriptExecution *execution,
                                      const QdScriptForeignCallPlan *plan,
                                      const QdScriptType *record, void *result,
                                      uint32_t result_register) {
-  const QdForeignTypeDescriptor *descriptor = plan->result_descriptor;
+  return QdScriptStorePlainAsValue(execution, &plan->result_type, plan->result_descriptor, record,
+                                   result, result_register);
+}
+
+bool QdScriptStorePlainAsValue(QdScriptExecution *execution, const QdResolvedTypeInfo *type,
+                               const QdForeignTypeDescriptor *descriptor,
+                               const QdScriptType *record, void *result, uint32_t result_register) {
   if (record != nullptr && (record->shortcuts & kQdScriptTypeTakesPlainValues) != 0 &&
       descriptor->importValue != nullptr) {
     QdValueRef imported;
@@ -536,8 +573,8 @@ bool QdScriptStorePlainResultAsValue(QdScriptExecution *execution,
     QdValueRelease(imported);
     return !execution->error;
   }
-  return QdScriptUnmarshalIntoRegisterWithDescriptor(execution, &plan->result_type, descriptor,
-                                                     result, result_register);
+  return QdScriptUnmarshalIntoRegisterWithDescriptor(execution, type, descriptor, result,
+                                                     result_register);
 }
 
 void QdScriptDestroyForeignCallPlan(QdScriptForeignCallPlan *plan) {

@@ -128,5 +128,11 @@ QD_EXPORT bool QdScriptStorePlainResultAsValue(QdScriptExecution *execution,
                                                const QdScriptForeignCallPlan *plan,
                                                const QdScriptType *record, void *result,
                                                uint32_t result_register);
+// The same for plain contents of a resolved foreign type and its descriptor.
+QD_EXPORT bool QdScriptStorePlainAsValue(QdScriptExecution *execution,
+                                         const QdResolvedTypeInfo *type,
+                                         const QdForeignTypeDescriptor *descriptor,
+                                         const QdScriptType *record, void *result,
+                                         uint32_t result_register);
 
 QD_EXTERN_C_END

@@ -206,9 +206,9 @@ bool StoreCopies(QdScriptExecution *execution, const QdScriptShimSite *site, QdV
   for (; copied != 0; copied &= copied - 1) {
     uint32_t i = static_cast<uint32_t>(__builtin_ctz(copied));
     const SiteArgument &argument = site->arguments[i];
-    if (!QdScriptUnmarshalIntoRegisterWithDescriptor(execution, &argument.parameter->type,
-                                                     argument.descriptor, &copies[i],
-                                                     argument.register_index))
+    // A register that takes plain values gets the one the contents import, made directly.
+    if (!QdScriptStorePlainAsValue(execution, &argument.parameter->type, argument.descriptor,
+                                   argument.record, &copies[i], argument.register_index))
       return false;
   }
   return true;

@@ -198,19 +198,30 @@ TEST_F(ForeignCallTest, ResultLeavesAValueHeldElsewhereAlone) {
 TEST_F(ForeignCallTest, RepeatedCallsConvertAndRefuseEachTime) {
   struct Case {
     QdValueRef argument;
-    int32_t count;  // the count that comes back; -1 for the invalid-argument error
+    // The count that comes back; -1 for the invalid-argument error, -2 for the export error
+    // of a number the count cannot hold.
+    int32_t count;
   };
-  QdNumberRef three, one;
+  QdNumberRef three, one, negative;
   ASSERT_TRUE(QdNumberCreateWithInteger(3, &three));
   ASSERT_TRUE(QdNumberCreateWithInteger(1, &one));
+  ASSERT_TRUE(QdNumberCreateWithInteger(-5, &negative));
   const Case cases[] = {
       {QdTestForeign(kQdUIntTypeInfo, uint32_t(7)), 6},
       {three, 2},
       {QdValueRetain(kQdTrue), -1},
+      {negative, -2},
       {one, 0},
   };
   for (const Case &entry : cases) {
     bool called = Call("countAny", {entry.argument});
+    if (entry.count == -2) {
+      EXPECT_FALSE(called);
+      QdAutoRef<QdErrorRef> error;
+      ASSERT_TRUE(QdErrorCatch(&error));
+      EXPECT_EQ(QdValueGetTypeInfo(error), kQdForeignExportErrorTypeInfo);
+      continue;
+    }
     if (entry.count < 0) {
       EXPECT_FALSE(called);
       QdAutoRef<QdErrorRef> error;
