@@ -3,7 +3,9 @@
 // cover its text, and a record saves again.
 #include <stdlib.h>
 
+#include "engine/script/script.h"
 #include "engine/text/text.h"
+#include "graphics/graphics.h"
 #include "platform/linux-system/linux_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "engine/script/script.h"
 #include "engine/text/text.h"
+#include "graphics/graphics.h"
 
 namespace {
 
@@ -40,6 +42,11 @@ void Check(QdParagraph &paragraph) {
 }
 
 }  // namespace
+
+// Fontconfig keeps the configurations of its font maps to the end of the process.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   static bool initialized = QdInitialize() && QdScriptStateInitialize() && QdGPlatformInitialize();

@@ -3,7 +3,9 @@
 // blocks that cover its text, and must save and load again.
 #include <stdlib.h>
 
+#include "engine/script/script.h"
 #include "engine/text/text.h"
+#include "graphics/graphics.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
