@@ -33,29 +33,11 @@ for b in "$root"/build-bench/bench/*_bench; do
   "$b" --benchmark_min_time=0 >/dev/null
 done
 
-# Each fuzz target for a short while, from its seed corpus when there is one.
-for f in "$root"/build-fuzz/fuzz/*_fuzz; do
-  [ -x "$f" ] || continue
-  name=$(basename "$f")
-  corpus=$(mktemp -d)
-  [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$corpus/"
-  echo "== $name"
-  # A slow input fails the run as a crash does; a failing run shows its whole report. The seed
-  # is fixed, so every run tries the same inputs as far as its time allows; longer hunts with
-  # other seeds (QD_FUZZ_SEED) go by hand.
-  log="$corpus.log"
-  if ! "$f" -max_total_time="${QD_FUZZ_SECONDS:-20}" -seed="${QD_FUZZ_SEED:-1}" -timeout=10 \
-    -print_final_stats=0 \
-    -artifact_prefix="$root/build-fuzz/" \
-    "$corpus" >"$log" 2>&1; then
-    cat "$log"
-    rm -rf "$corpus" "$log"
-    echo "== $name failed" >&2
-    exit 1
-  fi
-  tail -n 2 "$log"
-  rm -rf "$corpus" "$log"
-done
+# Each fuzz target for a short while, several side by side (each uses one core); a failing
+# target fails the run once the others have finished.
+fuzz_jobs=$(( jobs < 8 ? jobs : 8 ))
+find "$root/build-fuzz/fuzz" -maxdepth 1 -name '*_fuzz' -type f -executable -print0 | sort -z |
+  xargs -0 -r -n 1 -P "$fuzz_jobs" "$root/scripts/fuzz-one.sh" "$root"
 
 # A locale with a decimal comma, private to the build, so the tests that show number text
 # ignores the process locale have one to switch to.
