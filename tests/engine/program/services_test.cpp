@@ -82,10 +82,9 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // text.
                                     "field search",
                                     "field drop",
-                                    // The renderer's: image objects as patterns come with the
-                                    // images library, text with the fields library.
+                                    // The renderer's image objects as patterns, which come
+                                    // with the images library.
                                     "pattern images",
-                                    "text drawing",
                                     // The buttons and fields that are a menu's items, and
                                     // a button's activation by its accelerator key.
                                     "menu items",
