@@ -30,6 +30,9 @@ std::vector<LoadedFontFile>::iterator FindLoaded(QdStringRef path) {
   return files.end();
 }
 
+QdFontFileCall gLoad = QdUiFontFileLoad;
+QdFontFileCall gUnload = QdUiFontFileUnload;
+
 void RefreshFonts() {
   QdFontReloadAll();
   gOpenStacks.refreshFonts();
@@ -46,7 +49,7 @@ bool QdFontLoadFontFile(QdStringRef path, bool globally) {
     if (found->globally == globally) return true;
     if (!QdFontUnloadFontFile(path)) return false;
   }
-  if (!QdUiFontFileLoad(path, globally)) return false;
+  if (!gLoad(path, globally)) return false;
   LoadedFiles().insert(LoadedFiles().begin(),
                        LoadedFontFile{QdAutoRef<QdStringRef>::Retained(path), globally});
   RefreshFonts();
@@ -56,7 +59,7 @@ bool QdFontLoadFontFile(QdStringRef path, bool globally) {
 bool QdFontUnloadFontFile(QdStringRef path) {
   auto found = FindLoaded(path);
   if (found == LoadedFiles().end()) return true;
-  if (!QdUiFontFileUnload(path, found->globally)) return false;
+  if (!gUnload(path, found->globally)) return false;
   LoadedFiles().erase(found);
   RefreshFonts();
   return true;
@@ -80,8 +83,13 @@ void QdFontFinalize() {
   while (!files.empty()) {
     // The head goes whatever the display answers: one file that cannot be let go must not
     // keep shutdown waiting for ever.
-    QdUiFontFileUnload(files.front().path, files.front().globally);
+    gUnload(files.front().path, files.front().globally);
     files.erase(files.begin());
     RefreshFonts();
   }
+}
+
+void QdFontFilesSetDisplayCalls(QdFontFileCall load, QdFontFileCall unload) {
+  gLoad = load != nullptr ? load : QdUiFontFileLoad;
+  gUnload = unload != nullptr ? unload : QdUiFontFileUnload;
 }

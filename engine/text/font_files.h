@@ -18,3 +18,6 @@ bool QdFontListLoadedFontFiles(uint32_t *r_count, QdStringRef **r_paths);
 // At shutdown: stops using every file still listed. A file the display will not let go of is
 // dropped from the list all the same, so the list always empties.
 void QdFontFinalize();
+// The display calls that register and let go of a file; null restores the display's own.
+using QdFontFileCall = bool (*)(QdStringRef path, bool globally);
+void QdFontFilesSetDisplayCalls(QdFontFileCall load, QdFontFileCall unload);

@@ -457,3 +457,58 @@ float QdLine::getXOfIndex(int32_t index, bool side) const {
   }
   return 0;
 }
+
+void QdLineSegment::draw(QdSegmentDrawer &drawer, float originX, float baseline,
+                         uint16_t defaultStyle) {
+  const float s = startX, e = endX, q = padding, w = getWidth();
+  float start;
+  switch (alignment) {
+    case 0:
+      start = originX + s;
+      break;
+    case 1:
+      start = originX + s + float(int32_t((e - 2 * q - s) / 2)) - w * 0.5f;
+      break;
+    case 2:
+      start = originX + s + (e - 2 * q - s) - w;
+      break;
+    default:
+      return;
+  }
+  auto styleOf = [&](const QdBlock *block) {
+    uint16_t style = defaultStyle;
+    block->getTextStyle(&style);
+    return style;
+  };
+  constexpr uint16_t kBoxes = 0x400 | 0x800;
+  float flaggedStart = 0;
+  bool inFlagged = false;
+  for (QdBlock *block = firstBlock;; block = block->next()) {
+    const uint16_t style = styleOf(block);
+    uint8_t edges = 0;
+    if ((style & kBoxes) != 0) {
+      const uint16_t kind = style & kBoxes;
+      if (block == firstBlock || (styleOf(block->prev()) & kind) == 0) edges |= 1;
+      if (block == lastBlock || (styleOf(block->next()) & kind) == 0) edges |= 2;
+    }
+    const float x = start + block->getOrigin();
+    drawer.drawBlock(block, x, originX + s, originX + e, baseline, style, edges);
+    const bool flagged = block->hasFlag(kQdBlockFlagFlagged);
+    if (flagged && !inFlagged) {
+      flaggedStart = x;
+      inFlagged = true;
+    }
+    // A run of flagged blocks gets one underline, drawn where the run ends.
+    if (inFlagged && (!flagged || block == lastBlock)) {
+      const float runEnd = flagged ? x + block->getWidth() : x;
+      drawer.drawFlaggedUnderline(floorf(flaggedStart), ceilf(runEnd), baseline + 1);
+      inFlagged = false;
+    }
+    if (block == lastBlock) break;
+  }
+}
+
+void QdLine::draw(QdSegmentDrawer &drawer, float originX, float baseline, uint16_t defaultStyle) {
+  for (QdLineSegment *segment : listSegments())
+    segment->draw(drawer, originX, baseline, defaultStyle);
+}

@@ -13,6 +13,17 @@ class QdBlock;
 class QdLine;
 class QdParagraph;
 
+// What drawing a segment asks of the paragraph's drawing: a block at its content x within
+// the segment's bounds, with its style and the box edges to draw (1 the leading end, 2 the
+// trailing end), and the dashed red underline of a run of flagged blocks.
+class QdSegmentDrawer {
+ public:
+  virtual ~QdSegmentDrawer() = default;
+  virtual void drawBlock(QdBlock *block, float x, float left, float right, float baseline,
+                         uint16_t style, uint8_t edges) = 0;
+  virtual void drawFlaggedUnderline(float x1, float x2, float y) = 0;
+};
+
 class QdLineSegment : public QdListNode {
  public:
   QdLineSegment *next() const { return static_cast<QdLineSegment *>(getNext()); }
@@ -41,6 +52,8 @@ class QdLineSegment : public QdListNode {
   float getContentRight();
   // Whether the grid is on for the segment's paragraph.
   bool isGrid() const;
+  // Draws the blocks aligned in the cell (a justify segment draws nothing).
+  void draw(QdSegmentDrawer &drawer, float originX, float baseline, uint16_t defaultStyle);
 };
 
 class QdLine : public QdListNode {
@@ -79,6 +92,7 @@ class QdLine : public QdListNode {
   void getTextRange(int32_t *r_start, int32_t *r_length) const;
   int32_t locateIndexAtX(float x, bool leadingOnly, bool exact) const;
   float getXOfIndex(int32_t index, bool side) const;
+  void draw(QdSegmentDrawer &drawer, float originX, float baseline, uint16_t defaultStyle);
   // Every segment of the line, in order.
   std::vector<QdLineSegment *> listSegments() const;
 

@@ -299,6 +299,7 @@ class QdParagraph : public QdListNode {
   bool setColor(uint32_t bit, uint32_t QdParagraphAttributes::*slot, QdStringRef color);
   void setFlag(uint32_t bit, uint8_t flag, std::optional<bool> on);
 
+  QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
   void copyBlocksFrom(const QdParagraph &other);
   QdBlock *newBlockAfter(QdBlock *after, int32_t start);
   void unlinkBlock(QdBlock *block);

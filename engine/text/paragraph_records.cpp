@@ -248,8 +248,9 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
   const bool withAttributes = version >= 5500 && hasAttributes();
   QdIoStatus status =
       QdIoWriteUInt8(withAttributes ? kTagParagraphWithAttributes : kTagParagraph, stream);
+  // From 7000 on the text is UTF-8 and every block is marked Unicode: no native form needed.
   std::string native;
-  const bool nativeText = NativeBytes(text_, &native);
+  const bool nativeText = !Unicode(version) && NativeBytes(text_, &native);
   if (status == kQdIoStatusNormal) {
     if (Unicode(version)) {
       status = QdIoWriteString(text_, true, 2, stream);
@@ -282,6 +283,16 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
 
 QdIoStatus QdParagraph::load(QdFileHandle *stream, uint32_t version, bool hasAttributes,
                              bool mapped) {
+  const QdIoStatus status = loadRecord(stream, version, hasAttributes, mapped);
+  // Whatever was read, the blocks cover the text: blocks that do not give way to one block
+  // over it.
+  if (!blocksCoverText()) resetBlocks();
+  needsLayout_ = true;
+  return status;
+}
+
+QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool hasAttributes,
+                                   bool mapped) {
   clearLines();
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   clearAttributes();
@@ -358,8 +369,5 @@ QdIoStatus QdParagraph::load(QdFileHandle *stream, uint32_t version, bool hasAtt
     QdStringAppendNativeChars(text_, data, dataLength);
   }
   QdMemoryDeallocate(data);
-  // Blocks that do not cover the text exactly give way to one block over it.
-  if (!blocksCoverText()) resetBlocks();
-  needsLayout_ = true;
   return status;
 }

@@ -162,6 +162,7 @@ void ResolveEntry(QdPlatformFontTableEntry *entry, QdPlatformFontFamilyProbe pro
 
 QdPlatformFont *QdPlatformFontTable::lookup(QdNameRef name, uint16_t size, uint16_t style,
                                             bool printer) {
+  if (name == nullptr) name = kQdEmptyName;
   if (head_ != nullptr) {
     QdPlatformFontTableEntry *entry = head_;
     do {

@@ -223,7 +223,8 @@ TEST(EngineCommandsProgramTest, AStacksScriptClicksSendsWritesTheBoxSavesAndLock
       "intersect: true false false",
       "threshold: 748",
       "topStack: true true []",
-      "fonts: (System) bold []",
+      // Without a user interface no font lists its styles.
+      "fonts: (System)  []",
       // No movie player, capture device or inter-program event exists.
       "play: videoClip is not playing",
       "record: not supported",

@@ -84,10 +84,9 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // text.
                                     "field search",
                                     "field drop",
-                                    // The renderer's: image objects as patterns come with the
-                                    // images library, text with the fields library.
+                                    // The renderer's image objects as patterns, which come
+                                    // with the images library.
                                     "pattern images",
-                                    "text drawing",
                                     // The canvas's image representations, which the images
                                     // library gives.
                                     "canvas images",

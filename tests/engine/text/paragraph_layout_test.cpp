@@ -174,3 +174,40 @@ TEST_F(ParagraphLayout, GeometryOfTheLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawer that notes what it is asked to draw.
+struct NotingDrawer : QdSegmentDrawer {
+  std::vector<std::pair<float, uint8_t>> blocks;
+  std::vector<std::pair<float, float>> underlines;
+  void drawBlock(QdBlock *, float x, float, float, float, uint16_t, uint8_t edges) override {
+    blocks.emplace_back(x, edges);
+  }
+  void drawFlaggedUnderline(float x1, float x2, float) override { underlines.emplace_back(x1, x2); }
+};
+
+TEST_F(ParagraphLayout, DrawingGivesBoxEdgesAndOneUnderlinePerFlaggedRun) {
+  QdParagraph *paragraph = Make(u"aaabbbccc");
+  QdBlock *b = paragraph->getBlocks()->splitAt(3);
+  QdBlock *c = b->splitAt(6);
+  for (QdBlock *block : paragraph->listBlocks()) block->setTextStyle(uint16_t(0x455));
+  paragraph->getBlocks()->setFlagged(true);
+  b->setFlagged(true);
+  b->setTextSize(uint16_t(16));
+  c->setTextStyle(uint16_t(0x55));
+  paragraph->layout(true, false);
+  ASSERT_EQ(paragraph->listBlocks().size(), 3u);
+  NotingDrawer drawer;
+  paragraph->getLines()->draw(drawer, 10, 20, 0x55);
+  ASSERT_EQ(drawer.blocks.size(), 3u);
+  EXPECT_EQ(drawer.blocks[0].first, 10);
+  EXPECT_EQ(drawer.blocks[0].second, 1);
+  EXPECT_EQ(drawer.blocks[1].second, 2);
+  EXPECT_EQ(drawer.blocks[2].second, 0);
+  ASSERT_EQ(drawer.underlines.size(), 1u);
+  EXPECT_EQ(drawer.underlines[0].first, 10);
+  EXPECT_EQ(drawer.underlines[0].second, ceilf(drawer.blocks[2].first));
+}
+
+}  // namespace

@@ -158,7 +158,8 @@ TEST_F(ParagraphRecords, ExtendedSizesMustStayInTheRecord) {
       // Size 0x3000, past the end of the stream.
       {{12, 0, 2, 'a', 'b', 27, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
   };
-  for (const Case &c : cases) Loaded(c.bytes, 5500, kQdIoStatusError);
+  // Below 7000 the text comes with its blocks: the paragraph keeps none of it, and a block.
+  for (const Case &c : cases) EXPECT_EQ(Blocks(Loaded(c.bytes, 5500, kQdIoStatusError)), "0+0");
 }
 
 TEST_F(ParagraphRecords, AFontIndexOutsideTheTableGivesNoFontOfItsOwn) {
