@@ -23,10 +23,16 @@ class LayerBelowFinder : public QdObjectVisitor {
   QdObject *owner_;
 };
 
+// A native view is only ever made on a display, so the GTK module is open by then.
+QdUiNativeLayer *NativeLayerCreate(QdUiNativeLayerOwner *owner, void *view) {
+  const QdGtkModuleEntries *gtk = QdGtkModuleGet();
+  return gtk != nullptr ? gtk->nativeLayerCreate(owner, view) : nullptr;
+}
+
 class AppNativeLayer : public QdNativeLayer, public QdUiNativeLayerOwner {
  public:
   AppNativeLayer(QdObject *owner, void *view)
-      : owner_(owner), layer_(QdGtkNativeLayerCreate(this, view)) {}
+      : owner_(owner), layer_(NativeLayerCreate(this, view)) {}
   bool isMade() const { return layer_ != nullptr; }
   QdUiNativeLayer *getUiLayer() const { return layer_.get(); }
 

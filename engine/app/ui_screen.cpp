@@ -3,6 +3,7 @@
 #include "engine/app/ui_screen.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -331,19 +332,34 @@ void *QdUiScreenGetObjectWindowHost(QdObject *object) {
   return stack->window != 0 ? screen->getDevice()->getWindowLayerHost(stack->window) : nullptr;
 }
 
+namespace {
+
+// GTK opens no display unless the environment names an X or a Wayland one.
+bool DisplayIsNamed() {
+  for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char *value = getenv(variable);
+    if (value != nullptr && value[0] != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QdScreen *QdUiScreenCreate(bool noUserInterface) {
   std::unique_ptr<QdUiDisplayDevice> device;
   if (!noUserInterface) {
-    device = QdGtkScreenCreate();
+    // The GTK module is opened only here, when a display is wanted and one is named.
+    const QdGtkModuleEntries *gtk = DisplayIsNamed() ? QdGtkModuleGet() : nullptr;
+    if (gtk != nullptr) device = gtk->screenCreate();
     // With a display the system clipboard and the standard dialogs are the desktop's, and
     // text shows in the windows.
     if (device != nullptr) {
-      gClipboard->setRawClipboard(QdGtkRawClipboardCreate());
+      gClipboard->setRawClipboard(gtk->rawClipboardCreate());
       QdUiTextDrawingInstall();
     }
-    QdUiDialogsSetHost(device != nullptr ? QdGtkDialogsCreate()
+    QdUiDialogsSetHost(device != nullptr ? gtk->dialogsCreate()
                                          : std::make_unique<QdUiHeadlessDialogs>());
-    QdUiPrintDialogsSetHost(device != nullptr ? QdGtkPrintDialogsCreate()
+    QdUiPrintDialogsSetHost(device != nullptr ? gtk->printDialogsCreate()
                                               : std::make_unique<QdUiHeadlessPrintDialogs>());
     if (device == nullptr) {
       // The run goes on as one without a user interface, so scripts see that it has none.

@@ -81,8 +81,9 @@ std::unique_ptr<QdTheme> CreateTheme() {
 
 void QdUiThemeInstall(bool desktop) {
   QdUiThemeRemove();
-  if (desktop) {
-    gDesktopStyle = QdGtkThemeStyleCreate();
+  const QdGtkModuleEntries *gtk = desktop ? QdGtkModuleGet() : nullptr;
+  if (gtk != nullptr) {
+    gDesktopStyle = gtk->themeStyleCreate();
     if (gDesktopStyle->open()) {
       gThemeStyle = gDesktopStyle.get();
       gThemeServices = &gDesktopServices;

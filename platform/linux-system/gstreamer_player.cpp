@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux-system/gst_module.h"
 #include "platform/linux-system/media_player_rules.h"
 
 namespace {
@@ -660,6 +661,6 @@ bool QdGstPlayerCreate(const QdGstPlayerOptions &options, QdPlatformPlayer **r_p
   return true;
 }
 
-bool QdPlatformPlayerCreate(QdPlatformPlayer **r_player) {
+bool QdGstModulePlayerCreate(QdPlatformPlayer **r_player) {
   return QdGstPlayerCreate(QdGstPlayerOptions(), r_player);
 }

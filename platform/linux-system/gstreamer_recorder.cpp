@@ -5,6 +5,8 @@
 
 #include <gst/gst.h>
 
+#include "platform/linux-system/gst_module.h"
+
 namespace {
 
 // How long stopping waits for the end of the stream to reach the file.
@@ -19,7 +21,7 @@ bool Started() {
 
 }  // namespace
 
-bool QdGstRecorderHasSource() {
+bool QdGstModuleRecorderHasSource() {
   if (!Started()) return false;
   GstDeviceMonitor *monitor = gst_device_monitor_new();
   gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
@@ -34,9 +36,9 @@ bool QdGstRecorderHasSource() {
   return found;
 }
 
-bool QdGstRecorderStart(const char *path, uint32_t channels, uint32_t bits, uint32_t rate) {
-  QdGstRecorderStop();
-  if (!QdGstRecorderHasSource()) return false;
+bool QdGstModuleRecorderStart(const char *path, uint32_t channels, uint32_t bits, uint32_t rate) {
+  QdGstModuleRecorderStop();
+  if (!QdGstModuleRecorderHasSource()) return false;
   GstElement *pipeline = gst_pipeline_new(nullptr);
   GstElement *source = gst_element_factory_make("autoaudiosrc", nullptr);
   GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
@@ -70,15 +72,15 @@ bool QdGstRecorderStart(const char *path, uint32_t channels, uint32_t bits, uint
   return true;
 }
 
-void QdGstRecorderPause() {
+void QdGstModuleRecorderPause() {
   if (gPipeline != nullptr) gst_element_set_state(gPipeline, GST_STATE_PAUSED);
 }
 
-void QdGstRecorderResume() {
+void QdGstModuleRecorderResume() {
   if (gPipeline != nullptr) gst_element_set_state(gPipeline, GST_STATE_PLAYING);
 }
 
-void QdGstRecorderStop() {
+void QdGstModuleRecorderStop() {
   GstElement *pipeline = gPipeline;
   if (pipeline == nullptr) return;
   gPipeline = nullptr;
@@ -93,6 +95,6 @@ void QdGstRecorderStop() {
   gst_object_unref(pipeline);
 }
 
-bool QdGstRecorderIsRecording() {
+bool QdGstModuleRecorderIsRecording() {
   return gPipeline != nullptr;
 }

@@ -1165,13 +1165,3 @@ std::unique_ptr<QdUiDisplayDevice> QdGtkScreenCreate() {
   if (gdk_display_get_default() == nullptr) return nullptr;
   return std::make_unique<QdGtkScreen>();
 }
-
-// GTK, GLib and the accessibility bus keep allocations for the life of the process once GTK
-// has been started (or tried to start); the leak checker of sanitized builds is told so.
-extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions() {
-  return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
-         "leak:libfontconfig.so\n"
-         // The CUPS client library's locale set-up keeps a search path built by glibc.
-         "leak:argz_add_sep\n";
-}

@@ -15,6 +15,7 @@
 #include "platform/linux-ui/drag_drop.h"
 #include "platform/linux-ui/event_procedure.h"
 #include "platform/linux-ui/gtk_clipboard.h"
+#include "platform/linux-ui/gtk_module.h"
 #include "platform/linux-ui/gtk_screen.h"
 #include "platform/linux-ui/native_theme.h"
 #include "platform/linux-ui/native_layer.h"
