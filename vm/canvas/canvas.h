@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vm/canvas/canvas_color.h"
+#include "vm/canvas/canvas_effect.h"
 #include "vm/canvas/canvas_gradient.h"
 #include "vm/canvas/canvas_image.h"
 #include "vm/canvas/canvas_image_services.h"

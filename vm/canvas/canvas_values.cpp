@@ -130,7 +130,7 @@ const TypeSpec kTypes[] = {
     {&kQdCanvasGradientStopTypeInfo, "com.zortavel.canvas.GradientStop", nullptr,
      &kQdCanvasGradientStopCallbacks},
     {&kQdCanvasPathTypeInfo, "com.zortavel.canvas.Path", nullptr, &kOpaqueCallbacks},
-    {&kQdCanvasEffectTypeInfo, "com.zortavel.canvas.Effect", nullptr, &kOpaqueCallbacks},
+    {&kQdCanvasEffectTypeInfo, "com.zortavel.canvas.Effect", nullptr, &kQdCanvasEffectCallbacks},
     {&kQdCanvasFontTypeInfo, "com.zortavel.canvas.Font", nullptr, &kOpaqueCallbacks},
     {&kQdCanvasTypeInfo, "com.zortavel.canvas.Canvas", nullptr, &kUniqueCallbacks},
 };

@@ -128,6 +128,7 @@ extern const QdValueCustomCallbacks kQdCanvasSolidPaintCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasPatternCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasGradientCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasGradientStopCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasEffectCallbacks;
 
 // The copy every canvas type uses: the value itself, as values never change once made.
 bool QdCanvasCopyValue(QdValueRef value, bool release, QdValueRef *r_copy);
