@@ -9,6 +9,7 @@
 #include "vm/canvas/canvas_library.h"
 #include "vm/canvas/canvas_names.h"
 #include "vm/canvas/canvas_paint.h"
+#include "vm/canvas/canvas_path.h"
 #include "vm/canvas/canvas_rectangle.h"
 #include "vm/canvas/canvas_transform.h"
 #include "vm/canvas/canvas_values.h"

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "vm/canvas/canvas_names.h"
+#include "vm/canvas/canvas_path.h"
 
 QdTypeInfoRef kQdCanvasRectangleTypeInfo, kQdCanvasPointTypeInfo, kQdCanvasColorTypeInfo,
     kQdCanvasTransformTypeInfo, kQdCanvasImageTypeInfo, kQdCanvasPaintTypeInfo,
@@ -129,7 +130,7 @@ const TypeSpec kTypes[] = {
      &kQdCanvasGradientCallbacks},
     {&kQdCanvasGradientStopTypeInfo, "com.zortavel.canvas.GradientStop", nullptr,
      &kQdCanvasGradientStopCallbacks},
-    {&kQdCanvasPathTypeInfo, "com.zortavel.canvas.Path", nullptr, &kOpaqueCallbacks},
+    {&kQdCanvasPathTypeInfo, "com.zortavel.canvas.Path", nullptr, &kQdCanvasPathCallbacks},
     {&kQdCanvasEffectTypeInfo, "com.zortavel.canvas.Effect", nullptr, &kQdCanvasEffectCallbacks},
     {&kQdCanvasFontTypeInfo, "com.zortavel.canvas.Font", nullptr, &kOpaqueCallbacks},
     {&kQdCanvasTypeInfo, "com.zortavel.canvas.Canvas", nullptr, &kUniqueCallbacks},
@@ -170,7 +171,11 @@ bool CreateConstants() {
     return false;
   QdValueRelease(gQdCanvasDefaultFont);
   gQdCanvasDefaultFont = nullptr;
-  return true;
+  QdGPathRef empty;
+  if (!QdGPathCreateMutable(&empty)) return false;
+  const bool made = QdCanvasPathCreateWithGPath(empty, &kQdCanvasEmptyPath);
+  QdGPathRelease(empty);
+  return made;
 }
 
 void ReleaseSlot(QdValueRef *slot) {

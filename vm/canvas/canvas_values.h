@@ -129,6 +129,7 @@ extern const QdValueCustomCallbacks kQdCanvasPatternCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasGradientCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasGradientStopCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasEffectCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasPathCallbacks;
 
 // The copy every canvas type uses: the value itself, as values never change once made.
 bool QdCanvasCopyValue(QdValueRef value, bool release, QdValueRef *r_copy);
