@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the SVG path data reader. Whatever it accepts is written out, read
 // back and written again: the two texts must be the same.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -33,8 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   std::string first, second;
   if (!QdCanvasPathDataWrite(path, &first)) abort();
   QdGPathRelease(path);
-  if (!ReadInto(first.data(), first.size(), &path)) abort();
-  if (!QdCanvasPathDataWrite(path, &second) || first != second) abort();
+  if (!ReadInto(first.data(), first.size(), &path)) {
+    fprintf(stderr, "unreadable: %s\n", first.c_str());
+    abort();
+  }
+  if (!QdCanvasPathDataWrite(path, &second) || first != second) {
+    fprintf(stderr, "first:  %s\nsecond: %s\n", first.c_str(), second.c_str());
+    abort();
+  }
   QdGPathRelease(path);
   return 0;
 }

@@ -28,6 +28,7 @@ void QdEngineInstallLibraries() {
   QdStdlibServicesInstall();
   QdCanvasLibraryInitialize();
   QdExtensionInstallCanvasPaths();
+  QdExtensionInstallCanvasFonts();
   QdWidgetLibraryInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();

@@ -3,6 +3,8 @@
 
 #include "vm/canvas/canvas_color.h"
 #include "vm/canvas/canvas_effect.h"
+#include "vm/canvas/canvas_font.h"
+#include "vm/canvas/canvas_font_services.h"
 #include "vm/canvas/canvas_gradient.h"
 #include "vm/canvas/canvas_image.h"
 #include "vm/canvas/canvas_image_services.h"

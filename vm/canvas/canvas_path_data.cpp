@@ -175,35 +175,64 @@ bool Fail(const char *reason, const Scanner &scanner, QdCanvasPathDataError *r_e
   return false;
 }
 
+// The writer keeps the current point as reading the written text gives it back, so that a
+// segment the rounding to six decimals makes zero-length is left out, as walking the path read
+// back leaves it out; writing what was read then gives the same text again.
 struct Writer {
   std::string *text;
   uint32_t last = kQdGPathCommandEnd;
+  QdGPoint current{0, 0};
 };
 
-void AppendCoordinate(std::string *text, float value, bool first) {
-  char buffer[64];
+struct Coordinate {
+  char chars[64];
+  size_t length;
+  float value;  // as the reader reads the chars back
+};
+
+Coordinate Format(float value) {
+  Coordinate c;
   const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  if (error != std::errc()) return;
-  if (!first && buffer[0] != '-') text->push_back(' ');
-  text->append(buffer, end);
+      std::to_chars(c.chars, c.chars + sizeof c.chars, value, std::chars_format::fixed, 6);
+  c.length = error == std::errc() ? size_t(end - c.chars) : 0;
+  double read = 0;
+  std::from_chars(c.chars, c.chars + c.length, read);
+  c.value = static_cast<float>(read);
+  return c;
+}
+
+bool Same(QdGPoint p, QdGPoint q) {
+  return p.x == q.x && p.y == q.y;
 }
 
 bool WriteElement(void *context, uint32_t command, const QdGPoint *points, uint32_t count) {
   static const char kLetters[] = {0, 'M', 'L', 'C', 'Q', 'Z'};
   auto &writer = *static_cast<Writer *>(context);
   if (command == kQdGPathCommandEnd || command > kQdGPathCommandCloseSubpath) return true;
+  Coordinate xy[3][2];
+  QdGPoint rounded[3];
+  for (uint32_t i = 0; i < count && i < 3; i++) {
+    xy[i][0] = Format(points[i].x);
+    xy[i][1] = Format(points[i].y);
+    rounded[i] = {xy[i][0].value, xy[i][1].value};
+  }
+  bool degenerate = command != kQdGPathCommandMoveTo && count > 0;
+  for (uint32_t i = 0; i < count && degenerate; i++)
+    degenerate = Same(rounded[i], writer.current);
+  if (count > 0) writer.current = rounded[count - 1];
+  if (degenerate) return true;
   bool first = false;
   if (command != writer.last || command == kQdGPathCommandMoveTo) {
     writer.text->push_back(kLetters[command]);
     first = true;
   }
   writer.last = command;
-  for (uint32_t i = 0; i < count; i++) {
-    AppendCoordinate(writer.text, points[i].x, first);
-    AppendCoordinate(writer.text, points[i].y, false);
-    first = false;
-  }
+  for (uint32_t i = 0; i < count; i++)
+    for (const Coordinate &c : xy[i]) {
+      if (!first && c.chars[0] != '-') writer.text->push_back(' ');
+      writer.text->append(c.chars, c.length);
+      first = false;
+    }
   return true;
 }
 

@@ -92,10 +92,7 @@ const ErrorSpec kErrors[] = {
      "Unable to parse path data: \"%{reason}\" at position %{position}"},
 };
 
-// The types whose operations are not here yet are registered so that the module's foreign
-// types resolve. Canvas values are never shared.
-const QdValueCustomCallbacks kOpaqueCallbacks = {0,       nullptr, QdCanvasCopyValue, nullptr,
-                                                 nullptr, nullptr, nullptr,           nullptr};
+// The canvas itself is a reference changed in place: interning never uniques it.
 const QdValueCustomCallbacks kUniqueCallbacks = {kQdValueCustomFlagIsUnique,
                                                  nullptr,
                                                  QdCanvasCopyValue,
@@ -132,7 +129,7 @@ const TypeSpec kTypes[] = {
      &kQdCanvasGradientStopCallbacks},
     {&kQdCanvasPathTypeInfo, "com.zortavel.canvas.Path", nullptr, &kQdCanvasPathCallbacks},
     {&kQdCanvasEffectTypeInfo, "com.zortavel.canvas.Effect", nullptr, &kQdCanvasEffectCallbacks},
-    {&kQdCanvasFontTypeInfo, "com.zortavel.canvas.Font", nullptr, &kOpaqueCallbacks},
+    {&kQdCanvasFontTypeInfo, "com.zortavel.canvas.Font", nullptr, &kQdCanvasFontCallbacks},
     {&kQdCanvasTypeInfo, "com.zortavel.canvas.Canvas", nullptr, &kUniqueCallbacks},
 };
 

@@ -130,6 +130,7 @@ extern const QdValueCustomCallbacks kQdCanvasGradientCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasGradientStopCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasEffectCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasPathCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasFontCallbacks;
 
 // The copy every canvas type uses: the value itself, as values never change once made.
 bool QdCanvasCopyValue(QdValueRef value, bool release, QdValueRef *r_copy);
