@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vm/canvas/canvas_color.h"
+#include "vm/canvas/canvas_drawing.h"
 #include "vm/canvas/canvas_effect.h"
 #include "vm/canvas/canvas_font.h"
 #include "vm/canvas/canvas_font_services.h"
@@ -10,6 +11,7 @@
 #include "vm/canvas/canvas_image_services.h"
 #include "vm/canvas/canvas_library.h"
 #include "vm/canvas/canvas_names.h"
+#include "vm/canvas/canvas_object.h"
 #include "vm/canvas/canvas_paint.h"
 #include "vm/canvas/canvas_path.h"
 #include "vm/canvas/canvas_rectangle.h"

@@ -92,15 +92,6 @@ const ErrorSpec kErrors[] = {
      "Unable to parse path data: \"%{reason}\" at position %{position}"},
 };
 
-// The canvas itself is a reference changed in place: interning never uniques it.
-const QdValueCustomCallbacks kUniqueCallbacks = {kQdValueCustomFlagIsUnique,
-                                                 nullptr,
-                                                 QdCanvasCopyValue,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr};
 const QdValueCustomCallbacks kAbstractCallbacks = {};
 
 struct TypeSpec {
@@ -130,7 +121,7 @@ const TypeSpec kTypes[] = {
     {&kQdCanvasPathTypeInfo, "com.zortavel.canvas.Path", nullptr, &kQdCanvasPathCallbacks},
     {&kQdCanvasEffectTypeInfo, "com.zortavel.canvas.Effect", nullptr, &kQdCanvasEffectCallbacks},
     {&kQdCanvasFontTypeInfo, "com.zortavel.canvas.Font", nullptr, &kQdCanvasFontCallbacks},
-    {&kQdCanvasTypeInfo, "com.zortavel.canvas.Canvas", nullptr, &kUniqueCallbacks},
+    {&kQdCanvasTypeInfo, "com.zortavel.canvas.Canvas", nullptr, &kQdCanvasCallbacks},
 };
 
 bool CreateErrorTypes() {
