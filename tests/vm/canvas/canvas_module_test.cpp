@@ -59,7 +59,7 @@ TEST_F(CanvasModuleTest, EveryHandlerBindsToItsNamesake) {
     bound++;
   }
   QdScriptReleaseInstance(instance);
-  EXPECT_EQ(bound, 123u);
+  EXPECT_EQ(bound, 259u);
   QdAutoRef<QdProperListRef> methods;
   ASSERT_TRUE(QdScriptQuerySyntaxOfModule(module, QdNAME("GradientOperationAddStop"), &methods));
   auto method = static_cast<QdProperListRef>(QdProperListFetchElementAtIndex(methods, 0));
