@@ -1,7 +1,8 @@
 // Paths and canvases through the real program: an installer made by the packaging tool runs
 // with -u a stack whose script loads an extension that reads SVG path data and writes it back,
 // and fills a path on an offscreen canvas and reads its pixels; a malformed text reaches the
-// script as the extension errors with the reader's reason and position.
+// script as the extension errors with the reader's reason and position. The internal command
+// "vectorpath getbbox" measures path data for scripts.
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -98,6 +99,26 @@ TEST_F(CanvasDrawingProgramTest, AnExtensionReadsPathDataAndFillsACanvas) {
               "position 2\n");
   ExpectLines(run, "bytes: 24\n");
   ExpectLines(run, "first: 255 255 0\n");
+}
+
+// The internal command reads path data into a canvas path and puts its box into the result;
+// path data it cannot read is an error status with the result left alone.
+TEST_F(CanvasDrawingProgramTest, VectorPathBoundsThroughTheInternalCommand) {
+  RunResult run =
+      Run("  _internal vectorpath getbbox \"M0 0 L10 20\"\n"
+          "  put \"box:\" && the result into msg\n"
+          "  _internal vectorpath getbbox \"M5 5 C0 0 20 0 15 15\"\n"
+          "  put \"curve:\" && the result into msg\n"
+          "  try\n"
+          "    _internal vectorpath getbbox \"L1 1\"\n"
+          "    put \"bad: accepted\" into msg\n"
+          "  catch tError\n"
+          "    put \"bad: refused\" into msg\n"
+          "  end try\n",
+          "");
+  ExpectLines(run, "box: 0.0000000000,0.0000000000,10.0000000000,20.0000000000\n");
+  ExpectLines(run, "curve: ");
+  ExpectLines(run, "bad: refused\n");
 }
 
 }  // namespace
