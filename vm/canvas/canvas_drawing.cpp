@@ -50,16 +50,11 @@ void DrawImage(QdValueRef image, const QdGRectangle &source, QdValueRef destinat
   QdCanvasImageRep *rep = QdCanvasImageGetImageRep(image);
   QdCanvasImageBitmap bitmap;
   if (!gCanvasImageServices->lockBitmap(rep, 0, 1, &bitmap)) return;
-  if (bitmap.width != 0 && bitmap.height != 0 && bitmap.stride >= uint64_t(bitmap.width) * 4) {
-    const QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, bitmap.width, bitmap.height,
-                              bitmap.stride, const_cast<uint32_t *>(bitmap.pixels)};
-    QdGImageRef drawn;
-    if (QdGImageCreateWithRaster(&raster, &drawn)) {
-      QdGContextDrawRectOfImage(QdCanvasGet(canvas)->context, drawn, source,
-                                RectangleOf(destination),
-                                QdGImageFilter(QdCanvasCurrentState(canvas).image_resize_quality));
-      QdGImageRelease(drawn);
-    }
+  QdGImageRef drawn;
+  if (QdCanvasImageBitmapCreateGImage(bitmap, &drawn)) {
+    QdGContextDrawRectOfImage(QdCanvasGet(canvas)->context, drawn, source, RectangleOf(destination),
+                              QdGImageFilter(QdCanvasCurrentState(canvas).image_resize_quality));
+    QdGImageRelease(drawn);
   }
   gCanvasImageServices->unlockBitmap(rep, 0, &bitmap);
 }

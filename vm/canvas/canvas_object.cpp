@@ -120,19 +120,15 @@ bool BuildPattern(QdGContextRef context, const QdCanvasState &state, QdGPaintRef
   QdCanvasImageBitmap bitmap;
   if (!gCanvasImageServices->lockBitmap(rep, 0, scale, &bitmap)) return false;
   bool built = false;
-  if (bitmap.width != 0 && bitmap.height != 0 && bitmap.stride >= uint64_t(bitmap.width) * 4) {
-    const QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, bitmap.width, bitmap.height,
-                              bitmap.stride, const_cast<uint32_t *>(bitmap.pixels)};
-    QdGImageRef image;
-    if (QdGImageCreateWithRaster(&raster, &image)) {
-      const float x_scale = float(bitmap.width) / float(width);
-      const float y_scale = float(bitmap.height) / float(height);
-      const QdGAffineTransform paint_transform =
-          QdGAffineTransformConcat(t, QdGAffineTransformMakeScale(1 / x_scale, 1 / y_scale));
-      built = QdGPatternPaintCreate(image, paint_transform,
-                                    QdGImageFilter(state.image_resize_quality), r_paint);
-      QdGImageRelease(image);
-    }
+  QdGImageRef image;
+  if (QdCanvasImageBitmapCreateGImage(bitmap, &image)) {
+    const float x_scale = float(bitmap.width) / float(width);
+    const float y_scale = float(bitmap.height) / float(height);
+    const QdGAffineTransform paint_transform =
+        QdGAffineTransformConcat(t, QdGAffineTransformMakeScale(1 / x_scale, 1 / y_scale));
+    built = QdGPatternPaintCreate(image, paint_transform,
+                                  QdGImageFilter(state.image_resize_quality), r_paint);
+    QdGImageRelease(image);
   }
   gCanvasImageServices->unlockBitmap(rep, 0, &bitmap);
   return built;

@@ -217,8 +217,7 @@ bool WriteElement(void *context, uint32_t command, const QdGPoint *points, uint3
     rounded[i] = {xy[i][0].value, xy[i][1].value};
   }
   bool degenerate = command != kQdGPathCommandMoveTo && count > 0;
-  for (uint32_t i = 0; i < count && degenerate; i++)
-    degenerate = Same(rounded[i], writer.current);
+  for (uint32_t i = 0; i < count && degenerate; i++) degenerate = Same(rounded[i], writer.current);
   if (count > 0) writer.current = rounded[count - 1];
   if (degenerate) return true;
   bool first = false;

@@ -1,26 +1,11 @@
 // Fonts over the engine's font nodes: equal keys give the same value, setters keep the other
 // parts, sizes beyond 16 bits are refused, and text is measured by its layout box and its ink.
-#include "engine/extensions/extensions.h"
 #include "tests/vm/canvas/canvas_fixture.h"
 
 namespace {
 
-class CanvasFontTest : public CanvasTest {
+class CanvasFontTest : public CanvasTextTest {
  protected:
-  // Text is laid out by the graphics library, which the program starts.
-  static void SetUpTestSuite() {
-    CanvasTest::SetUpTestSuite();
-    ASSERT_TRUE(QdGInitialize());
-  }
-  static void TearDownTestSuite() {
-    QdGFinalize();
-    CanvasTest::TearDownTestSuite();
-  }
-  void SetUp() override { QdExtensionInstallCanvasFonts(); }
-  void TearDown() override {
-    CanvasTest::TearDown();
-    gCanvasFontServices = saved_;
-  }
   QdTestValue Font(const char *name, bool bold = false, bool italic = false, uint32_t size = 12) {
     QdTestValue font;
     QdCanvasFontMakeWithSize(QdTestString(name), bold, italic, size, &font);
@@ -31,7 +16,6 @@ class CanvasFontTest : public CanvasTest {
     if (rectangle != nullptr) QdCanvasRectangleGetGRectangle(rectangle, &r);
     return r;
   }
-  QdCanvasFontServices *saved_ = gCanvasFontServices;
 };
 
 TEST_F(CanvasFontTest, EqualKeysGiveEqualFonts) {

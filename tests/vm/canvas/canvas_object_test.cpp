@@ -1,26 +1,12 @@
 // The canvas and its drawing: a new canvas's settings, names refused without change, the state
 // stack and its lazy push into the context, offscreen sizes and pixels, paints that cannot be
 // built, fills, text alignment, and the current canvas a widget host pushes and pops.
-#include "engine/extensions/extensions.h"
 #include "tests/vm/canvas/canvas_fixture.h"
 
 namespace {
 
-class CanvasObjectTest : public CanvasTest {
+class CanvasObjectTest : public CanvasTextTest {
  protected:
-  static void SetUpTestSuite() {
-    CanvasTest::SetUpTestSuite();
-    ASSERT_TRUE(QdGInitialize());
-  }
-  static void TearDownTestSuite() {
-    QdGFinalize();
-    CanvasTest::TearDownTestSuite();
-  }
-  void SetUp() override { QdExtensionInstallCanvasFonts(); }
-  void TearDown() override {
-    CanvasTest::TearDown();
-    gCanvasFontServices = saved_;
-  }
   QdTestValue Offscreen(std::vector<double> size) {
     QdTestValue canvas;
     QdCanvasNewCanvasWithSize(QdTestNumbers(size), &canvas);
@@ -55,7 +41,6 @@ class CanvasObjectTest : public CanvasTest {
     QdCanvasSetPaint(paint, canvas);
     QdCanvasFillPath(Path("M0 0 L10 0 L10 10 L0 10 Z"), canvas);
   }
-  QdCanvasFontServices *saved_ = gCanvasFontServices;
 };
 
 TEST_F(CanvasObjectTest, NewCanvasSettingsAndRefusedNames) {
