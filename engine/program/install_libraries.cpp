@@ -39,6 +39,7 @@ void QdEngineInstallLibraries() {
   QdStdlibServicesInstall();
   QdCanvasLibraryInitialize();
   QdExtensionInstallCanvasPaths();
+  QdExtensionInstallCanvasFonts();
   QdWidgetLibraryInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/script/script.h"
+#include "engine/syntax/vector_path_bounds.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ constexpr size_t kMaxAddedTables = 4;
 const QdInternalCommandRow *gAddedTables[kMaxAddedTables];
 size_t gAddedTableCount = 0;
 
-// The engine's own rows, consulted after the added ones. Vector path bounds need canvas
-// paths, which this build does not have yet, so the table has no rows.
-const QdInternalCommandRow kEngineCommandTable[] = {{nullptr, nullptr, nullptr}};
+// The engine's own rows, consulted after the added ones.
+const QdInternalCommandRow kEngineCommandTable[] = {
+    {"vectorpath", "getbbox", QdVectorPathBoundsStatementCreate}, {nullptr, nullptr, nullptr}};
 
 // Whether the current token is an identifier spelled exactly as the text (case matters).
 bool TokenIsExactly(const QdScriptPoint &point, const char *text) {

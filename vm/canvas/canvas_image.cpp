@@ -243,3 +243,11 @@ void QdCanvasImageGetPixels(QdValueRef image, QdDataRef *r_pixels) {
 }
 
 }  // extern "C"
+
+bool QdCanvasImageBitmapCreateGImage(const QdCanvasImageBitmap &bitmap, QdGImageRef *r_image) {
+  if (bitmap.width == 0 || bitmap.height == 0 || bitmap.stride < uint64_t(bitmap.width) * 4)
+    return false;
+  const QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, bitmap.width, bitmap.height,
+                            bitmap.stride, const_cast<uint32_t *>(bitmap.pixels)};
+  return QdGImageCreateWithRaster(&raster, r_image);
+}

@@ -31,6 +31,10 @@ QD_EXPORT bool QdCanvasImageCreateWithImageRep(QdCanvasImageRep *rep, QdValueRef
 
 QdCanvasImageRep *QdCanvasImageGetImageRep(QdValueRef image);
 
+// A graphics image of a locked frame's pixels (copied); false for an empty frame or one whose
+// stride is too short for its rows.
+bool QdCanvasImageBitmapCreateGImage(const QdCanvasImageBitmap &bitmap, QdGImageRef *r_image);
+
 // The folder and the path joined with exactly one "/" between them (the path's leading "/"
 // characters dropped, none added after a folder that ends with one); an empty side gives the
 // other alone.

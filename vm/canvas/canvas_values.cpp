@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "vm/canvas/canvas_names.h"
+#include "vm/canvas/canvas_path.h"
 
 QdTypeInfoRef kQdCanvasRectangleTypeInfo, kQdCanvasPointTypeInfo, kQdCanvasColorTypeInfo,
     kQdCanvasTransformTypeInfo, kQdCanvasImageTypeInfo, kQdCanvasPaintTypeInfo,
@@ -93,18 +94,6 @@ const ErrorSpec kErrors[] = {
      "Unable to parse path data: \"%{reason}\" at position %{position}"},
 };
 
-// The types whose operations are not here yet are registered so that the module's foreign
-// types resolve. Canvas values are never shared.
-const QdValueCustomCallbacks kOpaqueCallbacks = {0,       nullptr, QdCanvasCopyValue, nullptr,
-                                                 nullptr, nullptr, nullptr,           nullptr};
-const QdValueCustomCallbacks kUniqueCallbacks = {kQdValueCustomFlagIsUnique,
-                                                 nullptr,
-                                                 QdCanvasCopyValue,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr};
 const QdValueCustomCallbacks kAbstractCallbacks = {};
 
 struct TypeSpec {
@@ -131,10 +120,10 @@ const TypeSpec kTypes[] = {
      &kQdCanvasGradientCallbacks},
     {&kQdCanvasGradientStopTypeInfo, "com.zortavel.canvas.GradientStop", nullptr,
      &kQdCanvasGradientStopCallbacks},
-    {&kQdCanvasPathTypeInfo, "com.zortavel.canvas.Path", nullptr, &kOpaqueCallbacks},
-    {&kQdCanvasEffectTypeInfo, "com.zortavel.canvas.Effect", nullptr, &kOpaqueCallbacks},
-    {&kQdCanvasFontTypeInfo, "com.zortavel.canvas.Font", nullptr, &kOpaqueCallbacks},
-    {&kQdCanvasTypeInfo, "com.zortavel.canvas.Canvas", nullptr, &kUniqueCallbacks},
+    {&kQdCanvasPathTypeInfo, "com.zortavel.canvas.Path", nullptr, &kQdCanvasPathCallbacks},
+    {&kQdCanvasEffectTypeInfo, "com.zortavel.canvas.Effect", nullptr, &kQdCanvasEffectCallbacks},
+    {&kQdCanvasFontTypeInfo, "com.zortavel.canvas.Font", nullptr, &kQdCanvasFontCallbacks},
+    {&kQdCanvasTypeInfo, "com.zortavel.canvas.Canvas", nullptr, &kQdCanvasCallbacks},
 };
 
 bool CreateErrorTypes() {
@@ -172,7 +161,11 @@ bool CreateConstants() {
     return false;
   QdValueRelease(gQdCanvasDefaultFont);
   gQdCanvasDefaultFont = nullptr;
-  return true;
+  QdGPathRef empty;
+  if (!QdGPathCreateMutable(&empty)) return false;
+  const bool made = QdCanvasPathCreateWithGPath(empty, &kQdCanvasEmptyPath);
+  QdGPathRelease(empty);
+  return made;
 }
 
 void ReleaseSlot(QdValueRef *slot) {

@@ -128,6 +128,11 @@ extern const QdValueCustomCallbacks kQdCanvasSolidPaintCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasPatternCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasGradientCallbacks;
 extern const QdValueCustomCallbacks kQdCanvasGradientStopCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasEffectCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasPathCallbacks;
+extern const QdValueCustomCallbacks kQdCanvasFontCallbacks;
+// The canvas is a reference changed in place: interning never uniques it.
+extern const QdValueCustomCallbacks kQdCanvasCallbacks;
 
 // The copy every canvas type uses: the value itself, as values never change once made.
 bool QdCanvasCopyValue(QdValueRef value, bool release, QdValueRef *r_copy);

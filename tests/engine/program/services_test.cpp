@@ -59,6 +59,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("canvas images", gCanvasImageServices, &headless);
   NoteHeadless("canvas paths", gCanvasPathServices, &headless);
   NoteHeadless("image codec settings", gImageCodecSettings, &headless);
+  NoteHeadless("canvas fonts", gCanvasFontServices, &headless);
   if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())

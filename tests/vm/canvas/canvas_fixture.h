@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/extensions/extensions.h"
 #include "tests/vm/machine/machine_fixture.h"
 #include "vm/canvas/canvas.h"
 
@@ -66,3 +67,25 @@ inline std::string QdTestCaughtCanvasError() {
 }
 
 class CanvasTest : public VmTest {};
+
+// For fonts and drawing: the graphics library started, as the program starts it, and the
+// engine's fonts installed for each test.
+class CanvasTextTest : public CanvasTest {
+ protected:
+  static void SetUpTestSuite() {
+    CanvasTest::SetUpTestSuite();
+    ASSERT_TRUE(QdGInitialize());
+  }
+  static void TearDownTestSuite() {
+    QdGFinalize();
+    CanvasTest::TearDownTestSuite();
+  }
+  void SetUp() override { QdExtensionInstallCanvasFonts(); }
+  void TearDown() override {
+    CanvasTest::TearDown();
+    gCanvasFontServices = saved_;
+  }
+
+ private:
+  QdCanvasFontServices *saved_ = gCanvasFontServices;
+};

@@ -59,13 +59,21 @@ TEST_F(CanvasModuleTest, EveryHandlerBindsToItsNamesake) {
     bound++;
   }
   QdScriptReleaseInstance(instance);
-  EXPECT_EQ(bound, 123u);
+  EXPECT_EQ(bound, 259u);
   QdAutoRef<QdProperListRef> methods;
   ASSERT_TRUE(QdScriptQuerySyntaxOfModule(module, QdNAME("GradientOperationAddStop"), &methods));
   auto method = static_cast<QdProperListRef>(QdProperListFetchElementAtIndex(methods, 0));
   EXPECT_EQ(QdTestText(QdNameGetString(
                 static_cast<QdNameRef>(QdProperListFetchElementAtIndex(method, 0)))),
             "QdCanvasGradientAddStop");
+  // A phrase with two forms lists both handlers.
+  QdAutoRef<QdProperListRef> fills;
+  ASSERT_TRUE(QdScriptQuerySyntaxOfModule(module, QdNAME("CanvasOperationFill"), &fills));
+  ASSERT_EQ(QdProperListGetLength(fills), 2u);
+  auto second = static_cast<QdProperListRef>(QdProperListFetchElementAtIndex(fills, 1));
+  EXPECT_EQ(QdTestText(QdNameGetString(
+                static_cast<QdNameRef>(QdProperListFetchElementAtIndex(second, 0)))),
+            "QdCanvasFillPath");
 }
 
 TEST_F(CanvasModuleTest, HandlersRunThroughTheMachine) {
