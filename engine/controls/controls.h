@@ -1,9 +1,10 @@
-// The objects of cards and stacks beyond groups (players, audio clips and video clips so far)
-// and their start-up: what other engine libraries may use.
+// The objects of cards and stacks beyond groups (players, scroll bars, audio clips and video clips
+// so far) and their start-up: what other engine libraries may use.
 #pragma once
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/clip_files.h"
 #include "engine/controls/controls_library.h"
 #include "engine/controls/player.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"

@@ -4,11 +4,13 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
 
 void QdControlsLibraryInitialize() {
   QdPlayerRegisterRecordClass();
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();
+  QdScrollbarRegisterRecordClass();
   QdPlayerListInstallReports();
 }
