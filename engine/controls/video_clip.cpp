@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/controls/clip_files.h"
+#include "engine/controls/control_record.h"
 #include "engine/properties/properties.h"
 #include "platform/linux-system/linux_system.h"
 
@@ -57,9 +58,10 @@ void SetScale(QdExecContext *, void *reference, const void *value) {
   clip->changeFlag(true, kQdVideoClipFlagScale);
 }
 
+// The real count of bytes: a 16-bit size would cut every movie above 32 KB.
 void GetSize(QdExecContext *, void *reference, void *r_value) {
-  *static_cast<int16_t *>(r_value) =
-      int16_t(std::min<size_t>(Self(reference)->data.size(), INT16_MAX));
+  *static_cast<uint32_t *>(r_value) =
+      uint32_t(std::min<size_t>(Self(reference)->data.size(), UINT32_MAX));
 }
 
 void GetText(QdExecContext *ctx, void *reference, void *r_value) {
@@ -85,22 +87,9 @@ const QdPropertyInfo kVideoClipRows[] = {
     Row(kQdPropertyIdDontrefresh, kQdPropertyTypeBool, GetDontRefresh, SetDontRefresh),
     Row(kQdPropertyIdFramerate, kQdPropertyTypeOptionalInt16, GetFrameRate, SetFrameRate),
     Row(kQdPropertyIdScale, kQdPropertyTypeDouble, GetScale, SetScale),
-    Row(kQdPropertyIdSize, kQdPropertyTypeInt16, GetSize, nullptr),
+    Row(kQdPropertyIdSize, kQdPropertyTypeUInt32, GetSize, nullptr),
     Row(kQdPropertyIdText, kQdPropertyTypeString, GetText, SetText),
 };
-
-QdObject *CreateVideoClip() {
-  return new QdVideoClip;
-}
-
-QdIoStatus LoadVideoClip(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
-  return static_cast<QdVideoClip *>(object)->load(stream, reader);
-}
-
-QdIoStatus SaveVideoClip(QdObject *object, QdFileHandle *stream, uint32_t part, bool,
-                         uint32_t version) {
-  return static_cast<QdVideoClip *>(object)->save(stream, part, version);
-}
 
 int32_t FixedFromReal(double value) {
   const double fixed = trunc(value * kFixedOne);
@@ -173,6 +162,5 @@ QdIoStatus QdVideoClip::load(QdFileHandle *stream, QdStackFileReader &reader) {
 }
 
 void QdVideoClipRegisterRecordClass() {
-  QdRecordClassRegister(QdRecordClass{kQdObjectTagVideoClip, kQdChunkTypeVideoClip, CreateVideoClip,
-                                      LoadVideoClip, SaveVideoClip});
+  QdControlsRegisterRecordClass<QdVideoClip>(kQdObjectTagVideoClip, kQdChunkTypeVideoClip);
 }

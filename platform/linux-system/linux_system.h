@@ -5,6 +5,7 @@
 #include "platform/linux-system/elevated_helper.h"
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/gstreamer_recorder.h"
+#include "platform/linux-system/pcm_out.h"
 #include "platform/linux-system/platform_player.h"
 #include "platform/linux-system/system_host.h"
 #include "platform/linux-system/system_error.h"

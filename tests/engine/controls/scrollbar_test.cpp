@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "engine/controls/controls.h"
 #include "engine/stack/record_class.h"
+#include "tests/engine/stack/stack_io_support.h"
 #include "tests/engine/syntax/card_script_fixture.h"
 
 namespace {
@@ -46,27 +47,21 @@ class ScrollbarScriptTest : public CardScriptTest {
   }
 
   // The record with the end tag after it, as a stack file holds it.
-  static std::vector<uint8_t> Written(QdScrollbar *bar) {
-    QdFileHandle *out = QdMemoryFileHandleCreate();
-    QdIoStatus status = QdRecordSave(bar, out, 0, false, kQdStackFileVersionNewest);
-    if (status == kQdIoStatusNormal) status = QdIoWriteUInt8(kQdObjectTagEnd, out);
-    void *bytes = nullptr;
-    uint64_t size = 0;
-    std::vector<uint8_t> result;
-    if (QdOsTakeFileBuffer(out, &bytes, &size) && status == kQdIoStatusNormal)
-      result.assign(static_cast<uint8_t *>(bytes), static_cast<uint8_t *>(bytes) + size);
-    QdMemoryDeallocate(bytes);
-    return result;
+  static Bytes Saved(QdScrollbar *bar) {
+    return Written([&](QdFileHandle *h) {
+      QdIoStatus status = QdRecordSave(bar, h, 0, false, kQdStackFileVersionNewest);
+      return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
+    });
   }
-  static QdScrollbar *Read(const std::vector<uint8_t> &bytes) {
-    QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes.data(), bytes.size());
+  // The scroll bar the record reads back as (owned by the caller), or null.
+  static QdScrollbar *Read(const Bytes &bytes) {
+    Reader in(bytes);
     uint8_t tag = 0;
+    if (QdIoReadUInt8(&tag, in.get()) != kQdIoStatusNormal) return nullptr;
     QdStackFileReader reader(kQdStackFileVersionNewest);
     QdObject *child = nullptr;
-    if (QdIoReadUInt8(&tag, in) != kQdIoStatusNormal ||
-        QdRecordLoadChild(tag, nullptr, in, reader, &child) != kQdIoStatusNormal)
-      child = nullptr;
-    QdOsCloseFile(in);
+    if (QdRecordLoadChild(tag, nullptr, in.get(), reader, &child) != kQdIoStatusNormal)
+      return nullptr;
     return static_cast<QdScrollbar *>(child);
   }
 
@@ -309,7 +304,7 @@ TEST_F(ScrollbarScriptTest, TheRecordScalesValuesToSixteenBitsOverTheRange) {
   bar.lineIncrement = 1;
   bar.pageIncrement = 10;
   bar.changeFlag(true, kQdScrollbarFlagValuesSet | kQdScrollbarFlagRangeSet);
-  const std::vector<uint8_t> bytes = Written(&bar);
+  const Bytes bytes = Saved(&bar);
   ASSERT_FALSE(bytes.empty());
   ASSERT_EQ(bytes[0], kQdObjectTagScrollbar);
   QdScrollbar *loaded = Read(bytes);
@@ -321,18 +316,18 @@ TEST_F(ScrollbarScriptTest, TheRecordScalesValuesToSixteenBitsOverTheRange) {
   EXPECT_NEAR(loaded->pageIncrement, 10, 1e-3);
   EXPECT_EQ(loaded->rect.width, 200);
   // Written again, the record is the same bytes.
-  EXPECT_EQ(Written(loaded), bytes);
+  EXPECT_EQ(Saved(loaded), bytes);
   delete loaded;
   // Without the range the raw values stand on 0..65535.
   bar.changeFlag(false, kQdScrollbarFlagRangeSet);
   bar.endValue = 65535;
   bar.thumbPosition = 1234;
-  loaded = Read(Written(&bar));
+  loaded = Read(Saved(&bar));
   ASSERT_NE(loaded, nullptr);
   EXPECT_DOUBLE_EQ(loaded->thumbPosition, 1234);
   delete loaded;
   // A record cut short fails.
-  std::vector<uint8_t> cut = Written(&bar);
+  Bytes cut = Saved(&bar);
   cut.resize(cut.size() - 6);
   EXPECT_EQ(Read(cut), nullptr);
 }
