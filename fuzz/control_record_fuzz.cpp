@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the record readers of the controls that carry their own values: the
-// scroll bar (tag 15). A record that reads must write again, and what it writes must read back.
+// scroll bar (tag 15) and the EPS control (tag 19), and to the EPS header parser. A record that
+// reads must write again, and what it writes must read back; every page the parser finds must
+// lie inside the text it keeps.
 #include <stddef.h>
 
 #include <vector>
@@ -57,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   if (!initialized || count == 0) return 0;
   const uint32_t version = kVersions[bytes[0] % (sizeof kVersions / sizeof kVersions[0])];
   Check(bytes + 1, count - 1, kQdObjectTagScrollbar, version);
+  Check(bytes + 1, count - 1, kQdObjectTagEps, version);
+  QdEpsHeader header;
+  QdEpsParseHeader(bytes, count, &header);
+  for (uint32_t page : header.pages)
+    if (page == 0 || page >= header.text.size() || header.text[page - 1] != '\n') __builtin_trap();
   QdLogicalFontTableClear();
   return 0;
 }

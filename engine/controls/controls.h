@@ -5,6 +5,7 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/clip_files.h"
 #include "engine/controls/controls_library.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"

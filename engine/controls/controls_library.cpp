@@ -2,6 +2,7 @@
 #include "engine/controls/controls_library.h"
 
 #include "engine/controls/audio_clip.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
 #include "engine/controls/scrollbar.h"
@@ -12,5 +13,6 @@ void QdControlsLibraryInitialize() {
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();
   QdScrollbarRegisterRecordClass();
+  QdEpsRegisterRecordClass();
   QdPlayerListInstallReports();
 }

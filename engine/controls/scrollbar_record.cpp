@@ -19,10 +19,7 @@ double RangeNumber(QdStringRef text) {
 }  // namespace
 
 uint16_t QdScrollbarStoredValue(double value) {
-  if (!(value == value)) return 0;
-  // Beyond the 64-bit range the low 16 bits of the saturated value are kept.
-  const double limited = value < -9.2e18 ? -9.2e18 : value > 9.2e18 ? 9.2e18 : trunc(value);
-  return uint16_t(uint64_t(int64_t(limited)));
+  return uint16_t(QdControlsRecordBits(value));
 }
 
 QdIoStatus QdScrollbar::save(QdFileHandle *stream, uint32_t part, uint32_t version) {

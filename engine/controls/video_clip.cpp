@@ -13,9 +13,6 @@
 
 namespace {
 
-// The scale is stored as a fixed-point number with 16 bits of fraction.
-constexpr double kFixedOne = 65535.0;
-
 QdVideoClip *Self(void *reference) {
   return static_cast<QdVideoClip *>(static_cast<QdObjectPropertyRef *>(reference)->object);
 }
@@ -91,12 +88,6 @@ const QdPropertyInfo kVideoClipRows[] = {
     Row(kQdPropertyIdText, kQdPropertyTypeString, GetText, SetText),
 };
 
-int32_t FixedFromReal(double value) {
-  const double fixed = trunc(value * kFixedOne);
-  if (!(fixed >= INT32_MIN)) return fixed != fixed ? 0 : INT32_MIN;
-  return fixed > INT32_MAX ? INT32_MAX : int32_t(fixed);
-}
-
 }  // namespace
 
 const QdPropertyTable *QdVideoClip::getPropertyTable() const {
@@ -141,7 +132,7 @@ QdIoStatus QdVideoClip::save(QdFileHandle *stream, uint32_t part, uint32_t versi
   if (status == kQdIoStatusNormal && getFlag(kQdVideoClipFlagFrameRate))
     status = QdIoWriteInt16(frameRate, stream);
   if (status == kQdIoStatusNormal && getFlag(kQdVideoClipFlagScale))
-    status = QdIoWriteInt32(FixedFromReal(scale), stream);
+    status = QdIoWriteInt32(QdControlsFixedFromReal(scale), stream);
   if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
   return status;
 }
@@ -155,7 +146,7 @@ QdIoStatus QdVideoClip::load(QdFileHandle *stream, QdStackFileReader &reader) {
   if (status == kQdIoStatusNormal && getFlag(kQdVideoClipFlagScale)) {
     int32_t fixed = 0;
     status = QdIoReadInt32(&fixed, stream);
-    scale = fixed / kFixedOne;
+    scale = fixed / kQdControlsFixedOne;
   }
   if (status != kQdIoStatusNormal) return status;
   return loadPropertySets(stream, reader.version, reader.charsetMapped);
