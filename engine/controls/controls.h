@@ -1,8 +1,9 @@
-// The objects of cards and stacks beyond groups (players, scroll bars, audio clips and video clips
-// so far) and their start-up: what other engine libraries may use.
+// The objects of cards and stacks beyond groups (buttons, players, scroll bars, EPS controls,
+// audio clips and video clips) and their start-up: what other engine libraries may use.
 #pragma once
 
 #include "engine/controls/audio_clip.h"
+#include "engine/controls/button.h"
 #include "engine/controls/clip_files.h"
 #include "engine/controls/controls_library.h"
 #include "engine/controls/eps.h"

@@ -2,6 +2,7 @@
 #include "engine/controls/controls_library.h"
 
 #include "engine/controls/audio_clip.h"
+#include "engine/controls/button.h"
 #include "engine/controls/eps.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
@@ -9,6 +10,7 @@
 #include "engine/controls/video_clip.h"
 
 void QdControlsLibraryInitialize() {
+  QdButtonRegisterRecordClass();
   QdPlayerRegisterRecordClass();
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();

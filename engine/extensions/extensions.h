@@ -1,5 +1,6 @@
 // The engine's side of the extension-language machine: what other libraries may use.
 #pragma once
 
+#include "engine/extensions/canvas_paths.h"
 #include "engine/extensions/engine_library.h"
 #include "engine/extensions/extension_loading.h"

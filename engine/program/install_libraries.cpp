@@ -27,6 +27,7 @@ void QdEngineInstallLibraries() {
   QdExecInitialize();
   QdStdlibServicesInstall();
   QdCanvasLibraryInitialize();
+  QdExtensionInstallCanvasPaths();
   QdWidgetLibraryInitialize();
   QdObjectPropertiesInitialize();
   QdExecGlobalPropertiesInitialize();

@@ -150,7 +150,11 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
                                    QdObjectRecordClassPart class_part, const BaseExtended &base) {
   QdObjectOutputStream out(stream);
   bool utf8 = IsUtf8(version);
-  QdIoStatus status = out.writeTag(class_part.tag, 0);
+  QdIoStatus status = kQdIoStatusNormal;
+  if (class_part.leadingWord) status = out.writeUInt32(class_part.leading);
+  if (status == kQdIoStatusNormal) status = out.writeTag(class_part.tag, class_part.dataLength);
+  if (status == kQdIoStatusNormal && class_part.dataLength == 4)
+    status = out.writeUInt32(class_part.data);
   if (status == kQdIoStatusNormal && base.flags != 0) {
     status = out.writeTag(base.flags, base.length);
     if (status == kQdIoStatusNormal && (base.flags & kExtendedNestedSets) != 0)
@@ -191,10 +195,23 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in,
                                   QdStackFileReader &reader, int64_t length,
                                   QdObjectRecordClassPart *r_class_part) {
   if (length <= 0) return kQdIoStatusNormal;
+  QdIoStatus status;
+  if (r_class_part->leadingWord) {
+    if (length < 4) return kQdIoStatusNormal;
+    status = in.readUInt32(&r_class_part->leading);
+    if (status != kQdIoStatusNormal) return status;
+    length -= 4;
+    if (length <= 0) return kQdIoStatusNormal;
+  }
   uint32_t tag, part_length, header;
-  QdIoStatus status = in.readTag(&tag, &part_length, &header);
+  status = in.readTag(&tag, &part_length, &header);
   if (status != kQdIoStatusNormal) return status;
   in.markRecordStart();
+  if ((tag & 1) != 0 && part_length >= 4) {
+    status = in.readUInt32(&r_class_part->data);
+    if (status != kQdIoStatusNormal) return status;
+    r_class_part->dataLength = 4;
+  }
   status = in.skipToRecordEnd(part_length);
   if (status != kQdIoStatusNormal) return status;
   r_class_part->tag = tag;
@@ -647,7 +664,9 @@ QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, QdStackFile
 
 QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader,
                               QdObjectRecordClassPart *r_class_part) {
+  const bool leading_word = r_class_part->leadingWord;
   *r_class_part = QdObjectRecordClassPart{};
+  r_class_part->leadingWord = leading_word;
   int32_t font_index = -1;
   QdIoStatus status = LoadIdentity(object, stream, reader);
   if (status == kQdIoStatusNormal) status = LoadFontInfo(object, stream, reader, &font_index);

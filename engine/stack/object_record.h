@@ -17,15 +17,22 @@
 extern QdPoint gSaveOffset;
 
 // The tag word a class writes as its own part of the extended attributes, and the tag its
-// reader found (0 when the record had no block).
+// reader found (0 when the record had no block). A class may keep one u32 before its tag word
+// (leadingWord, read only when the block has the four bytes) and a u32 of data as the body of
+// its tag (dataLength 4; read when the tag's bit 0 is set and its length holds it).
 struct QdObjectRecordClassPart {
   uint32_t tag = 0;
+  bool leadingWord = false;
+  uint32_t leading = 0;
+  uint32_t dataLength = 0;
+  uint32_t data = 0;
 };
 
 QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,
                               uint32_t version, QdObjectRecordClassPart classPart);
 // Reads the record at the reader's version. A stack's font index is left in the reader, since
-// the stack's table follows its record.
+// the stack's table follows its record. The class part's leadingWord is read as the caller set
+// it; the rest of it is filled from the block.
 QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader,
                               QdObjectRecordClassPart *r_class_part);
 

@@ -9,6 +9,7 @@
 #include "engine/stack/group.h"
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/object_blob.h"
+#include "engine/stack/object_drawing.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/open_stack_list.h"
 #include "engine/stack/record_class.h"

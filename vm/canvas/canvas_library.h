@@ -3,3 +3,7 @@
 
 // Installs the services the canvas library asks of the engine; safe to call again.
 void QdCanvasLibraryInitialize();
+
+// Whether the canvas module is among the machine's builtin modules (it registers itself before
+// the program starts).
+bool QdCanvasModuleIsRegistered();

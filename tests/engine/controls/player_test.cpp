@@ -378,7 +378,7 @@ TEST_F(PlayerScriptTest, ThePlayerToolPressesOutANewPlayer) {
   ASSERT_EQ(stack_->openWindow(stack_->rect, kQdStackModeTopLevelEditable, nullptr, 0, 0), 1u);
   QdCard *card = stack_->currentCard;
   // A kind whose class this build lacks makes nothing.
-  Run("choose button tool");
+  Run("choose field tool");
   EXPECT_FALSE(card->mouseDown(1));
   EXPECT_EQ(card->getMouseControl(), nullptr);
   Run("choose player tool");

@@ -13,8 +13,9 @@
 #include "engine/program/program.h"
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
-#include "platform/linux-system/linux_system.h"
 #include "engine/stack/stack.h"
+#include "platform/linux-system/linux_system.h"
+#include "vm/canvas/canvas.h"
 #include "vm/stdlib/stdlib.h"
 
 namespace {
@@ -54,6 +55,8 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("alternate languages", gAlternateLanguageHost, &headless);
   NoteHeadless("menu items", gMenuItemServices, &headless);
   NoteHeadless("object properties", gObjectPropertyAccess, &headless);
+  NoteHeadless("canvas images", gCanvasImageServices, &headless);
+  NoteHeadless("canvas paths", gCanvasPathServices, &headless);
   if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
@@ -86,6 +89,9 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // The buttons and fields that are a menu's items, and
                                     // a button's activation by its accelerator key.
                                     "menu items",
+                                    // The canvas's image representations, which the images
+                                    // library gives.
+                                    "canvas images",
                                 }));
   // Messages no script handled go on to the handlers of script-loaded extensions.
   EXPECT_NE(gDispatchLastStop, nullptr);

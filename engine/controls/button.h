@@ -1,0 +1,277 @@
+// QdButton, the push button, check box, radio button, tab strip and menu button of cards in one
+// control class: its flags and states, its hilite kept per card, its icons, its mnemonic and
+// accelerator, its names and numbers and its theme queries (button.cpp); its clicks and keys
+// (button_input.cpp); and its stack-file record, tag 8 with the per-card tag-9 entries
+// (button_record.cpp).
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "engine/object/object.h"
+#include "engine/stack/stack.h"
+
+// Persistent flags of buttons, beside the common ones.
+enum : uint32_t {
+  kQdButtonFlagStyleMask = 0x7,
+  kQdButtonFlagAlignMask = 0x600,
+  kQdButtonFlagAlignCenter = 0x200,
+  kQdButtonFlagAutoArm = 0x4000,
+  kQdButtonFlagAutoHilite = 0x8000,
+  // kQdButtonFlagSharedHilite (0x10000) is the stack library's, which rekeys copies by it.
+  kQdButtonFlagShowIcon = 0x20000,
+  kQdButtonFlagShowName = 0x40000,
+  kQdButtonFlagDefault = 0x80000,
+  kQdButtonFlagShowHilite = 0x100000,
+  kQdButtonFlagLabelSet = 0x200000,
+  kQdButtonFlagDefaultMargins = 0x400000,
+  kQdButtonFlagHasText = 0x800000,
+  kQdButtonFlagLabelWidthSet = 0x1000000,
+  kQdButtonFlagHasIcons = 0x2000000,
+  kQdButtonFlagMenuLinesSet = 0x4000000,
+  kQdButtonFlagArmFill = 0x10000000,
+  kQdButtonFlagArmBorder = 0x20000000,
+  kQdButtonFlagHiliteFill = 0x40000000,
+  kQdButtonFlagHiliteBorder = 0x80000000,
+};
+
+// Runtime state bits of buttons.
+enum : uint32_t {
+  kQdButtonStateArmed = 0x2000,
+  kQdButtonStateMenuOpen = 0x4000,
+  kQdButtonStateDrawnDefault = 0x10000,
+  kQdButtonStatePressToEntry = 0x20000,
+  kQdButtonStateListScrollbar = 0x40000,
+  kQdButtonStateCascadeDelivered = 0x80000,
+  kQdButtonStateMixed = 0x100000,
+  kQdButtonStateLeftOpen = 0x200000,
+  kQdButtonStateVisited = 0x400000,
+};
+
+// The stored style codes (the low three flag bits).
+enum : uint32_t {
+  kQdButtonBitsStandard = 0,
+  kQdButtonBitsRoundRect = 1,
+  kQdButtonBitsCheckBox = 3,
+  kQdButtonBitsRadio = 4,
+  kQdButtonBitsMenu = 5,
+  kQdButtonBitsOval = 6,
+  kQdButtonBitsRectangle = 7,
+};
+
+// The style codes scripts name ("Interface.ButtonStyle").
+enum QdButtonStyle : uint32_t {
+  kQdButtonStyleStandard = 0,
+  kQdButtonStyleRoundRectCode = 1,
+  kQdButtonStyleCheckBox = 3,
+  kQdButtonStyleRadioButton = 4,
+  kQdButtonStyleMenu = 5,
+  kQdButtonStyleOval = 6,
+  kQdButtonStyleRectangle = 7,
+  kQdButtonStylePopup = 8,
+  kQdButtonStyleTransparent = 9,
+  kQdButtonStyleShadow = 10,
+  kQdButtonStyleOpaque = 11,
+};
+
+// "Interface.ButtonMenuMode".
+enum QdButtonMenuMode : uint8_t {
+  kQdButtonMenuNone = 0,
+  kQdButtonMenuTabbed = 1,
+  kQdButtonMenuPulldown = 7,
+  kQdButtonMenuPopup = 8,
+  kQdButtonMenuOption = 9,
+  kQdButtonMenuCascade = 10,
+  kQdButtonMenuComboBox = 11,
+};
+
+// The three hilite values of a card.
+enum : uint8_t {
+  kQdHiliteOff = 0,
+  kQdHiliteOn = 1,
+  kQdHiliteMixed = 2,
+};
+
+// The icon ids, by index: armed, disabled, hilited, icon, visited, hover.
+enum : uint32_t {
+  kQdButtonIconArmed = 0,
+  kQdButtonIconDisabled = 1,
+  kQdButtonIconHilited = 2,
+  kQdButtonIconNormal = 3,
+  kQdButtonIconVisited = 4,
+  kQdButtonIconHover = 5,
+};
+
+struct QdButtonIcons {
+  // The image shown for the current state while the button is open (borrowed from its
+  // stack), or null.
+  QdObjectHandle image;
+  uint32_t ids[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// One card's hilite.
+struct QdButtonCardHilite {
+  uint32_t cardId;
+  bool hilite;
+};
+
+class QdButton;
+
+// Consulted before "menuPick" is sent: true when it took the pick.
+class QdButtonPickCallback {
+ public:
+  virtual ~QdButtonPickCallback() = default;
+  virtual bool takePick(QdButton *button, QdStringRef picked, QdStringRef previous) = 0;
+};
+
+// The press-time hilite of the button being pressed: what a pressed autoHilite button took at
+// the press, or for plain check boxes and radio buttons whether the mouse is inside.
+extern uint8_t gButtonPressHilite;
+// The tab under the mouse at the press of a tabbed button (0-based; 0xFFFF none).
+extern uint16_t gButtonPressTab;
+
+class QdButton : public QdControl {
+ public:
+  QdButton();
+  QdButton(const QdButton &source);
+  ~QdButton() override;
+
+  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+  const char *getTypeName() const override { return "button"; }
+  QdControl *clone(bool place, uint32_t placement, bool offset) override;
+  uint32_t open() override;
+  uint32_t close() override;
+  bool acceptVisitor(QdObjectVisitor *visitor) override;
+
+  // Input (button_input.cpp).
+  void takeKeyFocus() override;
+  bool focusNext(bool fromTop) override;
+  bool focusPrevious(bool fromBottom) override;
+  void releaseKeyFocus() override;
+  bool keyDown(QdStringRef text, uint32_t key) override;
+  bool keyUp(QdStringRef text, uint32_t key) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseMove(int32_t x, int32_t y) override;
+  void releaseMouseFocus() override;
+  bool mouseUp(uint16_t button, bool release) override;
+  bool doubleDown(uint16_t button) override;
+  bool doubleUp(uint16_t button) override;
+  int32_t getFocusBorderWidth() const override;
+  // Performs the button as for a click, an accelerator or a mnemonic key.
+  void activate(uint32_t key);
+
+  // Names, numbers and hit test.
+  QdControl *findByNumber(QdChunkType type, int16_t *io_count) override;
+  QdControl *findByName(QdChunkType type, QdStringRef searched) override;
+  bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
+  bool isInRectangle(const QdRectangle &area) override;
+
+  // Drawing (draw/button_draw.cpp).
+  bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
+  void getShape(QdObjectShape &r_shape) override;
+  // Whether a change of the pressed or armed state needs a redraw, and that redraw.
+  void redrawForStateChange();
+  void drawLabelLine(QdDrawContext *dc, float x, float y, float width, const QdRectangle &r,
+                     QdStringRef line, uint32_t mnemonicIndex);
+
+  // Theme queries.
+  uint32_t getThemeControlType() const override;
+  uint32_t getThemeControlState() const override;
+
+  // The per-card hilite (card id 0: the current card, or every card with sharedHilite).
+  bool getCardHilite(uint32_t cardId) override { return getCardHiliteValue(cardId); }
+  void setCardHilite(uint32_t cardId, bool hilite) override {
+    setCardHiliteValue(cardId, hilite ? kQdHiliteOn : kQdHiliteOff);
+  }
+  bool getCardHiliteValue(uint32_t cardId);
+  void setCardHiliteValue(uint32_t cardId, uint8_t value);
+  // Stores the value; true when the state word changed.
+  bool storeCardHilite(uint32_t cardId, uint8_t value);
+  QdButtonCardHilite &getCardDataFor(uint32_t cardId);
+  void rekeyCardData(uint32_t cardId) override;
+  void pruneCardData() override;
+  void resetCardData();
+  // Turns off the other buttons of the radio family on the current card.
+  void unhiliteFamily();
+
+  // Icons.
+  void resetIcon();
+  uint32_t getIconId(uint32_t index) const { return icons != nullptr ? icons->ids[index] : 0; }
+  // Stores the id of the index; every id 0 frees the record and turns showIcon off.
+  void setIconId(uint32_t index, uint32_t id);
+  bool imageChanged(QdObject *image, bool deleted) override;
+
+  // Mnemonic and accelerator.
+  void installMnemonic();
+  void removeMnemonic();
+  void installAccelerators(QdStack *stack);
+  void removeAccelerators(QdStack *stack);
+
+  // Style and the default button.
+  uint32_t getStyleBits() const { return flags & kQdButtonFlagStyleMask; }
+  bool isMenuButton() const { return getStyleBits() == kQdButtonBitsMenu; }
+  bool isCheckOrRadio() const {
+    return getStyleBits() == kQdButtonBitsCheckBox || getStyleBits() == kQdButtonBitsRadio;
+  }
+  QdButtonStyle getStyle();
+  void setStyle(QdButtonStyle style);
+  void setDefaultDrawing(bool on);
+  void setDefault(bool on);
+  bool isHilited() const { return (state & kQdObjectStateHilited) != 0; }
+  bool isArmed() const { return (state & kQdButtonStateArmed) != 0; }
+
+  // The label when set, else the name.
+  QdAutoRef<QdStringRef> getLabelOrName() const;
+  void setLabel(QdStringRef newLabel);
+  // The text of the lines: selected text, line and chunk as the script functions report them.
+  bool getSelectedText(QdStringRef *r_text);
+  bool getSelectedLine(QdStringRef *r_text);
+  bool getSelectedChunk(QdStringRef *r_text);
+
+  // The stack-file record (button_record.cpp).
+  QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
+  QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);
+
+  QdButtonIcons *icons = nullptr;
+  QdAutoRef<QdStringRef> label;
+  QdAutoRef<QdNameRef> menuName;
+  QdAutoRef<QdStringRef> text;
+  QdAutoRef<QdStringRef> acceleratorText;
+  std::vector<QdAutoRef<QdStringRef>> tabs;
+  QdObjectHandle menuStack;
+  uint16_t menuHistory = 1;
+  uint16_t menuLines = 5;
+  uint16_t acceleratorKey = 0;
+  uint16_t labelWidth = 0;
+  uint16_t family = 0;
+  uint8_t menuDepth = 0;
+  uint8_t menuMouseButton = 1;
+  uint8_t menuMode = kQdButtonMenuNone;
+  uint8_t acceleratorModifiers = 0;
+  uint8_t mnemonic = 0;
+  uint8_t menuItemKind = 0;
+  uint8_t iconGravity = 0;
+  bool reportsItemNames = false;
+  bool mouseInside = false;
+  QdButtonPickCallback *pickCallback = nullptr;
+
+ protected:
+  // Most recently bound first.
+  std::vector<QdButtonCardHilite> cardData;
+
+ private:
+  // The id the hilite of a card is kept under: 0 with sharedHilite, else the card's own (the
+  // current card for 0).
+  uint32_t cardKeyFor(uint32_t cardId);
+  uint32_t currentCardId();
+  void applyHiliteState(uint8_t value);
+  bool hasMenu() const;
+  // The mouse handling of an ordinary (non-menu) press and release.
+  void pressInBrowse();
+  void releaseInBrowse(bool outside);
+  bool mouseInButton() const;
+};
+
+// The button's record class, registered at start-up.
+void QdButtonRegisterRecordClass();

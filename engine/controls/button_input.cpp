@@ -1,0 +1,396 @@
+// How a button with its menu closed takes the keyboard focus, keys and the mouse: arming and
+// hiliting during a press, "mouseUp" inside and "mouseRelease" outside, visiting, and
+// activation by Space, Return, an accelerator or a mnemonic.
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/controls/button.h"
+
+namespace {
+
+bool IsMacLook() {
+  return gLookAndFeel == kQdLookMacintosh;
+}
+
+bool IsMotifLook() {
+  return gLookAndFeel == kQdLookMotif;
+}
+
+void SendButtonNumber(QdObject *object, QdNameRef message, uint16_t button) {
+  const std::string number = std::to_string(button);
+  QdObjectSendMessageWithCString(object, message, number.c_str());
+}
+
+}  // namespace
+
+bool QdButton::mouseInButton() const {
+  return lastMouseX >= rect.x && lastMouseX < rect.x + int32_t(rect.width) &&
+         lastMouseY >= rect.y && lastMouseY < rect.y + int32_t(rect.height);
+}
+
+// Keyboard focus.
+
+void QdButton::takeKeyFocus() {
+  const bool combo = isMenuButton() && menuMode == kQdButtonMenuComboBox;
+  if (IsMacLook() && !getStateFlag(kQdButtonStateDrawnDefault) && !getFlag(kQdButtonFlagAutoArm) &&
+      !combo)
+    return;
+  if (!getFlag(kQdObjectFlagTraversalOn) || getStateFlag(kQdObjectStateFocused)) return;
+  const int16_t outset = int16_t(getFocusBorderWidth());
+  state |= kQdObjectStateFocused | kQdButtonStateArmed;
+  resetIcon();
+  if (!(isMenuButton() && menuMode == kQdButtonMenuTabbed)) layerOutsetChanged(outset);
+  QdObjectSendMessage(this, gNameFocusIn);
+}
+
+bool QdButton::focusNext(bool fromTop) {
+  const bool combo = isMenuButton() && menuMode == kQdButtonMenuComboBox;
+  if (IsMacLook() && !getStateFlag(kQdButtonStateDrawnDefault) && !getFlag(kQdButtonFlagAutoArm) &&
+      !combo)
+    return false;
+  if (!getFlag(kQdObjectFlagVisible) && !showsInvisibleObjects()) return false;
+  return getFlag(kQdObjectFlagTraversalOn) && !getStateFlag(kQdObjectStateFocused) &&
+         !getFlag(kQdObjectFlagDisabled);
+}
+
+bool QdButton::focusPrevious(bool fromBottom) {
+  return focusNext(fromBottom);
+}
+
+void QdButton::releaseKeyFocus() {
+  if (!getStateFlag(kQdObjectStateFocused)) return;
+  const int16_t outset = int16_t(getFocusBorderWidth());
+  if (getFlag(kQdButtonFlagAutoArm) && isArmed() && !getStateFlag(kQdButtonStateMenuOpen))
+    state &= ~kQdObjectStatePressed;
+  state &= ~(kQdObjectStateFocused | kQdButtonStateArmed);
+  resetIcon();
+  if (getStateFlag(kQdButtonStateDrawnDefault) && !getFlag(kQdButtonFlagDefault))
+    state &= ~kQdButtonStateDrawnDefault;
+  layerOutsetChanged(outset);
+  QdObjectSendMessage(this, gNameFocusOut);
+}
+
+int32_t QdButton::getFocusBorderWidth() const {
+  int32_t width = 0;
+  if (getStateFlag(kQdButtonStateDrawnDefault)) width = gLookAndFeel == kQdLookWindows95 ? 1 : 4;
+  if (IsMotifLook() && getStateFlag(kQdObjectStateFocused) &&
+      (getFlag(kQdObjectFlagShowBorder) || !getFlag(kQdButtonFlagAutoArm)) &&
+      (extraFlags & kQdExtraFlagNoFocusBorder) == 0 &&
+      !(isMenuButton() && menuMode == kQdButtonMenuTabbed))
+    width += int32_t(gFocusBorderWidth);
+  return width;
+}
+
+// Keys.
+
+bool QdButton::keyDown(QdStringRef text_, uint32_t key) {
+  if (QdObject::keyDown(text_, key)) return true;
+  const bool focused = getStateFlag(kQdObjectStateFocused);
+  const bool enter = key == kQdKeyReturn || key == kQdKeyKeypadEnter;
+  if (isMenuButton() && focused) {
+    const bool listLike = menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuCascade;
+    // Opening a menu from the keyboard waits for the menu tracking; the key is taken.
+    if ((listLike && (key == ' ' || enter || key == kQdKeyRight)) ||
+        (menuMode != kQdButtonMenuCascade && key == kQdKeyDown))
+      if (menuStack.isValid()) return true;
+  }
+  if ((gModifierState & kQdModifierOption) != 0) return false;
+  if (key == ' ' || (enter && (isArmed() || getStateFlag(kQdButtonStateDrawnDefault)))) {
+    activate(key);
+    return true;
+  }
+  return false;
+}
+
+bool QdButton::keyUp(QdStringRef text_, uint32_t key) {
+  return QdObject::keyUp(text_, key);
+}
+
+// Activation: a radio button turns on; any other autoHilite button flashes for 0.2 seconds.
+// Other messages run during the flash and may delete the button, so it is held by its handle
+// and nothing more is done when it went away.
+void QdButton::activate(uint32_t key) {
+  if (getFlag(kQdObjectFlagDisabled)) return;
+  QdObjectHandle self(this);
+  if (getFlag(kQdButtonFlagAutoHilite)) {
+    if (getStyleBits() == kQdButtonBitsRadio) {
+      storeCardHilite(0, kQdHiliteOn);
+      QdObject *owner = getOwner();
+      if (owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup)
+        static_cast<QdGroup *>(owner)->hiliteRadioButton(0, this);
+      if (!self.isValid()) return;
+      resetIcon();
+      unhiliteFamily();
+      if (!self.isValid()) return;
+    } else {
+      const uint8_t flashed = isHilited() ? kQdHiliteOff : kQdHiliteOn;
+      if (getStyleBits() == kQdButtonBitsCheckBox) {
+        storeCardHilite(0, flashed);
+        resetIcon();
+        layerRedrawAll();
+      } else {
+        applyHiliteState(flashed);
+        resetIcon();
+        layerRedrawAll();
+        applyHiliteState(flashed == kQdHiliteOn ? kQdHiliteOff : kQdHiliteOn);
+        if (gScreen != nullptr) gScreen->wait(0.2, true, false);
+        if (!self.isValid()) return;
+      }
+    }
+    setStateFlag(true, kQdButtonStateVisited);
+    resetIcon();
+    layerRedrawAll();
+  }
+  QdObjectSendMessageWithCString(this, gNameMouseUp, "1");
+}
+
+// The mouse.
+
+void QdButton::pressInBrowse() {
+  const bool plain = !IsMotifLook() && !getFlag(kQdButtonFlagShowIcon) && isCheckOrRadio();
+  if (getFlag(kQdButtonFlagAutoHilite) || family != 0) {
+    if (!plain) {
+      // A radio button that is on stays on, and its press-time hilite is off, so that dragging
+      // out of it does not turn it off either.
+      const bool on = isHilited();
+      if (getStyleBits() == kQdButtonBitsRadio && on) {
+        gButtonPressHilite = 0;
+      } else {
+        gButtonPressHilite = on ? kQdHiliteOff : kQdHiliteOn;
+        storeCardHilite(0, gButtonPressHilite);
+      }
+    } else {
+      gButtonPressHilite = 1;
+    }
+    resetIcon();
+    layerRedrawAll();
+  }
+  if (!IsMacLook() && getFlag(kQdObjectFlagTraversalOn) && !getStateFlag(kQdObjectStateFocused)) {
+    gStackServices->releaseActiveField(QdObjectFindStack(this));
+  }
+  QdObjectSendMessageWithCString(this, gNameMouseDown, "1");
+}
+
+bool QdButton::mouseDown(uint16_t button) {
+  if ((state & kQdObjectStatePoppedUpMenu) != 0) return QdObject::mouseDown(button);
+  if ((state & kQdObjectStatePressed) != 0) {
+    resetIcon();
+    layerRedrawAll();
+    if (getFlag(kQdButtonFlagAutoArm)) SendButtonNumber(this, gNameMouseDown, button);
+    return true;
+  }
+  state |= kQdObjectStatePressed;
+  const uint32_t tool = getEffectiveTool();
+  const bool menuPress = hasMenu() && (menuMouseButton == 0 || menuMouseButton == button);
+  if (menuPress) {
+    // Menus open in the menu tracking; the press reaches the scripts.
+    if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp)
+      SendButtonNumber(this, gNameMouseDown, button);
+    return true;
+  }
+  if (button != 1) {
+    SendButtonNumber(this, gNameMouseDown, button);
+    return true;
+  }
+  switch (tool) {
+    case kQdToolNumberBrowse:
+      pressInBrowse();
+      return true;
+    case kQdToolNumberButton:
+    case kQdToolNumberPointer:
+      startEditDrag(true);
+      return true;
+    case kQdToolNumberHelp:
+      return true;
+    default:
+      state &= ~kQdObjectStatePressed;
+      return false;
+  }
+}
+
+bool QdButton::mouseMove(int32_t x, int32_t y) {
+  if (isQuietMiss(x, y) && !mouseInside && !isArmed()) {
+    recordMove(x, y);
+    return false;
+  }
+  if ((state & kQdObjectStatePoppedUpMenu) != 0) return QdObject::mouseMove(x, y);
+  const uint32_t tool = getEffectiveTool();
+  if (isIgnoringMouse(tool)) return false;
+  if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp) recordMove(x, y);
+  const bool inside = mouseInButton();
+  QdObjectHandle self(this);
+  if (getFlag(kQdButtonFlagAutoArm)) {
+    if (inside) {
+      if (!isArmed()) {
+        state |= kQdButtonStateArmed | kQdObjectStatePressed;
+        resetIcon();
+        layerRedrawAll();
+        QdObjectSendPoint(this, gNameMouseMove, x, y);
+        if (!self.isValid()) return true;
+      }
+    } else if (isArmed()) {
+      const int16_t outset = int16_t(getFocusBorderWidth());
+      state &= ~(kQdButtonStateArmed | kQdObjectStatePressed | kQdObjectStateFocused);
+      mouseInside = false;
+      resetIcon();
+      layerOutsetChanged(outset);
+    }
+  } else if (QdStackEventButtonIsDown(1) && (state & kQdObjectStatePressed) != 0 &&
+             getFlag(kQdButtonFlagAutoHilite) &&
+             !(isMenuButton() && menuMode == kQdButtonMenuTabbed) &&
+             (state & kQdObjectStateSelected) == 0 && tool == kQdToolNumberBrowse) {
+    const bool plain = !IsMotifLook() && !getFlag(kQdButtonFlagShowIcon) && isCheckOrRadio();
+    if (!plain) {
+      const bool expected = inside ? gButtonPressHilite != 0 : gButtonPressHilite == 0;
+      const bool radioKeeps = getStyleBits() == kQdButtonBitsRadio && gButtonPressHilite == 0;
+      if (isHilited() != expected && !radioKeeps) {
+        storeCardHilite(0, expected ? kQdHiliteOn : kQdHiliteOff);
+        resetIcon();
+        layerRedrawAll();
+      }
+    } else if ((gButtonPressHilite != 0) != inside) {
+      gButtonPressHilite = inside ? 1 : 0;
+      layerRedrawAll();
+    }
+  }
+  // The hover icon follows the mouse.
+  if (icons != nullptr && icons->ids[kQdButtonIconHover] != 0 && mouseInside != inside) {
+    mouseInside = inside;
+    resetIcon();
+    layerRedrawAll();
+  }
+  return trackMove(x, y, tool);
+}
+
+void QdButton::releaseMouseFocus() {
+  QdObjectHandle self(this);
+  if (getFlag(kQdButtonFlagAutoArm) && isArmed()) {
+    state &= ~kQdButtonStateArmed;
+    mouseInside = false;
+    resetIcon();
+    layerRedrawAll();
+  } else if (mouseInside) {
+    mouseInside = false;
+    resetIcon();
+    layerRedrawAll();
+  }
+  if ((state & kQdObjectStatePressed) != 0) {
+    state &= ~kQdObjectStatePressed;
+    if (getFlag(kQdButtonFlagAutoHilite) && !isCheckOrRadio()) {
+      if (storeCardHilite(0, kQdHiliteOff)) layerRedrawAll();
+    }
+    gButtonPressHilite = 0;
+    state |= kQdObjectStatePressed;
+  }
+  QdControl::releaseMouseFocus();
+}
+
+void QdButton::releaseInBrowse(bool outside) {
+  const bool autoHilite = getFlag(kQdButtonFlagAutoHilite);
+  const bool autoArm = getFlag(kQdButtonFlagAutoArm);
+  const bool plain = autoHilite && !getFlag(kQdButtonFlagShowIcon) && !autoArm && isCheckOrRadio();
+  const bool inside = !outside && mouseInButton();
+  uint8_t hilite = isHilited() ? kQdHiliteOn : kQdHiliteOff;
+  if (IsMotifLook() || !plain) {
+    if ((isHilited() && (autoHilite || family != 0)) || (isArmed() && autoArm)) {
+      switch (getStyleBits()) {
+        case kQdButtonBitsCheckBox:
+          if (autoArm && isArmed() && autoHilite) hilite = isHilited() ? kQdHiliteOff : kQdHiliteOn;
+          break;
+        case kQdButtonBitsRadio:
+          if (autoHilite && autoArm) hilite = isArmed() ? kQdHiliteOn : kQdHiliteOff;
+          break;
+        default:
+          hilite = kQdHiliteOff;
+          break;
+      }
+    }
+    state &= ~kQdButtonStateArmed;
+  } else if (inside) {
+    if (getStyleBits() == kQdButtonBitsCheckBox)
+      hilite = isHilited() ? kQdHiliteOff : kQdHiliteOn;
+    else
+      hilite = kQdHiliteOn;
+  }
+  storeCardHilite(0, hilite);
+  QdObjectHandle self(this);
+  resetIcon();
+  layerRedrawAll();
+  if (hilite == kQdHiliteOn) {
+    unhiliteFamily();
+    if (!self.isValid()) return;
+  }
+  if (!inside) {
+    QdObjectSendMessageWithCString(this, gNameMouseRelease, "1");
+  } else {
+    setStateFlag(true, kQdButtonStateVisited);
+    resetIcon();
+    QdObjectSendMessageWithCString(this, gNameMouseUp, "1");
+  }
+}
+
+bool QdButton::mouseUp(uint16_t button, bool release) {
+  if ((state & kQdObjectStatePoppedUpMenu) != 0) return QdObject::mouseUp(button, release);
+  if ((state & kQdObjectStatePressed) == 0) {
+    if (getFlag(kQdButtonFlagAutoHilite) && !isCheckOrRadio() && isHilited()) {
+      storeCardHilite(0, kQdHiliteOff);
+      resetIcon();
+      layerRedrawAll();
+    }
+    return false;
+  }
+  QdObjectHandle self(this);
+  const uint32_t tool = getEffectiveTool();
+  if (!QdStackEventButtonIsDown(button) || button == 0) state &= ~kQdObjectStatePressed;
+  if ((state & kQdControlStateGrabbed) != 0) {
+    state &= ~kQdControlStateGrabbed;
+    if (getFlag(kQdButtonFlagAutoHilite))
+      storeCardHilite(0, gButtonPressHilite != 0 ? kQdHiliteOff : kQdHiliteOn);
+    layerRedrawAll();
+    SendButtonNumber(this, release ? gNameMouseRelease : gNameMouseUp, button);
+    return true;
+  }
+  const bool menuRelease = hasMenu() && (menuMouseButton == 0 || menuMouseButton == button);
+  if (menuRelease) {
+    // A menu that did not open: the release is a plain one.
+    if (tool == kQdToolNumberBrowse)
+      SendButtonNumber(this, release || !mouseInButton() ? gNameMouseRelease : gNameMouseUp,
+                       button);
+  } else if (button == 1) {
+    switch (tool) {
+      case kQdToolNumberBrowse:
+        releaseInBrowse(release);
+        break;
+      case kQdToolNumberButton:
+      case kQdToolNumberPointer:
+        finishEditDrag(true, release);
+        break;
+      case kQdToolNumberHelp:
+        QdObjectSendMessage(this, gNameHelp);
+        break;
+      default:
+        return false;
+    }
+  } else {
+    const bool inside = !release && mouseInButton();
+    if (inside) setStateFlag(true, kQdButtonStateVisited);
+    SendButtonNumber(this, inside ? gNameMouseUp : gNameMouseRelease, button);
+  }
+  if (!self.isValid()) return true;
+  gButtonPressHilite = 0;
+  if (isArmed() && !getFlag(kQdButtonFlagAutoArm)) {
+    state &= ~kQdButtonStateArmed;
+    resetIcon();
+    layerRedrawAll();
+  }
+  if (!getFlag(kQdButtonFlagAutoArm)) state &= ~kQdObjectStatePressed;
+  return true;
+}
+
+bool QdButton::doubleDown(uint16_t button) {
+  return QdControl::doubleDown(button);
+}
+
+bool QdButton::doubleUp(uint16_t button) {
+  return QdControl::doubleUp(button);
+}

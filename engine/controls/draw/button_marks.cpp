@@ -1,0 +1,366 @@
+// The pieces the button drawing paints for particular styles in the three emulated looks
+// (Windows 95, Macintosh, Motif): check and radio marks, the option indicator, the pulldown
+// frame, the cascade arrow, the combo-box frame, the push-button frame, the default ring, the
+// rounded outline and the popup arrows. A loaded native theme draws these itself.
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/controls/button.h"
+#include "engine/controls/draw/button_draw.h"
+
+namespace {
+
+constexpr QdColor kGrey70 = {0x7070, 0x7070, 0x7070};
+constexpr QdColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
+
+QdPoint P(int32_t x, int32_t y) {
+  return QdPoint{int16_t(x), int16_t(y)};
+}
+
+void Lines(QdDrawContext *dc, std::initializer_list<QdPoint> points) {
+  dc->drawLines(points.begin(), uint16_t(points.size()), false);
+}
+
+void Polygon(QdDrawContext *dc, std::initializer_list<QdPoint> points) {
+  dc->fillPolygon(points.begin(), uint16_t(points.size()));
+}
+
+void Solid(QdDrawContext *dc, QdColor color) {
+  dc->setForeground(color);
+  dc->setFillStyle(0, nullptr, 0, 0);
+}
+
+QdRectangle Inset(QdRectangle r, int32_t by) {
+  r.x = int16_t(r.x + by);
+  r.y = int16_t(r.y + by);
+  r.width = uint16_t(std::max<int32_t>(0, int32_t(r.width) - 2 * by));
+  r.height = uint16_t(std::max<int32_t>(0, int32_t(r.height) - 2 * by));
+  return r;
+}
+
+bool OwnColor(const QdButton *button, uint32_t slot) {
+  uint16_t index;
+  return button->getColorIndex(slot, &index) || button->getPatternIndex(slot, &index);
+}
+
+// An arrow of the size, its tip up or down, inside a box at (x, y).
+void DrawArrow(QdButton *button, QdDrawContext *dc, int32_t x, int32_t y, int32_t size, bool down,
+               bool fillBox, bool pressed) {
+  if (size <= 0) return;
+  if (fillBox) {
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
+    dc->fillRect({int16_t(x), int16_t(y), uint16_t(size), uint16_t(size)}, false);
+    QdObjectDrawThreeDBorder(button, dc, {int16_t(x), int16_t(y), uint16_t(size), uint16_t(size)},
+                             pressed ? 2 : 0, 2);
+  }
+  const int32_t half = size / 4;
+  const int32_t cx = x + size / 2 + (pressed ? 1 : 0), cy = y + size / 2 + (pressed ? 1 : 0);
+  QdObjectSetDrawColor(button, dc, 0, false);
+  if (down)
+    Polygon(dc, {P(cx - half, cy - half / 2), P(cx + half + 1, cy - half / 2),
+                 P(cx, cy + half / 2 + 1)});
+  else
+    Polygon(dc, {P(cx - half, cy + half / 2), P(cx + half + 1, cy + half / 2),
+                 P(cx, cy - half / 2 - 1)});
+}
+
+}  // namespace
+
+bool QdButtonIsPressedInside(const QdButton *button) {
+  return (button->state & kQdObjectStatePressed) != 0 &&
+         (button->state & kQdObjectStateSelected) == 0 && button->lastMouseX >= button->rect.x &&
+         button->lastMouseX < button->rect.x + int32_t(button->rect.width) &&
+         button->lastMouseY >= button->rect.y &&
+         button->lastMouseY < button->rect.y + int32_t(button->rect.height);
+}
+
+void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangle &r,
+                           bool selectionLook) {
+  const int32_t x0 = r.x + button->leftMargin - 2;
+  const int32_t y0 = r.y + 1 + ((int32_t(r.height) - 13) >> 1);
+  QdRectangle box = {int16_t(x0), int16_t(y0), 13, 13};
+  const bool autoArm = button->getFlag(kQdButtonFlagAutoArm);
+  const bool disabled = button->getFlag(kQdObjectFlagDisabled);
+  auto tick = [&](const QdRectangle &b) {
+    if (!button->isHilited()) return;
+    Solid(dc, selectionLook && button->isArmed() ? kWhite : dc->getBlack());
+    const int32_t X = b.x, Y = b.y;
+    Polygon(dc, {P(X + 1, Y + 3), P(X + 3, Y + 5), P(X + 8, Y), P(X + 8, Y + 3), P(X + 3, Y + 8),
+                 P(X + 1, Y + 6)});
+  };
+  if (gLookAndFeel == kQdLookMotif) {
+    QdRectangle b = {int16_t(x0 + 2), int16_t(y0 - 1), 13, 13};
+    if (button->getFlag(kQdObjectFlagThreeD))
+      QdObjectDrawThreeDBorder(button, dc, b, button->isHilited() ? 2 : 0, 2);
+    else
+      QdObjectDrawPlainBorder(button, dc, b, 2);
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBack, button->isHilited());
+    dc->fillRect(Inset(b, 2), false);
+    return;
+  }
+  if (autoArm) {
+    tick(Inset(box, 2));
+    return;
+  }
+  if (gLookAndFeel == kQdLookMacintosh) {
+    QdRectangle b = {int16_t(x0 + 1), int16_t(y0 + 1), 10, 10};
+    const int32_t X = b.x, Y = b.y;
+    if (disabled) {
+      Solid(dc, dc->getGray());
+      dc->drawRect(b, true);
+    } else {
+      const bool pressed = QdButtonIsPressedInside(button);
+      if (pressed)
+        Solid(dc, kGrey70);
+      else
+        QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
+      dc->fillRect(b, false);
+      QdObjectDrawThreeDBorder(button, dc, b, pressed ? 2 : 0, 1);
+      if (button->isHilited()) {
+        Solid(dc, dc->getBlack());
+        Lines(dc, {P(X + 1, Y + 4), P(X + 4, Y + 7), P(X + 11, Y), P(X + 10, Y), P(X + 4, Y + 6),
+                   P(X + 2, Y + 4)});
+        QdObjectSetDrawColor(button, dc, kQdColorSlotShadow, false);
+        Lines(dc, {P(X + 2, Y + 6), P(X + 4, Y + 8), P(X + 5, Y + 8), P(X + 12, Y + 1)});
+        Solid(dc, kGrey70);
+        Lines(dc, {P(X + 4, Y + 8), P(X + 11, Y + 1)});
+      }
+    }
+    Solid(dc, dc->getBlack());
+    dc->drawRect(Inset(b, -1), true);
+    return;
+  }
+  // Windows: a sunken box, white or grey while pressed inside, and the tick.
+  QdObjectDrawThreeDBorder(button, dc, box, 2, 2);
+  box = Inset(box, 2);
+  if (OwnColor(button, kQdColorSlotBack))
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
+  else
+    Solid(dc, QdButtonIsPressedInside(button) ? dc->getGray() : kWhite);
+  if (!disabled) dc->fillRect(box, false);
+  tick(box);
+}
+
+void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangle &r,
+                           bool selectionLook) {
+  const int32_t cx = r.x + button->leftMargin, cy = r.y + (r.height >> 1);
+  const bool autoArm = button->getFlag(kQdButtonFlagAutoArm);
+  const bool disabled = button->getFlag(kQdObjectFlagDisabled);
+  if (gLookAndFeel == kQdLookMotif) {
+    const QdPoint L = P(cx, cy - 1), T = P(cx + 6, cy - 6), R = P(cx + 12, cy - 1),
+                  B = P(cx + 6, cy + 5);
+    const bool on = button->isHilited();
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBack, on);
+    Polygon(dc, {L, T, R, B});
+    const bool threeD = button->getFlag(kQdObjectFlagThreeD);
+    QdObjectSetDrawColor(button, dc, threeD ? (on ? 5 : 4) : kQdColorSlotBorder, false);
+    Polygon(dc, {L, T, R, P(R.x - 3, R.y), P(T.x, T.y + 3), P(L.x + 3, L.y)});
+    QdObjectSetDrawColor(button, dc, threeD ? (on ? 4 : 5) : kQdColorSlotBorder, false);
+    Polygon(dc, {R, B, L, P(L.x + 3, L.y), P(B.x, B.y - 3), P(R.x - 3, R.y)});
+    return;
+  }
+  // The Macintosh look's radio images belong to the image control; until it draws them a
+  // disabled Macintosh radio button keeps the grey outline and an enabled one the emulated mark.
+  const bool outline = !autoArm;
+  bool face = true;
+  if (gLookAndFeel == kQdLookMacintosh && !autoArm && disabled) {
+    Solid(dc, dc->getGray());
+    face = false;
+  }
+  if (outline) {
+    if (face) QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
+    Lines(dc, {P(cx, cy + 3), P(cx, cy + 2), P(cx - 1, cy + 1), P(cx - 1, cy - 2), P(cx, cy - 3),
+               P(cx, cy - 4), P(cx + 1, cy - 5), P(cx + 2, cy - 5), P(cx + 3, cy - 6),
+               P(cx + 6, cy - 6), P(cx + 7, cy - 5), P(cx + 8, cy - 5)});
+    if (face) QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
+    Lines(dc, {P(cx + 1, cy + 4), P(cx + 2, cy + 4), P(cx + 3, cy + 5), P(cx + 6, cy + 5),
+               P(cx + 7, cy + 4), P(cx + 8, cy + 4), P(cx + 9, cy + 3), P(cx + 9, cy + 2),
+               P(cx + 10, cy + 1), P(cx + 10, cy - 2), P(cx + 9, cy - 3), P(cx + 9, cy - 4)});
+    if (!face) return;
+    Solid(dc, dc->getBlack());
+    Lines(dc, {P(cx + 1, cy + 2), P(cx, cy + 1), P(cx, cy - 2), P(cx + 1, cy - 3),
+               P(cx + 1, cy - 4), P(cx + 2, cy - 4), P(cx + 3, cy - 5), P(cx + 6, cy - 5),
+               P(cx + 7, cy - 4), P(cx + 8, cy - 4)});
+    if (OwnColor(button, kQdColorSlotBack))
+      QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
+    else
+      Solid(dc, QdButtonIsPressedInside(button) ? dc->getGray() : kWhite);
+    if (!disabled) {
+      const QdPoint facePoints[] = {P(cx + 1, cy + 1), P(cx + 1, cy - 2), P(cx + 3, cy - 4),
+                                    P(cx + 6, cy - 4), P(cx + 8, cy - 2), P(cx + 8, cy + 1),
+                                    P(cx + 6, cy + 3), P(cx + 3, cy + 3), P(cx + 1, cy + 1)};
+      dc->fillPolygon(facePoints, 9);
+      dc->drawLines(facePoints, 9, false);
+    }
+  }
+  if (button->isHilited()) {
+    if (OwnColor(button, 2))
+      QdObjectSetDrawColor(button, dc, 2, false);
+    else if (disabled)
+      QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
+    else
+      Solid(dc, selectionLook && button->isArmed() ? kWhite : dc->getBlack());
+    const QdRectangle dot[2] = {{int16_t(cx + 3), int16_t(cy - 1), 4, 2},
+                                {int16_t(cx + 4), int16_t(cy - 2), 2, 4}};
+    dc->fillRects(dot, 2);
+  }
+}
+
+void QdButtonDrawComboFrame(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
+  const int32_t bw = button->borderWidth;
+  const bool hilited = button->isHilited();
+  if (gLookAndFeel == kQdLookMotif) {
+    const QdRectangle s = {int16_t(r.x + r.width - r.height), r.y, r.height, r.height};
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
+    dc->fillRect(s, false);
+    DrawArrow(button, dc, r.x + r.width - r.height + bw, r.y + 2 * bw + 1,
+              int32_t(r.height) - 2 * bw - 6, true, true, hilited);
+    QdObjectDrawThreeDBorder(button, dc, r, 2, uint32_t(bw));
+    return;
+  }
+  if (gLookAndFeel == kQdLookMacintosh) {
+    QdObjectDrawPlainBorder(
+        button, dc,
+        {r.x, r.y, uint16_t(std::max<int32_t>(0, int32_t(r.width) - 2 - r.height)), r.height}, 1);
+    const QdRectangle s = {int16_t(r.x + r.width - r.height), r.y, r.height, r.height};
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBack, false);
+    dc->fillRect(s, false);
+    QdButtonDrawRoundedOutline(button, dc, s);
+    QdButtonDrawPopupArrows(button, dc, Inset(s, 2));
+    return;
+  }
+  DrawArrow(button, dc, r.x + r.width - r.height + bw, r.y + bw, int32_t(r.height) - 2 * bw, true,
+            true, hilited);
+  QdObjectDrawThreeDBorder(button, dc, r, 2, uint32_t(bw));
+}
+
+void QdButtonDrawOptionIndicator(QdButton *button, QdDrawContext *dc, const QdRectangle &r,
+                                 QdRectangle *io_label) {
+  const int32_t bw = button->borderWidth;
+  const bool threeD = button->getFlag(kQdObjectFlagThreeD);
+  if (gLookAndFeel == kQdLookMotif) {
+    const QdRectangle indicator = {int16_t(r.x + r.width - 6 - bw - 12 + 2),
+                                   int16_t(r.y + ((int32_t(r.height) - 8) >> 1)), 12, 8};
+    if (threeD) {
+      QdObjectDrawThreeDBorder(button, dc, indicator, 0, 2);
+      QdObjectDrawThreeDBorder(button, dc, r, 0, uint32_t(bw));
+    } else {
+      QdObjectDrawPlainBorder(button, dc, indicator, 2);
+      QdObjectDrawPlainBorder(button, dc, r, uint32_t(bw));
+    }
+    io_label->width = uint16_t(std::max<int32_t>(0, int32_t(io_label->width) - 25 - bw));
+    return;
+  }
+  if (gLookAndFeel == kQdLookMacintosh) {
+    QdRectangle f = Inset(r, 1);
+    f.width = uint16_t(std::max<int32_t>(0, int32_t(f.width) - f.height));
+    if (!button->getFlag(kQdObjectFlagDisabled))
+      QdObjectDrawThreeDBorder(button, dc, f, button->isArmed() ? 2 : 0, 1);
+    QdButtonDrawRoundedOutline(button, dc, r);
+    QdButtonDrawPopupArrows(button, dc,
+                            Inset({int16_t(f.x + f.width), f.y, f.height, f.height}, 1));
+    io_label->width =
+        uint16_t(std::max<int32_t>(0, int32_t(io_label->width) - button->rect.height));
+    return;
+  }
+  QdButtonDrawComboFrame(button, dc, r);
+  io_label->width =
+      uint16_t(std::max<int32_t>(0, int32_t(io_label->width) - (button->rect.height + 4)));
+  io_label->x = int16_t(io_label->x + 4);
+}
+
+void QdButtonDrawPulldownFrame(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
+  if (button->borderWidth == 0) return;
+  QdObjectDrawThreeDBorder(button, dc, r, 0, button->borderWidth);
+}
+
+void QdButtonDrawCascadeArrow(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
+  if (gLookAndFeel == kQdLookMotif) {
+    const int32_t h = r.height, q = h >> 2;
+    QdPoint p0 = P(r.x + r.width - q - 1, r.y + (h >> 1));
+    QdPoint p1 = P(p0.x - (h >> 1) + 3, p0.y - q + 2);
+    QdPoint p2 = P(p1.x, p0.y + q - 2);
+    const bool lit = button->isArmed() || button->getStateFlag(kQdObjectStateFocused);
+    if (lit) {
+      QdObjectSetDrawColor(button, dc, 2, false);
+      Polygon(dc, {p0, p1, p2});
+    }
+    for (uint32_t pass = 0; pass < button->borderWidth; ++pass) {
+      QdObjectSetDrawColor(button, dc, kQdColorSlotTop, lit);
+      Lines(dc, {p0, p1, p2});
+      QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, lit);
+      dc->drawLine(p0.x, p0.y, p2.x, p2.y);
+      p0.x = int16_t(p0.x + 1);
+      p1 = P(p1.x - 1, p1.y - 1);
+      p2 = P(p2.x - 1, p2.y + 1);
+    }
+  } else {
+    const int32_t x = r.x + r.width - 9, y = r.y + (r.height >> 1);
+    Polygon(dc, {P(x, y), P(x - 4, y + 4), P(x - 4, y - 4)});
+  }
+  if (button->getFlag(kQdObjectFlagShowBorder))
+    QdObjectDrawThreeDBorder(button, dc, r, 0, button->borderWidth);
+}
+
+void QdButtonDrawRoundedOutline(QdButton *button, QdDrawContext *dc, const QdRectangle &f) {
+  const int32_t R = f.x + f.width - 1, B = f.y + f.height - 1;
+  Solid(dc, button->getFlag(kQdObjectFlagDisabled) ? dc->getGray() : dc->getBlack());
+  Lines(dc, {P(f.x + 2, f.y), P(R - 2, f.y), P(R, f.y + 2), P(R, B - 2), P(R - 2, B), P(f.x + 2, B),
+             P(f.x, B - 2), P(f.x, f.y + 2), P(f.x + 2, f.y)});
+}
+
+void QdButtonDrawPushButtonFrame(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
+  QdButtonDrawRoundedOutline(button, dc, r);
+  if (button->getFlag(kQdObjectFlagDisabled)) return;
+  const int32_t R = r.x + r.width, B = r.y + r.height;
+  const bool hilited = button->isHilited();
+  if (hilited)
+    Solid(dc, kGrey70);
+  else
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
+  Lines(dc,
+        {P(r.x + 1, B - 3), P(R - 4, B - 3), P(R - 4, B - 4), P(R - 3, B - 4), P(R - 3, r.y + 1)});
+  if (!hilited) {
+    QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
+    Lines(dc, {P(r.x + 2, B - 3), P(r.x + 2, r.y + 2), P(r.x + 3, r.y + 3), P(r.x + 2, r.y + 2),
+               P(R - 3, r.y + 2)});
+  }
+  if (hilited)
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
+  else
+    Solid(dc, kGrey70);
+  Lines(dc,
+        {P(r.x + 2, B - 2), P(R - 3, B - 2), P(R - 3, B - 3), P(R - 2, B - 3), P(R - 2, r.y + 2)});
+}
+
+void QdButtonDrawPopupArrows(QdButton *button, QdDrawContext *dc, const QdRectangle &f) {
+  const int32_t w = f.width, h = f.height;
+  if (!button->getFlag(kQdObjectFlagDisabled)) {
+    QdObjectDrawThreeDBorder(button, dc, f, button->isArmed() ? 2 : 0, 1);
+    Solid(dc, kGrey70);
+    Lines(dc, {P(f.x, f.y + h), P(f.x + w - 1, f.y + h), P(f.x + w - 1, f.y + h - 1),
+               P(f.x + w, f.y + h - 1), P(f.x + w, f.y)});
+  } else {
+    Solid(dc, dc->getGray());
+    dc->drawLine(f.x, int16_t(f.y - 1), f.x, int16_t(f.y + h));
+  }
+  const int32_t q = f.width >> 2;
+  DrawArrow(button, dc, (q >> 1) + f.x, f.y - 1, f.width - q, false, false, false);
+  DrawArrow(button, dc, (q >> 1) + f.x, f.y + q + 1, f.width - q, true, false, false);
+}
+
+void QdButtonDrawDefaultRing(QdButton *button, QdDrawContext *dc, const QdRectangle &q) {
+  const int32_t X = q.x, Y = q.y, R = X + q.width - 1, B = Y + q.height - 1;
+  const bool disabled = button->getFlag(kQdObjectFlagDisabled);
+  Solid(dc, disabled ? dc->getGray() : dc->getBlack());
+  Lines(dc, {P(X + 3, Y), P(R - 3, Y), P(R, Y + 3), P(R, B - 3), P(R - 3, B), P(X + 3, B),
+             P(X, B - 3), P(X, Y + 3), P(X + 3, Y)});
+  if (disabled) return;
+  QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
+  Lines(dc, {P(X + 4, Y + 2), P(R - 4, Y + 2), P(R - 4, Y + 3), P(R - 3, Y + 3), P(R - 3, Y + 4),
+             P(R - 2, Y + 3), P(R - 2, B - 3), P(R - 3, B - 4), P(R - 3, B - 3), P(R - 4, B - 3),
+             P(R - 3, B - 2), P(X + 2, B - 2), P(X + 4, B - 3), P(X + 3, B - 3), P(X + 3, B - 4),
+             P(X + 2, B - 3), P(X + 2, Y + 4), P(X + 3, Y + 4), P(X + 3, Y + 3), P(X + 4, Y + 3)});
+  Solid(dc, kGrey70);
+  Lines(dc, {P(X + 3, B - 1), P(R - 3, B - 1), P(R - 1, B - 3), P(R - 1, Y + 3)});
+}

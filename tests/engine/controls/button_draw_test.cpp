@@ -1,0 +1,134 @@
+// Buttons drawn headless with the fixed test font, compared with golden images: check boxes,
+// default push buttons and tab strips in each emulated look, and the label rules (label
+// width, shadows, the embossed disabled text, a mnemonic on the second line, the accelerator
+// text, a tab strip with no current tab). Also the shape and the redraw rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/controls/controls.h"
+#include "tests/engine/controls/golden_image.h"
+#include "tests/engine/syntax/card_script_fixture.h"
+
+namespace {
+
+class ButtonDrawTest : public CardScriptTest {
+ protected:
+  void TearDown() override {
+    gLookAndFeel = kQdLookWindows95;
+    gModifierState = 0;
+    CardScriptTest::TearDown();
+  }
+
+  // A button in the rectangle, named and styled, open for drawing.
+  static void Setup(QdButton &button, QdRectangle rect, QdButtonStyle style, const char *name) {
+    button.setNameFromCString(name);
+    button.rect = rect;
+    button.setStyle(style);
+  }
+
+  void Expect(const std::string &name, QdButton &button, int32_t width, int32_t height) {
+    button.open();
+    ExpectGoldenImage(name, width, height, [&](QdDrawContext *dc) {
+      button.draw(dc, {0, 0, uint16_t(width), uint16_t(height)}, false, false);
+    });
+    button.close();
+  }
+
+  FixedTestFontScope font_;
+};
+
+struct Look {
+  uint32_t code;
+  const char *name;
+};
+constexpr Look kLooks[] = {
+    {kQdLookMotif, "motif"}, {kQdLookMacintosh, "mac"}, {kQdLookWindows95, "win95"}};
+
+TEST_F(ButtonDrawTest, EachLookDrawsCheckBoxesDefaultButtonsAndTabs) {
+  for (const Look &look : kLooks) {
+    gLookAndFeel = look.code;
+    QdButton box;
+    Setup(box, {4, 4, 80, 20}, kQdButtonStyleCheckBox, "Box");
+    box.setCardHilite(0, true);
+    Expect(std::string("checkbox_hilited_") + look.name, box, 90, 28);
+
+    QdButton push;
+    Setup(push, {8, 8, 72, 26}, kQdButtonStyleStandard, "OK");
+    push.flags |= kQdObjectFlagThreeD;
+    push.setDefault(true);
+    Expect(std::string("default_push_") + look.name, push, 90, 42);
+
+    QdButton tabs;
+    Setup(tabs, {2, 2, 150, 60}, kQdButtonStyleMenu, "Tabs");
+    tabs.menuMode = kQdButtonMenuTabbed;
+    tabs.text = Utf8("One\nTwo\n(Off");
+    tabs.menuHistory = 2;
+    Expect(std::string("tabs_three_") + look.name, tabs, 156, 66);
+  }
+}
+
+TEST_F(ButtonDrawTest, LabelRulesUnderWindows95) {
+  gLookAndFeel = kQdLookWindows95;
+  struct Case {
+    const char *golden;
+    std::function<void(QdButton &)> setup;
+  } cases[] = {
+      {"label_width_40",
+       [](QdButton &b) {
+         b.labelWidth = 40;
+         b.setLabel(Utf8("Body"));
+       }},
+      {"shadow_minus_4",
+       [](QdButton &b) {
+         b.setStyle(kQdButtonStyleShadow);
+         b.shadowOffset = -4;
+       }},
+      {"shadow_plus_4",
+       [](QdButton &b) {
+         b.setStyle(kQdButtonStyleShadow);
+         b.shadowOffset = 4;
+       }},
+      {"disabled_push",
+       [](QdButton &b) { b.flags |= kQdObjectFlagDisabled | kQdObjectFlagThreeD; }},
+      {"mnemonic_second_line",
+       [](QdButton &b) {
+         b.setLabel(Utf8("Ab\nCdE"));
+         b.mnemonic = 5;  // the "E": two characters of the first line come before it
+         gModifierState = kQdModifierOption;
+       }},
+      {"accelerator_margin_10",
+       [](QdButton &b) {
+         b.acceleratorText = Utf8("F1");
+         b.rightMargin = 10;
+       }},
+  };
+  for (const Case &c : cases) {
+    QdButton button;
+    Setup(button, {4, 4, 100, 36}, kQdButtonStyleStandard, "Name");
+    c.setup(button);
+    Expect(c.golden, button, 110, 46);
+    gModifierState = 0;
+  }
+  QdButton tabs;
+  Setup(tabs, {2, 2, 150, 60}, kQdButtonStyleMenu, "Tabs");
+  tabs.menuMode = kQdButtonMenuTabbed;
+  tabs.text = Utf8("One\nTwo\nThree");
+  tabs.menuHistory = 0;
+  Expect("tabs_no_current", tabs, 156, 66);
+}
+
+TEST_F(ButtonDrawTest, ABareIconButtonWithoutAnImageCoversNothing) {
+  QdButton button;
+  Setup(button, {0, 0, 32, 32}, kQdButtonStyleTransparent, "Icon");
+  button.flags &= ~kQdButtonFlagShowName;
+  button.setIconId(kQdButtonIconNormal, 77);
+  QdObjectShape shape;
+  button.getShape(shape);
+  EXPECT_EQ(shape.kind, 0u);
+  button.flags |= kQdObjectFlagOpaque;
+  button.getShape(shape);
+  EXPECT_EQ(shape.kind, 3u);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The canvas module through the machine: a module assembled with the builder imports the canvas
+// handlers, which bind to the program's exported functions by name, and calls them as compiled
+// code does.
+#include "tests/vm/canvas/canvas_fixture.h"
+#include "vm/machine/foreign_binding.h"
+
+namespace {
+
+const char kModule[] = R"(module canvas.test
+dependency __builtin__
+dependency com.zortavel.canvas
+import make from com.zortavel.canvas foreign-handler QdCanvasRectangleMakeWithList
+import setright from com.zortavel.canvas foreign-handler QdCanvasRectangleSetRight
+import getleft from com.zortavel.canvas foreign-handler QdCanvasRectangleGetLeft
+import rotation from com.zortavel.canvas foreign-handler QdCanvasTransformMakeRotation
+import Rectangle from com.zortavel.canvas type Rectangle
+type any.t foreign "0"
+type oany.t optional any.t
+type rectangle.t defined Rectangle
+type run.type handler (in pList as oany.t, in pRight as oany.t) returns oany.t
+type left.type handler (in pList as oany.t) returns oany.t
+handler run run.type
+  local rect as rectangle.t
+  local ignored as oany.t
+  invoke make ignored pList rect
+  invoke setright ignored pRight rect
+  return rect
+end
+handler left left.type
+  local rect as rectangle.t
+  local x as oany.t
+  local ignored as oany.t
+  invoke make ignored pList rect
+  invoke getleft ignored rect x
+  return x
+end
+export run
+export left
+)";
+
+class CanvasModuleTest : public VmRunTest {};
+
+// Every foreign handler of the module binds to the program's function of its own name.
+TEST_F(CanvasModuleTest, EveryHandlerBindsToItsNamesake) {
+  QdScriptModule *module = nullptr;
+  ASSERT_TRUE(QdScriptLookupModule(QdNAME("com.zortavel.canvas"), &module));
+  ASSERT_TRUE(QdScriptIsModuleUsable(module));
+  QdScriptInstance *instance = nullptr;
+  ASSERT_TRUE(QdScriptModuleCreateInstance(module, &instance));
+  uint32_t bound = 0;
+  for (uint32_t i = 0; i < module->definition_count; i++) {
+    if (module->definitions[i]->kind != kQdScriptDefinitionKindForeignHandler) continue;
+    auto *foreign = reinterpret_cast<QdScriptForeignHandlerDefinition *>(module->definitions[i]);
+    const std::string name = QdTestText(QdNameGetString(module->definition_names[i]));
+    EXPECT_EQ(QdTestText(foreign->binding), "c:" + name);
+    bool available = false;
+    EXPECT_TRUE(QdScriptInstanceTryBindForeignHandler(instance, foreign, &available)) << name;
+    EXPECT_TRUE(available) << name;
+    bound++;
+  }
+  QdScriptReleaseInstance(instance);
+  EXPECT_EQ(bound, 123u);
+  QdAutoRef<QdProperListRef> methods;
+  ASSERT_TRUE(QdScriptQuerySyntaxOfModule(module, QdNAME("GradientOperationAddStop"), &methods));
+  auto method = static_cast<QdProperListRef>(QdProperListFetchElementAtIndex(methods, 0));
+  EXPECT_EQ(QdTestText(QdNameGetString(
+                static_cast<QdNameRef>(QdProperListFetchElementAtIndex(method, 0)))),
+            "QdCanvasGradientAddStop");
+}
+
+TEST_F(CanvasModuleTest, HandlersRunThroughTheMachine) {
+  Load(kModule);
+  ASSERT_TRUE(Call("run", {QdTestNumbers({10, 10, 30, 30}).take(), QdTestNumber(50)}))
+      << QdTestCaughtMessage();
+  ASSERT_EQ(QdValueGetTypeInfo(result_), kQdCanvasRectangleTypeInfo);
+  // The same value the direct calls make.
+  QdTestSlot direct;
+  QdCanvasRectangleMakeWithLTRB(10, 10, 30, 30, direct.inout());
+  QdCanvasRectangleSetRight(50, direct.inout());
+  EXPECT_EQ(result_.get(), direct.get());
+  EXPECT_EQ(QdTestDescription(result_), "<rectangle (30, 10) - (50, 30)>");
+
+  ASSERT_TRUE(Call("left", {QdTestNumbers({1.5, 0, 2, 2}).take()})) << QdTestCaughtMessage();
+  EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(result_.get())), 1.5);
+}
+
+TEST_F(CanvasModuleTest, AMalformedListFailsTheCall) {
+  Load(kModule);
+  EXPECT_FALSE(Call("run", {QdTestNumbers({1, 2}).take(), QdTestNumber(50)}));
+  QdAutoRef<QdErrorRef> error;
+  ASSERT_TRUE(QdErrorCatch(&error));
+  EXPECT_EQ(QdValueGetTypeInfo(error), kQdCanvasRectangleListFormatErrorTypeInfo);
+  EXPECT_EQ(QdTestText(QdErrorGetMessage(error)),
+            "Rectangle parameter must be a list of 4 numbers.");
+}
+
+}  // namespace
