@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/object/object.h"
+#include "engine/render/render.h"
 #include "engine/stack/stack.h"
 
 enum : uint32_t {
@@ -49,6 +50,7 @@ class QdEPS : public QdControl {
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool release) override;
   void setRectangle(const QdRectangle &rectangle) override;
+  bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);

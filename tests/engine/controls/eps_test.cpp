@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/controls/control_record.h"
 #include "engine/controls/controls.h"
@@ -196,6 +197,42 @@ TEST_F(EpsTest, APreviewIsSavedWithItsTagAndReloads) {
   ASSERT_NE(copy.preview, nullptr);
   EXPECT_NE(copy.preview, back->preview);
   delete back;
+}
+
+TEST_F(EpsTest, ItDrawsItsFrameAndADashedCrossWhileResized) {
+  QdEPS eps;
+  eps.changeFlag(false, kQdObjectFlagShowBorder | kQdObjectFlagOpaque | kQdObjectFlagThreeD);
+  eps.rect = {0, 0, 40, 40};
+  auto drawn = [&eps] {
+    std::vector<uint32_t> pixels(40 * 40, 0xFFFFFFFFu);
+    {
+      QdGraphicsContext context(40, 40, 40 * 4, pixels.data(), true);
+      eps.draw(&context, eps.rect, false, false);
+    }
+    return pixels;
+  };
+  // At rest nothing but the frame: without a border and unfilled, nothing at all.
+  for (uint32_t pixel : drawn()) EXPECT_EQ(pixel, 0xFFFFFFFFu);
+  eps.state |= kQdControlStateResizeRight;
+  const std::vector<uint32_t> cross = drawn();
+  // Dashes along both diagonals, nothing off them.
+  int32_t down = 0, up = 0;
+  for (int32_t i = 0; i < 40; ++i) {
+    down += cross[size_t(i * 40 + i)] != 0xFFFFFFFFu;
+    if (i < 39) up += cross[size_t((38 - i) * 40 + i)] != 0xFFFFFFFFu;
+  }
+  EXPECT_GT(down, 10);
+  EXPECT_LT(down, 35);
+  EXPECT_GT(up, 10);
+  EXPECT_EQ(cross[2 * 40 + 20], 0xFFFFFFFFu);
+  // With a border, its edge is drawn too.
+  eps.state &= ~kQdControlStateResizeRight;
+  eps.changeFlag(true, kQdObjectFlagShowBorder);
+  EXPECT_NE(drawn()[20 * 40 + 0], 0xFFFFFFFFu);
+  // Filled, the box takes the back colour.
+  eps.changeFlag(false, kQdObjectFlagShowBorder);
+  eps.changeFlag(true, kQdObjectFlagOpaque);
+  EXPECT_NE(drawn()[20 * 40 + 20], 0xFFFFFFFFu);
 }
 
 }  // namespace
