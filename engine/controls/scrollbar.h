@@ -1,6 +1,7 @@
 // QdScrollbar, the scroll bar, slider ("scale") and progress bar control: its value model on a
 // range that may run backwards, the mouse, key and timer behaviour that moves the thumb and the
 // messages it sends (scrollbar.cpp), the thumb and value-area geometry (scrollbar_geometry.cpp),
+// its drawing in the emulated looks (scrollbar_draw.cpp),
 // its script properties (scrollbar_properties.cpp) and its stack-file record, tag 15
 // (scrollbar_record.cpp).
 #pragma once
@@ -8,6 +9,7 @@
 #include <stdint.h>
 
 #include "engine/object/object.h"
+#include "engine/render/render.h"
 #include "engine/stack/stack.h"
 
 // Persistent flags of scroll bars, beside the common ones. Bit 0 of the orientation bits is set
@@ -80,6 +82,8 @@ class QdScrollbar : public QdControl {
   bool takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &x_parameters) override;
   void setRectangle(const QdRectangle &rectangle) override;
   uint32_t getThemeControlType() const override;
+  // Drawing in the emulated looks (scrollbar_draw.cpp).
+  bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
 
   // The stack-file record.
   QdIoStatus save(QdFileHandle *stream, uint32_t part, uint32_t version);
@@ -131,6 +135,12 @@ class QdScrollbar : public QdControl {
   // False with error 354 for a text that is not a number.
   bool setRangeEnd(bool end, QdStringRef text);
   void setShowValue(bool on);
+  // The number n of a scale's tick steps (n - 1 short ticks between two long ones); 0 when the
+  // page increment is no larger than the line increment.
+  int32_t getTickCount() const;
+  // How much of an extent a progress bar fills; 0 over an empty range.
+  int32_t getProgressLength(int32_t extent) const;
+
   // The position as the number format writes it: the text scripts and messages see.
   bool createPositionText(QdStringRef *r_text) const;
 
@@ -156,6 +166,10 @@ class QdScrollbar : public QdControl {
   // The value a button-2 press centres the thumb on.
   double valueAtMouse(int32_t along) const;
   bool inBrowseTool();
+  void drawValue(QdDrawContext *dc, const QdRectangle &thumb);
+  void drawTicks(QdDrawContext *dc, const QdRectangle &thumb);
+  void drawScale(QdDrawContext *dc, const QdRectangle &thumb, bool inactive);
+  void drawProgressBlocks(QdDrawContext *dc, const QdRectangle &area, int32_t end);
 
   bool embedded = false;
   QdControl *owner = nullptr;

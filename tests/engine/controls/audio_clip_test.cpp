@@ -179,17 +179,8 @@ TEST_F(AudioClipTest, ARateAbove16BitsPlaysAsItIsAndSavesAtHalfTheRate) {
   QdPcmFormat format;
   ASSERT_TRUE(clip.createOutputSamples(&output, &format));
   EXPECT_EQ(format.rate, 96000u);
-  Bytes bytes = Written([&](QdFileHandle *h) {
-    QdIoStatus status = QdRecordSave(&clip, h, 0, false, kQdStackFileVersionNewest);
-    return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
-  });
-  Reader in(bytes);
-  uint8_t tag = 0;
-  ASSERT_EQ(QdIoReadUInt8(&tag, in.get()), kQdIoStatusNormal);
-  QdStackFileReader reader(kQdStackFileVersionNewest);
-  QdObject *child = nullptr;
-  ASSERT_EQ(QdRecordLoadChild(tag, nullptr, in.get(), reader, &child), kQdIoStatusNormal);
-  auto *back = static_cast<QdAudioClip *>(child);
+  QdAudioClip *back = ReadRecord<QdAudioClip>(WrittenRecord(&clip));
+  ASSERT_NE(back, nullptr);
   // Every other frame of 2 channels x 2 bytes, so the duration stays.
   EXPECT_EQ(back->sampleRate, 48000u);
   EXPECT_EQ(back->samples, (Bytes{1, 2, 3, 4, 9, 10, 11, 12}));

@@ -81,22 +81,8 @@ class EpsTest : public testing::Test {
     QdStackLibraryInitialize();
     QdControlsLibraryInitialize();
   }
-  static Bytes Saved(QdEPS &eps) {
-    return Written([&](QdFileHandle *h) {
-      QdIoStatus status = QdRecordSave(&eps, h, 0, false, kQdStackFileVersionNewest);
-      return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
-    });
-  }
-  static QdEPS *Loaded(const Bytes &bytes) {
-    Reader in(bytes);
-    uint8_t tag = 0;
-    if (QdIoReadUInt8(&tag, in.get()) != kQdIoStatusNormal) return nullptr;
-    QdStackFileReader reader(kQdStackFileVersionNewest);
-    QdObject *child = nullptr;
-    if (QdRecordLoadChild(tag, nullptr, in.get(), reader, &child) != kQdIoStatusNormal)
-      return nullptr;
-    return static_cast<QdEPS *>(child);
-  }
+  static Bytes Saved(QdEPS &eps) { return WrittenRecord(&eps); }
+  static QdEPS *Loaded(const Bytes &bytes) { return ReadRecord<QdEPS>(bytes); }
 };
 
 TEST_F(EpsTest, ImportSizesTheControlFromTheBox) {

@@ -46,24 +46,8 @@ class ScrollbarScriptTest : public CardScriptTest {
     return Run("global gLog\nput gLog into gOut\nglobal gLog\nput empty into gLog");
   }
 
-  // The record with the end tag after it, as a stack file holds it.
-  static Bytes Saved(QdScrollbar *bar) {
-    return Written([&](QdFileHandle *h) {
-      QdIoStatus status = QdRecordSave(bar, h, 0, false, kQdStackFileVersionNewest);
-      return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
-    });
-  }
-  // The scroll bar the record reads back as (owned by the caller), or null.
-  static QdScrollbar *Read(const Bytes &bytes) {
-    Reader in(bytes);
-    uint8_t tag = 0;
-    if (QdIoReadUInt8(&tag, in.get()) != kQdIoStatusNormal) return nullptr;
-    QdStackFileReader reader(kQdStackFileVersionNewest);
-    QdObject *child = nullptr;
-    if (QdRecordLoadChild(tag, nullptr, in.get(), reader, &child) != kQdIoStatusNormal)
-      return nullptr;
-    return static_cast<QdScrollbar *>(child);
-  }
+  static Bytes Saved(QdScrollbar *bar) { return WrittenRecord(bar); }
+  static QdScrollbar *Read(const Bytes &bytes) { return ReadRecord<QdScrollbar>(bytes); }
 
   static QdAutoRef<QdStringRef> Utf8(const char *text) {
     QdStringRef string = nullptr;
@@ -338,6 +322,84 @@ TEST(ScrollbarRecordTest, StoredValuesKeepTheLowBitsAndNaNIsZero) {
   EXPECT_EQ(QdScrollbarStoredValue(65536 + 7), 7);
   EXPECT_EQ(QdScrollbarStoredValue(NAN), 0);
   EXPECT_EQ(QdScrollbarStoredValue(1e300), QdScrollbarStoredValue(9.2e18));
+}
+
+// Draws the bar into a white raster the size of its rectangle at the origin.
+std::vector<uint32_t> Drawn(QdScrollbar &bar) {
+  std::vector<uint32_t> pixels(size_t(bar.rect.width) * bar.rect.height, 0xFFFFFFFFu);
+  QdGraphicsContext context(bar.rect.width, bar.rect.height, uint32_t(bar.rect.width) * 4,
+                            pixels.data(), true);
+  bar.draw(&context, bar.rect, false, false);
+  return pixels;
+}
+
+TEST(ScrollbarDrawTest, AProgressBarFillsItsShareAndAnEmptyRangeNothing) {
+  QdScrollbar bar;
+  bar.rect = {0, 0, 200, 20};
+  bar.setStyle(kQdScrollbarStyleProgress);
+  bar.changeFlag(false, kQdObjectFlagShowBorder);
+  bar.startValue = 50;
+  bar.endValue = 150;
+  bar.thumbPosition = 100;
+  EXPECT_EQ(bar.getProgressLength(198), 99);
+  const std::vector<uint32_t> half = Drawn(bar);
+  // The accent colour fills the first half; the shadow colour of the track the rest.
+  const uint32_t filled = half[10 * 200 + 10], empty = half[10 * 200 + 180];
+  EXPECT_NE(filled, empty);
+  EXPECT_EQ(half[10 * 200 + 90], filled);
+  EXPECT_EQ(half[10 * 200 + 110], empty);
+  bar.endValue = bar.startValue;
+  EXPECT_EQ(bar.getProgressLength(198), 0);
+  const std::vector<uint32_t> none = Drawn(bar);
+  EXPECT_EQ(none[10 * 200 + 10], empty);
+}
+
+TEST(ScrollbarDrawTest, AScaleHasATickPerPageStepAndNoneWithoutAStep) {
+  QdScrollbar bar;
+  bar.rect = {0, 0, 300, 40};
+  bar.setStyle(kQdScrollbarStyleScale);
+  bar.changeFlag(false, kQdObjectFlagShowBorder);
+  bar.endValue = 1000;
+  bar.pageIncrement = 100;
+  bar.lineIncrement = 0;
+  EXPECT_EQ(bar.getTickCount(), 11);
+  bar.lineIncrement = 100;
+  EXPECT_EQ(bar.getTickCount(), 0);
+  bar.lineIncrement = 150;
+  EXPECT_EQ(bar.getTickCount(), 0);
+  // A tiny step is capped at one tick a pixel.
+  bar.lineIncrement = 99.9999999;
+  EXPECT_LE(bar.getTickCount(), 300);
+  bar.lineIncrement = 0;
+  gLookAndFeel = 5;
+  const std::vector<uint32_t> pixels = Drawn(bar);
+  const QdRectangle thumb = bar.getThumbRect(0);
+  // Count the ticks along the row just below the thumb: the short ones and the two long ones.
+  const int32_t row = thumb.y + thumb.height + 3;
+  ASSERT_LT(row, 40);
+  int32_t ticks = 0;
+  for (int32_t x = 0; x < 300; ++x)
+    if (pixels[size_t(row) * 300 + x] != 0xFFFFFFFFu &&
+        (x == 0 || pixels[size_t(row) * 300 + x - 1] == 0xFFFFFFFFu))
+      ++ticks;
+  EXPECT_EQ(ticks, 12);
+}
+
+TEST(ScrollbarDrawTest, AnInactiveBarDrawsNoThumb) {
+  QdScrollbar bar;
+  bar.rect = {0, 0, 200, 20};
+  bar.layoutValueArea();
+  bar.endValue = 100;
+  bar.thumbSize = 10;
+  bar.thumbPosition = 45;
+  gLookAndFeel = 2;
+  const std::vector<uint32_t> active = Drawn(bar);
+  bar.changeFlag(true, kQdObjectFlagDisabled);
+  const std::vector<uint32_t> inactive = Drawn(bar);
+  const QdRectangle thumb = bar.getThumbRect(45);
+  const size_t middle = size_t(10) * 200 + thumb.x + thumb.width / 2;
+  EXPECT_NE(active[middle], inactive[middle]);
+  gLookAndFeel = 5;
 }
 
 }  // namespace

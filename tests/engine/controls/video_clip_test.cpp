@@ -20,25 +20,9 @@ class VideoClipTest : public testing::Test {
  protected:
   void SetUp() override { QdControlsLibraryInitialize(); }
 
-  static Bytes Saved(QdVideoClip &clip) {
-    // The record, and the tag that ends the records after it.
-    return Written([&](QdFileHandle *h) {
-      QdIoStatus status = QdRecordSave(&clip, h, 0, false, kQdStackFileVersionNewest);
-      return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
-    });
-  }
-
+  static Bytes Saved(QdVideoClip &clip) { return WrittenRecord(&clip); }
   // The clip the record reads back as (owned by the caller).
-  static QdVideoClip *Loaded(const Bytes &bytes) {
-    Reader in(bytes);
-    uint8_t tag = 0;
-    if (QdIoReadUInt8(&tag, in.get()) != kQdIoStatusNormal) return nullptr;
-    QdStackFileReader reader(kQdStackFileVersionNewest);
-    QdObject *child = nullptr;
-    if (QdRecordLoadChild(tag, nullptr, in.get(), reader, &child) != kQdIoStatusNormal)
-      return nullptr;
-    return static_cast<QdVideoClip *>(child);
-  }
+  static QdVideoClip *Loaded(const Bytes &bytes) { return ReadRecord<QdVideoClip>(bytes); }
 };
 
 TEST_F(VideoClipTest, TheFrameRateAndScaleAreWrittenOnlyWhenSet) {
