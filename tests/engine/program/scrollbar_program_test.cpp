@@ -1,6 +1,6 @@
 // Scroll bars made and driven by a stack's own script in a real installer: the properties'
 // rules, the drag message a move sends to the stack, error 354 for a range end that is no
-// number, and the values kept through a save and a reopen of the stack file.
+// number, and a save of the stack with the bar's record.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST_F(ScrollbarProgramTest, AScriptSetsTheValuesAndHearsTheDrags) {
       "  put \"progress:\" && the style of scrollbar \"S\" && the showValue of scrollbar \"S\" "
       "into msg\n"
       "  tryIt \"set the startValue of scrollbar 1 to abc\"\n"
-      "  set the style of scrollbar \"S\" to scrollbar\n"
+      "  set the style of scrollbar \"S\" to \"scrollbar\"\n"
       "  set the thumbPos of scrollbar \"S\" to 50\n"
       "  save this stack as \"" +
           file +
