@@ -83,6 +83,8 @@ print(min(run() for _ in range(3)))
 )";
 
 void BM_ImportSound(benchmark::State &state, bool aiff) {
+  static const bool started = QdInitialize();
+  if (!started) abort();
   const int64_t megabytes = state.range(0);
   const std::string path = qd_bench::TempFile(SoundFile(aiff, megabytes));
   if (path.empty()) abort();

@@ -125,7 +125,7 @@ bool QdAudioClip::import(QdStringRef fileName, QdFileHandle *stream) {
 }
 
 bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t count) {
-  samples.assign(bytes, bytes + count);
+  // The samples are copied once, from where the header says they are.
   if (count >= 4 && memcmp(bytes, ".snd", 4) == 0) {
     // Magic, data offset, data size (unused), encoding, rate and channels.
     if (count < 24) return false;
@@ -156,6 +156,7 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
   } else if ((count >= 4 && memcmp(bytes, "FORM", 4) == 0) ||
              (count >= 12 && memcmp(bytes + 8, "AIFF", 4) == 0)) {
     Chunk chunk;
+    bool has_sound = false;
     for (size_t at = 12; at + 8 <= count; at = chunk.data + chunk.length + (chunk.length & 1)) {
       if (!ChunkAt(bytes, count, at, true, &chunk)) return false;
       if (memcmp(chunk.id, "COMM", 4) == 0 && chunk.length >= 18) {
@@ -165,9 +166,11 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
       } else if (memcmp(chunk.id, "SSND", 4) == 0) {
         if (chunk.length < 8) return false;
         samples.assign(bytes + chunk.data + 8, bytes + chunk.data + chunk.length);
+        has_sound = true;
         break;
       }
     }
+    if (!has_sound) samples.assign(bytes, bytes + count);
   } else if (count >= 12 && memcmp(bytes, "RIFF", 4) == 0 && memcmp(bytes + 8, "WAVE", 4) == 0) {
     bool has_format = false, has_data = false;
     Chunk chunk;
@@ -187,6 +190,7 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
     }
     if (!has_data) return false;
   } else {
+    samples.assign(bytes, bytes + count);
     sampleSize = 1;
     channels = 1;
     sampleRate = 11000;

@@ -82,6 +82,7 @@ uint32_t QdScrollbar::open() {
 
 void QdScrollbar::setRectangle(const QdRectangle &rectangle) {
   QdControl::setRectangle(rectangle);
+  dragTrackKnown = false;
   layoutValueArea();
 }
 
@@ -267,6 +268,7 @@ bool QdScrollbar::mouseDown(uint16_t button) {
         state |= kQdScrollbarStateDragging;
         gDragValue = thumbPosition;
         dragStartAlong = along;
+        dragTrackKnown = false;
         if (gLookAndFeel == kLookMacintosh) redraw();
       }
     } else if (tool == kQdToolNumberPointer || tool == kQdToolNumberScrollbar) {
@@ -284,6 +286,7 @@ bool QdScrollbar::mouseDown(uint16_t button) {
     state |= kQdScrollbarStateDragging;
     gDragValue = thumbPosition;
     dragStartAlong = along;
+    dragTrackKnown = false;
     return true;
   }
   QdObjectSendMessageWithCString(this, gNameMouseDown, "3");
@@ -357,14 +360,22 @@ bool QdScrollbar::mouseMove(int32_t x, int32_t y) {
     const int32_t along = horizontal ? x - bar.x : y - bar.y;
     const double size = isScale() || isProgress() ? 0 : thumbSize;
     const bool reversed = endValue < startValue;
-    const double limit = reversed ? endValue + size : endValue - size;
-    auto lead = [&](double value) {
-      const QdRectangle thumb = getThumbRect(value);
-      return horizontal ? thumb.x : thumb.y;
-    };
-    const int32_t low = lead(startValue), high = lead(limit);
-    const int32_t place = std::clamp(lead(gDragValue) + (along - dragStartAlong),
-                                     std::min(low, high), std::max(low, high));
+    if (!dragTrackKnown) {
+      // Where the thumb's leading edge lies at the start, at the end limit and at the drag
+      // value; they hold until the drag ends or the bar changes size.
+      const double limit = reversed ? endValue + size : endValue - size;
+      auto lead = [&](double value) {
+        const QdRectangle thumb = getThumbRect(value);
+        return horizontal ? thumb.x : thumb.y;
+      };
+      dragTrack[0] = lead(startValue);
+      dragTrack[1] = lead(limit);
+      dragTrack[2] = lead(gDragValue);
+      dragTrackKnown = true;
+    }
+    const int32_t low = dragTrack[0], high = dragTrack[1];
+    const int32_t place = std::clamp(dragTrack[2] + (along - dragStartAlong), std::min(low, high),
+                                     std::max(low, high));
     const double fraction = high != low ? double(place - low) / double(high - low) : 0;
     const double travel = (fabs(endValue - startValue) - size) * fraction;
     moveThumbAndNotify(reversed ? startValue - travel : startValue + travel, gNameScrollbarDrag);

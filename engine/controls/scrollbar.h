@@ -175,6 +175,9 @@ class QdScrollbar : public QdControl {
   QdControl *owner = nullptr;
   // Where the mouse was along the bar when the drag began.
   int32_t dragStartAlong = 0;
+  // The drag's track, measured at its first move.
+  int32_t dragTrack[3] = {0, 0, 0};
+  bool dragTrackKnown = false;
 };
 
 // Scales a value to the record's 16 bits: converted in 64 bits, the low 16 bits kept, NaN 0.
