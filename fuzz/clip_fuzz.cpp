@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the readers of stack clips: the audio clip's import of sound files
-// (".snd", AIFF, WAVE or raw), whose samples must then make a WAVE file, and the audio and video
-// clip records of stack files. A record that reads must write again to the same bytes.
+// (".snd", AIFF, WAVE or raw), whose samples must then convert to the output's form, and the audio
+// and video clip records of stack files. A record that reads must write again to the same bytes.
 #include <stddef.h>
 #include <string.h>
 
@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   if (!initialized) return 0;
   {
     QdAudioClip clip;
-    std::vector<uint8_t> wave;
-    if (clip.importBytes(kQdEmptyString, bytes, count) && clip.createWave(&wave) &&
-        wave.size() != 44 + clip.samples.size())
+    std::vector<uint8_t> output;
+    QdPcmFormat format;
+    if (clip.importBytes(kQdEmptyString, bytes, count) &&
+        (!clip.createOutputSamples(&output, &format) || output.size() > 2 * clip.samples.size()))
       __builtin_trap();
   }
   CheckRecord(bytes, count, kQdObjectTagAudioClip);

@@ -23,6 +23,10 @@ constexpr uint32_t kPollMilliseconds = 250;
 // A platform player opened on a file, playing or paused.
 struct Playback {
   QdPlatformPlayer *player = nullptr;
+  // A sound of samples plays through this output instead of a player; without an output
+  // device it has neither and ends at this time (QdOsGetCurrentTime).
+  QdPcmOut *pcm = nullptr;
+  double silentEnd = 0;
   QdAutoRef<QdStringRef> name;
   // Paused by a script, so a stopped player has not finished.
   bool paused = false;
@@ -38,8 +42,13 @@ Playback *gSound = nullptr;
 std::vector<Playback *> gMovies;
 
 void Close(Playback *playback) {
-  QdPlatformPlayerStop(playback->player);
-  QdPlatformPlayerRelease(playback->player);
+  if (playback->pcm != nullptr) {
+    playback->pcm->reset();
+    QdPcmOutClose(playback->pcm);
+  } else if (playback->player != nullptr) {
+    QdPlatformPlayerStop(playback->player);
+    QdPlatformPlayerRelease(playback->player);
+  }
   if (!playback->temporary_file.empty()) unlink(playback->temporary_file.c_str());
   delete playback;
 }
@@ -62,6 +71,8 @@ QdPlatformPlayer *OpenPlayer(const char *path, bool looping, bool paused) {
 }
 
 bool Finished(const Playback &playback) {
+  if (playback.pcm != nullptr) return playback.pcm->isDone();
+  if (playback.player == nullptr) return QdOsGetCurrentTime() >= playback.silentEnd;
   return !playback.paused && !QdPlatformPlayerIsPlaying(playback.player);
 }
 
@@ -119,6 +130,29 @@ bool QdSoundPlayFile(QdStringRef clip, const char *path, bool looping, bool temp
   gSound->name.reset(name.take());
   gSound->stack = gDefaultStack;
   if (temporary) gSound->temporary_file = path;
+  ScheduleTimer();
+  return true;
+}
+
+bool QdSoundPlaySamples(QdStringRef clip, const QdPcmFormat &format, const uint8_t *samples,
+                        size_t count, bool looping, uint16_t volume, double seconds) {
+  QdSoundStop();
+  QdAutoRef<QdStringRef> name;
+  if (!LastComponent(clip, &name)) return false;
+  // Without a device the sound is not heard, but it plays for its duration all the same.
+  QdPcmOut *out = QdPcmOut::open(format, gQdPcmOutSink);
+  if (out != nullptr) {
+    out->setVolume(volume, volume);
+    if (!out->write(samples, count, looping ? 65535 : 1)) {
+      QdPcmOutClose(out);
+      return false;
+    }
+  }
+  gSound = new Playback;
+  gSound->pcm = out;
+  gSound->silentEnd = QdOsGetCurrentTime() + (looping ? 65535.0 : 1.0) * std::max(seconds, 0.0);
+  gSound->name.reset(name.take());
+  gSound->stack = gDefaultStack;
   ScheduleTimer();
   return true;
 }
@@ -209,7 +243,7 @@ uint32_t QdMediaGetLoudness() {
 
 void QdMediaSetLoudness(int32_t loudness) {
   gLoudness = uint16_t(std::clamp(loudness, 0, 100));
-  if (gSound != nullptr)
+  if (gSound != nullptr && gSound->player != nullptr)
     QdPlatformPlayerSetProperty(gSound->player, kQdPlatformPlayerPropertyVolume, 0, &gLoudness);
   for (Playback *movie : gMovies)
     QdPlatformPlayerSetProperty(movie->player, kQdPlatformPlayerPropertyVolume, 0, &gLoudness);

@@ -7,12 +7,19 @@
 #include <stdint.h>
 
 #include "foundation/foundation.h"
+#include "platform/linux-system/linux_system.h"
 
 // Plays the file as the engine's sound after stopping the one before. The sound is named
 // after the last part of `clip`, the name the script gave; "playStopped" with that name goes
 // to the current card of this moment's default stack when it ends. A temporary file is
 // deleted with the sound. False when no player can open the file.
 bool QdSoundPlayFile(QdStringRef clip, const char *path, bool looping, bool temporary);
+// Plays samples in the format as the engine's sound through the PCM output, after stopping the
+// one before, looping (65535 times) or once, at the output volume (0..65535). Without an output
+// device nothing is heard, but the sound plays all the same for its duration (`seconds` a loop)
+// and then stops as any sound does. False when the output fails.
+bool QdSoundPlaySamples(QdStringRef clip, const QdPcmFormat &format, const uint8_t *samples,
+                        size_t count, bool looping, uint16_t volume, double seconds);
 // Ends the playing sound at once, as if it had played to its end.
 void QdSoundStop();
 // Ends the sound when its player has stopped; true while it plays.

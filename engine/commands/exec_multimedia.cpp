@@ -183,11 +183,7 @@ void QdExecMultimediaPlayAudioClip(QdExecContext &ctx, QdStack *stack, uint32_t 
                                    QdStringRef clip, bool looping) {
   QdSoundStop();
   if (QdObject *object = FindClipObject(stack, kQdChunkTypeAudioClip, reference, clip)) {
-    std::vector<uint8_t> wave;
-    std::string path;
-    if (!static_cast<QdAudioClip *>(object)->createWave(&wave) ||
-        !QdClipWriteTemporaryFile(wave.data(), wave.size(), &path) ||
-        !QdSoundPlayFile(ClipObjectName(object), path.c_str(), looping, true)) {
+    if (!static_cast<QdAudioClip *>(object)->play(looping)) {
       QdResultSetCString("error reading audioClip");
       ctx.setStatus(kQdExecStatusError);
     }

@@ -7,27 +7,18 @@
 
 #include <algorithm>
 
+#include "engine/app/app.h"
 #include "engine/controls/clip_files.h"
+#include "engine/controls/control_record.h"
 #include "engine/properties/properties.h"
 #include "foundation/api/byte_order.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
 
-void PutLe32(std::vector<uint8_t> &out, uint32_t value) {
-  uint8_t bytes[4];
-  QdWriteLE32(bytes, value);
-  out.insert(out.end(), bytes, bytes + 4);
-}
-void PutLe16(std::vector<uint8_t> &out, uint16_t value) {
-  uint8_t bytes[2];
-  QdWriteLE16(bytes, value);
-  out.insert(out.end(), bytes, bytes + 2);
-}
-
-// A sample rate in 16 bits, as the clip keeps it.
-uint16_t Rate16(double rate) {
-  return rate >= 0 && rate < 4294967296.0 ? uint16_t(uint32_t(rate)) : 0;
+// A sample rate as a file gives it, in 32 bits; NaN and negatives are 0.
+uint32_t Rate32(double rate) {
+  return rate >= 0 && rate < 4294967296.0 ? uint32_t(rate) : 0;
 }
 
 // The G.711 expansion of a mu-law byte to a 16-bit sample.
@@ -97,19 +88,6 @@ const QdPropertyInfo kAudioClipRows[] = {
     Row(kQdPropertyIdPlayloudness, kQdPropertyTypeInt16, GetLoudness, SetLoudness),
 };
 
-QdObject *CreateAudioClip() {
-  return new QdAudioClip;
-}
-
-QdIoStatus LoadAudioClip(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
-  return static_cast<QdAudioClip *>(object)->load(stream, reader);
-}
-
-QdIoStatus SaveAudioClip(QdObject *object, QdFileHandle *stream, uint32_t part, bool,
-                         uint32_t version) {
-  return static_cast<QdAudioClip *>(object)->save(stream, part, version);
-}
-
 }  // namespace
 
 QdAudioClip::QdAudioClip(const QdAudioClip &source)
@@ -147,14 +125,14 @@ bool QdAudioClip::import(QdStringRef fileName, QdFileHandle *stream) {
 }
 
 bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t count) {
-  samples.assign(bytes, bytes + count);
+  // The samples are copied once, from where the header says they are.
   if (count >= 4 && memcmp(bytes, ".snd", 4) == 0) {
     // Magic, data offset, data size (unused), encoding, rate and channels.
     if (count < 24) return false;
     const uint32_t offset = QdReadBE32(bytes + 4);
     if (offset > count) return false;
     samples.assign(bytes + offset, bytes + count);
-    sampleRate = uint16_t(QdReadBE32(bytes + 16));
+    sampleRate = QdReadBE32(bytes + 16);
     channels = uint16_t(QdReadBE32(bytes + 20));
     switch (QdReadBE32(bytes + 12)) {
       case 0:
@@ -178,18 +156,21 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
   } else if ((count >= 4 && memcmp(bytes, "FORM", 4) == 0) ||
              (count >= 12 && memcmp(bytes + 8, "AIFF", 4) == 0)) {
     Chunk chunk;
+    bool has_sound = false;
     for (size_t at = 12; at + 8 <= count; at = chunk.data + chunk.length + (chunk.length & 1)) {
       if (!ChunkAt(bytes, count, at, true, &chunk)) return false;
       if (memcmp(chunk.id, "COMM", 4) == 0 && chunk.length >= 18) {
         channels = QdReadBE16(bytes + at + 8);
         sampleSize = uint16_t(QdReadBE16(bytes + at + 14) / 8);
-        sampleRate = Rate16(QdReal80Decode(bytes + at + 16));
+        sampleRate = Rate32(QdReal80Decode(bytes + at + 16));
       } else if (memcmp(chunk.id, "SSND", 4) == 0) {
         if (chunk.length < 8) return false;
         samples.assign(bytes + chunk.data + 8, bytes + chunk.data + chunk.length);
+        has_sound = true;
         break;
       }
     }
+    if (!has_sound) samples.assign(bytes, bytes + count);
   } else if (count >= 12 && memcmp(bytes, "RIFF", 4) == 0 && memcmp(bytes + 8, "WAVE", 4) == 0) {
     bool has_format = false, has_data = false;
     Chunk chunk;
@@ -198,7 +179,7 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
       if (!has_format && memcmp(chunk.id, "fmt ", 4) == 0) {
         if (chunk.length < 16) return false;
         channels = QdReadLE16(bytes + at + 10);
-        sampleRate = uint16_t(QdReadLE32(bytes + at + 12));
+        sampleRate = QdReadLE32(bytes + at + 12);
         sampleSize = uint16_t(QdReadLE16(bytes + at + 22) / 8);
         has_format = true;
       } else if (has_format && memcmp(chunk.id, "data", 4) == 0) {
@@ -209,11 +190,14 @@ bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t
     }
     if (!has_data) return false;
   } else {
+    samples.assign(bytes, bytes + count);
     sampleSize = 1;
     channels = 1;
     sampleRate = 11000;
     format = kQdAudioClipFormatLinear;
   }
+  // A header without channels, sample size or rate describes no sound.
+  if (channels == 0 || sampleSize == 0 || sampleRate == 0) return false;
   QdAutoRef<QdNameRef> name;
   if (QdClipCreateNameFromPath(fileName, &name)) setNameRef(name);
   return true;
@@ -224,47 +208,88 @@ double QdAudioClip::getDuration() const {
   return rate > 0 ? double(samples.size()) / rate : 0;
 }
 
-bool QdAudioClip::createWave(std::vector<uint8_t> *r_wave) const {
+bool QdAudioClip::createOutputSamples(std::vector<uint8_t> *r_samples,
+                                      QdPcmFormat *r_format) const {
   const uint16_t size = format == kQdAudioClipFormatMuLaw ? 1 : sampleSize;
-  if (channels == 0 || size == 0 || sampleRate == 0 || samples.size() > UINT32_MAX - 44)
-    return false;
-  std::vector<uint8_t> &wave = *r_wave;
-  wave.clear();
-  wave.reserve(44 + samples.size());
-  wave.insert(wave.end(), {'R', 'I', 'F', 'F'});
-  PutLe32(wave, uint32_t(36 + samples.size()));
-  wave.insert(wave.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  PutLe32(wave, 16);
-  PutLe16(wave, 1);
-  PutLe16(wave, channels);
-  PutLe32(wave, sampleRate);
-  const uint32_t block = uint32_t(size) * channels;
-  PutLe32(wave, block * sampleRate);
-  PutLe16(wave, uint16_t(block));
-  PutLe16(wave, uint16_t(size * 8));
-  wave.insert(wave.end(), {'d', 'a', 't', 'a'});
-  PutLe32(wave, uint32_t(samples.size()));
-  const size_t start = wave.size();
-  wave.insert(wave.end(), samples.begin(), samples.end());
-  uint8_t *data = wave.data() + start;
+  if (channels == 0 || size == 0 || sampleRate == 0) return false;
+  std::vector<uint8_t> &out = *r_samples;
+  *r_format = {channels, sampleRate, uint16_t(size == 1 ? 8 : 16)};
   if (format == kQdAudioClipFormatMuLaw) {
     // The high byte of each expansion, made unsigned.
+    out.resize(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
-      data[i] = uint8_t((uint16_t(MuLawExpand(samples[i])) >> 8) ^ 0x80);
-  } else if (format == kQdAudioClipFormatLinear && sampleSize == 1) {
-    for (size_t i = 0; i < samples.size(); ++i) data[i] ^= 0x80;
-  } else if (format == kQdAudioClipFormatLinear) {
-    for (size_t i = 0; i + 1 < samples.size(); i += 2) std::swap(data[i], data[i + 1]);
+      out[i] = uint8_t((uint16_t(MuLawExpand(samples[i])) >> 8) ^ 0x80);
+  } else if (size == 1) {
+    out = samples;
+    if (format == kQdAudioClipFormatLinear)
+      for (uint8_t &byte : out) byte ^= 0x80;
+  } else if (format == kQdAudioClipFormatOutput && size == 2) {
+    out = samples;
+  } else {
+    // Wider samples keep their two most significant bytes, little-endian; linear samples
+    // are stored big-endian, output samples little-endian.
+    out.clear();
+    out.reserve(samples.size() / size * 2);
+    for (size_t at = 0; at + size <= samples.size(); at += size) {
+      if (format == kQdAudioClipFormatLinear) {
+        out.push_back(samples[at + 1]);
+        out.push_back(samples[at]);
+      } else {
+        out.push_back(samples[at + size - 2]);
+        out.push_back(samples[at + size - 1]);
+      }
+    }
   }
   return true;
+}
+
+uint16_t QdAudioClip::getOutputVolume() const {
+  return uint16_t(uint64_t(QdMediaGetLoudness()) * loudness * 65535 / 10000);
+}
+
+bool QdAudioClip::play(bool looping) {
+  std::vector<uint8_t> output;
+  QdPcmFormat pcm;
+  if (!createOutputSamples(&output, &pcm)) return false;
+  return QdSoundPlaySamples(QdNameGetString(getName()), pcm, output.data(), output.size(), looping,
+                            getOutputVolume(), getDuration());
+}
+
+uint16_t QdAudioClipGetPlayLoudness() {
+  if (QdSoundGetName() != nullptr) return 0;
+  const uint16_t volume = QdPcmOutGetSystemVolume();
+  return volume == 65535 ? 100 : uint16_t(volume * 100 / 65535 + 1);
+}
+
+void QdAudioClipSetPlayLoudness(uint16_t loudness) {
+  QdPcmOutSetSystemVolume(uint16_t(std::min<uint32_t>(uint32_t(loudness) * 65535 / 100, 65535)));
 }
 
 QdIoStatus QdAudioClip::save(QdFileHandle *stream, uint32_t part, uint32_t version) {
   QdIoStatus status = QdIoWriteUInt8(kQdObjectTagAudioClip, stream);
   if (status == kQdIoStatusNormal)
     status = QdObjectRecordSave(this, stream, part, false, version, QdObjectRecordClassPart{});
-  if (status == kQdIoStatusNormal) status = QdClipWriteCountedBytes(samples, stream);
-  for (uint16_t word : {format, channels, sampleSize, sampleRate})
+  // The record's rate has 16 bits: a faster clip is written at half the rate, every other
+  // frame, as often as it takes, so it sounds the same after a reload.
+  uint32_t rate = sampleRate;
+  size_t step = 1;
+  while (rate > UINT16_MAX) {
+    rate /= 2;
+    step *= 2;
+  }
+  if (step == 1) {
+    if (status == kQdIoStatusNormal) status = QdClipWriteCountedBytes(samples, stream);
+  } else {
+    const size_t frame =
+        size_t(format == kQdAudioClipFormatMuLaw ? 1 : std::max<uint16_t>(sampleSize, 1)) *
+        std::max<uint16_t>(channels, 1);
+    std::vector<uint8_t> kept;
+    kept.reserve(samples.size() / step + frame);
+    for (size_t at = 0; at + frame <= samples.size(); at += frame * step)
+      kept.insert(kept.end(), samples.begin() + at, samples.begin() + at + frame);
+    if (status == kQdIoStatusNormal) status = QdClipWriteCountedBytes(kept, stream);
+  }
+  for (uint16_t word : {format, channels, sampleSize, uint16_t(rate)})
     if (status == kQdIoStatusNormal) status = QdIoWriteInt16(int16_t(word), stream);
   if (status == kQdIoStatusNormal && getFlag(kQdAudioClipFlagLoudness))
     status = QdIoWriteInt16(int16_t(loudness), stream);
@@ -276,8 +301,10 @@ QdIoStatus QdAudioClip::load(QdFileHandle *stream, QdStackFileReader &reader) {
   QdObjectRecordClassPart class_part;
   QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &class_part);
   if (status == kQdIoStatusNormal) status = QdClipReadCountedBytes(stream, &samples);
-  for (uint16_t *word : {&format, &channels, &sampleSize, &sampleRate})
+  uint16_t rate = 0;
+  for (uint16_t *word : {&format, &channels, &sampleSize, &rate})
     if (status == kQdIoStatusNormal) status = QdIoReadUInt16(word, stream);
+  sampleRate = rate;
   if (status == kQdIoStatusNormal && getFlag(kQdAudioClipFlagLoudness))
     status = QdIoReadUInt16(&loudness, stream);
   if (status != kQdIoStatusNormal) return status;
@@ -285,6 +312,5 @@ QdIoStatus QdAudioClip::load(QdFileHandle *stream, QdStackFileReader &reader) {
 }
 
 void QdAudioClipRegisterRecordClass() {
-  QdRecordClassRegister(QdRecordClass{kQdObjectTagAudioClip, kQdChunkTypeAudioClip, CreateAudioClip,
-                                      LoadAudioClip, SaveAudioClip});
+  QdControlsRegisterRecordClass<QdAudioClip>(kQdObjectTagAudioClip, kQdChunkTypeAudioClip);
 }

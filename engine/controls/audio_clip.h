@@ -1,7 +1,7 @@
 // QdAudioClip, a sound kept inside a stack (not a control: the stack holds its clips in a list
 // of their own): raw samples with their format, imported from a Sun ".snd", AIFF or WAVE file
 // or taken as raw bytes, written to the stack file under tag 20, and played through the
-// engine's sound as a WAVE file made from the samples.
+// engine's sound (the PCM output) in the form the output takes.
 #pragma once
 
 #include <stdint.h>
@@ -11,6 +11,7 @@
 
 #include "engine/object/object.h"
 #include "engine/stack/stack.h"
+#include "platform/linux-system/linux_system.h"
 
 // The forms the samples are kept in.
 enum : uint16_t {
@@ -54,18 +55,30 @@ class QdAudioClip : public QdObject {
 
   // The seconds the samples last; 0 when their format gives no length.
   double getDuration() const;
-  // A WAVE file of the samples in the output's form; false for a clip without a format that
-  // the output can take.
-  bool createWave(std::vector<uint8_t> *r_wave) const;
+  // A copy of the samples in the output's form (unsigned 8-bit or little-endian 16-bit) with
+  // that format; the clip keeps its own samples, so a played mu-law clip saves as mu-law.
+  // False for a clip without channels, sample size or rate.
+  bool createOutputSamples(std::vector<uint8_t> *r_samples, QdPcmFormat *r_format) const;
+  // The output volume for the clip: the engine's loudness times the clip's, 0..65535.
+  uint16_t getOutputVolume() const;
+  // Plays the clip as the engine's sound; false when it cannot be played.
+  bool play(bool looping);
 
   std::vector<uint8_t> samples;
   uint16_t format = kQdAudioClipFormatLinear;
   uint16_t channels = 1;
   uint16_t sampleSize = 1;
-  uint16_t sampleRate = 8000;
+  // Kept in 32 bits; the record holds 16, so a faster clip is saved at half its rate (and half
+  // its samples) as often as it takes.
+  uint32_t sampleRate = 8000;
   uint16_t loudness = 100;
   bool disposable = false;
 };
+
+// The engine's system loudness, 0..100, over the output layer's 16-bit volume: 0 while a sound
+// plays, 100 for the full volume, else the volume in hundredths plus one.
+uint16_t QdAudioClipGetPlayLoudness();
+void QdAudioClipSetPlayLoudness(uint16_t loudness);
 
 // The audio clip's record class, registered at start-up.
 void QdAudioClipRegisterRecordClass();

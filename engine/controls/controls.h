@@ -1,5 +1,5 @@
-// The objects of cards and stacks beyond groups (buttons, players, audio clips and video clips)
-// and their start-up: what other engine libraries may use.
+// The objects of cards and stacks beyond groups (buttons, players, scroll bars, EPS controls,
+// audio clips and video clips) and their start-up: what other engine libraries may use.
 #pragma once
 
 #include "engine/controls/audio_clip.h"
@@ -7,5 +7,7 @@
 #include "engine/controls/clip_files.h"
 #include "engine/controls/controls_library.h"
 #include "engine/controls/menu_string.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/player.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"

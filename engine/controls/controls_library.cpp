@@ -3,8 +3,10 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
 
 void QdControlsLibraryInitialize() {
@@ -13,5 +15,7 @@ void QdControlsLibraryInitialize() {
   QdPlayerRegisterRecordClass();
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();
+  QdScrollbarRegisterRecordClass();
+  QdEpsRegisterRecordClass();
   QdPlayerListInstallReports();
 }

@@ -31,9 +31,8 @@ QdNameRef NameCurrentTimeChanged() {
 
 // A name the platform player opens as a URL rather than as a file.
 bool IsUrl(QdStringRef name) {
-  for (const char *scheme : {"https:", "http:", "ftp:", "file:", "rtsp:"})
-    if (QdStringBeginsWithCString(name, scheme, kQdStringOptionCompareCaseless)) return true;
-  return false;
+  return QdPlayerNameIsNetworkUrl(name) ||
+         QdStringBeginsWithCString(name, "file:", kQdStringOptionCompareCaseless);
 }
 
 bool IsAbsolute(QdStringRef name) {
@@ -53,6 +52,11 @@ bool Empty(QdStringRef text) {
 }
 
 }  // namespace
+
+bool QdPlayerNameIsNetworkUrl(QdStringRef name) {
+  return QdUrlIsInternetUrl(name) ||
+         QdStringBeginsWithCString(name, "rtsp:", kQdStringOptionCompareCaseless);
+}
 
 QdPlayer::QdPlayer() {
   rect = {0, 0, 128, 128};

@@ -13,6 +13,10 @@
 #include "engine/stack/stack.h"
 #include "platform/linux-system/linux_system.h"
 
+// Whether a player's file names a stream on the network (the internet URLs and "rtsp:"), which
+// needs network access rather than disk access.
+bool QdPlayerNameIsNetworkUrl(QdStringRef name);
+
 // "blinkrate": milliseconds between the repeats of a held controller button.
 extern uint32_t gBlinkRate;
 

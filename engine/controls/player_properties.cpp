@@ -69,8 +69,7 @@ void SetFileName(QdExecContext *ctx, void *reference, const void *value) {
   const QdStringRef *text = static_cast<const QdStringRef *>(value);
   QdStringRef name = text != nullptr ? *text : kQdEmptyString;
   if (!QdStringIsEmpty(name)) {
-    const bool internet = QdUrlIsInternetUrl(name) ||
-                          QdStringBeginsWithCString(name, "rtsp:", kQdStringOptionCompareCaseless);
+    const bool internet = QdPlayerNameIsNetworkUrl(name);
     if (!(internet ? ctx->ensureNetworkAllowed() : ctx->ensureDiskAllowed())) return;
   }
   Self(reference)->setFileName(name);

@@ -7,13 +7,11 @@
 #include <algorithm>
 
 #include "engine/controls/clip_files.h"
+#include "engine/controls/control_record.h"
 #include "engine/properties/properties.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
-
-// The scale is stored as a fixed-point number with 16 bits of fraction.
-constexpr double kFixedOne = 65535.0;
 
 QdVideoClip *Self(void *reference) {
   return static_cast<QdVideoClip *>(static_cast<QdObjectPropertyRef *>(reference)->object);
@@ -57,9 +55,10 @@ void SetScale(QdExecContext *, void *reference, const void *value) {
   clip->changeFlag(true, kQdVideoClipFlagScale);
 }
 
+// The real count of bytes: a 16-bit size would cut every movie above 32 KB.
 void GetSize(QdExecContext *, void *reference, void *r_value) {
-  *static_cast<int16_t *>(r_value) =
-      int16_t(std::min<size_t>(Self(reference)->data.size(), INT16_MAX));
+  *static_cast<uint32_t *>(r_value) =
+      uint32_t(std::min<size_t>(Self(reference)->data.size(), UINT32_MAX));
 }
 
 void GetText(QdExecContext *ctx, void *reference, void *r_value) {
@@ -85,28 +84,9 @@ const QdPropertyInfo kVideoClipRows[] = {
     Row(kQdPropertyIdDontrefresh, kQdPropertyTypeBool, GetDontRefresh, SetDontRefresh),
     Row(kQdPropertyIdFramerate, kQdPropertyTypeOptionalInt16, GetFrameRate, SetFrameRate),
     Row(kQdPropertyIdScale, kQdPropertyTypeDouble, GetScale, SetScale),
-    Row(kQdPropertyIdSize, kQdPropertyTypeInt16, GetSize, nullptr),
+    Row(kQdPropertyIdSize, kQdPropertyTypeUInt32, GetSize, nullptr),
     Row(kQdPropertyIdText, kQdPropertyTypeString, GetText, SetText),
 };
-
-QdObject *CreateVideoClip() {
-  return new QdVideoClip;
-}
-
-QdIoStatus LoadVideoClip(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
-  return static_cast<QdVideoClip *>(object)->load(stream, reader);
-}
-
-QdIoStatus SaveVideoClip(QdObject *object, QdFileHandle *stream, uint32_t part, bool,
-                         uint32_t version) {
-  return static_cast<QdVideoClip *>(object)->save(stream, part, version);
-}
-
-int32_t FixedFromReal(double value) {
-  const double fixed = trunc(value * kFixedOne);
-  if (!(fixed >= INT32_MIN)) return fixed != fixed ? 0 : INT32_MIN;
-  return fixed > INT32_MAX ? INT32_MAX : int32_t(fixed);
-}
 
 }  // namespace
 
@@ -152,7 +132,7 @@ QdIoStatus QdVideoClip::save(QdFileHandle *stream, uint32_t part, uint32_t versi
   if (status == kQdIoStatusNormal && getFlag(kQdVideoClipFlagFrameRate))
     status = QdIoWriteInt16(frameRate, stream);
   if (status == kQdIoStatusNormal && getFlag(kQdVideoClipFlagScale))
-    status = QdIoWriteInt32(FixedFromReal(scale), stream);
+    status = QdIoWriteInt32(QdControlsFixedFromReal(scale), stream);
   if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
   return status;
 }
@@ -166,13 +146,12 @@ QdIoStatus QdVideoClip::load(QdFileHandle *stream, QdStackFileReader &reader) {
   if (status == kQdIoStatusNormal && getFlag(kQdVideoClipFlagScale)) {
     int32_t fixed = 0;
     status = QdIoReadInt32(&fixed, stream);
-    scale = fixed / kFixedOne;
+    scale = fixed / kQdControlsFixedOne;
   }
   if (status != kQdIoStatusNormal) return status;
   return loadPropertySets(stream, reader.version, reader.charsetMapped);
 }
 
 void QdVideoClipRegisterRecordClass() {
-  QdRecordClassRegister(QdRecordClass{kQdObjectTagVideoClip, kQdChunkTypeVideoClip, CreateVideoClip,
-                                      LoadVideoClip, SaveVideoClip});
+  QdControlsRegisterRecordClass<QdVideoClip>(kQdObjectTagVideoClip, kQdChunkTypeVideoClip);
 }

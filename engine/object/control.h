@@ -109,6 +109,11 @@ class QdControl : public QdObject {
     return false;
   }
 
+  // A field or group that scrolls with scroll bar controls reads their positions after the
+  // user moved one, and forgets one that is being destroyed; other controls own none.
+  virtual void readScrollbars() {}
+  virtual void forgetScrollbar(QdControl *scrollbar) {}
+
   // Lookups over a card's or group's children; groups recurse.
   virtual bool setFocusTarget(QdObject *object) { return object == this; }
   virtual QdControl *findByNumber(QdChunkType type, int16_t *io_count);

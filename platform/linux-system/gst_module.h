@@ -1,11 +1,13 @@
-// The GStreamer media player and recorder live in a module of their own, opened the first time
-// a player is made or a recording is asked for. A program that carries the GStreamer objects
+// The GStreamer media player, recorder and sound output live in a module of their own, opened
+// the first time a player is made, a recording is asked for or a sound is played. A program that carries the GStreamer objects
 // itself (the tests) uses those instead.
 #pragma once
 
 #include <stdint.h>
 
 class QdPlatformPlayer;
+class QdPcmOut;
+struct QdPcmFormat;
 
 struct QdGstModuleEntries {
   bool (*playerCreate)(QdPlatformPlayer **r_player);
@@ -15,6 +17,7 @@ struct QdGstModuleEntries {
   void (*recorderResume)();
   void (*recorderStop)();
   bool (*recorderIsRecording)();
+  QdPcmOut *(*pcmOpen)(const QdPcmFormat &format, const char *sink);
 };
 
 // The module's entries; with `open` false only when it is open already. Null when it cannot

@@ -6,6 +6,7 @@
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/gstreamer_recorder.h"
 #include "platform/linux-system/platform_module.h"
+#include "platform/linux-system/pcm_out.h"
 #include "platform/linux-system/platform_player.h"
 #include "platform/linux-system/process_table.h"
 #include "platform/linux-system/script_host.h"

@@ -1,14 +1,16 @@
-// Audio clips: importing each kind of sound file, the WAVE file the output is given, the record
-// written and read again, a record whose sample count runs past the file, and the properties
-// scripts see.
+// Audio clips: importing each kind of sound file, the samples the output is given, the rates
+// above 16 bits, the loudness, the record written and read again, a record whose sample count runs
+// past the file, and the properties scripts see.
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/controls/controls.h"
 #include "tests/engine/stack/stack_io_support.h"
 #include "tests/engine/syntax/card_script_fixture.h"
@@ -122,12 +124,14 @@ TEST_F(AudioClipTest, TheOutputGetsUnsignedBytesOrLittleEndianSamples) {
     const char *kind;
     uint16_t format, sample_size;
     Bytes samples, output;
+    uint16_t bits;
   } const cases[] = {
       // Mu-law 0 expands to -32124 (0x8284): its high byte, made unsigned.
-      {"mu-law", 1, 1, {0x00, 0xFF}, {0x02, 0x80}},
-      {"signed bytes", 0, 1, {0x00, 0x7F, 0x80}, {0x80, 0xFF, 0x00}},
-      {"big-endian pairs", 0, 2, {0x12, 0x34, 0x56}, {0x34, 0x12, 0x56}},
-      {"as the output takes", 2, 2, {0x12, 0x34}, {0x12, 0x34}},
+      {"mu-law", 1, 1, {0x00, 0xFF}, {0x02, 0x80}, 8},
+      {"signed bytes", 0, 1, {0x00, 0x7F, 0x80}, {0x80, 0xFF, 0x00}, 8},
+      {"big-endian pairs", 0, 2, {0x12, 0x34, 0x56, 0x78}, {0x34, 0x12, 0x78, 0x56}, 16},
+      {"big-endian 24-bit", 0, 3, {0x12, 0x34, 0x56}, {0x34, 0x12}, 16},
+      {"as the output takes", 2, 2, {0x12, 0x34}, {0x12, 0x34}, 16},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
@@ -135,18 +139,74 @@ TEST_F(AudioClipTest, TheOutputGetsUnsignedBytesOrLittleEndianSamples) {
     clip.format = c.format;
     clip.sampleSize = c.sample_size;
     clip.samples = c.samples;
-    std::vector<uint8_t> wave;
-    ASSERT_TRUE(clip.createWave(&wave));
-    ASSERT_EQ(wave.size(), 44 + c.samples.size());
-    EXPECT_EQ(Bytes(wave.begin() + 44, wave.end()), c.output);
-    // Bits per sample, and the samples left as they were kept.
-    EXPECT_EQ(wave[34], c.format == 1 ? 8 : c.sample_size * 8);
+    std::vector<uint8_t> output;
+    QdPcmFormat format;
+    ASSERT_TRUE(clip.createOutputSamples(&output, &format));
+    EXPECT_EQ(output, c.output);
+    EXPECT_EQ(format.bits, c.bits);
+    // The clip keeps its samples as they were imported.
     EXPECT_EQ(clip.samples, c.samples);
   }
   QdAudioClip silent;
   silent.channels = 0;
-  std::vector<uint8_t> wave;
-  EXPECT_FALSE(silent.createWave(&wave));
+  std::vector<uint8_t> output;
+  QdPcmFormat format;
+  EXPECT_FALSE(silent.createOutputSamples(&output, &format));
+}
+
+TEST_F(AudioClipTest, HeadersWithoutChannelsSizeOrRateAreRefused) {
+  const Bytes data = {1, 2, 3, 4};
+  Bytes no_channels = Wave(4, data);
+  no_channels[12 + 12 + 10] = 0;  // the channels of "fmt ", after the LIST chunk
+  Bytes no_rate = Snd(1, data);
+  std::fill(no_rate.begin() + 16, no_rate.begin() + 20, 0);
+  Bytes short_format = Wave(4, data);
+  short_format[12 + 12 + 4] = 12;  // "fmt " of 12 bytes: no bits per sample
+  for (const Bytes *file : {&no_channels, &no_rate, &short_format}) {
+    QdAudioClip clip;
+    EXPECT_FALSE(clip.importBytes(path_, file->data(), file->size()));
+  }
+}
+
+TEST_F(AudioClipTest, ARateAbove16BitsPlaysAsItIsAndSavesAtHalfTheRate) {
+  Bytes file = Wave(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  const uint32_t fast = 96000;
+  for (int i = 0; i < 4; ++i) file[12 + 12 + 12 + i] = uint8_t(fast >> (8 * i));
+  QdAudioClip clip;
+  ASSERT_TRUE(clip.importBytes(path_, file.data(), file.size()));
+  EXPECT_EQ(clip.sampleRate, 96000u);
+  std::vector<uint8_t> output;
+  QdPcmFormat format;
+  ASSERT_TRUE(clip.createOutputSamples(&output, &format));
+  EXPECT_EQ(format.rate, 96000u);
+  QdAudioClip *back = ReadRecord<QdAudioClip>(WrittenRecord(&clip));
+  ASSERT_NE(back, nullptr);
+  // Every other frame of 2 channels x 2 bytes, so the duration stays.
+  EXPECT_EQ(back->sampleRate, 48000u);
+  EXPECT_EQ(back->samples, (Bytes{1, 2, 3, 4, 9, 10, 11, 12}));
+  EXPECT_DOUBLE_EQ(back->getDuration(), clip.getDuration());
+  delete back;
+}
+
+TEST_F(AudioClipTest, LoudnessMapsOntoTheSixteenBitVolume) {
+  QdAudioClip clip;
+  clip.loudness = 50;
+  QdMediaSetLoudness(100);
+  EXPECT_EQ(clip.getOutputVolume(), 32767);
+  QdMediaSetLoudness(50);
+  EXPECT_EQ(clip.getOutputVolume(), 16383);
+  QdMediaSetLoudness(100);
+  struct Case {
+    uint16_t volume, loudness;
+  } const cases[] = {{655, 1}, {656, 2}, {65534, 100}, {65535, 100}, {0, 1}};
+  for (const Case &c : cases) {
+    QdPcmOutSetSystemVolume(c.volume);
+    EXPECT_EQ(QdAudioClipGetPlayLoudness(), c.loudness) << c.volume;
+  }
+  QdAudioClipSetPlayLoudness(50);
+  EXPECT_EQ(QdPcmOutGetSystemVolume(), 32767);
+  QdAudioClipSetPlayLoudness(100);
+  EXPECT_EQ(QdPcmOutGetSystemVolume(), 65535);
 }
 
 TEST_F(AudioClipTest, TheRecordKeepsSamplesFormatAndLoudnessAndRefusesACountPastTheFile) {
@@ -215,6 +275,41 @@ TEST_F(AudioClipScriptTest, ScriptsReadAndSetTheClipsProperties) {
             "65535,internal,100,100,external,0");
   // A loudness other than 100 is written to the file.
   EXPECT_TRUE(clip->getFlag(kQdAudioClipFlagLoudness));
+}
+
+TEST_F(AudioClipScriptTest, WithoutASoundDeviceTheClipStillPlaysForItsDuration) {
+  QdControlsLibraryInitialize();
+  auto *clip = new QdAudioClip;
+  clip->setNameFromCString("Beep");
+  // A fifth of a second of 8-bit mono at 8000 Hz.
+  clip->samples.assign(1600, 0);
+  clip->sampleRate = 8000;
+  stack_->addAudioClip(clip);
+  QdScreen *saved = gScreen;
+  QdScreen screen;
+  gScreen = &screen;
+  const char *sink = gQdPcmOutSink;
+  gQdPcmOutSink = "no-such-sink";
+  const double before = QdOsGetCurrentTime();
+  EXPECT_EQ(Run("play audioClip \"Beep\"\nput the result & \"/\" & the sound into gOut"), "/Beep");
+  gQdPcmOutSink = sink;
+  // The sound ends once its duration has passed, not before.
+  while (QdSoundPoll() && QdOsGetCurrentTime() < before + 30) usleep(10000);
+  EXPECT_GE(QdOsGetCurrentTime(), before + 0.2);
+  EXPECT_EQ(QdSoundGetName(), nullptr);
+  gScreen = saved;
+  bool found = false;
+  for (const auto &entry : screen.getPendingMessages()) {
+    const QdPendingMessage &message = entry.second;
+    if (!QdNameIsEqualToCaseless(message.message, gNamePlayStopped)) continue;
+    found = true;
+    EXPECT_EQ(message.object.get(), stack_->getCard(0));
+    ASSERT_NE(message.parameters.get(), nullptr);
+    EXPECT_EQ(
+        ::Utf8(static_cast<QdStringRef>(QdProperListFetchElementAtIndex(message.parameters, 0))),
+        "Beep");
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "engine/controls/controls.h"
 #include "tests/engine/stack/stack_io_support.h"
+#include "tests/engine/syntax/card_script_fixture.h"
 
 namespace {
 
@@ -18,25 +20,9 @@ class VideoClipTest : public testing::Test {
  protected:
   void SetUp() override { QdControlsLibraryInitialize(); }
 
-  static Bytes Saved(QdVideoClip &clip) {
-    // The record, and the tag that ends the records after it.
-    return Written([&](QdFileHandle *h) {
-      QdIoStatus status = QdRecordSave(&clip, h, 0, false, kQdStackFileVersionNewest);
-      return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
-    });
-  }
-
+  static Bytes Saved(QdVideoClip &clip) { return WrittenRecord(&clip); }
   // The clip the record reads back as (owned by the caller).
-  static QdVideoClip *Loaded(const Bytes &bytes) {
-    Reader in(bytes);
-    uint8_t tag = 0;
-    if (QdIoReadUInt8(&tag, in.get()) != kQdIoStatusNormal) return nullptr;
-    QdStackFileReader reader(kQdStackFileVersionNewest);
-    QdObject *child = nullptr;
-    if (QdRecordLoadChild(tag, nullptr, in.get(), reader, &child) != kQdIoStatusNormal)
-      return nullptr;
-    return static_cast<QdVideoClip *>(child);
-  }
+  static QdVideoClip *Loaded(const Bytes &bytes) { return ReadRecord<QdVideoClip>(bytes); }
 };
 
 TEST_F(VideoClipTest, TheFrameRateAndScaleAreWrittenOnlyWhenSet) {
@@ -96,7 +82,22 @@ TEST_F(VideoClipTest, APlayWritesTheBytesToATemporaryFileAndAnEmptyClipWritesNon
   EXPECT_EQ(fread(read, 1, sizeof read, file), 3u);
   fclose(file);
   EXPECT_EQ(Bytes(read, read + 3), clip.data);
+  // Made exclusively, and readable by its owner alone.
+  struct stat info = {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   unlink(path.c_str());
+}
+
+class VideoClipScriptTest : public CardScriptTest {};
+
+TEST_F(VideoClipScriptTest, TheSizeIsTheRealCountOfBytes) {
+  QdControlsLibraryInitialize();
+  auto *clip = new QdVideoClip;
+  clip->setNameFromCString("Movie");
+  clip->data.assign(70000, 0);
+  stack_->addVideoClip(clip);
+  EXPECT_EQ(Run("put the size of videoClip \"Movie\" into gOut"), "70000");
 }
 
 }  // namespace

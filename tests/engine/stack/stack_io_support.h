@@ -52,3 +52,26 @@ inline std::string Utf8(QdStringRef string) {
   QdMemoryDeallocate(text);
   return result;
 }
+
+// An object's record through its class, as a stack file holds it: with its tag, and the end
+// tag after it.
+inline Bytes WrittenRecord(QdObject *object, uint32_t version = kQdStackFileVersionNewest) {
+  return Written([&](QdFileHandle *h) {
+    QdIoStatus status = QdRecordSave(object, h, 0, false, version);
+    return status == kQdIoStatusNormal ? QdIoWriteUInt8(kQdObjectTagEnd, h) : status;
+  });
+}
+
+// The object such a record reads back as, of the class of its tag (owned by the caller); null
+// when the record does not read.
+template <class T>
+T *ReadRecord(const Bytes &bytes, uint32_t version = kQdStackFileVersionNewest) {
+  Reader in(bytes);
+  uint8_t tag = 0;
+  if (QdIoReadUInt8(&tag, in.get()) != kQdIoStatusNormal) return nullptr;
+  QdStackFileReader reader(version);
+  QdObject *child = nullptr;
+  if (QdRecordLoadChild(tag, nullptr, in.get(), reader, &child) != kQdIoStatusNormal)
+    return nullptr;
+  return static_cast<T *>(child);
+}
