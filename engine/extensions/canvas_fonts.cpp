@@ -48,7 +48,10 @@ class EngineCanvasFonts : public QdCanvasFontServices {
   void draw(QdGContextRef context, float x, float y, QdStringRef text, QdFont *font) override {
     QdFontDrawTextSubstring(context, x, y, text, 0, QdStringGetLength(text), font, false);
   }
-  void *getHandle(QdFont *font) override { return &font->descriptor; }
+  void *getHandle(QdFont *font) override {
+    QdPlatformFont *platform = QdFontGetPlatformFont(font);
+    return platform != nullptr ? &platform->descriptor : nullptr;
+  }
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ QdGstModuleEntriesGet() {
   static const QdGstModuleEntries kEntries = {
       QdGstModulePlayerCreate,        QdGstModuleRecorderHasSource, QdGstModuleRecorderStart,
       QdGstModuleRecorderPause,       QdGstModuleRecorderResume,    QdGstModuleRecorderStop,
-      QdGstModuleRecorderIsRecording, QdPcmOut::openOnGStreamer,
+      QdGstModuleRecorderIsRecording, QdGstPcmOutOpen,
   };
   return &kEntries;
 }

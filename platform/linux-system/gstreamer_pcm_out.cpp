@@ -8,16 +8,13 @@
 #include <gst/gst.h>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
 bool StartGStreamer() {
   static const bool started = gst_init_check(nullptr, nullptr, nullptr);
   return started;
-}
-
-GstElement *Pipeline(void *pipeline) {
-  return static_cast<GstElement *>(pipeline);
 }
 
 // Whether autoaudiosink found no device and fell back to a sink that plays nothing.
@@ -40,9 +37,39 @@ bool FellBackToFake(GstElement *sink) {
 // Guards what the streaming thread reads of an output: the samples and the loop counts.
 std::mutex gFeedLock;
 
+// One output: a pipeline of appsrc, audioconvert, audioresample and volume into the sink.
+class QdGstPcmOut final : public QdPcmOut {
+ public:
+  QdGstPcmOut(GstElement *pipeline, GstElement *source, GstElement *volume)
+      : pipeline_(pipeline), source_(source), volumeElement_(volume) {}
+  ~QdGstPcmOut() override;
+  QdGstPcmOut(const QdGstPcmOut &) = delete;
+  QdGstPcmOut &operator=(const QdGstPcmOut &) = delete;
+
+  void setVolume(uint16_t left, uint16_t right) override;
+  uint16_t getVolume() const override { return volume_; }
+  bool write(const uint8_t *samples, size_t count, uint32_t loops) override;
+  bool isDone() override;
+  void reset() override;
+  uint32_t getLoopCount() const override { return loops_; }
+
+  void applyVolume();
+  static void needData(void *source, unsigned int, void *self);
+
+ private:
+  GstElement *pipeline_ = nullptr;
+  GstElement *source_ = nullptr;
+  GstElement *volumeElement_ = nullptr;
+  std::vector<uint8_t> samples_;
+  uint32_t loops_ = 0;
+  uint32_t pushed_ = 0;
+  uint16_t volume_ = 65535;
+  bool done_ = false;
+};
+
 }  // namespace
 
-QdPcmOut *QdPcmOut::openOnGStreamer(const QdPcmFormat &format, const char *sink) {
+QdPcmOut *QdGstPcmOutOpen(const QdPcmFormat &format, const char *sink) {
   if (format.channels == 0 || format.rate == 0 || (format.bits != 8 && format.bits != 16) ||
       format.rate > INT32_MAX || !StartGStreamer())
     return nullptr;
@@ -74,33 +101,30 @@ QdPcmOut *QdPcmOut::openOnGStreamer(const QdPcmFormat &format, const char *sink)
     gst_object_unref(pipeline);
     return nullptr;
   }
-  auto *out = new QdPcmOut;
-  out->pipeline_ = pipeline;
-  out->source_ = source;
-  out->volumeElement_ = volume;
-  g_signal_connect(source, "need-data", G_CALLBACK(needData), out);
+  auto *out = new QdGstPcmOut(pipeline, source, volume);
+  g_signal_connect(source, "need-data", G_CALLBACK(QdGstPcmOut::needData), out);
   out->applyVolume();
   return out;
 }
 
-QdPcmOut::~QdPcmOut() {
+QdGstPcmOut::~QdGstPcmOut() {
   if (pipeline_ == nullptr) return;
-  gst_element_set_state(Pipeline(pipeline_), GST_STATE_NULL);
-  gst_object_unref(Pipeline(pipeline_));
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  gst_object_unref(pipeline_);
 }
 
-void QdPcmOut::applyVolume() {
+void QdGstPcmOut::applyVolume() {
   const double gain = (volume_ / 65535.0) * (QdPcmOutGetSystemVolume() / 65535.0);
   g_object_set(volumeElement_, "volume", gain, nullptr);
 }
 
-void QdPcmOut::setVolume(uint16_t left, uint16_t right) {
+void QdGstPcmOut::setVolume(uint16_t left, uint16_t right) {
   volume_ = uint16_t((uint32_t(left) + right) / 2);
   applyVolume();
 }
 
-void QdPcmOut::needData(void *source, unsigned int, void *self) {
-  auto *out = static_cast<QdPcmOut *>(self);
+void QdGstPcmOut::needData(void *source, unsigned int, void *self) {
+  auto *out = static_cast<QdGstPcmOut *>(self);
   std::lock_guard<std::mutex> hold(gFeedLock);
   GstAppSrc *app = GST_APP_SRC(source);
   if (out->pushed_ >= out->loops_ || out->samples_.empty()) {
@@ -113,7 +137,7 @@ void QdPcmOut::needData(void *source, unsigned int, void *self) {
   gst_app_src_push_buffer(app, buffer);
 }
 
-bool QdPcmOut::write(const uint8_t *samples, size_t count, uint32_t loops) {
+bool QdGstPcmOut::write(const uint8_t *samples, size_t count, uint32_t loops) {
   {
     std::lock_guard<std::mutex> hold(gFeedLock);
     samples_.assign(samples, samples + count);
@@ -125,12 +149,12 @@ bool QdPcmOut::write(const uint8_t *samples, size_t count, uint32_t loops) {
     done_ = true;
     return true;
   }
-  return gst_element_set_state(Pipeline(pipeline_), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+  return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
-bool QdPcmOut::isDone() {
+bool QdGstPcmOut::isDone() {
   if (done_) return true;
-  GstBus *bus = gst_element_get_bus(Pipeline(pipeline_));
+  GstBus *bus = gst_element_get_bus(pipeline_);
   while (GstMessage *message =
              gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
     done_ = true;
@@ -140,8 +164,8 @@ bool QdPcmOut::isDone() {
   return done_;
 }
 
-void QdPcmOut::reset() {
-  gst_element_set_state(Pipeline(pipeline_), GST_STATE_NULL);
+void QdGstPcmOut::reset() {
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
   std::lock_guard<std::mutex> hold(gFeedLock);
   pushed_ = loops_;
   done_ = true;

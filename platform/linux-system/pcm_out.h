@@ -8,8 +8,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <vector>
-
 struct QdPcmFormat {
   uint16_t channels = 1;
   uint32_t rate = 8000;
@@ -20,43 +18,27 @@ struct QdPcmFormat {
 class QdPcmOut {
  public:
   // A new output on the sink (null: autoaudiosink), or null when GStreamer, the format or the
-  // sink cannot be opened: the case of machines without a sound device.
-  // GStreamer lives in a module opened on first use, so this goes through it.
+  // sink cannot be opened: the case of machines without a sound device. GStreamer lives in a
+  // module opened on first use, which makes the output.
   static QdPcmOut *open(const QdPcmFormat &format, const char *sink = nullptr);
-  // What `open` does, in the module.
-  static QdPcmOut *openOnGStreamer(const QdPcmFormat &format, const char *sink);
-  // Virtual, so the program calls the module's code through the object alone.
-  virtual ~QdPcmOut();
-  QdPcmOut(const QdPcmOut &) = delete;
-  QdPcmOut &operator=(const QdPcmOut &) = delete;
+  virtual ~QdPcmOut() = default;
 
   // Both channels' volume, 0..65535 each; the output plays their mean.
-  virtual void setVolume(uint16_t left, uint16_t right);
-  uint16_t getVolume() const { return volume_; }
+  virtual void setVolume(uint16_t left, uint16_t right) = 0;
+  virtual uint16_t getVolume() const = 0;
   // Plays the samples `loops` times (0 counts as once) from a copy; false when it cannot start.
-  virtual bool write(const uint8_t *samples, size_t count, uint32_t loops);
+  virtual bool write(const uint8_t *samples, size_t count, uint32_t loops) = 0;
   // True once every loop has played, or the output failed.
-  virtual bool isDone();
+  virtual bool isDone() = 0;
   // Stops at once.
-  virtual void reset();
+  virtual void reset() = 0;
 
   // What the output last wrote, for tests of what reaches the device.
-  uint32_t getLoopCount() const { return loops_; }
-
- private:
-  QdPcmOut() = default;
-  void applyVolume();
-  static void needData(void *source, unsigned int, void *self);
-
-  void *pipeline_ = nullptr;
-  void *source_ = nullptr;
-  void *volumeElement_ = nullptr;
-  std::vector<uint8_t> samples_;
-  uint32_t loops_ = 0;
-  uint32_t pushed_ = 0;
-  uint16_t volume_ = 65535;
-  bool done_ = false;
+  virtual uint32_t getLoopCount() const = 0;
 };
+
+// The output over GStreamer, in the module: what `QdPcmOut::open` makes.
+QdPcmOut *QdGstPcmOutOpen(const QdPcmFormat &format, const char *sink);
 
 // The sink new outputs of the engine's sound open (null: autoaudiosink); a sink that cannot be
 // made stands for a machine without a sound device.

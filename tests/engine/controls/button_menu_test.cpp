@@ -3,6 +3,7 @@
 // stacks; and what stacks used as menus learn of their items.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@ namespace {
 
 class ButtonMenuTest : public EventFixture {
  protected:
-  FixedTestFontScope font_;
+  // Set after the engine's start-up, which installs the text library's own drawing.
+  std::optional<FixedTestFontScope> font_;
   void SetUp() override {
     EventFixture::SetUp();
     QdControlsLibraryInitialize();
+    font_.emplace();
     if (gScreen == nullptr) {
       gScreen = new QdScreen;
       ownsScreen_ = true;
@@ -31,6 +34,7 @@ class ButtonMenuTest : public EventFixture {
       delete gScreen;
       gScreen = nullptr;
     }
+    font_.reset();
     EventFixture::TearDown();
   }
   bool ownsScreen_ = false;
