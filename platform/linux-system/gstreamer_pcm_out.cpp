@@ -40,8 +40,8 @@ std::mutex gFeedLock;
 // One output: a pipeline of appsrc, audioconvert, audioresample and volume into the sink.
 class QdGstPcmOut final : public QdPcmOut {
  public:
-  QdGstPcmOut(GstElement *pipeline, GstElement *source, GstElement *volume)
-      : pipeline_(pipeline), source_(source), volumeElement_(volume) {}
+  QdGstPcmOut(GstElement *pipeline, GstElement *volume)
+      : pipeline_(pipeline), volumeElement_(volume) {}
   ~QdGstPcmOut() override;
   QdGstPcmOut(const QdGstPcmOut &) = delete;
   QdGstPcmOut &operator=(const QdGstPcmOut &) = delete;
@@ -58,7 +58,6 @@ class QdGstPcmOut final : public QdPcmOut {
 
  private:
   GstElement *pipeline_ = nullptr;
-  GstElement *source_ = nullptr;
   GstElement *volumeElement_ = nullptr;
   std::vector<uint8_t> samples_;
   uint32_t loops_ = 0;
@@ -101,7 +100,7 @@ QdPcmOut *QdGstPcmOutOpen(const QdPcmFormat &format, const char *sink) {
     gst_object_unref(pipeline);
     return nullptr;
   }
-  auto *out = new QdGstPcmOut(pipeline, source, volume);
+  auto *out = new QdGstPcmOut(pipeline, volume);
   g_signal_connect(source, "need-data", G_CALLBACK(QdGstPcmOut::needData), out);
   out->applyVolume();
   return out;
