@@ -241,6 +241,9 @@ class QdButton : public QdControl {
   void setStyle(QdButtonStyle style);
   void setDefaultDrawing(bool on);
   void setDefault(bool on);
+  void setDefaultHighlight(bool on) override { setDefaultDrawing(on); }
+  // The card the button is shown on while open: its stack's current card.
+  QdCard *getOpenCard() const;
   bool isHilited() const { return (state & kQdObjectStateHilited) != 0; }
   bool isArmed() const { return (state & kQdButtonStateArmed) != 0; }
 
