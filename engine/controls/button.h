@@ -245,6 +245,10 @@ class QdButton : public QdControl {
   void setDefaultDrawing(bool on);
   void setDefault(bool on);
   void setDefaultHighlight(bool on) override { setDefaultDrawing(on); }
+  // A combo box draws its entry field and frame, so it is never an unadorned layer.
+  bool computeLayerUnadorned() override {
+    return menuMode != kQdButtonMenuComboBox && QdControl::computeLayerUnadorned();
+  }
   // The card the button is shown on while open: its stack's current card.
   QdCard *getOpenCard() const;
   bool isHilited() const { return (state & kQdObjectStateHilited) != 0; }

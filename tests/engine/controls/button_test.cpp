@@ -265,4 +265,19 @@ TEST_F(ButtonTest, AFocusedPushButtonTakesTheDefaultLookAndGivesItBack) {
   EXPECT_EQ(card_->getDefaultButton(), nullptr);
 }
 
+// A button showing only its icon is an unadorned layer, unless it is a combo box.
+TEST_F(ButtonTest, OnlyAnIconButtonThatIsNoComboBoxIsUnadorned) {
+  QdButton *icon = AddPushButton("Icon", {100, 100, 32, 32}, kQdButtonStyleTransparent);
+  icon->flags = (icon->flags | kQdButtonFlagShowIcon) &
+                ~(kQdButtonFlagShowName | kQdButtonFlagArmBorder | kQdButtonFlagHiliteBorder |
+                  kQdObjectFlagShadow | kQdObjectFlagShowBorder);
+  icon->extraFlags |= kQdExtraFlagNoFocusBorder;
+  EXPECT_TRUE(icon->computeLayerUnadorned());
+  icon->menuMode = kQdButtonMenuComboBox;
+  EXPECT_FALSE(icon->computeLayerUnadorned());
+  icon->menuMode = kQdButtonMenuNone;
+  icon->setFlag(true, kQdButtonFlagShowName);
+  EXPECT_FALSE(icon->computeLayerUnadorned());
+}
+
 }  // namespace
