@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the record readers of the controls that carry their own values: the
-// scroll bar (tag 15) and the EPS control (tag 19), and to the EPS header parser. A record that
+// scroll bar (tag 15), the colour palette (tag 17) and the EPS control (tag 19), and to the EPS
+// header parser. A record that
 // reads must write again, and what it writes must read back; every page the parser finds must
 // lie inside the text it keeps.
 #include <stddef.h>
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   const uint32_t version = kVersions[bytes[0] % (sizeof kVersions / sizeof kVersions[0])];
   Check(bytes + 1, count - 1, kQdObjectTagScrollbar, version);
   Check(bytes + 1, count - 1, kQdObjectTagEps, version);
+  Check(bytes + 1, count - 1, kQdObjectTagColorPalette, version);
   QdEpsHeader header;
   QdEpsParseHeader(bytes, count, &header);
   for (uint32_t page : header.pages)

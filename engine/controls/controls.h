@@ -1,10 +1,11 @@
 // The objects of cards and stacks beyond groups (buttons, players, scroll bars, EPS controls,
-// audio clips and video clips) and their start-up: what other engine libraries may use.
+// colour palettes, audio clips and video clips) and their start-up: what other engine libraries may use.
 #pragma once
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
 #include "engine/controls/clip_files.h"
+#include "engine/controls/color_palette.h"
 #include "engine/controls/controls_library.h"
 #include "engine/controls/menu_string.h"
 #include "engine/controls/eps.h"
