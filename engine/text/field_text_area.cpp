@@ -611,11 +611,14 @@ void QdField::drawText(QdDrawContext *context, const QdRectangle &area) {
       top += (getTextAreaHeight() - contentHeight) / 2;
     const uint16_t style = getEffectiveTextStyle();
     const bool list = getFlag(kQdFieldFlagListBehavior);
+    // Where the top paragraph starts in the text, needed only to place found text.
+    const bool showsFound = foundLength > 0 && gFoundField.refersTo(this);
     int32_t found = 0;
-    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
-      if (p == topParagraph) break;
-      found += p->getTextLength() + 1;
-    }
+    if (showsFound)
+      for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
+        if (p == topParagraph) break;
+        found += p->getTextLength() + 1;
+      }
     QdParagraph *p = topParagraph;
     while (p != nullptr) {
       const int32_t y = getTextOriginY() + top;
@@ -637,7 +640,7 @@ void QdField::drawText(QdDrawContext *context, const QdRectangle &area) {
           params.fixedAscent = maxAscent;
           params.fixedDescent = maxDescent;
         }
-        if (foundLength > 0 && gFoundField.refersTo(this)) {
+        if (showsFound) {
           const int32_t s = foundStart - found, e = s + foundLength;
           if (e > 0 && s <= p->getTextLength()) {
             params.foundStart = std::max(0, s);
