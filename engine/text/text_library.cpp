@@ -4,8 +4,10 @@
 
 #include "engine/text/font_text_drawing.h"
 #include "engine/text/platform_font_table.h"
+#include "engine/text/text_export.h"
 
 void QdTextLibraryInitialize() {
   QdPlatformFontTableInstall();
   QdFontTextDrawingInstall();
+  QdStyledTextRegisterRecordClass();
 }
