@@ -9,6 +9,7 @@
 #include "engine/exec/exec.h"
 #include "engine/text/field.h"
 #include "engine/text/line.h"
+#include "engine/text/text_style.h"
 #include "engine/text/text_export.h"
 #include "platform/linux-ui/linux_ui.h"
 
@@ -871,4 +872,99 @@ bool QdField::getLinkRunAt(int32_t *io_start, int32_t *io_end, QdRectangle *r_re
                              uint16_t(std::max(0, right - left)),
                              uint16_t(std::max(0, lineBottom - lineTop))};
   return true;
+}
+
+// --- Undo entries ---
+
+namespace {
+
+QdUndoRecord *NewFieldRecord(uint32_t kind, int32_t index, QdParagraph *saved) {
+  auto *record = new QdUndoRecord;
+  record->kind = kind;
+  record->index = index;
+  record->paragraphs = saved;
+  return record;
+}
+
+}  // namespace
+
+void QdField::addTypingUndo(int32_t index, int32_t length, QdParagraph *saved) {
+  QdUndoRecord *record = NewFieldRecord(kQdUndoFieldTyping, index, saved);
+  record->length = length;
+  QdUndoListAdd(&gUndoList, this, record);
+}
+
+void QdField::addMoveUndo(int32_t index, int32_t oldIndex, int32_t length, QdParagraph *saved) {
+  QdUndoRecord *record = NewFieldRecord(kQdUndoFieldMove, index, saved);
+  record->secondIndex = oldIndex;
+  record->length = length;
+  QdUndoListAdd(&gUndoList, this, record);
+}
+
+void QdField::addDeleteUndo(int32_t index, QdParagraph *saved) {
+  QdUndoListAdd(&gUndoList, this, NewFieldRecord(kQdUndoFieldDelete, index, saved));
+}
+
+// --- The card's search through its fields ---
+
+namespace {
+
+class FieldCollector : public QdObjectVisitor {
+ public:
+  bool onField(QdObject *field) override {
+    if (auto *f = dynamic_cast<QdField *>(field)) fields.push_back(f);
+    return true;
+  }
+  std::vector<QdField *> fields;
+};
+
+// Find uses the script language's default comparison: caseless, forms folded.
+constexpr QdStringOptions kFindOptions = kQdStringOptionCompareCaselessNormalized;
+
+class FieldSearch : public QdFieldSearchServices {
+ public:
+  QdObject *findInFields(QdCard *card, QdStringRef word, uint32_t mode, QdObject *lastField,
+                         bool continueAfterLast) override {
+    FieldCollector collector;
+    card->visit(kQdVisitRecurse, card->id, &collector);
+    size_t from = 0;
+    if (continueAfterLast && lastField != nullptr) {
+      auto at = std::find(collector.fields.begin(), collector.fields.end(), lastField);
+      if (at != collector.fields.end()) from = size_t(at - collector.fields.begin());
+    } else if (QdObject *found = gFoundField.get()) {
+      clearFound(found);
+    }
+    for (size_t i = from; i < collector.fields.size(); ++i) {
+      QdField *field = collector.fields[i];
+      // Only the field searched on continues after its last found text.
+      if (i != from || !continueAfterLast) {
+        if (gFoundField.refersTo(field)) field->clearFound();
+      }
+      if (field->find(kFindOptions, card->id, mode, word, true)) return field;
+    }
+    return nullptr;
+  }
+
+  bool findInField(QdObject *field, QdCard *card, QdStringRef word, uint32_t mode,
+                   bool continueAfterLast) override {
+    auto *f = dynamic_cast<QdField *>(field);
+    if (f == nullptr) return false;
+    if (!continueAfterLast && gFoundField.refersTo(f)) f->clearFound();
+    return f->find(kFindOptions, card->id, mode, word, true);
+  }
+
+  void clearFound(QdObject *field) override {
+    if (auto *f = dynamic_cast<QdField *>(field)) f->clearFound();
+  }
+
+  void showFound(QdObject *field) override {
+    if (auto *f = dynamic_cast<QdField *>(field)) f->showFound();
+  }
+};
+
+}  // namespace
+
+void QdFieldInstallSearchServices() {
+  static FieldSearch search;
+  gFieldSearchServices = &search;
 }

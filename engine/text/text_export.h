@@ -13,6 +13,38 @@
 #include "engine/text/block.h"
 #include "engine/text/paragraph.h"
 
+class QdExecContext;
+
+// A range of a field's text: 1-based first and last characters, or code units where said.
+struct QdFieldRange {
+  int32_t first;
+  int32_t last;
+};
+
+// The paragraph holding the index; the index and end become relative to it and the count is
+// its 1-based number. An index beyond the text gives the last paragraph with both at its end.
+QdParagraph *QdFieldFindParagraph(QdParagraph *first, int32_t *io_index, int32_t *io_end,
+                                  int32_t *r_count);
+
+// Page breaks over laid-out paragraphs: the heights of pages of the given height that cut no
+// line, and the 1-based code-unit range of each. A line taller than a page is a page of its
+// own.
+void QdTextComputePages(QdParagraph *first, int32_t pageHeight, int32_t fixedLineHeight,
+                        std::vector<uint32_t> *r_heights, std::vector<QdFieldRange> *r_ranges);
+
+// Tab stops from a list: widths add to the previous stop, and so does a stop smaller than the
+// one before it. False for an item above 65535.
+bool QdFieldStopsFromList(const std::vector<uint32_t> &items, bool widths,
+                          std::vector<uint16_t> *r_stops);
+// The same from comma-separated text; anything but non-negative integers is error 204 (when a
+// context is given).
+bool QdFieldParseTabList(QdExecContext *ctx, QdStringRef text, bool widths,
+                         std::vector<uint16_t> *r_stops);
+bool QdFieldFormatTabList(const std::vector<uint16_t> &stops, bool widths, QdStringRef *r_text);
+// "left", "center", "right" in any case; the formatter also writes "justify".
+bool QdFieldParseTabAlignments(QdStringRef text, std::vector<uint32_t> *r_codes);
+bool QdFieldFormatTabAlignments(const std::vector<uint32_t> &codes, QdStringRef *r_text);
+
 // The style of one exported run: the block style record (it owns nothing).
 using QdCharacterStyle = QdBlockStyle;
 
@@ -168,6 +200,9 @@ class QdStyledText : public QdObject {
  private:
   QdParagraph *paragraphs_ = nullptr;
 };
+
+// Makes find on cards search their fields.
+void QdFieldInstallSearchServices();
 
 // Registers the holder's record class (tag 25) with the stack reader.
 void QdStyledTextRegisterRecordClass();

@@ -10,4 +10,5 @@ void QdTextLibraryInitialize() {
   QdPlatformFontTableInstall();
   QdFontTextDrawingInstall();
   QdStyledTextRegisterRecordClass();
+  QdFieldInstallSearchServices();
 }
