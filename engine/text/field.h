@@ -15,6 +15,7 @@
 #include "engine/text/card_data.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_owner.h"
+#include "engine/text/text_export.h"
 
 class QdDrawContext;
 
@@ -288,10 +289,120 @@ class QdField : public QdControl, public QdParagraphOwner {
                       uint16_t *r_style) const override;
 
   // Text ranges, find, sort, clipboard (field_ranges.cpp)
+  // Indices count UTF-16 code units across the card's text, one for each paragraph break; card
+  // id 0 is the current card (or the shared text).
+  static int32_t getTextLength(QdParagraph *first);
+  int32_t getParagraphOffset(const QdParagraph *paragraph) const;
+  // Replaces the card's whole text: one paragraph a line, or, formatted, a paragraph at each
+  // blank line with the single line feeds as spaces.
+  bool setText(uint32_t cardId, QdStringRef text, bool formatted);
+  // Replaces [from, to) by plain text (line feeds split paragraphs); from = INT32_MAX appends.
+  bool replaceTextRange(uint32_t cardId, int32_t from, int32_t to, QdStringRef text,
+                        bool keepUndo, int mode);
+  // Takes the ring as the card's text, whole (from = INT32_MIN) or in place of [from, to);
+  // with merge the joined paragraphs keep the ring's attributes.
+  void setParagraphs(QdParagraph *ring, uint32_t cardId, int32_t from, int32_t to, bool merge);
+  void replaceParagraphs(QdParagraph *ring, uint32_t cardId, bool merge);
+  // Copies the ring in at the cursor of the open field.
+  void insertParagraphs(QdParagraph *ring);
+  int32_t getParagraphY(const QdParagraph *paragraph) const;
+  int32_t getOffsetAtHeight(int32_t height) const;
+  bool setSelection(int32_t from, int32_t to, bool takeFocus, bool redraw);
+  bool getSelectionRange(bool wholeLines, int32_t *r_start, int32_t *r_end, bool anyField,
+                         bool inCharacters);
+  uint32_t getFirstHilitedLine();
+  std::vector<uint32_t> getHilitedLines();
+  void setHilitedLines(const uint32_t *numbers, uint32_t count, bool scroll);
+  // Chunk descriptions, each a new string (empty when there is nothing to describe).
+  QdStringRef formatCharChunk(int32_t from, int32_t to, bool inCharacters);
+  QdStringRef formatLineChunk(int32_t from, int32_t to);
+  QdStringRef formatLoc(int32_t index);
+  bool getFoundRange(bool wholeLine, bool includeBreak, int32_t *r_start, int32_t *r_end);
+  QdStringRef getFoundChunk();
+  QdStringRef getFoundLine();
+  QdStringRef getFoundLoc();
+  QdStringRef getFoundText();
+  QdStringRef getSelectedChunk();
+  QdStringRef getSelectedLine();
+  QdStringRef getSelectedLoc();
+  QdStringRef getSelectedText();
+  bool copyText(int32_t from, int32_t to, QdStringRef *r_text);
+  // Searches the card's text on from the last found range (with record), never wrapping.
+  bool find(QdStringOptions options, uint32_t cardId, uint32_t mode, QdStringRef text,
+            bool record);
+  // Lines and paragraphs keep their styles; any other unit sorts the plain text.
+  bool sort(QdExecContext &ctx, uint32_t cardId, uint32_t chunkType, uint32_t order,
+            uint32_t sortType, QdExpression *key);
+  QdParagraph *copySelectedParagraphs();
+  QdParagraph *copyRangeAsParagraphs(int32_t from, int32_t to);
+  bool copySelectionAsStyledData(QdDataRef *r_data);
+  void copySelection();
+  void cutSelection();
+  void copyRange(uint32_t cardId, int32_t from, int32_t to);
+  void cutRange(uint32_t cardId, int32_t from, int32_t to);
+  // One undo removes the paste and gives back the selection it replaced.
+  QdParagraph *pasteParagraphs(QdParagraph *ring, bool free);
+  void dropParagraphs(QdParagraph *ring, int32_t index);
+  void deleteRangeWithUndo(int32_t from, int32_t to);
+  bool getLinkRunAt(int32_t *io_start, int32_t *io_end, QdRectangle *r_rectangle,
+                    QdBlock **r_first, QdBlock **r_last);
+  bool getIndexLocation(int32_t index, int32_t *r_x, int32_t *r_y);
+  // The ring of the card's text and its entry; the shown ring while the field shows that card.
+  QdParagraph *getRingForCard(uint32_t cardId, QdCardData **r_entry);
+  bool isShowing(const QdCardData *entry) const;
+  void clearUndoOfField();
+  void removeSelection();
+  bool usesCardFieldForms();
+  // Locked, closed or in a stack that cannot be changed.
+  bool refusesEdits();
+  // Undo entries of the field's edits; saved is the ring the edit removed (taken).
+  void addTypingUndo(int32_t index, int32_t length, QdParagraph *saved);
+  void addMoveUndo(int32_t index, int32_t oldIndex, int32_t length, QdParagraph *saved);
+  void addDeleteUndo(int32_t index, QdParagraph *saved);
+  uint32_t getShownCardIdIgnoringShare();
 
   // Export walk (field_export.cpp)
+  QdFieldExportDefaults getExportDefaults() const;
+  bool exportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, int32_t end,
+                        QdFieldExportCallback callback, void *context);
+  bool exportParagraphsOfPart(uint32_t cardId, uint32_t flags, int32_t start, int32_t end,
+                              QdFieldExportCallback callback, void *context);
+  bool setPlainText(uint32_t cardId, QdStringRef text);
 
   // Properties (field_properties.cpp)
+  const QdPropertyTable *getPropertyTable() const override;
+  void setLeftMargin(int16_t margin) override;
+  void setRightMargin(int16_t margin) override;
+  void setTopMargin(int16_t margin) override;
+  void setBottomMargin(int16_t margin) override;
+  void setMargins(const QdControlMargins &margins) override;
+  // Lays the text out again (forced) and scrolls back where it was; or from the top.
+  void refreshKeepingScroll();
+  void refreshFromTop();
+  void refreshRecomputingFonts();
+  void scrollTo(int32_t h, int32_t v);
+  void setScrollValue(bool horizontal, int32_t value);
+  void setLockOrTraversal(uint32_t bit, bool on);
+  void setTraversalOn(bool on);
+  void setSharedText(bool on);
+  void setListBehavior(bool on);
+  // Makes or removes a scroll bar; whether anything changed.
+  bool setScrollbar(bool horizontal, bool on);
+  uint32_t getStyle() const;
+  void setStyle(uint32_t style);
+  int32_t getAvailableWidth() const;
+  int32_t getAvailableHeight() const;
+  int32_t getFormattedWidth() const;
+  int32_t getFormattedHeight() const;
+  // 0 native, 1 UTF-16, 2 when the paragraphs differ.
+  uint32_t getEncoding() const;
+  bool copyTextOfRange(uint32_t cardId, int32_t start, int32_t end, QdStringRef *r_text);
+  bool copyPlainTextOfRange(uint32_t cardId, int32_t start, int32_t end, QdStringRef *r_text);
+  bool copyFormattedTextOfRange(uint32_t cardId, int32_t start, int32_t end, QdStringRef *r_text);
+  // 1-based first and last characters.
+  std::vector<QdFieldRange> getFlaggedRanges(uint32_t cardId);
+  void setFlaggedRanges(uint32_t cardId, const std::vector<QdFieldRange> &ranges);
+  void computePages(std::vector<uint32_t> *r_heights, std::vector<QdFieldRange> *r_ranges);
 
   // Cursor moves (field_cursor.cpp)
 

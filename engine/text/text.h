@@ -10,6 +10,7 @@
 #include "engine/text/paragraph.h"
 #include "engine/text/platform_font_table.h"
 #include "engine/text/text_breaks.h"
+#include "engine/text/text_export.h"
 #include "engine/text/text_library.h"
 #include "engine/text/text_strings.h"
 #include "engine/text/text_style.h"

@@ -5,9 +5,12 @@
 #include "engine/text/field.h"
 #include "engine/text/font_text_drawing.h"
 #include "engine/text/platform_font_table.h"
+#include "engine/text/text_export.h"
 
 void QdTextLibraryInitialize() {
   QdPlatformFontTableInstall();
   QdFontTextDrawingInstall();
   QdFieldRegisterRecordClass();
+  QdStyledTextRegisterRecordClass();
+  QdFieldInstallSearchServices();
 }
