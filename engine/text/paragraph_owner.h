@@ -51,6 +51,12 @@ class QdParagraphOwner {
   virtual QdGAffineTransform getMeasureTransform() const {
     return QdGAffineTransformMakeIdentity();
   }
+  // The colours of links, normal, pressed and visited, and whether links are underlined;
+  // false when the owner has none of its own.
+  virtual bool getLinkColors(QdColor *r_link, QdColor *r_hilite, QdColor *r_visited,
+                             bool *r_underline) const {
+    return false;
+  }
   // The first paragraph of the field's ring the paragraph belongs to; null when it is alone.
   virtual QdParagraph *getFirstParagraph() const { return nullptr; }
   // Inline images: the image a block's source names, opened for the block (null when none
