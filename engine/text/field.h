@@ -279,6 +279,9 @@ class QdField : public QdControl, public QdParagraphOwner {
   int32_t getLeftMargin() const override { return leftMargin; }
   bool getLinkColors(QdColor *r_link, QdColor *r_hilite, QdColor *r_visited,
                      bool *r_underline) const override;
+  void setDrawColor(QdDrawContext *context, uint32_t slot) const override;
+  void drawBevel(QdDrawContext *context, const QdRectangle &rect, uint32_t width) const override;
+  void drawSelectionBevel(QdDrawContext *context, const QdRectangle &rect) const override;
   QdParagraph *getFirstParagraph() const override { return paragraphs; }
   uint16_t findFontIndex(QdNameRef name, uint16_t size, uint16_t style) const override;
   bool getFontOfIndex(uint16_t index, QdNameRef *r_name, uint16_t *r_size,
@@ -409,6 +412,8 @@ class QdField : public QdControl, public QdParagraphOwner {
  private:
   // Stores the shown paragraphs back into the head entry and forgets them.
   void storeShownParagraphs();
+  // Deletes every entry but the head, which it returns.
+  QdCardData *keepOnlyHeadEntry();
   void storeScroll(uint32_t cardId);
   void restoreScroll(uint32_t cardId);
   void adoptScrollbar(QdControl *bar);

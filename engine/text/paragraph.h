@@ -15,8 +15,29 @@
 #include "engine/text/paragraph_owner.h"
 
 class QdBlock;
+class QdDrawContext;
 class QdLine;
 class QdLineSegment;
+
+// What a paragraph is drawn with: its top-left, the band to draw (the context's clip unless
+// given), the width the field offers, where hilites of list fields run from and to, the
+// field's fixed line metrics (0: each line's own), the found range and the input-method
+// composition with its converted clause (start -1: none), and the field's text style.
+struct QdParagraphDrawParams {
+  int32_t x = 0, y = 0;
+  int32_t width = 0;
+  int32_t hiliteLeft = 0, hiliteWidth = 0;
+  int32_t fixedAscent = 0, fixedDescent = 0;
+  int32_t foundStart = -1, foundEnd = -1;
+  int32_t compositionStart = -1, compositionEnd = -1;
+  int32_t clauseStart = -1, clauseEnd = -1;
+  uint16_t style = 0x55;
+  bool listBehavior = false;
+  bool firstParagraph = false, lastParagraph = false;
+};
+
+// The thickness of underlines and strikeouts of a run whose font has the ascent.
+int32_t QdTextDecorationThickness(float ascent);
 
 // No selection.
 constexpr int32_t kQdNoSelection = INT32_MAX;
@@ -222,6 +243,9 @@ class QdParagraph : public QdListNode {
   bool consumeHeight(int32_t fixedHeight, int32_t *io_remaining, QdLine **io_line) const;
   bool consumeHeightCountingChars(int32_t fixedHeight, int32_t *io_remaining, QdLine **io_line,
                                   int32_t *io_chars) const;
+
+  // --- Drawing (paragraph_drawing.cpp) ---
+  void draw(QdDrawContext *context, const QdParagraphDrawParams &params);
 
   // --- Geometry (pixels) ---
   // The padding layout uses: the explicit padding, else the field's grid cell margin.
