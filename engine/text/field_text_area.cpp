@@ -6,6 +6,7 @@
 
 #include "engine/text/block.h"
 #include "engine/text/field.h"
+#include "engine/text/field_editing.h"
 #include "engine/text/line.h"
 
 namespace {
@@ -144,41 +145,31 @@ void QdField::resetCursor() {
 
 bool QdField::getCursorRectangle(QdParagraph *paragraph, int32_t index, QdRectangle *r_rect) {
   if (paragraph == nullptr) return false;
-  int32_t y = paragraph->getTopSpace();
-  QdLine *found = nullptr;
-  int32_t top = y, height = 0;
-  for (QdLine *line : paragraph->listLines()) {
-    int32_t start = 0, length = 0;
-    line->getTextRange(&start, &length);
-    const int32_t lineHeight = paragraph->getLineHeight(line, fixedLineSpacing);
-    found = line;
-    top = y;
-    height = lineHeight;
-    if (index < start + length || line->next() == paragraph->getLines()) break;
-    y += lineHeight;
-  }
-  if (found == nullptr) {
-    *r_rect = {int16_t(paragraph->getLeftOffset()), int16_t(y), 1,
-               uint16_t(std::max<int32_t>(1, getEffectiveTextHeight()))};
-    return true;
-  }
-  const int32_t x = paragraph->getLineX(found) + int32_t(found->getXOfIndex(index, false));
-  *r_rect = {int16_t(x), int16_t(top), 1, uint16_t(std::max(1, height))};
+  // The paragraph's cursor leaves a pixel of its line above and below.
+  QdRectangle cursor = paragraph->getCursorRect(index, fixedLineSpacing, false, 0);
+  cursor.y = int16_t(cursor.y - 1);
+  cursor.height = uint16_t(cursor.height + 2);
+  *r_rect = cursor;
   return true;
 }
 
 void QdField::showCursor(bool scroll, bool setGoal) {
   if (!isOpen() || focusedParagraph == nullptr) return;
-  QdRectangle cursor;
-  int32_t index = focusedParagraph->getCursor();
-  if (getFlag(kQdFieldFlagListBehavior)) index = 0;
-  if (!getCursorRectangle(focusedParagraph, index, &cursor)) return;
   if (getFlag(kQdFieldFlagListBehavior)) {
-    cursor.y = int16_t(focusedParagraph->getTopSpace());
-    cursor.height = uint16_t(std::max(1, focusedParagraph->getHeight(fixedLineSpacing)));
+    QdRectangle line = {0, int16_t(focusedParagraph->getTopSpace()), 1,
+                        uint16_t(std::max(1, focusedParagraph->getHeight(fixedLineSpacing) -
+                                                 focusedParagraph->getTopSpace() -
+                                                 focusedParagraph->getBottomSpace()))};
+    placeCursor(scroll, setGoal, line, focusedParagraphY, 0);
+    gCursorRects[1] = gCursorRects[0];
+    return;
   }
-  placeCursor(scroll, setGoal, cursor, focusedParagraphY, 1);
-  placeCursor(false, false, cursor, focusedParagraphY, 0);
+  // The lower half first, then the upper: they differ between runs of opposite direction.
+  const int32_t index = focusedParagraph->getCursor();
+  placeCursor(scroll, setGoal, focusedParagraph->getCursorRect(index, fixedLineSpacing, false, 2),
+              focusedParagraphY, 1);
+  placeCursor(false, false, focusedParagraph->getCursorRect(index, fixedLineSpacing, false, 1),
+              focusedParagraphY, 0);
 }
 
 void QdField::placeCursor(bool scroll, bool setGoal, QdRectangle r, int32_t paragraphTop,
@@ -192,6 +183,7 @@ void QdField::placeCursor(bool scroll, bool setGoal, QdRectangle r, int32_t para
   r.y = int16_t(r.y + getTextOriginY() + paragraphTop);
   const QdRectangle text = getTextRect();
   if (scroll) {
+    const int32_t oldH = hScroll, oldV = vScroll;
     bool scrolled = false, vertical = false;
     if (r.y < text.y + 1) {
       scrollVertically(r.y - (text.y + 1), true);
@@ -218,10 +210,9 @@ void QdField::placeCursor(bool scroll, bool setGoal, QdRectangle r, int32_t para
     }
     if (scrolled) {
       resetScrollbars(false);
-      // The offsets moved the cursor too.
-      QdRectangle again = r;
-      again.y = int16_t(again.y);
-      (void)again;
+      // The text moved under the cursor.
+      r.x = int16_t(r.x - (hScroll - oldH));
+      r.y = int16_t(r.y - (vScroll - oldV));
     }
   }
   const bool canShow = (getStateFlag(kQdObjectStateFocused) || gDragDestination.refersTo(this)) &&
@@ -316,10 +307,8 @@ bool QdField::hitTest(int32_t x, int32_t y, QdParagraph **r_paragraph, int32_t *
     lineY += h;
   }
   int32_t index = 0;
-  if (line != nullptr) {
-    const float lx = float(x - getTextOriginX() - hit->getLineX(line));
-    index = line->locateIndexAtX(lx, false, false);
-  }
+  if (line != nullptr)
+    index = line->locateIndexAtX(float(x - getTextOriginX() - hit->getLineX(line)), false, false);
   *r_paragraph = hit;
   *r_top = top;
   *r_index = std::clamp(index, 0, hit->getTextLength());
@@ -467,6 +456,14 @@ bool QdField::deleteSelection(bool force) {
   focusedParagraph = first;
   focusedParagraphY = getParagraphTop(first);
   first->removeEmptyBlocks();
+  // One undo brings the whole selection back at its start.
+  if (QdParagraph *saved = copySelectedParagraphs()) {
+    auto *record = new QdFieldUndoRecord;
+    record->kind = kQdFieldUndoDeleted;
+    record->index = getParagraphOffset(first) + start;
+    record->paragraphs = saved;
+    QdUndoListAdd(&gUndoList, this, record);
+  }
   if (first == last) {
     first->deleteRange(start, end, 0);
   } else {
