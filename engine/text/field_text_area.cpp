@@ -4,6 +4,7 @@
 // the whole text area; and the set-ups of the lists of menu and combo-box buttons.
 #include <algorithm>
 
+#include "engine/app/app.h"
 #include "engine/text/block.h"
 #include "engine/text/field.h"
 #include "engine/text/field_editing.h"
@@ -13,6 +14,16 @@ namespace {
 
 constexpr uint32_t kLookMacintosh = 4;
 constexpr uint32_t kLookWindows95 = 5;
+// The display's standard cursors the field shows.
+constexpr uint32_t kStandardCursorIBeam = 9, kStandardCursorArrow = 29;
+// The display feature of a selection clipboard that a selection is offered on.
+constexpr uint32_t kFeatureSelectionClipboard = 5;
+
+// Empties the selection clipboard when it holds this program's data.
+void ReleaseSelectionClipboard() {
+  if (gSelectionClipboard != nullptr && gSelectionClipboard->isOwned())
+    gSelectionClipboard->clear();
+}
 
 int32_t ZeroOutside(int32_t value) {
   return value >= 1 && value <= 65534 ? value : 0;
@@ -279,6 +290,15 @@ void QdField::showDropCursor() {
 void QdField::updateCursorShape() {
   QdStack *stack = QdObjectFindStack(this);
   if (stack == nullptr) return;
+  // The arrow over the selection, which a press would drag; the I-beam elsewhere.
+  QdParagraph *hit = nullptr;
+  int32_t top = 0, index = 0, start = 0, end = 0;
+  bool inSelection = false;
+  if (hitTest(lastMouseX, lastMouseY, &hit, &top, &index) && hit->hasSelection()) {
+    hit->getSelectedRange(&start, &end);
+    inSelection = index >= start && index < end;
+  }
+  stack->setCursor(inSelection ? kStandardCursorArrow : kStandardCursorIBeam, false);
   state |= kQdFieldStateIBeam;
 }
 
@@ -395,6 +415,8 @@ void QdField::startSelection(int32_t x, int32_t y, int unit) {
   if (getFlag(kQdObjectFlagTraversalOn)) gActiveField = QdObjectHandle(this);
   if (getFlag(kQdFieldFlagLockText) && !list) return;
   showCursor(true, true);
+  // While the button is held the field scrolls after the mouse.
+  if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal2, gSyncRate);
 }
 
 void QdField::extendSelection(int32_t x, int32_t y) {
@@ -407,13 +429,25 @@ void QdField::endSelection() {
   state &= ~kQdFieldStateSelecting;
   bool any = false;
   for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) any = any || p->hasSelection();
-  if (!any) selectionFirstParagraph = selectionLastParagraph = nullptr;
-  if (getFlag(kQdObjectFlagTraversalOn) && any) gActiveField = QdObjectHandle(this);
+  if (!any) {
+    selectionFirstParagraph = selectionLastParagraph = nullptr;
+    ReleaseSelectionClipboard();
+    return;
+  }
+  if (gScreen != nullptr && gScreen->hasFeature(kFeatureSelectionClipboard) &&
+      gSelectionClipboard != nullptr) {
+    QdAutoRef<QdStringRef> text(getSelectedText());
+    gSelectionClipboard->clear();
+    if (text.get() != nullptr) gSelectionClipboard->addText(text.get());
+    if (getFlag(kQdObjectFlagTraversalOn)) gActiveField = QdObjectHandle(this);
+  }
+  if (!getFlag(kQdFieldFlagLockText) && QdRectangleContainsPoint(rect, lastMouseX, lastMouseY))
+    updateCursorShape();
 }
 
 void QdField::unselect(bool dropFocus, bool releaseClipboard) {
   state &= ~kQdFieldStateSelecting;
-  (void)releaseClipboard;
+  if (releaseClipboard && gActiveField.refersTo(this)) ReleaseSelectionClipboard();
   if (dropFocus)
     gActiveField.reset();
   else if (gActiveField.refersTo(this) && !getStateFlag(kQdObjectStateFocused))
@@ -702,7 +736,7 @@ void QdField::drawThreeDHilite(QdDrawContext *context, const QdRectangle &rectan
 // --- The lists of menu and combo-box buttons ---
 
 void QdField::configureAsButtonMenu(QdStringRef text, uint16_t lineHeight, bool withScrollbar) {
-  flags |= kQdFieldFlagAutoArm | kQdFieldFlagListBehavior | kQdFieldFlagSharedText |
+  flags |= kQdFieldFlagAutoArm | kQdFieldFlagListBehavior | uint32_t(kQdFieldFlagSharedText) |
            kQdFieldFlagLockText | kQdFieldFlagFixedLineHeight | kQdFieldFlagDontWrap |
            kQdObjectFlagTraversalOn | kQdObjectFlagVisible | kQdObjectFlagThreeD |
            kQdObjectFlagOpaque | kQdObjectFlagShowBorder;
@@ -731,7 +765,7 @@ void QdField::configureForComboBox(QdControl *button, QdStringRef text) {
   } else {
     topMargin = 6;
   }
-  flags |= kQdFieldFlagSharedText | kQdFieldFlagFixedLineHeight | kQdFieldFlagDontWrap |
+  flags |= uint32_t(kQdFieldFlagSharedText) | kQdFieldFlagFixedLineHeight | kQdFieldFlagDontWrap |
            kQdFieldFlagAutoTab | kQdObjectFlagTraversalOn | kQdObjectFlagVisible |
            kQdObjectFlagThreeD | kQdObjectFlagOpaque | kQdObjectFlagShowBorder;
   setPlainText(text);
