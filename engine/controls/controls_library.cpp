@@ -17,6 +17,7 @@ void QdControlsLibraryInitialize() {
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();
   QdScrollbarRegisterRecordClass();
+  QdScrollbarInstallFieldServices();
   QdEpsRegisterRecordClass();
   QdColorPaletteRegisterRecordClass();
   QdPlayerListInstallReports();

@@ -2,10 +2,15 @@
 // platform font table, and the renderer draws text through them.
 #include "engine/text/text_library.h"
 
+#include "engine/text/field.h"
 #include "engine/text/font_text_drawing.h"
 #include "engine/text/platform_font_table.h"
+#include "engine/text/text_export.h"
 
 void QdTextLibraryInitialize() {
   QdPlatformFontTableInstall();
   QdFontTextDrawingInstall();
+  QdFieldRegisterRecordClass();
+  QdStyledTextRegisterRecordClass();
+  QdFieldInstallSearchServices();
 }
