@@ -17,6 +17,8 @@ enum : uint32_t {
 };
 
 struct QdUndoRecord {
+  // Fields keep their text edits in a record of their own kind that derives from this one.
+  virtual ~QdUndoRecord() = default;
   uint32_t kind = 0;
   int16_t first = 0;
   int16_t second = 0;

@@ -405,10 +405,73 @@ class QdField : public QdControl, public QdParagraphOwner {
   void computePages(std::vector<uint32_t> *r_heights, std::vector<QdFieldRange> *r_ranges);
 
   // Cursor moves (field_cursor.cpp)
+  bool hasVisualCursorMovement() const override { return usesVisualCursorMovement(); }
+  // The move functions 23-46, 48 and 57: the cursor moves (or, with shift, the selection
+  // grows), is shown, and "selectionChanged" follows; list fields move their hilite.
+  void moveForKey(uint8_t code);
+  // Scrolls so that the cursor's top stands at the middle of the text area.
+  void centerCursor();
+  // The scroll functions 49-56; the wheel does nothing without its scroll bar.
+  void scrollForKey(uint8_t code);
+  // The shown paragraph holding the field-wide index (paragraph breaks count one), the
+  // offset inside it and its top; the last paragraph's end past the text.
+  QdParagraph *findParagraphOfIndex(int32_t index, int32_t *r_offset, int32_t *r_top);
+  // The field-wide index of a paragraph's offset.
+  int32_t getIndexOfParagraph(const QdParagraph *paragraph, int32_t offset) const;
+  // The selection (or the cursor, start = end) as field-wide indices; false without focus.
+  bool getSelectionIndices(int32_t *r_start, int32_t *r_end);
+  // Selects [start, end) of the shown text with the cursor at end, the focused paragraph
+  // being the one holding end.
+  void selectIndices(int32_t start, int32_t end);
 
   // Input and focus (field_input.cpp)
+  bool keyDown(QdStringRef text, uint32_t key) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool release) override;
+  bool doubleDown(uint16_t button) override;
+  bool doubleUp(uint16_t button) override;
+  bool mouseMove(int32_t x, int32_t y) override;
+  void releaseMouseFocus() override;
+  void startDrag() override;
+  // "internal" blinks the cursor, "internal2" scrolls while selecting or dragging.
+  bool takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &x_parameters) override;
+  void takeKeyFocus() override;
+  void releaseKeyFocus() override;
+  int32_t getFocusBorderWidth() const override;
+  void select() override;
+  void undo(QdUndoRecord *record) override;
+  bool hasKeyFocus() const { return (state & kQdObjectStateFocused) != 0; }
 
   // Editing by key maps (field_editing.cpp)
+  // Runs the field function for a key; whether the key was consumed.
+  bool runFunction(uint8_t code, QdStringRef text, uint32_t key);
+  void insertTypedText(QdStringRef text);
+  void deleteForKey(uint8_t code);
+  void sendHelp();
+  void undoKey();
+  void cutKey();
+  void copyKey();
+  void pasteKey();
+  void tabKey(QdStringRef keyText);
+  void focusKey(uint8_t code);
+  void returnKey(uint8_t code);
+  // Types the text at the cursor: a short string key by key with "keyDown" and "keyUp", a
+  // long one whole.
+  void insertKeyedString(QdStringRef text);
+  // Input-method composition of the active field.
+  void startComposition();
+  void stopComposition(bool redraw, bool cancel);
+  void setCompositionCursor(int32_t offset);
+  void setCompositionHilite(int32_t start, int32_t length);
+  bool getCompositionRange(int32_t *r_start, int32_t *r_end);
+  void deleteCompositionText();
+  bool getCompositionRect(QdRectangle *r_rect, int32_t index);
+  // The text of the field-wide range as a new ring of paragraph copies (null when empty).
+  QdParagraph *copyParagraphsOfRange(int32_t start, int32_t end);
+  // Deletes the field-wide range, joining the paragraphs it spans.
+  void deleteIndexRange(int32_t start, int32_t end);
+  // Puts copies of the ring's paragraphs in at the field-wide index; the index after them.
+  int32_t insertParagraphCopies(int32_t index, const QdParagraph *ring);
 
   // --- Members ---
   QdCardData *cardTexts = nullptr;

@@ -45,6 +45,9 @@ constexpr int32_t kQdNoSelection = INT32_MAX;
 constexpr int32_t kQdParagraphMaxLength = 0x7FFFFFFE;
 constexpr int32_t kQdParagraphMaxJoinedLength = 0x7FFFFFDE;
 
+// The width of the text cursor in pixels.
+extern int32_t gQdTextCursorWidth;
+
 // State bits.
 enum : uint8_t {
   kQdParagraphSelectedFromStart = 0x1,
@@ -171,6 +174,37 @@ class QdParagraph : public QdListNode {
   int32_t getAnchor() const { return anchor_; }
   void markLinesOfRange(int32_t start, int32_t end);
   void clearLineMarks();
+
+  // --- Editing keys, cursor moves and hit testing ---
+  // Deletes around the cursor by the field function kind (1-9); the removed text as a new
+  // unlinked paragraph (the caller owns it). -1 when the kind deletes backwards from 0, 1
+  // when it deletes forwards from the end (the field joins paragraphs then), else 0.
+  int deleteForKey(int kind, QdParagraph **r_deleted);
+  // Moves the cursor by the field function kind (23-46); nonzero when the move leaves the
+  // paragraph (24, 27, 29, 32, 40 or 44 say which way) and the field goes on next door.
+  int moveForKey(int kind, bool logicalOnly);
+  int moveVisually(int kind);
+  // Places the cursor or extends the selection from a point relative to the paragraph's
+  // top-left; -1 above, 1 below, 0 taken here.
+  int setCursorFromPoint(int32_t x, int32_t y, int32_t fixedHeight, bool extend, bool wordMode,
+                         bool paragraphMode, int anchorSide, bool isFirst, bool isLast,
+                         bool clear);
+  // The caret at the index (-1: the cursor); part 0 whole, 1 upper half, 2 lower half.
+  QdRectangle getCursorRect(int32_t index, int32_t fixedHeight, bool withSpacing,
+                            int part) const;
+  void getIndexPosition(int32_t index, int32_t fixedHeight, int32_t *r_x, int32_t *r_top) const;
+  int32_t getXOfIndex(int32_t index, const QdLine *line) const;
+  // The horizontal extent of [start, end) over its lines; start and end are then reduced by
+  // the length with its break, for the next paragraph.
+  void getRangeExtent(int32_t *io_start, int32_t *io_end, int32_t *r_left,
+                      int32_t *r_right) const;
+  void getRangeAtPoint(int32_t x, int32_t y, int32_t fixedHeight, int32_t *r_start,
+                       int32_t *r_end, bool wordMode, bool strict);
+  // The rectangle of the lines marked for redraw; empty when none is marked.
+  QdRectangle getChangedRect(int32_t fixedHeight);
+  int32_t findLinkStart(int32_t index);
+  int32_t findLinkEnd(int32_t index);
+  uint8_t getMoveSide() const { return moveSide_; }
 
   // --- Stack-file records ---
   // Merges equal blocks and writes the paragraph record (tag 12, or 26 with attributes) and
@@ -329,6 +363,9 @@ class QdParagraph : public QdListNode {
   void unlinkBlock(QdBlock *block);
   QdBlock *lookupBlock(int32_t index) const;
   void clearSelection();
+  int32_t lineStartFor(int32_t index) const;
+  QdLine *lineAtY(int32_t y, int32_t fixedHeight, int32_t *r_top) const;
+  int32_t indexAtLineX(const QdLine *line, int32_t x) const;
 
   QdParagraphOwner *field_ = nullptr;
   QdStringRef text_ = nullptr;

@@ -34,6 +34,8 @@ class QdParagraphOwner {
   virtual bool getDontWrap() const { return false; }
   virtual bool hasFixedLineHeight() const { return false; }
   virtual QdTextDirection getTextDirection() const { return kQdTextDirectionAutomatic; }
+  // Whether left and right arrows move in visual (screen) order rather than text order.
+  virtual bool hasVisualCursorMovement() const { return false; }
   // The field's font, borrowed; null measures as width 0.
   virtual QdFont *getFieldFont() const { return nullptr; }
   // The name, size and style a block takes for what it does not set itself.

@@ -4,6 +4,7 @@
 #include "engine/text/block.h"
 #include "engine/text/card_data.h"
 #include "engine/text/field.h"
+#include "engine/text/field_key_maps.h"
 #include "engine/text/font_files.h"
 #include "engine/text/font_text_drawing.h"
 #include "engine/text/line.h"
