@@ -93,10 +93,11 @@ bool QdField::keyDown(QdStringRef text, uint32_t key) {
     }
   }
   const bool arrow = key >= kQdKeyLeft && key <= kQdKeyDown;
-  if (arrow && !gTextArrows) return QdControl::keyDown(text, key);
+  // The base handling is the object's: a control's would take the space bar as a click.
+  if (arrow && !gTextArrows) return QdObject::keyDown(text, key);
   const bool wheel = key >= kQdKeyWheelDown && key <= kQdKeyWheelRight;
   if (!skipBase) {
-    if (QdControl::keyDown(text, key)) return true;
+    if (QdObject::keyDown(text, key)) return true;
     if (!self.isValid()) return true;
   }
   if (!wheel) {
