@@ -509,6 +509,25 @@ void QdField::insertKeyedString(QdStringRef text) {
 
 // --- Composition ---
 
+void QdFieldCompose(QdObject *stack, bool result, QdStringRef text, uint32_t cursor) {
+  QdObject *active = gActiveField.get();
+  if (active == nullptr || active->getChunkType() != kQdChunkTypeField) return;
+  auto *field = static_cast<QdField *>(active);
+  if (!field->isOpen() || (stack != nullptr && field->findStack() != stack)) return;
+  if (result) {
+    field->stopComposition(true, false);
+    if (!QdStringIsEmpty(text)) field->insertTypedText(text);
+    return;
+  }
+  if (QdStringIsEmpty(text)) {
+    field->stopComposition(true, false);
+    return;
+  }
+  field->startComposition();
+  field->insertTypedText(text);
+  field->setCompositionCursor(int32_t(cursor));
+}
+
 void QdField::startComposition() {
   if (gComposing) return;
   gComposing = true;

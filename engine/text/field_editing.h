@@ -32,6 +32,10 @@ void QdFieldDeleteParagraphRing(QdParagraph **io_ring);
 // The characters of a ring: the lengths with one per break between them.
 int32_t QdFieldGetRingLength(const QdParagraph *ring);
 
+// Gives a composition to the active field of the stack: preedit text replaces the earlier
+// preedit, an empty one ends the composition, the result is typed.
+void QdFieldCompose(QdObject *stack, bool result, QdStringRef text, uint32_t cursor);
+
 // Composition state; only the active field composes.
 extern bool gComposing;
 extern int32_t gCompositionStart;

@@ -109,7 +109,11 @@ bool QdField::keyDown(QdStringRef text, uint32_t key) {
   const QdFieldKeyChoice choice = QdFieldChooseFunction(key, gModifierState, gEmacsKeyBindings);
   if (!choice.handled) return false;
   const bool hasText = text != nullptr && !QdStringIsEmpty(text);
-  if (choice.code != 0 || hasText) stopComposition(false, choice.code != 0);
+  if (choice.code != 0 || hasText) {
+    // Text the input method commits takes the place of its preedit text.
+    if (choice.code == 0) deleteCompositionText();
+    stopComposition(false, choice.code != 0);
+  }
   return runFunction(choice.code, text, key);
 }
 
