@@ -34,11 +34,6 @@ QdStack *StackOf(QdField *field) {
   return stack != nullptr ? stack->asStack() : nullptr;
 }
 
-QdCard *CardOf(QdField *field) {
-  QdStack *stack = StackOf(field);
-  return stack != nullptr ? stack->currentCard : nullptr;
-}
-
 uint32_t ToolOf(QdField *field) {
   QdStack *stack = StackOf(field);
   return stack != nullptr ? stack->getEffectiveTool(field) : kQdToolNumberBrowse;
@@ -163,7 +158,7 @@ bool QdField::mouseDown(uint16_t button) {
     if (getFlag(kQdObjectFlagTraversalOn) && !hasKeyFocus() &&
         !getFlag(kQdFieldFlagNoAutoHilite)) {
       state |= kQdFieldStateFocusByPress;
-      if (QdCard *card = CardOf(this)) card->focusControl(this);
+      if (QdCard *card = QdFieldGetCurrentCard(this)) card->focusControl(this);
       if (!self.isValid()) return true;
       if (!hasKeyFocus()) {
         state &= ~kQdObjectStatePressed;
@@ -392,13 +387,7 @@ void QdField::startDrag() {
   if (!getSelectionIndices(&start, &end) || start == end) return;
   QdParagraph *copied = copyParagraphsOfRange(start, end);
   QdAutoRef<QdStringRef> text;
-  if (QdStringCreateMutable(0, &text)) {
-    for (QdParagraph *p = copied; p != nullptr;) {
-      QdStringAppend(text, p->getText());
-      p = p->next();
-      if (p == copied) break;
-      QdStringAppendChar(text, u'\n');
-    }
+  if (QdFieldCopyRingText(copied, &text)) {
     gDragBoard->clear();
     gDragBoard->addText(text);
   }
@@ -538,7 +527,7 @@ void QdField::undo(QdUndoRecord *base) {
   QdObjectHandle self(this);
   QdRedrawLockScreen();
   if (!hasKeyFocus()) {
-    if (QdCard *card = CardOf(this)) card->focusControl(this);
+    if (QdCard *card = QdFieldGetCurrentCard(this)) card->focusControl(this);
     if (!self.isValid()) {
       QdRedrawUnlockScreen();
       return;
