@@ -1024,7 +1024,8 @@ uint32_t QdField::getEncoding() const {
   uint32_t result = 0;
   bool first = true;
   for (QdParagraph *paragraph : QdListRange<QdParagraph>(paragraphs)) {
-    const uint32_t encoding = QdStringIsNative(paragraph->getText()) ? 0 : 1;
+    // Paragraph text is held mutable, so what counts is whether it has a native form.
+    const uint32_t encoding = QdStringCanBeNative(paragraph->getText()) ? 0 : 1;
     if (first) result = encoding;
     else if (encoding != result) return 2;
     first = false;

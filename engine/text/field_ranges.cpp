@@ -8,6 +8,7 @@
 
 #include "engine/exec/exec.h"
 #include "engine/text/field.h"
+#include "engine/text/field_editing.h"
 #include "engine/text/line.h"
 #include "engine/text/text_style.h"
 #include "engine/text/text_export.h"
@@ -711,18 +712,7 @@ QdParagraph *QdField::copySelectedParagraphs() {
 
 QdParagraph *QdField::copyRangeAsParagraphs(int32_t from, int32_t to) {
   if (paragraphs == nullptr || to <= from) return nullptr;
-  QdListNode *ring = nullptr;
-  int32_t start = from, end = to;
-  QdParagraph *paragraph = QdFieldFindParagraph(paragraphs, &start, &end, nullptr);
-  for (;;) {
-    const int32_t length = Length(paragraph);
-    (paragraph->copyRange(start, std::min(end, length)))->appendTo(&ring);
-    if (end <= length || paragraph->next() == paragraphs) break;
-    end -= length + 1;
-    start = 0;
-    paragraph = paragraph->next();
-  }
-  return static_cast<QdParagraph *>(ring);
+  return copyParagraphsOfRange(from, to);
 }
 
 bool QdField::copySelectionAsStyledData(QdDataRef *r_data) {
@@ -878,8 +868,8 @@ bool QdField::getLinkRunAt(int32_t *io_start, int32_t *io_end, QdRectangle *r_re
 
 namespace {
 
-QdUndoRecord *NewFieldRecord(uint32_t kind, int32_t index, QdParagraph *saved) {
-  auto *record = new QdUndoRecord;
+QdFieldUndoRecord *NewFieldRecord(uint32_t kind, int32_t index, QdParagraph *saved) {
+  auto *record = new QdFieldUndoRecord;
   record->kind = kind;
   record->index = index;
   record->paragraphs = saved;
@@ -889,20 +879,20 @@ QdUndoRecord *NewFieldRecord(uint32_t kind, int32_t index, QdParagraph *saved) {
 }  // namespace
 
 void QdField::addTypingUndo(int32_t index, int32_t length, QdParagraph *saved) {
-  QdUndoRecord *record = NewFieldRecord(kQdUndoFieldTyping, index, saved);
+  QdFieldUndoRecord *record = NewFieldRecord(kQdFieldUndoTyped, index, saved);
   record->length = length;
   QdUndoListAdd(&gUndoList, this, record);
 }
 
 void QdField::addMoveUndo(int32_t index, int32_t oldIndex, int32_t length, QdParagraph *saved) {
-  QdUndoRecord *record = NewFieldRecord(kQdUndoFieldMove, index, saved);
+  QdFieldUndoRecord *record = NewFieldRecord(kQdFieldUndoMoved, index, saved);
   record->secondIndex = oldIndex;
   record->length = length;
   QdUndoListAdd(&gUndoList, this, record);
 }
 
 void QdField::addDeleteUndo(int32_t index, QdParagraph *saved) {
-  QdUndoListAdd(&gUndoList, this, NewFieldRecord(kQdUndoFieldDelete, index, saved));
+  QdUndoListAdd(&gUndoList, this, NewFieldRecord(kQdFieldUndoDeleted, index, saved));
 }
 
 // --- The card's search through its fields ---
