@@ -99,6 +99,16 @@ TEST_F(FieldRanges, ReplacingARangeJoinsOrSplitsParagraphs) {
   }
 }
 
+TEST_F(FieldRanges, ParagraphsSplicedInPlaceOfARangeJoinBothEnds) {
+  Set("abcdef");
+  field_->setParagraphs(QdFieldSplitText(field_, Str("X"), false), 0, 2, 4, false);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"abXef"}));
+  field_->setParagraphs(QdFieldSplitText(field_, Str("1\n2\n3"), false), 0, 1, 1, false);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a1", "2", "3bXef"}));
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(field_->paragraphs))
+    EXPECT_TRUE(paragraph->blocksCoverText());
+}
+
 TEST_F(FieldRanges, SelectionsDescribeThemselvesAsCharAndLineChunks) {
   Set("abcdef\nghi");
   ASSERT_TRUE(field_->setSelection(3, 3, false, false));
