@@ -175,13 +175,15 @@ void QdField::setParagraphs(QdParagraph *ring, uint32_t cardId, int32_t from, in
   int32_t at = from;
   QdParagraph *before = QdFieldFindParagraph(head, &at, nullptr, nullptr);
   QdParagraph *after = before->splitAt(at);
+  const bool single = ring->next() == ring;
   QdParagraph *last = ring->prev();
+  // The ring goes in before `after`: the order is before, the ring, after.
   after->splice(ring);
-  // splice puts the ring before `after`: the order is before, ring..., after.
-  if (!before->joinNext(!merge)) last = nullptr;
+  const bool joined = before->joinNext(!merge);
   before->mergeBlocks();
-  QdParagraph *tail = last != nullptr && last != before ? last : before;
-  if (tail->next() != head) {
+  // A ring of one paragraph is now part of `before`, which then meets the tail itself.
+  QdParagraph *tail = single && joined ? before : last;
+  if (tail->next() == after) {
     tail->joinNext(true);
     tail->mergeBlocks();
   }
@@ -253,10 +255,11 @@ bool QdField::replaceTextRange(uint32_t cardId, int32_t from, int32_t to, QdStri
       if (!p->isOpen()) p->open(getFont());
       if (p->next() == head) break;
     }
+    // Paragraphs that were not split, joined or changed in height keep their layout; the
+    // whole pass only lays out what needs it and sums the heights again.
     paragraph->layout(false, false);
-    if (structural || paragraph->getHeight(fixedLineSpacing) != oldHeight)
-      relayoutAll(false);
-    else
+    if (structural || paragraph->getHeight(fixedLineSpacing) != oldHeight ||
+        paragraph->getWidth() >= contentWidth)
       relayoutAll(false);
     layerRedrawAll();
   }

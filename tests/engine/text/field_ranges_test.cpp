@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/stack/stack.h"
+#include "engine/text/field_editing.h"
 #include "engine/text/text.h"
 #include "tests/engine/syntax/card_script_fixture.h"
 
@@ -98,6 +99,16 @@ TEST_F(FieldRanges, ReplacingARangeJoinsOrSplitsParagraphs) {
   }
 }
 
+TEST_F(FieldRanges, ParagraphsSplicedInPlaceOfARangeJoinBothEnds) {
+  Set("abcdef");
+  field_->setParagraphs(QdFieldSplitText(field_, Str("X"), false), 0, 2, 4, false);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"abXef"}));
+  field_->setParagraphs(QdFieldSplitText(field_, Str("1\n2\n3"), false), 0, 1, 1, false);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a1", "2", "3bXef"}));
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(field_->paragraphs))
+    EXPECT_TRUE(paragraph->blocksCoverText());
+}
+
 TEST_F(FieldRanges, SelectionsDescribeThemselvesAsCharAndLineChunks) {
   Set("abcdef\nghi");
   ASSERT_TRUE(field_->setSelection(3, 3, false, false));
@@ -184,18 +195,24 @@ TEST_F(FieldRanges, APasteIsOneTypingEntryHoldingTheSelectionItReplaced) {
   field_->pasteParagraphs(pasted, true);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"aXY", "Zdef"}));
   EXPECT_EQ(QdUndoListGetFirstObject(&gUndoList), field_);
-  QdUndoRecord *record = QdUndoListGetFirstRecord(&gUndoList);
+  auto *record = static_cast<QdFieldUndoRecord *>(QdUndoListGetFirstRecord(&gUndoList));
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->kind, kQdUndoFieldTyping);
+  EXPECT_EQ(record->kind, kQdFieldUndoTyped);
   EXPECT_EQ(record->index, 1);
   EXPECT_EQ(record->length, 4);
   ASSERT_NE(record->paragraphs, nullptr);
-  EXPECT_EQ(Texts(static_cast<QdParagraph *>(record->paragraphs)),
-            (std::vector<std::string>{"bc"}));
+  EXPECT_EQ(Texts(record->paragraphs), (std::vector<std::string>{"bc"}));
+  // One undo takes the paste away and gives the selection back.
+  ASSERT_TRUE(QdUndoListUndo(&gUndoList));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"abcdef"}));
+  int32_t start = 0, end = 0;
+  ASSERT_TRUE(field_->getSelectionRange(false, &start, &end, true, false));
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 3);
   // A locked field takes no paste, and the ring is still freed.
   field_->setFlag(true, kQdFieldFlagLockText);
   field_->pasteParagraphs(QdFieldSplitText(field_, Str("no"), false), true);
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"aXY", "Zdef"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"abcdef"}));
   QdUndoListClear(&gUndoList);
 }
 
