@@ -268,9 +268,14 @@ void Deliver(QdEvent *event) {
     case kQdEventKeyPress:
       DeliverKeyPress(*event, object);
       break;
-    case kQdEventImeCompose:
-      // A composition goes to the active field; there are no fields in this build.
+    case kQdEventImeCompose: {
+      // A composition goes to the active field; a disabled one ends it.
+      QdAutoRef<QdStringRef> text;
+      if (gImeComposeHandler != nullptr &&
+          QdStringCreateWithChars(event->chars.data(), uint32_t(event->chars.size()), &text))
+        gImeComposeHandler(object, !event->flag, text, event->caret);
       break;
+    }
     case kQdEventLog:
       event->log->perform(event->log);
       break;

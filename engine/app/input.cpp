@@ -25,6 +25,7 @@ QdObject *ReadLocation(const QdObjectHandle &slot, int32_t x, int32_t y, int32_t
 }  // namespace
 
 QdObjectHandle gMouseStack, gClickStack;
+QdImeComposeHandler gImeComposeHandler = nullptr;
 int32_t gMouseX, gMouseY, gClickX, gClickY;
 uint32_t gMouseButtons, gEventModifiers, gEventTime, gLastReleaseTime;
 uint32_t gClickCount;

@@ -31,6 +31,12 @@ extern uint32_t gMouseButtons, gEventModifiers, gEventTime, gLastReleaseTime;
 extern uint32_t gClickCount;
 extern bool gTripleClick;
 
+// Where input-method compositions go: the text library's handler, which gives the preedit
+// text (with its cursor) or the result to the active field; null until it is installed.
+typedef void (*QdImeComposeHandler)(QdObject *stack, bool result, QdStringRef text,
+                                    uint32_t cursor);
+extern QdImeComposeHandler gImeComposeHandler;
+
 // Clears the pointer and click state (start-up, tests).
 void QdInputStateReset();
 

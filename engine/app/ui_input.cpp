@@ -141,8 +141,43 @@ void QdUiScreen::Input::closeRequest(uint32_t window) {
   target->close();
 }
 
-// A composition goes to the active field; there are no fields in this build.
-void QdUiScreen::Input::compose(uint32_t, bool, const std::u16string &, uint32_t) {}
+// A composition goes to the active field through the text library's handler.
+void QdUiScreen::Input::compose(uint32_t window, bool result, const std::u16string &text,
+                                uint32_t cursor) {
+  QdStack *target = stack(window);
+  if (target == nullptr || gImeComposeHandler == nullptr) return;
+  QdAutoRef<QdStringRef> string;
+  if (!QdStringCreateWithChars(text.data(), uint32_t(text.size()), &string)) return;
+  gImeComposeHandler(target, result, string, cursor);
+}
+
+namespace {
+
+uint32_t WindowOf(QdObject *stack) {
+  QdStack *target = stack != nullptr ? stack->asStack() : nullptr;
+  return target != nullptr ? target->window : 0;
+}
+
+}  // namespace
+
+void QdUiScreen::setTextInput(QdObject *stack, bool on) {
+  if (const uint32_t window = WindowOf(stack)) device_->setTextInput(window, on);
+}
+
+void QdUiScreen::setTextInputCursorArea(QdObject *stack, const QdRectangle &area) {
+  const uint32_t window = WindowOf(stack);
+  if (window == 0) return;
+  int32_t x = area.x, y = area.y;
+  QdInputStackToWindow(stack, &x, &y);
+  const float scale = device_->getPixelScale();
+  device_->setTextInputArea(window, {int32_t(float(x) * scale), int32_t(float(y) * scale),
+                                     uint32_t(float(area.width) * scale),
+                                     uint32_t(float(area.height) * scale)});
+}
+
+void QdUiScreen::cancelImeComposition(QdObject *stack) {
+  if (const uint32_t window = WindowOf(stack)) device_->cancelTextComposition(window);
+}
 
 // The grab ended under the engine: the held button is released and Escape sent, with
 // messages locked.

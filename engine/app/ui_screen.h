@@ -56,6 +56,10 @@ class QdUiScreen : public QdScreen {
   uint32_t queryModifiers() override { return procedure_.getModifiers(); }
   bool getAbortKey() override;
   bool isDoubleClick() override { return procedure_.isDoubleClick(); }
+  // The device's input method for the stack's window (ui_input.cpp).
+  void setTextInput(QdObject *stack, bool on) override;
+  void setTextInputCursorArea(QdObject *stack, const QdRectangle &area) override;
+  void cancelImeComposition(QdObject *stack) override;
   bool copyKeysDown(QdStringRef *r_keys) override;
   bool copyPrinterNames(QdStringRef *r_names) override;
   bool listDisplays(bool effective, std::vector<QdDisplayInfo> *r_displays) override;

@@ -306,6 +306,13 @@ void QdExecInterfaceFocusOnObject(QdExecContext &ctx, QdObject *object) {
   }
   if (gFocusedObject.refersTo(object)) return;
   gFocusedObject = object;
+  // A control on a shown card takes the card's key focus, and sends its own focus messages
+  // as a click or Tab would.
+  auto *card = dynamic_cast<QdCard *>(object->getCard(0));
+  if (object->asControl() != nullptr && card != nullptr && card->getOpenCount() != 0) {
+    card->focusControl(object);
+    return;
+  }
   object->message(QdNAME("focusIn"), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/exec/exec.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -91,6 +92,19 @@ void QdSortStatement::exec(QdExecContext &ctx) {
       ctx.throwError(kExecErrorSortFailed);
     }
     return;
+  }
+  // A whole field sorts its own paragraphs, so sorted lines keep their styles.
+  if (container_->namesObject() && container_->hasNoTextParts()) {
+    QdObjectPtr object;
+    ++gErrorLock;
+    QdExecContext probe(ctx);
+    const bool found = container_->getObject(probe, object);
+    --gErrorLock;
+    if (auto *field = found ? dynamic_cast<QdField *>(object.object) : nullptr) {
+      field->sort(ctx, object.partId, unit_ == kItems ? kItems : kLines, direction_, comparison_,
+                  key_);
+      return;
+    }
   }
   QdAutoRef<QdStringRef> text;
   if (!ctx.evalExprAsString(container_, kExecErrorSortText, &text)) return;

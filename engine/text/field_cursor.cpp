@@ -69,8 +69,7 @@ bool QdField::getSelectionIndices(int32_t *r_start, int32_t *r_end) {
       if (!found) *r_start = at + start;
       *r_end = at + end;
       // A selection through the break takes the break too, unless it is the last one.
-      if ((p->getState() & kQdParagraphSelectedThroughBreak) != 0 && p->next() != paragraphs &&
-          p->next()->hasSelection())
+      if ((p->getState() & kQdParagraphSelectedThroughBreak) != 0 && p->next() != paragraphs)
         *r_end = at + p->getTextLength() + 1;
       found = true;
     }

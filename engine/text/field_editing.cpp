@@ -38,6 +38,25 @@ int32_t QdFieldGetRingLength(const QdParagraph *ring) {
   return length;
 }
 
+bool QdFieldCopyRingText(const QdParagraph *ring, QdStringRef *r_text) {
+  QdAutoRef<QdStringRef> text;
+  if (!QdStringCreateMutable(0, &text)) return false;
+  for (const QdParagraph *p = ring; p != nullptr;) {
+    if (!QdStringAppend(text, p->getText())) return false;
+    p = p->next();
+    if (p == ring) break;
+    if (!QdStringAppendChar(text, u'\n')) return false;
+  }
+  *r_text = text.take();
+  return true;
+}
+
+QdCard *QdFieldGetCurrentCard(QdField *field) {
+  QdObject *stack = field->findStack();
+  QdStack *s = stack != nullptr ? stack->asStack() : nullptr;
+  return s != nullptr ? s->currentCard : nullptr;
+}
+
 QdFieldUndoRecord::~QdFieldUndoRecord() {
   QdFieldDeleteParagraphRing(&paragraphs);
 }
@@ -80,12 +99,6 @@ QdFieldUndoRecord *NewRecord(uint32_t kind, int32_t index) {
 QdFieldUndoRecord *FirstRecordOf(QdField *field) {
   if (QdUndoListGetFirstObject(&gUndoList) != field) return nullptr;
   return dynamic_cast<QdFieldUndoRecord *>(QdUndoListGetFirstRecord(&gUndoList));
-}
-
-QdCard *CardOf(QdField *field) {
-  QdObject *stack = field->findStack();
-  QdStack *s = stack != nullptr ? stack->asStack() : nullptr;
-  return s != nullptr ? s->currentCard : nullptr;
 }
 
 }  // namespace
@@ -213,7 +226,7 @@ bool QdField::runFunction(uint8_t code, QdStringRef text, uint32_t key) {
       break;
     case kQdFieldFunctionSelectAll: {
       if (!hasKeyFocus()) {
-        if (QdCard *card = CardOf(this)) card->focusControl(this);
+        if (QdCard *card = QdFieldGetCurrentCard(this)) card->focusControl(this);
         if (!self.isValid()) return true;
       }
       int32_t length = getIndexOfParagraph(paragraphs != nullptr ? paragraphs->prev() : nullptr,
@@ -376,13 +389,7 @@ void QdField::copyKey() {
   if (gClipboard == nullptr || !getSelectionIndices(&start, &end) || start == end) return;
   QdParagraph *copied = copyParagraphsOfRange(start, end);
   QdAutoRef<QdStringRef> text;
-  if (QdStringCreateMutable(0, &text)) {
-    for (QdParagraph *p = copied; p != nullptr;) {
-      QdStringAppend(text, p->getText());
-      p = p->next();
-      if (p == copied) break;
-      QdStringAppendChar(text, u'\n');
-    }
+  if (QdFieldCopyRingText(copied, &text)) {
     gClipboard->clear();
     gClipboard->addText(text);
     gClipboard->pushUpdates(true);
@@ -418,7 +425,7 @@ void QdField::tabKey(QdStringRef keyText) {
 }
 
 void QdField::focusKey(uint8_t code) {
-  QdCard *card = CardOf(this);
+  QdCard *card = QdFieldGetCurrentCard(this);
   if (card == nullptr) return;
   switch (code) {
     case kQdFieldFunctionFocusFirst:
@@ -508,6 +515,25 @@ void QdField::insertKeyedString(QdStringRef text) {
 }
 
 // --- Composition ---
+
+void QdFieldCompose(QdObject *stack, bool result, QdStringRef text, uint32_t cursor) {
+  QdObject *active = gActiveField.get();
+  if (active == nullptr || active->getChunkType() != kQdChunkTypeField) return;
+  auto *field = static_cast<QdField *>(active);
+  if (!field->isOpen() || (stack != nullptr && field->findStack() != stack)) return;
+  if (result) {
+    field->stopComposition(true, false);
+    if (!QdStringIsEmpty(text)) field->insertTypedText(text);
+    return;
+  }
+  if (QdStringIsEmpty(text)) {
+    field->stopComposition(true, false);
+    return;
+  }
+  field->startComposition();
+  field->insertTypedText(text);
+  field->setCompositionCursor(int32_t(cursor));
+}
 
 void QdField::startComposition() {
   if (gComposing) return;

@@ -32,6 +32,17 @@ void QdFieldDeleteParagraphRing(QdParagraph **io_ring);
 // The characters of a ring: the lengths with one per break between them.
 int32_t QdFieldGetRingLength(const QdParagraph *ring);
 
+// Gives a composition to the active field of the stack: preedit text replaces the earlier
+// preedit, an empty one ends the composition, the result is typed.
+void QdFieldCompose(QdObject *stack, bool result, QdStringRef text, uint32_t cursor);
+
+// The plain text of a ring, its paragraphs joined by line feeds; false when it cannot be made.
+bool QdFieldCopyRingText(const QdParagraph *ring, QdStringRef *r_text);
+class QdCard;
+class QdField;
+// The current card of the field's stack, or null.
+QdCard *QdFieldGetCurrentCard(QdField *field);
+
 // Composition state; only the active field composes.
 extern bool gComposing;
 extern int32_t gCompositionStart;

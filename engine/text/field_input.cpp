@@ -34,11 +34,6 @@ QdStack *StackOf(QdField *field) {
   return stack != nullptr ? stack->asStack() : nullptr;
 }
 
-QdCard *CardOf(QdField *field) {
-  QdStack *stack = StackOf(field);
-  return stack != nullptr ? stack->currentCard : nullptr;
-}
-
 uint32_t ToolOf(QdField *field) {
   QdStack *stack = StackOf(field);
   return stack != nullptr ? stack->getEffectiveTool(field) : kQdToolNumberBrowse;
@@ -93,10 +88,11 @@ bool QdField::keyDown(QdStringRef text, uint32_t key) {
     }
   }
   const bool arrow = key >= kQdKeyLeft && key <= kQdKeyDown;
-  if (arrow && !gTextArrows) return QdControl::keyDown(text, key);
+  // The base handling is the object's: a control's would take the space bar as a click.
+  if (arrow && !gTextArrows) return QdObject::keyDown(text, key);
   const bool wheel = key >= kQdKeyWheelDown && key <= kQdKeyWheelRight;
   if (!skipBase) {
-    if (QdControl::keyDown(text, key)) return true;
+    if (QdObject::keyDown(text, key)) return true;
     if (!self.isValid()) return true;
   }
   if (!wheel) {
@@ -108,7 +104,11 @@ bool QdField::keyDown(QdStringRef text, uint32_t key) {
   const QdFieldKeyChoice choice = QdFieldChooseFunction(key, gModifierState, gEmacsKeyBindings);
   if (!choice.handled) return false;
   const bool hasText = text != nullptr && !QdStringIsEmpty(text);
-  if (choice.code != 0 || hasText) stopComposition(false, choice.code != 0);
+  if (choice.code != 0 || hasText) {
+    // Text the input method commits takes the place of its preedit text.
+    if (choice.code == 0) deleteCompositionText();
+    stopComposition(false, choice.code != 0);
+  }
   return runFunction(choice.code, text, key);
 }
 
@@ -158,7 +158,7 @@ bool QdField::mouseDown(uint16_t button) {
     if (getFlag(kQdObjectFlagTraversalOn) && !hasKeyFocus() &&
         !getFlag(kQdFieldFlagNoAutoHilite)) {
       state |= kQdFieldStateFocusByPress;
-      if (QdCard *card = CardOf(this)) card->focusControl(this);
+      if (QdCard *card = QdFieldGetCurrentCard(this)) card->focusControl(this);
       if (!self.isValid()) return true;
       if (!hasKeyFocus()) {
         state &= ~kQdObjectStatePressed;
@@ -387,13 +387,7 @@ void QdField::startDrag() {
   if (!getSelectionIndices(&start, &end) || start == end) return;
   QdParagraph *copied = copyParagraphsOfRange(start, end);
   QdAutoRef<QdStringRef> text;
-  if (QdStringCreateMutable(0, &text)) {
-    for (QdParagraph *p = copied; p != nullptr;) {
-      QdStringAppend(text, p->getText());
-      p = p->next();
-      if (p == copied) break;
-      QdStringAppendChar(text, u'\n');
-    }
+  if (QdFieldCopyRingText(copied, &text)) {
     gDragBoard->clear();
     gDragBoard->addText(text);
   }
@@ -533,7 +527,7 @@ void QdField::undo(QdUndoRecord *base) {
   QdObjectHandle self(this);
   QdRedrawLockScreen();
   if (!hasKeyFocus()) {
-    if (QdCard *card = CardOf(this)) card->focusControl(this);
+    if (QdCard *card = QdFieldGetCurrentCard(this)) card->focusControl(this);
     if (!self.isValid()) {
       QdRedrawUnlockScreen();
       return;

@@ -461,8 +461,8 @@ void SetHilitedLines(QdExecContext *, void *reference, const void *value) {
   field->layerRedrawAll();
 }
 
-void GetFlaggedRanges(QdExecContext *ctx, void *reference, void *r_value) {
-  const std::vector<QdFieldRange> ranges = Self(reference)->getFlaggedRanges(PartOf(reference));
+// Hands the ranges to the property layer as its custom value.
+void PutRanges(QdExecContext *ctx, const std::vector<QdFieldRange> &ranges, void *r_value) {
   auto &out = *static_cast<FieldRanges *>(r_value);
   out = {0, nullptr};
   if (ranges.empty()) return;
@@ -473,6 +473,10 @@ void GetFlaggedRanges(QdExecContext *ctx, void *reference, void *r_value) {
   }
   std::copy(ranges.begin(), ranges.end(), out.ranges);
   out.count = uint32_t(ranges.size());
+}
+
+void GetFlaggedRanges(QdExecContext *ctx, void *reference, void *r_value) {
+  PutRanges(ctx, Self(reference)->getFlaggedRanges(PartOf(reference)), r_value);
 }
 void SetFlaggedRanges(QdExecContext *, void *reference, const void *value) {
   const auto &in = *static_cast<const FieldRanges *>(value);
@@ -535,16 +539,7 @@ void GetPageRanges(QdExecContext *ctx, void *reference, void *r_value) {
   std::vector<uint32_t> heights;
   std::vector<QdFieldRange> ranges;
   Self(reference)->computePages(&heights, &ranges);
-  auto &out = *static_cast<FieldRanges *>(r_value);
-  out = {0, nullptr};
-  if (ranges.empty()) return;
-  if (!QdMemoryAllocate(ranges.size() * sizeof(QdFieldRange),
-                        reinterpret_cast<void **>(&out.ranges))) {
-    ctx->setStatus(kQdExecStatusError);
-    return;
-  }
-  std::copy(ranges.begin(), ranges.end(), out.ranges);
-  out.count = uint32_t(ranges.size());
+  PutRanges(ctx, ranges, r_value);
 }
 
 void GetKeyboardType(QdExecContext *, void *reference, void *r_value) {
@@ -1024,7 +1019,8 @@ uint32_t QdField::getEncoding() const {
   uint32_t result = 0;
   bool first = true;
   for (QdParagraph *paragraph : QdListRange<QdParagraph>(paragraphs)) {
-    const uint32_t encoding = QdStringIsNative(paragraph->getText()) ? 0 : 1;
+    // Paragraph text is held mutable, so what counts is whether it has a native form.
+    const uint32_t encoding = QdStringCanBeNative(paragraph->getText()) ? 0 : 1;
     if (first) result = encoding;
     else if (encoding != result) return 2;
     first = false;

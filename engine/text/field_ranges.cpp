@@ -8,6 +8,7 @@
 
 #include "engine/exec/exec.h"
 #include "engine/text/field.h"
+#include "engine/text/field_editing.h"
 #include "engine/text/line.h"
 #include "engine/text/text_style.h"
 #include "engine/text/text_export.h"
@@ -174,13 +175,15 @@ void QdField::setParagraphs(QdParagraph *ring, uint32_t cardId, int32_t from, in
   int32_t at = from;
   QdParagraph *before = QdFieldFindParagraph(head, &at, nullptr, nullptr);
   QdParagraph *after = before->splitAt(at);
+  const bool single = ring->next() == ring;
   QdParagraph *last = ring->prev();
+  // The ring goes in before `after`: the order is before, the ring, after.
   after->splice(ring);
-  // splice puts the ring before `after`: the order is before, ring..., after.
-  if (!before->joinNext(!merge)) last = nullptr;
+  const bool joined = before->joinNext(!merge);
   before->mergeBlocks();
-  QdParagraph *tail = last != nullptr && last != before ? last : before;
-  if (tail->next() != head) {
+  // A ring of one paragraph is now part of `before`, which then meets the tail itself.
+  QdParagraph *tail = single && joined ? before : last;
+  if (tail->next() == after) {
     tail->joinNext(true);
     tail->mergeBlocks();
   }
@@ -252,10 +255,11 @@ bool QdField::replaceTextRange(uint32_t cardId, int32_t from, int32_t to, QdStri
       if (!p->isOpen()) p->open(getFont());
       if (p->next() == head) break;
     }
+    // Paragraphs that were not split, joined or changed in height keep their layout; the
+    // whole pass only lays out what needs it and sums the heights again.
     paragraph->layout(false, false);
-    if (structural || paragraph->getHeight(fixedLineSpacing) != oldHeight)
-      relayoutAll(false);
-    else
+    if (structural || paragraph->getHeight(fixedLineSpacing) != oldHeight ||
+        paragraph->getWidth() >= contentWidth)
       relayoutAll(false);
     layerRedrawAll();
   }
@@ -711,18 +715,7 @@ QdParagraph *QdField::copySelectedParagraphs() {
 
 QdParagraph *QdField::copyRangeAsParagraphs(int32_t from, int32_t to) {
   if (paragraphs == nullptr || to <= from) return nullptr;
-  QdListNode *ring = nullptr;
-  int32_t start = from, end = to;
-  QdParagraph *paragraph = QdFieldFindParagraph(paragraphs, &start, &end, nullptr);
-  for (;;) {
-    const int32_t length = Length(paragraph);
-    (paragraph->copyRange(start, std::min(end, length)))->appendTo(&ring);
-    if (end <= length || paragraph->next() == paragraphs) break;
-    end -= length + 1;
-    start = 0;
-    paragraph = paragraph->next();
-  }
-  return static_cast<QdParagraph *>(ring);
+  return copyParagraphsOfRange(from, to);
 }
 
 bool QdField::copySelectionAsStyledData(QdDataRef *r_data) {
@@ -878,8 +871,8 @@ bool QdField::getLinkRunAt(int32_t *io_start, int32_t *io_end, QdRectangle *r_re
 
 namespace {
 
-QdUndoRecord *NewFieldRecord(uint32_t kind, int32_t index, QdParagraph *saved) {
-  auto *record = new QdUndoRecord;
+QdFieldUndoRecord *NewFieldRecord(uint32_t kind, int32_t index, QdParagraph *saved) {
+  auto *record = new QdFieldUndoRecord;
   record->kind = kind;
   record->index = index;
   record->paragraphs = saved;
@@ -889,20 +882,20 @@ QdUndoRecord *NewFieldRecord(uint32_t kind, int32_t index, QdParagraph *saved) {
 }  // namespace
 
 void QdField::addTypingUndo(int32_t index, int32_t length, QdParagraph *saved) {
-  QdUndoRecord *record = NewFieldRecord(kQdUndoFieldTyping, index, saved);
+  QdFieldUndoRecord *record = NewFieldRecord(kQdFieldUndoTyped, index, saved);
   record->length = length;
   QdUndoListAdd(&gUndoList, this, record);
 }
 
 void QdField::addMoveUndo(int32_t index, int32_t oldIndex, int32_t length, QdParagraph *saved) {
-  QdUndoRecord *record = NewFieldRecord(kQdUndoFieldMove, index, saved);
+  QdFieldUndoRecord *record = NewFieldRecord(kQdFieldUndoMoved, index, saved);
   record->secondIndex = oldIndex;
   record->length = length;
   QdUndoListAdd(&gUndoList, this, record);
 }
 
 void QdField::addDeleteUndo(int32_t index, QdParagraph *saved) {
-  QdUndoListAdd(&gUndoList, this, NewFieldRecord(kQdUndoFieldDelete, index, saved));
+  QdUndoListAdd(&gUndoList, this, NewFieldRecord(kQdFieldUndoDeleted, index, saved));
 }
 
 // --- The card's search through its fields ---

@@ -188,7 +188,7 @@ bool QdTextExportParagraphs(const QdFieldExportDefaults *defaults, uint32_t flag
       const std::vector<int32_t> lineEnds = lineBreaks ? LineEnds(paragraph) : std::vector<int32_t>();
       const std::vector<QdBlock *> blocks = paragraph->listBlocks();
       const uint32_t runEvent =
-          QdStringIsNative(record.text) ? kQdExportEventNativeRun : kQdExportEventUnicodeRun;
+          QdStringCanBeNative(record.text) ? kQdExportEventNativeRun : kQdExportEventUnicodeRun;
       auto styleOf = [&](const QdBlock *block, QdCharacterStyle *r_style) {
         *r_style = defaultCharacter;
         block->exportAttributes(r_style);

@@ -2,7 +2,9 @@
 // platform font table, and the renderer draws text through them.
 #include "engine/text/text_library.h"
 
+#include "engine/app/app.h"
 #include "engine/text/field.h"
+#include "engine/text/field_editing.h"
 #include "engine/text/font_text_drawing.h"
 #include "engine/text/platform_font_table.h"
 #include "engine/text/text_export.h"
@@ -13,4 +15,5 @@ void QdTextLibraryInitialize() {
   QdFieldRegisterRecordClass();
   QdStyledTextRegisterRecordClass();
   QdFieldInstallSearchServices();
+  gImeComposeHandler = QdFieldCompose;
 }

@@ -128,6 +128,12 @@ class QdUiDisplayDevice {
   virtual void setImageCursor(uint32_t window, uint32_t cursor) = 0;
   virtual void beep() = 0;
   virtual void grabPointer(uint32_t window, bool grab) {}
+  // Text input for the window's focused field: the input method takes the window's keys while
+  // it is on and shows its candidates by the area (screen pixels inside the window);
+  // cancelling drops an unfinished composition.
+  virtual void setTextInput(uint32_t window, bool on) {}
+  virtual void setTextInputArea(uint32_t window, const QdGIntegerRectangle &area) {}
+  virtual void cancelTextComposition(uint32_t window) {}
   // The GTK container over the window's content that native child views go into; null where
   // the device shows none.
   virtual void *getWindowLayerHost(uint32_t window) { return nullptr; }

@@ -63,6 +63,9 @@ class QdGtkScreen : public QdUiDisplayDevice {
   void setImageCursor(uint32_t window, uint32_t cursor) override;
   void beep() override { gdk_display_beep(gdk_display_get_default()); }
   void grabPointer(uint32_t window, bool grab) override;
+  void setTextInput(uint32_t window, bool on) override;
+  void setTextInputArea(uint32_t window, const QdGIntegerRectangle &area) override;
+  void cancelTextComposition(uint32_t window) override;
   void *getWindowLayerHost(uint32_t window) override;
   void setDragTarget(QdUiDragSink *sink, QdRawClipboardBase *drag_board) override {
     drag_.setTarget(sink, drag_board);
@@ -880,6 +883,29 @@ void QdGtkScreen::restackWindows(const std::vector<uint32_t> &bottom_to_top, boo
     }
   }
   gdk_display_flush(gdk_display_get_default());
+}
+
+void QdGtkScreen::setTextInput(uint32_t window, bool on) {
+  const Window *entry = find(window);
+  GdkWindow *native = entry != nullptr ? gtk_widget_get_window(entry->window) : nullptr;
+  if (native == nullptr) return;
+  if (!on) {
+    gtk_im_context_focus_out(im_);
+    return;
+  }
+  gtk_im_context_set_client_window(im_, native);
+  im_window_ = window;
+  gtk_im_context_focus_in(im_);
+}
+
+void QdGtkScreen::setTextInputArea(uint32_t window, const QdGIntegerRectangle &area) {
+  if (find(window) == nullptr) return;
+  GdkRectangle location = {area.x, area.y, int(area.width), int(area.height)};
+  gtk_im_context_set_cursor_location(im_, &location);
+}
+
+void QdGtkScreen::cancelTextComposition(uint32_t window) {
+  if (find(window) != nullptr) gtk_im_context_reset(im_);
 }
 
 void QdGtkScreen::commitText(const char *text) {

@@ -18,6 +18,25 @@ class ParagraphCursor : public ParagraphFixture {
   }
 };
 
+TEST_F(ParagraphCursor, WordBoundariesFollowTheWordBreakRules) {
+  struct Case {
+    const char16_t *text;
+    int32_t from, next, previous;
+  } const cases[] = {
+      // Apostrophes and decimal points stay inside words; spaces are words of their own.
+      {u"don't stop", 0, 5, 0}, {u"don't stop", 7, 10, 6}, {u"pi 3.14 ok", 3, 7, 2},
+      {u"a  b", 1, 3, 0},       {u"abc", 3, 3, 0},         {u"", 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    QdAutoRef<QdStringRef> text = Text(c.text);
+    EXPECT_EQ(QdTextNextWordBoundary(text, c.from), c.next) << int(c.from);
+    EXPECT_EQ(QdTextPreviousWordBoundary(text, c.from), c.previous)
+        << int(c.from);
+  }
+  EXPECT_TRUE(QdTextIsSentenceTerminator(u'?'));
+  EXPECT_FALSE(QdTextIsSentenceTerminator(u','));
+}
+
 struct DeleteCase {
   const char16_t *text;
   int32_t cursor;

@@ -1,0 +1,234 @@
+// A field's text by index: setting whole texts (plain and formatted), replacing ranges across
+// paragraph breaks, the selection and its chunk descriptions, find in its modes and going on
+// without wrapping, sorting lines with their styles or items as plain text, and the undo entry
+// of a paste.
+#include <gtest/gtest.h>
+
+#include "engine/stack/stack.h"
+#include "engine/text/field_editing.h"
+#include "engine/text/text.h"
+#include "tests/engine/syntax/card_script_fixture.h"
+
+namespace {
+
+std::vector<std::string> Texts(QdParagraph *ring) {
+  std::vector<std::string> texts;
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring))
+    texts.push_back(Utf8(paragraph->getText()));
+  return texts;
+}
+
+QdAutoRef<QdStringRef> Str(const char *text) {
+  QdStringRef string = nullptr;
+  EXPECT_TRUE(QdStringCreateWithCString(text, &string));
+  return QdAutoRef<QdStringRef>(string);
+}
+
+std::string Described(QdStringRef text) {
+  QdAutoRef<QdStringRef> held(text);
+  return Utf8(held.get());
+}
+
+std::string TextOf(QdStringRef text) {
+  return Utf8(text);
+}
+
+class FieldRanges : public CardScriptTest {
+ protected:
+  void SetUp() override {
+    CardScriptTest::SetUp();
+    field_ = new QdField;
+    field_->id = stack_->allocateObjectId();
+    field_->rect = {10, 10, 200, 100};
+    field_->parent = QdObjectHandle(static_cast<QdObject *>(one_));
+    stack_->appendControl(field_);
+    one_->appendControl(field_);
+    field_->open();
+  }
+  void TearDown() override {
+    field_->close();
+    CardScriptTest::TearDown();
+  }
+  void Set(const char *text, bool formatted = false) {
+    ASSERT_TRUE(field_->setText(0, Str(text), formatted));
+  }
+  std::vector<std::string> Shown() { return Texts(field_->paragraphs); }
+  std::string Plain() {
+    QdAutoRef<QdStringRef> text;
+    EXPECT_TRUE(field_->copyTextOfRange(0, 0, INT32_MAX, &text));
+    return TextOf(text.get());
+  }
+  QdField *field_ = nullptr;
+};
+
+TEST_F(FieldRanges, SettingTextSplitsAtLineFeedsOrAtBlankLinesWhenFormatted) {
+  Set("a\n");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a", ""}));
+  Set("");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{""}));
+  Set("one\ntwo\n\nthree\nfour", true);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"one two", "three four"}));
+  // The other card's text is its own entry; the shown one is untouched.
+  auto *two = static_cast<QdCard *>(one_->getNext());
+  ASSERT_TRUE(field_->setText(two->id, Str("elsewhere"), false));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"one two", "three four"}));
+  EXPECT_EQ(Texts(field_->findCardData(two->id, false)->getParagraphs()),
+            (std::vector<std::string>{"elsewhere"}));
+}
+
+TEST_F(FieldRanges, ReplacingARangeJoinsOrSplitsParagraphs) {
+  struct Case {
+    const char *text;
+    int32_t from, to;
+    const char *replacement;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"hello\nworld!!", 2, 8, "", {"herld!!"}},
+      {"abc\ndef\nghi", 1, 10, "X", {"aXi"}},
+      {"abcdef", 3, 3, "\n", {"abc", "def"}},
+      {"abc", INT32_MAX, 0, "!\nnew", {"abc!", "new"}},
+      {"ab\ncd", 2, 3, "", {"abcd"}},
+  };
+  for (const Case &c : cases) {
+    Set(c.text);
+    ASSERT_TRUE(field_->replaceTextRange(0, c.from, c.to, Str(c.replacement), false, 1));
+    EXPECT_EQ(Shown(), c.shown) << c.text << " " << c.from;
+    for (QdParagraph *paragraph : QdListRange<QdParagraph>(field_->paragraphs))
+      EXPECT_TRUE(paragraph->blocksCoverText());
+  }
+}
+
+TEST_F(FieldRanges, ParagraphsSplicedInPlaceOfARangeJoinBothEnds) {
+  Set("abcdef");
+  field_->setParagraphs(QdFieldSplitText(field_, Str("X"), false), 0, 2, 4, false);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"abXef"}));
+  field_->setParagraphs(QdFieldSplitText(field_, Str("1\n2\n3"), false), 0, 1, 1, false);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a1", "2", "3bXef"}));
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(field_->paragraphs))
+    EXPECT_TRUE(paragraph->blocksCoverText());
+}
+
+TEST_F(FieldRanges, SelectionsDescribeThemselvesAsCharAndLineChunks) {
+  Set("abcdef\nghi");
+  ASSERT_TRUE(field_->setSelection(3, 3, false, false));
+  EXPECT_EQ(Described(field_->getSelectedChunk()), "char 4 to 3 of field 1");
+  ASSERT_TRUE(field_->setSelection(1, 4, false, false));
+  EXPECT_EQ(Described(field_->getSelectedChunk()), "char 2 to 4 of field 1");
+  EXPECT_EQ(Described(field_->getSelectedLine()), "line 1 of field 1");
+  EXPECT_EQ(Described(field_->getSelectedText()), "bcd");
+  ASSERT_TRUE(field_->setSelection(5, 9, false, false));
+  EXPECT_EQ(Described(field_->getSelectedLine()), "line 1 to 2 of field 1");
+  EXPECT_EQ(Described(field_->getSelectedText()), "f\ngh");
+  // In a stack with HyperCard addressing a field lying on a card is a card field.
+  stack_->setFlag(true, 0x400000);
+  EXPECT_EQ(Described(field_->getSelectedLine()), "line 1 to 2 of card field 1");
+  EXPECT_EQ(Described(field_->formatCharChunk(0, 2, false)), "char 1 to 2 of card field 1");
+  stack_->setFlag(false, 0x400000);
+}
+
+TEST_F(FieldRanges, FindRecordsByModeAndGoesOnWithoutWrapping) {
+  Set("the cathedral and a cat.\nscat cat");
+  struct Case {
+    uint32_t mode;
+    const char *word;
+    bool found;
+    int32_t start, length;
+  };
+  // Normal finds a word start and records the whole word; whole wants the word alone.
+  const Case cases[] = {
+      {kQdFindNormal, "cat", true, 4, 9},
+      {kQdFindWhole, "cat", true, 20, 3},
+      {kQdFindNormal, "hedral", false, 0, 0},
+      {kQdFindString, "hedral", true, 7, 6},
+      {kQdFindWhole, "cathedral and", true, 4, 13},
+  };
+  for (const Case &c : cases) {
+    field_->clearFound();
+    EXPECT_EQ(field_->find(kQdStringOptionCompareCaseless, 0, c.mode, Str(c.word), true), c.found)
+        << c.word;
+    if (!c.found) continue;
+    EXPECT_EQ(field_->foundStart, c.start) << c.word;
+    EXPECT_EQ(field_->foundLength, c.length) << c.word;
+  }
+  // Again with record: on after the last find, to the end, then no further.
+  field_->clearFound();
+  ASSERT_TRUE(field_->find(kQdStringOptionCompareCaseless, 0, kQdFindWhole, Str("cat"), true));
+  EXPECT_EQ(field_->foundStart, 20);
+  ASSERT_TRUE(field_->find(kQdStringOptionCompareCaseless, 0, kQdFindWhole, Str("cat"), true));
+  EXPECT_EQ(field_->foundStart, 30);
+  EXPECT_EQ(Described(field_->getFoundChunk()), "char 31 to 33 of field 1");
+  EXPECT_EQ(Described(field_->getFoundLine()), "line 2 of field 1");
+  EXPECT_FALSE(field_->find(kQdStringOptionCompareCaseless, 0, kQdFindWhole, Str("cat"), true));
+  // A field that must not be searched finds nothing.
+  field_->setFlag(true, kQdFieldFlagDontSearch);
+  field_->clearFound();
+  EXPECT_FALSE(field_->find(kQdStringOptionCompareCaseless, 0, kQdFindString, Str("the"), true));
+}
+
+TEST_F(FieldRanges, SortingLinesKeepsStylesAndSortingItemsMakesPlainText) {
+  Set("pear\napple\nfig");
+  field_->paragraphs->findBlock(0)->setTextSize(uint16_t(24));
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(field_->sort(ctx, 0, 61, kQdSortAscending, kQdSortText, nullptr));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"apple", "fig", "pear"}));
+  uint16_t size = 0;
+  EXPECT_TRUE(field_->paragraphs->prev()->findBlock(0)->getTextSize(&size));
+  EXPECT_EQ(size, 24);
+  Set("pear,apple,fig");
+  field_->paragraphs->findBlock(0)->setTextSize(uint16_t(24));
+  ASSERT_TRUE(field_->sort(ctx, 0, 64, kQdSortAscending, kQdSortText, nullptr));
+  EXPECT_EQ(Plain(), "apple,fig,pear");
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(field_->paragraphs))
+    EXPECT_FALSE(paragraph->findBlock(0)->getTextSize(&size));
+  // An empty last line stays last.
+  Set("b\na\n");
+  ASSERT_TRUE(field_->sort(ctx, 0, 61, kQdSortAscending, kQdSortText, nullptr));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a", "b", ""}));
+}
+
+TEST_F(FieldRanges, APasteIsOneTypingEntryHoldingTheSelectionItReplaced) {
+  field_->setFlag(false, kQdFieldFlagLockText);
+  Set("abcdef");
+  ASSERT_TRUE(field_->setSelection(1, 3, false, false));
+  QdParagraph *pasted = QdFieldSplitText(field_, Str("XY\nZ"), false);
+  field_->pasteParagraphs(pasted, true);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"aXY", "Zdef"}));
+  EXPECT_EQ(QdUndoListGetFirstObject(&gUndoList), field_);
+  auto *record = static_cast<QdFieldUndoRecord *>(QdUndoListGetFirstRecord(&gUndoList));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, kQdFieldUndoTyped);
+  EXPECT_EQ(record->index, 1);
+  EXPECT_EQ(record->length, 4);
+  ASSERT_NE(record->paragraphs, nullptr);
+  EXPECT_EQ(Texts(record->paragraphs), (std::vector<std::string>{"bc"}));
+  // One undo takes the paste away and gives the selection back.
+  ASSERT_TRUE(QdUndoListUndo(&gUndoList));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"abcdef"}));
+  int32_t start = 0, end = 0;
+  ASSERT_TRUE(field_->getSelectionRange(false, &start, &end, true, false));
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 3);
+  // A locked field takes no paste, and the ring is still freed.
+  field_->setFlag(true, kQdFieldFlagLockText);
+  field_->pasteParagraphs(QdFieldSplitText(field_, Str("no"), false), true);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"abcdef"}));
+  QdUndoListClear(&gUndoList);
+}
+
+TEST_F(FieldRanges, StyledDataCarriesTheSelectedParagraphs) {
+  Set("one\ntwo\nthree");
+  ASSERT_TRUE(field_->setSelection(2, 6, false, false));
+  QdAutoRef<QdDataRef> data;
+  ASSERT_TRUE(field_->copySelectionAsStyledData(&data));
+  QdParagraph *ring = nullptr;
+  ASSERT_TRUE(QdStyledTextParagraphsFromData(data.get(), field_, &ring));
+  EXPECT_EQ(Texts(ring), (std::vector<std::string>{"e", "tw"}));
+  QdParagraphDeleteRing(ring);
+  // Bytes that are not a styled-text blob give nothing.
+  QdAutoRef<QdDataRef> junk;
+  ASSERT_TRUE(QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>("junk"), 4, &junk));
+  EXPECT_FALSE(QdStyledTextParagraphsFromData(junk.get(), field_, &ring));
+}
+
+}  // namespace
