@@ -4,6 +4,7 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
 #include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
 #include "engine/controls/scrollbar.h"
@@ -17,5 +18,6 @@ void QdControlsLibraryInitialize() {
   QdVideoClipRegisterRecordClass();
   QdScrollbarRegisterRecordClass();
   QdEpsRegisterRecordClass();
+  QdGraphicRegisterRecordClass();
   QdPlayerListInstallReports();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "engine/stack/stack_file_reader.h"
@@ -26,6 +27,11 @@ struct QdObjectRecordClassPart {
   uint32_t leading = 0;
   uint32_t dataLength = 0;
   uint32_t data = 0;
+  // A class whose part is a flags tag and bytes of its own: the body is written after the tag
+  // (in place of data) when not empty, and read whole, bounded by the block, when keepBody is
+  // set.
+  bool keepBody = false;
+  std::vector<uint8_t> body;
 };
 
 QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,
