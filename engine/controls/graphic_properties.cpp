@@ -4,6 +4,8 @@
 #include <math.h>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "engine/controls/graphic.h"
 #include "engine/properties/properties.h"
@@ -571,14 +573,51 @@ const QdPropertyInfo kGraphicRows[] = {
         SetPoints<true>, nullptr, 1, 1),
 };
 
+// A colour or pattern of a gradient's role replaces the gradient: it is dropped first, then the
+// controls' own setter stores the colour.
+template <uint32_t kId, uint32_t kRole>
+void SetColorDroppingGradient(QdExecContext *ctx, void *reference, const void *value) {
+  QdGraphic *g = Self(reference);
+  if (g->getGradient(kRole) != nullptr) {
+    if (g->getEditMode() == kRole + 1) g->setEditTool(kQdGraphicEditNone);
+    g->gradientSlot(kRole).reset();
+  }
+  const QdPropertyInfo *row = QdPropertyTableLookup(gObjectPropertyAccess->getControlTable(), kId,
+                                                    false, false, kQdPropertyModeObject);
+  if (row != nullptr && row->setter != nullptr) row->setter(ctx, reference, value);
+}
+
+struct ColorOverride {
+  uint32_t property;
+  QdPropertySetter setter;
+};
+const ColorOverride kColorOverrides[] = {
+    {kQdPropertyIdForegroundcolor, SetColorDroppingGradient<kQdPropertyIdForegroundcolor, 1>},
+    {kQdPropertyIdForegroundpattern, SetColorDroppingGradient<kQdPropertyIdForegroundpattern, 1>},
+    {kQdPropertyIdBackgroundcolor, SetColorDroppingGradient<kQdPropertyIdBackgroundcolor, 0>},
+    {kQdPropertyIdBackgroundpattern, SetColorDroppingGradient<kQdPropertyIdBackgroundpattern, 0>},
+};
+
 }  // namespace
 
 const QdPropertyTable *QdGraphic::getPropertyTable() const {
   // Before the property library starts, objects answer as having no properties.
   const QdPropertyTable *parent = gObjectPropertyAccess->getControlTable();
   if (parent == nullptr) return nullptr;
-  static const QdPropertyTable table = {parent, sizeof kGraphicRows / sizeof kGraphicRows[0],
-                                        kGraphicRows};
+  // The colour rows are the controls' own, with a setter that drops the gradient first.
+  static const std::vector<QdPropertyInfo> rows = [parent] {
+    std::vector<QdPropertyInfo> made(std::begin(kGraphicRows), std::end(kGraphicRows));
+    for (const ColorOverride &o : kColorOverrides) {
+      const QdPropertyInfo *row =
+          QdPropertyTableLookup(parent, o.property, false, false, kQdPropertyModeObject);
+      if (row == nullptr || row->setter == nullptr) continue;
+      QdPropertyInfo copy = *row;
+      copy.setter = o.setter;
+      made.push_back(copy);
+    }
+    return made;
+  }();
+  static const QdPropertyTable table = {parent, uint32_t(rows.size()), rows.data()};
   return &table;
 }
 

@@ -472,6 +472,16 @@ TEST_F(GraphicScriptTest, GradientsThroughTheNineKeys) {
                  "put the fillGradient[\"type\"] of graphic \"G\" after gOut"),
       "9,0,|radial");
   Run("delete graphic \"G\"");
+  // A colour of the gradient's role replaces it, and a removed gradient stays removed.
+  EXPECT_EQ(Run(made + "set the strokeGradient[\"type\"] of graphic \"G\" to \"linear\"\n"
+                       "set the backgroundColor of graphic \"G\" to \"red\"\n"
+                       "put the fillGradient[\"type\"] of graphic \"G\" & \"|\" & "
+                       "the strokeGradient[\"type\"] of graphic \"G\" into gOut\n"
+                       "set the foregroundColor of graphic \"G\" to \"blue\"\n"
+                       "put \"|\" & the strokeGradient[\"type\"] of graphic \"G\" & \"|\" & "
+                       "the backgroundColor of graphic \"G\" after gOut"),
+            "|linear||red");
+  Run("delete graphic \"G\"");
   EXPECT_EQ(FirstError("create graphic \"G\"\nput the fillGradient[\"colour\"] of graphic \"G\" "
                        "into gOut"),
             "664");
