@@ -173,6 +173,10 @@ class QdScrollbar : public QdControl {
 
   bool embedded = false;
   QdControl *owner = nullptr;
+  // A redraw asked for since the bar last drew, and its rectangle: until the bar draws, the
+  // same area is already marked, so a drag's many moves mark it once.
+  bool redrawAsked = false;
+  QdRectangle redrawAskedRect = {0, 0, 0, 0};
   // Where the mouse was along the bar when the drag began.
   int32_t dragStartAlong = 0;
   // The drag's track, measured at its first move.

@@ -191,6 +191,7 @@ void QdScrollbar::drawProgressBlocks(QdDrawContext *dc, const QdRectangle &area,
 }
 
 bool QdScrollbar::draw(QdDrawContext *dc, const QdRectangle &, bool isolated, bool sprite) {
+  redrawAsked = false;
   flags = (flags & ~kQdScrollbarFlagOrientation) | (rect.height < rect.width ? 1u : 0u);
   if (!isolated) {
     if (!sprite) {
