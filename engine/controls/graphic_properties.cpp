@@ -713,11 +713,11 @@ std::vector<QdPoint> QdGraphic::getPoints(bool relative, bool effective) {
     list = points;
   else if (effective)
     list = getEffectivePoints();
-  if (relative) {
-    const QdRectangle outer = isPointStyle() ? outsetForStroke(rect) : rect;
+  // The rectangle is the outer one already: the points' box grown for the stroke, arrows and
+  // markers.
+  if (relative)
     for (QdPoint &p : list)
-      if (p.x != kQdPointBreak) p = {int16_t(p.x - outer.x), int16_t(p.y - outer.y)};
-  }
+      if (p.x != kQdPointBreak) p = {int16_t(p.x - rect.x), int16_t(p.y - rect.y)};
   return list;
 }
 
@@ -726,13 +726,11 @@ bool QdGraphic::setPoints(std::vector<QdPoint> list, bool relative) {
   if (getFlag(kQdGraphicFlagFilled) && getStyle() == kQdGraphicStylePolygon &&
       !closeSubpaths(&list))
     return false;
-  if (relative) {
-    const QdRectangle outer = outsetForStroke(rect);
+  if (relative)
     for (QdPoint &p : list)
       if (p.x != kQdPointBreak)
-        p = {int16_t(std::clamp(p.x + outer.x, -32767, 32767)),
-             int16_t(std::clamp(p.y + outer.y, -32767, 32767))};
-  }
+        p = {int16_t(std::clamp(p.x + rect.x, -32767, 32767)),
+             int16_t(std::clamp(p.y + rect.y, -32767, 32767))};
   const QdRectangle old = rect;
   const bool tool = !relative && getEditMode() == kQdGraphicEditPolygon;
   if (tool) invalidateEditTool();

@@ -417,6 +417,11 @@ TEST_F(GraphicScriptTest, PropertySettersKeepTheirRules) {
        "\"10,10\" & cr & \"50,30\"\nput the points of graphic \"G\" into gOut\n"
        "put \"|\" & the rect of graphic \"G\" after gOut",
        "10,10\n50,30|9,9,51,31"},
+      {"set the style of graphic \"G\" to \"line\"\nset the points of graphic \"G\" to "
+       "\"10,10\" & cr & \"50,30\"\nput the relativePoints of graphic \"G\" into gOut\n"
+       "set the relativePoints of graphic \"G\" to \"1,1\" & cr & \"11,1\"\n"
+       "put \"|\" & the points of graphic \"G\" after gOut",
+       "1,1\n41,21|10,10\n20,10"},
       {"set the label of graphic \"G\" to \"hi\"\nput the label of graphic \"G\" into gOut", "hi"},
       {"set the capStyle of graphic \"G\" to square\nput the capStyle of graphic \"G\" & comma & "
        "the roundEnds of graphic \"G\" into gOut",
