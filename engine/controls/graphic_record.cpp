@@ -115,6 +115,7 @@ QdIoStatus QdGraphic::save(QdFileHandle *stream, uint32_t part, uint32_t version
     fontFlags &= ~kQdFontFlagNeedsUnicode;
 
   QdObjectRecordClassPart class_part;
+  class_part.rawBody = true;
   class_part.tag = buildExtendedPart(&class_part.body);
   QdIoStatus status = QdIoWriteUInt8(kQdObjectTagGraphic, stream);
   if (status != kQdIoStatusNormal) return status;
@@ -166,7 +167,7 @@ QdIoStatus QdGraphic::save(QdFileHandle *stream, uint32_t part, uint32_t version
 QdIoStatus QdGraphic::load(QdFileHandle *stream, QdStackFileReader &reader) {
   const uint32_t version = reader.version;
   QdObjectRecordClassPart class_part;
-  class_part.keepBody = true;
+  class_part.rawBody = true;
   QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &class_part);
   if (status != kQdIoStatusNormal) return status;
   if (!loadExtendedPart(class_part.tag, class_part.body)) return kQdIoStatusError;

@@ -27,10 +27,9 @@ struct QdObjectRecordClassPart {
   uint32_t leading = 0;
   uint32_t dataLength = 0;
   uint32_t data = 0;
-  // A class whose part is a flags tag and bytes of its own: the body is written after the tag
-  // (in place of data) when not empty, and read whole, bounded by the block, when keepBody is
-  // set.
-  bool keepBody = false;
+  // A class whose part is a run of bytes of its own sets rawBody: the bytes are written as the
+  // tag's body, and read back whole (bounded by the block) in place of the u32.
+  bool rawBody = false;
   std::vector<uint8_t> body;
 };
 
