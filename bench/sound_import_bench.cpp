@@ -1,5 +1,5 @@
 // Speed of importing sound files into audio clips: a WAVE and an AIFF file of 16-bit stereo
-// samples read from the disk and walked by the clip's importer, beside Python 3 reading the same
+// samples opened as a read-only file is (mapped) and walked by the clip's importer, beside Python 3 reading the same
 // file's frames with its wave and aifc modules in the same run ("x_python": our time over
 // Python's, below 1 meaning faster).
 #include <benchmark/benchmark.h>
@@ -93,7 +93,7 @@ void BM_ImportSound(benchmark::State &state, bool aiff) {
   double ours = 0;
   for (auto _ : state) {
     ours += qd_bench::Seconds([&] {
-      QdFileHandle *stream = QdOsOpenFile(name, kQdOsOpenRead);
+      QdFileHandle *stream = QdOsOpenFileEx(name, kQdOsOpenRead, true, false, 0);
       if (stream == nullptr) abort();
       QdAudioClip clip;
       if (!clip.import(name, stream) || clip.samples.size() != size_t(megabytes) << 20) abort();

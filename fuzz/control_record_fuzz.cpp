@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the record readers of the controls that carry their own values: the
-// scroll bar (tag 15), the colour palette (tag 17) and the EPS control (tag 19), and to the EPS
-// header parser. A record that
-// reads must write again, and what it writes must read back; every page the parser finds must
-// lie inside the text it keeps.
+// scroll bar (tag 15), the colour palette (tag 17), the graphic (tag 18) and the EPS control
+// (tag 19), to the EPS header parser and to the gradient ramp parser. A record that reads must
+// write again, and what it writes must read back; every page the parser finds must lie inside
+// the text it keeps; a ramp gives at most 255 stops in offset order.
 #include <stddef.h>
 
 #include <vector>
@@ -62,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   Check(bytes + 1, count - 1, kQdObjectTagScrollbar, version);
   Check(bytes + 1, count - 1, kQdObjectTagEps, version);
   Check(bytes + 1, count - 1, kQdObjectTagColorPalette, version);
+  Check(bytes + 1, count - 1, kQdObjectTagGraphic, version);
+  QdStringRef ramp = nullptr;
+  if (QdStringCreateWithBytes(bytes, uint32_t(count), kQdStringEncodingUTF8, false, &ramp)) {
+    std::vector<QdGradientStop> stops;
+    QdGradientFillParseRamp(ramp, &stops);
+    if (stops.size() > 255) __builtin_trap();
+    for (size_t i = 1; i < stops.size(); ++i)
+      if (stops[i].offset < stops[i - 1].offset || stops[i].offset > 65535) __builtin_trap();
+    QdValueRelease(ramp);
+  }
   QdEpsHeader header;
   QdEpsParseHeader(bytes, count, &header);
   for (uint32_t page : header.pages)

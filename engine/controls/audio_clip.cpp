@@ -4,6 +4,7 @@
 
 #include <math.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 
@@ -29,19 +30,96 @@ int16_t MuLawExpand(uint8_t code) {
   return int16_t((u & 0x80) != 0 ? -sample : sample);
 }
 
+// Where a sound file's bytes come from: memory the caller holds, or a stream read only where
+// the headers and the samples are, so a large file is not copied whole before its samples are.
+class SoundSource {
+ public:
+  virtual ~SoundSource() = default;
+  uint64_t size = 0;
+  // The count bytes at `at`; false when they run past the end.
+  virtual bool peek(uint64_t at, uint8_t *r_bytes, size_t count) = 0;
+  // Replaces the samples with the count bytes at `at`.
+  virtual bool take(uint64_t at, uint64_t count, std::vector<uint8_t> *r_samples) = 0;
+};
+
+class MemorySource : public SoundSource {
+ public:
+  MemorySource(const uint8_t *bytes, size_t count) : bytes_(bytes) { size = count; }
+  bool peek(uint64_t at, uint8_t *r_bytes, size_t count) override {
+    if (at > size || size - at < count) return false;
+    memcpy(r_bytes, bytes_ + at, count);
+    return true;
+  }
+  bool take(uint64_t at, uint64_t count, std::vector<uint8_t> *r_samples) override {
+    if (at > size || size - at < count) return false;
+    r_samples->assign(bytes_ + at, bytes_ + at + count);
+    return true;
+  }
+
+ private:
+  const uint8_t *bytes_;
+};
+
+// Asks the system to back a large buffer about to be filled with huge pages, which saves
+// taking a fault for every small page of it; only advice, so its failure changes nothing.
+void AdviseLargeBuffer(uint8_t *bytes, uint64_t count) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (count < 4 * kHuge) return;
+  const uintptr_t start = (uintptr_t(bytes) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (uintptr_t(bytes) + count) & ~(kHuge - 1);
+  if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)bytes;
+  (void)count;
+#endif
+}
+
+class StreamSource : public SoundSource {
+ public:
+  explicit StreamSource(QdFileHandle *stream) : stream_(stream) { size = QdOsGetFileSize(stream); }
+  bool peek(uint64_t at, uint8_t *r_bytes, size_t count) override {
+    if (at > size || size - at < count) return false;
+    return QdOsSeekSet(stream_, at) && QdOsReadFixed(r_bytes, count, stream_) == kQdOsStatusNormal;
+  }
+  bool take(uint64_t at, uint64_t count, std::vector<uint8_t> *r_samples) override {
+    if (at > size || size - at < count || !QdOsSeekSet(stream_, at)) return false;
+    // Read through a small buffer and appended, so the samples are written once and never
+    // cleared first.
+    std::vector<uint8_t> samples;
+    samples.reserve(count);
+    AdviseLargeBuffer(samples.data(), count);
+    uint8_t block[1 << 16];
+    while (count > 0) {
+      const size_t n = size_t(std::min<uint64_t>(count, sizeof block));
+      if (QdOsReadFixed(block, n, stream_) != kQdOsStatusNormal) return false;
+      samples.insert(samples.end(), block, block + n);
+      count -= n;
+    }
+    r_samples->swap(samples);
+    return true;
+  }
+
+ private:
+  QdFileHandle *stream_;
+};
+
 // Chunks of an IFF-style file: a four-character id and a 32-bit length, from `at`.
 struct Chunk {
-  const uint8_t *id;
+  uint8_t id[4];
   uint32_t length;
-  size_t data;
+  uint64_t data;
 };
 
 // The chunk at `at`, or false when its header or its data would run past the end.
-bool ChunkAt(const uint8_t *bytes, size_t count, size_t at, bool big_endian, Chunk *r_chunk) {
-  if (at > count || count - at < 8) return false;
-  const uint32_t length = big_endian ? QdReadBE32(bytes + at + 4) : QdReadLE32(bytes + at + 4);
-  if (length > count - at - 8) return false;
-  *r_chunk = {bytes + at, length, at + 8};
+bool ChunkAt(SoundSource &source, uint64_t at, bool big_endian, Chunk *r_chunk) {
+  uint8_t header[8];
+  if (!source.peek(at, header, 8)) return false;
+  const uint32_t length = big_endian ? QdReadBE32(header + 4) : QdReadLE32(header + 4);
+  if (length > source.size - at - 8) return false;
+  memcpy(r_chunk->id, header, 4);
+  r_chunk->length = length;
+  r_chunk->data = at + 8;
   return true;
 }
 
@@ -119,88 +197,105 @@ void QdAudioClip::paste() {
   if (QdStack *stack = QdStackGetDefault()) stack->addAudioClip(this);
 }
 
-bool QdAudioClip::import(QdStringRef fileName, QdFileHandle *stream) {
-  std::vector<uint8_t> bytes;
-  return QdClipReadWholeStream(stream, &bytes) && importBytes(fileName, bytes.data(), bytes.size());
-}
+namespace {
 
-bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t count) {
+// The importer over either source: it reads only the headers and the samples.
+bool ImportFrom(QdAudioClip &clip, QdStringRef fileName, SoundSource &source) {
+  const uint64_t count = source.size;
+  uint8_t head[24] = {};
+  const size_t known = size_t(std::min<uint64_t>(count, sizeof head));
+  if (!source.peek(0, head, known)) return false;
   // The samples are copied once, from where the header says they are.
-  if (count >= 4 && memcmp(bytes, ".snd", 4) == 0) {
+  if (known >= 4 && memcmp(head, ".snd", 4) == 0) {
     // Magic, data offset, data size (unused), encoding, rate and channels.
     if (count < 24) return false;
-    const uint32_t offset = QdReadBE32(bytes + 4);
+    const uint32_t offset = QdReadBE32(head + 4);
     if (offset > count) return false;
-    samples.assign(bytes + offset, bytes + count);
-    sampleRate = QdReadBE32(bytes + 16);
-    channels = uint16_t(QdReadBE32(bytes + 20));
-    switch (QdReadBE32(bytes + 12)) {
+    if (!source.take(offset, count - offset, &clip.samples)) return false;
+    clip.sampleRate = QdReadBE32(head + 16);
+    clip.channels = uint16_t(QdReadBE32(head + 20));
+    switch (QdReadBE32(head + 12)) {
       case 0:
       case 1:
-        format = kQdAudioClipFormatMuLaw;
-        sampleSize = 1;
+        clip.format = kQdAudioClipFormatMuLaw;
+        clip.sampleSize = 1;
         break;
       case 2:
-        sampleSize = 1;
+        clip.sampleSize = 1;
         break;
       case 3:
-        sampleSize = 2;
+        clip.sampleSize = 2;
         break;
       case 4:
       case 5:
-        sampleSize = 3;
+        clip.sampleSize = 3;
         break;
       default:
         break;
     }
-  } else if ((count >= 4 && memcmp(bytes, "FORM", 4) == 0) ||
-             (count >= 12 && memcmp(bytes + 8, "AIFF", 4) == 0)) {
+  } else if ((known >= 4 && memcmp(head, "FORM", 4) == 0) ||
+             (known >= 12 && memcmp(head + 8, "AIFF", 4) == 0)) {
     Chunk chunk;
     bool has_sound = false;
-    for (size_t at = 12; at + 8 <= count; at = chunk.data + chunk.length + (chunk.length & 1)) {
-      if (!ChunkAt(bytes, count, at, true, &chunk)) return false;
+    for (uint64_t at = 12; at + 8 <= count; at = chunk.data + chunk.length + (chunk.length & 1)) {
+      if (!ChunkAt(source, at, true, &chunk)) return false;
+      uint8_t common[18];
       if (memcmp(chunk.id, "COMM", 4) == 0 && chunk.length >= 18) {
-        channels = QdReadBE16(bytes + at + 8);
-        sampleSize = uint16_t(QdReadBE16(bytes + at + 14) / 8);
-        sampleRate = Rate32(QdReal80Decode(bytes + at + 16));
+        if (!source.peek(chunk.data, common, 18)) return false;
+        clip.channels = QdReadBE16(common);
+        clip.sampleSize = uint16_t(QdReadBE16(common + 6) / 8);
+        clip.sampleRate = Rate32(QdReal80Decode(common + 8));
       } else if (memcmp(chunk.id, "SSND", 4) == 0) {
         if (chunk.length < 8) return false;
-        samples.assign(bytes + chunk.data + 8, bytes + chunk.data + chunk.length);
+        if (!source.take(chunk.data + 8, chunk.length - 8, &clip.samples)) return false;
         has_sound = true;
         break;
       }
     }
-    if (!has_sound) samples.assign(bytes, bytes + count);
-  } else if (count >= 12 && memcmp(bytes, "RIFF", 4) == 0 && memcmp(bytes + 8, "WAVE", 4) == 0) {
+    if (!has_sound && !source.take(0, count, &clip.samples)) return false;
+  } else if (known >= 12 && memcmp(head, "RIFF", 4) == 0 && memcmp(head + 8, "WAVE", 4) == 0) {
     bool has_format = false, has_data = false;
     Chunk chunk;
-    for (size_t at = 12; !has_data && at + 8 <= count; at = chunk.data + chunk.length) {
-      if (!ChunkAt(bytes, count, at, false, &chunk)) return false;
+    for (uint64_t at = 12; !has_data && at + 8 <= count; at = chunk.data + chunk.length) {
+      if (!ChunkAt(source, at, false, &chunk)) return false;
       if (!has_format && memcmp(chunk.id, "fmt ", 4) == 0) {
-        if (chunk.length < 16) return false;
-        channels = QdReadLE16(bytes + at + 10);
-        sampleRate = QdReadLE32(bytes + at + 12);
-        sampleSize = uint16_t(QdReadLE16(bytes + at + 22) / 8);
+        uint8_t fmt[16];
+        if (chunk.length < 16 || !source.peek(chunk.data, fmt, 16)) return false;
+        clip.channels = QdReadLE16(fmt + 2);
+        clip.sampleRate = QdReadLE32(fmt + 4);
+        clip.sampleSize = uint16_t(QdReadLE16(fmt + 14) / 8);
         has_format = true;
       } else if (has_format && memcmp(chunk.id, "data", 4) == 0) {
-        samples.assign(bytes + chunk.data, bytes + chunk.data + chunk.length);
-        format = kQdAudioClipFormatOutput;
+        if (!source.take(chunk.data, chunk.length, &clip.samples)) return false;
+        clip.format = kQdAudioClipFormatOutput;
         has_data = true;
       }
     }
     if (!has_data) return false;
   } else {
-    samples.assign(bytes, bytes + count);
-    sampleSize = 1;
-    channels = 1;
-    sampleRate = 11000;
-    format = kQdAudioClipFormatLinear;
+    if (!source.take(0, count, &clip.samples)) return false;
+    clip.sampleSize = 1;
+    clip.channels = 1;
+    clip.sampleRate = 11000;
+    clip.format = kQdAudioClipFormatLinear;
   }
   // A header without channels, sample size or rate describes no sound.
-  if (channels == 0 || sampleSize == 0 || sampleRate == 0) return false;
+  if (clip.channels == 0 || clip.sampleSize == 0 || clip.sampleRate == 0) return false;
   QdAutoRef<QdNameRef> name;
-  if (QdClipCreateNameFromPath(fileName, &name)) setNameRef(name);
+  if (QdClipCreateNameFromPath(fileName, &name)) clip.setNameRef(name);
   return true;
+}
+
+}  // namespace
+
+bool QdAudioClip::import(QdStringRef fileName, QdFileHandle *stream) {
+  StreamSource source(stream);
+  return source.size <= UINT32_MAX && ImportFrom(*this, fileName, source);
+}
+
+bool QdAudioClip::importBytes(QdStringRef fileName, const uint8_t *bytes, size_t count) {
+  MemorySource source(bytes, count);
+  return ImportFrom(*this, fileName, source);
 }
 
 double QdAudioClip::getDuration() const {

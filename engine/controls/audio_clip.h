@@ -46,7 +46,7 @@ class QdAudioClip : public QdObject {
   QdIoStatus save(QdFileHandle *stream, uint32_t part, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);
 
-  // Reads the sound file from the stream (the whole of it) and names the clip after the last
+  // Reads the sound file from the stream (its headers, then its samples once) and names the clip after the last
   // part of the file name; false when the stream cannot give its bytes or a chunk runs past
   // them, the fields already set staying.
   bool import(QdStringRef fileName, QdFileHandle *stream);

@@ -1,5 +1,6 @@
-// The objects of cards and stacks beyond groups (buttons, players, scroll bars, EPS controls,
-// colour palettes, audio clips and video clips) and their start-up: what other engine libraries may use.
+// The objects of cards and stacks beyond groups (buttons, graphics, players, scroll bars, EPS
+// controls, colour palettes, audio clips and video clips) and their start-up: what other engine
+// libraries may use.
 #pragma once
 
 #include "engine/controls/audio_clip.h"
@@ -9,6 +10,7 @@
 #include "engine/controls/controls_library.h"
 #include "engine/controls/menu_string.h"
 #include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"

@@ -5,6 +5,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/color_palette.h"
 #include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
 #include "engine/controls/scrollbar.h"
@@ -20,5 +21,6 @@ void QdControlsLibraryInitialize() {
   QdScrollbarInstallFieldServices();
   QdEpsRegisterRecordClass();
   QdColorPaletteRegisterRecordClass();
+  QdGraphicRegisterRecordClass();
   QdPlayerListInstallReports();
 }

@@ -68,6 +68,7 @@ QdControl *QdScrollbar::clone(bool place, uint32_t placement, bool offset) {
 
 uint32_t QdScrollbar::open() {
   const bool first = getOpenCount() == 0;
+  if (first) redrawAsked = false;
   const uint32_t count = QdControl::open();
   if (first && !isScale() && !isProgress()) {
     borderWidth = 2;
@@ -168,6 +169,9 @@ void QdScrollbar::resetRange() {
 
 void QdScrollbar::redraw() {
   if (getOpenCount() == 0) return;
+  if (redrawAsked && QdRectangleIsEqual(redrawAskedRect, rect)) return;
+  redrawAsked = true;
+  redrawAskedRect = rect;
   if (embedded && owner != nullptr)
     owner->layerRedrawRect(rect);
   else
@@ -348,7 +352,8 @@ bool QdScrollbar::mouseMove(int32_t x, int32_t y) {
     return false;
   }
   if (!isVisible(false) && !showsInvisibleObjects()) return false;
-  if (inBrowseTool() && (getFlag(kQdObjectFlagDisabled) || thumbCoversRange())) {
+  // The tool is looked up only for a bar that would ignore the browse tool's moves.
+  if ((getFlag(kQdObjectFlagDisabled) || thumbCoversRange()) && inBrowseTool()) {
     recordMove(x, y);
     return false;
   }

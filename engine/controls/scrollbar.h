@@ -1,7 +1,7 @@
 // QdScrollbar, the scroll bar, slider ("scale") and progress bar control: its value model on a
 // range that may run backwards, the mouse, key and timer behaviour that moves the thumb and the
 // messages it sends (scrollbar.cpp), the thumb and value-area geometry (scrollbar_geometry.cpp),
-// its drawing in the emulated looks (scrollbar_draw.cpp),
+// its drawing through the native theme or in the emulated looks (scrollbar_draw.cpp),
 // its script properties (scrollbar_properties.cpp) and its stack-file record, tag 15
 // (scrollbar_record.cpp).
 #pragma once
@@ -166,6 +166,8 @@ class QdScrollbar : public QdControl {
   // The value a button-2 press centres the thumb on.
   double valueAtMouse(int32_t along) const;
   bool inBrowseTool();
+  // Draws the bar through the native theme; false when there is none or it declines.
+  bool drawThemed(QdDrawContext *dc);
   void drawValue(QdDrawContext *dc, const QdRectangle &thumb);
   void drawTicks(QdDrawContext *dc, const QdRectangle &thumb);
   void drawScale(QdDrawContext *dc, const QdRectangle &thumb, bool inactive);
@@ -173,6 +175,10 @@ class QdScrollbar : public QdControl {
 
   bool embedded = false;
   QdControl *owner = nullptr;
+  // A redraw asked for since the bar last drew, and its rectangle: until the bar draws, the
+  // same area is already marked, so a drag's many moves mark it once.
+  bool redrawAsked = false;
+  QdRectangle redrawAskedRect = {0, 0, 0, 0};
   // Where the mouse was along the bar when the drag began.
   int32_t dragStartAlong = 0;
   // The drag's track, measured at its first move.

@@ -1,6 +1,7 @@
-// The scroll bar drawn by the engine in the emulated looks (no native theme draws it here): the
-// track, the arrows, the thumb with its border, the progress fill in blocks, the scale's groove,
-// pointer thumb and ticks, the value text and the border.
+// The scroll bar drawn through the native theme when one is loaded and takes its widget type,
+// and otherwise by the engine in the emulated looks: the track, the arrows, the thumb with its
+// border, the progress fill in blocks, the scale's groove, pointer thumb and ticks, the value
+// text and the border.
 #include <math.h>
 
 #include <algorithm>
@@ -190,7 +191,46 @@ void QdScrollbar::drawProgressBlocks(QdDrawContext *dc, const QdRectangle &area,
   }
 }
 
+bool QdScrollbar::drawThemed(QdDrawContext *dc) {
+  if (gTheme == nullptr) return false;
+  const uint32_t type = getWidgetType();
+  const QdRectangle bar = getBarRect();
+  if (!gTheme->isWidgetSupported(type, nullptr, bar)) return false;
+  // The theme reads a range from 0 forward, so a reversed range is turned round.
+  const bool reversed = endValue < startValue;
+  const double size = isScale() || isProgress() ? 0 : thumbSize;
+  const QdScrollbarValues values = {
+      0, reversed ? startValue - thumbPosition : thumbPosition - startValue,
+      fabs(endValue - startValue), size};
+  QdWidgetInfo info;
+  info.type = type;
+  info.attributes = isHorizontal() ? 0u : uint32_t(kQdWidgetAttributeVertical);
+  if (getFlag(kQdObjectFlagDisabled) || (!isScale() && !isProgress() && thumbCoversRange()))
+    info.state |= kQdWidgetStateDisabled;
+  if ((state & kQdObjectStatePressed) != 0) {
+    info.state |= kQdWidgetStatePressed | kQdWidgetStateMouseOver;
+    if ((state & kQdScrollbarStateDragging) != 0)
+      info.part = kQdWidgetPartThumb;
+    else if (gScrollMode == kQdScrollModeLineDec)
+      info.part = kQdWidgetPartArrowFirst;
+    else if (gScrollMode == kQdScrollModeLineInc)
+      info.part = kQdWidgetPartArrowLast;
+    else if (gScrollMode == kQdScrollModePageDec)
+      info.part = kQdWidgetPartTrackBefore;
+    else if (gScrollMode == kQdScrollModePageInc)
+      info.part = kQdWidgetPartTrackAfter;
+  }
+  info.data_kind = kQdWidgetDataScrollbar;
+  info.data = &values;
+  info.object = this;
+  QdDrawContextThemeSink sink(dc);
+  if (!gTheme->drawWidget(&sink, info, bar)) return false;
+  if (getFlag(kQdScrollbarFlagShowValue)) drawValue(dc, getThumbRect(thumbPosition));
+  return true;
+}
+
 bool QdScrollbar::draw(QdDrawContext *dc, const QdRectangle &, bool isolated, bool sprite) {
+  redrawAsked = false;
   flags = (flags & ~kQdScrollbarFlagOrientation) | (rect.height < rect.width ? 1u : 0u);
   if (!isolated) {
     if (!sprite) {
@@ -202,6 +242,10 @@ bool QdScrollbar::draw(QdDrawContext *dc, const QdRectangle &, bool isolated, bo
     } else {
       dc->begin(false);
     }
+  }
+  if (drawThemed(dc)) {
+    if (!isolated) dc->end();
+    return true;
   }
   const bool motif = gLookAndFeel == kLookMotif;
   const bool mac = gLookAndFeel == kLookMacintosh;

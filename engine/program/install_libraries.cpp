@@ -58,6 +58,7 @@ void QdEngineInstallLibraries() {
   gImageCodecSettings = &image_codec_settings;
   QdTextLibraryInitialize();
   QdControlsLibraryInitialize();
+  gGraphicSlices = &gSlices;
   QdBrowserCoreLibraryInitialize();
   QdExternalsInitialize();
   // Extensions scripts load, and the last stop of the message path that reaches them.

@@ -105,18 +105,26 @@ TEST_F(AudioClipTest, EachKindOfFileImportsItsSamplesAndFormat) {
       {"aiff", Aiff(data), true, data, 0, 2, 2, 44100},
       {"raw", {9, 8, 7}, true, {9, 8, 7}, 0, 1, 1, 11000},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.kind);
-    QdAudioClip clip;
-    EXPECT_EQ(clip.importBytes(path_, c.file.data(), c.file.size()), c.imports);
-    if (!c.imports) continue;
-    EXPECT_EQ(clip.samples, c.samples);
-    EXPECT_EQ(clip.format, c.format);
-    EXPECT_EQ(clip.channels, c.channels);
-    EXPECT_EQ(clip.sampleSize, c.sample_size);
-    EXPECT_EQ(clip.sampleRate, c.rate);
-    EXPECT_EQ(Utf8(QdNameGetString(clip.getName())), "tone.wav");
-  }
+  // From bytes in memory, and from a stream read only at its headers and samples.
+  for (bool streamed : {false, true})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.kind) + (streamed ? ", streamed" : ""));
+      QdAudioClip clip;
+      if (streamed) {
+        QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(c.file.data(), c.file.size());
+        EXPECT_EQ(clip.import(path_, stream), c.imports);
+        QdOsCloseFile(stream);
+      } else {
+        EXPECT_EQ(clip.importBytes(path_, c.file.data(), c.file.size()), c.imports);
+      }
+      if (!c.imports) continue;
+      EXPECT_EQ(clip.samples, c.samples);
+      EXPECT_EQ(clip.format, c.format);
+      EXPECT_EQ(clip.channels, c.channels);
+      EXPECT_EQ(clip.sampleSize, c.sample_size);
+      EXPECT_EQ(clip.sampleRate, c.rate);
+      EXPECT_EQ(Utf8(QdNameGetString(clip.getName())), "tone.wav");
+    }
 }
 
 TEST_F(AudioClipTest, TheOutputGetsUnsignedBytesOrLittleEndianSamples) {

@@ -47,9 +47,11 @@ class FixedTestFontScope {
   QdTextDrawing *saved_;
 };
 
-// Draws into a white width x height raster and compares it with data/golden/<name>.png.
+// Draws into a white width x height raster and compares it with data/golden/<name>.png; with a
+// tolerance, channels may differ by that much (antialiased edges vary with the Cairo build).
 inline void ExpectGoldenImage(const std::string &name, int32_t width, int32_t height,
-                              const std::function<void(QdDrawContext *)> &draw) {
+                              const std::function<void(QdDrawContext *)> &draw,
+                              uint32_t tolerance = 0) {
   std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFFFFFFFFu);
   {
     QdGraphicsContext context(width, height, uint32_t(width) * 4, pixels.data(), true);
@@ -77,7 +79,13 @@ inline void ExpectGoldenImage(const std::string &name, int32_t width, int32_t he
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t expected = reinterpret_cast<const uint32_t *>(data + y * stride)[x];
-      if (expected != pixels[size_t(y) * size_t(width) + size_t(x)]) {
+      const uint32_t actual = pixels[size_t(y) * size_t(width) + size_t(x)];
+      bool close = true;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int32_t a = int32_t((expected >> shift) & 0xFF), b = int32_t((actual >> shift) & 0xFF);
+        close = close && uint32_t(a > b ? a - b : b - a) <= tolerance;
+      }
+      if (!close) {
         if (differing++ == 0) firstX = x, firstY = y;
       }
     }

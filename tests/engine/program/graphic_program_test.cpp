@@ -1,0 +1,97 @@
+// Graphics in a real installer: a stack's own script creates a graphic and sets and reads its
+// style, points, markers, dashes, label and gradient, and saves the stack; and a packed stack
+// file holding a graphic loads with it.
+#include "engine/controls/controls.h"
+#include "engine/stack/stack.h"
+#include "tests/engine/program/stack_script_fixture.h"
+
+namespace {
+
+class GraphicProgramTest : public StackScriptProgramTest {};
+
+TEST_F(GraphicProgramTest, AScriptMakesAndReadsAGraphic) {
+  const std::string file = work_ / "shapes.quv";
+  RunResult run = Run(
+      "  create graphic \"G\"\n"
+      "  set the style of graphic \"G\" to \"polygon\"\n"
+      "  set the points of graphic \"G\" to \"10,10\" & cr & \"60,10\" & cr & \"35,50\"\n"
+      "  set the filled of graphic \"G\" to true\n"
+      "  put \"points:\" && the number of lines in the points of graphic \"G\" && "
+      "the rect of graphic \"G\" into msg\n"
+      "  set the markerPoints of graphic \"G\" to \"-2,-2\" & cr & \"2,2\"\n"
+      "  set the dashes of graphic \"G\" to \"3,1\"\n"
+      "  set the polySides of graphic \"G\" to 1\n"
+      "  put \"shape:\" && the style of graphic \"G\" && the markerDrawn of graphic \"G\" && "
+      "the dashes of graphic \"G\" && the polySides of graphic \"G\" into msg\n"
+      "  set the fillGradient[\"type\"] of graphic \"G\" to \"radial\"\n"
+      "  set the fillGradient[\"ramp\"] of graphic \"G\" to \"0,255,0,0\" & cr & \"1,0,0,255\"\n"
+      "  put \"gradient:\" && the fillGradient[\"type\"] of graphic \"G\" && "
+      "the number of lines in the fillGradient[\"ramp\"] of graphic \"G\" into msg\n"
+      "  tryIt \"set the dashes of graphic 1 to 999\"\n"
+      "  save this stack as \"" +
+      file +
+      "\"\n"
+      "  put \"saved:\" && the result into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "points: 4 9,9,61,51\n"
+              "shape: polygon true 3,1 3\n"
+              "gradient: radial 2\n"
+              "233\n"
+              "saved: \n");
+}
+
+TEST(GraphicStackProgramTest, AStackFileWithAGraphicLoads) {
+  ASSERT_TRUE(QdSInitialize());
+  QdStackLibraryInitialize();
+  QdControlsLibraryInitialize();
+  TemporaryFolder work, payload;
+  const std::string stack_file = work / "shapes.quv", installer = work / "setup";
+  QdStack *stack = new QdStack;
+  stack->setNameFromCString("Shapes");
+  stack->setScriptRef(
+      Native("on openStack\n"
+             "  put \"style:\" && the style of graphic \"Arrow\" && the endArrow of graphic "
+             "\"Arrow\" into msg\n"
+             "  put \"points:\" && line 2 of the points of graphic \"Arrow\" into msg\n"
+             "  put \"label:\" && the label of graphic \"Arrow\" into msg\n"
+             "  put \"gradient:\" && the strokeGradient[\"to\"] of graphic \"Arrow\" into msg\n"
+             "end openStack\n"));
+  stack->setFlag(true, kQdObjectFlagHasScript);
+  stack->rect = QdRectangle{0, 0, 300, 200};
+  QdCard *card = new QdCard;
+  card->id = stack->allocateObjectId();
+  stack->appendCard(card);
+  stack->currentCard = card;
+  QdGraphic *graphic = new QdGraphic;
+  graphic->id = stack->allocateObjectId();
+  graphic->setNameFromCString("Arrow");
+  graphic->flags = (graphic->flags & ~kQdGraphicFlagStyle) | kQdGraphicStyleLine;
+  graphic->setFlag(true, kQdGraphicFlagEndArrow);
+  graphic->points = {{20, 20}, {120, 60}};
+  graphic->label = Native("tip");
+  graphic->recomputeRectangle();
+  graphic->strokeGradient = QdGradientFillCreateDefault({0, 0, 80, 40});
+  stack->appendControl(graphic);
+  card->appendEntry(graphic->id);
+  QdAutoRef<QdStringRef> message;
+  ASSERT_EQ(QdStackFileSave(stack, Native(stack_file.c_str()), kQdStackFileVersion8000, &message),
+            kQdIoStatusNormal);
+  delete stack;
+  QdSFinalize();
+
+  RunResult packed =
+      RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", stack_file,
+                  "--binary-stack", "--payload-folder", payload.path(), "--output", installer});
+  ASSERT_EQ(packed.exit_code, 0) << packed.output;
+  RunResult run = RunProgram({installer, "-u"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("style: line true\n"
+                            "points: 120,60\n"
+                            "label: tip\n"
+                            "gradient: 70,20\n"),
+            std::string::npos)
+      << run.output;
+}
+
+}  // namespace
