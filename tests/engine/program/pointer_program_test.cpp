@@ -1,5 +1,5 @@
-// Scripted clicks and menu picks in a real installer: the messages each click delivers and
-// what a menu with a disabled item picks.
+// Scripted clicks in a real installer: the messages each click delivers, once each, to the
+// object under the pointer.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
