@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "engine/installer/installer.h"
+#include "foundation/api/byte_order.h"
 #include "tools/zip_writer.h"
 
 namespace {
@@ -62,4 +63,26 @@ std::vector<uint8_t> QdCapsuleFileSectionImage() {
 
 std::vector<uint8_t> QdPayloadSectionImage(const std::vector<uint8_t> &archive) {
   return LengthPrefixed(archive, static_cast<uint32_t>(archive.size() + 4), 4);
+}
+
+void QdCarriedModulesBuild(const std::vector<QdCapsuleWriterModule> &modules,
+                           std::vector<uint8_t> *r_image, QdCapsuleWriterSection *r_table) {
+  r_image->clear();
+  *r_table = {kQdProjectSectionCarriedModules, {}};
+  std::vector<uint8_t> &table = r_table->body;
+  for (const QdCapsuleWriterModule &module : modules) {
+    table.push_back(static_cast<uint8_t>(module.name.size()));
+    table.insert(table.end(), module.name.begin(), module.name.end());
+    uint8_t place[16];
+    QdWriteBE64(place, r_image->size());
+    QdWriteBE64(place + 8, module.bytes.size());
+    table.insert(table.end(), place, place + sizeof place);
+    QdSha256Context context;
+    QdSha256Init(&context);
+    QdSha256Update(&context, module.bytes.data(), module.bytes.size());
+    uint8_t digest[kQdSha256DigestSize];
+    QdSha256Final(&context, digest);
+    table.insert(table.end(), digest, digest + sizeof digest);
+    r_image->insert(r_image->end(), module.bytes.begin(), module.bytes.end());
+  }
 }

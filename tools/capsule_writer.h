@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 struct QdCapsuleWriterSection {
@@ -23,3 +24,13 @@ std::vector<uint8_t> QdCapsuleSectionImage(const std::vector<uint8_t> &compresse
 std::vector<uint8_t> QdCapsuleFileSectionImage();
 // The ".payload" section image: the length L of the archive plus 4, the archive, 4 spare bytes.
 std::vector<uint8_t> QdPayloadSectionImage(const std::vector<uint8_t> &archive);
+
+// A platform module the installer carries: its file name and bytes.
+struct QdCapsuleWriterModule {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+// The ".modules" section image (the module files one after another) and the capsule section
+// that lists them with their places and SHA-256 digests.
+void QdCarriedModulesBuild(const std::vector<QdCapsuleWriterModule> &modules,
+                           std::vector<uint8_t> *r_image, QdCapsuleWriterSection *r_table);

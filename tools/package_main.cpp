@@ -2,7 +2,9 @@
 // and start-up script) into a project capsule, packs a folder into the payload archive with
 // "manifest.txt" first (the folder's own, or one listing every file), each file with its mode
 // and each symbolic link as a link entry, and adds both as the ".project" and ".payload"
-// sections to a copy of the engine program with objcopy.
+// sections to a copy of the engine program with objcopy. The platform modules the program
+// opens (the build's own, or those --module names) go into its ".modules" section, listed with
+// their digests in the capsule.
 #include <dirent.h>
 #include <stdio.h>
 #include <string.h>
@@ -23,8 +25,10 @@ const char kUsage[] =
     "usage: quaverline-package --engine PROGRAM --stack STACK --output INSTALLER\n"
     "         [--binary-stack] [--auxiliary STACK]... [--binary-auxiliary STACK]...\n"
     "         [--startup-script FILE] [--payload-folder FOLDER] [--capsule-file]\n"
+    "         [--module FILE]...\n"
     "  --stack is a script-only stack unless --binary-stack is given; --capsule-file puts the\n"
-    "  capsule in INSTALLER.dat beside the installer instead of inside it.\n";
+    "  capsule in INSTALLER.dat beside the installer instead of inside it; the installer\n"
+    "  carries the platform modules --module names, by default those of this build.\n";
 
 bool ReadFile(const std::string &path, std::vector<uint8_t> *r_bytes) {
   FILE *file = fopen(path.c_str(), "rb");
@@ -153,6 +157,7 @@ int main(int argc, char **argv) {
   std::string engine, stack, output, startup, payload_folder;
   bool binary_stack = false, capsule_file = false;
   std::vector<std::pair<std::string, bool>> auxiliaries;  // path, binary
+  std::vector<std::string> module_paths;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
@@ -170,6 +175,8 @@ int main(int argc, char **argv) {
       auxiliaries.emplace_back(argv[++i], false);
     else if (option == "--binary-auxiliary" && has_value)
       auxiliaries.emplace_back(argv[++i], true);
+    else if (option == "--module" && has_value)
+      module_paths.push_back(argv[++i]);
     else if (option == "--binary-stack")
       binary_stack = true;
     else if (option == "--capsule-file")
@@ -198,6 +205,18 @@ int main(int argc, char **argv) {
     section.body.push_back(0);
     sections.push_back(std::move(section));
   }
+  if (module_paths.empty()) module_paths = {QD_GTK_MODULE_PATH, QD_GST_MODULE_PATH};
+  std::vector<QdCapsuleWriterModule> modules;
+  for (const std::string &path : module_paths) {
+    const size_t slash = path.rfind('/');
+    QdCapsuleWriterModule module = {path.substr(slash == std::string::npos ? 0 : slash + 1), {}};
+    if (module.name.empty() || module.name.size() > 255 || !ReadFile(path, &module.bytes))
+      return Fail("cannot read the module", path);
+    modules.push_back(std::move(module));
+  }
+  std::vector<uint8_t> modules_image;
+  sections.emplace_back();
+  QdCarriedModulesBuild(modules, &modules_image, &sections.back());
   std::vector<uint8_t> compressed;
   if (!QdCapsuleCompress(QdCapsuleBuildInflated(sections), &compressed))
     return Fail("cannot compress the capsule", "");
@@ -208,6 +227,7 @@ int main(int argc, char **argv) {
 
   const std::string project_image = output + ".project.tmp";
   const std::string payload_image = output + ".payload.tmp";
+  const std::string modules_file = output + ".modules.tmp";
   const std::vector<uint8_t> project =
       capsule_file ? QdCapsuleFileSectionImage() : QdCapsuleSectionImage(compressed);
   if (!WriteFile(project_image, project, 0600)) return Fail("cannot write", project_image);
@@ -218,11 +238,15 @@ int main(int argc, char **argv) {
     command.push_back("--add-section");
     command.push_back(".payload=" + payload_image);
   }
+  if (!WriteFile(modules_file, modules_image, 0600)) return Fail("cannot write", modules_file);
+  command.push_back("--add-section");
+  command.push_back(".modules=" + modules_file);
   command.push_back(engine);
   command.push_back(output);
   const bool copied = Run(command);
   unlink(project_image.c_str());
   unlink(payload_image.c_str());
+  unlink(modules_file.c_str());
   if (!copied) return Fail("objcopy failed", output);
   if (chmod(output.c_str(), 0755) != 0) return Fail("cannot make executable", output);
   if (capsule_file && !WriteFile(output + ".dat", compressed, 0644))

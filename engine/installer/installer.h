@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/installer/capsule.h"
+#include "engine/installer/carried_modules.h"
 #include "engine/installer/installer_commands.h"
 #include "engine/installer/installer_statements.h"
 #include "engine/installer/project_capsule.h"

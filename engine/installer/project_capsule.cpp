@@ -79,6 +79,7 @@ bool KeepSection(void *context, const uint8_t digest_before[16], uint32_t type, 
     case kQdProjectSectionAuxiliaryStack:
     case kQdProjectSectionAuxiliaryScriptOnlyStack:
     case kQdProjectSectionStartupScript:
+    case kQdProjectSectionCarriedModules:
       break;
     default:
       return Fail(state, "unrecognized section encountered");
@@ -140,6 +141,18 @@ int OpenTrustedCapsuleFile(const char *program_path) {
   return fd;
 }
 
+// Sections read before the load, and the program they are of.
+struct EarlySections {
+  std::string program_path;
+  std::vector<QdProjectSection> sections;
+  bool kept = false;
+};
+
+EarlySections &Early() {
+  static EarlySections early;
+  return early;
+}
+
 }  // namespace
 
 bool QdProjectCapsuleReadMemory(const uint8_t *bytes, uint64_t count,
@@ -171,8 +184,8 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
         break;
       case kQdProjectSectionAuxiliaryStack:
       case kQdProjectSectionAuxiliaryScriptOnlyStack:
-        if (!services.readAuxiliaryStack(
-                bytes, count, section.type == kQdProjectSectionAuxiliaryScriptOnlyStack))
+        if (!services.readAuxiliaryStack(bytes, count,
+                                         section.type == kQdProjectSectionAuxiliaryScriptOnlyStack))
           return Failure(SectionFailure(section.type), r_failure);
         break;
       case kQdProjectSectionStartupScript: {
@@ -198,25 +211,46 @@ bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
   return services.openMainStack();
 }
 
-bool QdProjectLoadFromProgram(const char *program_path, const char **r_failure) {
+bool QdProjectReadFromProgram(const char *program_path, std::vector<QdProjectSection> *r_sections,
+                              const char **r_failure) {
   *r_failure = nullptr;
+  r_sections->clear();
   QdMappedRegion region;
   if (!QdMappedRegionCreateWithSection(program_path, ".project", &region))
     return Failure("installer corrupted", r_failure);
   const uint32_t total = region.size >= kLengthFieldSize ? QdReadLE32(region.bytes) : 0;
-  std::vector<QdProjectSection> sections;
   bool ok;
   if (total & kCapsuleInFileBit) {
     const int fd = OpenTrustedCapsuleFile(program_path);
-    ok = fd >= 0 && QdProjectCapsuleReadDescriptor(fd, &sections, r_failure);
+    ok = fd >= 0 && QdProjectCapsuleReadDescriptor(fd, r_sections, r_failure);
   } else if (total <= kMinimumSectionLength || total > region.size) {
     ok = Failure("installer corrupted", r_failure);
   } else {
     ok = QdProjectCapsuleReadMemory(region.bytes + kLengthFieldSize, total - kLengthFieldSize,
-                                    &sections, r_failure);
+                                    r_sections, r_failure);
   }
   QdMappedRegionDestroy(&region);
-  return ok && QdProjectLoadSections(sections, kQdProjectStackServices, r_failure);
+  return ok;
+}
+
+void QdProjectKeepEarlySections(const char *program_path, std::vector<QdProjectSection> sections) {
+  EarlySections &early = Early();
+  early.program_path = program_path;
+  early.sections = std::move(sections);
+  early.kept = true;
+}
+
+bool QdProjectLoadFromProgram(const char *program_path, const char **r_failure) {
+  std::vector<QdProjectSection> sections;
+  EarlySections &early = Early();
+  if (early.kept && early.program_path == program_path) {
+    sections = std::move(early.sections);
+    early = EarlySections();
+    *r_failure = nullptr;
+  } else if (!QdProjectReadFromProgram(program_path, &sections, r_failure)) {
+    return false;
+  }
+  return QdProjectLoadSections(sections, kQdProjectStackServices, r_failure);
 }
 
 bool QdInstallerLoadProject() {

@@ -19,6 +19,10 @@ enum : uint32_t {
   kQdProjectSectionAuxiliaryStack = 7,
   kQdProjectSectionAuxiliaryScriptOnlyStack = 8,
   kQdProjectSectionStartupScript = 10,
+  // The platform modules the program carries in its ".modules" section: for each, a name
+  // length byte, the file name, big-endian u64 offset and size within the section, and the
+  // SHA-256 of its bytes. Loading the project passes over it.
+  kQdProjectSectionCarriedModules = 11,
 };
 
 // A section kept for loading: stacks and the start-up script, in capsule order.
@@ -56,9 +60,17 @@ struct QdProjectServices {
 bool QdProjectLoadSections(const std::vector<QdProjectSection> &sections,
                            const QdProjectServices &services, const char **r_failure);
 
-// The whole load for the program at `program_path`: its ".project" section, or when that asks
-// for it the file program_path + ".dat", accepted only when it is a regular file owned by root
-// or by the program's owner and writable by neither group nor others.
+// Reads and verifies the capsule of the program at `program_path`: its ".project" section, or
+// when that asks for it the file program_path + ".dat", accepted only when it is a regular file
+// owned by root or by the program's owner and writable by neither group nor others.
+bool QdProjectReadFromProgram(const char *program_path, std::vector<QdProjectSection> *r_sections,
+                              const char **r_failure);
+// Hands over sections read from the program before its project loads (the display's module is
+// looked up in the capsule before then); the load of the same program takes them instead of
+// reading the capsule again.
+void QdProjectKeepEarlySections(const char *program_path, std::vector<QdProjectSection> sections);
+
+// The whole load for the program at `program_path`: its capsule read as above, then loaded.
 bool QdProjectLoadFromProgram(const char *program_path, const char **r_failure);
 
 // The installer build's project loader for start-up (see QdModeSetProjectLoader): loads from

@@ -66,6 +66,8 @@ void QdEngineInstallLibraries() {
   QdEngineScriptObjectServicesInstall();
   QdNetInitialize();
   QdUrlInstallChunkHooks();
-  // This is the installer build: its project comes from the program's own capsule.
+  // This is the installer build: its project comes from the program's own capsule, and a
+  // packaged installer's platform modules from its own sections.
   QdModeSetProjectLoader(QdInstallerLoadProject);
+  QdPlatformModuleSetFinder(QdInstallerFindCarriedModule);
 }

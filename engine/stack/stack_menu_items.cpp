@@ -147,6 +147,8 @@ void QdStack::menuMouseUp(uint16_t button, QdStringRef *r_pick, uint16_t *r_item
   QdCard *card = currentCard;
   QdObject *item = card->getMouseControl();
   if (item == nullptr) item = card->getFocusedControl();
+  // A disabled item cannot be picked; the release still reaches the card.
+  if (item != nullptr && item->getFlag(kQdObjectFlagDisabled)) item = nullptr;
   QdMenuButtonFacts facts;
   QdAutoRef<QdStringRef> text;
   uint16_t line = 0;

@@ -1,9 +1,19 @@
 // The outside libraries a real installer maps: run with "-u" it maps neither GTK nor GStreamer
 // until a sound is played, which maps GStreamer (and plays); run on a display it maps GTK, whose
-// device answers the display's size. Each run reads its own memory map through the shell.
+// device answers the display's size. An installer moved away from the build opens the modules
+// it carries, from memory, and never a library lying beside it. Each run reads its own memory
+// map through the shell.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/installer/elf_section.h"
 #include "tests/engine/program/stack_script_fixture.h"
 #include "tests/support/media_files.h"
 #include "tests/support/xvfb.h"
+
+// After the test headers, whose names Xlib's macros would change.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -48,6 +58,112 @@ TEST_F(StackScriptProgramTest, ARunOnADisplayMapsGtkAndOpensTheDisplay) {
   ASSERT_TRUE(ReadWholeFile(out, &bytes)) << run.output;
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "gtk: true gstreamer: false 0,0,800,600")
       << run.output;
+}
+
+// What a moved installer maps of the display's module: the copy it carries, the build's file,
+// the decoy beside it ($QD_DECOY).
+const char kCarried[] =
+    "  put shell(\"cat /proc/$PPID/maps\") into tMaps\n"
+    "  put \"gtk:\" && (tMaps contains \"libgtk-3.so\") && \"carried:\" && "
+    "(tMaps contains \"/memfd:quaverline-gtk.so\") && \"build:\" && "
+    "(tMaps contains \"linux-ui/quaverline-gtk.so\") && \"beside:\" && "
+    "(tMaps contains $QD_DECOY) into tLine\n";
+
+// A viewable top-level window within the time (the X server is this test program's own).
+bool WindowShows(double seconds) {
+  Display *display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  bool shown = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!shown && std::chrono::steady_clock::now() < end) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        shown = XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable;
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (!shown) usleep(20000);
+  }
+  XCloseDisplay(display);
+  return shown;
+}
+
+// Packs an installer, then moves it into a downloads folder with a library of the display
+// module's name beside it; returns the moved installer.
+std::string PackMovedInstaller(const TemporaryFolder &work, const std::string &stack) {
+  PackScriptOnlyStack(work, stack);
+  const std::filesystem::path downloads = work / "downloads";
+  std::filesystem::create_directory(downloads);
+  std::filesystem::rename(work / "setup", downloads / "setup");
+  std::filesystem::copy_file(QD_ENGINE_PROGRAM, downloads / "quaverline-gtk.so");
+  setenv("QD_DECOY", (downloads / "quaverline-gtk.so").c_str(), 1);
+  return downloads / "setup";
+}
+
+TEST_F(StackScriptProgramTest, AMovedInstallerOpensTheDisplayModuleItCarries) {
+  if (!QdTestXvfb::Start("800x600x24")) GTEST_SKIP() << "no X server could start";
+  const std::string out = work_ / "out.txt", done = work_ / "done";
+  setenv("QD_OUT", out.c_str(), 1);
+  setenv("QD_DONE", done.c_str(), 1);
+  // A script-only main stack opens hidden, so it shows itself; the report waits for the test
+  // to have seen the window before it quits.
+  const std::string setup = PackMovedInstaller(
+      work_, std::string("script \"Main\"\non openStack\n  show this stack\n"
+                         "  send \"report\" to me in 10 ticks\n"
+                         "end openStack\non report\n  global $QD_OUT, $QD_DONE, $QD_DECOY\n") +
+                 kCarried +
+                 "  put tLine into URL (\"file:\" & $QD_OUT)\n"
+                 "  repeat 1000 times\n    if there is a file $QD_DONE then exit repeat\n"
+                 "    wait 10 milliseconds\n  end repeat\n  quit\nend report\n");
+  RunResult run;
+  std::thread installer([&] { run = RunProgram({setup}, work_ / "downloads"); });
+  const bool shown = WindowShows(20);
+  WriteWholeFile(done, Bytes(""));
+  installer.join();
+  unsetenv("QD_OUT");
+  unsetenv("QD_DONE");
+  EXPECT_TRUE(shown) << run.output;
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(out, &bytes)) << run.output;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "gtk: true carried: true build: false beside: false")
+      << run.output;
+}
+
+// A carried module whose bytes changed after packing is refused; the run goes on without a
+// user interface.
+TEST_F(StackScriptProgramTest, AChangedCarriedModuleIsNotOpened) {
+  if (!QdTestXvfb::Start("800x600x24")) GTEST_SKIP() << "no X server could start";
+  const std::string setup =
+      PackMovedInstaller(work_, std::string("script \"Main\"\non openStack\n  global $QD_DECOY\n") +
+                                    kCarried + "  put tLine into msg\n  quit\nend openStack\n");
+  QdElfSection section;
+  ASSERT_TRUE(QdElfFindSectionInFile(setup.c_str(), ".modules", &section));
+  ASSERT_GT(section.size, 4096u);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(setup, &bytes));
+  bytes[section.offset + 4096] ^= 0x5A;
+  WriteWholeFile(setup, bytes);
+  chmod(setup.c_str(), 0755);
+  RunResult run = RunProgram({setup}, work_ / "downloads");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("the module quaverline-gtk.so is corrupted"), std::string::npos)
+      << run.output;
+  ExpectLines(run, "gtk: false carried: false build: false beside: false\n");
+}
+
+TEST_F(StackScriptProgramTest, AMovedInstallerWithoutAUserInterfaceMapsNoModule) {
+  const std::string setup =
+      PackMovedInstaller(work_, std::string("script \"Main\"\non openStack\n  global $QD_DECOY\n") +
+                                    kCarried + "  put tLine into msg\n  quit\nend openStack\n");
+  RunResult run = RunProgram({setup, "-u"}, work_ / "downloads");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "gtk: false carried: false build: false beside: false\n");
 }
 
 }  // namespace

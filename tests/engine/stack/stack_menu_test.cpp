@@ -458,6 +458,14 @@ TEST_F(StackMenuTest, ReleaseAndKeyReportTheItemsPick) {
   EXPECT_EQ(Str(pick), "");
   EXPECT_EQ(number, 0);
   EXPECT_EQ(items[2]->releases, 1);
+  // Nor does a disabled one, which still gets the release.
+  items[0]->setFlag(true, kQdObjectFlagDisabled);
+  card->mouseFocus = items[0];
+  menu->menuMouseUp(1, &pick, &number);
+  EXPECT_EQ(Str(pick), "");
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(items[0]->releases, 2);
+  items[0]->setFlag(false, kQdObjectFlagDisabled);
 
   // A key picks the focused item and takes the focus away.
   card->mouseFocus.reset();
