@@ -248,13 +248,17 @@ struct Writer {
     const bool listed = record.hasParagraphStyle && (p.mask0 & 2) && ((p.packed >> 2) & 0xF) != 0;
     const uint8_t style = listed ? (p.packed >> 2) & 0xF : 0;
     const int newDepth = listed ? std::min<int>(int((p.packed >> 6) & 0xF) + 1, kQdHtmlMaxListDepth) : 0;
-    const bool skip = style == kQdListStyleSkip;
-    if (depth > 0 && !(skip && newDepth == depth)) out += "</li>\n";
+    // A "skip" paragraph continues the item above it; one that cannot (no item at its depth)
+    // opens an item of its own, so its text stays inside the list.
+    const bool continues = style == kQdListStyleSkip && newDepth == depth;
+    if (depth > 0 && !continues) out += "</li>\n";
     while (depth > newDepth) closeLevel();
     if (newDepth > 0) {
-      if (newDepth == depth && !skip && style != levelStyles[depth]) closeLevel();
+      if (newDepth == depth && !continues && style != kQdListStyleSkip &&
+          style != levelStyles[depth])
+        closeLevel();
       while (depth < newDepth) openLevel(style);
-      if (!skip) {
+      if (!continues) {
         if (p.mask2 & 4) {
           out += "<li";
           Attribute(out, "value", std::to_string(p.listIndex));

@@ -419,10 +419,9 @@ struct Writer {
       push(pushed);
     }
     if (state.background != -1 && state.background != levels[level].background) {
+      // The switches below set the background inside the group.
       out += "{";
-      CharState pushed = levels[level];
-      pushed.background = state.background;
-      push(pushed);
+      push(levels[level]);
     }
     writeSwitches(levels[level], state);
     levels[level] = state;
@@ -459,6 +458,9 @@ bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord
     case kQdExportParagraphEnd:
       w.closeGroups();
       if (!record.last) w.out += '\n';
+      // A last paragraph without text is kept by a break of its own; a reader drops a
+      // paragraph that a final break merely starts.
+      if (record.last && !record.first && QdStringIsEmpty(record.text)) w.out += "\\par ";
       break;
     case kQdExportLineBreak:
       break;

@@ -174,9 +174,10 @@ bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord
       if ((s.mask & 0x10) && s.metadata != nullptr && !Store(w.run, "metadata", s.metadata))
         return false;
       if (record.hasCharacterStyle || w.effective) {
+        // Metadata alone is no style.
         QdAutoRef<QdArrayRef> style;
         if (!QdArrayCreateMutable(&style) || !WriteRunStyle(style, s) ||
-            !Store(w.run, "style", style.get()))
+            (!QdArrayIsEmpty(style) && !Store(w.run, "style", style.get())))
           return false;
       }
       return true;

@@ -158,25 +158,22 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
     if ((flags & kQdExportRuns) != 0 && length > 0 && paragraph->getBlocks() != nullptr) {
       std::vector<int32_t> lineEnds;
       if ((flags & kQdExportLineBreaks) != 0) {
-        const int32_t lines = paragraph->countLines();
-        for (int32_t index = 0; index + 1 < lines; index++) {
-          int32_t lineStart = 0, lineEnd = 0;
-          paragraph->getLineRange(index, &lineStart, &lineEnd);
-          lineEnds.push_back(lineEnd);
+        const std::vector<QdLine *> lines = paragraph->listLines();
+        for (size_t index = 0; index + 1 < lines.size(); index++) {
+          int32_t lineStart = 0, lineLength = 0;
+          lines[index]->getTextRange(&lineStart, &lineLength);
+          lineEnds.push_back(lineStart + lineLength);
         }
       }
       const bool native = QdStringIsNative(record.text);
       std::vector<QdBlock *> blocks = paragraph->listBlocks();
       size_t at = 0;
-      while (at < blocks.size() && (blocks[at]->getEnd() < start || blocks[at]->isEmpty())) at++;
-      while (at < blocks.size()) {
-        QdBlock *block = blocks[at];
-        if (block->isEmpty()) {
+      for (int32_t position = start; position < stop;) {
+        while (at < blocks.size() && (blocks[at]->isEmpty() || blocks[at]->getEnd() <= position))
           at++;
-          continue;
-        }
-        if (block->getIndex() >= stop) break;
-        const int32_t runStart = block->getIndex() > start ? block->getIndex() : start;
+        if (at >= blocks.size()) break;
+        QdBlock *block = blocks[at];
+        const int32_t runStart = block->getIndex() > position ? block->getIndex() : position;
         QdCharacterStyle style;
         if ((flags & kQdExportCharacterStyles) != 0) {
           style = defaultCharacter;
@@ -184,9 +181,9 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
           record.hasCharacterStyle = block->getAttributes() != nullptr &&
                                      (block->getFlags() & kQdBlockAttributeMask) != 0;
         }
+        // The run takes the following blocks of its style up to the next line end.
         int32_t runEnd = block->getEnd();
-        size_t next = at + 1;
-        while (runEnd < stop && !LineEndsAt(lineEnds, runEnd)) {
+        for (size_t next = at + 1; runEnd < stop && !LineEndsAt(lineEnds, runEnd); next++) {
           while (next < blocks.size() && blocks[next]->isEmpty()) next++;
           if (next >= blocks.size()) break;
           if ((flags & kQdExportCharacterStyles) != 0) {
@@ -195,15 +192,16 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
             if (!SameStyle(style, other)) break;
           }
           runEnd = blocks[next]->getEnd();
-          next++;
         }
+        for (int32_t lineEnd : lineEnds)
+          if (lineEnd > runStart && lineEnd < runEnd) {
+            runEnd = lineEnd;
+            break;
+          }
         if (runEnd > stop) runEnd = stop;
         const bool lineEnded = LineEndsAt(lineEnds, runEnd);
-        bool tabCut = false;
-        if (lineEnded && runEnd > runStart &&
-            QdStringGetCharAtIndex(record.text, uint32_t(runEnd - 1)) == 0x0B) {
-          tabCut = true;
-        }
+        const bool tabCut = lineEnded && runEnd > runStart &&
+                            QdStringGetCharAtIndex(record.text, uint32_t(runEnd - 1)) == 0x0B;
         record.characterStyle = style;
         record.start = runStart;
         record.length = runEnd - runStart - (tabCut ? 1 : 0);
@@ -212,9 +210,7 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
         if (lineEnded && (runEnd < length || tabCut) &&
             !callback(context, kQdExportLineBreak, record))
           return false;
-        if (runEnd >= stop) break;
-        at = next;
-        while (at < blocks.size() && blocks[at]->getIndex() < runEnd) at++;
+        position = runEnd;
       }
     }
     record.start = record.length = 0;
