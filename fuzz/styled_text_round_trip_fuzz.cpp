@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
     if (b & 64) block->setMetadata(QdSTR("m;\\"));
   }
   const std::u16string expected = TextOf(list);
-  const int32_t length = QdTextGetParagraphsLength(list);
+  const int32_t length = INT32_MAX;
 
   QdArrayRef array = nullptr;
   if (!QdTextExportStyledText(list, 0, length, false, false, &array)) abort();
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   if (TextOf(fromHtml) != expected) abort();
   QdFuzzCheckAndDeleteParagraphs(fromHtml);
 
-  QdTextDeleteParagraphs(&list);
+  QdParagraphDeleteRing(list);
   QdErrorReset();
   return 0;
 }

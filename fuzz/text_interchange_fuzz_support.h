@@ -29,5 +29,5 @@ inline void QdFuzzCheckAndDeleteParagraphs(QdParagraph *list, bool allowEmpty = 
     if (!paragraph->blocksCoverText()) abort();
     paragraph = paragraph->next();
   } while (paragraph != list);
-  QdTextDeleteParagraphs(&list);
+  QdParagraphDeleteRing(list);
 }

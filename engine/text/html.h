@@ -8,13 +8,14 @@
 #include <string>
 
 #include "engine/text/paragraph.h"
+#include "engine/text/text_export.h"
 
 // The HTML of [start, end) of a ring of paragraphs, ASCII after escaping. Effective: every
 // attribute written with its effective value.
 bool QdTextExportHtml(QdParagraph *first, int32_t start, int32_t end, bool effective,
-                      std::string *r_html);
+                      std::string *r_html, const QdFieldExportDefaults *defaults = nullptr);
 bool QdTextExportHtml(QdParagraph *first, int32_t start, int32_t end, bool effective,
-                      QdStringRef *r_html);
+                      QdStringRef *r_html, const QdFieldExportDefaults *defaults = nullptr);
 
 // How deep the reader nests inline styles and lists.
 constexpr int kQdHtmlMaxStyleDepth = 16;

@@ -240,7 +240,8 @@ class Reader {
       style.textStyle = s.textStyle;
       style.textSize = s.textSize;
       style.textShift = s.textShift;
-      QdFieldAppendRun(list_->prev(), style, buffer_.data(), uint32_t(buffer_.size()), true);
+      QdFieldAppendRun(owner_, list_->prev(), &style, buffer_.data(), uint32_t(buffer_.size()),
+                       true);
       buffer_.clear();
     }
     current_ = top();
@@ -252,8 +253,14 @@ class Reader {
     const Attributes *attributes = nullptr;
   };
 
+  // The paragraph before is complete: its equal neighbouring runs join.
+  QdParagraph *appendParagraph() {
+    if (list_ != nullptr) list_->prev()->mergeBlocks();
+    return QdFieldAppendParagraph(owner_, &list_, nullptr);
+  }
+
   QdParagraph *newParagraph(const Attributes *attributes) {
-    QdParagraph *paragraph = QdFieldAppendParagraph(owner_, &list_, nullptr);
+    QdParagraph *paragraph = appendParagraph();
     if (depth_ > 0) {
       const Level &level = levels_[depth_ - 1];
       const bool skip = inItem_ && paragraphsInItem_ > 0;
@@ -588,7 +595,7 @@ class Reader {
   void lineBreakParagraph() {
     flush();
     QdParagraph *before = list_ != nullptr ? list_->prev() : nullptr;
-    QdParagraph *paragraph = QdFieldAppendParagraph(owner_, &list_, nullptr);
+    QdParagraph *paragraph = appendParagraph();
     if (before != nullptr) {
       paragraph->copyAttributes(*before);
       if (before->isListed()) paragraph->setListStyle(uint8_t(kQdListStyleSkip));

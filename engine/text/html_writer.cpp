@@ -341,14 +341,14 @@ struct Writer {
   }
 };
 
-bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord &record) {
+bool WriteCallback(void *context, uint32_t event, const QdFieldExportRecord &record) {
   Writer &w = *static_cast<Writer *>(context);
   switch (event) {
-    case kQdExportParagraphStart: w.paragraphStart(record); break;
-    case kQdExportParagraphEnd: w.paragraphEnd(record); break;
-    case kQdExportNativeRun:
-    case kQdExportUnicodeRun: w.run(record); break;
-    case kQdExportLineBreak: break;
+    case kQdExportEventParagraphStart: w.paragraphStart(record); break;
+    case kQdExportEventParagraphEnd: w.paragraphEnd(record); break;
+    case kQdExportEventNativeRun:
+    case kQdExportEventUnicodeRun: w.run(record); break;
+    case kQdExportEventLineBreak: break;
   }
   return true;
 }
@@ -356,19 +356,22 @@ bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord
 }  // namespace
 
 bool QdTextExportHtml(QdParagraph *first, int32_t start, int32_t end, bool effective,
-                      std::string *r_html) {
+                      std::string *r_html, const QdFieldExportDefaults *defaults) {
   Writer writer;
   writer.effective = effective;
   const uint32_t flags = kQdExportParagraphs | kQdExportRuns | kQdExportParagraphStyles |
                          kQdExportCharacterStyles | (effective ? uint32_t(kQdExportEffective) : 0u);
-  QdTextExportParagraphs(flags, first, start, end, WriteCallback, &writer);
+  const QdFieldExportDefaults own =
+      first != nullptr ? QdFieldExportDefaultsOf(*first->getField()) : QdFieldExportDefaults();
+  QdTextExportParagraphs(defaults != nullptr ? defaults : &own, flags, first, start, end,
+                         WriteCallback, &writer);
   *r_html = std::move(writer.out);
   return true;
 }
 
 bool QdTextExportHtml(QdParagraph *first, int32_t start, int32_t end, bool effective,
-                      QdStringRef *r_html) {
+                      QdStringRef *r_html, const QdFieldExportDefaults *defaults) {
   std::string html;
-  return QdTextExportHtml(first, start, end, effective, &html) &&
+  return QdTextExportHtml(first, start, end, effective, &html, defaults) &&
          QdStringCreateWithNativeChars(html.data(), uint32_t(html.size()), r_html);
 }

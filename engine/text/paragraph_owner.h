@@ -32,9 +32,6 @@ class QdParagraphOwner {
   virtual bool getVGrid() const { return false; }
   virtual bool getDontWrap() const { return false; }
   virtual bool hasFixedLineHeight() const { return false; }
-  // The field's text and border colours, packed 0xFFRRGGBB, that effective exports report.
-  virtual uint32_t getTextColor() const { return 0xFF000000; }
-  virtual uint32_t getBorderColor() const { return 0xFF000000; }
   virtual QdTextDirection getTextDirection() const { return kQdTextDirectionAutomatic; }
   // The field's font, borrowed; null measures as width 0.
   virtual QdFont *getFieldFont() const { return nullptr; }

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "engine/text/paragraph.h"
+#include "engine/text/text_export.h"
 
 // The RTF document of [start, end) of a ring of paragraphs: ASCII, with characters the native
-// code page lacks as \u words.
-bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, std::string *r_rtf);
-bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, QdStringRef *r_rtf);
+// code page lacks as \u words. The field's values come from the defaults, else from the
+// paragraphs' owner.
+bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, std::string *r_rtf,
+                     const QdFieldExportDefaults *defaults = nullptr);
+bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, QdStringRef *r_rtf,
+                     const QdFieldExportDefaults *defaults = nullptr);
 
 // The reader's errors: 0 none, 2 an unbalanced "}", 3 groups nested deeper than the reader
 // follows, 4 a bad hexadecimal escape, 5 input ending inside a control word, 6 a control word

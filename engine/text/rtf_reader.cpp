@@ -956,8 +956,8 @@ class Reader {
     if (current_.style != 0) style.mask |= 0x40, style.textStyle = current_.style;
     if (current_.size > 0) style.mask |= 0x80, style.textSize = uint16_t(std::min(current_.size, 0xFFFF));
     if (current_.shift != 0) style.mask2 |= 1, style.textShift = current_.shift;
-    QdFieldAppendRun(list_->prev(), style, pendingText_.data(), uint32_t(pendingText_.size()),
-                     true);
+    QdFieldAppendRun(owner_, list_->prev(), &style, pendingText_.data(),
+                     uint32_t(pendingText_.size()), true);
   }
 
   // The style of the list paragraph the state describes, with its depth; 0 for none.
@@ -978,6 +978,7 @@ class Reader {
   void endParagraph() {
     paragraphPending_ = false;
     const GroupState &s = stack_.back();
+    list_->prev()->mergeBlocks();
     QdParagraph *paragraph = QdFieldAppendParagraph(owner_, &list_, nullptr);
     if (s.align == 1 || s.align == 2) paragraph->setTextAlign(uint8_t(s.align));
     if (s.borderWidth / 20 > 0) paragraph->setBorderWidth(uint32_t(s.borderWidth / 20));

@@ -199,14 +199,14 @@ struct Tables {
   }
 };
 
-bool CollectCallback(void *context, QdExportEvent event, const QdFieldExportRecord &record) {
+bool CollectCallback(void *context, uint32_t event, const QdFieldExportRecord &record) {
   Tables &t = *static_cast<Tables *>(context);
-  if (event == kQdExportNativeRun || event == kQdExportUnicodeRun) {
+  if (event == kQdExportEventNativeRun || event == kQdExportEventUnicodeRun) {
     const QdCharacterStyle &s = record.characterStyle;
     if (s.mask & 0x20) t.addFont(s.fontName);
     if (s.mask & 1) t.addColor(s.foreColor);
     if (s.mask & 2) t.addColor(s.backColor);
-  } else if (event == kQdExportParagraphStart) {
+  } else if (event == kQdExportEventParagraphStart) {
     const QdParagraphStyle &p = record.paragraphStyle;
     t.addColor(p.borderColor);
     if (p.mask1 & 2) t.addColor(p.backColor);
@@ -220,6 +220,7 @@ bool CollectCallback(void *context, QdExportEvent event, const QdFieldExportReco
 
 struct Writer {
   Tables *tables;
+  const QdFieldExportDefaults *defaults;
   std::string out;
   CharState listState;
   CharState levels[4];
@@ -305,7 +306,14 @@ struct Writer {
       out += "}\n";
     }
     if (tables->lists.empty()) return;
-    listState = makeState(record.characterStyle);
+    // List levels and labels take the field's own style.
+    QdCharacterStyle fieldStyle;
+    fieldStyle.mask = 0x1 | 0x40 | 0x80 | (defaults->fontName != nullptr ? 0x20 : 0);
+    fieldStyle.foreColor = defaults->textColor;
+    fieldStyle.fontName = defaults->fontName;
+    fieldStyle.textStyle = defaults->textStyle;
+    fieldStyle.textSize = defaults->textSize;
+    listState = makeState(fieldStyle);
     out += "{\\*\\listtable";
     static const char *const kBullets[] = {"disc", "circle", "square"};
     static const int32_t kBulletChars[] = {8226, 9702, 9642};
@@ -445,24 +453,24 @@ struct Writer {
   }
 };
 
-bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord &record) {
+bool WriteCallback(void *context, uint32_t event, const QdFieldExportRecord &record) {
   Writer &w = *static_cast<Writer *>(context);
   switch (event) {
-    case kQdExportParagraphStart:
+    case kQdExportEventParagraphStart:
       w.paragraphStart(record);
       break;
-    case kQdExportNativeRun:
-    case kQdExportUnicodeRun:
-      w.run(record, event == kQdExportUnicodeRun);
+    case kQdExportEventNativeRun:
+    case kQdExportEventUnicodeRun:
+      w.run(record, event == kQdExportEventUnicodeRun);
       break;
-    case kQdExportParagraphEnd:
+    case kQdExportEventParagraphEnd:
       w.closeGroups();
       if (!record.last) w.out += '\n';
       // A last paragraph without text is kept by a break of its own; a reader drops a
       // paragraph that a final break merely starts.
       if (record.last && !record.first && QdStringIsEmpty(record.text)) w.out += "\\par ";
       break;
-    case kQdExportLineBreak:
+    case kQdExportEventLineBreak:
       break;
   }
   return true;
@@ -470,24 +478,30 @@ bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord
 
 }  // namespace
 
-bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, std::string *r_rtf) {
+bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, std::string *r_rtf,
+                     const QdFieldExportDefaults *defaults) {
+  const QdFieldExportDefaults own =
+      first != nullptr ? QdFieldExportDefaultsOf(*first->getField()) : QdFieldExportDefaults();
+  if (defaults == nullptr) defaults = &own;
   Tables tables;
   const uint32_t collect = kQdExportParagraphs | kQdExportRuns | kQdExportParagraphStyles |
                            kQdExportCharacterStyles | kQdExportEffective;
-  QdTextExportParagraphs(collect, first, start, end, CollectCallback, &tables);
+  QdTextExportParagraphs(defaults, collect, first, start, end, CollectCallback, &tables);
   tables.storeDescriptor();
   Writer writer;
   writer.tables = &tables;
-  QdTextExportParagraphs(collect | kQdExportListNumbers, first, start, end, WriteCallback,
-                         &writer);
+  writer.defaults = defaults;
+  QdTextExportParagraphs(defaults, collect | kQdExportListNumbers, first, start, end,
+                         WriteCallback, &writer);
   if (writer.paragraph == 0) writer.out += "{\\rtf1\\ansi ";
   writer.out += "\n}";
   *r_rtf = std::move(writer.out);
   return true;
 }
 
-bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, QdStringRef *r_rtf) {
+bool QdTextExportRtf(QdParagraph *first, int32_t start, int32_t end, QdStringRef *r_rtf,
+                     const QdFieldExportDefaults *defaults) {
   std::string rtf;
-  return QdTextExportRtf(first, start, end, &rtf) &&
+  return QdTextExportRtf(first, start, end, &rtf, defaults) &&
          QdStringCreateWithNativeChars(rtf.data(), uint32_t(rtf.size()), r_rtf);
 }

@@ -106,8 +106,9 @@ bool WriteRunStyle(QdArrayRef array, const QdCharacterStyle &s) {
   bool ok = true;
   if (s.mask & 1) ok = ok && StoreText(array, "textColor", FormatColor(s.foreColor));
   if (s.mask & 2) ok = ok && StoreText(array, "backgroundColor", FormatColor(s.backColor));
-  if ((s.mask & 4) && s.linkText != nullptr) ok = ok && Store(array, "linkText", s.linkText);
-  if ((s.mask & 8) && s.imageSource != nullptr)
+  auto present = [](QdStringRef text) { return text != nullptr && !QdStringIsEmpty(text); };
+  if ((s.mask & 4) && present(s.linkText)) ok = ok && Store(array, "linkText", s.linkText);
+  if ((s.mask & 8) && present(s.imageSource))
     ok = ok && Store(array, "imageSource", s.imageSource);
   if ((s.mask & 0x20) && s.fontName != nullptr)
     ok = ok && Store(array, "textFont", QdNameGetString(s.fontName));
@@ -144,10 +145,10 @@ struct Writer {
   }
 };
 
-bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord &record) {
+bool WriteCallback(void *context, uint32_t event, const QdFieldExportRecord &record) {
   Writer &w = *static_cast<Writer *>(context);
   switch (event) {
-    case kQdExportParagraphStart: {
+    case kQdExportEventParagraphStart: {
       w.paragraphs++;
       if (!QdArrayCreateMutable(&w.paragraph)) return false;
       if (record.hasParagraphStyle || w.effective) {
@@ -164,14 +165,15 @@ bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord
       w.runCount = 0;
       return QdArrayCreateMutable(&w.runs);
     }
-    case kQdExportNativeRun:
-    case kQdExportUnicodeRun: {
+    case kQdExportEventNativeRun:
+    case kQdExportEventUnicodeRun: {
       if (!w.storePendingRun() || !w.startRun()) return false;
       if (!QdStringAppendSubstring(w.runText, record.text,
                                    QdRangeMake(uint32_t(record.start), uint32_t(record.length))))
         return false;
       const QdCharacterStyle &s = record.characterStyle;
-      if ((s.mask & 0x10) && s.metadata != nullptr && !Store(w.run, "metadata", s.metadata))
+      if ((s.mask & 0x10) && s.metadata != nullptr && !QdStringIsEmpty(s.metadata) &&
+          !Store(w.run, "metadata", s.metadata))
         return false;
       if (record.hasCharacterStyle || w.effective) {
         // Metadata alone is no style.
@@ -182,10 +184,10 @@ bool WriteCallback(void *context, QdExportEvent event, const QdFieldExportRecord
       }
       return true;
     }
-    case kQdExportLineBreak:
+    case kQdExportEventLineBreak:
       if (w.run.get() == nullptr && !w.startRun()) return false;
       return QdStringAppendChar(w.runText, 0x0B);
-    case kQdExportParagraphEnd:
+    case kQdExportEventParagraphEnd:
       if (!w.storePendingRun() || !Store(w.paragraph, "runs", w.runs.get())) return false;
       return QdArrayStoreValueAtIndex(w.result, w.paragraphs, w.paragraph.get());
   }
@@ -234,6 +236,7 @@ struct Reader {
   QdParagraph *last() const { return list == nullptr ? nullptr : list->prev(); }
 
   QdParagraph *newParagraph(QdArrayRef style, QdValueRef metadata) {
+    if (list != nullptr) list->prev()->mergeBlocks();
     QdParagraph *paragraph = QdFieldAppendParagraph(owner, &list, nullptr);
     if (style != nullptr) paragraph->setAttributesFromArray(style);
     if (metadata != nullptr) {
@@ -319,6 +322,7 @@ struct Reader {
         appendPiece(last(), style, metadata, piece);
       if (!found) break;
       QdParagraph *before = last();
+      before->mergeBlocks();
       QdParagraph *after = QdFieldAppendParagraph(owner, &list, nullptr);
       after->copyAttributes(*before);
       after->setListIndex(std::nullopt);
@@ -365,14 +369,18 @@ struct Reader {
 }  // namespace
 
 bool QdTextExportStyledText(QdParagraph *first, int32_t start, int32_t end, bool formatted,
-                            bool effective, QdArrayRef *r_array) {
+                            bool effective, QdArrayRef *r_array,
+                            const QdFieldExportDefaults *defaults) {
   Writer writer;
   writer.effective = effective;
   if (!QdArrayCreateMutable(&writer.result)) return false;
   const uint32_t flags = kQdExportParagraphs | kQdExportRuns | kQdExportParagraphStyles |
                          kQdExportCharacterStyles | (formatted ? uint32_t(kQdExportLineBreaks) : 0u) |
                          (effective ? uint32_t(kQdExportEffective) : 0u);
-  QdTextExportParagraphs(flags, first, start, end, WriteCallback, &writer);
+  const QdFieldExportDefaults own =
+      first != nullptr ? QdFieldExportDefaultsOf(*first->getField()) : QdFieldExportDefaults();
+  QdTextExportParagraphs(defaults != nullptr ? defaults : &own, flags, first, start, end,
+                         WriteCallback, &writer);
   *r_array = writer.result.take();
   return true;
 }

@@ -71,22 +71,24 @@ bool LineEndsAt(const std::vector<int32_t> &lineEnds, int32_t index) {
 
 }  // namespace
 
-int32_t QdTextGetParagraphsLength(QdParagraph *first) {
-  if (first == nullptr) return 0;
-  int64_t length = -1;
-  QdParagraph *paragraph = first;
-  do {
-    length += paragraph->getTextLength() + 1;
-    paragraph = paragraph->next();
-  } while (paragraph != first);
-  return length > INT32_MAX ? INT32_MAX : int32_t(length);
+QdFieldExportDefaults QdFieldExportDefaultsOf(const QdParagraphOwner &owner) {
+  QdFieldExportDefaults d;
+  d.textAlign = owner.getTextAlign();
+  d.vGrid = owner.getVGrid();
+  d.hGrid = owner.getHGrid();
+  d.dontWrap = owner.getDontWrap();
+  d.firstIndent = owner.getFirstIndent();
+  d.tabStops = owner.getTabStops();
+  d.tabAlignments = owner.getTabAlignments();
+  owner.getEffectiveFontAttributes(&d.fontName, &d.textSize, &d.textStyle);
+  return d;
 }
 
-bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, int32_t end,
+bool QdTextExportParagraphs(const QdFieldExportDefaults *defaults, uint32_t flags,
+                            QdParagraph *first, int32_t start, int32_t end,
                             QdFieldExportCallback callback, void *context) {
   if (first == nullptr) return true;
-  const bool effective = (flags & kQdExportEffective) != 0;
-  QdParagraphOwner *owner = first->getField();
+  const bool effective = (flags & kQdExportEffective) != 0 && defaults != nullptr;
 
   // Locate the paragraph holding start; end stays relative to that paragraph's start.
   QdParagraph *paragraph = first;
@@ -94,7 +96,7 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
   while (start > paragraph->getTextLength() && paragraph->next() != first) {
     const int32_t step = paragraph->getTextLength() + 1;
     start -= step;
-    end -= step;
+    if (end != INT32_MAX) end -= step;
     paragraph = paragraph->next();
   }
   if (start > paragraph->getTextLength()) start = paragraph->getTextLength();
@@ -103,27 +105,38 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
 
   // The field's values every effective style starts from.
   QdParagraphStyle defaultParagraph;
-  std::vector<uint16_t> defaultStops;
-  std::vector<uint32_t> defaultAlignments;
   if (effective && (flags & kQdExportParagraphStyles) != 0) {
-    defaultParagraph.mask0 = 1 | 4 | 0x80;
-    defaultParagraph.mask1 = 1 | 0x10 | 0x20 | 0x40 | 0x80;
-    defaultParagraph.packed = owner->getTextAlign() & 3;
-    defaultParagraph.firstIndent = owner->getFirstIndent();
-    defaultParagraph.flags = (owner->getVGrid() ? kQdParagraphFlagVGrid : 0) |
-                             (owner->getHGrid() ? kQdParagraphFlagHGrid : 0) |
-                             (owner->getDontWrap() ? kQdParagraphFlagDontWrap : 0);
-    defaultStops = owner->getTabStops();
-    defaultAlignments = owner->getTabAlignments();
-    defaultParagraph.borderColor = owner->getBorderColor();
+    const QdFieldExportDefaults &d = *defaults;
+    defaultParagraph.mask0 = 1 | 4;
+    defaultParagraph.mask1 = 0x10 | 0x20 | 0x40 | 0x80;
+    defaultParagraph.packed = d.textAlign & 3;
+    defaultParagraph.firstIndent = d.firstIndent;
+    defaultParagraph.flags = (d.vGrid ? kQdParagraphFlagVGrid : 0) |
+                             (d.hGrid ? kQdParagraphFlagHGrid : 0) |
+                             (d.dontWrap ? kQdParagraphFlagDontWrap : 0);
+    defaultParagraph.borderColor = d.borderColor;
+    if (!d.tabStops.empty()) {
+      defaultParagraph.mask0 |= 0x80;
+      defaultParagraph.tabStopCount = uint16_t(d.tabStops.size());
+      defaultParagraph.tabStops = d.tabStops.data();
+    }
+    if (!d.tabAlignments.empty()) {
+      defaultParagraph.mask1 |= 1;
+      defaultParagraph.tabAlignmentCount = uint16_t(d.tabAlignments.size());
+      defaultParagraph.tabAlignments = d.tabAlignments.data();
+    }
   }
   QdCharacterStyle defaultCharacter;
   if (effective && (flags & kQdExportCharacterStyles) != 0) {
-    defaultCharacter.mask = 1 | 0x20 | 0x40 | 0x80;
-    defaultCharacter.foreColor = owner->getTextColor();
-    owner->getEffectiveFontAttributes(&defaultCharacter.fontName, &defaultCharacter.textSize,
-                                      &defaultCharacter.textStyle);
-    if (defaultCharacter.fontName == nullptr) defaultCharacter.mask &= ~0x20;
+    const QdFieldExportDefaults &d = *defaults;
+    defaultCharacter.mask = 0x1 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80;
+    defaultCharacter.foreColor = d.textColor;
+    defaultCharacter.linkText = kQdEmptyString;
+    defaultCharacter.imageSource = kQdEmptyString;
+    defaultCharacter.metadata = kQdEmptyString;
+    defaultCharacter.fontName = d.fontName;
+    defaultCharacter.textStyle = d.textStyle;
+    defaultCharacter.textSize = d.textSize;
   }
 
   ListNumbering numbering;
@@ -134,24 +147,17 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
   for (bool firstReported = true;; firstReported = false) {
     const int32_t length = paragraph->getTextLength();
     QdFieldExportRecord record;
-    record.paragraph = paragraph;
     record.text = paragraph->getText();
     record.first = firstReported;
     record.last = end <= length || paragraph->next() == first;
     if ((flags & kQdExportListNumbers) != 0) record.listNumber = numbering.feed(*paragraph);
-    // At paragraph events the character style is the field's default style.
-    record.characterStyle = defaultCharacter;
     if ((flags & kQdExportParagraphStyles) != 0) {
       record.paragraphStyle = defaultParagraph;
-      record.paragraphStyle.tabStops = defaultStops.data();
-      record.paragraphStyle.tabStopCount = uint16_t(defaultStops.size());
-      record.paragraphStyle.tabAlignments = defaultAlignments.data();
-      record.paragraphStyle.tabAlignmentCount = uint16_t(defaultAlignments.size());
       paragraph->exportStyle(&record.paragraphStyle);
       record.hasParagraphStyle = paragraph->hasAttributes();
     }
     if ((flags & kQdExportParagraphs) != 0 &&
-        !callback(context, kQdExportParagraphStart, record))
+        !callback(context, kQdExportEventParagraphStart, record))
       return false;
 
     const int32_t stop = end < length ? end : length;
@@ -205,19 +211,19 @@ bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, i
         record.characterStyle = style;
         record.start = runStart;
         record.length = runEnd - runStart - (tabCut ? 1 : 0);
-        if (!callback(context, native ? kQdExportNativeRun : kQdExportUnicodeRun, record))
+        if (!callback(context, native ? kQdExportEventNativeRun : kQdExportEventUnicodeRun, record))
           return false;
         if (lineEnded && (runEnd < length || tabCut) &&
-            !callback(context, kQdExportLineBreak, record))
+            !callback(context, kQdExportEventLineBreak, record))
           return false;
         position = runEnd;
       }
     }
     record.start = record.length = 0;
-    if ((flags & kQdExportParagraphs) != 0 && !callback(context, kQdExportParagraphEnd, record))
+    if ((flags & kQdExportParagraphs) != 0 && !callback(context, kQdExportEventParagraphEnd, record))
       return false;
     if (record.last) return true;
-    end -= length + 1;
+    if (end != INT32_MAX) end -= length + 1;
     start = 0;
     paragraph = paragraph->next();
   }
@@ -232,27 +238,22 @@ QdParagraph *QdFieldAppendParagraph(QdParagraphOwner *owner, QdParagraph **io_li
     paragraph->importStyle(*style);
     paragraph->dropEmptyAttributes();
   }
-  if (*io_list != nullptr) (*io_list)->prev()->mergeBlocks();
   QdListNode *head = *io_list;
   paragraph->appendTo(&head);
   *io_list = static_cast<QdParagraph *>(head);
   return paragraph;
 }
 
-void QdFieldAppendRun(QdParagraph *paragraph, const QdCharacterStyle &style, const void *chars,
-                      uint32_t count, bool unicode) {
-  if (count == 0 || paragraph == nullptr) return;
+void QdFieldAppendRun(QdParagraphOwner *owner, QdParagraph *paragraph,
+                      const QdCharacterStyle *style, const void *bytes, uint32_t length,
+                      bool unicode) {
+  if (length == 0 || paragraph == nullptr) return;
   QdAutoRef<QdStringRef> text;
   const bool made =
-      unicode ? QdStringCreateWithChars(static_cast<const char16_t *>(chars), count, &text)
-              : QdStringCreateWithNativeChars(static_cast<const char *>(chars), count, &text);
+      unicode ? QdStringCreateWithChars(static_cast<const char16_t *>(bytes), length, &text)
+              : QdStringCreateWithNativeChars(static_cast<const char *>(bytes), length, &text);
   if (!made) return;
+  if (owner != nullptr && paragraph->getField() != owner) paragraph->setField(owner);
   QdBlock *block = paragraph->appendRun(text);
-  block->importAttributes(style);
-}
-
-void QdTextDeleteParagraphs(QdParagraph **io_list) {
-  QdListNode *head = *io_list;
-  while (head != nullptr) delete static_cast<QdParagraph *>(head->removeFrom(&head));
-  *io_list = nullptr;
+  if (style != nullptr) block->importAttributes(*style);
 }

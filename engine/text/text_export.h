@@ -1,15 +1,17 @@
-// The walk every textual export of paragraphs runs (plain text, styled-text arrays, RTF, HTML):
-// one callback for each paragraph start and end, each run of uniformly styled text and each
-// soft line break, over a character range of a ring of paragraphs. And the two builders the
-// importers make paragraph lists with.
+// The walk every textual export of paragraphs runs (styled-text arrays, RTF, HTML): one
+// callback for each paragraph start and end, each run of uniformly styled text and each soft
+// line break, over a character range of a ring of paragraphs; and the builders importers make
+// paragraph lists with.
 #pragma once
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "engine/text/block.h"
 #include "engine/text/paragraph.h"
 
-// The style of one run as the writers and readers exchange it.
+// The style of one exported run: the block style record (it owns nothing).
 using QdCharacterStyle = QdBlockStyle;
 
 // Walk flags.
@@ -23,46 +25,60 @@ enum : uint32_t {
   kQdExportEffective = 0x40,
 };
 
-// Callback events.
-enum QdExportEvent : uint8_t {
-  kQdExportParagraphStart,
-  kQdExportParagraphEnd,
-  kQdExportLineBreak,
-  kQdExportNativeRun,
-  kQdExportUnicodeRun,
+// Walk events.
+enum : uint32_t {
+  kQdExportEventParagraphStart = 0,
+  kQdExportEventParagraphEnd = 1,
+  kQdExportEventLineBreak = 2,
+  kQdExportEventNativeRun = 3,
+  kQdExportEventUnicodeRun = 4,
 };
 
-// What a callback is told; valid only during the call.
+// What every callback receives; valid only during the call.
 struct QdFieldExportRecord {
   bool hasParagraphStyle = false;
   QdParagraphStyle paragraphStyle;
   bool hasCharacterStyle = false;
   QdCharacterStyle characterStyle;
-  // The paragraph's whole text and the run's range in it.
+  // The paragraph's whole text, and the run's range inside it.
   QdStringRef text = nullptr;
   int32_t start = 0, length = 0;
   bool first = false, last = false;
   int32_t listNumber = 0;
-  const QdParagraph *paragraph = nullptr;
 };
 
 // False stops the walk.
-using QdFieldExportCallback = bool (*)(void *context, QdExportEvent event,
-                                       const QdFieldExportRecord &record);
+typedef bool (*QdFieldExportCallback)(void *context, uint32_t event,
+                                      const QdFieldExportRecord &record);
 
-// Walks [start, end) counted over the whole ring from first, each break counting 1; false when
-// a callback stopped it.
-bool QdTextExportParagraphs(uint32_t flags, QdParagraph *first, int32_t start, int32_t end,
+// The field's own values an effective walk starts every style from.
+struct QdFieldExportDefaults {
+  uint8_t textAlign = 0;
+  bool vGrid = false, hGrid = false, dontWrap = false;
+  int16_t firstIndent = 0;
+  std::vector<uint16_t> tabStops;
+  std::vector<uint32_t> tabAlignments;
+  uint32_t borderColor = 0, textColor = 0;
+  // Borrowed from the owner.
+  QdNameRef fontName = nullptr;
+  uint16_t textSize = 0, textStyle = 0;
+};
+
+// The defaults the paragraphs' owner gives (colours black).
+QdFieldExportDefaults QdFieldExportDefaultsOf(const QdParagraphOwner &owner);
+
+// The walk over [start, end) of the ring, indices counting one unit for every paragraph break.
+// Defaults may be null when the flags ask for nothing effective. False when a callback stopped
+// it.
+bool QdTextExportParagraphs(const QdFieldExportDefaults *defaults, uint32_t flags,
+                            QdParagraph *first, int32_t start, int32_t end,
                             QdFieldExportCallback callback, void *context);
-// The length of the ring's text with its breaks, the range of a whole export.
-int32_t QdTextGetParagraphsLength(QdParagraph *first);
 
-// Appends a paragraph (one default block) with the style, or none; the new paragraph.
+// A new paragraph of the owner at the end of the list, with the style when given.
 QdParagraph *QdFieldAppendParagraph(QdParagraphOwner *owner, QdParagraph **io_list,
                                     const QdParagraphStyle *style);
-// Appends a run of count characters (UTF-16 units when unicode, else native bytes) with the
-// style to the paragraph; nothing for no characters.
-void QdFieldAppendRun(QdParagraph *paragraph, const QdCharacterStyle &style, const void *chars,
-                      uint32_t count, bool unicode);
-// Deletes every paragraph of a list.
-void QdTextDeleteParagraphs(QdParagraph **io_list);
+// A block of the characters (UTF-16 when unicode, else native bytes) at the end of the
+// paragraph, with the style; nothing for a zero length.
+void QdFieldAppendRun(QdParagraphOwner *owner, QdParagraph *paragraph,
+                      const QdCharacterStyle *style, const void *bytes, uint32_t length,
+                      bool unicode);

@@ -38,7 +38,7 @@ class InterchangeFixture : public TextFixture {
     field_.font = Font("DejaVu Sans", 12);
   }
   void TearDown() override {
-    for (QdParagraph *&ring : rings_) QdTextDeleteParagraphs(&ring);
+    for (QdParagraph *ring : rings_) QdParagraphDeleteRing(ring);
     TextFixture::TearDown();
   }
 
@@ -140,19 +140,19 @@ class InterchangeFixture : public TextFixture {
   }
   static std::string StyledDump(QdParagraph *ring, bool effective) {
     QdAutoRef<QdArrayRef> array;
-    EXPECT_TRUE(QdTextExportStyledText(ring, 0, QdTextGetParagraphsLength(ring), false, effective,
+    EXPECT_TRUE(QdTextExportStyledText(ring, 0, INT32_MAX, false, effective,
                                        &array));
     return Dump(array);
   }
 
   static std::string Rtf(QdParagraph *ring) {
     std::string rtf;
-    EXPECT_TRUE(QdTextExportRtf(ring, 0, QdTextGetParagraphsLength(ring), &rtf));
+    EXPECT_TRUE(QdTextExportRtf(ring, 0, INT32_MAX, &rtf));
     return rtf;
   }
   static std::string Html(QdParagraph *ring, bool effective = false) {
     std::string html;
-    EXPECT_TRUE(QdTextExportHtml(ring, 0, QdTextGetParagraphsLength(ring), effective, &html));
+    EXPECT_TRUE(QdTextExportHtml(ring, 0, INT32_MAX, effective, &html));
     return html;
   }
   QdParagraph *ReadRtf(const std::string &rtf, QdRtfError *r_error = nullptr) {

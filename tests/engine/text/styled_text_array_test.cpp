@@ -164,7 +164,7 @@ TEST_F(StyledText, ParagraphsSurviveARoundTrip) {
       [](QdParagraph *p) { p->setListStyle(kQdListStyleLowerRoman); });
   Keep(ring);
   QdAutoRef<QdArrayRef> array;
-  ASSERT_TRUE(QdTextExportStyledText(ring, 0, QdTextGetParagraphsLength(ring), false, false,
+  ASSERT_TRUE(QdTextExportStyledText(ring, 0, INT32_MAX, false, false,
                                      &array));
   EXPECT_EQ(StyledDump(Read(array), false), Dump(array));
 }
