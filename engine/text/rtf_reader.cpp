@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/text/rtf.h"
@@ -652,13 +653,13 @@ class Reader {
         int32_t charset = 0;
         s.hasFont = false;
         s.fontName.clear();
-        for (const FontEntry &font : fonts_)
-          if (font.number == n) {
-            s.hasFont = true;
-            s.fontName = font.name;
-            charset = font.charset;
-            break;
-          }
+        auto found = fontNumbers_.find(n);
+        if (found != fontNumbers_.end()) {
+          const FontEntry &font = fonts_[found->second];
+          s.hasFont = true;
+          s.fontName = font.name;
+          charset = font.charset;
+        }
         s.codePage = charset == 1 ? kCodePageDocument : CharsetCodePage(charset);
         attributesChanged_ = true;
         break;
@@ -722,7 +723,10 @@ class Reader {
       return;
     }
     if (token.byte == ';' && !token.escaped) {
-      if (fonts_.size() < 0x10000) fonts_.push_back({fontNumber_, fontName_, fontCharset_});
+      if (fonts_.size() < 0x10000) {
+        fontNumbers_.emplace(fontNumber_, fonts_.size());
+        fonts_.push_back({fontNumber_, fontName_, fontCharset_});
+      }
       fontName_.clear();
     } else if (fontName_.size() < 1024) {
       fontName_ += QdUnicodeMapFromNative(char(token.byte));
@@ -764,7 +768,10 @@ class Reader {
         levelCounter_ = 0;
         break;
       case kWordListid:
-        if (!lists_.empty()) lists_.back().id = token.parameter;
+        if (!lists_.empty()) {
+          lists_.back().id = token.parameter;
+          Index(&listsById_, token.parameter, lists_.size() - 1);
+        }
         break;
       case kWordListlevel:
         if (levelCounter_ < 1000) levelCounter_++;
@@ -805,7 +812,10 @@ class Reader {
         if (!overrides_.empty()) overrides_.back().id = token.parameter;
         break;
       case kWordLs:
-        if (!overrides_.empty()) overrides_.back().ls = token.parameter;
+        if (!overrides_.empty()) {
+          overrides_.back().ls = token.parameter;
+          Index(&overridesByLs_, token.parameter, overrides_.size() - 1);
+        }
         break;
       default: break;
     }
@@ -961,18 +971,40 @@ class Reader {
   }
 
   // The style of the list paragraph the state describes, with its depth; 0 for none.
-  uint8_t listStyleOf(const GroupState &s, int32_t *r_depth) const {
+  // The index of the first entry whose key is the value: through the index, which keeps the
+  // first entry each key was given to, or by a scan when that entry's key changed since.
+  template <typename Entry>
+  static int32_t FindFirst(std::unordered_map<int32_t, size_t> &index,
+                           const std::vector<Entry> &entries, int32_t value,
+                           int32_t Entry::*key) {
+    // Every entry given the key was indexed under it, so a key not indexed has no entry.
+    auto found = index.find(value);
+    if (found == index.end()) return -1;
+    if (entries[found->second].*key == value) return int32_t(found->second);
+    for (size_t i = 0; i < entries.size(); i++)
+      if (entries[i].*key == value) {
+        found->second = i;
+        return int32_t(i);
+      }
+    index.erase(found);
+    return -1;
+  }
+  static void Index(std::unordered_map<int32_t, size_t> *index, int32_t key, size_t entry) {
+    auto [it, added] = index->emplace(key, entry);
+    if (!added && entry < it->second) it->second = entry;
+  }
+
+  uint8_t listStyleOf(const GroupState &s, int32_t *r_depth) {
     *r_depth = s.listLevel + 1;
     if (lists_.empty()) return uint8_t(Clamp(s.listStyle, 0, 9));
     if (s.listStyle == kQdListStyleSkip) return kQdListStyleSkip;
     if (s.ls == 0) return 0;
-    for (const OverrideEntry &o : overrides_) {
-      if (o.ls != s.ls) continue;
-      for (const ListEntry &l : lists_)
-        if (l.id == o.id) return l.styles[std::min(s.listLevel, 8)];
-      return 0;
-    }
-    return 0;
+    // The first override of the number, and the first list of its id.
+    const int32_t override = FindFirst(overridesByLs_, overrides_, s.ls, &OverrideEntry::ls);
+    if (override < 0) return 0;
+    const int32_t list = FindFirst(listsById_, lists_, overrides_[size_t(override)].id, &ListEntry::id);
+    if (list < 0) return 0;
+    return lists_[size_t(list)].styles[std::min(s.listLevel, 8)];
   }
 
   void endParagraph() {
@@ -1026,6 +1058,8 @@ class Reader {
   std::vector<GroupState> stack_;
   int32_t documentCodePage_ = 1252;
   std::vector<FontEntry> fonts_;
+  // The first entry of each font number.
+  std::unordered_map<int32_t, size_t> fontNumbers_;
   int32_t fontNumber_ = 0, fontCharset_ = 0;
   std::u16string fontName_;
   std::vector<int32_t> colors_;
@@ -1034,6 +1068,8 @@ class Reader {
   std::vector<ListEntry> lists_;
   int32_t levelCounter_ = 0;
   std::vector<OverrideEntry> overrides_;
+  // The first override of each ls number and the first list of each id.
+  std::unordered_map<int32_t, size_t> overridesByLs_, listsById_;
   int32_t numberingStyle_ = 0, numberingLevel_ = 1;
   std::string pendingBytes_;
   int32_t pendingCodePage_ = 1252;
