@@ -22,6 +22,8 @@ uint16_t gPendingSignalCounts[2];
 uint32_t gIdleRate, gEffectRate, gMoveSpeed, gTooltipDelay;
 uint32_t gDoubleClickInterval, gDoubleClickDelta;
 uint32_t gRepeatRate, gRepeatDelay, gSyncRate;
+uint32_t gBlinkRate = 600;
+bool gTextArrows = true;
 bool gNavigationArrows, gProportionalThumbs;
 bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;
 bool gHideBackdrop, gRaiseWindows;

@@ -33,6 +33,9 @@ extern uint16_t gPendingSignalCounts[2];
 extern uint32_t gIdleRate, gEffectRate, gMoveSpeed, gTooltipDelay;
 extern uint32_t gDoubleClickInterval, gDoubleClickDelta;
 extern uint32_t gRepeatRate, gRepeatDelay, gSyncRate;
+// The text cursor's blink interval (milliseconds), and whether the arrow keys move it.
+extern uint32_t gBlinkRate;
+extern bool gTextArrows;
 extern bool gNavigationArrows, gProportionalThumbs;
 // The display's own file, colour and printer dialogs serve the standard dialogs.
 extern bool gSystemFileSelector, gSystemColorSelector, gSystemPrintSelector;

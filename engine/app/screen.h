@@ -85,6 +85,13 @@ class QdScreen {
   virtual uint32_t queryModifiers() { return 0; }
   virtual bool getAbortKey() { return false; }
   virtual bool isDoubleClick() { return false; }
+  // Text input for the field with the key focus in the stack's window: the input method
+  // follows the window's keyboard focus while it is on, places its candidates by the cursor
+  // area (the stack's coordinates), and drops an unfinished composition when cancelled.
+  // Nothing happens without a display.
+  virtual void setTextInput(QdObject *stack, bool on) {}
+  virtual void setTextInputCursorArea(QdObject *stack, const QdRectangle &area) {}
+  virtual void cancelImeComposition(QdObject *stack) {}
   virtual bool platformHandlesFullscreen() { return false; }
   virtual void *getNativeDisplay() { return nullptr; }
   // Windows are the platform's handles; without a display there is one pretend window, 1.

@@ -6,7 +6,7 @@
 #include "engine/stack/stack.h"
 
 uint32_t gTypingRate, gDragDelta, gExtendKey, gQtIdleRate;
-bool gAllowInterrupts, gAllowInlineInput, gBlindTyping, gPowerKeys, gTextArrows;
+bool gAllowInterrupts, gAllowInlineInput, gBlindTyping, gPowerKeys;
 bool gPointerFocus, gRaiseMenus, gActivatePalettes;
 bool gDontUseQt, gDontUseQtEffects;
 uint32_t gStackFileVersion, gUserLevel;

@@ -16,6 +16,7 @@ void QdControlsLibraryInitialize() {
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();
   QdScrollbarRegisterRecordClass();
+  QdScrollbarInstallFieldServices();
   QdEpsRegisterRecordClass();
   QdPlayerListInstallReports();
 }

@@ -12,8 +12,6 @@
 #include "engine/controls/player_list.h"
 #include "engine/script/script.h"
 
-uint32_t gBlinkRate = 600;
-
 namespace {
 
 QdNameRef NamePlayStarted() {

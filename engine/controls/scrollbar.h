@@ -185,3 +185,5 @@ uint16_t QdScrollbarStoredValue(double value);
 
 // The scroll bar's record class, registered at start-up.
 void QdScrollbarRegisterRecordClass();
+// Gives fields their embedded scroll bars (scrollbar_embedding.cpp).
+void QdScrollbarInstallFieldServices();

@@ -638,7 +638,7 @@ bool QdChunk::putValue(QdExecContext &ctx, uint16_t preposition, QdValueRef valu
   if (url != nullptr && elements == nullptr && hasNoObjectParts())
     return putIntoUrl(ctx, preposition, value) && !ctx.hasError();
   if (elements != nullptr || variable == nullptr) {
-    if (elements == nullptr && namesObject()) return refuseObjectText(ctx);
+    if (elements == nullptr && namesObject()) return putObjectText(ctx, preposition, value);
     ctx.throwError(kQdExecErrorChunkCannotPut);
     return false;
   }

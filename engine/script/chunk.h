@@ -163,6 +163,8 @@ class QdChunk : public QdExpression {
   // Writing the text of objects waits for the field and button libraries: the object is
   // resolved and the statement fails as not available.
   bool refuseObjectText(QdExecContext &ctx);
+  // Puts the value into the whole text of the object the chunk names, when it holds text.
+  bool putObjectText(QdExecContext &ctx, uint16_t preposition, QdValueRef value);
   // The url part's content as text.
   bool fetchUrl(QdExecContext &ctx, QdStringRef *r_content);
   // put into, before or after the url part's content, or a text chunk of it.

@@ -72,6 +72,12 @@ class QdChunkObjectLookup {
   // The text of a button, field, image or clip; false for objects that hold none.
   virtual bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object,
                               QdStringRef *r_text) = 0;
+  // Puts text into, before or after (the preposition) the whole text of an object that holds
+  // text; false for objects that hold none.
+  virtual bool putObjectText(QdExecContext &ctx, const QdObjectPtr &object, uint16_t preposition,
+                             QdStringRef text) {
+    return false;
+  }
   // The objects of the chunk type in a stack, card or group (the owner type 45 or 46 counts
   // only background or card objects); a group does not count itself.
   virtual uint32_t countObjects(QdExecContext &ctx, const QdObjectPtr &object, uint16_t chunk_type,

@@ -247,6 +247,18 @@ bool QdChunk::getOwner(QdExecContext &ctx, QdObjectPtr &r_owner) {
                kQdExecErrorChunkNoSpecialObject);
 }
 
+bool QdChunk::putObjectText(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
+  QdObjectPtr object;
+  if (!getObject(ctx, object)) return false;
+  QdAutoRef<QdStringRef> text;
+  if (hasNoTextParts() && object.object != nullptr && gChunkObjectLookup != nullptr &&
+      ctx.convertToString(value, &text) &&
+      gChunkObjectLookup->putObjectText(ctx, object, preposition, text.get()))
+    return !ctx.hasError();
+  if (!ctx.hasError()) ctx.throwError(kQdExecErrorNotAvailable);
+  return false;
+}
+
 bool QdChunk::refuseObjectText(QdExecContext &ctx) {
   QdObjectPtr object;
   if (!getObject(ctx, object)) return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/properties/properties.h"
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
@@ -386,9 +387,40 @@ class StackChunkLookup final : public QdChunkObjectLookup {
     return true;
   }
 
-  // Stacks, cards and groups hold no text; the objects that do are still to come.
-  bool copyObjectText(QdExecContext &, const QdObjectPtr &, QdStringRef *) override {
-    return false;
+  // Stacks, cards and groups hold no text; a field's is its text property.
+  bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object,
+                      QdStringRef *r_text) override {
+    if (object.object == nullptr || object.object->getChunkType() != kQdChunkTypeField)
+      return false;
+    QdExecValue value;
+    if (!object.object->getProperty(&ctx, object.partId, kQdPropertyIdText, nullptr, false,
+                                    &value))
+      return false;
+    const bool ok = QdExecValueCopyAsString(ctx, value, r_text);
+    QdExecValueRelease(value);
+    return ok;
+  }
+
+  bool putObjectText(QdExecContext &ctx, const QdObjectPtr &object, uint16_t preposition,
+                     QdStringRef text) override {
+    if (object.object == nullptr || object.object->getChunkType() != kQdChunkTypeField)
+      return false;
+    QdAutoRef<QdStringRef> whole = QdAutoRef<QdStringRef>::Retained(text);
+    if (preposition == kQdPrepositionBefore || preposition == kQdPrepositionAfter) {
+      QdAutoRef<QdStringRef> old;
+      if (!copyObjectText(ctx, object, &old)) return false;
+      QdStringRef joined = nullptr;
+      const bool ok = preposition == kQdPrepositionAfter
+                          ? QdStringFormat(&joined, "%@%@", old.get(), text)
+                          : QdStringFormat(&joined, "%@%@", text, old.get());
+      if (!ok) return false;
+      whole = QdAutoRef<QdStringRef>(joined);
+    }
+    QdExecValue value;
+    QdExecValueSetValueRef(value, QdValueRetain(whole.get()));
+    object.object->setProperty(&ctx, object.partId, kQdPropertyIdText, nullptr, false, value);
+    QdExecValueRelease(value);
+    return true;
   }
 
   uint32_t countObjects(QdExecContext &, const QdObjectPtr &object, uint16_t chunk_type,

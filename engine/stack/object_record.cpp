@@ -152,9 +152,16 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
   bool utf8 = IsUtf8(version);
   QdIoStatus status = kQdIoStatusNormal;
   if (class_part.leadingWord) status = out.writeUInt32(class_part.leading);
-  if (status == kQdIoStatusNormal) status = out.writeTag(class_part.tag, class_part.dataLength);
-  if (status == kQdIoStatusNormal && class_part.dataLength == 4)
-    status = out.writeUInt32(class_part.data);
+  if (class_part.rawBody) {
+    if (status == kQdIoStatusNormal)
+      status = out.writeTag(class_part.tag, uint32_t(class_part.body.size()));
+    for (uint8_t byte : class_part.body)
+      if (status == kQdIoStatusNormal) status = out.writeUInt8(byte);
+  } else {
+    if (status == kQdIoStatusNormal) status = out.writeTag(class_part.tag, class_part.dataLength);
+    if (status == kQdIoStatusNormal && class_part.dataLength == 4)
+      status = out.writeUInt32(class_part.data);
+  }
   if (status == kQdIoStatusNormal && base.flags != 0) {
     status = out.writeTag(base.flags, base.length);
     if (status == kQdIoStatusNormal && (base.flags & kExtendedNestedSets) != 0)
@@ -207,7 +214,13 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in,
   status = in.readTag(&tag, &part_length, &header);
   if (status != kQdIoStatusNormal) return status;
   in.markRecordStart();
-  if ((tag & 1) != 0 && part_length >= 4) {
+  if (r_class_part->rawBody) {
+    // The part's length comes from the file: it must lie inside the block.
+    if (int64_t(part_length) > length - int64_t(header)) return kQdIoStatusError;
+    r_class_part->body.resize(part_length);
+    if (part_length != 0) status = in.readBytes(r_class_part->body.data(), part_length);
+    if (status != kQdIoStatusNormal) return status;
+  } else if ((tag & 1) != 0 && part_length >= 4) {
     status = in.readUInt32(&r_class_part->data);
     if (status != kQdIoStatusNormal) return status;
     r_class_part->dataLength = 4;
@@ -665,8 +678,10 @@ QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, QdStackFile
 QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader,
                               QdObjectRecordClassPart *r_class_part) {
   const bool leading_word = r_class_part->leadingWord;
+  const bool raw_body = r_class_part->rawBody;
   *r_class_part = QdObjectRecordClassPart{};
   r_class_part->leadingWord = leading_word;
+  r_class_part->rawBody = raw_body;
   int32_t font_index = -1;
   QdIoStatus status = LoadIdentity(object, stream, reader);
   if (status == kQdIoStatusNormal) status = LoadFontInfo(object, stream, reader, &font_index);

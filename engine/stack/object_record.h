@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "engine/stack/stack_file_reader.h"
@@ -26,6 +27,10 @@ struct QdObjectRecordClassPart {
   uint32_t leading = 0;
   uint32_t dataLength = 0;
   uint32_t data = 0;
+  // A class whose part is a run of bytes of its own sets rawBody: the bytes are written as the
+  // tag's body, and read back whole (bounded by the block) in place of the u32.
+  bool rawBody = false;
+  std::vector<uint8_t> body;
 };
 
 QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,

@@ -12,6 +12,7 @@
 #include "engine/stack/stack.h"
 #include "engine/syntax/clock_functions.h"
 #include "engine/syntax/function_results.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -130,6 +131,17 @@ void FoundField(QdExecContext &ctx, QdExecValue &r_value) {
     return;
   }
   QdFunctionStoreNumbered(ctx, field, "field %d", kQdPropertyIdNumber, r_value);
+}
+
+// The found text and its chunk, line and location, from the field holding it.
+template <QdStringRef (QdField::*kDescribe)()>
+void Found(QdExecContext &, QdExecValue &r_value) {
+  auto *field = dynamic_cast<QdField *>(gFoundField.get());
+  if (field == nullptr) {
+    QdFunctionStoreEmpty(r_value);
+    return;
+  }
+  QdExecValueSetValueRef(r_value, (field->*kDescribe)());
 }
 
 // The control that has the keyboard focus, else the card of the stack with the focus.
@@ -304,10 +316,10 @@ const StateRow kStateRows[] = {
     {kQdFunctionIdMouseline, Empty},
     {kQdFunctionIdMousetext, Empty},
     {kQdFunctionIdFoundfield, FoundField},
-    {kQdFunctionIdFoundtext, Empty},
-    {kQdFunctionIdFoundchunk, Empty},
-    {kQdFunctionIdFoundline, Empty},
-    {kQdFunctionIdFoundloc, Empty},
+    {kQdFunctionIdFoundtext, Found<&QdField::getFoundText>},
+    {kQdFunctionIdFoundchunk, Found<&QdField::getFoundChunk>},
+    {kQdFunctionIdFoundline, Found<&QdField::getFoundLine>},
+    {kQdFunctionIdFoundloc, Found<&QdField::getFoundLoc>},
     {kQdFunctionIdFocusedobject, FocusedObject},
     {kQdFunctionIdKeysdown, KeysDown},
     {kQdFunctionIdMovingcontrols, MovingControls},

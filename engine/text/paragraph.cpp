@@ -326,31 +326,12 @@ int32_t QdParagraph::previousCharBoundary(int32_t index) const {
   return i;
 }
 
-namespace {
-
-// Word boundaries: the edges of runs of letters and digits, and of runs of anything else.
-bool IsWordCharacter(uint32_t codepoint) {
-  return QdUnicodeIsAlphanumeric(int32_t(codepoint)) || codepoint == u'_';
-}
-
-}  // namespace
-
 int32_t QdParagraph::nextWordBoundary(int32_t index) const {
-  const int32_t length = getTextLength();
-  if (index >= length) return length;
-  const bool word = IsWordCharacter(getCodepointAt(index));
-  int32_t i = nextCodepointIndex(index);
-  while (i < length && IsWordCharacter(getCodepointAt(i)) == word) i = nextCodepointIndex(i);
-  return i < length ? i : length;
+  return QdTextNextWordBoundary(text_, index);
 }
 
 int32_t QdParagraph::previousWordBoundary(int32_t index) const {
-  if (index <= 0) return 0;
-  int32_t i = previousCodepointIndex(index);
-  const bool word = IsWordCharacter(getCodepointAt(i));
-  while (i > 0 && IsWordCharacter(getCodepointAt(previousCodepointIndex(i))) == word)
-    i = previousCodepointIndex(i);
-  return i;
+  return QdTextPreviousWordBoundary(text_, index);
 }
 
 bool QdParagraph::startsRightToLeft(int32_t index) const {

@@ -15,14 +15,38 @@
 #include "engine/text/paragraph_owner.h"
 
 class QdBlock;
+class QdDrawContext;
 class QdLine;
 class QdLineSegment;
+
+// What a paragraph is drawn with: its top-left, the band to draw (the context's clip unless
+// given), the width the field offers, where hilites of list fields run from and to, the
+// field's fixed line metrics (0: each line's own), the found range and the input-method
+// composition with its converted clause (start -1: none), and the field's text style.
+struct QdParagraphDrawParams {
+  int32_t x = 0, y = 0;
+  int32_t width = 0;
+  int32_t hiliteLeft = 0, hiliteWidth = 0;
+  int32_t fixedAscent = 0, fixedDescent = 0;
+  int32_t foundStart = -1, foundEnd = -1;
+  int32_t compositionStart = -1, compositionEnd = -1;
+  int32_t clauseStart = -1, clauseEnd = -1;
+  uint16_t style = 0x55;
+  bool listBehavior = false;
+  bool firstParagraph = false, lastParagraph = false;
+};
+
+// The thickness of underlines and strikeouts of a run whose font has the ascent.
+int32_t QdTextDecorationThickness(float ascent);
 
 // No selection.
 constexpr int32_t kQdNoSelection = INT32_MAX;
 // The longest text a paragraph holds, and the longest two joined paragraphs may reach.
 constexpr int32_t kQdParagraphMaxLength = 0x7FFFFFFE;
 constexpr int32_t kQdParagraphMaxJoinedLength = 0x7FFFFFDE;
+
+// The width of the text cursor in pixels.
+extern int32_t gQdTextCursorWidth;
 
 // State bits.
 enum : uint8_t {
@@ -151,6 +175,37 @@ class QdParagraph : public QdListNode {
   void markLinesOfRange(int32_t start, int32_t end);
   void clearLineMarks();
 
+  // --- Editing keys, cursor moves and hit testing ---
+  // Deletes around the cursor by the field function kind (1-9); the removed text as a new
+  // unlinked paragraph (the caller owns it). -1 when the kind deletes backwards from 0, 1
+  // when it deletes forwards from the end (the field joins paragraphs then), else 0.
+  int deleteForKey(int kind, QdParagraph **r_deleted);
+  // Moves the cursor by the field function kind (23-46); nonzero when the move leaves the
+  // paragraph (24, 27, 29, 32, 40 or 44 say which way) and the field goes on next door.
+  int moveForKey(int kind, bool logicalOnly);
+  int moveVisually(int kind);
+  // Places the cursor or extends the selection from a point relative to the paragraph's
+  // top-left; -1 above, 1 below, 0 taken here.
+  int setCursorFromPoint(int32_t x, int32_t y, int32_t fixedHeight, bool extend, bool wordMode,
+                         bool paragraphMode, int anchorSide, bool isFirst, bool isLast,
+                         bool clear);
+  // The caret at the index (-1: the cursor); part 0 whole, 1 upper half, 2 lower half.
+  QdRectangle getCursorRect(int32_t index, int32_t fixedHeight, bool withSpacing,
+                            int part) const;
+  void getIndexPosition(int32_t index, int32_t fixedHeight, int32_t *r_x, int32_t *r_top) const;
+  int32_t getXOfIndex(int32_t index, const QdLine *line) const;
+  // The horizontal extent of [start, end) over its lines; start and end are then reduced by
+  // the length with its break, for the next paragraph.
+  void getRangeExtent(int32_t *io_start, int32_t *io_end, int32_t *r_left,
+                      int32_t *r_right) const;
+  void getRangeAtPoint(int32_t x, int32_t y, int32_t fixedHeight, int32_t *r_start,
+                       int32_t *r_end, bool wordMode, bool strict);
+  // The rectangle of the lines marked for redraw; empty when none is marked.
+  QdRectangle getChangedRect(int32_t fixedHeight);
+  int32_t findLinkStart(int32_t index);
+  int32_t findLinkEnd(int32_t index);
+  uint8_t getMoveSide() const { return moveSide_; }
+
   // --- Stack-file records ---
   // Merges equal blocks and writes the paragraph record (tag 12, or 26 with attributes) and
   // the block records.
@@ -188,6 +243,9 @@ class QdParagraph : public QdListNode {
   bool consumeHeight(int32_t fixedHeight, int32_t *io_remaining, QdLine **io_line) const;
   bool consumeHeightCountingChars(int32_t fixedHeight, int32_t *io_remaining, QdLine **io_line,
                                   int32_t *io_chars) const;
+
+  // --- Drawing (paragraph_drawing.cpp) ---
+  void draw(QdDrawContext *context, const QdParagraphDrawParams &params);
 
   // --- Geometry (pixels) ---
   // The padding layout uses: the explicit padding, else the field's grid cell margin.
@@ -305,6 +363,9 @@ class QdParagraph : public QdListNode {
   void unlinkBlock(QdBlock *block);
   QdBlock *lookupBlock(int32_t index) const;
   void clearSelection();
+  int32_t lineStartFor(int32_t index) const;
+  QdLine *lineAtY(int32_t y, int32_t fixedHeight, int32_t *r_top) const;
+  int32_t indexAtLineX(const QdLine *line, int32_t x) const;
 
   QdParagraphOwner *field_ = nullptr;
   QdStringRef text_ = nullptr;

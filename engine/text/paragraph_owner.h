@@ -9,6 +9,7 @@
 
 #include "engine/object/object.h"
 
+class QdDrawContext;
 class QdParagraph;
 
 // Text directions of a field.
@@ -33,6 +34,8 @@ class QdParagraphOwner {
   virtual bool getDontWrap() const { return false; }
   virtual bool hasFixedLineHeight() const { return false; }
   virtual QdTextDirection getTextDirection() const { return kQdTextDirectionAutomatic; }
+  // Whether left and right arrows move in visual (screen) order rather than text order.
+  virtual bool hasVisualCursorMovement() const { return false; }
   // The field's font, borrowed; null measures as width 0.
   virtual QdFont *getFieldFont() const { return nullptr; }
   // The name, size and style a block takes for what it does not set itself.
@@ -49,6 +52,19 @@ class QdParagraphOwner {
   virtual QdGAffineTransform getMeasureTransform() const {
     return QdGAffineTransformMakeIdentity();
   }
+  // The colours of links, normal, pressed and visited, and whether links are underlined;
+  // false when the owner has none of its own.
+  virtual bool getLinkColors(QdColor *r_link, QdColor *r_hilite, QdColor *r_visited,
+                             bool *r_underline) const {
+    return false;
+  }
+  // Sets the context's foreground to the field's colour of a slot (0 fore, 1 back, 2 hilite,
+  // 3 border, 8 text, 10 and 11 selected text); without a field, black and white.
+  virtual void setDrawColor(QdDrawContext *context, uint32_t slot) const;
+  // A bevelled border of the width around the rectangle (the three-D box of a run), and the
+  // field's three-D frame around a hilite when it has one.
+  virtual void drawBevel(QdDrawContext *context, const QdRectangle &rect, uint32_t width) const;
+  virtual void drawSelectionBevel(QdDrawContext *context, const QdRectangle &rect) const {}
   // The first paragraph of the field's ring the paragraph belongs to; null when it is alone.
   virtual QdParagraph *getFirstParagraph() const { return nullptr; }
   // Inline images: the image a block's source names, opened for the block (null when none

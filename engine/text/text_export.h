@@ -1,15 +1,49 @@
-// The walk every textual export of paragraphs runs (styled-text arrays, RTF, HTML): one
-// callback for each paragraph start and end, each run of uniformly styled text and each soft
-// line break, over a character range of a ring of paragraphs; and the builders importers make
-// paragraph lists with.
+// The one walk every textual export of a field's paragraphs goes through (plain text, text
+// with list labels, formatted text and the styled formats), its callback record, the builders
+// importers make paragraphs with, and the styled-text holder that carries a paragraph list
+// through the clipboard, drag and drop and stack files (record tag 25).
 #pragma once
 
 #include <stdint.h>
 
 #include <vector>
 
+#include "engine/object/object.h"
+#include "engine/stream/stream.h"
 #include "engine/text/block.h"
 #include "engine/text/paragraph.h"
+
+class QdExecContext;
+
+// A range of a field's text: 1-based first and last characters, or code units where said.
+struct QdFieldRange {
+  int32_t first;
+  int32_t last;
+};
+
+// The paragraph holding the index; the index and end become relative to it and the count is
+// its 1-based number. An index beyond the text gives the last paragraph with both at its end.
+QdParagraph *QdFieldFindParagraph(QdParagraph *first, int32_t *io_index, int32_t *io_end,
+                                  int32_t *r_count);
+
+// Page breaks over laid-out paragraphs: the heights of pages of the given height that cut no
+// line, and the 1-based code-unit range of each. A line taller than a page is a page of its
+// own.
+void QdTextComputePages(QdParagraph *first, int32_t pageHeight, int32_t fixedLineHeight,
+                        std::vector<uint32_t> *r_heights, std::vector<QdFieldRange> *r_ranges);
+
+// Tab stops from a list: widths add to the previous stop, and so does a stop smaller than the
+// one before it. False for an item above 65535.
+bool QdFieldStopsFromList(const std::vector<uint32_t> &items, bool widths,
+                          std::vector<uint16_t> *r_stops);
+// The same from comma-separated text; anything but non-negative integers is error 204 (when a
+// context is given).
+bool QdFieldParseTabList(QdExecContext *ctx, QdStringRef text, bool widths,
+                         std::vector<uint16_t> *r_stops);
+bool QdFieldFormatTabList(const std::vector<uint16_t> &stops, bool widths, QdStringRef *r_text);
+// "left", "center", "right" in any case; the formatter also writes "justify".
+bool QdFieldParseTabAlignments(QdStringRef text, std::vector<uint32_t> *r_codes);
+bool QdFieldFormatTabAlignments(const std::vector<uint32_t> &codes, QdStringRef *r_text);
 
 // The style of one exported run: the block style record (it owns nothing).
 using QdCharacterStyle = QdBlockStyle;
@@ -23,6 +57,10 @@ enum : uint32_t {
   kQdExportParagraphStyles = 0x10,
   kQdExportCharacterStyles = 0x20,
   kQdExportEffective = 0x40,
+  // The combinations of the text exports.
+  kQdExportPlainText = kQdExportParagraphs | kQdExportRuns,
+  kQdExportLabelledText = kQdExportPlainText | kQdExportListNumbers | kQdExportParagraphStyles,
+  kQdExportFormattedText = kQdExportLabelledText | kQdExportLineBreaks,
 };
 
 // Walk events.
@@ -74,6 +112,58 @@ bool QdTextExportParagraphs(const QdFieldExportDefaults *defaults, uint32_t flag
                             QdParagraph *first, int32_t start, int32_t end,
                             QdFieldExportCallback callback, void *context);
 
+// The text of the range: kQdExportPlainText gives the runs with a line feed between
+// paragraphs; kQdExportLabelledText prefixes each list paragraph with its label;
+// kQdExportFormattedText also breaks at each laid-out line end (followed by a tab per list
+// depth).
+bool QdTextExportString(uint32_t flags, QdParagraph *first, int32_t start, int32_t end,
+                        QdStringRef *r_text);
+// The labelled text of a range of paragraphs.
+bool QdFieldExportPlainText(QdParagraph *first, int32_t start, int32_t end, QdStringRef *r_text);
+
+// --- Import ---
+
+// Paragraphs of the text for the owner, none shared with anything: unformatted, one paragraph
+// per line; formatted, a paragraph ends at two line feeds in a row and single line feeds become
+// spaces. A text ending in a line feed gets a last empty paragraph, the empty text one empty
+// paragraph.
+QdParagraph *QdFieldSplitText(QdParagraphOwner *owner, QdStringRef text, bool formatted);
+// One paragraph per line, the final empty line dropped: "a" gives one paragraph, "a" and a line
+// feed two.
+QdParagraph *QdFieldParagraphsFromPlainText(QdParagraphOwner *owner, QdStringRef text);
+
+// What the RTF reader and the plain-text splitter report of a paragraph and of a run.
+// Colours pack red in bits 0-7, green 8-15, blue 16-23; -1 is unset.
+struct QdImportParagraphRecord {
+  int32_t alignment = 0;
+  int32_t listStyle = 0, listDepth = 0;
+  int32_t borderWidth = 0, padding = 0, firstIndent = 0, leftIndent = 0, rightIndent = 0;
+  int32_t spaceAbove = 0, spaceBelow = 0;
+  int32_t backColor = -1, borderColor = -1;
+  QdStringRef metadata = nullptr;
+};
+struct QdImportRunRecord {
+  int32_t textColor = -1, backColor = -1;
+  const char *fontName = nullptr;
+  uint32_t textSize = 0;
+  uint16_t textStyle = 0;
+  int32_t textShift = 0;
+  QdNameRef linkText = nullptr;
+  QdStringRef metadata = nullptr;
+  bool native = true;
+  const void *chars = nullptr;
+  uint32_t length = 0;
+};
+
+// The list a reader builds: its owner and the ring.
+struct QdImportParagraphs {
+  QdParagraphOwner *owner = nullptr;
+  QdParagraph *ring = nullptr;
+};
+// With a run: a block of its characters on the last paragraph; otherwise a new paragraph,
+// styled by the record when given.
+void QdFieldImportCallback(QdImportParagraphs *paragraphs, const QdImportParagraphRecord *paragraph,
+                           const QdImportRunRecord *run);
 // A new paragraph of the owner at the end of the list, with the style when given.
 QdParagraph *QdFieldAppendParagraph(QdParagraphOwner *owner, QdParagraph **io_list,
                                     const QdParagraphStyle *style);
@@ -82,3 +172,42 @@ QdParagraph *QdFieldAppendParagraph(QdParagraphOwner *owner, QdParagraph **io_li
 void QdFieldAppendRun(QdParagraphOwner *owner, QdParagraph *paragraph,
                       const QdCharacterStyle *style, const void *bytes, uint32_t length,
                       bool unicode);
+
+// --- The styled-text holder ---
+
+class QdStyledText : public QdObject {
+ public:
+  QdStyledText() = default;
+  ~QdStyledText() override;
+
+  bool acceptVisitor(QdObjectVisitor *visitor) override;
+  bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+
+  // Takes the ring; what was held is freed.
+  void setParagraphs(QdParagraph *ring);
+  QdParagraph *getParagraphs() const { return paragraphs_; }
+  // Gives every paragraph the owner and hands the ring over, leaving the holder empty.
+  QdParagraph *takeParagraphs(QdParagraphOwner *owner);
+  void clearParagraphs();
+
+  // The tag and every paragraph record.
+  QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version);
+  // After the tag: paragraph records (tags 12 and 26) until another tag, which is given back to
+  // the stream. Each paragraph is checked as every paragraph read is; a failing one fails the
+  // whole record and nothing is kept.
+  QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version, bool mapped);
+
+ private:
+  QdParagraph *paragraphs_ = nullptr;
+};
+
+// Makes find on cards search their fields.
+void QdFieldInstallSearchServices();
+
+// Registers the holder's record class (tag 25) with the stack reader.
+void QdStyledTextRegisterRecordClass();
+// Reads a styled-text blob (as the private clipboard type holds it) into a new paragraph ring
+// for the owner; false when the data is not one well-formed styled-text record.
+bool QdStyledTextParagraphsFromData(QdDataRef data, QdParagraphOwner *owner, QdParagraph **r_ring);
+// A styled-text blob of copies of the ring (which stays the caller's).
+bool QdStyledTextDataFromParagraphs(QdParagraph *ring, QdDataRef *r_data);

@@ -1,11 +1,19 @@
 // The fields and text library's start-up: the engine's fonts resolve their faces through the
-// platform font table, and the renderer draws text through them.
+// platform font table, and the renderer draws text through them; the clipboard converts
+// styled text through the text converters.
 #include "engine/text/text_library.h"
 
+#include "engine/text/clipboard_styled_text.h"
+#include "engine/text/field.h"
 #include "engine/text/font_text_drawing.h"
 #include "engine/text/platform_font_table.h"
+#include "engine/text/text_export.h"
 
 void QdTextLibraryInitialize() {
   QdPlatformFontTableInstall();
   QdFontTextDrawingInstall();
+  QdFieldRegisterRecordClass();
+  QdStyledTextRegisterRecordClass();
+  QdFieldInstallSearchServices();
+  QdTextInstallClipboardConverters();
 }

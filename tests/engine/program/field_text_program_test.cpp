@@ -1,0 +1,43 @@
+// A field's text through the real program: a script-only stack packed by the packaging tool and
+// run with "-u" puts text into a field it creates, reads it back as the field's value and its
+// text property, and finds a word that only a field on its second card holds: find goes to that
+// card, and the found chunk, line and text describe the word.
+#include "tests/engine/program/stack_script_fixture.h"
+
+namespace {
+
+class FieldTextProgramTest : public StackScriptProgramTest {};
+
+TEST_F(FieldTextProgramTest, PutReadsBackAndFindGoesToTheCardHoldingTheWord) {
+  const RunResult run = Run(
+      "  create field \"Notes\"\n"
+      "  put \"x\" into field 1\n"
+      "  put \"text:\" && the text of field 1 into msg\n"
+      "  put \"y\" after field 1\n"
+      "  put \"z\" before field \"Notes\"\n"
+      "  put \"value:\" && field 1 into msg\n"
+      "  set the text of field 1 to \"one\" & return & \"two\"\n"
+      "  put \"lines:\" && the number of lines of field 1 into msg\n"
+      "  create card\n"
+      "  create field\n"
+      "  put \"the licence terms apply\" into field 1\n"
+      "  go card 1\n"
+      "  find \"licen\"\n"
+      "  put \"card:\" && the number of this card into msg\n"
+      "  put \"found:\" && the foundChunk into msg\n"
+      "  put \"line:\" && the foundLine into msg\n"
+      "  put \"foundtext:\" && the foundText into msg\n"
+      "  find \"nowhere\"\n"
+      "  put \"missing:\" && the result into msg\n");
+  ExpectLines(run,
+              "text: x\n"
+              "value: zxy\n"
+              "lines: 2\n"
+              "card: 2\n"
+              "found: char 5 to 11 of field 1\n"
+              "line: line 1 of field 1\n"
+              "foundtext: licence\n"
+              "missing: not found\n");
+}
+
+}  // namespace

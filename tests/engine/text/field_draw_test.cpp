@@ -1,0 +1,202 @@
+// Drawing and geometry of fields into a raster headless: decoration thickness, joined boxes,
+// hidden paragraphs, the text area, default tab stops, the scroll limits with their messages,
+// the embedded scroll bars' layout and the re-layout a rectangle change makes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/controls/controls.h"
+#include "engine/render/render.h"
+#include "engine/text/text.h"
+#include "tests/engine/syntax/card_script_fixture.h"
+
+namespace {
+
+QdAutoRef<QdStringRef> Str(const char *text) {
+  QdStringRef string = nullptr;
+  EXPECT_TRUE(QdStringCreateWithCString(text, &string));
+  return QdAutoRef<QdStringRef>(string);
+}
+
+// Counts the "scrollbarDrag" messages it sends itself.
+class CountingField : public QdField {
+ public:
+  QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing) override {
+    if (message == gNameScrollbarDrag) drags++;
+    return QdField::handleMessage(kind, message, parameters, passing);
+  }
+  int drags = 0;
+};
+
+class FieldDrawTest : public CardScriptTest {
+ protected:
+  void SetUp() override {
+    CardScriptTest::SetUp();
+    ASSERT_TRUE(QdGPlatformInitialize());
+  }
+  template <class T = QdField>
+  T *Place(QdRectangle rect, const char *text) {
+    T *field = new T;
+    field->id = stack_->allocateObjectId();
+    field->rect = rect;
+    field->parent = QdObjectHandle(one_);
+    stack_->appendControl(field);
+    one_->appendControl(field);
+    QdObjectSetOwnFont(field, QdNAME("DejaVu Sans"), 0x55, 12);
+    field->open();
+    field->setPlainText(Str(text));
+    return field;
+  }
+  // The field drawn alone into a white raster of the size.
+  static std::vector<uint32_t> Drawn(QdField *field, int32_t width, int32_t height) {
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFFFFFFFFu);
+    QdGraphicsContext context(width, height, uint32_t(width) * 4, pixels.data(), true);
+    field->draw(&context, {0, 0, uint16_t(width), uint16_t(height)}, false, false);
+    return pixels;
+  }
+  static bool Dark(uint32_t pixel) { return (pixel & 0xFF) < 0x80; }
+};
+
+TEST_F(FieldDrawTest, DecorationsThickenWithTheAscent) {
+  struct Case {
+    float ascent;
+    int32_t thickness;
+  } const cases[] = {{9, 1}, {12, 1}, {16, 1}, {17, 2}, {32, 2}, {33, 3}};
+  for (const Case &c : cases)
+    EXPECT_EQ(QdTextDecorationThickness(c.ascent), c.thickness) << c.ascent;
+}
+
+TEST_F(FieldDrawTest, UnderlineIsAsThickAsTheBlocksAscentSays) {
+  QdField *field = Place({0, 0, 120, 40}, "");
+  field->setFlag(false, kQdObjectFlagShowBorder);
+  QdParagraph *p = field->paragraphs;
+  QdBlock *block = p->appendRun(Str("      "));
+  block->setTextStyle(uint16_t(0x55 | kQdTextStyleUnderlineBit));
+  field->relayoutAll(true);
+  const std::vector<uint32_t> pixels = Drawn(field, 120, 40);
+  // Spaces draw no ink: what is dark is the underline.
+  int32_t rows = 0;
+  for (int32_t y = 0; y < 40; y++)
+    if (Dark(pixels[size_t(y) * 120 + 20])) rows++;
+  EXPECT_EQ(rows, QdTextDecorationThickness(block->getAscent()));
+}
+
+TEST_F(FieldDrawTest, AdjacentBoxedBlocksShowOneBox) {
+  QdField *field = Place({0, 0, 160, 40}, "");
+  field->setFlag(false, kQdObjectFlagShowBorder);
+  QdParagraph *p = field->paragraphs;
+  for (int i = 0; i < 3; i++)
+    p->appendRun(Str("   "))->setTextStyle(uint16_t(0x55 | kQdTextStyleBoxBit));
+  field->relayoutAll(true);
+  const std::vector<uint32_t> pixels = Drawn(field, 160, 40);
+  int32_t top = -1, bottom = -1;
+  for (int32_t y = 0; y < 40; y++)
+    for (int32_t x = 0; x < 160; x++)
+      if (Dark(pixels[size_t(y) * 160 + size_t(x)])) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  ASSERT_GT(bottom, top + 2);
+  int32_t edges = 0;
+  const int32_t middle = (top + bottom) / 2;
+  for (int32_t x = 0; x < 160; x++)
+    if (Dark(pixels[size_t(middle) * 160 + size_t(x)])) edges++;
+  EXPECT_EQ(edges, 2);
+}
+
+TEST_F(FieldDrawTest, HiddenParagraphTakesNoHeight) {
+  QdField *field = Place({0, 0, 200, 100}, "one\ntwo\nthree");
+  const int32_t all = field->contentHeight;
+  QdParagraph *second = field->paragraphs->next();
+  const int32_t height = second->getHeight(field->fixedLineSpacing);
+  ASSERT_GT(height, 0);
+  second->setHidden(true);
+  field->relayoutAll(true);
+  EXPECT_EQ(second->getHeight(field->fixedLineSpacing), 0);
+  EXPECT_EQ(field->contentHeight, all - height);
+}
+
+TEST_F(FieldDrawTest, TextAreaKeepsTheWidthWithOrWithoutABorder) {
+  for (uint8_t border : {0, 2}) {
+    QdField *field = Place({0, 0, 100, 50}, "x");
+    field->borderWidth = border;
+    EXPECT_EQ(field->getTextAreaWidth(), 100) << int(border);
+    EXPECT_EQ(field->getTextAreaHeight(), 50 - 2 * border) << int(border);
+    EXPECT_EQ(field->getWrapWidth(), 100 - 16);
+  }
+}
+
+TEST_F(FieldDrawTest, DefaultTabStopIsEightSpacesOr64WhenClosed) {
+  QdField closed;
+  EXPECT_EQ(closed.getEffectiveTabStops(nullptr), std::vector<uint16_t>{64});
+  QdField *open = Place({0, 0, 100, 50}, "x");
+  const int32_t space =
+      QdFontMeasureText(open->getFont(), Str(" "), QdGAffineTransformMakeIdentity());
+  ASSERT_GT(space, 0);
+  EXPECT_EQ(open->getEffectiveTabStops(nullptr), std::vector<uint16_t>{uint16_t(8 * space)});
+  open->tabStops = {20, 30};
+  int32_t first = 0, second = 0;
+  open->getFirstTabStops(&first, &second);
+  EXPECT_EQ(first, 20);
+  EXPECT_EQ(second, 30);
+}
+
+TEST_F(FieldDrawTest, ScrollingStopsAtTheEndOfTheText) {
+  std::string text;
+  for (int i = 0; i < 40; i++) text += "line\n";
+  CountingField *field = Place<CountingField>({0, 0, 120, 80}, text.c_str());
+  const int32_t view = field->getScrollViewRect(true).height;
+  const int32_t limit = field->contentHeight + field->topMargin + field->bottomMargin - 12 - view;
+  ASSERT_GT(limit, 0);
+  field->scrollVertically(100000, false);
+  EXPECT_EQ(field->vScroll, limit);
+  EXPECT_EQ(field->drags, 1);
+  field->scrollVertically(-100000, false);
+  EXPECT_EQ(field->vScroll, 0);
+}
+
+TEST_F(FieldDrawTest, ShortTextScrollsNowhereAndSendsNothing) {
+  CountingField *field = Place<CountingField>({0, 0, 200, 100}, "short");
+  field->scrollVertically(50, true);
+  field->scrollHorizontally(50, true);
+  EXPECT_EQ(field->vScroll, 0);
+  EXPECT_EQ(field->hScroll, 0);
+  EXPECT_EQ(field->drags, 0);
+  // No margins and narrow text: the horizontal limit would be below zero.
+  field->leftMargin = field->rightMargin = 0;
+  field->relayoutAll(true);
+  EXPECT_EQ(field->getHScrollLimit(), 0);
+  field->scrollHorizontally(50, true);
+  EXPECT_EQ(field->hScroll, 0);
+  EXPECT_EQ(field->drags, 0);
+}
+
+TEST_F(FieldDrawTest, ScrollbarsOverlapByOnePixelAtTheCorner) {
+  QdField *field = Place({10, 20, 200, 120}, "x");
+  field->setFlag(true, kQdFieldFlagVScrollbar | kQdFieldFlagHScrollbar);
+  field->vScrollbar = QdFieldGetScrollbarServices()->create(false);
+  field->hScrollbar = QdFieldGetScrollbarServices()->create(true);
+  field->layoutScrollbars();
+  const QdRectangle v = field->vScrollbar->rect, h = field->hScrollbar->rect;
+  EXPECT_EQ(v.width, field->scrollbarWidth);
+  EXPECT_EQ(h.height, field->scrollbarWidth);
+  EXPECT_EQ(h.x + h.width, v.x + 1);
+  EXPECT_EQ(v.y + v.height, h.y + 1);
+  // The text fits: the thumb covers the whole track.
+  auto *bar = static_cast<QdScrollbar *>(field->vScrollbar);
+  EXPECT_EQ(bar->thumbSize, bar->endValue);
+}
+
+TEST_F(FieldDrawTest, WidthChangeRelaysTheTextAndHeightChangeDoesNot) {
+  QdField *field = Place({0, 0, 100, 200}, "many words that wrap in a narrow field");
+  const int32_t lines = field->paragraphs->countLines();
+  ASSERT_GT(lines, 1);
+  QdLine *first = field->paragraphs->getLines();
+  field->setRectangle({0, 0, 100, 300});
+  EXPECT_EQ(field->paragraphs->getLines(), first);
+  field->setRectangle({0, 0, 400, 300});
+  EXPECT_LT(field->paragraphs->countLines(), lines);
+}
+
+}  // namespace
