@@ -16,6 +16,7 @@ packages=(
   libwebkit2gtk-4.1-dev
   tcl8.6 python3
   lua5.4
+  unrtf libxml2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
 #include "engine/text/field.h"
+#include "engine/text/field_interchange.h"
 #include "engine/text/line.h"
 #include "engine/text/text_export.h"
 
@@ -661,20 +662,19 @@ const QdPropertyInfo kFieldRows[] = {
     Row(kQdPropertyIdText, kQdPropertyTypeString, GetText, SetText),
     Row(kQdPropertyIdUnicodetext, kQdPropertyTypeData, GetUnicodeExport<kQdExportPlainText>,
         SetUnicodeText),
-    Row(kQdPropertyIdHtmltext, kQdPropertyTypeAny, NotYetGet<kQdPropertyIdHtmltext>,
-        NotYetSet<kQdPropertyIdHtmltext>, nullptr, 0, 1),
-    Row(kQdPropertyIdHtmltext, kQdPropertyTypeAny, NotYetGet<kQdPropertyIdHtmltext>, nullptr,
+    Row(kQdPropertyIdHtmltext, kQdPropertyTypeAny, QdFieldGetHtmlText, QdFieldSetHtmlText,
+        nullptr, 0, 1),
+    Row(kQdPropertyIdHtmltext, kQdPropertyTypeAny, QdFieldGetEffectiveHtmlText, nullptr,
         nullptr, 1, 1),
-    Row(kQdPropertyIdRtftext, kQdPropertyTypeString, NotYetGet<kQdPropertyIdRtftext>,
-        NotYetSet<kQdPropertyIdRtftext>),
-    Row(kQdPropertyIdStyledtext, kQdPropertyTypeArray, NotYetGet<kQdPropertyIdStyledtext>,
-        NotYetSet<kQdPropertyIdStyledtext>, nullptr, 0, 1),
-    Row(kQdPropertyIdStyledtext, kQdPropertyTypeArray, NotYetGet<kQdPropertyIdStyledtext>,
-        nullptr, nullptr, 1, 1),
+    Row(kQdPropertyIdRtftext, kQdPropertyTypeString, QdFieldGetRtfText, QdFieldSetRtfText),
+    Row(kQdPropertyIdStyledtext, kQdPropertyTypeArray, QdFieldGetStyledText, QdFieldSetStyledText,
+        nullptr, 0, 1),
+    Row(kQdPropertyIdStyledtext, kQdPropertyTypeArray, QdFieldGetEffectiveStyledText, nullptr,
+        nullptr, 1, 1),
+    Row(kQdPropertyIdFormattedstyledtext, kQdPropertyTypeArray, QdFieldGetFormattedStyledText,
+        nullptr, nullptr, 0, 1),
     Row(kQdPropertyIdFormattedstyledtext, kQdPropertyTypeArray,
-        NotYetGet<kQdPropertyIdFormattedstyledtext>, nullptr, nullptr, 0, 1),
-    Row(kQdPropertyIdFormattedstyledtext, kQdPropertyTypeArray,
-        NotYetGet<kQdPropertyIdFormattedstyledtext>, nullptr, nullptr, 1, 1),
+        QdFieldGetEffectiveFormattedStyledText, nullptr, nullptr, 1, 1),
     Row(kQdPropertyIdPlaintext, kQdPropertyTypeString, GetExport<kQdExportLabelledText>, nullptr),
     Row(kQdPropertyIdUnicodeplaintext, kQdPropertyTypeData,
         GetUnicodeExport<kQdExportLabelledText>, nullptr),

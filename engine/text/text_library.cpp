@@ -1,8 +1,10 @@
 // The fields and text library's start-up: the engine's fonts resolve their faces through the
-// platform font table, and the renderer draws text through them.
+// platform font table, and the renderer draws text through them; the clipboard converts
+// styled text through the text converters.
 #include "engine/text/text_library.h"
 
 #include "engine/app/app.h"
+#include "engine/text/clipboard_styled_text.h"
 #include "engine/text/field.h"
 #include "engine/text/field_editing.h"
 #include "engine/text/font_text_drawing.h"
@@ -16,4 +18,5 @@ void QdTextLibraryInitialize() {
   QdStyledTextRegisterRecordClass();
   QdFieldInstallSearchServices();
   gImeComposeHandler = QdFieldCompose;
+  QdTextInstallClipboardConverters();
 }

@@ -472,29 +472,43 @@ int32_t QdClipboard::getPreferredKind() {
   return 0;
 }
 
-bool QdClipboardStyledTextToText(QdDataRef, QdStringRef *) {
-  return false;
+namespace {
+
+QdClipboardStyledTextConverters gStyledTextConverters = {};
+
+}  // namespace
+
+void QdClipboardSetStyledTextConverters(const QdClipboardStyledTextConverters *converters) {
+  gStyledTextConverters = converters != nullptr ? *converters : QdClipboardStyledTextConverters{};
 }
-bool QdClipboardStyledTextToRtf(QdDataRef, QdDataRef *) {
-  return false;
+
+bool QdClipboardStyledTextToText(QdDataRef styled, QdStringRef *r_text) {
+  return gStyledTextConverters.toText != nullptr && gStyledTextConverters.toText(styled, r_text);
 }
-bool QdClipboardStyledTextToHtml(QdDataRef, QdStringRef *) {
-  return false;
+bool QdClipboardStyledTextToRtf(QdDataRef styled, QdDataRef *r_rtf) {
+  return gStyledTextConverters.toRtf != nullptr && gStyledTextConverters.toRtf(styled, r_rtf);
 }
-bool QdClipboardStyledTextToArray(QdDataRef, QdArrayRef *) {
-  return false;
+bool QdClipboardStyledTextToHtml(QdDataRef styled, QdStringRef *r_html) {
+  return gStyledTextConverters.toHtml != nullptr && gStyledTextConverters.toHtml(styled, r_html);
 }
-bool QdClipboardStyledTextFromRtf(QdDataRef, QdDataRef *) {
-  return false;
+bool QdClipboardStyledTextToArray(QdDataRef styled, QdArrayRef *r_array) {
+  return gStyledTextConverters.toArray != nullptr &&
+         gStyledTextConverters.toArray(styled, r_array);
 }
-bool QdClipboardStyledTextFromHtml(QdStringRef, QdDataRef *) {
-  return false;
+bool QdClipboardStyledTextFromRtf(QdDataRef rtf, QdDataRef *r_styled) {
+  return gStyledTextConverters.fromRtf != nullptr && gStyledTextConverters.fromRtf(rtf, r_styled);
 }
-bool QdClipboardStyledTextFromArray(QdArrayRef, QdDataRef *) {
-  return false;
+bool QdClipboardStyledTextFromHtml(QdStringRef html, QdDataRef *r_styled) {
+  return gStyledTextConverters.fromHtml != nullptr &&
+         gStyledTextConverters.fromHtml(html, r_styled);
 }
-bool QdClipboardStyledTextFromText(QdStringRef, QdDataRef *) {
-  return false;
+bool QdClipboardStyledTextFromArray(QdArrayRef array, QdDataRef *r_styled) {
+  return gStyledTextConverters.fromArray != nullptr &&
+         gStyledTextConverters.fromArray(array, r_styled);
+}
+bool QdClipboardStyledTextFromText(QdStringRef text, QdDataRef *r_styled) {
+  return gStyledTextConverters.fromText != nullptr &&
+         gStyledTextConverters.fromText(text, r_styled);
 }
 
 bool QdClipboardDataIsPng(QdDataRef data) {

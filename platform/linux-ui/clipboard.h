@@ -2,9 +2,9 @@
 // lists, serialised objects and private data) written as, and read from, the representations of
 // a raw clipboard. Locks nest: the first refreshes from the desktop, the last unlock publishes
 // what changed. Three exist for the whole run: the system clipboard, the selection clipboard
-// and the drag board. Styled text needs the field's text services, which this engine does not
-// have yet: until then every styled conversion answers nothing, and the styled forms that
-// depend on one are left out.
+// and the drag board. Styled text needs the field's text services, which install the styled
+// conversions: until they do every styled conversion answers nothing, and the styled forms
+// that depend on one are left out.
 #pragma once
 
 #include <stdint.h>
@@ -122,8 +122,8 @@ QdClipboard *QdClipboardCreateSystem();
 QdClipboard *QdClipboardCreateSelection();
 QdClipboard *QdClipboardCreateDrag();
 
-// The styled-text conversions; each answers a new value or false. Without the field's text
-// services none of them has anything to answer yet.
+// The styled-text conversions; each answers a new value or false. The field's text services,
+// which stand above this library, install them; until then none has anything to answer.
 bool QdClipboardStyledTextToText(QdDataRef styled, QdStringRef *r_text);
 bool QdClipboardStyledTextToRtf(QdDataRef styled, QdDataRef *r_rtf);
 bool QdClipboardStyledTextToHtml(QdDataRef styled, QdStringRef *r_html);
@@ -132,6 +132,20 @@ bool QdClipboardStyledTextFromRtf(QdDataRef rtf, QdDataRef *r_styled);
 bool QdClipboardStyledTextFromHtml(QdStringRef html, QdDataRef *r_styled);
 bool QdClipboardStyledTextFromArray(QdArrayRef array, QdDataRef *r_styled);
 bool QdClipboardStyledTextFromText(QdStringRef text, QdDataRef *r_styled);
+
+// The converters behind them; a null entry answers nothing.
+struct QdClipboardStyledTextConverters {
+  bool (*toText)(QdDataRef styled, QdStringRef *r_text);
+  bool (*toRtf)(QdDataRef styled, QdDataRef *r_rtf);
+  bool (*toHtml)(QdDataRef styled, QdStringRef *r_html);
+  bool (*toArray)(QdDataRef styled, QdArrayRef *r_array);
+  bool (*fromRtf)(QdDataRef rtf, QdDataRef *r_styled);
+  bool (*fromHtml)(QdStringRef html, QdDataRef *r_styled);
+  bool (*fromArray)(QdArrayRef array, QdDataRef *r_styled);
+  bool (*fromText)(QdStringRef text, QdDataRef *r_styled);
+};
+// Installs the converters (copied); null removes them.
+void QdClipboardSetStyledTextConverters(const QdClipboardStyledTextConverters *converters);
 
 // The image file kind the bytes start with.
 bool QdClipboardDataIsPng(QdDataRef data);
