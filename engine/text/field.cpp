@@ -39,7 +39,7 @@ void QdFieldCloseParagraphs(QdParagraph *ring) {
 }
 
 QdField::QdField() {
-  flags |= kQdObjectFlagTraversalOn | kQdFieldFlagFixedLineHeight;
+  flags |= uint32_t(kQdObjectFlagTraversalOn) | kQdFieldFlagFixedLineHeight;
   leftMargin = rightMargin = topMargin = bottomMargin = kQdFieldDefaultMargin;
   topParagraphY = focusedParagraphY = selectionFirstParagraphY = topMargin;
 }

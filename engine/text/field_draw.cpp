@@ -145,16 +145,21 @@ bool QdField::scrollVertically(int32_t delta, bool redraw) {
   focusedParagraphY -= moved;
   topParagraphY -= moved;
   selectionFirstParagraphY -= moved;
-  // The top paragraph is the first one that reaches into the view.
+  // The top paragraph is the first one that reaches below the field's top: found from the
+  // one before, so paging through a long text walks only the paragraphs it passes.
   if (paragraphs != nullptr) {
-    int32_t y = topMargin - vScroll;
-    topParagraph = paragraphs;
-    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
-      const int32_t height = p->getHeight(fixedLineSpacing);
-      topParagraph = p;
-      topParagraphY = y;
-      if (y + height > 0 || p->next() == paragraphs) break;
-      y += height;
+    if (topParagraph == nullptr) {
+      topParagraph = paragraphs;
+      topParagraphY = topMargin - vScroll;
+    }
+    while (topParagraph->next() != paragraphs &&
+           topParagraphY + topParagraph->getHeight(fixedLineSpacing) <= 0) {
+      topParagraphY += topParagraph->getHeight(fixedLineSpacing);
+      topParagraph = topParagraph->next();
+    }
+    while (topParagraph != paragraphs && topParagraphY > 0) {
+      topParagraph = topParagraph->prev();
+      topParagraphY -= topParagraph->getHeight(fixedLineSpacing);
     }
   }
   if (gCursorShown && gCursorField.refersTo(this)) showCursor(false, false);

@@ -4,14 +4,26 @@
 // the whole text area; and the set-ups of the lists of menu and combo-box buttons.
 #include <algorithm>
 
+#include "engine/app/app.h"
 #include "engine/text/block.h"
 #include "engine/text/field.h"
+#include "engine/text/field_editing.h"
 #include "engine/text/line.h"
 
 namespace {
 
 constexpr uint32_t kLookMacintosh = 4;
 constexpr uint32_t kLookWindows95 = 5;
+// The display's standard cursors the field shows.
+constexpr uint32_t kStandardCursorIBeam = 9, kStandardCursorArrow = 29;
+// The display feature of a selection clipboard that a selection is offered on.
+constexpr uint32_t kFeatureSelectionClipboard = 5;
+
+// Empties the selection clipboard when it holds this program's data.
+void ReleaseSelectionClipboard() {
+  if (gSelectionClipboard != nullptr && gSelectionClipboard->isOwned())
+    gSelectionClipboard->clear();
+}
 
 int32_t ZeroOutside(int32_t value) {
   return value >= 1 && value <= 65534 ? value : 0;
@@ -144,41 +156,31 @@ void QdField::resetCursor() {
 
 bool QdField::getCursorRectangle(QdParagraph *paragraph, int32_t index, QdRectangle *r_rect) {
   if (paragraph == nullptr) return false;
-  int32_t y = paragraph->getTopSpace();
-  QdLine *found = nullptr;
-  int32_t top = y, height = 0;
-  for (QdLine *line : paragraph->listLines()) {
-    int32_t start = 0, length = 0;
-    line->getTextRange(&start, &length);
-    const int32_t lineHeight = paragraph->getLineHeight(line, fixedLineSpacing);
-    found = line;
-    top = y;
-    height = lineHeight;
-    if (index < start + length || line->next() == paragraph->getLines()) break;
-    y += lineHeight;
-  }
-  if (found == nullptr) {
-    *r_rect = {int16_t(paragraph->getLeftOffset()), int16_t(y), 1,
-               uint16_t(std::max<int32_t>(1, getEffectiveTextHeight()))};
-    return true;
-  }
-  const int32_t x = paragraph->getLineX(found) + int32_t(found->getXOfIndex(index, false));
-  *r_rect = {int16_t(x), int16_t(top), 1, uint16_t(std::max(1, height))};
+  // The paragraph's cursor leaves a pixel of its line above and below.
+  QdRectangle cursor = paragraph->getCursorRect(index, fixedLineSpacing, false, 0);
+  cursor.y = int16_t(cursor.y - 1);
+  cursor.height = uint16_t(cursor.height + 2);
+  *r_rect = cursor;
   return true;
 }
 
 void QdField::showCursor(bool scroll, bool setGoal) {
   if (!isOpen() || focusedParagraph == nullptr) return;
-  QdRectangle cursor;
-  int32_t index = focusedParagraph->getCursor();
-  if (getFlag(kQdFieldFlagListBehavior)) index = 0;
-  if (!getCursorRectangle(focusedParagraph, index, &cursor)) return;
   if (getFlag(kQdFieldFlagListBehavior)) {
-    cursor.y = int16_t(focusedParagraph->getTopSpace());
-    cursor.height = uint16_t(std::max(1, focusedParagraph->getHeight(fixedLineSpacing)));
+    QdRectangle line = {0, int16_t(focusedParagraph->getTopSpace()), 1,
+                        uint16_t(std::max(1, focusedParagraph->getHeight(fixedLineSpacing) -
+                                                 focusedParagraph->getTopSpace() -
+                                                 focusedParagraph->getBottomSpace()))};
+    placeCursor(scroll, setGoal, line, focusedParagraphY, 0);
+    gCursorRects[1] = gCursorRects[0];
+    return;
   }
-  placeCursor(scroll, setGoal, cursor, focusedParagraphY, 1);
-  placeCursor(false, false, cursor, focusedParagraphY, 0);
+  // The lower half first, then the upper: they differ between runs of opposite direction.
+  const int32_t index = focusedParagraph->getCursor();
+  placeCursor(scroll, setGoal, focusedParagraph->getCursorRect(index, fixedLineSpacing, false, 2),
+              focusedParagraphY, 1);
+  placeCursor(false, false, focusedParagraph->getCursorRect(index, fixedLineSpacing, false, 1),
+              focusedParagraphY, 0);
 }
 
 void QdField::placeCursor(bool scroll, bool setGoal, QdRectangle r, int32_t paragraphTop,
@@ -192,6 +194,7 @@ void QdField::placeCursor(bool scroll, bool setGoal, QdRectangle r, int32_t para
   r.y = int16_t(r.y + getTextOriginY() + paragraphTop);
   const QdRectangle text = getTextRect();
   if (scroll) {
+    const int32_t oldH = hScroll, oldV = vScroll;
     bool scrolled = false, vertical = false;
     if (r.y < text.y + 1) {
       scrollVertically(r.y - (text.y + 1), true);
@@ -218,10 +221,9 @@ void QdField::placeCursor(bool scroll, bool setGoal, QdRectangle r, int32_t para
     }
     if (scrolled) {
       resetScrollbars(false);
-      // The offsets moved the cursor too.
-      QdRectangle again = r;
-      again.y = int16_t(again.y);
-      (void)again;
+      // The text moved under the cursor.
+      r.x = int16_t(r.x - (hScroll - oldH));
+      r.y = int16_t(r.y - (vScroll - oldV));
     }
   }
   const bool canShow = (getStateFlag(kQdObjectStateFocused) || gDragDestination.refersTo(this)) &&
@@ -288,6 +290,15 @@ void QdField::showDropCursor() {
 void QdField::updateCursorShape() {
   QdStack *stack = QdObjectFindStack(this);
   if (stack == nullptr) return;
+  // The arrow over the selection, which a press would drag; the I-beam elsewhere.
+  QdParagraph *hit = nullptr;
+  int32_t top = 0, index = 0, start = 0, end = 0;
+  bool inSelection = false;
+  if (hitTest(lastMouseX, lastMouseY, &hit, &top, &index) && hit->hasSelection()) {
+    hit->getSelectedRange(&start, &end);
+    inSelection = index >= start && index < end;
+  }
+  stack->setCursor(inSelection ? kStandardCursorArrow : kStandardCursorIBeam, false);
   state |= kQdFieldStateIBeam;
 }
 
@@ -316,10 +327,8 @@ bool QdField::hitTest(int32_t x, int32_t y, QdParagraph **r_paragraph, int32_t *
     lineY += h;
   }
   int32_t index = 0;
-  if (line != nullptr) {
-    const float lx = float(x - getTextOriginX() - hit->getLineX(line));
-    index = line->locateIndexAtX(lx, false, false);
-  }
+  if (line != nullptr)
+    index = line->locateIndexAtX(float(x - getTextOriginX() - hit->getLineX(line)), false, false);
   *r_paragraph = hit;
   *r_top = top;
   *r_index = std::clamp(index, 0, hit->getTextLength());
@@ -406,6 +415,8 @@ void QdField::startSelection(int32_t x, int32_t y, int unit) {
   if (getFlag(kQdObjectFlagTraversalOn)) gActiveField = QdObjectHandle(this);
   if (getFlag(kQdFieldFlagLockText) && !list) return;
   showCursor(true, true);
+  // While the button is held the field scrolls after the mouse.
+  if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal2, gSyncRate);
 }
 
 void QdField::extendSelection(int32_t x, int32_t y) {
@@ -418,13 +429,25 @@ void QdField::endSelection() {
   state &= ~kQdFieldStateSelecting;
   bool any = false;
   for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) any = any || p->hasSelection();
-  if (!any) selectionFirstParagraph = selectionLastParagraph = nullptr;
-  if (getFlag(kQdObjectFlagTraversalOn) && any) gActiveField = QdObjectHandle(this);
+  if (!any) {
+    selectionFirstParagraph = selectionLastParagraph = nullptr;
+    ReleaseSelectionClipboard();
+    return;
+  }
+  if (gScreen != nullptr && gScreen->hasFeature(kFeatureSelectionClipboard) &&
+      gSelectionClipboard != nullptr) {
+    QdAutoRef<QdStringRef> text(getSelectedText());
+    gSelectionClipboard->clear();
+    if (text.get() != nullptr) gSelectionClipboard->addText(text.get());
+    if (getFlag(kQdObjectFlagTraversalOn)) gActiveField = QdObjectHandle(this);
+  }
+  if (!getFlag(kQdFieldFlagLockText) && QdRectangleContainsPoint(rect, lastMouseX, lastMouseY))
+    updateCursorShape();
 }
 
 void QdField::unselect(bool dropFocus, bool releaseClipboard) {
   state &= ~kQdFieldStateSelecting;
-  (void)releaseClipboard;
+  if (releaseClipboard && gActiveField.refersTo(this)) ReleaseSelectionClipboard();
   if (dropFocus)
     gActiveField.reset();
   else if (gActiveField.refersTo(this) && !getStateFlag(kQdObjectStateFocused))
@@ -467,6 +490,14 @@ bool QdField::deleteSelection(bool force) {
   focusedParagraph = first;
   focusedParagraphY = getParagraphTop(first);
   first->removeEmptyBlocks();
+  // One undo brings the whole selection back at its start.
+  if (QdParagraph *saved = copySelectedParagraphs()) {
+    auto *record = new QdFieldUndoRecord;
+    record->kind = kQdFieldUndoDeleted;
+    record->index = getParagraphOffset(first) + start;
+    record->paragraphs = saved;
+    QdUndoListAdd(&gUndoList, this, record);
+  }
   if (first == last) {
     first->deleteRange(start, end, 0);
   } else {
@@ -611,11 +642,14 @@ void QdField::drawText(QdDrawContext *context, const QdRectangle &area) {
       top += (getTextAreaHeight() - contentHeight) / 2;
     const uint16_t style = getEffectiveTextStyle();
     const bool list = getFlag(kQdFieldFlagListBehavior);
+    // Where the top paragraph starts in the text, needed only to place found text.
+    const bool showsFound = foundLength > 0 && gFoundField.refersTo(this);
     int32_t found = 0;
-    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
-      if (p == topParagraph) break;
-      found += p->getTextLength() + 1;
-    }
+    if (showsFound)
+      for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
+        if (p == topParagraph) break;
+        found += p->getTextLength() + 1;
+      }
     QdParagraph *p = topParagraph;
     while (p != nullptr) {
       const int32_t y = getTextOriginY() + top;
@@ -637,7 +671,7 @@ void QdField::drawText(QdDrawContext *context, const QdRectangle &area) {
           params.fixedAscent = maxAscent;
           params.fixedDescent = maxDescent;
         }
-        if (foundLength > 0 && gFoundField.refersTo(this)) {
+        if (showsFound) {
           const int32_t s = foundStart - found, e = s + foundLength;
           if (e > 0 && s <= p->getTextLength()) {
             params.foundStart = std::max(0, s);
@@ -702,7 +736,7 @@ void QdField::drawThreeDHilite(QdDrawContext *context, const QdRectangle &rectan
 // --- The lists of menu and combo-box buttons ---
 
 void QdField::configureAsButtonMenu(QdStringRef text, uint16_t lineHeight, bool withScrollbar) {
-  flags |= kQdFieldFlagAutoArm | kQdFieldFlagListBehavior | kQdFieldFlagSharedText |
+  flags |= kQdFieldFlagAutoArm | kQdFieldFlagListBehavior | uint32_t(kQdFieldFlagSharedText) |
            kQdFieldFlagLockText | kQdFieldFlagFixedLineHeight | kQdFieldFlagDontWrap |
            kQdObjectFlagTraversalOn | kQdObjectFlagVisible | kQdObjectFlagThreeD |
            kQdObjectFlagOpaque | kQdObjectFlagShowBorder;
@@ -731,7 +765,7 @@ void QdField::configureForComboBox(QdControl *button, QdStringRef text) {
   } else {
     topMargin = 6;
   }
-  flags |= kQdFieldFlagSharedText | kQdFieldFlagFixedLineHeight | kQdFieldFlagDontWrap |
+  flags |= uint32_t(kQdFieldFlagSharedText) | kQdFieldFlagFixedLineHeight | kQdFieldFlagDontWrap |
            kQdFieldFlagAutoTab | kQdObjectFlagTraversalOn | kQdObjectFlagVisible |
            kQdObjectFlagThreeD | kQdObjectFlagOpaque | kQdObjectFlagShowBorder;
   setPlainText(text);

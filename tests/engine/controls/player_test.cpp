@@ -377,10 +377,6 @@ TEST_F(PlayerScriptTest, ThePlayerToolPressesOutANewPlayer) {
   handlers_ += "on newPlayer\n  global gNew\n  put \"new;\" after gNew\nend newPlayer\n";
   ASSERT_EQ(stack_->openWindow(stack_->rect, kQdStackModeTopLevelEditable, nullptr, 0, 0), 1u);
   QdCard *card = stack_->currentCard;
-  // A kind whose class this build lacks makes nothing.
-  Run("choose field tool");
-  EXPECT_FALSE(card->mouseDown(1));
-  EXPECT_EQ(card->getMouseControl(), nullptr);
   Run("choose player tool");
   gStackEventServices->setMouseButton(1, true);
   gStackEventServices->setMousePosition(53, 61);

@@ -33,9 +33,10 @@ TEST_F(ObjectCommandsProgramTest, CardsAndStacksAreCreatedAndClonedIntoTheDefaul
               "offset: 32 32\n"
               "default: Main\n"
               "cards: 2 3 Third\n");
-  // Buttons are made; fields have no class yet, so the error names the kind. A magnifier is
-  // made by no create form at all.
-  EXPECT_NE(run.output.find("no error: create button\n856\n"), std::string::npos) << run.output;
+  // Buttons and fields are made. A magnifier is made by no create form at all.
+  EXPECT_NE(run.output.find("no error: create button\nno error: create field\n"),
+            std::string::npos)
+      << run.output;
 }
 
 TEST_F(ObjectCommandsProgramTest, GroupsAreMadeUngroupedRegroupedPlacedAndRemoved) {

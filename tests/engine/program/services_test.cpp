@@ -81,9 +81,7 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // Objects' theme colours and fonts, which only the
                                     // desktop's style gives.
                                     "theme",
-                                    // The fields that find searches and take dropped
-                                    // text.
-                                    "field search",
+                                    // The fields that take dropped text.
                                     "field drop",
                                     // The renderer's image objects as patterns, which come
                                     // with the images library.

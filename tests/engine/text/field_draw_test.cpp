@@ -18,6 +18,14 @@ QdAutoRef<QdStringRef> Str(const char *text) {
   return QdAutoRef<QdStringRef>(string);
 }
 
+std::string TextOf(QdStringRef string) {
+  char *text = nullptr;
+  if (!QdStringConvertToUTF8String(string, &text)) return "<unconvertible>";
+  std::string result(text);
+  QdMemoryDeallocate(text);
+  return result;
+}
+
 // Counts the "scrollbarDrag" messages it sends itself.
 class CountingField : public QdField {
  public:
@@ -197,6 +205,38 @@ TEST_F(FieldDrawTest, WidthChangeRelaysTheTextAndHeightChangeDoesNot) {
   EXPECT_EQ(field->paragraphs->getLines(), first);
   field->setRectangle({0, 0, 400, 300});
   EXPECT_LT(field->paragraphs->countLines(), lines);
+}
+
+TEST_F(FieldDrawTest, DeletingASelectionOverThreeParagraphsUndoesInOneStep) {
+  QdField *field = Place({0, 0, 200, 100}, "alpha\nbeta\ngamma");
+  // "ha" of the first to "ga" of the third.
+  ASSERT_TRUE(field->setSelection(3, 13, false, false));
+  ASSERT_TRUE(field->deleteSelection(false));
+  EXPECT_EQ(field->paragraphs->next(), field->paragraphs);
+  EXPECT_EQ(TextOf(field->paragraphs->getText()), "alpmma");
+  ASSERT_TRUE(QdUndoListUndo(&gUndoList));
+  std::string text;
+  for (QdParagraph *p : QdListRange<QdParagraph>(field->paragraphs))
+    text += TextOf(p->getText()) + "|";
+  EXPECT_EQ(text, "alpha|beta|gamma|");
+}
+
+TEST_F(FieldDrawTest, CursorBelowTheViewScrollsByItsOverflow) {
+  std::string text;
+  for (int i = 0; i < 30; i++) text += "line\n";
+  QdField *field = Place({0, 0, 120, 80}, text.c_str());
+  QdParagraph *last = field->paragraphs->prev();
+  field->focusedParagraph = last;
+  field->focusedParagraphY = field->getParagraphTop(last);
+  QdRectangle cursor = last->getCursorRect(0, field->fixedLineSpacing, false, 2);
+  const QdRectangle view = field->getTextRect();
+  const int32_t bottom =
+      cursor.y + cursor.height + 1 + field->getTextOriginY() + field->focusedParagraphY;
+  const int32_t overflow = bottom - (view.y + view.height);
+  ASSERT_GT(overflow, 0);
+  ASSERT_LE(overflow, field->getVScrollLimit());
+  field->showCursor(true, false);
+  EXPECT_EQ(field->vScroll, overflow);
 }
 
 }  // namespace
