@@ -9,3 +9,5 @@
 #include "engine/image/image_limits.h"
 #include "engine/image/image_loader.h"
 #include "engine/image/image_settings.h"
+#include "engine/image/palette.h"
+#include "engine/image/run_length.h"
