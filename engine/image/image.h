@@ -4,6 +4,7 @@
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap_transform.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/image_export.h"
 #include "engine/image/image_frame.h"
 #include "engine/image/image_library.h"
 #include "engine/image/image_limits.h"
