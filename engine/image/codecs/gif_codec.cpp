@@ -32,21 +32,25 @@ bool InsideCanvas(int left, int top, int width, int height, const QdImageBitmap 
 
 void Draw(const Block &block, bool keep, QdImageBitmap *canvas) {
   if (!InsideCanvas(block.left, block.top, block.width, block.height, canvas)) return;
+  // Each index's pixel once per block; indices past the map and the transparent one are 0.
+  uint32_t table[256] = {};
   int count = block.colors != nullptr ? block.colors->ColorCount : 0;
+  for (int c = 0; c < count && c < 256; ++c) {
+    const GifColorType &entry = block.colors->Colors[c];
+    table[c] = 0xFF000000u | uint32_t(entry.Red) << 16 | uint32_t(entry.Green) << 8 | entry.Blue;
+  }
   int transparent = block.control.TransparentColor;
+  bool skips = keep && transparent >= 0 && transparent < 256;
+  if (transparent >= 0 && transparent < 256) table[transparent] = 0;
   for (int y = 0; y < block.height; ++y) {
     const uint8_t *in = block.indices + size_t(y) * block.width;
     uint32_t *out = QdImageBitmapRow(canvas, uint32_t(block.top + y)) + block.left;
-    for (int x = 0; x < block.width; ++x) {
-      int c = in[x];
-      if (keep && c == transparent) continue;
-      if (c == transparent || c >= count) {
-        out[x] = 0;
-      } else {
-        const GifColorType &entry = block.colors->Colors[c];
-        out[x] = 0xFF000000u | uint32_t(entry.Red) << 16 | uint32_t(entry.Green) << 8 | entry.Blue;
-      }
+    if (!skips) {
+      for (int x = 0; x < block.width; ++x) out[x] = table[in[x]];
+      continue;
     }
+    for (int x = 0; x < block.width; ++x)
+      if (in[x] != transparent) out[x] = table[in[x]];
   }
 }
 
