@@ -54,6 +54,26 @@ void Draw(const Block &block, bool keep, QdImageBitmap *canvas) {
   }
 }
 
+// The canvas as it stands, each row's transparency scanned while the row is in cache.
+bool CopyFrame(const QdImageBitmap *canvas, QdImageBitmap **r_frame) {
+  QdImageBitmap *frame;
+  if (!QdImageBitmapCreate(canvas->width, canvas->height, &frame)) return false;
+  uint32_t all = 0xFFFFFFFFu;
+  bool partial = false;
+  for (uint32_t y = 0; y < canvas->height; ++y) {
+    uint32_t *out = QdImageBitmapRow(frame, y);
+    memcpy(out, QdImageBitmapRow(canvas, y), size_t(canvas->width) * 4);
+    for (uint32_t x = 0; x < canvas->width; ++x) {
+      all &= out[x];
+      partial |= (out[x] >> 24) - 1 < 254u;  // alpha 1 to 254
+    }
+  }
+  frame->hasTransparency = all >> 24 != 0xFF;
+  frame->hasPartialAlpha = partial;
+  *r_frame = frame;
+  return true;
+}
+
 class GifLoader : public QdImageLoader {
  public:
   using QdImageLoader::QdImageLoader;
@@ -202,11 +222,8 @@ bool GifLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
     if (ok) Draw(block, keep, canvas);
     QdMemoryDeallocate(block.indices);
     QdImageBitmap *frame;
-    ok = ok && QdImageBitmapCopy(canvas, &frame);
-    if (ok) {
-      QdImageBitmapCheckTransparency(frame);
-      ok = QdImageFramesAppend(&frames, &count, frame, uint32_t(block.control.DelayTime) * 10);
-    }
+    ok = ok && CopyFrame(canvas, &frame) &&
+         QdImageFramesAppend(&frames, &count, frame, uint32_t(block.control.DelayTime) * 10);
     previous_disposal = disposal;
     previous_rect = rect;
     previous_left = block.left, previous_top = block.top;
