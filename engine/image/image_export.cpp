@@ -127,14 +127,14 @@ bool ImportKept(QdFileHandle *stream, uint32_t format, uint32_t word,
 }
 
 bool ImportDecoded(QdFileHandle *stream, QdFileHandle *mask_stream, uint32_t format,
-                   int32_t *r_hot_x, int32_t *r_hot_y, QdStringRef *r_name,
-                   QdImageBitmap **r_bitmap) {
+                   QdPoint *r_hot_spot, QdStringRef *r_name, QdImageBitmap **r_bitmap) {
   QdImageLoader *loader;
   if (!QdImageLoaderCreate(stream, format, &loader)) return false;
   QdImageFrame *frames = nullptr;
   uint32_t count = 0;
-  QdStringRef name = nullptr;
-  bool ok = loader->getHotSpot(r_hot_x, r_hot_y) && loader->getName(&name) &&
+  int32_t x, y;
+  QdAutoRef<QdStringRef> name;
+  bool ok = loader->getHotSpot(&x, &y) && loader->getName(&name) &&
             loader->takeFrames(&frames, &count) && count > 0;
   delete loader;
   if (ok && mask_stream != nullptr && format == kQdImageFormatNetpbm) {
@@ -148,9 +148,8 @@ bool ImportDecoded(QdFileHandle *stream, QdFileHandle *mask_stream, uint32_t for
   if (ok) {
     *r_bitmap = frames[0].bitmap;
     frames[0].bitmap = nullptr;
-    *r_name = name;
-  } else {
-    QdValueRelease(name);
+    if (r_hot_spot != nullptr) *r_hot_spot = {int16_t(x), int16_t(y)};
+    if (r_name != nullptr) *r_name = name.take();
   }
   QdImageFramesDestroy(frames, count);
   return ok;
@@ -258,21 +257,25 @@ bool QdImageApplyNetpbmMask(QdImageBitmap *bitmap, const QdImageBitmap *mask) {
   return true;
 }
 
-bool QdImageImportStream(QdFileHandle *stream, QdFileHandle *mask_stream, int32_t *r_hot_x,
-                         int32_t *r_hot_y, QdStringRef *r_name,
-                         QdImageCompressedBitmap **r_record, QdImageBitmap **r_bitmap) {
-  *r_record = nullptr, *r_bitmap = nullptr, *r_name = nullptr;
+bool QdImageImportStream(QdFileHandle *stream, QdFileHandle *mask_stream, QdPoint *r_hot_spot,
+                         QdStringRef *r_name, QdImageCompressedBitmap **r_record,
+                         QdImageBitmap **r_bitmap) {
+  *r_record = nullptr, *r_bitmap = nullptr;
+  QdStringRef name = nullptr;
   uint32_t format, word;
   bool ok = QdImageSniffFormat(stream, &format);
   if (ok && KeptCompression(format, &word))
     ok = ImportKept(stream, format, word, r_record);
   else if (ok)
-    ok = ImportDecoded(stream, mask_stream, format, r_hot_x, r_hot_y, r_name, r_bitmap);
-  if (!ok) {
-    QdValueRelease(*r_name);
-    *r_name = nullptr;
+    ok = ImportDecoded(stream, mask_stream, format, r_hot_spot, &name, r_bitmap);
+  if (!ok || name == nullptr) {
+    QdValueRelease(name);
+    name = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
   }
-  if (*r_name == nullptr) *r_name = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+  if (r_name != nullptr)
+    *r_name = name;
+  else
+    QdValueRelease(name);
   return ok;
 }
 

@@ -43,11 +43,12 @@ bool QdImageBitmapExport(const QdImageBitmap *bitmap, uint32_t format,
                          QdFileHandle *mask_stream);
 bool QdImageIsRawExportFormat(uint32_t format);
 
-// Exactly one of the record and the bitmap is set on success; the name is a new reference (the
-// empty string on failure, or when the picture names none).
-bool QdImageImportStream(QdFileHandle *stream, QdFileHandle *mask_stream, int32_t *r_hot_x,
-                         int32_t *r_hot_y, QdStringRef *r_name,
-                         QdImageCompressedBitmap **r_record, QdImageBitmap **r_bitmap);
+// Exactly one of the record and the bitmap is set on success. The hot spot and the name may be
+// null; the name is a new reference (the empty string on failure, or when the picture names
+// none), and the hot spot is left alone for a picture that has none.
+bool QdImageImportStream(QdFileHandle *stream, QdFileHandle *mask_stream, QdPoint *r_hot_spot,
+                         QdStringRef *r_name, QdImageCompressedBitmap **r_record,
+                         QdImageBitmap **r_bitmap);
 bool QdImageLoadFramesFromStream(QdFileHandle *stream, QdImageFrame **r_frames,
                                  uint32_t *r_count);
 // From the current position to the end, in a block from QdMemoryAllocate; a rest of 4 GiB or

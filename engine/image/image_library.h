@@ -2,5 +2,5 @@
 #pragma once
 
 // Installs the library's record classes and the services it gives the libraries below it (the
-// renderer's pattern images, once there are image controls); safe to call again.
+// image record class); safe to call again.
 void QdImageLibraryInitialize();

@@ -20,12 +20,18 @@ extern QdPoint gSaveOffset;
 // reader found (0 when the record had no block). A class may keep one u32 before its tag word
 // (leadingWord, read only when the block has the four bytes) and a u32 of data as the body of
 // its tag (dataLength 4; read when the tag's bit 0 is set and its length holds it).
+// A class whose part is more than that writes and reads it itself through the two hooks: the
+// writer puts the whole part, the reader takes it and lowers x_length by what it read.
 struct QdObjectRecordClassPart {
   uint32_t tag = 0;
   bool leadingWord = false;
   uint32_t leading = 0;
   uint32_t dataLength = 0;
   uint32_t data = 0;
+  void *context = nullptr;
+  QdIoStatus (*write)(void *context, QdObjectOutputStream &out, uint32_t version) = nullptr;
+  QdIoStatus (*read)(void *context, QdObjectInputStream &in, uint32_t version,
+                     int64_t *x_length) = nullptr;
 };
 
 QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,

@@ -40,12 +40,12 @@ struct Import {
   QdImageCompressedBitmap *record = nullptr;
   QdImageBitmap *bitmap = nullptr;
   QdStringRef name = nullptr;
-  int32_t x = 1, y = 1;
+  QdPoint hot = {1, 1};
   bool ok = false;
   Import(const Bytes &bytes, const Bytes *mask = nullptr) {
     QdTestMemoryHandle stream(bytes.data(), bytes.size());
     QdTestMemoryHandle mask_stream(mask ? mask->data() : nullptr, mask ? mask->size() : 0);
-    ok = QdImageImportStream(stream, mask ? mask_stream.get() : nullptr, &x, &y, &name, &record,
+    ok = QdImageImportStream(stream, mask ? mask_stream.get() : nullptr, &hot, &name, &record,
                              &bitmap);
   }
   ~Import() {
@@ -115,7 +115,7 @@ TEST(ImageExport, OtherFormatsAreDecoded) {
   Import xbm(Fixture("hot.xbm"));
   ASSERT_TRUE(xbm.ok);
   EXPECT_NE(xbm.bitmap, nullptr);
-  EXPECT_NE(xbm.x, 1);  // the file's hot spot
+  EXPECT_NE(xbm.hot.x, 1);  // the file's hot spot
   Import junk(Bytes{1, 2, 3});
   EXPECT_FALSE(junk.ok);
   ASSERT_NE(junk.name, nullptr);
@@ -227,11 +227,8 @@ TEST(ImageExport, StreamRemainders) {
   QdFileHandle *big = QdFdFileHandleCreate(fd, false);
   QdImageCompressedBitmap *record = nullptr;
   QdImageBitmap *decoded = nullptr;
-  QdStringRef name = nullptr;
-  int32_t x, y;
-  EXPECT_FALSE(QdImageImportStream(big, nullptr, &x, &y, &name, &record, &decoded));
+  EXPECT_FALSE(QdImageImportStream(big, nullptr, nullptr, nullptr, &record, &decoded));
   EXPECT_EQ(record, nullptr);
-  QdValueRelease(name);
   QdOsCloseFile(big);
   unlink(path);
 }

@@ -1,0 +1,38 @@
+// Images in a real installer: a script creates an image, gives it pixels, a file and encoded
+// bytes, and reads its size, frame, angle and compression back.
+#include <string>
+
+#include "tests/engine/program/stack_script_fixture.h"
+
+namespace {
+
+class ImageProgramTest : public StackScriptProgramTest {};
+
+TEST_F(ImageProgramTest, AScriptMakesAndReadsImages) {
+  const std::string png = std::string(QD_TEST_DATA_DIR) + "/engine/image/data/gamma0.png";
+  const RunResult run = Run(
+      "  create image \"pic\"\n"
+      "  set the rect of image \"pic\" to 0,0,2,1\n"
+      "  set the imagedata of image \"pic\" to numToByte(0) & numToByte(16) & numToByte(32) & "
+      "numToByte(48) & numToByte(0) & numToByte(1) & numToByte(2) & numToByte(3)\n"
+
+      "  put the width of image \"pic\" && the height of image \"pic\" && the currentframe of "
+      "image \"pic\" && the paintcompression of image \"pic\" into msg\n"
+      "  set the angle of image \"pic\" to -90\n"
+      "  put \"angle\" && the angle of image \"pic\" into msg\n"
+      "  create image \"file\"\n"
+      "  set the filename of image \"file\" to \"" + png + "\"\n"
+      "  put \"file\" && the width of image \"file\" && the formattedwidth of image \"file\" "
+      "&& (the result is empty) into msg\n"
+      "  create image \"bytes\"\n"
+      "  set the text of image \"bytes\" to url (\"binfile:" + png + "\")\n"
+      "  put \"bytes\" && the paintcompression of image \"bytes\" && the width of image "
+      "\"bytes\" into msg\n"
+      "  set the filename of image \"file\" to \"/nonexistent/none.png\"\n"
+      "  put \"missing\" && the result && (the filename of image \"file\") into msg\n");
+  ExpectLines(run,
+              "2 1 1 png\nangle 270\nfile 1 1 true\nbytes png 1\n"
+              "missing could not open image /nonexistent/none.png\n");
+}
+
+}  // namespace
