@@ -33,66 +33,73 @@ uint32_t Square(int32_t difference) {
 }
 
 // The nearest palette entry of a colour, as QdPaletteFindNearest answers it (the smallest
-// squared distance, the lowest index on a tie). Entries are searched outward from the colour's
-// red value in red order, stopping once red alone is farther than the best, and the answers of
-// recent colours are remembered.
+// squared distance, the lowest index on a tie). The colour space is cut into cells of 8 × 8 × 8
+// colours; each cell, when first met, lists the entries that can be nearest to some colour in
+// it: those whose least distance to the cell is within the smallest greatest distance of any
+// entry. Every entry that is nearest (or ties) for a colour of the cell is on the list, which
+// keeps index order, so the search of the list answers as the search of the whole palette.
 class NearestFinder {
  public:
   NearestFinder(const QdColor *palette, uint32_t count) : count_(count) {
-    for (uint32_t i = 0; i < count; ++i) entries_.push_back({EntryRgb(palette[i]), i});
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
-      return a.rgb.value[0] < b.rgb.value[0];
-    });
-    uint32_t at = 0;
-    for (uint32_t red = 0; red < 256; ++red) {
-      while (at < count && entries_[at].rgb.value[0] < red) ++at;
-      start_[red] = at;
-    }
-    cache_.assign(kCacheSize, 0);
+    for (uint32_t i = 0; i < count; ++i) entries_.push_back(EntryRgb(palette[i]));
   }
 
   uint32_t find(uint32_t red, uint32_t green, uint32_t blue) {
     if (count_ == 0) return 0;
     uint32_t key = red << 16 | green << 8 | blue;
-    uint64_t &slot = cache_[(key * 2654435761u) >> (32 - kCacheBits)];
-    if ((slot >> 32) == (key | 0x1000000u)) return uint32_t(slot);
+    if (key == last_key_) return last_index_;
+    uint32_t cell = (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3);
+    if (cells_.empty()) cells_.assign(kCells, Span{0, 0});
+    Span &span = cells_[cell];
+    if (span.count == 0) build(cell, &span);
     uint32_t best = UINT32_MAX, best_index = 0;
-    auto consider = [&](const Entry &entry) {
-      uint32_t distance = Square(int32_t(red) - entry.rgb.value[0]) +
-                          Square(int32_t(green) - entry.rgb.value[1]) +
-                          Square(int32_t(blue) - entry.rgb.value[2]);
-      if (distance < best || (distance == best && entry.index < best_index))
-        best = distance, best_index = entry.index;
-    };
-    int64_t up = start_[red], down = int64_t(start_[red]) - 1;
-    while (up < count_ || down >= 0) {
-      if (up < count_) {
-        if (Square(int32_t(entries_[up].rgb.value[0]) - int32_t(red)) > best)
-          up = count_;
-        else
-          consider(entries_[up++]);
-      }
-      if (down >= 0) {
-        if (Square(int32_t(entries_[down].rgb.value[0]) - int32_t(red)) > best)
-          down = -1;
-        else
-          consider(entries_[down--]);
-      }
+    const uint8_t *candidates = pool_.data() + span.start;
+    for (uint32_t i = 0; i < span.count; ++i) {
+      const Rgb &entry = entries_[candidates[i]];
+      uint32_t distance = Square(int32_t(red) - entry.value[0]) +
+                          Square(int32_t(green) - entry.value[1]) +
+                          Square(int32_t(blue) - entry.value[2]);
+      if (distance < best) best = distance, best_index = candidates[i];
     }
-    slot = uint64_t(key | 0x1000000u) << 32 | best_index;
+    last_key_ = key, last_index_ = best_index;
     return best_index;
   }
 
  private:
-  static constexpr uint32_t kCacheBits = 14, kCacheSize = 1u << kCacheBits;
-  struct Entry {
-    Rgb rgb;
-    uint32_t index;
+  static constexpr uint32_t kCells = 1u << 15;
+  struct Span {
+    uint32_t start;
+    uint32_t count;
   };
+
+  void build(uint32_t cell, Span *r_span) {
+    int32_t low[3] = {int32_t(cell >> 10 & 31) * 8, int32_t(cell >> 5 & 31) * 8,
+                      int32_t(cell & 31) * 8};
+    least_.resize(count_);
+    uint32_t limit = UINT32_MAX;
+    for (uint32_t e = 0; e < count_; ++e) {
+      uint32_t least = 0, most = 0;
+      for (uint32_t c = 0; c < 3; ++c) {
+        int32_t v = entries_[e].value[c], lo = low[c], hi = low[c] + 7;
+        int32_t gap = v < lo ? lo - v : v > hi ? v - hi : 0;
+        least += Square(gap);
+        most += std::max(Square(v - lo), Square(v - hi));
+      }
+      least_[e] = least;
+      limit = std::min(limit, most);
+    }
+    r_span->start = uint32_t(pool_.size());
+    for (uint32_t e = 0; e < count_; ++e)
+      if (least_[e] <= limit) pool_.push_back(uint8_t(e));
+    r_span->count = uint32_t(pool_.size()) - r_span->start;
+  }
+
   uint32_t count_;
-  std::vector<Entry> entries_;
-  uint32_t start_[256];
-  std::vector<uint64_t> cache_;
+  std::vector<Rgb> entries_;
+  std::vector<Span> cells_;
+  std::vector<uint8_t> pool_;
+  std::vector<uint32_t> least_;
+  uint32_t last_key_ = UINT32_MAX, last_index_ = 0;
 };
 
 bool CreateIndexedForPalette(const QdImageBitmap *bitmap, const QdColor *palette, uint32_t count,

@@ -33,6 +33,28 @@ void Shrink(uint8_t *buffer, size_t used, uint8_t **r_data, uint32_t *r_size) {
   *r_size = uint32_t(used);
 }
 
+// The pixel decoder, each pixel ORed with the given bits as it is written.
+bool DecodePixels(const uint8_t *data, uint32_t size, uint32_t *pixels, uint32_t capacity,
+                  uint32_t or_bits) {
+  const uint8_t *in = data, *end = data + size;
+  size_t room = capacity / 4;
+  while (in < end) {
+    uint32_t c = *in++, count = c & 0x7F;
+    size_t payload = c & 0x80 ? 4 : size_t(count) * 4;
+    if (count > room || size_t(end - in) < payload) return false;
+    if (c & 0x80) {
+      uint32_t pixel = GetPixel(in) | or_bits;
+      for (uint32_t i = 0; i < count; ++i) pixels[i] = pixel;
+    } else {
+      for (uint32_t i = 0; i < count; ++i) pixels[i] = GetPixel(in + 4 * i) | or_bits;
+    }
+    in += payload;
+    pixels += count;
+    room -= count;
+  }
+  return true;
+}
+
 void PutUnit(uint8_t *&at, uint32_t pixel) {
   PutPixel(at, pixel);
   at += 4;
@@ -179,8 +201,9 @@ bool CompressIndexedRows(const QdImageIndexedBitmap *bitmap, uint32_t n,
   return ok;
 }
 
-// Indices at or above the colour count become transparent black.
-bool DecompressIndices(const QdImageCompressedBitmap *record, QdImageBitmap *bitmap) {
+// Indices at or above the colour count become the background pixel.
+bool DecompressIndices(const QdImageCompressedBitmap *record, QdImageBitmap *bitmap,
+                       uint32_t background) {
   uint32_t width = record->width, height = record->height;
   uint64_t count = uint64_t(width) * height;
   uint8_t *indices;
@@ -194,8 +217,9 @@ bool DecompressIndices(const QdImageCompressedBitmap *record, QdImageBitmap *bit
                         false);
   }
   if (ok) {
-    uint32_t table[256] = {};
-    for (uint32_t i = 0; i < record->colorCount; ++i) table[i] = OpaquePixel(record->colors[i]);
+    uint32_t table[256];
+    for (uint32_t i = 0; i < 256; ++i)
+      table[i] = i < record->colorCount ? OpaquePixel(record->colors[i]) : background;
     for (uint32_t y = 0; y < height; ++y) {
       const uint8_t *in = indices + uint64_t(y) * width;
       uint32_t *out = QdImageBitmapRow(bitmap, y);
@@ -236,23 +260,7 @@ bool QdImageRleEncode(const uint32_t *pixels, uint32_t byte_length, uint8_t **r_
 }
 
 bool QdImageRleDecode(const uint8_t *data, uint32_t size, uint32_t *pixels, uint32_t capacity) {
-  const uint8_t *in = data, *end = data + size;
-  size_t room = capacity / 4;
-  while (in < end) {
-    uint32_t c = *in++, count = c & 0x7F;
-    size_t payload = c & 0x80 ? 4 : size_t(count) * 4;
-    if (count > room || size_t(end - in) < payload) return false;
-    if (c & 0x80) {
-      uint32_t pixel = GetPixel(in);
-      for (uint32_t i = 0; i < count; ++i) pixels[i] = pixel;
-    } else {
-      for (uint32_t i = 0; i < count; ++i) pixels[i] = GetPixel(in + 4 * i);
-    }
-    in += payload;
-    pixels += count;
-    room -= count;
-  }
-  return true;
+  return DecodePixels(data, size, pixels, capacity, 0);
 }
 
 bool QdImageRleEncodeBytes(const uint8_t *bytes, uint32_t length, uint8_t **r_data,
@@ -339,8 +347,13 @@ void QdImageBitmapPaintPlane(QdImageBitmap *bitmap, const uint8_t *plane, uint32
     for (uint32_t i = 0; i <= full; ++i) {
       uint32_t byte = bits[i], count = i < full ? 8 : rest;
       if (byte == 0) continue;
+      uint32_t *out = row + i * 8;
+      if (byte == 0xFF && count == 8) {
+        for (uint32_t b = 0; b < 8; ++b) out[b] = pixel;
+        continue;
+      }
       for (uint32_t b = 0; b < count; ++b)
-        if (byte & (0x80 >> b)) row[i * 8 + b] = pixel;
+        if (byte & (0x80 >> b)) out[b] = pixel;
     }
   }
 }
@@ -430,21 +443,24 @@ bool QdImageBitmapDecompressRle(const QdImageCompressedBitmap *record, QdImageBi
     return false;
   QdImageBitmap *bitmap;
   if (!QdImageBitmapCreate(record->width, record->height, &bitmap)) return false;
-  QdImageBitmapClear(bitmap);
+  // Without a mask every pixel ends opaque: the background and each decoded pixel are made so
+  // as they are written, rather than in a pass of their own.
+  bool masked = record->mask != nullptr;
+  uint32_t background = masked ? 0 : 0xFF000000u;
+  QdImageBitmapFill(bitmap, background);
   uint32_t row_bytes = QdImageRleMaskRowBytes(record->width);
   uint8_t *rows = nullptr;
   bool ok = true;
   if (record->colorCount == 0) {
-    ok = record->data == nullptr || QdImageRleDecode(record->data, record->dataSize,
-                                                     bitmap->pixels,
-                                                     bitmap->stride * record->height);
+    ok = record->data == nullptr || DecodePixels(record->data, record->dataSize, bitmap->pixels,
+                                                 bitmap->stride * record->height, background);
   } else if (record->colorCount <= 8) {
     ok = AllocateZeroed(uint64_t(row_bytes) * record->height, &rows) &&
          DecompressPlanes(record, bitmap, rows);
   } else {
-    ok = DecompressIndices(record, bitmap);
+    ok = DecompressIndices(record, bitmap, background);
   }
-  if (ok && record->mask != nullptr) {
+  if (ok && masked) {
     uint32_t size = row_bytes * record->height;
     if (rows == nullptr) ok = AllocateZeroed(size, &rows);
     if (ok) memset(rows, 0, size);
@@ -455,8 +471,8 @@ bool QdImageBitmapDecompressRle(const QdImageCompressedBitmap *record, QdImageBi
                          record->height);
       QdImageBitmapCheckTransparency(bitmap);
     }
-  } else if (ok) {
-    QdImageBitmapSetAlpha(bitmap, 255);
+  } else {
+    bitmap->hasTransparency = bitmap->hasPartialAlpha = false;
   }
   if (rows != nullptr) QdMemoryDeallocate(rows);
   if (!ok) {
