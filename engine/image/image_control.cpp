@@ -10,7 +10,9 @@
 #include <new>
 
 #include "engine/app/app.h"
-#include "engine/image/image_interim.h"
+#include "engine/image/image_export.h"
+#include "engine/image/image_file_name.h"
+#include "engine/image/run_length.h"
 #include "engine/image/image_limits.h"
 #include "engine/object/object.h"
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "engine/image/image_control.h"
-#include "engine/image/image_interim.h"
+#include "engine/image/image_export.h"
+#include "engine/image/image_file_name.h"
+#include "engine/image/run_length.h"
 #include "engine/image/image_limits.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
@@ -359,8 +361,10 @@ void QdImage::setText(QdExecContext *ctx, QdDataRef data) {
     if (stream == nullptr) return;
     QdImageCompressedBitmap *record = nullptr;
     QdImageBitmap *bitmap = nullptr;
+    int32_t hot_x = 1, hot_y = 1;
+    QdAutoRef<QdStringRef> name;
     const bool imported =
-        QdImageImportStream(stream, nullptr, nullptr, nullptr, &record, &bitmap);
+        QdImageImportStream(stream, nullptr, &hot_x, &hot_y, &name, &record, &bitmap);
     QdOsCloseFile(stream);
     if (!imported) return;
     if (record != nullptr) setCompressedRecord(record);

@@ -371,9 +371,10 @@ QdIoStatus QdImage::load(QdFileHandle *stream, QdStackFileReader &reader) {
     if (record->compression == kQdImageCompressionRle && colorCount != 0 &&
         !getFlag(kQdImageFlagNoColorTable)) {
       void *table = nullptr;
-      if (!QdMemoryAllocateCopy(colors, (size_t(colorCount) + 1) * sizeof(QdColor), &table) &&
-          !QdMemoryAllocateCopy(colors, size_t(colorCount) * sizeof(QdColor), &table))
+      if (!QdMemoryAllocate((size_t(colorCount) + 1) * sizeof(QdColor), &table))
         return kQdIoStatusError;
+      memset(table, 0, (size_t(colorCount) + 1) * sizeof(QdColor));
+      memcpy(table, colors, size_t(colorCount) * sizeof(QdColor));
       QdMemoryDeallocate(record->colors);
       record->colors = static_cast<QdColor *>(table);
       record->colorCount = colorCount;

@@ -9,7 +9,9 @@
 #include <new>
 
 #include "engine/image/bitmap_transform.h"
-#include "engine/image/image_interim.h"
+#include "engine/image/image_export.h"
+#include "engine/image/image_file_name.h"
+#include "engine/image/run_length.h"
 #include "engine/image/image_limits.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"

@@ -47,7 +47,7 @@ TEST_F(ImageProgramTest, AScriptMakesAndReadsImages) {
       "the xhot of image \"saved\" of stack tPath && "
       "byteToNum(byte 1 of the imagedata of image \"saved\" of stack tPath) into msg\n");
   ExpectLines(run,
-              "16 8 2\n2 1 1 png\nangle 270\nfile 1 1 true\nbytes png 1\n"
+              "16 8 2\n2 1 1 rle\nangle 270\nfile 1 1 true\nbytes png 1\n"
               "missing could not open image /nonexistent/none.png\nreloaded 1 png 1 255\n");
 }
 
