@@ -41,8 +41,11 @@ QdDataRef InData(const void *value) {
   const QdDataRef *data = static_cast<const QdDataRef *>(value);
   return data != nullptr && *data != nullptr ? *data : kQdEmptyData;
 }
-void PutData(QdExecContext *ctx, void *r_value, bool made, QdDataRef data) {
-  if (!made) {
+// Runs the read into the property's out value; a read that fails fails the property.
+template <class Read>
+void PutData(QdExecContext *ctx, void *r_value, Read read) {
+  QdDataRef data = nullptr;
+  if (!read(&data)) {
     ctx->setStatus(kQdExecStatusError);
     return;
   }
@@ -135,23 +138,21 @@ void GetFormattedSide(QdExecContext *, void *reference, void *r_value) {
 }
 
 void GetText(QdExecContext *ctx, void *reference, void *r_value) {
-  QdDataRef data = nullptr;
-  PutData(ctx, r_value, Self(reference)->getText(&data), data);
+  PutData(ctx, r_value, [&](QdDataRef *r_data) { return Self(reference)->getText(r_data); });
 }
 void SetText(QdExecContext *ctx, void *reference, const void *value) {
   Self(reference)->setText(ctx, InData(value));
 }
 void GetImageData(QdExecContext *ctx, void *reference, void *r_value) {
-  QdDataRef data = nullptr;
-  PutData(ctx, r_value, Self(reference)->getImageData(&data), data);
+  PutData(ctx, r_value, [&](QdDataRef *r_data) { return Self(reference)->getImageData(r_data); });
 }
 void SetImageData(QdExecContext *ctx, void *reference, const void *value) {
   Self(reference)->setImageData(ctx, InData(value));
 }
 template <bool kMask>
 void GetAlphaBytes(QdExecContext *ctx, void *reference, void *r_value) {
-  QdDataRef data = nullptr;
-  PutData(ctx, r_value, Self(reference)->getAlphaBytes(kMask, &data), data);
+  PutData(ctx, r_value,
+          [&](QdDataRef *r_data) { return Self(reference)->getAlphaBytes(kMask, r_data); });
 }
 template <bool kMask>
 void SetAlphaBytes(QdExecContext *ctx, void *reference, const void *value) {

@@ -238,6 +238,21 @@ TEST_F(ImageControlTest, DataPropertiesReadAndWriteThePixels) {
   delete one;
 }
 
+TEST_F(ImageControlTest, PixelsSetOnAnEmptyImageReadBack) {
+  QdImage image;
+  image.rect = {0, 0, 2, 1};
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  const uint8_t eight[] = {0, 16, 32, 48, 0, 1, 2, 3};
+  QdAutoRef<QdDataRef> set;
+  ASSERT_TRUE(QdDataCreateWithBytes(eight, 8, &set));
+  image.setImageData(&ctx, set);
+  QdAutoRef<QdDataRef> data;
+  ASSERT_TRUE(image.getImageData(&data));
+  ASSERT_EQ(QdDataGetLength(data), 8u);
+  const uint8_t expected[] = {0xFF, 16, 32, 48, 0xFF, 1, 2, 3};
+  EXPECT_EQ(memcmp(QdDataGetBytePtr(data), expected, 8), 0);
+}
+
 TEST_F(ImageControlTest, HotSpotsClampToTheNaturalSize) {
   QdImage *image = Solid(5, 4, 0xFF000000);
   image->setHotSpotX(0);
