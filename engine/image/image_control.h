@@ -110,6 +110,9 @@ class QdImage : public QdControl {
   bool setBitmap(const QdImageBitmap *bitmap, bool resize);
   bool setFilename(QdStringRef name);
   bool setEncodedBytes(const void *bytes, uint32_t length);
+  // A picture from a stream (image_import.cpp), with its mask for netpbm: 0 on success, 2 on
+  // any failure. The path names the image when neither it nor the picture has a name.
+  uint32_t importFromStream(QdStringRef path, QdFileHandle *stream, QdFileHandle *mask_stream);
   void setCompressedBytes(const void *bytes, uint32_t length);
   void notifyReferrers(bool going_away) { referrers.notifyReferrers(this, going_away); }
   void registerReferrer(QdObject *object) { referrers.registerReferrer(object); }
