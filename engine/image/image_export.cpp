@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/image_rep.h"
 #include "engine/image/image_settings.h"
 #include "engine/image/run_length.h"
 
@@ -87,26 +88,6 @@ bool ExportIndexed(const QdImageIndexedBitmap *indexed, uint32_t format,
       QdImageBitmapDestroy(expanded);
       return ok;
     }
-  }
-}
-
-// The formats kept as bytes and the compression word each is stored under.
-bool KeptCompression(uint32_t format, uint32_t *r_word) {
-  switch (format) {
-    case kQdImageFormatGif:
-      *r_word = kQdImageCompressionGif;
-      return true;
-    case kQdImageFormatPng:
-      *r_word = kQdImageCompressionPng;
-      return true;
-    case kQdImageFormatJpeg:
-      *r_word = kQdImageCompressionJpeg;
-      return true;
-    case kQdImageFormatDrawing:
-      *r_word = kQdImageCompressionDrawing;
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -264,7 +245,8 @@ bool QdImageImportStream(QdFileHandle *stream, QdFileHandle *mask_stream, QdPoin
   QdStringRef name = nullptr;
   uint32_t format, word;
   bool ok = QdImageSniffFormat(stream, &format);
-  if (ok && KeptCompression(format, &word))
+  // GIF, PNG, JPEG and drawings are kept as their bytes, under their compression word.
+  if (ok && QdImageCompressionForFormat(format, &word))
     ok = ImportKept(stream, format, word, r_record);
   else if (ok)
     ok = ImportDecoded(stream, mask_stream, format, r_hot_spot, &name, r_bitmap);

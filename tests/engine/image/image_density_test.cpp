@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/image/image_density.h"
+#include "vm/canvas/canvas.h"
 #include "tests/engine/image/image_fixture.h"
 
 namespace {
@@ -229,6 +230,41 @@ TEST(ImageDensity, ScriptNamesLoseTheirFilePrefix) {
                                           &url.rep));
   ASSERT_NE(url.rep, nullptr);
   EXPECT_EQ(url.rep->getType(), uint32_t(kQdImageRepTypeReferenced));
+}
+
+// The running module's resources folder, as the extension library reports it.
+class Resources : public QdCanvasPathServices {
+ public:
+  explicit Resources(const char *folder) : folder_(folder), saved_(gCanvasPathServices) {
+    gCanvasPathServices = this;
+  }
+  ~Resources() override { gCanvasPathServices = saved_; }
+  bool copyResourcesFolder(QdStringRef *r_folder) override {
+    if (folder_ == nullptr) return false;
+    return QdStringCreateWithCString(folder_, r_folder);
+  }
+
+ private:
+  const char *folder_;
+  QdCanvasPathServices *saved_;
+};
+
+TEST(ImageDensity, ResourceFilesAreTakenFromTheModulesFolder) {
+  Folder folder;
+  folder.write("icon.png", 5, 3, 0xFF0000FF);
+  std::string base = folder / "";
+  base.pop_back();  // the folder without its last "/"
+  for (const char *name : {"icon.png", "/icon.png", "//icon.png"}) {
+    Resources resources(base.c_str());
+    Rep rep;
+    ASSERT_TRUE(QdImageRepCreateForResourceFile(String(name), &rep.rep)) << name;
+    uint32_t width, height;
+    ASSERT_TRUE(rep.rep->getGeometry(width, height));
+    EXPECT_EQ(width, 5u);
+  }
+  Resources none(nullptr);
+  Rep rep;
+  EXPECT_FALSE(QdImageRepCreateForResourceFile(String("icon.png"), &rep.rep));
 }
 
 }  // namespace
