@@ -4,6 +4,7 @@
 // (alpha, red, green, blue) or a byte.
 #include "engine/image/run_length.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/image/codecs/codecs.h"
@@ -35,9 +36,10 @@ void Shrink(uint8_t *buffer, size_t used, uint8_t **r_data, uint32_t *r_size) {
 
 // The pixel decoder, each pixel ORed with the given bits as it is written.
 bool DecodePixels(const uint8_t *data, uint32_t size, uint32_t *pixels, uint32_t capacity,
-                  uint32_t or_bits) {
+                  uint32_t or_bits, size_t *r_written = nullptr) {
   const uint8_t *in = data, *end = data + size;
   size_t room = capacity / 4;
+  if (r_written != nullptr) *r_written = 0;
   while (in < end) {
     uint32_t c = *in++, count = c & 0x7F;
     size_t payload = c & 0x80 ? 4 : size_t(count) * 4;
@@ -51,6 +53,7 @@ bool DecodePixels(const uint8_t *data, uint32_t size, uint32_t *pixels, uint32_t
     in += payload;
     pixels += count;
     room -= count;
+    if (r_written != nullptr) *r_written += count;
   }
   return true;
 }
@@ -447,14 +450,18 @@ bool QdImageBitmapDecompressRle(const QdImageCompressedBitmap *record, QdImageBi
   // as they are written, rather than in a pass of their own.
   bool masked = record->mask != nullptr;
   uint32_t background = masked ? 0 : 0xFF000000u;
-  QdImageBitmapFill(bitmap, background);
   uint32_t row_bytes = QdImageRleMaskRowBytes(record->width);
   uint8_t *rows = nullptr;
   bool ok = true;
   if (record->colorCount == 0) {
+    // Only what the data leaves out takes the background.
+    size_t written = 0, count = size_t(bitmap->stride / 4) * record->height;
     ok = record->data == nullptr || DecodePixels(record->data, record->dataSize, bitmap->pixels,
-                                                 bitmap->stride * record->height, background);
+                                                 bitmap->stride * record->height, background,
+                                                 &written);
+    if (ok) std::fill(bitmap->pixels + written, bitmap->pixels + count, background);
   } else if (record->colorCount <= 8) {
+    QdImageBitmapFill(bitmap, background);
     ok = AllocateZeroed(uint64_t(row_bytes) * record->height, &rows) &&
          DecompressPlanes(record, bitmap, rows);
   } else {
