@@ -253,6 +253,23 @@ TEST_F(ImageControlTest, PixelsSetOnAnEmptyImageReadBack) {
   EXPECT_EQ(memcmp(QdDataGetBytePtr(data), expected, 8), 0);
 }
 
+TEST_F(ImageControlTest, TheRendererGetsPatternsAndPixelsAtASize) {
+  QdImage *image = Solid(2, 2, 0xFF0000FF);
+  QdPattern *pattern = nullptr;
+  ASSERT_TRUE(gPatternImages->lockPattern(image, pattern));
+  uint32_t width = 0, height = 0;
+  EXPECT_TRUE(QdPatternGetSize(pattern, width, height));
+  EXPECT_EQ(width, 2u);
+  QdPatternRelease(pattern);
+  QdGRaster raster = {};
+  ASSERT_TRUE(gPatternImages->lockBitmapAtSize(image, 4, 4, &raster));
+  EXPECT_EQ(raster.width, 4u);
+  EXPECT_EQ(static_cast<const uint32_t *>(raster.pixels)[5], 0xFF0000FFu);
+  gPatternImages->unlockBitmap(image, &raster);
+  EXPECT_EQ(image->lockedBitmap, nullptr);
+  delete image;
+}
+
 TEST_F(ImageControlTest, HotSpotsClampToTheNaturalSize) {
   QdImage *image = Solid(5, 4, 0xFF000000);
   image->setHotSpotX(0);
