@@ -2,6 +2,7 @@
 // encoded formats that keep well as they are stay bytes, the rest is decoded to a bitmap, with
 // a netpbm picture's mask taken from a second stream.
 #include "engine/image/image_export.h"
+#include "engine/image/image_rep.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,22 +93,7 @@ bool ExportIndexed(const QdImageIndexedBitmap *indexed, uint32_t format,
 
 // The formats kept as bytes and the compression word each is stored under.
 bool KeptCompression(uint32_t format, uint32_t *r_word) {
-  switch (format) {
-    case kQdImageFormatGif:
-      *r_word = kQdImageCompressionGif;
-      return true;
-    case kQdImageFormatPng:
-      *r_word = kQdImageCompressionPng;
-      return true;
-    case kQdImageFormatJpeg:
-      *r_word = kQdImageCompressionJpeg;
-      return true;
-    case kQdImageFormatDrawing:
-      *r_word = kQdImageCompressionDrawing;
-      return true;
-    default:
-      return false;
-  }
+  return QdImageCompressionForFormat(format, r_word);
 }
 
 bool ImportKept(QdFileHandle *stream, uint32_t format, uint32_t word,
