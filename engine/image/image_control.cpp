@@ -69,7 +69,7 @@ void QdImage::initCopy(const QdImage &source) {
 }
 
 QdImage::~QdImage() {
-  while (openCount != 0) close();
+  for (uint32_t opens = openCount; opens != 0 && openCount != 0; --opens) close();
   if (referrers.count() != 0) notifyReferrers(true);
   if (lockedBitmap != nullptr) unlockBitmap(lockedBitmap);
   QdImageRepReleaseIfSet(rep);

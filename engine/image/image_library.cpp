@@ -1,5 +1,5 @@
-// The images library's start-up: the image record class, the representation cache, and the
-// default of the codec settings it declares.
+// The images library's start-up: the image record class, the services it gives the libraries
+// below it, and the default of the codec settings it declares.
 #include "engine/image/image_library.h"
 
 #include "engine/image/image_control.h"
@@ -14,4 +14,5 @@ QdImageCodecSettings *gImageCodecSettings = &gDefaultCodecSettings;
 
 void QdImageLibraryInitialize() {
   QdImageRegisterRecordClass();
+  QdImageInstallServices();
 }

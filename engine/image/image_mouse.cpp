@@ -224,9 +224,12 @@ bool QdImage::takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &) 
       return true;
     }
     animationScheduled = false;
-    const bool shown = isVisible(true);
-    if ((!shown && referrers.count() == 0) || repeatsLeft == 0 || getFrameCount() <= 1)
+    if (repeatsLeft == 0 || getFrameCount() <= 1) return true;
+    if (!isVisible(true) && referrers.count() == 0) {
+      // Nothing shows the frames: stop, and let the next draw of the image start again.
+      state |= kQdImageStateArmed;
       return true;
+    }
     advanceFrame();
     if (repeatsLeft == 0) return true;
     scheduleNextFrame();

@@ -406,6 +406,18 @@ bool StartingBitmap(QdImage *image, QdImageBitmap **r_bitmap) {
   return true;
 }
 
+// The checks every pixel setter makes and the bitmap it starts from: error 895 while busy, and
+// nothing to do for empty data or an image with no rows (nothing to divide the length by).
+bool StartPixelSet(QdImage *image, QdExecContext *ctx, QdDataRef data, QdImageBitmap **r_bitmap) {
+  if (image->rep != nullptr && image->rep->isBusy()) {
+    ctx->throwError(kQdExecErrorImageBusy);
+    return false;
+  }
+  if (QdDataGetLength(data) == 0 || image->rect.height == 0 || image->rect.width == 0)
+    return false;
+  return StartingBitmap(image, r_bitmap);
+}
+
 }  // namespace
 
 bool QdImage::getImageData(QdDataRef *r_data) {
@@ -443,15 +455,9 @@ bool QdImage::getImageData(QdDataRef *r_data) {
 }
 
 void QdImage::setImageData(QdExecContext *ctx, QdDataRef data) {
-  if (rep != nullptr && rep->isBusy()) {
-    ctx->throwError(kQdExecErrorImageBusy);
-    return;
-  }
-  const uint32_t length = QdDataGetLength(data);
-  // With no rows there is nothing to set (and nothing to divide the length by).
-  if (length == 0 || rect.height == 0 || rect.width == 0) return;
   QdImageBitmap *bitmap = nullptr;
-  if (!StartingBitmap(this, &bitmap)) return;
+  if (!StartPixelSet(this, ctx, data, &bitmap)) return;
+  const uint32_t length = QdDataGetLength(data);
   const uint8_t *bytes = QdDataGetBytePtr(data);
   const uint32_t row_length = std::min<uint64_t>(length / rect.height, uint64_t(rect.width) * 4);
   for (uint32_t y = 0; y < bitmap->height && y < rect.height; ++y) {
@@ -495,14 +501,9 @@ bool QdImage::getAlphaBytes(bool mask, QdDataRef *r_data) {
 }
 
 void QdImage::setAlphaBytes(QdExecContext *ctx, bool mask, QdDataRef data) {
-  if (rep != nullptr && rep->isBusy()) {
-    ctx->throwError(kQdExecErrorImageBusy);
-    return;
-  }
-  const uint32_t length = QdDataGetLength(data);
-  if (length == 0 || rect.height == 0 || rect.width == 0) return;
   QdImageBitmap *bitmap = nullptr;
-  if (!StartingBitmap(this, &bitmap)) return;
+  if (!StartPixelSet(this, ctx, data, &bitmap)) return;
+  const uint32_t length = QdDataGetLength(data);
   const uint8_t *bytes = QdDataGetBytePtr(data);
   const uint32_t row_length = std::min<uint32_t>(length / rect.height, rect.width);
   for (uint32_t y = 0; y < bitmap->height && y < rect.height; ++y) {

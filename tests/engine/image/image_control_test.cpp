@@ -253,6 +253,74 @@ TEST_F(ImageControlTest, PixelsSetOnAnEmptyImageReadBack) {
   EXPECT_EQ(memcmp(QdDataGetBytePtr(data), expected, 8), 0);
 }
 
+TEST_F(ImageControlTest, TheRendererGetsPatternsAndPixelsAtASize) {
+  QdImage *image = Solid(2, 2, 0xFF0000FF);
+  QdPattern *pattern = nullptr;
+  ASSERT_TRUE(gPatternImages->lockPattern(image, pattern));
+  uint32_t width = 0, height = 0;
+  EXPECT_TRUE(QdPatternGetSize(pattern, width, height));
+  EXPECT_EQ(width, 2u);
+  QdPatternRelease(pattern);
+  QdGRaster raster = {};
+  ASSERT_TRUE(gPatternImages->lockBitmapAtSize(image, 4, 4, &raster));
+  EXPECT_EQ(raster.width, 4u);
+  EXPECT_EQ(static_cast<const uint32_t *>(raster.pixels)[5], 0xFF0000FFu);
+  gPatternImages->unlockBitmap(image, &raster);
+  EXPECT_EQ(image->lockedBitmap, nullptr);
+  delete image;
+}
+
+TEST_F(ImageControlTest, BestQualityDrawsFromOneResampledCopyWhenItCan) {
+  QdGraphicsContext dc(64, 64, true);
+  struct Case {
+    const char *name;
+    uint16_t angle;
+    bool centre;
+    bool copy;
+  } const cases[] = {{"stretched", 0, false, true},
+                     {"rotated", 10, false, false},
+                     {"centre rectangle", 0, true, false}};
+  for (const Case &c : cases) {
+    QdImage *image = Solid(8, 8, 0xFF00FF00);
+    image->rect = {0, 0, 16, 16};
+    image->resizeQuality = 2;
+    image->opacity = 50;
+    if (c.angle != 0) image->setAngle(c.angle);
+    const QdRectangle centre = {2, 2, 4, 4};
+    if (c.centre) image->setCenterRect(&centre);
+    image->draw(&dc, image->rect, false, false);
+    EXPECT_EQ(image->drawRep != nullptr, c.copy) << c.name;
+    EXPECT_EQ(dc.getOpacity(), 127) << c.name;
+    delete image;
+  }
+}
+
+TEST_F(ImageControlTest, AMissingFileDrawsThePlaceholderAndNoPictureDrawsNothing) {
+  for (bool named : {true, false}) {
+    QdGraphicsContext dc(8, 8, true);
+    QdImage image;
+    image.rect = {0, 0, 8, 8};
+    QdAutoRef<QdStringRef> name;
+    ASSERT_TRUE(QdStringCreateWithCString("/nonexistent/quaverline/none.png", &name));
+    if (named) image.setFilename(name);
+    image.draw(&dc, image.rect, false, false);
+    QdGContextRef context = nullptr;
+    ASSERT_TRUE(dc.lockGContext(context));
+    QdGImageRef drawn = nullptr;
+    ASSERT_TRUE(QdGContextCopyImage(context, &drawn));
+    dc.unlockGContext(context);
+    uint32_t painted = 0;
+    for (uint32_t y = 0; y < 8; ++y)
+      for (uint32_t x = 0; x < 8; ++x) {
+        uint32_t pixel = 0;
+        QdGImageGetPixel(drawn, x, y, &pixel);
+        if ((pixel >> 24) != 0) painted++;
+      }
+    QdGImageRelease(drawn);
+    EXPECT_EQ(painted != 0, named);
+  }
+}
+
 TEST_F(ImageControlTest, HotSpotsClampToTheNaturalSize) {
   QdImage *image = Solid(5, 4, 0xFF000000);
   image->setHotSpotX(0);

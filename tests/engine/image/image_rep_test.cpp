@@ -135,4 +135,24 @@ TEST_F(ImageRepTest, UsageSaturatesAtTheLargestUnsigned) {
   gImageCacheUsage = 0;
 }
 
+// Secure mode: with the disk denied a local URL is never fetched (its content is the disk's),
+// and with the network denied no other URL is; each is tried once and fails.
+TEST_F(ImageRepTest, SecureModeRefusesTheFetchesItDenies) {
+  const uint32_t saved = gSecurityDenied;
+  gSecurityDenied = kQdSecureDisk | kQdSecureNetwork;
+  for (const char *text : {"file:/etc/hostname", "binfile:/etc/hostname", "resfile:x.png",
+                           "http://example.invalid/x.png"}) {
+    QdAutoRef<QdStringRef> path;
+    ASSERT_TRUE(QdStringCreateWithCString(text, &path));
+    QdImageRep *rep = nullptr;
+    ASSERT_TRUE(QdImageRepGetReferenced(path, &rep));
+    EXPECT_EQ(rep->getFrameCount(), 0u) << text;
+    EXPECT_TRUE(static_cast<QdReferencedImageRep *>(rep)->fetchTried) << text;
+    EXPECT_EQ(static_cast<QdReferencedImageRep *>(rep)->fetchedBytes, nullptr) << text;
+    EXPECT_EQ(rep->getCompression(), 0u);
+    QdImageRepRelease(rep);
+  }
+  gSecurityDenied = saved;
+}
+
 }  // namespace
