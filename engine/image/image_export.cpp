@@ -2,7 +2,6 @@
 // encoded formats that keep well as they are stay bytes, the rest is decoded to a bitmap, with
 // a netpbm picture's mask taken from a second stream.
 #include "engine/image/image_export.h"
-#include "engine/image/image_rep.h"
 
 #include <algorithm>
 #include <cstring>
