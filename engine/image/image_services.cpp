@@ -4,6 +4,7 @@
 #include "engine/image/image_library.h"
 
 #include "engine/image/image_control.h"
+#include "engine/image/image_density.h"
 #include "engine/image/image_limits.h"
 #include "engine/image/image_rep.h"
 #include "vm/canvas/canvas.h"
@@ -81,9 +82,11 @@ bool Hand(QdImageRep *rep, bool made, QdCanvasImageRep **r_rep) {
 
 class ImageCanvasServices : public QdCanvasImageServices {
  public:
+  // A plain name gathers its density variants; a name none of whose files exists makes none.
   bool createForFile(QdStringRef path, QdCanvasImageRep **r_rep) override {
     QdImageRep *rep = nullptr;
-    return Hand(rep, QdImageRepGetReferenced(path, &rep), r_rep);
+    if (!QdImageRepCreateForFile(path, &rep)) return false;
+    return Hand(rep, rep != nullptr, r_rep);
   }
   bool createFromData(QdDataRef data, QdCanvasImageRep **r_rep) override {
     QdImageRep *rep = nullptr;
