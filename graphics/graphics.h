@@ -6,6 +6,7 @@
 #include "graphics/context.h"
 #include "graphics/context_image.h"
 #include "graphics/context_layer.h"
+#include "graphics/drawing.h"
 #include "graphics/float_geometry.h"
 #include "graphics/geometry.h"
 #include "graphics/glyph_runs.h"

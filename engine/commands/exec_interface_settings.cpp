@@ -9,15 +9,16 @@
 #include "engine/commands/exec_input.h"
 #include "engine/commands/exec_object_states.h"
 #include "engine/controls/controls.h"
+#include "engine/image/image.h"
 #include "engine/properties/properties.h"
 #include "engine/stack/stack.h"
 
-uint32_t gStartAngle, gLineSize, gImageCacheLimit = 268435456;
+uint32_t gStartAngle, gLineSize;
 bool gFilled, gRoundEnds;
 
 namespace {
 
-bool gBufferHiddenImages, gHidePalettes;
+bool gHidePalettes;
 bool gDontUseNs, gScreenSharedMemory, gRelayerGroupedControls;
 bool gLongWindowTitles, gLowResolutionTimers, gScreenVcSharedMemory, gMultiple;
 uint32_t gRuntimeBehaviour, gScriptTextSize, gSoundChannel, gIcon, gStatusIcon;
@@ -188,7 +189,7 @@ void SetLockMoves(QdExecContext *, void *, const void *value) {
 
 // The display caches no decoded images, so it holds none.
 void GetImageCacheUsage(QdExecContext *, void *, void *r_value) {
-  *static_cast<uint32_t *>(r_value) = 0;
+  *static_cast<uint32_t *>(r_value) = QdImageRepCacheGetUsage();
 }
 
 // The long name of the installed menu bar while it lives.
@@ -229,7 +230,7 @@ struct Row {
 
 const Row kRows[] = {
     // Flags kept as set.
-    {kQdPropertyIdBufferhiddenimages, GetFlag<&gBufferHiddenImages>, SetFlag<&gBufferHiddenImages>},
+    {kQdPropertyIdBufferhiddenimages, GetFlag<&gImageBufferHiddenImages>, SetFlag<&gImageBufferHiddenImages>},
     {kQdPropertyIdShowfill, GetFlag<&gFilled>, SetFlag<&gFilled>},
     {kQdPropertyIdRoundends, GetFlag<&gRoundEnds>, SetFlag<&gRoundEnds>},
     {kQdPropertyIdSelectgroupedcontrols, GetFlag<&gSelectGroupedControls>,
@@ -350,7 +351,7 @@ void QdExecInterfaceSettingsReset() {
   gStartAngle = gLineSize = 0;
   gImageCacheLimit = 268435456;
   gFilled = gRoundEnds = gShowInvisibles = gLockMenus = gEmacsKeyBindings = false;
-  gBufferHiddenImages = gSelectGroupedControls = gHidePalettes = false;
+  gImageBufferHiddenImages = gSelectGroupedControls = gHidePalettes = false;
   gHideBackdrop = gDontUseNs = gScreenSharedMemory = gRelayerGroupedControls = gCentered = false;
   gLongWindowTitles = gLowResolutionTimers = gScreenVcSharedMemory = gMultiple = false;
   gRaiseWindows = false;

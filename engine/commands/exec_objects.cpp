@@ -212,39 +212,50 @@ void QdExecInterfacePutLongIdIntoIt(QdExecContext &ctx, QdObject *object) {
 }
 
 // A new control takes its name, its group's bounds follow it, and its long id goes into "it".
-static void FinishCreatedControl(QdExecContext &ctx, QdControl *copy, QdStringRef name) {
+static QdControl *FinishCreatedControl(QdExecContext &ctx, QdControl *copy, QdStringRef name) {
   QdObjectHandle made(copy);
   if (!made.isValid()) {
     ctx.setStatus(kQdExecStatusError);
-    return;
+    return nullptr;
   }
   SetNameIfGiven(ctx, copy, name);
   copy->updateParentGroupBounds();
   QdExecInterfacePutLongIdIntoIt(ctx, copy);
+  return copy;
 }
 
 // A control of a kind a library above registered: a copy of a new object of its class, which
 // gives the kind's defaults, centred on the card. Kinds without a class in this build fail
 // naming the kind; an unnamed kind makes nothing.
-static void CreateRegisteredControl(QdExecContext &ctx, QdStringRef name, uint32_t type,
-                                    QdObject *container, bool invisible) {
+static QdControl *CreateRegisteredControl(QdExecContext &ctx, QdStringRef name, uint32_t type,
+                                          QdObject *container, bool invisible) {
   QdControl *pattern =
       KindWord(type) != nullptr ? QdRecordClassCreateControl(QdChunkType(type)) : nullptr;
   if (pattern == nullptr) {
     if (const char *kind = KindWord(type)) FailMissingKind(ctx, kind);
-    return;
+    return nullptr;
   }
   QdObject *owner = ContainerOrCurrentCard(container);
   if (owner == nullptr) {
     delete pattern;
     ctx.setStatus(kQdExecStatusError);
-    return;
+    return nullptr;
   }
   pattern->rect.x = pattern->rect.y = -1;
   if (invisible) pattern->setFlag(false, kQdObjectFlagVisible);
   QdControl *copy = CopyControlInto(pattern, owner, 3);
   delete pattern;
-  FinishCreatedControl(ctx, copy, name);
+  return FinishCreatedControl(ctx, copy, name);
+}
+
+QdControl *QdExecInterfaceCreateRegisteredControl(QdExecContext &ctx, uint32_t type,
+                                                  QdObject *container) {
+  QdStack *stack = container != nullptr ? QdObjectFindStack(container) : QdStackGetDefault();
+  if (CantModify(stack)) {
+    ctx.throwError(kErrorCreateCantModify);
+    return nullptr;
+  }
+  return CreateRegisteredControl(ctx, nullptr, type, container, false);
 }
 
 void QdExecInterfaceCreateStack(QdExecContext &ctx, QdObject *mainStack, QdStringRef name,

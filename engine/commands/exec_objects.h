@@ -23,6 +23,10 @@ void QdExecInterfaceCreateCard(QdExecContext &ctx, QdStringRef name, QdObject *s
 // current card). Kinds whose class this build lacks fail with an error naming the kind.
 void QdExecInterfaceCreateControl(QdExecContext &ctx, QdStringRef name, uint32_t type,
                                   QdObject *container, bool invisible);
+// The same for a kind a library registered, handing back the new control (null when none was
+// made, the command having failed).
+QdControl *QdExecInterfaceCreateRegisteredControl(QdExecContext &ctx, uint32_t type,
+                                                  QdObject *container);
 void QdExecInterfaceCreateWidget(QdExecContext &ctx, QdStringRef name, QdNameRef kind,
                                  QdObject *container, bool invisible);
 // A stack copy named "Copy of <name>" unless named; a card copy goes into the default stack; a

@@ -420,6 +420,9 @@ bool QdImageBitmapToIndexedExact(const QdImageBitmap *bitmap, QdImageIndexedBitm
   if (!QdImageIndexedBitmapCreate(bitmap->width, bitmap->height, &indexed)) return false;
   std::unordered_map<uint32_t, uint8_t> seen;
   seen.reserve(257);
+  // Alpha 0 never reaches the cache, so 0 can stand for "none yet".
+  uint32_t last_pixel = 0;
+  uint8_t last_index = 0;
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     const uint32_t *row = QdImageBitmapRow(bitmap, y);
     uint8_t *out = indexed->indices + uint64_t(y) * indexed->stride;
@@ -437,9 +440,15 @@ bool QdImageBitmapToIndexedExact(const QdImageBitmap *bitmap, QdImageIndexedBitm
         QdImageIndexedBitmapDestroy(indexed);
         return false;
       }
+      // Pictures repeat their last colour more often than not.
+      if (pixel == last_pixel) {
+        out[x] = last_index;
+        continue;
+      }
       auto found = seen.find(pixel);
       if (found != seen.end()) {
-        out[x] = found->second;
+        out[x] = last_index = found->second;
+        last_pixel = pixel;
         continue;
       }
       if (indexed->colorCount >= 256) {
@@ -451,7 +460,8 @@ bool QdImageBitmapToIndexedExact(const QdImageBitmap *bitmap, QdImageIndexedBitm
                                 uint16_t((pixel >> 8 & 0xFF) * 257),
                                 uint16_t((pixel & 0xFF) * 257)};
       seen.emplace(pixel, uint8_t(index));
-      out[x] = uint8_t(index);
+      out[x] = last_index = uint8_t(index);
+      last_pixel = pixel;
     }
   }
   // The table keeps its room for 256 entries, so a transparent entry can still be added.

@@ -1,6 +1,7 @@
 // Scaling, rotation, flips and opaque bounds of 32-bit bitmaps. Nearest and bilinear scaling and
 // both rotations work in integer fixed point with two channels per multiplication; only the
-// spline works in doubles, over two work arrays made once per scaling.
+// spline works in doubles, over work arrays made once per scaling, with the four channels of a
+// pixel (and several columns) resampled together.
 #include "engine/image/bitmap_transform.h"
 
 #include <algorithm>
@@ -49,21 +50,29 @@ void StoreChannel(uint8_t *base, uint32_t index, uint32_t step, uint32_t shift, 
   memcpy(base + uint64_t(index) * step, &word, 4);
 }
 
-// The natural cubic spline through v[0..n-1]: the derivatives into d, with q (n doubles) as the
-// elimination's scratch.
+// The natural cubic spline through L interleaved series at once (sample i of lane l at
+// v[i * L + l]): the derivatives into d (same layout), with q (n doubles) as the elimination's
+// scratch, which depends on n alone. Each lane goes through exactly the arithmetic of a single
+// series, so the lanes' results do not depend on how many are solved together.
+template <uint32_t L>
 void SolveDerivatives(const double *v, uint32_t n, double *d, double *q) {
   // Backwards: D(i) = d[i] - q[i] D(i - 1).
   uint32_t last = n - 1;
-  d[last] = 3 * (v[last] - v[last - 1]) / 2;
+  for (uint32_t l = 0; l < L; ++l)
+    d[last * L + l] = 3 * (v[last * L + l] - v[(last - 1) * L + l]) / 2;
   q[last] = 0.5;
   for (uint32_t i = last; i-- > 0;) {
     double b = i == 0 ? 2 : 4, a = i == 0 ? 0 : 1;
-    double r = i == 0 ? 3 * (v[1] - v[0]) : 3 * (v[i + 1] - v[i - 1]);
     double pivot = b - q[i + 1];
-    d[i] = (r - d[i + 1]) / pivot;
+    const double *ahead = v + size_t(i + 1) * L, *behind = v + size_t(i == 0 ? 0 : i - 1) * L;
+    for (uint32_t l = 0; l < L; ++l) {
+      double r = 3 * (ahead[l] - behind[l]);
+      d[i * L + l] = (r - d[(i + 1) * L + l]) / pivot;
+    }
     q[i] = a / pivot;
   }
-  for (uint32_t i = 1; i < n; ++i) d[i] -= q[i] * d[i - 1];
+  for (uint32_t i = 1; i < n; ++i)
+    for (uint32_t l = 0; l < L; ++l) d[i * L + l] -= q[i] * d[(i - 1) * L + l];
 }
 
 struct Segment {
@@ -72,9 +81,10 @@ struct Segment {
   double integral(double s) const { return s * (a + s * (b / 2 + s * (c / 3 + s * d / 4))); }
 };
 
-Segment SegmentOf(const double *v, const double *d, uint32_t i) {
-  return {v[i], d[i], 3 * (v[i + 1] - v[i]) - 2 * d[i] - d[i + 1],
-          2 * (v[i] - v[i + 1]) + d[i] + d[i + 1]};
+template <uint32_t L>
+Segment SegmentOf(const double *v, const double *d, uint32_t i, uint32_t l) {
+  double v0 = v[i * L + l], v1 = v[(i + 1) * L + l], d0 = d[i * L + l], d1 = d[(i + 1) * L + l];
+  return {v0, d0, 3 * (v1 - v0) - 2 * d0 - d1, 2 * (v0 - v1) + d0 + d1};
 }
 
 // Where a position falls: its segment and the fraction within it, kept inside the last one.
@@ -89,19 +99,84 @@ void Locate(double position, uint32_t n, uint32_t *r_segment, double *r_fraction
   *r_segment = uint32_t(whole), *r_fraction = fraction;
 }
 
-double IntegrateSpline(const double *v, const double *d, uint32_t n, double from, double to) {
+// The integral of each lane's spline from `from` to `to`, into sums[0..L-1].
+template <uint32_t L>
+void IntegrateSpline(const double *v, const double *d, uint32_t n, double from, double to,
+                     double *sums) {
   uint32_t i0, i1;
   double f0, f1;
   Locate(from, n, &i0, &f0);
   Locate(to, n, &i1, &f1);
-  if (i0 == i1) {
-    Segment s = SegmentOf(v, d, i0);
-    return s.integral(f1) - s.integral(f0);
+  for (uint32_t l = 0; l < L; ++l) {
+    if (i0 == i1) {
+      Segment s = SegmentOf<L>(v, d, i0, l);
+      sums[l] = s.integral(f1) - s.integral(f0);
+      continue;
+    }
+    Segment first = SegmentOf<L>(v, d, i0, l);
+    double sum = first.integral(1) - first.integral(f0);
+    for (uint32_t i = i0 + 1; i < i1; ++i) sum += SegmentOf<L>(v, d, i, l).integral(1);
+    sums[l] = sum + SegmentOf<L>(v, d, i1, l).integral(f1);
   }
-  Segment first = SegmentOf(v, d, i0);
-  double sum = first.integral(1) - first.integral(f0);
-  for (uint32_t i = i0 + 1; i < i1; ++i) sum += SegmentOf(v, d, i).integral(1);
-  return sum + SegmentOf(v, d, i1).integral(f1);
+}
+
+// Resamples L interleaved series of n samples to m samples each, handing each output's L values
+// to put(k, lanes): copies, a constant, a mean, a line, or the spline (evaluated when enlarging,
+// averaged over each output's span when shrinking). d holds n × L doubles of work, q n.
+template <uint32_t L, typename Put>
+void ResampleLanes(const double *v, uint32_t n, uint32_t m, double *d, double *q, Put put) {
+  double lanes[L];
+  if (n == m) {
+    for (uint32_t k = 0; k < m; ++k) put(k, v + size_t(k) * L);
+  } else if (n == 1) {
+    for (uint32_t k = 0; k < m; ++k) put(k, v);
+  } else if (m == 1) {
+    for (uint32_t l = 0; l < L; ++l) {
+      double sum = 0;
+      for (uint32_t i = 0; i < n; ++i) sum += v[i * L + l];
+      lanes[l] = sum / n;
+    }
+    put(0, lanes);
+  } else if (n == 2) {
+    for (uint32_t k = 0; k < m; ++k) {
+      for (uint32_t l = 0; l < L; ++l) lanes[l] = v[l] + k * (v[L + l] - v[l]) / (m - 1);
+      put(k, lanes);
+    }
+  } else {
+    SolveDerivatives<L>(v, n, d, q);
+    double step = double(n - 1) / m;
+    for (uint32_t k = 0; k < m; ++k) {
+      if (n < m) {
+        double position = k * step;
+        uint32_t segment = uint32_t(position);
+        double fraction = position - segment;
+        if (fraction >= 0.99999999 && segment + 2 < n) ++segment, fraction = 0;
+        if (segment >= n - 1) segment = n - 2, fraction = position - segment;
+        for (uint32_t l = 0; l < L; ++l) lanes[l] = SegmentOf<L>(v, d, segment, l).at(fraction);
+      } else {
+        IntegrateSpline<L>(v, d, n, k * step, (k + 1) * step, lanes);
+        for (uint32_t l = 0; l < L; ++l) lanes[l] /= step;
+      }
+      put(k, lanes);
+    }
+  }
+}
+
+uint32_t ChannelByte(double value) {
+  return uint32_t(std::clamp(value, 0.0, 1.0) * 255 + 0.5);
+}
+
+// The channels of a pixel word as lanes, in the order red, green, blue, alpha.
+constexpr uint32_t kChannelShifts[] = {16, 8, 0, 24};
+
+void LoadPixel(uint32_t word, double *lanes) {
+  for (uint32_t c = 0; c < 4; ++c) lanes[c] = double(word >> kChannelShifts[c] & 0xFF) / 255.0;
+}
+
+uint32_t StorePixel(const double *lanes) {
+  uint32_t word = 0;
+  for (uint32_t c = 0; c < 4; ++c) word |= ChannelByte(lanes[c]) << kChannelShifts[c];
+  return word;
 }
 
 bool NewBitmapLike(uint32_t width, uint32_t height, const QdImageBitmap *flags_from,
@@ -221,76 +296,59 @@ void QdImageResampleChannel(const uint8_t *source, uint32_t source_count, uint32
   uint32_t n = source_count, m = destination_count;
   double *v = work_values;
   for (uint32_t i = 0; i < n; ++i) v[i] = ChannelAt(source, i, source_step, shift);
-  auto store = [&](uint32_t k, double value) {
-    StoreChannel(destination, k, destination_step, shift, value);
-  };
-  if (n == m) {
-    for (uint32_t k = 0; k < m; ++k) store(k, v[k]);
-  } else if (n == 1) {
-    for (uint32_t k = 0; k < m; ++k) store(k, v[0]);
-  } else if (m == 1) {
-    double sum = 0;
-    for (uint32_t i = 0; i < n; ++i) sum += v[i];
-    store(0, sum / n);
-  } else if (n == 2) {
-    for (uint32_t k = 0; k < m; ++k) store(k, v[0] + k * (v[1] - v[0]) / (m - 1));
-  } else {
-    double *d = work_derivatives, *q = work_derivatives + n;
-    SolveDerivatives(v, n, d, q);
-    double step = double(n - 1) / m;
-    if (n < m) {
-      for (uint32_t k = 0; k < m; ++k) {
-        double position = k * step;
-        uint32_t segment = uint32_t(position);
-        double fraction = position - segment;
-        if (fraction >= 0.99999999 && segment + 2 < n) ++segment, fraction = 0;
-        if (segment >= n - 1) segment = n - 2, fraction = position - segment;
-        store(k, SegmentOf(v, d, segment).at(fraction));
-      }
-    } else {
-      for (uint32_t k = 0; k < m; ++k)
-        store(k, IntegrateSpline(v, d, n, k * step, (k + 1) * step) / step);
-    }
-  }
+  ResampleLanes<1>(v, n, m, work_derivatives, work_derivatives + n,
+                   [&](uint32_t k, const double *lanes) {
+                     StoreChannel(destination, k, destination_step, shift, lanes[0]);
+                   });
 }
 
 bool QdImageBitmapScaleSpline(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
                               uint32_t destination_stride, uint32_t source_width,
                               uint32_t source_height, uint32_t destination_width,
                               uint32_t destination_height) {
-  for (uint32_t j = 0; j < destination_height; ++j)
-    memset(RowOf(destination, destination_stride, j), 0, size_t(destination_width) * 4);
-  uint32_t longest = std::max({source_width, source_height, destination_width, destination_height});
-  void *values, *derivatives, *middle;
-  if (!QdMemoryAllocate(size_t(longest) * sizeof(double), &values)) return false;
-  if (!QdMemoryAllocate(size_t(longest) * 2 * sizeof(double), &derivatives)) {
-    QdMemoryDeallocate(values);
+  // Rows first (the four channels of a pixel as lanes), then the columns of the middle picture,
+  // kColumns at a time, so that each of its rows is read once for every block of columns.
+  constexpr uint32_t kColumns = 4, kLanes = 4 * kColumns;
+  uint64_t longest = std::max({source_width, source_height, destination_width, destination_height});
+  void *work, *middle_block;
+  if (!QdMemoryAllocate(size_t(longest * (2 * kLanes + 1)) * sizeof(double), &work)) return false;
+  if (!QdMemoryAllocate(size_t(uint64_t(destination_width) * source_height + 1) * 4,
+                        &middle_block)) {
+    QdMemoryDeallocate(work);
     return false;
   }
-  uint64_t middle_stride = uint64_t(destination_width) * 4;
-  if (!QdMemoryAllocate(size_t(middle_stride * source_height), &middle)) {
-    QdMemoryDeallocate(derivatives);
-    QdMemoryDeallocate(values);
-    return false;
+  auto *v = static_cast<double *>(work), *d = v + longest * kLanes, *q = d + longest * kLanes;
+  auto *middle = static_cast<uint32_t *>(middle_block);
+  for (uint32_t y = 0; y < source_height; ++y) {
+    const uint32_t *in = RowOf(source, source_stride, y);
+    for (uint32_t i = 0; i < source_width; ++i) LoadPixel(in[i], v + size_t(i) * 4);
+    uint32_t *row = middle + size_t(y) * destination_width;
+    ResampleLanes<4>(v, source_width, destination_width, d, q,
+                     [&](uint32_t k, const double *lanes) { row[k] = StorePixel(lanes); });
   }
-  memset(middle, 0, size_t(middle_stride * source_height));
-  auto *v = static_cast<double *>(values), *d = static_cast<double *>(derivatives);
-  auto *mid = static_cast<uint8_t *>(middle);
-  static constexpr uint32_t kShifts[] = {16, 8, 0, 24};
-  for (uint32_t y = 0; y < source_height; ++y)
-    for (uint32_t shift : kShifts)
-      QdImageResampleChannel(reinterpret_cast<const uint8_t *>(RowOf(source, source_stride, y)),
-                             source_width, 4, mid + y * middle_stride, destination_width, 4, shift,
-                             v, d);
-  auto *out = reinterpret_cast<uint8_t *>(destination);
-  for (uint32_t x = 0; x < destination_width; ++x)
-    for (uint32_t shift : kShifts)
-      QdImageResampleChannel(mid + uint64_t(x) * 4, source_height, uint32_t(middle_stride),
-                             out + uint64_t(x) * 4, destination_height, destination_stride, shift,
-                             v, d);
-  QdMemoryDeallocate(middle);
-  QdMemoryDeallocate(derivatives);
-  QdMemoryDeallocate(values);
+  uint32_t x = 0;
+  for (; x + kColumns <= destination_width; x += kColumns) {
+    for (uint32_t i = 0; i < source_height; ++i) {
+      const uint32_t *row = middle + size_t(i) * destination_width + x;
+      for (uint32_t c = 0; c < kColumns; ++c) LoadPixel(row[c], v + size_t(i) * kLanes + c * 4);
+    }
+    ResampleLanes<kLanes>(v, source_height, destination_height, d, q,
+                          [&](uint32_t j, const double *lanes) {
+                            uint32_t *row = RowOf(destination, destination_stride, j) + x;
+                            for (uint32_t c = 0; c < kColumns; ++c)
+                              row[c] = StorePixel(lanes + c * 4);
+                          });
+  }
+  for (; x < destination_width; ++x) {
+    for (uint32_t i = 0; i < source_height; ++i)
+      LoadPixel(middle[size_t(i) * destination_width + x], v + size_t(i) * 4);
+    ResampleLanes<4>(v, source_height, destination_height, d, q,
+                     [&](uint32_t j, const double *lanes) {
+                       RowOf(destination, destination_stride, j)[x] = StorePixel(lanes);
+                     });
+  }
+  QdMemoryDeallocate(middle_block);
+  QdMemoryDeallocate(work);
   return true;
 }
 

@@ -1,7 +1,9 @@
-// The images library's start-up, and the default of the codec settings it declares. There are
-// no image controls yet, so the pattern images stay at their headless default.
+// The images library's start-up: the image record class, the services it gives the libraries
+// below it, and the default of the codec settings it declares.
 #include "engine/image/image_library.h"
 
+#include "engine/image/image_control.h"
+#include "engine/image/image_rep.h"
 #include "engine/image/image_settings.h"
 
 namespace {
@@ -10,4 +12,7 @@ QdImageCodecSettings gDefaultCodecSettings;
 
 QdImageCodecSettings *gImageCodecSettings = &gDefaultCodecSettings;
 
-void QdImageLibraryInitialize() {}
+void QdImageLibraryInitialize() {
+  QdImageRegisterRecordClass();
+  QdImageInstallServices();
+}

@@ -1,6 +1,8 @@
 // The start-up of the images library.
 #pragma once
 
-// Installs the library's record classes and the services it gives the libraries below it (the
-// renderer's pattern images, once there are image controls); safe to call again.
+// Registers the image record class and installs the services it gives the libraries below it;
+// safe to call again.
 void QdImageLibraryInitialize();
+// Makes the renderer's pattern images and the canvas's image representations this library's.
+void QdImageInstallServices();

@@ -107,10 +107,13 @@ bool QdImageReadDrawingHeader(QdFileHandle *stream, uint32_t *r_width, uint32_t 
     uint32_t bits = QdReadLE32(header + 4 + 4 * i);
     memcpy(&sides[i], &bits, 4);
   }
-  // Sides outside what a 32-bit count holds (or not numbers) give 0 rather than overflowing.
+  // A side that is not a number, infinite or beyond the largest picture side refuses the
+  // header before it is rounded and converted; one at or below 0 is empty.
+  for (float value : sides)
+    if (!std::isfinite(value) || value > 32767.0f) return false;
   auto side = [](float value) -> uint32_t {
     double up = std::ceil(double(value));
-    return up > 0 && up < 4294967296.0 ? uint32_t(up) : 0;
+    return up > 0 ? uint32_t(up) : 0;
   };
   *r_width = side(sides[0]), *r_height = side(sides[1]);
   return true;

@@ -22,11 +22,13 @@
 
 namespace {
 
-// The codecs read the display gamma and the JPEG quality from the settings the commands keep.
+// The codecs read the display gamma, the JPEG quality and the paint compression from the
+// settings the commands keep.
 class CommandImageCodecSettings : public QdImageCodecSettings {
  public:
   double getScreenGamma() override { return gScreenGamma; }
   uint32_t getJpegQuality() override { return gJpegQuality; }
+  uint32_t getPaintCompression() override { return gPaintCompression; }
 };
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <new>
 
 QdImageRep *QdImageRepRetain(QdImageRep *rep) {
-  if (rep != nullptr) rep->references++;
+  if (rep != nullptr) rep->refCount++;
   return rep;
 }
 
 void QdImageRepRelease(QdImageRep *rep) {
-  if (rep != nullptr && --rep->references == 0) delete rep;
+  if (rep != nullptr && --rep->refCount == 0) delete rep;
 }
 
 bool QdPatternCreateWithImage(const QdGRaster &raster, float scale, QdGImageFilter filter,
@@ -146,7 +146,7 @@ bool QdPatternLockForContextTransform(QdPattern *pattern, QdGAffineTransform con
   QdGAffineTransform m = QdGAffineTransformConcat(pattern->transform, context);
   float density = std::max(fabsf(m.a) + fabsf(m.c), fabsf(m.b) + fabsf(m.d));
   QdImageGFrame frame = {nullptr, 1, 1};
-  if (!pattern->rep->lockGImageFrame(0, density, frame)) return false;
+  if (!pattern->rep->lockImageFrame(0, density, frame)) return false;
   bool locked = frame.xScale > 0 && frame.yScale > 0;
   if (locked) {
     QdGAffineTransform scale = QdGAffineTransformMakeScale(1 / frame.xScale, 1 / frame.yScale);
@@ -157,7 +157,7 @@ bool QdPatternLockForContextTransform(QdPattern *pattern, QdGAffineTransform con
       locked = LockCachedFrame(pattern, frame, scale, r_image, r_transform);
     }
   }
-  pattern->rep->unlockGImageFrame(0, frame);
+  pattern->rep->unlockImageFrame(0, frame);
   return locked;
 }
 

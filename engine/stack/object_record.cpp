@@ -151,13 +151,16 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
   QdObjectOutputStream out(stream);
   bool utf8 = IsUtf8(version);
   QdIoStatus status = kQdIoStatusNormal;
-  if (class_part.leadingWord) status = out.writeUInt32(class_part.leading);
-  if (class_part.rawBody) {
+  if (class_part.write != nullptr) {
+    status = class_part.write(class_part.context, out, version);
+  } else if (class_part.rawBody) {
+    if (class_part.leadingWord) status = out.writeUInt32(class_part.leading);
     if (status == kQdIoStatusNormal)
       status = out.writeTag(class_part.tag, uint32_t(class_part.body.size()));
     for (uint8_t byte : class_part.body)
       if (status == kQdIoStatusNormal) status = out.writeUInt8(byte);
   } else {
+    if (class_part.leadingWord) status = out.writeUInt32(class_part.leading);
     if (status == kQdIoStatusNormal) status = out.writeTag(class_part.tag, class_part.dataLength);
     if (status == kQdIoStatusNormal && class_part.dataLength == 4)
       status = out.writeUInt32(class_part.data);
@@ -196,43 +199,10 @@ QdIoStatus WriteExtendedAttributes(QdObject *object, QdFileHandle *stream, uint3
   return status;
 }
 
-// Reads the class part and the base part of the extended attributes from a block of length
-// bytes. Effects and a layer mode on an object that is no control fail the read.
-QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in,
-                                  QdStackFileReader &reader, int64_t length,
-                                  QdObjectRecordClassPart *r_class_part) {
-  if (length <= 0) return kQdIoStatusNormal;
+// The base part of the extended attributes, its tag and length read.
+QdIoStatus ReadBaseExtended(QdObject *object, QdObjectInputStream &in, QdStackFileReader &reader,
+                            uint32_t tag, uint32_t part_length) {
   QdIoStatus status;
-  if (r_class_part->leadingWord) {
-    if (length < 4) return kQdIoStatusNormal;
-    status = in.readUInt32(&r_class_part->leading);
-    if (status != kQdIoStatusNormal) return status;
-    length -= 4;
-    if (length <= 0) return kQdIoStatusNormal;
-  }
-  uint32_t tag, part_length, header;
-  status = in.readTag(&tag, &part_length, &header);
-  if (status != kQdIoStatusNormal) return status;
-  in.markRecordStart();
-  if (r_class_part->rawBody) {
-    // The part's length comes from the file: it must lie inside the block.
-    if (int64_t(part_length) > length - int64_t(header)) return kQdIoStatusError;
-    r_class_part->body.resize(part_length);
-    if (part_length != 0) status = in.readBytes(r_class_part->body.data(), part_length);
-    if (status != kQdIoStatusNormal) return status;
-  } else if ((tag & 1) != 0 && part_length >= 4) {
-    status = in.readUInt32(&r_class_part->data);
-    if (status != kQdIoStatusNormal) return status;
-    r_class_part->dataLength = 4;
-  }
-  status = in.skipToRecordEnd(part_length);
-  if (status != kQdIoStatusNormal) return status;
-  r_class_part->tag = tag;
-  length -= int64_t(header) + part_length;
-  if (length <= 0) return kQdIoStatusNormal;
-  status = in.readTag(&tag, &part_length, &header);
-  if (status != kQdIoStatusNormal) return status;
-  in.markRecordStart();
   // Only controls carry effects and a layer mode.
   QdControl *control = object->asControl();
   if ((tag & (kExtendedEffects | kExtendedLayerMode)) != 0 && control == nullptr)
@@ -283,6 +253,55 @@ QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in,
     object->themeClass = ParseEnumName(theme_class, kThemeClassNames);
   }
   return in.skipToRecordEnd(part_length);
+}
+
+// Reads the class part and the base part of the extended attributes from a block of length
+// bytes. Effects and a layer mode on an object that is no control fail the read.
+QdIoStatus ReadExtendedAttributes(QdObject *object, QdObjectInputStream &in,
+                                  QdStackFileReader &reader, int64_t length,
+                                  QdObjectRecordClassPart *r_class_part) {
+  if (length <= 0) return kQdIoStatusNormal;
+  QdIoStatus status;
+  if (r_class_part->read != nullptr) {
+    status = r_class_part->read(r_class_part->context, in, reader.version, &length);
+    if (status != kQdIoStatusNormal || length <= 0) return status;
+    uint32_t tag, part_length, header;
+    status = in.readTag(&tag, &part_length, &header);
+    if (status != kQdIoStatusNormal) return status;
+    in.markRecordStart();
+    return ReadBaseExtended(object, in, reader, tag, part_length);
+  }
+  if (r_class_part->leadingWord) {
+    if (length < 4) return kQdIoStatusNormal;
+    status = in.readUInt32(&r_class_part->leading);
+    if (status != kQdIoStatusNormal) return status;
+    length -= 4;
+    if (length <= 0) return kQdIoStatusNormal;
+  }
+  uint32_t tag, part_length, header;
+  status = in.readTag(&tag, &part_length, &header);
+  if (status != kQdIoStatusNormal) return status;
+  in.markRecordStart();
+  if (r_class_part->rawBody) {
+    // The part's length comes from the file: it must lie inside the block.
+    if (int64_t(part_length) > length - int64_t(header)) return kQdIoStatusError;
+    r_class_part->body.resize(part_length);
+    if (part_length != 0) status = in.readBytes(r_class_part->body.data(), part_length);
+    if (status != kQdIoStatusNormal) return status;
+  } else if ((tag & 1) != 0 && part_length >= 4) {
+    status = in.readUInt32(&r_class_part->data);
+    if (status != kQdIoStatusNormal) return status;
+    r_class_part->dataLength = 4;
+  }
+  status = in.skipToRecordEnd(part_length);
+  if (status != kQdIoStatusNormal) return status;
+  r_class_part->tag = tag;
+  length -= int64_t(header) + part_length;
+  if (length <= 0) return kQdIoStatusNormal;
+  status = in.readTag(&tag, &part_length, &header);
+  if (status != kQdIoStatusNormal) return status;
+  in.markRecordStart();
+  return ReadBaseExtended(object, in, reader, tag, part_length);
 }
 
 QdIoStatus WriteNativeScript(QdStringRef script, uint32_t width, bool terminated,
@@ -467,7 +486,8 @@ QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t p
     status = QdIoWriteUInt16(object->altId, stream);
   if (status == kQdIoStatusNormal && (pattern_word & kPatternInk) != 0)
     status = QdIoWriteUInt8(
-        version < kQdStackFileVersion2700 && object->ink >= 25 ? 3 : object->ink, stream);
+        version < kQdStackFileVersion2700 && object->ink >= 25 && object->ink < 0x80 ? 3
+                                                                           : object->ink, stream);
   if (status != kQdIoStatusNormal) return status;
 
   if (block) {
@@ -677,11 +697,13 @@ QdIoStatus LoadExtendedBlock(QdObject *object, QdFileHandle *stream, QdStackFile
 
 QdIoStatus QdObjectRecordLoad(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader,
                               QdObjectRecordClassPart *r_class_part) {
-  const bool leading_word = r_class_part->leadingWord;
-  const bool raw_body = r_class_part->rawBody;
+  const QdObjectRecordClassPart asked = *r_class_part;
   *r_class_part = QdObjectRecordClassPart{};
-  r_class_part->leadingWord = leading_word;
-  r_class_part->rawBody = raw_body;
+  r_class_part->leadingWord = asked.leadingWord;
+  r_class_part->rawBody = asked.rawBody;
+  r_class_part->context = asked.context;
+  r_class_part->write = asked.write;
+  r_class_part->read = asked.read;
   int32_t font_index = -1;
   QdIoStatus status = LoadIdentity(object, stream, reader);
   if (status == kQdIoStatusNormal) status = LoadFontInfo(object, stream, reader, &font_index);

@@ -21,6 +21,8 @@ extern QdPoint gSaveOffset;
 // reader found (0 when the record had no block). A class may keep one u32 before its tag word
 // (leadingWord, read only when the block has the four bytes) and a u32 of data as the body of
 // its tag (dataLength 4; read when the tag's bit 0 is set and its length holds it).
+// A class whose part is more than that writes and reads it itself through the two hooks: the
+// writer puts the whole part, the reader takes it and lowers x_length by what it read.
 struct QdObjectRecordClassPart {
   uint32_t tag = 0;
   bool leadingWord = false;
@@ -31,6 +33,11 @@ struct QdObjectRecordClassPart {
   // tag's body, and read back whole (bounded by the block) in place of the u32.
   bool rawBody = false;
   std::vector<uint8_t> body;
+  // A class whose part has a form of its own writes and reads it through these.
+  void *context = nullptr;
+  QdIoStatus (*write)(void *context, QdObjectOutputStream &out, uint32_t version) = nullptr;
+  QdIoStatus (*read)(void *context, QdObjectInputStream &in, uint32_t version,
+                     int64_t *x_length) = nullptr;
 };
 
 QdIoStatus QdObjectRecordSave(QdObject *object, QdFileHandle *stream, uint32_t part, bool extended,

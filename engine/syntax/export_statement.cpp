@@ -1,9 +1,10 @@
-// Parsing and running of export (see export_statement.h). The image routines are not part of
-// this build: every form evaluates its operands, resolves its objects and checks its palette,
-// then fails naming the routine, so nothing is written.
+// Parsing and running of export (see export_statement.h). An image exports to a file in any
+// writable format; the other forms evaluate their operands, resolve their objects and check
+// their palette, then fail naming the routine, so nothing is written.
 #include "engine/syntax/export_statement.h"
 
 #include "engine/app/app.h"
+#include "engine/image/image.h"
 #include "engine/script/script.h"
 #include "engine/syntax/unbuilt_words.h"
 
@@ -37,8 +38,8 @@ QdParseStatus ParseContainer(QdScriptPoint &point, uint16_t code, QdChunk *&r_co
 }
 
 bool HasPaletteClause(uint32_t format) {
-  return format == kQdImageFormatGif || format == kQdImageFormatPng ||
-         (format >= kQdImageFormatRaw && format <= kQdImageFormatBgra);
+  return format == kQdTransferFormatGif || format == kQdTransferFormatPng ||
+         (format >= kQdTransferFormatRaw && format <= kQdTransferFormatBgra);
 }
 
 // A custom palette is a list of colours, one a line; an empty list is no palette.
@@ -69,7 +70,7 @@ QdParseStatus QdExportStatement::parse(QdScriptPoint &point) {
     if (source_->parse(point, false) != kQdParseStatusNormal)
       return QdParseFail(point, kParseErrorSource);
   }
-  if (sourceKind_ == kQdImageFormatSnapshot &&
+  if (sourceKind_ == kQdTransferFormatSnapshot &&
       QdParseSnapshotSource(point, {kParseErrorSource, kParseErrorSource, true}, snapshot_) !=
           kQdParseStatusNormal)
     return kQdParseStatusError;
@@ -84,7 +85,7 @@ QdParseStatus QdExportStatement::parse(QdScriptPoint &point) {
   }
   if (!QdParseSkipFactorWord(point, kQdSymbolTypeTo)) return QdParseFail(point, kParseErrorTo);
   if (metadata_ == nullptr && QdParseSkipValueTypeWord(point, kQdValueTypeWordArray)) {
-    sourceKind_ = kQdImageFormatWidget;
+    sourceKind_ = kQdTransferFormatWidget;
     return ParseContainer(point, kParseErrorArray, destination_);
   }
   return parseDestination(point);
@@ -114,9 +115,9 @@ QdParseStatus QdExportStatement::parseFormat(QdScriptPoint &point) {
   if (!QdParseSkipTableWord(point, kQdKeywordTableImageFormats, &format))
     return QdParseFail(point, kParseErrorSource);
   format_ = format;
-  if (format_ == kQdImageFormatRaw &&
+  if (format_ == kQdTransferFormatRaw &&
       QdParseSkipTableWord(point, kQdKeywordTableImageFormats, &format)) {
-    if (format >= kQdImageFormatArgb && format <= kQdImageFormatBgra)
+    if (format >= kQdTransferFormatArgb && format <= kQdTransferFormatBgra)
       format_ = format;
     else
       point.backup();
@@ -124,7 +125,7 @@ QdParseStatus QdExportStatement::parseFormat(QdScriptPoint &point) {
   if (HasPaletteClause(format_) && QdParseSkipWord(point, "with") &&
       parsePalette(point) != kQdParseStatusNormal)
     return kQdParseStatusError;
-  if (format_ == kQdImageFormatRaw) format_ = kQdImageFormatArgb;
+  if (format_ == kQdTransferFormatRaw) format_ = kQdTransferFormatArgb;
   return kQdParseStatusNormal;
 }
 
@@ -132,7 +133,7 @@ QdParseStatus QdExportStatement::parseFormat(QdScriptPoint &point) {
 QdParseStatus QdExportStatement::parsePalette(QdScriptPoint &point) {
   if (QdParseSkipWord(point, "palette")) {
     paletteKind_ = kPaletteCustom;
-    if (format_ == kQdImageFormatRaw) format_ = kQdImageFormatRawWithPalette;
+    if (format_ == kQdTransferFormatRaw) format_ = kQdTransferFormatRawWithPalette;
     return QdParseImageOperand(point, kParseErrorPalette, palette_);
   }
   if (QdParseSkipWord(point, "standard")) {
@@ -152,7 +153,7 @@ QdParseStatus QdExportStatement::parsePalette(QdScriptPoint &point) {
 }
 
 void QdExportStatement::exec(QdExecContext &ctx) {
-  if (sourceKind_ == kQdImageFormatWidget) {
+  if (sourceKind_ == kQdTransferFormatWidget) {
     execWidget(ctx);
     return;
   }
@@ -162,17 +163,66 @@ void QdExportStatement::exec(QdExecContext &ctx) {
       !ctx.evalOptionalExprAsStringOrNull(mask_, kExecErrorFile, &mask) ||
       !ctx.evalOptionalExprAsArray(metadata_, kQdEmptyArray, kExecErrorOperand, &metadata))
     return;
-  QdChunk *object_chunk = sourceKind_ == kQdImageFormatSnapshot ? snapshot_.object : source_;
+  QdChunk *object_chunk = sourceKind_ == kQdTransferFormatSnapshot ? snapshot_.object : source_;
   QdObjectPtr object;
   if (object_chunk != nullptr && !object_chunk->getObject(ctx, object)) {
     ctx.throwError(kExecErrorOperand);
     return;
   }
   if (!evalPalette(ctx)) return;
-  if (sourceKind_ == kQdImageFormatSnapshot)
+  if (sourceKind_ == kQdTransferFormatSnapshot)
     execSnapshot(ctx);
+  else if (object.object != nullptr && object.object->getChunkType() == kQdChunkTypeImage &&
+           file != nullptr)
+    execImageToFile(ctx, static_cast<QdImage *>(object.object), file, mask);
   else
     QdSyntaxFailNotAvailable(ctx, "export image");
+}
+
+// The image's current picture written to the file (and its mask to the mask file) by the format
+// and palette; the result is empty, or says why nothing could be written.
+void QdExportStatement::execImageToFile(QdExecContext &ctx, QdImage *image, QdStringRef file,
+                                        QdStringRef mask) {
+  QdResultClear();
+  QdImagePaletteSettings palette = {kQdImagePaletteNone, nullptr, 256};
+  QdColor *custom = nullptr;
+  if (paletteKind_ == kPaletteStandard) {
+    palette.kind = kQdImagePaletteColorCube;
+  } else if (paletteKind_ == kPaletteOptimized) {
+    int32_t count = 0;
+    if (!ctx.evalOptionalExprAsInt(colorCount_, 0, kExecErrorColorCount, &count)) return;
+    palette = {kQdImagePaletteOptimal, nullptr, count == 0 ? 256u : uint32_t(count)};
+  } else if (paletteKind_ == kPaletteCustom) {
+    QdAutoRef<QdStringRef> colors;
+    if (!ctx.evalExprAsString(palette_, kExecErrorCustomPalette, &colors)) return;
+    if (!QdPaletteParseColorList(colors, &palette.colorCount, &custom)) {
+      ctx.throwError(kExecErrorCustomPalette);
+      return;
+    }
+    palette.kind = kQdImagePaletteCustom, palette.colors = custom;
+  }
+  QdImageBitmap *bitmap = nullptr;
+  if (!image->copyBitmap(false, &bitmap)) {
+    QdMemoryDeallocate(custom);
+    QdResultSetCString("can't export image");
+    return;
+  }
+  QdFileHandle *stream = QdOsOpenFile(file, kQdOsOpenWrite);
+  QdFileHandle *mask_stream = mask != nullptr ? QdOsOpenFile(mask, kQdOsOpenWrite) : nullptr;
+  bool ok = false;
+  if (stream == nullptr || (mask != nullptr && mask_stream == nullptr)) {
+    QdResultSetCString("can't open file");
+  } else {
+    ok = QdImageBitmapExport(bitmap, format_, &palette,
+                             !image->getFlag(kQdImageFlagDontDither), nullptr, stream,
+                             mask_stream);
+  }
+  if (stream != nullptr && !QdOsCloseFile(stream)) ok = false;
+  if (mask_stream != nullptr && !QdOsCloseFile(mask_stream)) ok = false;
+  if (!ok && stream != nullptr && (mask == nullptr || mask_stream != nullptr))
+    QdResultSetCString("can't export image");
+  QdImageBitmapDestroy(bitmap);
+  QdMemoryDeallocate(custom);
 }
 
 void QdExportStatement::execWidget(QdExecContext &ctx) {

@@ -6,6 +6,8 @@
 #include "engine/script/script.h"
 #include "engine/syntax/image_transfer.h"
 
+class QdImage;
+
 class QdExportStatement : public QdStatement {
  public:
   QdParseStatus parse(QdScriptPoint &point) override;
@@ -26,6 +28,7 @@ class QdExportStatement : public QdStatement {
   // Checks the palette setting; false when the command has failed.
   bool evalPalette(QdExecContext &ctx);
   void execSnapshot(QdExecContext &ctx);
+  void execImageToFile(QdExecContext &ctx, QdImage *image, QdStringRef file, QdStringRef mask);
 
   uint32_t format_ = 0;
   uint32_t sourceKind_ = 0;

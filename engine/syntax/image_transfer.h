@@ -6,18 +6,18 @@
 
 // Formats of the image-format table that the two commands test, and the ones they set.
 enum : uint32_t {
-  kQdImageFormatAudioClip = 1,
-  kQdImageFormatEps = 3,
-  kQdImageFormatGif = 4,
-  kQdImageFormatPng = 7,
-  kQdImageFormatSnapshot = 8,
-  kQdImageFormatStack = 9,
-  kQdImageFormatVideoClip = 10,
-  kQdImageFormatRaw = 17,
-  kQdImageFormatArgb = 18,
-  kQdImageFormatBgra = 21,
-  kQdImageFormatRawWithPalette = 26,
-  kQdImageFormatWidget = 28,
+  kQdTransferFormatAudioClip = 1,
+  kQdTransferFormatEps = 3,
+  kQdTransferFormatGif = 4,
+  kQdTransferFormatPng = 7,
+  kQdTransferFormatSnapshot = 8,
+  kQdTransferFormatStack = 9,
+  kQdTransferFormatVideoClip = 10,
+  kQdTransferFormatRaw = 17,
+  kQdTransferFormatArgb = 18,
+  kQdTransferFormatBgra = 21,
+  kQdTransferFormatRawWithPalette = 26,
+  kQdTransferFormatWidget = 28,
 };
 
 // Reads a word of the keyword table (its which value to `r_which`); any other token is

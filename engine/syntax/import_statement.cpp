@@ -1,7 +1,9 @@
-// Parsing and running of import (see import_statement.h). The image routines are not part of
-// this build: every form evaluates and resolves its operands, then fails naming the routine.
+// Parsing and running of import (see import_statement.h). A picture file becomes a new image;
+// the other forms evaluate and resolve their operands, then fail naming the routine.
 #include "engine/syntax/import_statement.h"
 
+#include "engine/commands/commands.h"
+#include "engine/image/image.h"
 #include "engine/script/script.h"
 #include "engine/syntax/unbuilt_words.h"
 
@@ -24,13 +26,13 @@ enum : uint16_t {
 
 const char *FileFormName(uint32_t format) {
   switch (format) {
-    case kQdImageFormatAudioClip:
+    case kQdTransferFormatAudioClip:
       return "import audioclip";
-    case kQdImageFormatEps:
+    case kQdTransferFormatEps:
       return "import eps";
-    case kQdImageFormatStack:
+    case kQdTransferFormatStack:
       return "import stack";
-    case kQdImageFormatVideoClip:
+    case kQdTransferFormatVideoClip:
       return "import videoclip";
     default:
       return nullptr;
@@ -47,10 +49,10 @@ QdParseStatus QdImportStatement::parse(QdScriptPoint &point) {
   if (leading == kQdParseStatusNormal)
     format_ = format;
   else if (QdParseSkipWord(point, "widget"))
-    format_ = kQdImageFormatWidget;
+    format_ = kQdTransferFormatWidget;
   else
     return QdParseFail(point, kParseErrorFormat);
-  if (format_ == kQdImageFormatSnapshot)
+  if (format_ == kQdTransferFormatSnapshot)
     return QdParseSnapshotSource(point, {kParseErrorOperand, kParseErrorOperand, false}, snapshot_);
   return parseFileOrArray(point);
 }
@@ -81,9 +83,9 @@ QdParseStatus QdImportStatement::parseFileOrArray(QdScriptPoint &point) {
 }
 
 void QdImportStatement::exec(QdExecContext &ctx) {
-  if (format_ == kQdImageFormatSnapshot)
+  if (format_ == kQdTransferFormatSnapshot)
     execSnapshot(ctx);
-  else if (format_ == kQdImageFormatWidget)
+  else if (format_ == kQdTransferFormatWidget)
     execWidget(ctx);
   else
     execFile(ctx);
@@ -134,7 +136,32 @@ void QdImportStatement::execFile(QdExecContext &ctx) {
   if (destination_ != nullptr && !QdEvalGroupOrCard(ctx, destination_, destination)) return;
   QdAutoRef<QdStringRef> mask;
   if (!ctx.evalOptionalExprAsStringOrNull(mask_, kExecErrorOperand, &mask)) return;
-  QdSyntaxFailNotAvailable(ctx, "import image");
+  importImage(ctx, file, mask, destination.object);
+}
+
+// A new image in the destination (else the current card) takes the file's picture; the result
+// says when the file can't be read or holds no picture, and the image is deleted again then.
+void QdImportStatement::importImage(QdExecContext &ctx, QdStringRef file, QdStringRef mask,
+                                    QdObject *destination) {
+  QdResultClear();
+  QdFileHandle *stream = file != nullptr ? QdOsOpenFile(file, kQdOsOpenRead) : nullptr;
+  QdFileHandle *mask_stream = mask != nullptr ? QdOsOpenFile(mask, kQdOsOpenRead) : nullptr;
+  if (stream == nullptr || (mask != nullptr && mask_stream == nullptr)) {
+    if (stream != nullptr) QdOsCloseFile(stream);
+    QdResultSetCString("can't open file");
+    return;
+  }
+  QdControl *made = QdExecInterfaceCreateRegisteredControl(ctx, kQdChunkTypeImage, destination);
+  uint32_t status = 2;
+  if (made != nullptr && made->getChunkType() == kQdChunkTypeImage)
+    status = static_cast<QdImage *>(made)->importFromStream(file, stream, mask_stream);
+  QdOsCloseFile(stream);
+  if (mask_stream != nullptr) QdOsCloseFile(mask_stream);
+  if (made != nullptr && status != 0) {
+    const QdObjectPtr doomed = {made, 0};
+    QdExecInterfaceDeleteObjects(ctx, &doomed, 1);
+    QdResultSetCString("can't import image");
+  }
 }
 
 void QdSyntaxRegisterImportStatement() {

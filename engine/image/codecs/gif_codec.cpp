@@ -32,22 +32,46 @@ bool InsideCanvas(int left, int top, int width, int height, const QdImageBitmap 
 
 void Draw(const Block &block, bool keep, QdImageBitmap *canvas) {
   if (!InsideCanvas(block.left, block.top, block.width, block.height, canvas)) return;
+  // Each index's pixel once per block; indices past the map and the transparent one are 0.
+  uint32_t table[256] = {};
   int count = block.colors != nullptr ? block.colors->ColorCount : 0;
+  for (int c = 0; c < count && c < 256; ++c) {
+    const GifColorType &entry = block.colors->Colors[c];
+    table[c] = 0xFF000000u | uint32_t(entry.Red) << 16 | uint32_t(entry.Green) << 8 | entry.Blue;
+  }
   int transparent = block.control.TransparentColor;
+  bool skips = keep && transparent >= 0 && transparent < 256;
+  if (transparent >= 0 && transparent < 256) table[transparent] = 0;
   for (int y = 0; y < block.height; ++y) {
     const uint8_t *in = block.indices + size_t(y) * block.width;
     uint32_t *out = QdImageBitmapRow(canvas, uint32_t(block.top + y)) + block.left;
-    for (int x = 0; x < block.width; ++x) {
-      int c = in[x];
-      if (keep && c == transparent) continue;
-      if (c == transparent || c >= count) {
-        out[x] = 0;
-      } else {
-        const GifColorType &entry = block.colors->Colors[c];
-        out[x] = 0xFF000000u | uint32_t(entry.Red) << 16 | uint32_t(entry.Green) << 8 | entry.Blue;
-      }
+    if (!skips) {
+      for (int x = 0; x < block.width; ++x) out[x] = table[in[x]];
+      continue;
+    }
+    for (int x = 0; x < block.width; ++x)
+      if (in[x] != transparent) out[x] = table[in[x]];
+  }
+}
+
+// The canvas as it stands, each row's transparency scanned while the row is in cache.
+bool CopyFrame(const QdImageBitmap *canvas, QdImageBitmap **r_frame) {
+  QdImageBitmap *frame;
+  if (!QdImageBitmapCreate(canvas->width, canvas->height, &frame)) return false;
+  uint32_t all = 0xFFFFFFFFu;
+  bool partial = false;
+  for (uint32_t y = 0; y < canvas->height; ++y) {
+    uint32_t *out = QdImageBitmapRow(frame, y);
+    memcpy(out, QdImageBitmapRow(canvas, y), size_t(canvas->width) * 4);
+    for (uint32_t x = 0; x < canvas->width; ++x) {
+      all &= out[x];
+      partial |= (out[x] >> 24) - 1 < 254u;  // alpha 1 to 254
     }
   }
+  frame->hasTransparency = all >> 24 != 0xFF;
+  frame->hasPartialAlpha = partial;
+  *r_frame = frame;
+  return true;
 }
 
 class GifLoader : public QdImageLoader {
@@ -198,11 +222,8 @@ bool GifLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
     if (ok) Draw(block, keep, canvas);
     QdMemoryDeallocate(block.indices);
     QdImageBitmap *frame;
-    ok = ok && QdImageBitmapCopy(canvas, &frame);
-    if (ok) {
-      QdImageBitmapCheckTransparency(frame);
-      ok = QdImageFramesAppend(&frames, &count, frame, uint32_t(block.control.DelayTime) * 10);
-    }
+    ok = ok && CopyFrame(canvas, &frame) &&
+         QdImageFramesAppend(&frames, &count, frame, uint32_t(block.control.DelayTime) * 10);
     previous_disposal = disposal;
     previous_rect = rect;
     previous_left = block.left, previous_top = block.top;

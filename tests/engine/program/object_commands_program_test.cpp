@@ -240,9 +240,9 @@ TEST_F(ObjectCommandsProgramTest, ReplaceInVariablesPixelScaleAndScreenRectangle
 }
 
 TEST_F(ObjectCommandsProgramTest, ImportAndExportFailNamingTheImageRoutineAndKeepTheTarget) {
-  // No image can be made or encoded yet: each form fails with the routine it needs once its
-  // destination or source is found (a missing group is "no such object", 87), and leaves the
-  // variable it would have filled alone.
+  // A picture file that is missing is no error (the result says so); the snapshot forms fail
+  // with the routine they need once their destination or source is found (a missing group is
+  // "no such object", 87), and leave the variable they would have filled alone.
   RunResult run = Run(
       "  put \"kept\" into tOut\n"
       "  create group \"G\"\n"
@@ -261,7 +261,7 @@ TEST_F(ObjectCommandsProgramTest, ImportAndExportFailNamingTheImageRoutineAndKee
       "end tryRoutine\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run,
-              "856 import image\n"
+              "no error: import paint from file \"a.png\"\n"
               "856 import snapshot of object\n"
               "856 export snapshot of screen\n"
               "87 \n"

@@ -83,12 +83,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     "theme",
                                     // The fields that take dropped text.
                                     "field drop",
-                                    // The renderer's image objects as patterns, which come
-                                    // with the images library.
-                                    "pattern images",
-                                    // The canvas's image representations, which the images
-                                    // library gives.
-                                    "canvas images",
                                 }));
   // Messages no script handled go on to the handlers of script-loaded extensions.
   EXPECT_NE(gDispatchLastStop, nullptr);

@@ -26,14 +26,14 @@ class CountingRep : public QdImageRep {
  public:
   std::vector<float> densities;
   int locks = 0, unlocks = 0;
-  bool lockGImageFrame(uint32_t, float density, QdImageGFrame &r_frame) override {
+  bool lockImageFrame(uint32_t, float density, QdImageGFrame &r_frame) override {
     densities.push_back(density);
     locks++;
     float scale = std::max(1.0f, std::ceil(density));
     r_frame = {SolidImage(uint32_t(10 * scale), uint32_t(10 * scale), 0xff00ff00), scale, scale};
     return true;
   }
-  void unlockGImageFrame(uint32_t, QdImageGFrame &frame) override {
+  void unlockImageFrame(uint32_t, QdImageGFrame &frame) override {
     unlocks++;
     QdGImageRelease(frame.image);
   }

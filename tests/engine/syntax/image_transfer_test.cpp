@@ -102,9 +102,10 @@ TEST_F(ImageTransferRunTest, ImportResolvesItsDestinationThenFailsNamingTheRouti
       {"import paint from file \"a.png\" into group 7", "87,131,|"},
       {"import paint from file \"a.png\" into this stack", "131,|"},
       {"import widget from array \"x\" into stack \"Main\"", "131,|"},
-      {"import paint from file \"a.png\" into group \"Background\"", "856,|import image"},
-      {"import paint from file \"a.png\" into this card", "856,|import image"},
-      {"import paint from file \"a.png\"", "856,|import image"},
+      // A picture file that is not there is no error: the result says the file can't be opened.
+      {"import paint from file \"a.png\" into group \"Background\"", "none"},
+      {"import paint from file \"a.png\" into this card", "none"},
+      {"import paint from file \"a.png\"", "none"},
       {"import audioclip from file \"a.wav\"", "856,|import audioclip"},
       {"import videoclip from file \"a.avi\"", "856,|import videoclip"},
       {"import eps from file \"a.eps\"", "856,|import eps"},

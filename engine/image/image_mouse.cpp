@@ -1,0 +1,252 @@
+// The image's reactions to the mouse by tool, its two timers (the animation and the moving
+// outlines) and the magnifier, which shows an enlarged part of the image in the "Magnify"
+// palette stack when there is one.
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/image/image_control.h"
+
+QdObjectHandle gMagnifiedImage;
+QdRectangle gMagnifyRect = {0, 0, 0, 0};
+uint16_t gMagnifyZoom = 8;
+QdPoint gMagnifyDragOrigin = {0, 0};
+uint8_t gMarqueePhase = 0;
+QdRectangle gPaintSelectionRect = {0, 0, 0, 0};
+
+namespace {
+
+QdObject *FindMagnifyStack(QdObject *image) {
+  QdObject *stack_object = image->findStack();
+  QdStack *stack = stack_object != nullptr ? stack_object->asStack() : nullptr;
+  return stack != nullptr ? stack->findStackByName(QdNAME("Magnify")) : nullptr;
+}
+
+void SendButton(QdObject *object, QdNameRef message, uint16_t button) {
+  const std::string text = std::to_string(button);
+  QdObjectSendMessageWithCString(object, message, text.c_str());
+}
+
+bool IsPaintMagnifierTool(uint32_t tool) {
+  return tool == 2 || tool == 7 || tool == 15 || tool == 25;
+}
+
+// The image rectangle clipped to its card, in the image's own coordinates.
+QdRectangle VisiblePart(QdImage *image) {
+  QdRectangle area = image->rect;
+  QdObject *card = image->getCard(0);
+  if (card != nullptr && card->rect.width != 0) area = QdRectangleIntersect(area, card->rect);
+  return {int16_t(area.x - image->rect.x), int16_t(area.y - image->rect.y), area.width,
+          area.height};
+}
+
+QdRectangle KeepInside(QdRectangle r, const QdRectangle &bounds) {
+  if (r.x + r.width > bounds.x + bounds.width) r.x = int16_t(bounds.x + bounds.width - r.width);
+  if (r.y + r.height > bounds.y + bounds.height) r.y = int16_t(bounds.y + bounds.height - r.height);
+  if (r.x < bounds.x) r.x = bounds.x;
+  if (r.y < bounds.y) r.y = bounds.y;
+  return r;
+}
+
+}  // namespace
+
+QdObject *(*gImageFindMagnifyStack)(QdObject *image) = FindMagnifyStack;
+
+bool QdImage::mouseDown(uint16_t button) {
+  if (getStateFlag(kQdObjectStatePressed)) return false;
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseDown(button);
+  state |= kQdObjectStatePressed;
+  if (button == 2) {
+    QdObjectSendMessageWithCString(this, gNameMouseDown, "2");
+    return true;
+  }
+  if (button != 1 && button != 3) return true;
+  const uint32_t tool = getEffectiveTool();
+  if (tool == kQdToolNumberBrowse) {
+    SendButton(this, gNameMouseDown, button);
+  } else if (tool == kQdToolNumberHelp) {
+  } else if (tool == kQdToolNumberImage || tool == kQdToolNumberPointer) {
+    if (button == 1) {
+      if (getStateFlag(kQdImageStateMagnifying)) endMagnify(true);
+      endEditing();
+      startEditDrag(true);
+      if ((state & kQdControlStateResizing) != 0 && (gModifierState & kQdModifierCommand) != 0) {
+        state |= kQdImageStateCropResize;
+        resizeStartWidth = rect.width, resizeStartHeight = rect.height;
+      }
+    } else {
+      SendButton(this, gNameMouseDown, 3);
+    }
+  } else {
+    const int32_t px = lastMouseX - rect.x, py = lastMouseY - rect.y;
+    const bool inside = px >= gMagnifyRect.x && py >= gMagnifyRect.y &&
+                        px < gMagnifyRect.x + gMagnifyRect.width &&
+                        py < gMagnifyRect.y + gMagnifyRect.height;
+    const bool in_band = px >= gMagnifyRect.x - 8 && py >= gMagnifyRect.y - 8 &&
+                         px < gMagnifyRect.x + gMagnifyRect.width + 8 &&
+                         py < gMagnifyRect.y + gMagnifyRect.height + 8;
+    if (getStateFlag(kQdImageStateMagnifying) && !inside && in_band) {
+      gMagnifyDragOrigin = {int16_t(px), int16_t(py)};
+      state |= kQdImageStateMagnifying | kQdImageStateMagnifierDrag;
+      layerRedrawAll();
+    } else if (IsPaintMagnifierTool(tool) && (gModifierState & kQdModifierCommand) != 0) {
+      if (getStateFlag(kQdImageStateMagnifying))
+        endMagnify(true);
+      else
+        startMagnify(px, py);
+    } else {
+      // The paint tools come with the editable picture; until then a press paints nothing.
+    }
+  }
+  return true;
+}
+
+bool QdImage::mouseMove(int32_t x, int32_t y) {
+  if (isQuietMiss(x, y)) {
+    recordMove(x, y);
+    return false;
+  }
+  if (!isVisible(true) && !showsInvisibleObjects()) return false;
+  const uint32_t tool = getEffectiveTool();
+  if (getFlag(kQdObjectFlagDisabled) && tool == kQdToolNumberBrowse) return false;
+  recordMove(x, y);
+  if ((state & (kQdImageStateMagnifying | kQdImageStateMagnifierDrag)) ==
+      (kQdImageStateMagnifying | kQdImageStateMagnifierDrag)) {
+    const int32_t px = x - rect.x, py = y - rect.y;
+    QdRectangle moved = gMagnifyRect;
+    moved.x = int16_t(moved.x + px - gMagnifyDragOrigin.x);
+    moved.y = int16_t(moved.y + py - gMagnifyDragOrigin.y);
+    const QdRectangle kept = KeepInside(moved, VisiblePart(this));
+    gMagnifyDragOrigin = {int16_t(px - (moved.x - kept.x)), int16_t(py - (moved.y - kept.y))};
+    gMagnifyRect = kept;
+    layerRedrawAll();
+    refreshMagnifier(rect);
+    return true;
+  }
+  switch (tool) {
+    case kQdToolNumberBrowse:
+    case kQdToolNumberHelp:
+    case kQdToolNumberImage:
+    case kQdToolNumberPointer:
+      return QdControl::mouseMove(x, y);
+    case kQdToolNumberButton:
+    case 6:
+    case kQdToolNumberField:
+    case kQdToolNumberGraphic:
+    case kQdToolNumberScrollbar:
+    case kQdToolNumberPlayer:
+    case 23:
+      return false;
+    default:
+      if (tool < 1 || tool > 26) return false;
+      if ((filename.get() == nullptr || QdStringIsEmpty(filename)) && x >= rect.x &&
+          y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height) {
+        QdObjectSendPoint(this, gNameMouseMove, x, y);
+        return true;
+      }
+      return false;
+  }
+}
+
+bool QdImage::mouseUp(uint16_t button, bool release) {
+  if (!getStateFlag(kQdObjectStatePressed)) return false;
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseUp(button, release);
+  state &= ~kQdObjectStatePressed;
+  if (getStateFlag(kQdImageStateSendsMouseUp)) {
+    state &= ~kQdImageStateSendsMouseUp;
+    SendButton(this, release ? gNameMouseRelease : gNameMouseUp, button);
+    return true;
+  }
+  if (getStateFlag(kQdImageStateMagnifierDrag)) {
+    state &= ~kQdImageStateMagnifierDrag;
+    return true;
+  }
+  const uint32_t tool = getEffectiveTool();
+  const QdRectangle point = {lastMouseX, lastMouseY, 1, 1};
+  const bool over = !release && isInRectangle(point);
+  if (tool == kQdToolNumberBrowse) {
+    SendButton(this, over ? gNameMouseUp : gNameMouseRelease, button);
+  } else if (tool == kQdToolNumberHelp) {
+    QdObjectSendMessageWithCString(this, gNameHelp, nullptr);
+  } else if (tool == kQdToolNumberImage || tool == kQdToolNumberPointer) {
+    if (button == 1) {
+      // Cropping is the painting code's; the resize ends as a plain one.
+      state &= ~kQdImageStateCropResize;
+      finishEditDrag(false, release);
+      if (getStateFlag(kQdImageStateMagnifying)) refreshMagnifier(rect);
+      SendButton(this, over ? gNameMouseUp : gNameMouseRelease, button);
+    } else {
+      SendButton(this, release ? gNameMouseRelease : gNameMouseUp, button);
+    }
+  }
+  return true;
+}
+
+void QdImage::startMagnify(int32_t x, int32_t y) {
+  QdObject *magnify = gImageFindMagnifyStack(this);
+  if (magnify == nullptr) return;
+  QdObject *previous = gMagnifiedImage.get();
+  if (previous != nullptr && previous != this) static_cast<QdImage *>(previous)->endMagnify(false);
+  gMagnifiedImage = QdObjectHandle(this);
+  state |= kQdImageStateMagnifying;
+  const uint32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
+  const uint32_t width = std::min<uint32_t>(rect.width, 32), height = std::min<uint32_t>(rect.height, 32);
+  (void)zoom;
+  gMagnifyRect.width = uint16_t(width), gMagnifyRect.height = uint16_t(height);
+  gMagnifyRect.x = int16_t(x - gMagnifyRect.width / 2);
+  gMagnifyRect.y = int16_t(y - gMagnifyRect.height / 2);
+  gMagnifyRect = KeepInside(gMagnifyRect, VisiblePart(this));
+  if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal2, gMoveSpeed);
+  if (openCount != 0) layerRedrawAll();
+}
+
+void QdImage::endMagnify(bool close_stack) {
+  state &= ~(kQdImageStateMagnifying | kQdImageStateMagnifierDrag);
+  if (openCount != 0) layerRedrawAll();
+  if (gMagnifiedImage.get() == this) gMagnifiedImage = QdObjectHandle();
+  if (close_stack) {
+    QdObject *magnify = gImageFindMagnifyStack(this);
+    if (magnify != nullptr && magnify->getOpenCount() != 0) magnify->close();
+  }
+}
+
+void QdImage::refreshMagnifier(const QdRectangle &area) {
+  // The magnify control redraws from the image's pixels; until it exists there is nothing to
+  // tell.
+  (void)area;
+}
+
+bool QdImage::takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &) {
+  if (message == gNameInternal) {
+    if (getStateFlag(kQdImageStatePaintSelection)) {
+      gMarqueePhase = uint8_t((gMarqueePhase + 1) % 8);
+      layerRedrawAll();
+      if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal, gMoveSpeed);
+      return true;
+    }
+    animationScheduled = false;
+    if (repeatsLeft == 0 || getFrameCount() <= 1) return true;
+    if (!isVisible(true) && referrers.count() == 0) {
+      // Nothing shows the frames: stop, and let the next draw of the image start again.
+      state |= kQdImageStateArmed;
+      return true;
+    }
+    advanceFrame();
+    if (repeatsLeft == 0) return true;
+    scheduleNextFrame();
+    return true;
+  }
+  if (message == gNameInternal2) {
+    if (!getStateFlag(kQdImageStateMagnifying)) return true;
+    const uint32_t tool = getEffectiveTool();
+    if (tool == 4 || tool == 8 || tool == 9 || tool == 10 || tool == 21 || tool == 22 ||
+        tool == 23 || tool < 1 || tool > 26) {
+      endMagnify(true);
+      return true;
+    }
+    if (!getStateFlag(kQdImageStatePaintSelection)) gMarqueePhase = uint8_t((gMarqueePhase + 1) % 8);
+    if (openCount != 0) layerRedrawAll();
+    if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal2, gMoveSpeed);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,261 @@
+// Quantisation and the GIF writer: median cut's order and cut rule, nearest colours, dithering
+// of colour and alpha, alpha flattening, masks, the colour list, and the bytes of a written GIF.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/script/script.h"
+#include "tests/engine/image/image_fixture.h"
+
+namespace {
+
+using qd_image_test::Bitmap;
+using qd_image_test::Decoded;
+using qd_image_test::Encoded;
+
+struct Indexed {
+  QdImageIndexedBitmap *bitmap = nullptr;
+  ~Indexed() { QdImageIndexedBitmapDestroy(bitmap); }
+  QdImageIndexedBitmap *operator->() const { return bitmap; }
+  uint32_t count(uint8_t index) const {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < bitmap->width * bitmap->height; ++i) n += bitmap->indices[i] == index;
+    return n;
+  }
+};
+
+uint32_t Rgb(const QdColor &c) {
+  return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+}
+
+TEST(ImagePalette, FewerColoursThanWantedAreKeptSortedThenBlack) {
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 10; i-- > 0;) pixels.push_back(0xFF000000u | (i * 20) << 16 | (9 - i) * 20);
+  Bitmap bitmap(10, 3, pixels);
+  QdImagePaletteSettings settings = {kQdImagePaletteOptimal, nullptr, 256};
+  Indexed indexed;
+  ASSERT_TRUE(QdImageBitmapQuantize(bitmap.bitmap, settings, false, false, &indexed.bitmap));
+  ASSERT_EQ(indexed->colorCount, 256u);
+  // Blue is most significant: blue 0 (red 180) first, blue 180 (red 0) last.
+  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(Rgb(indexed->colors[i]), (180 - i * 20) << 16 | i * 20);
+  for (uint32_t i = 10; i < 256; ++i) EXPECT_EQ(Rgb(indexed->colors[i]), 0u);
+  EXPECT_EQ(indexed->indices[0], 0);
+  EXPECT_EQ(indexed->indices[9], 9);
+}
+
+TEST(ImagePalette, KeptTransparencyTakesAWhiteEntryAfterThePalette) {
+  Bitmap bitmap(4, 1, {0, 0xFF336699, 0xFF336698, 0});
+  QdImagePaletteSettings settings = {kQdImagePaletteOptimal, nullptr, 2};
+  Indexed indexed;
+  ASSERT_TRUE(QdImageBitmapQuantize(bitmap.bitmap, settings, false, true, &indexed.bitmap));
+  ASSERT_EQ(indexed->colorCount, 2u);
+  EXPECT_EQ(indexed->transparentIndex, 1u);
+  EXPECT_EQ(Rgb(indexed->colors[1]), 0xFFFFFFu);
+  EXPECT_EQ(std::vector<uint8_t>(indexed->indices, indexed->indices + 4), (std::vector<uint8_t>{1, 0, 0, 1}));
+}
+
+TEST(ImagePalette, MedianCutCutsByTheMedianAndListsFinishedBoxesNewestFirst) {
+  // Reds 0, 10, 200: the median 10 lies nearer the low end, so the cut is (200 + 10) / 2 and
+  // the single colour 200 finishes first; the split box is moved in front of it at the end.
+  // Reds 0, 190, 200: the median lies nearer the high end, the cut is (190 + 0) / 2.
+  struct Case {
+    std::vector<uint32_t> reds;
+    uint32_t first, second;
+  } cases[] = {{{0, 10, 200}, 5, 200}, {{0, 190, 200}, 195, 0}};
+  for (const Case &c : cases) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t red : c.reds) pixels.push_back(0xFF000000u | red << 16);
+    Bitmap bitmap(3, 1, pixels);
+    QdColor *palette = nullptr;
+    ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, 2, &palette));
+    EXPECT_EQ(palette[0].red >> 8, c.first);
+    EXPECT_EQ(palette[1].red >> 8, c.second);
+    QdMemoryDeallocate(palette);
+  }
+}
+
+TEST(ImagePalette, MedianCutGivesExactlyTheWantedCount) {
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 0; i < 4096; ++i) pixels.push_back(0xFF000000u | (i * 2654435761u & 0xFFFFFF));
+  Bitmap bitmap(64, 64, pixels);
+  QdColor palette[16];
+  QdColor *x_palette = palette;
+  ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, 16, &x_palette));
+  EXPECT_EQ(x_palette, palette);  // the caller's palette is filled
+  uint32_t distinct = 0;
+  for (uint32_t i = 0; i < 16; ++i) {
+    bool seen = false;
+    for (uint32_t j = 0; j < i; ++j) seen |= Rgb(palette[i]) == Rgb(palette[j]);
+    distinct += !seen;
+  }
+  EXPECT_GE(distinct, 15u);
+}
+
+TEST(ImagePalette, CubeAndNearestColour) {
+  QdColor *cube = nullptr;
+  uint32_t count;
+  ASSERT_TRUE(QdPaletteMakeColorCube(&count, &cube));
+  EXPECT_EQ(count, 216u);
+  EXPECT_EQ(Rgb(cube[0]), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(cube[1]), 0xFFFFCCu);
+  EXPECT_EQ(Rgb(cube[215]), 0u);
+  EXPECT_EQ(QdPaletteFindNearest(0xFF33CC66, cube, count), QdPaletteFindNearest(0xFF34CB67, cube, count));
+  QdMemoryDeallocate(cube);
+  QdColor pair[] = {{0, 0, 0}, {0x1400, 0x1400, 0x1400}};
+  EXPECT_EQ(QdPaletteFindNearest(0xFF0A0A0A, pair, 2), 0u);  // a tie keeps the first
+  EXPECT_EQ(QdPaletteFindNearest(0xFF0B0A0A, pair, 2), 1u);
+  EXPECT_EQ(QdPaletteFindNearest(0xFF0B0A0A, pair, 0), 0u);
+}
+
+TEST(ImagePalette, MappingAgreesWithTheNearestColour) {
+  QdColor *cube = nullptr;
+  uint32_t count;
+  ASSERT_TRUE(QdPaletteMakeColorCube(&count, &cube));
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 0; i < 4096; ++i) pixels.push_back(0xFF000000u | (i * 2654435761u & 0xFFFFFF));
+  Bitmap bitmap(64, 64, pixels);
+  Indexed indexed;
+  ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, cube, count, false, false,
+                                             &indexed.bitmap));
+  for (uint32_t i = 0; i < 4096; ++i)
+    ASSERT_EQ(indexed->indices[i], QdPaletteFindNearest(pixels[i], cube, count)) << i;
+  QdMemoryDeallocate(cube);
+}
+
+TEST(ImagePalette, GreyDithersToHalfBlackAndMapsToWhiteWithout) {
+  Bitmap grey(32, 32, {0xFF808080});
+  QdColor bw[] = {{0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}};
+  Indexed plain, dithered;
+  ASSERT_TRUE(QdImageBitmapQuantizeToPalette(grey.bitmap, bw, 2, false, false, &plain.bitmap));
+  EXPECT_EQ(plain.count(1), 1024u);
+  ASSERT_TRUE(QdImageBitmapQuantizeToPalette(grey.bitmap, bw, 2, true, false, &dithered.bitmap));
+  EXPECT_NEAR(double(dithered.count(0)), 512.0, 24.0);
+}
+
+TEST(ImagePalette, ATransparentPixelNeedsRoomForItsEntry) {
+  Bitmap bitmap(2, 1, {0, 0xFF000000});
+  std::vector<QdColor> full(256, QdColor{0, 0, 0});
+  Indexed indexed;
+  EXPECT_FALSE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, full.data(), 256, false, true,
+                                              &indexed.bitmap));
+  EXPECT_FALSE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, full.data(), 256, true, true,
+                                              &indexed.bitmap));
+}
+
+TEST(ImagePalette, FlatteningCompositesOntoBlack) {
+  struct Case {
+    bool keep;
+    uint32_t clear, half;
+  } cases[] = {{false, 0xFF000000, 0xFF804000}, {true, 0, 0xFF804000}};
+  for (const Case &c : cases) {
+    Bitmap bitmap(3, 1, {0x00FFFFFF, 0x80FF8000, 0xFF123456});
+    QdImageBitmapFlattenAlpha(bitmap.bitmap, c.keep);
+    EXPECT_EQ(bitmap.at(0, 0), c.clear);
+    EXPECT_EQ(bitmap.at(1, 0), c.half);
+    EXPECT_EQ(bitmap.at(2, 0), 0xFF123456u);
+    EXPECT_EQ(bool(bitmap->hasTransparency), c.keep);
+    EXPECT_FALSE(bitmap->hasPartialAlpha);
+  }
+}
+
+TEST(ImagePalette, AlphaDithersToOneBit) {
+  Bitmap bitmap(16, 16, {0x80FF0000});
+  ASSERT_TRUE(QdImageBitmapDitherAlpha(bitmap.bitmap));
+  uint32_t opaque = 0;
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t alpha = bitmap->pixels[i] >> 24;
+    ASSERT_TRUE(alpha == 0 || alpha == 255);
+    EXPECT_EQ(bitmap->pixels[i] & 0xFFFFFF, 0xFF0000u);
+    opaque += alpha == 255;
+  }
+  EXPECT_NEAR(double(opaque), 128.0, 8.0);
+  EXPECT_FALSE(bitmap->hasPartialAlpha);
+}
+
+TEST(ImagePalette, MasksAndAlpha) {
+  uint32_t pixels[10];
+  for (uint32_t &p : pixels) p = 0x00123456;
+  // Starting three bits into the first byte: 0b000'10100 then 0b10000000.
+  uint8_t mask[] = {0x14, 0x80};
+  QdImageMaskToAlpha(pixels, 40, mask, 2, 3, 10, 1);
+  std::vector<uint32_t> expected = {0xFF123456, 0, 0xFF123456, 0, 0, 0xFF123456, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + 10), expected);
+  uint8_t packed[2] = {0xEE, 0xEE};
+  QdImageMaskFromAlpha(pixels, 40, packed, 2, 10, 1, 0);
+  EXPECT_EQ(packed[0], 0xA4);
+  EXPECT_EQ(packed[1], 0x00);  // the partial last byte is written too
+  uint8_t plane[10];
+  QdImageBitmapExtractAlpha(pixels, 40, plane, 10, 10, 1);
+  EXPECT_EQ(plane[0], 255);
+  EXPECT_EQ(plane[1], 0);
+}
+
+TEST(ImagePalette, ColourLists) {
+  QdColor *palette = nullptr;
+  uint32_t count = 0;
+  QdAutoRef<QdStringRef> list, empty, bad;
+  ASSERT_TRUE(QdStringCreateWithCString("255,0,0\n#0000ff\nwhite", &list));
+  ASSERT_TRUE(QdPaletteParseColorList(list, &count, &palette));
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(Rgb(palette[0]), 0xFF0000u);
+  EXPECT_EQ(Rgb(palette[1]), 0x0000FFu);
+  EXPECT_EQ(Rgb(palette[2]), 0xFFFFFFu);
+  QdMemoryDeallocate(palette);
+  ASSERT_TRUE(QdStringCreateWithCString("", &empty));
+  EXPECT_FALSE(QdPaletteParseColorList(empty, &count, &palette));
+  ASSERT_TRUE(QdStringCreateWithCString("red\nno such colour", &bad));
+  EXPECT_FALSE(QdPaletteParseColorList(bad, &count, &palette));
+}
+
+TEST(ImageGifWriter, ThreeColoursTakeAFourEntryMapOfHighBytes) {
+  Indexed indexed;
+  ASSERT_TRUE(QdImageIndexedBitmapCreate(3, 1, &indexed.bitmap));
+  indexed->colorCount = 3;
+  indexed->colors[0] = {0x12FF, 0x3400, 0x56AA};
+  indexed->colors[1] = {0xFFFF, 0, 0};
+  indexed->colors[2] = {0, 0xFFFF, 0};
+  for (uint8_t i = 0; i < 3; ++i) indexed->indices[i] = i;
+  std::vector<uint8_t> gif = Encoded([&](QdFileHandle *out, uint32_t *count) {
+    return QdImageIndexedBitmapEncodeGif(indexed.bitmap, out, count);
+  });
+  ASSERT_GT(gif.size(), 25u);
+  EXPECT_EQ(gif[10] & 0x87, 0x81);  // a global map of 2^(1 + 1) entries
+  EXPECT_EQ(std::vector<uint8_t>(gif.begin() + 13, gif.begin() + 25),
+            (std::vector<uint8_t>{0x12, 0x34, 0x56, 255, 0, 0, 0, 255, 0, 0, 0, 0}));
+  Decoded decoded(gif);
+  ASSERT_TRUE(decoded.decode());
+  EXPECT_EQ(decoded.pixel(0, 0), 0xFF123456u);
+  EXPECT_EQ(decoded.pixel(2, 0), 0xFF00FF00u);
+}
+
+TEST(ImageGifWriter, TheTransparentEntryIsWhiteAndNamed) {
+  Bitmap bitmap(2, 2, {0xFF0000FF, 0, 0xFF0000FF, 0xFF0000FF});
+  std::vector<uint8_t> gif = Encoded([&](QdFileHandle *out, uint32_t *count) {
+    return QdImageBitmapEncodeGif(bitmap.bitmap, out, false, count);
+  });
+  EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF89a");
+  // Blue first, then the transparent entry at index 1 in white.
+  EXPECT_EQ(std::vector<uint8_t>(gif.begin() + 13, gif.begin() + 19),
+            (std::vector<uint8_t>{0, 0, 255, 255, 255, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(gif.begin() + 19, gif.begin() + 27),
+            (std::vector<uint8_t>{0x21, 0xF9, 0x04, 0x01, 0, 0, 0x01, 0x00}));
+  Decoded decoded(gif);
+  ASSERT_TRUE(decoded.decode());
+  EXPECT_EQ(decoded.pixel(1, 0), 0u);
+  EXPECT_EQ(decoded.pixel(0, 1), 0xFF0000FFu);
+}
+
+TEST(ImageGifWriter, ManyColoursGoThroughTheDisplayPalette) {
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 0; i < 600; ++i) pixels.push_back(0xFF000000u | i * 0x010203);
+  pixels[5] = 0;
+  Bitmap bitmap(30, 20, pixels);
+  Indexed indexed;
+  ASSERT_TRUE(QdImageBitmapToIndexed(bitmap.bitmap, true, &indexed.bitmap));
+  EXPECT_EQ(indexed->colorCount, 256u);
+  EXPECT_EQ(indexed->transparentIndex, 255u);
+  EXPECT_EQ(indexed->indices[5], 255);
+  EXPECT_EQ(Rgb(indexed->colors[0]), Rgb(QdColorGetPaletteEntry(0)));
+}
+
+}  // namespace
