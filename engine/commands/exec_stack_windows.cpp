@@ -6,6 +6,7 @@
 #include "engine/commands/command_settings.h"
 #include "engine/commands/exec_navigation.h"
 #include "engine/commands/exec_value_types.h"
+#include "engine/controls/controls.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
@@ -204,6 +205,26 @@ void QdExecInterfaceOpenStackByNameAsMenu(QdExecContext &ctx, QdStringRef name, 
                                           uint32_t mode) {
   if (QdStack *stack = FindNamedStack(ctx, name))
     QdExecInterfaceOpenStackAsMenu(ctx, stack, at, mode);
+}
+
+void QdExecInterfacePopupButton(QdExecContext &ctx, QdObject *button, const QdPoint *at) {
+  if (gStackEventServices->getMouseStack() == nullptr) {
+    ctx.throwError(kQdExecErrorNoMouseStack);
+    return;
+  }
+  if (at != nullptr) {
+    gMouseX = at->x;
+    gMouseY = at->y;
+  }
+  QdObjectHandle held(button);
+  QdButton *menuButton = static_cast<QdButton *>(button);
+  if (!menuButton->findMenu()) return;
+  // The press that ran the script ends before the menu takes the mouse.
+  for (uint16_t number = 1; number <= 32; ++number) {
+    if ((gMouseButtons & (1u << (number - 1))) == 0) continue;
+    if (QdObject *target = gTarget.read().object) target->mouseUp(number, true);
+  }
+  if (held.isValid()) menuButton->popupMenu();
 }
 
 void QdExecInterfaceCloseStack(QdExecContext &ctx, QdStack *stack) {

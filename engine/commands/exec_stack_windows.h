@@ -39,6 +39,10 @@ void QdExecInterfaceOpenStackAsMenu(QdExecContext &ctx, QdStack *stack, const Qd
 void QdExecInterfaceOpenStackByNameAsMenu(QdExecContext &ctx, QdStringRef name, const QdPoint *at,
                                           uint32_t mode);
 
+// A button's menu pops up at the point (card coordinates), else at the mouse; 583 without a
+// stack under the mouse. Mouse buttons held down are released on the message target first.
+void QdExecInterfacePopupButton(QdExecContext &ctx, QdObject *button, const QdPoint *at);
+
 void QdExecInterfaceCloseStack(QdExecContext &ctx, QdStack *stack);
 void QdExecInterfaceCloseDefaultStack(QdExecContext &ctx);
 

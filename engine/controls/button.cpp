@@ -174,7 +174,10 @@ uint32_t QdButton::open() {
   applyHiliteState(entry.hilite ? kQdHiliteOn : kQdHiliteOff);
   if (first || (state & (kQdObjectStateHilited | kQdButtonStateMixed)) != before) resetIcon();
   if (first) {
-    if (getFlag(kQdButtonFlagDefault)) setDefaultDrawing(true);
+    if (getFlag(kQdButtonFlagDefault)) {
+      setDefaultDrawing(true);
+      if (QdCard *card = getOpenCard()) card->setDefaultButton(this);
+    }
     installMnemonic();
     if (isMenuButton() && menuMode == kQdButtonMenuTabbed)
       splitTabs();
@@ -192,6 +195,7 @@ uint32_t QdButton::close() {
   if (openCount == 1) {
     if (icons != nullptr) icons->image.reset();
     setDefaultDrawing(false);
+    if (QdCard *card = getOpenCard()) card->forgetButton(this);
     removeMnemonic();
     tabs.clear();
     closeMenu(true, true);
@@ -421,9 +425,23 @@ void QdButton::setDefaultDrawing(bool on) {
   layerOutsetChanged(outset);
 }
 
+QdCard *QdButton::getOpenCard() const {
+  QdStack *stack = QdObjectFindStack(const_cast<QdButton *>(this));
+  return stack != nullptr ? stack->currentCard : nullptr;
+}
+
+// With the flag an open button becomes its card's default button, without it the card forgets
+// it.
 void QdButton::setDefault(bool on) {
   if (!changeFlag(on, kQdButtonFlagDefault)) return;
-  if (openCount != 0 && getStateFlag(kQdButtonStateDrawnDefault) != on) setDefaultDrawing(on);
+  if (openCount == 0 || getStateFlag(kQdButtonStateDrawnDefault) == on) return;
+  if (QdCard *card = getOpenCard()) {
+    if (on)
+      card->setDefaultButton(this);
+    else
+      card->forgetButton(this);
+  }
+  setDefaultDrawing(on);
 }
 
 void QdButton::setLabel(QdStringRef newLabel) {

@@ -213,6 +213,9 @@ class QdButton : public QdControl {
   // Menu tracking (button_tracking.cpp).
   void openMenu(bool grab);
   void closeMenu(bool keepFocus, bool disarm);
+  // The popup command: the menu opens as a popup at the mouse, whatever the menu mode; false
+  // when the button has no menu or it did not open.
+  bool popupMenu();
   // The picked text: an item of a built menu hands the path of labels to the top menu
   // button as a pending "menuPick"; a menu button sends it itself.
   void deliverPick(QdStringRef picked);
@@ -241,6 +244,13 @@ class QdButton : public QdControl {
   void setStyle(QdButtonStyle style);
   void setDefaultDrawing(bool on);
   void setDefault(bool on);
+  void setDefaultHighlight(bool on) override { setDefaultDrawing(on); }
+  // A combo box draws its entry field and frame, so it is never an unadorned layer.
+  bool computeLayerUnadorned() override {
+    return menuMode != kQdButtonMenuComboBox && QdControl::computeLayerUnadorned();
+  }
+  // The card the button is shown on while open: its stack's current card.
+  QdCard *getOpenCard() const;
   bool isHilited() const { return (state & kQdObjectStateHilited) != 0; }
   bool isArmed() const { return (state & kQdButtonStateArmed) != 0; }
 
@@ -274,6 +284,8 @@ class QdButton : public QdControl {
   uint16_t labelWidth = 0;
   uint16_t family = 0;
   uint8_t menuDepth = 0;
+  // The window mode the open menu was asked for (0: the menu mode's own).
+  uint8_t menuWindowMode = 0;
   uint8_t menuMouseButton = 1;
   uint8_t menuMode = kQdButtonMenuNone;
   uint8_t acceleratorModifiers = 0;

@@ -39,6 +39,15 @@ void QdButton::takeKeyFocus() {
   const int16_t outset = int16_t(getFocusBorderWidth());
   state |= kQdObjectStateFocused | kQdButtonStateArmed;
   resetIcon();
+  // A focused push button with a border acts as the card's default button; it shows the look
+  // when the card has a default button of its own.
+  if (getStyleBits() == kQdButtonBitsStandard && getFlag(kQdObjectFlagShowBorder)) {
+    if (QdCard *card = getOpenCard()) {
+      card->setDefaultButton(this);
+      if (card->standingDefaultButton.isValid())
+        setStateFlag(true, kQdButtonStateDrawnDefault);
+    }
+  }
   if (!(isMenuButton() && menuMode == kQdButtonMenuTabbed)) layerOutsetChanged(outset);
   QdObjectSendMessage(this, gNameFocusIn);
 }

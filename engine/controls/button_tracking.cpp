@@ -2,6 +2,8 @@
 // release while it is open (a click leaves a pulldown open, a quick release leaves an option
 // list open), delivering the pick ("menuPick" with the path of labels for cascades, queued to
 // the top menu button), menuHistory with the label of option buttons, and the tab strip.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/app/app.h"
@@ -68,7 +70,8 @@ void QdButton::openMenu(bool grab) {
   menuDepth = ++gButtonMenuDepth;
   // Pulldowns and option menus open below the button, cascades beside it, popups at the mouse.
   QdRectangle at = menu->rect;
-  switch (menuMode) {
+  const uint8_t windowMode = menuWindowMode != 0 ? menuWindowMode : menuMode;
+  switch (windowMode) {
     case kQdButtonMenuCascade:
       at.x = int16_t(rect.x + rect.width);
       at.y = rect.y;
@@ -84,7 +87,7 @@ void QdButton::openMenu(bool grab) {
   }
   if (menuMode == kQdButtonMenuOption && gLookAndFeel != kQdLookWindows95)
     menu->setMenuItemOffset(menuHistory, rect.height / 2);
-  menu->openWindow(at, QdStackMode(menuMode), own, 0, 0);
+  menu->openWindow(at, QdStackMode(windowMode), own, 0, 0);
   (void)grab;
   // Opened from the keyboard (or left open by a click), the first item takes the focus.
   if ((state & kQdObjectStatePressed) == 0 && menu->currentCard != nullptr)
@@ -112,8 +115,19 @@ void QdButton::closeMenu(bool keepFocus, bool disarm) {
   }
   if (!self.isValid()) return;
   state &= ~(kQdButtonStateMenuOpen | kQdButtonStateLeftOpen);
+  menuWindowMode = 0;
   if (gButtonMenuDepth > 0) --gButtonMenuDepth;
   if (gButtonMenuOwner.refersTo(this)) gButtonMenuOwner.reset();
+}
+
+bool QdButton::popupMenu() {
+  if (openCount == 0 || getStateFlag(kQdButtonStateMenuOpen) || !findMenu()) return false;
+  lastMouseX = int16_t(std::clamp<int32_t>(gMouseX, INT16_MIN, INT16_MAX));
+  lastMouseY = int16_t(std::clamp<int32_t>(gMouseY, INT16_MIN, INT16_MAX));
+  menuWindowMode = kQdButtonMenuPopup;
+  openMenu(true);
+  if (!getStateFlag(kQdButtonStateMenuOpen)) menuWindowMode = 0;
+  return getStateFlag(kQdButtonStateMenuOpen);
 }
 
 // A press that is not an ordinary one: tabs pick at once, other menus open.

@@ -127,6 +127,9 @@ class QdControl : public QdObject {
   virtual bool scrollHorizontally(int32_t delta, bool redraw) { return true; }
   virtual bool scrollVertically(int32_t delta, bool redraw) { return true; }
 
+  // A button drawn with the default look or without it (its card's standing default button
+  // shows the look while no other button acts as the default); other controls have no look.
+  virtual void setDefaultHighlight(bool on) {}
   // Buttons keep their hilite per card (card id 0: the current card); other controls have none.
   virtual bool getCardHilite(uint32_t cardId) { return false; }
   virtual void setCardHilite(uint32_t cardId, bool hilite) {}

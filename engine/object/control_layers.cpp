@@ -108,7 +108,7 @@ bool QdControl::computeLayerUnadorned() {
     case kQdChunkTypeButton: {
       const uint32_t adornment = kFlagShowName | kFlagArmBorder | kFlagHiliteBorder |
                                  kQdObjectFlagShadow | kQdObjectFlagShowBorder;
-      // A button class in combo-box menu mode answers for itself.
+      // The button class leaves combo boxes out.
       return getFlag(kFlagShowIcon) && (flags & adornment) == 0 && focus_off;
     }
     case kQdChunkTypeImage:

@@ -188,6 +188,15 @@ class QdCard : public QdObject {
   bool trackMouse(int32_t x, int32_t y, bool handlesOnly);
   // Moves the keyboard focus to the control (or a group that holds it).
   void focusControl(QdObject *target);
+  // The default buttons: the one acting as the default now (a button with the default flag
+  // as it opens, or a focused push button) and the card's own, kept from when the card opened.
+  // Return and Enter activate the first, else the second.
+  void setDefaultButton(QdObject *button) { defaultButton = QdObjectHandle(button); }
+  QdObject *getDefaultButton() const;
+  void forgetButton(const QdObject *button);
+  // The card's own default button, when it is not the focused control, shows the default look
+  // exactly while no other button acts as the default.
+  void showStandingDefault();
   // Adds the control to the selection or takes it out as the marquee grows past it.
   void updateMarqueeSelection(QdControl *control, const QdRectangle &oldRect,
                               const QdRectangle &newRect);
@@ -225,6 +234,8 @@ class QdCard : public QdObject {
   QdObjectHandle oldKeyFocus;
   QdObjectHandle mouseFocus;
   uint8_t mousePressed = 0;
+  QdObjectHandle defaultButton;
+  QdObjectHandle standingDefaultButton;
   // "objectSelectionStarted" went out during the marquee drag.
   uint8_t selectionNotified = 0;
 

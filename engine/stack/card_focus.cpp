@@ -51,6 +51,24 @@ void QdCard::releaseKeyFocus() {
   if (self.isValid()) oldKeyFocus.reset();
 }
 
+QdObject *QdCard::getDefaultButton() const {
+  return defaultButton.isValid() ? defaultButton.get() : standingDefaultButton.get();
+}
+
+void QdCard::forgetButton(const QdObject *button) {
+  if (button == nullptr) return;
+  if (defaultButton.refersTo(button)) defaultButton.reset();
+  if (standingDefaultButton.refersTo(button)) standingDefaultButton.reset();
+}
+
+void QdCard::showStandingDefault() {
+  QdObject *standing = standingDefaultButton.get();
+  if (standing == nullptr || defaultButton.refersTo(standing) || keyFocus.refersTo(standing))
+    return;
+  if (QdControl *button = standing->asControl())
+    button->setDefaultHighlight(!defaultButton.isValid());
+}
+
 // One traversal step, forwards or backwards: the first control from the start that accepts
 // the focus takes it; a walk that comes round asks the focused control once more from its
 // start, so that a group wraps inside itself.
@@ -66,6 +84,7 @@ static bool Traverse(QdCard *card, bool forward, bool fromStart) {
   const int count = int(controls.size());
   int start = fromStart ? -1 : IndexOf(controls, card->keyFocus.get());
   if (start < 0) start = forward ? 0 : count - 1;
+  card->defaultButton.reset();
   for (int step = 0; step < count; ++step) {
     const int index = forward ? (start + step) % count : (start - step + count) % count;
     QdObject *target = controls[index].get();
@@ -82,7 +101,9 @@ static bool Traverse(QdCard *card, bool forward, bool fromStart) {
       }
       if (!card->keyFocus.isValid()) card->keyFocus = controls[index];
       if (QdObject *focused = card->keyFocus.get()) focused->takeKeyFocus();
+      if (!self.isValid()) return true;
     }
+    card->showStandingDefault();
     return true;
   }
   // Round once: the focused control (a group wrapping inside itself) from its start.
@@ -110,14 +131,17 @@ void QdCard::focusControl(QdObject *target) {
     if (!self.isValid()) return;
   }
   if (keyFocus.isValid() || target == nullptr) return;
+  QdObjectHandle self(this);
+  defaultButton.reset();
   for (QdObjectHandle &held : BottomUp(this)) {
     QdObject *object = held.get();
     QdControl *control = object != nullptr ? object->asControl() : nullptr;
     if (control == nullptr || !control->setFocusTarget(target)) continue;
     keyFocus = held;
     control->takeKeyFocus();
-    return;
+    break;
   }
+  if (self.isValid()) showStandingDefault();
 }
 
 bool QdCard::keyDown(QdStringRef text, uint32_t key) {

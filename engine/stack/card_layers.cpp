@@ -49,6 +49,7 @@ uint32_t QdCard::open() {
         control->getFlag(kQdGroupFlagShared) && control->recomputeFonts(font, false))
       control->fontsChanged();
   }
+  standingDefaultButton = defaultButton;
   return count;
 }
 
@@ -59,6 +60,8 @@ uint32_t QdCard::close() {
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects))
     if (QdObject *control = resolveEntry(entry)) control->close();
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) entry->control.reset();
+  standingDefaultButton.reset();
+  defaultButton.reset();
   // A tip shown for the closed card would outlive what it points at.
   gControlServices->tooltipForgetCard(this);
   return count;

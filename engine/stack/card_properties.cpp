@@ -79,10 +79,13 @@ void GetList(QdExecContext *ctx, void *reference, void *r_value) {
   QdControlsCopyList(ctx, controls, kIds, kExpand, static_cast<QdStringRef *>(r_value));
 }
 
-// Default buttons register with their card as they open, which the button class does; until
-// then no card has one.
-void GetDefaultButton(QdExecContext *, void *, void *r_value) {
-  *static_cast<QdStringRef *>(r_value) = nullptr;
+// The long id of the button acting as the default now, else of the card's own default button;
+// empty when there is neither.
+void GetDefaultButton(QdExecContext *, void *reference, void *r_value) {
+  QdStringRef *r_id = static_cast<QdStringRef *>(r_value);
+  *r_id = nullptr;
+  QdObject *button = Self(reference)->getDefaultButton();
+  if (button != nullptr && !button->getLongId(0, r_id)) *r_id = nullptr;
 }
 
 std::vector<QdPropertyInfo> MakeRows() {

@@ -137,6 +137,14 @@ bool QdStack::handleStackKey(uint32_t key) {
     case kQdKeyBackspace:
       alt ? Undo() : Clear();
       return true;
+    case kQdKeyReturn:
+    case kQdKeyKeypadEnter: {
+      if (control || alt) break;
+      QdObject *button = currentCard->getDefaultButton();
+      if (button == nullptr) break;
+      gMenuItemServices->activateButton(button, key);
+      return true;
+    }
     case kQdKeyVirtualUndo:
       Undo();
       return true;

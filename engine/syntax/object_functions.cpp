@@ -6,6 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/exec/exec.h"
 #include "engine/commands/commands.h"
+#include "engine/controls/controls.h"
 #include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
 #include "engine/syntax/pasteboard_keys.h"
@@ -226,10 +227,17 @@ class QdStateFunction : public QdExpression {
         StoreName(r_value, "Quaverline headless display");
         return;
       case kQdFunctionIdMenus:
-      case kQdFunctionIdMenubutton:
-        // No button has its menu open without a display.
         StoreString(r_value, static_cast<QdStringRef>(QdValueRetain(kQdEmptyString)));
         return;
+      case kQdFunctionIdMenubutton: {
+        // The name of the button whose menu is open, while it lives.
+        QdStringRef name = nullptr;
+        QdObject *owner = gButtonMenuOwner.get();
+        if (owner == nullptr || !owner->formatNameProperty(kQdPropertyName, 0, &name))
+          name = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+        StoreString(r_value, name);
+        return;
+      }
       default:
         StoreName(r_value, (gEventModifiers & modifierBit()) != 0 ? "down" : "up");
         return;

@@ -131,12 +131,14 @@ void QdSubwindowStatement::exec(QdExecContext &ctx) {
   QdStack *stack = nullptr;
   QdAutoRef<QdStringRef> name;
   if (resolved && found.object->getChunkType() == kQdChunkTypeButton) {
-    // A button's menu pops up under the mouse, which a headless engine does not have.
-    if (mode_ == 8) {
-      QdPoint at;
-      if (at_ != nullptr && !ctx.evalExprAsPoint(at_, kExecError, &at)) return;
+    // Only popup shows a button's menu.
+    if (mode_ != 8) {
+      ctx.throwError(kQdExecErrorNoMouseStack);
+      return;
     }
-    ctx.throwError(kQdExecErrorNoMouseStack);
+    QdPoint at;
+    if (at_ != nullptr && !ctx.evalExprAsPoint(at_, kExecError, &at)) return;
+    QdExecInterfacePopupButton(ctx, found.object, at_ != nullptr ? &at : nullptr);
     return;
   }
   if (resolved && found.object->getChunkType() == kQdChunkTypeStack) {

@@ -208,4 +208,37 @@ TEST_F(ButtonMenuTest, ATabInParenthesesCannotBePicked) {
   EXPECT_EQ(Log(), "mouseUp 1;menuPick Three,One;mouseUp 1;");
 }
 
+// The popup command shows any menu button's menu as a popup at the mouse, and menuButton()
+// names the button while its menu is open; without a stack under the mouse it fails.
+TEST_F(ButtonMenuTest, ThePopupCommandOpensAButtonsMenuAtTheMouse) {
+  QdButton *menu = AddMenu("Pick", "One\nTwo", kQdButtonMenuPulldown);
+  const char *popup =
+      "global gOut\nput empty into gOut\ntry\n  popup button \"Pick\" at 30,40\n"
+      "catch e\n  put \"error\" into gOut\nend try\nput menuButton() after gOut";
+  gStackEventServices->setMouseStack(nullptr);
+  Run(popup);
+  EXPECT_EQ(Global("gOut"), "error");
+  EXPECT_FALSE(menu->getStateFlag(kQdButtonStateMenuOpen));
+  Move(10, 10);
+  Run(popup);
+  ASSERT_TRUE(menu->getStateFlag(kQdButtonStateMenuOpen));
+  EXPECT_EQ(Global("gOut"), "button \"Pick\"");
+  EXPECT_EQ(gMouseX, 30);
+  EXPECT_EQ(gMouseY, 40);
+  QdStack *shown = static_cast<QdStack *>(menu->menuStack.get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(uint32_t(shown->mode), uint32_t(kQdButtonMenuPopup));
+  // A second popup while it is open changes nothing; closing ends the popup mode.
+  Run(popup);
+  EXPECT_TRUE(menu->getStateFlag(kQdButtonStateMenuOpen));
+  menu->closeMenu(false, true);
+  EXPECT_EQ(menu->menuWindowMode, 0);
+  Run("global gOut\nput menuButton() into gOut");
+  EXPECT_EQ(Global("gOut"), "");
+  // Other window modes still refuse a button.
+  Run("global gOut\nput empty into gOut\ntry\n  modal button \"Pick\"\ncatch e\n"
+      "  put \"error\" into gOut\nend try");
+  EXPECT_EQ(Global("gOut"), "error");
+}
+
 }  // namespace

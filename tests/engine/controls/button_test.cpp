@@ -204,4 +204,80 @@ TEST_F(ButtonTest, StyleBitsFiveReadAsPopupUnderHyperCardAddressing) {
   }
 }
 
+// Return and Enter with no control taking them activate the card's default button; the card
+// reports it as its defaultButton, and a focused push button acts as the default in its place.
+TEST_F(ButtonTest, ReturnWithoutFocusActivatesTheCardsDefaultButton) {
+  Run("global gOut\nput the defaultButton of this card into gOut");
+  EXPECT_EQ(Global("gOut"), "");
+  QdButton *next = AddPushButton("Next", {100, 100, 60, 24}, kQdButtonStyleStandard);
+  next->setDefault(true);
+  EXPECT_EQ(card_->getDefaultButton(), next);
+  EXPECT_TRUE(next->getStateFlag(kQdButtonStateDrawnDefault));
+  Run("global gOut, gId\nput the defaultButton of this card into gOut\n"
+      "put the long id of button \"Next\" into gId");
+  EXPECT_NE(Global("gId"), "");
+  EXPECT_EQ(Global("gOut"), Global("gId"));
+  struct Case {
+    uint32_t key;
+    uint32_t modifiers;
+    const char *log;
+  } cases[] = {{kQdKeyReturn, 0, "mouseUp 1;"},
+               {kQdKeyKeypadEnter, 0, "mouseUp 1;"},
+               {kQdKeyReturn, kQdModifierCommand, ""},
+               {kQdKeyReturn, kQdModifierOption, ""}};
+  for (const Case &c : cases) {
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(Log(), c.log) << c.key << " " << c.modifiers;
+  }
+  // Without the flag the card forgets it, and Return does nothing.
+  next->setDefault(false);
+  EXPECT_EQ(card_->getDefaultButton(), nullptr);
+  EXPECT_FALSE(next->getStateFlag(kQdButtonStateDrawnDefault));
+  EXPECT_FALSE(Key(kQdKeyReturn));
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ButtonTest, AFocusedPushButtonTakesTheDefaultLookAndGivesItBack) {
+  QdButton *next = AddPushButton("Next", {100, 100, 60, 24}, kQdButtonStyleStandard);
+  next->setDefault(true);
+  QdButton *other = AddPushButton("Other", {200, 100, 60, 24}, kQdButtonStyleStandard);
+  other->setFlag(true, kQdObjectFlagShowBorder);
+  other->setFlag(true, kQdObjectFlagTraversalOn);
+  // The card's own default button is the one it had when it opened.
+  card_->close();
+  ASSERT_EQ(card_->open(), 1u);
+  EXPECT_EQ(card_->standingDefaultButton.get(), next);
+  card_->focusControl(other);
+  EXPECT_EQ(card_->getFocusedControl(), other);
+  EXPECT_EQ(card_->getDefaultButton(), other);
+  EXPECT_TRUE(other->getStateFlag(kQdButtonStateDrawnDefault));
+  EXPECT_FALSE(next->getStateFlag(kQdButtonStateDrawnDefault));
+  Key(kQdKeyReturn);
+  EXPECT_EQ(Log(), "mouseUp 1;");
+  // The focus leaving for a control that is no button gives the look back.
+  card_->focusControl(a_);
+  EXPECT_FALSE(other->getStateFlag(kQdButtonStateDrawnDefault));
+  EXPECT_TRUE(next->getStateFlag(kQdButtonStateDrawnDefault));
+  EXPECT_EQ(card_->getDefaultButton(), next);
+  // A deleted default button is never activated.
+  next->scheduleDeletion(true);
+  delete next;
+  EXPECT_EQ(card_->getDefaultButton(), nullptr);
+}
+
+// A button showing only its icon is an unadorned layer, unless it is a combo box.
+TEST_F(ButtonTest, OnlyAnIconButtonThatIsNoComboBoxIsUnadorned) {
+  QdButton *icon = AddPushButton("Icon", {100, 100, 32, 32}, kQdButtonStyleTransparent);
+  icon->flags = (icon->flags | kQdButtonFlagShowIcon) &
+                ~(kQdButtonFlagShowName | kQdButtonFlagArmBorder | kQdButtonFlagHiliteBorder |
+                  kQdObjectFlagShadow | kQdObjectFlagShowBorder);
+  icon->extraFlags |= kQdExtraFlagNoFocusBorder;
+  EXPECT_TRUE(icon->computeLayerUnadorned());
+  icon->menuMode = kQdButtonMenuComboBox;
+  EXPECT_FALSE(icon->computeLayerUnadorned());
+  icon->menuMode = kQdButtonMenuNone;
+  icon->setFlag(true, kQdButtonFlagShowName);
+  EXPECT_FALSE(icon->computeLayerUnadorned());
+}
+
 }  // namespace
