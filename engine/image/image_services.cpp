@@ -6,6 +6,7 @@
 #include "engine/image/image_control.h"
 #include "engine/image/image_limits.h"
 #include "engine/image/image_rep.h"
+#include "engine/script/script.h"
 #include "vm/canvas/canvas.h"
 
 namespace {
@@ -81,7 +82,11 @@ bool Hand(QdImageRep *rep, bool made, QdCanvasImageRep **r_rep) {
 
 class ImageCanvasServices : public QdCanvasImageServices {
  public:
+  // A file that is not there gives no representation (the canvas reports it); URLs are
+  // fetched when first asked for, and no file is looked for while the disk is denied.
   bool createForFile(QdStringRef path, QdCanvasImageRep **r_rep) override {
+    if (!QdUrlIsInternetUrl(path) && QdSecureAllowsDisk() && !QdOsFileExists(path, 1))
+      return false;
     QdImageRep *rep = nullptr;
     return Hand(rep, QdImageRepGetReferenced(path, &rep), r_rep);
   }
