@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/stack_bench_support.h"
 #include "engine/image/image.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
@@ -18,8 +19,8 @@
 namespace {
 
 void Start() {
-  static bool started = (QdInitialize(), QdPredefinedNamesCreate(), QdImageRepCacheInitialize(),
-                         true);
+  static bool started = (qd_bench::StartStacks(), QdRenderLibraryInitialize(),
+                         QdImageLibraryInitialize(), QdImageRepCacheInitialize(), true);
   (void)started;
 }
 

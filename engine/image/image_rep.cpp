@@ -595,9 +595,11 @@ bool Publish(QdCachedImageRep *rep, QdImageRep **r_rep) {
   return true;
 }
 
+// Empty bytes (possibly no pointer at all) give a one-byte block, so every kind owns a block.
 bool CopyBytes(const void *bytes, uint32_t length, uint8_t **r_copy) {
   void *copy = nullptr;
-  if (!QdMemoryAllocateCopy(bytes, length == 0 ? 1 : length, &copy)) return false;
+  if (length == 0 ? !QdMemoryAllocate(1, &copy) : !QdMemoryAllocateCopy(bytes, length, &copy))
+    return false;
   *r_copy = static_cast<uint8_t *>(copy);
   return true;
 }

@@ -129,6 +129,13 @@ TEST_F(ImageRepTest, AtLimitZeroTheConvertingRepresentationKeepsItsFrames) {
   QdImageRepRelease(second);
 }
 
+TEST_F(ImageRepTest, EmptyBytesMakeARepresentationThatDecodesNothing) {
+  QdImageRep *rep = nullptr;
+  ASSERT_TRUE(QdImageRepCreateWithData(nullptr, 0, &rep));
+  EXPECT_EQ(rep->getFrameCount(), 0u);
+  QdImageRepRelease(rep);
+}
+
 TEST_F(ImageRepTest, UsageSaturatesAtTheLargestUnsigned) {
   gImageCacheUsage = uint64_t(1) << 33;
   EXPECT_EQ(QdImageRepCacheGetUsage(), UINT32_MAX);
