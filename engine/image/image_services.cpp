@@ -7,6 +7,7 @@
 #include "engine/image/image_density.h"
 #include "engine/image/image_limits.h"
 #include "engine/image/image_rep.h"
+#include "engine/object/object.h"
 #include "vm/canvas/canvas.h"
 
 namespace {
@@ -82,9 +83,11 @@ bool Hand(QdImageRep *rep, bool made, QdCanvasImageRep **r_rep) {
 
 class ImageCanvasServices : public QdCanvasImageServices {
  public:
-  // A plain name gathers its density variants; a name none of whose files exists makes none.
+  // A URL is fetched when first asked for; a plain name gathers its density variants, and a
+  // name none of whose files exists makes none.
   bool createForFile(QdStringRef path, QdCanvasImageRep **r_rep) override {
     QdImageRep *rep = nullptr;
+    if (QdUrlIsInternetUrl(path)) return Hand(rep, QdImageRepGetReferenced(path, &rep), r_rep);
     if (!QdImageRepCreateForFile(path, &rep)) return false;
     return Hand(rep, rep != nullptr, r_rep);
   }
