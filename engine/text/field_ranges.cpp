@@ -776,6 +776,8 @@ QdParagraph *QdField::pasteParagraphs(QdParagraph *ring, bool free) {
   // the selection back.
   QdParagraph *saved = start < end ? copyRangeAsParagraphs(start, end) : nullptr;
   deleteSelection(true);
+  // The deletion's own entry gives way to the one that holds both.
+  QdUndoListClear(&gUndoList);
   int32_t length = -1;
   for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) length += Length(paragraph) + 1;
   addTypingUndo(start, length, saved);
@@ -799,6 +801,7 @@ void QdField::dropParagraphs(QdParagraph *ring, int32_t index) {
   QdParagraph *saved = selected ? copyRangeAsParagraphs(start, end) : nullptr;
   if (selected && index > start) index = std::max(start, index - (end - start));
   deleteSelection(true);
+  QdUndoListClear(&gUndoList);
   int32_t length = -1;
   for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) length += Length(paragraph) + 1;
   addMoveUndo(index, start, length, saved);

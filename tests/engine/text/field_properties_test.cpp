@@ -124,11 +124,12 @@ TEST_F(FieldProperties, OneParagraphIsOnePageOfTheFullHeight) {
   field_->open();
 }
 
-TEST_F(FieldProperties, RowsStillToBeFilledFailRatherThanAnswerNothing) {
+// The styled-text rows have their bodies from the interchange converters.
+TEST_F(FieldProperties, TheStyledTextRowsAnswer) {
   for (const char *statement : {"get the styledText of field 1", "get the rtfText of field 1",
                                 "set the htmlText of field 1 to \"<p>x</p>\"",
                                 "get the effective styledText of field 1"})
-    EXPECT_EQ(FirstError(statement), "856") << statement;
+    EXPECT_EQ(FirstError(statement), "ok") << statement;
 }
 
 }  // namespace
