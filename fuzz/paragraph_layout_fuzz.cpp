@@ -43,8 +43,9 @@ void Check(QdParagraph &paragraph) {
 
 }  // namespace
 
-// Fontconfig keeps the configurations of its font maps to the end of the process.
-extern "C" const char *__lsan_default_suppressions() {
+// Fontconfig keeps the configurations of its font maps to the end of the process. Weak: where
+// the display module's objects are linked in, their list (which names fontconfig too) stands.
+extern "C" __attribute__((weak)) const char *__lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
 
